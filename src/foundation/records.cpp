@@ -1,0 +1,108 @@
+// Little-endian encoding of unformatted record contents.
+#include "foundation/records.h"
+
+RecordWriter& RecordWriter::int32(int32_t v)
+{
+    unsigned char b[4];
+    putInt32LE(b, v);
+    buf_.insert(buf_.end(), b, b + 4);
+    return *this;
+}
+
+RecordWriter& RecordWriter::real(float v)
+{
+    unsigned char b[4];
+    putRealLE(b, v);
+    buf_.insert(buf_.end(), b, b + 4);
+    return *this;
+}
+
+RecordWriter& RecordWriter::chars(TextView t)
+{
+    return bytes(t.data(), static_cast<std::size_t>(t.len()));
+}
+
+RecordWriter& RecordWriter::bytes(const void* p, std::size_t n)
+{
+    const auto* c = static_cast<const unsigned char*>(p);
+    buf_.insert(buf_.end(), c, c + n);
+    return *this;
+}
+
+RecordWriter& RecordWriter::int32s(const int32_t* v, std::size_t n)
+{
+    buf_.reserve(buf_.size() + 4 * n);
+    for (std::size_t i = 0; i < n; ++i) int32(v[i]);
+    return *this;
+}
+
+RecordWriter& RecordWriter::reals(const float* v, std::size_t n)
+{
+    buf_.reserve(buf_.size() + 4 * n);
+    for (std::size_t i = 0; i < n; ++i) real(v[i]);
+    return *this;
+}
+
+bool RecordReader::take(std::size_t n)
+{
+    if (overrun_ || n > n_ - pos_) {
+        overrun_ = true;
+        return false;
+    }
+    return true;
+}
+
+int32_t RecordReader::int32()
+{
+    if (!take(4)) return 0;
+    const int32_t v = getInt32LE(p_ + pos_);
+    pos_ += 4;
+    return v;
+}
+
+float RecordReader::real()
+{
+    if (!take(4)) return 0.0f;
+    const float v = getRealLE(p_ + pos_);
+    pos_ += 4;
+    return v;
+}
+
+void RecordReader::chars(TextRef out)
+{
+    const auto n = static_cast<std::size_t>(out.len());
+    if (!take(n)) {
+        out.blank();
+        return;
+    }
+    std::memcpy(out.data(), p_ + pos_, n);
+    pos_ += n;
+}
+
+void RecordReader::bytes(void* out, std::size_t n)
+{
+    if (!take(n)) {
+        std::memset(out, 0, n);
+        return;
+    }
+    std::memcpy(out, p_ + pos_, n);
+    pos_ += n;
+}
+
+void RecordReader::int32s(int32_t* out, std::size_t n)
+{
+    if (n > 0 && !take(4 * n)) {
+        std::memset(out, 0, 4 * n);
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i) out[i] = int32();
+}
+
+void RecordReader::reals(float* out, std::size_t n)
+{
+    if (n > 0 && !take(4 * n)) {
+        std::memset(out, 0, 4 * n);
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i) out[i] = real();
+}

@@ -1,0 +1,110 @@
+// The platform file layer: files connected to unit numbers, as the system's unit table
+// hands them out (units 51 to 290), plus the console. Every operation returns an
+// input/output status value ("iostat"): 0 success, -1 end of file, a positive code for
+// an error (its text comes from `iostatMessage`). Nothing here writes messages or
+// status texts; the system's operations above it do.
+//
+// Forms of connection:
+//   Formatted   sequential text lines; a trailing carriage return is dropped on input,
+//               so that files made on Windows read the same.
+//   Unformatted sequential records, each a 4-byte little-endian byte count, the bytes,
+//               and the same count again.
+//   Direct      records of a fixed length, by record number (1-based).
+//   Stream      raw bytes (used only to convert files of another record convention).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace unitio {
+
+inline constexpr int kConsoleError = 0;  // unit 0: the console's error stream
+
+// Codes of the positive input/output status values this layer reports.
+enum Iostat : int {
+    kOk = 0,
+    kEndOfFile = -1,
+    kNotConnected = 101,   // no file is connected to the unit
+    kAlreadyConnected,     // the unit already has a file
+    kOpenFailed,           // the file could not be opened (missing, no permission, ...)
+    kExists,               // opening "new" exclusively found the file already there
+    kWrongForm,            // the operation does not fit the connection's form or access
+    kReadFailed,           // the read failed or the record's framing is damaged
+    kWriteFailed,          // the write failed (a full disk, ...)
+    kRecordTooLong,        // a record longer than the connection allows
+    kBadRecordNumber,      // a direct-access record number below 1 or beyond the file
+    kCloseFailed,          // the file could not be closed or deleted
+    kPositionFailed,       // rewind, backspace or end of file failed
+    kBadUnit,              // a unit number outside the table
+};
+
+enum class Form { Formatted, Unformatted, Direct, Stream };
+enum class Disposition { Old, New, NewExclusive };
+
+struct OpenOptions {
+    Form form = Form::Formatted;
+    Disposition disposition = Disposition::Old;
+    bool readOnly = false;
+    int32_t recordLength = 0;  // Direct: bytes per record
+};
+
+// Connects `name` to `unit`. Old: the file must exist. New: any file of the name is
+// replaced. NewExclusive: fails with kExists when the file is there already.
+int open(int unit, std::string_view name, const OpenOptions& options);
+// Disconnects the unit, keeping or deleting its file.
+int close(int unit, bool keep);
+bool isConnected(int unit);
+// The name the unit's file was opened with; empty when none.
+std::string connectedName(int unit);
+Form connectedForm(int unit);
+int32_t recordLength(int unit);  // Direct connections; 0 otherwise
+
+// Sequential positioning.
+int rewind(int unit);
+int backspace(int unit);  // one record or line back
+int endfile(int unit);    // truncates the file at the current position
+
+// Formatted sequential.
+int writeLine(int unit, std::string_view line);
+int readLine(int unit, std::string& line);
+
+// Unformatted sequential.
+int writeRecord(int unit, const void* bytes, std::size_t count);
+int readRecord(int unit, std::vector<unsigned char>& bytes);
+// Reads only the length of the next record and leaves the position unchanged.
+int peekRecordLength(int unit, std::size_t& count);
+// Skips the next record without reading its bytes.
+int skipRecord(int unit);
+
+// Direct access: record `rec` (1-based) of exactly recordLength bytes; a shorter
+// write is padded with blanks (formatted) or zero bytes.
+int writeDirect(int unit, int32_t rec, const void* bytes, std::size_t count);
+int readDirect(int unit, int32_t rec, void* bytes, std::size_t count);
+
+// Raw bytes.
+int readBytes(int unit, void* bytes, std::size_t count, std::size_t& got);
+int writeBytes(int unit, const void* bytes, std::size_t count);
+int64_t fileSize(int unit);
+
+// File system enquiries.
+bool fileExists(std::string_view name);
+bool removeFile(std::string_view name);
+
+// The platform's text for an input/output status value ("" for 0).
+std::string iostatMessage(int iostat);
+
+// The console. Terminal lines go to standard output unless tests redirect them;
+// the error console (unit 0) goes to standard error. Input comes from standard input.
+void setTerminalOutput(std::FILE* out);  // nullptr restores standard output
+void setTerminalInput(std::FILE* in);    // nullptr restores standard input
+int writeTerminal(std::string_view line);
+int writeConsoleError(std::string_view line);
+int readTerminal(std::string& line);
+
+// Disconnects every unit (keeping the files); for tests and the end of a run.
+void closeAll();
+
+}  // namespace unitio

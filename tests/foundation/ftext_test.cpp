@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "foundation/farray.h"
+#include "foundation/ftext.h"
+#include "foundation/records.h"
+#include "foundation/status.h"
+
+TEST(FixedText, AssignmentPadsWithBlanksOrCuts)
+{
+    FText<6> name = "ZKTO";
+    EXPECT_EQ(name.str(), "ZKTO  ");
+    name = "ABCDEFGHIJ";
+    EXPECT_EQ(name.str(), "ABCDEF");
+    EXPECT_EQ(name.sub(2, 3).str(), "BC");
+}
+
+TEST(FixedText, ComparisonPadsTheShorterTextWithBlanks)
+{
+    EXPECT_TRUE(sameText("keep", "keep    "));
+    EXPECT_FALSE(sameText("keep", "Keep"));
+    EXPECT_TRUE(sameTextIgnoringCase("keep", "KEEP  "));
+    EXPECT_EQ(trimmedLength("   "), 0);
+    EXPECT_EQ(trimmedLength(" a  "), 2);
+}
+
+TEST(FixedText, StatusTellsErrorsFromWarnings)
+{
+    Status s;
+    EXPECT_TRUE(s.ok());
+    s.set("W-Warning in TSTEQC");
+    EXPECT_TRUE(s.warned());
+    s.set("E-Read error");
+    EXPECT_TRUE(s.failed());
+    EXPECT_EQ(s.trimmedStr(), "E-Read error");
+    EXPECT_EQ(s.len(), 70);
+}
+
+TEST(FixedText, TextArrayIsOneContiguousBuffer)
+{
+    TextArray a(3, 2);
+    a(1) = "ab";
+    a(2) = "xyz";
+    EXPECT_EQ(std::string(a.data(), 6), "ab xyz");
+}
+
+TEST(Arrays, AreOneBasedAndColumnMajor)
+{
+    Array<int32_t, 2> m;
+    ASSERT_EQ(m.allocate({2, 3}), 0);
+    for (int j = 1; j <= 3; ++j)
+        for (int i = 1; i <= 2; ++i) m(i, j) = 10 * i + j;
+    EXPECT_EQ(m.flat(1), 11);
+    EXPECT_EQ(m.flat(2), 21);
+    EXPECT_EQ(m.flat(3), 12);
+    Array<float, 1> v;
+    ASSERT_EQ(v.allocate({0}, {3}, 2.5f), 0);
+    EXPECT_EQ(v.lbound(1), 0);
+    EXPECT_EQ(v.ubound(1), 2);
+    EXPECT_EQ(v(0), 2.5f);
+}
+
+TEST(Arrays, AFailedAllocationIsAStatusNotACrash)
+{
+    Array<float, 2> huge;
+    EXPECT_NE(huge.allocate({int64_t(1) << 40, int64_t(1) << 30}), 0);
+    EXPECT_FALSE(huge.allocated());
+}
+
+TEST(Records, EncodeLittleEndianAndDetectOverrun)
+{
+    RecordWriter w;
+    w.int32(258).real(1.0f).chars("AB");
+    const std::vector<unsigned char> expected = {2, 1, 0, 0, 0, 0, 0x80, 0x3f, 'A', 'B'};
+    EXPECT_EQ(w.data(), expected);
+    RecordReader r(w.data());
+    EXPECT_EQ(r.int32(), 258);
+    EXPECT_EQ(r.real(), 1.0f);
+    FText<2> t;
+    r.chars(t);
+    EXPECT_EQ(t.str(), "AB");
+    EXPECT_TRUE(r.complete());
+    r.int32();
+    EXPECT_TRUE(r.overrun());
+}

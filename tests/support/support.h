@@ -1,0 +1,40 @@
+// Helpers shared by the tests: temporary folders, files of bytes, the shared real data,
+// and running the program.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// A fresh empty folder, removed with its contents when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::vector<unsigned char> readBytes(const std::string& file);
+void writeBytes(const std::string& file, const std::vector<unsigned char>& bytes);
+std::string readText(const std::string& file);
+void writeText(const std::string& file, const std::string& text);
+
+// The folder of real data files shared with the project, or "" when absent.
+std::string sharedData(const std::string& relative);
+
+struct RunResult {
+    int status = -1;
+    std::string output;  // standard output and standard error together
+};
+// Runs the program with the given arguments in `workdir`.
+RunResult runProgram(const std::vector<std::string>& args, const std::string& workdir, const std::string& input = "");
+
+}  // namespace testing_support
