@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <new>
+#include <stdexcept>
 #include <vector>
 
 template <class T, int R>

@@ -16,6 +16,9 @@
 #include <string_view>
 #include <vector>
 
+template <int N>
+class FText;
+
 class TextView {
 public:
     constexpr TextView() = default;
@@ -59,7 +62,12 @@ public:
 
     // Copies `t` in, cut to the declared length or padded with blanks (text assignment).
     void assign(TextView t) const;
+    // Assignment copies characters, as a text assignment does; it never re-points the view.
     const TextRef& operator=(TextView t) const { assign(t); return *this; }
+    const TextRef& operator=(const TextRef& t) const { assign(t.view()); return *this; }
+    template <int M>
+    const TextRef& operator=(const FText<M>& t) const { assign(t.view()); return *this; }
+    TextRef(const TextRef&) = default;
     void blank() const { std::memset(p_, ' ', static_cast<std::size_t>(len_)); }
 
 private:
@@ -86,6 +94,8 @@ public:
     const char* data() const { return c_; }
     char& operator[](int i) { return c_[i]; }
     char operator[](int i) const { return c_[i]; }
+    char& at(int pos) { assert(pos >= 1 && pos <= N); return c_[pos - 1]; }  // 1-based
+    char at(int pos) const { assert(pos >= 1 && pos <= N); return c_[pos - 1]; }
     TextView view() const { return {c_, N}; }
     TextRef ref() { return {c_, N}; }
     operator TextView() const { return view(); }

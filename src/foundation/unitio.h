@@ -49,12 +49,15 @@ struct OpenOptions {
     Disposition disposition = Disposition::Old;
     bool readOnly = false;
     int32_t recordLength = 0;  // Direct: bytes per record
+    bool textRecords = false;  // Direct: formatted records, so a short write is blank-padded
 };
 
-// Connects `name` to `unit`. Old: the file must exist. New: any file of the name is
-// replaced. NewExclusive: fails with kExists when the file is there already.
+// Connects `name` to `unit`. Old: the file must exist; it is opened for reading and
+// writing, or for reading only when that is asked or the file may not be written.
+// New: any file of the name is replaced. NewExclusive: fails with kExists when the file
+// is there already. A folder is never opened.
 int open(int unit, std::string_view name, const OpenOptions& options);
-// Disconnects the unit, keeping or deleting its file.
+// Disconnects the unit, keeping or deleting its file; a unit with no file is left as it is.
 int close(int unit, bool keep);
 bool isConnected(int unit);
 // The name the unit's file was opened with; empty when none.
@@ -62,12 +65,13 @@ std::string connectedName(int unit);
 Form connectedForm(int unit);
 int32_t recordLength(int unit);  // Direct connections; 0 otherwise
 
-// Sequential positioning.
+// Sequential positioning. Rewinding a unit with no file does nothing.
 int rewind(int unit);
 int backspace(int unit);  // one record or line back
 int endfile(int unit);    // truncates the file at the current position
 
-// Formatted sequential.
+// Formatted sequential. A line read keeps at most its first 1 MiB characters (far more
+// than any text of the system holds); the rest of a longer line is passed over.
 int writeLine(int unit, std::string_view line);
 int readLine(int unit, std::string& line);
 

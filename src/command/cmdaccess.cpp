@@ -1,0 +1,427 @@
+// Statement access (cmgnck, cmgnwc, cmexwd, cmsep, cmpsc, cmpsoc, cmpyn, cmdbop, zkreps):
+// the consumers' way into the Stored Command file. Reads the statements of `zkcm` (through
+// the record it is given) and writes only their taken marks (negative cmst elements).
+#include "command/cmdaccess.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "command/linetools.h"
+#include "foundation/errtrace.h"
+#include "foundation/filenames.h"
+#include "foundation/messages.h"
+#include "foundation/textlen.h"
+#include "foundation/utilities.h"
+
+namespace {
+
+constexpr int kValueBuffer = 256;      // a value word as the valued statements read it
+constexpr int kWordBuffer = 512;       // a word as cmexwd and cmdbop read it
+constexpr int kLongestWord = 1024;     // the longest word cmgnwc returns
+constexpr int kWindow = 76;            // characters of a statement shown around an error
+constexpr int kHalfWindow = 38;
+constexpr int kPastEnd = 3;            // an error position this far past the end is shown at the end
+constexpr int kLongestNewName = 1024;  // a file name after "<cmf>" is replaced
+constexpr int kNotTextLength = 251;    // of a yes text after "Not "
+
+void internalError(TextView name, TextView text, Status& errmes)
+{
+    errmes = text;
+    zkpger(0);
+    peretm(name, errmes);
+}
+
+// A statement number outside 1..ncmst is a fault of the caller.
+bool statementInRange(const ZkcmRecord& cm, int32_t statement, TextView name, Status& errmes)
+{
+    tstlei(1, statement, "E 1 110", errmes);
+    if (!errmes.failed())
+        tstlei(statement, std::min<int32_t>(cm.ncmst, static_cast<int32_t>(cm.cmst.size())), "E 1 120", errmes);
+    if (!errmes.failed()) return true;
+    peret(name);
+    return false;
+}
+
+int32_t statementStart(const ZkcmRecord& cm, int32_t statement) { return std::abs(cm.cmst(statement)); }
+
+// The characters of a statement from its first to its ";" (empty for an abandoned one).
+TextView statementText(const ZkcmRecord& cm, int32_t statement)
+{
+    const int64_t first = statementStart(cm, statement);
+    const int64_t last = std::min<int64_t>(cm.cmen(statement), cm.cmch.size());
+    if (first < 1 || first > last) return TextView();
+    return TextView(&cm.cmch(first), static_cast<int>(last - first + 1));
+}
+
+// The blank-separated words of a text.
+std::vector<TextView> wordsOf(TextView text, Status& errmes)
+{
+    std::vector<TextView> words;
+    for (int32_t start = 1;;) {
+        bool found = false;
+        int32_t first = 0;
+        int32_t last = 0;
+        zkgnwl(text, start, found, first, last, errmes);
+        if (errmes.failed() || !found) return words;
+        words.push_back(text.sub(first, last));
+        start = last + 1;
+    }
+}
+
+// Whether the statement's first words are `keywords`, each of the same length and equal
+// without regard to case.
+bool beginsWith(TextView statement, const std::vector<TextView>& keywords, Status& errmes)
+{
+    int32_t start = 1;
+    for (const TextView& keyword : keywords) {
+        bool found = false;
+        int32_t first = 0;
+        int32_t last = 0;
+        zkgnwl(statement, start, found, first, last, errmes);
+        if (errmes.failed() || !found) return false;
+        bool equal = false;
+        if (last - first + 1 == keyword.len()) iccheq(statement.sub(first, last), keyword, equal);
+        if (!equal) return false;
+        start = last + 1;
+    }
+    return true;
+}
+
+// The word after `skip` words from offset `start` of the statement: the offsets of its
+// first and last characters. Quoted words keep their quotes and inner blanks.
+bool findWord(const ZkcmRecord& cm, int32_t statement, int32_t start, int32_t skip, int32_t& first, int32_t& last,
+              Status& errmes)
+{
+    const TextView text = statementText(cm, statement);
+    int32_t from = std::max<int32_t>(start, 1);
+    for (int32_t k = 0; k <= skip; ++k) {
+        bool found = false;
+        zkgnw3(text, from, false, " ", true, found, first, last, errmes);
+        if (errmes.failed()) return false;
+        if (!found) return false;
+        from = last + 1;
+    }
+    return true;
+}
+
+// Points at `position` in the statement, explains with `message` (one text and one
+// integer to fill in) and fails with `failure`.
+void refuseStatement(const ZkcmRecord& cm, int32_t statement, int32_t position, TextView message, TextView text,
+                     int32_t value, TextView name, TextView failure, Status& errmes)
+{
+    cmsep("sm", cm, statement, position, errmes);
+    if (!errmes.failed()) zkto1(message, text, value, errmes);
+    if (errmes.failed()) return peret(name);
+    errmes = failure;
+    peretm(name, errmes);
+}
+
+// The part of the statement shown around `position` and the column of the pointer in it.
+void windowAround(int32_t start, int32_t end, int32_t position, int32_t& from, int32_t& column)
+{
+    if (end - start + 1 <= kWindow) {
+        from = start;
+    } else if (end - position <= kHalfWindow) {
+        from = end - kWindow + 1;
+    } else if (position - start <= kHalfWindow) {
+        from = start;
+    } else {
+        from = position - kHalfWindow + 1;
+    }
+    column = position - from + 1;
+}
+
+}  // namespace
+
+void cmgnck(TextView keyword, int32_t& statement, ZkcmRecord& cm, Status& errmes)
+{
+    statement = 0;
+    const std::vector<TextView> keywords = wordsOf(keyword, errmes);
+    if (errmes.failed()) return peret("CMGNCK");
+    const int32_t count = std::min<int32_t>(cm.ncmst, static_cast<int32_t>(cm.cmst.size()));
+    for (int32_t i = 1; i <= count; ++i) {
+        if (cm.cmst(i) <= 0) continue;
+        const bool found = beginsWith(statementText(cm, i), keywords, errmes);
+        if (errmes.failed()) return peret("CMGNCK");
+        if (!found) continue;
+        cm.cmst(i) = -cm.cmst(i);
+        statement = i;
+        return;
+    }
+}
+
+void cmgnwc(TextRef word, int32_t statement, int32_t start, int32_t& next, int32_t skip, const ZkcmRecord& cm,
+            Status& errmes)
+{
+    word.blank();
+    if (!statementInRange(cm, statement, "CMGNWC", errmes)) return;
+    int32_t first = 0;
+    int32_t last = 0;
+    const bool found = findWord(cm, statement, start, skip, first, last, errmes);
+    if (errmes.failed()) return peret("CMGNWC");
+    if (!found) return internalError("CMGNWC", "E-Word not found", errmes);
+    const TextView text = statementText(cm, statement).sub(first, last);
+    word = text.sub(1, std::min(text.len(), kLongestWord));
+    next = last + 1;
+}
+
+void cmexwd(TextView expected, int32_t start, int32_t& next, int32_t skip, const ZkcmRecord& cm, int32_t statement,
+            Status& errmes)
+{
+    FText<kWordBuffer> word;
+    cmgnwc(word, statement, start, next, skip, cm, errmes);
+    if (errmes.failed()) return peret("CMEXWD");
+    bool equal = false;
+    icceq2(word, expected, equal, errmes);
+    if (errmes.failed()) return peret("CMEXWD");
+    if (equal) return;
+
+    int32_t first = 0;
+    int32_t last = 0;
+    findWord(cm, statement, start, skip, first, last, errmes);
+    if (errmes.failed()) return peret("CMEXWD");
+    cmsep("sm", cm, statement, statementStart(cm, statement) + first - 1, errmes);
+    if (errmes.failed()) return peret("CMEXWD");
+    zktog("t", 0, " Expected '%t' but found '%t'.", "\\x", "\\x", expected, word, " ", 0, 0, 0.0f, 0.0f, errmes);
+    if (errmes.failed()) return peret("CMEXWD");
+    errmes = "E-Error in Command file statement";
+    peretm("CMEXWD", errmes);
+}
+
+void cmsep(TextView kind, const ZkcmRecord& cm, int32_t statement, int32_t position, Status& errmes)
+{
+    if (!statementInRange(cm, statement, "CMSEP", errmes)) return;
+    const int32_t start = statementStart(cm, statement);
+    const int32_t end = cm.cmen(statement);
+    if (position > end && position <= end + kPastEnd) position = end;
+    if (position < start || position > end + kPastEnd || end > cm.cmch.size()) {
+        zkto2("\\n \\%\\% START=%i, END=%i", "\\x", " ", " ", start, end, errmes);
+        if (!errmes.failed()) zkto1(" but CMCHPS=%i", " ", position, errmes);
+        if (errmes.failed()) return peret("CMSEP");
+        return internalError("CMSEP", "E-CMCHPS is out of range", errmes);
+    }
+    int32_t from = 0;
+    int32_t column = 0;
+    windowAround(start, end, position, from, column);
+    if (column < 1 || column > kWindow) return internalError("CMSEP", "E-Unexpected LNPOS", errmes);
+    const TextView shown = TextView(&cm.cmch(from), std::min(kWindow, end - from + 1));
+    FText<kWindow> pointer;
+    pointer.at(column) = '?';
+
+    TextView kindText;
+    if (sameText(kind, "sy")) kindText = "Syntax";
+    else if (sameText(kind, "sm")) kindText = "Semantic";
+    else return internalError("CMSEP", "E-Unexpected TYPE", errmes);
+
+    zktog("t", 0, "\\n %t\\n %t", "\\x", "\\x", shown, pointer, " ", 0, 0, 0.0f, 0.0f, errmes);
+    if (!errmes.failed())
+        zkto2(" \\%\\% %t error in Command file statement number %i near", "\\n      character number %i.", kindText,
+              " ", statement, position - start + 1, errmes);
+    if (errmes.failed()) peret("CMSEP");
+}
+
+void cmpsc(TextView keyword, char kind, int32_t wordNumber, int32_t& found, TextRef text, int32_t& ivalue,
+           float& rvalue, ZkcmRecord& cm, Status& errmes)
+{
+    found = 0;
+    text.blank();
+    ivalue = -1;
+    rvalue = -1.0f;
+    while (true) {
+        int32_t statement = 0;
+        cmgnck(keyword, statement, cm, errmes);
+        if (errmes.failed()) return peret("CMPSC");
+        if (statement == 0) return;
+        const int32_t start = statementStart(cm, statement);
+        if (found == 1) {
+            cmsep("sm", cm, statement, start, errmes);
+            if (!errmes.failed())
+                zkto2("\\%\\% Found more than one command beginning with \\n '%t'", "\\n This should not happen.",
+                      keyword, " ", 0, 0, errmes);
+            if (errmes.failed()) return peret("CMPSC");
+            errmes = "E-Repeated command not allowed here";
+            return peretm("CMPSC", errmes);
+        }
+        found = 1;
+
+        FText<kValueBuffer> word;
+        int32_t next = 0;
+        cmgnwc(word, statement, 1, next, wordNumber - 1, cm, errmes);
+        if (errmes.failed()) return peret("CMPSC");
+        TextView expectation;
+        TextView failure;
+        if (kind == 'c') {
+            if (sameText(word, ";")) {
+                expectation = "Expected word after \\b\"%t\".";
+                failure = "E-Expected word in Command file statement";
+            } else {
+                text = word;
+            }
+        } else if (kind == 'i') {
+            bool isInteger = false;
+            zkctip(word, isInteger, ivalue, errmes);
+            if (errmes.failed()) return peret("CMPSC");
+            if (!isInteger) {
+                expectation = "Expected integer after \\b\"%t\".";
+                failure = "E-Expected integer in Command file statement";
+            }
+        } else if (kind == 'r') {
+            bool isReal = false;
+            zkchtr(word, isReal, rvalue, errmes);
+            if (errmes.failed()) return peret("CMPSC");
+            if (!isReal) {
+                expectation = "Expected real number after \\b\"%t\".";
+                failure = "E-Expected real number in Command file statement";
+            }
+        } else {
+            return internalError("CMPSC", "E-Unexpected EXVAL", errmes);
+        }
+        if (expectation.len() > 0) {
+            // The pointer stands on the character after the keyword and one blank.
+            return refuseStatement(cm, statement, start + trimmedLength(keyword) + 1, expectation, keyword, 0, "CMPSC",
+                                   failure, errmes);
+        }
+        cmexwd(";", 1, next, wordNumber, cm, statement, errmes);
+        if (errmes.failed()) return peret("CMPSC");
+    }
+}
+
+void cmpsoc(TextView keyword, int32_t wordNumber, TextView allowed, int32_t& found, char& letter, ZkcmRecord& cm,
+            Status& errmes)
+{
+    FText<kValueBuffer> word;
+    int32_t ivalue = 0;
+    float rvalue = 0.0f;
+    cmpsc(keyword, 'c', wordNumber, found, word, ivalue, rvalue, cm, errmes);
+    if (errmes.failed()) return peret("CMPSOC");
+    if (found == 0) return;
+    for (int i = 1; i <= allowed.len(); ++i) {
+        char other = ' ';
+        chcs1(allowed.at(i), other, errmes);
+        if (errmes.failed()) return peret("CMPSOC");
+        if (word[0] == allowed.at(i) || word[0] == other) {
+            letter = allowed.at(i);
+            return;
+        }
+    }
+    zktog("t", 0, "\\n \\%\\% Unexpected word number %i \"%t\" in Command file", "\\n    statement beginning \"%t\".",
+          "\\x", word, keyword, " ", wordNumber, 0, 0.0f, 0.0f, errmes);
+    if (!errmes.failed()) zkto1(" [Please check the allowed options for this %t.]", "statement in ZKD-3", 0, errmes);
+    if (errmes.failed()) return peret("CMPSOC");
+    errmes = TextView("E-Unexpected option " + word.trimmedStr() + " in Command file statement");
+    peretm("CMPSOC", errmes);
+}
+
+void cmpyn(TextView keyword, int32_t& answer, TextView yesText, TextView noText, ZkcmRecord& cm, Status& errmes)
+{
+    const TextView phrase = keyword.trimmed();
+    const int32_t words = static_cast<int32_t>(std::count(phrase.data(), phrase.data() + phrase.len(), ' ')) + 1;
+    int32_t found = 0;
+    char letter = ' ';
+    cmpsoc(keyword, words + 2, "yn", found, letter, cm, errmes);
+    if (errmes.failed()) return peret("CMPYN");
+    if (found == 0) return;
+    if (letter == 'y') {
+        answer = 1;
+        zkto1("\\n (%t.)", yesText, 0, errmes);
+    } else if (letter == 'n') {
+        answer = 0;
+        if (!isBlank(noText)) {
+            zkto1("\\n (%t.)", noText, 0, errmes);
+        } else {
+            char first = ' ';
+            if (yesText.len() > 0) chcs1(yesText.at(1), first, errmes);
+            if (errmes.failed()) return peret("CMPYN");
+            const std::string rest = yesText.len() > 1 ? yesText.sub(2, kNotTextLength + 1).str() : std::string();
+            zkto1("\\n (%t.)", "Not " + std::string(1, first) + rest, 0, errmes);
+        }
+    } else {
+        return internalError("CMPYN", "E-Unexpected CH", errmes);
+    }
+    if (errmes.failed()) peret("CMPYN");
+}
+
+void cmdbop(ZkcmRecord& cm, int32_t nswitches, VecView<int32_t> switches, Status& errmes)
+{
+    int32_t statement = 0;
+    cmgnck("debug options =", statement, cm, errmes);
+    if (errmes.failed()) return peret("CMDBOP");
+    if (statement == 0) return;
+    const int32_t pointAt = statementStart(cm, statement) + 1;
+    const int32_t most = static_cast<int32_t>(std::min<int64_t>(nswitches, switches.size()));
+    int32_t count = 0;
+    for (int32_t skip = 3;; ++skip) {
+        FText<kWordBuffer> word;
+        int32_t next = 0;
+        cmgnwc(word, statement, 1, next, skip, cm, errmes);
+        if (errmes.failed()) return peret("CMDBOP");
+        if (sameText(word, ";")) {
+            if (count > 0) break;
+            return refuseStatement(cm, statement, pointAt, " \\%\\% No debug options listed.", " ", 0, "CMDBOP",
+                                   "E-No debug options listed", errmes);
+        }
+        bool isInteger = false;
+        int32_t option = 0;
+        zkctip(word, isInteger, option, errmes);
+        if (errmes.failed()) return peret("CMDBOP");
+        if (!isInteger || option == 0) {
+            return refuseStatement(cm, statement, pointAt,
+                                   " \\%\\% Positive integer debug options expected but not found.", " ", 0, "CMDBOP",
+                                   "E-integer debug options expected", errmes);
+        }
+        if (option > most) {
+            return refuseStatement(cm, statement, pointAt, " \\%\\% Debug options cannot exceed %i.", " ", nswitches,
+                                   "CMDBOP", "E-debug option too large", errmes);
+        }
+        switches(option) = 1;
+        ++count;
+    }
+    zkto1("(%i debug options set.)", " ", count, errmes);
+    if (errmes.failed()) return peret("CMDBOP");
+
+    cmgnck("debug options =", statement, cm, errmes);
+    if (errmes.failed()) return peret("CMDBOP");
+    if (statement == 0) return;
+    zkto1("\\n \\%\\% Only one \"debug options = ... ;\" statement is %s", "allowed in a Command file.", 0, errmes);
+    if (errmes.failed()) return peret("CMDBOP");
+    errmes = "E-Two 'DEBUG OPTIONS =' statements";
+    peretm("CMDBOP", errmes);
+}
+
+void zkreps(TextView name, int32_t allowed, TextView replacement, TextRef filename, Status& errmes)
+{
+    zkomq(filename, errmes);
+    if (errmes.failed()) return peret("ZKREPS");
+    const int32_t length = filename.len();
+    if (std::find(filename.data(), filename.data() + length, '<') == filename.data() + length) return;
+    if (length > kLongestNewName) return internalError("ZKREPS", "E-NEWSTR not long enough", errmes);
+
+    std::string renamed;
+    for (int32_t i = 1; i <= length;) {
+        const int32_t close = i + name.len() + 1;
+        bool named = false;
+        if (filename.at(i) == '<' && close <= length && filename.at(close) == '>')
+            iccheq(filename.view().sub(i + 1, close - 1), name, named);
+        if (!named) {
+            renamed += filename.at(i);
+            ++i;
+        } else if (allowed != 0) {
+            renamed += replacement.trimmedStr();
+            i = close + 1;
+        } else if (sameTextIgnoringCase(name, "cmf")) {
+            zkto1("\\n \\%\\% You are not allowed to use \"<cmf>\" as a %s"
+                  "\\n  Command file since its name does not end with \".cmf\"\\n",
+                  "replacement string in your", 0, errmes);
+            if (errmes.failed()) return peret("ZKREPS");
+            errmes = "E-<cmf> replacement not allowed here";
+            return peretm("ZKREPS", errmes);
+        } else {
+            return internalError("ZKREPS", "E-REPOK is false", errmes);
+        }
+        incpar(static_cast<int32_t>(renamed.size()), kLongestNewName, "SIZE OF NEWSTR IN ZKREPS", errmes);
+        if (errmes.failed()) return peret("ZKREPS");
+    }
+    filename = TextView(renamed);
+}

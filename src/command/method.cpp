@@ -1,0 +1,758 @@
+// How the simulation is solved (settleSolutionMethod, the first half of the run set-up
+// `yqondf`, and the check `yqcaa`): scaling, automatic accuracy and its targets, range
+// tests, method, step numbers, Newton settings and subintervals, each from a program
+// option, a Command-file statement, the terminal or its default, confirmed on the
+// terminal and log. Reads the Command-file and recovery run flags (7, 1) and the
+// platform constant "machf"; writes `yqrcw1`, `yqrcw2`, `newtc`, `newti`, `newtl` and
+// the NMSTSL and NSUBIN words of `yqpf1`.
+#include "command/method.h"
+
+#include <algorithm>
+#include <string>
+
+#include "command/answers.h"
+#include "command/cmdaccess.h"
+#include "command/optionrecords.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/platform.h"
+#include "foundation/runflags.h"
+#include "foundation/textlen.h"
+
+namespace {
+
+constexpr TextView kTraceName = "YQONDF";
+constexpr int32_t kStepListLimit = 20;  // values read from the "-steps=" list
+
+// What every step of the settlement works with.
+struct Settlement {
+    MethodSettings& s;
+    const MethodOptions& o;
+    ZkcmRecord& cm;
+    bool commandFile = false;
+    int32_t stepsStatement = 0;  // the "steps =" statement taken, 0 when none
+};
+
+bool passed(Status& errmes)
+{
+    if (!errmes.failed()) return false;
+    peret(kTraceName);
+    return true;
+}
+
+// One message of up to three pieces with two texts, two integers and a real.
+bool say(TextView t1, Status& errmes, TextView s1 = " ", int32_t i1 = 0, int32_t i2 = 0, float r1 = 0.0f,
+         TextView t2 = "\\x", TextView t3 = "\\x", TextView s2 = " ")
+{
+    zktog("t", 0, t1, t2, t3, s1, s2, " ", i1, i2, r1, 0.0f, errmes);
+    return !passed(errmes);
+}
+
+// A refusal: its message (already written), the status and the first trace line.
+void refuse(TextView status, Status& errmes)
+{
+    errmes = status;
+    peretm(kTraceName, errmes);
+}
+
+// Points at `position` of the "steps =" statement, when there is one.
+bool showStepsStatement(const Settlement& st, int32_t position, Status& errmes)
+{
+    if (st.stepsStatement == 0) return true;
+    if (position == 0) position = std::abs(st.cm.cmst(st.stepsStatement));
+    cmsep("sm", st.cm, st.stepsStatement, position, errmes);
+    return !passed(errmes);
+}
+
+// Word `wordNumber` of the one statement beginning `keyword`, lower-cased; false on failure.
+bool statementWord(Settlement& st, TextView keyword, int32_t wordNumber, int32_t& found, FText<80>& word,
+                   Status& errmes)
+{
+    int32_t ivalue = 0;
+    float rvalue = 0.0f;
+    cmpsc(keyword, 'c', wordNumber, found, word, ivalue, rvalue, st.cm, errmes);
+    if (!errmes.failed() && found != 0) tbtrcs(word, "lower", errmes);
+    return !passed(errmes);
+}
+
+// A word of a statement that names one of several choices, each with its letter and
+// confirmation.
+struct Choice {
+    TextView word;
+    char letter;
+    TextView confirmation;
+    TextView filler;  // the text for a %s of the confirmation
+};
+
+// The choice named by `word`, or nullptr.
+const Choice* chosen(TextView word, std::initializer_list<Choice> choices)
+{
+    for (const Choice& c : choices) {
+        if (sameText(word, c.word)) return &c;
+    }
+    return nullptr;
+}
+
+// --- Automatic accuracy ------------------------------------------------------------------
+
+bool accuracyFigures(Settlement& st, Status& errmes)
+{
+    int32_t found = st.o.af;
+    int32_t value = st.o.afValue;
+    if (st.o.af != 0) {
+        if (!say("[Automatic accuracy figures set to %i (command line).]", errmes, " ", value)) return false;
+    } else {
+        FText<80> text;
+        float rvalue = 0.0f;
+        cmpsc("accuracy figures", 'i', 4, found, text, value, rvalue, st.cm, errmes);
+        if (passed(errmes)) return false;
+    }
+    if (found == 0) return say("(Using default accuracy figures value of %i.)", errmes, " ", st.s.accuracyFigures);
+    int32_t machf = 0;
+    zkbnf1("machf", machf, errmes);
+    if (passed(errmes)) return false;
+    if (value < 1 || value > machf) {
+        if (say("\\n \\%\\% Accuracy figures must be between 1 and %i", errmes, " ", machf))
+            refuse("E-Unexpected Accuracy figures", errmes);
+        return false;
+    }
+    st.s.accuracyFigures = value;
+    return say("(Accuracy figures set at %i.)", errmes, " ", value);
+}
+
+bool accuracyPercent(Settlement& st, Status& errmes)
+{
+    int32_t found = st.o.ap;
+    float value = st.o.apValue;
+    if (st.o.ap != 0) {
+        if (!say("[Automatic accuracy percent set to %r (command line).]", errmes, " ", 0, 0, value)) return false;
+    } else {
+        FText<80> text;
+        int32_t ivalue = 0;
+        cmpsc("accuracy percent", 'r', 4, found, text, ivalue, value, st.cm, errmes);
+        if (passed(errmes)) return false;
+    }
+    if (found == 0) {
+        return say("(Using default accuracy percent value of %r.)", errmes, " ", 0, 0, st.s.accuracyPercent);
+    }
+    if (!(value >= 0.0f && value <= 100.0f)) {
+        if (say("\\n \\%\\% Accuracy percent must be positive and %s", errmes, "not more than 100."))
+            refuse("E-Unexpected Accuracy percent", errmes);
+        return false;
+    }
+    st.s.accuracyPercent = value;
+    return say("(Accuracy percent set at %r.)", errmes, " ", 0, 0, value);
+}
+
+bool accuracyCriterion(Settlement& st, Status& errmes)
+{
+    int32_t found = st.o.ac;
+    FText<80> word(st.o.acValue);
+    if (st.o.ac != 0) {
+        if (!say("[Automatic accuracy criterion set to %t (command line).]", errmes, st.o.acValue)) return false;
+        tbtrcs(word, "lower", errmes);
+        if (passed(errmes)) return false;
+    } else if (!statementWord(st, "accuracy criterion", 4, found, word, errmes)) {
+        return false;
+    }
+    if (found == 0) return say("(Using default accuracy criterion DATA.)", errmes);
+    const Choice* c = chosen(word, {{"data", 'd', "(Accuracy criterion is DATA.)", " "},
+                                    {"solution", 's', "(Accuracy criterion is the SOLUTION.)", " "},
+                                    {"both", 'b', "(Accuracy criterion is both DATA and the SOLUTION.)", " "}});
+    if (c == nullptr) {
+        if (say(" \\%\\% Unexpected accuracy criterion - expect %s.", errmes, "'data', 'solution' or 'both'"))
+            refuse("E-Unexpected accuracy criterion", errmes);
+        return false;
+    }
+    st.s.accuracyCriterion = c->letter;
+    return say(c->confirmation, errmes);
+}
+
+bool minimumSubinterval(Settlement& st, Status& errmes)
+{
+    int32_t found = 0;
+    FText<80> text;
+    int32_t ivalue = 0;
+    float length = 0.0f;
+    cmpsc("minimum subinterval length", 'r', 5, found, text, ivalue, length, st.cm, errmes);
+    if (passed(errmes)) return false;
+    if (found == 0) {
+        if (!say("(Using default minimum subinterval length of %r.)", errmes, " ", 0, 0, st.s.minSubintervalLength))
+            return false;
+    } else if (!(length >= 0.0f)) {
+        if (say("\\n \\%\\% Minimum subinterval length must be positive.", errmes))
+            refuse("E-Unexpected Min subinterval length", errmes);
+        return false;
+    } else {
+        st.s.minSubintervalLength = length;
+        if (!say("(Minimum subinterval length set at %r.)", errmes, " ", 0, 0, length)) return false;
+    }
+
+    FText<80> word;
+    if (!statementWord(st, "minimum subinterval fails", 5, found, word, errmes)) return false;
+    if (found == 0) {
+        st.s.minSubintervalFails = 's';
+        return say("(Will STOP %s if minimum subinterval length fails.)", errmes, "- the default -");
+    }
+    const Choice* c = chosen(word, {{"stop", 's', "(Will STOP if minimum subinterval length fails.)", " "},
+                                    {"continue", 'c', "(Will CONTINUE if minimum subinterval length fails.)", " "}});
+    if (c == nullptr) {
+        if (say(" \\%\\% Unexpected \"minimum subinterval fails =\" value - %s.", errmes, "expect 'stop' or 'continue'"))
+            refuse("E-Unexpected min subint fails value", errmes);
+        return false;
+    }
+    st.s.minSubintervalFails = c->letter;
+    return say(c->confirmation, errmes);
+}
+
+bool automaticAccuracy(Settlement& st, Status& errmes)
+{
+    if (st.o.aa != 0) {
+        yqrcw1.automatic = 1;
+        if (!say("[Doing automatic accuracy (command line)]", errmes)) return false;
+    } else {
+        cmpyn("automatic accuracy", yqrcw1.automatic, "Automatic accuracy testing will be done",
+              "Automatic accuracy testing will not be done", st.cm, errmes);
+        if (passed(errmes)) return false;
+    }
+    if (yqrcw1.automatic == 0) return true;
+    return accuracyFigures(st, errmes) && accuracyPercent(st, errmes) && accuracyCriterion(st, errmes) &&
+           minimumSubinterval(st, errmes);
+}
+
+// --- Range tests ---------------------------------------------------------------------------
+
+constexpr TextView kWarnings = "produce warnings";
+
+bool rangeTestUpdated(Settlement& st, Status& errmes)
+{
+    const bool automatic = yqrcw1.automatic != 0;
+    if (!automatic) yqrcw2.updated = 'w';
+    int32_t found = 0;
+    FText<80> word;
+    if (!statementWord(st, "range test updated values", 6, found, word, errmes)) return false;
+    if (found == 0) {
+        return automatic ? say("(Will range test both updated and extrapolated values.)", errmes)
+                         : say("(Range test of updated or extrapolated values will %s.)", errmes, kWarnings);
+    }
+    const Choice* c =
+        chosen(word, {{"updated", 'u', "(Will only range test updated values.)", " "},
+                      {"extrapolated", 'e', "(Will only range test extrapolated updated values.)", " "},
+                      {"both", 'b', "(Will range test both updated and extrapolated values.)", " "},
+                      {"no", 'n', "(Will range test neither updated nor extrapolated values.)", " "},
+                      {"warn", 'w', "(Range test of updated or extrapolated values will %s.)", kWarnings}});
+    if (c == nullptr) {
+        if (say(" \\%\\% Unexpected \"range test updated values =\" value.", errmes, "'none' or 'warn'", 0, 0, 0.0f,
+                "\\n   Expect 'updated', 'extrapolated', 'both', %s."))
+            refuse("E-Unexpected range test upd values", errmes);
+        return false;
+    }
+    yqrcw2.updated = c->letter;
+    return say(c->confirmation, errmes, c->filler);
+}
+
+bool rangeTestInitial(Settlement& st, Status& errmes)
+{
+    const bool automatic = yqrcw1.automatic != 0;
+    if (!automatic) yqrcw2.initial = 'w';
+    int32_t found = 0;
+    FText<80> word;
+    if (!statementWord(st, "range test initial values", 6, found, word, errmes)) return false;
+    if (found == 0) {
+        return say(automatic ? TextView("(Will range test initial values.)")
+                             : TextView("(Range test of initial values will produce warnings.)"),
+                   errmes);
+    }
+    const Choice* c = chosen(word, {{"yes", 'y', "(Will range test initial values.)", " "},
+                                    {"no", 'n', "(Will not range test initial values.)", " "},
+                                    {"warn", 'w', "(Range test of initial values will produce warnings.)", " "}});
+    if (c == nullptr) {
+        if (say(" \\%\\% Unexpected \"range test initial values =\" value.\\n %s.", errmes,
+                "   Expect 'yes' or 'no' or 'warn'"))
+            refuse("E-Unexpected range test initial values", errmes);
+        return false;
+    }
+    yqrcw2.initial = c->letter;
+    return say(c->confirmation, errmes);
+}
+
+// --- Method ----------------------------------------------------------------------------------
+
+bool isMultiStep(TextView method)
+{
+    return sameText(method, "gragg") || sameText(method, "euler") || sameText(method, "midpt") ||
+           sameText(method, "path");
+}
+
+bool chooseMethod(Settlement& st, Status& errmes)
+{
+    char letter = 'g';
+    if (st.o.meth != 0) {
+        letter = st.o.methValue[0];
+        if (!say("[Method is \"%t\" (command line)]", errmes, st.o.methValue)) return false;
+    } else if (st.commandFile) {
+        int32_t found = 0;
+        cmpsoc("method", 3, "jemgpn", found, letter, st.cm, errmes);
+        if (passed(errmes)) return false;
+    } else {
+        if (!say("\\n Which method?  Johansen [j], Euler [e], midpoint [m],\\n%s", errmes,
+                 "   or (the default) Gragg [G]"))
+            return false;
+        FText<1> answer;
+        ansck(answer, " jemg", errmes);
+        if (passed(errmes)) return false;
+        letter = answer[0];
+    }
+    MethodSettings& s = st.s;
+    s.method.blank();
+    switch (letter) {
+        case 'g':
+        case ' ': s.method = "gragg"; break;
+        case 'e': s.method = "euler"; break;
+        case 'm': s.method = "midpt"; break;
+        case 'j': s.method = "j"; break;
+        case 'p': s.method = "path"; break;
+        case 'n':
+            s.method = "euler";
+            newtl(4) = 1;
+            s.newtonMethod = 1;
+            newtl(1) = 0;
+            break;
+        default: break;  // any other method is Johansen's
+    }
+    return true;
+}
+
+// One solution of one step, computed as Euler's.
+bool johansen(Settlement& st, Status& errmes)
+{
+    yqpf1.NMSTSL = 1;
+    st.s.steps[0] = 1;
+    st.s.method = "euler";
+    if (st.commandFile && !say("\\n (Using Johansen's method.)", errmes)) return false;
+    if (yqrcw1.automatic == 0) return true;
+    if (say(" \\%\\% Automatic accuracy cannot be used %s", errmes, "with Johansen's method"))
+        refuse("E-Johansen and auto accuracy inconsistent", errmes);
+    return false;
+}
+
+// --- Steps -----------------------------------------------------------------------------------
+
+bool stepsIncrease(const MethodSettings& s, int32_t count)
+{
+    for (int32_t i = 1; i < count; ++i) {
+        if (s.steps[i] <= s.steps[i - 1]) return false;
+    }
+    return true;
+}
+
+bool stepsShareParity(const MethodSettings& s, int32_t count)
+{
+    for (int32_t i = 1; i < count; ++i) {
+        if (s.steps[i] % 2 != s.steps[0] % 2) return false;
+    }
+    return true;
+}
+
+bool evenOrOddMethod(TextView method) { return sameText(method, "gragg") || sameText(method, "midpt"); }
+
+// Without a Command file: one solution, or two or three for an extrapolation, asked for
+// until the answers pass the checks (or refused outside recovery mode).
+bool askSteps(Settlement& st, Status& errmes)
+{
+    MethodSettings& s = st.s;
+    for (;;) {
+        if (!say("\\n Do you want to do\\n%s", errmes, "    a single multi-step solution [s], or") ||
+            !say("    two or more followed by an extrapolation [E] ?\\n%s", errmes, "  (Extrapolation [E] is the default.)"))
+            return false;
+        FText<1> answer;
+        ansck(answer, " se", errmes);
+        if (passed(errmes)) return false;
+        if (answer[0] == 's') {
+            if (!say("\\n How many steps ?", errmes)) return false;
+            zkinim(s.steps[0], 1, errmes);
+            if (passed(errmes)) return false;
+            yqpf1.NMSTSL = 1;
+            s.extrapolate = 0;
+            return true;
+        }
+        s.extrapolate = 1;
+        int32_t count = 0;
+        if (!say("\\n  How many multi-step solutions (max is %i).", errmes, " ", kMostSolutions)) return false;
+        zkbet(2, kMostSolutions, count, errmes);
+        if (!errmes.failed()) zkto("\\n Numbers of steps in EACH one? ", errmes);
+        if (!errmes.failed()) zkinia(kMostSolutions, vecView(s.steps.data(), kMostSolutions), 1, count, 1, errmes);
+        if (passed(errmes)) return false;
+        TextView fault;
+        if (std::any_of(s.steps.begin(), s.steps.begin() + count, [](int32_t n) { return n < 1; })) {
+            fault = " Each answer must be at least one.";
+        } else if (evenOrOddMethod(s.method) && !stepsShareParity(s, count)) {
+            fault = " For this method, all must be even or all must be odd.";
+        } else if (!stepsIncrease(s, count)) {
+            fault = "\\n Numbers of steps must be in increasing order.";
+        }
+        if (fault.len() == 0) {
+            yqpf1.NMSTSL = count;
+            return true;
+        }
+        if (!say(fault, errmes)) return false;
+        bool recovery = false;
+        zkrec(recovery, errmes);
+        if (passed(errmes)) return false;
+        if (!recovery) {
+            refuse("E-Unexpected input in non-recovery mode", errmes);
+            return false;
+        }
+        if (!say("  Please enter the information again.", errmes)) return false;
+    }
+}
+
+// The Newton statements: allowed only with Newton's method.
+bool newtonStatements(Settlement& st, Status& errmes)
+{
+    const bool newton = st.s.newtonMethod != 0;
+    const auto wrongMethod = [&](TextView t1, TextView s1, TextView status) {
+        if (say(t1, errmes, s1, 0, 0, 0.0f, "     method must be newton.")) refuse(status, errmes);
+        return false;
+    };
+    int32_t found = 0;
+    FText<80> word;
+    int32_t count = 0;
+    float rvalue = 0.0f;
+    cmpsc("Newton shock", 'c', 4, found, word, count, rvalue, st.cm, errmes);
+    if (passed(errmes)) return false;
+    if (found != 0) {
+        if (!newton) {
+            return wrongMethod("\\n \\%\\% For Command file statement \"newton shock =...\"", " ",
+                               "E - wrong method for newton shock command");
+        }
+        if (word[0] == 'y' || word[0] == 'Y') {
+            newtc.form = 'c';
+        } else if (word[0] == 'n' || word[0] == 'N') {
+            newtc.form = 'u';
+        } else {
+            if (say("\\n \\%\\% Expect yes or no after \"newton shock =\" ", errmes))
+                refuse("E-Newton shock not = yes/no", errmes);
+            return false;
+        }
+        if (!say(newtc.form == 'c' ? TextView("   (Newton correction added to shocks for each euler step.)")
+                                   : TextView("   (Usual shocks for each euler step.)"),
+                 errmes))
+            return false;
+    }
+
+    // The counts are unsigned integers: the statement reader refuses anything else.
+    cmpsc("Newton steps-per-euler", 'i', 4, found, word, count, rvalue, st.cm, errmes);
+    if (passed(errmes)) return false;
+    if (found != 0) {
+        if (!newton) {
+            return wrongMethod("\\n \\%\\% For Command file statement %s", "\"newton steps-per-euler =...\"",
+                               "E - wrong method for newton step-per-euler command");
+        }
+        newti.perEuler = count;
+        if (!say("   (Newton steps-per-euler set at %i.)", errmes, " ", count)) return false;
+    } else if (newton && !say("   (Using default Newton steps-per-euler of %i.)", errmes, " ", newti.perEuler)) {
+        return false;
+    }
+
+    cmpsc("Newton extra-steps-at-end", 'i', 4, found, word, count, rvalue, st.cm, errmes);
+    if (passed(errmes)) return false;
+    if (found != 0) {
+        if (!newton) {
+            return wrongMethod("\\n \\%\\% For CMF statement \"newton extra-steps-at-end =...\"", " ",
+                               "E - wrong method for \"newton extra-steps-at-end\" command");
+        }
+        newti.extraAtEnd = count;
+        if (!say("   (Newton extra-steps-at-end set at %i.)", errmes, " ", count)) return false;
+    } else if (newton && !say("   (Using default Newton extra-steps-at-end of %i.)", errmes, " ", newti.extraAtEnd)) {
+        return false;
+    }
+
+    if (newton && (newtl(2) != 0 || newtl(3) != 0)) {
+        if (say("\\n \\%\\% NWT = yes ; or NWT option can not be used %s", errmes,
+                "with \"method = newton\" statement."))
+            refuse("E-NWT not needed with method=newton", errmes);
+        return false;
+    }
+    return true;
+}
+
+// The first "steps =" statement: one to three unsigned integers.
+bool readStepsStatement(Settlement& st, Status& errmes)
+{
+    cmgnck("steps", st.stepsStatement, st.cm, errmes);
+    if (passed(errmes)) return false;
+    if (st.stepsStatement == 0) {
+        if (yqrcw1.automatic != 0) {
+            yqpf1.NMSTSL = kMostSolutions;
+            st.s.steps = {2, 4, 6};
+            return true;
+        }
+        if (say("\\n \\%\\% Number of steps has not been specified.", errmes, " in your Command file.)", 0, 0, 0.0f,
+                "\\n (Put a statement of the form", "\\n  \"steps = ... ;\"\\n%s"))
+            refuse("E-Number of steps not specified", errmes);
+        return false;
+    }
+    const int32_t start = std::abs(st.cm.cmst(st.stepsStatement));
+    int32_t count = 0;
+    int32_t next = 1;
+    for (int32_t skip = 2;; skip = 0) {
+        FText<80> word;
+        cmgnwc(word, st.stepsStatement, next, next, skip, st.cm, errmes);
+        if (passed(errmes)) return false;
+        if (sameText(word, ";")) break;
+        const int32_t position = start + next - 1 - trimmedLength(word);
+        bool isInteger = false;
+        int32_t value = 0;
+        zkctip(word, isInteger, value, errmes);
+        if (passed(errmes)) return false;
+        TextView message;
+        TextView status;
+        if (!isInteger) {
+            message = " \\%\\% Integer number of steps expected but not found.";
+            status = "E-integer steps expected";
+        } else if (count == kMostSolutions) {
+            message = " \\%\\% At most %i separate solutions are allowed.";
+            status = "E-Too many solutions requested";
+        }
+        if (status.len() > 0) {
+            if (showStepsStatement(st, position, errmes) && say(message, errmes, " ", kMostSolutions))
+                refuse(status, errmes);
+            return false;
+        }
+        st.s.steps[static_cast<std::size_t>(count++)] = value;
+    }
+    if (count == 0) {
+        if (showStepsStatement(st, 0, errmes) && say(" \\%\\% No step numbers present.", errmes))
+            refuse("E-No step numbers", errmes);
+        return false;
+    }
+    yqpf1.NMSTSL = count;
+    return true;
+}
+
+// "-steps=": up to three step numbers replace those of the statement.
+bool stepsOption(Settlement& st, Status& errmes)
+{
+    std::array<int32_t, kStepListLimit> values{};
+    int32_t count = 0;
+    bool good = false;
+    zkpli(st.o.stepsValue, kStepListLimit, count, vecView(values.data(), kStepListLimit), good, errmes);
+    if (passed(errmes)) return false;
+    if (!good || count < 1 || count > kMostSolutions) {
+        refuse("E-Expect up to 3 integers after \"-steps=\" on command line", errmes);
+        return false;
+    }
+    std::copy(values.begin(), values.begin() + count, st.s.steps.begin());
+    yqpf1.NMSTSL = count;
+    return say(" [Steps set as %t (from command line).]", errmes, st.o.stepsValue);
+}
+
+// "-msc=": keeps one or two of the solutions already set. A solution that no statement
+// set cannot be chosen.
+bool selectSolutions(Settlement& st, Status& errmes)
+{
+    const TextView value = st.o.mscValue;
+    if (isBlank(value)) {
+        refuse("E-No values after -msc= on command line", errmes);
+        return false;
+    }
+    const std::string chosen = value.trimmedStr();
+    const bool known = chosen == "1" || chosen == "2" || chosen == "3" || chosen == "12" || chosen == "13" ||
+                       chosen == "23";
+    const bool set = known && std::all_of(chosen.begin(), chosen.end(), [](char c) { return c - '0' <= yqpf1.NMSTSL; });
+    if (!set) {
+        if (known && !say("\\n \\%\\% \"-msc=%t\" names a solution that was not set: there are only %i.", errmes,
+                          value, yqpf1.NMSTSL))
+            return false;
+        refuse("E-Unexpected value after \"msc=\" on command line:" + value.trimmedStr(), errmes);
+        return false;
+    }
+    const std::array<int32_t, kMostSolutions> steps = st.s.steps;
+    for (std::size_t i = 0; i < chosen.size(); ++i) st.s.steps[i] = steps[static_cast<std::size_t>(chosen[i] - '1')];
+    yqpf1.NMSTSL = static_cast<int32_t>(chosen.size());
+    return yqpf1.NMSTSL == 2
+               ? say(" [Doing %i and %i-step solutions (from command line).]", errmes, " ", st.s.steps[0], st.s.steps[1])
+               : say(" [Doing a single %i-step solution (from command line).]", errmes, " ", st.s.steps[0]);
+}
+
+// A refusal of the step numbers: the "steps =" statement, the message and the status.
+bool refuseSteps(const Settlement& st, TextView t, TextView s1, int32_t i1, TextView status, Status& errmes)
+{
+    if (showStepsStatement(st, 0, errmes) && say(t, errmes, s1, i1)) refuse(status, errmes);
+    return false;
+}
+
+bool checkSteps(Settlement& st, Status& errmes)
+{
+    MethodSettings& s = st.s;
+    const bool path = sameText(s.method, "path");
+    const int32_t count = yqpf1.NMSTSL;
+    if (!path && yqrcw1.automatic != 0 && count != kMostSolutions) {
+        return refuseSteps(st, " \\%\\% Three different step numbers are required if \\n%s",
+                           "  you specify step numbers and automatic accuracy.", 0,
+                           "E-Unexpected number of steps specified", errmes);
+    }
+    if (!path) {
+        int32_t second = 0;
+        cmgnck("steps", second, st.cm, errmes);
+        if (passed(errmes)) return false;
+        if (second != 0) {
+            if (say("\\n \\%\\% Only one \"steps = ... ;\" statement is allowed %s", errmes, "in a Command file."))
+                refuse("E-Two 'STEPS =' statements", errmes);
+            return false;
+        }
+    }
+    s.extrapolate = count > 1 ? 1 : 0;
+    if (!say("\\n (Method is %t.)", errmes, s.newtonMethod != 0 ? TextView("newton") : TextView(s.method))) return false;
+    if (s.newtonMethod != 0 && count > 1) {
+        return refuseSteps(st, " \\%\\% For Newton's method, only one number %s not %i.", " after steps is allowed,",
+                           count, "E-Newton's method and nmstsl > 1", errmes);
+    }
+    // A solution of no steps has no pass to compute.
+    if (std::any_of(s.steps.begin(), s.steps.begin() + count, [](int32_t n) { return n < 1; })) {
+        return refuseSteps(st, " \\%\\% Each number of steps must be at least one.", " ", 0,
+                           "E-Number of steps less than one", errmes);
+    }
+    if (!stepsIncrease(s, count)) {
+        return refuseSteps(st, " \\%\\% Numbers of steps must be in increasing order.", " ", 0,
+                           "E-Step numbers not in increasing order", errmes);
+    }
+    if (evenOrOddMethod(s.method) && !stepsShareParity(s, count)) {
+        return refuseSteps(st, " \\%\\% For this method, all step numbers %s", "must be even or all must be odd.", 0,
+                           "E-Step numbers inconsistent", errmes);
+    }
+    return true;
+}
+
+bool confirmSolutions(const Settlement& st, Status& errmes)
+{
+    const MethodSettings& s = st.s;
+    switch (yqpf1.NMSTSL) {
+        case 1:
+            if (!say(" (Doing a single %i-step %t solution.)", errmes, s.method, s.steps[0])) return false;
+            if (s.newtonMethod == 0) return true;
+            return say(" (Each euler step followed by %i newton corrections,", errmes, " ", newti.perEuler) &&
+                   say("  with %i extra newton corrections after the last step.)", errmes, " ", newti.extraAtEnd);
+        case 2:
+            return say(" (Extrapolating from %i and %i-step solutions.)", errmes, " ", s.steps[0], s.steps[1]);
+        default: {
+            FText<12> first;
+            int32_t length = 0;
+            zkpitc(s.steps[0], first, length, errmes);
+            if (passed(errmes)) return false;
+            return say(" (Extrapolating from %s, %i and %i-step solutions.)", errmes, first.sub(1, length), s.steps[1],
+                       s.steps[2]);
+        }
+    }
+}
+
+bool subintervals(Settlement& st, Status& errmes)
+{
+    int32_t found = st.o.si;
+    int32_t count = st.o.siValue;
+    if (st.o.si != 0) {
+        if (!say("[Using %i subintervals (command line)]", errmes, " ", count)) return false;
+    } else {
+        FText<80> text;
+        float rvalue = 0.0f;
+        cmpsc("subintervals", 'i', 3, found, text, count, rvalue, st.cm, errmes);
+        if (passed(errmes)) return false;
+    }
+    if (found == 0) {
+        if (yqrcw1.automatic == 0) return true;
+        yqpf1.NSUBIN = 2;
+        return say("(Setting 2 subintervals initially, by default.)", errmes);
+    }
+    if (count < 1) {
+        if (say("\\n \\%\\% Error in \"subintervals =\" statement in Command file:", errmes, " ", 0, 0, 0.0f,
+                "\\n  Number of subintervals must be at least 1."))
+            refuse("E-Subinterval number problem", errmes);
+        return false;
+    }
+    const bool single = yqpf1.NMSTSL == 1 && !sameText(st.s.method, "path");
+    if (single && count > 1) {
+        if (say("\\n \\%\\% You have specified %i subintervals but are only\\n%s.", errmes,
+                "    doing a single multi-step calculation", count, 0, 0.0f,
+                "\\n  You must extrapolate from 2 or 3 multi-step \\n%s.", "\\x",
+                "   calculations when you specify more than one subinterval"))
+            refuse("E-Subinterval/steps problem", errmes);
+        return false;
+    }
+    yqpf1.NSUBIN = count;
+    if (single) return true;
+    return say("\\n (Number of subintervals is %i.)", errmes, " ", count);
+}
+
+// Steps 7 to 9 for a multi-step method read from the Command file.
+bool stepsFromCommandFile(Settlement& st, Status& errmes)
+{
+    const bool path = sameText(st.s.method, "path");
+    if (path) {
+        yqpf1.NMSTSL = 1;
+        st.s.steps[0] = 1;
+    } else if (!newtonStatements(st, errmes) || !readStepsStatement(st, errmes)) {
+        return false;
+    }
+    if (st.o.steps != 0) {
+        if (!stepsOption(st, errmes)) return false;
+    } else if (st.o.msc != 0 && !selectSolutions(st, errmes)) {
+        return false;
+    }
+    return checkSteps(st, errmes) && confirmSolutions(st, errmes) && subintervals(st, errmes);
+}
+
+bool settleSimulation(Settlement& st, Status& errmes)
+{
+    if (st.commandFile) {
+        cmpyn("scale equations", st.s.scaleEquations, "The equations will be scaled before solving",
+              "The equations will not be scaled before solving", st.cm, errmes);
+        if (passed(errmes)) return false;
+    }
+    if (!automaticAccuracy(st, errmes) || !rangeTestUpdated(st, errmes) || !chooseMethod(st, errmes)) return false;
+    if (!isMultiStep(st.s.method)) return johansen(st, errmes);
+    return st.commandFile ? stepsFromCommandFile(st, errmes) : askSteps(st, errmes);
+}
+
+}  // namespace
+
+void settleSolutionMethod(MethodSettings& settings, const MethodOptions& options, int32_t simulation,
+                          ZkcmRecord& cm, Status& errmes)
+{
+    Settlement st{settings, options, cm};
+    bool commandFile = false;
+    zkcmdf(commandFile, errmes);
+    if (passed(errmes)) return;
+    st.commandFile = commandFile;
+    if (simulation != 0 && !settleSimulation(st, errmes)) return;
+    rangeTestInitial(st, errmes);
+}
+
+void yqcaa(int32_t newtonMethod, int32_t LMC, int32_t ECS, int32_t SCS, int32_t UCS, int32_t finalUpdates, char SUP,
+           char SSL, Status& errmes)
+{
+    TextView t = "\\n \\%\\% Automatic accuracy cannot be used when %s";
+    TextView s1;
+    TextView status;
+    if (newtonMethod != 0) {
+        t = "\\n \\%\\% Automatic accuracy cannot be used with %s";
+        s1 = "Newton's method.";
+        status = "E-Aut acc and Newton incompatible";
+    } else if (LMC != 0 || ECS != 0 || SCS != 0 || UCS != 0) {
+        t = "\\n \\%\\% Automatic accuracy cannot be used with \\n%s";
+        s1 = " low memory options LMC,ECS,SCS,UCS.";
+        status = "E-Aut acc and low memory options incompatible";
+    } else if (finalUpdates == 0) {
+        s1 = "not doing final updates.";
+        status = "E-Aut acc and NUD incompatible";
+    } else if (SUP != 'n' || SSL != 'n') {
+        s1 = "SUP or SSL are selected.";
+        status = "E-Aut acc and SUP,SSL incompatible";
+    } else {
+        return;
+    }
+    zkto1(t, s1, 0, errmes);
+    if (errmes.failed()) return peret("YQCAA");
+    errmes = status;
+    peretm("YQCAA", errmes);
+}

@@ -1,0 +1,97 @@
+// How the simulation is solved: the first half of the run set-up `yqondf` settles
+// whether the equations are scaled, automatic accuracy and its targets, the range tests
+// of updated and initial values, the solution method, the step numbers of the
+// multi-step solutions, the Newton settings and the number of subintervals, each from a
+// program option, a Command-file statement or its default. `yqcaa` refuses what
+// automatic accuracy cannot serve. Writes `yqrcw1`, `yqrcw2`, `newtc`, `newti` below and
+// `yqpf1` (NMSTSL, NSUBIN) and `newtl` of command/optionrecords.h.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "command/cmdreader.h"
+#include "foundation/ftext.h"
+#include "foundation/status.h"
+
+// Automatic accuracy in force, then three pairs (limit, count) of range-test warnings for
+// initial, updated and extrapolated values, kept by the range tests.
+struct Yqrcw1Record {
+    int32_t automatic = 0;
+    std::array<int32_t, 6> rangeWarnings{};
+    void reset() { *this = Yqrcw1Record(); }
+};
+inline Yqrcw1Record yqrcw1;
+
+// Range tests: of initial values ('y', 'n', 'w') and of updated and extrapolated values
+// ('b', 'u', 'e', 'n', 'w').
+struct Yqrcw2Record {
+    char initial = 'y';
+    char updated = 'b';
+    void reset() { *this = Yqrcw2Record(); }
+};
+inline Yqrcw2Record yqrcw2;
+
+// Newton shock form: 'c' a Newton correction is added to the shocks of each Euler step,
+// 'u' the usual shocks.
+struct NewtcRecord {
+    char form = 'c';
+    void reset() { form = 'c'; }
+};
+inline NewtcRecord newtc;
+
+// Newton steps per Euler step, and extra Newton steps after the last step.
+struct NewtiRecord {
+    int32_t perEuler = 2;
+    int32_t extraAtEnd = 4;
+    void reset() { *this = NewtiRecord(); }
+};
+inline NewtiRecord newti;
+
+inline constexpr int32_t kMostSolutions = 3;
+
+// The main program's settings of the solution, with their values before any statement.
+struct MethodSettings {
+    int32_t scaleEquations = 0;
+    int32_t accuracyFigures = 4;
+    float accuracyPercent = 80.0f;
+    char accuracyCriterion = 'd';        // 'd' data, 's' solution, 'b' both
+    float minSubintervalLength = 1.0e-6f;
+    char minSubintervalFails = 's';      // 's' stop, 'c' continue
+    FText<6> method;                     // "gragg", "euler", "midpt", "path"
+    int32_t newtonMethod = 0;
+    std::array<int32_t, kMostSolutions> steps{};  // steps of each multi-step solution
+    int32_t extrapolate = 0;
+    void reset() { *this = MethodSettings(); }
+};
+
+// The program options that override the statements of the solution: presence and value.
+struct MethodOptions {
+    int32_t aa = 0;
+    int32_t af = 0;
+    int32_t afValue = 0;
+    int32_t ap = 0;
+    float apValue = 0.0f;
+    int32_t ac = 0;
+    FText<10> acValue;
+    int32_t meth = 0;
+    FText<6> methValue;
+    int32_t steps = 0;
+    FText<40> stepsValue;
+    int32_t msc = 0;
+    FText<6> mscValue;
+    int32_t si = 0;
+    int32_t siValue = 0;
+};
+
+// The first half of `yqondf`: settles the solution from `options`, the statements of
+// `cm` (or, without a Command file, the terminal) and the defaults, and confirms each
+// setting. `simulation` is 0 when no simulation is to be done: then only the range test
+// of initial values is settled. A refusal writes its message and the trace line "YQONDF".
+void settleSolutionMethod(MethodSettings& settings, const MethodOptions& options, int32_t simulation,
+                          ZkcmRecord& cm, Status& errmes);
+
+// Refuses automatic accuracy with Newton's method, a low-memory option (LMC, ECS, SCS,
+// UCS), final updates switched off (`finalUpdates` 0) or SUP or SSL other than 'n'.
+void yqcaa(int32_t newtonMethod, int32_t LMC, int32_t ECS, int32_t SCS, int32_t UCS, int32_t finalUpdates, char SUP,
+           char SSL, Status& errmes);

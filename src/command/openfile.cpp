@@ -1,0 +1,597 @@
+// Opening files (opseq2, opseq, opsfpn, opflpn, opsfl, opflps, opapps, opfile, opsfod,
+// opdpfn, opdir, zkdfnm, zkiefn). Writes `oseq` (the reason of a refused open), `zkcvnm`
+// (the last file opened by the general opener) and `zkinputs` (files created and files
+// read by the run, so that no new file replaces an input). Reads run flags 1 (recovery),
+// 10 and 12 (Kirro files), 15 (report openings); marks converted copies in the unit table.
+#include "command/openfile.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "command/answers.h"
+#include "foundation/closing.h"
+#include "foundation/errtrace.h"
+#include "foundation/filenames.h"
+#include "foundation/messages.h"
+#include "foundation/recconv.h"
+#include "foundation/runflags.h"
+#include "foundation/textlen.h"
+#include "foundation/unitio.h"
+#include "foundation/units.h"
+
+namespace {
+
+constexpr int32_t kLongestName = 512;
+constexpr int32_t kLongestRecord = 32000;  // the platform's largest record length
+constexpr int32_t kLeastWidth = 80;
+
+enum class OpenStatus { Old, Wro, New, None };
+enum class Kind { Header, Formatted, Unformatted, Print, None };
+
+bool sameWord(TextView text, TextView word)
+{
+    bool equal = false;
+    iccheq(text, word, equal);
+    return equal;
+}
+
+OpenStatus openStatus(TextView status)
+{
+    if (sameWord(status, "old")) return OpenStatus::Old;
+    if (sameWord(status, "wro")) return OpenStatus::Wro;
+    if (sameWord(status, "new") || sameWord(status, "nwk")) return OpenStatus::New;
+    return OpenStatus::None;
+}
+
+Kind fileKind(TextView kind)
+{
+    if (sameWord(kind, "header")) return Kind::Header;
+    if (sameWord(kind, "formatted")) return Kind::Formatted;
+    if (sameWord(kind, "unformatted")) return Kind::Unformatted;
+    if (sameWord(kind, "print")) return Kind::Print;
+    return Kind::None;
+}
+
+void fail(TextView routine, TextView text, Status& errmes, bool notice = false)
+{
+    errmes = text;
+    if (notice) zkpger(0);
+    peretm(routine, errmes);
+}
+
+// The note after the platform refused an open, a rewind, a close or an enquiry.
+void noteRefusal(int iostat, bool quiet)
+{
+    if (quiet) return;
+    Status own;
+    zkto1("     (IOSTAT value is %i.)", " ", iostat, own);
+    zktios(iostat);
+}
+
+// --- The files of the run ------------------------------------------------------------------
+
+bool identify(const std::string& name, FileIdentity& id)
+{
+    struct stat st;
+    if (stat(name.c_str(), &st) != 0) return false;
+    id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), name};
+    return true;
+}
+
+// Whether `list` holds the file `id` under a name that still leads to it: the identity of
+// a deleted file may be given to a new one.
+bool listed(const std::vector<FileIdentity>& list, const FileIdentity& id)
+{
+    for (const FileIdentity& entry : list) {
+        FileIdentity now;
+        if (entry.device == id.device && entry.inode == id.inode && identify(entry.name, now) &&
+            now.device == id.device && now.inode == id.inode)
+            return true;
+    }
+    return false;
+}
+
+void noteCreated(const std::string& name)
+{
+    FileIdentity id;
+    if (identify(name, id) && !listed(zkinputs.created, id)) zkinputs.created.push_back(id);
+}
+
+// An existing file opened to read is an input unless this run wrote it.
+void noteRead(const std::string& name)
+{
+    FileIdentity id;
+    if (identify(name, id) && !listed(zkinputs.created, id) && !listed(zkinputs.inputs, id))
+        zkinputs.inputs.push_back(id);
+}
+
+// A new file may not take the place of a file this run reads: refuse with an error.
+bool refuseToReplaceInput(const std::string& name, TextView routine, Status& errmes)
+{
+    FileIdentity id;
+    if (!identify(name, id) || !listed(zkinputs.inputs, id)) return false;
+    zktog("t", 0, "\\n **UNABLE TO OPEN NEW FILE \\b'%t'.", "\\n This file is read by this run, %t",
+          "\\n so it may not be replaced by a new file.", name, "and a new file of its name would destroy it,", " ", 0,
+          0, 0.0f, 0.0f, errmes);
+    fail(routine, "E-New file would replace an input file of this run", errmes);
+    return true;
+}
+
+// Deletes the existing file of a new file's name; false when it is still there.
+bool deleteExisting(const std::string& name, Status& errmes)
+{
+    if (releaseTemporaryClaim(name)) return unitio::removeFile(name) && !unitio::fileExists(name);
+    if (!unitio::removeFile(name) || unitio::fileExists(name)) return false;
+    zkto1("\\n  (Existing file \\b'%s'\\b has been deleted.)", name, 0, errmes);
+    return true;
+}
+
+unitio::OpenOptions sequentialOptions(bool formatted, unitio::Disposition disposition, bool readOnly)
+{
+    unitio::OpenOptions options;
+    options.form = formatted ? unitio::Form::Formatted : unitio::Form::Unformatted;
+    options.disposition = disposition;
+    options.readOnly = readOnly;
+    return options;
+}
+
+// --- opseq2 --------------------------------------------------------------------------------
+
+// The output width of a formatted file with a record length: at least 80, at most 32000;
+// the unit table keeps at most 999.
+void setUnitWidth(int32_t unit, int32_t reclen, int32_t& width, Status& errmes)
+{
+    width = std::clamp(reclen, kLeastWidth, kLongestRecord);
+    std::string action(1, 'w');
+    action += std::to_string(std::min(width, 999));
+    int32_t u = unit;
+    zkunit(action, u, errmes);
+}
+
+// Opens an existing file; reason 1 when it exists but cannot be used.
+void openExisting(int32_t unit, const std::string& name, OpenStatus status, bool formatted, int32_t& ok,
+                  bool quiet, Status& errmes)
+{
+    const int attempts = status == OpenStatus::Old ? 1 : 2;
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        if (!unitio::fileExists(name)) return;
+        if (status == OpenStatus::Old && !formatted) {
+            zklahtbf(name, oseq.reason, errmes);
+            if (errmes.failed()) return peret("OPSEQ2");
+            if (oseq.reason != 0) return;
+        }
+        int iostat = unitio::open(unit, name, sequentialOptions(formatted, unitio::Disposition::Old,
+                                                                 status == OpenStatus::Old));
+        if (iostat == unitio::kOk && attempt == attempts) iostat = unitio::rewind(unit);
+        if (iostat == unitio::kOk && status == OpenStatus::Wro && attempt == 1) iostat = unitio::close(unit, true);
+        if (iostat != unitio::kOk) {
+            if (unitio::isConnected(unit)) unitio::close(unit, true);
+            oseq.reason = 1;
+            return noteRefusal(iostat, quiet);
+        }
+    }
+    if (status == OpenStatus::Old) noteRead(name);
+    ok = 1;
+}
+
+// Opens a new file: deletes a file of the name, then proves the new file writable with a
+// test record before opening it for good.
+void openNew(int32_t unit, const std::string& name, bool formatted, int32_t& ok, bool quiet, Status& errmes)
+{
+    if (refuseToReplaceInput(name, "OPSEQ2", errmes)) return;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        if (unitio::fileExists(name) && !deleteExisting(name, errmes)) {
+            oseq.reason = 2;
+            return;
+        }
+        const int iostat = unitio::open(unit, name, sequentialOptions(formatted, unitio::Disposition::New, false));
+        if (iostat != unitio::kOk) return noteRefusal(iostat, quiet);
+        if (attempt == 2) break;
+        const std::string test = "OPSEQ2";
+        const int written =
+            formatted ? unitio::writeLine(unit, test) : unitio::writeRecord(unit, test.data(), test.size());
+        const int closed = unitio::close(unit, false);
+        if (written != unitio::kOk || closed != unitio::kOk || unitio::fileExists(name)) {
+            oseq.reason = 3;
+            return noteRefusal(written != unitio::kOk ? written : closed, quiet);
+        }
+    }
+    noteCreated(name);
+    ok = 1;
+}
+
+// --- opsfpn --------------------------------------------------------------------------------
+
+void explainRefusedOpen(TextView name, OpenStatus status, Status& errmes)
+{
+    const int32_t reason = oseq.reason;
+    if (status == OpenStatus::New) {
+        zkto1("\\n **UNABLE TO OPEN NEW FILE \\b'%t'.", name, 0, errmes);
+        if (reason == 2) {
+            zkto1(" It seems that the existing version of this file\\n%s", "  may be in use in another application.", 0,
+                  errmes);
+            zkto1(" [If so, you will need to close the file in \\n%s.]", "  that application before proceeding here",
+                  0, errmes);
+            zkto1(" Alternatively, perhaps the file is owned by another \\n%s.",
+                  "  user and you are not able to delete it", 0, errmes);
+        } else if (reason == 3) {
+            zkto1(" Unable to write to new file \\n%s", name, 0, errmes);
+            zkto1(" Is this file open in another application or\\n%s",
+                  " is writing not permitted in this directory?", 0, errmes);
+        } else {
+            zktog("t", 0, "\\n This may be because this is not a legal file name, or",
+                  "\\n an existing version of this file may be in use\\n%s\\n%s", "\\x",
+                  " in another application. If so, you will need to close the",
+                  " file in that application before proceeding here.", " ", 0, 0, 0.0f, 0.0f, errmes);
+        }
+        return;
+    }
+    if (reason == 1) {
+        zkto1("\\n **UNABLE TO OPEN EXISTING FILE \\b'%t'.", name, 0, errmes);
+        zkto1(" It seems that the file may be in use in %s.", "another application", 0, errmes);
+        zkto1(" If so, you will need to close the file in \\n%s.", "  that application before proceeding here", 0,
+              errmes);
+    } else if (reason == 22) {
+        zkto1("\\n **UNABLE TO OPEN EXISTING FILE \\b'%t'.", name, 0, errmes);
+        zkto2("This file is a Kirro binary file. You need to %t", "\\n to a Tamblen binary file before this program %t.",
+              "convert it", "read it", 0, 0, errmes);
+    } else {
+        zkto1("\\n **UNABLE TO OPEN FILE \\b'%t'.", name, 0, errmes);
+        zktog("t", 0, "\\n This may be because this file does not exist, or", "\\n  because this is not a legal file name,\\n%s\\n%s",
+              "\\x", "  or an existing version of this file may be in use", "  in another application. If so, you will need to",
+              " ", 0, 0, 0.0f, 0.0f, errmes);
+        zkto1("  close the file in that application before\\n%s", "  proceeding here.", 0, errmes);
+    }
+}
+
+// Marks the unit as holding a converted copy, which its closing deletes.
+void markTemporaryCopy(int32_t unit, Status& errmes)
+{
+    int32_t u = unit;
+    FText<6> answer;
+    zkuni2("tempcopy", u, answer, errmes);
+    if (errmes.failed()) return peret("OPSFPN");
+    zkuni2("tempc?", u, answer, errmes);
+    if (errmes.failed()) return peret("OPSFPN");
+    if (answer[0] != 'y') fail("OPSFPN", TextView("E-Expect UNDESC=y but found UNDESC=" + answer.sub(1, 1).str()), errmes, true);
+}
+
+void reportOpening(int32_t unit, OpenStatus status, Kind kind, Status& errmes)
+{
+    bool report = false;
+    zkefo(report, errmes);
+    if (errmes.failed()) return peret("OPSFPN");
+    if (status == OpenStatus::New) {
+        if (report) zkiefn(0, unit, "Opened new file", errmes);
+    } else if (status == OpenStatus::Old) {
+        if (report) zkiefn(0, unit, "Opened existing file", errmes);
+    } else {
+        if (report) zkiefn(0, unit, "Opened, for writing, file", errmes);
+        if (!errmes.failed() && kind == Kind::Header) zkrew(unit, errmes);
+    }
+    if (errmes.failed()) peret("OPSFPN");
+}
+
+// --- opsfl ---------------------------------------------------------------------------------
+
+// Asks for a file name; `refused` when the answer cannot be a name.
+void promptForName(bool autoSuffix, TextView suffix, bool offerDefault, TextView defaultName, std::string& name,
+                   bool& refused, bool& tookDefault, Status& errmes)
+{
+    refused = false;
+    tookDefault = false;
+    if (autoSuffix) {
+        zkto("\\n Input the full name (excluding suffix) of this file.", errmes);
+        zkto2("  (The suffix '%s' will be ", "appended automatically to your input.)", suffix, " ", 0, 0, errmes);
+    } else {
+        zkto("\\n Input the full name (INCLUDING suffix) of this file.", errmes);
+    }
+    if (offerDefault) zkto1("   Enter a CARRIAGE-RETURN to use the name \\b   '%t'.", defaultName, 0, errmes);
+    if (errmes.failed()) return peret("OPSFL");
+    FText<kLongestName> answer;
+    zkincs(answer, errmes);
+    if (errmes.failed()) return peret("OPSFL");
+    if (offerDefault && isBlank(answer)) {
+        name = defaultName.trimmedStr();
+        tookDefault = true;
+        return;
+    }
+    if (!offerDefault && answer[0] == ' ') {
+        zkto(" Filenames should not begin with a blank character.", errmes);
+        if (errmes.failed()) return peret("OPSFL");
+        refused = true;
+        return;
+    }
+    name = answer.trimmedStr();
+}
+
+// The full name from a name and the automatic suffix; false after an error.
+bool buildFullName(const std::string& name, bool typed, bool autoSuffix, TextView suffix, TextRef fullName,
+                   Status& errmes)
+{
+    const std::string tail = autoSuffix ? suffix.trimmedStr() : std::string();
+    const std::size_t room = static_cast<std::size_t>(fullName.len());
+    if (name.size() + tail.size() <= room) {
+        fullName = TextView(name + tail);
+        return true;
+    }
+    if (!typed) {
+        fail("OPSFL", autoSuffix ? TextView("E-NAME plus SUFFIX too long") : TextView("E-NAME too long"), errmes, true);
+        return false;
+    }
+    // A typed name is cut to leave room for the suffix.
+    const std::size_t kept = room > tail.size() ? room - tail.size() : 0;
+    fullName = TextView(name.substr(0, kept) + tail);
+    return true;
+}
+
+void checkNames(bool nameGiven, TextView givenName, bool autoSuffix, TextView suffix, bool offerDefault,
+                TextView defaultName, TextView fullName, Status& errmes)
+{
+    if (autoSuffix && trimmedLength(suffix) < 1) return fail("OPSFL", "E-Invalid SUFFIX", errmes, true);
+    if (nameGiven && trimmedLength(givenName) > kLongestName) return fail("OPSFL", "E-NAMEXS too short", errmes, true);
+    if (!nameGiven && offerDefault) {
+        if (isBlank(defaultName)) return fail("OPSFL", "E-Unexpected DEFNM", errmes, true);
+        const int32_t needed = trimmedLength(defaultName) + (autoSuffix ? trimmedLength(suffix) : 0);
+        if (needed > fullName.len()) return fail("OPSFL", "E-DEFNM plus SUFFIX too long", errmes, true);
+    }
+}
+
+}  // namespace
+
+// --- Operations ----------------------------------------------------------------------------
+
+void opseq2(int32_t unit, TextView name, TextView status, TextView form, int32_t reclen, int32_t& width,
+            int32_t& ok, bool quiet, Status& errmes)
+{
+    oseq.reason = 0;
+    ok = 0;
+    width = 0;
+    const OpenStatus st = openStatus(status);
+    const bool formatted = sameWord(form, "formatted");
+    if (st == OpenStatus::None || (!formatted && !sameWord(form, "unformatted")))
+        return fail("OPSEQ2", "E-Unexpected STATUS or FORM", errmes);
+    if (isBlank(name)) return;
+    if (formatted && reclen > 0) {
+        setUnitWidth(unit, reclen, width, errmes);
+        if (errmes.failed()) return peret("OPSEQ2");
+    }
+    const std::string fileName = name.trimmedStr();
+    if (st == OpenStatus::New) openNew(unit, fileName, formatted, ok, quiet, errmes);
+    else openExisting(unit, fileName, st, formatted, ok, quiet, errmes);
+}
+
+void opseq(int32_t unit, TextView name, TextView status, TextView form, int32_t reclen, int32_t& width,
+           int32_t& ok, Status& errmes)
+{
+    opseq2(unit, name, status, form, reclen, width, ok, false, errmes);
+    if (errmes.failed()) peret("OPSEQ");
+}
+
+void opsfpn(int32_t unit, TextView name, TextView status, TextView kind, int32_t reclen, int32_t& width,
+            int32_t& ok, Status& errmes)
+{
+    oseq.reason = 0;
+    ok = 0;
+    const OpenStatus st = openStatus(status);
+    const Kind k = fileKind(kind);
+    if (st == OpenStatus::None || k == Kind::None) return fail("OPSFPN", "E-UNEXPECTED STATUS OR TYPE", errmes);
+    if (k == Kind::Print && st != OpenStatus::New) return fail("OPSFPN", "E--PRINT FILES CANNOT BE OLD FILES", errmes);
+    if (trimmedLength(name) > kLongestName) return fail("OPSFPN", "E-CONVNM not long enough", errmes, true);
+
+    const bool unformatted = k == Kind::Header || k == Kind::Unformatted;
+    bool converted = false;
+    FText<kLongestName> toOpen(name.trimmed());
+    if (unformatted && st == OpenStatus::Old) {
+        zkcvbf(name.trimmed(), converted, toOpen, errmes);
+        if (errmes.failed()) return peret("OPSFPN");
+    }
+    zkcvnm.converted = converted ? 'y' : 'n';
+    zkcvnm.openedName = toOpen;
+    zkcvnm.givenName = name.trimmed();
+
+    opseq(unit, toOpen, status, unformatted ? TextView("unformatted") : TextView("formatted"), reclen, width, ok,
+          errmes);
+    if (errmes.failed()) return peret("OPSFPN");
+    if (ok == 0) {
+        Status own;
+        explainRefusedOpen(name.trimmed(), st, own);
+        return;
+    }
+    if (converted) {
+        markTemporaryCopy(unit, errmes);
+        if (errmes.failed()) return;
+    }
+    reportOpening(unit, st, k, errmes);
+}
+
+void opflpn(int32_t unit, TextView name, TextView status, TextView kind, int32_t& ok, Status& errmes)
+{
+    int32_t width = 0;
+    opsfpn(unit, name, status, kind, 0, width, ok, errmes);
+    if (errmes.failed()) peret("OPFLPN");
+}
+
+void opsfl(int32_t unit, bool nameGiven, TextView givenName, TextView status, TextView kind, bool autoSuffix,
+           TextView suffix, bool offerDefault, TextView defaultName, int32_t reclen, int32_t& width,
+           TextRef fullName, int32_t& fullLength, bool essential, int32_t& ok, Status& errmes)
+{
+    fullName.blank();
+    fullLength = 1;
+    ok = 0;
+    checkNames(nameGiven, givenName, autoSuffix, suffix, offerDefault, defaultName, fullName, errmes);
+    if (errmes.failed()) return;
+    bool defaultOffered = offerDefault;
+    for (;;) {
+        std::string name = givenName.trimmedStr();
+        bool refused = false;
+        if (!nameGiven) {
+            bool tookDefault = false;
+            promptForName(autoSuffix, suffix, defaultOffered, defaultName, name, refused, tookDefault, errmes);
+            if (errmes.failed()) return;
+            if (tookDefault) defaultOffered = false;
+        }
+        if (!refused) {
+            if (!buildFullName(name, !nameGiven, autoSuffix, suffix, fullName, errmes)) return;
+            fullLength = trimmedLength(fullName);
+            if (fullLength == 0) return fail("OPSFL", "E-Invalid LUSNAM", errmes, true);
+            opsfpn(unit, fullName, status, kind, reclen, width, ok, errmes);
+            if (errmes.failed()) return peret("OPSFL");
+            if (ok == 1) return;
+        }
+        if (essential) return fail("OPSFL", "E-Unable to open an essential file", errmes);
+        bool recovery = false;
+        zkrec(recovery, errmes);
+        if (errmes.failed()) return peret("OPSFL");
+        if (!recovery) return fail("OPSFL", "E-Unexpected input in non-recovery mode", errmes);
+        if (nameGiven) return;
+        bool again = false;
+        zkdfnm(again, errmes);
+        if (errmes.failed()) return peret("OPSFL");
+        if (!again) return;
+    }
+}
+
+void opflps(int32_t unit, TextView status, TextView kind, TextView name, TextView suffix, TextRef fullName,
+            int32_t& ok, Status& errmes)
+{
+    int32_t width = 0;
+    int32_t length = 0;
+    opsfl(unit, true, name, status, kind, true, suffix, false, " ", 0, width, fullName, length, false, ok, errmes);
+    if (errmes.failed()) peret("OPFLPS");
+}
+
+void opapps(int32_t unit, TextView status, TextView kind, TextView suffix, TextRef fullName, int32_t& ok,
+            Status& errmes)
+{
+    int32_t width = 0;
+    int32_t length = 0;
+    opsfl(unit, false, " ", status, kind, true, suffix, false, " ", 0, width, fullName, length, false, ok, errmes);
+    if (errmes.failed()) peret("OPAPPS");
+}
+
+void opfile(int32_t unit, TextView status, TextView kind, TextRef fullName, int32_t& ok, Status& errmes)
+{
+    int32_t width = 0;
+    int32_t length = 0;
+    opsfl(unit, false, " ", status, kind, false, " ", false, " ", 0, width, fullName, length, false, ok, errmes);
+    if (errmes.failed()) peret("OPFILE");
+}
+
+void opsfod(int32_t unit, TextView defaultName, TextView status, TextView kind, bool autoSuffix, TextView suffix,
+            TextRef fullName, int32_t& ok, Status& errmes)
+{
+    int32_t width = 0;
+    int32_t length = 0;
+    opsfl(unit, false, " ", status, kind, autoSuffix, suffix, true, defaultName, 0, width, fullName, length, false,
+          ok, errmes);
+    if (errmes.failed()) peret("OPSFOD");
+}
+
+void zkdfnm(bool& again, Status& errmes)
+{
+    again = false;
+    bool recovery = false;
+    zkrec(recovery, errmes);
+    if (errmes.failed()) return peret("ZKDFNM");
+    if (!recovery) return fail("ZKDFNM", "E-Unexpected input in non-recovery mode", errmes);
+    zkto("\\n Do you wish to enter a different file name?    [Y/n]", errmes);
+    if (errmes.failed()) return peret("ZKDFNM");
+    FText<1> answer;
+    ansck(answer, " yn", errmes);
+    if (errmes.failed()) return peret("ZKDFNM");
+    again = answer[0] != 'n';
+    if (!again) zkto("  (Not attempting again to open the file.)", errmes);
+    if (errmes.failed()) peret("ZKDFNM");
+}
+
+void opdir(int32_t unit, TextView name, TextView status, TextView form, int32_t nchar, int32_t nint, int32_t nreal,
+           int32_t& ok, Status& errmes)
+{
+    ok = 0;
+    const bool old = sameWord(status, "old");
+    const bool formatted = sameWord(form, "formatted");
+    if ((!old && !sameWord(status, "new")) || (!formatted && !sameWord(form, "unformatted")))
+        return fail("OPDIR", "E-Unexpected STATUS or FORM", errmes);
+    const int64_t reclen =
+        formatted ? int64_t{nchar} : int64_t{nchar} + 4 * (int64_t{nint} + int64_t{nreal});
+    if (isBlank(name) || reclen < 1 || reclen > INT32_MAX) return;
+
+    const std::string fileName = name.trimmedStr();
+    if (!old && unitio::fileExists(fileName)) {
+        if (refuseToReplaceInput(fileName, "OPDIR", errmes)) return;
+        if (!deleteExisting(fileName, errmes)) return;
+    }
+    unitio::OpenOptions options;
+    options.form = unitio::Form::Direct;
+    options.disposition = old ? unitio::Disposition::Old : unitio::Disposition::New;
+    options.recordLength = static_cast<int32_t>(reclen);
+    options.textRecords = formatted;
+    const int iostat = unitio::open(unit, fileName, options);
+    if (iostat != unitio::kOk) return noteRefusal(iostat, false);
+    if (!old) noteCreated(fileName);
+    ok = 1;
+}
+
+void opdpfn(int32_t unit, TextView name, TextView status, TextView form, int32_t nchar, int32_t nint,
+            int32_t nreal, int32_t& ok, Status& errmes)
+{
+    ok = 0;
+    const bool old = sameWord(status, "old");
+    if ((!old && !sameWord(status, "new")) || (!sameWord(form, "formatted") && !sameWord(form, "unformatted")))
+        return fail("OPDPFN", "E-UNEXPECTED STATUS OR TYPE", errmes);
+    opdir(unit, name, status, form, nchar, nint, nreal, ok, errmes);
+    if (errmes.failed()) return peret("OPDPFN");
+    if (ok == 0) {
+        Status own;
+        zkto1("\\n **UNABLE TO OPEN FILE \\b'%t'.", name, 0, own);
+        zkto2("\\n This may be because this file does not exist, or", "\\n  because this is not a legal file name, or\\n%s",
+              "   for one of several other reasons.", " ", 0, 0, own);
+        return;
+    }
+    bool report = false;
+    zkefo(report, errmes);
+    if (errmes.failed()) return peret("OPDPFN");
+    if (report) zkiefn(0, unit, old ? TextView("Opened existing file") : TextView("Opened new file"), errmes);
+    if (errmes.failed()) peret("OPDPFN");
+}
+
+void zkiefn(int32_t outunit, int32_t unit, TextView text, Status& errmes)
+{
+    if (!unitio::isConnected(unit)) {
+        if (errmes.failed()) return;
+        char line[80];
+        zktowe("t", 0, "x", " ");
+        std::snprintf(line, sizeof line, "   ** INQUIRE ERROR on unit number %6d.", static_cast<int>(unit));
+        zktowe("t", 0, "x", std::string_view(line));
+        std::snprintf(line, sizeof line, "      (IOSTAT value is %6d).", static_cast<int>(unitio::kNotConnected));
+        zktowe("t", 0, "x", std::string_view(line));
+        zktios(unitio::kNotConnected);
+        return fail("ZKIEFN", "E-INQUIRE ERROR", errmes);
+    }
+    const std::string name = unitio::connectedName(unit);
+    const std::string what = text.trimmedStr();
+    const std::size_t textLength = what.size() + (outunit != 0 ? 2 : 0);
+    std::vector<std::string> lines;
+    if (name.size() + textLength >= 72) lines = {"(" + what, " '" + name + "'.)"};
+    else lines = {"(" + what + " '" + name + "'.)"};
+
+    if (outunit != 0) {
+        // On a file the lines are comments, so that text files stay readable as data.
+        zktowe("f", outunit, "a", "");
+        for (const std::string& l : lines) zktowe("f", outunit, "a", (l[0] == ' ' ? "!" : "! ") + l);
+        return;
+    }
+    if (errmes.failed()) {
+        zktowe("t", 0, "x", " ");
+        for (const std::string& l : lines) zktowe("t", 0, "x", l);
+        return;
+    }
+    Status own;
+    zkto1("\\n%t", lines[0], 0, own);
+    if (lines.size() > 1) zkto1("%t", lines[1], 0, own);
+}

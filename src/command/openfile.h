@@ -1,0 +1,95 @@
+// Opening the files of a run. `opseq2` opens sequential files (existing to read, existing
+// to read and write, new); `opsfpn` adds the kinds of file, the conversion of Kirro files,
+// the opening reports and the explanation of a refused open; `opsfl` and its short forms
+// obtain the name from the caller or the terminal; `opdpfn` opens direct-access files.
+// Shared records: `oseq` (reason of the last refused open), `zkcvnm` (the last file opened
+// by `opsfpn` and whether it is a converted copy), `zkinputs` (the files this run reads,
+// which no new file may replace).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/ftext.h"
+#include "foundation/status.h"
+
+// Reason of the last refused open: 0 none in particular, 1 existing file unusable,
+// 2 existing file of a new file's name not deletable, 3 new file not writable,
+// 22 a Kirro file not converted.
+struct OseqRecord {
+    int32_t reason = 0;
+    void reset() { reason = 0; }
+};
+inline OseqRecord oseq;
+
+// The file last opened by `opsfpn`: 'y' when it is a converted temporary copy.
+struct ZkcvnmRecord {
+    char converted = 'n';
+    FText<512> openedName;
+    FText<512> givenName;
+    void reset() { *this = ZkcvnmRecord{}; }
+};
+inline ZkcvnmRecord zkcvnm;
+
+// The files a run reads must outlive it. The files this run created and the existing
+// files it opened to read that it did not create, each by its name and its identity
+// (device and inode), so that another spelling of a name is recognised; an entry whose name
+// no longer leads to that identity (the file was deleted) counts no more.
+// A new file never replaces one of the inputs.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    std::string name;
+};
+struct ZkinputsRecord {
+    std::vector<FileIdentity> created;
+    std::vector<FileIdentity> inputs;
+    void reset()
+    {
+        created.clear();
+        inputs.clear();
+    }
+};
+inline ZkinputsRecord zkinputs;
+
+// Opens a sequential file: status "old", "wro", "new" or "nwk"; form "formatted" or
+// "unformatted". `ok` is 1 when open; `quiet` suppresses the notes after a refused open.
+void opseq2(int32_t unit, TextView name, TextView status, TextView form, int32_t reclen, int32_t& width,
+            int32_t& ok, bool quiet, Status& errmes);
+// `opseq2` with the notes on.
+void opseq(int32_t unit, TextView name, TextView status, TextView form, int32_t reclen, int32_t& width,
+           int32_t& ok, Status& errmes);
+// The general opener: kind "header", "formatted", "unformatted" or "print".
+void opsfpn(int32_t unit, TextView name, TextView status, TextView kind, int32_t reclen, int32_t& width,
+            int32_t& ok, Status& errmes);
+// `opsfpn` with record length 0.
+void opflpn(int32_t unit, TextView name, TextView status, TextView kind, int32_t& ok, Status& errmes);
+// The prompting opener: the name from the caller or the terminal, an automatic suffix,
+// a default name, another try in recovery mode.
+void opsfl(int32_t unit, bool nameGiven, TextView givenName, TextView status, TextView kind, bool autoSuffix,
+           TextView suffix, bool offerDefault, TextView defaultName, int32_t reclen, int32_t& width,
+           TextRef fullName, int32_t& fullLength, bool essential, int32_t& ok, Status& errmes);
+// `opsfl` with the caller's name and the suffix appended.
+void opflps(int32_t unit, TextView status, TextView kind, TextView name, TextView suffix, TextRef fullName,
+            int32_t& ok, Status& errmes);
+// `opsfl` prompting for the name, the suffix appended.
+void opapps(int32_t unit, TextView status, TextView kind, TextView suffix, TextRef fullName, int32_t& ok,
+            Status& errmes);
+// `opsfl` prompting for the whole name.
+void opfile(int32_t unit, TextView status, TextView kind, TextRef fullName, int32_t& ok, Status& errmes);
+// `opsfl` prompting with a default name offered.
+void opsfod(int32_t unit, TextView defaultName, TextView status, TextView kind, bool autoSuffix, TextView suffix,
+            TextRef fullName, int32_t& ok, Status& errmes);
+// Opens a direct-access file ("old" or "new", "formatted" or "unformatted") whose records
+// hold `nchar` characters, `nint` integers and `nreal` reals; reports or explains.
+void opdpfn(int32_t unit, TextView name, TextView status, TextView form, int32_t nchar, int32_t nint,
+            int32_t nreal, int32_t& ok, Status& errmes);
+// The direct-access open itself.
+void opdir(int32_t unit, TextView name, TextView status, TextView form, int32_t nchar, int32_t nint, int32_t nreal,
+           int32_t& ok, Status& errmes);
+// Asks whether to try another file name (recovery mode only).
+void zkdfnm(bool& again, Status& errmes);
+// Writes `text` and the name of the file on `unit`, in parentheses, to the terminal and
+// log (`outunit` 0) or as comment lines to the file on `outunit`.
+void zkiefn(int32_t outunit, int32_t unit, TextView text, Status& errmes);

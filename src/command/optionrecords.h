@@ -1,0 +1,165 @@
+// The shared records that the option statements and the options menu set and the rest of
+// the run reads: the run counters `yqpf1`, the file-open flags `yqlg1`, the display
+// settings `yqdspi` and `yqdspl`, the Newton settings `newtl`, `newtr` and `newtrptlog`,
+// the shock flag `sh0x`, the complementarity switches `cplog5` to `cplog8`, the
+// check-on-read letters `yqchel`, the coefficient fill `yqincf`, the memory-sharing
+// switches `yqmemwf`, the SP48 choices `yqmkow` and `yq48or`, `orsng` and the assertion
+// setting `yqbas1`. Each record starts in the state the main program gives it.
+#pragma once
+
+#include <array>
+#include <cassert>
+#include <cstdint>
+
+#include "foundation/ftext.h"
+
+// Run counters: 18 words, the first 17 integers (yes/no words hold 1 or 0), the last a real.
+struct Yqpf1Record {
+    int32_t KSINT = 0;    // current subinterval
+    int32_t NSUBIN = 1;   // number of subintervals
+    int32_t KPASS = 0;    // current pass; 0 is the preliminary pass
+    int32_t NSTEPS = 0;   // steps of the current multi-step solution
+    int32_t NPASS = 0;    // passes of the current multi-step solution
+    int32_t KMSTSL = 0;   // current multi-step solution
+    int32_t NMSTSL = 1;   // multi-step solutions asked for
+    int32_t MMRLI = 8000;
+    int32_t MMRLR = 8000;
+    int32_t MMRLCH = 30000;
+    int32_t CPU = 0;      // report CPU times
+    int32_t SVX = 0;      // select the variables of the Solution file later
+    int32_t SHDONE = 0;   // the run ends after the closure
+    int32_t NRP = 1;      // 1: reuse pivots
+    int32_t NIR = 1;      // 1: refine solutions iteratively
+    int32_t NWE = 1;      // 1: warn how well equations are solved
+    int32_t USOEBC = 0;   // Equations and BCV files of an earlier run are reused
+    float U = 0.1f;       // pivot threshold
+    void reset() { *this = Yqpf1Record(); }
+};
+inline Yqpf1Record yqpf1;
+
+// The 29 file-open flags: switch i is 1 while the run's file i is open.
+struct Yqlg1Record {
+    static constexpr int count = 29;
+    std::array<int32_t, count> open{};
+    int32_t& operator()(int i) { assert(i >= 1 && i <= count); return open[static_cast<std::size_t>(i - 1)]; }
+    void reset() { open.fill(0); }
+};
+inline Yqlg1Record yqlg1;
+
+// Display file page: width, length and figures after the decimal point.
+struct YqdspiRecord {
+    int32_t width = 80;
+    int32_t length = 58;
+    int32_t decimals = 6;
+    void reset() { *this = YqdspiRecord(); }
+};
+inline YqdspiRecord yqdspi;
+
+// Display layout switches.
+struct YqdsplRecord {
+    int32_t newPageEach = 0;     // word 1: a new page for each displayed coefficient
+    int32_t noIdentical = 0;     // word 2: suppress "identical" row messages
+    int32_t oneDimAsRows = 1;    // word 3: one-dimensional arrays displayed as rows
+    void reset() { *this = YqdsplRecord(); }
+};
+inline YqdsplRecord yqdspl;
+
+// Newton's method switches: word 1 Newton in use, word 3 asked for on the Command file.
+struct NewtlRecord {
+    std::array<int32_t, 4> word{};
+    int32_t& operator()(int i) { assert(i >= 1 && i <= 4); return word[static_cast<std::size_t>(i - 1)]; }
+    void reset() { word.fill(0); }
+};
+inline NewtlRecord newtl;
+
+// Newton error threshold: only equations whose residual exceeds it are reported.
+struct NewtrRecord {
+    float minError = 0.0f;
+    void reset() { minError = 0.0f; }
+};
+inline NewtrRecord newtr;
+
+// When Newton errors are reported: words 1 to 4 at the start, after each subinterval,
+// after the simulation, at all stages; word 5 is kept by the Newton stage.
+struct NewtrptlogRecord {
+    std::array<int32_t, 5> word{1, 0, 0, 0, 0};
+    int32_t& operator()(int i) { assert(i >= 1 && i <= 5); return word[static_cast<std::size_t>(i - 1)]; }
+    void reset() { word = {1, 0, 0, 0, 0}; }
+};
+inline NewtrptlogRecord newtrptlog;
+
+// A record of one yes/no word, with its start value.
+struct SwitchRecord {
+    int32_t on;
+    int32_t start;
+    void reset() { on = start; }
+};
+
+// Shock statements are allowed for a variable with no exogenous component.
+inline SwitchRecord sh0x{0, 0};
+
+// The complementarity run state.
+inline SwitchRecord cplog5{1, 1};  // redo steps when a state changes during the approximate run
+inline SwitchRecord cplog6{1, 1};  // state/bound errors are fatal
+inline SwitchRecord cplog7{0, 0};  // no accurate run
+inline SwitchRecord cplog8{1, 1};  // subtotals on the approximate run
+
+// Check-on-read letters for sets, elements, coefficients and exact matches.
+struct YqchelRecord {
+    FText<4> letters{"wynn"};
+    void reset() { letters = "wynn"; }
+};
+inline YqchelRecord yqchel;
+
+// Filling of newly allocated coefficient memory: switch and value.
+struct YqincfRecord {
+    int32_t fill = 1;
+    float value = 0.0f;
+    void reset() { *this = YqincfRecord(); }
+};
+inline YqincfRecord yqincf;
+
+// Memory sharing: words 1 and 2 share memory, and share the coefficient store too.
+struct YqmemwfRecord {
+    int32_t shareMemory = 0;
+    int32_t shareCoefficients = 0;
+    void reset() { *this = YqmemwfRecord(); }
+};
+inline YqmemwfRecord yqmemwf;
+
+// Markowitz pivots in SP48; the original SP48 routines are used.
+inline SwitchRecord yqmkow{0, 0};
+inline SwitchRecord yq48or{0, 0};
+
+// Structural singularity: word 2 solves modified equations.
+struct OrsngRecord {
+    std::array<int32_t, 2> word{};
+    int32_t& operator()(int i) { assert(i >= 1 && i <= 2); return word[static_cast<std::size_t>(i - 1)]; }
+    void reset() { word.fill(0); }
+};
+inline OrsngRecord orsng;
+
+// Assertion setting: 'y' failures fatal, 'w' warn, 'n' ignore.
+struct Yqbas1Record {
+    char assertions = 'y';
+    void reset() { assertions = 'y'; }
+};
+inline Yqbas1Record yqbas1;
+
+// Every record above back to its start state.
+inline void resetOptionRecords()
+{
+    yqpf1.reset();
+    yqlg1.reset();
+    yqdspi.reset();
+    yqdspl.reset();
+    newtl.reset();
+    newtr.reset();
+    newtrptlog.reset();
+    for (SwitchRecord* s : {&sh0x, &cplog5, &cplog6, &cplog7, &cplog8, &yqmkow, &yq48or}) s->reset();
+    yqchel.reset();
+    yqincf.reset();
+    yqmemwf.reset();
+    orsng.reset();
+    yqbas1.reset();
+}

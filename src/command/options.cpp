@@ -1,0 +1,758 @@
+// Option statements (yqopcf): takes every option statement from the stored Command file,
+// checks its value, sets the run setting it governs and echoes the setting. Statements
+// are taken in a fixed order, which fixes the error reported when several are wrong.
+// Reads the Command-file name and writes the log-file name of `zkcmdl`; writes the log
+// state (run flag 19), the duplicate-header policy (run flag 16), the arithmetic mode of
+// `zkbas1` and the option records of command/optionrecords.h.
+#include "command/options.h"
+
+#include <climits>
+#include <initializer_list>
+
+#include "command/cmdaccess.h"
+#include "command/openfile.h"
+#include "foundation/basicvalues.h"
+#include "foundation/cmdline.h"
+#include "foundation/errtrace.h"
+#include "foundation/filenames.h"
+#include "foundation/messages.h"
+#include "foundation/runflags.h"
+#include "foundation/startstop.h"
+#include "foundation/units.h"
+#include "foundation/utilities.h"
+
+namespace {
+
+constexpr TextView kNonRecovery = "E-Unexpected input in non-recovery mode";
+
+// What every step of `yqopcf` works with.
+struct OptionRun {
+    RunOptions& opt;
+    ZkcmRecord& cm;
+    TextView banner;
+    FText<512> stem;      // the Command file's name less ".cmf"
+    int32_t endsCmf = 0;  // the Command file's name ends in ".cmf"
+};
+
+// Passes a callee's fault up with the trace line; true when there was one.
+bool passed(Status& errmes)
+{
+    if (!errmes.failed()) return false;
+    peret("YQOPCF");
+    return true;
+}
+
+// Sets the status of a refusal and writes the first trace line.
+void refuse(TextView status, Status& errmes)
+{
+    errmes = status;
+    peretm("YQOPCF", errmes);
+}
+
+// A message of one template with up to two texts and one real.
+bool say(TextView t, Status& errmes, TextView s1 = " ", TextView s2 = " ", float r1 = 0.0f)
+{
+    zktog("t", 0, t, "\\x", "\\x", s1, s2, " ", 0, 0, r1, 0.0f, errmes);
+    return !passed(errmes);
+}
+
+bool sayInt(TextView t, int32_t i1, Status& errmes)
+{
+    zkto1(t, " ", i1, errmes);
+    return !passed(errmes);
+}
+
+// One "keyword = yes|no ;" statement: `setting` becomes the answer, or its negation when
+// `negated` (a statement that switches something off).
+struct YesNo {
+    TextView keyword;
+    int32_t* setting;
+    bool negated;
+    TextView yesText;
+    TextView noText;
+};
+
+bool takeYesNo(OptionRun& run, std::initializer_list<YesNo> statements, Status& errmes)
+{
+    for (const YesNo& s : statements) {
+        int32_t answer = s.negated ? (*s.setting == 0 ? 1 : 0) : *s.setting;
+        cmpyn(s.keyword, answer, s.yesText, s.noText, run.cm, errmes);
+        if (passed(errmes)) return false;
+        *s.setting = s.negated ? (answer == 0 ? 1 : 0) : answer;
+    }
+    return true;
+}
+
+// A one-letter choice: found and letter (unchanged when the statement is absent).
+bool takeLetter(OptionRun& run, TextView keyword, int32_t wordNumber, TextView allowed, int32_t& found, char& letter,
+                Status& errmes)
+{
+    cmpsoc(keyword, wordNumber, allowed, found, letter, run.cm, errmes);
+    return !passed(errmes);
+}
+
+// A value statement of kind 'c', 'i' or 'r'.
+struct Value {
+    int32_t found = 0;
+    FText<512> text;
+    int32_t integer = -1;
+    float real = -1.0f;
+};
+
+bool takeValue(OptionRun& run, TextView keyword, char kind, int32_t wordNumber, Value& v, Status& errmes)
+{
+    cmpsc(keyword, kind, wordNumber, v.found, v.text, v.integer, v.real, run.cm, errmes);
+    return !passed(errmes);
+}
+
+// The Command file's stem: its name less ".cmf" when it is longer than 4 characters
+// and ends so (any case).
+void commandFileStem(OptionRun& run)
+{
+    const TextView name = zkcmdl.cmfName.view();
+    const int length = trimmedLength(name);
+    run.endsCmf = length > 4 && sameTextIgnoringCase(name.sub(length - 3, length), ".cmf") ? 1 : 0;
+    run.stem.blank();
+    if (run.endsCmf != 0) run.stem = name.sub(1, length - 4);
+}
+
+// The log file's name: "<cmf>" replaced, "yes" standing for the stem and ".log".
+void logFileName(OptionRun& run, bool logOnly, TextRef name, Status& errmes)
+{
+    zkomq(name, errmes);
+    if (passed(errmes)) return;
+    zkreps("cmf", run.endsCmf, run.stem, name, errmes);
+    if (passed(errmes)) return;
+    if (!(trimmedLength(name) == 3 && sameTextIgnoringCase(name, "yes"))) return;
+    if (run.endsCmf == 0) {
+        const TextView form = logOnly ? TextView("\\n \\%\\% \"log only = yes ;\" statement not allowed\\n%s")
+                                      : TextView("\\n \\%\\% \"log file = yes ;\" statement not allowed\\n%s");
+        if (say(form, errmes, "    because Command file name does not end with \".CMF\".")) {
+            refuse("E-\"Log=yes\" problem", errmes);
+        }
+        return;
+    }
+    const int length = trimmedLength(run.stem);
+    name = (run.stem.sub(1, length).str() + ".log");
+}
+
+// "log file = name ;" (output to log and terminal) or "log only = name ;" (log only).
+void takeLogFile(OptionRun& run, Status& errmes)
+{
+    Value file;
+    Value only;
+    if (!takeValue(run, "log file", 'c', 4, file, errmes)) return;
+    if (!takeValue(run, "log only", 'c', 4, only, errmes)) return;
+    if (file.found != 0 && only.found != 0) {
+        if (say("\\n \"LOG FILE =\" and \"LOG ONLY =\" cannot both occur.", errmes)) refuse(kNonRecovery, errmes);
+        return;
+    }
+    if (file.found == 0 && only.found == 0) return;
+    const char mode = file.found != 0 ? 'b' : 'l';
+    FText<512>& name = file.found != 0 ? file.text : only.text;
+
+    char state = 'n';
+    int32_t logUnit = 0;
+    zklog(state, logUnit, errmes);
+    if (passed(errmes)) return;
+    if (state != 'n' && (zktlogFile.unit == 0 || logUnit != zktlogFile.unit)) {
+        if (say("\\n \\%\\% LOG file command invalid since a %s.", errmes, "log file is already open.")) {
+            refuse("E-Log command invalid", errmes);
+        }
+        return;
+    }
+    int32_t unit = 0;
+    FText<6> description("LOGUN");
+    zkuni2("new", unit, description, errmes);
+    if (passed(errmes)) return;
+    if (!say(mode == 'b' ? TextView("\\n (Writing output to log file, and also to the terminal.)")
+                         : TextView("\\n (Writing output to log file only.)"),
+             errmes)) {
+        return;
+    }
+    int32_t ok = 0;
+    logFileName(run, mode == 'l', name, errmes);
+    if (!errmes.failed()) {
+        opflpn(unit, name, "new", "formatted", ok, errmes);
+        if (!passed(errmes) && ok != 1) refuse("E-Unable to open log file", errmes);
+    }
+    if (errmes.failed()) {
+        Status ignored;
+        zkunit("end", unit, ignored);
+        return;
+    }
+    if (run.opt.LOGOK != 0) {
+        zkplog(unit, errmes);
+        if (!errmes.failed()) zkslog(true, unit, mode, errmes);
+    } else {
+        zkslog(true, unit, mode, errmes);
+        if (!errmes.failed()) writeLogCreationLines(unit, run.banner, errmes);
+    }
+    if (passed(errmes)) return;
+    zkcmdl.logName = name;
+    run.opt.LOGOK = 0;
+}
+
+void takeFirstYesNo(OptionRun& run, Status& errmes)
+{
+    RunOptions& o = run.opt;
+    takeYesNo(run,
+              {{"simulation", &o.NOSIM, true, "Doing a simulation", "Not doing a simulation"},
+               {"NIR", &yqpf1.NIR, true, "Not doing iterative refinement of solutions",
+                "Doing iterative refinement of solutions"},
+               {"CPU", &yqpf1.CPU, false, "Reporting CPU times", "Not reporting CPU times"}},
+              errmes);
+}
+
+// "NSC = ..." and "NSE = ..." are no longer available.
+void refuseNscNse(OptionRun& run, Status& errmes)
+{
+    int32_t statement = 0;
+    for (TextView keyword : {TextView("NSC"), TextView("NSE")}) {
+        if (statement == 0) cmgnck(keyword, statement, run.cm, errmes);
+        if (passed(errmes)) return;
+    }
+    if (statement == 0) return;
+    zkto2("\\n \\%\\% The statements \"NSC = yes|no ;\" and %t", "\\n  are no longer available. %t.",
+          "\"NSE = yes|no ;\"", "See section 14.4 of ZKD-3", 0, 0, errmes);
+    if (!passed(errmes)) refuse("E-NSC/NSE statements no longer available", errmes);
+}
+
+void takeEchoAll(OptionRun& run, Status& errmes)
+{
+    int32_t found = 0;
+    if (!takeLetter(run, "EAA", 3, "yn", found, run.opt.EAA, errmes) || found == 0) return;
+    say(run.opt.EAA == 'y' ? TextView("\\n (Echoing all activity.)") : TextView("\\n (Not echoing all activity.)"),
+        errmes);
+}
+
+void takeSecondYesNo(OptionRun& run, Status& errmes)
+{
+    RunOptions& o = run.opt;
+    int32_t columnOrder = sameText(o.TWORD, "col") ? 1 : 0;
+    const bool taken = takeYesNo(
+        run,
+        {{"NRP", &yqpf1.NRP, true, "Not reusing pivots", "Reusing pivots"},
+         {"NWE", &yqpf1.NWE, true, "Not warning how well equations are solved", "Warning how well equations are solved"},
+         {"IZ1", &o.keepZerosStep1, true, "Ignoring zero coefficients on step 1",
+          "Not ignoring zero coefficients on step 1"},
+         {"KZ2", &o.keepZerosLater, false, "Keeping zero coefficients on steps 2,3 etc",
+          "Not keeping zero coefficients on steps 2,3 etc"},
+         {"DWS", &o.DWS, false, "Doing displays and writes to terminal at all steps",
+          "Not doing displays and writes to terminal at all steps"},
+         {"TWC", &columnOrder, false, "Writes to the terminal will be in column order",
+          "Writes to the terminal will be in row order"},
+         {"NEQ", &o.NEQ, false, "Doing no equations", "Doing equations"},
+         {"NDS", &o.NDS, false, "Doing no displays", "Doing displays"},
+         {"NWR", &o.NWR, false, "Doing no writes", "Doing writes"},
+         {"NUD", &o.NUD, false, "Not doing the final updates", "Doing the final updates"},
+         {"NAS", &o.NAS, false, "Doing no assertions", "Doing assertions"}},
+        errmes);
+    if (!taken) return;
+    o.DWST = o.DWS;
+    o.TWORD = columnOrder != 0 ? "col" : "row";
+}
+
+void takeAssertions(OptionRun& run, Status& errmes)
+{
+    int32_t found = 0;
+    char letter = ' ';
+    if (!takeLetter(run, "assertions", 3, "ywn", found, letter, errmes)) return;
+    if (found == 0) {
+        yqbas1.assertions = run.opt.NAS != 0 ? 'n' : 'y';
+        return;
+    }
+    yqbas1.assertions = letter;
+    run.opt.NAS = letter == 'n' ? 1 : 0;
+    say(letter == 'y'   ? TextView("(Assertion failures will be treated as fatal.)")
+        : letter == 'w' ? TextView("(Will only warn about assertion failures.)")
+                        : TextView("(Will ignore any assertion failures.)"),
+        errmes);
+}
+
+void takeRequiredFigures(OptionRun& run, Status& errmes)
+{
+    Value v;
+    if (!takeValue(run, "RQF", 'i', 3, v, errmes) || v.found == 0) return;
+    run.opt.RQF = v.integer;
+    sayInt("\\n (Requiring %i figures accuracy.)", v.integer, errmes);
+}
+
+// Display width, length or decimals with its limits, refusal and echo.
+struct DisplaySetting {
+    TextView keyword;
+    int32_t* value;
+    int32_t lowest;
+    int32_t highest;
+    TextView refusal;
+    TextView echo;
+};
+
+void takeDisplaySettings(OptionRun& run, Status& errmes)
+{
+    for (const DisplaySetting& d :
+         {DisplaySetting{"display width", &yqdspi.width, 70, 200, "\\n \\%\\% Display width must be between 70 and 200.",
+                         "\\n (Display file width set to %i.)"},
+          DisplaySetting{"display length", &yqdspi.length, 20, INT_MAX, "\\n \\%\\% Display length must be at least 20.",
+                         "\\n (Display file length set to %i.)"},
+          DisplaySetting{"display decimals", &yqdspi.decimals, 0, 10,
+                         "\\n \\%\\% Display decimals must be between 0 and 10.",
+                         "\\n (%i figures after decimal place in display files.)"}}) {
+        Value v;
+        if (!takeValue(run, d.keyword, 'i', 4, v, errmes)) return;
+        if (v.found == 0) continue;
+        if (v.integer < d.lowest || v.integer > d.highest) {
+            if (say(d.refusal, errmes)) refuse(kNonRecovery, errmes);
+            return;
+        }
+        *d.value = v.integer;
+        if (!sayInt(d.echo, v.integer, errmes)) return;
+    }
+}
+
+void takeThirdYesNo(OptionRun& run, Status& errmes)
+{
+    RunOptions& o = run.opt;
+    const bool taken = takeYesNo(
+        run,
+        {{"DPN", &yqdspl.newPageEach, true, "New page will be started on display file only when needed",
+          "New page will be started on display file for each coefficient"},
+         {"D1C", &yqdspl.oneDimAsRows, true, "Will display 1-dimensional arrays as columns",
+          "Will display 1-dimensional arrays as rows"},
+         {"DOI", &yqdspl.noIdentical, false, "\"Identical\" row messages will be suppressed in displays",
+          "\"Identical\" row messages will be shown in displays"},
+         {"NEL", &o.NEL, false, "No element labels will be written on text files",
+          "Element labels will be written on text files"},
+         {"M28", &o.USE48, true, "Using SP28 routines (rather than SP48)", "Using SP48 routines (rather than SP28)"},
+         {"NWT", &newtl(3), false, "Using Newtons method", "Not using Newtons method"},
+         {"SUI", &o.SUI, false, "Saving updated formula(initial) data", "Not saving updated formula(initial) data"}},
+        errmes);
+    if (taken && newtl(3) == 1) {
+        o.NEWTMT = 1;
+        newtl(1) = 1;
+        newtrptlog(1) = 1;
+    }
+}
+
+void takeNewtonReports(OptionRun& run, Status& errmes)
+{
+    Value v;
+    if (!takeValue(run, "report Newton min_error", 'r', 5, v, errmes)) return;
+    if (v.found != 0) {
+        newtr.minError = v.real;
+        newtrptlog(1) = 1;
+        if (!say("(Will only report equations where %t exceeds %r.)", errmes, "Newton residual", " ", v.real)) return;
+    }
+    int32_t found = 0;
+    char letter = ' ';
+    if (!takeLetter(run, "report Newton errors", 5, "ifsan", found, letter, errmes) || found == 0) return;
+    TextView echo;
+    switch (letter) {
+    case 'i': newtrptlog(1) = 1; echo = "(Report Newton errors at the start)"; break;
+    case 'f': newtrptlog(3) = 1; newtrptlog(1) = 1; echo = "(Report Newton errors after the simulation)"; break;
+    case 's':
+        newtrptlog(2) = 1;
+        newtrptlog(1) = 1;
+        newtrptlog(3) = 1;
+        echo = "(Report Newton errors after each subinterval)";
+        break;
+    case 'a':
+        for (int i = 1; i <= 4; ++i) newtrptlog(i) = 1;
+        echo = "(Report Newton errors at all stages)";
+        break;
+    default:
+        for (int i = 1; i <= 4; ++i) newtrptlog(i) = 0;
+        echo = "(Do not report Newton errors)";
+        break;
+    }
+    say(echo, errmes);
+}
+
+void takeSubintervalLetters(OptionRun& run, Status& errmes)
+{
+    int32_t found = 0;
+    if (takeLetter(run, "SSL", 3, "aln", found, run.opt.SSL, errmes)) {
+        takeLetter(run, "SUP", 3, "aln", found, run.opt.SUP, errmes);
+    }
+}
+
+void takeShockAndLevels(OptionRun& run, Status& errmes)
+{
+    takeYesNo(run,
+              {{"statements to shock variable with none exogenous are ok", &sh0x.on, false,
+                "\"Shock <x> = select from ..\" ok even if <x> has none exogenous",
+                "\"Shock <x> = select from ..\" not ok if <x> has none exogenous"},
+               {"levels results", &run.opt.dolevl, false, "Will put levels results on Solution file",
+                "Will not put levels results on Solution file"}},
+              errmes);
+}
+
+// "closure information file = name ;" and "SVI file = name ;": silent.
+void takeListingFiles(OptionRun& run, Status& errmes)
+{
+    struct Listing { TextView keyword; int32_t wordNumber; int32_t* requested; FText<512>* name; };
+    for (const Listing& l : {Listing{"closure information file", 5, &run.opt.CLOSST, &run.opt.closureInfoName},
+                             Listing{"SVI file", 4, &run.opt.SVIREQ, &run.opt.sviName}}) {
+        Value v;
+        if (!takeValue(run, l.keyword, 'c', l.wordNumber, v, errmes)) return;
+        if (v.found == 0) continue;
+        zkreps("cmf", run.endsCmf, run.stem, v.text, errmes);
+        if (passed(errmes)) return;
+        *l.requested = 1;
+        *l.name = v.text;
+    }
+}
+
+// Check-on-read letters for sets, elements, coefficients and exact; silent.
+void takeCheckOnRead(OptionRun& run, Status& errmes)
+{
+    FText<4>& letters = yqchel.letters;
+    int32_t found = 0;
+    char letter = ' ';
+    if (!takeLetter(run, "check-on-read exact", 4, "ywn", found, letter, errmes)) return;
+    if (found != 0) {
+        if (letter == 'w') {
+            if (say("\\n \\%\\% The statement \"check-on-read exact = warn ;\" %s.", errmes, "is not allowed")) {
+                refuse("E-Unexpected check-on-read statement", errmes);
+            }
+            return;
+        }
+        letters[3] = letter;
+    }
+    if (!takeLetter(run, "check-on-read all", 4, "ywn", found, letter, errmes)) return;
+    if (found != 0) {
+        letters[0] = letters[1] = letters[2] = letter;
+        int32_t statement = 0;
+        cmgnck("check-on-read", statement, run.cm, errmes);
+        if (passed(errmes)) return;
+        if (statement != 0) {
+            if (say("\\n \\%\\% Since is a \"check-on-read all\" statement,\\n%s", errmes,
+                    "  cannot have any \"check-on-read coeff|sets|elem\" ones.")) {
+                refuse("E:Check-on-read problem", errmes);
+            }
+            return;
+        }
+    } else {
+        const TextView kinds[3] = {"check-on-read sets", "check-on-read elements", "check-on-read coefficients"};
+        for (int i = 0; i < 3; ++i) {
+            if (!takeLetter(run, kinds[i], 4, "ywn", found, letters[i], errmes)) return;
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (letters[i] == 'y') letters[i] = 'f';
+    }
+}
+
+// "duplicate headers = delete|keep|warn|ignore ;": the policy of run flag 16.
+void takeDuplicateHeaders(OptionRun& run, Status& errmes)
+{
+    int32_t found = 0;
+    char letter = ' ';
+    if (!takeLetter(run, "duplicate headers", 4, "dkwi", found, letter, errmes) || found == 0) return;
+    zkrun.flag(16) = letter;
+    const bool fatal = letter == 'd' || letter == 'k';
+    const TextView first = fatal ? TextView("(Duplicate headers on any file are a fatal error.\\n%s")
+                                 : TextView("(Duplicate headers on any file are not a fatal error.\\n%s");
+    const TextView second = letter == 'd'   ? TextView(" A new file with them will be DELETED.)")
+                            : letter == 'k' ? TextView(" A new file with them will be KEPT.)")
+                            : letter == 'w' ? TextView(" A warning only will be issued.)")
+                                            : TextView(" They will be ignored - not even a warning  will be issued.)");
+    say(first, errmes, second);
+}
+
+void takeRandomize(OptionRun& run, Status& errmes)
+{
+    takeYesNo(run, {{"randomize", &run.opt.randomize, false, "Randomizing at the start", "Not randomizing at the start"}},
+              errmes);
+}
+
+void takeReadStyle(OptionRun& run, Status& errmes)
+{
+    Value v;
+    if (!takeValue(run, "set elements read style", 'c', 6, v, errmes) || v.found == 0) return;
+    const bool frind = sameTextIgnoringCase(v.text, "FRIND");
+    run.opt.SERTAB = frind ? 1 : 0;
+    say(frind ? TextView("(Will check set elements read using FRIND style syntax.)")
+              : TextView("(Will check set elements read using flexible style syntax.)"),
+        errmes);
+}
+
+// "complementarity steps_approx_run = n ;" and "redo_step_min_fraction = r ;".
+bool takeComplementarityNumbers(OptionRun& run, Status& errmes)
+{
+    Value steps;
+    if (!takeValue(run, "complementarity steps_approx_run", 'i', 4, steps, errmes)) return false;
+    if (steps.found != 0) {
+        if (steps.integer < 1) {
+            refuse("E-Must be at least 1 Euler step in approx run", errmes);
+            return false;
+        }
+        run.opt.cplSteps = steps.integer;
+        if (!sayInt("\\n (Approximate run will use %i Euler steps.)", steps.integer, errmes)) return false;
+    }
+    int32_t redo = cplog5.on;
+    cmpyn("complementarity redo_steps", redo, "Will redo steps if state changes during approx run",
+          "Will not redo steps if state changes during approx run", run.cm, errmes);
+    if (passed(errmes)) return false;
+    cplog5.on = redo;
+    Value fraction;
+    if (!takeValue(run, "complementarity redo_step_min_fraction", 'r', 4, fraction, errmes)) return false;
+    if (fraction.found != 0) {
+        run.opt.cplMinFraction = fraction.real;
+        if (!(fraction.real >= 0.0f && fraction.real <= 0.9f)) {
+            if (say("\\n \\%\\% redo_step_min_fraction value must be %t", errmes, "between zero and 0.9.")) {
+                refuse("E-Unexpected redo_step_min_fraction", errmes);
+            }
+            return false;
+        }
+        if (!say("(Complmentarities: redo_step_min_fraction set at %r.)", errmes, " ", " ", fraction.real)) return false;
+    }
+    return true;
+}
+
+// "complementarity subtotals = approximate|accurate ;"; without it the subtotals follow
+// the approximate run.
+bool takeComplementaritySubtotals(OptionRun& run, Status& errmes)
+{
+    Value v;
+    if (!takeValue(run, "complementarity subtotals", 'c', 4, v, errmes)) return false;
+    if (v.found == 0) {
+        cplog8.on = run.opt.cplApprox;
+        return true;
+    }
+    const TextView start = v.text.sub(1, 2);
+    if (sameTextIgnoringCase(start, "ap")) {
+        cplog8.on = 1;
+    } else if (sameTextIgnoringCase(start, "ac")) {
+        cplog8.on = 0;
+    } else {
+        if (say("\\n \\%\\% Invalid statement \"COMPLEMENTARITY SUBTOTALS = %t\"", errmes, v.text) &&
+            say("\\n   [Should be \"APPROXIMATE\" or \"ACCURATE\" after \"=\".]", errmes)) {
+            refuse(kNonRecovery, errmes);
+        }
+        return false;
+    }
+    return say(cplog8.on != 0 ? TextView("\\n (Subtotals will be calculated on approximate run.)")
+                              : TextView("\\n (Subtotals will be calculated on accurate run.)"),
+               errmes);
+}
+
+void takeComplementarity(OptionRun& run, Status& errmes)
+{
+    RunOptions& o = run.opt;
+    if (!takeYesNo(run,
+                   {{"complementarity do_approx_run", &o.cplApprox, false, "Will do approx run for complementarities",
+                     "Will not do approx run for complementarities"},
+                    {"complementarity report_state_changes", &o.cplReport, false,
+                     "Will report state changes for complementarities",
+                     "Not reporting state changes for complementarities"}},
+                   errmes)) {
+        return;
+    }
+    if (!takeComplementarityNumbers(run, errmes)) return;
+    int32_t found = 0;
+    char letter = ' ';
+    if (!takeLetter(run, "complementarity state/bound_error", 4, "fw", found, letter, errmes)) return;
+    if (found != 0) {
+        cplog6.on = letter == 'f' ? 1 : 0;
+        if (!say(letter == 'f' ? TextView("(State/bound errors for complementarities will be fatal.)")
+                               : TextView("(State/bound errors for complementarities will not be fatal.)"),
+                 errmes)) {
+            return;
+        }
+    }
+    if (!takeYesNo(run,
+                   {{"complementarity do_acc_run", &cplog7.on, true, "Will do accurate run for complementarities",
+                     "Will not do accurate run for complementarities"}},
+                   errmes)) {
+        return;
+    }
+    if (!takeComplementaritySubtotals(run, errmes)) return;
+    o.cplApproxSubtotal = ' ';
+    if (!takeLetter(run, "complementarity approx_as_subtot", 4, "flyn", found, letter, errmes) || found == 0) return;
+    o.cplApproxSubtotal = letter == 'y' ? 'f' : letter;
+    say(o.cplApproxSubtotal == 'f'   ? TextView("\\n (Approximate solution will be first subtotal.)")
+        : o.cplApproxSubtotal == 'l' ? TextView("\\n (Approximate solution will be last subtotal.)")
+                                     : TextView("\\n (Approximate solution will not be a subtotal.)"),
+        errmes);
+}
+
+void takeShocksAndSingular(OptionRun& run, Status& errmes)
+{
+    takeYesNo(run,
+              {{"auto_shocks", &run.opt.autoShocks, false, "Will appply any automatic shocks",
+                "Will not appply any automatic shocks"},
+               {"structurally singular solve modified equations", &orsng(2), false,
+                "Will solve modified equations if structurally singular",
+                "Will not solve modified equations if structurally singular"}},
+              errmes);
+}
+
+// "initialise coefficients = yes|no|value ;" (or "initialize").
+void takeInitialise(OptionRun& run, Status& errmes)
+{
+    Value british;
+    Value american;
+    if (!takeValue(run, "initialise coefficients", 'c', 4, british, errmes)) return;
+    if (!takeValue(run, "initialize coefficients", 'c', 4, american, errmes)) return;
+    if (british.found != 0 && american.found != 0) {
+        if (say("\\n \"INITIALISE COEFFICIENTS =\" and\\n \"INITIALIZE COEFFICIENTS =\" cannot both occur.", errmes)) {
+            refuse(kNonRecovery, errmes);
+        }
+        return;
+    }
+    if (british.found == 0 && american.found == 0) return;
+    const FText<512>& word = british.found != 0 ? british.text : american.text;
+    if (sameTextIgnoringCase(word, "yes")) {
+        yqincf = {1, 0.0f};
+        say("\\n (Will initialise all coefficients to zero.)", errmes);
+    } else if (sameTextIgnoringCase(word, "no")) {
+        yqincf = {0, 0.0f};
+        say("\\n (Will not initialise coefficients.)", errmes);
+    } else {
+        bool good = false;
+        float value = 0.0f;
+        zkchtr(word.trimmed(), good, value, errmes);
+        if (passed(errmes)) return;
+        if (!good) {
+            if (say("\\n Problem interpreting \"INITIALISE COEFFICIENTS =\" statement\\n  since \"%t\" does not "
+                    "represent a real number.",
+                    errmes, word)) {
+                refuse(kNonRecovery, errmes);
+            }
+            return;
+        }
+        yqincf = {1, value};
+        say("\\n (Will initialise all coefficients to %t.)", errmes, word);
+    }
+}
+
+// Every "share_memory" statement: the word after it (an "=" skipped) is "yes", "no" or
+// "no_coeff" when it is that word in full.
+void takeShareMemory(OptionRun& run, Status& errmes)
+{
+    bool yes = false;
+    bool no = false;
+    bool noCoefficients = false;
+    for (;;) {
+        int32_t statement = 0;
+        cmgnck("share_memory", statement, run.cm, errmes);
+        if (passed(errmes)) return;
+        if (statement == 0) break;
+        FText<20> word;
+        int32_t next = 0;
+        cmgnwc(word, statement, 1, next, 1, run.cm, errmes);
+        if (!errmes.failed() && sameText(word, "=")) cmgnwc(word, statement, 1, next, 2, run.cm, errmes);
+        if (passed(errmes)) return;
+        yes = yes || sameTextIgnoringCase(word, "yes");
+        no = no || sameTextIgnoringCase(word, "no");
+        noCoefficients = noCoefficients || sameTextIgnoringCase(word, "no_coeff");
+    }
+    if (yes && no) {
+        if (say("\\%\\% Statements \"%t\" and \"%t\" not both allowed.", errmes, "share_memory yes ;",
+                "share_memory no ;")) {
+            refuse("E-Problem with share_memory statements", errmes);
+        }
+        return;
+    }
+    if (!yes) return;
+    if (run.opt.coeffShareable != 0 && !noCoefficients) yqmemwf.shareCoefficients = 1;
+    if (!say(yqmemwf.shareCoefficients != 0 ? TextView(" [Sharing memory.]")
+                                            : TextView(" [Sharing memory, but coefficients do not.]"),
+             errmes)) {
+        return;
+    }
+    yqmemwf.shareMemory = 1;
+}
+
+void takeSp48(OptionRun& run, Status& errmes)
+{
+    if (!takeYesNo(run,
+                   {{"Markowitz pivots in SP48", &yqmkow.on, false, "Will select Markowitz pivots in SP48",
+                     "Will not select Markowitz pivots in SP48"},
+                    {"sp48 use_original", &yq48or.on, false, "Will use original version of SP48 routines",
+                     "Will not use original version of SP48 routines"}},
+                   errmes)) {
+        return;
+    }
+    RunOptions& o = run.opt;
+    const bool sharing = yqmemwf.shareMemory != 0;
+    int32_t found = 0;
+    char letter = ' ';
+    if (!takeLetter(run, "sp48 compress", 4, "yfn", found, letter, errmes)) return;
+    if (found != 0) {
+        o.sp48Compress = letter == 'y' ? TextView("yes") : letter == 'f' ? TextView("few") : TextView("no");
+        if (!say(letter == 'y'   ? TextView("(Will do compressions in SP48A.)")
+                 : letter == 'f' ? TextView("(Will do only a FEW compressions in SP48A.)")
+                                 : TextView("(Will NOT do compressions in SP48A.)"),
+                 errmes)) {
+            return;
+        }
+    } else if (sharing) {
+        o.sp48Compress = "yes";
+        if (!say("(Will do compressions in SP48A %t.)", errmes, "since are sharing memory")) return;
+    }
+    if (!takeLetter(run, "sp48 increase_mmnz", 4, "smfv", found, letter, errmes)) return;
+    if (found != 0) {
+        struct Rate { char letter; TextView word; TextView echo; };
+        for (const Rate& r : {Rate{'s', "slow", "(Will increase MMNZ slowly in SP48.)"},
+                              Rate{'m', "medium", "(Will increase MMNZ at a medium rate in SP48.)"},
+                              Rate{'f', "fast", "(Will increase MMNZ fast in SP48.)"},
+                              Rate{'v', "veryfast", "(Will increase MMNZ very fast in SP48.)"}}) {
+            if (r.letter != letter) continue;
+            o.increaseMmnz = r.word;
+            say(r.echo, errmes);
+        }
+    } else if (sharing) {
+        o.increaseMmnz = "medium";
+        say("(Will increase MMNZ at a medium rate in SP48 %t.)", errmes, "since are sharing memory");
+    }
+}
+
+void takeTranspose(OptionRun& run, Status& errmes)
+{
+    takeYesNo(run,
+              {{"LU decompose transpose", &run.opt.LUTRAN, false, "Will LU decompose transpose of LHS Matrix",
+                "Will LU decompose the usual LHS Matrix (not its transpose)"}},
+              errmes);
+}
+
+void takeArithmetic(OptionRun& run, Status& errmes)
+{
+    int32_t found = 0;
+    char letter = ' ';
+    if (!takeLetter(run, "arithmetic problems", 4, "fw", found, letter, errmes) || found == 0) return;
+    zkbas1.arithFatal = letter == 'f';
+    say(letter == 'f' ? TextView("\\n (Arithmetic problems will be fatal.)")
+                      : TextView("\\n (Arithmetic problems will not be fatal.)"),
+        errmes);
+}
+
+void takePostsim(OptionRun& run, Status& errmes)
+{
+    takeYesNo(run, {{"postsim", &run.opt.NPSOPT, true, "Will do postsim processing", "Will NOT do postsim processing"}},
+              errmes);
+}
+
+}  // namespace
+
+void yqopcf(TextView kind, RunOptions& opt, ZkcmRecord& cm, TextView banner, Status& errmes)
+{
+    if (!sameText(kind, "yq")) {
+        errmes = "E-Unexpected CALLER";
+        zkpger(0);
+        return peretm("YQOPCF", errmes);
+    }
+    OptionRun run{opt, cm, banner, FText<512>(), 0};
+    commandFileStem(run);
+    using Step = void (*)(OptionRun&, Status&);
+    for (Step step : {takeLogFile, takeFirstYesNo, refuseNscNse, takeEchoAll, takeSecondYesNo, takeAssertions,
+                      takeRequiredFigures, takeDisplaySettings, takeThirdYesNo, takeNewtonReports,
+                      takeSubintervalLetters, takeShockAndLevels, takeListingFiles, takeCheckOnRead,
+                      takeDuplicateHeaders, takeRandomize, takeReadStyle, takeComplementarity,
+                      takeShocksAndSingular, takeInitialise, takeShareMemory, takeSp48, takeTranspose,
+                      takeArithmetic, takePostsim}) {
+        step(run, errmes);
+        if (errmes.failed()) return;  // each step wrote its trace line
+    }
+}

@@ -1,0 +1,90 @@
+// Option statements of the Command file and what the run can do with them: `yqopcf`
+// applies every option statement to the run settings and echoes each setting given;
+// `yqpop` reconciles the switches that leave parts of the run out with what the model
+// holds; `tbcdpd` lists what the run can do and stops a run that can do nothing.
+// The run settings that live in no shared record are held by the main program in one
+// `RunOptions`; the shared ones are in command/optionrecords.h.
+#pragma once
+
+#include <cstdint>
+
+#include "command/cmdreader.h"
+#include "command/optionrecords.h"
+#include "foundation/ftext.h"
+#include "foundation/status.h"
+
+// The main program's run settings that the options menu and the option statements set.
+struct RunOptions {
+    int32_t LOGOK = 1;          // the run's output still goes to the temporary log
+    int32_t NOSIM = 0;          // no simulation
+    char EAA = ' ';             // echo all activity: 'y', 'n', or blank (decided by yqpop)
+    int32_t keepZerosStep1 = 0; // keep zero coefficients on step 1
+    int32_t keepZerosLater = 0; // keep zero coefficients on steps 2, 3, ...
+    int32_t DWS = 0;            // displays and terminal writes at all steps (two copies)
+    int32_t DWST = 0;
+    FText<3> TWORD{"row"};      // terminal-write order, "row" or "col"
+    int32_t NEQ = 0;            // leave out equations, displays, writes, final updates, assertions
+    int32_t NDS = 0;
+    int32_t NWR = 0;
+    int32_t NUD = 0;
+    int32_t NAS = 0;
+    int32_t RQF = 0;            // required figures; 0 the default accuracy
+    int32_t NEL = 0;            // no element labels on text files
+    int32_t USE48 = 1;          // use SP48 (0: SP28)
+    int32_t NEWTMT = 0;         // Newton's method chosen in the options menu
+    int32_t SUI = 0;            // save updated formula(initial) data
+    char SSL = 'n';             // subinterval solutions: 'a' all, 'l' last, 'n' none
+    char SUP = 'n';             // subinterval updates: likewise
+    int32_t dolevl = 1;         // levels results on the Solution file
+    int32_t CLOSST = 0;         // Closure Information file requested, and its name
+    FText<512> closureInfoName;
+    int32_t SVIREQ = 0;         // SVI file requested, and its name
+    FText<512> sviName;
+    int32_t randomize = 1;      // seed the random numbers at the start
+    int32_t SERTAB = 1;         // set elements read in FRIND style (0: flexible)
+    int32_t cplApprox = 1;      // complementarity: do the approximate run
+    int32_t cplReport = 1;      // report state changes
+    int32_t cplSteps = -1;      // Euler steps of the approximate run (-1 not given)
+    float cplMinFraction = 0.005f;  // smallest fraction of a redone step
+    char cplApproxSubtotal = ' ';   // approximate solution as a subtotal: 'f', 'l', 'n' or blank
+    int32_t autoShocks = 1;     // apply automatic shocks
+    int32_t coeffShareable = 1; // coefficients may share memory
+    FText<3> sp48Compress{"no"};        // "yes", "few" or "no"
+    FText<8> increaseMmnz{"fast"};      // "slow", "medium", "fast" or "veryfast"
+    int32_t LUTRAN = 0;         // LU decompose the transpose
+    int32_t NPSOPT = 0;         // no post-simulation processing
+
+    // Set by the options menu.
+    int32_t cmfInUse = 0;       // input comes from a Command file, open on cmfUnit
+    int32_t cmfUnit = 0;
+    int32_t SIMNEQ = 0;         // equations without a simulation
+    int32_t firstSetting = 1;   // two settings whose meaning lies with the main program,
+    int32_t secondSetting = 0;  // set to 1 and 0 at the start of the options menu,
+    int32_t finishSetting = 1;  // and one set to 1 when the menu finishes
+    void reset() { *this = RunOptions(); }
+};
+
+// Display, write and assertion counts that `yqpop` combines: count := count + added - removed.
+struct ActionCounts {
+    int32_t count = 0;
+    int32_t added = 0;
+    int32_t removed = 0;
+};
+
+// Applies the option statements of the stored Command file `cm` to the settings. `kind`
+// is the program kind ("yq"); `banner` heads a new log file.
+void yqopcf(TextView kind, RunOptions& opt, ZkcmRecord& cm, TextView banner, Status& errmes);
+
+// Reconciles the options with the model: sets the equations (EQSOLV), displays (DODS),
+// writes (DOWR) and assertions (DOAS) switches, settles simulation (MODSIM), final updates
+// (UPDMOD) and doing them (DOUD), the echo of all activity and equations-only (SIMNEQ).
+void yqpop(int32_t& EQSOLV, int32_t& DODS, int32_t& DOWR, int32_t& DOAS, int32_t& MODSIM, int32_t& UPDMOD,
+           int32_t& DOUD, const RunOptions& opt, int32_t& echo, int32_t& SIMNEQ, ActionCounts& displays,
+           ActionCounts& writes, ActionCounts& assertions, int32_t ntransfers, int32_t complementarities,
+           int32_t postsim, Status& errmes);
+
+// Lists on `unit` (0: terminal and log) what the run can do; with `stop` a run that can
+// do nothing ends with "E-No actions to carry out".
+void tbcdpd(int32_t unit, int32_t nblocks, int32_t condensed, int32_t original, int32_t ndisplays, int32_t nwrites,
+            int32_t nassertions, int32_t ntransfers, int32_t eqfile, int32_t stop, int32_t simulation,
+            Status& errmes);

@@ -1,0 +1,37 @@
+// Basic options: the run-wide switches settled before any model work (batch run, brief
+// prompts, log file, Stored-input file, store-inputs file, Report file, keeping the
+// temporary log, files to delete at the end). `zkpbop` switches one option with every
+// file it opens or closes, `zksbop` applies the choice at the end of the dialogue.
+// The option state is the shared record `zkbopState`, held for the dialogue's callers.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/ftext.h"
+#include "foundation/status.h"
+
+struct ZkbopRecord {
+    int32_t batch = 0;         // BAT: stop at the first invalid input
+    int32_t briefPrompts = 0;  // BPR
+    char stiState = 'n';       // 'n' none, 'u' STI in use, 'a' ASI in use
+    int32_t storeInputs = 0;   // SIF
+    int32_t logFlag = 0;       // LOG
+    int32_t tempLog = 1;       // the temporary log still holds the output so far
+    int32_t report = 0;        // RPT
+    int32_t keepTempLog = 0;   // KLG
+    void reset() { *this = ZkbopRecord(); }
+};
+inline ZkbopRecord zkbopState;
+
+// 1 when `code` is exactly one of "bat", "bpr", "asi", "sti", "sif", "log", "rpt", "klg",
+// "dro", "dre" (lower case), else 0.
+void zkbop(TextView code, int32_t& answer, Status& errmes);
+// The option named after a "?": its code (cut to `codeLength`), whether it is a basic
+// option, and whether all help is asked for ("?").
+void zkibop(TextView line, int32_t codeLength, TextRef option, int32_t& known, int32_t& all, Status& errmes);
+// Switches one option on (sign '+') or off ('-'); `result` gets the one-line confirmation.
+void zkpbop(char sign, TextView code, int32_t& batch, int32_t& briefPrompts, char& stiState, int32_t& storeInputs,
+            int32_t& logFlag, TextRef result, TextView programName, int32_t& tempLog, int32_t& report,
+            int32_t& keepTempLog, Status& errmes);
+// Applies the choice at the end of the dialogue.
+void zksbop(int32_t batch, int32_t briefPrompts, Status& errmes);

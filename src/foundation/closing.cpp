@@ -1,0 +1,290 @@
+// Closing and positioning the files on units. The closers also work while the run is
+// stopping after an error: then (or when the status text already holds an error) every
+// step is tried, its failures pass silently and the first error stays in the status text.
+// Shared records: reads the unit table's temporary-copy letters and marks units "nottempc"
+// (zkuni2Table); reads the stopping flag and the Report file (zkrun, zkruni); keeps the
+// nominated files in run flags 20 and 22, run integers 6 and 7 and zkdfroNames.
+#include "foundation/closing.h"
+
+#include <string>
+
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/runflags.h"
+#include "foundation/unitio.h"
+#include "foundation/units.h"
+
+namespace {
+
+constexpr int kDeleteAtOkFlag = 20;
+constexpr int kDeleteAtErrorFlag = 22;
+constexpr int kLongestKindText = 612;
+
+// Failures pass silently while the run is stopping or after an earlier error.
+bool tolerantMode(const Status& errmes)
+{
+    bool stopping = false;
+    zkistp(stopping);
+    return stopping || errmes.failed();
+}
+
+void writeNote(TextView line) { zktowe("t", 0, "x", line); }
+
+// "<text><unit in 6 characters><end>", the form of the lines that name a unit.
+std::string unitLine(TextView text, int32_t unit, TextView end)
+{
+    std::string line(text.sv());
+    line += sixWide(unit).view().sv();
+    line += end.sv();
+    return line;
+}
+
+void writeIostatLine(int code) { writeNote(unitLine("      (IOSTAT value is ", code, ").")); }
+
+// Whether the file on `unit` is a temporary converted copy, by the unit table.
+void isTempCopy(int32_t unit, bool& copy, Status& status)
+{
+    FText<6> letter;
+    int32_t lunit = unit;
+    zkuni2("tempc?", lunit, letter, status);
+    copy = !status.failed() && letter[0] == 'y';
+}
+
+// Reads one record or line; the input/output status value of the read.
+int readOneRecord(int32_t unit, bool formatted)
+{
+    if (!formatted) return unitio::skipRecord(unit);
+    std::string line;
+    return unitio::readLine(unit, line);
+}
+
+void reportEndseqReadError(int32_t unit, int code, Status& errmes)
+{
+    Status own;
+    zkto2("\\n  **STOP since error during read from unit number %i.", "\\n     (IOSTAT value is %i.)", " ", " ", unit,
+          code, own);
+    errmes = "E-Read error";
+    peretm("ENDSEQ", errmes);
+}
+
+struct NominatedEntry {
+    int flag;
+    int integer;
+    FText<512>* name;
+};
+
+bool findNominated(TextView action, NominatedEntry& entry, bool& query)
+{
+    const bool ok = action.len() >= 2 && (action[1] == 'o' || action[1] == 'e') && trimmedLength(action) == 2;
+    if (!ok || (action[0] != 's' && action[0] != '?')) return false;
+    query = action[0] == '?';
+    entry = action[1] == 'o' ? NominatedEntry{kDeleteAtOkFlag, runint::kDeleteAtOkUnit, &zkdfroNames.okName}
+                             : NominatedEntry{kDeleteAtErrorFlag, runint::kDeleteAtErrorUnit, &zkdfroNames.errorName};
+    return true;
+}
+
+}  // namespace
+
+void zkflatun(int32_t unit, bool report, TextView mode, bool& connected, Status& errmes)
+{
+    const bool tolerant = tolerantMode(errmes);
+    connected = unitio::isConnected(unit);
+    if (connected || !report) return;
+    if (tolerant) {
+        writeNote(unitLine(" [ZKFLATUN. %% There is no file connected to unit ", unit, "]"));
+    } else {
+        writeNote("");
+        writeNote(unitLine(" [ %% There is no file connected to unit ", unit, "]"));
+    }
+    zktun(unit);
+    if (tolerant) return;
+    errmes = "E-No file connected to unit";
+    if (!sameText(mode, "fatal")) zkpger(0);
+    peretm("ZKFLATUN", errmes);
+}
+
+void clseq(int32_t unit, TextView status, Status& errmes)
+{
+    const bool tolerant = tolerantMode(errmes);
+    bool connected = false;
+    zkflatun(unit, true, "internal", connected, errmes);
+    if (errmes.failed() && !tolerant) return peret("CLSEQ");
+    zkrew(unit, errmes);
+    if (errmes.failed() && !tolerant) return peret("CLSEQ");
+    clfile(unit, status, errmes);
+    if (errmes.failed() && !tolerant) return peret("CLSEQ");
+}
+
+void clfile(int32_t unit, TextView status, Status& errmes)
+{
+    const bool tolerant = tolerantMode(errmes);
+    bool connected = false;
+    zkflatun(unit, true, "internal", connected, errmes);
+    if (errmes.failed() && !tolerant) return peret("CLFILE");
+
+    bool keep = sameText(status, "keep");
+    if (!keep && !sameText(status, "delete")) {
+        if (!tolerant) {
+            zkpger(0);
+            writeNote(" Status must be lowercase 'keep' or 'delete'");
+            errmes = "E-Unexpected status";
+            return peretm("CLFILE", errmes);
+        }
+        keep = true;
+        writeNote(" (In subroutine CLFILE,");
+        writeNote("  status set to 'keep' for file in fatal error situation.)");
+    }
+
+    if (keep) {  // a converted temporary copy never survives its closing
+        Status enquiry;
+        bool copy = false;
+        isTempCopy(unit, copy, enquiry);
+        if (enquiry.failed() && !tolerant) {
+            errmes = enquiry;
+            return peret("CLFILE");
+        }
+        keep = !copy;
+    }
+
+    const int code = unitio::close(unit, keep);
+    if (code != unitio::kOk) {
+        if (tolerant) return;
+        writeNote("");
+        writeNote(unitLine("   ** ERROR closing file attached to unit number ", unit, "."));
+        writeIostatLine(code);
+        zktios(code);
+        errmes = "E-Error closing unit";
+        return peretm("CLFILE", errmes);
+    }
+
+    Status mark;
+    int32_t lunit = unit;
+    FText<6> unused;
+    zkuni2("nottempc", lunit, unused, mark);
+    if (mark.failed() && !tolerant) {
+        errmes = mark;
+        peret("CLFILE");
+    }
+}
+
+void zkrew(int32_t unit, Status& errmes)
+{
+    const int code = unitio::rewind(unit);
+    if (code == unitio::kOk || errmes.failed()) return;
+    writeNote("");
+    writeNote(unitLine("   ** ERROR rewinding file attached to unit number ", unit, "."));
+    zktun(unit);
+    writeIostatLine(code);
+    zktios(code);
+    errmes = "E-ERROR REWINDING FILE";
+    peretm("ZKREW", errmes);
+}
+
+void zkbsp(int32_t unit, int32_t nrec, Status& errmes)
+{
+    for (int32_t k = 1; k <= nrec; ++k) {
+        const int code = unitio::backspace(unit);
+        if (code == unitio::kOk) continue;
+        Status own;
+        zkto2("\\n  ** ERROR backspacing file attached to unit number %i.", "\\n     (IOSTAT value is %i.)", " ", " ",
+              unit, code, own);
+        zktun(unit);
+        zktios(code);
+        errmes = "E-ERROR backspacing file";
+        return peretm("ZKBSP", errmes);
+    }
+}
+
+void zkwndf(int32_t unit, Status& errmes)
+{
+    const int code = unitio::endfile(unit);
+    if (code == unitio::kOk) return;
+    zkefer(unit, code, errmes);
+    peretm("ZKWNDF", errmes);
+}
+
+void endseq(int32_t unit, TextView kind, bool& done, Status& errmes)
+{
+    const bool formatted = sameTextIgnoringCase(kind, "formatted");
+    if (!formatted && !sameTextIgnoringCase(kind, "header") && !sameTextIgnoringCase(kind, "unformatted")) {
+        errmes = "E-UNEXPECTED FILE TYPE";
+        return peretm("ENDSEQ", errmes);
+    }
+    done = false;
+    zkrew(unit, errmes);
+    if (errmes.failed()) return peret("ENDSEQ");
+
+    int32_t count = 0;
+    int code;
+    while ((code = readOneRecord(unit, formatted)) == unitio::kOk) ++count;
+    if (code != unitio::kEndOfFile) return reportEndseqReadError(unit, code, errmes);
+
+    zkrew(unit, errmes);
+    if (errmes.failed()) return peret("ENDSEQ");
+    for (int32_t k = 1; k <= count; ++k) {
+        code = readOneRecord(unit, formatted);
+        if (code == unitio::kOk) continue;
+        if (code != unitio::kEndOfFile) return reportEndseqReadError(unit, code, errmes);
+        Status own;
+        zkto("\\n Premature end-of-file on second pass", own);
+        zkto2("  (Unit number is %i, IOSTAT value is %i.)", "\\x", " ", " ", unit, code, own);
+        errmes = "E-Premature EOF";
+        return peretm("ENDSEQ", errmes);
+    }
+    done = true;
+}
+
+void zkdfro(TextView action, bool& set, int32_t& unit, TextRef name, Status& errmes)
+{
+    NominatedEntry entry{};
+    bool query = false;
+    if (!findNominated(action, entry, query)) {
+        if (errmes.failed()) return;
+        std::string text = "E-Unexpected ACTION ";
+        text += action.trimmed().sv();
+        errmes = TextView(text);
+        zkpger(0);
+        return peretm("ZKDFRO", errmes);
+    }
+    char& letter = zkrun.flag(entry.flag);
+    int32_t& storedUnit = zkruni(entry.integer);
+    if (query) {
+        set = letter == 'y';
+        name = set ? entry.name->view() : TextView();
+        unit = storedUnit;
+        return;
+    }
+    letter = set ? 'y' : 'n';
+    storedUnit = set ? unit : runint::kUnitNotSet;
+    *entry.name = set ? name.view() : TextView();
+}
+
+void zkfnrp(TextView kind, int32_t unit, Status& errmes)
+{
+    const bool tolerant = tolerantMode(errmes);
+    bool open = false;
+    int32_t reportUnit = 0;
+    Status own;
+    zkrpt(open, reportUnit, own);
+    if (own.failed() && !tolerant) {
+        errmes = own;
+        return peret("ZKFNRP");
+    }
+    if (!open) return;
+
+    if (!unitio::isConnected(unit)) {
+        if (errmes.failed()) return;
+        writeNote("");
+        writeNote(unitLine("   ** INQUIRE ERROR on unit number ", unit, "."));
+        writeIostatLine(unitio::kNotConnected);
+        errmes = "E-INQUIRE ERROR";
+        return peretm("ZKFNRP", errmes);
+    }
+    FText<512> name = TextView(unitio::connectedName(unit));
+    std::string line(kind.sub(1, kLongestKindText).sv());
+    line += " = ";
+    line += name.view().sv();
+    if (tolerant) return zktowe("f", reportUnit, "a", line);
+    zktow("f", reportUnit, "a", line, errmes);
+    if (errmes.failed()) peret("ZKFNRP");
+}

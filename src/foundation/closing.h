@@ -1,0 +1,42 @@
+// Closing and positioning the files on units: close keeping or deleting, rewind,
+// backspace, end-of-file record, positioning after the last record, the connection
+// test, the files nominated for deletion at the end of the run, and the Report-file
+// line naming a file.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/ftext.h"
+#include "foundation/status.h"
+
+// The two files nominated for deletion when the run ends ok or with an error; their
+// set letters and units live in the run flags and run integers.
+struct ZkdfroRecord {
+    FText<512> okName;
+    FText<512> errorName;
+    void reset()
+    {
+        okName.blank();
+        errorName.blank();
+    }
+};
+inline ZkdfroRecord zkdfroNames;
+
+// Closes a sequential file ("keep" or "delete"): tests the connection, rewinds, closes.
+void clseq(int32_t unit, TextView status, Status& errmes);
+// Closes the unit ("keep" or "delete"); a temporary converted copy is always deleted.
+void clfile(int32_t unit, TextView status, Status& errmes);
+// Rewinds the unit.
+void zkrew(int32_t unit, Status& errmes);
+// Backspaces the unit `nrec` records (nothing when `nrec` <= 0).
+void zkbsp(int32_t unit, int32_t nrec, Status& errmes);
+// Writes an end-of-file record: the file ends at the current position.
+void zkwndf(int32_t unit, Status& errmes);
+// Positions the file after its last record; kind "header", "formatted" or "unformatted".
+void endseq(int32_t unit, TextView kind, bool& done, Status& errmes);
+// Tests whether a file is connected to the unit, reporting a missing one when asked.
+void zkflatun(int32_t unit, bool report, TextView mode, bool& connected, Status& errmes);
+// Keeps ("so", "se") or returns ("?o", "?e") the file to delete at an ok or error end.
+void zkdfro(TextView action, bool& set, int32_t& unit, TextRef name, Status& errmes);
+// Writes "<kind> = <name of the file on the unit>" to the Report file when one is open.
+void zkfnrp(TextView kind, int32_t unit, Status& errmes);

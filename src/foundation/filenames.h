@@ -1,0 +1,44 @@
+// File names: the suffix of each kind of file, temporary names, and the small operations
+// that take a name apart (its length, enclosing quotes, a suffix at its end, its last
+// suffix replaced). Temporary names are claimed by creating their file exclusively, so
+// that two requests never receive the same name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/ftext.h"
+#include "foundation/status.h"
+
+// The 4-character suffix of the file kind named by `codeword` (".sl4" for "sln").
+void zksuf(TextView codeword, TextRef suffix, int32_t& suflen, Status& errmes);
+// A temporary name "zkxx1" ... "zkx99" followed by `suffix`, naming no existing file.
+void zktmpn(TextView suffix, TextRef name, Status& errmes);
+// The same, never equal (ignoring case) to `avoid`.
+void zktmn2(TextView suffix, TextView avoid, TextRef name, Status& errmes);
+// A new file name in the "TEMP" directory: "g", the start day in 3 digits, a counter, `suffix`.
+void zklahtmn(TextView suffix, TextRef name, Status& errmes);
+// `filename` with its last suffix (from its last '.') replaced by `newsuffix`.
+void zkcfe(TextView filename, TextView newsuffix, TextRef newname, Status& errmes);
+// The position of the last `c` in the whole declared length of `text`.
+void zkfplc(TextView text, char c, bool& found, int32_t& pos, Status& errmes);
+// `filename` with a short last suffix replaced by `newsuffix` (which begins with '.').
+void zkdfln(TextView filename, TextView newsuffix, bool& changed, TextRef newname, Status& errmes);
+// The length of `filename` without trailing blanks (1 for a blank name).
+int32_t nlfnam(TextView filename, Status& errmes);
+// Removes `suffix` (ignoring case) from the end of `filename`, after removing enclosing quotes.
+void zkomsf(TextRef filename, TextView suffix, Status& errmes);
+// Removes the double quotes that enclose `filename`.
+void zkomq(TextRef filename, Status& errmes);
+
+// A temporary name stands as an empty file from the moment it is handed out until its
+// first opening as a new file replaces it: the names so claimed and not yet opened.
+struct ZktmpRecord {
+    std::vector<std::string> names;
+    void reset();
+};
+inline ZktmpRecord zktmpClaims;
+// Whether `name` is a claimed temporary name; the claim ends here. The opening of a new
+// file asks this before it replaces an existing file, and replaces a claim silently.
+bool releaseTemporaryClaim(TextView name);

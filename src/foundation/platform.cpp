@@ -1,0 +1,341 @@
+// Clock, dates, platform constants, where the program runs, and the memory probe.
+// Reads the stopping flag (run flag 21); writes the program path and current directory
+// of the basic run values `zkbas1`.
+#include "foundation/platform.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "foundation/basicvalues.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/runflags.h"
+#include "foundation/textlen.h"
+#include "foundation/utilities.h"
+
+namespace {
+
+constexpr int kPathLength = 512;  // program path and current directory
+constexpr int kTimeDateLength = 26;
+constexpr int kTimeDateMinimum = 40;
+
+constexpr std::string_view kMonthNames[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                         "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+constexpr int32_t kDaysBeforeMonth[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+
+void fail(TextView name, TextView message, bool notice, Status& errmes)
+{
+    errmes = message;
+    if (notice) zkpger(0);
+    peretm(name, errmes);
+}
+
+// The dates and times are composed even when the run is failing or stopping: a part that
+// cannot be had keeps its question marks.
+bool tolerant(const Status& errmes)
+{
+    bool stopping = false;
+    zkistp(stopping);
+    return errmes.failed() || stopping;
+}
+
+bool localNow(std::tm& now)
+{
+    const std::time_t t = std::time(nullptr);
+    return t != static_cast<std::time_t>(-1) && localtime_r(&t, &now) != nullptr;
+}
+
+// Two digits with a leading zero.
+std::string twoDigits(int n)
+{
+    return {static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
+}
+
+}  // namespace
+
+void zkcpu(float& seconds, Status& /*errmes*/)
+{
+    // The timer of the CPU reports is the CPU time the process has used.
+    std::timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    seconds = static_cast<float>(static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9);
+}
+
+void zkdate(TextRef date, Status& errmes)
+{
+    std::string text = "\?\?-\?\?\?-\?\?\?\?";  // until the date is known
+    std::tm now{};
+    if (localNow(now)) {
+        Status monthStatus;
+        FText<3> mon;
+        zkmnth(twoDigits(now.tm_mon + 1), mon, monthStatus);
+        if (monthStatus.failed() && !tolerant(errmes)) {
+            errmes = monthStatus;
+            return peret("ZKDATE");
+        }
+        text = twoDigits(now.tm_mday) + "-" + mon.str() + "-" + std::to_string(now.tm_year + 1900);
+    }
+    date.assign(text);
+}
+
+void zktime(TextRef time, Status& /*errmes*/)
+{
+    std::string text = "\?\?:\?\?:\?\?";  // until the time is known
+    std::tm now{};
+    if (localNow(now)) text = twoDigits(now.tm_hour) + ":" + twoDigits(now.tm_min) + ":" + twoDigits(now.tm_sec);
+    time.assign(text);
+}
+
+void zktdc(TextRef text, Status& errmes)
+{
+    const bool quiet = tolerant(errmes);
+    if (!quiet && text.len() < kTimeDateLength) return fail("ZKTDC", "E-TMDATE too short", true, errmes);
+    if (!quiet && text.len() < kTimeDateMinimum) return fail("ZKTDC", "E-LEN(TMDATE) problem", true, errmes);
+    FText<11> date;
+    FText<8> time;
+    Status partStatus;
+    zkdate(date, partStatus);
+    if (partStatus.failed() && !quiet) {
+        errmes = partStatus;
+        return peret("ZKTDC");
+    }
+    zktime(time, partStatus);
+    text.assign("at " + time.str() + " on " + date.str());
+}
+
+void zkmnth(TextView mm, TextRef mon, Status& errmes)
+{
+    for (int month = 1; month <= 12; ++month) {
+        if (sameText(mm, twoDigits(month))) {
+            mon.assign(kMonthNames[month - 1]);
+            return;
+        }
+    }
+    mon.assign("\?\?\?");
+    if (!errmes.failed()) fail("ZKMNTH", "E-Unexpected MM", true, errmes);
+}
+
+void zkcmn(TextView mon, int32_t& month, bool& ok)
+{
+    ok = false;
+    for (int i = 0; i < 12; ++i) {
+        if (sameText(mon, kMonthNames[i])) {
+            month = i + 1;
+            ok = true;
+            return;
+        }
+    }
+}
+
+int32_t zkdno(int32_t month, int32_t day, int32_t year)
+{
+    if (month < 1 || month > 12) return 0;
+    const bool leapDay = year % 4 == 0 && month > 2;
+    return kDaysBeforeMonth[month - 1] + day + (leapDay ? 1 : 0);
+}
+
+int32_t zkyno(int32_t yy) { return yy < 90 ? 2000 + yy : 1900 + yy; }
+
+void zkbnf1(TextView key, int32_t& value, Status& errmes)
+{
+    struct Constant {
+        std::string_view key;
+        int32_t value;
+    };
+    static constexpr Constant kConstants[] = {
+        {"ff", 12},        {"mmrli", 8000},   {"mmrlr", 8000},
+        {"mmrlch", 30000}, {"mmrdr", 200},    {"tab", 9},
+        {"page width", 80}, {"page length", 58}, {"chprl", 4},
+        {"chpi", 4},       {"machf", 6},      {"mxrecl", 32000},
+        {"max read length", 512}, {"case-sensitive file names", 0}, {"ctrlz", 26},
+        {"dirsep", '/'},  // the directory separator of this platform
+    };
+    for (const Constant& c : kConstants) {
+        if (sameText(key, c.key)) {
+            value = c.value;
+            return;
+        }
+    }
+    fail("ZKBNF1", "E-Unexpected key", true, errmes);
+}
+
+void zkbnfc(TextView key, TextRef text, int32_t& length, Status& errmes)
+{
+    struct Constant {
+        std::string_view key;
+        std::string_view text;
+    };
+    static constexpr Constant kConstants[] = {
+        {"npch", "\x01"},
+        {"max real", "3.39E38"},
+        {"min real", "-3.39E38"},
+        {"max int", "2147483647"},
+        {"min int", "-2147483647"},
+    };
+    for (const Constant& c : kConstants) {
+        if (sameText(key, c.key)) {
+            text.assign(c.text);
+            length = std::min(static_cast<int32_t>(c.text.size()), static_cast<int32_t>(text.len()));
+            return;
+        }
+    }
+    zkto1("\\n Unexpected KEY '%t'.", key, 0, errmes);
+    if (errmes.failed()) return peret("ZKBNFC");
+    fail("ZKBNFC", "E-Unexpected key", false, errmes);
+}
+
+void zkpncd(Status& errmes)
+{
+    zkbas1.exePath.blank();
+    zkbas1.exePathFound = false;
+    zkbas1.currentDir.blank();
+    zkbas1.currentDirFound = false;
+    zklapncd(errmes);
+    if (errmes.failed()) return peret("ZKPNCD");
+}
+
+namespace {
+
+// Full path of the running program; false when it cannot be had or is longer than 512.
+bool programPath(std::string& path)
+{
+    char buffer[kPathLength + 1];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer);
+    if (n <= 0 || n > kPathLength) return false;
+    path.assign(buffer, static_cast<std::size_t>(n));
+    return true;
+}
+
+bool currentDirectory(std::string& dir)
+{
+    char buffer[kPathLength + 1];
+    if (getcwd(buffer, sizeof buffer) == nullptr) return false;
+    dir = buffer;
+    return dir.size() <= kPathLength;
+}
+
+// Stores a place that was looked up, with whether it was found, and reports it.
+void recordPlace(bool found, const std::string& place, FText<kPathLength>& stored, bool& storedFound,
+                 TextView foundTemplate, TextView missingTemplate, Status& errmes)
+{
+    storedFound = found;
+    if (!found) return zkto(missingTemplate, errmes);
+    stored = place;
+    zkto1(foundTemplate, place, 0, errmes);
+}
+
+}  // namespace
+
+void zklapncd(Status& errmes)
+{
+    std::string path;
+    const bool pathFound = programPath(path);
+    recordPlace(pathFound, path, zkbas1.exePath, zkbas1.exePathFound, "\\n Full path name of running EXE is: %s",
+                "\\n Cannot find full pathname of running EXE.", errmes);
+    if (errmes.failed()) return peret("ZKLAPNCD");
+    std::string dir;
+    const bool dirFound = currentDirectory(dir);
+    recordPlace(dirFound, dir, zkbas1.currentDir, zkbas1.currentDirFound, "\\n Current directory is: %s\\n",
+                "\\n Cannot find current directory.\\n", errmes);
+    if (errmes.failed()) return peret("ZKLAPNCD");
+}
+
+namespace {
+
+// Reads the number after `key` in a "key: value kB" line of /proc/meminfo, in bytes.
+bool meminfoBytes(std::string_view key, uint64_t& bytes)
+{
+    std::ifstream in("/proc/meminfo");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.compare(0, key.size(), key) != 0) continue;
+        bytes = std::strtoull(line.c_str() + key.size(), nullptr, 10) * 1024;
+        return true;
+    }
+    return false;
+}
+
+// Reads one number from a control-group file; false for "max" or an absent file.
+bool cgroupBytes(const char* file, uint64_t& bytes)
+{
+    std::ifstream in(file);
+    std::string word;
+    if (!(in >> word) || word == "max") return false;
+    bytes = std::strtoull(word.c_str(), nullptr, 10);
+    return true;
+}
+
+// The most memory the probe lets itself count as allocatable: what the system says is
+// still available, within the process's control group. An allocation succeeding on a
+// system that promises more than it has (overcommit) is not taken as memory to be had.
+uint64_t probeCeiling()
+{
+    uint64_t ceiling = 0;
+    if (!meminfoBytes("MemAvailable:", ceiling)) {
+        ceiling = static_cast<uint64_t>(sysconf(_SC_AVPHYS_PAGES)) * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+    }
+    uint64_t limit = 0;
+    uint64_t used = 0;
+    if (cgroupBytes("/sys/fs/cgroup/memory.max", limit) && cgroupBytes("/sys/fs/cgroup/memory.current", used)) {
+        ceiling = std::min(ceiling, limit > used ? limit - used : 0);
+    }
+    return ceiling;
+}
+
+// Tries to allocate `reals` reals of `bytesPerReal` bytes and releases them again.
+bool canAllocate(int64_t reals, int32_t bytesPerReal, uint64_t ceiling)
+{
+    const auto bytes = static_cast<uint64_t>(reals) * static_cast<uint64_t>(bytesPerReal);
+    if (bytes > ceiling) return false;
+    void* block = std::malloc(bytes);
+    if (block == nullptr) return false;
+    std::free(block);
+    return true;
+}
+
+}  // namespace
+
+void zkhmem(TextView text, float& megabytes, Status& errmes)
+{
+    int32_t bytesPerReal = 0;
+    zkbnf1("chprl", bytesPerReal, errmes);
+    if (errmes.failed()) return peret("ZKHMEM");
+    const uint64_t ceiling = probeCeiling();
+    const int64_t largest = INT32_MAX - INT32_MAX % 4;
+    int64_t success = 0;  // the largest count allocated
+    int64_t failure = 0;  // the smallest count refused; 0 while none
+    // Doubling from one megabyte until the first refusal (halving while nothing succeeds).
+    for (int64_t n = 1048576 / bytesPerReal; n >= 4;) {
+        n -= n % 4;
+        if (canAllocate(n, bytesPerReal, ceiling)) {
+            success = n;
+            if (n == largest) break;
+            n = std::min(2 * n, largest);
+        } else if (success > 0) {
+            failure = n;
+            break;
+        } else {
+            n /= 2;
+        }
+    }
+    // Bisection until the bounds are within ten megabytes.
+    if (failure > 0) {
+        while (failure - success > 10485760 / bytesPerReal) {
+            const int64_t middle = (success + failure) / 2;
+            (canAllocate(middle, bytesPerReal, ceiling) ? success : failure) = middle;
+        }
+    }
+    megabytes = static_cast<float>(static_cast<double>(bytesPerReal) * static_cast<double>(success) / 1048576.0);
+    FText<9> amount;
+    rtoch(megabytes, 0, amount, errmes);
+    if (!errmes.failed()) {
+        zkto2("\\n (Are approx %t Mb of allocatable memory available", "\\n %t.)", amount, text, 0, 0, errmes);
+    }
+    if (errmes.failed()) return peret("ZKHMEM");
+}

@@ -1,0 +1,36 @@
+// Clock, dates, platform constants, where the program runs, and the memory probe.
+// Reads and writes the run integers 49 and 50 (start date) of `zkruni` and the program
+// path and current directory of the basic run values `zkbas1`.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/ftext.h"
+#include "foundation/status.h"
+
+// Seconds since midnight of the start day (CPU time of the process in this build).
+void zkcpu(float& seconds, Status& errmes);
+// Current date as DD-MON-YYYY, cut to the text's length.
+void zkdate(TextRef date, Status& errmes);
+// Current time as hh:mm:ss, cut to the text's length.
+void zktime(TextRef time, Status& errmes);
+// "at " + time + " on " + date; the text must hold at least 40 characters.
+void zktdc(TextRef text, Status& errmes);
+// Month number text "01".."12" to "JAN".."DEC".
+void zkmnth(TextView mm, TextRef mon, Status& errmes);
+// "JAN".."DEC" (upper case) to 1..12 with ok true; anything else: ok false, month unchanged.
+void zkcmn(TextView mon, int32_t& month, bool& ok);
+// Day number within the year of a date; 0 for a month outside 1 to 12.
+int32_t zkdno(int32_t month, int32_t day, int32_t year);
+// Four-digit year of a two-digit year (below 90: 2000s, else 1900s).
+int32_t zkyno(int32_t yy);
+// Integer platform constant by key ("mmrli", "page width", "dirsep", ...).
+void zkbnf1(TextView key, int32_t& value, Status& errmes);
+// Text platform constant by key ("max real", "npch", ...) with its length.
+void zkbnfc(TextView key, TextRef text, int32_t& length, Status& errmes);
+// Clears and looks up again the program's full path and the current directory.
+void zkpncd(Status& errmes);
+// Looks up the program's full path and the current directory into `zkbas1` and reports them.
+void zklapncd(Status& errmes);
+// Estimates how many megabytes can still be allocated and reports it with `text`.
+void zkhmem(TextView text, float& megabytes, Status& errmes);

@@ -1,0 +1,315 @@
+// Start-up and stop of the run (zkstrt, zkstop, zkcbop, echprv, relinf): the start state
+// of every run setting, the command line and its basic options, the banner; at the end the
+// pending reports, the closing of the Stored-input, store-inputs, log and Report files,
+// the nominated files, the closing summary and the exit status.
+// Resets and fills the run flags and integers (`zkrun`, `zkruni`), the unit table, the
+// input channels, the nominated files, the basic-option state (`zkbopState`) and the
+// arithmetic-problem mode of `zkbas1` and the duplicate-header policy; sets the stopping
+// flag (run flag 21) and repeats the duplicate-header warning at the end.
+#include "foundation/startstop.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "command/openfile.h"
+#include "command/zkpbop.h"
+#include "foundation/arith.h"
+#include "foundation/basicvalues.h"
+#include "foundation/closing.h"
+#include "foundation/cmdline.h"
+#include "foundation/errtrace.h"
+#include "foundation/inputchannels.h"
+#include "foundation/messages.h"
+#include "foundation/platform.h"
+#include "foundation/runflags.h"
+#include "foundation/textlen.h"
+#include "foundation/unitio.h"
+#include "foundation/units.h"
+#include "harray/modelrecords.h"
+
+namespace {
+
+constexpr TextView kRelease = "<VORTANE  Release 9.0   April 2005>";
+constexpr int32_t kReleaseNumber = 90000;
+constexpr int32_t kArithmeticProblemsListed = 20;
+
+// Records the start date as day number within the year (run integer 49) and year (50).
+void recordStartDate(Status& errmes)
+{
+    FText<11> date;
+    zkdate(date, errmes);
+    if (errmes.failed()) return;
+    bool dayOk = false;
+    bool yearOk = false;
+    bool monthOk = false;
+    int32_t day = 0;
+    int32_t year = 0;
+    int32_t month = 0;
+    zkctip(date.sub(1, 2), dayOk, day, errmes);
+    if (!errmes.failed()) zkctip(date.sub(8, 11), yearOk, year, errmes);
+    if (errmes.failed()) return;
+    zkcmn(date.sub(4, 6), month, monthOk);
+    if (!dayOk || !yearOk || !monthOk) return;
+    zkruni(runint::kStartDayNumber) = zkdno(month, day, year);
+    zkruni(runint::kStartYear) = year;
+}
+
+// Every run setting in its start state (the run-flag defaults in their fixed order).
+void resetRunSettings(int32_t version, TextView kind, Status& errmes)
+{
+    zkrun.reset();
+    zkruni.reset();
+    zkspvi(version);
+    zksapn('b');
+    char letter = ' ';
+    int32_t unit1 = 0;
+    int32_t unit2 = 0;
+    int32_t count = 0;
+    zkstil("b", 'n', letter, unit1, unit2, count, errmes);
+    if (errmes.failed()) return;
+    recordStartDate(errmes);
+    if (errmes.failed()) return;
+    zksprn(kind, errmes);
+    if (errmes.failed()) return;
+    zksstp(false);
+    int32_t warnings = 0;
+    zkwrn("st", warnings);
+    int32_t unit = 0;
+    zkunit("begin", unit, errmes);
+    if (errmes.failed()) return;
+    bool none = false;
+    int32_t noUnit = 0;
+    FText<512> noName;
+    zkdfroNames.reset();
+    zkdfro("so", none, noUnit, noName, errmes);
+    if (!errmes.failed()) zkdfro("se", none, noUnit, noName, errmes);
+    zkscmp();
+    char policy = 'd';
+    char seen = 'n';
+    zkdphs("s", policy, seen, 0, errmes);
+    if (errmes.failed()) return;
+    zktlogFile.reset();
+    zkbopState.reset();
+}
+
+// A count right-justified in `width` characters.
+std::string rightJustified(int32_t n, int width)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%*d", width, static_cast<int>(n));
+    return text;
+}
+
+void line(TextView text) { zktowe("t", 0, "x", text); }
+
+// A pending arithmetic problem, and the count of those met in warning mode.
+void reportArithmeticProblems(Status& errmes)
+{
+    bool found = false;
+    FText<128> description;
+    zkaprb(true, found, description);
+    if (found) {
+        line(zkbas1.arithFatal ? TextView("%% Have encountered the arithmetic problem:")
+                               : TextView("%%WARNING. Have encountered the arithmetic problem:"));
+        line(description);
+        if (!errmes.failed()) errmes = zkbas1.arithFatal ? TextView("E-Arithmetic problem") : TextView("W-Arithmetic problem");
+    }
+    const int32_t count = zkbas1.arithCount;
+    if (zkbas1.arithFatal || count <= 0) return;
+    line(" ");
+    line(" %%WARNING. There have been " + rightJustified(count, count > 9999 ? 9 : 4) + " arithmetic problems.");
+    if (count > kArithmeticProblemsListed) {
+        line(" Search for \"arithmetic problem\" in your LOG file");
+        line("  to see the first " + rightJustified(kArithmeticProblemsListed, 5) + " of these.");
+    } else {
+        line(" Search for \"arithmetic problem\" in your LOG file to see them.");
+    }
+    if (errmes.failed()) return;
+    int32_t one = 1;
+    zkwrn("in", one);
+    errmes = "W-Have been arithmetic problems";
+}
+
+// The Stored-input and store-inputs files are kept.
+void closeInputFiles(Status& errmes)
+{
+    char state = 'n';
+    int32_t unit = 0;
+    Status own;
+    zksti(state, unit, own);
+    if (state != 'n') clseq(unit, "keep", errmes);
+    bool storing = false;
+    zksif(storing, unit, own);
+    if (!storing) return;
+    zkiefn(0, unit, "Inputs are stored on file", own);
+    clseq(unit, "keep", errmes);
+}
+
+// The file nominated for deletion at an ok end ("?o") or an end with error ("?e").
+void settleNominatedFile(TextView action, bool deleteIt, TextView note, Status& errmes)
+{
+    bool set = false;
+    int32_t unit = 0;
+    FText<512> name;
+    Status own;
+    zkdfro(action, set, unit, name, own);
+    if (!set) return;
+    if (deleteIt) {
+        line(" ");
+        line(note);
+        line("(Specified file is " + name.trimmedStr());
+    }
+    clseq(unit, deleteIt ? TextView("delete") : TextView("keep"), errmes);
+}
+
+// The log file: its name on the terminal, "This run ended" at its end, then closed.
+void closeLog(bool silent, Status& errmes)
+{
+    char state = 'n';
+    int32_t unit = 0;
+    Status own;
+    zklog(state, unit, own);
+    if (state != 'l' && state != 'b') return;
+    zkslog(false, 0, ' ', own);
+    if (!silent) zkiefn(0, unit, "Output has also been written to log file", own);
+    FText<40> when;
+    zktdc(when, own);
+    zktowe("f", unit, "a", " ");
+    zktowe("f", unit, "a", "This run ended " + when.trimmedStr());
+    clseq(unit, "keep", errmes);
+}
+
+void closeReport(Status& errmes)
+{
+    bool open = false;
+    int32_t unit = 0;
+    Status own;
+    zkrpt(open, unit, own);
+    if (!open) return;
+    if (errmes.failed()) {
+        zktowe("f", unit, "a", "Status = error");
+        zktowe("f", unit, "a", "Error = " + errmes.trimmedStr());
+    } else {
+        zktowe("f", unit, "a", "Status = ok");
+    }
+    clseq(unit, "keep", errmes);
+}
+
+void reportWarnings(const Status& errmes)
+{
+    int32_t warnings = 0;
+    zkwrn("hm", warnings);
+    if (warnings <= 0) return;
+    line(" (There were " + rightJustified(warnings, 9) + " warnings.)");
+    line(" (If you have a LOG file, search for '%%W' to see them.)");
+    if (!errmes.warned()) return;
+    line(" (The last was:");
+    line("  '" + errmes.sub(3, errmes.len()).trimmedStr() + "')");
+}
+
+}  // namespace
+
+void relinf(TextRef text)
+{
+    text = kRelease;
+    zkruni(runint::kRelease) = kReleaseNumber;
+}
+
+void echprv(TextView banner, Status& errmes)
+{
+    FText<35> release;
+    relinf(release);
+    zkto1("\\n%t", banner, 0, errmes);
+    if (!errmes.failed()) zkto1("  This program accesses some of the routines in the %s", "VORTANE software release", 0, errmes);
+    if (!errmes.failed()) zkto1("%t\\n", release, 0, errmes);
+    if (errmes.failed()) peret("ECHPRV");
+}
+
+void writeLogCreationLines(int32_t unit, TextView banner, Status& errmes)
+{
+    FText<40> when;
+    zktdc(when, errmes);
+    if (errmes.failed()) return;
+    FText<35> release;
+    relinf(release);
+    zktog("f", unit, "\\n This VORTANE log file was created %t by the program",
+          "\\n  %t\\n which accesses some of the routines in", " the VORTANE software release\\n  %t\\n", when, banner,
+          release, 0, 0, 0.0f, 0.0f, errmes);
+}
+
+void zkcbop(TextView banner, bool verbose, [[maybe_unused]] bool fromcmd, Status& errmes)
+{
+    // The menu (fromcmd false) is never shown at start-up in this program: the options
+    // come from the command line only.
+    const bool logKey = zkcmdl.logGiven || zkcmdl.lonGiven;
+    if (verbose && (zkcmdl.stiGiven || zkcmdl.cmfGiven || logKey)) {
+        zkto("\\n (Processing command line options.)\\n", errmes);
+        if (errmes.failed()) return peret("ZKCBOP");
+    }
+    ZkbopRecord& s = zkbopState;
+    s.reset();
+    if (zkcmdl.stiGiven || zkcmdl.cmfGiven) s.batch = 1;
+    const auto apply = [&](TextView code) {
+        FText<70> reply;
+        zkpbop('+', code, s.batch, s.briefPrompts, s.stiState, s.storeInputs, s.logFlag, reply, banner, s.tempLog,
+               s.report, s.keepTempLog, errmes);
+        if (!errmes.failed()) zkto1("%t", reply, 0, errmes);
+    };
+    if (logKey) apply("log");
+    if (!errmes.failed() && zkcmdl.stiGiven) apply("sti");
+    if (!errmes.failed()) zksbop(s.batch, s.briefPrompts, errmes);
+    if (!errmes.failed() && logKey) zktlg(s.tempLog, s.keepTempLog, errmes);
+    if (errmes.failed()) peret("ZKCBOP");
+}
+
+void zkstrt(TextView banner, bool menu, TextView kind, int32_t version, Status& errmes)
+{
+    errmes.clear();
+    resetRunSettings(version, kind, errmes);
+    if (!errmes.failed()) zktlog(banner, errmes);
+    if (!errmes.failed()) zkpcml(kind, errmes);
+    if (errmes.failed()) return peret("ZKSTRT");
+
+    const ZkcmdlRecord& c = zkcmdl;
+    if (menu || c.stiGiven || c.logGiven || c.lonGiven) {
+        const bool fromcmd = !menu || c.extraCount > 0 || c.inCount > 0 || c.outCount > 0;
+        zkcbop(banner, true, fromcmd, errmes);
+        if (errmes.failed()) return peret("ZKSTRT");
+    }
+    echprv(banner, errmes);
+    if (!errmes.failed()) zkpncd(errmes);
+    if (errmes.failed()) return peret("ZKSTRT");
+    zkbas1.arithFatal = true;
+    zkbas1.arithCount = 0;
+}
+
+void zkstop(Status& errmes)
+{
+    zksstp(true);
+    char policy = ' ';
+    char seen = ' ';
+    zkdphs("m", policy, seen, 0, errmes);
+    reportArithmeticProblems(errmes);
+    closeInputFiles(errmes);
+    settleNominatedFile("?o", !errmes.failed(), "(Ran ok so deleting specified file)", errmes);
+    settleNominatedFile("?e", errmes.failed(), "(Ran with error so deleting specified file)", errmes);
+
+    bool silent = false;
+    Status own;
+    zksil(silent, own);
+    char state = 'n';
+    int32_t unit = 0;
+    zklog(state, unit, own);
+    if (state == 'l' && !silent) zkslog(true, unit, 'b', own);
+
+    line(" ");
+    line(errmes.failed() ? TextView(" (The program terminated with an error.)")
+                         : TextView(" (The program has completed without error.)"));
+    reportWarnings(errmes);
+    line(" ");
+    closeLog(silent, errmes);
+    closeReport(errmes);
+    unitio::closeAll();
+    std::exit(errmes.failed() ? 1 : 0);
+}

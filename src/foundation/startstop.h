@@ -1,0 +1,45 @@
+// Start-up and stop of the run: `zkstrt` puts the run settings into their start state,
+// opens the temporary log, reads the command line and applies its basic options;
+// `zkstop` ends every run, normal or failed, with its closing lines and exit status.
+// Between them the temporary log is either copied into the user's log (`zkplog`) or
+// deleted (`zktlg`).
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/ftext.h"
+#include "foundation/status.h"
+
+// The temporary log that catches all output until the user's log file takes over.
+struct ZktlogRecord {
+    int32_t unit = 0;  // its unit while it is open, else 0
+    void reset() { unit = 0; }
+};
+inline ZktlogRecord zktlogFile;
+
+// Start-up: run flags and integers, start date, temporary log, command line, basic
+// options from the command line, banner, program path. `menu` asks for the basic-options
+// menu at every start (false in this program).
+void zkstrt(TextView banner, bool menu, TextView kind, int32_t version, Status& errmes);
+// Ends the run with exit status 1 after an error ('E'), else 0; never returns.
+[[noreturn]] void zkstop(Status& errmes);
+// Opens the temporary log and writes its creation lines.
+void zktlog(TextView banner, Status& errmes);
+// Copies the temporary log into the file open on `unit` and deletes the temporary log.
+void zkplog(int32_t unit, Status& errmes);
+// Ends the temporary log when `open` (deleting it unless `keep`), marks it closed and
+// names the log file on the Report file.
+void zktlg(int32_t& open, int32_t keep, Status& errmes);
+// The library's release text (35 characters); sets run integer 14 to 90000.
+void relinf(TextRef text);
+// Writes the banner lines.
+void echprv(TextView banner, Status& errmes);
+// Writes the creation lines that begin every log file to the file open on `unit`: when
+// it was created, by which program (`banner`) and with which release of the library.
+void writeLogCreationLines(int32_t unit, TextView banner, Status& errmes);
+// Applies the basic options given on the command line ("-log" or "-lon", then "-sti").
+void zkcbop(TextView banner, bool verbose, bool fromcmd, Status& errmes);
+// Seeds the random-number generator afresh from the clock when `flag` is true.
+void zksrnd(int32_t dummy, bool flag, Status& errmes);
+// u x a + (1 - u) x b for u drawn uniformly from [0, 1).
+float zkrand(float a, float b);

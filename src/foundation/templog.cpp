@@ -1,0 +1,134 @@
+// The temporary log (zktlog, zkplog, zktlg): a file with a temporary name that catches
+// all output from the first line of the run until the user's log file takes it over
+// (copied up to the marker line, then deleted) or the run decides it needs none.
+// Writes `zktlogFile`, the log state and unit (run flag 19, run integer 3) and switches
+// the reporting of file openings (run flag 15) off while it opens its file.
+#include <string>
+
+#include "command/openfile.h"
+#include "foundation/closing.h"
+#include "foundation/errtrace.h"
+#include "foundation/filenames.h"
+#include "foundation/messages.h"
+#include "foundation/runflags.h"
+#include "foundation/startstop.h"
+#include "foundation/unitio.h"
+#include "foundation/units.h"
+
+namespace {
+
+constexpr int kOpenAttempts = 200;
+constexpr TextView kMarker = "$$$XYXYXY$$$";
+
+void unexpectedLogState(TextView name, Status& errmes)
+{
+    errmes = "E-Unexpected TLOGCH";
+    zkpger(0);
+    peretm(name, errmes);
+}
+
+// Copies the temporary log's lines up to the marker into `unit`.
+void copyUpToMarker(int32_t temporary, int32_t unit, Status& errmes)
+{
+    std::string text;
+    for (;;) {
+        const int iostat = unitio::readLine(temporary, text);
+        if (iostat == unitio::kEndOfFile) {
+            zkeofe(temporary, errmes);
+            return peretm("ZKPLOG", errmes);
+        }
+        if (iostat != unitio::kOk) {
+            zkrerr(temporary, iostat, errmes);
+            errmes = "E--READ ERROR";
+            return peretm("ZKPLOG", errmes);
+        }
+        const TextView line(text);
+        if (sameText(line, kMarker)) return;
+        const int written = unitio::writeLine(unit, line.trimmed().sv());
+        if (written != unitio::kOk) {
+            zkwerr(unit, written, errmes);
+            return peretm("ZKPLOG", errmes);
+        }
+    }
+}
+
+}  // namespace
+
+void zktlog(TextView banner, Status& errmes)
+{
+    int32_t unit = 0;
+    zkunit("new", unit, errmes);
+    if (errmes.failed()) return peret("ZKTLOG");
+    FText<4> suffix;
+    int32_t suffixLength = 0;
+    zksuf("log", suffix, suffixLength, errmes);
+    if (errmes.failed()) return peret("ZKTLOG");
+
+    zksefo(false);
+    int32_t ok = 0;
+    for (int attempt = 1; attempt <= kOpenAttempts && ok != 1; ++attempt) {
+        FText<512> name;
+        zktmn2(suffix, " ", name, errmes);
+        if (errmes.failed()) break;
+        int32_t width = 0;
+        opseq2(unit, name, "nwk", "formatted", 0, width, ok, true, errmes);
+        if (errmes.failed()) break;
+    }
+    zksefo(true);
+    if (errmes.failed()) return peret("ZKTLOG");
+    if (ok != 1) {
+        errmes = "E-Unable to open temporary log file";
+        return peretm("ZKTLOG", errmes);
+    }
+
+    zkslog(true, unit, 'b', errmes);
+    if (errmes.failed()) return peret("ZKTLOG");
+    zktlogFile.unit = unit;
+    writeLogCreationLines(unit, banner, errmes);
+    if (errmes.failed()) return peret("ZKTLOG");
+}
+
+void zkplog(int32_t unit, Status& errmes)
+{
+    bool silent = false;
+    zksil(silent, errmes);
+    char state = 'n';
+    int32_t logUnit = 0;
+    if (!errmes.failed()) zklog(state, logUnit, errmes);
+    if (errmes.failed()) return peret("ZKPLOG");
+    if (state != (silent ? 'l' : 'b') || zktlogFile.unit == 0) return unexpectedLogState("ZKPLOG", errmes);
+
+    const int32_t temporary = zktlogFile.unit;
+    const int written = unitio::writeLine(temporary, kMarker.sv());
+    if (written != unitio::kOk) {
+        zkwerr(temporary, written, errmes);
+        return peretm("ZKPLOG", errmes);
+    }
+    zkrew(temporary, errmes);
+    if (errmes.failed()) return peret("ZKPLOG");
+    copyUpToMarker(temporary, unit, errmes);
+    if (errmes.failed()) return;
+    clseq(temporary, "delete", errmes);
+    if (errmes.failed()) return peret("ZKPLOG");
+    zktlogFile.reset();
+}
+
+void zktlg(int32_t& open, int32_t keep, Status& errmes)
+{
+    if (open != 0) {
+        char state = 'n';
+        int32_t unit = 0;
+        zklog(state, unit, errmes);
+        if (errmes.failed()) return peret("ZKTLG");
+        if (state != 'b') return unexpectedLogState("ZKTLG", errmes);
+        if (keep == 0) {
+            clseq(zktlogFile.unit, "delete", errmes);
+            if (errmes.failed()) return peret("ZKTLG");
+            zkslog(false, 0, ' ', errmes);
+            zktlogFile.reset();
+        }
+        open = 0;
+    }
+    zklfrp(errmes);
+    if (errmes.failed()) return peret("ZKTLG");
+}

@@ -1,0 +1,559 @@
+// The platform file layer: a table of connections from unit numbers to open files, with
+// the record framing of each form of connection. Sequential files follow the usual rules
+// of sequential units: writing a record makes it the last of the file, an end of file
+// reached by a read is passed back over by one backspace, and a backspace at the start
+// does nothing. Reads never trust a length field further than the file bears it out.
+// Shared state: the connection table and the console streams of this file only.
+#include "foundation/unitio.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <memory>
+
+#include "foundation/records.h"
+
+namespace unitio {
+
+namespace {
+
+constexpr int kLargestUnit = 99999;
+constexpr std::size_t kMarkerBytes = 4;            // an unformatted record's byte count
+constexpr std::size_t kLongestLine = 1u << 20;     // characters of a text line kept
+constexpr std::size_t kBufferBytes = 1u << 16;
+
+enum class LastOp { None, Read, Write };
+
+struct Connection {
+    std::FILE* file = nullptr;
+    std::string name;
+    OpenOptions options;
+    bool readOnly = false;
+    LastOp last = LastOp::None;
+    bool afterEnd = false;  // a read met the end of the file (or an end of file was written)
+    std::unique_ptr<char[]> buffer;
+};
+
+std::map<int, Connection>& table()
+{
+    static std::map<int, Connection> units;
+    return units;
+}
+
+std::FILE* terminalOut = nullptr;
+std::FILE* terminalIn = nullptr;
+
+Connection* find(int unit)
+{
+    auto it = table().find(unit);
+    return it == table().end() ? nullptr : &it->second;
+}
+
+bool isSequential(const Connection& c)
+{
+    return c.options.form == Form::Formatted || c.options.form == Form::Unformatted;
+}
+
+int64_t position(Connection& c)
+{
+    return static_cast<int64_t>(ftello(c.file));
+}
+
+bool seekTo(Connection& c, int64_t pos)
+{
+    return fseeko(c.file, static_cast<off_t>(pos), SEEK_SET) == 0;
+}
+
+bool readExactly(Connection& c, void* bytes, std::size_t count)
+{
+    return std::fread(bytes, 1, count, c.file) == count;
+}
+
+int64_t currentSize(Connection& c)
+{
+    if (c.last == LastOp::Write && std::fflush(c.file) != 0) return -1;
+    struct stat st;
+    if (fstat(fileno(c.file), &st) != 0) return -1;
+    return static_cast<int64_t>(st.st_size);
+}
+
+// The C library asks for a positioning call between a write and a read; it also flushes
+// what was written. Switching to None settles the stream before a positioning of our own.
+bool switchTo(Connection& c, LastOp op)
+{
+    if (c.last != op && c.last != LastOp::None && fseeko(c.file, 0, SEEK_CUR) != 0) return false;
+    c.last = op;
+    return true;
+}
+
+bool truncateAt(Connection& c, int64_t pos)
+{
+    if (std::fflush(c.file) != 0) return false;
+    return ftruncate(fileno(c.file), static_cast<off_t>(pos)) == 0;
+}
+
+// A text file whose last line lacks its newline gets one before a line is appended,
+// so that the new line does not run on from the old one.
+int endLastLine(Connection& c, int64_t pos)
+{
+    if (pos == 0) return kOk;
+    char last = '\n';
+    if (!seekTo(c, pos - 1) || !readExactly(c, &last, 1) || !seekTo(c, pos)) return kPositionFailed;
+    if (last != '\n' && std::fputc('\n', c.file) == EOF) return kWriteFailed;
+    return kOk;
+}
+
+// A sequential write makes its record the last of the file: whatever followed the
+// position goes. Only the first write after a read or a positioning needs the test.
+int prepareSequentialWrite(Connection& c)
+{
+    if (c.readOnly) return kWriteFailed;
+    const bool wasWriting = c.last == LastOp::Write;
+    if (!switchTo(c, LastOp::Write)) return kPositionFailed;
+    c.afterEnd = false;
+    if (wasWriting) return kOk;
+    const int64_t pos = position(c);
+    const int64_t size = currentSize(c);
+    if (pos < 0 || size < 0) return kPositionFailed;
+    if (pos < size && !truncateAt(c, pos)) return kPositionFailed;
+    return c.options.form == Form::Formatted ? endLastLine(c, pos) : kOk;
+}
+
+int prepareRead(Connection& c, Form form)
+{
+    if (c.options.form != form) return kWrongForm;
+    if (!switchTo(c, LastOp::Read)) return kPositionFailed;
+    return kOk;
+}
+
+// One line of text without its newline and without a trailing carriage return. Only the
+// first kLongestLine characters are kept; the rest of a longer line is passed over.
+int readTextLine(std::FILE* in, std::string& line)
+{
+    line.clear();
+    int ch;
+    bool any = false;
+    while ((ch = getc_unlocked(in)) != EOF) {
+        any = true;
+        if (ch == '\n') break;
+        if (line.size() < kLongestLine) line.push_back(static_cast<char>(ch));
+    }
+    if (ch == EOF && std::ferror(in)) return kReadFailed;
+    if (!any) return kEndOfFile;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return kOk;
+}
+
+int writeTextLine(std::FILE* out, std::string_view line)
+{
+    if (std::fwrite(line.data(), 1, line.size(), out) != line.size() || std::fputc('\n', out) == EOF)
+        return kWriteFailed;
+    return kOk;
+}
+
+bool readMarker(Connection& c, int32_t& value)
+{
+    unsigned char b[kMarkerBytes];
+    if (!readExactly(c, b, kMarkerBytes)) return false;
+    value = getInt32LE(b);
+    return true;
+}
+
+// Reads the leading byte count of the record at the position and checks that the whole
+// record (both counts and the bytes) lies within the file.
+int readRecordHeader(Connection& c, int64_t start, std::size_t& count)
+{
+    const int64_t size = currentSize(c);
+    if (size < 0) return kReadFailed;
+    if (start >= size) {
+        c.afterEnd = true;
+        return kEndOfFile;
+    }
+    int32_t n = 0;
+    if (!readMarker(c, n) || n < 0) return kReadFailed;
+    if (start + static_cast<int64_t>(2 * kMarkerBytes) + n > size) return kReadFailed;
+    count = static_cast<std::size_t>(n);
+    return kOk;
+}
+
+int readTrailer(Connection& c, std::size_t count)
+{
+    int32_t n = 0;
+    if (!readMarker(c, n) || n < 0 || static_cast<std::size_t>(n) != count) return kReadFailed;
+    return kOk;
+}
+
+// Leaves the unit at `start` (after a damaged record, so the file stays usable).
+int failAt(Connection& c, int64_t start, int code)
+{
+    return seekTo(c, start) || code != kOk ? code : kPositionFailed;
+}
+
+// Moves over the record at `start` without reading its bytes, checking both counts.
+int passRecord(Connection& c, int64_t start, std::size_t& count)
+{
+    if (const int code = readRecordHeader(c, start, count); code != kOk) return code;
+    if (!seekTo(c, start + static_cast<int64_t>(kMarkerBytes + count))) return kReadFailed;
+    return readTrailer(c, count);
+}
+
+// Scans back from `pos` for the start of the text line that ends before it.
+int64_t startOfPreviousLine(Connection& c, int64_t pos)
+{
+    char buf[4096];
+    int64_t end = pos;
+    bool skippedNewline = false;
+    while (end > 0) {
+        const int64_t from = end > static_cast<int64_t>(sizeof buf) ? end - static_cast<int64_t>(sizeof buf) : 0;
+        const std::size_t n = static_cast<std::size_t>(end - from);
+        if (!seekTo(c, from) || !readExactly(c, buf, n)) return -1;
+        for (std::size_t i = n; i-- > 0;) {
+            if (buf[i] != '\n') continue;
+            const int64_t at = from + static_cast<int64_t>(i);
+            if (at == pos - 1 && !skippedNewline) {
+                skippedNewline = true;  // the newline that ends the previous line
+                continue;
+            }
+            return at + 1;
+        }
+        end = from;
+    }
+    return 0;
+}
+
+int backspaceUnformatted(Connection& c, int64_t pos)
+{
+    if (pos < static_cast<int64_t>(2 * kMarkerBytes)) return kPositionFailed;
+    int32_t n = 0;
+    if (!seekTo(c, pos - static_cast<int64_t>(kMarkerBytes)) || !readMarker(c, n) || n < 0) return kPositionFailed;
+    const int64_t start = pos - static_cast<int64_t>(2 * kMarkerBytes) - n;
+    if (start < 0) return kPositionFailed;
+    int32_t lead = 0;
+    if (!seekTo(c, start) || !readMarker(c, lead) || lead != n) return kPositionFailed;
+    return seekTo(c, start) ? kOk : kPositionFailed;
+}
+
+const char* openMode(const OpenOptions& o, bool readOnly)
+{
+    switch (o.disposition) {
+    case Disposition::Old: return readOnly ? "rb" : "r+b";
+    case Disposition::New: return "w+b";
+    case Disposition::NewExclusive: return "w+bx";
+    }
+    return "rb";
+}
+
+bool isDirectory(const std::string& name)
+{
+    struct stat st;
+    return stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::FILE* terminalOutput() { return terminalOut ? terminalOut : stdout; }
+
+}  // namespace
+
+int open(int unit, std::string_view name, const OpenOptions& options)
+{
+    if (unit < 1 || unit > kLargestUnit) return kBadUnit;
+    if (find(unit)) return kAlreadyConnected;
+    if (options.form == Form::Direct && options.recordLength < 1) return kWrongForm;
+    const std::string path(name);
+    // A name with a NUL byte would open another file than the one named.
+    if (path.empty() || path.find('\0') != std::string::npos || isDirectory(path)) return kOpenFailed;
+
+    bool readOnly = options.readOnly && options.disposition == Disposition::Old;
+    std::FILE* f = std::fopen(path.c_str(), openMode(options, readOnly));
+    // An existing file that may not be written is still opened, for reading only.
+    if (!f && options.disposition == Disposition::Old && !readOnly && (errno == EACCES || errno == EROFS)) {
+        readOnly = true;
+        f = std::fopen(path.c_str(), "rb");
+    }
+    if (!f) return errno == EEXIST ? kExists : kOpenFailed;
+
+    Connection c;
+    c.file = f;
+    c.name = path;
+    c.options = options;
+    c.readOnly = readOnly;
+    c.buffer = std::make_unique<char[]>(kBufferBytes);
+    std::setvbuf(f, c.buffer.get(), _IOFBF, kBufferBytes);
+    table().emplace(unit, std::move(c));
+    return kOk;
+}
+
+int close(int unit, bool keep)
+{
+    auto it = table().find(unit);
+    if (it == table().end()) return kOk;
+    const std::string name = it->second.name;
+    const bool closed = std::fclose(it->second.file) == 0;
+    table().erase(it);
+    if (!keep && ::unlink(name.c_str()) != 0) return kCloseFailed;
+    return closed ? kOk : kCloseFailed;
+}
+
+bool isConnected(int unit) { return find(unit) != nullptr; }
+
+std::string connectedName(int unit)
+{
+    const Connection* c = find(unit);
+    return c ? c->name : std::string();
+}
+
+Form connectedForm(int unit)
+{
+    const Connection* c = find(unit);
+    return c ? c->options.form : Form::Formatted;
+}
+
+int32_t recordLength(int unit)
+{
+    const Connection* c = find(unit);
+    return c && c->options.form == Form::Direct ? c->options.recordLength : 0;
+}
+
+int rewind(int unit)
+{
+    Connection* c = find(unit);
+    if (!c) return kOk;
+    if (c->options.form == Form::Direct) return kWrongForm;
+    if (!switchTo(*c, LastOp::None) || !seekTo(*c, 0)) return kPositionFailed;
+    c->afterEnd = false;
+    return kOk;
+}
+
+int backspace(int unit)
+{
+    Connection* c = find(unit);
+    if (!c) return kNotConnected;
+    if (!isSequential(*c)) return kWrongForm;
+    if (!switchTo(*c, LastOp::None)) return kPositionFailed;
+    if (c->afterEnd) {  // back over the end of file only: the position is after the last record
+        c->afterEnd = false;
+        return kOk;
+    }
+    const int64_t pos = position(*c);
+    if (pos < 0) return kPositionFailed;
+    if (pos == 0) return kOk;
+    if (c->options.form == Form::Unformatted) return backspaceUnformatted(*c, pos);
+    const int64_t start = startOfPreviousLine(*c, pos);
+    return start >= 0 && seekTo(*c, start) ? kOk : kPositionFailed;
+}
+
+int endfile(int unit)
+{
+    Connection* c = find(unit);
+    if (!c) return kNotConnected;
+    if (!isSequential(*c)) return kWrongForm;
+    if (c->readOnly) return kWriteFailed;
+    if (!switchTo(*c, LastOp::Write)) return kPositionFailed;
+    const int64_t pos = position(*c);
+    if (pos < 0 || !truncateAt(*c, pos)) return kPositionFailed;
+    c->afterEnd = true;
+    return kOk;
+}
+
+int writeLine(int unit, std::string_view line)
+{
+    if (unit == kConsoleError) return writeConsoleError(line);
+    Connection* c = find(unit);
+    if (!c) return kNotConnected;
+    if (c->options.form != Form::Formatted) return kWrongForm;
+    if (const int code = prepareSequentialWrite(*c); code != kOk) return code;
+    return writeTextLine(c->file, line);
+}
+
+int readLine(int unit, std::string& line)
+{
+    line.clear();
+    Connection* c = find(unit);
+    if (!c) return kNotConnected;
+    if (const int code = prepareRead(*c, Form::Formatted); code != kOk) return code;
+    const int code = readTextLine(c->file, line);
+    if (code == kEndOfFile) c->afterEnd = true;
+    return code;
+}
+
+int writeRecord(int unit, const void* bytes, std::size_t count)
+{
+    Connection* c = find(unit);
+    if (!c) return kNotConnected;
+    if (c->options.form != Form::Unformatted) return kWrongForm;
+    if (count > static_cast<std::size_t>(INT32_MAX - 2 * kMarkerBytes)) return kRecordTooLong;
+    if (const int code = prepareSequentialWrite(*c); code != kOk) return code;
+    unsigned char marker[kMarkerBytes];
+    putInt32LE(marker, static_cast<int32_t>(count));
+    if (std::fwrite(marker, 1, kMarkerBytes, c->file) != kMarkerBytes ||
+        std::fwrite(bytes, 1, count, c->file) != count ||
+        std::fwrite(marker, 1, kMarkerBytes, c->file) != kMarkerBytes)
+        return kWriteFailed;
+    return kOk;
+}
+
+int readRecord(int unit, std::vector<unsigned char>& bytes)
+{
+    bytes.clear();
+    Connection* c = find(unit);
+    if (!c) return kNotConnected;
+    if (const int code = prepareRead(*c, Form::Unformatted); code != kOk) return code;
+    const int64_t start = position(*c);
+    std::size_t count = 0;
+    if (const int code = readRecordHeader(*c, start, count); code != kOk) return failAt(*c, start, code);
+    bytes.resize(count);
+    if (!readExactly(*c, bytes.data(), count) || readTrailer(*c, count) != kOk) {
+        bytes.clear();
+        return failAt(*c, start, kReadFailed);
+    }
+    return kOk;
+}
+
+int peekRecordLength(int unit, std::size_t& count)
+{
+    count = 0;
+    Connection* c = find(unit);
+    if (!c) return kNotConnected;
+    if (const int code = prepareRead(*c, Form::Unformatted); code != kOk) return code;
+    const int64_t start = position(*c);
+    const int code = passRecord(*c, start, count);
+    if (code != kOk) count = 0;
+    return failAt(*c, start, code);
+}
+
+int skipRecord(int unit)
+{
+    Connection* c = find(unit);
+    if (!c) return kNotConnected;
+    if (const int code = prepareRead(*c, Form::Unformatted); code != kOk) return code;
+    const int64_t start = position(*c);
+    std::size_t count = 0;
+    const int code = passRecord(*c, start, count);
+    return code == kOk ? kOk : failAt(*c, start, code);
+}
+
+int writeDirect(int unit, int32_t rec, const void* bytes, std::size_t count)
+{
+    Connection* c = find(unit);
+    if (!c) return kNotConnected;
+    if (c->options.form != Form::Direct) return kWrongForm;
+    if (c->readOnly) return kWriteFailed;
+    if (rec < 1) return kBadRecordNumber;
+    const std::size_t length = static_cast<std::size_t>(c->options.recordLength);
+    if (count > length) return kRecordTooLong;
+    if (!switchTo(*c, LastOp::Write) || !seekTo(*c, static_cast<int64_t>(rec - 1) * static_cast<int64_t>(length)))
+        return kPositionFailed;
+    if (std::fwrite(bytes, 1, count, c->file) != count) return kWriteFailed;
+    const int pad = c->options.textRecords ? ' ' : 0;
+    for (std::size_t i = count; i < length; ++i)
+        if (std::fputc(pad, c->file) == EOF) return kWriteFailed;
+    return kOk;
+}
+
+int readDirect(int unit, int32_t rec, void* bytes, std::size_t count)
+{
+    Connection* c = find(unit);
+    if (!c) return kNotConnected;
+    if (c->options.form != Form::Direct) return kWrongForm;
+    const int64_t length = c->options.recordLength;
+    if (count > static_cast<std::size_t>(length)) return kRecordTooLong;
+    const int64_t size = currentSize(*c);
+    if (size < 0) return kReadFailed;
+    if (rec < 1 || static_cast<int64_t>(rec) * length > size) return kBadRecordNumber;
+    if (!switchTo(*c, LastOp::Read) || !seekTo(*c, static_cast<int64_t>(rec - 1) * length)) return kPositionFailed;
+    return readExactly(*c, bytes, count) ? kOk : kReadFailed;
+}
+
+int readBytes(int unit, void* bytes, std::size_t count, std::size_t& got)
+{
+    got = 0;
+    Connection* c = find(unit);
+    if (!c) return kNotConnected;
+    if (const int code = prepareRead(*c, Form::Stream); code != kOk) return code;
+    got = std::fread(bytes, 1, count, c->file);
+    if (got == count) return kOk;
+    return std::ferror(c->file) ? kReadFailed : kEndOfFile;
+}
+
+int writeBytes(int unit, const void* bytes, std::size_t count)
+{
+    Connection* c = find(unit);
+    if (!c) return kNotConnected;
+    if (c->options.form != Form::Stream) return kWrongForm;
+    if (c->readOnly) return kWriteFailed;
+    if (!switchTo(*c, LastOp::Write)) return kPositionFailed;
+    return std::fwrite(bytes, 1, count, c->file) == count ? kOk : kWriteFailed;
+}
+
+int64_t fileSize(int unit)
+{
+    Connection* c = find(unit);
+    return c ? currentSize(*c) : -1;
+}
+
+bool fileExists(std::string_view name)
+{
+    struct stat st;
+    return !name.empty() && stat(std::string(name).c_str(), &st) == 0;
+}
+
+bool removeFile(std::string_view name)
+{
+    return !name.empty() && ::unlink(std::string(name).c_str()) == 0;
+}
+
+std::string iostatMessage(int iostat)
+{
+    switch (iostat) {
+    case kOk: return "";
+    case kEndOfFile: return "End of file";
+    case kNotConnected: return "No file is connected to the unit";
+    case kAlreadyConnected: return "The unit is already connected to a file";
+    case kOpenFailed: return "Cannot open the file (missing, a folder, or no permission)";
+    case kExists: return "The file already exists";
+    case kWrongForm: return "The operation does not fit the form or access of the connection";
+    case kReadFailed: return "Read error: the record is damaged or incomplete";
+    case kWriteFailed: return "Write error (is the disk full, or the file read-only?)";
+    case kRecordTooLong: return "The record is longer than the connection allows";
+    case kBadRecordNumber: return "The record number is outside the file";
+    case kCloseFailed: return "Cannot close or delete the file";
+    case kPositionFailed: return "Cannot position the file";
+    case kBadUnit: return "The unit number is outside the allowed range";
+    default: {
+        std::string text = "Unknown input/output error ";
+        return text += std::to_string(iostat);
+    }
+    }
+}
+
+void setTerminalOutput(std::FILE* out) { terminalOut = out; }
+void setTerminalInput(std::FILE* in) { terminalIn = in; }
+
+int writeTerminal(std::string_view line)
+{
+    std::FILE* out = terminalOutput();
+    const int code = writeTextLine(out, line);
+    return code == kOk && std::fflush(out) != 0 ? kWriteFailed : code;
+}
+
+int writeConsoleError(std::string_view line)
+{
+    std::fflush(terminalOutput());  // keep the two console streams in order
+    const int code = writeTextLine(stderr, line);
+    return code == kOk && std::fflush(stderr) != 0 ? kWriteFailed : code;
+}
+
+int readTerminal(std::string& line)
+{
+    std::fflush(terminalOutput());  // a prompt is seen before the answer is awaited
+    return readTextLine(terminalIn ? terminalIn : stdin, line);
+}
+
+void closeAll()
+{
+    for (auto& [unit, c] : table()) std::fclose(c.file);
+    table().clear();
+}
+
+}  // namespace unitio

@@ -1,0 +1,151 @@
+// The unit table: hands out the unit numbers 51 to 290 (lowest free first), takes them
+// back, and keeps each unit's description, output width and temporary-copy letter.
+// Shared record: zkuni2Table (read and written).
+#include "foundation/units.h"
+
+#include <cstdio>
+#include <string>
+
+#include "foundation/errtrace.h"
+#include "foundation/farray.h"
+#include "foundation/messages.h"
+#include "foundation/textlen.h"
+#include "foundation/utilities.h"
+
+namespace {
+
+constexpr int32_t kDefaultWidth = 80;
+constexpr int32_t kLargestWidth = 999;
+
+// Fails with `text` and the trace line, optionally after the internal-error notice.
+void fail(TextView text, bool notice, Status& errmes, TextView name = "ZKUNI2")
+{
+    errmes = text;
+    if (notice) zkpger(0);
+    peretm(name, errmes);
+}
+
+// The same with the refused action after `prefix`.
+void failWithAction(TextView prefix, TextView action, bool notice, TextView name, Status& errmes)
+{
+    std::string text(prefix.sv());
+    text += action.trimmed().sv();
+    fail(text, notice, errmes, name);
+}
+
+void beginTable()
+{
+    zkuni2Table.inUse.fill(0);
+    zkuni2Table.IsTempCopyOpen.fill('?');
+}
+
+void handOutUnit(int32_t& lunit, TextView undesc, Status& errmes)
+{
+    for (std::size_t i = 0; i < zkuni2Table.inUse.size(); ++i) {
+        if (zkuni2Table.inUse[i] != 0) continue;
+        zkuni2Table.inUse[i] = 1;
+        zkuni2Table.width[i] = kDefaultWidth;
+        zkuni2Table.UNDESC[i] = undesc;
+        zkuni2Table.IsTempCopyOpen[i] = 'n';
+        lunit = zkuni2Table.UN[i];
+        return;
+    }
+    fail("E - No unit numbers left", false, errmes);
+}
+
+bool isEntryAction(TextView action)
+{
+    return sameText(action, "end") || action[0] == 'w' || sameText(action, "desc") ||
+           sameText(action, "tempcopy") || sameText(action, "nottempc") || sameText(action, "tempc?");
+}
+
+// A width action "w<digits>": the digits after the 'w', at most 999.
+void setWidth(TextView action, int32_t& width, Status& errmes)
+{
+    int32_t length = 0;
+    tbsll(action, length, errmes);
+    int32_t value = 0;
+    zkchti(action.sub(2, length), value, errmes);
+    if (errmes.failed()) return peret("ZKUNI2");
+    width = value > kLargestWidth ? kLargestWidth : value;
+}
+
+void tellTempCopy(std::size_t i, int32_t lunit, TextRef undesc, Status& errmes)
+{
+    const char letter = zkuni2Table.IsTempCopyOpen[i];
+    if (letter == 'y' || letter == 'n') {
+        undesc.assign(TextView(&letter, 1));
+        return;
+    }
+    std::string line = "ZKUNI2. ACTION=tempc?. UNIT=";
+    line += sixWide(lunit).view().sv();
+    line += ". UNDESC=";
+    line += zkuni2Table.UNDESC[i].view().sv();
+    zktowe("t", 0, "x", "");
+    zktowe("t", 0, "x", line);
+    std::string text = "E-Unexpected value \"";
+    text += letter;
+    text += "\" in IsTempCopyOpen array";
+    fail(text, true, errmes);
+}
+
+void actOnEntry(TextView action, std::size_t i, int32_t& lunit, TextRef undesc, Status& errmes)
+{
+    if (sameText(action, "end")) {
+        zkuni2Table.inUse[i] = 0;
+        zkuni2Table.IsTempCopyOpen[i] = '?';
+    } else if (sameText(action, "width")) {
+        lunit = zkuni2Table.width[i];
+    } else if (action[0] == 'w') {
+        setWidth(action, zkuni2Table.width[i], errmes);
+    } else if (sameText(action, "desc")) {
+        undesc.assign(zkuni2Table.UNDESC[i].view());
+    } else if (sameText(action, "tempcopy")) {
+        zkuni2Table.IsTempCopyOpen[i] = 'y';
+    } else if (sameText(action, "nottempc")) {
+        zkuni2Table.IsTempCopyOpen[i] = 'n';
+    } else {
+        tellTempCopy(i, lunit, undesc, errmes);
+    }
+}
+
+}  // namespace
+
+FText<6> sixWide(int32_t value)
+{
+    char buf[16];
+    const int n = std::snprintf(buf, sizeof buf, "%6d", static_cast<int>(value));
+    return n == 6 ? FText<6>(TextView(buf, 6)) : FText<6>("******");  // as a 6-wide field overflows
+}
+
+void zkuni2(TextView action, int32_t& lunit, TextRef undesc, Status& errmes)
+{
+    for (int32_t i = 1; i <= kUnitTableSize; ++i) zkuni2Table.UN[static_cast<std::size_t>(i - 1)] = 50 + i;
+
+    if (sameText(action, "w?")) {
+        zktowe("t", 0, "x", " ZKUNI2 called with invalid action = (w?)");
+        return fail("E - bad ZKUNIT action (w?)", true, errmes);
+    }
+    if (sameText(action, "begin")) return beginTable();
+    if (sameText(action, "new")) return handOutUnit(lunit, undesc, errmes);
+    if (action.len() == 0 || !isEntryAction(action))
+        return failWithAction("E - Unexpected Action - ", action, false, "ZKUNI2", errmes);
+
+    bool found = false;
+    int32_t position = 0;
+    Status own;
+    iarfd(lunit, kUnitTableSize, vecView(zkuni2Table.UN.data(), kUnitTableSize), 1, kUnitTableSize, found, position,
+          own);
+    if (!found) return fail("E - LUNIT does not exist", false, errmes);
+    actOnEntry(action, static_cast<std::size_t>(position - 1), lunit, undesc, errmes);
+}
+
+void zkunit(TextView action, int32_t& unit, Status& errmes)
+{
+    if (sameText(action, "desc") || sameText(action, "tempcopy") || sameText(action, "nottempc") ||
+        sameText(action, "tempc?"))
+        return failWithAction("E-Unexpected ACTION:", action, true, "ZKUNIT", errmes);
+    FText<6> blankDescription;
+    zkuni2(action, unit, blankDescription, errmes);
+    if (errmes.failed()) peret("ZKUNIT");
+}

@@ -1,0 +1,42 @@
+// The unit table: the only source of unit numbers (51 to 290) for the files of a run.
+// Each entry keeps a 6-character description, the output width the message engine
+// uses for the unit, and whether a temporary converted copy is open on it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "foundation/ftext.h"
+#include "foundation/status.h"
+
+inline constexpr int32_t kUnitTableSize = 240;
+inline constexpr int32_t kFirstTableUnit = 51;  // entry i holds unit 50 + i
+
+// The table, one record for the whole run (entries 1..240 stored at 0..239).
+struct Zkuni2Record {
+    std::array<int32_t, kUnitTableSize> UN{};
+    std::array<int32_t, kUnitTableSize> inUse{};
+    std::array<FText<6>, kUnitTableSize> UNDESC{};
+    std::array<int32_t, kUnitTableSize> width{};
+    std::array<char, kUnitTableSize> IsTempCopyOpen{};
+    Zkuni2Record() { reset(); }
+    void reset()
+    {
+        UN.fill(0);
+        inUse.fill(0);
+        for (FText<6>& d : UNDESC) d.blank();
+        width.fill(0);
+        IsTempCopyOpen.fill('?');
+    }
+};
+inline Zkuni2Record zkuni2Table;
+
+// Carries out one action ("begin", "new", "end", "width", "w<digits>", "desc",
+// "tempcopy", "nottempc", "tempc?") on the table; `lunit` is input and output,
+// `undesc` the description in ("new") or out ("desc", "tempc?").
+void zkuni2(TextView action, int32_t& lunit, TextRef undesc, Status& errmes);
+// The same without a description; refuses "desc", "tempcopy", "nottempc", "tempc?".
+void zkunit(TextView action, int32_t& unit, Status& errmes);
+
+// An integer right-aligned in 6 characters, as messages show unit numbers and status values.
+FText<6> sixWide(int32_t value);

@@ -1,0 +1,53 @@
+// Text and number utilities: conversions between reals and texts, searches of integer
+// and name lists, a sum, a position map, a ranking and a duplicate-name finder.
+// Text lengths, case operations and integer texts are in textlen.h.
+#pragma once
+
+#include <cstdint>
+
+#include <stdexcept>  // farray.h uses std::length_error without including it
+
+#include "foundation/farray.h"
+#include "foundation/ftext.h"
+#include "foundation/status.h"
+#include "foundation/textlist.h"
+
+// --- Reals and texts ---------------------------------------------------------------
+// A real from a text: optional sign, digits, at most one decimal point, an optional
+// exponent introduced by E, e, D or d. A malformed number gives good false (no error).
+void zkchtr(TextView text, bool& good, float& value, Status& errmes);
+// A real with an optional repeat count "k*v". A malformed word gives good false, the
+// explanation in `message` and the position in the word where the fault lies.
+void zkctmr(TextView text, bool& good, int32_t& repeat, float& value, TextRef message, int32_t& position,
+            Status& errmes);
+// A real written into a text of width w = text.len() with `decimals` decimals, fixed-point
+// or exponent form, the last column "*" for an exact zero and blank otherwise.
+void rtoch(float value, int32_t decimals, TextRef text, Status& errmes);
+
+// --- Searches, sums and maps ---------------------------------------------------------
+// First position p in start..start+count-1 with array(p) == value; found false, 0 if none.
+void iarfd(int32_t value, int32_t declaredSize, VecView<int32_t> array, int32_t start, int32_t count, bool& found,
+           int32_t& position, Status& errmes);
+// First entry in start..start+count-1 of `list` equal to `name` without regard to case
+// and trailing blanks; found false and position 0 if none.
+void gicfd(TextView name, int32_t declaredSize, TextListView list, int32_t start, int32_t count, bool& found,
+           int32_t& position, Status& errmes);
+// The sum of array(1..n); n must lie in 0..the array's extent. The declared size is
+// not used (callers pass what they have).
+void inttot(int32_t declaredSize, int32_t n, VecView<int32_t> array, int32_t& total, Status& errmes);
+// Position map of n components from the m list entries after `listPointer`: the identity
+// when m == n, else map(list(listPointer + b)) = b for b = 1..m (others 0) and the
+// pointer moves on by m; m > n changes nothing. The two unused arguments keep the order.
+void cntpos(int32_t n, int32_t m, int32_t unused1, int32_t unused2, VecView<int32_t> list, int32_t& listPointer,
+            VecView<int32_t> map);
+// Sorted copy of source(1..n), ascending or descending, and order(k) = the original
+// position of the k-th sorted value. The source is left as it is.
+void zkrank(int32_t n, bool descending, VecView<float> source, VecView<float> sorted, VecView<int32_t> order,
+            Status& errmes);
+
+// --- Duplicate names -----------------------------------------------------------------
+// Finds two equal names among names(1..n) (letter case ignored when `ignoreCase`).
+// action "first": the first duplicate; "allfirst" then repeated "allcontinue": every
+// duplicate in turn. found true with first < second the positions of the pair.
+void zkcda(TextView action, int32_t n, TextListView names, bool ignoreCase, bool& found, int32_t& first,
+           int32_t& second, Status& errmes);

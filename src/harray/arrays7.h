@@ -1,0 +1,134 @@
+// Real arrays of up to seven dimensions on Header Array files ("RE" with set and element
+// labelling, "RL" without), their bare data records on sequential and direct-access work
+// files, the labelling read back, and the readers of one-dimensional blocked records.
+// Seven extents, starts or declared extents travel together as one Dims7 (dimension 1
+// first); callers give 1 for the dimensions an array does not have. Flags read from or
+// written to files are true or false. Every operation takes the status text last.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>  // farray.h uses std::length_error without including it
+
+#include "foundation/farray.h"
+#include "foundation/ftext.h"
+#include "foundation/status.h"
+#include "foundation/textlist.h"
+
+using Dims7 = std::array<int32_t, 7>;
+
+// --- Writing ------------------------------------------------------------------------------
+
+// Writes the block start..start+extents-1 of `array` (declared extents `declared`) under
+// `header`: "RE" with its labelling record and element-name blocks when `labelled`, else
+// "RL"; then the data records through wr7rm with the record limit `limit`.
+void put7re(int32_t unit, TextView header, ArrayView<float, 7> array, const Dims7& declared, const Dims7& start,
+            const Dims7& extents, bool labelled, bool trailingOnes, int32_t acdim, TextView name, bool namesFlag,
+            int32_t listCapacity, TextListView setNames, TextListView statusLetters, VecView<int32_t> positions,
+            VecView<int32_t> elad, int32_t storeSize, TextListView elementStore, TextView longName, int32_t limit,
+            bool echo, Status& errmes);
+// put7re for an "RL" array.
+void put7r(int32_t unit, TextView header, ArrayView<float, 7> array, const Dims7& declared, const Dims7& start,
+           const Dims7& extents, TextView longName, int32_t limit, bool echo, Status& errmes);
+// The data records only: the extents record, then the blocks; access "seq" (each record
+// led by `lead`) or "dir" (fixed-length records from record number `firstRecord`).
+void wr7rm(int32_t unit, TextView access, TextView lead, int32_t firstRecord, const Dims7& declared,
+           ArrayView<float, 7> array, const Dims7& start, const Dims7& extents, int32_t limit, Status& errmes);
+
+// --- Labelling of "RE" arrays on reading ---------------------------------------------------
+
+// The one reader of the labelling record (modes 'T', 't') and the element-name blocks
+// (modes 'B', 'b'); capital letters keep the results, small ones only pass over them.
+// The per-dimension lists hold `ddset` entries (at least 7 for 'T' and 'B').
+void rdhse(int32_t unit, const Dims7& extents, TextView mode, bool& trailingOnes, int32_t& acdim, TextRef name,
+           int32_t& nls, int32_t& ne, TextArray& elementList, bool& namesFlag, int32_t ddset, TextArray& setNames,
+           VecView<int32_t> setIndex, TextArray& statusLetters, VecView<int32_t> positions,
+           VecView<int32_t> elementStart, int32_t& blockCount, VecView<int32_t> blockSizes, int32_t mmel,
+           TextView sizeName, TextArray& elementStore, int32_t& nelements, Status& errmes);
+// The top pass: mode 'T' when `labels`, else 't'.
+void rdhset(int32_t unit, const Dims7& extents, bool labels, bool& trailingOnes, int32_t& acdim, TextRef name,
+            int32_t& nls, int32_t& ne, TextArray& elementList, bool& namesFlag, int32_t ddset, TextArray& setNames,
+            VecView<int32_t> setIndex, TextArray& statusLetters, VecView<int32_t> positions, int32_t& nelements,
+            Status& errmes);
+// The bottom pass: mode 'B' when `labels`, else 'b'.
+void rdhseb(int32_t unit, const Dims7& extents, bool labels, int32_t acdim, int32_t nls, int32_t ne,
+            TextArray& elementList, bool namesFlag, int32_t ddset, TextArray& setNames, VecView<int32_t> setIndex,
+            TextArray& statusLetters, VecView<int32_t> positions, VecView<int32_t> elementStart, int32_t& blockCount,
+            VecView<int32_t> blockSizes, int32_t mmel, TextView sizeName, TextArray& elementStore,
+            int32_t& nelements, Status& errmes);
+// Both passes.
+void rdhase(int32_t unit, const Dims7& extents, bool labels, bool& trailingOnes, int32_t& acdim, TextRef name,
+            bool& namesFlag, int32_t ddset, TextArray& setNames, VecView<int32_t> setIndex, TextArray& statusLetters,
+            VecView<int32_t> positions, VecView<int32_t> elementStart, int32_t& blockCount,
+            VecView<int32_t> blockSizes, int32_t mmel, TextView sizeName, TextArray& elementStore,
+            int32_t& nelements, Status& errmes);
+// A logical as read from a file becomes 1 when its lowest byte is not zero, else 0.
+void zkclog(int32_t& logical);
+
+// --- Reading real arrays of up to seven dimensions ------------------------------------------
+
+// Reads the "2R", "RL" or "RE" array under `header` into the block of `target` (declared
+// extents `declared`) from `start` with the expected extents `expected`; a file array
+// that differs only by extents of 1 goes through work(p..) (capacity w). With `labels`
+// the labelling of an "RE" array is returned.
+void fgr7ce(int32_t unit, TextView header, ArrayView<float, 7> target, const Dims7& declared, const Dims7& start,
+            const Dims7& expected, bool echo, TextRef longName, bool labels, bool& trailingOnes, int32_t& acdim,
+            TextRef name, bool& namesFlag, int32_t ddset, TextArray& setNames, VecView<int32_t> setIndex,
+            TextArray& statusLetters, VecView<int32_t> positions, VecView<int32_t> elementStart, int32_t mmel,
+            TextView sizeName, TextArray& elementStore, int32_t w, VecView<float> work, int32_t p, Status& errmes);
+// fgr7ce without the labelling.
+void fgtr7c(int32_t unit, TextView header, ArrayView<float, 7> target, const Dims7& declared, const Dims7& start,
+            const Dims7& expected, bool echo, TextRef longName, int32_t w, VecView<float> work, int32_t p,
+            Status& errmes);
+// Reads the "2R", "RL" or "RE" array under `header` into vector(p..) (capacity n, whose
+// size parameter is `sizeName`), returning its seven extents: grvdet, then grvdeb.
+void grvade(int32_t unit, TextView header, VecView<float> vector, int32_t n, TextView sizeName, int32_t p,
+            Dims7& extents, int32_t ndims, TextRef longName, bool labels, bool& trailingOnes, int32_t& acdim,
+            TextRef name, bool& namesFlag, int32_t ddset, TextArray& setNames, VecView<int32_t> setIndex,
+            TextArray& statusLetters, VecView<int32_t> positions, VecView<int32_t> elementStart, int32_t mmel,
+            TextView elementSizeName, TextArray& elementStore, bool echo, Status& errmes);
+// grvade without the labelling.
+void gtrvad(int32_t unit, TextView header, VecView<float> vector, int32_t n, TextView sizeName, int32_t p,
+            Dims7& extents, int32_t ndims, TextRef longName, bool echo, Status& errmes);
+// The first half of grvade: search, descriptor, extents and labelling record.
+void grvdet(int32_t unit, TextView header, Dims7& extents, int32_t unused, TextRef longName, bool labels,
+            bool& trailingOnes, int32_t& acdim, TextRef name, bool& namesFlag, int32_t ddset, TextArray& setNames,
+            VecView<int32_t> setIndex, TextArray& statusLetters, VecView<int32_t> positions, TextRef dataType,
+            TextRef storage, int32_t& nls, int32_t& ne, TextArray& elementList, int32_t& nelements, Status& errmes);
+// The second half: element-name blocks and data.
+void grvdeb(int32_t unit, TextView header, VecView<float> vector, int32_t n, TextView sizeName, int32_t p,
+            const Dims7& extents, int32_t ndims, bool labels, int32_t acdim, bool namesFlag, int32_t ddset,
+            TextArray& setNames, VecView<int32_t> setIndex, TextArray& statusLetters, VecView<int32_t> positions,
+            VecView<int32_t> elementStart, int32_t mmel, TextView elementSizeName, TextArray& elementStore, bool echo,
+            TextView dataType, TextView storage, int32_t nls, int32_t ne, TextArray& elementList, int32_t nelements,
+            Status& errmes);
+// The slice of a labelled "RE" array at the element `sliceElement` into destination(start..)
+// (capacity `capacity`); found 1 with its dimension, else found 0 and the reason in `message`.
+void gtrslc(int32_t unit, TextView header, TextView sliceElement, int32_t& dimension, bool fixedDimension,
+            VecView<float> destination, int32_t capacity, TextView sizeName, int32_t start, Dims7& extents,
+            int32_t unused1, TextRef longName, int32_t unused2, int32_t& found, TextRef message, Status& errmes);
+// The data records of an "RE" or "RL" array ("seq" after `lead`, or "dir" from record
+// `firstRecord`) into the block of `target` from `start`; the extents read are returned.
+void rd7rm(int32_t unit, TextView access, TextView lead, int32_t firstRecord, const Dims7& declared,
+           ArrayView<float, 7> target, const Dims7& start, Dims7& extentsRead, Status& errmes);
+// The sequential data records into vector(p..) (capacity n), in the file's own order.
+void rd7rb1(int32_t unit, TextView lead, int32_t n, VecView<float> vector, int32_t p, Dims7& extentsRead,
+            Status& errmes);
+
+// --- Reading one-dimensional blocked records -----------------------------------------------
+
+// A run of tagged blocked records into array(p..) (capacity n, size parameter `sizeName`);
+// `total` is the vector's length.
+void r1r1bd(int32_t unit, int32_t n, TextView sizeName, VecView<float> array, int32_t p, int32_t& total, TextView tag,
+            TextRef buffer, Status& errmes);
+void r1i1bd(int32_t unit, int32_t n, TextView sizeName, VecView<int32_t> array, int32_t p, int32_t& total,
+            TextView tag, TextRef buffer, Status& errmes);
+void r1c1bd(int32_t unit, int32_t n, TextView sizeName, TextArray& array, int32_t p, int32_t& total, TextView tag,
+            TextRef buffer, Status& errmes);
+// The same with an internal check of the room in place of the size-parameter report.
+void rd1i1b(int32_t unit, int32_t n, VecView<int32_t> array, int32_t p, int32_t& total, TextView tag, TextRef buffer,
+            Status& errmes);
+// Untagged runs (working arrays saved on work files).
+void rd1i1(int32_t unit, int32_t n, VecView<int32_t> array, int32_t p, int32_t& total, Status& errmes);
+void rd1r1(int32_t unit, int32_t n, VecView<float> array, int32_t p, int32_t& total, Status& errmes);
+void rd1c1(int32_t unit, int32_t n, TextArray& array, int32_t p, int32_t& total, Status& errmes);

@@ -1,0 +1,35 @@
+// Blocks of real arrays of up to seven dimensions, shared by their writer and readers: a
+// block is a sub-array given by a first and a last index per dimension, and its values
+// stand in column-major order, that is as runs along dimension 1. Not part of the folder's
+// public header.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "harray/arrays7.h"
+
+namespace blocks7 {
+
+inline constexpr int kDims = 7;
+
+// The number of elements of the index range first..last in every dimension (0 when a
+// range is empty).
+int64_t blockSize(const Dims7& first, const Dims7& last);
+// The product of seven extents, or -1 when an extent is negative or the product exceeds
+// a 4-byte integer.
+int64_t elementCount(const Dims7& extents);
+
+// The 0-based position of `index` in an array of declared extents `declared` (dimension 7
+// is never needed to address an element).
+int64_t offsetOf(const Dims7& declared, const Dims7& index);
+
+// Whether the block of extents `extents` placed from `start` lies inside the declared
+// extents and inside storage of `storage` elements. An empty block always fits.
+bool fitsInside(const Dims7& declared, const Dims7& start, const Dims7& extents, int64_t storage);
+
+// Calls `run` for every run along dimension 1 of the block first..last, in column-major
+// order, with the index of the run's first element and its length.
+void forEachRun(const Dims7& first, const Dims7& last, const std::function<void(const Dims7& index, int32_t n)>& run);
+
+}  // namespace blocks7

@@ -1,0 +1,256 @@
+// Closing a newly written Header Array file and the duplicate-header policy (clnwhf,
+// lsthd2, duphd, zkdphs): every new Header Array file is closed through clnwhf, which lists
+// its headers and, unless the policy is to ignore them, reports headers that occur more than
+// once and deletes or keeps the file as the policy says. Reads and writes run flags 16 (the
+// policy) and 18 (duplicates seen) and the first file found with duplicates (`zkdphsFile`).
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "command/openfile.h"
+#include "foundation/closing.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/records.h"
+#include "foundation/runflags.h"
+#include "foundation/textlen.h"
+#include "foundation/unitio.h"
+#include "harray/modelrecords.h"
+#include "harray/records.h"
+#include "harray/wtype.h"
+
+namespace {
+
+constexpr int kPolicyFlag = 16;
+constexpr int kSeenFlag = 18;
+constexpr TextView kPolicies("dkwi");
+
+bool isOneOf(char letter, TextView letters) { return letters.sv().find(letter) != std::string_view::npos; }
+
+// An error of zkdphs, set only when the status holds none yet.
+void zkdphsError(TextView status, bool notice, Status& errmes)
+{
+    if (errmes.failed()) return;
+    mrec::fail(status, "ZKDPHS", notice, errmes);
+}
+
+void setPolicy(char dupfat, char dupocc, Status& errmes)
+{
+    zkdphsFile.reset();
+    if (isOneOf(dupfat, kPolicies)) {
+        zkrun.flag(kPolicyFlag) = dupfat;
+    } else {
+        zkrun.flag(kPolicyFlag) = 'd';
+        zkdphsError("E-Unexpected DUPFAT value to set", true, errmes);
+    }
+    if (dupocc == 'y' || dupocc == 'n') {
+        zkrun.flag(kSeenFlag) = dupocc;
+    } else if (dupocc != ' ') {
+        zkrun.flag(kSeenFlag) = 'n';
+        zkdphsError("E-Unexpected DUPOCC value to set", true, errmes);
+    }
+}
+
+void noteOccurrence(char& dupfat, char dupocc, int32_t unit, Status& errmes)
+{
+    zkrun.flag(kSeenFlag) = dupocc;
+    if (isBlank(zkdphsFile.firstFile)) {
+        const std::string name = unitio::connectedName(unit);
+        if (!isBlank(name)) zkdphsFile.firstFile = TextView(name);
+    }
+    dupfat = zkrun.flag(kPolicyFlag);
+    if (dupfat == 'd' || dupfat == 'k') zkdphsError("E-Duplicate headers", false, errmes);
+}
+
+void query(char& dupfat, char& dupocc, Status& errmes)
+{
+    if (!isOneOf(zkrun.flag(kPolicyFlag), kPolicies)) {
+        zkrun.flag(kPolicyFlag) = 'd';
+        zkdphsError("E-Unexpected value in ZKRCON(16:16)", true, errmes);
+    }
+    if (zkrun.flag(kSeenFlag) != 'y' && zkrun.flag(kSeenFlag) != 'n') {
+        zkrun.flag(kSeenFlag) = 'n';
+        zkdphsError("E-Unexpected value in ZKRCON(18:18)", true, errmes);
+    }
+    dupfat = zkrun.flag(kPolicyFlag);
+    dupocc = zkrun.flag(kSeenFlag);
+}
+
+void summarise(Status& errmes)
+{
+    if (zkrun.flag(kSeenFlag) != 'y' || zkrun.flag(kPolicyFlag) != 'w') return;
+    const auto line = [](TextView text) { zktowe("t", 0, "x", text.trimmed()); };
+    line("");
+    line("%%WARNING. There have been duplicate headers on at least one file.");
+    if (!isBlank(zkdphsFile.firstFile)) {
+        line("First such file is");
+        line(zkdphsFile.firstFile);
+    }
+    line("See the LOG file (if is one) for details.");
+    line("");
+    int32_t one = 1;
+    zkwrn("in", one);
+    if (isBlank(errmes)) errmes = "W-Have been duplicate headers";
+}
+
+// The warning that opens the report of a file's duplicate headers.
+void warnDuplicates(Status& errmes)
+{
+    zkto2("\\n \\%\\%WARNING.   This Header Array file contains two or more",
+          "\\n  different arrays with headers which are identical (apart", " ", " ", 0, 0, errmes);
+    if (!errmes.failed()) {
+        zkto2("   from possible differences between upper and lower case", "\\n    letters).", " ", " ", 0, 0,
+              errmes);
+    }
+    if (!errmes.failed()) {
+        zkto2("\\n NOTE that a Header Array file should not contain two such",
+              "\\n  headers because results of reading data from such a file", " ", " ", 0, 0, errmes);
+    }
+    if (!errmes.failed()) {
+        zkto2("   are unpredictable.", "\\n\\n Details of such duplicate headers are displayed below.", " ", " ", 0, 0,
+              errmes);
+    }
+}
+
+bool sameHeader(TextView a, TextView b)
+{
+    bool equal = false;
+    iccheq(a, b, equal);
+    return equal;
+}
+
+// Closes the file with `status` and hands back the first error met.
+void closeAs(int32_t unit, TextView status, Status& errmes)
+{
+    clfile(unit, status, errmes);
+    if (errmes.failed()) peret("CLNWHF");
+}
+
+// Lists and checks the headers of the file; false after an error (the file still open).
+bool checkHeaders(int32_t unit, int32_t& noDuplicates, Status& errmes)
+{
+    constexpr TextView name("CLNWHF");
+    noDuplicates = 1;
+    TextArray headers(4, 1);
+    int32_t count = 0;
+    lsthd2(unit, true, 1, "MMHEAD", headers, count, errmes);
+    if (!mrec::passed(name, errmes)) return false;
+    headers.resize(4, std::max(count, 1));
+    lsthd2(unit, false, headers.count(), "MMHEAD", headers, count, errmes);
+    if (!mrec::passed(name, errmes)) return false;
+    char policy = ' ';
+    char seen = ' ';
+    zkdphs("?", policy, seen, unit, errmes);
+    if (!mrec::passed(name, errmes) || policy == 'i') return true;
+    duphd(count, headers, noDuplicates, errmes);
+    return mrec::passed(name, errmes);
+}
+
+}  // namespace
+
+void zkdphs(TextView action, char& dupfat, char& dupocc, int32_t unit, Status& errmes)
+{
+    const char letter = action.len() > 0 ? action[0] : ' ';
+    if (action.len() != 1 || !isOneOf(letter, "so?m")) {
+        return zkdphsError(TextView("E-Unexpected ACTION=" + action.str()), true, errmes);
+    }
+    switch (letter) {
+    case 's': return setPolicy(dupfat, dupocc, errmes);
+    case 'o': return noteOccurrence(dupfat, dupocc, unit, errmes);
+    case '?': return query(dupfat, dupocc, errmes);
+    default: return summarise(errmes);
+    }
+}
+
+void lsthd2(int32_t unit, bool countOnly, int32_t mmhead, TextView sizeName, TextArray& headers, int32_t& nheaders,
+            Status& errmes)
+{
+    constexpr TextView name("LSTHD2");
+    nheaders = 0;
+    if (headers.len() != 4) return (void)mrec::fail("E-UNEXPECTED HEADER LENGTH", name, true, errmes);
+    zkrew(unit, errmes);
+    if (!mrec::passed(name, errmes)) return;
+    std::vector<unsigned char> record;
+    for (;;) {
+        const int iostat = unitio::readRecord(unit, record);
+        if (iostat == unitio::kEndOfFile) break;
+        if (iostat != unitio::kOk) {
+            zkrerr(unit, iostat, errmes);
+            return peretm(name, errmes);
+        }
+        FText<4> start;
+        RecordReader(record).chars(start);
+        if (isBlank(start)) continue;
+        ++nheaders;
+        if (countOnly) continue;
+        incpar(nheaders, std::min(mmhead, headers.count()), sizeName, errmes);
+        if (!mrec::passed(name, errmes)) return;
+        headers(nheaders) = start;
+    }
+    zkrew(unit, errmes);
+    mrec::passed(name, errmes);
+}
+
+void duphd(int32_t nheaders, TextListView headers, int32_t& noDuplicates, Status& errmes)
+{
+    constexpr TextView name("DUPHD");
+    noDuplicates = 1;
+    if (!harec::holds({{nheaders, headers.count(), "E 1 110"}}, name, false, errmes)) return;
+    for (int32_t e = 1; e < nheaders; ++e) {
+        bool reported = false;
+        for (int32_t earlier = 1; earlier < e && !reported; ++earlier) reported = sameHeader(headers(earlier), headers(e));
+        if (reported) continue;
+        bool groupOpen = false;
+        for (int32_t f = e + 1; f <= nheaders; ++f) {
+            if (!sameHeader(headers(e), headers(f))) continue;
+            if (noDuplicates == 1) {
+                warnDuplicates(errmes);
+                if (!mrec::passed(name, errmes)) return;
+                int32_t one = 1;
+                zkwrn("in", one);
+                errmes = "W-Duplicate headers";
+                noDuplicates = 0;
+            }
+            if (!groupOpen) {
+                zkto1("\\n\\n **** Below are details %s", "of two (or more) identical headers. ***", 0, errmes);
+                if (!errmes.failed()) zkto("\\n   POSITION ON FILE        HEADER\\n", errmes);
+                if (!errmes.failed()) zkto1("       %i                  %s", headers(e), e, errmes);
+                if (!mrec::passed(name, errmes)) return;
+                groupOpen = true;
+            }
+            zkto1("       %i                  %s", headers(f), f, errmes);
+            if (!mrec::passed(name, errmes)) return;
+        }
+    }
+    if (noDuplicates == 0) {
+        zkto("**** END OF WARNING about duplicate headers.  ********\\n", errmes);
+        mrec::passed(name, errmes);
+    }
+}
+
+void clnwhf(int32_t unit, TextView status, Status& errmes)
+{
+    constexpr TextView name("CLNWHF");
+    if (sameTextIgnoringCase(status, "delete")) return closeAs(unit, "delete", errmes);
+    int32_t noDuplicates = 1;
+    if (!checkHeaders(unit, noDuplicates, errmes)) return;
+    if (noDuplicates == 0) {
+        zkiefn(0, unit, "Headers above are on file", errmes);
+        if (!mrec::passed(name, errmes)) return;
+        char policy = ' ';
+        char seen = 'y';
+        Status verdict;
+        zkdphs("o", policy, seen, unit, verdict);
+        if (sameText(verdict, "E-Duplicate headers")) {
+            errmes = verdict;
+            const bool keep = policy == 'k';
+            zkto(keep ? TextView("This new Header Array file kept despite the above errors.")
+                      : TextView("This new Header Array file deleted because of the above errors."),
+                 verdict);
+            clfile(unit, keep ? TextView("keep") : TextView("delete"), verdict);
+            return peret(name);
+        }
+        if (verdict.failed() && !errmes.failed()) errmes = verdict;
+    }
+    closeAs(unit, status, errmes);
+}

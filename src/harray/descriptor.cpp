@@ -1,0 +1,200 @@
+// Descriptor records and array sizes (rdr2ha, hahmd0, hahmd1, fndarr, rhmdv2): reads and
+// checks the descriptor that follows an array's header record in "ha" form, and answers
+// how large an array is, or what shape a matrix or string array has, leaving the header
+// record to be read next. No shared records.
+#include <algorithm>
+#include <string>
+
+#include "foundation/closing.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/textlen.h"
+#include "harray/harray.h"
+#include "harray/records.h"
+
+namespace {
+
+constexpr int32_t kMostDimensions = 7;
+constexpr int32_t kLongNameLength = 70;
+
+bool isFull(TextView storage) { return sameText(storage, "FULL"); }
+
+// The checks of a descriptor by its data type, after the general ones.
+void checkByType(TextView dataType, TextView storage, int32_t ndim, VecView<int32_t> dims, TextView name,
+                 Status& errmes)
+{
+    const bool strings = sameText(dataType, "1C");
+    const bool matrix = sameText(dataType, "2I") || sameText(dataType, "2R");
+    if (!strings && !matrix && !sameText(dataType, "RL") && !sameText(dataType, "RE")) {
+        errmes = "E-UNEXPECTED DATA TYPE";
+        return peretm(name, errmes);
+    }
+    if (!isFull(storage)) {
+        errmes = "E-UNEXPECTED STORAGE METHOD";
+        return peretm(name, errmes);
+    }
+    if (!strings && !matrix) return;
+    if (!harec::agrees(ndim, 2, strings ? "E 3 230" : "E 3 330", name, errmes)) return;
+    const std::initializer_list<harec::Bound> dimensions = {
+        {0, dims(1), strings ? "E 3 240" : "E 3 340"},
+        {strings ? 1 : 0, dims(2), strings ? "E 3 250" : "E 3 350"},
+    };
+    harec::holds(dimensions, name, false, errmes);
+}
+
+// The number of elements of an array: the number of strings of "1C", else the product of
+// the dimensions. A negative dimension, or a product beyond a 4-byte integer, cannot
+// describe an array that the file holds.
+bool elementCount(TextView dataType, int32_t ndim, VecView<int32_t> dims, int32_t& count)
+{
+    if (sameText(dataType, "1C")) {
+        count = dims(1);
+        return true;
+    }
+    int64_t product = 1;
+    for (int32_t k = 1; k <= ndim; ++k) {
+        if (dims(k) < 0) return false;
+        product *= dims(k);
+        if (product > INT32_MAX) return false;
+    }
+    count = static_cast<int32_t>(product);
+    return true;
+}
+
+bool checkHeaderLength(TextView header, TextView name, Status& errmes)
+{
+    if (header.len() == 4) return true;
+    errmes = "E-UNEXPECTED HEADER LENGTH";
+    peretm(name, errmes);
+    return false;
+}
+
+}  // namespace
+
+void rdr2ha(int32_t unit, TextRef dataType, TextRef storage, int32_t maxdim, int32_t& ndim, VecView<int32_t> dims,
+            TextRef longName, Status& errmes)
+{
+    constexpr TextView name("RDR2HA");
+    if (dataType.len() != 2) {
+        errmes = "E-UNEXPECTED DATA TYPE LENGTH";
+        return peretm(name, errmes);
+    }
+    if (storage.len() != 4) {
+        errmes = "E-UNEXPECTED STORAGE METHOD LENGTH";
+        return peretm(name, errmes);
+    }
+    if (longName.len() != kLongNameLength) {
+        errmes = "E-UNEXPECTED LONG NAME LENGTH";
+        return peretm(name, errmes);
+    }
+    std::vector<unsigned char> record;
+    if (!harec::readRecord(unit, record, harec::ReadReport::Descriptor, errmes)) return peretm(name, errmes);
+    RecordReader reader(record);
+    FText<4> lead;
+    reader.chars(lead);
+    reader.chars(dataType);
+    reader.chars(storage);
+    reader.chars(longName);
+    ndim = reader.int32();
+    const int64_t transferred = std::min<int64_t>({std::max(ndim, 0), maxdim, dims.size()});
+    if (transferred > 0) reader.int32s(dims.data(), static_cast<std::size_t>(transferred));
+    if (reader.overrun()) {
+        harec::reportShortRecord(unit, harec::ReadReport::Descriptor, errmes);
+        return peretm(name, errmes);
+    }
+    if (!harec::holds({{1, ndim, "E 3 105"}, {ndim, maxdim, "E 3 110"}}, name, false, errmes)) return;
+    if (!harec::agrees(lead, harec::kLead, "E 3 120", name, errmes)) return;
+    checkByType(dataType, storage, ndim, dims, name, errmes);
+}
+
+void hahmd0(int32_t unit, int32_t& count, Status& errmes)
+{
+    constexpr TextView name("HAHMD0");
+    FText<2> dataType;
+    FText<4> storage;
+    FText<kLongNameLength> longName;
+    int32_t ndim = 0;
+    Vec<int32_t> dims;
+    dims.allocate({kMostDimensions});
+    rdr2ha(unit, dataType, storage, kMostDimensions, ndim, dims, longName, errmes);
+    if (errmes.failed()) return peret(name);
+    if (!elementCount(dataType, ndim, dims, count)) {
+        errmes = "E-UNEXPECTED DIMENSIONS ON FILE";
+        return peretm(name, errmes);
+    }
+    zkbsp(unit, 2, errmes);
+    if (errmes.failed()) return peret(name);
+}
+
+void hahmd1(int32_t unit, TextView header, int32_t& count, Status& errmes)
+{
+    constexpr TextView name("HAHMD1");
+    if (!checkHeaderLength(header, name, errmes)) return;
+    int32_t found = 0;
+    ps4bfs(unit, header, found, errmes);
+    if (errmes.failed()) return peret(name);
+    if (found == 0) {
+        return harec::refuse({{.t1 = "\\n There is no header '%s' on the file.", .s1 = header}}, "E-HEADER NOT FOUND",
+                             name, errmes);
+    }
+    hahmd0(unit, count, errmes);
+    if (errmes.failed()) return peret(name);
+}
+
+void fndarr(int32_t unit, TextView header, TextRef dataType, int32_t& rows, int32_t& columns, TextRef longName,
+            int32_t& found, Status& errmes)
+{
+    constexpr TextView name("FNDARR");
+    found = 0;
+    if (!checkHeaderLength(header, name, errmes)) return;
+    if (isBlank(header)) {
+        errmes = "E-HEADER CANNOT BE ALL BLANKS";
+        return peretm(name, errmes);
+    }
+    ps4bfs(unit, header, found, errmes);
+    if (errmes.failed()) return peret(name);
+    if (found == 0) return;
+    FText<4> storage;
+    int32_t ndim = 0;
+    Vec<int32_t> dims;
+    dims.allocate({kMostDimensions});
+    rdr2ha(unit, dataType, storage, kMostDimensions, ndim, dims, longName, errmes);
+    if (errmes.failed()) return peret(name);
+    if (!sameText(dataType, "1C") && !sameText(dataType, "2I") && !sameText(dataType, "2R")) {
+        errmes = "E-UNEXPECTED DATA TYPE";
+        return peretm(name, errmes);
+    }
+    rows = dims(1);
+    columns = dims(2);
+    zkbsp(unit, 2, errmes);
+    if (errmes.failed()) return peret(name);
+}
+
+void rhmdv2(int32_t unit, TextView writeType, TextView header, int32_t report, int32_t& found, int32_t& count,
+            Status& errmes)
+{
+    constexpr TextView name("RHMDV2");
+    ps4bfs(unit, header, found, errmes);
+    if (errmes.failed()) return peret(name);
+    if (found == 0) {
+        count = -1;
+        if (report == 0) return;
+        zkto1("Header \"%t\" not found.", header, 0, errmes);
+        if (errmes.failed()) return peret(name);
+        errmes = "E-Header not found";
+        zkpger(0);
+        return peretm(name, errmes);
+    }
+    if (sameText(writeType, "ha")) {
+        hahmd0(unit, count, errmes);
+    } else if (sameText(writeType, "4b")) {
+        rhmd1(unit, 1, count, errmes);
+    } else {
+        std::string status = "E-Unexpected ReadStyle:";
+        status += writeType.str();
+        errmes = status;
+        zkpger(0);
+        return peretm(name, errmes);
+    }
+    if (errmes.failed()) return peret(name);
+}

@@ -1,0 +1,329 @@
+// Header readers of real arrays of up to seven dimensions (fgr7ce, fgtr7c, grvade,
+// gtrvad, grvdet, grvdeb, gtrslc): each finds the "2R", "RL" or "RE" array under its
+// header, checks its shape against what the caller expects and the room the caller offers,
+// reads the labelling of an "RE" array, and reads the data into a block of a
+// seven-dimensional array, into a vector, or, for the slice at one element, into a vector
+// through temporary storage. No shared records.
+#include <algorithm>
+#include <string>
+
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/textlen.h"
+#include "foundation/unitio.h"
+#include "harray/arrays7.h"
+#include "harray/blocks7.h"
+#include "harray/harray.h"
+#include "harray/records.h"
+#include "text/arraysizes.h"
+
+namespace {
+
+using blocks7::kDims;
+using harec::Line;
+
+constexpr int32_t kNameLength = 12;
+
+void fail(TextView status, bool notice, TextView name, Status& errmes)
+{
+    errmes = status;
+    if (notice) zkpger(0);
+    peretm(name, errmes);
+}
+
+bool isRealArray(TextView type) { return sameText(type, "RL") || sameText(type, "RE"); }
+
+// Finds the array under `header` and reads its descriptor. False after an error.
+bool findDescriptor(int32_t unit, TextView header, TextRef dataType, TextRef storage, int32_t& ndim,
+                    VecView<int32_t> dims, TextRef longName, TextView name, Status& errmes)
+{
+    if (header.len() != 4) {
+        fail("E-UNEXPECTED HEADER LENGTH", false, name, errmes);
+        return false;
+    }
+    int32_t found = 0;
+    ps4bfs(unit, header, found, errmes);
+    if (errmes.failed()) {
+        peret(name);
+        return false;
+    }
+    if (found == 0) {
+        harec::refuse({{.t1 = "\\n There is no header '%s' on the file.", .s1 = header}}, "E-HEADER NOT FOUND", name,
+                      errmes);
+        return false;
+    }
+    rdr2ha(unit, dataType, storage, kDims, ndim, dims, longName, errmes);
+    if (!errmes.failed()) return true;
+    peret(name);
+    return false;
+}
+
+// Only real arrays are read here; the line says what the file holds instead.
+bool refuseUnlessReal(TextView header, TextView dataType, TextView otherLine, TextView status, TextView name,
+                      Status& errmes)
+{
+    if (sameText(dataType, "2R") || isRealArray(dataType)) return true;
+    TextView line = otherLine;
+    if (sameText(dataType, "2I")) line = "\\n Expected real data, found integer data";
+    if (sameText(dataType, "1C")) line = "\\n Expected real data, found character data";
+    harec::refuse({{.t1 = line}, {.t1 = "  at header '%s'.", .s1 = header}}, status, name, errmes);
+    return false;
+}
+
+// The seven extents of the array on the file: a "2R" matrix of R rows and C columns is
+// (R, C, 1, 1, 1, 1, 1); every extent must be at least 0.
+bool fileExtents(TextView dataType, int32_t ndim, VecView<int32_t> dims, Dims7& extents, TextView name,
+                 Status& errmes)
+{
+    extents.fill(1);
+    const bool matrix = sameText(dataType, "2R");
+    const int32_t n = matrix ? 2 : ndim;
+    for (int32_t k = 1; k <= n; ++k) {
+        extents[k - 1] = dims(k);
+        tstlei(0, dims(k), matrix ? (k == 1 ? "E 3 340" : "E 3 350") : "E 3 360", errmes);
+        if (harec::checkFailed(name, false, errmes)) return false;
+    }
+    return true;
+}
+
+// The labelling results before an array is read: nothing labelled.
+void resetLabels(bool& trailingOnes, int32_t& acdim, TextRef name, bool& namesFlag)
+{
+    trailingOnes = false;
+    acdim = 0;
+    name.blank();
+    namesFlag = false;
+}
+
+// Copies count values of work(p..) in order into the block of `target` from `start` with
+// extents `expected`.
+void spreadIntoBlock(VecView<float> work, int32_t p, ArrayView<float, 7> target, const Dims7& declared,
+                     const Dims7& start, const Dims7& expected)
+{
+    Dims7 ones{};
+    ones.fill(1);
+    const float* from = work.data() + (p - 1);
+    blocks7::forEachRun(ones, expected, [&](const Dims7& index, int32_t n) {
+        Dims7 at{};
+        for (int k = 0; k < kDims; ++k) at[k] = start[k] + index[k] - 1;
+        std::copy(from, from + n, target.data() + blocks7::offsetOf(declared, at));
+        from += n;
+    });
+}
+
+// The extents a data-record reader found must be those of the descriptor.
+bool sameExtents(const Dims7& read, const Dims7& described, int32_t n)
+{
+    return std::equal(read.begin(), read.begin() + n, described.begin());
+}
+
+}  // namespace
+
+void fgr7ce(int32_t unit, TextView header, ArrayView<float, 7> target, const Dims7& declared, const Dims7& start,
+            const Dims7& expected, bool echo, TextRef longName, bool labels, bool& trailingOnes, int32_t& acdim,
+            TextRef name, bool& namesFlag, int32_t ddset, TextArray& setNames, VecView<int32_t> setIndex,
+            TextArray& statusLetters, VecView<int32_t> positions, VecView<int32_t> elementStart, int32_t mmel,
+            TextView sizeName, TextArray& elementStore, int32_t w, VecView<float> work, int32_t p, Status& errmes)
+{
+    constexpr TextView trace("FGR7CE");
+    FText<2> dataType;
+    FText<4> storage;
+    int32_t ndim = 0;
+    Vec<int32_t> dims;
+    dims.allocate({kDims});
+    if (!findDescriptor(unit, header, dataType, storage, ndim, dims, longName, trace, errmes)) return;
+    if (!refuseUnlessReal(header, dataType, "\\n Unexpected data type and storage method",
+                          "E-Unexpected data type and storage method", trace, errmes)) {
+        return;
+    }
+    const bool matrix = sameText(dataType, "2R");
+    Dims7 extents{};
+    if (!fileExtents(dataType, ndim, dims, extents, trace, errmes)) return;
+
+    bool compatible = false;
+    bool exact = false;
+    zkchmd(expected, kDims, extents, compatible, exact, errmes);
+    if (errmes.failed()) return peret(trace);
+    if (!compatible) {
+        return harec::refuse({{.t1 = " Amount of data at header '%s' is not as expected.", .s1 = header}},
+                             "E-Unexpected amount of data", trace, errmes);
+    }
+    if (matrix && std::any_of(start.begin() + 2, start.end(), [](int32_t s) { return s != 1; })) exact = false;
+    if (!blocks7::fitsInside(declared, start, expected, target.size())) {
+        return harec::refuse({{.t1 = "\\n  ** Unable to read array with header '%s'.", .s1 = header},
+                              {.t1 = " because insufficient memory has been allocated %s", .s1 = "to read this array."}},
+                             "E-INSUFFICIENT MEMORY TO READ DATA", trace, errmes);
+    }
+
+    resetLabels(trailingOnes, acdim, name, namesFlag);
+    if (sameText(dataType, "RE")) {
+        int32_t blockCount = 0;
+        Vec<int32_t> blockSizes;
+        blockSizes.allocate({kDims});
+        int32_t nelements = 0;
+        rdhase(unit, extents, labels, trailingOnes, acdim, name, namesFlag, ddset, setNames, setIndex, statusLetters,
+               positions, elementStart, blockCount, blockSizes, mmel, sizeName, elementStore, nelements, errmes);
+        if (errmes.failed()) return peret(trace);
+    }
+    const int64_t count = blocks7::elementCount(expected);
+    if (!exact && (count < 0 || p < 1 || int64_t{p} + count - 1 > std::min<int64_t>(w, work.size()))) {
+        return harec::refuse({{.t1 = "\\n Must increase dimension of WORK array."}}, "E-DWORK too small", trace, errmes);
+    }
+
+    FText<4> buffer;
+    Dims7 extentsRead{};
+    extentsRead.fill(1);
+    if (matrix) {
+        ArrayView<float, 2> asMatrix;
+        if (exact) {
+            const int64_t columns = declared[0] > 0 ? std::min<int64_t>(declared[1], target.size() / declared[0]) : 0;
+            asMatrix = ArrayView<float, 2>(target.data(), {declared[0], columns});
+            xr2r2b(unit, declared[0], declared[1], asMatrix, start[0], start[1], extentsRead[0], extentsRead[1],
+                   harec::kLead, buffer, errmes);
+        } else {
+            xr2r1b(unit, w, work, p, extentsRead[0], extentsRead[1], harec::kLead, buffer, errmes);
+        }
+    } else if (exact) {
+        rd7rm(unit, "seq", harec::kLead, 0, declared, target, start, extentsRead, errmes);
+    } else {
+        rd7rb1(unit, harec::kLead, w, work, p, extentsRead, errmes);
+    }
+    if (errmes.failed()) return peret(trace);
+    if (!sameExtents(extentsRead, extents, kDims)) return fail("E-Size mismatch", true, trace, errmes);
+    if (!exact) spreadIntoBlock(work, p, target, declared, start, expected);
+    (void)echo;  // the echo line belongs to the report of arrays read and written
+}
+
+void fgtr7c(int32_t unit, TextView header, ArrayView<float, 7> target, const Dims7& declared, const Dims7& start,
+            const Dims7& expected, bool echo, TextRef longName, int32_t w, VecView<float> work, int32_t p,
+            Status& errmes)
+{
+    bool trailingOnes = false;
+    int32_t acdim = 0;
+    FText<kNameLength> name;
+    bool namesFlag = false;
+    TextArray setNames(kNameLength, 1);
+    TextArray statusLetters(1, 1);
+    Vec<int32_t> setIndex, positions, elementStart;
+    setIndex.allocate({1});
+    positions.allocate({1});
+    elementStart.allocate({1});
+    TextArray elementStore(kNameLength, 1);
+    fgr7ce(unit, header, target, declared, start, expected, echo, longName, false, trailingOnes, acdim, name,
+           namesFlag, 1, setNames, setIndex, statusLetters, positions, elementStart, 1, " ", elementStore, w, work, p,
+           errmes);
+    if (errmes.failed()) peret("FGTR7C");
+}
+
+void grvdet(int32_t unit, TextView header, Dims7& extents, int32_t /*unused*/, TextRef longName, bool labels,
+            bool& trailingOnes, int32_t& acdim, TextRef name, bool& namesFlag, int32_t ddset, TextArray& setNames,
+            VecView<int32_t> setIndex, TextArray& statusLetters, VecView<int32_t> positions, TextRef dataType,
+            TextRef storage, int32_t& nls, int32_t& ne, TextArray& elementList, int32_t& nelements, Status& errmes)
+{
+    constexpr TextView trace("GRVDET");
+    int32_t ndim = 0;
+    Vec<int32_t> dims;
+    dims.allocate({kDims});
+    if (!findDescriptor(unit, header, dataType, storage, ndim, dims, longName, trace, errmes)) return;
+    if (!refuseUnlessReal(header, dataType, "\\n Unexpected data type", "E--UNEXPECTED DATA TYPE", trace, errmes)) {
+        return;
+    }
+    if (!fileExtents(dataType, ndim, dims, extents, trace, errmes)) return;
+    resetLabels(trailingOnes, acdim, name, namesFlag);
+    nls = 0;
+    ne = 0;
+    nelements = 0;
+    if (!sameText(dataType, "RE")) return;
+    rdhset(unit, extents, labels, trailingOnes, acdim, name, nls, ne, elementList, namesFlag, ddset, setNames,
+           setIndex, statusLetters, positions, nelements, errmes);
+    if (errmes.failed()) peret(trace);
+}
+
+void grvdeb(int32_t unit, TextView header, VecView<float> vector, int32_t n, TextView sizeName, int32_t p,
+            const Dims7& extents, int32_t ndims, bool labels, int32_t acdim, bool namesFlag, int32_t ddset,
+            TextArray& setNames, VecView<int32_t> setIndex, TextArray& statusLetters, VecView<int32_t> positions,
+            VecView<int32_t> elementStart, int32_t mmel, TextView elementSizeName, TextArray& elementStore, bool echo,
+            TextView dataType, TextView /*storage*/, int32_t nls, int32_t ne, TextArray& elementList,
+            int32_t nelements, Status& errmes)
+{
+    constexpr TextView trace("GRVDEB");
+    // A dimension count the reader does not handle is refused, never passed over.
+    if (ndims < 1 || ndims > kDims) return fail("E-DIM out of range", true, trace, errmes);
+    int64_t last = int64_t{p} - 1;
+    int64_t product = 1;
+    for (int32_t k = 0; k < ndims; ++k) product = std::min<int64_t>(product * std::max(extents[k], 0), INT32_MAX);
+    last = std::min<int64_t>(last + product, INT32_MAX);
+    incpar(static_cast<int32_t>(last), n, sizeName, errmes);
+    if (errmes.failed()) return peret(trace);
+    if (sameText(dataType, "RE")) {
+        int32_t blockCount = 0;
+        Vec<int32_t> blockSizes;
+        blockSizes.allocate({kDims});
+        int32_t found = nelements;
+        rdhseb(unit, extents, labels, acdim, nls, ne, elementList, namesFlag, ddset, setNames, setIndex,
+               statusLetters, positions, elementStart, blockCount, blockSizes, mmel, elementSizeName, elementStore,
+               found, errmes);
+        if (errmes.failed()) return peret(trace);
+    }
+    FText<4> buffer;
+    Dims7 extentsRead{};
+    extentsRead.fill(1);
+    if (sameText(dataType, "2R")) {
+        xr2r1b(unit, n, vector, p, extentsRead[0], extentsRead[1], harec::kLead, buffer, errmes);
+        if (errmes.failed()) return peret(trace);
+        tsteqi(extentsRead[0], extents[0], "E 3 510", errmes);
+        if (harec::checkFailed(trace, false, errmes)) return;
+        tsteqi(extentsRead[1], extents[1], "E 3 520", errmes);
+        if (harec::checkFailed(trace, false, errmes)) return;
+    } else {
+        rd7rb1(unit, harec::kLead, n, vector, p, extentsRead, errmes);
+        if (errmes.failed()) return peret(trace);
+        for (int32_t k = 0; k < ndims; ++k) {
+            tsteqi(extentsRead[k], extents[k], "E 3 510", errmes);
+            if (harec::checkFailed(trace, false, errmes)) return;
+        }
+    }
+    (void)header;
+    (void)echo;  // the echo line belongs to the report of arrays read and written
+}
+
+void grvade(int32_t unit, TextView header, VecView<float> vector, int32_t n, TextView sizeName, int32_t p,
+            Dims7& extents, int32_t ndims, TextRef longName, bool labels, bool& trailingOnes, int32_t& acdim,
+            TextRef name, bool& namesFlag, int32_t ddset, TextArray& setNames, VecView<int32_t> setIndex,
+            TextArray& statusLetters, VecView<int32_t> positions, VecView<int32_t> elementStart, int32_t mmel,
+            TextView elementSizeName, TextArray& elementStore, bool echo, Status& errmes)
+{
+    constexpr TextView trace("GRVADE");
+    FText<2> dataType;
+    FText<4> storage;
+    int32_t nls = 0;
+    int32_t ne = 0;
+    int32_t nelements = 0;
+    TextArray elementList(kNameLength, std::max(ddset, 1));
+    grvdet(unit, header, extents, 0, longName, labels, trailingOnes, acdim, name, namesFlag, ddset, setNames, setIndex,
+           statusLetters, positions, dataType, storage, nls, ne, elementList, nelements, errmes);
+    if (errmes.failed()) return peret(trace);
+    grvdeb(unit, header, vector, n, sizeName, p, extents, ndims, labels, acdim, namesFlag, ddset, setNames, setIndex,
+           statusLetters, positions, elementStart, mmel, elementSizeName, elementStore, echo, dataType, storage, nls,
+           ne, elementList, nelements, errmes);
+    if (errmes.failed()) return peret(trace);
+}
+
+void gtrvad(int32_t unit, TextView header, VecView<float> vector, int32_t n, TextView sizeName, int32_t p,
+            Dims7& extents, int32_t ndims, TextRef longName, bool echo, Status& errmes)
+{
+    bool trailingOnes = false;
+    int32_t acdim = 0;
+    FText<kNameLength> name;
+    bool namesFlag = false;
+    TextArray setNames(kNameLength, kDims);
+    TextArray statusLetters(1, kDims);
+    Vec<int32_t> setIndex, positions, elementStart;
+    setIndex.allocate({kDims});
+    positions.allocate({kDims});
+    elementStart.allocate({kDims});
+    TextArray elementStore(kNameLength, 1);
+    grvade(unit, header, vector, n, sizeName, p, extents, ndims, longName, false, trailingOnes, acdim, name, namesFlag,
+           kDims, setNames, setIndex, statusLetters, positions, elementStart, 1, "?", elementStore, echo, errmes);
+    if (errmes.failed()) peret("GTRVAD");
+}

@@ -1,0 +1,24 @@
+// Sparse LU solution of the LHS matrix of a pass. The operations, in the order a pass
+// meets them (each declared, with its arguments, in the header named after it):
+//
+//   scaling.h  sc19ax   scales the matrix (least squares, through sc29a)
+//   sp48.h     sp48i    sets the SP48 controls to the system's defaults
+//              sp48a    analyse: out-of-range entries dropped, duplicates summed, block
+//                       triangular form, a pivot sequence for every nontriangular block
+//   btf.h      sc21a    maximum transversal (structural rank) for the block form
+//              sc13d    strong components: the diagonal blocks of the block form
+//   sp50.h     sp50a    analyse of one block: Markowitz pivots, switch to full code
+//   sp48.h     sp48b    factorize with the analysed pivot sequence (or the fast repeat)
+//   sp50.h     sp50b    factorize one block; sp50e/f/g the full-matrix kernels
+//   sp48.h     sp48c    solve with iterative refinement and error estimates, over the
+//                       blocks (sp48d) with the norm estimator sc41a and constants fd05a
+//   sp50.h     sp50c    solve with the factors of one block; sp50h for its full part
+//
+// sp50ag and sp50bg are the SP50 analyse and factorize made resumable for the callers
+// that enlarge their storage while they run.
+#pragma once
+
+#include "sparse/btf.h"
+#include "sparse/scaling.h"
+#include "sparse/sp48.h"
+#include "sparse/sp50.h"

@@ -1,0 +1,343 @@
+// The Auxiliary Statement and Auxiliary Table files: naming and opening both (yqoaxf),
+// reading the header records of the Statement file (yqraxs), clearing the file-status
+// letters (yqiafs) and checking that the two files belong together (yqcaxd).
+// Reads `zkbas1` (the program's path), `zkcmdl` (the Command file's name) and the Stored
+// Command file; writes the count words of the model tables, `yqaxnm` and run flags 13
+// (header echo) and 17 (creation-information echo).
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "command/cmdaccess.h"
+#include "command/openfile.h"
+#include "foundation/basicvalues.h"
+#include "foundation/cmdline.h"
+#include "foundation/errtrace.h"
+#include "foundation/filenames.h"
+#include "foundation/messages.h"
+#include "foundation/records.h"
+#include "foundation/runflags.h"
+#include "foundation/unitio.h"
+#include "foundation/units.h"
+#include "harray/harray.h"
+#include "tables/tablecheck.h"
+#include "tables/tables.h"
+
+namespace {
+
+constexpr int32_t kNameLength = 512;
+
+// True when `text` (without trailing blanks) is longer than its suffix and ends in it,
+// letter case ignored.
+bool endsWithIgnoringCase(TextView text, TextView suffix)
+{
+    const int32_t n = trimmedLength(text);
+    return n > suffix.len() && sameTextIgnoringCase(text.sub(n - suffix.len() + 1, n), suffix);
+}
+
+// The base name from the running program's path: the path less ".exe" when it ends so.
+void baseNameFromProgram(TextRef baseName, Status& errmes)
+{
+    const TextView path = zkbas1.exePath.view();
+    const int32_t n = trimmedLength(path);
+    if (n == 0) {
+        zkto("Name of this program does not end in \".exe\".", errmes);
+        if (errmes.failed()) return peret("YQOAXF");
+        errmes = "E-Problem with program name";
+        zkpger(0);
+        return peretm("YQOAXF", errmes);
+    }
+    baseName = endsWithIgnoringCase(path, ".exe") ? path.sub(1, n - 4) : path.sub(1, n);
+}
+
+// The base name of the "Auxiliary files =" statement, with "<cmf>" standing for the
+// Command file's name less ".cmf"; `found` false when there is no such statement.
+void baseNameFromStatement(ZkcmRecord& cm, TextRef baseName, bool& found, Status& errmes)
+{
+    int32_t present = 0;
+    int32_t ivalue = 0;
+    float rvalue = 0.0f;
+    FText<kNameLength> name;
+    cmpsc("Auxiliary files =", 'c', 4, present, name, ivalue, rvalue, cm, errmes);
+    if (errmes.failed()) return peret("YQOAXF");
+    found = present != 0;
+    if (!found) return;
+    const TextView cmf = zkcmdl.cmfName.view();
+    const bool allowed = endsWithIgnoringCase(cmf, ".cmf");
+    const TextView root = allowed ? cmf.sub(1, trimmedLength(cmf) - 4) : TextView(" ");
+    zkreps("cmf", allowed ? 1 : 0, root, name, errmes);
+    if (errmes.failed()) return peret("YQOAXF");
+    baseName = name;
+}
+
+// Opens one Auxiliary file as an essential file; a file that cannot be opened ends in
+// "E-Unable to open an essential file".
+void openAuxiliaryFile(int32_t unit, TextView baseName, TextView codeword, TextRef fullName, int32_t& opened,
+                       Status& errmes)
+{
+    FText<4> suffix;
+    int32_t suffixLength = 0;
+    zksuf(codeword, suffix, suffixLength, errmes);
+    if (errmes.failed()) return peret("YQOAXF");
+    int32_t width = 0;
+    int32_t fullLength = 0;
+    opsfl(unit, true, baseName, "old", "unformatted", true, suffix.sub(1, suffixLength), false, " ", 0, width,
+          fullName, fullLength, true, opened, errmes);
+    if (errmes.failed()) return peret("YQOAXF");
+}
+
+// One header record of the Statement file: its leading 4-character field is passed over.
+bool readHeaderRecord(int32_t unit, std::vector<unsigned char>& bytes, Status& errmes)
+{
+    const int iostat = unitio::readRecord(unit, bytes);
+    if (iostat == unitio::kEndOfFile) {
+        zkeofe(unit, errmes);
+    } else if (iostat != unitio::kOk) {
+        zkrerr(unit, iostat, errmes);
+    } else if (bytes.size() < 4) {
+        zkrerr(unit, unitio::kReadFailed, errmes);
+    }
+    if (errmes.failed()) {
+        peretm("YQRAXS", errmes);
+        return false;
+    }
+    return true;
+}
+
+// Reads the integer fields of the next record (after its leading field) into `fields`.
+void readIntegerRecord(int32_t unit, std::initializer_list<int32_t*> fields, Status& errmes)
+{
+    std::vector<unsigned char> bytes;
+    if (!readHeaderRecord(unit, bytes, errmes)) return;
+    RecordReader r(bytes);
+    FText<4> lead;
+    r.chars(lead);
+    for (int32_t* f : fields) *f = r.int32();
+    if (!r.complete()) {
+        zkrerr(unit, unitio::kReadFailed, errmes);
+        peretm("YQRAXS", errmes);
+    }
+}
+
+// Reads the text field of the next record into `text`.
+void readTextRecord(int32_t unit, TextRef text, Status& errmes)
+{
+    std::vector<unsigned char> bytes;
+    if (!readHeaderRecord(unit, bytes, errmes)) return;
+    RecordReader r(bytes);
+    FText<4> lead;
+    r.chars(lead);
+    r.chars(text);
+    if (!r.complete()) {
+        zkrerr(unit, unitio::kReadFailed, errmes);
+        peretm("YQRAXS", errmes);
+    }
+}
+
+// Positions the Statement file after the marker of a group of header records.
+void findGroup(int32_t unit, TextView tag, Status& errmes)
+{
+    FText<4> buffer;
+    posfil(unit, tag, buffer, errmes);
+    if (errmes.failed()) peret("YQRAXS");
+}
+
+// The largest count of model objects accepted from the Statement file, so that a damaged
+// file cannot make the model tables ask for unbounded memory; logical files carry nine
+// 512-character names each and are held to fewer.
+constexpr int32_t kMostObjects = 10'000'000;
+constexpr int32_t kMostFiles = 10'000;
+
+void checkCounts(const AuxStatementHeader& h, Status& errmes)
+{
+    struct Count {
+        int32_t value;
+        const char* name;
+        int32_t most;
+    };
+    const Count counts[] = {
+        {h.NUMCVC, "NUMCVC", kMostObjects}, {h.NCVSTN, "NCVSTN", kMostObjects}, {h.NUMBVC, "NUMBVC", kMostObjects},
+        {h.NBVSTN, "NBVSTN", kMostObjects}, {h.NUMIG, "NUMIG", kMostObjects},   {h.NCSRIG, "NCSRIG", kMostObjects},
+        {h.NCSMVC, "NCSMVC", kMostObjects}, {h.NUMCS, "NUMCS", kMostObjects},   {h.NUMVC, "NUMVC", kMostObjects},
+        {h.NUMEQ, "NUMEQ", kMostObjects},   {h.NUMFL, "NUMFL", kMostFiles},     {h.NUMST, "NUMST", kMostObjects},
+        {h.NUMSS, "NUMSS", kMostObjects},   {h.NUMRD, "NUMRD", kMostObjects},   {h.NUMWR, "NUMWR", kMostObjects},
+        {h.NUMDS, "NUMDS", kMostObjects},   {h.NVCSTN, "NVCSTN", kMostObjects}, {h.NEQSTN, "NEQSTN", kMostObjects},
+        {h.NCSSTN, "NCSSTN", kMostObjects}, {h.NUMAS, "NUMAS", kMostObjects},   {h.NUMTR, "NUMTR", kMostObjects},
+        {h.NUMCP, "NUMCP", kMostObjects},
+    };
+    for (const Count& c : counts) {
+        if (!auxValueInRange(c.value, 0, c.most, std::string_view(c.name),
+                             "Statement", "YQRAXS", errmes))
+            return;
+    }
+}
+
+// The counts land in the model tables' own count words.
+void storeCounts(const AuxStatementHeader& h)
+{
+    zvinc1::NUMCS = h.NUMCS;
+    zvinc1::NCSSTN = h.NCSSTN;
+    zvinc1::NCSMVC = h.NCSMVC;
+    zvinc1::NUMRD = h.NUMRD;
+    zvinc1::NUMVC = h.NUMVC;
+    zvinc1::NVCSTN = h.NVCSTN;
+    zvinc1::NUMEQ = h.NUMEQ;
+    zvinc1::NEQSTN = h.NEQSTN;
+    zvinc1::NUMCVC = h.NUMCVC;
+    zvinc1::NCVSTN = h.NCVSTN;
+    zvinc1::NUMBVC = h.NUMBVC;
+    zvinc1::NBVSTN = h.NBVSTN;
+    zvinc5::NUMST = h.NUMST;
+    zvinc5::NUMSS = h.NUMSS;
+    zvinc5::NUMFL = h.NUMFL;
+    zvinc5::NUMWR = h.NUMWR;
+    zvinc5::NUMTR = h.NUMTR;
+    zvinc5::NUMIG = h.NUMIG;
+    zvinc5::NCSRIG = h.NCSRIG;
+    zvcomp::NUMCP = h.NUMCP;
+}
+
+}  // namespace
+
+void yqoaxf(TextView, TextRef statementName, TextRef tableName, int32_t& statementUnit, int32_t& tableUnit,
+            int32_t& statementOpen, int32_t& tableOpen, bool commandFileInUse, ZkcmRecord& cm, Status& errmes)
+{
+    statementOpen = 0;
+    tableOpen = 0;
+    FText<6> description("AXSUN ");
+    zkuni2("new", statementUnit, description, errmes);
+    if (errmes.failed()) return peret("YQOAXF");
+    description = "AXTUN ";
+    zkuni2("new", tableUnit, description, errmes);
+    if (errmes.failed()) return peret("YQOAXF");
+
+    FText<kNameLength> baseName(statementName);
+    bool named = false;
+    if (zkbas1.exePathFound) {
+        baseNameFromProgram(baseName, errmes);
+        named = true;
+    } else if (commandFileInUse) {
+        baseNameFromStatement(cm, baseName, named, errmes);
+    }
+    if (errmes.failed()) return;
+    if (named) {
+        statementName = baseName;
+        tableName = baseName;
+    }
+
+    zkseci(false);
+    openAuxiliaryFile(statementUnit, statementName, "axs", yqaxnm.statementFile, statementOpen, errmes);
+    if (!errmes.failed()) openAuxiliaryFile(tableUnit, tableName, "axt", yqaxnm.tableFile, tableOpen, errmes);
+    zkseci(true);
+}
+
+void yqraxs(int32_t statementUnit, int32_t expectedVersion, AuxStatementHeader& h, int32_t& CPLACT, Status& errmes)
+{
+    const int32_t u = statementUnit;
+    FText<4> buffer;
+    int32_t found = 0;
+    psfils(u, "XSVN", buffer, found, errmes);
+    if (errmes.failed()) return peret("YQRAXS");
+    if (found != 0) readIntegerRecord(u, {&h.version}, errmes);
+    if (errmes.failed()) return;
+    if (found == 0 || h.version != expectedVersion) {
+        zkto1("\\n \\%\\% This AXS/ZVS file must have been written by %s.", "a different version of FRIND", 0, errmes);
+        if (!errmes.failed()) zkto1("\\n   It is not compatible with the program you are %s.", "running", 0, errmes);
+        if (!errmes.failed()) zkto("\\n You need to rerun the current version of FRIND first.", errmes);
+        if (errmes.failed()) return peret("YQRAXS");
+        errmes = "E-Incompatible Auxiliary files";
+        return peretm("YQRAXS", errmes);
+    }
+
+    findGroup(u, "BENF", errmes);
+    if (!errmes.failed()) readIntegerRecord(u, {&h.NUMCVC, &h.NCVSTN, &h.NUMBVC, &h.NBVSTN}, errmes);
+    if (!errmes.failed()) readIntegerRecord(u, {&h.NUMIG, &h.NCSRIG, &h.NCSMVC}, errmes);
+    if (!errmes.failed()) findGroup(u, "ZVEN", errmes);
+    std::array<int32_t, 8>& z = h.zven;
+    if (!errmes.failed()) readIntegerRecord(u, {&z[4], &z[5], &z[6], &z[0], &z[1], &z[2], &z[3], &z[7]}, errmes);
+    if (!errmes.failed()) findGroup(u, "BPNF", errmes);
+    if (!errmes.failed()) {
+        std::initializer_list<int32_t*> flags = {&h.flags[0],  &h.flags[1],  &h.flags[2],  &h.flags[3],  &h.flags[4],
+                                                 &h.flags[5],  &h.flags[6],  &h.flags[7],  &h.flags[8],  &h.flags[9],
+                                                 &h.flags[10], &h.flags[11], &h.flags[12], &h.flags[13], &h.flags[14],
+                                                 &h.flags[15], &h.flags[16]};
+        readIntegerRecord(u, flags, errmes);
+    }
+    if (!errmes.failed())
+        readIntegerRecord(u, {&h.NUMCS, &h.NUMVC, &h.NUMEQ, &h.NUMFL, &h.NUMST, &h.NUMSS, &h.NUMRD, &h.NUMWR, &h.NUMDS,
+                              &h.NVCSTN, &h.NEQSTN, &h.NCSSTN, &h.NUMAS, &h.NUMTR, &h.NUMCP},
+                          errmes);
+    if (!errmes.failed())
+        readIntegerRecord(u, {&h.eqsForEquationsFile, &h.displayCount, &h.writeCount, &h.eqsBeforeCondensation,
+                              &h.unusedWord},
+                          errmes);
+    if (!errmes.failed()) readTextRecord(u, h.informationFile, errmes);
+    if (!errmes.failed()) readTextRecord(u, h.creationText, errmes);
+    if (errmes.failed()) return;
+    for (int32_t& flag : h.flags) flag = flag != 0 ? 1 : 0;  // a logical is true when nonzero
+    checkCounts(h, errmes);
+    if (errmes.failed()) return;
+
+    storeCounts(h);
+    h.NDSMOD = h.NUMDS;
+    h.NWRMOD = h.NUMWR;
+    h.NASMOD = h.NUMAS;
+    h.NASMO2 = h.NUMAS;
+    h.NIGMOD = h.NUMIG;
+    h.NFLMOD = h.NUMFL;
+    h.NTRMOD = h.NUMTR;
+    h.DSMOD = h.flag(1);
+    h.WRMOD = h.flag(8);
+    h.ASMOD = h.flag(16);
+    if (h.NUMCP == 0) CPLACT = 0;
+}
+
+void yqiafs(int32_t MMNFL, TextArray& afs, TextArray& fltempcopy, Status& errmes)
+{
+    if (afs.count() < MMNFL * zvinc5::kFileVersions || fltempcopy.count() < MMNFL) {
+        errmes = "E-File tables shorter than MMNFL";
+        zkpger(0);
+        return peretm("YQIAFS", errmes);
+    }
+    for (int32_t i = 1; i <= MMNFL * zvinc5::kFileVersions; ++i) afs(i) = "n";
+    for (int32_t i = 1; i <= MMNFL; ++i) fltempcopy(i) = "n";
+}
+
+void yqcaxd(TextView, TextView statementCreation, TextRef tableCreation, int32_t tableUnit, Status& errmes)
+{
+    FText<70> longName;
+    TextArray text(40, 1);
+    getcvc(tableUnit, "DTXT", text, 1, 1, 1, 40, longName, errmes);
+    if (errmes.failed()) return peret("YQCAXD");
+    tableCreation = text(1);
+    if (!sameText(statementCreation, text(1))) {
+        zkto("\\n \\%\\% Auxiliary files were created at different times.", errmes);
+        if (!errmes.failed())
+            zkto2("\\n AXS file was created %t while", "\\n AXT was created %t.", statementCreation, text(1), 0, 0,
+                  errmes);
+        if (errmes.failed()) return peret("YQCAXD");
+        errmes = "E-AX date problem";
+        return peretm("YQCAXD", errmes);
+    }
+
+    FText<5> echo;
+    silenceHeaderEcho(echo, errmes);
+    if (errmes.failed()) return peret("YQCAXD");
+    TextArray build(1, 1);
+    getcvc(tableUnit, "90CD", build, 1, 1, 1, 1, longName, errmes);
+    if (errmes.failed()) return peret("YQCAXD");
+    restoreHeaderEcho(echo, errmes);
+    if (errmes.failed()) return peret("YQCAXD");
+    const char letter = build(1)[0];
+    if (letter == 'y') return;
+    if (letter == 'n') {
+        zkto2("\\n \\%\\% This program was generated for an earlier release of the library",
+              "\\n   but is linked with the current release. Rerun FRIND and rebuild it.", " ", " ", 0, 0, errmes);
+        if (errmes.failed()) return peret("YQCAXD");
+        errmes = "E-Program and library releases do not match";
+        return peretm("YQCAXD", errmes);
+    }
+    errmes = "E-Unexpected CH90CD";
+    zkpger(0);
+    peretm("YQCAXD", errmes);
+}

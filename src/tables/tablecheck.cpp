@@ -1,0 +1,36 @@
+// Checks of values read from the Auxiliary files and the quiet header echo while the
+// model tables are read. Reads and writes run flag 13 (header echo).
+#include "tables/tablecheck.h"
+
+#include <string>
+
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/runflags.h"
+
+bool auxValueInRange(int32_t value, int32_t low, int32_t high, TextView what, TextView file, TextView trace,
+                     Status& errmes)
+{
+    if (value >= low && value <= high) return true;
+    const std::string range = std::to_string(low) + " to " + std::to_string(high);
+    zktog("t", 0, "\\n \\%\\% %t on the Auxiliary %t file is %i,", "\\n   outside the range %t.", "\\x", what, file,
+          range, value, 0, 0.0f, 0.0f, errmes);
+    if (errmes.failed()) {
+        peret(trace);
+        return false;
+    }
+    errmes = TextView("E-Damaged Auxiliary " + file.trimmedStr() + " file");
+    peretm(trace, errmes);
+    return false;
+}
+
+void silenceHeaderEcho(FText<5>& saved, Status& errmes)
+{
+    zkeha(saved, errmes);
+    if (!errmes.failed()) zkseha("off", errmes);
+}
+
+void restoreHeaderEcho(const FText<5>& saved, Status& errmes)
+{
+    zkseha(saved.trimmed(), errmes);
+}

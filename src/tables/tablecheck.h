@@ -1,0 +1,19 @@
+// Checks shared by the readers of the Auxiliary files: every count, length and index read
+// from them is tested against its table before it is used, and the header echo is kept
+// quiet while the tables are read.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/ftext.h"
+#include "foundation/status.h"
+
+// True when low <= value <= high. Otherwise writes which value of which Auxiliary file
+// ("Statement" or "Table") is out of range, sets "E-Damaged Auxiliary <file> file",
+// writes the first trace line `trace` and returns false.
+bool auxValueInRange(int32_t value, int32_t low, int32_t high, TextView what, TextView file, TextView trace,
+                     Status& errmes);
+// Saves the header-echo setting in `saved` and turns the echo off.
+void silenceHeaderEcho(FText<5>& saved, Status& errmes);
+// Puts the saved setting back.
+void restoreHeaderEcho(const FText<5>& saved, Status& errmes);

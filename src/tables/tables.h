@@ -1,0 +1,132 @@
+// Model tables, data modules and memory: the Auxiliary Statement and Auxiliary Table
+// files that the translator wrote beside the program, the model tables loaded from them
+// (modeltables.h), the set elements, and the choice of the statement groups each pass
+// carries out. The operations read and write the model tables of modeltables.h directly;
+// their other inputs and outputs are arguments, the status text last.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "command/cmdreader.h"
+#include "foundation/ftext.h"
+#include "foundation/status.h"
+#include "tables/modeltables.h"
+
+// The version of the Auxiliary Statement file this program reads.
+inline constexpr int32_t kAuxiliaryVersion = 55;
+
+// The header records of the Auxiliary Statement file, field by field in record order,
+// and the model's own values kept for comparison once extra statements are added.
+// Logicals hold 1 or 0.
+struct AuxStatementHeader {
+    int32_t version = 0;  // "XSVN"
+    // "BENF" record 1 and 2
+    int32_t NUMCVC = 0, NCVSTN = 0, NUMBVC = 0, NBVSTN = 0;
+    int32_t NUMIG = 0, NCSRIG = 0, NCSMVC = 0;
+    // "ZVEN": the eight integers, stored as words 5, 6, 7, 1, 2, 3, 4, 8 of this record
+    std::array<int32_t, 8> zven{};
+    // "BPNF" record 1: flags 1..17 (flag(i) below)
+    std::array<int32_t, 17> flags{};
+    // "BPNF" record 2
+    int32_t NUMCS = 0, NUMVC = 0, NUMEQ = 0, NUMFL = 0, NUMST = 0, NUMSS = 0, NUMRD = 0, NUMWR = 0, NUMDS = 0,
+            NVCSTN = 0, NEQSTN = 0, NCSSTN = 0, NUMAS = 0, NUMTR = 0, NUMCP = 0;
+    // "BPNF" record 3: the counts of the list of actions of the run
+    int32_t eqsForEquationsFile = 0, displayCount = 0, writeCount = 0, eqsBeforeCondensation = 0, unusedWord = 0;
+    FText<512> informationFile;  // "BPNF" record 4
+    FText<40> creationText;      // "BPNF" record 5
+    // Copies of the model's own values
+    int32_t NDSMOD = 0, NWRMOD = 0, NASMOD = 0, NASMO2 = 0, NIGMOD = 0, NFLMOD = 0, NTRMOD = 0;
+    int32_t DSMOD = 0, WRMOD = 0, ASMOD = 0;  // flags 1, 8 and 16
+
+    int32_t flag(int i) const { return flags[static_cast<std::size_t>(i - 1)]; }
+    // The switches the flags start
+    int32_t DODS() const { return flag(1); }
+    int32_t MODSIM() const { return flag(2); }
+    int32_t UPDMOD() const { return flag(3); }
+    int32_t EQSOLV() const { return flag(5); }
+    int32_t LOWMEM() const { return flag(7); }
+    int32_t DOWR() const { return flag(8); }
+    int32_t DOAS() const { return flag(16); }
+};
+
+// --- Auxiliary files (auxfiles.cpp) --------------------------------------------------------
+
+// The full names of the two Auxiliary files as opened.
+struct YqaxnmRecord {
+    FText<512> statementFile;
+    FText<512> tableFile;
+    void reset() { *this = YqaxnmRecord(); }
+};
+inline YqaxnmRecord yqaxnm;
+
+// Names and opens both Auxiliary files: the base name is the program's path less ".exe"
+// (or as it is), else the "Auxiliary files =" statement, else the names given.
+void yqoaxf(TextView programKind, TextRef statementName, TextRef tableName, int32_t& statementUnit,
+            int32_t& tableUnit, int32_t& statementOpen, int32_t& tableOpen, bool commandFileInUse, ZkcmRecord& cm,
+            Status& errmes);
+// Reads the header records of the Auxiliary Statement file, checks the version, stores the
+// counts in the model tables' count words; clears CPLACT when there are no complementarities.
+void yqraxs(int32_t statementUnit, int32_t expectedVersion, AuxStatementHeader& header, int32_t& CPLACT,
+            Status& errmes);
+// Sets every version's status letter of every logical file, and every temporary-copy letter, to 'n'.
+void yqiafs(int32_t MMNFL, TextArray& afs, TextArray& fltempcopy, Status& errmes);
+// Checks that the Table file was written with the Statement file and for this library.
+void yqcaxd(TextView programKind, TextView statementCreation, TextRef tableCreation, int32_t tableUnit,
+            Status& errmes);
+
+// --- Loading the model tables (loadtables.cpp) ----------------------------------------------
+
+// Statement groups, coefficients, sets, subsets, files, READ, TRANSFER and WRITE statements.
+void yqrxt1(int32_t tableUnit, TextView programKind, TextRef creationText, int32_t MODSIM, int32_t EQSOLV,
+            int32_t& NUCS, Status& errmes);
+// Variables, equations, condensed and backsolved variables, complementarities.
+void yqrxt2(int32_t tableUnit, TextView programKind, int32_t MODSIM, int32_t EQSOLV, Status& errmes);
+
+// --- Set elements and the EL2 element file (elements.cpp) -----------------------------------
+
+// Reads the element addresses and the model's element names and writes the names to the
+// EL2 element file, one record per element address; sets yqtpei.TPSTEL.
+void yqrfe(int32_t tableUnit, int32_t& el2Unit, Status& errmes);
+// Loads the element names from the EL2 file into stel and deletes the file.
+void yqtem(int32_t el2Unit, Status& errmes);
+// Every set's element status becomes known ('k') or stays unknown ('u').
+void yqmels(Status& errmes);
+// One 12-character element name to or from the EL2 file, by record number.
+void tbptrc(int32_t el2Unit, int32_t record, TextView element, Status& errmes);
+void tbgtrc(int32_t el2Unit, int32_t record, TextRef element, Status& errmes);
+
+// --- Statement-group scheduling (schedule.cpp) ------------------------------------------------
+
+// What decides the groups carried out and the coefficients calculated on a pass.
+struct GroupSchedulePass {
+    // Run position
+    bool PRELIM = false;
+    bool POSTSIMPASS1 = false, POSTSIMPASS2 = false, POSTSIMPASS3 = false;
+    int32_t KSINT = 1, KMSTSL = 1, KPASS = 1;  // FSTPAS is subinterval 1, solution 1, pass 1
+    bool DOALLI = false;                       // every read and formula on every pass
+    char rangeTest = 'n';                      // 'n': no range tests
+    bool DOWR = false, DODS = false, DOAS = false;
+    bool WRALLS = false, DSALLS = false;  // writes, displays at every step
+    bool EQSOLV = false, MODSIM = false, EQSOL0 = false;
+    bool BCVDEL = false, REUSBC = false;
+    int32_t NIGMOD = 0;
+    bool DSMOD = false, WRMOD = false, ASMOD = false;
+    bool VALWNT = false, XTRUDC = false;
+    int32_t NUCS = 0;
+    bool ALLCSV = false;
+    bool dolevl = false;
+    bool listDoig = false;  // debug option 176: list the do-it letters at the end
+
+    bool FSTPAS() const { return KSINT == 1 && KMSTSL == 1 && KPASS == 1; }
+};
+// Sets doig and cscalc for the pass; reads "CSRC" from the Table file on the first pass.
+void yqrftd(const GroupSchedulePass& pass, int32_t tableUnit, Status& errmes);
+// The last SET or SUBSET group ("st", "ss" or "1"), its ordinal among its kind, and whether
+// none follows the model's own groups.
+void yqlss(int32_t NIGMOD, TextRef LSSKND, int32_t& LSSCNT, bool& CLOSE1, Status& errmes);
+// The last group the shocks must wait for ("st", "ss", "wr", "dn" or "1").
+void yqlssw(int32_t NIGMOD, bool DOWR, bool rateShocks, TextRef LSWKND, int32_t& LSWCNT, bool& SHOCK1,
+            Status& errmes);
+// Column offsets colbf and row offsets rowbf of the condensed system, and its size.
+void yqrcbf(int32_t& columns, int32_t& rows, Status& errmes);

@@ -1,0 +1,550 @@
+// Line input (zkinc2, zkcpmt) and integer input (zkini2, zkctai), with the free-style
+// number reader that the real reader shares. Reads the run flags of recovery (1),
+// Stored-input (9), store-inputs (11) and log (19); on the end of an incomplete
+// Stored-input file it switches the run to the terminal and to storing the answers on that
+// file. Counts the lines of each input channel and remembers a Ctrl-Z through `zkstil`.
+#include "text/lineinput.h"
+
+#include <algorithm>
+#include <string>
+
+#include "command/linetools.h"
+#include "command/openfile.h"
+#include "foundation/closing.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/platform.h"
+#include "foundation/runflags.h"
+#include "foundation/inputchannels.h"
+#include "foundation/textlen.h"
+#include "foundation/unitio.h"
+
+namespace {
+
+constexpr int kReadLength = 512;
+constexpr int kLongestAnswer = 500;        // non-comment characters of a typed answer
+constexpr int kLongestDataLine = 500;      // usable characters of a line of numbers
+constexpr int kNumberLineLength = 510;     // the number readers' line buffer
+constexpr int kMarkedLineColumns = 79;     // a refused line is shown whole up to this length
+constexpr int kReadAttempts = 3;           // reads of one answer that may fail before the run stops
+
+void fail(TextView routine, TextView text, Status& errmes)
+{
+    errmes = text;
+    peretm(routine, errmes);
+}
+
+int32_t platformCode(TextView key, Status& errmes)
+{
+    int32_t value = 0;
+    zkbnf1(key, value, errmes);
+    return value;
+}
+
+// --- zkinc2: one line of the terminal or Stored-input file --------------------------------
+
+enum class Read { Line, Again, Failed };
+
+// The Stored-input file has ended while answers are still wanted: the terminal answers
+// from now on, and its answers are appended to that file.
+void takeOverFromStoredInput(int32_t stiUnit, Status& errmes)
+{
+    zkssti('n', 0, errmes);
+    if (errmes.failed()) return;
+    zkssif(true, stiUnit);
+    char logState = 'n';
+    int32_t logUnit = 0;
+    zklog(logState, logUnit, errmes);
+    if (errmes.failed()) return;
+    if (logState != 'n') {
+        zkslog(true, logUnit, 'b', errmes);
+        if (errmes.failed()) return;
+    }
+    bool atEnd = false;
+    endseq(stiUnit, "formatted", atEnd, errmes);
+    if (errmes.failed()) return;
+    if (!atEnd) return fail("ZKINC2", "E-ENDSEQ failed", errmes);
+    zkiefn(0, stiUnit, "Finished reading incomplete Stored-input file", errmes);
+    if (errmes.failed()) return;
+    zkto2("\\n  Please respond to the previous prompt ", "and to all that follow.\\n%s",
+          "  Your answers will be added to this Stored-input file.", " ", 0, 0, errmes);
+}
+
+// Reads one record from the terminal or the Stored-input file into `raw`; `failedReads`
+// counts the reads of this answer that failed.
+Read readAnswer(bool recovery, std::string& raw, int32_t& lineNumber, char& state, int& failedReads, Status& errmes)
+{
+    int32_t stiUnit = 0;
+    zksti(state, stiUnit, errmes);
+    if (errmes.failed()) return Read::Failed;
+    char letter = ' ';
+    int32_t unit1 = 0;
+    int32_t unit2 = 0;
+    zkstil("i", state, letter, unit1, unit2, lineNumber, errmes);
+    if (errmes.failed()) return Read::Failed;
+
+    const int iostat = state == 'n' ? unitio::readTerminal(raw) : unitio::readLine(stiUnit, raw);
+    if (iostat == unitio::kOk) return Read::Line;
+    if (iostat == unitio::kEndOfFile) {
+        if (state == 'a') {
+            takeOverFromStoredInput(stiUnit, errmes);
+            return errmes.failed() ? Read::Failed : Read::Again;
+        }
+        if (state == 'n') {
+            zkto1("\\n  **STOP since end of file reached during\\n%s", "    a read statement from default input unit *.",
+                  0, errmes);
+        } else {
+            zkto2("\\n  ** END OF FILE reached during a read from", "\\n    the Stored-input file on unit number %i.", " ",
+                  " ", stiUnit, 0, errmes);
+        }
+        fail("ZKINC2", "E--END OF FILE DURING READ", errmes);
+        return Read::Failed;
+    }
+    zkto("\\n Error reading your input.", errmes);
+    if (errmes.failed()) return Read::Failed;
+    if (!recovery) {
+        fail("ZKINC2", "E-Unexpected input in non-recovery mode", errmes);
+        return Read::Failed;
+    }
+    // Asking again cures a slip, not a channel that fails every time: that would never end.
+    if (++failedReads >= kReadAttempts) {
+        fail("ZKINC2", "E-Read error", errmes);
+        return Read::Failed;
+    }
+    zkto("\\n Please input it again.", errmes);
+    return errmes.failed() ? Read::Failed : Read::Again;
+}
+
+// Refuses a control character of a typed line, after explaining where it stands.
+void refuseControlCharacter(TextView source, TextView cleaned, char c, int32_t position, int32_t lineNumber,
+                            bool remembered, Status& errmes)
+{
+    const char ctrlz = static_cast<char>(platformCode("ctrlz", errmes));
+    if (remembered) {
+        zktog("t", 0, "\\n \\%\\% Found a Control-Z character in the %t", "\\n   at character position %i in line %i.",
+              "\\n   Please remove this character and try again.\\n", source, " ", " ", position, lineNumber, 0.0f,
+              0.0f, errmes);
+    } else if (c == ctrlz) {
+        zktog("t", 0, "\\n \\%\\% Found a Control-Z character in the %t", "\\n   at character position %i in line %i \\n%t",
+              "\\n   Please remove this character and try again.\\n", source, cleaned, " ", position, lineNumber, 0.0f,
+              0.0f, errmes);
+    } else {
+        zktog("t", 0, "\\n \\%\\% Found a Control Character in the %t", "\\n   at character position %i in line %i\\n%t",
+              "\\n   Please remove this character and try again.\\n", source, cleaned, " ", position, lineNumber, 0.0f,
+              0.0f, errmes);
+        zkto1("   [The offending character has ICHAR value %i.]\\n", " ", static_cast<unsigned char>(c), errmes);
+    }
+    if (remembered || c == ctrlz)
+        zkto2("[Having such a character before the end of the file will", "  confuse some compilers and editors.]\\n",
+              " ", " ", 0, 0, errmes);
+    fail("ZKINC2", "E-Control character in Stored-input file/terminal input", errmes);
+}
+
+// Blanks the control characters of a typed line. A Ctrl-Z is accepted only as the last
+// non-blank character, and then nothing but blank lines may follow it on the channel.
+void cleanTypedLine(FText<kReadLength>& buffer, int32_t& length, char state, int32_t lineNumber, Status& errmes)
+{
+    const TextView source = state == 'n' ? TextView("terminal data (or input file)") : TextView("Stored-input file");
+    const char ctrlz = static_cast<char>(platformCode("ctrlz", errmes));
+    const char tab = static_cast<char>(platformCode("tab", errmes));
+    if (errmes.failed()) return peret("ZKINC2");
+
+    char remembered = ' ';
+    int32_t seenLine = 0;
+    int32_t seenPosition = 0;
+    int32_t count = 0;
+    zkstil("?", state, remembered, seenLine, seenPosition, count, errmes);
+    if (errmes.failed()) return peret("ZKINC2");
+    if (remembered == ctrlz && !isBlank(buffer))
+        return refuseControlCharacter(source, buffer.sub(1, length), ctrlz, seenPosition, seenLine, true, errmes);
+
+    FText<kReadLength> cleaned;
+    bool found = false;
+    int32_t position = 0;
+    zkrmcc(buffer, TextView(&tab, 1), "", cleaned, found, position, errmes);
+    if (errmes.failed()) return peret("ZKINC2");
+    if (found) {
+        const char c = buffer[position - 1];
+        if (c != ctrlz || position != length)
+            return refuseControlCharacter(source, cleaned.sub(1, length), c, position, lineNumber, false, errmes);
+        char remember = ctrlz;
+        zkstil("s", state, remember, lineNumber, position, count, errmes);
+        if (errmes.failed()) return peret("ZKINC2");
+    }
+    buffer = cleaned;
+    tbsll(buffer, length, errmes);
+}
+
+// Echoes a typed line wherever messages go, and stores it when answers are being stored.
+void echoTypedLine(TextView line, Status& errmes)
+{
+    zkto1("%t", line, 0, errmes);
+    if (errmes.failed()) return peret("ZKINC2");
+    bool storing = false;
+    int32_t storeUnit = 0;
+    zksif(storing, storeUnit, errmes);
+    if (errmes.failed()) return peret("ZKINC2");
+    if (storing) zktog("f", storeUnit, "%t", "\\x", "\\x", line, " ", " ", 0, 0, 0.0f, 0.0f, errmes);
+    if (errmes.failed()) peret("ZKINC2");
+}
+
+// Reads one record of the text file on `unit`; false (after the note) when none came.
+bool readFileLine(int32_t unit, bool recovery, FText<kReadLength>& buffer, Status& errmes)
+{
+    const int32_t readLength = std::min(platformCode("max read length", errmes), kReadLength);
+    if (errmes.failed()) {
+        peret("ZKINC2");
+        return false;
+    }
+    std::string raw;
+    if (unitio::readLine(unit, raw) == unitio::kOk) {
+        buffer = TextView(raw).sub(1, readLength);
+        return true;
+    }
+    zkto("\\n Error reading from file.", errmes);
+    if (errmes.failed()) peret("ZKINC2");
+    else if (!recovery) fail("ZKINC2", "E-Unexpected input in non-recovery mode", errmes);
+    return false;
+}
+
+}  // namespace
+
+void zkcpmt(Status& errmes)
+{
+    zkto("\\n ", errmes);
+    if (errmes.failed()) peret("zkcpmt");
+}
+
+void zkinc2(int32_t unit, TextRef line, bool& doneok, Status& errmes)
+{
+    doneok = false;
+    bool recovery = false;
+    zkrec(recovery, errmes);
+    if (errmes.failed()) return peret("ZKINC2");
+    int failedReads = 0;
+    for (;;) {
+        FText<kReadLength> buffer;
+        int32_t length = 0;
+        if (unit == 0) {
+            zkcpmt(errmes);
+            if (errmes.failed()) return peret("ZKINC2");
+            std::string raw;
+            int32_t lineNumber = 0;
+            char state = 'n';
+            const Read read = readAnswer(recovery, raw, lineNumber, state, failedReads, errmes);
+            if (read == Read::Failed) return;
+            if (read == Read::Again) continue;
+            buffer = TextView(raw);
+            tbsll(buffer, length, errmes);
+            cleanTypedLine(buffer, length, state, lineNumber, errmes);
+            if (errmes.failed()) return;
+            echoTypedLine(buffer.sub(1, length), errmes);
+            if (errmes.failed()) return;
+        } else {
+            if (!readFileLine(unit, recovery, buffer, errmes)) return;
+            tbsll(buffer, length, errmes);
+        }
+        zkisex(buffer, length, errmes);
+        if (errmes.failed()) return peret("ZKINC2");
+        if (length == 0) continue;  // a comment from the first column
+        if (unit == 0 && length > kLongestAnswer) {
+            zkto("\\n \\%\\% Problem reading input from terminal (or STI file).", errmes);
+            zkto2("\\n  Maximum number of characters accepted is %i but",
+                  "\\n   input line has at least %i non-comment characters.\\n", " ", " ", kLongestAnswer, length, errmes);
+            return fail("ZKINC2", "E-Terminal input too long", errmes);
+        }
+        line.assign(buffer.view().sub(1, length));
+        doneok = true;
+        return;
+    }
+}
+
+void zkctai(TextView text, bool& ok, int32_t& value, Status& errmes)
+{
+    const TextView word = text.trimmed();
+    const bool negative = word.len() > 0 && word[0] == '-';
+    const TextView digits = negative ? word.from(2) : word;
+    ok = false;
+    if (digits.len() == 0) return;  // nothing, or a lone "-"
+    int32_t unsignedValue = 0;
+    zkctip(digits, ok, unsignedValue, errmes);
+    if (errmes.failed()) return peret("ZKCTAI");
+    if (ok) value = negative ? -unsignedValue : unsignedValue;
+}
+
+// --- The free style of the number readers -------------------------------------------------
+
+namespace {
+
+struct FreeStyleLine {
+    FText<kNumberLineLength> text;
+    int32_t markFirst = 0;  // the word shown when the whole line is not
+    int32_t markLast = 0;
+    int32_t mark = 0;       // the offending position in the line
+    std::string message;
+};
+
+// Shows the refused line (or, for a long line of a file, the refused word) with "?"
+// under the offending position, then the explanation.
+void showRefusal(int32_t unit, const FreeStyleLine& line, Status& errmes)
+{
+    const int32_t length = trimmedLength(line.text);
+    if (unit == 0 || (line.mark <= kMarkedLineColumns - 1 && length <= kMarkedLineColumns)) {
+        std::string marker;
+        for (int i = 1; i < line.mark; ++i) marker += line.text[i - 1] == '\t' ? '\t' : ' ';
+        marker += '?';
+        zktog("t", 0, "\\n%t", "\\x", "\\x", line.text.sub(1, length), " ", " ", 0, 0, 0.0f, 0.0f, errmes);
+        zktog("t", 0, "%t", "\\x", "\\x", marker, " ", " ", 0, 0, 0.0f, 0.0f, errmes);
+    } else {
+        const TextView word = line.text.sub(line.markFirst, line.markLast);
+        std::string marker(static_cast<std::size_t>(std::max(word.len() - 1, 0)), ' ');
+        marker += '?';
+        zktog("t", 0, "%t", "\\x", "\\x", word, " ", " ", 0, 0, 0.0f, 0.0f, errmes);
+        zktog("t", 0, "%t", "\\x", "\\x", marker, " ", " ", 0, 0, 0.0f, 0.0f, errmes);
+    }
+    zktog("t", 0, "%t", "\\x", "\\x", line.message, " ", " ", 0, 0, 0.0f, 0.0f, errmes);
+}
+
+void showLineTooLong(int32_t unit, const FreeStyleNumbers& numbers, const FreeStyleLine& line, Status& errmes)
+{
+    if (unit != 0)
+        zkto1("\\n (Reading %t data from a text file.)", numbers.kind, 0, errmes);
+    zkto1(" \\%\\% Line is too long. Line length should not exceed %i.", " ", kLongestDataLine, errmes);
+    zkto1(" Positions 1 to 70 in this line are \\n '%s'", line.text.sub(1, 70), 0, errmes);
+    zkto2(" Positions %i to %i in this line are \\n '%s'", "\\x", line.text.sub(460, kNumberLineLength), " ", 460,
+          kNumberLineLength, errmes);
+}
+
+enum class LineOutcome { Taken, Refused, Failed };
+
+// Takes the numbers of one line; `nread` counts them, repeat counts included.
+LineOutcome takeNumbers(const FreeStyleNumbers& numbers, FreeStyleLine& line, int32_t count, int64_t& nread,
+                        Status& errmes)
+{
+    const TextView text = line.text.sub(1, kLongestDataLine);
+    bool afterNumber = false;
+    int32_t start = 1;
+    for (;;) {
+        bool found = false;
+        int32_t first = 0;
+        int32_t last = 0;
+        zkgnw2(text, start, true, ",", found, first, last, errmes);
+        if (errmes.failed()) return LineOutcome::Failed;
+        if (!found) return LineOutcome::Taken;
+        start = last + 1;
+        const TextView word = text.sub(first, last);
+        // One comma after a number separates; any other comma stands for a number.
+        if (afterNumber && sameText(word, ",")) {
+            afterNumber = false;
+            continue;
+        }
+        int32_t repeat = 0;
+        int32_t position = 0;
+        if (!numbers.convert(word, repeat, line.message, position, errmes)) {
+            if (errmes.failed()) return LineOutcome::Failed;
+            line.markFirst = first;
+            line.markLast = last;
+            line.mark = first + std::max(position, 1) - 1;
+            return LineOutcome::Refused;
+        }
+        const int64_t missing = std::max<int64_t>(count - nread, 0);
+        numbers.store(nread, static_cast<int32_t>(std::min<int64_t>(repeat, missing)));
+        nread += repeat;
+        line.markFirst = first;
+        line.markLast = last;
+        line.mark = last;
+        afterNumber = true;
+    }
+}
+
+}  // namespace
+
+void checkArrayRequest(int32_t size, int64_t extent, int32_t first, int32_t count, int32_t stride, Status& errmes)
+{
+    tstlei(1, first, "E 1 110", errmes);
+    if (!errmes.failed()) tstlei(0, count, "E 1 120", errmes);
+    if (errmes.failed() || count == 0) return;
+    // Every place written must lie in the array, whatever the stride.
+    const int64_t lastPlace = static_cast<int64_t>(first) + static_cast<int64_t>(stride) * (count - 1);
+    const int64_t lowest = std::min<int64_t>(first, lastPlace);
+    const int64_t highest = std::max<int64_t>(first, lastPlace);
+    const int64_t room = std::min<int64_t>(size, extent);
+    const int32_t beyond = highest > room || lowest < 1 ? room + 1 : static_cast<int32_t>(highest);
+    tstlei(beyond, static_cast<int32_t>(room), "E 1 130", errmes);
+}
+
+void readFreeStyle(int32_t unit, int32_t count, const FreeStyleNumbers& numbers, bool& done, Status& errmes)
+{
+    done = false;
+    bool recovery = false;
+    zkrec(recovery, errmes);
+    if (errmes.failed()) return peret(numbers.routine);
+    for (;;) {  // one round per request: recovery at the terminal asks for all numbers again
+        int64_t nread = 0;
+        FreeStyleLine line;
+        LineOutcome outcome = LineOutcome::Taken;
+        for (;;) {
+            if (nread == count) {
+                done = true;
+                return;
+            }
+            if (nread > count) {
+                line.message = "Expecting " + std::to_string(count) + " " + numbers.plural.str() +
+                               " but found (at least) " + std::to_string(nread) + ".";
+                showRefusal(unit, line, errmes);
+                outcome = LineOutcome::Refused;
+                break;
+            }
+            bool doneok = false;
+            zkinc2(unit, line.text, doneok, errmes);
+            if (errmes.failed()) return peret(numbers.routine);
+            if (!doneok) return;  // a text file has ended
+            if (!isBlank(line.text.sub(kLongestDataLine + 1, kNumberLineLength))) {
+                showLineTooLong(unit, numbers, line, errmes);
+                outcome = LineOutcome::Refused;
+                break;
+            }
+            outcome = takeNumbers(numbers, line, count, nread, errmes);
+            if (outcome == LineOutcome::Failed) return peret(numbers.routine);
+            if (outcome == LineOutcome::Refused) {
+                showRefusal(unit, line, errmes);
+                break;
+            }
+        }
+        if (errmes.failed()) return peret(numbers.routine);
+        if (!recovery) return fail(numbers.routine, "E-Unexpected input in non-recovery mode", errmes);
+        if (unit != 0) return;  // the caller gives up on the file
+        if (count == 1) {
+            zkto1("\\n Please input the %t again.", numbers.againOne, 0, errmes);
+        } else {
+            zktog("t", 0, "\\n Please input the %i %t again.", "\\x", "\\x", numbers.againMany, " ", " ", count, 0, 0.0f,
+                  0.0f, errmes);
+        }
+        if (errmes.failed()) return peret(numbers.routine);
+    }
+}
+
+// --- zkini2 --------------------------------------------------------------------------------
+
+namespace {
+
+// One word of integers: "v" or "k*v" with k an unsigned repeat count.
+bool convertIntegerWord(TextView word, int32_t& repeat, int32_t& value, std::string& message, int32_t& position,
+                        Status& errmes)
+{
+    static const std::string kNotCount = "Expecting a (positive) integer.";
+    static const std::string kNotInteger = "Expecting an integer.";
+    const std::size_t star = word.sv().find('*');
+    TextView number = word;
+    repeat = 1;
+    if (star != std::string_view::npos) {
+        const int32_t at = static_cast<int32_t>(star) + 1;
+        if (at == 1) {
+            message = kNotCount;
+            position = 1;
+            return false;
+        }
+        if (at == word.len()) {
+            message = kNotInteger;
+            position = at;
+            return false;
+        }
+        bool isCount = false;
+        zkctip(word.sub(1, at - 1), isCount, repeat, errmes);
+        if (errmes.failed()) return false;
+        if (!isCount) {
+            message = kNotCount;
+            position = 1;
+            return false;
+        }
+        number = word.from(at + 1);
+        position = at + 1;
+    } else {
+        position = 1;
+    }
+    bool ok = false;
+    zkctai(number, ok, value, errmes);
+    if (errmes.failed() || ok) return ok;
+    message = kNotInteger;
+    return false;
+}
+
+// The platform's list read: `count` values separated by blanks, TABs or commas over as many
+// lines as they need, each "v" or "k*v".
+void readIntegerList(int32_t unit, int32_t count, const std::function<void(int64_t, int32_t, int32_t)>& store,
+                     bool& done, Status& errmes)
+{
+    int64_t nread = 0;
+    while (nread < count) {
+        std::string raw;
+        const int iostat = unitio::readLine(unit, raw);
+        if (iostat != unitio::kOk) {
+            const TextView what = iostat == unitio::kEndOfFile ? TextView("\\n  End of file reached unexpectedly while reading %s")
+                                                                : TextView("\\n  There was an error reading %s");
+            zkto1(what, "data from a text file.", 0, errmes);
+            return;
+        }
+        for (char& c : raw) {
+            if (c == ',' || c == '\t') c = ' ';
+        }
+        const TextView text(raw);
+        bool found = true;
+        int32_t start = 1;
+        while (nread < count) {
+            int32_t first = 0;
+            int32_t last = 0;
+            zkgnw2(text, start, false, " ", found, first, last, errmes);
+            if (errmes.failed()) return;
+            if (!found) break;
+            start = last + 1;
+            int32_t repeat = 0;
+            int32_t value = 0;
+            std::string message;
+            int32_t position = 0;
+            if (!convertIntegerWord(text.sub(first, last), repeat, value, message, position, errmes)) {
+                if (!errmes.failed()) zkto1("\\n  There was an error reading %s", "data from a text file.", 0, errmes);
+                return;
+            }
+            const int32_t copies = static_cast<int32_t>(std::min<int64_t>(repeat, count - nread));
+            store(nread, copies, value);
+            nread += copies;
+        }
+    }
+    done = true;
+}
+
+}  // namespace
+
+void zkini2(int32_t unit, TextView style, int32_t size, ArrayView<int32_t, 1> values, int32_t first, int32_t count,
+            int32_t stride, bool& done, Status& errmes)
+{
+    const bool freeStyle = sameText(style, "zk") && style.len() == 2;
+    if (!freeStyle && !(sameText(style, "ft") && style.len() == 2)) {
+        errmes = "E-Unexpected STYLE";
+        zkpger(0);
+        return peretm("ZKINI2", errmes);
+    }
+    if (unit == 0 && !freeStyle) {
+        errmes = "E-Bad terminal STYLE";
+        zkpger(0);
+        return peretm("ZKINI2", errmes);
+    }
+    checkArrayRequest(size, values.extent(1), first, count, stride, errmes);
+    if (errmes.failed()) return peret("ZKINI2");
+
+    auto put = [&](int64_t from, int32_t copies, int32_t value) {
+        for (int32_t j = 0; j < copies; ++j) values(first + static_cast<int64_t>(stride) * (from + j)) = value;
+    };
+    if (!freeStyle) {
+        readIntegerList(unit, count, put, done, errmes);
+        if (errmes.failed()) peret("ZKINI2");
+        return;
+    }
+    int32_t pending = 0;
+    FreeStyleNumbers numbers{"ZKINI2", "integer", "integers", "integer", "integers",
+                             [&](TextView word, int32_t& repeat, std::string& message, int32_t& position, Status& e) {
+                                 return convertIntegerWord(word, repeat, pending, message, position, e);
+                             },
+                             [&](int64_t from, int32_t copies) { put(from, copies, pending); }};
+    readFreeStyle(unit, count, numbers, done, errmes);
+}

@@ -1,0 +1,19 @@
+// Text files, terminal input and printing: the formatting services that the message
+// layer uses to print arrays and to place texts in fields.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/farray.h"
+#include "foundation/ftext.h"
+#include "foundation/status.h"
+
+// Prints n integers array(first), array(first + step), ... five to a line; the labelled
+// form is not available yet.
+void zkoaie(TextView dest, int32_t unit, int32_t dim, ArrayView<int32_t, 1> array, int32_t first, int32_t n,
+            int32_t step, bool labelled, bool known, bool header, TextView rowname, TextView colname,
+            int32_t rowset, int32_t rowelement, int32_t colset, int32_t unused1, TextView status,
+            ArrayView<int32_t, 1> address, int32_t unused2, const TextArray& names, Status& errmes);
+// Places `text` in `field`: where 'c' centred, 'l' left-justified, 'r' right-justified;
+// a text longer than the field keeps its first characters and ends with "..".
+void zkptcs(TextView where, TextView text, TextRef field, Status& errmes);

@@ -1,0 +1,56 @@
+// The hadump tool on files made by the writers: one line per array in file order, with
+// the sum of a matrix's values or the count of strings; seven-dimensional arrays listed
+// by their descriptor alone.
+#include <string>
+#include <vector>
+
+#include "harray_fixture.h"
+
+namespace {
+
+class Hadump : public HarrayTest {};
+
+TEST_F(Hadump, ListsEachArrayWithItsSumOrStringCount)
+{
+    std::vector<float> reals(20000, 0.25f);
+    std::vector<int32_t> ints = {1, -2, 3, -4, 5, 600};
+    TextArray names(12, 3);
+    const int32_t unit = newFile("dump.har");
+    putrv(unit, "BIGR", vecView(reals.data(), 20000), 20000, 1, 10000, 2, "a real matrix of four records", errmes);
+    putiv(unit, "ints", vecView(ints.data(), 6), 6, 1, 3, 2, "integers", errmes);
+    putcv(unit, "NAMS", names, 3, 1, 3, 12, "", errmes);
+    putiv(unit, "NONE", vecView(ints.data(), 6), 6, 1, 0, 6, "no rows", errmes);
+    ASSERT_TRUE(errmes.ok());
+    // A seven-dimensional array: its header, descriptor and (unread) data records.
+    const Bytes seven = framed({Fields().text("SEVN").bytes(),
+                                descriptor("RL", "", {2, 1, 1, 1, 1, 1, 3}),
+                                Fields().text("    ").i32(3).i32(7).bytes(), Fields().text("    ").i32(2).bytes(),
+                                Fields().text("    ").i32(1).f32(1.0f).bytes()});
+    unitio::close(unit, true);
+    Bytes bytes = testing_support::readBytes(file("dump.har"));
+    bytes.insert(bytes.begin(), seven.begin(), seven.end());
+    testing_support::writeBytes(file("dump.har"), bytes);
+
+    const testing_support::RunResult r = runHadump(file("dump.har"));
+    EXPECT_EQ(r.status, 0) << r.output;
+    const std::vector<std::string> expected = {
+        "SEVN RL 2x1x1x1x1x1x3 \"\"",
+        "BIGR 2R 10000x2 \"a real matrix of four records\" sum=5000",
+        "ints 2I 3x2 \"integers\" sum=603",
+        "NAMS 1C 3x12 \"\" strings=3",
+        "NONE 2I 0x6 \"no rows\" sum=0",
+    };
+    std::vector<std::string> lines = linesOf(r.output);
+    ASSERT_GE(lines.size(), expected.size());
+    lines.erase(lines.begin(), lines.end() - static_cast<long>(expected.size()));
+    EXPECT_EQ(lines, expected) << r.output;
+}
+
+TEST_F(Hadump, FileThatIsNotThereIsAnError)
+{
+    const testing_support::RunResult r = runHadump(file("absent.har"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(linesOf(r.output).back().substr(0, 2), "E-") << r.output;
+}
+
+}  // namespace

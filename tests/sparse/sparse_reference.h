@@ -1,0 +1,108 @@
+// Drivers shared by the sparse tests and the benchmark: the system's SP48 analyse,
+// factorize and solve on a coordinate matrix, and SuiteSparse (BTF, KLU, UMFPACK in
+// double precision) on the same matrix as an independent reference.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sparse/mmio.h"
+
+// Column-compressed form with 0-based indices, duplicates summed, out-of-range entries
+// dropped.
+struct CscMatrix {
+    int32_t rows = 0, cols = 0;
+    std::vector<int> Ap, Ai;
+    std::vector<double> Ax;
+    int nonzeros() const { return Ap.empty() ? 0 : Ap.back(); }
+};
+CscMatrix toCsc(const CoordMatrix& a);
+
+// The matrix with every value rounded to single precision: the system that the SP48
+// routines actually solve, so that the double reference solves the same one.
+CoordMatrix roundedToFloat(const CoordMatrix& a);
+
+// A square matrix of order n in block triangular form with rows and columns shuffled:
+// irreducible diagonal blocks of random order 1 to maxBlock (each a cycle through its
+// nodes with a full diagonal) and offDiagonalPerRow random entries right of each block.
+CoordMatrix blockTriangular(int32_t n, int32_t maxBlock, int offDiagonalPerRow, unsigned seed);
+
+// ||A||inf and ||b - A x||inf / (||A||inf ||x||inf + ||b||inf), computed in double.
+double normInf(const CscMatrix& a);
+double backwardError(const CscMatrix& a, const std::vector<double>& x, const std::vector<double>& b);
+std::vector<double> multiply(const CscMatrix& a, const std::vector<double>& x);
+
+// Structural rank and block sizes (in the library's block order) from SuiteSparse BTF.
+struct BtfSummary {
+    int structuralRank = 0;
+    std::vector<int> blockSizes;
+};
+BtfSummary btfReference(const CscMatrix& a);
+
+// UMFPACK in double precision. ok() is false when the matrix is singular or the library failed.
+class UmfpackSolver {
+public:
+    explicit UmfpackSolver(const CscMatrix& a) : a_(a) {}
+    ~UmfpackSolver();
+    UmfpackSolver(const UmfpackSolver&) = delete;
+    UmfpackSolver& operator=(const UmfpackSolver&) = delete;
+    bool analyse();
+    bool factorize();
+    std::vector<double> solve(const std::vector<double>& b, bool transpose = false) const;
+    double factorNonzeros() const;
+    // Estimate of ||A^-1||inf by Hager's method, using solves with A and A'.
+    double inverseNormInf() const;
+
+private:
+    const CscMatrix& a_;
+    void* symbolic_ = nullptr;
+    void* numeric_ = nullptr;
+};
+
+// KLU with its default ordering (BTF, then AMD on each block).
+class KluSolver {
+public:
+    explicit KluSolver(const CscMatrix& a);
+    ~KluSolver();
+    KluSolver(const KluSolver&) = delete;
+    KluSolver& operator=(const KluSolver&) = delete;
+    bool analyse();
+    bool factorize();
+    std::vector<double> solve(const std::vector<double>& b) const;
+    double factorNonzeros() const;
+
+private:
+    const CscMatrix& a_;
+    struct State;
+    State* state_;
+};
+
+// The system's SP48 routines with the default controls of sp48i. The entry arrays are
+// grown and the analyse repeated when a call reports that they are too short.
+class Sp48Solver {
+public:
+    explicit Sp48Solver(const CoordMatrix& a);
+    // Analyse with JOB 1; returns INFO(1).
+    int32_t analyse();
+    // Factorize with JOB 1 (after analyse); returns INFO(1).
+    int32_t factorize();
+    // Solve A x = b with the given JOB (3: iterative refinement); returns INFO(1) in info1.
+    std::vector<double> solve(const std::vector<double>& b, int32_t job, int32_t& info1) const;
+    int32_t info(int k) const { return info_[k - 1]; }
+    int32_t keep(int64_t k) const { return keep_[k - 1]; }
+    int32_t order() const { return n_; }
+    // Entries kept for the solve: the permuted matrix and the factors of its nontriangular blocks.
+    int64_t factorNonzeros() const;
+
+private:
+    int32_t runAnalyse();
+    int32_t n_, ne_;
+    int32_t la_ = 0;
+    std::vector<float> values_;
+    std::vector<int32_t> rows_, cols_;
+    std::vector<float> a_, cntl_;
+    std::vector<int32_t> irn_, jcn_, keep_, icntl_, info_;
+    float rinfo_ = 0;
+    int64_t factorEntries_ = 0;
+};

@@ -1,0 +1,175 @@
+// hadump FILE: lists the arrays of a Header Array file in file order, one line each:
+//   HEAD TYPE dims "long name" sum=<sum of the values>   for "2I" and "2R" arrays
+//   HEAD TYPE dims "long name" strings=<count>           for "1C" arrays
+//   HEAD TYPE dims "long name"                           for "RE" and "RL" arrays
+// reading every array with the system's readers. On a fault it prints the status text
+// and ends with exit status 1.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "command/openfile.h"
+#include "foundation/closing.h"
+#include "foundation/errtrace.h"
+#include "foundation/runflags.h"
+#include "foundation/unitio.h"
+#include "foundation/units.h"
+#include "harray/harray.h"
+
+namespace {
+
+constexpr int32_t kMostDimensions = 7;
+
+struct Descriptor {
+    FText<4> header;
+    FText<2> type;
+    FText<70> longName;
+    int32_t ndim = 0;
+    Vec<int32_t> dims;
+};
+
+[[noreturn]] void fail(const Status& errmes)
+{
+    std::printf("%s\n", errmes.trimmedStr().c_str());
+    std::exit(1);
+}
+
+void failIf(const Status& errmes)
+{
+    if (errmes.failed()) fail(errmes);
+}
+
+// An array cannot hold more elements than its file has bytes (at least one byte each),
+// so a descriptor that claims more is refused before anything is allocated for it.
+void checkFits(int64_t elements, int32_t unit)
+{
+    if (elements <= unitio::fileSize(unit)) return;
+    Status errmes("E-Array on the file is larger than the file");
+    fail(errmes);
+}
+
+// The next header record, or false at the end of the file. Records led by blanks belong
+// to arrays whose values this tool does not read ("RE", "RL") and are passed over.
+bool nextHeader(int32_t unit, FText<4>& header)
+{
+    std::vector<unsigned char> record;
+    for (;;) {
+        const int iostat = unitio::readRecord(unit, record);
+        if (iostat == unitio::kEndOfFile) return false;
+        Status errmes;
+        if (iostat != unitio::kOk) {
+            zkrerr(unit, iostat, errmes);
+            fail(errmes);
+        }
+        if (record.size() < 4) continue;
+        header = TextView(reinterpret_cast<const char*>(record.data()), 4);
+        if (!isBlank(header)) return true;
+    }
+}
+
+// Reads the descriptor after the header record just read, leaving the header to be read next.
+Descriptor describe(int32_t unit, const FText<4>& header)
+{
+    Descriptor d;
+    d.header = header;
+    d.dims.allocate({kMostDimensions});
+    FText<4> storage;
+    Status errmes;
+    rdr2ha(unit, d.type, storage, kMostDimensions, d.ndim, d.dims, d.longName, errmes);
+    failIf(errmes);
+    zkbsp(unit, 2, errmes);
+    failIf(errmes);
+    return d;
+}
+
+void printLine(const Descriptor& d, const std::string& tail)
+{
+    std::string dims;
+    for (int32_t k = 1; k <= d.ndim; ++k) {
+        if (k > 1) dims += 'x';
+        dims += std::to_string(d.dims(k));
+    }
+    std::printf("%s %s %s \"%s\"%s\n", d.header.str().c_str(), d.type.str().c_str(), dims.c_str(),
+                d.longName.trimmedStr().c_str(), tail.c_str());
+}
+
+void dumpStrings(int32_t unit, const Descriptor& d)
+{
+    checkFits(int64_t{d.dims(1)} * d.dims(2), unit);
+    TextArray strings(d.dims(2), d.dims(1));
+    int32_t count = 0;
+    int32_t length = 0;
+    FText<70> longName;
+    Status errmes;
+    getcvn(unit, d.header, strings, d.dims(1), 1, count, length, longName, errmes);
+    failIf(errmes);
+    printLine(d, " strings=" + std::to_string(count));
+}
+
+template <class T>
+void dumpMatrix(int32_t unit, const Descriptor& d)
+{
+    const int64_t elements = int64_t{d.dims(1)} * d.dims(2);
+    checkFits(elements, unit);
+    Vec<T> values;
+    values.allocate({std::max<int64_t>(elements, 1)});
+    int32_t rows = 0;
+    int32_t columns = 0;
+    FText<70> longName;
+    Status errmes;
+    if constexpr (std::is_same_v<T, int32_t>) {
+        getivn(unit, d.header, values, static_cast<int32_t>(values.size()), 1, rows, columns, longName, errmes);
+    } else {
+        getrvn(unit, d.header, values, static_cast<int32_t>(values.size()), 1, rows, columns, longName, errmes);
+    }
+    failIf(errmes);
+    double sum = 0.0;
+    for (int64_t i = 1; i <= elements; ++i) sum += static_cast<double>(values(i));
+    char text[64];
+    std::snprintf(text, sizeof text, " sum=%.6g", sum);
+    printLine(d, text);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: hadump FILE\n");
+        return 2;
+    }
+    zkrun.reset();
+    zkruni.reset();
+    Status errmes;
+    zkseha("off", errmes);
+    int32_t unit = 0;
+    FText<6> description("hadump");
+    zkuni2("begin", unit, description, errmes);
+    zkuni2("new", unit, description, errmes);
+    failIf(errmes);
+    int32_t ok = 0;
+    opflpn(unit, std::string(argv[1]), "old", "header", ok, errmes);
+    failIf(errmes);
+    if (ok == 0) fail(Status("E-Cannot open the file"));
+
+    FText<4> header;
+    while (nextHeader(unit, header)) {
+        zkbsp(unit, 1, errmes);
+        failIf(errmes);
+        std::vector<unsigned char> headerRecord;
+        unitio::readRecord(unit, headerRecord);
+        const Descriptor d = describe(unit, header);
+        if (sameText(d.type, "1C")) {
+            dumpStrings(unit, d);
+        } else if (sameText(d.type, "2I")) {
+            dumpMatrix<int32_t>(unit, d);
+        } else if (sameText(d.type, "2R")) {
+            dumpMatrix<float>(unit, d);
+        } else {
+            printLine(d, "");
+            unitio::skipRecord(unit);  // the header record; the rest is led by blanks
+        }
+    }
+    clfile(unit, "keep", errmes);
+    return 0;
+}
