@@ -1,32 +1,23 @@
-// The VASK simulation program. A run starts through the run foundation (run settings,
-// temporary log, command line, basic options, banner) and ends through the stop
-// operation, which writes the closing lines and sets the exit status. The phases between
-// them (Command file, model tables, simulation) are not part of this build yet.
-#include <string>
-
-#include "command/zkpbop.h"
+// The VASK simulation program: one run from start-up through the Command file and the
+// run set-up, ended by the stop operation, which writes the closing lines and sets the
+// exit status (0 after success, 1 after an error). The model tables and the simulation
+// are not part of this build yet; the run says so before it stops.
 #include "foundation/cmdline.h"
-#include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/startstop.h"
-
-namespace {
-
-constexpr TextView kBanner = "<VASK.for 13-FEB-2008 (a FRIND-generated program)>";
-constexpr TextView kProgramName = "YQPROG";
-constexpr int32_t kVersion = 34000;
-constexpr int32_t kMostProgramOptions = 15;
-
-}  // namespace
+#include "includes/includes.h"
 
 int main(int argc, char** argv)
 {
     zkcmdl.platformArgs.assign(argv + 1, argv + argc);
-    zkcmdl.extraLimit = kMostProgramOptions;
+    MainRunState& state = mainState;
+    giveStartDefaults(state);
     Status errmes;
-    zkstrt(FText<70>(kBanner), false, kProgramName, kVersion, errmes);
-    if (!errmes.failed()) zktlg(zkbopState.tempLog, zkbopState.keepTempLog, errmes);
-    if (!errmes.failed()) zkto("\\n (This build of the program ends after start-up: it runs no simulation yet.)", errmes);
-    if (errmes.failed()) peret("YQPROG");
+    startUp(state, errmes);
+    if (!errmes.failed()) readCommandFile(state, errmes);
+    if (!errmes.failed()) settleRunSetup(state, errmes);
+    if (errmes.failed()) stopAfterError(state, errmes);
+    zkto("\\n (This build of the program stops after the run set-up: it reads no model and runs no simulation yet.)",
+         errmes);
     zkstop(errmes);
 }

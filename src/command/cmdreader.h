@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>  // farray.h uses std::length_error without including it
 
 #include "foundation/farray.h"
 #include "foundation/ftext.h"

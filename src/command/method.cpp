@@ -8,6 +8,8 @@
 #include "command/method.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "command/answers.h"
@@ -84,13 +86,13 @@ struct Choice {
     TextView filler;  // the text for a %s of the confirmation
 };
 
-// The choice named by `word`, or nullptr.
-const Choice* chosen(TextView word, std::initializer_list<Choice> choices)
+// The choice named by `word`, if any.
+std::optional<Choice> chosen(TextView word, std::initializer_list<Choice> choices)
 {
     for (const Choice& c : choices) {
-        if (sameText(word, c.word)) return &c;
+        if (sameText(word, c.word)) return c;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 // --- Automatic accuracy ------------------------------------------------------------------
@@ -156,10 +158,10 @@ bool accuracyCriterion(Settlement& st, Status& errmes)
         return false;
     }
     if (found == 0) return say("(Using default accuracy criterion DATA.)", errmes);
-    const Choice* c = chosen(word, {{"data", 'd', "(Accuracy criterion is DATA.)", " "},
+    const std::optional<Choice> c = chosen(word, {{"data", 'd', "(Accuracy criterion is DATA.)", " "},
                                     {"solution", 's', "(Accuracy criterion is the SOLUTION.)", " "},
                                     {"both", 'b', "(Accuracy criterion is both DATA and the SOLUTION.)", " "}});
-    if (c == nullptr) {
+    if (!c) {
         if (say(" \\%\\% Unexpected accuracy criterion - expect %s.", errmes, "'data', 'solution' or 'both'"))
             refuse("E-Unexpected accuracy criterion", errmes);
         return false;
@@ -194,9 +196,9 @@ bool minimumSubinterval(Settlement& st, Status& errmes)
         st.s.minSubintervalFails = 's';
         return say("(Will STOP %s if minimum subinterval length fails.)", errmes, "- the default -");
     }
-    const Choice* c = chosen(word, {{"stop", 's', "(Will STOP if minimum subinterval length fails.)", " "},
+    const std::optional<Choice> c = chosen(word, {{"stop", 's', "(Will STOP if minimum subinterval length fails.)", " "},
                                     {"continue", 'c', "(Will CONTINUE if minimum subinterval length fails.)", " "}});
-    if (c == nullptr) {
+    if (!c) {
         if (say(" \\%\\% Unexpected \"minimum subinterval fails =\" value - %s.", errmes, "expect 'stop' or 'continue'"))
             refuse("E-Unexpected min subint fails value", errmes);
         return false;
@@ -235,13 +237,13 @@ bool rangeTestUpdated(Settlement& st, Status& errmes)
         return automatic ? say("(Will range test both updated and extrapolated values.)", errmes)
                          : say("(Range test of updated or extrapolated values will %s.)", errmes, kWarnings);
     }
-    const Choice* c =
+    const std::optional<Choice> c =
         chosen(word, {{"updated", 'u', "(Will only range test updated values.)", " "},
                       {"extrapolated", 'e', "(Will only range test extrapolated updated values.)", " "},
                       {"both", 'b', "(Will range test both updated and extrapolated values.)", " "},
                       {"no", 'n', "(Will range test neither updated nor extrapolated values.)", " "},
                       {"warn", 'w', "(Range test of updated or extrapolated values will %s.)", kWarnings}});
-    if (c == nullptr) {
+    if (!c) {
         if (say(" \\%\\% Unexpected \"range test updated values =\" value.", errmes, "'none' or 'warn'", 0, 0, 0.0f,
                 "\\n   Expect 'updated', 'extrapolated', 'both', %s."))
             refuse("E-Unexpected range test upd values", errmes);
@@ -263,10 +265,10 @@ bool rangeTestInitial(Settlement& st, Status& errmes)
                              : TextView("(Range test of initial values will produce warnings.)"),
                    errmes);
     }
-    const Choice* c = chosen(word, {{"yes", 'y', "(Will range test initial values.)", " "},
+    const std::optional<Choice> c = chosen(word, {{"yes", 'y', "(Will range test initial values.)", " "},
                                     {"no", 'n', "(Will not range test initial values.)", " "},
                                     {"warn", 'w', "(Range test of initial values will produce warnings.)", " "}});
-    if (c == nullptr) {
+    if (!c) {
         if (say(" \\%\\% Unexpected \"range test initial values =\" value.\\n %s.", errmes,
                 "   Expect 'yes' or 'no' or 'warn'"))
             refuse("E-Unexpected range test initial values", errmes);

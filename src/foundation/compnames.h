@@ -9,7 +9,6 @@
 #include <array>
 #include <cstdint>
 
-#include <stdexcept>  // farray.h uses std::length_error without including it
 
 #include "foundation/farray.h"
 #include "foundation/ftext.h"

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include <stdexcept>  // farray.h uses std::length_error without including it
 
 #include "foundation/farray.h"
 

@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <stdexcept>  // farray.h uses std::length_error without including it
 
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
@@ -36,6 +35,24 @@ void wr7rm(int32_t unit, TextView access, TextView lead, int32_t firstRecord, co
            ArrayView<float, 7> array, const Dims7& start, const Dims7& extents, int32_t limit, Status& errmes);
 
 // --- Labelling of "RE" arrays on reading ---------------------------------------------------
+
+// Room for the labelling results of one array, seven entries per list (DDSET 7).
+struct Labels7 {
+    static constexpr int32_t ddset = 7;
+    bool trailingOnes = false;
+    int32_t acdim = 0;
+    FText<12> name;
+    bool namesFlag = false;
+    TextArray setNames{12, ddset};
+    TextArray statusLetters{1, ddset};
+    Vec<int32_t> setIndex, positions, elementStart;
+    Labels7()
+    {
+        setIndex.allocate({ddset});
+        positions.allocate({ddset});
+        elementStart.allocate({ddset});
+    }
+};
 
 // The one reader of the labelling record (modes 'T', 't') and the element-name blocks
 // (modes 'B', 'b'); capital letters keep the results, small ones only pass over them.

@@ -1,7 +1,10 @@
 // Blocks of real arrays of up to seven dimensions: their sizes, where their elements lie
-// in an array of given declared extents, and their runs along dimension 1. No shared
-// records.
+// in an array of given declared extents, their runs along dimension 1, and the echo line
+// of such an array read or written. The echo reads the header-echo setting (run flag 13).
 #include "harray/blocks7.h"
+
+#include "foundation/errtrace.h"
+#include "harray/modelrecords.h"
 
 namespace blocks7 {
 
@@ -68,6 +71,21 @@ void forEachRun(const Dims7& first, const Dims7& last, const std::function<void(
         if (k == kDims) return;
         ++index[k];
     }
+}
+
+void fail(TextView status, bool notice, TextView name, Status& errmes)
+{
+    errmes = status;
+    if (notice) zkpger(0);
+    peretm(name, errmes);
+}
+
+void echo(TextView act, const Dims7& extents, int32_t n, TextView header, Status& errmes)
+{
+    // The longest echo line the system writes for such an array.
+    constexpr int32_t kLongestLine = 78;
+    Dims7 dims = extents;
+    rprwhs(act, "r", n, vecView(dims.data(), kDims), true, header, kLongestLine, errmes);
 }
 
 }  // namespace blocks7

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "foundation/ftext.h"
+#include "foundation/status.h"
 #include "harray/arrays7.h"
 
 namespace blocks7 {
@@ -31,5 +33,13 @@ bool fitsInside(const Dims7& declared, const Dims7& start, const Dims7& extents,
 // Calls `run` for every run along dimension 1 of the block first..last, in column-major
 // order, with the index of the run's first element and its length.
 void forEachRun(const Dims7& first, const Dims7& last, const std::function<void(const Dims7& index, int32_t n)>& run);
+
+// Sets `status`, writes the internal-error notice when `notice` asks for it (for states the
+// system's own files never produce) and the first trace line of `name`.
+void fail(TextView status, bool notice, TextView name, Status& errmes);
+
+// The echo line of a real array read (act "r") or written ("w"), with its first n extents
+// and its header, when the header echo is on.
+void echo(TextView act, const Dims7& extents, int32_t n, TextView header, Status& errmes);
 
 }  // namespace blocks7

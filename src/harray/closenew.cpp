@@ -198,7 +198,9 @@ void duphd(int32_t nheaders, TextListView headers, int32_t& noDuplicates, Status
     if (!harec::holds({{nheaders, headers.count(), "E 1 110"}}, name, false, errmes)) return;
     for (int32_t e = 1; e < nheaders; ++e) {
         bool reported = false;
-        for (int32_t earlier = 1; earlier < e && !reported; ++earlier) reported = sameHeader(headers(earlier), headers(e));
+        for (int32_t earlier = 1; earlier < e && !reported; ++earlier) {
+            reported = sameHeader(headers(earlier), headers(e));
+        }
         if (reported) continue;
         bool groupOpen = false;
         for (int32_t f = e + 1; f <= nheaders; ++f) {
@@ -244,10 +246,11 @@ void clnwhf(int32_t unit, TextView status, Status& errmes)
         if (sameText(verdict, "E-Duplicate headers")) {
             errmes = verdict;
             const bool keep = policy == 'k';
+            Status own;
             zkto(keep ? TextView("This new Header Array file kept despite the above errors.")
                       : TextView("This new Header Array file deleted because of the above errors."),
-                 verdict);
-            clfile(unit, keep ? TextView("keep") : TextView("delete"), verdict);
+                 own);
+            clfile(unit, keep ? TextView("keep") : TextView("delete"), own);
             return peret(name);
         }
         if (verdict.failed() && !errmes.failed()) errmes = verdict;

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>  // farray.h uses std::length_error without including it
 
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
@@ -139,3 +138,8 @@ void xr2i2b(int32_t unit, int32_t dimrow, int32_t dimcol, ArrayView<int32_t, 2> 
             int32_t startCol, int32_t& rows, int32_t& columns, TextView lead, TextRef buffer, Status& errmes);
 void xr2r2b(int32_t unit, int32_t dimrow, int32_t dimcol, ArrayView<float, 2> matrix, int32_t startRow,
             int32_t startCol, int32_t& rows, int32_t& columns, TextView lead, TextRef buffer, Status& errmes);
+
+// Arrays of up to seven dimensions, blocked records and labelling.
+#include "harray/arrays7.h"
+// System headers, closing new files, and the model-description records.
+#include "harray/modelrecords.h"

@@ -10,21 +10,19 @@
 #include "foundation/errtrace.h"
 #include "foundation/textlen.h"
 #include "harray/arrays7.h"
+#include "harray/blocks7.h"
 #include "harray/harray.h"
 #include "harray/records.h"
 
 namespace {
 
 constexpr TextView kName("RDHSE");
-constexpr int32_t kDims = 7;
+using blocks7::kDims;
 constexpr int32_t kNameLength = 12;
 
-void fail(TextView status, Status& errmes)
-{
-    errmes = status;
-    zkpger(0);
-    peretm(kName, errmes);
-}
+// Every fault the labelling reader finds itself is a state that the system's files never
+// produce, and carries the internal-error notice.
+void fail(TextView status, Status& errmes) { blocks7::fail(status, true, kName, errmes); }
 
 bool readLabellingRecord(int32_t unit, std::vector<unsigned char>& record, Status& errmes)
 {

@@ -5,12 +5,8 @@
 // seven-dimensional array, into a vector, or, for the slice at one element, into a vector
 // through temporary storage. No shared records.
 #include <algorithm>
-#include <string>
 
 #include "foundation/errtrace.h"
-#include "foundation/messages.h"
-#include "foundation/textlen.h"
-#include "foundation/unitio.h"
 #include "harray/arrays7.h"
 #include "harray/blocks7.h"
 #include "harray/harray.h"
@@ -19,44 +15,12 @@
 
 namespace {
 
+using blocks7::fail;
 using blocks7::kDims;
-using harec::Line;
 
 constexpr int32_t kNameLength = 12;
 
-void fail(TextView status, bool notice, TextView name, Status& errmes)
-{
-    errmes = status;
-    if (notice) zkpger(0);
-    peretm(name, errmes);
-}
-
 bool isRealArray(TextView type) { return sameText(type, "RL") || sameText(type, "RE"); }
-
-// Finds the array under `header` and reads its descriptor. False after an error.
-bool findDescriptor(int32_t unit, TextView header, TextRef dataType, TextRef storage, int32_t& ndim,
-                    VecView<int32_t> dims, TextRef longName, TextView name, Status& errmes)
-{
-    if (header.len() != 4) {
-        fail("E-UNEXPECTED HEADER LENGTH", false, name, errmes);
-        return false;
-    }
-    int32_t found = 0;
-    ps4bfs(unit, header, found, errmes);
-    if (errmes.failed()) {
-        peret(name);
-        return false;
-    }
-    if (found == 0) {
-        harec::refuse({{.t1 = "\\n There is no header '%s' on the file.", .s1 = header}}, "E-HEADER NOT FOUND", name,
-                      errmes);
-        return false;
-    }
-    rdr2ha(unit, dataType, storage, kDims, ndim, dims, longName, errmes);
-    if (!errmes.failed()) return true;
-    peret(name);
-    return false;
-}
 
 // Only real arrays are read here; the line says what the file holds instead.
 bool refuseUnlessReal(TextView header, TextView dataType, TextView otherLine, TextView status, TextView name,
@@ -111,12 +75,6 @@ void spreadIntoBlock(VecView<float> work, int32_t p, ArrayView<float, 7> target,
     });
 }
 
-// The extents a data-record reader found must be those of the descriptor.
-bool sameExtents(const Dims7& read, const Dims7& described, int32_t n)
-{
-    return std::equal(read.begin(), read.begin() + n, described.begin());
-}
-
 }  // namespace
 
 void fgr7ce(int32_t unit, TextView header, ArrayView<float, 7> target, const Dims7& declared, const Dims7& start,
@@ -131,7 +89,7 @@ void fgr7ce(int32_t unit, TextView header, ArrayView<float, 7> target, const Dim
     int32_t ndim = 0;
     Vec<int32_t> dims;
     dims.allocate({kDims});
-    if (!findDescriptor(unit, header, dataType, storage, ndim, dims, longName, trace, errmes)) return;
+    if (!harec::findDescriptor(unit, header, dataType, storage, kDims, ndim, dims, longName, trace, errmes)) return;
     if (!refuseUnlessReal(header, dataType, "\\n Unexpected data type and storage method",
                           "E-Unexpected data type and storage method", trace, errmes)) {
         return;
@@ -150,9 +108,10 @@ void fgr7ce(int32_t unit, TextView header, ArrayView<float, 7> target, const Dim
     }
     if (matrix && std::any_of(start.begin() + 2, start.end(), [](int32_t s) { return s != 1; })) exact = false;
     if (!blocks7::fitsInside(declared, start, expected, target.size())) {
-        return harec::refuse({{.t1 = "\\n  ** Unable to read array with header '%s'.", .s1 = header},
-                              {.t1 = " because insufficient memory has been allocated %s", .s1 = "to read this array."}},
-                             "E-INSUFFICIENT MEMORY TO READ DATA", trace, errmes);
+        return harec::refuse(
+            {{.t1 = "\\n  ** Unable to read array with header '%s'.", .s1 = header},
+             {.t1 = " because insufficient memory has been allocated %s", .s1 = "to read this array."}},
+            "E-INSUFFICIENT MEMORY TO READ DATA", trace, errmes);
     }
 
     resetLabels(trailingOnes, acdim, name, namesFlag);
@@ -167,7 +126,8 @@ void fgr7ce(int32_t unit, TextView header, ArrayView<float, 7> target, const Dim
     }
     const int64_t count = blocks7::elementCount(expected);
     if (!exact && (count < 0 || p < 1 || int64_t{p} + count - 1 > std::min<int64_t>(w, work.size()))) {
-        return harec::refuse({{.t1 = "\\n Must increase dimension of WORK array."}}, "E-DWORK too small", trace, errmes);
+        return harec::refuse({{.t1 = "\\n Must increase dimension of WORK array."}}, "E-DWORK too small", trace,
+                             errmes);
     }
 
     FText<4> buffer;
@@ -189,29 +149,23 @@ void fgr7ce(int32_t unit, TextView header, ArrayView<float, 7> target, const Dim
         rd7rb1(unit, harec::kLead, w, work, p, extentsRead, errmes);
     }
     if (errmes.failed()) return peret(trace);
-    if (!sameExtents(extentsRead, extents, kDims)) return fail("E-Size mismatch", true, trace, errmes);
+    // The extents the data records hold must be those of the descriptor.
+    if (extentsRead != extents) return fail("E-Size mismatch", true, trace, errmes);
     if (!exact) spreadIntoBlock(work, p, target, declared, start, expected);
-    (void)echo;  // the echo line belongs to the report of arrays read and written
+    if (!echo) return;
+    blocks7::echo("r", extents, kDims, header, errmes);
+    if (errmes.failed()) peret(trace);
 }
 
 void fgtr7c(int32_t unit, TextView header, ArrayView<float, 7> target, const Dims7& declared, const Dims7& start,
             const Dims7& expected, bool echo, TextRef longName, int32_t w, VecView<float> work, int32_t p,
             Status& errmes)
 {
-    bool trailingOnes = false;
-    int32_t acdim = 0;
-    FText<kNameLength> name;
-    bool namesFlag = false;
-    TextArray setNames(kNameLength, 1);
-    TextArray statusLetters(1, 1);
-    Vec<int32_t> setIndex, positions, elementStart;
-    setIndex.allocate({1});
-    positions.allocate({1});
-    elementStart.allocate({1});
+    Labels7 l;
     TextArray elementStore(kNameLength, 1);
-    fgr7ce(unit, header, target, declared, start, expected, echo, longName, false, trailingOnes, acdim, name,
-           namesFlag, 1, setNames, setIndex, statusLetters, positions, elementStart, 1, " ", elementStore, w, work, p,
-           errmes);
+    fgr7ce(unit, header, target, declared, start, expected, echo, longName, false, l.trailingOnes, l.acdim, l.name,
+           l.namesFlag, 1, l.setNames, l.setIndex, l.statusLetters, l.positions, l.elementStart, 1, " ", elementStore,
+           w, work, p, errmes);
     if (errmes.failed()) peret("FGTR7C");
 }
 
@@ -224,7 +178,7 @@ void grvdet(int32_t unit, TextView header, Dims7& extents, int32_t /*unused*/, T
     int32_t ndim = 0;
     Vec<int32_t> dims;
     dims.allocate({kDims});
-    if (!findDescriptor(unit, header, dataType, storage, ndim, dims, longName, trace, errmes)) return;
+    if (!harec::findDescriptor(unit, header, dataType, storage, kDims, ndim, dims, longName, trace, errmes)) return;
     if (!refuseUnlessReal(header, dataType, "\\n Unexpected data type", "E--UNEXPECTED DATA TYPE", trace, errmes)) {
         return;
     }
@@ -259,10 +213,10 @@ void grvdeb(int32_t unit, TextView header, VecView<float> vector, int32_t n, Tex
         int32_t blockCount = 0;
         Vec<int32_t> blockSizes;
         blockSizes.allocate({kDims});
-        int32_t found = nelements;
+        int32_t namesCounted = nelements;
         rdhseb(unit, extents, labels, acdim, nls, ne, elementList, namesFlag, ddset, setNames, setIndex,
                statusLetters, positions, elementStart, blockCount, blockSizes, mmel, elementSizeName, elementStore,
-               found, errmes);
+               namesCounted, errmes);
         if (errmes.failed()) return peret(trace);
     }
     FText<4> buffer;
@@ -283,8 +237,9 @@ void grvdeb(int32_t unit, TextView header, VecView<float> vector, int32_t n, Tex
             if (harec::checkFailed(trace, false, errmes)) return;
         }
     }
-    (void)header;
-    (void)echo;  // the echo line belongs to the report of arrays read and written
+    if (!echo || harec::isSystemHeader(header)) return;
+    blocks7::echo("r", extents, sameText(dataType, "2R") ? 2 : ndims, header, errmes);
+    if (errmes.failed()) peret(trace);
 }
 
 void grvade(int32_t unit, TextView header, VecView<float> vector, int32_t n, TextView sizeName, int32_t p,
@@ -312,18 +267,10 @@ void grvade(int32_t unit, TextView header, VecView<float> vector, int32_t n, Tex
 void gtrvad(int32_t unit, TextView header, VecView<float> vector, int32_t n, TextView sizeName, int32_t p,
             Dims7& extents, int32_t ndims, TextRef longName, bool echo, Status& errmes)
 {
-    bool trailingOnes = false;
-    int32_t acdim = 0;
-    FText<kNameLength> name;
-    bool namesFlag = false;
-    TextArray setNames(kNameLength, kDims);
-    TextArray statusLetters(1, kDims);
-    Vec<int32_t> setIndex, positions, elementStart;
-    setIndex.allocate({kDims});
-    positions.allocate({kDims});
-    elementStart.allocate({kDims});
+    Labels7 l;
     TextArray elementStore(kNameLength, 1);
-    grvade(unit, header, vector, n, sizeName, p, extents, ndims, longName, false, trailingOnes, acdim, name, namesFlag,
-           kDims, setNames, setIndex, statusLetters, positions, elementStart, 1, "?", elementStore, echo, errmes);
+    grvade(unit, header, vector, n, sizeName, p, extents, ndims, longName, false, l.trailingOnes, l.acdim, l.name,
+           l.namesFlag, l.ddset, l.setNames, l.setIndex, l.statusLetters, l.positions, l.elementStart, 1, "?",
+           elementStore, echo, errmes);
     if (errmes.failed()) peret("GTRVAD");
 }

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "foundation/errtrace.h"
-#include "foundation/unitio.h"
 #include "harray/arrays7.h"
 #include "harray/records.h"
+#include "harray/wtype.h"
 
 namespace {
 
@@ -32,24 +32,6 @@ struct Room {
 struct RunRecord {
     int32_t krec, total, count;
 };
-
-// An end of file inside the run, or a read error (a record too short for its fields
-// counts as one).
-bool readFailed(int32_t unit, int iostat, TextView name, Status& errmes)
-{
-    if (iostat == unitio::kEndOfFile) {
-        zkeofe(unit, errmes);
-    } else {
-        zkrerr(unit, iostat, errmes);
-    }
-    peretm(name, errmes);
-    return false;
-}
-
-bool shortRecord(int32_t unit, TextView name, Status& errmes)
-{
-    return readFailed(unit, unitio::kReadFailed, name, errmes);
-}
 
 bool checkRoom(const Room& room, int32_t p, int32_t total, int32_t capacity, TextView name, Status& errmes)
 {
@@ -83,12 +65,11 @@ void readRun(int32_t unit, const Target& target, const Room& room, int32_t p, in
     int64_t position = p;
     int64_t elementsRead = 0;
     for (bool first = true;; first = false) {
-        const int iostat = unitio::readRecord(unit, bytes);
-        if (iostat != unitio::kOk) return void(readFailed(unit, iostat, name, errmes));
+        if (!mrec::readNext(unit, bytes, name, errmes)) return;
         RecordReader reader(bytes);
         if (tag) reader.chars(*buffer);
         const RunRecord r{reader.int32(), reader.int32(), reader.int32()};
-        if (reader.overrun()) return void(shortRecord(unit, name, errmes));
+        if (reader.overrun()) return void(mrec::shortRecord(unit, name, errmes));
         tstlei(0, r.count, "E 1 210", errmes);
         if (harec::checkFailed(name, false, errmes)) return;
         tstlei(r.count, r.total, "E 1 220", errmes);
@@ -107,7 +88,7 @@ void readRun(int32_t unit, const Target& target, const Room& room, int32_t p, in
             if (harec::checkFailed(name, false, errmes)) return;
         }
         if (static_cast<uint64_t>(r.count) * target.bytesEach > reader.remaining()) {
-            return void(shortRecord(unit, name, errmes));
+            return void(mrec::shortRecord(unit, name, errmes));
         }
         const int64_t stored = std::clamp<int64_t>(lastStored - position + 1, 0, r.count);
         if (stored > 0) target.take(reader, position, static_cast<int32_t>(stored));

@@ -15,17 +15,11 @@
 
 namespace {
 
+using blocks7::fail;
 using blocks7::kDims;
 
 // Longest lead a sequential record may carry.
 constexpr int32_t kLongestLead = 200;
-
-void fail(TextView status, bool notice, TextView name, Status& errmes)
-{
-    errmes = status;
-    if (notice) zkpger(0);
-    peretm(name, errmes);
-}
 
 // Where the records come from: a sequential file, each record led by `lead`, or a
 // direct-access file from record number `record` on.
@@ -120,12 +114,13 @@ bool readExtents(Source& source, int32_t& krec, int32_t& ndim, Dims7& extents, S
     return true;
 }
 
-// A block's pairs lie within the extents: 1 <= first and last <= extent, an empty range
-// being (first, first - 1).
+// A block's pairs lie within the extents: 1 <= first <= last <= extent, or (1, 0) for a
+// dimension of extent 0.
 bool pairsInside(const Dims7& first, const Dims7& last, const Dims7& extents)
 {
     for (int k = 0; k < kDims; ++k) {
-        if (first[k] < 1 || last[k] > extents[k] || int64_t{first[k]} > int64_t{last[k]} + 1) return false;
+        const bool empty = extents[k] == 0 && first[k] == 1 && last[k] == 0;
+        if (!empty && (first[k] < 1 || first[k] > last[k] || last[k] > extents[k])) return false;
     }
     return true;
 }

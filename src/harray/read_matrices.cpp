@@ -42,30 +42,11 @@ TextView typeMismatchLine(TextView wanted, TextView found)
 bool findArray(int32_t unit, TextView header, TextView wanted, VecView<int32_t> dims, TextRef longName,
                TextView name, Status& errmes)
 {
-    if (header.len() != 4) {
-        errmes = "E-UNEXPECTED HEADER LENGTH";
-        peretm(name, errmes);
-        return false;
-    }
-    int32_t found = 0;
-    ps4bfs(unit, header, found, errmes);
-    if (errmes.failed()) {
-        peret(name);
-        return false;
-    }
-    if (found == 0) {
-        harec::refuse({{.t1 = "\\n There is no header '%s' on the file.", .s1 = header}}, "E-HEADER NOT FOUND", name,
-                      errmes);
-        return false;
-    }
     FText<2> dataType;
     FText<4> storage;
     int32_t ndim = 0;
-    rdr2ha(unit, dataType, storage, kMostDimensions, ndim, dims, longName, errmes);
-    if (errmes.failed()) {
-        peret(name);
+    if (!harec::findDescriptor(unit, header, dataType, storage, kMostDimensions, ndim, dims, longName, name, errmes))
         return false;
-    }
     if (sameText(dataType, wanted)) return true;
     harec::refuse({{.t1 = typeMismatchLine(wanted, dataType)}, {.t1 = "  at header '%s'.", .s1 = header}},
                   "E-Unexpected data type and storage method", name, errmes);

@@ -12,6 +12,7 @@
 #include "foundation/runflags.h"
 #include "foundation/textlen.h"
 #include "foundation/unitio.h"
+#include "harray/harray.h"
 
 namespace harec {
 
@@ -165,6 +166,30 @@ bool checkFailed(TextView name, bool notice, Status& errmes)
     if (notice) zkpger(0);
     peretm(name, errmes);
     return true;
+}
+
+bool findDescriptor(int32_t unit, TextView header, TextRef dataType, TextRef storage, int32_t maxDims, int32_t& ndim,
+                    VecView<int32_t> dims, TextRef longName, TextView name, Status& errmes)
+{
+    if (header.len() != 4) {
+        errmes = "E-UNEXPECTED HEADER LENGTH";
+        peretm(name, errmes);
+        return false;
+    }
+    int32_t found = 0;
+    ps4bfs(unit, header, found, errmes);
+    if (errmes.failed()) {
+        peret(name);
+        return false;
+    }
+    if (found == 0) {
+        refuse({{.t1 = "\\n There is no header '%s' on the file.", .s1 = header}}, "E-HEADER NOT FOUND", name, errmes);
+        return false;
+    }
+    rdr2ha(unit, dataType, storage, maxDims, ndim, dims, longName, errmes);
+    if (!errmes.failed()) return true;
+    peret(name);
+    return false;
 }
 
 }  // namespace harec

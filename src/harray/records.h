@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "foundation/farray.h"
 #include "foundation/ftext.h"
 #include "foundation/records.h"
 #include "foundation/status.h"
@@ -69,6 +70,11 @@ struct Line {
 // Writes the lines, then sets `status` and the first trace line of `name`; when a line
 // cannot be written, the engine's failure is passed on instead.
 void refuse(std::initializer_list<Line> lines, TextView status, TextView name, Status& errmes);
+
+// Finds the array under the 4-character `header` and reads its descriptor (at most
+// `maxDims` dimensions). False after an error, with the trace line of `name`.
+bool findDescriptor(int32_t unit, TextView header, TextRef dataType, TextRef storage, int32_t maxDims, int32_t& ndim,
+                    VecView<int32_t> dims, TextRef longName, TextView name, Status& errmes);
 
 // One internal check, "low <= high", with its error code.
 struct Bound {

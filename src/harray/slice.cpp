@@ -75,24 +75,16 @@ void gtrslc(int32_t unit, TextView header, TextView sliceElement, int32_t& dimen
     found = 0;
     message.blank();
     Dims7 fileExtents{};
-    bool trailingOnes = false;
-    int32_t acdim = 0;
-    FText<kNameLength> name;
-    bool namesFlag = false;
-    TextArray setNames(kNameLength, kDims);
-    TextArray statusLetters(1, kDims);
-    Vec<int32_t> setIndex, positions, elementStart;
-    setIndex.allocate({kDims});
-    positions.allocate({kDims});
-    elementStart.allocate({kDims});
+    Labels7 l;
     FText<2> dataType;
     FText<4> storage;
     int32_t nls = 0;
     int32_t ne = 0;
     int32_t nelements = 0;
     TextArray elementList(kNameLength, kDims);
-    grvdet(unit, header, fileExtents, 0, longName, true, trailingOnes, acdim, name, namesFlag, kDims, setNames,
-           setIndex, statusLetters, positions, dataType, storage, nls, ne, elementList, nelements, errmes);
+    grvdet(unit, header, fileExtents, 0, longName, true, l.trailingOnes, l.acdim, l.name, l.namesFlag, l.ddset,
+           l.setNames, l.setIndex, l.statusLetters, l.positions, dataType, storage, nls, ne, elementList, nelements,
+           errmes);
     if (errmes.failed()) return peret(kName);
     if (!sameText(dataType, "RE")) {
         message = " Header must be of type 'RE' with full set and element labelling";
@@ -123,16 +115,16 @@ void gtrslc(int32_t unit, TextView header, TextView sliceElement, int32_t& dimen
 
     Dims7 ones{};
     ones.fill(1);
-    fgr7ce(unit, header, values, sliceExtents, ones, sliceExtents, true, longName, true, trailingOnes, acdim, name,
-           namesFlag, kDims, setNames, setIndex, statusLetters, positions, elementStart, nelements, "tempmmel",
-           elementStore, static_cast<int32_t>(work.size()), work, 1, errmes);
+    fgr7ce(unit, header, values, sliceExtents, ones, sliceExtents, true, longName, true, l.trailingOnes, l.acdim,
+           l.name, l.namesFlag, l.ddset, l.setNames, l.setIndex, l.statusLetters, l.positions, l.elementStart,
+           nelements, "tempmmel", elementStore, static_cast<int32_t>(work.size()), work, 1, errmes);
     if (errmes.failed()) return peret(kName);
 
-    const int32_t lastDim = std::min(nls, acdim);
+    const int32_t lastDim = std::min(nls, l.acdim);
     const int32_t firstDim = fixedDimension ? dimension : 1;
     const int32_t searchedLast = fixedDimension ? std::min(dimension, lastDim) : lastDim;
-    const Match match = findElement(sliceElement, header, std::max(firstDim, 1), searchedLast, sliceExtents, setNames,
-                                    statusLetters, elementStart, elementStore, errmes);
+    const Match match = findElement(sliceElement, header, std::max(firstDim, 1), searchedLast, sliceExtents, l.setNames,
+                                    l.statusLetters, l.elementStart, elementStore, errmes);
     if (errmes.failed()) return peret(kName);
     if (match.dimension == 0) {
         message = match.message;

@@ -135,7 +135,7 @@ Found readFormattedCreation(int32_t unit, Creation& c, Status& errmes)
 {
     std::string line;
     if (unitio::readLine(unit, line) != unitio::kOk) return Found::No;
-    if (!sameText(TextView(line).sub(1, 4), "CREI") || line.size() < 4) return rewound(unit, errmes);
+    if (!sameText(TextView(line).sub(1, 4), "CREI")) return rewound(unit, errmes);
     for (FText<kIdLength>* t : {&c.identification, &c.release}) {
         const int iostat = unitio::readLine(unit, line);
         if (iostat != unitio::kOk) return unreadable("formatted", iostat, errmes);
@@ -248,8 +248,8 @@ void wrhist(int32_t unit, int32_t declared, TextListView lines, int32_t count, S
 {
     constexpr TextView name("WRHIST");
     if (lines.len() != 60) return (void)mrec::fail("E-UNEXPECTED LENGTH OF HISTORY RECORDS", name, false, errmes);
-    if (!harec::holds({{0, count, "E 1 110"}, {count, declared, "E 1 120"}, {count, lines.count(), "E 1 130"}}, name, false,
-                      errmes)) {
+    if (!harec::holds({{0, count, "E 1 110"}, {count, declared, "E 1 120"}, {count, lines.count(), "E 1 130"}}, name,
+                      false, errmes)) {
         return;
     }
     mrec::putTexts(unit, "XXHS", lines, count, "HISTORY OF THIS HEADER ARRAY FILE", name, errmes);

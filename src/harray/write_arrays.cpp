@@ -17,6 +17,7 @@
 
 namespace {
 
+using blocks7::fail;
 using blocks7::kDims;
 
 constexpr int32_t kNameLength = 12;
@@ -24,13 +25,6 @@ constexpr int32_t kNameLength = 12;
 // KREC with the seven index pairs (and room for the lead) of a direct-access block record.
 constexpr int32_t kSequentialOverhead = 4;
 constexpr int32_t kDirectOverhead = 20;
-
-void fail(TextView status, bool notice, TextView name, Status& errmes)
-{
-    errmes = status;
-    if (notice) zkpger(0);
-    peretm(name, errmes);
-}
 
 // The values of block first..last of the caller's array, in column-major order.
 void putBlockValues(RecordWriter& record, ArrayView<float, 7> array, const Dims7& declared, const Dims7& start,
@@ -94,7 +88,8 @@ int32_t wholeDimensions(const Dims7& extents, int32_t capacity)
 
 // Calls `block` for every block when dimension d is cut into runs of q indices, with
 // dimension 7 outermost; stops at the first false.
-bool forEachBlock(const Dims7& extents, int32_t d, int32_t q, const std::function<bool(const Dims7&, const Dims7&)>& block)
+using BlockVisit = std::function<bool(const Dims7& first, const Dims7& last)>;
+bool forEachBlock(const Dims7& extents, int32_t d, int32_t q, const BlockVisit& block)
 {
     Dims7 first{};
     Dims7 last{};
@@ -236,8 +231,11 @@ void put7re(int32_t unit, TextView header, ArrayView<float, 7> array, const Dims
     }
     wr7rm(unit, "seq", harec::kLead, 0, declared, array, start, extents, limit, errmes);
     if (errmes.failed()) return peret(trace);
-    (void)echo;  // the echo line belongs to the report of arrays read and written
-    errmes = keptWarning;
+    if (echo) {
+        blocks7::echo("w", extents, kDims, header, errmes);
+        if (errmes.failed()) return peret(trace);
+    }
+    if (keptWarning.warned()) errmes = keptWarning;
 }
 
 void put7r(int32_t unit, TextView header, ArrayView<float, 7> array, const Dims7& declared, const Dims7& start,

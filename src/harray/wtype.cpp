@@ -20,7 +20,8 @@ namespace mrec {
 
 bool fail(TextView status, TextView name, bool notice, Status& errmes)
 {
-    errmes = status;
+    const FText<70> text(status);  // `status` may be the status text itself
+    errmes = text;
     if (notice) zkpger(0);
     peretm(name, errmes);
     return false;
@@ -127,6 +128,28 @@ bool shortRecord(int32_t unit, TextView name, Status& errmes)
     return false;
 }
 
+bool putIntGroup(int32_t unit, bool fourB, TextView header, VecView<int32_t> values, int32_t count,
+                 TextView longName, TextView name, Status& errmes)
+{
+    if (!fourB) return putInts(unit, header, values, count, longName, name, errmes);
+    return writeHeaderRecord(unit, header, name, errmes) && put4bInts(unit, values, count, name, errmes);
+}
+
+bool putRealGroup(int32_t unit, bool fourB, TextView header, VecView<float> values, int32_t count,
+                  TextView longName, TextView name, Status& errmes)
+{
+    if (fourB) return writeHeaderRecord(unit, header, name, errmes) && put4bReals(unit, values, count, name, errmes);
+    putrv(unit, header, values, count, 1, count, 1, longName, errmes);
+    return passed(name, errmes);
+}
+
+bool putTextGroup(int32_t unit, bool fourB, TextView header, TextListView texts, int32_t count, TextView longName,
+                  TextView name, Status& errmes)
+{
+    if (!fourB) return putTexts(unit, header, texts, count, longName, name, errmes);
+    return writeHeaderRecord(unit, header, name, errmes) && put4bTexts(unit, texts, count, name, errmes);
+}
+
 bool seek(int32_t unit, TextView header, int32_t& found, TextView name, Status& errmes)
 {
     ps4bfs(unit, header, found, errmes);
@@ -209,6 +232,12 @@ bool sizeOf(int32_t unit, TextView writeType, TextView header, int32_t& count, T
     int32_t found = 0;
     rhmdv2(unit, writeType, header, 0, found, count, errmes);
     return passed(name, errmes);
+}
+
+bool plausible(int32_t unit, int64_t count, int32_t bytes, TextView name, Status& errmes)
+{
+    if (count >= 0 && count * bytes <= unitio::fileSize(unit)) return true;
+    return fail("E-Count on file too large for the file", name, false, errmes);
 }
 
 }  // namespace mrec

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 #include <stdexcept>
-#include <vector>  // farray.h uses std::length_error without including it
 
+#include "foundation/errtrace.h"
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
@@ -46,6 +46,14 @@ bool putInts(int32_t unit, TextView header, VecView<int32_t> values, int32_t cou
              Status& errmes);
 bool putTexts(int32_t unit, TextView header, TextListView texts, int32_t count, TextView longName, TextView name,
               Status& errmes);
+// A group in the form of the file: in "ha" form an array (a "2I" or "2R" column, or "1C"
+// strings) under `header`; in "4b" form the header record followed by the blocked records.
+bool putIntGroup(int32_t unit, bool fourB, TextView header, VecView<int32_t> values, int32_t count,
+                 TextView longName, TextView name, Status& errmes);
+bool putRealGroup(int32_t unit, bool fourB, TextView header, VecView<float> values, int32_t count,
+                  TextView longName, TextView name, Status& errmes);
+bool putTextGroup(int32_t unit, bool fourB, TextView header, TextListView texts, int32_t count, TextView longName,
+                  TextView name, Status& errmes);
 // A letter list (one letter per character of `letters`) as a list of 1-character texts.
 inline TextListView lettersOf(TextView letters, int32_t count) { return {letters.data(), 1, count}; }
 
@@ -74,5 +82,19 @@ bool getTexts(int32_t unit, TextView header, TextArray& texts, int32_t capacity,
               TextView name, Status& errmes);
 // Number of elements under `header` ("ha" descriptor or "4b" first blocked record); -1 when absent.
 bool sizeOf(int32_t unit, TextView writeType, TextView header, int32_t& count, TextView name, Status& errmes);
+
+// A count read from a file sizes scratch arrays only when the file could hold that many
+// elements of at least `bytes` bytes each; otherwise "E-Count on file too large for the file".
+bool plausible(int32_t unit, int64_t count, int32_t bytes, TextView name, Status& errmes);
+// Allocates a scratch array of max(n, 1) elements, reporting a failure through zkaerr.
+template <class T>
+bool scratch(Vec<T>& v, int64_t n, TextView name, Status& errmes)
+{
+    const int stat = v.allocate({n < 1 ? 1 : n});
+    if (stat == 0) return true;
+    zkaerr(stat, errmes);
+    peretm(name, errmes);
+    return false;
+}
 
 }  // namespace mrec

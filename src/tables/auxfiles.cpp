@@ -105,7 +105,7 @@ bool readHeaderRecord(int32_t unit, std::vector<unsigned char>& bytes, Status& e
 }
 
 // Reads the integer fields of the next record (after its leading field) into `fields`.
-void readIntegerRecord(int32_t unit, std::initializer_list<int32_t*> fields, Status& errmes)
+void readIntegerRecord(int32_t unit, const std::vector<int32_t*>& fields, Status& errmes)
 {
     std::vector<unsigned char> bytes;
     if (!readHeaderRecord(unit, bytes, errmes)) return;
@@ -256,13 +256,9 @@ void yqraxs(int32_t statementUnit, int32_t expectedVersion, AuxStatementHeader& 
     std::array<int32_t, 8>& z = h.zven;
     if (!errmes.failed()) readIntegerRecord(u, {&z[4], &z[5], &z[6], &z[0], &z[1], &z[2], &z[3], &z[7]}, errmes);
     if (!errmes.failed()) findGroup(u, "BPNF", errmes);
-    if (!errmes.failed()) {
-        std::initializer_list<int32_t*> flags = {&h.flags[0],  &h.flags[1],  &h.flags[2],  &h.flags[3],  &h.flags[4],
-                                                 &h.flags[5],  &h.flags[6],  &h.flags[7],  &h.flags[8],  &h.flags[9],
-                                                 &h.flags[10], &h.flags[11], &h.flags[12], &h.flags[13], &h.flags[14],
-                                                 &h.flags[15], &h.flags[16]};
-        readIntegerRecord(u, flags, errmes);
-    }
+    std::vector<int32_t*> flags;
+    for (int32_t& flag : h.flags) flags.push_back(&flag);
+    if (!errmes.failed()) readIntegerRecord(u, flags, errmes);
     if (!errmes.failed())
         readIntegerRecord(u, {&h.NUMCS, &h.NUMVC, &h.NUMEQ, &h.NUMFL, &h.NUMST, &h.NUMSS, &h.NUMRD, &h.NUMWR, &h.NUMDS,
                               &h.NVCSTN, &h.NEQSTN, &h.NCSSTN, &h.NUMAS, &h.NUMTR, &h.NUMCP},

@@ -24,6 +24,18 @@ bool auxValueInRange(int32_t value, int32_t low, int32_t high, TextView what, Te
     return false;
 }
 
+bool auxEntriesInRange(VecView<int32_t> list, int32_t n, int32_t low, int32_t high, TextView header,
+                       TextView trace, Status& errmes)
+{
+    for (int32_t k = 1; k <= n; ++k) {
+        if (list(k) < low || list(k) > high) {
+            const std::string what = "Entry " + std::to_string(k) + " of header \"" + header.trimmedStr() + "\"";
+            return auxValueInRange(list(k), low, high, what, "Table", trace, errmes);
+        }
+    }
+    return true;
+}
+
 void silenceHeaderEcho(FText<5>& saved, Status& errmes)
 {
     zkeha(saved, errmes);

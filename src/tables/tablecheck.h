@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+
+#include "foundation/farray.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 
@@ -17,3 +19,7 @@ bool auxValueInRange(int32_t value, int32_t low, int32_t high, TextView what, Te
 void silenceHeaderEcho(FText<5>& saved, Status& errmes);
 // Puts the saved setting back.
 void restoreHeaderEcho(const FText<5>& saved, Status& errmes);
+// True when entries 1..n of `list` all lie in low..high; otherwise as auxValueInRange for
+// the first entry that does not, named as an entry of the Table file's `header`.
+bool auxEntriesInRange(VecView<int32_t> list, int32_t n, int32_t low, int32_t high, TextView header,
+                       TextView trace, Status& errmes);

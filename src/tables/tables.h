@@ -92,9 +92,6 @@ void yqrfe(int32_t tableUnit, int32_t& el2Unit, Status& errmes);
 void yqtem(int32_t el2Unit, Status& errmes);
 // Every set's element status becomes known ('k') or stays unknown ('u').
 void yqmels(Status& errmes);
-// One 12-character element name to or from the EL2 file, by record number.
-void tbptrc(int32_t el2Unit, int32_t record, TextView element, Status& errmes);
-void tbgtrc(int32_t el2Unit, int32_t record, TextRef element, Status& errmes);
 
 // --- Statement-group scheduling (schedule.cpp) ------------------------------------------------
 

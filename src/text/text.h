@@ -17,3 +17,8 @@ void zkoaie(TextView dest, int32_t unit, int32_t dim, ArrayView<int32_t, 1> arra
 // Places `text` in `field`: where 'c' centred, 'l' left-justified, 'r' right-justified;
 // a text longer than the field keeps its first characters and ends with "..".
 void zkptcs(TextView where, TextView text, TextRef field, Status& errmes);
+
+// Terminal and Stored-input line input, integer input.
+#include "text/lineinput.h"
+// Size texts of arrays and the extent check.
+#include "text/arraysizes.h"

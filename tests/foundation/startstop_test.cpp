@@ -28,6 +28,9 @@ using testing_support::runProgram;
 using testing_support::TempDir;
 using ::testing::ExitedWithCode;
 
+// The answers of a run without a Command file: finish the options menu, Johansen's method.
+constexpr const char* kMenuAndMethod = "\nj\n";
+
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 std::vector<std::string> linesOf(const std::string& text)
@@ -324,7 +327,8 @@ TEST_F(StartStop, RandomDrawsLieBetweenTheirBounds)
 TEST(Program, ARunWithoutOptionsEndsWellAndLeavesNoTemporaryLog)
 {
     TempDir dir;
-    const auto run = runProgram({}, dir.path().string());
+    // The options menu ends at an empty answer; the method asked for next is Johansen's.
+    const auto run = runProgram({}, dir.path().string(), kMenuAndMethod);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(contains(run.output, " <VASK.for 13-FEB-2008 (a FRIND-generated program)>\n")) << run.output;
     EXPECT_TRUE(contains(run.output, "  (The program has completed without error.)\n")) << run.output;
@@ -340,7 +344,7 @@ TEST(Program, TheLogOptionsSendTheWholeOutputToTheLog)
     };
     for (const Case& c : {Case{"-log", true, true}, Case{"-lon", false, true}, Case{"-los", false, false}}) {
         TempDir dir;
-        const auto run = runProgram({c.key, "run.log"}, dir.path().string());
+        const auto run = runProgram({c.key, "run.log"}, dir.path().string(), kMenuAndMethod);
         EXPECT_EQ(run.status, 0) << run.output;
         const std::string log = readText(dir.file("run.log"));
         EXPECT_EQ(linesOf(log).at(1).rfind(" This VORTANE log file was created at ", 0), 0u) << log;
@@ -376,12 +380,13 @@ TEST(Program, ALogNamedOnTheCommandLineThatCannotBeOpenedEndsTheRun)
 TEST(Program, ALogNamedAfterTheStoredInputFile)
 {
     TempDir dir;
-    testing_support::writeText(dir.file("a.sti"), "bat\n");
+    const std::string answers = std::string("bat\n") + kMenuAndMethod;
+    testing_support::writeText(dir.file("a.sti"), answers);
     const auto run = runProgram({"-sti", "a.sti", "-log", "%sti"}, dir.path().string());
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(contains(run.output, "Taking inputs from a Stored-input file")) << run.output;
     EXPECT_EQ(lastLine(readText(dir.file("a.log"))).rfind("This run ended at ", 0), 0u);
-    EXPECT_EQ(readText(dir.file("a.sti")), "bat\n");
+    EXPECT_EQ(readText(dir.file("a.sti")), answers);
 }
 
 TEST(Program, AMissingStoredInputFileEndsTheRun)

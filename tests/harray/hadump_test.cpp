@@ -1,6 +1,5 @@
 // The hadump tool on files made by the writers: one line per array in file order, with
-// the sum of a matrix's values or the count of strings; seven-dimensional arrays listed
-// by their descriptor alone.
+// the sum of a matrix's or a seven-dimensional array's values, or the count of strings.
 #include <string>
 #include <vector>
 
@@ -21,11 +20,18 @@ TEST_F(Hadump, ListsEachArrayWithItsSumOrStringCount)
     putcv(unit, "NAMS", names, 3, 1, 3, 12, "", errmes);
     putiv(unit, "NONE", vecView(ints.data(), 6), 6, 1, 0, 6, "no rows", errmes);
     ASSERT_TRUE(errmes.ok());
-    // A seven-dimensional array: its header, descriptor and (unread) data records.
-    const Bytes seven = framed({Fields().text("SEVN").bytes(),
-                                descriptor("RL", "", {2, 1, 1, 1, 1, 1, 3}),
-                                Fields().text("    ").i32(3).i32(7).bytes(), Fields().text("    ").i32(2).bytes(),
-                                Fields().text("    ").i32(1).f32(1.0f).bytes()});
+    // A seven-dimensional array: its header, descriptor, extents record and one block.
+    Fields ranges;
+    ranges.text("    ").i32(2);
+    for (int32_t last : {2, 1, 1, 1, 1, 1, 3}) ranges.i32(1).i32(last);
+    Fields values;
+    values.text("    ").i32(1);
+    for (int v = 1; v <= 6; ++v) values.f32(static_cast<float>(v));
+    Fields extents;
+    extents.text("    ").i32(3).i32(7);
+    for (int32_t e : {2, 1, 1, 1, 1, 1, 3}) extents.i32(e);
+    const Bytes seven = framed({Fields().text("SEVN").bytes(), descriptor("RL", "", {2, 1, 1, 1, 1, 1, 3}),
+                                extents.bytes(), ranges.bytes(), values.bytes()});
     unitio::close(unit, true);
     Bytes bytes = testing_support::readBytes(file("dump.har"));
     bytes.insert(bytes.begin(), seven.begin(), seven.end());
@@ -34,7 +40,7 @@ TEST_F(Hadump, ListsEachArrayWithItsSumOrStringCount)
     const testing_support::RunResult r = runHadump(file("dump.har"));
     EXPECT_EQ(r.status, 0) << r.output;
     const std::vector<std::string> expected = {
-        "SEVN RL 2x1x1x1x1x1x3 \"\"",
+        "SEVN RL 2x1x1x1x1x1x3 \"\" sum=21",
         "BIGR 2R 10000x2 \"a real matrix of four records\" sum=5000",
         "ints 2I 3x2 \"integers\" sum=603",
         "NAMS 1C 3x12 \"\" strings=3",

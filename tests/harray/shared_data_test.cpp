@@ -1,11 +1,13 @@
-// Real Header Array files written by others: every string array and matrix reads back
-// with exactly the strings and values that an independent reading of the bytes finds,
-// and hadump lists every array of the files. Files damaged from real ones are refused.
+// Real Header Array files written by others: every string array, matrix and real array of
+// seven dimensions reads back with exactly the strings and values that an independent
+// reading of the bytes finds, and hadump lists every array of the files with its sum.
+// Files damaged from real ones are refused.
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "harray/arrays7.h"
 #include "harray_fixture.h"
 
 namespace {
@@ -17,13 +19,49 @@ struct RawArray {
     std::vector<std::string> strings;
     std::vector<float> reals;
     std::vector<int32_t> ints;
+    std::vector<std::string> sets;  // "RE": the sets of the labelled dimensions
 };
 
 std::string trimmed(const std::string& s) { return s.substr(0, s.find_last_not_of(' ') + 1); }
 
+// The records of an "RE" or "RL" array after its descriptor: for "RE" the labelling record
+// (the set names of the labelled dimensions) and its element-name blocks; then the extents
+// record and the blocks, a ranges record and a values record each, the values placed at
+// the block's index pairs in column-major order.
+void readRaw7(const std::vector<Bytes>& records, std::size_t& i, RawArray& a)
+{
+    if (a.type == "RE") {
+        const Bytes& labelling = records.at(++i);
+        const int32_t blocks = intAt(labelling, 4);
+        for (int32_t k = 0; k < intAt(labelling, 12); ++k) {
+            a.sets.push_back(trimmed(textAt(labelling, 32 + 12 * static_cast<std::size_t>(k), 12)));
+        }
+        for (int32_t b = 0; b < blocks; ++b) {
+            while (intAt(records.at(++i), 4) > 1) {
+            }
+        }
+    }
+    const std::vector<int32_t> extents = intsAt(records.at(++i), 12, 7);
+    std::size_t size = 1;
+    for (int32_t e : extents) size *= static_cast<std::size_t>(e);
+    a.reals.assign(size, 0.0f);
+    for (int32_t krec = intAt(records.at(i), 4); krec > 1;) {
+        const std::vector<int32_t> pairs = intsAt(records.at(++i), 8, 14);
+        const Bytes& values = records.at(++i);
+        krec = intAt(values, 4);
+        std::vector<int32_t> index(7);
+        for (int k = 0; k < 7; ++k) index[k] = pairs[2 * k];
+        for (std::size_t at = 8; at + 4 <= values.size(); at += 4) {
+            std::size_t position = 0;
+            for (int k = 6; k >= 0; --k) position = position * static_cast<std::size_t>(extents[k]) + index[k] - 1;
+            a.reals.at(position) = realAt(values, at);
+            for (int k = 0; k < 7 && ++index[k] > pairs[2 * k + 1]; ++k) index[k] = pairs[2 * k];
+        }
+    }
+}
+
 // Walks the records: a record not led by four blanks is a header; the next is its
 // descriptor; data records follow until one carries a count of records to come of 1.
-// The records of "RE" arrays (labelling, element names, values) are passed over.
 std::vector<RawArray> readRaw(const std::string& path)
 {
     const std::vector<Bytes> records = unframed(testing_support::readBytes(path));
@@ -36,6 +74,7 @@ std::vector<RawArray> readRaw(const std::string& path)
         a.type = textAt(d, 4, 2);
         a.longName = trimmed(textAt(d, 10, 70));
         a.dims = intsAt(d, 84, static_cast<std::size_t>(intAt(d, 80)));
+        if (a.type == "RE" || a.type == "RL") readRaw7(records, i, a);
         if (a.type == "1C" || a.type == "2I" || a.type == "2R") {
             if (a.type != "1C") {
                 a.reals.assign(static_cast<std::size_t>(a.dims[0] * a.dims[1]), 0.0f);
@@ -79,17 +118,21 @@ std::string dumpLine(const RawArray& a)
     }
     std::string line = a.header + " " + a.type + " " + dims + " \"" + a.longName + "\"";
     if (a.type == "1C") return line + " strings=" + std::to_string(a.strings.size());
-    if (a.type != "2I" && a.type != "2R") return line;
     double sum = 0.0;
-    for (std::size_t k = 0; k < a.ints.size(); ++k) sum += a.type == "2I" ? a.ints[k] : a.reals[k];
+    for (std::size_t k = 0; k < a.reals.size(); ++k) sum += a.type == "2I" ? a.ints[k] : a.reals[k];
     char text[64];
     std::snprintf(text, sizeof text, " sum=%.6g", sum);
-    return line + text;
+    line += text;
+    if (a.type != "RE") return line;
+    line += " sets=";
+    for (std::size_t k = 0; k < a.sets.size(); ++k) line += (k > 0 ? "," : "") + a.sets[k];
+    return line;
 }
 
 class SharedData : public HarrayTest {};
 
-const char* const kFiles[] = {"external/sets.har", "external/extradata.har", "external/default.prm"};
+const char* const kFiles[] = {"external/sets.har", "external/extradata.har", "external/default.prm",
+                              "external/basedata.har"};
 
 TEST_F(SharedData, EveryStringArrayAndMatrixReadsBackExactly)
 {
@@ -132,6 +175,31 @@ TEST_F(SharedData, EveryStringArrayAndMatrixReadsBackExactly)
             ++checked;
         }
         EXPECT_GT(checked, 0);
+    }
+}
+
+TEST_F(SharedData, EveryRealArrayOfSevenDimensionsReadsBackExactly)
+{
+    for (const char* name : kFiles) {
+        const std::string path = testing_support::sharedData(name);
+        if (path.empty()) GTEST_SKIP() << "the shared data folder is absent";
+        SCOPED_TRACE(name);
+        const int32_t unit = openOn(path, unitio::Disposition::Old);
+        for (const RawArray& a : readRaw(path)) {
+            if (a.type != "RE" && a.type != "RL") continue;
+            SCOPED_TRACE(a.header);
+            const int32_t n = static_cast<int32_t>(a.reals.size());
+            std::vector<float> values(a.reals.size() + 1, -1.0f);
+            Dims7 extents{};
+            FText<70> longName;
+            errmes.clear();
+            gtrvad(unit, a.header, vecView(values.data(), n + 1), n + 1, "NVALUES", 2, extents, 7, longName, false,
+                   errmes);
+            ASSERT_TRUE(errmes.ok()) << errmes.str();
+            EXPECT_EQ(std::vector<float>(values.begin() + 1, values.end()), a.reals);
+            EXPECT_EQ(std::vector<int32_t>(extents.begin(), extents.end()), a.dims);
+            EXPECT_EQ(longName.trimmedStr(), a.longName);
+        }
     }
 }
 

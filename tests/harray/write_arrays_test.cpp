@@ -237,7 +237,8 @@ Bytes labellingRecord(int32_t nls, bool trailingOnes, const std::vector<std::str
                       const std::vector<int32_t>& positions, const std::vector<std::string>& elements)
 {
     Fields f;
-    f.text("    ").i32(nls).i32(trailingOnes ? 1 : 0).i32(static_cast<int32_t>(sets.size())).text("COEF        ").i32(1);
+    f.text("    ").i32(nls).i32(trailingOnes ? 1 : 0).i32(static_cast<int32_t>(sets.size()));
+    f.text("COEF        ").i32(1);
     for (const std::string& s : sets) f.text(s + std::string(12 - s.size(), ' '));
     f.text(letters);
     for (int32_t p : positions) f.i32(p);
@@ -330,6 +331,30 @@ TEST_F(WriteArrays, Put7rWritesAnUnlabelledArrayAndKeepsTheLongNameWarning)
     ASSERT_EQ(records.size(), 5u);
     EXPECT_EQ(records[1], descriptor("RL", std::string(70, 'n'), {2, 3, 1, 1, 1, 1, 1}));
     EXPECT_EQ(realsAt(records[4], 8), (std::vector<float>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(WriteArrays, EchoLinesOfArraysWrittenAndReadFollowTheSetting)
+{
+    const Dims7 extents{2, 3, 1, 1, 1, 1, 1};
+    const Array<float, 7> array = numbered(extents);
+    Array<float, 7> back = numbered(extents);
+    Vec<float> work;
+    work.allocate({1});
+    FText<70> longName;
+    for (const std::string setting : {"on", "off"}) {
+        SCOPED_TRACE(setting);
+        echo(setting);
+        const std::size_t before = output().size();
+        const int32_t unit = newFile();
+        put7r(unit, "ECHO", array, extents, kOnes, extents, "", 8000, true, errmes);
+        fgtr7c(unit, "ECHO", back, extents, kOnes, extents, true, longName, 1, work, 1, errmes);
+        ASSERT_TRUE(errmes.ok()) << errmes.str();
+        const std::string lines = output().substr(before);
+        const bool on = setting == "on";
+        EXPECT_EQ(lines.find("(Written real array, size 2x3") != std::string::npos, on) << lines;
+        EXPECT_EQ(lines.find("(Read real array, size 2x3") != std::string::npos, on) << lines;
+        EXPECT_EQ(lines.find("header 'ECHO'") != std::string::npos, on) << lines;
+    }
 }
 
 }  // namespace

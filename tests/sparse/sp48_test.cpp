@@ -290,9 +290,10 @@ TEST(Sp48Analyse, DuplicatesAreSummedAndOutOfRangeEntriesIgnored)
     struct Case {
         std::vector<Entry> extra;
         int32_t duplicates, outOfRange;
+        int32_t twin;  // the 0-based entry that entry 1 duplicates, or -1
     };
-    for (const Case& c : {Case{{{2, 1, 1.5f}}, 1, 0}, Case{{{0, 1, 9}}, 0, 1}, Case{{{6, 2, 9}, {1, 9, 9}}, 0, 2},
-                          Case{{{5, 5, 1}, {3, 7, 2}}, 1, 1}}) {
+    for (const Case& c : {Case{{{2, 1, 1.5f}}, 1, 0, 2}, Case{{{0, 1, 9}}, 0, 1, -1},
+                          Case{{{6, 2, 9}, {1, 9, 9}}, 0, 2, -1}, Case{{{5, 5, 1}, {3, 7, 2}}, 1, 1, 10}}) {
         // The extra entries go first, so that entry 1 is the duplicate or the stray one.
         std::vector<Entry> entries = c.extra;
         for (const Entry& e : blockMatrix()) entries.push_back(e);
@@ -300,7 +301,11 @@ TEST(Sp48Analyse, DuplicatesAreSummedAndOutOfRangeEntriesIgnored)
         EXPECT_EQ(m.analyse(), 1);
         EXPECT_EQ(m.info[10], c.duplicates);
         EXPECT_EQ(m.info[11], c.outOfRange);
-        EXPECT_EQ(m.jcn[0]<0, c.duplicates> 0);
+        const bool flagged = m.jcn[0] < 0;
+        EXPECT_EQ(flagged, c.duplicates > 0);
+        if (c.twin >= 0) {
+            EXPECT_EQ(-m.jcn[0], m.jcn[c.twin]);  // both go to one position
+        }
         expectSolvesExactly(m);
     }
 }
@@ -523,6 +528,50 @@ TEST(Sp48Solve, ArgumentErrors)
     EXPECT_EQ(m.solve({1, 1}, false, 0).code, -6);
     m.n = 0;
     EXPECT_EQ(m.solve({1, 1}).code, -1);
+}
+
+TEST(Sp48Solve, RectangularMatrixIsOneBlockWithoutAnErrorBound)
+{
+    // A 3 by 2 matrix and x = (1, 2); the transposed system has a basic solution.
+    const int32_t m = 3, n = 2, ne = 4, la = 100;
+    const std::vector<float> values{2, 3, 1, 1};
+    std::vector<float> a(la);
+    std::vector<int32_t> irn{1, 2, 3, 1}, jcn{1, 2, 1, 2};
+    irn.resize(la);
+    jcn.resize(la);
+    std::vector<int32_t> keep(m + 5 * n + 5), iw(6 * m + 3 * n), info(kSp48InfoSize);
+    std::array<float, kSp48CntlSize> cntl{};
+    std::array<int32_t, kSp48IcntlSize> icntl{};
+    sp48i(cntl.data(), icntl.data());
+    float rinfo = 0.0f;
+    std::copy(values.begin(), values.end(), a.begin());
+    sp48a(m, n, ne, 1, la, a.data(), irn.data(), jcn.data(), keep.data(), cntl.data(), icntl.data(), iw.data(),
+          info.data(), &rinfo);
+    ASSERT_EQ(info[0], 0);
+    EXPECT_EQ(info[9], 2);  // min(M, N) without the block form
+    std::vector<float> w(m);
+    std::vector<int32_t> iwf(2 * m + 2 * n);
+    std::copy(values.begin(), values.end(), a.begin());
+    sp48b(m, n, ne, 1, la, a.data(), irn.data(), jcn.data(), keep.data(), cntl.data(), icntl.data(), w.data(),
+          iwf.data(), info.data(), &rinfo);
+    ASSERT_EQ(info[0], 0);
+
+    std::vector<float> b{4, 6, 1}, x(n), ws(3 * m + n);
+    std::vector<int32_t> iws(m);
+    std::array<float, 3> error{1, 1, 1};
+    int32_t code = 0;
+    sp48c(m, n, false, 4, la, a.data(), irn.data(), keep.data(), cntl.data(), icntl.data(), b.data(), x.data(),
+          error.data(), ws.data(), iws.data(), &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(x, (std::vector<float>{1, 2}));
+    EXPECT_EQ(error[2], 0.0f);
+
+    std::vector<float> bt{3, 7}, xt(m), wt(3 * n + m);
+    sp48c(m, n, true, 1, la, a.data(), irn.data(), keep.data(), cntl.data(), icntl.data(), bt.data(), xt.data(),
+          error.data(), wt.data(), iws.data(), &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_FLOAT_EQ(2 * xt[0] + xt[2], 3.0f);
+    EXPECT_FLOAT_EQ(xt[0] + 3 * xt[1], 7.0f);
 }
 
 TEST(Sp48NormEstimate, FindsTheOneNormOfASmallMatrix)

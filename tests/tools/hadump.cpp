@@ -1,7 +1,9 @@
 // hadump FILE: lists the arrays of a Header Array file in file order, one line each:
 //   HEAD TYPE dims "long name" sum=<sum of the values>   for "2I" and "2R" arrays
 //   HEAD TYPE dims "long name" strings=<count>           for "1C" arrays
-//   HEAD TYPE dims "long name"                           for "RE" and "RL" arrays
+//   HEAD TYPE dims "long name" sum=<sum>                 for "RL" arrays (all seven extents)
+//   HEAD TYPE dims "long name" sum=<sum> sets=<A,B,...>  for "RE" arrays, with the set names
+//                                                        of the labelled dimensions
 // reading every array with the system's readers. On a fault it prints the status text
 // and ends with exit status 1.
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "foundation/runflags.h"
 #include "foundation/unitio.h"
 #include "foundation/units.h"
+#include "harray/arrays7.h"
 #include "harray/harray.h"
 
 namespace {
@@ -48,8 +51,8 @@ void checkFits(int64_t elements, int32_t unit)
     fail(errmes);
 }
 
-// The next header record, or false at the end of the file. Records led by blanks belong
-// to arrays whose values this tool does not read ("RE", "RL") and are passed over.
+// The next header record, or false at the end of the file. Records led by blanks belong to
+// the array just read and are passed over.
 bool nextHeader(int32_t unit, FText<4>& header)
 {
     std::vector<unsigned char> record;
@@ -130,6 +133,47 @@ void dumpMatrix(int32_t unit, const Descriptor& d)
     printLine(d, text);
 }
 
+// An "RE" or "RL" array: its values into a vector, and for "RE" the names of the sets its
+// labelled dimensions run over (the descriptor and labelling first, then the element
+// names and values, so that the element store can be sized from the labelling record).
+void dumpArray7(int32_t unit, const Descriptor& d)
+{
+    Dims7 extents{};
+    int64_t elements = 1;
+    for (int32_t k = 1; k <= kMostDimensions; ++k) elements *= std::max(d.dims(k), 0);
+    checkFits(elements, unit);
+    Vec<float> values;
+    values.allocate({std::max<int64_t>(elements, 1)});
+    Labels7 l;
+    TextArray elementList(12, l.ddset);
+    FText<2> type;
+    FText<4> storage;
+    FText<70> longName;
+    int32_t nls = 0;
+    int32_t ne = 0;
+    int32_t nelements = 0;
+    Status errmes;
+    grvdet(unit, d.header, extents, 0, longName, true, l.trailingOnes, l.acdim, l.name, l.namesFlag, l.ddset,
+           l.setNames, l.setIndex, l.statusLetters, l.positions, type, storage, nls, ne, elementList, nelements, errmes);
+    failIf(errmes);
+    checkFits(nelements, unit);
+    TextArray store(12, std::max(nelements, 1));
+    grvdeb(unit, d.header, values, static_cast<int32_t>(values.size()), "values", 1, extents, kMostDimensions, true,
+           l.acdim, l.namesFlag, l.ddset, l.setNames, l.setIndex, l.statusLetters, l.positions, l.elementStart,
+           nelements, "names", store, false, type, storage, nls, ne, elementList, nelements, errmes);
+    failIf(errmes);
+    double sum = 0.0;
+    for (int64_t i = 1; i <= elements; ++i) sum += static_cast<double>(values(i));
+    char text[64];
+    std::snprintf(text, sizeof text, " sum=%.6g", sum);
+    std::string tail = text;
+    if (sameText(d.type, "RE")) {
+        tail += " sets=";
+        for (int32_t i = 1; i <= l.acdim; ++i) tail += (i > 1 ? "," : "") + l.setNames(i).trimmedStr();
+    }
+    printLine(d, tail);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -166,8 +210,7 @@ int main(int argc, char** argv)
         } else if (sameText(d.type, "2R")) {
             dumpMatrix<float>(unit, d);
         } else {
-            printLine(d, "");
-            unitio::skipRecord(unit);  // the header record; the rest is led by blanks
+            dumpArray7(unit, d);
         }
     }
     clfile(unit, "keep", errmes);

@@ -1,0 +1,14 @@
+// The main program's phases, in the order a run meets them:
+//   giveStartDefaults        the defaults of the run (runstate.h)
+//   startUp                  start-up, program options, options of the run (runstate.h)
+//   parseProgramOptions      the further words of the command line (progopts.h)
+//   readCommandFile          the Command file, debug and option statements (setup.h)
+//   applyProgramSwitches     "-tr", "-shm", "-m28", "-nosim" (progopts.h)
+//   settleRunSetup           "-nps", method, steps and accuracy, end of the temporary log (setup.h)
+//   applyNoPostsimOption     "-nps" (progopts.h)
+//   stopAfterError           the error exit of every failed run (runstate.h)
+#pragma once
+
+#include "includes/progopts.h"
+#include "includes/runstate.h"
+#include "includes/setup.h"

@@ -1,0 +1,65 @@
+// The main program's first phase (giveStartDefaults, startUp, setPreliminaryPassRecords,
+// stopAfterError): the defaults of the run, the start-up of the run foundation, the
+// program options and the options of the run, and the error exit. Writes `mainState`,
+// `yqdebg`, the preliminary-pass records, the shock-check records, the option records of
+// command/optionrecords.h and the solution records of command/method.h; reads `zkcmdl`.
+#include "includes/runstate.h"
+
+#include "command/optionrecords.h"
+#include "command/optscreens.h"
+#include "foundation/cmdline.h"
+#include "foundation/errtrace.h"
+#include "foundation/startstop.h"
+
+void giveStartDefaults(MainRunState& state)
+{
+    state.reset();
+    state.modelName = program::kModelName;
+    state.modelNameCopy = state.modelName;
+    shsolcheck1.reset();
+    shsolcheck2.reset();
+    yqipfl();
+    resetOptionRecords();
+    yqrcw1.reset();
+    yqrcw2.reset();
+    newtc.reset();
+    newti.reset();
+    yqdebg.reset();
+}
+
+void startUp(MainRunState& state, Status& errmes)
+{
+    zkcmdl.extraLimit = program::kMostProgramOptions;
+    zkstrt(program::kBanner, false, program::kName, program::kVersion, errmes);
+    if (errmes.failed()) return peret(program::kName);
+    if (zkcmdl.logGiven || zkcmdl.lonGiven) {
+        state.LOGDON = 1;
+        state.options.LOGOK = 0;
+    }
+    parseProgramOptions(state.programOptions, yqdebg.view(), errmes);
+    if (errmes.failed()) return;
+    yqcop(program::kKind, state.options, program::kBanner, program::kDebugSwitches, yqdebg.view(), state.axsName,
+          state.axtName, errmes);
+    if (errmes.failed()) return peret(program::kName);
+    if (state.options.NEWTMT != 0) {
+        newtl(1) = 1;
+        newtl(2) = 1;
+    }
+}
+
+void setPreliminaryPassRecords()
+{
+    yqprei.doPreliminary = 1;
+    yqprei.PRELIM = 0;
+    yqprei.third = 0;
+    yqtpri.RUNTSS = yqprei.doPreliminary;
+    yqtpei.preliminary = yqprei.doPreliminary;
+    yqtpsi.preliminary = yqprei.doPreliminary;
+    yqtpei.allPreliminary = yqtpri.RUNTSS != 0 && yqtpei.preliminary != 0 && yqtpsi.preliminary != 0 ? 1 : 0;
+}
+
+void stopAfterError(const MainRunState& state, Status& errmes)
+{
+    if (state.LOGDON == 0) zklfrp(errmes);
+    zkstop(errmes);
+}

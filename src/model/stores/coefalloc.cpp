@@ -1,0 +1,79 @@
+// Allocating coefficients of the store (vask_c1): one by number, with the extents of the
+// coefficient table (coefficient 258: the current size of set 17) and filled from the
+// "initialise coefficients" setting (yqincf), or all that the simulation uses (post-simulation
+// letter "n"). Before a coefficient of fixed shape is allocated, the sizes of its argument
+// sets are checked against its extents, so that no code views it larger than it is.
+#include <cmath>
+#include <limits>
+
+#include "command/optionrecords.h"
+#include "foundation/errtrace.h"
+#include "model/stores/storearrays.h"
+#include "model/stores/stores.h"
+
+namespace {
+
+constexpr TextView kSsal1c = "SSAL1C    ";
+
+// The fill value of an integer coefficient: the real truncated toward zero, held within the
+// range of 4-byte integers (a NaN gives 0).
+int32_t integerFill(float value)
+{
+    if (std::isnan(value)) return 0;
+    const double t = std::trunc(static_cast<double>(value));
+    if (t >= std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (t <= std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(t);
+}
+
+int32_t allocateCoefficient(int32_t csno, const stores::Extents7& extents)
+{
+    const bool fill = yqincf.fill != 0;
+    if (vask_c1::kCoefficientTable[csno].type == stores::Element::integer) {
+        return stores::allocateArray(vask_c1::integers[static_cast<std::size_t>(csno)], extents,
+                                     fill ? integerFill(yqincf.value) : 0);
+    }
+    return stores::allocateArray(vask_c1::reals[static_cast<std::size_t>(csno)], extents,
+                                 fill ? yqincf.value : 0.0f);
+}
+
+}  // namespace
+
+namespace vask_c5 {
+
+void ssal1c(int32_t CSNO, int32_t MMNST, VecView<int32_t> SSZ, Status& errmes)
+{
+    if (!vask_c1::kCoefficientTable.inRange(CSNO)) {
+        errmes = "E-Unexpected CSNO";
+        return peretm(kSsal1c, errmes);
+    }
+    stores::Extents7 extents;
+    if (!stores::runExtents(vask_c1::kCoefficientTable[CSNO], MMNST, SSZ, extents)) {
+        incpar(stores::kSet17, MMNST, "MMNST", errmes);
+        return peret(kSsal1c);
+    }
+    stores::checkCoefficientSets(CSNO, extents, MMNST, SSZ, errmes);
+    if (errmes.failed()) return peretm(kSsal1c, errmes);
+    const int32_t stat = allocateCoefficient(CSNO, extents);
+    if (stat != 0) stores::reportAllocation(stat, kSsal1c, errmes);
+}
+
+}  // namespace vask_c5
+
+namespace vask_c0 {
+
+void ssalac(int32_t NUMCS, TextListView CSPOSTSIM, int32_t MMNST, VecView<int32_t> SSZ, Status& errmes)
+{
+    if (NUMCS <= 0) return;
+    if (NUMCS > CSPOSTSIM.count()) {
+        incpar(NUMCS, CSPOSTSIM.count(), "CSPOSTSIM", errmes);
+        return peret("SSALAC");
+    }
+    for (int32_t i = 1; i <= NUMCS; ++i) {
+        if (!sameText(CSPOSTSIM(i), "n")) continue;
+        vask_c5::ssal1c(i, MMNST, SSZ, errmes);
+        if (errmes.failed()) return peret("SSALAC");
+    }
+}
+
+}  // namespace vask_c0

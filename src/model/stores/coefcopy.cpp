@@ -1,0 +1,66 @@
+// Copying a coefficient of the store (vask_c1) to and from a flat vector: the coefficient's
+// values in storage order (first index fastest) against places 1..n of the real vector, or
+// of the integer one for an integer coefficient, moved bit for bit. Coefficient 258 is
+// copied with the current size of set 17, which must still be the size it was allocated
+// with; every other coefficient with its fixed extents, once the sizes of its argument sets
+// are found to match them.
+#include "foundation/errtrace.h"
+#include "model/stores/storearrays.h"
+#include "model/stores/stores.h"
+
+namespace {
+
+using stores::Direction;
+
+// Set 17 has changed size since coefficient 258 was allocated with it.
+bool keepsAllocatedSize(const stores::StoreArray<float>& array, const stores::Extents7& extents, Status& errmes)
+{
+    if (!array.allocated() || array.extent(1) == extents[0]) return true;
+    stores::reportSetSize(stores::kSet17, extents[0], static_cast<int32_t>(array.extent(1)), errmes);
+    return false;
+}
+
+void copyCoefficient(Direction direction, TextView name, int32_t MMNST, VecView<int32_t> SSZ, int32_t CSNO,
+                     int32_t DRCMEM, VecView<float> RCMEM, int32_t DICMEM, VecView<int32_t> ICMEM, Status& errmes)
+{
+    if (!vask_c1::kCoefficientTable.inRange(CSNO)) {
+        errmes = "E-Unexpected CSNO";
+        return peretm(name, errmes);
+    }
+    const stores::Entry& entry = vask_c1::kCoefficientTable[CSNO];
+    stores::Extents7 extents;
+    if (!stores::runExtents(entry, MMNST, SSZ, extents)) {
+        incpar(stores::kSet17, MMNST, "MMNST", errmes);
+        return peret(name);
+    }
+    stores::checkCoefficientSets(CSNO, extents, MMNST, SSZ, errmes);
+    if (errmes.failed()) return peretm(name, errmes);
+    const auto k = static_cast<std::size_t>(CSNO);
+    if (entry.type == stores::Element::integer) {
+        return stores::copyWhole(direction, vask_c1::integers[k], extents, DICMEM, ICMEM, 1, "DICMEM", name, errmes);
+    }
+    if (!keepsAllocatedSize(vask_c1::reals[k], extents, errmes)) return peretm(name, errmes);
+    stores::copyWhole(direction, vask_c1::reals[k], extents, DRCMEM, RCMEM, 1, "DRCMEM", name, errmes);
+}
+
+}  // namespace
+
+namespace vask_c3 {
+
+void ssctri(int32_t MMNST, VecView<int32_t> SSZ, int32_t CSNO, int32_t DRCMEM, VecView<float> RCMEM,
+            int32_t DICMEM, VecView<int32_t> ICMEM, Status& errmes)
+{
+    copyCoefficient(Direction::toVector, "SSCTRI    ", MMNST, SSZ, CSNO, DRCMEM, RCMEM, DICMEM, ICMEM, errmes);
+}
+
+}  // namespace vask_c3
+
+namespace vask_c4 {
+
+void ssritc(int32_t MMNST, VecView<int32_t> SSZ, int32_t CSNO, int32_t DRCMEM, VecView<float> RCMEM,
+            int32_t DICMEM, VecView<int32_t> ICMEM, Status& errmes)
+{
+    copyCoefficient(Direction::fromVector, "SSRITC    ", MMNST, SSZ, CSNO, DRCMEM, RCMEM, DICMEM, ICMEM, errmes);
+}
+
+}  // namespace vask_c4

@@ -1,0 +1,140 @@
+// The arrays of the three stores, each found by its number, and the work the stores share:
+// allocating and releasing arrays, checking the sizes of an item's argument sets, as the run
+// has formed them, against the extents its array is fixed at, and copying a whole array
+// against a flat vector. Every array is one contiguous column-major run of 4-byte values
+// seen with seven extents (the missing positions 1); an array with no values still counts as
+// allocated. The generated code reaches the arrays by name (coefnames.h, updatenames.h,
+// varnames.h); general code by number through stores.h.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <type_traits>
+
+#include "foundation/compnames.h"
+#include "foundation/errtrace.h"
+#include "foundation/farray.h"
+#include "foundation/ftext.h"
+#include "foundation/status.h"
+#include "model/stores/coeftable.h"
+#include "model/stores/storetable.h"
+#include "model/stores/updatetable.h"
+#include "model/stores/vartable.h"
+
+namespace stores {
+template <class T>
+using StoreArray = Array<T, 7>;
+template <class T, int32_t N>
+using NumberedArrays = std::array<StoreArray<T>, static_cast<std::size_t>(N) + 1>;  // entry 0 unused
+}  // namespace stores
+
+namespace vask_c1 {
+// Coefficient k is reals[k], or integers[k] for the two integer coefficients.
+inline stores::NumberedArrays<float, kCoefficients> reals;
+inline stores::NumberedArrays<int32_t, kCoefficients> integers;
+}  // namespace vask_c1
+
+namespace vask_u1 {
+// The update array of coefficient k.
+inline stores::NumberedArrays<float, vask_c1::kCoefficients> arrays;
+}  // namespace vask_u1
+
+namespace vask_v1 {
+// The array of variable k.
+inline stores::NumberedArrays<float, kVariables> arrays;
+}  // namespace vask_v1
+
+namespace stores {
+
+// --- Allocation and release -------------------------------------------------------------
+
+// Allocates `array` with `extents`, every value `fill`: 0, kNoMemory, or kAlreadyAllocated
+// (the array is then left as it was).
+template <class T>
+int32_t allocateArray(StoreArray<T>& array, const Extents7& extents, T fill)
+{
+    if (array.allocated()) return kAlreadyAllocated;
+    std::array<int64_t, 7> wide;
+    for (std::size_t d = 0; d < 7; ++d) wide[d] = extents[d];
+    return array.allocate(wide, fill) == 0 ? 0 : kNoMemory;
+}
+
+// The report of a failed allocation: the memory message and the first trace lines for `name`.
+void reportAllocation(int32_t stat, TextView name, Status& errmes);
+
+// The check of an item's argument sets against the extents of its array (below).
+using SetCheck = void (*)(int32_t, const Extents7&, int32_t, VecView<int32_t>, Status&);
+
+// Allocates every array of the table that is not allocated, in increasing number, after
+// checking its item's argument sets with `checkSets`; a failure names `name` in the trace.
+// Allocated arrays keep their values; new ones hold zeros.
+template <int32_t N>
+void allocateAll(const Table<N>& table, NumberedArrays<float, N>& arrays, TextView name, SetCheck checkSets,
+                 int32_t MMNST, VecView<int32_t> SSZ, Status& errmes)
+{
+    for (int32_t k = 1; k <= N; ++k) {
+        StoreArray<float>& a = arrays[static_cast<std::size_t>(k)];
+        if (!table.has(k) || a.allocated()) continue;
+        const Extents7& extents = table[k].shape.extents;
+        checkSets(k, extents, MMNST, SSZ, errmes);
+        if (errmes.failed()) return peretm(name, errmes);
+        const int32_t stat = allocateArray(a, extents, 0.0f);
+        if (stat != 0) return reportAllocation(stat, name, errmes);
+    }
+}
+
+// Releasing a std::vector cannot fail, so the release of a store never reports.
+template <class T, int32_t N>
+void releaseAll(NumberedArrays<T, N>& arrays)
+{
+    for (StoreArray<T>& a : arrays) {
+        if (a.allocated()) a.deallocate();
+    }
+}
+
+// --- Extents and set sizes --------------------------------------------------------------
+
+// The extents an array is allocated and copied with: its table extents, with the size of
+// set 17 (never below 0) where the table says so. False when SSZ does not reach set 17.
+bool runExtents(const Entry& entry, int32_t MMNST, VecView<int32_t> SSZ, Extents7& extents);
+
+// The sizes of the argument sets of coefficient `csno` (variable `vcno`), as the model
+// tables list them, against `extents`: a set formed with another size than its extent is
+// the error "E-Set size differs from the program's arrays" with a message naming the set
+// and both sizes. Sets not yet formed, and items the model tables do not describe, pass.
+void checkCoefficientSets(int32_t csno, const Extents7& extents, int32_t MMNST, VecView<int32_t> SSZ,
+                          Status& errmes);
+void checkVariableSets(int32_t vcno, const Extents7& extents, int32_t MMNST, VecView<int32_t> SSZ, Status& errmes);
+// The message and status of a set formed with `size` elements whose arrays hold `extent`.
+void reportSetSize(int32_t set, int32_t size, int32_t extent, Status& errmes);
+
+// --- Copies -------------------------------------------------------------------------------
+
+// Whether places first..last lie in a vector declared with `declared` places, of which
+// `available` exist; if not, the parameter problem is reported for `vectorName` (or for
+// the start position when it is below 1).
+bool vectorHolds(int64_t first, int64_t last, int32_t declared, int64_t available, TextView vectorName,
+                 Status& errmes);
+// An array that is not allocated is reported as an internal error.
+bool isAllocated(bool allocated, Status& errmes);
+
+enum class Direction { toVector, fromVector };
+
+// Copies a whole allocated array of `extents` against flat(first..first+n-1), bit for bit;
+// checks first that the array exists and that the vector (declared length `declared`)
+// holds it from `first`. Trace lines name `name`.
+template <class T>
+void copyWhole(Direction direction, StoreArray<T>& array, const Extents7& extents, int32_t declared, VecView<T> flat,
+               int64_t first, TextView vectorName, TextView name, Status& errmes)
+{
+    if (!isAllocated(array.allocated(), errmes)) return peretm(name, errmes);
+    if (!vectorHolds(first, first - 1 + array.size(), declared, flat.size(), vectorName, errmes)) return peret(name);
+    T* place = flat.data() + (first - 1);
+    T* source = direction == Direction::toVector ? array.data() : place;
+    T* target = direction == Direction::toVector ? place : array.data();
+    if constexpr (std::is_same_v<T, float>) zkeqr7(extents, source, target, errmes);
+    else zkeqi7(extents, source, target, errmes);
+    if (errmes.failed()) peret(name);
+}
+
+}  // namespace stores

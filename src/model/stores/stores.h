@@ -1,0 +1,92 @@
+// The model's stores: the coefficient store (502 arrays C00001..C00502, found by
+// coefficient number), the update store (102 arrays U....., the next step's values of the
+// coefficients that have updates) and the variable store (354 arrays V....., the values of
+// the condensed and backsolved variables), with the copies between the variable arrays and
+// the packed solution vector. General code reaches an array only by its number through the
+// operations below; the generated code names the arrays directly (coefnames.h,
+// updatenames.h, varnames.h). The shapes of all arrays are fixed in storetables.h.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/farray.h"
+#include "foundation/ftext.h"
+#include "foundation/status.h"
+#include "foundation/textlist.h"
+
+// --- Coefficient store (coefstore.cpp, coefalloc.cpp, coefcopy.cpp) -------------------------
+
+namespace vask_c5 {
+// Allocates coefficient CSNO with its fixed extents (coefficient 258: SSZ(17)) and fills it
+// with the "initialise coefficients" value when that setting is on.
+void ssal1c(int32_t CSNO, int32_t MMNST, VecView<int32_t> SSZ, Status& errmes);
+}  // namespace vask_c5
+
+namespace vask_c0 {
+// Allocates, in increasing number, every coefficient whose post-simulation letter is "n".
+void ssalac(int32_t NUMCS, TextListView CSPOSTSIM, int32_t MMNST, VecView<int32_t> SSZ, Status& errmes);
+}  // namespace vask_c0
+
+namespace vask_c6 {
+// Releases every allocated coefficient.
+void ssdaac(Status& errmes);
+}  // namespace vask_c6
+
+namespace vask_c3 {
+// Copies coefficient CSNO in storage order to RCMEM(1..n) (ICMEM for an integer one).
+void ssctri(int32_t MMNST, VecView<int32_t> SSZ, int32_t CSNO, int32_t DRCMEM, VecView<float> RCMEM,
+            int32_t DICMEM, VecView<int32_t> ICMEM, Status& errmes);
+}  // namespace vask_c3
+
+namespace vask_c4 {
+// Copies RCMEM(1..n) (ICMEM for an integer coefficient) into coefficient CSNO.
+void ssritc(int32_t MMNST, VecView<int32_t> SSZ, int32_t CSNO, int32_t DRCMEM, VecView<float> RCMEM,
+            int32_t DICMEM, VecView<int32_t> ICMEM, Status& errmes);
+}  // namespace vask_c4
+
+// --- Update store (updatestore.cpp) -----------------------------------------------------------
+
+namespace vask_u2 {
+// Copies the update array of coefficient N in storage order to UCMEM(1..n).
+void ssctu(int32_t MMNST, VecView<int32_t> SSZ, int32_t N, int32_t DUCMEM, VecView<float> UCMEM, Status& errmes);
+}  // namespace vask_u2
+
+namespace vask_u3 {
+// Allocates every update array not yet allocated.
+void ssaluc(int32_t MMNST, VecView<int32_t> SSZ, Status& errmes);
+}  // namespace vask_u3
+
+namespace vask_u4 {
+// Releases every allocated update array.
+void ssdauc(Status& errmes);
+}  // namespace vask_u4
+
+// --- Variable store (varstore.cpp) and the packed solution vector (varcopy.cpp) -------------
+
+namespace vask_v3 {
+// Allocates every variable array not yet allocated.
+void ssalvc(int32_t MMNST, VecView<int32_t> ssz, Status& errmes);
+}  // namespace vask_v3
+
+namespace vask_v4 {
+// Releases every allocated variable array.
+void ssdavc(Status& errmes);
+}  // namespace vask_v4
+
+namespace vask_v0 {
+// Walks the variables of status 'c', 'b' or 'B' along simres: 'f' fills the condensed
+// variables' arrays from it, 'F' every such variable's array, 't' writes the backsolved
+// variables' arrays into it.
+void ssvfts(TextView FROMTO, int32_t NUMVC, TextListView vcstat, int32_t DSMRES, VecView<float> simres,
+            Status& errmes);
+}  // namespace vask_v0
+
+namespace vask_v6 {
+// simres(start..start+n-1) into the array of variable VCNO (any of the store's 354).
+void ssstv1(int32_t VCNO, int32_t start, int32_t DSMRES, VecView<float> simres, Status& errmes);
+}  // namespace vask_v6
+
+namespace vask_v5 {
+// The array of backsolved variable VCNO (2, 26, 31 or 38) into simres(start..start+n-1).
+void ssvts1(int32_t VCNO, int32_t start, int32_t DSMRES, VecView<float> simres, Status& errmes);
+}  // namespace vask_v5

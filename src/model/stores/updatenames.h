@@ -1,0 +1,113 @@
+// The update arrays (the next step's values of the updated coefficients) by the names the generated code uses: U and the number in five
+// digits. Written by scripts/gen_store_names.py from the groups of updatetable.h;
+// run it again after changing them.
+#pragma once
+
+#include "model/stores/storearrays.h"
+
+namespace vask_u1 {
+// clang-format off
+inline stores::StoreArray<float>& U00001 = arrays[1];
+inline stores::StoreArray<float>& U00002 = arrays[2];
+inline stores::StoreArray<float>& U00003 = arrays[3];
+inline stores::StoreArray<float>& U00004 = arrays[4];
+inline stores::StoreArray<float>& U00005 = arrays[5];
+inline stores::StoreArray<float>& U00006 = arrays[6];
+inline stores::StoreArray<float>& U00007 = arrays[7];
+inline stores::StoreArray<float>& U00008 = arrays[8];
+inline stores::StoreArray<float>& U00009 = arrays[9];
+inline stores::StoreArray<float>& U00010 = arrays[10];
+inline stores::StoreArray<float>& U00011 = arrays[11];
+inline stores::StoreArray<float>& U00012 = arrays[12];
+inline stores::StoreArray<float>& U00013 = arrays[13];
+inline stores::StoreArray<float>& U00014 = arrays[14];
+inline stores::StoreArray<float>& U00015 = arrays[15];
+inline stores::StoreArray<float>& U00016 = arrays[16];
+inline stores::StoreArray<float>& U00017 = arrays[17];
+inline stores::StoreArray<float>& U00018 = arrays[18];
+inline stores::StoreArray<float>& U00019 = arrays[19];
+inline stores::StoreArray<float>& U00020 = arrays[20];
+inline stores::StoreArray<float>& U00021 = arrays[21];
+inline stores::StoreArray<float>& U00022 = arrays[22];
+inline stores::StoreArray<float>& U00024 = arrays[24];
+inline stores::StoreArray<float>& U00027 = arrays[27];
+inline stores::StoreArray<float>& U00115 = arrays[115];
+inline stores::StoreArray<float>& U00116 = arrays[116];
+inline stores::StoreArray<float>& U00134 = arrays[134];
+inline stores::StoreArray<float>& U00140 = arrays[140];
+inline stores::StoreArray<float>& U00142 = arrays[142];
+inline stores::StoreArray<float>& U00143 = arrays[143];
+inline stores::StoreArray<float>& U00144 = arrays[144];
+inline stores::StoreArray<float>& U00145 = arrays[145];
+inline stores::StoreArray<float>& U00146 = arrays[146];
+inline stores::StoreArray<float>& U00147 = arrays[147];
+inline stores::StoreArray<float>& U00148 = arrays[148];
+inline stores::StoreArray<float>& U00149 = arrays[149];
+inline stores::StoreArray<float>& U00150 = arrays[150];
+inline stores::StoreArray<float>& U00151 = arrays[151];
+inline stores::StoreArray<float>& U00178 = arrays[178];
+inline stores::StoreArray<float>& U00179 = arrays[179];
+inline stores::StoreArray<float>& U00180 = arrays[180];
+inline stores::StoreArray<float>& U00181 = arrays[181];
+inline stores::StoreArray<float>& U00182 = arrays[182];
+inline stores::StoreArray<float>& U00183 = arrays[183];
+inline stores::StoreArray<float>& U00184 = arrays[184];
+inline stores::StoreArray<float>& U00185 = arrays[185];
+inline stores::StoreArray<float>& U00186 = arrays[186];
+inline stores::StoreArray<float>& U00189 = arrays[189];
+inline stores::StoreArray<float>& U00191 = arrays[191];
+inline stores::StoreArray<float>& U00192 = arrays[192];
+inline stores::StoreArray<float>& U00193 = arrays[193];
+inline stores::StoreArray<float>& U00194 = arrays[194];
+inline stores::StoreArray<float>& U00195 = arrays[195];
+inline stores::StoreArray<float>& U00196 = arrays[196];
+inline stores::StoreArray<float>& U00197 = arrays[197];
+inline stores::StoreArray<float>& U00198 = arrays[198];
+inline stores::StoreArray<float>& U00199 = arrays[199];
+inline stores::StoreArray<float>& U00200 = arrays[200];
+inline stores::StoreArray<float>& U00201 = arrays[201];
+inline stores::StoreArray<float>& U00202 = arrays[202];
+inline stores::StoreArray<float>& U00203 = arrays[203];
+inline stores::StoreArray<float>& U00204 = arrays[204];
+inline stores::StoreArray<float>& U00205 = arrays[205];
+inline stores::StoreArray<float>& U00206 = arrays[206];
+inline stores::StoreArray<float>& U00207 = arrays[207];
+inline stores::StoreArray<float>& U00208 = arrays[208];
+inline stores::StoreArray<float>& U00209 = arrays[209];
+inline stores::StoreArray<float>& U00210 = arrays[210];
+inline stores::StoreArray<float>& U00211 = arrays[211];
+inline stores::StoreArray<float>& U00214 = arrays[214];
+inline stores::StoreArray<float>& U00215 = arrays[215];
+inline stores::StoreArray<float>& U00216 = arrays[216];
+inline stores::StoreArray<float>& U00217 = arrays[217];
+inline stores::StoreArray<float>& U00218 = arrays[218];
+inline stores::StoreArray<float>& U00219 = arrays[219];
+inline stores::StoreArray<float>& U00220 = arrays[220];
+inline stores::StoreArray<float>& U00221 = arrays[221];
+inline stores::StoreArray<float>& U00222 = arrays[222];
+inline stores::StoreArray<float>& U00223 = arrays[223];
+inline stores::StoreArray<float>& U00224 = arrays[224];
+inline stores::StoreArray<float>& U00225 = arrays[225];
+inline stores::StoreArray<float>& U00226 = arrays[226];
+inline stores::StoreArray<float>& U00227 = arrays[227];
+inline stores::StoreArray<float>& U00228 = arrays[228];
+inline stores::StoreArray<float>& U00229 = arrays[229];
+inline stores::StoreArray<float>& U00230 = arrays[230];
+inline stores::StoreArray<float>& U00231 = arrays[231];
+inline stores::StoreArray<float>& U00232 = arrays[232];
+inline stores::StoreArray<float>& U00233 = arrays[233];
+inline stores::StoreArray<float>& U00234 = arrays[234];
+inline stores::StoreArray<float>& U00235 = arrays[235];
+inline stores::StoreArray<float>& U00236 = arrays[236];
+inline stores::StoreArray<float>& U00237 = arrays[237];
+inline stores::StoreArray<float>& U00248 = arrays[248];
+inline stores::StoreArray<float>& U00249 = arrays[249];
+inline stores::StoreArray<float>& U00253 = arrays[253];
+inline stores::StoreArray<float>& U00259 = arrays[259];
+inline stores::StoreArray<float>& U00261 = arrays[261];
+inline stores::StoreArray<float>& U00263 = arrays[263];
+inline stores::StoreArray<float>& U00268 = arrays[268];
+inline stores::StoreArray<float>& U00270 = arrays[270];
+inline stores::StoreArray<float>& U00272 = arrays[272];
+// clang-format on
+}  // namespace vask_u1

@@ -1,0 +1,93 @@
+// The variable arrays (vask_v1) against the packed solution vector simres, in which the
+// variables of status 'c', 'b' or 'B' follow one another in increasing number, each as one
+// run of its components in storage order, with no gaps. The walk moves the condensed
+// variables out of the vector ('f'), every stored variable out of it ('F') or the
+// backsolved variables into it ('t'); the two copies reach an array by variable number.
+// Reads the variable statuses passed in, the variable sizes (yqcvsiz) and, to check them
+// against the fixed extents, the set sizes of the set tables (zvinc5).
+#include "foundation/errtrace.h"
+#include "model/stores/storearrays.h"
+#include "model/stores/stores.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+using stores::Direction;
+
+void copyVariable(Direction direction, bool accepted, TextView name, int32_t VCNO, int32_t start, int32_t DSMRES,
+                  VecView<float> simres, Status& errmes)
+{
+    if (!accepted) {
+        errmes = "E-Unexpected VCNO";
+        return peretm(name, errmes);
+    }
+    stores::copyWhole(direction, vask_v1::arrays[static_cast<std::size_t>(VCNO)],
+                      vask_v1::kVariableTable[VCNO].shape.extents, DSMRES, simres, start, "DSMRES", name, errmes);
+}
+
+// Whether variable v of status `status` moves in direction `fromto`.
+bool moves(char fromto, char status)
+{
+    if (fromto == 't') return status == 'b' || status == 'B';
+    if (fromto == 'f') return status == 'c';
+    return true;
+}
+
+}  // namespace
+
+namespace vask_v6 {
+
+void ssstv1(int32_t VCNO, int32_t start, int32_t DSMRES, VecView<float> simres, Status& errmes)
+{
+    copyVariable(Direction::fromVector, vask_v1::kVariableTable.has(VCNO), "SSSTV1", VCNO, start, DSMRES, simres, errmes);
+}
+
+}  // namespace vask_v6
+
+namespace vask_v5 {
+
+void ssvts1(int32_t VCNO, int32_t start, int32_t DSMRES, VecView<float> simres, Status& errmes)
+{
+    copyVariable(Direction::toVector, vask_v1::kBacksolved.has(VCNO), "SSVTS1", VCNO, start, DSMRES, simres, errmes);
+}
+
+}  // namespace vask_v5
+
+namespace vask_v0 {
+
+void ssvfts(TextView FROMTO, int32_t NUMVC, TextListView vcstat, int32_t DSMRES, VecView<float> simres,
+            Status& errmes)
+{
+    if (!sameText(FROMTO, "f") && !sameText(FROMTO, "t") && !sameText(FROMTO, "F")) {
+        errmes = "E-Unexpected FROMTO";
+        zkpger(0);
+        return peretm("SSVFTS", errmes);
+    }
+    if (NUMVC > vcstat.count()) {
+        incpar(NUMVC, vcstat.count(), "NUMVC", errmes);
+        return peret("SSVFTS");
+    }
+    const char fromto = FROMTO[0];
+    int32_t start = 1;
+    for (int32_t v = 1; v <= NUMVC; ++v) {
+        const char status = vcstat(v)[0];
+        if (status != 'c' && status != 'b' && status != 'B') continue;
+        int32_t size = 0;
+        yqcvsiz("vc", v, size, errmes);
+        if (errmes.failed()) return peret("SSVFTS");
+        if (moves(fromto, status)) {
+            if (vask_v1::kVariableTable.has(v)) {
+                stores::checkVariableSets(v, vask_v1::kVariableTable[v].shape.extents, zvinc5::MMNST, zvinc5::ssz,
+                                          errmes);
+                if (errmes.failed()) return peretm("SSVFTS", errmes);
+            }
+            if (fromto == 't') vask_v5::ssvts1(v, start, DSMRES, simres, errmes);
+            else vask_v6::ssstv1(v, start, DSMRES, simres, errmes);
+            if (errmes.failed()) return peret("SSVFTS");
+        }
+        start += size;
+    }
+}
+
+}  // namespace vask_v0

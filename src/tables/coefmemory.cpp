@@ -1,0 +1,259 @@
+// Coefficient memory and the other single-array records of the model tables' memory:
+// the ordinary and post-simulation coefficient arrays (`zvinc4`, `psimmod2`), the changes
+// of updated coefficients (`zvinc7`), the subset-map pool (`zvinc6`), the simulation
+// results (`simres0`), the equation drivers' work space (`zvinc5b`), `rcow` (`zvinc8`),
+// `smvlst` (`smvlst0`) and `stmval` (`yqsmvl`); their allocators with the action letters,
+// and `yqincp`, which grows one of them (or the element names `stel` of `zvinc3`) on
+// demand keeping its contents. Fresh coefficient arrays take the fill value of `yqincf`.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "command/optionrecords.h"
+#include "foundation/errtrace.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+// A failed allocation: the allocation report, then the allocator's trace line.
+void allocationFailed(int stat, TextView trace, Status& errmes)
+{
+    zkaerr(stat, errmes);
+    peretm(trace, errmes);
+}
+
+void releaseFailed(TextView trace, Status& errmes)
+{
+    zkderr(1, errmes);
+    peretm(trace, errmes);
+}
+
+// Allocates `a` with n elements (none when n is negative); the length variable becomes n.
+template <class T>
+bool allocateFresh(Vec<T>& a, int32_t n, int32_t& length, TextView trace, Status& errmes)
+{
+    if (a.allocated()) {  // allocating an allocated array fails as an allocation
+        allocationFailed(1, trace, errmes);
+        return false;
+    }
+    const int stat = a.allocate({std::max(n, 0)});
+    if (stat != 0) {
+        allocationFailed(stat, trace, errmes);
+        return false;
+    }
+    length = n;
+    return true;
+}
+
+// Carries out the action letter on `a` ("d", "?", "p", those of `accepted`). Returns true
+// when the array was allocated afresh (not kept by "?").
+template <class T>
+bool allocateByAction(TextView action, TextView accepted, Vec<T>& a, int32_t n, int32_t& length, TextView trace,
+                      Status& errmes)
+{
+    const char letter = action.len() > 0 ? action[0] : ' ';
+    if (letter == ' ' || accepted.sv().find(letter) == std::string_view::npos) {
+        zkpger(0);
+        errmes = "E-Unexpected ACTION";
+        peretm(trace, errmes);
+        return false;
+    }
+    if (letter == 'd') {
+        if (!a.allocated()) {
+            releaseFailed(trace, errmes);
+            return false;
+        }
+        a.deallocate();
+    } else if (letter == '?' && a.allocated()) {
+        if (a.size() >= n) return false;
+        a.deallocate();
+    }
+    return allocateFresh(a, n, length, trace, errmes);
+}
+
+// The fill value of coefficient memory for integer arrays: truncated toward zero, held
+// within the range of a 4-byte integer.
+int32_t integerFill(float value)
+{
+    if (std::isnan(value)) return 0;
+    const double t = std::trunc(static_cast<double>(value));
+    return static_cast<int32_t>(std::clamp(t, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+}
+
+template <class T>
+void fillCoefficients(Vec<T>& a, T value)
+{
+    std::fill(a.begin(), a.end(), value);
+}
+
+void allocateRealCoefficients(TextView action, Vec<float>& a, int32_t n, int32_t& length, TextView trace,
+                              Status& errmes)
+{
+    if (allocateByAction(action, "d?p", a, n, length, trace, errmes) && yqincf.fill) fillCoefficients(a, yqincf.value);
+}
+
+void allocateIntegerCoefficients(TextView action, Vec<int32_t>& a, int32_t n, int32_t& length, TextView trace,
+                                 Status& errmes)
+{
+    if (allocateByAction(action, "d?p", a, n, length, trace, errmes) && yqincf.fill)
+        fillCoefficients(a, integerFill(yqincf.value));
+}
+
+// Saves the first `keep` values of the array `data()` points at, re-creates it through
+// `reallocate` and puts the values back into its first positions.
+template <class T, class Data, class Reallocate>
+void growKeeping(int64_t keep, Data data, Reallocate reallocate, Status& errmes)
+{
+    std::vector<T> saved;
+    try {
+        saved.assign(data(), data() + std::max<int64_t>(keep, 0));
+    } catch (const std::bad_alloc&) {
+        return allocationFailed(1, "YQINCP", errmes);
+    }
+    reallocate(errmes);
+    if (errmes.failed()) return peret("YQINCP");
+    std::copy(saved.begin(), saved.end(), data());
+}
+
+// One array that yqincp can grow: its name, its length variable and how it is grown.
+template <class T>
+void growVec(Vec<T>& a, int32_t& length, int32_t newLength, void (*allocator)(TextView, int32_t, Status&),
+             Status& errmes)
+{
+    const int64_t keep = std::min<int64_t>(length, a.size());
+    growKeeping<T>(keep, [&] { return a.data(); }, [&](Status& e) { allocator(std::string_view("d"), newLength, e); }, errmes);
+}
+
+void growElementNames(int32_t newLength, Status& errmes)
+{
+    constexpr int64_t width = 12;
+    const int64_t keep = std::min<int64_t>(zvinc3::MMEL, zvinc3::stel.count()) * width;
+    growKeeping<char>(keep, [] { return zvinc3::stel.data(); },
+                      [&](Status& e) { zvinc3::allel("d", newLength, e); }, errmes);
+}
+
+}  // namespace
+
+namespace zvinc4 {
+void allrcm(TextView action, int32_t n, Status& errmes) { allocateRealCoefficients(action, rcmem, n, DRCMEM, "ALLRCM", errmes); }
+void allicm(TextView action, int32_t n, Status& errmes) { allocateIntegerCoefficients(action, icmem, n, DICMEM, "ALLICM", errmes); }
+}  // namespace zvinc4
+
+namespace psimmod2 {
+void allrcmps(TextView action, int32_t n, Status& errmes)
+{
+    allocateRealCoefficients(action, rcmemps, n, DRCMEMPS, "ALLRCMPS", errmes);
+}
+void allicmps(TextView action, int32_t n, Status& errmes)
+{
+    allocateIntegerCoefficients(action, icmemps, n, DICMEMPS, "ALLICMPS", errmes);
+}
+}  // namespace psimmod2
+
+namespace zvinc7 {
+void allucm(TextView action, int32_t n, Status& errmes) { allocateByAction(action, "d?p", ucmem, n, DUCMEM, "ALLUCM", errmes); }
+}  // namespace zvinc7
+
+namespace zvinc6 {
+void allssm(TextView action, int32_t n, Status& errmes) { allocateByAction(action, "dp", ssmp, n, DSSMP, "ALLSSM", errmes); }
+}  // namespace zvinc6
+
+namespace zvinc8 {
+void allcow(TextView action, int32_t n, Status& errmes) { allocateByAction(action, "dp", rcow, n, length, "ALLCOW", errmes); }
+}  // namespace zvinc8
+
+namespace simres0 {
+void allsmr(int32_t n, Status& errmes) { allocateFresh(simres, n, DSMRES, "ALLSMR", errmes); }
+}  // namespace simres0
+
+namespace zvinc5b {
+void allmco1(int32_t n, Status& errmes)
+{
+    for (Vec<int32_t>* a : {&lrw, &adr, &icn, &ent}) a->deallocate();
+    for (Vec<int32_t>* a : {&lrw, &adr, &icn, &ent}) {
+        if (!allocateFresh(*a, n, length, "ALLMCO1", errmes)) return;
+    }
+}
+}  // namespace zvinc5b
+
+namespace smvlst0 {
+void all_smvlst(int32_t n, Status& errmes)
+{
+    int32_t length = 0;
+    if (allocateFresh(smvlst, n, length, "ALL_SMVLST", errmes)) std::fill(smvlst.begin(), smvlst.end(), -1);
+}
+}  // namespace smvlst0
+
+namespace yqsmvl {
+void allsmv(TextView action, int32_t n, Status& errmes)
+{
+    const char letter = action.len() > 0 ? action[0] : ' ';
+    if (letter == 'p') {
+        allocateFresh(stmval, n, length, "ALLSMV", errmes);
+    } else if (letter == 'd' && n > length) {
+        const int64_t keep = std::clamp<int64_t>(inUse, 0, stmval.size());
+        growKeeping<int32_t>(keep, [] { return stmval.data(); },
+                             [&](Status& e) {
+                                 stmval.deallocate();
+                                 allocateFresh(stmval, n, length, "ALLSMV", e);
+                             },
+                             errmes);
+    }
+}
+}  // namespace yqsmvl
+
+void yqincp(int32_t request, int32_t& current, TextView name, Status& errmes)
+{
+    if (current >= request) return;
+    const int32_t newLength =
+        static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(request, 3 * static_cast<int64_t>(current) / 2), INT32_MAX));
+    struct Grown {
+        std::string_view name;
+        int32_t* length;
+    };
+    const Grown arrays[] = {{"MMEL", &zvinc3::MMEL},         {"DRCMEM", &zvinc4::DRCMEM},
+                            {"DICMEM", &zvinc4::DICMEM},     {"DRCMEMPS", &psimmod2::DRCMEMPS},
+                            {"DICMEMPS", &psimmod2::DICMEMPS}, {"DSSMP", &zvinc6::DSSMP}};
+    const Grown* found = nullptr;
+    for (const Grown& g : arrays) {
+        if (sameText(name, g.name)) found = &g;
+    }
+    if (!found) {
+        zkpger(0);
+        errmes = "E-Unexpected DNAME '" + name.str() + "'";
+        return peretm("YQINCP", errmes);
+    }
+    if (current != *found->length) {
+        zkpger(0);
+        errmes = "E-curval/" + std::string(found->name) + " problem";
+        return peretm("YQINCP", errmes);
+    }
+    const std::string_view which = found->name;
+    if (which == "MMEL") growElementNames(newLength, errmes);
+    else if (which == "DRCMEM") growVec(zvinc4::rcmem, zvinc4::DRCMEM, newLength, zvinc4::allrcm, errmes);
+    else if (which == "DICMEM") growVec(zvinc4::icmem, zvinc4::DICMEM, newLength, zvinc4::allicm, errmes);
+    else if (which == "DRCMEMPS") growVec(psimmod2::rcmemps, psimmod2::DRCMEMPS, newLength, psimmod2::allrcmps, errmes);
+    else if (which == "DICMEMPS") growVec(psimmod2::icmemps, psimmod2::DICMEMPS, newLength, psimmod2::allicmps, errmes);
+    else growVec(zvinc6::ssmp, zvinc6::DSSMP, newLength, zvinc6::allssm, errmes);
+    if (errmes.failed()) return;
+    *found->length = newLength;
+    current = newLength;
+}
+
+void resetCoefficientMemory()
+{
+    for (Vec<float>* a : {&zvinc4::rcmem, &psimmod2::rcmemps, &zvinc7::ucmem, &zvinc8::rcow, &simres0::simres})
+        a->deallocate();
+    for (Vec<int32_t>* a : {&zvinc4::icmem, &psimmod2::icmemps, &zvinc6::ssmp, &zvinc5b::lrw, &zvinc5b::adr,
+                            &zvinc5b::icn, &zvinc5b::ent, &smvlst0::smvlst, &yqsmvl::stmval})
+        a->deallocate();
+    for (int32_t* length : {&zvinc4::DRCMEM, &zvinc4::DICMEM, &psimmod2::DRCMEMPS, &psimmod2::DICMEMPS,
+                            &psimmod2::realsNeeded, &psimmod2::integersNeeded, &zvinc7::DUCMEM, &zvinc6::DSSMP,
+                            &zvinc8::length, &simres0::DSMRES, &zvinc5b::length, &yqsmvl::length, &yqsmvl::inUse})
+        *length = 0;
+}

@@ -1,0 +1,153 @@
+// Set elements and the EL2 element file: the element names given in the model stand on
+// the Auxiliary Table file under "STEL"; `yqrfe` copies them to the EL2 element file (one
+// 12-character record per element address) where the extra-statement parser looks them
+// up (records through tbptrc/tbgtrc of extra.h), `yqtem` loads them into the element store `stel` and deletes the file, `yqmels`
+// reduces every set's element status to known or unknown.
+// Reads `zkcmdl` (the Command file's name); reads and writes the set tables (zvinc5),
+// `stel` (zvinc3) and `yqtpei`; run flag 15 (report openings) is off while the file opens.
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <string>
+
+#include "command/openfile.h"
+#include "extra/extra.h"
+#include "foundation/closing.h"
+#include "foundation/cmdline.h"
+#include "foundation/errtrace.h"
+#include "foundation/filenames.h"
+#include "foundation/runflags.h"
+#include "foundation/units.h"
+#include "harray/harray.h"
+#include "tables/tablecheck.h"
+#include "tables/tables.h"
+
+namespace {
+
+constexpr int32_t kElementLength = 12;
+
+// The Command file's name less ".cmf" followed by ".el2", or a temporary name.
+void nameElementFile(std::string& name, Status& errmes)
+{
+    const TextView cmf = zkcmdl.cmfName.view();
+    const int32_t n = trimmedLength(cmf);
+    if (n >= 5 && sameTextIgnoringCase(cmf.sub(n - 3, n), ".cmf")) {
+        name = cmf.sub(1, n - 4).str() + ".el2";
+        return;
+    }
+    FText<512> temporary;
+    zktmpn(".el2", temporary, errmes);
+    if (errmes.failed()) return peret("YQRFE");
+    name = temporary.trimmedStr();
+}
+
+// TPSTEL: the number of element names the model gives, those of the sets marked 'f'; it
+// must be the number of names under "STEL" before any room is made for them.
+bool countModelElements(int32_t tableUnit, Status& errmes)
+{
+    using namespace zvinc5;
+    int64_t total = 0;
+    for (int32_t i = 1; i <= NUMST; ++i) {
+        if (stelst(i)[0] == 'f') total += szub(i);
+    }
+    int32_t onFile = 0;
+    hahmd1(tableUnit, "STEL", onFile, errmes);
+    if (errmes.failed()) {
+        peret("YQRFE");
+        return false;
+    }
+    if (!auxValueInRange(static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX)), onFile, onFile,
+                         "The number of element names of the sets", "Table", "YQRFE", errmes))
+        return false;
+    yqtpei.TPSTEL = onFile;
+    return true;
+}
+
+// Every set's run of element addresses lies inside the model's element names.
+bool elementRunsInRange(Status& errmes)
+{
+    using namespace zvinc5;
+    for (int32_t i = 1; i <= NUMST; ++i) {
+        if (elad(i) <= 0) continue;
+        const int64_t last = int64_t{elad(i)} + szub(i) - 1;
+        const std::string what = "The last element address of set " + std::to_string(i);
+        if (!auxValueInRange(static_cast<int32_t>(std::min<int64_t>(last, INT32_MAX)), 0, yqtpei.TPSTEL, what,
+                             "Table", "YQRFE", errmes))
+            return false;
+    }
+    return true;
+}
+
+// Writes the element names of every set with element addresses to their records.
+void writeElementRecords(int32_t el2Unit, const TextArray& names, Status& errmes)
+{
+    using namespace zvinc5;
+    for (int32_t i = 1; i <= NUMST; ++i) {
+        for (int32_t j = 0; elad(i) > 0 && j < szub(i); ++j) {
+            tbptrc(el2Unit, elad(i) + j, names(elad(i) + j), errmes);
+            if (errmes.failed()) return peret("YQRFE");
+        }
+    }
+}
+
+}  // namespace
+
+void yqrfe(int32_t tableUnit, int32_t& el2Unit, Status& errmes)
+{
+    using namespace zvinc5;
+    FText<6> description("EL2UN ");
+    zkuni2("new", el2Unit, description, errmes);
+    if (errmes.failed()) return peret("YQRFE");
+    std::string name;
+    nameElementFile(name, errmes);
+    if (errmes.failed()) return;
+
+    zksefo(false);
+    int32_t opened = 0;
+    opdpfn(el2Unit, name, "new", "unformatted", kElementLength, 0, 0, opened, errmes);
+    zksefo(true);
+    if (errmes.failed()) return peret("YQRFE");
+    if (opened == 0) {
+        errmes = "E-EL2UN not open";
+        return peretm("YQRFE", errmes);
+    }
+
+    FText<70> longName;
+    if (NUMST > 0) {
+        getimc(tableUnit, "ELAD", ArrayView<int32_t, 2>(elad.data(), {elad.extent(1), 1}),
+               static_cast<int32_t>(elad.extent(1)), 1, NUMST, 1, longName, errmes);
+        if (errmes.failed()) return peret("YQRFE");
+    }
+    if (!countModelElements(tableUnit, errmes) || !elementRunsInRange(errmes)) return;
+
+    TextArray names;
+    try {
+        names.resize(kElementLength, std::max(yqtpei.TPSTEL, 1));
+    } catch (const std::bad_alloc&) {
+        zkaerr(1, errmes);
+        return peretm("YQRFE", errmes);
+    }
+    getcvc(tableUnit, "STEL", names, names.count(), 1, yqtpei.TPSTEL, kElementLength, longName, errmes);
+    if (errmes.failed()) return peret("YQRFE");
+    writeElementRecords(el2Unit, names, errmes);
+}
+
+void yqtem(int32_t el2Unit, Status& errmes)
+{
+    zvinc3::allel("p", yqtpei.TPSTEL, errmes);
+    if (errmes.failed()) return peret("YQTEM");
+    for (int32_t record = 1; record <= yqtpei.TPSTEL; ++record) {
+        tbgtrc(el2Unit, record, zvinc3::stel(record), errmes);
+        if (errmes.failed()) return peret("YQTEM");
+    }
+    clfile(el2Unit, "delete", errmes);
+    if (errmes.failed()) peret("YQTEM");
+}
+
+void yqmels(Status&)
+{
+    using namespace zvinc5;
+    for (int32_t i = 1; i <= NUMST; ++i) {
+        if (stelst(i)[0] != 'u') stelst(i) = "k";
+    }
+}

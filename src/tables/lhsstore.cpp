@@ -1,0 +1,467 @@
+// The LHS nonzero store `yqmnz`: the row indices `eqrow` (MMNZ), values `eqcoef` (MMNZ1)
+// and column indices `eqcol` (MMNZ2) of the nonzero LHS entries. Its start lengths come
+// from the "start with" statements (`yqstmnz`); it is allocated with optional probing for
+// headroom (`sgnznx` records the probe), grown keeping its contents by parking the arrays
+// on the work file "zkxxx.w5k" (so only one copy is held at a time), and its column-index
+// array can be shrunk the same way. Reads `yq48or`, the share-memory switch of `yqmemwf`
+// and the increase rate `yqmnz::IncreaseMMNZRateSP48`.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "command/cmdaccess.h"
+#include "command/openfile.h"
+#include "command/optionrecords.h"
+#include "foundation/closing.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/platform.h"
+#include "foundation/runflags.h"
+#include "foundation/units.h"
+#include "harray/arrays7.h"
+#include "harray/harray.h"
+#include "tables/memory.h"
+
+using namespace yqmnz;
+
+namespace {
+
+// One message of the store's reports: texts and integers in the order they appear.
+void say(TextView t, TextView s1, TextView s2, int32_t i1, int32_t i2, Status& errmes)
+{
+    zktog("t", 0, t, "\\x", "\\x", s1, s2, " ", i1, i2, 0.0f, 0.0f, errmes);
+}
+
+std::string digits(int32_t n) { return std::to_string(n); }
+
+void internalFault(TextView trace, std::string_view text, Status& errmes)
+{
+    zkpger(0);
+    errmes = text;
+    peretm(trace, errmes);
+}
+
+// trunc(f x n) worked out in extended precision, held within a 4-byte integer.
+int32_t scaled(float f, int32_t n)
+{
+    const long double v = std::trunc(static_cast<long double>(f) * static_cast<long double>(n));
+    return static_cast<int32_t>(std::clamp<long double>(v, INT32_MIN, INT32_MAX));
+}
+
+void updateMinima()
+{
+    MINNZ01 = std::min(MMNZ, MMNZ1);
+    MINNZ = std::min(MINNZ01, MMNZ2);
+}
+
+// Which of the three arrays an action touches, and lengths for each.
+struct Which {
+    bool coef = false, row = false, col = false;
+};
+struct Lengths {
+    int32_t row = 0, coef = 0, col = 0;  // MMNZ, MMNZ1, MMNZ2
+};
+
+void freeArrays(Which w)
+{
+    if (w.coef) eqcoef.deallocate();
+    if (w.row) eqrow.deallocate();
+    if (w.col) eqcol.deallocate();
+}
+
+// Allocates the arrays of `w` in the order eqcoef, eqrow, eqcol, stopping at the first
+// failure; returns 0 or the failing allocation's status value.
+int allocateArrays(Which w, Lengths n)
+{
+    int stat = 0;
+    if (w.coef && stat == 0) stat = n.coef < 0 ? 1 : eqcoef.allocate({n.coef});
+    if (w.row && stat == 0) stat = n.row < 0 ? 1 : eqrow.allocate({n.row});
+    if (w.col && stat == 0) stat = n.col < 0 ? 1 : eqcol.allocate({n.col});
+    return stat;
+}
+
+void takeLengths(Lengths n)
+{
+    MMNZ = n.row;
+    MMNZ1 = n.coef;
+    MMNZ2 = n.col;
+    updateMinima();
+}
+
+void allocationFailed(int stat, TextView trace, Status& errmes)
+{
+    zkaerr(stat, errmes);
+    peretm(trace, errmes);
+}
+
+// The work file "zkxxx.w5k" that holds the arrays while they are re-created.
+class StoreWorkFile {
+public:
+    explicit StoreWorkFile(TextView trace) : trace_(trace) {}
+
+    bool open(Status& errmes)
+    {
+        FText<6> description = "NZWKUN";
+        zkuni2("new", unit_, description, errmes);
+        if (errmes.failed()) return traced();
+        int32_t ok = 0;
+        opflpn(unit_, "zkxxx.w5k", "new", "unformatted", ok, errmes);
+        if (errmes.failed() || !ok) {
+            Status ignored;
+            zkunit("end", unit_, ignored);
+            if (errmes.failed()) return traced();
+            errmes = "E-Unable to open work file";
+            peretm(trace_, errmes);
+            return false;
+        }
+        open_ = true;
+        zkbnf1("mmrlr", realLimit_, errmes);
+        if (!errmes.failed()) zkbnf1("mmrli", integerLimit_, errmes);
+        return !errmes.failed() || traced();
+    }
+
+    // Writes the first `count` values of each array of `w`, in the order eqcoef, eqrow, eqcol.
+    bool save(Which w, Lengths count, Status& errmes)
+    {
+        if (w.coef) wr1r1(unit_, static_cast<int32_t>(eqcoef.size()), eqcoef, 1, count.coef, realLimit_, errmes);
+        if (w.row && !errmes.failed())
+            wr1i1(unit_, static_cast<int32_t>(eqrow.size()), eqrow, 1, count.row, integerLimit_, errmes);
+        if (w.col && !errmes.failed())
+            wr1i1(unit_, static_cast<int32_t>(eqcol.size()), eqcol, 1, count.col, integerLimit_, errmes);
+        return !errmes.failed() || traced();
+    }
+
+    // Reads the arrays of `w` back; each count read must be the one saved.
+    bool restore(Which w, Lengths count, const std::array<std::string_view, 3>& faults, Status& errmes)
+    {
+        zkrew(unit_, errmes);
+        if (errmes.failed()) return traced();
+        if (w.coef && !readBack(eqcoef, count.coef, faults[0], errmes)) return false;
+        if (w.row && !readBack(eqrow, count.row, faults[1], errmes)) return false;
+        if (w.col && !readBack(eqcol, count.col, faults[2], errmes)) return false;
+        return true;
+    }
+
+    // Closes the file deleting it and hands the unit back.
+    void close(Status& errmes)
+    {
+        if (!open_) return;
+        open_ = false;
+        clfile(unit_, "delete", errmes);
+        if (errmes.failed()) traced();
+    }
+
+    // On an error path the file is deleted all the same; that close reports nothing further.
+    ~StoreWorkFile()
+    {
+        Status ignored;
+        close(ignored);
+    }
+
+private:
+    template <class T>
+    bool readBack(Vec<T>& a, int32_t expected, std::string_view fault, Status& errmes)
+    {
+        int32_t total = 0;
+        if constexpr (std::is_same_v<T, float>) rd1r1(unit_, static_cast<int32_t>(a.size()), a, 1, total, errmes);
+        else rd1i1(unit_, static_cast<int32_t>(a.size()), a, 1, total, errmes);
+        if (errmes.failed()) return traced();
+        if (total != expected) {
+            internalFault(trace_, fault, errmes);
+            return false;
+        }
+        return true;
+    }
+    bool traced()
+    {
+        peret(trace_);
+        return false;
+    }
+
+    TextView trace_;
+    int32_t unit_ = 0;
+    bool open_ = false;
+    int32_t realLimit_ = 8000;
+    int32_t integerLimit_ = 8000;
+};
+
+constexpr std::array<std::string_view, 3> kGrowthFaults = {"E-NHERE1,CoefDimOrig problem", "E-NHERE2,RowDimOrig problem",
+                                                           "E-NHERE3,ColDimOrig problem"};
+
+// The factors of the tries of a growth at the given increase rate; empty for an unknown rate.
+std::vector<float> growthFactors(bool useRate, TextView rate)
+{
+    if (!useRate) return {1.0f};
+    if (sameText(rate, "slow")) return {1.0f};
+    if (sameText(rate, "medium")) return {1.2f, 1.1f, 1.05f, 1.0f};
+    if (sameText(rate, "fast")) return {1.3f, 1.2f, 1.1f, 1.0f};
+    if (sameText(rate, "veryfast")) return {1.5f, 1.35f, 1.15f, 1.0f};
+    return {};
+}
+
+// The factor kept once a larger try has shown that there is room.
+float settledFactor(TextView rate, float f)
+{
+    if (sameText(rate, "medium")) return (f + 1.0f) / 2.0f;
+    if (sameText(rate, "fast")) return (5.0f * f + 1.0f) / 6.0f;
+    return f;
+}
+
+// Lengths of a growth to `size`: the arrays of `w` take `size`, never less than they hold.
+Lengths grownLengths(Which w, Lengths old, int32_t size)
+{
+    return {w.row ? std::max(size, old.row) : old.row, w.coef ? std::max(size, old.coef) : old.coef,
+            w.col ? std::max(size, old.col) : old.col};
+}
+
+void reportLengths(TextView t3, TextView t2, TextView trace, Lengths n, Status& errmes)
+{
+    if (t3.len() > 0) say(t3, trace, digits(n.col), n.row, n.coef, errmes);
+    else say(t2, trace, " ", n.row, n.coef, errmes);
+}
+
+}  // namespace
+
+namespace yqmnz {
+
+void allmnz2(TextView action, int32_t n1, int32_t n2, int32_t n3, Status& errmes)
+{
+    const char letter = action.len() > 0 ? action[0] : ' ';
+    if (letter != 'd' && letter != 'e' && letter != 'p') return internalFault("ALLMNZ2", "E-Unexpected ACTION", errmes);
+    const Which all{true, true, true};
+    const bool held = eqrow.allocated() || eqcoef.allocated() || eqcol.allocated();
+    if (letter == 'p' && held) return allocationFailed(1, "ALLMNZ2", errmes);  // "p" needs a free store
+    if (letter != 'p') {
+        if (!eqrow.allocated() || !eqcoef.allocated() || !eqcol.allocated()) {
+            zkderr(1, errmes);
+            return peretm("ALLMNZ2", errmes);
+        }
+        freeArrays(all);
+    }
+    if (n1 > n2) return internalFault("ALLMNZ2", "E-MMNZ/MMNZ1 problem", errmes);
+    sgnznx.MNZNOX = 0;
+    say("(ALLMNZ2 - ACTION=\"%s\", N1=%i, N2=%i, N3=%t, MNZNOX is FALSE)", action, digits(n3), n1, n2, errmes);
+    if (errmes.failed()) return peret("ALLMNZ2");
+    const float factors[] = {1.2f, 1.1f, 1.05f, 1.0f};
+    for (int32_t k = letter == 'e' ? 1 : 4; k <= 4; ++k) {
+        float f = factors[k - 1];
+        Lengths n{scaled(f, n1), scaled(f, n2), scaled(f, n3)};
+        takeLengths(n);
+        say("%t. Trying MMNZ=%i, MMNZ1=%i, MMNZ2=%t", "ALLMNZ2", digits(n.col), n.row, n.coef, errmes);
+        if (errmes.failed()) return peret("ALLMNZ2");
+        const int stat = allocateArrays(all, n);
+        if (stat != 0) {
+            freeArrays(all);
+            if (k == 4) return allocationFailed(stat, "ALLMNZ2", errmes);
+            say("(%t - TRY %i did not work)", "ALLMNZ2", " ", k, 0, errmes);
+            if (errmes.failed()) return peret("ALLMNZ2");
+            continue;
+        }
+        if (k < 4) {  // room for a larger store exists: settle below it, leaving some free
+            freeArrays(all);
+            f = (f + 1.0f) * 0.5f;
+            n = {scaled(f, n1), scaled(f, n2), scaled(f, n3)};
+            takeLengths(n);
+            say("%t. Trying (to be used) MMNZ=%i, MMNZ1=%i, MMNZ2=%t", "ALLMNZ2", digits(n.col), n.row, n.coef, errmes);
+            if (errmes.failed()) return peret("ALLMNZ2");
+            if (const int again = allocateArrays(all, n); again != 0) {
+                freeArrays(all);
+                zkto("\\n ** Reallocation failed.", errmes);
+                errmes.clear();
+                return allocationFailed(again, "ALLMNZ2", errmes);
+            }
+        }
+        break;
+    }
+    updateMinima();
+    if (letter == 'p') return;
+    say("(Reallocated MMNZ=%i, MMNZ1=%i, MMNZ2=%t)", digits(MMNZ2), " ", MMNZ, MMNZ1, errmes);
+    if (errmes.failed()) peret("ALLMNZ2");
+}
+
+void allmnz(TextView action, int32_t n1, int32_t n2, Status& errmes)
+{
+    allmnz2(action, n1, n2, n2, errmes);
+    if (errmes.failed()) peret("ALLMNZ");
+}
+
+void yqsvramnz(TextView which, bool useRate, int32_t n, Status& errmes)
+{
+    const bool allThree = sameText(which, "3");
+    if (!allThree && !sameText(which, "fr"))
+        return internalFault("YQSVRAMNZ", "E-Unexpected DOWHICH: " + which.str(), errmes);
+    const std::vector<float> factors = growthFactors(useRate, IncreaseMMNZRateSP48);
+    if (factors.empty())
+        return internalFault("YQSVRAMNZ", "E-Unexpected value of IncreaseMMNZRateSP48: " + IncreaseMMNZRateSP48.str(),
+                             errmes);
+    const int32_t target = scaled(factors.front(), n);
+    const Lengths old{MMNZ, MMNZ1, MMNZ2};
+    const Which grow{MMNZ1 < target, MMNZ < target, allThree && MMNZ2 < target};
+    const TextView tried3 = allThree ? TextView("  [%t. Trying MMNZ=%i, MMNZ1=%i, MMNZ2=%t.]") : TextView();
+    const TextView used3 = allThree ? TextView("  [%t. Trying (to be used) MMNZ=%i, MMNZ1=%i, MMNZ2=%t.]") : TextView();
+    const TextView done3 = allThree ? TextView("  [%t. Reallocated MMNZ=%i, MMNZ1=%i, MMNZ2=%t.]") : TextView();
+
+    StoreWorkFile file("YQSVRAMNZ");
+    if (!file.open(errmes) || !file.save(grow, old, errmes)) return;
+    freeArrays(grow);
+    for (std::size_t k = 0; k < factors.size(); ++k) {
+        const bool last = k + 1 == factors.size();
+        Lengths size = grownLengths(grow, old, last ? n : scaled(factors[k], n));
+        reportLengths(tried3, "  [%t. Trying MMNZ=%i, MMNZ1=%i.]", "YQSVRAMNZ", size, errmes);
+        if (errmes.failed()) return peret("YQSVRAMNZ");
+        const int stat = allocateArrays(grow, size);
+        if (stat != 0) {
+            freeArrays(grow);
+            if (last) return allocationFailed(stat, "YQSVRAMNZ", errmes);
+            say("(%t - TRY %i did not work)", "YQSVRAMNZ", " ", static_cast<int32_t>(k + 1), 0, errmes);
+            if (errmes.failed()) return peret("YQSVRAMNZ");
+            continue;
+        }
+        if (!last) {  // room for the larger try exists: settle a little below it
+            freeArrays(grow);
+            size = grownLengths(grow, old, scaled(settledFactor(IncreaseMMNZRateSP48, factors[k]), n));
+            reportLengths(used3, "  [%t. Trying (to be used) MMNZ=%i, MMNZ1=%i.]", "YQSVRAMNZ", size, errmes);
+            if (errmes.failed()) return peret("YQSVRAMNZ");
+            if (const int again = allocateArrays(grow, size); again != 0) {
+                freeArrays(grow);
+                zkto("\\n ** Reallocation failed.", errmes);
+                errmes.clear();
+                return allocationFailed(again, "YQSVRAMNZ", errmes);
+            }
+        }
+        break;
+    }
+    takeLengths({static_cast<int32_t>(eqrow.size()), static_cast<int32_t>(eqcoef.size()),
+                 static_cast<int32_t>(eqcol.size())});
+    reportLengths(done3, "  [%t. Reallocated MMNZ=%i, MMNZ1=%i.]", "YQSVRAMNZ", {MMNZ, MMNZ1, MMNZ2}, errmes);
+    if (errmes.failed()) return peret("YQSVRAMNZ");
+    if (!file.restore(grow, old, kGrowthFaults, errmes)) return;
+    file.close(errmes);
+}
+
+void yqsvraeqcol(int32_t n, Status& errmes)
+{
+    if (n < 0 || MMNZ2 < n || eqcol.size() < n) return internalFault("YQSVRAEQCOL", "E-NewValue,DimOrig problem", errmes);
+    const Which col{false, false, true};
+    StoreWorkFile file("YQSVRAEQCOL");
+    if (!file.open(errmes) || !file.save(col, {0, 0, n}, errmes)) return;
+    const int32_t old = MMNZ2;
+    freeArrays(col);
+    say("  [%t. Reallocating MMNZ2 from %i down to %i.]", "YQSVRAEQCOL", " ", old, n, errmes);
+    if (errmes.failed()) return peret("YQSVRAEQCOL");
+    if (const int stat = allocateArrays(col, {0, 0, n}); stat != 0) return allocationFailed(stat, "YQSVRAEQCOL", errmes);
+    takeLengths({MMNZ, MMNZ1, n});
+    if (!file.restore(col, {0, 0, n}, {"", "", "E-NHERE,NewValue problem"}, errmes)) return;
+    file.close(errmes);
+}
+
+void yqsvramnzxx(int32_t increaseMMNZ1, int32_t increaseMMNZ, int32_t increaseMMNZ2, Status& errmes)
+{
+    const Which grow{increaseMMNZ1 > 0, increaseMMNZ > 0, increaseMMNZ2 > 0};
+    const Lengths old{MMNZ, MMNZ1, MMNZ2};
+    auto grown = [](int32_t length, int32_t by) {
+        return static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(length) + std::max(by, 0), INT32_MAX));
+    };
+    const Lengths size{grown(MMNZ, increaseMMNZ), grown(MMNZ1, increaseMMNZ1), grown(MMNZ2, increaseMMNZ2)};
+    struct Report {
+        bool on;
+        const char* by;
+        const char* fromTo;
+        int32_t increase, from, to;
+    };
+    const Report reports[] = {
+        {grow.col, "  [%t. Increasing MMNZ2 by %i.]", "  [%t. Increasing MMNZ2 from %i to %i.]", increaseMMNZ2, old.col, size.col},
+        {grow.coef, "  [%t. Increasing MMNZ1 by %i.]", "  [%t. Increasing MMNZ1 from %i to %i.]", increaseMMNZ1, old.coef, size.coef},
+        {grow.row, "  [%t. Increasing MMNZ by %i.]", "  [%t. Increasing MMNZ from %i to %i.]", increaseMMNZ, old.row, size.row}};
+    for (const Report& r : reports) {
+        if (!r.on) continue;
+        say(std::string_view(r.by), "YQSVRAMNZXX", " ", r.increase, 0, errmes);
+        if (!errmes.failed()) say(std::string_view(r.fromTo), "YQSVRAMNZXX", " ", r.from, r.to, errmes);
+        if (errmes.failed()) return peret("YQSVRAMNZXX");
+    }
+    StoreWorkFile file("YQSVRAMNZXX");
+    if (!file.open(errmes) || !file.save(grow, old, errmes)) return;
+    freeArrays(grow);
+    if (const int stat = allocateArrays(grow, size); stat != 0) {
+        freeArrays(grow);
+        return allocationFailed(stat, "YQSVRAMNZXX", errmes);
+    }
+    takeLengths(size);
+    if (!file.restore(grow, old, kGrowthFaults, errmes)) return;
+    file.close(errmes);
+}
+
+void reset()
+{
+    freeArrays({true, true, true});
+    MMNZ = MMNZ1 = MMNZ2 = MINNZ01 = MINNZ = NZSTOR = 0;
+    IncreaseMMNZRateSP48 = "fast";
+}
+
+}  // namespace yqmnz
+
+void yqsnz(TextView kind, bool sp48, int32_t& mmnzStart, int32_t& mmnz1Start, int32_t& mmnz2Start, ZkcmRecord& cm,
+           Status& errmes)
+{
+    const bool sg = sameText(kind, "sg");
+    if (!sg && !sameText(kind, "yq") && !sameText(kind, "zv"))
+        return internalFault("YQSNZ", "E-Unexpected CALLER: " + kind.str(), errmes);
+    mmnzStart = mmnz1Start = mmnz2Start = -1;
+    bool commandFile = false;
+    zkcmdf(commandFile, errmes);
+    if (errmes.failed()) return peret("YQSNZ");
+    if (!commandFile) return;
+
+    FText<80> word;
+    float real = 0.0f;
+    int32_t found2 = 0, found1 = 0, found = 0;
+    if (!sg) {
+        cmpsc("start with MMNZ2 =", 'i', 5, found2, word, mmnz2Start, real, cm, errmes);
+        if (errmes.failed()) return peret("YQSNZ");
+    }
+    cmpsc("start with MMNZ1 =", 'i', 5, found1, word, mmnz1Start, real, cm, errmes);
+    if (errmes.failed()) return peret("YQSNZ");
+    cmpsc("start with MMNZ =", 'i', 5, found, word, mmnzStart, real, cm, errmes);
+    if (errmes.failed()) return peret("YQSNZ");
+    if (found) mmnz1Start = std::max(mmnz1Start, mmnzStart);
+
+    if (found2 || found1 || found) {
+        if (!found2) mmnz2Start = sp48 ? mmnzStart : mmnz1Start;
+        if (yq48or.on) {
+            if (found2) {
+                zkto1("\\n(Ignoring \"start with mmnz2\" statement since %t.)", "are using original SP48 routines", 0,
+                      errmes);
+                if (errmes.failed()) return peret("YQSNZ");
+            }
+            mmnz2Start = std::max(mmnzStart, mmnz1Start);
+        }
+        if (sp48) mmnzStart = mmnz1Start = std::max(mmnzStart, mmnz1Start);
+        else mmnz1Start = mmnz2Start = std::max(mmnz1Start, mmnz2Start);
+        // A start that no statement settled (only MMNZ1 given with SP48, say) takes the
+        // largest one given, so that no length stays at the mark -1.
+        const int32_t largest = std::max({mmnzStart, mmnz1Start, mmnz2Start});
+        for (int32_t* start : {&mmnzStart, &mmnz1Start, &mmnz2Start}) {
+            if (*start < 0) *start = largest;
+        }
+        if (sg) say("\\n (Starting with MMNZ=%i, MMNZ1=%i.)", " ", " ", mmnzStart, mmnz1Start, errmes);
+        else if (yqmemwf.shareMemory)
+            say("\\n (Will start with MMNZ=%i, MMNZ1=%i, MMNZ2=%t.)", digits(mmnz2Start), " ", mmnzStart, mmnz1Start, errmes);
+        else say("\\n (Starting with MMNZ=%i, MMNZ1=%i, MMNZ2=%t.)", digits(mmnz2Start), " ", mmnzStart, mmnz1Start, errmes);
+        if (errmes.failed()) return peret("YQSNZ");
+    }
+
+    int32_t statement = 0;
+    cmgnck("start with", statement, cm, errmes);
+    if (errmes.failed()) return peret("YQSNZ");
+    if (statement == 0) return;
+    cmsep("sy", cm, statement, std::abs(cm.cmst(statement)), errmes);
+    if (!errmes.failed()) zkto("\\n Unexpected statement.", errmes);
+    if (errmes.failed()) return peret("YQSNZ");
+    errmes = "E-Unexpected \"start with\" statement";
+    peretm("YQSNZ", errmes);
+}

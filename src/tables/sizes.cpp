@@ -1,0 +1,318 @@
+// Sizes and storage positions: turns the set sizes `ssz` into the component counts of
+// coefficients, variables and equations, their seven-column dimension tables, the start of
+// each coefficient in coefficient memory (`cswkst`), the totals that size coefficient
+// memory, the size of the condensed system and the layout of the simulation results.
+// Reads and writes the coefficient, variable, equation and subset tables of modeltables.h.
+// Every index taken from the tables is checked before it is used.
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/platform.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+#include "tables/tables.h"
+
+using namespace zvinc1;
+using zvinc5::ssz;
+
+namespace {
+
+// An internal fault: the tables disagree with each other.
+void internalFault(TextView name, std::string_view text, Status& errmes)
+{
+    zkpger(0);
+    errmes = text;
+    peretm(name, errmes);
+}
+
+char letterOf(const TextArray& letters, int32_t i) { return letters(i)[0]; }
+
+// The product of the sizes of the `n` sets listed from position `first` of `sets`. Returns
+// nullptr, or the status text of the fault: a list or set number out of range, a negative
+// size or a count beyond a 4-byte integer.
+const char* componentCount(VecView<int32_t> sets, int64_t first, int32_t n, VecView<int32_t> setSizes,
+                           int32_t& size)
+{
+    if (n < 0 || n > kMostArguments) return "E-Unexpected number of arguments";
+    if (n > 0 && (first < 1 || first + n - 1 > sets.size())) return "E-Argument list out of range";
+    int64_t product = 1;
+    for (int32_t k = 0; k < n; ++k) {
+        const int32_t set = sets(first + k);
+        if (set < 1 || set > setSizes.size()) return "E-Set number out of range";
+        const int32_t setSize = setSizes(set);
+        if (setSize < 0) return "E-Set size should not be negative";
+        product *= setSize;
+        if (product > INT32_MAX) return "E-Number of components too large";
+    }
+    size = static_cast<int32_t>(product);
+    return nullptr;
+}
+
+// Row `row` of a dimension table: the sizes of the `n` argument sets, then 1 up to column 7.
+void fillDimensionRow(Array<int32_t, 2>& dim, int32_t row, VecView<int32_t> sets, int64_t first, int32_t n)
+{
+    for (int32_t k = 1; k <= kMostArguments; ++k) dim(row, k) = k <= n ? ssz(sets(first + k - 1)) : 1;
+}
+
+// Components of coefficient `i` (arguments csstn(csstnp(i)) onwards).
+const char* coefficientSize(int32_t i, int32_t& size)
+{
+    return componentCount(csstn, csstnp(i), csnind(i), ssz, size);
+}
+
+const char* variableSize(int32_t i, int32_t& size) { return componentCount(vcstn, vcstnp(i), vcnind(i), ssz, size); }
+
+const char* equationSize(int32_t i, int32_t& size) { return componentCount(eqstn, eqstnp(i), eqnind(i), ssz, size); }
+
+bool inModel(char status) { return status == 'c' || status == 'b' || status == 'B'; }
+
+bool condensedOrBacksolved(char status) { return status == 'c' || status == 'b'; }
+
+bool coefficientTablesFit()
+{
+    return NUMCS >= 0 && NUMCS <= csnind.size() && NUMCS <= csstnp.size() && NUMCS <= cswkst.size() &&
+           NUMCS <= csdim.extent(1) && NUMCS <= cstp.count() && NUMCS <= cspostsim.count() &&
+           NUMCS <= cssmch.count();
+}
+
+bool variableTablesFit()
+{
+    return NUMVC >= 0 && NUMVC <= vcnind.size() && NUMVC <= vcstnp.size() && NUMVC <= vcstat.count() &&
+           NUMVC <= vcdim.extent(1) && NUMVC <= ncp.size() && NUMVC <= vclev.size() && NUMVC <= vcwkst.size() &&
+           NUMVC <= vcpgch.count();
+}
+
+bool equationTablesFit()
+{
+    return NUMEQ >= 0 && NUMEQ <= eqnind.size() && NUMEQ <= eqstnp.size() && NUMEQ <= eqstat.count() &&
+           NUMEQ <= neq.size() && NUMEQ <= eqpgch.count();
+}
+
+// ssmpst(1..NUMSS) and, when `withNext`, ssmpst(NUMSS + 1) exist.
+bool subsetStartsFit(bool withNext)
+{
+    return zvinc5::NUMSS >= 0 && zvinc5::NUMSS + (withNext ? 1 : 0) <= zvinc5::ssmpst.size();
+}
+
+constexpr const char* kTablesProblem = "E-Model tables out of range";
+
+}  // namespace
+
+void yqcvsiz(TextView kind, int32_t number, int32_t& size, Status& errmes)
+{
+    const char* fault = nullptr;
+    if (sameText(kind, "cs")) {
+        if (number < 1 || number > NUMCS || !coefficientTablesFit()) return internalFault("YQCVSIZ", "E - csno out of range", errmes);
+        fault = coefficientSize(number, size);
+    } else if (sameText(kind, "vc")) {
+        if (number < 1 || number > NUMVC || !variableTablesFit()) return internalFault("YQCVSIZ", "E - vcno out of range", errmes);
+        if (!inModel(letterOf(vcstat, number))) {
+            zkpger(0);
+            zkto1("Variable %t number %i not in condensed model or backsolved for", vcnam(number), number, errmes);
+            if (errmes.failed()) return peret("YQCVSIZ");
+            errmes = "E-Bad variable number";
+            return peretm("YQCVSIZ", errmes);
+        }
+        fault = variableSize(number, size);
+    } else {
+        return internalFault("YQCVSIZ", "E-bad csvctp (cs/vc)", errmes);
+    }
+    if (fault) internalFault("YQCVSIZ", fault, errmes);
+}
+
+void yqobsz(int32_t count, VecView<int32_t> argumentCounts, VecView<int32_t> argumentSets,
+            TextListView sizeLetters, VecView<int32_t> setSizes, VecView<int32_t> sizes, Status& errmes)
+{
+    if (count < 0 || count > argumentCounts.size() || count > sizeLetters.count() || count > sizes.size())
+        return internalFault("YQOBSZ", kTablesProblem, errmes);
+    int64_t p = 0;
+    for (int32_t i = 1; i <= count; ++i) {
+        const int32_t n = argumentCounts(i);
+        const char letter = sizeLetters(i)[0];
+        if (letter == 'y') {
+            if (const char* fault = componentCount(argumentSets, p + 1, n, setSizes, sizes(i)))
+                return internalFault("YQOBSZ", fault, errmes);
+        } else if (letter == 'n') {
+            sizes(i) = 0;
+        } else {
+            return internalFault("YQOBSZ", "E-Unexpected OBINCH", errmes);
+        }
+        p += n;
+    }
+}
+
+void yqbpre(int32_t PRELIM, int32_t reuseBcv, int32_t& realsTotal, int32_t& integersTotal, int32_t& NSSMP,
+            Status& errmes)
+{
+    if (!PRELIM || reuseBcv) return;
+    if (!coefficientTablesFit() || !subsetStartsFit(false)) return internalFault("YQBPRE", kTablesProblem, errmes);
+    realsTotal = 0;
+    integersTotal = 0;
+    for (int32_t i = 1; i <= NUMCS; ++i) {
+        if (csnind(i) < 0 || csnind(i) > kMostArguments)
+            return internalFault("YQBPRE", "E-Unexpected number of arguments", errmes);
+        cswkst(i) = letterOf(cssmch, i) == 'y' ? 0 : -1;
+        for (int32_t k = 1; k <= kMostArguments; ++k) csdim(i, k) = k <= csnind(i) ? -1 : 1;
+    }
+    NSSMP = 0;
+    for (int32_t i = 1; i <= zvinc5::NUMSS; ++i) zvinc5::ssmpst(i) = 0;
+}
+
+void yqapr1(int32_t PRELIM, int32_t& thirdPreliminaryFlag, int32_t& realsTotal, int32_t& integersTotal,
+            int32_t& postsimReals, int32_t& postsimIntegers, int32_t NSSMP, Status& errmes)
+{
+    thirdPreliminaryFlag = 1;
+    if (!coefficientTablesFit() || !subsetStartsFit(true)) return internalFault("YQAPR1", kTablesProblem, errmes);
+    int32_t& reals = PRELIM ? realsTotal : postsimReals;
+    int32_t& integers = PRELIM ? integersTotal : postsimIntegers;
+    const char selected = PRELIM ? 'n' : 'y';
+    reals = 0;
+    integers = 0;
+    for (int32_t i = 1; i <= NUMCS; ++i) {
+        if (letterOf(cspostsim, i) != selected) continue;
+        int32_t w = 0;
+        if (const char* fault = coefficientSize(i, w)) return internalFault("YQAPR1", fault, errmes);
+        fillDimensionRow(csdim, i, csstn, csstnp(i), csnind(i));
+        if (PRELIM && cswkst(i) == -1) {
+            cswkst(i) = 0;
+            continue;
+        }
+        const char type = letterOf(cstp, i);
+        if (type != 'r' && type != 'i') return internalFault("YQAPR1", "E-Unexpected CSTP", errmes);
+        int32_t& total = type == 'r' ? reals : integers;
+        if (static_cast<int64_t>(total) + w >= INT32_MAX)
+            return internalFault("YQAPR1", "E-Coefficient memory too large", errmes);
+        cswkst(i) = total + 1;
+        total += w;
+    }
+    zvinc5::ssmpst(zvinc5::NUMSS + 1) = NSSMP + 1;
+}
+
+void yqapr2(bool doIt, int32_t& equationRows, int32_t& variableComponents, int32_t& largestVariable,
+            Status& errmes)
+{
+    if (!doIt) return;
+    if (!variableTablesFit() || !equationTablesFit()) return internalFault("YQAPR2", kTablesProblem, errmes);
+    for (int32_t i = 1; i <= NUMVC; ++i) {
+        int32_t size = 0;
+        if (const char* fault = variableSize(i, size)) return internalFault("YQAPR2", fault, errmes);
+        fillDimensionRow(vcdim, i, vcstn, vcstnp(i), vcnind(i));
+    }
+    int64_t rows = 0;
+    for (int32_t i = 1; i <= NUMEQ; ++i) {
+        if (letterOf(eqstat, i) != 'c') continue;
+        int32_t size = 0;
+        if (const char* fault = equationSize(i, size)) return internalFault("YQAPR2", fault, errmes);
+        rows += size;
+    }
+    int64_t components = 0;
+    int32_t largest = 1;
+    for (int32_t i = 1; i <= NUMVC; ++i) {
+        const char status = letterOf(vcstat, i);
+        if (!condensedOrBacksolved(status)) continue;
+        int32_t size = 0;
+        yqcvsiz("vc", i, size, errmes);
+        if (errmes.failed()) return peret("YQAPR2");
+        if (status == 'c') components += size;
+        largest = std::max(largest, size);
+    }
+    if (rows > INT32_MAX || components > INT32_MAX)
+        return internalFault("YQAPR2", "E-Number of components too large", errmes);
+    equationRows = static_cast<int32_t>(rows);
+    variableComponents = static_cast<int32_t>(components);
+    largestVariable = largest;
+}
+
+void yqlevc(int32_t& levelsComponents, Status& errmes)
+{
+    if (!variableTablesFit()) return internalFault("YQLVEC", kTablesProblem, errmes);
+    levelsComponents = 0;
+    int32_t k = 0;
+    for (int32_t i = 1; i <= NUMVC; ++i) {
+        if (!condensedOrBacksolved(letterOf(vcstat, i))) continue;
+        if (++k > vclvc1.count()) return internalFault("YQLVEC", "E-Unexpected KBVC", errmes);
+        const bool wanted = vclev(i) != 0;
+        vclvc1(k) = wanted ? "y" : "n";
+        if (wanted) levelsComponents += ncp(i);
+    }
+    if (k != NUMBVC) internalFault("YQLVEC", "E-Unexpected KBVC", errmes);
+}
+
+void yqpreq(int32_t MMNCOL, int32_t MMNROW, int32_t& columns, int32_t& rows, Status& errmes)
+{
+    if (!variableTablesFit() || !equationTablesFit()) return internalFault("YQPREQ", kTablesProblem, errmes);
+    yqobsz(NUMVC, vcnind, vcstn, vcpgch, ssz, ncp, errmes);
+    if (errmes.failed()) return peret("YQPREQ");
+    yqobsz(NUMEQ, eqnind, eqstn, eqpgch, ssz, neq, errmes);
+    if (errmes.failed()) return peret("YQPREQ");
+    yqrcbf(columns, rows, errmes);
+    if (errmes.failed()) return peret("YQPREQ");
+    // Both checks run, so that each size too small is reported before the summary.
+    incpar(rows, MMNROW, "MMNROW", errmes);
+    const bool rowsFail = errmes.failed();
+    errmes.clear();
+    incpar(columns, MMNCOL, "MMNCOL", errmes);
+    const bool columnsFail = errmes.failed();
+    errmes.clear();
+    if (!rowsFail && !columnsFail) return;
+    zkto1("\\n \\%\\% At least one of the parameters MMNROW,MMNCOL %s", "has a value which is too small.", 0, errmes);
+    if (errmes.failed()) return peret("YQPREQ");
+    errmes = "E-At least one of MMNROW,MMNCOL is too small";
+    peretm("YQPREQ", errmes);
+}
+
+void yqetsp(VecView<float> endsol, VecView<float> simres, Status& errmes)
+{
+    if (!variableTablesFit()) return internalFault("YQETSP", kTablesProblem, errmes);
+    int64_t e = 1;
+    int64_t f = 1;
+    for (int32_t i = 1; i <= NUMVC; ++i) {
+        const char status = letterOf(vcstat, i);
+        if (!inModel(status)) continue;
+        int32_t n = 0;
+        yqcvsiz("vc", i, n, errmes);
+        if (errmes.failed()) return peret("YQETSP");
+        if (vcwkst(i) != e) return internalFault("YQETSP", "E-VCWKST/SimResStart problem", errmes);
+        if (e + n - 1 > simres.size()) return internalFault("YQETSP", "E-Simulation results out of range", errmes);
+        if (status == 'B') {
+            std::fill_n(&simres(e), n, 0.0f);
+        } else {
+            if (f + n - 1 > endsol.size()) return internalFault("YQETSP", "E-Simulation results out of range", errmes);
+            std::copy_n(&endsol(f), n, &simres(e));
+            f += n;
+        }
+        e += n;
+    }
+}
+
+int32_t yqcsmr(int32_t coefficient, Status& errmes)
+{
+    int32_t mmrdr = 0;
+    zkbnf1("mmrdr", mmrdr, errmes);
+    if (errmes.failed()) {
+        peret("YQCSMR");
+        return 0;
+    }
+    const int64_t room = mmrdr - 20;
+    if (coefficient < 1 || coefficient > NUMCS || !coefficientTablesFit() || room < 1) {
+        internalFault("YQCSMR", "E - csno out of range", errmes);
+        return 0;
+    }
+    int32_t total = 0;
+    if (const char* fault = coefficientSize(coefficient, total)) {  // checks every argument once
+        internalFault("YQCSMR", fault, errmes);
+        return 0;
+    }
+    const int32_t n = csnind(coefficient);
+    auto sizeOf = [&](int32_t k) -> int64_t { return ssz(csstn(csstnp(coefficient) + k - 1)); };
+    int64_t p = 1;
+    int32_t k = 0;
+    while (k < n && p * sizeOf(k + 1) <= room) p *= sizeOf(++k);
+    if (k == n) return 2;
+    int64_t pieces = (sizeOf(k + 1) - 1) / (room / p) + 1;
+    for (int32_t after = k + 2; after <= n; ++after) pieces *= sizeOf(after);  // bounded by the checked total
+    return static_cast<int32_t>(std::min<int64_t>(pieces + 1, INT32_MAX));
+}

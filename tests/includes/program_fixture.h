@@ -1,0 +1,66 @@
+// Runs the real program in a fresh folder, on a Command file or a Stored-input file
+// written there, and compares its output with the system's texts regardless of where
+// the message engine broke the lines.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/support.h"
+
+// The text with every run of blanks and line breaks made one blank.
+inline std::string flattened(const std::string& text)
+{
+    std::string out;
+    bool blank = false;
+    for (char c : text) {
+        if (c == ' ' || c == '\n' || c == '\r') {
+            blank = true;
+            continue;
+        }
+        if (blank && !out.empty()) out += ' ';
+        blank = false;
+        out += c;
+    }
+    return out;
+}
+
+// Whether the output holds `expected`, however the lines were broken.
+inline bool shows(const std::string& output, const std::string& expected)
+{
+    return flattened(output).find(flattened(expected)) != std::string::npos;
+}
+
+class ProgramRun : public ::testing::Test {
+protected:
+    testing_support::RunResult run(const std::vector<std::string>& args, const std::string& input = "")
+    {
+        return testing_support::runProgram(args, dir.path().string(), input);
+    }
+    // Writes `statements` as run.cmf and runs "-cmf run.cmf" with the further words.
+    testing_support::RunResult runCommandFile(const std::string& statements, std::vector<std::string> words = {})
+    {
+        testing_support::writeText(dir.file("run.cmf"), statements);
+        words.insert(words.begin(), {"-cmf", "run.cmf"});
+        return run(words);
+    }
+    // Writes `answers` as run.sti and runs "-sti run.sti".
+    testing_support::RunResult runStoredInput(const std::string& answers)
+    {
+        testing_support::writeText(dir.file("run.sti"), answers);
+        return run({"-sti", "run.sti"});
+    }
+    testing_support::TempDir dir;
+};
+
+// Asserts the exit status and that the output shows every one of the texts.
+#define EXPECT_RUN(result, expectedStatus, ...)                                              \
+    do {                                                                                     \
+        const testing_support::RunResult& r_ = (result);                                     \
+        EXPECT_EQ(r_.status, expectedStatus) << r_.output;                                   \
+        for (const std::string& t_ : std::vector<std::string>{__VA_ARGS__}) {                 \
+            EXPECT_TRUE(shows(r_.output, t_)) << "missing: " << t_ << "\n" << r_.output;     \
+        }                                                                                    \
+    } while (0)

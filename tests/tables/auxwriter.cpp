@@ -1,0 +1,440 @@
+// The Auxiliary files of a model described in code: the Statement file as framed records
+// of header groups, the Table file as a Header Array file written with the system's array
+// writers, every header in the order the loading reads it.
+#include "tables/auxwriter.h"
+
+#include <algorithm>
+#include <numeric>
+#include <stdexcept>
+#include <string_view>
+
+#include "foundation/records.h"
+#include "foundation/runflags.h"
+#include "foundation/status.h"
+#include "foundation/unitio.h"
+#include "foundation/units.h"
+#include "harray/harray.h"
+
+namespace auxfixture {
+
+Model smallModel()
+{
+    Model m;
+    m.flags = {1, 1, 1, 1, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 1, 1};
+    m.sets = {
+        {"COM", 3, 'f', {"food", "manuf", "serv"}},
+        {"REG", 2, 'f', {"north", "south"}},
+        {"IND", 4, 'u', {}},  // elements come from the data
+        {"MARG", 2, 'f', {"manuf", "serv"}},
+    };
+    m.subsets = {{4, 1}};  // MARG is a subset of COM
+    m.coefficients = {
+        {.name = "V1BAS", .sets = {1, 3, 2}, .rangeTested = 'y'},
+        {.name = "SALES", .sets = {1, 2}, .neededWhenSolving = 'y'},
+        {.name = "TOTSALES", .sets = {}, .omitFromOutputs = 'y'},
+        {.name = "SHR", .sets = {1, 2}},
+        {.name = "MAPIR", .sets = {3}, .type = 'i', .placedOnPrelim = 'y', .mapDomain = 3, .mapCodomain = 2},
+        {.name = "AVE", .sets = {2}, .postsim = 'y'},
+    };
+    m.ownCoefficients = 5;
+    m.variables = {
+        {.name = "p", .sets = {1, 2}, .neededCoefficients = {4}},
+        {.name = "x", .sets = {1, 3, 2}, .neededCoefficients = {1}, .levelsCoefficient = 1},
+        {.name = "xtot", .sets = {}, .status = 'b', .type = 'c', .neededCoefficients = {}},
+        {.name = "f", .sets = {2}, .neededCoefficients = {3}},
+        {.name = "xo", .sets = {2}, .status = 'o', .neededCoefficients = {}},
+    };
+    m.equations = {
+        {"E_x", {1, 3, 2}},
+        {"E_p", {1, 2}},
+        {"E_xtot", {}, 'b'},
+    };
+    m.files = {
+        {"BASEDATA", "old", 'h', 'y'},
+        {"SUMMARY", "new", 't'},
+    };
+    m.reads = {{1, "1BAS"}, {1, "MAPI"}};
+    m.writes = {{2, "SALE", 'c'}};
+    m.groups = {
+        {"rd", {1}},        // READ V1BAS
+        {"rd", {5, -1}},    // READ MAPIR, tied to the set IND
+        {"st", {1}},        // SET from the values of V1BAS
+        {"ss", {}},         // SUBSET MARG of COM
+        {"fm", {2, 1}},     // SALES from V1BAS
+        {"fm", {3, 2}},     // TOTSALES from SALES
+        {"fm", {4, 2, 3}},  // SHR from SALES and TOTSALES
+        {"wr", {2}},        // WRITE SALES
+        {"ds", {4}},        // DISPLAY SHR
+        {"zd", {4}},        // zero-divide default for SHR
+        {"fm", {-100, 4}},  // ASSERTION on SHR
+        {"fm", {6, 1}, 'y'},  // post-simulation AVE from V1BAS
+    };
+    return m;
+}
+
+namespace {
+
+template <class T, class F>
+int32_t countIf(const std::vector<T>& items, F pred)
+{
+    int32_t n = 0;
+    for (const T& item : items) n += pred(item) ? 1 : 0;
+    return n;
+}
+
+template <class T>
+int32_t argumentTotal(const std::vector<T>& objects)
+{
+    int32_t n = 0;
+    for (const T& o : objects) n += static_cast<int32_t>(o.sets.size());
+    return n;
+}
+
+int32_t count(const auto& v) { return static_cast<int32_t>(v.size()); }
+
+void check(const Status& errmes, const std::string& what)
+{
+    if (errmes.failed()) throw std::runtime_error(what + ": " + errmes.trimmedStr());
+}
+
+// A unit of the program's unit table with a new unformatted file on it.
+class NewFile {
+public:
+    explicit NewFile(const std::string& path)
+    {
+        Status errmes;
+        zkunit("new", unit_, errmes);
+        check(errmes, "unit for " + path);
+        unitio::OpenOptions options;
+        options.form = unitio::Form::Unformatted;
+        options.disposition = unitio::Disposition::New;
+        if (unitio::open(unit_, path, options) != unitio::kOk) throw std::runtime_error("cannot create " + path);
+    }
+    ~NewFile()
+    {
+        unitio::close(unit_, true);
+        Status errmes;
+        zkunit("end", unit_, errmes);
+    }
+    int32_t unit() const { return unit_; }
+
+private:
+    int32_t unit_ = 0;
+};
+
+// --- Statement file ---
+
+void record(int32_t unit, const RecordWriter& w)
+{
+    if (unitio::writeRecord(unit, w.data().data(), w.size()) != unitio::kOk)
+        throw std::runtime_error("cannot write a Statement-file record");
+}
+
+void marker(int32_t unit, const std::string& tag)
+{
+    RecordWriter w;
+    w.chars(TextView(tag)).chars("  group marker");
+    record(unit, w);
+}
+
+void integers(int32_t unit, const std::vector<int32_t>& values)
+{
+    RecordWriter w;
+    w.chars("    ");
+    for (int32_t v : values) w.int32(v);
+    record(unit, w);
+}
+
+template <int N>
+void text(int32_t unit, const std::string& value)
+{
+    RecordWriter w;
+    w.chars("    ").chars(FText<N>(TextView(value)));
+    record(unit, w);
+}
+
+// --- Table file ---
+
+class TableWriter {
+public:
+    TableWriter(int32_t unit, const Model& m) : unit_(unit), m_(m) {}
+
+    void texts(const char* header, int32_t width, std::vector<std::string> values)
+    {
+        if (m_.omittedHeaders.count(header) != 0) return;
+        if (const auto damaged = m_.textsOnFile.find(header); damaged != m_.textsOnFile.end()) values = damaged->second;
+        // The writer wants room for at least one string, also when it writes none.
+        const int32_t n = count(values);
+        TextArray list(width, std::max(n, 1));
+        for (int32_t i = 1; i <= n; ++i) list(i) = TextView(values[static_cast<std::size_t>(i - 1)]);
+        Status errmes;
+        putcv(unit_, std::string_view(header), list, list.count(), 1, n, width, "auxiliary table", errmes);
+        check(errmes, header);
+    }
+    // One text per object.
+    template <class T, class F>
+    void textsOf(const char* header, int32_t width, const std::vector<T>& objects, F textOf)
+    {
+        std::vector<std::string> values;
+        for (const T& o : objects) values.emplace_back(textOf(o));
+        texts(header, width, values);
+    }
+    // One letter per object.
+    template <class T, class F>
+    void letters(const char* header, const std::vector<T>& objects, F letterOf)
+    {
+        textsOf(header, 1, objects, [&letterOf](const T& o) { return std::string(1, letterOf(o)); });
+    }
+    void matrix(const char* header, std::vector<int32_t> values, int32_t rows, int32_t columns)
+    {
+        if (m_.omittedHeaders.count(header) != 0) return;
+        if (const auto damaged = m_.integersOnFile.find(header); damaged != m_.integersOnFile.end()) {
+            values = damaged->second;
+            rows = count(values) / columns;
+        }
+        values.resize(std::max<std::size_t>(values.size(), 1));
+        Status errmes;
+        putiv(unit_, std::string_view(header), vecView(values.data(), count(values)), count(values), 1, rows, columns, "auxiliary table",
+              errmes);
+        check(errmes, header);
+    }
+    void ints(const char* header, const std::vector<int32_t>& values) { matrix(header, values, count(values), 1); }
+    template <class T, class F>
+    void intsOf(const char* header, const std::vector<T>& objects, F valueOf)
+    {
+        std::vector<int32_t> values;
+        for (const T& o : objects) values.push_back(valueOf(o));
+        ints(header, values);
+    }
+    // The argument counts and the argument-set list of a kind of object.
+    template <class T>
+    void argumentLists(const char* countHeader, const char* listHeader, const std::vector<T>& objects)
+    {
+        intsOf(countHeader, objects, [](const T& o) { return count(o.sets); });
+        std::vector<int32_t> list;
+        for (const T& o : objects) list.insert(list.end(), o.sets.begin(), o.sets.end());
+        ints(listHeader, list);
+    }
+
+private:
+    int32_t unit_;
+    const Model& m_;
+};
+
+void writeGroupsAndCoefficients(TableWriter& t, const Model& m)
+{
+    t.textsOf("IGTP", 2, m.groups, [](const Group& g) { return g.kind; });
+    t.intsOf("NCSR", m.groups, [](const Group& g) { return count(g.entries); });
+    std::vector<int32_t> entries;
+    for (const Group& g : m.groups) entries.insert(entries.end(), g.entries.begin(), g.entries.end());
+    t.ints("CSRI", entries);
+    t.letters("IGPS", m.groups, [](const Group& g) { return g.postsim; });
+    if (m.coefficients.empty()) return;
+    const std::vector<Coefficient>& cs = m.coefficients;
+    t.textsOf("CSNM", 12, cs, [](const Coefficient& c) { return c.name; });
+    t.argumentLists("CNIN", "CSTN", cs);
+    t.letters("CSOW", cs, [](const Coefficient& c) { return c.omitFromOutputs; });
+    t.letters("CSSM", cs, [](const Coefficient& c) { return c.placedOnPrelim; });
+    t.letters("CSTP", cs, [](const Coefficient& c) { return c.type; });
+    t.letters("CSAS", cs, [](const Coefficient&) { return 'n'; });
+    t.letters("CSNU", cs, [](const Coefficient& c) { return c.neededWhenSolving; });
+    t.intsOf("CSMD", cs, [](const Coefficient& c) { return c.mapDomain; });
+    t.intsOf("CSMC", cs, [](const Coefficient& c) { return c.mapCodomain; });
+    t.letters("CSIU", cs, [](const Coefficient&) { return 'n'; });
+    t.intsOf("CSDI", cs, [](const Coefficient&) { return 0; });
+    t.texts("CSLB", 80, std::vector<std::string>(cs.size(), "coefficient label"));
+    std::vector<int32_t> rangePositions(cs.size());
+    std::iota(rangePositions.begin(), rangePositions.end(), 1);
+    t.ints("CSRP", rangePositions);
+    t.ints("TPCR", {count(cs)});
+    t.letters("CSRT", cs, [](const Coefficient&) { return 'x'; });
+    t.ints("NUCS", {m.ownCoefficients});
+    t.letters("CSPI", cs, [](const Coefficient& c) { return c.postsim; });
+}
+
+void writeSetsAndSubsets(TableWriter& t, const Model& m)
+{
+    const std::vector<Set>& ss = m.sets;
+    if (!ss.empty()) {
+        t.textsOf("STNM", 12, ss, [](const Set& s) { return s.name; });
+        t.intsOf("SZUB", ss, [](const Set& s) { return s.size; });
+        t.ints("ELAD", elementAddresses(m));
+        t.texts("STLB", 80, std::vector<std::string>(ss.size(), "set label"));
+        t.texts("STEH", 4, std::vector<std::string>(ss.size(), " "));
+        t.intsOf("STEF", ss, [](const Set&) { return 0; });
+        t.letters("ELST", ss, [](const Set& s) { return s.elementStatus; });
+        t.letters("STTP", ss, [](const Set& s) { return s.type; });
+        for (const char* header : {"STIS", "STIE", "STSI", "STEI"}) t.intsOf(header, ss, [](const Set&) { return 0; });
+        t.texts("STTM", 6, std::vector<std::string>(ss.size(), " "));
+        t.letters("STPS", ss, [](const Set& s) { return s.postsim; });
+    }
+    t.intsOf("SSLS", m.subsets, [](const Subset& s) { return s.small; });
+    t.intsOf("SSBS", m.subsets, [](const Subset& s) { return s.big; });
+    t.intsOf("SSEF", m.subsets, [](const Subset&) { return 0; });
+    t.texts("SSEH", 4, std::vector<std::string>(m.subsets.size(), " "));
+    t.letters("SSPS", m.subsets, [](const Subset& s) { return s.postsim; });
+}
+
+void writeFilesAndStatements(TableWriter& t, const Model& m)
+{
+    const std::vector<File>& fs = m.files;
+    if (!fs.empty()) {
+        t.letters("FLSM", fs, [](const File&) { return 'y'; });
+        t.textsOf("FLTP", 3, fs, [](const File& f) { return f.type; });
+        t.letters("FLST", fs, [](const File&) { return 'n'; });
+        t.letters("FLFM", fs, [](const File& f) { return f.form; });
+        t.textsOf("FLLN", 20, fs, [](const File& f) { return f.logicalName; });
+        t.texts("FLAN", 40, std::vector<std::string>(fs.size(), " "));
+        t.texts("FLTO", 3, std::vector<std::string>(fs.size(), " "));
+        t.letters("FLSP", fs, [](const File&) { return 'n'; });
+    }
+    std::vector<std::string> updated;
+    for (const File& f : fs) updated.emplace_back(1, f.hasUpdate);
+    updated.emplace_back("n");  // one entry more than files
+    t.texts("FLUS", 1, updated);
+    if (!m.reads.empty()) {
+        t.intsOf("RDFN", m.reads, [](const Read& r) { return r.file; });
+        std::vector<int32_t> arguments;  // reads x 7, column after column
+        for (int32_t k = 1; k <= 7; ++k) {
+            for (int32_t r = 1; r <= count(m.reads); ++r) arguments.push_back(10 * r + k);
+        }
+        t.matrix("RDAG", arguments, count(m.reads), 7);
+        t.letters("RDIN", m.reads, [](const Read&) { return 'n'; });
+        t.textsOf("RDHD", 4, m.reads, [](const Read& r) { return r.header; });
+    }
+    t.ints("TRF1", {});
+    t.ints("TRF2", {});
+    t.texts("TRHD", 4, {});
+    if (!m.writes.empty()) {
+        t.intsOf("WRFN", m.writes, [](const Write& w) { return w.file; });
+        t.textsOf("WRHD", 4, m.writes, [](const Write& w) { return w.header; });
+        t.letters("WRVL", m.writes, [](const Write& w) { return w.valueType; });
+    }
+}
+
+void writeVariablesAndEquations(TableWriter& t, const Model& m)
+{
+    const std::vector<Variable>& vs = m.variables;
+    if (!vs.empty()) {
+        t.textsOf("VCNM", 15, vs, [](const Variable& v) { return v.name; });
+        t.letters("VCST", vs, [](const Variable& v) { return v.status; });
+        t.argumentLists("VNIN", "VSTN", vs);
+        t.letters("VCPG", vs, [](const Variable&) { return 'y'; });
+        t.texts("VCLB", 80, std::vector<std::string>(vs.size(), "variable label"));
+        t.intsOf("NCSV", vs, [](const Variable& v) { return count(v.neededCoefficients); });
+        std::vector<int32_t> needed;
+        for (const Variable& v : vs) needed.insert(needed.end(), v.neededCoefficients.begin(), v.neededCoefficients.end());
+        t.ints("CSMV", needed);
+        t.intsOf("VCLV", vs, [](const Variable& v) { return v.levelsCoefficient; });
+        t.texts("VCLC", 16, std::vector<std::string>(vs.size(), " "));
+        t.letters("VCTP", vs, [](const Variable& v) { return v.type; });
+        std::vector<std::string> condensedTypes;
+        std::vector<std::string> backsolvedTypes;
+        for (const Variable& v : vs) {
+            if (v.status == 'c') condensedTypes.emplace_back(1, v.type);
+            if (v.status == 'c' || v.status == 'b') backsolvedTypes.emplace_back(1, v.type);
+        }
+        t.texts("CVTP", 1, condensedTypes);
+        t.texts("BVTP", 1, backsolvedTypes);
+    }
+    const std::vector<Equation>& es = m.equations;
+    if (!es.empty()) {
+        t.textsOf("EQNM", 20, es, [](const Equation& e) { return e.name; });
+        t.texts("EQLB", 80, std::vector<std::string>(es.size(), "equation label"));
+        t.letters("EQST", es, [](const Equation& e) { return e.status; });
+        t.argumentLists("ENIN", "ESTN", es);
+        t.letters("EQPG", es, [](const Equation&) { return 'y'; });
+    }
+    std::vector<int32_t> complementarityInts(static_cast<std::size_t>(11 * m.complementarities), 0);
+    t.matrix("CPIN", complementarityInts, 11, m.complementarities);
+    t.texts("CPCH", 63, std::vector<std::string>(static_cast<std::size_t>(m.complementarities), "complementarity"));
+}
+
+}  // namespace
+
+int32_t condensedCount(const Model& m)
+{
+    return countIf(m.variables, [](const Variable& v) { return v.status == 'c'; });
+}
+
+int32_t backsolvedCount(const Model& m)
+{
+    return countIf(m.variables, [](const Variable& v) { return v.status == 'c' || v.status == 'b'; });
+}
+
+int32_t modelElementCount(const Model& m)
+{
+    int32_t n = 0;
+    for (const Set& s : m.sets) n += s.elementStatus == 'f' ? s.size : 0;
+    return n;
+}
+
+std::vector<int32_t> elementAddresses(const Model& m)
+{
+    std::vector<int32_t> addresses;
+    int32_t next = 1;
+    for (const Set& s : m.sets) {
+        addresses.push_back(s.elementStatus == 'f' ? next : 0);
+        if (s.elementStatus == 'f') next += s.size;
+    }
+    return addresses;
+}
+
+void writeStatementFile(const Model& m, const std::string& path, bool withMarker)
+{
+    NewFile file(path);
+    const int32_t u = file.unit();
+    text<8>(u, "FRIND axs file");  // a leading record, so that the search must read past it
+    if (withMarker) marker(u, "XSVN");
+    integers(u, {m.version});
+    marker(u, "BENF");
+    const auto variableLists = [&](char a, char b) {
+        int32_t n = 0;
+        for (const Variable& v : m.variables) n += (v.status == a || v.status == b) ? count(v.sets) : 0;
+        return n;
+    };
+    integers(u, {condensedCount(m), variableLists('c', 'c'), backsolvedCount(m), variableLists('c', 'b')});
+    int32_t groupEntries = 0;
+    for (const Group& g : m.groups) groupEntries += count(g.entries);
+    int32_t needed = 0;
+    for (const Variable& v : m.variables) needed += count(v.neededCoefficients);
+    integers(u, {count(m.groups), groupEntries, needed});
+    marker(u, "ZVEN");
+    integers(u, {1, 2, 3, 4, 5, 6, 7, 8});
+    marker(u, "BPNF");
+    integers(u, std::vector<int32_t>(m.flags.begin(), m.flags.end()));
+    integers(u, {count(m.coefficients), count(m.variables), count(m.equations), count(m.files), count(m.sets),
+                 count(m.subsets), count(m.reads), count(m.writes), m.displays, argumentTotal(m.variables),
+                 argumentTotal(m.equations), argumentTotal(m.coefficients), m.assertions, 0, m.complementarities});
+    integers(u, {count(m.equations), m.displays, count(m.writes), count(m.equations), 0});
+    text<512>(u, "small.inf");
+    text<40>(u, m.creationText);
+}
+
+void writeTableFile(const Model& m, const std::string& path)
+{
+    NewFile file(path);
+    Status errmes;
+    zkseha("off", errmes);  // the fixture's own writing is not part of what the tests read
+    TableWriter t(file.unit(), m);
+    t.texts("DTXT", 40, {m.tableCreationText.empty() ? m.creationText : m.tableCreationText});
+    t.texts("90CD", 1, {std::string(1, m.buildLetter)});
+    writeGroupsAndCoefficients(t, m);
+    writeSetsAndSubsets(t, m);
+    writeFilesAndStatements(t, m);
+    writeVariablesAndEquations(t, m);
+    t.letters("CSRC", m.coefficients, [](const Coefficient& c) { return c.rangeTested; });
+    std::vector<std::string> elements;
+    for (const Set& s : m.sets) {
+        if (s.elementStatus == 'f') elements.insert(elements.end(), s.elements.begin(), s.elements.end());
+    }
+    t.texts("STEL", 12, elements);
+}
+
+void writeAuxiliaryFiles(const Model& m, const std::string& base)
+{
+    writeStatementFile(m, base + ".axs");
+    writeTableFile(m, base + ".axt");
+}
+
+}  // namespace auxfixture

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "command/optionrecords.h"
+#include "tables/memory.h"
+#include "tables/memory_fixture.h"
+#include "tables/modeltables.h"
+
+using CoefficientMemoryTest = MemoryTest;
+
+TEST_F(CoefficientMemoryTest, ActionLetters)
+{
+    Status s;
+    zvinc4::allrcm("p", 4, s);
+    ASSERT_FALSE(s.failed());
+    EXPECT_EQ(zvinc4::DRCMEM, 4);
+    zvinc4::rcmem(1) = 8.5f;
+
+    zvinc4::allrcm("?", 4, s);  // long enough: kept as it is
+    EXPECT_EQ(zvinc4::rcmem(1), 8.5f);
+    zvinc4::allrcm("?", 3, s);
+    EXPECT_EQ(zvinc4::DRCMEM, 4);
+    EXPECT_EQ(zvinc4::rcmem.size(), 4);
+
+    zvinc4::allrcm("?", 6, s);  // shorter: made afresh
+    EXPECT_EQ(zvinc4::DRCMEM, 6);
+    EXPECT_EQ(zvinc4::rcmem(1), 0.0f);
+
+    zvinc4::allrcm("d", 2, s);
+    EXPECT_EQ(zvinc4::rcmem.size(), 2);
+    ASSERT_FALSE(s.failed());
+
+    zvinc4::allrcm("p", 2, s);  // allocated already
+    EXPECT_EQ(s.trimmedStr(), "E-Insufficient memory");
+    s.clear();
+    zvinc7::allucm("d", 2, s);  // never allocated
+    EXPECT_EQ(s.trimmedStr(), "E-Deallocation error");
+    s.clear();
+    zvinc6::allssm("?", 2, s);  // the pool takes "d" and "p" only
+    EXPECT_EQ(s.trimmedStr(), "E-Unexpected ACTION");
+    EXPECT_TRUE(shows("ALLSSM"));
+}
+
+TEST_F(CoefficientMemoryTest, FreshCoefficientArraysTakeTheFillValue)
+{
+    Status s;
+    yqincf.fill = 1;
+    yqincf.value = 2.7f;
+    zvinc4::allrcm("p", 3, s);
+    zvinc4::allicm("p", 3, s);
+    psimmod2::allicmps("p", 2, s);
+    ASSERT_FALSE(s.failed());
+    EXPECT_EQ(zvinc4::rcmem(3), 2.7f);
+    EXPECT_EQ(zvinc4::icmem(3), 2);
+    EXPECT_EQ(psimmod2::icmemps(1), 2);
+
+    zvinc4::rcmem(1) = 1.0f;
+    zvinc4::rcmem(3) = 3.0f;
+    yqincp(5, zvinc4::DRCMEM, "DRCMEM", s);
+    ASSERT_FALSE(s.failed()) << s.str();
+    EXPECT_EQ(zvinc4::DRCMEM, 5);
+    EXPECT_EQ(zvinc4::rcmem(1), 1.0f);
+    EXPECT_EQ(zvinc4::rcmem(3), 3.0f);
+    EXPECT_EQ(zvinc4::rcmem(5), 2.7f);
+
+    yqincf.value = -1.0e20f;  // far beyond an integer: held at the smallest one
+    zvinc4::allicm("d", 1, s);
+    EXPECT_EQ(zvinc4::icmem(1), INT32_MIN);
+}
+
+TEST_F(CoefficientMemoryTest, GrowthLengths)
+{
+    struct Case {
+        int32_t current, request, expected;
+    };
+    for (const Case& c : {Case{0, 5, 5}, Case{10, 11, 15}, Case{10, 40, 40}, Case{10, 10, 10}}) {
+        resetCoefficientMemory();
+        Status s;
+        zvinc6::allssm("p", c.current, s);
+        for (int32_t i = 1; i <= c.current; ++i) zvinc6::ssmp(i) = i * 10;
+        yqincp(c.request, zvinc6::DSSMP, "DSSMP", s);
+        ASSERT_FALSE(s.failed()) << s.str();
+        EXPECT_EQ(zvinc6::DSSMP, c.expected);
+        EXPECT_EQ(zvinc6::ssmp.size(), c.expected);
+        for (int32_t i = 1; i <= c.current; ++i) EXPECT_EQ(zvinc6::ssmp(i), i * 10);
+    }
+}
+
+TEST_F(CoefficientMemoryTest, GrowthKeepsElementNames)
+{
+    Status s;
+    zvinc3::allel("p", 2, s);
+    zvinc3::stel(1) = "alpha";
+    zvinc3::stel(2) = "beta";
+    yqincp(3, zvinc3::MMEL, "MMEL", s);
+    ASSERT_FALSE(s.failed()) << s.str();
+    EXPECT_EQ(zvinc3::MMEL, 3);
+    EXPECT_EQ(zvinc3::stel(1).trimmedStr(), "alpha");
+    EXPECT_EQ(zvinc3::stel(2).trimmedStr(), "beta");
+}
+
+TEST_F(CoefficientMemoryTest, GrowthRefusesUnknownNamesAndForeignLengths)
+{
+    Status s;
+    zvinc4::allicm("p", 4, s);
+    int32_t copy = 3;  // not the array's length
+    yqincp(10, copy, "DICMEM", s);
+    EXPECT_EQ(s.trimmedStr(), "E-curval/DICMEM problem");
+    EXPECT_EQ(zvinc4::icmem.size(), 4);
+
+    s.clear();
+    int32_t length = 1;
+    yqincp(10, length, "DUCMEM", s);
+    EXPECT_EQ(s.trimmedStr(), "E-Unexpected DNAME 'DUCMEM'");
+}
+
+TEST_F(CoefficientMemoryTest, OtherRecords)
+{
+    Status s;
+    zvinc5b::allmco1(3, s);
+    zvinc5b::allmco1(1, s);  // freed and made afresh
+    smvlst0::all_smvlst(4, s);
+    simres0::allsmr(6, s);
+    ASSERT_FALSE(s.failed()) << s.str();
+    EXPECT_EQ(zvinc5b::length, 1);
+    EXPECT_EQ(zvinc5b::ent.size(), 1);
+    EXPECT_EQ(smvlst0::smvlst(4), -1);
+    EXPECT_EQ(simres0::DSMRES, 6);
+
+    yqsmvl::allsmv("p", 2, s);
+    yqsmvl::stmval(1) = 11;
+    yqsmvl::stmval(2) = 22;
+    yqsmvl::inUse = 2;
+    yqsmvl::allsmv("d", 2, s);  // not larger: nothing
+    EXPECT_EQ(yqsmvl::length, 2);
+    yqsmvl::allsmv("d", 5, s);
+    ASSERT_FALSE(s.failed()) << s.str();
+    EXPECT_EQ(yqsmvl::length, 5);
+    EXPECT_EQ(yqsmvl::stmval(2), 22);
+    yqsmvl::allsmv("x", 9, s);  // other letters do nothing
+    EXPECT_EQ(yqsmvl::length, 5);
+    EXPECT_FALSE(s.failed());
+}

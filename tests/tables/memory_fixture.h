@@ -1,0 +1,102 @@
+// A clean run with a small model description in the model tables, for the tests of sizes,
+// storage positions and memory:
+//   sets        1 COM (3 elements), 2 REG (2), 3 NONE (0);
+//   coefficients 1 V real (COM, REG), placed on the preliminary pass;
+//               2 N integer (REG), placed on the preliminary pass;
+//               3 S real, no arguments; 4 P real (COM), a post-simulation coefficient;
+//   variables   1 x condensed (COM), levels wanted; 2 y backsolved (COM, REG);
+//               3 z omitted (REG); 4 w condensed, no arguments, levels wanted;
+//   equations   1 E1 condensed (COM); 2 E2 condensed (REG).
+// The argument lists are packed from entry 1, each object's pointer naming its first
+// argument; reading one entry further on gives other sizes for V, y and N.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+#include "command/console_fixture.h"
+#include "command/optionrecords.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+class MemoryTest : public CleanRun {
+protected:
+    void SetUp() override
+    {
+        CleanRun::SetUp();
+        resetModelTables();
+        resetCoefficientMemory();
+        zvinc5::resetSimulationArrays();
+        yqmnz::reset();
+        resetMemoryReports();
+        resetOptionRecords();
+    }
+    void TearDown() override
+    {
+        resetModelTables();
+        resetCoefficientMemory();
+        zvinc5::resetSimulationArrays();
+        yqmnz::reset();
+        CleanRun::TearDown();
+    }
+
+    void buildSmallModel()
+    {
+        Status s;
+        zvinc5::allst("p", 3, s);
+        zvinc5::allss("p", 1, s);
+        zvinc1::allcs(4, s);
+        zvinc1::allcss(5, s);
+        zvinc1::allvc(4, s);
+        zvinc1::allvcs(5, s);
+        zvinc1::alleq(2, s);
+        zvinc1::alleqs(3, s);
+        zvinc1::allbvc(3, s);
+        ASSERT_FALSE(s.failed()) << s.str();
+        using namespace zvinc1;
+        zvinc5::NUMST = 3;
+        zvinc5::NUMSS = 1;
+        setInts(zvinc5::ssz, {3, 2, 0});
+
+        NUMCS = 4;
+        NCSSTN = 4;
+        setInts(csstn, {1, 2, 2, 1});  // V: 1..2 (COM, REG); N: 3; P: 4
+        setInts(csnind, {2, 1, 0, 1});
+        setInts(csstnp, {1, 3, 4, 4});
+        setLetters(cstp, "rirr");
+        setLetters(cspostsim, "nnny");
+        setLetters(cssmch, "yynn");
+
+        NUMVC = 4;
+        NUMBVC = 3;
+        NVCSTN = 4;
+        setInts(vcstn, {1, 1, 2, 2});  // x: 1; y: 2..3; z: 4
+        setInts(vcnind, {1, 2, 1, 0});
+        setInts(vcstnp, {1, 2, 4, 5});
+        setLetters(vcstat, "cboc");
+        setLetters(vcpgch, "yyny");
+        setInts(vclev, {7, 0, 0, 9});
+        for (int i = 1; i <= 4; ++i) vcnam(i) = TextView(std::string("xyzw").substr(static_cast<std::size_t>(i - 1), 1));
+
+        NUMEQ = 2;
+        NEQSTN = 2;
+        setInts(eqstn, {1, 2});  // E1: 1; E2: 2
+        setInts(eqnind, {1, 1});
+        setInts(eqstnp, {1, 2});
+        setLetters(eqstat, "cc");
+        setLetters(eqpgch, "yy");
+    }
+
+    static void setInts(Vec<int32_t>& a, std::initializer_list<int32_t> values)
+    {
+        int32_t i = 1;
+        for (int32_t v : values) a(i++) = v;
+    }
+    static void setLetters(TextArray& a, const std::string& letters)
+    {
+        for (std::size_t i = 0; i < letters.size(); ++i) a(static_cast<int>(i + 1)) = TextView(letters.substr(i, 1));
+    }
+    bool shows(const std::string& part) { return output().find(part) != std::string::npos; }
+};

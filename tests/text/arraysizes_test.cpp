@@ -1,0 +1,91 @@
+// Size texts of arrays and the check of extents in memory against sizes on a file.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/runflags.h"
+#include "foundation/terminal_capture.h"
+#include "text/arraysizes.h"
+
+namespace {
+
+using Seven = std::array<int32_t, 7>;
+
+TEST(SizeText, ExtentsJoinedByXWithTrailingOnesCountedAway)
+{
+    struct Case {
+        int32_t ndim;
+        Seven extents;
+        std::string text;
+        int32_t ndimAfter;
+    };
+    const Case cases[] = {
+        {3, {3, 4, 2, 9, 9, 9, 9}, "3x4x2", 3},
+        {-1, {5, 1, 3, 1, 1, 1, 1}, "5x1x3", 3},
+        {-1, {5, 1, 1, 1, 1, 1, 1}, "5", 1},
+        {-1, {1, 1, 1, 1, 1, 1, 1}, "1", 1},
+        {-1, {4, 0, 1, 1, 1, 1, 1}, "4x0", 2},
+        {0, {7, 7, 7, 7, 7, 7, 7}, "1", 1},
+    };
+    for (const Case& c : cases) {
+        FText<20> text("#");
+        int32_t ndim = c.ndim;
+        int32_t length = 0;
+        Status errmes;
+        zkcxsz2(ndim, c.extents, text, length, errmes);
+        EXPECT_TRUE(errmes.ok()) << errmes.str();
+        EXPECT_EQ(text.sub(1, length).str(), c.text);
+        EXPECT_EQ(text.trimmedStr(), c.text);
+        EXPECT_EQ(ndim, c.ndimAfter);
+    }
+}
+
+TEST(SizeText, NumberWithoutRoomFails)
+{
+    FText<6> text;
+    int32_t ndim = 2;
+    int32_t length = 0;
+    Status errmes;
+    TerminalCapture terminal;
+    zkcxsz2(ndim, {123, 4567, 1, 1, 1, 1, 1}, text, length, errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-CHAR not long enough");
+    EXPECT_EQ(text.str(), "123x45");
+}
+
+TEST(ExtentCheck, ExactCompatibleOrReported)
+{
+    struct Case {
+        Seven memory;
+        int32_t ndim;
+        Seven file;
+        bool compatible, exact;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{3, 4, 1, 1, 1, 1, 1}, 3, {3, 4, 1, 0, 0, 0, 0}, true, true, ""},
+        {{3, 1, 4, 1, 1, 1, 1}, 2, {3, 4, 0, 0, 0, 0, 0}, true, false, ""},
+        {{3, 4, 1, 1, 1, 1, 1}, 7, {1, 3, 1, 4, 1, 1, 1}, true, false, ""},
+        {{4, 3, 1, 1, 1, 1, 1}, 2, {3, 4, 0, 0, 0, 0, 0}, false, false,
+         " Expecting data of size 4x3 but found data of size 3x4 on the file.\n"},
+        {{1, 1, 1, 1, 1, 1, 1}, 1, {2, 0, 0, 0, 0, 0, 0}, false, false,
+         " Expecting data of size 1 but found data of size 2 on the file.\n"},
+    };
+    for (const Case& c : cases) {
+        zkrun.reset();
+        TerminalCapture terminal;
+        bool compatible = !c.compatible;
+        bool exact = !c.exact;
+        Status errmes;
+        zkchmd(c.memory, c.ndim, c.file, compatible, exact, errmes);
+        EXPECT_TRUE(errmes.ok()) << errmes.str();
+        EXPECT_EQ(compatible, c.compatible);
+        EXPECT_EQ(exact, c.exact);
+        if (c.message.empty()) {
+            EXPECT_EQ(terminal.text(), "");
+        } else {
+            EXPECT_NE(terminal.text().find(c.message), std::string::npos) << terminal.text();
+        }
+    }
+}
+
+}  // namespace
