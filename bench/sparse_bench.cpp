@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "foundation/runflags.h"
+#include "foundation/status.h"
 #include "foundation/unitio.h"
 #include "sparse/mmio.h"
 #include "sparse/sparse_reference.h"
@@ -142,10 +143,14 @@ struct Ratio {
 
 int main(int argc, char** argv)
 {
-    // The solve reports its refinement steps through the message engine: a clean run
-    // state, and the terminal sent nowhere so that only the results are printed.
+    // The solve reports its refinement steps through the message engine: the run state as
+    // start-up leaves it (not silent, no log), and the terminal sent nowhere so that only
+    // the results are printed.
     zkrun.reset();
     zkruni.reset();
+    zkssil(false);
+    Status status;
+    zkslog(false, 0, ' ', status);
     std::FILE* silent = std::fopen("/dev/null", "w");
     if (silent) unitio::setTerminalOutput(silent);
     std::vector<std::string> files;

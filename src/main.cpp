@@ -1,7 +1,7 @@
-// The VASK simulation program: one run from start-up through the Command file and the
-// run set-up, ended by the stop operation, which writes the closing lines and sets the
-// exit status (0 after success, 1 after an error). The model tables and the simulation
-// are not part of this build yet; the run says so before it stops.
+// The VASK simulation program: one run from start-up through the Command file, the model
+// tables loaded from the Auxiliary files and the run set-up, ended by the stop operation,
+// which writes the closing lines and sets the exit status (0 after success, 1 after an
+// error). The simulation is not part of this build yet; the run says so before it stops.
 #include "foundation/cmdline.h"
 #include "foundation/messages.h"
 #include "foundation/startstop.h"
@@ -15,9 +15,11 @@ int main(int argc, char** argv)
     Status errmes;
     startUp(state, errmes);
     if (!errmes.failed()) readCommandFile(state, errmes);
+    if (!errmes.failed()) loadModelTables(state, errmes);
     if (!errmes.failed()) settleRunSetup(state, errmes);
     if (errmes.failed()) stopAfterError(state, errmes);
-    zkto("\\n (This build of the program stops after the run set-up: it reads no model and runs no simulation yet.)",
+    zkto("\\n (This build of the program stops after the run set-up: it loads the model tables and runs no "
+         "simulation yet.)",
          errmes);
     zkstop(errmes);
 }

@@ -2,7 +2,9 @@
 // opdpfn, opdir, zkdfnm, zkiefn). Writes `oseq` (the reason of a refused open), `zkcvnm`
 // (the last file opened by the general opener) and `zkinputs` (files created and files
 // read by the run, so that no new file replaces an input). Reads run flags 1 (recovery),
-// 10 and 12 (Kirro files), 15 (report openings); marks converted copies in the unit table.
+// 10 and 12 (Kirro files), 15 (report openings), 17 (echo Creation Information); counts a
+// warning when an existing file's Creation Information cannot be read; marks converted
+// copies in the unit table.
 #include "command/openfile.h"
 
 #include <sys/stat.h>
@@ -22,6 +24,7 @@
 #include "foundation/textlen.h"
 #include "foundation/unitio.h"
 #include "foundation/units.h"
+#include "harray/modelrecords.h"
 
 namespace {
 
@@ -260,7 +263,34 @@ void markTemporaryCopy(int32_t unit, Status& errmes)
     if (answer[0] != 'y') fail("OPSFPN", TextView("E-Expect UNDESC=y but found UNDESC=" + answer.sub(1, 1).str()), errmes, true);
 }
 
-void reportOpening(int32_t unit, OpenStatus status, Kind kind, Status& errmes)
+// Reads the Creation Information of an existing file, echoing it when openings are
+// reported and the echo is asked for. A file whose information cannot be read is given up
+// with a warning (OK 0); it is closed, so that its unit is left as after a refused open and
+// the caller may hand it back.
+void readCreationInformation(int32_t unit, TextView kindText, Kind kind, bool report, int32_t& ok, Status& errmes)
+{
+    bool echo = false;
+    zkeci(echo, errmes);
+    if (errmes.failed()) return peret("OPSFPN");
+    rcrepw(unit, kindText, report && echo, 0, errmes);
+    if (!errmes.failed()) {
+        // A Header Array file is read from its start; the others from after their creation records.
+        if (kind == Kind::Header) zkrew(unit, errmes);
+        if (errmes.failed()) peret("OPSFPN");
+        return;
+    }
+    errmes = "W-Problem reading Creation Information";
+    int32_t one = 1;
+    zkwrn("in", one);
+    ok = 0;
+    Status own;
+    zkto1("\\n  \\%\\% WARNING. Problem in reading the %s.", "Creation Information from this file.", 0, own);
+    if (kind == Kind::Header) zkto("    (Is this file really a Header Array file?)", own);
+    zkto(" Despite that, continue executing the program.", own);
+    clfile(unit, "keep", own);
+}
+
+void reportOpening(int32_t unit, OpenStatus status, TextView kindText, Kind kind, int32_t& ok, Status& errmes)
 {
     bool report = false;
     zkefo(report, errmes);
@@ -269,6 +299,8 @@ void reportOpening(int32_t unit, OpenStatus status, Kind kind, Status& errmes)
         if (report) zkiefn(0, unit, "Opened new file", errmes);
     } else if (status == OpenStatus::Old) {
         if (report) zkiefn(0, unit, "Opened existing file", errmes);
+        if (errmes.failed()) return peret("OPSFPN");
+        return readCreationInformation(unit, kindText, kind, report, ok, errmes);
     } else {
         if (report) zkiefn(0, unit, "Opened, for writing, file", errmes);
         if (!errmes.failed() && kind == Kind::Header) zkrew(unit, errmes);
@@ -406,7 +438,7 @@ void opsfpn(int32_t unit, TextView name, TextView status, TextView kind, int32_t
         markTemporaryCopy(unit, errmes);
         if (errmes.failed()) return;
     }
-    reportOpening(unit, st, k, errmes);
+    reportOpening(unit, st, kind, k, ok, errmes);
 }
 
 void opflpn(int32_t unit, TextView name, TextView status, TextView kind, int32_t& ok, Status& errmes)

@@ -675,13 +675,12 @@ void takeSp48(OptionRun& run, Status& errmes)
                    errmes)) {
         return;
     }
-    RunOptions& o = run.opt;
     const bool sharing = yqmemwf.shareMemory != 0;
     int32_t found = 0;
     char letter = ' ';
     if (!takeLetter(run, "sp48 compress", 4, "yfn", found, letter, errmes)) return;
     if (found != 0) {
-        o.sp48Compress = letter == 'y' ? TextView("yes") : letter == 'f' ? TextView("few") : TextView("no");
+        zkbas1.sp48Compress = letter == 'y' ? TextView("yes") : letter == 'f' ? TextView("few") : TextView("no");
         if (!say(letter == 'y'   ? TextView("(Will do compressions in SP48A.)")
                  : letter == 'f' ? TextView("(Will do only a FEW compressions in SP48A.)")
                                  : TextView("(Will NOT do compressions in SP48A.)"),
@@ -689,7 +688,7 @@ void takeSp48(OptionRun& run, Status& errmes)
             return;
         }
     } else if (sharing) {
-        o.sp48Compress = "yes";
+        zkbas1.sp48Compress = "yes";
         if (!say("(Will do compressions in SP48A %t.)", errmes, "since are sharing memory")) return;
     }
     if (!takeLetter(run, "sp48 increase_mmnz", 4, "smfv", found, letter, errmes)) return;
@@ -700,11 +699,11 @@ void takeSp48(OptionRun& run, Status& errmes)
                               Rate{'f', "fast", "(Will increase MMNZ fast in SP48.)"},
                               Rate{'v', "veryfast", "(Will increase MMNZ very fast in SP48.)"}}) {
             if (r.letter != letter) continue;
-            o.increaseMmnz = r.word;
+            zkbas1.IncreaseMMNZRateSP48 = r.word;
             say(r.echo, errmes);
         }
     } else if (sharing) {
-        o.increaseMmnz = "medium";
+        zkbas1.IncreaseMMNZRateSP48 = "medium";
         say("(Will increase MMNZ at a medium rate in SP48 %t.)", errmes, "since are sharing memory");
     }
 }

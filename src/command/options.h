@@ -49,8 +49,6 @@ struct RunOptions {
     char cplApproxSubtotal = ' ';   // approximate solution as a subtotal: 'f', 'l', 'n' or blank
     int32_t autoShocks = 1;     // apply automatic shocks
     int32_t coeffShareable = 1; // coefficients may share memory
-    FText<3> sp48Compress{"no"};        // "yes", "few" or "no"
-    FText<8> increaseMmnz{"fast"};      // "slow", "medium", "fast" or "veryfast"
     int32_t LUTRAN = 0;         // LU decompose the transpose
     int32_t NPSOPT = 0;         // no post-simulation processing
 

@@ -170,23 +170,15 @@ void lsthd2(int32_t unit, bool countOnly, int32_t mmhead, TextView sizeName, Tex
     if (headers.len() != 4) return (void)mrec::fail("E-UNEXPECTED HEADER LENGTH", name, true, errmes);
     zkrew(unit, errmes);
     if (!mrec::passed(name, errmes)) return;
-    std::vector<unsigned char> record;
-    for (;;) {
-        const int iostat = unitio::readRecord(unit, record);
-        if (iostat == unitio::kEndOfFile) break;
-        if (iostat != unitio::kOk) {
-            zkrerr(unit, iostat, errmes);
-            return peretm(name, errmes);
-        }
-        FText<4> start;
-        RecordReader(record).chars(start);
-        if (isBlank(start)) continue;
+    FText<4> start;
+    while (mrec::nextHeader(unit, start, name, errmes)) {
         ++nheaders;
         if (countOnly) continue;
         incpar(nheaders, std::min(mmhead, headers.count()), sizeName, errmes);
         if (!mrec::passed(name, errmes)) return;
         headers(nheaders) = start;
     }
+    if (errmes.failed()) return;
     zkrew(unit, errmes);
     mrec::passed(name, errmes);
 }

@@ -1,7 +1,7 @@
-// Descriptor records and array sizes (rdr2ha, hahmd0, hahmd1, fndarr, rhmdv2): reads and
-// checks the descriptor that follows an array's header record in "ha" form, and answers
-// how large an array is, or what shape a matrix or string array has, leaving the header
-// record to be read next. No shared records.
+// Descriptor records and array sizes (rdr2ha, hahmd0, hahmd1, fndarr, rhmdv2, rhmd1h):
+// reads and checks the descriptor that follows an array's header record in "ha" form, and
+// answers how large an array is, or what shape a matrix or string array has, leaving the
+// header record to be read next ("ha") or the array passed ("4b"). No shared records.
 #include <algorithm>
 #include <string>
 
@@ -9,6 +9,7 @@
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/textlen.h"
+#include "foundation/unitio.h"
 #include "harray/harray.h"
 #include "harray/records.h"
 
@@ -197,4 +198,19 @@ void rhmdv2(int32_t unit, TextView writeType, TextView header, int32_t report, i
         return peretm(name, errmes);
     }
     if (errmes.failed()) return peret(name);
+}
+
+void rhmd1h(int32_t unit, TextView header, int32_t& count, Status& errmes)
+{
+    constexpr TextView name("RHMD1H");
+    FText<2> writeType;
+    zkflwt("rd", unit, writeType, errmes);
+    if (!errmes.failed()) {
+        int32_t found = 0;
+        rhmdv2(unit, writeType, header, 1, found, count, errmes);
+    }
+    if (!errmes.failed()) return;
+    // A plain line beside the trace, for the terminal only (the log does not receive it).
+    unitio::writeTerminal(" Header is " + header.str());
+    peret(name);
 }

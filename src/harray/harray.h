@@ -96,6 +96,8 @@ void fndarr(int32_t unit, TextView header, TextRef dataType, int32_t& rows, int3
 // Number of elements under `header` on a file of write type "ha" or "4b"; -1 when absent.
 void rhmdv2(int32_t unit, TextView writeType, TextView header, int32_t report, int32_t& found, int32_t& count,
             Status& errmes);
+// rhmdv2 on a file whose write type is read from the file itself; the header must exist.
+void rhmd1h(int32_t unit, TextView header, int32_t& count, Status& errmes);
 // Total of the blocked array at the current position; the file is left after it.
 void rhmd1(int32_t unit, int32_t leadingText, int32_t& count, Status& errmes);
 // Skips `narrays` arrays of blocked records led by `expected`, or by nothing (skar).

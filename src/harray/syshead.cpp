@@ -269,19 +269,8 @@ void zkflwt(TextView action, int32_t unit, TextRef writeType, Status& errmes)
     zkrew(unit, errmes);
     if (!mrec::passed(name, errmes)) return;
     writeType = "4b";
-    std::vector<unsigned char> record;
-    for (int32_t headers = 0; headers < kHeadersLooked;) {
-        const int iostat = unitio::readRecord(unit, record);
-        if (iostat == unitio::kEndOfFile) break;
-        if (iostat != unitio::kOk) {
-            zkrerr(unit, iostat, errmes);
-            return peretm(name, errmes);
-        }
-        // Only the characters the record holds are looked at (a shorter record reads as
-        // padded with blanks).
-        FText<4> start;
-        RecordReader(record).chars(start);
-        if (isBlank(start)) continue;
+    FText<4> start;
+    for (int32_t headers = 0; headers < kHeadersLooked && mrec::nextHeader(unit, start, name, errmes);) {
         ++headers;
         bool equal = false;
         iccheq(start, "XXWT", equal);
@@ -294,6 +283,7 @@ void zkflwt(TextView action, int32_t unit, TextRef writeType, Status& errmes)
         writeType = value(1);
         break;
     }
+    if (errmes.failed()) return;
     mrec::checkWriteType(writeType, name, errmes);
 }
 

@@ -2,8 +2,6 @@
 // the "4b" group header record with its blocked arrays, one-column "ha" arrays, header
 // searches and the refusals with the internal-error notice. No shared records.
 #include "harray/wtype.h"
-
-#include <algorithm>
 #include <string>
 
 #include "foundation/closing.h"
@@ -128,6 +126,23 @@ bool shortRecord(int32_t unit, TextView name, Status& errmes)
     return false;
 }
 
+bool nextHeader(int32_t unit, FText<4>& header, TextView name, Status& errmes)
+{
+    std::vector<unsigned char> record;
+    for (;;) {
+        const int iostat = unitio::readRecord(unit, record);
+        if (iostat == unitio::kEndOfFile) return false;
+        if (iostat != unitio::kOk) {
+            zkrerr(unit, iostat, errmes);
+            peretm(name, errmes);
+            return false;
+        }
+        if (record.size() < 4) continue;  // too short to hold a header: a data record
+        header = TextView(reinterpret_cast<const char*>(record.data()), 4);
+        if (!isBlank(header)) return true;
+    }
+}
+
 bool putIntGroup(int32_t unit, bool fourB, TextView header, VecView<int32_t> values, int32_t count,
                  TextView longName, TextView name, Status& errmes)
 {
@@ -186,15 +201,6 @@ bool get4bInts(int32_t unit, int32_t capacity, TextView sizeName, VecView<int32_
     return readRun(capacity, sizeName, total, name, errmes, [&](bool scratch, int32_t n, TextRef buffer) {
         int32_t one = 0;
         r1i1bd(unit, n, sizeName, scratch ? vecView(&one, 1) : values, 1, total, kTag, buffer, errmes);
-    });
-}
-
-bool get4bReals(int32_t unit, int32_t capacity, TextView sizeName, VecView<float> values, int32_t& total,
-                TextView name, Status& errmes)
-{
-    return readRun(capacity, sizeName, total, name, errmes, [&](bool scratch, int32_t n, TextRef buffer) {
-        float one = 0.0f;
-        r1r1bd(unit, n, sizeName, scratch ? vecView(&one, 1) : values, 1, total, kTag, buffer, errmes);
     });
 }
 

@@ -61,6 +61,10 @@ inline TextListView lettersOf(TextView letters, int32_t count) { return {letters
 bool readNext(int32_t unit, std::vector<unsigned char>& record, TextView name, Status& errmes);
 // A record too short for its fields is reported as a read error.
 bool shortRecord(int32_t unit, TextView name, Status& errmes);
+// Reads on to the next header record (one of at least four characters whose first four are
+// not blank; a shorter record is a data record) and puts those characters in `header`.
+// False at the end of the file, and after a read error, which is reported.
+bool nextHeader(int32_t unit, FText<4>& header, TextView name, Status& errmes);
 
 // Positions the file after the header record of `header`; found 0 when absent.
 bool seek(int32_t unit, TextView header, int32_t& found, TextView name, Status& errmes);
@@ -70,8 +74,6 @@ bool seekRequired(int32_t unit, TextView header, TextView name, Status& errmes);
 // the vector's length; with a capacity of 0 any element found is the size-parameter report.
 bool get4bInts(int32_t unit, int32_t capacity, TextView sizeName, VecView<int32_t> values, int32_t& total,
                TextView name, Status& errmes);
-bool get4bReals(int32_t unit, int32_t capacity, TextView sizeName, VecView<float> values, int32_t& total,
-                TextView name, Status& errmes);
 bool get4bTexts(int32_t unit, int32_t capacity, TextView sizeName, TextArray& texts, int32_t& total, TextView name,
                 Status& errmes);
 // A "2I" array of any shape under `header` into values(1..capacity); `count` its elements.

@@ -2,13 +2,15 @@
 //   giveStartDefaults        the defaults of the run (runstate.h)
 //   startUp                  start-up, program options, options of the run (runstate.h)
 //   parseProgramOptions      the further words of the command line (progopts.h)
-//   readCommandFile          the Command file, debug and option statements (setup.h)
+//   readCommandFile          the Command file, Auxiliary files, debug and option statements (setup.h)
 //   applyProgramSwitches     "-tr", "-shm", "-m28", "-nosim" (progopts.h)
+//   loadModelTables          the model tables from the Auxiliary files (loadmodel.h)
 //   settleRunSetup           "-nps", method, steps and accuracy, end of the temporary log (setup.h)
 //   applyNoPostsimOption     "-nps" (progopts.h)
 //   stopAfterError           the error exit of every failed run (runstate.h)
 #pragma once
 
+#include "includes/loadmodel.h"
 #include "includes/progopts.h"
 #include "includes/runstate.h"
 #include "includes/setup.h"

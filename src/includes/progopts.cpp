@@ -15,26 +15,11 @@
 #include "foundation/messages.h"
 #include "foundation/textlen.h"
 #include "foundation/utilities.h"
+#include "includes/mainstatus.h"
 
 namespace {
 
-constexpr TextView kTraceName = "YQPROG";
 constexpr int32_t kListLimit = 20;  // values read from the "-csiflud=" list
-
-// A fault the main program finds itself: the status and its first trace line.
-void refuse(TextView status, Status& errmes)
-{
-    errmes = status;
-    peretm(kTraceName, errmes);
-}
-
-// A callee's fault passed on; true when there was one.
-bool passed(Status& errmes)
-{
-    if (!errmes.failed()) return false;
-    peret(kTraceName);
-    return true;
-}
 
 // One further word taken apart: name (without "-", lower case before "=") and value.
 struct OptionWord {

@@ -16,6 +16,8 @@ void giveStartDefaults(MainRunState& state)
     state.reset();
     state.modelName = program::kModelName;
     state.modelNameCopy = state.modelName;
+    state.axsName = state.modelName;
+    state.axtName = state.modelName;
     shsolcheck1.reset();
     shsolcheck2.reset();
     yqipfl();

@@ -1,9 +1,10 @@
 // The main program's run state and its first phase: the identity of the program, the
 // records of the whole run that the main program owns (its own state `mainState`, the
-// debug switches `yqdebg`, the preliminary-pass records `yqprei`, `yqtpri`, `yqtpei`,
-// `yqtpsi` and the shock-check records `shsolcheck1`, `shsolcheck2`), the defaults given
-// at start-up, the start-up itself with the program options and the options of the run,
-// and the error exit through which every failed run ends.
+// debug switches `yqdebg`, the preliminary-pass records `yqprei`, `yqtpri`, `yqtpsi`, the
+// words it sets in `yqtpei` (whose record the model tables hold, beside TPSTEL) and the
+// shock-check records `shsolcheck1`, `shsolcheck2`), the defaults given at start-up, the
+// start-up itself with the program options and the options of the run, and the error
+// exit through which every failed run ends.
 #pragma once
 
 #include <array>
@@ -15,16 +16,16 @@
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
+#include "includes/mainstatus.h"
 #include "includes/progopts.h"
+#include "tables/tables.h"
 
 // Fixed texts and numbers the main program hands to its callees.
 namespace program {
 inline constexpr TextView kModelName = "VASK";
 inline constexpr TextView kKind = "yq";
 inline constexpr TextView kBanner = "<VASK.for 13-FEB-2008 (a FRIND-generated program)>";
-inline constexpr TextView kName = "YQPROG";
 inline constexpr int32_t kVersion = 34000;
-inline constexpr int32_t kAuxiliaryVersion = 55;
 inline constexpr int32_t kDebugSwitches = 200;
 inline constexpr int32_t kMostProgramOptions = 15;
 }  // namespace program
@@ -56,15 +57,6 @@ struct YqtpriRecord {
 };
 inline YqtpriRecord yqtpri;
 
-// Total set elements, the preliminary-pass word and the AND of the three such words.
-struct YqtpeiRecord {
-    int32_t TPSTEL = 0;
-    int32_t preliminary = 0;
-    int32_t allPreliminary = 0;
-    void reset() { *this = YqtpeiRecord(); }
-};
-inline YqtpeiRecord yqtpei;
-
 // Words of the subset-map pool in use, and the preliminary-pass word.
 struct YqtpsiRecord {
     int32_t NSSMP = 0;
@@ -88,15 +80,30 @@ struct Shsolcheck2Record {
 };
 inline Shsolcheck2Record shsolcheck2;
 
+// Objects that extra statements on the Command file add to the model: files, sets,
+// subsets, WRITEs, DISPLAYs, TRANSFERs and statement groups. The model tables are sized
+// with room for them; no extra statement is counted in this build.
+struct ExtraStatementCounts {
+    int32_t NEXFL = 0, NEXST = 0, NEXSS = 0, NEXWR = 0, NEXDS = 0, NEXTR = 0;
+    int32_t NEXIG = 0;
+};
+
 // The main program's own state, shared by its phases; yes/no words hold 1 or 0.
 struct MainRunState {
     FText<512> modelName;      // "VASK", and its copy
     FText<512> modelNameCopy;
-    FText<512> axsName;        // names of the Auxiliary files (blank: from the program's path)
-    FText<512> axtName;
+    FText<512> axsName;        // base names of the Auxiliary Statement and Table files: the
+    FText<512> axtName;        // model name, or the menu's; as used once the files are open
     RunOptions options;        // settings of the options menu and the option statements
     MethodSettings method;     // how the simulation is solved
     ProgramOptions programOptions;
+    ExtraStatementCounts extra;
+    AuxStatementHeader aux;    // header records of the Auxiliary Statement file
+    FText<40> tableCreation;   // creation text of the Auxiliary Table file
+    int32_t AXSUN = 0;         // units of the Auxiliary Statement and Table files
+    int32_t AXTUN = 0;
+    int32_t EL2UN = 0;         // unit of the element file while it exists
+    int32_t NUCS = 0;          // coefficients of the model's own statements
 
     int32_t KTRY = 0;          // subinterval attempts started, redone ones included
     int32_t CONTSI = 1;        // the run may go on to the next subinterval

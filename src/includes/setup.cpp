@@ -1,12 +1,14 @@
 // The Command file and the run set-up of the main program (readCommandFile,
 // settleRunSetup): the counting and the storing reading of the Command file into
-// `zkcm`, the debug options into `yqdebg`, the option statements, the program options
-// that act after them, the solution settings and the end of the temporary log.
-// Writes `mainState` and the records its callees set.
+// `zkcm`, the debug options into `yqdebg`, the opening of the Auxiliary files, the option
+// statements, the program options that act after them, the solution settings and the end
+// of the temporary log. Writes `mainState`, open flags 1 and 2 of `yqlg1` and the records
+// its callees set.
 #include "includes/setup.h"
 
 #include "command/cmdaccess.h"
 #include "command/cmdreader.h"
+#include "command/optionrecords.h"
 #include "command/templates.h"
 #include "command/zkpbop.h"
 #include "foundation/errtrace.h"
@@ -14,13 +16,6 @@
 #include "foundation/startstop.h"
 
 namespace {
-
-bool passed(Status& errmes)
-{
-    if (!errmes.failed()) return false;
-    peret(program::kName);
-    return true;
-}
 
 // The Command file is read twice: once to size the store, once to fill it.
 void storeCommandFile(int32_t unit, Status& errmes)
@@ -47,6 +42,10 @@ void readCommandFile(MainRunState& state, Status& errmes)
         if (errmes.failed()) return;
     }
     setPreliminaryPassRecords();
+    // The Auxiliary files: units and open flags 1 and 2 of the run's files.
+    yqoaxf(program::kKind, state.axsName, state.axtName, state.AXSUN, state.AXTUN, yqlg1(1), yqlg1(2),
+           opt.cmfInUse != 0, zkcm, errmes);
+    if (passed(errmes)) return;
     if (opt.cmfInUse != 0) {
         yqopcf(program::kKind, opt, zkcm, program::kBanner, errmes);
         if (passed(errmes)) return;
@@ -57,8 +56,7 @@ void readCommandFile(MainRunState& state, Status& errmes)
         zkto2("\\n \\%\\% Sorry. You cannot LU decompose the tranpose %t", "\\n   when using the SP28 routines.",
               "of the LHS Matrix", " ", 0, 0, errmes);
         if (passed(errmes)) return;
-        errmes = "E-Cannot LU decomp tranpose if using SP28";
-        peretm(program::kName, errmes);
+        refuse("E-Cannot LU decomp tranpose if using SP28", errmes);
     }
 }
 

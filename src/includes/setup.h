@@ -1,14 +1,16 @@
 // The second phase of the main program, as far as it stands: the Command file read into
-// the Stored Command file, the debug options, the preliminary-pass records, the option
-// statements and the program options that follow them; then the solution's method, steps
-// and accuracy with the command-line overrides, and the end of the temporary log.
+// the Stored Command file, the debug options, the preliminary-pass records, the opening of
+// the Auxiliary files, the option statements and the program options that follow them;
+// then (after the model tables are loaded, loadmodel.h) the solution's method, steps and
+// accuracy with the command-line overrides, and the end of the temporary log.
 #pragma once
 
 #include "foundation/status.h"
 #include "includes/runstate.h"
 
-// Reads the Command file (when input comes from one) into `zkcm` and applies its debug
-// and option statements and the switches "-tr", "-shm", "-m28" and "-nosim".
+// Reads the Command file (when input comes from one) into `zkcm`, opens the Auxiliary
+// files and applies the debug and option statements and the switches "-tr", "-shm",
+// "-m28" and "-nosim".
 void readCommandFile(MainRunState& state, Status& errmes);
 // Settles "-nps", the method, steps, subintervals and accuracy of the run and checks them
 // against automatic accuracy; closes the temporary log.

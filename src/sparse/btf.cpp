@@ -3,15 +3,15 @@
 // strongly connected components of the directed graph (sc13d/sc13e, Tarjan's algorithm
 // without recursion). Structure only; no shared records, no messages, no failure.
 //
-// The depth-first search can wander over most of the matrix in every pass before it finds
-// its augmenting path, which makes it quadratic in the order on some large patterns (for
-// example many small blocks whose diagonal entries stand last in their rows). The search
-// therefore has a work allowance proportional to the number of entries; a search that
-// spends it is finished by shortest augmenting paths found in phases (breadth first, then
-// vertex-disjoint depth-first searches along the layers), whose cost is bounded by the
-// square root of the order times the number of entries. Below the allowance the
-// permutation is the one the passes give; above it, still a maximum transversal with the
-// same completion of unassigned rows and columns.
+// The depth-first search of a pass can wander over most of the matrix before it finds
+// its augmenting path, which makes the passes quadratic in the order on some large
+// patterns (for example many small blocks whose diagonal entries stand last in their
+// rows). The passes' searches therefore share a work allowance; when it is spent, the
+// rows still unassigned are searched in phases (one search from every unassigned row,
+// the searches of a phase sharing their visited columns, the scan direction turning
+// round from phase to phase) until a phase finds no augmenting path. Within the
+// allowance the permutation is exactly the passes'; beyond it, still a maximum
+// transversal with the same completion of unassigned rows and columns.
 #include "sparse/btf.h"
 
 #include <algorithm>
@@ -31,19 +31,26 @@ struct RowPattern {
     int32_t last(int32_t i) const { return start(i) + len(i) - 1; }
 };
 
-// Entry scans the depth-first search may spend for each entry of the pattern before the
-// shortest-path phases take over. Patterns on which the passes behave stay well below it.
-constexpr int64_t kSearchWorkPerEntry = 32;
+// Entry scans the passes' depth-first searches may make, in all, before the phases take
+// over: a fixed amount plus a few per entry. Patterns on which the passes behave stay
+// well below it.
+constexpr int64_t kSearchWorkFloor = int64_t{1} << 22;
+constexpr int64_t kSearchWorkPerEntry = 4;
 
 // The state of the maximum-transversal search. During the search perm(j) is the row
 // assigned to column j (0: none yet); ahead(i) and left(i) are one less than the number
 // of entries of row i not yet scanned by the look-ahead and by the depth-first search;
-// mark(j) is the pass in which column j was last visited; prev(i) the previous row on
-// the search path (-1 at its start); allowance the entry scans the search may still make.
+// mark(j) is the pass (or phase) in which column j was last visited; prev(i) the previous
+// row on the search path (-1 at its start); allowance the entry scans the searches may
+// still make. The depth-first search scans a row's entries in storage order, or in
+// reverse order when `backward` is set.
 struct TransversalSearch {
     const RowPattern& p;
     IntView perm, prev, ahead, mark, left;
     int64_t allowance = 0;
+    bool backward = false;
+
+    static constexpr int32_t kSpent = 0, kExhausted = -1, kAugmented = -2;
 
     // Cheap assignment: the position of an entry of `row` in a free column among the
     // entries not yet looked at, or 0. Each entry is looked at once over the whole search.
@@ -57,26 +64,32 @@ struct TransversalSearch {
         return 0;
     }
 
-    // Leaves `row` through its first column not yet visited in this pass and returns the
-    // row assigned to that column; a row with none left backs up along the path, resuming
-    // the previous row's scan. Returns -1 when the path is exhausted, 0 when the allowance
-    // is spent.
-    int32_t nextOnPath(int32_t row, int32_t pass)
+    // The position of the entry of `row` that the depth-first search scans when `remaining`
+    // more entries follow it.
+    int32_t scanPosition(int32_t row, int32_t remaining) const
+    {
+        return backward ? p.start(row) + remaining : p.last(row) - remaining;
+    }
+
+    // Leaves `row` through its first column not yet visited in this search (`tag`) and
+    // returns the row assigned to that column; a row with none left backs up along the
+    // path, resuming the previous row's scan. Returns kExhausted when the path is
+    // exhausted, kSpent when the allowance is.
+    int32_t nextOnPath(int32_t row, int32_t tag)
     {
         while (row != -1) {
-            const int32_t last = p.last(row);
-            for (int32_t k = last - left(row); k <= last; ++k) {
-                if (--allowance < 0) return 0;
-                const int32_t col = p.icn(k);
-                if (mark(col) == pass) continue;
-                mark(col) = pass;
-                left(row) = last - k - 1;
+            for (int32_t remaining = left(row); remaining >= 0; --remaining) {
+                if (--allowance < 0) return kSpent;
+                const int32_t col = p.icn(scanPosition(row, remaining));
+                if (mark(col) == tag) continue;
+                mark(col) = tag;
+                left(row) = remaining - 1;
                 prev(perm(col)) = row;
                 return perm(col);
             }
             row = prev(row);
         }
-        return -1;
+        return kExhausted;
     }
 
     // Assigns the free column of entry `found` to `row`, and to each earlier row on the
@@ -85,155 +98,62 @@ struct TransversalSearch {
     {
         perm(p.icn(found)) = row;
         ahead(row) = p.last(row) - found - 1;  // a later look-ahead resumes behind it
-        for (row = prev(row); row != -1; row = prev(row)) perm(p.icn(p.last(row) - left(row) - 1)) = row;
+        for (row = prev(row); row != -1; row = prev(row)) perm(p.icn(scanPosition(row, left(row) + 1))) = row;
     }
 
-    // The passes in order, as far as the allowance goes; numnz counts the augmentations.
-    // Returns false when a search spent the allowance.
+    // One search for an augmenting path from the unassigned row `start`, visiting columns
+    // not yet marked with `tag`. Returns kAugmented, kExhausted or kSpent.
+    int32_t searchFrom(int32_t start, int32_t tag)
+    {
+        int32_t row = start;
+        prev(row) = -1;
+        while (row > 0) {
+            const int32_t found = cheapAssignment(row);
+            if (found != 0) {
+                mark(p.icn(found)) = tag;  // no later search of a phase enters the row through it
+                augment(row, found);
+                return kAugmented;
+            }
+            left(row) = p.len(row) - 1;  // a row is entered at most once in a search
+            row = nextOnPath(row, tag);
+        }
+        return row;
+    }
+
+    // The passes: rows in order, each with a search of its own, as far as the allowance
+    // goes. Returns false when a search spent it.
     bool runPasses(int32_t& numnz)
     {
         const int32_t n = static_cast<int32_t>(perm.size());
         for (int32_t pass = 1; pass <= n; ++pass) {
-            int32_t row = pass;
-            prev(row) = -1;
-            while (row > 0) {
-                const int32_t found = cheapAssignment(row);
-                if (found != 0) {
-                    augment(row, found);
-                    ++numnz;
-                    break;
-                }
-                left(row) = p.len(row) - 1;  // a row is entered at most once in a pass
-                row = nextOnPath(row, pass);
-            }
-            if (row == 0) return false;
+            const int32_t outcome = searchFrom(pass, pass);
+            if (outcome == kSpent) return false;
+            if (outcome == kAugmented) ++numnz;
         }
         return true;
     }
-};
 
-// Shortest augmenting paths in phases, from the assignment perm (column -> row) that the
-// passes left. Each phase lays the rows out in layers breadth first from the unassigned
-// rows, up to the first layer that reaches a free column, then searches depth first from
-// each unassigned row along rows of the next layer only, each row's entries scanned at
-// most once in the phase. The four work arrays of n integers: the unassigned rows in
-// increasing order, each row's layer, the breadth-first queue (the depth-first path after
-// it) and each row's next entry to scan.
-struct ShortestPathPhases {
-    const RowPattern& p;
-    IntView perm, unassigned, layer, queue, next;
-    int32_t unassignedCount = 0;
-    static constexpr int32_t kNoLayer = INT32_MAX;
-
-    // Lists the rows that no column has; returns false when there are none.
-    bool listUnassignedRows()
+    // Phases: a search from every unassigned row, the searches of a phase sharing their
+    // visited columns so that a phase scans each entry at most once, the scan direction
+    // turning round from one phase to the next so that no search keeps running down the
+    // same long paths. Ends after a phase that finds no augmenting path: then none exists.
+    void runPhases(int32_t& numnz)
     {
+        constexpr int32_t kUnassigned = -2;  // below every scan count
         const int32_t n = static_cast<int32_t>(perm.size());
-        for (int32_t i = 1; i <= n; ++i) layer(i) = 0;
-        for (int32_t j = 1; j <= n; ++j)
-            if (perm(j) != 0) layer(perm(j)) = 1;
-        unassignedCount = 0;
-        for (int32_t i = 1; i <= n; ++i)
-            if (layer(i) == 0) unassigned(++unassignedCount) = i;
-        return unassignedCount > 0;
-    }
-
-    // Layers from the unassigned rows; returns false when no free column can be reached.
-    bool layOut()
-    {
-        const int32_t n = static_cast<int32_t>(perm.size());
-        for (int32_t i = 1; i <= n; ++i) {
-            layer(i) = kNoLayer;
-            next(i) = p.start(i);
+        allowance = INT64_MAX;
+        for (int32_t j = 1; j <= n; ++j) mark(j) = 0;
+        for (int32_t phase = 1;; ++phase) {
+            backward = phase % 2 == 0;
+            for (int32_t i = 1; i <= n; ++i) left(i) = kUnassigned;
+            for (int32_t j = 1; j <= n; ++j)
+                if (perm(j) != 0) left(perm(j)) = -1;
+            int32_t found = 0;
+            for (int32_t start = 1; start <= n; ++start)
+                if (left(start) == kUnassigned && searchFrom(start, phase) == kAugmented) ++found;
+            if (found == 0) return;
+            numnz += found;
         }
-        int32_t tail = 0;
-        for (int32_t u = 1; u <= unassignedCount; ++u) {
-            layer(unassigned(u)) = 0;
-            queue(++tail) = unassigned(u);
-        }
-        int32_t reachLayer = kNoLayer;  // the layer whose rows reach a free column
-        for (int32_t head = 1; head <= tail; ++head) {
-            const int32_t row = queue(head);
-            if (layer(row) >= reachLayer) break;
-            for (int32_t k = p.start(row); k <= p.last(row); ++k) {
-                const int32_t owner = perm(p.icn(k));
-                if (owner == 0) {
-                    reachLayer = layer(row);
-                } else if (layer(owner) == kNoLayer) {
-                    layer(owner) = layer(row) + 1;
-                    queue(++tail) = owner;
-                }
-            }
-        }
-        return reachLayer != kNoLayer;
-    }
-
-    // Depth-first search from an unassigned row; on reaching a free column every row on
-    // the path takes the column through which it left. Along the layers, a row whose
-    // entries are exhausted is taken out of the phase; otherwise the search may enter any
-    // row not yet entered in this stage (layer kNoLayer), and marks it entered.
-    bool augmentFrom(int32_t start, bool alongLayers)
-    {
-        int32_t depth = 1;
-        queue(1) = start;
-        while (depth > 0) {
-            const int32_t row = queue(depth);
-            int32_t onward = 0;
-            while (onward == 0 && next(row) <= p.last(row)) {
-                const int32_t owner = perm(p.icn(next(row)++));
-                if (owner == 0) {
-                    for (; depth > 0; --depth) perm(p.icn(next(queue(depth)) - 1)) = queue(depth);
-                    return true;
-                }
-                if (layer(owner) == (alongLayers ? layer(row) + 1 : kNoLayer)) onward = owner;
-            }
-            if (onward != 0) {
-                if (!alongLayers) layer(onward) = 0;
-                queue(++depth) = onward;
-            } else {
-                if (alongLayers) layer(row) = kNoLayer;
-                --depth;
-            }
-        }
-        return false;
-    }
-
-    // One stage of searches from the unassigned rows, which keeps the rows still unassigned.
-    int32_t searchStage(bool alongLayers)
-    {
-        if (!alongLayers) {
-            const int32_t n = static_cast<int32_t>(perm.size());
-            for (int32_t i = 1; i <= n; ++i) {
-                layer(i) = kNoLayer;
-                next(i) = p.start(i);
-            }
-        }
-        int32_t found = 0, kept = 0;
-        for (int32_t u = 1; u <= unassignedCount; ++u) {
-            const int32_t row = unassigned(u);
-            if (!alongLayers) layer(row) = 0;
-            if (augmentFrom(row, alongLayers)) {
-                ++found;
-            } else {
-                unassigned(++kept) = row;
-            }
-        }
-        unassignedCount = kept;
-        return found;
-    }
-
-    // Phases until no unassigned row reaches a free column; returns the augmentations.
-    // Each phase takes the shortest paths along the layers, then any further paths that
-    // searches sharing their entered rows find.
-    int32_t run()
-    {
-        int32_t found = 0;
-        if (!listUnassignedRows()) return 0;
-        while (unassignedCount > 0 && layOut()) {
-            found += searchStage(true);
-            found += searchStage(false);
-        }
-        return found;
     }
 };
 
@@ -279,11 +199,8 @@ void sc21b(int32_t n, const int32_t* icn, int32_t licn, const int32_t* ip, const
         search.perm(i) = 0;
         entries += p.len(i);
     }
-    search.allowance = kSearchWorkPerEntry * (entries + n);
-    if (!search.runPasses(numnz)) {
-        ShortestPathPhases phases{p, search.perm, search.prev, search.ahead, search.mark, search.left};
-        numnz += phases.run();
-    }
+    search.allowance = kSearchWorkFloor + kSearchWorkPerEntry * entries;
+    if (!search.runPasses(numnz)) search.runPhases(numnz);
     if (numnz != n) completePermutation(n, search.perm, search.ahead, search.left);
 }
 

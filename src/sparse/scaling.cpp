@@ -12,7 +12,6 @@
 #include "foundation/errtrace.h"
 #include "foundation/farray.h"
 #include "foundation/messages.h"
-#include "foundation/unitio.h"
 
 namespace {
 
@@ -179,11 +178,9 @@ void sc29a(int32_t m, int32_t n, int32_t ne, const float* a, const int32_t* irn,
     ifail = (m < 1 || n < 1) ? -1 : (ne < 1 ? -2 : 0);
     if (ifail != 0) {
         if (lp > 0) {
-            char line[32];
-            std::snprintf(line, sizeof line, " IFAIL =%3d", static_cast<int>(ifail));
-            unitio::writeLine(lp, "");
-            unitio::writeLine(lp, " **** Error return from SC29A ****");
-            unitio::writeLine(lp, line);
+            zktowe("f", lp, "a", " ");
+            zktowe("f", lp, "a", " **** Error return from SC29A ****");
+            zktowe("f", lp, "a", " IFAIL = " + std::to_string(ifail));  // ifail is -1 or -2
         }
         return;
     }

@@ -3,7 +3,8 @@
 // triangular diagonal blocks and lets the SP50 analyse choose a pivot sequence for every
 // other diagonal block. Leaves the permuted structure in IRN, the entry map in JCN and the
 // permutations, pointers and block table in KEEP. Writes the shared records yqsp48a1 and
-// yqsp48a2.
+// yqsp48a2. sp48ag does the same on the LHS nonzero store `yqmnz`, growing it while the
+// SP50 analyse waits (counted in `nwnz2`), and adds its CPU seconds to `zkbas1`.
 //
 // Work regions of IW (6M + 3N integers): the column-list heads at N+2..2N+1; while the
 // block form is sought, row marks, column starts and lengths, the transversal and the
@@ -19,10 +20,16 @@
 #include <string>
 #include <vector>
 
+#include "foundation/arith.h"
+#include "foundation/basicvalues.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "command/answers.h"
 #include "sparse/btf.h"
 #include "sparse/sp48.h"
 #include "sparse/sp48_internal.h"
 #include "sparse/sp50.h"
+#include "tables/memory.h"
 
 namespace {
 
@@ -41,6 +48,18 @@ struct Analyse {
     bool formSought = false;  // the block triangular form was sought (duplicates counted then)
     int32_t nb = 1;
     int32_t lblock = 0;
+    Sp48StoreGrowth* store = nullptr;  // sp48ag: the LHS nonzero store, grown on demand
+    Status* status = nullptr;          // sp48ag: the status text of the services it calls
+    float compressCpu = 0.0f;          // sp48ag: CPU seconds of the SP50 compressions
+
+    // sp48ag: the arrays and their length taken afresh from the store.
+    void takeStore()
+    {
+        a = ix1(yqmnz::eqcoef.data());
+        irn = ix1(yqmnz::eqrow.data());
+        jcn = ix1(yqmnz::eqcol.data());
+        la = sp48StoreLength(true);
+    }
 
     int32_t head(int32_t c) const { return iw[n + 1 + c]; }
     void setHead(int32_t c, int32_t k1) const { iw[n + 1 + c] = k1; }
@@ -325,10 +344,49 @@ void combineSp50Code(Analyse& s, int32_t code50)
     }
 }
 
+// sp48ag's analyse of one block: the SP50 analyse repeated, each time it stops for want
+// of working storage, after the store has grown to the length it needs to go on (its
+// state kept meanwhile), with the floating-point checks and debugging aids around it.
+// `sp50` makes one call with the given hold arrays and returns the SP50 code. Returns
+// false with the status set when a service fails.
+template <class Sp50Call>
+bool analyseBlockGrowing(Analyse& s, int32_t jb, int32_t nr, int32_t kOff, Sp50Call sp50)
+{
+    Status& errmes = *s.status;
+    const Sp48StoreGrowth& g = *s.store;
+    if (g.switchOn(112)) sp48Say(" [SP48AX. Calling SP50AX, JB=%i, NR=%i.]", "\\x", " ", " ", jb, nr, 0.0f, errmes);
+    if (errmes.failed()) return false;
+    const std::string block = sp48Num(jb);
+    const std::string blockNumber = std::string(8 - std::min<std::size_t>(block.size(), 8), ' ') + block;
+    zkaprw("before calling SP50AG for block number " + blockNumber, " ", errmes);
+    if (errmes.failed()) return false;
+    int32_t holdInt[kHoldInt50ASize] = {};
+    float holdReal[kHoldReal50ASize] = {};
+    for (;;) {
+        if (g.switchOn(136)) {
+            zkto("        About to call SP50AG. C/R to continue", errmes);
+            FText<80> reply;
+            if (!errmes.failed()) zkincs(reply, errmes);
+            if (errmes.failed()) return false;
+        }
+        const int32_t code = sp50(holdInt, holdReal);
+        if (errmes.failed()) return false;
+        zkaprw("after calling SP50AG for block number " + blockNumber, " ", errmes);
+        if (errmes.failed()) return false;
+        if (code != 11) return true;
+        const int64_t needed = int64_t{s.ne} + kOff + holdInt[56];
+        if (!sp48EnlargeStore(*s.store, "[Exit from SP50AG since must increase MMNZ, MMNZ1 and MMNZ2", "3", s.la,
+                              needed, errmes))
+            return false;
+        s.takeStore();
+    }
+}
+
 // Pivot sequences of the diagonal blocks, last block first so that the free area
 // behind a block serves as SP50 working storage without disturbing the blocks before it.
 // The factorize's storage need is found on the way, from the blocks taken in reverse.
-void analyseBlocks(Analyse& s)
+// Returns false when a service of sp48ag failed (the status tells).
+bool analyseBlocks(Analyse& s)
 {
     const int32_t m = s.m, n = s.n, ne = s.ne;
     yqsp48a1.reset();
@@ -380,10 +438,23 @@ void analyseBlocks(Analyse& s)
         int32_t np = 0;
         int32_t info50[kSp50InfoSize] = {};
         float rinfo50 = 0.0f;
-        sp50a(nr, nc, nzb, s.la - ne - kOff, s.a.at(ne + kOff + 1), s.irn.at(ne + kOff + 1), s.jcn.at(ne + 1),
-              s.iw.at(m + j1), cntl50, icntl50, s.iw.at(j1), np, s.iw.at(rw + 1), s.iw.at(rw + nr + 1),
-              s.iw.at(rw + 2 * nr + 1), s.iw.at(rw + 3 * nr + 1), s.iw.at(rw + 4 * nr + 1), colWork, colWork + nc,
-              keepWork, keepWork + nc, info50, rinfo50);
+        if (s.store == nullptr) {
+            sp50a(nr, nc, nzb, s.la - ne - kOff, s.a.at(ne + kOff + 1), s.irn.at(ne + kOff + 1), s.jcn.at(ne + 1),
+                  s.iw.at(m + j1), cntl50, icntl50, s.iw.at(j1), np, s.iw.at(rw + 1), s.iw.at(rw + nr + 1),
+                  s.iw.at(rw + 2 * nr + 1), s.iw.at(rw + 3 * nr + 1), s.iw.at(rw + 4 * nr + 1), colWork, colWork + nc,
+                  keepWork, keepWork + nc, info50, rinfo50);
+        } else {
+            // The block's arrays from its first slot on, taken afresh after the store grows.
+            const bool done = analyseBlockGrowing(s, jb, nr, kOff, [&](int32_t* holdInt, float* holdReal) {
+                sp50ag(nr, nc, nzb, s.la - ne - kOff, s.a.at(ne + kOff + 1), s.irn.at(ne + kOff + 1), s.jcn.at(ne + 1),
+                       s.iw.at(m + j1), cntl50, icntl50, s.iw.at(j1), np, s.iw.at(rw + 1), s.iw.at(rw + nr + 1),
+                       s.iw.at(rw + 2 * nr + 1), s.iw.at(rw + 3 * nr + 1), s.iw.at(rw + 4 * nr + 1), colWork,
+                       colWork + nc, keepWork, keepWork + nc, info50, rinfo50, 0, s.store->debg, holdInt, holdReal,
+                       zkbas1.sp48Compress, s.compressCpu, *s.status);
+                return info50[0];
+            });
+            if (!done) return false;
+        }
         s.keep[s.k.mblock + 3 * jb] = np;
         for (int32_t i = j1; i < j1 + nr; ++i) s.iw[i] += j1 - 1;
         for (int32_t j = j1; j <= j2; ++j) s.iw[m + j] += j1 - 1;
@@ -404,6 +475,7 @@ void analyseBlocks(Analyse& s)
     int64_t need = s.ne;
     if (worst != INT64_MIN) need = std::max(need, s.ne + keptAfter + worst);
     s.info[4] = sp48ClampToInt(need);
+    return true;
 }
 
 // The final structure in IRN(1..NEWNE), columns in their final order, rows
@@ -493,6 +565,61 @@ void printExit(const Analyse& s)
     sp48Print(s.mp, s.ldiag, 3, " RINFO = " + std::to_string(*s.rinfo));
 }
 
+// The analyse, step by step. Returns false when a service of sp48ag failed (the status
+// tells); every other outcome is in INFO.
+bool analyse(Analyse& s)
+{
+    const int32_t m = s.m, n = s.n, ne = s.ne, job = s.job, la = s.la;
+    const int32_t* icntl = s.icntl;
+    if (argumentsFail(s)) return true;
+    startInformation(s);
+    threadColumnLists(s);
+    if (s.info[12] == ne) {  // nothing left to analyse: no entry lies inside the matrix
+        s.info[1] = -2;
+        s.error(" Error return from SP48A/AD because NE =" + sp48Num(0));
+        return true;
+    }
+    s.formSought = n > s.minblk && m == n && job == 1;
+    const bool formFound = s.formSought && findBlockForm(s);
+    if (s.formSought && !formFound && icntl[6] != 0) {
+        s.info[1] = -4;
+        s.error(" Error return from SP48A/AD because matrix structurally  singular");
+        s.error(" order is " + sp48Num(n) + " and structural rank" + sp48Num(s.info[10]));
+        return true;
+    }
+    if (!formFound) useSingleBlock(s);
+    s.keep[s.k.kblock + 3] = s.nb;
+    s.lblock = s.k.kblock + 3 * s.nb;
+    if (icntl[7] != 0) moveColumnsToBePivotedLast(s);
+    buildBlockStructure(s);
+    if (!analyseBlocks(s)) return false;
+    if (s.info[1] == -3) {
+        s.error(" Error return from SP48A/AD because LA is" + sp48Num(la) + " and must be at least" +
+                sp48Num(s.info[3]));
+        return true;
+    }
+    buildFinalStructure(s);
+    buildEntryMap(s);
+    finishWarnings(s);
+    blockStatistics(s);
+    printExit(s);
+    return true;
+}
+
+// sp48ag's closing lines: the storage the analyse and the factorize need, the CPU of the
+// compressions (debug switch 113) and the enlargements; the times added to the run's totals.
+void closeStoreAnalyse(Analyse& s, Status& errmes)
+{
+    sp48Say(" [%t. Minimum value of MMNZ to analyse is %i.\\n%t %i.]", "\\x", "SP48AG",
+            "    Estimate of minimum value to factorise is", s.info[3], s.info[4], 0.0f, errmes);
+    if (errmes.failed()) return;
+    sp48ReportEnlargements(*s.store, errmes);
+    if (errmes.failed()) return;
+    if (s.store->switchOn(113) && s.compressCpu > 0.0f)
+        sp48Say(" CPU time for compressions in SP50A is %r seconds", "\\x", " ", " ", 0, 0, s.compressCpu, errmes);
+    zkbas1.sp50CompressCpu += s.compressCpu;
+}
+
 }  // namespace
 
 void sp48a(int32_t m, int32_t n, int32_t ne, int32_t job, int32_t la, float* a, int32_t* irn, int32_t* jcn,
@@ -502,36 +629,28 @@ void sp48a(int32_t m, int32_t n, int32_t ne, int32_t job, int32_t la, float* a, 
               ix1(a),    ix1(irn), ix1(jcn), ix1(keep), ix1(iw),
               ix1(info), rinfo,    cntl,     icntl,     Sp48KeepOffsets(m, n),
               icntl[0],  icntl[1], icntl[2]};
-    if (argumentsFail(s)) return;
-    startInformation(s);
-    threadColumnLists(s);
-    if (s.info[12] == ne) {  // nothing left to analyse: no entry lies inside the matrix
-        s.info[1] = -2;
-        s.error(" Error return from SP48A/AD because NE =" + sp48Num(0));
-        return;
-    }
-    s.formSought = n > s.minblk && m == n && job == 1;
-    const bool formFound = s.formSought && findBlockForm(s);
-    if (s.formSought && !formFound && icntl[6] != 0) {
-        s.info[1] = -4;
-        s.error(" Error return from SP48A/AD because matrix structurally  singular");
-        s.error(" order is " + sp48Num(n) + " and structural rank" + sp48Num(s.info[10]));
-        return;
-    }
-    if (!formFound) useSingleBlock(s);
-    s.keep[s.k.kblock + 3] = s.nb;
-    s.lblock = s.k.kblock + 3 * s.nb;
-    if (icntl[7] != 0) moveColumnsToBePivotedLast(s);
-    buildBlockStructure(s);
-    analyseBlocks(s);
-    if (s.info[1] == -3) {
-        s.error(" Error return from SP48A/AD because LA is" + sp48Num(la) + " and must be at least" +
-                sp48Num(s.info[3]));
-        return;
-    }
-    buildFinalStructure(s);
-    buildEntryMap(s);
-    finishWarnings(s);
-    blockStatistics(s);
-    printExit(s);
+    analyse(s);
+}
+
+void sp48ag(int32_t m, int32_t n, int32_t ne, int32_t job, int32_t* keep, const float* cntl, const int32_t* icntl,
+            int32_t* iw, int32_t* info, float* rinfo, const int32_t* debg, int32_t& largestBlockEntries,
+            int32_t& largestBlockNumber, int32_t& largestBlockOrder, int32_t& triangularEntries,
+            int32_t& offDiagonalEntries, Status& errmes)
+{
+    Sp48StoreGrowth store(debg, "SP48AG");
+    Analyse s{m,         n,        ne,       job,       0,
+              ix1<float>(nullptr), ix1<int32_t>(nullptr), ix1<int32_t>(nullptr), ix1(keep), ix1(iw),
+              ix1(info), rinfo,    cntl,     icntl,     Sp48KeepOffsets(m, n),
+              icntl[0],  icntl[1], icntl[2]};
+    s.store = &store;
+    s.status = &errmes;
+    s.takeStore();
+    if (!analyse(s)) return peret("SP48AG");
+    largestBlockEntries = yqsp48a1.blockEntries;
+    largestBlockNumber = yqsp48a1.blockNumber;
+    largestBlockOrder = yqsp48a1.blockOrder;
+    triangularEntries = yqsp48a2.triangularEntries;
+    offDiagonalEntries = yqsp48a2.offDiagonalEntries;
+    closeStoreAnalyse(s, errmes);
+    if (errmes.failed()) peret("SP48AG");
 }

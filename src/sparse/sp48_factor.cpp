@@ -2,15 +2,18 @@
 // structure through the entry map, checks the diagonal of every triangular block and
 // factorizes every other diagonal block with the SP50 factorization, the factors of the
 // blocks following one another behind the matrix entries. Writes the shared record
-// yqsp48b1.
+// yqsp48b1. sp48bg does the same on the LHS nonzero store `yqmnz`, growing its value and
+// row arrays while the SP50 factorization waits (counted in `nwnz2`, timed in `zkbas1`).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
 
+#include "foundation/errtrace.h"
 #include "sparse/sp48.h"
 #include "sparse/sp48_internal.h"
 #include "sparse/sp50.h"
+#include "tables/memory.h"
 
 namespace {
 
@@ -27,8 +30,17 @@ struct Factorize {
     Sp48KeepOffsets k;
     int32_t lp, mp, ldiag;
     int32_t nb = 0, newne = 0;
+    Sp48StoreGrowth* store = nullptr;  // sp48bg: the LHS nonzero store, grown on demand
+    Status* status = nullptr;          // sp48bg: the status text of the services it calls
 
     void error(const std::string& line) const { sp48Print(lp, ldiag, 1, line); }
+    // sp48bg: the value and row arrays and their length taken afresh from the store.
+    void takeStore()
+    {
+        a = ix1(yqmnz::eqcoef.data());
+        irn = ix1(yqmnz::eqrow.data());
+        la = sp48StoreLength(false);
+    }
 };
 
 // The values copied behind NE and scattered through the map into the permuted
@@ -65,22 +77,67 @@ void shiftBlock(const Factorize& s, int32_t j1, int32_t j2, int32_t kOff, int32_
     for (int32_t j = j1; j <= j2; ++j) s.keep[s.k.iptrd + j] += sign * kOff;
 }
 
+// sp48bg's report of a block's factor count (debug switch 137).
+bool reportBlockFactors(Factorize& s, int32_t jb, int32_t nr, int32_t start, int32_t count, bool largest)
+{
+    Status& errmes = *s.status;
+    if (!s.store->switchOn(137)) return true;
+    sp48Say("SP48B. Number of nonzeros in LU decomp of block %i is %i.", "\\x", " ", " ", jb, count, 0.0f, errmes);
+    if (!errmes.failed())
+        sp48Say("SP48B. Number of rows for block is %i.", "   Number of full rows is %i.", " ", " ", nr,
+                s.irn[start + 2], 0.0f, errmes);
+    if (!errmes.failed() && largest)
+        sp48Say("%t New largest. [Block number %i, LuNz this block is %i.]", "\\x", "SP48B.", " ", jb, count, 0.0f,
+                errmes);
+    return !errmes.failed();
+}
+
 // The factor count of a block whose factor area follows position `start`: the full part
 // (its row count is the area's second integer) and the packed columns.
-void recordFactorCount(const Factorize& s, int32_t jb, int32_t j2, int32_t start, int32_t nzb)
+// Returns false when sp48bg's report of the count failed.
+bool recordFactorCount(Factorize& s, int32_t jb, int32_t j2, int32_t nr, int32_t start, int32_t nzb)
 {
     const int64_t mf = s.irn[start + 2];
     const int32_t count = sp48ClampToInt(mf * mf + s.keep[s.k.iptrl + j2] - 2);
     yqsp48b1.factorEntries = sp48ClampToInt(int64_t{yqsp48b1.factorEntries} + count);
-    if (count > yqsp48b1.largestFactorEntries) {
+    const bool largest = count > yqsp48b1.largestFactorEntries;
+    if (largest) {
         yqsp48b1.largestFactorEntries = count;
         yqsp48b1.largestBlockNumber = jb;
         yqsp48b1.largestBlockEntries = nzb;
     }
+    return s.store == nullptr || reportBlockFactors(s, jb, nr, start, count, largest);
+}
+
+// sp48bg's factorization of one block: the SP50 factorization repeated, each time it
+// stops for want of factor storage, after the value and row arrays of the store have grown
+// to the length it needs to go on (its state kept meanwhile). `sp50` makes one call with
+// the given hold arrays and returns the SP50 code. Returns false with the status set when
+// a service fails.
+template <class Sp50Call>
+bool factorizeBlockGrowing(Factorize& s, int32_t jb, int32_t nr, int32_t start, Sp50Call sp50)
+{
+    Status& errmes = *s.status;
+    if (s.store->switchOn(114))
+        sp48Say(" [%t. Calling SP50BG, JB=%i, NR=%i.]", "\\x", "SP48BG", " ", jb, nr, 0.0f, errmes);
+    if (errmes.failed()) return false;
+    int32_t holdInt[kHoldInt50BSize] = {};
+    float holdReal[kHoldReal50BSize] = {};
+    for (;;) {
+        const int32_t code = sp50(holdInt, holdReal);
+        if (errmes.failed()) return false;
+        if (code != 11) return true;
+        const int64_t needed = int64_t{start} + holdInt[32];
+        if (!sp48EnlargeStore(*s.store, "[Exit from SP50BG since must increase MMNZ and MMNZ1", "fr", s.la, needed,
+                              errmes))
+            return false;
+        s.takeStore();
+    }
 }
 
 // Factorizes the nontriangular block JB at j1..j2 with the SP50 factorization, its
-// factors at NEWNE + F + 1. Returns false when the call must end (INFO(1) set).
+// factors at NEWNE + F + 1. Returns false when the call must end (INFO(1) set, or for
+// sp48bg a failed service with the status set).
 bool factorizeBlock(Factorize& s, int32_t jb, int32_t j1, int32_t j2, const float* cntl50, int32_t* icntl50,
                     int32_t* iqb, int64_t& f)
 {
@@ -96,9 +153,21 @@ bool factorizeBlock(Factorize& s, int32_t jb, int32_t j1, int32_t j2, const floa
     const int32_t start = s.newne + static_cast<int32_t>(f);
     int32_t info50[kSp50InfoSize] = {};
     float rinfo50 = 0.0f;
-    sp50b(nr, nc, nzb, s.job, s.a.at(kOff + 1), s.irn.at(kOff + 1), s.keep.at(s.k.iptrd + j1), cntl50, icntl50,
-          s.iw.at(j1), iqb, np, s.la - start, s.a.at(start + 1), s.irn.at(start + 1), s.keep.at(s.k.iptrl + j1),
-          s.keep.at(s.k.iptru + j1), s.w, s.iw.at(s.m + 1), info50, rinfo50);
+    if (s.store == nullptr) {
+        sp50b(nr, nc, nzb, s.job, s.a.at(kOff + 1), s.irn.at(kOff + 1), s.keep.at(s.k.iptrd + j1), cntl50, icntl50,
+              s.iw.at(j1), iqb, np, s.la - start, s.a.at(start + 1), s.irn.at(start + 1), s.keep.at(s.k.iptrl + j1),
+              s.keep.at(s.k.iptru + j1), s.w, s.iw.at(s.m + 1), info50, rinfo50);
+    } else {
+        // The arrays are taken afresh from the store for every call: it may have moved.
+        const bool done = factorizeBlockGrowing(s, jb, nr, start, [&](int32_t* holdInt, float* holdReal) {
+            sp50bg(nr, nc, nzb, s.job, s.a.at(kOff + 1), s.irn.at(kOff + 1), s.keep.at(s.k.iptrd + j1), cntl50,
+                   icntl50, s.iw.at(j1), iqb, np, s.la - start, s.a.at(start + 1), s.irn.at(start + 1),
+                   s.keep.at(s.k.iptrl + j1), s.keep.at(s.k.iptru + j1), s.w, s.iw.at(s.m + 1), info50, rinfo50, 0,
+                   s.store->debg, holdInt, holdReal, *s.status);
+            return info50[0];
+        });
+        if (!done) return false;
+    }
     shiftBlock(s, j1, j2, kOff, nzb, +1);
 
     const int32_t code50 = info50[0];
@@ -118,7 +187,7 @@ bool factorizeBlock(Factorize& s, int32_t jb, int32_t j1, int32_t j2, const floa
         s.info[4] = sp48ClampToInt(int64_t{s.info[4]} + info50[3]);
         f = 0;
     } else {
-        recordFactorCount(s, jb, j2, start, nzb);
+        if (!recordFactorCount(s, jb, j2, nr, start, nzb)) return false;
         s.info[4] = sp48ClampToInt(std::max<int64_t>(s.info[4], s.newne + f + info50[3]));
         s.keep[s.k.kblock + 3 * jb] = static_cast<int32_t>(f + 1);
         // The full part follows the last column; its rows are those the SP50 factorization
@@ -178,6 +247,37 @@ void printExit(const Factorize& s)
     sp48Print(s.mp, s.ldiag, 3, " RINFO     =" + std::to_string(*s.rinfo));
 }
 
+// The factorize after the argument checks. Returns false when a service of sp48bg failed
+// (the status tells); every other outcome is in INFO.
+bool factorize(Factorize& s, int32_t* iqb)
+{
+    const int32_t m = s.m, n = s.n, ne = s.ne, la = s.la;
+    s.info[1] = 0;
+    if (s.ldiag >= 3 && s.mp > 0)
+        sp48Print(s.mp, s.ldiag, 3,
+                  " Entering SP48B with M =" + sp48Num(m) + "     N =" + sp48Num(n) + "     NE =" + sp48Num(ne) +
+                      "     JOB =" + sp48Num(s.job) + "     LA =" + sp48Num(la));
+    s.info[4] = ne;
+    s.info[5] = 0;
+    s.info[6] = 0;
+    *s.rinfo = 0.0f;
+    s.nb = s.keep[s.k.kblock + 3];
+    s.newne = s.keep[s.k.iptro + n + 1] - 1;
+    for (int32_t i = 0; i < m; ++i) s.w[i] = 0.0f;  // the SP50 factorization needs a cleared accumulator
+    scatterValues(s);
+    const bool finished = factorizeBlocks(s, iqb);
+    s.keep[s.k.kblock + 3] = s.nb;
+    if (s.status != nullptr && s.status->failed()) return false;
+    if (!finished) return true;
+    s.info[4] = sp48ClampToInt(std::max<int64_t>(s.info[4], 2 * static_cast<int64_t>(ne)));
+    if (s.info[1] == -3)
+        s.error(" Error return from SP48B/BD because LA is" + sp48Num(la) + " and must be at least" +
+                sp48Num(s.info[4]));
+    else
+        printExit(s);
+    return true;
+}
+
 }  // namespace
 
 void sp48b(int32_t m, int32_t n, int32_t ne, int32_t job, int32_t la, float* a, int32_t* irn, const int32_t* jcn,
@@ -188,26 +288,28 @@ void sp48b(int32_t m, int32_t n, int32_t ne, int32_t job, int32_t la, float* a, 
                 ix1(keep), ix1(iw),  ix1(info), w,   rinfo, cntl,   icntl,    Sp48KeepOffsets(m, n),
                 icntl[0],  icntl[1], icntl[2]};
     if (sp48ArgumentsFail("SP48B/BD", m, n, ne, job, la, 4, icntl, info)) return;  // before any value moves
-    s.info[1] = 0;
-    if (s.ldiag >= 3 && s.mp > 0)
-        sp48Print(s.mp, s.ldiag, 3,
-                  " Entering SP48B with M =" + sp48Num(m) + "     N =" + sp48Num(n) + "     NE =" + sp48Num(ne) +
-                      "     JOB =" + sp48Num(job) + "     LA =" + sp48Num(la));
-    s.info[4] = ne;
-    s.info[5] = 0;
-    s.info[6] = 0;
-    *rinfo = 0.0f;
-    s.nb = s.keep[s.k.kblock + 3];
-    s.newne = s.keep[s.k.iptro + n + 1] - 1;
-    for (int32_t i = 0; i < m; ++i) w[i] = 0.0f;  // the SP50 factorization needs a cleared accumulator
-    scatterValues(s);
-    const bool finished = factorizeBlocks(s, iqb.data());
-    s.keep[s.k.kblock + 3] = s.nb;
-    if (!finished) return;
-    s.info[4] = sp48ClampToInt(std::max<int64_t>(s.info[4], 2 * static_cast<int64_t>(ne)));
-    if (s.info[1] == -3)
-        s.error(" Error return from SP48B/BD because LA is" + sp48Num(la) + " and must be at least" +
-                sp48Num(s.info[4]));
-    else
-        printExit(s);
+    factorize(s, iqb.data());
+}
+
+void sp48bg(int32_t m, int32_t n, int32_t ne, int32_t job, const int32_t* jcn, int32_t* keep, const float* cntl,
+            const int32_t* icntl, float* w, int32_t* iw, int32_t* info, float* rinfo, const int32_t* debg,
+            Status& errmes)
+{
+    Vec<int32_t> iqb;
+    if (const int stat = iqb.allocate({std::max(n, 1)}); stat != 0) {
+        zkaerr(stat, errmes);
+        return peret("SP48BG");
+    }
+    iqb(1) = 0;
+    Sp48StoreGrowth store(debg, "SP48BG");
+    Factorize s{m,         n,        ne,        job, 0,     ix1<float>(nullptr), ix1<int32_t>(nullptr), ix1(jcn),
+                ix1(keep), ix1(iw),  ix1(info), w,   rinfo, cntl,   icntl,    Sp48KeepOffsets(m, n),
+                icntl[0],  icntl[1], icntl[2]};
+    s.store = &store;
+    s.status = &errmes;
+    s.takeStore();
+    const bool argumentsFailed = sp48ArgumentsFail("SP48B/BD", m, n, ne, job, s.la, 4, icntl, info);
+    if (!argumentsFailed && !factorize(s, iqb.data())) return peret("SP48BG");
+    sp48ReportEnlargements(store, errmes);
+    if (errmes.failed()) peret("SP48BG");
 }

@@ -29,8 +29,11 @@ namespace {
 // by ending the process after naming the number.
 [[noreturn]] void constantOutOfRange(int32_t k, const char* routine)
 {
-    std::printf(" INUM =%3d OUT OF RANGE IN %s.\n EXECUTION TERMINATED.\n", static_cast<int>(k), routine);
-    std::fflush(stdout);
+    char number[16];
+    std::snprintf(number, sizeof number, "%3d", static_cast<int>(k));
+    zktowe("t", 0, "a", std::string(" INUM =") + number + " OUT OF RANGE IN " + routine + ".");
+    zktowe("t", 0, "a", " EXECUTION TERMINATED.");
+    unitio::closeAll();
     std::exit(1);
 }
 
@@ -62,7 +65,7 @@ double fd05ad(int32_t k)
 
 void sp48Print(int32_t unit, int32_t printLevel, int32_t level, const std::string& line)
 {
-    if (unit > 0 && printLevel >= level) unitio::writeLine(unit, line);
+    if (unit > 0 && printLevel >= level) zktowe("f", unit, "a", line);
 }
 
 bool sp48ArgumentsFail(const char* routine, int32_t m, int32_t n, int32_t ne, int32_t job, int32_t la, int32_t needSlot,

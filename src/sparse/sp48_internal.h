@@ -9,6 +9,8 @@
 #include <type_traits>
 
 #include "foundation/farray.h"
+#include "foundation/ftext.h"
+#include "foundation/status.h"
 
 // Element i (1-based) of an array passed as a pointer to its first element.
 template <class T>
@@ -74,3 +76,35 @@ void sp48Print(int32_t unit, int32_t printLevel, int32_t level, const std::strin
 // The column-order array IQB of n integers with IQB(1) = 0, which tells the SP50 routines
 // that the columns of a block are in pivot order already; ends the run when it cannot be had.
 Vec<int32_t> sp48AllocateIqb(int32_t n);
+
+// The LHS nonzero store as the SP48 variants use it: the debug switches they read, the
+// routine's name for its messages and trace, and the enlargements made in one call with
+// their CPU seconds.
+struct Sp48StoreGrowth {
+    const int32_t* debg;  // DEBG(1..200)
+    TextView routine;     // "SP48AG" or "SP48BG"
+    bool reportEnlargements;
+    int32_t count = 0;
+    float seconds = 0.0f;
+
+    Sp48StoreGrowth(const int32_t* debg, TextView routine);
+    bool switchOn(int k) const { return debg[k - 1] != 0; }
+};
+
+// The length LA of the store: the smaller of the value and row arrays, and of the column
+// array too when `withColumns`.
+int32_t sp48StoreLength(bool withColumns);
+
+// One message of the variants on the terminal through the message engine.
+void sp48Say(TextView t1, TextView t2, TextView s1, TextView s2, int32_t i1, int32_t i2, float r1, Status& errmes);
+
+// Writes `exitLine` with "from LA to at least NEEDED", grows the store ("3" all three
+// arrays, "fr" the value and row arrays) to at least `needed` (growing by the run's rate
+// unless debug switch 128 asks for exactly that), counts the enlargement in `nwnz2` and
+// times it. Returns false with the status set when it fails.
+bool sp48EnlargeStore(Sp48StoreGrowth& g, TextView exitLine, TextView which, int32_t la, int64_t needed,
+                      Status& errmes);
+
+// Adds the enlargement time to the run's total and, with debug switch 178, reports the
+// enlargements made.
+void sp48ReportEnlargements(Sp48StoreGrowth& g, Status& errmes);

@@ -14,8 +14,9 @@
 //                       blocks (sp48d) with the norm estimator sc41a and constants fd05a
 //   sp50.h     sp50c    solve with the factors of one block; sp50h for its full part
 //
-// sp50ag and sp50bg are the SP50 analyse and factorize made resumable for the callers
-// that enlarge their storage while they run.
+// sp48ag and sp48bg (sp48.h) are sp48a and sp48b on the LHS nonzero store, which they
+// enlarge while they run; sp50ag and sp50bg are the SP50 analyse and factorize made
+// resumable for them.
 #pragma once
 
 #include "sparse/btf.h"

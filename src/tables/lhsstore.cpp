@@ -4,7 +4,7 @@
 // headroom (`sgnznx` records the probe), grown keeping its contents by parking the arrays
 // on the work file "zkxxx.w5k" (so only one copy is held at a time), and its column-index
 // array can be shrunk the same way. Reads `yq48or`, the share-memory switch of `yqmemwf`
-// and the increase rate `yqmnz::IncreaseMMNZRateSP48`.
+// and the increase rate `zkbas1.IncreaseMMNZRateSP48`.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -17,6 +17,7 @@
 #include "command/cmdaccess.h"
 #include "command/openfile.h"
 #include "command/optionrecords.h"
+#include "foundation/basicvalues.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
@@ -295,9 +296,9 @@ void yqsvramnz(TextView which, bool useRate, int32_t n, Status& errmes)
     const bool allThree = sameText(which, "3");
     if (!allThree && !sameText(which, "fr"))
         return internalFault("YQSVRAMNZ", "E-Unexpected DOWHICH: " + which.str(), errmes);
-    const std::vector<float> factors = growthFactors(useRate, IncreaseMMNZRateSP48);
+    const std::vector<float> factors = growthFactors(useRate, zkbas1.IncreaseMMNZRateSP48);
     if (factors.empty())
-        return internalFault("YQSVRAMNZ", "E-Unexpected value of IncreaseMMNZRateSP48: " + IncreaseMMNZRateSP48.str(),
+        return internalFault("YQSVRAMNZ", "E-Unexpected value of IncreaseMMNZRateSP48: " + zkbas1.IncreaseMMNZRateSP48.str(),
                              errmes);
     const int32_t target = scaled(factors.front(), n);
     const Lengths old{MMNZ, MMNZ1, MMNZ2};
@@ -324,7 +325,7 @@ void yqsvramnz(TextView which, bool useRate, int32_t n, Status& errmes)
         }
         if (!last) {  // room for the larger try exists: settle a little below it
             freeArrays(grow);
-            size = grownLengths(grow, old, scaled(settledFactor(IncreaseMMNZRateSP48, factors[k]), n));
+            size = grownLengths(grow, old, scaled(settledFactor(zkbas1.IncreaseMMNZRateSP48, factors[k]), n));
             reportLengths(used3, "  [%t. Trying (to be used) MMNZ=%i, MMNZ1=%i.]", "YQSVRAMNZ", size, errmes);
             if (errmes.failed()) return peret("YQSVRAMNZ");
             if (const int again = allocateArrays(grow, size); again != 0) {
@@ -400,7 +401,6 @@ void reset()
 {
     freeArrays({true, true, true});
     MMNZ = MMNZ1 = MMNZ2 = MINNZ01 = MINNZ = NZSTOR = 0;
-    IncreaseMMNZRateSP48 = "fast";
 }
 
 }  // namespace yqmnz

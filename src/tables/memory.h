@@ -1,7 +1,8 @@
 // Memory of the run: the sizes and storage positions worked out from the set sizes, the
 // coefficient memory and the other single-array records with their allocators and growth
 // on demand, the simulation arrays with the memory-sharing work files of five of their
-// groups, the LHS nonzero store, and the memory reports. The operations read and write the
+// groups, the LHS nonzero store, the set tables taken from an existing BCV file, and the
+// memory reports. The operations read and write the
 // model tables of modeltables.h directly; their other inputs and outputs are arguments,
 // the status text last.
 #pragma once
@@ -241,7 +242,6 @@ inline Vec<int32_t> eqrow;
 inline Vec<float> eqcoef;
 inline Vec<int32_t> eqcol;
 // How fast SP48 grows the store: "slow", "medium", "fast" or "veryfast".
-inline FText<8> IncreaseMMNZRateSP48{"fast"};
 
 void allmnz2(TextView action, int32_t n1, int32_t n2, int32_t n3, Status& errmes);
 void allmnz(TextView action, int32_t n1, int32_t n2, Status& errmes);
@@ -257,6 +257,21 @@ void reset();
 // Start lengths of the store from the Command file (program kind "yq", "zv" or "sg").
 void yqsnz(TextView kind, bool sp48, int32_t& mmnzStart, int32_t& mmnz1Start, int32_t& mmnz2Start, ZkcmRecord& cm,
            Status& errmes);
+
+// --- Set tables from an existing BCV file (bcvsets.cpp) ------------------------------------
+
+// The numbers of sets, subsets and subset-map words on the BCV file; "E-Incompatible BCV
+// file" when it has fewer sets or subsets than the model.
+void yqntb1(int32_t unit, int32_t NUMST, int32_t NUMSS, int32_t& NUMSTF, int32_t& NUMSSF, int32_t& mapWords,
+            Status& errmes);
+// Reads the set and subset tables (the file's size upper bounds into `elad`) and the number
+// of elements of the sets whose elements are known.
+void yqrtb1(int32_t unit, int32_t NUMSTF, int32_t NSSMP, bool ECHO1, int32_t& knownElements, Status& errmes);
+// Checks the file's upper bounds against the sizes; action 'e' makes every set's upper
+// bound its size, 'o' only those of the sets beyond NUMST; NUMST becomes NUMSTF.
+void yqszub(TextView action, int32_t& NUMST, int32_t NUMSTF, Status& errmes);
+// Reads the element names of the sets with known elements into `stel`.
+void yqrtb2(int32_t unit, bool ECHO1, Status& errmes);
 
 // --- Memory reports (memreport.cpp) --------------------------------------------------------
 

@@ -236,10 +236,13 @@ void yqalcp(TextView action, int32_t n, Status& errmes);
 void reset();
 }  // namespace zvcomp
 
-// The preliminary-pass record of set elements: word 1 TPSTEL, the number of element
-// names given in the model.
+// The preliminary-pass record of set elements: word 1 TPSTEL, the places of the element
+// store handed out; word 2 a copy of the run's do-a-preliminary-pass word; word 3 the
+// AND of the preliminary-pass words of yqtpri, yqtpei and yqtpsi (set by the main program).
 struct YqtpeiRecord {
     int32_t TPSTEL = 0;
+    int32_t preliminary = 0;
+    int32_t allPreliminary = 0;
     void reset() { *this = YqtpeiRecord(); }
 };
 inline YqtpeiRecord yqtpei;

@@ -463,11 +463,11 @@ void yqwdmv(Status& errmes)
 {
     if (shared(kMV)) {
         GroupFile file(kMV, "YQWDMV");
-        const int32_t n = NMVUSE;
-        if (!(file.begin(errmes) && file.put(mvmaxp, n, errmes) && file.put(mvmaxc, n, errmes) &&
-              file.put(mvmeap, n, errmes) && file.put(mvmeac, n, errmes) && file.put(mvsint, n, errmes) &&
-              file.put(mvxtpc, n, errmes)))
-            return;
+        if (!file.begin(errmes)) return;
+        for (Vec<float>* v : {&mvmaxp, &mvmaxc, &mvmeap, &mvmeac}) {
+            if (!file.put(*v, NMVUSE, errmes)) return;
+        }
+        if (!file.put(mvsint, NMVUSE, errmes) || !file.put(mvxtpc, NMVUSE, errmes)) return;
     }
     freeMaxMean();
 }
@@ -478,10 +478,12 @@ void yqarmv(bool readBack, Status& errmes)
     if (!allocateMaxMean(std::max(NMVUSE, 1), "YQARMV", errmes)) return;
     if (!readBack || !shared(kMV)) return;
     GroupFile file(kMV, "YQARMV");
+    if (!file.begin(errmes)) return;
     int32_t total = 0;
-    file.begin(errmes) && file.get(mvmaxp, total, errmes) && file.get(mvmaxc, total, errmes) &&
-        file.get(mvmeap, total, errmes) && file.get(mvmeac, total, errmes) && file.get(mvsint, total, errmes) &&
-        file.get(mvxtpc, total, errmes);
+    for (Vec<float>* v : {&mvmaxp, &mvmaxc, &mvmeap, &mvmeac}) {
+        if (!file.get(*v, total, errmes)) return;
+    }
+    if (file.get(mvsint, total, errmes)) file.get(mvxtpc, total, errmes);
 }
 
 void yqwdsol1(int32_t count, TextView method, Status& errmes)

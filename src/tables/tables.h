@@ -127,3 +127,7 @@ void yqlssw(int32_t NIGMOD, bool DOWR, bool rateShocks, TextRef LSWKND, int32_t&
             Status& errmes);
 // Column offsets colbf and row offsets rowbf of the condensed system, and its size.
 void yqrcbf(int32_t& columns, int32_t& rows, Status& errmes);
+
+// Sizes and storage positions, coefficient memory, simulation arrays, the LHS nonzero store,
+// memory reports and set tables from an existing BCV file.
+#include "tables/memory.h"

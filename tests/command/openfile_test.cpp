@@ -168,8 +168,10 @@ TEST_F(OpenFile, KirroFileRefusedWhenConversionIsOff)
     EXPECT_EQ(oseq.reason, 22);
     EXPECT_TRUE(contains(output(), "This file is a Kirro binary file. You need to convert it")) << output();
 
-    // Without the test of old binary files it is taken for a Tamblen file.
+    // Without the test of old binary files it is taken for a Tamblen file (its Creation
+    // Information, which cannot be read so, is not asked for).
     zkstlf(false);
+    zkseci(false);
     Status quiet;
     opsfpn(newUnit(), "base.har", "old", "header", 0, width, ok, quiet);
     EXPECT_EQ(ok, 1);

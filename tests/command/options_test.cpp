@@ -137,9 +137,9 @@ TEST_F(OptionStatements, EachStatementSetsItsSettingAndEchoesIt)
         {"initialize coefficients = 2.5 ;", "(Will initialise all coefficients to 2.5.)",
          [](const RunOptions&) { return yqincf.fill == 1 && yqincf.value == 2.5f; }},
         {"sp48 compress = few ;", "(Will do only a FEW compressions in SP48A.)",
-         [](const RunOptions& o) { return o.sp48Compress.str() == "few"; }},
+         [](const RunOptions&) { return zkbas1.sp48Compress.str() == "few"; }},
         {"sp48 increase_mmnz = veryfast ;", "(Will increase MMNZ very fast in SP48.)",
-         [](const RunOptions& o) { return o.increaseMmnz.trimmedStr() == "veryfast"; }},
+         [](const RunOptions&) { return zkbas1.IncreaseMMNZRateSP48.trimmedStr() == "veryfast"; }},
         {"arithmetic problems = warn ;", "(Arithmetic problems will not be fatal.)",
          [](const RunOptions&) { return !zkbas1.arithFatal; }},
         {"postsim = no ;", "(Will NOT do postsim processing.)", [](const RunOptions& o) { return o.NPSOPT == 1; }},
@@ -165,7 +165,7 @@ TEST_F(OptionStatements, AbsentStatementsChangeNothingAndWriteNothing)
     EXPECT_EQ(cplog8.on, 1);                   // subtotals follow the approximate run
     EXPECT_EQ(opt.cplApproxSubtotal, ' ');
     EXPECT_EQ(yqmemwf.shareMemory, 0);
-    EXPECT_EQ(opt.sp48Compress.trimmedStr(), "no");
+    EXPECT_EQ(zkbas1.sp48Compress.trimmedStr(), "no");
     EXPECT_GT(zkcm.cmst(1), 0);  // the method statement is left for its own reader
 }
 
@@ -250,8 +250,8 @@ TEST_F(OptionStatements, SharingMemory)
         EXPECT_NE(echoed().find(c.echo), std::string::npos) << echoed();
         if (c.memory != 0) {
             // SP48 compresses and grows its store at a medium rate when memory is shared.
-            EXPECT_EQ(opt.sp48Compress.str(), "yes");
-            EXPECT_EQ(opt.increaseMmnz.trimmedStr(), "medium");
+            EXPECT_EQ(zkbas1.sp48Compress.str(), "yes");
+            EXPECT_EQ(zkbas1.IncreaseMMNZRateSP48.trimmedStr(), "medium");
             EXPECT_NE(echoed().find("(Will do compressions in SP48A since are sharing memory.)"), std::string::npos);
         }
     }

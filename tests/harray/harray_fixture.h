@@ -95,6 +95,17 @@ inline Bytes framed(const std::vector<Bytes>& records)
     return out;
 }
 
+// A "4b" file without XXWT: "ONE " as an array of 10 values in blocked records whose
+// counts of records still to come are `counts`, then "TWO " as one value.
+inline Bytes blockedFile(const std::vector<int32_t>& counts)
+{
+    std::vector<Bytes> records = {Fields().text("ONE ").bytes()};
+    for (int32_t k : counts) records.push_back(Fields().text("    ").i32(k).i32(10).i32(0).bytes());
+    records.push_back(Fields().text("TWO ").bytes());
+    records.push_back(Fields().text("    ").i32(1).i32(1).i32(1).f32(2.0f).bytes());
+    return framed(records);
+}
+
 // The records of a file, the framing checked.
 inline std::vector<Bytes> unframed(const Bytes& file)
 {

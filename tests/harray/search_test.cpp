@@ -212,16 +212,6 @@ TEST_F(Search, SizeOfAnArrayThatCannotFitIsRefused)
     EXPECT_EQ(errmes.trimmedStr(), "E-UNEXPECTED DIMENSIONS ON FILE");
 }
 
-// A "4b" file: "ONE " as 10 reals in records of 4 (3 records), then "TWO " as one value.
-Bytes blockedFile(const std::vector<int32_t>& counts)
-{
-    std::vector<Bytes> records = {Fields().text("ONE ").bytes()};
-    for (int32_t k : counts) records.push_back(Fields().text("    ").i32(k).i32(10).i32(0).bytes());
-    records.push_back(Fields().text("TWO ").bytes());
-    records.push_back(Fields().text("    ").i32(1).i32(1).i32(1).f32(2.0f).bytes());
-    return framed(records);
-}
-
 TEST_F(Search, BlockedArraysAreMeasuredAndSkipped)
 {
     const int32_t unit = fileOf(blockedFile({3, 2, 1}));

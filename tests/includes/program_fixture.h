@@ -1,13 +1,16 @@
 // Runs the real program in a fresh folder, on a Command file or a Stored-input file
 // written there, and compares its output with the system's texts regardless of where
-// the message engine broke the lines.
+// the message engine broke the lines. The program is a copy in that folder with the small
+// model's Auxiliary files beside it, where it looks for them.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/auxwriter.h"
 #include "support/support.h"
 
 // The text with every run of blanks and line breaks made one blank.
@@ -35,9 +38,16 @@ inline bool shows(const std::string& output, const std::string& expected)
 
 class ProgramRun : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        std::filesystem::copy_file(VASK_PROGRAM, program());
+        auxfixture::writeAuxiliaryFiles(auxfixture::smallModel(), program());
+    }
+    // The copy of the program; its Auxiliary files are this path with ".axs" and ".axt".
+    std::string program() const { return dir.file("vask"); }
     testing_support::RunResult run(const std::vector<std::string>& args, const std::string& input = "")
     {
-        return testing_support::runProgram(args, dir.path().string(), input);
+        return testing_support::runProgram(args, dir.path().string(), input, program());
     }
     // Writes `statements` as run.cmf and runs "-cmf run.cmf" with the further words.
     testing_support::RunResult runCommandFile(const std::string& statements, std::vector<std::string> words = {})

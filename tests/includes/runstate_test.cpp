@@ -21,18 +21,22 @@ constexpr const char* kRefused = "(The program terminated with an error.)";
 TEST_F(ProgramRun, StartUpReportsTheProgramsFullPathAndTheCurrentDirectory)
 {
     const auto r = runCommandFile(kSteps);
-    EXPECT_RUN(r, 0, "Full path name of running EXE is: " + fs::canonical(VASK_PROGRAM).string(),
+    EXPECT_RUN(r, 0, "Full path name of running EXE is: " + fs::canonical(program()).string(),
                "Current directory is: " + fs::canonical(dir.path()).string(), "(The program has completed without error.)");
 }
 
 TEST_F(ProgramRun, TheShippedExampleIsReadToTheEndOfTheRunSetUp)
 {
-    const std::string example = std::string(VASK_SOURCE_DIR) + "/examples/sim.cmf";
-    fs::copy_file(example, dir.file("sim.cmf"));
+    // As scripts/example runs it: the example's Auxiliary files beside the program.
+    const std::string examples = std::string(VASK_SOURCE_DIR) + "/examples/";
+    fs::copy_file(examples + "sim.cmf", dir.file("sim.cmf"));
+    for (const char* suffix : {".axs", ".axt"}) {
+        fs::copy_file(examples + "vask" + suffix, program() + suffix, fs::copy_options::overwrite_existing);
+    }
     const auto r = run({"-cmf", "sim.cmf"});
     EXPECT_RUN(r, 0, "(Finished reading the command file.)", "(Method is gragg.)",
                "(Extrapolating from 2, 4 and 6-step solutions.)", "(Number of subintervals is 1.)",
-               "it reads no model and runs no simulation yet.)");
+               "it loads the model tables and runs no simulation yet.)");
     EXPECT_TRUE(fs::exists(dir.file("sim.log")));
 }
 

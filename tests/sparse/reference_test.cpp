@@ -375,21 +375,86 @@ TEST_F(SparseReference, NumericallySingularMatrixIsReportedRankDeficient)
     EXPECT_EQ(sp.info(5), singular.rows - 1);
 }
 
-// Order 200000 with 1.5 million entries in diagonal blocks of order up to 8.
+// Order 200000 with 1.5 million entries in diagonal blocks of order up to 8, the entries
+// given row by row and with every diagonal entry first. Given first, a diagonal entry stands
+// last in its column for the transversal search, which then runs down long paths; both
+// orders must analyse promptly to the same blocks.
 TEST_F(SparseReference, LargeMatrixWithSmallBlocksFactorisesAndSolves)
 {
-    const CoordMatrix a = roundedToFloat(blockTriangular(200000, 8, 6, 13));
-    ASSERT_GE(a.entries(), 1400000);
-    const CscMatrix c = toCsc(a);
-    Sp48Solver sp(a);
-    ASSERT_GE(sp.analyse(), 0);
-    ASSERT_GE(sp.factorize(), 0);
-    std::vector<double> b = multiply(c, knownSolution(c.cols));
-    for (double& v : b) v = static_cast<float>(v);
-    int32_t info1 = -99;
-    const std::vector<double> x = sp.solve(b, 3, info1);
-    ASSERT_GE(info1, 0);
-    EXPECT_LT(backwardError(c, x, b), 1e-5);
+    std::vector<Sp48BlockSummary> summaries;
+    for (const bool diagonalsFirst : {false, true}) {
+        SCOPED_TRACE(diagonalsFirst ? "diagonals first" : "row by row");
+        const CoordMatrix a = roundedToFloat(blockTriangular(200000, 8, 6, 13, diagonalsFirst));
+        ASSERT_GE(a.entries(), 1400000);
+        const CscMatrix c = toCsc(a);
+        Sp48Solver sp(a);
+        ASSERT_GE(sp.analyse(), 0);
+        ASSERT_GE(sp.factorize(), 0);
+        summaries.push_back(sp48Blocks(sp, c));
+        std::vector<double> b = multiply(c, knownSolution(c.cols));
+        for (double& v : b) v = static_cast<float>(v);
+        int32_t info1 = -99;
+        const std::vector<double> x = sp.solve(b, 3, info1);
+        ASSERT_GE(info1, 0);
+        EXPECT_LT(backwardError(c, x, b), 1e-5);
+    }
+    EXPECT_EQ(summaries[0].nontriangularOrders, summaries[1].nontriangularOrders);
+    EXPECT_EQ(summaries[0].triangularOrder, summaries[1].triangularOrder);
+    EXPECT_LE(summaries[0].nontriangularOrders.back(), 8);
+}
+
+// The pattern as the analyse hands it to sc21a: by columns, duplicates dropped, each
+// column's entries in reverse input order.
+RowForm columnsInReverseInputOrder(const CoordMatrix& a)
+{
+    RowForm r;
+    r.n = a.cols;
+    std::vector<std::vector<int32_t>> columns(a.cols);
+    for (int32_t k = a.entries() - 1; k >= 0; --k) {
+        std::vector<int32_t>& column = columns[a.jcn[k] - 1];
+        if (std::find(column.begin(), column.end(), a.irn[k]) == column.end()) column.push_back(a.irn[k]);
+    }
+    for (const std::vector<int32_t>& column : columns) {
+        r.ip.push_back(static_cast<int32_t>(r.icn.size()) + 1);
+        r.lenr.push_back(static_cast<int32_t>(column.size()));
+        r.icn.insert(r.icn.end(), column.begin(), column.end());
+    }
+    return r;
+}
+
+// Patterns on which the search by passes runs out of its work allowance and finishes in
+// phases: the result is still a maximum transversal (the rank is known, as every row
+// emptied lowers it by one), and the columns left without a row take the rows left
+// without a column in increasing order.
+TEST_F(SparseReference, TransversalOfLongSearchPathsIsMaximum)
+{
+    const CoordMatrix full = blockTriangular(30000, 8, 6, 17, true);
+    for (const std::vector<int32_t>& emptied : {std::vector<int32_t>{}, {3, 4000, 29999}}) {
+        SCOPED_TRACE(emptied.size());
+        // Rows of the matrix are the columns of the pattern searched.
+        const RowForm r = columnsInReverseInputOrder(withoutRows(full, emptied));
+        const int32_t n = r.n;
+        std::vector<int32_t> iperm(n), iw(4 * static_cast<std::size_t>(n));
+        int32_t numnz = -1;
+        sc21a(n, r.icn.data(), static_cast<int32_t>(r.icn.size()), r.ip.data(), r.lenr.data(), iperm.data(), numnz,
+              iw.data());
+        EXPECT_EQ(numnz, n - static_cast<int32_t>(emptied.size()));
+        std::vector<bool> seen(n + 1, false);
+        int32_t onDiagonal = 0, lastCompletionRow = 0;
+        for (int32_t j = 1; j <= n; ++j) {
+            const int32_t row = iperm[j - 1];
+            ASSERT_TRUE(row >= 1 && row <= n && !seen[row]) << "no permutation at column " << j;
+            seen[row] = true;
+            const auto first = r.icn.begin() + (r.ip[row - 1] - 1);
+            if (std::find(first, first + r.lenr[row - 1], j) != first + r.lenr[row - 1]) {
+                ++onDiagonal;
+            } else {
+                EXPECT_GT(row, lastCompletionRow) << "completion out of order at column " << j;
+                lastCompletionRow = row;
+            }
+        }
+        EXPECT_EQ(onDiagonal, numnz);
+    }
 }
 
 }  // namespace

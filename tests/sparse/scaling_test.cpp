@@ -154,7 +154,7 @@ TEST_F(LeastSquaresScaling, Sc29aReportsFailureOnItsMessageUnit)
     sc29a(1, 1, 0, nullptr, nullptr, nullptr, &r, &c, w, 77, ifail);
     ASSERT_EQ(unitio::close(77, true), 0);
     EXPECT_EQ(ifail, -2);
-    EXPECT_EQ(testing_support::readText(file), "\n **** Error return from SC29A ****\n IFAIL = -2\n");
+    EXPECT_EQ(testing_support::readText(file), " \n **** Error return from SC29A ****\n IFAIL = -2\n");
 }
 
 TEST_F(LeastSquaresScaling, Sc19axListsEveryOutOfRangeEntryAndStops)

@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "foundation/runflags.h"
 #include "foundation/unitio.h"
 #include "sparse/sp48.h"
 #include "support/support.h"
@@ -172,6 +173,21 @@ TEST(Sp48MachineConstants, SinglePrecisionValues)
     EXPECT_FLOAT_EQ(fd05a(4), 1.17550E-38f);
     EXPECT_DOUBLE_EQ(fd05ad(1), 2.22044604925032E-16);
     EXPECT_GT(fd05ad(3), 0.0);
+}
+
+// An unknown constant number names itself on the terminal and ends the process.
+TEST(Sp48MachineConstants, UnknownNumberEndsTheProcess)
+{
+    const auto shownOnStandardError = [](auto constant) {
+        zkrun.reset();
+        zkruni.reset();
+        unitio::setTerminalOutput(stderr);
+        constant();
+    };
+    EXPECT_EXIT(shownOnStandardError([] { fd05a(6); }), testing::ExitedWithCode(1),
+                "^ INUM =  6 OUT OF RANGE IN FD05A\\.\n EXECUTION TERMINATED\\.\n$");
+    EXPECT_EXIT(shownOnStandardError([] { fd05ad(0); }), testing::ExitedWithCode(1),
+                "^ INUM =  0 OUT OF RANGE IN FD05AD\\.\n EXECUTION TERMINATED\\.\n$");
 }
 
 TEST(Sp48Analyse, ArgumentErrorsReturnTheirCodesAndLeaveTheArrays)

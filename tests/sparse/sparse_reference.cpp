@@ -59,7 +59,7 @@ CscMatrix toCsc(const CoordMatrix& a)
     return c;
 }
 
-CoordMatrix blockTriangular(int32_t n, int32_t maxBlock, int offDiagonalPerRow, unsigned seed)
+CoordMatrix blockTriangular(int32_t n, int32_t maxBlock, int offDiagonalPerRow, unsigned seed, bool diagonalsFirst)
 {
     std::mt19937 gen(seed);
     std::uniform_real_distribution<double> value(-1.0, 1.0);
@@ -70,7 +70,11 @@ CoordMatrix blockTriangular(int32_t n, int32_t maxBlock, int offDiagonalPerRow, 
     std::shuffle(colPerm.begin(), colPerm.end(), gen);
     CoordMatrix a;
     a.rows = a.cols = n;
-    auto add = [&](int32_t i, int32_t j, double v) { a.add(rowPerm[i - 1], colPerm[j - 1], v); };
+    std::vector<bool> onDiagonal;
+    auto add = [&](int32_t i, int32_t j, double v) {
+        a.add(rowPerm[i - 1], colPerm[j - 1], v);
+        onDiagonal.push_back(i == j);
+    };
     for (int32_t first = 1; first <= n;) {
         const int32_t last = std::min(n, first + blockOrder(gen) - 1);
         for (int32_t i = first; i <= last; ++i) {
@@ -82,7 +86,13 @@ CoordMatrix blockTriangular(int32_t n, int32_t maxBlock, int offDiagonalPerRow, 
         }
         first = last + 1;
     }
-    return a;
+    if (!diagonalsFirst) return a;
+    CoordMatrix sorted;
+    sorted.rows = sorted.cols = n;
+    for (const bool diagonal : {true, false})
+        for (int32_t k = 0; k < a.entries(); ++k)
+            if (onDiagonal[k] == diagonal) sorted.add(a.irn[k], a.jcn[k], a.val[k]);
+    return sorted;
 }
 
 CoordMatrix roundedToFloat(const CoordMatrix& a)
@@ -273,10 +283,18 @@ int32_t Sp48Solver::runAnalyse()
     return info_[0];
 }
 
+// After a successful analyse the entry arrays are lengthened to the factorize's need,
+// INFO(4), keeping what the analyse left in them.
 int32_t Sp48Solver::analyse()
 {
     for (int attempt = 0;; ++attempt) {
         const int32_t code = runAnalyse();
+        if (code >= 0 && info_[3] > la_) {
+            la_ = info_[3];
+            a_.resize(la_, 0.0f);
+            irn_.resize(la_, 0);
+            jcn_.resize(la_, 0);
+        }
         if (code != -3 || attempt == 6) return code;
         la_ = std::max(info_[2], 2 * la_);
     }

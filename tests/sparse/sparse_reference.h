@@ -26,7 +26,9 @@ CoordMatrix roundedToFloat(const CoordMatrix& a);
 // A square matrix of order n in block triangular form with rows and columns shuffled:
 // irreducible diagonal blocks of random order 1 to maxBlock (each a cycle through its
 // nodes with a full diagonal) and offDiagonalPerRow random entries right of each block.
-CoordMatrix blockTriangular(int32_t n, int32_t maxBlock, int offDiagonalPerRow, unsigned seed);
+// The entries come row by row, or with diagonalsFirst every diagonal entry first.
+CoordMatrix blockTriangular(int32_t n, int32_t maxBlock, int offDiagonalPerRow, unsigned seed,
+                            bool diagonalsFirst = false);
 
 // ||A||inf and ||b - A x||inf / (||A||inf ||x||inf + ||b||inf), computed in double.
 double normInf(const CscMatrix& a);

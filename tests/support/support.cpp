@@ -72,13 +72,14 @@ std::string shellQuote(const std::string& s)
 }
 }  // namespace
 
-RunResult runProgram(const std::vector<std::string>& args, const std::string& workdir, const std::string& input)
+RunResult runProgram(const std::vector<std::string>& args, const std::string& workdir, const std::string& input,
+                     const std::string& program)
 {
     // Built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string.
     std::string cmd = "cd ";
     cmd += shellQuote(workdir);
     cmd += " && ";
-    cmd += shellQuote(VASK_PROGRAM);
+    cmd += shellQuote(program);
     for (const std::string& a : args) cmd += " " + shellQuote(a);
     const std::string inputFile = workdir + "/.stdin";
     writeText(inputFile, input);

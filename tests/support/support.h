@@ -34,7 +34,9 @@ struct RunResult {
     int status = -1;
     std::string output;  // standard output and standard error together
 };
-// Runs the program with the given arguments in `workdir`.
-RunResult runProgram(const std::vector<std::string>& args, const std::string& workdir, const std::string& input = "");
+// Runs the program (the one built, unless `program` names a copy) with the given
+// arguments in `workdir`.
+RunResult runProgram(const std::vector<std::string>& args, const std::string& workdir, const std::string& input = "",
+                     const std::string& program = VASK_PROGRAM);
 
 }  // namespace testing_support

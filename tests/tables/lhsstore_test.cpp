@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "foundation/basicvalues.h"
 #include "command/cmdfile_fixture.h"
 #include "command/optionrecords.h"
 #include "foundation/runflags.h"
@@ -192,9 +193,9 @@ TEST_F(LhsStoreTest, GrowthNeverShrinks)
     expectLengths(200, 300, 200);
     expectKept(100, 300, 100);
 
-    yqmnz::IncreaseMMNZRateSP48 = "medium";  // settles at 1.1 x 200 = 220, below eqrow's 230
+    zkbas1.IncreaseMMNZRateSP48 = "medium";  // settles at 1.1 x 200 = 220, below eqrow's 230
     yqmnz::reset();
-    yqmnz::IncreaseMMNZRateSP48 = "medium";
+    zkbas1.IncreaseMMNZRateSP48 = "medium";
     fill(230, 230, 230);
     yqmnz::yqsvramnz("3", true, 200, s);
     ASSERT_FALSE(s.failed()) << s.str();
@@ -220,7 +221,7 @@ TEST_F(LhsStoreTest, GrowthRefusesUnknownChoices)
     yqmnz::yqsvramnz("2", true, 10, s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected DOWHICH: 2");
     s.clear();
-    yqmnz::IncreaseMMNZRateSP48 = "warp";
+    zkbas1.IncreaseMMNZRateSP48 = "warp";
     yqmnz::yqsvramnz("3", true, 10, s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected value of IncreaseMMNZRateSP48: warp");
     expectKept(5, 5, 5);

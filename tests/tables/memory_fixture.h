@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "foundation/basicvalues.h"
 #include "command/console_fixture.h"
 #include "command/optionrecords.h"
 #include "tables/memory.h"
@@ -30,6 +31,7 @@ protected:
         resetCoefficientMemory();
         zvinc5::resetSimulationArrays();
         yqmnz::reset();
+        zkbas1.reset();
         resetMemoryReports();
         resetOptionRecords();
     }

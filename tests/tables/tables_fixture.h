@@ -13,7 +13,7 @@
 #include "foundation/basicvalues.h"
 #include "foundation/cmdline.h"
 #include "harray/harray.h"
-#include "tables/auxwriter.h"
+#include "support/auxwriter.h"
 #include "tables/tables.h"
 
 class TablesTest : public CleanRun {

@@ -1,7 +1,7 @@
 // The Auxiliary files of a model described in code: the Statement file as framed records
 // of header groups, the Table file as a Header Array file written with the system's array
 // writers, every header in the order the loading reads it.
-#include "tables/auxwriter.h"
+#include "support/auxwriter.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,0 +1,169 @@
+// The model tables of the run (loadModelTables): the header records of the Auxiliary
+// Statement file read and checked against this program, every model table allocated once
+// at the sizes the file gives plus the room extra statements need, the Auxiliary files
+// checked to belong together, then the tables, the set elements and their status letters
+// loaded from the Auxiliary Table file. Writes `mainState`, the model tables of
+// tables/modeltables.h, the statement values `yqsmvl` and run flag 13 (header echo).
+#include "includes/loadmodel.h"
+
+#include <algorithm>
+#include <functional>
+#include <initializer_list>
+
+#include "foundation/errtrace.h"
+#include "foundation/runflags.h"
+#include "harray/harray.h"
+#include "tables/memory.h"
+#include "tables/tablecheck.h"
+
+namespace {
+
+using Allocation = std::function<void()>;
+
+// Runs the allocations in order; false after the first that fails.
+bool allocateAll(std::initializer_list<Allocation> allocations, Status& errmes)
+{
+    for (const Allocation& allocate : allocations) {
+        allocate();
+        if (passed(errmes)) return false;
+    }
+    return true;
+}
+
+// The tables at the sizes of the Statement file, with room for the objects extra
+// statements add; every table gets at least one entry. The variable and equation tables
+// are full size only in a model with a simulation part, the condensed and backsolved
+// argument lists only when the equations are solved.
+void allocateTables(const AuxStatementHeader& h, const ExtraStatementCounts& x, Status& errmes)
+{
+    const auto n = [](int32_t count) { return std::max(count, 1); };
+    const auto when = [&n](int32_t wanted, int32_t count) { return wanted != 0 ? n(count) : 1; };
+    const int32_t simulation = h.MODSIM();
+    const int32_t solved = h.EQSOLV();
+    const bool first = allocateAll(
+        {
+            [&] { zvinc1::allcmv(n(h.NCSMVC), errmes); },
+            [&] { zvinc5::allig(n(x.NEXIG + h.NUMIG + 100), errmes); },
+            [&] { zvinc5::allrig(n(2 * x.NEXST + h.NCSRIG + x.NEXWR + x.NEXDS), errmes); },
+            [&] { zvinc5::allst("p", n(x.NEXST + h.NUMST + 50), errmes); },
+            [&] { zvinc5::allss("p", n(x.NEXSS + h.NUMSS + 50), errmes); },
+            [&] { zvinc1::allcs(n(h.NUMCS), errmes); },
+        },
+        errmes);
+    if (!first) return;
+    const int stat = zvinc1::cspos.allocate({n(h.NUMCS)});
+    if (stat != 0) {
+        zkaerr(stat, errmes);
+        return peretm(program::kName, errmes);
+    }
+    allocateAll(
+        {
+            [&] { zvinc1::allcss(n(h.NCSSTN), errmes); },
+            [&] { zvinc5::allwr(n(x.NEXWR + h.NUMWR), errmes); },
+            [&] { zvinc5::alltr(n(x.NEXTR + h.NUMTR), errmes); },
+            [&] { zvinc1::allrd(n(h.NUMRD), errmes); },
+            [&] { zvinc5::allfl(n(h.NUMFL + x.NEXFL + 3), errmes); },
+            [&] { zvinc1::allvc(when(simulation, h.NUMVC), errmes); },
+            [&] { zvinc1::allvcs(when(simulation, h.NVCSTN), errmes); },
+            [&] { zvinc1::alleq(when(simulation, h.NUMEQ), errmes); },
+            [&] { zvinc1::alleqs(when(simulation, h.NEQSTN), errmes); },
+            [&] { zvinc1::allcvc(when(simulation, h.NUMCVC), errmes); },
+            [&] { zvinc1::allbvc(when(simulation, h.NUMBVC), errmes); },
+            [&] { zvinc1::allcvs(when(solved, h.NCVSTN), errmes); },
+            [&] { zvinc1::allbvs(when(solved, h.NBVSTN), errmes); },
+            [&] { zvcomp::yqalcp("p", n(h.NUMCP), errmes); },
+            [&] { yqsmvl::allsmv("p", 100, errmes); },
+        },
+        errmes);
+}
+
+// This program always runs a preliminary pass, which a model written for low memory
+// cannot have; and a model with a simulation part must have been translated with the
+// settings this program's simulation code was written for.
+void checkProgramFlags(const AuxStatementHeader& h, Status& errmes)
+{
+    if (h.LOWMEM() != 0) return refuse("E-LOWMEM and RUNTSS incompatible", errmes);
+    if (h.MODSIM() == 0) return;
+    const bool offAsNeeded = h.flag(6) == 0 && h.flag(9) == 0 && h.flag(13) == 0;
+    const bool onAsNeeded = h.flag(4) != 0 && h.flag(14) != 0;
+    if (offAsNeeded && onAsNeeded) return;
+    errmes = "E-Program flag inconsistency";
+    zkpger(0);
+    peretm(program::kName, errmes);
+}
+
+// The most value-range letters accepted from the Table file, so that a damaged file cannot
+// make the letter table ask for unbounded memory.
+constexpr int32_t kMostValueRangeLetters = 10'000'000;
+
+// "TPCR", the number of value-range letters, sizes their table before the tables are read.
+void allocateValueRangeLetters(int32_t tableUnit, Status& errmes)
+{
+    int32_t letters = 0;
+    FText<70> longName;
+    getimc(tableUnit, "TPCR", ArrayView<int32_t, 2>(&letters, {1, 1}), 1, 1, 1, 1, longName, errmes);
+    if (passed(errmes)) return;
+    if (!auxValueInRange(letters, 0, kMostValueRangeLetters, "The number of value-range letters (TPCR)", "Table",
+                         program::kName, errmes))
+        return;
+    zvinc1::TPCR = letters;
+    zvinc1::alcsvr(std::max(letters, 1), errmes);
+    passed(errmes);
+}
+
+// Checks the two files belong together (unless debug option 26 is on), then reads the
+// tables and writes the set elements to the element file, with the header echo off.
+void readTables(MainRunState& state, Status& errmes)
+{
+    const AuxStatementHeader& h = state.aux;
+    const int32_t unit = state.AXTUN;
+    if (yqdebg(26) == 0) {
+        yqcaxd(program::kKind, h.creationText, state.tableCreation, unit, errmes);
+        if (passed(errmes)) return;
+    }
+    allocateValueRangeLetters(unit, errmes);
+    if (errmes.failed()) return;
+    yqrxt1(unit, program::kKind, state.tableCreation, h.MODSIM(), h.EQSOLV(), state.NUCS, errmes);
+    if (passed(errmes)) return;
+    if (h.MODSIM() != 0 || h.flag(6) != 0) {
+        yqrxt2(unit, program::kKind, h.MODSIM(), h.EQSOLV(), errmes);
+        if (passed(errmes)) return;
+    }
+    yqrfe(unit, state.EL2UN, errmes);
+    passed(errmes);
+}
+
+}  // namespace
+
+void loadModelTables(MainRunState& state, Status& errmes)
+{
+    RunOptions& opt = state.options;
+    AuxStatementHeader& h = state.aux;
+    // The approximate complementarity run is wanted unless an option statement said no;
+    // a model without complementarities clears it.
+    state.CPLACT = opt.cplApprox;
+    yqraxs(state.AXSUN, kAuxiliaryVersion, h, state.CPLACT, errmes);
+    if (passed(errmes)) return;
+    if (h.NUMEQ == 0 || h.NUMVC == 0) {
+        opt.CLOSST = 0;
+        opt.SVIREQ = 0;
+    }
+    allocateTables(h, state.extra, errmes);
+    if (errmes.failed()) return;
+    yqiafs(zvinc5::MMNFL, zvinc5::afs, zvinc5::fltempcopy, errmes);
+    if (passed(errmes)) return;
+    state.FILTAB = 1;
+    checkProgramFlags(h, errmes);
+    if (errmes.failed()) return;
+
+    zkseha("off", errmes);
+    if (passed(errmes)) return;
+    readTables(state, errmes);
+    if (errmes.failed()) return;
+    zkseha("on", errmes);
+    if (passed(errmes)) return;
+    yqtem(state.EL2UN, errmes);
+    if (passed(errmes)) return;
+    yqmels(errmes);
+    passed(errmes);
+}

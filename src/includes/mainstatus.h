@@ -1,0 +1,27 @@
+// The main program's side of the status protocol: every fault, whether the main program
+// finds it or a callee passes it on, leaves one trace line under the program's name
+// "YQPROG" before the run goes to the error exit.
+#pragma once
+
+#include "foundation/errtrace.h"
+#include "foundation/ftext.h"
+#include "foundation/status.h"
+
+namespace program {
+inline constexpr TextView kName = "YQPROG";
+}  // namespace program
+
+// A callee's fault passed on; true when there was one.
+inline bool passed(Status& errmes)
+{
+    if (!errmes.failed()) return false;
+    peret(program::kName);
+    return true;
+}
+
+// A fault the main program finds itself: the status and its first trace line.
+inline void refuse(TextView status, Status& errmes)
+{
+    errmes = status;
+    peretm(program::kName, errmes);
+}

@@ -1,0 +1,236 @@
+// Set tables from an existing BCV file: when a run reuses the Equations and BCV files of an
+// earlier run, the sets, subsets and set elements that run formed are read from the BCV
+// file in place of being formed again. `yqntb1` measures the file's tables, `yqrtb1` reads
+// the set and subset tables, `yqszub` takes the file's set sizes as the upper bounds and
+// `yqrtb2` reads the element names. Writes the set and subset tables of `zvinc5`, the
+// subset-map pool `ssmp` of `zvinc6` and the element names `stel` of `zvinc3`; `elad`
+// holds the file's upper bounds between `yqrtb1` and `yqszub`. The tables stand on the file
+// as "ha" arrays, the set elements (ELST and the element records) in the form the file's
+// XXWT states, "4b" when it has none, as the BCV writer leaves them.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/runflags.h"
+#include "harray/harray.h"
+#include "harray/modelrecords.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+using namespace zvinc5;
+
+namespace {
+
+void internalFault(TextView trace, std::string_view text, Status& errmes)
+{
+    zkpger(0);
+    errmes = text;
+    peretm(trace, errmes);
+}
+
+// The internal-error notice and `text` as the status of a failed read; returns false.
+bool readFault(std::string_view text, Status& errmes)
+{
+    internalFault("YQRTB1", text, errmes);
+    return false;
+}
+
+// A callee's error passed on with the trace line; true when there is none.
+bool passed(Status& errmes)
+{
+    if (!errmes.failed()) return true;
+    peret("YQRTB1");
+    return false;
+}
+
+constexpr std::string_view kCountProblem = "E-NMSTF/NUMSSF problem";
+
+// The integer array under `header` into values(1..), which must hold exactly `expected`.
+bool readInts(int32_t unit, TextView header, VecView<int32_t> values, int64_t capacity, int32_t expected,
+              Status& errmes)
+{
+    if (expected > capacity || expected > values.size()) return readFault(kCountProblem, errmes);
+    int32_t rows = 0, columns = 0;
+    FText<70> longName;
+    getivn(unit, header, values, static_cast<int32_t>(capacity), 1, rows, columns, longName, errmes);
+    if (!passed(errmes)) return false;
+    if (static_cast<int64_t>(rows) * columns != expected) return readFault(kCountProblem, errmes);
+    return true;
+}
+
+// The `n` strings of `length` characters under `header` into texts(1..n).
+bool readTexts(int32_t unit, TextView header, TextArray& texts, int32_t n, int32_t length, Status& errmes)
+{
+    if (n > texts.count()) return readFault(kCountProblem, errmes);
+    FText<70> longName;
+    getcvc(unit, header, texts, texts.count(), 1, n, length, longName, errmes);
+    return passed(errmes);
+}
+
+// After the lines that explain why the file is refused: `status` and the first trace line,
+// unless writing the lines failed. Returns false.
+bool refused(std::string_view status, Status& errmes)
+{
+    if (!passed(errmes)) return false;
+    errmes = status;
+    peretm("YQRTB1", errmes);
+    return false;
+}
+
+// The BCV file's version: 2 is the only one this program reads.
+bool currentVersion(int32_t unit, Status& errmes)
+{
+    int32_t found = 0;
+    int32_t version = 0;
+    ps4bfs(unit, "VRNO", found, errmes);
+    if (!errmes.failed() && found) {
+        int32_t rows = 0, columns = 0;
+        FText<70> longName;
+        getivn(unit, "VRNO", vecView(&version, 1), 1, 1, rows, columns, longName, errmes);
+    }
+    if (!errmes.failed() && found && version == 2) return true;
+    if (!errmes.failed()) {
+        zktog("t", 0, "\\n \\%\\% This BCV file cannot be used. It must have been\\n%s", "\\x", "\\x",
+              "  written by a different release of VORTANE.", " ", " ", 0, 0, 0.0f, 0.0f, errmes);
+    }
+    if (!errmes.failed()) zkto(" Rerun this program and create new Equations/BCV files.\\n", errmes);
+    return refused("E-Not current BCV file", errmes);
+}
+
+// The element-status letters "ELST", one per set of the file, as a blocked text vector.
+bool readElementStatus(int32_t unit, int32_t NUMSTF, Status& errmes)
+{
+    constexpr std::string_view kCountDiffers = "E-N1/NUMSTF problem";
+    int32_t count = 0;
+    rhmd1h(unit, "ELST", count, errmes);
+    if (!passed(errmes)) return false;
+    if (count != NUMSTF) return readFault(kCountDiffers, errmes);
+    int32_t found = 0;
+    ps4bfs(unit, "ELST", found, errmes);
+    if (!passed(errmes)) return false;
+    if (!found) return readFault("E-STELST info not available", errmes);
+    FText<4> tag;
+    r1c1bd(unit, stelst.count(), "MMNST", stelst, 1, count, "    ", tag, errmes);
+    if (!passed(errmes)) return false;
+    if (count != NUMSTF) return readFault(kCountDiffers, errmes);
+    return true;
+}
+
+// Entries 1..n of the table read from `header` lie in low..high (or are the mark of an
+// unset subset start, when allowed); a value outside names the header and entry and gives
+// "E-Damaged BCV file".
+bool entriesInRange(VecView<int32_t> values, int32_t n, int32_t low, int32_t high, TextView header,
+                    Status& errmes, bool unsetAllowed = false)
+{
+    for (int32_t k = 1; k <= n; ++k) {
+        const int32_t v = values(k);
+        if ((v >= low && v <= high) || (unsetAllowed && v == kUnsetSubsetMark)) continue;
+        const std::string range = std::to_string(low) + " to " + std::to_string(high);
+        zktog("t", 0, "\\n \\%\\% Entry %i of header \"%t\" on the BCV file is %i,", "\\n   outside the range %t.", "\\x",
+              header, range, " ", k, v, 0.0f, 0.0f, errmes);
+        return refused("E-Damaged BCV file", errmes);
+    }
+    return true;
+}
+
+// The values that size or index other tables: set sizes, the sets of each subset and the
+// start of each subset's map in the pool (0 or unset for a subset whose map is not formed).
+bool tablesInRange(int32_t NUMSTF, int32_t NSSMP, Status& errmes)
+{
+    return entriesInRange(elad, NUMSTF, 0, INT32_MAX, "SZUB", errmes) &&
+           entriesInRange(ssz, NUMSTF, 0, INT32_MAX, "SSZ", errmes) &&
+           entriesInRange(ssltsn, NUMSS, 1, NUMSTF, "SSLS", errmes) &&
+           entriesInRange(ssbgsn, NUMSS, 1, NUMSTF, "SSBS", errmes) &&
+           entriesInRange(ssmpst, NUMSS + 1, 0, NSSMP + 1, "SSMS", errmes, true);
+}
+
+void echoAfter(bool ECHO1, Status& errmes) { zkseha(ECHO1 ? TextView("on") : TextView("off"), errmes); }
+
+}  // namespace
+
+void yqntb1(int32_t unit, int32_t NUMST, int32_t NUMSS, int32_t& NUMSTF, int32_t& NUMSSF, int32_t& mapWords,
+            Status& errmes)
+{
+    hahmd1(unit, "SSZ ", NUMSTF, errmes);
+    if (!errmes.failed()) hahmd1(unit, "SSMP", mapWords, errmes);
+    if (!errmes.failed()) hahmd1(unit, "SSIO", NUMSSF, errmes);
+    if (errmes.failed()) return peret("YQNTB1");
+    if (NUMSTF >= NUMST && NUMSSF >= NUMSS) return;
+    zkto1("\\n The BCV file you are reading is not compatible %s.", "the model Auxiliary files", 0, errmes);
+    if (!errmes.failed() && NUMSTF < NUMST)
+        zkto2(" The BCV file has %i sets but the model has %i.", "\\x", " ", " ", NUMSTF, NUMST, errmes);
+    if (!errmes.failed() && NUMSSF < NUMSS)
+        zkto2(" The BCV file has %i subsets but the model has %i.", "\\x", " ", " ", NUMSSF, NUMSS, errmes);
+    if (!errmes.failed()) zkto1("\\n Rerun this, creating the Equations and BCV %s.\\n", "files from scratch", 0, errmes);
+    if (errmes.failed()) return peret("YQNTB1");
+    errmes = "E-Incompatible BCV file";
+    peretm("YQNTB1", errmes);
+}
+
+void yqrtb1(int32_t unit, int32_t NUMSTF, int32_t NSSMP, bool ECHO1, int32_t& knownElements, Status& errmes)
+{
+    zkseha("off", errmes);
+    if (errmes.failed()) return peret("YQRTB1");
+    if (!currentVersion(unit, errmes)) return;
+    int32_t sets = 0, subsets = 0;
+    hahmd1(unit, "SSZ ", sets, errmes);
+    if (!errmes.failed()) hahmd1(unit, "SSIO", subsets, errmes);
+    if (errmes.failed()) return peret("YQRTB1");
+    if (sets != NUMSTF || subsets != NUMSS || NUMSTF > MMNST || NUMSS + 1 > ssmpst.size())
+        return internalFault("YQRTB1", kCountProblem, errmes);
+
+    if (NUMSTF > 0) {
+        if (!readInts(unit, "SZUB", elad, MMNST, NUMSTF, errmes) || !readInts(unit, "SSZ ", ssz, MMNST, NUMSTF, errmes) ||
+            !readInts(unit, "SIST", stist, MMNST, NUMSTF, errmes) || !readTexts(unit, "STNM", stnm, NUMSTF, 12, errmes) ||
+            !readTexts(unit, "STTP", sttp, NUMSTF, 1, errmes))
+            return;
+    }
+    if (!readInts(unit, "SSMP", zvinc6::ssmp, zvinc6::DSSMP, NSSMP, errmes) ||
+        !readInts(unit, "SSIO", ssios, MMNSS, NUMSS, errmes) ||
+        !readInts(unit, "SSMS", ssmpst, static_cast<int64_t>(MMNSS) + 1, NUMSS + 1, errmes) ||
+        !readInts(unit, "SSLS", ssltsn, MMNSS, NUMSS, errmes) || !readInts(unit, "SSBS", ssbgsn, MMNSS, NUMSS, errmes) ||
+        !tablesInRange(NUMSTF, NSSMP, errmes) || !readElementStatus(unit, NUMSTF, errmes))
+        return;
+
+    int64_t known = 0;
+    for (int32_t i = 1; i <= NUMSTF; ++i) {
+        if (stelst(i)[0] == 'k') known += ssz(i);
+    }
+    if (known > INT32_MAX || known < 0) return internalFault("YQRTB1", kCountProblem, errmes);
+    knownElements = static_cast<int32_t>(known);
+    echoAfter(ECHO1, errmes);
+    if (errmes.failed()) peret("YQRTB1");
+}
+
+void yqszub(TextView action, int32_t& NUMST, int32_t NUMSTF, Status& errmes)
+{
+    if (NUMSTF < NUMST || NUMSTF > MMNST) return internalFault("YQSZUB", "E-NUMST,NUMSTF problem", errmes);
+    for (int32_t i = 1; i <= NUMSTF; ++i) {
+        if (elad(i) < ssz(i)) return internalFault("YQSZUB", "E-SZUBF/SSZ problem", errmes);
+    }
+    const char letter = action.len() > 0 ? action[0] : ' ';
+    if (letter != 'e' && letter != 'o')
+        return internalFault("YQSZUB", "E-Unexpected ACTION " + std::string(1, letter), errmes);
+    for (int32_t i = letter == 'e' ? 1 : NUMST + 1; i <= NUMSTF; ++i) szub(i) = ssz(i);
+    NUMST = NUMSTF;
+}
+
+void yqrtb2(int32_t unit, bool ECHO1, Status& errmes)
+{
+    if (NUMST > MMNST) return internalFault("YQRTB2", "E-NUMST,NUMSTF problem", errmes);
+    zkseha("off", errmes);
+    if (errmes.failed()) return peret("YQRTB2");
+    FText<2> writeType;  // the form of the element records, from the file
+    int32_t found = 0, eladOnFile = 0, nread = 0;
+    rdste2(unit, false, writeType, MMNST, NUMST, ssz, TextRef(stelst.data(), NUMST), elad, zvinc3::MMEL, zvinc3::stel,
+           found, eladOnFile, nread, errmes);
+    if (errmes.failed()) return peret("YQRTB2");
+    if (!found) {
+        errmes = "E-RDSTE2:Elements not on BCV file";
+        return peretm("YQRTB2", errmes);
+    }
+    echoAfter(ECHO1, errmes);
+    if (errmes.failed()) peret("YQRTB2");
+}
