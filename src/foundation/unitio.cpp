@@ -387,7 +387,7 @@ int writeRecord(int unit, const void* bytes, std::size_t count)
     unsigned char marker[kMarkerBytes];
     putInt32LE(marker, static_cast<int32_t>(count));
     if (std::fwrite(marker, 1, kMarkerBytes, c->file) != kMarkerBytes ||
-        std::fwrite(bytes, 1, count, c->file) != count ||
+        (count > 0 && std::fwrite(bytes, 1, count, c->file) != count) ||
         std::fwrite(marker, 1, kMarkerBytes, c->file) != kMarkerBytes)
         return kWriteFailed;
     return kOk;
@@ -483,6 +483,7 @@ int writeBytes(int unit, const void* bytes, std::size_t count)
     if (c->options.form != Form::Stream) return kWrongForm;
     if (c->readOnly) return kWriteFailed;
     if (!switchTo(*c, LastOp::Write)) return kPositionFailed;
+    if (count == 0) return kOk;  // an empty write may come with no buffer at all
     return std::fwrite(bytes, 1, count, c->file) == count ? kOk : kWriteFailed;
 }
 
