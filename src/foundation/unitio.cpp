@@ -36,10 +36,12 @@ struct Connection {
     std::unique_ptr<char[]> buffer;
 };
 
+// Never destroyed: a file still open when the process ends is flushed by the C library
+// after static objects are gone, and its buffer (owned here) must still exist then.
 std::map<int, Connection>& table()
 {
-    static std::map<int, Connection> units;
-    return units;
+    static auto* units = new std::map<int, Connection>;
+    return *units;
 }
 
 std::FILE* terminalOut = nullptr;

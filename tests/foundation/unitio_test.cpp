@@ -480,3 +480,17 @@ TEST_F(UnitIo, UnformattedRecordsAreExchangedExactlyWithFortran)
     EXPECT_EQ(runShell({program, "read", toFortran}, output), 0);
     EXPECT_EQ(testing_support::readText(output), "all records match\n");
 }
+
+TEST_F(UnitIo, AFileLeftOpenWhenTheProcessEndsIsWrittenIntact)
+{
+    const std::string name = dir.file("open-at-exit.txt");
+    const std::string line(200, 'x');
+    EXPECT_EXIT(
+        {
+            open(60, name, form(Form::Formatted));
+            writeLine(60, line);
+            std::exit(0);  // no close: the C library flushes the file after static objects are gone
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(testing_support::readText(name), line + "\n");
+}
