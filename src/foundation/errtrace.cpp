@@ -19,12 +19,13 @@ namespace {
 
 constexpr int kTraceLineLength = 79;
 
-// Writes a trace line composed in the 79-character buffer, or the writer's own notice
-// when it does not fit.
-void writeTraceLine(const std::string& line, TextView overflowNotice)
+// Writes a trace line composed in the 79-character buffer, or, when it does not fit, the
+// writer's own notice in its place; false then, since the writer stops there.
+bool writeTraceLine(const std::string& line, TextView overflowNotice)
 {
-    if (static_cast<int>(line.size()) > kTraceLineLength) return zktowe("t", 0, "x", overflowNotice);
-    zktowe("t", 0, "x", line);
+    const bool fits = static_cast<int>(line.size()) <= kTraceLineLength;
+    zktowe("t", 0, "x", fits ? TextView(line) : overflowNotice);
+    return fits;
 }
 
 std::string returnLine(TextView name) { return "  (ERROR RETURN FROM ROUTINE: " + name.str() + ")"; }
@@ -42,7 +43,7 @@ void peretm(TextView name, const Status& errmes)
 {
     constexpr TextView overflow(" **ERROR during internal write in PERETM.");
     zktowe("t", 0, "x", " ");
-    writeTraceLine(returnLine(name), overflow);
+    if (!writeTraceLine(returnLine(name), overflow)) return;
     writeTraceLine(statusLine(errmes), overflow);
 }
 

@@ -578,6 +578,13 @@ void zktow(TextView dest, int32_t unit, TextView mode, TextView text, Status& er
     if (m != 'a' && m != 'x') return failWithNotice("ZKTOW", "E-Unexpected SPACE", errmes);
     const int textLength = trimmedLength(text);
 
+    // The unit's connection is checked before any width.
+    if (toUnit(d, unit)) {
+        bool connected = false;
+        zkflatun(unit, true, "internal", connected, errmes);
+        if (errmes.failed()) return peret("ZKTOW");
+        if (!connected) return;  // the run is stopping: the missing file has been noted
+    }
     char logState = 'n';
     int32_t logUnit = 0;
     if (toTerminal(d, unit)) {
@@ -585,13 +592,7 @@ void zktow(TextView dest, int32_t unit, TextView mode, TextView text, Status& er
         if (errmes.failed()) return peret("ZKTOW");
         if ((logState == 'l' || logState == 'b') && !widthAllows(logUnit, m, textLength, errmes)) return;
     }
-    if (toUnit(d, unit)) {
-        bool connected = false;
-        zkflatun(unit, true, "internal", connected, errmes);
-        if (errmes.failed()) return peret("ZKTOW");
-        if (!connected) return;  // the run is stopping: the missing file has been noted
-        if (!widthAllows(unit, m, textLength, errmes)) return;
-    }
+    if (toUnit(d, unit) && !widthAllows(unit, m, textLength, errmes)) return;
 
     const std::string line = outputLine(m, text);
     if (toTerminal(d, unit)) {

@@ -46,8 +46,11 @@ TEST_F(MessageTest, TraceLinesKeepTheNameWidthAndAtLeastTheStatusLetter)
     Status letterOnly = "E";
     peretm("ZKTO  ", letterOnly);
     peret(std::string(60, 'N'));  // too long for the 79-character line
+    Status fault = "E-Lost fault";
+    peretm(std::string(60, 'M'), fault);  // the notice replaces the rest of the trace
     EXPECT_EQ(terminalLines(), (Lines{"  ", "   (ERROR RETURN FROM ROUTINE: ZKTO  )", "   (E)",
-                                      "  **ERROR during internal write in PERET."}));
+                                      "  **ERROR during internal write in PERET.", "  ",
+                                      "  **ERROR during internal write in PERETM."}));
 }
 
 TEST_F(MessageTest, ReportersWriteTheirMessageAndSetTheirStatus)

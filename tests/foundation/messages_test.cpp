@@ -256,6 +256,19 @@ TEST_F(MessageTest, LineWriterChecksDestinationModeConnectionAndWidth)
     EXPECT_TRUE(ok.ok()) << ok.str();
 }
 
+TEST_F(MessageTest, LineWriterChecksTheConnectionBeforeAnyWidth)
+{
+    int32_t narrowLog = openTextFile(dir.file("narrow.log"));
+    Status s;
+    zkunit("w1", narrowLog, s);
+    zkslog(true, narrowLog, 'l', s);
+    int32_t unconnected = 0;
+    zkunit("new", unconnected, s);
+    ASSERT_TRUE(s.ok()) << s.str();
+    zktow("b", unconnected, "a", "text", errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-No file connected to unit");
+}
+
 TEST_F(MessageTest, ReportsAFailedTerminalWrite)
 {
     std::FILE* full = std::fopen("/dev/full", "w");
