@@ -82,7 +82,7 @@ bool holdsRun(int32_t size, int32_t first, int32_t count, bool firstAlways, Text
     const bool placed = count > 0 || firstAlways;
     if (placed && !holds({{1, first, "E 1 110"}, {first, size, "E 1 120"}}, name, false, errmes)) return false;
     if (!holds({{0, count, "E 1 130"}}, name, false, errmes)) return false;
-    return !placed || holds({{first + count - 1, size, "E 1 140"}}, name, false, errmes);
+    return !placed || holds({{clamped(int64_t{first} + count - 1), size, "E 1 140"}}, name, false, errmes);
 }
 
 void refuse(std::initializer_list<Line> lines, TextView status, TextView name, Status& errmes)

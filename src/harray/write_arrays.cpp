@@ -76,8 +76,11 @@ private:
 };
 
 // The number of leading dimensions that fit whole into a record of `capacity` values.
+// An array with an extent 0 anywhere holds no values and is one block whatever the
+// other extents (cut, it would be no blocks at all, which no reader takes).
 int32_t wholeDimensions(const Dims7& extents, int32_t capacity)
 {
+    if (std::find(extents.begin(), extents.end(), 0) != extents.end()) return kDims;
     int64_t product = 1;
     for (int32_t k = 1; k <= kDims; ++k) {
         product *= extents[k - 1];
@@ -195,8 +198,7 @@ void writeLabelling(int32_t unit, const Dims7& extents, bool trailingOnes, int32
     if (errmes.failed()) return peret(name);
     int32_t blocksWritten = 0;
     for (int32_t i : labels.blockDimensions) {
-        xmpwcb(unit, usableStore, elementStore, elad(i), extents[i - 1], elementStore.len(), limit, harec::kLead,
-               errmes);
+        xmpwcb(unit, usableStore, elementStore, elad(i), extents[i - 1], kNameLength, limit, harec::kLead, errmes);
         if (errmes.failed()) return peret(name);
         ++blocksWritten;
     }

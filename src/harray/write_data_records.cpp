@@ -95,12 +95,14 @@ void writeMatrixBlock(int32_t unit, int32_t m0, int32_t n0, ArrayView<T, 2> matr
                       Status& errmes)
 {
     if (!harec::holds({{0, m, "E 1 150"}, {0, n, "E 1 160"}}, name, true, errmes)) return;
-    if (m > 0 && !harec::holds({{1, firstRow, "E 1 110"}, {firstRow, m0, "E 1 130"}, {firstRow + m - 1, m0, "E 1 170"}},
-                               name, true, errmes)) {
+    const int32_t lastRow = harec::clamped(int64_t{firstRow} + m - 1);
+    const int32_t lastCol = harec::clamped(int64_t{firstCol} + n - 1);
+    if (m > 0 && !harec::holds({{1, firstRow, "E 1 110"}, {firstRow, m0, "E 1 130"}, {lastRow, m0, "E 1 170"}}, name,
+                               true, errmes)) {
         return;
     }
-    if (n > 0 && !harec::holds({{1, firstCol, "E 1 120"}, {firstCol, n0, "E 1 140"}, {firstCol + n - 1, n0, "E 1 180"}},
-                               name, true, errmes)) {
+    if (n > 0 && !harec::holds({{1, firstCol, "E 1 120"}, {firstCol, n0, "E 1 140"}, {lastCol, n0, "E 1 180"}}, name,
+                               true, errmes)) {
         return;
     }
     const int32_t capacity = limit - kMatrixOverhead;

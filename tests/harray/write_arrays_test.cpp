@@ -2,6 +2,7 @@
 // sequential and direct-access files (the records byte by byte, the values taken from the
 // right places of a larger array), the labelling record and element-name blocks of "RE"
 // arrays, and the refusals of bad labelling.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,9 @@ TEST_F(WriteArrays, SequentialBlocksCutTheFirstDimensionThatDoesNotFit)
           {{7997, 1, 1, 1, 1, 1, 1}, {9000, 1, 1, 1, 1, 1, 1}},
           {{1, 2, 1, 1, 1, 1, 1}, {7996, 2, 1, 1, 1, 1, 1}},
           {{7997, 2, 1, 1, 1, 1, 1}, {9000, 2, 1, 1, 1, 1, 1}}}},
+        // An extent 0 beyond the first dimension that does not fit still empties the array.
+        {"extent 0 after a dimension too large", {9000, 0, 1, 1, 1, 1, 1}, {{kOnes, {9000, 0, 1, 1, 1, 1, 1}}}},
+        {"extent 0 in dimension 7", {100, 80, 1, 1, 1, 1, 0}, {{kOnes, {100, 80, 1, 1, 1, 1, 0}}}},
         {"outer dimensions one index at a time", {50, 200, 2, 1, 1, 1, 1},
          {{kOnes, {50, 159, 1, 1, 1, 1, 1}},
           {{1, 160, 1, 1, 1, 1, 1}, {50, 200, 1, 1, 1, 1, 1}},
@@ -158,26 +162,43 @@ TEST_F(WriteArrays, SequentialBlocksCutTheFirstDimensionThatDoesNotFit)
 
 TEST_F(WriteArrays, DirectAccessBlocksHoldAtMost7980Values)
 {
-    const Dims7 extents{100, 80, 1, 1, 1, 1, 1};
-    const Array<float, 7> array = numbered(extents);
-    const int32_t unit = directFile(4 * 8000);
-    wr7rm(unit, "dir", " ", 5, extents, array, kOnes, extents, 8000, errmes);
-    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    const std::vector<CutCase> cases = {
+        {"100 x 80", {100, 80, 1, 1, 1, 1, 1},
+         {{kOnes, {100, 79, 1, 1, 1, 1, 1}}, {{1, 80, 1, 1, 1, 1, 1}, {100, 80, 1, 1, 1, 1, 1}}}},
+        // An extent 0 beyond the first dimension that does not fit still empties the array.
+        {"extent 0 after a dimension too large", {9000, 0, 1, 1, 1, 1, 1}, {{kOnes, {9000, 0, 1, 1, 1, 1, 1}}}},
+    };
+    for (const CutCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dims7 declared = c.extents;
+        for (int32_t& n : declared) n = std::max(n, 1);
+        const Array<float, 7> array = numbered(declared);
+        const int32_t unit = directFile(4 * 8000);
+        errmes.clear();
+        wr7rm(unit, "dir", " ", 5, declared, array, kOnes, c.extents, 8000, errmes);
+        ASSERT_TRUE(errmes.ok()) << errmes.str();
 
-    Bytes record(4 * 8000);
-    ASSERT_EQ(unitio::readDirect(unit, 5, record.data(), record.size()), unitio::kOk);
-    EXPECT_EQ(intsAt(record, 0, 9), (std::vector<int32_t>{3, 7, 100, 80, 1, 1, 1, 1, 1}));
-    const std::vector<Block> blocks = {{kOnes, {100, 79, 1, 1, 1, 1, 1}},
-                                       {{1, 80, 1, 1, 1, 1, 1}, {100, 80, 1, 1, 1, 1, 1}}};
-    for (int b = 0; b < 2; ++b) {
-        ASSERT_EQ(unitio::readDirect(unit, 6 + b, record.data(), record.size()), unitio::kOk);
-        EXPECT_EQ(intAt(record, 0), 2 - b);
-        EXPECT_EQ(intsAt(record, 4, 14), pairsOf(blocks[b]));
-        const std::vector<float> values = expectedValues(extents, kOnes, blocks[b]);
-        for (std::size_t v = 0; v < values.size(); ++v) ASSERT_EQ(realAt(record, 60 + 4 * v), values[v]);
+        const int32_t total = static_cast<int32_t>(1 + c.blocks.size());
+        Bytes record(4 * 8000);
+        ASSERT_EQ(unitio::readDirect(unit, 5, record.data(), record.size()), unitio::kOk);
+        std::vector<int32_t> extentsRecord = {total, 7};
+        extentsRecord.insert(extentsRecord.end(), c.extents.begin(), c.extents.end());
+        EXPECT_EQ(intsAt(record, 0, 9), extentsRecord);
+        for (std::size_t b = 0; b < c.blocks.size(); ++b) {
+            ASSERT_EQ(unitio::readDirect(unit, 6 + static_cast<int32_t>(b), record.data(), record.size()), unitio::kOk);
+            EXPECT_EQ(intAt(record, 0), total - 1 - static_cast<int32_t>(b));
+            EXPECT_EQ(intsAt(record, 4, 14), pairsOf(c.blocks[b]));
+            const std::vector<float> values = expectedValues(declared, kOnes, c.blocks[b]);
+            for (std::size_t v = 0; v < values.size(); ++v) ASSERT_EQ(realAt(record, 60 + 4 * v), values[v]);
+        }
+        // Nothing is written after the last block, and the reader takes the array back.
+        EXPECT_NE(unitio::readDirect(unit, 5 + total, record.data(), record.size()), unitio::kOk);
+        Array<float, 7> back = numbered(declared);
+        Dims7 found{};
+        rd7rm(unit, "dir", " ", 5, declared, back, kOnes, found, errmes);
+        ASSERT_TRUE(errmes.ok()) << errmes.str();
+        EXPECT_EQ(found, c.extents);
     }
-    // Nothing is written after the last block.
-    EXPECT_NE(unitio::readDirect(unit, 8, record.data(), record.size()), unitio::kOk);
 }
 
 TEST_F(WriteArrays, DataRecordWriterRefusesWhatItCannotWrite)
@@ -279,6 +300,23 @@ TEST_F(WriteLabelled, OneElementDimensionIsListedAndUnknownSetHasNoBlock)
     const std::vector<Bytes> records = recordsOf(unit_);
     ASSERT_EQ(records.size(), 2u + 1u + 1u + 3u);
     EXPECT_EQ(records[2], labellingRecord(1, true, {"A", "E", "U"}, "keu", {0, 2, 0}, {"e1"}));
+    EXPECT_EQ(records[3], namesRecord({"a1", "a2", "a3"}));
+}
+
+TEST_F(WriteLabelled, ElementNamesAreWrittenAtTwelveCharactersWhateverTheStoreHolds)
+{
+    // A store whose names are declared longer than the 12 characters an element name has.
+    const TextArray store = textsOf(16, {"a1", "a2", "a3"});
+    Labelling l{1, textsOf(12, {"A"}), textsOf(1, {"k"}), {0}, {1}};
+    const Dims7 extents{3, 1, 1, 1, 1, 1, 1};
+    const Array<float, 7> array = numbered(extents);
+    const int32_t unit = newFile();
+    put7re(unit, "LABL", array, extents, kOnes, extents, true, false, 1, "COEF", true, 7, l.sets, l.letters,
+           vecView(l.positions.data(), 1), vecView(l.elad.data(), 1), store.count(), store, "labelled", 8000, false,
+           errmes);
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    const std::vector<Bytes> records = recordsOf(unit);
+    ASSERT_EQ(records.size(), 2u + 1u + 1u + 3u);
     EXPECT_EQ(records[3], namesRecord({"a1", "a2", "a3"}));
 }
 

@@ -245,6 +245,32 @@ TEST_F(WriteMatrices, RangesOutsideTheCallersArrayAreInternalErrors)
     EXPECT_NE(output().find("A fatal error has occurred"), std::string::npos);
 }
 
+TEST_F(WriteMatrices, RangesReachingBeyondTheLargestIntegerAreRefused)
+{
+    constexpr int32_t kHuge = INT32_MAX;
+    Array<float, 2> m;
+    ASSERT_EQ(m.allocate({4, 5}), 0);
+    struct BlockCall {
+        int32_t firstRow, firstCol, m, n;
+        std::string status;
+    };
+    for (const BlockCall& c : {BlockCall{3, 1, kHuge, 1, "E--TYPE: 1  POSITION: 170"},
+                               BlockCall{1, 2, 1, kHuge, "E--TYPE: 1  POSITION: 180"}}) {
+        SCOPED_TRACE(c.status);
+        const int32_t unit = newFile();
+        errmes.clear();
+        xw2r2b(unit, 4, 5, m, c.firstRow, c.firstCol, c.m, c.n, 8000, "    ", errmes);
+        EXPECT_EQ(errmes.trimmedStr(), c.status);
+        EXPECT_TRUE(recordsOf(unit).empty());
+    }
+    const TextArray names = textsOf(12, {"a", "b", "c"});
+    const int32_t unit = newFile();
+    errmes.clear();
+    xmpwcb(unit, 3, names, 2, kHuge, 12, 30000, "    ", errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E--TYPE: 1  POSITION: 140");
+    EXPECT_TRUE(recordsOf(unit).empty());
+}
+
 TEST_F(WriteMatrices, FailedHeaderWriteIsReported)
 {
     testing_support::writeBytes(file("ro.har"), {});
