@@ -244,17 +244,19 @@ void CommandFileReader::takeWordsOf(TextView line, Status& errmes)
 }
 
 // A double quote at `quote` with no closing quote after it on the line makes its
-// statement faulty: the line is shown with "?" under the quote and the statement is
-// passed over up to its ";". True when the quote is unmatched.
+// statement faulty: the storing pass shows the line with "?" one place after the quote
+// (the word finder's own notice) and the statement is passed over up to its ";". True
+// when the quote is unmatched.
 bool CommandFileReader::unmatchedQuote(TextView line, int32_t quote, Status& errmes)
 {
     const TextView rest = line.from(quote + 1);
     if (std::memchr(rest.data(), '"', static_cast<std::size_t>(rest.len())) != nullptr) return false;
     if (skipping_) return true;
     if (!counting_) {
-        const std::string pointer = std::string(static_cast<std::size_t>(quote - 1), ' ') + '?';
-        zktog("t", 0, "\\n %t", "\\n %t", "\\n \\%\\% No matching quote for quote in position %i.", line, pointer, " ",
-              quote, 0, 0.0f, 0.0f, errmes);
+        bool found = false;
+        int32_t first = 0;
+        int32_t last = 0;
+        zkgnw3(line, quote, true, "=;", true, found, first, last, errmes);
         if (errmes.failed()) return true;
     }
     statementError("No matching quote", line.from(quote), errmes);
@@ -351,6 +353,7 @@ void CommandFileReader::continueStatement(TextView word, Status& errmes)
 // 79 characters by markers; a line ending with ";" ends the statement.
 void CommandFileReader::takeVerbalLine(TextView line, Status& errmes)
 {
+    lastWord_ = line.trimmed();  // the whole line is the word read
     std::string text = line.trimmedStr();
     std::size_t lineStart = 0;
     while (text.size() - lineStart > static_cast<std::size_t>(kVerbalWidth)) {

@@ -119,7 +119,12 @@ TEST_F(CommandFileReading, EveryFaultyStatementIsListedAndTheRestStillRead)
                               "%% Last command not complete '2'"}) {
         EXPECT_TRUE(shows(fault)) << fault << "\n" << output();
     }
-    EXPECT_TRUE(showsMarkUnder(output(), "  file x = \"abc.har ;", 12)) << output();
+    // The line is shown again as echoed, and "?" one place after its quote.
+    const std::string shown = "\n file x = \"abc.har ;\n";
+    const std::size_t echo = output().find(shown);
+    ASSERT_NE(echo, std::string::npos) << output();
+    EXPECT_NE(output().find(shown, echo + 1), std::string::npos) << output();
+    EXPECT_TRUE(shows("\n" + std::string(11, ' ') + "?\n")) << output();
     EXPECT_TRUE(shows("%% No matching quote for quote in position 10."));
     // The statements after each fault are stored; abandoned ones keep their place.
     std::vector<std::string> stored;
@@ -193,6 +198,13 @@ TEST_F(CommandFileReading, VerbalDescriptionLinesAreStoredWhole)
         EXPECT_EQ(statement(2), "CPU = yes ;");  // the verbal mode ended with its statement
         EXPECT_EQ(countedCharacters, zkcm.cmen(2));
     }
+}
+
+TEST_F(CommandFileReading, AnUnfinishedVerbalDescriptionIsReportedWithItsLastLine)
+{
+    const Status s = read("verbal description = Title\n  Line one\n  Line two   ! comment\n");
+    EXPECT_EQ(s.trimmedStr(), "E-Error in command file input");
+    EXPECT_TRUE(shows("%% Last command not complete '  Line two'")) << output();
 }
 
 TEST_F(CommandFileReading, AStoreSmallerThanTheFileIsRefused)
