@@ -607,9 +607,11 @@ bool checkSteps(Settlement& st, Status& errmes)
     }
     s.extrapolate = count > 1 ? 1 : 0;
     if (!say("\\n (Method is %t.)", errmes, s.newtonMethod != 0 ? TextView("newton") : TextView(s.method))) return false;
+    // This refusal names the count alone; it does not point at the "steps" statement.
     if (s.newtonMethod != 0 && count > 1) {
-        return refuseSteps(st, " \\%\\% For Newton's method, only one number %s not %i.", " after steps is allowed,",
-                           count, "E-Newton's method and nmstsl > 1", errmes);
+        if (say(" \\%\\% For Newton's method, only one number %s not %i.", errmes, " after steps is allowed,", count))
+            refuse("E-Newton's method and nmstsl > 1", errmes);
+        return false;
     }
     // A solution of no steps has no pass to compute.
     if (std::any_of(s.steps.begin(), s.steps.begin() + count, [](int32_t n) { return n < 1; })) {

@@ -72,6 +72,14 @@ TEST_F(MethodRun, TheStatementInErrorIsShown)
     EXPECT_TRUE(showsMarkUnder(r.output, "  steps = 2 x ;", 13)) << r.output;
 }
 
+TEST_F(MethodRun, NewtonWithSeveralStepNumbersIsRefusedWithoutPointingAtTheStatement)
+{
+    const auto r = runCommandFile("method = newton ;\nsteps = 2 4 ;\n");
+    EXPECT_RUN(r, 1, "%% For Newton's method, only one number after steps is allowed, not 2.",
+               "(E-Newton's method and nmstsl > 1)");
+    EXPECT_FALSE(shows(r.output, "Semantic error in Command file statement")) << r.output;
+}
+
 TEST_F(MethodRun, RefusedMethodsAndNewtonSettings)
 {
     const Case cases[] = {
