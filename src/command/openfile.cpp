@@ -66,12 +66,17 @@ void fail(TextView routine, TextView text, Status& errmes, bool notice = false)
     peretm(routine, errmes);
 }
 
-// The note after the platform refused an open, a rewind, a close or an enquiry.
+void noteIostat(int iostat)
+{
+    Status own;
+    zkto1("     (IOSTAT value is %i.)", " ", iostat, own);
+}
+
+// The notes after the platform refused an open, a rewind, a close or an enquiry.
 void noteRefusal(int iostat, bool quiet)
 {
     if (quiet) return;
-    Status own;
-    zkto1("     (IOSTAT value is %i.)", " ", iostat, own);
+    noteIostat(iostat);
     zktios(iostat);
 }
 
@@ -435,6 +440,8 @@ void opsfpn(int32_t unit, TextView name, TextView status, TextView kind, int32_t
         return;
     }
     if (converted) {
+        // The run reads the Kirro file through its copy: the file itself is the input.
+        noteRead(name.trimmedStr());
         markTemporaryCopy(unit, errmes);
         if (errmes.failed()) return;
     }
@@ -564,7 +571,8 @@ void opdir(int32_t unit, TextView name, TextView status, TextView form, int32_t 
     options.recordLength = static_cast<int32_t>(reclen);
     options.textRecords = formatted;
     const int iostat = unitio::open(unit, fileName, options);
-    if (iostat != unitio::kOk) return noteRefusal(iostat, false);
+    // A refused direct-access open is noted by its code alone; the explanation follows.
+    if (iostat != unitio::kOk) return noteIostat(iostat);
     if (!old) noteCreated(fileName);
     ok = 1;
 }

@@ -157,6 +157,26 @@ TEST_F(OpenFile, KirroHeaderArrayFileIsReadThroughATemporaryCopy)
     EXPECT_TRUE(unitio::fileExists("base.har"));
 }
 
+TEST_F(OpenFile, KirroFileReadThroughACopyIsStillAnInput)
+{
+    testing_support::TempDir temp;
+    setenv("TEMP", temp.path().c_str(), 1);
+    writeBytes("base.har", kirroHeaderArrayFile());
+    const std::vector<unsigned char> original = testing_support::readBytes("base.har");
+    int32_t width = 0, ok = 0;
+    Status s;
+    opsfpn(newUnit(), "base.har", "old", "header", 0, width, ok, s);
+    unsetenv("TEMP");
+    ASSERT_EQ(ok, 1) << s.str() << output();
+    ASSERT_EQ(zkcvnm.converted, 'y');
+
+    Status replace;
+    opsfpn(newUnit(), "base.har", "new", "header", 0, width, ok, replace);
+    EXPECT_EQ(replace.trimmedStr(), "E-New file would replace an input file of this run");
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(testing_support::readBytes("base.har"), original);
+}
+
 TEST_F(OpenFile, KirroFileRefusedWhenConversionIsOff)
 {
     writeBytes("base.har", kirroHeaderArrayFile());
@@ -243,6 +263,20 @@ TEST_F(OpenFile, DirectAccessFileOfFixedRecords)
     EXPECT_EQ(unitio::recordLength(unit), 80);
     opdpfn(unit, "recs.dat", "wro", "formatted", 80, 0, 0, ok, s);
     EXPECT_EQ(s.trimmedStr(), "E-UNEXPECTED STATUS OR TYPE");
+}
+
+TEST_F(OpenFile, RefusedDirectAccessOpenGivesItsIostatAndTheExplanation)
+{
+    int32_t ok = 1;
+    Status s;
+    opdpfn(newUnit(), "absent.dat", "old", "unformatted", 4, 1, 1, ok, s);
+    EXPECT_FALSE(s.failed());
+    EXPECT_EQ(ok, 0);
+    const std::string said = output();
+    EXPECT_TRUE(contains(said, "     (IOSTAT value is ")) << said;
+    EXPECT_FALSE(contains(said, "error message is:")) << said;
+    EXPECT_TRUE(contains(said, "**UNABLE TO OPEN FILE 'absent.dat'.")) << said;
+    EXPECT_TRUE(contains(said, "for one of several other reasons.")) << said;
 }
 
 TEST_F(OpenFile, OpeningReportSplitsALongName)
