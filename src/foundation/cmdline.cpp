@@ -268,6 +268,18 @@ void makeSilent(Status& errmes)
     zkssil(zkcmdl.silent);
 }
 
+// One argument as it is typed on a command line: an argument holding a blank is quoted,
+// a "-key=name" one only after its '=', so that the word still begins with its key.
+std::string typedArgument(const std::string& arg)
+{
+    if (!arg.empty() && arg.find_first_of(" \t") == std::string::npos) return arg;
+    const std::size_t equals = arg.find('=');
+    const bool keyed = !arg.empty() && arg[0] == '-' && equals != std::string::npos &&
+                       arg.find_first_of(" \t") > equals && arg.find('"') == std::string::npos;
+    if (keyed) return arg.substr(0, equals + 1) + '"' + arg.substr(equals + 1) + '"';
+    return '"' + arg + '"';
+}
+
 }  // namespace
 
 void zkcml(TextRef line, Status& errmes)
@@ -275,8 +287,7 @@ void zkcml(TextRef line, Status& errmes)
     std::string joined;
     for (const std::string& arg : zkcmdl.platformArgs) {
         if (!joined.empty()) joined += ' ';
-        const bool quote = arg.empty() || arg.find_first_of(" \t") != std::string::npos;
-        joined += quote ? '"' + arg + '"' : arg;
+        joined += typedArgument(arg);
     }
     if (joined.size() > static_cast<std::size_t>(std::min(line.len(), ZkcmdlRecord::kLongestLine))) {
         zkto1("\\n \\%\\% The command line is longer than %i characters.", " ", ZkcmdlRecord::kLongestLine, errmes);

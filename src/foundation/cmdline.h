@@ -52,5 +52,6 @@ void zkpcml(TextView kind, Status& errmes);
 // them) goes into `reply` (3 characters) and its help is shown; an unknown one is said so.
 void zkhop(TextView option, TextRef reply, Status& errmes);
 // The command line as one text of at most 1024 characters, blank when there is none:
-// the arguments joined by single blanks, an argument holding a blank in double quotes.
+// the arguments joined by single blanks, an argument holding a blank in double quotes
+// (a "-key=name" one from after its '=').
 void zkcml(TextRef line, Status& errmes);

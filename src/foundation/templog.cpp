@@ -66,9 +66,10 @@ void zktlog(TextView banner, Status& errmes)
 
     zksefo(false);
     int32_t ok = 0;
+    FText<512> name;  // each attempt avoids the name the one before it tried
     for (int attempt = 1; attempt <= kOpenAttempts && ok != 1; ++attempt) {
-        FText<512> name;
-        zktmn2(suffix, " ", name, errmes);
+        const FText<512> tried = name;
+        zktmn2(suffix, tried, name, errmes);
         if (errmes.failed()) break;
         int32_t width = 0;
         opseq2(unit, name, "nwk", "formatted", 0, width, ok, true, errmes);

@@ -55,6 +55,16 @@ TEST_F(CommandLine, ANameWithABlankIsQuotedOnTheLineAndStoredWithoutQuotes)
     EXPECT_EQ(zkcmdl.cmfName.trimmedStr(), "my run.cmf");
 }
 
+TEST_F(CommandLine, AKeyWithABlankInItsNameStaysAKey)
+{
+    // Only the name after the '=' is quoted, so the word still begins with the key.
+    parse({"-in=my data.txt"});
+    EXPECT_EQ(errmes.trimmedStr(), "E-No -in=<filename> allowed on the Command line here");
+    EXPECT_EQ(zkcmdl.commandLine.trimmedStr(), "-in=\"my data.txt\"");
+    EXPECT_EQ(zkcmdl.inCount, 1);
+    EXPECT_EQ(zkcmdl.extraCount, 0);
+}
+
 TEST_F(CommandLine, LogNamesTakenFromTheStoredInputOrCommandFile)
 {
     struct Case {
@@ -209,6 +219,8 @@ const std::vector<RefusedLine> kRefusedLines = {
     {{"-lon", "#cmf.txt"}, "%% \"-log #cmf.txt\" can only appear after \"-cmf\" part of the command line.",
      "E-Need \"-cmf\" first"},
     {{"-cmf", "\"unclosed"}, "No matching quote", "E-Did not find matching \" on the command line"},
+    {{"-OUT=my file.txt"}, " %% Found -OUT=\"my file.txt\" on the Command line",
+     "E-No -out=<filename> allowed on the Command line here"},
     {{"-in=\"unclosed"}, "%% Processing command line. Did not find matching \" after -in=\"unclosed.",
      "E-Did not find matching \" after -in=\"unclosed"},
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cfenv>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -148,6 +149,40 @@ TEST_F(StartStop, ArithmeticProblemsInWarningModeAreCountedAtTheEnd)
     }
 }
 
+TEST_F(StartStop, AProblemStillFlaggedAtTheEndIsReportedByItsMode)
+{
+    struct Case {
+        bool fatal;
+        std::string status;
+        int exitCode;
+        std::string heading;
+        std::string last;  // the last warning, in warning mode
+    };
+    // An empty status ending with exit status 1 shows that fatal mode set an error.
+    for (const Case& c : {Case{true, "", 1, " %% Have encountered the arithmetic problem:\n  division by zero\n",
+                               ""},
+                          Case{true, "E-Broken record", 1, " %% Have encountered the arithmetic problem:\n",
+                               ""},
+                          Case{false, "", 0, " %%WARNING. Have encountered the arithmetic problem:\n  division by zero\n",
+                               "   'Arithmetic problem')"}}) {
+        zkbas1.arithFatal = c.fatal;
+        int32_t one = 1;
+        zkwrn("st", one);  // so that a warning status is shown at the end
+        const auto stopAfterDivisionByZero = [&] {
+            std::feraiseexcept(FE_DIVBYZERO);
+            stopWithTerminalIn(terminalFile(), Status(TextView(c.status)));
+        };
+        EXPECT_EXIT(stopAfterDivisionByZero(), ExitedWithCode(c.exitCode), "");
+        const std::string shown = readText(terminalFile());
+        EXPECT_TRUE(contains(shown, c.heading)) << shown;
+        if (c.fatal) {
+            EXPECT_TRUE(contains(shown, "(The program terminated with an error.)")) << shown;
+        } else {
+            EXPECT_TRUE(contains(shown, c.last + "\n")) << shown;
+        }
+    }
+}
+
 TEST_F(StartStop, TheReportFileEndsWithTheStatus)
 {
     struct Case {
@@ -251,6 +286,19 @@ TEST_F(StartStop, TheTemporaryLogIsCopiedIntoTheUsersLogAndDeleted)
     EXPECT_EQ(lines[4], "  <VORTANE  Release 9.0   April 2005>");
     EXPECT_EQ(lines.back(), "  A line for the log");  // trailing blanks dropped
     for (const std::string& line : lines) EXPECT_NE(line, "$$$XYXYXY$$$");
+}
+
+TEST_F(StartStop, ACopyThatNeverMeetsTheMarkerStopsAtTheEndOfTheFile)
+{
+    // A temporary log that keeps nothing written to it: the marker is never read back.
+    zktlogFile.unit = openTextFile("/dev/null");
+    zkslog(true, zktlogFile.unit, 'b', errmes);
+    zkplog(openTextFile(dir.file("user.log")), errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E--END OF FILE DURING READ");
+    const std::string shown = terminal.text();
+    EXPECT_TRUE(contains(shown, "  **STOP since end of file reached during\n")) << shown;
+    EXPECT_TRUE(contains(shown, "(ERROR RETURN FROM ROUTINE: ZKPLOG)")) << shown;
+    zkslog(false, 0, ' ', errmes);
 }
 
 TEST_F(StartStop, EndingTheTemporaryLogDeletesItUnlessKept)
