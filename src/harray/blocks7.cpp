@@ -56,6 +56,14 @@ bool fitsInside(const Dims7& declared, const Dims7& start, const Dims7& extents,
     return offsetOf(declared, last) < storage;
 }
 
+bool endsWithin(const Dims7& declared, const Dims7& start, const Dims7& extents)
+{
+    for (int k = 0; k < kDims; ++k) {
+        if (int64_t{start[k]} + extents[k] - 1 > declared[k]) return false;
+    }
+    return true;
+}
+
 void forEachRun(const Dims7& first, const Dims7& last, const std::function<void(const Dims7& index, int32_t n)>& run)
 {
     if (blockSize(first, last) == 0) return;

@@ -29,6 +29,9 @@ int64_t offsetOf(const Dims7& declared, const Dims7& index);
 // Whether the block of extents `extents` placed from `start` lies inside the declared
 // extents and inside storage of `storage` elements. An empty block always fits.
 bool fitsInside(const Dims7& declared, const Dims7& start, const Dims7& extents, int64_t storage);
+// Whether start + extent - 1 stays within the declared extent in every dimension, as the
+// readers' room rule asks even of an empty block.
+bool endsWithin(const Dims7& declared, const Dims7& start, const Dims7& extents);
 
 // Calls `run` for every run along dimension 1 of the block first..last, in column-major
 // order, with the index of the run's first element and its length.

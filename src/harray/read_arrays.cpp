@@ -107,7 +107,8 @@ void fgr7ce(int32_t unit, TextView header, ArrayView<float, 7> target, const Dim
                              "E-Unexpected amount of data", trace, errmes);
     }
     if (matrix && std::any_of(start.begin() + 2, start.end(), [](int32_t s) { return s != 1; })) exact = false;
-    if (!blocks7::fitsInside(declared, start, expected, target.size())) {
+    if (!blocks7::endsWithin(declared, start, expected) ||
+        !blocks7::fitsInside(declared, start, expected, target.size())) {
         return harec::refuse(
             {{.t1 = "\\n  ** Unable to read array with header '%s'.", .s1 = header},
              {.t1 = " because insufficient memory has been allocated %s", .s1 = "to read this array."}},

@@ -47,9 +47,11 @@ bool readNext(Source& source, std::vector<unsigned char>& record, Status& errmes
     if (iostat == unitio::kEndOfFile || iostat == unitio::kBadRecordNumber) {
         zkeofe(source.unit, errmes);
     } else {
+        // The read's own status value, then the record that could not be read.
+        zkrerr(source.unit, iostat, errmes);
+        errmes = "E--READ ERROR";
         Status own;
         zkto1(" Reading record number %i.", " ", source.record, own);
-        harec::reportShortRecord(source.unit, harec::ReadReport::Data, errmes);
     }
     peretm(source.name, errmes);
     return false;
@@ -186,7 +188,8 @@ void rd7rm(int32_t unit, TextView access, TextView lead, int32_t firstRecord, co
     if (!readExtents(source, krec, ndim, extentsRead, errmes)) return;
     if (ndim != kDims) return fail("E-Unexpected value of DIM", true, name, errmes);
     if (blocks7::elementCount(extentsRead) < 0) return fail("E-Element count out of range", true, name, errmes);
-    if (!blocks7::fitsInside(declared, start, extentsRead, target.size())) {
+    if (!blocks7::endsWithin(declared, start, extentsRead) ||
+        !blocks7::fitsInside(declared, start, extentsRead, target.size())) {
         Status own;
         zkto("\\n Not enough room in array to read data.", own);
         zkto1(" Start at positions: %t.", sevenText(start), 0, own);

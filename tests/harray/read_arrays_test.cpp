@@ -238,6 +238,39 @@ TEST_F(ReadArrays, WrongShapeRoomOrTypeIsRefused)
     }
 }
 
+// An array with an extent of 0 holds no values, yet the room rule start + extent - 1 <= the
+// declared extent still holds in every other dimension.
+TEST_F(ReadArrays, EmptyArrayMustStillEndInsideTheTarget)
+{
+    const Dims7 onFile{0, 4, 1, 1, 1, 1, 1};
+    const Array<float, 7> source = arrayOf({1, 4, 1, 1, 1, 1, 1});
+    const int32_t unit = newFile();
+    put7r(unit, "RL04", source, {1, 4, 1, 1, 1, 1, 1}, kOnes, onFile, "", 8000, false, errmes);
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    Vec<float> work;
+    work.allocate({10});
+    FText<70> longName;
+    Array<float, 7> wide = arrayOf({3, 4, 1, 1, 1, 1, 1});
+    fgtr7c(unit, "RL04", wide, {3, 4, 1, 1, 1, 1, 1}, kOnes, onFile, false, longName, 10, work, 1, errmes);
+    EXPECT_TRUE(errmes.ok()) << errmes.str();
+
+    const Dims7 narrow{3, 3, 1, 1, 1, 1, 1};
+    Array<float, 7> target = arrayOf(narrow);
+    fgtr7c(unit, "RL04", target, narrow, kOnes, onFile, false, longName, 10, work, 1, errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-INSUFFICIENT MEMORY TO READ DATA");
+    EXPECT_NE(output().find("  ** Unable to read array with header 'RL04'."), std::string::npos);
+
+    // The bare data records, read after the header and descriptor records.
+    errmes.clear();
+    unitio::rewind(unit);
+    unitio::skipRecord(unit);
+    unitio::skipRecord(unit);
+    Dims7 found{};
+    rd7rm(unit, "seq", "    ", 0, narrow, target, kOnes, found, errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-Not enough room in array");
+    EXPECT_EQ(found, onFile);
+}
+
 TEST_F(ReadArrays, SliceAtOneElementOfALabelledArray)
 {
     const Dims7 extents{3, 2, 1, 1, 1, 1, 1};
@@ -323,6 +356,19 @@ TEST_F(ReadArrays, DirectAccessRecordsReadBackIntoABlock)
     EXPECT_EQ(target(1, 1, 1, 1, 1, 1, 1), 0.0f);
     rd7rm(unit, "dir", " ", 3, declared, target, {3, 2, 1, 1, 1, 1, 1}, found, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Not enough room in array");
+
+    // A read that fails (here: a unit whose file is not a direct-access one) reports the
+    // read's own status value, then the record number.
+    const int32_t sequential = newFile("s.har");
+    errmes.clear();
+    const std::size_t before = output().size();
+    rd7rm(sequential, "dir", " ", 3, declared, target, kOnes, found, errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E--READ ERROR");
+    const std::string said = output().substr(before);
+    const std::size_t iostat = said.find(numbered("(IOSTAT value is ", unitio::kWrongForm) + ".)");
+    EXPECT_NE(iostat, std::string::npos) << said;
+    EXPECT_LT(said.find("**STOP since error during read from unit number"), iostat);
+    EXPECT_NE(said.find(" Reading record number 3.", iostat), std::string::npos) << said;
 }
 
 // --- Damaged files ------------------------------------------------------------------------
