@@ -98,7 +98,9 @@ void copyIn(const Copy& c, int32_t source, int32_t destination, int32_t mmline, 
     TextArray table(maxl, std::max(nlines, 1));
     for (int32_t k = 1; k <= nlines; ++k) table(k) = TextView(lines[static_cast<std::size_t>(k - 1)]);
     if (c.to == End::Ha) {
-        mrec::putTexts(destination, header, table, nlines, longNameOf(header), kZkdt4b, errmes);
+        // The table has room for one line even when the source has none.
+        putcv(destination, header, table, table.count(), 1, nlines, maxl, longNameOf(header), errmes);
+        mrec::passed(kZkdt4b, errmes);
         return;
     }
     RecordWriter counts;
@@ -183,7 +185,11 @@ void copyOutOfHa(const Copy& c, int32_t source, int32_t destination, int32_t mml
     int32_t length = 0;
     fndarr(source, header, dataType, nstr, length, longName, found, errmes);
     if (!mrec::passed(kZkdt4b, errmes)) return;
-    if (found == 0 || !sameText(dataType, "1C")) return (void)mrec::fail("E-HEADER NOT FOUND", kZkdt4b, false, errmes);
+    if (found == 0) {
+        return harec::refuse({{.t1 = "\\n There is no header '%s' on the file.", .s1 = header}}, "E-HEADER NOT FOUND",
+                             kZkdt4b, errmes);
+    }
+    if (!sameText(dataType, "1C")) return (void)mrec::fail("E-HEADER NOT FOUND", kZkdt4b, false, errmes);
     if (c.to == End::Direct && length > mmline) {
         return (void)mrec::fail("E-ChLRead is too large", kZkdt4b, true, errmes);
     }
@@ -209,12 +215,11 @@ struct Described {
 
 bool describe(int32_t unit, TextView header, Described& d, Status& errmes)
 {
-    int32_t found = 0;
-    if (!mrec::seek(unit, header, found, kZktrhd, errmes)) return false;
-    if (found == 0) return mrec::fail("E-HEADER NOT FOUND", kZktrhd, false, errmes);
     FText<4> storage;
-    rdr2ha(unit, d.type, storage, 7, d.ndim, vecView(d.dims.data(), 7), d.longName, errmes);
-    if (!mrec::passed(kZktrhd, errmes)) return false;
+    if (!harec::findDescriptor(unit, header, d.type, storage, 7, d.ndim, vecView(d.dims.data(), 7), d.longName,
+                               kZktrhd, errmes)) {
+        return false;
+    }
     zkbsp(unit, 2, errmes);
     return mrec::passed(kZktrhd, errmes);
 }

@@ -84,7 +84,7 @@ Found rewound(int32_t unit, Status& errmes)
     return Found::No;
 }
 
-Found readHeaderCreation(int32_t unit, Creation& c, Status& errmes)
+Found readHeaderCreation(int32_t unit, TextView fileType, Creation& c, Status& errmes)
 {
     int32_t found = 0;
     if (!mrec::seek(unit, "XXCR", found, "RCREPW", errmes)) return Found::Failed;
@@ -93,7 +93,7 @@ Found readHeaderCreation(int32_t unit, Creation& c, Status& errmes)
     FText<kIdLength> longName;
     zkbsp(unit, 1, errmes);
     if (!errmes.failed()) getcvc(unit, "XXCR", texts, 2, 1, 2, kIdLength, longName, errmes);
-    if (errmes.failed()) return unreadable("header", unitio::kReadFailed, errmes);
+    if (errmes.failed()) return unreadable(fileType, unitio::kReadFailed, errmes);
     c.identification = texts(1);
     c.release = texts(2);
     if (!mrec::seek(unit, "XXCD", found, "RCREPW", errmes)) return Found::Failed;
@@ -101,22 +101,22 @@ Found readHeaderCreation(int32_t unit, Creation& c, Status& errmes)
     zkbsp(unit, 1, errmes);
     TextArray when(kIdLength, 1);
     if (!errmes.failed()) getcvc(unit, "XXCD", when, 1, 1, 1, kIdLength, longName, errmes);
-    if (errmes.failed()) return unreadable("header", unitio::kReadFailed, errmes);
+    if (errmes.failed()) return unreadable(fileType, unitio::kReadFailed, errmes);
     c.when = when(1);
     return Found::Yes;
 }
 
-Found readUnformattedCreation(int32_t unit, Creation& c, bool echo, Status& errmes)
+Found readUnformattedCreation(int32_t unit, TextView fileType, Creation& c, bool echo, Status& errmes)
 {
     std::vector<unsigned char> record;
     if (unitio::readRecord(unit, record) != unitio::kOk) return Found::No;
     FText<4> marker;
     RecordReader(record).chars(marker);
-    if (sameText(marker, "XXCR")) return echo ? readHeaderCreation(unit, c, errmes) : rewound(unit, errmes);
+    if (sameText(marker, "XXCR")) return echo ? readHeaderCreation(unit, "header", c, errmes) : rewound(unit, errmes);
     if (!sameText(marker, "CREI")) return rewound(unit, errmes);
     const int iostat = unitio::readRecord(unit, record);
     // A record of only the lead, identification and release is the older form, without a date.
-    if (iostat != unitio::kOk || record.size() < 4 + 2 * kIdLength) return unreadable("unformatted", iostat, errmes);
+    if (iostat != unitio::kOk || record.size() < 4 + 2 * kIdLength) return unreadable(fileType, iostat, errmes);
     RecordReader reader(record);
     FText<4> lead;
     reader.chars(lead);
@@ -131,14 +131,14 @@ Found readUnformattedCreation(int32_t unit, Creation& c, bool echo, Status& errm
     return Found::Yes;
 }
 
-Found readFormattedCreation(int32_t unit, Creation& c, Status& errmes)
+Found readFormattedCreation(int32_t unit, TextView fileType, Creation& c, Status& errmes)
 {
     std::string line;
     if (unitio::readLine(unit, line) != unitio::kOk) return Found::No;
     if (!sameText(TextView(line).sub(1, 4), "CREI")) return rewound(unit, errmes);
     for (FText<kIdLength>* t : {&c.identification, &c.release}) {
         const int iostat = unitio::readLine(unit, line);
-        if (iostat != unitio::kOk) return unreadable("formatted", iostat, errmes);
+        if (iostat != unitio::kOk) return unreadable(fileType, iostat, errmes);
         *t = TextView(line);
     }
     return Found::Yes;
@@ -158,9 +158,13 @@ void echoCreation(int32_t echoUnit, Found found, const Creation& c, Status& errm
 
 // --- rprwhs ------------------------------------------------------------------------------
 
-bool describeArray(TextView act, TextView type, std::string& text, Status& errmes)
+// The opening of the echo line; the lengths of ACT, TYPE and the header are checked first.
+bool describeArray(TextView act, TextView type, bool headerGiven, TextView header, std::string& text,
+                   Status& errmes)
 {
-    if (act.len() != 1 || type.len() != 1) return mrec::fail("E-length error", "RPRWHS", true, errmes);
+    if (act.len() != 1 || type.len() != 1 || (headerGiven && header.len() != 4)) {
+        return mrec::fail("E-length error", "RPRWHS", true, errmes);
+    }
     if (act[0] == 'r') {
         text = "(Read ";
     } else if (act[0] == 'w') {
@@ -184,7 +188,7 @@ void wrcref(int32_t unit, TextView identification, TextView fileType, Status& er
 {
     constexpr TextView name("WRCREF");
     const FileType kind = classify(fileType);
-    if (kind == FileType::Other) return (void)mrec::fail("E-UNEXPECTED FILE TYPE", name, false, errmes);
+    if (kind == FileType::Other) return (void)mrec::fail("E-UNEXPECTED FILE TYPE", name, true, errmes);
     Creation c;
     c.identification = identification;
     FText<35> release;
@@ -227,17 +231,17 @@ void rcrepw(int32_t unit, TextView fileType, bool echo, int32_t echoUnit, Status
     constexpr TextView name("RCREPW");
     const FileType kind = classify(fileType);
     if (kind == FileType::Print) return (void)mrec::fail("E-Print file creation read error", name, true, errmes);
-    if (kind == FileType::Other) return (void)mrec::fail("E-UNEXPECTED FILE TYPE", name, false, errmes);
+    if (kind == FileType::Other) return (void)mrec::fail("E-UNEXPECTED FILE TYPE", name, true, errmes);
     zkrew(unit, errmes);
     if (!mrec::passed(name, errmes)) return;
     Creation c;
     Found found = Found::No;
     if (kind == FileType::Unformatted) {
-        found = readUnformattedCreation(unit, c, echo, errmes);
+        found = readUnformattedCreation(unit, fileType, c, echo, errmes);
     } else if (kind == FileType::Formatted) {
-        found = readFormattedCreation(unit, c, errmes);
+        found = readFormattedCreation(unit, fileType, c, errmes);
     } else if (echo) {
-        found = readHeaderCreation(unit, c, errmes);
+        found = readHeaderCreation(unit, fileType, c, errmes);
     }
     if (found == Found::Failed || !echo) return;
     echoCreation(echoUnit, found, c, errmes);
@@ -247,7 +251,7 @@ void rcrepw(int32_t unit, TextView fileType, bool echo, int32_t echoUnit, Status
 void wrhist(int32_t unit, int32_t declared, TextListView lines, int32_t count, Status& errmes)
 {
     constexpr TextView name("WRHIST");
-    if (lines.len() != 60) return (void)mrec::fail("E-UNEXPECTED LENGTH OF HISTORY RECORDS", name, false, errmes);
+    if (lines.len() != 60) return (void)mrec::fail("E-UNEXPECTED LENGTH OF HISTORY RECORDS", name, true, errmes);
     if (!harec::holds({{0, count, "E 1 110"}, {count, declared, "E 1 120"}, {count, lines.count(), "E 1 130"}}, name,
                       false, errmes)) {
         return;
@@ -436,8 +440,7 @@ void rprwhs(TextView act, TextView type, int32_t ndim, VecView<int32_t> dims, bo
     zkeha(echo, errmes);
     if (!mrec::passed(name, errmes) || sameText(echo, "off")) return;
     std::string text;
-    if (!describeArray(act, type, text, errmes)) return;
-    if (headerGiven && header.len() != 4) return (void)mrec::fail("E-length error", name, true, errmes);
+    if (!describeArray(act, type, headerGiven, header, text, errmes)) return;
     if (!harec::holds({{ndim, 7, "E 1 110"}}, name, false, errmes)) return;
     std::array<int32_t, 7> extents;
     extents.fill(1);

@@ -2,6 +2,7 @@
 // and leading blanks read back (with their defaults when absent), creation information in
 // every file form, time stamps, the model identifier in both forms, the copies of stored
 // text, the copy of one array between files, and corrupt files refused with an "E-" status.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -216,8 +217,10 @@ TEST_F(SystemHeaders, CreationReadingHandlesOldRecordsXxcrFilesAndAbsence)
 
     // A creation record cut short after the marker is an error.
     const int32_t cut = fileOf(framed({Fields().text("CREI").bytes(), Fields().text("    OLD").bytes()}), "cut.bin");
-    rcrepw(cut, "unformatted", false, 0, errmes);
+    const std::size_t before = output().size();
+    rcrepw(cut, "UNFORMATTED", false, 0, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E--ERROR READING CREATION INFORMATION");
+    EXPECT_NE(output().find("    (FILE TYPE IS 'UNFORMATTED'.)", before), std::string::npos) << output();
 }
 
 TEST_F(SystemHeaders, PrintFilesGetCommentLinesAndOtherTypesAreRefused)
@@ -344,6 +347,29 @@ TEST_F(SystemHeaders, CommandFileCopiedIntoCmdfKeepsEveryLineCutAt256)
     }
 }
 
+TEST_F(SystemHeaders, EmptyStoredTextIsCopiedInBothForms)
+{
+    for (const char* form : {"ha", "4b"}) {
+        errmes.clear();
+        const int32_t source = textFile("empty.cmf", "", unitio::Disposition::Old);
+        const int32_t stored = newFile(std::string("empty.") + form);
+        int32_t found = 0;
+        int32_t nlines = 7;
+        zkdt4b(std::string("tto") + form, source, stored, 0, "CMDF", found, nlines, errmes);
+        EXPECT_TRUE(errmes.ok()) << form << errmes.str() << output();
+        EXPECT_EQ(nlines, 0) << form;
+        const int32_t back = textFile("empty.txt", "", unitio::Disposition::New);
+        nlines = 7;
+        zkdt4b(std::string(form) + "tot", back, stored, 0, "CMDF", found, nlines, errmes);
+        EXPECT_TRUE(errmes.ok()) << form << errmes.str() << output();
+        EXPECT_EQ(found, 1) << form;
+        EXPECT_EQ(nlines, 0) << form;
+        unitio::close(back, true);
+        unitio::close(source, true);
+        EXPECT_TRUE(testing_support::readText(file("empty.txt")).empty()) << form;
+    }
+}
+
 TEST_F(SystemHeaders, StoredTextTravelsThroughDirectAccessFiles)
 {
     const int32_t direct = directFile("lines.dir", 80);
@@ -426,6 +452,18 @@ TEST_F(SystemHeaders, ArraysOfEveryTypeAreCopiedBetweenFiles)
     EXPECT_EQ(recordsOf(to, "to.har"), recordsOf(from, "from.har"));
     zktrhd("NONE", from, to, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-HEADER NOT FOUND");
+    EXPECT_NE(output().find("There is no header 'NONE' on the file."), std::string::npos) << output();
+
+    // A stored-text copy out of a Header Array file reports an absent header the same way.
+    errmes.clear();
+    const std::size_t before = output().size();
+    const int32_t text = textFile("lines.txt", "", unitio::Disposition::New);
+    int32_t found = 1;
+    int32_t nlines = 0;
+    zkdt4b("hatot", text, from, 0, "CMDF", found, nlines, errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-HEADER NOT FOUND");
+    EXPECT_EQ(found, 0);
+    EXPECT_NE(output().find("There is no header 'CMDF' on the file.", before), std::string::npos) << output();
 }
 
 TEST_F(SystemHeaders, ArrayCopyRefusesCountsTheFileCannotHold)
@@ -451,6 +489,33 @@ TEST_F(SystemHeaders, EchoLineOfAnArrayReadOrWritten)
     EXPECT_EQ(errmes.trimmedStr(), "E-ACT or TYPE incorrect");
 }
 
+
+// Mistakes of the calling code (a file type, a line length, an echo request that no caller
+// can mean) are internal errors: each carries the internal-error notice.
+TEST_F(SystemHeaders, CallerMistakesCarryTheInternalErrorNotice)
+{
+    const int32_t unit = newFile();
+    std::vector<int32_t> dims = {3};
+    echo("on");
+    struct Case {
+        std::string status;
+        std::function<void()> call;
+    };
+    const std::vector<Case> cases = {
+        {"E-UNEXPECTED FILE TYPE", [&] { wrcref(unit, "X", "spreadsheet", errmes); }},
+        {"E-UNEXPECTED FILE TYPE", [&] { rcrepw(unit, "spreadsheet", false, 0, errmes); }},
+        {"E-UNEXPECTED LENGTH OF HISTORY RECORDS", [&] { wrhist(unit, 1, textsOf(59, {"short"}), 1, errmes); }},
+        // Every length is checked before the letters.
+        {"E-length error", [&] { rprwhs("x", "r", 1, vecView(dims.data(), 1), true, "ABC", 78, errmes); }},
+    };
+    for (const Case& c : cases) {
+        errmes.clear();
+        const std::size_t before = output().size();
+        c.call();
+        EXPECT_EQ(errmes.trimmedStr(), c.status);
+        EXPECT_NE(output().find("A fatal error has occurred", before), std::string::npos) << c.status;
+    }
+}
 }  // namespace
 
 namespace {
