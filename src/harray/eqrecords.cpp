@@ -119,6 +119,18 @@ bool requiredSize(int32_t unit, TextView writeType, TextView header, int32_t& co
     return mrec::passed(name, errmes);
 }
 
+// The write type of the Equations file being measured: read from the file unless the
+// caller knows it; anything but "ha" or "4b" is refused with the notice.
+bool measuredType(int32_t unit, bool writeTypeKnown, TextRef writeType, TextView name, Status& errmes)
+{
+    if (!writeTypeKnown) {
+        zkflwt("rd", unit, writeType, errmes);
+        if (!mrec::passed(name, errmes)) return false;
+    }
+    if (mrec::is4b(writeType) || sameText(writeType, "ha")) return true;
+    return mrec::failWith("E-Unexpected ThisReadType:", writeType, name, errmes);
+}
+
 // The sets and their element count, when STNM and ELST are both on the file.
 bool measureSets(int32_t unit, TextRef writeType, EquationsFileSizes& sizes, TextView name, Status& errmes)
 {
@@ -280,7 +292,7 @@ void rdneqsl(int32_t unit, bool writeTypeKnown, TextRef writeType, EquationsFile
     constexpr TextView name("RDNEQSL");
     sizes = EquationsFileSizes{};
     int32_t nvar = 0;
-    if (!mrec::readType(unit, writeTypeKnown, writeType, name, errmes) ||
+    if (!measuredType(unit, writeTypeKnown, writeType, name, errmes) ||
         !requiredSize(unit, writeType, "VARS", nvar, name, errmes) ||
         !mrec::plausible(unit, nvar, kVariableNameLength, name, errmes)) {
         return;
@@ -305,13 +317,7 @@ void rdneqsl(int32_t unit, bool writeTypeKnown, TextRef writeType, EquationsFile
 void rdneq(int32_t unit, bool writeTypeKnown, TextRef writeType, EquationsFileSizes& sizes, Status& errmes)
 {
     constexpr TextView name("RDNEQ");
-    if (!writeTypeKnown) {
-        zkflwt("rd", unit, writeType, errmes);
-        if (!mrec::passed(name, errmes)) return;
-    }
-    if (!mrec::is4b(writeType) && !sameText(writeType, "ha")) {
-        return (void)mrec::failWith("E-Unexpected ThisReadType:", writeType, name, errmes);
-    }
+    if (!measuredType(unit, writeTypeKnown, writeType, name, errmes)) return;
     rdneqsl(unit, true, writeType, sizes, errmes);
     if (!mrec::passed(name, errmes) || !readRowCount(unit, mrec::is4b(writeType), sizes.nrow, name, errmes) ||
         !requiredSize(unit, writeType, "NONZ", sizes.nnz, name, errmes) ||

@@ -102,7 +102,8 @@ bool putInts(int32_t unit, TextView header, VecView<int32_t> values, int32_t cou
 bool putTexts(int32_t unit, TextView header, TextListView texts, int32_t count, TextView longName, TextView name,
               Status& errmes)
 {
-    putcv(unit, header, texts, count, 1, count, texts.len(), longName, errmes);
+    // Sized by the list, not the count, so that an empty list writes an array of no strings.
+    putcv(unit, header, texts, texts.count(), 1, count, texts.len(), longName, errmes);
     return passed(name, errmes);
 }
 

@@ -73,6 +73,26 @@ protected:
         rdsts(unit, false, r.type, 10, r.found, r.numst, r.names, vecView(r.sizes.data(), 10), r.labels, errmes);
         return r;
     }
+    // The element records of the sets of `sizes` as rdste2 reads them in `form` (room for
+    // `mmel` names).
+    struct ElementsRead {
+        FText<10> status;
+        std::vector<int32_t> elad = std::vector<int32_t>(10);
+        TextArray elements;
+        int32_t found = 0;
+        int32_t eladOnFile = 0;
+        int32_t nread = 0;
+    };
+    ElementsRead readElements(int32_t unit, const std::string& form, std::vector<int32_t>& sizes, int32_t mmel)
+    {
+        ElementsRead r;
+        r.elements = TextArray(12, std::max(mmel, 1));
+        FText<2> type(form);
+        const int32_t numst = static_cast<int32_t>(sizes.size());
+        rdste2(unit, true, type, numst, numst, vecView(sizes.data(), numst), r.status, vecView(r.elad.data(), numst),
+               mmel, r.elements, r.found, r.eladOnFile, r.nread, errmes);
+        return r;
+    }
     // A pointer-and-list pair of the model's three variables as rptrd reads it (room for 4
     // list entries); the write type from the file unless `form` is given.
     struct PointersRead {
@@ -188,6 +208,12 @@ TEST_F(ModelRecords, FourBElementsAreReadFromPerSetRecordsWithoutStelOrElad)
     EXPECT_EQ(elad, (std::vector<int32_t>{1, 2, 4, 7, 0}));
     EXPECT_EQ(texts(elements, 8), texts(model.elements, 8));
     EXPECT_EQ(nread, 8);
+    // Without STEL the count comes from the letters under ELST and the set sizes.
+    int32_t nelements = 0;
+    zkhmel(in, 5, 5, vecView(sizes.data(), 5), found, status, nelements, errmes);
+    EXPECT_TRUE(errmes.ok()) << errmes.str();
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(nelements, 8);
 
     // Element names that do not fit the caller's room are refused.
     errmes.clear();
@@ -207,17 +233,10 @@ TEST_F(ModelRecords, AnEmptyKnownSetLastNeedsNoRoomForNames)
     unitio::close(unit, true);
     testing_support::writeBytes(file("t.har"), without("STEL"));
     const int32_t in = fileOf(testing_support::readBytes(file("t.har")));
-    FText<2> type("4b");
-    FText<2> status;
-    TextArray elements(12, 1);
-    int32_t found = 0;
-    int32_t eladOnFile = 0;
-    int32_t nread = 0;
-    rdste2(in, true, type, 2, 2, vecView(sizes.data(), 2), status, vecView(elad.data(), 2), 1, elements, found,
-           eladOnFile, nread, errmes);
+    const ElementsRead r = readElements(in, "4b", sizes, 1);
     EXPECT_TRUE(errmes.ok()) << errmes.str();
-    EXPECT_EQ(found, 1);
-    EXPECT_EQ(elements(1).trimmedStr(), "a1");
+    EXPECT_EQ(r.found, 1);
+    EXPECT_EQ(r.elements(1).trimmedStr(), "a1");
 }
 
 TEST_F(ModelRecords, PostSimulationSetsAndSubsetsAreLeftOutAndTheRestRenumbered)
@@ -333,8 +352,17 @@ TEST_F(ModelRecords, ComponentListsAreCheckedOnReading)
         wrptr(unit, "ORND", "ha", "Endogenous components", 3, 3, vecView(pointers.data(), 3),
               static_cast<int32_t>(list.size()), 4, vecView(list.data(), static_cast<int64_t>(list.size())), errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str();
+        const std::size_t before = output().size();
         readPointers(unit, "ORND", "ha");
         EXPECT_EQ(errmes.str().substr(0, c.status.size()), c.status) << errmes.str();
+        if (c.status[0] == 'W') {
+            const std::string warning = output().substr(before);
+            for (const std::string line : {"%%WARNING IN RPTRD", " Components in list for variable number  2",
+                                           " are not in strictly increasing order.", " When J= 2",
+                                           " N3= 3 and N4= 2"}) {
+                EXPECT_NE(warning.find(line), std::string::npos) << line << warning;
+            }
+        }
         unitio::close(unit, true);
     }
     // A "4b" list whose records are not led by the tag.
@@ -350,6 +378,95 @@ TEST_F(ModelRecords, ComponentListsAreCheckedOnReading)
     std::vector<int32_t> one = {1};
     wrptr(unit, "OREL", "ha", "x", 1, 1, vecView(one.data(), 1), 0, 0, vecView(one.data(), 1), errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Headers must not agree");
+}
+
+TEST_F(ModelRecords, ElementReadersRefuseInconsistentSizesWithTheirMessages)
+{
+    const int32_t unit = formFile("ha");
+    writeSets(unit, "ha", false);
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    // Sizes promising more known elements than STEL holds.
+    std::vector<int32_t> sizes = {1, 2, 3, 3, 4};
+    std::size_t before = output().size();
+    readElements(unit, "ha", sizes, 20);
+    EXPECT_EQ(errmes.trimmedStr(), "E-NEltExpect too large");
+    EXPECT_NE(output().substr(before).find("NEltExpect=9, NEltFound=8"), std::string::npos) << output().substr(before);
+    errmes.clear();
+    sizes = model.setSizes;
+    before = output().size();
+    readElements(unit, "ha", sizes, 7);
+    EXPECT_EQ(errmes.trimmedStr(), "E-MMEL not large enough");
+    EXPECT_NE(output().substr(before).find("MMEL=7, NEltFound=8"), std::string::npos) << output().substr(before);
+    unitio::close(unit, true);
+}
+
+TEST_F(ModelRecords, ComputedElementAddressesRefuseNegativeSizesAndUnknownLetters)
+{
+    struct Case { std::vector<int32_t> sizes; std::string letters, status; };
+    const std::vector<Case> cases = {
+        {{1, -1}, "kk", "E-Expect STSZ at least zero"},
+        {{1, 2}, "kx", "E-Unexpected STELST:x"},
+    };
+    for (const Case& c : cases) {
+        errmes.clear();
+        const int32_t unit = formFile("ha");
+        std::vector<int32_t> sizes = c.sizes;
+        std::vector<int32_t> elad = {1, 2};
+        wrstel(unit, "ha", 2, 2, vecView(sizes.data(), 2), c.letters, 1, textsOf(12, {"a1"}), false, false, 2, "nn",
+               false, vecView(elad.data(), 2), errmes);
+        ASSERT_TRUE(errmes.ok()) << errmes.str();
+        readElements(unit, "ha", sizes, 3);
+        EXPECT_EQ(errmes.trimmedStr(), c.status);
+        unitio::close(unit, true);
+    }
+}
+
+TEST_F(ModelRecords, ElementNamesMustBeDeclaredTwelveCharactersLongWhenThereIsRoomForOne)
+{
+    const int32_t unit = formFile("ha");
+    std::vector<int32_t> sizes = {2};
+    std::vector<int32_t> elad = {1};
+    wrstel(unit, "ha", 1, 1, vecView(sizes.data(), 1), "k", 2, textsOf(15, {"a1", "a2"}), false, false, 1, "n", false,
+           vecView(elad.data(), 1), errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-Unexpected size of STEL(1)");
+    unitio::close(unit, true);
+}
+
+TEST_F(ModelRecords, SetsWithoutKnownElementsWriteAnEmptyStelThatReadsBack)
+{
+    // An empty set with known elements and a set with unknown ones: no names at all.
+    for (const std::string& form : kForms) {
+        for (const int32_t mmel : {1, 0}) {
+            errmes.clear();
+            const int32_t unit = formFile(form);
+            std::vector<int32_t> sizes = {0, 3};
+            std::vector<int32_t> elad = {1, 0};
+            wrstel(unit, form, 2, 2, vecView(sizes.data(), 2), "ku", mmel, textsOf(12, {"unused"}), false, false, 2,
+                   "nn", true, vecView(elad.data(), 2), errmes);
+            ASSERT_TRUE(errmes.ok()) << form << mmel << errmes.str();
+            ElementsRead r = readElements(unit, form, sizes, mmel);
+            EXPECT_TRUE(errmes.ok()) << form << mmel << errmes.str();
+            EXPECT_EQ(r.found, 1);
+            EXPECT_EQ(r.nread, 0);
+            EXPECT_EQ(r.status.sub(1, 2).str(), "ku");
+            int32_t nelements = -1;
+            zkhmel(unit, 2, 2, vecView(sizes.data(), 2), r.found, r.status, nelements, errmes);
+            EXPECT_EQ(nelements, 0);
+            unitio::close(unit, true);
+        }
+    }
+}
+
+TEST_F(ModelRecords, UnknownWhichVarIsRefusedInHaFormOnly)
+{
+    Model& m = model;
+    const int32_t unit = formFile("ha");
+    wrvars(unit, "ha", 'x', 3, 3, m.varNames, vecView(m.components.data(), 3), errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-Unexpected WhichVar:x");
+    errmes.clear();
+    wrvctp(unit, "4b", 'x', 3, "pcp", errmes);
+    EXPECT_TRUE(errmes.ok()) << errmes.str();
+    unitio::close(unit, true);
 }
 
 TEST_F(ModelRecords, SubsetFlagsMarkWhichComponentsOfTheFirstSetAreInTheSecond)
@@ -493,6 +610,46 @@ TEST_F(EquationsFile, RowsOutOfRangeAndDisorderedColumnPointersStopTheReading)
     }
 }
 
+TEST_F(EquationsFile, ArraysTooSmallForTheSystemAndUnknownReadTypesAreRefused)
+{
+    Condensed c;
+    const int32_t unit = formFile("ha");
+    writeEquations(unit, "ha", c);
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    FText<8> model;
+    FText<60> identifier;
+    int32_t version = 0;
+    int32_t nvar = 0;
+    int32_t nrow = 0;
+    int32_t nnz = 0;
+    TextArray names(15, 4);
+    std::vector<int32_t> components(4);
+    std::vector<float> values(10);
+    std::vector<int32_t> rows(10);
+    std::vector<int32_t> pointers(6);
+    // Columns from position 3 need places 3..6 (three columns and the closing pointer).
+    rdeq4(unit, 1, 4, 10, 5, 6, 4, model, version, identifier, nvar, names, vecView(components.data(), 4), nrow, nnz,
+          vecView(values.data(), 10), vecView(rows.data(), 10), vecView(pointers.data(), 6), errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-MMTCOL too small");
+    errmes.clear();
+    rdeq4(unit, 1, 3, 10, 2, 6, 4, model, version, identifier, nvar, names, vecView(components.data(), 4), nrow, nnz,
+          vecView(values.data(), 10), vecView(rows.data(), 10), vecView(pointers.data(), 6), errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-MMTOTE too small");
+
+    for (const bool system : {true, false}) {
+        errmes.clear();
+        EquationsFileSizes s;
+        FText<2> type("hx");
+        if (system) {
+            rdneq(unit, true, type, s, errmes);
+        } else {
+            rdneqsl(unit, true, type, s, errmes);
+        }
+        EXPECT_EQ(errmes.trimmedStr(), "E-Unexpected ThisReadType:hx") << system;
+    }
+    unitio::close(unit, true);
+}
+
 TEST_F(EquationsFile, EnvironmentFileHoldsTheClosureInTheFilesOwnForm)
 {
     Model& m = model;
@@ -563,3 +720,21 @@ TEST_F(EquationsFile, CountsOnTheFileAreCheckedBeforeTheySizeAnything)
 }
 
 }  // namespace
+
+TEST_F(ModelRecords, AModelWithoutSetsWritesEmptySetRecordsThatReadBack)
+{
+    for (const std::string& form : kForms) {
+        errmes.clear();
+        const int32_t unit = formFile(form);
+        const TextArray noNames(12, 1);
+        const TextArray noLabels(80, 1);
+        std::vector<int32_t> noSizes = {0};
+        wrsts(unit, form, 1, 0, noNames, vecView(noSizes.data(), 1), noLabels, false, false, 1, "n", errmes);
+        ASSERT_TRUE(errmes.ok()) << form << errmes.str();
+        unitio::rewind(unit);
+        const SetsRead r = readSets(unit);
+        EXPECT_TRUE(errmes.ok()) << form << errmes.str();
+        EXPECT_EQ(r.numst, 0) << form;
+        unitio::close(unit, true);
+    }
+}
