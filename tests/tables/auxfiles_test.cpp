@@ -133,6 +133,18 @@ TEST_F(TablesTest, RefusesTruncatedOrDamagedStatementFiles)
     openAndReadHeader(errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E--END OF FILE DURING READ");
 
+    // A group marker missing.
+    resetRun();
+    writeModel(smallModel());
+    std::vector<unsigned char> renamed = whole;
+    const std::size_t zven = std::string(whole.begin(), whole.end()).find("ZVEN");
+    renamed[zven + 3] = 'X';
+    testing_support::writeBytes(axs, renamed);
+    errmes.clear();
+    openAndReadHeader(errmes);
+    EXPECT_TRUE(errmes.failed());
+    EXPECT_NE(output().find("unable to find header 'ZVEN'."), std::string::npos) << output();
+
     // A negative count.
     resetRun();
     Model m = smallModel();
@@ -154,7 +166,10 @@ TEST_F(TablesTest, ChecksThatBothFilesWereWrittenTogetherForThisLibrary)
     const Model m = smallModel();
     std::string oneCharOff = m.creationText;
     oneCharOff.back() = '7';
+    std::string otherCase = m.creationText;
+    otherCase.replace(otherCase.find("JAN"), 3, "jan");
     for (const Case& c : {Case{"same text", "", 'y', ""}, Case{"one character differs", oneCharOff, 'y', "E-AX date problem"},
+                          Case{"letter case differs", otherCase, 'y', "E-AX date problem"},
                           Case{"earlier build", "", 'n', "E-Program and library releases do not match"},
                           Case{"unknown build letter", "", 'x', "E-Unexpected CH90CD"}}) {
         SCOPED_TRACE(c.what);
@@ -169,6 +184,11 @@ TEST_F(TablesTest, ChecksThatBothFilesWereWrittenTogetherForThisLibrary)
         FText<40> tableCreation;
         yqcaxd("yq", header.creationText, tableCreation, axtUnit, errmes);
         EXPECT_EQ(errmes.trimmedStr(), c.status);
+        if (c.tableCreation == oneCharOff) {  // both creation texts are shown
+            const std::string shown =
+                "AXS file was created " + m.creationText + " while\n  AXT was created " + oneCharOff + ".";
+            EXPECT_NE(output().find(shown), std::string::npos) << output();
+        }
     }
 }
 

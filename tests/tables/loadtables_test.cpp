@@ -101,6 +101,39 @@ TEST_F(TablesTest, WithoutSimulationReadsNoVariablesButStillTheComplementarities
     EXPECT_TRUE(errmes.failed());
 }
 
+TEST_F(TablesTest, OnlyALowerCaseYMarksAFileFlag)
+{
+    Model m = smallModel();
+    m.textsOnFile = {{"FLSM", {"Y", "y"}}};  // unlike CSOW, any other letter is simply false
+    loadAfresh(m);
+    EXPECT_EQ(entries(zvinc5::flsm, 2), (IV{0, 1}));
+}
+
+TEST_F(TablesTest, AModelWithoutSetsOrFilesStillReadsSubsetTransferAndUpdateHeaders)
+{
+    Model m;  // two coefficients without arguments, no sets, no files, no simulation
+    m.coefficients = {{.name = "A", .sets = {}}, {.name = "B", .sets = {}}};
+    m.ownCoefficients = 2;
+    m.groups = {{"fm", {1}}, {"fm", {2, 1}}};
+    m.displays = 0;
+    m.assertions = 0;
+    loadAfresh(m);
+    EXPECT_EQ(zvinc5::NUMST, 0);
+    EXPECT_EQ(zvinc5::NUMFL, 0);
+    EXPECT_EQ(entries(zvinc1::csstnp, 2), (IV{1, 1}));
+
+    // Those headers are read even when they hold nothing (FLUS holds one letter).
+    for (const char* header : {"SSLS", "SSPS", "TRF1", "TRHD", "FLUS"}) {
+        SCOPED_TRACE(header);
+        resetRun();
+        m.omittedHeaders = {header};
+        writeModel(m);
+        Status errmes;
+        loadModel(errmes);
+        EXPECT_TRUE(errmes.failed());
+    }
+}
+
 struct DamagedTable {
     const char* what;
     std::map<std::string, IV> integers;
