@@ -210,15 +210,14 @@ void cmsep(TextView kind, const ZkcmRecord& cm, int32_t statement, int32_t posit
     FText<kWindow> pointer;
     pointer.at(column) = '?';
 
+    zktog("t", 0, "\\n %t\\n %t", "\\x", "\\x", shown, pointer, " ", 0, 0, 0.0f, 0.0f, errmes);
+    if (errmes.failed()) return peret("CMSEP");
     TextView kindText;
     if (sameText(kind, "sy")) kindText = "Syntax";
     else if (sameText(kind, "sm")) kindText = "Semantic";
     else return internalError("CMSEP", "E-Unexpected TYPE", errmes);
-
-    zktog("t", 0, "\\n %t\\n %t", "\\x", "\\x", shown, pointer, " ", 0, 0, 0.0f, 0.0f, errmes);
-    if (!errmes.failed())
-        zkto2(" \\%\\% %t error in Command file statement number %i near", "\\n      character number %i.", kindText,
-              " ", statement, position - start + 1, errmes);
+    zkto2(" \\%\\% %t error in Command file statement number %i near", "\\n      character number %i.", kindText, " ",
+          statement, position - start + 1, errmes);
     if (errmes.failed()) peret("CMSEP");
 }
 

@@ -45,29 +45,36 @@ int32_t platformCode(TextView key, Status& errmes)
 
 enum class Read { Line, Again, Failed };
 
+// A callee has failed: the trace names this reader.
+Read tracedFailure()
+{
+    peret("ZKINC2");
+    return Read::Failed;
+}
+
 // The Stored-input file has ended while answers are still wanted: the terminal answers
 // from now on, and its answers are appended to that file.
 void takeOverFromStoredInput(int32_t stiUnit, Status& errmes)
 {
     zkssti('n', 0, errmes);
-    if (errmes.failed()) return;
+    if (errmes.failed()) return peret("ZKINC2");
     zkssif(true, stiUnit);
     char logState = 'n';
     int32_t logUnit = 0;
     zklog(logState, logUnit, errmes);
-    if (errmes.failed()) return;
+    if (errmes.failed()) return peret("ZKINC2");
     if (logState != 'n') {
         zkslog(true, logUnit, 'b', errmes);
-        if (errmes.failed()) return;
+        if (errmes.failed()) return peret("ZKINC2");
     }
     bool atEnd = false;
     endseq(stiUnit, "formatted", atEnd, errmes);
-    if (errmes.failed()) return;
-    if (!atEnd) return fail("ZKINC2", "E-ENDSEQ failed", errmes);
+    if (errmes.failed() || !atEnd) return fail("ZKINC2", "E-ENDSEQ failed", errmes);
     zkiefn(0, stiUnit, "Finished reading incomplete Stored-input file", errmes);
-    if (errmes.failed()) return;
+    if (errmes.failed()) return peret("ZKINC2");
     zkto2("\\n  Please respond to the previous prompt ", "and to all that follow.\\n%s",
           "  Your answers will be added to this Stored-input file.", " ", 0, 0, errmes);
+    if (errmes.failed()) peret("ZKINC2");
 }
 
 // Reads one record from the terminal or the Stored-input file into `raw`; `failedReads`
@@ -76,12 +83,12 @@ Read readAnswer(bool recovery, std::string& raw, int32_t& lineNumber, char& stat
 {
     int32_t stiUnit = 0;
     zksti(state, stiUnit, errmes);
-    if (errmes.failed()) return Read::Failed;
+    if (errmes.failed()) return tracedFailure();
     char letter = ' ';
     int32_t unit1 = 0;
     int32_t unit2 = 0;
     zkstil("i", state, letter, unit1, unit2, lineNumber, errmes);
-    if (errmes.failed()) return Read::Failed;
+    if (errmes.failed()) return tracedFailure();
 
     const int iostat = state == 'n' ? unitio::readTerminal(raw) : unitio::readLine(stiUnit, raw);
     if (iostat == unitio::kOk) return Read::Line;
@@ -101,7 +108,7 @@ Read readAnswer(bool recovery, std::string& raw, int32_t& lineNumber, char& stat
         return Read::Failed;
     }
     zkto("\\n Error reading your input.", errmes);
-    if (errmes.failed()) return Read::Failed;
+    if (errmes.failed()) return tracedFailure();
     if (!recovery) {
         fail("ZKINC2", "E-Unexpected input in non-recovery mode", errmes);
         return Read::Failed;
@@ -112,7 +119,7 @@ Read readAnswer(bool recovery, std::string& raw, int32_t& lineNumber, char& stat
         return Read::Failed;
     }
     zkto("\\n Please input it again.", errmes);
-    return errmes.failed() ? Read::Failed : Read::Again;
+    return errmes.failed() ? tracedFailure() : Read::Again;
 }
 
 // Refuses a control character of a typed line, after explaining where it stands.

@@ -175,6 +175,8 @@ TEST_F(StatementAccess, LongStatementsAreShownThrough76Characters)
         cmsep(f.kind, zkcm, 2, f.position, s);
         EXPECT_EQ(s.trimmedStr(), f.status);
     }
+    // An unknown kind of error is found after the statement and its pointer are shown.
+    EXPECT_TRUE(showsMarkUnder(output(), "  " + s2.substr(0, 76), 3)) << output();
 }
 
 TEST_F(StatementAccess, YesOrNoIsEchoed)

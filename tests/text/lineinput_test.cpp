@@ -1,8 +1,11 @@
 // Line input from files, the terminal and the Stored-input file, and integer input.
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "command/console_fixture.h"
 #include "command/openfile.h"
@@ -258,6 +261,60 @@ TEST_F(IntegerInput, PlainListStyleFromAFile)
     EXPECT_FALSE(done);
     EXPECT_FALSE(s.failed());
     EXPECT_TRUE(contains(output(), "End of file reached unexpectedly while reading data from a text file."));
+}
+
+// A refused word of a file line is shown under its whole line while the line is short
+// enough for the terminal (mark at most 78, line at most 79); otherwise the word alone.
+TEST_F(IntegerInput, LongFileLineShowsTheRefusedWordAlone)
+{
+    struct Case { std::string line; bool whole; std::string shown; int marked; };
+    for (const Case& c : {Case{std::string(75, ' ') + "1 xy", true, std::string(75, ' ') + "1 xy", 78},
+                          Case{std::string(76, ' ') + "1 x", false, " x", 2},
+                          Case{std::string(75, ' ') + "1 xyz", false, " xyz", 4},
+                          Case{std::string(85, ' ') + "1 2 abc", false, " abc", 4}}) {
+        const int32_t unit = openText("long.txt", c.line + "\n");
+        Status s;
+        const std::size_t before = output().size();
+        std::vector<int32_t> values(3, 0);
+        bool done = true;
+        zkini2(unit, "zk", 3, vecView(values.data(), 3), 1, 3, 1, done, s);
+        unitio::close(unit, true);
+        EXPECT_FALSE(done);
+        EXPECT_FALSE(s.failed());
+        const std::string said = output().substr(before);
+        EXPECT_TRUE(showsMarkUnder(said, c.shown, c.marked)) << c.line.size() << said;
+        EXPECT_EQ(contains(said, c.line + "\n"), c.whole) << said;
+        EXPECT_TRUE(contains(said, "Expecting an integer."));
+    }
+}
+
+// An incomplete Stored-input file that cannot be read through to its end (here a pipe,
+// which cannot be rewound) stops the run with the line input's own status.
+TEST_F(LineInput, IncompleteStoredInputThatCannotBeWoundOn)
+{
+    ASSERT_EQ(mkfifo("run.sti", 0600), 0);
+    std::thread writer([] {
+        std::ofstream pipe("run.sti");
+        pipe << "one\n";
+    });
+    const int32_t sti = newUnit();
+    unitio::OpenOptions reading;
+    reading.readOnly = true;
+    const int opened = unitio::open(sti, "run.sti", reading);
+    if (opened != unitio::kOk) std::ifstream release("run.sti");  // the writer waits for a reader
+    writer.join();
+    ASSERT_EQ(opened, unitio::kOk);
+    Status s;
+    zkssti('a', sti, s);
+    type("two\n");
+    FText<20> line;
+    bool doneok = false;
+    zkinc2(0, line, doneok, s);
+    EXPECT_EQ(line.trimmedStr(), "one");
+    zkinc2(0, line, doneok, s);
+    EXPECT_FALSE(doneok);
+    EXPECT_EQ(s.trimmedStr(), "E-ENDSEQ failed");
+    unitio::close(sti, true);
 }
 
 TEST(IntegerText, SignedIntegers)
