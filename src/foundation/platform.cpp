@@ -220,12 +220,16 @@ bool currentDirectory(std::string& dir)
     return dir.size() <= kPathLength;
 }
 
-// Stores a place that was looked up, with whether it was found, and reports it.
+// Stores a place that was looked up (blank when not found), with whether it was found,
+// and reports it.
 void recordPlace(bool found, const std::string& place, FText<kPathLength>& stored, bool& storedFound,
                  TextView foundTemplate, TextView missingTemplate, Status& errmes)
 {
     storedFound = found;
-    if (!found) return zkto(missingTemplate, errmes);
+    if (!found) {
+        stored.blank();
+        return zkto(missingTemplate, errmes);
+    }
     stored = place;
     zkto1(foundTemplate, place, 0, errmes);
 }

@@ -1,6 +1,6 @@
 // Clock, dates, platform constants, where the program runs, and the memory probe.
-// Reads and writes the run integers 49 and 50 (start date) of `zkruni` and the program
-// path and current directory of the basic run values `zkbas1`.
+// Reads the stopping flag (run flag 21); writes the program path and current directory
+// of the basic run values `zkbas1`.
 #pragma once
 
 #include <cstdint>

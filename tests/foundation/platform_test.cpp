@@ -201,15 +201,17 @@ TEST_F(Platform, CurrentDirectoryLongerThanItsTextIsReportedAsUnknown)
     const std::filesystem::path home = std::filesystem::current_path();
     std::filesystem::current_path(deep);
 
-    zkbas1.currentDir = "stale";
-    zkbas1.currentDirFound = true;
-    Status errmes;
-    zkpncd(errmes);
+    // Through the start-up entry and directly: a place not found is left blank either way.
+    for (void (*lookUp)(Status&) : {zkpncd, zklapncd}) {
+        zkbas1.currentDir = "stale";
+        zkbas1.currentDirFound = true;
+        Status errmes;
+        lookUp(errmes);
+        EXPECT_TRUE(errmes.ok());
+        EXPECT_FALSE(zkbas1.currentDirFound);
+        EXPECT_TRUE(isBlank(zkbas1.currentDir)) << zkbas1.currentDir.trimmedStr();
+    }
     std::filesystem::current_path(home);
-
-    EXPECT_TRUE(errmes.ok());
-    EXPECT_FALSE(zkbas1.currentDirFound);
-    EXPECT_TRUE(isBlank(zkbas1.currentDir));
     EXPECT_NE(terminal.text().find("Cannot find current directory."), std::string::npos);
 }
 
