@@ -110,11 +110,10 @@ void yqcvsiz(TextView kind, int32_t number, int32_t& size, Status& errmes)
     } else if (sameText(kind, "vc")) {
         if (number < 1 || number > NUMVC || !variableTablesFit()) return internalFault("YQCVSIZ", "E - vcno out of range", errmes);
         if (!inModel(letterOf(vcstat, number))) {
-            zkpger(0);
+            // The message first: when it cannot be written, only the trace line follows.
             zkto1("Variable %t number %i not in condensed model or backsolved for", vcnam(number), number, errmes);
             if (errmes.failed()) return peret("YQCVSIZ");
-            errmes = "E-Bad variable number";
-            return peretm("YQCVSIZ", errmes);
+            return internalFault("YQCVSIZ", "E-Bad variable number", errmes);
         }
         fault = variableSize(number, size);
     } else {

@@ -171,6 +171,43 @@ TEST_F(ScheduleTest, ReadsOfOneHeaderAreDoneTogetherOnTheFirstStep)
     }
 }
 
+// A formula without a coefficient of its own (c1 = -1) runs on the preliminary pass, or on
+// post-simulation pass 2 when it is a post-simulation statement, and needs all its uses.
+TEST_F(ScheduleTest, FormulasWithoutTheirOwnCoefficientRunOnThePreliminaryPass)
+{
+    Model m = smallModel();
+    m.reads = {{1, "1BAS"}};
+    struct Case {
+        const char* pass;
+        char postsim;
+        const char* doig;
+    };
+    GroupSchedulePass prelim = firstStep();
+    prelim.PRELIM = true;
+    prelim.KPASS = 0;
+    prelim.NIGMOD = 2;
+    GroupSchedulePass first = firstStep();
+    first.NIGMOD = 2;
+    GroupSchedulePass post2 = first;
+    post2.KSINT = 2;
+    post2.POSTSIMPASS2 = true;
+    const std::pair<GroupSchedulePass, Case> cases[] = {
+        {prelim, {"preliminary", 'n', "yy"}},
+        {prelim, {"preliminary, post-simulation formula", 'y', "nn"}},
+        {first, {"first step", 'n', "nn"}},
+        {post2, {"post-simulation pass 2", 'y', "ny"}},
+    };
+    for (const auto& [pass, c] : cases) {
+        SCOPED_TRACE(c.pass);
+        m.groups = {{"rd", {1}}, {"fm", {-1, 1}, c.postsim}};
+        load(m);
+        std::string doig, cscalc;
+        schedule(pass, doig, cscalc);
+        EXPECT_EQ(doig, c.doig);
+        EXPECT_EQ(cscalc[0], c.doig[1]);  // V1BAS is calculated exactly when the formula runs
+    }
+}
+
 TEST_F(ScheduleTest, RefusesInconsistentSwitchesAndGroups)
 {
     load(smallModel());

@@ -68,6 +68,23 @@ TEST_F(SizesTest, RefusesNumbersKindsAndVariablesOutsideTheModel)
     EXPECT_TRUE(shows("YQCVSIZ"));
 }
 
+// The variable's own message comes first; the internal-error notice and the trace follow it.
+TEST_F(SizesTest, VariableOutsideTheModelIsNamedBeforeTheNotice)
+{
+    Status s;
+    size("vc", 3, s);
+    EXPECT_EQ(s.trimmedStr(), "E-Bad variable number");
+    const std::string out = output();
+    const auto message = out.find("Variable z number 3 not in condensed model or backsolved for");
+    const auto notice = out.find("A fatal error has occurred while running this program.");
+    const auto trace = out.find("YQCVSIZ");
+    ASSERT_NE(message, std::string::npos) << out;
+    ASSERT_NE(notice, std::string::npos) << out;
+    ASSERT_NE(trace, std::string::npos) << out;
+    EXPECT_LT(message, notice) << out;
+    EXPECT_LT(notice, trace) << out;
+}
+
 TEST_F(SizesTest, CorruptArgumentListsAreRefusedNotRead)
 {
     Status s;
