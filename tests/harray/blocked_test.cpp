@@ -96,4 +96,14 @@ TEST_F(Blocked, RangesOutsideTheVectorAreRefused)
     EXPECT_NE(output().find("(ERROR RETURN FROM ROUTINE: WR1R1B)"), std::string::npos);
 }
 
+TEST_F(Blocked, FailedWriteIsReported)
+{
+    std::vector<int32_t> v(3, 1);
+    const int32_t unit = fileOf(Bytes{});
+    closeFile(unit);  // the unit is no longer connected
+    wr1i1(unit, 3, vecView(v.data(), 3), 1, 3, 8000, errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-WRITE ERROR");
+    EXPECT_NE(output().find("(ERROR RETURN FROM ROUTINE: WR1I1)"), std::string::npos);
+}
+
 }  // namespace

@@ -184,4 +184,88 @@ TEST_F(Labelling, RefusalsOfTheCallerAndOfTheFile)
     }
 }
 
+TEST_F(Labelling, TopPassCountsTheNamesAndLeavesTheFileAtTheFirstBlock)
+{
+    const std::vector<Bytes> block = namesBlock({{"a1", "a2"}});
+    const int32_t unit = fileWith(labellingRecord(2, {"A", "B", "a", "E"}, "kkke", {"e1"}),
+                                  {block, namesBlock({{"b1", "b2", "b3"}})});
+    int32_t nls = 0;
+    int32_t ne = 0;
+    TextArray elementList(12, 7);
+    rdhset(unit, {2, 3, 2, 1, 1, 1, 1}, true, l.trailingOnes, l.acdim, l.name, nls, ne, elementList, l.namesFlag, 7,
+           l.setNames, l.setIndex, l.statusLetters, l.positions, nelements, errmes);
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    EXPECT_EQ(nls, 2);
+    EXPECT_EQ(ne, 1);
+    EXPECT_EQ(elementList(1).trimmedStr(), "e1");
+    EXPECT_EQ(elementList(2).trimmedStr(), "");
+    EXPECT_EQ(nelements, 6);
+    // Only the bottom pass points a repeated set at its first dimension.
+    EXPECT_EQ(listOf(l.setIndex), (std::vector<int32_t>{1, 2, 3, 4, 0, 0, 0}));
+    Bytes next;
+    ASSERT_EQ(unitio::readRecord(unit, next), unitio::kOk);
+    EXPECT_EQ(next, block[0]);
+}
+
+TEST_F(Labelling, BottomPassMustFindTheNamesTheTopPassCounted)
+{
+    const int32_t unit = fileWith(labellingRecord(1, {"A"}, "k", {}), {namesBlock({{"a1", "a2"}})});
+    const Dims7 extents = {2, 1, 1, 1, 1, 1, 1};
+    int32_t nls = 0;
+    int32_t ne = 0;
+    TextArray elementList(12, 7);
+    rdhset(unit, extents, true, l.trailingOnes, l.acdim, l.name, nls, ne, elementList, l.namesFlag, 7, l.setNames,
+           l.setIndex, l.statusLetters, l.positions, nelements, errmes);
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    ++nelements;
+    rdhseb(unit, extents, true, l.acdim, nls, ne, elementList, l.namesFlag, 7, l.setNames, l.setIndex,
+           l.statusLetters, l.positions, l.elementStart, blockCount, blockSizes, 20, "MMEL", store, nelements, errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-TPSTEL problem");
+    EXPECT_NE(output().find("A fatal error has occurred"), std::string::npos);
+}
+
+TEST_F(Labelling, UnknownModeLetterIsRefused)
+{
+    const int32_t unit = fileWith(labellingRecord(0, {"A"}, "u", {}), {});
+    int32_t nls = 0;
+    int32_t ne = 0;
+    TextArray elementList(12, 7);
+    rdhse(unit, {1, 1, 1, 1, 1, 1, 1}, "X", l.trailingOnes, l.acdim, l.name, nls, ne, elementList, l.namesFlag, 7,
+          l.setNames, l.setIndex, l.statusLetters, l.positions, l.elementStart, blockCount, blockSizes, 20, "MMEL",
+          store, nelements, errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-Unexpected HMTORD");
+    EXPECT_NE(output().find("A fatal error has occurred"), std::string::npos);
+}
+
+TEST_F(Labelling, DamagedLabellingRecordsAreRefused)
+{
+    const Bytes whole = labellingRecord(1, {"A"}, "k", {});
+    struct Damage {
+        std::string what;
+        Bytes file;
+        Dims7 extents;
+        std::string status;
+    };
+    const std::vector<Damage> cases = {
+        {"eight labelled dimensions",
+         framed({labellingRecord(0, {"A", "B", "C", "D", "E", "F", "G", "H"}, "uuuuuuuu", {})}),
+         {1, 1, 1, 1, 1, 1, 1}, "E-ACDIM problem"},
+        {"eight one-element names", framed({labellingRecord(0, {"A"}, "u", {"1", "2", "3", "4", "5", "6", "7", "8"})}),
+         {1, 1, 1, 1, 1, 1, 1}, "E-NELTRD problem"},
+        {"repeated set of another extent",
+         framed({labellingRecord(1, {"A", "a"}, "kk", {}), namesBlock({{"a1", "a2"}})[0]}), {2, 3, 1, 1, 1, 1, 1},
+         "E-Size problem"},
+        {"no labelling record", Bytes{}, {1, 1, 1, 1, 1, 1, 1}, "E--END OF FILE DURING READ"},
+        {"labelling record cut short", framed({Bytes(whole.begin(), whole.begin() + 20)}), {1, 1, 1, 1, 1, 1, 1},
+         "E--READ ERROR"},
+    };
+    for (const Damage& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t unit = fileOf(c.file);
+        readBoth(unit, c.extents, true);
+        EXPECT_EQ(errmes.trimmedStr(), c.status);
+        closeFile(unit);
+    }
+}
+
 }  // namespace

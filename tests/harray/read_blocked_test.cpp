@@ -110,4 +110,34 @@ TEST_F(ReadBlocked, DamagedRunsAreRefused)
     }
 }
 
+TEST_F(ReadBlocked, CallerArgumentsAreCheckedBeforeAnyRead)
+{
+    std::vector<int32_t> ints = {7, 8};
+    const int32_t unit = newFile();
+    wr1i1b(unit, 2, vecView(ints.data(), 2), 1, 2, 8000, "    ", errmes);
+    ASSERT_TRUE(errmes.ok());
+    unitio::rewind(unit);
+    struct Call {
+        int32_t p;
+        int bufferLength;
+        std::string status;
+    };
+    std::vector<int32_t> back(2, 0);
+    int32_t total = 0;
+    for (const Call& c : {Call{0, 4, "E--TYPE: 1  POSITION: 110"}, Call{3, 4, "E--TYPE: 1  POSITION: 120"},
+                          Call{1, 5, "E--TYPE: 1  POSITION: 130"}}) {
+        errmes.clear();
+        TextArray buffer(c.bufferLength, 1);
+        rd1i1b(unit, 2, vecView(back.data(), 2), c.p, total, "    ", buffer(1), errmes);
+        EXPECT_EQ(errmes.trimmedStr(), c.status);
+    }
+    // The run is still there to be read.
+    errmes.clear();
+    FText<4> tag;
+    rd1i1b(unit, 2, vecView(back.data(), 2), 1, total, "    ", tag, errmes);
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    EXPECT_EQ(total, 2);
+    EXPECT_EQ(back, ints);
+}
+
 }  // namespace
