@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "foundation/unitio.h"
 #include "foundation/units.h"
 #include "support/support.h"
+#include "support/terminal_capture.h"
 
 // Whether the terminal output shows `line` (its last showing) with a "?" on the next line
 // under the line's character `column` (1-based): the marker line repeats the line's TABs
@@ -50,17 +52,15 @@ protected:
         oseq.reset();
         zkcvnm.reset();
         zkinputs.reset();
-        out_ = std::tmpfile();
-        unitio::setTerminalOutput(out_);
+        terminal_.emplace();
         type("");
     }
     void TearDown() override
     {
         unitio::closeAll();
-        unitio::setTerminalOutput(nullptr);
+        terminal_.reset();
         unitio::setTerminalInput(nullptr);
         if (in_) std::fclose(in_);
-        std::fclose(out_);
         std::filesystem::current_path(previous_);
     }
     // The lines the terminal will read next.
@@ -73,14 +73,7 @@ protected:
         unitio::setTerminalInput(in_);
     }
     // Everything written to the terminal so far.
-    std::string output()
-    {
-        std::fflush(out_);
-        std::rewind(out_);
-        std::string text;
-        for (int c; (c = std::fgetc(out_)) != EOF;) text += static_cast<char>(c);
-        return text;
-    }
+    std::string output() { return terminal_->text(); }
     // A unit handed out by the unit table.
     int32_t newUnit()
     {
@@ -98,5 +91,5 @@ protected:
 private:
     std::filesystem::path previous_;
     std::FILE* in_ = nullptr;
-    std::FILE* out_ = nullptr;
+    std::optional<TerminalCapture> terminal_;
 };

@@ -8,7 +8,7 @@
 #include "foundation/arith.h"
 #include "foundation/basicvalues.h"
 #include "foundation/runflags.h"
-#include "terminal_capture.h"
+#include "support/terminal_capture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "foundation/unitio.h"
 #include "foundation/units.h"
 #include "support/support.h"
-#include "terminal_capture.h"
+#include "support/terminal_capture.h"
 
 using testing_support::TempDir;
 using unitio::Disposition;

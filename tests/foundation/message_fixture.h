@@ -13,7 +13,7 @@
 #include "foundation/status.h"
 #include "foundation/unitio.h"
 #include "foundation/units.h"
-#include "foundation/terminal_capture.h"
+#include "support/terminal_capture.h"
 #include "support/support.h"
 
 class MessageTest : public ::testing::Test {

@@ -14,7 +14,7 @@
 #include "foundation/platform.h"
 #include "foundation/runflags.h"
 #include "support/support.h"
-#include "terminal_capture.h"
+#include "support/terminal_capture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "foundation/textlen.h"
-#include "terminal_capture.h"
+#include "support/terminal_capture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "foundation/runflags.h"
 #include "foundation/units.h"
-#include "terminal_capture.h"
+#include "support/terminal_capture.h"
 
 namespace {
 

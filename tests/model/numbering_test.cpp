@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/runflags.h"
-#include "foundation/terminal_capture.h"
+#include "support/terminal_capture.h"
 #include "model/executors/executors.h"
 
 namespace {

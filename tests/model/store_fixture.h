@@ -16,7 +16,7 @@
 
 #include "command/optionrecords.h"
 #include "foundation/runflags.h"
-#include "foundation/terminal_capture.h"
+#include "support/terminal_capture.h"
 #include "model/stores/storearrays.h"
 #include "model/stores/stores.h"
 #include "tables/modeltables.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "foundation/runflags.h"
-#include "foundation/terminal_capture.h"
+#include "support/terminal_capture.h"
 #include "text/arraysizes.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/terminal_capture.h"
+#include "support/terminal_capture.h"
 #include "text/text.h"
 
 namespace {
