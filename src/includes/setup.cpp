@@ -44,7 +44,7 @@ void readCommandFile(MainRunState& state, Status& errmes)
     setPreliminaryPassRecords();
     // The Auxiliary files: units and open flags 1 and 2 of the run's files.
     yqoaxf(program::kKind, state.axsName, state.axtName, state.AXSUN, state.AXTUN, yqlg1(1), yqlg1(2),
-           opt.cmfInUse != 0, zkcm, errmes);
+           opt.auxNamed != 0, opt.cmfInUse != 0, zkcm, errmes);
     if (passed(errmes)) return;
     if (opt.cmfInUse != 0) {
         yqopcf(program::kKind, opt, zkcm, program::kBanner, errmes);

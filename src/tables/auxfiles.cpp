@@ -200,7 +200,8 @@ void storeCounts(const AuxStatementHeader& h)
 }  // namespace
 
 void yqoaxf(TextView, TextRef statementName, TextRef tableName, int32_t& statementUnit, int32_t& tableUnit,
-            int32_t& statementOpen, int32_t& tableOpen, bool commandFileInUse, ZkcmRecord& cm, Status& errmes)
+            int32_t& statementOpen, int32_t& tableOpen, bool namesGiven, bool commandFileInUse, ZkcmRecord& cm,
+            Status& errmes)
 {
     statementOpen = 0;
     tableOpen = 0;
@@ -211,16 +212,18 @@ void yqoaxf(TextView, TextRef statementName, TextRef tableName, int32_t& stateme
     zkuni2("new", tableUnit, description, errmes);
     if (errmes.failed()) return peret("YQOAXF");
 
+    // Names the user gave (typed in the menu, or the Command file's statement) come first,
+    // so that they take effect beside a program whose path is known.
     FText<kNameLength> baseName(statementName);
     bool named = false;
-    if (zkbas1.exePathFound) {
+    if (commandFileInUse) baseNameFromStatement(cm, baseName, named, errmes);
+    if (errmes.failed()) return;
+    if (!namesGiven && !named && zkbas1.exePathFound) {
         baseNameFromProgram(baseName, errmes);
         named = true;
-    } else if (commandFileInUse) {
-        baseNameFromStatement(cm, baseName, named, errmes);
     }
     if (errmes.failed()) return;
-    if (named) {
+    if (named && !namesGiven) {
         statementName = baseName;
         tableName = baseName;
     }

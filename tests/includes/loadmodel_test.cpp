@@ -56,14 +56,23 @@ void cutShort(const std::string& file)
 
 TEST_F(ModelLoad, ARunLoadsTheTablesFromBesideTheProgramAndEnds)
 {
-    // The statement naming other files is not looked at: the program's own path names them.
-    const auto r = runCommandFile(std::string("auxiliary files = elsewhere ;\n") + kSteps);
+    const auto r = runCommandFile(kSteps);
     EXPECT_RUN(r, 0, opened(".axs"), opened(".axt"), "it loads the model tables and runs no simulation yet.)",
                kCompleted);
     // The element file lives only while the element names are loaded.
     for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) {
         EXPECT_NE(e.path().extension(), ".el2") << e.path();
     }
+}
+
+TEST_F(ModelLoad, TheCommandFileMayNameOtherFilesBesideAKnownProgram)
+{
+    const std::string elsewhere = (dir.path() / "elsewhere").string();
+    auxfixture::writeAuxiliaryFiles(smallModel(), elsewhere);
+    fs::remove(auxiliaryFile(".axs"));
+    fs::remove(auxiliaryFile(".axt"));
+    const auto r = runCommandFile("auxiliary files = " + elsewhere + " ;\n" + kSteps);
+    EXPECT_RUN(r, 0, "(Opened existing file '" + elsewhere + ".axs'.)", kCompleted);
 }
 
 TEST_F(ModelLoad, AnInteractiveRunLoadsTheTablesToo)
