@@ -60,6 +60,9 @@ void resetRunSettings(int32_t version, TextView kind, Status& errmes)
 {
     zkrun.reset();
     zkruni.reset();
+    // Not silent until the command line says so: a start-up that fails before it is read
+    // still stops with a readable flag.
+    zkssil(false);
     zkspvi(version);
     zksapn('b');
     char letter = ' ';

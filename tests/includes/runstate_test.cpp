@@ -134,6 +134,8 @@ TEST_F(ProgramRun, FaultyProgramOptionsEndTheRun)
         {{"-steps=1,2,3,4"}, {"(E-Expect up to 3 integers after \"-steps=\" on command line)"}},
         {{"-msc="}, {"(E-No values after -msc= on command line)"}},
         {{"-msc=4"}, {"(E-Unexpected value after \"msc=\" on command line:4)"}},
+        {{"-meth=foo"}, {"(E-Unexpected value after \"meth=\" on command line:foo)"}},
+        {{"-meth="}, {"(E-Unexpected value after \"meth=\" on command line:)"}},
         {{"-tr", "-m28"}, {"%% Sorry. You cannot LU decompose the tranpose of the LHS Matrix",
                            "(E-Cannot LU decomp tranpose if using SP28)"}},
     };
