@@ -4,8 +4,9 @@
 //   HEAD TYPE dims "long name" sum=<sum>                 for "RL" arrays (all seven extents)
 //   HEAD TYPE dims "long name" sum=<sum> sets=<A,B,...>  for "RE" arrays, with the set names
 //                                                        of the labelled dimensions
-// reading every array with the system's readers. On a fault it prints the status text
-// and ends with exit status 1.
+// reading every array with the system's readers. A Kirro file is read through a converted
+// copy, deleted at the end. On a fault it prints the status text and ends with exit
+// status 1.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/runflags.h"
+#include "foundation/startstop.h"
 #include "foundation/unitio.h"
 #include "foundation/units.h"
 #include "harray/arrays7.h"
@@ -31,9 +33,14 @@ struct Descriptor {
     Vec<int32_t> dims;
 };
 
+int32_t fileUnit = 0;  // the unit of the file listed
+
+// Prints the status text and ends; the file is closed first, so that a converted copy goes.
 [[noreturn]] void fail(const Status& errmes)
 {
     std::printf("%s\n", errmes.trimmedStr().c_str());
+    Status own;
+    if (fileUnit != 0 && unitio::isConnected(fileUnit)) clfile(fileUnit, "keep", own);
     std::exit(1);
 }
 
@@ -49,6 +56,19 @@ void checkFits(int64_t elements, int32_t unit)
     if (elements <= unitio::fileSize(unit)) return;
     Status errmes("E-Array on the file is larger than the file");
     fail(errmes);
+}
+
+// The number of elements of the first `count` dimensions (a negative one counts as 0);
+// dimensions whose product passes any count are refused.
+int64_t elementCount(const Descriptor& d, int32_t count)
+{
+    int64_t elements = 1;
+    for (int32_t k = 1; k <= count; ++k) {
+        if (__builtin_mul_overflow(elements, std::max(d.dims(k), 0), &elements)) {
+            fail(Status("E-Array dimensions multiply past any possible size"));
+        }
+    }
+    return elements;
 }
 
 // The next header record, or false at the end of the file. Records led by blanks belong to
@@ -98,7 +118,7 @@ void printLine(const Descriptor& d, const std::string& tail)
 
 void dumpStrings(int32_t unit, const Descriptor& d)
 {
-    checkFits(int64_t{d.dims(1)} * d.dims(2), unit);
+    checkFits(elementCount(d, 2), unit);
     TextArray strings(d.dims(2), d.dims(1));
     int32_t count = 0;
     int32_t length = 0;
@@ -112,7 +132,7 @@ void dumpStrings(int32_t unit, const Descriptor& d)
 template <class T>
 void dumpMatrix(int32_t unit, const Descriptor& d)
 {
-    const int64_t elements = int64_t{d.dims(1)} * d.dims(2);
+    const int64_t elements = elementCount(d, 2);
     checkFits(elements, unit);
     Vec<T> values;
     values.allocate({std::max<int64_t>(elements, 1)});
@@ -139,8 +159,7 @@ void dumpMatrix(int32_t unit, const Descriptor& d)
 void dumpArray7(int32_t unit, const Descriptor& d)
 {
     Dims7 extents{};
-    int64_t elements = 1;
-    for (int32_t k = 1; k <= kMostDimensions; ++k) elements *= std::max(d.dims(k), 0);
+    const int64_t elements = elementCount(d, kMostDimensions);
     checkFits(elements, unit);
     Vec<float> values;
     values.allocate({std::max<int64_t>(elements, 1)});
@@ -185,6 +204,8 @@ int main(int argc, char** argv)
     zkrun.reset();
     zkruni.reset();
     Status errmes;
+    recordStartDate(errmes);  // names a converted copy of a Kirro file
+    failIf(errmes);
     zkseha("off", errmes);
     int32_t unit = 0;
     FText<6> description("hadump");
@@ -193,6 +214,7 @@ int main(int argc, char** argv)
     failIf(errmes);
     int32_t ok = 0;
     opflpn(unit, std::string(argv[1]), "old", "header", ok, errmes);
+    fileUnit = unit;
     failIf(errmes);
     // Creation Information that cannot be read is only a warning: the file is listed whole.
     if (ok == 0 && !unitio::isConnected(unit)) fail(Status("E-Cannot open the file"));
