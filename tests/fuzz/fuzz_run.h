@@ -2,7 +2,8 @@
 // that shows nothing and answers nothing, and, before every input, every shared record of
 // a run back at its start (run settings, unit table, input channels, temporary-name
 // claims, model tables, the Stored Command file) and the folder emptied, so that no input
-// sees what an earlier one left.
+// sees what an earlier one left. The folder goes when the fuzzing ends; corpus folders and
+// the artifact prefix given to a target must therefore be absolute.
 #pragma once
 
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "command/cmdreader.h"
 #include "command/openfile.h"
@@ -33,6 +35,12 @@ public:
         std::filesystem::current_path(folder_);
         silent_ = std::fopen("/dev/null", "w");
         unitio::setTerminalOutput(silent_);
+    }
+    ~FuzzRun()
+    {
+        unitio::closeAll();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
     }
     FuzzRun(const FuzzRun&) = delete;
     FuzzRun& operator=(const FuzzRun&) = delete;
