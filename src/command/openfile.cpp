@@ -488,7 +488,7 @@ void opsfl(int32_t unit, bool nameGiven, TextView givenName, TextView status, Te
         if (!nameGiven) {
             bool tookDefault = false;
             promptForName(autoSuffix, suffix, defaultOffered, defaultName, fullName, name, refused, tookDefault,
-                              errmes);
+                          errmes);
             if (errmes.failed()) return;
             if (tookDefault) defaultOffered = false;
         }
