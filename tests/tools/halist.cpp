@@ -1,11 +1,13 @@
 // The listing of hadump (halist.h): every array of a Header Array file in file order, one
 // line each, read with the system's readers. A fault ends the listing with the status
 // text; the file is closed first, so that a converted copy of a Kirro file goes.
+#include "halist.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <type_traits>
 #include <vector>
-
-#include "halist.h"
 
 #include "command/openfile.h"
 #include "foundation/closing.h"
