@@ -352,6 +352,7 @@ bool writeLabelledSpreadsheet(int32_t unit, const Written& w, ArrayView<float, 1
             if (errmes.failed()) return false;
             corner = labels.coefficient.trimmedStr() + arguments;
             if (corner.size() > 50) corner = corner.substr(0, 47) + ".. ";
+            corner.resize(std::max<std::size_t>(corner.size(), 12), ' ');  // over the row labels
         }
         if (known(set2)) {
             for (int32_t k = 0; k < cols; k += perLine) {

@@ -165,16 +165,8 @@ TEST_F(Display, NumbersInTheirFields)
 
 TEST_F(Display, LabelsNameRowsAndColumns)
 {
-    TextArray setNames(12, 2);
-    setNames(1) = "REG";
-    setNames(2) = "COM";
-    TextArray elements(12, 4);
-    elements(1) = "north";
-    elements(2) = "south";
-    elements(3) = "food";
-    elements(4) = "a_much_longer";
-    std::vector<int32_t> address = {1, 3};
-    const SetTableView tables{setNames, "kk", vecView(address.data(), 2), elements};
+    TwoSets sets;
+    const SetTableView tables = sets.tables();
     DisplayLabels labels;
     labels.on = true;
     labels.rowSet = 1;
@@ -187,7 +179,7 @@ TEST_F(Display, LabelsNameRowsAndColumns)
     narrow.valueWidth = 6;
     narrow.decimals = 2;  // columns of 8, fields of 9
     const std::string text = print({1, 2, 3, 4}, 2, 2, page, totals, narrow, labels);
-    EXPECT_NE(text.find("\n No. Name          food   a_much_..\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n No. Name          food   manufac..\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\n   1 north           1.00     3.00\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\n   2 south           2.00     4.00\n"), std::string::npos) << text;
 }

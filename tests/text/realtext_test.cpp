@@ -330,3 +330,45 @@ TEST_F(RealText, SizeShortagesFailWithoutAnErrorStatus)
     EXPECT_FALSE(success);
     EXPECT_TRUE(contains(output(), "Expecting data of size 4x3 but found data of size 3x4 on the file.")) << output();
 }
+
+TEST_F(RealText, TypedMatrixInTheOrderChosen)
+{
+    for (const auto& [answer, typed] : {std::pair{"r", "1 2\n3 4\n"}, std::pair{"c", "1 3\n2 4\n"}}) {
+        type(std::string(answer) + "\n" + typed);
+        std::vector<float> vector(4, 0.0f);
+        std::array<int32_t, 7> sizes{2, 2, 1, 1, 1, 1, 1};
+        FText<3> order;
+        FText<4> header;
+        FText<70> longName;
+        bool headerGiven = false, success = false;
+        Status s;
+        rwr7tx("r", 0, "v", true, false, 0, sizes, ArrayView<float, 1>(), {1, 1, 1, 1, 1, 1, 1}, 4, "MMNVEC",
+               vecView(vector.data(), 4), 1, sizes, order, ',', false, 0, false, false, {}, success, headerGiven,
+               header, longName, s);
+        EXPECT_TRUE(success) << output();
+        EXPECT_EQ(vector, (std::vector<float>{1, 3, 2, 4})) << answer;
+    }
+    EXPECT_TRUE(contains(output(), "Expecting input of an array of size 2x2")) << output();
+    EXPECT_TRUE(contains(output(), "Are you going to input the data in row order [R]")) << output();
+    EXPECT_TRUE(contains(output(), "Please input the (1, 1-2) entries.")) << output();
+    EXPECT_TRUE(contains(output(), "Please input the (1-2, 2) entries.")) << output();
+}
+
+TEST_F(RealText, LabelledSpreadsheetWithElementNames)
+{
+    TwoSets sets;
+    const SetTableView tables = sets.tables();
+    ArrayLabels labels;
+    labels.coefficient = "C";
+    labels.sets = {1, 2, 0, 0, 0, 0, 0};
+    labels.tables = &tables;
+    write("sse.txt", {1, 2, 3, 4}, {2, 2, 1, 1, 1, 1, 1}, "sse", false, 2, labels, true);
+    // Lines of 81 characters hold one labelled value: each row takes two lines.
+    EXPECT_EQ(readText("sse.txt"), " C(%1,%2)    ,food           ,\n"
+                                   " C(%1,%2)    ,manufactures   ,\n"
+                                   " north       ,  1.0000000    ,\n"
+                                   "             ,  3.0000000    ,\n"
+                                   " south       ,  2.0000000    ,\n"
+                                   "             ,  4.0000000    ,\n"
+                                   " \n");
+}
