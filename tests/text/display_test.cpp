@@ -357,3 +357,44 @@ TEST_F(Display, VectorsAsARowOrAColumnAndEmptyArrays)
            message, pause, {}, s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected DTYPE");
 }
+
+TEST_F(Display, LabelledSubmatricesNameTheirPart)
+{
+    TwoSets sets;
+    const SetTableView tables = sets.tables();
+    DisplayArgs args;
+    args.name = "C";
+    args.sets = {1, 2, 1, 0, 0, 0, 0};
+    args.tables = &tables;
+    args.labels = true;
+    std::vector<float> values = counting(8, 1.0f);
+    std::vector<int32_t> none(1);
+    const std::array<int32_t, 7> sizes{2, 2, 2, 1, 1, 1, 1};
+    headings.matrix = TextArray(200, 8);
+    headings.matrix(1) = "Display of (all of) 'C(REG,COM,REG)'.";
+    headings.matrixCount = 1;
+    headings.once = 1;
+    DisplayPage page;
+    DisplayTotals totals;
+    totals.kind = 2;
+    DisplayFormat format;
+    DisplayPause pause;
+    FText<70> message;
+    const int32_t unit = open("l.txt", "new");
+    Status s;
+    wr7dmt("r", vecView(values.data(), 8), vecView(none.data(), 1), sizes, {1, 1, 1, 1, 1, 1, 1}, sizes,
+           {1, 1, 1, 1, 1, 1, 1}, 0, false, 0, "WORK", 0, "IWORK", page, totals, format, headings, 8, unit, message,
+           pause, args, s);
+    ASSERT_FALSE(s.failed()) << s.trimmedStr();
+    unitio::close(unit, true);
+    const std::string text = readText("l.txt");
+    EXPECT_EQ(countOf(text, "Display of (all of)"), 1) << text;  // the once-only line
+    EXPECT_NE(text.find(" Next submatrix contains numbers from C(REG,COM,\"south\") part, which are\n"
+                        "  positions (1-2, 1-2, 2) of C(REG,COM,REG).\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\n No. Name            food     manufactures\n   1 north           0.00000*     2.000000\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(headings.matrixCount, 1);
+}

@@ -372,3 +372,83 @@ TEST_F(RealText, LabelledSpreadsheetWithElementNames)
                                    "             ,  4.0000000    ,\n"
                                    " \n");
 }
+
+TEST_F(RealText, ValuesThatAreNotNumbersAreWrittenSoThatReadingRefusesThem)
+{
+    write("nan.txt", {std::nanf(""), INFINITY, -INFINITY}, {3, 1, 1, 1, 1, 1, 1}, "col", false);
+    EXPECT_TRUE(contains(readText("nan.txt"), "NaN")) << readText("nan.txt");
+    EXPECT_TRUE(contains(readText("nan.txt"), "-Infinity"));
+    const int32_t unit = open("nan.txt", "old");
+    std::array<int32_t, 7> sizes{};
+    bool success = true;
+    Status s;
+    read(unit, sizes, success, s);
+    EXPECT_FALSE(success);
+    EXPECT_TRUE(contains(output(), "Expecting one or more real numbers.")) << output();
+}
+
+TEST_F(RealText, ABlockInsideALargerArrayGoesBackToItsPlace)
+{
+    // The 2 x 2 block at (2, 2) of a 4 x 3 array, written with its shape kept and read back.
+    std::vector<float> a(12);
+    for (std::size_t k = 0; k < a.size(); ++k) a[k] = static_cast<float>(k) + 0.25f;
+    const std::array<int32_t, 7> extents{4, 3, 1, 1, 1, 1, 1};
+    const std::array<int32_t, 7> starts{2, 2, 1, 1, 1, 1, 1};
+    for (const char* action : {"w", "r"}) {
+        std::vector<float> vector(4);
+        std::vector<float> target(12, -1.0f);
+        std::vector<float>& array = std::string(action) == "w" ? a : target;
+        std::array<int32_t, 7> sizes{2, 2, 1, 1, 1, 1, 1};
+        FText<3> order("col");
+        FText<4> header;
+        FText<70> longName;
+        bool headerGiven = false, success = false;
+        Status s;
+        const int32_t unit = open("block.txt", std::string(action) == "w" ? "new" : "old");
+        rwr7tx(std::string(action), unit, "a", true, true, 0, extents, vecView(array.data(), 12), starts, 4, "MMNVEC",
+               vecView(vector.data(), 4), 1, sizes, order, ',', false, 0, false, false, {}, success, headerGiven,
+               header, longName, s);
+        unitio::close(unit, true);
+        ASSERT_TRUE(success) << output();
+        if (std::string(action) == "r") {
+            for (int k = 0; k < 12; ++k) {
+                const bool inBlock = (k % 4 == 1 || k % 4 == 2) && (k / 4 == 1 || k / 4 == 2);
+                EXPECT_EQ(target[static_cast<std::size_t>(k)], inBlock ? a[static_cast<std::size_t>(k)] : -1.0f) << k;
+            }
+        }
+    }
+}
+
+TEST_F(RealText, CallsThatBreakTheInterfaceAreRefused)
+{
+    struct Case {
+        const char* action;
+        int32_t unit;
+        const char* storage;
+        const char* layout;
+        const char* status;
+    };
+    const int32_t file = open("x.txt", "new");
+    const std::vector<Case> cases = {
+        {"w", 0, "v", "sso", "E - bad call to RWR7TX"},
+        {"w", file, "v", "abc", "E - bad call to RWR7TX"},
+        {"x", file, "v", "row", "E-Unexpected ACTTP"},
+        {"r", file, "b", "row", "E-Unexpected AVCH"},
+        {"w", 277, "v", "row", "E-No file connected to unit"},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> vector(4);
+        std::array<int32_t, 7> sizes{2, 2, 1, 1, 1, 1, 1};
+        FText<3> order(std::string{c.layout});
+        FText<4> header;
+        FText<70> longName;
+        bool headerGiven = false, success = false;
+        Status s;
+        rwr7tx(std::string(c.action), c.unit, std::string(c.storage), true, false, 0, sizes, ArrayView<float, 1>(),
+               {1, 1, 1, 1, 1, 1, 1}, 4, "MMNVEC", vecView(vector.data(), 4), 1, sizes, order, ',', false, 0, false,
+               false, {}, success, headerGiven, header, longName, s);
+        EXPECT_EQ(s.trimmedStr(), c.status) << c.action << " " << c.layout;
+    }
+    EXPECT_TRUE(contains(output(), "Terminal writes (unit 0) are not allowed for DFTOPT = 'sso'")) << output();
+    EXPECT_TRUE(contains(output(), "Allowed values of DFTOPT are row, col, sse or sso"));
+}
