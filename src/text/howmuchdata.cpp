@@ -458,11 +458,6 @@ void txtbgf(TextView action, int32_t unit, Status& errmes)
 
 namespace {
 
-std::string numberText(int32_t n)
-{
-    return std::to_string(n);
-}
-
 // The size text of `n` extents.
 std::string sizeText(int32_t n, const std::array<int32_t, 7>& extents, Status& errmes)
 {
@@ -527,7 +522,7 @@ void writeLine(int32_t unit, char type, TextView layout, char separator, int32_t
 {
     std::string line = " ";
     const char after = isSpreadsheet(layout) ? separator : ' ';
-    for (int32_t k = 0; k < ndim; ++k) line += numberText(sizes[k]) + after;
+    for (int32_t k = 0; k < ndim; ++k) line += std::to_string(sizes[k]) + after;
     if (type == 'r') line += "real ";
     if (type == 'i') line += "integer ";
     if (sameText(layout, "sso")) {

@@ -302,9 +302,9 @@ bool writeRowsAndColumns(int32_t unit, TextView layout, const Written& w, ArrayV
     int64_t matrixStart = vectorStart;
     do {
         if (w.ndim >= 2) {
-            std::string unused;
+            std::string arguments;  // wanted only for spreadsheet corners
             txsmhd(unit, w.ndim, w.sizes, w.positions, currentPositions(w, index), labelledDims, labelled, labels, 128,
-                   unused, errmes);
+                   arguments, errmes);
             if (errmes.failed()) return false;
         }
         const int32_t parts = byRow ? rows : cols;

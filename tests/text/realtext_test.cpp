@@ -452,3 +452,19 @@ TEST_F(RealText, CallsThatBreakTheInterfaceAreRefused)
     EXPECT_TRUE(contains(output(), "Terminal writes (unit 0) are not allowed for DFTOPT = 'sso'")) << output();
     EXPECT_TRUE(contains(output(), "Allowed values of DFTOPT are row, col, sse or sso"));
 }
+
+TEST_F(RealText, ColumnsLabelledWithElementNames)
+{
+    TwoSets sets;
+    const SetTableView tables = sets.tables();
+    ArrayLabels labels;
+    labels.coefficient = "C";
+    labels.sets = {1, 2, 0, 0, 0, 0, 0};
+    labels.tables = &tables;
+    write("names.txt", {1, 2, 3, 4}, {2, 2, 1, 1, 1, 1, 1}, "col", false, 2, labels, true);
+    const std::string text = readText("names.txt");
+    EXPECT_TRUE(contains(text, " \n !%1=    north          south\n"
+                               "   1.0000000       2.0000000     !%2=food\n"
+                               "   3.0000000       4.0000000     !%2=manufactures\n"))
+        << text;
+}
