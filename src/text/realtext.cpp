@@ -460,6 +460,41 @@ void rwr7tx(TextView action, int32_t unit, TextView storage, bool sizeKnown, boo
     for (int32_t d = 0; d < labelledCount && writing; ++d) showSize = showSize || sizes[d] == 1;
     const bool labelled = !noLabels && labelledCount != 0;
 
+    // The room in the vector, and in the array for a block: checked before anything is
+    // written, and on reading once the sizes are known.
+    const auto hasRoom = [&](const std::array<int32_t, 7>& blockSizes) {
+        const int64_t needed = int64_t{vectorStart} + productOf(blockSizes) - 1;
+        if (needed > vectorLength || vectorStart < 1 || vectorLength > vector.size()) {
+            zkto1("\\n The vector array in subroutine '%s' is not large ", "RWR7TX", 0, errmes);
+            zkto("\\n  enough to complete this read/write.", errmes);
+            zkto2("\\n For this to succeed, the value of the parameter '%s' %s", "\\x", sizeName, "would need to", 0, 0,
+                  errmes);
+            zktog("t", 0, "  be increased from its present value of %i %s %i.", "\\x", "\\x", "to at least", " ", " ",
+                  vectorLength, static_cast<int32_t>(std::min<int64_t>(needed, INT32_MAX)), 0.0f, 0.0f, errmes);
+            if (errmes.failed()) return false;
+            if (reading && unit != 0) showDataPlace(unit, false);
+            return false;
+        }
+        if (blockStorage) {
+            bool fits = productOf(extents) <= array.size();
+            for (int32_t d = 0; d < kDims; ++d) fits = fits && int64_t{starts[d]} + blockSizes[d] - 1 <= extents[d];
+            if (!fits) {
+                zkto1("\\n The array in subroutine '%s' is not large ", "RWR7TX", 0, errmes);
+                zkto("\\n  enough to complete this read/write.", errmes);
+                zkto1("\\n For this to succeed, at least one of its %s", "dimesnions would need to be increased.", 0, errmes);
+                if (errmes.failed()) return false;
+                if (reading && unit != 0) showDataPlace(unit, false);
+                return false;
+            }
+        }
+        return true;
+    };
+    if (writing && !hasRoom(sizes)) {
+        if (errmes.failed()) return peret(kName);
+        success = false;
+        return;
+    }
+
     Written w;
     w.starts = blockStorage ? starts : std::array<int32_t, 7>{1, 1, 1, 1, 1, 1, 1};
     bool readingFlag = false;
@@ -483,32 +518,10 @@ void rwr7tx(TextView action, int32_t unit, TextView storage, bool sizeKnown, boo
         }
     }
 
-    // The room in the vector, and in the array for a block.
-    const int64_t needed = int64_t{vectorStart} + productOf(blockSizes) - 1;
-    if (needed > vectorLength || vectorStart < 1 || vectorLength > vector.size()) {
-        zkto1("\\n The vector array in subroutine '%s' is not large ", "RWR7TX", 0, errmes);
-        zkto("\\n  enough to complete this read/write.", errmes);
-        zkto2("\\n For this to succeed, the value of the parameter '%s' %s", "\\x", sizeName, "would need to", 0, 0,
-              errmes);
-        zktog("t", 0, "  be increased from its present value of %i %s %i.", "\\x", "\\x", "to at least", " ", " ",
-              vectorLength, static_cast<int32_t>(std::min<int64_t>(needed, INT32_MAX)), 0.0f, 0.0f, errmes);
+    if (reading && !hasRoom(blockSizes)) {
         if (errmes.failed()) return peret(kName);
-        if (reading && unit != 0) showDataPlace(unit, false);
         success = false;
         return;
-    }
-    if (blockStorage) {
-        bool fits = productOf(extents) <= array.size();
-        for (int32_t d = 0; d < kDims; ++d) fits = fits && int64_t{starts[d]} + blockSizes[d] - 1 <= extents[d];
-        if (!fits) {
-            zkto1("\\n The array in subroutine '%s' is not large ", "RWR7TX", 0, errmes);
-            zkto("\\n  enough to complete this read/write.", errmes);
-            zkto1("\\n For this to succeed, at least one of its %s", "dimesnions would need to be increased.", 0, errmes);
-            if (errmes.failed()) return peret(kName);
-            if (reading && unit != 0) showDataPlace(unit, false);
-            success = false;
-            return;
-        }
     }
 
     if (reading) {

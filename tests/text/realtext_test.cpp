@@ -329,6 +329,19 @@ TEST_F(RealText, SizeShortagesFailWithoutAnErrorStatus)
            header, longName, s);
     EXPECT_FALSE(success);
     EXPECT_TRUE(contains(output(), "Expecting data of size 4x3 but found data of size 3x4 on the file.")) << output();
+
+    // A write that does not fit writes nothing.
+    const int32_t out = open("none.txt", "new");
+    std::array<int32_t, 7> big{4, 4, 1, 1, 1, 1, 1};
+    FText<3> row("row");
+    s.clear();
+    rwr7tx("w", out, "v", true, false, 0, big, ArrayView<float, 1>(), {1, 1, 1, 1, 1, 1, 1}, 12, "MMNVEC",
+           vecView(values.data(), 12), 1, big, row, ',', false, 0, false, false, {}, success, headerGiven, header,
+           longName, s);
+    unitio::close(out, true);
+    EXPECT_FALSE(success);
+    EXPECT_FALSE(s.failed());
+    EXPECT_EQ(readText("none.txt"), "");
 }
 
 TEST_F(RealText, TypedMatrixInTheOrderChosen)
