@@ -398,3 +398,32 @@ TEST_F(Display, LabelledSubmatricesNameTheirPart)
         << text;
     EXPECT_EQ(headings.matrixCount, 1);
 }
+
+TEST_F(Display, IntegersInFieldsOfEleven)
+{
+    std::vector<int32_t> m = {1, -2, 300000, 4, 5, 6, 7, 8, 9, 10, 11, 12};  // 2 x 6
+    std::vector<float> none(1);
+    DisplayPage page;
+    DisplayTotals totals;
+    DisplayFormat format;
+    DisplayPause pause;
+    FText<70> message;
+    const int32_t unit = open("i.txt", "new");
+    Status s;
+    wr2dmt("i", vecView(none.data(), 1), vecView(m.data(), 12), {1, 1}, {2, 6}, 2, 6, 1, 1, page, totals, format,
+           headings, unit, message, pause, {}, s);
+    ASSERT_FALSE(s.failed()) << s.trimmedStr();
+    unitio::close(unit, true);
+    const std::string text = readText("i.txt");
+    // (80 - 17) / 12 = 5 columns a block; the last holds column 6 and the row totals, and its
+    // totals line ends with the matrix total.
+    EXPECT_NE(text.find("  COLUMN                1           2           3           4           5\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("         1                 1      300000           5           7           9\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("   TOTALS                 -1      300004          11          15          19\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("   TOTALS                 23      300071\n"), std::string::npos) << text;
+}

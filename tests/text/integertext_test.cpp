@@ -164,3 +164,13 @@ TEST_F(IntegerTextData, LabelledLinesNameColumnsAndTheRow)
            vecView(address.data(), 2), 0, elements, s);
     EXPECT_EQ(s.trimmedStr(), "E-Bad SETNO");
 }
+
+TEST_F(IntegerTextData, TypedMatrixRowByRow)
+{
+    type("\n1 2\n3 4\n");  // the default order, rows
+    std::vector<int32_t> m(4, 0);
+    Status s;
+    EXPECT_TRUE(transfer("r", 0, "row", m, 2, 2, 1, 1, 2, 2, s)) << output();
+    EXPECT_EQ(m, (std::vector<int32_t>{1, 3, 2, 4}));
+    EXPECT_TRUE(contains(output(), "Please input the 2 entries in row 2 of this matrix.")) << output();
+}

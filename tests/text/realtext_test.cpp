@@ -481,3 +481,39 @@ TEST_F(RealText, ColumnsLabelledWithElementNames)
                                "   3.0000000       4.0000000     !%2=manufactures\n"))
         << text;
 }
+
+TEST_F(RealText, SizesOnTheFileMustFitTheArrayExpected)
+{
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"3 real;\n", "Expecting data of size 3x4 but found data of size 3 on the file."},
+        {"3 4 2 real;\n", "Expecting data of size 3x4 but found data of size 3x4x2 on the file."},
+        {"3 1 4 real;\n", ""},  // extents of 1 do not matter
+    };
+    for (const Case& c : cases) {
+        std::string twelve;
+        for (int k = 0; k < 12; ++k) twelve += "1 ";
+        const int32_t unit = openWith("s.txt", c.text + twelve + "\n");
+        const std::size_t before = output().size();
+        std::vector<float> values(12);
+        std::array<int32_t, 7> expected{3, 4, 1, 1, 1, 1, 1};
+        FText<3> order;
+        FText<4> header;
+        FText<70> longName;
+        bool headerGiven = false, success = false;
+        Status s;
+        rwr7tx("r", unit, "v", true, false, 0, expected, ArrayView<float, 1>(), {1, 1, 1, 1, 1, 1, 1}, 12, "MMNVEC",
+               vecView(values.data(), 12), 1, expected, order, ',', false, 0, false, false, {}, success, headerGiven,
+               header, longName, s);
+        unitio::close(unit, true);
+        const std::string shown = output().substr(before);
+        EXPECT_EQ(success, c.message.empty()) << c.text << shown;
+        if (!c.message.empty()) {
+            EXPECT_TRUE(contains(shown, c.message)) << shown;
+            EXPECT_TRUE(contains(shown, "(Text data file 's.txt', line 1.)")) << shown;
+        }
+    }
+}
