@@ -494,9 +494,9 @@ TEST_F(RealText, SizesOnTheFileMustFitTheArrayExpected)
         {"3 1 4 real;\n", ""},  // extents of 1 do not matter
     };
     for (const Case& c : cases) {
-        std::string twelve;
-        for (int k = 0; k < 12; ++k) twelve += "1 ";
-        const int32_t unit = openWith("s.txt", c.text + twelve + "\n");
+        std::string twelve;  // a row of each matrix a line
+        for (int k = 0; k < 12; ++k) twelve += "1\n";
+        const int32_t unit = openWith("s.txt", c.text + twelve);
         const std::size_t before = output().size();
         std::vector<float> values(12);
         std::array<int32_t, 7> expected{3, 4, 1, 1, 1, 1, 1};
