@@ -312,6 +312,12 @@ int64_t linesPassed(int unit)
     return c ? c->line : 0;
 }
 
+bool atEndOfFile(int unit)
+{
+    const Connection* c = find(unit);
+    return c && c->afterEnd;
+}
+
 Form connectedForm(int unit)
 {
     const Connection* c = find(unit);

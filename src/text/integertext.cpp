@@ -81,7 +81,7 @@ void r2iatx(int32_t unit, int32_t declaredRows, int32_t declaredCols, ArrayView<
     const auto read = [&](int64_t first, int32_t count, int32_t stride) {
         bool done = false;
         zkini2(unit, "zk", total, matrix, static_cast<int32_t>(first), count, stride, done, errmes);
-        if (!done && unit != 0) showDataPlace(unit, false);
+        if (!done && unit != 0) showDataPlace(unit);
         return done && !errmes.failed();
     };
     const int64_t corner = place(declaredRows, firstRow, firstCol);

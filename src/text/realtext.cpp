@@ -120,7 +120,7 @@ void r7rvtx(int32_t unit, TextView layout, const std::array<int32_t, 7>& sizes, 
     const auto readValues = [&](int64_t first, int32_t count, int32_t stride) {
         bool done = false;
         zkinra(unit, "zk", vectorLength, vector, static_cast<int32_t>(first), count, stride, done, errmes);
-        if (!done && unit != 0) showDataPlace(unit, false);
+        if (!done && unit != 0) showDataPlace(unit);
         return done && !errmes.failed();
     };
     if (ndim <= 1 && unit != 0) {
@@ -472,7 +472,7 @@ void rwr7tx(TextView action, int32_t unit, TextView storage, bool sizeKnown, boo
             zktog("t", 0, "  be increased from its present value of %i %s %i.", "\\x", "\\x", "to at least", " ", " ",
                   vectorLength, static_cast<int32_t>(std::min<int64_t>(needed, INT32_MAX)), 0.0f, 0.0f, errmes);
             if (errmes.failed()) return false;
-            if (reading && unit != 0) showDataPlace(unit, false);
+            if (reading && unit != 0) showDataPlace(unit);
             return false;
         }
         if (blockStorage) {
@@ -483,7 +483,7 @@ void rwr7tx(TextView action, int32_t unit, TextView storage, bool sizeKnown, boo
                 zkto("\\n  enough to complete this read/write.", errmes);
                 zkto1("\\n For this to succeed, at least one of its %s", "dimesnions would need to be increased.", 0, errmes);
                 if (errmes.failed()) return false;
-                if (reading && unit != 0) showDataPlace(unit, false);
+                if (reading && unit != 0) showDataPlace(unit);
                 return false;
             }
         }

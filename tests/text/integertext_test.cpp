@@ -112,12 +112,12 @@ TEST_F(IntegerTextData, DamagedValuesAreRefusedWithFileAndLine)
         std::string place;
     };
     const std::vector<Case> cases = {
-        {"2 2 integer;\n1 2\n3 4.5\n", "Expecting an integer.", "line 3."},
-        {"2 2 integer;\n1 2\n3\n", "Error reading from file.", "line 3."},
-        {"2 2 integer spreadsheet;\n1,2,3\n4\n", "Expecting 2 integers but found (at least) 3.", "line 2."},
-        {"2 2 integer spreadsheet;\n1,,2\n3,4\n", "Expecting an integer.", "line 2."},
-        {"2 2 integer;\n1 99999999999\n3 4\n", "Expecting an integer.", "line 2."},
-        {"2 2 real;\n1 2\n3 4\n", "Expected integer data but found real data on the file.", "line 1."},
+        {"2 2 integer;\n1 2\n3 4.5\n", "Expecting an integer.", ", line 3."},
+        {"2 2 integer;\n1 2\n3\n", "Error reading from file.", " ended after line 3."},
+        {"2 2 integer spreadsheet;\n1,2,3\n4\n", "Expecting 2 integers but found (at least) 3.", ", line 2."},
+        {"2 2 integer spreadsheet;\n1,,2\n3,4\n", "Expecting an integer.", ", line 2."},
+        {"2 2 integer;\n1 99999999999\n3 4\n", "Expecting an integer.", ", line 2."},
+        {"2 2 real;\n1 2\n3 4\n", "Expected integer data but found real data on the file.", ", line 1."},
     };
     for (const Case& c : cases) {
         writeText("bad.txt", c.text);
@@ -130,7 +130,7 @@ TEST_F(IntegerTextData, DamagedValuesAreRefusedWithFileAndLine)
         const std::string shown = output().substr(before);
         EXPECT_FALSE(s.failed()) << c.text;
         EXPECT_TRUE(contains(shown, c.message)) << c.text << "\n" << shown;
-        EXPECT_TRUE(contains(shown, "(Text data file 'bad.txt', " + c.place)) << c.text << "\n" << shown;
+        EXPECT_TRUE(contains(shown, "(Text data file 'bad.txt'" + c.place)) << c.text << "\n" << shown;
     }
 }
 

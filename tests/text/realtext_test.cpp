@@ -266,19 +266,19 @@ TEST_F(RealText, DamagedValuesAreRefusedWithFileAndLine)
         std::string place;
     };
     const std::vector<Case> cases = {
-        {"2 2 real row_order;\n1 2\n3 x\n", "Expecting one or more real numbers.", "line 3."},
-        {"2 2 real row_order;\n1 2\n3\n", "Error reading from file.", "line 3."},
-        {"2 2 real row_order;\n1 2\n3 4 5\n", "Expecting 2 real numbers but found (at least) 3.", "line 3."},
-        {"2 2 real row_order;\n1 2 3\n4\n", "Expecting 2 real numbers but found (at least) 3.", "line 2."},
-        {"4 real;\n", "Error reading from file.", "line 1."},
+        {"2 2 real row_order;\n1 2\n3 x\n", "Expecting one or more real numbers.", ", line 3."},
+        {"2 2 real row_order;\n1 2\n3\n", "Error reading from file.", " ended after line 3."},
+        {"2 2 real row_order;\n1 2\n3 4 5\n", "Expecting 2 real numbers but found (at least) 3.", ", line 3."},
+        {"2 2 real row_order;\n1 2 3\n4\n", "Expecting 2 real numbers but found (at least) 3.", ", line 2."},
+        {"4 real;\n", "Error reading from file.", " ended after line 1."},
         {"4 real;\n1 2 3 " + std::string(600, ' ') + "4\n", "Line is too long. Line length should not exceed 500.",
-         "line 2."},
-        {"2 2 real spreadsheet;\n1,,2\n3,4\n", "Expecting one or more real numbers.", "line 2."},
-        {"2 2 real spreadsheet;\n1,2 /\n3,4\n", "Expecting one or more real numbers.", "line 2."},
-        {"2 2 real spreadsheet;\n1,2,3\n4\n", "Expecting 2 real numbers but found (at least) 3.", "line 2."},
-        {"2 real;\n1e39 2\n", "Conversion error", "line 2."},
-        {"2 real;\nNaN 2\n", "Expecting one or more real numbers.", "line 2."},
-        {"2 real;\n-Infinity 2\n", "Expecting one or more real numbers.", "line 2."},
+         ", line 2."},
+        {"2 2 real spreadsheet;\n1,,2\n3,4\n", "Expecting one or more real numbers.", ", line 2."},
+        {"2 2 real spreadsheet;\n1,2 /\n3,4\n", "Expecting one or more real numbers.", ", line 2."},
+        {"2 2 real spreadsheet;\n1,2,3\n4\n", "Expecting 2 real numbers but found (at least) 3.", ", line 2."},
+        {"2 real;\n1e39 2\n", "Conversion error", ", line 2."},
+        {"2 real;\nNaN 2\n", "Expecting one or more real numbers.", ", line 2."},
+        {"2 real;\n-Infinity 2\n", "Expecting one or more real numbers.", ", line 2."},
     };
     for (const Case& c : cases) {
         for (const bool recovery : {true, false}) {
@@ -294,7 +294,7 @@ TEST_F(RealText, DamagedValuesAreRefusedWithFileAndLine)
             const std::string shown = output().substr(before);
             EXPECT_FALSE(success) << c.text;
             EXPECT_TRUE(contains(shown, c.message)) << c.text << "\n" << shown;
-            EXPECT_TRUE(contains(shown, "(Text data file 'bad.txt', " + c.place)) << c.text << "\n" << shown;
+            EXPECT_TRUE(contains(shown, "(Text data file 'bad.txt'" + c.place)) << c.text << "\n" << shown;
             if (!recovery) {
                 EXPECT_TRUE(s.failed()) << c.text;
             } else if (c.message != "Conversion error") {
