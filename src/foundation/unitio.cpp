@@ -35,6 +35,7 @@ struct Connection {
     LastOp last = LastOp::None;
     bool afterEnd = false;  // a read met the end of the file (or an end of file was written)
     uint64_t stamp = 0;     // changes at the opening and at every write (contentStamp)
+    int64_t line = 0;       // formatted: lines read or written since the file's start
     std::unique_ptr<char[]> buffer;
 };
 
@@ -311,6 +312,18 @@ std::string connectedName(int unit)
     return c ? c->name : std::string();
 }
 
+int64_t linesPassed(int unit)
+{
+    const Connection* c = find(unit);
+    return c ? c->line : 0;
+}
+
+bool atEndOfFile(int unit)
+{
+    const Connection* c = find(unit);
+    return c && c->afterEnd;
+}
+
 Form connectedForm(int unit)
 {
     const Connection* c = find(unit);
@@ -330,6 +343,7 @@ int rewind(int unit)
     if (c->options.form == Form::Direct) return kWrongForm;
     if (!switchTo(*c, LastOp::None) || !seekTo(*c, 0)) return kPositionFailed;
     c->afterEnd = false;
+    c->line = 0;
     return kOk;
 }
 
@@ -348,7 +362,9 @@ int backspace(int unit)
     if (pos == 0) return kOk;
     if (c->options.form == Form::Unformatted) return backspaceUnformatted(*c, pos);
     const int64_t start = startOfPreviousLine(*c, pos);
-    return start >= 0 && seekTo(*c, start) ? kOk : kPositionFailed;
+    if (start < 0 || !seekTo(*c, start)) return kPositionFailed;
+    if (c->line > 0) --c->line;
+    return kOk;
 }
 
 int endfile(int unit)
@@ -371,6 +387,7 @@ int writeLine(int unit, std::string_view line)
     if (!c) return kNotConnected;
     if (c->options.form != Form::Formatted) return kWrongForm;
     if (const int code = prepareSequentialWrite(*c); code != kOk) return code;
+    ++c->line;
     return writeTextLine(c->file, line);
 }
 
@@ -382,6 +399,7 @@ int readLine(int unit, std::string& line)
     if (const int code = prepareRead(*c, Form::Formatted); code != kOk) return code;
     const int code = readTextLine(c->file, line);
     if (code == kEndOfFile) c->afterEnd = true;
+    if (code == kOk) ++c->line;
     return code;
 }
 
