@@ -32,3 +32,7 @@ inline constexpr int EQSUN = 1, DSPUN = 3, BCVUN = 5, RDUN = 6, WRUN = 7, AXSUN 
 // from a Command file whose name is longer than 4 characters and ends so; otherwise
 // blank, and `exists` false.
 void commandFileRoot(TextRef root, bool& exists, Status& errmes);
+// Refuses (with the internal-error notice) to let the file on `unit` be deleted or cut
+// short when it is a file this run reads, unless it is a temporary converted copy; true
+// when refused.
+bool refuseToDestroyInput(int32_t unit, bool temporaryCopy, TextView routine, Status& errmes);
