@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command/datafiles.h"
+#include "command/fault.h"
 #include "command/openfile.h"
 #include "command/runfiles.h"
 #include "foundation/closing.h"
@@ -25,19 +26,8 @@ namespace {
 
 using namespace zvinc5;
 
-void fail(TextView routine, TextView text, Status& errmes, bool notice = false)
-{
-    errmes = text;
-    if (notice) zkpger(0);
-    peretm(routine, errmes);
-}
-
-bool passOn(TextView routine, Status& errmes)
-{
-    if (!errmes.failed()) return false;
-    peret(routine);
-    return true;
-}
+using fault::fail;
+using fault::passOn;
 
 bool isStepSlot(int32_t slot) { return slot >= 3 && slot <= 7; }
 bool isUpdated(int32_t i) { return fludst(i)[0] == 'y' || sameText(fltyp(i), "wuv"); }

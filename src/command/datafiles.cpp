@@ -5,6 +5,7 @@
 // lines of the data files. No updated, intermediate or new data file may take the name
 // of an original file or of another file the run reads.
 #include "command/datafiles.h"
+#include "command/fault.h"
 
 #include <sys/stat.h>
 
@@ -37,19 +38,8 @@ constexpr int32_t kNameLength = 512;
 constexpr int32_t kFirstIntermediateSlot = 3;
 constexpr int32_t kSlots = kFileVersions;
 
-void fail(TextView routine, TextView text, Status& errmes, bool notice = false)
-{
-    errmes = text;
-    if (notice) zkpger(0);
-    peretm(routine, errmes);
-}
-
-bool passOn(TextView routine, Status& errmes)
-{
-    if (!errmes.failed()) return false;
-    peret(routine);
-    return true;
-}
+using fault::fail;
+using fault::passOn;
 
 std::string trimmedName(TextView name) { return name.trimmedStr(); }
 
@@ -143,6 +133,7 @@ int32_t nextStatement(Naming& n, TextView keyword, int32_t nameWord, int32_t& fi
 void actualName(Naming& n, int32_t statement, int32_t index, TextRef name, Status& errmes)
 {
     wordOf(n.cm, statement, index, name, errmes);
+    if (!errmes.failed()) zkomq(name, errmes);
     if (!errmes.failed()) zkreps("cmf", n.cmrootExists ? 1 : 0, n.cmroot, name, errmes);
 }
 
@@ -499,7 +490,8 @@ void statementName(Naming& n, TextView keyword, int32_t nameWord, int32_t& found
     cmpsc(keyword, 'c', nameWord, found, word, ivalue, rvalue, n.cm, errmes);
     if (passOn("YQOADF", errmes) || found == 0) return;
     name = word;
-    zkreps("cmf", n.cmrootExists ? 1 : 0, n.cmroot, name, errmes);
+    zkomq(name, errmes);
+    if (!errmes.failed()) zkreps("cmf", n.cmrootExists ? 1 : 0, n.cmroot, name, errmes);
     passOn("YQOADF", errmes);
 }
 

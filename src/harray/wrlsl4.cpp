@@ -18,25 +18,15 @@
 #include "foundation/utilities.h"
 #include "harray/harray.h"
 #include "harray/modelrecords.h"
+#include "harray/wtype.h"
 
 namespace {
 
 constexpr TextView kName = "WRLSL4";
 constexpr float kNoLevel = 1.0E10f;
 
-void fail(TextView text, Status& errmes, bool notice = true)
-{
-    errmes = text;
-    if (notice) zkpger(0);
-    peretm(kName, errmes);
-}
-
-bool passOn(Status& errmes)
-{
-    if (!errmes.failed()) return false;
-    peret(kName);
-    return true;
-}
+void fail(TextView text, Status& errmes, bool notice = true) { mrec::fail(text, kName, notice, errmes); }
+bool passOn(Status& errmes) { return !mrec::passed(kName, errmes); }
 
 bool writeRecord(int32_t unit, const RecordWriter& record, Status& errmes)
 {
