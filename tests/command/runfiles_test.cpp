@@ -1,0 +1,220 @@
+// The run files: the identification headers of the Solution file and its companions, read
+// back byte by byte; and the real program on the small model: the names it gives by
+// default, the files it opens, what remains after a normal or an error end, and the
+// refusals that leave every input as it was.
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "command/cmdfile_fixture.h"
+#include "command/runfiles.h"
+#include "foundation/cmdline.h"
+#include "includes/program_fixture.h"
+#include "support/auxwriter.h"
+
+namespace fs = std::filesystem;
+using testing_support::readBytes;
+using testing_support::readText;
+using testing_support::writeText;
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+std::vector<Bytes> recordsOf(const std::string& path)
+{
+    const Bytes file = readBytes(path);
+    std::vector<Bytes> records;
+    for (std::size_t p = 0; p + 8 <= file.size();) {
+        const std::size_t n = file[p] | (file[p + 1] << 8) | (file[p + 2] << 16) | (static_cast<std::size_t>(file[p + 3]) << 24);
+        if (p + 8 + n > file.size()) break;
+        records.emplace_back(file.begin() + static_cast<long>(p + 4), file.begin() + static_cast<long>(p + 4 + n));
+        p += 8 + n;
+    }
+    return records;
+}
+
+// The headers of an "ha" file in order, and the first data record after each.
+struct HaFile {
+    std::vector<std::string> headers;
+    std::map<std::string, std::string> firstData;
+};
+
+HaFile readHa(const std::string& path)
+{
+    HaFile f;
+    const std::vector<Bytes> records = recordsOf(path);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const std::string lead(records[i].begin(), records[i].begin() + std::min<std::size_t>(4, records[i].size()));
+        if (lead == "    ") continue;
+        f.headers.push_back(lead);
+        if (i + 2 < records.size()) f.firstData[lead] = std::string(records[i + 2].begin(), records[i + 2].end());
+    }
+    return f;
+}
+
+// Whether `wanted` stands in `headers` in this order (others may stand between).
+bool inOrder(const std::vector<std::string>& headers, const std::vector<std::string>& wanted)
+{
+    std::size_t at = 0;
+    for (const std::string& h : headers) {
+        if (at < wanted.size() && h == wanted[at]) ++at;
+    }
+    return at == wanted.size();
+}
+
+std::set<std::string> filesIn(const fs::path& dir)
+{
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+    return names;
+}
+
+}  // namespace
+
+class SolutionHeaders : public CommandFileRun {};
+
+TEST_F(SolutionHeaders, StandInOrderWithOneCreationStampForAllFiles)
+{
+    auxfixture::writeAuxiliaryFiles(auxfixture::smallModel(), file("vask"));
+    const int32_t table = newUnit();
+    int32_t ok = 0;
+    Status s;
+    opflpn(table, "vask.axt", "old", "header", ok, s);
+    ASSERT_EQ(ok, 1);
+    ASSERT_FALSE(read("solution file = sol ;\nslc file = yes ;\nudc file = yes ;\navc file = yes ;\n").failed());
+    zkscmf(true);
+    zkcmdl.cmfName = "run.cmf";
+    RunFileNames files;
+    startRunFiles(files, s);
+    yqun1(unitword::AXTUN) = table;
+    RunFileSettings settings;
+    settings.simulation = true;
+    settings.identification = "<test program>";
+    openSolutionFiles(settings, files, zkcm, s);
+    ASSERT_FALSE(s.failed()) << s.str() << output();
+    unitio::closeAll();
+
+    const HaFile sl4 = readHa("sol.sl4");
+    EXPECT_TRUE(inOrder(sl4.headers, {"XXCR", "XXTD", "XXWT", "XXNB", "XXPG", "XXPR", "XXVN", "PGNM", "WDIR", "CMDL",
+                                      "XXTT", "CMDF", "CMFN"}))
+        << ::testing::PrintToString(sl4.headers);
+    std::string stamp;
+    for (const std::string& name : {"sol.sl4", "sol.slc", "sol.udc", "sol.avc"}) {
+        SCOPED_TRACE(name);
+        const HaFile f = readHa(name);
+        const auto wt = std::find(f.headers.begin(), f.headers.end(), "XXWT");
+        ASSERT_NE(wt, f.headers.end());
+        EXPECT_LT(wt - f.headers.begin(), 6);
+        EXPECT_EQ(std::count(f.headers.begin(), f.headers.end(), "XXTD"), 1);
+        if (name != std::string("sol.sl4"))
+            EXPECT_TRUE(inOrder(f.headers, {"XXCR", "XXTD", "XXWT", "XXNB", "XXTT", "CMFN"}))
+                << ::testing::PrintToString(f.headers);
+        const std::string text = f.firstData.at("XXTD");
+        if (stamp.empty()) stamp = text;
+        EXPECT_EQ(text.substr(text.size() - 40), stamp.substr(stamp.size() - 40));
+    }
+    EXPECT_NE(stamp.find(" on "), std::string::npos);
+}
+
+// --- The real program -------------------------------------------------------------------------
+
+class RunFiles : public ProgramRun {
+protected:
+    // What a run leaves beside its inputs.
+    std::set<std::string> leftOver()
+    {
+        std::set<std::string> names = filesIn(dir.path());
+        for (const char* input : {"vask", "vask.axs", "vask.axt", "base.har", "run.cmf", "sim.cmf", "sim.txt", "run.sti"})
+            names.erase(input);
+        // The log of a run that stops before its log is settled is kept for the user.
+        std::erase_if(names, [](const std::string& n) { return n.ends_with(".log"); });
+        return names;
+    }
+};
+
+TEST_F(RunFiles, ASimulationOpensEveryFileAndKeepsOnlyWhatIsFinished)
+{
+    const auto r = runCommandFile(
+        "method = gragg ;\nsteps = 2 4 ;\nsubintervals = 2 ;\nequations file = eqs ;\nBCV file = <cmf>-coef ;\n"
+        "extrapolation accuracy file = yes ;\nslc file = yes ;\nudc file = yes ;\navc file = yes ;\n");
+    EXPECT_RUN(r, 0, "(New Equations file is 'eqs.eq4'.)", "New Base Coefficient Values file is", "run-coef.bcv",
+               "Solution file is", "run.sl4", "(Will produce SLC file.)", "(Will produce UDC file.)",
+               "(Will produce AVC file.)", "Extrapolation Accuracy file is", "run.xac", "Display file is", "run.dis",
+               "(Data file with logical name 'BASEDATA')", "UPDATED VERSION OF DATA FILE WITH LOGICAL NAME 'BASEDATA'",
+               "(Incomplete new Equations file has been deleted.)", "(Incomplete new BCV file has been deleted.)",
+               "(Inputs have been taken from the Command file");
+    EXPECT_FALSE(shows(r.output, "INTERNAL")) << r.output;
+    // Finished files stay: the Display file and the new and updated data files.
+    EXPECT_EQ(leftOver(), (std::set<std::string>{"run.dis", "sum.txt", "upd.har"})) << r.output;
+}
+
+TEST_F(RunFiles, TheReportFileListsTheDataFiles)
+{
+    const auto r = runStoredInput(std::string("rpt\nrun.rpt\n\nj\n") + testing_support::kSmallModelFileAnswers);
+    EXPECT_RUN(r, 0, "(The program has completed without error.)");
+    const std::string report = readText(dir.file("run.rpt"));
+    // The Display file counts first.
+    for (const char* line : {"display file = run.dis", "Lfile 2 =     HA   input   BASEDATA\nFile 2 = base.har",
+                             "Lfile 3 =     text output  SUMMARY\nFile 3 = sum.txt",
+                             "Lfile 4 =     HA   updated BASEDATA\nFile 4 = upd.har", "Number of IOU files = 4"})
+        EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+}
+
+TEST_F(RunFiles, AnErrorEndLeavesNoWorkOrTemporaryFile)
+{
+    // The data files are refused after every run file has been opened.
+    const auto r = runCommandFile("method = euler ;\nsteps = 2 ;\nequations file = eqs ;\nslc file = yes ;\n"
+                                  "file nosuch = x.har ;\n");
+    EXPECT_RUN(r, 1, "Unknown logical file name 'nosuch'.", "(E-Unknown logical file name)",
+               "(Incomplete new Equations file has been deleted.)", "Inputs have been taken from the Command file");
+    EXPECT_EQ(leftOver(), (std::set<std::string>{"run.dis"})) << r.output;
+}
+
+TEST_F(RunFiles, DefaultNamesComeFromTheCommandFile)
+{
+    struct Case {
+        std::string cmf;
+        std::string statements;
+        int status;
+        std::string shown;
+    };
+    for (const Case& c : {Case{"sim.cmf", "", 0, "/sim.sl4'"}, Case{"sim.cmf", "solution file = <cmf>-x.sl4 ;\n", 0, "/sim-x.sl4'"},
+                          Case{"sim.txt", "display file = d.dis ;\nBCV file = b ;\n", 1, "(E-Solution file name not specified)"},
+                          Case{"sim.txt", "solution file = s ;\nBCV file = b ;\n", 1, "(E-Display file name not specified)"},
+                          Case{"sim.txt", "solution file = <cmf> ;\n", 1, "<cmf>"}}) {
+        SCOPED_TRACE(c.cmf + ": " + c.statements);
+        writeText(dir.file(c.cmf), "method = euler ;\nsteps = 2 ;\n" + c.statements + testing_support::kSmallModelFileStatements);
+        EXPECT_RUN(run({"-cmf", c.cmf}), c.status, c.shown);
+    }
+}
+
+TEST_F(RunFiles, ADisplayFileMayNotTakeADataFileName)
+{
+    const auto r = runCommandFile("method = euler ;\nsteps = 2 ;\ndisplay file = UPD.HAR ;\n");
+    EXPECT_RUN(r, 1, "The name of the updated file with logical name 'BASEDATA'",
+               "must be different from the name 'UPD.HAR' of the Display file.",
+               "(E-Display file is same as for another file)");
+}
+
+TEST_F(RunFiles, NamesThatWouldReplaceAnInputAreRefusedBeforeAnyFileIsWritten)
+{
+    fs::create_symlink("base.har", dir.file("link.har"));
+    const Bytes base = readBytes(dir.file("base.har"));
+    for (const char* updated : {"base.har", "./base.har", "BASE.HAR", "link.har", "run.cmf", "vask.axt"}) {
+        SCOPED_TRACE(updated);
+        writeText(dir.file("run.cmf"), std::string("method = euler ;\nsteps = 2 ;\nfile basedata = base.har ;\n"
+                                                   "file summary = sum.txt ;\nupdated file basedata = ") +
+                                           updated + " ;\n");
+        const std::string cmf = readText(dir.file("run.cmf"));
+        const Bytes table = readBytes(program() + ".axt");
+        EXPECT_RUN(run({"-cmf", "run.cmf"}), 1, "(E-File name conflict)");
+        EXPECT_EQ(readBytes(dir.file("base.har")), base);
+        EXPECT_EQ(readText(dir.file("run.cmf")), cmf);
+        EXPECT_EQ(readBytes(program() + ".axt"), table);
+        EXPECT_FALSE(fs::exists(dir.file("sum.txt")));
+    }
+}
