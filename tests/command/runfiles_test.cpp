@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "command/cmdfile_fixture.h"
+#include "command/optionrecords.h"
 #include "command/runfiles.h"
 #include "foundation/cmdline.h"
+#include "harray/modelrecords.h"
 #include "includes/program_fixture.h"
 #include "support/auxwriter.h"
 
@@ -217,4 +219,115 @@ TEST_F(RunFiles, NamesThatWouldReplaceAnInputAreRefusedBeforeAnyFileIsWritten)
         EXPECT_EQ(readBytes(program() + ".axt"), table);
         EXPECT_FALSE(fs::exists(dir.file("sum.txt")));
     }
+}
+
+TEST_F(RunFiles, WithoutASimulationWorkFilesHaveTemporaryNamesAndGo)
+{
+    const auto r = runCommandFile("method = euler ;\nsteps = 2 ;\n", {"-nosim", "-shm"});
+    EXPECT_RUN(r, 0, "[Memory sharing not relevant since not doing simulation or saving Equations file.]",
+               "(The program has completed without error.)");
+    EXPECT_FALSE(shows(r.output, "Solution file is")) << r.output;
+    // The data read went to a temporary RDT file, deleted at the end; no updated file is made.
+    EXPECT_EQ(leftOver(), (std::set<std::string>{"run.dis", "sum.txt"})) << r.output;
+}
+
+// --- The Equations and BCV files -------------------------------------------------------------
+
+class EquationsAndBcv : public CommandFileRun {
+protected:
+    void SetUp() override
+    {
+        CommandFileRun::SetUp();
+        Status s;
+        startRunFiles(files, s);
+        ASSERT_FALSE(s.failed());
+        zkscmf(true);
+        zkcmdl.cmfName = "run.cmf";
+        settings.formsEquations = settings.canSimulate = true;
+        settings.identification = "<test program>";
+    }
+    // An Equations file of an earlier run, with its model identification, and its BCV file.
+    void earlierRun(const std::string& eq, const std::string& bcv)
+    {
+        const int32_t unit = newUnit();
+        int32_t ok = 0;
+        Status s;
+        for (const std::string& name : {eq, bcv}) {
+            opflpn(unit, TextView(name), "new", "header", ok, s);
+            FText<2> writeType = "ha";
+            zkflwt("wr", unit, writeType, s);
+            wmodel(unit, "ha", "VASK", 3, "earlier run", s);
+            unitio::close(unit, true);
+        }
+        ASSERT_FALSE(s.failed()) << s.str();
+        zkinputs.reset();
+    }
+    Status open(const std::string& statements)
+    {
+        Status s = read(statements);
+        EXPECT_FALSE(s.failed());
+        openEquationsAndBcv(settings, files, zkcm, s);
+        unitio::closeAll();
+        return s;
+    }
+    RunFileSettings settings;
+    RunFileNames files;
+};
+
+TEST_F(EquationsAndBcv, FilesOfAnEarlierRunAreReused)
+{
+    earlierRun("old.eq4", "old.bcv");
+    earlierRun("old2.eq4", "prev.bcv");
+    struct Case {
+        std::string statements, equations, bcv;
+    };
+    for (const Case& c : {Case{"use equations file old ;\n", "old.eq4", "old.bcv"},
+                          Case{"use equations file old2.eq4 ;\nuse bcv file prev.bcv ;\n", "old2.eq4", "prev.bcv"}}) {
+        SCOPED_TRACE(c.statements);
+        yqlg1.reset();
+        const Status s = open(c.statements);
+        ASSERT_FALSE(s.failed()) << s.str() << output();
+        EXPECT_EQ(files.equations.trimmedStr(), c.equations);
+        EXPECT_EQ(files.bcv.trimmedStr(), c.bcv);
+        EXPECT_TRUE(files.reuseBcv);
+        EXPECT_EQ(files.modelName.trimmedStr(), "VASK");
+        EXPECT_EQ(files.version, 3);
+        EXPECT_EQ(files.identifier.trimmedStr(), "earlier run");
+        EXPECT_EQ(yqlg1(7) + yqlg1(3), 2);
+    }
+    EXPECT_NE(output().find("(Using existing Base Coefficient Values file 'prev.bcv'.)"), std::string::npos) << output();
+}
+
+TEST_F(EquationsAndBcv, ANewEquationsFileWithItsIdentification)
+{
+    const Status s = open("equations file = mod.eq4 ;\nBCV file = <cmf>-b.bcv ;\nmodel = VASK ;\nversion = 2 ;\n"
+                          "identifier = Base case, 2008 ;\n");
+    ASSERT_FALSE(s.failed()) << s.str() << output();
+    EXPECT_EQ(files.equations.trimmedStr(), "mod.eq4");  // not mod.eq4.eq4
+    EXPECT_EQ(files.bcv.trimmedStr(), "run-b.bcv");
+    EXPECT_EQ(files.equationsWork.trimmedStr(), "mod.ewk");
+    EXPECT_FALSE(files.bcvByDefault);
+    EXPECT_EQ(files.identifier.trimmedStr(), "Base case, 2008");
+    EXPECT_NE(output().find("(Model identifier is 'Base case, 2008'.)"), std::string::npos) << output();
+    const HaFile eq = readHa("mod.eq4");
+    EXPECT_TRUE(inOrder(eq.headers, {"XXCR", "XXWT", "XXNB", "XXPG", "XXPR", "XXVN"})) << ::testing::PrintToString(eq.headers);
+
+    // Without a "BCV file" statement the BCV file takes the Command file's root, unannounced.
+    yqlg1.reset();
+    const std::size_t before = output().size();
+    ASSERT_FALSE(open("model = VASK ;\n").failed());
+    EXPECT_EQ(files.bcv.trimmedStr(), "run.bcv");
+    EXPECT_TRUE(files.bcvByDefault);
+    EXPECT_EQ(output().find("Base Coefficient Values file is", before), std::string::npos);
+}
+
+TEST_F(EquationsAndBcv, RefusalsOfTheStatements)
+{
+    settings.canSimulate = false;
+    EXPECT_EQ(open("use equations file old ;\n").trimmedStr(), "E-Cannot do sim so cannot use Eq file");
+    EXPECT_NE(output().find("You must use PRASKET for simulations."), std::string::npos);
+    settings.canSimulate = true;
+    EXPECT_EQ(open("use equations file missing ;\n").trimmedStr(), "E-Could not open Equations file");
+    earlierRun("old.eq4", "other.bcv");
+    EXPECT_EQ(open("use equations file old ;\n").trimmedStr(), "E-Could not open BCV file");
 }
