@@ -122,7 +122,6 @@ void solutionFile(Closing& c, const RunEndSettings& s, const RunFileNames& f)
 {
     if (yqlg1(10) == 0 || (!s.simulation && !s.finalUpdates)) return;
     const int32_t unit = yqun1(unitword::SLNUN);
-    (void)f;
     if (yqpf1.SHDONE != 0) return c.closeFlag(yqlg1(10), unit, "delete");
     if (yqlg1(21) != 0) {
         c.line(unit, "Solution file is");

@@ -305,7 +305,7 @@ void acceptData(int32_t unit, int32_t& ok, Status& errmes)
 }
 
 // Opens a data file under its known name; `ok` 0 when refused.
-void openKnown(Naming& n, int32_t i, int32_t unit, int32_t& ok, Status& errmes)
+void openKnown(int32_t i, int32_t unit, int32_t& ok, Status& errmes)
 {
     int32_t width = 0;
     const TextView name = afnAt(i, 1);
@@ -315,7 +315,6 @@ void openKnown(Naming& n, int32_t i, int32_t unit, int32_t& ok, Status& errmes)
         if (ok == 1) flrls(i) = width;
     } else opsfpn(unit, name, fltyp(i), "formatted", 0, width, ok, errmes);
     acceptData(unit, ok, errmes);
-    (void)n;
 }
 
 void underline(TextView name, int32_t extra, Status& errmes)
@@ -327,7 +326,7 @@ void underline(TextView name, int32_t extra, Status& errmes)
 }
 
 // Asks for a text file's name at the terminal; a blank answer makes the terminal the file.
-void askTextFile(Naming& n, int32_t i, int32_t unit, bool& terminal, int32_t& ok, Status& errmes)
+void askTextFile(int32_t i, int32_t unit, bool& terminal, int32_t& ok, Status& errmes)
 {
     terminal = false;
     for (;;) {
@@ -349,11 +348,10 @@ void askTextFile(Naming& n, int32_t i, int32_t unit, bool& terminal, int32_t& ok
         if (passOn("YQOADF", errmes)) return;
         if (!again) return fail("YQOADF", "E-File not opened", errmes);
     }
-    (void)n;
 }
 
 // Step 6.5: the name asked for at the terminal.
-void askAndOpen(Naming& n, int32_t i, int32_t unit, bool& terminal, int32_t& ok, Status& errmes)
+void askAndOpen(int32_t i, int32_t unit, bool& terminal, int32_t& ok, Status& errmes)
 {
     terminal = false;
     const bool old = typeIs(i, "old");
@@ -379,7 +377,7 @@ void askAndOpen(Naming& n, int32_t i, int32_t unit, bool& terminal, int32_t& ok,
         flrls(i) = width;
         return;
     }
-    askTextFile(n, i, unit, terminal, ok, errmes);
+    askTextFile(i, unit, terminal, ok, errmes);
 }
 
 // Step 6.6: a converted copy of an original stands in slot 1 and is deleted at the end.
@@ -456,12 +454,12 @@ void nameAndOpenFile(Naming& n, int32_t i, Status& errmes)
         if (!errmes.failed()) yqcfn(i, 1, errmes);
         if (passOn("YQOADF", errmes)) return;
         if (typeIs(i, "old")) n.givenOriginal[static_cast<std::size_t>(i - 1)] = afnAt(i, 1);
-        openKnown(n, i, unit, ok, errmes);
+        openKnown(i, unit, ok, errmes);
         if (passOn("YQOADF", errmes)) return;
         if (ok == 0) return fail("YQOADF", "E-File not opened", errmes);
     } else {
         bool terminal = false;
-        askAndOpen(n, i, unit, terminal, ok, errmes);
+        askAndOpen(i, unit, terminal, ok, errmes);
         if (errmes.failed() || terminal) return;
     }
     if (typeIs(i, "old")) {
@@ -725,7 +723,7 @@ void refuseSharedRoot(Naming& n, int32_t i, const std::vector<int32_t>& named, b
     for (int32_t j : named) {
         if (!sameFileName(afnAt(j, 3), afnAt(i, 3), n.caseSensitive)) continue;
         const std::string name = trimmedName(afnAt(i, 3));
-        const std::string root = name.substr(0, std::max<std::size_t>(1, name.size() - 4));
+        const std::string root = name.substr(0, name.size() > 4 ? name.size() - 4 : 1);
         zkto1("\\n \\%\\% Names excluding suffix for %s\\n  be different for different logical files.",
               "updated data files must", 0, errmes);
         zktog("t", 0, " But you have used the same name excluding suffix '%t'\\n  for logical files '%t'", " and '%t'.",

@@ -55,6 +55,7 @@ struct LevelsInput {
     VecView<float> post;
     VecView<int32_t> perVariable;
     int32_t condensed;
+    int32_t flagListSize;  // room the caller gives the component flags
 };
 
 // The condensed-component counts and list from the CND Work file; false after a failure.
@@ -126,9 +127,8 @@ bool levelsOfKind(const LevelsInput& in, int32_t kind, const std::vector<int32_t
     return !errmes.failed();
 }
 
-void writeStlv(int32_t unit, const LevelsInput& in, int32_t limitNumbers, int32_t limitChars, Status& errmes)
+void writeStlv(int32_t unit, const LevelsInput& in, int32_t limitNumbers, Status& errmes)
 {
-    (void)limitChars;
     std::vector<int32_t> counts(static_cast<std::size_t>(std::max(in.NUMBVC, 1)));
     std::vector<int32_t> list(static_cast<std::size_t>(std::max(in.NC, 1)));
     int32_t nlist = 0;
@@ -145,7 +145,7 @@ void writeStlv(int32_t unit, const LevelsInput& in, int32_t limitNumbers, int32_
     int32_t largest = 1;
     for (int32_t v = 1; v <= in.NUMBVC; ++v) largest = std::max(largest, in.perVariable(v));
     sbset(in.NUMBVC, in.perVariable, in.perVariable, vecView(none.data(), 1), vecView(counts.data(), in.NUMBVC),
-          vecView(list.data(), static_cast<int32_t>(list.size())), in.NC, largest,
+          vecView(list.data(), static_cast<int32_t>(list.size())), std::min(in.flagListSize, in.NC), largest,
           vecView(flags.data(), static_cast<int32_t>(flags.size())), marked, flagged,
           vecView(work.data(), static_cast<int32_t>(work.size())), errmes);
     if (passOn(errmes)) return;
@@ -230,7 +230,7 @@ void write4b(int32_t unit, char which, const LevelsInput& in, int32_t limitNumbe
         wr1r1b(unit, std::max(s.count, 1), s.values, 1, s.count, limitNumbers, "    ", errmes);
         if (passOn(errmes)) return;
     }
-    if (which == 'A') writeStlv(unit, in, limitNumbers, limitChars, errmes);
+    if (which == 'A') writeStlv(unit, in, limitNumbers, errmes);
 }
 
 }  // namespace
@@ -240,9 +240,6 @@ void wrlsl4(int32_t unit, TextView writeType, char which, int32_t NUMBVC, TextVi
             VecView<float> post, VecView<int32_t> perVariable, int32_t condensed, int32_t flagListSize,
             Status& errmes)
 {
-    (void)componentSize;
-    (void)levelsSize;
-    (void)flagListSize;
     if (which != 'A' && which != 'L' && which != 'b' && which != 'a' && which != 'v')
         return fail(TextView("E-Unexpected WhichToWrite:" + std::string(1, which)), errmes);
     const bool ha = sameText(writeType, "ha");
@@ -260,7 +257,7 @@ void wrlsl4(int32_t unit, TextView writeType, char which, int32_t NUMBVC, TextVi
     zkbnf1("mmrlr", limitNumbers, errmes);
     if (!errmes.failed()) zkbnf1("mmrlch", limitChars, errmes);
     if (passOn(errmes)) return;
-    const LevelsInput in{NUMBVC, VCLVC1, NC, components, NL, pre, post, perVariable, condensed};
+    const LevelsInput in{NUMBVC, VCLVC1, NC, components, NL, pre, post, perVariable, condensed, flagListSize};
     try {
         if (ha) writeHa(unit, which, in, errmes);
         else write4b(unit, which, in, limitNumbers, limitChars, errmes);
