@@ -231,6 +231,26 @@ TEST_F(RunFiles, WithoutASimulationWorkFilesHaveTemporaryNamesAndGo)
     EXPECT_EQ(leftOver(), (std::set<std::string>{"run.dis", "sum.txt"})) << r.output;
 }
 
+TEST_F(RunFiles, CoefficientValueFileChoices)
+{
+    struct Case {
+        std::string statements;
+        std::vector<std::string> words;
+        int status;
+        std::string shown;
+    };
+    for (const Case& c : {Case{"CVL file = yes ;\n", {}, 0, "Ignoring request to write CVL file since are doing simulation."},
+                          Case{"slc file = no ;\nudc file = yes ;\navc file = yes ;\n", {}, 1,
+                               "Can only write AVC file if producing both SLC and UDC files."},
+                          Case{"CVL file = yes ;\ncvl system_coefficients = no ;\n", {"-nosim"}, 0,
+                               "(Will not write system-initiated coefficients to CVL file.)"},
+                          Case{"", {"-udc"}, 0, "[Will produce UDC file (command line).]"}}) {
+        SCOPED_TRACE(c.statements);
+        EXPECT_RUN(runCommandFile("method = euler ;\nsteps = 2 ;\n" + c.statements, c.words), c.status, c.shown);
+        EXPECT_FALSE(fs::exists(dir.file("run.cvl")));  // never completed, so never kept
+    }
+}
+
 // --- The Equations and BCV files -------------------------------------------------------------
 
 class EquationsAndBcv : public CommandFileRun {
