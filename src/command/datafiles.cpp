@@ -858,7 +858,10 @@ void setUp(Naming& n, Status& errmes)
 void yqoadf(const DataFileSettings& settings, DataUnits& units, ZkcmRecord& cm, TextRef formulaInitialName,
             Status& errmes)
 {
-    Naming n(settings, units, cm);
+    // A request to save updated FORMULA(INITIAL) data stands only when it is confirmed.
+    DataFileSettings effective = settings;
+    effective.saveFormulaInitial = settings.saveFormulaInitial && settings.confirmFormulaInitial;
+    Naming n(effective, units, cm);
     setUp(n, errmes);
     if (errmes.failed()) return;
     commandFileRoot(n.cmroot, n.cmrootExists, errmes);
@@ -906,24 +909,12 @@ void yqoadf(const DataFileSettings& settings, DataUnits& units, ZkcmRecord& cm, 
     }
     n.givenOriginal.clear();
     if (anything && settings.finalUpdates) {
-        const int32_t v = NUMFL + (settings.terminalUpdated ? 1 : 0) +
-                          (settings.saveFormulaInitial && settings.confirmFormulaInitial ? 1 : 0);
-        DataFileSettings effective = settings;
-        effective.saveFormulaInitial = settings.saveFormulaInitial && settings.confirmFormulaInitial;
-        Naming m(effective, units, cm);
-        m.commandFile = n.commandFile;
-        m.recovery = n.recovery;
-        m.caseSensitive = n.caseSensitive;
-        m.report = n.report;
-        m.reportUnit = n.reportUnit;
-        m.cmroot = n.cmroot;
-        m.cmrootExists = n.cmrootExists;
-        m.suffixes = n.suffixes;
-        if (settings.doFinalUpdate) nameUpdatedFiles(m, v, formulaInitialName, errmes);
+        const int32_t v = NUMFL + (effective.terminalUpdated ? 1 : 0) + (effective.saveFormulaInitial ? 1 : 0);
+        if (settings.doFinalUpdate) nameUpdatedFiles(n, v, formulaInitialName, errmes);
         if (errmes.failed()) return;
         if (settings.simulation) {
             zksefo(false);
-            nameIntermediateFiles(m, errmes);
+            nameIntermediateFiles(n, errmes);
             zksefo(true);
             if (errmes.failed()) return;
         }

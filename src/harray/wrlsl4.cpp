@@ -33,6 +33,7 @@ bool writeRecord(int32_t unit, const RecordWriter& record, Status& errmes)
     const int iostat = unitio::writeRecord(unit, record.data().data(), record.size());
     if (iostat == unitio::kOk) return true;
     zkwerr(unit, iostat, errmes);
+    zkpger(0);
     peretm(kName, errmes);
     return false;
 }
