@@ -251,6 +251,19 @@ TEST_F(RunFiles, CoefficientValueFileChoices)
     }
 }
 
+TEST_F(RunFiles, AtTheTerminalABlankNameMakesTheTerminalATextFile)
+{
+    // The run files, the original file, a blank name for the text file SUMMARY, the updated file.
+    const auto r = runStoredInput("rpt\nrun.rpt\n\nj\nn\nvask\n1\nsmall\nrun\nrun\nrun.dis\nbase.har\n\nupd.har\n");
+    EXPECT_RUN(r, 0, "NEW DATA FILE WITH LOGICAL NAME 'SUMMARY'", "enter a carriage-return to make this the terminal.",
+               "(The program has completed without error.)");
+    EXPECT_EQ(leftOver(), (std::set<std::string>{"run.dis", "run.rpt", "upd.har"})) << r.output;
+    // No lines for the terminal: the updated file is the third file listed.
+    const std::string report = readText(dir.file("run.rpt"));
+    EXPECT_NE(report.find("Lfile 3 =     HA   updated BASEDATA"), std::string::npos) << report;
+    EXPECT_NE(report.find("Number of IOU files = 3"), std::string::npos) << report;
+}
+
 // --- The Equations and BCV files -------------------------------------------------------------
 
 class EquationsAndBcv : public CommandFileRun {
