@@ -137,74 +137,87 @@ void actualName(Naming& n, int32_t statement, int32_t index, TextRef name, Statu
     if (!errmes.failed()) zkreps("cmf", n.cmrootExists ? 1 : 0, n.cmroot, name, errmes);
 }
 
-// Step 5: "file <logical> = <name> ;".
-void takeFileStatements(Naming& n, Status& errmes)
+// One kind of naming statement: its keywords, the word of the logical name and of the
+// actual name, the slot it names, and what is said when the slot is named twice.
+struct NamingStatement {
+    TextView keyword;
+    int32_t logicalWord;
+    int32_t nameWord;
+    int32_t slot;
+    TextView twice;
+    TextView twiceStatus;
+};
+
+// Takes every statement of the kind in turn: `refuse` may stop at one before its name is
+// taken, `inform` may blank the name again once it is.
+template <class Refuse, class Inform>
+void takeNamingStatements(Naming& n, const NamingStatement& kind, Refuse refuse, Inform inform, Status& errmes)
 {
     for (;;) {
         int32_t i = 0;
-        const int32_t st = nextStatement(n, "file", 1, i, errmes);
+        const int32_t st = nextStatement(n, kind.keyword, kind.logicalWord, i, errmes);
         if (errmes.failed() || st == 0) return;
-        if (!isBlank(afnAt(i, 1)))
-            return refuseStatement(n, st, "\\n \\%\\% Name of original version of file '%t'",
-                                   "\\n  has been specified twice on the Command file.", logicalName(i),
-                                   "E-Original file name specified twice", errmes);
-        actualName(n, st, 3, afnAt(i, 1), errmes);
+        if (refuse(i, st) || errmes.failed()) return;
+        if (!isBlank(afnAt(i, kind.slot)))
+            return refuseStatement(n, st, kind.twice, "\\n  has been specified twice on the Command file.",
+                                   logicalName(i), kind.twiceStatus, errmes);
+        actualName(n, st, kind.nameWord, afnAt(i, kind.slot), errmes);
         if (passOn("YQOADF", errmes)) return;
-        if (!typeIs(i, "wuv")) continue;
-        zkto2("\\n \\%\\% For information only. Logical file '%t'", " is only to hold updated", logicalName(i), " ", 0,
-              0, errmes);
-        zktog("t", 0, " values.  Thus a statement of the form", "\\n  \"file %t = ... ;\"\\n is not needed %s.",
-              "\\x", logicalName(i), "in your Command file", " ", 0, 0, 0.0f, 0.0f, errmes);
+        inform(i, st);
         if (passOn("YQOADF", errmes)) return;
-        afnAt(i, 1).blank();
     }
 }
 
-// Step 9.1: "updated file <logical> = <name> ;".
+// "file <logical> = <name> ;": the original or new file.
+void takeFileStatements(Naming& n, Status& errmes)
+{
+    const NamingStatement kind{"file", 1, 3, 1, "\\n \\%\\% Name of original version of file '%t'",
+                               "E-Original file name specified twice"};
+    const auto inform = [&](int32_t i, int32_t) {
+        if (!typeIs(i, "wuv")) return;
+        zkto2("\\n \\%\\% For information only. Logical file '%t'", " is only to hold updated", logicalName(i), " ",
+              0, 0, errmes);
+        zktog("t", 0, " values.  Thus a statement of the form", "\\n  \"file %t = ... ;\"\\n is not needed %s.",
+              "\\x", logicalName(i), "in your Command file", " ", 0, 0, 0.0f, 0.0f, errmes);
+        afnAt(i, 1).blank();
+    };
+    takeNamingStatements(n, kind, [](int32_t, int32_t) { return false; }, inform, errmes);
+}
+
+// "updated file <logical> = <name> ;": the final updated file.
 void takeUpdatedFileStatements(Naming& n, Status& errmes)
 {
-    for (;;) {
-        int32_t i = 0;
-        const int32_t st = nextStatement(n, "updated file", 2, i, errmes);
-        if (errmes.failed() || st == 0) return;
-        if (typeIs(i, "new"))
-            return refuseStatement(n, st, "\\n \\%\\% Logical file '%t' is a NEW file so must not",
-                                   "\\n  produce updated version of it.", logicalName(i), "E-Do not update NEW file",
-                                   errmes);
-        if (!isBlank(afnAt(i, 2)))
-            return refuseStatement(n, st, "\\n \\%\\% Name of updated version of file '%t'",
-                                   "\\n  has been specified twice on the Command file.", logicalName(i),
-                                   "E-Updated file name specified twice", errmes);
+    const NamingStatement kind{"updated file", 2, 4, 2, "\\n \\%\\% Name of updated version of file '%t'",
+                               "E-Updated file name specified twice"};
+    const auto refuse = [&](int32_t i, int32_t st) {
+        if (typeIs(i, "new")) {
+            refuseStatement(n, st, "\\n \\%\\% Logical file '%t' is a NEW file so must not",
+                            "\\n  produce updated version of it.", logicalName(i), "E-Do not update NEW file", errmes);
+            return true;
+        }
         int32_t next = 0;
         cmexwd("=", 1, next, 3, n.cm, st, errmes);
-        if (!errmes.failed()) actualName(n, st, 4, afnAt(i, 2), errmes);
         if (!errmes.failed()) cmexwd(";", 1, next, 5, n.cm, st, errmes);
-        if (passOn("YQOADF", errmes)) return;
-        if (isUpdated(i)) continue;
+        return passOn("YQOADF", errmes);
+    };
+    const auto inform = [&](int32_t i, int32_t) {
+        if (isUpdated(i)) return;
         zkto2("\\n \\%\\% For information only. Nothing read from logical file",
               " '%t' is\\n  updated so an updated version of %s.", logicalName(i), "this file will not be produced", 0,
               0, errmes);
-        zktog("t", 0, " [Thus a statement of the form", "\\n  \"updated file %t = ... ;\"\\n is not needed %s.]", "\\x",
-              logicalName(i), "in your Command file", " ", 0, 0, 0.0f, 0.0f, errmes);
-        if (passOn("YQOADF", errmes)) return;
+        zktog("t", 0, " [Thus a statement of the form", "\\n  \"updated file %t = ... ;\"\\n is not needed %s.]",
+              "\\x", logicalName(i), "in your Command file", " ", 0, 0, 0.0f, 0.0f, errmes);
         afnAt(i, 2).blank();
-    }
+    };
+    takeNamingStatements(n, kind, refuse, inform, errmes);
 }
 
-// Step 10.2: "intermediate file <logical> = <root> ;".
+// "intermediate file <logical> = <root> ;": the root of the intermediate files.
 void takeIntermediateFileStatements(Naming& n, Status& errmes)
 {
-    for (;;) {
-        int32_t i = 0;
-        const int32_t st = nextStatement(n, "intermediate file", 2, i, errmes);
-        if (errmes.failed() || st == 0) return;
-        if (!isBlank(afnAt(i, 3)))
-            return refuseStatement(n, st, "\\n \\%\\% Name of intermediate version of file '%t'",
-                                   "\\n  has been specified twice on the Command file.", logicalName(i),
-                                   "E-Intermediate file name specified twice", errmes);
-        actualName(n, st, 4, afnAt(i, 3), errmes);
-        if (passOn("YQOADF", errmes)) return;
-    }
+    const NamingStatement kind{"intermediate file", 2, 4, 3, "\\n \\%\\% Name of intermediate version of file '%t'",
+                               "E-Intermediate file name specified twice"};
+    takeNamingStatements(n, kind, [](int32_t, int32_t) { return false; }, [](int32_t, int32_t) {}, errmes);
 }
 
 // --- Inputs never overwritten ----------------------------------------------------------------
@@ -292,7 +305,7 @@ void reportDataFile(Naming& n, int32_t i, bool headerArray, TextView kind, int32
     passOn("YQOADF", errmes);
 }
 
-// --- Step 6: original and new files ----------------------------------------------------------------
+// --- Original and new files ----------------------------------------------------------------
 
 // A data file whose Creation Information cannot be read has been warned of and counted by
 // the opener, which leaves it open at its start: it is read all the same (published data
@@ -350,7 +363,7 @@ void askTextFile(int32_t i, int32_t unit, bool& terminal, int32_t& ok, Status& e
     }
 }
 
-// Step 6.5: the name asked for at the terminal.
+// The name asked for at the terminal.
 void askAndOpen(int32_t i, int32_t unit, bool& terminal, int32_t& ok, Status& errmes)
 {
     terminal = false;
@@ -380,7 +393,7 @@ void askAndOpen(int32_t i, int32_t unit, bool& terminal, int32_t& ok, Status& er
     askTextFile(i, unit, terminal, ok, errmes);
 }
 
-// Step 6.6: a converted copy of an original stands in slot 1 and is deleted at the end.
+// A converted copy of an original stands in slot 1 and is deleted at the end.
 void takeTemporaryCopy(int32_t i, int32_t unit, Status& errmes)
 {
     if (zkcvnm.converted != 'y') return;
@@ -392,7 +405,7 @@ void takeTemporaryCopy(int32_t i, int32_t unit, Status& errmes)
     passOn("YQOADF", errmes);
 }
 
-// Step 6.7: an original and a new file may not share a name.
+// An original and a new file may not share a name.
 void refuseSharedName(const Naming& n, int32_t i, Status& errmes)
 {
     for (int32_t j = 1; j < i; ++j) {
@@ -402,7 +415,7 @@ void refuseSharedName(const Naming& n, int32_t i, Status& errmes)
     }
 }
 
-// Step 6.10: a new file is created with its creation information and closed.
+// A new file is created with its creation information and closed.
 void createNewFile(Naming& n, int32_t i, Status& errmes)
 {
     const bool header = flfm(i)[0] == 'h';
@@ -478,7 +491,7 @@ void nameAndOpenFile(Naming& n, int32_t i, Status& errmes)
     else createNewFile(n, i, errmes);
 }
 
-// --- Step 9: final updated files ---------------------------------------------------------------
+// --- Final updated files ---------------------------------------------------------------
 
 void statementName(Naming& n, TextView keyword, int32_t nameWord, int32_t& found, TextRef name, Status& errmes)
 {
@@ -626,7 +639,7 @@ void nameUpdatedFiles(Naming& n, int32_t v, TextRef formulaInitialName, Status& 
     }
 }
 
-// --- Step 10: intermediate update files -------------------------------------------------------
+// --- Intermediate update files -------------------------------------------------------
 
 bool isUpdatedTextFile(int32_t i) { return isUsedModelFile(i) && flfm(i)[0] == 't' && readOrHolds(i); }
 
@@ -653,7 +666,7 @@ bool slotNeeded(const DataFileSettings& s, bool extra, int32_t slot)
     return slot == 8 ? s.subintervals > 1 : s.subintervals > 2;
 }
 
-// Step 10.4: the root taken from the updated file's name, blank when there is none.
+// The root taken from the updated file's name, blank when there is none.
 FText<kNameLength> defaultRoot(const Naming& n, int32_t i, int32_t textFile)
 {
     FText<kNameLength> root;
@@ -666,7 +679,7 @@ FText<kNameLength> defaultRoot(const Naming& n, int32_t i, int32_t textFile)
     return root;
 }
 
-// Steps 10.5 and 10.6: the root of entry i.
+// The root of entry i: asked for, or from a statement, the updated name or "ZKXXX".
 void chooseRoot(Naming& n, int32_t i, TextView fallback, FText<kNameLength>& root, Status& errmes)
 {
     const bool extra = i > NUMFL;
@@ -716,7 +729,7 @@ void chooseRoot(Naming& n, int32_t i, TextView fallback, FText<kNameLength>& roo
     if (root[0] == ' ') fail("YQOADF", "E-first character cannot be part of file name", errmes);
 }
 
-// Step 10.8; `again` when the root is asked for anew.
+// No two entries may share a root; `again` when the root is asked for anew.
 void refuseSharedRoot(Naming& n, int32_t i, const std::vector<int32_t>& named, bool& again, Status& errmes)
 {
     again = false;
@@ -740,7 +753,7 @@ void refuseSharedRoot(Naming& n, int32_t i, const std::vector<int32_t>& named, b
     }
 }
 
-// Step 10.9: each needed slot is created and deleted again; `again` asks for the root anew.
+// Each needed slot is created and deleted again; `again` asks for the root anew.
 void trySlots(Naming& n, int32_t i, bool& again, Status& errmes)
 {
     again = false;

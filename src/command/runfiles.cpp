@@ -73,7 +73,7 @@ void readModelIdentification(int32_t unit, RunFileNames& f, Status& errmes)
     passOn(errmes);
 }
 
-// A. With a Command file: an Equations file reused, or written when a statement names it.
+// With a Command file: an Equations file reused, or written when a statement names it.
 void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, const Root& root, ZkcmRecord& cm,
                               Status& errmes)
 {
@@ -179,7 +179,7 @@ void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, const R
     passOn(errmes);
 }
 
-// B. Without a Command file: the Equations and BCV files are asked for.
+// Without a Command file: the Equations and BCV files are asked for.
 void equationsFromTerminal(const RunFileSettings& s, RunFileNames& f, bool writeEquations, Status& errmes)
 {
     const int32_t eq = yqun1(unitword::EQSUN);
@@ -253,7 +253,7 @@ void equationsFromTerminal(const RunFileSettings& s, RunFileNames& f, bool write
     }
 }
 
-// D. The identification headers of a new Equations file and a new BCV file.
+// The identification headers of a new Equations file and a new BCV file.
 void writeIdentification(const RunFileSettings& s, RunFileNames& f, Status& errmes)
 {
     const int32_t eq = yqun1(unitword::EQSUN);

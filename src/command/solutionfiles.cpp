@@ -273,7 +273,7 @@ void openCoefficientFiles(Context& c, Status& errmes)
     }
 }
 
-// Steps 10 to 12: what the Auxiliary Table file and the Command file add to the target
+// What the Auxiliary Table file and the Command file add to the target
 // (the Solution file, or the CVL file) and to the companions.
 void copiedHeaders(Context& c, int32_t tableUnit, Status& errmes)
 {
