@@ -515,6 +515,20 @@ void noNameGiven(TextView t2, TextView s1, TextView statement, TextView failure,
     fail("YQOADF", failure, errmes);
 }
 
+// After two files were given one name: at the terminal in recovery mode the name is asked
+// for again (`again`); otherwise the run stops with `failure`.
+void askAgainOrRefuse(const Naming& n, TextView failure, bool& again, Status& errmes)
+{
+    if (n.recovery && !n.commandFile) {
+        zkto(" Please enter your answer again.", errmes);
+        again = !passOn("YQOADF", errmes);
+        return;
+    }
+    zkto1(" Please re-run the program and choose %s", "different names for one of these.", 0, errmes);
+    if (passOn("YQOADF", errmes)) return;
+    fail("YQOADF", failure, errmes);
+}
+
 enum class UpdatedEntry { Skip, Model, Terminal, FormulaInitial };
 
 // Which updated file entry i of v is, after its heading and name checks; Skip when none.
@@ -612,14 +626,7 @@ void createUpdatedFile(Naming& n, int32_t i, UpdatedEntry entry, TextRef name, b
         zktog("t", 0, " But you have used the same name '%t'\\n  for logical files '%t'", " and '%t'.", "\\x",
               afnAt(i, 2).view().trimmed(), logicalName(j), logicalName(i), 0, 0, 0.0f, 0.0f, errmes);
         if (passOn("YQOADF", errmes)) return;
-        if (n.recovery && !n.commandFile) {
-            zkto(" Please enter your answer again.", errmes);
-            again = !passOn("YQOADF", errmes);
-            return;
-        }
-        zkto1(" Please re-run the program and choose %s", "different names for one of these.", 0, errmes);
-        if (passOn("YQOADF", errmes)) return;
-        return fail("YQOADF", "E-Update file name problem", errmes);
+        return askAgainOrRefuse(n, "E-Update file name problem", again, errmes);
     }
 }
 
@@ -742,14 +749,7 @@ void refuseSharedRoot(Naming& n, int32_t i, const std::vector<int32_t>& named, b
         zktog("t", 0, " But you have used the same name excluding suffix '%t'\\n  for logical files '%t'", " and '%t'.",
               "\\x", root, logicalName(j), logicalName(i), 0, 0, 0.0f, 0.0f, errmes);
         if (passOn("YQOADF", errmes)) return;
-        if (n.recovery && !n.commandFile) {
-            zkto(" Please enter your answer again.", errmes);
-            again = !passOn("YQOADF", errmes);
-            return;
-        }
-        zkto1(" Please re-run the program and choose %s", "different names for one of these.", 0, errmes);
-        if (passOn("YQOADF", errmes)) return;
-        return fail("YQOADF", "E-Intermediate file name problem", errmes);
+        return askAgainOrRefuse(n, "E-Intermediate file name problem", again, errmes);
     }
 }
 

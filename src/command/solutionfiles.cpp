@@ -12,6 +12,7 @@
 #include "command/fault.h"
 #include "command/openfile.h"
 #include "command/optionrecords.h"
+#include "command/runfilecontext.h"
 #include "command/runfiles.h"
 #include "foundation/basicvalues.h"
 #include "foundation/closing.h"
@@ -27,20 +28,13 @@
 
 namespace {
 
+using Context = RunFileContext;
+
 constexpr TextView kName = "YQONDF";
 
 void fail(TextView text, Status& errmes, bool notice = false) { fault::fail(kName, text, errmes, notice); }
 bool passOn(Status& errmes) { return fault::passOn(kName, errmes); }
 
-struct Context {
-    Context(const RunFileSettings& settings, RunFileNames& names, ZkcmRecord& c) : s(settings), f(names), cm(c) {}
-    const RunFileSettings& s;
-    RunFileNames& f;
-    ZkcmRecord& cm;
-    bool commandFile = false;
-    FText<512> root;
-    bool rootExists = false;
-};
 
 // An open companion file: its unit and the long-name text of its XXTD.
 struct Companion {
@@ -69,11 +63,11 @@ void solutionName(Context& c, Status& errmes)
         cmpsc("solution file =", 'c', 4, found, name, ivalue, rvalue, c.cm, errmes);
         if (passOn(errmes)) return;
         if (found != 0) {
-            zkreps("cmf", c.rootExists ? 1 : 0, c.root, name, errmes);
+            zkreps("cmf", c.cmrootExists ? 1 : 0, c.cmroot, name, errmes);
             if (!errmes.failed()) zkomsf(name, ".sl4", errmes);
             if (passOn(errmes)) return;
-        } else if (c.rootExists) {
-            name = c.root;
+        } else if (c.cmrootExists) {
+            name = c.cmroot;
         } else {
             zktog("t", 0, "\\n \\%\\% Solution file name has not been specified.", "\\n (Put a statement of the form",
                   "\\n  \"solution file = <file_name> ;\"\\n%s", " in your Command file.)", " ", " ", 0, 0, 0.0f, 0.0f,
@@ -211,7 +205,7 @@ void openCoefficientFiles(Context& c, Status& errmes)
     RunFileNames& f = c.f;
     if (f.writeCvl) {
         zkto("\\n (Will write CVL file)", errmes);
-        zkreps("cmf", c.rootExists ? 1 : 0, c.root, f.cvl, errmes);
+        zkreps("cmf", c.cmrootExists ? 1 : 0, c.cmroot, f.cvl, errmes);
         if (!errmes.failed()) zkomsf(f.cvl, ".cvl", errmes);
         if (passOn(errmes)) return;
         f.cvl = TextView(f.cvl.trimmedStr() + ".cvl");
@@ -335,8 +329,7 @@ void copiedHeaders(Context& c, int32_t tableUnit, Status& errmes)
 void openSolutionFiles(const RunFileSettings& s, RunFileNames& f, ZkcmRecord& cm, Status& errmes)
 {
     Context c(s, f, cm);
-    zkcmdf(c.commandFile, errmes);
-    if (!errmes.failed()) commandFileRoot(c.root, c.rootExists, errmes);
+    c.start(errmes);
     if (passOn(errmes)) return;
     f.writeSlc = false;
     f.solutionWriteType = s.solutionWriteType;

@@ -13,6 +13,7 @@
 #include "command/datafiles.h"
 #include "command/openfile.h"
 #include "command/optionrecords.h"
+#include "command/runfilecontext.h"
 #include "command/runfiles.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
@@ -25,21 +26,13 @@
 
 namespace {
 
+using Context = RunFileContext;
+
 constexpr TextView kName = "YQONDF";
 
 void fail(TextView text, Status& errmes, bool notice = false) { fault::fail(kName, text, errmes, notice); }
 bool passOn(Status& errmes) { return fault::passOn(kName, errmes); }
 
-struct Context {
-    Context(const RunFileSettings& settings, RunFileNames& names, ZkcmRecord& c) : s(settings), f(names), cm(c) {}
-    const RunFileSettings& s;
-    RunFileNames& f;
-    ZkcmRecord& cm;
-    bool commandFile = false;
-    bool recovery = false;
-    FText<512> cmroot;
-    bool cmrootExists = false;
-};
 
 // A work file's name: the Solution root and the suffix, or a temporary name without a
 // simulation (there is no Solution root then).
@@ -367,9 +360,7 @@ void currentStepSubtotals(Context& c, Status& errmes)
 void openWorkFiles(const RunFileSettings& s, RunFileNames& f, ZkcmRecord& cm, Status& errmes)
 {
     Context c(s, f, cm);
-    zkcmdf(c.commandFile, errmes);
-    if (!errmes.failed()) zkrec(c.recovery, errmes);
-    if (!errmes.failed()) commandFileRoot(c.cmroot, c.cmrootExists, errmes);
+    c.start(errmes);
     if (passOn(errmes)) return;
     f.subintervals = s.subintervals;
     if (s.simulation) {
