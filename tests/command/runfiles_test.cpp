@@ -205,19 +205,33 @@ TEST_F(RunFiles, ADisplayFileMayNotTakeADataFileName)
 TEST_F(RunFiles, NamesThatWouldReplaceAnInputAreRefusedBeforeAnyFileIsWritten)
 {
     fs::create_symlink("base.har", dir.file("link.har"));
-    const Bytes base = readBytes(dir.file("base.har"));
-    for (const char* updated : {"base.har", "./base.har", "BASE.HAR", "link.har", "run.cmf", "vask.axt"}) {
-        SCOPED_TRACE(updated);
-        writeText(dir.file("run.cmf"), std::string("method = euler ;\nsteps = 2 ;\nfile basedata = base.har ;\n"
-                                                   "file summary = sum.txt ;\nupdated file basedata = ") +
-                                           updated + " ;\n");
-        const std::string cmf = readText(dir.file("run.cmf"));
-        const Bytes table = readBytes(program() + ".axt");
+    fs::create_hard_link(dir.file("base.har"), dir.file("hard.har"));
+    fs::copy_file(dir.file("base.har"), dir.file("base.ud3"));
+    const std::string originals = "method = euler ;\nsteps = 2 ;\nfile basedata = base.har ;\n";
+    const std::vector<std::string> cases = {
+        originals + "file summary = sum.txt ;\nupdated file basedata = base.har ;\n",
+        originals + "file summary = sum.txt ;\nupdated file basedata = ./base.har ;\n",
+        originals + "file summary = sum.txt ;\nupdated file basedata = BASE.HAR ;\n",
+        originals + "file summary = sum.txt ;\nupdated file basedata = link.har ;\n",
+        originals + "file summary = sum.txt ;\nupdated file basedata = hard.har ;\n",
+        originals + "file summary = sum.txt ;\nupdated file basedata = run.cmf ;\n",
+        originals + "file summary = sum.txt ;\nupdated file basedata = vask.axt ;\n",
+        // An intermediate root whose files would take an input's name.
+        "method = euler ;\nsteps = 2 ;\nfile basedata = base.ud3 ;\nfile summary = sum.txt ;\n"
+        "updated file basedata = upd.har ;\nintermediate file basedata = base ;\n",
+        // A new file named like an original.
+        originals + "file summary = BASE.HAR ;\nupdated file basedata = upd.har ;\n",
+    };
+    for (const std::string& statements : cases) {
+        SCOPED_TRACE(statements);
+        writeText(dir.file("run.cmf"), statements);
+        std::map<std::string, Bytes> inputs;
+        for (const char* name : {"base.har", "base.ud3", "run.cmf", "vask.axs", "vask.axt"})
+            inputs[name] = readBytes(dir.file(name));
         EXPECT_RUN(run({"-cmf", "run.cmf"}), 1, "(E-File name conflict)");
-        EXPECT_EQ(readBytes(dir.file("base.har")), base);
-        EXPECT_EQ(readText(dir.file("run.cmf")), cmf);
-        EXPECT_EQ(readBytes(program() + ".axt"), table);
+        for (const auto& [name, bytes] : inputs) EXPECT_EQ(readBytes(dir.file(name)), bytes) << name;
         EXPECT_FALSE(fs::exists(dir.file("sum.txt")));
+        EXPECT_FALSE(fs::exists(dir.file("upd.har")));
     }
 }
 
