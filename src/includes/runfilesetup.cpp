@@ -147,6 +147,9 @@ void nameRunFiles(MainRunState& state, Status& errmes)
 
 void closeRunFiles(MainRunState& state, Status& errmes)
 {
+    // The Auxiliary files may be open although the run stopped before its files were named.
+    yqun1(unitword::AXSUN) = state.AXSUN;
+    yqun1(unitword::AXTUN) = state.AXTUN;
     DataUnits units = dataUnitsOf(state);
     DataCloseSettings closing;
     closing.EXTIF = state.dataFiles.EXTIF;
