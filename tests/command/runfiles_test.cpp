@@ -278,6 +278,16 @@ TEST_F(RunFiles, AtTheTerminalABlankNameMakesTheTerminalATextFile)
     EXPECT_NE(report.find("Number of IOU files = 3"), std::string::npos) << report;
 }
 
+TEST_F(RunFiles, SharingMemoryWithASimulationAndAnEquationsFileIsRefused)
+{
+    EXPECT_RUN(runCommandFile("method = euler ;\nsteps = 2 ;\nequations file = e ;\n", {"-shm"}), 1,
+               "When sharing memory, cannot save an Equations file", "and do a simulation on the same run.",
+               "(E-Sharing memory. Do sim or save Eq file (not both))");
+    // Alone with a simulation, its work files come and go.
+    EXPECT_RUN(runCommandFile("method = euler ;\nsteps = 2 ;\n", {"-shm"}), 0, "(The program has completed without error.)");
+    EXPECT_EQ(leftOver(), (std::set<std::string>{"run.dis", "sum.txt", "upd.har"}));
+}
+
 // --- The Equations and BCV files -------------------------------------------------------------
 
 class EquationsAndBcv : public CommandFileRun {
