@@ -388,3 +388,33 @@ TEST_F(EquationsAndBcv, RefusalsOfTheStatements)
     earlierRun("old.eq4", "other.bcv");
     EXPECT_EQ(open("use equations file old ;\n").trimmedStr(), "E-Could not open BCV file");
 }
+
+TEST_F(EquationsAndBcv, AtTheTerminalTheFilesOfAnEarlierRunAreOffered)
+{
+    earlierRun("old.eq4", "old.bcv");
+    zkscmf(false);
+    // Reuse: the Equations file "old" (its suffix added), then the BCV file offered as "old".
+    type("y\nold\n\n");
+    Status s;
+    openEquationsAndBcv(settings, files, zkcm, s);
+    ASSERT_FALSE(s.failed()) << s.str() << output();
+    EXPECT_EQ(files.equations.trimmedStr(), "old.eq4");
+    EXPECT_EQ(files.bcv.trimmedStr(), "old.bcv");
+    EXPECT_TRUE(files.reuseBcv);
+    EXPECT_NE(output().find("Existing Base Coefficient Values file"), std::string::npos) << output();
+    unitio::closeAll();
+
+    // No reuse in a simulation: the model's identification is asked for, then a new BCV file.
+    yqlg1.reset();
+    files = RunFileNames();
+    settings.simulation = true;
+    type("n\nVASK\n4\nfirst try\nnew\n");
+    Status again;
+    openEquationsAndBcv(settings, files, zkcm, again);
+    ASSERT_FALSE(again.failed()) << again.str() << output();
+    EXPECT_EQ(files.bcv.trimmedStr(), "new.bcv");
+    EXPECT_EQ(files.modelName.trimmedStr(), "VASK");
+    EXPECT_EQ(files.version, 4);
+    EXPECT_EQ(files.identifier.trimmedStr(), "first try");
+    EXPECT_FALSE(files.writeEquations);
+}
