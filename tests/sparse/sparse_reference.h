@@ -108,3 +108,36 @@ private:
     float rinfo_ = 0;
     int64_t factorEntries_ = 0;
 };
+
+// The system's SP28 routines with the defaults of bdsp28, bdsp30, bdsc19 and bdsc23. The
+// arrays are grown to the minimum lengths reported and the analyse repeated when they are
+// too short. Each solver keeps its own copy of IDISP and restores it before every call.
+class Sp28Solver {
+public:
+    explicit Sp28Solver(const CoordMatrix& a, float u = 0.1f);
+    // sp28ax; returns IFLAG.
+    int32_t analyse();
+    // sp28bx with the given values (in the order of the entries); returns IFLAG.
+    int32_t refactorize(const std::vector<float>& values);
+    // sp28c for one right-hand side; mtype 1 solves A x = b, another value A' x = b.
+    std::vector<double> solve(const std::vector<double>& b, int32_t mtype = 1) const;
+    // Refinement steps done here: residual in double, correction by sp28c.
+    std::vector<double> refinedSolve(const CscMatrix& a, const std::vector<double>& b, int steps) const;
+    int32_t order() const { return n_; }
+    int32_t licn() const { return licn_; }
+    const std::vector<float>& a() const { return a_; }
+    const std::vector<int32_t>& icn() const { return icn_; }
+    const std::vector<int32_t>& ikeep() const { return ikeep_; }
+    int32_t idisp(int k) const { return idisp_[k - 1]; }
+    // Entries kept for the solve: off-diagonal entries and factors.
+    int64_t factorNonzeros() const { return idisp_[1]; }
+
+private:
+    int32_t n_, nz_;
+    float u_;
+    int32_t licn_ = 0, lirn_ = 0;
+    std::vector<float> values_, a_;
+    std::vector<int32_t> rows_, cols_, icn_, irn_, ikeep_;
+    int32_t idisp_[2] = {0, 0};
+};
+
