@@ -23,6 +23,7 @@
 #include <cstdint>
 
 #include "foundation/status.h"
+#include "sparse/scaling.h"  // sc19b, which bdsc19 sets
 
 struct Sp28eRecord {
     int32_t LP = 0, MP = 0, LBLOCK = 0, GROW = 0;
