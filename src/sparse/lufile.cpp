@@ -18,6 +18,7 @@
 #include "foundation/records.h"
 #include "foundation/unitio.h"
 #include "harray/harray.h"
+#include "harray/records.h"
 #include "sparse/sp48.h"
 
 namespace {
@@ -39,20 +40,11 @@ bool failed(TextView status, TextView name, bool notice, Status& errmes)
     return false;
 }
 
-bool writeRecord(int32_t unit, const RecordWriter& record, TextView name, Status& errmes)
-{
-    const int iostat = unitio::writeRecord(unit, record.data().data(), record.size());
-    if (iostat == unitio::kOk) return true;
-    zkwerr(unit, iostat, errmes);
-    peretm(name, errmes);
-    return false;
-}
-
 bool writeWord(int32_t unit, TextView word, TextView name, Status& errmes)
 {
     RecordWriter r;
     r.chars(word);
-    return writeRecord(unit, r, name, errmes);
+    return harec::writeRecord(unit, r, name, errmes);
 }
 
 template <class T>
@@ -62,7 +54,7 @@ bool writeTagged(int32_t unit, T value, TextView name, Status& errmes)
     r.chars(kTag);
     if constexpr (std::is_same_v<T, float>) r.real(value);
     else r.int32(value);
-    return writeRecord(unit, r, name, errmes);
+    return harec::writeRecord(unit, r, name, errmes);
 }
 
 // A record of the tag and one number, as the "4b" form stores U, LUNZ and IDISP(1).
@@ -145,31 +137,29 @@ struct GroupReader {
     int32_t unit;
     bool fourB;
     Status& errmes;
-    bool reals(TextView header, VecView<float> v, int32_t capacity, TextView sizeName, int32_t& count)
+    template <class T>
+    bool values(TextView header, VecView<T> v, int32_t capacity, TextView sizeName, int32_t& count)
     {
         if (fourB) {
             FText<4> buffer;
-            r1r1bd(unit, capacity, sizeName, v, 1, count, kTag, buffer, errmes);
+            if constexpr (std::is_same_v<T, float>) r1r1bd(unit, capacity, sizeName, v, 1, count, kTag, buffer, errmes);
+            else r1i1bd(unit, capacity, sizeName, v, 1, count, kTag, buffer, errmes);
         } else {
             FText<70> longName;
             int32_t rows = 0, cols = 0;
-            getrvn(unit, header, v, capacity, 1, rows, cols, longName, errmes);
+            if constexpr (std::is_same_v<T, float>) getrvn(unit, header, v, capacity, 1, rows, cols, longName, errmes);
+            else getivn(unit, header, v, capacity, 1, rows, cols, longName, errmes);
             count = rows * cols;
         }
         return passed("SGRLU", errmes);
     }
+    bool reals(TextView header, VecView<float> v, int32_t capacity, TextView sizeName, int32_t& count)
+    {
+        return values(header, v, capacity, sizeName, count);
+    }
     bool ints(TextView header, VecView<int32_t> v, int32_t capacity, TextView sizeName, int32_t& count)
     {
-        if (fourB) {
-            FText<4> buffer;
-            r1i1bd(unit, capacity, sizeName, v, 1, count, kTag, buffer, errmes);
-        } else {
-            FText<70> longName;
-            int32_t rows = 0, cols = 0;
-            getivn(unit, header, v, capacity, 1, rows, cols, longName, errmes);
-            count = rows * cols;
-        }
-        return passed("SGRLU", errmes);
+        return values(header, v, capacity, sizeName, count);
     }
     // Number of values of the array under `header` ("ha" only), before reading it.
     bool size(TextView header, int32_t& count)

@@ -118,6 +118,10 @@ private:
     void columnFileFailure(int32_t stage);
     void stageLine(int32_t stage);
     void singularLine(const char* kind) { say(std::string(" ERROR RETURN FROM SP30A/AD BECAUSE MATRIX IS ") + kind); }
+    // A structurally (numerically) singular block: the warning code, or with the abort
+    // switch the error code and its line; false ends the call.
+    bool structurallySingular();
+    bool numericallySingular();
     void fillBlockStatistics();
     bool orderOneBlock();
     bool largeBlock();
@@ -186,6 +190,26 @@ void Sp30Kernel::fillBlockStatistics()
     }
 }
 
+bool Sp30Kernel::structurallySingular()
+{
+    if (iflag != 2 && iflag != -5) iflag = 1;
+    if (sp30e.ABORT1 == 0) return true;
+    idisp[1] = static_cast<int32_t>(licn - nzrow + 1);
+    iflag = -1;
+    singularLine("STRUCTURALLY SINGULAR");
+    return false;
+}
+
+bool Sp30Kernel::numericallySingular()
+{
+    if (iflag != -5) iflag = 2;
+    if (sp30e.ABORT2 == 0) return true;
+    idisp[1] = static_cast<int32_t>(licn - nzrow + 1);
+    iflag = -2;
+    singularLine("NUMERICALLY SINGULAR");
+    return false;
+}
+
 void Sp30Kernel::record(int32_t pivot, int32_t localRow, int32_t localCol, bool zero, int32_t len, int32_t llen)
 {
     rowOfPivot[pivot] = istart + localRow - 1;
@@ -238,13 +262,7 @@ bool Sp30Kernel::orderOneBlock()
     bool zero = true;
     if (len == 0) {
         --sp30f.IRANK;
-        if (iflag != 2 && iflag != -5) iflag = 1;
-        if (sp30e.ABORT1 != 0) {
-            idisp[1] = static_cast<int32_t>(licn - nzrow + 1);
-            iflag = -1;
-            singularLine("STRUCTURALLY SINGULAR");
-            return false;
-        }
+        if (!structurallySingular()) return false;
         record(istart, 1, 1, true, 0, 0);
         return true;
     }
@@ -252,13 +270,7 @@ bool Sp30Kernel::orderOneBlock()
     const float v = packedVal[start];
     if (v == 0.0f) {
         --sp30f.IRANK;
-        if (iflag != -5) iflag = 2;
-        if (sp30e.ABORT2 != 0) {
-            idisp[1] = static_cast<int32_t>(licn - nzrow + 1);
-            iflag = -2;
-            singularLine("NUMERICALLY SINGULAR");
-            return false;
-        }
+        if (!numericallySingular()) return false;
     } else {
         zero = false;
         raiseBig(v);
@@ -381,14 +393,8 @@ bool Sp30Kernel::search(CountLists& rowLists, CountLists& colLists, int32_t& nzm
 // factors, and rows and columns take the remaining positions in block order.
 bool Sp30Kernel::finishSingularBlock(int32_t pivot, int32_t stage)
 {
-    if (iflag != 2 && iflag != -5) iflag = 1;
     sp30f.IRANK = sp30f.IRANK - ilast + pivot + 1;
-    if (sp30e.ABORT1 != 0) {
-        idisp[1] = static_cast<int32_t>(licn - nzrow + 1);
-        iflag = -1;
-        singularLine("STRUCTURALLY SINGULAR");
-        return false;
-    }
+    if (!structurallySingular()) return false;
     int32_t pos = pivot;
     std::vector<int32_t> freeCols;
     for (int32_t c = 1; c <= n; ++c)
@@ -551,15 +557,7 @@ bool Sp30Kernel::largeBlock()
         Candidate best;
         if (!search(rowLists, colLists, nzmin, best)) return finishSingularBlock(pivot, stage);
         const bool zero = rows[best.row].val[best.pos] == 0.0f;
-        if (zero) {
-            if (iflag != -5) iflag = 2;
-            if (sp30e.ABORT2 != 0) {
-                idisp[1] = static_cast<int32_t>(licn - nzrow + 1);
-                iflag = -2;
-                singularLine("NUMERICALLY SINGULAR");
-                return false;
-            }
-        }
+        if (zero && !numericallySingular()) return false;
         const int32_t len = static_cast<int32_t>(rows[best.row].col.size());
         const int32_t llen = rows[best.row].llen;
         if (!eliminate(best, rowLists, colLists, nzmin, stage)) return false;

@@ -22,6 +22,11 @@
 //                       recomputes)
 //              sp28c    solve A x = b or A' x = b (sp30c)
 //   sc20a.h    sc20a    in-place sort of coordinate entries by column
+//   lufailures.h sgiflg the failure codes of SP28 and SP48 in words, with their status
+//              yqsing   replaces unusable equations of a structurally singular matrix
+//   lufile.h   sgwlu    writes the factors (and scale factors) on the LU file
+//              sgrnlu   which solver made an LU file, and the length of its factors
+//              sgrlu    reads the factors back, every array checked before use
 //
 // sp48ag and sp48bg (sp48.h) are sp48a and sp48b on the LHS nonzero store, which they
 // enlarge while they run; sp50ag and sp50bg are the SP50 analyse and factorize made
@@ -29,6 +34,8 @@
 #pragma once
 
 #include "sparse/btf.h"
+#include "sparse/lufailures.h"
+#include "sparse/lufile.h"
 #include "sparse/scaling.h"
 #include "sparse/sc20a.h"
 #include "sparse/sp28.h"

@@ -35,34 +35,13 @@ struct NamedMatrix {
 std::vector<NamedMatrix> sharedMatrices()
 {
     std::vector<NamedMatrix> list;
-    const std::string folder = testing_support::sharedData("matrices");
-    if (folder.empty() || !std::filesystem::is_directory(folder)) return list;
-    std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().extension() == ".mtx") files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
-    for (const std::string& file : files) {
+    for (const std::string& file : matrixFiles(testing_support::sharedData("matrices"))) {
         NamedMatrix m{std::filesystem::path(file).stem().string(), {}, {}, {}};
         std::string error;
         EXPECT_TRUE(readMatrixMarket(file, m.matrix, error)) << file << ": " << error;
         list.push_back(std::move(m));
     }
     return list;
-}
-
-// A random square matrix: a diagonal entry and `perRow` others in every row.
-CoordMatrix randomSparse(int32_t n, int perRow, unsigned seed)
-{
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> value(-1.0, 1.0);
-    std::uniform_int_distribution<int32_t> column(1, n);
-    CoordMatrix a;
-    a.rows = a.cols = n;
-    for (int32_t i = 1; i <= n; ++i) {
-        a.add(i, i, 2.0 + value(gen));
-        for (int k = 0; k < perRow; ++k) a.add(i, column(gen), value(gen));
-    }
-    return a;
 }
 
 // Rows and columns multiplied by powers of ten from 1e-6 to 1e6.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <numeric>
 #include <random>
 
@@ -58,6 +59,30 @@ CscMatrix toCsc(const CoordMatrix& a)
     }
     c.Ap[a.cols] = static_cast<int>(c.Ai.size());
     return c;
+}
+
+std::vector<std::string> matrixFiles(const std::string& folder)
+{
+    std::vector<std::string> files;
+    if (folder.empty() || !std::filesystem::is_directory(folder)) return files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".mtx") files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+CoordMatrix randomSparse(int32_t n, int perRow, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> value(-1.0, 1.0);
+    std::uniform_int_distribution<int32_t> column(1, n);
+    CoordMatrix a;
+    a.rows = a.cols = n;
+    for (int32_t i = 1; i <= n; ++i) {
+        a.add(i, i, 2.0 + value(gen));
+        for (int k = 0; k < perRow; ++k) a.add(i, column(gen), value(gen));
+    }
+    return a;
 }
 
 CoordMatrix blockTriangular(int32_t n, int32_t maxBlock, int offDiagonalPerRow, unsigned seed, bool diagonalsFirst)

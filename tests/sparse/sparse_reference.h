@@ -23,6 +23,12 @@ CscMatrix toCsc(const CoordMatrix& a);
 // routines actually solve, so that the double reference solves the same one.
 CoordMatrix roundedToFloat(const CoordMatrix& a);
 
+// The Matrix Market files (".mtx") of a folder, sorted; none when it is not a folder.
+std::vector<std::string> matrixFiles(const std::string& folder);
+
+// A random square matrix: a diagonal entry and `perRow` others in every row.
+CoordMatrix randomSparse(int32_t n, int perRow, unsigned seed);
+
 // A square matrix of order n in block triangular form with rows and columns shuffled:
 // irreducible diagonal blocks of random order 1 to maxBlock (each a cycle through its
 // nodes with a full diagonal) and offDiagonalPerRow random entries right of each block.
