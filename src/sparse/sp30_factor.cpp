@@ -107,6 +107,8 @@ private:
     std::vector<ActiveRow> rows;
     std::vector<std::vector<int32_t>> cols;
     std::vector<char> rowDone, colDone;
+    std::vector<int32_t> mark;  // place of each column in the pivot row's U part, 0 elsewhere
+    std::vector<char> present;  // the pivot row's U columns met in the row being updated
 
     bool columnLists() const { return sp30i.NSRCH > nn; }
     void raiseBig(Real v)
@@ -289,6 +291,7 @@ void Sp30Kernel::buildBlock(CountLists& rowLists, CountLists& colLists)
     cols.assign(n + 1, {});
     rowDone.assign(n + 1, 0);
     colDone.assign(n + 1, 0);
+    mark.assign(n + 1, 0);
     for (int32_t i = 1; i <= n; ++i) {
         ActiveRow& r = rows[i];
         const int32_t start = rowStart[istart + i - 1];
@@ -313,13 +316,14 @@ void Sp30Kernel::buildBlock(CountLists& rowLists, CountLists& colLists)
 // The Markowitz search with the threshold (pass 1) and without it (pass 2).
 bool Sp30Kernel::search(CountLists& rowLists, CountLists& colLists, int32_t& nzmin, Candidate& best)
 {
+    // Markowitz costs are whole numbers below n squared: 64-bit integers hold them exactly.
     for (int pass = 1; pass <= 2; ++pass) {
-        Real jcost = static_cast<Real>(n) * n;
+        int64_t jcost = int64_t{n} * n;
         Real pivrat = 0;
         int32_t isrch = 1;
         bool found = false, stop = false, smallerMet = false;
         for (int32_t k = nzmin; k <= n && !stop; ++k) {
-            const Real km1 = k - 1;
+            const int64_t km1 = k - 1;
             if (jcost <= km1 * km1) break;
             const bool anyCols = columnLists() && colLists.head[k] != 0;
             if (rowLists.head[k] == 0 && !anyCols) {
@@ -333,14 +337,14 @@ bool Sp30Kernel::search(CountLists& rowLists, CountLists& colLists, int32_t& nzm
                     break;
                 }
                 const ActiveRow& r = rows[i];
-                Real amax = 0;
-                for (size_t q = r.llen; q < r.col.size(); ++q) amax = std::max<Real>(amax, std::fabs(r.val[q]));
-                const Real au = amax * u;
+                float largest = 0;
+                for (size_t q = r.llen; q < r.col.size(); ++q) largest = std::max(largest, std::fabs(r.val[q]));
+                const Real amax = largest, au = amax * u;
                 ++isrch;
                 for (size_t q = r.llen; q < r.col.size(); ++q) {
                     const Real mag = std::fabs(r.val[q]);
                     if (pass == 1 && mag <= au) continue;
-                    const Real cost = km1 * static_cast<Real>(static_cast<int32_t>(cols[r.col[q]].size()) - 1);
+                    const int64_t cost = km1 * (static_cast<int64_t>(cols[r.col[q]].size()) - 1);
                     if (cost > jcost) continue;
                     const Real ratio = amax > 0 ? mag / amax : 0;
                     if (cost == jcost && (ratio <= pivrat || sp30i.NSRCH > nn + 1)) continue;
@@ -359,17 +363,18 @@ bool Sp30Kernel::search(CountLists& rowLists, CountLists& colLists, int32_t& nzm
             for (int32_t c = colLists.head[k]; c != 0 && !stop; c = colLists.next[c]) {
                 for (int32_t i : cols[c]) {
                     const ActiveRow& r = rows[i];
-                    const Real cost = km1 * static_cast<Real>(r.active() - 1);
+                    const int64_t cost = km1 * (r.active() - 1);
                     if (cost >= jcost) continue;
-                    Real amax = 0, mag = 0;
+                    float largest = 0, entry = 0;
                     int32_t at = 0;
                     for (size_t q = r.llen; q < r.col.size(); ++q) {
-                        amax = std::max<Real>(amax, std::fabs(r.val[q]));
+                        largest = std::max(largest, std::fabs(r.val[q]));
                         if (r.col[q] == c) {
-                            mag = std::fabs(r.val[q]);
+                            entry = std::fabs(r.val[q]);
                             at = static_cast<int32_t>(q);
                         }
                     }
+                    const Real amax = largest, mag = entry;
                     if (pass == 1 && mag <= amax * u) continue;
                     jcost = cost;
                     best = {i, c, at};
@@ -439,7 +444,6 @@ bool Sp30Kernel::eliminate(const Candidate& p, CountLists& rowLists, CountLists&
     }
     // Mark the U columns of the pivot row with their place in it.
     const int32_t ufirst = prow.llen + 1;
-    std::vector<int32_t> mark(n + 1, 0);
     for (int32_t q = ufirst; q < rowLen; ++q) mark[prow.col[q]] = q;
     const int32_t ulen = rowLen - ufirst;
     std::vector<int32_t> changedCols;
@@ -456,7 +460,7 @@ bool Sp30Kernel::eliminate(const Candidate& p, CountLists& rowLists, CountLists&
         r.val[r.llen] = static_cast<float>(mult);
         ++r.llen;
         if (ulen == 0) continue;
-        std::vector<char> present(ulen, 0);
+        present.assign(ulen, 0);
         int32_t small = 0;
         for (size_t q = r.llen; q < r.col.size(); ++q) {
             const int32_t m = mark[r.col[q]];
@@ -513,6 +517,7 @@ bool Sp30Kernel::eliminate(const Candidate& p, CountLists& rowLists, CountLists&
             }
         }
     }
+    for (int32_t q = ufirst; q < rowLen; ++q) mark[prow.col[q]] = 0;
     // The pivot column leaves the column file; rows and columns go back by their counts.
     nzcol -= static_cast<int64_t>(cols[pc].size());
     cols[pc].clear();

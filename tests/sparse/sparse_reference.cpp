@@ -358,13 +358,13 @@ int64_t Sp48Solver::factorNonzeros() const
     return int64_t{keep(at.iptro + n_ + 1)} - 1 + factorEntries_;
 }
 
-Sp28Solver::Sp28Solver(const CoordMatrix& a, float u)
+Sp28Solver::Sp28Solver(const CoordMatrix& a, float u, int32_t licn, int32_t lirn)
     : n_(a.rows), nz_(a.entries()), u_(u), rows_(a.irn), cols_(a.jcn)
 {
     values_.reserve(a.val.size());
     for (double v : a.val) values_.push_back(static_cast<float>(v));
-    licn_ = std::max(4 * nz_, 16);
-    lirn_ = std::max(2 * nz_, 16);
+    licn_ = licn > 0 ? licn : std::max(4 * nz_, 16);
+    lirn_ = lirn > 0 ? lirn : std::max(2 * nz_, 16);
 }
 
 int32_t Sp28Solver::analyse()

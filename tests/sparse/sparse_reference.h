@@ -120,7 +120,8 @@ private:
 // too short. Each solver keeps its own copy of IDISP and restores it before every call.
 class Sp28Solver {
 public:
-    explicit Sp28Solver(const CoordMatrix& a, float u = 0.1f);
+    // The arrays start at licn and lirn entries, or at four and two times the entries.
+    explicit Sp28Solver(const CoordMatrix& a, float u = 0.1f, int32_t licn = 0, int32_t lirn = 0);
     // sp28ax; returns IFLAG.
     int32_t analyse();
     // sp28bx with the given values (in the order of the entries); returns IFLAG.
@@ -131,6 +132,7 @@ public:
     std::vector<double> refinedSolve(const CscMatrix& a, const std::vector<double>& b, int steps) const;
     int32_t order() const { return n_; }
     int32_t licn() const { return licn_; }
+    int32_t lirn() const { return lirn_; }
     const std::vector<float>& a() const { return a_; }
     const std::vector<int32_t>& icn() const { return icn_; }
     const std::vector<int32_t>& ikeep() const { return ikeep_; }
