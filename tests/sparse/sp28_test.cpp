@@ -594,3 +594,67 @@ TEST(Sc20a, SortsByColumnInPlace)
 }
 
 }  // namespace
+
+namespace {
+
+// Many small random matrices, some singular: whatever the codes, the factors of a
+// nonsingular matrix solve both systems, the refactorize repeats them, and with the abort
+// switches off a singular matrix still gives factors whose solve leaves zeros.
+TEST_F(Sp28Small, RandomSmallMatricesSolveOrReportSingularity)
+{
+    std::mt19937 gen(2026);
+    int solved = 0, singular = 0;
+    for (int trial = 0; trial < 400; ++trial) {
+        const int32_t n = 1 + static_cast<int32_t>(gen() % 12);
+        const bool abortOff = trial % 2 == 1;
+        std::vector<Entry> entries;
+        const int count = 1 + static_cast<int>(gen() % (3 * n));
+        for (int k = 0; k < count; ++k) {
+            const int32_t i = 1 + static_cast<int32_t>(gen() % n), j = 1 + static_cast<int32_t>(gen() % n);
+            const float v = gen() % 7 == 0 ? 0.0f : static_cast<float>(static_cast<int>(gen() % 19) - 9) / 4.0f;
+            entries.push_back({i, j, v});
+        }
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        bdsp28();
+        bdsp30();
+        bdsc23();
+        sp28f.ABORT1 = sp28f.ABORT2 = abortOff ? 0 : 1;
+        Analysed r = analyse(n, entries, 0.1f, 20 * count + 20, 20 * count + 20);
+        const int32_t code = r.iflag;
+        ASSERT_TRUE(code == 0 || code == -14 || code == -1 || code == -2 || (abortOff && (code == 1 || code == 2)))
+            << code;
+        // Summed duplicates are reported over a singularity warning; the rank tells.
+        const bool fullRank = code == 0 || (code == -14 && sp28f.IRANK == n);
+        if (fullRank) {
+            ++solved;
+            for (int mtype : {1, 2}) {
+                std::vector<float> b(n);
+                for (int32_t i = 0; i < n; ++i) b[i] = static_cast<float>(i + 1);
+                const std::vector<float> x = r.solve(b, mtype);
+                const std::vector<double> ax = times(entries, n, x, mtype != 1);
+                double scale = 1;
+                for (float v : x) scale = std::max(scale, std::fabs(double(v)));
+                for (int32_t i = 0; i < n; ++i) EXPECT_NEAR(ax[i], b[i], 1e-3 * scale * n);
+            }
+            std::string out;
+            const std::vector<float> x1 = r.solve(std::vector<float>(n, 1.0f), 1);
+            const int32_t again = refactorize(r, entries, out);
+            EXPECT_GE(again, code == -14 ? -14 : 0);
+            const std::vector<float> x2 = r.solve(std::vector<float>(n, 1.0f), 1);
+            for (int32_t i = 0; i < n; ++i) EXPECT_NEAR(x1[i], x2[i], 1e-3 * (1 + std::fabs(x1[i])));
+        } else if (code > 0 || code == -14) {
+            ++singular;
+            EXPECT_LT(sp28f.IRANK, n);
+            const std::vector<float> x = r.solve(std::vector<float>(n, 1.0f), 1);
+            int zeros = 0;
+            for (int32_t i = 1; i <= n; ++i)
+                if (r.keep(3, i) < 0) zeros += x[std::abs(r.keep(3, i)) - 1] == 0.0f;
+            EXPECT_EQ(zeros, n - sp28f.IRANK);
+            EXPECT_TRUE(std::isfinite(sp28f.RESID));
+        }
+    }
+    EXPECT_GT(solved, 50);
+    EXPECT_GT(singular, 50);
+}
+
+}  // namespace
