@@ -389,12 +389,24 @@ void sgrlu(int32_t unit, TextView action, int32_t n, int32_t* idisp, int32_t ava
     zkrew(unit, errmes);
     if (!passed(name, errmes)) return;
     bool fourB = false, sp48 = false;
-    if (!writeTypeOf(unit, fourB, name, errmes) || !present(unit, "SP48", sp48, name, errmes)) return;
+    if (!writeTypeOf(unit, fourB, name, errmes)) return;
     // Never more than the caller's arrays hold, whatever it says it has.
     const int32_t room = static_cast<int32_t>(std::min<int64_t>({available, a.size(), index.size()}));
     const int32_t keepRoom = static_cast<int32_t>(keep.size());
     GroupReader in{unit, fourB, errmes};
     int32_t count = 0;
+    // The pivot threshold is taken as it stands (its range unchecked), but it must be a number.
+    float u = 0;
+    if (fourB) {
+        bool found = false;
+        if (!present(unit, "UVAL", found, name, errmes)) return;
+        if (!found) return (void)failed("E-LU file record UVAL damaged", name, false, errmes);
+        if (!readTagged(unit, u, name, errmes)) return;
+    } else {
+        if (!in.reals("UVAL", vecView(&u, 1), 1, "UVAL", count)) return;
+    }
+    if (!std::isfinite(u)) return (void)failed("E-LU file record UVAL damaged", name, false, errmes);
+    if (!present(unit, "SP48", sp48, name, errmes)) return;
     if (sp48) {
         if (!all) return (void)failed("E-cannot read pivots from SP48 LU file", name, true, errmes);
         int32_t lunz = 0;

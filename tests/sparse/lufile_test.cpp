@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -27,6 +28,7 @@ struct Factors {
     std::vector<float> a;
     std::vector<int32_t> index, keep;  // IRN or ICN; KEEP or IKEEP
     std::vector<float> rscal, cscal;
+    float u = 0.1f;
     std::vector<float> cntl = std::vector<float>(kSp48CntlSize);
     std::vector<int32_t> icntl = std::vector<int32_t>(kSp48IcntlSize);
 };
@@ -136,7 +138,7 @@ protected:
             f.cscal.push_back(2.0f - 0.003f * static_cast<float>(i));
         }
         Status s;
-        sgwlu(unit, f.sp48, 0.1f, f.n, f.lunz, vecView(f.a.data(), static_cast<int64_t>(f.a.size())),
+        sgwlu(unit, f.sp48, f.u, f.n, f.lunz, vecView(f.a.data(), static_cast<int64_t>(f.a.size())),
               vecView(f.index.data(), static_cast<int64_t>(f.index.size())),
               vecView(f.index.data(), static_cast<int64_t>(f.index.size())),
               vecView(f.keep.data(), static_cast<int64_t>(f.keep.size())), scaled, f.n,
@@ -308,6 +310,7 @@ TEST_F(LuFileTest, AnEntryOutOfRangeIsRefusedBeforeAnySolve)
         {"IKEEP row permutation", false, "E-LU file record IK28 damaged", [](Factors& f) { f.keep[f.n] = 0; }},
         {"IKEEP row length", false, "E-LU file record IK28 damaged", [](Factors& f) { f.keep[0] += 1; }},
         {"IDISP(1)", false, "E-LU file record SP28 damaged", [](Factors& f) { f.lunz[0] = 0; }},
+        {"pivot threshold", false, "E-LU file record UVAL damaged", [](Factors& f) { f.u = std::nanf(""); }},
         {"factor value", false, "E-LU file record AE28 damaged", [](Factors& f) { f.a[f.lunz[1] - 1] = std::numeric_limits<float>::infinity(); }},
     };
     for (const Damage& d : damages) {
