@@ -238,9 +238,14 @@ bool sp50BlockFits(int32_t nc, int32_t np, VecView<int32_t> irnf, int64_t room, 
     if (full + int64_t{mf} * nf - 1 > room || full + mf + nf - 1 > room) return false;
     for (int32_t k = 0; k < mf; ++k)
         if (!inRange(irnf(full + k), 1, nc)) return false;
-    for (int32_t k = 0; k < nf; ++k) {
-        const int32_t p = irnf(full + mf + k);
-        if (p == 0 || std::abs(p) > std::max(mf, nf)) return false;
+    // The pivot record of the full part: the rows of the r accepted pivots, then minus the
+    // place of each rejected column, as the full-part solve reads it.
+    const int64_t ipiv = full + mf;
+    int32_t r = std::min(mf, nf);
+    while (r > 0 && irnf(ipiv + r - 1) <= 0) --r;
+    for (int32_t k = 1; k <= nf; ++k) {
+        const int32_t p = irnf(ipiv + k - 1);
+        if (k <= r ? !inRange(p, 1, mf) : !inRange(-p, 1, std::max(mf, nf))) return false;
     }
     return true;
 }
