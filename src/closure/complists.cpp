@@ -59,9 +59,10 @@ bool argumentRange(const ArgumentList& args, int32_t k, int32_t R, TextView vari
     }
     if (code == 0) {
         const TextView element = args.elementNames(k);
+        // The set's elements stand from its element address on.
         const int32_t start = elad(R);
-        for (int32_t e = 1; start > 0 && e <= ssz(R) && start + e <= zvinc3::stel.count(); ++e) {
-            if (sameTextIgnoringCase(zvinc3::stel(start + e), element)) {
+        for (int32_t e = 1; start > 0 && e <= ssz(R) && start + e - 1 <= zvinc3::stel.count(); ++e) {
+            if (sameTextIgnoringCase(zvinc3::stel(start + e - 1), element)) {
                 range.push_back(e);
                 return true;
             }

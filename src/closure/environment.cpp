@@ -265,17 +265,20 @@ bool readOldFile(bool mayUseLU, const Flags& flags, OldFile& old, int32_t mmcomp
     FText<6> description("OLDENV");
     if (!errmes.failed()) zkuni2("new", unit, description, errmes);
     int32_t ok = 0;
-    if (!errmes.failed()) {
-        if (flags.commandFile) {
-            zkomsf(old.name, suffix, errmes);
-            if (!errmes.failed()) opflps(unit, "old", "unformatted", old.name, suffix, clstat.oldFile, ok, errmes);
-        } else {
-            opapps(unit, "old", "unformatted", suffix, clstat.oldFile, ok, errmes);
-        }
-    }
+    if (!errmes.failed() && flags.commandFile) zkomsf(old.name, suffix, errmes);
     if (errmes.failed()) return peret(kEnini), false;
-    if (ok != 1) {
-        if (flags.commandFile || !flags.recovery) return own("E - Error in batch mode", errmes), false;
+    if (flags.commandFile) {
+        opflps(unit, "old", "unformatted", old.name, suffix, clstat.oldFile, ok, errmes);
+    } else {
+        opapps(unit, "old", "unformatted", suffix, clstat.oldFile, ok, errmes);
+    }
+    // A file that cannot be opened ends a batch run, whatever the opener said.
+    if (errmes.failed() || ok != 1) {
+        if (flags.commandFile || !flags.recovery) {
+            errmes.clear();
+            return own("E - Error in batch mode", errmes), false;
+        }
+        if (errmes.failed()) return peret(kEnini), false;
         return false;
     }
     if (!flags.commandFile && old.kind == 'l') {

@@ -308,10 +308,11 @@ void closureValues(Applying& a, char mark, TextView name, int32_t& next)
     int32_t count = 0;
     for (int32_t c = 1; c <= cvcncp(v); ++c) {
         const float x = values(c);
+        // Comparisons that raise no invalid-operation flag on a NaN, which is nonzero only.
         const bool chosen = which == criteria.begin()       ? x == 0.0f
                             : which == criteria.begin() + 1 ? !(x == 0.0f)
-                            : which == criteria.begin() + 2 ? x > 0.0f
-                                                            : x < 0.0f;
+                            : which == criteria.begin() + 2 ? std::isgreater(x, 0.0f)
+                                                            : std::isless(x, 0.0f);
         if (!chosen) continue;
         incpar(++count, a.capacity(), "MMLIST", a.errmes);
         if (a.errmes.failed()) return peret(kName);
@@ -397,8 +398,9 @@ bool swapSide(Applying& a, int32_t& next, int32_t first, FText<512>& name, int32
     const int32_t start = next;
     cmgnwc(word, a.statement, start, after, 0, a.cm, a.errmes);
     if (a.errmes.failed()) return false;
-    VecView<int32_t> list(&a.work(first + 1), {a.work.size() - first});
-    const int32_t room = std::min<int32_t>(a.capacity() - first, static_cast<int32_t>(list.size()));
+    // Each side has half of the work array.
+    const int32_t room = static_cast<int32_t>(a.work.size() / 2);
+    VecView<int32_t> list(&a.work(first + 1), {room});
     if (word.view().sv().find('(') != std::string_view::npos) {
         std::string text;
         next = after;

@@ -22,6 +22,30 @@
 
 namespace {
 
+// The subset maps as the SUBSET statements of the model's first pass leave them: for each
+// subset, the position in the big set of each element of the small set.
+void placeSubsetMaps(Status& errmes)
+{
+    using namespace zvinc5;
+    int32_t pool = 0;
+    for (int32_t k = 1; k <= NUMSS; ++k) pool += ssz(ssltsn(k));
+    zvinc6::allssm("p", std::max(pool, 1), errmes);
+    int32_t next = 1;
+    for (int32_t k = 1; k <= NUMSS && !errmes.failed(); ++k) {
+        const int32_t small = ssltsn(k);
+        const int32_t big = ssbgsn(k);
+        ssmpst(k) = next;
+        ssios(k) = 0;
+        for (int32_t e = 1; e <= ssz(small); ++e, ++next) {
+            zvinc6::ssmp(next) = 0;
+            for (int32_t b = 1; b <= ssz(big); ++b) {
+                if (sameTextIgnoringCase(zvinc3::stel(elad(small) + e - 1), zvinc3::stel(elad(big) + b - 1)))
+                    zvinc6::ssmp(next) = b;
+            }
+        }
+    }
+}
+
 // What the main program knows of the condensed system before the closure: the set sizes,
 // the condensed variables' names and component counts, and the equation components.
 void measureCondensedSystem(int32_t& required, Status& errmes)
@@ -47,6 +71,7 @@ void measureCondensedSystem(int32_t& required, Status& errmes)
         for (int32_t k = 0; k < eqnind(e); ++k) size *= zvinc5::ssz(eqstn(eqstnp(e) + k));
         required += size;
     }
+    if (!errmes.failed()) placeSubsetMaps(errmes);
     if (!errmes.failed()) zvinc5::allmli(std::max(total, 1), errmes);
     if (!errmes.failed()) zvinc5::allmnc(std::max(total, 1), errmes);
 }
