@@ -23,6 +23,7 @@
 #include "harray/arrays7.h"
 #include "harray/harray.h"
 #include "tables/memory.h"
+#include "text/textdata.h"
 #include "tables/modeltables.h"
 
 namespace {
@@ -176,8 +177,8 @@ bool readArguments(Applying& a, TextView word, int32_t start, int32_t& next, std
     return true;
 }
 
-// The values of the closure values file, from the Header Array file at `header`; false
-// after an error (reported).
+// The values of the closure values file: the array at `header` of a Header Array file, or
+// the one real array of a text file (blank header); false after an error (reported).
 bool valuesOnFile(Applying& a, TextView file, TextView header, int32_t v, int32_t next, TextView word,
                   Vec<float>& values)
 {
@@ -200,13 +201,19 @@ bool valuesOnFile(Applying& a, TextView file, TextView header, int32_t v, int32_
     }
     const bool read = [&] {
         int32_t n = 0;
+        std::array<int32_t, 7> sizes{1, 1, 1, 1, 1, 1, 1};
         if (isBlank(header)) {
-            // Text closure values files need the text data readers, which this build lacks.
-            zkto("\n \%\% Closure values can be read here only from a Header Array file.", a.errmes);
-            a.fail("E-Error reading closure values file");
-            return false;
+            // A text file: the "how much data" line gives the number of values.
+            FText<1> type("r");
+            int32_t ndim = 0;
+            txhmd2(unit, true, type, ndim, sizes, a.errmes);
+            if (!a.errmes.failed()) zkrew(unit, a.errmes);
+            int64_t product = 1;
+            for (int32_t e : sizes) product *= e;
+            n = static_cast<int32_t>(std::min<int64_t>(product, INT32_MAX));
+        } else {
+            hahmd1(unit, header, n, a.errmes);
         }
-        hahmd1(unit, header, n, a.errmes);
         if (a.errmes.failed()) {
             peret(kName);
             return false;
@@ -222,9 +229,25 @@ bool valuesOnFile(Applying& a, TextView file, TextView header, int32_t v, int32_
             peretm(kName, a.errmes);
             return false;
         }
-        Dims7 extents{};
-        FText<70> longName;
-        gtrvad(unit, header, values, n, "NTEMP", 1, extents, 7, longName, false, a.errmes);
+        Dims7 extents{1, 1, 1, 1, 1, 1, 1};
+        if (isBlank(header)) {
+            FText<3> order;
+            FText<4> headerOnFile;
+            FText<70> longName;
+            bool headerGiven = false;
+            bool success = false;
+            rwr7tx("r", unit, "v", false, false, 0, sizes, ArrayView<float, 1>(), {1, 1, 1, 1, 1, 1, 1}, n, "NTEMP",
+                   values, 1, extents, order, ',', false, 0, false, false, {}, success, headerGiven, headerOnFile,
+                   longName, a.errmes);
+            if (a.errmes.failed() || !success) {
+                a.errmes.clear();
+                a.fail("E-Error reading closure values file");
+                return false;
+            }
+        } else {
+            FText<70> longName;
+            gtrvad(unit, header, values, n, "NTEMP", 1, extents, 7, longName, false, a.errmes);
+        }
         if (a.errmes.failed()) {
             peret(kName);
             return false;

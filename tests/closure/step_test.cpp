@@ -66,6 +66,7 @@ struct FinalClosure {
 TEST_F(ClosureStep, ClosureSectionsGiveTheirFinalMarks)
 {
     writeValues("v.har", "PVAL", {0.0f, 1.5f, -2.0f, 0.0f, std::nanf(""), 3.0f});
+    testing_support::writeText(file("v.txt"), "3 2 real ;\n2 -1\n0 4\n0 0\n");
     const std::string values = " value on file v.har header \"PVAL\" ;\n";
     for (const FinalClosure& c : {
              // A later statement wins over an earlier one.
@@ -86,6 +87,8 @@ TEST_F(ClosureStep, ClosureSectionsGiveTheirFinalMarks)
              FinalClosure{"exogenous f 1 p = zero" + values + "rest endogenous ;\n", {2, 0, 1}, {1, 4, 1}},
              FinalClosure{"exogenous p = nonzero" + values + "endogenous p 2 ;\nrest endogenous ;\n", {3, 0, 0},
                           {3, 5, 6}},
+             // A text closure values file: the array of its "how much data" line, whatever its shape.
+             FinalClosure{"exogenous s 1 p = positive value on file v.txt ;\nrest endogenous ;\n", {2, 1, 0}, {1, 5, 1}},
              // No component meets the criterion: nothing changes.
              FinalClosure{"exogenous f = positive value on file z.har header \"ZERO\" ;\n" + std::string(kValid),
                           {0, 2, 1}, {1}},
@@ -211,6 +214,8 @@ struct StatementError {
 TEST_F(ClosureStep, ClosureAndSwapStatementErrorsEndTheRun)
 {
     writeValues("v.har", "PVAL", {0.0f, 1.5f, -2.0f, 0.0f, 1.0f, 3.0f});
+    testing_support::writeText(file("v.txt"), "6 real ;\n1 2 3 4 5 6\n");
+    testing_support::writeText(file("short.txt"), "2 real ;\n1\n");
     for (const StatementError& c : {
              StatementError{"exogenous zz = positive value on file v.har header \"PVAL\" ;\n",
                             {"%% Unknown variable 'zz'.", "(E-Unknown variable)"}},
@@ -227,6 +232,9 @@ TEST_F(ClosureStep, ClosureAndSwapStatementErrorsEndTheRun)
                              "(E-Header is too long)"}},
              StatementError{"exogenous f = zero value on file v.har fred ;\n",
                             {"%% Expected \"header\" or \";\" but found \"fred\".", "(E-Expected \"header\" or \";\")"}},
+             StatementError{"exogenous f = zero value on file v.txt ;\n",
+                            {"Expected 2 values but found 6.", "(E-Unexpected amount of data on closure values file)"}},
+             StatementError{"exogenous f = zero value on file short.txt ;\n", {"(E-Error reading closure values file)"}},
              StatementError{"exogenous s ;\n",
                             {"%% Not all variables have been specified exogenous or endogenous.",
                              "(E-not all variables specified exogenous or endogenous)"}},
