@@ -23,6 +23,7 @@
 inline auxfixture::Model closureModel()
 {
     auxfixture::Model m = auxfixture::smallModel();
+    m.coefficients[1].levelsOf = 1;  // SALES holds the levels values of p
     m.variables = {
         {.name = "p", .sets = {1, 2}, .neededCoefficients = {4}, .levelsCoefficient = 2},
         {.name = "s", .sets = {4}, .neededCoefficients = {}},

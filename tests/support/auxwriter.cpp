@@ -241,13 +241,7 @@ void writeGroupsAndCoefficients(TableWriter& t, const Model& m)
     t.intsOf("CSMD", cs, [](const Coefficient& c) { return c.mapDomain; });
     t.intsOf("CSMC", cs, [](const Coefficient& c) { return c.mapCodomain; });
     t.letters("CSIU", cs, [](const Coefficient&) { return 'n'; });
-    // The variable whose levels values each coefficient holds (0: none).
-    std::vector<int32_t> levelsOf(cs.size(), 0);
-    for (std::size_t v = 0; v < m.variables.size(); ++v) {
-        const int32_t c = m.variables[v].levelsCoefficient;
-        if (c >= 1 && c <= count(cs)) levelsOf[static_cast<std::size_t>(c - 1)] = static_cast<int32_t>(v + 1);
-    }
-    t.ints("CSDI", levelsOf);
+    t.intsOf("CSDI", cs, [](const Coefficient& c) { return c.levelsOf; });
     t.texts("CSLB", 80, std::vector<std::string>(cs.size(), "coefficient label"));
     std::vector<int32_t> rangePositions(cs.size());
     std::iota(rangePositions.begin(), rangePositions.end(), 1);
