@@ -281,3 +281,70 @@ TEST_F(ClosurePieces, PositionsAndCompactListing)
 }
 
 }  // namespace
+
+namespace {
+
+// Variables "$del_Comp", cv, ev (condensed) and bv (backsolved); one complementarity.
+class Complementarity : public ClosurePieces {
+protected:
+    void SetUp() override
+    {
+        ClosurePieces::SetUp();
+        using namespace zvinc1;
+        allvc(4, errmes);
+        const char* names[4] = {"$del_Comp", "cv", "ev", "bv"};
+        const char* status[4] = {"c", "c", "c", "b"};
+        for (int32_t i = 1; i <= 4; ++i) {
+            vcnam(i) = std::string_view(names[i - 1]);
+            vcstat(i) = std::string_view(status[i - 1]);
+        }
+        NUMVC = 4;
+        condensed({1, 2, 2}, errmes);
+        for (int32_t v = 1; v <= 3; ++v) cvcnam(v) = vcnam(v);
+        colbfc(1) = 0;
+        colbfc(2) = 1;
+        colbfc(3) = 3;
+        zvinc5::allmnc(5, errmes);
+        zvcomp::yqalcp("p", 1, errmes);
+        zvcomp::NUMCP = 1;
+        zvcomp::cpint(7, 1) = 2;  // cv exogenous
+        zvcomp::cpint(4, 1) = 3;  // ev endogenous
+        ASSERT_TRUE(errmes.ok()) << errmes.str();
+    }
+    std::string marks() const
+    {
+        std::string s;
+        for (int i = 1; i <= 5; ++i) s += zvinc5::sbset1(i)[0];
+        return s;
+    }
+};
+
+TEST_F(Complementarity, SystemVariablesAreForcedBeforeTheStatements)
+{
+    yqcpbc(true, errmes);
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    EXPECT_EQ(marks(), "xxxnn");
+    EXPECT_EQ(zvinc1::excmp(2), 2);
+    EXPECT_EQ(zvinc1::endcmp(3), 2);
+    EXPECT_TRUE(shows(" (All components of complementarity variable \"$del_Comp\""));
+    EXPECT_TRUE(shows("automatically set endogenous.)"));
+
+    // Without complementarities every mark is "u" and every count 0.
+    zvcomp::NUMCP = 0;
+    yqcpbc(false, errmes);
+    EXPECT_EQ(marks(), "uuuuu");
+    EXPECT_EQ(zvinc1::excmp(2), 0);
+}
+
+TEST_F(Complementarity, ForcingNeedsACommandFileAndCondensedVariables)
+{
+    yqcpbc(false, errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-Command file must be used");
+    errmes.clear();
+    zvcomp::cpint(4, 1) = 4;  // bv is backsolved
+    yqcpbc(true, errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-Complementarity variable condensed out");
+    EXPECT_TRUE(shows("But variable \"bv\" is not in the condensed system."));
+}
+
+}  // namespace
