@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "closure/closure.h"
-#include "command/console_fixture.h"
+#include "command/cmdfile_fixture.h"
 #include "command/optionrecords.h"
 #include "foundation/runflags.h"
 #include "tables/memory.h"
@@ -15,11 +15,11 @@
 namespace {
 
 // Three condensed variables of 6, 2 and 2 components, R given by the test.
-class ClosureMenu : public CleanRun {
+class ClosureMenu : public CommandFileRun {
 protected:
     void SetUp() override
     {
-        CleanRun::SetUp();
+        CommandFileRun::SetUp();
         resetModelTables();
         clstat.reset();
         zkscmf(false);
@@ -39,9 +39,9 @@ protected:
     void TearDown() override
     {
         resetModelTables();
-        CleanRun::TearDown();
+        CommandFileRun::TearDown();
     }
-    std::string settle(const std::string& answers, int32_t required, bool recovery)
+    std::string settle(const std::string& answers, int32_t required, bool recovery, const char* caller = "yq")
     {
         zksrec(recovery);
         type(answers);
@@ -49,7 +49,7 @@ protected:
         run.required = required;
         std::vector<int32_t> w1(10), w2(20);
         const std::size_t before = output().size();
-        enini("yq", run, false, zkcm, vecView(w1.data(), 10), vecView(w2.data(), 20), errmes);
+        enini(std::string_view(caller), run, false, zkcm, vecView(w1.data(), 10), vecView(w2.data(), 20), errmes);
         return output().substr(before);
     }
     Status errmes;
@@ -92,6 +92,19 @@ TEST_F(ClosureMenu, GivingUpCanBeTakenBackInRecoveryMode)
     // An answer outside the menu ends a batch run.
     said = settle("q\n", 10, false);
     EXPECT_TRUE(errmes.failed());
+}
+
+TEST_F(ClosureMenu, AnInvalidCommandFileClosureIsListedByKindForItsOtherCaller)
+{
+    ASSERT_FALSE(read("exogenous v2 v3 1 v1 6 ;\nrest endogenous ;\n").failed());
+    zkscmf(true);
+    const std::string said = settle("", 7, false, "sg");
+    EXPECT_EQ(errmes.trimmedStr(), "E - Error in batch mode");
+    const std::size_t exo = said.find("Exogenous\n");
+    const std::size_t endo = said.find("Endogenous\n");
+    ASSERT_TRUE(exo != std::string::npos && endo != std::string::npos && exo < endo) << said;
+    EXPECT_NE(said.find(" v1\n  6\n v2\n v3\n  1\n  ;", exo), std::string::npos) << said;
+    EXPECT_NE(said.find(" v1\n  1 - 5\n v3\n  2\n  ;", endo), std::string::npos) << said;
 }
 
 }  // namespace
