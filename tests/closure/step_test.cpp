@@ -142,6 +142,11 @@ TEST_F(ClosureStep, TakenClosureRoundTripsInBothWriteTypes)
     EXPECT_EQ(again.endoPointers, first.endoPointers);
     EXPECT_EQ(again.endoList, first.endoList);
     EXPECT_EQ(first.exoList, (std::vector<int32_t>{2, 2, 2}));
+    // A Solution file carries the same closure records.
+    std::filesystem::copy_file(file("first.en4"), file("sol.sl4"));
+    r = run("take closure from solution file sol ;\nsave environment file fromsol ;\n");
+    EXPECT_RUN(r, 0, "SOLUTION FILE TO BE USED", kCompleted);
+    EXPECT_EQ(saved("fromsol.en4").exoList, first.exoList);
 
     writeEnvironment("old4b.en4", "4b", {"P", "s", "f"}, {6, 2, 2}, {3, 0, 0}, {1, 3, 5}, {3, 2, 2}, {2, 4, 6});
     const auto written = saved("old4b.en4");
