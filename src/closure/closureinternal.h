@@ -17,5 +17,8 @@ void closureFault(TextView routine, TextView status, Status& errmes);
 int32_t wordPosition(const ZkcmRecord& cm, int32_t statement, int32_t next, TextView word);
 // Component `cmpno` of condensed variable `v` as v(e1,e2,...).
 std::string componentText(int32_t v, int32_t cmpno, Status& errmes);
+// The line naming the variable whose closure on an old file is not consistent, and the
+// status "E-Inconsistent closure on old file" (oldfile.cpp).
+void inconsistentClosure(TextView fileName, TextView variable, Status& errmes);
 // Whether `text` is `word` without regard to case and trailing blanks.
 bool isWord(TextView text, TextView word);

@@ -234,9 +234,8 @@ void fileClosureChecked(TextView fileName, Status& errmes)
         }
     }
     if (bad == 0) return;
-    zkto2("\\n \\%\\% The closure on file '%t' is not consistent for variable '%t'.", "\\x", fileName, cvcnam(bad), 0,
-          0, errmes);
-    own("E-Inconsistent closure on old file", errmes);
+    inconsistentClosure(fileName, cvcnam(bad), errmes);
+    peretm(kEnini, errmes);
 }
 
 // Opens and reads the old file. Returns false with no error when an interactive run goes

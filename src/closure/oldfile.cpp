@@ -18,6 +18,49 @@
 
 using namespace zvinc1;
 
+namespace {
+
+// The first variable on the file whose pointer or list entries do not fit its component
+// count or the list's length; 0 when none.
+int32_t firstUnfitting(VecView<int32_t> pointers, int32_t nlist, VecView<int32_t> list)
+{
+    int32_t used = 0;
+    for (int32_t v = 1; v <= clstat.oldNvar; ++v) {
+        const int32_t p = pointers(v);
+        const int32_t n = oncomp(v);
+        if (p < 0 || p > n) return v;
+        if (p == 0 || p == n) continue;
+        if (used + p > nlist || used + p > list.size()) return v;
+        for (int32_t k = 1; k <= p; ++k) {
+            if (list(used + k) < 1 || list(used + k) > n) return v;
+        }
+        used += p;
+    }
+    return 0;
+}
+
+// One pointer-and-list pair of the file; a pair that does not fit names its variable.
+void readPointers(int32_t unit, TextView header, FText<2>& writeType, VecView<int32_t> pointers, int32_t& nlist,
+                  VecView<int32_t> list, Status& errmes)
+{
+    rptrd(unit, header, true, writeType, clstat.oldNvar, oncomp, pointers, nlist, zvinc5::MMLIST, list, errmes);
+    if (!errmes.failed()) return;
+    const int32_t v = firstUnfitting(pointers, nlist, list);
+    if (v == 0) return peret("RDEN4");
+    errmes.clear();
+    inconsistentClosure(clstat.oldFile, ovname(v), errmes);
+    peretm("RDEN4", errmes);
+}
+
+}  // namespace
+
+void inconsistentClosure(TextView fileName, TextView variable, Status& errmes)
+{
+    zkto2("\\n \\%\\% The closure on file '%t' is not consistent for variable '%t'.", "\\x", fileName, variable, 0,
+          0, errmes);
+    if (!errmes.failed()) errmes = "E-Inconsistent closure on old file";
+}
+
 void tmodel(int32_t unit, TextView modelName, TextView identifier, int32_t version, Status& errmes)
 {
     tstlei(0, unit, "E 1 110", errmes);
@@ -45,12 +88,8 @@ void rden4(int32_t unit, int32_t mmcomp, bool writeIdentification, Status& errme
     int64_t total = 0;
     for (int32_t v = 1; v <= clstat.oldNvar; ++v) total += oncomp(v);
     if (total > mmcomp) return closureFault(name, "E-MMCOMP too small", errmes);
-    rptrd(unit, "OREX", true, writeType, clstat.oldNvar, oncomp, excmp, clstat.nexo, zvinc5::MMLIST, zvinc5::exlst,
-          errmes);
-    if (!errmes.failed())
-        rptrd(unit, "ORND", true, writeType, clstat.oldNvar, oncomp, endcmp, clstat.nendo, zvinc5::MMLIST,
-              zvinc5::endlst, errmes);
-    if (errmes.failed()) peret(name);
+    readPointers(unit, "OREX", writeType, excmp, clstat.nexo, zvinc5::exlst, errmes);
+    if (!errmes.failed()) readPointers(unit, "ORND", writeType, endcmp, clstat.nendo, zvinc5::endlst, errmes);
 }
 
 void compat(TextView source, TextView fileName, TextRef result, Status& errmes)

@@ -184,9 +184,11 @@ TEST_F(ClosureStep, OldFilesThatDoNotFitAreRefused)
         EXPECT_RUN(r, 1, kEnded);
         for (const std::string& t : c.shown) EXPECT_TRUE(shows(r.output, t)) << t << "\n" << r.output;
     }
-    // An entry outside its variable is refused by the reader.
+    // An entry outside its variable, or a count beyond it, is refused by the reader.
     writeEnvironment("old.en4", "ha", {"p", "s", "f"}, {6, 2, 2}, {0, 2, 1}, {5}, {6, 0, 1}, {2});
-    EXPECT_RUN(run(take), 1, kEnded);
+    EXPECT_RUN(run(take), 1, "is not consistent for variable 'f'.", "(E-Inconsistent closure on old file)", kEnded);
+    writeEnvironment("old.en4", "4b", {"p", "s", "f"}, {6, 2, 2}, {0, 2, 1}, {1}, {6, 3, 1}, {2});
+    EXPECT_RUN(run(take), 1, "is not consistent for variable 's'.", kEnded);
 }
 
 TEST_F(ClosureStep, DamagedEnvironmentFilesEndWithAnErrorNeverACrash)
