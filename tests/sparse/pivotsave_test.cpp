@@ -243,6 +243,30 @@ TEST_F(PivotAndSave, AnEnvironmentFileNamedLikeAnInputOfTheRunIsRefused)
     EXPECT_EQ(testing_support::readText(file("input.en4")), "kept");
 }
 
+TEST_F(PivotAndSave, InteractiveRunsAreAskedWhatToSave)
+{
+    zkscmf(false);
+    zksfpr(true);
+    // A run that uses an old LU file is offered only the Environment file.
+    type("l\n");
+    Status s = save(true);
+    EXPECT_TRUE(s.failed());
+    EXPECT_NE(output().find("Do you wish to save an Environment file  [e] or not [N]?"), std::string::npos);
+    type("\n");
+    EXPECT_TRUE(save(true).ok());
+    // Otherwise both, named at the prompts.
+    type("b\nasked\nasked\n");
+    int32_t unit = 0;
+    s = save(false, true, false, "", &unit);
+    ASSERT_TRUE(s.ok()) << s.str() << output();
+    EXPECT_TRUE(luOpen);
+    unitio::close(unit, true);
+    EXPECT_NE(output().find("or neither of these?        [N] (the default)"), std::string::npos);
+    EXPECT_NE(output().find("NAME OF LU FILE TO BE SAVED"), std::string::npos);
+    EXPECT_TRUE(testing_support::readEnvironmentFile(file("asked.en4")).ok);
+    EXPECT_TRUE(testing_support::readEnvironmentFile(file("asked.lu4")).ok);
+}
+
 TEST_F(PivotAndSave, NoSaveStatementSavesNothing)
 {
     commands("method = euler ;\n");
