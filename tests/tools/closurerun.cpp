@@ -5,8 +5,8 @@
 // arrays, the classification of the closure statements and the closure step itself. It
 // ends with the stop operation, so that its exit status is the program's.
 //   vask_closure [program options]    (the Auxiliary files beside it, as for vask)
-// The first program option "-bcv" (taken off the list) stands for a run that uses an
-// existing Base Coefficient Values file.
+// The first program option "-bcv" (taken off the list) stands for a run whose file set-up
+// found an existing Base Coefficient Values file (the run counters' USOEBC).
 #include <algorithm>
 #include <string>
 
@@ -100,7 +100,8 @@ int main(int argc, char** argv)
     run.identifier = state.aux.creationText;
     run.programName = "VASK closure run";
     run.simulation = state.options.NOSIM == 0;
-    run.existingBcv = existingBcv;
+    if (existingBcv) yqpf1.USOEBC = 1;
+    run.existingBcv = yqpf1.USOEBC != 0;
     run.transpose = state.options.LUTRAN != 0;
     if (!errmes.failed()) measureCondensedSystem(run.required, errmes);
     int32_t closure = 0;
