@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "command/cmdfile_fixture.h"
+#include "foundation/runflags.h"
 #include "harray/harray_fixture.h"
 #include "harray/modelrecords.h"
 #include "sparse/lufile.h"
+#include "sparse/pivotsave.h"
 #include "sparse/sp28.h"
 #include "sparse/sp48.h"
 #include "sparse/sparse_reference.h"
@@ -112,22 +115,78 @@ CoordMatrix testMatrix(bool manyBlocks)
     return m;
 }
 
-class LuFileTest : public HarrayTest {
+class LuFileTest : public CommandFileRun {
 protected:
-    // A new LU file headed as the closure step heads it: creation information, the write
-    // type and the version record.
-    int32_t headedFile(const std::string& writeType, const std::string& name = "t.lu4")
+    void SetUp() override
     {
-        const int32_t unit = newFile(name);
+        CommandFileRun::SetUp();
+        zkscmf(true);
+        zksrec(false);
         Status s;
-        wrcref(unit, "lu file test", "header", s);
-        FText<2> wt(writeType);
-        if (!s.failed()) zkflwt("wr", unit, wt, s);
-        int32_t version = 1;
-        if (!s.failed()) putiv(unit, "XXVN", vecView(&version, 1), 1, 1, 1, 1, "LU file Version number", s);
+        zkseha("off", s);
+    }
+
+    // A new LU file headed by the closure step ("ha": the heading of a run that saves an LU
+    // file, with a closure of one exogenous variable), or as files of the "4b" form are
+    // headed: creation information, the write type and the version record.
+    int32_t headedFile(const std::string& writeType, const std::string& stem = "t")
+    {
+        if (open_ != 0) unitio::close(open_, true);
+        Status s;
+        if (writeType == "ha") {
+            EXPECT_FALSE(CommandFileRun::read("save LU file " + stem + " ;\n").failed());
+            std::vector<int32_t> components{2}, exo{2}, endo{0}, none{0};
+            TextArray names(15, 1);
+            names(1) = "v1";
+            ClosureOnFile closure;
+            closure.modelName = "VASK";
+            closure.version = 34000;
+            closure.identifier = "lu file test";
+            closure.nvar = 1;
+            closure.names = names;
+            closure.components = vecView(components.data(), 1);
+            closure.exoPointers = vecView(exo.data(), 1);
+            closure.exoList = vecView(none.data(), 1);
+            closure.endoPointers = vecView(endo.data(), 1);
+            closure.endoList = vecView(none.data(), 1);
+            bool luOpen = false;
+            open_ = newUnit();
+            sgesv(false, true, open_, false, "VASK test", closure, luOpen, "", false, zkcm, s);
+            EXPECT_TRUE(luOpen);
+        } else {
+            open_ = openOn(file(stem + ".lu4"), unitio::Disposition::New);
+            wrcref(open_, "lu file test", "header", s);
+            FText<2> wt(writeType);
+            if (!s.failed()) zkflwt("wr", open_, wt, s);
+            int32_t version = 1;
+            if (!s.failed()) putiv(open_, "XXVN", vecView(&version, 1), 1, 1, 1, 1, "LU file Version number", s);
+        }
         EXPECT_FALSE(s.failed()) << s.str();
+        return open_;
+    }
+    int32_t openOn(const std::string& path, unitio::Disposition disposition)
+    {
+        const int32_t unit = newUnit();
+        unitio::OpenOptions o;
+        o.form = unitio::Form::Unformatted;
+        o.disposition = disposition;
+        EXPECT_EQ(unitio::open(unit, path, o), unitio::kOk);
         return unit;
     }
+    void closeFile(int32_t unit)
+    {
+        unitio::close(unit, true);
+        Status s;
+        zkunit("end", unit, s);
+    }
+    // The records of the file written on `unit` (rewound, so that all it holds is on disk).
+    std::vector<Bytes> recordsOf(int32_t unit, const std::string& stem)
+    {
+        unitio::rewind(unit);
+        return unframed(testing_support::readBytes(file(stem + ".lu4")));
+    }
+
+    int32_t open_ = 0;  // the unit of the last file headed
 
     void write(int32_t unit, Factors& f, bool scaled)
     {
@@ -176,13 +235,12 @@ protected:
 };
 
 // The headers and long names of an "ha" file, and the words of a "4b" file, from the
-// first record after the version record on: a reader written from the file format.
+// pivot threshold on: a reader written from the file format.
 std::vector<std::string> recordsAfterHeading(const std::vector<Bytes>& records, bool fourB)
 {
     std::vector<std::string> listed;
     size_t k = 0;
-    while (k < records.size() && textAt(records[k], 0, std::min<size_t>(4, records[k].size())) != "XXVN") ++k;
-    k += 3;  // XXVN, its descriptor and its data record
+    while (k < records.size() && textAt(records[k], 0, std::min<size_t>(4, records[k].size())) != "UVAL") ++k;
     for (; k < records.size(); ++k) {
         const Bytes& r = records[k];
         if (r.size() != 4 || textAt(r, 0, 4) == "    ") continue;
@@ -211,10 +269,9 @@ TEST_F(LuFileTest, FactorsReadBackBitForBitInBothFormsScaledAndUnscaled)
         SCOPED_TRACE(std::string(c.sp48 ? "SP48" : "SP28") + (c.fourB ? " 4b" : " ha") + (c.scaled ? " scaled" : ""));
         const CoordMatrix m = testMatrix(c.manyBlocks);
         Factors f = c.sp48 ? sp48Factors(m) : sp28Factors(m);
-        const std::string name = "rt.lu4";
-        const int32_t unit = headedFile(c.fourB ? "4b" : "ha", name);
+        const int32_t unit = headedFile(c.fourB ? "4b" : "ha", "rt");
         write(unit, f, c.scaled);
-        const std::vector<Bytes> records = recordsOf(unit, name);
+        const std::vector<Bytes> records = recordsOf(unit, "rt");
         const ReadBack r = read(unit, f.n, f.ne);
         ASSERT_FALSE(r.status.failed()) << r.status.str();
         EXPECT_EQ(r.sp48, c.sp48);
@@ -253,7 +310,6 @@ TEST_F(LuFileTest, FactorsReadBackBitForBitInBothFormsScaledAndUnscaled)
             expected.push_back("CSCL CSCAL array - row scaling values");
         }
         EXPECT_EQ(recordsAfterHeading(records, c.fourB), expected);
-        unitio::close(unit, true);
     }
 }
 
@@ -284,7 +340,7 @@ TEST_F(LuFileTest, AChangedEntryCountOrTooShortAStoreIsRefused)
     EXPECT_NE(output().find("current number of LHS nonzeros."), std::string::npos);
     EXPECT_EQ(read(unit, f.n, f.ne, "all", 1).status.trimmedStr(), "E-Parameter value problem");
     Factors g = sp28Factors(testMatrix(false));
-    const int32_t other = headedFile("ha", "u.lu4");
+    const int32_t other = headedFile("ha", "u");
     write(other, g, false);
     EXPECT_EQ(read(other, g.n, g.ne, "all", 1).status.trimmedStr(), "E-Parameter value problem");
 }
@@ -331,10 +387,9 @@ TEST_F(LuFileTest, FilesCutAtAnyRecordBoundaryAreRefused)
         for (const char* wt : {"ha", "4b"}) {
             SCOPED_TRACE(std::string(sp48 ? "SP48 " : "SP28 ") + wt);
             Factors f = sp48 ? sp48Factors(testMatrix(true)) : sp28Factors(testMatrix(true));
-            const int32_t unit = headedFile(wt, "whole.lu4");
+            const int32_t unit = headedFile(wt, "whole");
             write(unit, f, false);
-            const std::vector<Bytes> records = recordsOf(unit, "whole.lu4");
-            unitio::close(unit, true);
+            const std::vector<Bytes> records = recordsOf(unit, "whole");
             for (size_t keep = 0; keep < records.size(); ++keep) {
                 const std::vector<Bytes> cut(records.begin(), records.begin() + static_cast<long>(keep));
                 testing_support::writeBytes(file("cut.lu4"), framed(cut));
