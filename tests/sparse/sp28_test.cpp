@@ -597,8 +597,8 @@ TEST(Sc20a, SortsByColumnInPlace)
 
 namespace {
 
-// Many small random matrices, some singular: whatever the codes, the factors of a
-// nonsingular matrix solve both systems, the refactorize repeats them, and with the abort
+// Many small random matrices, some singular, in both search regimes: whatever the codes,
+// the factors of a nonsingular matrix solve both systems, the refactorize repeats them, and with the abort
 // switches off a singular matrix still gives factors whose solve leaves zeros.
 TEST_F(Sp28Small, RandomSmallMatricesSolveOrReportSingularity)
 {
@@ -619,6 +619,8 @@ TEST_F(Sp28Small, RandomSmallMatricesSolveOrReportSingularity)
         bdsp30();
         bdsc23();
         sp28f.ABORT1 = sp28f.ABORT2 = abortOff ? 0 : 1;
+        // Every third matrix with a search limit of 3 rows: rows only, ties by the ratio.
+        sp28h.NSRCH = trial % 3 == 2 ? 3 : 32768;
         Analysed r = analyse(n, entries, 0.1f, 20 * count + 20, 20 * count + 20);
         const int32_t code = r.iflag;
         ASSERT_TRUE(code == 0 || code == -14 || code == -1 || code == -2 || (abortOff && (code == 1 || code == 2)))
