@@ -17,7 +17,8 @@
 //     1 row length in the factors   2 input row of pivot i, negated at a block end
 //     3 input column of pivot i, negated for a zero pivot   4 L length
 //     5 off-diagonal length (ikeep(1,5) = -1 for a single block)
-// Scalars, ratios and Markowitz costs are held in extended precision.
+// Scalars and ratios are held in extended precision, Markowitz costs exactly (64-bit
+// integers, which extended precision would hold exactly too).
 #pragma once
 
 #include <cstdint>
