@@ -32,22 +32,14 @@ protected:
     }
 };
 
-struct NamedMatrix {
-    std::string name;
-    CoordMatrix matrix;
-};
-
+// The generated set of the sparse tests, one more with the diagonals first, and the
+// shared matrices.
 std::vector<NamedMatrix> testMatrices()
 {
-    std::vector<NamedMatrix> list = {
-        {"random 1000", randomSparse(1000, 4, 11)},
-        {"random 300 dense rows", randomSparse(300, 30, 12)},
-        {"block triangular", blockTriangular(2000, 12, 2, 13)},
-        {"block triangular of single nodes", blockTriangular(500, 1, 3, 14)},
-        {"block triangular, diagonals first", blockTriangular(800, 30, 2, 15, true)},
-    };
+    std::vector<NamedMatrix> list = generatedMatrices();
+    list.push_back({"block triangular, diagonals first", blockTriangular(800, 30, 2, 15, true), {}, {}});
     for (const std::string& file : matrixFiles(testing_support::sharedData("matrices"))) {
-        NamedMatrix m{std::filesystem::path(file).stem().string(), {}};
+        NamedMatrix m{std::filesystem::path(file).stem().string(), {}, {}, {}};
         std::string error;
         EXPECT_TRUE(readMatrixMarket(file, m.matrix, error)) << file << ": " << error;
         list.push_back(std::move(m));

@@ -71,6 +71,30 @@ std::vector<std::string> matrixFiles(const std::string& folder)
     return files;
 }
 
+NamedMatrix badlyScaled(const std::string& name, CoordMatrix a, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::uniform_int_distribution<int> power(-6, 6);
+    NamedMatrix m{name, std::move(a), {}, {}};
+    for (int32_t i = 0; i < m.matrix.rows; ++i) m.rowScale.push_back(std::pow(10.0, power(gen)));
+    for (int32_t j = 0; j < m.matrix.cols; ++j) m.colScale.push_back(std::pow(10.0, power(gen)));
+    for (int32_t k = 0; k < m.matrix.entries(); ++k)
+        m.matrix.val[k] *= m.rowScale[m.matrix.irn[k] - 1] * m.colScale[m.matrix.jcn[k] - 1];
+    return m;
+}
+
+std::vector<NamedMatrix> generatedMatrices()
+{
+    return {
+        {"random 1000", randomSparse(1000, 4, 1), {}, {}},
+        {"random 300 dense rows", randomSparse(300, 30, 2), {}, {}},
+        {"block triangular", blockTriangular(2000, 12, 2, 3), {}, {}},
+        {"block triangular of single nodes", blockTriangular(500, 1, 3, 4), {}, {}},
+        badlyScaled("badly scaled random", randomSparse(800, 3, 5), 6),
+        badlyScaled("badly scaled block triangular", blockTriangular(1500, 20, 2, 7), 8),
+    };
+}
+
 CoordMatrix randomSparse(int32_t n, int perRow, unsigned seed)
 {
     std::mt19937 gen(seed);

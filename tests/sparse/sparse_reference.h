@@ -23,6 +23,20 @@ CscMatrix toCsc(const CoordMatrix& a);
 // routines actually solve, so that the double reference solves the same one.
 CoordMatrix roundedToFloat(const CoordMatrix& a);
 
+// A test matrix; a badly scaled one also keeps its row and column scale factors, so that
+// its solution can be compared after the scaling is undone (empty: no scaling).
+struct NamedMatrix {
+    std::string name;
+    CoordMatrix matrix;
+    std::vector<double> rowScale, colScale;
+};
+
+// Rows and columns multiplied by powers of ten from 1e-6 to 1e6.
+NamedMatrix badlyScaled(const std::string& name, CoordMatrix a, unsigned seed);
+
+// The generated matrices of the sparse tests: random, block triangular, badly scaled.
+std::vector<NamedMatrix> generatedMatrices();
+
 // The Matrix Market files (".mtx") of a folder, sorted; none when it is not a folder.
 std::vector<std::string> matrixFiles(const std::string& folder);
 
