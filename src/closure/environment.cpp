@@ -252,8 +252,7 @@ void fileClosureChecked(TextView fileName, Status& errmes)
 
 // Opens and reads the old file. Returns false with no error when an interactive run goes
 // back to the menu.
-bool readOldFile(bool mayUseLU, const Flags& flags, OldFile& old, int32_t mmcomp,
-                 Status& errmes)
+bool readOldFile(bool mayUseLU, const Flags& flags, OldFile& old, int32_t mmcomp, Status& errmes)
 {
     FText<1> answer;
     if (!flags.commandFile) {
@@ -285,6 +284,8 @@ bool readOldFile(bool mayUseLU, const Flags& flags, OldFile& old, int32_t mmcomp
     }
     // A file that cannot be opened ends a batch run, whatever the opener said.
     if (errmes.failed() || ok != 1) {
+        Status releasing;
+        zkuni2("end", unit, description, releasing);
         if (flags.commandFile || !flags.recovery) {
             errmes.clear();
             return refused("E - Error in batch mode", errmes);
