@@ -80,6 +80,7 @@ TEST_F(ClosureStep, ClosureSectionsGiveTheirFinalMarks)
              // Argument lists: an element, a subset mapped into its big set, a levels name.
              FinalClosure{"exogenous p(\"food\",REG) s(\"serv\") ;\nrest endogenous ;\n", {2, 1, 0}, {1, 4, 2}},
              FinalClosure{"exogenous p(MARG,\"north\") f 2 ;\nrest endogenous ;\n", {2, 0, 1}, {2, 3, 2}},
+             FinalClosure{"exogenous p( MARG , \"north\" ) f 2 ;\nrest endogenous ;\n", {2, 0, 1}, {2, 3, 2}},
              FinalClosure{"exogenous SALES 1 s ;\nrest endogenous ;\n", {1, 2, 0}, {1}},
              // Closure values: positive, negative, zero and nonzero (a NaN is nonzero).
              FinalClosure{"exogenous s 1 p = positive" + values + "rest endogenous ;\n", {2, 1, 0}, {2, 6, 1}},
