@@ -305,6 +305,21 @@ TEST_F(ClosureStep, ClosureAndSwapStatementErrorsEndTheRun)
     }
 }
 
+TEST_F(ClosureStep, MalformedClosureStatementsEndTheRunCleanly)
+{
+    for (const char* statement : {"swap = ;", "swap p ;", "swap p = ;", "swap p(COM = f ;", "exogenous = ;",
+                                  "exogenous p = ;", "exogenous p = positive ;", "exogenous p = positive value on ;",
+                                  "exogenous p = positive value on file ;", "exogenous p = zero value on file v header ;",
+                                  "exogenous p( ;", "exogenous p(,) ;", "exogenous p(COM,REG,REG) ;",
+                                  "exogenous p(\"nothing\",REG) ;", "exogenous p 0 ;", "exogenous p 3 - 1 ;",
+                                  "exogenous p 1 1 ;", "exogenous p 1 - 99999999 ;", "endogenous f 3 ;",
+                                  "rest exogenous ;\nswap p 1 = f 1 ;\nswap p 1 = f 1 ;"}) {
+        const auto r = run(std::string(statement) + "\n");
+        EXPECT_EQ(r.status, 1) << statement << "\n" << r.output;
+        EXPECT_TRUE(shows(r.output, kEnded)) << statement;
+    }
+}
+
 TEST_F(ClosureStep, LuFilesSavedUsedAndRefused)
 {
     // A run saves the LU file's heading; a run that uses an existing BCV file may use it.
