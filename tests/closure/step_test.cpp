@@ -329,6 +329,12 @@ TEST_F(ClosureStep, LuFilesSavedUsedAndRefused)
                "Cannot save an LU file when are using one.", "(E-Cannot save LU file if using one)");
     // Taking only the closure of an LU file is allowed in any run.
     EXPECT_RUN(run("take closure from lu file lu1 ;\n"), 0, "LU FILE TO BE USED", kCompleted);
+    // An LU file in use supplies its own threshold, taken as it is.
+    writeEnvironment("old.lu4", "ha", {"p", "s", "f"}, {6, 2, 2}, {0, 2, 1}, {1}, {6, 0, 1}, {2}, 1.7f);
+    const auto r = run("use lu file old ;\npivot parameter = 0.5 ;\n", {"-bcv"});
+    EXPECT_RUN(r, 0, "Value of U from old LU file is 1.7000000", "(Value of pivot parameter U to be used is  1.7000000.)",
+               kCompleted);
+    EXPECT_FALSE(shows(r.output, "value of U must be between zero and one")) << r.output;
 }
 
 struct Threshold {
