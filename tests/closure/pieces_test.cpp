@@ -21,12 +21,14 @@ protected:
     {
         CommandFileRun::SetUp();
         resetModelTables();
+        zvinc5::resetSimulationArrays();
         clstat.reset();
         zksrec(false);
     }
     void TearDown() override
     {
         resetModelTables();
+        zvinc5::resetSimulationArrays();
         CommandFileRun::TearDown();
     }
     Status errmes;
