@@ -459,7 +459,7 @@ void closeKeptLU()
 void enini(TextView caller, const ClosureRun& run, bool mayUseLU, ZkcmRecord& cm, VecView<int32_t> work1,
            VecView<int32_t> work2, Status& errmes)
 {
-    (void)work1;
+    (void)work1;  // the endogenous complement of a choice by prompts (opptr) works in it
     callerChecked(caller, {"sg", "zv", "yq"}, kEnini, errmes);
     if (errmes.failed()) return;
     clstat.gaveUp = false;
