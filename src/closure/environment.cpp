@@ -65,6 +65,18 @@ void own(TextView status, Status& errmes)
     peretm(kEnini, errmes);
 }
 
+// The same for the readers that answer whether the closure was read: false.
+bool refused(TextView status, Status& errmes)
+{
+    own(status, errmes);
+    return false;
+}
+bool traced()
+{
+    peret(kEnini);
+    return false;
+}
+
 void callerChecked(TextView caller, std::initializer_list<TextView> allowed, TextView routine, Status& errmes)
 {
     for (TextView a : allowed) {
@@ -240,15 +252,14 @@ void fileClosureChecked(TextView fileName, Status& errmes)
 
 // Opens and reads the old file. Returns false with no error when an interactive run goes
 // back to the menu.
-bool readOldFile(bool mayUseLU, const Flags& flags, OldFile& old, int32_t mmcomp,
-                 Status& errmes)
+bool readOldFile(bool mayUseLU, const Flags& flags, OldFile& old, int32_t mmcomp, Status& errmes)
 {
     FText<1> answer;
     if (!flags.commandFile) {
         zkto2("Is the closure on an ENVIRONMENT file [e],\\n%s", "\\x", "a SOLUTION file [s], or on a LU file [l]?",
               " ", 0, 0, errmes);
         if (!errmes.failed()) ansck(answer, "esl", errmes);
-        if (errmes.failed()) return peret(kEnini), false;
+        if (errmes.failed()) return traced();
         old.kind = answer[0];
         old.useLU = old.kind == 'l';
     }
@@ -265,7 +276,7 @@ bool readOldFile(bool mayUseLU, const Flags& flags, OldFile& old, int32_t mmcomp
     if (!errmes.failed()) zkuni2("new", unit, description, errmes);
     int32_t ok = 0;
     if (!errmes.failed() && flags.commandFile) zkomsf(old.name, suffix, errmes);
-    if (errmes.failed()) return peret(kEnini), false;
+    if (errmes.failed()) return traced();
     if (flags.commandFile) {
         opflps(unit, "old", "unformatted", old.name, suffix, clstat.oldFile, ok, errmes);
     } else {
@@ -273,11 +284,13 @@ bool readOldFile(bool mayUseLU, const Flags& flags, OldFile& old, int32_t mmcomp
     }
     // A file that cannot be opened ends a batch run, whatever the opener said.
     if (errmes.failed() || ok != 1) {
+        Status releasing;
+        zkuni2("end", unit, description, releasing);
         if (flags.commandFile || !flags.recovery) {
             errmes.clear();
-            return own("E - Error in batch mode", errmes), false;
+            return refused("E - Error in batch mode", errmes);
         }
-        if (errmes.failed()) return peret(kEnini), false;
+        if (errmes.failed()) return traced();
         return false;
     }
     if (!flags.commandFile && old.kind == 'l') {
@@ -285,7 +298,7 @@ bool readOldFile(bool mayUseLU, const Flags& flags, OldFile& old, int32_t mmcomp
         zkto1("\\n    both the closure AND LU decomposition on this file%s", "?  [B]", 0, errmes);
         zkto1("\\n               or just take the closure from this file%s", "?  [c]", 0, errmes);
         if (!errmes.failed()) ansck(answer, " bc", errmes);
-        if (errmes.failed()) return peret(kEnini), false;
+        if (errmes.failed()) return traced();
         old.useLU = answer[0] != 'c';
     }
     const auto closeOld = [&] {
@@ -310,22 +323,22 @@ bool readOldFile(bool mayUseLU, const Flags& flags, OldFile& old, int32_t mmcomp
                   "   to specify a closure for the associated condensed model.]", " ", 0, 0, errmes);
         }
         closeOld();
-        return own("E-Inappropriate closure", errmes), false;
+        return refused("E-Inappropriate closure", errmes);
     }
     if (!errmes.failed()) rden4(unit, mmcomp, true, errmes);
     FText<2> result;
     if (!errmes.failed()) compat("Equations", clstat.oldFile, result, errmes);
     if (errmes.failed()) {
         closeOld();
-        return peret(kEnini), false;
+        return traced();
     }
     if (result == "no") {
         zkto2("\\n (The environment on file '%t' %s", "\\x", clstat.oldFile, "is not compatible with your model.)", 0, 0,
               errmes);
         if (!errmes.failed()) zkto(" (Giving up attempt to specify a closure.)", errmes);
         closeOld();
-        if (flags.commandFile || !flags.recovery) return own("E - Error in batch mode", errmes), false;
-        return !errmes.failed() ? false : (peret(kEnini), false);
+        if (flags.commandFile || !flags.recovery) return refused("E - Error in batch mode", errmes);
+        return errmes.failed() ? traced() : false;
     }
     fileClosureChecked(clstat.oldFile, errmes);
     if (errmes.failed()) {
@@ -446,7 +459,7 @@ void closeKeptLU()
 void enini(TextView caller, const ClosureRun& run, bool mayUseLU, ZkcmRecord& cm, VecView<int32_t> work1,
            VecView<int32_t> work2, Status& errmes)
 {
-    (void)work1;
+    (void)work1;  // the endogenous complement of a choice by prompts (opptr) works in it
     callerChecked(caller, {"sg", "zv", "yq"}, kEnini, errmes);
     if (errmes.failed()) return;
     clstat.gaveUp = false;

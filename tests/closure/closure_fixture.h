@@ -72,10 +72,11 @@ protected:
         EXPECT_EQ(unitio::open(unit, file(name), o), unitio::kOk);
         return unit;
     }
-    // An Environment file in the write type given, written by the system's writer.
+    // An Environment file in the write type given, written by the system's writer; with a
+    // threshold `U` (not negative), the head of an LU file.
     void writeEnvironment(const std::string& name, const std::string& writeType, const std::vector<std::string>& names,
                           std::vector<int32_t> components, std::vector<int32_t> exo, std::vector<int32_t> exoList,
-                          std::vector<int32_t> endo, std::vector<int32_t> endoList)
+                          std::vector<int32_t> endo, std::vector<int32_t> endoList, float U = -1.0f)
     {
         const int32_t unit = newFile(name);
         const int32_t n = static_cast<int32_t>(names.size());
@@ -90,6 +91,8 @@ protected:
               vecView(exo.data(), n), static_cast<int32_t>(exoList.size()) - 1, vecView(exoList.data(), exoList.size()),
               vecView(endo.data(), n), static_cast<int32_t>(endoList.size()) - 1,
               vecView(endoList.data(), endoList.size()), s);
+        // An LU file's pivot threshold follows the closure.
+        if (U >= 0.0f) putrv(unit, "UVAL", vecView(&U, 1), 1, 1, 1, 1, "Value of pivot U parameter", s);
         EXPECT_FALSE(s.failed()) << s.str();
         unitio::close(unit, true);
     }

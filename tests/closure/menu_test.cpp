@@ -21,6 +21,7 @@ protected:
     {
         CommandFileRun::SetUp();
         resetModelTables();
+        zvinc5::resetSimulationArrays();
         clstat.reset();
         zkscmf(false);
         zksfpr(true);
@@ -39,6 +40,7 @@ protected:
     void TearDown() override
     {
         resetModelTables();
+        zvinc5::resetSimulationArrays();
         CommandFileRun::TearDown();
     }
     std::string settle(const std::string& answers, int32_t required, bool recovery, const char* caller = "yq")

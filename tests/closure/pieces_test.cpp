@@ -21,12 +21,14 @@ protected:
     {
         CommandFileRun::SetUp();
         resetModelTables();
+        zvinc5::resetSimulationArrays();
         clstat.reset();
         zksrec(false);
     }
     void TearDown() override
     {
         resetModelTables();
+        zvinc5::resetSimulationArrays();
         CommandFileRun::TearDown();
     }
     Status errmes;
@@ -60,12 +62,12 @@ TEST_F(ClosurePieces, StatementsAreClassifiedAndLeftUntaken)
 }
 
 // Condensed variables with the given component counts.
-void condensed(const std::vector<int32_t>& components, Status& errmes)
+void condensed(const std::vector<int32_t>& components, Status& errmes, int32_t listLength = 20)
 {
     using namespace zvinc1;
     const int32_t n = static_cast<int32_t>(components.size());
     allcvc(n, errmes);
-    zvinc5::allmli(20, errmes);
+    zvinc5::allmli(listLength, errmes);
     NUMCVC = n;
     for (int32_t v = 1; v <= n; ++v) {
         cvcnam(v) = TextView("v" + std::to_string(v));
@@ -345,6 +347,77 @@ TEST_F(Complementarity, ForcingNeedsACommandFileAndCondensedVariables)
     yqcpbc(true, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Complementarity variable condensed out");
     EXPECT_TRUE(shows("But variable \"bv\" is not in the condensed system."));
+}
+
+}  // namespace
+
+namespace {
+
+// Sets REG (10) and COM (37); condensed variables a, b (REG*COM, fully endogenous), c
+// (REG*COM, 200 endogenous components) and d (COM*REG, exogenous) named v1 to v4; three condensed
+// equations over REG*COM.
+class ClosureListing : public ClosurePieces {
+protected:
+    void SetUp() override
+    {
+        ClosurePieces::SetUp();
+        using namespace zvinc1;
+        using namespace zvinc5;
+        allst("p", 2, errmes);
+        NUMST = 2;
+        stnm(1) = "REG";
+        stnm(2) = "COM";
+        ssz(1) = 10;
+        ssz(2) = 37;
+        condensed({370, 370, 370, 370}, errmes, 400);
+        allcvs(8, errmes);
+        const int32_t sets[8] = {1, 2, 1, 2, 1, 2, 2, 1};
+        for (int32_t k = 1; k <= 8; ++k) cvcstn(k) = sets[k - 1];
+        for (int32_t v = 1; v <= 4; ++v) cvcnin(v) = 2;
+        const int32_t endo[4] = {370, 370, 200, 0};
+        for (int32_t v = 1; v <= 4; ++v) {
+            endcmp(v) = endo[v - 1];
+            excmp(v) = 370 - endo[v - 1];
+        }
+        for (int32_t k = 1; k <= 200; ++k) endlst(k) = k;
+        for (int32_t k = 1; k <= 170; ++k) exlst(k) = 200 + k;
+        alleq(3, errmes);
+        alleqs(6, errmes);
+        NUMEQ = 3;
+        for (int32_t e = 1; e <= 3; ++e) {
+            eqstat(e) = "c";
+            eqnind(e) = 2;
+            eqstnp(e) = 2 * e - 1;
+            eqstn(2 * e - 1) = 1;
+            eqstn(2 * e) = 2;
+        }
+        ASSERT_TRUE(errmes.ok()) << errmes.str();
+    }
+};
+
+TEST_F(ClosureListing, TypesCompareEquationsWithEndogenousComponents)
+{
+    const std::size_t before = output().size();
+    enecl(errmes);
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    const std::string said = output().substr(before);
+    const std::size_t regCom = said.find("! REG*COM  [Size: 10x37=370.]");
+    const std::size_t comReg = said.find("! COM*REG  [Size: 37x10=370.]");
+    ASSERT_TRUE(regCom != std::string::npos && comReg != std::string::npos) << said;
+    EXPECT_NE(said.find("! 3 equations\n ! 2 variables with ALL components endogenous\n ! 1 var with SOME endog "
+                        "components. (Total these endog comps is 200.)\n ! Total equations here is 1110. Total endog "
+                        "comps here is 940.\n  ?? Possible closure problem here ??",
+                        regCom),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find(" v3\n  1 - 200\n", regCom), std::string::npos) << said;
+    // d's type has no equations and no endogenous component: its counts agree.
+    EXPECT_NE(said.find(" There may be a problem with the following 1 argument types:\n   REG*COM\n  Of course"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("! 0 equations\n ! 0 variables with ALL components endogenous\n Exogenous\n v4\n  ;", comReg),
+              std::string::npos)
+        << said;
 }
 
 }  // namespace

@@ -80,6 +80,7 @@ TEST_F(ClosureStep, ClosureSectionsGiveTheirFinalMarks)
              // Argument lists: an element, a subset mapped into its big set, a levels name.
              FinalClosure{"exogenous p(\"food\",REG) s(\"serv\") ;\nrest endogenous ;\n", {2, 1, 0}, {1, 4, 2}},
              FinalClosure{"exogenous p(MARG,\"north\") f 2 ;\nrest endogenous ;\n", {2, 0, 1}, {2, 3, 2}},
+             FinalClosure{"exogenous p( MARG , \"north\" ) f 2 ;\nrest endogenous ;\n", {2, 0, 1}, {2, 3, 2}},
              FinalClosure{"exogenous SALES 1 s ;\nrest endogenous ;\n", {1, 2, 0}, {1}},
              // Closure values: positive, negative, zero and nonzero (a NaN is nonzero).
              FinalClosure{"exogenous s 1 p = positive" + values + "rest endogenous ;\n", {2, 1, 0}, {2, 6, 1}},
@@ -304,6 +305,21 @@ TEST_F(ClosureStep, ClosureAndSwapStatementErrorsEndTheRun)
     }
 }
 
+TEST_F(ClosureStep, MalformedClosureStatementsEndTheRunCleanly)
+{
+    for (const char* statement : {"swap = ;", "swap p ;", "swap p = ;", "swap p(COM = f ;", "exogenous = ;",
+                                  "exogenous p = ;", "exogenous p = positive ;", "exogenous p = positive value on ;",
+                                  "exogenous p = positive value on file ;", "exogenous p = zero value on file v header ;",
+                                  "exogenous p( ;", "exogenous p(,) ;", "exogenous p(COM,REG,REG) ;",
+                                  "exogenous p(\"nothing\",REG) ;", "exogenous p 0 ;", "exogenous p 3 - 1 ;",
+                                  "exogenous p 1 1 ;", "exogenous p 1 - 99999999 ;", "endogenous f 3 ;",
+                                  "rest exogenous ;\nswap p 1 = f 1 ;\nswap p 1 = f 1 ;"}) {
+        const auto r = run(std::string(statement) + "\n");
+        EXPECT_EQ(r.status, 1) << statement << "\n" << r.output;
+        EXPECT_TRUE(shows(r.output, kEnded)) << statement;
+    }
+}
+
 TEST_F(ClosureStep, LuFilesSavedUsedAndRefused)
 {
     // A run saves the LU file's heading; a run that uses an existing BCV file may use it.
@@ -313,6 +329,12 @@ TEST_F(ClosureStep, LuFilesSavedUsedAndRefused)
                "Cannot save an LU file when are using one.", "(E-Cannot save LU file if using one)");
     // Taking only the closure of an LU file is allowed in any run.
     EXPECT_RUN(run("take closure from lu file lu1 ;\n"), 0, "LU FILE TO BE USED", kCompleted);
+    // An LU file in use supplies its own threshold, taken as it is.
+    writeEnvironment("old.lu4", "ha", {"p", "s", "f"}, {6, 2, 2}, {0, 2, 1}, {1}, {6, 0, 1}, {2}, 1.7f);
+    const auto r = run("use lu file old ;\npivot parameter = 0.5 ;\n", {"-bcv"});
+    EXPECT_RUN(r, 0, "Value of U from old LU file is 1.7000000", "(Value of pivot parameter U to be used is  1.7000000.)",
+               kCompleted);
+    EXPECT_FALSE(shows(r.output, "value of U must be between zero and one")) << r.output;
 }
 
 struct Threshold {

@@ -114,6 +114,32 @@ TEST_F(ComponentLists, ComponentNumberVariesTheFirstIndexFastest)
     EXPECT_EQ(errmes.trimmedStr(), "E-MMARG is not large enough");
 }
 
+TEST_F(ComponentLists, PositionsFollowTheSubsetChainToTheVariablesSet)
+{
+    // Subset 1 maps its positions 1, 2 to 3, 1 of its big set; subset 2 (intertemporal)
+    // sits at offset 4 in its big set.
+    std::vector<int32_t> ssmpst{1, 0}, ssios{0, 4}, ssmp{3, 1}, kinds{1, 2, -1}, elements{0, 0, 7};
+    std::vector<int32_t> starts{0, 1, 2}, chain{1, 2};
+    TextArray sttp(1, 2);
+    sttp(1) = "n";
+    sttp(2) = "i";
+    auto position = [&](int32_t p, int32_t L) {
+        int32_t result = 0;
+        clcma1(p, L, vecView(ssmpst.data(), 2), sttp, 2, vecView(ssios.data(), 2), 3, vecView(kinds.data(), 3),
+               vecView(elements.data(), 3), 2, vecView(ssmp.data(), 2), vecView(starts.data(), 3), 2,
+               vecView(chain.data(), 2), result, errmes);
+        return result;
+    };
+    EXPECT_EQ(position(1, 1), 3);
+    EXPECT_EQ(position(2, 1), 1);
+    EXPECT_EQ(position(2, 2), 6);
+    EXPECT_EQ(position(9, 3), 7);  // an element argument
+    EXPECT_EQ(position(9, 4), 1);  // beyond the arguments
+    EXPECT_TRUE(errmes.ok());
+    position(3, 1);  // outside the map
+    EXPECT_EQ(errmes.trimmedStr(), "E-Bad SSMP POS");
+}
+
 TEST_F(ComponentLists, MarksAndValuesOfChosenComponents)
 {
     std::vector<int32_t> components{3, 4}, chosen{3, 2}, list{4, 1};
