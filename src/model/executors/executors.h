@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
@@ -60,3 +61,40 @@ void yqgr7c(int32_t unit, TextView header, ArrayView<float, 7> target, const Dim
 void yqgtrv(int32_t unit, TextView header, VecView<float> vector, int32_t n, TextView sizeName, int32_t p,
             Dims7& extents, TextRef longName, TextView letters, TextView expectedName, int32_t NARG,
             VecView<int32_t> argSets, VecView<int32_t> argElements, Status& errmes);
+
+// --- READ, WRITE and DISPLAY statements (iostatements.cpp, readpath.cpp) --------------------
+
+// What the caller of yqscrs passes besides the model tables, which the executor reads
+// directly (sets, subsets, files, READ tables, statement groups, coefficients, variables,
+// the element names, the subset-map pool, coefficient memory and the scratch arrays).
+// RDFLOP, WRFLOP, WRFLTY, ISWR and IGWR are written back.
+struct YqscrsArguments {
+    bool LFIRST = false;   // first pass of multi-step solution 1
+    bool LLAST = false;    // update-mode writes run only when set
+    bool LLATER = false;   // subinterval > 1 or pass counter > 1
+    int32_t LOGDET = 0;    // progress lines
+    int32_t AXSUN = 0, RDUN = 0, WRUN = 0, DSPUN = 0, COWUN = 0;
+    int32_t RDFLOP = 0, WRFLOP = 0;  // logical files open on RDUN and WRUN
+    FText<1> WRFLTY;
+    int32_t NWFLLS = 0;    // the updated file written last
+    int32_t RDSLOT = 1, WRSLOT = 1;
+    int32_t MMRLR = 8000;
+    int32_t COWPAR = 0;
+    int32_t KPASS = 0, NPASS = 1, KSINT = 1, KSITRY = 1, NSINT = 1;
+    FText<3> TRMORD;
+    bool UCSHM = false;
+    bool LPSJOB = false;
+    bool ISWR = false;     // the statement just read is a write, of group IGWR
+    int32_t IGWR = 0;
+    // Run state: the preliminary pass, terminal data of its READs on the RDT file (unit
+    // RDTUN), the passes of the post-simulation job.
+    bool PRELIM = false, PRTERM = false;
+    int32_t RDTUN = 0;
+    bool POSTSIM1 = false, POSTSIM2 = false, POSTSIM3 = false;
+};
+// Carries out the next NREC statements of the Auxiliary Statement file on AXSUN: reads
+// their records, decides whether each runs on this pass, prepares coefficient memory,
+// reads a READ's values and copies them into the coefficient store.
+void yqscrs(TextView PRGTYP, int32_t NREC, YqscrsArguments& a, Status& ERRMES);
+// The header of READ `readNumber`'s terminal data on the RDT file: four digits ("0007").
+std::string rdtHeader(int32_t readNumber);
