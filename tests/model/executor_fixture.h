@@ -46,6 +46,7 @@ protected:
         describeElementsGroupsAndFiles();
         Status s;
         vask_c0::ssalac(zvinc1::NUMCS, zvinc1::cspostsim, MMNST(), SSZ(), s);
+        vask_u3::ssaluc(MMNST(), SSZ(), s);
         ASSERT_FALSE(s.failed()) << s.str();
     }
     void TearDown() override

@@ -90,3 +90,218 @@ TEST_F(ExecutorTest, ReadsEveryArgumentFormIntoTheStoreOnTheFirstPass)
 }
 
 }  // namespace
+
+namespace {
+
+IoStatement writeOf(const std::string& kind, int32_t csno, std::vector<int32_t> sets, int32_t file, int32_t group)
+{
+    IoStatement s;
+    s.kind = kind;
+    s.group = group;
+    s.object = csno;
+    s.sets = std::move(sets);
+    s.file = file;
+    s.fileType = 't';
+    s.objectName = "W" + std::to_string(group);
+    s.longName = "long name of W" + std::to_string(group);
+    return s;
+}
+
+// Statements of every kind and form: the four reads, writes of a coefficient to the
+// terminal and to a file, a mapping write, writes of one set and of all sets, displays of
+// a coefficient and of a variable.
+std::vector<IoStatement> everyStatement()
+{
+    std::vector<IoStatement> all = everyRead();
+    all.push_back(writeOf("wr", 437, {4, 6}, -1, 11));
+    all.push_back(writeOf("wr", 105, {5, 5}, 2, 12));
+    IoStatement mapping = writeOf("wm", 136, {}, 2, 13);
+    mapping.objectType = 'i';
+    mapping.mapName = "MAPPING";
+    mapping.mapDomain = 3;
+    mapping.mapCodomain = 4;
+    all.push_back(mapping);
+    IoStatement oneSet = writeOf("wr", -3, {}, 2, 14);
+    oneSet.objectType = 's';
+    all.push_back(oneSet);
+    IoStatement allSets = writeOf("wr", 0, {}, 2, 15);
+    allSets.objectType = 'S';
+    all.push_back(allSets);
+    IoStatement display = writeOf("ds", 105, {5, 5}, 0, 16);
+    display.form = 'c';
+    display.elements = {2, 0};
+    all.push_back(display);
+    IoStatement variable = writeOf("ds", -2, {}, 0, 17);
+    all.push_back(variable);
+    return all;
+}
+
+struct PassKind {
+    const char* name;
+    bool PRELIM = false, LFIRST = false, LLATER = false, POSTSIM1 = false, POSTSIM2 = false, POSTSIM3 = false;
+    int32_t KPASS = 1, KSINT = 1;
+};
+
+const PassKind kPassKinds[] = {
+    {.name = "preliminary", .PRELIM = true, .KPASS = 0},
+    {.name = "first", .LFIRST = true},
+    {.name = "later step", .LLATER = true, .KPASS = 2},
+    {.name = "later subinterval", .LLATER = true, .KSINT = 2},
+    {.name = "post-simulation 1", .POSTSIM1 = true},
+    {.name = "post-simulation 2", .POSTSIM2 = true},
+    {.name = "post-simulation 3", .POSTSIM3 = true},
+};
+
+void setPass(YqscrsArguments& a, const PassKind& p)
+{
+    a.PRELIM = p.PRELIM;
+    a.LFIRST = p.LFIRST;
+    a.LLATER = p.LLATER;
+    a.POSTSIM1 = p.POSTSIM1;
+    a.POSTSIM2 = p.POSTSIM2;
+    a.POSTSIM3 = p.POSTSIM3;
+    a.KPASS = p.KPASS;
+    a.KSINT = p.KSINT;
+    a.NSINT = 2;
+}
+
+}  // namespace
+
+TEST_F(ExecutorTest, ConsumesEveryStatementToTheNextMarkerOnEveryPassKindDueOrNot)
+{
+    const std::vector<IoStatement> all = everyStatement();
+    Status s;
+    simres0::allsmr(100000, s);
+    ASSERT_FALSE(s.failed());
+    zvinc1::vcwkst(2) = 1;
+    for (const char* groups : {"y", "n"}) {
+        for (const PassKind& p : kPassKinds) {
+            SCOPED_TRACE(std::string(p.name) + " pass, groups " + groups);
+            for (int32_t g = 1; g <= kGroups; ++g) zvinc5::doig(g) = TextView(std::string(groups));
+            writeRun(all);
+            setPass(args, p);
+            ASSERT_EQ(run(static_cast<int32_t>(all.size())), "") << terminal.text();
+            EXPECT_TRUE(atEndMarker());
+        }
+    }
+    // NREC counts statements: 0 reads nothing, 3 reads three.
+    writeRun(all);
+    args.PRELIM = false;
+    args.LFIRST = true;
+    s.clear();
+    yqscrs("yq", 0, args, s);
+    yqscrs("yq", 3, args, s);
+    ASSERT_FALSE(s.failed()) << s.str();
+    yqscrs("yq", static_cast<int32_t>(all.size()) - 3, args, s);
+    ASSERT_FALSE(s.failed()) << s.str();
+    EXPECT_TRUE(atEndMarker());
+    EXPECT_TRUE(args.ISWR == false && args.IGWR == 15);
+}
+
+TEST_F(ExecutorTest, DecidesFromThePassWhetherAStatementRuns)
+{
+    // Whether the statement's progress line appears, which it does exactly when it runs.
+    struct Case {
+        const char* what;
+        PassKind pass;
+        IoStatement statement;
+        char doig;
+        bool runs;
+    };
+    IoStatement read = wholeRead();
+    IoStatement notOnPreliminary = wholeRead();
+    notOnPreliminary.preliminary = 'n';
+    IoStatement updated = readOf(4, {4, 5}, "C004", 5);
+    updated.updated = 'y';
+    const IoStatement terminalWrite = writeOf("wr", 437, {4, 6}, -1, 1);
+    const IoStatement fileWrite = writeOf("wr", 437, {4, 6}, 1, 1);
+    IoStatement allSets = writeOf("wr", 0, {}, 2, 1);
+    allSets.objectType = 'S';
+    const IoStatement display = writeOf("ds", 437, {4, 6}, 0, 1);
+    const PassKind prelim{.name = "p", .PRELIM = true, .KPASS = 0};
+    const PassKind first{.name = "f", .LFIRST = true};
+    const PassKind later{.name = "l", .LLATER = true, .KPASS = 2};
+    const PassKind post1{.name = "1", .POSTSIM1 = true};
+    const PassKind post2{.name = "2", .POSTSIM2 = true};
+    const PassKind post3{.name = "3", .POSTSIM3 = true};
+    const Case cases[] = {
+        {"READ, preliminary pass, PRLET y", prelim, read, 'y', true},
+        {"READ, preliminary pass, PRLET n", prelim, notOnPreliminary, 'y', false},
+        {"READ, first pass, PRLET n", first, notOnPreliminary, 'y', false},
+        {"READ, first pass", first, read, 'y', true},
+        {"READ, first pass, group not done", first, read, 'n', false},
+        {"READ, later step, not updated", later, read, 'y', false},
+        {"READ, later step, updated", later, updated, 'y', true},
+        {"READ, post-simulation pass, group done", post1, read, 'y', true},
+        {"READ, post-simulation pass, group not done", post1, read, 'n', false},
+        {"WRITE to the terminal, preliminary pass", prelim, terminalWrite, 'y', true},
+        {"WRITE to a file, preliminary pass", prelim, fileWrite, 'y', false},
+        {"WRITE to the terminal, post-simulation pass 1", post1, terminalWrite, 'y', false},
+        {"WRITE to the terminal, post-simulation pass 2", post2, terminalWrite, 'y', true},
+        {"WRITE to a file, first step", first, fileWrite, 'y', true},
+        {"WRITE to a file, later step", later, fileWrite, 'y', false},
+        {"WRITE to the terminal, later step", later, terminalWrite, 'y', true},
+        {"WRITE of all sets, first step", first, allSets, 'n', true},
+        {"WRITE of all sets, post-simulation pass 3", post3, allSets, 'n', true},
+        {"WRITE of all sets, later step", later, allSets, 'y', false},
+        {"DISPLAY, group done", first, display, 'y', true},
+        {"DISPLAY, group not done", first, display, 'n', false},
+        {"DISPLAY, preliminary pass", prelim, display, 'y', false},
+    };
+    Status s;
+    simres0::allsmr(100000, s);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zvinc5::doig(c.statement.group) = std::string(1, c.doig);
+        writeRun({c.statement});
+        setPass(args, c.pass);
+        args.LOGDET = 1;
+        const std::size_t before = terminal.text().size();
+        ASSERT_EQ(run(1), "") << terminal.text();
+        const std::string said = terminal.text().substr(before);
+        const bool ran = said.find("Reading '") != std::string::npos || said.find("Writing ") != std::string::npos ||
+                         said.find("Displaying '") != std::string::npos;
+        EXPECT_EQ(ran, c.runs) << said;
+        EXPECT_TRUE(atEndMarker());
+        zvinc5::doig(c.statement.group) = "y";
+    }
+}
+
+TEST_F(ExecutorTest, AVariableDisplayedOnPostSimulationPass3IsTakenFromItsPlaceInTheResults)
+{
+    Status s;
+    simres0::allsmr(100000, s);
+    for (int32_t k = 1; k <= 100000; ++k) simres0::simres(k) = static_cast<float>(k);
+    int32_t size = 0;
+    yqcvsiz("vc", 2, size, s);
+    ASSERT_FALSE(s.failed()) << s.str();
+    zvinc1::vcwkst(2) = 11;
+    writeRun({writeOf("ds", -2, {}, 0, 1)});
+    setPass(args, {.name = "3", .POSTSIM3 = true});
+    ASSERT_EQ(run(1), "") << terminal.text();
+    for (int32_t k = 1; k <= size; ++k) ASSERT_EQ(zvinc4::rcmem(k), static_cast<float>(10 + k)) << k;
+}
+
+TEST_F(ExecutorTest, LaterStepsTakeUpdatedValuesFromTheUpdateStore)
+{
+    IoStatement column = readOf(4, {4, 5}, "C004", 5);  // C4(i, "s5e2"), 7 x 33
+    column.updated = 'y';
+    column.form = 'c';
+    column.elements = {0, 2};
+    IoStatement unchanged = readOf(437, {4, 6}, "C437", 1);
+    fill(4, -1.0f);
+    fill(437, -1.0f);
+    auto& update = vask_u1::arrays[4];
+    for (int64_t k = 1; k <= update.size(); ++k) update.flat(k) = static_cast<float>(k);
+    writeRun({column, unchanged});
+    setPass(args, {.name = "l", .LLATER = true, .KPASS = 2});
+    ASSERT_EQ(run(2), "") << terminal.text();
+    const std::vector<float> c4 = values(4);
+    for (int32_t j = 1; j <= 33; ++j) {
+        for (int32_t i = 1; i <= 7; ++i) {
+            const int32_t k = (j - 1) * 7 + i;
+            ASSERT_EQ(c4[static_cast<std::size_t>(k - 1)], j == 2 ? static_cast<float>(k) : -1.0f) << i << "," << j;
+        }
+    }
+    EXPECT_EQ(values(437), std::vector<float>(7 * 34, -1.0f));  // not updated: not read again
+}

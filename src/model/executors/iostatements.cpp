@@ -123,6 +123,8 @@ bool checkDescription(Statement& s, const YqscrsArguments& a, Status& errmes)
     else if (type == 'S') objectFits = s.isWrite && s.CSNO == 0;
     else return damaged("CSTP", type, errmes);
     if (!objectFits) return damaged("CSNO", s.CSNO, errmes);
+    // Update-mode writes are writes of coefficients.
+    if (s.UPDMOD && (s.isVariable || (type != 'r' && type != 'i'))) return damaged("CSTP", type, errmes);
     if ((s.isRead || s.isWrite) && s.FLNO != -1 && !inRange(s.FLNO, 1, zvinc5::MMNFL)) return damaged("FLNO", s.FLNO, errmes);
     if (s.NWFLNO == 0) s.NWFLNO = a.NWFLLS + 1;
     if (s.isRead && !inRange(s.READNO, 1, zvinc1::MMNRD)) return damaged("READNO", s.READNO, errmes);
@@ -320,13 +322,13 @@ void prepareMemory(Statement& s, const YqscrsArguments& a, Status& errmes)
         copyOut(s, a, errmes);
         if (errmes.failed()) return;
     }
-    const bool ordinary = letter(zvinc1::cspostsim, s.CSNO) == 'n';
+    const bool ordinary = isCoefficient(s) && letter(zvinc1::cspostsim, s.CSNO) == 'n';
     if (s.isRead && !s.UPDMOD && s.UDLET[0] == 'y' && ordinary && !a.LFIRST && !a.PRELIM && !a.POSTSIM2 &&
         !a.POSTSIM3) {
         copyUpdateArray(s, errmes);
         if (errmes.failed()) return;
     }
-    if (s.UPDMOD && isCoefficient(s) && ordinary) {
+    if (s.UPDMOD && ordinary) {
         if (s.UDLET[0] == 'y') copyUpdateArray(s, errmes);
         else copyOut(s, a, errmes);
         if (errmes.failed()) return;
@@ -410,10 +412,10 @@ void progressLine(const Statement& s, const YqscrsArguments& a, Status& errmes)
 
 void endStatement(const Statement& s, Status& errmes)
 {
-    if (s.CSTP[0] == 'r' || s.CSTP[0] == 'i') {
+    if (zkrwk::rwork.allocated() || zkiwk::iwork.allocated()) {
         Status release;
-        zkrwk::zkdrw(release);
-        if (!release.failed()) zkiwk::zkdiw(release);
+        if (zkrwk::rwork.allocated()) zkrwk::zkdrw(release);
+        if (!release.failed() && zkiwk::iwork.allocated()) zkiwk::zkdiw(release);
         if (release.failed() && !errmes.failed()) errmes = release;
         if (release.failed()) return peret(kName);
     }
