@@ -2,6 +2,7 @@
 // test: values read in every argument form, the file kept aligned on every pass kind, the
 // run decision, refusals of damaged records and damaged data with the store unchanged.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,18 @@
 namespace {
 
 using auxfixture::IoStatement;
+
+// The text with every line break and run of blanks made one blank.
+std::string flattened(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        const char d = c == '\n' ? ' ' : c;
+        if (d == ' ' && !out.empty() && out.back() == ' ') continue;
+        out += d;
+    }
+    return out;
+}
 
 // Coefficients of the store used here: 437 (7 x 34, sets 4 and 6), 105 (33 x 33, set 5
 // twice), 136 (an integer without arguments), 258 (over set 17).
@@ -304,4 +317,155 @@ TEST_F(ExecutorTest, LaterStepsTakeUpdatedValuesFromTheUpdateStore)
         }
     }
     EXPECT_EQ(values(437), std::vector<float>(7 * 34, -1.0f));  // not updated: not read again
+}
+
+TEST_F(ExecutorTest, RefusesDamagedStatementRecordsNamingTheField)
+{
+    struct Case {
+        const char* field;
+        IoStatement statement;
+        std::string status;
+    };
+    const auto damagedRead = [](auto change) {
+        IoStatement s = wholeRead();
+        change(s);
+        return s;
+    };
+    const auto damagedSubsetRead = [](auto change) {
+        IoStatement s = subsetRead();
+        change(s);
+        return s;
+    };
+    const std::string damaged = "E-Damaged Auxiliary Statement file";
+    IoStatement longWrite = writeOf("wr", 437, {4, 6}, -1, 1);
+    longWrite.longNameLength = 71;
+    std::vector<int32_t> sixtyOne(61, 1);
+    const Case cases[] = {
+        {"NARG", damagedRead([](IoStatement& s) { s.argumentCount = 8; }), damaged},
+        {"ARGSET", damagedRead([](IoStatement& s) { s.sets = {4, 21}; }), damaged},
+        {"CSNO", damagedRead([](IoStatement& s) { s.object = 503; }), damaged},
+        {"CSTP", damagedRead([](IoStatement& s) { s.objectType = 'z'; }), damaged},
+        {"FLNO", damagedRead([](IoStatement& s) { s.file = 6; }), damaged},
+        {"READNO", damagedRead([](IoStatement& s) { s.readNumber = 11; }), damaged},
+        {"IGNO", damagedRead([](IoStatement& s) { s.group = 31; }), damaged},
+        {"LNLEN", longWrite, damaged},
+        {"IEINT", damagedRead([](IoStatement& s) { s.form = 'c'; s.elements = {0, 35}; }), damaged},
+        {"IEINT", damagedRead([](IoStatement& s) { s.form = 'c'; s.elements = {-1, 0}; }), damaged},
+        {"ARGSUB", damagedSubsetRead([](IoStatement& s) { s.subsets = {0}; }), damaged},
+        {"MPSK", damagedSubsetRead([](IoStatement& s) { s.maps = {2}; }), damaged},
+        {"NMPSK", damagedSubsetRead([](IoStatement& s) { s.mapTotal = -1; s.maps = {}; }), damaged},
+        {"IGTYPE", damagedRead([](IoStatement& s) { s.kind = "xx"; }), "E-Unexpected IGTYPE"},
+        {"ACTP", damagedRead([](IoStatement& s) { s.form = 'q'; }), "E-Unexpected ACTP"},
+        {"MPSK", damagedSubsetRead([&](IoStatement& s) { s.maps = sixtyOne; s.mapCounts = {61}; }), "E-MXMPSK too small"},
+        {"NSSMAP", damagedSubsetRead([](IoStatement& s) { s.mapCounts = {2}; }), "E--"},
+        {"IEINT", damagedSubsetRead([](IoStatement& s) { s.elements = {1}; }), "E-IEINT,NSSMAP error"},
+    };
+    firstPass();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        fill(437, -1.0f);
+        fill(258, -1.0f);
+        writeRunFiles({c.statement}, modelOf({wholeRead(), subsetRead()}));
+        const std::size_t before = terminal.text().size();
+        EXPECT_EQ(run(1).substr(0, c.status.size()), c.status);
+        const std::string said = terminal.text().substr(before);
+        if (c.status == damaged) {
+            EXPECT_NE(said.find(std::string("field ") + c.field), std::string::npos) << said;
+        }
+        EXPECT_NE(said.find("YQSCRS"), std::string::npos) << said;
+        EXPECT_EQ(values(437), std::vector<float>(7 * 34, -1.0f));
+        EXPECT_EQ(values(258), std::vector<float>(5, -1.0f));
+    }
+}
+
+TEST_F(ExecutorTest, AStatementFileThatEndsInsideAStatementIsAReadFailure)
+{
+    writeRun({wholeRead()});
+    const std::vector<unsigned char> whole = testing_support::readBytes(dir.file("run.axs"));
+    // The description record cut short, then the file cut after the group record.
+    const std::string text(whole.begin(), whole.end());
+    const std::size_t group = text.find("rd");
+    ASSERT_NE(group, std::string::npos);
+    testing_support::writeBytes(dir.file("run.axs"), std::vector<unsigned char>(whole.begin(), whole.begin() + static_cast<long>(group + 6 + 4)));
+    openStatementFile();
+    firstPass();
+    EXPECT_EQ(run(1), "E--END OF FILE DURING READ");
+}
+
+TEST_F(ExecutorTest, DamagedDataEndsTheReadNamingFileAndHeaderWithTheStoreUnchanged)
+{
+    struct Case {
+        const char* what;
+        std::string letters;
+        std::function<void(auxfixture::Model&)> damage;
+        std::string status;
+    };
+    const Case cases[] = {
+        {"swapped extents", "nnnn", [](auxfixture::Model& m) { m.ioStatements[0].sets = {6, 4}; }, "E-"},
+        {"missing header", "nnnn", [](auxfixture::Model& m) { m.ioStatements[0].header = "XXXX"; }, "E-"},
+        {"renamed element", "nfnn", [](auxfixture::Model& m) { m.sets[3].elements[1] = "renamed"; },
+         "E:Check-on-read fatal error"},
+        {"another coefficient", "nnfn", [](auxfixture::Model& m) { m.ioStatements[0].objectName = "OTHER"; },
+         "E:Check-on-read fatal error"},
+    };
+    firstPass();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        yqchel.letters = TextView(c.letters);
+        fill(437, -1.0f);
+        auxfixture::Model data = modelOf({wholeRead()});
+        c.damage(data);
+        writeRunFiles({wholeRead()}, data);
+        const std::size_t before = terminal.text().size();
+        EXPECT_EQ(run(1).substr(0, c.status.size()), c.status);
+        const std::string said = flattened(terminal.text().substr(before));
+        EXPECT_NE(said.find("Could not read 'C437' from header 'C437' of file BASEDATA (" + dir.file("data.har") + ")"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(values(437), std::vector<float>(7 * 34, -1.0f));
+    }
+}
+
+TEST_F(ExecutorTest, AnOptionalHeaderThatIsMissingLeavesTheCoefficientAsItWas)
+{
+    IoStatement optional = wholeRead();
+    optional.headerOptional = 'y';
+    optional.header = "NONE";
+    zvinc1::rdlnm(1) = "kept";
+    fill(437, -1.0f);
+    writeRunFiles({optional}, modelOf({wholeRead()}));
+    firstPass();
+    args.LOGDET = 1;
+    ASSERT_EQ(run(1), "") << terminal.text();
+    EXPECT_NE(terminal.text().find("[Header \"NONE\" does not exist so nothing read.]"), std::string::npos);
+    EXPECT_EQ(values(437), std::vector<float>(7 * 34, -1.0f));
+    EXPECT_EQ(zvinc1::rdlnm(1).trimmedStr(), "kept");
+    EXPECT_TRUE(atEndMarker());
+}
+
+TEST_F(ExecutorTest, TerminalDataOfThePreliminaryPassAreReadBackFromTheRdtFile)
+{
+    // READ 7 of C437 from the terminal; the preliminary pass left its values under "0007".
+    IoStatement terminalRead = readOf(437, {4, 6}, "C437", 7);
+    terminalRead.file = -1;
+    terminalRead.fileType = 't';
+    Status s;
+    zkunit("new", args.RDTUN, s);
+    unitio::OpenOptions o;
+    o.form = unitio::Form::Unformatted;
+    o.disposition = unitio::Disposition::New;
+    ASSERT_EQ(unitio::open(args.RDTUN, dir.file("run.rdt"), o), unitio::kOk);
+    Array<float, 7> typed;
+    typed.allocate({7, 34, 1, 1, 1, 1, 1});
+    for (int64_t k = 1; k <= typed.size(); ++k) typed.flat(k) = 0.5f * static_cast<float>(k);
+    const Dims7 extents{7, 34, 1, 1, 1, 1, 1};
+    put7r(args.RDTUN, TextView(rdtHeader(7)), typed, extents, {1, 1, 1, 1, 1, 1, 1}, extents,
+          "Read number 0007 from terminal", 8000, false, s);
+    ASSERT_FALSE(s.failed()) << s.str();
+    writeRun({terminalRead});
+    firstPass();
+    args.PRTERM = true;
+    ASSERT_EQ(run(1), "") << terminal.text();
+    EXPECT_EQ(values(437), std::vector<float>(typed.begin(), typed.end()));
+    EXPECT_EQ(rdtHeader(7), "0007");
 }
