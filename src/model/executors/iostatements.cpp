@@ -13,6 +13,7 @@
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/scratch.h"
+#include "model/executors/faults.h"
 #include "model/executors/iostatement.h"
 #include "model/executors/statementrecords.h"
 #include "model/stores/stores.h"
@@ -25,12 +26,7 @@ using iostatement::Statement;
 constexpr TextView kName = "YQSCRS";
 
 // A fault a correct program cannot meet: notice, status, first trace line.
-void internalFault(TextView status, Status& errmes)
-{
-    zkpger(0);
-    errmes = status;
-    peretm(kName, errmes);
-}
+void internalFault(TextView status, Status& errmes) { ::internalFault(status, kName, errmes); }
 
 bool damaged(TextView field, int32_t value, Status& errmes)
 {

@@ -15,6 +15,7 @@
 #include "foundation/scratch.h"
 #include "foundation/utilities.h"
 #include "harray/harray.h"
+#include "model/executors/faults.h"
 #include "model/executors/iostatement.h"
 #include "model/executors/statementrecords.h"
 #include "tables/memory.h"
@@ -27,12 +28,7 @@ namespace {
 
 constexpr TextView kName = "YQSCRS";
 
-void internalFault(TextView status, Status& errmes)
-{
-    zkpger(0);
-    errmes = status;
-    peretm(kName, errmes);
-}
+void internalFault(TextView status, Status& errmes) { ::internalFault(status, kName, errmes); }
 
 int32_t product(const Dims7& d)
 {
