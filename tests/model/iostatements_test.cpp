@@ -469,3 +469,62 @@ TEST_F(ExecutorTest, TerminalDataOfThePreliminaryPassAreReadBackFromTheRdtFile)
     EXPECT_EQ(values(437), std::vector<float>(typed.begin(), typed.end()));
     EXPECT_EQ(rdtHeader(7), "0007");
 }
+
+TEST_F(ExecutorTest, TextDataIsReadFromItsFileAndItsLayoutKept)
+{
+    std::string text = "7 34 real row_order ;\n";
+    for (int32_t i = 1; i <= 7; ++i) {
+        for (int32_t j = 1; j <= 34; ++j) text += std::to_string(i * 100 + j) + (j < 34 ? " " : "\n");
+    }
+    testing_support::writeText(dir.file("data.txt"), text);
+    zvinc5::afnAt(2, 1) = TextView(dir.file("data.txt"));
+    IoStatement fromText = readOf(437, {4, 6}, "C437", 6);
+    fromText.file = 2;
+    fromText.fileType = 't';
+    writeRun({fromText});
+    firstPass();
+    ASSERT_EQ(run(1), "") << terminal.text();
+    const std::vector<float> c437 = values(437);
+    for (int32_t j = 1; j <= 34; ++j) {
+        for (int32_t i = 1; i <= 7; ++i) ASSERT_EQ(c437[static_cast<std::size_t>((j - 1) * 7 + i - 1)], static_cast<float>(i * 100 + j));
+    }
+    EXPECT_EQ(zvinc1::rdtxor(6).trimmedStr(), "r");
+    EXPECT_EQ(args.RDFLOP, 2);
+}
+
+TEST_F(ExecutorTest, TerminalDataAreAskedOnceOnThePreliminaryPassAndReadBackAfterwards)
+{
+    // READ 7 of C25 (one argument, set 4 of 7 elements) from the terminal.
+    IoStatement typed = readOf(25, {4}, "C025", 7);
+    typed.file = -1;
+    typed.fileType = 't';
+    Status s;
+    zkunit("new", args.RDTUN, s);
+    unitio::OpenOptions o;
+    o.form = unitio::Form::Unformatted;
+    o.disposition = unitio::Disposition::New;
+    ASSERT_EQ(unitio::open(args.RDTUN, dir.file("run.rdt"), o), unitio::kOk);
+    std::FILE* in = std::tmpfile();
+    std::fputs("1.5\n2.5\n3.5\n4.5\n5.5\n6.5\n7.5\n", in);
+    std::rewind(in);
+    unitio::setTerminalInput(in);
+    writeRun({typed});
+    args.PRELIM = true;
+    args.KPASS = 0;
+    const std::string prelim = run(1);
+    unitio::setTerminalInput(nullptr);
+    std::fclose(in);
+    ASSERT_EQ(prelim, "") << terminal.text();
+    const std::vector<float> expected = {1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f};
+    EXPECT_EQ(values(25), expected);
+
+    // The first pass asks nothing (the terminal has no more input) and reads "0007".
+    fill(25, 0.0f);
+    openStatementFile();
+    args.PRELIM = false;
+    firstPass();
+    args.PRTERM = true;
+    ASSERT_EQ(run(1), "") << terminal.text();
+    EXPECT_EQ(values(25), expected);
+    EXPECT_EQ(zvinc1::rdlnm(7).trimmedStr(), "Read number 0007 from terminal");
+}

@@ -20,7 +20,9 @@
 #include "model/executors/statementrecords.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
+#include "foundation/runflags.h"
 #include "text/arraysizes.h"
+#include "text/textdata.h"
 
 namespace iostatement {
 
@@ -155,6 +157,142 @@ void positionFile(Statement& s, YqscrsArguments& a, Status& errmes)
     if (errmes.failed()) peret(kName);
 }
 
+// The labels of a text READ: the coefficient's name and its argument sets.
+struct TextLabels {
+    SetTableView tables{zvinc5::stnm, TextView(zvinc5::stelst.data(), zvinc5::NUMST), zvinc5::elad, zvinc3::stel};
+    ArrayLabels labels;
+    explicit TextLabels(const Statement& s)
+    {
+        labels.coefficient = s.NAME12;
+        for (int32_t k = 0; k < s.NARG; ++k) labels.sets[static_cast<std::size_t>(k)] = s.ARGSET[k];
+        labels.tables = &tables;
+    }
+};
+
+void readRealText(Statement& s, FText<3>& layout, Status& errmes)
+{
+    const TextLabels l(s);
+    bool success = false;
+    bool headerGiven = false;
+    FText<4> header;
+    FText<70> longName;
+    std::array<int32_t, 7> sizes = s.CNT;
+    const VecView<float> memory = vecView(zvinc4::rcmem.data(), zvinc4::DRCMEM);
+    const bool subsets = s.ACTP[0] == 'S';
+    if (!subsets && static_cast<int64_t>(product(s.EXT)) > zvinc4::DRCMEM) return internalFault("E-DRCMEM/DICMEM problem", errmes);
+    rwr7tx("r", s.unit, subsets ? "v" : "a", true, false, s.NARG, s.EXT, memory, s.ST, zkrwk::size, "DWA",
+           zkrwk::rwork, 1, sizes, layout, s.SEPLET[0], false, 0, false, false, l.labels, success, headerGiven, header,
+           longName, errmes);
+    if (errmes.failed()) return peret(kName);
+    if (!success) {
+        errmes = "E-Stop because of RWR7TX error";
+        return peretm(kName, errmes);
+    }
+    if (subsets) scatterReals(s, zkrwk::rwork, zkrwk::size, memory, errmes);
+    if (errmes.failed()) peret(kName);
+}
+
+void readIntegerText(Statement& s, FText<3>& layout, Status& errmes)
+{
+    if (s.CSOW) return internalFault("E-Integers should be in memory", errmes);
+    if (s.NARG > 2) return internalFault("E-Int coeffs read must have dim at most 2 here", errmes);
+    const TextLabels l(s);
+    bool success = false;
+    bool headerGiven = false;
+    FText<4> header;
+    FText<70> longName;
+    const bool subsets = s.ACTP[0] == 'S';
+    if (subsets) {
+        incpar(s.CNT[0] * s.CNT[1], zkiwk::size, "DIWA", errmes);
+        if (errmes.failed()) return peret(kName);
+        rwi2tx("r", s.unit, layout, s.NARG, zkiwk::iwork, s.SEPLET[0], 0, s.CNT[0], s.CNT[1], 1, 1, s.CNT[0], s.CNT[1],
+               false, false, l.labels, false, success, headerGiven, header, longName, errmes);
+    } else {
+        if (static_cast<int64_t>(s.EXT[0]) * s.EXT[1] > zvinc4::DICMEM) return internalFault("E-DRCMEM/DICMEM problem", errmes);
+        rwi2tx("r", s.unit, layout, s.NARG, vecView(zvinc4::icmem.data(), zvinc4::DICMEM), s.SEPLET[0], 0, s.EXT[0],
+               s.EXT[1], s.ST[0], s.ST[1], s.CNT[0], s.CNT[1], false, false, l.labels, false, success, headerGiven,
+               header, longName, errmes);
+    }
+    if (errmes.failed()) return peret(kName);
+    if (!success) {
+        errmes = "E-Stop because of RWI2TX error";
+        return peretm(kName, errmes);
+    }
+    if (!subsets) return;
+    yqtiss("t", zkiwk::size, "DIWA", zkiwk::iwork, s.CNT, s.EXT, vecView(zvinc4::icmem.data(), zvinc4::DICMEM), s.ST,
+           zvinc6::DSSMP, zvinc6::ssmp, mapCounts(s), kMostMaps, mapEntries(s), zvinc5::MMNSS, zvinc5::ssios, errmes);
+    if (errmes.failed()) peret(kName);
+}
+
+// The values typed at the terminal on the preliminary pass, kept on the RDT file under the
+// READ's four-digit header, where the first pass reads them back.
+void keepTerminalValues(Statement& s, const YqscrsArguments& a, Status& errmes)
+{
+    const FText<4> header(TextView(rdtHeader(s.READNO)));
+    const std::string longName = "Read number " + rdtHeader(s.READNO) + " from terminal";
+    const bool subsets = s.ACTP[0] == 'S';
+    const auto wide = [](const Dims7& d) {
+        std::array<int64_t, 7> w;
+        for (std::size_t k = 0; k < 7; ++k) w[k] = d[k];
+        return w;
+    };
+    if (s.CSTP[0] == 'r') {
+        const Dims7& declared = subsets ? s.CNT : s.EXT;
+        float* data = subsets ? zkrwk::rwork.data() : zvinc4::rcmem.data();
+        put7r(a.RDTUN, header, ArrayView<float, 7>(data, wide(declared)), declared,
+              subsets ? Dims7{1, 1, 1, 1, 1, 1, 1} : s.ST, s.CNT, TextView(longName), a.MMRLR, false, errmes);
+    } else if (subsets) {
+        putim(a.RDTUN, header, ArrayView<int32_t, 2>(zkiwk::iwork.data(), {s.CNT[0], s.CNT[1]}), s.CNT[0], s.CNT[1],
+              s.CNT[0], s.CNT[1], TextView(longName), errmes);
+    } else {
+        putis(a.RDTUN, header, ArrayView<int32_t, 2>(zvinc4::icmem.data(), {s.EXT[0], s.EXT[1]}), s.EXT[0], s.EXT[1],
+              s.ST[0], s.ST[1], s.CNT[0], s.CNT[1], TextView(longName), errmes);
+    }
+    if (errmes.failed()) peret(kName);
+}
+
+// A READ of text data from a file or the terminal. At the terminal the read is logged as
+// well (when a log is kept for a Command-file run without Stored input), and on the
+// preliminary pass the values are kept on the RDT file.
+void readText(Statement& s, YqscrsArguments& a, Status& errmes)
+{
+    if (a.LOGDET != 0) {
+        zkto1("Reading '%t'", s.OBJNAME, 0, errmes);
+        if (errmes.failed()) return peret(kName);
+    }
+    if (s.unit != 0 && s.file != a.RDFLOP) {
+        yqcfn(s.file, a.RDSLOT, errmes);
+        if (!errmes.failed())
+            yqcofl(zvinc5::afnAt(s.file, a.RDSLOT), a.RDUN, a.RDFLOP, zvinc5::flfm(std::max(a.RDFLOP, 1))[0], "r", 't',
+                   s.file, a.RDSLOT, 0, errmes);
+        if (errmes.failed()) return peret(kName);
+    }
+    char logLetter = 'n';
+    int32_t logUnit = 0;
+    if (s.unit == 0) {
+        bool commandFile = false;
+        char stored = 'n';
+        int32_t storedUnit = 0;
+        zklog(logLetter, logUnit, errmes);
+        if (!errmes.failed()) zkcmdf(commandFile, errmes);
+        if (!errmes.failed()) zksti(stored, storedUnit, errmes);
+        if (!errmes.failed() && logLetter != 'n' && commandFile && stored == 'n') zkslog(true, logUnit, 'b', errmes);
+        if (errmes.failed()) return peret(kName);
+    }
+    FText<3> layout = s.TXOO;
+    if (s.CSTP[0] == 'r') readRealText(s, layout, errmes);
+    else readIntegerText(s, layout, errmes);
+    if (s.unit == 0 && logLetter != 'n') {
+        Status restore;
+        zkslog(true, logUnit, logLetter, restore);
+    }
+    if (errmes.failed()) return;
+    if (!sameText(s.TXOO, "row") && !sameText(s.TXOO, "col") && !sameText(s.TXOO, "sso"))
+        return internalFault("E-Unexpected TXOO", errmes);
+    zvinc1::rdtxor(s.READNO) = s.TXOO.sub(1, 1);
+    if (s.unit == 0 && a.PRELIM) keepTerminalValues(s, a, errmes);
+}
+
 // The line that names what could not be read, from which file and under which header.
 void reportFailedRead(const Statement& s, const YqscrsArguments& a)
 {
@@ -228,11 +366,8 @@ void readStatement(Statement& s, YqscrsArguments& a, TextView letters, Status& e
         if (errmes.failed()) peret(kName);
         return;
     }
-    if (!s.useHA || s.unit == 0) {
-        errmes = "E-Text and terminal READs are not available";
-        return internalFault(errmes, errmes);
-    }
-    readFromFile(s, a, letters, errmes);
+    if (s.useHA) readFromFile(s, a, letters, errmes);
+    else readText(s, a, errmes);
 }
 
 }  // namespace iostatement
