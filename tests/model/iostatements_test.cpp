@@ -528,3 +528,26 @@ TEST_F(ExecutorTest, TerminalDataAreAskedOnceOnThePreliminaryPassAndReadBackAfte
     EXPECT_EQ(values(25), expected);
     EXPECT_EQ(zvinc1::rdlnm(7).trimmedStr(), "Read number 0007 from terminal");
 }
+
+TEST_F(ExecutorTest, AWriteToAFileOpensItOnTheWriteUnitOnce)
+{
+    testing_support::writeText(dir.file("summary.txt"), "");
+    zvinc5::afnAt(2, 1) = TextView(dir.file("summary.txt"));
+    writeRun({writeOf("wr", 437, {4, 6}, 2, 11), writeOf("wr", 105, {5, 5}, 2, 12)});
+    firstPass();
+    ASSERT_EQ(run(1), "") << terminal.text();
+    EXPECT_EQ(args.WRFLOP, 2);
+    EXPECT_EQ(args.WRFLTY.trimmedStr(), "t");
+    EXPECT_TRUE(unitio::isConnected(args.WRUN));
+    const std::size_t before = terminal.text().size();
+    ASSERT_EQ(run(1), "") << terminal.text();
+    EXPECT_EQ(terminal.text().find("Opened", before), std::string::npos);  // already open
+    // A Header Array write to a file without a name is refused before anything is opened.
+    zvinc5::afnAt(2, 1) = " ";
+    args.WRFLOP = 0;
+    unitio::close(args.WRUN, true);
+    IoStatement headerWrite = writeOf("wr", 437, {4, 6}, 2, 11);
+    headerWrite.fileType = 'h';
+    writeRun({headerWrite});
+    EXPECT_EQ(run(1), "E-AFN problem");
+}

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "command/datafiles.h"
 #include "command/optionrecords.h"
 #include "foundation/compnames.h"
 #include "foundation/errtrace.h"
@@ -395,6 +396,19 @@ bool chooseFile(Statement& s, YqscrsArguments& a, Status& errmes)
     return true;
 }
 
+// A write's file on WRUN, reopened there when another file is open on it.
+void openWriteFile(const Statement& s, YqscrsArguments& a, Status& errmes)
+{
+    if (s.unit == 0 || s.file == a.WRFLOP) return;
+    const int32_t slot = s.UPDMOD && a.WRSLOT == 2 ? 5 : a.WRSLOT;
+    const char form = s.useHA ? 'h' : 't';
+    yqcfn(s.file, slot, errmes);
+    if (!errmes.failed())
+        yqcofl(zvinc5::afnAt(s.file, slot), a.WRUN, a.WRFLOP, a.WRFLTY[0], "w", form, s.file, slot, 0, errmes);
+    if (errmes.failed()) return peret(kName);
+    a.WRFLTY = std::string(1, form);
+}
+
 void progressLine(const Statement& s, const YqscrsArguments& a, Status& errmes)
 {
     if (a.LOGDET == 0) return;
@@ -433,7 +447,8 @@ void carryOut(Statement& s, YqscrsArguments& a, TextView checkLetters, Status& e
     prepareMemory(s, a, errmes);
     if (errmes.failed()) return;
     if (!s.isDisplay && !chooseFile(s, a, errmes)) return;
-    if (!s.isRead) progressLine(s, a, errmes);
+    if (s.isWrite) openWriteFile(s, a, errmes);
+    if (!errmes.failed() && !s.isRead) progressLine(s, a, errmes);
     if (s.isRead) iostatement::readStatement(s, a, checkLetters, errmes);
 }
 
