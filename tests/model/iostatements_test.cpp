@@ -551,3 +551,45 @@ TEST_F(ExecutorTest, AWriteToAFileOpensItOnTheWriteUnitOnce)
     writeRun({headerWrite});
     EXPECT_EQ(run(1), "E-AFN problem");
 }
+
+TEST_F(ExecutorTest, ACoefficientKeptOnTheWorkFileHasItsSliceReplacedThere)
+{
+    IoStatement column = readOf(4, {4, 5}, "C004", 5);  // C4(i, "s5e2"), 7 x 33
+    column.updated = 'y';
+    column.form = 'c';
+    column.elements = {0, 2};
+    column.onWorkFile = true;
+    zvinc1::csow(4) = 1;
+    zvinc1::cswkst(4) = 3;
+    fill(4, -5.0f);
+    auto& update = vask_u1::arrays[4];
+    for (int64_t k = 1; k <= update.size(); ++k) update.flat(k) = static_cast<float>(k);
+    Status s;
+    zkunit("new", args.COWUN, s);
+    unitio::OpenOptions o;
+    o.form = unitio::Form::Direct;
+    o.disposition = unitio::Disposition::New;
+    o.recordLength = 4 * 8000;
+    ASSERT_EQ(unitio::open(args.COWUN, dir.file("run.cow"), o), unitio::kOk);
+    args.COWPAR = 8000;
+    const Dims7 extents{7, 33, 1, 1, 1, 1, 1};
+    Array<float, 7> onFile;
+    onFile.allocate({7, 33, 1, 1, 1, 1, 1}, -1.0f);
+    wr7rm(args.COWUN, "dir", " ", 3, extents, onFile, {1, 1, 1, 1, 1, 1, 1}, extents, 8000, s);
+    zvinc8::allcow("p", 7 * 33, s);
+    ASSERT_FALSE(s.failed()) << s.str();
+    writeRun({column});
+    setPass(args, {.name = "l", .LLATER = true, .KPASS = 2});
+    ASSERT_EQ(run(1), "") << terminal.text();
+    Array<float, 7> back;
+    back.allocate({7, 33, 1, 1, 1, 1, 1});
+    r7rdc(args.COWUN, 3, extents, back, {1, 1, 1, 1, 1, 1, 1}, extents, s);
+    ASSERT_FALSE(s.failed()) << s.str();
+    for (int32_t j = 1; j <= 33; ++j) {
+        for (int32_t i = 1; i <= 7; ++i) {
+            const int32_t k = (j - 1) * 7 + i;
+            ASSERT_EQ(back.flat(k), j == 2 ? static_cast<float>(k) : -1.0f) << i << "," << j;
+        }
+    }
+    EXPECT_EQ(values(4), std::vector<float>(7 * 33, -5.0f));  // the store is not where it lives
+}

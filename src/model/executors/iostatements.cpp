@@ -429,7 +429,7 @@ void endStatement(const Statement& s, Status& errmes)
         if (release.failed() && !errmes.failed()) errmes = release;
         if (release.failed()) return peret(kName);
     }
-    if (errmes.failed() || !s.DOIT || !s.isRead || s.UPDMOD || s.headerMissing) return;
+    if (errmes.failed() || !s.DOIT || !s.isRead || s.UPDMOD || s.headerMissing || s.keptOnWorkFile) return;
     const bool real = s.CSTP[0] == 'r';
     if (!zvinc4::rcmem.allocated()) zvinc4::allrcm("p", 1, errmes);
     if (!errmes.failed() && !zvinc4::icmem.allocated()) zvinc4::allicm("p", 1, errmes);

@@ -320,11 +320,46 @@ void readFromFile(Statement& s, YqscrsArguments& a, TextView letters, Status& er
     if (!s.headerMissing) zvinc1::rdlnm(s.READNO) = longName;
 }
 
-// Later passes: the coefficient's new values from the update store.
-void readFromUpdateStore(Statement& s, Status& errmes)
+// A coefficient kept on the coefficient work file (from its start there, cswkst): the
+// slice is replaced from the update store and the whole array written back.
+void updateOnWorkFile(Statement& s, const YqscrsArguments& a, Status& errmes)
 {
-    if (s.CSTP[0] != 'r' || s.CSOW) return internalFault("E-Unexpected update of a coefficient not in memory", errmes);
-    if (s.CSSIZE > zvinc7::DUCMEM || s.CSSIZE > zvinc4::DRCMEM) return internalFault("E-DRCMEM/DICMEM problem", errmes);
+    const int32_t position = zvinc1::cswkst(s.CSNO);
+    if (position < 1) return internalFault("E-Unexpected CSWKST", errmes);
+    const Dims7 ones{1, 1, 1, 1, 1, 1, 1};
+    std::array<int64_t, 7> wide;
+    for (std::size_t d = 0; d < 7; ++d) wide[d] = s.EXT[d];
+    if (s.ACTP[0] == 's') {
+        wr7rm(a.COWUN, "dir", " ", position, s.EXT, ArrayView<float, 7>(zvinc7::ucmem.data(), wide), ones, s.EXT,
+              a.COWPAR, errmes);
+        if (errmes.failed()) peret(kName);
+        return;
+    }
+    if (zvinc8::length < s.CSSIZE || zvinc8::rcow.size() < s.CSSIZE) return internalFault("E-DRCOW error", errmes);
+    const ArrayView<float, 7> whole(zvinc8::rcow.data(), wide);
+    r7rdc(a.COWUN, position, s.EXT, whole, ones, s.EXT, errmes);
+    if (!errmes.failed()) {
+        if (s.ACTP[0] == 'S') {
+            gatherReals(s, vecView(zvinc7::ucmem.data(), zvinc7::DUCMEM), errmes);
+            if (!errmes.failed()) scatterReals(s, zkrwk::rwork, zkrwk::size, zvinc8::rcow, errmes);
+        } else {
+            zkeqar(s.EXT, zvinc7::ucmem.data(), zvinc8::rcow.data(), s.ST, s.CNT, errmes);
+        }
+    }
+    if (!errmes.failed()) wr7rm(a.COWUN, "dir", " ", position, s.EXT, whole, ones, s.EXT, a.COWPAR, errmes);
+    if (errmes.failed()) peret(kName);
+}
+
+// Later passes: the coefficient's new values from the update store.
+void readFromUpdateStore(Statement& s, const YqscrsArguments& a, Status& errmes)
+{
+    if (s.CSTP[0] != 'r') return internalFault("E-Unexpected CSTP", errmes);
+    if (s.CSSIZE > zvinc7::DUCMEM) return internalFault("E-DRCMEM/DICMEM problem", errmes);
+    if (s.CSOW) {
+        s.keptOnWorkFile = true;
+        return updateOnWorkFile(s, a, errmes);
+    }
+    if (s.CSSIZE > zvinc4::DRCMEM) return internalFault("E-DRCMEM/DICMEM problem", errmes);
     if (s.ACTP[0] == 'S') {
         gatherReals(s, vecView(zvinc7::ucmem.data(), zvinc7::DUCMEM), errmes);
         if (!errmes.failed()) scatterReals(s, zkrwk::rwork, zkrwk::size, vecView(zvinc4::rcmem.data(), zvinc4::DRCMEM), errmes);
@@ -362,7 +397,7 @@ void readStatement(Statement& s, YqscrsArguments& a, TextView letters, Status& e
     if (errmes.failed()) return;
     if (!a.LFIRST && !a.PRELIM && !a.POSTSIM1 && !a.POSTSIM2 && !a.POSTSIM3) {
         if (a.LOGDET != 0) zkto1("Reading '%t'", s.NAME12, 0, errmes);
-        if (!errmes.failed() && s.UDLET[0] == 'y') readFromUpdateStore(s, errmes);
+        if (!errmes.failed() && s.UDLET[0] == 'y') readFromUpdateStore(s, a, errmes);
         if (errmes.failed()) peret(kName);
         return;
     }
