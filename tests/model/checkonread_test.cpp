@@ -161,6 +161,27 @@ TEST_F(CheckOnRead, ArraysWithoutLabelsAreNeverChecked)
     CheckedLabels unlabelled;
     EXPECT_EQ(check("ffff", unlabelled, {4, 6}, {0, 0}).status, "");
     EXPECT_FALSE(checkedLabelsPresent(unlabelled));
+
+    // An "RL" array read with every check fatal and another name expected.
+    Status s;
+    int32_t unit = 0;
+    zkunit("new", unit, s);
+    unitio::OpenOptions o;
+    o.form = unitio::Form::Unformatted;
+    o.disposition = unitio::Disposition::New;
+    ASSERT_EQ(unitio::open(unit, dir.file("plain.har"), o), unitio::kOk);
+    const Dims7 extents{7, 34, 1, 1, 1, 1, 1};
+    Array<float, 7> a;
+    a.allocate({7, 34, 1, 1, 1, 1, 1}, 2.5f);
+    put7r(unit, "PLAI", a, extents, {1, 1, 1, 1, 1, 1, 1}, extents, "plain", 8000, false, s);
+    Array<float, 7> back;
+    back.allocate({7, 34, 1, 1, 1, 1, 1});
+    FText<70> longName;
+    std::vector<int32_t> sets = {4, 6, 0, 0, 0, 0, 0}, elements(7, 0);
+    yqgr7c(unit, "PLAI", back, extents, {1, 1, 1, 1, 1, 1, 1}, extents, false, longName, "ffff", "OTHER", 2,
+           vecView(sets.data(), 7), vecView(elements.data(), 7), s);
+    EXPECT_FALSE(s.failed()) << s.str();
+    EXPECT_EQ(back.flat(238), 2.5f);
 }
 
 }  // namespace

@@ -593,3 +593,37 @@ TEST_F(ExecutorTest, ACoefficientKeptOnTheWorkFileHasItsSliceReplacedThere)
     }
     EXPECT_EQ(values(4), std::vector<float>(7 * 33, -5.0f));  // the store is not where it lives
 }
+
+TEST_F(ExecutorTest, UpdateModeWritesRunOnTheLastPassOnlyAndMustBeWritesToTheNextUpdatedFile)
+{
+    IoStatement updated = writeOf("wr", 4, {4, 5}, 1, 11);
+    updated.updateMode = true;
+    updated.fileType = 'h';
+    updated.newFile = 2;
+    IoStatement updateRead = readOf(4, {4, 5}, "C004", 5);
+    updateRead.updateMode = true;
+    firstPass();
+    args.NWFLLS = 1;
+    struct Case {
+        const char* what;
+        IoStatement statement;
+        bool last;
+        int32_t lastFile;
+        std::string status;
+    };
+    const Case cases[] = {
+        {"not the last pass: nothing done", updated, false, 1, ""},
+        {"the updated file out of turn", updated, true, 0, "E-Unexpected NWFLNO"},
+        {"a READ in update mode", updateRead, true, 1, "E-Expect wr or wm in UPDMOD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeRun({c.statement});
+        args.LLAST = c.last;
+        args.NWFLLS = c.lastFile;
+        EXPECT_EQ(run(1), c.status) << terminal.text();
+        if (c.status.empty()) {
+            EXPECT_TRUE(atEndMarker());
+        }
+    }
+}
