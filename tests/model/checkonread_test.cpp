@@ -164,12 +164,7 @@ TEST_F(CheckOnRead, ArraysWithoutLabelsAreNeverChecked)
 
     // An "RL" array read with every check fatal and another name expected.
     Status s;
-    int32_t unit = 0;
-    zkunit("new", unit, s);
-    unitio::OpenOptions o;
-    o.form = unitio::Form::Unformatted;
-    o.disposition = unitio::Disposition::New;
-    ASSERT_EQ(unitio::open(unit, dir.file("plain.har"), o), unitio::kOk);
+    const int32_t unit = newFile("plain.har");
     const Dims7 extents{7, 34, 1, 1, 1, 1, 1};
     Array<float, 7> a;
     a.allocate({7, 34, 1, 1, 1, 1, 1}, 2.5f);

@@ -106,6 +106,20 @@ protected:
         if (unitio::readRecord(args.AXSUN, bytes) != unitio::kOk || bytes.size() < 4) return false;
         return std::string(bytes.begin(), bytes.begin() + 4) == "BEQS";
     }
+    // A unit of the unit table with a new file of the folder on it (direct access: records
+    // of 8000 reals).
+    int32_t newFile(const std::string& name, unitio::Form form = unitio::Form::Unformatted)
+    {
+        Status s;
+        int32_t unit = 0;
+        zkunit("new", unit, s);
+        unitio::OpenOptions o;
+        o.form = form;
+        o.disposition = unitio::Disposition::New;
+        if (form == unitio::Form::Direct) o.recordLength = 4 * 8000;
+        EXPECT_EQ(unitio::open(unit, dir.file(name), o), unitio::kOk);
+        return unit;
+    }
     // Calls yqscrs once per statement; the status of the first failure, else "".
     std::string run(int32_t statements)
     {

@@ -16,18 +16,6 @@ namespace {
 
 class WorkFiles : public ExecutorTest {
 protected:
-    int32_t newFile(const std::string& name, unitio::Form form = unitio::Form::Unformatted)
-    {
-        Status s;
-        int32_t unit = 0;
-        zkunit("new", unit, s);
-        unitio::OpenOptions o;
-        o.form = form;
-        o.disposition = unitio::Disposition::New;
-        if (form == unitio::Form::Direct) o.recordLength = 4 * 8000;
-        EXPECT_EQ(unitio::open(unit, dir.file(name), o), unitio::kOk);
-        return unit;
-    }
     // Every real coefficient gets bit patterns of its own, NaN payloads and -0 among them.
     static void fillStore()
     {
