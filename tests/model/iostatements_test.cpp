@@ -486,6 +486,19 @@ TEST_F(ExecutorTest, TextDataIsReadFromItsFileAndItsLayoutKept)
     }
     EXPECT_EQ(zvinc1::rdtxor(6).trimmedStr(), "r");
     EXPECT_EQ(args.RDFLOP, 2);
+
+    // Data of other sizes end the READ naming the file, the coefficient as it was.
+    testing_support::writeText(dir.file("other.txt"), "34 7 real row_order ;\n" + std::string(238, '1'));
+    zvinc5::afnAt(3, 1) = TextView(dir.file("other.txt"));
+    zvinc5::fllnam(3) = "OTHER";
+    fromText.file = 3;
+    writeRun({fromText});
+    fill(437, -1.0f);
+    EXPECT_EQ(run(1).substr(0, 2), "E-");
+    EXPECT_NE(flattened(terminal.text()).find("Could not read 'C437' from file OTHER (" + dir.file("other.txt") + ")."),
+              std::string::npos)
+        << terminal.text();
+    EXPECT_EQ(values(437), std::vector<float>(7 * 34, -1.0f));
 }
 
 TEST_F(ExecutorTest, TerminalDataAreAskedOnceOnThePreliminaryPassAndReadBackAfterwards)

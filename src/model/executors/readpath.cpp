@@ -157,6 +157,28 @@ void positionFile(Statement& s, YqscrsArguments& a, Status& errmes)
     if (errmes.failed()) peret(kName);
 }
 
+// The line that names what could not be read, from which file (the RDT file, a logical
+// file with its actual name, or the terminal) and under which header.
+void reportFailedRead(const Statement& s, const YqscrsArguments& a)
+{
+    Status ignored;
+    if (s.unit == 0) {
+        zkto1("\\n (Could not read '%t' from the terminal.)", s.OBJNAME, 0, ignored);
+        return;
+    }
+    std::string file = "RDT";
+    if (s.FLNO != -1 || s.unit != a.RDTUN) {
+        file = zvinc5::fllnam(s.file).trimmedStr() + " (" + zvinc5::afnAt(s.file, a.RDSLOT).trimmedStr() + ")";
+    }
+    if (s.useHA) {
+        zktog("t", 0, "\\n (Could not read '%t' from header '%t'", " of file %t.)", "\\x", s.OBJNAME, s.readHeader,
+              TextView(file), 0, 0, 0.0f, 0.0f, ignored);
+    } else {
+        zktog("t", 0, "\\n (Could not read '%t' from file %t.)", "\\x", "\\x", s.OBJNAME, TextView(file), " ", 0, 0,
+              0.0f, 0.0f, ignored);
+    }
+}
+
 // The labels of a text READ: the coefficient's name and its argument sets.
 struct TextLabels {
     SetTableView tables{zvinc5::stnm, TextView(zvinc5::stelst.data(), zvinc5::NUMST), zvinc5::elad, zvinc3::stel};
@@ -286,23 +308,11 @@ void readText(Statement& s, YqscrsArguments& a, Status& errmes)
         Status restore;
         zkslog(true, logUnit, logLetter, restore);
     }
-    if (errmes.failed()) return;
+    if (errmes.failed()) return reportFailedRead(s, a);
     if (!sameText(s.TXOO, "row") && !sameText(s.TXOO, "col") && !sameText(s.TXOO, "sso"))
         return internalFault("E-Unexpected TXOO", errmes);
     zvinc1::rdtxor(s.READNO) = s.TXOO.sub(1, 1);
     if (s.unit == 0 && a.PRELIM) keepTerminalValues(s, a, errmes);
-}
-
-// The line that names what could not be read, from which file and under which header.
-void reportFailedRead(const Statement& s, const YqscrsArguments& a)
-{
-    std::string file = "RDT";
-    if (s.FLNO != -1 || s.unit != a.RDTUN) {
-        file = zvinc5::fllnam(s.file).trimmedStr() + " (" + zvinc5::afnAt(s.file, a.RDSLOT).trimmedStr() + ")";
-    }
-    Status ignored;
-    zktog("t", 0, "\\n (Could not read '%t' from header '%t'", " of file %t.)", "\\x", s.OBJNAME, s.readHeader,
-          TextView(file), 0, 0, 0.0f, 0.0f, ignored);
 }
 
 void readFromFile(Statement& s, YqscrsArguments& a, TextView letters, Status& errmes)
