@@ -7,7 +7,7 @@
 
 #include "foundation/errtrace.h"
 #include "model/executors/executors.h"
-#include "model/executors/faults.h"
+#include "model/executors/internal.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "foundation/runflags.h"
 #include "harray/harray.h"
 #include "model/executors/executors.h"
-#include "model/executors/faults.h"
+#include "model/executors/internal.h"
 #include "model/stores/stores.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
@@ -88,13 +88,6 @@ bool onFile(int32_t c, char CFHTP, bool selectByNeeded)
     return cstp(c)[0] == 'r' || cstp(c)[0] == 'i';
 }
 
-ArrayView<float, 7> realArray(const Dims7& extents)
-{
-    std::array<int64_t, 7> e;
-    for (std::size_t d = 0; d < 7; ++d) e[d] = extents[d];
-    return ArrayView<float, 7>(zvinc4::rcmem.data(), e);
-}
-
 void realCoefficient(int32_t c, bool write, int32_t unit, const Dims7& extents, int32_t size, int32_t recordLimit,
                      bool report, Status& errmes)
 {
@@ -106,7 +99,7 @@ void realCoefficient(int32_t c, bool write, int32_t unit, const Dims7& extents, 
         vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, c, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
                         errmes);
         if (!errmes.failed())
-            put7r(unit, header, realArray(extents), extents, {1, 1, 1, 1, 1, 1, 1}, extents, zvinc1::csnam(c),
+            put7r(unit, header, array7(zvinc4::rcmem.data(), extents), extents, {1, 1, 1, 1, 1, 1, 1}, extents, zvinc1::csnam(c),
                   recordLimit, report, errmes);
         passOn(errmes);
         return;
@@ -114,7 +107,7 @@ void realCoefficient(int32_t c, bool write, int32_t unit, const Dims7& extents, 
     FText<70> longName;
     Vec<float> work;
     work.allocate({1});
-    fgtr7c(unit, header, realArray(extents), extents, {1, 1, 1, 1, 1, 1, 1}, extents, report, longName, 1, work, 1,
+    fgtr7c(unit, header, array7(zvinc4::rcmem.data(), extents), extents, {1, 1, 1, 1, 1, 1, 1}, extents, report, longName, 1, work, 1,
            errmes);
     if (!errmes.failed())
         vask_c4::ssritc(zvinc5::MMNST, zvinc5::ssz, c, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,

@@ -11,7 +11,7 @@
 #include "foundation/messages.h"
 #include "harray/harray.h"
 #include "model/executors/executors.h"
-#include "model/executors/faults.h"
+#include "model/executors/internal.h"
 #include "model/stores/stores.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
@@ -22,13 +22,6 @@ constexpr TextView kName = "YQWDWK";
 const Dims7 kOnes{1, 1, 1, 1, 1, 1, 1};
 
 void internalFault(TextView status, Status& errmes) { ::internalFault(status, kName, errmes); }
-
-std::array<int64_t, 7> wide(const Dims7& d)
-{
-    std::array<int64_t, 7> w;
-    for (std::size_t k = 0; k < 7; ++k) w[k] = d[k];
-    return w;
-}
 
 // The coefficient's values at the front of rcmem: from the store, or from the BCV or
 // Interval Work file that the pass's values were written to.
@@ -45,7 +38,7 @@ void currentValues(int32_t c, bool inMemory, int32_t file, const Dims7& extents,
         FText<70> longName;
         Vec<float> work;
         work.allocate({1});
-        fgtr7c(file, TextView(coefficientHeader(c)), ArrayView<float, 7>(zvinc4::rcmem.data(), wide(extents)), extents,
+        fgtr7c(file, TextView(coefficientHeader(c)), array7(zvinc4::rcmem.data(), extents), extents,
                kOnes, extents, false, longName, 1, work, 1, errmes);
     }
     if (errmes.failed()) peret(kName);
@@ -79,7 +72,7 @@ void yqwdwk(TextView, int32_t, bool inMemory, int32_t bcvUnit, int32_t KSINT, in
         if (!coefficientExtents(c, extents, size, kName, errmes)) return;
         currentValues(c, inMemory, file, extents, size, errmes);
         if (errmes.failed()) return;
-        wr7rm(dataWorkUnit, "dir", " ", position, extents, ArrayView<float, 7>(zvinc4::rcmem.data(), wide(extents)),
+        wr7rm(dataWorkUnit, "dir", " ", position, extents, array7(zvinc4::rcmem.data(), extents),
               kOnes, extents, recordLength, errmes);
         if (errmes.failed()) return peret(kName);
     }
@@ -89,7 +82,7 @@ void r7rdc(int32_t unit, int32_t position, const Dims7& declared, ArrayView<floa
            const Dims7& expected, Status& errmes)
 {
     Array<float, 7> read;
-    if (read.allocate(wide(declared)) != 0) {
+    if (read.allocate({declared[0], declared[1], declared[2], declared[3], declared[4], declared[5], declared[6]}) != 0) {
         zkaerr(1, errmes);
         return peretm("R7RDC", errmes);
     }

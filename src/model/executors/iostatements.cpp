@@ -14,7 +14,7 @@
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/scratch.h"
-#include "model/executors/faults.h"
+#include "model/executors/internal.h"
 #include "model/executors/iostatement.h"
 #include "model/executors/statementrecords.h"
 #include "model/stores/stores.h"
@@ -337,8 +337,8 @@ void prepareMemory(Statement& s, const YqscrsArguments& a, Status& errmes)
         const int32_t size = zvinc5::ssz(s.ARGSET[k]);
         if (size < 0) return internalFault("E-Unexpected SSZ", errmes);
         slice *= size;
+        if (slice > INT32_MAX) return internalFault("E-Unexpected SSZ", errmes);
     }
-    if (slice > INT32_MAX) return internalFault("E-Unexpected SSZ", errmes);
     const int32_t n = std::max<int32_t>(1, static_cast<int32_t>(slice));
     if (s.CSTP[0] == 'r' || s.CSTP[0] == 'i') {
         zkrwk::zkarw(s.CSTP[0] == 'r' ? n : 1, errmes);

@@ -15,7 +15,7 @@
 #include "foundation/scratch.h"
 #include "foundation/utilities.h"
 #include "harray/harray.h"
-#include "model/executors/faults.h"
+#include "model/executors/internal.h"
 #include "model/executors/iostatement.h"
 #include "model/executors/statementrecords.h"
 #include "tables/memory.h"
@@ -39,28 +39,19 @@ int32_t product(const Dims7& d)
     return static_cast<int32_t>(n);
 }
 
-ArrayView<float, 7> realBlock(const Dims7& extents, float* data)
-{
-    std::array<int64_t, 7> e;
-    for (std::size_t d = 0; d < 7; ++d) e[d] = extents[d];
-    return ArrayView<float, 7>(data, e);
-}
-
-std::array<int32_t, 7> mapCounts(const Statement& s) { return s.NSSMAP; }
-
 VecView<int32_t> mapEntries(Statement& s) { return vecView(s.MPSK.data(), kMostMaps); }
 
 // The slice from `vector` into coefficient memory through the statement's maps.
 void scatterReals(Statement& s, VecView<float> vector, int32_t DSVECT, VecView<float> target, Status& errmes)
 {
-    yqtrss("t", DSVECT, "DWA", vector, s.CNT, s.EXT, target, s.ST, zvinc6::DSSMP, zvinc6::ssmp, mapCounts(s),
+    yqtrss("t", DSVECT, "DWA", vector, s.CNT, s.EXT, target, s.ST, zvinc6::DSSMP, zvinc6::ssmp, s.NSSMAP,
            kMostMaps, mapEntries(s), zvinc5::MMNSS, zvinc5::ssios, errmes);
 }
 
 void gatherReals(Statement& s, VecView<float> source, Status& errmes)
 {
     yqtrss("f", zkrwk::size, "DWA", zkrwk::rwork, s.CNT, s.EXT, source, s.ST, zvinc6::DSSMP, zvinc6::ssmp,
-           mapCounts(s), kMostMaps, mapEntries(s), zvinc5::MMNSS, zvinc5::ssios, errmes);
+           s.NSSMAP, kMostMaps, mapEntries(s), zvinc5::MMNSS, zvinc5::ssios, errmes);
 }
 
 // The file array's extents against the slice's counts.
@@ -106,7 +97,7 @@ void readRealHeaderArray(Statement& s, const YqscrsArguments& a, TextView letter
         return;
     }
     if (static_cast<int64_t>(product(s.EXT)) > zvinc4::DRCMEM) return internalFault("E-DRCMEM/DICMEM problem", errmes);
-    yqgr7c(s.unit, s.readHeader, realBlock(s.EXT, zvinc4::rcmem.data()), s.EXT, s.ST, s.CNT, a.LOGDET != 0, longName,
+    yqgr7c(s.unit, s.readHeader, array7(zvinc4::rcmem.data(), s.EXT), s.EXT, s.ST, s.CNT, a.LOGDET != 0, longName,
            letters, s.NAME12, s.NARG, vecView(s.ARGSET.data(), 7), vecView(s.IEINT.data(), 7), errmes);
     if (errmes.failed()) peret(kName);
 }
@@ -135,7 +126,7 @@ void readIntegerHeaderArray(Statement& s, TextRef longName, Status& errmes)
     if (errmes.failed()) return peret(kName);
     if (!sizesAgree(s, {rows, columns, 1, 1, 1, 1, 1}, errmes)) return;
     yqtiss("t", zkiwk::size, "DIWA", zkiwk::iwork, s.CNT, s.EXT, vecView(zvinc4::icmem.data(), zvinc4::DICMEM), s.ST,
-           zvinc6::DSSMP, zvinc6::ssmp, mapCounts(s), kMostMaps, mapEntries(s), zvinc5::MMNSS, zvinc5::ssios, errmes);
+           zvinc6::DSSMP, zvinc6::ssmp, s.NSSMAP, kMostMaps, mapEntries(s), zvinc5::MMNSS, zvinc5::ssios, errmes);
     if (errmes.failed()) peret(kName);
 }
 
@@ -242,7 +233,7 @@ void readIntegerText(Statement& s, FText<3>& layout, Status& errmes)
     }
     if (!subsets) return;
     yqtiss("t", zkiwk::size, "DIWA", zkiwk::iwork, s.CNT, s.EXT, vecView(zvinc4::icmem.data(), zvinc4::DICMEM), s.ST,
-           zvinc6::DSSMP, zvinc6::ssmp, mapCounts(s), kMostMaps, mapEntries(s), zvinc5::MMNSS, zvinc5::ssios, errmes);
+           zvinc6::DSSMP, zvinc6::ssmp, s.NSSMAP, kMostMaps, mapEntries(s), zvinc5::MMNSS, zvinc5::ssios, errmes);
     if (errmes.failed()) peret(kName);
 }
 
@@ -253,15 +244,10 @@ void keepTerminalValues(Statement& s, const YqscrsArguments& a, Status& errmes)
     const FText<4> header(TextView(rdtHeader(s.READNO)));
     const std::string longName = "Read number " + rdtHeader(s.READNO) + " from terminal";
     const bool subsets = s.ACTP[0] == 'S';
-    const auto wide = [](const Dims7& d) {
-        std::array<int64_t, 7> w;
-        for (std::size_t k = 0; k < 7; ++k) w[k] = d[k];
-        return w;
-    };
     if (s.CSTP[0] == 'r') {
         const Dims7& declared = subsets ? s.CNT : s.EXT;
         float* data = subsets ? zkrwk::rwork.data() : zvinc4::rcmem.data();
-        put7r(a.RDTUN, header, ArrayView<float, 7>(data, wide(declared)), declared,
+        put7r(a.RDTUN, header, array7(data, declared), declared,
               subsets ? Dims7{1, 1, 1, 1, 1, 1, 1} : s.ST, s.CNT, TextView(longName), a.MMRLR, false, errmes);
     } else if (subsets) {
         putim(a.RDTUN, header, ArrayView<int32_t, 2>(zkiwk::iwork.data(), {s.CNT[0], s.CNT[1]}), s.CNT[0], s.CNT[1],
@@ -337,16 +323,14 @@ void updateOnWorkFile(Statement& s, const YqscrsArguments& a, Status& errmes)
     const int32_t position = zvinc1::cswkst(s.CSNO);
     if (position < 1) return internalFault("E-Unexpected CSWKST", errmes);
     const Dims7 ones{1, 1, 1, 1, 1, 1, 1};
-    std::array<int64_t, 7> wide;
-    for (std::size_t d = 0; d < 7; ++d) wide[d] = s.EXT[d];
     if (s.ACTP[0] == 's') {
-        wr7rm(a.COWUN, "dir", " ", position, s.EXT, ArrayView<float, 7>(zvinc7::ucmem.data(), wide), ones, s.EXT,
+        wr7rm(a.COWUN, "dir", " ", position, s.EXT, array7(zvinc7::ucmem.data(), s.EXT), ones, s.EXT,
               a.COWPAR, errmes);
         if (errmes.failed()) peret(kName);
         return;
     }
     if (zvinc8::length < s.CSSIZE || zvinc8::rcow.size() < s.CSSIZE) return internalFault("E-DRCOW error", errmes);
-    const ArrayView<float, 7> whole(zvinc8::rcow.data(), wide);
+    const ArrayView<float, 7> whole = array7(zvinc8::rcow.data(), s.EXT);
     r7rdc(a.COWUN, position, s.EXT, whole, ones, s.EXT, errmes);
     if (!errmes.failed()) {
         if (s.ACTP[0] == 'S') {
