@@ -274,3 +274,39 @@ TEST_F(DataWork, RefusesWhatTheFileCannotServe)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WorkFiles, ReportsWhichFileItWritesOrReads)
+{
+    struct Case {
+        const char* act;
+        const char* kind;
+        int32_t KSINT;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"w", "u", 1, "(Writing the Update Work file.)"},
+        {"r", "u", 1, "(Reading the Update Work file.)"},
+        {"w", "b", 1, "(Writing the Base Coefficient Values file.)"},
+        {"r", "b", 1, "(Reading the Base Coefficient Values file.)"},
+        {"w", "b", 2, "(Writing the Interval Work file.)"},
+        {"r", "b", 2, "(Reading the Interval Work file.)"},
+    };
+    zvinc1::NUMCS = 0;  // the lines alone
+    const int32_t bcv = newFile("run.bcv");
+    const int32_t interval = newFile("run.iw");
+    int32_t uw = 0;
+    Status s;
+    zkunit("new", uw, s);
+    for (const Case& c : cases) {
+        const std::size_t before = terminal.text().size();
+        const bool update = std::string(c.kind) == "u";
+        yqrwcv("yq", TextView(std::string(c.act)), TextView(std::string(c.kind)), update ? uw : bcv,
+               TextView(dir.file("run.uw")), c.KSINT, interval, 2, 8000, true, uwOpen, !update, debug.view(), s);
+        EXPECT_FALSE(s.failed()) << c.line << s.str();
+        EXPECT_NE(terminal.text().find(c.line, before), std::string::npos) << c.line;
+    }
+}
+
+}  // namespace
