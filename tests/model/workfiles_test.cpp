@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/executor_fixture.h"
+#include "model/readwrite_fixture.h"
 #include "tables/tables.h"
 
 namespace {
