@@ -23,6 +23,7 @@
 #include "foundation/runflags.h"
 #include "foundation/textlen.h"
 #include "foundation/utilities.h"
+#include "foundation/unitio.h"
 #include "foundation/units.h"
 #include "harray/modelrecords.h"
 #include "tables/modeltables.h"
@@ -302,11 +303,14 @@ void reportDataFile(Naming& n, int32_t i, bool headerArray, TextView kind, int32
 
 // --- Step 6: original and new files ----------------------------------------------------------------
 
-// A warning from the opener (Creation Information that cannot be read) is counted there;
-// the data file is still read.
-void clearWarning(Status& errmes)
+// A data file whose Creation Information cannot be read has been warned of and counted by
+// the opener, which leaves it open at its start: it is read all the same (published data
+// files carry creation texts of other lengths).
+void acceptData(int32_t unit, int32_t& ok, Status& errmes)
 {
-    if (errmes.warned()) errmes.clear();
+    if (!errmes.warned()) return;
+    if (ok == 0 && unitio::isConnected(unit)) ok = 1;
+    errmes.clear();
 }
 
 // Opens a data file under its known name; `ok` 0 when refused.
@@ -319,7 +323,7 @@ void openKnown(Naming& n, int32_t i, int32_t unit, int32_t& ok, Status& errmes)
         opsfpn(unit, name, fltyp(i), "formatted", flrls(i), width, ok, errmes);
         if (ok == 1) flrls(i) = width;
     } else opsfpn(unit, name, fltyp(i), "formatted", 0, width, ok, errmes);
-    clearWarning(errmes);
+    acceptData(unit, ok, errmes);
     (void)n;
 }
 
@@ -346,7 +350,7 @@ void askTextFile(Naming& n, int32_t i, int32_t unit, bool& terminal, int32_t& ok
         }
         int32_t width = 0;
         opsfpn(unit, afnAt(i, 1), fltyp(i), "formatted", 0, width, ok, errmes);
-        clearWarning(errmes);
+        acceptData(unit, ok, errmes);
         if (passOn("YQOADF", errmes) || ok == 1) return;
         zkto("\\n Unable to open this.", errmes);
         bool again = false;
@@ -368,7 +372,7 @@ void askAndOpen(Naming& n, int32_t i, int32_t unit, bool& terminal, int32_t& ok,
     if (passOn("YQOADF", errmes)) return;
     if (flfm(i)[0] == 'h') {
         opfile(unit, fltyp(i), "header", afnAt(i, 1), ok, errmes);
-        clearWarning(errmes);
+        acceptData(unit, ok, errmes);
         if (passOn("YQOADF", errmes)) return;
         if (ok == 0) fail("YQOADF", "E-Unable to open original data file", errmes);
         return;
@@ -378,7 +382,7 @@ void askAndOpen(Naming& n, int32_t i, int32_t unit, bool& terminal, int32_t& ok,
         int32_t length = 0;
         opsfl(unit, false, " ", fltyp(i), "formatted", false, " ", false, " ", flrls(i), width, afnAt(i, 1), length,
               false, ok, errmes);
-        clearWarning(errmes);
+        acceptData(unit, ok, errmes);
         if (passOn("YQOADF", errmes)) return;
         if (ok == 0) return fail("YQOADF", "E-File not opened", errmes);
         flrls(i) = width;
@@ -1010,7 +1014,7 @@ void yqcofl(TextView name, int32_t unit, int32_t& openFile, char openForm, TextV
         if (!errmes.failed() && ok == 1 && used != reclen)
             return fail("YQCOFL", "E-ACREC differs from RECL", errmes, true);
     }
-    clearWarning(errmes);
+    acceptData(unit, ok, errmes);
     if (passOn("YQCOFL", errmes)) return;
     if (ok == 0) return fail("YQCOFL", "E-New file not opened", errmes);
     openFile = file;

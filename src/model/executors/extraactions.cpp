@@ -105,6 +105,25 @@ bool readComplementRecord(int32_t unit, TextView type, ComplementStatement& c, S
            fieldInRange(c.other, 1, NUMST, type, "other set", kYqssc, errmes);
 }
 
+// A READ, WRITE or DISPLAY statement through yqscrs, the open files shared both ways.
+void readWriteOrDisplay(int32_t unit, DataFileState& files, YqscrsArguments& io, Status& errmes)
+{
+    const int32_t statementUnit = io.AXSUN;
+    io.AXSUN = unit;
+    io.RDUN = files.RDUN;
+    io.WRUN = files.WRUN;
+    io.RDFLOP = files.LFNORD;
+    io.WRFLOP = files.LFNOWR;
+    io.WRFLTY = TextView(&files.LFFOWR, 1);
+    io.RDSLOT = files.RDFSNO;
+    io.WRSLOT = files.WRFSNO;
+    yqscrs("zv", 1, io, errmes);
+    io.AXSUN = statementUnit;
+    files.LFNORD = io.RDFLOP;
+    files.LFNOWR = io.WRFLOP;
+    files.LFFOWR = io.WRFLTY[0];
+}
+
 }  // namespace
 
 void yqrssi(int32_t unit, int32_t stepBack, int32_t& i1, TextRef t1, int32_t& i2, TextRef t2, Status& errmes)
@@ -125,11 +144,15 @@ void yqrssi(int32_t unit, int32_t stepBack, int32_t& i1, TextRef t1, int32_t& i2
 }
 
 void yqdeac(int32_t unit, TextView ACTP, bool LOWMEM, DataFileState& files, const ExtraActionPass& pass,
-            TextRef LACTP, int32_t& LNUM, Status& errmes)
+            YqscrsArguments& io, TextRef LACTP, int32_t& LNUM, Status& errmes)
 {
     if (LOWMEM) return internalError(kYqdeac, "E-Cannot work when LOWMEM is true", errmes);
     LACTP = ACTP;
-    if (sameText(ACTP, "st")) {
+    if (sameText(ACTP, "3t")) {
+        readWriteOrDisplay(unit, files, io, errmes);
+        LACTP = io.ISWR ? TextView("wr") : TextView("??");
+        if (io.ISWR) LNUM = io.IGWR;
+    } else if (sameText(ACTP, "st")) {
         int32_t setNo = 0;
         yqst("zv", unit, setNo, files, pass.FSTPAS, pass.SERTAB, errmes);
         LNUM = setNo;

@@ -7,6 +7,7 @@
 #include "foundation/unitio.h"
 #include "command/datafiles.h"
 #include "model/executors/executors.h"
+#include "model/executors/statementrecords.h"
 #include "tables/modeltables.h"
 
 bool readStatementRecord(int32_t unit, RecordReadReport report, TextView routine, std::vector<unsigned char>& record,
@@ -50,11 +51,11 @@ bool readLeadingRecord(int32_t unit, RecordReadReport report, TextView kind, Tex
 
 void refuseDamagedField(TextView programType, TextView field, int32_t value, TextView routine, Status& errmes)
 {
-    const bool exs = sameText(programType, "zv");
-    Status own;
-    const TextView file = exs ? TextView("EXS file") : TextView("Auxiliary Statement file");
-    zkto2("\\n  Damaged statement record on the %t:", "\\n  its field '%t' holds %i.", file, field, value, 0, own);
-    errmes = exs ? TextView("E-Damaged EXS file") : TextView("E-Damaged Auxiliary Statement file");
+    if (!sameText(programType, "zv")) return damagedStatementField(field, value, routine, errmes);
+    zkto1("\\n \\%\\% The statement record's field %t has the value %i, which no statement can have.", field, value,
+          errmes);
+    if (errmes.failed()) return peret(routine);
+    errmes = "E-Damaged EXS file";
     peretm(routine, errmes);
 }
 
