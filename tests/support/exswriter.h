@@ -36,7 +36,7 @@ struct ComplementSubset {
 };
 
 struct Transfer {
-    std::string header;  // " % r" unread, " % w" unwritten, or one header
+    std::string header{};  // " % r" unread, " % w" unwritten, or one header
     int32_t from = 0;
     int32_t to = 0;      // minus `from`: the updated version of the from-file
 };
