@@ -69,6 +69,12 @@ Model smallModel()
         {"fm", {-100, 4}},  // ASSERTION on SHR
         {"fm", {6, 1}, 'y'},  // post-simulation AVE from V1BAS
     };
+    // The sizes of the sets fixed at their maxima (names, where any, in the model), and the map of MARG.
+    for (int32_t k = 1; k <= 4; ++k) {
+        const Set& set = m.sets[static_cast<std::size_t>(k - 1)];
+        m.setStatements.push_back({.group = 3, .set = k, .name = set.name, .maxSize = set.size});
+    }
+    m.subsetStatements = {{.group = 4, .subset = 1, .small = 4, .big = 1, .subsetName = "MARG", .bigSetName = "COM"}};
     m.ioStatements = {
         {.kind = "rd", .group = 1, .object = 1, .sets = {1, 3, 2}, .file = 1, .header = "1BAS", .objectName = "V1BAS",
          .readNumber = 1, .label = "Basic flows"},
