@@ -5,7 +5,7 @@
 // does nothing else, so that the walk ends at the file's next marker.
 #include <numeric>
 
-#include "model/executor_fixture.h"
+#include "model/setexec_fixture.h"
 #include "tables/tables_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // complement, union, intersection, equality, condition, stem, product, ranking and from a
 // data header, checked against computations of the test's own; the pass rules, the size
 // limits and the refusal of damaged statement records.
-#include "model/executor_fixture.h"
+#include "model/setexec_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The SUBSET executor: maps by element names equal to the positions a lookup of the test
 // finds, maps read as numbers from a data header with their shape, range and distinctness
 // checks, the pool checks made before any word is written, and the pass rules.
-#include "model/executor_fixture.h"
+#include "model/setexec_fixture.h"
 
 namespace {
 
