@@ -1,11 +1,12 @@
-// The small model's SET and SUBSET statements run from its Auxiliary Statement file the
-// way the generated set-up drivers run them, group after group: on the preliminary pass
+// The small model's SET and SUBSET statements run from its Auxiliary Statement file by the
+// group-order driver of the tests: on the preliminary pass
 // they give the sizes, names, element addresses and subset maps computed here from the
 // model's own names; on every other kind of pass each statement consumes its records and
 // does nothing else, so that the walk ends at the file's next marker.
 #include <numeric>
 
 #include "model/setexec_fixture.h"
+#include "support/statementdriver.h"
 #include "tables/tables_fixture.h"
 
 namespace {
@@ -111,35 +112,23 @@ protected:
         unitio::close(unit, true);
     }
 
-    // Positions the Statement file just after "BCBC", as the main program does.
-    void toStatements()
+    // Every statement of the model in group order, from just after "BCBC", as the
+    // set-up drivers call them; the status of the first failure, else "".
+    std::string walk(bool FSTPAS)
     {
-        unitio::rewind(axsUnit);
-        std::vector<unsigned char> r;
-        while (unitio::readRecord(axsUnit, r) == unitio::kOk) {
-            if (std::string(r.begin(), r.begin() + 4) == "BCBC") return;
-        }
-        FAIL() << "no BCBC";
-    }
-    // Every SET and SUBSET statement in group order; runs are reserved before the maps.
-    void walk(bool FSTPAS, Status& s)
-    {
-        toStatements();
-        for (int32_t g = 1; g <= static_cast<int32_t>(model.groups.size()) && !s.failed(); ++g) {
-            for (const SetStatement& st : model.setStatements) {
-                if (st.group != g || s.failed()) continue;
-                int32_t setNo = 0;
-                yqst("yq", axsUnit, setNo, files, FSTPAS, true, s);
-            }
-            for (const SubsetStatement& st : model.subsetStatements) {
-                if (st.group != g || s.failed()) continue;
-                if (yqprei.PRELIM != 0 && zvinc5::ssmpst(st.subset) < 1) {
-                    zvinc5::ssmpst(st.subset) = yqtpsi.NSSMP + 1;
-                    yqtpsi.NSSMP += std::max(zvinc5::ssz(st.small), 0);
-                }
-                yqniss("yq", axsUnit, st.subset, files, FSTPAS, s);
-            }
-        }
+        Status s;
+        FText<4> buffer;
+        posfil(axsUnit, "BCBC", buffer, s);
+        EXPECT_FALSE(s.failed()) << s.str();
+        YqscrsArguments io;
+        io.AXSUN = axsUnit;
+        io.RDUN = files.RDUN;
+        io.WRUN = files.WRUN;
+        io.LFIRST = FSTPAS;
+        io.KPASS = FSTPAS ? 1 : 2;
+        io.PRELIM = yqprei.PRELIM != 0;
+        io.POSTSIM2 = yqpostsim1.POSTSIMPASS2 != 0;
+        return auxfixture::runGroupStatements(model, io);
     }
     // The record after the walk must be the marker that closes the statements.
     void expectAtEnd()
@@ -169,9 +158,7 @@ TEST_F(SmallModelSets, PreliminaryPassGivesTheSizesNamesPlacesAndMaps)
 {
     yqprei.doPreliminary = yqprei.PRELIM = 1;
     yqtpei.preliminary = yqtpsi.preliminary = 1;
-    Status s;
-    walk(false, s);
-    ASSERT_FALSE(s.failed()) << s.str() << output();
+    ASSERT_EQ(walk(false), "") << output();
     expectAtEnd();
 
     // The names, computed from the model's own.
@@ -242,9 +229,7 @@ TEST_F(SmallModelSets, OtherPassesConsumeEveryStatementAndDoNothing)
         yqprei.third = p.third;
         yqpostsim1.POSTSIMPASS2 = p.postsim2;
         const std::string before = output();
-        Status s;
-        walk(p.FSTPAS, s);
-        ASSERT_FALSE(s.failed()) << s.str() << output();
+        ASSERT_EQ(walk(p.FSTPAS), "") << output();
         expectAtEnd();
         EXPECT_EQ(output(), before);
         for (int32_t k = 1; k <= zvinc5::NUMST; ++k) EXPECT_EQ(zvinc5::ssz(k), -1);

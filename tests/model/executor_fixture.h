@@ -1,0 +1,200 @@
+// A run for the statement executors over the coefficient store of this program: the model
+// tables of the whole model (store_fixture.h) with element names for every set, the
+// coefficients' type letters, statement groups, READ tables, a subset of set 17, one
+// Header Array data file (logical file 1) and one text file (2, no name); and the
+// Statement file of the test's READ, WRITE and DISPLAY statements between "BCBC" and
+// "BEQS", opened on AXSUN and positioned after "BCBC". The same statements, as a model
+// description with the sets of the model tables, give the data file its arrays.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "command/optionrecords.h"
+#include "foundation/closing.h"
+#include "foundation/records.h"
+#include "foundation/scratch.h"
+#include "foundation/unitio.h"
+#include "foundation/units.h"
+#include "harray/harray.h"
+#include "model/executors/executors.h"
+#include "model/store_fixture.h"
+#include "support/auxwriter.h"
+#include "support/support.h"
+#include "tables/memory.h"
+
+class ExecutorTest : public StoreTest {
+protected:
+    static constexpr int32_t kGroups = 30;
+    static constexpr int32_t kReads = 10;
+    // Set 19 is a subset of set 17 of two elements, elements 2 and 4 of set 17.
+    static constexpr int32_t kSubsetSet = 19;
+    static constexpr int32_t kSize17 = 5;
+
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        unitio::closeAll();
+        zkuni2Table.reset();
+        yqchel.reset();
+        zkrwk::reset();
+        zkiwk::reset();
+        resetCoefficientMemory();
+        describeModel(kSize17);
+        ssz[kSubsetSet - 1] = 2;
+        zvinc5::ssz(kSubsetSet) = 2;
+        describeElementsGroupsAndFiles();
+        Status s;
+        vask_c0::ssalac(zvinc1::NUMCS, zvinc1::cspostsim, MMNST(), SSZ(), s);
+        vask_u3::ssaluc(MMNST(), SSZ(), s);
+        ASSERT_FALSE(s.failed()) << s.str();
+    }
+    void TearDown() override
+    {
+        unitio::closeAll();
+        zkrwk::reset();
+        zkiwk::reset();
+        resetCoefficientMemory();
+        StoreTest::TearDown();
+    }
+
+    // The model description of the tables' sets, for the data file.
+    auxfixture::Model modelOf(const std::vector<auxfixture::IoStatement>& statements) const
+    {
+        auxfixture::Model m;
+        for (int32_t k = 1; k <= kSets; ++k) {
+            auxfixture::Set set{zvinc5::stnm(k).trimmedStr(), zvinc5::ssz(k), 'f', {}};
+            for (int32_t j = 1; j <= zvinc5::ssz(k); ++j) set.elements.push_back(elementName(k, j));
+            m.sets.push_back(set);
+        }
+        m.files = {{"BASEDATA", "old", 'h'}, {"SUMMARY", "new", 't'}};
+        m.ioStatements = statements;
+        return m;
+    }
+    static std::string elementName(int32_t set, int32_t j) { return "s" + std::to_string(set) + "e" + std::to_string(j); }
+
+    // Writes the Statement file and the data file and opens the Statement file after "BCBC".
+    void writeRun(const std::vector<auxfixture::IoStatement>& statements)
+    {
+        writeRunFiles(statements, modelOf(statements));
+    }
+    void writeRunFiles(const std::vector<auxfixture::IoStatement>& statements, const auxfixture::Model& data)
+    {
+        auxfixture::writeIoStatementFile(dir.file("run.axs"), statements);
+        auxfixture::writeDataFile(data, dir.file("data.har"));
+        zvinc5::afnAt(1, 1) = TextView(dir.file("data.har"));
+        openStatementFile();
+    }
+    void openStatementFile()
+    {
+        Status s;
+        if (args.AXSUN == 0) zkunit("new", args.AXSUN, s);
+        if (args.RDUN == 0) zkunit("new", args.RDUN, s);
+        if (args.WRUN == 0) zkunit("new", args.WRUN, s);
+        unitio::close(args.AXSUN, true);
+        unitio::OpenOptions o;
+        o.form = unitio::Form::Unformatted;
+        ASSERT_EQ(unitio::open(args.AXSUN, dir.file("run.axs"), o), unitio::kOk);
+        FText<4> buffer;
+        posfil(args.AXSUN, "BCBC", buffer, s);
+        ASSERT_FALSE(s.failed()) << s.str();
+    }
+    // Whether the next record of the Statement file is the "BEQS" marker.
+    bool atEndMarker()
+    {
+        std::vector<unsigned char> bytes;
+        if (unitio::readRecord(args.AXSUN, bytes) != unitio::kOk || bytes.size() < 4) return false;
+        return std::string(bytes.begin(), bytes.begin() + 4) == "BEQS";
+    }
+    // A unit of the unit table with a new file of the folder on it (direct access: records
+    // of 8000 reals).
+    int32_t newFile(const std::string& name, unitio::Form form = unitio::Form::Unformatted)
+    {
+        Status s;
+        int32_t unit = 0;
+        zkunit("new", unit, s);
+        unitio::OpenOptions o;
+        o.form = form;
+        o.disposition = unitio::Disposition::New;
+        if (form == unitio::Form::Direct) o.recordLength = 4 * 8000;
+        EXPECT_EQ(unitio::open(unit, dir.file(name), o), unitio::kOk);
+        return unit;
+    }
+    // Calls yqscrs once per statement; the status of the first failure, else "".
+    std::string run(int32_t statements)
+    {
+        for (int32_t n = 1; n <= statements; ++n) {
+            Status s;
+            yqscrs("yq", 1, args, s);
+            if (s.failed()) return s.trimmedStr();
+        }
+        return "";
+    }
+
+    // The first pass of the simulation, subinterval 1, solution 1.
+    void firstPass()
+    {
+        args.LFIRST = true;
+        args.KPASS = 1;
+        args.KSINT = 1;
+        args.KSITRY = 1;
+    }
+
+    // Values of a real coefficient of the store, in storage order.
+    static std::vector<float> values(int32_t csno)
+    {
+        const auto& a = vask_c1::reals[static_cast<std::size_t>(csno)];
+        return std::vector<float>(a.begin(), a.end());
+    }
+    static void fill(int32_t csno, float v)
+    {
+        for (float& x : vask_c1::reals[static_cast<std::size_t>(csno)]) x = v;
+    }
+
+    YqscrsArguments args;
+    testing_support::TempDir dir;
+
+private:
+    void describeElementsGroupsAndFiles()
+    {
+        using namespace zvinc5;
+        Status s;
+        int32_t elements = 0;
+        for (int32_t k = 1; k <= kSets; ++k) elements += std::max(zvinc5::ssz(k), 0);
+        zvinc3::allel("p", elements, s);
+        int32_t next = 1;
+        for (int32_t k = 1; k <= kSets; ++k) {
+            stelst(k) = "k";
+            elad(k) = next;
+            for (int32_t j = 1; j <= zvinc5::ssz(k); ++j) zvinc3::stel(next++) = TextView(elementName(k, j));
+        }
+        for (int32_t c = 1; c <= zvinc1::NUMCS; ++c) {
+            const bool integer = vask_c1::kCoefficientTable[c].type == stores::Element::integer;
+            zvinc1::cstp(c) = integer ? "i" : "r";
+            zvinc1::cspostsim(c) = "n";
+            zvinc1::csnam(c) = "C" + std::to_string(c);
+        }
+        allig(kGroups, s);
+        NUMIG = kGroups;
+        for (int32_t g = 1; g <= kGroups; ++g) doig(g) = "y";
+        zvinc1::allrd(kReads, s);
+        zvinc1::NUMRD = kReads;
+        allfl(5, s);
+        NUMFL = 2;
+        fllnam(1) = "BASEDATA";
+        flfm(1) = "h";
+        fllnam(2) = "SUMMARY";
+        flfm(2) = "t";
+        allss("p", 2, s);
+        NUMSS = 1;
+        ssltsn(1) = kSubsetSet;
+        ssbgsn(1) = stores::kSet17;
+        ssmpst(1) = 1;
+        ssmpst(2) = 3;
+        ssios(1) = 0;
+        zvinc6::allssm("p", 2, s);
+        zvinc6::ssmp(1) = 2;
+        zvinc6::ssmp(2) = 4;
+        ASSERT_FALSE(s.failed()) << s.str();
+    }
+};
