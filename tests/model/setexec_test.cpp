@@ -457,3 +457,28 @@ TEST_F(SetExecutor, DamagedRecordFieldsAreRefusedBeforeUse)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HeaderNames, AMissingOrWrongHeaderIsRefusedNamingItWithTheStoreUnchanged)
+{
+    preliminaryPass();
+    for (const bool integers : {false, true}) {
+        DataArrays d;
+        if (integers) d.integers = {{"NAMS", 2, 1, {1, 2}}};
+        else d.strings = {{"OTHR", {"a", "b"}}};
+        writeDataFile("wrong.har", d);
+        useFiles({{"DATA", "wrong.har"}});
+        useSets({{"COM", 2, {"food", "manuf"}}, {"IND", -1, {}, 'n', 10}});
+        unitio::close(files.RDUN, true);
+        files.LFNORD = 0;
+        const std::string before = output();
+        const SetStatement st{.set = 2, .name = "IND", .maxSize = 10, .sizeStatus = 'e', .elementStatus = 'r',
+                              .file = 1, .header = "NAMS"};
+        EXPECT_TRUE(run(st).failed());
+        EXPECT_NE(output().substr(before.size()).find("NAMS"), std::string::npos) << output();
+        EXPECT_EQ(namesOf(1), (Names{"food", "manuf"}));
+    }
+}
+
+}  // namespace
