@@ -6,11 +6,15 @@
 //   applyProgramSwitches     "-tr", "-shm", "-m28", "-nosim" (progopts.h)
 //   loadModelTables          the model tables from the Auxiliary files (loadmodel.h)
 //   settleRunSetup           "-nps", method, steps and accuracy, end of the temporary log (setup.h)
+//   startNamingRunFiles      units and suffixes of the run files (runfilesetup.h)
+//   nameRunFiles             the run files and the data files named and opened (runfilesetup.h)
+//   closeRunFiles            every file of the run closed, kept or deleted at the end (runfilesetup.h)
 //   applyNoPostsimOption     "-nps" (progopts.h)
 //   stopAfterError           the error exit of every failed run (runstate.h)
 #pragma once
 
 #include "includes/loadmodel.h"
 #include "includes/progopts.h"
+#include "includes/runfilesetup.h"
 #include "includes/runstate.h"
 #include "includes/setup.h"

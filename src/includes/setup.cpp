@@ -6,6 +6,8 @@
 // its callees set.
 #include "includes/setup.h"
 
+#include "includes/runfilesetup.h"
+
 #include "command/cmdaccess.h"
 #include "command/cmdreader.h"
 #include "command/optionrecords.h"
@@ -65,6 +67,8 @@ void settleRunSetup(MainRunState& state, Status& errmes)
     RunOptions& opt = state.options;
     applyNoPostsimOption(state.programOptions, opt, errmes);
     if (passed(errmes)) return;
+    startNamingRunFiles(state, errmes);
+    if (errmes.failed()) return;
     settleSolutionMethod(state.method, state.programOptions.method, opt.NOSIM == 0 ? 1 : 0, zkcm, errmes);
     if (passed(errmes)) return;
     if (yqrcw1.automatic != 0) {
@@ -72,6 +76,8 @@ void settleRunSetup(MainRunState& state, Status& errmes)
         yqcaa(state.method.newtonMethod, 0, 0, 0, 0, opt.NUD == 0 ? 1 : 0, opt.SUP, opt.SSL, errmes);
         if (passed(errmes)) return;
     }
+    nameRunFiles(state, errmes);
+    if (errmes.failed()) return;
     zktlg(opt.LOGOK, zkbopState.keepTempLog, errmes);
     if (passed(errmes)) return;
     state.LOGDON = 1;

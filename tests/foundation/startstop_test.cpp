@@ -30,7 +30,9 @@ using testing_support::TempDir;
 using ::testing::ExitedWithCode;
 
 // The answers of a run without a Command file: finish the options menu, Johansen's method.
-constexpr const char* kMenuAndMethod = "\nj\n";
+// The options menu ends at an empty answer, the method is Johansen's, then the files of
+// the small model are named.
+const std::string kMenuAndMethod = std::string("\nj\n") + testing_support::kSmallModelFileAnswers;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -375,7 +377,7 @@ TEST_F(StartStop, RandomDrawsLieBetweenTheirBounds)
 TEST(Program, ARunWithoutOptionsEndsWellAndLeavesNoTemporaryLog)
 {
     TempDir dir;
-    // The options menu ends at an empty answer; the method asked for next is Johansen's.
+    testing_support::writeSmallModelData(dir.path().string());
     const auto run = runProgram({}, dir.path().string(), kMenuAndMethod);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(contains(run.output, " <VASK.for 13-FEB-2008 (a FRIND-generated program)>\n")) << run.output;
@@ -392,6 +394,7 @@ TEST(Program, TheLogOptionsSendTheWholeOutputToTheLog)
     };
     for (const Case& c : {Case{"-log", true, true}, Case{"-lon", false, true}, Case{"-los", false, false}}) {
         TempDir dir;
+        testing_support::writeSmallModelData(dir.path().string());
         const auto run = runProgram({c.key, "run.log"}, dir.path().string(), kMenuAndMethod);
         EXPECT_EQ(run.status, 0) << run.output;
         const std::string log = readText(dir.file("run.log"));
@@ -428,6 +431,7 @@ TEST(Program, ALogNamedOnTheCommandLineThatCannotBeOpenedEndsTheRun)
 TEST(Program, ALogNamedAfterTheStoredInputFile)
 {
     TempDir dir;
+    testing_support::writeSmallModelData(dir.path().string());
     const std::string answers = std::string("bat\n") + kMenuAndMethod;
     testing_support::writeText(dir.file("a.sti"), answers);
     const auto run = runProgram({"-sti", "a.sti", "-log", "%sti"}, dir.path().string());

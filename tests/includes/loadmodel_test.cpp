@@ -69,9 +69,10 @@ TEST_F(ModelLoad, ARunLoadsTheTablesFromBesideTheProgramAndEnds)
 TEST_F(ModelLoad, AnInteractiveRunLoadsTheTablesToo)
 {
     // The options menu ends at an empty answer; the method asked for next is Johansen's.
-    EXPECT_RUN(run({}, "\nj\n"), 0, opened(".axt"), kCompleted);
+    const std::string answers = std::string("\nj\n") + testing_support::kSmallModelFileAnswers;
+    EXPECT_RUN(run({}, answers), 0, opened(".axt"), kCompleted);
     fs::remove(auxiliaryFile(".axt"));
-    EXPECT_RUN(run({}, "\nj\n"), 1, "(E-Unable to open an essential file)", kRefused);
+    EXPECT_RUN(run({}, answers), 1, "(E-Unable to open an essential file)", kRefused);
 }
 
 TEST_F(ModelLoad, AModelWithoutASimulationPartLoadsWithoutItsVariables)
