@@ -69,6 +69,12 @@ Model smallModel()
         {"fm", {-100, 4}},  // ASSERTION on SHR
         {"fm", {6, 1}, 'y'},  // post-simulation AVE from V1BAS
     };
+    // The sizes of the sets fixed at their maxima (names, where any, in the model), and the map of MARG.
+    for (int32_t k = 1; k <= 4; ++k) {
+        const Set& set = m.sets[static_cast<std::size_t>(k - 1)];
+        m.setStatements.push_back({.group = 3, .set = k, .name = set.name, .maxSize = set.size});
+    }
+    m.subsetStatements = {{.group = 4, .subset = 1, .small = 4, .big = 1, .subsetName = "MARG", .bigSetName = "COM"}};
     m.ioStatements = {
         {.kind = "rd", .group = 1, .object = 1, .sets = {1, 3, 2}, .file = 1, .header = "1BAS", .objectName = "V1BAS",
          .readNumber = 1, .label = "Basic flows"},
@@ -484,6 +490,45 @@ void writeIoStatement(int32_t unit, const IoStatement& s)
     }
 }
 
+void writeKindRecord(int32_t unit, const std::string& kind)
+{
+    statementRecord(unit, [&](RecordWriter& w) { w.chars(FText<2>(TextView(kind))); });
+}
+
+void writeSetRecord(int32_t unit, const SetStatement& s)
+{
+    const auto letter = [](char c) { return FText<1>(std::string(1, c)); };
+    statementRecord(unit, [&](RecordWriter& w) {
+        w.int32(s.set).chars(FText<12>(TextView(s.name))).int32(s.maxSize);
+        w.chars(letter(s.type)).chars(letter(s.sizeStatus)).chars(letter(s.elementStatus));
+        w.int32(s.file).chars(FText<4>(TextView(s.header))).int32(s.start).int32(s.end);
+        w.int32(s.sizeCoefficient).int32(s.startCoefficient).int32(s.endCoefficient);
+        w.chars(FText<6>(TextView(s.stem))).chars(letter(s.operation)).int32(s.first).int32(s.second);
+        w.int32(s.condition).chars(letter(s.postsim));
+    });
+}
+
+void writeSetStatement(int32_t unit, const SetStatement& s)
+{
+    writeKindRecord(unit, "st");
+    writeSetRecord(unit, s);
+}
+
+void writeSubsetRecord(int32_t unit, const SubsetStatement& s)
+{
+    statementRecord(unit, [&](RecordWriter& w) {
+        w.int32(s.subset).int32(s.small).int32(s.big).chars(FText<1>(std::string(1, s.kind))).int32(s.file);
+        w.chars(FText<4>(TextView(s.header))).chars(FText<12>(TextView(s.subsetName)));
+        w.chars(FText<12>(TextView(s.bigSetName))).chars(FText<1>(std::string(1, s.postsim)));
+    });
+}
+
+void writeSubsetStatement(int32_t unit, const SubsetStatement& s)
+{
+    writeKindRecord(unit, "ss");
+    writeSubsetRecord(unit, s);
+}
+
 void writeGroupStatements(int32_t unit, const Model& m)
 {
     for (int32_t g = 1; g <= count(m.groups); ++g) {
@@ -491,6 +536,16 @@ void writeGroupStatements(int32_t unit, const Model& m)
         if (kind == "rd" || kind == "wr" || kind == "ds") {
             for (const IoStatement& s : m.ioStatements) {
                 if (s.group == g) writeIoStatement(unit, s);
+            }
+        }
+        if (kind == "st") {
+            for (const SetStatement& s : m.setStatements) {
+                if (s.group == g) writeSetStatement(unit, s);
+            }
+        }
+        if (kind == "ss") {
+            for (const SubsetStatement& s : m.subsetStatements) {
+                if (s.group == g) writeSubsetStatement(unit, s);
             }
         }
     }

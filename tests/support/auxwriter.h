@@ -117,6 +117,39 @@ struct IoStatement {
     int32_t mapTotal = -100;         // NMPSK when not -100
 };
 
+// One SET statement: its group and the fields of its set record, in record order.
+struct SetStatement {
+    int32_t group = 0;
+    int32_t set = 0;
+    std::string name{};
+    int32_t maxSize = 0;        // SZUB0
+    char type = 'n';            // TYPE
+    char sizeStatus = 'f';      // SZST
+    char elementStatus = ' ';   // ELST
+    int32_t file = 0;
+    std::string header{};
+    int32_t start = 0;          // start integer; the set ranked
+    int32_t end = 0;            // IEIN; the ranking coefficient, or minus the variable
+    int32_t sizeCoefficient = 0, startCoefficient = 0, endCoefficient = 0;  // SZCN, ISCN, IECN
+    std::string stem{};         // ISTEM; "u" or "d" for a ranked set
+    char operation = ' ';
+    int32_t first = 0, second = 0;
+    int32_t condition = 0;      // SETCND
+    char postsim = 'n';
+};
+
+// One SUBSET statement: its group and the fields of its subset record.
+struct SubsetStatement {
+    int32_t group = 0;
+    int32_t subset = 0;
+    int32_t small = 0, big = 0;
+    char kind = 'e';  // 'e' by elements, 'n' by numbers, 'f' no map
+    int32_t file = 0;
+    std::string header{};
+    std::string subsetName{}, bigSetName{};
+    char postsim = 'n';
+};
+
 struct Group {
     std::string kind;  // rd fm wr ds zd st ss
     std::vector<int32_t> entries;
@@ -140,6 +173,8 @@ struct Model {
     std::vector<Group> groups;
     // The statement records of the groups, written after "BCBC" in group order.
     std::vector<IoStatement> ioStatements;
+    std::vector<SetStatement> setStatements;
+    std::vector<SubsetStatement> subsetStatements;
     int32_t ownCoefficients = 0;  // NUCS
     int32_t displays = 1;
     int32_t assertions = 1;
@@ -173,6 +208,14 @@ void writeTableFile(const Model& m, const std::string& path);
 void writeGroupStatements(int32_t unit, const Model& m);
 // The records of one READ, WRITE or DISPLAY statement.
 void writeIoStatement(int32_t unit, const IoStatement& s);
+// The set record of a SET statement (75 bytes), and the statement: "st" leading record first.
+void writeSetRecord(int32_t unit, const SetStatement& s);
+void writeSetStatement(int32_t unit, const SetStatement& s);
+// The subset record of a SUBSET statement (50 bytes), and the statement: "ss" leading record first.
+void writeSubsetRecord(int32_t unit, const SubsetStatement& s);
+void writeSubsetStatement(int32_t unit, const SubsetStatement& s);
+// A leading record of a statement, or an action record of the EXS file: tag and kind.
+void writeKindRecord(int32_t unit, const std::string& kind);
 // A marker record: the tag, then text the readers pass over.
 void writeMarker(int32_t unit, const std::string& tag);
 // A Statement file holding "BCBC", the given statements, then "BEQS" (executor tests).
