@@ -4,9 +4,11 @@
 //   parseProgramOptions      the further words of the command line (progopts.h)
 //   readCommandFile          the Command file, Auxiliary files, debug and option statements (setup.h)
 //   applyProgramSwitches     "-tr", "-shm", "-m28", "-nosim" (progopts.h)
-//   loadModelTables          the model tables from the Auxiliary files (loadmodel.h)
+//   loadModelTables          the model tables from the Auxiliary files, with the extra
+//                            statements of the Command file (loadmodel.h)
 //   settleRunSetup           "-nps", method, steps and accuracy, end of the temporary log (setup.h)
 //   applyNoPostsimOption     "-nps" (progopts.h)
+//   closeExtraStatementFile  the EXS work file deleted at the end of the run (loadmodel.h)
 //   stopAfterError           the error exit of every failed run (runstate.h)
 #pragma once
 
