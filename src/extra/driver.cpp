@@ -50,14 +50,15 @@ bool startsIgnoringCase(std::string_view word, std::string_view prefix)
 // them too; counting a form that adds fewer only leaves room unused.
 int32_t relationsOf(const std::vector<std::string_view>& words)
 {
+    bool defined = false;
     for (std::size_t w = 1; w < words.size(); ++w) {
         const std::string_view word = words[w];
         if (word.find('-') != std::string_view::npos) return 1;
         if (startsIgnoringCase(word, "union") || startsIgnoringCase(word, "intersect")) return 2;
-        if (word.find('=') != std::string_view::npos) return 2;
-        if (word == ";") return 0;
+        if (word == ";") break;
+        defined = defined || word.find('=') != std::string_view::npos;
     }
-    return 0;
+    return defined ? 2 : 0;
 }
 
 // Opens one of the two work files of the parse: named after the Command file or a fresh
