@@ -189,7 +189,8 @@ bool step(const Token& token, FileStatement& f, int32_t& newFile, bool& endOfTex
             logicalName(token, f, st, errmes);
             return true;
         }
-        if (token.kind == 'o') {
+        // A statement that ends here lacks its name; other operators cannot be one.
+        if (token.kind == 'o' && !token.isOperator(";")) {
             tbsse2(token.position, st, errmes);
             if (!errmes.failed())
                 tbsmsg(" %t is reserved as an operator.", " It cannot be used as the name of a FILE.",

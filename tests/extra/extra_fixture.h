@@ -1,7 +1,7 @@
 // A clean run for the extra-statement tests: a small model put straight into the model
 // tables (sets with fixed, unknown and intertemporal elements, a subset relation,
-// coefficients for sizes, bounds and ranking, a variable, an old Header Array file and a
-// new text file), a Command file read into the store as the main program reads it, and
+// coefficients for sizes, bounds and ranking, a variable, files 1 BASEDATA (old Header
+// Array), 2 SUMMARY (new text), 3 OUTHA (new Header Array) and 4 OLDTEXT (old text)), a Command file read into the store as the main program reads it, and
 // the driver run on it with the element names kept in memory. The EXS file is then
 // decoded by the independent reader of exs_decoder.h.
 #pragma once
@@ -43,6 +43,13 @@ protected:
     void SetUp() override
     {
         CommandFileRun::SetUp();
+        buildModel();
+    }
+    // The model tables and parser records at their start, with the small model in them.
+    void buildModel()
+    {
+        unitio::closeAll();
+        zkuni2Table.reset();
         resetModelTables();
         resetParserState();
         zkcmdl.cmfName = "run.cmf";
@@ -70,6 +77,7 @@ protected:
         addFile("BASEDATA", "old", "h");
         addFile("SUMMARY", "new", "t");
         addFile("OUTHA", "new", "h");
+        addFile("OLDTEXT", "old", "t");
         modelSets = zvinc5::NUMST;
         modelElements = yqtpei.TPSTEL;
     }
@@ -93,7 +101,7 @@ protected:
         };
     }
     // The coefficients: 1 NREG, 2 NT, 3 PRICE, 4 SOME, 5 NONE, 6 VAL2, 7 RVAL, 8 DYN,
-    // 9 OUTMEM, 10 PSC.
+    // 9 OUTMEM, 10 PSC, 11 IARG.
     static std::vector<FixtureCoefficient> coefficients()
     {
         return {
@@ -107,6 +115,7 @@ protected:
             {"DYN", 'i', {}, 'a', 1},
             {"OUTMEM", 'i', {}, 'a', 0, 1},
             {"PSC", 'i', {}, 'a', 0, 0, 'y'},
+            {"IARG", 'i', {2}},
         };
     }
 

@@ -131,12 +131,12 @@ TEST_F(Recording, AcceptedStatementsAddTheirObjectsAndWriteTheirGroups)
 
     // The new text file, with its spreadsheet order and separator.
     using namespace zvinc5;
-    ASSERT_EQ(NUMFL, 4);
-    EXPECT_EQ(fllnam(4).trimmedStr(), "OUTF");
-    EXPECT_EQ(fltyp(4).str() + flfm(4).str() + fltoo(4).str() + flspsp(4).str() + flstat(4).str(), "newtsso;a");
-    EXPECT_EQ(flanam(4).trimmedStr(), "out.csv");
-    EXPECT_EQ(flsm(4), 1);
-    EXPECT_EQ(fludst(4).str(), "n");
+    ASSERT_EQ(NUMFL, 5);
+    EXPECT_EQ(fllnam(5).trimmedStr(), "OUTF");
+    EXPECT_EQ(fltyp(5).str() + flfm(5).str() + fltoo(5).str() + flspsp(5).str() + flstat(5).str(), "newtsso;a");
+    EXPECT_EQ(flanam(5).trimmedStr(), "out.csv");
+    EXPECT_EQ(flsm(5), 1);
+    EXPECT_EQ(fludst(5).str(), "n");
     // The INF file is gone once parsing ends.
     EXPECT_FALSE(unitio::fileExists(file("run.inx")));
 }
@@ -173,7 +173,7 @@ TEST_F(Recording, AStatementWithoutExtraActionsLeavesTheWorkFileEmpty)
     ASSERT_FALSE(parse("xfile f1 ;\nxpostsim (begin) ;\nxpostsim (end) ;\n").failed()) << output();
     EXPECT_FALSE(run.XTRAST);
     EXPECT_TRUE(testing_support::readBytes(file("run.exs")).empty());
-    EXPECT_EQ(zvinc5::fltyp(4).str() + zvinc5::flfm(4).str() + zvinc5::flstat(4).str(), "oldhu");
+    EXPECT_EQ(zvinc5::fltyp(5).str() + zvinc5::flfm(5).str() + zvinc5::flstat(5).str(), "oldhu");
 }
 
 TEST_F(Recording, CoefficientsWithoutAllTheirValuesAreReported)
