@@ -223,7 +223,7 @@ void secondOperandChecks(const Token& token, Parser& p, Status& errmes)
         bool subset = false;
         int32_t length = 0;
         int32_t chain[kChainCapacity];
-        tbsmis(p.s3, p.s2, tbsdc2.POSTSIM2[0] == 'n', zvinc5::NUMSS, subset, length, kChainCapacity,
+        tbsmis(p.s3, p.s2, tbsdc2.POSTSIM[0] == 'n', zvinc5::NUMSS, subset, length, kChainCapacity,
                "MSSDEC declared locally in TBSST", 0, chain, errmes);
         if (!errmes.failed() && !subset)
             report('m', token.position, p, " Set '%t' is not a subset of set '%t'.", "\\x", "\\x",
@@ -281,7 +281,7 @@ void formSet(const Token& token, Parser& p, Status& errmes)
 void secondOperand(const Token& token, Parser& p, Status& errmes)
 {
     p.state = State::Semicolon;
-    tbsmst(token.word(), token.position, p.st, tbsdc2.POSTSIM2, p.s3, errmes);
+    tbsmst(token.word(), token.position, p.st, tbsdc2.POSTSIM, p.s3, errmes);
     if (errmes.failed() || p.s3 <= 0) return;
     secondOperandChecks(token, p, errmes);
     if (errmes.failed()) return;
@@ -324,7 +324,7 @@ void rankingQuantity(const Token& token, Parser& p, Status& errmes)
     char kind = ' ';
     int32_t number = 0;
     char postsim = ' ';
-    const bool outsidePostsim = tbsdc2.POSTSIM2[0] == 'n';
+    const bool outsidePostsim = tbsdc2.POSTSIM[0] == 'n';
     tbsmcv(token.word(), found, kind, number, postsim, errmes);
     if (errmes.failed()) return;
     const TextView over = "over the set";
@@ -395,7 +395,7 @@ bool derivedStep(const Token& token, Parser& p, Status& errmes)
     case State::FirstOperand:
         if (token.kind != 'n') return false;
         p.state = State::Operator;
-        tbsmst(token.word(), token.position, p.st, tbsdc2.POSTSIM2, p.s2, errmes);
+        tbsmst(token.word(), token.position, p.st, tbsdc2.POSTSIM, p.s2, errmes);
         return true;
     case State::Operator:
         if (token.isOperator(";")) {

@@ -205,7 +205,7 @@ void boundCoefficient(const Token& token, Parser& p, Status& errmes)
     if (errmes.failed()) return;
     if (!found) return semantic(token, p, " Unknown coefficient.", "\\x", errmes);
     if (kind == 'v') return semantic(token, p, " Variables are not expected here.", "\\x", errmes);
-    if (postsim == 'y' && tbsdc2.POSTSIM2[0] == 'n')
+    if (postsim == 'y' && tbsdc2.POSTSIM[0] == 'n')
         return semantic(token, p, " This coefficient \"%t\" is a Postsim one, so is",
                         "  only allowed in Postsim statements.", errmes, zvinc1::csnam(number));
     boundCode(p) = number;

@@ -1,6 +1,9 @@
 // The state of the "xset" parser while it reads one statement, shared by its two files:
 // xset.cpp (names, sizes, element lists, intertemporal elements, the finish) and
 // derivedsets.cpp (sets defined from other sets). Internal to the extra statements.
+// Post-simulation objects are accepted by the letter of the statement itself (POSTSIM),
+// so that a set inside an "xpostsim" bracket may be formed from post-simulation sets and
+// coefficients.
 #pragma once
 
 #include <cstdint>
