@@ -4,12 +4,14 @@
 // one fixed-length text record by its record number on a direct-access file.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "command/cmdreader.h"
 #include "extra/parserstate.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
+#include "foundation/textlist.h"
 
 // --- Direct-access records (tbtrc.cpp) ------------------------------------------------------
 // Reads record `record` of the direct-access file on `unit` into `text` (its declared
@@ -17,6 +19,46 @@
 void tbgtrc(int32_t unit, int32_t record, TextRef text, Status& errmes);
 // Writes `text` as record `record` of the direct-access file on `unit`.
 void tbptrc(int32_t unit, int32_t record, TextView text, Status& errmes);
+
+// --- The token list of write and display statements (tokenreader.cpp) ---------------------
+// The list: 4-character records 1..last, in memory (unit 0) or on a direct-access file.
+struct TokenList {
+    int32_t unit = 0;
+    TextListView records;
+    int32_t last = 0;
+};
+// One token read back: its code ("in", "el", "op", ...), integer, offset, the operator
+// word of an "op", the text of a text token, and the record after it.
+struct ListToken {
+    FText<2> code;
+    int32_t integer = 0;
+    int32_t offset = 0;
+    FText<6> word;
+    FText<80> text;
+    int32_t textLength = 0;
+    int32_t next = 0;
+};
+// One item read back: a quantifier's index (negative for a starred one), its set and
+// whether a condition follows; or the arguments of a coefficient, variable, index
+// expression or $POS, with the mapping pointers before them.
+struct TokenItem : ListToken {
+    int32_t index = 0, indexSet = 0;
+    bool conditionFollows = false;
+    int32_t arguments = 0;
+    std::array<char, 7> argKind{};
+    std::array<int32_t, 7> argNumber{}, argOffset{}, argSet{}, argMappings{};
+    std::array<int32_t, 50> pointerNumbers{}, pointerOffsets{};
+    int32_t pointers = 0;
+    int32_t positionSet = 0;  // the set after the argument of $POS
+};
+// The integer of the token at record n (one record, or two when its fourth character is '*').
+void tbnxti(const TokenList& list, int32_t n, int32_t& value, int32_t& used, Status& errmes);
+// The text of the token at record n with its continuation records ('*'); length a multiple of 3.
+void tbnxtc(const TokenList& list, int32_t n, TextRef text, int32_t& length, int32_t& used, Status& errmes);
+// The token at record n.
+void tbnxpt(const TokenList& list, int32_t n, ListToken& token, Status& errmes);
+// The item at record n.
+void tbnxt2(const TokenList& list, int32_t n, TokenItem& item, Status& errmes);
 
 // --- Tokenizer and error reports (tokenizer.cpp) -------------------------------------------
 // One parser message to the terminal and log and to the INF file.
