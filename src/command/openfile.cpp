@@ -160,7 +160,7 @@ void setUnitWidth(int32_t unit, int32_t reclen, int32_t& width, Status& errmes)
     zkunit(action, u, errmes);
 }
 
-// Opens an existing file; reason 1 when it exists but cannot be used.
+// Opens an existing file; reason 1 when it was opened but cannot be rewound or closed again.
 void openExisting(int32_t unit, const std::string& name, OpenStatus status, bool formatted, int32_t& ok,
                   bool quiet, Status& errmes)
 {
@@ -174,7 +174,10 @@ void openExisting(int32_t unit, const std::string& name, OpenStatus status, bool
         }
         int iostat = unitio::open(unit, name, sequentialOptions(formatted, unitio::Disposition::Old,
                                                                  status == OpenStatus::Old));
-        if (iostat == unitio::kOk && attempt == attempts) iostat = unitio::rewind(unit);
+        // An open the platform refuses has no particular reason: the file may be missing,
+        // unreadable or not a file at all.
+        if (iostat != unitio::kOk) return noteRefusal(iostat, quiet);
+        if (attempt == attempts) iostat = unitio::rewind(unit);
         if (iostat == unitio::kOk && status == OpenStatus::Wro && attempt == 1) iostat = unitio::close(unit, true);
         if (iostat != unitio::kOk) {
             if (unitio::isConnected(unit)) unitio::close(unit, true);
@@ -269,9 +272,9 @@ void markTemporaryCopy(int32_t unit, Status& errmes)
 }
 
 // Reads the Creation Information of an existing file, echoing it when openings are
-// reported and the echo is asked for. A file whose information cannot be read is given up
-// with a warning (OK 0); it is closed, so that its unit is left as after a refused open and
-// the caller may hand it back.
+// reported and the echo is asked for. A file whose information cannot be read gets a
+// warning and OK 0, and stays open at its start: a caller that goes on reads it whole,
+// a caller that gives up closes it with `closeUnopenedFile`.
 void readCreationInformation(int32_t unit, TextView kindText, Kind kind, bool report, int32_t& ok, Status& errmes)
 {
     bool echo = false;
@@ -292,7 +295,7 @@ void readCreationInformation(int32_t unit, TextView kindText, Kind kind, bool re
     zkto1("\\n  \\%\\% WARNING. Problem in reading the %s.", "Creation Information from this file.", 0, own);
     if (kind == Kind::Header) zkto("    (Is this file really a Header Array file?)", own);
     zkto(" Despite that, continue executing the program.", own);
-    clfile(unit, "keep", own);
+    zkrew(unit, own);
 }
 
 void reportOpening(int32_t unit, OpenStatus status, TextView kindText, Kind kind, int32_t& ok, Status& errmes)
@@ -448,6 +451,13 @@ void opsfpn(int32_t unit, TextView name, TextView status, TextView kind, int32_t
     reportOpening(unit, st, kind, k, ok, errmes);
 }
 
+void closeUnopenedFile(int32_t unit)
+{
+    if (!unitio::isConnected(unit)) return;
+    Status own;
+    clfile(unit, "keep", own);
+}
+
 void opflpn(int32_t unit, TextView name, TextView status, TextView kind, int32_t& ok, Status& errmes)
 {
     int32_t width = 0;
@@ -481,6 +491,7 @@ void opsfl(int32_t unit, bool nameGiven, TextView givenName, TextView status, Te
             opsfpn(unit, fullName, status, kind, reclen, width, ok, errmes);
             if (errmes.failed()) return peret("OPSFL");
             if (ok == 1) return;
+            closeUnopenedFile(unit);
         }
         if (essential) return fail("OPSFL", "E-Unable to open an essential file", errmes);
         bool recovery = false;

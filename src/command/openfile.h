@@ -60,9 +60,14 @@ void opseq2(int32_t unit, TextView name, TextView status, TextView form, int32_t
 // `opseq2` with the notes on.
 void opseq(int32_t unit, TextView name, TextView status, TextView form, int32_t reclen, int32_t& width,
            int32_t& ok, Status& errmes);
-// The general opener: kind "header", "formatted", "unformatted" or "print".
+// The general opener: kind "header", "formatted", "unformatted" or "print". An existing
+// file whose Creation Information cannot be read gives "W-Problem reading Creation
+// Information" and OK 0 and stays open at its start: the caller reads it or closes it.
 void opsfpn(int32_t unit, TextView name, TextView status, TextView kind, int32_t reclen, int32_t& width,
             int32_t& ok, Status& errmes);
+// Closes the file an opener left open with OK 0 (its Creation Information could not be
+// read), so that the unit can be handed back; a unit with no file is left as it is.
+void closeUnopenedFile(int32_t unit);
 // `opsfpn` with record length 0.
 void opflpn(int32_t unit, TextView name, TextView status, TextView kind, int32_t& ok, Status& errmes);
 // The prompting opener: the name from the caller or the terminal, an automatic suffix,

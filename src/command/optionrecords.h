@@ -99,6 +99,13 @@ struct SwitchRecord {
 inline SwitchRecord sh0x{0, 0};
 
 // The complementarity run state.
+// Word 1 the accurate run is in progress, word 2 the approximate run is.
+struct Cplog1Record {
+    int32_t accurate = 0;
+    int32_t approximate = 0;
+    void reset() { *this = Cplog1Record(); }
+};
+inline Cplog1Record cplog1;
 inline SwitchRecord cplog5{1, 1};  // redo steps when a state changes during the approximate run
 inline SwitchRecord cplog6{1, 1};  // state/bound errors are fatal
 inline SwitchRecord cplog7{0, 0};  // no accurate run
@@ -162,4 +169,5 @@ inline void resetOptionRecords()
     yqmemwf.reset();
     orsng.reset();
     yqbas1.reset();
+    cplog1.reset();
 }

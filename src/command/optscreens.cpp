@@ -245,6 +245,7 @@ void takeCommandFile(Menu& m, Status& errmes)
     }
     zkseci(true);
     if (errmes.failed() || ok != 1) {
+        closeUnopenedFile(unit);
         Status ignored;
         zkunit("end", unit, ignored);
         if (errmes.failed()) return;

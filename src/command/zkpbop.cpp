@@ -97,6 +97,7 @@ bool openTypedFile(int32_t unit, TextView heading, TextView status, FText<512>& 
 void notOpened(OptionState& s, int32_t unit, TextView result, bool fatalUnlessInteractive, Status& errmes)
 {
     s.result = result;
+    closeUnopenedFile(unit);
     if (fatalUnlessInteractive && !s.interactive()) return refuseNonInteractive(errmes);
     zkunit("end", unit, errmes);
     if (errmes.failed()) return peret("ZKPBOP");

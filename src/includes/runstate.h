@@ -49,6 +49,16 @@ struct YqpreiRecord {
 };
 inline YqpreiRecord yqprei;
 
+// The post-simulation job: word 1 in progress; words 2, 3 (`POSTSIMPASS2`), 4 its passes.
+struct Yqpostsim1Record {
+    int32_t inProgress = 0;
+    int32_t POSTSIMPASS1 = 0;
+    int32_t POSTSIMPASS2 = 0;
+    int32_t POSTSIMPASS3 = 0;
+    void reset() { *this = Yqpostsim1Record(); }
+};
+inline Yqpostsim1Record yqpostsim1;
+
 // Reals and integers needed in coefficient memory, measured on the preliminary pass.
 struct YqtpriRecord {
     int32_t reals = 0;

@@ -17,6 +17,8 @@ void zkoaie(TextView dest, int32_t unit, int32_t dim, ArrayView<int32_t, 1> arra
 // Places `text` in `field`: where 'c' centred, 'l' left-justified, 'r' right-justified;
 // a text longer than the field keeps its first characters and ends with "..".
 void zkptcs(TextView where, TextView text, TextRef field, Status& errmes);
+// Writes the comment block that begins a new text data file (action "top").
+void txtbgf(TextView action, int32_t unit, Status& errmes);
 
 // Terminal and Stored-input line input, integer input.
 #include "text/lineinput.h"

@@ -1,7 +1,8 @@
 // Opening an existing file reads its Creation Information: echoed when openings are
 // reported and the echo is asked for, a text or binary file left after its creation records
-// and a Header Array file at its start; a file whose information cannot be read is given
-// up with a warning and closed.
+// and a Header Array file at its start; a file whose information cannot be read gets a
+// warning and stays open at its start for a caller that goes on, and a caller that gives
+// up hands back a closed unit.
 #include <string>
 #include <vector>
 
@@ -133,7 +134,7 @@ TEST_F(CreationInformation, FileIsLeftAfterItsCreationRecordsOrAtItsStart)
     }
 }
 
-TEST_F(CreationInformation, UnreadableInformationGivesTheFileUpWithAWarning)
+TEST_F(CreationInformation, UnreadableInformationIsAWarningAndTheFileIsReadFromItsStart)
 {
     struct DamagedCase {
         const char* what;
@@ -164,10 +165,31 @@ TEST_F(CreationInformation, UnreadableInformationGivesTheFileUpWithAWarning)
         EXPECT_TRUE(contains(shown, "%% WARNING. Problem in reading the Creation Information from this file.")) << shown;
         EXPECT_EQ(contains(shown, "(Is this file really a Header Array file?)"), c.headerNote) << shown;
         EXPECT_TRUE(contains(shown, " Despite that, continue executing the program.")) << shown;
-        // Given up as a refused open: the unit holds no file, the file itself stays.
+        // A caller that goes on reads every record from the first.
+        ASSERT_TRUE(unitio::isConnected(unit));
+        for (const std::string& record : c.records) EXPECT_EQ(next(unit, false), record.substr(0, 4));
+        EXPECT_EQ(next(unit, false), "EOF");
+        // A caller that gives up hands back a closed unit; the file itself stays.
+        closeUnopenedFile(unit);
         EXPECT_FALSE(unitio::isConnected(unit));
         EXPECT_TRUE(unitio::fileExists("damaged.dat"));
     }
+}
+
+// The prompting opener gives such a file up: the unit is closed and an essential file is
+// an error.
+TEST_F(CreationInformation, PromptingOpenerGivesUpAFileWithUnreadableInformation)
+{
+    writeRecords("damaged.dat", {"CREI"});
+    const int32_t unit = newUnit();
+    int32_t width = 0, length = 0, ok = 1;
+    FText<512> full;
+    Status s;
+    opsfl(unit, true, "damaged.dat", "old", "unformatted", false, " ", false, " ", 0, width, full, length, true, ok,
+          s);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(s.trimmedStr(), "E-Unable to open an essential file");
+    EXPECT_FALSE(unitio::isConnected(unit));
 }
 
 }  // namespace

@@ -113,6 +113,29 @@ TEST_F(OpenFile, MissingFileIsExplainedWithoutAnIostatNote)
     EXPECT_FALSE(contains(output(), "IOSTAT"));
 }
 
+// An open the platform refuses (here: the name is a folder) has no particular reason: it
+// is explained as a missing file or an illegal name, never as a file in use.
+TEST_F(OpenFile, OpenRefusedByThePlatformHasNoParticularReason)
+{
+    testing_support::TempDir folder;
+    for (const std::string status : {"old", "wro"}) {
+        SCOPED_TRACE(status);
+        const std::size_t before = output().size();
+        int32_t width = 0, ok = 1;
+        Status s;
+        oseq.reason = 7;
+        opsfpn(newUnit(), folder.path().string(), status, "formatted", 0, width, ok, s);
+        EXPECT_FALSE(s.failed()) << s.str();
+        EXPECT_EQ(ok, 0);
+        EXPECT_EQ(oseq.reason, 0);
+        const std::string said = output().substr(before);
+        EXPECT_TRUE(contains(said, "(IOSTAT value is")) << said;
+        EXPECT_TRUE(contains(said, "**UNABLE TO OPEN FILE")) << said;
+        EXPECT_TRUE(contains(said, "This may be because this file does not exist, or")) << said;
+        EXPECT_FALSE(contains(said, "It seems that the file may be in use")) << said;
+    }
+}
+
 TEST_F(OpenFile, WidthOfAFormattedFileFollowsItsRecordLength)
 {
     struct Case { int32_t reclen; int32_t width; int32_t unitWidth; };

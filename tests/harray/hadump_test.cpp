@@ -52,6 +52,48 @@ TEST_F(Hadump, ListsEachArrayWithItsSumOrStringCount)
     EXPECT_EQ(lines, expected) << r.output;
 }
 
+// Files written by other programs carry Creation Information that this system cannot
+// read (strings of another length, an array of another type) or none: the tool warns and
+// still lists every array.
+TEST_F(Hadump, ListsEveryArrayWhateverTheCreationInformation)
+{
+    std::vector<int32_t> ints = {1, 2, 3, 4};
+    struct CreationCase {
+        const char* what;
+        int32_t stringLength;  // 0: an integer XXCR; -1: no XXCR
+        bool warned;
+    };
+    for (const CreationCase& c : {CreationCase{"short strings", 23, true}, CreationCase{"integers", 0, true},
+                                  CreationCase{"absent", -1, false}}) {
+        SCOPED_TRACE(c.what);
+        const int32_t unit = newFile("other.har");
+        if (c.stringLength > 0) {
+            putcv(unit, "XXCR", textsOf(c.stringLength, {"Written by another tool", "release 7"}), 2, 1, 2,
+                  c.stringLength, "Creation information", errmes);
+        } else if (c.stringLength == 0) {
+            putiv(unit, "XXCR", vecView(ints.data(), 4), 4, 1, 2, 2, "Creation information", errmes);
+        }
+        putiv(unit, "ints", vecView(ints.data(), 4), 4, 1, 4, 1, "integers", errmes);
+        ASSERT_TRUE(errmes.ok()) << errmes.str();
+        unitio::close(unit, true);
+
+        const testing_support::RunResult r = runHadump(file("other.har"));
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.output.find("Problem in reading the Creation Information") != std::string::npos, c.warned)
+            << r.output;
+        const std::vector<std::string> lines = linesOf(r.output);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "ints 2I 4x1 \"integers\" sum=10") << r.output;
+        const std::string first = c.stringLength > 0   ? "XXCR 1C 2x" + std::to_string(c.stringLength)
+                                  : c.stringLength == 0 ? std::string("XXCR 2I 2x2")
+                                                        : std::string();
+        if (!first.empty()) {
+            ASSERT_GE(lines.size(), 2u);
+            EXPECT_EQ(lines[lines.size() - 2].substr(0, first.size()), first) << r.output;
+        }
+    }
+}
+
 TEST_F(Hadump, FileThatIsNotThereIsAnError)
 {
     const testing_support::RunResult r = runHadump(file("absent.har"));

@@ -69,6 +69,15 @@ Model smallModel()
         {"fm", {-100, 4}},  // ASSERTION on SHR
         {"fm", {6, 1}, 'y'},  // post-simulation AVE from V1BAS
     };
+    m.ioStatements = {
+        {.kind = "rd", .group = 1, .object = 1, .sets = {1, 3, 2}, .file = 1, .header = "1BAS", .objectName = "V1BAS",
+         .readNumber = 1, .label = "Basic flows"},
+        {.kind = "rd", .group = 2, .object = 5, .sets = {3}, .file = 1, .header = "MAPI", .objectType = 'i',
+         .objectName = "MAPIR", .readNumber = 2, .label = "Regions of the industries"},
+        {.kind = "wr", .group = 8, .object = 2, .sets = {1, 2}, .file = 2, .fileType = 't', .header = "SALE",
+         .longName = "Sales by commodity and region", .objectName = "SALES", .label = "Sales"},
+        {.kind = "ds", .group = 9, .object = 4, .sets = {1, 2}, .objectName = "SHR", .label = "Shares"},
+    };
     return m;
 }
 
@@ -130,12 +139,24 @@ void record(int32_t unit, const RecordWriter& w)
         throw std::runtime_error("cannot write a Statement-file record");
 }
 
-void marker(int32_t unit, const std::string& tag)
+void marker(int32_t unit, const std::string& tag) { writeMarker(unit, tag); }
+
+// A record of the tag "    " and the fields `fill` puts in it.
+template <class Fill>
+void statementRecord(int32_t unit, Fill fill)
 {
     RecordWriter w;
-    w.chars(TextView(tag)).chars("  group marker");
+    w.chars("    ");
+    fill(w);
     record(unit, w);
 }
+
+void int32List(RecordWriter& w, const std::vector<int32_t>& values, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i) w.int32(i < values.size() ? values[i] : 0);
+}
+
+int32_t orGiven(int32_t damaged, int32_t derived) { return damaged != -100 ? damaged : derived; }
 
 void integers(int32_t unit, const std::vector<int32_t>& values)
 {
@@ -409,6 +430,188 @@ void writeStatementFile(const Model& m, const std::string& path, bool withMarker
     integers(u, {count(m.equations), m.displays, count(m.writes), count(m.equations), 0});
     text<512>(u, "small.inf");
     text<40>(u, m.creationText);
+    marker(u, "BCBC");
+    writeGroupStatements(u, m);
+    marker(u, "BEQS");
+}
+
+void writeMarker(int32_t unit, const std::string& tag)
+{
+    RecordWriter w;
+    w.chars(TextView(tag)).chars("  group marker");
+    record(unit, w);
+}
+
+void writeIoStatement(int32_t unit, const IoStatement& s)
+{
+    const std::size_t narg = s.sets.size();
+    statementRecord(unit, [&](RecordWriter& w) { w.chars(FText<2>(TextView(s.kind))).int32(s.group); });
+    if (s.kind == "wm") {
+        statementRecord(unit, [&](RecordWriter& w) {
+            w.chars(FText<1>(std::string(1, s.mapKind))).int32(s.object).chars(FText<12>(TextView(s.mapName)));
+            w.int32(s.mapDomain).int32(s.mapCodomain);
+        });
+    }
+    const auto letter = [](char c) { return FText<1>(std::string(1, c)); };
+    statementRecord(unit, [&](RecordWriter& w) {
+        w.chars(letter(s.form)).int32(s.object).int32(orGiven(s.argumentCount, static_cast<int32_t>(narg)));
+        int32List(w, s.sets, narg);
+        w.int32(s.file).int32(s.newFile).chars(letter(s.fileType)).chars(FText<4>(TextView(s.header)));
+        w.chars(FText<4>(TextView(s.updatedHeader)));
+        w.int32(orGiven(s.longNameLength, static_cast<int32_t>(s.longName.size())));
+        w.chars(letter(s.objectType)).int32(s.onWorkFile ? 1 : 0).chars(FText<15>(TextView(s.objectName)));
+        w.int32(s.updateMode ? 1 : 0).chars(letter(s.preliminary)).chars(FText<3>(TextView(s.layout)));
+        w.chars(letter(s.separator)).int32(s.readNumber).chars(letter(s.updated)).chars(FText<80>(TextView(s.label)));
+        w.chars(" ").int32(s.isVariable ? 1 : 0).chars(letter(s.headerOptional));
+    });
+    if (s.kind == "wr" || s.kind == "wm") {
+        statementRecord(unit, [&](RecordWriter& w) { w.chars(FText<70>(TextView(s.longName))); });
+    }
+    if (s.form == 'c') {
+        statementRecord(unit, [&](RecordWriter& w) {
+            int32List(w, s.elements, narg);
+            w.int32(0);
+        });
+    } else if (s.form == 'S') {
+        statementRecord(unit, [&](RecordWriter& w) {
+            int32List(w, s.elements, narg);
+            int32List(w, s.subsets, narg);
+            int32List(w, s.mapCounts, narg);
+            w.int32(orGiven(s.mapTotal, static_cast<int32_t>(s.maps.size())));
+            int32List(w, s.maps, s.maps.size());
+            w.int32(0);
+        });
+    }
+}
+
+void writeKindRecord(int32_t unit, const std::string& kind)
+{
+    statementRecord(unit, [&](RecordWriter& w) { w.chars(FText<2>(TextView(kind))); });
+}
+
+void writeSetRecord(int32_t unit, const SetStatement& s)
+{
+    const auto letter = [](char c) { return FText<1>(std::string(1, c)); };
+    statementRecord(unit, [&](RecordWriter& w) {
+        w.int32(s.set).chars(FText<12>(TextView(s.name))).int32(s.maxSize);
+        w.chars(letter(s.type)).chars(letter(s.sizeStatus)).chars(letter(s.elementStatus));
+        w.int32(s.file).chars(FText<4>(TextView(s.header))).int32(s.start).int32(s.end);
+        w.int32(s.sizeCoefficient).int32(s.startCoefficient).int32(s.endCoefficient);
+        w.chars(FText<6>(TextView(s.stem))).chars(letter(s.operation)).int32(s.first).int32(s.second);
+        w.int32(s.condition).chars(letter(s.postsim));
+    });
+}
+
+void writeSetStatement(int32_t unit, const SetStatement& s)
+{
+    writeKindRecord(unit, "st");
+    writeSetRecord(unit, s);
+}
+
+void writeSubsetRecord(int32_t unit, const SubsetStatement& s)
+{
+    statementRecord(unit, [&](RecordWriter& w) {
+        w.int32(s.subset).int32(s.small).int32(s.big).chars(FText<1>(std::string(1, s.kind))).int32(s.file);
+        w.chars(FText<4>(TextView(s.header))).chars(FText<12>(TextView(s.subsetName)));
+        w.chars(FText<12>(TextView(s.bigSetName))).chars(FText<1>(std::string(1, s.postsim)));
+    });
+}
+
+void writeSubsetStatement(int32_t unit, const SubsetStatement& s)
+{
+    writeKindRecord(unit, "ss");
+    writeSubsetRecord(unit, s);
+}
+
+void writeGroupStatements(int32_t unit, const Model& m)
+{
+    for (int32_t g = 1; g <= count(m.groups); ++g) {
+        const std::string& kind = m.groups[static_cast<std::size_t>(g - 1)].kind;
+        if (kind == "rd" || kind == "wr" || kind == "ds") {
+            for (const IoStatement& s : m.ioStatements) {
+                if (s.group == g) writeIoStatement(unit, s);
+            }
+        }
+        if (kind == "st") {
+            for (const SetStatement& s : m.setStatements) {
+                if (s.group == g) writeSetStatement(unit, s);
+            }
+        }
+        if (kind == "ss") {
+            for (const SubsetStatement& s : m.subsetStatements) {
+                if (s.group == g) writeSubsetStatement(unit, s);
+            }
+        }
+    }
+}
+
+void writeIoStatementFile(const std::string& path, const std::vector<IoStatement>& statements)
+{
+    NewFile file(path);
+    writeMarker(file.unit(), "BCBC");
+    for (const IoStatement& s : statements) writeIoStatement(file.unit(), s);
+    writeMarker(file.unit(), "BEQS");
+}
+
+float dataValue(int32_t readNumber, int32_t k) { return static_cast<float>(readNumber) * 100.0f + 0.25f * static_cast<float>(k); }
+
+std::vector<std::string> dataElements(const Model& m, int32_t set)
+{
+    const Set& s = m.sets[static_cast<std::size_t>(set - 1)];
+    if (s.elementStatus == 'f') return s.elements;
+    std::vector<std::string> names;
+    for (int32_t k = 1; k <= s.size; ++k) names.push_back(s.name + std::to_string(k));
+    return names;
+}
+
+namespace {
+
+// One READ's array on the data file, labelled over the model's sets.
+void writeReadArray(int32_t unit, const Model& m, const IoStatement& s)
+{
+    Dims7 extents{1, 1, 1, 1, 1, 1, 1};
+    for (std::size_t d = 0; d < s.sets.size(); ++d) extents[d] = m.sets[static_cast<std::size_t>(s.sets[d] - 1)].size;
+    int64_t n = 1;
+    for (int32_t e : extents) n *= e;
+    Status errmes;
+    if (s.objectType == 'i') {
+        Array<int32_t, 2> values;
+        values.allocate({extents[0], extents[1]});
+        for (int64_t k = 1; k <= n; ++k) values.flat(k) = static_cast<int32_t>(k) + 10 * s.readNumber;
+        putim(unit, TextView(s.header), values, extents[0], extents[1], extents[0], extents[1], TextView(s.label), errmes);
+        return check(errmes, s.header);
+    }
+    Array<float, 7> values;
+    values.allocate({extents[0], extents[1], extents[2], extents[3], extents[4], extents[5], extents[6]});
+    for (int64_t k = 1; k <= n; ++k) values.flat(k) = dataValue(s.readNumber, static_cast<int32_t>(k));
+    const int32_t acdim = static_cast<int32_t>(s.sets.size());
+    TextArray setNames(12, 7), letters(1, 7), store(12, 100);
+    std::vector<int32_t> positions(7, 0), elad(7, 0);
+    int32_t used = 0;
+    for (int32_t i = 1; i <= acdim; ++i) {
+        const int32_t set = s.sets[static_cast<std::size_t>(i - 1)];
+        setNames(i) = TextView(m.sets[static_cast<std::size_t>(set - 1)].name);
+        letters(i) = "k";
+        elad[static_cast<std::size_t>(i - 1)] = used + 1;
+        for (const std::string& e : dataElements(m, set)) store(++used) = TextView(e);
+    }
+    put7re(unit, TextView(s.header), values, extents, {1, 1, 1, 1, 1, 1, 1}, extents, true, true, acdim,
+           TextView(s.objectName), true, 7, setNames, letters, vecView(positions.data(), 7), vecView(elad.data(), 7),
+           used, store, TextView(s.label), 8000, false, errmes);
+    check(errmes, s.header);
+}
+
+}  // namespace
+
+void writeDataFile(const Model& m, const std::string& path)
+{
+    NewFile file(path);
+    Status errmes;
+    zkseha("off", errmes);
+    for (const IoStatement& s : m.ioStatements) {
+        const bool headerArrayFile = s.file >= 1 && m.files[static_cast<std::size_t>(s.file - 1)].form == 'h';
+        if (s.kind == "rd" && headerArrayFile && s.fileType == 'h') writeReadArray(file.unit(), m, s);
+    }
 }
 
 void writeTableFile(const Model& m, const std::string& path)

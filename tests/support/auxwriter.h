@@ -76,6 +76,80 @@ struct Write {
     char valueType = 'c';  // 'c' or 'v'
 };
 
+// One READ, WRITE or DISPLAY statement as its records after the "BCBC" marker give it:
+// group record, mapping record ("wm"), description record, long-name record (writes),
+// element record ('c' form) and subset record ('S' form). The optional counts replace the
+// ones derived from the lists, to write damaged records.
+struct IoStatement {
+    std::string kind = "rd";  // "rd", "wr", "wm", "ds"
+    int32_t group = 0;        // IGNO
+    char mapKind = 'c';       // mapping record of "wm"
+    std::string mapName{};
+    int32_t mapDomain = 0, mapCodomain = 0;
+    char form = 's';          // ACTP: 's', 'c', 'S'
+    int32_t object = 0;       // CSNO
+    std::vector<int32_t> sets{};  // ARGSET
+    int32_t file = 0;         // FLNO, -1 the terminal
+    int32_t newFile = 0;      // NWFLNO
+    char fileType = 'h';
+    std::string header{};
+    std::string updatedHeader{};
+    std::string longName{};     // record 4 of a write
+    char objectType = 'r';    // CSTP
+    bool onWorkFile = false;  // CSOW
+    std::string objectName{};
+    bool updateMode = false;
+    char preliminary = 'y';   // PRLET
+    std::string layout = "row";  // TXOO
+    char separator = ' ';
+    int32_t readNumber = 0;
+    char updated = 'n';       // UDLET
+    std::string label{};
+    bool isVariable = false;
+    char headerOptional = 'n';  // HDROPT
+    std::vector<int32_t> elements{};   // IEINT ('c' and 'S')
+    std::vector<int32_t> subsets{};    // ARGSUB ('S')
+    std::vector<int32_t> mapCounts{};  // NSSMAP ('S')
+    std::vector<int32_t> maps{};       // MPSK ('S')
+    // Damage
+    int32_t argumentCount = -100;    // NARG when not -100
+    int32_t longNameLength = -100;   // LNLEN when not -100
+    int32_t mapTotal = -100;         // NMPSK when not -100
+};
+
+// One SET statement: its group and the fields of its set record, in record order.
+struct SetStatement {
+    int32_t group = 0;
+    int32_t set = 0;
+    std::string name{};
+    int32_t maxSize = 0;        // SZUB0
+    char type = 'n';            // TYPE
+    char sizeStatus = 'f';      // SZST
+    char elementStatus = ' ';   // ELST
+    int32_t file = 0;
+    std::string header{};
+    int32_t start = 0;          // start integer; the set ranked
+    int32_t end = 0;            // IEIN; the ranking coefficient, or minus the variable
+    int32_t sizeCoefficient = 0, startCoefficient = 0, endCoefficient = 0;  // SZCN, ISCN, IECN
+    std::string stem{};         // ISTEM; "u" or "d" for a ranked set
+    char operation = ' ';
+    int32_t first = 0, second = 0;
+    int32_t condition = 0;      // SETCND
+    char postsim = 'n';
+};
+
+// One SUBSET statement: its group and the fields of its subset record.
+struct SubsetStatement {
+    int32_t group = 0;
+    int32_t subset = 0;
+    int32_t small = 0, big = 0;
+    char kind = 'e';  // 'e' by elements, 'n' by numbers, 'f' no map
+    int32_t file = 0;
+    std::string header{};
+    std::string subsetName{}, bigSetName{};
+    char postsim = 'n';
+};
+
 struct Group {
     std::string kind;  // rd fm wr ds zd st ss
     std::vector<int32_t> entries;
@@ -97,6 +171,10 @@ struct Model {
     std::vector<Read> reads;  // in the order of the "rd" groups
     std::vector<Write> writes;  // in the order of the "wr" groups
     std::vector<Group> groups;
+    // The statement records of the groups, written after "BCBC" in group order.
+    std::vector<IoStatement> ioStatements;
+    std::vector<SetStatement> setStatements;
+    std::vector<SubsetStatement> subsetStatements;
     int32_t ownCoefficients = 0;  // NUCS
     int32_t displays = 1;
     int32_t assertions = 1;
@@ -124,5 +202,33 @@ void writeAuxiliaryFiles(const Model& m, const std::string& base);
 // The Statement file alone (for damaged cases); `withMarker` false leaves out "XSVN".
 void writeStatementFile(const Model& m, const std::string& path, bool withMarker = true);
 void writeTableFile(const Model& m, const std::string& path);
+
+// The statement records of the model's groups in group order, each group's statements by
+// kind (READ, WRITE and DISPLAY statements of "rd", "wr" and "ds" groups), on `unit`.
+void writeGroupStatements(int32_t unit, const Model& m);
+// The records of one READ, WRITE or DISPLAY statement.
+void writeIoStatement(int32_t unit, const IoStatement& s);
+// The set record of a SET statement (75 bytes), and the statement: "st" leading record first.
+void writeSetRecord(int32_t unit, const SetStatement& s);
+void writeSetStatement(int32_t unit, const SetStatement& s);
+// The subset record of a SUBSET statement (50 bytes), and the statement: "ss" leading record first.
+void writeSubsetRecord(int32_t unit, const SubsetStatement& s);
+void writeSubsetStatement(int32_t unit, const SubsetStatement& s);
+// A leading record of a statement, or an action record of the EXS file: tag and kind.
+void writeKindRecord(int32_t unit, const std::string& kind);
+// A marker record: the tag, then text the readers pass over.
+void writeMarker(int32_t unit, const std::string& tag);
+// A Statement file holding "BCBC", the given statements, then "BEQS" (executor tests).
+void writeIoStatementFile(const std::string& path, const std::vector<IoStatement>& statements);
+
+// The model's data file: a Header Array file with, for every READ of a Header Array file
+// by the model's statements, the array under its header: real coefficients as labelled
+// "RE" arrays over the model's sets (elements of sets without names in the model are
+// "<set><k>"), integer ones as "2I" matrices. Value k of a real array is
+// dataValue(read number, k), of an integer one k + 10 * read number.
+void writeDataFile(const Model& m, const std::string& path);
+float dataValue(int32_t readNumber, int32_t k);
+// The element names of set `set` (1-based) as the data file labels them.
+std::vector<std::string> dataElements(const Model& m, int32_t set);
 
 }  // namespace auxfixture

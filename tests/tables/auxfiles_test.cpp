@@ -117,8 +117,9 @@ TEST_F(TablesTest, RefusesTruncatedOrDamagedStatementFiles)
     writeModel(smallModel());
     const std::string axs = file("small.axs");
     const std::vector<unsigned char> whole = testing_support::readBytes(axs);
-    // Cut inside the last record: the end of the file comes during a read.
-    testing_support::writeBytes(axs, std::vector<unsigned char>(whole.begin(), whole.end() - 30));
+    // Cut inside the last header record (the creation text): the end of the file comes during a read.
+    const std::size_t creation = std::string(whole.begin(), whole.end()).find(smallModel().creationText);
+    testing_support::writeBytes(axs, std::vector<unsigned char>(whole.begin(), whole.begin() + static_cast<long>(creation + 10)));
     Status errmes;
     openAndReadHeader(errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Read error");

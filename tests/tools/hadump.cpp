@@ -194,7 +194,8 @@ int main(int argc, char** argv)
     int32_t ok = 0;
     opflpn(unit, std::string(argv[1]), "old", "header", ok, errmes);
     failIf(errmes);
-    if (ok == 0) fail(Status("E-Cannot open the file"));
+    // Creation Information that cannot be read is only a warning: the file is listed whole.
+    if (ok == 0 && !unitio::isConnected(unit)) fail(Status("E-Cannot open the file"));
 
     FText<4> header;
     while (nextHeader(unit, header)) {

@@ -1,12 +1,15 @@
 // Statement executors and run-time support of the generated code.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
 
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 #include "foundation/textlist.h"
+#include "harray/arrays7.h"
 
 // --- Formula functions (formulafuncs.cpp) -------------------------------------------------------
 
@@ -19,3 +22,154 @@ float yqfcmn(float x);         // standard normal cumulative distribution
 
 // numbers(i) = 0 for letter 'y', the next of 1, 2, 3, ... for letter 'n', i = 1..n.
 void yqords(int32_t outputSize, int32_t n, TextListView letters, VecView<int32_t> numbers, Status& errmes);
+
+// --- Block copies through subset maps (blocktransfer.cpp) ------------------------------------
+
+// ACT "t": VECT (dense, extents N) into the block of ARR (extents BD) from BS, each index
+// carried through its dimension's maps (NSSMAP entries of MPSK into ssmp, or ssios offsets
+// when negative); "f": the other way. Every check runs before a value moves.
+void yqtrss(TextView ACT, int32_t DSVECT, TextView vectorName, VecView<float> VECT, const Dims7& N, const Dims7& BD,
+            VecView<float> ARR, const Dims7& BS, int32_t DSSMP, VecView<int32_t> ssmp,
+            const std::array<int32_t, 7>& NSSMAP, int32_t MXMPSK, VecView<int32_t> MPSK, int32_t MMNSS,
+            VecView<int32_t> ssios, Status& errmes);
+void yqtiss(TextView ACT, int32_t DSVECT, TextView vectorName, VecView<int32_t> VECT, const Dims7& N,
+            const Dims7& BD, VecView<int32_t> ARR, const Dims7& BS, int32_t DSSMP, VecView<int32_t> ssmp,
+            const std::array<int32_t, 7>& NSSMAP, int32_t MXMPSK, VecView<int32_t> MPSK, int32_t MMNSS,
+            VecView<int32_t> ssios, Status& errmes);
+
+// --- Check-on-read of labels (checkonread.cpp) ------------------------------------------------
+
+// Room for the element names one labelled array brings with it.
+inline constexpr int32_t kMMRDEL = 5000;
+// The labelling an "RE" array was read with, its extents and its element names.
+struct CheckedLabels {
+    Labels7 labels;
+    Dims7 extents{1, 1, 1, 1, 1, 1, 1};
+    TextArray elements{12, kMMRDEL};
+};
+// Whether the array carried labelling at all ("2R" and "RL" arrays do not).
+bool checkedLabelsPresent(const CheckedLabels& file);
+// Compares the labelling with the model (argument sets and element positions, the set
+// tables): a fatal difference gives "E:Check-on-read fatal error", a warning "W-...".
+void yqcse(TextView letters, TextView header, TextView expectedName, int32_t NARG, VecView<int32_t> argSets,
+           VecView<int32_t> argElements, const CheckedLabels& file, bool& agree, Status& errmes);
+// Reads a real array of up to seven dimensions into a block of `target` (fgr7ce) and checks its labels.
+void yqgr7c(int32_t unit, TextView header, ArrayView<float, 7> target, const Dims7& declared, const Dims7& start,
+            const Dims7& expected, bool echo, TextRef longName, TextView letters, TextView expectedName, int32_t NARG,
+            VecView<int32_t> argSets, VecView<int32_t> argElements, Status& errmes);
+// Reads a real array into vector(p..) returning its extents (grvade) and checks its labels.
+void yqgtrv(int32_t unit, TextView header, VecView<float> vector, int32_t n, TextView sizeName, int32_t p,
+            Dims7& extents, TextRef longName, TextView letters, TextView expectedName, int32_t NARG,
+            VecView<int32_t> argSets, VecView<int32_t> argElements, Status& errmes);
+
+// --- READ, WRITE and DISPLAY statements (iostatements.cpp, readpath.cpp) --------------------
+
+// What the caller of yqscrs passes besides the model tables, which the executor reads
+// directly (sets, subsets, files, READ tables, statement groups, coefficients, variables,
+// the element names, the subset-map pool, coefficient memory and the scratch arrays).
+// RDFLOP, WRFLOP, WRFLTY, ISWR and IGWR are written back.
+struct YqscrsArguments {
+    bool LFIRST = false;   // first pass of multi-step solution 1
+    bool LLAST = false;    // update-mode writes run only when set
+    bool LLATER = false;   // subinterval > 1 or pass counter > 1
+    int32_t LOGDET = 0;    // progress lines
+    int32_t AXSUN = 0, RDUN = 0, WRUN = 0, DSPUN = 0, COWUN = 0;
+    int32_t RDFLOP = 0, WRFLOP = 0;  // logical files open on RDUN and WRUN
+    FText<1> WRFLTY;
+    int32_t NWFLLS = 0;    // the updated file written last
+    int32_t RDSLOT = 1, WRSLOT = 1;
+    int32_t MMRLR = 8000;
+    int32_t COWPAR = 0;
+    int32_t KPASS = 0, NPASS = 1, KSINT = 1, KSITRY = 1, NSINT = 1;
+    FText<3> TRMORD;
+    bool UCSHM = false;
+    bool LPSJOB = false;
+    bool ISWR = false;     // the statement just read is a write, of group IGWR
+    int32_t IGWR = 0;
+    // Run state: the preliminary pass, terminal data of its READs on the RDT file (unit
+    // RDTUN), the passes of the post-simulation job.
+    bool PRELIM = false, PRTERM = false;
+    int32_t RDTUN = 0;
+    bool POSTSIM1 = false, POSTSIM2 = false, POSTSIM3 = false;
+};
+// Carries out the next NREC statements of the Auxiliary Statement file on AXSUN: reads
+// their records, decides whether each runs on this pass, prepares coefficient memory,
+// reads a READ's values and copies them into the coefficient store.
+void yqscrs(TextView PRGTYP, int32_t NREC, YqscrsArguments& a, Status& ERRMES);
+// The header of READ `readNumber`'s terminal data on the RDT file: four digits ("0007").
+std::string rdtHeader(int32_t readNumber);
+
+// --- Open data files shared by the statement executors -----------------------------------------
+
+// The logical files open on the reading unit RDUN (LFNORD, 0 for none) and the writing unit
+// WRUN (LFNOWR, with its form letter LFFOWR), and the name slots used to read and to write.
+// A file already open on the right unit is not opened again.
+struct DataFileState {
+    int32_t RDUN = 0, WRUN = 0;
+    int32_t LFNORD = 0, LFNOWR = 0;
+    char LFFOWR = ' ';
+    int32_t RDFSNO = 1, WRFSNO = 1;
+};
+
+// --- SET statements (setexec.cpp, setnames.cpp, productrank.cpp) -------------------------------
+// Program type "yq": the Auxiliary Statement file, each statement led by a record of its
+// kind; "zv": the EXS file, positioned at the statement's own record.
+
+// Reads the next SET statement's set number and SZCN, ISCN, IECN, leaving the file where it was.
+void yqrsti(TextView programType, int32_t unit, int32_t& setNumber, int32_t& SZCN, int32_t& ISCN, int32_t& IECN,
+            Status& errmes);
+// Carries out the next SET statement when due on the pass: size, place in the element
+// store and names of set SETNO ("zv": SETNO is set from the record). SERTAB: names read
+// from files follow the FRIND rules.
+void yqst(TextView programType, int32_t unit, int32_t& SETNO, DataFileState& files, bool FSTPAS, bool SERTAB,
+          Status& errmes);
+// The s1 x s2 names of a product set from address ap on, in the store (unit 0) or the EL2
+// file on `unit`; ok false when a name repeats an earlier one, the pair that did named.
+void yqelpr(int32_t unit, TextView firstSetName, TextView secondSetName, TextView productSetName, int32_t a1,
+            int32_t a2, int32_t ap, int32_t s1, int32_t s2, bool& ok, TextRef firstElement, TextRef secondElement,
+            int32_t& i, int32_t& j, Status& errmes);
+// The n names from address rankedFrom on, ordered by values(1..n) (descending when 1), to rankedTo on.
+void yqstrnk(int32_t n, int32_t descending, int32_t rankedFrom, int32_t rankedTo, VecView<float> values,
+             Status& errmes);
+
+// --- SUBSET statements (subsetexec.cpp) -------------------------------------------------------
+
+// Carries out the next SUBSET statement of subset s when due: its map into its big set in
+// the subset-map pool, by element names or by numbers read from a data file.
+void yqniss(TextView callerType, int32_t unit, int32_t s, DataFileState& files, bool FSTPAS, Status& errmes);
+// map(1..SSZ(t)): the positions in big set b of the elements of set t, found by name.
+void yqssel(int32_t t, int32_t b, int32_t capacity, VecView<int32_t> map, Status& errmes);
+// map(1..n): n distinct positions in 1..m read as an integer vector at `header` of file f.
+void yqssen(int32_t f, DataFileState& files, TextView header, int32_t n, int32_t m, int32_t capacity,
+            VecView<int32_t> map, Status& errmes);
+
+// --- Extra-statement actions (extraactions.cpp) ------------------------------------------------
+
+// What the pass allows the actions: first pass of the simulation, FRIND-style names,
+// transfers to output and to updated files, a line per transfer.
+struct ExtraActionPass {
+    bool FSTPAS = false;
+    bool SERTAB = true;
+    bool DOWR = false, DOUD = false;
+    bool ECHO1 = false;
+};
+// Carries out the action ACTP ("st", "ss", "tr", "3t") whose records follow on the EXS
+// file; LACTP and LNUM tell the kind and number of the statement carried out. A "3t"
+// statement runs through yqscrs with `io`, whose open files follow `files`.
+void yqdeac(int32_t unit, TextView ACTP, bool LOWMEM, DataFileState& files, const ExtraActionPass& pass,
+            YqscrsArguments& io, TextRef LACTP, int32_t& LNUM, Status& errmes);
+// Reads a record of a tag, integer 1, text 1, integer 2 and text 2; stepBack nonzero
+// leaves the file on that record again.
+void yqrssi(int32_t unit, int32_t stepBack, int32_t& i1, TextRef t1, int32_t& i2, TextRef t2, Status& errmes);
+// Carries out an intertemporal SUBSET statement: the offset SSIOS(s) of the subset in its big set.
+void yqiss(TextView callerType, int32_t unit, int32_t s, bool FSTPAS, Status& errmes);
+// Carries out a complement SUBSET statement: subset s of set c maps the elements of the big
+// set that the other set, through its chain of subset maps, does not reach.
+void yqssc(TextView callerType, int32_t unit, bool FSTPAS, int32_t s, int32_t c, Status& errmes);
+
+// --- TRANSFER statements (transfer.cpp) --------------------------------------------------------
+
+// Copies one header, the unread or the unwritten headers of an input file to an output
+// file or to the input's updated version, on the first pass when allowed.
+void yqtrhd(TextView callerType, int32_t unit, bool DOWR, bool DOUD, bool FSTPAS, bool ECHO1, DataFileState& files,
+            Status& errmes);

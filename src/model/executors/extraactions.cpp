@@ -1,0 +1,259 @@
+// The actions of the extra statements recorded on the EXS file: `yqdeac` hands one action
+// to the executor of its kind; `yqrssi` reads the small record that chooses a subset
+// executor; `yqiss` places an intertemporal subset in its big set (the offsets SSIOS of
+// zvinc5) and `yqssc` maps a complement subset into the subset-map pool (zvinc6).
+#include <vector>
+
+#include "foundation/closing.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/utilities.h"
+#include "includes/runstate.h"
+#include "model/executors/executors.h"
+#include "model/executors/setforming.h"
+#include "model/executors/stmtrecords.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+using namespace zvinc5;
+
+namespace {
+
+constexpr TextView kYqdeac = "YQDEAC";
+constexpr TextView kYqiss = "YQISS";
+constexpr TextView kYqssc = "YQSSC";
+
+// The leading record of the "yq" caller; false after a failure or for an unknown caller.
+bool leadingSubsetRecord(TextView callerType, int32_t unit, TextView routine, Status& errmes)
+{
+    if (sameText(callerType, "zv")) return true;
+    if (!sameText(callerType, "yq")) {
+        internalError(routine, "E-Unexpected CALLER", errmes);
+        return false;
+    }
+    return readLeadingRecord(unit, RecordReadReport::Stop, "ss", "E-Expected SS", routine, errmes);
+}
+
+// The rule of ordinary subsets: the preliminary pass, or the first pass of a run without one.
+bool ordinarySubsetDue(bool FSTPAS) { return yqprei.doPreliminary != 0 ? yqprei.PRELIM != 0 : FSTPAS; }
+
+void announceSubset(TextView subsetName, TextView bigSetName, TextView routine, Status& errmes)
+{
+    zkto2("'%t' as a subset of '%t'", "\\x", subsetName, bigSetName, 0, 0, errmes);
+    if (errmes.failed()) peret(routine);
+}
+
+void subsetAction(int32_t unit, DataFileState& files, const ExtraActionPass& pass, int32_t& LNUM, Status& errmes)
+{
+    int32_t subset = 0, set = 0;
+    FText<1> kind, mapLetter;
+    yqrssi(unit, 0, subset, kind, set, mapLetter, errmes);
+    if (errmes.failed()) return;
+    LNUM = subset;
+    if (!fieldInRange(subset, 1, NUMSS, "zv", "subset number", kYqdeac, errmes)) return;
+    if (mapLetter[0] == 'C') {
+        if (!fieldInRange(set, 1, NUMST, "zv", "set number of the subset", kYqdeac, errmes)) return;
+        return yqssc("zv", unit, pass.FSTPAS, subset, set, errmes);
+    }
+    if (kind[0] == 'n') return yqniss("zv", unit, subset, files, pass.FSTPAS, errmes);
+    if (kind[0] == 'i') return yqiss("zv", unit, subset, pass.FSTPAS, errmes);
+    internalError(kYqdeac, "E-Unexpected SETTP", errmes);
+}
+
+// Where element x of a set lands in the big set through the chain of subset maps; false
+// when a map's run does not hold position x.
+bool followChain(const std::vector<int32_t>& chain, int32_t& x)
+{
+    for (int32_t q : chain) {
+        const int64_t word = static_cast<int64_t>(ssmpst(q)) + x - 1;
+        if (ssmpst(q) < 1 || x < 1 || x > ssz(ssltsn(q)) || word > zvinc6::DSSMP) return false;
+        x = zvinc6::ssmp(static_cast<int32_t>(word));
+    }
+    return true;
+}
+
+struct ComplementStatement {
+    int32_t big = 0, other = 0;
+    std::vector<int32_t> chain;
+    FText<12> subsetName, bigSetName;
+};
+
+bool readComplementRecord(int32_t unit, TextView type, ComplementStatement& c, Status& errmes)
+{
+    std::vector<unsigned char> record;
+    if (!readStatementRecord(unit, RecordReadReport::Stop, kYqssc, record, errmes)) return false;
+    RecordReader r(record);
+    FText<4> tag;
+    r.chars(tag);
+    c.big = r.int32();
+    c.other = r.int32();
+    const int32_t n = r.int32();
+    if (!recordComplete(r, type, kYqssc, errmes)) return false;
+    if (n < 0 || static_cast<std::size_t>(n) > r.remaining() / 4) {
+        refuseDamagedField(type, "chain length", n, kYqssc, errmes);
+        return false;
+    }
+    c.chain.resize(static_cast<std::size_t>(n));
+    for (int32_t& q : c.chain) q = r.int32();
+    r.chars(c.subsetName);
+    r.chars(c.bigSetName);
+    if (!recordComplete(r, type, kYqssc, errmes)) return false;
+    for (int32_t q : c.chain) {
+        if (!fieldInRange(q, 1, NUMSS, type, "chain subset", kYqssc, errmes)) return false;
+    }
+    return fieldInRange(c.big, 1, NUMST, type, "big set", kYqssc, errmes) &&
+           fieldInRange(c.other, 1, NUMST, type, "other set", kYqssc, errmes);
+}
+
+// A READ, WRITE or DISPLAY statement through yqscrs, the open files shared both ways.
+void readWriteOrDisplay(int32_t unit, DataFileState& files, YqscrsArguments& io, Status& errmes)
+{
+    const int32_t statementUnit = io.AXSUN;
+    io.AXSUN = unit;
+    io.RDUN = files.RDUN;
+    io.WRUN = files.WRUN;
+    io.RDFLOP = files.LFNORD;
+    io.WRFLOP = files.LFNOWR;
+    io.WRFLTY = TextView(&files.LFFOWR, 1);
+    io.RDSLOT = files.RDFSNO;
+    io.WRSLOT = files.WRFSNO;
+    yqscrs("zv", 1, io, errmes);
+    io.AXSUN = statementUnit;
+    files.LFNORD = io.RDFLOP;
+    files.LFNOWR = io.WRFLOP;
+    files.LFFOWR = io.WRFLTY[0];
+}
+
+}  // namespace
+
+void yqrssi(int32_t unit, int32_t stepBack, int32_t& i1, TextRef t1, int32_t& i2, TextRef t2, Status& errmes)
+{
+    constexpr TextView kYqrssi = "YQRSSI";
+    std::vector<unsigned char> record;
+    if (!readStatementRecord(unit, RecordReadReport::Stop, kYqrssi, record, errmes)) return;
+    RecordReader r(record);
+    FText<4> tag;
+    r.chars(tag);
+    i1 = r.int32();
+    r.chars(t1);
+    i2 = r.int32();
+    r.chars(t2);
+    if (!recordComplete(r, "zv", kYqrssi, errmes) || stepBack == 0) return;
+    zkbsp(unit, 1, errmes);
+    if (errmes.failed()) peret(kYqrssi);
+}
+
+void yqdeac(int32_t unit, TextView ACTP, bool LOWMEM, DataFileState& files, const ExtraActionPass& pass,
+            YqscrsArguments& io, TextRef LACTP, int32_t& LNUM, Status& errmes)
+{
+    if (LOWMEM) return internalError(kYqdeac, "E-Cannot work when LOWMEM is true", errmes);
+    LACTP = ACTP;
+    if (sameText(ACTP, "3t")) {
+        readWriteOrDisplay(unit, files, io, errmes);
+        LACTP = io.ISWR ? TextView("wr") : TextView("??");
+        if (io.ISWR) LNUM = io.IGWR;
+    } else if (sameText(ACTP, "st")) {
+        int32_t setNo = 0;
+        yqst("zv", unit, setNo, files, pass.FSTPAS, pass.SERTAB, errmes);
+        LNUM = setNo;
+    } else if (sameText(ACTP, "ss")) {
+        subsetAction(unit, files, pass, LNUM, errmes);
+    } else if (sameText(ACTP, "tr")) {
+        yqtrhd("zv", unit, pass.DOWR, pass.DOUD, pass.FSTPAS, pass.ECHO1, files, errmes);
+    } else {
+        return internalError(kYqdeac, "E-Unexpected ACTP", errmes);
+    }
+    if (errmes.failed()) peret(kYqdeac);
+}
+
+void yqiss(TextView callerType, int32_t unit, int32_t s, bool FSTPAS, Status& errmes)
+{
+    if (!leadingSubsetRecord(callerType, unit, kYqiss, errmes)) return;
+    std::vector<unsigned char> record;
+    if (!readStatementRecord(unit, RecordReadReport::Stop, kYqiss, record, errmes)) return;
+    RecordReader r(record);
+    FText<4> tag;
+    FText<1> elst, postsim;
+    FText<12> subsetName, bigSetName;
+    r.chars(tag);
+    const int32_t number = r.int32();
+    const int32_t a = r.int32();
+    const int32_t b = r.int32();
+    r.chars(elst);
+    r.chars(subsetName);
+    r.chars(bigSetName);
+    r.chars(postsim);
+    if (!recordComplete(r, callerType, kYqiss, errmes) ||
+        !fieldInRange(a, 1, NUMST, callerType, "set number of the subset", kYqiss, errmes) ||
+        !fieldInRange(b, 1, NUMST, callerType, "set number of the big set", kYqiss, errmes) ||
+        !letterAmong(postsim[0], "ny", callerType, "post-simulation letter", kYqiss, errmes))
+        return;
+    const bool due = postsim[0] == 'n' ? ordinarySubsetDue(FSTPAS) : yqpostsim1.POSTSIMPASS2 != 0;
+    if (!due) return;
+    announceSubset(subsetName, bigSetName, kYqiss, errmes);
+    if (errmes.failed()) return;
+    if (number != s) return internalError(kYqiss, "E-N1 unexpected value", errmes);
+    if (!fieldInRange(s, 1, NUMSS, callerType, "subset number", kYqiss, errmes) ||
+        !operandKnown(callerType, a, "set number of the subset", kYqiss, errmes) ||
+        !operandKnown(callerType, b, "set number of the big set", kYqiss, errmes))
+        return;
+    const char letter = elst[0];
+    if (letter == 'i') {
+        const int64_t offset = static_cast<int64_t>(stist(a)) - stist(b);
+        ssios(s) = static_cast<int32_t>(std::clamp<int64_t>(offset, INT32_MIN, INT32_MAX));
+        const bool firstOutside = offset < 0;
+        if (!firstOutside && offset + ssz(a) <= ssz(b)) return;
+        Status own;
+        zkto2(firstOutside ? TextView("\\n The first element of '%t' is not in '%t'.")
+                           : TextView("\\n The last element of '%t' is not in '%t'."),
+              "\\x", subsetName, bigSetName, 0, 0, own);
+        errmes = "E-Not a subset";
+        return peretm(kYqiss, errmes);
+    }
+    if (letter != 'f' && letter != '=') return internalError(kYqiss, "E-Unexpected ELST:" + elst.str(), errmes);
+    if (ssz(a) == 0) {
+        ssios(s) = 0;
+        return;
+    }
+    if (!operandNamed(callerType, a, "set number of the subset", kYqiss, errmes) ||
+        !operandNamed(callerType, b, "set number of the big set", kYqiss, errmes))
+        return;
+    bool found = false;
+    int32_t p = 0;
+    gicfd(zvinc3::stel(elad(a)), zvinc3::MMEL, zvinc3::stel, elad(b), ssz(b), found, p, errmes);
+    if (errmes.failed()) return peret(kYqiss);
+    if (!found) return internalError(kYqiss, "E-Element not found", errmes);
+    ssios(s) = p - elad(b);
+}
+
+void yqssc(TextView callerType, int32_t unit, bool FSTPAS, int32_t s, int32_t c, Status& errmes)
+{
+    if (!leadingSubsetRecord(callerType, unit, kYqssc, errmes)) return;
+    ComplementStatement st;
+    if (!readComplementRecord(unit, callerType, st, errmes)) return;
+    if (!ordinarySubsetDue(FSTPAS)) return;
+    announceSubset(st.subsetName, st.bigSetName, kYqssc, errmes);
+    if (errmes.failed()) return;
+    // A run is written only where one has been reserved, and only as far as it reaches.
+    if (ssmpst(s) < 1) return internalError(kYqssc, "E-Expect SSMPST(SSNO) > 0", errmes);
+    if (!operandKnown(callerType, c, "set number of the subset", kYqssc, errmes) ||
+        !operandKnown(callerType, st.big, "big set", kYqssc, errmes) ||
+        !operandKnown(callerType, st.other, "other set", kYqssc, errmes))
+        return;
+    incpar(static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(ssmpst(s)) + ssz(c) - 1, INT32_MAX)),
+           zvinc6::DSSMP, "DSSMP", errmes);
+    if (errmes.failed()) return peret(kYqssc);
+    std::vector<int32_t> notReached;
+    for (int32_t i = 1; i <= ssz(st.big); ++i) {
+        bool reached = false;
+        for (int32_t j = 1; j <= ssz(st.other) && !reached; ++j) {
+            int32_t x = j;
+            if (!followChain(st.chain, x)) return refuseDamagedField(callerType, "chain subset", s, kYqssc, errmes);
+            reached = x == i;
+        }
+        if (!reached) notReached.push_back(i);
+    }
+    tsteqi(static_cast<int32_t>(notReached.size()), ssz(c), "E 1 100", errmes);
+    if (errmes.failed()) return peret(kYqssc);
+    for (std::size_t k = 0; k < notReached.size(); ++k) zvinc6::ssmp(ssmpst(s) + static_cast<int32_t>(k)) = notReached[k];
+}

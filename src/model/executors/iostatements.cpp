@@ -1,0 +1,461 @@
+// The READ, WRITE and DISPLAY executor of the generated drivers (yqscrs): each call takes
+// its statements' records in order from the Auxiliary Statement file, so that the file
+// stays aligned with the drivers' calls whether a statement runs on this pass or not;
+// every file-supplied field is checked before it indexes a table. A statement that runs
+// gets coefficient memory prepared, its file chosen and, for a READ, its values read
+// (readpath.cpp) and copied into the coefficient store. Reads and writes the model tables,
+// coefficient memory (zvinc4, zvinc7), the scratch arrays (zkrwk, zkiwk) and yqchel.
+#include <algorithm>
+#include <string>
+
+#include "command/optionrecords.h"
+#include "foundation/compnames.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/scratch.h"
+#include "model/executors/iostatement.h"
+#include "model/executors/statementrecords.h"
+#include "model/stores/stores.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+using iostatement::Statement;
+constexpr TextView kName = "YQSCRS";
+
+// A fault a correct program cannot meet: notice, status, first trace line.
+void internalFault(TextView status, Status& errmes)
+{
+    zkpger(0);
+    errmes = status;
+    peretm(kName, errmes);
+}
+
+bool damaged(TextView field, int32_t value, Status& errmes)
+{
+    damagedStatementField(field, value, kName, errmes);
+    return false;
+}
+
+bool inRange(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
+
+// --- Records --------------------------------------------------------------------------------
+
+bool readGroupRecords(int32_t unit, Statement& s, Status& errmes)
+{
+    StatementRecord r;
+    if (!r.read(unit, kName, errmes)) return false;
+    r.chars(s.IGTYPE);
+    s.IGNO = r.int32();
+    if (!r.complete(unit, kName, errmes)) return false;
+    if (sameText(s.IGTYPE, "wm")) {
+        s.isMapping = true;
+        s.IGTYPE = "wr";
+        if (!r.read(unit, kName, errmes)) return false;
+        r.chars(s.MAPKND);
+        r.int32();  // CSNO, read again with the description
+        r.chars(s.MAPNAM);
+        s.MAPDOM = r.int32();
+        s.MAPCOD = r.int32();
+        if (!r.complete(unit, kName, errmes)) return false;
+    }
+    s.isRead = sameText(s.IGTYPE, "rd");
+    s.isWrite = sameText(s.IGTYPE, "wr");
+    s.isDisplay = sameText(s.IGTYPE, "ds");
+    if (!s.isRead && !s.isWrite && !s.isDisplay) {
+        internalFault("E-Unexpected IGTYPE", errmes);
+        return false;
+    }
+    if (!inRange(s.IGNO, 1, std::min<int32_t>(zvinc5::MMNIG, zvinc5::doig.count()))) return damaged("IGNO", s.IGNO, errmes);
+    return true;
+}
+
+bool readDescription(int32_t unit, Statement& s, Status& errmes)
+{
+    StatementRecord r;
+    if (!r.read(unit, kName, errmes)) return false;
+    r.chars(s.ACTP);
+    s.CSNO = r.int32();
+    s.NARG = r.int32();
+    if (!inRange(s.NARG, 0, 7)) return damaged("NARG", s.NARG, errmes);
+    for (int32_t k = 0; k < s.NARG; ++k) s.ARGSET[k] = r.int32();
+    s.FLNO = r.int32();
+    s.NWFLNO = r.int32();
+    r.chars(s.FLTYPE);
+    r.chars(s.HEADER);
+    r.chars(s.UDHEADER);
+    s.LNLEN = r.int32();
+    r.chars(s.CSTP);
+    s.CSOW = r.logical();
+    r.chars(s.OBJNAME);
+    s.UPDMOD = r.logical();
+    r.chars(s.PRLET);
+    r.chars(s.TXOO);
+    r.chars(s.SEPLET);
+    s.READNO = r.int32();
+    r.chars(s.UDLET);
+    r.chars(s.LABEL);
+    FText<1> unused;
+    r.chars(unused);
+    s.ISVAR = r.logical();
+    r.chars(s.HDROPT);
+    if (!r.complete(unit, kName, errmes)) return false;
+    s.NAME12 = s.OBJNAME.sub(1, 12);
+    return true;
+}
+
+// Every field of the description that indexes a table, checked against its table.
+bool checkDescription(Statement& s, const YqscrsArguments& a, Status& errmes)
+{
+    for (int32_t k = 0; k < s.NARG; ++k) {
+        if (!inRange(s.ARGSET[k], 1, zvinc5::NUMST)) return damaged("ARGSET", s.ARGSET[k], errmes);
+    }
+    const char type = s.CSTP[0];
+    if (s.isDisplay && s.CSNO < 0) {
+        s.isVariable = true;
+        s.CSNO = -s.CSNO;
+    }
+    bool objectFits = false;
+    if (s.isVariable) objectFits = inRange(s.CSNO, 1, zvinc1::NUMVC);
+    else if (type == 'r' || type == 'i') objectFits = inRange(s.CSNO, 1, zvinc1::NUMCS);
+    else if (type == 's') objectFits = s.isWrite && inRange(-s.CSNO, 1, zvinc5::NUMST);
+    else if (type == 'S') objectFits = s.isWrite && s.CSNO == 0;
+    else return damaged("CSTP", type, errmes);
+    if (!objectFits) return damaged("CSNO", s.CSNO, errmes);
+    if ((s.isRead || s.isWrite) && s.FLNO != -1 && !inRange(s.FLNO, 1, zvinc5::MMNFL)) return damaged("FLNO", s.FLNO, errmes);
+    if (s.NWFLNO == 0) s.NWFLNO = a.NWFLLS + 1;
+    if (s.isRead && !inRange(s.READNO, 1, zvinc1::MMNRD)) return damaged("READNO", s.READNO, errmes);
+    if (!inRange(s.LNLEN, 0, 70)) return damaged("LNLEN", s.LNLEN, errmes);
+    return true;
+}
+
+bool readLongName(int32_t unit, Statement& s, Status& errmes)
+{
+    StatementRecord r;
+    if (!r.read(unit, kName, errmes)) return false;
+    FText<70> field;
+    r.chars(field);
+    if (!r.complete(unit, kName, errmes)) return false;
+    s.LONGNAME.blank();
+    s.LONGNAME.sub(1, s.LNLEN) = field.sub(1, s.LNLEN);
+    s.blankLongName = isBlank(s.LONGNAME);
+    if (sameText(s.LONGNAME, " % Blank long name %")) {
+        s.blankLongName = false;
+        s.LONGNAME.blank();
+    }
+    return true;
+}
+
+bool readElements(StatementRecord& r, Statement& s)
+{
+    for (int32_t k = 0; k < s.NARG; ++k) s.IEINT[k] = r.int32();
+    return true;
+}
+
+// The subset record of an 'S' statement; each map entry of a subset argument becomes the
+// offset of that subset's map in the pool.
+bool readSubsets(int32_t unit, Statement& s, Status& errmes)
+{
+    StatementRecord r;
+    if (!r.read(unit, kName, errmes)) return false;
+    readElements(r, s);
+    for (int32_t k = 0; k < s.NARG; ++k) s.ARGSUB[k] = r.int32();
+    for (int32_t k = 0; k < s.NARG; ++k) s.NSSMAP[k] = r.int32();
+    s.NMPSK = r.int32();
+    if (s.NMPSK < 0) return damaged("NMPSK", s.NMPSK, errmes);
+    for (int32_t j = 0; j < std::min(iostatement::kMostMaps, s.NMPSK); ++j) s.MPSK[static_cast<std::size_t>(j)] = r.int32();
+    r.logical();
+    if (!r.complete(unit, kName, errmes)) return false;
+    if (s.NMPSK > iostatement::kMostMaps) {
+        internalFault("E-MXMPSK too small", errmes);
+        return false;
+    }
+    int32_t total = 0;
+    for (int32_t k = 0; k < s.NARG; ++k) {
+        if (!inRange(s.ARGSUB[k], 1, zvinc5::NUMST)) return damaged("ARGSUB", s.ARGSUB[k], errmes);
+        if (s.IEINT[k] >= 1 && s.NSSMAP[k] != 0) {
+            internalFault("E-IEINT,NSSMAP error", errmes);
+            return false;
+        }
+        total += std::abs(s.NSSMAP[k]);
+    }
+    tsteqi(total, s.NMPSK, "E 1 123", errmes);
+    if (errmes.failed()) {
+        peretm(kName, errmes);
+        return false;
+    }
+    int32_t entry = 0;
+    int32_t mapped = 0;
+    for (int32_t k = 0; k < s.NARG; ++k) {
+        const int32_t n = std::abs(s.NSSMAP[k]);
+        for (int32_t j = 0; j < n; ++j, ++entry) {
+            int32_t& e = s.MPSK[static_cast<std::size_t>(entry)];
+            if (!inRange(e, 1, std::min<int32_t>(zvinc5::NUMSS, zvinc5::ssios.size()))) return damaged("MPSK", e, errmes);
+            if (s.IEINT[k] != 0) continue;
+            ++mapped;
+            if (s.NSSMAP[k] < 1) continue;
+            if (e > zvinc5::ssmpst.size() || zvinc5::ssmpst(e) == kUnsetSubsetMark) return damaged("MPSK", e, errmes);
+            e = zvinc5::ssmpst(e) - 1;
+        }
+    }
+    tsteqi(mapped, s.NMPSK, "E 1 154", errmes);
+    if (errmes.failed()) {
+        peretm(kName, errmes);
+        return false;
+    }
+    return true;
+}
+
+bool readArgumentForm(int32_t unit, Statement& s, Status& errmes)
+{
+    const char form = s.ACTP[0];
+    if (form == 's' || form == 'c') {
+        for (int32_t k = 0; k < 7; ++k) s.ARGSUB[k] = k < s.NARG ? s.ARGSET[k] : 0;
+        if (form == 's') return true;
+        StatementRecord r;
+        if (!r.read(unit, kName, errmes)) return false;
+        readElements(r, s);
+        r.logical();
+        return r.complete(unit, kName, errmes);
+    }
+    if (form == 'S') return readSubsets(unit, s, errmes);
+    internalFault("E-Unexpected ACTP", errmes);
+    return false;
+}
+
+bool readStatementRecords(int32_t unit, Statement& s, YqscrsArguments& a, Status& errmes)
+{
+    a.ISWR = false;
+    if (!readGroupRecords(unit, s, errmes)) return false;
+    if (s.isWrite) {
+        a.ISWR = true;
+        a.IGWR = s.IGNO;
+    }
+    if (!readDescription(unit, s, errmes) || !checkDescription(s, a, errmes)) return false;
+    if (s.isWrite && !readLongName(unit, s, errmes)) return false;
+    if (!readArgumentForm(unit, s, errmes)) return false;
+    for (int32_t k = 0; k < s.NARG; ++k) {
+        if (s.IEINT[k] < 0) return damaged("IEINT", s.IEINT[k], errmes);
+    }
+    return true;
+}
+
+// --- Run decision ---------------------------------------------------------------------------
+
+char letter(const TextArray& table, int32_t i) { return table(i)[0]; }
+
+bool decideRun(const Statement& s, const YqscrsArguments& a)
+{
+    const char doig = letter(zvinc5::doig, s.IGNO);
+    const bool postsim = a.POSTSIM1 || a.POSTSIM2 || a.POSTSIM3;
+    if (s.isRead) {
+        bool run = false;
+        if (a.PRELIM) run = s.PRLET[0] == 'y';
+        else if (postsim) run = doig == 'y';
+        else run = (a.LFIRST || s.UDLET[0] == 'y') && !(s.PRLET[0] != 'y' && a.KPASS == 1 && a.KSINT == 1);
+        return run && doig != 'n';
+    }
+    bool run = false;
+    if (s.isDisplay) run = doig == 'y';
+    else if (s.UPDMOD) run = a.LLAST && letter(zvinc1::cspostsim, s.CSNO) == 'n';
+    else if (s.CSTP[0] == 'S') run = (a.KSITRY == 1 && a.LFIRST) || a.POSTSIM3;
+    else run = doig == 'y';
+    if (a.PRELIM || a.POSTSIM1 || a.POSTSIM2) {
+        run = s.isWrite && s.FLNO == -1 && (a.PRELIM || a.POSTSIM2) && doig == 'y';
+    }
+    return run;
+}
+
+// --- Coefficient memory ---------------------------------------------------------------------
+
+bool isCoefficient(const Statement& s) { return !s.isVariable && (s.CSTP[0] == 'r' || s.CSTP[0] == 'i'); }
+
+// A coefficient copied whole to the front of rcmem or icmem; a variable (post-simulation
+// pass 3 only) from its place in the simulation results.
+void copyOut(const Statement& s, const YqscrsArguments& a, Status& errmes)
+{
+    if (s.isVariable) {
+        if (!a.POSTSIM3) return;
+        const int64_t first = zvinc1::vcwkst(s.CSNO);
+        if (first < 1 || first - 1 + s.CSSIZE > simres0::simres.size() || s.CSSIZE > zvinc4::rcmem.size()) {
+            return internalFault("E-VCWKST out of range", errmes);
+        }
+        zkeqr1(s.CSSIZE, simres0::simres.data() + (first - 1), zvinc4::rcmem.data(), errmes);
+        if (errmes.failed()) peret(kName);
+        return;
+    }
+    if (letter(zvinc1::cspostsim, s.CSNO) == 'y' && !a.POSTSIM2 && !a.POSTSIM3) return;
+    vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, s.CSNO, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
+                    errmes);
+    if (errmes.failed()) peret(kName);
+}
+
+void copyUpdateArray(const Statement& s, Status& errmes)
+{
+    zvinc7::allucm("?", std::max(1, s.CSSIZE), errmes);
+    if (!errmes.failed())
+        vask_u2::ssctu(zvinc5::MMNST, zvinc5::ssz, s.CSNO, zvinc7::DUCMEM, zvinc7::ucmem, errmes);
+    if (errmes.failed()) peret(kName);
+}
+
+void allocateMemory(const Statement& s, Status& errmes)
+{
+    if (s.CSTP[0] == 'r') zvinc4::allrcm("?", std::max(1, s.CSSIZE), errmes);
+    else if (s.CSTP[0] == 'i') zvinc4::allicm("?", std::max(1, s.CSSIZE), errmes);
+    if (errmes.failed()) peret(kName);
+}
+
+void prepareMemory(Statement& s, const YqscrsArguments& a, Status& errmes)
+{
+    if (s.UPDMOD && !s.isWrite) return internalFault("E-Expect wr or wm in UPDMOD", errmes);
+    if (s.isVariable || isCoefficient(s)) {
+        yqcvsiz(s.isVariable ? "vc" : "cs", s.CSNO, s.CSSIZE, errmes);
+        if (errmes.failed()) return peret(kName);
+        allocateMemory(s, errmes);
+        if (errmes.failed()) return;
+    }
+    const bool partialOrOutput = s.isWrite || s.isDisplay || (s.isRead && s.ACTP[0] != 's');
+    if (!s.UPDMOD && partialOrOutput && (s.isVariable || isCoefficient(s))) {
+        copyOut(s, a, errmes);
+        if (errmes.failed()) return;
+    }
+    const bool ordinary = letter(zvinc1::cspostsim, s.CSNO) == 'n';
+    if (s.isRead && !s.UPDMOD && s.UDLET[0] == 'y' && ordinary && !a.LFIRST && !a.PRELIM && !a.POSTSIM2 &&
+        !a.POSTSIM3) {
+        copyUpdateArray(s, errmes);
+        if (errmes.failed()) return;
+    }
+    if (s.UPDMOD && isCoefficient(s) && ordinary) {
+        if (s.UDLET[0] == 'y') copyUpdateArray(s, errmes);
+        else copyOut(s, a, errmes);
+        if (errmes.failed()) return;
+        if (!zvinc7::ucmem.allocated()) zvinc7::allucm("p", 1, errmes);
+        if (errmes.failed()) return peret(kName);
+    }
+    int64_t slice = 1;
+    for (int32_t k = 0; k < s.NARG; ++k) {
+        const int32_t size = zvinc5::ssz(s.ARGSET[k]);
+        if (size < 0) return internalFault("E-Unexpected SSZ", errmes);
+        slice *= size;
+    }
+    if (slice > INT32_MAX) return internalFault("E-Unexpected SSZ", errmes);
+    const int32_t n = std::max<int32_t>(1, static_cast<int32_t>(slice));
+    if (s.CSTP[0] == 'r' || s.CSTP[0] == 'i') {
+        zkrwk::zkarw(s.CSTP[0] == 'r' ? n : 1, errmes);
+        if (!errmes.failed()) zkiwk::zkaiw(s.CSTP[0] == 'i' ? n : 1, errmes);
+        if (errmes.failed()) return peret(kName);
+    }
+}
+
+// --- Files ----------------------------------------------------------------------------------
+
+// The file, unit and header of the statement on this pass; false leaves the work out (a
+// write that later steps make only to the terminal).
+bool chooseFile(Statement& s, YqscrsArguments& a, Status& errmes)
+{
+    if (s.UPDMOD && !s.isWrite) {
+        internalFault("E-Expected write in update mode", errmes);
+        return false;
+    }
+    s.useHA = s.FLTYPE[0] == 'h';
+    s.file = s.FLNO;
+    s.readHeader = s.HEADER;
+    if (s.UPDMOD) {
+        s.useHA = true;
+        if (a.NWFLLS != s.NWFLNO - 1) {
+            internalFault("E-Unexpected NWFLNO", errmes);
+            return false;
+        }
+        s.file = s.NWFLNO;
+    } else if (s.isRead && a.LLATER) {
+        s.useHA = true;
+        s.file = s.NWFLNO;
+        s.readHeader = s.UDHEADER;
+    }
+    if (!inRange(s.file, -1, zvinc5::MMNFL) || s.file == 0) return damaged("NWFLNO", s.file, errmes);
+    s.unit = s.isRead ? a.RDUN : a.WRUN;
+    if (s.file == -1) {
+        s.unit = 0;
+        if (s.isRead && a.KPASS == 1 && a.KSINT == 1 && a.PRTERM) {
+            s.useHA = true;
+            s.unit = a.RDTUN;
+            s.readHeader = FText<4>(TextView(rdtHeader(s.READNO)));
+        }
+    } else if (!s.useHA && isBlank(zvinc5::afnAt(s.file, 1)) && !s.UPDMOD) {
+        s.unit = 0;
+    }
+    if (s.isWrite) {
+        const bool firstStep = a.KSITRY == 1 && a.LFIRST;
+        const bool toFile = s.unit != 0;
+        if (firstStep || s.UPDMOD || a.POSTSIM3) {
+            if (s.UPDMOD && s.PRLET[0] == 'n' && a.KPASS == a.NPASS && a.KSINT == a.NSINT && !a.LPSJOB) return false;
+        } else if (toFile) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void progressLine(const Statement& s, const YqscrsArguments& a, Status& errmes)
+{
+    if (a.LOGDET == 0) return;
+    if (s.isDisplay) zkto1("Displaying '%t'", s.OBJNAME, 0, errmes);
+    else if (!s.UPDMOD && s.CSTP[0] == 's') zkto1("Writing elements of set '%t'", s.OBJNAME, 0, errmes);
+    else if (!s.UPDMOD) zkto1("Writing '%t'", s.OBJNAME, 0, errmes);
+    if (errmes.failed()) peret(kName);
+}
+
+// --- End of a statement ---------------------------------------------------------------------
+
+void endStatement(const Statement& s, Status& errmes)
+{
+    if (s.CSTP[0] == 'r' || s.CSTP[0] == 'i') {
+        Status release;
+        zkrwk::zkdrw(release);
+        if (!release.failed()) zkiwk::zkdiw(release);
+        if (release.failed() && !errmes.failed()) errmes = release;
+        if (release.failed()) return peret(kName);
+    }
+    if (errmes.failed() || !s.DOIT || !s.isRead || s.UPDMOD || s.headerMissing) return;
+    const bool real = s.CSTP[0] == 'r';
+    if (!zvinc4::rcmem.allocated()) zvinc4::allrcm("p", 1, errmes);
+    if (!errmes.failed() && !zvinc4::icmem.allocated()) zvinc4::allicm("p", 1, errmes);
+    if (errmes.failed()) return peret(kName);
+    if (s.CSSIZE > (real ? zvinc4::DRCMEM : zvinc4::DICMEM)) return internalFault("E-DRCMEM/DICMEM problem", errmes);
+    vask_c4::ssritc(zvinc5::MMNST, zvinc5::ssz, s.CSNO, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
+                    errmes);
+    if (errmes.failed()) peret(kName);
+}
+
+void carryOut(Statement& s, YqscrsArguments& a, TextView checkLetters, Status& errmes)
+{
+    s.DOIT = decideRun(s, a);
+    if (!s.DOIT) return;
+    prepareMemory(s, a, errmes);
+    if (errmes.failed()) return;
+    if (!s.isDisplay && !chooseFile(s, a, errmes)) return;
+    if (!s.isRead) progressLine(s, a, errmes);
+    if (s.isRead) iostatement::readStatement(s, a, checkLetters, errmes);
+}
+
+}  // namespace
+
+std::string rdtHeader(int32_t readNumber)
+{
+    std::string digits = std::to_string(readNumber);
+    return std::string(digits.size() < 4 ? 4 - digits.size() : 0, '0') + digits;
+}
+
+void yqscrs(TextView, int32_t NREC, YqscrsArguments& a, Status& ERRMES)
+{
+    if (a.UCSHM) return internalFault("E-Expect UCSHM to be false", ERRMES);
+    const FText<4> letters = a.KSINT == 1 && a.LFIRST ? yqchel.letters : FText<4>("nnnn");
+    for (int32_t n = 1; n <= NREC; ++n) {
+        Statement s;
+        if (!readStatementRecords(a.AXSUN, s, a, ERRMES)) return;
+        carryOut(s, a, letters, ERRMES);
+        endStatement(s, ERRMES);
+        if (ERRMES.failed()) return;
+    }
+}

@@ -1,0 +1,242 @@
+// The read path of the READ executor: the statement's slice of a coefficient in
+// coefficient memory (rcmem or icmem from place 1, column-major with the full extents) is
+// filled from a Header Array file by header with its labels checked, from the RDT file
+// (terminal data of the preliminary pass), or, on later passes, from the update store
+// (ucmem). Statements of the 'S' form go through the scratch arrays rwork and iwork and
+// the subset maps. Reads the model tables and coefficient memory; writes rdlnm.
+#include <algorithm>
+#include <string>
+
+#include "command/datafiles.h"
+#include "foundation/compnames.h"
+#include "foundation/closing.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/scratch.h"
+#include "foundation/utilities.h"
+#include "harray/harray.h"
+#include "model/executors/iostatement.h"
+#include "model/executors/statementrecords.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+#include "text/arraysizes.h"
+
+namespace iostatement {
+
+namespace {
+
+constexpr TextView kName = "YQSCRS";
+
+void internalFault(TextView status, Status& errmes)
+{
+    zkpger(0);
+    errmes = status;
+    peretm(kName, errmes);
+}
+
+int32_t product(const Dims7& d)
+{
+    int64_t n = 1;
+    for (int32_t e : d) n *= std::max(e, 0);
+    return static_cast<int32_t>(n);
+}
+
+ArrayView<float, 7> realBlock(const Dims7& extents, float* data)
+{
+    std::array<int64_t, 7> e;
+    for (std::size_t d = 0; d < 7; ++d) e[d] = extents[d];
+    return ArrayView<float, 7>(data, e);
+}
+
+std::array<int32_t, 7> mapCounts(const Statement& s) { return s.NSSMAP; }
+
+VecView<int32_t> mapEntries(Statement& s) { return vecView(s.MPSK.data(), kMostMaps); }
+
+// The slice from `vector` into coefficient memory through the statement's maps.
+void scatterReals(Statement& s, VecView<float> vector, int32_t DSVECT, VecView<float> target, Status& errmes)
+{
+    yqtrss("t", DSVECT, "DWA", vector, s.CNT, s.EXT, target, s.ST, zvinc6::DSSMP, zvinc6::ssmp, mapCounts(s),
+           kMostMaps, mapEntries(s), zvinc5::MMNSS, zvinc5::ssios, errmes);
+}
+
+void gatherReals(Statement& s, VecView<float> source, Status& errmes)
+{
+    yqtrss("f", zkrwk::size, "DWA", zkrwk::rwork, s.CNT, s.EXT, source, s.ST, zvinc6::DSSMP, zvinc6::ssmp,
+           mapCounts(s), kMostMaps, mapEntries(s), zvinc5::MMNSS, zvinc5::ssios, errmes);
+}
+
+// The file array's extents against the slice's counts.
+bool sizesAgree(const Statement& s, const Dims7& found, Status& errmes)
+{
+    bool compatible = false;
+    bool exact = false;
+    zkchmd(s.CNT, 7, found, compatible, exact, errmes);
+    if (errmes.failed()) return false;
+    if (compatible) return true;
+    errmes = "E-Size mismatch";
+    peretm(kName, errmes);
+    return false;
+}
+
+void readRealHeaderArray(Statement& s, const YqscrsArguments& a, TextView letters, TextRef longName, Status& errmes)
+{
+    if (zvinc4::DRCMEM < 1) {
+        zkto2("\\n \\%\\% CSPOS=%i, DRCMEM=%i, CSPOS out of range ", "\\x", " ", " ", 1, zvinc4::DRCMEM, errmes);
+        return internalFault("E-CSPOS out of range, RCMEM case", errmes);
+    }
+    if (s.HDROPT[0] == 'y') {
+        int32_t found = 0;
+        ps4bfsbs(s.unit, s.readHeader, found, errmes);
+        if (errmes.failed()) return peret(kName);
+        if (found == 0) {
+            s.headerMissing = true;
+            if (a.LOGDET != 0) zkto1("  [Header \"%t\" does not exist so nothing read.]", s.readHeader, 0, errmes);
+            return;
+        }
+    }
+    const VecView<float> memory = vecView(zvinc4::rcmem.data(), zvinc4::DRCMEM);
+    if (s.ACTP[0] == 'S') {
+        Dims7 found{1, 1, 1, 1, 1, 1, 1};
+        yqgtrv(s.unit, s.readHeader, zkrwk::rwork, zkrwk::size, "DWA", 1, found, longName, letters, s.NAME12, s.NARG,
+               vecView(s.ARGSUB.data(), 7), vecView(s.IEINT.data(), 7), errmes);
+        if (errmes.failed()) return peret(kName);
+        const Status warning = errmes;
+        if (!sizesAgree(s, found, errmes)) return;
+        scatterReals(s, zkrwk::rwork, zkrwk::size, memory, errmes);
+        if (errmes.failed()) return peret(kName);
+        errmes = warning;
+        return;
+    }
+    if (static_cast<int64_t>(product(s.EXT)) > zvinc4::DRCMEM) return internalFault("E-DRCMEM/DICMEM problem", errmes);
+    yqgr7c(s.unit, s.readHeader, realBlock(s.EXT, zvinc4::rcmem.data()), s.EXT, s.ST, s.CNT, a.LOGDET != 0, longName,
+           letters, s.NAME12, s.NARG, vecView(s.ARGSET.data(), 7), vecView(s.IEINT.data(), 7), errmes);
+    if (errmes.failed()) peret(kName);
+}
+
+void readIntegerHeaderArray(Statement& s, TextRef longName, Status& errmes)
+{
+    if (s.CSOW) return internalFault("E-Integers should be in memory", errmes);
+    if (s.NARG > 2) return internalFault("E-Int coeffs read must have dim at most 2 here", errmes);
+    if (zvinc4::DICMEM < 1) {
+        zkto2("\\n \\%\\% CSPOS=%i, DICMEM=%i, CSPOS out of range ", "\\x", " ", " ", 1, zvinc4::DICMEM, errmes);
+        return internalFault("E-CSPOS out of range, ICMEM case", errmes);
+    }
+    if (static_cast<int64_t>(s.EXT[0]) * s.EXT[1] > zvinc4::DICMEM) return internalFault("E-DRCMEM/DICMEM problem", errmes);
+    ArrayView<int32_t, 2> matrix(zvinc4::icmem.data(), {s.EXT[0], s.EXT[1]});
+    if (s.ACTP[0] != 'S') {
+        getisc(s.unit, s.readHeader, matrix, s.EXT[0], s.EXT[1], s.ST[0], s.ST[1], s.CNT[0], s.CNT[1], longName,
+               errmes);
+        if (errmes.failed()) peret(kName);
+        return;
+    }
+    incpar(s.CNT[0] * s.CNT[1], zkiwk::size, "DIWA", errmes);
+    if (errmes.failed()) return peret(kName);
+    int32_t rows = 0;
+    int32_t columns = 0;
+    getivn(s.unit, s.readHeader, zkiwk::iwork, zkiwk::size, 1, rows, columns, longName, errmes);
+    if (errmes.failed()) return peret(kName);
+    if (!sizesAgree(s, {rows, columns, 1, 1, 1, 1, 1}, errmes)) return;
+    yqtiss("t", zkiwk::size, "DIWA", zkiwk::iwork, s.CNT, s.EXT, vecView(zvinc4::icmem.data(), zvinc4::DICMEM), s.ST,
+           zvinc6::DSSMP, zvinc6::ssmp, mapCounts(s), kMostMaps, mapEntries(s), zvinc5::MMNSS, zvinc5::ssios, errmes);
+    if (errmes.failed()) peret(kName);
+}
+
+// The data file of the READ open on RDUN (reopened when another file is there); the RDT
+// file rewound.
+void positionFile(Statement& s, YqscrsArguments& a, Status& errmes)
+{
+    if (s.unit == a.RDTUN && s.FLNO == -1) {
+        zkrew(s.unit, errmes);
+        if (errmes.failed()) peret(kName);
+        return;
+    }
+    if (s.file == a.RDFLOP) return;
+    yqcfn(s.file, a.RDSLOT, errmes);
+    if (!errmes.failed()) {
+        yqcofl(zvinc5::afnAt(s.file, a.RDSLOT), a.RDUN, a.RDFLOP, zvinc5::flfm(std::max(a.RDFLOP, 1))[0], "r", 'h',
+               s.file, a.RDSLOT, 0, errmes);
+    }
+    if (errmes.failed()) peret(kName);
+}
+
+// The line that names what could not be read, from which file and under which header.
+void reportFailedRead(const Statement& s, const YqscrsArguments& a)
+{
+    std::string file = "RDT";
+    if (s.FLNO != -1 || s.unit != a.RDTUN) {
+        file = zvinc5::fllnam(s.file).trimmedStr() + " (" + zvinc5::afnAt(s.file, a.RDSLOT).trimmedStr() + ")";
+    }
+    Status ignored;
+    zktog("t", 0, "\\n (Could not read '%t' from header '%t'", " of file %t.)", "\\x", s.OBJNAME, s.readHeader,
+          TextView(file), 0, 0, 0.0f, 0.0f, ignored);
+}
+
+void readFromFile(Statement& s, YqscrsArguments& a, TextView letters, Status& errmes)
+{
+    if (a.LOGDET != 0) {
+        zkto1("Reading '%t'", s.OBJNAME, 0, errmes);
+        if (errmes.failed()) return peret(kName);
+    }
+    positionFile(s, a, errmes);
+    if (errmes.failed()) return;
+    FText<70> longName;
+    if (s.CSTP[0] == 'r') readRealHeaderArray(s, a, letters, longName, errmes);
+    else readIntegerHeaderArray(s, longName, errmes);
+    if (errmes.failed()) return reportFailedRead(s, a);
+    if (!s.headerMissing) zvinc1::rdlnm(s.READNO) = longName;
+}
+
+// Later passes: the coefficient's new values from the update store.
+void readFromUpdateStore(Statement& s, Status& errmes)
+{
+    if (s.CSTP[0] != 'r' || s.CSOW) return internalFault("E-Unexpected update of a coefficient not in memory", errmes);
+    if (s.CSSIZE > zvinc7::DUCMEM || s.CSSIZE > zvinc4::DRCMEM) return internalFault("E-DRCMEM/DICMEM problem", errmes);
+    if (s.ACTP[0] == 'S') {
+        gatherReals(s, vecView(zvinc7::ucmem.data(), zvinc7::DUCMEM), errmes);
+        if (!errmes.failed()) scatterReals(s, zkrwk::rwork, zkrwk::size, vecView(zvinc4::rcmem.data(), zvinc4::DRCMEM), errmes);
+    } else {
+        zkeqar(s.EXT, zvinc7::ucmem.data(), zvinc4::rcmem.data(), s.ST, s.CNT, errmes);
+    }
+    if (errmes.failed()) peret(kName);
+}
+
+}  // namespace
+
+void sliceGeometry(Statement& s, Status& errmes)
+{
+    for (int32_t k = 0; k < 7; ++k) {
+        s.EXT[k] = 1;
+        s.ST[k] = 1;
+        s.CNT[k] = 1;
+        if (k >= s.NARG) continue;
+        s.EXT[k] = zvinc5::ssz(s.ARGSET[k]);
+        s.CNT[k] = s.EXT[k];
+        if (s.IEINT[k] >= 1) {
+            if (s.IEINT[k] > s.EXT[k]) return damagedStatementField("IEINT", s.IEINT[k], kName, errmes);
+            s.ST[k] = s.IEINT[k];
+            s.CNT[k] = 1;
+        } else if (s.ACTP[0] == 'S') {
+            s.CNT[k] = zvinc5::ssz(s.ARGSUB[k]);
+            if (s.CNT[k] < 0) return internalFault("E-Unexpected SSZ", errmes);
+        }
+    }
+}
+
+void readStatement(Statement& s, YqscrsArguments& a, TextView letters, Status& errmes)
+{
+    sliceGeometry(s, errmes);
+    if (errmes.failed()) return;
+    if (!a.LFIRST && !a.PRELIM && !a.POSTSIM1 && !a.POSTSIM2 && !a.POSTSIM3) {
+        if (a.LOGDET != 0) zkto1("Reading '%t'", s.NAME12, 0, errmes);
+        if (!errmes.failed() && s.UDLET[0] == 'y') readFromUpdateStore(s, errmes);
+        if (errmes.failed()) peret(kName);
+        return;
+    }
+    if (!s.useHA || s.unit == 0) {
+        errmes = "E-Text and terminal READs are not available";
+        return internalFault(errmes, errmes);
+    }
+    readFromFile(s, a, letters, errmes);
+}
+
+}  // namespace iostatement

@@ -1,0 +1,555 @@
+// The SET executor `yqst` and its read-ahead `yqrsti`: one SET statement of the model or
+// of an "xset" extra statement, read from its statement record. Works out the set's size,
+// places the set in the element store `stel` (zvinc3) in set-number order, forms its names
+// by complement, union, intersection, equality or condition (other forms in setnames.cpp
+// and productrank.cpp) and checks the store's layout. Reads and writes the set tables
+// (zvinc5), the element store, the subset-map pool (zvinc6) for sets defined by a
+// condition, and the counts TPSTEL (yqtpei) and NSSMP (yqtpsi).
+#include <algorithm>
+
+#include "command/optionrecords.h"
+#include "foundation/closing.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/textlen.h"
+#include "includes/runstate.h"
+#include "model/executors/executors.h"
+#include "model/executors/setforming.h"
+#include "model/executors/stmtrecords.h"
+#include "model/stores/stores.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+using namespace zvinc5;
+
+namespace {
+
+constexpr TextView kYqst = "YQST";
+constexpr TextView kYqrsti = "YQRSTI";
+
+char letterField(RecordReader& r)
+{
+    FText<1> c;
+    r.chars(c);
+    return c[0];
+}
+
+bool readSetRecord(int32_t unit, RecordReadReport report, TextView type, TextView routine, SetStatement& s,
+                   Status& errmes)
+{
+    std::vector<unsigned char> record;
+    if (!readStatementRecord(unit, report, routine, record, errmes)) return false;
+    RecordReader r(record);
+    FText<4> tag;
+    r.chars(tag);
+    s.number = r.int32();
+    r.chars(s.name);
+    s.SZUB0 = r.int32();
+    s.TYPE = letterField(r);
+    s.SZST = letterField(r);
+    s.ELST = letterField(r);
+    s.fileNumber = r.int32();
+    r.chars(s.header);
+    s.startInteger = r.int32();
+    s.IEIN = r.int32();
+    s.SZCN = r.int32();
+    s.ISCN = r.int32();
+    s.IECN = r.int32();
+    r.chars(s.ISTEM);
+    s.operation = letterField(r);
+    s.first = r.int32();
+    s.second = r.int32();
+    s.SETCND = r.int32();
+    s.postsim = letterField(r);
+    return recordComplete(r, type, routine, errmes);
+}
+
+bool has(TextView letters, char c)
+{
+    for (int k = 0; k < letters.len(); ++k) {
+        if (letters[k] == c) return true;
+    }
+    return false;
+}
+
+// Every field the statement will use lies in its range before anything is indexed by it.
+bool checkSetRecord(TextView type, const SetStatement& s, Status& errmes)
+{
+    const auto range = [&](int32_t v, int32_t lo, int32_t hi, TextView field) {
+        return fieldInRange(v, lo, hi, type, field, kYqst, errmes);
+    };
+    const auto letter = [&](char c, TextView list, TextView field) {
+        return letterAmong(c, list, type, field, kYqst, errmes);
+    };
+    if (!range(s.number, 1, NUMST, "set number") || !range(s.SZUB0, 0, INT32_MAX, "SZUB0") ||
+        !letter(s.TYPE, "ni", "TYPE") || !letter(s.SZST, "fce", "SZST") || !letter(s.operation, "cuir=p ", "operation") ||
+        !letter(s.postsim, "ny", "post-simulation letter") || !range(s.SETCND, 0, 1, "SETCND") ||
+        !range(s.SZCN, 0, zvinc1::NUMCS, "SZCN") || !range(s.IECN, 0, zvinc1::NUMCS, "IECN"))
+        return false;
+    if (s.ISCN != kDisjointUnion && !range(s.ISCN, 0, zvinc1::NUMCS, "ISCN")) return false;
+    if (s.ELST == 'r' && s.TYPE == 'n' && !range(s.fileNumber, 1, NUMFL, "logical file number")) return false;
+    if (s.usesFirst() && !range(s.first, 1, NUMST, "first set")) return false;
+    if (s.usesSecondSet() && !range(s.second, 1, NUMST, "second set")) return false;
+    if (s.usesConditionRun() && !range(s.second, 1, NUMSS, "condition subset")) return false;
+    if (s.ranked()) {
+        if (!range(s.startInteger, 1, NUMST, "set ranked")) return false;
+        if (s.IEIN > 0 && !range(s.IEIN, 1, zvinc1::NUMCS, "ranking coefficient")) return false;
+        if (s.IEIN < 0 && !range(-s.IEIN, 1, zvinc1::NUMVC, "ranking variable")) return false;
+    }
+    return true;
+}
+
+// "yq": the values of the integer coefficients SZCN, ISCN, IECN into icmem(1..3).
+void copySizeCoefficients(const SetStatement& s, Status& errmes)
+{
+    const bool ordinaryDue = s.postsim == 'n' && yqprei.PRELIM != 0;
+    const bool postsimDue = s.postsim == 'y' && yqpostsim1.POSTSIMPASS2 != 0;
+    if (!ordinaryDue && !postsimDue) return;
+    zvinc4::allicm("?", 3, errmes);
+    if (errmes.failed()) return peret(kYqst);
+    const int32_t numbers[3] = {s.SZCN, s.ISCN, s.IECN};
+    for (int32_t k = 1; k <= 3; ++k) {
+        if (numbers[k - 1] < 1) continue;
+        vask_c3::ssctri(MMNST, ssz, numbers[k - 1], 0, VecView<float>(), 1, vecView(&zvinc4::icmem(k), 1), errmes);
+        if (errmes.failed()) return peret(kYqst);
+    }
+}
+
+// The value of integer coefficient c: word k of icmem ("yq"), or its place in coefficient
+// memory ("zv").
+bool integerCoefficient(TextView type, int32_t c, int32_t k, TextView positionProblem, int32_t& value,
+                        Status& errmes)
+{
+    if (sameText(type, "yq")) {
+        value = zvinc4::icmem(k);
+        return true;
+    }
+    const int32_t position = zvinc1::cspos(c);
+    const bool ordinary = zvinc1::cspostsim(c)[0] == 'n';
+    const int32_t length = ordinary ? zvinc4::DICMEM : psimmod2::DICMEMPS;
+    if (position < 1 || position > length) {
+        internalError(kYqst, positionProblem, errmes);
+        return false;
+    }
+    value = ordinary ? zvinc4::icmem(position) : psimmod2::icmemps(position);
+    return true;
+}
+
+bool statementDue(const SetStatement& s, bool FSTPAS)
+{
+    if (FSTPAS && yqprei.third != 0) return false;
+    if (s.postsim == 'n') return FSTPAS || yqprei.PRELIM != 0;
+    if (s.postsim == 'y') return yqpostsim1.POSTSIMPASS2 != 0;
+    return true;
+}
+
+bool setPassKind() { return yqprei.PRELIM != 0 || yqpostsim1.POSTSIMPASS2 != 0; }
+
+// The condition count: the words 1 of the condition's run become the element numbers
+// where the condition holds, the rest of the run 0.
+bool conditionSize(TextView type, const SetStatement& s, int32_t& size, Status& errmes)
+{
+    const int32_t n = ssz(s.first);
+    const int32_t m = ssmpst(s.second);
+    if (m < 1 || static_cast<int64_t>(m) + n - 1 > zvinc6::DSSMP) {
+        refuseDamagedField(type, "condition subset", s.second, kYqst, errmes);
+        return false;
+    }
+    size = 0;
+    for (int32_t k = 1; k <= n; ++k) {
+        if (zvinc6::ssmp(m + k - 1) == 1) zvinc6::ssmp(m + size++) = k;
+    }
+    for (int32_t w = m + size; w <= m + n - 1; ++w) zvinc6::ssmp(w) = 0;
+    const bool measured = setPassKind() && yqtpsi.preliminary != 0;
+    yqtpsi.NSSMP += measured ? size : s.SZUB0;
+    return true;
+}
+
+// Step 9 of the statement: the size by the first rule that applies; `known` false when the
+// size follows later (names from a header, union, intersection, equality).
+bool statementSize(TextView type, const SetStatement& s, int32_t& size, bool& known, int32_t& start,
+                   Status& errmes)
+{
+    known = true;
+    switch (s.operation) {
+    case 'c': return operandKnown(type, s.first, "first set", kYqst, errmes) && operandKnown(type, s.second, "second set", kYqst, errmes) &&
+                     (size = ssz(s.first) - ssz(s.second), true);
+    case 'u':
+    case 'i':
+    case '=': known = false; return true;
+    case 'r': return operandKnown(type, s.startInteger, "set ranked", kYqst, errmes) && (size = ssz(s.startInteger), true);
+    case 'p': {
+        if (!operandKnown(type, s.first, "first set", kYqst, errmes) || !operandKnown(type, s.second, "second set", kYqst, errmes))
+            return false;
+        const int64_t product = static_cast<int64_t>(ssz(s.first)) * ssz(s.second);
+        if (product > INT32_MAX) {
+            refuseDamagedField(type, "second set", s.second, kYqst, errmes);
+            return false;
+        }
+        size = static_cast<int32_t>(product);
+        return true;
+    }
+    default: break;
+    }
+    if (s.SETCND != 0) return operandKnown(type, s.first, "first set", kYqst, errmes) && conditionSize(type, s, size, errmes);
+    if (s.TYPE == 'n' && s.SZST == 'f') return size = s.SZUB0, true;
+    if (s.TYPE == 'n' && s.SZST == 'c') {
+        if (s.SZCN < 1) {
+            internalError(kYqst, "E-Unexpected SZCN", errmes);
+            return false;
+        }
+        return integerCoefficient(type, s.SZCN, 1, "E-Unexpected CSWKST(SZCN)", size, errmes);
+    }
+    if (s.TYPE == 'i' && s.ELST == 'f') return size = s.SZUB0, true;
+    if (s.TYPE == 'i' && s.ELST == 'i') {
+        int32_t end = s.IEIN;
+        start = s.startInteger;
+        int32_t add = 0;
+        if (s.ISCN >= 1) {
+            if (!integerCoefficient(type, s.ISCN, 2, "E-Unexpected CSWKST(ISCN)", add, errmes)) return false;
+            start += add;
+        }
+        if (s.IECN >= 1) {
+            if (!integerCoefficient(type, s.IECN, 3, "E-Unexpected CSWKST(IECN)", add, errmes)) return false;
+            end += add;
+        }
+        size = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(end) - start + 1, 0, INT32_MAX));
+        if (s.SZST == 'f' && size != s.SZUB0) {
+            internalError(kYqst, "E-Size and Max size expected equal", errmes);
+            return false;
+        }
+        return true;
+    }
+    if (s.TYPE == 'n' && s.SZST == 'e') {
+        known = false;
+        return true;
+    }
+    internalError(kYqst, "E-Unexpected TYPE, SZST and/or ELST", errmes);
+    return false;
+}
+
+// Step 11: the sizes of union, intersection and equality.
+bool operationSize(TextView type, const SetStatement& s, int32_t setNo, Status& errmes)
+{
+    if (s.operation == '=') {
+        if (!operandKnown(type, s.first, "first set", kYqst, errmes)) return false;
+        ssz(setNo) = ssz(s.first);
+        const char to = sttp(setNo)[0];
+        const char from = sttp(s.first)[0];
+        if (to == from) return true;
+        Status own;
+        if (to == 'i' && from == 'n') zkto("  [Converting non-intertemporal set to intertemporal]", own);
+        else if (to == 'n' && from == 'i') zkto("  [Converting intertemporal set to non-intertemporal]", own);
+        else {
+            internalError(kYqst, "E-Unexpected STTP combination in Set Equality case", errmes);
+            return false;
+        }
+        return true;
+    }
+    if (!operandNamed(type, s.first, "first set", kYqst, errmes) || !operandNamed(type, s.second, "second set", kYqst, errmes))
+        return false;
+    const int32_t n2 = ssz(s.second);
+    int32_t common = 0;
+    for (int32_t j = 1; j <= n2; ++j) {
+        const FText<12> name(zvinc3::stel(elad(s.second) + j - 1));
+        if (!isMember(name, s.first)) continue;
+        if (s.operation == 'u' && s.ISCN == kDisjointUnion) {
+            Status own;
+            zktog("t", 0, "\\n \\%\\% Union is not disjoint since element \"" + name.trimmedStr() + "\"",
+                  "\\n   is in both of the sets whose union is %t.", "\\x", "being formed", " ", " ", 0, 0, 0.0f, 0.0f,
+                  own);
+            errmes = "E-Sets not disjoint";
+            peretm(kYqst, errmes);
+            return false;
+        }
+        ++common;
+    }
+    if (s.operation == 'u') ssz(setNo) = ssz(s.first) + n2 - common;
+    else {
+        int32_t inSecond = 0;
+        for (int32_t i = 1; i <= ssz(s.first); ++i) inSecond += isMember(zvinc3::stel(elad(s.first) + i - 1), s.second) ? 1 : 0;
+        ssz(setNo) = inSecond;
+    }
+    return true;
+}
+
+// Step 12: the set takes the place of the first later set that has one, moving those up.
+void placeSet(int32_t setNo, Status& errmes)
+{
+    const int32_t n = ssz(setNo);
+    if (n < 0) return internalError(kYqst, "E-SSZ(SETNO) problem", errmes);
+    elad(setNo) = yqtpei.TPSTEL + 1;
+    yqtpei.TPSTEL += n;
+    growStore(yqtpei.TPSTEL, errmes);
+    if (errmes.failed()) return peret(kYqst);
+    int32_t j = setNo + 1;
+    while (j <= NUMST && elad(j) < 1) ++j;
+    if (j > NUMST) return;
+    elad(setNo) = elad(j);
+    for (int32_t k = NUMST; k >= j; --k) {
+        if (elad(k) < 1) continue;
+        tstlei(elad(k) + std::max(szub(k), 0) - 1 + n, zvinc3::MMEL, "E 1 107", errmes);
+        if (errmes.failed()) return peret(kYqst);
+        for (int32_t e = szub(k); e >= 1; --e) zvinc3::stel(elad(k) + e - 1 + n) = zvinc3::stel(elad(k) + e - 1);
+        elad(k) += n;
+    }
+}
+
+bool placementDue(const SetStatement& s, int32_t sizeBefore)
+{
+    const bool prelim = yqprei.PRELIM != 0;
+    const bool pass2 = yqpostsim1.POSTSIMPASS2 != 0;
+    return (prelim || pass2) && yqtpei.preliminary != 0 && (prelim || (pass2 && sizeBefore == -1)) &&
+           has("riCUIpF=R", s.ELST);
+}
+
+// Writes the names one by one into the set's own run, never beyond it or the store.
+class NameWriter {
+public:
+    NameWriter(int32_t setNo, TextView boundCode) : setNo_(setNo), boundCode_(boundCode) {}
+    bool put(TextView name, Status& errmes)
+    {
+        tstlei(elad(setNo_) + written_, std::min(zvinc3::MMEL, elad(setNo_) + ssz(setNo_) - 1), boundCode_, errmes);
+        if (errmes.failed()) return false;
+        zvinc3::stel(elad(setNo_) + written_++) = name;
+        return true;
+    }
+    void bound(TextView code) { boundCode_ = code; }
+    int32_t written() const { return written_; }
+
+private:
+    int32_t setNo_;
+    TextView boundCode_;
+    int32_t written_ = 0;
+};
+
+void complementNames(const SetStatement& s, int32_t setNo, Status& errmes)
+{
+    if (s.operation != 'c') return internalError(kYqst, "E-Expect ISCOMP true", errmes);
+    NameWriter w(setNo, "E 1 101");
+    for (int32_t i = 1; i <= ssz(s.first); ++i) {
+        const FText<12> name(zvinc3::stel(elad(s.first) + i - 1));
+        if (!isMember(name, s.second) && !w.put(name, errmes)) return peret(kYqst);
+    }
+    tsteqi(w.written(), ssz(setNo), "E 1 240", errmes);
+    if (errmes.failed()) peret(kYqst);
+}
+
+void unionNames(const SetStatement& s, int32_t setNo, Status& errmes)
+{
+    NameWriter w(setNo, "E 1 102");
+    for (int32_t i = 1; i <= ssz(s.first); ++i) {
+        if (!w.put(FText<12>(zvinc3::stel(elad(s.first) + i - 1)), errmes)) return peret(kYqst);
+    }
+    w.bound("E 1 103");
+    for (int32_t j = 1; j <= ssz(s.second); ++j) {
+        const FText<12> name(zvinc3::stel(elad(s.second) + j - 1));
+        if (!isMember(name, s.first) && !w.put(name, errmes)) return peret(kYqst);
+    }
+    tsteqi(w.written(), ssz(setNo), "E 1 340", errmes);
+    if (errmes.failed()) peret(kYqst);
+}
+
+void intersectionNames(const SetStatement& s, int32_t setNo, Status& errmes)
+{
+    NameWriter w(setNo, "E 1 104");
+    for (int32_t i = 1; i <= ssz(s.first); ++i) {
+        const FText<12> name(zvinc3::stel(elad(s.first) + i - 1));
+        if (isMember(name, s.second) && !w.put(name, errmes)) return peret(kYqst);
+    }
+    tsteqi(w.written(), ssz(setNo), "E 1 440", errmes);
+    if (errmes.failed()) peret(kYqst);
+}
+
+// An intertemporal name t[0] becomes t0 when the new set is not intertemporal.
+void equalityNames(const SetStatement& s, int32_t setNo, Status& errmes)
+{
+    const bool dropBrackets = sttp(setNo)[0] == 'n' && sttp(s.first)[0] == 'i' && ssz(s.first) >= 1 &&
+                              zvinc3::stel(elad(s.first)).view().sv().find('[') != std::string_view::npos;
+    NameWriter w(setNo, "E 1 106");
+    for (int32_t i = 1; i <= ssz(setNo); ++i) {
+        std::string name = zvinc3::stel(elad(s.first) + i - 1).str();
+        if (dropBrackets) {
+            for (char bracket : {'[', ']'}) {
+                if (const auto at = name.find(bracket); at != std::string::npos) name.erase(at, 1);
+            }
+        }
+        if (!w.put(name, errmes)) return peret(kYqst);
+    }
+}
+
+void conditionNames(const SetStatement& s, int32_t setNo, Status& errmes)
+{
+    if (s.SETCND == 0) return internalError(kYqst, "E-Expect SETCND", errmes);
+    const int32_t m = ssmpst(s.second);
+    int32_t written = 0;
+    for (int32_t k = 1; k <= ssz(s.first); ++k) {
+        const int32_t p = zvinc6::ssmp(m + k - 1);
+        if (p < 1) continue;
+        growStore(elad(setNo) + written, errmes);
+        if (errmes.failed()) return peret(kYqst);
+        zvinc3::stel(elad(setNo) + written++) = FText<12>(zvinc3::stel(elad(s.first) + p - 1));
+    }
+}
+
+// Step 15 for the names formed from other sets in this file.
+void operationNames(TextView type, const SetStatement& s, int32_t setNo, Status& errmes)
+{
+    if (!operandNamed(type, s.first, "first set", kYqst, errmes)) return;
+    if (s.ELST != '=' && s.ELST != 'F' && !operandNamed(type, s.second, "second set", kYqst, errmes)) return;
+    growStore(elad(setNo) + ssz(setNo) - 1, errmes);
+    if (errmes.failed()) return peret(kYqst);
+    switch (s.ELST) {
+    case 'C': return complementNames(s, setNo, errmes);
+    case 'U': return unionNames(s, setNo, errmes);
+    case 'I': return intersectionNames(s, setNo, errmes);
+    case '=': return equalityNames(s, setNo, errmes);
+    default: return conditionNames(s, setNo, errmes);
+    }
+}
+
+// Step 16: the size against its limit, the report and the store's layout.
+void finalChecks(const SetStatement& s, int32_t setNo, Status& errmes)
+{
+    const int32_t size = ssz(setNo);
+    if ((size > s.SZUB0 || size < 0) && yqtpei.allPreliminary == 0) {
+        Status own;
+        zkto1("\\n Error in specifying size of set '%t'.", s.name, 0, own);
+        if (size > s.SZUB0) zkto2(" Specified size %i exceeds maximum size %i.", "\\x", " ", " ", size, s.SZUB0, own);
+        else zkto(" Specified set size is negative.", own);
+        errmes = "E-Unexpected set size";
+        return peretm(kYqst, errmes);
+    }
+    if (elad(setNo) >= 1) {
+        growStore(elad(setNo), errmes);
+        if (errmes.failed()) return peret(kYqst);
+    }
+    zkto1("  [Set has size %i.]", " ", size, errmes);
+    if (errmes.failed()) return peret(kYqst);
+    int64_t total = 0;
+    for (int32_t k = 1; k <= NUMST; ++k) {
+        if (stelst(k)[0] != 'k' || (ssz(k) < 0 && elad(k) < 1)) continue;
+        if (elad(k) != total + 1) {
+            Status own;
+            zktog("t", 0, "\\n \\%\\% For set number %i, ELAD is %i but it should be %r.", "\\x", "\\x", " ", " ", " ", k,
+                  elad(k), static_cast<float>(total + 1), 0.0f, own);
+            internalError(kYqst, "E-ELAD,SSZ,STELST not consistent", errmes);
+            return;
+        }
+        total += ssz(k) >= 0 ? ssz(k) : szub(k);
+    }
+    szub(setNo) = size;
+}
+
+// Steps 13 and 15: the names, by the element letter.
+void formNames(TextView type, const SetStatement& s, int32_t setNo, int32_t start, int32_t headerCount,
+               DataFileState& files, bool SERTAB, Status& errmes)
+{
+    const bool intertemporal = s.TYPE == 'i' && s.ELST == 'i';
+    const bool fromHeader = s.TYPE == 'n' && s.ELST == 'r';
+    if (!intertemporal && !fromHeader && !has("CUI=FpR", s.ELST)) return;
+    if (elad(setNo) < 1 && ssz(setNo) > 0) return internalError(kYqst, "E-SSZ(SETNO) problem", errmes);
+    if (intertemporal) return intertemporalNames(s, setNo, start, errmes);
+    if (fromHeader) return headerNames(s, setNo, headerCount, files, SERTAB, errmes);
+    if (s.ELST == 'p') return productSetNames(type, s, setNo, errmes);
+    if (s.ELST == 'R') return rankedSetNames(type, s, setNo, errmes);
+    operationNames(type, s, setNo, errmes);
+}
+
+}  // namespace
+
+bool operandKnown(TextView type, int32_t set, TextView field, TextView routine, Status& errmes)
+{
+    if (ssz(set) >= 0) return true;
+    refuseDamagedField(type, field, set, routine, errmes);
+    return false;
+}
+
+bool operandNamed(TextView type, int32_t set, TextView field, TextView routine, Status& errmes)
+{
+    if (!operandKnown(type, set, field, routine, errmes)) return false;
+    if (ssz(set) == 0 || (elad(set) >= 1 && static_cast<int64_t>(elad(set)) + ssz(set) - 1 <= zvinc3::MMEL)) return true;
+    refuseDamagedField(type, field, set, routine, errmes);
+    return false;
+}
+
+bool isMember(TextView name, int32_t set)
+{
+    for (int32_t k = 1; k <= ssz(set); ++k) {
+        bool equal = false;
+        iccheq(name, zvinc3::stel(elad(set) + k - 1), equal);
+        if (equal) return true;
+    }
+    return false;
+}
+
+void growStore(int64_t places, Status& errmes)
+{
+    yqincp(static_cast<int32_t>(std::min<int64_t>(places, INT32_MAX)), zvinc3::MMEL, "MMEL", errmes);
+}
+
+void yqrsti(TextView programType, int32_t unit, int32_t& setNumber, int32_t& SZCN, int32_t& ISCN, int32_t& IECN,
+            Status& errmes)
+{
+    const bool yq = sameText(programType, "yq");
+    if (yq && !readLeadingRecord(unit, RecordReadReport::Stop, "st", "E-Expected ST", kYqrsti, errmes)) return;
+    SetStatement s;
+    if (!readSetRecord(unit, RecordReadReport::Stop, programType, kYqrsti, s, errmes)) return;
+    setNumber = s.number;
+    SZCN = s.SZCN;
+    ISCN = s.ISCN;
+    IECN = s.IECN;
+    zkbsp(unit, yq ? 2 : 1, errmes);
+    if (errmes.failed()) peret(kYqrsti);
+}
+
+void yqst(TextView programType, int32_t unit, int32_t& SETNO, DataFileState& files, bool FSTPAS, bool SERTAB,
+          Status& errmes)
+{
+    const bool yq = sameText(programType, "yq");
+    if (yq) {
+        int32_t SZCN = 0, ISCN = 0, IECN = 0;
+        yqrsti(programType, unit, SETNO, SZCN, ISCN, IECN, errmes);
+        if (errmes.failed()) return peret(kYqst);
+        if (!readLeadingRecord(unit, RecordReadReport::Standard, "st", "E-Expected ST", kYqst, errmes)) return;
+    }
+    SetStatement s;
+    if (!readSetRecord(unit, RecordReadReport::Standard, programType, kYqst, s, errmes)) return;
+    if (!checkSetRecord(programType, s, errmes)) return;
+    if (s.TYPE != 'n' && (s.operation != ' ' || s.SETCND != 0) && s.operation != '=')
+        return internalError(kYqst, "E-Unexpected ISCOMP/SETCND,TYPE", errmes);
+    if (yq && SETNO != s.number) return internalError(kYqst, "E-Unexpected N1", errmes);
+    SETNO = s.number;
+    if (yq) {
+        copySizeCoefficients(s, errmes);
+        if (errmes.failed()) return;
+    }
+    const int32_t sizeBefore = ssz(SETNO);
+    if (!statementDue(s, FSTPAS)) return;
+    if (szub(SETNO) != s.SZUB0) {
+        Status own;
+        zkto2("SZUB0=%i, SZUB(SETNO)=%i", "\\x", " ", " ", s.SZUB0, szub(SETNO), own);
+        return internalError(kYqst, "E-SZUB0 problem", errmes);
+    }
+    zkto1("Set '%t'", s.name, 0, errmes);
+    if (errmes.failed()) return peret(kYqst);
+    int32_t size = 0;
+    int32_t start = 0;
+    bool known = false;
+    if (!statementSize(programType, s, size, known, start, errmes)) return;
+    if (known) ssz(SETNO) = size;
+    int32_t headerCount = 0;
+    if (s.TYPE == 'n' && s.ELST == 'r') {
+        countHeaderNames(s, SETNO, files, headerCount, errmes);
+        if (errmes.failed()) return;
+    }
+    if (has("ui=", s.operation) && !operationSize(programType, s, SETNO, errmes)) return;
+    if (placementDue(s, sizeBefore)) {
+        placeSet(SETNO, errmes);
+        if (errmes.failed()) return;
+    }
+    stist(SETNO) = (s.TYPE == 'i' && s.ELST == 'i') ? start : 0;
+    formNames(programType, s, SETNO, start, headerCount, files, SERTAB, errmes);
+    if (errmes.failed()) return;
+    finalChecks(s, SETNO, errmes);
+}

@@ -1,0 +1,183 @@
+// Set element names formed by the SET executor from a stem and a range of integers
+// (intertemporal sets) or read from a header of a Header Array data file, with the rules
+// that names read from a file obey: none blank, no two equal (letter case ignored) and, in
+// the FRIND style, a letter first and then only letters, digits, "_" and "@". Writes the
+// names into the element store `stel` (zvinc3) from the set's ELAD on.
+#include <algorithm>
+
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/textlen.h"
+#include "foundation/textlist.h"
+#include "foundation/utilities.h"
+#include "harray/harray.h"
+#include "model/executors/executors.h"
+#include "model/executors/setforming.h"
+#include "model/executors/stmtrecords.h"
+#include "tables/modeltables.h"
+
+using zvinc5::elad;
+using zvinc5::ssz;
+
+namespace {
+
+constexpr TextView kYqst = "YQST";
+
+int64_t powerOfTen(int k)
+{
+    int64_t p = 1;
+    for (int i = 0; i < k; ++i) p *= 10;
+    return p;
+}
+
+// Appends `piece` to `name`, cut to the room left in 12 characters.
+void appendCut(std::string& name, std::string_view piece)
+{
+    name.append(piece.substr(0, std::min(piece.size(), 12 - name.size())));
+}
+
+TextListView setNames(int32_t setNo, int32_t n) { return TextListView(zvinc3::stel).slice(elad(setNo), n); }
+
+void refuseDuplicates(int32_t setNo, int32_t n, Status& errmes)
+{
+    bool found = false;
+    int32_t first = 0, second = 0;
+    zkcda("first", n, setNames(setNo, n), true, found, first, second, errmes);
+    if (errmes.failed()) return peret(kYqst);
+    if (!found) return;
+    Status own;
+    zkto2("\\n  Element numbers %i and %i are the same '%t' %s.", "\\n  This is not allowed.",
+          zvinc3::stel(elad(setNo) + first - 1), "(ignoring case)", first, second, own);
+    errmes = "E-Duplicate names";
+    peretm(kYqst, errmes);
+}
+
+// The FRIND rules for name i; false (and the first message written) when it breaks one.
+bool followsFrindRules(int32_t i, TextView name, Status& errmes)
+{
+    bool letter = false;
+    zkislt(name[0], letter);
+    const int32_t m = trimmedLength(name);
+    constexpr TextView kAllowed = "\\n  Normally characters must be letters, digits, \"_\" or \"@\".";
+    Status own;
+    if (!letter) {
+        zktog("t", 0, "\\n Element number %i \"%t\" does not begin with a letter.", "\\n  This is normally not allowed.",
+              "\\x", name, " ", " ", i, 0, 0.0f, 0.0f, own);
+        return false;
+    }
+    if (TextView(name.data(), m).sv().find(' ') != std::string_view::npos) {
+        zktog("t", 0, "\\n Element number %i \"%t\" has a space in its name.", kAllowed, "\\x", name, " ", " ", i, 0, 0.0f,
+              0.0f, own);
+        return false;
+    }
+    FText<12> lower = name;
+    tbtrcs(lower, "LOWER", errmes);
+    constexpr std::string_view kLegal = "abcdefghijklmnopqrstuvwxyz0123456789_@";
+    for (int k = 0; k < m; ++k) {
+        if (kLegal.find(lower[k]) != std::string_view::npos) continue;
+        zktog("t", 0, "\\n Element number %i \"%t\" contains character \"%s\".", kAllowed, "\\x", name,
+              TextView(&lower[k], 1), " ", i, 0, 0.0f, 0.0f, own);
+        return false;
+    }
+    return true;
+}
+
+void checkNames(int32_t setNo, int32_t n, bool SERTAB, Status& errmes)
+{
+    for (int32_t i = 1; i <= n; ++i) {
+        const TextView name = zvinc3::stel(elad(setNo) + i - 1);
+        Status own;
+        if (isBlank(name)) {
+            zkto2("\\n  Element name number %i is all blanks.", "\\n  This is not allowed.", " ", " ", i, 0, own);
+            errmes = "E-One name blank";
+            return peretm(kYqst, errmes);
+        }
+        if (!SERTAB || followsFrindRules(i, name, errmes)) continue;
+        zkto("\\n If you wish to use this element name, add the statement\\n   \"set elements read style = flexible ;\""
+             "\\n to your Command file (see section 4.6.9 of ZKD-2).",
+             own);
+        errmes = "E-Illegal element name (FRIND style)";
+        return peretm(kYqst, errmes);
+    }
+    refuseDuplicates(setNo, n, errmes);
+}
+
+void reportNameCount(TextView header, TextView expected, int32_t want, int32_t found)
+{
+    Status own;
+    zkto2(expected, " names but found %i.", header, " ", want, found, own);
+}
+
+// Without a preliminary pass the declared maximum limits the number of names.
+bool withinLimit(const SetStatement& s, int32_t count, Status& errmes)
+{
+    if (count <= s.SZUB0 || yqtpei.allPreliminary != 0) return true;
+    reportNameCount(s.header, "\\n  At header '%s' expected at most %i", s.SZUB0, count);
+    errmes = "E-Too many names";
+    peretm(kYqst, errmes);
+    return false;
+}
+
+}  // namespace
+
+void intertemporalNames(const SetStatement& s, int32_t setNo, int32_t start, Status& errmes)
+{
+    int32_t stemLength = 0;
+    tbsll(s.ISTEM, stemLength, errmes);
+    const int32_t n = ssz(setNo);
+    const bool brackets = n <= powerOfTen(10 - stemLength) - 1;
+    if (!brackets && n > powerOfTen(12 - stemLength) - 1) return internalError(kYqst, "E-ISTEM too long", errmes);
+    growStore(static_cast<int64_t>(elad(setNo)) + n - 1, errmes);
+    if (errmes.failed()) return peret(kYqst);
+    const int32_t count = yqtpei.allPreliminary != 0 ? n : std::min(n, s.SZUB0);
+    const std::string stem = s.ISTEM.str().substr(0, static_cast<std::size_t>(stemLength));
+    for (int32_t i = 0; i < count; ++i) {
+        FText<12> digits;
+        int32_t length = 0;
+        zkaitc(static_cast<int32_t>(static_cast<int64_t>(start) + i), digits, length, errmes);
+        if (errmes.failed()) return peret(kYqst);
+        std::string name = stem;
+        if (brackets) appendCut(name, "[");
+        appendCut(name, digits.view().sv().substr(0, static_cast<std::size_t>(length)));
+        if (brackets) appendCut(name, "]");
+        tstlei(elad(setNo) + i, zvinc3::MMEL, "E 1 101", errmes);
+        if (errmes.failed()) return peret(kYqst);
+        zvinc3::stel(elad(setNo) + i) = TextView(name);
+    }
+    refuseDuplicates(setNo, count, errmes);
+}
+
+void countHeaderNames(const SetStatement& s, int32_t setNo, DataFileState& files, int32_t& count, Status& errmes)
+{
+    openForReading(s.fileNumber, files, kYqst, errmes);
+    if (errmes.failed()) return;
+    hahmd1(files.RDUN, s.header, count, errmes);
+    if (errmes.failed()) return peret(kYqst);
+    if (s.SZST == 'e' && withinLimit(s, count, errmes)) ssz(setNo) = count;
+}
+
+void headerNames(const SetStatement& s, int32_t setNo, int32_t count, DataFileState& files, bool SERTAB,
+                 Status& errmes)
+{
+    // The count is checked against the set's room before the names are read, so that no
+    // name lands in the run of another set.
+    if (!withinLimit(s, count, errmes)) return;
+    if (s.SZST != 'e' && count != ssz(setNo)) {
+        reportNameCount(s.header, "\\n  At header '%s' expected %i", ssz(setNo), count);
+        errmes = "E-Unexpected number of names";
+        return peretm(kYqst, errmes);
+    }
+    if (count == 0) return;
+    growStore(static_cast<int64_t>(elad(setNo)) + count - 1, errmes);
+    if (errmes.failed()) return peret(kYqst);
+    int32_t read = 0, length = 0;
+    FText<70> longName;
+    getcvn(files.RDUN, s.header, zvinc3::stel, zvinc3::MMEL, elad(setNo), read, length, longName, errmes);
+    if (errmes.failed()) return peret(kYqst);
+    tsteqi(read, count, "E 1 642", errmes);
+    if (errmes.failed()) return peret(kYqst);
+    for (int32_t i = 1; i <= ssz(setNo) && length < 12; ++i) {
+        zvinc3::stel(elad(setNo) + i - 1).sub(std::max(length, 0) + 1, 12).blank();
+    }
+    checkNames(setNo, ssz(setNo), SERTAB, errmes);
+}

@@ -1,0 +1,44 @@
+// Reading the records of the Auxiliary Statement file for the statement executors, and the
+// report of a record field that is out of range.
+#include "model/executors/statementrecords.h"
+
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/unitio.h"
+
+bool StatementRecord::read(int32_t unit, TextView routine, Status& errmes)
+{
+    const int iostat = unitio::readRecord(unit, bytes_);
+    if (iostat == unitio::kEndOfFile) {
+        zkeofe(unit, errmes);
+    } else if (iostat != unitio::kOk) {
+        zkrerr(unit, iostat, errmes);
+    } else if (bytes_.size() < 4) {
+        zkrerr(unit, unitio::kReadFailed, errmes);
+    }
+    if (errmes.failed()) {
+        peretm(routine, errmes);
+        return false;
+    }
+    reader_ = RecordReader(bytes_.data(), bytes_.size());
+    FText<4> tag;
+    reader_.chars(tag);
+    return true;
+}
+
+bool StatementRecord::complete(int32_t unit, TextView routine, Status& errmes)
+{
+    if (reader_.complete()) return true;
+    zkrerr(unit, unitio::kReadFailed, errmes);
+    peretm(routine, errmes);
+    return false;
+}
+
+void damagedStatementField(TextView field, int32_t value, TextView routine, Status& errmes)
+{
+    zkto1("\\n \\%\\% The statement record's field %t has the value %i, which no statement can have.", field, value,
+          errmes);
+    if (errmes.failed()) return peret(routine);
+    errmes = "E-Damaged Auxiliary Statement file";
+    peretm(routine, errmes);
+}

@@ -1,0 +1,101 @@
+// Reading statement records for the executors, with the read-failure reports, the refusal
+// of damaged fields and the internal-error exit they share.
+#include "model/executors/stmtrecords.h"
+
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/unitio.h"
+#include "command/datafiles.h"
+#include "model/executors/executors.h"
+#include "model/executors/statementrecords.h"
+#include "tables/modeltables.h"
+
+bool readStatementRecord(int32_t unit, RecordReadReport report, TextView routine, std::vector<unsigned char>& record,
+                         Status& errmes)
+{
+    const int iostat = unitio::readRecord(unit, record);
+    if (iostat == unitio::kOk) return true;
+    if (report == RecordReadReport::Standard) {
+        if (iostat == unitio::kEndOfFile) zkeofe(unit, errmes);
+        else zkrerr(unit, iostat, errmes);
+    } else {
+        Status own;
+        if (iostat == unitio::kEndOfFile) {
+            zkto2("\\n  **STOP since end of file reached during", "\\n    a read statement from unit number %i.", " ",
+                  " ", unit, 0, own);
+            errmes = "E--END OF FILE DURING READ";
+        } else {
+            zkto2("\\n  **STOP since error during read from unit number %i.", "\\n     (IOSTAT value is %i.)", " ",
+                  " ", unit, iostat, own);
+            errmes = "E--READ ERROR";
+        }
+    }
+    peretm(routine, errmes);
+    return false;
+}
+
+bool readLeadingRecord(int32_t unit, RecordReadReport report, TextView kind, TextView wrongKind, TextView routine,
+                       Status& errmes)
+{
+    std::vector<unsigned char> record;
+    if (!readStatementRecord(unit, report, routine, record, errmes)) return false;
+    RecordReader r(record);
+    FText<4> tag;
+    FText<2> found;
+    r.chars(tag);
+    r.chars(found);
+    if (r.complete() && sameText(found, kind)) return true;
+    internalError(routine, wrongKind, errmes);
+    return false;
+}
+
+void refuseDamagedField(TextView programType, TextView field, int32_t value, TextView routine, Status& errmes)
+{
+    if (!sameText(programType, "zv")) return damagedStatementField(field, value, routine, errmes);
+    zkto1("\\n \\%\\% The statement record's field %t has the value %i, which no statement can have.", field, value,
+          errmes);
+    if (errmes.failed()) return peret(routine);
+    errmes = "E-Damaged EXS file";
+    peretm(routine, errmes);
+}
+
+bool recordComplete(const RecordReader& reader, TextView programType, TextView routine, Status& errmes)
+{
+    if (reader.complete()) return true;
+    refuseDamagedField(programType, "record length", static_cast<int32_t>(reader.position()), routine, errmes);
+    return false;
+}
+
+void internalError(TextView routine, TextView text, Status& errmes)
+{
+    zkpger(0);
+    errmes = text;
+    peretm(routine, errmes);
+}
+
+bool fieldInRange(int32_t value, int32_t first, int32_t last, TextView programType, TextView field, TextView routine,
+                  Status& errmes)
+{
+    if (value >= first && value <= last) return true;
+    refuseDamagedField(programType, field, value, routine, errmes);
+    return false;
+}
+
+bool letterAmong(char letter, TextView letters, TextView programType, TextView field, TextView routine,
+                 Status& errmes)
+{
+    for (int k = 0; k < letters.len(); ++k) {
+        if (letters[k] == letter) return true;
+    }
+    refuseDamagedField(programType, field, static_cast<unsigned char>(letter), routine, errmes);
+    return false;
+}
+
+void openForReading(int32_t f, DataFileState& files, TextView routine, Status& errmes)
+{
+    if (f == files.LFNORD) return;
+    yqcfn(f, files.RDFSNO, errmes);
+    if (!errmes.failed())
+        yqcofl(zvinc5::afnAt(f, files.RDFSNO), files.RDUN, files.LFNORD, ' ', "r", 'h', f, files.RDFSNO, 0, errmes);
+    if (errmes.failed()) peret(routine);
+}

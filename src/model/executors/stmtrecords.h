@@ -1,0 +1,41 @@
+// Shared by the statement executors: reading the records of a statement from the
+// Auxiliary Statement file ("yq") or the EXS file ("zv"), refusing a damaged record field,
+// and the internal-error exit. Internal to the executors.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/ftext.h"
+#include "foundation/records.h"
+#include "foundation/status.h"
+
+// How a failed read is reported: Standard with the unit's file named ("E-Read error"),
+// Stop with the "**STOP" lines alone ("E--READ ERROR"); both end "E--END OF FILE DURING READ".
+enum class RecordReadReport { Standard, Stop };
+
+// Reads the next record of the statement file into `record`; the failure is reported and
+// traced under `routine`.
+bool readStatementRecord(int32_t unit, RecordReadReport report, TextView routine, std::vector<unsigned char>& record,
+                         Status& errmes);
+// Reads the leading record (tag, statement kind); a kind other than `kind` is the internal
+// error `wrongKind`.
+bool readLeadingRecord(int32_t unit, RecordReadReport report, TextView kind, TextView wrongKind, TextView routine,
+                       Status& errmes);
+// A record field outside its range: names the field and its value and fails with
+// "E-Damaged Auxiliary Statement file" ("yq") or "E-Damaged EXS file" ("zv").
+void refuseDamagedField(TextView programType, TextView field, int32_t value, TextView routine, Status& errmes);
+// A record too short for its fields is refused as damaged; true when it is complete.
+bool recordComplete(const RecordReader& reader, TextView programType, TextView routine, Status& errmes);
+// The internal-error notice, then `text` as the status and the first trace line.
+void internalError(TextView routine, TextView text, Status& errmes);
+// Checks `value` in first..last; otherwise refuses the field as damaged.
+bool fieldInRange(int32_t value, int32_t first, int32_t last, TextView programType, TextView field, TextView routine,
+                  Status& errmes);
+// Checks that a letter is one of `letters`; otherwise refuses the field as damaged.
+bool letterAmong(char letter, TextView letters, TextView programType, TextView field, TextView routine,
+                 Status& errmes);
+
+struct DataFileState;
+// Opens logical file f for reading on RDUN unless it is open there already.
+void openForReading(int32_t f, DataFileState& files, TextView routine, Status& errmes);

@@ -1,0 +1,209 @@
+// The TRANSFER executor `yqtrhd`: copies arrays whole, header by header, from an input
+// Header Array file to an output file or to the input's updated version: one header, the
+// headers the model does not read ("unread") or those it does not write to the output
+// ("unwritten"). Reads the READ, WRITE, TRANSFER, set and subset tables (zvinc1, zvinc5)
+// and counts the arrays sent to each updated file (FLNTRU).
+#include <string>
+
+#include "command/datafiles.h"
+#include "command/openfile.h"
+#include "command/optionrecords.h"
+#include "foundation/closing.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/textlen.h"
+#include "foundation/units.h"
+#include "harray/harray.h"
+#include "model/executors/executors.h"
+#include "model/executors/stmtrecords.h"
+#include "tables/modeltables.h"
+
+using namespace zvinc5;
+
+namespace {
+
+constexpr TextView kYqtrhd = "YQTRHD";
+constexpr TextView kUnread = " % r";
+constexpr TextView kUnwritten = " % w";
+
+struct TransferStatement {
+    FText<4> header;
+    int32_t FLN1 = 0, FLN2 = 0;
+    bool toUpdated() const { return FLN2 <= 0; }
+    int32_t destination() const { return toUpdated() ? -FLN1 : FLN2; }
+};
+
+bool readTransferRecord(TextView callerType, int32_t unit, TransferStatement& t, Status& errmes)
+{
+    if (sameText(callerType, "yq") &&
+        !readLeadingRecord(unit, RecordReadReport::Standard, "tr", "E-Expected TR", kYqtrhd, errmes))
+        return false;
+    std::vector<unsigned char> record;
+    if (!readStatementRecord(unit, RecordReadReport::Standard, kYqtrhd, record, errmes)) return false;
+    RecordReader r(record);
+    FText<4> tag;
+    r.chars(tag);
+    r.chars(t.header);
+    t.FLN1 = r.int32();
+    t.FLN2 = r.int32();
+    if (!recordComplete(r, callerType, kYqtrhd, errmes)) return false;
+    if (t.FLN1 < 1) return internalError(kYqtrhd, "E-FLN1 problem", errmes), false;
+    if (t.FLN2 < 1 && t.FLN2 != -t.FLN1) return internalError(kYqtrhd, "E-FLN2 problem", errmes), false;
+    return fieldInRange(t.FLN1, 1, NUMFL, callerType, "from-file number", kYqtrhd, errmes) &&
+           fieldInRange(t.destination(), -NUMFL, NUMFL, callerType, "to-file number", kYqtrhd, errmes);
+}
+
+void checkFiles(const TransferStatement& t, Status& errmes)
+{
+    if (flfm(t.FLN1)[0] != 'h') return internalError(kYqtrhd, "E-FLFM(FLN1) problem", errmes);
+    if (!t.toUpdated()) {
+        if (flfm(t.FLN2)[0] != 'h') return internalError(kYqtrhd, "E-FLFM(FLN2) problem", errmes);
+        if (!(fltyp(t.FLN2) == "new")) return internalError(kYqtrhd, "E-FLTYP(FLN2) problem", errmes);
+    }
+    if (!(fltyp(t.FLN1) == "old")) return internalError(kYqtrhd, "E-FLTYP(FLN1) problem", errmes);
+    // A blank header names no array: refused before anything is opened or copied.
+    if (isBlank(t.header)) internalError(kYqtrhd, "E-TRHEAD is blank", errmes);
+}
+
+void echoTransfer(const TransferStatement& t, Status& errmes)
+{
+    std::string line = "Transferring ";
+    if (t.header == kUnread) line += "unread";
+    else if (t.header == kUnwritten) line += "unwritten";
+    else line += "\"%t\"";
+    line += " from file '%t' to ";
+    line += t.toUpdated() ? "updated file" : "file '%t'";
+    const bool named = !(t.header == kUnread) && !(t.header == kUnwritten);
+    const TextView from = fllnam(t.FLN1);
+    const TextView to = t.toUpdated() ? TextView(" ") : fllnam(t.FLN2);
+    if (named) zktog("t", 0, line, "\\x", "\\x", t.header, from, to, 0, 0, 0.0f, 0.0f, errmes);
+    else zktog("t", 0, line, "\\x", "\\x", from, to, " ", 0, 0, 0.0f, 0.0f, errmes);
+    if (errmes.failed()) peret(kYqtrhd);
+}
+
+bool sameHeader(TextView a, TextView b) { return sameTextIgnoringCase(a, b); }
+
+// The rules that keep header h of the from-file back from an "unread" or "unwritten" transfer.
+bool keptBack(const TransferStatement& t, TextView h)
+{
+    if (t.header == kUnread || t.toUpdated()) {
+        for (int32_t i = 1; i <= zvinc1::NUMRD; ++i) {
+            if (zvinc1::rdfln(i) == t.FLN1 && sameHeader(zvinc1::rdhd(i), h)) return true;
+        }
+        for (int32_t k = 1; k <= NUMST; ++k) {
+            if (!isBlank(stelhd(k)) && stelfn(k) == t.FLN1 && sameHeader(stelhd(k), h)) return true;
+        }
+        for (int32_t k = 1; k <= NUMSS; ++k) {
+            if (!isBlank(ssenhd(k)) && ssenfn(k) == t.FLN1 && sameHeader(ssenhd(k), h)) return true;
+        }
+    }
+    if (!t.toUpdated()) {
+        for (int32_t i = 1; i <= NUMWR; ++i) {
+            if (wrfln(i) == t.FLN2 && sameHeader(wrhd(i), h)) return true;
+        }
+    }
+    for (int32_t i = 1; i <= NUMTR; ++i) {
+        if (trfln2(i) == t.destination() && sameHeader(trhd(i), h)) return true;
+    }
+    return false;
+}
+
+// Opens the output on `out`: WRUN for a file, a new unit on the updated file.
+void openDestination(const TransferStatement& t, DataFileState& files, int32_t& out, Status& errmes)
+{
+    if (!t.toUpdated()) {
+        out = files.WRUN;
+        if (files.LFNOWR == t.FLN2) return;
+        yqcfn(t.FLN2, files.WRFSNO, errmes);
+        if (!errmes.failed())
+            yqcofl(afnAt(t.FLN2, files.WRFSNO), files.WRUN, files.LFNOWR, files.LFFOWR, "w", flfm(t.FLN2)[0], t.FLN2,
+                   files.WRFSNO, 0, errmes);
+        if (errmes.failed()) return peret(kYqtrhd);
+        files.LFFOWR = flfm(t.FLN2)[0];
+        return;
+    }
+    zkunit("new", out, errmes);
+    if (errmes.failed()) return peret(kYqtrhd);
+    int32_t ok = 0;
+    opflpn(out, afnAt(t.FLN1, 2), "WRO", "HEADER", ok, errmes);
+    if (errmes.failed()) return peret(kYqtrhd);
+    if (ok == 0) {
+        errmes = "E-New file not opened";
+        return peretm(kYqtrhd, errmes);
+    }
+    bool done = false;
+    endseq(out, "header", done, errmes);
+    if (!done || errmes.failed()) {
+        errmes = "E-ENDSEQ failed";
+        peretm(kYqtrhd, errmes);
+    }
+}
+
+void copyHeader(const TransferStatement& t, TextView header, int32_t from, int32_t out, Status& errmes)
+{
+    zktrhd(header, from, out, errmes);
+    if (errmes.failed()) return peret(kYqtrhd);
+    if (t.toUpdated()) ++flntru(t.FLN1);
+}
+
+// Every header of the from-file, in file order, that nothing else reads, writes or sends there.
+void copyUnclaimed(const TransferStatement& t, int32_t from, int32_t out, Status& errmes)
+{
+    TextArray none(4, 1);
+    int32_t count = 0;
+    lsthd2(from, true, 0, "MMHEAD", none, count, errmes);
+    if (errmes.failed()) return peret(kYqtrhd);
+    TextArray headers(4, std::max(count, 1));
+    lsthd2(from, false, std::max(count, 1), "MMHEAD", headers, count, errmes);
+    if (errmes.failed()) return peret(kYqtrhd);
+    for (int32_t k = 1; k <= count; ++k) {
+        FText<4> capitals(headers(k));
+        tbtrcs(capitals, "UPPER", errmes);
+        if (capitals.sub(1, 2) == "XX" || keptBack(t, capitals)) continue;
+        copyHeader(t, headers(k), from, out, errmes);
+        if (errmes.failed()) return;
+    }
+}
+
+// Closes the output, keeping it; an output file is opened again at its end for later writes.
+void closeDestination(const TransferStatement& t, DataFileState& files, int32_t out, Status& errmes)
+{
+    clnwhf(out, "keep", errmes);
+    if (errmes.failed()) return peret(kYqtrhd);
+    if (t.toUpdated()) {
+        zkunit("end", out, errmes);
+        if (errmes.failed()) peret(kYqtrhd);
+        return;
+    }
+    files.LFNOWR = 0;
+    yqcofl(afnAt(t.FLN2, files.WRFSNO), files.WRUN, files.LFNOWR, files.LFFOWR, "w", flfm(t.FLN2)[0], t.FLN2,
+           files.WRFSNO, 0, errmes);
+    if (errmes.failed()) return peret(kYqtrhd);
+    files.LFFOWR = flfm(t.FLN2)[0];
+}
+
+}  // namespace
+
+void yqtrhd(TextView callerType, int32_t unit, bool DOWR, bool DOUD, bool FSTPAS, bool ECHO1, DataFileState& files,
+            Status& errmes)
+{
+    TransferStatement t;
+    if (!readTransferRecord(callerType, unit, t, errmes)) return;
+    const bool allowed = t.toUpdated() ? DOUD : DOWR;
+    if (!FSTPAS || !allowed || (cplog1.approximate != 0 && cplog7.on == 0)) return;
+    checkFiles(t, errmes);
+    if (errmes.failed()) return;
+    if (ECHO1) {
+        echoTransfer(t, errmes);
+        if (errmes.failed()) return;
+    }
+    openForReading(t.FLN1, files, kYqtrhd, errmes);
+    if (errmes.failed()) return;
+    int32_t out = 0;
+    openDestination(t, files, out, errmes);
+    if (errmes.failed()) return;
+    if (t.header == kUnread || (t.header == kUnwritten && !t.toUpdated())) copyUnclaimed(t, files.RDUN, out, errmes);
+    else copyHeader(t, t.header, files.RDUN, out, errmes);
+    if (errmes.failed()) return;
+    closeDestination(t, files, out, errmes);
+}

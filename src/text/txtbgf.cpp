@@ -1,0 +1,23 @@
+// `txtbgf`: the standard comment block that begins a new text data file, so that readers
+// in the comment style take "!" to the end of a line as a comment. No shared records.
+#include "text/text.h"
+
+#include "foundation/errtrace.h"
+#include "foundation/unitio.h"
+
+void txtbgf(TextView action, int32_t unit, Status& errmes)
+{
+    if (!sameText(action, "top")) {
+        errmes = "E-Unexpected ACTION";
+        zkpger(0);
+        return peretm("TXTBGF", errmes);
+    }
+    for (const char* line : {"*", "* In what follows, any part of a line beginning with !", "* is treated as a comment.",
+                             "* [This is the VORTANE comment style.]", "*", " ", "$offeolcom", "$eolcom !", " "}) {
+        const int iostat = unitio::writeLine(unit, line);
+        if (iostat != unitio::kOk) {
+            zkwerr(unit, iostat, errmes);
+            return peret("TXTBGF");
+        }
+    }
+}

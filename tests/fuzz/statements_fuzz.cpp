@@ -1,0 +1,177 @@
+// Fuzz target of the statement executors: any bytes as the statement records of SET,
+// SUBSET and TRANSFER statements (the Auxiliary Statement file) or as the actions of the
+// EXS file must end in a clear refusal or a carried-out statement, never a crash, a hang,
+// a write outside the element store or the subset-map pool, or a huge allocation. The
+// first byte chooses the reader; the tables are made afresh for every input.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "command/optionrecords.h"
+#include "foundation/runflags.h"
+#include "foundation/unitio.h"
+#include "foundation/units.h"
+#include "harray/harray.h"
+#include "includes/runstate.h"
+#include "model/executors/executors.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+constexpr int kStatements = 51;
+constexpr int kRead = 52;
+constexpr int kWrite = 53;
+
+std::string scratch(const char* pattern)
+{
+    std::string path = "/tmp/";
+    path += pattern;
+    path += "_XXXXXX";
+    const int fd = mkstemp(path.data());
+    if (fd >= 0) close(fd);
+    return path;
+}
+
+const std::string& statementFile()
+{
+    static const std::string name = scratch("statements_fuzz");
+    return name;
+}
+
+// A data file with names under NAMS and integers under NUMS.
+const std::string& dataFile()
+{
+    static const std::string name = [] {
+        std::string path = scratch("statements_fuzz_data");
+        unitio::OpenOptions options;
+        options.form = unitio::Form::Unformatted;
+        options.disposition = unitio::Disposition::New;
+        unitio::open(kRead, path, options);
+        Status s;
+        zkseha("off", s);
+        TextArray names(12, 3);
+        names(1) = "a1";
+        names(2) = "b2";
+        names(3) = "c3";
+        putcv(kRead, "NAMS", names, 3, 1, 3, 12, "names", s);
+        std::vector<int32_t> numbers{2, 1};
+        putiv(kRead, "NUMS", vecView(numbers.data(), 2), 2, 1, 2, 1, "numbers", s);
+        unitio::close(kRead, true);
+        return path;
+    }();
+    return name;
+}
+
+// The file transfers write to, emptied for every input.
+const std::string& outputFile()
+{
+    static const std::string name = scratch("statements_fuzz_out");
+    return name;
+}
+
+// Six sets (three with names), two subsets with runs in a pool of 16 words, two files.
+void makeTables()
+{
+    resetModelTables();
+    resetCoefficientMemory();
+    Status s;
+    zvinc5::allst("p", 6, s);
+    zvinc3::allel("p", 8, s);
+    zvinc5::allss("p", 2, s);
+    zvinc6::allssm("p", 16, s);
+    zvinc5::allfl(3, s);
+    zvinc5::NUMST = 6;
+    zvinc5::NUMSS = 2;
+    zvinc5::NUMFL = 2;
+    const std::string names[] = {"food", "manuf", "serv", "north", "south", "x1", "x2", "x3"};
+    for (int32_t k = 1; k <= 8; ++k) zvinc3::stel(k) = TextView(names[k - 1]);
+    const int32_t sizes[] = {3, 2, 3, -1, -1, -1};
+    const int32_t addresses[] = {1, 4, 6, 0, 0, 0};
+    for (int32_t k = 1; k <= 6; ++k) {
+        zvinc5::stnm(k) = "S";
+        zvinc5::ssz(k) = sizes[k - 1];
+        zvinc5::szub(k) = sizes[k - 1] < 0 ? 6 : sizes[k - 1];
+        zvinc5::elad(k) = addresses[k - 1];
+        zvinc5::stelst(k) = "k";
+        zvinc5::sttp(k) = k == 3 ? TextView("i") : TextView("n");
+        zvinc5::stelhd(k) = " ";
+    }
+    zvinc5::ssltsn(1) = 2;
+    zvinc5::ssbgsn(1) = 1;
+    zvinc5::ssmpst(1) = 1;
+    zvinc5::ssmpst(2) = 9;
+    for (int32_t k = 1; k <= 16; ++k) zvinc6::ssmp(k) = k % 3;
+    for (int32_t i = 1; i <= 3; ++i) {
+        for (int32_t v = 1; v <= zvinc5::kFileVersions; ++v) zvinc5::afsAt(i, v) = "n";
+        zvinc5::flfm(i) = "h";
+        zvinc5::fltyp(i) = i == 1 ? TextView("old") : TextView("new");
+        zvinc5::fllnam(i) = "F";
+        zvinc5::afnAt(i, 1) = TextView(i == 1 ? dataFile() : outputFile());
+        zvinc5::afnAt(i, 2) = TextView(outputFile());
+    }
+    yqtpei.TPSTEL = 8;
+    yqprei.doPreliminary = yqprei.PRELIM = 1;
+    yqtpei.preliminary = yqtpsi.preliminary = 1;
+    yqtpei.allPreliminary = 1;
+}
+
+bool openStatements(const uint8_t* data, size_t size)
+{
+    std::FILE* f = std::fopen(statementFile().c_str(), "wb");
+    if (!f) return false;
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    unitio::OpenOptions options;
+    options.form = unitio::Form::Unformatted;
+    options.readOnly = true;
+    return unitio::open(kStatements, statementFile(), options) == unitio::kOk;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static std::FILE* quiet = std::fopen("/dev/null", "w");
+    unitio::setTerminalOutput(quiet);
+    if (size == 0) return 0;
+    unitio::closeAll();
+    if (std::FILE* out = std::fopen(outputFile().c_str(), "wb")) std::fclose(out);
+    zkrun.reset();
+    zkruni.reset();
+    makeTables();
+    if (!openStatements(data + 1, size - 1)) return 0;
+    DataFileState files;
+    files.RDUN = kRead;
+    files.WRUN = kWrite;
+    ExtraActionPass pass;
+    pass.FSTPAS = true;
+    const int choice = data[0] % 5;
+    Status s;
+    for (int call = 0; call < 16 && !s.failed(); ++call) {
+        if (choice == 0) {
+            std::vector<unsigned char> action;
+            if (unitio::readRecord(kStatements, action) != unitio::kOk || action.size() < 6) break;
+            const std::string code(action.begin() + 4, action.begin() + 6);
+            if (code == "dn") break;
+            YqscrsArguments io;
+            FText<2> last;
+            int32_t number = 0;
+            yqdeac(kStatements, TextView(code), false, files, pass, io, last, number, s);
+        } else if (choice == 1) {
+            int32_t setNo = 0;
+            yqst("yq", kStatements, setNo, files, true, (data[0] & 8) != 0, s);
+        } else if (choice == 2) {
+            yqniss("yq", kStatements, 1 + (data[0] >> 7), files, true, s);
+        } else if (choice == 3) {
+            yqssc("yq", kStatements, true, 2, 5, s);
+        } else {
+            yqtrhd("yq", kStatements, true, true, true, true, files, s);
+        }
+    }
+    return 0;
+}
