@@ -10,6 +10,7 @@
 
 #include "extra/xsetparser.h"
 #include "foundation/errtrace.h"
+#include "model/executors/executors.h"
 #include "foundation/textlen.h"
 #include "foundation/utilities.h"
 #include "tables/modeltables.h"
@@ -141,6 +142,25 @@ void complementNames(Parser& p, Status& errmes)
     if (!errmes.failed()) tsteqi(out.count, zvinc5::szub(p.set), "E 1 640", errmes);
 }
 
+// The names of a product of two sets with fixed names, each pair's name made by yqelpr.
+void productNames(const Token& token, Parser& p, Status& errmes)
+{
+    using namespace zvinc5;
+    tbsroom(yqtpei.TPSTEL + szub(p.set), errmes);
+    if (errmes.failed()) return;
+    bool ok = true;
+    FText<12> first;
+    FText<12> second;
+    int32_t i = 0;
+    int32_t j = 0;
+    yqelpr(units1.ELTUN, stnm(p.s2), stnm(p.s3), stnm(p.set), elad(p.s2), elad(p.s3), yqtpei.TPSTEL + 1, szub(p.s2),
+           szub(p.s3), ok, first, second, i, j, errmes);
+    if (errmes.failed() || ok) return;
+    report('m', token.position, p, " Unable to allocate names for elements of Set product.",
+           "\\n [Problem occurs with element \"%t\" (number %i) of first",
+           "\\n   set, and element \"%t\" (number %i) of second set.]", first, second, " ", i, j, errmes);
+}
+
 // The type of a set formed from s2 and s3: s2's when the two agree, else "u".
 void combinedType(Parser& p)
 {
@@ -265,7 +285,6 @@ void formSet(const Token& token, Parser& p, Status& errmes)
         if (bothFixed) complementNames(p, errmes);
         return;
     default: {
-        // The names of a product are formed when the recorded statement is carried out.
         p.r.sizeKind = 'p';
         sttp(p.set) = "n";
         const int64_t size = static_cast<int64_t>(n2) * n3;
@@ -273,7 +292,8 @@ void formSet(const Token& token, Parser& p, Status& errmes)
             return semantic(token, p, " The product set would have more than %i elements.", "\\x", errmes, " ",
                             std::numeric_limits<int32_t>::max());
         szub(p.set) = static_cast<int32_t>(size);
-        stelst(p.set) = (unknownNames(p.s2) || unknownNames(p.s3)) ? "u" : "p";
+        stelst(p.set) = bothFixed ? "f" : (unknownNames(p.s2) || unknownNames(p.s3)) ? "u" : "p";
+        if (bothFixed) productNames(token, p, errmes);
     }
     }
 }

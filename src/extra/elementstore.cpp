@@ -6,6 +6,20 @@
 #include "foundation/errtrace.h"
 #include "tables/modeltables.h"
 
+namespace {
+
+// The most element names the element-name file takes, so that a statement such as
+// "(c1 - c999999999)" is refused before it fills the disk.
+constexpr int32_t kMostElementsOnFile = 10'000'000;
+
+}  // namespace
+
+void tbsroom(int32_t last, Status& errmes)
+{
+    incpar(last, units1.ELTUN != 0 ? kMostElementsOnFile : zvinc3::MMEL, "MMEL", errmes);
+    if (errmes.failed()) peret("TBSROOM");
+}
+
 void tbsgel(int32_t pos, TextRef name, Status& errmes)
 {
     if (units1.ELTUN != 0) {
@@ -22,12 +36,12 @@ void tbsgel(int32_t pos, TextRef name, Status& errmes)
 void tbspel(int32_t pos, TextView name, Status& errmes)
 {
     const FText<12> record(name);
+    tbsroom(pos, errmes);
+    if (errmes.failed()) return peret("TBSPEL");
     if (units1.ELTUN != 0) {
         tbptrc(units1.ELTUN, pos, record, errmes);
         if (errmes.failed()) peret("TBSPEL");
         return;
     }
-    incpar(pos, zvinc3::MMEL, "MMEL", errmes);
-    if (errmes.failed()) return peret("TBSPEL");
     zvinc3::stel(pos) = record;
 }

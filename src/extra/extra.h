@@ -110,6 +110,9 @@ void yqpefl(const Statement& st, Status& errmes);
 // file when ELTUN is open, else entry `pos` of `stel` (capacity MMEL).
 void tbsgel(int32_t pos, TextRef name, Status& errmes);
 void tbspel(int32_t pos, TextView name, Status& errmes);
+// Refuses ("E-Parameter value problem", "MMEL") an element store that would need more than
+// `last` positions.
+void tbsroom(int32_t last, Status& errmes);
 
 // --- Set lookups and relations (setlookup.cpp) ----------------------------------------------
 // The set named `name` (0 and " Unknown set." reported when none); a post-simulation set

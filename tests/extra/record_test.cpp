@@ -115,8 +115,10 @@ TEST_F(Recording, AcceptedStatementsAddTheirObjectsAndWriteTheirGroups)
     EXPECT_EQ(e1.secondOperand, 1);
     EXPECT_EQ(elementsOf(e1.set), (std::vector<std::string>{"food", "manuf", "serv"}));
     const exs::SetGroup& p1 = g[16].set;
-    EXPECT_EQ(std::string() + p1.sizeKind + p1.operation, "pp");
+    EXPECT_EQ(std::string() + p1.sizeKind + p1.status + p1.operation, "pfp");
     EXPECT_EQ(p1.size, 6);
+    EXPECT_EQ(elementsOf(p1.set), (std::vector<std::string>{"food_north", "manuf_north", "serv_north", "food_south",
+                                                             "manuf_south", "serv_south"}));
     const exs::SetGroup& r1 = g[17].set;
     EXPECT_EQ(std::string() + r1.sizeKind + r1.status + r1.operation, "?Rr");
     EXPECT_EQ(r1.firstInteger, 1);
@@ -228,6 +230,31 @@ TEST(ExtraStatementCounts, EachKindIsCountedAndEveryFormThatAddsRelationsGetsRoo
         yqcexs(false, cm, n, 0, s);
         EXPECT_EQ(n.NEXIG, 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Recording, AProductWhoseNamesCollideIsRefused)
+{
+    // "a" with "b_c" gives the name of "a_b" with "c".
+    const Status s = parse("xset L1 (a_b, a) ;\nxset L2 (c, b_c) ;\nxset P = L1 x L2 ;\n");
+    EXPECT_EQ(s.trimmedStr(), "E-Errors found in \"extra\" statements on Command file");
+    EXPECT_TRUE(shows("Unable to allocate names for elements of Set product."));
+    EXPECT_TRUE(shows("[Problem occurs with element \"a\" (number 2) of first"));
+    EXPECT_TRUE(shows("set, and element \"b_c\" (number 2) of second set.]"));
+    EXPECT_EQ(setNumber("P"), 0);
+}
+
+TEST_F(Recording, AStatementNeedingMoreElementPlacesThanTheStoreHasStopsTheRun)
+{
+    // The store of the fixture holds 400 names.
+    const Status s = parse("xset S (c1 - c999999999) ;\n");
+    EXPECT_EQ(s.trimmedStr(), "E-Parameter value problem");
+    EXPECT_TRUE(shows("(Parameter problem with 'MMEL'.)"));
+    EXPECT_FALSE(unitio::fileExists(file("run.exs")));
+    EXPECT_FALSE(unitio::fileExists(file("run.inx")));
 }
 
 }  // namespace
