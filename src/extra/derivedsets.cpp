@@ -83,62 +83,58 @@ struct Appender {
     void add(TextView name, Status& errmes) { tbspel(yqtpei.TPSTEL + ++count, name, errmes); }
 };
 
+// Calls visit(name) for each element name of `set` in order, until a fault.
+template <class Visit>
+void eachName(int32_t set, Status& errmes, Visit visit)
+{
+    FText<12> name;
+    for (int32_t i = 1; i <= zvinc5::szub(set) && !errmes.failed(); ++i) {
+        nameOf(set, i, name, errmes);
+        if (!errmes.failed()) visit(name);
+    }
+}
+
 void copyNames(Parser& p, Status& errmes)
 {
     Appender out{p};
-    FText<12> name;
-    for (int32_t i = 1; i <= zvinc5::szub(p.s2) && !errmes.failed(); ++i) {
-        nameOf(p.s2, i, name, errmes);
-        if (!errmes.failed()) out.add(name, errmes);
-    }
+    eachName(p.s2, errmes, [&](TextView name) { out.add(name, errmes); });
 }
 
 void unionNames(const Token& token, Parser& p, Status& errmes)
 {
     Appender out{p};
-    FText<12> name;
-    for (int32_t i = 1; i <= zvinc5::szub(p.s2) && !errmes.failed(); ++i) {
-        nameOf(p.s2, i, name, errmes);
-        if (!errmes.failed()) out.add(name, errmes);
-    }
-    for (int32_t i = 1; i <= zvinc5::szub(p.s3) && !errmes.failed(); ++i) {
-        nameOf(p.s3, i, name, errmes);
-        if (errmes.failed()) return;
+    eachName(p.s2, errmes, [&](TextView name) { out.add(name, errmes); });
+    eachName(p.s3, errmes, [&](TextView name) {
         const int32_t at = findName(p.s2, name, errmes);
         if (errmes.failed()) return;
         if (at == 0) out.add(name, errmes);
         else if (p.code == kDisjointUnion)
             report('m', token.position, p, " Union is not disjoint since element \"%t\"",
                    "\\n   is in both of the sets whose union is %t.", "\\x", name, "being formed", " ", 0, 0, errmes);
-    }
+    });
     zvinc5::szub(p.set) = out.count;
 }
 
 void intersectionNames(Parser& p, Status& errmes)
 {
     Appender out{p};
-    FText<12> name;
-    for (int32_t i = 1; i <= zvinc5::szub(p.s2) && !errmes.failed(); ++i) {
-        nameOf(p.s2, i, name, errmes);
-        if (errmes.failed()) return;
+    eachName(p.s2, errmes, [&](TextView name) {
         const int32_t at = findName(p.s3, name, errmes);
-        if (errmes.failed() || at == 0) continue;
-        nameOf(p.s3, at, name, errmes);
-        if (!errmes.failed()) out.add(name, errmes);
-    }
+        if (errmes.failed() || at == 0) return;
+        FText<12> spelling;
+        nameOf(p.s3, at, spelling, errmes);
+        if (!errmes.failed()) out.add(spelling, errmes);
+    });
     zvinc5::szub(p.set) = out.count;
 }
 
 void complementNames(Parser& p, Status& errmes)
 {
     Appender out{p};
-    FText<12> name;
-    for (int32_t i = 1; i <= zvinc5::szub(p.s2) && !errmes.failed(); ++i) {
-        nameOf(p.s2, i, name, errmes);
-        if (errmes.failed()) return;
+    eachName(p.s2, errmes, [&](TextView name) {
         const int32_t at = findName(p.s3, name, errmes);
         if (!errmes.failed() && at == 0) out.add(name, errmes);
-    }
+    });
     if (!errmes.failed()) tsteqi(out.count, zvinc5::szub(p.set), "E 1 640", errmes);
 }
 

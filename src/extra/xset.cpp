@@ -73,7 +73,9 @@ std::string digitSuggestion(const RangeEnds& e, long long n1, long long n2)
 // Expands "first - last" into the names after the first, up to and including the last.
 void expandRange(Parser& p, const Token& token, Status& errmes)
 {
-    RangeEnds e{p.previous.sub(1, p.previousLength).str(), token.word().str(), "", "", ""};
+    // The two names as stored, cut to 12 characters, so that their numbers fit in 64 bits.
+    const auto stored = [](TextView name) { return name.sub(1, std::min(name.len(), kNameLength)).str(); };
+    RangeEnds e{stored(p.previous.sub(1, p.previousLength)), stored(token.word()), "", "", ""};
     const Token at{'-', FText<80>(), 1, p.rangePosition};
     std::size_t common = 0;
     while (common < e.first.size() && common < e.last.size() && e.first[common] == e.last[common]) ++common;
@@ -88,7 +90,6 @@ void expandRange(Parser& p, const Token& token, Status& errmes)
     const auto digitsOnly = [](const std::string& s) { return std::all_of(s.begin(), s.end(), isDigit); };
     if (!digitsOnly(e.digits1) || !digitsOnly(e.digits2))
         return semantic(at, p, " Expected digits only after common stem in names", " before and after this.", errmes);
-    // Names hold at most 12 characters, so the numbers fit in 64 bits.
     const long long n1 = std::stoll(e.digits1);
     const long long n2 = std::stoll(e.digits2);
     if (n1 >= n2)

@@ -8,25 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "extra/extra_fixture.h"
+#include "includes/program_fixture.h"
 
 namespace {
-
-// Text with every run of blanks and line breaks made one blank.
-std::string flattened(const std::string& text)
-{
-    std::string out;
-    bool blank = false;
-    for (char c : text) {
-        if (c == ' ' || c == '\n') {
-            blank = true;
-            continue;
-        }
-        if (blank && !out.empty()) out += ' ';
-        blank = false;
-        out += c;
-    }
-    return out;
-}
 
 struct FaultCase {
     const char* statement;
@@ -121,6 +105,9 @@ const FaultCase kFaults[] = {
     {"xset s (c5 - c5) ;", "-", " After the common stem, expected first integer to be less than the second."},
     {"xset s (c1 - c010) ;", "-",
      " Digits before and after the common stem do not match. Expected 'c1 - c10' or 'c01 - c10'"},
+    // Names too long for a range are cut before their numbers are read.
+    {"xset s (c0888888888888888 - c0888888888888889) ;", "-",
+     " After the common stem, expected first integer to be less than the second."},
     {"xset s (a, b, A) ;", ")",
      " The same name (ignoring case) \"a\" has been used for element numbers 1 and 3 in this set."},
     {"xset s SIZE 3 \"x\" ;", "\"x", "Expecting ';' or 'READ ELEMENTS FROM ...'."},

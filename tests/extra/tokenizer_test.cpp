@@ -8,6 +8,7 @@
 
 #include "command/console_fixture.h"
 #include "extra/extra.h"
+#include "includes/program_fixture.h"
 
 namespace {
 
@@ -127,13 +128,8 @@ TEST_F(OneStatement, FaultsInTheTextAreReportedAtTheirCharacter)
         if (std::string(c.statement).size() <= 76) {
             EXPECT_TRUE(showsMarkUnder(out, "  " + std::string(c.statement), c.column + 2)) << out;
         }
-        std::string flat;
-        for (char ch : out) {
-            if (ch == '\n' || (ch == ' ' && !flat.empty() && flat.back() == ' ')) continue;
-            flat += ch;
-        }
-        EXPECT_NE(flat.find("character number " + std::to_string(c.column) + "."), std::string::npos) << out;
-        EXPECT_NE(flat.find(c.message), std::string::npos) << c.statement << "\n" << out;
+        EXPECT_TRUE(shows(out, "character number " + std::to_string(c.column) + ".")) << out;
+        EXPECT_TRUE(shows(out, c.message)) << c.statement << "\n" << out;
         // The rest of the statement still reads to its end.
         for (int guard = 0; guard < 100 && t.kind != 'f'; ++guard) tbsnt2(t, statement(), s);
         EXPECT_EQ(t.kind, 'f');
