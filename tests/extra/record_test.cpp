@@ -258,3 +258,21 @@ TEST_F(Recording, AStatementNeedingMoreElementPlacesThanTheStoreHasStopsTheRun)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Recording, TheWorkFileIsNamedAfterACommandFileEndingInCmf)
+{
+    zkcmdl.cmfName = "RUN.CMF";
+    ASSERT_FALSE(parse("xset S1 SIZE 2 ;\n").failed());
+    EXPECT_TRUE(unitio::fileExists(file("RUN.exs")));
+    // Any other name: a temporary name with the suffix of the work file.
+    buildModel();
+    zkcmdl.cmfName = "commands";
+    ASSERT_FALSE(parse("xset S1 SIZE 2 ;\n").failed());
+    EXPECT_EQ(unitio::connectedName(run.EXSUN).substr(0, 2), "zk");
+    EXPECT_EQ(unitio::connectedName(run.EXSUN).substr(unitio::connectedName(run.EXSUN).size() - 4), ".exs");
+    EXPECT_EQ(exs::groups(unitio::connectedName(run.EXSUN)).size(), 2u);
+}
+
+}  // namespace
