@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "extra/extra_fixture.h"
+#include "extra/one_statement.h"
 
 namespace {
 
@@ -212,14 +213,7 @@ TEST(ExtraStatementCounts, EachKindIsCountedAndEveryFormThatAddsRelationsGetsRoo
     };
     for (const CountCase& c : cases) {
         ZkcmRecord cm;
-        const std::string text = c.statements;
-        cm.ncmst = 1;
-        ASSERT_EQ(cm.cmst.allocate({1}), 0);
-        ASSERT_EQ(cm.cmen.allocate({1}), 0);
-        ASSERT_EQ(cm.cmch.allocate({static_cast<int64_t>(text.size())}), 0);
-        for (std::size_t i = 0; i < text.size(); ++i) cm.cmch(static_cast<int64_t>(i + 1)) = text[i];
-        cm.cmst(1) = 1;
-        cm.cmen(1) = static_cast<int32_t>(text.size());
+        storeOneStatement(cm, c.statements);
         ExtraStatementCounts n;
         Status s;
         yqcexs(true, cm, n, 0, s);

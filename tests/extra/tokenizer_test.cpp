@@ -8,6 +8,7 @@
 
 #include "command/console_fixture.h"
 #include "extra/extra.h"
+#include "extra/one_statement.h"
 #include "includes/program_fixture.h"
 
 namespace {
@@ -18,14 +19,7 @@ class OneStatement : public CleanRun {
 protected:
     void store(const std::string& text)
     {
-        cm.reset();
-        ASSERT_EQ(cm.cmst.allocate({1}), 0);
-        ASSERT_EQ(cm.cmen.allocate({1}), 0);
-        ASSERT_EQ(cm.cmch.allocate({static_cast<int64_t>(text.size())}), 0);
-        for (std::size_t i = 0; i < text.size(); ++i) cm.cmch(static_cast<int64_t>(i + 1)) = text[i];
-        cm.ncmst = 1;
-        cm.cmst(1) = 1;
-        cm.cmen(1) = static_cast<int32_t>(text.size());
+        storeOneStatement(cm, text);
         resetParserState();
         pflgl.SEMCHK = pflgl.NOERRS = tbsdl.STMTOK = true;
         tbsdi.RDCPOS = static_cast<int32_t>(text.find(' '));
