@@ -89,6 +89,10 @@ TEST_F(Relations, PostsimulationSetsAreAcceptedInsideABracketOnly)
     EXPECT_EQ(zvinc5::stpostsim(setNumber("S2")).str(), "n");
     // S1's two relations to PSET carry the letter of the bracket.
     EXPECT_EQ(zvinc5::sspostsim(2).str() + zvinc5::sspostsim(3).str(), "yy");
+    // A variable ranks a set only in the bracket: its number is kept negated.
+    buildModel();
+    ASSERT_FALSE(parse("xpostsim (begin) ;\nxset R = COM RANKED UP BY xcom ;\n").failed()) << output();
+    EXPECT_EQ(zvinc5::stiein(setNumber("R")), -1);
     // Outside the bracket the same set is refused.
     buildModel();
     EXPECT_TRUE(parse("xset S1 = PSET ;\n").failed());
@@ -161,7 +165,8 @@ TEST_F(Relations, WriteClausesNameTheirFileHeaderAndLongName)
         {"xwrite to file outha header \"ABCD\" ;", 3, "ABCD", "", ""},
         {"xwrite to file basedata header \"ABCD\" ;", 1, "ABCD", "", " Wrong file type to write to."},
         {"xwrite to file summary header \"ABCD\" ;", 2, "ABCD", "", " Header specified but file is not Header Array file."},
-        {"xwrite to file summary longname \"x\" ;", 2, "", "", ""},
+        {"xwrite to file summary header \"ABCD\" longname \"x\" ;", 2, "ABCD", "x",
+         " Longname specified but file is not Header Array file."},
         {"xwrite to file outha ;", 3, "", "", " Header not specified but file is Header Array file."},
         {"xwrite to file outha header \"ABCD\" longname \"12345678901234567890123456789012345678901234567890123456789012345678901\" ;",
          3, "ABCD", "1234567890123456789012345678901234567890123456789012345678901234567890",
