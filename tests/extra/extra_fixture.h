@@ -74,6 +74,7 @@ protected:
         zvinc1::vcnam(1) = "xcom";
         zvinc1::vcnind(1) = 1;
         zvinc1::vcstn(1) = 1;
+        zvinc1::NVCSTN = 1;
         addFile("BASEDATA", "old", "h");
         addFile("SUMMARY", "new", "t");
         addFile("OUTHA", "new", "h");

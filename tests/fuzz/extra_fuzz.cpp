@@ -78,6 +78,7 @@ void makeTables()
     zvinc1::vcnam(1) = "xcom";
     zvinc1::vcnind(1) = 1;
     zvinc1::vcstn(1) = 1;
+    zvinc1::NVCSTN = 1;
     NUMFL = 2;
     fllnam(1) = "BASEDATA";
     fltyp(1) = "old";
