@@ -108,6 +108,7 @@ void closeWorkFiles(ExtraRun& run)
 {
     Status own;
     clseq(units1.INFUN, "delete", own);
+    units1.INFUN = 0;
     dropExsFile(run);
 }
 
@@ -115,6 +116,8 @@ void yqpend(ExtraRun& run, Status& errmes)
 {
     clseq(units1.INFUN, "delete", errmes);
     if (errmes.failed()) return peret("YQPEND");
+    // Later messages of the parser's operations go to the terminal and log alone.
+    units1.INFUN = 0;
     if (!pflgl.NOERRS) {
         zkto1("\\n \\%\\% Stopping because errors have been found in\\n%s",
               "  the \"extra\" FRIND-like statements on the Command file.", 0, errmes);
