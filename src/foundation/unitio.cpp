@@ -33,6 +33,7 @@ struct Connection {
     bool readOnly = false;
     LastOp last = LastOp::None;
     bool afterEnd = false;  // a read met the end of the file (or an end of file was written)
+    int64_t line = 0;       // formatted: lines read or written since the file's start
     std::unique_ptr<char[]> buffer;
 };
 
@@ -305,6 +306,12 @@ std::string connectedName(int unit)
     return c ? c->name : std::string();
 }
 
+int64_t linesPassed(int unit)
+{
+    const Connection* c = find(unit);
+    return c ? c->line : 0;
+}
+
 Form connectedForm(int unit)
 {
     const Connection* c = find(unit);
@@ -324,6 +331,7 @@ int rewind(int unit)
     if (c->options.form == Form::Direct) return kWrongForm;
     if (!switchTo(*c, LastOp::None) || !seekTo(*c, 0)) return kPositionFailed;
     c->afterEnd = false;
+    c->line = 0;
     return kOk;
 }
 
@@ -342,7 +350,9 @@ int backspace(int unit)
     if (pos == 0) return kOk;
     if (c->options.form == Form::Unformatted) return backspaceUnformatted(*c, pos);
     const int64_t start = startOfPreviousLine(*c, pos);
-    return start >= 0 && seekTo(*c, start) ? kOk : kPositionFailed;
+    if (start < 0 || !seekTo(*c, start)) return kPositionFailed;
+    if (c->line > 0) --c->line;
+    return kOk;
 }
 
 int endfile(int unit)
@@ -365,6 +375,7 @@ int writeLine(int unit, std::string_view line)
     if (!c) return kNotConnected;
     if (c->options.form != Form::Formatted) return kWrongForm;
     if (const int code = prepareSequentialWrite(*c); code != kOk) return code;
+    ++c->line;
     return writeTextLine(c->file, line);
 }
 
@@ -376,6 +387,7 @@ int readLine(int unit, std::string& line)
     if (const int code = prepareRead(*c, Form::Formatted); code != kOk) return code;
     const int code = readTextLine(c->file, line);
     if (code == kEndOfFile) c->afterEnd = true;
+    if (code == kOk) ++c->line;
     return code;
 }
 

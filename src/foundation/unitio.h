@@ -63,6 +63,9 @@ bool isConnected(int unit);
 // The name the unit's file was opened with; empty when none.
 std::string connectedName(int unit);
 Form connectedForm(int unit);
+// Formatted: the number of the line last read or written, counted from the file's start
+// (0 at the start and after a rewind; a backspace goes back one).
+int64_t linesPassed(int unit);
 int32_t recordLength(int unit);  // Direct connections; 0 otherwise
 
 // Sequential positioning. Rewinding a unit with no file does nothing.

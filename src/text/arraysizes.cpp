@@ -1,8 +1,11 @@
-// Size texts of arrays (zkcxsz2) and the check of an array's extents in memory against
-// the sizes found on a file (zkchmd), which readers use to accept data that differs from
-// what they expect only by extents of 1. No shared records.
+// Size texts of arrays (zkcxsz2, zkcxsz), argument texts (zkses2, zksesz), position
+// texts of blocks (zkcpsz), and the check of an array's extents in memory against the sizes
+// found on a file (zkchmd), which readers use to accept data that differs from what they
+// expect only by extents of 1. Reads the set tables handed to it; no shared records.
 #include "text/arraysizes.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "foundation/errtrace.h"
@@ -85,4 +88,152 @@ void zkchmd(const std::array<int32_t, 7>& expected, int32_t ndim, const std::arr
     zkto2("\\n Expecting data of size %s but found data of size %s", " on the file.", memoryText.sub(1, memoryLength),
           fileText.sub(1, fileLength), 0, 0, errmes);
     if (errmes.failed()) return peret(name);
+}
+
+void zkcxsz(int32_t ndim, const std::array<int32_t, 7>& extents, TextRef text, int32_t& length, Status& errmes)
+{
+    if (ndim < 0 || ndim > kDims) {
+        errmes = "E-ACDIM is out of range";
+        zkpger(0);
+        return peretm("ZKCXSZ", errmes);
+    }
+    int32_t copy = ndim;
+    zkcxsz2(copy, extents, text, length, errmes);
+    if (errmes.failed()) peret("ZKCXSZ");
+}
+
+namespace {
+
+// Appends `item` after `position` (the last character written); false when the text is
+// too small, the item then cut at the text's end.
+bool placeItem(TextRef text, int32_t& position, const std::string& item)
+{
+    const int32_t n = static_cast<int32_t>(item.size());
+    const int32_t room = text.len() - position;
+    if (room > 0) text.sub(position + 1, text.len()).assign(TextView(item).sub(1, std::min(n, room)));
+    if (position + n >= text.len()) return false;
+    position += n;
+    return true;
+}
+
+bool numberItem(int32_t n, std::string& item, Status& errmes)
+{
+    FText<12> digits;
+    int32_t used = 0;
+    zkpitc(n, digits, used, errmes);
+    if (errmes.failed()) return false;
+    item = digits.sub(1, used).str();
+    return true;
+}
+
+}  // namespace
+
+void zkses2(int32_t nargs, TextView separator, const std::array<int32_t, 7>& sets,
+            const std::array<int32_t, 7>& selectors, const SetTableView& tables, TextRef text, int32_t& length,
+            Status& errmes)
+{
+    constexpr TextView name("ZKSES2");
+    text.blank();
+    text.at(1) = '(';
+    int32_t position = 1;
+    bool fits = true;
+    int32_t placeholder = 0;
+    const int32_t n = std::clamp(nargs, 0, kDims);
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t set = sets[i];
+        const int32_t e = selectors[i];
+        std::string item;
+        if (e < 0) {
+            if (!numberItem(++placeholder, item, errmes)) return peret(name);
+            item = "%" + item;
+        } else if (set < 1 || set > tables.names.count() || set > tables.status.len()) {
+            errmes = "E-Unexpected set number";
+            zkpger(0);
+            return peretm(name, errmes);
+        } else if (e == 0) {
+            int32_t used = 0;
+            tbsll(tables.names(set), used, errmes);
+            if (errmes.failed()) return peret(name);
+            item = tables.names(set).sub(1, used).str();
+        } else if (tables.status.at(set) == 'k') {
+            const int64_t at = static_cast<int64_t>(tables.address(set)) + e - 1;
+            if (at < 1 || at > tables.elements.count()) {
+                errmes = "E-Unexpected element number";
+                zkpger(0);
+                return peretm(name, errmes);
+            }
+            FText<50> work(tables.elements(static_cast<int>(at)));
+            item = "\"" + work.trimmedStr() + "\"";
+        } else if (!numberItem(e, item, errmes)) {
+            return peret(name);
+        }
+        // A text too small still works through the remaining arguments.
+        if (fits && placeItem(text, position, item)) {
+            ++position;
+            text.at(position) = i + 1 < n ? (separator.len() > 0 ? separator[0] : ',') : ')';
+        } else {
+            fits = false;
+        }
+    }
+    length = position;
+    if (fits) return;
+    errmes = "E-SECH too small";
+    zkpger(0);
+    peretm(name, errmes);
+}
+
+void zksesz(int32_t nargs, const std::array<int32_t, 7>& sets, const std::array<int32_t, 7>& selectors,
+            const SetTableView& tables, TextRef text, int32_t& length, Status& errmes)
+{
+    zkses2(nargs, ",", sets, selectors, tables, text, length, errmes);
+    if (errmes.failed()) peret("ZKSESZ");
+}
+
+void zkcpsz(int32_t ndim, const std::array<int32_t, 7>& firsts, const std::array<int32_t, 7>& counts, TextRef text,
+            int32_t& length, Status& errmes)
+{
+    constexpr TextView name("ZKCPSZ");
+    text.blank();
+    length = 0;
+    if (ndim < 1) {
+        errmes = "E-Expected ACDIM at least 1";
+        zkpger(0);
+        return peretm(name, errmes);
+    }
+    const auto put = [&](const std::string& piece) {
+        if (length + static_cast<int32_t>(piece.size()) > text.len()) return false;
+        text.sub(length + 1, length + static_cast<int32_t>(piece.size())).assign(piece);
+        length += static_cast<int32_t>(piece.size());
+        return true;
+    };
+    const auto tooSmall = [&]() {
+        errmes = "E-CHAR not long enough";
+        peretm(name, errmes);
+    };
+    if (!put("(")) return tooSmall();
+    int32_t placeholder = 0;
+    for (int32_t i = 0; i < std::min(ndim, kDims); ++i) {
+        const int32_t f = firsts[i];
+        const int32_t n = counts[i];
+        std::string item;
+        std::string number;
+        if (f < 0) {
+            if (!numberItem(++placeholder, number, errmes)) return peret(name);
+            item = "%" + number;
+        } else if (n < 0) {
+            errmes = "E-Unexpected N value";
+            zkpger(0);
+            return peretm(name, errmes);
+        } else if (n == 0) {
+            item = "0";
+        } else {
+            if (!numberItem(f, item, errmes)) return peret(name);
+            if (n >= 2) {
+                if (!numberItem(static_cast<int32_t>(std::min<int64_t>(int64_t{f} + n - 1, INT32_MAX)), number, errmes))
+                    return peret(name);
+                item += "-" + number;
+            }
+        }
+        if (!put(item + (i + 1 < std::min(ndim, kDims) ? ", " : ")"))) return tooSmall();
+    }
 }

@@ -1,16 +1,42 @@
-// Size texts of arrays and the comparison of an array's extents in memory with the sizes
+// Size, argument and position texts of arrays, and the comparison of an array's extents in memory with the sizes
 // found on a file. No shared records.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "foundation/farray.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 
 // The extents joined by "x" (3x4x2). A negative `ndim` asks for the count of dimensions
 // (trailing extents of 1 left out), returned in it; 0 dimensions give "1" and ndim 1.
 void zkcxsz2(int32_t& ndim, const std::array<int32_t, 7>& extents, TextRef text, int32_t& length, Status& errmes);
+// zkcxsz2 for 0 to 7 dimensions, leaving the caller's count as it is.
+void zkcxsz(int32_t ndim, const std::array<int32_t, 7>& extents, TextRef text, int32_t& length, Status& errmes);
+
+// The model's set tables as the argument texts and labels read them: per set its name,
+// element-status letter ("k": names known) and element address (position in `elements` of
+// its first element's name).
+struct SetTableView {
+    const TextArray& names;
+    TextView status;
+    ArrayView<int32_t, 1> address;
+    const TextArray& elements;
+};
+// The argument text "(A,%1,\"e\")": per argument the set's name (selector 0), element n
+// of the set (selector n > 0; its name in double quotes when known, else n) or a numbered
+// placeholder (selector < 0); `separator`'s first character between the items.
+void zkses2(int32_t nargs, TextView separator, const std::array<int32_t, 7>& sets,
+            const std::array<int32_t, 7>& selectors, const SetTableView& tables, TextRef text, int32_t& length,
+            Status& errmes);
+// zkses2 with the comma.
+void zksesz(int32_t nargs, const std::array<int32_t, 7>& sets, const std::array<int32_t, 7>& selectors,
+            const SetTableView& tables, TextRef text, int32_t& length, Status& errmes);
+// The position text "(%1, 4, 2-8)" of a block: a placeholder for a negative first position,
+// else the position, "0" for an empty range, or the range of `counts` positions.
+void zkcpsz(int32_t ndim, const std::array<int32_t, 7>& firsts, const std::array<int32_t, 7>& counts, TextRef text,
+            int32_t& length, Status& errmes);
 // Exact: the file's ndim sizes equal the first extents in memory and the rest are 1.
 // Compatible: the extents greater than 1 agree in order. Not compatible writes the message
 // "Expecting data of size ... but found data of size ... on the file.".

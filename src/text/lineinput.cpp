@@ -24,7 +24,7 @@ namespace {
 constexpr int kReadLength = 512;
 constexpr int kLongestAnswer = 500;        // non-comment characters of a typed answer
 constexpr int kLongestDataLine = 500;      // usable characters of a line of numbers
-constexpr int kNumberLineLength = 510;     // the number readers' line buffer
+constexpr int kNumberLineLength = kReadLength;  // the number readers' line buffer
 constexpr int kMarkedLineColumns = 79;     // a refused line is shown whole up to this length
 constexpr int kReadAttempts = 3;           // reads of one answer that may fail before the run stops
 
@@ -196,7 +196,9 @@ void echoTypedLine(TextView line, Status& errmes)
 }
 
 // Reads one record of the text file on `unit`; false (after the note) when none came.
-bool readFileLine(int32_t unit, bool recovery, FText<kReadLength>& buffer, Status& errmes)
+// `tooLong` when the line holds more than blanks and a comment beyond the columns read:
+// cutting it would silently move values to the next line.
+bool readFileLine(int32_t unit, bool recovery, FText<kReadLength>& buffer, bool& tooLong, Status& errmes)
 {
     const int32_t readLength = std::min(platformCode("max read length", errmes), kReadLength);
     if (errmes.failed()) {
@@ -204,11 +206,11 @@ bool readFileLine(int32_t unit, bool recovery, FText<kReadLength>& buffer, Statu
         return false;
     }
     std::string raw;
-    if (unitio::readLine(unit, raw) == unitio::kOk) {
+    if (readDataLine(unit, readLength, raw, tooLong, errmes) == unitio::kOk && !errmes.failed()) {
         buffer = TextView(raw).sub(1, readLength);
         return true;
     }
-    zkto("\\n Error reading from file.", errmes);
+    if (!errmes.failed()) zkto("\\n Error reading from file.", errmes);
     if (errmes.failed()) peret("ZKINC2");
     else if (!recovery) fail("ZKINC2", "E-Unexpected input in non-recovery mode", errmes);
     return false;
@@ -216,15 +218,44 @@ bool readFileLine(int32_t unit, bool recovery, FText<kReadLength>& buffer, Statu
 
 }  // namespace
 
+int readDataLine(int32_t unit, int32_t columns, std::string& line, bool& tooLong, Status& errmes)
+{
+    tooLong = false;
+    const int iostat = unitio::readLine(unit, line);
+    if (iostat != unitio::kOk || static_cast<int32_t>(line.size()) <= columns) return iostat;
+    // Only the comment of the whole line tells whether the columns beyond matter.
+    std::string whole = line;
+    int32_t length = 0;
+    tbsll(TextView(whole), length, errmes);
+    if (!errmes.failed()) zkisex(TextRef(whole.data(), static_cast<int>(whole.size())), length, errmes);
+    if (errmes.failed()) return iostat;
+    tooLong = length > columns;
+    return iostat;
+}
+
+void showDataPlace(int32_t unit, bool atEnd)
+{
+    Status errmes;  // an error path: the fault already reported stays the one that counts
+    const std::string name = unitio::connectedName(unit);
+    const int32_t line = static_cast<int32_t>(std::min<int64_t>(unitio::linesPassed(unit), INT32_MAX));
+    const TextView where = atEnd ? TextView(" (Text data file '%t' ended after line %i.)")
+                                 : TextView(" (Text data file '%t', line %i.)");
+    zkto1(where, name, line, errmes);
+}
+
 void zkcpmt(Status& errmes)
 {
     zkto("\\n ", errmes);
     if (errmes.failed()) peret("zkcpmt");
 }
 
-void zkinc2(int32_t unit, TextRef line, bool& doneok, Status& errmes)
+namespace {
+
+// zkinc2 that leaves a file line too long to the caller, with `tooLong` set.
+void nextLine(int32_t unit, TextRef line, bool& doneok, bool& tooLong, Status& errmes)
 {
     doneok = false;
+    tooLong = false;
     bool recovery = false;
     zkrec(recovery, errmes);
     if (errmes.failed()) return peret("ZKINC2");
@@ -248,7 +279,7 @@ void zkinc2(int32_t unit, TextRef line, bool& doneok, Status& errmes)
             echoTypedLine(buffer.sub(1, length), errmes);
             if (errmes.failed()) return;
         } else {
-            if (!readFileLine(unit, recovery, buffer, errmes)) return;
+            if (!readFileLine(unit, recovery, buffer, tooLong, errmes)) return;
             tbsll(buffer, length, errmes);
         }
         zkisex(buffer, length, errmes);
@@ -264,6 +295,23 @@ void zkinc2(int32_t unit, TextRef line, bool& doneok, Status& errmes)
         doneok = true;
         return;
     }
+}
+
+}  // namespace
+
+void zkinc2(int32_t unit, TextRef line, bool& doneok, Status& errmes)
+{
+    bool tooLong = false;
+    nextLine(unit, line, doneok, tooLong, errmes);
+    if (!tooLong) return;
+    doneok = false;
+    zkto1(" \\%\\% Line is too long. Line length should not exceed %i.", " ", kLongestDataLine, errmes);
+    zkto1(" Positions 1 to 70 in this line are \\n '%s'", line.view().sub(1, std::min(70, line.len())), 0, errmes);
+    if (errmes.failed()) return peret("ZKINC2");
+    bool recovery = false;
+    zkrec(recovery, errmes);
+    if (errmes.failed()) return peret("ZKINC2");
+    if (!recovery) fail("ZKINC2", "E-Unexpected input in non-recovery mode", errmes);
 }
 
 void zkctai(TextView text, bool& ok, int32_t& value, Status& errmes)
@@ -403,10 +451,11 @@ void readFreeStyle(int32_t unit, int32_t count, const FreeStyleNumbers& numbers,
                 break;
             }
             bool doneok = false;
-            zkinc2(unit, line.text, doneok, errmes);
+            bool tooLong = false;
+            nextLine(unit, line.text, doneok, tooLong, errmes);
             if (errmes.failed()) return peret(numbers.routine);
             if (!doneok) return;  // a text file has ended
-            if (!isBlank(line.text.sub(kLongestDataLine + 1, kNumberLineLength))) {
+            if (tooLong || !isBlank(line.text.sub(kLongestDataLine + 1, kNumberLineLength))) {
                 showLineTooLong(unit, numbers, line, errmes);
                 outcome = LineOutcome::Refused;
                 break;

@@ -15,6 +15,12 @@
 // The next line that is not all comment, from the terminal or Stored-input file (unit 0)
 // or from the text file open on `unit`; `doneok` is false when a file gave no line.
 void zkinc2(int32_t unit, TextRef line, bool& doneok, Status& errmes);
+// Reads the next line of the text file on `unit` whole (iostat as the file layer gives it);
+// `tooLong` when more than blanks and a "!" comment stands beyond `columns`.
+int readDataLine(int32_t unit, int32_t columns, std::string& line, bool& tooLong, Status& errmes);
+// One line naming the text file on `unit` and the line last read from it (or that it ended
+// after that line), written after a read fault so that the user can find it.
+void showDataPlace(int32_t unit, bool atEnd);
 // Writes the prompt marker, the empty line before every terminal read.
 void zkcpmt(Status& errmes);
 // Reads `count` integers into `values`(first), (first + stride), ... in the free style

@@ -8,8 +8,8 @@
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 
-// Prints n integers array(first), array(first + step), ... five to a line; the labelled
-// form is not available yet.
+// Prints n integers array(first), array(first + step), ... five to a line, plain or
+// labelled as integer text data (column labels of `colset`, the row's element of `rowset`).
 void zkoaie(TextView dest, int32_t unit, int32_t dim, ArrayView<int32_t, 1> array, int32_t first, int32_t n,
             int32_t step, bool labelled, bool known, bool header, TextView rowname, TextView colname,
             int32_t rowset, int32_t rowelement, int32_t colset, int32_t unused1, TextView status,
@@ -24,3 +24,5 @@ void txtbgf(TextView action, int32_t unit, Status& errmes);
 #include "text/lineinput.h"
 // Size texts of arrays and the extent check.
 #include "text/arraysizes.h"
+// The "how much data" line and arrays, strings and set mappings as text data.
+#include "text/textdata.h"

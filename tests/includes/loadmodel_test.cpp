@@ -115,7 +115,17 @@ TEST_F(ModelLoad, AuxiliaryFilesThatDoNotFitEndTheRun)
           "(E-AX date problem)", "(ERROR RETURN FROM ROUTINE: YQCAXD)"}},
         {"no Table file", [](const std::string& base) { fs::remove(base + ".axt"); },
          {"(E-Unable to open an essential file)", "(ERROR RETURN FROM ROUTINE: YQOAXF)"}},
-        {"Statement file cut short", [](const std::string& base) { cutShort(base + ".axs"); }, {"(E-"}},
+        {"Statement file cut short",
+         [](const std::string& base) {
+             // The header records alone, so that the cut falls among them.
+             Model m = smallModel();
+             m.ioStatements.clear();
+             m.setStatements.clear();
+             m.subsetStatements.clear();
+             auxfixture::writeStatementFile(m, base + ".axs");
+             cutShort(base + ".axs");
+         },
+         {"(E-"}},
         {"Table file cut short", [](const std::string& base) { cutShort(base + ".axt"); }, {"(E-"}},
         {"value-range letters beyond all bounds", write([](Model& m) { m.integersOnFile["TPCR"] = {2000000000}; }),
          {"(E-Damaged Auxiliary Table file)"}},

@@ -1,216 +1,200 @@
-// A clean run for the tests of the SET, SUBSET and TRANSFER executors and the extra
-// actions: set, subset and file tables made in the test, statement files written with the
-// fixture writers and opened for reading, the pass flags of the run, and small Header
-// Array data files written with the system's own writers.
+// A run for the statement executors over the coefficient store of this program: the model
+// tables of the whole model (store_fixture.h) with element names for every set, the
+// coefficients' type letters, statement groups, READ tables, a subset of set 17, one
+// Header Array data file (logical file 1) and one text file (2, no name); and the
+// Statement file of the test's READ, WRITE and DISPLAY statements between "BCBC" and
+// "BEQS", opened on AXSUN and positioned after "BCBC". The same statements, as a model
+// description with the sets of the model tables, give the data file its arrays.
 #pragma once
 
-#include <algorithm>
-#include <cctype>
-#include <functional>
-#include <tuple>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "command/console_fixture.h"
 #include "command/optionrecords.h"
+#include "foundation/closing.h"
 #include "foundation/records.h"
-#include "foundation/runflags.h"
+#include "foundation/scratch.h"
+#include "foundation/unitio.h"
+#include "foundation/units.h"
 #include "harray/harray.h"
-#include "includes/runstate.h"
 #include "model/executors/executors.h"
+#include "model/store_fixture.h"
 #include "support/auxwriter.h"
-#include "support/exswriter.h"
+#include "support/support.h"
 #include "tables/memory.h"
-#include "tables/modeltables.h"
 
-// A set of the tables: size -1 when not yet known; names placed in the store in set order.
-struct TableSet {
-    std::string name;
-    int32_t size = -1;
-    std::vector<std::string> elements{};
-    char type = 'n';
-    int32_t maxSize = 0;  // 0: the size
-};
-
-// A logical data file of the tables.
-struct TableFile {
-    std::string logicalName;
-    std::string actualName;
-    std::string type = "old";
-};
-
-inline std::string lowered(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
-class ExecutorRun : public CleanRun {
+class ExecutorTest : public StoreTest {
 protected:
+    static constexpr int32_t kGroups = 30;
+    static constexpr int32_t kReads = 10;
+    // Set 19 is a subset of set 17 of two elements, elements 2 and 4 of set 17.
+    static constexpr int32_t kSubsetSet = 19;
+    static constexpr int32_t kSize17 = 5;
+
     void SetUp() override
     {
-        CleanRun::SetUp();
-        resetModelTables();
+        StoreTest::SetUp();
+        unitio::closeAll();
+        zkuni2Table.reset();
+        yqchel.reset();
+        zkrwk::reset();
+        zkiwk::reset();
         resetCoefficientMemory();
-        yqprei.reset();
-        yqpostsim1.reset();
-        yqtpri.reset();
-        yqtpsi.reset();
-        cplog1.reset();
-        cplog7.reset();
+        describeModel(kSize17);
+        ssz[kSubsetSet - 1] = 2;
+        zvinc5::ssz(kSubsetSet) = 2;
+        describeElementsGroupsAndFiles();
         Status s;
-        zkseha("off", s);
-        files.RDUN = newUnit();
-        files.WRUN = newUnit();
+        vask_c0::ssalac(zvinc1::NUMCS, zvinc1::cspostsim, MMNST(), SSZ(), s);
+        vask_u3::ssaluc(MMNST(), SSZ(), s);
+        ASSERT_FALSE(s.failed()) << s.str();
     }
     void TearDown() override
     {
-        resetModelTables();
+        unitio::closeAll();
+        zkrwk::reset();
+        zkiwk::reset();
         resetCoefficientMemory();
-        CleanRun::TearDown();
+        StoreTest::TearDown();
     }
 
-    // The set tables, every set known ('k'); sets of known size get their names in the store.
-    void useSets(const std::vector<TableSet>& sets)
+    // The model description of the tables' sets, for the data file.
+    auxfixture::Model modelOf(const std::vector<auxfixture::IoStatement>& statements) const
+    {
+        auxfixture::Model m;
+        for (int32_t k = 1; k <= kSets; ++k) {
+            auxfixture::Set set{zvinc5::stnm(k).trimmedStr(), zvinc5::ssz(k), 'f', {}};
+            for (int32_t j = 1; j <= zvinc5::ssz(k); ++j) set.elements.push_back(elementName(k, j));
+            m.sets.push_back(set);
+        }
+        m.files = {{"BASEDATA", "old", 'h'}, {"SUMMARY", "new", 't'}};
+        m.ioStatements = statements;
+        return m;
+    }
+    static std::string elementName(int32_t set, int32_t j) { return "s" + std::to_string(set) + "e" + std::to_string(j); }
+
+    // Writes the Statement file and the data file and opens the Statement file after "BCBC".
+    void writeRun(const std::vector<auxfixture::IoStatement>& statements)
+    {
+        writeRunFiles(statements, modelOf(statements));
+    }
+    void writeRunFiles(const std::vector<auxfixture::IoStatement>& statements, const auxfixture::Model& data)
+    {
+        auxfixture::writeIoStatementFile(dir.file("run.axs"), statements);
+        auxfixture::writeDataFile(data, dir.file("data.har"));
+        zvinc5::afnAt(1, 1) = TextView(dir.file("data.har"));
+        openStatementFile();
+    }
+    void openStatementFile()
     {
         Status s;
-        const auto n = static_cast<int32_t>(sets.size());
-        zvinc5::allst(zvinc5::stnm.count() > 0 ? "d" : "p", n, s);
-        zvinc3::allel(zvinc3::stel.count() > 0 ? "d" : "p", 1, s);
+        if (args.AXSUN == 0) zkunit("new", args.AXSUN, s);
+        if (args.RDUN == 0) zkunit("new", args.RDUN, s);
+        if (args.WRUN == 0) zkunit("new", args.WRUN, s);
+        unitio::close(args.AXSUN, true);
+        unitio::OpenOptions o;
+        o.form = unitio::Form::Unformatted;
+        ASSERT_EQ(unitio::open(args.AXSUN, dir.file("run.axs"), o), unitio::kOk);
+        FText<4> buffer;
+        posfil(args.AXSUN, "BCBC", buffer, s);
         ASSERT_FALSE(s.failed()) << s.str();
-        zvinc5::NUMST = n;
-        yqtpei.TPSTEL = 0;
-        for (int32_t k = 1; k <= n; ++k) {
-            const TableSet& t = sets[static_cast<std::size_t>(k - 1)];
-            zvinc5::stnm(k) = TextView(t.name);
-            zvinc5::ssz(k) = t.size;
-            zvinc5::szub(k) = t.maxSize > 0 ? t.maxSize : std::max(t.size, 0);
-            zvinc5::stelst(k) = "k";
-            zvinc5::sttp(k) = TextView(std::string(1, t.type));
-            zvinc5::stelhd(k) = " ";
-            zvinc5::elad(k) = 0;
-            if (t.size < 0) continue;
-            zvinc5::elad(k) = yqtpei.TPSTEL + 1;
-            yqincp(yqtpei.TPSTEL + std::max(t.size, 1), zvinc3::MMEL, "MMEL", s);
-            for (int32_t i = 1; i <= t.size; ++i) zvinc3::stel(yqtpei.TPSTEL + i) = TextView(t.elements[static_cast<std::size_t>(i - 1)]);
-            yqtpei.TPSTEL += t.size;
-        }
     }
-
-    // Subset tables with empty runs in a pool of `poolWords` words.
-    void useSubsets(int32_t n, int32_t poolWords)
+    // Whether the next record of the Statement file is the "BEQS" marker.
+    bool atEndMarker()
+    {
+        std::vector<unsigned char> bytes;
+        if (unitio::readRecord(args.AXSUN, bytes) != unitio::kOk || bytes.size() < 4) return false;
+        return std::string(bytes.begin(), bytes.begin() + 4) == "BEQS";
+    }
+    // A unit of the unit table with a new file of the folder on it (direct access: records
+    // of 8000 reals).
+    int32_t newFile(const std::string& name, unitio::Form form = unitio::Form::Unformatted)
     {
         Status s;
-        zvinc5::allss(zvinc5::ssmpst.size() > 0 ? "d" : "p", n, s);
-        zvinc6::allssm(zvinc6::ssmp.size() > 0 ? "d" : "p", poolWords, s);
-        ASSERT_FALSE(s.failed()) << s.str();
-        zvinc5::NUMSS = n;
-        for (int32_t k = 1; k <= n; ++k) zvinc5::ssenhd(k) = " ";
-    }
-
-    void useFiles(const std::vector<TableFile>& tableFiles)
-    {
-        Status s;
-        if (zvinc5::MMNFL == 0) zvinc5::allfl(static_cast<int32_t>(tableFiles.size()) + 2, s);
-        ASSERT_FALSE(s.failed()) << s.str();
-        zvinc5::NUMFL = static_cast<int32_t>(tableFiles.size());
-        for (int32_t i = 1; i <= zvinc5::MMNFL; ++i) {
-            for (int32_t v = 1; v <= zvinc5::kFileVersions; ++v) zvinc5::afsAt(i, v) = "n";
-            zvinc5::flfm(i) = "h";
-            zvinc5::flntru(i) = 0;
-        }
-        for (int32_t i = 1; i <= zvinc5::NUMFL; ++i) {
-            const TableFile& f = tableFiles[static_cast<std::size_t>(i - 1)];
-            zvinc5::fllnam(i) = TextView(f.logicalName);
-            zvinc5::fltyp(i) = TextView(f.type);
-            zvinc5::afnAt(i, 1) = TextView(file(f.actualName));
-            zvinc5::afnAt(i, 2) = TextView(file(f.actualName + ".upd"));
-        }
-    }
-
-    // The preliminary pass of a run that does one; `limits` false: sizes above the
-    // declared maxima are accepted (the measured sizes are applied afterwards).
-    void preliminaryPass(bool limits = false)
-    {
-        yqprei.doPreliminary = yqprei.PRELIM = 1;
-        yqtpei.preliminary = yqtpsi.preliminary = 1;
-        yqtpei.allPreliminary = limits ? 0 : 1;
-    }
-
-    // A statement file written by `write`, open for reading on a unit of its own.
-    int32_t statements(const std::function<void(int32_t unit)>& write)
-    {
-        const std::string path = file("statements" + std::to_string(++files_) + ".bin");
-        const int32_t out = newUnit();
-        unitio::OpenOptions options;
-        options.form = unitio::Form::Unformatted;
-        options.disposition = unitio::Disposition::New;
-        EXPECT_EQ(unitio::open(out, path, options), unitio::kOk);
-        write(out);
-        unitio::close(out, true);
-        options.disposition = unitio::Disposition::Old;
-        EXPECT_EQ(unitio::open(out, path, options), unitio::kOk);
-        return out;
-    }
-    int32_t exsFile(const std::function<void(int32_t unit)>& actions)
-    {
-        const std::string path = file("extra" + std::to_string(++files_) + ".exs");
-        exsfixture::writeExsFile(path, actions);
-        const int32_t unit = newUnit();
-        unitio::OpenOptions options;
-        options.form = unitio::Form::Unformatted;
-        EXPECT_EQ(unitio::open(unit, path, options), unitio::kOk);
+        int32_t unit = 0;
+        zkunit("new", unit, s);
+        unitio::OpenOptions o;
+        o.form = form;
+        o.disposition = unitio::Disposition::New;
+        if (form == unitio::Form::Direct) o.recordLength = 4 * 8000;
+        EXPECT_EQ(unitio::open(unit, dir.file(name), o), unitio::kOk);
         return unit;
     }
-
-    // A Header Array data file with string and integer arrays under their headers.
-    struct DataArrays {
-        std::vector<std::pair<std::string, std::vector<std::string>>> strings{};
-        int32_t stringLength = 12;
-        std::vector<std::tuple<std::string, int32_t, int32_t, std::vector<int32_t>>> integers{};
-    };
-    void writeDataFile(const std::string& name, const DataArrays& d)
+    // Calls yqscrs once per statement; the status of the first failure, else "".
+    std::string run(int32_t statements)
     {
-        const int32_t unit = newUnit();
-        unitio::OpenOptions options;
-        options.form = unitio::Form::Unformatted;
-        options.disposition = unitio::Disposition::New;
-        ASSERT_EQ(unitio::open(unit, file(name), options), unitio::kOk);
-        Status s;
-        for (const auto& [header, values] : d.strings) {
-            const auto n = static_cast<int32_t>(values.size());
-            TextArray list(d.stringLength, std::max(n, 1));
-            for (int32_t i = 1; i <= n; ++i) list(i) = TextView(values[static_cast<std::size_t>(i - 1)]);
-            putcv(unit, TextView(header), list, list.count(), 1, n, d.stringLength, "names", s);
+        for (int32_t n = 1; n <= statements; ++n) {
+            Status s;
+            yqscrs("yq", 1, args, s);
+            if (s.failed()) return s.trimmedStr();
         }
-        for (const auto& [header, rows, columns, values] : d.integers) {
-            std::vector<int32_t> v = values;
-            v.resize(std::max<std::size_t>(v.size(), 1));
-            putiv(unit, TextView(header), vecView(v.data(), static_cast<int64_t>(v.size())), static_cast<int32_t>(v.size()),
-                  1, rows, columns, "numbers", s);
-        }
-        ASSERT_FALSE(s.failed()) << s.str();
-        unitio::close(unit, true);
+        return "";
     }
 
-    // The names of set k as the store holds them, without trailing blanks.
-    static std::vector<std::string> namesOf(int32_t k)
+    // The first pass of the simulation, subinterval 1, solution 1.
+    void firstPass()
     {
-        std::vector<std::string> names;
-        for (int32_t i = 1; i <= zvinc5::ssz(k); ++i) names.push_back(zvinc3::stel(zvinc5::elad(k) + i - 1).trimmedStr());
-        return names;
-    }
-    static std::vector<int32_t> poolRun(int32_t start, int32_t n)
-    {
-        std::vector<int32_t> run;
-        for (int32_t i = 0; i < n; ++i) run.push_back(zvinc6::ssmp(start + i));
-        return run;
+        args.LFIRST = true;
+        args.KPASS = 1;
+        args.KSINT = 1;
+        args.KSITRY = 1;
     }
 
-    DataFileState files;
+    // Values of a real coefficient of the store, in storage order.
+    static std::vector<float> values(int32_t csno)
+    {
+        const auto& a = vask_c1::reals[static_cast<std::size_t>(csno)];
+        return std::vector<float>(a.begin(), a.end());
+    }
+    static void fill(int32_t csno, float v)
+    {
+        for (float& x : vask_c1::reals[static_cast<std::size_t>(csno)]) x = v;
+    }
+
+    YqscrsArguments args;
+    testing_support::TempDir dir;
 
 private:
-    int files_ = 0;
+    void describeElementsGroupsAndFiles()
+    {
+        using namespace zvinc5;
+        Status s;
+        int32_t elements = 0;
+        for (int32_t k = 1; k <= kSets; ++k) elements += std::max(zvinc5::ssz(k), 0);
+        zvinc3::allel("p", elements, s);
+        int32_t next = 1;
+        for (int32_t k = 1; k <= kSets; ++k) {
+            stelst(k) = "k";
+            elad(k) = next;
+            for (int32_t j = 1; j <= zvinc5::ssz(k); ++j) zvinc3::stel(next++) = TextView(elementName(k, j));
+        }
+        for (int32_t c = 1; c <= zvinc1::NUMCS; ++c) {
+            const bool integer = vask_c1::kCoefficientTable[c].type == stores::Element::integer;
+            zvinc1::cstp(c) = integer ? "i" : "r";
+            zvinc1::cspostsim(c) = "n";
+            zvinc1::csnam(c) = "C" + std::to_string(c);
+        }
+        allig(kGroups, s);
+        NUMIG = kGroups;
+        for (int32_t g = 1; g <= kGroups; ++g) doig(g) = "y";
+        zvinc1::allrd(kReads, s);
+        zvinc1::NUMRD = kReads;
+        allfl(5, s);
+        NUMFL = 2;
+        fllnam(1) = "BASEDATA";
+        flfm(1) = "h";
+        fllnam(2) = "SUMMARY";
+        flfm(2) = "t";
+        allss("p", 2, s);
+        NUMSS = 1;
+        ssltsn(1) = kSubsetSet;
+        ssbgsn(1) = stores::kSet17;
+        ssmpst(1) = 1;
+        ssmpst(2) = 3;
+        ssios(1) = 0;
+        zvinc6::allssm("p", 2, s);
+        zvinc6::ssmp(1) = 2;
+        zvinc6::ssmp(2) = 4;
+        ASSERT_FALSE(s.failed()) << s.str();
+    }
 };

@@ -1,7 +1,7 @@
 // The extra-statement actions: an EXS file written by the fixture writer walked action by
 // action through yqdeac up to "dn", complement and intertemporal subsets, the small
 // record that chooses a subset executor, and the refusals of damaged records.
-#include "model/executor_fixture.h"
+#include "model/setexec_fixture.h"
 
 namespace {
 

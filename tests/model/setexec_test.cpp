@@ -2,7 +2,7 @@
 // complement, union, intersection, equality, condition, stem, product, ranking and from a
 // data header, checked against computations of the test's own; the pass rules, the size
 // limits and the refusal of damaged statement records.
-#include "model/executor_fixture.h"
+#include "model/setexec_fixture.h"
 
 namespace {
 
@@ -454,6 +454,31 @@ TEST_F(SetExecutor, DamagedRecordFieldsAreRefusedBeforeUse)
     int32_t setNo = 0;
     yqst("yq", unit, setNo, files, false, true, s);
     EXPECT_EQ(s.trimmedStr(), "E-Damaged Auxiliary Statement file");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HeaderNames, AMissingOrWrongHeaderIsRefusedNamingItWithTheStoreUnchanged)
+{
+    preliminaryPass();
+    for (const bool integers : {false, true}) {
+        DataArrays d;
+        if (integers) d.integers = {{"NAMS", 2, 1, {1, 2}}};
+        else d.strings = {{"OTHR", {"a", "b"}}};
+        writeDataFile("wrong.har", d);
+        useFiles({{"DATA", "wrong.har"}});
+        useSets({{"COM", 2, {"food", "manuf"}}, {"IND", -1, {}, 'n', 10}});
+        unitio::close(files.RDUN, true);
+        files.LFNORD = 0;
+        const std::string before = output();
+        const SetStatement st{.set = 2, .name = "IND", .maxSize = 10, .sizeStatus = 'e', .elementStatus = 'r',
+                              .file = 1, .header = "NAMS"};
+        EXPECT_TRUE(run(st).failed());
+        EXPECT_NE(output().substr(before.size()).find("NAMS"), std::string::npos) << output();
+        EXPECT_EQ(namesOf(1), (Names{"food", "manuf"}));
+    }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The SUBSET executor: maps by element names equal to the positions a lookup of the test
 // finds, maps read as numbers from a data header with their shape, range and distinctness
 // checks, the pool checks made before any word is written, and the pass rules.
-#include "model/executor_fixture.h"
+#include "model/setexec_fixture.h"
 
 namespace {
 
@@ -34,6 +34,11 @@ protected:
     {
         DataArrays d;
         d.integers = {{"NUMS", rows, columns, values}};
+        return byNumbersOn(d);
+    }
+    // The statement reading its numbers at "NUMS" of a file holding `d`.
+    SubsetStatement byNumbersOn(const DataArrays& d)
+    {
         writeDataFile("numbers" + std::to_string(++n_) + ".har", d);
         useFiles({{"DATA", "numbers" + std::to_string(n_) + ".har"}});
         unitio::close(files.RDUN, true);
@@ -197,6 +202,35 @@ TEST_F(SubsetExecutor, DamagedRecordsAndCallersAreRefused)
     yqniss("xx", unit, 1, files, false, s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected CALLER");
     EXPECT_EQ(poolRun(1, 12), std::vector<int32_t>(12, -7));
+}
+
+}  // namespace
+
+namespace {
+
+// A data header that is missing or holds the wrong kind of array ends the statement with
+// the reader's own message naming the header; the run in the pool is left as it was.
+TEST_F(SubsetExecutor, DamagedDataHeadersAreRefusedNamingTheHeader)
+{
+    struct Case {
+        std::function<void(DataArrays&)> data;
+        std::string header;
+    };
+    const std::vector<Case> cases{
+        {[](DataArrays& d) { d.integers = {{"OTHR", 3, 1, {1, 2, 3}}}; }, "NUMS"},
+        {[](DataArrays& d) { d.strings = {{"NUMS", {"a", "b", "c"}}}; }, "NUMS"},
+    };
+    for (const Case& c : cases) {
+        twoSets({"a", "b", "c", "d"}, {"x", "y", "z"});
+        DataArrays d;
+        c.data(d);
+        const SubsetStatement st = byNumbersOn(d);
+        const std::string before = output();
+        const Status s = run(st);
+        EXPECT_TRUE(s.failed());
+        EXPECT_NE(output().substr(before.size()).find("'" + c.header + "'"), std::string::npos) << output();
+        EXPECT_EQ(poolRun(1, 12), std::vector<int32_t>(12, -7));
+    }
 }
 
 }  // namespace

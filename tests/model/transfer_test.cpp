@@ -4,7 +4,7 @@
 // updated file counts its arrays; refusals and passes on which nothing happens.
 #include <map>
 
-#include "model/executor_fixture.h"
+#include "model/setexec_fixture.h"
 
 namespace {
 

@@ -69,6 +69,12 @@ Model smallModel()
         {"fm", {-100, 4}},  // ASSERTION on SHR
         {"fm", {6, 1}, 'y'},  // post-simulation AVE from V1BAS
     };
+    // The sizes of the sets fixed at their maxima (names, where any, in the model), and the map of MARG.
+    for (int32_t k = 1; k <= 4; ++k) {
+        const Set& set = m.sets[static_cast<std::size_t>(k - 1)];
+        m.setStatements.push_back({.group = 3, .set = k, .name = set.name, .maxSize = set.size});
+    }
+    m.subsetStatements = {{.group = 4, .subset = 1, .small = 4, .big = 1, .subsetName = "MARG", .bigSetName = "COM"}};
     m.ioStatements = {
         {.kind = "rd", .group = 1, .object = 1, .sets = {1, 3, 2}, .file = 1, .header = "1BAS", .objectName = "V1BAS",
          .readNumber = 1, .label = "Basic flows"},
@@ -566,11 +572,23 @@ std::vector<std::string> dataElements(const Model& m, int32_t set)
 
 namespace {
 
-// One READ's array on the data file, labelled over the model's sets.
+// The set over which argument d of a READ's array on the file runs: a subset of an 'S'
+// statement, else the argument's set; 0 for a fixed element.
+int32_t fileSet(const IoStatement& s, std::size_t d)
+{
+    if (d < s.elements.size() && s.elements[d] >= 1) return 0;
+    if (s.form == 'S' && d < s.subsets.size()) return s.subsets[d];
+    return s.sets[d];
+}
+
+// One READ's array on the data file, labelled over the model's sets and elements.
 void writeReadArray(int32_t unit, const Model& m, const IoStatement& s)
 {
     Dims7 extents{1, 1, 1, 1, 1, 1, 1};
-    for (std::size_t d = 0; d < s.sets.size(); ++d) extents[d] = m.sets[static_cast<std::size_t>(s.sets[d] - 1)].size;
+    for (std::size_t d = 0; d < s.sets.size(); ++d) {
+        const int32_t set = fileSet(s, d);
+        extents[d] = set == 0 ? 1 : m.sets[static_cast<std::size_t>(set - 1)].size;
+    }
     int64_t n = 1;
     for (int32_t e : extents) n *= e;
     Status errmes;
@@ -585,15 +603,23 @@ void writeReadArray(int32_t unit, const Model& m, const IoStatement& s)
     values.allocate({extents[0], extents[1], extents[2], extents[3], extents[4], extents[5], extents[6]});
     for (int64_t k = 1; k <= n; ++k) values.flat(k) = dataValue(s.readNumber, static_cast<int32_t>(k));
     const int32_t acdim = static_cast<int32_t>(s.sets.size());
-    TextArray setNames(12, 7), letters(1, 7), store(12, 100);
+    TextArray setNames(12, 7), letters(1, 7), store(12, 500);
     std::vector<int32_t> positions(7, 0), elad(7, 0);
     int32_t used = 0;
     for (int32_t i = 1; i <= acdim; ++i) {
-        const int32_t set = s.sets[static_cast<std::size_t>(i - 1)];
+        const auto d = static_cast<std::size_t>(i - 1);
+        const int32_t set = fileSet(s, d) == 0 ? s.sets[d] : fileSet(s, d);
         setNames(i) = TextView(m.sets[static_cast<std::size_t>(set - 1)].name);
+        const std::vector<std::string> names = dataElements(m, set);
+        elad[d] = used + 1;
+        if (fileSet(s, d) == 0) {
+            letters(i) = "e";
+            positions[d] = s.elements[d];
+            store(++used) = TextView(names[static_cast<std::size_t>(s.elements[d] - 1)]);
+            continue;
+        }
         letters(i) = "k";
-        elad[static_cast<std::size_t>(i - 1)] = used + 1;
-        for (const std::string& e : dataElements(m, set)) store(++used) = TextView(e);
+        for (const std::string& e : names) store(++used) = TextView(e);
     }
     put7re(unit, TextView(s.header), values, extents, {1, 1, 1, 1, 1, 1, 1}, extents, true, true, acdim,
            TextView(s.objectName), true, 7, setNames, letters, vecView(positions.data(), 7), vecView(elad.data(), 7),

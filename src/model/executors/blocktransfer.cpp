@@ -7,6 +7,7 @@
 
 #include "foundation/errtrace.h"
 #include "model/executors/executors.h"
+#include "model/executors/internal.h"
 
 namespace {
 
@@ -17,13 +18,6 @@ int64_t product(const Dims7& d)
     return n;
 }
 
-// An internal fault of the block copy: notice, status, first trace line.
-void fault(TextView status, TextView name, Status& errmes)
-{
-    errmes = status;
-    zkpger(0);
-    peretm(name, errmes);
-}
 
 // The array positions of the block's indices 1..N(d) in dimension d after its maps, or
 // false when an entry or a mapped position leaves its table or the array.
@@ -62,19 +56,19 @@ void transfer(TextView name, TextView ACT, int32_t DSVECT, TextView vectorName, 
 {
     const int64_t needed = product(N);
     if (needed > DSVECT || needed > VECT.size()) {
-        if (!sameText(ACT, "f") || sameText(vectorName, "?")) return fault("E-DSVECT problem", name, errmes);
+        if (!sameText(ACT, "f") || sameText(vectorName, "?")) return internalFault("E-DSVECT problem", name, errmes);
         incpar(static_cast<int32_t>(needed), DSVECT, vectorName, errmes);
         return peret(name);
     }
     for (int d = 0; d < 7; ++d) {
-        if (BS[d] < 1 || static_cast<int64_t>(BS[d]) + N[d] - 1 > BD[d]) return fault("E-BS,N,BD problem", name, errmes);
+        if (BS[d] < 1 || static_cast<int64_t>(BS[d]) + N[d] - 1 > BD[d]) return internalFault("E-BS,N,BD problem", name, errmes);
     }
-    if (product(BD) > ARR.size()) return fault("E-BS,N,BD problem", name, errmes);
+    if (product(BD) > ARR.size()) return internalFault("E-BS,N,BD problem", name, errmes);
     for (int d = 0; d < 7; ++d) {
-        if (BS[d] > 1 && N[d] > 1) return fault("E-BS,N problem", name, errmes);
+        if (BS[d] > 1 && N[d] > 1) return internalFault("E-BS,N problem", name, errmes);
     }
     const bool into = sameText(ACT, "t");
-    if (!into && !sameText(ACT, "f")) return fault("E-ACT problem", name, errmes);
+    if (!into && !sameText(ACT, "f")) return internalFault("E-ACT problem", name, errmes);
 
     std::array<std::vector<int64_t>, 7> positions;
     int32_t firstEntry = 1;
@@ -82,7 +76,7 @@ void transfer(TextView name, TextView ACT, int32_t DSVECT, TextView vectorName, 
     const VecView<int32_t> offsets = vecView(ssios.data(), std::min<int64_t>(MMNSS, ssios.size()));
     for (int d = 0; d < 7; ++d) {
         if (!mapDimension(d, N, BD, BS, pool, NSSMAP, firstEntry, MXMPSK, MPSK, offsets, positions[d]))
-            return fault("E-Subset map outside the array", name, errmes);
+            return internalFault("E-Subset map outside the array", name, errmes);
         firstEntry += NSSMAP[d] < 0 ? -NSSMAP[d] : NSSMAP[d];
     }
     if (needed == 0) return;

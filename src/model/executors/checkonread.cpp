@@ -73,7 +73,7 @@ public:
         const char sets = letters_[0], elements = letters_[1], name = letters_[2];
         const std::size_t common = std::min(model_.size(), onFile_.size());
         if (file_.labels.namesFlag && counts(sets) && (exact ? onFile_.size() != model_.size() : onFile_.size() < model_.size())) {
-            d = {"Number of arguments", "\\n\\%\\% Number of arguments on file is %i, expected %i.", "", "", "", "",
+            d = {"Number of arguments", "\\n\\%\\% Number of arguments on file is %i, expected %i.", "\\x", "", "", "",
                  static_cast<int32_t>(onFile_.size()), static_cast<int32_t>(model_.size())};
             return true;
         }

@@ -99,6 +99,38 @@ void yqscrs(TextView PRGTYP, int32_t NREC, YqscrsArguments& a, Status& ERRMES);
 // The header of READ `readNumber`'s terminal data on the RDT file: four digits ("0007").
 std::string rdtHeader(int32_t readNumber);
 
+// --- Coefficient work files (coefworkfiles.cpp) -----------------------------------------------
+
+// A coefficient's header on the BCV, Interval Work and Update Work files: its number
+// right-justified in four characters ("   7").
+std::string coefficientHeader(int32_t number);
+// The extents of coefficient c (the sizes of its argument sets, then 1) and their product;
+// false after an internal fault reported under `routine`.
+bool coefficientExtents(int32_t c, Dims7& extents, int32_t& size, TextView routine, Status& errmes);
+// ACT 'w' writes, 'r' reads the coefficients of the store on the BCV file (CFHTP 'b',
+// subinterval 1, after the set, subset, element and READ tables), the Interval Work file
+// ('b', later subintervals, on intervalUnit) or the Update Work file ('u', opened by name
+// on writing, closed on reading and deleted unless debug switch 124 is set). NSSMP is the
+// number of words of the subset-map pool in use; selectByNeeded keeps only coefficients
+// whose csnud is 'y'.
+void yqrwcv(TextView kind, TextView ACT, TextView CFHTP, int32_t unit, TextView fileName, int32_t KSINT, int32_t intervalUnit,
+            int32_t NSSMP, int32_t recordLimit, bool report, int32_t& uwOpen, bool selectByNeeded,
+            VecView<int32_t> debug, Status& errmes);
+
+// --- Data Work file (dataworkfile.cpp) ---------------------------------------------------------
+
+// Stores the values of every coefficient with a Data Work position (dwkpos >= 1) on the
+// direct-access Data Work file from that record: from the store when `inMemory`, else
+// from the BCV file (subinterval 1) or the Interval Work file. Integer coefficients,
+// coefficients kept out of memory and the memory form (toFile false) are refused.
+void yqwdwk(TextView kind, int32_t COWUN, bool inMemory, int32_t bcvUnit, int32_t KSINT, int32_t intervalUnit,
+            int32_t dataWorkUnit, bool toFile, int32_t recordLength, bool report, Status& errmes);
+// Reads the real array stored from record `position` of the direct-access file on `unit`
+// into `array` (declared extents, lower bounds); its sizes must be `expected`, else
+// "E-Sizes not as expected" with `array` unchanged.
+void r7rdc(int32_t unit, int32_t position, const Dims7& declared, ArrayView<float, 7> array, const Dims7& lower,
+           const Dims7& expected, Status& errmes);
+
 // --- Open data files shared by the statement executors -----------------------------------------
 
 // The logical files open on the reading unit RDUN (LFNORD, 0 for none) and the writing unit

@@ -61,6 +61,7 @@ struct Statement {
     int32_t file = 0;
     FText<4> readHeader;     // the header a Header Array READ reads
     bool headerMissing = false;
+    bool keptOnWorkFile = false;  // its values went to the coefficient work file, not memory
 };
 
 // The read path: fills the statement's slice of coefficient memory from the file, the RDT

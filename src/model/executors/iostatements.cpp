@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <string>
 
+#include "command/datafiles.h"
 #include "command/optionrecords.h"
 #include "foundation/compnames.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/scratch.h"
+#include "model/executors/internal.h"
 #include "model/executors/iostatement.h"
 #include "model/executors/statementrecords.h"
 #include "model/stores/stores.h"
@@ -25,12 +27,7 @@ using iostatement::Statement;
 constexpr TextView kName = "YQSCRS";
 
 // A fault a correct program cannot meet: notice, status, first trace line.
-void internalFault(TextView status, Status& errmes)
-{
-    zkpger(0);
-    errmes = status;
-    peretm(kName, errmes);
-}
+void internalFault(TextView status, Status& errmes) { ::internalFault(status, kName, errmes); }
 
 bool damaged(TextView field, int32_t value, Status& errmes)
 {
@@ -123,6 +120,8 @@ bool checkDescription(Statement& s, const YqscrsArguments& a, Status& errmes)
     else if (type == 'S') objectFits = s.isWrite && s.CSNO == 0;
     else return damaged("CSTP", type, errmes);
     if (!objectFits) return damaged("CSNO", s.CSNO, errmes);
+    // Update-mode writes are writes of coefficients.
+    if (s.UPDMOD && (s.isVariable || (type != 'r' && type != 'i'))) return damaged("CSTP", type, errmes);
     if ((s.isRead || s.isWrite) && s.FLNO != -1 && !inRange(s.FLNO, 1, zvinc5::MMNFL)) return damaged("FLNO", s.FLNO, errmes);
     if (s.NWFLNO == 0) s.NWFLNO = a.NWFLLS + 1;
     if (s.isRead && !inRange(s.READNO, 1, zvinc1::MMNRD)) return damaged("READNO", s.READNO, errmes);
@@ -320,13 +319,13 @@ void prepareMemory(Statement& s, const YqscrsArguments& a, Status& errmes)
         copyOut(s, a, errmes);
         if (errmes.failed()) return;
     }
-    const bool ordinary = letter(zvinc1::cspostsim, s.CSNO) == 'n';
+    const bool ordinary = isCoefficient(s) && letter(zvinc1::cspostsim, s.CSNO) == 'n';
     if (s.isRead && !s.UPDMOD && s.UDLET[0] == 'y' && ordinary && !a.LFIRST && !a.PRELIM && !a.POSTSIM2 &&
         !a.POSTSIM3) {
         copyUpdateArray(s, errmes);
         if (errmes.failed()) return;
     }
-    if (s.UPDMOD && isCoefficient(s) && ordinary) {
+    if (s.UPDMOD && ordinary) {
         if (s.UDLET[0] == 'y') copyUpdateArray(s, errmes);
         else copyOut(s, a, errmes);
         if (errmes.failed()) return;
@@ -338,8 +337,8 @@ void prepareMemory(Statement& s, const YqscrsArguments& a, Status& errmes)
         const int32_t size = zvinc5::ssz(s.ARGSET[k]);
         if (size < 0) return internalFault("E-Unexpected SSZ", errmes);
         slice *= size;
+        if (slice > INT32_MAX) return internalFault("E-Unexpected SSZ", errmes);
     }
-    if (slice > INT32_MAX) return internalFault("E-Unexpected SSZ", errmes);
     const int32_t n = std::max<int32_t>(1, static_cast<int32_t>(slice));
     if (s.CSTP[0] == 'r' || s.CSTP[0] == 'i') {
         zkrwk::zkarw(s.CSTP[0] == 'r' ? n : 1, errmes);
@@ -397,6 +396,19 @@ bool chooseFile(Statement& s, YqscrsArguments& a, Status& errmes)
     return true;
 }
 
+// A write's file on WRUN, reopened there when another file is open on it.
+void openWriteFile(const Statement& s, YqscrsArguments& a, Status& errmes)
+{
+    if (s.unit == 0 || s.file == a.WRFLOP) return;
+    const int32_t slot = s.UPDMOD && a.WRSLOT == 2 ? 5 : a.WRSLOT;
+    const char form = s.useHA ? 'h' : 't';
+    yqcfn(s.file, slot, errmes);
+    if (!errmes.failed())
+        yqcofl(zvinc5::afnAt(s.file, slot), a.WRUN, a.WRFLOP, a.WRFLTY[0], "w", form, s.file, slot, 0, errmes);
+    if (errmes.failed()) return peret(kName);
+    a.WRFLTY = std::string(1, form);
+}
+
 void progressLine(const Statement& s, const YqscrsArguments& a, Status& errmes)
 {
     if (a.LOGDET == 0) return;
@@ -410,14 +422,14 @@ void progressLine(const Statement& s, const YqscrsArguments& a, Status& errmes)
 
 void endStatement(const Statement& s, Status& errmes)
 {
-    if (s.CSTP[0] == 'r' || s.CSTP[0] == 'i') {
+    if (zkrwk::rwork.allocated() || zkiwk::iwork.allocated()) {
         Status release;
-        zkrwk::zkdrw(release);
-        if (!release.failed()) zkiwk::zkdiw(release);
+        if (zkrwk::rwork.allocated()) zkrwk::zkdrw(release);
+        if (!release.failed() && zkiwk::iwork.allocated()) zkiwk::zkdiw(release);
         if (release.failed() && !errmes.failed()) errmes = release;
         if (release.failed()) return peret(kName);
     }
-    if (errmes.failed() || !s.DOIT || !s.isRead || s.UPDMOD || s.headerMissing) return;
+    if (errmes.failed() || !s.DOIT || !s.isRead || s.UPDMOD || s.headerMissing || s.keptOnWorkFile) return;
     const bool real = s.CSTP[0] == 'r';
     if (!zvinc4::rcmem.allocated()) zvinc4::allrcm("p", 1, errmes);
     if (!errmes.failed() && !zvinc4::icmem.allocated()) zvinc4::allicm("p", 1, errmes);
@@ -435,7 +447,8 @@ void carryOut(Statement& s, YqscrsArguments& a, TextView checkLetters, Status& e
     prepareMemory(s, a, errmes);
     if (errmes.failed()) return;
     if (!s.isDisplay && !chooseFile(s, a, errmes)) return;
-    if (!s.isRead) progressLine(s, a, errmes);
+    if (s.isWrite) openWriteFile(s, a, errmes);
+    if (!errmes.failed() && !s.isRead) progressLine(s, a, errmes);
     if (s.isRead) iostatement::readStatement(s, a, checkLetters, errmes);
 }
 

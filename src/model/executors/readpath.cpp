@@ -15,11 +15,14 @@
 #include "foundation/scratch.h"
 #include "foundation/utilities.h"
 #include "harray/harray.h"
+#include "model/executors/internal.h"
 #include "model/executors/iostatement.h"
 #include "model/executors/statementrecords.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
+#include "foundation/runflags.h"
 #include "text/arraysizes.h"
+#include "text/textdata.h"
 
 namespace iostatement {
 
@@ -27,12 +30,7 @@ namespace {
 
 constexpr TextView kName = "YQSCRS";
 
-void internalFault(TextView status, Status& errmes)
-{
-    zkpger(0);
-    errmes = status;
-    peretm(kName, errmes);
-}
+void internalFault(TextView status, Status& errmes) { ::internalFault(status, kName, errmes); }
 
 int32_t product(const Dims7& d)
 {
@@ -41,28 +39,19 @@ int32_t product(const Dims7& d)
     return static_cast<int32_t>(n);
 }
 
-ArrayView<float, 7> realBlock(const Dims7& extents, float* data)
-{
-    std::array<int64_t, 7> e;
-    for (std::size_t d = 0; d < 7; ++d) e[d] = extents[d];
-    return ArrayView<float, 7>(data, e);
-}
-
-std::array<int32_t, 7> mapCounts(const Statement& s) { return s.NSSMAP; }
-
 VecView<int32_t> mapEntries(Statement& s) { return vecView(s.MPSK.data(), kMostMaps); }
 
 // The slice from `vector` into coefficient memory through the statement's maps.
 void scatterReals(Statement& s, VecView<float> vector, int32_t DSVECT, VecView<float> target, Status& errmes)
 {
-    yqtrss("t", DSVECT, "DWA", vector, s.CNT, s.EXT, target, s.ST, zvinc6::DSSMP, zvinc6::ssmp, mapCounts(s),
+    yqtrss("t", DSVECT, "DWA", vector, s.CNT, s.EXT, target, s.ST, zvinc6::DSSMP, zvinc6::ssmp, s.NSSMAP,
            kMostMaps, mapEntries(s), zvinc5::MMNSS, zvinc5::ssios, errmes);
 }
 
 void gatherReals(Statement& s, VecView<float> source, Status& errmes)
 {
     yqtrss("f", zkrwk::size, "DWA", zkrwk::rwork, s.CNT, s.EXT, source, s.ST, zvinc6::DSSMP, zvinc6::ssmp,
-           mapCounts(s), kMostMaps, mapEntries(s), zvinc5::MMNSS, zvinc5::ssios, errmes);
+           s.NSSMAP, kMostMaps, mapEntries(s), zvinc5::MMNSS, zvinc5::ssios, errmes);
 }
 
 // The file array's extents against the slice's counts.
@@ -108,7 +97,7 @@ void readRealHeaderArray(Statement& s, const YqscrsArguments& a, TextView letter
         return;
     }
     if (static_cast<int64_t>(product(s.EXT)) > zvinc4::DRCMEM) return internalFault("E-DRCMEM/DICMEM problem", errmes);
-    yqgr7c(s.unit, s.readHeader, realBlock(s.EXT, zvinc4::rcmem.data()), s.EXT, s.ST, s.CNT, a.LOGDET != 0, longName,
+    yqgr7c(s.unit, s.readHeader, array7(zvinc4::rcmem.data(), s.EXT), s.EXT, s.ST, s.CNT, a.LOGDET != 0, longName,
            letters, s.NAME12, s.NARG, vecView(s.ARGSET.data(), 7), vecView(s.IEINT.data(), 7), errmes);
     if (errmes.failed()) peret(kName);
 }
@@ -137,7 +126,7 @@ void readIntegerHeaderArray(Statement& s, TextRef longName, Status& errmes)
     if (errmes.failed()) return peret(kName);
     if (!sizesAgree(s, {rows, columns, 1, 1, 1, 1, 1}, errmes)) return;
     yqtiss("t", zkiwk::size, "DIWA", zkiwk::iwork, s.CNT, s.EXT, vecView(zvinc4::icmem.data(), zvinc4::DICMEM), s.ST,
-           zvinc6::DSSMP, zvinc6::ssmp, mapCounts(s), kMostMaps, mapEntries(s), zvinc5::MMNSS, zvinc5::ssios, errmes);
+           zvinc6::DSSMP, zvinc6::ssmp, s.NSSMAP, kMostMaps, mapEntries(s), zvinc5::MMNSS, zvinc5::ssios, errmes);
     if (errmes.failed()) peret(kName);
 }
 
@@ -159,16 +148,157 @@ void positionFile(Statement& s, YqscrsArguments& a, Status& errmes)
     if (errmes.failed()) peret(kName);
 }
 
-// The line that names what could not be read, from which file and under which header.
+// The line that names what could not be read, from which file (the RDT file, a logical
+// file with its actual name, or the terminal) and under which header.
 void reportFailedRead(const Statement& s, const YqscrsArguments& a)
 {
+    Status ignored;
+    if (s.unit == 0) {
+        zkto1("\\n (Could not read '%t' from the terminal.)", s.OBJNAME, 0, ignored);
+        return;
+    }
     std::string file = "RDT";
     if (s.FLNO != -1 || s.unit != a.RDTUN) {
         file = zvinc5::fllnam(s.file).trimmedStr() + " (" + zvinc5::afnAt(s.file, a.RDSLOT).trimmedStr() + ")";
     }
-    Status ignored;
-    zktog("t", 0, "\\n (Could not read '%t' from header '%t'", " of file %t.)", "\\x", s.OBJNAME, s.readHeader,
-          TextView(file), 0, 0, 0.0f, 0.0f, ignored);
+    if (s.useHA) {
+        zktog("t", 0, "\\n (Could not read '%t' from header '%t'", " of file %t.)", "\\x", s.OBJNAME, s.readHeader,
+              TextView(file), 0, 0, 0.0f, 0.0f, ignored);
+    } else {
+        zktog("t", 0, "\\n (Could not read '%t' from file %t.)", "\\x", "\\x", s.OBJNAME, TextView(file), " ", 0, 0,
+              0.0f, 0.0f, ignored);
+    }
+}
+
+// The labels of a text READ: the coefficient's name and its argument sets.
+struct TextLabels {
+    SetTableView tables{zvinc5::stnm, TextView(zvinc5::stelst.data(), zvinc5::NUMST), zvinc5::elad, zvinc3::stel};
+    ArrayLabels labels;
+    explicit TextLabels(const Statement& s)
+    {
+        labels.coefficient = s.NAME12;
+        for (int32_t k = 0; k < s.NARG; ++k) labels.sets[static_cast<std::size_t>(k)] = s.ARGSET[k];
+        labels.tables = &tables;
+    }
+};
+
+void readRealText(Statement& s, FText<3>& layout, Status& errmes)
+{
+    const TextLabels l(s);
+    bool success = false;
+    bool headerGiven = false;
+    FText<4> header;
+    FText<70> longName;
+    std::array<int32_t, 7> sizes = s.CNT;
+    const VecView<float> memory = vecView(zvinc4::rcmem.data(), zvinc4::DRCMEM);
+    const bool subsets = s.ACTP[0] == 'S';
+    if (!subsets && static_cast<int64_t>(product(s.EXT)) > zvinc4::DRCMEM) return internalFault("E-DRCMEM/DICMEM problem", errmes);
+    rwr7tx("r", s.unit, subsets ? "v" : "a", true, false, s.NARG, s.EXT, memory, s.ST, zkrwk::size, "DWA",
+           zkrwk::rwork, 1, sizes, layout, s.SEPLET[0], false, 0, false, false, l.labels, success, headerGiven, header,
+           longName, errmes);
+    if (errmes.failed()) return peret(kName);
+    if (!success) {
+        errmes = "E-Stop because of RWR7TX error";
+        return peretm(kName, errmes);
+    }
+    if (subsets) scatterReals(s, zkrwk::rwork, zkrwk::size, memory, errmes);
+    if (errmes.failed()) peret(kName);
+}
+
+void readIntegerText(Statement& s, FText<3>& layout, Status& errmes)
+{
+    if (s.CSOW) return internalFault("E-Integers should be in memory", errmes);
+    if (s.NARG > 2) return internalFault("E-Int coeffs read must have dim at most 2 here", errmes);
+    const TextLabels l(s);
+    bool success = false;
+    bool headerGiven = false;
+    FText<4> header;
+    FText<70> longName;
+    const bool subsets = s.ACTP[0] == 'S';
+    if (subsets) {
+        incpar(s.CNT[0] * s.CNT[1], zkiwk::size, "DIWA", errmes);
+        if (errmes.failed()) return peret(kName);
+        rwi2tx("r", s.unit, layout, s.NARG, zkiwk::iwork, s.SEPLET[0], 0, s.CNT[0], s.CNT[1], 1, 1, s.CNT[0], s.CNT[1],
+               false, false, l.labels, false, success, headerGiven, header, longName, errmes);
+    } else {
+        if (static_cast<int64_t>(s.EXT[0]) * s.EXT[1] > zvinc4::DICMEM) return internalFault("E-DRCMEM/DICMEM problem", errmes);
+        rwi2tx("r", s.unit, layout, s.NARG, vecView(zvinc4::icmem.data(), zvinc4::DICMEM), s.SEPLET[0], 0, s.EXT[0],
+               s.EXT[1], s.ST[0], s.ST[1], s.CNT[0], s.CNT[1], false, false, l.labels, false, success, headerGiven,
+               header, longName, errmes);
+    }
+    if (errmes.failed()) return peret(kName);
+    if (!success) {
+        errmes = "E-Stop because of RWI2TX error";
+        return peretm(kName, errmes);
+    }
+    if (!subsets) return;
+    yqtiss("t", zkiwk::size, "DIWA", zkiwk::iwork, s.CNT, s.EXT, vecView(zvinc4::icmem.data(), zvinc4::DICMEM), s.ST,
+           zvinc6::DSSMP, zvinc6::ssmp, s.NSSMAP, kMostMaps, mapEntries(s), zvinc5::MMNSS, zvinc5::ssios, errmes);
+    if (errmes.failed()) peret(kName);
+}
+
+// The values typed at the terminal on the preliminary pass, kept on the RDT file under the
+// READ's four-digit header, where the first pass reads them back.
+void keepTerminalValues(Statement& s, const YqscrsArguments& a, Status& errmes)
+{
+    const FText<4> header(TextView(rdtHeader(s.READNO)));
+    const std::string longName = "Read number " + rdtHeader(s.READNO) + " from terminal";
+    const bool subsets = s.ACTP[0] == 'S';
+    if (s.CSTP[0] == 'r') {
+        const Dims7& declared = subsets ? s.CNT : s.EXT;
+        float* data = subsets ? zkrwk::rwork.data() : zvinc4::rcmem.data();
+        put7r(a.RDTUN, header, array7(data, declared), declared,
+              subsets ? Dims7{1, 1, 1, 1, 1, 1, 1} : s.ST, s.CNT, TextView(longName), a.MMRLR, false, errmes);
+    } else if (subsets) {
+        putim(a.RDTUN, header, ArrayView<int32_t, 2>(zkiwk::iwork.data(), {s.CNT[0], s.CNT[1]}), s.CNT[0], s.CNT[1],
+              s.CNT[0], s.CNT[1], TextView(longName), errmes);
+    } else {
+        putis(a.RDTUN, header, ArrayView<int32_t, 2>(zvinc4::icmem.data(), {s.EXT[0], s.EXT[1]}), s.EXT[0], s.EXT[1],
+              s.ST[0], s.ST[1], s.CNT[0], s.CNT[1], TextView(longName), errmes);
+    }
+    if (errmes.failed()) peret(kName);
+}
+
+// A READ of text data from a file or the terminal. At the terminal the read is logged as
+// well (when a log is kept for a Command-file run without Stored input), and on the
+// preliminary pass the values are kept on the RDT file.
+void readText(Statement& s, YqscrsArguments& a, Status& errmes)
+{
+    if (a.LOGDET != 0) {
+        zkto1("Reading '%t'", s.OBJNAME, 0, errmes);
+        if (errmes.failed()) return peret(kName);
+    }
+    if (s.unit != 0 && s.file != a.RDFLOP) {
+        yqcfn(s.file, a.RDSLOT, errmes);
+        if (!errmes.failed())
+            yqcofl(zvinc5::afnAt(s.file, a.RDSLOT), a.RDUN, a.RDFLOP, zvinc5::flfm(std::max(a.RDFLOP, 1))[0], "r", 't',
+                   s.file, a.RDSLOT, 0, errmes);
+        if (errmes.failed()) return peret(kName);
+    }
+    char logLetter = 'n';
+    int32_t logUnit = 0;
+    if (s.unit == 0) {
+        bool commandFile = false;
+        char stored = 'n';
+        int32_t storedUnit = 0;
+        zklog(logLetter, logUnit, errmes);
+        if (!errmes.failed()) zkcmdf(commandFile, errmes);
+        if (!errmes.failed()) zksti(stored, storedUnit, errmes);
+        if (!errmes.failed() && logLetter != 'n' && commandFile && stored == 'n') zkslog(true, logUnit, 'b', errmes);
+        if (errmes.failed()) return peret(kName);
+    }
+    FText<3> layout = s.TXOO;
+    if (s.CSTP[0] == 'r') readRealText(s, layout, errmes);
+    else readIntegerText(s, layout, errmes);
+    if (s.unit == 0 && logLetter != 'n') {
+        Status restore;
+        zkslog(true, logUnit, logLetter, restore);
+    }
+    if (errmes.failed()) return reportFailedRead(s, a);
+    if (!sameText(s.TXOO, "row") && !sameText(s.TXOO, "col") && !sameText(s.TXOO, "sso"))
+        return internalFault("E-Unexpected TXOO", errmes);
+    zvinc1::rdtxor(s.READNO) = s.TXOO.sub(1, 1);
+    if (s.unit == 0 && a.PRELIM) keepTerminalValues(s, a, errmes);
 }
 
 void readFromFile(Statement& s, YqscrsArguments& a, TextView letters, Status& errmes)
@@ -186,11 +316,44 @@ void readFromFile(Statement& s, YqscrsArguments& a, TextView letters, Status& er
     if (!s.headerMissing) zvinc1::rdlnm(s.READNO) = longName;
 }
 
-// Later passes: the coefficient's new values from the update store.
-void readFromUpdateStore(Statement& s, Status& errmes)
+// A coefficient kept on the coefficient work file (from its start there, cswkst): the
+// slice is replaced from the update store and the whole array written back.
+void updateOnWorkFile(Statement& s, const YqscrsArguments& a, Status& errmes)
 {
-    if (s.CSTP[0] != 'r' || s.CSOW) return internalFault("E-Unexpected update of a coefficient not in memory", errmes);
-    if (s.CSSIZE > zvinc7::DUCMEM || s.CSSIZE > zvinc4::DRCMEM) return internalFault("E-DRCMEM/DICMEM problem", errmes);
+    const int32_t position = zvinc1::cswkst(s.CSNO);
+    if (position < 1) return internalFault("E-Unexpected CSWKST", errmes);
+    const Dims7 ones{1, 1, 1, 1, 1, 1, 1};
+    if (s.ACTP[0] == 's') {
+        wr7rm(a.COWUN, "dir", " ", position, s.EXT, array7(zvinc7::ucmem.data(), s.EXT), ones, s.EXT,
+              a.COWPAR, errmes);
+        if (errmes.failed()) peret(kName);
+        return;
+    }
+    if (zvinc8::length < s.CSSIZE || zvinc8::rcow.size() < s.CSSIZE) return internalFault("E-DRCOW error", errmes);
+    const ArrayView<float, 7> whole = array7(zvinc8::rcow.data(), s.EXT);
+    r7rdc(a.COWUN, position, s.EXT, whole, ones, s.EXT, errmes);
+    if (!errmes.failed()) {
+        if (s.ACTP[0] == 'S') {
+            gatherReals(s, vecView(zvinc7::ucmem.data(), zvinc7::DUCMEM), errmes);
+            if (!errmes.failed()) scatterReals(s, zkrwk::rwork, zkrwk::size, zvinc8::rcow, errmes);
+        } else {
+            zkeqar(s.EXT, zvinc7::ucmem.data(), zvinc8::rcow.data(), s.ST, s.CNT, errmes);
+        }
+    }
+    if (!errmes.failed()) wr7rm(a.COWUN, "dir", " ", position, s.EXT, whole, ones, s.EXT, a.COWPAR, errmes);
+    if (errmes.failed()) peret(kName);
+}
+
+// Later passes: the coefficient's new values from the update store.
+void readFromUpdateStore(Statement& s, const YqscrsArguments& a, Status& errmes)
+{
+    if (s.CSTP[0] != 'r') return internalFault("E-Unexpected CSTP", errmes);
+    if (s.CSSIZE > zvinc7::DUCMEM) return internalFault("E-DRCMEM/DICMEM problem", errmes);
+    if (s.CSOW) {
+        s.keptOnWorkFile = true;
+        return updateOnWorkFile(s, a, errmes);
+    }
+    if (s.CSSIZE > zvinc4::DRCMEM) return internalFault("E-DRCMEM/DICMEM problem", errmes);
     if (s.ACTP[0] == 'S') {
         gatherReals(s, vecView(zvinc7::ucmem.data(), zvinc7::DUCMEM), errmes);
         if (!errmes.failed()) scatterReals(s, zkrwk::rwork, zkrwk::size, vecView(zvinc4::rcmem.data(), zvinc4::DRCMEM), errmes);
@@ -228,15 +391,12 @@ void readStatement(Statement& s, YqscrsArguments& a, TextView letters, Status& e
     if (errmes.failed()) return;
     if (!a.LFIRST && !a.PRELIM && !a.POSTSIM1 && !a.POSTSIM2 && !a.POSTSIM3) {
         if (a.LOGDET != 0) zkto1("Reading '%t'", s.NAME12, 0, errmes);
-        if (!errmes.failed() && s.UDLET[0] == 'y') readFromUpdateStore(s, errmes);
+        if (!errmes.failed() && s.UDLET[0] == 'y') readFromUpdateStore(s, a, errmes);
         if (errmes.failed()) peret(kName);
         return;
     }
-    if (!s.useHA || s.unit == 0) {
-        errmes = "E-Text and terminal READs are not available";
-        return internalFault(errmes, errmes);
-    }
-    readFromFile(s, a, letters, errmes);
+    if (s.useHA) readFromFile(s, a, letters, errmes);
+    else readText(s, a, errmes);
 }
 
 }  // namespace iostatement

@@ -7,7 +7,6 @@
 // condition, and the counts TPSTEL (yqtpei) and NSSMP (yqtpsi).
 #include <algorithm>
 
-#include "command/optionrecords.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"

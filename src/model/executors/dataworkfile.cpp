@@ -1,0 +1,102 @@
+// The Data Work file of the midpoint and Gragg methods: yqwdwk stores the current values of
+// every coefficient with a Data Work position (dwkpos >= 1) as the data records of a real
+// array from that record of the direct-access file, overwriting the pass before; r7rdc
+// reads one such array back, its sizes checked before any value reaches the caller's array.
+// Reads the model tables and the store; writes coefficient memory.
+#include <algorithm>
+#include <string>
+
+#include "foundation/closing.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "harray/harray.h"
+#include "model/executors/executors.h"
+#include "model/executors/internal.h"
+#include "model/stores/stores.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+constexpr TextView kName = "YQWDWK";
+const Dims7 kOnes{1, 1, 1, 1, 1, 1, 1};
+
+void internalFault(TextView status, Status& errmes) { ::internalFault(status, kName, errmes); }
+
+// The coefficient's values at the front of rcmem: from the store, or from the BCV or
+// Interval Work file that the pass's values were written to.
+void currentValues(int32_t c, bool inMemory, int32_t file, const Dims7& extents, int32_t size, Status& errmes)
+{
+    zvinc4::allrcm("?", std::max(size, 1), errmes);
+    if (!errmes.failed()) zvinc4::allicm("?", 1, errmes);
+    if (errmes.failed()) return peret(kName);
+    if (size > zvinc4::DRCMEM) return internalFault("E-RCMEM size error", errmes);
+    if (inMemory) {
+        vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, c, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
+                        errmes);
+    } else {
+        FText<70> longName;
+        Vec<float> work;
+        work.allocate({1});
+        fgtr7c(file, TextView(coefficientHeader(c)), array7(zvinc4::rcmem.data(), extents), extents,
+               kOnes, extents, false, longName, 1, work, 1, errmes);
+    }
+    if (errmes.failed()) peret(kName);
+}
+
+}  // namespace
+
+void yqwdwk(TextView, int32_t, bool inMemory, int32_t bcvUnit, int32_t KSINT, int32_t intervalUnit, int32_t dataWorkUnit,
+            bool toFile, int32_t recordLength, bool report, Status& errmes)
+{
+    if (report) {
+        zkto(toFile ? TextView("\\n (Writing the Data Work file.)")
+                    : TextView("\\n (Storing coefficient values for update at next step.)"),
+             errmes);
+        if (errmes.failed()) return peret(kName);
+    }
+    // Only the file form is read back by the updates of this program.
+    if (!toFile) return internalFault("E-Data Work values in memory not supported", errmes);
+    const int32_t file = KSINT == 1 ? bcvUnit : intervalUnit;
+    if (!inMemory) {
+        zkrew(file, errmes);
+        if (errmes.failed()) return peret(kName);
+    }
+    for (int32_t c = 1; c <= zvinc1::NUMCS; ++c) {
+        const int32_t position = zvinc1::dwkpos(c);
+        if (position < 1) continue;
+        if (zvinc1::cstp(c)[0] != 'r') return internalFault("E-Only real coefficients on the Data Work file", errmes);
+        if (zvinc1::csow(c) != 0) return internalFault("E-Coefficient not in memory for the Data Work file", errmes);
+        Dims7 extents;
+        int32_t size = 0;
+        if (!coefficientExtents(c, extents, size, kName, errmes)) return;
+        currentValues(c, inMemory, file, extents, size, errmes);
+        if (errmes.failed()) return;
+        wr7rm(dataWorkUnit, "dir", " ", position, extents, array7(zvinc4::rcmem.data(), extents),
+              kOnes, extents, recordLength, errmes);
+        if (errmes.failed()) return peret(kName);
+    }
+}
+
+void r7rdc(int32_t unit, int32_t position, const Dims7& declared, ArrayView<float, 7> array, const Dims7& lower,
+           const Dims7& expected, Status& errmes)
+{
+    Array<float, 7> read;
+    if (read.allocate({declared[0], declared[1], declared[2], declared[3], declared[4], declared[5], declared[6]}) != 0) {
+        zkaerr(1, errmes);
+        return peretm("R7RDC", errmes);
+    }
+    Dims7 found{};
+    rd7rm(unit, "dir", " ", position, declared, read, lower, found, errmes);
+    if (errmes.failed()) return peret("R7RDC");
+    if (found != expected) {
+        errmes = "E-Sizes not as expected";
+        return peretm("R7RDC", errmes);
+    }
+    if (array.size() < read.size()) {
+        zkpger(0);
+        errmes = "E-Not enough room in array";
+        return peretm("R7RDC", errmes);
+    }
+    std::copy(read.begin(), read.end(), array.data());
+}

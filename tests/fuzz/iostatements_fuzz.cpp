@@ -1,0 +1,116 @@
+// Fuzz target of the READ, WRITE and DISPLAY statement records: any bytes after the "BCBC"
+// marker of an Auxiliary Statement file must end in a clear refusal or in statements
+// carried out, never a crash, a hang or a huge allocation. The model tables hold a few
+// sets, subsets, files, groups and READs and coefficients of the store without arguments;
+// the first byte chooses the pass.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include <unistd.h>
+
+#include "foundation/runflags.h"
+#include "foundation/scratch.h"
+#include "foundation/unitio.h"
+#include "harray/harray.h"
+#include "model/executors/executors.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+constexpr int kUnit = 51;
+constexpr int32_t kSets = 4;
+
+const std::string& scratchFile()
+{
+    static const std::string name = [] {
+        char path[] = "/tmp/iostatements_fuzz_XXXXXX";
+        const int fd = mkstemp(path);
+        if (fd >= 0) close(fd);
+        return std::string(path);
+    }();
+    return name;
+}
+
+void describeModel()
+{
+    Status s;
+    zvinc5::allst("p", kSets, s);
+    zvinc5::NUMST = kSets;
+    for (int32_t k = 1; k <= kSets; ++k) {
+        zvinc5::ssz(k) = k;
+        zvinc5::stnm(k) = "SET" + std::to_string(k);
+        zvinc5::stelst(k) = "u";
+    }
+    zvinc5::allss("p", 2, s);
+    zvinc5::NUMSS = 1;
+    zvinc5::ssmpst(1) = 1;
+    zvinc6::allssm("p", 4, s);
+    zvinc1::allcs(8, s);
+    zvinc1::allcss(8, s);
+    zvinc1::NUMCS = 8;
+    for (int32_t c = 1; c <= 8; ++c) {
+        zvinc1::csstnp(c) = c;
+        zvinc1::cstp(c) = "r";
+        zvinc1::cspostsim(c) = "n";
+    }
+    zvinc5::allig(10, s);
+    zvinc5::NUMIG = 10;
+    zvinc1::allrd(4, s);
+    zvinc1::NUMRD = 4;
+    zvinc5::allfl(3, s);
+    zvinc5::NUMFL = 2;
+}
+
+bool reopen(const std::string& bytes)
+{
+    unitio::closeAll();
+    std::FILE* f = std::fopen(scratchFile().c_str(), "wb");
+    if (!f) return false;
+    const unsigned char marker[] = {18, 0, 0, 0, 'B', 'C', 'B', 'C', ' ', ' ', 'g', 'r', 'o', 'u', 'p', ' ', 'm', 'a',
+                                    'r', 'k', 'e', 'r', 18, 0, 0, 0};
+    std::fwrite(marker, 1, sizeof marker, f);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    unitio::OpenOptions options;
+    options.form = unitio::Form::Unformatted;
+    options.readOnly = true;
+    if (unitio::open(kUnit, scratchFile(), options) != unitio::kOk) return false;
+    Status s;
+    FText<4> buffer;
+    posfil(kUnit, "BCBC", buffer, s);
+    return !s.failed();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static std::FILE* quiet = std::fopen("/dev/null", "w");
+    static const bool described = (describeModel(), true);
+    (void)described;
+    unitio::setTerminalOutput(quiet);
+    if (size == 0) return 0;
+    zkrun.reset();
+    zkruni.reset();
+    const uint8_t pass = data[0];
+    for (int32_t g = 1; g <= 10; ++g) zvinc5::doig(g) = (pass & 1) != 0 ? "y" : "n";
+    if (!reopen(std::string(reinterpret_cast<const char*>(data + 1), size - 1))) return 0;
+    YqscrsArguments a;
+    a.AXSUN = kUnit;
+    a.PRELIM = (pass & 2) != 0;
+    a.LFIRST = (pass & 4) != 0;
+    a.POSTSIM3 = (pass & 8) != 0;
+    a.KPASS = (pass & 16) != 0 ? 2 : 1;
+    for (int n = 0; n < 8; ++n) {
+        Status s;
+        yqscrs("yq", 1, a, s);
+        if (s.failed()) break;
+    }
+    zkrwk::reset();
+    zkiwk::reset();
+    unitio::closeAll();
+    return 0;
+}

@@ -1,0 +1,101 @@
+// The group-order driver of the statement executors for the tests.
+#include "support/statementdriver.h"
+
+#include <algorithm>
+
+#include "includes/runstate.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace auxfixture {
+
+namespace {
+
+// READ, WRITE and DISPLAY statements of group g, each one call of yqscrs.
+std::string runIoGroup(const Model& m, int32_t g, YqscrsArguments& io)
+{
+    const auto statements = static_cast<int32_t>(
+        std::count_if(m.ioStatements.begin(), m.ioStatements.end(), [g](const IoStatement& s) { return s.group == g; }));
+    for (int32_t n = 1; n <= statements; ++n) {
+        Status s;
+        yqscrs("yq", 1, io, s);
+        if (s.failed()) return "group " + std::to_string(g) + ": " + s.trimmedStr();
+    }
+    return "";
+}
+
+// The open data files of the SET and SUBSET executors are those of yqscrs.
+DataFileState filesOf(const YqscrsArguments& io)
+{
+    DataFileState files;
+    files.RDUN = io.RDUN;
+    files.WRUN = io.WRUN;
+    files.LFNORD = io.RDFLOP;
+    files.LFNOWR = io.WRFLOP;
+    files.RDFSNO = io.RDSLOT;
+    files.WRFSNO = io.WRSLOT;
+    return files;
+}
+
+// The first pass of the simulation.
+bool firstPass(const YqscrsArguments& io) { return io.LFIRST && io.KSINT == 1 && io.KPASS == 1; }
+
+template <class Statement, class Run>
+std::string runEach(const std::vector<Statement>& statements, int32_t g, YqscrsArguments& io, Run run)
+{
+    for (const Statement& st : statements) {
+        if (st.group != g) continue;
+        DataFileState files = filesOf(io);
+        Status s;
+        run(st, files, s);
+        io.RDFLOP = files.LFNORD;
+        if (s.failed()) return "group " + std::to_string(g) + ": " + s.trimmedStr();
+    }
+    return "";
+}
+
+// SET statements of group g, one call of yqst each.
+std::string runSetGroup(const Model& m, int32_t g, YqscrsArguments& io)
+{
+    return runEach(m.setStatements, g, io, [&io](const SetStatement&, DataFileState& files, Status& s) {
+        int32_t setNo = 0;
+        yqst("yq", io.AXSUN, setNo, files, firstPass(io), true, s);
+    });
+}
+
+// SUBSET statements of group g: where the subset is mapped on this pass and has no run in
+// the pool yet, one is reserved first, as the set-up does; then one call of yqniss each.
+std::string runSubsetGroup(const Model& m, int32_t g, YqscrsArguments& io)
+{
+    return runEach(m.subsetStatements, g, io, [&io](const SubsetStatement& st, DataFileState& files, Status& s) {
+        const bool mapped = yqprei.PRELIM != 0 || yqpostsim1.POSTSIMPASS2 != 0 ||
+                            (yqprei.doPreliminary == 0 && firstPass(io));
+        if (mapped && zvinc5::ssmpst(st.subset) < 1) {
+            const int32_t size = std::max(zvinc5::ssz(st.small), 0);
+            zvinc5::ssmpst(st.subset) = yqtpsi.NSSMP + 1;
+            yqtpsi.NSSMP += size;
+            const int32_t words = yqtpsi.NSSMP + std::max(1, size) - size;
+            if (zvinc6::DSSMP == 0) zvinc6::allssm("p", words, s);
+            else yqincp(words, zvinc6::DSSMP, "DSSMP", s);
+            if (s.failed()) return;
+        }
+        yqniss("yq", io.AXSUN, st.subset, files, firstPass(io), s);
+    });
+}
+
+}  // namespace
+
+std::string runGroupStatements(const Model& m, YqscrsArguments& io)
+{
+    for (int32_t g = 1; g <= static_cast<int32_t>(m.groups.size()); ++g) {
+        const std::string& kind = m.groups[static_cast<std::size_t>(g - 1)].kind;
+        std::string failure;
+        if (kind == "rd" || kind == "wr" || kind == "ds") failure = runIoGroup(m, g, io);
+        if (kind == "st") failure = runSetGroup(m, g, io);
+        if (kind == "ss") failure = runSubsetGroup(m, g, io);
+        if (!failure.empty()) return failure;
+    }
+    return "";
+}
+
+}  // namespace auxfixture

@@ -1,0 +1,18 @@
+// The test driver of the statement executors: it plays the generated drivers, calling for
+// each statement group of a model description, in group order, the executor of the
+// group's kind once per statement the group holds, on the Statement file positioned after
+// "BCBC". Each kind of statement adds its executor here.
+#pragma once
+
+#include <string>
+
+#include "model/executors/executors.h"
+#include "support/auxwriter.h"
+
+namespace auxfixture {
+
+// Runs the statements of every group; the status of the first failure (with its group
+// number), else "".
+std::string runGroupStatements(const Model& m, YqscrsArguments& io);
+
+}  // namespace auxfixture
