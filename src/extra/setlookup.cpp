@@ -4,6 +4,8 @@
 // with its search step tbsmns). Reads the set, subset, coefficient and variable tables.
 #include "extra/extra.h"
 
+#include <string>
+
 #include "foundation/errtrace.h"
 #include "foundation/utilities.h"
 #include "tables/modeltables.h"
@@ -24,9 +26,8 @@ void tbsmst(TextView name, int32_t position, const Statement& st, TextView curre
     }
     if (sameText(currentPostsim, "y")) return;
     if (!sameText(currentPostsim, "n")) {
-        errmes = "E-Unexpected value of CurrentPostsim:";
-        errmes.sub(39, 39) = currentPostsim;
-        return tbsint("TBSMST", errmes, errmes);
+        const std::string status = "E-Unexpected value of CurrentPostsim:" + currentPostsim.str();
+        return tbsint("TBSMST", status, errmes);
     }
     if (stpostsim(set)[0] != 'y') return;
     tbsme2(position, st, errmes);
