@@ -78,3 +78,17 @@ TEST_F(ExtraProgram, AModelWrittenWithoutExtraStatementsRefusesThem)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExtraProgram, ASizeCoefficientWithSomeValuesOnlyIsAWarning)
+{
+    auxfixture::Model m = auxfixture::smallModel();
+    m.coefficients.push_back({.name = "NSOME", .sets = {}, .type = 'i', .assigned = 's'});
+    auxfixture::writeAuxiliaryFiles(m, program());
+    const auto r = runCommandFile(std::string("xset S1 SIZE NSOME ;\n") + kSteps);
+    EXPECT_RUN(r, 0, "Coefficient 'NSOME' used in \"extra\" statement to define set 'S1'.",
+               "%%WARNING Only some values have been assigned to this coefficient.", kCompleted);
+}
+
+}  // namespace
