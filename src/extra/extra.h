@@ -103,6 +103,7 @@ void tbsiq(int32_t tokensToMatch, bool& error, bool& found, const Statement& st,
 // Parses one "xfile" statement and adds its logical file to the file table when it is
 // free of errors; `newFile` its number (0 when not added).
 void tbsfl(bool& endOfText, int32_t& newFile, const Statement& st, Status& errmes);
+// The driver's step for one "xfile" statement: tbsfl, then the added file's flsm and fludst.
 void yqpefl(const Statement& st, Status& errmes);
 
 // --- Element store (elementstore.cpp) -------------------------------------------------------
