@@ -1,18 +1,21 @@
 // Fuzz target of the extra statements: any bytes as one Command-file statement, read by
 // the tokenizer alone or parsed as an "xset", "xfile" or "xpostsim" statement against a
-// small model (the set parser recording on a scratch EXS file), and counted by kind. Every
+// small model (the set parser recording on a scratch EXS file), and counted by kind; or,
+// line by line, as the statements of a whole Command file given to the driver. Every
 // input must end in a report or an accepted statement, never a crash, a hang, a read
 // outside the statement or the tables, or a huge allocation. The first byte chooses the
-// statement; the tables are made afresh for every input.
+// statement ('d' the driver); the tables are made afresh for every input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "extra/extra.h"
+#include "foundation/cmdline.h"
 #include "foundation/unitio.h"
 #include "foundation/units.h"
 #include "tables/modeltables.h"
@@ -104,16 +107,45 @@ void openExsFile()
     if (unitio::open(kExs, name, options) != unitio::kOk) std::abort();
 }
 
-void storeStatement(ZkcmRecord& cm, const std::string& text)
+// The statements one after the other in one store, as the Command-file reader leaves them.
+void storeStatements(ZkcmRecord& cm, const std::vector<std::string>& statements)
 {
     cm.reset();
-    if (cm.cmst.allocate({1}) != 0 || cm.cmen.allocate({1}) != 0 ||
-        cm.cmch.allocate({static_cast<int64_t>(text.size())}) != 0)
+    std::size_t characters = 0;
+    for (const std::string& t : statements) characters += t.size();
+    const auto n = static_cast<int64_t>(statements.size());
+    if (cm.cmst.allocate({n}) != 0 || cm.cmen.allocate({n}) != 0 ||
+        cm.cmch.allocate({static_cast<int64_t>(characters)}) != 0)
         std::abort();
-    for (std::size_t i = 0; i < text.size(); ++i) cm.cmch(static_cast<int64_t>(i + 1)) = text[i];
-    cm.ncmst = 1;
-    cm.cmst(1) = 1;
-    cm.cmen(1) = static_cast<int32_t>(text.size());
+    int32_t at = 0;
+    for (const std::string& t : statements) {
+        ++cm.ncmst;
+        cm.cmst(cm.ncmst) = at + 1;
+        for (char c : t) cm.cmch(++at) = c;
+        cm.cmen(cm.ncmst) = at;
+    }
+}
+
+// Each non-empty line a statement; the driver parses and records them all.
+void runDriver(const std::string& text)
+{
+    std::vector<std::string> statements;
+    std::size_t from = 0;
+    while (from < text.size() && statements.size() < 50) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string::npos) end = text.size();
+        if (end > from) statements.push_back(text.substr(from, end - from));
+        from = end + 1;
+    }
+    if (statements.empty()) return;
+    ZkcmRecord cm;
+    storeStatements(cm, statements);
+    unitio::closeAll();
+    zkuni2Table.reset();
+    ExtraRun run;
+    Status s;
+    yqpeac(run, true, cm, 0, s);
+    if (run.exsOpen) unitio::close(run.EXSUN, false);
 }
 
 // Every token up to the end; each call must move on, so a statement of n characters
@@ -137,11 +169,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static FILE* quiet = [] {
         FILE* f = std::fopen("/dev/null", "w");
         unitio::setTerminalOutput(f);
+        // The driver's work files are named after this Command file.
+        zkcmdl.cmfName = "/tmp/extra_fuzz_driver.cmf";
         return f;
     }();
     (void)quiet;
     if (size < 1 || size > 4096) return 0;
     const char mode = static_cast<char>(data[0]);
+    if (mode == 'd') {
+        makeTables();
+        resetParserState();
+        runDriver(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+        return 0;
+    }
     const std::string keyword = mode == 'f' ? "xfile" : mode == 'p' ? "xpostsim" : "xset";
     const std::string text = keyword + " " + std::string(reinterpret_cast<const char*>(data + 1), size - 1);
 
@@ -151,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tbsdc2.POSTSIM = tbsdc2.POSTSIM2 = "n";
     nssbfi = zvinc5::NUMSS;
     ZkcmRecord cm;
-    storeStatement(cm, text);
+    storeStatements(cm, {text});
     const Statement st{cm, 1, cm.cmen(1)};
     tbsdi.RDCPOS = static_cast<int32_t>(keyword.size());
 
