@@ -19,6 +19,8 @@ int main(int argc, char** argv)
     if (!errmes.failed()) loadModelTables(state, errmes);
     if (!errmes.failed()) settleRunSetup(state, errmes);
     if (errmes.failed()) stopAfterError(state, errmes);
+    closeExtraStatementFile(state, errmes);
+    if (errmes.failed()) stopAfterError(state, errmes);
     zkto("\\n (This build of the program stops after the run set-up: it loads the model tables and runs no "
          "simulation yet.)",
          errmes);

@@ -1,20 +1,28 @@
-// Extra statements on the Command file: the services other subsystems use: reading and
-// writing one fixed-length text record by its record number on a direct-access file, and
-// the subset test that follows the chain of declared subset relations.
+// Extra statements on the Command file: "xfile", "xset" and "xpostsim" (and the other
+// kinds counted) are parsed against the model tables, added to them and recorded on the
+// EXS statement work file; plus the services other subsystems use, reading and writing
+// one fixed-length text record by its record number on a direct-access file, and the
+// subset test that follows the chain of declared subset relations.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
+#include "command/cmdreader.h"
+#include "extra/parserstate.h"
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
+#include "foundation/textlist.h"
 
+// --- Direct-access records (tbtrc.cpp) ------------------------------------------------------
 // Reads record `record` of the direct-access file on `unit` into `text` (its declared
 // length is the record length read).
 void tbgtrc(int32_t unit, int32_t record, TextRef text, Status& errmes);
 // Writes `text` as record `record` of the direct-access file on `unit`.
 void tbptrc(int32_t unit, int32_t record, TextView text, Status& errmes);
 
+// --- Subset test (subsetchain.cpp) ---------------------------------------------------------
 // Whether set A equals set B or is a subset of it through subset relations 1..n (small
 // sets `ssltsn`, big sets `ssbgsn`; post-simulation relations left out when `skip`): the
 // chain of relations that shows it in chain(offset+1..offset+length).
@@ -25,3 +33,158 @@ void tbsmis(int32_t A, int32_t B, bool skip, int32_t declared, int32_t n, VecVie
 void tbsmns(int32_t A, int32_t& depth, bool skip, int32_t declared, int32_t n, VecView<int32_t> ssltsn,
             VecView<int32_t> ssbgsn, int32_t capacity, TextView capacityName, int32_t offset, VecView<int32_t> chain,
             bool& found, Status& errmes);
+
+// --- The token list of write and display statements (tokenreader.cpp) ---------------------
+// The list: 4-character records 1..last, in memory (unit 0) or on a direct-access file.
+struct TokenList {
+    int32_t unit = 0;
+    TextListView records;
+    int32_t last = 0;
+};
+// One token read back: its code ("in", "el", "op", ...), integer, offset, the operator
+// word of an "op", the text of a text token, and the record after it.
+struct ListToken {
+    FText<2> code;
+    int32_t integer = 0;
+    int32_t offset = 0;
+    FText<6> word;
+    FText<80> text;
+    int32_t textLength = 0;
+    int32_t next = 0;
+};
+// One item read back: a quantifier's index (negative for a starred one), its set and
+// whether a condition follows; or the arguments of a coefficient, variable, index
+// expression or $POS, with the mapping pointers before them.
+struct TokenItem : ListToken {
+    int32_t index = 0, indexSet = 0;
+    bool conditionFollows = false;
+    int32_t arguments = 0;
+    std::array<char, 7> argKind{};
+    std::array<int32_t, 7> argNumber{}, argOffset{}, argSet{}, argMappings{};
+    std::array<int32_t, 50> pointerNumbers{}, pointerOffsets{};
+    int32_t pointers = 0;
+    int32_t positionSet = 0;  // the set after the argument of $POS
+};
+// The integer of the token at record n (one record, or two when its fourth character is '*').
+void tbnxti(const TokenList& list, int32_t n, int32_t& value, int32_t& used, Status& errmes);
+// The text of the token at record n with its continuation records ('*'); length a multiple of 3.
+void tbnxtc(const TokenList& list, int32_t n, TextRef text, int32_t& length, int32_t& used, Status& errmes);
+// The token at record n.
+void tbnxpt(const TokenList& list, int32_t n, ListToken& token, Status& errmes);
+// The item at record n.
+void tbnxt2(const TokenList& list, int32_t n, TokenItem& item, Status& errmes);
+
+// --- Tokenizer and error reports (tokenizer.cpp) -------------------------------------------
+// One parser message to the terminal and log and to the INF file.
+void tbsmsg(TextView t1, TextView t2, TextView t3, TextView s1, TextView s2, TextView s3, int32_t i1, int32_t i2,
+            Status& errmes);
+// An internal error of the parser: `status`, the internal-error notice (also on the INF
+// file) and the first trace line.
+void tbsint(TextView name, TextView status, Status& errmes);
+// The next character of the statement; `end` at its end (RDCPOS stays).
+void tbsgnc(char& c, bool& end, const Statement& st, Status& errmes);
+// The next token of the statement; errors in the text are reported and give kind 'e'.
+void tbsnt2(Token& token, const Statement& st, Status& errmes);
+// Syntax and semantic error reports at `position`: the statement with a "?" under it;
+// both clear STMTOK and NOERRS. The caller writes the explanation.
+void tbsse2(int32_t position, const Statement& st, Status& errmes);
+void tbsme2(int32_t position, const Statement& st, Status& errmes);
+// Saves the reading position; restores it ("E-values not stored" without a save).
+void tbssrp();
+void tbsrrp(Status& errmes);
+
+// --- Location clauses (location.cpp) --------------------------------------------------------
+// A location clause of type 'r' (FROM FILE ... HEADER "..."), 'w' (TO FILE|TERMINAL ...
+// [HEADER "..." [LONGNAME "..."]]) or 'S' (TO FILE name), fed one token at a time.
+struct LocationClause {
+    char type = 'r';
+    int32_t state = 1;      // what the next token must be; 1 at the clause's start
+    int32_t file = 0;       // file number, -1 the terminal, 0 unknown
+    FText<4> header;
+    FText<70> longName;     // " % Blank long name %" for a blank one given to a 'w' clause
+    bool complete = false;  // the clause is finished
+    bool failed = false;    // an expected token was missing (reported); the statement ends
+    bool consumed = false;  // the token belonged to the clause
+};
+void tbsloc(const Token& token, bool headerArrayRequired, LocationClause& clause, const Statement& st,
+            Status& errmes);
+// `missing` false when the token is the name `keyword` (any case); else reported.
+void tbsxw(const Token& token, TextView keyword, bool& missing, const Statement& st, Status& errmes);
+// Whether the next tokens are "(" [ALL [","]] (1 to 3 of them); reads them.
+void tbsiq(int32_t tokensToMatch, bool& error, bool& found, const Statement& st, Status& errmes);
+
+// --- The xfile statement (xfile.cpp) --------------------------------------------------------
+// Parses one "xfile" statement and adds its logical file to the file table when it is
+// free of errors; `newFile` its number (0 when not added).
+void tbsfl(bool& endOfText, int32_t& newFile, const Statement& st, Status& errmes);
+// The driver's step for one "xfile" statement: tbsfl, then the added file's flsm and fludst.
+void yqpefl(const Statement& st, Status& errmes);
+
+// --- Element store (elementstore.cpp) -------------------------------------------------------
+// Element name at position `pos` of the element store: record `pos` of the element-name
+// file when ELTUN is open, else entry `pos` of `stel` (capacity MMEL).
+void tbsgel(int32_t pos, TextRef name, Status& errmes);
+void tbspel(int32_t pos, TextView name, Status& errmes);
+// Refuses ("E-Parameter value problem", "MMEL") an element store that would need more than
+// `last` positions.
+void tbsroom(int32_t last, Status& errmes);
+
+// --- Set lookups and relations (setlookup.cpp) ----------------------------------------------
+// The set named `name` (0 and " Unknown set." reported when none); a post-simulation set
+// is refused while `currentPostsim` is "n".
+void tbsmst(TextView name, int32_t position, const Statement& st, TextView currentPostsim, int32_t& set,
+            Status& errmes);
+// A coefficient ('c') or else a variable ('v') named `name`; its post-simulation letter.
+void tbsmcv(TextView name, bool& found, char& kind, int32_t& number, char& postsim, Status& errmes);
+
+// --- The xset statement (xset.cpp) ----------------------------------------------------------
+// What one "xset" statement leaves for its recorder.
+struct XsetParse {
+    int32_t newSet = 0;           // the set added; 0 when the statement is not accepted
+    bool endOfText = false;       // the statement ended where a token was needed
+    char sizeKind = 'u';          // u f c e i ? U I C p
+    int32_t elementFile = 0;      // READ ELEMENTS: logical file and header
+    FText<4> elementHeader;
+    int32_t sizeCoefficient = 0;  // SIZE coef
+    int32_t firstCode = -1;       // intertemporal bound coefficients, or the operation code
+    int32_t secondCode = -1;
+    int32_t firstInteger = 0;     // intertemporal bound integers, or the operand sets
+    int32_t secondInteger = 0;
+    FText<6> stem;
+    char operation = ' ';         // = u i c p r for a set defined from other sets
+    char subsetKind = ' ';        // 'e' or 'C' for the relations it adds
+    int32_t lastSubset = 0;
+    bool condition = false;
+};
+void tbsst(XsetParse& result, const Statement& st, Status& errmes);
+
+// --- Recording on the EXS file (xsetrecord.cpp, subsetrecord.cpp) -----------------------------
+// Parses one "xset" statement and, when it is accepted, records its "st" group and the
+// "ss" groups of the subset relations it adds; `recorded` set when it wrote a group.
+void yqpest(int32_t exsUnit, bool& recorded, const Statement& st, Status& errmes);
+// The "st" group of set `set`.
+void tbcdst(int32_t exsUnit, int32_t set, const XsetParse& r, Status& errmes);
+// The "ss" group of subset relation `subset`.
+void tbcdss(int32_t exsUnit, int32_t subset, TextView postsim, char subsetKind, int32_t elementFile,
+            TextView elementHeader, Status& errmes);
+
+// --- The driver (driver.cpp) ----------------------------------------------------------------
+// Objects that extra statements on the Command file add to the model: files, sets,
+// subset relations, WRITEs, DISPLAYs, TRANSFERs, and NEXIG, their sum, the statement groups.
+struct ExtraStatementCounts {
+    int32_t NEXFL = 0, NEXST = 0, NEXSS = 0, NEXWR = 0, NEXDS = 0, NEXTR = 0;
+    int32_t NEXIG = 0;
+};
+// Counts the extra statements of the stored Command file by kind (all 0 without one).
+void yqcexs(bool commandFile, const ZkcmRecord& cm, ExtraStatementCounts& counts, int32_t debug81,
+            Status& errmes);
+// The state the driver hands back to the main program.
+struct ExtraRun {
+    int32_t EXSUN = 0;      // the EXS statement work file
+    bool exsOpen = false;
+    bool XTRAST = false;    // an action was recorded
+};
+// Parses, adds and records every extra statement of the stored Command file.
+void yqpeac(ExtraRun& run, bool allowed, const ZkcmRecord& cm, int32_t elementUnit, Status& errmes);
+// The rest of an "xpostsim" statement: ( BEGIN|END ) ;
+void tbsps(bool& endOfText, const Statement& st, Status& errmes);

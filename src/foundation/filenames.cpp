@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
 #include "foundation/runflags.h"
 #include "foundation/textlen.h"
@@ -241,4 +242,18 @@ void zkomsf(TextRef filename, TextView suffix, Status& errmes)
     const int32_t cut = nameLength - suffixLength;
     if (sameTextIgnoringCase(filename.view().sub(cut + 1, nameLength), suffix.trimmed()))
         filename = TextView(filename.view().sub(1, cut).str());
+}
+
+void zkcmwf(TextView suffix, TextView caller, std::string& name, Status& errmes)
+{
+    const TextView cmf = zkcmdl.cmfName.view();
+    const int32_t n = trimmedLength(cmf);
+    if (n >= 5 && sameTextIgnoringCase(cmf.sub(n - 3, n), ".cmf")) {
+        name = cmf.sub(1, n - 4).str() + suffix.trimmedStr();
+        return;
+    }
+    FText<512> temporary;
+    zktmpn(suffix, temporary, errmes);
+    if (errmes.failed()) return peret(caller);
+    name = temporary.trimmedStr();
 }

@@ -25,6 +25,10 @@ void zkcfe(TextView filename, TextView newsuffix, TextRef newname, Status& errme
 void zkfplc(TextView text, char c, bool& found, int32_t& pos, Status& errmes);
 // `filename` with a short last suffix replaced by `newsuffix` (which begins with '.').
 void zkdfln(TextView filename, TextView newsuffix, bool& changed, TextRef newname, Status& errmes);
+// The name of a work file of the run: the Command file's name (from `zkcmdl`) less its
+// ".cmf" (in any case) followed by `suffix`, or a temporary name with `suffix` when the
+// Command file's name does not end so. A failure is traced under `caller`.
+void zkcmwf(TextView suffix, TextView caller, std::string& name, Status& errmes);
 // The length of `filename` without trailing blanks (1 for a blank name).
 int32_t nlfnam(TextView filename, Status& errmes);
 // Removes `suffix` (ignoring case) from the end of `filename`, after removing enclosing quotes.

@@ -2,14 +2,18 @@
 // Statement file read and checked against this program, every model table allocated once
 // at the sizes the file gives plus the room extra statements need, the Auxiliary files
 // checked to belong together, then the tables, the set elements and their status letters
-// loaded from the Auxiliary Table file. Writes `mainState`, the model tables of
-// tables/modeltables.h, the statement values `yqsmvl` and run flag 13 (header echo).
+// loaded from the Auxiliary Table file, with the extra statements of the Command file
+// added. Writes `mainState`, the model tables of tables/modeltables.h, the statement
+// values `yqsmvl`, run flag 13 (header echo) and open flag 26 of `yqlg1` (the EXS file).
 #include "includes/loadmodel.h"
 
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
 
+#include "command/cmdreader.h"
+#include "command/optionrecords.h"
+#include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/runflags.h"
 #include "harray/harray.h"
@@ -133,6 +137,18 @@ void readTables(MainRunState& state, Status& errmes)
     passed(errmes);
 }
 
+// The extra statements of the Command file, parsed against the loaded tables while the
+// element file holds the model's element names, added to the tables and recorded on the
+// EXS file (BPNF flag 17 says whether the model's code allows them).
+void recordExtraStatements(MainRunState& state, Status& errmes)
+{
+    state.extraRun = ExtraRun();
+    if (state.options.cmfInUse == 0) return;
+    yqpeac(state.extraRun, state.aux.flag(17) != 0, zkcm, state.EL2UN, errmes);
+    if (passed(errmes)) return;
+    yqlg1(26) = state.extraRun.exsOpen ? 1 : 0;
+}
+
 }  // namespace
 
 void loadModelTables(MainRunState& state, Status& errmes)
@@ -164,8 +180,19 @@ void loadModelTables(MainRunState& state, Status& errmes)
     if (errmes.failed()) return;
     zkseha("on", errmes);
     if (passed(errmes)) return;
+    recordExtraStatements(state, errmes);
+    if (errmes.failed()) return;
     yqtem(state.EL2UN, errmes);
     if (passed(errmes)) return;
     yqmels(errmes);
     passed(errmes);
+}
+
+void closeExtraStatementFile(MainRunState& state, Status& errmes)
+{
+    if (!state.extraRun.exsOpen) return;
+    clseq(state.extraRun.EXSUN, "delete", errmes);
+    if (passed(errmes)) return;
+    state.extraRun.exsOpen = false;
+    yqlg1(26) = 0;
 }

@@ -9,3 +9,5 @@
 
 // Loads the model tables from the Auxiliary files opened by readCommandFile.
 void loadModelTables(MainRunState& state, Status& errmes);
+// Closes and deletes the EXS statement work file at the end of the run.
+void closeExtraStatementFile(MainRunState& state, Status& errmes);

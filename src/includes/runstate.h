@@ -15,6 +15,7 @@
 #include "command/method.h"
 #include "command/options.h"
 #include "command/runfiles.h"
+#include "extra/extra.h"
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
@@ -92,14 +93,6 @@ struct Shsolcheck2Record {
 };
 inline Shsolcheck2Record shsolcheck2;
 
-// Objects that extra statements on the Command file add to the model: files, sets,
-// subsets, WRITEs, DISPLAYs, TRANSFERs and statement groups. The model tables are sized
-// with room for them; no extra statement is counted in this build.
-struct ExtraStatementCounts {
-    int32_t NEXFL = 0, NEXST = 0, NEXSS = 0, NEXWR = 0, NEXDS = 0, NEXTR = 0;
-    int32_t NEXIG = 0;
-};
-
 // The main program's own state, shared by its phases; yes/no words hold 1 or 0.
 struct MainRunState {
     FText<512> modelName;      // "VASK", and its copy
@@ -109,7 +102,8 @@ struct MainRunState {
     RunOptions options;        // settings of the options menu and the option statements
     MethodSettings method;     // how the simulation is solved
     ProgramOptions programOptions;
-    ExtraStatementCounts extra;
+    ExtraStatementCounts extra;  // counted by yqcexs
+    ExtraRun extraRun;           // the EXS file and whether an action is on it (yqpeac)
     AuxStatementHeader aux;    // header records of the Auxiliary Statement file
     FText<40> tableCreation;   // creation text of the Auxiliary Table file
     int32_t AXSUN = 0;         // units of the Auxiliary Statement and Table files

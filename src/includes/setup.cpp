@@ -1,6 +1,6 @@
 // The Command file and the run set-up of the main program (readCommandFile,
 // settleRunSetup): the counting and the storing reading of the Command file into
-// `zkcm`, the debug options into `yqdebg`, the opening of the Auxiliary files, the option
+// `zkcm`, the debug options into `yqdebg`, the counts of extra statements, the opening of the Auxiliary files, the option
 // statements, the program options that act after them, the solution settings and the end
 // of the temporary log. Writes `mainState`, open flags 1 and 2 of `yqlg1` and the records
 // its callees set.
@@ -43,6 +43,9 @@ void readCommandFile(MainRunState& state, Status& errmes)
         storeCommandFile(opt.cmfUnit, errmes);
         if (errmes.failed()) return;
     }
+    // The model tables are sized with room for what the extra statements add.
+    yqcexs(opt.cmfInUse != 0, zkcm, state.extra, yqdebg(81), errmes);
+    if (passed(errmes)) return;
     setPreliminaryPassRecords();
     // The Auxiliary files: units and open flags 1 and 2 of the run's files.
     yqoaxf(program::kKind, state.axsName, state.axtName, state.AXSUN, state.AXTUN, yqlg1(1), yqlg1(2),

@@ -26,21 +26,6 @@ namespace {
 
 constexpr int32_t kElementLength = 12;
 
-// The Command file's name less ".cmf" followed by ".el2", or a temporary name.
-void nameElementFile(std::string& name, Status& errmes)
-{
-    const TextView cmf = zkcmdl.cmfName.view();
-    const int32_t n = trimmedLength(cmf);
-    if (n >= 5 && sameTextIgnoringCase(cmf.sub(n - 3, n), ".cmf")) {
-        name = cmf.sub(1, n - 4).str() + ".el2";
-        return;
-    }
-    FText<512> temporary;
-    zktmpn(".el2", temporary, errmes);
-    if (errmes.failed()) return peret("YQRFE");
-    name = temporary.trimmedStr();
-}
-
 // TPSTEL: the number of element names the model gives, those of the sets marked 'f'; it
 // must be the number of names under "STEL" before any room is made for them.
 bool countModelElements(int32_t tableUnit, Status& errmes)
@@ -99,7 +84,7 @@ void yqrfe(int32_t tableUnit, int32_t& el2Unit, Status& errmes)
     zkuni2("new", el2Unit, description, errmes);
     if (errmes.failed()) return peret("YQRFE");
     std::string name;
-    nameElementFile(name, errmes);
+    zkcmwf(".el2", "YQRFE", name, errmes);
     if (errmes.failed()) return;
 
     zksefo(false);

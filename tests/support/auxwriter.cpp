@@ -263,7 +263,7 @@ void writeGroupsAndCoefficients(TableWriter& t, const Model& m)
     t.letters("CSOW", cs, [](const Coefficient& c) { return c.omitFromOutputs; });
     t.letters("CSSM", cs, [](const Coefficient& c) { return c.placedOnPrelim; });
     t.letters("CSTP", cs, [](const Coefficient& c) { return c.type; });
-    t.letters("CSAS", cs, [](const Coefficient&) { return 'n'; });
+    t.letters("CSAS", cs, [](const Coefficient& c) { return c.assigned; });
     t.letters("CSNU", cs, [](const Coefficient& c) { return c.neededWhenSolving; });
     t.intsOf("CSMD", cs, [](const Coefficient& c) { return c.mapDomain; });
     t.intsOf("CSMC", cs, [](const Coefficient& c) { return c.mapCodomain; });

@@ -81,11 +81,14 @@ bool checkSetRecord(TextView type, const SetStatement& s, Status& errmes)
         return letterAmong(c, list, type, field, kYqst, errmes);
     };
     if (!range(s.number, 1, NUMST, "set number") || !range(s.SZUB0, 0, INT32_MAX, "SZUB0") ||
-        !letter(s.TYPE, "ni", "TYPE") || !letter(s.SZST, "fce", "SZST") || !letter(s.operation, "cuir=p ", "operation") ||
-        !letter(s.postsim, "ny", "post-simulation letter") || !range(s.SETCND, 0, 1, "SETCND") ||
-        !range(s.SZCN, 0, zvinc1::NUMCS, "SZCN") || !range(s.IECN, 0, zvinc1::NUMCS, "IECN"))
+        !letter(s.TYPE, "ni", "TYPE") || !letter(s.SZST, "fceuiUICp?", "SZST") ||
+        !letter(s.operation, "cuir=p ", "operation") || !letter(s.postsim, "ny", "post-simulation letter") ||
+        !range(s.SETCND, 0, 1, "SETCND") || !range(s.SZCN, 0, zvinc1::NUMCS, "SZCN"))
         return false;
-    if (s.ISCN != kDisjointUnion && !range(s.ISCN, 0, zvinc1::NUMCS, "ISCN")) return false;
+    // ISCN and IECN name coefficients from 1 up; the extra statements record -1 for none
+    // and the operation code (-100 to -210) of a set formed from other sets.
+    if (s.ISCN >= 1 && !range(s.ISCN, 1, zvinc1::NUMCS, "ISCN")) return false;
+    if (s.IECN >= 1 && !range(s.IECN, 1, zvinc1::NUMCS, "IECN")) return false;
     if (s.ELST == 'r' && s.TYPE == 'n' && !range(s.fileNumber, 1, NUMFL, "logical file number")) return false;
     if (s.usesFirst() && !range(s.first, 1, NUMST, "first set")) return false;
     if (s.usesSecondSet() && !range(s.second, 1, NUMST, "second set")) return false;

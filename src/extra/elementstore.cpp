@@ -1,0 +1,47 @@
+// The element store as the extra-statement parser sees it (tbsgel, tbspel): the
+// 12-character element names of all sets by position, on the direct-access element-name
+// file while it is open (unit ELTUN of `units1`), otherwise in `stel` of zvinc3.
+#include "extra/extra.h"
+
+#include "foundation/errtrace.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+// The most element names the element-name file takes, so that a statement such as
+// "(c1 - c999999999)" is refused before it fills the disk.
+constexpr int32_t kMostElementsOnFile = 10'000'000;
+
+}  // namespace
+
+void tbsroom(int32_t last, Status& errmes)
+{
+    incpar(last, units1.ELTUN != 0 ? kMostElementsOnFile : zvinc3::MMEL, "MMEL", errmes);
+    if (errmes.failed()) peret("TBSROOM");
+}
+
+void tbsgel(int32_t pos, TextRef name, Status& errmes)
+{
+    if (units1.ELTUN != 0) {
+        FText<12> record;
+        tbgtrc(units1.ELTUN, pos, record, errmes);
+        if (errmes.failed()) return peret("TBSGEL");
+        name = record;
+        return;
+    }
+    if (pos < 1 || pos > zvinc3::MMEL) return tbsint("TBSGEL", "E-Element position out of range", errmes);
+    name = zvinc3::stel(pos);
+}
+
+void tbspel(int32_t pos, TextView name, Status& errmes)
+{
+    const FText<12> record(name);
+    tbsroom(pos, errmes);
+    if (errmes.failed()) return peret("TBSPEL");
+    if (units1.ELTUN != 0) {
+        tbptrc(units1.ELTUN, pos, record, errmes);
+        if (errmes.failed()) peret("TBSPEL");
+        return;
+    }
+    zvinc3::stel(pos) = record;
+}

@@ -1,0 +1,55 @@
+// Name lookups and set relations of the extra-statement parser: a set by name with its
+// post-simulation check (tbsmst) and a coefficient or variable by name (tbsmcv). Reads the
+// set, coefficient and variable tables.
+#include "extra/extra.h"
+
+#include <string>
+
+#include "foundation/errtrace.h"
+#include "foundation/utilities.h"
+#include "tables/modeltables.h"
+
+void tbsmst(TextView name, int32_t position, const Statement& st, TextView currentPostsim, int32_t& set,
+            Status& errmes)
+{
+    using namespace zvinc5;
+    bool found = false;
+    gicfd(name, MMNST, stnm, 1, NUMST, found, set, errmes);
+    if (errmes.failed()) return peret("TBSMST");
+    if (!found) {
+        set = 0;
+        tbsme2(position, st, errmes);
+        if (!errmes.failed()) tbsmsg(" Unknown set.", "\\x", "\\x", " ", " ", " ", 0, 0, errmes);
+        if (errmes.failed()) peret("TBSMST");
+        return;
+    }
+    if (sameText(currentPostsim, "y")) return;
+    if (!sameText(currentPostsim, "n")) {
+        const std::string status = "E-Unexpected value of CurrentPostsim:" + currentPostsim.str();
+        return tbsint("TBSMST", status, errmes);
+    }
+    if (stpostsim(set)[0] != 'y') return;
+    tbsme2(position, st, errmes);
+    if (!errmes.failed())
+        tbsmsg(" This set \"%t\" is a Postsim one, so is", "  only allowed in Postsim statements.", "\\x", stnm(set),
+               " ", " ", 0, 0, errmes);
+    if (errmes.failed()) peret("TBSMST");
+}
+
+void tbsmcv(TextView name, bool& found, char& kind, int32_t& number, char& postsim, Status& errmes)
+{
+    using namespace zvinc1;
+    postsim = ' ';
+    kind = ' ';
+    gicfd(name, MMNCS, csnam, 1, NUMCS, found, number, errmes);
+    if (errmes.failed()) return peret("TBSMCV");
+    if (found) {
+        kind = 'c';
+        postsim = cspostsim(number)[0] == 'y' ? 'y' : 'n';
+        return;
+    }
+    gicfd(name, MMNVC, vcnam, 1, NUMVC, found, number, errmes);
+    if (errmes.failed()) return peret("TBSMCV");
+    if (found) kind = 'v';
+    else number = 0;
+}

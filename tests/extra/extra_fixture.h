@@ -1,0 +1,198 @@
+// A clean run for the extra-statement tests: a small model put straight into the model
+// tables (sets with fixed, unknown and intertemporal elements, a subset relation,
+// coefficients for sizes, bounds and ranking, a variable, files 1 BASEDATA (old Header
+// Array), 2 SUMMARY (new text), 3 OUTHA (new Header Array) and 4 OLDTEXT (old text)), a Command file read into the store as the main program reads it, and
+// the driver run on it with the element names kept in memory. The EXS file is then
+// decoded by the independent reader of exs_decoder.h.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "command/cmdfile_fixture.h"
+#include "extra/exs_decoder.h"
+#include "extra/extra.h"
+#include "foundation/closing.h"
+#include "foundation/cmdline.h"
+#include "tables/modeltables.h"
+
+struct FixtureSet {
+    const char* name;
+    char type;    // 'n' or 'i'
+    char status;  // element status
+    int32_t size;
+    std::vector<std::string> elements;
+    char postsim = 'n';
+};
+
+struct FixtureCoefficient {
+    const char* name;
+    char type;
+    std::vector<int32_t> sets;
+    char assigned = 'a';
+    int32_t notParameter = 0;
+    int32_t notInMemory = 0;
+    char postsim = 'n';
+};
+
+class ExtraParse : public CommandFileRun {
+protected:
+    void SetUp() override
+    {
+        CommandFileRun::SetUp();
+        buildModel();
+    }
+    // The model tables and parser records at their start, with the small model in them.
+    void buildModel()
+    {
+        unitio::closeAll();
+        zkuni2Table.reset();
+        resetModelTables();
+        resetParserState();
+        zkcmdl.cmfName = "run.cmf";
+        Status s;
+        zvinc5::allst("p", 40, s);
+        zvinc5::allss("p", 40, s);
+        zvinc5::allfl(10, s);
+        zvinc5::allig(60, s);
+        zvinc5::allrig(20, s);
+        zvinc1::allcs(12, s);
+        zvinc1::allcss(20, s);
+        zvinc1::allvc(4, s);
+        zvinc1::allvcs(4, s);
+        zvinc3::allel("p", 400, s);
+        ASSERT_FALSE(s.failed());
+        yqtpei.TPSTEL = 0;
+        for (const FixtureSet& set : sets()) addSet(set);
+        addSubset(4, 1);  // MARG is a subset of COM
+        int32_t argument = 0;
+        for (const FixtureCoefficient& c : coefficients()) addCoefficient(c, argument);
+        zvinc1::NUMVC = 1;
+        zvinc1::vcnam(1) = "xcom";
+        zvinc1::vcnind(1) = 1;
+        zvinc1::vcstn(1) = 1;
+        zvinc1::NVCSTN = 1;
+        addFile("BASEDATA", "old", "h");
+        addFile("SUMMARY", "new", "t");
+        addFile("OUTHA", "new", "h");
+        addFile("OLDTEXT", "old", "t");
+        modelSets = zvinc5::NUMST;
+        modelElements = yqtpei.TPSTEL;
+    }
+    void TearDown() override
+    {
+        resetModelTables();
+        CommandFileRun::TearDown();
+    }
+
+    // The sets of the model: 1 COM, 2 REG, 3 IND, 4 MARG, 5 TIME, 6 LATE, 7 PSET.
+    static std::vector<FixtureSet> sets()
+    {
+        return {
+            {"COM", 'n', 'f', 3, {"food", "manuf", "serv"}},
+            {"REG", 'n', 'f', 2, {"north", "south"}},
+            {"IND", 'n', 'u', 4, {}},
+            {"MARG", 'n', 'f', 2, {"manuf", "serv"}},
+            {"TIME", 'i', 'i', 5, {}},
+            {"LATE", 'n', 'r', 3, {}},
+            {"PSET", 'n', 'f', 1, {"only"}, 'y'},
+        };
+    }
+    // The coefficients: 1 NREG, 2 NT, 3 PRICE, 4 SOME, 5 NONE, 6 VAL2, 7 RVAL, 8 DYN,
+    // 9 OUTMEM, 10 PSC, 11 IARG.
+    static std::vector<FixtureCoefficient> coefficients()
+    {
+        return {
+            {"NREG", 'i', {}},
+            {"NT", 'i', {}},
+            {"PRICE", 'r', {1}},
+            {"SOME", 'i', {}, 's'},
+            {"NONE", 'i', {}, 'n'},
+            {"VAL2", 'r', {1, 2}},
+            {"RVAL", 'r', {2}},
+            {"DYN", 'i', {}, 'a', 1},
+            {"OUTMEM", 'i', {}, 'a', 0, 1},
+            {"PSC", 'i', {}, 'a', 0, 0, 'y'},
+            {"IARG", 'i', {2}},
+        };
+    }
+
+    void addSet(const FixtureSet& f)
+    {
+        using namespace zvinc5;
+        const int32_t n = ++NUMST;
+        stnm(n) = std::string_view(f.name);
+        sttp(n) = TextView(&f.type, 1);
+        stelst(n) = TextView(&f.status, 1);
+        szub(n) = f.size;
+        stpostsim(n) = TextView(&f.postsim, 1);
+        elad(n) = 0;
+        if (f.elements.empty()) return;
+        elad(n) = yqtpei.TPSTEL + 1;
+        for (const std::string& e : f.elements) zvinc3::stel(++yqtpei.TPSTEL) = e;
+    }
+    static void addSubset(int32_t small, int32_t big, char postsim = 'n')
+    {
+        using namespace zvinc5;
+        ++NUMSS;
+        ssltsn(NUMSS) = small;
+        ssbgsn(NUMSS) = big;
+        sspostsim(NUMSS) = TextView(&postsim, 1);
+    }
+    static void addCoefficient(const FixtureCoefficient& c, int32_t& argument)
+    {
+        using namespace zvinc1;
+        const int32_t n = ++NUMCS;
+        csnam(n) = std::string_view(c.name);
+        cstp(n) = TextView(&c.type, 1);
+        csas(n) = TextView(&c.assigned, 1);
+        cspostsim(n) = TextView(&c.postsim, 1);
+        csdif(n) = c.notParameter;
+        csow(n) = c.notInMemory;
+        csnind(n) = static_cast<int32_t>(c.sets.size());
+        csstnp(n) = argument + 1;
+        for (int32_t s : c.sets) csstn(++argument) = s;
+        NCSSTN = argument;
+    }
+    static void addFile(const char* name, const char* type, const char* form)
+    {
+        using namespace zvinc5;
+        ++NUMFL;
+        fllnam(NUMFL) = std::string_view(name);
+        fltyp(NUMFL) = std::string_view(type);
+        flfm(NUMFL) = std::string_view(form);
+    }
+
+    // Reads `text` as the Command file and runs the driver on it.
+    Status parse(const std::string& text, bool allowed = true)
+    {
+        Status s = read(text);
+        EXPECT_FALSE(s.failed()) << output();
+        run = ExtraRun();
+        yqpeac(run, allowed, zkcm, 0, s);
+        return s;
+    }
+    // The groups on the EXS file after a parse.
+    std::vector<exs::Group> groups() const { return exs::groups(file("run.exs")); }
+    // The element names of set `set`.
+    static std::vector<std::string> elementsOf(int32_t set)
+    {
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < zvinc5::szub(set); ++i) names.push_back(zvinc3::stel(zvinc5::elad(set) + i).trimmedStr());
+        return names;
+    }
+    // The number of the set named `name`; 0 when none.
+    static int32_t setNumber(const std::string& name)
+    {
+        for (int32_t i = 1; i <= zvinc5::NUMST; ++i)
+            if (zvinc5::stnm(i).trimmedStr() == name) return i;
+        return 0;
+    }
+
+    ExtraRun run;
+    int32_t modelSets = 0;
+    int32_t modelElements = 0;
+};

@@ -1,0 +1,136 @@
+// The recorder and the statement executors agree on the EXS file: the fixture writer of
+// the executors' tests gives the same bytes for the same statements, and the recorded
+// groups, carried out by the extra actions, form the sets and subset maps the statements
+// declared.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "extra/extra_fixture.h"
+#include "includes/runstate.h"
+#include "model/executors/executors.h"
+#include "support/exswriter.h"
+#include "tables/memory.h"
+
+namespace {
+
+class Replay : public ExtraParse {};
+
+TEST_F(Replay, TheExecutorsFixtureWriterGivesTheSameBytes)
+{
+    ASSERT_FALSE(parse("xset S1 (c1 - c3) ;\nxset U1 = COM UNION REG ;\n").failed()) << output();
+    const int32_t s1 = modelSets + 1;
+    const int32_t u1 = modelSets + 2;
+    exsfixture::writeExsFile(file("expected.exs"), [&](int32_t unit) {
+        exsfixture::writeSetAction(unit, {.set = s1, .name = "S1", .maxSize = 3, .type = 'n', .sizeStatus = 'f',
+                                          .elementStatus = 'f', .startCoefficient = -1, .endCoefficient = -1});
+        exsfixture::writeSetAction(unit, {.set = u1, .name = "U1", .maxSize = 5, .type = 'n', .sizeStatus = 'U',
+                                          .elementStatus = 'f', .start = 1, .end = 2, .startCoefficient = -110,
+                                          .endCoefficient = -110, .operation = 'u', .first = 1, .second = 2});
+        for (int32_t small : {1, 2}) {
+            const int32_t subset = small + 1;
+            exsfixture::writeSubsetAction(unit, {.subset = subset, .kind = 'n', .set = small, .mapLetter = 'e'},
+                                          {.subset = subset, .small = small, .big = u1, .kind = 'e',
+                                           .subsetName = small == 1 ? "COM" : "REG", .bigSetName = "U1"});
+        }
+    });
+    EXPECT_EQ(testing_support::readBytes(file("run.exs")), testing_support::readBytes(file("expected.exs")));
+}
+
+}  // namespace
+
+namespace {
+
+class ReplayRun : public ExtraParse {
+protected:
+    void TearDown() override
+    {
+        resetCoefficientMemory();
+        yqprei.reset();
+        yqtpei.reset();
+        yqtpsi.reset();
+        ExtraParse::TearDown();
+    }
+    // The state the executors find on the preliminary pass: every set with names known,
+    // the model's sets at their sizes, one subset-map run per relation in a pool.
+    void prepareRun()
+    {
+        using namespace zvinc5;
+        for (int32_t k = 1; k <= NUMST; ++k) {
+            if (stelst(k)[0] != 'u') stelst(k) = "k";
+            ssz(k) = k <= modelSets && elad(k) > 0 ? szub(k) : -1;
+            stist(k) = 0;
+            stelhd(k) = " ";
+        }
+        int32_t next = 1;
+        for (int32_t k = 1; k <= NUMSS; ++k) {
+            ssmpst(k) = next;
+            next += szub(ssltsn(k));
+        }
+        ssmpst(NUMSS + 1) = next;
+        Status s;
+        zvinc6::allssm("p", next, s);
+        ASSERT_FALSE(s.failed());
+        for (int32_t k = 1; k < next; ++k) zvinc6::ssmp(k) = -7;
+        yqprei.doPreliminary = yqprei.PRELIM = 1;
+        yqtpei.preliminary = yqtpsi.preliminary = yqtpei.allPreliminary = 1;
+        files.RDUN = newUnit();
+        files.WRUN = newUnit();
+    }
+    // Each group of the recorded file carried out in turn up to "dn"; the kinds done.
+    std::vector<std::string> walk(Status& s)
+    {
+        std::vector<std::string> done;
+        YqscrsArguments io;
+        for (;;) {
+            std::vector<unsigned char> record;
+            if (unitio::readRecord(run.EXSUN, record) != unitio::kOk) break;
+            const std::string kind(record.begin() + 4, record.begin() + 6);
+            done.push_back(kind);
+            if (kind == "dn") break;
+            FText<2> last;
+            int32_t number = 0;
+            yqdeac(run.EXSUN, TextView(kind), false, files, {}, io, last, number, s);
+            if (s.failed()) break;
+        }
+        return done;
+    }
+    // The positions recorded in the map of subset k.
+    static std::vector<int32_t> map(int32_t k)
+    {
+        std::vector<int32_t> m;
+        for (int32_t i = 0; i < zvinc5::szub(zvinc5::ssltsn(k)); ++i) m.push_back(zvinc6::ssmp(zvinc5::ssmpst(k) + i));
+        return m;
+    }
+    DataFileState files;
+};
+
+TEST_F(ReplayRun, RecordedGroupsFormTheDeclaredSetsAndMaps)
+{
+    ASSERT_FALSE(parse("xset S1 (c1 - c3) ;\nxset U1 = COM UNION REG ;\nxset I1 = COM INTERSECT MARG ;\n"
+                       "xset C1 = COM - MARG ;\nxset (intertemporal) T2 (q[0] - q[4]) ;\nxset E1 = REG ;\n")
+                     .failed())
+        << output();
+    prepareRun();
+    Status s;
+    const std::vector<std::string> done = walk(s);
+    ASSERT_FALSE(s.failed()) << output();
+    EXPECT_EQ(done, (std::vector<std::string>{"st", "st", "ss", "ss", "st", "ss", "ss", "st", "ss", "st", "st", "dn"}));
+    const int32_t s1 = setNumber("S1"), u1 = setNumber("U1"), i1 = setNumber("I1"), c1 = setNumber("C1");
+    const int32_t t2 = setNumber("T2"), e1 = setNumber("E1");
+    using zvinc5::ssz;
+    EXPECT_EQ(std::vector<int32_t>({ssz(s1), ssz(u1), ssz(i1), ssz(c1), ssz(t2), ssz(e1)}),
+              std::vector<int32_t>({3, 5, 2, 1, 5, 2}));
+    EXPECT_EQ(elementsOf(t2), (std::vector<std::string>{"q[0]", "q[1]", "q[2]", "q[3]", "q[4]"}));
+    EXPECT_EQ(elementsOf(e1), (std::vector<std::string>{"north", "south"}));
+    EXPECT_EQ(elementsOf(u1), (std::vector<std::string>{"food", "manuf", "serv", "north", "south"}));
+    // COM and REG inside U1; I1 inside COM and MARG; C1 inside COM.
+    EXPECT_EQ(map(2), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(map(3), (std::vector<int32_t>{4, 5}));
+    EXPECT_EQ(map(4), (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(map(5), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(map(6), (std::vector<int32_t>{1}));
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// Fuzz target of the extra statements: any bytes as one Command-file statement, read by
+// the tokenizer alone or parsed as an "xset", "xfile" or "xpostsim" statement against a
+// small model (the set parser recording on a scratch EXS file), and counted by kind; or,
+// line by line, as the statements of a whole Command file given to the driver. Every
+// input must end in a report or an accepted statement, never a crash, a hang, a read
+// outside the statement or the tables, or a huge allocation. The first byte chooses the
+// statement ('d' the driver); the tables are made afresh for every input.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "extra/extra.h"
+#include "foundation/cmdline.h"
+#include "foundation/unitio.h"
+#include "foundation/units.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+constexpr int kExs = 51;
+
+// Sets COM {food, manuf, serv}, REG {north, south}, IND (names unknown), MARG {manuf,
+// serv} inside COM, TIME (intertemporal); coefficients NREG (integer parameter), PRICE
+// over COM; variable xcom over COM; an old Header Array file and a new text file.
+void makeTables()
+{
+    using namespace zvinc5;
+    resetModelTables();
+    Status s;
+    allst("p", 20, s);
+    allss("p", 20, s);
+    allfl(6, s);
+    allig(40, s);
+    allrig(20, s);
+    zvinc1::allcs(4, s);
+    zvinc1::allcss(4, s);
+    zvinc1::allvc(2, s);
+    zvinc1::allvcs(2, s);
+    zvinc3::allel("p", 200, s);
+    if (s.failed()) std::abort();
+    yqtpei.TPSTEL = 0;
+    const auto set = [](const char* name, char type, const char* status, int32_t size,
+                        std::initializer_list<const char*> names) {
+        const int32_t n = ++NUMST;
+        stnm(n) = TextView(name, static_cast<int>(std::char_traits<char>::length(name)));
+        sttp(n) = TextView(&type, 1);
+        stelst(n) = TextView(status, 1);
+        szub(n) = size;
+        stpostsim(n) = "n";
+        elad(n) = names.size() > 0 ? yqtpei.TPSTEL + 1 : 0;
+        for (const char* e : names) zvinc3::stel(++yqtpei.TPSTEL) = TextView(e, static_cast<int>(std::char_traits<char>::length(e)));
+    };
+    set("COM", 'n', "f", 3, {"food", "manuf", "serv"});
+    set("REG", 'n', "f", 2, {"north", "south"});
+    set("IND", 'n', "u", 4, {});
+    set("MARG", 'n', "f", 2, {"manuf", "serv"});
+    set("TIME", 'i', "i", 5, {});
+    NUMSS = 1;
+    ssltsn(1) = 4;
+    ssbgsn(1) = 1;
+    sspostsim(1) = "n";
+    zvinc1::NUMCS = 2;
+    zvinc1::csnam(1) = "NREG";
+    zvinc1::cstp(1) = "i";
+    zvinc1::csnind(1) = 0;
+    zvinc1::csnam(2) = "PRICE";
+    zvinc1::cstp(2) = "r";
+    zvinc1::csnind(2) = 1;
+    zvinc1::csstn(1) = 1;
+    zvinc1::NCSSTN = 1;
+    for (int32_t c = 1; c <= 2; ++c) {
+        zvinc1::csas(c) = "a";
+        zvinc1::cspostsim(c) = "n";
+    }
+    zvinc1::NUMVC = 1;
+    zvinc1::vcnam(1) = "xcom";
+    zvinc1::vcnind(1) = 1;
+    zvinc1::vcstn(1) = 1;
+    zvinc1::NVCSTN = 1;
+    NUMFL = 2;
+    fllnam(1) = "BASEDATA";
+    fltyp(1) = "old";
+    flfm(1) = "h";
+    fllnam(2) = "SUMMARY";
+    fltyp(2) = "new";
+    flfm(2) = "t";
+}
+
+// A scratch EXS file, emptied for every input.
+void openExsFile()
+{
+    static const std::string name = [] {
+        std::string path = "/tmp/extra_fuzz_XXXXXX";
+        const int fd = mkstemp(path.data());
+        if (fd >= 0) close(fd);
+        return path;
+    }();
+    unitio::close(kExs, true);
+    unitio::OpenOptions options;
+    options.form = unitio::Form::Unformatted;
+    options.disposition = unitio::Disposition::New;
+    if (unitio::open(kExs, name, options) != unitio::kOk) std::abort();
+}
+
+// The statements one after the other in one store, as the Command-file reader leaves them.
+void storeStatements(ZkcmRecord& cm, const std::vector<std::string>& statements)
+{
+    cm.reset();
+    std::size_t characters = 0;
+    for (const std::string& t : statements) characters += t.size();
+    const auto n = static_cast<int64_t>(statements.size());
+    if (cm.cmst.allocate({n}) != 0 || cm.cmen.allocate({n}) != 0 ||
+        cm.cmch.allocate({static_cast<int64_t>(characters)}) != 0)
+        std::abort();
+    int32_t at = 0;
+    for (const std::string& t : statements) {
+        ++cm.ncmst;
+        cm.cmst(cm.ncmst) = at + 1;
+        for (char c : t) cm.cmch(++at) = c;
+        cm.cmen(cm.ncmst) = at;
+    }
+}
+
+// Each non-empty line a statement; the driver parses and records them all.
+void runDriver(const std::string& text)
+{
+    std::vector<std::string> statements;
+    std::size_t from = 0;
+    while (from < text.size() && statements.size() < 50) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string::npos) end = text.size();
+        if (end > from) statements.push_back(text.substr(from, end - from));
+        from = end + 1;
+    }
+    if (statements.empty()) return;
+    ZkcmRecord cm;
+    storeStatements(cm, statements);
+    unitio::closeAll();
+    zkuni2Table.reset();
+    ExtraRun run;
+    Status s;
+    yqpeac(run, true, cm, 0, s);
+    if (run.exsOpen) unitio::close(run.EXSUN, false);
+}
+
+// Every token up to the end; each call must move on, so a statement of n characters
+// gives at most n + 1 tokens.
+void readTokens(const Statement& st)
+{
+    Status s;
+    for (int32_t guard = 0; guard <= st.END + 1; ++guard) {
+        Token t;
+        tbsnt2(t, st, s);
+        if (s.failed() || t.kind == 'f') return;
+        if (t.length < 1 || t.length > 80) std::abort();
+    }
+    std::abort();  // the tokenizer did not reach the end
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static FILE* quiet = [] {
+        FILE* f = std::fopen("/dev/null", "w");
+        unitio::setTerminalOutput(f);
+        // The driver's work files are named after this Command file.
+        zkcmdl.cmfName = "/tmp/extra_fuzz_driver.cmf";
+        return f;
+    }();
+    (void)quiet;
+    if (size < 1 || size > 4096) return 0;
+    const char mode = static_cast<char>(data[0]);
+    if (mode == 'd') {
+        makeTables();
+        resetParserState();
+        runDriver(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+        return 0;
+    }
+    const std::string keyword = mode == 'f' ? "xfile" : mode == 'p' ? "xpostsim" : "xset";
+    const std::string text = keyword + " " + std::string(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    makeTables();
+    resetParserState();
+    pflgl.SEMCHK = pflgl.NOERRS = tbsdl.STMTOK = true;
+    tbsdc2.POSTSIM = tbsdc2.POSTSIM2 = "n";
+    nssbfi = zvinc5::NUMSS;
+    ZkcmRecord cm;
+    storeStatements(cm, {text});
+    const Statement st{cm, 1, cm.cmen(1)};
+    tbsdi.RDCPOS = static_cast<int32_t>(keyword.size());
+
+    Status s;
+    ExtraStatementCounts counts;
+    yqcexs(true, cm, counts, 0, s);
+    if (mode == 't') {
+        readTokens(st);
+        return 0;
+    }
+    zvinc5::igtp(++zvinc5::NUMIG) = TextView(mode == 'f' ? "fl" : mode == 'p' ? "ps" : "st", 2);
+    if (mode == 'f') {
+        yqpefl(st, s);
+    } else if (mode == 'p') {
+        bool end = false;
+        tbsps(end, st, s);
+    } else {
+        openExsFile();
+        bool recorded = false;
+        yqpest(kExs, recorded, st, s);
+        if (recorded && !tbsdl.STMTOK) std::abort();  // a faulty statement is never recorded
+    }
+    if (zvinc5::NUMST > zvinc5::MMNST || zvinc5::NUMSS > zvinc5::MMNSS || zvinc5::NUMFL > zvinc5::MMNFL ||
+        yqtpei.TPSTEL > zvinc3::MMEL)
+        std::abort();
+    return 0;
+}
