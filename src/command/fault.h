@@ -8,6 +8,7 @@
 
 namespace fault {
 
+// A fault found under `routine`: the status, the internal-error notice when asked, the first trace line.
 inline void fail(TextView routine, TextView text, Status& errmes, bool notice = false)
 {
     errmes = text;

@@ -147,9 +147,11 @@ void nameRunFiles(MainRunState& state, Status& errmes)
 
 void closeRunFiles(MainRunState& state, Status& errmes)
 {
-    // The Auxiliary files may be open although the run stopped before its files were named.
+    // The Auxiliary files and the EXS statement work file may be open although the run
+    // stopped before its files were named.
     yqun1(unitword::AXSUN) = state.AXSUN;
     yqun1(unitword::AXTUN) = state.AXTUN;
+    yqun1(unitword::EXSUN) = state.extraRun.EXSUN;
     DataUnits units = dataUnitsOf(state);
     DataCloseSettings closing;
     closing.EXTIF = state.dataFiles.EXTIF;

@@ -302,7 +302,9 @@ TEST_F(DataFileRun, FormulaInitialDataTakesADefaultNameForThePostSimulationJob)
         yqoadf(settings, units, zkcm, formulaInitialName, s);
         EXPECT_EQ(s.trimmedStr(), c.status);
         EXPECT_EQ(formulaInitialName.trimmedStr(), c.name);
-        if (!c.name.empty()) EXPECT_FALSE(unitio::fileExists(c.name));  // proved writable, then deleted
+        if (!c.name.empty()) {
+            EXPECT_FALSE(unitio::fileExists(c.name));  // proved writable, then deleted
+        }
     }
 }
 

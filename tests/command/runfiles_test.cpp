@@ -105,16 +105,17 @@ TEST_F(SolutionHeaders, StandInOrderWithOneCreationStampForAllFiles)
                                       "XXTT", "CMDF", "CMFN"}))
         << ::testing::PrintToString(sl4.headers);
     std::string stamp;
-    for (const std::string& name : {"sol.sl4", "sol.slc", "sol.udc", "sol.avc"}) {
+    for (const std::string name : {"sol.sl4", "sol.slc", "sol.udc", "sol.avc"}) {
         SCOPED_TRACE(name);
         const HaFile f = readHa(name);
         const auto wt = std::find(f.headers.begin(), f.headers.end(), "XXWT");
         ASSERT_NE(wt, f.headers.end());
         EXPECT_LT(wt - f.headers.begin(), 6);
         EXPECT_EQ(std::count(f.headers.begin(), f.headers.end(), "XXTD"), 1);
-        if (name != std::string("sol.sl4"))
+        if (name != "sol.sl4") {
             EXPECT_TRUE(inOrder(f.headers, {"XXCR", "XXTD", "XXWT", "XXNB", "XXTT", "CMFN"}))
                 << ::testing::PrintToString(f.headers);
+        }
         const std::string text = f.firstData.at("XXTD");
         if (stamp.empty()) stamp = text;
         EXPECT_EQ(text.substr(text.size() - 40), stamp.substr(stamp.size() - 40));
