@@ -162,6 +162,7 @@ struct ChoiceOutcome {
     int32_t already = 0;   // already chosen
     bool success = false;
 };
+// Checks one item of a choice and records it in the marks, the pointer array and a listing.
 void cai1v2(const ChoiceItem& item, ChoiceOutcome& outcome, Status& errmes);
 
 // --- Variable references and component lists (complists.cpp) ---------------------------------

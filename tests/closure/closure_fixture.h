@@ -51,13 +51,11 @@ protected:
         testing_support::writeSmallModelData(dir_.path().string());
     }
     std::string program() const { return file("vask"); }
-    // Runs the statements as a Command file (after the method statements and the names of
-    // the data files every run needs).
+    // Runs the statements as a Command file, with the method and the data files every run needs.
     testing_support::RunResult run(const std::string& statements, const std::vector<std::string>& before = {})
     {
-        testing_support::writeText(file("run.cmf"), "method = euler ;\nsteps = 1 ;\n" +
-                                                         std::string(testing_support::kSmallModelFileStatements) +
-                                                         statements);
+        testing_support::writeText(file("run.cmf"), "method = euler ;\nsteps = 1 ;\n" + statements +
+                                                         testing_support::kSmallModelFileStatements);
         std::vector<std::string> args = before;
         args.insert(args.end(), {"-cmf", "run.cmf"});
         return testing_support::runProgram(args, dir_.path().string(), "", program());

@@ -1,9 +1,10 @@
 // vask_closure: runs the program as far as the closure step, as the main program will once
-// it calls it: start-up, the Command file, the model tables and the run set-up, then the
-// condensed-variable tables the main program measures before the closure (names and
-// component counts, the set sizes of sets whose elements the model names), the closure
-// arrays, the classification of the closure statements and the closure step itself. It
-// ends with the stop operation, so that its exit status is the program's.
+// it calls it: start-up, the Command file, the model tables and the run set-up with the run
+// files, then the condensed-variable tables the main program measures before the closure
+// (names and component counts, the set sizes of sets whose elements the model names, the
+// subset maps between such sets), the closure arrays, the classification of the closure
+// statements and the closure step itself. It closes the files of the run and ends with the
+// stop operation, so that its exit status is the program's.
 //   vask_closure [program options]    (the Auxiliary files beside it, as for vask)
 // The first program option "-bcv" (taken off the list) stands for a run whose file set-up
 // found an existing Base Coefficient Values file (the run counters' USOEBC).
@@ -111,5 +112,8 @@ int main(int argc, char** argv)
     if (!errmes.failed()) yqen("yq", run, zkcm, errmes);
     if (errmes.failed()) stopAfterError(state, errmes);
     if (yqpf1.SHDONE != 0) zkto("\\n (The run ends after the closure.)", errmes);
+    closeExtraStatementFile(state, errmes);
+    if (!errmes.failed()) closeRunFiles(state, errmes);
+    if (errmes.failed()) stopAfterError(state, errmes);
     zkstop(errmes);
 }
