@@ -82,6 +82,9 @@ protected:
     void writeRunFiles(const std::vector<auxfixture::IoStatement>& statements, const auxfixture::Model& data)
     {
         auxfixture::writeIoStatementFile(dir.file("run.axs"), statements);
+        // The data file is new: nothing of the one before stays open on the data units.
+        if (args.RDUN != 0) unitio::close(args.RDUN, true);
+        args.RDFLOP = 0;
         auxfixture::writeDataFile(data, dir.file("data.har"));
         zvinc5::afnAt(1, 1) = TextView(dir.file("data.har"));
         openStatementFile();
