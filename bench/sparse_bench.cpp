@@ -1,8 +1,10 @@
-// Times the analyse, factorize and solve of the system's SP48 routines and of KLU and
-// UMFPACK on the same matrices, given as Matrix Market files on the command line (default:
+// Times the analyse, factorize and solve of the system's SP48 routines, the
+// analyse-factorize, refactorize and solve of its SP28 routines, and KLU and UMFPACK on
+// the same matrices, given as Matrix Market files on the command line (default:
 // every .mtx file of the shared matrices folder). Prints one line per matrix and solver
 // with the times, the backward error and the entries in the factors, then the ratio of
-// the system's total time to KLU's for each matrix. "--large" adds a generated matrix of
+// the system's total time to KLU's for each matrix (for SP28 the analyse-factorize and the
+// solve, its refactorize being the step that a later pass repeats). "--large" adds a generated matrix of
 // order 200000 with 1.5 million entries in small diagonal blocks (KLU's own search for the
 // block form takes minutes on it, and UMFPACK, which does not seek that form, runs out of
 // memory).
@@ -36,6 +38,9 @@ struct Outcome {
     double factorNonzeros = 0;
     bool ok = false;
 };
+
+// The SP28 figure set beside the others' totals: its analyse-factorize and its solve.
+double sp28Total(const Outcome& o) { return o.time.analyse + o.time.solve; }
 
 double seconds(const std::function<void()>& f)
 {
@@ -104,6 +109,29 @@ Outcome runSp48(const CoordMatrix& a, const CscMatrix& c, const std::vector<doub
     });
 }
 
+// SP28: analyse-factorize (in the analyse column), refactorize with the same values (in
+// the factorize column) and one solve. The arrays are first grown to the lengths that
+// suffice, so that each timed analyse-factorize is one call, as on a pass after the first.
+Outcome runSp28(const CoordMatrix& a, const CscMatrix& c, const std::vector<double>& b, int rounds)
+{
+    std::vector<float> values(a.val.begin(), a.val.end());
+    Sp28Solver sizing(a);
+    sizing.analyse();
+    return measure(rounds, [&](Timing& t, Outcome& o) {
+        Sp28Solver sp(a, 0.1f, sizing.licn(), sizing.lirn());
+        int32_t code = 0;
+        t.analyse = seconds([&] { code = sp.analyse(); });
+        if (code < 0 && code != -14) return false;
+        t.factorize = seconds([&] { code = sp.refactorize(values); });
+        if (code < 0 && code != -14) return false;
+        std::vector<double> x;
+        t.solve = seconds([&] { x = sp.solve(b); });
+        o.backwardError = backwardError(c, x, b);
+        o.factorNonzeros = double(sp.factorNonzeros());
+        return true;
+    });
+}
+
 // KLU or UMFPACK: the same three phases on the compressed-column matrix.
 template <class Solver>
 Outcome runReference(const CscMatrix& c, const std::vector<double>& b, int rounds)
@@ -129,6 +157,13 @@ void printLine(const std::string& name, const char* solver, const Outcome& o)
         std::printf("%-20s %-8s failed\n", name.c_str(), solver);
         return;
     }
+    if (std::string(solver) == "SP28") {
+        std::printf("%-20s %-8s anal+fact %8.6f  refactorize %8.6f  solve %10.6f  total %10.6f  berr %9.2e  factor nz "
+                    "%11.0f\n",
+                    name.c_str(), solver, o.time.analyse, o.time.factorize, o.time.solve, sp28Total(o),
+                    o.backwardError, o.factorNonzeros);
+        return;
+    }
     std::printf("%-20s %-8s analyse %10.6f  factorize %10.6f  solve %10.6f  total %10.6f  berr %9.2e  factor nz %11.0f\n",
                 name.c_str(), solver, o.time.analyse, o.time.factorize, o.time.solve, o.time.total(), o.backwardError,
                 o.factorNonzeros);
@@ -136,7 +171,7 @@ void printLine(const std::string& name, const char* solver, const Outcome& o)
 
 struct Ratio {
     std::string name;
-    double value;
+    double sp48, sp28;
 };
 
 }  // namespace
@@ -164,11 +199,7 @@ int main(int argc, char** argv)
         }
     }
     if (files.empty() && !large) {
-        const std::filesystem::path folder = std::filesystem::path(VASK_SHARED_DATA) / "matrices";
-        if (std::filesystem::is_directory(folder))
-            for (const auto& entry : std::filesystem::directory_iterator(folder))
-                if (entry.path().extension() == ".mtx") files.push_back(entry.path().string());
-        std::sort(files.begin(), files.end());
+        files = matrixFiles((std::filesystem::path(VASK_SHARED_DATA) / "matrices").string());
     }
     std::vector<std::pair<std::string, CoordMatrix>> matrices;
     for (const std::string& file : files) {
@@ -194,15 +225,20 @@ int main(int argc, char** argv)
         for (int32_t i = 0; i < c.rows; ++i) b[i] = static_cast<float>(1.0 + 0.5 * std::sin(0.37 * i));
         std::printf("%s: order %d, %d entries\n", name.c_str(), c.rows, c.nonzeros());
         const Outcome sp48 = timed([&](int rounds) { return runSp48(a, c, b, rounds); });
+        const Outcome sp28 = timed([&](int rounds) { return runSp28(a, c, b, rounds); });
         const Outcome klu = timed([&](int rounds) { return runReference<KluSolver>(c, b, rounds); });
         const Outcome umf = timed([&](int rounds) { return runReference<UmfpackSolver>(c, b, rounds); });
         printLine(name, "SP48", sp48);
+        printLine(name, "SP28", sp28);
         printLine(name, "KLU", klu);
         printLine(name, "UMFPACK", umf);
-        ratios.push_back({name, sp48.ok && klu.ok ? sp48.time.total() / klu.time.total() : NAN});
+        ratios.push_back({name, sp48.ok && klu.ok ? sp48.time.total() / klu.time.total() : NAN,
+                          sp28.ok && klu.ok ? sp28Total(sp28) / klu.time.total() : NAN});
     }
     std::printf("SP48/KLU total time:");
-    for (const Ratio& r : ratios) std::printf("  %s %.2f", r.name.c_str(), r.value);
+    for (const Ratio& r : ratios) std::printf("  %s %.2f", r.name.c_str(), r.sp48);
+    std::printf("\nSP28/KLU total time:");
+    for (const Ratio& r : ratios) std::printf("  %s %.2f", r.name.c_str(), r.sp28);
     std::printf("\n");
     return 0;
 }

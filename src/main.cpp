@@ -1,7 +1,8 @@
 // The VASK simulation program: one run from start-up through the Command file, the model
 // tables loaded from the Auxiliary files and the run set-up, ended by the stop operation,
 // which writes the closing lines and sets the exit status (0 after success, 1 after an
-// error). The simulation is not part of this build yet; the run says so before it stops.
+// error). The simulation is not part of this build yet; the run says so, and closes the
+// files of the run, before it stops.
 #include "foundation/cmdline.h"
 #include "foundation/messages.h"
 #include "foundation/startstop.h"
@@ -23,5 +24,7 @@ int main(int argc, char** argv)
     zkto("\\n (This build of the program stops after the run set-up: it loads the model tables and runs no "
          "simulation yet.)",
          errmes);
+    closeRunFiles(state, errmes);
+    if (errmes.failed()) stopAfterError(state, errmes);
     zkstop(errmes);
 }

@@ -5,6 +5,7 @@
 // lines of the data files. No updated, intermediate or new data file may take the name
 // of an original file or of another file the run reads.
 #include "command/datafiles.h"
+#include "command/fault.h"
 
 #include <sys/stat.h>
 
@@ -37,19 +38,8 @@ constexpr int32_t kNameLength = 512;
 constexpr int32_t kFirstIntermediateSlot = 3;
 constexpr int32_t kSlots = kFileVersions;
 
-void fail(TextView routine, TextView text, Status& errmes, bool notice = false)
-{
-    errmes = text;
-    if (notice) zkpger(0);
-    peretm(routine, errmes);
-}
-
-bool passOn(TextView routine, Status& errmes)
-{
-    if (!errmes.failed()) return false;
-    peret(routine);
-    return true;
-}
+using fault::fail;
+using fault::passOn;
 
 std::string trimmedName(TextView name) { return name.trimmedStr(); }
 
@@ -143,77 +133,91 @@ int32_t nextStatement(Naming& n, TextView keyword, int32_t nameWord, int32_t& fi
 void actualName(Naming& n, int32_t statement, int32_t index, TextRef name, Status& errmes)
 {
     wordOf(n.cm, statement, index, name, errmes);
+    if (!errmes.failed()) zkomq(name, errmes);
     if (!errmes.failed()) zkreps("cmf", n.cmrootExists ? 1 : 0, n.cmroot, name, errmes);
 }
 
-// Step 5: "file <logical> = <name> ;".
-void takeFileStatements(Naming& n, Status& errmes)
+// One kind of naming statement: its keywords, the word of the logical name and of the
+// actual name, the slot it names, and what is said when the slot is named twice.
+struct NamingStatement {
+    TextView keyword;
+    int32_t logicalWord;
+    int32_t nameWord;
+    int32_t slot;
+    TextView twice;
+    TextView twiceStatus;
+};
+
+// Takes every statement of the kind in turn: `refuse` may stop at one before its name is
+// taken, `inform` may blank the name again once it is.
+template <class Refuse, class Inform>
+void takeNamingStatements(Naming& n, const NamingStatement& kind, Refuse refuse, Inform inform, Status& errmes)
 {
     for (;;) {
         int32_t i = 0;
-        const int32_t st = nextStatement(n, "file", 1, i, errmes);
+        const int32_t st = nextStatement(n, kind.keyword, kind.logicalWord, i, errmes);
         if (errmes.failed() || st == 0) return;
-        if (!isBlank(afnAt(i, 1)))
-            return refuseStatement(n, st, "\\n \\%\\% Name of original version of file '%t'",
-                                   "\\n  has been specified twice on the Command file.", logicalName(i),
-                                   "E-Original file name specified twice", errmes);
-        actualName(n, st, 3, afnAt(i, 1), errmes);
+        if (refuse(i, st) || errmes.failed()) return;
+        if (!isBlank(afnAt(i, kind.slot)))
+            return refuseStatement(n, st, kind.twice, "\\n  has been specified twice on the Command file.",
+                                   logicalName(i), kind.twiceStatus, errmes);
+        actualName(n, st, kind.nameWord, afnAt(i, kind.slot), errmes);
         if (passOn("YQOADF", errmes)) return;
-        if (!typeIs(i, "wuv")) continue;
-        zkto2("\\n \\%\\% For information only. Logical file '%t'", " is only to hold updated", logicalName(i), " ", 0,
-              0, errmes);
-        zktog("t", 0, " values.  Thus a statement of the form", "\\n  \"file %t = ... ;\"\\n is not needed %s.",
-              "\\x", logicalName(i), "in your Command file", " ", 0, 0, 0.0f, 0.0f, errmes);
+        inform(i, st);
         if (passOn("YQOADF", errmes)) return;
-        afnAt(i, 1).blank();
     }
 }
 
-// Step 9.1: "updated file <logical> = <name> ;".
+// "file <logical> = <name> ;": the original or new file.
+void takeFileStatements(Naming& n, Status& errmes)
+{
+    const NamingStatement kind{"file", 1, 3, 1, "\\n \\%\\% Name of original version of file '%t'",
+                               "E-Original file name specified twice"};
+    const auto inform = [&](int32_t i, int32_t) {
+        if (!typeIs(i, "wuv")) return;
+        zkto2("\\n \\%\\% For information only. Logical file '%t'", " is only to hold updated", logicalName(i), " ",
+              0, 0, errmes);
+        zktog("t", 0, " values.  Thus a statement of the form", "\\n  \"file %t = ... ;\"\\n is not needed %s.",
+              "\\x", logicalName(i), "in your Command file", " ", 0, 0, 0.0f, 0.0f, errmes);
+        afnAt(i, 1).blank();
+    };
+    takeNamingStatements(n, kind, [](int32_t, int32_t) { return false; }, inform, errmes);
+}
+
+// "updated file <logical> = <name> ;": the final updated file.
 void takeUpdatedFileStatements(Naming& n, Status& errmes)
 {
-    for (;;) {
-        int32_t i = 0;
-        const int32_t st = nextStatement(n, "updated file", 2, i, errmes);
-        if (errmes.failed() || st == 0) return;
-        if (typeIs(i, "new"))
-            return refuseStatement(n, st, "\\n \\%\\% Logical file '%t' is a NEW file so must not",
-                                   "\\n  produce updated version of it.", logicalName(i), "E-Do not update NEW file",
-                                   errmes);
-        if (!isBlank(afnAt(i, 2)))
-            return refuseStatement(n, st, "\\n \\%\\% Name of updated version of file '%t'",
-                                   "\\n  has been specified twice on the Command file.", logicalName(i),
-                                   "E-Updated file name specified twice", errmes);
+    const NamingStatement kind{"updated file", 2, 4, 2, "\\n \\%\\% Name of updated version of file '%t'",
+                               "E-Updated file name specified twice"};
+    const auto refuse = [&](int32_t i, int32_t st) {
+        if (typeIs(i, "new")) {
+            refuseStatement(n, st, "\\n \\%\\% Logical file '%t' is a NEW file so must not",
+                            "\\n  produce updated version of it.", logicalName(i), "E-Do not update NEW file", errmes);
+            return true;
+        }
         int32_t next = 0;
         cmexwd("=", 1, next, 3, n.cm, st, errmes);
-        if (!errmes.failed()) actualName(n, st, 4, afnAt(i, 2), errmes);
         if (!errmes.failed()) cmexwd(";", 1, next, 5, n.cm, st, errmes);
-        if (passOn("YQOADF", errmes)) return;
-        if (isUpdated(i)) continue;
+        return passOn("YQOADF", errmes);
+    };
+    const auto inform = [&](int32_t i, int32_t) {
+        if (isUpdated(i)) return;
         zkto2("\\n \\%\\% For information only. Nothing read from logical file",
               " '%t' is\\n  updated so an updated version of %s.", logicalName(i), "this file will not be produced", 0,
               0, errmes);
-        zktog("t", 0, " [Thus a statement of the form", "\\n  \"updated file %t = ... ;\"\\n is not needed %s.]", "\\x",
-              logicalName(i), "in your Command file", " ", 0, 0, 0.0f, 0.0f, errmes);
-        if (passOn("YQOADF", errmes)) return;
+        zktog("t", 0, " [Thus a statement of the form", "\\n  \"updated file %t = ... ;\"\\n is not needed %s.]",
+              "\\x", logicalName(i), "in your Command file", " ", 0, 0, 0.0f, 0.0f, errmes);
         afnAt(i, 2).blank();
-    }
+    };
+    takeNamingStatements(n, kind, refuse, inform, errmes);
 }
 
-// Step 10.2: "intermediate file <logical> = <root> ;".
+// "intermediate file <logical> = <root> ;": the root of the intermediate files.
 void takeIntermediateFileStatements(Naming& n, Status& errmes)
 {
-    for (;;) {
-        int32_t i = 0;
-        const int32_t st = nextStatement(n, "intermediate file", 2, i, errmes);
-        if (errmes.failed() || st == 0) return;
-        if (!isBlank(afnAt(i, 3)))
-            return refuseStatement(n, st, "\\n \\%\\% Name of intermediate version of file '%t'",
-                                   "\\n  has been specified twice on the Command file.", logicalName(i),
-                                   "E-Intermediate file name specified twice", errmes);
-        actualName(n, st, 4, afnAt(i, 3), errmes);
-        if (passOn("YQOADF", errmes)) return;
-    }
+    const NamingStatement kind{"intermediate file", 2, 4, 3, "\\n \\%\\% Name of intermediate version of file '%t'",
+                               "E-Intermediate file name specified twice"};
+    takeNamingStatements(n, kind, [](int32_t, int32_t) { return false; }, [](int32_t, int32_t) {}, errmes);
 }
 
 // --- Inputs never overwritten ----------------------------------------------------------------
@@ -301,7 +305,7 @@ void reportDataFile(Naming& n, int32_t i, bool headerArray, TextView kind, int32
     passOn("YQOADF", errmes);
 }
 
-// --- Step 6: original and new files ----------------------------------------------------------------
+// --- Original and new files ----------------------------------------------------------------
 
 // A data file whose Creation Information cannot be read has been warned of and counted by
 // the opener, which leaves it open at its start: it is read all the same (published data
@@ -314,7 +318,7 @@ void acceptData(int32_t unit, int32_t& ok, Status& errmes)
 }
 
 // Opens a data file under its known name; `ok` 0 when refused.
-void openKnown(Naming& n, int32_t i, int32_t unit, int32_t& ok, Status& errmes)
+void openKnown(int32_t i, int32_t unit, int32_t& ok, Status& errmes)
 {
     int32_t width = 0;
     const TextView name = afnAt(i, 1);
@@ -324,7 +328,6 @@ void openKnown(Naming& n, int32_t i, int32_t unit, int32_t& ok, Status& errmes)
         if (ok == 1) flrls(i) = width;
     } else opsfpn(unit, name, fltyp(i), "formatted", 0, width, ok, errmes);
     acceptData(unit, ok, errmes);
-    (void)n;
 }
 
 void underline(TextView name, int32_t extra, Status& errmes)
@@ -336,7 +339,7 @@ void underline(TextView name, int32_t extra, Status& errmes)
 }
 
 // Asks for a text file's name at the terminal; a blank answer makes the terminal the file.
-void askTextFile(Naming& n, int32_t i, int32_t unit, bool& terminal, int32_t& ok, Status& errmes)
+void askTextFile(int32_t i, int32_t unit, bool& terminal, int32_t& ok, Status& errmes)
 {
     terminal = false;
     for (;;) {
@@ -358,11 +361,10 @@ void askTextFile(Naming& n, int32_t i, int32_t unit, bool& terminal, int32_t& ok
         if (passOn("YQOADF", errmes)) return;
         if (!again) return fail("YQOADF", "E-File not opened", errmes);
     }
-    (void)n;
 }
 
-// Step 6.5: the name asked for at the terminal.
-void askAndOpen(Naming& n, int32_t i, int32_t unit, bool& terminal, int32_t& ok, Status& errmes)
+// The name asked for at the terminal.
+void askAndOpen(int32_t i, int32_t unit, bool& terminal, int32_t& ok, Status& errmes)
 {
     terminal = false;
     const bool old = typeIs(i, "old");
@@ -388,10 +390,10 @@ void askAndOpen(Naming& n, int32_t i, int32_t unit, bool& terminal, int32_t& ok,
         flrls(i) = width;
         return;
     }
-    askTextFile(n, i, unit, terminal, ok, errmes);
+    askTextFile(i, unit, terminal, ok, errmes);
 }
 
-// Step 6.6: a converted copy of an original stands in slot 1 and is deleted at the end.
+// A converted copy of an original stands in slot 1 and is deleted at the end.
 void takeTemporaryCopy(int32_t i, int32_t unit, Status& errmes)
 {
     if (zkcvnm.converted != 'y') return;
@@ -403,7 +405,7 @@ void takeTemporaryCopy(int32_t i, int32_t unit, Status& errmes)
     passOn("YQOADF", errmes);
 }
 
-// Step 6.7: an original and a new file may not share a name.
+// An original and a new file may not share a name.
 void refuseSharedName(const Naming& n, int32_t i, Status& errmes)
 {
     for (int32_t j = 1; j < i; ++j) {
@@ -413,7 +415,7 @@ void refuseSharedName(const Naming& n, int32_t i, Status& errmes)
     }
 }
 
-// Step 6.10: a new file is created with its creation information and closed.
+// A new file is created with its creation information and closed.
 void createNewFile(Naming& n, int32_t i, Status& errmes)
 {
     const bool header = flfm(i)[0] == 'h';
@@ -465,12 +467,12 @@ void nameAndOpenFile(Naming& n, int32_t i, Status& errmes)
         if (!errmes.failed()) yqcfn(i, 1, errmes);
         if (passOn("YQOADF", errmes)) return;
         if (typeIs(i, "old")) n.givenOriginal[static_cast<std::size_t>(i - 1)] = afnAt(i, 1);
-        openKnown(n, i, unit, ok, errmes);
+        openKnown(i, unit, ok, errmes);
         if (passOn("YQOADF", errmes)) return;
         if (ok == 0) return fail("YQOADF", "E-File not opened", errmes);
     } else {
         bool terminal = false;
-        askAndOpen(n, i, unit, terminal, ok, errmes);
+        askAndOpen(i, unit, terminal, ok, errmes);
         if (errmes.failed() || terminal) return;
     }
     if (typeIs(i, "old")) {
@@ -489,7 +491,7 @@ void nameAndOpenFile(Naming& n, int32_t i, Status& errmes)
     else createNewFile(n, i, errmes);
 }
 
-// --- Step 9: final updated files ---------------------------------------------------------------
+// --- Final updated files ---------------------------------------------------------------
 
 void statementName(Naming& n, TextView keyword, int32_t nameWord, int32_t& found, TextRef name, Status& errmes)
 {
@@ -499,7 +501,8 @@ void statementName(Naming& n, TextView keyword, int32_t nameWord, int32_t& found
     cmpsc(keyword, 'c', nameWord, found, word, ivalue, rvalue, n.cm, errmes);
     if (passOn("YQOADF", errmes) || found == 0) return;
     name = word;
-    zkreps("cmf", n.cmrootExists ? 1 : 0, n.cmroot, name, errmes);
+    zkomq(name, errmes);
+    if (!errmes.failed()) zkreps("cmf", n.cmrootExists ? 1 : 0, n.cmroot, name, errmes);
     passOn("YQOADF", errmes);
 }
 
@@ -508,6 +511,20 @@ void noNameGiven(TextView t2, TextView s1, TextView statement, TextView failure,
     zkto2("\\n \\%\\% No name has been given to the ", t2, s1, " ", 0, 0, errmes);
     zktog("t", 0, " (Put a statement of the form", statement, "\\n in your Command file.)", " ", " ", " ", 0, 0, 0.0f,
           0.0f, errmes);
+    if (passOn("YQOADF", errmes)) return;
+    fail("YQOADF", failure, errmes);
+}
+
+// After two files were given one name: at the terminal in recovery mode the name is asked
+// for again (`again`); otherwise the run stops with `failure`.
+void askAgainOrRefuse(const Naming& n, TextView failure, bool& again, Status& errmes)
+{
+    if (n.recovery && !n.commandFile) {
+        zkto(" Please enter your answer again.", errmes);
+        again = !passOn("YQOADF", errmes);
+        return;
+    }
+    zkto1(" Please re-run the program and choose %s", "different names for one of these.", 0, errmes);
     if (passOn("YQOADF", errmes)) return;
     fail("YQOADF", failure, errmes);
 }
@@ -609,14 +626,7 @@ void createUpdatedFile(Naming& n, int32_t i, UpdatedEntry entry, TextRef name, b
         zktog("t", 0, " But you have used the same name '%t'\\n  for logical files '%t'", " and '%t'.", "\\x",
               afnAt(i, 2).view().trimmed(), logicalName(j), logicalName(i), 0, 0, 0.0f, 0.0f, errmes);
         if (passOn("YQOADF", errmes)) return;
-        if (n.recovery && !n.commandFile) {
-            zkto(" Please enter your answer again.", errmes);
-            again = !passOn("YQOADF", errmes);
-            return;
-        }
-        zkto1(" Please re-run the program and choose %s", "different names for one of these.", 0, errmes);
-        if (passOn("YQOADF", errmes)) return;
-        return fail("YQOADF", "E-Update file name problem", errmes);
+        return askAgainOrRefuse(n, "E-Update file name problem", again, errmes);
     }
 }
 
@@ -636,7 +646,7 @@ void nameUpdatedFiles(Naming& n, int32_t v, TextRef formulaInitialName, Status& 
     }
 }
 
-// --- Step 10: intermediate update files -------------------------------------------------------
+// --- Intermediate update files -------------------------------------------------------
 
 bool isUpdatedTextFile(int32_t i) { return isUsedModelFile(i) && flfm(i)[0] == 't' && readOrHolds(i); }
 
@@ -663,7 +673,7 @@ bool slotNeeded(const DataFileSettings& s, bool extra, int32_t slot)
     return slot == 8 ? s.subintervals > 1 : s.subintervals > 2;
 }
 
-// Step 10.4: the root taken from the updated file's name, blank when there is none.
+// The root taken from the updated file's name, blank when there is none.
 FText<kNameLength> defaultRoot(const Naming& n, int32_t i, int32_t textFile)
 {
     FText<kNameLength> root;
@@ -676,7 +686,7 @@ FText<kNameLength> defaultRoot(const Naming& n, int32_t i, int32_t textFile)
     return root;
 }
 
-// Steps 10.5 and 10.6: the root of entry i.
+// The root of entry i: asked for, or from a statement, the updated name or "ZKXXX".
 void chooseRoot(Naming& n, int32_t i, TextView fallback, FText<kNameLength>& root, Status& errmes)
 {
     const bool extra = i > NUMFL;
@@ -726,31 +736,24 @@ void chooseRoot(Naming& n, int32_t i, TextView fallback, FText<kNameLength>& roo
     if (root[0] == ' ') fail("YQOADF", "E-first character cannot be part of file name", errmes);
 }
 
-// Step 10.8; `again` when the root is asked for anew.
+// No two entries may share a root; `again` when the root is asked for anew.
 void refuseSharedRoot(Naming& n, int32_t i, const std::vector<int32_t>& named, bool& again, Status& errmes)
 {
     again = false;
     for (int32_t j : named) {
         if (!sameFileName(afnAt(j, 3), afnAt(i, 3), n.caseSensitive)) continue;
         const std::string name = trimmedName(afnAt(i, 3));
-        const std::string root = name.substr(0, std::max<std::size_t>(1, name.size() - 4));
+        const std::string root = name.substr(0, name.size() > 4 ? name.size() - 4 : 1);
         zkto1("\\n \\%\\% Names excluding suffix for %s\\n  be different for different logical files.",
               "updated data files must", 0, errmes);
         zktog("t", 0, " But you have used the same name excluding suffix '%t'\\n  for logical files '%t'", " and '%t'.",
               "\\x", root, logicalName(j), logicalName(i), 0, 0, 0.0f, 0.0f, errmes);
         if (passOn("YQOADF", errmes)) return;
-        if (n.recovery && !n.commandFile) {
-            zkto(" Please enter your answer again.", errmes);
-            again = !passOn("YQOADF", errmes);
-            return;
-        }
-        zkto1(" Please re-run the program and choose %s", "different names for one of these.", 0, errmes);
-        if (passOn("YQOADF", errmes)) return;
-        return fail("YQOADF", "E-Intermediate file name problem", errmes);
+        return askAgainOrRefuse(n, "E-Intermediate file name problem", again, errmes);
     }
 }
 
-// Step 10.9: each needed slot is created and deleted again; `again` asks for the root anew.
+// Each needed slot is created and deleted again; `again` asks for the root anew.
 void trySlots(Naming& n, int32_t i, bool& again, Status& errmes)
 {
     again = false;
@@ -868,7 +871,10 @@ void setUp(Naming& n, Status& errmes)
 void yqoadf(const DataFileSettings& settings, DataUnits& units, ZkcmRecord& cm, TextRef formulaInitialName,
             Status& errmes)
 {
-    Naming n(settings, units, cm);
+    // A request to save updated FORMULA(INITIAL) data stands only when it is confirmed.
+    DataFileSettings effective = settings;
+    effective.saveFormulaInitial = settings.saveFormulaInitial && settings.confirmFormulaInitial;
+    Naming n(effective, units, cm);
     setUp(n, errmes);
     if (errmes.failed()) return;
     commandFileRoot(n.cmroot, n.cmrootExists, errmes);
@@ -916,24 +922,12 @@ void yqoadf(const DataFileSettings& settings, DataUnits& units, ZkcmRecord& cm, 
     }
     n.givenOriginal.clear();
     if (anything && settings.finalUpdates) {
-        const int32_t v = NUMFL + (settings.terminalUpdated ? 1 : 0) +
-                          (settings.saveFormulaInitial && settings.confirmFormulaInitial ? 1 : 0);
-        DataFileSettings effective = settings;
-        effective.saveFormulaInitial = settings.saveFormulaInitial && settings.confirmFormulaInitial;
-        Naming m(effective, units, cm);
-        m.commandFile = n.commandFile;
-        m.recovery = n.recovery;
-        m.caseSensitive = n.caseSensitive;
-        m.report = n.report;
-        m.reportUnit = n.reportUnit;
-        m.cmroot = n.cmroot;
-        m.cmrootExists = n.cmrootExists;
-        m.suffixes = n.suffixes;
-        if (settings.doFinalUpdate) nameUpdatedFiles(m, v, formulaInitialName, errmes);
+        const int32_t v = NUMFL + (effective.terminalUpdated ? 1 : 0) + (effective.saveFormulaInitial ? 1 : 0);
+        if (settings.doFinalUpdate) nameUpdatedFiles(n, v, formulaInitialName, errmes);
         if (errmes.failed()) return;
         if (settings.simulation) {
             zksefo(false);
-            nameIntermediateFiles(m, errmes);
+            nameIntermediateFiles(n, errmes);
             zksefo(true);
             if (errmes.failed()) return;
         }

@@ -8,9 +8,11 @@
 #include "command/method.h"
 
 #include <algorithm>
+#include <cctype>
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "command/answers.h"
 #include "command/cmdaccess.h"
@@ -290,7 +292,12 @@ bool chooseMethod(Settlement& st, Status& errmes)
 {
     char letter = 'g';
     if (st.o.meth != 0) {
-        letter = st.o.methValue[0];
+        // A value that names no method is refused, not taken for Johansen's.
+        letter = static_cast<char>(std::tolower(static_cast<unsigned char>(st.o.methValue[0])));
+        if (std::string_view("jemgpn").find(letter) == std::string_view::npos) {
+            refuse("E-Unexpected value after \"meth=\" on command line:" + st.o.methValue.trimmedStr(), errmes);
+            return false;
+        }
         if (!say("[Method is \"%t\" (command line)]", errmes, st.o.methValue)) return false;
     } else if (st.commandFile) {
         int32_t found = 0;

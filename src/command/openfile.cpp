@@ -318,9 +318,18 @@ void reportOpening(int32_t unit, OpenStatus status, TextView kindText, Kind kind
 
 // --- opsfl ---------------------------------------------------------------------------------
 
-// Asks for a file name; `refused` when the answer cannot be a name.
-void promptForName(bool autoSuffix, TextView suffix, bool offerDefault, TextView defaultName, std::string& name,
-                   bool& refused, bool& tookDefault, Status& errmes)
+// The default name must be there and fit the full name with the suffix.
+void checkDefaultName(bool autoSuffix, TextView suffix, TextView defaultName, TextView fullName, Status& errmes)
+{
+    if (isBlank(defaultName)) return fail("OPSFL", "E-Unexpected DEFNM", errmes, true);
+    const int32_t needed = trimmedLength(defaultName) + (autoSuffix ? trimmedLength(suffix) : 0);
+    if (needed > fullName.len()) return fail("OPSFL", "E-DEFNM plus SUFFIX too long", errmes, true);
+}
+
+// Asks for a file name; `refused` when the answer cannot be a name. A default name is
+// checked after the first prompt lines, before it is offered.
+void promptForName(bool autoSuffix, TextView suffix, bool offerDefault, TextView defaultName, TextView fullName,
+                   std::string& name, bool& refused, bool& tookDefault, Status& errmes)
 {
     refused = false;
     tookDefault = false;
@@ -330,7 +339,11 @@ void promptForName(bool autoSuffix, TextView suffix, bool offerDefault, TextView
     } else {
         zkto("\\n Input the full name (INCLUDING suffix) of this file.", errmes);
     }
-    if (offerDefault) zkto1("   Enter a CARRIAGE-RETURN to use the name \\b   '%t'.", defaultName, 0, errmes);
+    if (offerDefault) {
+        checkDefaultName(autoSuffix, suffix, defaultName, fullName, errmes);
+        if (errmes.failed()) return;
+        zkto1("   Enter a CARRIAGE-RETURN to use the name \\b   '%t'.", defaultName, 0, errmes);
+    }
     if (errmes.failed()) return peret("OPSFL");
     FText<kLongestName> answer;
     zkincs(answer, errmes);
@@ -369,16 +382,10 @@ bool buildFullName(const std::string& name, bool typed, bool autoSuffix, TextVie
     return true;
 }
 
-void checkNames(bool nameGiven, TextView givenName, bool autoSuffix, TextView suffix, bool offerDefault,
-                TextView defaultName, TextView fullName, Status& errmes)
+void checkNames(bool nameGiven, TextView givenName, bool autoSuffix, TextView suffix, Status& errmes)
 {
     if (autoSuffix && trimmedLength(suffix) < 1) return fail("OPSFL", "E-Invalid SUFFIX", errmes, true);
     if (nameGiven && trimmedLength(givenName) > kLongestName) return fail("OPSFL", "E-NAMEXS too short", errmes, true);
-    if (!nameGiven && offerDefault) {
-        if (isBlank(defaultName)) return fail("OPSFL", "E-Unexpected DEFNM", errmes, true);
-        const int32_t needed = trimmedLength(defaultName) + (autoSuffix ? trimmedLength(suffix) : 0);
-        if (needed > fullName.len()) return fail("OPSFL", "E-DEFNM plus SUFFIX too long", errmes, true);
-    }
 }
 
 }  // namespace
@@ -472,7 +479,7 @@ void opsfl(int32_t unit, bool nameGiven, TextView givenName, TextView status, Te
     fullName.blank();
     fullLength = 1;
     ok = 0;
-    checkNames(nameGiven, givenName, autoSuffix, suffix, offerDefault, defaultName, fullName, errmes);
+    checkNames(nameGiven, givenName, autoSuffix, suffix, errmes);
     if (errmes.failed()) return;
     bool defaultOffered = offerDefault;
     for (;;) {
@@ -480,7 +487,8 @@ void opsfl(int32_t unit, bool nameGiven, TextView givenName, TextView status, Te
         bool refused = false;
         if (!nameGiven) {
             bool tookDefault = false;
-            promptForName(autoSuffix, suffix, defaultOffered, defaultName, name, refused, tookDefault, errmes);
+            promptForName(autoSuffix, suffix, defaultOffered, defaultName, fullName, name, refused, tookDefault,
+                          errmes);
             if (errmes.failed()) return;
             if (tookDefault) defaultOffered = false;
         }

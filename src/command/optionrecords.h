@@ -126,10 +126,15 @@ struct YqincfRecord {
 };
 inline YqincfRecord yqincf;
 
-// Memory sharing: words 1 and 2 share memory, and share the coefficient store too.
+// Memory sharing: words 1 and 2 share memory, and share the coefficient store too; two
+// switches that follow the share-memory switch, and the name of the coefficient dump
+// file. The work files of the sharing groups are in `yqmemwfGroups` (tables/memory.h).
 struct YqmemwfRecord {
     int32_t shareMemory = 0;
     int32_t shareCoefficients = 0;
+    int32_t furtherFirst = 0;
+    int32_t furtherSecond = 0;
+    FText<512> dumpName;
     void reset() { *this = YqmemwfRecord(); }
 };
 inline YqmemwfRecord yqmemwf;

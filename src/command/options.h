@@ -55,6 +55,7 @@ struct RunOptions {
     // Set by the options menu.
     int32_t cmfInUse = 0;       // input comes from a Command file, open on cmfUnit
     int32_t cmfUnit = 0;
+    int32_t auxNamed = 0;       // the Auxiliary files were named (NAX)
     int32_t SIMNEQ = 0;         // equations without a simulation
     int32_t firstSetting = 1;   // two settings whose meaning lies with the main program,
     int32_t secondSetting = 0;  // set to 1 and 0 at the start of the options menu,

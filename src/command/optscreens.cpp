@@ -405,6 +405,7 @@ void finish(Menu& m, TextRef axsName, TextRef axtName, Status& errmes)
         axsName = m.auxName;
         axtName = m.auxName;
     }
+    o.auxNamed = m.marks.NAX;
     o.SIMNEQ = 0;
     o.finishSetting = 1;
     yqdspi.width = m.display.width;

@@ -9,6 +9,7 @@
 #include <cassert>
 #include <cstdint>
 
+#include "command/cmdreader.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 
@@ -28,7 +29,132 @@ inline constexpr int EQSUN = 1, DSPUN = 3, BCVUN = 5, RDUN = 6, WRUN = 7, AXSUN 
                      UXUN1 = 19, IWKUN = 23, LUUN = 24, PWKUN = 25, EXSUN = 26, SBTUN = 27, PNSUN = 28, ENSUN = 29;
 }  // namespace unitword
 
+// The RDT file (the data read): unit and open flag.
+struct RdtiRecord {
+    int32_t unit = 0;
+    int32_t open = 0;
+    void reset() { *this = RdtiRecord(); }
+};
+inline RdtiRecord rdti;
+
+// The E2K work file: unit, use and open flags.
+struct E2wkRecord {
+    int32_t unit = 0;
+    int32_t use = 0;
+    int32_t open = 0;
+    void reset() { *this = E2wkRecord(); }
+};
+inline E2wkRecord e2wk;
+
+// The SLC or CVL file (only one of them is written in a run): unit, open flag, and the
+// flag its writer sets once the file is complete.
+struct Yqslc1Record {
+    int32_t unit = 0;
+    int32_t open = 0;
+    int32_t complete = 0;
+    void reset() { *this = Yqslc1Record(); }
+};
+inline Yqslc1Record yqslc1;
+
+// The automatic-accuracy log file: its name (`yqaal1`) and whether it is in use (`yqaal2`).
+struct YqaalRecord {
+    FText<512> name;
+    int32_t inUse = 0;
+    void reset() { *this = YqaalRecord(); }
+};
+inline YqaalRecord yqaal;
+
+// What the main program tells the run-file set-up.
+struct RunFileSettings {
+    bool formsEquations = false;   // the run forms the equations
+    bool canSimulate = false;      // the model has update statements
+    bool simulation = false;       // a simulation is to be done
+    bool hasDisplays = false;      // the model's DISPLAY statements are carried out
+    bool hasAssertions = false;
+    bool hasComplementarities = false;
+    int32_t subtotals = 0;
+    bool sviRequested = false;
+    bool lowMemorySCS = false;
+    FText<70> identification;      // the program's identification text
+    FText<2> equationsWriteType{"ha"};
+    FText<2> solutionWriteType{"ha"};
+    bool udcOption = false;        // "-udc" on the command line
+    // The method of Part "method" (command/method.h), settled before the files are named.
+    FText<6> method{"euler"};
+    int32_t solutions = 1;
+    std::array<int32_t, 3> steps{1, 1, 1};
+    bool extrapolate = false;
+    bool automaticAccuracy = false;
+    bool newtonErrorsEachSubinterval = false;
+    int32_t subintervals = 1;
+    bool debugPartialResults = false;  // debug switch 1
+    bool debugKeepEquationsWork = false;  // debug switch 74
+};
+
+// The names and choices the set-up leaves for the rest of the run. Names are 512
+// characters; a blank name is a file not named.
+struct RunFileNames {
+    FText<512> equations, bcv, solution, display, shockWork, dataWork, equationsWork, updateWork;
+    FText<512> slc, cvl, udc, avc, xac, rdt, assertFail, cdk, css;
+    int32_t solutionLength = 1;
+    int32_t solutionRootLength = 0;
+    bool writeEquations = false;   // a new Equations file is written
+    bool bcvByDefault = false;     // the BCV file was not named by a statement
+    bool reuseBcv = false;         // the Equations and BCV files of an earlier run are reused
+    bool writeSlc = false, writeUdc = false, writeAvc = false, writeCvl = false;
+    bool systemCoefficients = false;
+    int32_t udcUnit = 0, avcUnit = 0;
+    int32_t udcOpen = 0, avcOpen = 0;
+    int32_t assertFailUnit = 0, assertFailOpen = 0, assertFailKeep = 0;
+    int32_t cssUnit = 0, cssOpen = 0;
+    int32_t directRecordLength = 0;  // reals per record of the Data Work file
+    int32_t subintervals = 1;        // as the set-up leaves them
+    FText<8> modelName;
+    int32_t version = 1;
+    FText<60> identifier;
+    FText<40> stamp;               // the creation stamp of the Solution file and its companions
+    FText<2> solutionWriteType{"ha"};
+    void reset() { *this = RunFileNames(); }
+};
+
+// Names and opens every file of the run that is not a data file: units and suffixes,
+// the Equations and BCV files, the Solution and coefficient-value files, the Display and
+// Extrapolation Accuracy files and the work files. `startRunFiles` goes before the method
+// is settled, `yqondf` after it.
+void startRunFiles(RunFileNames& files, Status& errmes);
+void yqondf(const RunFileSettings& settings, RunFileNames& files, ZkcmRecord& cm, Status& errmes);
+// The three parts of `yqondf`.
+void openEquationsAndBcv(const RunFileSettings& settings, RunFileNames& files, ZkcmRecord& cm, Status& errmes);
+void openSolutionFiles(const RunFileSettings& settings, RunFileNames& files, ZkcmRecord& cm, Status& errmes);
+void openWorkFiles(const RunFileSettings& settings, RunFileNames& files, ZkcmRecord& cm, Status& errmes);
+
+// What the closing at the end of the run reads besides the open flags.
+struct RunEndSettings {
+    bool finalUpdates = false;
+    bool simulation = false;
+    bool levelsResults = false;
+    int32_t subtotals = 0;
+    int32_t subintervals = 1;
+    int32_t solutions = 1;
+    std::array<int32_t, 3> steps{1, 1, 1};
+    FText<6> method{"euler"};
+    bool automaticAccuracy = false;
+    int32_t complementarities = 0;
+    int32_t debugEquations = 0;    // debug switch 9
+    bool keepWorkFiles = false;    // debug switch 124
+    // The run stops before the stages that complete the Equations, Solution and
+    // Extrapolation Accuracy files: those files are deleted as incomplete, which is no fault.
+    bool beforeCompletingStages = false;
+};
+// Closes every file of the run that is not a data file, keeping what is complete and
+// deleting work files and incomplete new files; the status is the last one set.
+void yqcmf(const RunEndSettings& settings, RunFileNames& files, Status& errmes);
+
 // The Command file's name less ".cmf" (letter case ignored) when the run takes its input
 // from a Command file whose name is longer than 4 characters and ends so; otherwise
 // blank, and `exists` false.
 void commandFileRoot(TextRef root, bool& exists, Status& errmes);
+// Refuses (with the internal-error notice) to let the file on `unit` be deleted or cut
+// short when it is a file this run reads, unless it is a temporary converted copy; true
+// when refused.
+bool refuseToDestroyInput(int32_t unit, bool temporaryCopy, TextView routine, Status& errmes);

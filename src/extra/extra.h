@@ -1,7 +1,8 @@
 // Extra statements on the Command file: "xfile", "xset" and "xpostsim" (and the other
 // kinds counted) are parsed against the model tables, added to them and recorded on the
-// EXS statement work file; plus the services other subsystems use, reading and writing
-// one fixed-length text record by its record number on a direct-access file.
+// EXS statement work file; plus the services other subsystems use: reading and writing
+// one fixed-length text record by its record number on a direct-access file, and the
+// subset test that follows the chain of declared subset relations.
 #pragma once
 
 #include <array>
@@ -9,6 +10,7 @@
 
 #include "command/cmdreader.h"
 #include "extra/parserstate.h"
+#include "foundation/farray.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 #include "foundation/textlist.h"
@@ -122,10 +124,16 @@ void tbsmst(TextView name, int32_t position, const Statement& st, TextView curre
             Status& errmes);
 // A coefficient ('c') or else a variable ('v') named `name`; its post-simulation letter.
 void tbsmcv(TextView name, bool& found, char& kind, int32_t& number, char& postsim, Status& errmes);
-// Whether set a equals set b or is a subset of it through relations 1..n, and the chain
-// of relations that shows it (chain(offset + 1 .. offset + length)).
-void tbsmis(int32_t a, int32_t b, bool skipPostsim, int32_t n, bool& isSubset, int32_t& length, int32_t capacity,
-            TextView capacityName, int32_t offset, int32_t* chain, Status& errmes);
+// Whether set A equals set B or is a subset of it through subset relations 1..n (small
+// sets `ssltsn`, big sets `ssbgsn`; post-simulation relations left out when `skip`): the
+// chain of relations that shows it in chain(offset+1..offset+length) (subsetchain.cpp).
+void tbsmis(int32_t A, int32_t B, bool skip, int32_t declared, int32_t n, VecView<int32_t> ssltsn,
+            VecView<int32_t> ssbgsn, bool& isSubset, int32_t& length, int32_t capacity, TextView capacityName,
+            int32_t offset, VecView<int32_t> chain, Status& errmes);
+// One step of the depth-first search of tbsmis: a relation added, or the last replaced or dropped.
+void tbsmns(int32_t A, int32_t& depth, bool skip, int32_t declared, int32_t n, VecView<int32_t> ssltsn,
+            VecView<int32_t> ssbgsn, int32_t capacity, TextView capacityName, int32_t offset, VecView<int32_t> chain,
+            bool& found, Status& errmes);
 
 // --- The xset statement (xset.cpp) ----------------------------------------------------------
 // What one "xset" statement leaves for its recorder.

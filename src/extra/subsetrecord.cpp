@@ -59,8 +59,8 @@ void tbcdss(int32_t exsUnit, int32_t subset, TextView postsim, char subsetKind, 
         std::array<int32_t, kChainCapacity> chain{};
         bool isSubset = false;
         int32_t length = 0;
-        tbsmis(removed, big, postsim[0] == 'n', nssbfi, isSubset, length, kChainCapacity,
-               "DSSDEC declared locally in TBCDSS", 0, chain.data(), errmes);
+        tbsmis(removed, big, postsim[0] == 'n', MMNSS, nssbfi, ssltsn.view(), ssbgsn.view(), isSubset, length,
+               kChainCapacity, "DSSDEC declared locally in TBCDSS", 0, vecView(chain.data(), kChainCapacity), errmes);
         if (errmes.failed()) return peret("TBCDSS");
         if (!isSubset) return tbsint("TBCDSS", "E-Not subset", errmes);
         detail.int32(big).int32(removed).int32(length).int32s(chain.data(), static_cast<std::size_t>(length));

@@ -38,6 +38,7 @@ constexpr SuffixRow kSuffixes[] = {
 constexpr int kLongestFileName = 512;
 constexpr int kLongestQuotedName = 1024;
 constexpr int kTemporaryCandidates = 99;
+constexpr int kLastTemporaryCounter = 99999;  // the last counter that fits the 5-character stem
 constexpr int kTemporaryCopyCandidates = 999999;
 
 void fail(TextView routine, TextView text, Status& errmes, bool notice)
@@ -85,6 +86,14 @@ std::string temporaryStem(int counter)
     return stem;
 }
 
+// The k-th temporary stem: the counters 1 to 99, then "zkxxx", then the counters from 100.
+std::string temporaryCandidate(int k)
+{
+    if (k <= kTemporaryCandidates) return temporaryStem(k);
+    if (k == kTemporaryCandidates + 1) return "zkxxx";
+    return temporaryStem(k - 1);
+}
+
 }  // namespace
 
 void ZktmpRecord::reset()
@@ -121,20 +130,20 @@ void zktmpn(TextView suffix, TextRef name, Status& errmes)
 }
 
 // Unlike a plain search for an unused name, each candidate is created exclusively, so a
-// name is never handed out twice; when all 99 are taken that is an error, since falling
-// back to "zkxxx" would let two files share one name.
+// name is never handed out twice. Killed runs leave their temporary files behind: after
+// the 99 counters comes "zkxxx", then the counters from 100 on (the digits over the stem).
+// A folder that refuses every new file leaves "zkxxx", for the caller's open to refuse.
 void zktmn2(TextView suffix, TextView avoid, TextRef name, Status& errmes)
 {
     const std::string tail = suffix.trimmedStr();
     name = TextView("zkxxx" + tail);
-    for (int k = 1; k <= kTemporaryCandidates; ++k) {
-        const std::string candidate = temporaryStem(k) + tail;
+    for (int k = 1; k <= kLastTemporaryCounter + 1; ++k) {
+        const std::string candidate = temporaryCandidate(k) + tail;
         if (sameTextIgnoringCase(TextView(candidate), avoid.trimmed())) continue;
         const int iostat = claimCandidate(candidate, name, errmes);
         if (errmes.failed()) return peret("ZKTMN2");
-        if (iostat == unitio::kOk) return;
+        if (iostat != unitio::kExists) return;  // claimed, or refused as every other would be
     }
-    fail("ZKTMN2", "E-Cannot find new temporary file name", errmes, false);
 }
 
 void zklahtmn(TextView suffix, TextRef name, Status& errmes)

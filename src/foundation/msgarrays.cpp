@@ -37,7 +37,8 @@ struct SetTables {
 bool elementText(const SetTables& sets, int32_t set, int32_t element, std::string& text, Status& errmes)
 {
     if (sets.hasNames(set)) {
-        const int64_t index = static_cast<int64_t>(sets.address(set)) + element;
+        // The element address is the position of the set's first name, as the model's tables hold it.
+        const int64_t index = static_cast<int64_t>(sets.address(set)) + element - 1;
         tstlei(1, clampedToInt(index), "E 1 150", errmes);
         if (!errmes.failed()) tstlei(clampedToInt(index), sets.names.count(), "E 1 160", errmes);
         if (errmes.failed()) return false;

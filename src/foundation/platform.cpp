@@ -292,14 +292,19 @@ uint64_t probeCeiling()
     return ceiling;
 }
 
+// The last block the probe allocated. Its address escapes through this store, so that an
+// optimiser cannot remove the allocation together with its release.
+void* volatile probedBlock = nullptr;
+
 // Tries to allocate `reals` reals of `bytesPerReal` bytes and releases them again.
 bool canAllocate(int64_t reals, int32_t bytesPerReal, uint64_t ceiling)
 {
     const auto bytes = static_cast<uint64_t>(reals) * static_cast<uint64_t>(bytesPerReal);
     if (bytes > ceiling) return false;
-    void* block = std::malloc(bytes);
-    if (block == nullptr) return false;
-    std::free(block);
+    probedBlock = std::malloc(bytes);
+    if (probedBlock == nullptr) return false;
+    std::free(probedBlock);
+    probedBlock = nullptr;
     return true;
 }
 

@@ -162,7 +162,8 @@ void zkctmr(TextView text, bool& good, int32_t& repeat, float& value, TextRef me
     int32_t count = 0;
     zkctip(text.sub(1, star - 1), isCount, count, errmes);
     if (errmes.failed()) return peret("ZKCTMR");
-    if (!isCount || count < 1) return explain(message, position, kNotCount, 1);
+    // A count of 0 is an unsigned integer like any other: it stands for no values.
+    if (!isCount) return explain(message, position, kNotCount, 1);
     zkchtr(text.from(star + 1), good, value, errmes);
     if (errmes.failed()) return peret("ZKCTMR");
     if (!good) return explain(message, position, kNotReal, star + 1);

@@ -100,6 +100,19 @@ void writeCount(Copy& copy, int32_t length, Status& errmes)
     writeOut(copy, bytes, 4, errmes);
 }
 
+// The first leading marker of a file under test. A marker cut by the end of the file
+// shows that the file is not a Kirro file; it is no read error.
+void testLeadingMarker(Copy& copy, int32_t& length, bool& atEnd, bool& good)
+{
+    unsigned char bytes[4] = {0, 0, 0, 0};
+    std::size_t got = 0;
+    atEnd = readExactly(copy, bytes, 1, got) == unitio::kEndOfFile;
+    if (atEnd) return;
+    const int further = bytes[0] & 3;
+    good = got == 1 && readExactly(copy, bytes + 1, static_cast<std::size_t>(further), got) == unitio::kOk;
+    if (good) length = decodeKirroMarker(bytes, further + 1);
+}
+
 // Reads a record's leading length; `atEnd` when the file ends cleanly before it.
 // `good` false when the bytes cannot be a length of the input's convention.
 void readLeadingLength(Copy& copy, int32_t& length, int32_t& leadSize, bool& atEnd, bool& good, Status& errmes)
@@ -107,12 +120,7 @@ void readLeadingLength(Copy& copy, int32_t& length, int32_t& leadSize, bool& atE
     atEnd = false;
     good = true;
     if (copy.in.convention == Convention::Kirro) {
-        // A marker has at most 4 bytes: a test stops short of a marker the file cannot hold.
-        const int64_t remaining = copy.inSize - copy.consumed;
-        if (copy.in.testOnly && remaining > 0 && remaining < 4) {
-            good = false;
-            return;
-        }
+        if (copy.in.testOnly) return testLeadingMarker(copy, length, atEnd, good);
         int32_t further = 0;
         get_rl(copy.inUnit, 0, length, further, atEnd, errmes);
         if (errmes.failed()) return peret("ZKTCLF");

@@ -34,32 +34,14 @@ constexpr TextView kRelease = "<VORTANE  Release 9.0   April 2005>";
 constexpr int32_t kReleaseNumber = 90000;
 constexpr int32_t kArithmeticProblemsListed = 20;
 
-// Records the start date as day number within the year (run integer 49) and year (50).
-void recordStartDate(Status& errmes)
-{
-    FText<11> date;
-    zkdate(date, errmes);
-    if (errmes.failed()) return;
-    bool dayOk = false;
-    bool yearOk = false;
-    bool monthOk = false;
-    int32_t day = 0;
-    int32_t year = 0;
-    int32_t month = 0;
-    zkctip(date.sub(1, 2), dayOk, day, errmes);
-    if (!errmes.failed()) zkctip(date.sub(8, 11), yearOk, year, errmes);
-    if (errmes.failed()) return;
-    zkcmn(date.sub(4, 6), month, monthOk);
-    if (!dayOk || !yearOk || !monthOk) return;
-    zkruni(runint::kStartDayNumber) = zkdno(month, day, year);
-    zkruni(runint::kStartYear) = year;
-}
-
 // Every run setting in its start state (the run-flag defaults in their fixed order).
 void resetRunSettings(int32_t version, TextView kind, Status& errmes)
 {
     zkrun.reset();
     zkruni.reset();
+    // Not silent until the command line says so: a start-up that fails before it is read
+    // still stops with a readable flag.
+    zkssil(false);
     zkspvi(version);
     zksapn('b');
     char letter = ' ';
@@ -261,6 +243,26 @@ void zkcbop(TextView banner, bool verbose, [[maybe_unused]] bool fromcmd, Status
     if (!errmes.failed()) zksbop(s.batch, s.briefPrompts, errmes);
     if (!errmes.failed() && logKey) zktlg(s.tempLog, s.keepTempLog, errmes);
     if (errmes.failed()) peret("ZKCBOP");
+}
+
+void recordStartDate(Status& errmes)
+{
+    FText<11> date;
+    zkdate(date, errmes);
+    if (errmes.failed()) return;
+    bool dayOk = false;
+    bool yearOk = false;
+    bool monthOk = false;
+    int32_t day = 0;
+    int32_t year = 0;
+    int32_t month = 0;
+    zkctip(date.sub(1, 2), dayOk, day, errmes);
+    if (!errmes.failed()) zkctip(date.sub(8, 11), yearOk, year, errmes);
+    if (errmes.failed()) return;
+    zkcmn(date.sub(4, 6), month, monthOk);
+    if (!dayOk || !yearOk || !monthOk) return;
+    zkruni(runint::kStartDayNumber) = zkdno(month, day, year);
+    zkruni(runint::kStartYear) = year;
 }
 
 void zkstrt(TextView banner, bool menu, TextView kind, int32_t version, Status& errmes)

@@ -21,6 +21,9 @@ inline ZktlogRecord zktlogFile;
 // options from the command line, banner, program path. `menu` asks for the basic-options
 // menu at every start (false in this program).
 void zkstrt(TextView banner, bool menu, TextView kind, int32_t version, Status& errmes);
+// Records today as the run's start day (run integers 49 and 50), which names converted
+// copies; start-up does it, and tools that read files without a run.
+void recordStartDate(Status& errmes);
 // Ends the run with exit status 1 after an error ('E'), else 0; never returns.
 [[noreturn]] void zkstop(Status& errmes);
 // Opens the temporary log and writes its creation lines.

@@ -66,6 +66,8 @@ Form connectedForm(int unit);
 // Formatted: the number of the line last read or written, counted from the file's start
 // (0 at the start and after a rewind; a backspace goes back one).
 int64_t linesPassed(int unit);
+// Whether the last read of the unit met the end of its file.
+bool atEndOfFile(int unit);
 int32_t recordLength(int unit);  // Direct connections; 0 otherwise
 
 // Sequential positioning. Rewinding a unit with no file does nothing.
@@ -81,10 +83,21 @@ int readLine(int unit, std::string& line);
 // Unformatted sequential.
 int writeRecord(int unit, const void* bytes, std::size_t count);
 int readRecord(int unit, std::vector<unsigned char>& bytes);
+// Reads the first `most` bytes of the next record (all of a shorter one) and passes over
+// the rest, with the checks of readRecord.
+int readRecordStart(int unit, std::size_t most, std::vector<unsigned char>& bytes);
 // Reads only the length of the next record and leaves the position unchanged.
 int peekRecordLength(int unit, std::size_t& count);
 // Skips the next record without reading its bytes.
 int skipRecord(int unit);
+
+// The byte position of a sequential unit (-1 when it has none), and a move back to a
+// position that tell gave (the start or end of a record).
+int64_t tell(int unit);
+int seek(int unit, int64_t offset);
+// A number that changes whenever the unit's file is opened or written through the unit,
+// so that what was learnt of its contents can be known to be still true.
+uint64_t contentStamp(int unit);
 
 // Direct access: record `rec` (1-based) of exactly recordLength bytes; a shorter
 // write is padded with blanks (formatted) or zero bytes.

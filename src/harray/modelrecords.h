@@ -168,3 +168,24 @@ struct EquationsFileSizes {
 // Set and variable sizes (rdneqsl), then the condensed system and equation blocks (rdneq).
 void rdneqsl(int32_t unit, bool writeTypeKnown, TextRef writeType, EquationsFileSizes& sizes, Status& errmes);
 void rdneq(int32_t unit, bool writeTypeKnown, TextRef writeType, EquationsFileSizes& sizes, Status& errmes);
+
+// --- Levels results on the Solution file -----------------------------------------------------------
+
+// The CND Work file: the pointer-and-list pair "CMND" of the condensed components of the
+// Solution file's variables, written while the Solution file is set up; its name is given
+// by the run-file set-up.
+struct CndwkRecord {
+    FText<512> name;
+    void reset() { name.blank(); }
+};
+inline CndwkRecord cndwk;
+
+// The levels results on the Solution file in its write type ("ha" or "4b"): `which` 'A'
+// everything, 'v' LVOK, 'L' LINS ("4b" only), 'b' LEVB, 'a' LEVA. VCLVC1 holds 'y' for
+// each of the NUMBVC variables with levels results; `pre` and `post` their NL levels
+// values, `components` the NC values of all components; `condensed` the length of the
+// condensed-component list of the CND Work file, which the "4b" form reads.
+void wrlsl4(int32_t unit, TextView writeType, char which, int32_t NUMBVC, TextView VCLVC1, int32_t componentSize,
+            int32_t NC, VecView<float> components, int32_t levelsSize, int32_t NL, VecView<float> pre,
+            VecView<float> post, VecView<int32_t> perVariable, int32_t condensed, int32_t flagListSize,
+            Status& errmes);

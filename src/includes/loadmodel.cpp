@@ -160,6 +160,8 @@ void loadModelTables(MainRunState& state, Status& errmes)
     state.CPLACT = opt.cplApprox;
     yqraxs(state.AXSUN, kAuxiliaryVersion, h, state.CPLACT, errmes);
     if (passed(errmes)) return;
+    checkCountsAgainstTableFile(h, state.AXTUN, errmes);
+    if (passed(errmes)) return;
     if (h.NUMEQ == 0 || h.NUMVC == 0) {
         opt.CLOSST = 0;
         opt.SVIREQ = 0;

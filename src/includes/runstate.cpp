@@ -10,6 +10,7 @@
 #include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
 #include "foundation/startstop.h"
+#include "includes/runfilesetup.h"
 
 void giveStartDefaults(MainRunState& state)
 {
@@ -60,8 +61,9 @@ void setPreliminaryPassRecords()
     yqtpei.allPreliminary = yqtpri.RUNTSS != 0 && yqtpei.preliminary != 0 && yqtpsi.preliminary != 0 ? 1 : 0;
 }
 
-void stopAfterError(const MainRunState& state, Status& errmes)
+void stopAfterError(MainRunState& state, Status& errmes)
 {
+    closeRunFiles(state, errmes);
     if (state.LOGDON == 0) zklfrp(errmes);
     zkstop(errmes);
 }

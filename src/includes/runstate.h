@@ -11,8 +11,10 @@
 #include <cassert>
 #include <cstdint>
 
+#include "command/datafiles.h"
 #include "command/method.h"
 #include "command/options.h"
+#include "command/runfiles.h"
 #include "extra/extra.h"
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
@@ -131,6 +133,10 @@ struct MainRunState {
     int32_t LFNOWR = 0;
     int32_t RDFSNO = 1;        // read and write version columns
     int32_t WRFSNO = 1;
+    char LFFOWR = ' ';         // form of the data file open on WRUN
+    RunFileNames files;        // the run's files that are not data files
+    DataFileSettings dataFiles;  // as the data files were named
+    RunEndSettings fileEnd;    // what the closing of the run's files reads
     void reset() { *this = MainRunState(); }
 };
 inline MainRunState mainState;
@@ -143,6 +149,6 @@ void giveStartDefaults(MainRunState& state);
 void startUp(MainRunState& state, Status& errmes);
 // The preliminary-pass flags as they stand before the first pass.
 void setPreliminaryPassRecords();
-// The error exit: the log file's line on the Report file while the log is not settled,
-// then the stop with exit status 1. The trace lines are written already.
-[[noreturn]] void stopAfterError(const MainRunState& state, Status& errmes);
+// The error exit: the run's files closed, the log file's line on the Report file while
+// the log is not settled, then the stop with exit status 1. The trace lines are written already.
+[[noreturn]] void stopAfterError(MainRunState& state, Status& errmes);

@@ -6,6 +6,8 @@
 // its callees set.
 #include "includes/setup.h"
 
+#include "includes/runfilesetup.h"
+
 #include "command/cmdaccess.h"
 #include "command/cmdreader.h"
 #include "command/optionrecords.h"
@@ -47,7 +49,7 @@ void readCommandFile(MainRunState& state, Status& errmes)
     setPreliminaryPassRecords();
     // The Auxiliary files: units and open flags 1 and 2 of the run's files.
     yqoaxf(program::kKind, state.axsName, state.axtName, state.AXSUN, state.AXTUN, yqlg1(1), yqlg1(2),
-           opt.cmfInUse != 0, zkcm, errmes);
+           opt.auxNamed != 0, opt.cmfInUse != 0, zkcm, errmes);
     if (passed(errmes)) return;
     if (opt.cmfInUse != 0) {
         yqopcf(program::kKind, opt, zkcm, program::kBanner, errmes);
@@ -68,6 +70,8 @@ void settleRunSetup(MainRunState& state, Status& errmes)
     RunOptions& opt = state.options;
     applyNoPostsimOption(state.programOptions, opt, errmes);
     if (passed(errmes)) return;
+    startNamingRunFiles(state, errmes);
+    if (errmes.failed()) return;
     settleSolutionMethod(state.method, state.programOptions.method, opt.NOSIM == 0 ? 1 : 0, zkcm, errmes);
     if (passed(errmes)) return;
     if (yqrcw1.automatic != 0) {
@@ -75,6 +79,8 @@ void settleRunSetup(MainRunState& state, Status& errmes)
         yqcaa(state.method.newtonMethod, 0, 0, 0, 0, opt.NUD == 0 ? 1 : 0, opt.SUP, opt.SSL, errmes);
         if (passed(errmes)) return;
     }
+    nameRunFiles(state, errmes);
+    if (errmes.failed()) return;
     zktlg(opt.LOGOK, zkbopState.keepTempLog, errmes);
     if (passed(errmes)) return;
     state.LOGDON = 1;

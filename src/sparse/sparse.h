@@ -14,12 +14,30 @@
 //                       blocks (sp48d) with the norm estimator sc41a and constants fd05a
 //   sp50.h     sp50c    solve with the factors of one block; sp50h for its full part
 //
+//   sp28.h     bdsp28, bdsp30, bdsc19, bdsc23  the SP28-family defaults
+//              sp28ax   analyse-factorize: row sort (sc20a), duplicates summed, block
+//                       lower triangular form (sc23ax), the Markowitz kernel sp30ax,
+//                       off-diagonal entries to pivot order (sc22a), growth (sc24a)
+//              sp28bx   refactorize with the pivots of sp28ax (sp28dx places, sp30bx
+//                       recomputes)
+//              sp28c    solve A x = b or A' x = b (sp30c)
+//   sc20a.h    sc20a    in-place sort of coordinate entries by column
+//   lufailures.h sgiflg the failure codes of SP28 and SP48 in words, with their status
+//              yqsing   replaces unusable equations of a structurally singular matrix
+//   lufile.h   sgwlu    writes the factors (and scale factors) on the LU file
+//              sgrnlu   which solver made an LU file, and the length of its factors
+//              sgrlu    reads the factors back, every array checked before use
+//
 // sp48ag and sp48bg (sp48.h) are sp48a and sp48b on the LHS nonzero store, which they
 // enlarge while they run; sp50ag and sp50bg are the SP50 analyse and factorize made
 // resumable for them.
 #pragma once
 
 #include "sparse/btf.h"
+#include "sparse/lufailures.h"
+#include "sparse/lufile.h"
 #include "sparse/scaling.h"
+#include "sparse/sc20a.h"
+#include "sparse/sp28.h"
 #include "sparse/sp48.h"
 #include "sparse/sp50.h"

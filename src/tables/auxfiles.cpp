@@ -4,6 +4,8 @@
 // Reads `zkbas1` (the program's path), `zkcmdl` (the Command file's name) and the Stored
 // Command file; writes the count words of the model tables, `yqaxnm` and run flags 13
 // (header echo) and 17 (creation-information echo).
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -197,10 +199,87 @@ void storeCounts(const AuxStatementHeader& h)
     zvcomp::NUMCP = h.NUMCP;
 }
 
+// A count of the Statement file and the Table file's array whose entries it counts; the
+// array is there when `present` (the loader reads it), and holds `extra` entries more.
+struct CountedArray {
+    int32_t count;
+    const char* name;
+    const char* header;
+    bool present;
+    int32_t extra = 0;
+};
+
+// The entries of the array under `header` on the Table file (its first dimension); -1
+// when it is absent.
+int32_t entriesOnTable(int32_t tableUnit, TextView header, Status& errmes)
+{
+    FText<2> type;
+    FText<70> longName;
+    int32_t rows = 0, columns = 0, found = 0;
+    fndarr(tableUnit, header, type, rows, columns, longName, found, errmes);
+    if (errmes.failed()) peret("YQOAXC");
+    return found != 0 ? rows : -1;
+}
+
+bool countAgrees(int32_t tableUnit, int64_t fileBytes, const CountedArray& c, Status& errmes)
+{
+    const int32_t entries = entriesOnTable(tableUnit, std::string_view(c.header), errmes);
+    if (errmes.failed()) return false;
+    const std::string what =
+        std::string("The count ") + c.name + " (the entries of header \"" + c.header + "\" on the Table file)";
+    if (entries >= 0) return auxValueInRange(c.count, entries - c.extra, entries - c.extra, what, "Statement", "YQOAXC", errmes);
+    if (!c.present || c.count + c.extra == 0) {
+        // Nothing to compare with: an entry of any table takes at least a byte of the file.
+        const int32_t most = static_cast<int32_t>(std::min<int64_t>(fileBytes, INT32_MAX));
+        return auxValueInRange(c.count, 0, most, what, "Statement", "YQOAXC", errmes);
+    }
+    return auxValueInRange(c.count, 0, 0, what, "Statement", "YQOAXC", errmes);
+}
+
 }  // namespace
 
+void checkCountsAgainstTableFile(const AuxStatementHeader& h, int32_t tableUnit, Status& errmes)
+{
+    FText<5> echo;
+    silenceHeaderEcho(echo, errmes);
+    if (errmes.failed()) return peret("YQOAXC");
+    const bool simulation = h.MODSIM() != 0;
+    const bool solved = simulation && h.EQSOLV() != 0;
+    const CountedArray counted[] = {
+        {h.NUMIG, "NUMIG", "IGTP", true},
+        {h.NCSRIG, "NCSRIG", "CSRI", true},
+        {h.NUMCS, "NUMCS", "CSNM", h.NUMCS > 0},
+        {h.NCSSTN, "NCSSTN", "CSTN", h.NUMCS > 0},
+        {h.NUMST, "NUMST", "STNM", h.NUMST > 0},
+        {h.NUMSS, "NUMSS", "SSLS", true},
+        {h.NUMFL, "NUMFL", "FLUS", true, 1},
+        {h.NUMRD, "NUMRD", "RDFN", h.NUMRD > 0},
+        {h.NUMWR, "NUMWR", "WRFN", h.NUMWR > 0},
+        {h.NUMTR, "NUMTR", "TRF1", true},
+        {h.NUMCP, "NUMCP", "CPCH", true},
+        {h.NCSMVC, "NCSMVC", "CSMV", simulation && h.NUMVC > 0},
+        {h.NUMVC, "NUMVC", "VCNM", simulation && h.NUMVC > 0},
+        {h.NVCSTN, "NVCSTN", "VSTN", simulation && h.NUMVC > 0},
+        {h.NUMEQ, "NUMEQ", "EQNM", simulation && h.NUMEQ > 0},
+        {h.NEQSTN, "NEQSTN", "ESTN", simulation && h.NUMEQ > 0},
+        {h.NUMCVC, "NUMCVC", "CVTP", solved && h.NUMVC > 0},
+        {h.NUMBVC, "NUMBVC", "BVTP", solved && h.NUMVC > 0},
+    };
+    const int64_t fileBytes = unitio::fileSize(tableUnit);
+    for (const CountedArray& c : counted) {
+        if (!countAgrees(tableUnit, fileBytes, c, errmes)) return;
+    }
+    // The argument sets of the condensed and backsolved variables are among the variables'.
+    if (solved && (!auxValueInRange(h.NCVSTN, 0, h.NVCSTN, "The length NCVSTN", "Statement", "YQOAXC", errmes) ||
+                   !auxValueInRange(h.NBVSTN, 0, h.NVCSTN, "The length NBVSTN", "Statement", "YQOAXC", errmes)))
+        return;
+    restoreHeaderEcho(echo, errmes);
+    if (errmes.failed()) peret("YQOAXC");
+}
+
 void yqoaxf(TextView, TextRef statementName, TextRef tableName, int32_t& statementUnit, int32_t& tableUnit,
-            int32_t& statementOpen, int32_t& tableOpen, bool commandFileInUse, ZkcmRecord& cm, Status& errmes)
+            int32_t& statementOpen, int32_t& tableOpen, bool namesGiven, bool commandFileInUse, ZkcmRecord& cm,
+            Status& errmes)
 {
     statementOpen = 0;
     tableOpen = 0;
@@ -211,16 +290,18 @@ void yqoaxf(TextView, TextRef statementName, TextRef tableName, int32_t& stateme
     zkuni2("new", tableUnit, description, errmes);
     if (errmes.failed()) return peret("YQOAXF");
 
+    // Names the user gave (typed in the menu, or the Command file's statement) come first,
+    // so that they take effect beside a program whose path is known.
     FText<kNameLength> baseName(statementName);
     bool named = false;
-    if (zkbas1.exePathFound) {
+    if (commandFileInUse) baseNameFromStatement(cm, baseName, named, errmes);
+    if (errmes.failed()) return;
+    if (!namesGiven && !named && zkbas1.exePathFound) {
         baseNameFromProgram(baseName, errmes);
         named = true;
-    } else if (commandFileInUse) {
-        baseNameFromStatement(cm, baseName, named, errmes);
     }
     if (errmes.failed()) return;
-    if (named) {
+    if (named && !namesGiven) {
         statementName = baseName;
         tableName = baseName;
     }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/errtrace.h"
@@ -132,7 +133,9 @@ bool takeCoefficientOutputLetters(Status& errmes)
 bool readStatementGroups(TableReader& read, Status& errmes)
 {
     using namespace zvinc5;
-    return read.texts("IGTP", igtp, NUMIG) && read.ints("NCSR", ncsrig, NUMIG) &&
+    return read.texts("IGTP", igtp, NUMIG) &&
+           auxLettersInList(igtp, NUMIG, {"rd", "fm", "wr", "ds", "zd", "st", "ss"}, "IGTP", "YQRXT1", errmes) &&
+           read.ints("NCSR", ncsrig, NUMIG) &&
            runLengthsFitList(ncsrig, NUMIG, NCSRIG, "NCSR", "YQRXT1", errmes) && read.ints("CSRI", csrig, NCSRIG) &&
            auxEntriesInRange(csrig, NCSRIG, INT32_MIN, zvinc1::NUMCS, "CSRI", "YQRXT1", errmes) &&
            read.texts("IGPS", igpostsim, NUMIG);
@@ -147,12 +150,15 @@ bool readCoefficients(TableReader& read, int32_t& NUCS, Status& errmes)
         buildArgumentPointers(csnind, csstnp, NUMCS, NCSSTN, "CNIN", "YQRXT1", errmes) &&
         auxEntriesInRange(csstn, NCSSTN, 1, zvinc5::NUMST, "CSTN", "YQRXT1", errmes) &&
         read.texts("CSOW", cstp, NUMCS) && takeCoefficientOutputLetters(errmes) && read.texts("CSSM", cssmch, NUMCS) &&
-        read.texts("CSTP", cstp, NUMCS) && read.texts("CSAS", csas, NUMCS) && read.texts("CSNU", csnud, NUMCS) &&
+        read.texts("CSTP", cstp, NUMCS) && auxLettersInList(cstp, NUMCS, {"r", "i"}, "CSTP", "YQRXT1", errmes) &&
+        read.texts("CSAS", csas, NUMCS) && read.texts("CSNU", csnud, NUMCS) &&
         read.ints("CSMD", csmpdm, NUMCS) && mappingSetsInRange(csmpdm, NUMCS, "CSMD", errmes) &&
         read.ints("CSMC", csmpcd, NUMCS) && mappingSetsInRange(csmpcd, NUMCS, "CSMC", errmes) &&
-        read.texts("CSIU", csiufm, NUMCS) && read.ints("CSDI", csdif, NUMCS) && read.texts("CSLB", cslb, NUMCS) &&
-        read.ints("CSRP", csvrp, NUMCS) && read.integer("TPCR", TPCR) &&
+        read.texts("CSIU", csiufm, NUMCS) && auxLettersInList(csiufm, NUMCS, {"y", "n"}, "CSIU", "YQRXT1", errmes) &&
+        read.ints("CSDI", csdif, NUMCS) && read.texts("CSLB", cslb, NUMCS) && read.ints("CSRP", csvrp, NUMCS) &&
+        read.integer("TPCR", TPCR) &&
         auxValueInRange(TPCR, 0, MMCSVR, "The number of value-range letters (TPCR)", "Table", "YQRXT1", errmes) &&
+        auxEntriesInRange(csvrp, NUMCS, 0, TPCR, "CSRP", "YQRXT1", errmes) &&
         read.texts("CSRT", csvrst, TPCR) && read.integer("NUCS", NUCS) &&
         auxValueInRange(NUCS, 0, NUMCS, "The number of the model's own coefficients (NUCS)", "Table", "YQRXT1",
                         errmes) &&
@@ -200,7 +206,8 @@ bool readFiles(TableReader& read)
     return ok && read.texts("FLUS", fludst, NUMFL + 1);
 }
 
-// The coefficient of each READ statement: the first entry of the j-th "rd" group.
+// The coefficient of each READ statement: the first entry of the j-th "rd" group; every
+// READ statement has its group.
 bool findReadCoefficients(Status& errmes)
 {
     using namespace zvinc5;
@@ -217,14 +224,17 @@ bool findReadCoefficients(Status& errmes)
         }
         position += ncsrig(g);
     }
-    return true;
+    return auxValueInRange(reads, zvinc1::NUMRD, zvinc1::NUMRD, "The number of READ groups", "Table", "YQRXT1",
+                           errmes);
 }
 
 bool readReads(TableReader& read, Status& errmes)
 {
     using namespace zvinc1;
     if (NUMRD <= 0) return true;
-    return read.ints("RDFN", rdfln, NUMRD) && read.ints("RDAG", rdarg, NUMRD, kMostArguments) &&
+    return read.ints("RDFN", rdfln, NUMRD) &&
+           auxEntriesInRange(rdfln, NUMRD, 1, zvinc5::NUMFL, "RDFN", "YQRXT1", errmes) &&
+           read.ints("RDAG", rdarg, NUMRD, kMostArguments) &&
            read.texts("RDIN", rdinit, NUMRD) && read.texts("RDHD", rdhd, NUMRD) && findReadCoefficients(errmes);
 }
 
@@ -237,14 +247,53 @@ bool writeGroupsFitWrites(Status& errmes)
     return auxValueInRange(writes, 0, NUMWR, "The number of WRITE groups", "Table", "YQRXT1", errmes);
 }
 
+// A WRITE goes to a logical file of the model or, as file -1, to the terminal.
+bool writeFilesInRange(Status& errmes)
+{
+    using namespace zvinc5;
+    for (int32_t w = 1; w <= NUMWR; ++w) {
+        if (wrfln(w) == -1) continue;
+        const std::string what = "Entry " + std::to_string(w) + " of header \"WRFN\"";
+        if (!auxValueInRange(wrfln(w), 1, NUMFL, what, "Table", "YQRXT1", errmes)) return false;
+    }
+    return true;
+}
+
 bool readTransfersAndWrites(TableReader& read, Status& errmes)
 {
     using namespace zvinc5;
     const bool ok = read.ints("TRF1", trfln1, NUMTR) && read.ints("TRF2", trfln2, NUMTR) &&
                     read.texts("TRHD", trhd, NUMTR);
     return ok && writeGroupsFitWrites(errmes) &&
-           (NUMWR <= 0 || (read.ints("WRFN", wrfln, NUMWR) && read.texts("WRHD", wrhd, NUMWR) &&
-                           read.texts("WRVL", wrvltp, NUMWR)));
+           (NUMWR <= 0 || (read.ints("WRFN", wrfln, NUMWR) && writeFilesInRange(errmes) &&
+                           read.texts("WRHD", wrhd, NUMWR) && read.texts("WRVL", wrvltp, NUMWR) &&
+                           auxLettersInList(wrvltp, NUMWR, {"c", "v", "s", "S"}, "WRVL", "YQRXT1", errmes)));
+}
+
+// The Statement file's counts and list lengths of the condensed ('c') and of the listed
+// ('c' or 'b') variables agree with the variables' status letters and argument counts.
+bool condensedCountsAgree(Status& errmes)
+{
+    using namespace zvinc1;
+    int32_t condensed = 0, condensedArguments = 0, listed = 0, listedArguments = 0;
+    for (int32_t i = 1; i <= NUMVC; ++i) {
+        const char status = vcstat(i)[0];
+        if (status == 'c') {
+            ++condensed;
+            condensedArguments += vcnind(i);
+        }
+        if (status == 'c' || status == 'b') {
+            ++listed;
+            listedArguments += vcnind(i);
+        }
+    }
+    const auto agrees = [&](int32_t count, int32_t fromTable, std::string_view what) {
+        return auxValueInRange(count, fromTable, fromTable, TextView(what), "Statement", "YQRXT2", errmes);
+    };
+    return agrees(NUMCVC, condensed, "The number of condensed variables (NUMCVC)") &&
+           agrees(NCVSTN, condensedArguments, "The length of their argument-set list (NCVSTN)") &&
+           agrees(NUMBVC, listed, "The number of backsolved variables (NUMBVC)") &&
+           agrees(NBVSTN, listedArguments, "The length of their argument-set list (NBVSTN)");
 }
 
 bool readVariables(TableReader& read, int32_t EQSOLV, Status& errmes)
@@ -261,7 +310,8 @@ bool readVariables(TableReader& read, int32_t EQSOLV, Status& errmes)
         auxEntriesInRange(csmvc, NCSMVC, 1, NUMCS, "CSMV", "YQRXT2", errmes) && read.ints("VCLV", vclev, NUMVC) &&
         auxEntriesInRange(vclev, NUMVC, 0, NUMCS, "VCLV", "YQRXT2", errmes) && read.texts("VCLC", vclevc, NUMVC) &&
         read.texts("VCTP", vctp, NUMVC);
-    return ok && (EQSOLV == 0 || (read.texts("CVTP", cvctp, NUMCVC) && read.texts("BVTP", bvctp, NUMBVC)));
+    return ok && (EQSOLV == 0 || (condensedCountsAgree(errmes) && read.texts("CVTP", cvctp, NUMCVC) &&
+                                  read.texts("BVTP", bvctp, NUMBVC)));
 }
 
 bool readEquations(TableReader& read, Status& errmes)

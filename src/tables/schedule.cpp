@@ -259,7 +259,7 @@ void Scheduler::walkGroupsBackwards()
 void Scheduler::shareReadsOfOneHeader()
 {
     if (!fstpas_ && !p_.PRELIM) return;
-    const auto pairedRead = [this](int32_t g) { return isKind(g, "rd") && ncsrig(g) == 2; };
+    const auto pairedRead = [](int32_t g) { return isKind(g, "rd") && ncsrig(g) == 2; };
     for (int32_t g = zvinc5::NUMIG; g >= 1; --g) {
         if (!pairedRead(g) || doig(g)[0] != 'y') continue;
         const int32_t last = p_.PRELIM ? zvinc5::NUMIG : g - 1;

@@ -2,6 +2,7 @@
 // model tables are read. Reads and writes run flag 13 (header echo).
 #include "tables/tablecheck.h"
 
+#include <algorithm>
 #include <string>
 
 #include "foundation/errtrace.h"
@@ -32,6 +33,28 @@ bool auxEntriesInRange(VecView<int32_t> list, int32_t n, int32_t low, int32_t hi
             const std::string what = "Entry " + std::to_string(k) + " of header \"" + header.trimmedStr() + "\"";
             return auxValueInRange(list(k), low, high, what, "Table", trace, errmes);
         }
+    }
+    return true;
+}
+
+bool auxLettersInList(const TextArray& list, int32_t n, std::initializer_list<TextView> allowed, TextView header,
+                      TextView trace, Status& errmes)
+{
+    for (int32_t k = 1; k <= n; ++k) {
+        const TextView entry = list(k);
+        if (std::any_of(allowed.begin(), allowed.end(), [&](TextView a) { return sameText(entry, a); })) continue;
+        std::string letters;
+        for (TextView a : allowed) letters += (letters.empty() ? "" : " ") + a.str();
+        const std::string what = "Entry " + std::to_string(k) + " of header \"" + header.trimmedStr() + "\"";
+        zktog("t", 0, "\\n \\%\\% %t on the Auxiliary Table file is \"%t\",", "\\n   not one of %t.", "\\x", what,
+              entry.trimmed(), letters, 0, 0, 0.0f, 0.0f, errmes);
+        if (errmes.failed()) {
+            peret(trace);
+            return false;
+        }
+        errmes = "E-Damaged Auxiliary Table file";
+        peretm(trace, errmes);
+        return false;
     }
     return true;
 }

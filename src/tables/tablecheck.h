@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-
+#include <initializer_list>
 
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
@@ -15,6 +15,11 @@
 // writes the first trace line `trace` and returns false.
 bool auxValueInRange(int32_t value, int32_t low, int32_t high, TextView what, TextView file, TextView trace,
                      Status& errmes);
+// True when entries 1..n of `list` are each one of `allowed`; otherwise writes the first
+// entry that is not, sets "E-Damaged Auxiliary Table file", writes the first trace line
+// `trace` and returns false.
+bool auxLettersInList(const TextArray& list, int32_t n, std::initializer_list<TextView> allowed, TextView header,
+                      TextView trace, Status& errmes);
 // Saves the header-echo setting in `saved` and turns the echo off.
 void silenceHeaderEcho(FText<5>& saved, Status& errmes);
 // Puts the saved setting back.

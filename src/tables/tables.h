@@ -60,11 +60,17 @@ struct YqaxnmRecord {
 };
 inline YqaxnmRecord yqaxnm;
 
-// Names and opens both Auxiliary files: the base name is the program's path less ".exe"
-// (or as it is), else the "Auxiliary files =" statement, else the names given.
+// Names and opens both Auxiliary files: the base name is the names given when `namesGiven`
+// (the user named the files), else the "Auxiliary files =" statement, else the program's
+// path less ".exe" (or as it is), else the names given.
 void yqoaxf(TextView programKind, TextRef statementName, TextRef tableName, int32_t& statementUnit,
-            int32_t& tableUnit, int32_t& statementOpen, int32_t& tableOpen, bool commandFileInUse, ZkcmRecord& cm,
-            Status& errmes);
+            int32_t& tableUnit, int32_t& statementOpen, int32_t& tableOpen, bool namesGiven, bool commandFileInUse,
+            ZkcmRecord& cm, Status& errmes);
+// Checks the counts of the Statement file that size the model tables against the entries
+// of the Table file's arrays they count (or, for an array the loader does not read, against
+// the Table file's size), before anything is allocated by them: "E-Damaged Auxiliary
+// Statement file" when one disagrees.
+void checkCountsAgainstTableFile(const AuxStatementHeader& header, int32_t tableUnit, Status& errmes);
 // Reads the header records of the Auxiliary Statement file, checks the version, stores the
 // counts in the model tables' count words; clears CPLACT when there are no complementarities.
 void yqraxs(int32_t statementUnit, int32_t expectedVersion, AuxStatementHeader& header, int32_t& CPLACT,

@@ -396,7 +396,7 @@ void txhmdf(int32_t unit, std::array<int32_t, 7>& sizes, int32_t& ndim, bool typ
     }
     zkto1("Line: %t \\n", trimmed(raw), 0, errmes);
     if (errmes.failed()) return peret(name);
-    showDataPlace(unit, atEnd);
+    showDataPlace(unit);
     success = false;
     if (!typeRequired) {
         type = "x";
@@ -432,10 +432,10 @@ void txhmd2(int32_t unit, bool typeRequired, TextRef type, int32_t& ndim, std::a
         for (int32_t k = 0; k < ndim; ++k) product = std::min<int64_t>(product * sizes[k], INT64_C(1) << 40);
         if (product <= INT32_MAX) return;
         zkto("\\n The sizes on the file give more values than one array can hold.", errmes);
-        showDataPlace(unit, false);
+        showDataPlace(unit);
     } else if (noInfo) {
         zkto("\\n There is no \"how much data\" information on the file.", errmes);
-        showDataPlace(unit, true);
+        showDataPlace(unit);
     }
     errmes = "E-Error reading how much data is on text file";
     peretm(name, errmes);
@@ -457,11 +457,6 @@ void txtbgf(TextView action, int32_t unit, Status& errmes)
 // --- txphmd ----------------------------------------------------------------------------
 
 namespace {
-
-std::string numberText(int32_t n)
-{
-    return std::to_string(n);
-}
 
 // The size text of `n` extents.
 std::string sizeText(int32_t n, const std::array<int32_t, 7>& extents, Status& errmes)
@@ -527,7 +522,7 @@ void writeLine(int32_t unit, char type, TextView layout, char separator, int32_t
 {
     std::string line = " ";
     const char after = isSpreadsheet(layout) ? separator : ' ';
-    for (int32_t k = 0; k < ndim; ++k) line += numberText(sizes[k]) + after;
+    for (int32_t k = 0; k < ndim; ++k) line += std::to_string(sizes[k]) + after;
     if (type == 'r') line += "real ";
     if (type == 'i') line += "integer ";
     if (sameText(layout, "sso")) {
@@ -598,7 +593,7 @@ void txphmd(TextView action, int32_t unit, TextView requiredType, bool sizeKnown
         if (noInfo) {
             zkto("\\n There is no \"how much data\" information on the file.", errmes);
             if (errmes.failed()) return peret(name);
-            showDataPlace(unit, true);
+            showDataPlace(unit);
             success = false;
             return;
         }
@@ -609,7 +604,7 @@ void txphmd(TextView action, int32_t unit, TextView requiredType, bool sizeKnown
         zkchmd(extents, ndim, onFile, compatible, exact, errmes);
         if (errmes.failed()) return peret(name);
         if (!compatible) {
-            showDataPlace(unit, false);
+            showDataPlace(unit);
             success = false;
         }
         return;

@@ -81,7 +81,7 @@ void r2iatx(int32_t unit, int32_t declaredRows, int32_t declaredCols, ArrayView<
     const auto read = [&](int64_t first, int32_t count, int32_t stride) {
         bool done = false;
         zkini2(unit, "zk", total, matrix, static_cast<int32_t>(first), count, stride, done, errmes);
-        if (!done && unit != 0) showDataPlace(unit, false);
+        if (!done && unit != 0) showDataPlace(unit);
         return done && !errmes.failed();
     };
     const int64_t corner = place(declaredRows, firstRow, firstCol);
@@ -200,10 +200,10 @@ void rwi2tx(TextView action, int32_t unit, TextRef layout, int32_t labelledDims,
             const int32_t parts = byRow ? rows : cols;
             for (int32_t p = 0; p < parts && !errmes.failed(); ++p) {
                 if (p == 0) {
-                    std::string unused;
+                    std::string arguments;  // wanted only for spreadsheet corners
                     const std::array<int32_t, 7> current{firstRow, firstCol, 1, 1, 1, 1, 1};
                     const std::array<int32_t, 7> order{1, 2, 3, 4, 5, 6, 7};
-                    txsmhd(unit, 2, sizes, order, current, labelledCount, labelled, labels, 128, unused, errmes);
+                    txsmhd(unit, 2, sizes, order, current, labelledCount, labelled, labels, 128, arguments, errmes);
                     if (errmes.failed()) return peret(name);
                 }
                 if (byRow) {

@@ -233,8 +233,9 @@ int readDataLine(int32_t unit, int32_t columns, std::string& line, bool& tooLong
     return iostat;
 }
 
-void showDataPlace(int32_t unit, bool atEnd)
+void showDataPlace(int32_t unit)
 {
+    const bool atEnd = unitio::atEndOfFile(unit);
     Status errmes;  // an error path: the fault already reported stays the one that counts
     const std::string name = unitio::connectedName(unit);
     const int32_t line = static_cast<int32_t>(std::min<int64_t>(unitio::linesPassed(unit), INT32_MAX));

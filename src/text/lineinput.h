@@ -20,7 +20,7 @@ void zkinc2(int32_t unit, TextRef line, bool& doneok, Status& errmes);
 int readDataLine(int32_t unit, int32_t columns, std::string& line, bool& tooLong, Status& errmes);
 // One line naming the text file on `unit` and the line last read from it (or that it ended
 // after that line), written after a read fault so that the user can find it.
-void showDataPlace(int32_t unit, bool atEnd);
+void showDataPlace(int32_t unit);
 // Writes the prompt marker, the empty line before every terminal read.
 void zkcpmt(Status& errmes);
 // Reads `count` integers into `values`(first), (first + stride), ... in the free style

@@ -120,7 +120,7 @@ void r7rvtx(int32_t unit, TextView layout, const std::array<int32_t, 7>& sizes, 
     const auto readValues = [&](int64_t first, int32_t count, int32_t stride) {
         bool done = false;
         zkinra(unit, "zk", vectorLength, vector, static_cast<int32_t>(first), count, stride, done, errmes);
-        if (!done && unit != 0) showDataPlace(unit, false);
+        if (!done && unit != 0) showDataPlace(unit);
         return done && !errmes.failed();
     };
     if (ndim <= 1 && unit != 0) {
@@ -302,9 +302,9 @@ bool writeRowsAndColumns(int32_t unit, TextView layout, const Written& w, ArrayV
     int64_t matrixStart = vectorStart;
     do {
         if (w.ndim >= 2) {
-            std::string unused;
+            std::string arguments;  // wanted only for spreadsheet corners
             txsmhd(unit, w.ndim, w.sizes, w.positions, currentPositions(w, index), labelledDims, labelled, labels, 128,
-                   unused, errmes);
+                   arguments, errmes);
             if (errmes.failed()) return false;
         }
         const int32_t parts = byRow ? rows : cols;
@@ -352,6 +352,7 @@ bool writeLabelledSpreadsheet(int32_t unit, const Written& w, ArrayView<float, 1
             if (errmes.failed()) return false;
             corner = labels.coefficient.trimmedStr() + arguments;
             if (corner.size() > 50) corner = corner.substr(0, 47) + ".. ";
+            corner.resize(std::max<std::size_t>(corner.size(), 12), ' ');  // over the row labels
         }
         if (known(set2)) {
             for (int32_t k = 0; k < cols; k += perLine) {
@@ -459,6 +460,41 @@ void rwr7tx(TextView action, int32_t unit, TextView storage, bool sizeKnown, boo
     for (int32_t d = 0; d < labelledCount && writing; ++d) showSize = showSize || sizes[d] == 1;
     const bool labelled = !noLabels && labelledCount != 0;
 
+    // The room in the vector, and in the array for a block: checked before anything is
+    // written, and on reading once the sizes are known.
+    const auto hasRoom = [&](const std::array<int32_t, 7>& blockSizes) {
+        const int64_t needed = int64_t{vectorStart} + productOf(blockSizes) - 1;
+        if (needed > vectorLength || vectorStart < 1 || vectorLength > vector.size()) {
+            zkto1("\\n The vector array in subroutine '%s' is not large ", "RWR7TX", 0, errmes);
+            zkto("\\n  enough to complete this read/write.", errmes);
+            zkto2("\\n For this to succeed, the value of the parameter '%s' %s", "\\x", sizeName, "would need to", 0, 0,
+                  errmes);
+            zktog("t", 0, "  be increased from its present value of %i %s %i.", "\\x", "\\x", "to at least", " ", " ",
+                  vectorLength, static_cast<int32_t>(std::min<int64_t>(needed, INT32_MAX)), 0.0f, 0.0f, errmes);
+            if (errmes.failed()) return false;
+            if (reading && unit != 0) showDataPlace(unit);
+            return false;
+        }
+        if (blockStorage) {
+            bool fits = productOf(extents) <= array.size();
+            for (int32_t d = 0; d < kDims; ++d) fits = fits && int64_t{starts[d]} + blockSizes[d] - 1 <= extents[d];
+            if (!fits) {
+                zkto1("\\n The array in subroutine '%s' is not large ", "RWR7TX", 0, errmes);
+                zkto("\\n  enough to complete this read/write.", errmes);
+                zkto1("\\n For this to succeed, at least one of its %s", "dimesnions would need to be increased.", 0, errmes);
+                if (errmes.failed()) return false;
+                if (reading && unit != 0) showDataPlace(unit);
+                return false;
+            }
+        }
+        return true;
+    };
+    if (writing && !hasRoom(sizes)) {
+        if (errmes.failed()) return peret(kName);
+        success = false;
+        return;
+    }
+
     Written w;
     w.starts = blockStorage ? starts : std::array<int32_t, 7>{1, 1, 1, 1, 1, 1, 1};
     bool readingFlag = false;
@@ -482,32 +518,10 @@ void rwr7tx(TextView action, int32_t unit, TextView storage, bool sizeKnown, boo
         }
     }
 
-    // The room in the vector, and in the array for a block.
-    const int64_t needed = int64_t{vectorStart} + productOf(blockSizes) - 1;
-    if (needed > vectorLength || vectorStart < 1 || vectorLength > vector.size()) {
-        zkto1("\\n The vector array in subroutine '%s' is not large ", "RWR7TX", 0, errmes);
-        zkto("\\n  enough to complete this read/write.", errmes);
-        zkto2("\\n For this to succeed, the value of the parameter '%s' %s", "\\x", sizeName, "would need to", 0, 0,
-              errmes);
-        zktog("t", 0, "  be increased from its present value of %i %s %i.", "\\x", "\\x", "to at least", " ", " ",
-              vectorLength, static_cast<int32_t>(std::min<int64_t>(needed, INT32_MAX)), 0.0f, 0.0f, errmes);
+    if (reading && !hasRoom(blockSizes)) {
         if (errmes.failed()) return peret(kName);
-        if (reading && unit != 0) showDataPlace(unit, false);
         success = false;
         return;
-    }
-    if (blockStorage) {
-        bool fits = productOf(extents) <= array.size();
-        for (int32_t d = 0; d < kDims; ++d) fits = fits && int64_t{starts[d]} + blockSizes[d] - 1 <= extents[d];
-        if (!fits) {
-            zkto1("\\n The array in subroutine '%s' is not large ", "RWR7TX", 0, errmes);
-            zkto("\\n  enough to complete this read/write.", errmes);
-            zkto1("\\n For this to succeed, at least one of its %s", "dimesnions would need to be increased.", 0, errmes);
-            if (errmes.failed()) return peret(kName);
-            if (reading && unit != 0) showDataPlace(unit, false);
-            success = false;
-            return;
-        }
     }
 
     if (reading) {

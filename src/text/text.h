@@ -1,5 +1,5 @@
 // Text files, terminal input and printing: the formatting services that the message
-// layer uses to print arrays and to place texts in fields.
+// layer uses to print arrays and to place texts in fields, and the folder's operations.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +22,12 @@ void txtbgf(TextView action, int32_t unit, Status& errmes);
 
 // Terminal and Stored-input line input, integer input.
 #include "text/lineinput.h"
-// Size texts of arrays and the extent check.
+// Size, argument and position texts of arrays and the extent check.
 #include "text/arraysizes.h"
-// The "how much data" line and arrays, strings and set mappings as text data.
+// The "how much data" line; real arrays, integer matrices, strings and set mappings as
+// text data (txhmdf, txhmd2, zkcdt, txphmd, txtbgf, rwr7tx, txsmhd, r7rvtx, txortr,
+// rwi2tx, r2iatx, txwiss, txwcar, wrmptx).
 #include "text/textdata.h"
+// The Display file: heading lines, pages and labelled matrices of up to seven dimensions
+// (wrparl, zkpaus, wr2dmt, wr2drs, wr2d1r, wr7dmt).
+#include "text/display.h"

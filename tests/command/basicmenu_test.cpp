@@ -10,12 +10,13 @@ namespace {
 
 using testing_support::readText;
 
-// Answers that end the menu and choose Johansen's method, so that the run ends well.
-constexpr const char* kFinish = "\nj\n";
+// Answers that end the menu, choose Johansen's method and name the files, so that the run
+// ends well.
+const std::string kFinish = std::string("\nj\n") + testing_support::kSmallModelFileAnswers;
 
 TEST_F(ProgramRun, HelpOnABasicOptionShowsItsPageThenTheClosingLine)
 {
-    const auto r = runStoredInput(std::string("?log\n?rpt\n") + kFinish);
+    const auto r = runStoredInput("?log\n?rpt\n" + kFinish);
     EXPECT_RUN(r, 0, "= LOG Output to a log file =", "If you choose the option LOG, you will be asked",
                "Further details are given in VORTANE Document ZKD-1 Section 5.3.3.",
                "End of help - Returned to main menu Your selection > ?rpt End of help - Returned to main menu");

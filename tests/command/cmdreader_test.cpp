@@ -41,7 +41,7 @@ TEST_F(CommandFileReading, TheExampleCommandFileIsReadWhole)
     for (int32_t i = 1; i <= zkcm.ncmst; ++i) all.push_back(statement(i));
     auto has = [&](const std::string& text) { return std::find(all.begin(), all.end(), text) != all.end(); };
     EXPECT_TRUE(has("Auxiliary files = vask ;"));
-    EXPECT_TRUE(has("file regextra = \"regional data/extra.har\" ;"));
+    EXPECT_TRUE(has("file summary = \"<cmf> summary.txt\" ;"));
     EXPECT_TRUE(has("method = GRAGG ;"));
     EXPECT_TRUE(has("exogenous x1cap a1 a1cap a1lab a1land a1prim a1oct p0a natphi natfep pop f5tot f5gen taxrev1 "
                     "taxrev2 a4marg_i a3marg_i xi_fac ;"));

@@ -276,3 +276,46 @@ TEST_F(DataFileRun, BlankNameCheck)
     }
     EXPECT_TRUE(shownSince(0, "[AFN(2,1) is blank.]"));
 }
+
+TEST_F(DataFileRun, FormulaInitialDataTakesADefaultNameForThePostSimulationJob)
+{
+    struct Case {
+        std::string cmf;
+        bool postsim;
+        std::string name;
+        std::string status;
+    };
+    for (const Case& c : {Case{"run.cmf", true, "run-suifil.ud0", ""}, Case{"run.txt", true, "ZKXXX.ud0", ""},
+                          Case{"run.cmf", false, "", "E-Updated formula initial data file not named"}}) {
+        SCOPED_TRACE(c.cmf);
+        resetModelTables();
+        useFiles(kModel);
+        writeHeaderArray("base.har");
+        writeHeaderArray("par.har");
+        settings.finalUpdates = settings.doFinalUpdate = true;
+        settings.saveFormulaInitial = settings.confirmFormulaInitial = true;
+        settings.postsimJob = c.postsim;
+        Status s = read("file basedata = base.har ;\nfile summary = s.txt ;\nfile params = par.har ;\n"
+                        "updated file basedata = u.har ;\n");
+        zkscmf(true);
+        zkcmdl.cmfName = TextView(c.cmf);
+        yqoadf(settings, units, zkcm, formulaInitialName, s);
+        EXPECT_EQ(s.trimmedStr(), c.status);
+        EXPECT_EQ(formulaInitialName.trimmedStr(), c.name);
+        if (!c.name.empty()) EXPECT_FALSE(unitio::fileExists(c.name));  // proved writable, then deleted
+    }
+}
+
+TEST_F(DataFileRun, AModelWithoutDataFilesNamesNothing)
+{
+    useFiles({});
+    const int32_t report = newUnit();
+    unitio::OpenOptions o;
+    o.disposition = unitio::Disposition::New;
+    ASSERT_EQ(unitio::open(report, "run.rpt", o), unitio::kOk);
+    zksrpt(true, report);
+    settings.finalUpdates = settings.doFinalUpdate = settings.simulation = true;
+    ASSERT_FALSE(nameFiles("").failed()) << output();
+    unitio::close(report, true);
+    EXPECT_EQ(readText("run.rpt"), "Number of IOU files = 0\n");
+}

@@ -10,7 +10,10 @@
 namespace {
 
 // Menu answers: the display options, then `answers` there, then back, finish, Johansen.
-std::string displayDialogue(const std::string& answers) { return "dto\n" + answers + "\n\n\nj\n"; }
+std::string displayDialogue(const std::string& answers)
+{
+    return "dto\n" + answers + "\n\n\nj\n" + testing_support::kSmallModelFileAnswers;
+}
 
 constexpr const char* kPause = "Enter <Carriage Return> to continue HELP information, or";
 

@@ -252,6 +252,28 @@ TEST_F(OpenFile, DefaultNameOfferedUntilTaken)
     EXPECT_EQ(said.find("CARRIAGE-RETURN", offer + 1), std::string::npos) << said;
 }
 
+// A default name that is missing or too long with its suffix is refused after the prompt
+// lines and before it is offered.
+TEST_F(OpenFile, DefaultNameIsCheckedAfterThePromptLines)
+{
+    FText<10> full;
+    struct DefaultCase { std::string defaultName; std::string error; };
+    for (const DefaultCase& c : {DefaultCase{" ", "E-Unexpected DEFNM"},
+                                 DefaultCase{"longname", "E-DEFNM plus SUFFIX too long"}}) {
+        SCOPED_TRACE(c.error);
+        const std::size_t before = output().size();
+        int32_t ok = 1;
+        Status s;
+        opsfod(newUnit(), c.defaultName, "new", "formatted", true, ".sl4", full, ok, s);
+        EXPECT_EQ(s.trimmedStr(), c.error);
+        EXPECT_EQ(ok, 0);
+        const std::string said = output().substr(before);
+        EXPECT_TRUE(contains(said, "Input the full name (excluding suffix) of this file.")) << said;
+        EXPECT_TRUE(contains(said, "(The suffix '.sl4' will be appended automatically to your input.)")) << said;
+        EXPECT_FALSE(contains(said, "CARRIAGE-RETURN")) << said;
+    }
+}
+
 TEST_F(OpenFile, FailedOpenIsAnErrorInABatchRunOrForAnEssentialFile)
 {
     FText<512> full;

@@ -108,6 +108,7 @@ TEST_F(OptionsMenu, AnEmptyAnswerEndsTheMenuWithoutACommandFile)
 {
     ASSERT_FALSE(run("\n").failed());
     EXPECT_EQ(opt.cmfInUse, 0);
+    EXPECT_EQ(opt.auxNamed, 0);
     EXPECT_EQ(count("Your selection >"), 1u);
     // The start values.
     EXPECT_EQ(yqdspi.width, 80);
@@ -141,6 +142,7 @@ TEST_F(OptionsMenu, CodesSwitchOptionsOnAndOff)
     EXPECT_EQ(opt.SUI, 1);
     EXPECT_EQ(axs.trimmedStr(), "other/vask");
     EXPECT_EQ(axt.trimmedStr(), "other/vask");
+    EXPECT_EQ(opt.auxNamed, 1);  // so that the names take effect beside a known program
     for (const char* confirmation :
          {"Not doing equations", "Doing displays", "Reusing pivots", "Default figures of accuracy changed",
           "Check-on-read discrepancies generate warnings", "Check-on-read reverts to the default checks",

@@ -1,5 +1,6 @@
 // File suffixes, temporary names and the operations that take file names apart.
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -56,7 +57,9 @@ TEST_F(TemporaryName, SkipsExistingFilesAndTheNameToAvoid)
     EXPECT_EQ(testing_support::readText("zkxx1.uwk"), "data");
 }
 
-TEST_F(TemporaryName, AllNinetyNineTakenIsAnError)
+// Killed runs leave their files behind: once the 99 counters are taken, "zkxxx" comes next
+// and then the counters from 100 on, each claimed, so that no name is handed out twice.
+TEST_F(TemporaryName, AfterTheNinetyNineComeZkxxxAndTheCountersBeyond)
 {
     for (int k = 1; k <= 99; ++k) {
         std::string stem = "zkxxx";
@@ -64,11 +67,35 @@ TEST_F(TemporaryName, AllNinetyNineTakenIsAnError)
         stem.replace(5 - digits.size(), digits.size(), digits);
         writeText(stem + ".uwk", "");
     }
+    for (const char* expected : {"zkxxx.uwk", "zk100.uwk", "zk101.uwk"}) {
+        FText<512> name;
+        Status s;
+        zktmpn(".uwk", name, s);
+        EXPECT_FALSE(s.failed()) << s.str();
+        EXPECT_EQ(name.trimmedStr(), expected);
+        EXPECT_TRUE(unitio::fileExists(expected));
+    }
+    FText<512> avoiding;
+    Status s;
+    zktmn2(".uwk", "ZK102.uwk", avoiding, s);
+    EXPECT_EQ(avoiding.trimmedStr(), "zk103.uwk");
+}
+
+// A folder that refuses new files refuses every name: the search ends at once with
+// "zkxxx", which the caller's open then refuses.
+TEST_F(TemporaryName, AFolderThatRefusesFilesGivesZkxxx)
+{
+    const auto run = std::filesystem::current_path();
+    const auto gone = run / "gone";
+    std::filesystem::create_directory(gone);
+    std::filesystem::current_path(gone);
+    std::filesystem::remove(gone);  // the current folder is gone: nothing can be created in it
     FText<512> name;
     Status s;
-    zktmpn(".uwk", name, s);
-    EXPECT_EQ(s.trimmedStr(), "E-Cannot find new temporary file name");
-    EXPECT_FALSE(unitio::fileExists("zkxxx.uwk"));
+    zktmn2(".log", " ", name, s);
+    std::filesystem::current_path(run);
+    EXPECT_FALSE(s.failed()) << s.str();
+    EXPECT_EQ(name.trimmedStr(), "zkxxx.log");
 }
 
 TEST_F(TemporaryName, ConvertedCopyGoesToTheTempDirectoryWithTheStartDay)

@@ -29,8 +29,8 @@ protected:
         for (int k = 1; k <= 12; ++k) integers(k) = k;
         // Set 1 has the known elements agr, mnf, svc; set 2's elements are not known.
         addresses.allocate({2});
-        addresses(1) = 0;
-        addresses(2) = 3;
+        addresses(1) = 1;
+        addresses(2) = 4;
         names.resize(12, 3);
         names(1) = "agr";
         names(2) = "mnf";

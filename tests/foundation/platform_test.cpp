@@ -263,6 +263,9 @@ TEST_F(Platform, MemoryProbeStaysWithinWhatTheSystemHasAvailable)
 
 TEST_F(Platform, MemoryProbeFindsTheLimitOfTheAddressSpace)
 {
+#ifdef VASK_SANITIZE
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit a small address space";
+#endif
     // The probe has to bisect down to what it can really allocate.
     EXPECT_EXIT(probeInASmallAddressSpace(), ::testing::ExitedWithCode(0), "");
 }

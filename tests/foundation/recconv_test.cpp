@@ -139,6 +139,7 @@ TEST_F(RecordConvention, OtherFilesAreNotKirroFiles)
         {"an empty file", Bytes{}},
         {"a first record that is not a header", kirroFile({Bytes(8, 'x')})},
         {"a start byte and a cut marker", Bytes{0xFD, 0x03}},
+        {"a start byte and a cut two-byte marker", Bytes{0xFD, 0x11}},
     };
     for (const Case& c : cases) {
         writeBytes("f", c.bytes);
@@ -150,6 +151,21 @@ TEST_F(RecordConvention, OtherFilesAreNotKirroFiles)
         int32_t reason = 0;
         zklahtbf("f", reason, s);
         EXPECT_EQ(reason, 0) << c.what;
+    }
+}
+
+// The test looks at the first marker alone: a length of 4 makes a Kirro file, whatever
+// follows it.
+TEST_F(RecordConvention, FirstMarkerOfFourIsAKirroFileHoweverShort)
+{
+    for (const Bytes& bytes : {Bytes{0xFD, 0x10}, Bytes{0xFD, 0x10, 'H'}, Bytes{0xFD, 0x10, 'H', 'E', 'A'}}) {
+        SCOPED_TRACE(bytes.size());
+        writeBytes("f", bytes);
+        bool finished = false, good = false;
+        Status s;
+        zktclf("laq", "f", " ", " ", true, finished, good, s);
+        EXPECT_FALSE(s.failed()) << s.str();
+        EXPECT_TRUE(finished && good);
     }
 }
 

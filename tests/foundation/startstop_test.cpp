@@ -2,6 +2,7 @@
 // and Report files at the end, the nominated files and the exit status; and the real
 // program's log options.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cfenv>
@@ -30,7 +31,9 @@ using testing_support::TempDir;
 using ::testing::ExitedWithCode;
 
 // The answers of a run without a Command file: finish the options menu, Johansen's method.
-constexpr const char* kMenuAndMethod = "\nj\n";
+// The options menu ends at an empty answer, the method is Johansen's, then the files of
+// the small model are named.
+const std::string kMenuAndMethod = std::string("\nj\n") + testing_support::kSmallModelFileAnswers;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -375,12 +378,53 @@ TEST_F(StartStop, RandomDrawsLieBetweenTheirBounds)
 TEST(Program, ARunWithoutOptionsEndsWellAndLeavesNoTemporaryLog)
 {
     TempDir dir;
-    // The options menu ends at an empty answer; the method asked for next is Johansen's.
+    testing_support::writeSmallModelData(dir.path().string());
     const auto run = runProgram({}, dir.path().string(), kMenuAndMethod);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(contains(run.output, " <VASK.for 13-FEB-2008 (a FRIND-generated program)>\n")) << run.output;
     EXPECT_TRUE(contains(run.output, "  (The program has completed without error.)\n")) << run.output;
     EXPECT_EQ(temporaryLogs(dir.path()), 0);
+}
+
+// The temporary logs of 99 killed runs (and of a hundredth) do not stop the next run.
+TEST(Program, TemporaryLogsLeftByKilledRunsDoNotStopARun)
+{
+    for (const bool zkxxxTaken : {false, true}) {
+        TempDir dir;
+        for (int k = 1; k <= 99; ++k) {
+            std::string stem = "zkxxx";
+            const std::string digits = std::to_string(k);
+            stem.replace(5 - digits.size(), digits.size(), digits);
+            testing_support::writeText(dir.file(stem + ".log"), "left\n");
+        }
+        if (zkxxxTaken) testing_support::writeText(dir.file("zkxxx.log"), "left\n");
+        const auto run = runProgram({}, dir.path().string(), kMenuAndMethod);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_TRUE(contains(run.output, "  (The program has completed without error.)\n")) << run.output;
+        EXPECT_FALSE(contains(run.output, "E-")) << run.output;
+        EXPECT_EQ(temporaryLogs(dir.path()), zkxxxTaken ? 100 : 99);  // its own is gone
+        EXPECT_EQ(readText(dir.file("zkx99.log")), "left\n");
+    }
+}
+
+// A start-up that fails (here: the run's folder is gone, so no temporary log can be
+// opened) stops with its own error alone.
+TEST(Program, AFailedStartUpStopsWithItsOwnErrorOnly)
+{
+    TempDir dir;
+    const std::string folder = dir.file("gone");
+    std::filesystem::create_directory(folder);
+    std::string command = "cd '" + folder + "' && rmdir '" + folder + "' && '" + std::string(VASK_PROGRAM) + "' 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string output;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) output.append(buffer, n);
+    const int status = pclose(p);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+    EXPECT_TRUE(contains(output, "(E-Unable to open temporary log file)")) << output;
+    EXPECT_FALSE(contains(output, "ZKSIL")) << output;
+    EXPECT_FALSE(contains(output, "Unexpected Report info")) << output;
 }
 
 TEST(Program, TheLogOptionsSendTheWholeOutputToTheLog)
@@ -392,6 +436,7 @@ TEST(Program, TheLogOptionsSendTheWholeOutputToTheLog)
     };
     for (const Case& c : {Case{"-log", true, true}, Case{"-lon", false, true}, Case{"-los", false, false}}) {
         TempDir dir;
+        testing_support::writeSmallModelData(dir.path().string());
         const auto run = runProgram({c.key, "run.log"}, dir.path().string(), kMenuAndMethod);
         EXPECT_EQ(run.status, 0) << run.output;
         const std::string log = readText(dir.file("run.log"));
@@ -428,6 +473,7 @@ TEST(Program, ALogNamedOnTheCommandLineThatCannotBeOpenedEndsTheRun)
 TEST(Program, ALogNamedAfterTheStoredInputFile)
 {
     TempDir dir;
+    testing_support::writeSmallModelData(dir.path().string());
     const std::string answers = std::string("bat\n") + kMenuAndMethod;
     testing_support::writeText(dir.file("a.sti"), answers);
     const auto run = runProgram({"-sti", "a.sti", "-log", "%sti"}, dir.path().string());

@@ -271,3 +271,129 @@ TEST_F(Search, SkippingChecksTheCountsOfEveryRecord)
 }
 
 }  // namespace
+
+namespace {
+
+// The outcome of a header search worked out from the records alone: the search passes
+// the records from `at` to the end, then all from the first; `end` is where it leaves the
+// file (after the record found, or the start when nothing is found).
+struct Expected {
+    bool found;
+    int64_t end;
+};
+Expected searchOf(const std::vector<Bytes>& records, std::size_t at, const std::string& header)
+{
+    const auto upper = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return s;
+    };
+    std::vector<int64_t> ends;
+    int64_t position = 0;
+    for (const Bytes& r : records) ends.push_back(position += 8 + static_cast<int64_t>(r.size()));
+    for (std::size_t pass = 0, from = at; pass < 2; ++pass, from = 0) {
+        for (std::size_t k = from; k < records.size(); ++k) {
+            if (upper(textAt(records[k], 0, 4)) == upper(header)) return {true, ends[k]};
+        }
+    }
+    return {false, 0};
+}
+
+}  // namespace
+
+// Many searches in every order, from every record, against the outcome worked out from
+// the records: the index the searches keep never changes where a search ends or what it finds.
+TEST_F(Search, SearchesInAnyOrderEndWhereTheRecordsSay)
+{
+    std::vector<Bytes> records;
+    std::vector<std::string> headers;
+    for (int a = 0; a < 30; ++a) {
+        const std::string header = numbered(a % 2 == 0 ? "h" : "H", 100 + a);
+        headers.push_back(header);
+        records.push_back(Fields().text(header).bytes());
+        for (int d = 0; d <= a % 4; ++d) records.push_back(Fields().text("    ").i32(a).i32(d).bytes());
+    }
+    headers.push_back("NONE");
+    const int32_t unit = fileOf(framed(records));
+    uint32_t seed = 12345;
+    const auto random = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    std::size_t at = 0;  // the record the file is at
+    for (int step = 0; step < 2000; ++step) {
+        if (random(4) == 0) {  // move to another record, as reading arrays does
+            at = random(static_cast<uint32_t>(records.size() + 1));
+            unitio::rewind(unit);
+            skipRecords(unit, static_cast<int>(at));
+            continue;
+        }
+        const std::string header = headers[random(static_cast<uint32_t>(headers.size()))];
+        const bool caseBlind = random(2) == 0;
+        std::string wanted = header;
+        if (caseBlind) wanted[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(wanted[0])));
+        int32_t found = 0;
+        FText<4> buffer;
+        if (caseBlind) {
+            ps4bfs(unit, wanted, found, errmes);
+        } else {
+            psfils(unit, wanted, buffer, found, errmes);
+        }
+        ASSERT_TRUE(errmes.ok()) << errmes.str();
+        const Expected e = searchOf(records, at, wanted);  // no two headers differ only in case
+        ASSERT_EQ(found != 0, e.found) << step << " " << wanted;
+        ASSERT_EQ(unitio::tell(unit), e.end) << step << " " << wanted;
+        at = 0;
+        for (int64_t position = 0; position < e.end; ++at) position += 8 + static_cast<int64_t>(records[at].size());
+    }
+}
+
+// What a search learnt of a file does not outlive the file's contents: a record written
+// after the searches is found, and so is a header of another file opened on the unit.
+TEST_F(Search, WritingOrReopeningTheFileIsSeenByTheNextSearch)
+{
+    const int32_t unit = sample();
+    int32_t found = 0;
+    ps4bfs(unit, "NEWA", found, errmes);  // every record passed: the file is known
+    ASSERT_EQ(found, 0);
+    skipRecords(unit, 9);
+    std::vector<int32_t> ints = {7};
+    putiv(unit, "NEWA", vecView(ints.data(), 1), 1, 1, 1, 1, "added", errmes);
+    unitio::rewind(unit);
+    ps4bfs(unit, "NEWA", found, errmes);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(next(unit, 10), "    2IFULL");
+
+    unitio::close(unit, true);
+    testing_support::writeBytes(file("other.har"), framed({Fields().text("OTHR").bytes(), Fields().text("    ").bytes()}));
+    unitio::OpenOptions o;
+    o.form = unitio::Form::Unformatted;
+    ASSERT_EQ(unitio::open(unit, file("other.har"), o), unitio::kOk);
+    ps4bfs(unit, "OTHR", found, errmes);
+    EXPECT_EQ(found, 1);
+    ps4bfs(unit, "IJKL", found, errmes);
+    EXPECT_EQ(found, 0);
+    EXPECT_TRUE(errmes.ok()) << errmes.str();
+}
+
+// A damaged record where no search has passed yet is reported by every search that meets
+// it, with the same lines each time.
+TEST_F(Search, ADamagedRecordIsReportedByEverySearchThatMeetsIt)
+{
+    const Bytes file = framed({Fields().text("ONE ").bytes(), Fields().text("    ").i32(1).bytes(),
+                               Fields().text("TWO ").bytes(), Bytes{'x', 'y'}, Fields().text("LAST").bytes()});
+    const int32_t unit = fileOf(file);
+    int32_t found = 0;
+    ps4bfs(unit, "TWO ", found, errmes);
+    ASSERT_EQ(found, 1);
+    std::vector<std::string> reports;
+    for (int search = 0; search < 2; ++search) {
+        const std::size_t before = output().size();
+        errmes.clear();
+        ps4bfs(unit, "LAST", found, errmes);
+        EXPECT_EQ(found, 0);
+        EXPECT_TRUE(errmes.failed());
+        reports.push_back(errmes.str() + output().substr(before));
+        unitio::rewind(unit);
+    }
+    EXPECT_EQ(reports[0], reports[1]);
+}

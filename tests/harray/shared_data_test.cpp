@@ -221,6 +221,49 @@ TEST_F(SharedData, HadumpListsEveryArrayInFileOrder)
     }
 }
 
+// Other tools write Creation Information this system cannot read, or none: copies of the
+// real files with their "XXCR" array made of shorter strings, of integers, or left out
+// are still listed whole, as the independent reading of their bytes finds them.
+TEST_F(SharedData, HadumpListsFilesWhateverTheirCreationInformation)
+{
+    // The replacements, written by the system's writers: "XXCR" as two strings of 23
+    // characters, and as a 2 x 2 integer matrix.
+    const int32_t unit = newFile("replacements.har");
+    putcv(unit, "XXCR", textsOf(23, {"Written by another tool", "release 7"}), 2, 1, 2, 23, "CREATION INFORMATION",
+          errmes);
+    std::vector<int32_t> ints = {1, 2, 3, 4};
+    putiv(unit, "XXCR", vecView(ints.data(), 4), 4, 1, 2, 2, "CREATION INFORMATION", errmes);
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    const std::vector<Bytes> replacements = recordsOf(unit, "replacements.har");
+    ASSERT_EQ(replacements.size(), 6u);
+    const std::map<std::string, std::vector<Bytes>> variants = {
+        {"short strings", {replacements.begin(), replacements.begin() + 3}},
+        {"integers", {replacements.begin() + 3, replacements.end()}},
+        {"absent", {}},
+    };
+    for (const char* name : kFiles) {
+        const std::string path = testing_support::sharedData(name);
+        if (path.empty()) GTEST_SKIP() << "the shared data folder is absent";
+        const std::vector<Bytes> records = unframed(testing_support::readBytes(path));
+        if (records.empty() || textAt(records[0], 0, 4) != "XXCR") continue;
+        for (const auto& [what, xxcr] : variants) {
+            SCOPED_TRACE(std::string(name) + ", XXCR " + what);
+            std::vector<Bytes> changed = xxcr;
+            changed.insert(changed.end(), records.begin() + 3, records.end());  // the file's XXCR has 3 records
+            testing_support::writeBytes(file("variant.har"), framed(changed));
+            std::vector<std::string> expected;
+            for (const RawArray& a : readRaw(file("variant.har"))) expected.push_back(dumpLine(a));
+            const testing_support::RunResult r = runHadump(file("variant.har"));
+            EXPECT_EQ(r.status, 0) << r.output;
+            std::vector<std::string> listed;
+            for (const std::string& line : linesOf(r.output)) {
+                if (line.size() > 5 && line[4] == ' ' && line[0] != ' ' && line[0] != '(') listed.push_back(line);
+            }
+            EXPECT_EQ(listed, expected);
+        }
+    }
+}
+
 TEST_F(SharedData, HadumpRefusesDamagedCopies)
 {
     const std::string path = testing_support::sharedData("external/sets.har");

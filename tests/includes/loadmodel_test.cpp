@@ -56,8 +56,7 @@ void cutShort(const std::string& file)
 
 TEST_F(ModelLoad, ARunLoadsTheTablesFromBesideTheProgramAndEnds)
 {
-    // The statement naming other files is not looked at: the program's own path names them.
-    const auto r = runCommandFile(std::string("auxiliary files = elsewhere ;\n") + kSteps);
+    const auto r = runCommandFile(kSteps);
     EXPECT_RUN(r, 0, opened(".axs"), opened(".axt"), "it loads the model tables and runs no simulation yet.)",
                kCompleted);
     // The element file lives only while the element names are loaded.
@@ -66,12 +65,23 @@ TEST_F(ModelLoad, ARunLoadsTheTablesFromBesideTheProgramAndEnds)
     }
 }
 
+TEST_F(ModelLoad, TheCommandFileMayNameOtherFilesBesideAKnownProgram)
+{
+    const std::string elsewhere = (dir.path() / "elsewhere").string();
+    auxfixture::writeAuxiliaryFiles(smallModel(), elsewhere);
+    fs::remove(auxiliaryFile(".axs"));
+    fs::remove(auxiliaryFile(".axt"));
+    const auto r = runCommandFile("auxiliary files = " + elsewhere + " ;\n" + kSteps);
+    EXPECT_RUN(r, 0, "(Opened existing file '" + elsewhere + ".axs'.)", kCompleted);
+}
+
 TEST_F(ModelLoad, AnInteractiveRunLoadsTheTablesToo)
 {
     // The options menu ends at an empty answer; the method asked for next is Johansen's.
-    EXPECT_RUN(run({}, "\nj\n"), 0, opened(".axt"), kCompleted);
+    const std::string answers = std::string("\nj\n") + testing_support::kSmallModelFileAnswers;
+    EXPECT_RUN(run({}, answers), 0, opened(".axt"), kCompleted);
     fs::remove(auxiliaryFile(".axt"));
-    EXPECT_RUN(run({}, "\nj\n"), 1, "(E-Unable to open an essential file)", kRefused);
+    EXPECT_RUN(run({}, answers), 1, "(E-Unable to open an essential file)", kRefused);
 }
 
 TEST_F(ModelLoad, AModelWithoutASimulationPartLoadsWithoutItsVariables)

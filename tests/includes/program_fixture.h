@@ -42,6 +42,7 @@ protected:
     {
         std::filesystem::copy_file(VASK_PROGRAM, program());
         auxfixture::writeAuxiliaryFiles(auxfixture::smallModel(), program());
+        testing_support::writeSmallModelData(dir.path().string());
     }
     // The copy of the program; its Auxiliary files are this path with ".axs" and ".axt".
     std::string program() const { return dir.file("vask"); }
@@ -49,10 +50,11 @@ protected:
     {
         return testing_support::runProgram(args, dir.path().string(), input, program());
     }
-    // Writes `statements` as run.cmf and runs "-cmf run.cmf" with the further words.
+    // Writes `statements`, then the statements naming the small model's data files, as
+    // run.cmf and runs "-cmf run.cmf" with the further words.
     testing_support::RunResult runCommandFile(const std::string& statements, std::vector<std::string> words = {})
     {
-        testing_support::writeText(dir.file("run.cmf"), statements);
+        testing_support::writeText(dir.file("run.cmf"), statements + testing_support::kSmallModelFileStatements);
         words.insert(words.begin(), {"-cmf", "run.cmf"});
         return run(words);
     }

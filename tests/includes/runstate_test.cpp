@@ -30,6 +30,7 @@ TEST_F(ProgramRun, TheShippedExampleIsReadToTheEndOfTheRunSetUp)
     // As scripts/example runs it: the example's Auxiliary files beside the program.
     const std::string examples = std::string(VASK_SOURCE_DIR) + "/examples/";
     fs::copy_file(examples + "sim.cmf", dir.file("sim.cmf"));
+    fs::copy_file(examples + "basedata.har", dir.file("basedata.har"));
     for (const char* suffix : {".axs", ".axt"}) {
         fs::copy_file(examples + "vask" + suffix, program() + suffix, fs::copy_options::overwrite_existing);
     }
@@ -134,6 +135,8 @@ TEST_F(ProgramRun, FaultyProgramOptionsEndTheRun)
         {{"-steps=1,2,3,4"}, {"(E-Expect up to 3 integers after \"-steps=\" on command line)"}},
         {{"-msc="}, {"(E-No values after -msc= on command line)"}},
         {{"-msc=4"}, {"(E-Unexpected value after \"msc=\" on command line:4)"}},
+        {{"-meth=foo"}, {"(E-Unexpected value after \"meth=\" on command line:foo)"}},
+        {{"-meth="}, {"(E-Unexpected value after \"meth=\" on command line:)"}},
         {{"-tr", "-m28"}, {"%% Sorry. You cannot LU decompose the tranpose of the LHS Matrix",
                            "(E-Cannot LU decomp tranpose if using SP28)"}},
     };
@@ -169,8 +172,10 @@ TEST_F(ProgramRun, ProgramOptionsNeedACommandFile)
 
 TEST_F(ProgramRun, AnswersStoredInAnInteractiveRunReplayTheRun)
 {
-    // Menu: store the inputs on answers.sti, then finish; then Euler, one solution of 4 steps.
-    const auto typed = run({}, "sif\nanswers.sti\n\ne\ns\n4\n");
+    // Menu: store the inputs on answers.sti, then finish; then Euler, one solution of 4 steps;
+    // the files named, the intermediate files of the steps taking the updated file's root.
+    const auto typed =
+        run({}, std::string("sif\nanswers.sti\n\ne\ns\n4\n") + testing_support::kSmallModelFileAnswers + "\n");
     EXPECT_RUN(typed, 0, "Storing inputs on a file", "(Inputs are stored on file 'answers.sti'.)");
     const std::string stored = readText(dir.file("answers.sti"));
     EXPECT_EQ(stored.substr(0, stored.find('\n')), "bat  !  This runs the program in \"batch\" mode");
@@ -191,7 +196,9 @@ TEST_F(ProgramRun, AReplayedAnswerThatFailsItsCheckEndsTheRun)
 
 TEST_F(ProgramRun, AtTheTerminalAFailedCheckAsksAgain)
 {
-    const auto r = run({}, "\ng\ne\n2\n2 3\ne\n2\n2 4\n");
+    // Then the run files, no Extrapolation Accuracy file, the data files and the root of
+    // the intermediate files.
+    const auto r = run({}, "\ng\ne\n2\n2 3\ne\n2\n2 4\nn\nvask\n1\nsmall\nrun\nrun\nn\nrun.dis\nbase.har\nsum.txt\nupd.har\n\n");
     EXPECT_RUN(r, 0, "For this method, all must be even or all must be odd.", "Please enter the information again.",
                "(The program has completed without error.)");
 }

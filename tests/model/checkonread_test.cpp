@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/executor_fixture.h"
+#include "model/readwrite_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // reported back by its number, any other statement as "??".
 #include <gtest/gtest.h>
 
-#include "model/executor_fixture.h"
+#include "model/readwrite_fixture.h"
 #include "support/exswriter.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/executor_fixture.h"
+#include "model/readwrite_fixture.h"
 
 namespace {
 
@@ -83,20 +83,22 @@ TEST_F(ExecutorTest, ReadsEveryArgumentFormIntoTheStoreOnTheFirstPass)
     EXPECT_TRUE(atEndMarker());
 
     // Whole: value k of the file at place k.
-    const std::vector<float> c437 = values(437);
-    ASSERT_EQ(c437.size(), 7u * 34u);
-    for (std::size_t k = 0; k < c437.size(); ++k) ASSERT_EQ(c437[k], auxfixture::dataValue(1, static_cast<int32_t>(k + 1)));
-    // Element 3 of the second argument: 33 values in column 3, the others kept.
+    EXPECT_EQ(values(437), parsedValues("data.har", "C437"));
+    // Element 3 of the second argument: the file's 33 values in column 3, the others kept.
+    const std::vector<float> column = parsedValues("data.har", "C105");
+    ASSERT_EQ(column.size(), 33u);
     const std::vector<float> c105 = values(105);
     for (int32_t j = 1; j <= 33; ++j) {
         for (int32_t i = 1; i <= 33; ++i) {
-            const float expected = j == 3 ? auxfixture::dataValue(2, i) : -1.0f;
+            const float expected = j == 3 ? column[static_cast<std::size_t>(i - 1)] : -1.0f;
             ASSERT_EQ(c105[static_cast<std::size_t>((j - 1) * 33 + i - 1)], expected) << i << "," << j;
         }
     }
     EXPECT_EQ(vask_c1::integers[136].flat(1), 1 + 10 * 3);
     // The subset's two values land at elements 2 and 4 of set 17.
-    EXPECT_EQ(values(258), (std::vector<float>{-2.0f, auxfixture::dataValue(4, 1), -2.0f, auxfixture::dataValue(4, 2), -2.0f}));
+    const std::vector<float> subset = parsedValues("data.har", "C258");
+    ASSERT_EQ(subset.size(), 2u);
+    EXPECT_EQ(values(258), (std::vector<float>{-2.0f, subset[0], -2.0f, subset[1], -2.0f}));
     // The long names found are kept for the update-mode writes.
     EXPECT_EQ(zvinc1::rdlnm(1).trimmedStr(), "label of C437");
     EXPECT_EQ(zvinc1::rdlnm(4).trimmedStr(), "label of C258");

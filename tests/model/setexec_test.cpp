@@ -482,3 +482,40 @@ TEST_F(HeaderNames, AMissingOrWrongHeaderIsRefusedNamingItWithTheStoreUnchanged)
 }
 
 }  // namespace
+
+namespace {
+
+// An extra statement's set takes its size from the coefficient's place in coefficient
+// memory, ordinary or post-simulation; a place outside it is an internal error.
+TEST_F(SetExecutor, ExtraSetSizeComesFromTheCoefficientsPlaceInMemory)
+{
+    struct Case {
+        char postsim;
+        int32_t position;
+        std::string status;
+        int32_t size;
+    };
+    for (const Case& c : {Case{'n', 2, "", 3}, Case{'y', 1, "", 5}, Case{'n', 9, "E-Unexpected CSWKST(SZCN)", -1}}) {
+        useSets({{"SIZED", -1, {}, 'n', 10}});
+        zvinc5::stelst(1) = "u";  // no names in the store
+        Status s;
+        zvinc1::reset();
+        zvinc1::allcs(1, s);
+        ASSERT_EQ(zvinc1::cspos.allocate({1}), 0);
+        zvinc1::NUMCS = 1;
+        zvinc1::cspos(1) = c.position;
+        zvinc1::cspostsim(1) = TextView(std::string(1, c.postsim));
+        resetCoefficientMemory();
+        zvinc4::allicm("p", 4, s);
+        psimmod2::allicmps("p", 4, s);
+        ASSERT_FALSE(s.failed()) << s.str();
+        zvinc4::icmem(2) = 3;
+        psimmod2::icmemps(1) = 5;
+        preliminaryPass();
+        const SetStatement st{.set = 1, .name = "SIZED", .maxSize = 10, .sizeStatus = 'c', .sizeCoefficient = 1};
+        EXPECT_EQ(run(st, false, true, "zv").trimmedStr(), c.status);
+        EXPECT_EQ(zvinc5::ssz(1), c.size);
+    }
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 // the marker that follows, whichever pass it is and whether or not its group is done.
 #include <gtest/gtest.h>
 
+#include "harray/harray.h"
+
 #include "support/statementdriver.h"
 #include "tables/tables_fixture.h"
 
@@ -55,6 +57,43 @@ TEST_F(SmallModelStatements, EveryPassReadsTheStatementsUpToTheEquationsMarker)
         EXPECT_TRUE(atMarker("BEQS"));
         EXPECT_EQ(io.IGWR, 8);  // the last write read was group 8's
     }
+}
+
+TEST_F(SmallModelStatements, TheDataFileHoldsTheReadsOfTheModelLabelledOverItsSets)
+{
+    const auxfixture::Model m = auxfixture::smallModel();
+    auxfixture::writeDataFile(m, file("small.har"));
+    Status s;
+    int32_t unit = 0;
+    zkunit("new", unit, s);
+    unitio::OpenOptions o;
+    o.form = unitio::Form::Unformatted;
+    ASSERT_EQ(unitio::open(unit, file("small.har"), o), unitio::kOk);
+    // V1BAS over COM x IND x REG, read with its labels.
+    const Dims7 extents{3, 4, 2, 1, 1, 1, 1};
+    Array<float, 7> v1bas;
+    v1bas.allocate({3, 4, 2, 1, 1, 1, 1});
+    Labels7 l;
+    TextArray store(12, 20);
+    Vec<float> work;
+    work.allocate({1});
+    FText<70> longName;
+    fgr7ce(unit, "1BAS", v1bas, extents, {1, 1, 1, 1, 1, 1, 1}, extents, false, longName, true, l.trailingOnes, l.acdim,
+           l.name, l.namesFlag, l.ddset, l.setNames, l.setIndex, l.statusLetters, l.positions, l.elementStart, 20, "MMEL",
+           store, 1, work, 1, s);
+    ASSERT_FALSE(s.failed()) << s.str() << output();
+    for (int32_t k = 1; k <= 24; ++k) EXPECT_EQ(v1bas.flat(k), auxfixture::dataValue(1, k));
+    EXPECT_EQ(l.name.trimmedStr(), "V1BAS");
+    EXPECT_EQ(l.acdim, 3);
+    EXPECT_EQ(l.setNames(2).trimmedStr(), "IND");
+    EXPECT_EQ(store(l.elementStart(2) + 3).trimmedStr(), "IND4");  // names the data give a set of unknown elements
+    EXPECT_EQ(store(l.elementStart(1) + 1).trimmedStr(), "manuf");
+    // MAPIR, an integer vector over IND.
+    Array<int32_t, 2> mapir;
+    mapir.allocate({4, 1});
+    getimc(unit, "MAPI", mapir, 4, 1, 4, 1, longName, s);
+    ASSERT_FALSE(s.failed()) << s.str();
+    EXPECT_EQ(mapir.flat(4), 4 + 10 * 2);
 }
 
 }  // namespace

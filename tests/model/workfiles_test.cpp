@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/executor_fixture.h"
+#include "model/readwrite_fixture.h"
 #include "tables/tables.h"
 
 namespace {
@@ -134,6 +134,27 @@ TEST_F(WorkFiles, TheBcvFileHoldsTheTablesThenTheNeededCoefficientsAndIsAccepted
     EXPECT_EQ(zvinc1::rdtxor(1).trimmedStr(), "c");
     EXPECT_EQ(zvinc1::rdlnm(2).trimmedStr(), "long name of READ 2");
     EXPECT_EQ(storeBits(), before);
+
+    // A BCV file of another version is refused by its reader.
+    unitio::close(bcv, true);
+    std::vector<unsigned char> bytes = testing_support::readBytes(dir.file("run.bcv"));
+    std::size_t p = 0;
+    for (int record = 0; p + 8 <= bytes.size(); ++record) {
+        uint32_t n = 0;
+        std::memcpy(&n, &bytes[p], 4);
+        if (record == 2) {  // the data record of VRNO, its value last
+            const int32_t three = 3;
+            std::memcpy(&bytes[p + 4 + n - 4], &three, 4);
+            break;
+        }
+        p += 8 + n;
+    }
+    testing_support::writeBytes(dir.file("run.bcv"), bytes);
+    unitio::OpenOptions o;
+    o.form = unitio::Form::Unformatted;
+    ASSERT_EQ(unitio::open(bcv, dir.file("run.bcv"), o), unitio::kOk);
+    yqrtb1(bcv, sets, words, false, known, s);
+    EXPECT_EQ(s.trimmedStr(), "E-Not current BCV file");
 }
 
 TEST_F(WorkFiles, TheUpdateWorkFileGivesBackEveryCoefficientBitForBitAndIsThenGone)

@@ -24,24 +24,10 @@ namespace {
 // through the message engine.
 class SparseReference : public MessageTest {};
 
-// A test matrix; a badly scaled one also keeps its row and column scale factors, so that
-// its solution can be compared after the scaling is undone (empty: no scaling).
-struct NamedMatrix {
-    std::string name;
-    CoordMatrix matrix;
-    std::vector<double> rowScale, colScale;
-};
-
 std::vector<NamedMatrix> sharedMatrices()
 {
     std::vector<NamedMatrix> list;
-    const std::string folder = testing_support::sharedData("matrices");
-    if (folder.empty() || !std::filesystem::is_directory(folder)) return list;
-    std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().extension() == ".mtx") files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
-    for (const std::string& file : files) {
+    for (const std::string& file : matrixFiles(testing_support::sharedData("matrices"))) {
         NamedMatrix m{std::filesystem::path(file).stem().string(), {}, {}, {}};
         std::string error;
         EXPECT_TRUE(readMatrixMarket(file, m.matrix, error)) << file << ": " << error;
@@ -50,34 +36,7 @@ std::vector<NamedMatrix> sharedMatrices()
     return list;
 }
 
-// A random square matrix: a diagonal entry and `perRow` others in every row.
-CoordMatrix randomSparse(int32_t n, int perRow, unsigned seed)
-{
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> value(-1.0, 1.0);
-    std::uniform_int_distribution<int32_t> column(1, n);
-    CoordMatrix a;
-    a.rows = a.cols = n;
-    for (int32_t i = 1; i <= n; ++i) {
-        a.add(i, i, 2.0 + value(gen));
-        for (int k = 0; k < perRow; ++k) a.add(i, column(gen), value(gen));
-    }
-    return a;
-}
-
 // Rows and columns multiplied by powers of ten from 1e-6 to 1e6.
-NamedMatrix badlyScaled(const std::string& name, CoordMatrix a, unsigned seed)
-{
-    std::mt19937 gen(seed);
-    std::uniform_int_distribution<int> power(-6, 6);
-    NamedMatrix m{name, std::move(a), {}, {}};
-    for (int32_t i = 0; i < m.matrix.rows; ++i) m.rowScale.push_back(std::pow(10.0, power(gen)));
-    for (int32_t j = 0; j < m.matrix.cols; ++j) m.colScale.push_back(std::pow(10.0, power(gen)));
-    for (int32_t k = 0; k < m.matrix.entries(); ++k)
-        m.matrix.val[k] *= m.rowScale[m.matrix.irn[k] - 1] * m.colScale[m.matrix.jcn[k] - 1];
-    return m;
-}
-
 CoordMatrix withoutRows(const CoordMatrix& a, const std::vector<int32_t>& rows)
 {
     CoordMatrix r;
@@ -86,18 +45,6 @@ CoordMatrix withoutRows(const CoordMatrix& a, const std::vector<int32_t>& rows)
     for (int32_t k = 0; k < a.entries(); ++k)
         if (std::find(rows.begin(), rows.end(), a.irn[k]) == rows.end()) r.add(a.irn[k], a.jcn[k], a.val[k]);
     return r;
-}
-
-std::vector<NamedMatrix> generatedMatrices()
-{
-    return {
-        {"random 1000", randomSparse(1000, 4, 1), {}, {}},
-        {"random 300 dense rows", randomSparse(300, 30, 2), {}, {}},
-        {"block triangular", blockTriangular(2000, 12, 2, 3), {}, {}},
-        {"block triangular of single nodes", blockTriangular(500, 1, 3, 4), {}, {}},
-        badlyScaled("badly scaled random", randomSparse(800, 3, 5), 6),
-        badlyScaled("badly scaled block triangular", blockTriangular(1500, 20, 2, 7), 8),
-    };
 }
 
 // The pattern by rows, 1-based, without duplicates, for sc21a and sc13d.

@@ -514,6 +514,39 @@ TEST(Sp48Analyse, ShortStorageReportsTheLengthNeededToGoOn)
     EXPECT_GT(enough.info[3], enough.la);
 }
 
+// A caller that answers -3 by trying again with exactly the length asked for may need
+// hundreds of tries, since the analyse asks only for what gets it past the point where it
+// stopped; every try must ask for more than the last had, and the tries must end in an
+// analysis whose factors solve the system.
+TEST(Sp48Analyse, RetriesWithTheLengthAskedForEndInAnAnalysis)
+{
+    for (uint32_t seed : {5u, 6u, 7u}) {
+        SCOPED_TRACE(seed);
+        const std::vector<Entry> entries = randomMatrix(300, 4, seed);
+        const int32_t ne = static_cast<int32_t>(entries.size());
+        Sp48Matrix m(300, entries, ne + 1);
+        int32_t retries = 0;
+        int32_t code = m.analyse();
+        while (code == -3) {
+            ASSERT_GT(m.info[2], m.la) << "try " << retries;
+            ASSERT_LT(++retries, 100000) << "the tries do not end";
+            m.resize(m.info[2]);
+            m.putEntries();
+            code = m.analyse();
+        }
+        EXPECT_GE(retries, 1);
+        ASSERT_GE(code, 0);
+        m.grow = true;
+        if (m.la < m.info[3]) m.resize(m.info[3]);
+        ASSERT_GE(m.factorize(), 0);
+        const std::vector<double> x = oneToN(300);
+        const Sp48Matrix::Solution s = m.solve(toFloat(m.multiply(x)), false, 4);
+        EXPECT_EQ(s.code, 0);
+        EXPECT_GE(s.error[2], relativeError(s.x, x));  // the bound covers the actual error
+        EXPECT_LT(relativeError(s.x, x), 1e-3);
+    }
+}
+
 TEST(Sp48Solve, ExactSolutionConvergesAtOnce)
 {
     Sp48Matrix m(3, {{1, 1, 2}, {2, 2, 4}, {3, 3, 8}});

@@ -540,6 +540,45 @@ TEST_F(Sp50, SearchLimitThreeTakesTheFirstOfEqualSingletonColumns)
     }
 }
 
+// An entry smaller than the threshold times its column's largest is never a pivot, however
+// cheap: row 1's only entry, 1e-4 beside 1, costs nothing but must wait (with no threshold
+// it is taken first), in the search by columns and in the full search by rows and columns;
+// and a given column passes over the preferred row when its entry is too small.
+TEST_F(Sp50, EntriesBelowTheThresholdAreNeverPivots)
+{
+    const Dense d = fromRows(3, 3, {1e-4f, 0, 0,  //
+                                    1, 1, 1,      //
+                                    0, 1, 2});
+    const Columns c = byColumns(d);
+    for (int32_t limit : {3, 0}) {
+        SCOPED_TRACE("search limit " + std::to_string(limit));
+        Icntl icntl = kIcntl;
+        icntl[3] = limit;
+        Cntl cntl = withDensity(2.0f);
+        const Analysis guarded = analyse(c, cntl, icntl);
+        ASSERT_EQ(guarded.info[0], 0);
+        EXPECT_NE(guarded.iq[0], 1) << "the small entry is not the first pivot";
+        EXPECT_NE(guarded.ip[0], 1);
+        const Factors f = factorize(c, guarded, 0, cntl, icntl);
+        expectNear(solve(f, 3, 3, multiply(d, oneToN(3), false), false), oneToN(3), 1e-4);
+        cntl[1] = 0.0f;
+        const Analysis unguarded = analyse(c, cntl, icntl);
+        EXPECT_EQ(unguarded.iq[0], 1) << "without a threshold the cheap entry goes first";
+        EXPECT_EQ(unguarded.ip[0], 1);
+    }
+    Icntl given = kIcntl;
+    given[6] = 2;
+    given[3] = 1;
+    Cntl cntl = withDensity(2.0f);
+    const Dense g = fromRows(3, 3, {1e-4f, 1, 0, 1, 1, 1, 0, 1, 1});
+    const Analysis passedOver = analyse(byColumns(g), cntl, given, 0, {1, 2, 3}, {1, 2, 3});
+    ASSERT_EQ(passedOver.info[0], 0);
+    EXPECT_EQ(passedOver.iq[0], 1);
+    EXPECT_EQ(passedOver.ip[1], 1) << "column 1 takes row 2, not row 1 first in the given order";
+    cntl[1] = 0.0f;
+    EXPECT_EQ(analyse(byColumns(g), cntl, given, 0, {1, 2, 3}, {1, 2, 3}).ip[0], 1);
+}
+
 TEST_F(Sp50, EqualCostsGoToTheLargerRatio)
 {
     // Every candidate costs 1; column 1, searched first, holds 0.5 in row 1 and its

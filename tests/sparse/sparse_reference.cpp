@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <numeric>
 #include <random>
 
+#include "sparse/sp28.h"
 #include "sparse/sp48.h"
 
 CscMatrix toCsc(const CoordMatrix& a)
@@ -57,6 +59,54 @@ CscMatrix toCsc(const CoordMatrix& a)
     }
     c.Ap[a.cols] = static_cast<int>(c.Ai.size());
     return c;
+}
+
+std::vector<std::string> matrixFiles(const std::string& folder)
+{
+    std::vector<std::string> files;
+    if (folder.empty() || !std::filesystem::is_directory(folder)) return files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".mtx") files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+NamedMatrix badlyScaled(const std::string& name, CoordMatrix a, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::uniform_int_distribution<int> power(-6, 6);
+    NamedMatrix m{name, std::move(a), {}, {}};
+    for (int32_t i = 0; i < m.matrix.rows; ++i) m.rowScale.push_back(std::pow(10.0, power(gen)));
+    for (int32_t j = 0; j < m.matrix.cols; ++j) m.colScale.push_back(std::pow(10.0, power(gen)));
+    for (int32_t k = 0; k < m.matrix.entries(); ++k)
+        m.matrix.val[k] *= m.rowScale[m.matrix.irn[k] - 1] * m.colScale[m.matrix.jcn[k] - 1];
+    return m;
+}
+
+std::vector<NamedMatrix> generatedMatrices()
+{
+    return {
+        {"random 1000", randomSparse(1000, 4, 1), {}, {}},
+        {"random 300 dense rows", randomSparse(300, 30, 2), {}, {}},
+        {"block triangular", blockTriangular(2000, 12, 2, 3), {}, {}},
+        {"block triangular of single nodes", blockTriangular(500, 1, 3, 4), {}, {}},
+        badlyScaled("badly scaled random", randomSparse(800, 3, 5), 6),
+        badlyScaled("badly scaled block triangular", blockTriangular(1500, 20, 2, 7), 8),
+    };
+}
+
+CoordMatrix randomSparse(int32_t n, int perRow, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> value(-1.0, 1.0);
+    std::uniform_int_distribution<int32_t> column(1, n);
+    CoordMatrix a;
+    a.rows = a.cols = n;
+    for (int32_t i = 1; i <= n; ++i) {
+        a.add(i, i, 2.0 + value(gen));
+        for (int k = 0; k < perRow; ++k) a.add(i, column(gen), value(gen));
+    }
+    return a;
 }
 
 CoordMatrix blockTriangular(int32_t n, int32_t maxBlock, int offDiagonalPerRow, unsigned seed, bool diagonalsFirst)
@@ -331,3 +381,78 @@ int64_t Sp48Solver::factorNonzeros() const
     const Sp48KeepOffsets at(n_, n_);
     return int64_t{keep(at.iptro + n_ + 1)} - 1 + factorEntries_;
 }
+
+Sp28Solver::Sp28Solver(const CoordMatrix& a, float u, int32_t licn, int32_t lirn)
+    : n_(a.rows), nz_(a.entries()), u_(u), rows_(a.irn), cols_(a.jcn)
+{
+    values_.reserve(a.val.size());
+    for (double v : a.val) values_.push_back(static_cast<float>(v));
+    licn_ = licn > 0 ? licn : std::max(4 * nz_, 16);
+    lirn_ = lirn > 0 ? lirn : std::max(2 * nz_, 16);
+}
+
+int32_t Sp28Solver::analyse()
+{
+    for (int attempt = 0;; ++attempt) {
+        bdsp28();
+        bdsp30();
+        bdsc19();
+        bdsc23();
+        a_.assign(licn_, 0.0f);
+        icn_.assign(licn_, 0);
+        irn_.assign(lirn_, 0);
+        std::copy(values_.begin(), values_.end(), a_.begin());
+        std::copy(cols_.begin(), cols_.end(), icn_.begin());
+        std::copy(rows_.begin(), rows_.end(), irn_.begin());
+        ikeep_.assign(5 * static_cast<std::size_t>(n_), 0);
+        std::vector<int32_t> iw(8 * static_cast<std::size_t>(n_));
+        std::vector<float> w(n_ + 1);
+        int32_t iflag = 0;
+        Status errmes;
+        sp28ax(n_, nz_, a_.data(), licn_, irn_.data(), lirn_, icn_.data(), u_, ikeep_.data(), iw.data(), w.data(),
+               iflag, errmes);
+        idisp_[0] = sp28g.IDISP[0];
+        idisp_[1] = sp28g.IDISP[1];
+        const bool short_ = iflag == -3 || iflag == -4 || iflag == -5 || iflag == -6 || iflag == -7;
+        if (!short_ || attempt == 6) return iflag;
+        licn_ = std::max(2 * licn_, sp28f.MINICN + nz_);
+        lirn_ = std::max(iflag == -4 || iflag == -5 || iflag == -7 ? lirn_ : 2 * lirn_, sp28f.MINIRN + nz_);
+    }
+}
+
+int32_t Sp28Solver::refactorize(const std::vector<float>& values)
+{
+    std::copy(values.begin(), values.end(), a_.begin());
+    sp28g.IDISP[0] = idisp_[0];
+    sp28g.IDISP[1] = idisp_[1];
+    std::vector<int32_t> iw(5 * static_cast<std::size_t>(n_));
+    std::vector<float> w(n_ + 1);
+    int32_t iflag = 0;
+    Status errmes;
+    sp28bx(n_, static_cast<int32_t>(values.size()), a_.data(), licn_, rows_.data(), cols_.data(), icn_.data(),
+           ikeep_.data(), iw.data(), w.data(), iflag, errmes);
+    return iflag;
+}
+
+std::vector<double> Sp28Solver::solve(const std::vector<double>& b, int32_t mtype) const
+{
+    std::vector<float> x(b.begin(), b.end()), w(n_ + 1);
+    sp28g.IDISP[0] = idisp_[0];
+    sp28g.IDISP[1] = idisp_[1];
+    sp28c(n_, a_.data(), licn_, icn_.data(), ikeep_.data(), x.data(), w.data(), mtype);
+    return std::vector<double>(x.begin(), x.end());
+}
+
+std::vector<double> Sp28Solver::refinedSolve(const CscMatrix& a, const std::vector<double>& b, int steps) const
+{
+    std::vector<double> x = solve(b);
+    for (int s = 0; s < steps; ++s) {
+        const std::vector<double> ax = multiply(a, x);
+        std::vector<double> r(b.size());
+        for (std::size_t i = 0; i < b.size(); ++i) r[i] = b[i] - ax[i];
+        const std::vector<double> d = solve(r);
+        for (std::size_t i = 0; i < x.size(); ++i) x[i] += d[i];
+    }
+    return x;
+}
+

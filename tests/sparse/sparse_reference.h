@@ -23,6 +23,26 @@ CscMatrix toCsc(const CoordMatrix& a);
 // routines actually solve, so that the double reference solves the same one.
 CoordMatrix roundedToFloat(const CoordMatrix& a);
 
+// A test matrix; a badly scaled one also keeps its row and column scale factors, so that
+// its solution can be compared after the scaling is undone (empty: no scaling).
+struct NamedMatrix {
+    std::string name;
+    CoordMatrix matrix;
+    std::vector<double> rowScale, colScale;
+};
+
+// Rows and columns multiplied by powers of ten from 1e-6 to 1e6.
+NamedMatrix badlyScaled(const std::string& name, CoordMatrix a, unsigned seed);
+
+// The generated matrices of the sparse tests: random, block triangular, badly scaled.
+std::vector<NamedMatrix> generatedMatrices();
+
+// The Matrix Market files (".mtx") of a folder, sorted; none when it is not a folder.
+std::vector<std::string> matrixFiles(const std::string& folder);
+
+// A random square matrix: a diagonal entry and `perRow` others in every row.
+CoordMatrix randomSparse(int32_t n, int perRow, unsigned seed);
+
 // A square matrix of order n in block triangular form with rows and columns shuffled:
 // irreducible diagonal blocks of random order 1 to maxBlock (each a cycle through its
 // nodes with a full diagonal) and offDiagonalPerRow random entries right of each block.
@@ -108,3 +128,38 @@ private:
     float rinfo_ = 0;
     int64_t factorEntries_ = 0;
 };
+
+// The system's SP28 routines with the defaults of bdsp28, bdsp30, bdsc19 and bdsc23. The
+// arrays are grown to the minimum lengths reported and the analyse repeated when they are
+// too short. Each solver keeps its own copy of IDISP and restores it before every call.
+class Sp28Solver {
+public:
+    // The arrays start at licn and lirn entries, or at four and two times the entries.
+    explicit Sp28Solver(const CoordMatrix& a, float u = 0.1f, int32_t licn = 0, int32_t lirn = 0);
+    // sp28ax; returns IFLAG.
+    int32_t analyse();
+    // sp28bx with the given values (in the order of the entries); returns IFLAG.
+    int32_t refactorize(const std::vector<float>& values);
+    // sp28c for one right-hand side; mtype 1 solves A x = b, another value A' x = b.
+    std::vector<double> solve(const std::vector<double>& b, int32_t mtype = 1) const;
+    // Refinement steps done here: residual in double, correction by sp28c.
+    std::vector<double> refinedSolve(const CscMatrix& a, const std::vector<double>& b, int steps) const;
+    int32_t order() const { return n_; }
+    int32_t licn() const { return licn_; }
+    int32_t lirn() const { return lirn_; }
+    const std::vector<float>& a() const { return a_; }
+    const std::vector<int32_t>& icn() const { return icn_; }
+    const std::vector<int32_t>& ikeep() const { return ikeep_; }
+    int32_t idisp(int k) const { return idisp_[k - 1]; }
+    // Entries kept for the solve: off-diagonal entries and factors.
+    int64_t factorNonzeros() const { return idisp_[1]; }
+
+private:
+    int32_t n_, nz_;
+    float u_;
+    int32_t licn_ = 0, lirn_ = 0;
+    std::vector<float> values_, a_;
+    std::vector<int32_t> rows_, cols_, icn_, irn_, ikeep_;
+    int32_t idisp_[2] = {0, 0};
+};
+

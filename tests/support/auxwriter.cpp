@@ -268,7 +268,7 @@ void writeGroupsAndCoefficients(TableWriter& t, const Model& m)
     t.intsOf("CSMD", cs, [](const Coefficient& c) { return c.mapDomain; });
     t.intsOf("CSMC", cs, [](const Coefficient& c) { return c.mapCodomain; });
     t.letters("CSIU", cs, [](const Coefficient&) { return 'n'; });
-    t.intsOf("CSDI", cs, [](const Coefficient&) { return 0; });
+    t.intsOf("CSDI", cs, [](const Coefficient& c) { return c.levelsOf; });
     t.texts("CSLB", 80, std::vector<std::string>(cs.size(), "coefficient label"));
     std::vector<int32_t> rangePositions(cs.size());
     std::iota(rangePositions.begin(), rangePositions.end(), 1);

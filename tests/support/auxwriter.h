@@ -40,6 +40,7 @@ struct Coefficient {
     int32_t mapDomain = 0;       // set mapping: domain and codomain sets
     int32_t mapCodomain = 0;
     char rangeTested = 'n';      // CSRC letter
+    int32_t levelsOf = 0;        // CSDI: the variable whose levels values it holds (0: none)
     char assigned = 'n';         // CSAS letter: 'n' no values assigned, 's' some, 'a' all
 };
 

@@ -96,4 +96,29 @@ RunResult runProgram(const std::vector<std::string>& args, const std::string& wo
     return r;
 }
 
+void writeSmallModelData(const std::string& dir)
+{
+    // One "1C" array of one string of 4 characters: header record, descriptor, data record.
+    std::vector<unsigned char> bytes;
+    const auto record = [&bytes](const std::string& body) {
+        const auto count = [&bytes](std::size_t n) {
+            for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<unsigned char>(n >> (8 * k)));
+        };
+        count(body.size());
+        bytes.insert(bytes.end(), body.begin(), body.end());
+        count(body.size());
+    };
+    const auto i32 = [](int32_t v) {
+        std::string s(4, '\0');
+        for (int k = 0; k < 4; ++k) s[static_cast<std::size_t>(k)] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * k)) & 0xff);
+        return s;
+    };
+    std::string longName = "Names";
+    longName.resize(70, ' ');
+    record("NAME");
+    record("    1CFULL" + longName + i32(2) + i32(1) + i32(4));
+    record("    " + i32(1) + i32(1) + i32(1) + "COMS");
+    writeBytes((std::filesystem::path(dir) / "base.har").string(), bytes);
+}
+
 }  // namespace testing_support

@@ -39,4 +39,14 @@ struct RunResult {
 RunResult runProgram(const std::vector<std::string>& args, const std::string& workdir, const std::string& input = "",
                      const std::string& program = VASK_PROGRAM);
 
+// The data files of the small test model (auxfixture::smallModel): its original file
+// BASEDATA as "base.har", a small Header Array file, in `dir`; and what names its files
+// (BASEDATA, the new text file SUMMARY and the updated version of BASEDATA) in a
+// Command file, or at the terminal after the method's question (a Johansen run: the run
+// files, then the data files).
+void writeSmallModelData(const std::string& dir);
+inline constexpr const char* kSmallModelFileStatements =
+    "file basedata = base.har ;\nfile summary = sum.txt ;\nupdated file basedata = upd.har ;\n";
+inline constexpr const char* kSmallModelFileAnswers = "n\nvask\n1\nsmall model\nrun\nrun\nrun.dis\nbase.har\nsum.txt\nupd.har\n";
+
 }  // namespace testing_support

@@ -26,7 +26,7 @@ TEST_F(TablesTest, FindsTheFilesBesideTheProgramWithOrWithoutExe)
         FText<512> statementName("VASK");
         FText<512> tableName("VASK");
         Status errmes;
-        yqoaxf("yq", statementName, tableName, axsUnit, axtUnit, axsOpen, axtOpen, false, zkcm, errmes);
+        yqoaxf("yq", statementName, tableName, axsUnit, axtUnit, axsOpen, axtOpen, false, false, zkcm, errmes);
         ASSERT_FALSE(errmes.failed()) << errmes.str() << output();
         EXPECT_EQ(statementName.trimmedStr(), file(c.base));
         EXPECT_EQ(tableName.trimmedStr(), file(c.base));
@@ -44,7 +44,7 @@ TEST_F(TablesTest, WithoutTheProgramPathTheGivenNamesServe)
     FText<512> statementName("VASK");  // the model name, in the current folder
     FText<512> tableName("VASK");
     Status errmes;
-    yqoaxf("yq", statementName, tableName, axsUnit, axtUnit, axsOpen, axtOpen, false, zkcm, errmes);
+    yqoaxf("yq", statementName, tableName, axsUnit, axtUnit, axsOpen, axtOpen, false, false, zkcm, errmes);
     ASSERT_FALSE(errmes.failed()) << errmes.str() << output();
     EXPECT_EQ(statementName.trimmedStr(), "VASK");
     EXPECT_EQ(axsOpen + axtOpen, 2);
@@ -203,20 +203,50 @@ protected:
         zkcmdl.reset();
         yqaxnm.reset();
     }
-    // Reads the Command file `text` (as "<folder>/<cmf>") and opens the Auxiliary files.
-    Status open(const std::string& text, const std::string& cmf, FText<512>& base)
+    // Reads the Command file `text` (as "<folder>/<cmf>") and opens the Auxiliary files,
+    // named `base` by the user when `named`.
+    Status open(const std::string& text, const std::string& cmf, FText<512>& base, bool named = false)
     {
         testing_support::writeText(file(cmf), text);
         Status errmes = readFile(file(cmf));
         EXPECT_FALSE(errmes.failed()) << errmes.str();
         zkcmdl.cmfName = TextView(file(cmf));
-        base = "VASK";
-        FText<512> tableName("VASK");
+        if (!named) base = "VASK";
+        FText<512> tableName(base);
         int32_t axsUnit = 0, axtUnit = 0, axsOpen = 0, axtOpen = 0;
-        yqoaxf("yq", base, tableName, axsUnit, axtUnit, axsOpen, axtOpen, true, zkcm, errmes);
+        yqoaxf("yq", base, tableName, axsUnit, axtUnit, axsOpen, axtOpen, named, true, zkcm, errmes);
         return errmes;
     }
 };
+
+// Beside a program whose path is known, names the user gives still take effect: a name
+// typed in the menu (NAX) first, then the Command file's statement, then the path.
+TEST_F(AuxiliaryStatementTest, NamesTheUserGivesComeBeforeTheProgramPath)
+{
+    for (const char* base : {"prog", "stated", "typed"}) auxfixture::writeAuxiliaryFiles(smallModel(), file(base));
+    struct NameCase {
+        const char* what;
+        std::string statement;
+        bool typed;
+        const char* base;
+    };
+    for (const NameCase& c : {NameCase{"neither", "", false, "prog"},
+                              NameCase{"a statement", "auxiliary files = " + file("stated") + " ;\n", false, "stated"},
+                              NameCase{"NAX", "", true, "typed"},
+                              NameCase{"NAX and a statement", "auxiliary files = " + file("stated") + " ;\n", true,
+                                       "typed"}}) {
+        SCOPED_TRACE(c.what);
+        unitio::closeAll();
+        zkbas1.exePath = TextView(file("prog.exe"));
+        zkbas1.exePathFound = true;
+        FText<512> base(TextView(file("typed")));
+        const Status errmes = open(c.statement + "cpu = yes ;\n", "run.cmf", base, c.typed);
+        ASSERT_FALSE(errmes.failed()) << errmes.str() << output();
+        EXPECT_EQ(base.trimmedStr(), file(c.base));
+        EXPECT_EQ(yqaxnm.statementFile.trimmedStr(), file(c.base) + ".axs");
+        EXPECT_EQ(yqaxnm.tableFile.trimmedStr(), file(c.base) + ".axt");
+    }
+}
 
 TEST_F(AuxiliaryStatementTest, TheCommandFileNameStandsForCmf)
 {

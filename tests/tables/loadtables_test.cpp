@@ -134,6 +134,62 @@ TEST_F(TablesTest, AModelWithoutSetsOrFilesStillReadsSubsetTransferAndUpdateHead
     }
 }
 
+// Sets integer `field` (0 for the first after the record's 4-character lead) of the
+// `record`-th record after the marker record `marker` of the Statement file `path`.
+void patchStatementFile(const std::string& path, const std::string& marker, int record, int field, int32_t value)
+{
+    std::vector<unsigned char> bytes = testing_support::readBytes(path);
+    const std::string text(bytes.begin(), bytes.end());
+    std::size_t at = text.find(marker);
+    ASSERT_NE(at, std::string::npos);
+    at -= 4;  // the marker record's leading length
+    for (int r = 0; r < record; ++r) at += 8 + static_cast<std::size_t>(bytes.at(at)) + 256 * bytes.at(at + 1);
+    const std::size_t place = at + 4 + 4 + 4 * static_cast<std::size_t>(field);
+    for (int k = 0; k < 4; ++k) bytes.at(place + k) = static_cast<unsigned char>(static_cast<uint32_t>(value) >> (8 * k));
+    testing_support::writeBytes(path, bytes);
+}
+
+// The Statement file states the counts and list lengths of the condensed and backsolved
+// variables, which the Table file's status letters and argument counts also give.
+TEST_F(TablesTest, CondensedCountsOfTheStatementFileMustAgreeWithTheTableFile)
+{
+    // NUMCVC, NCVSTN, NUMBVC and NBVSTN, each one less than the model has.
+    for (const auto& [field, value] : {std::pair{0, 2}, {1, 5}, {2, 3}, {3, 5}}) {
+        SCOPED_TRACE(field);
+        resetRun();
+        writeModel(smallModel());
+        patchStatementFile(file("small.axs"), "BENF", 1, field, value);
+        Status errmes;
+        loadModel(errmes);
+        EXPECT_EQ(errmes.trimmedStr(), "E-Damaged Auxiliary Statement file") << output();
+    }
+}
+
+// A small Statement file whose counts claim millions of objects is refused before any
+// table is allocated for them.
+TEST_F(TablesTest, HugeCountsAreRefusedBeforeTheTablesAreAllocated)
+{
+    struct CountPlace {
+        const char* name;
+        const char* marker;
+        int record;
+        int field;
+    };
+    for (const CountPlace& c : {CountPlace{"NUMIG", "BENF", 2, 0}, CountPlace{"NCSMVC", "BENF", 2, 2},
+                                CountPlace{"NUMCS", "BPNF", 2, 0}, CountPlace{"NUMVC", "BPNF", 2, 1},
+                                CountPlace{"NVCSTN", "BPNF", 2, 9}, CountPlace{"NUMCP", "BPNF", 2, 14},
+                                CountPlace{"NCVSTN", "BENF", 1, 1}}) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        writeModel(smallModel());
+        patchStatementFile(file("small.axs"), c.marker, c.record, c.field, 10'000'000);
+        Status errmes;
+        openAndReadHeader(errmes);
+        EXPECT_EQ(errmes.trimmedStr(), "E-Damaged Auxiliary Statement file") << output();
+        EXPECT_NE(output().find(c.name), std::string::npos) << output();
+    }
+}
+
 struct DamagedTable {
     const char* what;
     std::map<std::string, IV> integers;
@@ -173,12 +229,33 @@ TEST_F(TablesTest, DamagedTableFilesGiveAnErrorStatus)
         {"more WRITE groups than WRITE statements", {}, {{"IGTP", {"rd", "rd", "st", "ss", "fm", "fm", "fm", "wr", "wr",
                                                                      "zd", "fm", "fm"}}},
          {}, "E-Damaged Auxiliary Table file"},
+        {"a READ from a file beyond the files", {{"RDFN", {1, 3}}}, {}, {}, "E-Damaged Auxiliary Table file"},
+        {"a WRITE to file 0", {{"WRFN", {0}}}, {}, {}, "E-Damaged Auxiliary Table file"},
+        {"a value-range position beyond TPCR", {{"CSRP", {1, 2, 3, 4, 5, 7}}}, {}, {}, "E-Damaged Auxiliary Table file"},
+        {"a group of no known kind", {}, {{"IGTP", {"rd", "rd", "st", "ss", "fm", "fm", "fm", "wr", "xx", "zd", "fm",
+                                                   "fm"}}},
+         {}, "E-Damaged Auxiliary Table file"},
+        {"a READ statement without its group", {}, {{"IGTP", {"rd", "fm", "st", "ss", "fm", "fm", "fm", "wr", "ds",
+                                                              "zd", "fm", "fm"}}},
+         {}, "E-Damaged Auxiliary Table file"},
+        {"an update letter outside y and n", {}, {{"CSIU", {"n", "e", "n", "n", "n", "n"}}}, {},
+         "E-Damaged Auxiliary Table file"},
+        {"a type letter outside r and i", {}, {{"CSTP", {"r", "r", "r", "x", "i", "r"}}}, {},
+         "E-Damaged Auxiliary Table file"},
+        {"a WRITE value letter outside its list", {}, {{"WRVL", {"q"}}}, {}, "E-Damaged Auxiliary Table file"},
+        {"more condensed variables than the Statement file counts", {}, {{"VCST", {"c", "c", "c", "c", "o"}}}, {},
+         "E-Damaged Auxiliary Statement file"},
         {"a READ group without a coefficient", {{"NCSR", {0, 3, 1, 0, 2, 2, 3, 1, 1, 1, 2, 2}}}, {}, {},
          "E-Damaged Auxiliary Table file"},
+        // Arrays whose entries a count of the Statement file gives are compared with it
+        // before the tables are allocated; the readers refuse the others.
         {"a list shorter than its count", {{"CSRI", {1, 5, -1, 1, 2, 1, 3, 2, 4, 2, 3, 2, 4, 4, -100, 4, 6}}}, {}, {},
-         "E-SIZES DO NOT MATCH"},
-        {"an output letter in capitals", {}, {{"CSOW", {"n", "n", "Y", "n", "n", "n"}}}, {}, "E-Unexpected CSOW"},
+         "E-Damaged Auxiliary Statement file"},
         {"fewer names than coefficients", {}, {{"CSNM", {"V1BAS", "SALES", "TOTSALES", "SHR", "MAPIR"}}}, {},
+         "E-Damaged Auxiliary Statement file"},
+        {"fewer domain sets than coefficients", {{"CSMD", {0, 0, 0, 0, 3}}}, {}, {}, "E-SIZES DO NOT MATCH"},
+        {"an output letter in capitals", {}, {{"CSOW", {"n", "n", "Y", "n", "n", "n"}}}, {}, "E-Unexpected CSOW"},
+        {"fewer labels than coefficients", {}, {{"CSLB", {"a", "b", "c", "d", "e"}}}, {},
          "E-UNEXPECTED NUMBER OF STRINGS"},
         {"a header missing", {}, {}, {"CSNU"}, "E-HEADER NOT FOUND"},
     };

@@ -65,8 +65,9 @@ protected:
     {
         FText<512> statementName("VASK");
         FText<512> tableName("VASK");
-        yqoaxf("yq", statementName, tableName, axsUnit, axtUnit, axsOpen, axtOpen, false, zkcm, errmes);
+        yqoaxf("yq", statementName, tableName, axsUnit, axtUnit, axsOpen, axtOpen, false, false, zkcm, errmes);
         if (!errmes.failed()) yqraxs(axsUnit, kAuxiliaryVersion, header, CPLACT, errmes);
+        if (!errmes.failed()) checkCountsAgainstTableFile(header, axtUnit, errmes);
     }
 
     // The tables at the sizes the main program gives them (no extra statements).

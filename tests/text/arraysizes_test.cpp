@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "foundation/runflags.h"
 #include "support/terminal_capture.h"
@@ -86,6 +88,106 @@ TEST(ExtentCheck, ExactCompatibleOrReported)
             EXPECT_NE(terminal.text().find(c.message), std::string::npos) << terminal.text();
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Sets A (numbered elements) and COM (known names "food", "manufactures").
+struct ArgumentTables {
+    TextArray names{12, 2};
+    TextArray elements{12, 2};
+    std::vector<int32_t> address = {0, 1};
+    ArgumentTables()
+    {
+        names(1) = "A";
+        names(2) = "COM";
+        elements(1) = "food";
+        elements(2) = "manufactures";
+    }
+    SetTableView view() { return {names, "nk", vecView(address.data(), 2), elements}; }
+};
+
+TEST(SizeText, FixedCountLeavesTheCallersCount)
+{
+    FText<20> text;
+    int32_t length = 0;
+    Status errmes;
+    zkcxsz(0, {5, 5, 1, 1, 1, 1, 1}, text, length, errmes);
+    EXPECT_EQ(text.sub(1, length).str(), "1");
+    TerminalCapture quiet;
+    zkcxsz(8, {5, 5, 1, 1, 1, 1, 1}, text, length, errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-ACDIM is out of range");
+}
+
+TEST(ArgumentText, SetsElementsAndPlaceholders)
+{
+    ArgumentTables t;
+    const SetTableView tables = t.view();
+    struct Case {
+        int32_t nargs;
+        Seven sets, selectors;
+        const char* separator;
+        std::string text;
+    };
+    const Case cases[] = {
+        {2, {1, 2}, {0, -1}, ",", "(A,%1)"},
+        {2, {1, 2}, {3, 2}, ",", "(3,\"manufactures\")"},
+        {4, {1, 2, 1, 2}, {0, -1, 0, -1}, ";", "(A;%1;A;%2)"},
+        {0, {}, {}, ",", "("},
+    };
+    for (const Case& c : cases) {
+        FText<40> text;
+        int32_t length = 0;
+        Status errmes;
+        zkses2(c.nargs, std::string(c.separator), c.sets, c.selectors, tables, text, length, errmes);
+        EXPECT_TRUE(errmes.ok()) << errmes.str();
+        EXPECT_EQ(text.sub(1, length).str(), c.text);
+    }
+    FText<8> small;
+    int32_t length = 0;
+    Status errmes;
+    TerminalCapture quiet;
+    zksesz(2, {2, 2}, {1, 2}, tables, small, length, errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-SECH too small");
+    EXPECT_EQ(small.str(), "(\"food\",");  // what fitted
+}
+
+TEST(PositionText, PlaceholdersPositionsAndRanges)
+{
+    struct Case {
+        int32_t ndim;
+        Seven firsts, counts;
+        std::string text;
+    };
+    const Case cases[] = {
+        {3, {4, 1, 2}, {1, 0, 7}, "(4, 0, 2-8)"},
+        {3, {-1, -1, 3}, {1, 1, 3}, "(%1, %2, 3-5)"},
+        {1, {9}, {1}, "(9)"},
+    };
+    for (const Case& c : cases) {
+        FText<40> text;
+        int32_t length = 0;
+        Status errmes;
+        zkcpsz(c.ndim, c.firsts, c.counts, text, length, errmes);
+        EXPECT_TRUE(errmes.ok()) << errmes.str();
+        EXPECT_EQ(text.sub(1, length).str(), c.text);
+    }
+    TerminalCapture quiet;
+    for (const auto& [ndim, count, status] : {std::tuple{0, 1, "E-Expected ACDIM at least 1"},
+                                              std::tuple{1, -1, "E-Unexpected N value"}}) {
+        FText<40> text;
+        int32_t length = 0;
+        Status errmes;
+        zkcpsz(ndim, {1}, {count}, text, length, errmes);
+        EXPECT_EQ(errmes.trimmedStr(), std::string(status));
+    }
+    FText<6> small;
+    int32_t length = 0;
+    Status errmes;
+    zkcpsz(2, {10, 20}, {1, 1}, small, length, errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-CHAR not long enough");
 }
 
 }  // namespace

@@ -112,12 +112,12 @@ TEST_F(IntegerTextData, DamagedValuesAreRefusedWithFileAndLine)
         std::string place;
     };
     const std::vector<Case> cases = {
-        {"2 2 integer;\n1 2\n3 4.5\n", "Expecting an integer.", "line 3."},
-        {"2 2 integer;\n1 2\n3\n", "Error reading from file.", "line 3."},
-        {"2 2 integer spreadsheet;\n1,2,3\n4\n", "Expecting 2 integers but found (at least) 3.", "line 2."},
-        {"2 2 integer spreadsheet;\n1,,2\n3,4\n", "Expecting an integer.", "line 2."},
-        {"2 2 integer;\n1 99999999999\n3 4\n", "Expecting an integer.", "line 2."},
-        {"2 2 real;\n1 2\n3 4\n", "Expected integer data but found real data on the file.", "line 1."},
+        {"2 2 integer;\n1 2\n3 4.5\n", "Expecting an integer.", ", line 3."},
+        {"2 2 integer;\n1 2\n3\n", "Error reading from file.", " ended after line 3."},
+        {"2 2 integer spreadsheet;\n1,2,3\n4\n", "Expecting 2 integers but found (at least) 3.", ", line 2."},
+        {"2 2 integer spreadsheet;\n1,,2\n3,4\n", "Expecting an integer.", ", line 2."},
+        {"2 2 integer;\n1 99999999999\n3 4\n", "Expecting an integer.", ", line 2."},
+        {"2 2 real;\n1 2\n3 4\n", "Expected integer data but found real data on the file.", ", line 1."},
     };
     for (const Case& c : cases) {
         writeText("bad.txt", c.text);
@@ -130,7 +130,7 @@ TEST_F(IntegerTextData, DamagedValuesAreRefusedWithFileAndLine)
         const std::string shown = output().substr(before);
         EXPECT_FALSE(s.failed()) << c.text;
         EXPECT_TRUE(contains(shown, c.message)) << c.text << "\n" << shown;
-        EXPECT_TRUE(contains(shown, "(Text data file 'bad.txt', " + c.place)) << c.text << "\n" << shown;
+        EXPECT_TRUE(contains(shown, "(Text data file 'bad.txt'" + c.place)) << c.text << "\n" << shown;
     }
 }
 
@@ -163,4 +163,14 @@ TEST_F(IntegerTextData, LabelledLinesNameColumnsAndTheRow)
     zkoaie("t", 0, 7, vecView(values.data(), 7), 1, 2, 1, true, true, true, "1", " ", -1, 0, 1, 0, "kn",
            vecView(address.data(), 2), 0, elements, s);
     EXPECT_EQ(s.trimmedStr(), "E-Bad SETNO");
+}
+
+TEST_F(IntegerTextData, TypedMatrixRowByRow)
+{
+    type("\n1 2\n3 4\n");  // the default order, rows
+    std::vector<int32_t> m(4, 0);
+    Status s;
+    EXPECT_TRUE(transfer("r", 0, "row", m, 2, 2, 1, 1, 2, 2, s)) << output();
+    EXPECT_EQ(m, (std::vector<int32_t>{1, 3, 2, 4}));
+    EXPECT_TRUE(contains(output(), "Please input the 2 entries in row 2 of this matrix.")) << output();
 }

@@ -266,19 +266,19 @@ TEST_F(RealText, DamagedValuesAreRefusedWithFileAndLine)
         std::string place;
     };
     const std::vector<Case> cases = {
-        {"2 2 real row_order;\n1 2\n3 x\n", "Expecting one or more real numbers.", "line 3."},
-        {"2 2 real row_order;\n1 2\n3\n", "Error reading from file.", "line 3."},
-        {"2 2 real row_order;\n1 2\n3 4 5\n", "Expecting 2 real numbers but found (at least) 3.", "line 3."},
-        {"2 2 real row_order;\n1 2 3\n4\n", "Expecting 2 real numbers but found (at least) 3.", "line 2."},
-        {"4 real;\n", "Error reading from file.", "line 1."},
+        {"2 2 real row_order;\n1 2\n3 x\n", "Expecting one or more real numbers.", ", line 3."},
+        {"2 2 real row_order;\n1 2\n3\n", "Error reading from file.", " ended after line 3."},
+        {"2 2 real row_order;\n1 2\n3 4 5\n", "Expecting 2 real numbers but found (at least) 3.", ", line 3."},
+        {"2 2 real row_order;\n1 2 3\n4\n", "Expecting 2 real numbers but found (at least) 3.", ", line 2."},
+        {"4 real;\n", "Error reading from file.", " ended after line 1."},
         {"4 real;\n1 2 3 " + std::string(600, ' ') + "4\n", "Line is too long. Line length should not exceed 500.",
-         "line 2."},
-        {"2 2 real spreadsheet;\n1,,2\n3,4\n", "Expecting one or more real numbers.", "line 2."},
-        {"2 2 real spreadsheet;\n1,2 /\n3,4\n", "Expecting one or more real numbers.", "line 2."},
-        {"2 2 real spreadsheet;\n1,2,3\n4\n", "Expecting 2 real numbers but found (at least) 3.", "line 2."},
-        {"2 real;\n1e39 2\n", "Conversion error", "line 2."},
-        {"2 real;\nNaN 2\n", "Expecting one or more real numbers.", "line 2."},
-        {"2 real;\n-Infinity 2\n", "Expecting one or more real numbers.", "line 2."},
+         ", line 2."},
+        {"2 2 real spreadsheet;\n1,,2\n3,4\n", "Expecting one or more real numbers.", ", line 2."},
+        {"2 2 real spreadsheet;\n1,2 /\n3,4\n", "Expecting one or more real numbers.", ", line 2."},
+        {"2 2 real spreadsheet;\n1,2,3\n4\n", "Expecting 2 real numbers but found (at least) 3.", ", line 2."},
+        {"2 real;\n1e39 2\n", "Conversion error", ", line 2."},
+        {"2 real;\nNaN 2\n", "Expecting one or more real numbers.", ", line 2."},
+        {"2 real;\n-Infinity 2\n", "Expecting one or more real numbers.", ", line 2."},
     };
     for (const Case& c : cases) {
         for (const bool recovery : {true, false}) {
@@ -294,7 +294,7 @@ TEST_F(RealText, DamagedValuesAreRefusedWithFileAndLine)
             const std::string shown = output().substr(before);
             EXPECT_FALSE(success) << c.text;
             EXPECT_TRUE(contains(shown, c.message)) << c.text << "\n" << shown;
-            EXPECT_TRUE(contains(shown, "(Text data file 'bad.txt', " + c.place)) << c.text << "\n" << shown;
+            EXPECT_TRUE(contains(shown, "(Text data file 'bad.txt'" + c.place)) << c.text << "\n" << shown;
             if (!recovery) {
                 EXPECT_TRUE(s.failed()) << c.text;
             } else if (c.message != "Conversion error") {
@@ -329,4 +329,191 @@ TEST_F(RealText, SizeShortagesFailWithoutAnErrorStatus)
            header, longName, s);
     EXPECT_FALSE(success);
     EXPECT_TRUE(contains(output(), "Expecting data of size 4x3 but found data of size 3x4 on the file.")) << output();
+
+    // A write that does not fit writes nothing.
+    const int32_t out = open("none.txt", "new");
+    std::array<int32_t, 7> big{4, 4, 1, 1, 1, 1, 1};
+    FText<3> row("row");
+    s.clear();
+    rwr7tx("w", out, "v", true, false, 0, big, ArrayView<float, 1>(), {1, 1, 1, 1, 1, 1, 1}, 12, "MMNVEC",
+           vecView(values.data(), 12), 1, big, row, ',', false, 0, false, false, {}, success, headerGiven, header,
+           longName, s);
+    unitio::close(out, true);
+    EXPECT_FALSE(success);
+    EXPECT_FALSE(s.failed());
+    EXPECT_EQ(readText("none.txt"), "");
+}
+
+TEST_F(RealText, TypedMatrixInTheOrderChosen)
+{
+    for (const auto& [answer, typed] : {std::pair{"r", "1 2\n3 4\n"}, std::pair{"c", "1 3\n2 4\n"}}) {
+        type(std::string(answer) + "\n" + typed);
+        std::vector<float> vector(4, 0.0f);
+        std::array<int32_t, 7> sizes{2, 2, 1, 1, 1, 1, 1};
+        FText<3> order;
+        FText<4> header;
+        FText<70> longName;
+        bool headerGiven = false, success = false;
+        Status s;
+        rwr7tx("r", 0, "v", true, false, 0, sizes, ArrayView<float, 1>(), {1, 1, 1, 1, 1, 1, 1}, 4, "MMNVEC",
+               vecView(vector.data(), 4), 1, sizes, order, ',', false, 0, false, false, {}, success, headerGiven,
+               header, longName, s);
+        EXPECT_TRUE(success) << output();
+        EXPECT_EQ(vector, (std::vector<float>{1, 3, 2, 4})) << answer;
+    }
+    EXPECT_TRUE(contains(output(), "Expecting input of an array of size 2x2")) << output();
+    EXPECT_TRUE(contains(output(), "Are you going to input the data in row order [R]")) << output();
+    EXPECT_TRUE(contains(output(), "Please input the (1, 1-2) entries.")) << output();
+    EXPECT_TRUE(contains(output(), "Please input the (1-2, 2) entries.")) << output();
+}
+
+TEST_F(RealText, LabelledSpreadsheetWithElementNames)
+{
+    TwoSets sets;
+    const SetTableView tables = sets.tables();
+    ArrayLabels labels;
+    labels.coefficient = "C";
+    labels.sets = {1, 2, 0, 0, 0, 0, 0};
+    labels.tables = &tables;
+    write("sse.txt", {1, 2, 3, 4}, {2, 2, 1, 1, 1, 1, 1}, "sse", false, 2, labels, true);
+    // Lines of 81 characters hold one labelled value: each row takes two lines.
+    EXPECT_EQ(readText("sse.txt"), " C(%1,%2)    ,food           ,\n"
+                                   " C(%1,%2)    ,manufactures   ,\n"
+                                   " north       ,  1.0000000    ,\n"
+                                   "             ,  3.0000000    ,\n"
+                                   " south       ,  2.0000000    ,\n"
+                                   "             ,  4.0000000    ,\n"
+                                   " \n");
+}
+
+TEST_F(RealText, ValuesThatAreNotNumbersAreWrittenSoThatReadingRefusesThem)
+{
+    write("nan.txt", {std::nanf(""), INFINITY, -INFINITY}, {3, 1, 1, 1, 1, 1, 1}, "col", false);
+    EXPECT_TRUE(contains(readText("nan.txt"), "NaN")) << readText("nan.txt");
+    EXPECT_TRUE(contains(readText("nan.txt"), "-Infinity"));
+    const int32_t unit = open("nan.txt", "old");
+    std::array<int32_t, 7> sizes{};
+    bool success = true;
+    Status s;
+    read(unit, sizes, success, s);
+    EXPECT_FALSE(success);
+    EXPECT_TRUE(contains(output(), "Expecting one or more real numbers.")) << output();
+}
+
+TEST_F(RealText, ABlockInsideALargerArrayGoesBackToItsPlace)
+{
+    // The 2 x 2 block at (2, 2) of a 4 x 3 array, written with its shape kept and read back.
+    std::vector<float> a(12);
+    for (std::size_t k = 0; k < a.size(); ++k) a[k] = static_cast<float>(k) + 0.25f;
+    const std::array<int32_t, 7> extents{4, 3, 1, 1, 1, 1, 1};
+    const std::array<int32_t, 7> starts{2, 2, 1, 1, 1, 1, 1};
+    for (const char* action : {"w", "r"}) {
+        std::vector<float> vector(4);
+        std::vector<float> target(12, -1.0f);
+        std::vector<float>& array = std::string(action) == "w" ? a : target;
+        std::array<int32_t, 7> sizes{2, 2, 1, 1, 1, 1, 1};
+        FText<3> order("col");
+        FText<4> header;
+        FText<70> longName;
+        bool headerGiven = false, success = false;
+        Status s;
+        const int32_t unit = open("block.txt", std::string(action) == "w" ? "new" : "old");
+        rwr7tx(std::string(action), unit, "a", true, true, 0, extents, vecView(array.data(), 12), starts, 4, "MMNVEC",
+               vecView(vector.data(), 4), 1, sizes, order, ',', false, 0, false, false, {}, success, headerGiven,
+               header, longName, s);
+        unitio::close(unit, true);
+        ASSERT_TRUE(success) << output();
+        if (std::string(action) == "r") {
+            for (int k = 0; k < 12; ++k) {
+                const bool inBlock = (k % 4 == 1 || k % 4 == 2) && (k / 4 == 1 || k / 4 == 2);
+                EXPECT_EQ(target[static_cast<std::size_t>(k)], inBlock ? a[static_cast<std::size_t>(k)] : -1.0f) << k;
+            }
+        }
+    }
+}
+
+TEST_F(RealText, CallsThatBreakTheInterfaceAreRefused)
+{
+    struct Case {
+        const char* action;
+        int32_t unit;
+        const char* storage;
+        const char* layout;
+        const char* status;
+    };
+    const int32_t file = open("x.txt", "new");
+    const std::vector<Case> cases = {
+        {"w", 0, "v", "sso", "E - bad call to RWR7TX"},
+        {"w", file, "v", "abc", "E - bad call to RWR7TX"},
+        {"x", file, "v", "row", "E-Unexpected ACTTP"},
+        {"r", file, "b", "row", "E-Unexpected AVCH"},
+        {"w", 277, "v", "row", "E-No file connected to unit"},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> vector(4);
+        std::array<int32_t, 7> sizes{2, 2, 1, 1, 1, 1, 1};
+        FText<3> order(std::string{c.layout});
+        FText<4> header;
+        FText<70> longName;
+        bool headerGiven = false, success = false;
+        Status s;
+        rwr7tx(std::string(c.action), c.unit, std::string(c.storage), true, false, 0, sizes, ArrayView<float, 1>(),
+               {1, 1, 1, 1, 1, 1, 1}, 4, "MMNVEC", vecView(vector.data(), 4), 1, sizes, order, ',', false, 0, false,
+               false, {}, success, headerGiven, header, longName, s);
+        EXPECT_EQ(s.trimmedStr(), c.status) << c.action << " " << c.layout;
+    }
+    EXPECT_TRUE(contains(output(), "Terminal writes (unit 0) are not allowed for DFTOPT = 'sso'")) << output();
+    EXPECT_TRUE(contains(output(), "Allowed values of DFTOPT are row, col, sse or sso"));
+}
+
+TEST_F(RealText, ColumnsLabelledWithElementNames)
+{
+    TwoSets sets;
+    const SetTableView tables = sets.tables();
+    ArrayLabels labels;
+    labels.coefficient = "C";
+    labels.sets = {1, 2, 0, 0, 0, 0, 0};
+    labels.tables = &tables;
+    write("names.txt", {1, 2, 3, 4}, {2, 2, 1, 1, 1, 1, 1}, "col", false, 2, labels, true);
+    const std::string text = readText("names.txt");
+    EXPECT_TRUE(contains(text, " \n !%1=    north          south\n"
+                               "   1.0000000       2.0000000     !%2=food\n"
+                               "   3.0000000       4.0000000     !%2=manufactures\n"))
+        << text;
+}
+
+TEST_F(RealText, SizesOnTheFileMustFitTheArrayExpected)
+{
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"3 real;\n", "Expecting data of size 3x4 but found data of size 3 on the file."},
+        {"3 4 2 real;\n", "Expecting data of size 3x4 but found data of size 3x4x2 on the file."},
+        {"3 1 4 real;\n", ""},  // extents of 1 do not matter
+    };
+    for (const Case& c : cases) {
+        std::string twelve;  // a row of each matrix a line
+        for (int k = 0; k < 12; ++k) twelve += "1\n";
+        const int32_t unit = openWith("s.txt", c.text + twelve);
+        const std::size_t before = output().size();
+        std::vector<float> values(12);
+        std::array<int32_t, 7> expected{3, 4, 1, 1, 1, 1, 1};
+        FText<3> order;
+        FText<4> header;
+        FText<70> longName;
+        bool headerGiven = false, success = false;
+        Status s;
+        rwr7tx("r", unit, "v", true, false, 0, expected, ArrayView<float, 1>(), {1, 1, 1, 1, 1, 1, 1}, 12, "MMNVEC",
+               vecView(values.data(), 12), 1, expected, order, ',', false, 0, false, false, {}, success, headerGiven,
+               header, longName, s);
+        unitio::close(unit, true);
+        const std::string shown = output().substr(before);
+        EXPECT_EQ(success, c.message.empty()) << c.text << shown;
+        if (!c.message.empty()) {
+            EXPECT_TRUE(contains(shown, c.message)) << shown;
+            EXPECT_TRUE(contains(shown, "(Text data file 's.txt', line 1.)")) << shown;
+        }
+    }
 }

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "command/console_fixture.h"
 #include "support/support.h"
+#include "text/arraysizes.h"
 
 inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -27,4 +29,21 @@ protected:
         testing_support::writeText(name, text);
         return open(name, "old");
     }
+};
+
+// Two sets with known element names: REG (north, south) and COM (food, manufactures).
+struct TwoSets {
+    TextArray names{12, 2};
+    TextArray elements{12, 4};
+    std::vector<int32_t> address{1, 3};
+    TwoSets()
+    {
+        names(1) = "REG";
+        names(2) = "COM";
+        elements(1) = "north";
+        elements(2) = "south";
+        elements(3) = "food";
+        elements(4) = "manufactures";
+    }
+    SetTableView tables() { return {names, "kk", vecView(address.data(), 2), elements}; }
 };

@@ -279,7 +279,8 @@ bool operationSize(TextView type, const SetStatement& s, int32_t setNo, Status& 
 void placeSet(int32_t setNo, Status& errmes)
 {
     const int32_t n = ssz(setNo);
-    if (n < 0) return internalError(kYqst, "E-SSZ(SETNO) problem", errmes);
+    if (n < 0 || static_cast<int64_t>(yqtpei.TPSTEL) + n > INT32_MAX)
+        return internalError(kYqst, "E-SSZ(SETNO) problem", errmes);
     elad(setNo) = yqtpei.TPSTEL + 1;
     yqtpei.TPSTEL += n;
     growStore(yqtpei.TPSTEL, errmes);

@@ -7,6 +7,7 @@
 // description with the sets of the model tables, give the data file its arrays.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,40 @@ protected:
         args.KSITRY = 1;
     }
 
+    // The values under `header` of a Header Array file, parsed from the bytes of the file by
+    // its layout alone: records framed by their lengths; after the header record, the
+    // extents record (after an 8-byte lead and count: 7 and the seven extents), the record of
+    // the block's index ranges, then the record of the values, column-major.
+    std::vector<float> parsedValues(const std::string& name, const std::string& header) const
+    {
+        const std::vector<unsigned char> bytes = testing_support::readBytes(dir.file(name));
+        std::vector<std::vector<unsigned char>> records;
+        for (std::size_t p = 0; p + 8 <= bytes.size();) {
+            uint32_t n = 0;
+            std::memcpy(&n, &bytes[p], 4);
+            if (p + 8 + n > bytes.size()) break;
+            records.emplace_back(bytes.begin() + static_cast<long>(p + 4), bytes.begin() + static_cast<long>(p + 4 + n));
+            p += 8 + n;
+        }
+        const auto int32At = [](const std::vector<unsigned char>& r, std::size_t at) {
+            int32_t v = 0;
+            if (at + 4 <= r.size()) std::memcpy(&v, &r[at], 4);
+            return v;
+        };
+        std::size_t i = 0;
+        while (i < records.size() && std::string(records[i].begin(), records[i].end()) != header) ++i;
+        while (++i < records.size() && !(records[i].size() == 8 + 32 && int32At(records[i], 8) == 7)) {
+        }
+        std::vector<float> values;
+        if (i + 2 >= records.size()) return values;
+        const std::vector<unsigned char>& data = records[i + 2];
+        for (std::size_t at = 8; at + 4 <= data.size(); at += 4) {
+            float v = 0;
+            std::memcpy(&v, &data[at], 4);
+            values.push_back(v);
+        }
+        return values;
+    }
     // Values of a real coefficient of the store, in storage order.
     static std::vector<float> values(int32_t csno)
     {

@@ -1,0 +1,214 @@
+// The closure of a run: for every component of every condensed variable, exogenous or
+// endogenous. The closure step (yqen) settles it once per run from the closure statements
+// of the Command file, an old Environment, LU or Solution file, or the blanket choices, checks
+// its count, saves it on request and settles the pivot threshold. The closure lives in the
+// model tables (zvinc1: excmp, endcmp and the condensed-variable tables; zvinc5: exlst,
+// endlst and the mark vector sbset1, "x" exogenous, "n" endogenous, "u" not yet specified)
+// and in `clstat` below. The operations, in the order a run meets them:
+//   yqclos                    which closure and shock statements the Command file holds (classify.cpp)
+//   yqen, enini               the closure step and the choice of its source (environment.cpp)
+//   yqcpbc                    the starting marks and the forced complementarity variables (complementarity.cpp)
+//   enincf, cmusck            the closure statements, and the check against them (statements.cpp)
+//   encksw, enchvc            swap statements (swap.cpp)
+//   cai1v2                    one item of a choice of components (choose.cpp)
+//   cmgvcl, cmgas, clcmpa     variable references and their component numbers (complists.cpp)
+//   tbdfor, ssltc, ssctl, prcmp  component numbering, marks and lists, compact listing (complists.cpp)
+//   rden4, compat, tmodel, opptr the closure of an old file, its check, the endogenous complement (oldfile.cpp)
+//   ensum, enecl              the validity count and the listing by argument types (validity.cpp)
+#pragma once
+
+#include <cstdint>
+
+#include "command/cmdreader.h"
+#include "command/components.h"
+#include "foundation/farray.h"
+#include "foundation/ftext.h"
+#include "foundation/status.h"
+#include "foundation/textlist.h"
+
+// The closure state beside the model tables: the counts of the settled closure, the old file
+// it was taken from and the flags the step hands on.
+struct ClosureRecord {
+    int32_t total = 0;         // T: components of the condensed variables
+    int32_t required = 0;      // R: equation components; valid when T - R components are exogenous
+    int32_t nexo = 0;          // entries of exlst in use
+    int32_t nendo = 0;         // entries of endlst in use
+    int32_t oldUnit = 0;       // unit of the old closure file, while it is open
+    FText<512> oldFile;        // its name
+    FText<8> oldModel;         // the model identification it records
+    int32_t oldVersion = 0;
+    FText<60> oldIdentifier;
+    int32_t oldNvar = 0;       // variables on it (ovname, oncomp)
+    int32_t newLuUnit = 0;     // unit of the new LU file left open for the factors, 0 when none
+    bool keepLU = false;       // the old file is an LU file whose decomposition the run reads
+    bool modifyingEnvironment = false;
+    bool gaveUp = false;
+    void reset() { *this = ClosureRecord(); }
+};
+inline ClosureRecord clstat;
+
+// A table of variables as the component operations read it (the condensed variables, for
+// the closure): names (15 characters), levels-coefficient names (12), component counts,
+// argument counts and the flat list of argument sets.
+struct VariableTable {
+    int32_t nvar = 0;
+    TextListView names;
+    TextListView levelsNames;
+    VecView<int32_t> components;
+    VecView<int32_t> argCounts;
+    VecView<int32_t> argSets;
+};
+// The condensed variables of the model tables.
+VariableTable condensedVariables();
+
+// --- Classification (classify.cpp) ---------------------------------------------------------
+
+// Whether closure statements, shock statements and shocks needing levels values are on the
+// Command file (1 or 0 each); takes no statement.
+void yqclos(int32_t& closurePresent, int32_t& shocksPresent, int32_t& levelsNeeded, ZkcmRecord& cm, Status& errmes);
+
+// --- The closure step (environment.cpp) --------------------------------------------------------
+
+// What the run tells the closure step.
+struct ClosureRun {
+    TextView modelName;        // model identification written with a saved closure
+    int32_t version = 0;
+    TextView identifier;
+    TextView programName;      // for the creation information of saved files
+    int32_t required = 0;      // equation components of the condensed system
+    bool simulation = true;    // the run does a simulation
+    bool existingBcv = false;  // the run uses an existing Base Coefficient Values file
+    bool transpose = false;    // the run factorises the transpose of the LHS matrix
+    bool setInfo = true;       // set and variable argument information is available
+};
+// The closure step: the condensed-variable tables, the heading, the complementarity
+// variables, the closure (enini), the saving of the Environment and LU files and the pivot
+// threshold (stored in yqpf1.U). A closure given up sets yqpf1.SHDONE.
+void yqen(TextView caller, const ClosureRun& run, ZkcmRecord& cm, Status& errmes);
+// Settles the closure from its source; `mayUseLU`: an LU decomposition read from a file may
+// be used in this run. Work arrays of `mmcomp` integers each.
+void enini(TextView caller, const ClosureRun& run, bool mayUseLU, ZkcmRecord& cm, VecView<int32_t> work1,
+           VecView<int32_t> work2, Status& errmes);
+
+// --- Complementarity variables (complementarity.cpp) -----------------------------------------
+
+// Every closure mark "u", every count 0, then "$del_Comp" and the complementarity
+// variables forced exogenous or endogenous.
+void yqcpbc(bool commandFile, Status& errmes);
+
+// --- Closure statements (statements.cpp) -----------------------------------------------------
+
+// Applies the "exogenous", "endogenous", "rest" and "swap" statements in Command-file order
+// to the marks, fresh or (`modify`) on the closure read from an old file; rebuilds the lists.
+void enincf(bool modify, int32_t shockedComponents, bool setInfo, ZkcmRecord& cm, VecView<int32_t> work,
+            Status& errmes);
+// Whether "exogenous", "endogenous" or "swap" statements stand beside the statement `phrase`
+// (then `conflict`, after the explanation).
+void cmusck(bool& conflict, TextView phrase, ZkcmRecord& cm, Status& errmes);
+
+// --- Swap statements (swap.cpp) ----------------------------------------------------------------
+
+// One side of a swap: the variable named, the number of listed components (0: all) and
+// the components from list(first + 1).
+struct SwapSide {
+    TextView name;
+    int32_t count = 0;
+    VecView<int32_t> list;
+    int32_t first = 0;
+};
+// Checks the swap of statement `statement` against the marks and carries it out; the first
+// failed check is "E-Swap failed" with nothing changed.
+void encksw(const SwapSide& left, const SwapSide& right, int32_t statement, int32_t position, bool namesAvailable,
+            ZkcmRecord& cm, Status& errmes);
+// Gives components of variable `v` the mark `mark` and moves the variable's counts.
+void enchvc(char mark, int32_t v, const SwapSide& side);
+
+// --- One item of a choice (choose.cpp) ---------------------------------------------------------
+
+// One item of a choice of components: a variable, all ('a') or listed ('s') components,
+// recorded with `mark` in `marks`; `restricted` limits the choice to the components marked
+// `restrictMark` in `restrictMarks`.
+struct ChoiceItem {
+    VariableTable vars;
+    bool levelsAccepted = false;
+    VecView<int32_t> blockOffsets;    // components of all earlier variables
+    TextView name;
+    char mode = 'a';
+    VecView<int32_t> numbers;         // mode 's': numbers(numbersOffset + 1 ..)
+    int32_t numbersOffset = 0;
+    int32_t count = 0;
+    TextArray* marks = nullptr;
+    int32_t marksOffset = 0;
+    char mark = 'y';
+    char tempMark = '?';
+    TextView description;
+    bool restricted = false;
+    TextArray* restrictMarks = nullptr;
+    int32_t restrictOffset = 0;
+    char restrictMark = 'x';
+    TextView restrictDescription;
+    VecView<int32_t> eligible;
+    VecView<int32_t> pointers;        // the choice's count per variable, updated
+    int32_t width = 70;
+    bool namesAvailable = false;      // components written as v(e1,e2,...)
+    bool noneExogenousOk = false;     // "statements to shock variable with none exogenous are ok"
+    int32_t statement = 0;            // where the item stands, for the error marker (0: unknown)
+    int32_t position = 0;
+    const ZkcmRecord* cm = nullptr;
+};
+struct ChoiceOutcome {
+    int32_t variable = 0;
+    int32_t chosen = 0;    // newly chosen
+    int32_t already = 0;   // already chosen
+    bool success = false;
+};
+void cai1v2(const ChoiceItem& item, ChoiceOutcome& outcome, Status& errmes);
+
+// --- Variable references and component lists (complists.cpp) ---------------------------------
+
+// The column-major position of positions(1..n) in dimensions of sizes(1..n) (1 for n = 0).
+int32_t tbdfor(int32_t n, VecView<int32_t> positions, VecView<int32_t> sizes, Status& errmes);
+// A variable name at offset `start` of the statement and the component numbers after it
+// (mode 's'; 'a' when none follow): `next` is where the next reader starts.
+void cmgvcl(int32_t statement, int32_t start, int32_t& next, TextRef word, char& mode, const VariableTable& vars,
+            bool levelsAccepted, int32_t capacity, TextView capacityName, VecView<int32_t> list, int32_t& count,
+            bool& increasing, ZkcmRecord& cm, Status& errmes);
+// The argument list of v(arg,...) from the word at offset `start` holding "(".
+void cmgas(int32_t statement, int32_t start, int32_t& next, int32_t nsets, TextListView setNames, int32_t limit,
+           ArgumentList& args, ZkcmRecord& cm, Status& errmes);
+// The component numbers of name(args) into list(offset + 1 ..), in the order of the
+// arguments' own elements, the first argument fastest. A reference that does not fit the
+// variable is refused (success false) in recovery mode and an error otherwise.
+void clcmpa(TextView name, const ArgumentList& args, const VariableTable& vars, bool levelsAccepted,
+            int32_t capacity, TextView capacityName, int32_t offset, VecView<int32_t> list, int32_t& count,
+            bool& success, bool& increasing, Status& errmes);
+// Component list to marks: `mark` on the chosen components, `other` elsewhere.
+void ssltc(char mark, char other, VecView<int32_t> pointers, VecView<int32_t> list, VecView<int32_t> components,
+           int32_t total, int32_t nvar, int32_t declared, int32_t first, TextArray& marks, Status& errmes);
+// Marks to component list: list(listOffset + 1 ..) from the partly marked variables; every
+// count must agree with pointers(countOffset + v).
+void ssctl(char mark, int32_t first, const TextArray& marks, int32_t nvar, VecView<int32_t> components,
+           int32_t countOffset, VecView<int32_t> pointers, int32_t capacity, TextView capacityName,
+           int32_t listOffset, VecView<int32_t> list, int32_t& written, Status& errmes);
+// Writes list(first .. first + n - 1) compactly in lines of `width` (at most 200) to `unit`
+// (0: the terminal and log), each line a blank and the next part.
+void prcmp(int32_t unit, VecView<int32_t> list, int32_t n, int32_t first, int32_t width, Status& errmes);
+
+// --- Old closure files (oldfile.cpp) ------------------------------------------------------------
+
+// Reads the model identification, the variables (ovname, oncomp) and the closure of the
+// file on `unit` into excmp, exlst, endcmp, endlst; writes the identification when asked.
+void rden4(int32_t unit, int32_t mmcomp, bool writeIdentification, Status& errmes);
+// "ok" when the old file's variables are the condensed variables, else "no" after the report.
+void compat(TextView source, TextView fileName, TextRef result, Status& errmes);
+// " THE UNDERLYING MODEL IS ..." on `unit` (0: the terminal and log).
+void tmodel(int32_t unit, TextView modelName, TextView identifier, int32_t version, Status& errmes);
+// endcmp and endlst as the complement of excmp and exlst; work of the largest component count.
+void opptr(VecView<int32_t> work, Status& errmes);
+
+// --- Validity (validity.cpp) ---------------------------------------------------------------------
+
+// Counts the closure: valid when T - R components are exogenous; writes the summary.
+void ensum(int32_t total, int32_t required, int32_t nvar, VecView<int32_t> exo, bool& valid, Status& errmes);
+// Lists the closure grouped by the argument types of variables and condensed equations.
+void enecl(Status& errmes);

@@ -1,0 +1,24 @@
+// What the closure operations share and no other folder needs: the internal fault, the place
+// of a word of a stored statement for the error marker, and the text of a component of a
+// condensed variable. Not part of the folder's public header.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "command/cmdreader.h"
+#include "foundation/ftext.h"
+#include "foundation/status.h"
+
+// An internal fault of `routine`: the internal-error notice, `status` and the first trace line.
+void closureFault(TextView routine, TextView status, Status& errmes);
+// The position in the store of the word of statement `statement` that ends just before
+// offset `next` (as cmgnwc leaves it).
+int32_t wordPosition(const ZkcmRecord& cm, int32_t statement, int32_t next, TextView word);
+// Component `cmpno` of condensed variable `v` as v(e1,e2,...).
+std::string componentText(int32_t v, int32_t cmpno, Status& errmes);
+// The line naming the variable whose closure on an old file is not consistent, and the
+// status "E-Inconsistent closure on old file" (oldfile.cpp).
+void inconsistentClosure(TextView fileName, TextView variable, Status& errmes);
+// Whether `text` is `word` without regard to case and trailing blanks.
+bool isWord(TextView text, TextView word);

@@ -1,0 +1,80 @@
+// Complementarity variables in the closure (yqcpbc): the starting point of every closure
+// (all marks "u", all counts 0) and, in a model with complementarities, the closure the
+// system gives its own variables: "$del_Comp" and the first variable of each complementarity
+// exogenous, the others endogenous. Reads the variable tables and the complementarity table
+// (zvcomp::cpint, fields 7, 4, 9 and 11); writes sbset1, excmp and endcmp.
+#include <string>
+
+#include "closure/closure.h"
+#include "closure/closureinternal.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/utilities.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+constexpr TextView kName("YQCPBC");
+using namespace zvinc1;
+
+// Forces the variable named `name` exogenous ('x') or endogenous ('n').
+void force(TextView name, char mark, Status& errmes)
+{
+    bool found = false;
+    int32_t v = 0;
+    gicfd(name, NUMCVC, cvcnam, 1, NUMCVC, found, v, errmes);
+    if (errmes.failed()) return peret(kName);
+    if (!found) return closureFault(kName, "E-Comp variable not found in condensed", errmes);
+    excmp(v) = mark == 'x' ? cvcncp(v) : 0;
+    endcmp(v) = mark == 'x' ? 0 : cvcncp(v);
+    for (int32_t c = 1; c <= cvcncp(v); ++c) zvinc5::sbset1(colbfc(v) + c)[0] = mark;
+    zkto2(" (All components of complementarity variable \"%t\"", "\\n  automatically set %t.)", name,
+          mark == 'x' ? TextView("exogenous") : TextView("endogenous"), 0, 0, errmes);
+    if (errmes.failed()) peret(kName);
+}
+
+// Forces variable number `var` of the full tables, which must be condensed.
+void forceModelVariable(int32_t var, char mark, Status& errmes)
+{
+    if (var < 1 || var > NUMVC) return closureFault(kName, "E-Comp variable not found in condensed", errmes);
+    if (vcstat(var)[0] != 'c') {
+        const std::string but = "  But variable \"" + vcnam(var).trimmedStr() + "\" is not in the condensed system.";
+        zkto2("\\%\\% System-initiated variables associated with\\n%t.",
+              "    complementarities must be left in the condensed system.", but, " ", 0, 0, errmes);
+        if (errmes.failed()) return peret(kName);
+        errmes = "E-Complementarity variable condensed out";
+        return peretm(kName, errmes);
+    }
+    force(vcnam(var), mark, errmes);
+}
+
+}  // namespace
+
+void yqcpbc(bool commandFile, Status& errmes)
+{
+    using zvcomp::NUMCP;
+    if (NUMCP > 0 && !commandFile) {
+        zkto2("\\n \\%\\% A Command file must be used when there are\\n%s\\n", "\\x",
+              "  Complementarity statements in the model.", " ", 0, 0, errmes);
+        if (errmes.failed()) return peret(kName);
+        errmes = "E-Command file must be used";
+        return peretm(kName, errmes);
+    }
+    int32_t total = 0;
+    inttot(NUMCVC, NUMCVC, cvcncp, total, errmes);
+    if (errmes.failed()) return peret(kName);
+    if (total > zvinc5::sbset1.count()) return closureFault(kName, "E-DSSET not large enough", errmes);
+    for (int32_t i = 1; i <= total; ++i) zvinc5::sbset1(i)[0] = 'u';
+    for (int32_t v = 1; v <= NUMCVC; ++v) excmp(v) = endcmp(v) = 0;
+    if (NUMCP <= 0) return;
+    force("$del_Comp", 'x', errmes);
+    for (int32_t i = 1; i <= NUMCP && !errmes.failed(); ++i) {
+        forceModelVariable(zvcomp::cpint(7, i), 'x', errmes);
+        if (!errmes.failed()) forceModelVariable(zvcomp::cpint(4, i), 'n', errmes);
+        for (int32_t field : {9, 11}) {
+            if (!errmes.failed() && zvcomp::cpint(field, i) != 0)
+                forceModelVariable(zvcomp::cpint(field, i), 'n', errmes);
+        }
+    }
+}

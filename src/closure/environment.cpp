@@ -1,0 +1,625 @@
+// Closure choice and the economic environment (yqen, enini): the closure step of a run. It
+// derives the condensed-variable tables it needs from the full variable tables, lets the
+// complementarity step force its variables, settles the closure from the Command file's
+// statements, an old Environment, LU or Solution file, or the blanket choices all exogenous
+// and all endogenous, checks its count (an invalid closure from a Command file is listed and
+// ends the run), then saves it on request and settles the pivot threshold. A closure read
+// from a file is checked for consistency before it is used. Writes the closure state
+// (zvinc1, zvinc5, `clstat`) and the run counters' U and SHDONE.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "closure/closure.h"
+#include "closure/closureinternal.h"
+#include "command/answers.h"
+#include "command/cmdaccess.h"
+#include "command/openfile.h"
+#include "command/optionrecords.h"
+#include "foundation/closing.h"
+#include "foundation/errtrace.h"
+#include "foundation/filenames.h"
+#include "foundation/messages.h"
+#include "foundation/runflags.h"
+#include "foundation/units.h"
+#include "foundation/utilities.h"
+#include "harray/harray.h"
+#include "harray/modelrecords.h"
+#include "sparse/pivotsave.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+using namespace zvinc1;
+using zvinc5::endlst;
+using zvinc5::exlst;
+using zvinc5::sbset1;
+
+constexpr TextView kEnini("ENINI");
+constexpr TextView kYqen("YQEN");
+constexpr int32_t kListingWidth = 70;
+
+// Where the closure comes from.
+enum class Source { Statements, File, AllExogenous, AllEndogenous, GiveUp };
+// The kind of an old closure file: 'e' Environment, 's' Solution, 'l' LU.
+struct OldFile {
+    char kind = 'e';
+    bool useLU = false;      // an LU file whose decomposition is to be used
+    bool modify = false;     // the statements are applied to it afterwards
+    FText<512> name;
+};
+
+// The run flags the step reads.
+struct Flags {
+    bool commandFile = false;
+    bool recovery = false;
+    bool fullPrompts = false;
+};
+
+// An error of ENINI's own: the status and the first trace line.
+void own(TextView status, Status& errmes)
+{
+    if (errmes.failed()) return peret(kEnini);
+    errmes = status;
+    peretm(kEnini, errmes);
+}
+
+// The same for the readers that answer whether the closure was read: false.
+bool refused(TextView status, Status& errmes)
+{
+    own(status, errmes);
+    return false;
+}
+bool traced()
+{
+    peret(kEnini);
+    return false;
+}
+
+void callerChecked(TextView caller, std::initializer_list<TextView> allowed, TextView routine, Status& errmes)
+{
+    for (TextView a : allowed) {
+        if (caller.sub(1, 2) == a) return;
+    }
+    closureFault(routine, "E-Unexpected CALLER: " + caller.sub(1, 2).str(), errmes);
+}
+
+// colbfc and the total T of the condensed variables' components.
+int32_t columnOffsets()
+{
+    int32_t total = 0;
+    for (int32_t v = 1; v <= NUMCVC; ++v) {
+        colbfc(v) = total;
+        total += cvcncp(v);
+    }
+    return total;
+}
+
+// The default suffix of a file kind ("env", "lu", "sln").
+FText<10> suffixOf(TextView codeword, Status& errmes)
+{
+    FText<10> suffix;
+    int32_t length = 0;
+    zksuf(codeword, suffix, length, errmes);
+    return suffix;
+}
+
+TextView codewordOf(char kind) { return kind == 'l' ? TextView("lu") : kind == 's' ? TextView("sln") : TextView("env"); }
+
+// Statement `statement`'s word number `number` (1-based).
+FText<512> wordOf(int32_t statement, int32_t number, ZkcmRecord& cm, Status& errmes)
+{
+    FText<512> word;
+    int32_t next = 0;
+    cmgnwc(word, statement, 1, next, number - 1, cm, errmes);
+    return word;
+}
+
+// "take closure from" or "modify closure from": the kind and the file name; a second such
+// statement is an error.
+bool closureFromStatement(TextView phrase, OldFile& old, ZkcmRecord& cm, Status& errmes)
+{
+    int32_t statement = 0;
+    cmgnck(phrase, statement, cm, errmes);
+    if (errmes.failed() || statement == 0) return false;
+    const FText<512> kind = wordOf(statement, 4, cm, errmes);
+    if (!errmes.failed()) old.name = wordOf(statement, 6, cm, errmes);
+    if (errmes.failed()) return false;
+    if (isWord(kind, "environment")) old.kind = 'e';
+    else if (isWord(kind, "solution")) old.kind = 's';
+    else if (isWord(kind, "lu")) old.kind = 'l';
+    else {
+        closureFault(kEnini, "E-Unexpected CLFLTP", errmes);
+        return false;
+    }
+    int32_t second = 0;
+    cmgnck(phrase, second, cm, errmes);
+    if (!errmes.failed() && second > 0) {
+        zkto2("\\%\\% Found more than one command beginning with \\n '%t'", "\\n This should not happen.", phrase, " ",
+              0, 0, errmes);
+        own("E-Repeated command not allowed here", errmes);
+    }
+    return !errmes.failed();
+}
+
+// The check that no closure statement stands beside a statement that takes a closure as it is.
+void noClosureStatements(TextView phrase, ZkcmRecord& cm, Status& errmes)
+{
+    bool conflict = false;
+    cmusck(conflict, phrase, cm, errmes);
+    if (errmes.failed()) return peret(kEnini);
+    if (conflict) own("E-Error in command file input", errmes);
+}
+
+// The source named by the Command file's statements.
+Source commandFileSource(bool mayUseLU, OldFile& old, ZkcmRecord& cm, Status& errmes)
+{
+    int32_t found = 0;
+    int32_t ivalue = 0;
+    float rvalue = 0.0f;
+    cmpsc("use lu file", 'c', 4, found, old.name, ivalue, rvalue, cm, errmes);
+    if (!errmes.failed() && found == 1) {
+        if (!mayUseLU) {
+            zkto1("\\n Cannot use LU file here. Can only %s", "take closure from it.", 0, errmes);
+            own("E-Cannot use LU file", errmes);
+            return Source::GiveUp;
+        }
+        old.kind = 'l';
+        old.useLU = true;
+        noClosureStatements("use lu file", cm, errmes);
+        return Source::File;
+    }
+    if (!errmes.failed()) cmpsc("use environment file", 'c', 4, found, old.name, ivalue, rvalue, cm, errmes);
+    if (!errmes.failed() && found == 1) {
+        old.kind = 'e';
+        noClosureStatements("use environment file", cm, errmes);
+        return Source::File;
+    }
+    if (!errmes.failed() && closureFromStatement("take closure from", old, cm, errmes)) {
+        noClosureStatements("take closure from", cm, errmes);
+        return Source::File;
+    }
+    if (!errmes.failed() && closureFromStatement("modify closure from", old, cm, errmes)) {
+        old.modify = true;
+        clstat.modifyingEnvironment = old.kind == 'e';
+        return Source::File;
+    }
+    if (errmes.failed()) peret(kEnini);
+    return Source::Statements;
+}
+
+// The menu of an interactive run.
+Source menuSource(const Flags& flags, Status& errmes)
+{
+    zkto("\\nHow do you want to start specifying your closure ?", errmes);
+    if (flags.fullPrompts) {
+        zkto2("    From an EXISTING closure (which you %s", "\\x", "may modify if you wish)?   [e]", " ", 0, 0, errmes);
+        zkto2("    By responding to PROMPTS about the v%s", "\\x", "ariables one at a time?    [p]", " ", 0, 0, errmes);
+        zkto2("    By setting all components of all var%s", "\\x", "iables EXOGENOUS?          [x]", " ", 0, 0, errmes);
+        zkto2("    By setting all components of all var%s", "\\x", "iables ENDOGENOUS?         [n]", " ", 0, 0, errmes);
+        zkto2("    GIVE UP trying to specify a closure%s", "\\x", "                            [g]", " ", 0, 0, errmes);
+        zkto("\\nPlease enter your choice now.   ", errmes);
+    } else {
+        zkto2(" E(xisting) P(rompts) X(exogenous) N(endogenous)%s", "\\x", " G(ive up)", " ", 0, 0, errmes);
+    }
+    // Choosing by prompts needs the interactive choice of components, which this build lacks.
+    FText<1> answer;
+    if (!errmes.failed()) ansck(answer, "exng", errmes);
+    if (errmes.failed()) {
+        peret(kEnini);
+        return Source::GiveUp;
+    }
+    switch (answer[0]) {
+    case 'e': return Source::File;
+    case 'x': return Source::AllExogenous;
+    case 'n': return Source::AllEndogenous;
+    default: return Source::GiveUp;
+    }
+}
+
+// A closure read from a file: per variable the two counts adding up to its components, and
+// every component in exactly one of the two lists.
+void fileClosureChecked(TextView fileName, Status& errmes)
+{
+    const int32_t total = clstat.total;
+    int32_t bad = 0;
+    for (int32_t v = 1; v <= NUMCVC && bad == 0; ++v) {
+        if (excmp(v) + endcmp(v) != cvcncp(v)) bad = v;
+    }
+    if (bad == 0) {
+        ssltc('x', 'u', excmp, exlst, cvcncp, total, NUMCVC, sbset1.count(), 1, sbset1, errmes);
+        if (errmes.failed()) return peret(kEnini);
+        int32_t cursor = 0;
+        for (int32_t v = 1; v <= NUMCVC && bad == 0; ++v) {
+            const int32_t n = cvcncp(v);
+            const bool partial = endcmp(v) > 0 && endcmp(v) < n;
+            for (int32_t k = 1; k <= endcmp(v) && bad == 0; ++k) {
+                const int32_t c = partial ? endlst(++cursor) : k;
+                char& m = sbset1(colbfc(v) + c)[0];
+                if (m != 'u') bad = v;
+                m = 'n';
+            }
+            for (int32_t c = 1; c <= n && bad == 0; ++c) {
+                if (sbset1(colbfc(v) + c)[0] == 'u') bad = v;
+            }
+        }
+    }
+    if (bad == 0) return;
+    inconsistentClosure(fileName, cvcnam(bad), errmes);
+    peretm(kEnini, errmes);
+}
+
+// Opens and reads the old file. Returns false with no error when an interactive run goes
+// back to the menu.
+bool readOldFile(bool mayUseLU, const Flags& flags, OldFile& old, int32_t mmcomp, Status& errmes)
+{
+    FText<1> answer;
+    if (!flags.commandFile) {
+        zkto2("Is the closure on an ENVIRONMENT file [e],\\n%s", "\\x", "a SOLUTION file [s], or on a LU file [l]?",
+              " ", 0, 0, errmes);
+        if (!errmes.failed()) ansck(answer, "esl", errmes);
+        if (errmes.failed()) return traced();
+        old.kind = answer[0];
+        old.useLU = old.kind == 'l';
+    }
+    const TextView heading = old.kind == 'e' ? TextView("\\nENVIRONMENT FILE TO BE USED\\n%s")
+                             : old.kind == 's' ? TextView("\\nSOLUTION FILE TO BE USED\\n%s")
+                                               : TextView("\\nLU FILE TO BE USED\\n%s");
+    const TextView rule = old.kind == 'e' ? TextView("---------------------------")
+                          : old.kind == 's' ? TextView("------------------------")
+                                            : TextView("------------------");
+    const FText<10> suffix = suffixOf(codewordOf(old.kind), errmes);
+    if (!errmes.failed()) zkto1(heading, rule, 0, errmes);
+    int32_t unit = 0;
+    FText<6> description("OLDENV");
+    if (!errmes.failed()) zkuni2("new", unit, description, errmes);
+    int32_t ok = 0;
+    if (!errmes.failed() && flags.commandFile) zkomsf(old.name, suffix, errmes);
+    if (errmes.failed()) return traced();
+    if (flags.commandFile) {
+        opflps(unit, "old", "unformatted", old.name, suffix, clstat.oldFile, ok, errmes);
+    } else {
+        opapps(unit, "old", "unformatted", suffix, clstat.oldFile, ok, errmes);
+    }
+    // A file that cannot be opened ends a batch run, whatever the opener said.
+    if (errmes.failed() || ok != 1) {
+        Status releasing;
+        zkuni2("end", unit, description, releasing);
+        if (flags.commandFile || !flags.recovery) {
+            errmes.clear();
+            return refused("E - Error in batch mode", errmes);
+        }
+        if (errmes.failed()) return traced();
+        return false;
+    }
+    if (!flags.commandFile && old.kind == 'l') {
+        zkto("\\n Do you want to use", errmes);
+        zkto1("\\n    both the closure AND LU decomposition on this file%s", "?  [B]", 0, errmes);
+        zkto1("\\n               or just take the closure from this file%s", "?  [c]", 0, errmes);
+        if (!errmes.failed()) ansck(answer, " bc", errmes);
+        if (errmes.failed()) return traced();
+        old.useLU = answer[0] != 'c';
+    }
+    const auto closeOld = [&] {
+        Status closing;
+        clseq(unit, "keep", closing);
+        zkuni2("end", unit, description, closing);
+    };
+    FText<2> writeType;
+    int32_t found = 0;
+    int32_t nv = 0;
+    zkflwt("rd", unit, writeType, errmes);
+    if (!errmes.failed()) rhmdv2(unit, writeType, "VARS", 1, found, nv, errmes);
+    if (!errmes.failed() && nv > NUMCVC) {
+        zkto2("\\n The closure specified to use or modify is not\\n%s", "\\x",
+              " suitable since it relates to a model with", " ", 0, 0, errmes);
+        if (!errmes.failed())
+            zkto2(" %i variables but the current model only has %i variables", "\\n  in the condensed system.", " ",
+                  " ", nv, NUMCVC, errmes);
+        if (!errmes.failed() && old.kind == 's') {
+            zkto2(" [Note that a Solution file containing solutions for",
+                  "\\n  variables which are backsolved for cannot be used\\n%s",
+                  "   to specify a closure for the associated condensed model.]", " ", 0, 0, errmes);
+        }
+        closeOld();
+        return refused("E-Inappropriate closure", errmes);
+    }
+    if (!errmes.failed()) rden4(unit, mmcomp, true, errmes);
+    FText<2> result;
+    if (!errmes.failed()) compat("Equations", clstat.oldFile, result, errmes);
+    if (errmes.failed()) {
+        closeOld();
+        return traced();
+    }
+    if (result == "no") {
+        zkto2("\\n (The environment on file '%t' %s", "\\x", clstat.oldFile, "is not compatible with your model.)", 0, 0,
+              errmes);
+        if (!errmes.failed()) zkto(" (Giving up attempt to specify a closure.)", errmes);
+        closeOld();
+        if (flags.commandFile || !flags.recovery) return refused("E - Error in batch mode", errmes);
+        return errmes.failed() ? traced() : false;
+    }
+    fileClosureChecked(clstat.oldFile, errmes);
+    if (errmes.failed()) {
+        closeOld();
+        return false;
+    }
+    if (old.kind == 'l' && old.useLU && !mayUseLU) {
+        zkto2("\\n (Will calculate LU decomposition of LHS matrix %s", "\\x", "from scratch - not reading", " ", 0, 0,
+              errmes);
+        if (!errmes.failed()) zkto("  it from the old LU file accessed.)", errmes);
+        old.useLU = false;
+    }
+    if (old.kind == 'l' && old.useLU) {
+        clstat.keepLU = true;
+        clstat.oldUnit = unit;
+    } else {
+        closeOld();
+    }
+    if (errmes.failed()) peret(kEnini);
+    return !errmes.failed();
+}
+
+// The blanket choices: every component exogenous, or every one endogenous; no list entries.
+void allOneKind(bool exogenous)
+{
+    for (int32_t v = 1; v <= NUMCVC; ++v) {
+        excmp(v) = exogenous ? cvcncp(v) : 0;
+        endcmp(v) = exogenous ? 0 : cvcncp(v);
+    }
+    clstat.nexo = 0;
+    clstat.nendo = 0;
+}
+
+// The listing of an invalid closure from a Command file, and the error.
+void invalidOnCommandFile(TextView caller, const ClosureRun& run, Status& errmes)
+{
+    if (caller.sub(1, 2) == "sg") {
+        zkto("\\n  Current Closure on Command file:\\n", errmes);
+        for (const bool exo : {true, false}) {
+            zkto(exo ? TextView("Exogenous\\n") : TextView("\\nEndogenous\\n"), errmes);
+            int32_t start = 0;
+            for (int32_t v = 1; v <= NUMCVC && !errmes.failed(); ++v) {
+                const int32_t n = (exo ? excmp : endcmp)(v);
+                if (n == 0) continue;
+                zkto1("%t", cvcnam(v), 0, errmes);
+                if (n < cvcncp(v) && !errmes.failed()) {
+                    prcmp(0, exo ? exlst : endlst, n, start + 1, kListingWidth, errmes);
+                    start += n;
+                }
+            }
+            if (!errmes.failed()) zkto(" ;", errmes);
+        }
+    } else {
+        zkto1("\\n  Current Closure on Command file:\\n%t", "   [Variables are grouped according to their set arguments.]",
+              0, errmes);
+        if (!errmes.failed())
+            zkto1("   [Only variables and equations in the condensed system\\n%s", "     are mentioned in this report.]",
+                  0, errmes);
+        if (!errmes.failed()) enecl(errmes);
+        if (!errmes.failed()) zkto("\\n End of Closure on Command file.\\n", errmes);
+    }
+    if (!errmes.failed()) zkto("\\n \\%\\% E-Environment not ok for using.\\n", errmes);
+    bool valid = false;
+    if (!errmes.failed()) ensum(clstat.total, run.required, NUMCVC, excmp, valid, errmes);
+    own("E - Error in batch mode", errmes);
+}
+
+// The interactive decision on a counted closure: 'u' use, 's' start again, 'g' give up.
+char decision(bool valid, const Flags& flags, Status& errmes)
+{
+    // Modifying needs the interactive closure editor, which this build lacks.
+    FText<1> answer;
+    if (valid) {
+        if (flags.fullPrompts) {
+            zkto2("\\nDo you wish to USE this closure? %s", "\\x", "     [U]   (the default)", " ", 0, 0, errmes);
+        } else {
+            zkto("\\n U(se) M(odify) S(tart again) G(ive up) ?", errmes);
+        }
+    }
+    if (!errmes.failed()) zkto("(Alternativly, type [s] to start again", errmes);
+    if (!errmes.failed())
+        zkto1("                 or [g] to give up trying%s", " to specify a closure.)", 0, errmes);
+    if (!errmes.failed()) ansck(answer, valid ? TextView(" usg") : TextView("sg"), errmes);
+    if (errmes.failed()) {
+        peret(kEnini);
+        return 'g';
+    }
+    return answer[0] == ' ' ? 'u' : answer[0];
+}
+
+// Giving up: asked to be sure in recovery mode. True when the run gives up.
+bool givesUp(const Flags& flags, Status& errmes)
+{
+    if (!flags.recovery) return true;
+    zkto("\\nAre you sure?   [Y/n]", errmes);
+    FText<1> answer;
+    if (!errmes.failed()) ansck(answer, " yn", errmes);
+    if (errmes.failed()) {
+        peret(kEnini);
+        return true;
+    }
+    return answer[0] != 'n';
+}
+
+void closeKeptLU()
+{
+    if (!clstat.keepLU) return;
+    Status closing;
+    clseq(clstat.oldUnit, "keep", closing);
+    FText<6> description;
+    zkuni2("end", clstat.oldUnit, description, closing);
+    clstat.keepLU = false;
+    clstat.oldUnit = 0;
+}
+
+}  // namespace
+
+void enini(TextView caller, const ClosureRun& run, bool mayUseLU, ZkcmRecord& cm, VecView<int32_t> work1,
+           VecView<int32_t> work2, Status& errmes)
+{
+    (void)work1;  // the endogenous complement of a choice by prompts (opptr) works in it
+    callerChecked(caller, {"sg", "zv", "yq"}, kEnini, errmes);
+    if (errmes.failed()) return;
+    clstat.gaveUp = false;
+    clstat.keepLU = false;
+    clstat.modifyingEnvironment = false;
+    Flags flags;
+    zkcmdf(flags.commandFile, errmes);
+    if (!errmes.failed()) zkrec(flags.recovery, errmes);
+    if (!errmes.failed()) zkfprt(flags.fullPrompts, errmes);
+    if (errmes.failed()) return peret(kEnini);
+    clstat.total = columnOffsets();
+    tstlei(clstat.total, sbset1.count(), "E 1 110", errmes);
+    if (errmes.failed()) return peretm(kEnini, errmes);
+    const int32_t mmcomp = static_cast<int32_t>(work2.size());
+
+    for (;;) {
+        OldFile old;
+        Source source = flags.commandFile ? commandFileSource(mayUseLU, old, cm, errmes) : menuSource(flags, errmes);
+        if (errmes.failed()) return;
+        bool statementsPending = flags.commandFile && (source == Source::Statements || old.modify);
+        if (source == Source::File && !readOldFile(mayUseLU, flags, old, mmcomp, errmes)) {
+            if (errmes.failed()) return;
+            continue;  // back to the menu
+        }
+        if (source == Source::AllExogenous || source == Source::AllEndogenous)
+            allOneKind(source == Source::AllExogenous);
+        if (source == Source::GiveUp) {
+            if (!givesUp(flags, errmes)) continue;
+            if (errmes.failed()) return;
+            clstat.gaveUp = true;
+            return;
+        }
+        for (bool counted = false; !counted;) {
+            if (statementsPending) {
+                enincf(old.modify, 0, run.setInfo, cm, work2, errmes);
+                if (errmes.failed()) return peret(kEnini);
+                statementsPending = false;
+            }
+            bool valid = false;
+            ensum(clstat.total, run.required, NUMCVC, excmp, valid, errmes);
+            if (errmes.failed()) return peret(kEnini);
+            char choice = 'u';
+            if (flags.commandFile) {
+                if (!valid) {
+                    closeKeptLU();
+                    return invalidOnCommandFile(caller, run, errmes);
+                }
+            } else {
+                choice = decision(valid, flags, errmes);
+                if (errmes.failed()) return;
+            }
+            if (choice != 'u') closeKeptLU();
+            if (choice == 'u') {
+                zkto("\\n(Completed specifying a closure.)", errmes);
+                if (errmes.failed()) peret(kEnini);
+                return;
+            }
+            if (choice == 'g') {
+                if (givesUp(flags, errmes)) {
+                    if (!errmes.failed()) clstat.gaveUp = true;
+                    return;
+                }
+                if (errmes.failed()) return;
+            }
+            counted = true;  // start again: back to the menu
+        }
+    }
+}
+
+void yqen(TextView caller, const ClosureRun& run, ZkcmRecord& cm, Status& errmes)
+{
+    callerChecked(caller, {"zv", "yq"}, kYqen, errmes);
+    if (errmes.failed()) return;
+    for (TextView codeword : {TextView("sln"), TextView("env"), TextView("lu")}) {
+        suffixOf(codeword, errmes);
+        if (errmes.failed()) return peret(kYqen);
+    }
+    // The argument sets of the condensed variables, and the levels coefficients.
+    int32_t condensed = 0;
+    int32_t listed = 0;
+    int32_t position = 0;
+    for (int32_t i = 1; i <= NUMVC; ++i) {
+        const char status = vcstat(i)[0];
+        if (status != 'c' && status != 'b') continue;
+        ++listed;
+        bool found = false;
+        int32_t coefficient = 0;
+        iarfd(i, NUMCS, csdif, 1, NUMCS, found, coefficient, errmes);
+        if (errmes.failed()) return peret(kYqen);
+        if (listed <= bvclvn.count()) bvclvn(listed) = found ? csnam(coefficient) : TextView(" ");
+        if (status != 'c') continue;
+        if (++condensed > cvcnin.size()) return closureFault(kYqen, "E - NUMCVC incorrect", errmes);
+        cvcnin(condensed) = vcnind(i);
+        cvclvn(condensed) = found ? csnam(coefficient) : TextView(" ");
+        for (int32_t k = 0; k < vcnind(i); ++k) {
+            if (++position > cvcstn.size()) return closureFault(kYqen, "E-DCVCSN error", errmes);
+            cvcstn(position) = vcstn(vcstnp(i) + k);
+        }
+    }
+    if (condensed != NUMCVC) return closureFault(kYqen, "E - NUMCVC incorrect", errmes);
+    if (listed != NUMBVC) return closureFault(kYqen, "E - NUMBVC incorrect", errmes);
+
+    bool commandFile = false;
+    zkto("\\n CHOICE OF ECONOMIC ENVIRONMENT", errmes);
+    if (!errmes.failed()) zkcmdf(commandFile, errmes);
+    if (errmes.failed()) return peret(kYqen);
+    clstat.total = columnOffsets();
+    yqcpbc(commandFile, errmes);
+    if (errmes.failed()) return peret(kYqen);
+
+    // Work arrays for the component numbers of one item (a swap holds two).
+    const int64_t mmcomp = std::max<int64_t>(clstat.total, 1);
+    Vec<int32_t> work1;
+    Vec<int32_t> work2;
+    if (work1.allocate({mmcomp}) != 0 || work2.allocate({2 * mmcomp}) != 0) {
+        zkaerr(1, errmes);
+        return peretm(kYqen, errmes);
+    }
+    enini("yq", run, run.existingBcv && !run.transpose, cm, work1, work2, errmes);
+    if (errmes.failed()) return peret(kYqen);
+    if (clstat.gaveUp) {
+        yqpf1.SHDONE = 1;
+        return;
+    }
+    int32_t unit = 0;
+    FText<6> description("SAVEUN");
+    zkuni2("new", unit, description, errmes);
+    if (errmes.failed()) return peret(kYqen);
+    ClosureOnFile onFile;
+    onFile.modelName = run.modelName;
+    onFile.version = run.version;
+    onFile.identifier = run.identifier;
+    onFile.nvar = NUMCVC;
+    onFile.names = cvcnam;
+    onFile.components = cvcncp;
+    onFile.exoPointers = excmp;
+    onFile.nexoList = clstat.nexo;
+    onFile.exoList = exlst;
+    onFile.endoPointers = endcmp;
+    onFile.nendoList = clstat.nendo;
+    onFile.endoList = endlst;
+    bool luOpen = false;
+    sgesv(clstat.keepLU, run.simulation, unit, run.transpose, run.programName, onFile, luOpen, clstat.oldFile,
+          clstat.modifyingEnvironment, cm, errmes);
+    if (errmes.failed()) return peret(kYqen);
+    if (luOpen) {
+        clstat.newLuUnit = unit;
+    } else {
+        zkuni2("end", unit, description, errmes);
+    }
+    if (errmes.failed()) return peret(kYqen);
+    if (!run.simulation && run.existingBcv) {
+        yqpf1.SHDONE = 1;
+        return;
+    }
+    Status threshold;
+    sgusp(clstat.keepLU, clstat.oldUnit, yqpf1.U, cm, threshold);
+    if (threshold.failed()) {
+        errmes = threshold;
+        return peret(kYqen);
+    }
+    if (threshold.warned()) errmes = threshold;
+}

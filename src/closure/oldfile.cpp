@@ -1,0 +1,164 @@
+// Closure from an old Environment, LU or Solution file (rden4, compat, tmodel, opptr): the
+// closure records every such file carries (MODL, VARS and VNCP, the exogenous and
+// endogenous pointer arrays with their lists) read into the closure state, the check that
+// the file's variables are the condensed variables of this model, the model identification
+// line, and the endogenous list as the complement of the exogenous one. Reads and writes
+// ovname, oncomp, excmp, endcmp (zvinc1), exlst, endlst (zvinc5) and `clstat`.
+#include <algorithm>
+
+#include "closure/closure.h"
+#include "closure/closureinternal.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/textlen.h"
+#include "foundation/utilities.h"
+#include "harray/modelrecords.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+using namespace zvinc1;
+
+namespace {
+
+// The first variable on the file whose pointer or list entries do not fit its component
+// count or the list's length; 0 when none.
+int32_t firstUnfitting(VecView<int32_t> pointers, int32_t nlist, VecView<int32_t> list)
+{
+    int32_t used = 0;
+    for (int32_t v = 1; v <= clstat.oldNvar; ++v) {
+        const int32_t p = pointers(v);
+        const int32_t n = oncomp(v);
+        if (p < 0 || p > n) return v;
+        if (p == 0 || p == n) continue;
+        if (used + p > nlist || used + p > list.size()) return v;
+        for (int32_t k = 1; k <= p; ++k) {
+            if (list(used + k) < 1 || list(used + k) > n) return v;
+        }
+        used += p;
+    }
+    return 0;
+}
+
+// One pointer-and-list pair of the file; a pair that does not fit names its variable.
+void readPointers(int32_t unit, TextView header, FText<2>& writeType, VecView<int32_t> pointers, int32_t& nlist,
+                  VecView<int32_t> list, Status& errmes)
+{
+    rptrd(unit, header, true, writeType, clstat.oldNvar, oncomp, pointers, nlist, zvinc5::MMLIST, list, errmes);
+    if (!errmes.failed()) return;
+    const int32_t v = firstUnfitting(pointers, nlist, list);
+    if (v == 0) return peret("RDEN4");
+    errmes.clear();
+    inconsistentClosure(clstat.oldFile, ovname(v), errmes);
+    peretm("RDEN4", errmes);
+}
+
+}  // namespace
+
+void inconsistentClosure(TextView fileName, TextView variable, Status& errmes)
+{
+    zkto2("\\n \\%\\% The closure on file '%t' is not consistent for variable '%t'.", "\\x", fileName, variable, 0,
+          0, errmes);
+    if (!errmes.failed()) errmes = "E-Inconsistent closure on old file";
+}
+
+void tmodel(int32_t unit, TextView modelName, TextView identifier, int32_t version, Status& errmes)
+{
+    tstlei(0, unit, "E 1 110", errmes);
+    if (errmes.failed()) return peretm("TMODEL", errmes);
+    zktog("u", unit, "\\n THE UNDERLYING MODEL IS '%t'.", "\\n  VERSION NUMBER IS %i", "\\n   IDENTIFIER IS \\b'%t'",
+          modelName, identifier, " ", version, 0, 0.0f, 0.0f, errmes);
+    if (errmes.failed()) peret("TMODEL");
+}
+
+void rden4(int32_t unit, int32_t mmcomp, bool writeIdentification, Status& errmes)
+{
+    constexpr TextView name("RDEN4");
+    FText<2> writeType;
+    zkflwt("rd", unit, writeType, errmes);
+    if (!errmes.failed())
+        rmodel(unit, true, writeType, clstat.oldModel, clstat.oldVersion, clstat.oldIdentifier, errmes);
+    if (!errmes.failed() && writeIdentification) {
+        zkto(" INFORMATION FROM THE OLD FILE IS AS FOLLOWS:", errmes);
+        if (!errmes.failed()) tmodel(0, clstat.oldModel, clstat.oldIdentifier, clstat.oldVersion, errmes);
+    }
+    int32_t largest = 0;
+    if (!errmes.failed())
+        rdvars(unit, true, writeType, NUMCVC, largest, clstat.oldNvar, ovname, oncomp, errmes);
+    if (errmes.failed()) return peret(name);
+    int64_t total = 0;
+    for (int32_t v = 1; v <= clstat.oldNvar; ++v) total += oncomp(v);
+    if (total > mmcomp) return closureFault(name, "E-MMCOMP too small", errmes);
+    readPointers(unit, "OREX", writeType, excmp, clstat.nexo, zvinc5::exlst, errmes);
+    if (!errmes.failed()) readPointers(unit, "ORND", writeType, endcmp, clstat.nendo, zvinc5::endlst, errmes);
+}
+
+void compat(TextView source, TextView fileName, TextRef result, Status& errmes)
+{
+    result = "ok";
+    int32_t kind = clstat.oldNvar == NUMCVC ? 0 : 1;
+    int32_t v = 1;
+    for (; kind == 0 && v <= NUMCVC; ++v) {
+        bool equal = false;
+        iccheq(ovname(v), cvcnam(v), equal);
+        if (!equal) kind = 2;
+        else if (oncomp(v) != cvcncp(v)) kind = 3;
+        if (kind != 0) break;
+    }
+    if (kind == 0) return;
+    result = "no";
+    zkto("\\n  ??ERROR reading old economic environment.", errmes);
+    if (!errmes.failed()) zkto1(" Some information on the old file '%t'", fileName, 0, errmes);
+    if (!errmes.failed()) zkto(" is incompatible with the corresponding", errmes);
+    if (!errmes.failed()) zkto1(" information on the original '%t' file.", source, 0, errmes);
+    if (errmes.failed()) return peret("COMPAT");
+    if (kind == 1) {
+        zkto2(" The '%t' file shows the model has %i vector variables", "\\x", source, " ", NUMCVC, 0, errmes);
+        if (!errmes.failed()) zkto1("  but the information on old file '%t'", fileName, 0, errmes);
+        if (!errmes.failed()) zkto1(" is that there are %i vector variables.", " ", clstat.oldNvar, errmes);
+    } else if (kind == 2) {
+        zkto2(" The '%t' file indicates that variable number %i", "\\x", source, " ", v, 0, errmes);
+        if (!errmes.failed()) zkto1(" has name '%t'", cvcnam(v), 0, errmes);
+        if (!errmes.failed()) zkto1("  but the information on old file '%t'", fileName, 0, errmes);
+        if (!errmes.failed()) zkto1(" is that its name is '%t'.", ovname(v), 0, errmes);
+    } else {
+        zkto2("\\n The '%t' file indicates that variable '%t'", "\\x", source, cvcnam(v), 0, 0, errmes);
+        if (!errmes.failed()) zkto1(" has length %i", " ", cvcncp(v), errmes);
+        if (!errmes.failed()) zkto1("  but the information on old file '%t'", fileName, 0, errmes);
+        if (!errmes.failed()) zkto1(" is that its length is %i", " ", oncomp(v), errmes);
+    }
+    if (errmes.failed()) peret("COMPAT");
+}
+
+void opptr(VecView<int32_t> work, Status& errmes)
+{
+    constexpr TextView name("OPPTR");
+    using zvinc5::endlst;
+    using zvinc5::exlst;
+    clstat.nendo = 0;
+    int32_t position = 0;
+    for (int32_t v = 1; v <= NUMCVC; ++v) {
+        const int32_t n = cvcncp(v);
+        endcmp(v) = n - excmp(v);
+        if (excmp(v) <= 0 || excmp(v) >= n) continue;
+        if (n > work.size() || position + excmp(v) > clstat.nexo || position + excmp(v) > exlst.size())
+            return closureFault(name, "E-addition check failed", errmes);
+        std::fill_n(&work(1), n, 0);
+        for (int32_t b = 1; b <= excmp(v); ++b) {
+            const int32_t c = exlst(position + b);
+            if (c >= 1 && c <= n) work(c) = 1;
+        }
+        position += excmp(v);
+        const int32_t before = clstat.nendo;
+        for (int32_t c = 1; c <= n; ++c) {
+            if (work(c) != 0) continue;
+            incpar(++clstat.nendo, std::min<int32_t>(zvinc5::MMLIST, static_cast<int32_t>(endlst.size())), "MMLIST",
+                   errmes);
+            if (errmes.failed()) return peret(name);
+            endlst(clstat.nendo) = c;
+        }
+        if (clstat.nendo - before != endcmp(v)) {
+            errmes = "E-addition check failed";
+            return peretm(name, errmes);
+        }
+    }
+}

@@ -1,0 +1,294 @@
+// Closing and repositioning the data files (yqcdf, yqcdfe). Reads and writes the states
+// `zvinc5::afs` and `fltempcopy` of the logical-file table and the data units; deletes
+// intermediate update files once read, cuts the final updated file back when the last
+// subinterval is redone, deletes temporary converted copies at the end of the run and,
+// after an error, keeps new and updated files and deletes intermediate ones. No file the
+// run reads is ever deleted or cut here (`refuseToDestroyInput`).
+#include "command/closedata.h"
+
+#include <string>
+#include <vector>
+
+#include "command/datafiles.h"
+#include "command/fault.h"
+#include "command/openfile.h"
+#include "command/runfiles.h"
+#include "foundation/closing.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/runflags.h"
+#include "foundation/unitio.h"
+#include "foundation/units.h"
+#include "harray/modelrecords.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+using namespace zvinc5;
+
+using fault::fail;
+using fault::passOn;
+
+bool isStepSlot(int32_t slot) { return slot >= 3 && slot <= 7; }
+bool isUpdated(int32_t i) { return fludst(i)[0] == 'y' || sameText(fltyp(i), "wuv"); }
+bool readOrHolds(int32_t i) { return sameText(fltyp(i), "old") || sameText(fltyp(i), "wuv"); }
+bool anyUpdatedTextFile()
+{
+    for (int32_t i = 1; i <= NUMFL; ++i) {
+        if (flsm(i) != 0 && flfm(i)[0] == 't' && readOrHolds(i)) return true;
+    }
+    return false;
+}
+
+// Whether slot 1 of some entry names the temporary copy now on `unit`.
+bool holdsTemporaryCopy(int32_t unit)
+{
+    const std::string name = unitio::connectedName(unit);
+    for (int32_t i = 1; i <= MMNFL; ++i) {
+        if (fltempcopy(i)[0] == 'y' && afnAt(i, 1).trimmedStr() == name) return true;
+    }
+    return false;
+}
+
+// Closes the unit deleting its file, unless that file is an input of the run.
+void deleteOnUnit(int32_t unit, TextView routine, Status& errmes)
+{
+    if (refuseToDestroyInput(unit, holdsTemporaryCopy(unit), routine, errmes)) return;
+    clseq(unit, "delete", errmes);
+}
+
+// --- yqcdf -------------------------------------------------------------------------------------
+
+// The slot whose file phase `phase` removes for entry i; 0 when none.
+int32_t slotToRemove(char phase, int32_t i, int32_t RDFSNO, const DataCloseSettings& s)
+{
+    const bool model = i <= NUMFL;
+    if (model && !isUpdated(i)) return 0;
+    if (phase == 'u') return s.stepFiles && (RDFSNO == 3 || RDFSNO == 4) ? RDFSNO : 0;
+    const bool keep = s.keepSubintervalFiles || s.complementarityKeeps;
+    if (phase == 'c') return (RDFSNO == 8 || RDFSNO == 9) && !s.automaticAccuracy && !keep ? RDFSNO : 0;
+    if (keep || (s.KSINT == 1 && s.redo)) return 0;
+    const bool last = s.KSINT == s.NSUBIN;
+    if (s.KSINT % 2 == 1) return s.redo ? 9 : last ? 2 : 8;
+    return s.redo ? 8 : last ? 2 : 9;
+}
+
+// Cuts the final updated file back to just before its first "XXCR" record.
+void resetFinalUpdated(int32_t unit, int32_t i, Status& errmes)
+{
+    if (refuseToDestroyInput(unit, false, "YQCDF", errmes)) return;
+    zkrew(unit, errmes);
+    if (passOn("YQCDF", errmes)) return;
+    std::vector<unsigned char> record;
+    std::string first;
+    for (;;) {
+        const int iostat = unitio::readRecord(unit, record);
+        if (iostat == unitio::kEndOfFile) {
+            zkeofe(unit, errmes);
+            return peretm("YQCDF", errmes);
+        }
+        if (iostat != unitio::kOk) {
+            zkrerr(unit, iostat, errmes);
+            return peretm("YQCDF", errmes);
+        }
+        first.assign(record.begin(), record.begin() + static_cast<long>(std::min<std::size_t>(4, record.size())));
+        first.resize(4, ' ');
+        if (first == "    ") continue;
+        if (sameTextIgnoringCase(TextView(first), "XXCR")) break;
+    }
+    zkbsp(unit, 1, errmes);
+    if (!errmes.failed()) zkwndf(unit, errmes);
+    if (!errmes.failed()) clseq(unit, "keep", errmes);
+    if (!errmes.failed())
+        zkto1("[YQCDF. Repositioned final updated file number %i after %t.]", TextView(first), i, errmes);
+    passOn("YQCDF", errmes);
+}
+
+void removeFile(char phase, int32_t i, int32_t slot, const DataUnits& units, const DataCloseSettings& s,
+                Status& errmes)
+{
+    yqcfn(i, slot, errmes);
+    if (passOn("YQCDF", errmes)) return;
+    int32_t ok = 0;
+    int32_t width = 0;
+    opsfpn(units.WRUN, afnAt(i, slot), "wro", "unformatted", 0, width, ok, errmes);
+    if (passOn("YQCDF", errmes)) return;
+    if (ok == 0) return fail("YQCDF", "E-Unable to open file", errmes);
+    if (phase == 'e' && s.automaticAccuracy && slot == 2 && !s.redo && flfm(i)[0] == 'h')
+        return resetFinalUpdated(units.WRUN, i, errmes);
+    deleteOnUnit(units.WRUN, "YQCDF", errmes);
+    if (passOn("YQCDF", errmes)) return;
+    afsAt(i, slot) = "n";
+    bool report = false;
+    zkefo(report, errmes);
+    if (!errmes.failed() && report) zkto("      ... and has now been deleted.", errmes);
+    passOn("YQCDF", errmes);
+}
+
+// --- yqcdfe ------------------------------------------------------------------------------------
+
+// Deletes every temporary copy of an original file; failures matter only on a normal end.
+void deleteTemporaryCopies(DataUnits& units, int32_t RDFSNO, bool normalEnd, Status& errmes)
+{
+    int32_t unit = 0;
+    FText<6> description = "YQCDFE";
+    Status taken;
+    zkuni2("new", unit, description, taken);
+    if (taken.failed()) return;
+    for (int32_t i = 1; i <= MMNFL; ++i) {
+        if (fltempcopy(i)[0] != 'y') continue;
+        Status own;
+        if (RDFSNO == 1 && units.LFNORD == i) {
+            clseq(units.RDUN, "keep", own);
+            units.LFNORD = 0;
+        }
+        int32_t ok = 0;
+        int32_t width = 0;
+        if (!own.failed()) opsfpn(unit, afnAt(i, 1), "old", "unformatted", 0, width, ok, own);
+        if (own.warned()) own.clear();
+        if (!own.failed() && ok == 1) {
+            clseq(unit, "delete", own);
+            if (!own.failed()) {
+                fltempcopy(i) = "n";
+                zktowe("t", 0, "x", "Deleted following file - it is a temporary copy of an original file:");
+                zktowe("t", 0, "x", " " + afnAt(i, 1).trimmedStr());
+            }
+        }
+        if (own.failed() && normalEnd) {
+            errmes = own;
+            peret("YQCDFE");
+            break;
+        }
+    }
+    Status ignored;
+    zkunit("end", unit, ignored);
+}
+
+// Opens a written file ('d') on `unit` and keeps it with the "Retained" line (slots 1 and
+// 2) or deletes it.
+void settleWrittenFile(int32_t unit, int32_t i, int32_t slot, bool formatted, bool keep)
+{
+    Status own;
+    int32_t ok = 0;
+    int32_t width = 0;
+    opsfpn(unit, afnAt(i, slot), "wro", formatted ? TextView("formatted") : TextView("unformatted"), 0, width, ok, own);
+    if (own.failed() || ok == 0) return closeUnopenedFile(unit);
+    if (keep) {
+        zkiefn(0, unit, "%%Information. Retained (possibly incomplete) file", own);
+        clseq(unit, "keep", own);
+        return;
+    }
+    if (!refuseToDestroyInput(unit, false, "YQCDFE", own)) clseq(unit, "delete", own);
+}
+
+void closeAfterError(DataUnits& units, int32_t RDFSNO, int32_t WRFSNO, const DataCloseSettings& s, int32_t entries)
+{
+    Status own;
+    if (units.LFNORD != 0) {
+        const int32_t i = units.LFNORD;
+        if (afsAt(i, RDFSNO)[0] != 'r') {
+            zktowe("t", 0, "x", "[Inconsistent LFNORD]");
+        } else {
+            const bool original = RDFSNO == 1 || ((RDFSNO == 8 || RDFSNO == 9) && !isUpdated(i));
+            if (original) clseq(units.RDUN, "keep", own);
+            else deleteOnUnit(units.RDUN, "YQCDFE", own);
+        }
+    }
+    if (units.LFNOWR != 0) {
+        const int32_t i = units.LFNOWR;
+        if (afsAt(i, WRFSNO)[0] != 'w') {
+            zktowe("t", 0, "x", "[Inconsistent LFNOWR]");
+        } else if (WRFSNO == 1 || WRFSNO == 2) {
+            zkiefn(0, units.WRUN, "%%Information. Retained (possibly incomplete) file", own);
+            clseq(units.WRUN, "keep", own);
+        } else {
+            deleteOnUnit(units.WRUN, "YQCDFE", own);
+        }
+        units.LFNOWR = 0;
+    }
+    for (int32_t i = 1; i <= entries; ++i) {
+        for (int32_t slot = 1; slot <= kFileVersions; ++slot) {
+            if (afsAt(i, slot)[0] != 'd') continue;
+            char form = 'h';
+            if (i <= NUMFL) {
+                form = flfm(i)[0];
+            } else {
+                form = slot == 2 ? 't' : 'h';
+                if (!s.EXTIF) zktowe("t", 0, "x", "[EXTIF problem]");
+            }
+            settleWrittenFile(units.RDUN, i, slot, form == 't', slot <= 2);
+        }
+    }
+}
+
+// With extrapolation the slots 2 and 5 to 9 live on the four extrapolation units.
+void closeExtrapolationFiles(const DataUnits& units, const DataCloseSettings& s, int32_t entries)
+{
+    for (int32_t i = 1; i <= entries; ++i) {
+        for (int32_t slot : {2, 5, 6, 7, 8, 9}) {
+            const char state = afsAt(i, slot)[0];
+            if (state == 'r' || state == 'w') {
+                const int32_t unit = s.extrapolationUnits[static_cast<std::size_t>(slot >= 5 && slot <= 7 ? slot - 5 : 3)];
+                Status own;
+                deleteOnUnit(unit, "YQCDFE", own);
+            } else if (state == 'd') {
+                const bool text = slot == 2 && (i > NUMFL || flfm(i)[0] == 't');
+                settleWrittenFile(units.RDUN, i, slot, text, slot == 2);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void yqcdf(char phase, DataUnits& units, int32_t RDFSNO, int32_t WRFSNO, const DataCloseSettings& s,
+           Status& errmes)
+{
+    if (units.LFNORD != 0) {
+        clseq(units.RDUN, "keep", errmes);
+        if (passOn("YQCDF", errmes)) return;
+        afsAt(units.LFNORD, RDFSNO) = isStepSlot(RDFSNO) ? "d" : "k";
+        units.LFNORD = 0;
+    }
+    if (units.LFNOWR != 0) {
+        if (units.LFFOWR == 'h') clnwhf(units.WRUN, "keep", errmes);
+        else clseq(units.WRUN, "keep", errmes);
+        if (passOn("YQCDF", errmes)) return;
+        afsAt(units.LFNOWR, WRFSNO) = isStepSlot(WRFSNO) ? "d" : "k";
+        units.LFNOWR = 0;
+        units.LFFOWR = ' ';
+    }
+    if (phase == 'e' && !s.automaticAccuracy) return;
+    if (phase != 'c' && phase != 'u' && phase != 'e') return fail("YQCDF", "E-Unexpected PHASE", errmes, true);
+    const bool acts = (phase == 'u' && s.stepFiles && (RDFSNO == 3 || RDFSNO == 4)) ||
+                      (phase == 'c' && (RDFSNO == 8 || RDFSNO == 9)) || phase == 'e';
+    int32_t entries = NUMFL;
+    if ((s.EXTIF || anyUpdatedTextFile()) && acts) {
+        tstlei(NUMFL + 1, MMNFL, "E 1 430", errmes);
+        if (passOn("YQCDF", errmes)) return;
+        entries = NUMFL + 1;
+    }
+    for (int32_t i = 1; i <= entries; ++i) {
+        if (i <= NUMFL && (flsm(i) == 0 || !readOrHolds(i) || flfm(i)[0] != 'h')) continue;
+        const int32_t slot = slotToRemove(phase, i, RDFSNO, s);
+        if (slot == 0 || (i > NUMFL && slot == 2 && isBlank(afnAt(i, 2)))) continue;
+        removeFile(phase, i, slot, units, s, errmes);
+        if (errmes.failed()) return;
+    }
+}
+
+void yqcdfe(DataUnits& units, int32_t RDFSNO, int32_t WRFSNO, const DataCloseSettings& s, Status& errmes)
+{
+    const Status incoming = errmes;
+    errmes.clear();
+    const bool normalEnd = !incoming.failed();
+    deleteTemporaryCopies(units, RDFSNO, normalEnd, errmes);
+    if (errmes.failed()) return;
+    errmes = incoming;
+    if (normalEnd) return;
+    zksefo(false);
+    const int32_t entries = std::min(MMNFL, NUMFL + 1);
+    if (s.extrapolation) closeExtrapolationFiles(units, s, entries);
+    else closeAfterError(units, RDFSNO, WRFSNO, s, entries);
+    errmes = incoming;
+}

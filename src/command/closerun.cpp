@@ -1,0 +1,251 @@
+// Closing the run's files that are not data files at the end of a run (yqcmf): what is
+// complete is kept and reported, work files and incomplete new files are deleted, and the
+// Report file receives the simulation's summary. Reads and clears the open flags `yqlg1`
+// with the units of `yqun1`, `rdti`, `e2wk`, `yqslc1`, the memory-sharing records and the
+// names of `RunFileNames`; reads `yqpf1` (SHDONE, reuse) and the Command file's name.
+#include <string>
+
+#include "command/openfile.h"
+#include "command/optionrecords.h"
+#include "command/runfiles.h"
+#include "foundation/closing.h"
+#include "foundation/cmdline.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/runflags.h"
+#include "foundation/unitio.h"
+#include "foundation/units.h"
+#include "harray/modelrecords.h"
+#include "tables/memory.h"
+
+namespace {
+
+constexpr TextView kName = "YQCMF";
+
+struct Closing {
+    Status& errmes;
+    bool errorSeen;
+    TextView work;  // "delete", or "keep" with debug switch 124
+    bool incompleteExpected;  // the stages that complete files were not run
+
+    // A close that fails only marks the error; the next file is tried all the same.
+    void close(int32_t unit, TextView status, bool viaClfile = false)
+    {
+        Status own;
+        if (sameText(status, "delete") && refuseToDestroyInput(unit, false, kName, own)) {
+            errmes = own;
+            errorSeen = true;
+            return;
+        }
+        if (viaClfile) clfile(unit, status, own);
+        else clseq(unit, status, own);
+        if (own.failed()) {
+            errorSeen = true;
+            errmes = own;
+        }
+    }
+    void closeFlag(int32_t& flag, int32_t unit, TextView status, bool viaClfile = false)
+    {
+        if (flag == 0) return;
+        close(unit, status, viaClfile);
+        flag = 0;
+    }
+    void line(int32_t unit, TextView text)
+    {
+        Status own;
+        zkiefn(0, unit, text, own);
+    }
+    void plain(TextView text) { zktowe("t", 0, "x", text); }
+    // A failed internal check: the notice, the trace line, and the closing goes on.
+    void check(TextView text)
+    {
+        errmes = text;
+        zkpger(0);
+        peretm(kName, errmes);
+        errorSeen = true;
+    }
+};
+
+void reportSummary(const RunEndSettings& s)
+{
+    bool open = false;
+    int32_t unit = 0;
+    Status own;
+    zkrpt(open, unit, own);
+    if (!open || own.failed()) return;
+    const auto yesNo = [](bool b) { return std::string(b ? "yes" : "no"); };
+    std::vector<std::string> lines = {"Cumulative solutions = yes", "Individual solutions = no",
+                                      "Subtotal solutions = " + yesNo(s.subtotals > 0),
+                                      "Levels solutions = " + yesNo(s.levelsResults), "Levels STLV = yes",
+                                      "Number multistep solutions = " + std::to_string(s.solutions)};
+    for (int32_t k = 1; k <= s.solutions && k <= 3; ++k)
+        lines.push_back("Solution steps " + std::to_string(k) + " = " + std::to_string(s.steps[static_cast<std::size_t>(k - 1)]));
+    lines.push_back("Number subintervals = " + std::to_string(s.subintervals));
+    lines.push_back("Solution method = " + s.method.trimmedStr());
+    lines.push_back("Automatic accuracy = " + yesNo(s.automaticAccuracy));
+    lines.push_back("Number complementarities = " + std::to_string(s.complementarities));
+    for (const std::string& l : lines) zktowe("f", unit, "a", l);
+}
+
+void equationsFile(Closing& c, const RunEndSettings& s)
+{
+    if (yqlg1(7) == 0) return;
+    const int32_t unit = yqun1(unitword::EQSUN);
+    if (yqpf1.USOEBC != 0) {
+        c.closeFlag(yqlg1(7), unit, "keep");
+    } else if (yqlg1(20) != 0) {
+        if (s.debugEquations < 0) return;  // left open and untouched
+        c.line(unit, s.debugEquations == 0 ? TextView("New Equations file is") : TextView("Deleted new Equations file"));
+        c.closeFlag(yqlg1(7), unit, s.debugEquations == 0 ? TextView("keep") : TextView("delete"));
+    } else {
+        if (!c.errorSeen && !c.incompleteExpected) c.check("E-EQS should be kept");
+        c.closeFlag(yqlg1(7), unit, "delete");
+        c.plain("(Incomplete new Equations file has been deleted.)");
+    }
+}
+
+void bcvFile(Closing& c, const RunFileNames& f)
+{
+    if (yqlg1(3) == 0) return;
+    const int32_t unit = yqun1(unitword::BCVUN);
+    if (yqpf1.USOEBC != 0) return c.closeFlag(yqlg1(3), unit, "keep");
+    if (yqlg1(18) != 0) {
+        c.line(unit, f.bcvByDefault ? TextView("Deleted new Base Coefficient Values file")
+                                    : TextView("New Base Coefficient Values file is"));
+        return c.closeFlag(yqlg1(3), unit, f.bcvByDefault ? TextView("delete") : TextView("keep"));
+    }
+    c.closeFlag(yqlg1(3), unit, "delete");
+    c.plain("(Incomplete new BCV file has been deleted.)");
+}
+
+void solutionFile(Closing& c, const RunEndSettings& s, const RunFileNames& f)
+{
+    if (yqlg1(10) == 0 || (!s.simulation && !s.finalUpdates)) return;
+    const int32_t unit = yqun1(unitword::SLNUN);
+    if (yqpf1.SHDONE != 0) return c.closeFlag(yqlg1(10), unit, "delete");
+    if (yqlg1(21) != 0) {
+        c.line(unit, "Solution file is");
+        Status own;
+        zkfnrp("Solution file", unit, own);
+        reportSummary(s);
+        if (sameText(f.solutionWriteType, "ha")) {
+            clnwhf(unit, "keep", own);
+            if (own.failed()) {
+                c.errorSeen = true;
+                c.errmes = own;
+            }
+            yqlg1(10) = 0;
+            return;
+        }
+        return c.closeFlag(yqlg1(10), unit, "keep");
+    }
+    if (c.errorSeen || c.incompleteExpected) return c.closeFlag(yqlg1(10), unit, "delete");
+    c.check("E-SLN should be kept");
+}
+
+void extrapolationAccuracyFile(Closing& c)
+{
+    if (yqlg1(11) == 0) return;
+    const int32_t unit = yqun1(unitword::SLXUN);
+    if (yqlg1(22) != 0) {
+        c.line(unit, "Extrapolation accuracy file is");
+        Status own;
+        zkfnrp("XAC file", unit, own);
+        return c.closeFlag(yqlg1(11), unit, "keep");
+    }
+    if (yqpf1.SHDONE == 0 && !c.errorSeen && !c.incompleteExpected) c.check("E-SLX should be kept");
+    c.closeFlag(yqlg1(11), unit, "delete");
+}
+
+void memorySharingFiles(Closing& c, RunFileNames& f)
+{
+    for (MemoryShareGroup g : {kFGA, kMV, kSOL1, kMSTSOL}) {
+        ShareGroupWords& w = yqmemwfGroups[g];
+        if (w.on != 0 && w.opened != 0) c.closeFlag(w.opened, w.unit, c.work);
+    }
+    // The CND Work file (the coefficient dump file), named whenever a simulation is done.
+    if (!isBlank(f.cdk) && unitio::fileExists(f.cdk.trimmedStr())) {
+        int32_t unit = 0;
+        FText<6> description = "CNDWKU";
+        Status own;
+        zkuni2("new", unit, description, own);
+        int32_t ok = 0;
+        if (!own.failed()) opflpn(unit, f.cdk, "old", "unformatted", ok, own);
+        if (own.warned()) own.clear();
+        if (!own.failed() && ok != 0) c.close(unit, c.work);
+        else closeUnopenedFile(unit);
+        zkunit("end", unit, own);
+    }
+    ShareGroupWords& sim = yqmemwfGroups[kSIMWK];
+    if (sim.on != 0 && sim.opened != 0) c.closeFlag(sim.opened, sim.unit, c.work);
+}
+
+void inputReport(const Closing& c)
+{
+    bool commandFile = false;
+    Status own;
+    zkcmdf(commandFile, own);
+    if (!commandFile) return;
+    if (!c.errorSeen) {
+        zkto1("\\n (Inputs have been taken from the Command file\\b '%t')", zkcmdl.cmfName.trimmed(), 0, own);
+        return;
+    }
+    zktowe("t", 0, "x", "");
+    zktowe("t", 0, "x", "Inputs have been taken from the Command file");
+    zktowe("t", 0, "x", zkcmdl.cmfName.trimmed());
+}
+
+}  // namespace
+
+void yqcmf(const RunEndSettings& s, RunFileNames& f, Status& errmes)
+{
+    Closing c{errmes, errmes.failed(), s.keepWorkFiles ? TextView("keep") : TextView("delete"),
+              s.beforeCompletingStages};
+    c.closeFlag(yqlg1(1), yqun1(unitword::AXSUN), "keep");
+    c.closeFlag(yqlg1(2), yqun1(unitword::AXTUN), "keep");
+    c.closeFlag(yqlg1(4), yqun1(unitword::CWKUN), "delete", true);
+    c.closeFlag(rdti.open, rdti.unit, "delete");
+    c.closeFlag(f.assertFailOpen, f.assertFailUnit, f.assertFailKeep > 0 ? TextView("keep") : TextView("delete"));
+    c.closeFlag(yqlg1(6), yqun1(unitword::DWKUN), "delete", true);
+    equationsFile(c, s);
+    bcvFile(c, f);
+    solutionFile(c, s, f);
+    c.closeFlag(yqlg1(14), yqun1(unitword::SWKUN), "delete");
+    c.closeFlag(yqlg1(25), yqun1(unitword::PWKUN), "delete");
+    c.closeFlag(yqlg1(26), yqun1(unitword::EXSUN), "delete");
+    extrapolationAccuracyFile(c);
+    if (yqslc1.open != 0) {
+        if (yqslc1.complete != 0) {
+            c.line(yqslc1.unit, "SLC file is");
+            Status own;
+            zkfnrp("SLC file", yqslc1.unit, own);
+        }
+        c.closeFlag(yqslc1.open, yqslc1.unit, yqslc1.complete != 0 ? TextView("keep") : TextView("delete"));
+    }
+    // The UDC and AVC files go with their Solution file: kept when it is complete.
+    const TextView companion = yqlg1(21) != 0 ? TextView("keep") : TextView("delete");
+    c.closeFlag(f.udcOpen, f.udcUnit, companion);
+    c.closeFlag(f.avcOpen, f.avcUnit, companion);
+    if (yqlg1(5) != 0) c.line(yqun1(unitword::DSPUN), "Display file is");
+    c.closeFlag(yqlg1(5), yqun1(unitword::DSPUN), "keep");
+    c.closeFlag(yqlg1(9), yqun1(unitword::IWKUN), "delete");
+    c.closeFlag(yqlg1(8), yqun1(unitword::EWKUN), "delete");
+    c.closeFlag(yqlg1(15), yqun1(unitword::UWUN), c.work);
+    c.closeFlag(e2wk.open, e2wk.unit, "delete");
+    c.closeFlag(yqlg1(27), yqun1(unitword::SBTUN), "delete");
+    c.closeFlag(yqlg1(28), yqun1(unitword::PNSUN), "delete");
+    c.closeFlag(yqlg1(29), yqun1(unitword::ENSUN), "delete");
+    c.closeFlag(yqlg1(16), yqun1(unitword::ENVUN), "keep");
+    if (yqlg1(17) != 0) {
+        if (c.errorSeen) {
+            c.closeFlag(yqlg1(17), yqun1(unitword::LUUN), "delete");
+            c.plain("(Incomplete new LU file has been deleted.)");
+        } else {
+            c.check("E-SAVELU should be false");
+        }
+    }
+    memorySharingFiles(c, f);
+    // The CSS work file of the complementarities.
+    c.closeFlag(f.cssOpen, f.cssUnit, c.work);
+    inputReport(c);
+}

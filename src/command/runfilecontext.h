@@ -1,0 +1,29 @@
+// What the parts of the run-file set-up share while they name and open the files: the
+// settings, the names being filled, the stored Command file, whether input comes from a
+// Command file, the recovery mode and the Command file's root.
+#pragma once
+
+#include "command/cmdreader.h"
+#include "command/runfiles.h"
+#include "foundation/runflags.h"
+
+struct RunFileContext {
+    RunFileContext(const RunFileSettings& settings, RunFileNames& names, ZkcmRecord& c) : s(settings), f(names), cm(c)
+    {
+    }
+    const RunFileSettings& s;
+    RunFileNames& f;
+    ZkcmRecord& cm;
+    bool commandFile = false;
+    bool recovery = false;
+    FText<512> cmroot;
+    bool cmrootExists = false;
+
+    // Reads where input comes from, the recovery mode and the Command file's root.
+    void start(Status& errmes)
+    {
+        zkcmdf(commandFile, errmes);
+        if (!errmes.failed()) zkrec(recovery, errmes);
+        if (!errmes.failed()) commandFileRoot(cmroot, cmrootExists, errmes);
+    }
+};

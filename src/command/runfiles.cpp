@@ -1,0 +1,363 @@
+// The start of the run-file set-up and the Equations and BCV files (startRunFiles,
+// yqondf, openEquationsAndBcv). Writes the unit record `yqun1`, `rdti`, `e2wk`, the
+// record limits of `yqpf1`, open flags 3, 7 and 20 of `yqlg1`, and the names, model
+// identification and choices of `RunFileNames`; reads the Command file's statements
+// "use equations file", "use bcv file", "equations file", "BCV file", "model",
+// "version" and "identifier", or asks at the terminal.
+#include "command/runfiles.h"
+
+#include <string>
+
+#include "closure/tbopeq.h"
+#include "command/answers.h"
+#include "command/cmdaccess.h"
+#include "command/fault.h"
+#include "command/datafiles.h"
+#include "command/openfile.h"
+#include "command/optionrecords.h"
+#include "foundation/closing.h"
+#include "foundation/errtrace.h"
+#include "foundation/filenames.h"
+#include "foundation/messages.h"
+#include "foundation/platform.h"
+#include "foundation/runflags.h"
+#include "foundation/unitio.h"
+#include "foundation/units.h"
+#include "harray/harray.h"
+#include "harray/modelrecords.h"
+
+namespace {
+
+constexpr TextView kName = "YQONDF";
+
+void fail(TextView text, Status& errmes, bool notice = false) { fault::fail(kName, text, errmes, notice); }
+bool passOn(Status& errmes) { return fault::passOn(kName, errmes); }
+
+struct Root {
+    FText<512> text;
+    bool exists = false;
+};
+
+// A name given by a statement: "<cmf>" replaced and a trailing `suffix` removed.
+void givenName(const Root& root, TextRef name, TextView suffix, Status& errmes)
+{
+    zkreps("cmf", root.exists ? 1 : 0, root.text, name, errmes);
+    if (!errmes.failed()) zkomsf(name, suffix, errmes);
+}
+
+// Word `word` of the one statement beginning `keyword`; `found` 0 when absent.
+void statementWord(TextView keyword, int32_t word, int32_t& found, TextRef text, ZkcmRecord& cm, Status& errmes)
+{
+    int32_t ivalue = 0;
+    float rvalue = 0.0f;
+    cmpsc(keyword, 'c', word, found, text, ivalue, rvalue, cm, errmes);
+}
+
+void openByStatement(int32_t unit, TextView status, TextView name, TextView suffix, TextRef full, TextView failure,
+                     Status& errmes)
+{
+    int32_t ok = 0;
+    opflps(unit, status, "unformatted", name, suffix, full, ok, errmes);
+    if (errmes.warned()) errmes.clear();
+    if (passOn(errmes)) return;
+    if (ok == 0) {
+        closeUnopenedFile(unit);
+        fail(failure, errmes);
+    }
+}
+
+void readModelIdentification(int32_t unit, RunFileNames& f, Status& errmes)
+{
+    FText<2> writeType;
+    rmodel(unit, false, writeType, f.modelName, f.version, f.identifier, errmes);
+    passOn(errmes);
+}
+
+// With a Command file: an Equations file reused, or written when a statement names it.
+void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, const Root& root, ZkcmRecord& cm,
+                              Status& errmes)
+{
+    FText<512> name;
+    int32_t found = 0;
+    statementWord("use equations file", 4, found, name, cm, errmes);
+    if (passOn(errmes)) return;
+    if (found != 0) {
+        if (!s.canSimulate) {
+            zkto2("\\n \\%\\% This program is not capable of doing simulations\\n%s,",
+                  "   so cannot use Equations file. \\n%s", " (perhaps because there are no UPDATE statements in the model)",
+                  "  You must use PRASKET for simulations.", 0, 0, errmes);
+            if (passOn(errmes)) return;
+            return fail("E-Cannot do sim so cannot use Eq file", errmes);
+        }
+        givenName(root, name, ".eq4", errmes);
+        if (passOn(errmes)) return;
+        openByStatement(yqun1(unitword::EQSUN), "old", name, ".eq4", f.equations, "E-Could not open Equations file",
+                        errmes);
+        if (errmes.failed()) return;
+        yqlg1(7) = 1;
+        readModelIdentification(yqun1(unitword::EQSUN), f, errmes);
+        if (!errmes.failed()) zkiefn(0, yqun1(unitword::EQSUN), "Using existing Equations file", errmes);
+        if (passOn(errmes)) return;
+        FText<512> bcv;
+        statementWord("use bcv file", 4, found, bcv, cm, errmes);
+        if (passOn(errmes)) return;
+        if (found != 0) givenName(root, bcv, ".bcv", errmes);
+        else bcv = name;
+        if (passOn(errmes)) return;
+        openByStatement(yqun1(unitword::BCVUN), "old", bcv, ".bcv", f.bcv, "E-Could not open BCV file", errmes);
+        if (errmes.failed()) return;
+        yqlg1(3) = 1;
+        f.reuseBcv = true;
+        zkiefn(0, yqun1(unitword::BCVUN), "Using existing Base Coefficient Values file", errmes);
+        passOn(errmes);
+        return;
+    }
+
+    statementWord("equations file =", 4, found, name, cm, errmes);
+    if (passOn(errmes)) return;
+    f.writeEquations = found != 0;
+    if (f.writeEquations) {
+        givenName(root, name, ".eq4", errmes);
+        if (passOn(errmes)) return;
+        openByStatement(yqun1(unitword::EQSUN), "new", name, ".eq4", f.equations, "E-Could not open Equations file",
+                        errmes);
+        if (errmes.failed()) return;
+        yqlg1(7) = 1;
+        zkiefn(0, yqun1(unitword::EQSUN), "New Equations file is", errmes);
+        if (!errmes.failed()) zkfnrp("equations file", yqun1(unitword::EQSUN), errmes);
+        if (passOn(errmes)) return;
+    }
+    if (s.canSimulate) {
+        FText<512> bcv;
+        statementWord("BCV file =", 4, found, bcv, cm, errmes);
+        if (passOn(errmes)) return;
+        f.bcvByDefault = found == 0;
+        if (found != 0) {
+            givenName(root, bcv, ".bcv", errmes);
+        } else if (root.exists) {
+            bcv = root.text;
+        } else {
+            FText<512> temporary;
+            zktmpn(".bcv", temporary, errmes);
+            const std::string t = temporary.trimmedStr();
+            bcv = TextView(t.substr(0, t.size() - 4));
+            // The claim on the temporary name ends with the file it names.
+            releaseTemporaryClaim(temporary);
+            unitio::removeFile(t);
+        }
+        if (passOn(errmes)) return;
+        openByStatement(yqun1(unitword::BCVUN), "new", bcv, ".bcv", f.bcv, "E-Could not open BCV file", errmes);
+        if (errmes.failed()) return;
+        yqlg1(3) = 1;
+        if (!f.bcvByDefault) {
+            zkiefn(0, yqun1(unitword::BCVUN), "New Base Coefficient Values file is", errmes);
+            if (!errmes.failed()) zkfnrp("bcv file", yqun1(unitword::BCVUN), errmes);
+            if (passOn(errmes)) return;
+        }
+    }
+    FText<512> word;
+    statementWord("model =", 3, found, word, cm, errmes);
+    if (passOn(errmes)) return;
+    if (found != 0) f.modelName = word;
+    int32_t version = -1;
+    float rvalue = 0.0f;
+    cmpsc("version =", 'i', 3, found, word, version, rvalue, cm, errmes);
+    if (passOn(errmes)) return;
+    f.version = found != 0 ? version : 1;
+    int32_t statement = 0;
+    cmgnck("identifier =", statement, cm, errmes);
+    if (passOn(errmes)) return;
+    if (statement != 0) {
+        // The text after "identifier =" and one blank, without the closing ";".
+        const int32_t first = std::abs(cm.cmst(statement));
+        const int32_t last = cm.cmen(statement) - 1;
+        if (last >= first + 13) f.identifier = TextView(&cm.cmch(first + 13), std::min(60, last - first - 12));
+    }
+    zkto2(" (Model is '%t'.   Version number is %i.)", "\\x", f.modelName.trimmed(), " ", f.version, 0, errmes);
+    if (!errmes.failed() && !isBlank(f.identifier))
+        zkto1(" (Model identifier is\\b '%t'.)", f.identifier.trimmed(), 0, errmes);
+    passOn(errmes);
+}
+
+// Without a Command file: the Equations and BCV files are asked for.
+void equationsFromTerminal(const RunFileSettings& s, RunFileNames& f, bool writeEquations, Status& errmes)
+{
+    const int32_t eq = yqun1(unitword::EQSUN);
+    const int32_t bcv = yqun1(unitword::BCVUN);
+    for (;;) {
+        FText<1> reply = "n";
+        if (s.canSimulate) {
+            zkto1("\\n Do you want to use existing Equations and \\n%s", "  BCV (Base Coefficient Values) files ? [y/N]", 0,
+                  errmes);
+            if (!errmes.failed()) ansck(reply, " yn", errmes);
+            if (passOn(errmes)) return;
+        }
+        int32_t ok = 0;
+        if (reply[0] != 'y' && writeEquations) {
+            f.writeEquations = true;
+            FText<4> suffix;
+            int32_t suflen = 0;
+            zksuf("eq", suffix, suflen, errmes);
+            if (!errmes.failed()) tbopeq(eq, suffix, f.equations, f.modelName, f.version, f.identifier, errmes);
+            if (passOn(errmes)) return;
+            yqlg1(7) = 1;
+            zkfnrp("equations file", eq, errmes);
+            if (passOn(errmes)) return;
+            const std::string name = f.equations.trimmedStr();
+            if (name.size() < 5) return fail("E-File length problem", errmes, true);
+            f.bcv = TextView(name.substr(0, name.size() - 4) + ".bcv");
+            opflpn(bcv, f.bcv, "new", "header", ok, errmes);
+            if (passOn(errmes)) return;
+            if (ok == 0) return fail("E-Unable to open BCV file", errmes);
+            yqlg1(3) = 1;
+            zkiefn(0, bcv, "Base Coefficient Values file is", errmes);
+            if (!errmes.failed()) zkfnrp("bcv file", bcv, errmes);
+            passOn(errmes);
+            return;
+        }
+        if (reply[0] != 'y') {
+            f.equations.blank();
+            zkto("\\n Type in the name of the model.", errmes);
+            FText<512> answer;
+            if (!errmes.failed()) zkincs(answer, errmes);
+            f.modelName = answer;
+            if (!errmes.failed()) zkto("\\n Type in the VERSION number for the model.", errmes);
+            if (!errmes.failed()) zkinnt(f.version, errmes);
+            if (!errmes.failed()) zkto("\\n Type in the MODEL IDENTIFIER for this version of the model.", errmes);
+            if (!errmes.failed()) zkincs(answer, errmes);
+            f.identifier = answer;
+            if (!errmes.failed()) zkto1("\\n New BCV file\\n%s", " ------------", 0, errmes);
+            if (!errmes.failed()) opapps(bcv, "new", "unformatted", ".bcv", f.bcv, ok, errmes);
+            if (passOn(errmes)) return;
+            if (ok == 0) return fail("E-Unable to open BCV file", errmes);
+            yqlg1(3) = 1;
+            return;
+        }
+        zkto1("\\n Existing Equations file\\n%s", " -----------------------", 0, errmes);
+        if (!errmes.failed()) opapps(eq, "old", "unformatted", ".eq4", f.equations, ok, errmes);
+        if (passOn(errmes)) return;
+        if (ok == 0) continue;
+        yqlg1(7) = 1;
+        readModelIdentification(eq, f, errmes);
+        if (errmes.failed()) return;
+        const std::string name = f.equations.trimmedStr();
+        if (name.size() < 5) return fail("E-EQS file name problem", errmes);
+        zkto1("\\n Existing Base Coefficient Values file\\n%s", " -------------------------------------", 0, errmes);
+        if (!errmes.failed())
+            opsfod(bcv, TextView(name.substr(0, name.size() - 4)), "old", "unformatted", true, ".bcv", f.bcv, ok, errmes);
+        if (passOn(errmes)) return;
+        if (ok == 0) return fail("E-BCV file not opened", errmes);
+        yqlg1(3) = 1;
+        f.reuseBcv = true;
+        return;
+    }
+}
+
+// The identification headers of a new Equations file and a new BCV file.
+void writeIdentification(const RunFileSettings& s, RunFileNames& f, Status& errmes)
+{
+    const int32_t eq = yqun1(unitword::EQSUN);
+    if (f.writeEquations) {
+        const bool fourB = sameText(s.equationsWriteType, "4b");
+        if (fourB || sameText(s.equationsWriteType, "ha"))
+            wrcref(eq, s.identification, fourB ? TextView("unformatted") : TextView("header"), errmes);
+        FText<2> writeType = s.equationsWriteType;
+        int32_t blanks = 4;
+        if (!errmes.failed()) zkflwt("wr", eq, writeType, errmes);
+        if (!errmes.failed()) zkflnb("wr", eq, blanks, errmes);
+        FText<8> kind;
+        zkprn(kind);
+        const FText<6> program(kind.sub(1, 6));
+        if (!errmes.failed())
+            putcv(eq, "XXPG", TextListView(program.data(), 6, 1), 1, 1, 1, 6, "Program which created this Equations file",
+                  errmes);
+        if (!errmes.failed()) zkwpri(eq, errmes);
+        std::vector<int32_t> one{1};
+        if (!errmes.failed()) putiv(eq, "XXVN", vecView(one.data(), 1), 1, 1, 1, 1, "Equations file Version number", errmes);
+        if (passOn(errmes)) return;
+    }
+    if (s.canSimulate && yqlg1(3) != 0) {
+        wrcref(yqun1(unitword::BCVUN), s.identification, "unformatted", errmes);
+        passOn(errmes);
+    }
+}
+
+}  // namespace
+
+void startRunFiles(RunFileNames& files, Status& errmes)
+{
+    niouf = 0;
+    for (int i = 1; i <= Yqun1Record::count; ++i) {
+        if (i != unitword::AXSUN && i != unitword::AXTUN) yqun1(i) = 0;
+    }
+    rdti.reset();
+    e2wk.reset();
+    yqslc1.reset();
+    yqaal.reset();
+    cndwk.reset();
+    zkbnf1("mmrli", yqpf1.MMRLI, errmes);
+    if (!errmes.failed()) zkbnf1("mmrlr", yqpf1.MMRLR, errmes);
+    if (!errmes.failed()) zkbnf1("mmrlch", yqpf1.MMRLCH, errmes);
+    if (!errmes.failed()) zkbnf1("mmrdr", files.directRecordLength, errmes);
+    if (passOn(errmes)) return;
+    struct Handout {
+        const char* description;
+        int32_t* unit;
+    };
+    const Handout handouts[] = {
+        {"EQSUN ", &yqun1(unitword::EQSUN)}, {"DSPUN ", &yqun1(unitword::DSPUN)}, {"BCVUN ", &yqun1(unitword::BCVUN)},
+        {"CWKUN ", &yqun1(unitword::CWKUN)}, {"SWKUN ", &yqun1(unitword::SWKUN)}, {"PWKUN ", &yqun1(unitword::PWKUN)},
+        {"SLNUN ", &yqun1(unitword::SLNUN)}, {"DWKUN ", &yqun1(unitword::DWKUN)}, {"IWKUN ", &yqun1(unitword::IWKUN)},
+        {"SLXUN ", &yqun1(unitword::SLXUN)}, {"EWKUN ", &yqun1(unitword::EWKUN)}, {"UWUN  ", &yqun1(unitword::UWUN)},
+        {"ENVUN ", &yqun1(unitword::ENVUN)}, {"SHUN  ", &yqun1(unitword::SHUN)}, {"UXUN1 ", &yqun1(unitword::UXUN1)},
+        {"UXUN2 ", &yqun1(unitword::UXUN1 + 1)}, {"UXUN3 ", &yqun1(unitword::UXUN1 + 2)},
+        {"UXUN4 ", &yqun1(unitword::UXUN1 + 3)}, {"RDTUN ", &rdti.unit}, {"E2KUN ", &e2wk.unit},
+        {"PNSUN ", &yqun1(unitword::PNSUN)}, {"ENSUN ", &yqun1(unitword::ENSUN)}, {"SBTUN ", &yqun1(unitword::SBTUN)},
+    };
+    for (const Handout& h : handouts) {
+        FText<6> description = TextView(h.description, 6);
+        zkuni2("new", *h.unit, description, errmes);
+        if (passOn(errmes)) return;
+        if (h.unit == &yqun1(unitword::EQSUN)) yqun1(2) = -1;
+        if (h.unit == &yqun1(unitword::DSPUN)) yqun1(4) = -1;
+    }
+    files.equations.blank();
+    files.display.blank();
+    files.solution.blank();
+    files.reuseBcv = false;
+}
+
+void openEquationsAndBcv(const RunFileSettings& s, RunFileNames& f, ZkcmRecord& cm, Status& errmes)
+{
+    if (!s.formsEquations) return;
+    f.modelName.blank();
+    f.identifier.blank();
+    f.version = 1;
+    bool commandFile = false;
+    zkcmdf(commandFile, errmes);
+    if (passOn(errmes)) return;
+    if (commandFile) {
+        Root root;
+        commandFileRoot(root.text, root.exists, errmes);
+        if (passOn(errmes)) return;
+        equationsFromCommandFile(s, f, root, cm, errmes);
+    } else {
+        // Without a Command file an Equations file is written only when there is no simulation.
+        equationsFromTerminal(s, f, !s.simulation, errmes);
+    }
+    if (errmes.failed()) return;
+    if (f.writeEquations) {
+        const std::string name = f.equations.trimmedStr();
+        if (name.size() < 5) return fail("E-EWK length error", errmes, true);
+        f.equationsWork = TextView(name.substr(0, name.size() - 4) + ".ewk");
+    }
+    if (!f.reuseBcv) writeIdentification(s, f, errmes);
+}
+
+void yqondf(const RunFileSettings& settings, RunFileNames& files, ZkcmRecord& cm, Status& errmes)
+{
+    openEquationsAndBcv(settings, files, cm, errmes);
+    if (!errmes.failed()) openSolutionFiles(settings, files, cm, errmes);
+    if (!errmes.failed()) openWorkFiles(settings, files, cm, errmes);
+    yqpf1.USOEBC = files.reuseBcv ? 1 : 0;
+}

@@ -1,0 +1,392 @@
+// The Display, Extrapolation Accuracy and work files of the run (openWorkFiles): each
+// work file is the Solution file's root followed by its own suffix, or a temporary name
+// when the run does no simulation. Writes open flags 5, 6, 8, 9, 11, 14, 19, 20, 25, 28
+// and 29 of `yqlg1`, `rdti`, `e2wk`, `yqaal`, the memory-sharing records `yqmemwf` and
+// `yqmemwfGroups`, the subintervals of `yqpf1` and the names of `RunFileNames`; reads the
+// statements "extrapolation accuracy file" and "display file".
+#include <string>
+#include <string_view>
+
+#include "command/answers.h"
+#include "command/cmdaccess.h"
+#include "command/fault.h"
+#include "command/datafiles.h"
+#include "command/openfile.h"
+#include "command/optionrecords.h"
+#include "command/runfilecontext.h"
+#include "command/runfiles.h"
+#include "foundation/closing.h"
+#include "foundation/errtrace.h"
+#include "foundation/filenames.h"
+#include "foundation/messages.h"
+#include "foundation/runflags.h"
+#include "foundation/units.h"
+#include "harray/modelrecords.h"
+#include "tables/memory.h"
+
+namespace {
+
+using Context = RunFileContext;
+
+constexpr TextView kName = "YQONDF";
+
+void fail(TextView text, Status& errmes, bool notice = false) { fault::fail(kName, text, errmes, notice); }
+bool passOn(Status& errmes) { return fault::passOn(kName, errmes); }
+
+
+// A work file's name: the Solution root and the suffix, or a temporary name without a
+// simulation (there is no Solution root then).
+void workName(const Context& c, TextView suffix, TextRef name, Status& errmes)
+{
+    if (c.s.simulation) {
+        const std::string root = c.f.solution.trimmedStr().substr(0, static_cast<std::size_t>(std::max(c.f.solutionRootLength, 0)));
+        name = TextView(root + suffix.trimmedStr());
+        return;
+    }
+    zktmpn(suffix, name, errmes);
+}
+
+// Opens a new work file; `failure` when it cannot be.
+void openWork(int32_t unit, TextView name, TextView kind, TextView failure, int32_t& open, Status& errmes,
+              bool notice = false)
+{
+    int32_t ok = 0;
+    opflpn(unit, name, "new", kind, ok, errmes);
+    if (passOn(errmes)) return;
+    if (ok == 0) return fail(failure, errmes, notice);
+    open = 1;
+}
+
+void openNamedWork(const Context& c, int32_t unit, TextView suffix, TextRef name, TextView kind, TextView failure,
+                   int32_t& open, Status& errmes, bool notice = false)
+{
+    workName(c, suffix, name, errmes);
+    if (passOn(errmes)) return;
+    openWork(unit, name, kind, failure, open, errmes, notice);
+}
+
+std::string stepText(int32_t steps) { return std::to_string(steps); }
+
+void extrapolationAccuracyFile(Context& c, Status& errmes)
+{
+    const RunFileSettings& s = c.s;
+    yqlg1(11) = 0;
+    if (!s.extrapolate && !s.debugPartialResults) return;
+    char choice = 'n';
+    if (c.commandFile) {
+        int32_t found = 0;
+        cmpsoc("extrapolation accuracy file =", 5, "yn", found, choice, c.cm, errmes);
+    } else {
+        zkto("\\n Do you want an Extrapolation Accuracy file?  [y/N]  ", errmes);
+        FText<1> reply;
+        if (!errmes.failed()) ansck(reply, " yn", errmes);
+        choice = reply[0] == 'y' ? 'y' : 'n';
+    }
+    if (passOn(errmes) || choice != 'y') return;
+    c.f.xac = TextView(c.f.solution.trimmedStr().substr(0, static_cast<std::size_t>(c.f.solutionRootLength)) + ".xac");
+    const int32_t unit = yqun1(unitword::SLXUN);
+    int32_t ok = 0;
+    opflpn(unit, c.f.xac, "new", "formatted", ok, errmes);
+    if (passOn(errmes)) return;
+    if (ok == 0) {
+        if (c.commandFile) return fail("E-Could not open XAC file", errmes);
+        zkto(" (Not creating an Extrapolation Accuracy file)", errmes);
+        passOn(errmes);
+        return;
+    }
+    yqlg1(11) = 1;
+    if (s.extrapolate) {
+        zktog("f", unit, " Results shown in the extrapolation part of this file are", "\\x", "\\x", " ", " ", " ", 0, 0,
+              0.0f, 0.0f, errmes);
+        std::string line = " ";
+        for (int32_t k = 0; k < s.solutions; ++k) {
+            line += (k == 0 ? " " : ",  ") + stepText(s.steps[static_cast<std::size_t>(k)]) + "-step";
+        }
+        line += "  and extrapolated results.";
+        if (!errmes.failed()) zktow("f", unit, "a", line, errmes);
+    }
+    if (!errmes.failed() && s.debugPartialResults) {
+        if (s.extrapolate) zktow("f", unit, "a", " (Partial results from each step are also shown here.)", errmes);
+        else
+            zktow("f", unit, "a", " (Partial results from each of the " + stepText(s.steps[0]) + " steps are shown here.)",
+                  errmes);
+    }
+    if (!errmes.failed()) zkiefn(unit, unit, "This Extrapolation Accuracy file is", errmes);
+    if (!errmes.failed()) wrcref(unit, s.identification, "print", errmes);
+    if (!errmes.failed()) zkiefn(0, unit, "Extrapolation Accuracy file is", errmes);
+    passOn(errmes);
+}
+
+void displayName(Context& c, Status& errmes)
+{
+    FText<512>& name = c.f.display;
+    int32_t found = 0, ivalue = 0;
+    float rvalue = 0.0f;
+    cmpsc("display file =", 'c', 4, found, name, ivalue, rvalue, c.cm, errmes);
+    if (passOn(errmes)) return;
+    if (found != 0) {
+        zkomq(name, errmes);
+        if (!errmes.failed()) zkreps("cmf", c.cmrootExists ? 1 : 0, c.cmroot, name, errmes);
+        passOn(errmes);
+        return;
+    }
+    if (c.cmrootExists) {
+        name = TextView(c.cmroot.trimmedStr() + ".dis");
+        return;
+    }
+    zktog("t", 0, "\\n \\%\\% Display file name has not been specified.", "\\n (Put a statement of the form",
+          "\\n  \"display file = <file_name> ;\"\\n%s", " in your Command file.)", " ", " ", 0, 0, 0.0f, 0.0f, errmes);
+    if (!errmes.failed())
+        zkto2("(Alternatively, change Command file name suffix to \".CMF\".",
+              "\\n Then Display file will be given same root name as %s.)", "the Command file", " ", 0, 0, errmes);
+    if (passOn(errmes)) return;
+    fail("E-Display file name not specified", errmes);
+}
+
+void displayFile(Context& c, Status& errmes)
+{
+    if (!c.s.hasDisplays || c.f.reuseBcv) return;
+    const int32_t unit = yqun1(unitword::DSPUN);
+    const int32_t width = yqdspi.width;
+    int32_t ok = 0;
+    int32_t used = 0;
+    if (c.commandFile) {
+        displayName(c, errmes);
+        if (errmes.failed()) return;
+        opsfpn(unit, c.f.display, "new", "formatted", width, used, ok, errmes);
+        if (!errmes.failed() && ok != 0) zkiefn(0, unit, "Display file is", errmes);
+    } else {
+        zkto1(" Name of the Display file \\n%s", " ------------------------", 0, errmes);
+        int32_t length = 0;
+        if (!errmes.failed())
+            opsfl(unit, false, " ", "new", "formatted", false, " ", false, " ", width, used, c.f.display, length,
+                  !c.recovery, ok, errmes);
+    }
+    if (passOn(errmes)) return;
+    if (ok == 0) return fail("E-Display file not opened", errmes);
+    yqlg1(5) = 1;
+    yqlg1(19) = 1;
+    zkiefn(unit, unit, "This Display file is", errmes);
+    if (!errmes.failed()) wrcref(unit, c.s.identification, "print", errmes);
+    int32_t u = unit;
+    if (!errmes.failed()) zkunit(TextView("w" + std::to_string(std::min(width, 999))), u, errmes);
+    if (!errmes.failed()) zkfnrp("display file", unit, errmes);
+    if (passOn(errmes)) return;
+    ++niouf;
+}
+
+void dataReadAndWorkFiles(Context& c, Status& errmes)
+{
+    const RunFileSettings& s = c.s;
+    RunFileNames& f = c.f;
+    if (c.s.simulation) {
+        workName(c, ".rdt", f.rdt, errmes);
+    } else {
+        zktmpn(".rdt", f.rdt, errmes);
+    }
+    if (passOn(errmes)) return;
+    openWork(rdti.unit, f.rdt, "header", "E-Unable to open RDT file", rdti.open, errmes);
+    if (errmes.failed()) return;
+    if (s.hasAssertions) {
+        FText<512> base = f.rdt;
+        zkomsf(base, ".rdt", errmes);
+        if (passOn(errmes)) return;
+        f.assertFail = TextView(base.sub(1, 496).trimmedStr() + "-assert-fail" + ".har");
+        FText<6> description = "ASFLUN";
+        zkuni2("new", f.assertFailUnit, description, errmes);
+        if (passOn(errmes)) return;
+        openWork(f.assertFailUnit, f.assertFail, "header", "E-Unable to open Assert Fail file", f.assertFailOpen, errmes);
+        if (errmes.failed()) return;
+    }
+    if (sameText(s.method, "gragg") || sameText(s.method, "midpt")) {
+        workName(c, ".dwk", f.dataWork, errmes);
+        if (passOn(errmes)) return;
+        int32_t ok = 0;
+        opdpfn(yqun1(unitword::DWKUN), f.dataWork, "new", "unformatted", 0, 0, f.directRecordLength, ok, errmes);
+        if (passOn(errmes)) return;
+        if (ok == 0) return fail("E-Unable to open DWK file", errmes);
+        yqlg1(6) = 1;
+    }
+    if (f.subintervals > 1 || s.automaticAccuracy || s.newtonErrorsEachSubinterval) {
+        FText<512> name;
+        openNamedWork(c, yqun1(unitword::IWKUN), ".iwk", name, "header", "E-Unable to open IWK file", yqlg1(9), errmes);
+        if (errmes.failed()) return;
+    }
+    if (!s.formsEquations) return;
+    if (s.lowMemorySCS || (s.automaticAccuracy && !s.debugKeepEquationsWork)) {
+        if (isBlank(f.equationsWork)) {
+            zktmpn(".ewk", f.equationsWork, errmes);
+            if (passOn(errmes)) return;
+        }
+        openWork(yqun1(unitword::EWKUN), f.equationsWork, "unformatted", "E-EWK file not opened", yqlg1(8), errmes,
+                 true);
+        if (errmes.failed()) return;
+    }
+    if (e2wk.use != 0) {
+        FText<512> name;
+        if (c.cmrootExists) name = TextView(c.cmroot.trimmedStr() + ".e2k");
+        else zktmpn(".e2k", name, errmes);
+        if (passOn(errmes)) return;
+        openWork(e2wk.unit, name, "unformatted", "E-E2K file not opened", e2wk.open, errmes, true);
+    }
+}
+
+void checksAndSubtotalFiles(Context& c, Status& errmes)
+{
+    const RunFileSettings& s = c.s;
+    RunFileNames& f = c.f;
+    yqlg1(20) = f.reuseBcv ? 1 : 0;
+    if (!s.extrapolate && !sameText(s.method, "path")) f.subintervals = 1;
+    yqpf1.NSUBIN = f.subintervals;
+    if (f.reuseBcv && s.sviRequested) {
+        zkto1("\\n \\%\\% Writing SVI file is not allowed when %s.", "using existing Equations/BCV files", 0, errmes);
+        if (passOn(errmes)) return;
+        return fail("E-WRSVI,USOEBC incompatible", errmes);
+    }
+    if (s.subtotals <= 0) return;
+    FText<512> name;
+    if (s.automaticAccuracy || f.subintervals > 1) {
+        openNamedWork(c, yqun1(unitword::PNSUN), ".pn0", name, "unformatted", "E-Unable to open PN work file", yqlg1(28),
+                      errmes);
+        if (errmes.failed()) return;
+    }
+    openNamedWork(c, yqun1(unitword::ENSUN), ".en0", name, "unformatted", "E-Unable to open EN work file", yqlg1(29),
+                  errmes);
+}
+
+void automaticAccuracyLog(Context& c, Status& errmes)
+{
+    yqaal.inUse = 0;
+    yqaal.name.blank();
+    if (!c.s.automaticAccuracy || !c.s.simulation) return;
+    FText<512> name = c.f.solution;
+    zkomsf(name, ".sl4", errmes);
+    if (passOn(errmes)) return;
+    yqaal.inUse = 1;
+    yqaal.name = TextView(name.trimmedStr() + ".aal");
+    int32_t unit = 0;
+    FText<6> description = "AA1UN ";
+    zkuni2("new", unit, description, errmes);
+    if (passOn(errmes)) return;
+    int32_t open = 0;
+    openWork(unit, yqaal.name, "formatted", "E-Could not open AAL file", open, errmes);
+    if (errmes.failed()) return;
+    clseq(unit, "keep", errmes);
+    if (!errmes.failed()) zkunit("end", unit, errmes);
+    passOn(errmes);
+}
+
+void complementarityCheck(const Context& c, Status& errmes)
+{
+    if (cplog7.on == 0) return;
+    if (!c.s.automaticAccuracy && c.f.subintervals == 1 && c.s.solutions == 1 && sameText(c.s.method, "euler")) return;
+    zktog("t", 0, "\\n \"complementarity do_acc_run = no ;\" is only allowed\\n%t",
+          "\\n  subinterval without automatic accuracy. Since this\\n%t", "\\n [See section 16.5.6 of ZKD-3.]\\n",
+          "  if are doing single multi-step Euler solve over one", "  not the case here, will not continue.", " ", 0, 0,
+          0.0f, 0.0f, errmes);
+    if (passOn(errmes)) return;
+    fail("E-Problem setting up not to do accurate run", errmes);
+}
+
+void memorySharing(Context& c, Status& errmes)
+{
+    const RunFileSettings& s = c.s;
+    const bool anyShare = yqmemwf.shareMemory != 0 || yqmemwf.shareCoefficients != 0;
+    if (!c.f.writeEquations && !s.simulation) {
+        if (anyShare) {
+            zkto1("\\n [Memory sharing not relevant since not doing %t.]", "simulation or saving Equations file", 0, errmes);
+            if (passOn(errmes)) return;
+        }
+        yqmemwf.shareMemory = 0;
+        yqmemwf.shareCoefficients = 0;
+    } else if (yqmemwf.shareMemory != 0 && s.simulation && c.f.writeEquations) {
+        zkto2("\\n \\%\\% When sharing memory, cannot save an %t", "\\n  and do a simulation on the same run. \\n %t.",
+              "Equations file", "Please choose one or the other", 0, 0, errmes);
+        if (passOn(errmes)) return;
+        return fail("E-Sharing memory. Do sim or save Eq file (not both)", errmes);
+    }
+    if (anyShare && c.f.reuseBcv && (yqmemwf.shareMemory != 0 || yqmemwf.shareCoefficients != 0)) {
+        zkto1("\\n \\%\\% Cannot share memory when use %t.", "existing Eq and BCV files", 0, errmes);
+        if (passOn(errmes)) return;
+        return fail("E-Sharing memory not compatible with old EQ,BCV files", errmes);
+    }
+    const int32_t share = yqmemwf.shareMemory;
+    for (MemoryShareGroup g : {kMV, kSOL1, kMSTSOL, kSIMWK}) yqmemwfGroups[g].on = share;
+    yqmemwf.furtherFirst = share;
+    yqmemwf.furtherSecond = share;
+    yqmemwfGroups[kFGA].on = s.simulation ? share : 0;
+    if (!s.automaticAccuracy && c.f.subintervals < 2) yqmemwfGroups[kFGA].on = yqmemwfGroups[kMV].on = 0;
+    yqmemwf.dumpName.blank();
+    if (!s.simulation) {
+        for (MemoryShareGroup g : {kMV, kSOL1, kMSTSOL, kSIMWK}) yqmemwfGroups[g].on = 0;
+    } else {
+        yqmemwf.dumpName = c.f.cdk;
+    }
+    struct Group {
+        MemoryShareGroup group;
+        const char* description;
+        const char* suffix;
+        const char* failure;
+    };
+    for (const Group& g : {Group{kFGA, "FGAWUN", ".fak", "E-Unable to open FGA work file"},
+                           Group{kMV, "MVWKUN", ".mvk", "E-Unable to open MV work file"},
+                           Group{kSOL1, "SL1WKU", ".s1k", "E-Unable to open SOL1 work file"},
+                           Group{kMSTSOL, "MSTSLK", ".msk", "E-Unable to open MSTSOL work file"},
+                           Group{kSIMWK, "SIMWK ", ".smk", "E-Unable to open Simulation work file"}}) {
+        ShareGroupWords& w = yqmemwfGroups[g.group];
+        if (w.on == 0) continue;
+        FText<6> description = TextView(g.description, 6);
+        zkuni2("new", w.unit, description, errmes);
+        if (passOn(errmes)) return;
+        openNamedWork(c, w.unit, TextView(g.suffix, 4), w.name, "unformatted", TextView(std::string_view(g.failure)), w.opened, errmes);
+        if (errmes.failed()) return;
+    }
+}
+
+void currentStepSubtotals(Context& c, Status& errmes)
+{
+    c.f.cssUnit = 0;
+    c.f.cssOpen = 0;
+    if (!c.s.hasComplementarities || !c.s.simulation) return;
+    FText<6> description = "CSTSUN";
+    zkuni2("new", c.f.cssUnit, description, errmes);
+    if (passOn(errmes)) return;
+    openNamedWork(c, c.f.cssUnit, ".css", c.f.css, "unformatted", "E-Unable to open Current Step Subtotals work file",
+                  c.f.cssOpen, errmes);
+}
+
+}  // namespace
+
+void openWorkFiles(const RunFileSettings& s, RunFileNames& f, ZkcmRecord& cm, Status& errmes)
+{
+    Context c(s, f, cm);
+    c.start(errmes);
+    if (passOn(errmes)) return;
+    f.subintervals = s.subintervals;
+    if (s.simulation) {
+        FText<512> name;
+        workName(c, ".ewk", f.equationsWork, errmes);
+        workName(c, ".uwk", f.updateWork, errmes);
+        extrapolationAccuracyFile(c, errmes);
+        if (errmes.failed()) return;
+        zksefo(false);
+        openNamedWork(c, yqun1(unitword::SWKUN), ".swk", f.shockWork, "unformatted", "E-Unable to open SWK file",
+                      yqlg1(14), errmes);
+        if (!errmes.failed())
+            openNamedWork(c, yqun1(unitword::PWKUN), ".pwk", name, "unformatted", "E-Unable to open PWK file", yqlg1(25),
+                          errmes);
+        zksefo(true);
+        if (errmes.failed()) return;
+    }
+    displayFile(c, errmes);
+    if (errmes.failed()) return;
+    zksefo(false);
+    dataReadAndWorkFiles(c, errmes);
+    zksefo(true);
+    if (errmes.failed()) return;
+    checksAndSubtotalFiles(c, errmes);
+    if (!errmes.failed()) automaticAccuracyLog(c, errmes);
+    if (!errmes.failed()) complementarityCheck(c, errmes);
+    if (!errmes.failed()) memorySharing(c, errmes);
+    if (!errmes.failed()) currentStepSubtotals(c, errmes);
+}

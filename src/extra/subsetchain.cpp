@@ -1,0 +1,85 @@
+// Whether one set is a subset of another (tbsmis, tbsmns): a depth-first search over the
+// declared subset relations in increasing number, which never follows a relation back to a
+// set already on the chain. Reads the post-simulation letters of the subset table
+// (`zvinc5::sspostsim`) when post-simulation relations are to be skipped.
+#include "extra/extra.h"
+
+#include <algorithm>
+
+#include "foundation/errtrace.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+// The chain entry d (1-based depth) of the caller's chain.
+int32_t& entry(VecView<int32_t> chain, int32_t offset, int32_t d) { return chain(offset + d); }
+
+// Whether relation k can extend a chain whose set is s, with entries 1..staying kept.
+bool usable(int32_t k, int32_t s, int32_t A, bool skip, VecView<int32_t> ssltsn, VecView<int32_t> ssbgsn,
+            VecView<int32_t> chain, int32_t offset, int32_t staying)
+{
+    if (k > ssltsn.size() || k > ssbgsn.size() || ssltsn(k) != s || ssbgsn(k) == A) return false;
+    if (skip && k <= zvinc5::sspostsim.count() && zvinc5::sspostsim(k)[0] == 'y') return false;
+    for (int32_t d = 1; d <= staying; ++d) {
+        const int32_t t = entry(chain, offset, d);
+        if (t >= 1 && t <= ssltsn.size() && ssltsn(t) == ssbgsn(k)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void tbsmns(int32_t A, int32_t& depth, bool skip, int32_t declared, int32_t n, VecView<int32_t> ssltsn,
+            VecView<int32_t> ssbgsn, int32_t capacity, TextView capacityName, int32_t offset, VecView<int32_t> chain,
+            bool& found, Status& errmes)
+{
+    (void)declared;
+    found = false;
+    if (n <= 0) return;
+    if (depth < 0) {
+        errmes = "E-CURLEV must not be negative";
+        return peretm("TBSMNS", errmes);
+    }
+    const int32_t current = depth == 0 ? A : ssbgsn(entry(chain, offset, depth));
+    for (int32_t k = 1; k <= n; ++k) {
+        if (!usable(k, current, A, skip, ssltsn, ssbgsn, chain, offset, depth)) continue;
+        incpar(offset + depth + 1, std::min<int32_t>(capacity, static_cast<int32_t>(chain.size())), capacityName,
+               errmes);
+        if (errmes.failed()) return peret("TBSMNS");
+        entry(chain, offset, ++depth) = k;
+        found = true;
+        return;
+    }
+    while (depth > 0) {
+        const int32_t t = entry(chain, offset, depth);
+        for (int32_t k = t + 1; k <= n; ++k) {
+            if (!usable(k, ssltsn(t), A, skip, ssltsn, ssbgsn, chain, offset, depth - 1)) continue;
+            entry(chain, offset, depth) = k;
+            found = true;
+            return;
+        }
+        --depth;
+    }
+}
+
+void tbsmis(int32_t A, int32_t B, bool skip, int32_t declared, int32_t n, VecView<int32_t> ssltsn,
+            VecView<int32_t> ssbgsn, bool& isSubset, int32_t& length, int32_t capacity, TextView capacityName,
+            int32_t offset, VecView<int32_t> chain, Status& errmes)
+{
+    isSubset = A == B;
+    length = 0;
+    if (isSubset) return;
+    n = std::min<int32_t>(n, static_cast<int32_t>(std::min(ssltsn.size(), ssbgsn.size())));
+    int32_t depth = 0;
+    for (;;) {
+        bool found = false;
+        tbsmns(A, depth, skip, declared, n, ssltsn, ssbgsn, capacity, capacityName, offset, chain, found, errmes);
+        if (errmes.failed()) return peret("TBSMIS");
+        if (!found) return;
+        if (ssbgsn(entry(chain, offset, depth)) == B) {
+            isSubset = true;
+            length = depth;
+            return;
+        }
+    }
+}

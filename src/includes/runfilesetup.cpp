@@ -1,0 +1,167 @@
+// The run's files in the main program (startNamingRunFiles, nameRunFiles, closeRunFiles):
+// the settings the run-file and data-file operations need, taken from the model's
+// Auxiliary header, the options, the solution method and the debug switches; the unit
+// record `yqun1` words of the Auxiliary and data files; and the closings at the end.
+// Writes `mainState.files`, `dataFiles`, `fileEnd`, LFNORD, LFNOWR and LFFOWR.
+#include "includes/runfilesetup.h"
+
+#include "command/closedata.h"
+#include "command/method.h"
+#include "command/optionrecords.h"
+#include "includes/mainstatus.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+constexpr TextView kIdentification = "<VASK 13-FEB-2008 (a FRIND-generated program)>";
+
+// What the run will do, as the options leave it for this model.
+struct RunSwitches {
+    int32_t EQSOLV = 0, DODS = 0, DOWR = 0, DOAS = 0, MODSIM = 0, UPDMOD = 0, DOUD = 0;
+};
+
+RunSwitches settleSwitches(MainRunState& state, Status& errmes)
+{
+    const AuxStatementHeader& h = state.aux;
+    RunSwitches w;
+    w.EQSOLV = h.EQSOLV();
+    w.MODSIM = h.MODSIM();
+    w.UPDMOD = h.UPDMOD();
+    ActionCounts displays{h.displayCount, 0, 0};
+    ActionCounts writes{h.writeCount, 0, 0};
+    ActionCounts assertions{h.NUMAS, 0, 0};
+    int32_t echo = 0;
+    yqpop(w.EQSOLV, w.DODS, w.DOWR, w.DOAS, w.MODSIM, w.UPDMOD, w.DOUD, state.options, echo, state.options.SIMNEQ,
+          displays, writes, assertions, h.NUMTR, h.NUMCP, 0, errmes);
+    passed(errmes);
+    return w;
+}
+
+RunFileSettings runFileSettings(const MainRunState& state, const RunSwitches& w)
+{
+    RunFileSettings s;
+    s.formsEquations = w.EQSOLV != 0;
+    s.canSimulate = state.aux.UPDMOD() != 0;
+    s.simulation = w.MODSIM != 0;
+    s.hasDisplays = w.DODS != 0;
+    s.hasAssertions = w.DOAS != 0;
+    s.hasComplementarities = state.aux.NUMCP > 0;
+    s.sviRequested = state.options.SVIREQ != 0;
+    s.identification = kIdentification;
+    s.udcOption = state.programOptions.udc != 0;
+    s.method = state.method.method;
+    s.solutions = yqpf1.NMSTSL;
+    for (std::size_t k = 0; k < s.steps.size(); ++k) s.steps[k] = state.method.steps[k];
+    s.extrapolate = state.method.extrapolate != 0;
+    s.automaticAccuracy = yqrcw1.automatic != 0;
+    s.newtonErrorsEachSubinterval = newtrptlog(2) != 0;
+    s.subintervals = yqpf1.NSUBIN;
+    s.debugPartialResults = yqdebg(1) != 0;
+    s.debugKeepEquationsWork = yqdebg(74) != 0;
+    return s;
+}
+
+DataFileSettings dataFileSettings(const MainRunState& state, const RunSwitches& w, const RunFileSettings& r)
+{
+    DataFileSettings d;
+    d.writes = w.DOWR != 0;
+    d.finalUpdates = w.UPDMOD != 0;
+    d.doFinalUpdate = w.DOUD != 0;
+    d.simulation = r.simulation;
+    d.reuseEquationsBcv = state.files.reuseBcv;
+    d.terminalUpdated = zvinc5::MMNFL > zvinc5::NUMFL && zvinc5::fludst(zvinc5::NUMFL + 1)[0] == 'y';
+    d.saveFormulaInitial = d.confirmFormulaInitial = state.options.SUI != 0;
+    d.stepFiles = r.simulation && (r.steps[0] > 1 || r.solutions > 1);
+    d.method = r.method;
+    d.solutions = r.solutions;
+    d.firstSteps = r.steps[0];
+    d.subintervals = yqpf1.NSUBIN;
+    d.automaticAccuracy = r.automaticAccuracy;
+    d.identification = kIdentification;
+    d.listTemporaryUpdates = yqdebg(174) != 0;
+    return d;
+}
+
+RunEndSettings endSettings(const MainRunState& state, const RunSwitches& w, const RunFileSettings& r)
+{
+    RunEndSettings e;
+    e.finalUpdates = w.UPDMOD != 0;
+    e.simulation = r.simulation;
+    e.levelsResults = state.options.dolevl != 0;
+    e.subintervals = yqpf1.NSUBIN;
+    e.solutions = r.solutions;
+    e.steps = r.steps;
+    e.method = r.method;
+    e.automaticAccuracy = r.automaticAccuracy;
+    e.complementarities = state.aux.NUMCP;
+    e.debugEquations = yqdebg(9);
+    e.keepWorkFiles = yqdebg(124) != 0;
+    // This build stops after the set-up: no stage completes the Equations, Solution and
+    // Extrapolation Accuracy files.
+    e.beforeCompletingStages = true;
+    return e;
+}
+
+DataUnits dataUnitsOf(const MainRunState& state)
+{
+    return {yqun1(unitword::RDUN), yqun1(unitword::WRUN), state.LFNORD, state.LFNOWR, state.LFFOWR};
+}
+
+void keepDataUnits(MainRunState& state, const DataUnits& units)
+{
+    yqun1(unitword::RDUN) = units.RDUN;
+    yqun1(unitword::WRUN) = units.WRUN;
+    state.LFNORD = units.LFNORD;
+    state.LFNOWR = units.LFNOWR;
+    state.LFFOWR = units.LFFOWR;
+}
+
+}  // namespace
+
+void startNamingRunFiles(MainRunState& state, Status& errmes)
+{
+    yqun1(unitword::AXSUN) = state.AXSUN;
+    yqun1(unitword::AXTUN) = state.AXTUN;
+    startRunFiles(state.files, errmes);
+    passed(errmes);
+}
+
+void nameRunFiles(MainRunState& state, Status& errmes)
+{
+    const RunSwitches w = settleSwitches(state, errmes);
+    if (errmes.failed()) return;
+    const RunFileSettings r = runFileSettings(state, w);
+    state.fileEnd = endSettings(state, w, r);
+    yqondf(r, state.files, zkcm, errmes);
+    state.fileEnd.subintervals = yqpf1.NSUBIN;
+    if (passed(errmes)) return;
+    state.dataFiles = dataFileSettings(state, w, r);
+    DataUnits units = dataUnitsOf(state);
+    FText<512> formulaInitialName;
+    yqoadf(state.dataFiles, units, zkcm, formulaInitialName, errmes);
+    keepDataUnits(state, units);
+    if (passed(errmes)) return;
+    yqntds(yqlg1(5) != 0, state.files.display, trimmedLength(state.files.display), errmes);
+    passed(errmes);
+}
+
+void closeRunFiles(MainRunState& state, Status& errmes)
+{
+    // The Auxiliary files may be open although the run stopped before its files were named.
+    yqun1(unitword::AXSUN) = state.AXSUN;
+    yqun1(unitword::AXTUN) = state.AXTUN;
+    DataUnits units = dataUnitsOf(state);
+    DataCloseSettings closing;
+    closing.EXTIF = state.dataFiles.EXTIF;
+    closing.stepFiles = state.dataFiles.stepFiles;
+    closing.automaticAccuracy = state.dataFiles.automaticAccuracy;
+    closing.KSINT = yqpf1.KSINT;
+    closing.NSUBIN = yqpf1.NSUBIN;
+    closing.keepSubintervalFiles = yqdebg(6) != 0;
+    closing.extrapolation = state.method.extrapolate != 0;
+    for (std::size_t k = 0; k < closing.extrapolationUnits.size(); ++k)
+        closing.extrapolationUnits[k] = yqun1(unitword::UXUN1 + static_cast<int>(k));
+    yqcdfe(units, state.RDFSNO, state.WRFSNO, closing, errmes);
+    keepDataUnits(state, units);
+    yqcmf(state.fileEnd, state.files, errmes);
+}

@@ -1,0 +1,36 @@
+// Failures of the LU decomposition: the failure codes of the SP28 and SP48 routines in
+// words (sgiflg), and the modification of a structurally singular LHS matrix (yqsing).
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/farray.h"
+#include "foundation/ftext.h"
+#include "foundation/status.h"
+#include "foundation/textlist.h"
+
+// Set once a structurally or numerically singular LHS matrix has been met.
+struct Yqsin1Record {
+    int32_t singular = 0;
+    void reset() { *this = Yqsin1Record(); }
+};
+inline Yqsin1Record yqsin1;
+
+// Explains the failure code of SP28A/SP28B (routine "sp28a", code iflag) or of SP48A,
+// SP48B, SP48C (routine "sp48a", "sp48b", "sp48c", code info(1)) and sets the status:
+// caller "yq", "zv" or "sg" ("yq" adds the advice on changing the program), kind "1" a
+// single calculation or "m" a step of a multi-step one; the size parameters the user must
+// raise with their present values, and the sizes SP28A reported as needed.
+void sgiflg(TextView caller, TextView routine, int32_t iflag, const int32_t* info, TextView kind, int32_t value1,
+            TextView name1, int32_t value2, TextView name2, int32_t needed1, int32_t needed2, Status& errmes);
+
+// Replaces each of the nalt equations in `rows` by one that sets the variable component
+// columnOf(row) to zero: the row's entries are deleted, one entry 1.0 appended and its
+// right-hand side set to 0. Writes STSE and STSV (the 128-character names) on the
+// Solution file's unit. a, irn, jcn have length mmnz; lhsnz grows by what the change
+// needs; colptr(1..n+1) are the column starts of the column-sorted entries. debg(166)
+// positive lists the arrays before and after.
+void yqsing(int32_t mmnz, VecView<float> a, VecView<int32_t> irn, VecView<int32_t> jcn, int32_t& lhsnz,
+            VecView<const int32_t> colptr, int32_t n, VecView<float> rhs, int32_t nalt, VecView<const int32_t> rows,
+            VecView<const int32_t> columnOf, TextListView equationNames, TextListView variableNames, int32_t unit,
+            const int32_t* debg, Status& errmes);

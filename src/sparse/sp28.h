@@ -1,0 +1,150 @@
+// SP28: sparse LU factorization of an unsymmetric square matrix in coordinate form,
+// the second solver of the system. The analyse-factorize (sp28ax) brings the matrix to
+// block lower triangular form and factorizes the diagonal blocks with a threshold
+// Markowitz kernel (sp30ax); the refactorize (sp28bx) reuses its pivot sequence and
+// factor pattern for new values; the solve (sp28c) solves A x = b or A' x = b.
+//
+// Controls and statistics live in the shared records below; bdsp28, bdsp30, bdsc19 and
+// bdsc23 set their defaults at the start of every LU decomposition of an SP28 run.
+//
+// Arrays are passed as pointers to their first element and indexed 1-based as the
+// routines describe them. Factor layout after sp28ax (n the order, IDISP in sp28g):
+//   a/icn(1 .. IDISP(1)-1)        off-diagonal block entries, row after row in pivot order
+//   a/icn(IDISP(1) .. IDISP(2))   factors of the diagonal blocks, row after row: the L
+//                                 part (negated multipliers), the pivot, the U part;
+//                                 column indices are column positions in pivot order
+//   ikeep, n by 5 (column c of row i at ikeep[(c-1)*n + i-1]):
+//     1 row length in the factors   2 input row of pivot i, negated at a block end
+//     3 input column of pivot i, negated for a zero pivot   4 L length
+//     5 off-diagonal length (ikeep(1,5) = -1 for a single block)
+// Scalars and ratios are held in extended precision, Markowitz costs exactly (64-bit
+// integers, which extended precision would hold exactly too).
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/status.h"
+#include "sparse/scaling.h"  // sc19b, which bdsc19 sets
+
+struct Sp28eRecord {
+    int32_t LP = 0, MP = 0, LBLOCK = 0, GROW = 0;
+};
+struct Sp28fRecord {
+    float EPS = 0, RMIN = 0, RESID = 0;
+    int32_t IRNCP = 0, ICNCP = 0, MINIRN = 0, MINICN = 0, IRANK = 0, ABORT1 = 0, ABORT2 = 0;
+};
+struct Sp28gRecord {
+    int32_t IDISP[2] = {0, 0};
+};
+struct Sp28hRecord {
+    float TOL = 0, THEMAX = 0, BIG = 0, DXMAX = 0, ERRMAX = 0, DRES = 0, CGCE = 0;
+    int32_t NDROP = 0, MAXIT = 0, NOITER = 0, NSRCH = 0, ISTART = 0, LBIG = 0;
+};
+struct Sp30eRecord {
+    int32_t LP = 0, ABORT1 = 0, ABORT2 = 0, ABORT3 = 0;
+};
+struct Sp30fRecord {
+    int32_t IRNCP = 0, ICNCP = 0, IRANK = 0, MINIRN = 0, MINICN = 0;
+};
+struct Sp30gRecord {
+    float EPS = 0, RMIN = 0;
+};
+struct Sp30hRecord {
+    float RESID = 0;
+};
+struct Sp30iRecord {
+    float TOL = 0, BIG = 0;
+    int32_t NDROP = 0, NSRCH = 0, LBIG = 0;
+};
+struct Sc23bRecord {
+    int32_t LP = 0, NUMNZ = 0, NUM = 0, LARGE = 0, ABORT = 0;
+};
+// Diagonal-block statistics for the driver's block report: order, entry count and number
+// of the largest block, and the entries of all diagonal blocks.
+struct Yqsp28aRecord {
+    int32_t LBORDR = 0, LBNZ = -1, TOTNZDIAG = 0, LBNUM = -1;
+};
+
+inline Sp28eRecord sp28e;
+inline Sp28fRecord sp28f;
+inline Sp28gRecord sp28g;
+inline Sp28hRecord sp28h;
+inline Sp30eRecord sp30e;
+inline Sp30fRecord sp30f;
+inline Sp30gRecord sp30g;
+inline Sp30hRecord sp30h;
+inline Sp30iRecord sp30i;
+inline Sc23bRecord sc23b;
+inline Yqsp28aRecord yqsp28a;
+
+// The default setters: each stores its record's defaults and leaves statistics alone.
+void bdsp28();
+void bdsp30();
+void bdsc19();
+void bdsc23();
+
+// Analyse-factorize of the n by n matrix of nz entries a/irn/icn (licn, lirn long), pivot
+// threshold u. ikeep n by 5, iw n by 8 integers (n by 7 when NSRCH <= n), w n reals.
+// iflag: 0 success; -14 duplicates summed (factors valid); 1, 2 structurally or
+// numerically singular with the abort switches off; -1 structurally singular; -2
+// numerically singular; -3 lirn too small; -4 licn too small; -5 factors given up for
+// room; -6 lirn and licn too small; -7 licn too small for the block form; -8 n; -9 nz;
+// -10 licn < nz; -11 lirn < nz; -12 indices out of range. errmes fails only when a
+// message cannot be written.
+void sp28ax(int32_t n, int32_t nz, float* a, int32_t licn, int32_t* irn, int32_t lirn, int32_t* icn, float u,
+            int32_t* ikeep, int32_t* iw, float* w, int32_t& iflag, Status& errmes);
+
+// Block lower triangular form of the row-sorted matrix icn/a with row lengths lenr:
+// diagonal-block entries moved to the end of the arrays, their columns renumbered in block
+// order and their row lengths (in block order) left in lenr; off-diagonal entries left in
+// front with their input columns, lenoff the off-diagonal length of each input row.
+// idisp(1) <= 0 on failure: -1 structurally singular (with ABORT), -2 licn too small.
+// iw n by 5 and iw1 n by 2 integers. Fills NUMNZ, NUM and LARGE of sc23b.
+void sc23ax(int32_t n, int32_t* icn, float* a, int32_t licn, int32_t* lenr, int32_t* idisp, int32_t* ip,
+            int32_t* iq, int32_t* lenoff, int32_t* iw, int32_t* iw1, Status& errmes);
+
+// Permutes the nz off-diagonal entries, stored by input row with input columns, into
+// pivot order: rows follow ip and columns become positions in iq (absolute values).
+// lenoff follows the rows. iw n by 2, iw1 nz integers.
+void sc22a(int32_t n, int32_t* icn, float* a, int32_t nz, int32_t* lenoff, const int32_t* ip, const int32_t* iq,
+           int32_t* iw, int32_t* iw1);
+
+// Growth estimate of the factors into w(1): the largest 1-norm of a row of L times the
+// largest magnitude of a U entry off the pivot.
+void sc24a(int32_t n, const int32_t* icn, const float* a, int32_t nz, const int32_t* lenr, const int32_t* lenrl,
+           float* w);
+
+// The factorize kernel on a matrix already in block form (see sp28ax).
+void sp30ax(int32_t nn, int32_t* icn, float* a, int32_t licn, int32_t* lenr, int32_t* lenrl, int32_t* idisp,
+            int32_t* ip, int32_t* iq, int32_t* irn, int32_t lirn, float& u, int32_t& iflag, Status& errmes);
+
+// Refactorize with the pivot sequence and pattern of the last sp28ax: new entries
+// a/ivect/jvect (nz of them), jcn and ikeep as sp28ax left them, iw n by 5, w n reals.
+// iflag: 0; i > 0 small pivot in row i; -2 a pivot cannot be reused; -9 licn < nz;
+// -10 nz; -11 n; -12 indices out of range; -13 entry outside the pattern; -14
+// duplicates summed; -15 the analysis dropped entries.
+void sp28bx(int32_t n, int32_t nz, float* a, int32_t licn, const int32_t* ivect, const int32_t* jvect,
+            const int32_t* jcn, const int32_t* ikeep, int32_t* iw, float* w, int32_t& iflag, Status& errmes);
+
+// Solve A x = b (mtype 1) or A' x = b with the factors; rhs holds b on entry, x on exit;
+// w n reals. RESID of sp28f: the largest unsatisfied value of a singular system.
+void sp28c(int32_t n, const float* a, int32_t licn, const int32_t* icn, const int32_t* ikeep, float* rhs, float* w,
+           int32_t mtype);
+
+// Places the nz new entries a/ivect/jvect into the factor pattern (jcn, ikeep, IDISP of
+// sp28g); pattern places without a new entry become 0. big: the largest placed magnitude.
+// iflag: 0; n + 1 duplicates summed; -12 index out of range; -13 outside the pattern.
+void sp28dx(int32_t n, float* a, int32_t licn, const int32_t* ivect, const int32_t* jvect, int32_t nz,
+            const int32_t* jcn, const int32_t* ikeep, float& big, int32_t& iflag, Status& errmes);
+
+// Recomputes the factors in the known pivot order (EPS of sp30g the small-pivot test; RMIN
+// the smallest ratio met). iflag: 0; i > 0 the last row that lowered RMIN; -i the pivot of
+// row i cannot be reused. w n reals.
+void sp30bx(int32_t n, const int32_t* icn, float* a, int32_t licn, const int32_t* lenr, const int32_t* lenrl,
+            const int32_t* idisp, const int32_t* ip, const int32_t* iq, float* w, int32_t& iflag, Status& errmes);
+
+// Forward and back substitution over the blocks (the arrays as sp28c takes them from ikeep);
+// x holds b on entry and the solution on exit. Sets RESID of sp30h.
+void sp30c(int32_t n, const int32_t* icn, const float* a, int32_t licn, const int32_t* lenr, const int32_t* lenrl,
+           const int32_t* lenoff, const int32_t* idisp, const int32_t* ip, const int32_t* iq, float* x, float* w,
+           int32_t mtype);

@@ -1,0 +1,423 @@
+// The closure operations one by one, on tables set up in the test: the classification of
+// closure and shock statements, the endogenous complement of an exogenous list, the two
+// shapes of a choice and the conversions between them, one item of a choice (restricted
+// and additive-shock forms), component positions and the compact listing.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "closure/closure.h"
+#include "command/cmdfile_fixture.h"
+#include "foundation/runflags.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+class ClosurePieces : public CommandFileRun {
+protected:
+    void SetUp() override
+    {
+        CommandFileRun::SetUp();
+        resetModelTables();
+        zvinc5::resetSimulationArrays();
+        clstat.reset();
+        zksrec(false);
+    }
+    void TearDown() override
+    {
+        resetModelTables();
+        zvinc5::resetSimulationArrays();
+        CommandFileRun::TearDown();
+    }
+    Status errmes;
+};
+
+struct Classified {
+    std::string statements;
+    int32_t closure, shocks, levels;
+};
+
+TEST_F(ClosurePieces, StatementsAreClassifiedAndLeftUntaken)
+{
+    for (const Classified& c : {
+             Classified{"shock p = 1 ;\n", 0, 0, 0},
+             Classified{"rest endogenous ;\n", 1, 0, 0},
+             Classified{"exogenous p ;\nchange p = 1 ;\n", 1, 1, 1},
+             Classified{"exogenous p ;\nshock p = uniform 1 ;\n", 1, 1, 0},
+             Classified{"exogenous p ;\nshock p = 1 ;\nshock f = RATE% 3 ;\n", 1, 1, 1},
+             Classified{"exogenous p ;\nashock p = rate% 3 ;\n", 1, 1, 0},
+             Classified{"exogenous p ;\ntshock p = 1 ;\n", 1, 0, 0},
+         }) {
+        ASSERT_FALSE(read(c.statements).failed()) << c.statements;
+        int32_t closure = -1, shocks = -1, levels = -1;
+        yqclos(closure, shocks, levels, zkcm, errmes);
+        ASSERT_TRUE(errmes.ok()) << errmes.str();
+        EXPECT_EQ(closure, c.closure) << c.statements;
+        EXPECT_EQ(shocks, c.shocks) << c.statements;
+        EXPECT_EQ(levels, c.levels) << c.statements;
+        for (int32_t i = 1; i <= zkcm.ncmst; ++i) EXPECT_GT(zkcm.cmst(i), 0) << c.statements << " statement " << i;
+    }
+}
+
+// Condensed variables with the given component counts.
+void condensed(const std::vector<int32_t>& components, Status& errmes, int32_t listLength = 20)
+{
+    using namespace zvinc1;
+    const int32_t n = static_cast<int32_t>(components.size());
+    allcvc(n, errmes);
+    zvinc5::allmli(listLength, errmes);
+    NUMCVC = n;
+    for (int32_t v = 1; v <= n; ++v) {
+        cvcnam(v) = TextView("v" + std::to_string(v));
+        cvcncp(v) = components[static_cast<std::size_t>(v - 1)];
+    }
+}
+
+TEST_F(ClosurePieces, EndogenousListIsTheComplementOfTheExogenousOne)
+{
+    condensed({5, 3, 2}, errmes);
+    zvinc1::excmp(1) = 2;
+    zvinc1::excmp(2) = 3;
+    zvinc1::excmp(3) = 0;
+    zvinc5::exlst(1) = 2;
+    zvinc5::exlst(2) = 4;
+    clstat.nexo = 2;
+    std::vector<int32_t> work(5, 0);
+    opptr(vecView(work.data(), 5), errmes);
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    EXPECT_EQ((std::vector<int32_t>{zvinc1::endcmp(1), zvinc1::endcmp(2), zvinc1::endcmp(3)}),
+              (std::vector<int32_t>{3, 0, 2}));
+    ASSERT_EQ(clstat.nendo, 3);
+    EXPECT_EQ((std::vector<int32_t>{zvinc5::endlst(1), zvinc5::endlst(2), zvinc5::endlst(3)}),
+              (std::vector<int32_t>{1, 3, 5}));
+}
+
+TEST_F(ClosurePieces, MarksAndListsConvertBothWays)
+{
+    const std::vector<int32_t> components{3, 1, 4, 2};
+    for (const std::vector<int32_t>& pointers : {std::vector<int32_t>{0, 0, 0, 0}, std::vector<int32_t>{3, 1, 4, 2},
+                                                 std::vector<int32_t>{1, 1, 3, 0}, std::vector<int32_t>{2, 0, 1, 1}}) {
+        // The partly chosen variables' last components, increasing within each.
+        std::vector<int32_t> list;
+        for (std::size_t v = 0; v < components.size(); ++v) {
+            if (pointers[v] == 0 || pointers[v] == components[v]) continue;
+            for (int32_t c = components[v] - pointers[v] + 1; c <= components[v]; ++c) list.push_back(c);
+        }
+        list.push_back(0);
+        TextArray marks(1, 12);
+        std::vector<int32_t> ptr = pointers, comps = components;
+        ssltc('y', 'n', vecView(ptr.data(), 4), vecView(list.data(), static_cast<int64_t>(list.size())),
+              vecView(comps.data(), 4), 10, 4, 12, 2, marks, errmes);
+        ASSERT_TRUE(errmes.ok()) << errmes.str();
+        std::vector<int32_t> back(12, -1);
+        int32_t written = 0;
+        ssctl('y', 2, marks, 4, vecView(comps.data(), 4), 0, vecView(ptr.data(), 4), 12, "MMLIST", 0,
+              vecView(back.data(), 12), written, errmes);
+        ASSERT_TRUE(errmes.ok()) << errmes.str();
+        EXPECT_EQ(std::vector<int32_t>(back.begin(), back.begin() + written),
+                  std::vector<int32_t>(list.begin(), list.end() - 1));
+    }
+    // Counts that disagree with the marks are an internal fault.
+    TextArray marks(1, 10);
+    for (int i = 1; i <= 10; ++i) marks(i) = "n";
+    marks(2) = "y";
+    std::vector<int32_t> comps = components, ptr{2, 0, 0, 0}, back(12, 0);
+    int32_t written = 0;
+    ssctl('y', 1, marks, 4, vecView(comps.data(), 4), 0, vecView(ptr.data(), 4), 12, "MMLIST", 0,
+          vecView(back.data(), 12), written, errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-Count mismatch");
+}
+
+// One variable v1 of 6 components for the choices below.
+class ChoiceOfOneVariable : public ClosurePieces {
+protected:
+    void SetUp() override
+    {
+        ClosurePieces::SetUp();
+        names = TextArray(15, 1);
+        names(1) = "v1";
+        levels = TextArray(12, 1);
+        marks = TextArray(1, 6);
+        restrict = TextArray(1, 6);
+        item.vars.nvar = 1;
+        item.vars.names = names;
+        item.vars.levelsNames = levels;
+        item.vars.components = vecView(&count, 1);
+        item.blockOffsets = vecView(&offset, 1);
+        item.name = "v1";
+        item.marks = &marks;
+        item.pointers = vecView(&pointer, 1);
+        item.description = "shocked";
+        item.restrictMarks = &restrict;
+        item.restrictDescription = "exogenous";
+        item.eligible = vecView(&eligible, 1);
+    }
+    void set(TextArray& t, const std::string& letters)
+    {
+        for (int i = 1; i <= 6; ++i) t(i) = std::string(1, letters[static_cast<std::size_t>(i - 1)]);
+    }
+    std::string letters(const TextArray& t) const
+    {
+        std::string s;
+        for (int i = 1; i <= 6; ++i) s += t(i)[0];
+        return s;
+    }
+    std::string choose()
+    {
+        const std::size_t before = output().size();
+        cai1v2(item, outcome, errmes);
+        return output().substr(before);
+    }
+    TextArray names, levels, marks, restrict;
+    int32_t count = 6, offset = 0, pointer = 0, eligible = 0;
+    std::vector<int32_t> numbers{5, 3};
+    ChoiceItem item;
+    ChoiceOutcome outcome;
+};
+
+TEST_F(ChoiceOfOneVariable, ListedComponentsAreReportedInIncreasingOrder)
+{
+    set(marks, "nnnynn");
+    item.mark = 'y';
+    item.description = "summed over";
+    item.mode = 's';
+    item.numbers = vecView(numbers.data(), 2);
+    item.count = 2;
+    const std::string said = choose();
+    ASSERT_TRUE(outcome.success) << said << errmes.str();
+    EXPECT_EQ(letters(marks), "nnyyyn");
+    EXPECT_EQ(pointer, 2);
+    EXPECT_NE(said.find("have been chosen to be summed over :\n  3, 5"), std::string::npos) << said;
+}
+
+TEST_F(ChoiceOfOneVariable, RestrictionLimitsTheChoiceToEligibleComponents)
+{
+    set(restrict, "xnxnnx");
+    eligible = 3;
+    set(marks, "nnnnnn");
+    item.restricted = true;
+    item.mark = 'y';
+    std::string said = choose();
+    ASSERT_TRUE(outcome.success) << said << errmes.str();
+    EXPECT_EQ(letters(marks), "ynynny");
+    EXPECT_EQ(outcome.chosen, 3);
+    EXPECT_EQ(said.find("All components"), std::string::npos) << said;
+
+    // A listed component that is not eligible refuses the whole item, changing nothing.
+    set(marks, "nnnnnn");
+    pointer = 0;
+    item.mode = 's';
+    item.numbers = vecView(numbers.data(), 2);
+    item.count = 2;
+    errmes.clear();
+    said = choose();
+    EXPECT_EQ(errmes.trimmedStr(), "E-Unexpected input in non-recovery mode");
+    EXPECT_EQ(letters(marks), "nnnnnn");
+    EXPECT_EQ(pointer, 0);
+    EXPECT_NE(said.find("Component number 5 of variable 'v1' is not exogenous"), std::string::npos) << said;
+}
+
+TEST_F(ChoiceOfOneVariable, AVariableWithNoEligibleComponentIsRefusedUnlessAllowed)
+{
+    set(restrict, "nnnnnn");
+    set(marks, "nnnnnn");
+    eligible = 0;
+    item.restricted = true;
+    std::string said = choose();
+    EXPECT_EQ(errmes.trimmedStr(), "E-Unexpected input in non-recovery mode");
+    EXPECT_NE(said.find("No components of 'v1' are exogenous."), std::string::npos) << said;
+    EXPECT_NE(said.find("Hence none can be chosen to be shocked."), std::string::npos) << said;
+    for (const char* description : {"summed over", "shocked"}) {
+        errmes.clear();
+        item.description = std::string_view(description);
+        item.noneExogenousOk = true;
+        said = choose();
+        EXPECT_TRUE(outcome.success && errmes.ok()) << description << said;
+        EXPECT_EQ(outcome.chosen, 0);
+        EXPECT_EQ(letters(marks), "nnnnnn");
+    }
+}
+
+TEST_F(ChoiceOfOneVariable, AdditiveShocksLeaveTheirOwnMarks)
+{
+    set(marks, "nyatnn");
+    item.mark = 'a';
+    item.tempMark = '?';
+    std::string said = choose();
+    ASSERT_TRUE(outcome.success) << said << errmes.str();
+    EXPECT_EQ(letters(marks), "NAAANN");
+    EXPECT_EQ(outcome.chosen, 3);
+    EXPECT_EQ(outcome.already, 1);
+    EXPECT_NE(said.find("chosen to be \"ashocked\""), std::string::npos) << said;
+    // A tshock counts an existing ashock as already chosen.
+    set(marks, "nyatnn");
+    item.mark = 't';
+    said = choose();
+    EXPECT_EQ(letters(marks), "NTTTNN");
+    EXPECT_EQ(outcome.already, 2);
+    // Any other mark under a chosen component is an internal fault.
+    set(marks, "nqnnnn");
+    errmes.clear();
+    choose();
+    EXPECT_EQ(errmes.trimmedStr(), "E-Unexpected SUBSET case 0");
+}
+
+TEST_F(ClosurePieces, PositionsAndCompactListing)
+{
+    std::vector<int32_t> positions{2, 3}, sizes{3, 4};
+    EXPECT_EQ(tbdfor(0, vecView(positions.data(), 2), vecView(sizes.data(), 2), errmes), 1);
+    EXPECT_EQ(tbdfor(2, vecView(positions.data(), 2), vecView(sizes.data(), 2), errmes), 2 + 3 * 2);
+    tbdfor(11, vecView(positions.data(), 2), vecView(sizes.data(), 2), errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-NOT YET IMPLEMENTED");
+    EXPECT_TRUE(shows("Not implemented for N = 11."));
+
+    errmes.clear();
+    std::vector<int32_t> list{1, 2, 3, 5, 7, 8, 9, 10};
+    const std::size_t before = output().size();
+    prcmp(0, vecView(list.data(), 8), 8, 1, 80, errmes);
+    EXPECT_EQ(output().substr(before), "  1 - 3, 5, 7 - 10\n");
+    prcmp(0, vecView(list.data(), 8), 8, 1, 3, errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-No room to write next part");
+}
+
+}  // namespace
+
+namespace {
+
+// Variables "$del_Comp", cv, ev (condensed) and bv (backsolved); one complementarity.
+class Complementarity : public ClosurePieces {
+protected:
+    void SetUp() override
+    {
+        ClosurePieces::SetUp();
+        using namespace zvinc1;
+        allvc(4, errmes);
+        const char* names[4] = {"$del_Comp", "cv", "ev", "bv"};
+        const char* status[4] = {"c", "c", "c", "b"};
+        for (int32_t i = 1; i <= 4; ++i) {
+            vcnam(i) = std::string_view(names[i - 1]);
+            vcstat(i) = std::string_view(status[i - 1]);
+        }
+        NUMVC = 4;
+        condensed({1, 2, 2}, errmes);
+        for (int32_t v = 1; v <= 3; ++v) cvcnam(v) = vcnam(v);
+        colbfc(1) = 0;
+        colbfc(2) = 1;
+        colbfc(3) = 3;
+        zvinc5::allmnc(5, errmes);
+        zvcomp::yqalcp("p", 1, errmes);
+        zvcomp::NUMCP = 1;
+        zvcomp::cpint(7, 1) = 2;  // cv exogenous
+        zvcomp::cpint(4, 1) = 3;  // ev endogenous
+        ASSERT_TRUE(errmes.ok()) << errmes.str();
+    }
+    std::string marks() const
+    {
+        std::string s;
+        for (int i = 1; i <= 5; ++i) s += zvinc5::sbset1(i)[0];
+        return s;
+    }
+};
+
+TEST_F(Complementarity, SystemVariablesAreForcedBeforeTheStatements)
+{
+    yqcpbc(true, errmes);
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    EXPECT_EQ(marks(), "xxxnn");
+    EXPECT_EQ(zvinc1::excmp(2), 2);
+    EXPECT_EQ(zvinc1::endcmp(3), 2);
+    EXPECT_TRUE(shows(" (All components of complementarity variable \"$del_Comp\""));
+    EXPECT_TRUE(shows("automatically set endogenous.)"));
+
+    // Without complementarities every mark is "u" and every count 0.
+    zvcomp::NUMCP = 0;
+    yqcpbc(false, errmes);
+    EXPECT_EQ(marks(), "uuuuu");
+    EXPECT_EQ(zvinc1::excmp(2), 0);
+}
+
+TEST_F(Complementarity, ForcingNeedsACommandFileAndCondensedVariables)
+{
+    yqcpbc(false, errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-Command file must be used");
+    errmes.clear();
+    zvcomp::cpint(4, 1) = 4;  // bv is backsolved
+    yqcpbc(true, errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-Complementarity variable condensed out");
+    EXPECT_TRUE(shows("But variable \"bv\" is not in the condensed system."));
+}
+
+}  // namespace
+
+namespace {
+
+// Sets REG (10) and COM (37); condensed variables a, b (REG*COM, fully endogenous), c
+// (REG*COM, 200 endogenous components) and d (COM*REG, exogenous) named v1 to v4; three condensed
+// equations over REG*COM.
+class ClosureListing : public ClosurePieces {
+protected:
+    void SetUp() override
+    {
+        ClosurePieces::SetUp();
+        using namespace zvinc1;
+        using namespace zvinc5;
+        allst("p", 2, errmes);
+        NUMST = 2;
+        stnm(1) = "REG";
+        stnm(2) = "COM";
+        ssz(1) = 10;
+        ssz(2) = 37;
+        condensed({370, 370, 370, 370}, errmes, 400);
+        allcvs(8, errmes);
+        const int32_t sets[8] = {1, 2, 1, 2, 1, 2, 2, 1};
+        for (int32_t k = 1; k <= 8; ++k) cvcstn(k) = sets[k - 1];
+        for (int32_t v = 1; v <= 4; ++v) cvcnin(v) = 2;
+        const int32_t endo[4] = {370, 370, 200, 0};
+        for (int32_t v = 1; v <= 4; ++v) {
+            endcmp(v) = endo[v - 1];
+            excmp(v) = 370 - endo[v - 1];
+        }
+        for (int32_t k = 1; k <= 200; ++k) endlst(k) = k;
+        for (int32_t k = 1; k <= 170; ++k) exlst(k) = 200 + k;
+        alleq(3, errmes);
+        alleqs(6, errmes);
+        NUMEQ = 3;
+        for (int32_t e = 1; e <= 3; ++e) {
+            eqstat(e) = "c";
+            eqnind(e) = 2;
+            eqstnp(e) = 2 * e - 1;
+            eqstn(2 * e - 1) = 1;
+            eqstn(2 * e) = 2;
+        }
+        ASSERT_TRUE(errmes.ok()) << errmes.str();
+    }
+};
+
+TEST_F(ClosureListing, TypesCompareEquationsWithEndogenousComponents)
+{
+    const std::size_t before = output().size();
+    enecl(errmes);
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    const std::string said = output().substr(before);
+    const std::size_t regCom = said.find("! REG*COM  [Size: 10x37=370.]");
+    const std::size_t comReg = said.find("! COM*REG  [Size: 37x10=370.]");
+    ASSERT_TRUE(regCom != std::string::npos && comReg != std::string::npos) << said;
+    EXPECT_NE(said.find("! 3 equations\n ! 2 variables with ALL components endogenous\n ! 1 var with SOME endog "
+                        "components. (Total these endog comps is 200.)\n ! Total equations here is 1110. Total endog "
+                        "comps here is 940.\n  ?? Possible closure problem here ??",
+                        regCom),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find(" v3\n  1 - 200\n", regCom), std::string::npos) << said;
+    // d's type has no equations and no endogenous component: its counts agree.
+    EXPECT_NE(said.find(" There may be a problem with the following 1 argument types:\n   REG*COM\n  Of course"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("! 0 equations\n ! 0 variables with ALL components endogenous\n Exogenous\n v4\n  ;", comReg),
+              std::string::npos)
+        << said;
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// The run a fuzz target works in: a folder of its own as the current folder, a terminal
+// that shows nothing and answers nothing, and, before every input, every shared record of
+// a run back at its start (run settings, unit table, input channels, temporary-name
+// claims, model tables, the Stored Command file) and the folder emptied, so that no input
+// sees what an earlier one left. The folder goes when the fuzzing ends; corpus folders and
+// the artifact prefix given to a target must therefore be absolute.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "command/cmdreader.h"
+#include "command/openfile.h"
+#include "foundation/basicvalues.h"
+#include "foundation/filenames.h"
+#include "foundation/inputchannels.h"
+#include "foundation/runflags.h"
+#include "foundation/unitio.h"
+#include "foundation/units.h"
+#include "tables/tables.h"
+
+class FuzzRun {
+public:
+    FuzzRun()
+    {
+        char folder[] = "/tmp/vask_fuzz_XXXXXX";
+        if (mkdtemp(folder) == nullptr) std::abort();
+        folder_ = folder;
+        std::filesystem::current_path(folder_);
+        silent_ = std::fopen("/dev/null", "w");
+        unitio::setTerminalOutput(silent_);
+    }
+    ~FuzzRun()
+    {
+        unitio::closeAll();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    FuzzRun(const FuzzRun&) = delete;
+    FuzzRun& operator=(const FuzzRun&) = delete;
+
+    // Back to the start of a run, with an empty folder.
+    void reset()
+    {
+        unitio::closeAll();
+        for (const auto& entry : std::filesystem::directory_iterator(folder_)) std::filesystem::remove_all(entry);
+        if (noInput_ != nullptr) std::fclose(noInput_);
+        noInput_ = std::tmpfile();
+        unitio::setTerminalInput(noInput_);
+        zkrun.reset();
+        zkruni.reset();
+        zkruni(runint::kStartDayNumber) = 45;
+        zksrec(false);  // a batch run: a refused answer is an error, never a question
+        zkuni2Table.reset();
+        int32_t unit = 0;
+        FText<6> description("fuzz");
+        Status own;
+        zkuni2("begin", unit, description, own);
+        zkstilChannels.reset();
+        zktmpClaims.reset();
+        oseq.reset();
+        zkcvnm.reset();
+        zkinputs.reset();
+        zkbas1.reset();
+        zkcm.reset();
+        resetModelTables();
+    }
+    // Writes the bytes as the file `name` of the folder; its full name.
+    std::string write(const std::string& name, const uint8_t* data, std::size_t size) const
+    {
+        const std::string path = folder_ + "/" + name;
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        if (f == nullptr) std::abort();
+        if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
+        std::fclose(f);
+        return path;
+    }
+    const std::string& folder() const { return folder_; }
+    // A unit taken from the unit table.
+    static int32_t newUnit()
+    {
+        int32_t unit = 0;
+        FText<6> description("fuzz");
+        Status own;
+        zkuni2("new", unit, description, own);
+        return unit;
+    }
+
+private:
+    std::string folder_;
+    std::FILE* silent_ = nullptr;
+    std::FILE* noInput_ = nullptr;
+};

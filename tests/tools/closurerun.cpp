@@ -1,0 +1,115 @@
+// vask_closure: runs the program as far as the closure step, as the main program will once
+// it calls it: start-up, the Command file, the model tables and the run set-up, then the
+// condensed-variable tables the main program measures before the closure (names and
+// component counts, the set sizes of sets whose elements the model names), the closure
+// arrays, the classification of the closure statements and the closure step itself. It
+// ends with the stop operation, so that its exit status is the program's.
+//   vask_closure [program options]    (the Auxiliary files beside it, as for vask)
+// The first program option "-bcv" (taken off the list) stands for a run whose file set-up
+// found an existing Base Coefficient Values file (the run counters' USOEBC).
+#include <algorithm>
+#include <string>
+
+#include "closure/closure.h"
+#include "command/cmdreader.h"
+#include "command/optionrecords.h"
+#include "foundation/cmdline.h"
+#include "foundation/messages.h"
+#include "foundation/startstop.h"
+#include "includes/includes.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+// The subset maps as the SUBSET statements of the model's first pass leave them: for each
+// subset, the position in the big set of each element of the small set.
+void placeSubsetMaps(Status& errmes)
+{
+    using namespace zvinc5;
+    int32_t pool = 0;
+    for (int32_t k = 1; k <= NUMSS; ++k) pool += ssz(ssltsn(k));
+    zvinc6::allssm("p", std::max(pool, 1), errmes);
+    int32_t next = 1;
+    for (int32_t k = 1; k <= NUMSS && !errmes.failed(); ++k) {
+        const int32_t small = ssltsn(k);
+        const int32_t big = ssbgsn(k);
+        ssmpst(k) = next;
+        ssios(k) = 0;
+        for (int32_t e = 1; e <= ssz(small); ++e, ++next) {
+            zvinc6::ssmp(next) = 0;
+            for (int32_t b = 1; b <= ssz(big); ++b) {
+                if (sameTextIgnoringCase(zvinc3::stel(elad(small) + e - 1), zvinc3::stel(elad(big) + b - 1)))
+                    zvinc6::ssmp(next) = b;
+            }
+        }
+    }
+}
+
+// What the main program knows of the condensed system before the closure: the set sizes,
+// the condensed variables' names and component counts, and the equation components.
+void measureCondensedSystem(int32_t& required, Status& errmes)
+{
+    using namespace zvinc1;
+    for (int32_t s = 1; s <= zvinc5::NUMST; ++s) {
+        if (zvinc5::stelst(s)[0] == 'k') zvinc5::ssz(s) = zvinc5::szub(s);
+    }
+    int32_t k = 0;
+    int32_t total = 0;
+    for (int32_t i = 1; i <= NUMVC && !errmes.failed(); ++i) {
+        if (vcstat(i)[0] != 'c') continue;
+        int32_t size = 0;
+        yqcvsiz("vc", i, size, errmes);
+        cvcnam(++k) = vcnam(i);
+        cvcncp(k) = size;
+        total += size;
+    }
+    required = 0;
+    for (int32_t e = 1; e <= NUMEQ && !errmes.failed(); ++e) {
+        if (eqstat(e)[0] != 'c') continue;
+        int32_t size = 1;
+        for (int32_t k = 0; k < eqnind(e); ++k) size *= zvinc5::ssz(eqstn(eqstnp(e) + k));
+        required += size;
+    }
+    if (!errmes.failed()) placeSubsetMaps(errmes);
+    if (!errmes.failed()) zvinc5::allmli(std::max(total, 1), errmes);
+    if (!errmes.failed()) zvinc5::allmnc(std::max(total, 1), errmes);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    zkcmdl.platformArgs.assign(argv + 1, argv + argc);
+    bool existingBcv = false;
+    auto& args = zkcmdl.platformArgs;
+    if (!args.empty() && args.front() == "-bcv") {
+        existingBcv = true;
+        args.erase(args.begin());
+    }
+    MainRunState& state = mainState;
+    giveStartDefaults(state);
+    Status errmes;
+    startUp(state, errmes);
+    if (!errmes.failed()) readCommandFile(state, errmes);
+    if (!errmes.failed()) loadModelTables(state, errmes);
+    if (!errmes.failed()) settleRunSetup(state, errmes);
+    ClosureRun run;
+    run.modelName = "VASK";
+    run.version = state.aux.version;
+    run.identifier = state.aux.creationText;
+    run.programName = "VASK closure run";
+    run.simulation = state.options.NOSIM == 0;
+    if (existingBcv) yqpf1.USOEBC = 1;
+    run.existingBcv = yqpf1.USOEBC != 0;
+    run.transpose = state.options.LUTRAN != 0;
+    if (!errmes.failed()) measureCondensedSystem(run.required, errmes);
+    int32_t closure = 0;
+    int32_t shocks = 0;
+    int32_t levels = 0;
+    if (!errmes.failed()) yqclos(closure, shocks, levels, zkcm, errmes);
+    if (!errmes.failed()) yqen("yq", run, zkcm, errmes);
+    if (errmes.failed()) stopAfterError(state, errmes);
+    if (yqpf1.SHDONE != 0) zkto("\\n (The run ends after the closure.)", errmes);
+    zkstop(errmes);
+}

@@ -1,0 +1,249 @@
+// The listing of hadump (halist.h): every array of a Header Array file in file order, one
+// line each, read with the system's readers. A fault ends the listing with the status
+// text; the file is closed first, so that a converted copy of a Kirro file goes.
+#include "halist.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "command/openfile.h"
+#include "foundation/closing.h"
+#include "foundation/errtrace.h"
+#include "foundation/runflags.h"
+#include "foundation/startstop.h"
+#include "foundation/unitio.h"
+#include "foundation/units.h"
+#include "harray/arrays7.h"
+#include "harray/harray.h"
+
+namespace {
+
+constexpr int32_t kMostDimensions = 7;
+
+struct Descriptor {
+    FText<4> header;
+    FText<2> type;
+    FText<70> longName;
+    int32_t ndim = 0;
+    Vec<int32_t> dims;
+};
+
+// A fault that ends the listing.
+struct Refusal {
+    Status status;
+};
+
+std::FILE* listing = stdout;  // where the lines go
+
+[[noreturn]] void fail(const Status& errmes)
+{
+    throw Refusal{errmes};
+}
+
+void failIf(const Status& errmes)
+{
+    if (errmes.failed()) fail(errmes);
+}
+
+// An array cannot hold more elements than its file has bytes (at least one byte each),
+// so a descriptor that claims more is refused before anything is allocated for it.
+void checkFits(int64_t elements, int32_t unit)
+{
+    if (elements <= unitio::fileSize(unit)) return;
+    Status errmes("E-Array on the file is larger than the file");
+    fail(errmes);
+}
+
+// The number of elements of the first `count` dimensions (a negative one counts as 0);
+// dimensions whose product passes any count are refused.
+int64_t elementCount(const Descriptor& d, int32_t count)
+{
+    int64_t elements = 1;
+    for (int32_t k = 1; k <= count; ++k) {
+        if (__builtin_mul_overflow(elements, std::max(d.dims(k), 0), &elements)) {
+            fail(Status("E-Array dimensions multiply past any possible size"));
+        }
+    }
+    return elements;
+}
+
+// The next header record, or false at the end of the file. Records led by blanks belong to
+// the array just read and are passed over.
+bool nextHeader(int32_t unit, FText<4>& header)
+{
+    std::vector<unsigned char> record;
+    for (;;) {
+        const int iostat = unitio::readRecord(unit, record);
+        if (iostat == unitio::kEndOfFile) return false;
+        Status errmes;
+        if (iostat != unitio::kOk) {
+            zkrerr(unit, iostat, errmes);
+            fail(errmes);
+        }
+        if (record.size() < 4) continue;
+        header = TextView(reinterpret_cast<const char*>(record.data()), 4);
+        if (!isBlank(header)) return true;
+    }
+}
+
+// Reads the descriptor after the header record just read, leaving the header to be read next.
+Descriptor describe(int32_t unit, const FText<4>& header)
+{
+    Descriptor d;
+    d.header = header;
+    d.dims.allocate({kMostDimensions});
+    FText<4> storage;
+    Status errmes;
+    rdr2ha(unit, d.type, storage, kMostDimensions, d.ndim, d.dims, d.longName, errmes);
+    failIf(errmes);
+    zkbsp(unit, 2, errmes);
+    failIf(errmes);
+    return d;
+}
+
+void printLine(const Descriptor& d, const std::string& tail)
+{
+    std::string dims;
+    for (int32_t k = 1; k <= d.ndim; ++k) {
+        if (k > 1) dims += 'x';
+        dims += std::to_string(d.dims(k));
+    }
+    std::fprintf(listing, "%s %s %s \"%s\"%s\n", d.header.str().c_str(), d.type.str().c_str(), dims.c_str(),
+                d.longName.trimmedStr().c_str(), tail.c_str());
+}
+
+void dumpStrings(int32_t unit, const Descriptor& d)
+{
+    checkFits(elementCount(d, 2), unit);
+    TextArray strings(d.dims(2), d.dims(1));
+    int32_t count = 0;
+    int32_t length = 0;
+    FText<70> longName;
+    Status errmes;
+    getcvn(unit, d.header, strings, d.dims(1), 1, count, length, longName, errmes);
+    failIf(errmes);
+    printLine(d, " strings=" + std::to_string(count));
+}
+
+template <class T>
+void dumpMatrix(int32_t unit, const Descriptor& d)
+{
+    const int64_t elements = elementCount(d, 2);
+    checkFits(elements, unit);
+    Vec<T> values;
+    values.allocate({std::max<int64_t>(elements, 1)});
+    int32_t rows = 0;
+    int32_t columns = 0;
+    FText<70> longName;
+    Status errmes;
+    if constexpr (std::is_same_v<T, int32_t>) {
+        getivn(unit, d.header, values, static_cast<int32_t>(values.size()), 1, rows, columns, longName, errmes);
+    } else {
+        getrvn(unit, d.header, values, static_cast<int32_t>(values.size()), 1, rows, columns, longName, errmes);
+    }
+    failIf(errmes);
+    double sum = 0.0;
+    for (int64_t i = 1; i <= elements; ++i) sum += static_cast<double>(values(i));
+    char text[64];
+    std::snprintf(text, sizeof text, " sum=%.6g", sum);
+    printLine(d, text);
+}
+
+// An "RE" or "RL" array: its values into a vector, and for "RE" the names of the sets its
+// labelled dimensions run over (the descriptor and labelling first, then the element
+// names and values, so that the element store can be sized from the labelling record).
+void dumpArray7(int32_t unit, const Descriptor& d)
+{
+    Dims7 extents{};
+    const int64_t elements = elementCount(d, kMostDimensions);
+    checkFits(elements, unit);
+    Vec<float> values;
+    values.allocate({std::max<int64_t>(elements, 1)});
+    Labels7 l;
+    TextArray elementList(12, l.ddset);
+    FText<2> type;
+    FText<4> storage;
+    FText<70> longName;
+    int32_t nls = 0;
+    int32_t ne = 0;
+    int32_t nelements = 0;
+    Status errmes;
+    grvdet(unit, d.header, extents, 0, longName, true, l.trailingOnes, l.acdim, l.name, l.namesFlag, l.ddset,
+           l.setNames, l.setIndex, l.statusLetters, l.positions, type, storage, nls, ne, elementList, nelements, errmes);
+    failIf(errmes);
+    checkFits(nelements, unit);
+    TextArray store(12, std::max(nelements, 1));
+    grvdeb(unit, d.header, values, static_cast<int32_t>(values.size()), "values", 1, extents, kMostDimensions, true,
+           l.acdim, l.namesFlag, l.ddset, l.setNames, l.setIndex, l.statusLetters, l.positions, l.elementStart,
+           nelements, "names", store, false, type, storage, nls, ne, elementList, nelements, errmes);
+    failIf(errmes);
+    double sum = 0.0;
+    for (int64_t i = 1; i <= elements; ++i) sum += static_cast<double>(values(i));
+    char text[64];
+    std::snprintf(text, sizeof text, " sum=%.6g", sum);
+    std::string tail = text;
+    if (sameText(d.type, "RE")) {
+        tail += " sets=";
+        for (int32_t i = 1; i <= l.acdim; ++i) tail += (i > 1 ? "," : "") + l.setNames(i).trimmedStr();
+    }
+    printLine(d, tail);
+}
+
+// The listing itself; a fault throws.
+void list(const std::string& path, int32_t& unit)
+{
+    zkrun.reset();
+    zkruni.reset();
+    Status errmes;
+    recordStartDate(errmes);  // names a converted copy of a Kirro file
+    failIf(errmes);
+    zkseha("off", errmes);
+    FText<6> description("hadump");
+    zkuni2("begin", unit, description, errmes);
+    zkuni2("new", unit, description, errmes);
+    failIf(errmes);
+    int32_t ok = 0;
+    opflpn(unit, path, "old", "header", ok, errmes);
+    failIf(errmes);
+    // Creation Information that cannot be read is only a warning: the file is listed whole.
+    if (ok == 0 && !unitio::isConnected(unit)) fail(Status("E-Cannot open the file"));
+
+    FText<4> header;
+    while (nextHeader(unit, header)) {
+        zkbsp(unit, 1, errmes);
+        failIf(errmes);
+        std::vector<unsigned char> headerRecord;
+        unitio::readRecord(unit, headerRecord);
+        const Descriptor d = describe(unit, header);
+        if (sameText(d.type, "1C")) {
+            dumpStrings(unit, d);
+        } else if (sameText(d.type, "2I")) {
+            dumpMatrix<int32_t>(unit, d);
+        } else if (sameText(d.type, "2R")) {
+            dumpMatrix<float>(unit, d);
+        } else {
+            dumpArray7(unit, d);
+        }
+    }
+}
+
+}  // namespace
+
+int listHeaderArrayFile(const std::string& path, std::FILE* out)
+{
+    listing = out;
+    int32_t unit = 0;
+    int status = 0;
+    try {
+        list(path, unit);
+    } catch (const Refusal& r) {
+        std::fprintf(listing, "%s\n", r.status.trimmedStr().c_str());
+        status = 1;
+    }
+    Status own;
+    if (unit != 0 && unitio::isConnected(unit)) clfile(unit, "keep", own);
+    return status;
+}
