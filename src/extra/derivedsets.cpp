@@ -238,10 +238,10 @@ void secondOperandChecks(const Token& token, Parser& p, Status& errmes)
     if (p.code == kComplement && p.s2 > 0) {
         bool subset = false;
         int32_t length = 0;
-        int32_t chain[kChainCapacity];
-        tbsmis(p.s3, p.s2, tbsdc2.POSTSIM[0] == 'n', zvinc5::MMNSS, zvinc5::NUMSS, zvinc5::ssltsn.view(),
-               zvinc5::ssbgsn.view(), subset, length, kChainCapacity, "MSSDEC declared locally in TBSST", 0,
-               vecView(chain, kChainCapacity), errmes);
+        int32_t chain[kChainCapacity] = {};
+        tbsmis(p.s3, p.s2, tbsdc2.POSTSIM[0] == 'n', zvinc5::NUMSS, zvinc5::NUMSS, zvinc5::ssltsn, zvinc5::ssbgsn,
+               subset, length, kChainCapacity, "MSSDEC declared locally in TBSST", 0, vecView(chain, kChainCapacity),
+               errmes);
         if (!errmes.failed() && !subset)
             report('m', token.position, p, " Set '%t' is not a subset of set '%t'.", "\\x", "\\x",
                    zvinc5::stnm(p.s3), zvinc5::stnm(p.s2), " ", 0, 0, errmes);

@@ -1,6 +1,6 @@
 // Extra statements on the Command file: "xfile", "xset" and "xpostsim" (and the other
 // kinds counted) are parsed against the model tables, added to them and recorded on the
-// EXS statement work file; plus the services other subsystems use: reading and writing
+// EXS statement work file; plus the services other subsystems use, reading and writing
 // one fixed-length text record by its record number on a direct-access file, and the
 // subset test that follows the chain of declared subset relations.
 #pragma once
@@ -21,6 +21,18 @@
 void tbgtrc(int32_t unit, int32_t record, TextRef text, Status& errmes);
 // Writes `text` as record `record` of the direct-access file on `unit`.
 void tbptrc(int32_t unit, int32_t record, TextView text, Status& errmes);
+
+// --- Subset test (subsetchain.cpp) ---------------------------------------------------------
+// Whether set A equals set B or is a subset of it through subset relations 1..n (small
+// sets `ssltsn`, big sets `ssbgsn`; post-simulation relations left out when `skip`): the
+// chain of relations that shows it in chain(offset+1..offset+length).
+void tbsmis(int32_t A, int32_t B, bool skip, int32_t declared, int32_t n, VecView<int32_t> ssltsn,
+            VecView<int32_t> ssbgsn, bool& isSubset, int32_t& length, int32_t capacity, TextView capacityName,
+            int32_t offset, VecView<int32_t> chain, Status& errmes);
+// One step of the depth-first search of tbsmis: a relation added, or the last replaced or dropped.
+void tbsmns(int32_t A, int32_t& depth, bool skip, int32_t declared, int32_t n, VecView<int32_t> ssltsn,
+            VecView<int32_t> ssbgsn, int32_t capacity, TextView capacityName, int32_t offset, VecView<int32_t> chain,
+            bool& found, Status& errmes);
 
 // --- The token list of write and display statements (tokenreader.cpp) ---------------------
 // The list: 4-character records 1..last, in memory (unit 0) or on a direct-access file.
@@ -124,16 +136,6 @@ void tbsmst(TextView name, int32_t position, const Statement& st, TextView curre
             Status& errmes);
 // A coefficient ('c') or else a variable ('v') named `name`; its post-simulation letter.
 void tbsmcv(TextView name, bool& found, char& kind, int32_t& number, char& postsim, Status& errmes);
-// Whether set A equals set B or is a subset of it through subset relations 1..n (small
-// sets `ssltsn`, big sets `ssbgsn`; post-simulation relations left out when `skip`): the
-// chain of relations that shows it in chain(offset+1..offset+length) (subsetchain.cpp).
-void tbsmis(int32_t A, int32_t B, bool skip, int32_t declared, int32_t n, VecView<int32_t> ssltsn,
-            VecView<int32_t> ssbgsn, bool& isSubset, int32_t& length, int32_t capacity, TextView capacityName,
-            int32_t offset, VecView<int32_t> chain, Status& errmes);
-// One step of the depth-first search of tbsmis: a relation added, or the last replaced or dropped.
-void tbsmns(int32_t A, int32_t& depth, bool skip, int32_t declared, int32_t n, VecView<int32_t> ssltsn,
-            VecView<int32_t> ssbgsn, int32_t capacity, TextView capacityName, int32_t offset, VecView<int32_t> chain,
-            bool& found, Status& errmes);
 
 // --- The xset statement (xset.cpp) ----------------------------------------------------------
 // What one "xset" statement leaves for its recorder.

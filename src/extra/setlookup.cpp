@@ -1,6 +1,6 @@
-// Name lookups of the extra-statement parser: a set by name with its post-simulation
-// check (tbsmst) and a coefficient or variable by name (tbsmcv). Reads the set,
-// coefficient and variable tables.
+// Name lookups and set relations of the extra-statement parser: a set by name with its
+// post-simulation check (tbsmst) and a coefficient or variable by name (tbsmcv). Reads the
+// set, coefficient and variable tables.
 #include "extra/extra.h"
 
 #include <string>

@@ -59,7 +59,7 @@ void tbcdss(int32_t exsUnit, int32_t subset, TextView postsim, char subsetKind, 
         std::array<int32_t, kChainCapacity> chain{};
         bool isSubset = false;
         int32_t length = 0;
-        tbsmis(removed, big, postsim[0] == 'n', MMNSS, nssbfi, ssltsn.view(), ssbgsn.view(), isSubset, length,
+        tbsmis(removed, big, postsim[0] == 'n', nssbfi, nssbfi, zvinc5::ssltsn, zvinc5::ssbgsn, isSubset, length,
                kChainCapacity, "DSSDEC declared locally in TBCDSS", 0, vecView(chain.data(), kChainCapacity), errmes);
         if (errmes.failed()) return peret("TBCDSS");
         if (!isSubset) return tbsint("TBCDSS", "E-Not subset", errmes);

@@ -21,29 +21,46 @@ protected:
     // Whether a is b or inside it, and the chain that shows it.
     static std::pair<bool, std::vector<int32_t>> subset(int32_t a, int32_t b, bool skip = false, int32_t n = -1)
     {
-        std::vector<int32_t> chain(30);
+        int32_t chain[30] = {};
         bool is = false;
         int32_t length = -1;
         Status s;
-        tbsmis(a, b, skip, zvinc5::MMNSS, n < 0 ? zvinc5::NUMSS : n, zvinc5::ssltsn.view(), zvinc5::ssbgsn.view(), is,
-               length, 30, "TEST", 0, vecView(chain.data(), 30), s);
+        const int32_t upTo = n < 0 ? zvinc5::NUMSS : n;
+        tbsmis(a, b, skip, upTo, upTo, zvinc5::ssltsn, zvinc5::ssbgsn, is, length, 30, "TEST", 0, vecView(chain, 30), s);
         EXPECT_FALSE(s.failed());
-        chain.resize(static_cast<std::size_t>(std::max(length, 0)));
-        return {is, chain};
+        return {is, std::vector<int32_t>(chain, chain + std::max(length, 0))};
     }
 };
 
-// The parser's use of the subset test: only the relations declared before the statement,
-// and post-simulation relations left out of an ordinary statement.
-TEST_F(Relations, TheSearchKeepsToTheRelationsItIsGiven)
+TEST_F(Relations, ChainsLeadThroughDeclaredRelationsWithoutCycles)
 {
     constexpr int32_t a = 1, b = 2, c = 3, d = 4, e = 5;
+    relations({{a, b}, {b, a}, {b, c}});
+    EXPECT_EQ(subset(a, c), std::make_pair(true, std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(subset(c, a).first, false);
+    EXPECT_EQ(subset(c, c), std::make_pair(true, std::vector<int32_t>{}));
+    // A dead end is left and the search goes on from the relation after it.
     relations({{a, b}, {b, d}, {a, c}, {c, e}});
     EXPECT_EQ(subset(a, e), std::make_pair(true, std::vector<int32_t>{3, 4}));
+    // Only the relations before a statement may be searched.
     EXPECT_FALSE(subset(a, e, false, 3).first);
+    // Post-simulation relations are skipped when asked.
     relations({{a, b}}, 'y');
     EXPECT_TRUE(subset(a, b).first);
     EXPECT_FALSE(subset(a, b, true).first);
+}
+
+TEST_F(Relations, AChainLongerThanItsRoomStopsTheRun)
+{
+    relations({{1, 2}, {2, 3}, {3, 4}, {4, 5}});
+    int32_t chain[2] = {};
+    bool is = false;
+    int32_t length = 0;
+    Status s;
+    tbsmis(1, 5, false, zvinc5::NUMSS, zvinc5::NUMSS, zvinc5::ssltsn, zvinc5::ssbgsn, is, length, 2, "SHORT", 0,
+           vecView(chain, 2), s);
+    EXPECT_EQ(s.trimmedStr(), "E-Parameter value problem");
+    EXPECT_TRUE(shows("(Parameter problem with 'SHORT'.)"));
 }
 
 TEST_F(Relations, ACoefficientIsFoundBeforeAVariableOfTheSameName)
