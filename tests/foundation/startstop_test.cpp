@@ -398,6 +398,7 @@ TEST(Program, TemporaryLogsLeftByKilledRunsDoNotStopARun)
             testing_support::writeText(dir.file(stem + ".log"), "left\n");
         }
         if (zkxxxTaken) testing_support::writeText(dir.file("zkxxx.log"), "left\n");
+        testing_support::writeSmallModelData(dir.path().string());
         const auto run = runProgram({}, dir.path().string(), kMenuAndMethod);
         EXPECT_EQ(run.status, 0) << run.output;
         EXPECT_TRUE(contains(run.output, "  (The program has completed without error.)\n")) << run.output;
