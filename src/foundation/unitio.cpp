@@ -34,12 +34,9 @@ struct Connection {
     bool readOnly = false;
     LastOp last = LastOp::None;
     bool afterEnd = false;  // a read met the end of the file (or an end of file was written)
-    uint64_t stamp = 0;     // changes at the opening and at every write (contentStamp)
     int64_t line = 0;       // formatted: lines read or written since the file's start
     std::unique_ptr<char[]> buffer;
 };
-
-uint64_t lastStamp = 0;  // stamps are never given twice
 
 // Never destroyed: a file still open when the process ends is flushed by the C library
 // after static objects are gone, and its buffer (owned here) must still exist then.
@@ -92,7 +89,6 @@ bool switchTo(Connection& c, LastOp op)
 {
     if (c.last != op && c.last != LastOp::None && fseeko(c.file, 0, SEEK_CUR) != 0) return false;
     c.last = op;
-    if (op == LastOp::Write) c.stamp = ++lastStamp;
     return true;
 }
 
@@ -287,7 +283,6 @@ int open(int unit, std::string_view name, const OpenOptions& options)
     c.options = options;
     c.readOnly = readOnly;
     c.buffer = std::make_unique<char[]>(kBufferBytes);
-    c.stamp = ++lastStamp;
     std::setvbuf(f, c.buffer.get(), _IOFBF, kBufferBytes);
     table().emplace(unit, std::move(c));
     return kOk;
@@ -453,29 +448,6 @@ int readRecordStart(int unit, std::size_t most, std::vector<unsigned char>& byte
         return failAt(*c, start, kReadFailed);
     }
     return kOk;
-}
-
-int64_t tell(int unit)
-{
-    Connection* c = find(unit);
-    if (!c || !isSequential(*c) || !switchTo(*c, LastOp::None)) return -1;
-    return position(*c);
-}
-
-int seek(int unit, int64_t offset)
-{
-    Connection* c = find(unit);
-    if (!c) return kNotConnected;
-    if (!isSequential(*c)) return kWrongForm;
-    if (offset < 0 || !switchTo(*c, LastOp::None) || !seekTo(*c, offset)) return kPositionFailed;
-    c->afterEnd = false;
-    return kOk;
-}
-
-uint64_t contentStamp(int unit)
-{
-    const Connection* c = find(unit);
-    return c ? c->stamp : 0;
 }
 
 int peekRecordLength(int unit, std::size_t& count)

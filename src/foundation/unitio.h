@@ -91,14 +91,6 @@ int peekRecordLength(int unit, std::size_t& count);
 // Skips the next record without reading its bytes.
 int skipRecord(int unit);
 
-// The byte position of a sequential unit (-1 when it has none), and a move back to a
-// position that tell gave (the start or end of a record).
-int64_t tell(int unit);
-int seek(int unit, int64_t offset);
-// A number that changes whenever the unit's file is opened or written through the unit,
-// so that what was learnt of its contents can be known to be still true.
-uint64_t contentStamp(int unit);
-
 // Direct access: record `rec` (1-based) of exactly recordLength bytes; a shorter
 // write is padded with blanks (formatted) or zero bytes.
 int writeDirect(int unit, int32_t rec, const void* bytes, std::size_t count);

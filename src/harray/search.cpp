@@ -2,15 +2,8 @@
 // (ps4bfs, ps4bfsbs, posfil, psfils, psfil2). A search looks only at the first characters of
 // each record: first from the current position to the end of the file, then, after one
 // rewind, the whole file from its start; so an array after the one just read costs one
-// short read per record passed.
-// Searches for 4-character headers keep, per unit, an index of the records they have
-// passed from the start of the file on (where each starts and its first 4 characters), so
-// that a later search goes straight to its record across that part of the file, leaving
-// the file where the record-by-record search leaves it and reporting what it reports.
-// Shared state: the indexes of this file.
-#include <algorithm>
+// short read per record passed. No shared records.
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -32,54 +25,15 @@ using Matcher = std::function<bool(TextView start)>;
 
 enum class Outcome { Found, Absent, Failed };
 
-// The records of a file that searches have passed, without a gap from its start.
-struct HeaderIndex {
-    struct Entry {
-        int64_t start;  // where the record begins
-        int64_t end;    // where the next one begins
-        char header[kHeaderLength];
-    };
-    uint64_t stamp = 0;  // the unit's content stamp when the entries were taken
-    std::vector<Entry> entries;
-    int64_t known = 0;  // the end of the last entry: records from here on are not known yet
-
-    // The entry of the record that begins at `position`, entries.size() at the end of the
-    // known part, or -1 when `position` is not where a known record begins.
-    int64_t entryAt(int64_t position) const
-    {
-        if (position == known) return static_cast<int64_t>(entries.size());
-        const auto it = std::lower_bound(entries.begin(), entries.end(), position,
-                                         [](const Entry& e, int64_t p) { return e.start < p; });
-        return it != entries.end() && it->start == position ? it - entries.begin() : -1;
-    }
-};
-
-std::map<int32_t, HeaderIndex>& indexes()
-{
-    static std::map<int32_t, HeaderIndex> byUnit;
-    return byUnit;
-}
-
-// The index of the unit, emptied when the unit holds another file or has been written since.
-HeaderIndex& indexOf(int32_t unit)
-{
-    HeaderIndex& index = indexes()[unit];
-    const uint64_t stamp = unitio::contentStamp(unit);
-    if (index.stamp != stamp) index = HeaderIndex{stamp, {}, 0};
-    return index;
-}
-
 // Reads records until one matches or the file ends; a record shorter than the buffer
 // cannot be read into it and is a read error. `keyNote` (when not empty) is written as
-// the line "Header is: <key>" before a read error is reported. Records read where the
-// index ends are added to it (`index` may be null).
-Outcome searchToEnd(int32_t unit, TextRef buffer, const Matcher& matches, TextView keyNote, HeaderIndex* index,
-                    Status& errmes)
+// the line "Header is: <key>" before a read error is reported. Only the first characters
+// of each record are read.
+Outcome searchToEnd(int32_t unit, TextRef buffer, const Matcher& matches, TextView keyNote, Status& errmes)
 {
     const std::size_t wanted = static_cast<std::size_t>(buffer.len());
     std::vector<unsigned char> record;
     for (;;) {
-        const int64_t start = index != nullptr ? unitio::tell(unit) : -1;
         int iostat = unitio::readRecordStart(unit, wanted, record);
         if (iostat == unitio::kEndOfFile) return Outcome::Absent;
         if (iostat == unitio::kOk && record.size() < wanted) iostat = unitio::kReadFailed;
@@ -90,45 +44,8 @@ Outcome searchToEnd(int32_t unit, TextRef buffer, const Matcher& matches, TextVi
         }
         RecordReader reader(record);
         reader.chars(buffer);
-        if (index != nullptr && start >= 0 && start == index->known) {
-            HeaderIndex::Entry entry{start, unitio::tell(unit), {}};
-            std::copy(record.begin(), record.begin() + kHeaderLength, entry.header);
-            if (entry.end > start) {
-                index->entries.push_back(entry);
-                index->known = entry.end;
-            }
-        }
         if (matches(buffer)) return Outcome::Found;
     }
-}
-
-// Moves the unit to a record boundary the index knows; a refusal is reported as a read error.
-bool positionAt(int32_t unit, int64_t position, Status& errmes)
-{
-    const int iostat = unitio::seek(unit, position);
-    if (iostat == unitio::kOk) return true;
-    zkrerr(unit, iostat, errmes);
-    return false;
-}
-
-// One pass from the current position to the end of the file. Across the known part of a
-// file the index stands in for reading: the pass goes straight to the first match there,
-// or on to where the index ends and reads from there.
-Outcome searchPass(int32_t unit, TextRef buffer, const Matcher& matches, TextView keyNote, Status& errmes)
-{
-    if (buffer.len() != kHeaderLength) return searchToEnd(unit, buffer, matches, keyNote, nullptr, errmes);
-    HeaderIndex& index = indexOf(unit);
-    const int64_t first = index.entryAt(unitio::tell(unit));
-    if (first < 0) return searchToEnd(unit, buffer, matches, keyNote, nullptr, errmes);
-    for (std::size_t k = static_cast<std::size_t>(first); k < index.entries.size(); ++k) {
-        const HeaderIndex::Entry& e = index.entries[k];
-        buffer.assign(TextView(e.header, kHeaderLength));
-        if (!matches(buffer)) continue;
-        return positionAt(unit, e.end, errmes) ? Outcome::Found : Outcome::Failed;
-    }
-    if (static_cast<std::size_t>(first) < index.entries.size() && !positionAt(unit, index.known, errmes))
-        return Outcome::Failed;
-    return searchToEnd(unit, buffer, matches, keyNote, &index, errmes);
 }
 
 // Pass 1 from the current position, then pass 2 from the start of the file to its end.
@@ -136,7 +53,7 @@ Outcome searchPass(int32_t unit, TextRef buffer, const Matcher& matches, TextVie
 Outcome searchTwoPasses(int32_t unit, TextRef buffer, const Matcher& matches, TextView keyNote, TextView name,
                         Status& errmes)
 {
-    Outcome outcome = searchPass(unit, buffer, matches, keyNote, errmes);
+    Outcome outcome = searchToEnd(unit, buffer, matches, keyNote, errmes);
     if (outcome != Outcome::Absent) {
         if (outcome == Outcome::Failed) peretm(name, errmes);
         return outcome;
@@ -146,7 +63,7 @@ Outcome searchTwoPasses(int32_t unit, TextRef buffer, const Matcher& matches, Te
         peret(name);
         return Outcome::Failed;
     }
-    outcome = searchPass(unit, buffer, matches, keyNote, errmes);
+    outcome = searchToEnd(unit, buffer, matches, keyNote, errmes);
     if (outcome == Outcome::Failed) peretm(name, errmes);
     return outcome;
 }

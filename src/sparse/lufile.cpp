@@ -149,7 +149,8 @@ struct GroupReader {
             int32_t rows = 0, cols = 0;
             if constexpr (std::is_same_v<T, float>) getrvn(unit, header, v, capacity, 1, rows, cols, longName, errmes);
             else getivn(unit, header, v, capacity, 1, rows, cols, longName, errmes);
-            count = rows * cols;
+            // A refused array may report dimensions whose product passes any count.
+            count = static_cast<int32_t>(std::min<int64_t>(int64_t{rows} * cols, INT32_MAX));
         }
         return passed("SGRLU", errmes);
     }

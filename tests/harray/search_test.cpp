@@ -301,7 +301,7 @@ Expected searchOf(const std::vector<Bytes>& records, std::size_t at, const std::
 }  // namespace
 
 // Many searches in every order, from every record, against the outcome worked out from
-// the records: the index the searches keep never changes where a search ends or what it finds.
+// the records: where a search ends and what it finds.
 TEST_F(Search, SearchesInAnyOrderEndWhereTheRecordsSay)
 {
     std::vector<Bytes> records;
@@ -341,14 +341,23 @@ TEST_F(Search, SearchesInAnyOrderEndWhereTheRecordsSay)
         ASSERT_TRUE(errmes.ok()) << errmes.str();
         const Expected e = searchOf(records, at, wanted);  // no two headers differ only in case
         ASSERT_EQ(found != 0, e.found) << step << " " << wanted;
-        ASSERT_EQ(unitio::tell(unit), e.end) << step << " " << wanted;
         at = 0;
         for (int64_t position = 0; position < e.end; ++at) position += 8 + static_cast<int64_t>(records[at].size());
+        // The record read next is the one after where the search ends.
+        Bytes r;
+        const int read = unitio::readRecord(unit, r);
+        if (at == records.size()) {
+            ASSERT_EQ(read, unitio::kEndOfFile) << step << " " << wanted;
+        } else {
+            ASSERT_EQ(read, unitio::kOk);
+            ASSERT_EQ(r, records[at]) << step << " " << wanted;
+            unitio::backspace(unit);
+        }
     }
 }
 
-// What a search learnt of a file does not outlive the file's contents: a record written
-// after the searches is found, and so is a header of another file opened on the unit.
+// A record written after a search is found by the next, and so is a header of another
+// file opened on the unit.
 TEST_F(Search, WritingOrReopeningTheFileIsSeenByTheNextSearch)
 {
     const int32_t unit = sample();
