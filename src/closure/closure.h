@@ -15,7 +15,7 @@
 //   tbdfor, ssltc, ssctl, prcmp  component numbering, marks and lists, compact listing (complists.cpp)
 //   rden4, compat, tmodel, opptr the closure of an old file, its check, the endogenous complement (oldfile.cpp)
 //   ensum, enecl              the validity count and the listing by argument types (validity.cpp)
-//   yqpshk, yqnwsh            the shocks of one pass and the Newton shock (passshocks.cpp)
+//   yqpshk, yqnwsh, yqcpsi    the shocks of one pass, the Newton shock, a subinterval's shocks (passshocks.cpp)
 #pragma once
 
 #include <cstdint>
@@ -246,6 +246,10 @@ struct PassFractions {
 void yqpshk(const PassPosition& at, int32_t nvar, VecView<int32_t> shcomp, TextListView cvctp, int32_t nshk,
             VecView<float> shock, TextListView cvcnam, TextView method, const PassFractions& fractions,
             VecView<int32_t> debug, Status& errmes);
+// The shocks of the subinterval covering fraction I after fraction H of the simulation, from
+// the total shocks after "SHOC" on the shock work file on `unit`; nshk their number.
+void yqcpsi(int32_t unit, int32_t nvar, VecView<int32_t> shcomp, TextListView cvctp, int32_t MMSHK, int32_t& nshk,
+            VecView<float> shock, float H, float I, Status& errmes);
 // The shock of "$del_Newton" becomes 1.0; mode "only" also clears every other shock ("add" keeps them).
 void yqnwsh(TextView mode, int32_t nvar, TextListView cvcnam, VecView<int32_t> shcomp, int32_t nshk,
             VecView<float> shock, Status& errmes);

@@ -1,14 +1,18 @@
 // The shocks of one pass: the share of each total shock that a pass of a multi-step
 // solution takes (yqpshk), compounded for percentage-change variables so that the passes
-// add up to the total, and the shock of the Newton variable for a Newton correction (yqnwsh).
-// Both rewrite the shock vector in place: one value per shocked component, variable after
+// add up to the total, the shock of the Newton variable for a Newton correction (yqnwsh),
+// and the shocks of one subinterval worked out from the totals on the shock work file
+// (yqcpsi). The shock vector holds one value per shocked component, variable after
 // variable, `shcomp` values for each.
 #include <cmath>
 
 #include "closure/closure.h"
 #include "closure/closureinternal.h"
+#include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "harray/arrays7.h"
+#include "harray/harray.h"
 
 namespace {
 
@@ -153,6 +157,40 @@ void yqpshk(const PassPosition& at, int32_t nvar, VecView<int32_t> shcomp, TextL
                 return peretm("YQPSHK", errmes);
             }
             value = static_cast<float>(S);
+        }
+    }
+}
+
+void yqcpsi(int32_t unit, int32_t nvar, VecView<int32_t> shcomp, TextListView cvctp, int32_t MMSHK, int32_t& nshk,
+            VecView<float> shock, float H, float I, Status& errmes)
+{
+    FText<4> buffer;
+    zkrew(unit, errmes);
+    if (!errmes.failed()) posfil(unit, "SHOC", buffer, errmes);
+    if (!errmes.failed()) r1r1bd(unit, MMSHK, "MMSHK", shock, 1, nshk, "    ", buffer, errmes);
+    if (errmes.failed()) return peret("YQCPSI");
+    if (!countsAgree(nvar, shcomp, nshk, shock, "YQCPSI", errmes)) return;
+    int32_t next = 0;
+    for (int32_t v = 1; v <= nvar; ++v) {
+        const char type = cvctp(v)[0];
+        for (int32_t c = 1; c <= shcomp(v); ++c) {
+            float& value = shock(++next);
+            const Real X = value;
+            if (type == 'c') {
+                value = static_cast<float>(I * X);
+            } else if (type == 'p') {
+                const Real E = 100 + H * X;
+                if (E == 0) {
+                    zkto2("\\n Error partitioning shock.", "\\n Levels value is zero before this subinterval.", " ", " ",
+                          0, 0, errmes);
+                    if (!errmes.failed()) errmes = "E-Partition shock error";
+                    return peretm("YQCPSI", errmes);
+                }
+                value = static_cast<float>(100 * I * X / E);
+            } else if (type != 'n') {
+                errmes = "E-Cannot shock this type of variable";
+                return peretm("YQCPSI", errmes);
+            }
         }
     }
 }

@@ -10,6 +10,8 @@
 
 #include "closure/closure.h"
 #include "command/console_fixture.h"
+#include "foundation/unitio.h"
+#include "harray/harray.h"
 
 namespace {
 
@@ -227,6 +229,73 @@ TEST_F(PassShocks, UnknownTypeAndMiscountedShocksAreRefused)
            vecView(debug_.data(), 200), errmes);
     EXPECT_TRUE(errmes.failed());
     EXPECT_FLOAT_EQ(shock[1], 2.0f) << "nothing is partitioned when the counts disagree";
+}
+
+class SubintervalShocks : public PassShocks {
+protected:
+    // A shock work file holding `key` and then the totals as blocked records; its unit.
+    int32_t workFile(const std::vector<float>& totals, const char* key = "SHOC")
+    {
+        const int32_t unit = newUnit();
+        unitio::OpenOptions o;
+        o.form = unitio::Form::Unformatted;
+        o.disposition = unitio::Disposition::New;
+        EXPECT_EQ(unitio::open(unit, file("run.swk"), o), unitio::kOk);
+        unitio::writeRecord(unit, key, 4);
+        std::vector<float> v = totals;
+        errmes.clear();
+        wr1r1b(unit, static_cast<int32_t>(v.size()), vecView(v.data(), static_cast<int64_t>(v.size())), 1,
+               static_cast<int32_t>(v.size()), 8000, "    ", errmes);
+        unitio::writeRecord(unit, "SHCI", 4);
+        EXPECT_TRUE(errmes.ok()) << errmes.str();
+        return unit;
+    }
+    std::vector<float> subinterval(int32_t unit, float H, float I)
+    {
+        TextArray types(1, 3);
+        types(1) = TextView("p");
+        types(2) = TextView("c");
+        types(3) = TextView("n");
+        std::vector<int32_t> shcomp{1, 2, 1};
+        std::vector<float> shock(10, -1.0f);
+        int32_t nshk = 0;
+        errmes.clear();
+        yqcpsi(unit, 3, vecView(shcomp.data(), 3), types, 10, nshk, vecView(shock.data(), 10), H, I, errmes);
+        if (errmes.ok()) {
+            EXPECT_EQ(nshk, 4);
+        }
+        return {shock.begin(), shock.begin() + 4};
+    }
+};
+
+TEST_F(SubintervalShocks, SubintervalSharesCompoundToTheTotals)
+{
+    const int32_t unit = workFile({10.0f, 10.0f, -4.0f, 7.0f});
+    const int32_t NS = 3;
+    double product = 1.0, sum = 0.0;
+    for (int32_t s = 1; s <= NS; ++s) {
+        const std::vector<float> shock = subinterval(unit, static_cast<float>(s - 1) / NS, 1.0f / NS);
+        ASSERT_TRUE(errmes.ok()) << errmes.str();
+        product *= 1.0 + shock[0] / 100.0;
+        sum += shock[2];
+        EXPECT_NEAR(shock[1], 10.0 / NS, 1e-6);
+        EXPECT_FLOAT_EQ(shock[3], 7.0f) << "an unchanged-type shock is given in full";
+    }
+    EXPECT_NEAR(product, 1.1, 1e-6);
+    EXPECT_NEAR(sum, -4.0, 1e-5);
+}
+
+TEST_F(SubintervalShocks, ZeroLevelAndMissingTotalsAreRefused)
+{
+    subinterval(workFile({-200.0f, 1.0f, 1.0f, 1.0f}), 0.5f, 0.5f);
+    EXPECT_EQ(errmes.trimmedStr(), "E-Partition shock error");
+    EXPECT_NE(output().find("Levels value is zero before this subinterval."), std::string::npos);
+    unitio::closeAll();
+    subinterval(workFile({1.0f, 1.0f, 1.0f, 1.0f}, "SHCK"), 0.0f, 1.0f);
+    EXPECT_TRUE(errmes.failed());
+    unitio::closeAll();
+    subinterval(workFile({1.0f, 1.0f, 1.0f}), 0.0f, 1.0f);
+    EXPECT_TRUE(errmes.failed()) << "three totals for four shocked components";
 }
 
 struct NewtonCase {
