@@ -15,6 +15,7 @@
 //   tbdfor, ssltc, ssctl, prcmp  component numbering, marks and lists, compact listing (complists.cpp)
 //   rden4, compat, tmodel, opptr the closure of an old file, its check, the endogenous complement (oldfile.cpp)
 //   ensum, enecl              the validity count and the listing by argument types (validity.cpp)
+//   yqpshk, yqnwsh, yqcpsi    the shocks of one pass, the Newton shock, a subinterval's shocks (passshocks.cpp)
 #pragma once
 
 #include <cstdint>
@@ -213,3 +214,42 @@ void opptr(VecView<int32_t> work, Status& errmes);
 void ensum(int32_t total, int32_t required, int32_t nvar, VecView<int32_t> exo, bool& valid, Status& errmes);
 // Lists the closure grouped by the argument types of variables and condensed equations.
 void enecl(Status& errmes);
+
+// --- Shocks of each pass (passshocks.cpp) -------------------------------------------------------
+
+// Where a pass stands in the simulation: its pass in the solution being prepared (from 1),
+// the pass counter of the main loop, the steps of that solution, the subinterval (from 1) of
+// NS, the number of that solution and the step counts of all the multi-step solutions.
+struct PassPosition {
+    int32_t pass = 1;
+    int32_t passCounter = 1;
+    int32_t steps = 1;
+    int32_t subinterval = 1;
+    int32_t NS = 1;
+    int32_t solution = 1;
+    VecView<int32_t> solutionSteps;
+};
+// The fractions of the simulation a pass covers when they are not even: automatic accuracy
+// (H done before the subinterval, I its length), the accurate run of a complementarity
+// simulation, and its approximate run measured as a fraction (cDone before this step, cStep
+// this step).
+struct PassFractions {
+    bool automaticAccuracy = false;
+    float H = 0.0f, I = 1.0f;
+    bool accurateComplementarity = false;
+    bool approximateFraction = false;
+    float cDone = 0.0f, cStep = 0.0f;
+};
+// Replaces each total shock by this pass's share, compounding percentage-change shocks
+// (debug switch 43: equal shares); refuses, on the first pass of the run, a shock that would
+// make a levels value exactly zero on some pass. `method` is the user's method name.
+void yqpshk(const PassPosition& at, int32_t nvar, VecView<int32_t> shcomp, TextListView cvctp, int32_t nshk,
+            VecView<float> shock, TextListView cvcnam, TextView method, const PassFractions& fractions,
+            VecView<int32_t> debug, Status& errmes);
+// The shocks of the subinterval covering fraction I after fraction H of the simulation, from
+// the total shocks after "SHOC" on the shock work file on `unit`; nshk their number.
+void yqcpsi(int32_t unit, int32_t nvar, VecView<int32_t> shcomp, TextListView cvctp, int32_t MMSHK, int32_t& nshk,
+            VecView<float> shock, float H, float I, Status& errmes);
+// The shock of "$del_Newton" becomes 1.0; mode "only" also clears every other shock ("add" keeps them).
+void yqnwsh(TextView mode, int32_t nvar, TextListView cvcnam, VecView<int32_t> shcomp, int32_t nshk,
+            VecView<float> shock, Status& errmes);
