@@ -100,13 +100,14 @@ int seek(int unit, int64_t offset);
 // no file): what was learnt of a file's contents through the unit holds only while the
 // stamp stays the same.
 uint64_t contentStamp(int unit);
-// The size and modification time of the unit's file as the platform sees it now, so that
-// a change made behind the unit (by another unit or program) shows.
+// A file's size and modification time (nanoseconds); -1 when unknown.
 struct FileState {
     int64_t size = -1;
     int64_t modifiedNs = -1;
     bool operator==(const FileState&) const = default;
 };
+// The unit's file as the platform sees it now, so that a change made behind the unit (by
+// another program) shows.
 FileState fileState(int unit);
 
 // Direct access: record `rec` (1-based) of exactly recordLength bytes; a shorter
