@@ -35,8 +35,26 @@ struct Connection {
     LastOp last = LastOp::None;
     bool afterEnd = false;  // a read met the end of the file (or an end of file was written)
     int64_t line = 0;       // formatted: lines read or written since the file's start
+    uint64_t stamp = 0;     // given anew at the opening and at every write (contentStamp)
+    std::pair<uint64_t, uint64_t> fileId;  // the file's device and inode
     std::unique_ptr<char[]> buffer;
 };
+
+uint64_t lastStamp = 0;  // stamps are never given twice in a run
+
+// The last stamp given to each file (by device and inode) through any unit, so that a
+// write through one unit shows on every other unit connected to the same file.
+std::map<std::pair<uint64_t, uint64_t>, uint64_t>& fileStamps()
+{
+    static auto* stamps = new std::map<std::pair<uint64_t, uint64_t>, uint64_t>;
+    return *stamps;
+}
+
+void stampAnew(Connection& c)
+{
+    c.stamp = ++lastStamp;
+    fileStamps()[c.fileId] = c.stamp;
+}
 
 // Never destroyed: a file still open when the process ends is flushed by the C library
 // after static objects are gone, and its buffer (owned here) must still exist then.
@@ -89,6 +107,7 @@ bool switchTo(Connection& c, LastOp op)
 {
     if (c.last != op && c.last != LastOp::None && fseeko(c.file, 0, SEEK_CUR) != 0) return false;
     c.last = op;
+    if (op == LastOp::Write) stampAnew(c);
     return true;
 }
 
@@ -125,10 +144,29 @@ int prepareSequentialWrite(Connection& c)
     return c.options.form == Form::Formatted ? endLastLine(c, pos) : kOk;
 }
 
+// Another unit has written the file since this one last looked: the bytes this unit holds
+// in its buffer may be old, so they are dropped and the next read goes to the file.
+bool catchUp(Connection& c)
+{
+    const uint64_t fileStamp = fileStamps()[c.fileId];
+    if (fileStamp <= c.stamp) return true;
+    const int64_t pos = position(c);
+    if (pos < 0 || std::fflush(c.file) != 0 || !seekTo(c, pos)) return false;
+    c.stamp = fileStamp;
+    return true;
+}
+
+// Bytes read ahead into the buffer are dropped, so that a rewind or a move to a known
+// position reads the file as it is now, even when another program has rewritten it.
+bool dropReadAhead(Connection& c)
+{
+    return c.last != LastOp::Read || std::fflush(c.file) == 0;
+}
+
 int prepareRead(Connection& c, Form form)
 {
     if (c.options.form != form) return kWrongForm;
-    if (!switchTo(c, LastOp::Read)) return kPositionFailed;
+    if (!switchTo(c, LastOp::Read) || !catchUp(c)) return kPositionFailed;
     return kOk;
 }
 
@@ -283,6 +321,9 @@ int open(int unit, std::string_view name, const OpenOptions& options)
     c.options = options;
     c.readOnly = readOnly;
     c.buffer = std::make_unique<char[]>(kBufferBytes);
+    struct stat st {};
+    if (fstat(fileno(f), &st) == 0) c.fileId = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    stampAnew(c);
     std::setvbuf(f, c.buffer.get(), _IOFBF, kBufferBytes);
     table().emplace(unit, std::move(c));
     return kOk;
@@ -336,7 +377,7 @@ int rewind(int unit)
     Connection* c = find(unit);
     if (!c) return kOk;
     if (c->options.form == Form::Direct) return kWrongForm;
-    if (!switchTo(*c, LastOp::None) || !seekTo(*c, 0)) return kPositionFailed;
+    if (!dropReadAhead(*c) || !switchTo(*c, LastOp::None) || !seekTo(*c, 0)) return kPositionFailed;
     c->afterEnd = false;
     c->line = 0;
     return kOk;
@@ -450,6 +491,38 @@ int readRecordStart(int unit, std::size_t most, std::vector<unsigned char>& byte
     return kOk;
 }
 
+int64_t tell(int unit)
+{
+    Connection* c = find(unit);
+    if (!c || c->options.form != Form::Unformatted) return -1;
+    return position(*c);
+}
+
+int seek(int unit, int64_t offset)
+{
+    Connection* c = find(unit);
+    if (!c) return kNotConnected;
+    if (c->options.form != Form::Unformatted) return kWrongForm;
+    if (offset < 0 || !dropReadAhead(*c) || !switchTo(*c, LastOp::None) || !seekTo(*c, offset)) return kPositionFailed;
+    c->afterEnd = false;
+    return kOk;
+}
+
+uint64_t contentStamp(int unit)
+{
+    const Connection* c = find(unit);
+    return c ? std::max(c->stamp, fileStamps()[c->fileId]) : 0;
+}
+
+FileState fileState(int unit)
+{
+    const Connection* c = find(unit);
+    struct stat st {};
+    if (!c || fstat(fileno(c->file), &st) != 0) return {};
+    return {static_cast<int64_t>(st.st_size),
+            static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + static_cast<int64_t>(st.st_mtim.tv_nsec)};
+}
+
 int peekRecordLength(int unit, std::size_t& count)
 {
     count = 0;
@@ -501,7 +574,7 @@ int readDirect(int unit, int32_t rec, void* bytes, std::size_t count)
     const int64_t size = currentSize(*c);
     if (size < 0) return kReadFailed;
     if (rec < 1 || static_cast<int64_t>(rec) * length > size) return kBadRecordNumber;
-    if (!switchTo(*c, LastOp::Read) || !seekTo(*c, static_cast<int64_t>(rec - 1) * length)) return kPositionFailed;
+    if (!switchTo(*c, LastOp::Read) || !catchUp(*c) || !seekTo(*c, static_cast<int64_t>(rec - 1) * length)) return kPositionFailed;
     return readExactly(*c, bytes, count) ? kOk : kReadFailed;
 }
 

@@ -91,6 +91,25 @@ int peekRecordLength(int unit, std::size_t& count);
 // Skips the next record without reading its bytes.
 int skipRecord(int unit);
 
+// Unformatted sequential: the byte position (-1 when the unit has none), and a move to a
+// position that tell gave (the start or end of a record); seek clears the end-of-file state.
+int64_t tell(int unit);
+int seek(int unit, int64_t offset);
+// A number given anew whenever the unit is opened or written through, or its file is
+// opened or written through another unit; never given twice in a run (0 for a unit with
+// no file): what was learnt of a file's contents through the unit holds only while the
+// stamp stays the same.
+uint64_t contentStamp(int unit);
+// A file's size and modification time (nanoseconds); -1 when unknown.
+struct FileState {
+    int64_t size = -1;
+    int64_t modifiedNs = -1;
+    bool operator==(const FileState&) const = default;
+};
+// The unit's file as the platform sees it now, so that a change made behind the unit (by
+// another program) shows.
+FileState fileState(int unit);
+
 // Direct access: record `rec` (1-based) of exactly recordLength bytes; a shorter
 // write is padded with blanks (formatted) or zero bytes.
 int writeDirect(int unit, int32_t rec, const void* bytes, std::size_t count);

@@ -2,8 +2,18 @@
 // (ps4bfs, ps4bfsbs, posfil, psfils, psfil2). A search looks only at the first characters of
 // each record: first from the current position to the end of the file, then, after one
 // rewind, the whole file from its start; so an array after the one just read costs one
-// short read per record passed. No shared records.
+// short read per record passed.
+// Searches for 4-character headers keep, per unit, an index of the records any search has
+// read (where each begins and ends, and its first 4 characters), so that a search walks the
+// known records in memory and reads only the unknown ones. The index is dropped whenever
+// the unit is opened or written through, or its file changes size or time behind it, and a
+// jump to an indexed record reads that record and checks it: on any mismatch the index is
+// dropped and the record-by-record search is done instead. The position, the buffer and
+// the messages are those of the record-by-record search.
+// Shared state: the indexes of this file.
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,15 +35,55 @@ using Matcher = std::function<bool(TextView start)>;
 
 enum class Outcome { Found, Absent, Failed };
 
+// A record that a search has read: where the next one begins and its first characters.
+struct Known {
+    int64_t end;
+    char header[kHeaderLength];
+};
+
+// The known records of the file connected to a unit, by where they begin; they hold while
+// the unit's content stamp and the file's size and time stay those they were taken with.
+struct HeaderIndex {
+    uint64_t stamp = 0;
+    unitio::FileState state;
+    std::map<int64_t, Known> records;
+};
+
+std::map<int32_t, HeaderIndex>& indexes()
+{
+    static std::map<int32_t, HeaderIndex> byUnit;
+    return byUnit;
+}
+
+// The unit's index, emptied when the unit was opened or written since it was taken, or its
+// file changed behind it.
+HeaderIndex& indexOf(int32_t unit)
+{
+    HeaderIndex& index = indexes()[unit];
+    const uint64_t stamp = unitio::contentStamp(unit);
+    const unitio::FileState state = unitio::fileState(unit);
+    if (index.stamp != stamp || !(index.state == state)) index = HeaderIndex{stamp, state, {}};
+    return index;
+}
+
 // Reads records until one matches or the file ends; a record shorter than the buffer
 // cannot be read into it and is a read error. `keyNote` (when not empty) is written as
 // the line "Header is: <key>" before a read error is reported. Only the first characters
-// of each record are read.
-Outcome searchToEnd(int32_t unit, TextRef buffer, const Matcher& matches, TextView keyNote, Status& errmes)
+// of each record are read; a record read is added to `index` (when given) and the search
+// stops, with Outcome::Absent, at the first record the index already knows (`*known` is
+// then its start; -1 at the end of the file).
+Outcome searchToEnd(int32_t unit, TextRef buffer, const Matcher& matches, TextView keyNote, Status& errmes,
+                    HeaderIndex* index = nullptr, int64_t* known = nullptr)
 {
     const std::size_t wanted = static_cast<std::size_t>(buffer.len());
     std::vector<unsigned char> record;
+    if (known != nullptr) *known = -1;
     for (;;) {
+        const int64_t start = index != nullptr ? unitio::tell(unit) : -1;
+        if (index != nullptr && start >= 0 && index->records.contains(start)) {
+            *known = start;
+            return Outcome::Absent;
+        }
         int iostat = unitio::readRecordStart(unit, wanted, record);
         if (iostat == unitio::kEndOfFile) return Outcome::Absent;
         if (iostat == unitio::kOk && record.size() < wanted) iostat = unitio::kReadFailed;
@@ -44,8 +94,75 @@ Outcome searchToEnd(int32_t unit, TextRef buffer, const Matcher& matches, TextVi
         }
         RecordReader reader(record);
         reader.chars(buffer);
+        if (index != nullptr && start >= 0) {
+            Known entry{unitio::tell(unit), {}};
+            std::copy(record.begin(), record.begin() + kHeaderLength, entry.header);
+            if (entry.end > start) index->records.emplace(start, entry);
+        }
         if (matches(buffer)) return Outcome::Found;
     }
+}
+
+// Reads the known record that begins at `start` and checks that it still begins with the
+// same characters and ends where it did; the unit is then after it.
+bool stillThere(int32_t unit, int64_t start, const Known& entry)
+{
+    std::vector<unsigned char> record;
+    return unitio::seek(unit, start) == unitio::kOk &&
+           unitio::readRecordStart(unit, kHeaderLength, record) == unitio::kOk && record.size() == kHeaderLength &&
+           std::equal(record.begin(), record.end(), entry.header) && unitio::tell(unit) == entry.end;
+}
+
+// One indexed pass from the current position to the end of the file: known records are
+// passed in memory and unknown ones read (and learnt). Returns false, with the index
+// dropped and the unit back where the pass began, when a known record is no longer there.
+bool indexedPass(int32_t unit, TextRef buffer, const Matcher& matches, TextView keyNote, HeaderIndex& index,
+                 Status& errmes, Outcome& outcome)
+{
+    const int64_t from = unitio::tell(unit);
+    int64_t position = from;
+    for (;;) {
+        // Known records from `position` on, up to a match or to the first unknown record.
+        auto passed = index.records.end();
+        bool hit = false;
+        for (auto it = index.records.find(position); it != index.records.end() && !hit;
+             it = index.records.find(position)) {
+            passed = it;
+            buffer.assign(TextView(it->second.header, kHeaderLength));
+            hit = matches(buffer);
+            position = it->second.end;
+        }
+        if (passed != index.records.end()) {
+            if (!stillThere(unit, passed->first, passed->second)) {
+                index.records.clear();
+                if (unitio::seek(unit, from) != unitio::kOk) {
+                    zkrerr(unit, unitio::kPositionFailed, errmes);
+                    outcome = Outcome::Failed;
+                    return true;
+                }
+                return false;
+            }
+            if (hit) {
+                outcome = Outcome::Found;
+                return true;
+            }
+        }
+        int64_t known = -1;
+        outcome = searchToEnd(unit, buffer, matches, keyNote, errmes, &index, &known);
+        if (outcome != Outcome::Absent || known < 0) return true;
+        position = known;
+    }
+}
+
+// One pass from the current position to the end of the file, through the index when the
+// search is for a header.
+Outcome searchPass(int32_t unit, TextRef buffer, const Matcher& matches, TextView keyNote, Status& errmes)
+{
+    if (buffer.len() == kHeaderLength && unitio::tell(unit) >= 0) {
+        Outcome outcome = Outcome::Absent;
+        if (indexedPass(unit, buffer, matches, keyNote, indexOf(unit), errmes, outcome)) return outcome;
+    }
+    return searchToEnd(unit, buffer, matches, keyNote, errmes);
 }
 
 // Pass 1 from the current position, then pass 2 from the start of the file to its end.
@@ -53,7 +170,7 @@ Outcome searchToEnd(int32_t unit, TextRef buffer, const Matcher& matches, TextVi
 Outcome searchTwoPasses(int32_t unit, TextRef buffer, const Matcher& matches, TextView keyNote, TextView name,
                         Status& errmes)
 {
-    Outcome outcome = searchToEnd(unit, buffer, matches, keyNote, errmes);
+    Outcome outcome = searchPass(unit, buffer, matches, keyNote, errmes);
     if (outcome != Outcome::Absent) {
         if (outcome == Outcome::Failed) peretm(name, errmes);
         return outcome;
@@ -63,7 +180,7 @@ Outcome searchTwoPasses(int32_t unit, TextRef buffer, const Matcher& matches, Te
         peret(name);
         return Outcome::Failed;
     }
-    outcome = searchToEnd(unit, buffer, matches, keyNote, errmes);
+    outcome = searchPass(unit, buffer, matches, keyNote, errmes);
     if (outcome == Outcome::Failed) peretm(name, errmes);
     return outcome;
 }

@@ -1,6 +1,7 @@
 // Finding arrays: the header and key searches and where they leave the file, the reading
 // and checking of descriptor records, the size queries, and the skipping of arrays of
 // blocked records.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -405,4 +406,66 @@ TEST_F(Search, ADamagedRecordIsReportedByEverySearchThatMeetsIt)
         unitio::rewind(unit);
     }
     EXPECT_EQ(reports[0], reports[1]);
+}
+
+// A file rewritten behind a unit that keeps it open, through another unit or by another
+// program, and a file rewritten and opened again on the same unit: the searches after it
+// find the headers where the new file has them, though searches had passed every record
+// of the old one.
+TEST_F(Search, AFileRewrittenBehindTheUnitIsSearchedAsItIsNow)
+{
+    // Headers, each followed by a data record holding its place in the file.
+    const auto layout = [](const std::vector<std::string>& headers) {
+        std::vector<Bytes> records;
+        for (std::size_t k = 0; k < headers.size(); ++k) {
+            records.push_back(Fields().text(headers[k]).bytes());
+            records.push_back(Fields().text("    ").i32(static_cast<int32_t>(k)).bytes());
+        }
+        return records;
+    };
+    const auto throughAnotherUnit = [this](const std::vector<Bytes>& records) {
+        const int32_t writer = openOn(file("in.har"), unitio::Disposition::New);
+        for (const Bytes& r : records) ASSERT_EQ(unitio::writeRecord(writer, r.data(), r.size()), unitio::kOk);
+        closeFile(writer);
+    };
+    const auto byAnotherProgram = [this](const std::vector<Bytes>& records) {
+        testing_support::writeBytes(file("in.har"), framed(records));
+    };
+    const struct {
+        const char* how;
+        std::function<void(const std::vector<Bytes>&)> rewrite;
+    } cases[] = {{"through another unit", throughAnotherUnit}, {"by another program", byAnotherProgram}};
+    // The place (in the new file) of the data record read after a search for `header`.
+    const auto placeAfter = [this](int32_t unit, const std::string& header) {
+        int32_t found = 0;
+        ps4bfs(unit, header, found, errmes);
+        EXPECT_TRUE(errmes.ok()) << errmes.str();
+        Bytes r;
+        if (found == 0 || unitio::readRecord(unit, r) != unitio::kOk || r.size() != 8) return -1;
+        return r[4] | r[5] << 8 | r[6] << 16 | r[7] << 24;  // small, little-endian
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const int32_t unit = fileOf(framed(layout({"AAAA", "BBBB", "CCCC"})));
+        EXPECT_EQ(placeAfter(unit, "CCCC"), 2);
+        EXPECT_EQ(placeAfter(unit, "NONE"), -1);  // every record passed
+        // The same size, the headers in another order.
+        c.rewrite(layout({"CCCC", "BBBB", "AAAA"}));
+        unitio::rewind(unit);
+        EXPECT_EQ(placeAfter(unit, "CCCC"), 0);
+        EXPECT_EQ(placeAfter(unit, "AAAA"), 2);
+        EXPECT_EQ(placeAfter(unit, "BBBB"), 1);
+        EXPECT_EQ(placeAfter(unit, "NONE"), -1);
+
+        // Closed, rewritten with other headers and opened again on the same unit.
+        unitio::close(unit, true);
+        c.rewrite(layout({"DDDD", "CCCC", "EEEE", "FFFF"}));
+        unitio::OpenOptions o;
+        o.form = unitio::Form::Unformatted;
+        ASSERT_EQ(unitio::open(unit, file("in.har"), o), unitio::kOk);
+        EXPECT_EQ(placeAfter(unit, "FFFF"), 3);
+        EXPECT_EQ(placeAfter(unit, "CCCC"), 1);
+        EXPECT_EQ(placeAfter(unit, "AAAA"), -1);
+        closeFile(unit);
+    }
 }
