@@ -74,6 +74,25 @@ void tbnxpt(const TokenList& list, int32_t n, ListToken& token, Status& errmes);
 // The item at record n.
 void tbnxt2(const TokenList& list, int32_t n, TokenItem& item, Status& errmes);
 
+// --- Writing the token list (tokenwriter.cpp) ---------------------------------------------
+// Token list capacity of write and display statements, named "MMREC" in its messages.
+constexpr int32_t kTokenListCapacity = 50;
+// Appends the token `code` (integer `value` or text `text`) at record `start` of the list
+// (unit 0, at most `capacity` records) or of the direct-access file on `unit`; `used` the
+// records it takes. With `countOnly` only `used` is found.
+void tbttk0(int32_t unit, int32_t capacity, TextView listName, TextArray& list, int32_t start, TextView code,
+            int32_t value, TextView text, int32_t& used, bool countOnly, Status& errmes);
+// tbttk0 writing the token.
+void tbttk1(int32_t unit, int32_t capacity, TextView listName, TextArray& list, int32_t start, TextView code,
+            int32_t value, TextView text, int32_t& used, Status& errmes);
+// tbttk0 writing the token to a file or to the list "MMREC" (no other in-memory list here).
+void tbttk(int32_t unit, int32_t capacity, TextView listName, TextArray& list, int32_t start, TextView code,
+           int32_t value, TextView text, int32_t& used, Status& errmes);
+// One index argument: "in" (or "i*" when `starred`), or with a nonzero offset "jn" (or
+// "j*") followed by "os".
+void tbtio(int32_t unit, int32_t capacity, TextView listName, TextArray& list, int32_t start, bool starred,
+           int32_t index, int32_t offset, int32_t& used, Status& errmes);
+
 // --- Tokenizer and error reports (tokenizer.cpp) -------------------------------------------
 // One parser message to the terminal and log and to the INF file.
 void tbsmsg(TextView t1, TextView t2, TextView t3, TextView s1, TextView s2, TextView s3, int32_t i1, int32_t i2,
