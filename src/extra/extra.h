@@ -93,6 +93,40 @@ void tbttk(int32_t unit, int32_t capacity, TextView listName, TextArray& list, i
 void tbtio(int32_t unit, int32_t capacity, TextView listName, TextArray& list, int32_t start, bool starred,
            int32_t index, int32_t offset, int32_t& used, Status& errmes);
 
+// --- Quantifiers (quantifier.cpp) ----------------------------------------------------------
+// The token list of the statement being parsed: records 1..count used.
+struct StatementTokens {
+    TextArray records{4, kTokenListCapacity};
+    int32_t count = 0;
+};
+// The indices of the statement's quantifiers, in order: name, number in `tbsix`, set (0
+// before it is read, -1 when unknown). Emptied at the start of each statement.
+constexpr int32_t kActiveIndexCapacity = 7;  // "MMINSK"
+struct ActiveIndices {
+    int32_t count = 0;
+    std::array<FText<12>, kActiveIndexCapacity> names;
+    std::array<int32_t, kActiveIndexCapacity> numbers{}, sets{};
+};
+// One quantifier (ALL, index, set) as read: names as written, their numbers (set 0 when
+// unknown), and whether it ended with ":".
+struct Quantifier {
+    FText<80> index;
+    int32_t indexLength = 0;
+    int32_t indexNumber = 0;
+    FText<80> set;
+    int32_t setLength = 0;
+    int32_t setNumber = 0;
+    bool conditionFollows = false;
+};
+// Registers index `name` read at `position` as the next active index; `number` its number
+// for the run.
+void tbsmix(TextView name, int32_t position, int32_t& number, ActiveIndices& active, const Statement& st,
+            Status& errmes);
+// Parses one quantifier of a statement of `kind` ("wr", "ds", ...) and appends its tokens;
+// a syntax error (reported) or the statement's end sets the flags.
+void tbsgq(TextView kind, bool& endOfText, bool& syntaxError, Quantifier& q, ActiveIndices& active,
+           StatementTokens& tokens, const Statement& st, Status& errmes);
+
 // --- Tokenizer and error reports (tokenizer.cpp) -------------------------------------------
 // One parser message to the terminal and log and to the INF file.
 void tbsmsg(TextView t1, TextView t2, TextView t3, TextView s1, TextView s2, TextView s3, int32_t i1, int32_t i2,

@@ -183,8 +183,8 @@ TEST_F(TokenListWrite, RefusedTokens)
         clear();
         Status s;
         int32_t used = 9;
-        tbttk(0, kTokenListCapacity, text(c.listName), list, c.start, text(c.code), c.value, TextView(longText.data(), c.textLength),
-              used, s);
+        tbttk(0, kTokenListCapacity, text(c.listName), list, c.start, text(c.code), c.value,
+              TextView(longText.data(), c.textLength), used, s);
         EXPECT_EQ(s.trimmedStr(), c.status) << c.code << " " << c.start;
         EXPECT_EQ(used, 0) << c.code;
     }
