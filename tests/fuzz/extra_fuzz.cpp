@@ -1,5 +1,6 @@
 // Fuzz target of the extra statements: any bytes as one Command-file statement, read by
-// the tokenizer alone or parsed as an "xset", "xfile" or "xpostsim" statement against a
+// the tokenizer alone, as the quantifiers of an "xwrite" statement, or parsed as an
+// "xset", "xfile" or "xpostsim" statement against a
 // small model (the set parser recording on a scratch EXS file), and counted by kind; or,
 // line by line, as the statements of a whole Command file given to the driver. Every
 // input must end in a report or an accepted statement, never a crash, a hang, a read
@@ -162,6 +163,26 @@ void readTokens(const Statement& st)
     std::abort();  // the tokenizer did not reach the end
 }
 
+// Quantifiers of a write statement one after the other, until one is faulty or the
+// statement ends; each takes at least one token, the tables stay within their capacities.
+void readQuantifiers(const Statement& st)
+{
+    ActiveIndices active;
+    StatementTokens tokens;
+    Status s;
+    for (int32_t guard = 0; guard <= st.END + 1; ++guard) {
+        Quantifier q;
+        bool end = false, syntax = false;
+        const int32_t before = tbsdi.RDCPOS;
+        tbsgq("wr", end, syntax, q, active, tokens, st, s);
+        if (s.failed() || end || syntax) return;
+        if (tbsdi.RDCPOS <= before || active.count > kActiveIndexCapacity || tokens.count > kTokenListCapacity ||
+            tbsix.count > tbsix.names.count())
+            std::abort();
+    }
+    std::abort();  // the quantifiers did not reach the end
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -182,7 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         runDriver(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
         return 0;
     }
-    const std::string keyword = mode == 'f' ? "xfile" : mode == 'p' ? "xpostsim" : "xset";
+    const std::string keyword = mode == 'f' ? "xfile" : mode == 'p' ? "xpostsim" : mode == 'q' ? "xwrite" : "xset";
     const std::string text = keyword + " " + std::string(reinterpret_cast<const char*>(data + 1), size - 1);
 
     makeTables();
@@ -200,6 +221,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     yqcexs(true, cm, counts, 0, s);
     if (mode == 't') {
         readTokens(st);
+        return 0;
+    }
+    if (mode == 'q') {
+        readQuantifiers(st);
         return 0;
     }
     zvinc5::igtp(++zvinc5::NUMIG) = TextView(mode == 'f' ? "fl" : mode == 'p' ? "ps" : "st", 2);
