@@ -127,6 +127,13 @@ void tbsmix(TextView name, int32_t position, int32_t& number, ActiveIndices& act
 void tbsgq(TextView kind, bool& endOfText, bool& syntaxError, Quantifier& q, ActiveIndices& active,
            StatementTokens& tokens, const Statement& st, Status& errmes);
 
+// --- Element arguments (elementargument.cpp) ---------------------------------------------
+// The element `element` of set `expected` (its position there), or for a set of run-time
+// elements its one-element subset (position 1, made on first use); `foundSet` the set it
+// is in (0 when refused, reported at `markPosition`).
+void tbscen(TextView element, int32_t expected, int32_t& position, int32_t& foundSet, TextView postsim,
+            int32_t markPosition, const Statement& st, Status& errmes);
+
 // --- Tokenizer and error reports (tokenizer.cpp) -------------------------------------------
 // One parser message to the terminal and log and to the INF file.
 void tbsmsg(TextView t1, TextView t2, TextView t3, TextView s1, TextView s2, TextView s3, int32_t i1, int32_t i2,
