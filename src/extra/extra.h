@@ -134,6 +134,22 @@ void tbsgq(TextView kind, bool& endOfText, bool& syntaxError, Quantifier& q, Act
 void tbscen(TextView element, int32_t expected, int32_t& position, int32_t& foundSet, TextView postsim,
             int32_t markPosition, const Statement& st, Status& errmes);
 
+// --- Argument lists (arguments.cpp) ---------------------------------------------------------
+// What tbsga returns: the count of arguments read (even past 7), each one's kind ('i'
+// index, 'e' element) and number (index number, or element position), the whole-or-part
+// letter, and the flags (end of text, syntax error: the statement is abandoned).
+struct CoefficientArguments {
+    int32_t count = 0;
+    std::array<char, 7> kinds{};
+    std::array<int32_t, 7> numbers{};
+    char wholeOrPart = 's';
+    bool endOfText = false, syntaxError = false;
+};
+// Parses the argument list (if any) after coefficient ('c') or variable ('v') `object`
+// (0 and ' ' when its name was not accepted) in a statement of `kind`; appends its tokens.
+void tbsga(TextView kind, int32_t object, char which, CoefficientArguments& a, const ActiveIndices& active,
+           StatementTokens& tokens, const Statement& st, Status& errmes);
+
 // --- Tokenizer and error reports (tokenizer.cpp) -------------------------------------------
 // One parser message to the terminal and log and to the INF file.
 void tbsmsg(TextView t1, TextView t2, TextView t3, TextView s1, TextView s2, TextView s3, int32_t i1, int32_t i2,
