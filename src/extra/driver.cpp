@@ -92,6 +92,7 @@ void yqpebg(ExtraRun& run, Status& errmes)
     if (errmes.failed()) return;
     pflgl.SEMCHK = true;
     pflgl.NOERRS = true;
+    tbsix.reset();
 }
 
 // The EXS file closed and deleted when the run stops, keeping the caller's status.

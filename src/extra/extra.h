@@ -74,6 +74,82 @@ void tbnxpt(const TokenList& list, int32_t n, ListToken& token, Status& errmes);
 // The item at record n.
 void tbnxt2(const TokenList& list, int32_t n, TokenItem& item, Status& errmes);
 
+// --- Writing the token list (tokenwriter.cpp) ---------------------------------------------
+// Token list capacity of write and display statements, named "MMREC" in its messages.
+constexpr int32_t kTokenListCapacity = 50;
+// Appends the token `code` (integer `value` or text `text`) at record `start` of the list
+// (unit 0, at most `capacity` records) or of the direct-access file on `unit`; `used` the
+// records it takes. With `countOnly` only `used` is found.
+void tbttk0(int32_t unit, int32_t capacity, TextView listName, TextArray& list, int32_t start, TextView code,
+            int32_t value, TextView text, int32_t& used, bool countOnly, Status& errmes);
+// tbttk0 writing the token.
+void tbttk1(int32_t unit, int32_t capacity, TextView listName, TextArray& list, int32_t start, TextView code,
+            int32_t value, TextView text, int32_t& used, Status& errmes);
+// tbttk0 writing the token to a file or to the list "MMREC" (no other in-memory list here).
+void tbttk(int32_t unit, int32_t capacity, TextView listName, TextArray& list, int32_t start, TextView code,
+           int32_t value, TextView text, int32_t& used, Status& errmes);
+// One index argument: "in" (or "i*" when `starred`), or with a nonzero offset "jn" (or
+// "j*") followed by "os".
+void tbtio(int32_t unit, int32_t capacity, TextView listName, TextArray& list, int32_t start, bool starred,
+           int32_t index, int32_t offset, int32_t& used, Status& errmes);
+
+// --- Quantifiers (quantifier.cpp) ----------------------------------------------------------
+// The token list of the statement being parsed: records 1..count used.
+struct StatementTokens {
+    TextArray records{4, kTokenListCapacity};
+    int32_t count = 0;
+};
+// The indices of the statement's quantifiers, in order: name, number in `tbsix`, set (0
+// before it is read, -1 when unknown). Emptied at the start of each statement.
+constexpr int32_t kActiveIndexCapacity = 7;  // "MMINSK"
+struct ActiveIndices {
+    int32_t count = 0;
+    std::array<FText<12>, kActiveIndexCapacity> names;
+    std::array<int32_t, kActiveIndexCapacity> numbers{}, sets{};
+};
+// One quantifier (ALL, index, set) as read: names as written, their numbers (set 0 when
+// unknown), and whether it ended with ":".
+struct Quantifier {
+    FText<80> index;
+    int32_t indexLength = 0;
+    int32_t indexNumber = 0;
+    FText<80> set;
+    int32_t setLength = 0;
+    int32_t setNumber = 0;
+    bool conditionFollows = false;
+};
+// Registers index `name` read at `position` as the next active index; `number` its number
+// for the run.
+void tbsmix(TextView name, int32_t position, int32_t& number, ActiveIndices& active, const Statement& st,
+            Status& errmes);
+// Parses one quantifier of a statement of `kind` ("wr", "ds", ...) and appends its tokens;
+// a syntax error (reported) or the statement's end sets the flags.
+void tbsgq(TextView kind, bool& endOfText, bool& syntaxError, Quantifier& q, ActiveIndices& active,
+           StatementTokens& tokens, const Statement& st, Status& errmes);
+
+// --- Element arguments (elementargument.cpp) ---------------------------------------------
+// The element `element` of set `expected` (its position there), or for a set of run-time
+// elements its one-element subset (position 1, made on first use); `foundSet` the set it
+// is in (0 when refused, reported at `markPosition`).
+void tbscen(TextView element, int32_t expected, int32_t& position, int32_t& foundSet, TextView postsim,
+            int32_t markPosition, const Statement& st, Status& errmes);
+
+// --- Argument lists (arguments.cpp) ---------------------------------------------------------
+// What tbsga returns: the count of arguments read (even past 7), each one's kind ('i'
+// index, 'e' element) and number (index number, or element position), the whole-or-part
+// letter, and the flags (end of text, syntax error: the statement is abandoned).
+struct CoefficientArguments {
+    int32_t count = 0;
+    std::array<char, 7> kinds{};
+    std::array<int32_t, 7> numbers{};
+    char wholeOrPart = 's';
+    bool endOfText = false, syntaxError = false;
+};
+// Parses the argument list (if any) after coefficient ('c') or variable ('v') `object`
+// (0 and ' ' when its name was not accepted) in a statement of `kind`; appends its tokens.
+void tbsga(TextView kind, int32_t object, char which, CoefficientArguments& a, const ActiveIndices& active,
+           StatementTokens& tokens, const Statement& st, Status& errmes);
+
 // --- Tokenizer and error reports (tokenizer.cpp) -------------------------------------------
 // One parser message to the terminal and log and to the INF file.
 void tbsmsg(TextView t1, TextView t2, TextView t3, TextView s1, TextView s2, TextView s3, int32_t i1, int32_t i2,

@@ -75,6 +75,15 @@ struct Tbsdc2Record {
 };
 inline Tbsdc2Record tbsdc2;
 
+// The names of the indices met in the extra statements of the run; an index keeps its
+// position here as its number ("MMNIN declared locally in YQPEAC", 100 names).
+struct TbsixRecord {
+    TextArray names{12, 100};
+    int32_t count = 0;
+    void reset() { count = 0; }
+};
+inline TbsixRecord tbsix;
+
 inline bool tbsdl3 = false;
 // Subsets in the model tables before the current statement.
 inline int32_t nssbfi = 0;

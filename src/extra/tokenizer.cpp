@@ -253,6 +253,7 @@ void resetParserState()
     pflgl.reset();
     units1.reset();
     tbsdc2.reset();
+    tbsix.reset();
     tbsdl3 = false;
     nssbfi = 0;
 }

@@ -1,5 +1,7 @@
 // Fuzz target of the extra statements: any bytes as one Command-file statement, read by
-// the tokenizer alone or parsed as an "xset", "xfile" or "xpostsim" statement against a
+// the tokenizer alone, as the quantifiers and coefficient arguments of an "xwrite"
+// statement, or parsed as an
+// "xset", "xfile" or "xpostsim" statement against a
 // small model (the set parser recording on a scratch EXS file), and counted by kind; or,
 // line by line, as the statements of a whole Command file given to the driver. Every
 // input must end in a report or an accepted statement, never a crash, a hang, a read
@@ -72,6 +74,7 @@ void makeTables()
     zvinc1::cstp(2) = "r";
     zvinc1::csnind(2) = 1;
     zvinc1::csstn(1) = 1;
+    zvinc1::csstnp(2) = 1;
     zvinc1::NCSSTN = 1;
     for (int32_t c = 1; c <= 2; ++c) {
         zvinc1::csas(c) = "a";
@@ -81,6 +84,7 @@ void makeTables()
     zvinc1::vcnam(1) = "xcom";
     zvinc1::vcnind(1) = 1;
     zvinc1::vcstn(1) = 1;
+    zvinc1::vcstnp(1) = 1;
     zvinc1::NVCSTN = 1;
     NUMFL = 2;
     fllnam(1) = "BASEDATA";
@@ -162,6 +166,44 @@ void readTokens(const Statement& st)
     std::abort();  // the tokenizer did not reach the end
 }
 
+// The quantifiers of a write statement while a "(" comes next, then the name and its
+// argument list; each quantifier takes at least one token, the tables stay within their
+// capacities.
+void readWriteObject(const Statement& st)
+{
+    ActiveIndices active;
+    StatementTokens tokens;
+    Status s;
+    for (int32_t guard = 0; guard <= st.END + 1; ++guard) {
+        Token next;
+        tbssrp();
+        tbsnt2(next, st, s);
+        if (!s.failed()) tbsrrp(s);
+        if (s.failed()) return;
+        if (!next.isOperator("(")) break;
+        Quantifier q;
+        bool end = false, syntax = false;
+        const int32_t before = tbsdi.RDCPOS;
+        tbsgq("wr", end, syntax, q, active, tokens, st, s);
+        if (s.failed() || end || syntax) return;
+        if (tbsdi.RDCPOS <= before || active.count > kActiveIndexCapacity || tokens.count > kTokenListCapacity ||
+            tbsix.count > tbsix.names.count())
+            std::abort();
+    }
+    Token name;
+    tbsnt2(name, st, s);
+    if (s.failed() || name.kind != 'n') return;
+    bool found = false;
+    char which = ' ', postsim = ' ';
+    int32_t number = 0;
+    tbsmcv(name.word(), found, which, number, postsim, s);
+    if (s.failed()) return;
+    CoefficientArguments a;
+    tbsga("wr", number, which, a, active, tokens, st, s);
+    if (!s.failed() && (tokens.count > kTokenListCapacity || (a.wholeOrPart != 'a' && a.wholeOrPart != 's')))
+        std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -182,7 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         runDriver(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
         return 0;
     }
-    const std::string keyword = mode == 'f' ? "xfile" : mode == 'p' ? "xpostsim" : "xset";
+    const std::string keyword = mode == 'f' ? "xfile" : mode == 'p' ? "xpostsim" : mode == 'q' ? "xwrite" : "xset";
     const std::string text = keyword + " " + std::string(reinterpret_cast<const char*>(data + 1), size - 1);
 
     makeTables();
@@ -200,6 +242,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     yqcexs(true, cm, counts, 0, s);
     if (mode == 't') {
         readTokens(st);
+        return 0;
+    }
+    if (mode == 'q') {
+        readWriteObject(st);
         return 0;
     }
     zvinc5::igtp(++zvinc5::NUMIG) = TextView(mode == 'f' ? "fl" : mode == 'p' ? "ps" : "st", 2);

@@ -1,0 +1,179 @@
+// An element name as an argument of a write or display statement (tbscen): found among
+// the fixed elements of the set the argument ranges over or, when that set's elements are
+// only known at run time, represented by a one-element set that is a subset of it, made
+// (with its element, its "st" group, the subset relation and its "ss" group) on first use
+// and found again afterwards. Writes the set, subset and group tables (zvinc5) and the
+// element store after TPSTEL.
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "extra/extra.h"
+#include "foundation/errtrace.h"
+#include "foundation/textlen.h"
+#include "foundation/utilities.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+constexpr int32_t kChainCapacity = 30;
+constexpr int32_t kLastCounter = 99999;
+
+void semantic(int32_t position, const Statement& st, TextView t1, TextView t2, TextView s1, Status& errmes)
+{
+    tbsme2(position, st, errmes);
+    if (!errmes.failed()) tbsmsg(t1, t2, "\\x", s1, " ", " ", 0, 0, errmes);
+}
+
+bool sameElement(TextView a, TextView b)
+{
+    return sameTextIgnoringCase(a.sub(1, std::min(a.len(), 12)), b.sub(1, std::min(b.len(), 12)));
+}
+
+// Position of `element` among the fixed elements of `set`, 0 when absent.
+int32_t positionIn(int32_t set, TextView element, Status& errmes)
+{
+    FText<12> name;
+    for (int32_t i = 1; i <= zvinc5::szub(set); ++i) {
+        tbsgel(zvinc5::elad(set) + i - 1, name, errmes);
+        if (errmes.failed()) return 0;
+        if (sameElement(name, element)) return i;
+    }
+    return 0;
+}
+
+bool isSubsetOf(int32_t small, int32_t big, TextView postsim, Status& errmes)
+{
+    bool subset = false;
+    int32_t length = 0;
+    int32_t chain[kChainCapacity] = {};
+    tbsmis(small, big, postsim[0] == 'n', zvinc5::NUMSS, zvinc5::NUMSS, zvinc5::ssltsn, zvinc5::ssbgsn, subset, length,
+           kChainCapacity, "MSSDEC declared locally in TBSCEN", 0, vecView(chain, kChainCapacity), errmes);
+    return subset;
+}
+
+// The first one-element set of fixed element `element` (a subset of `big` when `big` is
+// not 0), post-simulation sets left out while `postsim` is "n"; 0 when none.
+int32_t oneElementSet(TextView element, int32_t big, TextView postsim, Status& errmes)
+{
+    using namespace zvinc5;
+    for (int32_t s = 1; s <= NUMST; ++s) {
+        if (postsim[0] == 'n' && stpostsim(s)[0] == 'y') continue;
+        if (stelst(s)[0] != 'f' || szub(s) != 1) continue;
+        if (positionIn(s, element, errmes) != 1) {
+            if (errmes.failed()) return 0;
+            continue;
+        }
+        if (big == 0 || isSubsetOf(s, big, postsim, errmes)) return s;
+        if (errmes.failed()) return 0;
+    }
+    return 0;
+}
+
+void addSubset(int32_t small, int32_t big, Status& errmes)
+{
+    using namespace zvinc5;
+    incpar(NUMSS + 1, MMNSS, "MMNSS", errmes);
+    if (!errmes.failed()) incpar(NUMIG + 1, MMNIG, "MMNIG", errmes);
+    if (errmes.failed()) return;
+    ++NUMSS;
+    ssltsn(NUMSS) = small;
+    ssbgsn(NUMSS) = big;
+    ssenfn(NUMSS) = 0;
+    ssenhd(NUMSS).blank();
+    sspostsim(NUMSS) = tbsdc2.POSTSIM;
+    igtp(++NUMIG) = "ss";
+}
+
+// "S@" and the first 10 characters of the element, or the first free "S@xxxx1" ...
+// "S@99999"; false when all are taken (reported).
+bool freeName(TextView element, FText<12>& name, Status& errmes)
+{
+    using namespace zvinc5;
+    auto taken = [&](TextView candidate) {
+        bool found = false;
+        int32_t at = 0;
+        gicfd(candidate, MMNST, stnm, 1, NUMST, found, at, errmes);
+        return found;
+    };
+    name = "S@";
+    name.sub(3, 12) = element.sub(1, std::min(element.len(), 10));
+    if (!taken(name) || errmes.failed()) return !errmes.failed();
+    for (int32_t counter = 1; counter <= kLastCounter; ++counter) {
+        std::string digits = std::to_string(counter);
+        name = "S@" + std::string(5 - digits.size(), 'x') + digits;
+        if (!taken(name) || errmes.failed()) return !errmes.failed();
+    }
+    tbsmsg(" Too many elements of run-time sets used in FRIND Input file", "\\x", "\\x", " ", " ", " ", 0, 0, errmes);
+    if (!errmes.failed()) errmes = "E - Element set names exhausted";
+    return false;
+}
+
+// A new one-element set of `element`, shaped after `expected`; 0 on failure.
+int32_t newOneElementSet(TextView element, int32_t expected, Status& errmes)
+{
+    using namespace zvinc5;
+    incpar(NUMST + 1, MMNST, "MMNST", errmes);
+    if (!errmes.failed()) incpar(NUMIG + 1, MMNIG, "MMNIG", errmes);
+    if (!errmes.failed() && units1.ELTUN == 0) incpar(yqtpei.TPSTEL + 1, zvinc3::MMEL, "MMSTEL", errmes);
+    FText<12> name;
+    if (errmes.failed() || !freeName(element, name, errmes)) return 0;
+    tbspel(yqtpei.TPSTEL + 1, element, errmes);
+    if (errmes.failed()) return 0;
+    const int32_t n = ++NUMST;
+    stnm(n) = name;
+    stlb(n) = "Set " + name.str() + "for element " + element.str();
+    stelst(n) = "f";
+    szub(n) = 1;
+    ssz(n) = 1;
+    elad(n) = ++yqtpei.TPSTEL;
+    sttp(n) = sttp(expected);
+    stelfn(n) = 0;
+    stelhd(n).blank();
+    stistm(n).blank();
+    stiscn(n) = stiecn(n) = -1;
+    stisin(n) = stiein(n) = 0;
+    stpostsim(n) = tbsdc2.POSTSIM;
+    igtp(++NUMIG) = "st";
+    return n;
+}
+
+// An element of a set whose elements are known only at run time: its one-element set.
+void runTimeElement(TextView element, int32_t expected, int32_t& set, TextView postsim, Status& errmes)
+{
+    set = oneElementSet(element, expected, postsim, errmes);
+    if (set != 0 || errmes.failed()) return;
+    set = oneElementSet(element, 0, postsim, errmes);
+    if (set == 0 && !errmes.failed()) set = newOneElementSet(element, expected, errmes);
+    if (set != 0 && !errmes.failed()) addSubset(set, expected, errmes);
+}
+
+}  // namespace
+
+void tbscen(TextView element, int32_t expected, int32_t& position, int32_t& foundSet, TextView postsim,
+            int32_t markPosition, const Statement& st, Status& errmes)
+{
+    using namespace zvinc5;
+    position = 0;
+    foundSet = 0;
+    const char status = stelst(expected)[0];
+    if (status == 'f') {
+        position = positionIn(expected, element, errmes);
+        if (position != 0) foundSet = expected;
+        else if (!errmes.failed())
+            semantic(markPosition, st, " Expected an element of the set '%t'.", "\\x", stnm(expected), errmes);
+    } else if (status == 'u') {
+        semantic(markPosition, st, " No elements of the set '%t' have been declared.", "\\x", stnm(expected), errmes);
+    } else if (status == 'i') {
+        semantic(markPosition, st, " Intertemporal elements of intertemporal sets are not",
+                 "\\n  allowed as arguments. See section 4.2.4 of ZKD-2.", " ", errmes);
+    } else if (std::string_view("r=CUIpF").find(status) != std::string_view::npos) {
+        runTimeElement(element, expected, foundSet, postsim, errmes);
+        if (foundSet != 0) position = 1;
+    } else {
+        tbsmsg("\\n \\%\\% STELST(EXSETN)=%t", "\\x", "\\x", stelst(expected), " ", " ", 0, 0, errmes);
+        if (!errmes.failed()) tbsint("TBSCEN", "E-Unexpected STELST", errmes);
+        return;
+    }
+    if (errmes.failed()) peret("TBSCEN");
+}

@@ -1,0 +1,116 @@
+// Element arguments of write and display statements over the small model: fixed elements
+// by position, the refusals by element status, and the one-element sets that stand for
+// elements known only at run time, made once with their subset relation and groups and
+// found again afterwards.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "extra/extra_fixture.h"
+#include "extra/one_statement.h"
+
+namespace {
+
+class ElementArguments : public ExtraParse {
+protected:
+    void SetUp() override
+    {
+        ExtraParse::SetUp();
+        storeOneStatement(zkcm, "xwrite VAL2(\"x\",\"y\") to terminal ;");
+        pflgl.SEMCHK = pflgl.NOERRS = tbsdl.STMTOK = true;
+        tbsdc2.POSTSIM = tbsdc2.POSTSIM2 = "n";
+    }
+    Status resolve(const char* element, int32_t expected)
+    {
+        Status s;
+        tbscen(TextView(element, static_cast<int>(std::strlen(element))), expected, position, found, "n", 13,
+               Statement{zkcm, 1, zkcm.cmen(1)}, s);
+        return s;
+    }
+    int32_t position = 0, found = 0;
+};
+
+TEST_F(ElementArguments, FixedElementsByPositionAndRefusalsByStatus)
+{
+    const int32_t com = setNumber("COM");
+    ASSERT_FALSE(resolve("SERV", com).failed());
+    EXPECT_EQ(position, 3);
+    EXPECT_EQ(found, com);
+    EXPECT_TRUE(pflgl.NOERRS);
+
+    const struct {
+        const char* element;
+        const char* set;
+        const char* message;
+    } refused[] = {
+        {"wheat", "COM", " Expected an element of the set 'COM'."},
+        {"a1", "IND", " No elements of the set 'IND' have been declared."},
+        {"t1", "TIME", " Intertemporal elements of intertemporal sets are not"},
+    };
+    for (const auto& c : refused) {
+        const std::size_t before = output().size();
+        ASSERT_FALSE(resolve(c.element, setNumber(c.set)).failed()) << c.element;
+        EXPECT_NE(output().find(c.message, before), std::string::npos) << c.element << output().substr(before);
+        EXPECT_EQ(found, 0);
+        EXPECT_EQ(zvinc5::NUMST, modelSets);
+    }
+    EXPECT_FALSE(pflgl.NOERRS);
+    zvinc5::stelst(com) = "k";
+    EXPECT_EQ(resolve("food", com).trimmedStr(), "E-Unexpected STELST");
+}
+
+TEST_F(ElementArguments, RunTimeElementsGetOneElementSubsets)
+{
+    using namespace zvinc5;
+    const int32_t late = setNumber("LATE");
+    const int32_t subsets = NUMSS, groups = NUMIG;
+    ASSERT_FALSE(resolve("alpha", late).failed()) << output();
+    const int32_t made = modelSets + 1;
+    EXPECT_EQ(NUMST, made);
+    EXPECT_EQ(found, made);
+    EXPECT_EQ(position, 1);
+    EXPECT_EQ(stnm(made).trimmedStr(), "S@alpha");
+    EXPECT_EQ(stlb(made).trimmedStr(), "Set S@alpha     for element alpha");
+    EXPECT_EQ(elementsOf(made), std::vector<std::string>{"alpha"});
+    EXPECT_EQ(yqtpei.TPSTEL, modelElements + 1);
+    EXPECT_EQ(stelst(made).str(), "f");
+    EXPECT_EQ(sttp(made).str(), sttp(late).str());
+    ASSERT_EQ(NUMSS, subsets + 1);
+    EXPECT_EQ(ssltsn(NUMSS), made);
+    EXPECT_EQ(ssbgsn(NUMSS), late);
+    ASSERT_EQ(NUMIG, groups + 2);
+    EXPECT_EQ(igtp(groups + 1).str(), "st");
+    EXPECT_EQ(igtp(groups + 2).str(), "ss");
+
+    // Found again (any case), nothing added.
+    ASSERT_FALSE(resolve("ALPHA", late).failed());
+    EXPECT_EQ(found, made);
+    EXPECT_EQ(NUMST, made);
+    EXPECT_EQ(NUMSS, subsets + 1);
+    EXPECT_EQ(NUMIG, groups + 2);
+
+    // In another run-time set the same one-element set gains only the subset relation.
+    const int32_t ind = setNumber("IND");
+    stelst(ind) = "r";
+    ASSERT_FALSE(resolve("alpha", ind).failed());
+    EXPECT_EQ(found, made);
+    EXPECT_EQ(NUMST, made);
+    EXPECT_EQ(ssltsn(NUMSS), made);
+    EXPECT_EQ(ssbgsn(NUMSS), ind);
+    EXPECT_EQ(NUMIG, groups + 3);
+    EXPECT_TRUE(pflgl.NOERRS);
+}
+
+TEST_F(ElementArguments, NamesThatAgreeInTenCharactersGetCountedSetNames)
+{
+    const int32_t late = setNumber("LATE");
+    ASSERT_FALSE(resolve("abcdefghijK", late).failed());
+    EXPECT_EQ(zvinc5::stnm(found).trimmedStr(), "S@abcdefghij");
+    ASSERT_FALSE(resolve("abcdefghijL", late).failed());
+    EXPECT_EQ(zvinc5::stnm(found).trimmedStr(), "S@xxxx1");
+    EXPECT_EQ(elementsOf(found), std::vector<std::string>{"abcdefghijL"});
+}
+
+}  // namespace
