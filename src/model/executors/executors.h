@@ -18,6 +18,15 @@ float id0v(float x, float v);  // x, or v when x is zero
 float yqfnor(float x);         // standard normal density
 float yqfcmn(float x);         // standard normal cumulative distribution
 
+// --- Arithmetic-error and zero-divide reports (arithreports.cpp) -------------------------------
+
+// Reports arithmetic-error `code` raised in a statement of `kind` ("fm", "eq", "bs", "ud" or
+// blank) and sets the code's fatal status text.
+void yqier(TextView kind, int32_t code, Status& errmes);
+// Reports how many zero/zero and nonzero/zero divisions took their default values.
+void tbedz(int32_t zeroByZero, float zeroByZeroDefault, int32_t nonzeroByZero, float nonzeroByZeroDefault,
+           TextView kind, Status& errmes);
+
 // --- Numbering without post-simulation items (numbering.cpp) -----------------------------------
 
 // numbers(i) = 0 for letter 'y', the next of 1, 2, 3, ... for letter 'n', i = 1..n.
