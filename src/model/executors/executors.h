@@ -27,6 +27,23 @@ void yqier(TextView kind, int32_t code, Status& errmes);
 void tbedz(int32_t zeroByZero, float zeroByZeroDefault, int32_t nonzeroByZero, float nonzeroByZeroDefault,
            TextView kind, Status& errmes);
 
+// --- Equation rows into the LHS nonzero store (equationrows.cpp) ------------------------------
+
+// Places row r of a submatrix (n entries of ent/icn) in the store (capacity C) or the E2K
+// file; with `split`, endogenous columns go to the condensed LHS and shocked ones to
+// cumcol/mstsol (second dimension from 0) and the EWK file. Sets n to 0.
+void yqanz2(int32_t& n, int32_t r, VecView<float> ent, VecView<int32_t> icn, int32_t capacity,
+            VecView<float> eqcoef, VecView<int32_t> eqrow, VecView<int32_t> eqcol, int32_t rowbf, int32_t colbf,
+            int32_t& TOTNZ, int32_t& blockCount, bool split, int32_t columns, VecView<float> xshock,
+            VecView<float> xshoc2, VecView<float> xshoc3, VecView<int32_t> lhsmap, TextListView shenv,
+            ArrayView<float, 2> cumcol, ArrayView<float, 3> mstsol, int32_t pass, int32_t solutions,
+            int32_t& shockCount, bool keepZeros, int32_t ewkUnit, bool STRHS, int32_t& ewkCount, int32_t D,
+            int32_t S, Status& errmes);
+// Reports the number of nonzeros of one submatrix.
+void tbecnz(int32_t count, Status& errmes);
+// The same when exogenous columns are split off: LHS and shock counts.
+void yqenz2(int32_t lhsCount, int32_t shockCount, Status& errmes);
+
 // --- Numbering without post-simulation items (numbering.cpp) -----------------------------------
 
 // numbers(i) = 0 for letter 'y', the next of 1, 2, 3, ... for letter 'n', i = 1..n.
