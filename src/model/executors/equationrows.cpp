@@ -4,6 +4,7 @@
 // right-hand-side contributions in `cumcol` and `mstsol`. `tbecnz` and `yqenz2` report the
 // count of one submatrix.
 #include "model/executors/executors.h"
+#include "model/executors/lhsentry.h"
 
 #include "command/runfiles.h"
 #include "foundation/errtrace.h"
@@ -31,6 +32,55 @@ void accumulate(float& target, float v, float shock)
 
 }  // namespace
 
+int placeLhsEntry(const LhsSide& side, float v, int32_t R, int32_t c, bool simpleForm, int32_t& T, int32_t& shocks,
+                  int32_t& ewk, int32_t& failedUnit)
+{
+    const auto letter = [&](int32_t plane) { return side.shenv(c + side.columns * plane)[0]; };
+    const auto place = [&](int32_t column) {
+        ++T;
+        failedUnit = e2wk.unit;
+        if (T <= side.capacity) {
+            side.eqcoef(T) = v;
+            side.eqrow(T) = R;
+            side.eqcol(T) = column;
+            return 0;
+        }
+        return writeEntry(e2wk.unit, v, R, column);
+    };
+    const auto toEwk = [&]() {
+        failedUnit = side.ewkUnit;
+        ++ewk;
+        return writeEntry(side.ewkUnit, v, R, c);
+    };
+    if (!side.split) {
+        const int iostat = place(c);
+        if (iostat == 0 && side.STRHS && v != 0.0f && letter(0) == 's') return toEwk();
+        return iostat;
+    }
+    if (letter(0) == 'n') return place(side.lhsmap(c));
+    // A simple-form submatrix counts a kept zero as a shock entry; a row of a generated one drops it.
+    if (letter(0) != 's' || (v == 0.0f && !simpleForm)) return 0;
+    ++shocks;
+    const bool firstPass = side.pass == 1;
+    for (int32_t k = 0; k <= side.S; ++k) {
+        if (k > 0 && letter(k) != 's') continue;
+        accumulate(side.cumcol(R, k), v, side.xshock(c));
+        if (firstPass && side.solutions >= 2) accumulate(side.mstsol(R, k, 2), v, side.xshoc2(c));
+        if (firstPass && side.solutions >= 3) accumulate(side.mstsol(R, k, 3), v, side.xshoc3(c));
+    }
+    if (!side.STRHS) return 0;
+    if (simpleForm && (side.xshock(c) == 0.0f || v == 0.0f)) return 0;
+    return toEwk();
+}
+
+void reportLhsWriteError(int32_t totnzAtStart, int32_t unit, int iostat, TextView routine, Status& errmes)
+{
+    Status own;
+    zkto1("At write error, TOTNZ=%i (may not be quite up-to-date)", " ", totnzAtStart, own);
+    zkwerr(unit, iostat, errmes);
+    peretm(routine, errmes);
+}
+
 void yqanz2(int32_t& n, int32_t r, VecView<float> ent, VecView<int32_t> icn, int32_t capacity,
             VecView<float> eqcoef, VecView<int32_t> eqrow, VecView<int32_t> eqcol, int32_t rowbf, int32_t colbf,
             int32_t& TOTNZ, int32_t& blockCount, bool split, int32_t columns, VecView<float> xshock,
@@ -40,57 +90,18 @@ void yqanz2(int32_t& n, int32_t r, VecView<float> ent, VecView<int32_t> icn, int
             int32_t S, Status& errmes)
 {
     (void)D;  // the planes of mstsol are those of its view
+    const LhsSide side{capacity, eqcoef, eqrow, eqcol, split, columns, xshock, xshoc2, xshoc3, lhsmap, shenv,
+                       cumcol, mstsol, pass, solutions, ewkUnit, STRHS, S};
     const int32_t R = rowbf + r;
     int32_t T = TOTNZ;
     int32_t shocks = shockCount;
     int32_t ewk = ewkCount;
-    const auto letter = [&](int32_t c, int32_t plane) { return shenv(c + columns * plane)[0]; };
-    const auto place = [&](float v, int32_t column) {
-        ++T;
-        if (T <= capacity) {
-            eqcoef(T) = v;
-            eqrow(T) = R;
-            eqcol(T) = column;
-            return 0;
-        }
-        return writeEntry(e2wk.unit, v, R, column);
-    };
     for (int32_t j = 1; j <= n; ++j) {
         const float v = ent(j);
         if (v == 0.0f && !keepZeros) continue;
-        const int32_t c = colbf + icn(j);
-        int iostat = 0;
-        int32_t failedUnit = e2wk.unit;
-        if (!split) {
-            iostat = place(v, c);
-            if (iostat == 0 && STRHS && v != 0.0f && letter(c, 0) == 's') {
-                failedUnit = ewkUnit;
-                iostat = writeEntry(ewkUnit, v, R, c);
-                ++ewk;
-            }
-        } else if (letter(c, 0) == 'n') {
-            iostat = place(v, lhsmap(c));
-        } else if (letter(c, 0) == 's' && v != 0.0f) {
-            ++shocks;
-            const bool firstPass = pass == 1;
-            for (int32_t k = 0; k <= S; ++k) {
-                if (k > 0 && letter(c, k) != 's') continue;
-                accumulate(cumcol(R, k), v, xshock(c));
-                if (firstPass && solutions >= 2) accumulate(mstsol(R, k, 2), v, xshoc2(c));
-                if (firstPass && solutions >= 3) accumulate(mstsol(R, k, 3), v, xshoc3(c));
-            }
-            if (STRHS) {
-                failedUnit = ewkUnit;
-                iostat = writeEntry(ewkUnit, v, R, c);
-                ++ewk;
-            }
-        }
-        if (iostat != 0) {
-            Status own;
-            zkto1("At write error, TOTNZ=%i (may not be quite up-to-date)", " ", TOTNZ, own);
-            zkwerr(failedUnit, iostat, errmes);
-            return peretm("YQANZ2", errmes);
-        }
+        int32_t failedUnit = 0;
+        const int iostat = placeLhsEntry(side, v, R, colbf + icn(j), false, T, shocks, ewk, failedUnit);
+        if (iostat != 0) return reportLhsWriteError(TOTNZ, failedUnit, iostat, "YQANZ2", errmes);
     }
     blockCount += T - TOTNZ;
     TOTNZ = T;
