@@ -44,6 +44,22 @@ void tbecnz(int32_t count, Status& errmes);
 // The same when exogenous columns are split off: LHS and shock counts.
 void yqenz2(int32_t lhsCount, int32_t shockCount, Status& errmes);
 
+// --- Submatrices of simple form (simpleform.cpp) ----------------------------------------------
+
+// The column-major position of subscripts I(1..N) in extents E(1..N), N in 0..10 (1 for N = 0).
+void tbvccl(int32_t N, const std::array<int32_t, 10>& I, const std::array<int32_t, 10>& E, int32_t& position,
+            Status& errmes);
+// Reads the next simple-form description from `unit` and places its entries (one
+// coefficient element or a constant each) like submatrix rows; nothing is added when
+// `equations` is false or `smnd` is 'n'. cumcol and mstsol have second dimension from 0.
+void yqcsm2(TextView programType, bool equations, int32_t unit, VecView<int32_t> ssz, int32_t pass, char smnd,
+            int32_t LOGDET, int32_t rowbf, int32_t colbf, int32_t ewkUnit, int32_t capacity, VecView<float> eqcoef,
+            VecView<int32_t> eqrow, VecView<int32_t> eqcol, int32_t& TOTNZ, const Dims7& coefExtents,
+            VecView<float> coefficient, bool keepZeros, bool notSplit, ArrayView<float, 2> cumcol,
+            ArrayView<float, 3> mstsol, int32_t solutions, int32_t columns, TextListView shenv,
+            VecView<int32_t> lhsmap, VecView<float> xshock, VecView<float> xshoc2, VecView<float> xshoc3, bool STRHS,
+            int32_t& ewkCount, int32_t S, Status& errmes);
+
 // --- Numbering without post-simulation items (numbering.cpp) -----------------------------------
 
 // numbers(i) = 0 for letter 'y', the next of 1, 2, 3, ... for letter 'n', i = 1..n.
