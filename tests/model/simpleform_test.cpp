@@ -136,6 +136,9 @@ struct SimpleFormFixture {
     TextArray shenv{1, 300};
     std::vector<float> cumcol = std::vector<float>(200), mstsol = std::vector<float>(200);
     int32_t TOTNZ = 0, ewkCount = 0;
+    int32_t capacity = 40000;
+    bool notSplit = true, STRHS = false;
+    int32_t ewkUnit = 74;
 
     explicit SimpleFormFixture(const std::vector<Description>& descriptions)
     {
@@ -148,21 +151,36 @@ struct SimpleFormFixture {
         o.form = unitio::Form::Unformatted;
         EXPECT_EQ(unitio::open(unit, dir.file("run.axs"), o), unitio::kOk);
         for (int k = 1; k <= 300; ++k) shenv(k) = "n";
+        o.disposition = unitio::Disposition::New;
+        e2wk.unit = 75;
+        EXPECT_EQ(unitio::open(e2wk.unit, dir.file("w.e2k"), o), unitio::kOk);
+        EXPECT_EQ(unitio::open(ewkUnit, dir.file("w.ewk"), o), unitio::kOk);
     }
-    ~SimpleFormFixture() { unitio::close(unit, true); }
+    ~SimpleFormFixture()
+    {
+        unitio::close(unit, true);
+        unitio::close(e2wk.unit, true);
+        unitio::close(ewkUnit, true);
+    }
+    // The number of 20-byte entry records in a work file.
+    std::size_t records(int32_t u, const char* name)
+    {
+        unitio::close(u, true);
+        return testing_support::readBytes(dir.file(name)).size() / 20;
+    }
 
     Status call(std::vector<float>& coef, const std::array<int, 7>& ext, bool keepZeros, bool equations = true,
                 char smnd = 'y')
     {
         Status s;
         std::vector<int32_t> sizes = kSizes;
-        yqcsm2("yq", equations, unit, vecView(sizes.data(), 5), 1, smnd, 0, kRowbf, kColbf, 0, 40000,
+        yqcsm2("yq", equations, unit, vecView(sizes.data(), 5), 1, smnd, 0, kRowbf, kColbf, ewkUnit, capacity,
                vecView(eqcoef.data(), 40000), vecView(eqrow.data(), 40000), vecView(eqcol.data(), 40000), TOTNZ,
                Dims7{ext[0], ext[1], ext[2], ext[3], ext[4], ext[5], ext[6]},
-               vecView(coef.data(), static_cast<int64_t>(coef.size())), keepZeros, true,
+               vecView(coef.data(), static_cast<int64_t>(coef.size())), keepZeros, notSplit,
                ArrayView<float, 2>(cumcol.data(), {1, 0}, {200, 1}), ArrayView<float, 3>(mstsol.data(), {1, 0, 1}, {200, 1, 1}),
                1, 300, shenv, vecView(lhsmap.data(), 300), vecView(xshock.data(), 300), vecView(xshock.data(), 300),
-               vecView(xshock.data(), 300), false, ewkCount, 0, s);
+               vecView(xshock.data(), 300), STRHS, ewkCount, 0, s);
         return s;
     }
     std::vector<Entry> stored(int32_t from) const
@@ -293,6 +311,53 @@ TEST(SimpleForm, RefusesDamagedDescriptionsBeforePlacingAnything)
     std::vector<float> coef(1);
     TerminalCapture terminal;
     EXPECT_EQ(truncated.call(coef, {1, 1, 1, 1, 1, 1, 1}, false).trimmedStr(), "E--END OF FILE DURING READ");
+}
+
+TEST(SimpleForm, BeyondTheStoreEntriesGoToTheE2KFile)
+{
+    // 2 x 3 entries of a constant over sets 1 and 2 into a store of room 2
+    Description d;
+    d.form = "c ";
+    d.constant = "0.5";
+    d.N1 = 1;
+    d.N2 = 1;
+    d.sets = {1, 2};
+    d.varMap = {5, 1};
+    d.varSets = {2, 1};
+    std::vector<float> none(1);
+    SimpleFormFixture f({d});
+    f.capacity = 2;
+    EXPECT_FALSE(f.call(none, {1, 1, 1, 1, 1, 1, 1}, false).failed());
+    EXPECT_EQ(f.TOTNZ, 6);
+    EXPECT_EQ(f.records(e2wk.unit, "w.e2k"), 4u);
+    EXPECT_EQ((std::vector<Entry>{{f.eqcoef[0], f.eqrow[0], f.eqcol[0]}, {f.eqcoef[1], f.eqrow[1], f.eqcol[1]}}),
+              (std::vector<Entry>{{0.5f, 11, 101}, {0.5f, 11, 102}}));
+}
+
+TEST(SimpleForm, SplitCountsKeptZerosAsShocksAndWritesEwkOnlyForNonzeroShocks)
+{
+    // coefficient over one set of 3 into variable columns 101..103, all shocked
+    Description d;
+    d.N1 = 1;
+    d.sets = {2};
+    d.varMap = {1};
+    d.varSets = {2};
+    d.coefMap = {1};
+    std::vector<float> coef{0.0f, 2.0f, 4.0f};
+    SimpleFormFixture f({d});
+    for (int c = 101; c <= 103; ++c) f.shenv(c) = "s";
+    f.xshock[102 - 1] = 0.0f;  // column 102 has no shock
+    f.notSplit = false;
+    f.STRHS = true;
+    f.cumcol.assign(200, 0.0f);
+    zkrun.reset();
+    TerminalCapture terminal;
+    EXPECT_FALSE(f.call(coef, {3, 1, 1, 1, 1, 1, 1}, true).failed());
+    EXPECT_EQ(f.TOTNZ, 0);
+    EXPECT_EQ(f.ewkCount, 1);  // only column 103: value 4, shock 1
+    EXPECT_EQ(f.records(f.ewkUnit, "w.ewk"), 1u);
+    EXPECT_EQ(f.cumcol[12], 4.0f);  // row 13
+    EXPECT_EQ(f.cumcol[11], 0.0f);
 }
 
 TEST(SimpleForm, PositionOfTenSubscripts)
