@@ -60,6 +60,19 @@ void yqcsm2(TextView programType, bool equations, int32_t unit, VecView<int32_t>
             VecView<int32_t> lhsmap, VecView<float> xshock, VecView<float> xshoc2, VecView<float> xshoc3, bool STRHS,
             int32_t& ewkCount, int32_t S, Status& errmes);
 
+// --- Update of a coefficient for a step (stepupdate.cpp) --------------------------------------
+
+// Product ('p') and change ('c') updates: the change in `update` becomes the next values
+// (plain, midpoint rule or Gragg's smoothing, by method and pass); with debug switch 11 a
+// product update never turns an element negative.
+void yquda(int32_t unit, int32_t position, int32_t pass, int32_t steps, TextView method, const Dims7& declared,
+           const Dims7& counts, VecView<float> current, VecView<float> update, VecView<float> earlier, bool readSwitch,
+           char kind, Status& errmes);
+// Explicit updates on midpoint and Gragg passes after the first: the new values in `update`
+// become the step's values.
+void yqmmud(int32_t unit, int32_t position, int32_t pass, int32_t steps, const Dims7& declared, const Dims7& counts,
+            VecView<float> current, VecView<float> update, VecView<float> earlier, bool readSwitch, Status& errmes);
+
 // --- Numbering without post-simulation items (numbering.cpp) -----------------------------------
 
 // numbers(i) = 0 for letter 'y', the next of 1, 2, 3, ... for letter 'n', i = 1..n.
