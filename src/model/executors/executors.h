@@ -73,6 +73,18 @@ void yquda(int32_t unit, int32_t position, int32_t pass, int32_t steps, TextView
 void yqmmud(int32_t unit, int32_t position, int32_t pass, int32_t steps, const Dims7& declared, const Dims7& counts,
             VecView<float> current, VecView<float> update, VecView<float> earlier, bool readSwitch, Status& errmes);
 
+// --- Sets and arrays as GAMS statements (gamsoutput.cpp) --------------------------------------
+
+// Writes set `set` as a SET statement with its elements, one per line.
+void yqwseg(int32_t unit, int32_t set, TextListView stnm, VecView<int32_t> ssz, TextListView stelst,
+            VecView<int32_t> elad, TextListView stel, Status& errmes);
+// Writes a real ("r") or integer ("i") array over NARG argument sets as a SCALAR or
+// PARAMETER statement of its nonzero values, first the SET statements SETDN marks unwritten.
+void yqwrig(int32_t unit, TextView DATTP, int32_t NARG, ArrayView<float, 7> reals, ArrayView<int32_t, 7> integers,
+            TextView NAME, const std::array<int32_t, 7>& argSets, TextListView stnm, VecView<int32_t> ssz,
+            TextListView stelst, VecView<int32_t> elad, TextListView stel, bool echo, bool setStatements,
+            TextRef SETDN, bool argumentList, TextView LABEL, Status& errmes);
+
 // --- Numbering without post-simulation items (numbering.cpp) -----------------------------------
 
 // numbers(i) = 0 for letter 'y', the next of 1, 2, 3, ... for letter 'n', i = 1..n.

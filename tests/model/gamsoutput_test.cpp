@@ -1,0 +1,122 @@
+// Sets and arrays written as GAMS statements, compared with the expected file text.
+#include <array>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "foundation/runflags.h"
+#include "foundation/unitio.h"
+#include "foundation/units.h"
+#include "model/executors/executors.h"
+#include "support/support.h"
+#include "support/terminal_capture.h"
+
+namespace {
+
+// Sets 1 COM (2 elements), 2 REG (3), 3 EMPTY (0), 4 UNK (elements not known).
+struct GamsFixture {
+    testing_support::TempDir dir;
+    int32_t unit = 0;
+    TextArray stnm{12, 4}, stelst{1, 4}, stel{12, 5};
+    std::vector<int32_t> ssz{2, 3, 0, 2}, elad{1, 3, 6, 1};
+    FText<4> SETDN{"nnnn"};
+
+    GamsFixture()
+    {
+        zkrun.reset();
+        zkruni.reset();
+        const char* names[] = {"COM", "REG", "EMPTY", "UNK"};
+        const char* elements[] = {"food", "mfg", "north", "south", "west"};
+        for (int k = 1; k <= 4; ++k) {
+            stnm(k) = std::string(names[k - 1]);
+            stelst(k) = std::string(k == 4 ? "u" : "k");
+        }
+        for (int k = 1; k <= 5; ++k) stel(k) = std::string(elements[k - 1]);
+        Status s;
+        zkunit("new", unit, s);
+        unitio::OpenOptions o;
+        o.disposition = unitio::Disposition::New;
+        EXPECT_EQ(unitio::open(unit, dir.file("out.gms"), o), unitio::kOk);
+    }
+    std::string text()
+    {
+        unitio::close(unit, true);
+        // An empty line is written as one blank.
+        std::string text = testing_support::readText(dir.file("out.gms")), out;
+        std::size_t start = 0;
+        for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+            const std::string line = text.substr(start, end - start);
+            out += (line == " " ? "" : line) + "\n";
+        }
+        return out + text.substr(start);
+    }
+    Status array(const std::vector<float>& values, std::array<int32_t, 7> sets, int32_t narg, const char* name,
+                 const char* label, bool setStatements = true, const char* type = "r")
+    {
+        std::vector<float> v = values;
+        v.resize(16, 0.0f);
+        std::vector<int32_t> ints{3, 0, -4, 0, 0, 0};
+        ints.resize(16, 0);
+        std::array<int64_t, 7> ext{1, 1, 1, 1, 1, 1, 1};
+        for (int k = 0; k < narg; ++k) ext[static_cast<std::size_t>(k)] = ssz[static_cast<std::size_t>(sets[k] - 1)];
+        Status s;
+        yqwrig(unit, std::string(type), narg, ArrayView<float, 7>(v.data(), ext), ArrayView<int32_t, 7>(ints.data(), ext),
+               std::string(name), sets, stnm, vecView(ssz.data(), 4), stelst, vecView(elad.data(), 4), stel, false,
+               setStatements, SETDN.ref(), true, std::string(label), s);
+        return s;
+    }
+};
+
+TEST(GamsOutput, ParametersCarryTheirSetsOnceAndOnlyNonzeroValues)
+{
+    GamsFixture f;
+    EXPECT_FALSE(f.array({1.5f, 0.0f, -2.0e-5f, 0.0f, 0.0f, 123456.7f}, {1, 2, 0, 0, 0, 0, 0}, 2, "TRADEFLOWS12",
+                         "Trade flows").failed());
+    EXPECT_FALSE(f.array({0.0f, 0.0f, 0.0f}, {2, 0, 0, 0, 0, 0, 0}, 1, "ZEROS", "").failed());
+    EXPECT_FALSE(f.array({0.0f}, {}, 0, "SC", "A scalar").failed());
+    EXPECT_FALSE(f.array({}, {1, 0, 0, 0, 0, 0, 0}, 1, "INTS", "whole", false, "i").failed());
+    EXPECT_EQ(f.SETDN.str(), "wwnn");
+    EXPECT_EQ(f.text(),
+              "\nSET COM /\nfood\nmfg\n\n/;\n"
+              "\nSET REG /\nnorth\nsouth\nwest\n\n/;\n"
+              "\nPARAMETER TRADEFLOWS( COM, REG) Trade flows /\n"
+              "\"food\".\"north\"    0.150000000000E+01\n"
+              "\"food\".\"south\"   -0.199999994948E-04\n"
+              "\"mfg\".\"west\"    0.123456703125E+06\n"
+              "\n/;\n"
+              "\nPARAMETER ZEROS( REG)  /\n"
+              "\"west\"    0.000000000000E+00\n"
+              "\n/;\n"
+              "\nSCALAR SC A scalar /\n"
+              "   0.000000000000E+00\n"
+              "\n/;\n"
+              "\nPARAMETER INTS( COM) whole /\n"
+              "\"food\"    0.300000000000E+01\n"
+              "\n/;\n");
+}
+
+TEST(GamsOutput, AnEmptySetAndTheRefusals)
+{
+    GamsFixture f;
+    Status s;
+    yqwseg(f.unit, 3, f.stnm, vecView(f.ssz.data(), 4), f.stelst, vecView(f.elad.data(), 4), f.stel, s);
+    EXPECT_FALSE(s.failed());
+    TerminalCapture terminal;
+    const struct {
+        std::array<int32_t, 7> sets;
+        const char* type;
+        const char* status;
+    } cases[] = {{{1, 0, 0, 0, 0, 0, 0}, "x", "E-Unexpected DATTP"},
+                 {{0, 0, 0, 0, 0, 0, 0}, "r", "E-SETNO problem"},
+                 {{5, 0, 0, 0, 0, 0, 0}, "r", "E-SETNO problem"},
+                 {{4, 0, 0, 0, 0, 0, 0}, "r", "E-Unexpected STELST u"}};
+    for (const auto& c : cases) EXPECT_EQ(f.array({1.0f}, c.sets, 1, "A", "", true, c.type).trimmedStr(), c.status);
+    EXPECT_EQ(f.array({1.0f}, {4, 0, 0, 0, 0, 0, 0}, 1, "A", "", false).trimmedStr(),
+              "E-The elements of one of the sets have not been specified");
+    f.SETDN = "nqnn";
+    EXPECT_EQ(f.array({1.0f}, {2, 0, 0, 0, 0, 0, 0}, 1, "A", "").trimmedStr(), "E-SETDN problem");
+    EXPECT_EQ(f.text().substr(0, 20), "\nSET EMPTY /\n\n/;\n");
+}
+
+}  // namespace
