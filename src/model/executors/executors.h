@@ -10,6 +10,7 @@
 #include "foundation/status.h"
 #include "foundation/textlist.h"
 #include "harray/arrays7.h"
+#include "text/arraysizes.h"
 
 // --- Formula functions (formulafuncs.cpp) -------------------------------------------------------
 
@@ -84,6 +85,13 @@ void yqwrig(int32_t unit, TextView DATTP, int32_t NARG, ArrayView<float, 7> real
             TextView NAME, const std::array<int32_t, 7>& argSets, TextListView stnm, VecView<int32_t> ssz,
             TextListView stelst, VecView<int32_t> elad, TextListView stel, bool echo, bool setStatements,
             TextRef SETDN, bool argumentList, TextView LABEL, Status& errmes);
+
+// --- Comment block of an array written as text (textcomments.cpp) ---------------------------
+
+// Writes the "!" lines heading an array written as text: name, arguments, size and label.
+void yqhwct(int32_t unit, TextView NAME, int32_t NARG, const std::array<int32_t, 7>& sizes, TextView separator,
+            TextView LABEL, const std::array<int32_t, 7>& argSets, const std::array<int32_t, 7>& selectors,
+            const SetTableView& sets, Status& errmes);
 
 // --- Numbering without post-simulation items (numbering.cpp) -----------------------------------
 
