@@ -8,6 +8,7 @@
 #include "foundation/runflags.h"
 #include "foundation/unitio.h"
 #include "foundation/units.h"
+#include "harray/harray.h"
 #include "model/executors/executors.h"
 #include "support/support.h"
 #include "support/terminal_capture.h"
@@ -117,6 +118,52 @@ TEST(GamsOutput, AnEmptySetAndTheRefusals)
     f.SETDN = "nqnn";
     EXPECT_EQ(f.array({1.0f}, {2, 0, 0, 0, 0, 0, 0}, 1, "A", "").trimmedStr(), "E-SETDN problem");
     EXPECT_EQ(f.text().substr(0, 20), "\nSET EMPTY /\n\n/;\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SetOutput, EachFileTypeGetsTheSetsElements)
+{
+    GamsFixture f;
+    Status s;
+    yqwse("t", f.unit, 2, f.stnm, vecView(f.ssz.data(), 4), f.stelst, vecView(f.elad.data(), 4), f.stel, " ", " ", s);
+    EXPECT_FALSE(s.failed()) << s.str();
+    yqwse("g", f.unit, 1, f.stnm, vecView(f.ssz.data(), 4), f.stelst, vecView(f.elad.data(), 4), f.stel, " ", " ", s);
+    EXPECT_FALSE(s.failed()) << s.str();
+    TerminalCapture terminal;
+    yqwse("x", f.unit, 1, f.stnm, vecView(f.ssz.data(), 4), f.stelst, vecView(f.elad.data(), 4), f.stel, " ", " ", s);
+    EXPECT_EQ(s.trimmedStr(), "E-Unexpected FLFORM");
+    s.clear();
+    yqwse("g", f.unit, 4, f.stnm, vecView(f.ssz.data(), 4), f.stelst, vecView(f.elad.data(), 4), f.stel, " ", " ", s);
+    EXPECT_EQ(s.trimmedStr(), "E-Unexpected STELST u");
+    const std::string text = f.text();
+    EXPECT_NE(text.find("north\nsouth\nwest\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nSET COM /\nfood\nmfg\n\n/;\n"), std::string::npos) << text;
+
+    // Header Array form, read back from the file.
+    testing_support::TempDir dir;
+    int32_t unit = 0;
+    zkunit("new", unit, s);
+    unitio::OpenOptions o;
+    o.form = unitio::Form::Unformatted;
+    o.disposition = unitio::Disposition::New;
+    ASSERT_EQ(unitio::open(unit, dir.file("sets.har"), o), unitio::kOk);
+    Status h;
+    yqwse("h", unit, 2, f.stnm, vecView(f.ssz.data(), 4), f.stelst, vecView(f.elad.data(), 4), f.stel, "REGS",
+          "Regions", h);
+    ASSERT_FALSE(h.failed()) << h.str();
+    unitio::rewind(unit);
+    TextArray back(12, 5);
+    FText<70> longName;
+    int32_t n = 0, length = 0;
+    getcvn(unit, "REGS", back, 5, 1, n, length, longName.ref(), h);
+    ASSERT_FALSE(h.failed()) << h.str();
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(back(1).trimmedStr() + back(2).trimmedStr() + back(3).trimmedStr(), "northsouthwest");
+    EXPECT_EQ(longName.trimmedStr(), "Regions");
+    unitio::close(unit, true);
 }
 
 }  // namespace

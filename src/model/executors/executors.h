@@ -79,6 +79,10 @@ void yqmmud(int32_t unit, int32_t position, int32_t pass, int32_t steps, const D
 // Writes set `set` as a SET statement with its elements, one per line.
 void yqwseg(int32_t unit, int32_t set, TextListView stnm, VecView<int32_t> ssz, TextListView stelst,
             VecView<int32_t> elad, TextListView stel, Status& errmes);
+// Writes the elements of set `set` to a file of type FLFORM: 'h' Header Array (under
+// HEADER with LONGNAME), 't' text data, 'g' a GAMS SET statement.
+void yqwse(TextView FLFORM, int32_t unit, int32_t set, TextListView stnm, VecView<int32_t> ssz, TextListView stelst,
+           VecView<int32_t> elad, const TextArray& stel, TextView HEADER, TextView LONGNAME, Status& errmes);
 // Writes a real ("r") or integer ("i") array over NARG argument sets as a SCALAR or
 // PARAMETER statement of its nonzero values, first the SET statements SETDN marks unwritten.
 void yqwrig(int32_t unit, TextView DATTP, int32_t NARG, ArrayView<float, 7> reals, ArrayView<int32_t, 7> integers,

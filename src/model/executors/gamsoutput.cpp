@@ -10,6 +10,8 @@
 
 #include "foundation/messages.h"
 #include "harray/blocks7.h"
+#include "harray/harray.h"
+#include "text/textdata.h"
 #include "model/executors/executors.h"
 #include "model/executors/internal.h"
 
@@ -62,6 +64,18 @@ void yqwseg(int32_t unit, int32_t set, TextListView stnm, VecView<int32_t> ssz, 
     for (int32_t e = 0; e < ssz(set) && !errmes.failed(); ++e) writeToFile(unit, false, trimmed(stel(elad(set) + e)), errmes);
     if (!errmes.failed()) writeToFile(unit, true, "/;", errmes);
     if (errmes.failed()) peret("YQWSEG");
+}
+
+void yqwse(TextView FLFORM, int32_t unit, int32_t set, TextListView stnm, VecView<int32_t> ssz, TextListView stelst,
+           VecView<int32_t> elad, const TextArray& stel, TextView HEADER, TextView LONGNAME, Status& errmes)
+{
+    if (!elementsKnown(stelst, set, "YQWSE", errmes)) return;
+    const char form = FLFORM[0];
+    if (form == 'h') putcv(unit, HEADER, stel, stel.count(), elad(set), ssz(set), 12, LONGNAME, errmes);
+    else if (form == 't') txwcar(unit, stel, stel.count(), elad(set), ssz(set), 12, false, " ", " ", errmes);
+    else if (form == 'g') yqwseg(unit, set, stnm, ssz, stelst, elad, stel, errmes);
+    else return internalFault("E-Unexpected FLFORM", "YQWSE", errmes);
+    if (errmes.failed()) peret("YQWSE");
 }
 
 void yqwrig(int32_t unit, TextView DATTP, int32_t NARG, ArrayView<float, 7> reals, ArrayView<int32_t, 7> integers,
