@@ -167,3 +167,62 @@ TEST(SetOutput, EachFileTypeGetsTheSetsElements)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SetOutput, AllSetsGetHeadersThatNoElementHeaderClaims)
+{
+    zkrun.reset();
+    zkruni.reset();
+    // Sets 1 and 2 share an element header; set 3 has none, but set 4 claims "0003".
+    TextArray stnm(12, 4), stelst(1, 4), stlb(80, 4), stelhd(4, 4), stpostsim(1, 4), stel(12, 4);
+    const char* names[] = {"COM", "REG", "FAC", "LATE"};
+    const char* headers[] = {"ABCD", "abcd", "    ", "0003"};
+    for (int k = 1; k <= 4; ++k) {
+        stnm(k) = std::string(names[k - 1]);
+        stelst(k) = std::string("k");
+        stlb(k) = std::string(k == 1 ? std::string(60, 'x') : "Label " + std::to_string(k));
+        stelhd(k) = std::string(headers[k - 1]);
+        stpostsim(k) = std::string(k == 4 ? "y" : "n");
+        stel(k) = "e" + std::to_string(k);
+    }
+    std::vector<int32_t> ssz{1, 1, 1, 1}, elad{1, 2, 3, 4};
+    testing_support::TempDir dir;
+    Status s;
+    int32_t unit = 0;
+    zkunit("new", unit, s);
+    unitio::OpenOptions o;
+    o.form = unitio::Form::Unformatted;
+    o.disposition = unitio::Disposition::New;
+    ASSERT_EQ(unitio::open(unit, dir.file("sets.har"), o), unitio::kOk);
+    TerminalCapture terminal;
+    yqwase("h", unit, true, false, 4, stnm, vecView(ssz.data(), 4), stelst, vecView(elad.data(), 4), stlb, stelhd,
+           stpostsim, stel, s);
+    ASSERT_FALSE(s.failed()) << s.str();
+    const struct {
+        const char* header;
+        const char* element;
+        std::string longName;
+    } expected[] = {{"0001", "e1", "Set COM          " + std::string(53, 'x')},
+                    {"0002", "e2", "Set REG          Label 2"},
+                    {"0007", "e3", "Set FAC          Label 3"}};
+    for (const auto& e : expected) {
+        unitio::rewind(unit);
+        TextArray back(12, 2);
+        FText<70> longName;
+        int32_t n = 0, length = 0;
+        getcvn(unit, std::string(e.header), back, 2, 1, n, length, longName.ref(), s);
+        ASSERT_FALSE(s.failed()) << e.header;
+        EXPECT_EQ(back(1).trimmedStr(), e.element);
+        EXPECT_EQ(longName.trimmedStr(), e.longName);
+    }
+    unitio::close(unit, true);
+    EXPECT_NE(terminal.text().find("(Writing all sets with known elements.)"), std::string::npos);
+    EXPECT_NE(terminal.text().find("(Set 'FAC')"), std::string::npos);
+    EXPECT_EQ(terminal.text().find("LATE"), std::string::npos);
+    yqwase("h", unit, false, false, 4, stnm, vecView(ssz.data(), 4), stelst, vecView(elad.data(), 4), stlb, stelhd,
+           stpostsim, stel, s);
+    EXPECT_EQ(s.trimmedStr(), "E-Expect FSTPAS or PostsimPass3 to be true here");
+}
+
+}  // namespace

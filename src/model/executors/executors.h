@@ -83,6 +83,11 @@ void yqwseg(int32_t unit, int32_t set, TextListView stnm, VecView<int32_t> ssz, 
 // HEADER with LONGNAME), 't' text data, 'g' a GAMS SET statement.
 void yqwse(TextView FLFORM, int32_t unit, int32_t set, TextListView stnm, VecView<int32_t> ssz, TextListView stelst,
            VecView<int32_t> elad, const TextArray& stel, TextView HEADER, TextView LONGNAME, Status& errmes);
+// Writes every set with known elements of this part of the run (first pass: sets with
+// stpostsim "n"; post-simulation pass 3: "y") to a Header Array file, each under its own header.
+void yqwase(TextView FLFORM, int32_t unit, bool firstPass, bool postsimPass3, int32_t NUMST, TextListView stnm,
+            VecView<int32_t> ssz, TextListView stelst, VecView<int32_t> elad, TextListView stlb, TextListView stelhd,
+            TextListView stpostsim, const TextArray& stel, Status& errmes);
 // Writes a real ("r") or integer ("i") array over NARG argument sets as a SCALAR or
 // PARAMETER statement of its nonzero values, first the SET statements SETDN marks unwritten.
 void yqwrig(int32_t unit, TextView DATTP, int32_t NARG, ArrayView<float, 7> reals, ArrayView<int32_t, 7> integers,

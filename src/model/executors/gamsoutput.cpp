@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "harray/blocks7.h"
 #include "harray/harray.h"
@@ -76,6 +77,61 @@ void yqwse(TextView FLFORM, int32_t unit, int32_t set, TextListView stnm, VecVie
     else if (form == 'g') yqwseg(unit, set, stnm, ssz, stelst, elad, stel, errmes);
     else return internalFault("E-Unexpected FLFORM", "YQWSE", errmes);
     if (errmes.failed()) peret("YQWSE");
+}
+
+namespace {
+
+// Whether `header` equals (letter case ignored) the element header of a set other than `skip`.
+bool headerTaken(TextView header, TextListView stelhd, int32_t NUMST, int32_t skip)
+{
+    for (int32_t t = 1; t <= NUMST; ++t)
+        if (t != skip && sameTextIgnoringCase(header, stelhd(t))) return true;
+    return false;
+}
+
+// The header of set s on a file of all sets: its element header, else its number in four
+// digits, raised by NUMST while some set's element header equals it.
+bool allSetsHeader(int32_t s, TextListView stelhd, int32_t NUMST, FText<4>& header, Status& errmes)
+{
+    if (!isBlank(stelhd(s)) && !headerTaken(stelhd(s), stelhd, NUMST, s)) {
+        header = stelhd(s);
+        return true;
+    }
+    for (int64_t n = s;; n += NUMST) {
+        if (n > 9999) {
+            zkiwer(1, errmes);
+            return false;
+        }
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%04d", static_cast<int>(n));
+        header = TextView(digits, 4);
+        if (!headerTaken(header, stelhd, NUMST, 0)) return true;
+    }
+}
+
+}  // namespace
+
+void yqwase(TextView FLFORM, int32_t unit, bool firstPass, bool postsimPass3, int32_t NUMST, TextListView stnm,
+            VecView<int32_t> ssz, TextListView stelst, VecView<int32_t> elad, TextListView stlb, TextListView stelhd,
+            TextListView stpostsim, const TextArray& stel, Status& errmes)
+{
+    if (!firstPass && !postsimPass3)
+        return internalFault("E-Expect FSTPAS or PostsimPass3 to be true here", "YQWASE", errmes);
+    zkto("\\n (Writing all sets with known elements.)", errmes);
+    if (errmes.failed()) return peret("YQWASE");
+    if (!sameText(FLFORM, "h")) return internalFault("E-Unexpected FLFORM", "YQWASE", errmes);
+    const TextView wanted = firstPass ? TextView("n") : TextView("y");
+    for (int32_t s = 1; s <= NUMST; ++s) {
+        if (!sameText(stelst(s), "k") || !sameText(stpostsim(s), wanted)) continue;
+        FText<4> header;
+        if (!allSetsHeader(s, stelhd, NUMST, header, errmes)) return peret("YQWASE");
+        FText<12> name;
+        name = stnm(s);
+        const std::string longName = "Set " + name.str() + " " + stlb(s).sub(1, 53).str();
+        zkto1(" (Set '%t')", stnm(s), 0, errmes);
+        if (!errmes.failed()) putcv(unit, header, stel, stel.count(), elad(s), ssz(s), 12, longName, errmes);
+        if (errmes.failed()) return peret("YQWASE");
+    }
 }
 
 void yqwrig(int32_t unit, TextView DATTP, int32_t NARG, ArrayView<float, 7> reals, ArrayView<int32_t, 7> integers,
