@@ -69,6 +69,19 @@ struct GamsFixture {
     }
 };
 
+// A new unformatted file "sets.har" on a fresh unit.
+int32_t newHeaderArrayFile(const testing_support::TempDir& dir)
+{
+    Status s;
+    int32_t unit = 0;
+    zkunit("new", unit, s);
+    unitio::OpenOptions o;
+    o.form = unitio::Form::Unformatted;
+    o.disposition = unitio::Disposition::New;
+    EXPECT_EQ(unitio::open(unit, dir.file("sets.har"), o), unitio::kOk);
+    return unit;
+}
+
 TEST(GamsOutput, ParametersCarryTheirSetsOnceAndOnlyNonzeroValues)
 {
     GamsFixture f;
@@ -144,12 +157,7 @@ TEST(SetOutput, EachFileTypeGetsTheSetsElements)
 
     // Header Array form, read back from the file.
     testing_support::TempDir dir;
-    int32_t unit = 0;
-    zkunit("new", unit, s);
-    unitio::OpenOptions o;
-    o.form = unitio::Form::Unformatted;
-    o.disposition = unitio::Disposition::New;
-    ASSERT_EQ(unitio::open(unit, dir.file("sets.har"), o), unitio::kOk);
+    const int32_t unit = newHeaderArrayFile(dir);
     Status h;
     yqwse("h", unit, 2, f.stnm, vecView(f.ssz.data(), 4), f.stelst, vecView(f.elad.data(), 4), f.stel, "REGS",
           "Regions", h);
@@ -189,12 +197,7 @@ TEST(SetOutput, AllSetsGetHeadersThatNoElementHeaderClaims)
     std::vector<int32_t> ssz{1, 1, 1, 1}, elad{1, 2, 3, 4};
     testing_support::TempDir dir;
     Status s;
-    int32_t unit = 0;
-    zkunit("new", unit, s);
-    unitio::OpenOptions o;
-    o.form = unitio::Form::Unformatted;
-    o.disposition = unitio::Disposition::New;
-    ASSERT_EQ(unitio::open(unit, dir.file("sets.har"), o), unitio::kOk);
+    const int32_t unit = newHeaderArrayFile(dir);
     TerminalCapture terminal;
     yqwase("h", unit, true, false, 4, stnm, vecView(ssz.data(), 4), stelst, vecView(elad.data(), 4), stlb, stelhd,
            stpostsim, stel, s);
