@@ -10,6 +10,7 @@
 #include "foundation/status.h"
 #include "foundation/textlist.h"
 #include "harray/arrays7.h"
+#include "text/arraysizes.h"
 
 // --- Formula functions (formulafuncs.cpp) -------------------------------------------------------
 
@@ -17,6 +18,89 @@ float id01(float x);           // x, or 1 when x is zero
 float id0v(float x, float v);  // x, or v when x is zero
 float yqfnor(float x);         // standard normal density
 float yqfcmn(float x);         // standard normal cumulative distribution
+
+// --- Arithmetic-error and zero-divide reports (arithreports.cpp) -------------------------------
+
+// Reports arithmetic-error `code` raised in a statement of `kind` ("fm", "eq", "bs", "ud" or
+// blank) and sets the code's fatal status text.
+void yqier(TextView kind, int32_t code, Status& errmes);
+// Reports how many zero/zero and nonzero/zero divisions took their default values.
+void tbedz(int32_t zeroByZero, float zeroByZeroDefault, int32_t nonzeroByZero, float nonzeroByZeroDefault,
+           TextView kind, Status& errmes);
+
+// --- Equation rows into the LHS nonzero store (equationrows.cpp) ------------------------------
+
+// Places row r of a submatrix (n entries of ent/icn) in the store (capacity C) or the E2K
+// file; with `split`, endogenous columns go to the condensed LHS and shocked ones to
+// cumcol/mstsol (second dimension from 0) and the EWK file. Sets n to 0.
+void yqanz2(int32_t& n, int32_t r, VecView<float> ent, VecView<int32_t> icn, int32_t capacity,
+            VecView<float> eqcoef, VecView<int32_t> eqrow, VecView<int32_t> eqcol, int32_t rowbf, int32_t colbf,
+            int32_t& TOTNZ, int32_t& blockCount, bool split, int32_t columns, VecView<float> xshock,
+            VecView<float> xshoc2, VecView<float> xshoc3, VecView<int32_t> lhsmap, TextListView shenv,
+            ArrayView<float, 2> cumcol, ArrayView<float, 3> mstsol, int32_t pass, int32_t solutions,
+            int32_t& shockCount, bool keepZeros, int32_t ewkUnit, bool STRHS, int32_t& ewkCount, int32_t D,
+            int32_t S, Status& errmes);
+// Reports the number of nonzeros of one submatrix.
+void tbecnz(int32_t count, Status& errmes);
+// The same when exogenous columns are split off: LHS and shock counts.
+void yqenz2(int32_t lhsCount, int32_t shockCount, Status& errmes);
+
+// --- Submatrices of simple form (simpleform.cpp) ----------------------------------------------
+
+// The column-major position of subscripts I(1..N) in extents E(1..N), N in 0..10 (1 for N = 0).
+void tbvccl(int32_t N, const std::array<int32_t, 10>& I, const std::array<int32_t, 10>& E, int32_t& position,
+            Status& errmes);
+// Reads the next simple-form description from `unit` and places its entries (one
+// coefficient element or a constant each) like submatrix rows; nothing is added when
+// `equations` is false or `smnd` is 'n'. cumcol and mstsol have second dimension from 0.
+void yqcsm2(TextView programType, bool equations, int32_t unit, VecView<int32_t> ssz, int32_t pass, char smnd,
+            int32_t LOGDET, int32_t rowbf, int32_t colbf, int32_t ewkUnit, int32_t capacity, VecView<float> eqcoef,
+            VecView<int32_t> eqrow, VecView<int32_t> eqcol, int32_t& TOTNZ, const Dims7& coefExtents,
+            VecView<float> coefficient, bool keepZeros, bool notSplit, ArrayView<float, 2> cumcol,
+            ArrayView<float, 3> mstsol, int32_t solutions, int32_t columns, TextListView shenv,
+            VecView<int32_t> lhsmap, VecView<float> xshock, VecView<float> xshoc2, VecView<float> xshoc3, bool STRHS,
+            int32_t& ewkCount, int32_t S, Status& errmes);
+
+// --- Update of a coefficient for a step (stepupdate.cpp) --------------------------------------
+
+// Product ('p') and change ('c') updates: the change in `update` becomes the next values
+// (plain, midpoint rule or Gragg's smoothing, by method and pass); with debug switch 11 a
+// product update never turns an element negative.
+void yquda(int32_t unit, int32_t position, int32_t pass, int32_t steps, TextView method, const Dims7& declared,
+           const Dims7& counts, VecView<float> current, VecView<float> update, VecView<float> earlier, bool readSwitch,
+           char kind, Status& errmes);
+// Explicit updates on midpoint and Gragg passes after the first: the new values in `update`
+// become the step's values.
+void yqmmud(int32_t unit, int32_t position, int32_t pass, int32_t steps, const Dims7& declared, const Dims7& counts,
+            VecView<float> current, VecView<float> update, VecView<float> earlier, bool readSwitch, Status& errmes);
+
+// --- Sets and arrays as GAMS statements (gamsoutput.cpp) --------------------------------------
+
+// Writes set `set` as a SET statement with its elements, one per line.
+void yqwseg(int32_t unit, int32_t set, TextListView stnm, VecView<int32_t> ssz, TextListView stelst,
+            VecView<int32_t> elad, TextListView stel, Status& errmes);
+// Writes the elements of set `set` to a file of type FLFORM: 'h' Header Array (under
+// HEADER with LONGNAME), 't' text data, 'g' a GAMS SET statement.
+void yqwse(TextView FLFORM, int32_t unit, int32_t set, TextListView stnm, VecView<int32_t> ssz, TextListView stelst,
+           VecView<int32_t> elad, const TextArray& stel, TextView HEADER, TextView LONGNAME, Status& errmes);
+// Writes every set with known elements of this part of the run (first pass: sets with
+// stpostsim "n"; post-simulation pass 3: "y") to a Header Array file, each under its own header.
+void yqwase(TextView FLFORM, int32_t unit, bool firstPass, bool postsimPass3, int32_t NUMST, TextListView stnm,
+            VecView<int32_t> ssz, TextListView stelst, VecView<int32_t> elad, TextListView stlb, TextListView stelhd,
+            TextListView stpostsim, const TextArray& stel, Status& errmes);
+// Writes a real ("r") or integer ("i") array over NARG argument sets as a SCALAR or
+// PARAMETER statement of its nonzero values, first the SET statements SETDN marks unwritten.
+void yqwrig(int32_t unit, TextView DATTP, int32_t NARG, ArrayView<float, 7> reals, ArrayView<int32_t, 7> integers,
+            TextView NAME, const std::array<int32_t, 7>& argSets, TextListView stnm, VecView<int32_t> ssz,
+            TextListView stelst, VecView<int32_t> elad, TextListView stel, bool echo, bool setStatements,
+            TextRef SETDN, bool argumentList, TextView LABEL, Status& errmes);
+
+// --- Comment block of an array written as text (textcomments.cpp) ---------------------------
+
+// Writes the "!" lines heading an array written as text: name, arguments, size and label.
+void yqhwct(int32_t unit, TextView NAME, int32_t NARG, const std::array<int32_t, 7>& sizes, TextView separator,
+            TextView LABEL, const std::array<int32_t, 7>& argSets, const std::array<int32_t, 7>& selectors,
+            const SetTableView& sets, Status& errmes);
 
 // --- Numbering without post-simulation items (numbering.cpp) -----------------------------------
 

@@ -1,0 +1,131 @@
+// One row of a submatrix into the LHS nonzero store (`yqanz2`): entries go to the store's
+// arrays while room remains and to the E2K file beyond it; with exogenous columns split
+// off, endogenous columns are renumbered to the condensed LHS and shocked columns become
+// right-hand-side contributions in `cumcol` and `mstsol`. `tbecnz` and `yqenz2` report the
+// count of one submatrix.
+#include "model/executors/executors.h"
+#include "model/executors/lhsentry.h"
+
+#include "command/runfiles.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/records.h"
+#include "foundation/unitio.h"
+
+namespace {
+
+// Appends one entry record (value, row, column): 12 bytes, no allocation.
+int writeEntry(int32_t unit, float value, int32_t row, int32_t column)
+{
+    unsigned char bytes[12];
+    putRealLE(bytes, value);
+    putInt32LE(bytes + 4, row);
+    putInt32LE(bytes + 8, column);
+    return unitio::writeRecord(unit, bytes, sizeof bytes);
+}
+
+// Adds v x shock to one accumulator, rounded once to a 4-byte real when stored.
+void accumulate(float& target, float v, float shock)
+{
+    target = static_cast<float>(static_cast<double>(target) + static_cast<double>(v) * static_cast<double>(shock));
+}
+
+}  // namespace
+
+int placeLhsEntry(const LhsSide& side, float v, int32_t R, int32_t c, bool simpleForm, int32_t& T, int32_t& shocks,
+                  int32_t& ewk, int32_t& failedUnit)
+{
+    const auto letter = [&](int32_t plane) { return side.shenv(c + side.columns * plane)[0]; };
+    const auto place = [&](int32_t column) {
+        ++T;
+        failedUnit = e2wk.unit;
+        if (T <= side.capacity) {
+            side.eqcoef(T) = v;
+            side.eqrow(T) = R;
+            side.eqcol(T) = column;
+            return 0;
+        }
+        return writeEntry(e2wk.unit, v, R, column);
+    };
+    const auto toEwk = [&]() {
+        failedUnit = side.ewkUnit;
+        ++ewk;
+        return writeEntry(side.ewkUnit, v, R, c);
+    };
+    if (!side.split) {
+        const int iostat = place(c);
+        if (iostat == 0 && side.STRHS && v != 0.0f && letter(0) == 's') return toEwk();
+        return iostat;
+    }
+    if (letter(0) == 'n') return place(side.lhsmap(c));
+    // A simple-form submatrix counts a kept zero as a shock entry; a row of a generated one drops it.
+    if (letter(0) != 's' || (v == 0.0f && !simpleForm)) return 0;
+    ++shocks;
+    const bool firstPass = side.pass == 1;
+    for (int32_t k = 0; k <= side.S; ++k) {
+        if (k > 0 && letter(k) != 's') continue;
+        accumulate(side.cumcol(R, k), v, side.xshock(c));
+        if (firstPass && side.solutions >= 2) accumulate(side.mstsol(R, k, 2), v, side.xshoc2(c));
+        if (firstPass && side.solutions >= 3) accumulate(side.mstsol(R, k, 3), v, side.xshoc3(c));
+    }
+    if (!side.STRHS) return 0;
+    if (simpleForm && (side.xshock(c) == 0.0f || v == 0.0f)) return 0;
+    return toEwk();
+}
+
+void reportLhsWriteError(int32_t totnzAtStart, int32_t unit, int iostat, TextView routine, Status& errmes)
+{
+    Status own;
+    zkto1("At write error, TOTNZ=%i (may not be quite up-to-date)", " ", totnzAtStart, own);
+    zkwerr(unit, iostat, errmes);
+    peretm(routine, errmes);
+}
+
+void yqanz2(int32_t& n, int32_t r, VecView<float> ent, VecView<int32_t> icn, int32_t capacity,
+            VecView<float> eqcoef, VecView<int32_t> eqrow, VecView<int32_t> eqcol, int32_t rowbf, int32_t colbf,
+            int32_t& TOTNZ, int32_t& blockCount, bool split, int32_t columns, VecView<float> xshock,
+            VecView<float> xshoc2, VecView<float> xshoc3, VecView<int32_t> lhsmap, TextListView shenv,
+            ArrayView<float, 2> cumcol, ArrayView<float, 3> mstsol, int32_t pass, int32_t solutions,
+            int32_t& shockCount, bool keepZeros, int32_t ewkUnit, bool STRHS, int32_t& ewkCount, int32_t D,
+            int32_t S, Status& errmes)
+{
+    (void)D;  // the planes of mstsol are those of its view
+    const LhsSide side{capacity, eqcoef, eqrow, eqcol, split, columns, xshock, xshoc2, xshoc3, lhsmap, shenv,
+                       cumcol, mstsol, pass, solutions, ewkUnit, STRHS, S};
+    const int32_t R = rowbf + r;
+    int32_t T = TOTNZ;
+    int32_t shocks = shockCount;
+    int32_t ewk = ewkCount;
+    for (int32_t j = 1; j <= n; ++j) {
+        const float v = ent(j);
+        if (v == 0.0f && !keepZeros) continue;
+        int32_t failedUnit = 0;
+        const int iostat = placeLhsEntry(side, v, R, colbf + icn(j), false, T, shocks, ewk, failedUnit);
+        if (iostat != 0) return reportLhsWriteError(TOTNZ, failedUnit, iostat, "YQANZ2", errmes);
+    }
+    blockCount += T - TOTNZ;
+    TOTNZ = T;
+    shockCount = shocks;
+    ewkCount = ewk;
+    n = 0;
+}
+
+void tbecnz(int32_t count, Status& errmes)
+{
+    zkto1("    (Number of nonzeros is %i.)", " ", count, errmes);
+    if (errmes.failed()) peret("TBECNZ");
+}
+
+void yqenz2(int32_t lhsCount, int32_t shockCount, Status& errmes)
+{
+    if (lhsCount > 0 && shockCount == 0)
+        zkto1("    (Number of nonzeros is %i, all on the LHS.)", " ", lhsCount, errmes);
+    else if (lhsCount == 0 && shockCount > 0)
+        zkto1("    (Number of nonzeros is %i, %s.)", "all corresponding to shocks", shockCount, errmes);
+    else if (lhsCount > 0 && shockCount > 0)
+        zkto2("    (There are %i nonzeros on the LHS and %i %s.)", "\\x", "corresponding to shocks", " ", lhsCount,
+              shockCount, errmes);
+    else
+        zkto("    (Number of nonzeros is 0.)", errmes);
+    if (errmes.failed()) peret("YQENZ2");
+}

@@ -1,0 +1,36 @@
+// Placing one LHS entry, shared by the rows of generated submatrices and the simple-form
+// ones: the store, the E2K and EWK files and the shock side. Internal to the executors.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/farray.h"
+#include "foundation/ftext.h"
+#include "foundation/status.h"
+#include "foundation/textlist.h"
+
+// Where entries go: the store (capacity C), the column status and the shock side.
+struct LhsSide {
+    int32_t capacity;
+    VecView<float> eqcoef;
+    VecView<int32_t> eqrow, eqcol;
+    bool split;         // exogenous columns split off to the shock side
+    int32_t columns;    // first extent of shenv
+    VecView<float> xshock, xshoc2, xshoc3;
+    VecView<int32_t> lhsmap;
+    TextListView shenv;
+    ArrayView<float, 2> cumcol;   // second dimension from 0
+    ArrayView<float, 3> mstsol;   // second dimension from 0
+    int32_t pass, solutions;
+    int32_t ewkUnit;
+    bool STRHS;
+    int32_t S;
+};
+
+// Places entry (v, R, full column c), advancing T, the shock count and the EWK count;
+// returns the I/O status of a failed write and the unit in `failedUnit`. `simpleForm`
+// counts kept zeros of shocked columns and writes an EWK record only for a nonzero shock.
+int placeLhsEntry(const LhsSide& side, float v, int32_t R, int32_t c, bool simpleForm, int32_t& T, int32_t& shocks,
+                  int32_t& ewk, int32_t& failedUnit);
+// "At write error, TOTNZ=..." with the count at the start, the write-error report, the trace line.
+void reportLhsWriteError(int32_t totnzAtStart, int32_t unit, int iostat, TextView routine, Status& errmes);

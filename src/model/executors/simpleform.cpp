@@ -1,0 +1,248 @@
+// Submatrices of simple form (`yqcsm2`): every entry is plus or minus one coefficient
+// element or one constant, laid along the index pattern that the next description of the
+// Auxiliary Statement file gives ("sf" kind record, then the description record). Each
+// entry is placed like a row entry of a generated submatrix. `tbvccl` gives the
+// column-major position of up to ten subscripts.
+#include <array>
+#include <vector>
+
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/platform.h"
+#include "foundation/records.h"
+#include "foundation/utilities.h"
+#include "includes/runstate.h"
+#include "model/executors/executors.h"
+#include "model/executors/lhsentry.h"
+#include "model/executors/stmtrecords.h"
+
+namespace {
+
+constexpr int32_t kLoops = 8;
+constexpr int32_t kArguments = 7;
+
+// One description record, as read.
+struct SimpleForm {
+    FText<1> sign;
+    FText<2> form;
+    int32_t L = 0;
+    FText<20> constant;
+    int32_t N1 = 0, N2 = 0, NALL = 0;
+    std::array<int32_t, kLoops> indexSets{};
+    FText<15> variable;
+    int32_t VCNIND = 0, CSNIND = 0;
+    std::array<int32_t, kArguments> varMap{}, varSets{}, coefMap{}, coefSets{};
+};
+
+// Reads `count` integers of a list of at most `room` into `out` (a longer list is refused by the caller).
+void readList(RecordReader& reader, int32_t count, std::array<int32_t, kArguments>& out)
+{
+    for (int32_t k = 0; k < count && k < kArguments; ++k) out[static_cast<std::size_t>(k)] = reader.int32();
+}
+
+bool readDescription(int32_t unit, SimpleForm& d, Status& errmes)
+{
+    if (!readLeadingRecord(unit, RecordReadReport::Stop, "sf", "E-Expected SF", "YQCSM2", errmes)) return false;
+    std::vector<unsigned char> record;
+    if (!readStatementRecord(unit, RecordReadReport::Stop, "YQCSM2", record, errmes)) return false;
+    RecordReader r(record);
+    FText<4> tag;
+    FText<20> secondText;
+    r.chars(tag);
+    r.chars(d.sign);
+    r.chars(d.form);
+    d.L = r.int32();
+    r.chars(d.constant);
+    r.chars(secondText);
+    d.N1 = r.int32();
+    d.N2 = r.int32();
+    d.NALL = r.int32();
+    if (d.N1 + d.N2 != d.NALL) {
+        internalError("YQCSM2", "E-NALL problem", errmes);
+        return false;
+    }
+    if (d.NALL > kLoops) {
+        internalError("YQCSM2", "E-MMALL too small", errmes);
+        return false;
+    }
+    for (int32_t k = 0; k < d.NALL; ++k) d.indexSets[static_cast<std::size_t>(k)] = r.int32();
+    r.int32();  // the variable number
+    r.chars(d.variable);
+    d.VCNIND = r.int32();
+    if (d.VCNIND > kArguments) {
+        internalError("YQCSM2", "E-VCNIND/CSNIND problem", errmes);
+        return false;
+    }
+    readList(r, d.VCNIND, d.varMap);
+    readList(r, d.VCNIND, d.varSets);
+    d.CSNIND = r.int32();
+    if (d.CSNIND > kArguments) {
+        internalError("YQCSM2", "E-VCNIND/CSNIND problem", errmes);
+        return false;
+    }
+    readList(r, d.CSNIND, d.coefMap);
+    readList(r, d.CSNIND, d.coefSets);
+    return recordComplete(r, "yq", "YQCSM2", errmes);
+}
+
+// Checks one argument map against the loop extents and the argument extents, so that no
+// subscript leaves its argument: p in 1..8 with its loop no longer than the argument, or
+// a fixed element -e within the argument.
+bool mapFits(int32_t count, const std::array<int32_t, kArguments>& map, const std::array<int32_t, 7>& extents,
+             const std::array<int32_t, kLoops + 1>& loopExtent, TextView field, Status& errmes)
+{
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t p = map[static_cast<std::size_t>(k)];
+        const int32_t extent = extents[static_cast<std::size_t>(k)];
+        const bool fits = p > 0 ? p <= kLoops && loopExtent[static_cast<std::size_t>(p)] <= extent
+                                : p < 0 && -p <= extent;
+        if (!fits) {
+            refuseDamagedField("yq", field, p, "YQCSM2", errmes);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The checks a damaged record could otherwise turn into a read outside the coefficient
+// or a column outside the variable.
+bool descriptionSound(const SimpleForm& d, VecView<int32_t> ssz, const Dims7& coefExtents, bool coefficientForm,
+                      std::array<int32_t, kLoops + 1>& loopExtent, std::array<int32_t, kArguments>& varExtent,
+                      Status& errmes)
+{
+    const int32_t NUMST = static_cast<int32_t>(ssz.size());
+    if (!fieldInRange(d.N1, 0, 4, "yq", "row-index count", "YQCSM2", errmes)) return false;
+    if (!fieldInRange(d.N2, 0, 4, "yq", "inner-index count", "YQCSM2", errmes)) return false;
+    if (!fieldInRange(d.VCNIND, 0, kArguments, "yq", "VCNIND", "YQCSM2", errmes)) return false;
+    if (!fieldInRange(d.CSNIND, 0, kArguments, "yq", "CSNIND", "YQCSM2", errmes)) return false;
+    if (!coefficientForm && !fieldInRange(d.L, 1, 20, "yq", "text length", "YQCSM2", errmes)) return false;
+    loopExtent.fill(1);
+    for (int32_t k = 1; k <= d.NALL; ++k) {
+        const int32_t set = d.indexSets[static_cast<std::size_t>(k - 1)];
+        if (!fieldInRange(set, 1, NUMST, "yq", "index set", "YQCSM2", errmes)) return false;
+        loopExtent[static_cast<std::size_t>(k <= d.N1 ? k : 4 + k - d.N1)] = ssz(set);
+    }
+    std::array<int32_t, 7> extents{};
+    for (int32_t k = 0; k < d.VCNIND; ++k) {
+        const int32_t set = d.varSets[static_cast<std::size_t>(k)];
+        if (!fieldInRange(set, 1, NUMST, "yq", "variable argument set", "YQCSM2", errmes)) return false;
+        varExtent[static_cast<std::size_t>(k)] = extents[static_cast<std::size_t>(k)] = ssz(set);
+    }
+    if (!mapFits(d.VCNIND, d.varMap, extents, loopExtent, "variable argument map", errmes)) return false;
+    if (!coefficientForm) return true;
+    return mapFits(d.CSNIND, d.coefMap, coefExtents, loopExtent, "coefficient argument map", errmes);
+}
+
+int32_t subscript(int32_t map, const std::array<int32_t, kLoops + 1>& index) { return map > 0 ? index[static_cast<std::size_t>(map)] : -map; }
+
+}  // namespace
+
+void tbvccl(int32_t N, const std::array<int32_t, 10>& I, const std::array<int32_t, 10>& E, int32_t& position,
+            Status& errmes)
+{
+    if (N < 0 || N > 10) {
+        errmes = "E-Unexpected N";
+        zkpger(0);
+        return peretm("TBVCCL", errmes);
+    }
+    int64_t p = 0;
+    for (int32_t k = N - 1; k >= 0; --k) p = p * E[static_cast<std::size_t>(k)] + (I[static_cast<std::size_t>(k)] - 1);
+    position = static_cast<int32_t>(p + 1);
+}
+
+void yqcsm2(TextView programType, bool equations, int32_t unit, VecView<int32_t> ssz, int32_t pass, char smnd,
+            int32_t LOGDET, int32_t rowbf, int32_t colbf, int32_t ewkUnit, int32_t capacity, VecView<float> eqcoef,
+            VecView<int32_t> eqrow, VecView<int32_t> eqcol, int32_t& TOTNZ, const Dims7& coefExtents,
+            VecView<float> coefficient, bool keepZeros, bool notSplit, ArrayView<float, 2> cumcol,
+            ArrayView<float, 3> mstsol, int32_t solutions, int32_t columns, TextListView shenv,
+            VecView<int32_t> lhsmap, VecView<float> xshock, VecView<float> xshoc2, VecView<float> xshoc3, bool STRHS,
+            int32_t& ewkCount, int32_t S, Status& errmes)
+{
+    (void)programType;  // every caller passes "yq": each description starts with its kind record
+    const bool timed = LOGDET != 0 && yqdebg(64) != 0;
+    float started = 0.0f;
+    if (timed) {
+        zkcpu(started, errmes);
+        if (errmes.failed()) return peret("YQCSM2");
+    }
+    static SimpleForm d;
+    d = SimpleForm();
+    if (!readDescription(unit, d, errmes)) return;
+    const bool coefficientForm = sameText(d.form, "cf");
+    std::array<int32_t, kLoops + 1> extent{};
+    std::array<int32_t, kArguments> varExtent{};
+    if (!descriptionSound(d, ssz, coefExtents, coefficientForm, extent, varExtent, errmes)) return;
+    if (!equations || smnd == 'n') return;
+    if (LOGDET != 0) {
+        zkto1("    Submatrix for variable '%t'", d.variable, 0, errmes);
+        if (errmes.failed()) return peret("YQCSM2");
+    }
+    const char sign = d.sign[0];
+    const bool signKnown = sign == '+' || sign == '-';
+    float constant = 0.0f;
+    if (!coefficientForm) {
+        bool good = false;
+        zkchtr(d.constant.view().sub(1, d.L), good, constant, errmes);
+        if (errmes.failed()) return peret("YQCSM2");
+        if (!good) return internalError("YQCSM2", "E-Conversion to real failed", errmes);
+        if (!signKnown) return internalError("YQCSM2", "E-Unexpected SIGN", errmes);
+        if (sign == '-') constant = -constant;
+    }
+    const LhsSide side{capacity, eqcoef, eqrow, eqcol, !notSplit, columns, xshock, xshoc2, xshoc3, lhsmap, shenv,
+                       cumcol, mstsol, pass, solutions, ewkUnit, STRHS, S};
+    const auto coefArray = ArrayView<float, 7>(coefficient.data(), {coefExtents[0], coefExtents[1], coefExtents[2],
+                                                                    coefExtents[3], coefExtents[4], coefExtents[5],
+                                                                    coefExtents[6]});
+    std::array<int32_t, kLoops + 1> index{};
+    const int32_t T0 = TOTNZ;
+    int32_t shocks = 0;
+    int32_t r = 0;
+    for (index[1] = 1; index[1] <= extent[1]; ++index[1])
+    for (index[2] = 1; index[2] <= extent[2]; ++index[2])
+    for (index[3] = 1; index[3] <= extent[3]; ++index[3])
+    for (index[4] = 1; index[4] <= extent[4]; ++index[4]) {
+        ++r;
+        const int32_t R = rowbf + r;
+        for (index[5] = 1; index[5] <= extent[5]; ++index[5])
+        for (index[6] = 1; index[6] <= extent[6]; ++index[6])
+        for (index[7] = 1; index[7] <= extent[7]; ++index[7])
+        for (index[8] = 1; index[8] <= extent[8]; ++index[8]) {
+            float v = constant;
+            if (coefficientForm) {
+                std::array<int32_t, 7> at{1, 1, 1, 1, 1, 1, 1};
+                for (int32_t k = 0; k < d.CSNIND; ++k) at[static_cast<std::size_t>(k)] = subscript(d.coefMap[static_cast<std::size_t>(k)], index);
+                v = coefArray(at[0], at[1], at[2], at[3], at[4], at[5], at[6]);
+                if (!signKnown) return internalError("YQCSM2", "E-Unexpected SIGN", errmes);
+                if (sign == '-') v = -v;
+            }
+            if (v == 0.0f && !keepZeros) continue;
+            std::array<int32_t, 10> at{1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+            std::array<int32_t, 10> ext{1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+            for (int32_t k = 0; k < d.VCNIND; ++k) {
+                at[static_cast<std::size_t>(k)] = subscript(d.varMap[static_cast<std::size_t>(k)], index);
+                ext[static_cast<std::size_t>(k)] = varExtent[static_cast<std::size_t>(k)];
+            }
+            int32_t position = 1;
+            tbvccl(d.VCNIND, at, ext, position, errmes);
+            if (errmes.failed()) return peret("YQCSM2");
+            int32_t failedUnit = 0;
+            int32_t T = TOTNZ;
+            const int iostat = placeLhsEntry(side, v, R, colbf + position, true, T, shocks, ewkCount, failedUnit);
+            if (iostat != 0) {
+                zkwerr(failedUnit, iostat, errmes);
+                return peretm("YQCSM2", errmes);
+            }
+            TOTNZ = T;
+        }
+    }
+    if (LOGDET == 0) return;
+    if (notSplit) tbecnz(TOTNZ - T0, errmes);
+    else yqenz2(TOTNZ - T0, shocks, errmes);
+    if (errmes.failed()) return peret("YQCSM2");
+    if (!timed) return;
+    float ended = 0.0f;
+    zkcpu(ended, errmes);
+    if (errmes.failed()) return peret("YQCSM2");
+    zktog("t", 0, " [CPU time is %r seconds.]", "\\x", "\\x", " ", " ", " ", 0, 0, ended - started, 0.0f, errmes);
+    if (errmes.failed()) peret("YQCSM2");
+}

@@ -1,0 +1,381 @@
+// Submatrices of simple form against an evaluator written here from the description's
+// definition (it shares no code with the program), and damaged descriptions.
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "command/runfiles.h"
+#include "foundation/runflags.h"
+#include "foundation/unitio.h"
+#include "model/executors/executors.h"
+#include "support/support.h"
+#include "support/terminal_capture.h"
+
+namespace {
+
+// One description as the translator writes it.
+struct Description {
+    char sign = '+';
+    std::string form = "cf";
+    std::string constant;
+    int N1 = 0, N2 = 0;
+    std::vector<int> sets;  // N1 row sets, then N2 inner sets
+    std::vector<int> varMap, varSets, coefMap;
+    int nallOverride = -1;
+    std::string kind = "sf";
+};
+
+void putInt(std::vector<unsigned char>& b, int32_t v)
+{
+    for (int k = 0; k < 4; ++k) b.push_back(static_cast<unsigned char>((static_cast<uint32_t>(v) >> (8 * k)) & 0xff));
+}
+void putText(std::vector<unsigned char>& b, const std::string& t, std::size_t width)
+{
+    for (std::size_t k = 0; k < width; ++k) b.push_back(static_cast<unsigned char>(k < t.size() ? t[k] : ' '));
+}
+void frame(std::vector<unsigned char>& file, const std::vector<unsigned char>& record)
+{
+    putInt(file, static_cast<int32_t>(record.size()));
+    file.insert(file.end(), record.begin(), record.end());
+    putInt(file, static_cast<int32_t>(record.size()));
+}
+
+void writeDescription(std::vector<unsigned char>& file, const Description& d)
+{
+    std::vector<unsigned char> kind, r;
+    putText(kind, "ssss", 4);
+    putText(kind, d.kind, 2);
+    frame(file, kind);
+    putText(r, "tagg", 4);
+    putText(r, std::string(1, d.sign), 1);
+    putText(r, d.form, 2);
+    putInt(r, static_cast<int32_t>(d.constant.size()));
+    putText(r, d.constant, 20);
+    putText(r, "", 20);
+    putInt(r, d.N1);
+    putInt(r, d.N2);
+    putInt(r, d.nallOverride >= 0 ? d.nallOverride : d.N1 + d.N2);
+    for (int s : d.sets) putInt(r, s);
+    putInt(r, 3);
+    putText(r, "xvar", 15);
+    putInt(r, static_cast<int32_t>(d.varMap.size()));
+    for (int m : d.varMap) putInt(r, m);
+    for (int s : d.varSets) putInt(r, s);
+    putInt(r, static_cast<int32_t>(d.coefMap.size()));
+    for (int m : d.coefMap) putInt(r, m);
+    for (std::size_t k = 0; k < d.coefMap.size(); ++k) putInt(r, 1);
+    frame(file, r);
+}
+
+struct Entry {
+    float value;
+    int32_t row, column;
+    bool operator==(const Entry& o) const { return value == o.value && row == o.row && column == o.column; }
+};
+
+const std::vector<int32_t> kSizes{2, 3, 0, 1, 4};  // set sizes of sets 1..5
+constexpr int kRowbf = 10, kColbf = 100;
+
+// The entries a description stands for, from its definition: row indices are loop indices
+// 1..N1, inner ones 5..4+N2, index 1 outermost; rows count combinations of indices 1..4.
+std::vector<Entry> expected(const Description& d, const std::vector<float>& coef, const std::array<int, 7>& coefExt,
+                            bool keepZeros)
+{
+    std::array<int, 9> ext;
+    ext.fill(1);
+    for (int k = 0; k < d.N1; ++k) ext[k + 1] = kSizes[d.sets[k] - 1];
+    for (int k = 0; k < d.N2; ++k) ext[k + 5] = kSizes[d.sets[d.N1 + k] - 1];
+    double constant = d.form == "cf" ? 0.0 : std::stod(d.constant);
+    std::vector<Entry> out;
+    std::array<int, 9> i{};
+    int row = 0;
+    const auto arg = [&](int m) { return m > 0 ? i[m] : -m; };
+    std::function<void(int)> loop = [&](int level) {
+        if (level == 9) {
+            double v = constant;
+            if (d.form == "cf") {
+                long pos = 0, stride = 1;
+                for (std::size_t k = 0; k < 7; ++k) {
+                    const int sub = k < d.coefMap.size() ? arg(d.coefMap[k]) : 1;
+                    pos += (sub - 1) * stride;
+                    stride *= coefExt[k];
+                }
+                v = coef[static_cast<std::size_t>(pos)];
+            }
+            if (d.sign == '-') v = -v;
+            if (v == 0.0 && !keepZeros) return;
+            long col = 0, stride = 1;
+            for (std::size_t k = 0; k < d.varMap.size(); ++k) {
+                col += (arg(d.varMap[k]) - 1) * stride;
+                stride *= kSizes[d.varSets[k] - 1];
+            }
+            out.push_back({static_cast<float>(v), kRowbf + row, kColbf + static_cast<int>(col) + 1});
+            return;
+        }
+        for (i[level] = 1; i[level] <= ext[level]; ++i[level]) {
+            if (level == 4) ++row;
+            loop(level + 1);
+        }
+    };
+    loop(1);
+    return out;
+}
+
+struct SimpleFormFixture {
+    testing_support::TempDir dir;
+    int32_t unit = 73;
+    std::vector<float> eqcoef = std::vector<float>(40000), xshock = std::vector<float>(300, 1.0f);
+    std::vector<int32_t> eqrow = std::vector<int32_t>(40000), eqcol = std::vector<int32_t>(40000);
+    std::vector<int32_t> lhsmap = std::vector<int32_t>(300, 1);
+    TextArray shenv{1, 300};
+    std::vector<float> cumcol = std::vector<float>(200), mstsol = std::vector<float>(200);
+    int32_t TOTNZ = 0, ewkCount = 0;
+    int32_t capacity = 40000;
+    bool notSplit = true, STRHS = false;
+    int32_t ewkUnit = 74;
+
+    explicit SimpleFormFixture(const std::vector<Description>& descriptions)
+    {
+        zkrun.reset();
+        zkruni.reset();
+        std::vector<unsigned char> bytes;
+        for (const Description& d : descriptions) writeDescription(bytes, d);
+        testing_support::writeBytes(dir.file("run.axs"), bytes);
+        unitio::OpenOptions o;
+        o.form = unitio::Form::Unformatted;
+        EXPECT_EQ(unitio::open(unit, dir.file("run.axs"), o), unitio::kOk);
+        for (int k = 1; k <= 300; ++k) shenv(k) = "n";
+        o.disposition = unitio::Disposition::New;
+        e2wk.unit = 75;
+        EXPECT_EQ(unitio::open(e2wk.unit, dir.file("w.e2k"), o), unitio::kOk);
+        EXPECT_EQ(unitio::open(ewkUnit, dir.file("w.ewk"), o), unitio::kOk);
+    }
+    ~SimpleFormFixture()
+    {
+        unitio::close(unit, true);
+        unitio::close(e2wk.unit, true);
+        unitio::close(ewkUnit, true);
+    }
+    // The number of 20-byte entry records in a work file.
+    std::size_t records(int32_t u, const char* name)
+    {
+        unitio::close(u, true);
+        return testing_support::readBytes(dir.file(name)).size() / 20;
+    }
+
+    Status call(std::vector<float>& coef, const std::array<int, 7>& ext, bool keepZeros, bool equations = true,
+                char smnd = 'y')
+    {
+        Status s;
+        std::vector<int32_t> sizes = kSizes;
+        yqcsm2("yq", equations, unit, vecView(sizes.data(), 5), 1, smnd, 0, kRowbf, kColbf, ewkUnit, capacity,
+               vecView(eqcoef.data(), 40000), vecView(eqrow.data(), 40000), vecView(eqcol.data(), 40000), TOTNZ,
+               Dims7{ext[0], ext[1], ext[2], ext[3], ext[4], ext[5], ext[6]},
+               vecView(coef.data(), static_cast<int64_t>(coef.size())), keepZeros, notSplit,
+               ArrayView<float, 2>(cumcol.data(), {1, 0}, {200, 1}), ArrayView<float, 3>(mstsol.data(), {1, 0, 1}, {200, 1, 1}),
+               1, 300, shenv, vecView(lhsmap.data(), 300), vecView(xshock.data(), 300), vecView(xshock.data(), 300),
+               vecView(xshock.data(), 300), STRHS, ewkCount, 0, s);
+        return s;
+    }
+    std::vector<Entry> stored(int32_t from) const
+    {
+        std::vector<Entry> out;
+        for (int32_t k = from; k < TOTNZ; ++k) out.push_back({eqcoef[k], eqrow[k], eqcol[k]});
+        return out;
+    }
+};
+
+Description randomDescription(std::mt19937& rng)
+{
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    Description d;
+    d.sign = pick(0, 1) ? '+' : '-';
+    d.N1 = pick(0, 3);
+    d.N2 = pick(0, 3);
+    for (int k = 0; k < d.N1 + d.N2; ++k) d.sets.push_back(pick(1, 5));
+    const auto loopOf = [&](int p) { return p <= d.N1 ? p : 4 + p - d.N1; };
+    const auto mapOne = [&](std::vector<int>& map, std::vector<int>* sets) {
+        // an argument follows a loop over the same set, or is fixed at an element of a nonempty set
+        const int nall = d.N1 + d.N2;
+        if (nall > 0 && pick(0, 3) > 0) {
+            const int p = pick(1, nall);
+            map.push_back(loopOf(p));
+            if (sets) sets->push_back(d.sets[p - 1]);
+            return d.sets[p - 1];
+        }
+        const int set = pick(0, 1) ? 2 : 5;
+        map.push_back(-pick(1, kSizes[set - 1]));
+        if (sets) sets->push_back(set);
+        return set;
+    };
+    const int vcnind = pick(0, 7);
+    for (int k = 0; k < vcnind; ++k) mapOne(d.varMap, &d.varSets);
+    if (pick(0, 2) == 0) {
+        d.form = "c ";
+        d.constant = pick(0, 1) ? "1" : "2.5";
+    } else {
+        for (int k = 0; k < 3; ++k) mapOne(d.coefMap, nullptr);
+    }
+    return d;
+}
+
+TEST(SimpleForm, AgreesWithTheEvaluatorOnRandomDescriptions)
+{
+    std::mt19937 rng(20261212);
+    for (int round = 0; round < 40; ++round) {
+        std::vector<Description> ds;
+        for (int k = 0; k < 5; ++k) ds.push_back(randomDescription(rng));
+        // a coefficient over three arguments of extent 4 each (covering every set), some elements zero
+        const std::array<int, 7> ext{4, 4, 4, 1, 1, 1, 1};
+        std::vector<float> coef(64);
+        for (std::size_t k = 0; k < coef.size(); ++k) coef[k] = k % 5 == 0 ? 0.0f : 0.1f * static_cast<float>(k) - 2.0f;
+        SimpleFormFixture f(ds);
+        for (const Description& d : ds) {
+            const bool keep = rng() % 2 == 0;
+            const int32_t before = f.TOTNZ;
+            const Status s = f.call(coef, ext, keep);
+            ASSERT_FALSE(s.failed()) << s.str();
+            EXPECT_EQ(f.stored(before), expected(d, coef, ext, keep)) << "round " << round;
+        }
+    }
+}
+
+TEST(SimpleForm, ReadsBothRecordsButAddsNothingWhenEquationsAreOffOrTheVariableIsNot)
+{
+    Description d;
+    d.form = "c ";
+    d.sign = '-';
+    d.constant = "1";
+    d.N1 = 1;
+    d.sets = {2};
+    d.varMap = {1};
+    d.varSets = {2};
+    std::vector<float> none(1);
+    SimpleFormFixture f({d, d, d});
+    EXPECT_FALSE(f.call(none, {1, 1, 1, 1, 1, 1, 1}, false, false).failed());
+    EXPECT_FALSE(f.call(none, {1, 1, 1, 1, 1, 1, 1}, false, true, 'n').failed());
+    EXPECT_EQ(f.TOTNZ, 0);
+    EXPECT_FALSE(f.call(none, {1, 1, 1, 1, 1, 1, 1}, false).failed());
+    EXPECT_EQ(f.stored(0), (std::vector<Entry>{{-1.0f, 11, 101}, {-1.0f, 12, 102}, {-1.0f, 13, 103}}));
+}
+
+TEST(SimpleForm, RefusesDamagedDescriptionsBeforePlacingAnything)
+{
+    Description good;
+    good.N1 = 1;
+    good.sets = {2};
+    good.varMap = {1};
+    good.varSets = {2};
+    good.coefMap = {1};
+    const auto with = [&](auto change) {
+        Description d = good;
+        change(d);
+        return d;
+    };
+    const struct {
+        Description d;
+        const char* status;
+    } cases[] = {
+        {with([](Description& d) { d.kind = "xx"; }), "E-Expected SF"},
+        {with([](Description& d) { d.nallOverride = 2; }), "E-NALL problem"},
+        {with([](Description& d) { d.N2 = 8; d.sets = {2, 1, 1, 1, 1, 1, 1, 1, 1}; }), "E-MMALL too small"},
+        {with([](Description& d) { d.N1 = 5; d.sets = {2, 2, 2, 2, 2}; }), "E-Damaged Auxiliary Statement file"},
+        {with([](Description& d) { d.N1 = -1; d.N2 = 2; d.sets = {2}; }), "E-Damaged Auxiliary Statement file"},
+        {with([](Description& d) { d.sets = {6}; }), "E-Damaged Auxiliary Statement file"},
+        {with([](Description& d) { d.varMap = {9}; }), "E-Damaged Auxiliary Statement file"},
+        {with([](Description& d) { d.varMap = {0}; }), "E-Damaged Auxiliary Statement file"},
+        {with([](Description& d) { d.varMap = {-4}; }), "E-Damaged Auxiliary Statement file"},
+        {with([](Description& d) { d.varSets = {1}; }), "E-Damaged Auxiliary Statement file"},  // loop of 3 over 2
+        {with([](Description& d) { d.coefMap = {-5}; }), "E-Damaged Auxiliary Statement file"},
+        {with([](Description& d) { d.form = "c "; d.constant = ""; }), "E-Damaged Auxiliary Statement file"},
+        {with([](Description& d) { d.form = "c "; d.constant = "x1"; }), "E-Conversion to real failed"},
+        {with([](Description& d) { d.form = "c "; d.constant = "1"; d.sign = '*'; }), "E-Unexpected SIGN"},
+        {with([](Description& d) { d.sign = '*'; }), "E-Unexpected SIGN"},
+    };
+    for (const auto& c : cases) {
+        std::vector<float> coef(4, 1.0f);
+        SimpleFormFixture f({c.d});
+        TerminalCapture terminal;
+        const Status s = f.call(coef, {4, 1, 1, 1, 1, 1, 1}, false);
+        EXPECT_EQ(s.trimmedStr(), c.status);
+        EXPECT_EQ(f.TOTNZ, 0) << c.status;
+        EXPECT_NE(terminal.text().find("YQCSM2"), std::string::npos);
+    }
+    SimpleFormFixture truncated({});
+    std::vector<float> coef(1);
+    TerminalCapture terminal;
+    EXPECT_EQ(truncated.call(coef, {1, 1, 1, 1, 1, 1, 1}, false).trimmedStr(), "E--END OF FILE DURING READ");
+}
+
+TEST(SimpleForm, BeyondTheStoreEntriesGoToTheE2KFile)
+{
+    // 2 x 3 entries of a constant over sets 1 and 2 into a store of room 2
+    Description d;
+    d.form = "c ";
+    d.constant = "0.5";
+    d.N1 = 1;
+    d.N2 = 1;
+    d.sets = {1, 2};
+    d.varMap = {5, 1};
+    d.varSets = {2, 1};
+    std::vector<float> none(1);
+    SimpleFormFixture f({d});
+    f.capacity = 2;
+    EXPECT_FALSE(f.call(none, {1, 1, 1, 1, 1, 1, 1}, false).failed());
+    EXPECT_EQ(f.TOTNZ, 6);
+    EXPECT_EQ(f.records(e2wk.unit, "w.e2k"), 4u);
+    EXPECT_EQ((std::vector<Entry>{{f.eqcoef[0], f.eqrow[0], f.eqcol[0]}, {f.eqcoef[1], f.eqrow[1], f.eqcol[1]}}),
+              (std::vector<Entry>{{0.5f, 11, 101}, {0.5f, 11, 102}}));
+}
+
+TEST(SimpleForm, SplitCountsKeptZerosAsShocksAndWritesEwkOnlyForNonzeroShocks)
+{
+    // coefficient over one set of 3 into variable columns 101..103, all shocked
+    Description d;
+    d.N1 = 1;
+    d.sets = {2};
+    d.varMap = {1};
+    d.varSets = {2};
+    d.coefMap = {1};
+    std::vector<float> coef{0.0f, 2.0f, 4.0f};
+    SimpleFormFixture f({d});
+    for (int c = 101; c <= 103; ++c) f.shenv(c) = "s";
+    f.xshock[102 - 1] = 0.0f;  // column 102 has no shock
+    f.notSplit = false;
+    f.STRHS = true;
+    f.cumcol.assign(200, 0.0f);
+    zkrun.reset();
+    TerminalCapture terminal;
+    EXPECT_FALSE(f.call(coef, {3, 1, 1, 1, 1, 1, 1}, true).failed());
+    EXPECT_EQ(f.TOTNZ, 0);
+    EXPECT_EQ(f.ewkCount, 1);  // only column 103: value 4, shock 1
+    EXPECT_EQ(f.records(f.ewkUnit, "w.ewk"), 1u);
+    EXPECT_EQ(f.cumcol[12], 4.0f);  // row 13
+    EXPECT_EQ(f.cumcol[11], 0.0f);
+}
+
+TEST(SimpleForm, PositionOfTenSubscripts)
+{
+    const struct {
+        int32_t N;
+        std::array<int32_t, 10> I, E;
+        int32_t position;
+    } cases[] = {{5, {2, 1, 1, 1, 3, 1, 1, 1, 1, 1}, {4, 2, 2, 2, 5, 1, 1, 1, 1, 1}, 66},
+                 {0, {5, 5, 5, 5, 5, 5, 5, 5, 5, 5}, {9, 9, 9, 9, 9, 9, 9, 9, 9, 9}, 1},
+                 {10, {1, 1, 1, 1, 1, 1, 1, 1, 1, 2}, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, 513}};
+    for (const auto& c : cases) {
+        Status s;
+        int32_t position = 0;
+        tbvccl(c.N, c.I, c.E, position, s);
+        EXPECT_FALSE(s.failed());
+        EXPECT_EQ(position, c.position) << c.N;
+    }
+}
+
+}  // namespace
