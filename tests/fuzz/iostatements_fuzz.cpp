@@ -17,22 +17,12 @@
 #include "model/executors/executors.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
+#include "scratch_file.h"
 
 namespace {
 
 constexpr int kUnit = 51;
 constexpr int32_t kSets = 4;
-
-const std::string& scratchFile()
-{
-    static const std::string name = [] {
-        char path[] = "/tmp/iostatements_fuzz_XXXXXX";
-        const int fd = mkstemp(path);
-        if (fd >= 0) close(fd);
-        return std::string(path);
-    }();
-    return name;
-}
 
 void describeModel()
 {
@@ -67,7 +57,7 @@ void describeModel()
 bool reopen(const std::string& bytes)
 {
     unitio::closeAll();
-    std::FILE* f = std::fopen(scratchFile().c_str(), "wb");
+    std::FILE* f = std::fopen(scratchFile("iostatements_fuzz").c_str(), "wb");
     if (!f) return false;
     const unsigned char marker[] = {18, 0, 0, 0, 'B', 'C', 'B', 'C', ' ', ' ', 'g', 'r', 'o', 'u', 'p', ' ', 'm', 'a',
                                     'r', 'k', 'e', 'r', 18, 0, 0, 0};
@@ -77,7 +67,7 @@ bool reopen(const std::string& bytes)
     unitio::OpenOptions options;
     options.form = unitio::Form::Unformatted;
     options.readOnly = true;
-    if (unitio::open(kUnit, scratchFile(), options) != unitio::kOk) return false;
+    if (unitio::open(kUnit, scratchFile("iostatements_fuzz"), options) != unitio::kOk) return false;
     Status s;
     FText<4> buffer;
     posfil(kUnit, "BCBC", buffer, s);

@@ -15,34 +15,24 @@
 #include "sparse/lufile.h"
 #include "sparse/sp28.h"
 #include "sparse/sp48.h"
+#include "scratch_file.h"
 
 namespace {
 
 constexpr int kUnit = 51;
 constexpr int32_t kRoom = 4096;
 
-const std::string& scratchFile()
-{
-    static const std::string name = [] {
-        char path[] = "/tmp/lufile_fuzz_XXXXXX";
-        const int fd = mkstemp(path);
-        if (fd >= 0) close(fd);
-        return std::string(path);
-    }();
-    return name;
-}
-
 bool reopen(const uint8_t* data, size_t size)
 {
     unitio::closeAll();
-    std::FILE* f = std::fopen(scratchFile().c_str(), "wb");
+    std::FILE* f = std::fopen(scratchFile("lufile_fuzz").c_str(), "wb");
     if (!f) return false;
     std::fwrite(data, 1, size, f);
     std::fclose(f);
     unitio::OpenOptions options;
     options.form = unitio::Form::Unformatted;
     options.readOnly = true;
-    return unitio::open(kUnit, scratchFile(), options) == unitio::kOk;
+    return unitio::open(kUnit, scratchFile("lufile_fuzz"), options) == unitio::kOk;
 }
 
 struct Loaded {

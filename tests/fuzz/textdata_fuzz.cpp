@@ -13,33 +13,23 @@
 #include "foundation/runflags.h"
 #include "foundation/unitio.h"
 #include "text/textdata.h"
+#include "scratch_file.h"
 
 namespace {
 
 constexpr int kUnit = 51;
 constexpr int32_t kRoom = 4096;
 
-const std::string& scratchFile()
-{
-    static const std::string name = [] {
-        char path[] = "/tmp/textdata_fuzz_XXXXXX";
-        const int fd = mkstemp(path);
-        if (fd >= 0) close(fd);
-        return std::string(path);
-    }();
-    return name;
-}
-
 bool reopen(const std::string& bytes)
 {
     unitio::closeAll();
-    std::FILE* f = std::fopen(scratchFile().c_str(), "wb");
+    std::FILE* f = std::fopen(scratchFile("textdata_fuzz").c_str(), "wb");
     if (!f) return false;
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
     unitio::OpenOptions options;
     options.readOnly = true;
-    return unitio::open(kUnit, scratchFile(), options) == unitio::kOk;
+    return unitio::open(kUnit, scratchFile("textdata_fuzz"), options) == unitio::kOk;
 }
 
 }  // namespace
