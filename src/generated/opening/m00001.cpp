@@ -1,0 +1,125 @@
+// m00001, the set-up driver: the model's first 16 SET and 16 SUBSET statements, the
+// allocation of 501 coefficients on the preliminary pass (each group directly after the
+// SET statement of the last set its coefficients are over), and the first 18 READ, WRITE
+// and DISPLAY statements. Every executor call is made on every pass, since each consumes
+// its statement's records; the driver itself decides only when to allocate and when to
+// place a subset's map in the subset-map pool. Reads and writes the subset table's map
+// starts (zvinc5 ssmpst), reads sspostsim and the set sizes.
+#include <algorithm>
+#include <array>
+
+#include "foundation/errtrace.h"
+#include "generated/opening/allocorder.h"
+#include "generated/opening/opening.h"
+#include "generated/shared/walker.h"
+#include "tables/modeltables.h"
+
+namespace opening {
+
+namespace {
+
+enum class SetupKind : uint8_t { allocate, set, subset, statements };
+
+// One step: allocation group `a` (1..9); SET of set `a`; SUBSET of subset `a` with small
+// set `b`; or `a` READ, WRITE and DISPLAY statements.
+struct SetupStep {
+    SetupKind kind;
+    int32_t a;
+    int32_t b = 0;
+};
+
+constexpr SetupStep allocate(int32_t group) { return {SetupKind::allocate, group}; }
+constexpr SetupStep set(int32_t k) { return {SetupKind::set, k}; }
+constexpr SetupStep subset(int32_t s, int32_t small) { return {SetupKind::subset, s, small}; }
+
+// clang-format off
+constexpr std::array<SetupStep, 42> kSetupSteps = {{
+    allocate(1), set(1), allocate(2), set(2), subset(1, 2), set(3), subset(2, 3), set(4), allocate(3),
+    set(5), subset(3, 5), set(6), subset(4, 6), set(7), set(8), subset(5, 7), subset(6, 8), set(9),
+    set(10), allocate(4), set(11), set(12), allocate(5), set(13), allocate(6), subset(7, 12),
+    subset(8, 13), subset(9, 13), set(14), allocate(7), set(15), allocate(8), subset(10, 15), set(16),
+    allocate(9), subset(11, 5), subset(12, 2), subset(13, 15), subset(14, 13), subset(15, 4), subset(16, 1),
+    {SetupKind::statements, 18},
+}};
+// clang-format on
+
+constexpr TextView kName = "M00001";
+
+// The driver's own words, kept from call to call.
+int32_t SETNO = 0;
+int32_t LITSN = 0;
+int32_t SSNO = 0;
+generated::WriteWords words;
+
+bool fails(Status& errmes)
+{
+    if (!errmes.failed()) return false;
+    peret(kName);
+    return true;
+}
+
+bool allocateGroup(int32_t group, generated::DriverContext& ctx, Status& errmes)
+{
+    if (!ctx.PRELIM) return true;
+    for (int16_t c : kAllocationGroups[static_cast<std::size_t>(group - 1)]) {
+        ctx.run.ssal1c(c, errmes);
+        if (fails(errmes)) return false;
+    }
+    return true;
+}
+
+// Places the map of subset s (small set l) at the end of the pool's words in use, once:
+// on the preliminary pass for a subset of the simulation, on post-simulation pass 2 for
+// one of the post-simulation part. The pool is then grown to hold the map.
+bool placeMap(int32_t s, int32_t l, generated::DriverContext& ctx, Status& errmes)
+{
+    if (!ctx.PRELIM && !ctx.POSTSIMPASS2) return true;
+    if (s > zvinc5::sspostsim.count() || s > zvinc5::ssmpst.size() || l > zvinc5::ssz.size()) {
+        errmes = "E-Subset or set beyond the model tables";
+        peretm(kName, errmes);
+        return false;
+    }
+    LITSN = l;
+    SSNO = s;
+    const char letter = zvinc5::sspostsim(SSNO)[0];
+    const bool due = ((ctx.PRELIM && letter == 'n') || (ctx.POSTSIMPASS2 && letter == 'y')) && zvinc5::ssmpst(SSNO) <= 0;
+    if (!due) return true;
+    // A set not formed may hold a negative size: it takes no words.
+    const int32_t size = std::max(zvinc5::ssz(LITSN), 0);
+    zvinc5::ssmpst(SSNO) = ctx.NSSMP + 1;
+    ctx.NSSMP += size;
+    ctx.run.yqincp(ctx.NSSMP + std::max(1, size) - size, errmes);
+    return !fails(errmes);
+}
+
+bool runStep(const SetupStep& step, generated::DriverContext& ctx, Status& errmes)
+{
+    switch (step.kind) {
+    case SetupKind::allocate:
+        return allocateGroup(step.a, ctx, errmes);
+    case SetupKind::set:
+        ctx.run.yqst(SETNO, errmes);
+        return !fails(errmes);
+    case SetupKind::subset:
+        if (!placeMap(step.a, step.b, ctx, errmes)) return false;
+        ctx.run.yqniss(step.a, errmes);
+        return !fails(errmes);
+    case SetupKind::statements:
+        for (int32_t k = 1; k <= step.a; ++k) {
+            if (!generated::statementStep(ctx, words, kName, errmes)) return false;
+        }
+        return true;
+    }
+    return true;
+}
+
+}  // namespace
+
+void m00001(generated::DriverContext& ctx, Status& errmes)
+{
+    for (const SetupStep& step : kSetupSteps) {
+        if (!runStep(step, ctx, errmes)) return;
+    }
+}
+
+}  // namespace opening

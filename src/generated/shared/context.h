@@ -1,0 +1,99 @@
+// What every generated driver and formula procedure is handed: the statement executors
+// behind one interface (the program's own in a run, recording ones in tests), the pass
+// flags and the log switch the main program sets for the pass, the zero-divide state,
+// and the model tables a formula reads (set sizes and subset maps), gathered in one record.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "foundation/farray.h"
+#include "foundation/ftext.h"
+#include "foundation/status.h"
+#include "model/stores/storearrays.h"
+
+namespace generated {
+
+// The driver's own words that yqscrs writes: the write flag (1 after a WRITE of type
+// "wr", else 0) and that write's statement group. They live as long as the program.
+struct WriteWords {
+    int32_t flag = 0;
+    int32_t group = 0;
+};
+
+// The executors and services a driver calls. Each call that takes a statement consumes
+// that statement's records on the Auxiliary Statement file; each may leave an 'E' status.
+class Executors {
+public:
+    virtual ~Executors() = default;
+    // Allocates coefficient `csno` of the coefficient store at its fixed extents.
+    virtual void ssal1c(int32_t csno, Status& errmes) = 0;
+    // Carries out the next SET statement; SETNO receives the number of the set.
+    virtual void yqst(int32_t& SETNO, Status& errmes) = 0;
+    // Grows the subset-map pool to at least `request` words.
+    virtual void yqincp(int32_t request, Status& errmes) = 0;
+    // Carries out the next SUBSET statement, which must be that of subset `subset`.
+    virtual void yqniss(int32_t subset, Status& errmes) = 0;
+    // Carries out the next READ, WRITE or DISPLAY statement (record count 1).
+    virtual void yqscrs(WriteWords& words, Status& errmes) = 0;
+    // Writes one log line from `pattern` with %t replaced by `text` (and %i by `number`).
+    virtual void zkto1(TextView pattern, TextView text, int32_t number, Status& errmes) = 0;
+};
+
+// The zero-divide state: two switches and the values a zero (a nonzero) divided by zero
+// takes. The main program resets it at the start of every pass; ZERODIVIDE statements
+// change the defaults.
+struct ZvzdiRecord {
+    int32_t zeroByZeroSwitch = 1;
+    int32_t nonzeroByZeroSwitch = 0;
+    float zeroByZero = 0.0f;
+    float nonzeroByZero = 0.0f;
+    void reset() { *this = ZvzdiRecord(); }
+};
+inline ZvzdiRecord zvzdi;
+
+// One pass as a driver sees it. The main program fills it before the first driver of
+// the pass; NSSMP (words of the subset-map pool given to subsets) is its own word.
+struct DriverContext {
+    Executors& run;
+    int32_t ECHO1 = 0;          // log switch: nonzero announces each formula carried out
+    bool PRELIM = false;        // the preliminary pass
+    bool POSTSIMPASS2 = false;  // pass 2 of the post-simulation job
+    int32_t& NSSMP;
+};
+
+// The model tables a formula procedure reads: the log switch, the current set sizes
+// (SSZ, by set number), the start of each subset's map (SSMPST, by subset number) and
+// the subset-map pool (SSMP).
+struct FormulaTables {
+    int32_t ECHO1 = 0;
+    VecView<int32_t> SSZ;
+    VecView<int32_t> SSMPST;
+    VecView<int32_t> SSMP;
+
+    // The current size of set `set`: negative sizes, and sets beyond the table, count as 0.
+    int32_t size(int32_t set) const
+    {
+        if (set < 1 || set > SSZ.size()) return 0;
+        const int32_t n = SSZ(set);
+        return n > 0 ? n : 0;
+    }
+};
+
+// The tables as the model tables hold them now (zvinc5, zvinc6), with the log switch.
+FormulaTables modelFormulaTables(int32_t ECHO1);
+
+// What a driver hands one formula procedure besides the tables and its do-it letter: the
+// coefficient arrays in ascending coefficient number, and for a procedure that divides
+// the zero/zero and nonzero/zero defaults of the zero-divide state.
+struct FormulaArgs {
+    std::span<stores::StoreArray<float>* const> arrays;
+    const float* zeroByZero = nullptr;
+    const float* nonzeroByZero = nullptr;
+};
+
+// A formula procedure: computes its coefficient unless `doit` is "n"; status last.
+using FormulaFunction = void(const FormulaTables& t, TextView doit, const FormulaArgs& args, Status& errmes);
+using FormulaProcedure = FormulaFunction*;
+
+}  // namespace generated

@@ -1,0 +1,201 @@
+// The frame every generated formula procedure is built on, and the pieces of arithmetic
+// it is written in.
+//
+// Positions are typed by set number (Pos<13> is an element of set 13), coefficient views
+// by the sets of their indices (Coef<4, 13>), subset maps by subset, small set and big set
+// (SubsetMap<14, 13, 15> sends Pos<13> to Pos<15>): an index given in the wrong place is a
+// compile error. Every extent and loop bound is the set's current size.
+//
+// Arithmetic: a SUM is a 4-byte accumulator rounded after every term, a term of several
+// operands being added to it one after the other in double precision; every other
+// expression is evaluated in double precision and rounded once, when stored.
+//
+// The frame (runFormula): the arithmetic check before the calculation, the do-it letter
+// ("n", exactly, skips), the binding of the arguments (each coefficient array checked
+// once against its sets' sizes, each subset map once for its place in the pool and its
+// entries, each fixed element once against its set), the calculation, the zero-divide
+// report of a procedure that divides, the arithmetic-error report of a guard, the check
+// after the calculation, and the trace line under the procedure's name.
+#pragma once
+
+#include <array>
+#include <cassert>
+#include <cstdint>
+
+#include "foundation/errtrace.h"
+#include "foundation/ftext.h"
+#include "foundation/status.h"
+#include "generated/shared/context.h"
+
+namespace generated {
+
+// An element of set `Set`, by its position from 1.
+template <int Set>
+struct Pos {
+    int32_t v;
+};
+
+// Calls f(k) for every element k of set `Set`, in order; the size is read on entry.
+template <int Set, class F>
+void forEach(const FormulaTables& t, F f)
+{
+    const int32_t n = t.size(Set);
+    for (int32_t k = 1; k <= n; ++k) f(Pos<Set>{k});
+}
+
+// Calls f(p1, ..., pn) for every element of the sets, the last index outermost, so that
+// the elements of an array over them come in storage order.
+template <int First, int... Rest>
+struct Nest {
+    template <class F>
+    static void run(const FormulaTables& t, F f)
+    {
+        if constexpr (sizeof...(Rest) == 0) {
+            forEach<First>(t, f);
+        } else {
+            Nest<Rest...>::run(t, [&](Pos<Rest>... rest) { forEach<First>(t, [&](Pos<First> p) { f(p, rest...); }); });
+        }
+    }
+};
+
+// SUM(k in set `Set`: term): term(k, acc) returns the accumulator (in double precision)
+// with the term's operands added to it left to right; the accumulator is rounded to
+// single precision after each k.
+template <int Set, class Term>
+float sumOver(const FormulaTables& t, Term term)
+{
+    float acc = 0.0f;
+    forEach<Set>(t, [&](Pos<Set> k) { acc = static_cast<float>(term(k, static_cast<double>(acc))); });
+    return acc;
+}
+
+// The guarded division: a zero denominator (of either sign) gives 1.0 and error code 2;
+// any other, a NaN included, the quotient rounded once.
+inline float guardedQuotient(float numerator, float denominator, int32_t& IER)
+{
+    if (denominator == 0.0f) {
+        IER = 2;
+        return 1.0f;
+    }
+    return static_cast<float>(static_cast<double>(numerator) / static_cast<double>(denominator));
+}
+
+// A view of a coefficient array over the sets `Sets`, with the sets' current sizes as
+// extents; column-major, first index fastest.
+template <int... Sets>
+class Coef {
+public:
+    static constexpr int kRank = sizeof...(Sets);
+    Coef() = default;
+    Coef(float* data, const std::array<int64_t, kRank>& extents) : data_(data), extents_(extents) {}
+
+    float& operator()(Pos<Sets>... p) const { return data_[offset({p.v...})]; }
+
+private:
+    int64_t offset(const std::array<int32_t, kRank>& index) const
+    {
+        int64_t off = 0;
+        int64_t stride = 1;
+        for (int d = 0; d < kRank; ++d) {
+            assert(index[d] >= 1 && index[d] <= extents_[d]);
+            off += (index[d] - 1) * stride;
+            stride *= extents_[d];
+        }
+        return off;
+    }
+    float* data_ = nullptr;
+    std::array<int64_t, kRank> extents_{};
+};
+
+// The map of subset `Subset`: element q of its small set `Small` is element m(q) of its
+// big set `Big`.
+template <int Subset, int Small, int Big>
+class SubsetMap {
+public:
+    SubsetMap() = default;
+    explicit SubsetMap(const int32_t* run) : run_(run) {}
+    Pos<Big> operator()(Pos<Small> q) const { return Pos<Big>{run_[q.v - 1]}; }
+
+private:
+    const int32_t* run_ = nullptr;
+};
+
+// Binds a procedure's arguments for one call. The first failure leaves an 'E' status and
+// every later binding an empty view; the procedure computes only when ok().
+class Binder {
+public:
+    Binder(const FormulaTables& t, const FormulaArgs& args, int32_t expectedArrays, Status& errmes);
+    bool ok() const { return !errmes_.failed(); }
+
+    // Coefficient array `argument` (from 1) over the sets `Sets`.
+    template <int... Sets>
+    Coef<Sets...> coef(int32_t argument)
+    {
+        const std::array<int32_t, sizeof...(Sets)> sets{Sets...};
+        std::array<int64_t, sizeof...(Sets)> extents{};
+        for (std::size_t d = 0; d < sets.size(); ++d) extents[d] = t_.size(sets[d]);
+        float* data = arrayFits(argument, extents.data(), static_cast<int>(sets.size()));
+        return data ? Coef<Sets...>(data, extents) : Coef<Sets...>();
+    }
+    // The map of subset `Subset`.
+    template <int Subset, int Small, int Big>
+    SubsetMap<Subset, Small, Big> map()
+    {
+        const int32_t* run = mapInside(Subset, Small, Big);
+        return run ? SubsetMap<Subset, Small, Big>(run) : SubsetMap<Subset, Small, Big>();
+    }
+    // Element `K` of set `Set`, which must have that many elements.
+    template <int Set, int32_t K>
+    Pos<Set> fixed()
+    {
+        elementInside(Set, K);
+        return Pos<Set>{K};
+    }
+    // The zero/zero and nonzero/zero defaults handed to a procedure that divides.
+    bool zeroDivideDefaults();
+
+private:
+    float* arrayFits(int32_t argument, const int64_t* extents, int rank);
+    const int32_t* mapInside(int32_t subset, int32_t small, int32_t big);
+    void elementInside(int32_t set, int32_t k);
+    void fail(TextView text);
+
+    const FormulaTables& t_;
+    const FormulaArgs& args_;
+    Status& errmes_;
+};
+
+// What is fixed in one formula procedure.
+struct FormulaSpec {
+    TextView procedure;    // its name in upper case, for the trace: "S00001"
+    TextView coefficient;  // the model name of the coefficient it computes
+    int32_t arrays;        // the number of coefficient arrays it takes
+    bool divides = false;  // it takes the zero-divide defaults and reports them
+};
+
+// The check made before the calculation; false (trace line written) on an 'E' status.
+bool checkBeforeFormula(const FormulaSpec& spec, Status& errmes);
+// Everything after the calculation: the zero-divide report, the guard's error report or
+// the check after the calculation, and the trace line on a failure.
+void finishFormula(const FormulaTables& t, const FormulaArgs& args, const FormulaSpec& spec, int32_t IER,
+                   Status& errmes);
+// Whether the do-it letter is "n": one character, exactly ("N" computes).
+inline bool skipped(TextView doit) { return doit.len() >= 1 && doit[0] == 'n'; }
+
+// One formula procedure: body(binder, IER) binds the arguments and, when the binder is
+// ok, computes every element, setting IER where a guard replaced a value.
+template <class Body>
+void runFormula(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaSpec& spec,
+                Status& errmes, Body body)
+{
+    if (!checkBeforeFormula(spec, errmes)) return;
+    if (skipped(doit)) return;
+    Binder binder(t, args, spec.arrays, errmes);
+    if (spec.divides) binder.zeroDivideDefaults();
+    int32_t IER = 0;
+    if (binder.ok()) body(binder, IER);
+    if (errmes.failed()) return peretm(spec.procedure, errmes);
+    finishFormula(t, args, spec, IER, errmes);
+}
+
+}  // namespace generated

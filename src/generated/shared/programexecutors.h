@@ -1,0 +1,34 @@
+// The statement executors of a run behind the drivers' interface: the coefficient store's
+// allocation, the SET, SUBSET and READ/WRITE/DISPLAY executors on the Auxiliary Statement
+// file, the pool's growth and the message engine's log line. The open data files are
+// those of the yqscrs record, shared by all three executors.
+#pragma once
+
+#include "generated/shared/context.h"
+#include "model/executors/executors.h"
+
+namespace generated {
+
+class ProgramExecutors : public Executors {
+public:
+    // `io` is the yqscrs record of the pass (AXSUN, the data units and open files);
+    // FSTPAS the first pass of the run's first solution; SERTAB the element-name rules.
+    ProgramExecutors(YqscrsArguments& io, bool FSTPAS, bool SERTAB) : io_(io), FSTPAS_(FSTPAS), SERTAB_(SERTAB) {}
+
+    void ssal1c(int32_t csno, Status& errmes) override;
+    void yqst(int32_t& SETNO, Status& errmes) override;
+    void yqincp(int32_t request, Status& errmes) override;
+    void yqniss(int32_t subset, Status& errmes) override;
+    void yqscrs(WriteWords& words, Status& errmes) override;
+    void zkto1(TextView pattern, TextView text, int32_t number, Status& errmes) override;
+
+private:
+    DataFileState files() const;
+    void keep(const DataFileState& files);
+
+    YqscrsArguments& io_;
+    bool FSTPAS_;
+    bool SERTAB_;
+};
+
+}  // namespace generated
