@@ -1,0 +1,112 @@
+// The recording executors of the generated drivers' tests.
+#include "support/recordingexecutors.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "model/stores/storearrays.h"
+#include "model/stores/stores.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace vaskfixture {
+
+RecordingExecutors::RecordingExecutors(std::vector<Record> records) : records_(std::move(records)) {}
+
+void RecordingExecutors::inject(const std::string& kind, int32_t number, const std::string& status)
+{
+    injections_.push_back({kind, number, status});
+}
+
+bool RecordingExecutors::injected(const std::string& kind, int32_t number, Status& errmes)
+{
+    for (const Injection& i : injections_) {
+        if (i.kind == kind && (i.number == 0 || i.number == number)) {
+            errmes = TextView(i.status);
+            return true;
+        }
+    }
+    return false;
+}
+
+int32_t RecordingExecutors::count(const std::string& kind) const
+{
+    return static_cast<int32_t>(std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return c.kind == kind; }));
+}
+
+const Record* RecordingExecutors::take(const std::string& kinds, const char* wrongKind, Status& errmes)
+{
+    if (next_ >= records_.size() || kinds.find(records_[next_].kind) == std::string::npos) {
+        errmes = TextView(std::string_view(wrongKind));
+        return nullptr;
+    }
+    return &records_[next_++];
+}
+
+void RecordingExecutors::ssal1c(int32_t csno, Status& errmes)
+{
+    calls.push_back({"ssal1c", csno});
+    if (injected("ssal1c", csno, errmes) && errmes.failed()) return;
+    vask_c5::ssal1c(csno, zvinc5::MMNST, zvinc5::ssz, errmes);
+}
+
+void RecordingExecutors::yqst(int32_t& SETNO, Status& errmes)
+{
+    const Record* r = take("st", "E-Expected ST", errmes);
+    calls.push_back({"yqst", r ? r->number : 0});
+    if (!r || (injected("yqst", r->number, errmes) && errmes.failed())) return;
+    SETNO = r->number;
+    zvinc5::ssz(SETNO) = setSize(SETNO);
+}
+
+void RecordingExecutors::yqincp(int32_t request, Status& errmes)
+{
+    calls.push_back({"yqincp", request});
+    if (injected("yqincp", request, errmes) && errmes.failed()) return;
+    ::yqincp(request, zvinc6::DSSMP, "DSSMP", errmes);
+}
+
+void RecordingExecutors::yqniss(int32_t subset, Status& errmes)
+{
+    const Record* r = take("ss", "E-Expected SS", errmes);
+    calls.push_back({"yqniss", subset});
+    if (!r || (injected("yqniss", subset, errmes) && errmes.failed())) return;
+    if (r->number != subset) {
+        errmes = "E-Unexpected N1";
+        return;
+    }
+    const int32_t start = zvinc5::ssmpst(subset);
+    if (start < 1) return;
+    const std::vector<int32_t> map = subsetMap(subset);
+    if (start - 1 + static_cast<int64_t>(map.size()) > zvinc6::DSSMP) {
+        errmes = "E-Parameter value problem";
+        return;
+    }
+    for (std::size_t q = 0; q < map.size(); ++q) zvinc6::ssmp(start + static_cast<int32_t>(q)) = map[q];
+}
+
+void RecordingExecutors::yqscrs(generated::WriteWords& words, Status& errmes)
+{
+    const Record* r = take("rd wr ds", "E-Unexpected IGTYPE", errmes);
+    calls.push_back({"yqscrs", r ? r->number : 0});
+    if (!r || (injected("yqscrs", r->number, errmes) && errmes.failed())) return;
+    words.flag = r->kind == "wr" ? 1 : 0;
+    if (r->kind != "rd" || !data) return;
+    const std::vector<float> values = dataValues(r->number, *data, seed);
+    stores::StoreArray<float>& a = vask_c1::reals[static_cast<std::size_t>(r->number)];
+    if (!a.allocated() || a.size() != static_cast<int64_t>(values.size())) {
+        errmes = "E-Coefficient not allocated at its shape";
+        return;
+    }
+    std::memcpy(a.data(), values.data(), values.size() * sizeof(float));
+}
+
+void RecordingExecutors::zkto1(TextView pattern, TextView text, int32_t, Status& errmes)
+{
+    std::string line = pattern.str();
+    line.replace(line.find("%t"), 2, text.trimmedStr());
+    calls.push_back({"zkto1", 0, line});
+    injected("zkto1", 0, errmes);
+}
+
+}  // namespace vaskfixture

@@ -1,0 +1,222 @@
+// The VASK-shaped fixture: element names chosen so that every subset's map is a
+// permutation or a strict selection of its big set's elements, never the identity, and
+// data generated from a fixed seed.
+#include "support/vaskmodel.h"
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+#include <random>
+#include <stdexcept>
+
+namespace vaskfixture {
+
+namespace {
+
+// "G1".."G7": sets 1 and 4 hold the same names in different orders.
+std::vector<std::string> named(const std::string& stem, const std::vector<int32_t>& order)
+{
+    std::vector<std::string> names;
+    for (int32_t k : order) names.push_back(stem + std::to_string(k));
+    return names;
+}
+
+// 1..n taken with stride `stride` (coprime with n), starting after `offset`.
+std::vector<int32_t> strided(int32_t n, int32_t stride, int32_t offset)
+{
+    std::vector<int32_t> order;
+    for (int32_t q = 0; q < n; ++q) order.push_back((q * stride + offset) % n + 1);
+    return order;
+}
+
+// The regions "R1".."R33" in the order of each of sets 12 to 15; sets 12 and 14 end
+// with the foreign source "ROW" as element 34.
+std::vector<std::string> regions(int32_t stride, int32_t offset, bool withForeign)
+{
+    std::vector<std::string> names = named("R", strided(33, stride, offset));
+    if (withForeign) names.push_back("ROW");
+    return names;
+}
+
+constexpr std::array<SubsetShape, kSubsets> kSubsetShapes = {{
+    {2, 1}, {3, 4}, {5, 4}, {6, 1}, {7, 6}, {8, 4}, {12, 14}, {13, 12},
+    {13, 12}, {15, 14}, {5, 4}, {2, 1}, {15, 13}, {13, 15}, {4, 1}, {1, 4},
+}};
+
+void checkSet(int32_t set)
+{
+    if (set < 1 || set > kSets) throw std::out_of_range("set " + std::to_string(set));
+}
+
+}  // namespace
+
+std::vector<std::string> elements(int32_t set)
+{
+    checkSet(set);
+    switch (set) {
+    case 1: return named("G", {1, 2, 3, 4, 5, 6, 7});
+    case 2: return named("G", {3, 1, 6});
+    case 3: return named("G", {5, 2});
+    case 4: return named("G", {3, 7, 1, 5, 2, 6, 4});
+    case 5: return named("G", {6});
+    case 6: return named("G", {2, 4, 6, 1, 3, 5});
+    case 7: return named("G", {4, 2});
+    case 8: return named("G", {6, 2, 4});
+    case 9: return {"Z1", "Z2"};
+    case 10: return {"OCC"};
+    case 11: return {"W1", "W2"};
+    case 12: return regions(4, 5, true);
+    case 13: return regions(1, 0, false);
+    case 14: return regions(5, 2, true);
+    default: return set == 15 ? regions(2, 7, false) : std::vector<std::string>{"dom", "imp"};
+    }
+}
+
+int32_t setSize(int32_t set) { return static_cast<int32_t>(elements(set).size()); }
+
+SubsetShape subsetShape(int32_t subset)
+{
+    if (subset < 1 || subset > kSubsets) throw std::out_of_range("subset " + std::to_string(subset));
+    return kSubsetShapes[static_cast<std::size_t>(subset - 1)];
+}
+
+std::vector<int32_t> subsetMap(int32_t subset)
+{
+    const SubsetShape shape = subsetShape(subset);
+    const std::vector<std::string> small = elements(shape.small);
+    const std::vector<std::string> big = elements(shape.big);
+    std::vector<int32_t> map;
+    for (const std::string& name : small) {
+        const auto at = std::find(big.begin(), big.end(), name);
+        if (at == big.end()) throw std::logic_error(name + " is not in the big set");
+        map.push_back(static_cast<int32_t>(at - big.begin()) + 1);
+    }
+    return map;
+}
+
+std::vector<Record> setupRecords()
+{
+    // The order of m00001: SET and SUBSET statements, then 18 READ statements.
+    const std::vector<Record> opening = {
+        {"st", 1},  {"st", 2},  {"ss", 1},  {"st", 3},  {"ss", 2},  {"st", 4},  {"st", 5},  {"ss", 3},
+        {"st", 6},  {"ss", 4},  {"st", 7},  {"st", 8},  {"ss", 5},  {"ss", 6},  {"st", 9},  {"st", 10},
+        {"st", 11}, {"st", 12}, {"st", 13}, {"ss", 7},  {"ss", 8},  {"ss", 9},  {"st", 14}, {"st", 15},
+        {"ss", 10}, {"st", 16}, {"ss", 11}, {"ss", 12}, {"ss", 13}, {"ss", 14}, {"ss", 15}, {"ss", 16},
+    };
+    std::vector<Record> records = opening;
+    const std::vector<int32_t> reads = readCoefficients();
+    for (std::size_t k = 0; k < 18; ++k) records.push_back({"rd", reads[k]});
+    return records;
+}
+
+std::vector<Record> readAndFormulaRecords()
+{
+    const std::vector<int32_t> reads = readCoefficients();
+    std::vector<Record> records;
+    for (std::size_t k = 18; k < reads.size(); ++k) records.push_back({"rd", reads[k]});
+    return records;
+}
+
+std::vector<int32_t> readCoefficients()
+{
+    // m00001: BAS1-6, MAR1-6, TAX1-6; m00002: TARIFF, LAB_OCC_IND, CAPITAL, LAND, OTHCOST
+    // before IMPORTS, then fifteen coefficients no formula of the two drivers reads.
+    std::vector<int32_t> reads(18);
+    std::iota(reads.begin(), reads.end(), 1);
+    for (int32_t c : {24, 19, 20, 21, 22, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 135}) reads.push_back(c);
+    return reads;
+}
+
+std::vector<int32_t> formulaGroups()
+{
+    std::vector<int32_t> groups = {89, 90};
+    for (int32_t g = 133; g <= 147; ++g) groups.push_back(g);
+    for (int32_t g = 164; g <= 179; ++g) groups.push_back(g);
+    for (int32_t g = 193; g <= 205; ++g) groups.push_back(g);
+    for (int32_t g = 210; g <= 214; ++g) groups.push_back(g);
+    for (int32_t g = 231; g <= 247; ++g) groups.push_back(g);
+    for (int32_t g : {250, 251}) groups.push_back(g);
+    for (int32_t g = 262; g <= 271; ++g) groups.push_back(g);
+    return groups;
+}
+
+namespace {
+
+// The number of values of a data coefficient at its fixed shape.
+int64_t valueCount(int32_t coefficient)
+{
+    switch (coefficient) {
+    case 1: case 2: case 13: case 14: return 7 * 34 * 7 * 33;
+    case 7: case 8: return 7 * 34 * 7 * 33 * 1;
+    case 3: case 5: case 6: case 9: case 11: case 12: case 15: case 17: case 18: return 7 * 34 * 33;
+    case 4: case 10: case 16: return 7 * 33;
+    case 19: return 1 * 7 * 33;
+    case 20: case 21: case 22: case 24: return 7 * 33;
+    case 28: case 31: case 32: case 33: case 35: case 36: case 37: case 135: return 7;
+    case 29: case 30: case 34: case 38: case 39: case 40: case 41: return 7 * 33;
+    default: throw std::out_of_range("coefficient " + std::to_string(coefficient) + " is not read");
+    }
+}
+
+// Small integers: the flows of final users (BAS2 to BAS6 with their margins) are larger
+// than the costs, so that OTHCOST can take up the difference and stay positive.
+float balancedValue(int32_t coefficient, std::mt19937& g)
+{
+    const bool finalFlow = (coefficient >= 2 && coefficient <= 6) || (coefficient >= 8 && coefficient <= 12);
+    std::uniform_int_distribution<int32_t> d(1, finalFlow ? 9 : 3);
+    return static_cast<float>(d(g));
+}
+
+std::vector<float> generated(int32_t coefficient, Data kind, uint32_t seed)
+{
+    std::mt19937 g(seed * 1000u + static_cast<uint32_t>(coefficient));
+    std::uniform_real_distribution<float> real(0.01f, 100.0f);
+    std::vector<float> values(static_cast<std::size_t>(valueCount(coefficient)));
+    for (float& v : values) v = kind == Data::balanced ? balancedValue(coefficient, g) : real(g);
+    return values;
+}
+
+double total(int32_t coefficient)
+{
+    const std::vector<float> v = generated(coefficient, Data::balanced, 1);
+    return std::accumulate(v.begin(), v.end(), 0.0);
+}
+
+// The imports: every BAS array of the users that IMPORTS counts, at element 34 of set 14.
+double importTotal()
+{
+    double sum = 0.0;
+    for (int32_t c : {1, 2}) {
+        const std::vector<float> v = generated(c, Data::balanced, 1);
+        for (int64_t k = 0; k < static_cast<int64_t>(v.size()); ++k) {
+            if ((k / 7) % 34 == 33) sum += v[static_cast<std::size_t>(k)];
+        }
+    }
+    for (int32_t c : {3, 5, 6}) {
+        const std::vector<float> v = generated(c, Data::balanced, 1);
+        for (int64_t k = 0; k < static_cast<int64_t>(v.size()); ++k) {
+            if ((k / 7) % 34 == 33) sum += v[static_cast<std::size_t>(k)];
+        }
+    }
+    return sum;
+}
+
+}  // namespace
+
+std::vector<float> dataValues(int32_t coefficient, Data kind, uint32_t seed)
+{
+    std::vector<float> values = generated(coefficient, kind, seed);
+    if (kind == Data::balanced && coefficient == 22) {
+        // Expenditure less imports equals factor income, other costs and all taxes when
+        // OTHCOST takes up what final demand (with margins) exceeds the other costs by;
+        // the taxes on final demand and the tariffs stand on both sides.
+        double demand = 0.0;
+        for (int32_t c : {2, 3, 4, 5, 6, 8, 9, 10, 11, 12}) demand += total(c);
+        const double costs = total(13) + total(19) + total(20) + total(21) + total(22) + importTotal();
+        values[0] += static_cast<float>(demand - costs);
+        if (values[0] <= 0.0f) throw std::logic_error("unbalanced data");
+    }
+    return values;
+}
+
+}  // namespace vaskfixture

@@ -1,0 +1,54 @@
+// A description of the VASK model as its first generated drivers see it, in one place:
+// sets 1-16 at the sizes the coefficient store fixes, with element names from which
+// subsets 1-16 take non-identity maps (subset 10 leaves out element 34 of set 14, the
+// foreign source); the statement records the drivers consume, in order (the 16 SET and 16
+// SUBSET statements and the 18 READ statements of m00001, the 20 READ statements of
+// m00002, each datum read before its first formula); the statement groups of the 80
+// formulas; and data for the coefficients the READ statements bring in: balanced
+// (small positive integers, every total exact and national expenditure equal to national
+// income) or random positive reals.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vaskfixture {
+
+inline constexpr int32_t kSets = 16;
+inline constexpr int32_t kSubsets = 16;
+
+// Set k's size and element names.
+int32_t setSize(int32_t set);
+std::vector<std::string> elements(int32_t set);
+
+// Subset s: its small and big set, and its map (the position in the big set of each
+// element of the small set).
+struct SubsetShape {
+    int32_t small;
+    int32_t big;
+};
+SubsetShape subsetShape(int32_t subset);
+std::vector<int32_t> subsetMap(int32_t subset);
+
+// One statement as its records start: kind "st" (a SET statement of set `number`), "ss"
+// (SUBSET statement of subset `number`), "rd" (a READ of coefficient `number`).
+struct Record {
+    std::string kind;
+    int32_t number;
+};
+// The records m00001 consumes (50), then those of m00002 (20).
+std::vector<Record> setupRecords();
+std::vector<Record> readAndFormulaRecords();
+
+// The statement group of formula s00001 + k (k from 0), in formula order.
+std::vector<int32_t> formulaGroups();
+
+enum class Data { balanced, random };
+// The values of data coefficient `coefficient` (one of those read), column-major over its
+// sets at their fixed sizes; `seed` varies random data.
+std::vector<float> dataValues(int32_t coefficient, Data kind, uint32_t seed = 1);
+// The coefficients that READ statements bring in, in reading order.
+std::vector<int32_t> readCoefficients();
+
+}  // namespace vaskfixture
