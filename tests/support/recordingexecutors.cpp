@@ -56,7 +56,8 @@ void RecordingExecutors::yqst(int32_t& SETNO, Status& errmes)
     calls.push_back({"yqst", r ? r->number : 0});
     if (!r || (injected("yqst", r->number, errmes) && errmes.failed())) return;
     SETNO = r->number;
-    zvinc5::ssz(SETNO) = setSize(SETNO);
+    const auto other = sizes.find(SETNO);
+    zvinc5::ssz(SETNO) = other != sizes.end() ? other->second : setSize(SETNO);
 }
 
 void RecordingExecutors::yqincp(int32_t request, Status& errmes)
@@ -77,7 +78,8 @@ void RecordingExecutors::yqniss(int32_t subset, Status& errmes)
     }
     const int32_t start = zvinc5::ssmpst(subset);
     if (start < 1) return;
-    const std::vector<int32_t> map = subsetMap(subset);
+    std::vector<int32_t> map = subsetMap(subset);
+    map.resize(std::min<std::size_t>(map.size(), static_cast<std::size_t>(std::max(zvinc5::ssz(subsetShape(subset).small), 0))));
     if (start - 1 + static_cast<int64_t>(map.size()) > zvinc6::DSSMP) {
         errmes = "E-Parameter value problem";
         return;
@@ -92,7 +94,8 @@ void RecordingExecutors::yqscrs(generated::WriteWords& words, Status& errmes)
     if (!r || (injected("yqscrs", r->number, errmes) && errmes.failed())) return;
     words.flag = r->kind == "wr" ? 1 : 0;
     if (r->kind != "rd" || !data) return;
-    const std::vector<float> values = dataValues(r->number, *data, seed);
+    std::vector<float> values = dataValues(r->number, *data, seed);
+    for (float& v : values) v *= scale;
     stores::StoreArray<float>& a = vask_c1::reals[static_cast<std::size_t>(r->number)];
     if (!a.allocated() || a.size() != static_cast<int64_t>(values.size())) {
         errmes = "E-Coefficient not allocated at its shape";

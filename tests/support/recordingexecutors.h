@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,9 @@ public:
     // READ statements load the fixture's data of this kind (none: they record only).
     std::optional<Data> data;
     uint32_t seed = 1;
+    float scale = 1.0f;  // every value read is multiplied by it
+    // Sets formed at another size than the fixture's (set number -> size).
+    std::map<int32_t, int32_t> sizes;
 
     std::vector<Call> calls;
     std::size_t consumed() const { return next_; }
