@@ -39,7 +39,7 @@ std::vector<std::string> regions(int32_t stride, int32_t offset, bool withForeig
 }
 
 constexpr std::array<SubsetShape, kSubsets> kSubsetShapes = {{
-    {2, 1}, {3, 4}, {5, 4}, {6, 1}, {7, 6}, {8, 4}, {12, 14}, {13, 12},
+    {2, 1}, {3, 1}, {5, 4}, {6, 1}, {7, 6}, {8, 4}, {12, 12}, {13, 12},
     {13, 12}, {15, 14}, {5, 4}, {2, 1}, {15, 13}, {13, 15}, {4, 1}, {1, 4},
 }};
 
@@ -217,6 +217,85 @@ std::vector<float> dataValues(int32_t coefficient, Data kind, uint32_t seed)
         if (values[0] <= 0.0f) throw std::logic_error("unbalanced data");
     }
     return values;
+}
+
+std::vector<int32_t> coefficientSets(int32_t c)
+{
+    static const std::vector<std::pair<std::vector<int32_t>, std::vector<int32_t>>> shapes = {
+        {{1, 2, 13, 14, 42, 45}, {4, 14, 1, 13}},
+        {{3, 5, 6, 15, 17, 18, 48, 52, 53}, {4, 14, 13}},
+        {{4, 16, 51}, {4, 15}},
+        {{7, 8}, {4, 14, 1, 13, 5}},
+        {{9, 11, 12}, {4, 14, 13, 5}},
+        {{10}, {4, 15, 5}},
+        {{19}, {10, 1, 13}},
+        {{20, 21, 22, 54, 68, 70}, {1, 13}},
+        {{23, 24, 29, 30, 34, 38, 39, 40, 41, 50, 84, 110, 114}, {4, 13}},
+        {{25, 26, 28, 31, 32, 33, 35, 36, 37, 83, 111, 135}, {4}},
+        {{43, 46}, {4, 16, 1, 13}},
+        {{44, 47}, {4, 1, 13}},
+        {{49}, {4, 16, 13}},
+        {{55, 69, 71}, {1}},
+        {{56}, {10, 13}},
+        {{57}, {10}},
+        {{58, 60, 62, 64, 66, 72, 74, 76, 77, 79, 81, 85, 87, 88, 89, 91, 92, 93, 107}, {13}},
+        {{90, 106}, {15}},
+        {{102}, {12}},
+        {{105}, {15, 13}},
+        {{108}, {4, 15, 13}},
+        {{109, 113}, {4, 15}},
+    };
+    for (const auto& [numbers, sets] : shapes) {
+        if (std::find(numbers.begin(), numbers.end(), c) != numbers.end()) return sets;
+    }
+    return {};  // one element, or a coefficient these drivers do not reach
+}
+
+auxfixture::Model auxiliaryModel()
+{
+    auxfixture::Model m;
+    m.flags = {1, 1, 1, 1, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 1, 1};
+    for (int32_t k = 1; k <= kSets; ++k) {
+        const std::string name = "SET" + std::string(k < 10 ? "0" : "") + std::to_string(k);
+        m.sets.push_back({name, setSize(k), 'f', elements(k)});
+    }
+    for (int32_t s = 1; s <= kSubsets; ++s) m.subsets.push_back({subsetShape(s).small, subsetShape(s).big});
+    for (int32_t c = 1; c <= 135; ++c) {
+        m.coefficients.push_back({.name = "C" + std::string(c < 10 ? "0000" : c < 100 ? "000" : "00") + std::to_string(c),
+                                  .sets = coefficientSets(c)});
+    }
+    m.ownCoefficients = 135;
+    m.files = {{"BASEDATA", "old", 'h'}};
+    m.groups.assign(271, auxfixture::Group{"fm", {}});
+    // The statements in the order the drivers consume them, each in the next group, the
+    // READ statements of m00002 before IMPORTS and between NATTARIFF and PVAL1A.
+    std::vector<Record> records = setupRecords();
+    for (const Record& r : readAndFormulaRecords()) records.push_back(r);
+    int32_t group = 0;
+    int32_t readNumber = 0;
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        group = k == 55 ? 91 : group + 1;
+        const Record& r = records[k];
+        auxfixture::Group& g = m.groups[static_cast<std::size_t>(group - 1)];
+        g.kind = r.kind;
+        if (r.kind == "st") {
+            m.setStatements.push_back({.group = group, .set = r.number, .name = m.sets[r.number - 1].name,
+                                       .maxSize = setSize(r.number)});
+        } else if (r.kind == "ss") {
+            const SubsetShape shape = subsetShape(r.number);
+            m.subsetStatements.push_back({.group = group, .subset = r.number, .small = shape.small, .big = shape.big,
+                                          .subsetName = m.sets[shape.small - 1].name,
+                                          .bigSetName = m.sets[shape.big - 1].name});
+        } else {
+            g.entries = {r.number};
+            const std::string header = "D" + std::string(r.number < 10 ? "00" : r.number < 100 ? "0" : "") + std::to_string(r.number);
+            m.reads.push_back({1, header});
+            m.ioStatements.push_back({.kind = "rd", .group = group, .object = r.number, .sets = coefficientSets(r.number),
+                                      .file = 1, .header = header, .objectName = m.coefficients[r.number - 1].name,
+                                      .readNumber = ++readNumber});
+        }
+    }
+    return m;
 }
 
 }  // namespace vaskfixture

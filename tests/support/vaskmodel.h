@@ -1,17 +1,20 @@
 // A description of the VASK model as its first generated drivers see it, in one place:
 // sets 1-16 at the sizes the coefficient store fixes, with element names from which
-// subsets 1-16 take non-identity maps (subset 10 leaves out element 34 of set 14, the
-// foreign source); the statement records the drivers consume, in order (the 16 SET and 16
-// SUBSET statements and the 18 READ statements of m00001, the 20 READ statements of
-// m00002, each datum read before its first formula); the statement groups of the 80
-// formulas; and data for the coefficients the READ statements bring in: balanced
-// (small positive integers, every total exact and national expenditure equal to national
-// income) or random positive reals.
+// subsets 1-16 take their maps, each big set formed before its subset; every map but that
+// of subset 7 (set 12 onto itself: no other set of 34 is formed by then) is not the
+// identity, and subset 10 leaves out element 34 of set 14, the foreign source. Then the
+// statement records the drivers consume, in order (the 16 SET and 16 SUBSET statements
+// and the 18 READ statements of m00001, the 20 READ statements of m00002, each datum read
+// before its first formula); the statement groups of the 80 formulas; and data for the
+// coefficients the READ statements bring in: balanced (small positive integers, every
+// total exact and national expenditure equal to national income) or random positive reals.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "support/auxwriter.h"
 
 namespace vaskfixture {
 
@@ -50,5 +53,13 @@ enum class Data { balanced, random };
 std::vector<float> dataValues(int32_t coefficient, Data kind, uint32_t seed = 1);
 // The coefficients that READ statements bring in, in reading order.
 std::vector<int32_t> readCoefficients();
+// The index sets of coefficient c (1..135) as the store shapes it.
+std::vector<int32_t> coefficientSets(int32_t c);
+
+// The same model as Auxiliary files describe it: the 16 sets with their names, the 16
+// subsets by elements, coefficients 1..135, one Header Array data file, 271 statement
+// groups (each SET, SUBSET and READ statement a group of its own, in driver order; the
+// formula groups at their numbers) and the statements' records.
+auxfixture::Model auxiliaryModel();
 
 }  // namespace vaskfixture

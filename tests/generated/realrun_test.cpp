@@ -1,0 +1,109 @@
+// The three drivers with the program's own executors on the VASK fixture's Auxiliary
+// files and data file: the preliminary pass forms the sets and subsets, allocates the
+// coefficients, reads the data and computes the formulas; the first step does the reads
+// and formulas again. Both give the second evaluation's values, bit for bit.
+#include <cfenv>
+#include <cstring>
+
+#include "generated/opening/opening.h"
+#include "generated/reference.h"
+#include "generated/shared/programexecutors.h"
+#include "includes/runstate.h"
+#include "model/stores/storearrays.h"
+#include "model/stores/stores.h"
+#include "support/vaskmodel.h"
+#include "tables/memory.h"
+#include "tables/tables_fixture.h"
+
+namespace {
+
+class RealRun : public TablesTest {
+protected:
+    void TearDown() override
+    {
+        Status s;
+        vask_c6::ssdaac(s);
+        resetCoefficientMemory();
+        yqprei.reset();
+        yqtpsi.reset();
+        TablesTest::TearDown();
+    }
+    // One pass of the three drivers from the "BCBC" marker.
+    Status pass(generated::ProgramExecutors& executors, bool PRELIM)
+    {
+        Status s;
+        FText<4> buffer;
+        posfil(axsUnit, "BCBC", buffer, s);
+        if (s.failed()) return s;
+        generated::DriverContext ctx{executors, 0, PRELIM, false, yqtpsi.NSSMP};
+        opening::m00001(ctx, s);
+        if (!s.failed()) opening::m00002(ctx, s);
+        if (!s.failed()) opening::m00003(ctx, s);
+        return s;
+    }
+    static std::vector<float> stored(int32_t c)
+    {
+        const stores::StoreArray<float>& a = vask_c1::reals[static_cast<std::size_t>(c)];
+        return std::vector<float>(a.data(), a.data() + a.size());
+    }
+    // The formulas' results against the second evaluation from the data in the store.
+    void expectSecondEvaluation()
+    {
+        reference::Store expected;
+        for (int32_t c : vaskfixture::readCoefficients()) {
+            if (c <= 24) expected[c] = stored(c);
+        }
+        reference::evaluateRange(1, 80, expected);
+        for (auto& [c, values] : expected) {
+            const std::vector<float> now = stored(c);
+            EXPECT_TRUE(now.size() == values.size() && std::memcmp(now.data(), values.data(), now.size() * 4) == 0)
+                << "coefficient " << c;
+        }
+    }
+};
+
+TEST_F(RealRun, PreliminaryPassAndFirstStepGiveTheSecondEvaluation)
+{
+    const auxfixture::Model m = vaskfixture::auxiliaryModel();
+    loadAfresh(m);
+    auxfixture::writeDataFile(m, file("data.har"));
+    zvinc5::afnAt(1, 1) = TextView(file("data.har"));
+    for (int32_t g = 1; g <= zvinc5::doig.count(); ++g) zvinc5::doig(g) = "y";
+    for (int32_t k = 1; k <= zvinc5::MMNST; ++k) zvinc5::ssz(k) = -1;  // no set formed yet
+    Status s;
+    zvinc6::allssm("p", 1, s);
+    YqscrsArguments io;
+    io.AXSUN = axsUnit;
+    zkunit("new", io.RDUN, s);
+    zkunit("new", io.WRUN, s);
+    ASSERT_FALSE(s.failed()) << s.str();
+
+    yqprei.doPreliminary = 1;
+    yqprei.PRELIM = 1;
+    io.PRELIM = true;
+    generated::ProgramExecutors preliminary(io, false, true);
+    s = pass(preliminary, true);
+    ASSERT_FALSE(s.failed()) << s.str() << output();
+    for (int32_t k = 1; k <= vaskfixture::kSets; ++k) EXPECT_EQ(zvinc5::ssz(k), vaskfixture::setSize(k)) << "set " << k;
+    for (int32_t sub = 1; sub <= vaskfixture::kSubsets; ++sub) {
+        const std::vector<int32_t> map = vaskfixture::subsetMap(sub);
+        for (std::size_t q = 0; q < map.size(); ++q)
+            EXPECT_EQ(zvinc6::ssmp(zvinc5::ssmpst(sub) + static_cast<int32_t>(q)), map[q]) << "subset " << sub;
+    }
+    EXPECT_EQ(stored(1).front(), auxfixture::dataValue(1, 1));
+    expectSecondEvaluation();
+
+    // The first step reads the data and computes the formulas again.
+    std::fill(vask_c1::reals[114].begin(), vask_c1::reals[114].end(), 0.0f);
+    yqprei.PRELIM = 0;
+    io.PRELIM = false;
+    io.LFIRST = true;
+    io.KPASS = 1;
+    generated::ProgramExecutors firstStep(io, true, true);
+    s = pass(firstStep, false);
+    ASSERT_FALSE(s.failed()) << s.str() << output();
+    expectSecondEvaluation();
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+}  // namespace
