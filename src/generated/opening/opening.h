@@ -26,85 +26,165 @@ void m00003(generated::DriverContext& ctx, Status& errmes);
 
 // --- Formula procedures -------------------------------------------------------------------------
 
-generated::FormulaFunction s00001;  // IMPORTS(c,r): BAS1, BAS2 summed over set 1, plus BAS3, BAS5, BAS6, all at element 34 of set 14
-generated::FormulaFunction s00002;  // NATTARIFF(c): TARIFF over set 13
-generated::FormulaFunction s00003;  // PVAL1A = BAS1 + TAX1 + MAR1 over set 5
-generated::FormulaFunction s00004;  // PVAL1T(c,1,i,r): PVAL1A over subset 10
-generated::FormulaFunction s00005;  // PVAL1T(c,2,i,r) = PVAL1A(c,34,i,r)
-generated::FormulaFunction s00006;  // PVAL1O: PVAL1T over set 16
-generated::FormulaFunction s00007;  // PVAL2A = BAS2 + TAX2 + MAR2 over set 5
-generated::FormulaFunction s00008;  // PVAL2T(c,1,i,r): PVAL2A over subset 10
-generated::FormulaFunction s00009;  // PVAL2T(c,2,i,r) = PVAL2A(c,34,i,r)
-generated::FormulaFunction s00010;  // PVAL2O: PVAL2T over set 16
-generated::FormulaFunction s00011;  // PVAL3A = BAS3 + TAX3 + MAR3 over set 5
-generated::FormulaFunction s00012;  // PVAL3T(c,1,r): PVAL3A over subset 10
-generated::FormulaFunction s00013;  // PVAL3T(c,2,r) = PVAL3A(c,34,r)
-generated::FormulaFunction s00014;  // PVAL3O: PVAL3T over set 16
-generated::FormulaFunction s00015;  // PVAL4R = BAS4 + TAX4 + MAR4 over set 5 (over set 15)
-generated::FormulaFunction s00016;  // PVAL5A = BAS5 + TAX5 + MAR5 over set 5
-generated::FormulaFunction s00017;  // PVAL6A = BAS6 + TAX6 + MAR6 over set 5
-generated::FormulaFunction s00018;  // LABOR(i,r): LAB_OCC_IND over set 10
-generated::FormulaFunction s00019;  // NATLABOR(i): LABOR over set 13
-generated::FormulaFunction s00020;  // LAB_OCC(o,r): LAB_OCC_IND over set 1
-generated::FormulaFunction s00021;  // NATLAB_OCC(o): LAB_OCC over set 13
-generated::FormulaFunction s00022;  // AGGLAB(r): LABOR over set 1
-generated::FormulaFunction s00023;  // NATAGGLAB: AGGLAB over set 13
-generated::FormulaFunction s00024;  // AGGCAP(r): CAPITAL over set 1
-generated::FormulaFunction s00025;  // NATAGGCAP: AGGCAP over set 13
-generated::FormulaFunction s00026;  // AGGLND(r): LAND over set 1
-generated::FormulaFunction s00027;  // NATAGGLND: AGGLND over set 13
-generated::FormulaFunction s00028;  // TOTFAC = AGGLAB + AGGCAP + AGGLND
-generated::FormulaFunction s00029;  // NATTOTFAC: TOTFAC over set 13
-generated::FormulaFunction s00030;  // AGGOCT(r): OTHCOST over set 1
-generated::FormulaFunction s00031;  // NATAGGOCT: AGGOCT over set 13
-generated::FormulaFunction s00032;  // TOTFACIND = LABOR + CAPITAL + LAND
-generated::FormulaFunction s00033;  // NATTOTFACIND(i): TOTFACIND over set 13
-generated::FormulaFunction s00034;  // INVEST(i,r): PVAL2O over set 4
-generated::FormulaFunction s00035;  // NATINVEST(i): INVEST over set 13
-generated::FormulaFunction s00036;  // AGGINV(r): INVEST over set 1
-generated::FormulaFunction s00037;  // NATAGGINV: AGGINV over set 13
-generated::FormulaFunction s00038;  // AGGCON(r): PVAL3O over set 4
-generated::FormulaFunction s00039;  // NATAGGCON: AGGCON over set 13
-generated::FormulaFunction s00040;  // AGGEXP(r): PVAL4R(c,m14(r)) over set 4
-generated::FormulaFunction s00041;  // AGGEXPNT(r): PVAL4R(m6(j),m14(r)) over set 8
-generated::FormulaFunction s00042;  // NATAGGEXP: AGGEXP over set 13
-generated::FormulaFunction s00043;  // AGGOTH5(r): PVAL5A over sets 14 and 4
-generated::FormulaFunction s00044;  // NATAGGOTH5: AGGOTH5 over set 13
-generated::FormulaFunction s00045;  // AGGOTH6(r): PVAL6A over sets 14 and 4
-generated::FormulaFunction s00046;  // NATAGGOTH6: PVAL6A over sets 13, 14 and 4
-generated::FormulaFunction s00047;  // NATIMPORTS(c): IMPORTS over set 13
-generated::FormulaFunction s00048;  // IMPCOST = IMPORTS - TARIFF
-generated::FormulaFunction s00049;  // NATIMPCOST = NATIMPORTS - NATTARIFF
-generated::FormulaFunction s00050;  // AGGIMP(r): IMPCOST over set 4
-generated::FormulaFunction s00051;  // NATAGGIMP: NATIMPCOST over set 4
-generated::FormulaFunction s00052;  // AGGTAX1(r): TAX1 over sets 1, 14 and 4
-generated::FormulaFunction s00053;  // AGGTAX2(r): TAX2 over sets 1, 14 and 4
-generated::FormulaFunction s00054;  // AGGTAX3(r): TAX3 over sets 14 and 4
-generated::FormulaFunction s00055;  // AGGTAX4(s): TAX4 over set 4
-generated::FormulaFunction s00056;  // AGGTAX5(r): TAX5 over sets 14 and 4
-generated::FormulaFunction s00057;  // AGGTAX6(r): TAX6 over sets 14 and 4
-generated::FormulaFunction s00058;  // AGGTAXM(r): TARIFF over set 4
-generated::FormulaFunction s00059;  // NATAGGTAX1: AGGTAX1 over set 13
-generated::FormulaFunction s00060;  // NATAGGTAX2: AGGTAX2 over set 13
-generated::FormulaFunction s00061;  // NATAGGTAX3: AGGTAX3 over set 13
-generated::FormulaFunction s00062;  // NATAGGTAX4: AGGTAX4 over set 15
-generated::FormulaFunction s00063;  // NATAGGTAX5: AGGTAX5 over set 13
-generated::FormulaFunction s00064;  // NATAGGTAX6: AGGTAX6 over set 13
-generated::FormulaFunction s00065;  // NATAGGTAXM: AGGTAXM over set 13
-generated::FormulaFunction s00066;  // NATAGGTAX: the seven tax totals
-generated::FormulaFunction s00067;  // AGGTAX(m9(r)) = AGGTAX1 + AGGTAX2 + AGGTAX3 + AGGTAX5
-generated::FormulaFunction s00068;  // AGGTAX(34) = NATAGGTAX4 + NATAGGTAX6 + NATAGGTAXM
-generated::FormulaFunction s00069;  // NATGDPEX = NATAGGCON + NATAGGINV + NATAGGOTH5 + NATAGGOTH6 + NATAGGEXP - NATAGGIMP
-generated::FormulaFunction s00070;  // NATGDPIN = NATTOTFAC + NATAGGOCT + NATAGGTAX
-generated::FormulaFunction s00071;  // C_XSFLO(s,d): BAS1, BAS2 over sets 1 and 4, BAS3, BAS5 over set 4, at m10(s)
-generated::FormulaFunction s00072;  // C_XSEXP(s): C_XSFLO over set 13 less C_XSFLO(s,m13(s))
-generated::FormulaFunction s00073;  // C_XSIMP(d): C_XSFLO over set 15 less C_XSFLO(m14(d),d)
-generated::FormulaFunction s00074;  // C_XSFLOJ(i,s,d): BAS1, BAS2 over set 1 plus BAS3, BAS5, at m10(s)
-generated::FormulaFunction s00075;  // C_XSEXPJ(i,s): C_XSFLOJ over set 13 less C_XSFLOJ(i,s,m13(s))
-generated::FormulaFunction s00076;  // C_XSIMPJ(i,d): C_XSFLOJ over set 15 less C_XSFLOJ(i,m14(d),d)
-generated::FormulaFunction s00077;  // C_XSFLOJSQ(i): C_XSFLOJ over sets 13 and 15
-generated::FormulaFunction s00078;  // C_XSFLOJSQI: C_XSFLOJSQ over set 4
-generated::FormulaFunction s00079;  // SX = C_XSEXPJ / C_XSEXP, guarded
-generated::FormulaFunction s00080;  // SM = C_XSIMPJ / C_XSIMP, guarded
+// IMPORTS(c,r): BAS1, BAS2 summed over set 1, plus BAS3, BAS5, BAS6, all at element 34 of set 14
+void s00001(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// NATTARIFF(c): TARIFF over set 13
+void s00002(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// PVAL1A = BAS1 + TAX1 + MAR1 over set 5
+void s00003(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// PVAL1T(c,1,i,r): PVAL1A over subset 10
+void s00004(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// PVAL1T(c,2,i,r) = PVAL1A(c,34,i,r)
+void s00005(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// PVAL1O: PVAL1T over set 16
+void s00006(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// PVAL2A = BAS2 + TAX2 + MAR2 over set 5
+void s00007(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// PVAL2T(c,1,i,r): PVAL2A over subset 10
+void s00008(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// PVAL2T(c,2,i,r) = PVAL2A(c,34,i,r)
+void s00009(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// PVAL2O: PVAL2T over set 16
+void s00010(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// PVAL3A = BAS3 + TAX3 + MAR3 over set 5
+void s00011(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// PVAL3T(c,1,r): PVAL3A over subset 10
+void s00012(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// PVAL3T(c,2,r) = PVAL3A(c,34,r)
+void s00013(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// PVAL3O: PVAL3T over set 16
+void s00014(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// PVAL4R = BAS4 + TAX4 + MAR4 over set 5 (over set 15)
+void s00015(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// PVAL5A = BAS5 + TAX5 + MAR5 over set 5
+void s00016(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// PVAL6A = BAS6 + TAX6 + MAR6 over set 5
+void s00017(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// LABOR(i,r): LAB_OCC_IND over set 10
+void s00018(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// NATLABOR(i): LABOR over set 13
+void s00019(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// LAB_OCC(o,r): LAB_OCC_IND over set 1
+void s00020(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// NATLAB_OCC(o): LAB_OCC over set 13
+void s00021(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// AGGLAB(r): LABOR over set 1
+void s00022(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// NATAGGLAB: AGGLAB over set 13
+void s00023(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// AGGCAP(r): CAPITAL over set 1
+void s00024(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// NATAGGCAP: AGGCAP over set 13
+void s00025(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// AGGLND(r): LAND over set 1
+void s00026(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// NATAGGLND: AGGLND over set 13
+void s00027(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// TOTFAC = AGGLAB + AGGCAP + AGGLND
+void s00028(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// NATTOTFAC: TOTFAC over set 13
+void s00029(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// AGGOCT(r): OTHCOST over set 1
+void s00030(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// NATAGGOCT: AGGOCT over set 13
+void s00031(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// TOTFACIND = LABOR + CAPITAL + LAND
+void s00032(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// NATTOTFACIND(i): TOTFACIND over set 13
+void s00033(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// INVEST(i,r): PVAL2O over set 4
+void s00034(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// NATINVEST(i): INVEST over set 13
+void s00035(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// AGGINV(r): INVEST over set 1
+void s00036(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// NATAGGINV: AGGINV over set 13
+void s00037(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// AGGCON(r): PVAL3O over set 4
+void s00038(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// NATAGGCON: AGGCON over set 13
+void s00039(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// AGGEXP(r): PVAL4R(c,m14(r)) over set 4
+void s00040(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// AGGEXPNT(r): PVAL4R(m6(j),m14(r)) over set 8
+void s00041(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// NATAGGEXP: AGGEXP over set 13
+void s00042(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// AGGOTH5(r): PVAL5A over sets 14 and 4
+void s00043(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// NATAGGOTH5: AGGOTH5 over set 13
+void s00044(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// AGGOTH6(r): PVAL6A over sets 14 and 4
+void s00045(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// NATAGGOTH6: PVAL6A over sets 13, 14 and 4
+void s00046(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// NATIMPORTS(c): IMPORTS over set 13
+void s00047(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// IMPCOST = IMPORTS - TARIFF
+void s00048(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// NATIMPCOST = NATIMPORTS - NATTARIFF
+void s00049(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// AGGIMP(r): IMPCOST over set 4
+void s00050(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// NATAGGIMP: NATIMPCOST over set 4
+void s00051(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// AGGTAX1(r): TAX1 over sets 1, 14 and 4
+void s00052(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// AGGTAX2(r): TAX2 over sets 1, 14 and 4
+void s00053(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// AGGTAX3(r): TAX3 over sets 14 and 4
+void s00054(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// AGGTAX4(s): TAX4 over set 4
+void s00055(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// AGGTAX5(r): TAX5 over sets 14 and 4
+void s00056(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// AGGTAX6(r): TAX6 over sets 14 and 4
+void s00057(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// AGGTAXM(r): TARIFF over set 4
+void s00058(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// NATAGGTAX1: AGGTAX1 over set 13
+void s00059(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// NATAGGTAX2: AGGTAX2 over set 13
+void s00060(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// NATAGGTAX3: AGGTAX3 over set 13
+void s00061(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// NATAGGTAX4: AGGTAX4 over set 15
+void s00062(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// NATAGGTAX5: AGGTAX5 over set 13
+void s00063(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// NATAGGTAX6: AGGTAX6 over set 13
+void s00064(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// NATAGGTAXM: AGGTAXM over set 13
+void s00065(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// NATAGGTAX: the seven tax totals
+void s00066(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// AGGTAX(m9(r)) = AGGTAX1 + AGGTAX2 + AGGTAX3 + AGGTAX5
+void s00067(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// AGGTAX(34) = NATAGGTAX4 + NATAGGTAX6 + NATAGGTAXM
+void s00068(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// NATGDPEX = NATAGGCON + NATAGGINV + NATAGGOTH5 + NATAGGOTH6 + NATAGGEXP - NATAGGIMP
+void s00069(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// NATGDPIN = NATTOTFAC + NATAGGOCT + NATAGGTAX
+void s00070(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C_XSFLO(s,d): BAS1, BAS2 over sets 1 and 4, BAS3, BAS5 over set 4, at m10(s)
+void s00071(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C_XSEXP(s): C_XSFLO over set 13 less C_XSFLO(s,m13(s))
+void s00072(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C_XSIMP(d): C_XSFLO over set 15 less C_XSFLO(m14(d),d)
+void s00073(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C_XSFLOJ(i,s,d): BAS1, BAS2 over set 1 plus BAS3, BAS5, at m10(s)
+void s00074(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C_XSEXPJ(i,s): C_XSFLOJ over set 13 less C_XSFLOJ(i,s,m13(s))
+void s00075(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C_XSIMPJ(i,d): C_XSFLOJ over set 15 less C_XSFLOJ(i,m14(d),d)
+void s00076(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C_XSFLOJSQ(i): C_XSFLOJ over sets 13 and 15
+void s00077(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C_XSFLOJSQI: C_XSFLOJSQ over set 4
+void s00078(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// SX = C_XSEXPJ / C_XSEXP, guarded
+void s00079(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// SM = C_XSIMPJ / C_XSIMP, guarded
+void s00080(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
 
 }  // namespace opening
