@@ -1,13 +1,12 @@
 // The three drivers with the program's own executors on the VASK fixture's Auxiliary
 // files and data file: the preliminary pass forms the sets and subsets, allocates the
 // coefficients, reads the data and computes the formulas; the first step does the reads
-// and formulas again. Both give the second evaluation's values, bit for bit.
+// and formulas again; the drivers run from the program's table of drivers. Both give the second evaluation's values, bit for bit.
 #include <cfenv>
 #include <cstring>
 
-#include "generated/opening/opening.h"
+#include "generated/generated.h"
 #include "generated/reference.h"
-#include "generated/shared/programexecutors.h"
 #include "includes/runstate.h"
 #include "model/stores/storearrays.h"
 #include "model/stores/stores.h"
@@ -36,9 +35,10 @@ protected:
         posfil(axsUnit, "BCBC", buffer, s);
         if (s.failed()) return s;
         generated::DriverContext ctx{executors, 0, PRELIM, false, yqtpsi.NSSMP};
-        opening::m00001(ctx, s);
-        if (!s.failed()) opening::m00002(ctx, s);
-        if (!s.failed()) opening::m00003(ctx, s);
+        for (const generated::DriverEntry& driver : generated::kDrivers) {
+            driver.run(ctx, s);
+            if (s.failed()) break;
+        }
         return s;
     }
     static std::vector<float> stored(int32_t c)
