@@ -1,7 +1,7 @@
-// The three drivers with the program's own executors on the VASK fixture's Auxiliary
-// files and data file: the preliminary pass forms the sets and subsets, allocates the
-// coefficients, reads the data and computes the formulas; the first step does the reads
-// and formulas again; the drivers run from the program's table of drivers. Both give the second evaluation's values, bit for bit.
+// The program's table of drivers with the program's own executors on the VASK fixture's
+// Auxiliary files and data file: the preliminary pass forms the sets and subsets,
+// allocates the coefficients, reads the data and computes the formulas; the first step
+// does the reads and formulas again. Both give the second evaluation's values, bit for bit.
 #include <cfenv>
 #include <cstring>
 
