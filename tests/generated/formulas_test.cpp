@@ -215,7 +215,7 @@ TEST_F(FormulaResults, DoubledValueDataDoubleEveryAggregateAndLeaveTheSharesAlon
     }
 }
 
-TEST_F(FormulaResults, SumsAreRoundedAfterEveryTermAndExpressionsOnce)
+TEST_F(FormulaResults, SumsAreRoundedAfterEveryTermAndExpressionsOnceInTheirOrder)
 {
     preliminaryPass(vaskfixture::Data::random);
     Status s;
@@ -242,6 +242,15 @@ TEST_F(FormulaResults, SumsAreRoundedAfterEveryTermAndExpressionsOnce)
     call(36, "y", s);
     EXPECT_EQ(at(72, 0), 1.0f);
     EXPECT_EQ(at(72, 32), 1.0f);
+    // NATGDPEX adds its terms in the formula's order (CON, INV, OTH5, OTH6, EXP, less IMP),
+    // not their argument order: the 1.0 of NATAGGEXP is kept only after the two large
+    // terms have cancelled.
+    for (int32_t c : {73, 82, 86}) at(c, 0) = 0.0f;
+    at(75, 0) = std::ldexp(1.0f, 60);
+    at(80, 0) = -std::ldexp(1.0f, 60);
+    at(78, 0) = 1.0f;
+    call(69, "y", s);
+    EXPECT_EQ(at(103, 0), 1.0f);
     EXPECT_FALSE(s.failed()) << s.str();
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <numeric>
 #include <random>
 #include <stdexcept>
@@ -170,9 +171,12 @@ float balancedValue(int32_t coefficient, std::mt19937& g)
 std::vector<float> generated(int32_t coefficient, Data kind, uint32_t seed)
 {
     std::mt19937 g(seed * 1000u + static_cast<uint32_t>(coefficient));
-    std::uniform_real_distribution<float> real(0.01f, 100.0f);
+    // Random reals spread over 2^-30 to 2^31, so that sums in double precision round and the
+    // grouping of an expression shows in its result.
+    std::uniform_real_distribution<float> mantissa(1.0f, 2.0f);
+    std::uniform_int_distribution<int32_t> exponent(-30, 30);
     std::vector<float> values(static_cast<std::size_t>(valueCount(coefficient)));
-    for (float& v : values) v = kind == Data::balanced ? balancedValue(coefficient, g) : real(g);
+    for (float& v : values) v = kind == Data::balanced ? balancedValue(coefficient, g) : std::ldexp(mantissa(g), exponent(g));
     return values;
 }
 

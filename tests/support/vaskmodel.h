@@ -7,7 +7,8 @@
 // and the 18 READ statements of m00001, the 20 READ statements of m00002, each datum read
 // before its first formula); the statement groups of the 80 formulas; and data for the
 // coefficients the READ statements bring in: balanced (small positive integers, every
-// total exact and national expenditure equal to national income) or random positive reals.
+// total exact and national expenditure equal to national income) or random positive reals
+// of widely different magnitudes.
 #pragma once
 
 #include <cstdint>
