@@ -122,6 +122,27 @@ TEST_F(SetupDriver, PreliminaryPassAllocatesInGroupsAndPlacesEveryMapInTableOrde
     }
 }
 
+// Each coefficient is allocated directly after the SET statement of the last-formed of its
+// sets (sets are formed in number order), one over no set before any SET statement.
+TEST_F(SetupDriver, EachCoefficientIsAllocatedRightAfterItsLastSetIsFormed)
+{
+    ctx.PRELIM = true;
+    ASSERT_TRUE(runSetup().ok());
+    const std::vector<int32_t> scalars = {59, 61, 63, 65, 67, 73, 75, 78, 80, 82, 86, 94, 95, 96, 97, 98, 99, 100, 101, 103, 104, 112};
+    int32_t lastSet = 0;
+    int32_t checked = 0;
+    for (const Call& call : run.calls) {
+        if (call.kind == "yqst") lastSet = call.number;
+        if (call.kind != "ssal1c") continue;
+        const std::vector<int32_t> sets = vaskfixture::coefficientSets(call.number);
+        const bool scalar = std::find(scalars.begin(), scalars.end(), call.number) != scalars.end();
+        if (sets.empty() && !scalar) continue;
+        EXPECT_EQ(lastSet, sets.empty() ? 0 : *std::max_element(sets.begin(), sets.end())) << "coefficient " << call.number;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 114);  // every coefficient the fixture gives sets or none
+}
+
 TEST_F(SetupDriver, OtherPassesOnlyConsumeTheirFiftyStatements)
 {
     ctx.PRELIM = true;
