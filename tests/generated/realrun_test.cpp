@@ -28,13 +28,13 @@ protected:
         TablesTest::TearDown();
     }
     // One pass of the three drivers from the "BCBC" marker.
-    Status pass(generated::ProgramExecutors& executors, bool PRELIM)
+    Status pass(generated::ProgramExecutors& executors, bool PRELIM, int32_t ECHO1 = 0)
     {
         Status s;
         FText<4> buffer;
         posfil(axsUnit, "BCBC", buffer, s);
         if (s.failed()) return s;
-        generated::DriverContext ctx{executors, 0, PRELIM, false, yqtpsi.NSSMP};
+        generated::DriverContext ctx{executors, ECHO1, PRELIM, false, yqtpsi.NSSMP};
         for (const generated::DriverEntry& driver : generated::kDrivers) {
             driver.run(ctx, s);
             if (s.failed()) break;
@@ -93,16 +93,19 @@ TEST_F(RealRun, PreliminaryPassAndFirstStepGiveTheSecondEvaluation)
     EXPECT_EQ(stored(1).front(), auxfixture::dataValue(1, 1));
     expectSecondEvaluation();
 
-    // The first step reads the data and computes the formulas again.
+    // The first step reads the data and computes the formulas again, naming each in the log.
     std::fill(vask_c1::reals[114].begin(), vask_c1::reals[114].end(), 0.0f);
     yqprei.PRELIM = 0;
     io.PRELIM = false;
     io.LFIRST = true;
     io.KPASS = 1;
     generated::ProgramExecutors firstStep(io, true, true);
-    s = pass(firstStep, false);
+    s = pass(firstStep, false, 1);
     ASSERT_FALSE(s.failed()) << s.str() << output();
     expectSecondEvaluation();
+    const std::string log = output();
+    EXPECT_NE(log.find(" Formula for 'IMPORTS'\n"), std::string::npos) << log;
+    EXPECT_LT(log.find(" Formula for 'NATAGGOCT'\n"), log.find(" Formula for 'SM'\n"));
     std::feclearexcept(FE_ALL_EXCEPT);
 }
 
