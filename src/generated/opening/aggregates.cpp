@@ -20,10 +20,10 @@ struct ThreeTerms {
     int32_t x, a, b, c;
 };
 template <int... Sets>
-void threeTermSum(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaSpec& spec,
+void threeTermSum(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts,
                   const ThreeTerms& at, Status& errmes)
 {
-    runFormula(t, doit, args, spec, errmes, [&](Binder& b, int32_t&) {
+    runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
         const auto A = b.coef<Sets...>(at.a);
         const auto B = b.coef<Sets...>(at.b);
         const auto C = b.coef<Sets...>(at.c);
@@ -39,10 +39,10 @@ struct TwoTerms {
     int32_t x, a, b;
 };
 template <int... Sets>
-void difference(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaSpec& spec,
+void difference(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts,
                 const TwoTerms& at, Status& errmes)
 {
-    runFormula(t, doit, args, spec, errmes, [&](Binder& b, int32_t&) {
+    runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
         const auto A = b.coef<Sets...>(at.a);
         const auto B = b.coef<Sets...>(at.b);
         const auto X = b.coef<Sets...>(at.x);
@@ -58,13 +58,13 @@ struct Term {
     bool minus = false;
 };
 template <std::size_t N>
-void oneElementSum(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaSpec& spec,
+void oneElementSum(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts,
                    const std::array<Term, N>& terms, Status& errmes)
 {
-    runFormula(t, doit, args, spec, errmes, [&](Binder& b, int32_t&) {
+    runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
         std::array<Coef<>, N> T;
         for (std::size_t k = 0; k < N; ++k) T[k] = b.coef<>(terms[k].argument);
-        const auto X = b.coef<>(spec.arrays);
+        const auto X = b.coef<>(facts.arrays);
         if (!b.ok()) return;
         double value = T[0]();
         for (std::size_t k = 1; k < N; ++k) value = terms[k].minus ? value - T[k]() : value + T[k]();

@@ -15,10 +15,10 @@ namespace {
 // X(lead,s) = SUM(d in set 13: A(lead,s,d)) - A(lead,s,m13(s)), for s in set 15; `Lead`
 // is empty or set 4.
 template <int... Lead>
-void exportsLessOwn(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaSpec& spec,
+void exportsLessOwn(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts,
                     Status& errmes)
 {
-    runFormula(t, doit, args, spec, errmes, [&](Binder& b, int32_t&) {
+    runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
         const auto A = b.coef<Lead..., 15, 13>(1);
         const auto X = b.coef<Lead..., 15>(2);
         const auto m13 = b.map<13, 15, 13>();
@@ -32,10 +32,10 @@ void exportsLessOwn(const FormulaTables& t, TextView doit, const FormulaArgs& ar
 
 // X(lead,d) = SUM(s in set 15: A(lead,s,d)) - A(lead,m14(d),d), for d in set 13.
 template <int... Lead>
-void importsLessOwn(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaSpec& spec,
+void importsLessOwn(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts,
                     Status& errmes)
 {
-    runFormula(t, doit, args, spec, errmes, [&](Binder& b, int32_t&) {
+    runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
         const auto A = b.coef<Lead..., 15, 13>(1);
         const auto X = b.coef<Lead..., 13>(2);
         const auto m14 = b.map<14, 13, 15>();
@@ -50,9 +50,9 @@ void importsLessOwn(const FormulaTables& t, TextView doit, const FormulaArgs& ar
 // X(i,k) = A(i,k) / B(k), guarded, for k in set `K` outermost and i in set 4; arguments
 // B, A, X. The zero-divide defaults are only handed on to the report.
 template <int K>
-void share(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaSpec& spec, Status& errmes)
+void share(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts, Status& errmes)
 {
-    runFormula(t, doit, args, spec, errmes, [&](Binder& b, int32_t& IER) {
+    runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t& IER) {
         const auto B = b.coef<K>(1);
         const auto A = b.coef<4, K>(2);
         const auto X = b.coef<4, K>(3);

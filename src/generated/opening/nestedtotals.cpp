@@ -13,10 +13,10 @@ using namespace generated;
 namespace {
 
 // X(r) = SUM(u in set 14: SUM(c in set 4: A(c,u,r))), for r in set 13.
-void overSets14And4(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaSpec& spec,
+void overSets14And4(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts,
                     Status& errmes)
 {
-    runFormula(t, doit, args, spec, errmes, [&](Binder& b, int32_t&) {
+    runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
         const auto A = b.coef<4, 14, 13>(1);
         const auto X = b.coef<13>(2);
         if (!b.ok()) return;
@@ -29,10 +29,10 @@ void overSets14And4(const FormulaTables& t, TextView doit, const FormulaArgs& ar
 }
 
 // X(r) = SUM(i in set 1: SUM(u in set 14: SUM(c in set 4: A(c,u,i,r)))), for r in set 13.
-void overSets1And14And4(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaSpec& spec,
+void overSets1And14And4(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts,
                         Status& errmes)
 {
-    runFormula(t, doit, args, spec, errmes, [&](Binder& b, int32_t&) {
+    runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
         const auto A = b.coef<4, 14, 1, 13>(1);
         const auto X = b.coef<13>(2);
         if (!b.ok()) return;

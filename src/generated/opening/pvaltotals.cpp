@@ -14,10 +14,10 @@ namespace {
 
 // X(c,1,rest) = SUM(s in set 15: A(c,m10(s),rest)); only element 1 of set 16 is written.
 template <int... Rest>
-void overSubset10(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaSpec& spec,
+void overSubset10(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts,
                   Status& errmes)
 {
-    runFormula(t, doit, args, spec, errmes, [&](Binder& b, int32_t&) {
+    runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
         const auto A = b.coef<4, 14, Rest...>(1);
         const auto X = b.coef<4, 16, Rest...>(2);
         const auto m10 = b.map<10, 15, 14>();
@@ -31,9 +31,9 @@ void overSubset10(const FormulaTables& t, TextView doit, const FormulaArgs& args
 
 // X(c,2,rest) = A(c,34,rest), copied unchanged; only element 2 of set 16 is written.
 template <int... Rest>
-void element34(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaSpec& spec, Status& errmes)
+void element34(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts, Status& errmes)
 {
-    runFormula(t, doit, args, spec, errmes, [&](Binder& b, int32_t&) {
+    runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
         const auto A = b.coef<4, 14, Rest...>(1);
         const auto X = b.coef<4, 16, Rest...>(2);
         const Pos<14> u34 = b.fixed<14, 34>();
@@ -45,9 +45,9 @@ void element34(const FormulaTables& t, TextView doit, const FormulaArgs& args, c
 
 // X(c,rest) = SUM(t in set 16: A(c,t,rest)).
 template <int... Rest>
-void overSet16(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaSpec& spec, Status& errmes)
+void overSet16(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts, Status& errmes)
 {
-    runFormula(t, doit, args, spec, errmes, [&](Binder& b, int32_t&) {
+    runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
         const auto A = b.coef<4, 16, Rest...>(1);
         const auto X = b.coef<4, Rest...>(2);
         if (!b.ok()) return;

@@ -14,9 +14,9 @@ namespace {
 
 // X(a) = SUM(r in set R: A(a,r)), for a in set `First`.
 template <int First, int R>
-void overLast(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaSpec& spec, Status& errmes)
+void overLast(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts, Status& errmes)
 {
-    runFormula(t, doit, args, spec, errmes, [&](Binder& b, int32_t&) {
+    runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
         const auto A = b.coef<First, R>(1);
         const auto X = b.coef<First>(2);
         if (!b.ok()) return;
@@ -28,9 +28,9 @@ void overLast(const FormulaTables& t, TextView doit, const FormulaArgs& args, co
 
 // X(rest) = SUM(k in set K: A(k,rest)), for the elements of the sets `Rest`.
 template <int K, int... Rest>
-void overFirst(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaSpec& spec, Status& errmes)
+void overFirst(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts, Status& errmes)
 {
-    runFormula(t, doit, args, spec, errmes, [&](Binder& b, int32_t&) {
+    runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
         const auto A = b.coef<K, Rest...>(1);
         const auto X = b.coef<Rest...>(2);
         if (!b.ok()) return;
@@ -42,9 +42,9 @@ void overFirst(const FormulaTables& t, TextView doit, const FormulaArgs& args, c
 
 // X = SUM(k in set S: A(k)), written once, 0.0 when the set is empty.
 template <int S>
-void intoOne(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaSpec& spec, Status& errmes)
+void intoOne(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts, Status& errmes)
 {
-    runFormula(t, doit, args, spec, errmes, [&](Binder& b, int32_t&) {
+    runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
         const auto A = b.coef<S>(1);
         const auto X = b.coef<>(2);
         if (!b.ok()) return;

@@ -13,9 +13,9 @@ namespace {
 // X(p) = BAS(p) + TAX(p) + SUM(m in set 5: MAR(p,m)) over the sets `Sets`: the sum first,
 // then BAS plus TAX with the sum added, in double precision, rounded once.
 template <int... Sets>
-void value(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaSpec& spec, Status& errmes)
+void value(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts, Status& errmes)
 {
-    runFormula(t, doit, args, spec, errmes, [&](Binder& b, int32_t&) {
+    runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
         const auto BAS = b.coef<Sets...>(1);
         const auto MAR = b.coef<Sets..., 5>(2);
         const auto TAX = b.coef<Sets...>(3);

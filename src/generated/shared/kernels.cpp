@@ -98,28 +98,28 @@ std::string checkText(const char* when, TextView coefficient)
 
 }  // namespace
 
-bool checkBeforeFormula(const FormulaSpec& spec, Status& errmes)
+bool checkBeforeFormula(const FormulaFacts& facts, Status& errmes)
 {
-    zkaprw(checkText("before calculating", spec.coefficient), " ", errmes);
+    zkaprw(checkText("before calculating", facts.coefficient), " ", errmes);
     if (!errmes.failed()) return true;
-    peret(spec.procedure);
+    peret(facts.procedure);
     return false;
 }
 
-void finishFormula(const FormulaTables& t, const FormulaArgs& args, const FormulaSpec& spec, int32_t IER,
+void finishFormula(const FormulaTables& t, const FormulaArgs& args, const FormulaFacts& facts, int32_t IER,
                    Status& errmes)
 {
     // The guard replaces a zero divisor by its own value, so both zero-divide counts stay 0.
-    if (spec.divides && IER == 0 && t.ECHO1 != 0) {
+    if (facts.divides && IER == 0 && t.ECHO1 != 0) {
         tbedz(0, *args.zeroByZero, 0, *args.nonzeroByZero, "fm", errmes);
-        if (errmes.failed()) return peret(spec.procedure);
+        if (errmes.failed()) return peret(facts.procedure);
     }
     if (IER != 0) {
         yqier("fm", IER, errmes);
-        return peret(spec.procedure);
+        return peret(facts.procedure);
     }
-    zkaprw(checkText("while calculating", spec.coefficient), " ", errmes);
-    if (errmes.failed()) peret(spec.procedure);
+    zkaprw(checkText("while calculating", facts.coefficient), " ", errmes);
+    if (errmes.failed()) peret(facts.procedure);
 }
 
 }  // namespace generated

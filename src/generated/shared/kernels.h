@@ -1,5 +1,5 @@
-// The frame every generated formula procedure is built on, and the pieces of arithmetic
-// it is written in.
+// The frame every generated formula procedure is built on, and the arithmetic it is
+// written in.
 //
 // Positions are typed by set number (Pos<13> is an element of set 13), coefficient views
 // by the sets of their indices (Coef<4, 13>), subset maps by subset, small set and big set
@@ -166,7 +166,7 @@ private:
 };
 
 // What is fixed in one formula procedure.
-struct FormulaSpec {
+struct FormulaFacts {
     TextView procedure;    // its name in upper case, for the trace: "S00001"
     TextView coefficient;  // the model name of the coefficient it computes
     int32_t arrays;        // the number of coefficient arrays it takes
@@ -174,10 +174,10 @@ struct FormulaSpec {
 };
 
 // The check made before the calculation; false (trace line written) on an 'E' status.
-bool checkBeforeFormula(const FormulaSpec& spec, Status& errmes);
+bool checkBeforeFormula(const FormulaFacts& facts, Status& errmes);
 // Everything after the calculation: the zero-divide report, the guard's error report or
 // the check after the calculation, and the trace line on a failure.
-void finishFormula(const FormulaTables& t, const FormulaArgs& args, const FormulaSpec& spec, int32_t IER,
+void finishFormula(const FormulaTables& t, const FormulaArgs& args, const FormulaFacts& facts, int32_t IER,
                    Status& errmes);
 // Whether the do-it letter is "n": one character, exactly ("N" computes).
 inline bool skipped(TextView doit) { return doit.len() >= 1 && doit[0] == 'n'; }
@@ -185,17 +185,17 @@ inline bool skipped(TextView doit) { return doit.len() >= 1 && doit[0] == 'n'; }
 // One formula procedure: body(binder, IER) binds the arguments and, when the binder is
 // ok, computes every element, setting IER where a guard replaced a value.
 template <class Body>
-void runFormula(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaSpec& spec,
+void runFormula(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts,
                 Status& errmes, Body body)
 {
-    if (!checkBeforeFormula(spec, errmes)) return;
+    if (!checkBeforeFormula(facts, errmes)) return;
     if (skipped(doit)) return;
-    Binder binder(t, args, spec.arrays, errmes);
-    if (spec.divides) binder.zeroDivideDefaults();
+    Binder binder(t, args, facts.arrays, errmes);
+    if (facts.divides) binder.zeroDivideDefaults();
     int32_t IER = 0;
     if (binder.ok()) body(binder, IER);
-    if (errmes.failed()) return peretm(spec.procedure, errmes);
-    finishFormula(t, args, spec, IER, errmes);
+    if (errmes.failed()) return peretm(facts.procedure, errmes);
+    finishFormula(t, args, facts, IER, errmes);
 }
 
 }  // namespace generated
