@@ -90,6 +90,7 @@ TEST_F(SetupDriver, PreliminaryPassAllocatesInGroupsAndPlacesEveryMapInTableOrde
     ASSERT_TRUE(s.ok()) << s.str() << output();
     EXPECT_EQ(shape(run.calls), kPreliminaryShape);
     EXPECT_EQ(run.consumed(), 50u);
+    EXPECT_TRUE(std::all_of(run.calls.begin(), run.calls.end(), [](const Call& call) { return call.pass == "p"; }));
     // 501 allocations, one per coefficient but 258, 59 first and 49 last, each made.
     const std::vector<int32_t> c = allocated();
     ASSERT_EQ(c.size(), 501u);
@@ -150,11 +151,13 @@ TEST_F(SetupDriver, OtherPassesOnlyConsumeTheirFiftyStatements)
     const std::vector<int32_t> starts(zvinc5::ssmpst.begin(), zvinc5::ssmpst.end());
     const int32_t words = NSSMP;
     for (bool postsimPass2 : {false, true}) {
-        run = vaskfixture::RecordingExecutors(vaskfixture::setupRecords());
+        freshRun(vaskfixture::setupRecords());
         ctx.PRELIM = false;
         ctx.POSTSIMPASS2 = postsimPass2;
         ASSERT_TRUE(runSetup().ok());
         EXPECT_EQ(shape(run.calls), kLaterShape);
+        const std::string pass = postsimPass2 ? "2" : "-";
+        EXPECT_TRUE(std::all_of(run.calls.begin(), run.calls.end(), [&](const Call& call) { return call.pass == pass; }));
         EXPECT_EQ(run.count("yqst"), 16);
         EXPECT_EQ(run.count("yqniss"), 16);
         EXPECT_EQ(run.count("yqscrs"), 18);
@@ -174,7 +177,7 @@ TEST_F(SetupDriver, PostSimulationSubsetsArePlacedOnPostSimulationPassTwoOnly)
     EXPECT_EQ(zvinc5::ssmpst(12), kUnsetSubsetMark);
     const int32_t words = NSSMP;
     const int32_t start5 = zvinc5::ssmpst(5);
-    run = vaskfixture::RecordingExecutors(vaskfixture::setupRecords());
+    freshRun(vaskfixture::setupRecords());
     ctx.PRELIM = false;
     ctx.POSTSIMPASS2 = true;
     ASSERT_TRUE(runSetup().ok());
@@ -204,7 +207,7 @@ TEST_F(SetupDriver, AnEmptySmallSetIsPlacedWithoutWordsAndAPlacedMapIsLeftAlone)
     }
     ASSERT_EQ(asked.size(), 15u);  // none for subset 1
     EXPECT_EQ(asked[4], zvinc5::ssmpst(6));  // the empty map asks for one word at its start
-    EXPECT_EQ(std::count(run.calls.begin(), run.calls.end(), Call{"yqniss", 1}), 1);
+    EXPECT_EQ(std::count(run.calls.begin(), run.calls.end(), Call{"yqniss", 1, "", "p"}), 1);
 }
 
 // A failure at any call ends the driver there with its trace line; a warning does not.
@@ -235,7 +238,7 @@ TEST_F(SetupDriver, AFailureStopsAtItsCallAndAWarningGoesOn)
         const int32_t before = occurrences(output(), trace);
         const Status s = runSetup();
         EXPECT_EQ(s.trimmedStr(), c.status);
-        EXPECT_EQ(run.calls.back(), c.last);
+        EXPECT_EQ(run.calls.back(), (Call{c.last.kind, c.last.number, "", "p"}));
         int32_t made = 0;
         for (int32_t k = 1; k <= 502; ++k) made += vask_c1::reals[k].allocated() || vask_c1::integers[k].allocated();
         EXPECT_EQ(made, c.allocatedCount);
@@ -250,7 +253,7 @@ protected:
     {
         GeneratedTest::SetUp();
         preliminaryPass(vaskfixture::Data::random);
-        run = vaskfixture::RecordingExecutors(vaskfixture::readAndFormulaRecords());
+        freshRun(vaskfixture::readAndFormulaRecords());
         ctx.PRELIM = false;
     }
     std::vector<std::string> logLines() const
@@ -286,7 +289,7 @@ TEST_F(FormulaDrivers, LogALineForEachFormulaDueWhenTheLogSwitchIsOn)
     EXPECT_EQ(run.consumed(), 20u);
 
     for (const char letter : {'n', 'N'}) {
-        run = vaskfixture::RecordingExecutors(vaskfixture::readAndFormulaRecords());
+        freshRun(vaskfixture::readAndFormulaRecords());
         setLetters(letter);
         ASSERT_TRUE(both().ok());
         EXPECT_TRUE(logLines().empty());
@@ -294,7 +297,7 @@ TEST_F(FormulaDrivers, LogALineForEachFormulaDueWhenTheLogSwitchIsOn)
     }
     setLetters('y');
     ctx.ECHO1 = 0;
-    run = vaskfixture::RecordingExecutors(vaskfixture::readAndFormulaRecords());
+    freshRun(vaskfixture::readAndFormulaRecords());
     ASSERT_TRUE(both().ok());
     EXPECT_TRUE(logLines().empty());
 }
@@ -313,7 +316,7 @@ TEST_F(FormulaDrivers, AFailureEndsTheDriverAtItsPosition)
     EXPECT_NE(output().rfind("(ERROR RETURN FROM ROUTINE: M00002)"), std::string::npos);
 
     // The log line of IMPORTS fails: IMPORTS is not computed.
-    run = vaskfixture::RecordingExecutors(vaskfixture::readAndFormulaRecords());
+    freshRun(vaskfixture::readAndFormulaRecords());
     run.inject("zkto1", 0, "E-Unit not connected");
     ctx.ECHO1 = 1;
     s.clear();
@@ -322,7 +325,7 @@ TEST_F(FormulaDrivers, AFailureEndsTheDriverAtItsPosition)
     EXPECT_TRUE(std::isnan(vask_c1::reals[23].data()[0]));
 
     // A zero denominator in SX ends m00003 before SM.
-    run = vaskfixture::RecordingExecutors(vaskfixture::readAndFormulaRecords());
+    freshRun(vaskfixture::readAndFormulaRecords());
     ctx.ECHO1 = 0;
     std::fill(vask_c1::reals[114].begin(), vask_c1::reals[114].end(), nan);
     std::fill(vask_c1::reals[106].begin(), vask_c1::reals[106].end(), 0.0f);

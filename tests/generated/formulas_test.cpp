@@ -373,7 +373,7 @@ TEST_F(FormulaResults, EachFormulaReadsOnlyItsArraysAndWritesOnlyItsResult)
         }
         setLetters('n');
         zvinc5::doig(row.group) = "y";
-        run = vaskfixture::RecordingExecutors(vaskfixture::readAndFormulaRecords());
+        freshRun(vaskfixture::readAndFormulaRecords());
         Status s;
         opening::m00002(ctx, s);
         opening::m00003(ctx, s);

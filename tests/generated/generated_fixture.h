@@ -35,6 +35,7 @@ protected:
     {
         CleanRun::SetUp();
         prepareTables();
+        run.context = &ctx;
     }
     void prepareTables()
     {
@@ -54,7 +55,7 @@ protected:
     void restart()
     {
         prepareTables();
-        run = vaskfixture::RecordingExecutors(allRecords());
+        freshRun(allRecords());
         NSSMP = 0;
     }
     void TearDown() override
@@ -92,7 +93,13 @@ protected:
         ASSERT_EQ(run.consumed(), run.records());
     }
 
-    static std::vector<float>& values(reference::Store& store, int32_t c) { return store[c]; }
+    // New recording executors over `records`, recording this test's pass flags.
+    void freshRun(std::vector<vaskfixture::Record> records)
+    {
+        run = vaskfixture::RecordingExecutors(std::move(records));
+        run.context = &ctx;
+    }
+
     // Coefficient c of the store as a vector.
     static std::vector<float> stored(int32_t c)
     {

@@ -29,6 +29,13 @@ bool RecordingExecutors::injected(const std::string& kind, int32_t number, Statu
     return false;
 }
 
+void RecordingExecutors::record(const std::string& kind, int32_t number, const std::string& text)
+{
+    std::string pass;
+    if (context) pass = context->PRELIM ? "p" : context->POSTSIMPASS2 ? "2" : "-";
+    calls.push_back({kind, number, text, pass});
+}
+
 int32_t RecordingExecutors::count(const std::string& kind) const
 {
     return static_cast<int32_t>(std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return c.kind == kind; }));
@@ -45,7 +52,7 @@ const Record* RecordingExecutors::take(const std::string& kinds, const char* wro
 
 void RecordingExecutors::ssal1c(int32_t csno, Status& errmes)
 {
-    calls.push_back({"ssal1c", csno});
+    record("ssal1c", csno);
     if (injected("ssal1c", csno, errmes) && errmes.failed()) return;
     vask_c5::ssal1c(csno, zvinc5::MMNST, zvinc5::ssz, errmes);
 }
@@ -53,7 +60,7 @@ void RecordingExecutors::ssal1c(int32_t csno, Status& errmes)
 void RecordingExecutors::yqst(int32_t& SETNO, Status& errmes)
 {
     const Record* r = take("st", "E-Expected ST", errmes);
-    calls.push_back({"yqst", r ? r->number : 0});
+    record("yqst", r ? r->number : 0);
     if (!r || (injected("yqst", r->number, errmes) && errmes.failed())) return;
     SETNO = r->number;
     const auto other = sizes.find(SETNO);
@@ -62,7 +69,7 @@ void RecordingExecutors::yqst(int32_t& SETNO, Status& errmes)
 
 void RecordingExecutors::yqincp(int32_t request, Status& errmes)
 {
-    calls.push_back({"yqincp", request});
+    record("yqincp", request);
     if (injected("yqincp", request, errmes) && errmes.failed()) return;
     ::yqincp(request, zvinc6::DSSMP, "DSSMP", errmes);
 }
@@ -70,7 +77,7 @@ void RecordingExecutors::yqincp(int32_t request, Status& errmes)
 void RecordingExecutors::yqniss(int32_t subset, Status& errmes)
 {
     const Record* r = take("ss", "E-Expected SS", errmes);
-    calls.push_back({"yqniss", subset});
+    record("yqniss", subset);
     if (!r || (injected("yqniss", subset, errmes) && errmes.failed())) return;
     if (r->number != subset) {
         errmes = "E-Unexpected N1";
@@ -90,7 +97,7 @@ void RecordingExecutors::yqniss(int32_t subset, Status& errmes)
 void RecordingExecutors::yqscrs(generated::WriteWords& words, Status& errmes)
 {
     const Record* r = take("rd wr ds", "E-Unexpected IGTYPE", errmes);
-    calls.push_back({"yqscrs", r ? r->number : 0});
+    record("yqscrs", r ? r->number : 0);
     if (!r || (injected("yqscrs", r->number, errmes) && errmes.failed())) return;
     words.flag = r->kind == "wr" ? 1 : 0;
     if (r->kind != "rd" || !data) return;
@@ -108,7 +115,7 @@ void RecordingExecutors::zkto1(TextView pattern, TextView text, int32_t, Status&
 {
     std::string line = pattern.str();
     line.replace(line.find("%t"), 2, text.trimmedStr());
-    calls.push_back({"zkto1", 0, line});
+    record("zkto1", 0, line);
     injected("zkto1", 0, errmes);
 }
 

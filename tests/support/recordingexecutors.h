@@ -1,6 +1,6 @@
 // The statement executors of the generated drivers' tests: each call is recorded in order
-// with the statement record it consumed, from a list of records (the VASK fixture's by
-// default). A call finding a record of another kind, or a SUBSET record of another
+// with the statement record it consumed and the pass flags of the driver's context, from
+// a list of records (the VASK fixture's by default). A call finding a record of another kind, or a SUBSET record of another
 // number, fails as the program's executors do; a test checks afterwards that a driver
 // consumed exactly its records. SET statements form their set at the fixture's size,
 // SUBSET statements fill a placed map into the pool (checking the pool holds it),
@@ -23,12 +23,18 @@ struct Call {
     std::string kind;    // "ssal1c", "yqst", "yqincp", "yqniss", "yqscrs", "zkto1"
     int32_t number = 0;  // coefficient, set, request, subset, coefficient read
     std::string text{};  // the log line's text
+    // The pass flags of the driver's context at the call ("p" the preliminary pass, "2"
+    // post-simulation pass 2, "-" any other pass, "" no context known).
+    std::string pass{};
     bool operator==(const Call&) const = default;
 };
 
 class RecordingExecutors : public generated::Executors {
 public:
     explicit RecordingExecutors(std::vector<Record> records);
+
+    // The context whose pass flags each call records.
+    const generated::DriverContext* context = nullptr;
 
     void ssal1c(int32_t csno, Status& errmes) override;
     void yqst(int32_t& SETNO, Status& errmes) override;
@@ -55,6 +61,7 @@ private:
     // Takes the next record, which must be of one of `kinds`; else `wrongKind`.
     const Record* take(const std::string& kinds, const char* wrongKind, Status& errmes);
     bool injected(const std::string& kind, int32_t number, Status& errmes);
+    void record(const std::string& kind, int32_t number, const std::string& text = "");
 
     std::vector<Record> records_;
     std::size_t next_ = 0;
