@@ -21,6 +21,9 @@
 #include "sparse/sp48.h"
 #include "sparse/sparse_reference.h"
 #include "tables/modeltables.h"
+#include "harray/harray.h"
+#include "foundation/units.h"
+#include "foundation/unitio.h"
 
 namespace {
 
@@ -403,6 +406,93 @@ TEST_F(PassLu, ScalingRefusesAMatrixWithoutEntries)
     auto v = [](auto& vec) { return vecView(vec.data(), static_cast<int64_t>(vec.size())); };
     yqsim2(1, 0, v(a), v(irn), v(icn), false, v(r), v(c), v(w), 1, 1, 1, v(debg), errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Error scaling LHS");
+}
+
+}  // namespace
+
+namespace {
+
+class PassRhs : public PassLu {
+protected:
+    // A shock work file holding the totals after "SHOC"; its unit.
+    int32_t shockWorkFile(const std::vector<float>& totals)
+    {
+        int32_t unit = 0;
+        FText<6> desc("      ");
+        zkuni2("new", unit, desc, errmes);
+        unitio::OpenOptions o;
+        o.form = unitio::Form::Unformatted;
+        o.disposition = unitio::Disposition::New;
+        EXPECT_EQ(unitio::open(unit, dir.file("run.swk"), o), unitio::kOk);
+        unitio::writeRecord(unit, "SHOC", 4);
+        std::vector<float> v = totals;
+        wr1r1b(unit, static_cast<int32_t>(v.size()), vecView(v.data(), static_cast<int64_t>(v.size())), 1,
+               static_cast<int32_t>(v.size()), 8000, "    ", errmes);
+        EXPECT_TRUE(errmes.ok()) << errmes.str();
+        return unit;
+    }
+};
+
+TEST_F(PassRhs, FormsTheColumnsOfThisSolutionAndTheFirstPassesOfTheOthers)
+{
+    PassFixture p(3);
+    p.loadStore(p.full.entries() + 1);
+    const int32_t n = p.n, nexo = static_cast<int32_t>(p.exogenousColumns.size());
+    const std::vector<float> totals = p.shocks;
+    const int32_t unit = shockWorkFile(totals);
+    TextArray types(1, 6), names(15, 6);
+    for (int v = 1; v <= 6; ++v) {
+        types(v) = TextView(v == 3 ? "p" : "c");
+        names(v) = TextView("v" + std::to_string(v));
+    }
+    std::vector<int32_t> steps = {2, 4, 8}, debg(200, 0);
+    std::vector<float> shock(nexo + 5);
+    PassRhsInput in;
+    in.n = n;
+    in.nvar = 6;
+    in.components = p.view(p.components);
+    in.shockedCounts = p.view(p.shockedCounts);
+    in.shockedList = p.view(p.shockedList);
+    in.cvctp = types;
+    in.cvcnam = names;
+    in.MMSHK = nexo + 5;
+    in.shock = p.view(shock);
+    in.at.steps = 2;
+    in.at.solutionSteps = p.view(steps);
+    in.NMSTSL = 3;
+    in.shockUnit = unit;
+    Array<float, 2> cumcol;
+    Array<float, 3> mstsol;
+    cumcol.allocate({n, 1}, -99.0f);
+    mstsol.allocate({n, 1, 3}, -99.0f);
+    yqsim1(in, p.fullMatrix(), cumcol, mstsol, p.view(debg), errmes);
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    // Each solution's column is the shocked columns times that solution's share of the totals.
+    for (int32_t m = 1; m <= 3; ++m) {
+        SCOPED_TRACE(m);
+        std::vector<float> share = totals;
+        PassPosition at = in.at;
+        at.solution = m;
+        at.steps = steps[static_cast<size_t>(m - 1)];
+        yqpshk(at, 6, p.view(p.shockedCounts), types, nexo, p.view(share), names, "euler", {}, p.view(debg), errmes);
+        PassFixture q = p;
+        q.shocks = share;
+        const std::vector<double> b = q.shockSide(std::vector<bool>(static_cast<size_t>(nexo), true));
+        for (int32_t i = 1; i <= n; ++i)
+            EXPECT_NEAR(m == 1 ? cumcol(i, 1) : mstsol(i, 1, m), b[static_cast<size_t>(i - 1)], 1e-5) << i;
+    }
+
+    // With the exogenous columns on the shock side and no forcing, nothing is formed.
+    cumcol.allocate({n, 1}, -99.0f);
+    in.zvotl3 = true;
+    yqsim1(in, p.fullMatrix(), cumcol, mstsol, p.view(debg), errmes);
+    EXPECT_EQ(cumcol(1, 1), -99.0f);
+    // A Newton pass adding corrections cannot form the other solutions' columns.
+    in.zvotl3 = false;
+    in.NEWTAN = "c";
+    names(6) = TextView("$del_Newton");
+    yqsim1(in, p.fullMatrix(), cumcol, mstsol, p.view(debg), errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-NEWTAN should not be c here");
 }
 
 }  // namespace
