@@ -97,6 +97,76 @@ struct PassRhsInput {
 void yqsim1(const PassRhsInput& in, const FullMatrix& full, ArrayView<float, 2> cumcol, ArrayView<float, 3> mstsol,
             VecView<int32_t> debg, Status& errmes);
 
+// --- Reuse of pivots (pivotreuse.cpp) and the analyse step (passanalyse.cpp) ---------------
+
+// The largest store lengths of the run (MMNZ, MMNZ1, MMNZ2) and the largest LHS entry count.
+struct YqnzbgRecord {
+    int32_t MMNZ = 0, MMNZ1 = 0, MMNZ2 = 0, NE = 0;
+    void reset() { *this = YqnzbgRecord(); }
+};
+inline YqnzbgRecord yqnzbg;
+
+// The driver's bookkeeping of the stored patterns: whether an analysis is stored, whether
+// reuse already failed on this pass, whether pass 1's LU came from an LU file; NE of the
+// pattern compared with and of the "LH1" pattern; its header text ("LH1" or "LH2"); and the
+// analyse switch (off when the stored analysis applies).
+struct ReuseBook {
+    bool analysisStored = false, reuseFailed = false, luFromFile = false;
+    int32_t storedNE = 0, lh1NE = 0;
+    FText<4> header = "LH1";
+    bool analyse = true;
+};
+
+// Matches this pass's lhsnz entries (a, row irn, column jcn, column pointers colptr of the N
+// columns) against the stored pattern; when every entry has its place, rearranges the values
+// into the stored order, sets lhsnz to the stored count and the analyse switch off.
+// Otherwise (or when no comparison is due) stores this pass's pattern. keep is scratch.
+void yqsim3(bool reuse, ReuseBook& book, bool cpu, int32_t pass, int32_t KSINT, int32_t KMSTSL, int32_t& lhsnz,
+            int32_t limit, int32_t N, int32_t unit, VecView<int32_t> debg, VecView<float> a, VecView<int32_t> irn,
+            VecView<int32_t> jcn, VecView<int32_t> colptr, VecView<int32_t> keep, Status& errmes);
+// After a failed factorize with reused pivots: every entry gets its natural row and column
+// back from the arrangement of the analysis (KEEP).
+void yqolhs(int32_t NE, int32_t N, VecView<int32_t> irn, VecView<int32_t> jcn, VecView<int32_t> keep, Status& errmes);
+// Every nonzero entry of column-stored matrix 1 is in matrix 2 with the same row and value.
+void yqcsp(int32_t N, int32_t NE1, VecView<float> a1, VecView<int32_t> rows1, VecView<int32_t> ptr1, int32_t NE2,
+           VecView<float> a2, VecView<int32_t> rows2, VecView<int32_t> ptr2, Status& errmes);
+
+// Writes the SP48 pivot record after the header just found: "SP48", the analysis rows
+// (ROWKP = KEEP(6N+2) - 1), columns (NE) and KEEP (6N + 3 NBLOCK + 2), from the store.
+void savePivotRecord(int32_t unit, int32_t N, int32_t NE, int32_t limit, VecView<int32_t> irn, VecView<int32_t> jcn,
+                     VecView<int32_t> keep, Status& errmes);
+
+// The memory report after the store has grown (yqtmem with the store's lengths and maxima).
+void reportStoreMemory(VecView<int32_t> debg, Status& errmes);
+
+// What the analyse step reports to the driver.
+struct AnalyseOutcome {
+    bool redo = false;        // the store must be enlarged and the pass redone
+    bool analysed = false;
+    int32_t asked = 0;        // the storage size SP48A asked for
+    int32_t info3 = 0;
+    int32_t info3Max[3] = {0, 0, 0};  // the driver's running maxima of INFO(3)
+    int32_t ROWKP = 0, NBLOCK = 0, keepLength = 0;
+    int32_t rowsRead = 0, columnsRead = 0, keepRead = 0;
+};
+// The switches of the analyse step.
+struct AnalyseSwitches {
+    bool analyse = true;       // analyse now; off: read the analysis under `header` back
+    bool grow = true;          // a too small store asks for a redo
+    bool cpu = false;
+    bool reuse = true;
+    bool recordMaxima = true;
+    bool original = false;     // "sp48 use_original": SP48A in place of SP48AG
+    TextView caller = "yq";
+};
+// The SP48 analyse of the LHS matrix of n rows and ne entries on the store (yqmnz), with
+// the statistics, the storage shortage turned into a redo request and every other code
+// explained; or, with the analyse switch off, the analysis read back from the pivot work
+// file. header: "PIV1" or "PIV2".
+void yqsim5(const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job, int32_t unit, int32_t pass, int32_t limit,
+            VecView<int32_t> keep, float* cntl, int32_t* icntl, int32_t* info, float* rinfo, int32_t* iw,
+            FText<4>& header, float startCpu, VecView<int32_t> debg, AnalyseOutcome& out, Status& errmes);
+
 // --- Residuals (residuals.cpp) -------------------------------------------------------------
 
 // Where the kept entries of the unfactorised matrix stand: an SP28 pass keeps nz entries at

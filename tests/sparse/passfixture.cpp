@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 
 #include "sparse/sc20a.h"
 #include "sparse/sparse_reference.h"
@@ -38,8 +39,11 @@ PassFixture::PassFixture(unsigned seed, int perRow)
     const CoordMatrix e = randomSparse(n, perRow, seed);
     full.rows = n;
     full.cols = ncol;
+    // One entry per place: the analysis refuses a pattern with duplicates.
+    std::set<std::pair<int32_t, int32_t>> seen;
     for (int32_t k = 0; k < e.entries(); ++k)
-        full.add(e.irn[k], endogenousColumns[static_cast<size_t>(e.jcn[k] - 1)], static_cast<float>(e.val[k]));
+        if (seen.insert({e.irn[k], e.jcn[k]}).second)
+            full.add(e.irn[k], endogenousColumns[static_cast<size_t>(e.jcn[k] - 1)], static_cast<float>(e.val[k]));
     std::uniform_int_distribution<int32_t> row(1, n);
     std::uniform_real_distribution<float> value(-2.0f, 2.0f);
     for (int32_t c : exogenousColumns)

@@ -2,7 +2,7 @@
 // makes some components exogenous and shocks them, and the nonzero store of the full
 // condensed matrix (every column, exogenous ones included) sorted by column, as the
 // equations of a pass leave it. The endogenous part is a random sparse matrix with a full
-// diagonal, so the LHS matrix is nonsingular; the answer is computed independently.
+// diagonal and no duplicate entries, so the LHS matrix is nonsingular; the answer is computed independently.
 #pragma once
 
 #include <cstdint>

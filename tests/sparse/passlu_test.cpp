@@ -178,7 +178,7 @@ TEST_F(PassLu, EveryColumnAgreesWithAnIndependentSolve)
             float rinfo = 0;
             sp48a(n, n, lhsnz, 1, la, p.a.data(), p.irn.data(), p.icn.data(), keep.data(), cntl.data(), icntl.data(),
                   iw.data(), info.data(), &rinfo);
-            ASSERT_GE(info[0], 0);  // 1: the random pattern may hold duplicates, summed
+            ASSERT_EQ(info[0], 0);
             std::vector<float> fw(n);
             sp48b(n, n, lhsnz, 1, la, p.a.data(), p.irn.data(), p.icn.data(), keep.data(), cntl.data(), icntl.data(),
                   fw.data(), iw.data(), info.data(), &rinfo);
@@ -203,7 +203,7 @@ TEST_F(PassLu, EveryColumnAgreesWithAnIndependentSolve)
             int32_t iflag = 0;
             sp28ax(n, lhsnz, p.a.data(), la, sp28rows.data(), 2 * la, p.icn.data(), 0.1f, keep.data(), iw.data(),
                    sw.data(), iflag, errmes);
-            ASSERT_TRUE(iflag == 0 || iflag == -14);  // -14: duplicates summed, factors valid
+            ASSERT_EQ(iflag, 0);
             ASSERT_EQ(sp28h.ISTART, 1);
             f.values = p.view(p.a);
             f.columns = p.view(p.icn);
