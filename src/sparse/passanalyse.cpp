@@ -19,6 +19,7 @@
 #include "harray/records.h"
 #include "sparse/lufailures.h"
 #include "sparse/passlu.h"
+#include "sparse/pwkrecord.h"
 #include "sparse/sp48.h"
 #include "tables/memory.h"
 
@@ -67,28 +68,6 @@ void compressions(bool original, int32_t count, VecView<int32_t> debg, Status& e
     zkto1(" [There were %i compressions in %t.]", "SP48AG", count, errmes);
 }
 
-bool readWord(int32_t unit, FText<4>& word, Status& errmes)
-{
-    std::vector<unsigned char> bytes;
-    const int iostat = unitio::readRecord(unit, bytes);
-    if (iostat == unitio::kOk) {
-        RecordReader r(bytes);
-        r.chars(word);
-        return true;
-    }
-    if (iostat == unitio::kEndOfFile) {
-        zkto("\\n  **STOP since end of file reached during ", errmes);
-        if (!errmes.failed()) zkto1("\\n    a read statement from unit %t.", "PWKUN", 0, errmes);
-        if (!errmes.failed()) zkto1("\\n     (IOSTAT value is %i.)", " ", iostat, errmes);
-        if (!errmes.failed()) errmes = "E--END OF FILE DURING READ";
-    } else {
-        zkto1("\\n  **STOP since error during read from unit %t.", "PWKUN", 0, errmes);
-        if (!errmes.failed()) zkto1("\\n     (IOSTAT value is %i.)", " ", iostat, errmes);
-        if (!errmes.failed()) errmes = "E--READ ERROR";
-    }
-    return false;
-}
-
 // Reads the pivot record under `header` into the store and KEEP, checking every count.
 void readBack(int32_t n, int32_t ne, int32_t unit, VecView<int32_t> keep, TextView header, VecView<int32_t> debg,
               AnalyseOutcome& out, Status& errmes)
@@ -96,7 +75,9 @@ void readBack(int32_t n, int32_t ne, int32_t unit, VecView<int32_t> keep, TextVi
     FText<4> buffer, kind;
     zkrew(unit, errmes);
     if (!errmes.failed()) posfil(unit, header, buffer, errmes);
-    if (errmes.failed() || !readWord(unit, kind, errmes)) return;
+    std::vector<unsigned char> bytes;
+    if (errmes.failed() || !readPwkRecord(unit, bytes, errmes)) return;
+    RecordReader(bytes).chars(kind);
     if (!(kind.view() == TextView("SP48"))) return internalError("E-THEAD should be SP48", errmes);
     rd1i1b(unit, yqmnz::MMNZ, vecView(yqmnz::eqrow.data(), yqmnz::MMNZ), 1, out.rowsRead, "    ", buffer, errmes);
     if (!errmes.failed())

@@ -124,6 +124,11 @@ struct ReuseBook {
 void yqsim3(bool reuse, ReuseBook& book, bool cpu, int32_t pass, int32_t KSINT, int32_t KMSTSL, int32_t& lhsnz,
             int32_t limit, int32_t N, int32_t unit, VecView<int32_t> debg, VecView<float> a, VecView<int32_t> irn,
             VecView<int32_t> jcn, VecView<int32_t> colptr, VecView<int32_t> keep, Status& errmes);
+// Whether the SP28 pivots stored under `header` serve this pass: not on pass 1 of solution 1,
+// without reuse or without a stored analysis; else when their factors end (IDISP(2)) below
+// the available length MMNZ1 + 1. Returns IDISP(1), IDISP(2) and the stored end.
+void yqsim4(int32_t pass, int32_t KMSTSL, bool reuse, bool analysisStored, int32_t unit, int32_t available,
+            bool& sp28aNeeded, int32_t* idisp, int32_t& storedEnd, TextView header, Status& errmes);
 // After a failed factorize with reused pivots: every entry gets its natural row and column
 // back from the arrangement of the analysis (KEEP).
 void yqolhs(int32_t NE, int32_t N, VecView<int32_t> irn, VecView<int32_t> jcn, VecView<int32_t> keep, Status& errmes);

@@ -18,6 +18,7 @@
 #include "harray/harray.h"
 #include "harray/records.h"
 #include "sparse/passlu.h"
+#include "sparse/pwkrecord.h"
 
 namespace {
 
@@ -198,4 +199,45 @@ void yqcsp(int32_t N, int32_t NE1, VecView<float> a1, VecView<int32_t> rows1, Ve
             return internalError("E-Matrices not equal", "YQCSP", errmes);
         }
     }
+}
+
+bool readPwkRecord(int32_t unit, std::vector<unsigned char>& bytes, Status& errmes)
+{
+    const int iostat = unitio::readRecord(unit, bytes);
+    if (iostat == unitio::kOk) return true;
+    if (iostat == unitio::kEndOfFile)
+        zkto2("\\n  **STOP since end of file reached during ", "\\n    a read statement from unit %t.", "PWKUN", " ", 0,
+              0, errmes);
+    else
+        zkto1("\\n  **STOP since error during read from unit %t.", "PWKUN", 0, errmes);
+    if (!errmes.failed()) zkto1("\\n     (IOSTAT value is %i.)", " ", iostat, errmes);
+    if (!errmes.failed())
+        errmes = iostat == unitio::kEndOfFile ? TextView("E--END OF FILE DURING READ") : TextView("E--READ ERROR");
+    return false;
+}
+
+void yqsim4(int32_t pass, int32_t KMSTSL, bool reuse, bool analysisStored, int32_t unit, int32_t available,
+            bool& sp28aNeeded, int32_t* idisp, int32_t& storedEnd, TextView header, Status& errmes)
+{
+    sp28aNeeded = true;
+    if ((pass == 1 && KMSTSL == 1) || !reuse || !analysisStored) return;
+    FText<4> buffer, kind, text;
+    std::vector<unsigned char> bytes;
+    zkrew(unit, errmes);
+    if (!errmes.failed()) posfil(unit, header, buffer, errmes);
+    if (errmes.failed() || !readPwkRecord(unit, bytes, errmes)) return peret("YQSIM4");
+    RecordReader(bytes).chars(kind);
+    tsteqc(kind, "SP28", "E 1 928", errmes);
+    if (errmes.failed() || !readPwkRecord(unit, bytes, errmes)) return peret("YQSIM4");
+    RecordReader withIdisp(bytes);
+    withIdisp.chars(text);
+    idisp[0] = withIdisp.int32();
+    // The leader of the first factor array: its tag, the record count and the array's length.
+    if (!readPwkRecord(unit, bytes, errmes)) return peret("YQSIM4");
+    RecordReader leader(bytes);
+    leader.chars(text);
+    leader.int32();
+    idisp[1] = leader.int32();
+    storedEnd = idisp[1];
+    sp28aNeeded = !(idisp[1] < available);
 }

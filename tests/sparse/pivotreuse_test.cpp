@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "foundation/message_fixture.h"
+#include "foundation/records.h"
+#include "harray/harray.h"
 #include "foundation/unitio.h"
 #include "foundation/units.h"
 #include "passfixture.h"
@@ -324,6 +326,92 @@ TEST_F(PivotReuse, ASecondPassReusesTheStoredAnalysisAndSolvesCorrectly)
     std::sort(restored.begin(), restored.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(restored, expected);
+    yqmnz::reset();
+}
+
+}  // namespace
+
+namespace {
+
+struct Sp28Case {
+    std::string name;
+    int32_t pass;
+    bool reuse;
+    std::string kind;
+    int32_t factorEnd, available;
+    bool truncated;
+    bool needed;
+    std::string status;
+};
+
+TEST_F(PivotReuse, StoredSp28PivotsServeWhenTheirFactorsFit)
+{
+    const std::vector<Sp28Case> cases = {
+        {"fits", 2, true, "SP28", 30, 31, false, false, ""},
+        {"does not fit", 2, true, "SP28", 31, 31, false, true, ""},
+        {"first pass", 1, true, "SP28", 30, 31, false, true, ""},
+        {"no reuse", 2, false, "SP28", 30, 31, false, true, ""},
+        {"another kind", 2, true, "SP48", 30, 31, false, true, "E--TYPE: 1  POSITION: 928"},
+        {"file ends", 2, true, "SP28", 30, 31, true, true, "E--END OF FILE DURING READ"},
+    };
+    for (const Sp28Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t unit = pwk();
+        unitio::writeRecord(unit, "PIV2", 4);
+        unitio::writeRecord(unit, c.kind.data(), 4);
+        RecordWriter idisp;
+        idisp.chars("IDSP").int32(7);
+        unitio::writeRecord(unit, idisp.data().data(), idisp.size());
+        if (!c.truncated) {
+            std::vector<float> factors(static_cast<size_t>(c.factorEnd), 1.0f);
+            wr1r1b(unit, c.factorEnd, Stored::v(factors), 1, c.factorEnd, 8000, "    ", errmes);
+        }
+        errmes.clear();
+        bool needed = false;
+        int32_t d[2] = {0, 0}, end = 0;
+        yqsim4(c.pass, 1, c.reuse, true, unit, c.available, needed, d, end, "PIV2", errmes);
+        EXPECT_EQ(needed, c.needed);
+        if (c.status.empty()) {
+            EXPECT_FALSE(errmes.failed()) << errmes.str();
+            if (!needed) EXPECT_EQ(d[0], 7);
+            if (c.pass == 2 && c.reuse) EXPECT_EQ(end, c.factorEnd);
+        } else {
+            EXPECT_EQ(errmes.str().substr(0, c.status.size()), c.status) << errmes.str();
+        }
+        unitio::close(unit, false);
+    }
+}
+
+TEST_F(PivotReuse, ReadBackRefusesARecordOfAnotherKindOrAShortKeep)
+{
+    std::vector<int32_t> debg(200, 0), keep(80);
+    std::vector<float> cntl(kSp48CntlSize);
+    std::vector<int32_t> icntl(kSp48IcntlSize), info(kSp48InfoSize), iw(40);
+    float rinfo = 0;
+    yqmnz::reset();
+    yqmnz::allmnz2("p", 50, 50, 50, errmes);
+    for (const std::string& kind : {std::string("SP28"), std::string("SP48")}) {
+        SCOPED_TRACE(kind);
+        errmes.clear();
+        const int32_t unit = pwk();
+        unitio::writeRecord(unit, "PIV1", 4);
+        unitio::writeRecord(unit, kind.data(), 4);
+        std::vector<int32_t> rows = {1, 2}, columns = {1, 2}, shortKeep(10, 1);
+        wr1i1b(unit, 2, Stored::v(rows), 1, 2, 8000, "    ", errmes);
+        wr1i1b(unit, 2, Stored::v(columns), 1, 2, 8000, "    ", errmes);
+        wr1i1b(unit, 10, Stored::v(shortKeep), 1, 10, 8000, "    ", errmes);
+        ASSERT_TRUE(errmes.ok());
+        AnalyseSwitches readBack;
+        readBack.analyse = false;
+        readBack.recordMaxima = false;
+        AnalyseOutcome out;
+        FText<4> header("PIV1");
+        yqsim5(readBack, 2, 2, 1, unit, 2, 8000, Stored::v(keep), cntl.data(), icntl.data(), info.data(), &rinfo,
+               iw.data(), header, 0.0f, Stored::v(debg), out, errmes);
+        // For n = 2 a KEEP of fewer than 6n + 5 values cannot give NBLOCK.
+        EXPECT_EQ(errmes.trimmedStr(), kind == "SP28" ? "E-THEAD should be SP48" : "E-N1 problem");
+        unitio::close(unit, false);
+    }
     yqmnz::reset();
 }
 
