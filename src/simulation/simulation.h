@@ -12,11 +12,41 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
+#include "command/runfiles.h"
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 #include "foundation/textlist.h"
+
+// --- The equations block of a pass (eqblock.cpp) -------------------------------------------
+
+// What the equations block of a pass reads besides the model tables and the store.
+struct EquationsBlock {
+    TextView kind = "yq";
+    TextView passKind = "u";          // 'u', 'c' or 'n' (Newton)
+    int32_t pass = 1, attempt = 1, subinterval = 1, NSUBIN = 1;
+    int32_t allocationNumber = 1;     // the MMNZ allocation number (a redo raises it)
+    bool complementarityStarted = false;  // first word of cplog2
+    bool complementarityAll = false;      // the three complementarity switches all set
+    bool equationsComputed = true;
+    bool simulating = true;           // a simulation is carried out
+    bool equationsFile = false;       // SVEF: an Equations file is written
+    bool USE48 = true, cpu = false, zvotl3 = false;
+    int32_t automaticAccuracy = 0;
+    bool newtonReportWithoutSimulation = false, newtonDue = false, postSimulation = false;
+    int32_t TOTNZ = 0, NROW = 0, NCOL = 0, NSSMP = 0;
+    int32_t e2kUnit = 0, equationsUnit = 0, solutionUnit = 0;
+    TextView writeType = "ha";        // of the Equations file
+    RunFileNames names;               // model name, version and identifier
+    VecView<int32_t> colptr;          // NCOL + 1 column pointers
+    VecView<float> newtErr;           // the Newton error term of each row
+    VecView<int32_t> debg;
+};
+// Runs the equations block, then `simulatePass` (the simulation of the pass) unless no
+// simulation is carried out or the Newton stage stops it. Header echo is off meanwhile.
+void yqeqb(const EquationsBlock& b, const std::function<void(Status&)>& simulatePass, Status& errmes);
 
 // --- Organising the LHS nonzeros (organise.cpp) --------------------------------------------
 
@@ -28,6 +58,27 @@ void yqtzz1(TextView kind, int32_t MMNZ1, int32_t MMNZ, bool declaredInProcedure
 // TOTNZ. DEBG(95) reports memory, DEBG(125) keeps parked entries in memory when sharing.
 void yqcmnz(bool simulating, int32_t autoAccuracy, bool equationsFile, int32_t NSUBIN, bool USE48, bool cpu,
             int32_t NROW, int32_t e2kUnit, int32_t TOTNZ, VecView<int32_t> debg, Status& errmes);
+
+// --- The Equations file (eqfile.cpp) --------------------------------------------------------
+
+// VCNA, VCAR, VCLB of the condensed variables (selection "c") or of the condensed and
+// backsolved ones ("b", with VCST); `ordinal` numbers the argument sets among those that are
+// not post-simulation sets.
+void yqwcva(TextView selection, int32_t unit, TextView writeType, bool ordinal, Status& errmes);
+// EQNM, EQSZ, EQNA, EQAR, EQLB of the condensed equation blocks.
+void yqwcei(int32_t unit, TextView writeType, bool ordinal, Status& errmes);
+// The condensed system of TOTNZ entries in the store: its size reported, empty and zero
+// rows and columns listed (the store left column-sorted, colptr set), MODL, VARS, VNCP,
+// NROW, NONZ, RPOS, CPTR written and the file marked complete; an empty row then fails with
+// "E-One row is zero" (the file kept). Once per run ("E-Equations file written twice"); a
+// failure before the file is complete deletes it.
+void yqoreq(int32_t unit, TextView writeType, int32_t NROW, int32_t NCOL, int32_t TOTNZ, VecView<int32_t> rowptr,
+            VecView<int32_t> colptr, const RunFileNames& names, Status& errmes);
+// Forgets that the run's Equations file was written (tests, a new run).
+void resetEquationsFileRecord();
+// "#NCVARIABLES", their number and a line (and an argument-set line) for each variable that
+// is neither condensed nor backsolved, on the listing file on `unit`; action "svi".
+void vncsvi(TextView action, int32_t unit, Status& errmes);
 
 // --- Newton corrections and the end-of-run warnings (newton.cpp) ---------------------------
 
