@@ -177,7 +177,7 @@ void vncsvi(TextView action, int32_t unit, Status& errmes)
     char buffer[256];
     zktow("f", unit, "a", "#NCVARIABLES", errmes);
     std::snprintf(buffer, sizeof buffer, "%5d", count);
-    if (!errmes.failed()) zktow("f", unit, "a", buffer, errmes);
+    if (!errmes.failed()) zktow("f", unit, "a", std::string(buffer), errmes);
     for (int32_t v = 1; v <= NUMVC && !errmes.failed(); ++v) {
         if (!outside(v)) continue;
         int32_t components = 1;
