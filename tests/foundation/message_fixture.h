@@ -54,6 +54,20 @@ protected:
         EXPECT_EQ(unitio::open(unit, name, options), unitio::kOk);
         return unit;
     }
+    // A new unformatted file on a unit from the table (work files, Header Array files).
+    int32_t openUnformattedFile(const std::string& name, TextView description = "      ")
+    {
+        int32_t unit = 0;
+        FText<6> desc(description);
+        Status s;
+        zkuni2("new", unit, desc, s);
+        EXPECT_TRUE(s.ok()) << s.str();
+        unitio::OpenOptions options;
+        options.form = unitio::Form::Unformatted;
+        options.disposition = unitio::Disposition::New;
+        EXPECT_EQ(unitio::open(unit, name, options), unitio::kOk);
+        return unit;
+    }
     // The lines of a file, after closing its unit.
     std::vector<std::string> fileLines(int32_t unit, const std::string& name)
     {

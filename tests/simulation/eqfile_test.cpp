@@ -206,24 +206,13 @@ protected:
         zvinc3::reset();
         MessageTest::TearDown();
     }
-    int32_t newUnformatted(const std::string& name)
-    {
-        int32_t unit = 0;
-        FText<6> desc("      ");
-        zkuni2("new", unit, desc, errmes);
-        unitio::OpenOptions o;
-        o.form = unitio::Form::Unformatted;
-        o.disposition = unitio::Disposition::New;
-        EXPECT_EQ(unitio::open(unit, dir.file(name), o), unitio::kOk);
-        return unit;
-    }
     // Runs the block on the first pass of a run that only writes the Equations file: the
     // first `room` entries in the store, the rest on the E2K work file.
     void run(const std::vector<Triple>& entries, int32_t room)
     {
         const int32_t total = static_cast<int32_t>(entries.size());
         yqmnz::allmnz2("p", room, room, room, errmes);
-        e2k = newUnformatted("run.e2k");
+        e2k = openUnformattedFile(dir.file("run.e2k"));
         for (int32_t k = 1; k <= total; ++k) {
             const auto& [c, r, v] = entries[static_cast<size_t>(k - 1)];
             if (k <= room) {
@@ -238,7 +227,7 @@ protected:
                 unitio::writeRecord(e2k, bytes, 12);
             }
         }
-        eqUnit = newUnformatted("run.eq4");
+        eqUnit = openUnformattedFile(dir.file("run.eq4"));
         yqlg1(7) = 1;
         colptr.assign(7, 0);
         EquationsBlock b;

@@ -81,13 +81,7 @@ TEST_F(PassDriver, EveryNonzeroComesIntoAStoreLargeEnoughForTheDecomposition)
         yqmnz::reset();
         errmes.clear();
         yqmnz::allmnz2("p", c.room, c.room, c.room, errmes);
-        int32_t unit = 0;
-        FText<6> desc("E2KUN ");
-        zkuni2("new", unit, desc, errmes);
-        unitio::OpenOptions o;
-        o.form = unitio::Form::Unformatted;
-        o.disposition = unitio::Disposition::New;
-        ASSERT_EQ(unitio::open(unit, dir.file("run.e2k"), o), unitio::kOk);
+        const int32_t unit = openUnformattedFile(dir.file("run.e2k"), "E2KUN ");
         // Entry k is (k, row k % NROW + 1, column k): the first `room` in the store, the rest on the file.
         for (int32_t k = 1; k <= c.TOTNZ; ++k) {
             if (k <= c.room) {

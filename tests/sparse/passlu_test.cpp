@@ -238,6 +238,21 @@ TEST_F(PassLu, EveryColumnAgreesWithAnIndependentSolve)
     }
 }
 
+// The kept entries of the n by n identity, as an SP28 pass keeps them.
+struct Identity {
+    explicit Identity(int32_t n) : values(n, 1.0f)
+    {
+        for (int32_t i = 1; i <= n; ++i) rows.push_back(i), cols.push_back(i);
+    }
+    KeptMatrix kept()
+    {
+        const int32_t n = static_cast<int32_t>(values.size());
+        return {false, false, 1, 1, n, vecView(values.data(), n), vecView(rows.data(), n), vecView(cols.data(), n), {}};
+    }
+    std::vector<float> values;
+    std::vector<int32_t> rows, cols;
+};
+
 // A diagonal system with one equation per case: a = 1, solution x, right-hand side b.
 struct ResidualCase {
     float b, x;
@@ -256,16 +271,14 @@ TEST_F(PassLu, ResidualTestUsesTheThreeBandsAndSkipsUntestedEquations)
     };
     const int32_t n = static_cast<int32_t>(cases.size());
     equationTables(n);
-    std::vector<float> values(n, 1.0f), b, x, r(n);
-    std::vector<int32_t> rows, cols;
-    for (int32_t i = 1; i <= n; ++i) {
-        rows.push_back(i);
-        cols.push_back(i);
-        b.push_back(cases[static_cast<size_t>(i - 1)].b);
-        x.push_back(cases[static_cast<size_t>(i - 1)].x);
+    std::vector<float> b, x, r(n);
+    for (const ResidualCase& c : cases) {
+        b.push_back(c.b);
+        x.push_back(c.x);
     }
     auto v = [](auto& vec) { return vecView(vec.data(), static_cast<int64_t>(vec.size())); };
-    const KeptMatrix m{false, false, 1, 1, n, v(values), v(rows), v(cols), {}};
+    Identity identity(n);
+    const KeptMatrix m = identity.kept();
     Work w(n);
     int32_t before = 0;
     zkwrn("hm", before);
@@ -291,11 +304,10 @@ TEST_F(PassLu, ResidualWarningsStopAtTenPerColumnButAllAreCounted)
 {
     const int32_t n = 13;
     equationTables(n);
-    std::vector<float> values(n, 1.0f), b(n, 1.0f), x(n, 0.5f), r(n);
-    std::vector<int32_t> rows, cols;
-    for (int32_t i = 1; i <= n; ++i) rows.push_back(i), cols.push_back(i);
+    std::vector<float> b(n, 1.0f), x(n, 0.5f), r(n);
     auto v = [](auto& vec) { return vecView(vec.data(), static_cast<int64_t>(vec.size())); };
-    const KeptMatrix m{false, false, 1, 1, n, v(values), v(rows), v(cols), {}};
+    Identity identity(n);
+    const KeptMatrix m = identity.kept();
     Work w(n);
     int32_t before = 0;
     zkwrn("hm", before);
@@ -417,13 +429,7 @@ protected:
     // A shock work file holding the totals after "SHOC"; its unit.
     int32_t shockWorkFile(const std::vector<float>& totals)
     {
-        int32_t unit = 0;
-        FText<6> desc("      ");
-        zkuni2("new", unit, desc, errmes);
-        unitio::OpenOptions o;
-        o.form = unitio::Form::Unformatted;
-        o.disposition = unitio::Disposition::New;
-        EXPECT_EQ(unitio::open(unit, dir.file("run.swk"), o), unitio::kOk);
+        const int32_t unit = openUnformattedFile(dir.file("run.swk"));
         unitio::writeRecord(unit, "SHOC", 4);
         std::vector<float> v = totals;
         wr1r1b(unit, static_cast<int32_t>(v.size()), vecView(v.data(), static_cast<int64_t>(v.size())), 1,

@@ -61,17 +61,7 @@ struct Stored {
 
 class PivotReuse : public MessageTest {
 protected:
-    int32_t pwk()
-    {
-        int32_t unit = 0;
-        FText<6> desc("PWKUN ");
-        zkuni2("new", unit, desc, errmes);
-        unitio::OpenOptions o;
-        o.form = unitio::Form::Unformatted;
-        o.disposition = unitio::Disposition::New;
-        EXPECT_EQ(unitio::open(unit, dir.file("run.pwk"), o), unitio::kOk);
-        return unit;
-    }
+    int32_t pwk() { return openUnformattedFile(dir.file("run.pwk"), "PWKUN "); }
     void reuse(ReuseBook& book, int32_t pass, Stored& s, int32_t unit)
     {
         std::vector<int32_t> debg(200, 0);
@@ -373,8 +363,12 @@ TEST_F(PivotReuse, StoredSp28PivotsServeWhenTheirFactorsFit)
         EXPECT_EQ(needed, c.needed);
         if (c.status.empty()) {
             EXPECT_FALSE(errmes.failed()) << errmes.str();
-            if (!needed) EXPECT_EQ(d[0], 7);
-            if (c.pass == 2 && c.reuse) EXPECT_EQ(end, c.factorEnd);
+            if (!needed) {
+                EXPECT_EQ(d[0], 7);
+            }
+            if (c.pass == 2 && c.reuse) {
+                EXPECT_EQ(end, c.factorEnd);
+            }
         } else {
             EXPECT_EQ(errmes.str().substr(0, c.status.size()), c.status) << errmes.str();
         }
