@@ -53,8 +53,11 @@ struct HarArray {
     std::vector<float> reals;
 };
 
-// The arrays of a "ha" file in order; a record that breaks the layout fails the test.
-std::vector<HarArray> readHar(const std::string& path)
+// The arrays of a file in order, in either write type: an array under its header with a
+// descriptor ("ha"), or a header record followed by blocked records of a tag, the count of
+// records left, the number of values and the values of this record ("4b", numbers only).
+// A record that breaks the layout fails the test.
+std::vector<HarArray> readArrays(const std::string& path)
 {
     const std::string bytes = testing_support::readText(path);
     std::vector<std::string> records;
@@ -70,9 +73,23 @@ std::vector<HarArray> readHar(const std::string& path)
         HarArray a;
         a.header = records[r++];
         EXPECT_EQ(a.header.size(), 4u);
-        const std::string& d = records[r++];
+        if (r >= records.size()) break;
+        const std::string& d = records[r];
+        if (d.size() < 92 || d.substr(6, 4) != "FULL") {
+            // "4b": every record up to the next header record; the blocked ones carry numbers.
+            for (; r < records.size() && records[r].size() != 4; ++r) {
+                const std::string& x = records[r];
+                if (x.size() < 16 || x.substr(0, 4) != "    ") continue;
+                for (int32_t i = 0; i < int32At(x, 12) && 16 + 4 * static_cast<size_t>(i) + 4 <= x.size(); ++i) {
+                    a.ints.push_back(int32At(x, 16 + 4 * static_cast<size_t>(i)));
+                    a.reals.push_back(realAt(x, 16 + 4 * static_cast<size_t>(i)));
+                }
+            }
+            arrays.push_back(a);
+            continue;
+        }
+        ++r;
         a.type = d.substr(4, 2);
-        EXPECT_EQ(d.substr(6, 4), "FULL");
         a.longName = d.substr(10, 70);
         a.dim1 = int32At(d, 84);
         a.dim2 = int32At(d, 88);
@@ -208,7 +225,7 @@ protected:
     }
     // Runs the block on the first pass of a run that only writes the Equations file: the
     // first `room` entries in the store, the rest on the E2K work file.
-    void run(const std::vector<Triple>& entries, int32_t room)
+    void run(const std::vector<Triple>& entries, int32_t room, TextView writeType = "ha")
     {
         const int32_t total = static_cast<int32_t>(entries.size());
         yqmnz::allmnz2("p", room, room, room, errmes);
@@ -238,6 +255,7 @@ protected:
         b.NCOL = 5;
         b.e2kUnit = e2k;
         b.equationsUnit = eqUnit;
+        b.writeType = writeType;
         b.names.modelName = "small";
         b.names.identifier = "test model";
         b.colptr = vecView(colptr.data(), 6);
@@ -250,7 +268,7 @@ protected:
     std::vector<HarArray> fileArrays()
     {
         unitio::close(eqUnit, true);
-        return readHar(dir.file("run.eq4"));
+        return readArrays(dir.file("run.eq4"));
     }
     int32_t e2k = 0, eqUnit = 0;
     std::vector<int32_t> colptr, debg = std::vector<int32_t>(200, 0);
@@ -260,6 +278,44 @@ protected:
 const std::vector<Triple> kEntries = {{1, 1, 1.0f}, {2, 2, 2.0f}, {3, 3, 3.0f}, {4, 4, 4.0f},
                                       {5, 5, 5.0f}, {1, 4, -1.5f}, {5, 2, 0.25f}};
 
+// The matrix of NONZ, RPOS and CPTR as (column, row, value), each row index in range.
+std::vector<Triple> condensedSystem(const std::vector<HarArray>& arrays)
+{
+    const HarArray* nonz = find(arrays, "NONZ");
+    const HarArray* rpos = find(arrays, "RPOS");
+    const HarArray* cptr = find(arrays, "CPTR");
+    std::vector<Triple> got;
+    if (!nonz || !rpos || !cptr) {
+        ADD_FAILURE() << "NONZ, RPOS or CPTR missing";
+        return got;
+    }
+    EXPECT_EQ(rpos->ints.size(), nonz->reals.size());
+    EXPECT_EQ(cptr->ints.size(), 5u);
+    EXPECT_EQ(cptr->ints.at(0), 1);
+    EXPECT_TRUE(std::is_sorted(cptr->ints.begin(), cptr->ints.end()));
+    for (int32_t c = 1; c <= static_cast<int32_t>(cptr->ints.size()); ++c) {
+        const int32_t end = c < 5 ? cptr->ints[static_cast<size_t>(c)] : static_cast<int32_t>(nonz->reals.size()) + 1;
+        for (int32_t k = cptr->ints[static_cast<size_t>(c - 1)]; k < end; ++k) {
+            const int32_t r = rpos->ints.at(static_cast<size_t>(k - 1));
+            EXPECT_TRUE(r >= 1 && r <= 5);
+            got.emplace_back(c, r, nonz->reals.at(static_cast<size_t>(k - 1)));
+        }
+    }
+    std::sort(got.begin(), got.end());
+    return got;
+}
+
+// The headers of `expected` stand in the file in that order.
+void expectInOrder(const std::vector<HarArray>& arrays, const std::vector<std::string>& expected)
+{
+    size_t next = 0;
+    for (const HarArray& a : arrays)
+        if (next < expected.size() && a.header == expected[next]) ++next;
+    EXPECT_EQ(next, expected.size()) << "missing or out of order: " << (next < expected.size() ? expected[next] : "");
+    EXPECT_EQ(arrays.front().header, "VCLE");
+    EXPECT_EQ(arrays.back().header, "VCTP");
+}
+
 TEST_F(EquationsFile, HoldsTheCondensedSystemAndItsDescriptionsInOrder)
 {
     run(kEntries, 5);
@@ -267,46 +323,16 @@ TEST_F(EquationsFile, HoldsTheCondensedSystemAndItsDescriptionsInOrder)
     EXPECT_EQ(yqlg1(20), 1) << "the file is complete";
     EXPECT_EQ(yqmnz::MMNZ, 7);  // no simulation: exactly room for the entries
     const std::vector<HarArray> arrays = fileArrays();
-    std::vector<std::string> order;
-    for (const HarArray& a : arrays) order.push_back(a.header);
-    const std::vector<std::string> expected = {"VCLE", "STNM", "SSZ ", "STLB", "VCNA", "VCAR", "VCLB", "EQNM", "EQSZ",
-                                               "EQNA", "EQAR", "EQLB", "STTP", "MODL", "VARS", "VNCP", "NROW", "NONZ",
-                                               "RPOS", "CPTR", "VCTP"};
-    size_t next = 0;
-    for (const std::string& h : order)
-        if (next < expected.size() && h == expected[next]) ++next;
-    EXPECT_EQ(next, expected.size()) << "headers out of order or missing";
-    EXPECT_EQ(order.front(), "VCLE");
-    EXPECT_EQ(order.back(), "VCTP");
-
-    const HarArray* nrow = find(arrays, "NROW");
-    const HarArray* nonz = find(arrays, "NONZ");
-    const HarArray* rpos = find(arrays, "RPOS");
-    const HarArray* cptr = find(arrays, "CPTR");
-    ASSERT_TRUE(nrow && nonz && rpos && cptr);
-    EXPECT_EQ(nrow->ints, std::vector<int32_t>{5});
-    EXPECT_EQ(nrow->longName, "Number of rows in the condensed system of equations                   ");
-    EXPECT_EQ(nonz->longName, "Nonzero entries in the condensed system of equations                  ");
-    EXPECT_EQ(rpos->longName, "Row numbers for the nonzero entries in the condensed system of equatio");
-    EXPECT_EQ(cptr->longName, "Column pointers into arrays of nonzeros and rows atheaders NONZ and RP");
-    ASSERT_EQ(nonz->reals.size(), kEntries.size());
-    ASSERT_EQ(rpos->ints.size(), kEntries.size());
-    ASSERT_EQ(cptr->ints.size(), 5u);
-    EXPECT_EQ(cptr->ints[0], 1);
-    EXPECT_TRUE(std::is_sorted(cptr->ints.begin(), cptr->ints.end()));
-    std::vector<Triple> got;
-    for (int32_t c = 1; c <= 5; ++c) {
-        const int32_t end = c < 5 ? cptr->ints[static_cast<size_t>(c)] : static_cast<int32_t>(nonz->reals.size()) + 1;
-        for (int32_t k = cptr->ints[static_cast<size_t>(c - 1)]; k < end; ++k) {
-            const int32_t r = rpos->ints[static_cast<size_t>(k - 1)];
-            EXPECT_TRUE(r >= 1 && r <= 5);
-            got.emplace_back(c, r, nonz->reals[static_cast<size_t>(k - 1)]);
-        }
-    }
+    expectInOrder(arrays, {"VCLE", "STNM", "SSZ ", "STLB", "VCNA", "VCAR", "VCLB", "EQNM", "EQSZ", "EQNA", "EQAR",
+                           "EQLB", "STTP", "MODL", "VARS", "VNCP", "NROW", "NONZ", "RPOS", "CPTR", "VCTP"});
     std::vector<Triple> want = kEntries;
-    std::sort(got.begin(), got.end());
     std::sort(want.begin(), want.end());
-    EXPECT_EQ(got, want);
+    EXPECT_EQ(condensedSystem(arrays), want);
+    EXPECT_EQ(find(arrays, "NROW")->ints, std::vector<int32_t>{5});
+    EXPECT_EQ(find(arrays, "NROW")->longName, "Number of rows in the condensed system of equations                   ");
+    EXPECT_EQ(find(arrays, "NONZ")->longName, "Nonzero entries in the condensed system of equations                  ");
+    EXPECT_EQ(find(arrays, "RPOS")->longName, "Row numbers for the nonzero entries in the condensed system of equatio");
+    EXPECT_EQ(find(arrays, "CPTR")->longName, "Column pointers into arrays of nonzeros and rows atheaders NONZ and RP");
 
     // VCLE: the condensed variables' levels lines in the 80-column layout.
     const HarArray* vcle = find(arrays, "VCLE");
@@ -321,6 +347,17 @@ TEST_F(EquationsFile, HoldsTheCondensedSystemAndItsDescriptionsInOrder)
     EXPECT_EQ(find(arrays, "VCAR")->ints, (std::vector<int32_t>{1, 2}));
     EXPECT_EQ(find(arrays, "EQSZ")->ints, (std::vector<int32_t>{3, 2}));
     EXPECT_NE(terminal.text().find("total number of nonzero entries is 7."), std::string::npos);
+}
+
+TEST_F(EquationsFile, PlainRecordFormHoldsTheSameSystem)
+{
+    run(kEntries, 7, "4b");
+    ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
+    const std::vector<HarArray> arrays = fileArrays();
+    expectInOrder(arrays, {"VCLE", "STNM", "STSZ", "STLB", "NROW", "NONZ", "RPOS", "CPTR", "VCTP"});
+    std::vector<Triple> want = kEntries;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(condensedSystem(arrays), want);
 }
 
 TEST_F(EquationsFile, EmptyColumnIsForInformationAndAnEmptyRowFailsAfterTheFileIsComplete)

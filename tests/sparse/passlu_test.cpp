@@ -375,6 +375,57 @@ TEST_F(PassLu, RefinementStopsOnExactResidualsAndOnTwoBadSigns)
     }
 }
 
+// With debug option 42 every variable whose correction moves it by more than a fifth is
+// flagged: 12 such variables give 10 warnings and the line for the other 2.
+TEST_F(PassLu, IllConditioningWarningsStopAtTenPerColumn)
+{
+    const int32_t n = 12;
+    Identity identity(n);
+    std::vector<float> a(4 * n, 0.0f), sw(n);
+    std::vector<int32_t> icn(4 * n), irn(4 * n), keep(5 * n), iw(8 * n);
+    for (int32_t i = 0; i < n; ++i) {
+        a[static_cast<size_t>(i)] = -1.0f;  // the factors of -A: every correction doubles the error
+        irn[static_cast<size_t>(i)] = icn[static_cast<size_t>(i)] = i + 1;
+    }
+    bdsp28();
+    bdsp30();
+    bdsc19();
+    bdsc23();
+    int32_t iflag = 0;
+    sp28ax(n, n, a.data(), 4 * n, irn.data(), 4 * n, icn.data(), 0.1f, keep.data(), iw.data(), sw.data(), iflag, errmes);
+    ASSERT_EQ(iflag, 0);
+    sp28h.ISTART = 0;
+    auto v = [](auto& vec) { return vecView(vec.data(), static_cast<int64_t>(vec.size())); };
+    PassFactors f;
+    f.sp48 = false;
+    f.values = v(a);
+    f.columns = v(icn);
+    f.la = 4 * n;
+    f.keep = v(keep);
+    f.kept = identity.kept();
+    Work w(n);
+    w.rhs.assign(n, 1.0f);
+    w.debg[41] = 1;  // DEBG(42)
+    std::vector<float> solution(w.rhs);
+    int32_t before = 0;
+    zkwrn("hm", before);
+    m4828i(n, f, v(solution), w.view(), "Subtotal number 1", w.settings(), errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "W-Possible ill-conditioned matrix");
+    const std::string text = terminal.text();
+    size_t warnings = 0;
+    for (size_t at = text.find("Possible ill-conditioned LHS matrix."); at != std::string::npos;
+         at = text.find("Possible ill-conditioned LHS matrix.", at + 1))
+        ++warnings;
+    EXPECT_EQ(warnings, 10u);
+    EXPECT_NE(text.find("Endogenous variable 1 result is -1.0000000 and correction is -2.0000000."), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Another 2 possible ill-condition warnings"), std::string::npos);
+    int32_t after = 0;
+    zkwrn("hm", after);
+    EXPECT_EQ(after - before, 10);
+    for (float s : solution) EXPECT_FLOAT_EQ(s, -1.0f);  // the first solve is kept
+}
+
 TEST_F(PassLu, ScalingBringsEntriesTowardsOne)
 {
     // The 1 by 1 entry e squared: r + c = -2, and the scaled entry is 1.

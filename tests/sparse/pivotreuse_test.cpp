@@ -410,3 +410,35 @@ TEST_F(PivotReuse, ReadBackRefusesARecordOfAnotherKindOrAShortKeep)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PivotReuse, AStoreTooSmallForTheAnalysisAsksForARedo)
+{
+    yqmnz::reset();
+    yqnzbg.reset();
+    PassFixture p(5, 3);
+    const int32_t room = p.full.entries() + 2;  // room for the entries, not for the analysis
+    int32_t lhsnz = loadLhs(p, room, errmes);
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    const int32_t n = p.n;
+    std::vector<float> cntl(kSp48CntlSize);
+    std::vector<int32_t> icntl(kSp48IcntlSize), info(kSp48InfoSize), keep(10 * n + 7), iw(9 * n + 10), debg(200, 0);
+    float rinfo = 0;
+    sp48i(cntl.data(), icntl.data());
+    AnalyseSwitches sw;
+    sw.original = true;  // the published SP48A does not grow the store itself
+    AnalyseOutcome out;
+    FText<4> header("PIV1");
+    yqsim5(sw, n, lhsnz, 1, 0, 1, 8000, Stored::v(keep), cntl.data(), icntl.data(), info.data(), &rinfo, iw.data(),
+           header, 0.0f, Stored::v(debg), out, errmes);
+    EXPECT_FALSE(errmes.failed()) << errmes.str();
+    EXPECT_EQ(info[0], -3);
+    EXPECT_TRUE(out.redo);
+    EXPECT_GT(out.asked, room);
+    EXPECT_EQ(out.asked, info[2]);
+    EXPECT_EQ(out.info3Max[0], info[2]);
+    yqmnz::reset();
+}
+
+}  // namespace
