@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <map>
 #include <string>
@@ -225,7 +226,8 @@ protected:
     }
     // Runs the block on the first pass of a run that only writes the Equations file: the
     // first `room` entries in the store, the rest on the E2K work file.
-    void run(const std::vector<Triple>& entries, int32_t room, TextView writeType = "ha")
+    void run(const std::vector<Triple>& entries, int32_t room, TextView writeType = "ha",
+             const std::function<void(EquationsBlock&)>& adjust = {})
     {
         const int32_t total = static_cast<int32_t>(entries.size());
         yqmnz::allmnz2("p", room, room, room, errmes);
@@ -255,15 +257,16 @@ protected:
         b.NCOL = 5;
         b.e2kUnit = e2k;
         b.equationsUnit = eqUnit;
+        b.solutionUnit = openUnformattedFile(dir.file("run.sl4"));
         b.writeType = writeType;
         b.names.modelName = "small";
         b.names.identifier = "test model";
         b.colptr = vecView(colptr.data(), 6);
         b.debg = vecView(debg.data(), 200);
-        bool simulated = false;
+        if (adjust) adjust(b);
+        simulated = false;
         errmes.clear();
         yqeqb(b, [&](Status&) { simulated = true; }, errmes);
-        EXPECT_FALSE(simulated);
     }
     std::vector<HarArray> fileArrays()
     {
@@ -271,6 +274,7 @@ protected:
         return readArrays(dir.file("run.eq4"));
     }
     int32_t e2k = 0, eqUnit = 0;
+    bool simulated = false;
     std::vector<int32_t> colptr, debg = std::vector<int32_t>(200, 0);
 };
 
@@ -377,10 +381,51 @@ TEST_F(EquationsFile, EmptyColumnIsForInformationAndAnEmptyRowFailsAfterTheFileI
     EXPECT_EQ(cptr->ints, (std::vector<int32_t>{1, 2, 3, 3, 4}));
 }
 
+struct BlockCase {
+    std::string name;
+    std::function<void(EquationsBlock&)> adjust;
+    bool fileWritten, sorted, simulated;
+    int32_t leastRoom;
+};
+
+TEST_F(EquationsFile, TheFirstPassWritesTheFileLaterPassesOnlySortAndSimulate)
+{
+    const std::vector<BlockCase> cases = {
+        {"first pass, Equations file only", [](EquationsBlock&) {}, true, true, false, 7},
+        {"first pass of a simulation that writes the file",
+         [](EquationsBlock& b) { b.simulating = true; }, true, true, true, 2 * 7 + 5},
+        {"a redo of the first pass", [](EquationsBlock& b) { b.simulating = true, b.allocationNumber = 2; }, false,
+         true, true, 2 * 7 + 5},
+        {"pass 1 of the second solution", [](EquationsBlock& b) { b.simulating = true, b.equationsComputed = false; },
+         false, false, true, 5},
+        {"exogenous columns on the shock side", [](EquationsBlock& b) { b.simulating = true, b.pass = 2, b.zvotl3 = true; },
+         false, false, true, 2 * 7 + 5},
+    };
+    for (const BlockCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetEquationsFileRecord();
+        yqmnz::reset();
+        yqlg1.reset();
+        run(kEntries, 5, "ha", c.adjust);
+        ASSERT_TRUE(errmes.ok()) << errmes.str();
+        EXPECT_EQ(yqlg1(20) == 1, c.fileWritten);
+        EXPECT_EQ(simulated, c.simulated);
+        EXPECT_GE(std::min({yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2}), c.leastRoom);
+        // Sorted: the column pointers are set and the entries stand in column order.
+        EXPECT_EQ(colptr[5] == 8, c.sorted);
+        if (c.sorted) {
+            for (int32_t k = 1; k < 7; ++k) EXPECT_LE(yqmnz::eqcol(k), yqmnz::eqcol(k + 1));
+        }
+        unitio::close(eqUnit, false);
+        unitio::close(e2k, false);
+    }
+}
+
 TEST_F(EquationsFile, ASecondEquationsFileIsRefused)
 {
     run(kEntries, 7);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
+    EXPECT_FALSE(simulated);
     std::vector<int32_t> rowptr(6), ptr(6);
     RunFileNames names;
     yqoreq(eqUnit, "ha", 5, 5, 7, vecView(rowptr.data(), 6), vecView(ptr.data(), 6), names, errmes);
