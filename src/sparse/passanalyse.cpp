@@ -69,8 +69,8 @@ void compressions(bool original, int32_t count, VecView<int32_t> debg, Status& e
 }
 
 // Reads the pivot record under `header` into the store and KEEP, checking every count.
-void readBack(int32_t n, int32_t ne, int32_t unit, VecView<int32_t> keep, TextView header, VecView<int32_t> debg,
-              AnalyseOutcome& out, Status& errmes)
+void readBack(int32_t n, int32_t ne, int32_t unit, VecView<int32_t> keep, TextView header, AnalyseOutcome& out,
+              Status& errmes)
 {
     FText<4> buffer, kind;
     zkrew(unit, errmes);
@@ -90,8 +90,8 @@ void readBack(int32_t n, int32_t ne, int32_t unit, VecView<int32_t> keep, TextVi
     if (out.keepRead < 6 * n + 5) return internalError("E-N1 problem", errmes);
     out.NBLOCK = keep(6 * n + 5);
     tsteqi(out.keepRead, 6 * n + 3 * out.NBLOCK + 2, "E 1 844", errmes);
-    // The row count is checked when the record was written by the analyse step itself.
-    if (!errmes.failed() && debg(53) != 0) tsteqi(out.rowsRead, keep(6 * n + 2) - 1, "E 1 842", errmes);
+    // Every writer of the record writes ROWKP = KEEP(6N+2) - 1 rows.
+    if (!errmes.failed()) tsteqi(out.rowsRead, keep(6 * n + 2) - 1, "E 1 842", errmes);
     out.ROWKP = out.rowsRead;
     out.keepLength = out.keepRead;
 }
@@ -220,7 +220,7 @@ void yqsim5(const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job, int32
     if (sw.analyse) return;
     float start = 0.0f, end = 0.0f;
     zkcpu(start, errmes);
-    if (!errmes.failed()) readBack(n, ne, unit, keep, header, debg, out, errmes);
+    if (!errmes.failed()) readBack(n, ne, unit, keep, header, out, errmes);
     if (!errmes.failed()) zkcpu(end, errmes);
     if (debg(3) != 0 && !errmes.failed()) {
         zkto1("\\n (Pivot info read from '%s', ready for SP48B.)", header, 0, errmes);
