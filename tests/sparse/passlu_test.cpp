@@ -214,12 +214,18 @@ TEST_F(PassLu, EveryColumnAgreesWithAnIndependentSolve)
         w.debg[9] = c.scaled ? 1 : 0;  // DEBG(10): statistics, and the test of the unscaled system
         const size_t mark = terminal.text().size();
         sgwens.reset();
-        yqs1c(n, cumcol, S, f, c.scaled, p.view(rscal), p.view(cscal), w.view(), w.settings(c.refine), errmes);
+        SolveSettings settings = w.settings(c.refine);
+        settings.cpu = true;
+        yqs1c(n, cumcol, S, f, c.scaled, p.view(rscal), p.view(cscal), w.view(), settings, errmes);
         ASSERT_FALSE(errmes.failed()) << errmes.str();
         // Every equation passes the residual test, in the scaled and in the unscaled system.
         EXPECT_EQ(sgwens.count, 0) << terminalSince(mark);
-        EXPECT_EQ(terminalSince(mark).find("[Above relates to scaled problem, below to original.]") != std::string::npos,
-                  c.scaled);
+        const std::string said = terminalSince(mark);
+        EXPECT_EQ(said.find("[Above relates to scaled problem, below to original.]") != std::string::npos, c.scaled);
+        // One column reports its solve and its check; several columns one line for all.
+        EXPECT_EQ(said.find("[CPU time for SP48C/SP28I is") != std::string::npos, S == 0);
+        EXPECT_EQ(said.find("[CPU time for solution accuracy check is") != std::string::npos, S == 0);
+        EXPECT_EQ(said.find("[CPU time for solving all RH sides is") != std::string::npos, S > 0);
 
         const CscMatrix A = toCsc(p.lhs());
         UmfpackSolver umf(A);
@@ -325,8 +331,17 @@ TEST_F(PassLu, ResidualWarningsStopAtTenPerColumnButAllAreCounted)
     EXPECT_EQ(after - before, 10);
     EXPECT_NE(text.find("Number of residual ratios is 13."), std::string::npos);
 
+    // With no tested equation the statistics count no ratio and give no average ratio.
+    std::vector<float> zeros(n, 0.0f), negative(n, -1.0f);
+    const size_t before0 = terminal.text().size();
+    sgrsid(n, 1, "Subtotal number 3", m, v(zeros), v(negative), v(r), w.residual(), 1, errmes);
+    const std::string none = terminalSince(before0);
+    EXPECT_NE(none.find("Number of residual ratios is 0."), std::string::npos) << none;
+    EXPECT_EQ(none.find("Average residual ratio"), std::string::npos);
+    EXPECT_EQ(none.find("Subtotal number 3"), std::string::npos) << "no equation failed";
+
     // Without the report nothing is written whatever the residuals.
-    const size_t mark = text.size();
+    const size_t mark = terminal.text().size();
     sgrsid(n, 0, "Subtotal number 2", m, v(b), v(x), v(r), w.residual(), 1, errmes);
     EXPECT_EQ(terminalSince(mark), "");
     EXPECT_EQ(sgwens.count, 13);
@@ -432,12 +447,15 @@ TEST_F(PassLu, ScalingBringsEntriesTowardsOne)
     {
         std::vector<float> a = {std::exp(2.0f)}, r(1), c(1), w(5);
         std::vector<int32_t> irn = {1}, icn = {1}, debg(200, 0);
+        debg[72] = 1;  // DEBG(73): the single factor is both ends of its range
         auto v = [](auto& vec) { return vecView(vec.data(), static_cast<int64_t>(vec.size())); };
         yqsim2(1, 1, v(a), v(irn), v(icn), false, v(r), v(c), v(w), 1, 1, 1, v(debg), errmes);
         ASSERT_TRUE(errmes.ok());
         EXPECT_NEAR(std::log(r[0]), 0.0f, 1e-5f);
         EXPECT_NEAR(std::log(c[0]), -2.0f, 1e-5f);
         EXPECT_NEAR(a[0], 1.0f, 1e-5f);
+        EXPECT_NE(terminal.text().find("(row 1) to 1.0000000 (row 1).]"), std::string::npos) << terminal.text();
+        EXPECT_NE(terminal.text().find("(col 1) to 0.13533528 (col 1).]"), std::string::npos);
     }
     // A badly scaled matrix: the least-squares objective is not above the unscaled one,
     // and the range report names the lowest index of ties.
