@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
@@ -74,39 +73,8 @@ void yqtds(int32_t count, const int32_t (&steps)[3], float s1, float s2, float s
 // The leading decimal figures (0..R) on which a and b agree.
 void yqnfa(float a, float b, int32_t R, int32_t& figures, Status& errmes);
 
-// --- End-point solutions (endpoints.cpp) ------------------------------------------------
+// --- End-point solutions (endpoints.cpp; the driver yqpext is in accuracy.h) ----------
 
-// The XAC selection: per listed variable its XAC-retained components (slxcmp), and the
-// component numbers of the variables retained only in part (slxlst).
-struct XacSelection {
-    Vec<int32_t> perVariable;
-    Vec<int32_t> list;
-    int32_t listLength = 0;
-};
-// What the extrapolation driver needs beyond its column: the run's counters and files.
-struct EndpointRun {
-    int32_t NMSTSL = 3;
-    int32_t KMSTSL = 4;
-    int32_t steps[3] = {1, 2, 3};
-    int32_t NSUBTO = 0;
-    int32_t KSINT = 1;
-    int32_t NSUBIN = 1;
-    int32_t xacUnit = 0;
-    int32_t* xacOpen = nullptr;       // the Extrapolation Accuracy file's open flag
-    int32_t* xacComplete = nullptr;   // and its completion flag
-    int32_t ensunUnit = 0, pnsunUnit = 0;
-    bool ensunOpen = false, pnsunOpen = false;
-    // Reads the XAC selection (from the CND work file); called when the summaries are due.
-    std::function<void(XacSelection&, Status&)> readSelection;
-    // Writes the accuracy summaries of the column (yqexsl), given the end-point solution.
-    std::function<void(int32_t column, VecView<float> extsol, const XacSelection&, Status&)> summaries;
-    // Hands column 1's extrapolated solution to the simulation results.
-    std::function<void(VecView<float> extsol, Status&)> toResults;
-};
-// The end-point solution of result column `column`, accumulated into `endsol`.
-void yqpext(bool extrapolation, const EndpointRun& run, int32_t declaredLength, int32_t retained,
-            int32_t column, ArrayView<float, 3> mstsol, TextView method, const ListedVariables& list,
-            VecView<float> endsol, VecView<float> pndsol, Status& errmes);
 // Every retained component of column `column` extrapolated into `extsol`.
 void yqrext(int32_t NMSTSL, const int32_t (&steps)[3], int32_t declaredLength, int32_t retained,
             ArrayView<float, 3> mstsol, VecView<float> extsol, int32_t NSUBTO, int32_t column, TextView method,
@@ -115,6 +83,3 @@ void yqrext(int32_t NMSTSL, const int32_t (&steps)[3], int32_t declaredLength, i
 void yqceps(int32_t declaredLength, VecView<float> V, int32_t ensunUnit, int32_t pnsunUnit, bool ensunOpen,
             bool pnsunOpen, int32_t retained, int32_t NSUBTO, bool automatic, bool accepted, int32_t KSINT,
             Status& errmes);
-// Reads the XAC selection under "SLXR" from the CND work file `name`.
-void readXacSelection(bool cndFileExists, bool selectionOnFile, TextView name, XacSelection& selection,
-                      Status& errmes);
