@@ -44,8 +44,10 @@ struct CndWorkFile {
     FText<512> name;
     int32_t listLength = 0;
 };
-// Reads the XAC selection of the listed variables from the CND work file.
-void readXacSelection(const CndWorkFile& cnd, const ListedVariables& list, XacSelection& selection, Status& errmes);
+// Reads the XAC selection of the listed variables from the CND work file; `routine` names
+// the caller in the error trace.
+void readXacSelection(const CndWorkFile& cnd, const ListedVariables& list, XacSelection& selection, TextView routine,
+                      Status& errmes);
 
 // The variable table that the summaries walk (condensed 'c' and backsolved 'b' variables
 // are the listed ones), with the condensed variables' shocked components.
@@ -114,3 +116,96 @@ struct EndpointRun {
 void yqpext(bool extrapolation, const EndpointRun& run, int32_t declaredLength, int32_t retained, int32_t column,
             ArrayView<float, 3> mstsol, TextView method, const ListedVariables& list, const VariableTable& table,
             VecView<float> endsol, VecView<float> pndsol, Status& errmes);
+
+// --- Automatic accuracy (autoaccuracy.cpp) -----------------------------------------------
+
+// Where the walk through the simulation stands, as fractions of the whole: completed
+// before the subinterval, its length, its end point.
+struct SubintervalPosition {
+    double completed = 0.0;
+    double length = 1.0;
+    double end = 1.0;
+};
+// The testing options that force a subinterval to fail: "-aaflsi=" (a subinterval, once),
+// "-aaflsia=" (an attempt) and "-aafllast" (the last subinterval, once).
+struct ForcedFailures {
+    bool subintervalGiven = false;
+    int32_t subinterval = 0;
+    bool subintervalUsed = false;
+    bool attemptGiven = false;
+    int32_t attempt = 0;
+    bool lastGiven = false;
+    bool lastUsed = false;
+};
+// What judges a subinterval under automatic accuracy.
+struct AccuracyJudgement {
+    int32_t KSINT = 1;
+    int32_t attempts = 1;          // attempts so far in the run, redone ones included
+    char criterion = 'd';          // 'd' data, 's' solution, 'b' both
+    int32_t requiredFigures = 4;
+    float requiredPercent = 80.0f;
+    FigureTable dataCounts{};
+    FigureTable solutionCounts{};
+    bool usable = true;
+    float minLength = 1.0e-6f;
+    char MINSFL = 's';             // at the minimum length: 's' stop, 'c' continue
+    FText<6> method{"gragg"};
+    bool xacOpen = false;
+    int32_t xacUnit = 0;
+    int32_t ensunUnit = 0, pnsunUnit = 0;
+    bool ensunOpen = false, pnsunOpen = false;
+    int32_t declaredLength = 0;
+    int32_t NSUBTO = 0;
+};
+// The accuracy last worked out by yqacok (0 before the first judged subinterval).
+struct YqacokRecord {
+    float accuracy = 0.0f;
+    void reset() { *this = YqacokRecord(); }
+};
+inline YqacokRecord yqacokState;
+// Accepts the subinterval just done (OK) or asks for it to be redone shorter, or for the
+// run to stop (`stop`); sizes the next attempt and keeps the end-point solutions, the
+// Extrapolation Accuracy file and the automatic-accuracy log in step with the verdict.
+void yqacok(const AccuracyJudgement& j, SubintervalPosition& at, int32_t retained, VecView<float> endsol,
+            VecView<float> pndsol, ForcedFailures& forced, bool& OK, bool& stop, Status& errmes);
+
+// --- Face numbers and the overall summary (facenumbers.cpp) -----------------------------
+
+// Accuracy was too low on the last subinterval: the run completes its files, then fails.
+struct YqlowaccRecord {
+    bool low = false;
+    void reset() { *this = YqlowaccRecord(); }
+};
+inline YqlowaccRecord yqlowacc;
+// The face number (0..10) of a figure table, -1 when it has no components.
+int32_t faceNumber(const FigureTable& table, Status& errmes);
+// Reports the face numbers of the variables and (what 'b') the data at the moment
+// "endint", "end" or "veryend", and judges whether accuracy is too low.
+void yqface(TextView moment, char what, int32_t NMSTSL, bool automatic, int32_t KSINT, int32_t NSUBIN,
+            const FigureTable& data, const FigureTable& variables, Status& errmes);
+// The accuracy summary of the overall results of a run of two or more subintervals, from
+// the accuracy records `vnfga` of the XAC-retained components.
+void yqwoas(int32_t xacUnit, bool xacOpen, int32_t NMSTSL, bool automatic, int32_t NSUBIN, const ListedVariables& list,
+            const TextArray& vnfga, const CndWorkFile& cnd, Status& errmes);
+// The summary lines for the Solution file: "i" clears them, "w" writes them under "ACSV"
+// and "ACSD" to `outUnit`, "rw" copies those arrays from `inUnit` to `outUnit`.
+void zkwiacs(TextView action, int32_t outUnit, int32_t inUnit, Status& errmes);
+
+// --- Convergence check across subintervals (convergence.cpp) ----------------------------
+
+// The movement arrays of the retained components.
+struct MovementArrays {
+    VecView<float> mvmaxc, mvmeac, mvmeap;
+    VecView<int32_t> mvsint;
+    TextArray* mvxtpc = nullptr;
+    static MovementArrays fromSimulationArrays();
+};
+// After a pass: the largest and the average movement per unit length in the subinterval.
+void yqsmv(int32_t N, VecView<float> fulsol, MovementArrays& mv, double length, int32_t steps, int32_t pass,
+           int32_t KMSTSL, int32_t KSINT);
+// At the end of a subinterval: reports components moving more than 20 times as fast as
+// before, folds the subinterval into the average and turns a stop into an error.
+void yqcrmv(bool automatic, bool verdict, bool stop, int32_t KSINT, double completed, double length,
+            const ListedVariables& list, int32_t N, MovementArrays& mv, Status& errmes);
+// At the end of the run: lists the components with convergence problems.
+void yqwmve(const ListedVariables& list, int32_t N, VecView<int32_t> mvsint, Status& errmes);

@@ -169,28 +169,29 @@ void yqceps(int32_t declaredLength, VecView<float> V, int32_t ensunUnit, int32_t
     }
 }
 
-void readXacSelection(const CndWorkFile& cnd, const ListedVariables& list, XacSelection& selection, Status& errmes)
+void readXacSelection(const CndWorkFile& cnd, const ListedVariables& list, XacSelection& selection, TextView routine,
+                      Status& errmes)
 {
-    if (!cnd.exists) return internalFault("YQPEXT", "E-Expect ISCNDWKFIL to be true", errmes);
-    if (!cnd.selectionOnFile) return internalFault("YQPEXT", "E-Expect SLXONCNDWK to be true", errmes);
+    if (!cnd.exists) return internalFault(routine, "E-Expect ISCNDWKFIL to be true", errmes);
+    if (!cnd.selectionOnFile) return internalFault(routine, "E-Expect SLXONCNDWK to be true", errmes);
     int32_t total = 0;
     inttot(list.count, list.count, list.components, total, errmes);
-    if (passedOn("YQPEXT", errmes)) return;
+    if (passedOn(routine, errmes)) return;
     const int32_t n = std::max(list.count, 1);
     if (selection.perVariable.allocate({n}) != 0 || selection.list.allocate({std::max(total, 1)}) != 0) {
         zkaerr(1, errmes);
-        return peret("YQPEXT");
+        return peret(routine);
     }
     int32_t unit = 0;
     FText<6> description = "CNDWKU";
     zkuni2("new", unit, description, errmes);
-    if (passedOn("YQPEXT", errmes)) return;
+    if (passedOn(routine, errmes)) return;
     int32_t ok = 0;
     opflpn(unit, cnd.name, "old", "unformatted", ok, errmes);
-    if (passedOn("YQPEXT", errmes)) return;
+    if (passedOn(routine, errmes)) return;
     if (ok == 0) {
         zkunit("end", unit, errmes);
-        return failWith("YQPEXT", "E-Unable to open CND Work file", errmes);
+        return failWith(routine, "E-Unable to open CND Work file", errmes);
     }
     FText<2> writeType = "ha";
     rptrd(unit, "SLXR", true, writeType, list.count, list.components, selection.perVariable, selection.listLength,
@@ -198,8 +199,7 @@ void readXacSelection(const CndWorkFile& cnd, const ListedVariables& list, XacSe
     Status own;
     clseq(unit, "keep", own);
     zkunit("end", unit, own);
-    if (passedOn("YQPEXT", errmes)) return;
-    if (selection.listLength != cnd.listLength) internalFault("YQPEXT", "E-FoudnTSXLSTValue problem", errmes);
+    passedOn(routine, errmes);
 }
 
 void yqpext(bool extrapolation, const EndpointRun& run, int32_t declaredLength, int32_t retained, int32_t column,
@@ -241,8 +241,11 @@ void yqpext(bool extrapolation, const EndpointRun& run, int32_t declaredLength, 
         // with two solutions as with three, and for the judgement with three.
         if (!run.cnd.exists) return internalFault("YQPEXT", "E-Expect ISCNDWKFIL to be true", errmes);
         if (s.NMSTSL == 3 || s.xacOpen) {
-            readXacSelection(run.cnd, list, selection, errmes);
+            readXacSelection(run.cnd, list, selection, "YQPEXT", errmes);
             if (errmes.failed()) return;
+            if (selection.listLength != run.cnd.listLength) {
+                return internalFault("YQPEXT", "E-FoudnTSXLSTValue problem", errmes);
+            }
         }
         yqexsl(s, declaredLength, mstsol, extsol, selection, column, list, table, errmes);
         if (passedOn("YQPEXT", errmes)) return;
