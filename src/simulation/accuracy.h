@@ -51,13 +51,13 @@ void readXacSelection(const CndWorkFile& cnd, const ListedVariables& list, XacSe
 
 // The variable table that the summaries walk (condensed 'c' and backsolved 'b' variables
 // are the listed ones), with the condensed variables' shocked components.
-struct VariableTable {
+struct ListedVariableTable {
     int32_t count = 0;
     TextListView status;   // vcstat
     TextListView names;    // vcnam
     TextListView labels;   // vclb
     VecView<int32_t> shcomp;  // per condensed variable
-    static VariableTable fromModelTables();
+    static ListedVariableTable fromModelTables();
 };
 
 // What the accuracy summaries of a column read besides the column itself.
@@ -84,7 +84,7 @@ struct SummaryRun {
 // Judges each XAC-retained component of column `column`, tallies and writes its block of
 // the Extrapolation Accuracy file and its summary, and keeps the accuracy records.
 void yqexsl(const SummaryRun& run, int32_t declaredLength, ArrayView<float, 3> mstsol, VecView<float> extsol,
-            const XacSelection& selection, int32_t column, const ListedVariables& list, const VariableTable& table,
+            const XacSelection& selection, int32_t column, const ListedVariables& list, const ListedVariableTable& table,
             Status& errmes);
 // Writes a summary from its tallies to dest 't' (terminal and log) or 'b' (also `unit`):
 // the code table, the figure counts, the levels figure counts; the legend of the codes to
@@ -114,7 +114,7 @@ struct EndpointRun {
 // The end-point solution of result column `column`, accumulated over the subintervals into
 // `endsol`, with its accuracy summaries.
 void yqpext(bool extrapolation, const EndpointRun& run, int32_t declaredLength, int32_t retained, int32_t column,
-            ArrayView<float, 3> mstsol, TextView method, const ListedVariables& list, const VariableTable& table,
+            ArrayView<float, 3> mstsol, TextView method, const ListedVariables& list, const ListedVariableTable& table,
             VecView<float> endsol, VecView<float> pndsol, Status& errmes);
 
 // --- Automatic accuracy (autoaccuracy.cpp) -----------------------------------------------
@@ -209,3 +209,27 @@ void yqcrmv(bool automatic, bool verdict, bool stop, int32_t KSINT, double compl
             const ListedVariables& list, int32_t N, MovementArrays& mv, Status& errmes);
 // At the end of the run: lists the components with convergence problems.
 void yqwmve(const ListedVariables& list, int32_t N, VecView<int32_t> mvsint, Status& errmes);
+
+// --- Check of accumulated solutions against the shocks (shockcheck.cpp) -----------------
+
+// The closure and the accumulated solutions the shock check reads; by default the model
+// tables and simulation arrays (mstsol then brought back from its work file when shared).
+struct ShockCheckData {
+    int32_t nvar = 0;                 // variable table: count, status letters, components
+    TextListView vcstat;
+    VecView<int32_t> ncp;
+    int32_t ncond = 0;                // condensed variables in order
+    TextListView cvcnam, cvctp;
+    VecView<int32_t> cvcncp, excmp, shcomp;
+    VecView<int32_t> exlst, shlst;    // components of the variables exogenous or shocked in part
+    VecView<float> endsol;
+    ArrayView<float, 3> mstsol;
+    bool simulationArrays = false;    // mstsol is the shared array, parked between calls
+    static ShockCheckData fromModelTables();
+};
+// Checks the accumulated solution against the shocks at the moment "endmstsl" (multi-step
+// solution KMSTSL of the subinterval), "endint" (the simulation so far) or "end" (the whole
+// shocks, which then overwrite the shocked components of `endsol`). A failure is counted and
+// the first described in the shock-check record; none is fatal.
+void yqcshs(TextView moment, int32_t shockUnit, int32_t KMSTSL, int32_t KSINT, bool complementarity,
+            double completed, double length, ShockCheckData& data, Status& errmes);

@@ -139,7 +139,7 @@ void updateRecord(TextRef record, bool first, int32_t R, int32_t code, int32_t a
 }
 
 // The label of the variable named `name`, searched forward from `from` in the variable table.
-bool findLabel(const VariableTable& table, TextView name, int32_t& from, std::string& label)
+bool findLabel(const ListedVariableTable& table, TextView name, int32_t& from, std::string& label)
 {
     for (int32_t t = from + 1; t <= table.count; ++t) {
         if (sameText(table.names(t), name)) {
@@ -217,9 +217,9 @@ void AccuracyTally::clear(int32_t R)
     levels.fill(0);
 }
 
-VariableTable VariableTable::fromModelTables()
+ListedVariableTable ListedVariableTable::fromModelTables()
 {
-    VariableTable t;
+    ListedVariableTable t;
     t.count = zvinc1::NUMVC;
     t.status = zvinc1::vcstat;
     t.names = zvinc1::vcnam;
@@ -384,7 +384,7 @@ void yqcvac(TextView kind, int32_t index, int32_t byComponent, int32_t cmpno, co
 }
 
 void yqexsl(const SummaryRun& run, int32_t declaredLength, ArrayView<float, 3> mstsol, VecView<float> extsol,
-            const XacSelection& selection, int32_t column, const ListedVariables& list, const VariableTable& table,
+            const XacSelection& selection, int32_t column, const ListedVariables& list, const ListedVariableTable& table,
             Status& errmes)
 {
     const bool toFile = run.xacOpen && (column == 1 || yqdebg(164) != 0);

@@ -203,7 +203,7 @@ void readXacSelection(const CndWorkFile& cnd, const ListedVariables& list, XacSe
 }
 
 void yqpext(bool extrapolation, const EndpointRun& run, int32_t declaredLength, int32_t retained, int32_t column,
-            ArrayView<float, 3> mstsol, TextView method, const ListedVariables& list, const VariableTable& table,
+            ArrayView<float, 3> mstsol, TextView method, const ListedVariables& list, const ListedVariableTable& table,
             VecView<float> endsol, VecView<float> pndsol, Status& errmes)
 {
     const SummaryRun& s = run.summary;
