@@ -394,7 +394,7 @@ void yqexsl(const SummaryRun& run, int32_t declaredLength, ArrayView<float, 3> m
     if (passedOn("YQEXSL", errmes)) return;
     yqexst.machineFigures = R;
     yqexst.RQF = std::clamp(yqexst.RQF, 0, R);
-    ColumnWalk w{run, column, R, yqexst.RQF, toFile, run.NSUBIN >= 2 || run.automatic, {}, {}};
+    ColumnWalk w{run, column, R, yqexst.RQF, toFile, run.NSUBIN >= 2 || run.automatic, {}};
     const TextView dest = toFile ? TextView("b") : TextView("t");
     const int32_t unit = toFile ? run.xacUnit : 0;
     if (run.KSINT == 1) {
