@@ -95,6 +95,10 @@ void yqwexs(TextView dest, int32_t unit, int32_t R, bool legend, bool summary, c
 // "vb" or "vc"; with `byComponent` 0 the seven element positions are given instead.
 void yqcvac(TextView kind, int32_t index, int32_t byComponent, int32_t cmpno, const std::array<int32_t, 7>& positions,
             TextView separator, bool quote, TextRef text, int32_t& length, Status& errmes);
+// The accuracy record of a component (6 characters, each '0' + a number) after a
+// subinterval with code, agreement a and level agreement l: previous and accumulated
+// linearised figures, levels figures and combined code.
+void updateAccuracyRecord(TextRef record, bool first, int32_t R, int32_t code, int32_t a, int32_t l);
 // Combines a previous combined accuracy code with a new one.
 int32_t combinedCode(int32_t previous, int32_t code);
 

@@ -115,29 +115,6 @@ bool storeLines(const std::vector<std::string>& lines, TextView type, Status& er
     return true;
 }
 
-// The accuracy record of a component after this subinterval (see the file's comment).
-void updateRecord(TextRef record, bool first, int32_t R, int32_t code, int32_t a, int32_t l)
-{
-    const auto put = [&](int pos, int32_t n) { record.at(pos) = static_cast<char>('0' + n); };
-    const auto get = [&](int pos) { return static_cast<int32_t>(record.at(pos) - '0'); };
-    if (first) {
-        put(1, R);
-        put(2, a == -1 ? R : a);
-        put(3, R);
-        put(4, l);
-        put(5, code);
-        put(6, code);
-        return;
-    }
-    const int32_t before2 = get(2), before4 = get(4), before6 = get(6);
-    put(1, before2);
-    put(2, a == -1 ? before2 : std::min(before2, a));
-    put(3, before4);
-    put(4, std::min(before4, l));
-    put(5, before6);
-    put(6, combinedCode(before6, code));
-}
-
 // The label of the variable named `name`, searched forward from `from` in the variable table.
 bool findLabel(const ListedVariableTable& table, TextView name, int32_t& from, std::string& label)
 {
@@ -226,6 +203,28 @@ ListedVariableTable ListedVariableTable::fromModelTables()
     t.labels = zvinc1::vclb;
     t.shcomp = zvinc1::shcomp;
     return t;
+}
+
+void updateAccuracyRecord(TextRef record, bool first, int32_t R, int32_t code, int32_t a, int32_t l)
+{
+    const auto put = [&](int pos, int32_t n) { record.at(pos) = static_cast<char>('0' + n); };
+    const auto get = [&](int pos) { return static_cast<int32_t>(record.at(pos) - '0'); };
+    if (first) {
+        put(1, R);
+        put(2, a == -1 ? R : a);
+        put(3, R);
+        put(4, l);
+        put(5, code);
+        put(6, code);
+        return;
+    }
+    const int32_t before2 = get(2), before4 = get(4), before6 = get(6);
+    put(1, before2);
+    put(2, a == -1 ? before2 : std::min(before2, a));
+    put(3, before4);
+    put(4, std::min(before4, l));
+    put(5, before6);
+    put(6, combinedCode(before6, code));
 }
 
 int32_t combinedCode(int32_t previous, int32_t code)
@@ -360,8 +359,8 @@ void yqcvac(TextView kind, int32_t index, int32_t byComponent, int32_t cmpno, co
         if (passedOn("YQCVAC", errmes)) return;
     } else if (byComponent != 0) {
         if (cmpno > size) {
-            zkto1("ThisName=%t, cmpno=%i, ThisSize=%i", name, cmpno, errmes);
-            if (!errmes.failed()) zkto2("ThisSize=%i", "\\x", " ", " ", static_cast<int32_t>(size), 0, errmes);
+            zktog("t", 0, "ThisName=%t, cmpno=%i, ThisSize=%i", "\\x", "\\x", name, " ", " ", cmpno,
+                  static_cast<int32_t>(size), 0.0f, 0.0f, errmes);
             if (!errmes.failed()) zkto2("CSVCNO=%i, CSVCTP=%t", "\\x", kind, " ", index, 0, errmes);
             if (passedOn("YQCVAC", errmes)) return;
             return internalFault("YQCVAC", "E-CMPNO out of range", errmes);
@@ -484,7 +483,7 @@ void yqexsl(const SummaryRun& run, int32_t declaredLength, ArrayView<float, 3> m
                 if (column == 1 && w.recordsKept) {
                     if (code == 18 && a == 0 && run.mvxtpc && i <= run.mvxtpc->count()) (*run.mvxtpc)(i) = "b";
                     if (retainedHere && run.vnfga && i <= run.vnfga->count()) {
-                        updateRecord((*run.vnfga)(i), run.KSINT == 1, R, code, a, l);
+                        updateAccuracyRecord((*run.vnfga)(i), run.KSINT == 1, R, code, a, l);
                     }
                 }
             }

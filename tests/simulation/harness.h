@@ -61,6 +61,7 @@ protected:
     HarnessResult run(const HarnessConfig& c)
     {
         HarnessResult r;
+        const std::size_t terminalBefore = output().size();
         cfg_ = c;
         const int32_t NMSTSL = static_cast<int32_t>(c.steps.size());
         const int32_t S = c.subtotals;
@@ -167,7 +168,7 @@ protected:
             r.xac = testing_support::readText(file("run.xac"));
         }
         r.aal = testing_support::readText(file("run.aal"));
-        r.terminal = output();
+        r.terminal = output().substr(terminalBefore);
         return r;
     }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -61,6 +62,14 @@ inline std::string column(const std::string& line, int first, int last)  // 1-ba
 inline double number(const std::string& field) { return std::strtod(field.c_str(), nullptr); }
 inline bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 
+// "  LBL  Meaning...", after the terminal's leading blank or not.
+inline bool isCodeRow(const std::string& t)
+{
+    const std::size_t first = t.find_first_not_of(' ');
+    return (first == 2 || first == 3) && t.size() > first + 5 && t.compare(first + 3, 2, "  ") == 0 &&
+           std::isupper(static_cast<unsigned char>(t[first])) && t[first + 5] != ' ';
+}
+
 // Parses the file; the summary lines may carry the leading blank of the terminal or none.
 inline File parse(const std::string& text, bool threeSolutions)
 {
@@ -69,17 +78,18 @@ inline File parse(const std::string& text, bool threeSolutions)
     std::string line, pendingText;
     int lineNo = 0;
     Summary* summary = nullptr;
-    bool inLevels = false, inLegend = false;
+    bool inLevels = false;
+    int legendLeft = 0;  // code lines of the legend still to come
     while (std::getline(in, line)) {
         ++lineNo;
         const std::string t = trimRight(line);
         if (contains(t, "Method.")) {
             f.methodLines.push_back(t);
         } else if (contains(t, " CODE      MEANING")) {
-            inLegend = true;
-        } else if (inLegend && t.size() > 6 && column(t, 4, 6) != "---") {
+            legendLeft = 16;
+        } else if (legendLeft > 0 && t.size() > 6 && column(t, 4, 6) != "---") {
             f.legend.push_back(t);
-            if (f.legend.size() == 16) inLegend = false;
+            --legendLeft;
         } else if (contains(t, "---> EXTRAPOLATION RESULTS")) {
             Block b;
             const std::size_t at = t.find("SUBINTERVAL number ");
@@ -115,11 +125,10 @@ inline File parse(const std::string& text, bool threeSolutions)
             summary->covers = t.substr(at, t.rfind(".)") - at);
         } else if (contains(t, "[Next subinterval was redone.")) {
             f.redone.push_back(t);
-        } else if (summary && summary->present && t.size() >= 61 && summary->count.size() < 18 &&
-                   std::isupper(static_cast<unsigned char>(t[t.find_first_not_of(' ')]))) {
-            // A code row: the label, two blanks, the meaning; the count ends in column 61
-            // (62 with the terminal's leading blank).
-            const int shift = t[1] == ' ' && t[2] == ' ' ? 1 : 0;
+        } else if (summary && summary->present && t.size() >= 61 && isCodeRow(t)) {
+            // A code row: two blanks, the label, two blanks, the meaning; the count ends in
+            // column 61 (62 with the terminal's leading blank).
+            const int shift = t[2] == ' ' ? 1 : 0;
             const std::string label = column(t, 3 + shift, 5 + shift);
             summary->count[label] = std::atoi(column(t, 55 + shift, 61 + shift).c_str());
             const std::string least = trimRight(column(t, 69 + shift, 71 + shift));
@@ -264,6 +273,19 @@ inline double expectedValue(int code, const double (&s)[3], const std::vector<in
         sum += w * s[i];
     }
     return sum;
+}
+
+// How far the value of that code may move when each printed result moves by half a unit
+// of its last printed figure (the extrapolation weights magnify it), plus the value's own.
+inline double printedTolerance(int code, const double (&s)[3], const std::vector<int>& steps, bool euler)
+{
+    double spread = 0;
+    for (int i = 0; i < 3; ++i) {
+        double moved[3] = {s[0], s[1], s[2]};
+        moved[i] += 5e-7 * std::fabs(s[i]);
+        spread += std::fabs(expectedValue(code, moved, steps, euler) - expectedValue(code, s, steps, euler));
+    }
+    return spread + 1e-6 * std::fabs(expectedValue(code, s, steps, euler)) + 1e-7;
 }
 
 // Whether some rounding of the printed results (within half a unit of their last printed
