@@ -62,6 +62,7 @@ protected:
     {
         HarnessResult r;
         const std::size_t terminalBefore = output().size();
+        errmes.clear();
         cfg_ = c;
         const int32_t NMSTSL = static_cast<int32_t>(c.steps.size());
         const int32_t S = c.subtotals;
