@@ -1,6 +1,7 @@
 // Richardson extrapolation and the accuracy codes on worked values: two-point
 // extrapolation for Euler and Gragg step numbers, three results on an exact error curve,
 // near-zero, oscillating and diverging results, and the figure counts of yqnfa.
+#include <cfenv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -21,6 +22,12 @@ protected:
         CleanRun::SetUp();
         yqexst.reset();
         yqdebg.reset();
+    }
+    // An infinite value leaves the invalid-operation flag raised; the next test starts clean.
+    void TearDown() override
+    {
+        std::feclearexcept(FE_ALL_EXCEPT);
+        CleanRun::TearDown();
     }
     Status errmes;
 };

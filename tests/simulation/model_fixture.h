@@ -5,6 +5,7 @@
 // y(mfg), s, V at positions 1 to 6.
 #pragma once
 
+#include <cfenv>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ protected:
     void SetUp() override
     {
         CleanRun::SetUp();
+        std::feclearexcept(FE_ALL_EXCEPT);  // no arithmetic problem left over from another test
         resetRecords();
         install();
     }

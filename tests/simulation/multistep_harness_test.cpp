@@ -24,7 +24,7 @@ protected:
         resetRecords();
         install();
         const HarnessResult r = run(c);
-        EXPECT_FALSE(r.status.failed()) << r.status.str();
+        EXPECT_FALSE(r.status.failed()) << r.status.str() << r.terminal;
         const std::vector<double> x = exact(c);
         return {r.endsol[2] - x[2], r.endsol[5] - x[5]};
     }
