@@ -127,11 +127,7 @@ protected:
     // the six retained positions.
     void check(const std::string& moment, const std::vector<float>& shocks, const std::vector<float>& results)
     {
-        const int32_t unit = newUnit();
-        unitio::OpenOptions o;
-        o.form = unitio::Form::Unformatted;
-        o.disposition = unitio::Disposition::New;
-        unitio::open(unit, file("run.swk"), o);
+        const int32_t unit = newFile("run.swk", unitio::Form::Unformatted);
         unitio::writeRecord(unit, "SHOC", 4);
         std::vector<float> v = shocks;
         const int32_t n = static_cast<int32_t>(v.size());

@@ -13,15 +13,7 @@ namespace {
 
 class Endpoints : public MultiStepHarness {
 protected:
-    int32_t workFile(const std::string& name)
-    {
-        const int32_t unit = newUnit();
-        unitio::OpenOptions o;
-        o.form = unitio::Form::Unformatted;
-        o.disposition = unitio::Disposition::New;
-        EXPECT_EQ(unitio::open(unit, file(name), o), unitio::kOk);
-        return unit;
-    }
+    int32_t workFile(const std::string& name) { return newFile(name, unitio::Form::Unformatted); }
     // The headers of a work file's entries: (subtotal, subinterval or -1).
     std::vector<std::pair<int32_t, int32_t>> headers(int32_t unit, bool withSubinterval)
     {

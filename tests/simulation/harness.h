@@ -191,16 +191,6 @@ private:
         TBCOL = kRetained;
     }
 
-    int32_t newFile(const std::string& name, unitio::Form form)
-    {
-        const int32_t unit = newUnit();
-        unitio::OpenOptions o;
-        o.form = form;
-        o.disposition = unitio::Disposition::New;
-        EXPECT_EQ(unitio::open(unit, file(name), o), unitio::kOk);
-        return unit;
-    }
-
     void openFiles(const HarnessConfig& c, int32_t NMSTSL)
     {
         // Shock work file: the total shocks of x(food), x(mfg), s after "SHOC".

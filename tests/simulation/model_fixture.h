@@ -15,6 +15,7 @@
 #include "command/optionrecords.h"
 #include "command/runfiles.h"
 #include "foundation/scratch.h"
+#include "foundation/unitio.h"
 #include "includes/runstate.h"
 #include "simulation/accuracy.h"
 #include "simulation/multistep.h"
@@ -110,6 +111,16 @@ protected:
         excmp(1) = 2, excmp(2) = 0, excmp(3) = 1;
         shcomp(1) = 2, shcomp(2) = 0, shcomp(3) = 1;
         yqexst.method = "gragg";
+    }
+    // A new file on a unit from the unit table.
+    int32_t newFile(const std::string& name, unitio::Form form)
+    {
+        const int32_t unit = newUnit();
+        unitio::OpenOptions o;
+        o.form = form;
+        o.disposition = unitio::Disposition::New;
+        EXPECT_EQ(unitio::open(unit, file(name), o), unitio::kOk);
+        return unit;
     }
     static constexpr int32_t kRetained = 6;
     Status errmes;
