@@ -69,6 +69,7 @@ struct SummaryRun {
     int32_t KSINT = 1;
     int32_t NSUBIN = 1;
     bool automatic = false;
+    bool redo = false;          // the subinterval is being redone after a rejection
     int32_t NSUBTO = 0;
     VecView<int32_t> shlst;     // shocked components of the variables shocked in part
     int32_t shlstLength = 0;
@@ -97,8 +98,9 @@ void yqcvac(TextView kind, int32_t index, int32_t byComponent, int32_t cmpno, co
             TextView separator, bool quote, TextRef text, int32_t& length, Status& errmes);
 // The accuracy record of a component (6 characters, each '0' + a number) after a
 // subinterval with code, agreement a and level agreement l: previous and accumulated
-// linearised figures, levels figures and combined code.
-void updateAccuracyRecord(TextRef record, bool first, int32_t R, int32_t code, int32_t a, int32_t l);
+// linearised figures, levels figures and combined code. A redone subinterval combines with
+// the record as it stood before the rejected attempt.
+void updateAccuracyRecord(TextRef record, bool first, bool redo, int32_t R, int32_t code, int32_t a, int32_t l);
 // Combines a previous combined accuracy code with a new one.
 int32_t combinedCode(int32_t previous, int32_t code);
 

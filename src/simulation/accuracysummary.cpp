@@ -205,7 +205,7 @@ ListedVariableTable ListedVariableTable::fromModelTables()
     return t;
 }
 
-void updateAccuracyRecord(TextRef record, bool first, int32_t R, int32_t code, int32_t a, int32_t l)
+void updateAccuracyRecord(TextRef record, bool first, bool redo, int32_t R, int32_t code, int32_t a, int32_t l)
 {
     const auto put = [&](int pos, int32_t n) { record.at(pos) = static_cast<char>('0' + n); };
     const auto get = [&](int pos) { return static_cast<int32_t>(record.at(pos) - '0'); };
@@ -218,7 +218,8 @@ void updateAccuracyRecord(TextRef record, bool first, int32_t R, int32_t code, i
         put(6, code);
         return;
     }
-    const int32_t before2 = get(2), before4 = get(4), before6 = get(6);
+    // Characters 1, 3 and 5 still hold what 2, 4 and 6 held before the rejected attempt.
+    const int32_t before2 = get(redo ? 1 : 2), before4 = get(redo ? 3 : 4), before6 = get(redo ? 5 : 6);
     put(1, before2);
     put(2, a == -1 ? before2 : std::min(before2, a));
     put(3, before4);
@@ -483,7 +484,7 @@ void yqexsl(const SummaryRun& run, int32_t declaredLength, ArrayView<float, 3> m
                 if (column == 1 && w.recordsKept) {
                     if (code == 18 && a == 0 && run.mvxtpc && i <= run.mvxtpc->count()) (*run.mvxtpc)(i) = "b";
                     if (retainedHere && run.vnfga && i <= run.vnfga->count()) {
-                        updateAccuracyRecord((*run.vnfga)(i), run.KSINT == 1, R, code, a, l);
+                        updateAccuracyRecord((*run.vnfga)(i), run.KSINT == 1, run.redo, R, code, a, l);
                     }
                 }
             }

@@ -31,16 +31,20 @@ TEST_F(AccuracySummary, TheAccuracyRecordKeepsThePreviousAndTheAccumulatedAccura
 {
     struct Case {
         std::string previous;  // blank: subinterval 1
+        bool redo;
         int32_t code, a, l;
         std::string record;
     };
-    for (const Case& c : {Case{"", 3, 5, 6, "656633"},
-                          Case{"656633", 5, -1, 6, "556637"},  // no agreement for code 5: character 2 stays
-                          Case{"653633", 5, -1, 6, "556637"},
-                          Case{"556637", 16, 2, 3, "52637@"},  // 7 with 16 is 16, stored as '0' + 16
-                          Case{"", 5, -1, 6, "666655"}}) {
+    for (const Case& c : {Case{"", false, 3, 5, 6, "656633"},
+                          Case{"656633", false, 5, -1, 6, "556637"},  // no agreement for code 5: character 2 stays
+                          Case{"653633", false, 5, -1, 6, "556637"},
+                          Case{"556637", false, 16, 2, 3, "52637@"},  // 7 with 16 is 16, stored as '0' + 16
+                          Case{"", false, 5, -1, 6, "666655"},
+                          // The redo of a rejected subinterval whose attempt gave code 16, a = 2, l = 3:
+                          // the record as it was before that attempt is combined with the redo.
+                          Case{"52637@", true, 3, 6, 6, "556677"}}) {
         FText<6> record(TextView(c.previous));
-        updateAccuracyRecord(record, c.previous.empty(), 6, c.code, c.a, c.l);
+        updateAccuracyRecord(record, c.previous.empty(), c.redo, 6, c.code, c.a, c.l);
         EXPECT_EQ(record.str(), c.record) << c.previous << " with code " << c.code;
     }
 }

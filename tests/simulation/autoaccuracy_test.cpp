@@ -4,6 +4,7 @@
 // Accuracy file; then whole runs of the harness that redo a subinterval found inaccurate.
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,19 @@ TEST_F(AutomaticAccuracy, AnInaccurateSubintervalIsRedoneAndCutFromTheFile)
             EXPECT_EQ(f.blocks[b].subinterval, static_cast<int>(b) / perSubinterval + 1);
         }
         EXPECT_FALSE(f.redone.empty());
+        // The overall summary combines the accepted subintervals only.
+        std::map<std::string, std::vector<xacoracle::Judgement>> history;
+        for (std::size_t b = perSubinterval - 1; b < f.blocks.size(); b += perSubinterval) {
+            for (const xacoracle::Variable& v : f.blocks[b].variables) {
+                for (const xacoracle::Component& comp : v.components) {
+                    history[comp.text].push_back(xacoracle::classify(comp.r, c.steps, false, v.name[0] == 'V' ? 'c' : 'p'));
+                }
+            }
+        }
+        const xacoracle::Summary overall = xacoracle::overallOf(history);
+        EXPECT_EQ(f.overall.count, overall.count);
+        EXPECT_EQ(f.overall.figures, overall.figures);
+        EXPECT_EQ(f.overall.levels, overall.levels);
         EXPECT_NE(f.redone[0].find("Subinterval length reduced to"), std::string::npos);
         EXPECT_EQ(f.methodLines.size(), static_cast<std::size_t>(perSubinterval));
     }

@@ -74,8 +74,18 @@ protected:
         CodeTable codes{};
         FigureTable figures{};
         EndpointRun er;
-        er.summary = {xacUnit_, c.xacFile, NMSTSL, {}, 1, c.subintervals, c.automatic, S, zvinc5::shlst, 0, false,
-                      &codes, &figures, &zvinc5::vnfga, &zvinc5::mvxtpc};
+        SummaryRun& sr = er.summary;
+        sr.xacUnit = xacUnit_;
+        sr.xacOpen = c.xacFile;
+        sr.NMSTSL = NMSTSL;
+        sr.NSUBIN = c.subintervals;
+        sr.automatic = c.automatic;
+        sr.NSUBTO = S;
+        sr.shlst = zvinc5::shlst;
+        sr.codes = &codes;
+        sr.figures = &figures;
+        sr.vnfga = &zvinc5::vnfga;
+        sr.mvxtpc = &zvinc5::mvxtpc;
         for (int32_t m = 0; m < 3; ++m) er.summary.steps[m] = m < NMSTSL ? c.steps[static_cast<std::size_t>(m)] : 0;
         er.KMSTSL = NMSTSL + 1;  // the extrapolation solution, or the pseudo-solution after a single one
         er.xacComplete = &xacComplete_;
@@ -140,6 +150,7 @@ protected:
                 yqcrmv(c.automatic, OK, stop, KSINT, at.completed, at.length, list, kRetained, mv, errmes);
                 if (errmes.failed()) break;
             }
+            er.summary.redo = !OK;
             if (!OK) continue;  // redone with the new length
             ++r.subintervals;
             if (c.automatic) {

@@ -310,6 +310,42 @@ inline bool printedJudgementPossible(const Component& c, const std::vector<int>&
     return false;
 }
 
+// The combined code of two subintervals' codes, from the combination rules.
+inline int combined(int p, int c)
+{
+    const auto is = [&](int a, int b) { return (p == a && c == b) || (p == b && c == a); };
+    const auto firstEight = [](int k) { return k >= 1 && k <= 8; };
+    const auto closeOrZero = [](int k) { return k == 9 || k == 14 || k == 15; };
+    if (is(3, 5) || is(4, 5)) return 7;
+    if (is(3, 6) || is(4, 6)) return 8;
+    if ((firstEight(p) && closeOrZero(c)) || (firstEight(c) && closeOrZero(p))) return 8;
+    if (is(9, 10)) return 9;
+    if (is(10, 14) || is(9, 15) || is(14, 15)) return 14;
+    return std::max(p, c);
+}
+
+// The overall summary of components judged in each subinterval (by component, in order):
+// codes combined, the least agreement and the least level agreement of each.
+inline Summary overallOf(const std::map<std::string, std::vector<Judgement>>& history, int R = 6)
+{
+    Summary s;
+    s.present = true;
+    for (const auto& [text, js] : history) {
+        int code = js[0].code, a = js[0].agreement < 0 ? R : js[0].agreement, l = js[0].level;
+        for (std::size_t k = 1; k < js.size(); ++k) {
+            code = combined(code, js[k].code);
+            if (js[k].agreement >= 0) a = std::min(a, js[k].agreement);
+            l = std::min(l, js[k].level);
+        }
+        const std::string label = labelOf(code);
+        ++s.count[label];
+        s.least[label] = s.least.count(label) ? std::min(s.least[label], a) : a;
+        ++s.figures[a];
+        ++s.levels[l];
+    }
+    return s;
+}
+
 // The face number of a table of components by figures.
 inline int face(const std::map<int, int>& byFigures)
 {

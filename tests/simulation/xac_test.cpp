@@ -115,20 +115,6 @@ void checkTwoSolutionBlock(const xo::Block& b, const XacRun& x, const std::strin
     EXPECT_FALSE(b.summary.present) << what;
 }
 
-// The combined code of two subintervals' codes, from the combination rules.
-int combined(int p, int c)
-{
-    const auto is = [&](int a, int b) { return (p == a && c == b) || (p == b && c == a); };
-    const auto firstEight = [](int k) { return k >= 1 && k <= 8; };
-    const auto closeOrZero = [](int k) { return k == 9 || k == 14 || k == 15; };
-    if (is(3, 5) || is(4, 5)) return 7;
-    if (is(3, 6) || is(4, 6)) return 8;
-    if ((firstEight(p) && closeOrZero(c)) || (firstEight(c) && closeOrZero(p))) return 8;
-    if (is(9, 10)) return 9;
-    if (is(10, 14) || is(9, 15) || is(14, 15)) return 14;
-    return std::max(p, c);
-}
-
 TEST_F(XacFile, EveryLineAgreesWithAnIndependentReading)
 {
     const std::vector<XacRun> runs = {
@@ -195,26 +181,12 @@ TEST_F(XacFile, EveryLineAgreesWithAnIndependentReading)
             continue;
         }
         // The overall summary from the combination of each component's subintervals.
-        std::map<std::string, int> count, least;
-        std::map<int, int> figures, levels;
-        for (const auto& [text, js] : history) {
-            int code = js[0].code, a = js[0].agreement < 0 ? 6 : js[0].agreement, l = js[0].level;
-            for (std::size_t k = 1; k < js.size(); ++k) {
-                code = combined(code, js[k].code);
-                if (js[k].agreement >= 0) a = std::min(a, js[k].agreement);
-                l = std::min(l, js[k].level);
-            }
-            const std::string label = xo::labelOf(code);
-            ++count[label];
-            least[label] = least.count(label) ? std::min(least[label], a) : a;
-            ++figures[a];
-            ++levels[l];
-        }
+        const xo::Summary overall = xo::overallOf(history);
         ASSERT_TRUE(f.overall.present) << what;
-        EXPECT_EQ(f.overall.count, count) << what;
-        EXPECT_EQ(f.overall.figures, figures) << what;
-        EXPECT_EQ(f.overall.levels, levels) << what;
-        faces.push_back(xo::face(levels));
+        EXPECT_EQ(f.overall.count, overall.count) << what;
+        EXPECT_EQ(f.overall.figures, overall.figures) << what;
+        EXPECT_EQ(f.overall.levels, overall.levels) << what;
+        faces.push_back(xo::face(overall.levels));
         EXPECT_EQ(shown, faces) << what;
     }
 }
