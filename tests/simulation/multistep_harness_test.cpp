@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "simulation/harness.h"
+#include "simulation/xac_oracle.h"
 
 namespace {
 
@@ -56,6 +57,17 @@ TEST_F(MultiStepMethod, GraggExtrapolatedFromThreeSolutionsMeetsTheExactAnswers)
     ASSERT_EQ(results_.size(), 6u);  // column 1 went to the simulation results
     EXPECT_NEAR(results_[3], x[3], 2e-6 * x[3]);
     EXPECT_EQ(xacComplete_, 1);
+    // Every judged component is classified "three extrapolations equal" or "confidence".
+    const xacoracle::File f = xacoracle::parse(r.xac, true);
+    ASSERT_EQ(f.blocks.size(), 1u);
+    int judged = 0;
+    for (const xacoracle::Variable& v : f.blocks[0].variables) {
+        for (const xacoracle::Component& comp : v.components) {
+            ++judged;
+            EXPECT_TRUE(comp.label == "XMA" || comp.label == "CX ") << comp.text << " " << comp.label;
+        }
+    }
+    EXPECT_EQ(judged, 4);
 }
 
 struct SplitCase {
