@@ -145,6 +145,26 @@ TEST_F(AutomaticAccuracy, AtTheMinimumLengthTheRunStopsOrAcceptsAsAsked)
     EXPECT_EQ(errmes.trimmedStr(), "E-Unexpected MINSFL");
 }
 
+TEST_F(AutomaticAccuracy, ThePathMethodBringsItsOwnVerdict)
+{
+    AccuracyJudgement j = judgement(0, 5, 80);  // inaccurate by the counts, but not judged by them
+    j.method = "path";
+    bool OK = true, stop = false;
+    std::vector<float> e = {1}, p = {2};
+    ForcedFailures none;
+    SubintervalPosition at{0, 0.25, 0.25};
+    yqacok(j, at, 1, vecView(e.data(), 1), vecView(p.data(), 1), none, OK, stop, errmes);
+    EXPECT_TRUE(OK);
+    EXPECT_NEAR(at.length, 0.25 * double(1.2f), 1e-12);
+    EXPECT_EQ(p[0], 2.0f);  // the end points are the path's own business
+    OK = false;
+    yqacok(j, at, 1, vecView(e.data(), 1), vecView(p.data(), 1), none, OK, stop, errmes);
+    EXPECT_FALSE(OK);
+    EXPECT_NEAR(at.length, 0.25 * double(1.2f) * double(0.6f), 1e-12);
+    EXPECT_EQ(e[0], 1.0f);
+    EXPECT_TRUE(errmes.ok()) << errmes.str();
+}
+
 TEST_F(AutomaticAccuracy, TestingOptionsForceFailures)
 {
     ForcedFailures once;
