@@ -241,19 +241,26 @@ TEST_F(AutomaticAccuracy, AnInaccurateSubintervalIsRedoneAndCutFromTheFile)
     struct Case {
         bool every;
         int32_t subtotals;
+        int32_t forced;  // "-aaflsi=": the subinterval forced to fail once; 0 the problem fails by itself
     };
-    for (const Case& k : {Case{false, 0}, Case{true, 1}}) {
+    for (const Case& k : {Case{false, 0, 0}, Case{true, 1, 0}, Case{false, 0, 3}, Case{true, 1, 2}}) {
         resetRecords();
         install();
         yqdebg(164) = k.every ? 1 : 0;
         HarnessConfig c;
         c.automatic = true;
         c.subtotals = k.subtotals;
-        c.a = 3.0f;
-        c.X[0] = 100.0f, c.X[1] = 60.0f;
-        c.S = 2.0f;
-        c.requiredFigures = 6;
-        c.requiredPercent = 100.0f;
+        if (k.forced == 0) {  // too nonlinear for 6 figures everywhere over the whole simulation
+            c.a = 3.0f;
+            c.X[0] = 100.0f, c.X[1] = 60.0f;
+            c.S = 2.0f;
+            c.requiredFigures = 6;
+            c.requiredPercent = 100.0f;
+        } else {
+            c.subintervals = 4;
+            c.forced.subintervalGiven = true;
+            c.forced.subinterval = k.forced;
+        }
         const HarnessResult r = run(c);
         ASSERT_FALSE(r.status.failed()) << r.status.str() << r.terminal;
         ASSERT_GT(r.attempts, r.subintervals) << "some attempt was rejected";
