@@ -219,7 +219,8 @@ void yqwmve(const ListedVariables& list, int32_t N, VecView<int32_t> mvsint, Sta
 // --- Check of accumulated solutions against the shocks (shockcheck.cpp) -----------------
 
 // The closure and the accumulated solutions the shock check reads; by default the model
-// tables and simulation arrays (mstsol then brought back from its work file when shared).
+// tables and simulation arrays (mstsol then brought back from its work file when shared),
+// taken just before the check since the arrays may be allocated afresh between passes.
 struct ShockCheckData {
     int32_t nvar = 0;                 // variable table: count, status letters, components
     TextListView vcstat;
