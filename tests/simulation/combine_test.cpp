@@ -2,6 +2,7 @@
 // on hand-worked step results, compounding of percent-change results (also in subtotal
 // columns, whose base is the cumulative column), the warning for a percent-change
 // variable that compounds too much, and the accumulation over subintervals.
+#include <cfenv>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,28 @@ TEST_F(Combine, RefusesWhatItCannotCombine)
     EXPECT_NE(output().find("unspecified type is not yet implemented."), std::string::npos);
     EXPECT_FLOAT_EQ(mstsol(1, 1, 1), 3.0f);  // the variable before it is combined
     EXPECT_FLOAT_EQ(mstsol(3, 1, 1), 1.0f);  // the one after it is not
+}
+
+TEST_F(Combine, AnOverflowingComponentIsNamedAndTheCombinationFailsAfterAll)
+{
+    ListedFixture f({{"big", 'c', 1}, {"after", 'c', 1}});
+    Array<float, 3> mstsol;
+    mstsol.allocate({2, 1, 1}, 3e38f);
+    Array<float, 2> lstsol;
+    lstsol.allocate({2, 1});
+    Vec<float> fulsol, cpmsol;
+    fulsol.allocate({2}, 3e38f);
+    fulsol(2) = 1.0f;
+    mstsol(2, 1, 1) = 1.0f;
+    cpmsol.allocate({2});
+    int32_t retained = 2;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    yqcbsl(2, retained, mstsol, 1, fulsol, lstsol, false, cpmsol, f.list(), "euler", 2, 2, 2, 0, 1, errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-Arithmetic problem encountered during routine YQCBSL");
+    EXPECT_NE(output().find("while combining multistep solutions"), std::string::npos);
+    EXPECT_NE(output().find("for big."), std::string::npos);
+    EXPECT_FLOAT_EQ(mstsol(2, 1, 1), 2.0f);  // the components after it are combined too
+    std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 TEST_F(Combine, WarnsOncePerVariableWhenPercentChangesCompoundTooMuch)
