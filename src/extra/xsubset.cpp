@@ -57,7 +57,7 @@ int32_t positionIn(int32_t set, TextView name, Status& errmes)
 
 // Every element of the small set among the big set's; an intertemporal small set also
 // without gaps there.
-void elementChecks(int32_t small, int32_t big, const SubsetParse& p, Status& errmes)
+void elementChecks(int32_t small, int32_t big, int32_t position, const SubsetParse& p, Status& errmes)
 {
     using namespace zvinc5;
     FText<12> name;
@@ -68,19 +68,19 @@ void elementChecks(int32_t small, int32_t big, const SubsetParse& p, Status& err
         const int32_t at = positionIn(big, name, errmes);
         if (errmes.failed()) return;
         if (at == 0) {
-            semantic(tbsdi.RDCPOS, p, " Element '%t' of the first set is not in this set.", "\\x", name, " ", errmes);
+            semantic(position, p, " Element '%t' of the first set is not in this set.", "\\x", name, " ", errmes);
         } else if (sttp(small)[0] == 'i' && i > 1 && at != previous + 1) {
-            semantic(tbsdi.RDCPOS, p, " This intertemporal set has a gap in its elements.", "\\x", " ", " ", errmes);
+            semantic(position, p, " This intertemporal set has a gap in its elements.", "\\x", " ", " ", errmes);
         }
         if (errmes.failed()) return;
         previous = at;
     }
 }
 
-void relationChecks(int32_t small, int32_t big, const SubsetParse& p, Status& errmes)
+// The relation's checks, reported at the big set's name.
+void relationChecks(int32_t small, int32_t big, int32_t at, const SubsetParse& p, Status& errmes)
 {
     using namespace zvinc5;
-    const int32_t at = tbsdi.RDCPOS;
     if (sttp(small)[0] != sttp(big)[0]) {
         semantic(at, p, " Sets '%t' and '%t' are of different types; one is", "\\n  intertemporal, the other is not.",
                  stnm(small), stnm(big), errmes);
@@ -101,7 +101,7 @@ void relationChecks(int32_t small, int32_t big, const SubsetParse& p, Status& er
             semantic(at, p, " The last element of '%t' is not in '%t'.", "\\x", stnm(small), stnm(big), errmes);
         return;
     }
-    if (a == 'f' && b == 'f') elementChecks(small, big, p, errmes);
+    if (a == 'f' && b == 'f') elementChecks(small, big, at, p, errmes);
 }
 
 // The ";": repeated and implied declarations, then the relation counted.
@@ -163,7 +163,7 @@ bool step(const Token& token, SubsetParse& p, bool& reread, Status& errmes)
         ssbgsn(p.entry) = namedSet(token, p, errmes);
         const int32_t small = ssltsn(p.entry);
         const int32_t big = ssbgsn(p.entry);
-        if (!errmes.failed() && tbsdl.STMTOK && small > 0 && big > 0) relationChecks(small, big, p, errmes);
+        if (!errmes.failed() && tbsdl.STMTOK && small > 0 && big > 0) relationChecks(small, big, token.position, p, errmes);
         p.state = p.r.qualifier == 'n' ? 11 : 6;
         return true;
     }

@@ -225,7 +225,7 @@ void object(const Token& token, WriteParse& p, Status& errmes)
     objectTokens(p, errmes);
     if (errmes.failed()) return;
     if (p.WRTYPE == 's') {
-        if (p.active.count > 0) syntax(tbsdi.RDCPOS, p, " No quantifiers are allowed when writing a set.", " ", errmes);
+        if (p.active.count > 0) syntax(token.position, p, " No quantifiers are allowed when writing a set.", " ", errmes);
     } else {
         CoefficientArguments a;
         tbsga(p.write ? "wr" : "ds", p.number, p.number > 0 ? p.which : ' ', a, p.active, p.tokens, p.st, errmes);

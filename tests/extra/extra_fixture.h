@@ -108,7 +108,7 @@ protected:
     }
     // The coefficients: 1 NREG, 2 NT, 3 PRICE, 4 SOME, 5 NONE, 6 VAL2, 7 RVAL, 8 DYN,
     // 9 OUTMEM, 10 PSC, 11 IARG, 12 MAPC (a mapping from COM to REG), 13 BIG3, 14 TIMEV,
-    // 15 LATEC.
+    // 15 LATEC, 16 INDC.
     static std::vector<FixtureCoefficient> coefficients()
     {
         return {
@@ -127,6 +127,7 @@ protected:
             {"BIG3", 'i', {1, 2, 1}},
             {"TIMEV", 'r', {5}},
             {"LATEC", 'r', {6}},
+            {"INDC", 'r', {3}},
         };
     }
 
