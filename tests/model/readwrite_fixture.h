@@ -1,7 +1,8 @@
 // A run for the statement executors over the coefficient store of this program: the model
 // tables of the whole model (store_fixture.h) with element names for every set, the
 // coefficients' type letters, statement groups, READ tables, a subset of set 17, one
-// Header Array data file (logical file 1) and one text file (2, no name); and the
+// Header Array data file (logical file 1), one text file (2, no name) and a Header Array
+// output file (4, written afresh by each run); and the
 // Statement file of the test's READ, WRITE and DISPLAY statements between "BCBC" and
 // "BEQS", opened on AXSUN and positioned after "BCBC". The same statements, as a model
 // description with the sets of the model tables, give the data file its arrays.
@@ -85,6 +86,11 @@ protected:
         // The data file is new: nothing of the one before stays open on the data units.
         if (args.RDUN != 0) unitio::close(args.RDUN, true);
         args.RDFLOP = 0;
+        // So is the output file (logical file 4), written afresh by the run's writes.
+        if (args.WRUN != 0) unitio::close(args.WRUN, true);
+        args.WRFLOP = 0;
+        testing_support::writeText(dir.file("out.har"), "");
+        zvinc5::afnAt(4, 1) = TextView(dir.file("out.har"));
         auxfixture::writeDataFile(data, dir.file("data.har"));
         zvinc5::afnAt(1, 1) = TextView(dir.file("data.har"));
         openStatementFile();
@@ -218,11 +224,13 @@ private:
         zvinc1::allrd(kReads, s);
         zvinc1::NUMRD = kReads;
         allfl(5, s);
-        NUMFL = 2;
+        NUMFL = 4;
         fllnam(1) = "BASEDATA";
         flfm(1) = "h";
         fllnam(2) = "SUMMARY";
         flfm(2) = "t";
+        fllnam(4) = "OUTDATA";
+        flfm(4) = "h";
         allss("p", 2, s);
         NUMSS = 1;
         ssltsn(1) = kSubsetSet;
