@@ -609,6 +609,7 @@ TEST_F(ExecutorTest, UpdateModeWritesRunOnTheLastPassOnlyAndMustBeWritesToTheNex
     updated.updateMode = true;
     updated.fileType = 'h';
     updated.newFile = 2;
+    updated.readNumber = 5;
     IoStatement updateRead = readOf(4, {4, 5}, "C004", 5);
     updateRead.updateMode = true;
     firstPass();

@@ -156,15 +156,7 @@ protected:
     // the block's index ranges, then the record of the values, column-major.
     std::vector<float> parsedValues(const std::string& name, const std::string& header) const
     {
-        const std::vector<unsigned char> bytes = testing_support::readBytes(dir.file(name));
-        std::vector<std::vector<unsigned char>> records;
-        for (std::size_t p = 0; p + 8 <= bytes.size();) {
-            uint32_t n = 0;
-            std::memcpy(&n, &bytes[p], 4);
-            if (p + 8 + n > bytes.size()) break;
-            records.emplace_back(bytes.begin() + static_cast<long>(p + 4), bytes.begin() + static_cast<long>(p + 4 + n));
-            p += 8 + n;
-        }
+        const std::vector<std::vector<unsigned char>> records = parsedRecords(name);
         const auto int32At = [](const std::vector<unsigned char>& r, std::size_t at) {
             int32_t v = 0;
             if (at + 4 <= r.size()) std::memcpy(&v, &r[at], 4);
@@ -183,6 +175,33 @@ protected:
             values.push_back(v);
         }
         return values;
+    }
+    // The long name of the array under `header`, parsed from the bytes of the file by its
+    // layout alone: the record after the header record is the descriptor, four blanks, the
+    // type (2), the storage (4), then the 70-character long name.
+    std::string parsedLongName(const std::string& name, const std::string& header) const
+    {
+        const std::vector<std::vector<unsigned char>> records = parsedRecords(name);
+        for (std::size_t i = 0; i + 1 < records.size(); ++i) {
+            if (std::string(records[i].begin(), records[i].end()) != header || records[i + 1].size() < 80) continue;
+            std::string text(records[i + 1].begin() + 10, records[i + 1].begin() + 80);
+            return text.erase(text.find_last_not_of(' ') + 1);
+        }
+        return "(no header " + header + ")";
+    }
+    // The records of an unformatted sequential file, each framed by its length before and after.
+    std::vector<std::vector<unsigned char>> parsedRecords(const std::string& name) const
+    {
+        const std::vector<unsigned char> bytes = testing_support::readBytes(dir.file(name));
+        std::vector<std::vector<unsigned char>> records;
+        for (std::size_t p = 0; p + 8 <= bytes.size();) {
+            uint32_t n = 0;
+            std::memcpy(&n, &bytes[p], 4);
+            if (p + 8 + n > bytes.size()) break;
+            records.emplace_back(bytes.begin() + static_cast<long>(p + 4), bytes.begin() + static_cast<long>(p + 4 + n));
+            p += 8 + n;
+        }
+        return records;
     }
     // Values of a real coefficient of the store, in storage order.
     static std::vector<float> values(int32_t csno)

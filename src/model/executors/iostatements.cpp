@@ -124,7 +124,9 @@ bool checkDescription(Statement& s, const YqscrsArguments& a, Status& errmes)
     if (s.UPDMOD && (s.isVariable || (type != 'r' && type != 'i'))) return damaged("CSTP", type, errmes);
     if ((s.isRead || s.isWrite) && s.FLNO != -1 && !inRange(s.FLNO, 1, zvinc5::MMNFL)) return damaged("FLNO", s.FLNO, errmes);
     if (s.NWFLNO == 0) s.NWFLNO = a.NWFLLS + 1;
-    if (s.isRead && !inRange(s.READNO, 1, zvinc1::MMNRD)) return damaged("READNO", s.READNO, errmes);
+    // A READ, and an update-mode write that borrows its READ's long name, index the READ tables.
+    const bool namedByRead = s.isRead || (s.UPDMOD && s.PRLET[0] != 'f');
+    if (namedByRead && !inRange(s.READNO, 1, zvinc1::MMNRD)) return damaged("READNO", s.READNO, errmes);
     if (!inRange(s.LNLEN, 0, 70)) return damaged("LNLEN", s.LNLEN, errmes);
     return true;
 }
