@@ -349,8 +349,8 @@ void writeStatementRecord(int32_t exsUnit, const Addressing& a, const WriteDispl
     const bool set = r.type == 's' || r.type == 'S';
     const ObjectFields o = objectFields(a, r);
     const bool fileKnown = a.file >= 1 && !set;
-    // A display names its variable by the negative of its number; all sets are object 0.
-    const int32_t csno = r.type == 'S' ? 0 : !a.write && a.displayedVariable ? -a.CSNO : a.CSNO;
+    // A display names its variable by the negative of its number.
+    const int32_t csno = !a.write && a.displayedVariable ? -a.CSNO : a.CSNO;
     RecordWriter w;
     w.chars("    ").chars(TextView(&a.ACTP, 1)).int32(csno).int32(a.DIM);
     for (int32_t i = 1; i <= a.DIM; ++i) w.int32(declaredSet(a, i));

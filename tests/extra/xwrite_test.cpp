@@ -66,7 +66,7 @@ TEST_F(WriteRecording, EachFormOfStatementGivesItsStatementRecord)
          'y', false},
         {"xwrite (postsim) xcom to terminal ;", "wr", 's', 1, {1}, -1, -1, 't', "    ", 1, 'r', "xcom", "???", ' ', 'y',
          true},
-        {"xwrite (allsets) to file out2 ;", "wr", 's', 0, {}, 5, 5, 'h', "xXaS", 1, 'S', "", "???", 'n', 'n', false},
+        {"xwrite (allsets) to file out2 ;", "wr", 's', -1, {}, 5, 5, 'h', "xXaS", 1, 'S', "", "???", 'n', 'n', false},
     };
     std::string text = "xfile (new, header) OUT2 \"o2.har\" ;\n";
     for (const Expected& c : cases) text += std::string(c.statement) + "\n";
