@@ -1,8 +1,9 @@
-// Extra statements on the Command file: "xfile", "xset" and "xpostsim" (and the other
-// kinds counted) are parsed against the model tables, added to them and recorded on the
-// EXS statement work file; plus the services other subsystems use, reading and writing
-// one fixed-length text record by its record number on a direct-access file, and the
-// subset test that follows the chain of declared subset relations.
+// Extra statements on the Command file: "xfile", "xset", "xsubset", "xwrite", "xdisplay",
+// "xtransfer" and "xpostsim" are parsed against the model tables, added to them and
+// recorded on the EXS statement work file; plus the services other subsystems use,
+// reading and writing one fixed-length text record by its record number on a
+// direct-access file, and the subset test that follows the chain of declared subset
+// relations.
 #pragma once
 
 #include <array>
@@ -204,6 +205,9 @@ void yqpefl(const Statement& st, Status& errmes);
 // file when ELTUN is open, else entry `pos` of `stel` (capacity MMEL).
 void tbsgel(int32_t pos, TextRef name, Status& errmes);
 void tbspel(int32_t pos, TextView name, Status& errmes);
+// Position of element `name` (its first 12 characters, any case) among the element
+// names of `set`; 0 when absent.
+int32_t tbsepos(int32_t set, TextView name, Status& errmes);
 // Refuses ("E-Parameter value problem", "MMEL") an element store that would need more than
 // `last` positions.
 void tbsroom(int32_t last, Status& errmes);

@@ -43,18 +43,6 @@ int32_t namedSet(const Token& token, const SubsetParse& p, Status& errmes)
     return set;
 }
 
-// Position of element `name` among the elements of `set`, 0 when absent.
-int32_t positionIn(int32_t set, TextView name, Status& errmes)
-{
-    FText<12> candidate;
-    for (int32_t i = 1; i <= zvinc5::szub(set); ++i) {
-        tbsgel(zvinc5::elad(set) + i - 1, candidate, errmes);
-        if (errmes.failed()) return 0;
-        if (sameTextIgnoringCase(candidate, name)) return i;
-    }
-    return 0;
-}
-
 // Every element of the small set among the big set's; an intertemporal small set also
 // without gaps there.
 void elementChecks(int32_t small, int32_t big, int32_t position, const SubsetParse& p, Status& errmes)
@@ -65,7 +53,7 @@ void elementChecks(int32_t small, int32_t big, int32_t position, const SubsetPar
     for (int32_t i = 1; i <= szub(small); ++i) {
         tbsgel(elad(small) + i - 1, name, errmes);
         if (errmes.failed()) return;
-        const int32_t at = positionIn(big, name, errmes);
+        const int32_t at = tbsepos(big, name, errmes);
         if (errmes.failed()) return;
         if (at == 0) {
             semantic(position, p, " Element '%t' of the first set is not in this set.", "\\x", name, " ", errmes);

@@ -182,3 +182,18 @@ TEST_F(WriteRecording, AnIndexNumberIsKeptAcrossStatements)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WriteRecording, ThePostsimDisplayQualifierAdmitsPostsimObjects)
+{
+    ASSERT_FALSE(parse("xdisplay (postsim) PSC ;\nxwrite (PostSim, set) PSET to terminal ;\n").failed()) << output();
+    const std::vector<WriteGroup> w = writes();
+    ASSERT_EQ(w.size(), 2u);
+    EXPECT_EQ(w[0].name, padded("PSC", 15));
+    EXPECT_EQ(w[0].postsim, 'y');
+    EXPECT_EQ(w[1].object, -7);
+    EXPECT_EQ(w[1].postsim, 'y');
+}
+
+}  // namespace
