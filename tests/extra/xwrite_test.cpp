@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "extra/extra_fixture.h"
+#include "extra/one_statement.h"
 #include "includes/program_fixture.h"
 
 namespace {
@@ -67,8 +68,9 @@ TEST_F(WriteRecording, EachFormOfStatementGivesItsStatementRecord)
         {"xwrite (postsim) xcom to terminal ;", "wr", 's', 1, {1}, -1, -1, 't', "    ", 1, 'r', "xcom", "???", ' ', 'y',
          true},
         {"xwrite (allsets) to file out2 ;", "wr", 's', -1, {}, 5, 5, 'h', "xXaS", 1, 'S', "", "???", 'n', 'n', false},
+        {"xwrite RVAL to file gms ;", "wr", 's', 7, {2}, 6, 6, 'g', "    ", 1, 'r', "RVAL", "   ", ' ', 'n', false},
     };
-    std::string text = "xfile (new, header) OUT2 \"o2.har\" ;\n";
+    std::string text = "xfile (new, header) OUT2 \"o2.har\" ;\nxfile (new, gams) GMS \"g.gms\" ;\n";
     for (const Expected& c : cases) text += std::string(c.statement) + "\n";
     zvinc5::fltoo(2) = "row";
     zvinc5::fltoo(3) = "   ";
@@ -79,7 +81,7 @@ TEST_F(WriteRecording, EachFormOfStatementGivesItsStatementRecord)
         const Expected& c = cases[i];
         const WriteGroup& g = w[i];
         EXPECT_EQ(g.kind, c.kind) << c.statement;
-        EXPECT_EQ(g.group, static_cast<int32_t>(i) + 2) << c.statement;
+        EXPECT_EQ(g.group, static_cast<int32_t>(i) + 3) << c.statement;
         EXPECT_EQ(g.form, c.form) << c.statement;
         EXPECT_EQ(g.object, c.object) << c.statement;
         EXPECT_EQ(g.argumentSets, c.argumentSets) << c.statement;
@@ -117,17 +119,17 @@ TEST_F(WriteRecording, EachFormOfStatementGivesItsStatementRecord)
 
     // The write table, the display count and the coefficient entry of each group.
     using namespace zvinc5;
-    ASSERT_EQ(NUMWR, 8);
+    ASSERT_EQ(NUMWR, 9);
     EXPECT_EQ(run.displays, 3);
     std::string letters;
     for (int32_t k = 1; k <= NUMWR; ++k) letters += wrvltp(k).str();
-    EXPECT_EQ(letters, "cccsccvS");
+    EXPECT_EQ(letters, "cccsccvSc");
     EXPECT_EQ(wrhd(8).str(), "xXaS");
     EXPECT_EQ(wrfln(1), -1);
     std::vector<int32_t> objects;
     for (int32_t k = 1; k <= NCSRIG; ++k) objects.push_back(csrig(k));
-    EXPECT_EQ(objects, (std::vector<int32_t>{3, 6, 3, -1, 12, 7, 3, 3, -1, 1, 0}));
-    EXPECT_EQ(igpostsim(10).str() + igpostsim(11).str() + igpostsim(12).str(), "yyn");
+    EXPECT_EQ(objects, (std::vector<int32_t>{3, 6, 3, -1, 12, 7, 3, 3, -1, 1, 0, 7}));
+    EXPECT_EQ(igpostsim(11).str() + igpostsim(12).str() + igpostsim(13).str(), "yyn");
 }
 
 TEST_F(WriteRecording, AnElementOfARunTimeSetIsAnIndexOverItsOneElementSet)
@@ -194,6 +196,25 @@ TEST_F(WriteRecording, ThePostsimDisplayQualifierAdmitsPostsimObjects)
     EXPECT_EQ(w[0].postsim, 'y');
     EXPECT_EQ(w[1].object, -7);
     EXPECT_EQ(w[1].postsim, 'y');
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WriteRecording, AStatementCutShortStopsTheRun)
+{
+    for (const char* text : {"xwrite (set", "xdisplay (postsim", "xwrite PRICE to"}) {
+        buildModel();
+        ZkcmRecord cm;
+        storeOneStatement(cm, text);
+        ExtraRun extra;
+        Status s;
+        yqpeac(extra, true, cm, 0, s);
+        EXPECT_EQ(s.trimmedStr(), "E-EOF encountered") << text;
+        EXPECT_NE(flattened(output()).find("End of file reached while still processing statement."), std::string::npos)
+            << text;
+    }
 }
 
 }  // namespace
