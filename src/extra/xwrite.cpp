@@ -36,7 +36,6 @@ struct WriteParse {
     char which = ' ';       // what the name turned out to be: 'c', 'v' or blank
     int32_t number = 0;     // the coefficient's, variable's or set's number; 0 when refused
     int32_t arRecord = 0, arRecords = 0;
-    int32_t arguments = 0;
     ActiveIndices active{};
     LocationClause location{};
 };
@@ -235,7 +234,6 @@ void object(const Token& token, WriteParse& p, Status& errmes)
             p.state = State::Finished;
             return;
         }
-        p.arguments = a.count;
         if (p.active.count == 0 && a.count > 0 && pflgl.NOERRS) rewriteObjectToken(p, errmes);
     }
     if (errmes.failed()) return;
