@@ -138,7 +138,8 @@ struct Kind {
     TextView keyword;
     TextView group;
 };
-constexpr Kind kKinds[] = {{"xfile", "fl"}, {"xset", "st"}, {"xpostsim", "ps"}};
+constexpr Kind kKinds[] = {{"xfile", "fl"},  {"xset", "st"},      {"xsubset", "ss"}, {"xwrite", "wr"},
+                            {"xdisplay", "ds"}, {"xtransfer", "tr"}, {"xpostsim", "ps"}};
 
 const Kind* kindOf(std::string_view word)
 {
@@ -176,6 +177,23 @@ void parseStatement(ExtraRun& run, const Kind& kind, const Statement& st, Status
         incpar(NUMST + 1, MMNST, "MMNST", errmes);
         bool recorded = false;
         if (!errmes.failed()) yqpest(run.EXSUN, recorded, st, errmes);
+        run.XTRAST = run.XTRAST || recorded;
+    } else if (kind.group == TextView("ss")) {
+        igpostsim(group) = tbsdc2.POSTSIM;
+        incpar(NUMSS + 1, MMNSS, "MMNSS", errmes);
+        bool recorded = false;
+        if (!errmes.failed()) yqpess(run.EXSUN, recorded, st, errmes);
+        run.XTRAST = run.XTRAST || recorded;
+        ncsrig(group) = 0;
+    } else if (kind.group == TextView("wr") || kind.group == TextView("ds")) {
+        bool recorded = false;
+        yqpe3t("zv", kind.group, run.EXSUN, run.displays, recorded, st, errmes);
+        run.XTRAST = run.XTRAST || recorded;
+    } else if (kind.group == TextView("tr")) {
+        igpostsim(group) = tbsdc2.POSTSIM;
+        ncsrig(group) = 0;
+        bool recorded = false;
+        yqpetr(run.EXSUN, recorded, st, errmes);
         run.XTRAST = run.XTRAST || recorded;
     } else {
         bool endOfText = false;

@@ -25,23 +25,6 @@ void semantic(int32_t position, const Statement& st, TextView t1, TextView t2, T
     if (!errmes.failed()) tbsmsg(t1, t2, "\\x", s1, " ", " ", 0, 0, errmes);
 }
 
-bool sameElement(TextView a, TextView b)
-{
-    return sameTextIgnoringCase(a.sub(1, std::min(a.len(), 12)), b.sub(1, std::min(b.len(), 12)));
-}
-
-// Position of `element` among the fixed elements of `set`, 0 when absent.
-int32_t positionIn(int32_t set, TextView element, Status& errmes)
-{
-    FText<12> name;
-    for (int32_t i = 1; i <= zvinc5::szub(set); ++i) {
-        tbsgel(zvinc5::elad(set) + i - 1, name, errmes);
-        if (errmes.failed()) return 0;
-        if (sameElement(name, element)) return i;
-    }
-    return 0;
-}
-
 bool isSubsetOf(int32_t small, int32_t big, TextView postsim, Status& errmes)
 {
     bool subset = false;
@@ -60,7 +43,7 @@ int32_t oneElementSet(TextView element, int32_t big, TextView postsim, Status& e
     for (int32_t s = 1; s <= NUMST; ++s) {
         if (postsim[0] == 'n' && stpostsim(s)[0] == 'y') continue;
         if (stelst(s)[0] != 'f' || szub(s) != 1) continue;
-        if (positionIn(s, element, errmes) != 1) {
+        if (tbsepos(s, element, errmes) != 1) {
             if (errmes.failed()) return 0;
             continue;
         }
@@ -158,7 +141,7 @@ void tbscen(TextView element, int32_t expected, int32_t& position, int32_t& foun
     foundSet = 0;
     const char status = stelst(expected)[0];
     if (status == 'f') {
-        position = positionIn(expected, element, errmes);
+        position = tbsepos(expected, element, errmes);
         if (position != 0) foundSet = expected;
         else if (!errmes.failed())
             semantic(markPosition, st, " Expected an element of the set '%t'.", "\\x", stnm(expected), errmes);

@@ -1,7 +1,10 @@
 // The element store as the extra-statement parser sees it (tbsgel, tbspel): the
 // 12-character element names of all sets by position, on the direct-access element-name
-// file while it is open (unit ELTUN of `units1`), otherwise in `stel` of zvinc3.
+// file while it is open (unit ELTUN of `units1`), otherwise in `stel` of zvinc3; and the
+// lookup of one name among a set's elements.
 #include "extra/extra.h"
+
+#include <algorithm>
 
 #include "foundation/errtrace.h"
 #include "tables/modeltables.h"
@@ -44,4 +47,16 @@ void tbspel(int32_t pos, TextView name, Status& errmes)
         return;
     }
     zvinc3::stel(pos) = record;
+}
+
+int32_t tbsepos(int32_t set, TextView name, Status& errmes)
+{
+    const TextView wanted = name.sub(1, std::min(name.len(), 12));
+    FText<12> candidate;
+    for (int32_t i = 1; i <= zvinc5::szub(set); ++i) {
+        tbsgel(zvinc5::elad(set) + i - 1, candidate, errmes);
+        if (errmes.failed()) return 0;
+        if (sameTextIgnoringCase(candidate, wanted)) return i;
+    }
+    return 0;
 }

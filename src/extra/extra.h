@@ -1,8 +1,9 @@
-// Extra statements on the Command file: "xfile", "xset" and "xpostsim" (and the other
-// kinds counted) are parsed against the model tables, added to them and recorded on the
-// EXS statement work file; plus the services other subsystems use, reading and writing
-// one fixed-length text record by its record number on a direct-access file, and the
-// subset test that follows the chain of declared subset relations.
+// Extra statements on the Command file: "xfile", "xset", "xsubset", "xwrite", "xdisplay",
+// "xtransfer" and "xpostsim" are parsed against the model tables, added to them and
+// recorded on the EXS statement work file; plus the services other subsystems use,
+// reading and writing one fixed-length text record by its record number on a
+// direct-access file, and the subset test that follows the chain of declared subset
+// relations.
 #pragma once
 
 #include <array>
@@ -165,6 +166,9 @@ void tbsnt2(Token& token, const Statement& st, Status& errmes);
 // both clear STMTOK and NOERRS. The caller writes the explanation.
 void tbsse2(int32_t position, const Statement& st, Status& errmes);
 void tbsme2(int32_t position, const Statement& st, Status& errmes);
+// A syntax ('y') or semantic ('m') error mark at `position`, then its explanation.
+void tbsmark(char type, int32_t position, const Statement& st, TextView t1, TextView t2, TextView t3, TextView s1,
+             TextView s2, TextView s3, int32_t i1, int32_t i2, Status& errmes);
 // Saves the reading position; restores it ("E-values not stored" without a save).
 void tbssrp();
 void tbsrrp(Status& errmes);
@@ -201,6 +205,9 @@ void yqpefl(const Statement& st, Status& errmes);
 // file when ELTUN is open, else entry `pos` of `stel` (capacity MMEL).
 void tbsgel(int32_t pos, TextRef name, Status& errmes);
 void tbspel(int32_t pos, TextView name, Status& errmes);
+// Position of element `name` (its first 12 characters, any case) among the element
+// names of `set`; 0 when absent.
+int32_t tbsepos(int32_t set, TextView name, Status& errmes);
 // Refuses ("E-Parameter value problem", "MMEL") an element store that would need more than
 // `last` positions.
 void tbsroom(int32_t last, Status& errmes);
@@ -238,11 +245,70 @@ void tbsst(XsetParse& result, const Statement& st, Status& errmes);
 // Parses one "xset" statement and, when it is accepted, records its "st" group and the
 // "ss" groups of the subset relations it adds; `recorded` set when it wrote a group.
 void yqpest(int32_t exsUnit, bool& recorded, const Statement& st, Status& errmes);
-// The "st" group of set `set`.
-void tbcdst(int32_t exsUnit, int32_t set, const XsetParse& r, Status& errmes);
+// The "st" group of set `set` with the post-simulation letter `postsim`.
+void tbcdst(int32_t exsUnit, int32_t set, const XsetParse& r, TextView postsim, Status& errmes);
 // The "ss" group of subset relation `subset`.
 void tbcdss(int32_t exsUnit, int32_t subset, TextView postsim, char subsetKind, int32_t elementFile,
             TextView elementHeader, Status& errmes);
+
+// --- The xsubset statement (xsubset.cpp) ----------------------------------------------------
+// What one "xsubset" statement leaves for its recorder.
+struct XsubsetParse {
+    int32_t newSubset = 0;   // the relation added; 0 when the statement is not accepted
+    bool endOfText = false;  // the statement ended where a token was needed
+    char qualifier = 'e';    // 'e' BY_ELEMENTS, 'n' BY_NUMBERS
+    int32_t elementFile = 0; // BY_NUMBERS: logical file and header of the element numbers
+    FText<4> elementHeader;
+};
+// Parses one "xsubset" statement against the set and subset tables; an accepted one
+// becomes the next subset relation.
+void tbsss(XsubsetParse& result, const Statement& st, Status& errmes);
+// Parses one "xsubset" statement and records the accepted relation's "ss" group.
+void yqpess(int32_t exsUnit, bool& recorded, const Statement& st, Status& errmes);
+
+// --- The xtransfer statement and the write-clash checks (xtransfer.cpp) ----------------------
+// The header codes of the transfers of all unread and of all unwritten headers.
+constexpr TextView kUnreadCode = " % r";
+constexpr TextView kUnwrittenCode = " % w";
+// Parses one "xtransfer" statement into transfer-table entry NUMTR + 1; an accepted one is
+// counted and `newTransfer` is its number (0 otherwise).
+void tbstr(bool& endOfText, int32_t& newTransfer, const Statement& st, Status& errmes);
+// Whether writing `header` (or a transfer code) to file `file`, kind 'w' a new file or 'u'
+// the updated version of that file, clashes with an earlier READ, WRITE or TRANSFER; each
+// clash is reported as a semantic error. Transfer entry NUMTR + 1 is the one under test.
+void tbswtr(int32_t file, TextView header, char kind, bool& clash, const Statement& st, Status& errmes);
+// The "tr" group of transfer `transfer`.
+void tbcdtr(int32_t exsUnit, int32_t transfer, Status& errmes);
+// Parses one "xtransfer" statement and records it when it is accepted.
+void yqpetr(int32_t exsUnit, bool& recorded, const Statement& st, Status& errmes);
+
+// --- WRITE and DISPLAY extra statements (xwrite.cpp, xwriterecord.cpp) ----------------------
+// What the write and display parser hands to its recorder.
+struct WriteDisplayParse {
+    bool endOfText = false;
+    int32_t object = 0;        // write: coefficient or variable, -set, 0 all sets; display: coefficient, -variable
+    int32_t file = 0;          // write: logical file, -1 the terminal
+    FText<4> header;           // "xXaS" for all sets
+    FText<70> longName;
+    char type = 'c';           // 'c' coefficient, 'v' variable, 's' one set, 'S' all sets
+    FText<1> postsim;          // 'y' or blank
+    FText<80> writeLabel, displayLabel;
+    int32_t firstToken = 0, lastToken = 0;
+    int32_t quantifiers = 0;
+};
+// Parses the rest of an "xwrite" ("wr") or "xdisplay" ("ds") statement against the model
+// tables, reporting every fault, and writes its token list while no extra statement has
+// shown an error.
+void tbsrwd(TextView kind, WriteDisplayParse& r, StatementTokens& tokens, const Statement& st, Status& errmes);
+// The driver's step for one write or display statement of group NUMIG: the parse, the
+// write table and groups completed, the one-element sets and relations the arguments
+// added recorded, then the statement's "3t" group. `displays` counts accepted displays.
+void yqpe3t(TextView caller, TextView kind, int32_t exsUnit, int32_t& displays, bool& recorded, const Statement& st,
+            Status& errmes);
+// The "3t" group of an accepted write or display statement of group `group`, read back
+// from its token list.
+void tbcd3t(int32_t group, int32_t exsUnit, TextView kind, const WriteDisplayParse& r, const StatementTokens& tokens,
+            Status& errmes);
 
 // --- The driver (driver.cpp) ----------------------------------------------------------------
 // Objects that extra statements on the Command file add to the model: files, sets,
@@ -259,6 +325,7 @@ struct ExtraRun {
     int32_t EXSUN = 0;      // the EXS statement work file
     bool exsOpen = false;
     bool XTRAST = false;    // an action was recorded
+    int32_t displays = 0;   // xdisplay statements accepted
 };
 // Parses, adds and records every extra statement of the stored Command file.
 void yqpeac(ExtraRun& run, bool allowed, const ZkcmRecord& cm, int32_t elementUnit, Status& errmes);

@@ -233,6 +233,14 @@ void tbsme2(int32_t position, const Statement& st, Status& errmes)
     reportError(position, st, tbsdi.NSEMER, "TBSME2", errmes);
 }
 
+void tbsmark(char type, int32_t position, const Statement& st, TextView t1, TextView t2, TextView t3, TextView s1,
+             TextView s2, TextView s3, int32_t i1, int32_t i2, Status& errmes)
+{
+    if (type == 'y') tbsse2(position, st, errmes);
+    else tbsme2(position, st, errmes);
+    if (!errmes.failed()) tbsmsg(t1, t2, t3, s1, s2, s3, i1, i2, errmes);
+}
+
 void tbssrp()
 {
     tbsdi.SVCPOS = tbsdi.RDCPOS;

@@ -85,7 +85,7 @@ void groupCoefficients(int32_t group, int32_t set, const XsetParse& r, Status& e
 
 }  // namespace
 
-void tbcdst(int32_t exsUnit, int32_t set, const XsetParse& r, Status& errmes)
+void tbcdst(int32_t exsUnit, int32_t set, const XsetParse& r, TextView postsim, Status& errmes)
 {
     using namespace zvinc5;
     exsHeader(exsUnit, "st", "TBCDST", errmes);
@@ -99,7 +99,7 @@ void tbcdst(int32_t exsUnit, int32_t set, const XsetParse& r, Status& errmes)
     record.chars(stelst(set)).int32(stelfn(set)).chars(stelhd(set)).int32(stisin(set)).int32(stiein(set));
     record.int32(r.sizeCoefficient).int32(first).int32(second).chars(stistm(set)).chars(TextView(letters + 1, 1));
     record.int32(operands ? stisin(set) : 0).int32(operands ? stiein(set) : 0);
-    record.int32(first == -200 && second == -200 ? 1 : 0).chars(tbsdc2.POSTSIM);
+    record.int32(first == -200 && second == -200 ? 1 : 0).chars(postsim.sub(1, 1));
     exsWrite(exsUnit, record, "TBCDST", errmes);
 }
 
@@ -129,7 +129,7 @@ void yqpest(int32_t exsUnit, bool& recorded, const Statement& st, Status& errmes
     groupCoefficients(group, set, r, errmes);
     if (errmes.failed()) return;
     for (int32_t g = group; g <= NUMIG; ++g) igpostsim(g) = tbsdc2.POSTSIM;
-    tbcdst(exsUnit, set, r, errmes);
+    tbcdst(exsUnit, set, r, tbsdc2.POSTSIM, errmes);
     if (errmes.failed()) return peret("YQPEST");
     recorded = true;
     // Every relation added gets its place in the subset-map pool.

@@ -1,7 +1,7 @@
 // A reader of the EXS statement work file written from its record layouts alone: records
 // framed by a 4-byte length before and after, groups led by a header record of four
-// blanks and a two-letter kind, the fields of the "st" and "ss" groups in their order
-// (4-byte little-endian integers and logicals, fixed-width texts). It shares no code
+// blanks and a two-letter kind, the fields of the "st", "ss", "tr" and "3t" groups in
+// their order (4-byte little-endian integers and logicals, fixed-width texts). It shares no code
 // with the recorder, so that the two are checked against each other.
 #pragma once
 
@@ -55,6 +55,20 @@ public:
         return s;
     }
     char letter() { return text(1)[0]; }
+    bool logical()
+    {
+        const int32_t v = integer();
+        if (v != 0 && v != 1) throw std::runtime_error("logical neither 0 nor 1");
+        return v == 1;
+    }
+    std::vector<int32_t> integers(int32_t n)
+    {
+        if (n < 0 || n > 1000) throw std::runtime_error("count out of range");
+        std::vector<int32_t> v;
+        for (int32_t i = 0; i < n; ++i) v.push_back(integer());
+        return v;
+    }
+    std::size_t left() const { return b_.size() - at_; }
     bool done() const { return at_ == b_.size(); }
 
 private:
@@ -93,10 +107,51 @@ struct SubsetGroup {
     char status = ' ', postsim = ' ';
 };
 
+struct TransferGroup {
+    std::string header;
+    int32_t from = 0, to = 0;
+};
+
+// A write or display: the kind record, the mapping record of "wm", the 24-field statement
+// record, the long name of a write and the arguments record of 'c' and 'S'.
+struct WriteGroup {
+    std::string kind;  // "wr", "wm" or "ds"
+    int32_t group = 0;
+    char mapMode = ' ';
+    int32_t mapObject = 0;
+    std::string mapName;
+    int32_t domain = 0, codomain = 0, mapNameLength = 0;
+    char form = ' ';  // ACTP
+    int32_t object = 0;
+    std::vector<int32_t> argumentSets;
+    int32_t file = 0, newFile = 0;
+    char fileForm = ' ';
+    std::string header, header2;
+    int32_t longNameLength = 0;
+    char type = ' ';
+    bool notInMemory = false;
+    std::string name;
+    bool updateMode = false;
+    char flag = ' ';
+    std::string layout;
+    char fileLetter = ' ';
+    int32_t zero = 0;
+    char letter20 = ' ';
+    std::string label;
+    char postsim = ' ';
+    bool writtenVariable = false;
+    char letter24 = ' ';
+    std::string longName;
+    bool hasArguments = false;
+    std::vector<int32_t> elements, argumentRange, mapCounts, maps;
+};
+
 struct Group {
     std::string kind;
     SetGroup set;
     SubsetGroup subset;
+    TransferGroup transfer;
+    WriteGroup write;
 };
 
 inline bool isHeader(const Bytes& r) { return r.size() == 6 && std::string(r.begin(), r.begin() + 4) == "    "; }
@@ -159,6 +214,100 @@ inline void decodeSubsetDetail(const Bytes& r, SubsetGroup& s)
     if (!f.done()) throw std::runtime_error("ss record longer than its fields");
 }
 
+inline void tag(Fields& f, const char* what)
+{
+    if (f.text(4) != "    ") throw std::runtime_error(std::string(what) + " tag");
+}
+
+inline void decodeStatement(const Bytes& r, WriteGroup& w)
+{
+    Fields f(r);
+    tag(f, "3t statement");
+    w.form = f.letter();
+    w.object = f.integer();
+    w.argumentSets = f.integers(f.integer());
+    w.file = f.integer();
+    w.newFile = f.integer();
+    w.fileForm = f.letter();
+    w.header = f.text(4);
+    w.header2 = f.text(4);
+    w.longNameLength = f.integer();
+    w.type = f.letter();
+    w.notInMemory = f.logical();
+    w.name = f.text(15);
+    w.updateMode = f.logical();
+    w.flag = f.letter();
+    w.layout = f.text(3);
+    w.fileLetter = f.letter();
+    w.zero = f.integer();
+    w.letter20 = f.letter();
+    w.label = f.text(80);
+    w.postsim = f.letter();
+    w.writtenVariable = f.logical();
+    w.letter24 = f.letter();
+    if (!f.done()) throw std::runtime_error("3t statement record longer than its fields");
+}
+
+// The long name: its first LNLEN characters; anything after them in the record blank.
+inline void decodeLongName(const Bytes& r, WriteGroup& w)
+{
+    Fields f(r);
+    tag(f, "3t long name");
+    const std::size_t n = f.left();
+    if (w.longNameLength < 1 || static_cast<std::size_t>(w.longNameLength) > n || n > 70)
+        throw std::runtime_error("long-name record does not fit LNLEN");
+    const std::string all = f.text(n);
+    w.longName = all.substr(0, static_cast<std::size_t>(w.longNameLength));
+    if (all.find_first_not_of(' ', w.longName.size()) != std::string::npos)
+        throw std::runtime_error("long name beyond LNLEN");
+}
+
+inline void decodeArguments(const Bytes& r, WriteGroup& w)
+{
+    Fields f(r);
+    tag(f, "3t arguments");
+    const auto dim = static_cast<int32_t>(w.argumentSets.size());
+    w.hasArguments = true;
+    w.elements = f.integers(dim);
+    if (w.form == 'S') {
+        w.argumentRange = f.integers(dim);
+        w.mapCounts = f.integers(dim);
+        w.maps = f.integers(f.integer());
+    }
+    if (f.logical()) throw std::runtime_error("3t arguments logical set");
+    if (!f.done()) throw std::runtime_error("3t arguments record longer than its fields");
+}
+
+// The records of a "3t" group from `i` on; `i` left at its last record.
+inline WriteGroup decodeWrite(const std::vector<Bytes>& all, std::size_t& i)
+{
+    WriteGroup w;
+    {
+        Fields f(all.at(++i));
+        tag(f, "3t kind");
+        w.kind = f.text(2);
+        w.group = f.integer();
+        if (!f.done()) throw std::runtime_error("3t kind record longer than its fields");
+    }
+    if (w.kind == "wm") {
+        Fields f(all.at(++i));
+        tag(f, "3t mapping");
+        w.mapMode = f.letter();
+        w.mapObject = f.integer();
+        w.mapName = f.text(12);
+        w.domain = f.integer();
+        w.codomain = f.integer();
+        w.mapNameLength = f.integer();
+        if (!f.done()) throw std::runtime_error("3t mapping record longer than its fields");
+    } else if (w.kind != "wr" && w.kind != "ds") {
+        throw std::runtime_error("3t kind " + w.kind);
+    }
+    decodeStatement(all.at(++i), w);
+    if (w.kind != "ds") decodeLongName(all.at(++i), w);
+    if (w.form == 'c' || w.form == 'S') decodeArguments(all.at(++i), w);
+    return w;
+}
+
 // The groups of the file in order; the last is "dn".
 inline std::vector<Group> groups(const std::string& file)
 {
@@ -179,6 +328,15 @@ inline std::vector<Group> groups(const std::string& file)
             g.subset.kind = f.letter();
             if (!f.done()) throw std::runtime_error("ss record 2 longer than its fields");
             if (i + 1 < all.size() && !isHeader(all[i + 1])) decodeSubsetDetail(all[++i], g.subset);
+        } else if (g.kind == "tr") {
+            Fields f(all.at(++i));
+            tag(f, "tr");
+            g.transfer.header = f.text(4);
+            g.transfer.from = f.integer();
+            g.transfer.to = f.integer();
+            if (!f.done()) throw std::runtime_error("tr record longer than its fields");
+        } else if (g.kind == "3t") {
+            g.write = decodeWrite(all, i);
         } else if (g.kind != "dn") {
             throw std::runtime_error("unexpected group kind " + g.kind);
         }

@@ -36,6 +36,7 @@ struct FixtureCoefficient {
     int32_t notParameter = 0;
     int32_t notInMemory = 0;
     char postsim = 'n';
+    int32_t domain = 0, codomain = 0;  // a set mapping's sets
 };
 
 class ExtraParse : public CommandFileRun {
@@ -59,11 +60,14 @@ protected:
         zvinc5::allfl(10, s);
         zvinc5::allig(60, s);
         zvinc5::allrig(20, s);
-        zvinc1::allcs(12, s);
+        zvinc1::allcs(16, s);
         zvinc1::allcss(20, s);
         zvinc1::allvc(4, s);
         zvinc1::allvcs(4, s);
         zvinc3::allel("p", 400, s);
+        zvinc5::allwr(10, s);
+        zvinc5::alltr(10, s);
+        zvinc1::allrd(10, s);
         ASSERT_FALSE(s.failed());
         yqtpei.TPSTEL = 0;
         for (const FixtureSet& set : sets()) addSet(set);
@@ -73,6 +77,7 @@ protected:
         zvinc1::NUMVC = 1;
         zvinc1::vcnam(1) = "xcom";
         zvinc1::vcnind(1) = 1;
+        zvinc1::vcstnp(1) = 1;
         zvinc1::vcstn(1) = 1;
         zvinc1::NVCSTN = 1;
         addFile("BASEDATA", "old", "h");
@@ -102,7 +107,8 @@ protected:
         };
     }
     // The coefficients: 1 NREG, 2 NT, 3 PRICE, 4 SOME, 5 NONE, 6 VAL2, 7 RVAL, 8 DYN,
-    // 9 OUTMEM, 10 PSC, 11 IARG.
+    // 9 OUTMEM, 10 PSC, 11 IARG, 12 MAPC (a mapping from COM to REG), 13 BIG3, 14 TIMEV,
+    // 15 LATEC, 16 INDC.
     static std::vector<FixtureCoefficient> coefficients()
     {
         return {
@@ -117,6 +123,11 @@ protected:
             {"OUTMEM", 'i', {}, 'a', 0, 1},
             {"PSC", 'i', {}, 'a', 0, 0, 'y'},
             {"IARG", 'i', {2}},
+            {"MAPC", 'i', {1}, 'a', 0, 0, 'n', 1, 2},
+            {"BIG3", 'i', {1, 2, 1}},
+            {"TIMEV", 'r', {5}},
+            {"LATEC", 'r', {6}},
+            {"INDC", 'r', {3}},
         };
     }
 
@@ -152,6 +163,8 @@ protected:
         cspostsim(n) = TextView(&c.postsim, 1);
         csdif(n) = c.notParameter;
         csow(n) = c.notInMemory;
+        csmpdm(n) = c.domain;
+        csmpcd(n) = c.codomain;
         csnind(n) = static_cast<int32_t>(c.sets.size());
         csstnp(n) = argument + 1;
         for (int32_t s : c.sets) csstn(++argument) = s;

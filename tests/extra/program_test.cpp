@@ -92,3 +92,47 @@ TEST_F(ExtraProgram, ASizeCoefficientWithSomeValuesOnlyIsAWarning)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExtraProgram, WritesDisplaysSubsetsAndTransfersAreParsedAndCounted)
+{
+    // SALES and SHR get values from formulas.
+    auxfixture::Model m = auxfixture::smallModel();
+    m.coefficients[1].assigned = 'a';
+    m.coefficients[3].assigned = 'a';
+    auxfixture::writeAuxiliaryFiles(m, program());
+    const auto r = runCommandFile(std::string("debug options = 81 ;\n"
+                                              "xfile (new, header) OUTHA \"outha.har\" ;\n"
+                                              "xset A (food, serv) ;\n"
+                                              "xsubset A is subset of COM ;\n"
+                                              "xwrite (all,c,MARG) SALES(c,\"north\") to file outha header \"SALN\" ;\n"
+                                              "xwrite (set) COM to file outha header \"SCOM\" ;\n"
+                                              "xdisplay SHR ;\n"
+                                              "xtransfer unread from file basedata to file outha ;\n") +
+                                  kSteps);
+    EXPECT_RUN(r, 0, " NEXFL=1, NEXIG=7", " NEXST=1, NEXSS=1", " NEXWR=2, NEXDS=1", " NEXTR=1", kCompleted);
+    EXPECT_FALSE(leftFile(".exs"));
+}
+
+TEST_F(ExtraProgram, FaultyWritesSubsetsAndTransfersAreAllReportedAsTheUsersErrors)
+{
+    const auto r = runCommandFile(std::string("xsubset MARG is subset of COM ;\n"
+                                              "xtransfer \"\" from file basedata to file summary ;\n"
+                                              "xwrite NOSUCH to terminal ;\n"
+                                              "xdisplay (postsim) SHR(\"x\") ;\n") +
+                                  kSteps);
+    EXPECT_RUN(r, 1, "%% Semantic error in Command file statement number 1 near character number 31.",
+               " This subset declaration has been made before.",
+               "%% Semantic error in Command file statement number 2 near character number 11.",
+               " Headers must contain an nonblank character.",
+               "%% Semantic error in Command file statement number 3 near character number 8.",
+               " Unknown coefficient.",
+               "%% Semantic error in Command file statement number 4 near character number 24.",
+               " Expected an element of the set 'COM'.",
+               "(E-Errors found in \"extra\" statements on Command file)", kRefused);
+    EXPECT_FALSE(shows(r.output, "internal program error"));
+    EXPECT_FALSE(leftFile(".exs"));
+}
+
+}  // namespace

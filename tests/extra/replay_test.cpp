@@ -1,13 +1,14 @@
 // The recorder and the statement executors agree on the EXS file: the fixture writer of
 // the executors' tests gives the same bytes for the same statements, and the recorded
 // groups, carried out by the extra actions, form the sets and subset maps the statements
-// declared.
+// declared and transfer the headers they name.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "extra/extra_fixture.h"
+#include "harray/harray.h"
 #include "includes/runstate.h"
 #include "model/executors/executors.h"
 #include "support/exswriter.h"
@@ -79,7 +80,7 @@ protected:
         files.WRUN = newUnit();
     }
     // Each group of the recorded file carried out in turn up to "dn"; the kinds done.
-    std::vector<std::string> walk(Status& s)
+    std::vector<std::string> walk(Status& s, const ExtraActionPass& pass = {})
     {
         std::vector<std::string> done;
         YqscrsArguments io;
@@ -91,10 +92,40 @@ protected:
             if (kind == "dn") break;
             FText<2> last;
             int32_t number = 0;
-            yqdeac(run.EXSUN, TextView(kind), false, files, {}, io, last, number, s);
+            yqdeac(run.EXSUN, TextView(kind), false, files, pass, io, last, number, s);
             if (s.failed()) break;
         }
         return done;
+    }
+    // A new Header Array file of the folder holding integer vectors under their headers.
+    void writeIntegers(const std::string& name, const std::vector<std::pair<std::string, std::vector<int32_t>>>& arrays)
+    {
+        const int32_t unit = newUnit();
+        unitio::OpenOptions options;
+        options.form = unitio::Form::Unformatted;
+        options.disposition = unitio::Disposition::New;
+        ASSERT_EQ(unitio::open(unit, file(name), options), unitio::kOk);
+        Status s;
+        for (auto [header, values] : arrays) {
+            const auto n = static_cast<int32_t>(values.size());
+            putiv(unit, TextView(header), vecView(values.data(), n), n, 1, n, 1, "numbers", s);
+        }
+        ASSERT_FALSE(s.failed()) << s.str();
+        unitio::close(unit, true);
+    }
+    // Logical file `f` is the file of the folder named `name`.
+    void nameFile(int32_t f, const std::string& name)
+    {
+        for (int32_t v = 1; v <= zvinc5::kFileVersions; ++v) zvinc5::afsAt(f, v) = "n";
+        zvinc5::afnAt(f, 1) = TextView(file(name));
+    }
+    // The headers of a Header Array file in order.
+    std::vector<std::string> headersOf(const std::string& name) const
+    {
+        std::vector<std::string> headers;
+        for (const exs::Bytes& r : exs::records(file(name)))
+            if (r.size() == 4) headers.emplace_back(r.begin(), r.end());
+        return headers;
     }
     // The positions recorded in the map of subset k.
     static std::vector<int32_t> map(int32_t k)
@@ -131,6 +162,53 @@ TEST_F(ReplayRun, RecordedGroupsFormTheDeclaredSetsAndMaps)
     EXPECT_EQ(map(4), (std::vector<int32_t>{2, 3}));
     EXPECT_EQ(map(5), (std::vector<int32_t>{1, 2}));
     EXPECT_EQ(map(6), (std::vector<int32_t>{1}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReplayRun, RecordedSubsetsMapByElementsAndByNumbersAsDeclared)
+{
+    writeIntegers("nums.har", {{"NUMS", {2, 3}}});
+    nameFile(1, "nums.har");
+    ASSERT_FALSE(parse("xset A1 (serv, food, manuf) ;\nxsubset MARG is subset of A1 ;\nxset B1 SIZE 2 ;\n"
+                       "xsubset (by_numbers) B1 is subset of COM read element numbers from file basedata header "
+                       "\"NUMS\" ;\n")
+                     .failed())
+        << output();
+    prepareRun();
+    Status s;
+    EXPECT_EQ(walk(s), (std::vector<std::string>{"st", "ss", "st", "ss", "dn"}));
+    ASSERT_FALSE(s.failed()) << output();
+    // manuf and serv of MARG stand 3rd and 1st in A1; B1 takes the numbers read.
+    EXPECT_EQ(map(2), (std::vector<int32_t>{3, 1}));
+    EXPECT_EQ(map(3), (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(zvinc5::ssz(setNumber("B1")), 2);
+}
+
+TEST_F(ReplayRun, TransferOfUnreadHeadersCopiesExactlyThoseNotReadOrWritten)
+{
+    writeIntegers("in.har", {{"1BAS", {1}}, {"KEEP", {2}}, {"SALE", {3}}, {"MORE", {4}}});
+    testing_support::writeText(file("out.har"), "");
+    nameFile(1, "in.har");
+    nameFile(3, "out.har");
+    using namespace zvinc5;
+    zvinc1::NUMRD = 1;
+    zvinc1::rdfln(1) = 1;
+    zvinc1::rdhd(1) = "1BAS";
+    NUMWR = 1;
+    wrfln(1) = 3;
+    wrhd(1) = "SALE";
+    ASSERT_FALSE(parse("xtransfer unread from file basedata to file outha ;\n").failed()) << output();
+    prepareRun();
+    Status s;
+    ExtraActionPass pass;
+    pass.FSTPAS = pass.DOWR = true;
+    EXPECT_EQ(walk(s, pass), (std::vector<std::string>{"tr", "dn"}));
+    ASSERT_FALSE(s.failed()) << output();
+    unitio::close(files.WRUN, true);
+    EXPECT_EQ(headersOf("out.har"), (std::vector<std::string>{"KEEP", "MORE"}));
 }
 
 }  // namespace

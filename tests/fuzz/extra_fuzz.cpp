@@ -1,12 +1,12 @@
 // Fuzz target of the extra statements: any bytes as one Command-file statement, read by
 // the tokenizer alone, as the quantifiers and coefficient arguments of an "xwrite"
-// statement, or parsed as an
-// "xset", "xfile" or "xpostsim" statement against a
-// small model (the set parser recording on a scratch EXS file), and counted by kind; or,
-// line by line, as the statements of a whole Command file given to the driver. Every
-// input must end in a report or an accepted statement, never a crash, a hang, a read
-// outside the statement or the tables, or a huge allocation. The first byte chooses the
-// statement ('d' the driver); the tables are made afresh for every input.
+// statement, or parsed as an "xset", "xfile", "xpostsim", "xsubset", "xtransfer",
+// "xwrite" or "xdisplay" statement against a small model (the statements that record
+// doing so on a scratch EXS file), and counted by kind; or, line by line, as the
+// statements of a whole Command file given to the driver. Every input must end in a
+// report or an accepted statement, never a crash, a hang, a read outside the statement
+// or the tables, or a huge allocation. The first byte chooses the statement ('d' the
+// driver); the tables are made afresh for every input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -27,8 +27,10 @@ namespace {
 constexpr int kExs = 51;
 
 // Sets COM {food, manuf, serv}, REG {north, south}, IND (names unknown), MARG {manuf,
-// serv} inside COM, TIME (intertemporal); coefficients NREG (integer parameter), PRICE
-// over COM; variable xcom over COM; an old Header Array file and a new text file.
+// serv} inside COM, TIME (intertemporal), LATE (names known at run time); coefficients
+// NREG (integer parameter), PRICE over COM; variable xcom over COM; an old Header Array
+// file with an updated version and a READ of "1BAS", a new text file and a new Header
+// Array file.
 void makeTables()
 {
     using namespace zvinc5;
@@ -44,6 +46,9 @@ void makeTables()
     zvinc1::allvc(2, s);
     zvinc1::allvcs(2, s);
     zvinc3::allel("p", 200, s);
+    allwr(6, s);
+    alltr(6, s);
+    zvinc1::allrd(2, s);
     if (s.failed()) std::abort();
     yqtpei.TPSTEL = 0;
     const auto set = [](const char* name, char type, const char* status, int32_t size,
@@ -62,6 +67,7 @@ void makeTables()
     set("IND", 'n', "u", 4, {});
     set("MARG", 'n', "f", 2, {"manuf", "serv"});
     set("TIME", 'i', "i", 5, {});
+    set("LATE", 'n', "r", 3, {});
     NUMSS = 1;
     ssltsn(1) = 4;
     ssbgsn(1) = 1;
@@ -86,13 +92,20 @@ void makeTables()
     zvinc1::vcstn(1) = 1;
     zvinc1::vcstnp(1) = 1;
     zvinc1::NVCSTN = 1;
-    NUMFL = 2;
-    fllnam(1) = "BASEDATA";
-    fltyp(1) = "old";
-    flfm(1) = "h";
-    fllnam(2) = "SUMMARY";
-    fltyp(2) = "new";
-    flfm(2) = "t";
+    const auto file = [](const char* name, const char* type, const char* form) {
+        const int32_t n = ++NUMFL;
+        fllnam(n) = TextView(name, static_cast<int>(std::char_traits<char>::length(name)));
+        fltyp(n) = TextView(type, 3);
+        flfm(n) = TextView(form, 1);
+        fludst(n) = "n";
+    };
+    file("BASEDATA", "old", "h");
+    file("SUMMARY", "new", "t");
+    file("OUTHA", "new", "h");
+    fludst(1) = "y";
+    zvinc1::NUMRD = 1;
+    zvinc1::rdfln(1) = 1;
+    zvinc1::rdhd(1) = "1BAS";
 }
 
 // A scratch EXS file, emptied for every input.
@@ -109,6 +122,37 @@ void openExsFile()
     options.form = unitio::Form::Unformatted;
     options.disposition = unitio::Disposition::New;
     if (unitio::open(kExs, name, options) != unitio::kOk) std::abort();
+}
+
+// The statements that record: xsubset ('u'), xtransfer ('r'), xwrite ('w') and xdisplay
+// ('v'); the group kind of each.
+TextView groupOf(char mode)
+{
+    switch (mode) {
+    case 'u': return "ss";
+    case 'r': return "tr";
+    case 'w': return "wr";
+    case 'v': return "ds";
+    default: return "st";
+    }
+}
+
+// Parses and records one statement of `mode`; a faulty one is never recorded.
+void parseRecording(char mode, const Statement& st, Status& s)
+{
+    openExsFile();
+    bool recorded = false;
+    if (mode == 'u') {
+        yqpess(kExs, recorded, st, s);
+    } else if (mode == 'r') {
+        yqpetr(kExs, recorded, st, s);
+    } else if (mode == 'w' || mode == 'v') {
+        int32_t displays = 0;
+        yqpe3t("zv", groupOf(mode), kExs, displays, recorded, st, s);
+    } else {
+        yqpest(kExs, recorded, st, s);
+    }
+    if (recorded && (!tbsdl.STMTOK || !pflgl.NOERRS)) std::abort();
 }
 
 // The statements one after the other in one store, as the Command-file reader leaves them.
@@ -224,7 +268,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         runDriver(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
         return 0;
     }
-    const std::string keyword = mode == 'f' ? "xfile" : mode == 'p' ? "xpostsim" : mode == 'q' ? "xwrite" : "xset";
+    const std::string keyword = mode == 'f'                 ? "xfile"
+                                : mode == 'p'                 ? "xpostsim"
+                                : mode == 'q' || mode == 'w' ? "xwrite"
+                                : mode == 'u'                 ? "xsubset"
+                                : mode == 'r'                 ? "xtransfer"
+                                : mode == 'v'                 ? "xdisplay"
+                                                              : "xset";
     const std::string text = keyword + " " + std::string(reinterpret_cast<const char*>(data + 1), size - 1);
 
     makeTables();
@@ -248,20 +298,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         readWriteObject(st);
         return 0;
     }
-    zvinc5::igtp(++zvinc5::NUMIG) = TextView(mode == 'f' ? "fl" : mode == 'p' ? "ps" : "st", 2);
+    zvinc5::igtp(++zvinc5::NUMIG) = mode == 'f' ? TextView("fl") : mode == 'p' ? TextView("ps") : groupOf(mode);
     if (mode == 'f') {
         yqpefl(st, s);
     } else if (mode == 'p') {
         bool end = false;
         tbsps(end, st, s);
     } else {
-        openExsFile();
-        bool recorded = false;
-        yqpest(kExs, recorded, st, s);
-        if (recorded && !tbsdl.STMTOK) std::abort();  // a faulty statement is never recorded
+        parseRecording(mode, st, s);
     }
-    if (zvinc5::NUMST > zvinc5::MMNST || zvinc5::NUMSS > zvinc5::MMNSS || zvinc5::NUMFL > zvinc5::MMNFL ||
-        yqtpei.TPSTEL > zvinc3::MMEL)
+    using namespace zvinc5;
+    if (NUMST > MMNST || NUMSS > MMNSS || NUMFL > MMNFL || NUMWR > MMNWR || NUMTR > MMNTR || NUMIG > MMNIG ||
+        NCSRIG > MMCSRI || yqtpei.TPSTEL > zvinc3::MMEL)
         std::abort();
     return 0;
 }

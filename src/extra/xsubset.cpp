@@ -1,0 +1,242 @@
+// The "xsubset" statement (tbsss, yqpess): one set of the model declared a subset of
+// another, by elements (checked now when both sets have fixed elements, else at run time)
+// or by element numbers read from a Header Array file. An accepted declaration becomes the
+// next entry of the subset table, gets its place in the subset-map pool and is recorded as
+// an "ss" group. Reads the set table and the element store; writes the subset table.
+#include "extra/extra.h"
+#include "foundation/errtrace.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+constexpr int32_t kChainCapacity = 50;
+
+struct SubsetParse {
+    const Statement& st;
+    XsubsetParse& r;
+    int32_t entry;  // NUMSS + 1
+    int32_t state = 1;
+    bool qualifierGiven = false;
+    bool done = false;
+    LocationClause location{};
+};
+
+void semantic(int32_t position, const SubsetParse& p, TextView t1, TextView t2, TextView s1, TextView s2,
+              Status& errmes)
+{
+    tbsmark('m', position, p.st, t1, t2, "\\x", s1, s2, " ", 0, 0, errmes);
+}
+
+// A set named as the small or the big set, checked against the qualifier; 0 when unknown.
+int32_t namedSet(const Token& token, const SubsetParse& p, Status& errmes)
+{
+    using namespace zvinc5;
+    int32_t set = 0;
+    tbsmst(token.word(), token.position, p.st, tbsdc2.POSTSIM, set, errmes);
+    if (errmes.failed() || set == 0) return 0;
+    if (p.r.qualifier == 'n' && sttp(set)[0] == 'i')
+        semantic(token.position, p, " Intertemporal sets are not allowed in SUBSET (BY_NUMBERS).", "\\x", " ", " ",
+                 errmes);
+    else if (p.r.qualifier == 'e' && stelst(set)[0] == 'u')
+        semantic(token.position, p, " Cannot be a subset (BY_ELEMENTS) as no elements ", "of it have been specified.",
+                 " ", " ", errmes);
+    return set;
+}
+
+// Every element of the small set among the big set's; an intertemporal small set also
+// without gaps there.
+void elementChecks(int32_t small, int32_t big, int32_t position, const SubsetParse& p, Status& errmes)
+{
+    using namespace zvinc5;
+    FText<12> name;
+    int32_t previous = 0;
+    for (int32_t i = 1; i <= szub(small); ++i) {
+        tbsgel(elad(small) + i - 1, name, errmes);
+        if (errmes.failed()) return;
+        const int32_t at = tbsepos(big, name, errmes);
+        if (errmes.failed()) return;
+        if (at == 0) {
+            semantic(position, p, " Element '%t' of the first set is not in this set.", "\\x", name, " ", errmes);
+        } else if (sttp(small)[0] == 'i' && i > 1 && at != previous + 1) {
+            semantic(position, p, " This intertemporal set has a gap in its elements.", "\\x", " ", " ", errmes);
+        }
+        if (errmes.failed()) return;
+        previous = at;
+    }
+}
+
+// The relation's checks, reported at the big set's name.
+void relationChecks(int32_t small, int32_t big, int32_t at, const SubsetParse& p, Status& errmes)
+{
+    using namespace zvinc5;
+    if (sttp(small)[0] != sttp(big)[0]) {
+        semantic(at, p, " Sets '%t' and '%t' are of different types; one is", "\\n  intertemporal, the other is not.",
+                 stnm(small), stnm(big), errmes);
+        if (errmes.failed()) return;
+    }
+    const char a = stelst(small)[0];
+    const char b = stelst(big)[0];
+    if (p.r.qualifier == 'n' && a != 'u' && b != 'u') {
+        semantic(at, p, " Cannot be 'BY_NUMBERS' as both sets have elements ", "specified.", " ", " ", errmes);
+        if (errmes.failed()) return;
+    }
+    if (a == 'i' && b == 'i') {
+        if (!sameText(stistm(small), stistm(big)))
+            semantic(at, p, " The sets have different intertemporal elements stems.", "\\x", " ", " ", errmes);
+        if (!errmes.failed() && stiscn(small) == stiscn(big) && stiscn(small) >= 0 && stisin(small) < stisin(big))
+            semantic(at, p, " The first element of '%t' is not in '%t'.", "\\x", stnm(small), stnm(big), errmes);
+        if (!errmes.failed() && stiecn(small) == stiecn(big) && stiecn(small) >= 0 && stiein(big) < stiein(small))
+            semantic(at, p, " The last element of '%t' is not in '%t'.", "\\x", stnm(small), stnm(big), errmes);
+        return;
+    }
+    if (a == 'f' && b == 'f') elementChecks(small, big, at, p, errmes);
+}
+
+// The ";": repeated and implied declarations, then the relation counted.
+void finish(const Token& token, SubsetParse& p, Status& errmes)
+{
+    using namespace zvinc5;
+    p.done = true;
+    if (!tbsdl.STMTOK) return;
+    const int32_t small = ssltsn(p.entry);
+    const int32_t big = ssbgsn(p.entry);
+    for (int32_t k = 1; k <= NUMSS && !errmes.failed(); ++k) {
+        if (ssltsn(k) == small && ssbgsn(k) == big)
+            semantic(token.position, p, " This subset declaration has been made before.", "\\x", " ", " ", errmes);
+    }
+    if (errmes.failed() || !tbsdl.STMTOK) return;
+    bool implied = false;
+    int32_t length = 0;
+    int32_t chain[kChainCapacity] = {};
+    tbsmis(small, big, tbsdc2.POSTSIM[0] == 'n', NUMSS, NUMSS, ssltsn, ssbgsn, implied, length, kChainCapacity,
+           "MSSDEC declared locally in TBSSS", 0, vecView(chain, kChainCapacity), errmes);
+    if (errmes.failed()) return;
+    if (implied)
+        tbsmsg("Declaration of '%t' as a SUBSET of '%t'.", "\\n%s Information only. \\n    This subset relation is a",
+               " consequence of earlier subset declarations.", stnm(small), stnm(big), "%%", 0, 0, errmes);
+    if (errmes.failed()) return;
+    p.r.newSubset = ++NUMSS;
+}
+
+// One token; false when the state does not take it.
+bool step(const Token& token, SubsetParse& p, bool& reread, Status& errmes)
+{
+    using namespace zvinc5;
+    static constexpr TextView kWords[] = {"", "", "IS", "SUBSET", "OF", "", "", "", "", "", "", "READ", "ELEMENT",
+                                          "NUMBERS"};
+    bool missing = false;
+    switch (p.state) {
+    case 1:
+        if (token.isOperator("(") && !p.qualifierGiven) {
+            p.state = 21;
+            return true;
+        }
+        if (!token.isName()) return false;
+        ssltsn(p.entry) = namedSet(token, p, errmes);
+        p.state = 2;
+        return true;
+    case 2:
+    case 3:
+    case 4:
+    case 11:
+    case 12:
+    case 13:
+        tbsxw(token, kWords[p.state], missing, p.st, errmes);
+        p.done = missing;
+        ++p.state;
+        if (p.state == 14) p.location = LocationClause();
+        return true;
+    case 5: {
+        if (!token.isName()) return false;
+        ssbgsn(p.entry) = namedSet(token, p, errmes);
+        const int32_t small = ssltsn(p.entry);
+        const int32_t big = ssbgsn(p.entry);
+        if (!errmes.failed() && tbsdl.STMTOK && small > 0 && big > 0) relationChecks(small, big, token.position, p, errmes);
+        p.state = p.r.qualifier == 'n' ? 11 : 6;
+        return true;
+    }
+    case 14:
+        tbsloc(token, true, p.location, p.st, errmes);
+        if (errmes.failed()) return true;
+        if (p.location.failed) p.done = true;
+        if (!p.location.complete) return true;
+        p.r.elementFile = p.location.file;
+        p.r.elementHeader = p.location.header;
+        p.state = 6;
+        reread = !p.location.consumed;
+        return true;
+    case 6:
+        if (!token.isOperator(";")) return false;
+        finish(token, p, errmes);
+        return true;
+    case 21:
+        if (token.isWord("BY_ELEMENTS")) p.r.qualifier = 'e';
+        else if (token.isWord("BY_NUMBERS")) p.r.qualifier = 'n';
+        else return false;
+        p.state = 22;
+        return true;
+    case 22:
+        if (!token.isOperator(")")) return false;
+        p.qualifierGiven = true;
+        p.state = 1;
+        return true;
+    default:
+        tbsint("TBSSS", "E-Unexpected state", errmes);
+        return true;
+    }
+}
+
+TextView nothingFits(int32_t state)
+{
+    switch (state) {
+    case 1: return " Expecting name of the small set.";
+    case 5: return " Expecting name of the big set.";
+    case 21: return " Expecting a SUBSET qualifier (BY_ELEMENTS or BY_NUMBERS).";
+    default: return " Expecting '%s'.";
+    }
+}
+
+}  // namespace
+
+void tbsss(XsubsetParse& result, const Statement& st, Status& errmes)
+{
+    using namespace zvinc5;
+    result = XsubsetParse();
+    SubsetParse p{st, result, NUMSS + 1};
+    ssltsn(p.entry) = 0;
+    ssbgsn(p.entry) = 0;
+    Token token;
+    bool reread = false;
+    while (!p.done) {
+        if (!reread) tbsnt2(token, st, errmes);
+        reread = false;
+        if (errmes.failed()) return peret("TBSSS");
+        if (token.kind == 'f') result.endOfText = true;
+        // An error token has been reported by the tokenizer; the statement ends there.
+        if (token.kind == 'e') return;
+        const bool fits = step(token, p, reread, errmes);
+        if (errmes.failed()) return peret("TBSSS");
+        if (fits) continue;
+        tbsmark('y', token.position, st, nothingFits(p.state), "\\x", "\\x", p.state == 22 ? TextView(")") : TextView(";"),
+                " ", " ", 0, 0, errmes);
+        if (errmes.failed()) peret("TBSSS");
+        return;
+    }
+}
+
+void yqpess(int32_t exsUnit, bool& recorded, const Statement& st, Status& errmes)
+{
+    using namespace zvinc5;
+    XsubsetParse r;
+    tbsss(r, st, errmes);
+    if (errmes.failed()) return peret("YQPESS");
+    if (r.endOfText) return tbsint("YQPESS", "E-EOF error", errmes);
+    if (!tbsdl.STMTOK || r.newSubset == 0) return;
+    const int32_t n = r.newSubset;
+    ssmpst(n + 1) = ssmpst(n) + szub(ssltsn(n));
+    ssenfn(n) = r.qualifier == 'n' ? r.elementFile : 0;
+    ssenhd(n) = r.qualifier == 'n' ? r.elementHeader.view() : TextView("    ");
+    tbcdss(exsUnit, n, tbsdc2.POSTSIM, r.qualifier, ssenfn(n), ssenhd(n), errmes);
+    if (errmes.failed()) return peret("YQPESS");
+    recorded = true;
+}

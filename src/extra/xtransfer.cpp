@@ -1,0 +1,283 @@
+// The "xtransfer" statement (tbstr, yqpetr) and its "tr" group on the EXS statement work
+// file (tbcdtr), and the check that no header is written twice to one file (tbswtr), which
+// the WRITE extra statements share. The statement copies one header, or all unread or all
+// unwritten headers, of an old Header Array file to a new file or to the file's updated
+// version. Reads the file, READ and WRITE tables; writes the transfer table (zvinc5).
+#include "extra/exsrecords.h"
+#include "extra/extra.h"
+#include "foundation/errtrace.h"
+#include "foundation/utilities.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+bool isCode(TextView header) { return sameText(header, kUnreadCode) || sameText(header, kUnwrittenCode); }
+
+void semantic(int32_t position, const Statement& st, TextView t1, TextView t2, TextView s1, TextView s2,
+              Status& errmes)
+{
+    tbsmark('m', position, st, t1, t2, "\\x", s1, s2, " ", 0, 0, errmes);
+}
+
+struct TransferParse {
+    const Statement& st;
+    int32_t entry;          // NUMTR + 1
+    int32_t state = 1;
+    bool toUpdated = false;
+    bool done = false;
+};
+
+// The from-file (state 4) or the to-file (state 7): a Header Array file of access "old"
+// or "new"; its number, 0 when unknown.
+int32_t logicalFile(const Token& token, TextView access, const Statement& st, Status& errmes)
+{
+    using namespace zvinc5;
+    bool found = false;
+    int32_t file = 0;
+    gicfd(token.word(), MMNFL, fllnam, 1, NUMFL, found, file, errmes);
+    if (errmes.failed()) return 0;
+    if (!found) {
+        semantic(token.position, st, " Unknown logical file.", "\\x", " ", " ", errmes);
+        return 0;
+    }
+    if (flfm(file)[0] != 'h')
+        semantic(token.position, st, " Transfer statements only apply to Header Array files.",
+                 "\\n  Logical file \"%t\" is not a Header Array file.", fllnam(file), " ", errmes);
+    if (!errmes.failed() && !sameText(fltyp(file), access))
+        semantic(token.position, st, " %s file required here.", "\\x",
+                 sameText(access, "old") ? TextView("Old") : TextView("New"), " ", errmes);
+    return file;
+}
+
+// The header in double quotes, or UNREAD or UNWRITTEN.
+bool headerOrCode(const Token& token, TransferParse& p, Status& errmes)
+{
+    using namespace zvinc5;
+    if (token.kind == 'q') {
+        trhd(p.entry) = token.text.sub(1, 4);
+        if (token.length >= 5)
+            semantic(token.position, p.st, " Headers are limited to 4 characters.", "\\x", " ", " ", errmes);
+        // A blank header could name nothing on either file.
+        else if (isBlank(trhd(p.entry)))
+            semantic(token.position, p.st, " Headers must contain an nonblank character.", "\\x", " ", " ", errmes);
+    } else if (token.isWord("UNREAD")) {
+        trhd(p.entry) = kUnreadCode;
+    } else if (token.isWord("UNWRITTEN")) {
+        trhd(p.entry) = kUnwrittenCode;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The end of the statement: the clash check, then the transfer counted.
+void finish(TransferParse& p, int32_t& newTransfer, Status& errmes)
+{
+    using namespace zvinc5;
+    p.done = true;
+    if (!tbsdl.STMTOK) return;
+    bool clash = false;
+    if (p.toUpdated) tbswtr(trfln1(p.entry), trhd(p.entry), 'u', clash, p.st, errmes);
+    else tbswtr(trfln2(p.entry), trhd(p.entry), 'w', clash, p.st, errmes);
+    if (errmes.failed() || !tbsdl.STMTOK) return;
+    newTransfer = ++NUMTR;
+}
+
+// One token; false when the state does not take it.
+bool step(const Token& token, TransferParse& p, int32_t& newTransfer, Status& errmes)
+{
+    using namespace zvinc5;
+    static constexpr TextView kWords[] = {"", "", "FROM", "FILE", "", "TO", "", "", "", "", "", "FILE"};
+    bool missing = false;
+    switch (p.state) {
+    case 1:
+        if (!headerOrCode(token, p, errmes)) return false;
+        p.state = 2;
+        return true;
+    case 2:
+    case 3:
+    case 5:
+    case 11:
+        tbsxw(token, kWords[p.state], missing, p.st, errmes);
+        p.done = missing;
+        p.state = p.state == 3 ? 4 : p.state == 5 ? 6 : p.state == 11 ? 20 : p.state + 1;
+        return true;
+    case 4:
+        if (!token.isName()) return false;
+        trfln1(p.entry) = logicalFile(token, "old", p.st, errmes);
+        p.state = 5;
+        return true;
+    case 6:
+        if (token.isWord("FILE")) {
+            p.state = 7;
+        } else if (token.isWord("UPDATED")) {
+            trfln2(p.entry) = -trfln1(p.entry);
+            p.toUpdated = true;
+            if (sameText(trhd(p.entry), kUnwrittenCode))
+                semantic(token.position, p.st, " \"Transfer Unwritten from File xx to Updated File\" %s.",
+                         "\\n  Use \"Transfer Unread (etc)\" instead.", "is not allowed", " ", errmes);
+            p.state = 11;
+        } else {
+            tbsxw(token, "FILE' or 'UPDATED", missing, p.st, errmes);
+            p.done = true;
+        }
+        return true;
+    case 7:
+        if (!token.isName()) return false;
+        trfln2(p.entry) = logicalFile(token, "new", p.st, errmes);
+        p.state = 20;
+        return true;
+    case 20:
+        if (!token.isOperator(";")) return false;
+        finish(p, newTransfer, errmes);
+        return true;
+    default:
+        tbsint("TBSTR", "E-Unexpected state", errmes);
+        return true;
+    }
+}
+
+TextView nothingFits(int32_t state)
+{
+    switch (state) {
+    case 1: return " Expecting header or \"UNREAD\" or \"UNWRITTEN\".";
+    case 4: return " Expecting logical name of file original data is on.";
+    case 7: return " Expecting logical name of file data is to be %s.";
+    default: return " Expecting '%s'.";
+    }
+}
+
+// Reports a clash: `first` and `second` lines with the header and the file's name.
+void clashAt(TextView first, TextView second, TextView header, int32_t file, bool& clash, const Statement& st,
+             Status& errmes)
+{
+    clash = true;
+    semantic(tbsdi.RDCPOS, st, first, second, header, zvinc5::fllnam(file), errmes);
+}
+
+// Transfers of all unread or all unwritten headers to file f, against the earlier ones.
+void codeClash(int32_t f, TextView code, char kind, bool& clash, const Statement& st, Status& errmes)
+{
+    using namespace zvinc5;
+    const int32_t from = trfln1(NUMTR + 1);
+    for (int32_t t = 1; t <= NUMTR; ++t) {
+        if (kind == 'u') {
+            if (!sameText(code, kUnreadCode) || !sameText(trhd(t), kUnreadCode) || trfln1(t) != f || trfln2(t) != -f)
+                continue;
+            clash = true;
+            return semantic(tbsdi.RDCPOS, st, " A previous TRANSFER statement already does this.", "\\x", " ", " ",
+                            errmes);
+        }
+        if (!isCode(trhd(t)) || trfln1(t) != from || trfln2(t) != f) continue;
+        clash = true;
+        if (sameText(trhd(t), code))
+            return semantic(tbsdi.RDCPOS, st, " A previous TRANSFER statement already does this.", "\\x", " ", " ",
+                            errmes);
+        const bool unread = sameText(code, kUnreadCode);
+        tbsme2(tbsdi.RDCPOS, st, errmes);
+        if (errmes.failed()) return;
+        return tbsmsg(unread ? TextView(" This transfers all unread from file \"%t\" to file \"%t\".")
+                             : TextView(" This transfers all unwritten from file \"%t\" to file \"%t\"."),
+                      unread ? TextView("\\n A previous TRANSFER statement transfers all unwritten")
+                             : TextView("\\n A previous TRANSFER statement transfers all unread"),
+                      "\\n  between the same files. \\n Together these will %s.", fllnam(from), fllnam(f),
+                      "produce duplicate headers on the new file", 0, 0, errmes);
+    }
+}
+
+}  // namespace
+
+void tbstr(bool& endOfText, int32_t& newTransfer, const Statement& st, Status& errmes)
+{
+    using namespace zvinc5;
+    endOfText = false;
+    newTransfer = 0;
+    TransferParse p{st, NUMTR + 1};
+    trhd(p.entry).blank();
+    trfln1(p.entry) = 0;
+    trfln2(p.entry) = 0;
+    while (!p.done) {
+        Token token;
+        tbsnt2(token, st, errmes);
+        if (errmes.failed()) return peret("TBSTR");
+        if (token.kind == 'f') endOfText = true;
+        // An error token has been reported by the tokenizer; the statement ends there.
+        if (token.kind == 'e') return;
+        const bool fits = step(token, p, newTransfer, errmes);
+        if (errmes.failed()) return peret("TBSTR");
+        if (fits) continue;
+        tbsmark('y', token.position, st, nothingFits(p.state), "\\x", "\\x",
+                p.state == 7 ? TextView("transferred to") : TextView(";"), " ", " ", 0, 0, errmes);
+        if (errmes.failed()) peret("TBSTR");
+        return;
+    }
+}
+
+void tbswtr(int32_t f, TextView header, char kind, bool& clash, const Statement& st, Status& errmes)
+{
+    using namespace zvinc5;
+    clash = false;
+    if (f <= 0 || isBlank(header)) return tbsint("TBSWTR", "E-Unexpected WRFLNO/WRHEAD", errmes);
+    if (kind != 'w' && kind != 'u') return tbsint("TBSWTR", "E-Unexpected WRFLTP", errmes);
+    if (isCode(header)) {
+        codeClash(f, header, kind, clash, st, errmes);
+        if (errmes.failed()) peret("TBSWTR");
+        return;
+    }
+    const TextView onFile = kind == 'u' ? TextView("\\n  same header \"%s\" on updated file '%t'.")
+                                        : TextView("\\n  same header \"%s\" on this file '%t'.");
+    if (kind == 'u') {
+        for (int32_t r = 1; r <= zvinc1::NUMRD; ++r) {
+            if (zvinc1::rdfln(r) != f || !sameTextIgnoringCase(zvinc1::rdhd(r), header)) continue;
+            clashAt(" A previous READ statement means is a write to the", onFile, header, f, clash, st, errmes);
+            break;
+        }
+    } else {
+        for (int32_t w = 1; w <= NUMWR; ++w) {
+            if (wrfln(w) != f || !sameText(wrhd(w), header)) continue;
+            clashAt(" A previous WRITE statement writes to the", onFile, header, f, clash, st, errmes);
+            break;
+        }
+    }
+    const int32_t target = kind == 'u' ? -f : f;
+    for (int32_t t = 1; t <= NUMTR && !errmes.failed(); ++t) {
+        if (trfln2(t) != target || !sameText(trhd(t), header)) continue;
+        clashAt(" A previous TRANSFER statement writes to the", onFile, header, f, clash, st, errmes);
+        break;
+    }
+    if (errmes.failed()) peret("TBSWTR");
+}
+
+void tbcdtr(int32_t exsUnit, int32_t transfer, Status& errmes)
+{
+    using namespace zvinc5;
+    exsHeader(exsUnit, "tr", "TBCDTR", errmes);
+    if (errmes.failed()) return;
+    RecordWriter record;
+    record.chars("    ").chars(trhd(transfer)).int32(trfln1(transfer)).int32(trfln2(transfer));
+    exsWrite(exsUnit, record, "TBCDTR", errmes);
+}
+
+void yqpetr(int32_t exsUnit, bool& recorded, const Statement& st, Status& errmes)
+{
+    using namespace zvinc5;
+    bool endOfText = false;
+    int32_t transfer = 0;
+    tbstr(endOfText, transfer, st, errmes);
+    if (errmes.failed()) return peret("YQPETR");
+    if (endOfText) return tbsint("YQPETR", "E-EOF error", errmes);
+    if (transfer == 0) return;
+    const int32_t from = trfln1(transfer);
+    if (trfln2(transfer) < 0 && fludst(from)[0] != 'y') {
+        tbsmsg("\\%\\% Semantic problem. Nothing on file '%t' is being",
+               "\\n   updated, so updated version of this file is %s.",
+               "\\n  Hence transferring to updated version is not allowed.", fllnam(from), " ", " ", 0, 0, errmes);
+        tbsdl.STMTOK = false;
+        pflgl.NOERRS = false;
+        if (errmes.failed()) peret("YQPETR");
+        return;
+    }
+    tbcdtr(exsUnit, transfer, errmes);
+    if (errmes.failed()) return peret("YQPETR");
+    recorded = true;
+}

@@ -1,0 +1,440 @@
+// The "3t" group of an accepted WRITE or DISPLAY extra statement (tbcd3t): the statement's
+// token list is read back, the way the statement addresses its coefficient, variable or
+// set is worked out (whole; part through quantifiers and element arguments; or through
+// chains of subset maps), and the records are written in the layout that the READ, WRITE
+// and DISPLAY executor reads for the model's own statements. Reads the coefficient,
+// variable, set, subset and file tables and `nssbfi`.
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "extra/exsrecords.h"
+#include "extra/extra.h"
+#include "foundation/errtrace.h"
+#include "foundation/textlen.h"
+#include "foundation/utilities.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+constexpr int32_t kMostArguments = 7;
+constexpr int32_t kMostMaps = 60;         // "MXSSDN"
+constexpr int32_t kChainScratch = 100;    // "MSSDE2"
+constexpr int32_t kUnsetNewFile = -2456;  // NWFLNO when the statement names no file
+
+// What the token list says about the statement.
+struct Addressing {
+    bool write = false;
+    char ACTP = 's';
+    int32_t CSNO = 0;
+    bool writtenVariable = false, displayedVariable = false;
+    bool typeRead = false, mappingRead = false;
+    char WRMAPC = 'i';
+    int32_t DIM = 0;
+    std::array<char, kMostArguments> INEL{};
+    std::array<int32_t, kMostArguments> INDX{}, ELSET{}, SETARG{}, MAPCNT{};
+    int32_t TPINSK = 0;
+    std::array<int32_t, kMostArguments> quantifierIndex{}, quantifierSet{};
+    int32_t pending = 0;
+    std::array<int32_t, kMostMaps> maps{};
+    int32_t NMAPS = 0;
+    int32_t file = 0, NWFLNO = kUnsetNewFile;
+    char form = '?';
+    FText<4> header;
+    FText<70> longName;
+    int32_t LNLEN = 1;
+    bool variable() const { return writtenVariable || displayedVariable; }
+};
+
+// An internal error: the accepted statement's token list must fit these states.
+void fault(TextView status, Status& errmes) { tbsint("TBCD3T", status, errmes); }
+// The same without the internal-error notice.
+void traceOnly(TextView status, Status& errmes)
+{
+    errmes = status;
+    peretm("TBCD3T", errmes);
+}
+
+// The type or mapping-mode "op" token of a write; false when the token is neither.
+bool writeOperator(const TokenItem& t, Addressing& a, Status& errmes)
+{
+    if (!a.write || !sameText(t.code, "op")) return false;
+    const std::string word = t.word.trimmedStr();
+    if (!a.typeRead) {
+        a.writtenVariable = word == "vv";
+        if (word != "vv" && word != "rv" && word != "st" && word != "as")
+            fault(TextView("E-Unexpected TKOP for type of write: " + word), errmes);
+        a.typeRead = true;
+        return true;
+    }
+    if (!a.mappingRead) {
+        if (word == "el") a.WRMAPC = 'c';
+        else if (word != "in") fault(TextView("E-Unexpected TKOP for WRMAPC: " + word), errmes);
+        a.mappingRead = true;
+        return true;
+    }
+    return false;
+}
+
+bool isAll(const TokenItem& t) { return sameText(t.code, "op") && sameText(t.word, "ALL"); }
+
+// The declared set of argument i (1-based) of the object.
+int32_t declaredSet(const Addressing& a, int32_t i)
+{
+    using namespace zvinc1;
+    return a.variable() ? vcstn(vcstnp(a.CSNO) + i - 1) : csstn(csstnp(a.CSNO) + i - 1);
+}
+
+int32_t argumentCount(const Addressing& a)
+{
+    if (a.CSNO <= 0) return 0;
+    return a.variable() ? zvinc1::vcnind(a.CSNO) : zvinc1::csnind(a.CSNO);
+}
+
+// The object of a statement with quantifiers or arguments, with its argument entries.
+void partObject(const TokenItem& t, Addressing& a, Status& errmes)
+{
+    a.CSNO = t.integer;
+    if (!a.write && sameText(t.code, "vv")) a.displayedVariable = true;
+    if (a.write && (!a.typeRead || !a.mappingRead))
+        return fault("E-Expect WRTYPEREC and WRMPACREC true for complicated write", errmes);
+    if (a.CSNO <= 0) return fault("E-Expect CSNO > 0", errmes);
+    for (int32_t i = 0; i < t.arguments && i < kMostArguments; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        a.INEL[k] = t.argKind[k];
+        a.INDX[k] = t.argNumber[k];
+        a.ELSET[k] = t.argSet[k];
+    }
+}
+
+// The location's end: the header and long name left blank.
+void noHeader(Addressing& a, char form)
+{
+    a.header.blank();
+    a.LNLEN = 1;
+    a.longName.blank();
+    a.form = form;
+}
+
+// One token in `state`; `again` when the same token is to be read in the new state.
+void step(const TokenItem& t, int32_t& state, bool& again, bool& ended, Addressing& a, Status& errmes)
+{
+    using namespace zvinc5;
+    again = false;
+    switch (state) {
+    case 0:
+        if (!sameText(t.code, "op") || !sameText(t.word, a.write ? "BWRIT" : "BDISP"))
+            return fault("E-Expected begin operator", errmes);
+        state = 1;
+        return;
+    case 1:
+        if (sameText(t.code, "ar")) {
+            a.ACTP = 's';
+            state = 2;
+            again = true;
+        } else if (isAll(t) || sameText(t.code, "rv") || sameText(t.code, "vv")) {
+            if (a.write && sameText(t.code, "vv") && !a.typeRead) return fault("E-Unexpected XIGTP/WRTYPEREC", errmes);
+            a.ACTP = 'c';
+            a.pending = 0;
+            state = 3;
+            again = true;
+        } else if (!writeOperator(t, a, errmes) && !errmes.failed()) {
+            tbsmsg("TKTP=\"%t\"", "\\x", "\\x", t.code, " ", " ", 0, 0, errmes);
+            traceOnly("E-Expected AR, CS or ALL", errmes);
+        }
+        return;
+    case 2:
+        if (!sameText(t.code, "ar")) return traceOnly("E-Expecting an array name", errmes);
+        a.CSNO = t.integer;
+        if (a.CSNO < 0 && !a.write) {
+            a.CSNO = -a.CSNO;
+            a.displayedVariable = true;
+        }
+        for (int32_t i = 0; i < argumentCount(a) && i < kMostArguments; ++i) {
+            a.INEL[static_cast<std::size_t>(i)] = 'i';
+            a.INDX[static_cast<std::size_t>(i)] = 0;
+        }
+        state = a.write ? 5 : 8;
+        return;
+    case 3:
+        if (isAll(t)) {
+            ++a.pending;
+            for (int32_t q = 0; q < a.TPINSK; ++q)
+                if (a.quantifierIndex[static_cast<std::size_t>(q)] == t.index)
+                    return traceOnly("E-Index is already active", errmes);
+            if (a.TPINSK + 1 > kMostArguments) return fault("E-TPINSK too large", errmes);
+            a.quantifierIndex[static_cast<std::size_t>(a.TPINSK)] = t.index;
+            a.quantifierSet[static_cast<std::size_t>(a.TPINSK++)] = t.indexSet;
+        } else if (sameText(t.code, "rv") || (sameText(t.code, "vv") && (a.writtenVariable || !a.write))) {
+            partObject(t, a, errmes);
+            state = a.pending > 0 ? 4 : a.write ? 5 : 8;
+        } else {
+            writeOperator(t, a, errmes);
+        }
+        return;
+    case 4:
+        if (a.pending == 0) return traceOnly("E-No operators on the stack", errmes);
+        if (--a.pending > 0) return;
+        state = a.write ? 5 : 8;
+        if (!a.write) {
+            noHeader(a, ' ');
+            a.NWFLNO = 0;
+        }
+        return;
+    case 5:
+        if (!sameText(t.code, "ln")) return fault("E-Expecting a logical file name", errmes);
+        a.file = a.NWFLNO = t.integer;
+        if (a.file >= 1 && flfm(a.file)[0] == 'h') {
+            a.form = 'h';
+            state = 6;
+        } else {
+            noHeader(a, a.file >= 1 ? flfm(a.file)[0] : 't');
+            state = 8;
+        }
+        return;
+    case 6:
+        if (!sameText(t.code, "hd")) return fault("E-Expecting a header", errmes);
+        a.header = t.text.sub(1, 4);
+        state = 7;
+        return;
+    case 7:
+        if (!sameText(t.code, "lg")) return fault("E-Expecting long name", errmes);
+        a.longName = t.text.sub(1, 70);
+        tbsll(a.longName, a.LNLEN, errmes);
+        state = 8;
+        return;
+    case 8:
+        if (!sameText(t.code, "op") || !sameText(t.word, a.write ? "EWRIT" : "EDISP"))
+            return fault("E-Expected end operator", errmes);
+        ended = true;
+        return;
+    default:
+        fault("E-UNEXPECTED STATE", errmes);
+    }
+}
+
+// Whether `small` lies inside `big` through the relations handed out so far; the chain
+// of relations from offset + 1 on, its length in `length`.
+bool subsetChain(int32_t small, int32_t big, bool skip, int32_t offset, VecView<int32_t> chain, int32_t capacity,
+                 TextView capacityName, int32_t& length, Status& errmes)
+{
+    bool isSubset = false;
+    length = 0;
+    tbsmis(small, big, skip, nssbfi, nssbfi, zvinc5::ssltsn, zvinc5::ssbgsn, isSubset, length, capacity, capacityName,
+           offset, chain, errmes);
+    return isSubset;
+}
+
+// Element arguments of one-element sets become indices over those sets.
+void elementsAsIndices(Addressing& a, bool skip, Status& errmes)
+{
+    using namespace zvinc5;
+    for (int32_t i = 1; i <= a.DIM; ++i) {
+        const auto k = static_cast<std::size_t>(i - 1);
+        const int32_t s = a.ELSET[k];
+        if (a.INEL[k] != 'e' || s == declaredSet(a, i)) continue;
+        if (s < 1 || s > NUMST || stelst(s)[0] != 'f' || szub(s) != 1 || a.INDX[k] != 1)
+            return fault("E - TBSCEN check failed", errmes);
+        std::array<int32_t, kChainScratch> scratch{};
+        int32_t length = 0;
+        const bool inside = subsetChain(s, declaredSet(a, i), skip, 0, vecView(scratch.data(), kChainScratch),
+                                        kChainScratch, "MSSDE2 decared locally in TBCD3T", length, errmes);
+        if (errmes.failed()) return peret("TBCD3T");
+        if (!inside) return fault("E - TBSCEN check - not a subset", errmes);
+        int32_t newIndex = 0;
+        for (int32_t q = 0; q < a.TPINSK; ++q) newIndex = std::max(newIndex, a.quantifierIndex[static_cast<std::size_t>(q)]);
+        if (a.TPINSK + 1 > kMostArguments) return fault("E-TPINSK too large", errmes);
+        a.quantifierIndex[static_cast<std::size_t>(a.TPINSK)] = newIndex + 1;
+        a.quantifierSet[static_cast<std::size_t>(a.TPINSK++)] = s;
+        a.INEL[k] = 'i';
+        a.INDX[k] = newIndex + 1;
+    }
+}
+
+// The set of active index `index`; 0 (reported) when it is not active.
+int32_t indexSet(const Addressing& a, int32_t index, Status& errmes)
+{
+    for (int32_t q = 0; q < a.TPINSK; ++q)
+        if (a.quantifierIndex[static_cast<std::size_t>(q)] == index) return a.quantifierSet[static_cast<std::size_t>(q)];
+    fault("E-Index not active", errmes);
+    return 0;
+}
+
+// Whether any index runs over a set other than its argument's declared set.
+bool mapsNeeded(const Addressing& a, Status& errmes)
+{
+    bool needed = false;
+    for (int32_t i = 1; i <= a.DIM && !errmes.failed(); ++i) {
+        const char kind = a.INEL[static_cast<std::size_t>(i - 1)];
+        if (kind == 'e') continue;
+        if (kind != 'i') {
+            fault("E-Unexpected value of INEL(I)", errmes);
+            break;
+        }
+        const int32_t s = indexSet(a, a.INDX[static_cast<std::size_t>(i - 1)], errmes);
+        needed = needed || (!errmes.failed() && s != declaredSet(a, i));
+    }
+    return needed;
+}
+
+// The chains of subset maps from each index's set up to its argument's declared set.
+void buildMaps(Addressing& a, bool skip, Status& errmes)
+{
+    using namespace zvinc5;
+    a.ACTP = 'S';
+    a.NMAPS = 0;
+    for (int32_t i = 1; i <= a.DIM; ++i) {
+        const auto k = static_cast<std::size_t>(i - 1);
+        if (a.INEL[k] == 'e') {
+            a.MAPCNT[k] = 0;
+            a.SETARG[k] = declaredSet(a, i);
+            continue;
+        }
+        const int32_t s = indexSet(a, a.INDX[k], errmes);
+        if (errmes.failed()) return;
+        int32_t length = 0;
+        const bool inside = subsetChain(s, declaredSet(a, i), skip, a.NMAPS, vecView(a.maps.data(), kMostMaps),
+                                        kMostMaps, "MXSSDN", length, errmes);
+        if (errmes.failed()) return peret("TBCD3T");
+        if (!inside) return fault("E-Expect subset", errmes);
+        const char type = sttp(s)[0];
+        if (type != 'n' && type != 'i') return fault("E-Unexpected STTP", errmes);
+        a.SETARG[k] = s;
+        a.MAPCNT[k] = type == 'n' ? length : -length;
+        a.NMAPS += length;
+    }
+}
+
+// The analysis after the end operator.
+void analyse(Addressing& a, bool skip, Status& errmes)
+{
+    a.DIM = argumentCount(a);
+    if (a.DIM > kMostArguments) return fault("E-Cannot handle more than 7 arguments", errmes);
+    if (a.ACTP != 'c' || a.DIM == 0) return;
+    elementsAsIndices(a, skip, errmes);
+    if (errmes.failed()) return;
+    const bool needed = mapsNeeded(a, errmes);
+    if (!errmes.failed() && needed) buildMaps(a, skip, errmes);
+    if (errmes.failed()) return;
+    if (a.write && !a.variable() && zvinc1::cstp(a.CSNO)[0] == 'i' && a.DIM > 2)
+        fault("E-Only simple write of int coeff of dim 3 plus allowed", errmes);
+}
+
+// The object's type letter, in-memory flag and name for the statement record.
+struct ObjectFields {
+    char type = 'r';
+    bool onWorkFile = false;
+    FText<15> name;
+};
+
+ObjectFields objectFields(const Addressing& a, const WriteDisplayParse& r)
+{
+    ObjectFields o;
+    if (r.type == 's' || r.type == 'S') {
+        o.type = r.type;
+        if (r.type == 's') o.name = zvinc5::stnm(-a.CSNO);
+    } else if (a.variable()) {
+        o.name = zvinc1::vcnam(a.CSNO);
+    } else {
+        o.type = zvinc1::cstp(a.CSNO)[0];
+        o.onWorkFile = zvinc1::csow(a.CSNO) != 0;
+        o.name = zvinc1::csnam(a.CSNO);
+    }
+    return o;
+}
+
+void writeStatementRecord(int32_t exsUnit, const Addressing& a, const WriteDisplayParse& r, Status& errmes)
+{
+    using namespace zvinc5;
+    const bool set = r.type == 's' || r.type == 'S';
+    const ObjectFields o = objectFields(a, r);
+    const bool fileKnown = a.file >= 1 && !set;
+    // A display names its variable by the negative of its number.
+    const int32_t csno = !a.write && a.displayedVariable ? -a.CSNO : a.CSNO;
+    RecordWriter w;
+    w.chars("    ").chars(TextView(&a.ACTP, 1)).int32(csno).int32(a.DIM);
+    for (int32_t i = 1; i <= a.DIM; ++i) w.int32(declaredSet(a, i));
+    w.int32(a.file).int32(a.NWFLNO).chars(TextView(&a.form, 1)).chars(a.header).chars(a.header).int32(a.LNLEN);
+    w.chars(TextView(&o.type, 1)).int32(o.onWorkFile ? 1 : 0).chars(o.name).int32(0).chars("y");
+    w.chars(fileKnown ? fltoo(a.file).view() : TextView("???"));
+    w.chars(fileKnown ? flspsp(a.file).view() : TextView(" "));
+    w.int32(0).chars(set ? TextView("n") : TextView(" "));
+    const FText<80> label(set ? TextView(" ") : a.write ? r.writeLabel.view() : r.displayLabel.view());
+    w.chars(label).chars(r.postsim.sub(1, 1)).int32(a.write && a.writtenVariable ? 1 : 0).chars(" ");
+    exsWrite(exsUnit, w, "TBCD3T", errmes);
+}
+
+void writeArgumentRecord(int32_t exsUnit, Addressing& a, Status& errmes)
+{
+    RecordWriter w;
+    w.chars("    ");
+    for (int32_t i = 0; i < a.DIM; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (a.INEL[k] == 'i') a.INDX[k] = 0;
+        w.int32(a.INDX[k]);
+    }
+    if (a.ACTP == 'S') {
+        w.int32s(a.SETARG.data(), static_cast<std::size_t>(a.DIM));
+        w.int32s(a.MAPCNT.data(), static_cast<std::size_t>(a.DIM));
+        w.int32(a.NMAPS).int32s(a.maps.data(), static_cast<std::size_t>(a.NMAPS));
+    }
+    w.int32(0);
+    exsWrite(exsUnit, w, "TBCD3T", errmes);
+}
+
+void writeRecords(int32_t group, int32_t exsUnit, Addressing& a, const WriteDisplayParse& r, Status& errmes)
+{
+    const bool mapping = a.write && !a.variable() && a.CSNO > 0 && r.type == 'c' && zvinc1::csmpdm(a.CSNO) >= 1;
+    if (a.write && r.type != 'S' && (!a.typeRead || !a.mappingRead))
+        return fault("E-Expect WRTYPEREC,WRMAPCREC for write", errmes);
+    if (a.WRMAPC == 'c' && !mapping) return fault("E-WRMAP problem", errmes);
+    exsHeader(exsUnit, "3t", "TBCD3T", errmes);
+    if (errmes.failed()) return;
+    RecordWriter kind;
+    kind.chars("    ").chars(mapping ? TextView("wm") : a.write ? TextView("wr") : TextView("ds")).int32(group);
+    exsWrite(exsUnit, kind, "TBCD3T", errmes);
+    if (errmes.failed()) return;
+    if (!a.write) a.file = 0;
+    if (mapping) {
+        RecordWriter m;
+        m.chars("    ").chars(TextView(&a.WRMAPC, 1)).int32(a.CSNO).chars(zvinc1::csnam(a.CSNO));
+        m.int32(zvinc1::csmpdm(a.CSNO)).int32(zvinc1::csmpcd(a.CSNO)).int32(a.LNLEN);
+        exsWrite(exsUnit, m, "TBCD3T", errmes);
+        if (errmes.failed()) return;
+    }
+    writeStatementRecord(exsUnit, a, r, errmes);
+    if (errmes.failed()) return;
+    if (a.write) {
+        // The long name in its whole field, as the executor reads it; past LNLEN all blank.
+        RecordWriter l;
+        l.chars("    ").chars(a.longName);
+        exsWrite(exsUnit, l, "TBCD3T", errmes);
+        if (errmes.failed()) return;
+    }
+    if (a.ACTP == 'c' || a.ACTP == 'S') writeArgumentRecord(exsUnit, a, errmes);
+}
+
+}  // namespace
+
+void tbcd3t(int32_t group, int32_t exsUnit, TextView kind, const WriteDisplayParse& r, const StatementTokens& tokens,
+            Status& errmes)
+{
+    Addressing a;
+    a.write = sameText(kind, "wr");
+    if (!a.write && !sameText(kind, "ds")) return fault("E-Unexpected type", errmes);
+    const TokenList list{units1.tokenUnit, tokens.records, tokens.count};
+    int32_t state = 0;
+    bool ended = false;
+    for (int32_t at = r.firstToken; !ended;) {
+        if (at < 1 || at > tokens.count) return fault("E-Expected end operator", errmes);
+        TokenItem t;
+        tbnxt2(list, at, t, errmes);
+        if (errmes.failed()) return peret("TBCD3T");
+        bool again = false;
+        step(t, state, again, ended, a, errmes);
+        if (errmes.failed()) return;
+        if (!again) at = t.next;
+    }
+    analyse(a, r.postsim[0] != 'y', errmes);
+    if (!errmes.failed()) writeRecords(group, exsUnit, a, r, errmes);
+}
