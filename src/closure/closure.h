@@ -16,6 +16,8 @@
 //   rden4, compat, tmodel, opptr the closure of an old file, its check, the endogenous complement (oldfile.cpp)
 //   ensum, enecl              the validity count and the listing by argument types (validity.cpp)
 //   yqpshk, yqnwsh, yqcpsi    the shocks of one pass, the Newton shock, a subinterval's shocks (passshocks.cpp)
+//   wrswk                     the shock work file (shockwork.cpp)
+//   yqprs                     the shocks and per-column arrays of a pass (passsetup.cpp)
 #pragma once
 
 #include <cstdint>
@@ -253,3 +255,41 @@ void yqcpsi(int32_t unit, int32_t nvar, VecView<int32_t> shcomp, TextListView cv
 // The shock of "$del_Newton" becomes 1.0; mode "only" also clears every other shock ("add" keeps them).
 void yqnwsh(TextView mode, int32_t nvar, TextListView cvcnam, VecView<int32_t> shcomp, int32_t nshk,
             VecView<float> shock, Status& errmes);
+
+// --- The shock work file (shockwork.cpp) ----------------------------------------------------------
+
+// The shock stage's counts beside the model tables: the shocks in `shock` and the entries
+// of `shlst` in use.
+struct ShockRecord {
+    int32_t nshk = 0;
+    int32_t nshlst = 0;
+    void reset() { *this = ShockRecord(); }
+};
+inline ShockRecord shkstat;
+
+// Writes the shock work file on `unit` from its current position: "SHOC", the shocks as
+// blocked real records, the exogenous ("OREX"), endogenous ("ORND") and shocked ("SHCK")
+// pointer arrays and lists of the condensed variables, "SHCI" and the shocks again.
+void wrswk(int32_t unit, Status& errmes);
+
+// --- The set-up of a pass (passsetup.cpp) ---------------------------------------------------------
+
+// What the set-up of one pass is told: where the pass stands, its fractions, the user's
+// method name, its Newton letter ('u' the usual shocks, 'c' with the Newton correction, 'n'
+// the correction only), whether the shock columns are wanted (exogenous columns go to the
+// shock side, or the main program asks for them) and the units of the shock and subtotal
+// work files.
+struct PassSetup {
+    PassPosition at;
+    PassFractions fractions;
+    TextView method;
+    char newtan = 'u';
+    bool shockColumns = true;
+    int32_t shockUnit = 0;
+    int32_t subtotalUnit = 0;
+};
+// Before the equations of a pass: the column marks of shenv (cumulative and each subtotal),
+// this pass's shocks in xshock (and on the first pass of the first solution the first-pass
+// shocks of the second and third solutions in xshoc2, xshoc3), lhsmap, cumcol cleared and,
+// on the first pass of the run, smnd. N endogenous columns of TCOL.
+void yqprs(int32_t N, int32_t TCOL, const PassSetup& setup, VecView<int32_t> debug, Status& errmes);
