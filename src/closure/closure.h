@@ -16,11 +16,14 @@
 //   rden4, compat, tmodel, opptr the closure of an old file, its check, the endogenous complement (oldfile.cpp)
 //   ensum, enecl              the validity count and the listing by argument types (validity.cpp)
 //   yqpshk, yqnwsh, yqcpsi    the shocks of one pass, the Newton shock, a subinterval's shocks (passshocks.cpp)
+//   yqshk                     the shock stage: the shocks and the shock work file (shockstage.cpp)
+//   cmchsh                    the shock statements of the Command file (shockstatements.cpp, shockvalues.cpp)
 //   wrswk                     the shock work file (shockwork.cpp)
 //   yqprs                     the shocks and per-column arrays of a pass (passsetup.cpp)
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "command/cmdreader.h"
 #include "command/components.h"
@@ -293,3 +296,22 @@ struct PassSetup {
 // shocks of the second and third solutions in xshoc2, xshoc3), lhsmap, cumcol cleared and,
 // on the first pass of the run, smnd. N endogenous columns of TCOL.
 void yqprs(int32_t N, int32_t TCOL, const PassSetup& setup, VecView<int32_t> debug, Status& errmes);
+
+// --- Shock statements (shockstatements.cpp, shockvalues.cpp) --------------------------------------
+
+// What the shock statements are read with: set and argument information available, the
+// model has complementarities, the unit for shock files, the debug switches and the copy
+// of a levels coefficient's values into zvinc4::rcmem (the model's coefficient store,
+// which rcmem is made large enough for first).
+struct ShockInput {
+    bool setInfo = true;
+    bool complementarities = false;
+    int32_t fileUnit = 0;
+    VecView<int32_t> debug;
+    std::function<void(int32_t csno, Status& errmes)> levelsCopy;
+};
+// Reads every shock statement of the Command file: "shock", then "final_level", "change"
+// and "percent_change", then "ashock", then "tshock" statements, each kind in Command-file
+// order, into shcomp, shlst (shkstat.nshlst) and shock (nshk values, variable order and
+// within a variable increasing component order).
+void cmchsh(const ShockInput& input, ZkcmRecord& cm, int32_t& nshk, Status& errmes);
