@@ -18,6 +18,7 @@
 //   yqpshk, yqnwsh, yqcpsi    the shocks of one pass, the Newton shock, a subinterval's shocks (passshocks.cpp)
 //   yqshk                     the shock stage: the shocks and the shock work file (shockstage.cpp)
 //   cmchsh                    the shock statements of the Command file (shockstatements.cpp, shockvalues.cpp)
+//   chss, chssl               a choice of components at the terminal: menu and line commands (interactive.cpp)
 //   wrswk                     the shock work file (shockwork.cpp)
 //   yqprs                     the shocks and per-column arrays of a pass (passsetup.cpp)
 #pragma once
@@ -259,6 +260,57 @@ void yqcpsi(int32_t unit, int32_t nvar, VecView<int32_t> shcomp, TextListView cv
 void yqnwsh(TextView mode, int32_t nvar, TextListView cvcnam, VecView<int32_t> shcomp, int32_t nshk,
             VecView<float> shock, Status& errmes);
 
+// --- Shock statements (shockstatements.cpp, shockvalues.cpp) --------------------------------------
+
+// What the shock statements are read with: set and argument information available, the
+// model has complementarities, the unit for shock files, the debug switches and the copy
+// of a levels coefficient's values into zvinc4::rcmem (the model's coefficient store,
+// which rcmem is made large enough for first).
+struct ShockInput {
+    bool setInfo = true;
+    bool complementarities = false;
+    int32_t fileUnit = 0;
+    VecView<int32_t> debug;
+    std::function<void(int32_t csno, Status& errmes)> levelsCopy;
+};
+// Reads every shock statement of the Command file: "shock", then "final_level", "change"
+// and "percent_change", then "ashock", then "tshock" statements, each kind in Command-file
+// order, into shcomp, shlst (shkstat.nshlst) and shock (nshk values, variable order and
+// within a variable increasing component order).
+void cmchsh(const ShockInput& input, ZkcmRecord& cm, int32_t& nshk, Status& errmes);
+
+// --- The shock stage (shockstage.cpp) --------------------------------------------------------------
+
+// The data file that the reads of the pass left open: its logical-file number (0: none),
+// its form ('h' Header Array, else text), its unit and its version index.
+struct OpenDataFile {
+    int32_t file = 0;
+    char form = 'h';
+    int32_t unit = 0;
+    int32_t version = 0;
+};
+// What the main program tells the shock stage.
+struct ShockStage {
+    bool setSizesKnown = true;
+    bool simulates = true;         // without it nothing is written to the shock work file
+    bool newton = false;           // the solution method is Newton's
+    int32_t NSUBIN = 1;
+    bool automaticAccuracy = false;
+    int32_t solutions = 1;         // multi-step solutions
+    int32_t passes = 1;            // passes of the current solution
+    int32_t workUnit = 0;          // the shock work file
+    ShockInput input;
+};
+// The shock stage, once per run after the closure: the shocks from the Command file (cmchsh)
+// or, interactively, the shocked components (chss) and their values (sgshk); zero shocks
+// dropped (unless debug switch 97), "$del_Newton" added in a Newton run, the shock work file
+// written and the complementarity marks cpxnap, cpshap filled when needed. Closes the data
+// file the reads left open.
+void yqshk(const ShockStage& stage, OpenDataFile& openFile, ZkcmRecord& cm, Status& errmes);
+// The values of the shocked components asked for variable by variable: all 1, uniform per
+// variable, typed, or read from a text shock file on `unit`.
+void sgshk(int32_t unit, int32_t nshk, Status& errmes);
+
 // --- The shock work file (shockwork.cpp) ----------------------------------------------------------
 
 // The shock stage's counts beside the model tables: the shocks in `shock` and the entries
@@ -297,21 +349,38 @@ struct PassSetup {
 // on the first pass of the run, smnd. N endogenous columns of TCOL.
 void yqprs(int32_t N, int32_t TCOL, const PassSetup& setup, VecView<int32_t> debug, Status& errmes);
 
-// --- Shock statements (shockstatements.cpp, shockvalues.cpp) --------------------------------------
+// --- Interactive choice of components (interactive.cpp) -------------------------------------------
 
-// What the shock statements are read with: set and argument information available, the
-// model has complementarities, the unit for shock files, the debug switches and the copy
-// of a levels coefficient's values into zvinc4::rcmem (the model's coefficient store,
-// which rcmem is made large enough for first).
-struct ShockInput {
-    bool setInfo = true;
-    bool complementarities = false;
-    int32_t fileUnit = 0;
-    VecView<int32_t> debug;
-    std::function<void(int32_t csno, Status& errmes)> levelsCopy;
+// A choice of components made at the terminal (or from a Stored-input file): the words for
+// the texts (what the eligible components are, what they are chosen to be), the menu
+// letters allowed in the order shown (any of "a", "m", "n", "1", "f", "s", "L", "w"), the
+// variables, the restricting choice (pointer array and list of the eligible components),
+// the result (pointer array and list of `capacity` entries named `capacityName`) and,
+// when `keepOrder`, the variables chosen in the order first chosen.
+struct InteractiveChoice {
+    TextView eligibleKind;
+    TextView description;
+    TextView letters;
+    VariableTable vars;
+    VecView<int32_t> restrictPointers;
+    VecView<int32_t> restrictList;
+    VecView<int32_t> pointers;
+    VecView<int32_t> list;
+    int32_t capacity = 0;
+    TextView capacityName;
+    int32_t width = 70;
+    bool keepOrder = false;
+    VecView<int32_t> order;
 };
-// Reads every shock statement of the Command file: "shock", then "final_level", "change"
-// and "percent_change", then "ashock", then "tshock" statements, each kind in Command-file
-// order, into shcomp, shlst (shkstat.nshlst) and shock (nshk values, variable order and
-// within a variable increasing component order).
-void cmchsh(const ShockInput& input, ZkcmRecord& cm, int32_t& nshk, Status& errmes);
+// What a choice returns: the entries of the list in use, the total chosen and the number of
+// variables in the order list.
+struct ChoiceResult {
+    int32_t listLength = 0;
+    int32_t total = 0;
+    int32_t ordered = 0;
+};
+// The menu of ways to choose; repeats until a valid choice (at least one component, unless
+// "n" is allowed) is made.
+void chss(const InteractiveChoice& choice, ChoiceResult& result, Status& errmes);
+// The line-command dialogue of the menu letter "L"; `quit` when the user gave it up.
+void chssl(const InteractiveChoice& choice, ChoiceResult& result, bool& quit, Status& errmes);
