@@ -19,6 +19,7 @@
 //   yqshk                     the shock stage: the shocks and the shock work file (shockstage.cpp)
 //   cmchsh                    the shock statements of the Command file (shockstatements.cpp, shockvalues.cpp)
 //   chss, chssl               a choice of components at the terminal: menu and line commands (interactive.cpp)
+//   enmod, enswp, enchv, enwxn, endec, enhlp  the interactive closure editor (editor.cpp)
 //   wrswk                     the shock work file (shockwork.cpp)
 //   yqprs                     the shocks and per-column arrays of a pass (passsetup.cpp)
 #pragma once
@@ -384,3 +385,21 @@ struct ChoiceResult {
 void chss(const InteractiveChoice& choice, ChoiceResult& result, Status& errmes);
 // The line-command dialogue of the menu letter "L"; `quit` when the user gave it up.
 void chssl(const InteractiveChoice& choice, ChoiceResult& result, bool& quit, Status& errmes);
+
+// --- The interactive closure editor (editor.cpp) -------------------------------------------------
+
+// Edits the closure (sbset1, excmp, endcmp) with line commands until it is finished (valid,
+// lists rebuilt) or aborted (valid false). "save" writes an Environment file with the run's
+// model identification.
+void enmod(const ClosureRun& run, bool& valid, Status& errmes);
+// "sw v1 v2": exchanges the closure of two variables of the same size, each all of one kind.
+void enswp(TextView line, int32_t position, Status& errmes);
+// Every component of a variable (`ncomp` from sbset1(offset + 1)) gets `mark`; its counts follow.
+void enchv(char mark, bool report, TextView name, int32_t ncomp, int32_t offset, int32_t& exo, int32_t& endo,
+           Status& errmes);
+// "wx", "wn": which components of the listed (or all) variables carry `mark`.
+void enwxn(char mark, TextView line, int32_t position, bool recovery, Status& errmes);
+// Which components of variable `v` carry `mark` (`word` "exogenous" or "endogenous").
+void endec(char mark, TextView word, int32_t v, Status& errmes);
+// The summary of the editor's commands, or detailed help for the commands listed.
+void enhlp(TextView line, int32_t position, Status& errmes);
