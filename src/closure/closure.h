@@ -18,6 +18,7 @@
 //   yqpshk, yqnwsh, yqcpsi    the shocks of one pass, the Newton shock, a subinterval's shocks (passshocks.cpp)
 //   yqshk                     the shock stage: the shocks and the shock work file (shockstage.cpp)
 //   cmchsh                    the shock statements of the Command file (shockstatements.cpp, shockvalues.cpp)
+//   cmchss                    a choice of components from the statements of a keyword phrase (choosesets.cpp)
 //   chss, chssl               a choice of components at the terminal: menu and line commands (interactive.cpp)
 //   enmod, enswp, enchv, enwxn, endec, enhlp  the interactive closure editor (editor.cpp)
 //   wrswk                     the shock work file (shockwork.cpp)
@@ -349,6 +350,33 @@ struct PassSetup {
 // shocks of the second and third solutions in xshoc2, xshoc3), lhsmap, cumcol cleared and,
 // on the first pass of the run, smnd. N endogenous columns of TCOL.
 void yqprs(int32_t N, int32_t TCOL, const PassSetup& setup, VecView<int32_t> debug, Status& errmes);
+
+// --- Choosing sets of components on the Command file (choosesets.cpp) ---------------------------
+
+// One choice from the statements beginning with `phrase`: `restriction` names the eligible
+// components (the restricting choice) in messages; `defaultLetter` decides when there is no
+// such statement ('a' all eligible, 'n' none, 'd' the default choice, '?' an error). The
+// result has `capacity` list entries named `capacityName`.
+struct SetChoice {
+    TextView restriction;
+    TextView phrase;
+    char defaultLetter = 'n';
+    VariableTable vars;
+    bool levelsAccepted = false;
+    bool setInfo = true;
+    VecView<int32_t> restrictPointers;
+    VecView<int32_t> restrictList;
+    VecView<int32_t> defaultPointers;
+    VecView<int32_t> defaultList;
+    VecView<int32_t> pointers;
+    VecView<int32_t> list;
+    int32_t capacity = 0;
+    TextView capacityName;
+};
+// Takes the statements of the phrase (all of them, or for "subtotal" the next one, whose
+// description after "=" goes to `subtotalDescription`): the list length and the total chosen.
+void cmchss(const SetChoice& choice, ZkcmRecord& cm, int32_t& listLength, int32_t& total, TextRef subtotalDescription,
+            Status& errmes);
 
 // --- Interactive choice of components (interactive.cpp) -------------------------------------------
 
