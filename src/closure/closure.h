@@ -20,6 +20,7 @@
 //   cmchsh                    the shock statements of the Command file (shockstatements.cpp, shockvalues.cpp)
 //   cmchss                    a choice of components from the statements of a keyword phrase (choosesets.cpp)
 //   chss, chssl               a choice of components at the terminal: menu and line commands (interactive.cpp)
+//   vbdsc, sgvdcf, vbdsce     the verbal description of a simulation (description.cpp)
 //   enmod, enswp, enchv, enwxn, endec, enhlp  the interactive closure editor (editor.cpp)
 //   wrswk                     the shock work file (shockwork.cpp)
 //   yqprs                     the shocks and per-column arrays of a pass (passsetup.cpp)
@@ -431,3 +432,27 @@ void enwxn(char mark, TextView line, int32_t position, bool recovery, Status& er
 void endec(char mark, TextView word, int32_t v, Status& errmes);
 // The summary of the editor's commands, or detailed help for the commands listed.
 void enhlp(TextView line, int32_t position, Status& errmes);
+
+// --- Verbal description (description.cpp) --------------------------------------------------------
+
+// The solution method as the description records it: the user's method name, the step
+// counts of the multi-step solutions, the subintervals and automatic accuracy.
+struct SolutionMethod {
+    TextView method;
+    int32_t solutions = 1;
+    VecView<int32_t> steps;
+    int32_t NS = 1;
+    bool automaticAccuracy = false;
+};
+// The lines (79 characters) of a verbal description and the number in use.
+struct VerbalDescription {
+    TextArray lines;
+    int32_t count = 0;
+};
+// Typed at the terminal (or a Stored-input file) up to a line "**end".
+void vbdsc(const SolutionMethod& method, VerbalDescription& description, Status& errmes);
+// From the statement "verbal description = ... ;" (required, once).
+void sgvdcf(const SolutionMethod& method, ZkcmRecord& cm, VerbalDescription& description, Status& errmes);
+// Appends, while lines(1..capacity) have room, the solution-method line and, in a
+// Command-file run, the Command file's name.
+void vbdsce(int32_t capacity, int32_t& count, TextArray& lines, const SolutionMethod& method, Status& errmes);
