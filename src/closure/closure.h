@@ -20,6 +20,7 @@
 //   cmchsh                    the shock statements of the Command file (shockstatements.cpp, shockvalues.cpp)
 //   cmchss                    a choice of components from the statements of a keyword phrase (choosesets.cpp)
 //   chss, chssl               a choice of components at the terminal: menu and line commands (interactive.cpp)
+//   yqwcli, enwcli, yqcvc     the Closure Information and SVI files, the condensed-variable listing (closureinfo.cpp)
 //   vbdsc, sgvdcf, vbdsce     the verbal description of a simulation (description.cpp)
 //   enmod, enswp, enchv, enwxn, endec, enhlp  the interactive closure editor (editor.cpp)
 //   wrswk                     the shock work file (shockwork.cpp)
@@ -28,6 +29,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "command/cmdreader.h"
 #include "command/components.h"
@@ -456,3 +459,27 @@ void sgvdcf(const SolutionMethod& method, ZkcmRecord& cm, VerbalDescription& des
 // Appends, while lines(1..capacity) have room, the solution-method line and, in a
 // Command-file run, the Command file's name.
 void vbdsce(int32_t capacity, int32_t& count, TextArray& lines, const SolutionMethod& method, Status& errmes);
+
+// --- Closure Information and SVI files (closureinfo.cpp) -----------------------------------------
+
+// The Closure Information file (action "cli") or the Set/Variable Information file ("svi")
+// named `fileName`, from the set, subset and variable tables and the closure.
+void yqwcli(TextView action, TextView fileName, Status& errmes);
+// One variable as the information file lists it: its closure letter comes from the count
+// of exogenous components (and their numbers when only some are exogenous).
+struct ListedVariable {
+    std::string name;
+    int32_t components = 0;
+    std::vector<int32_t> sets;
+    std::string label;
+    char status = 'c';
+    char type = 'p';
+    int32_t exogenous = 0;
+    std::vector<int32_t> exogenousList;
+};
+// Writes the sections of the information file on `unit`.
+void enwcli(TextView action, int32_t unit, const std::vector<ListedVariable>& vars, Status& errmes);
+// The names and values of the condensed (action 'c') or condensed and backsolved ('b')
+// variables, in order; their number must be `expected`.
+void yqcvc(char action, int32_t nvar, TextListView names, VecView<int32_t> values, TextListView status,
+           int32_t expected, TextArray& selectedNames, VecView<int32_t> selectedValues, Status& errmes);

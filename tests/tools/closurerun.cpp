@@ -3,7 +3,8 @@
 // the run set-up with the run files, then the condensed-variable tables the main program
 // measures before the closure (names and component counts, the set sizes of sets whose
 // elements the model names, the subset maps between such sets), the closure arrays, the
-// classification of the closure and shock statements, the closure step and, when the
+// classification of the closure and shock statements, the closure step, the Closure
+// Information and SVI files the Command file names and, when the
 // Command file holds shocks (or the run is interactive), the shock stage. The shock work
 // file is copied to "<work file>.kept" before the run's work files are deleted. It closes
 // the files of the run and ends with the stop operation, so that its exit status is the
@@ -84,6 +85,13 @@ void measureCondensedSystem(int32_t& required, Status& errmes)
     if (!errmes.failed()) zvinc5::allmnc(std::max(total, 1), errmes);
 }
 
+// The Closure Information and SVI files the Command file names.
+void informationFiles(const MainRunState& state, Status& errmes)
+{
+    if (state.options.CLOSST != 0) yqwcli("cli", state.options.closureInfoName.trimmed(), errmes);
+    if (!errmes.failed() && state.options.SVIREQ != 0) yqwcli("svi", state.options.sviName.trimmed(), errmes);
+}
+
 // The shock stage of a simulation of the current method; the shock work file kept beside itself.
 void takeShocks(MainRunState& state, Status& errmes)
 {
@@ -150,6 +158,8 @@ int main(int argc, char** argv)
     if (!errmes.failed()) yqen("yq", run, zkcm, errmes);
     if (errmes.failed()) stopAfterError(state, errmes);
     if (yqpf1.SHDONE != 0) zkto("\\n (The run ends after the closure.)", errmes);
+    if (yqpf1.SHDONE == 0) informationFiles(state, errmes);
+    if (errmes.failed()) stopAfterError(state, errmes);
     bool commandFile = true;
     zkcmdf(commandFile, errmes);
     if (!errmes.failed() && yqpf1.SHDONE == 0 && (shocks != 0 || !commandFile)) takeShocks(state, errmes);
