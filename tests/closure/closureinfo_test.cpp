@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "closure/closure.h"
 #include "closure/closure_fixture.h"
 
 namespace {
@@ -72,6 +73,25 @@ TEST_F(ClosureStep, SviFileHasNoClosure)
     const auto lines = linesOf(file("svi.txt"));
     EXPECT_TRUE(contains(lines, {variableLine("4", "f", "2", "1", '?'), "    2", "#VCSTAT"})) << dump(lines);
     for (const std::string& l : lines) EXPECT_EQ(l.find("        0        0"), std::string::npos) << l;
+}
+
+TEST(CondensedVariableListing, SelectsByStatusAndChecksTheCount)
+{
+    TextArray names(15, 4), status(1, 4), selected(15, 4);
+    const char* n[] = {"a", "b", "c", "d"};
+    const char* st[] = {"c", "b", "o", "c"};
+    for (int32_t v = 1; v <= 4; ++v) {
+        names(v) = TextView(std::string_view(n[v - 1]));
+        status(v) = TextView(std::string_view(st[v - 1]));
+    }
+    std::vector<int32_t> values{10, 20, 30, 40}, out(4, 0);
+    Status errmes;
+    yqcvc('b', 4, names, vecView(values.data(), 4), status, 3, selected, vecView(out.data(), 4), errmes);
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    EXPECT_EQ(selected(2).trimmedStr(), "b");
+    EXPECT_EQ(out, (std::vector<int32_t>{10, 20, 40, 0}));
+    yqcvc('c', 4, names, vecView(values.data(), 4), status, 3, selected, vecView(out.data(), 4), errmes);
+    EXPECT_TRUE(errmes.failed()) << "two condensed variables, not three";
 }
 
 }  // namespace

@@ -179,6 +179,16 @@ TEST_F(PassSetupRun, PassesCompoundToTheTotalsOnTheShockedColumns)
     EXPECT_EQ(w.shocks, (std::vector<float>{10.0f, -20.0f, 8.0f, 4.0f}));
 }
 
+TEST_F(PassSetupRun, ZeroLevelIsRefusedBeforeTheFirstPass)
+{
+    // -200 per cent over 4 steps leaves p at zero after 2 passes: refused on pass 1.
+    setVector(zvinc5::shock, {10.0f, -200.0f, 8.0f, 4.0f});
+    const int32_t unit = shockWorkFile();
+    prepare(setup(unit, 1, 4));
+    EXPECT_EQ(errmes.trimmedStr(), "E-Will not be able to partition shock");
+    EXPECT_NE(output().find("levels) after 2 passes of the 4-pass simulation."), std::string::npos) << output();
+}
+
 TEST_F(PassSetupRun, NewtonLettersAndTheColumnsWithoutShocks)
 {
     // "$del_Newton" stands in for n here: one component, shocked with the value 0.

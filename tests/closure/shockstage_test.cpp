@@ -139,6 +139,12 @@ TEST_F(ShockStageInProcess, InteractiveShocksAreChosenThenGivenValues)
     ASSERT_TRUE(errmes.ok()) << said();
     EXPECT_EQ(shocks(), (std::vector<float>{1, 2, 3, 5, 5, 5, 7, 8, 9, 0.5f}));
     EXPECT_EQ(shcomp(), (std::vector<int32_t>{3, 3, 1, 2, 0, 1}));
+    // A file of 3 values for the 2 shocks of w is refused.
+    testing_support::writeText(file("w3.txt"), "3 real ;\n8 9 10\n");
+    type("a\nn\nn\nt\n1 2 3\ny\n5\n7\nn\nf\n" + file("w3.txt") + "\n");
+    stageRun("", {});
+    EXPECT_EQ(errmes.trimmedStr(), "E-Error reading shocks");
+    EXPECT_NE(said().find("Expected 2 values but found 3."), std::string::npos) << said();
     type("a\ny\n");
     stageRun("", {});
     EXPECT_NE(said().find("All shocks equal 1%."), std::string::npos) << said();
