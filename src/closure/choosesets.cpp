@@ -21,10 +21,9 @@ constexpr TextView kName("CMCHSS");
 constexpr int32_t kMostArguments = 7;
 constexpr int32_t kListingWidth = 70;
 
-struct Choosing {
+struct Choosing : Reporter {
     const SetChoice& c;
     ZkcmRecord& cm;
-    Status& errmes;
     bool subtotal = false;
     TextView description;         // "summed over", or the phrase
     int32_t total = 0;            // components of all variables
@@ -34,22 +33,7 @@ struct Choosing {
     Vec<int32_t> work;
     int32_t statement = 0;
 
-    Choosing(const SetChoice& choice, ZkcmRecord& store, Status& status) : c(choice), cm(store), errmes(status) {}
-    bool fail(TextView status)
-    {
-        if (!errmes.failed()) errmes = status;
-        peretm(kName, errmes);
-        return false;
-    }
-    bool traced()
-    {
-        peret(kName);
-        return false;
-    }
-    void say(TextView t1, TextView t2 = "\\x", TextView s1 = " ", TextView s2 = " ", int32_t i1 = 0)
-    {
-        if (!errmes.failed()) zktog("t", 0, t1, t2, "\\x", s1, s2, " ", i1, 0, 0.0f, 0.0f, errmes);
-    }
+    Choosing(const SetChoice& choice, ZkcmRecord& store, Status& status) : Reporter{kName, status}, c(choice), cm(store) {}
     void mark(int32_t next, TextView word)
     {
         if (!errmes.failed()) cmsep("sm", cm, statement, wordPosition(cm, statement, next, word), errmes);
@@ -106,8 +90,7 @@ bool apply(Choosing& s, TextView name, char mode, int32_t count, int32_t next, T
     cai1v2(item, outcome, s.errmes);
     if (s.errmes.failed()) return s.traced();
     if (!outcome.success) {
-        closureFault(kName, "E-CHAI1V error", s.errmes);
-        return false;
+        return s.fault("E-CHAI1V error");
     }
     if (outcome.already == 0) return true;
     s.mark(next, word);
@@ -223,10 +206,7 @@ bool items(Choosing& s, int32_t start, int32_t& end)
                 clcmpa(TextView(name), args, vars, s.c.levelsAccepted, static_cast<int32_t>(s.work.size()), "MMCOMP", 0,
                        s.work, count, success, increasing, s.errmes);
                 if (s.errmes.failed()) return s.traced();
-                if (!success) {
-                    closureFault(kName, "E-CLCMPA errors", s.errmes);
-                    return false;
-                }
+                if (!success) return s.fault("E-CLCMPA errors");
                 if (!apply(s, TextView(name), 's', count, next, word, "E-NOTNEW > 0 after CLCMPA called.")) return false;
             }
         } else {
@@ -273,8 +253,7 @@ bool byDefault(Choosing& s, int32_t& listLength)
         return s.fail("E-set not specified");
     }
     if (letter != 'a' && letter != 'n' && letter != 'd') {
-        closureFault(kName, TextView("E-Unexpected DEFLT " + std::string(1, letter)), s.errmes);
-        return false;
+        return s.fault(TextView("E-Unexpected DEFLT " + std::string(1, letter)));
     }
     const VecView<int32_t> pointers = letter == 'a' ? s.c.restrictPointers : s.c.defaultPointers;
     const VecView<int32_t> list = letter == 'a' ? s.c.restrictList : s.c.defaultList;

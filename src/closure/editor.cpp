@@ -139,20 +139,7 @@ void save(const ClosureRun& run, bool valid, bool recovery, Status& errmes)
         return;
     }
     listsRebuilt(errmes);
-    ClosureOnFile c;
-    c.modelName = run.modelName;
-    c.version = run.version;
-    c.identifier = run.identifier;
-    c.nvar = NUMCVC;
-    c.names = cvcnam;
-    c.components = cvcncp;
-    c.exoPointers = excmp;
-    c.nexoList = clstat.nexo;
-    c.exoList = zvinc5::exlst;
-    c.endoPointers = endcmp;
-    c.nendoList = clstat.nendo;
-    c.endoList = zvinc5::endlst;
-    if (!errmes.failed()) writeClosureHeading(unit, 'e', run.programName, c, errmes);
+    if (!errmes.failed()) writeClosureHeading(unit, 'e', run.programName, closureOnFile(run), errmes);
     Status closing;
     clseq(unit, errmes.failed() ? TextView("delete") : TextView("keep"), closing);
     zkuni2("end", unit, description, closing);

@@ -623,19 +623,7 @@ void yqen(TextView caller, const ClosureRun& run, ZkcmRecord& cm, Status& errmes
     FText<6> description("SAVEUN");
     zkuni2("new", unit, description, errmes);
     if (errmes.failed()) return peret(kYqen);
-    ClosureOnFile onFile;
-    onFile.modelName = run.modelName;
-    onFile.version = run.version;
-    onFile.identifier = run.identifier;
-    onFile.nvar = NUMCVC;
-    onFile.names = cvcnam;
-    onFile.components = cvcncp;
-    onFile.exoPointers = excmp;
-    onFile.nexoList = clstat.nexo;
-    onFile.exoList = exlst;
-    onFile.endoPointers = endcmp;
-    onFile.nendoList = clstat.nendo;
-    onFile.endoList = endlst;
+    const ClosureOnFile onFile = closureOnFile(run);
     bool luOpen = false;
     sgesv(clstat.keepLU, run.simulation, unit, run.transpose, run.programName, onFile, luOpen, clstat.oldFile,
           clstat.modifyingEnvironment, cm, errmes);

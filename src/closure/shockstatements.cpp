@@ -47,11 +47,10 @@ constexpr Kind kKinds[] = {
 bool shocked(char mark) { return mark == 'y' || mark == 'a' || mark == 't'; }
 
 // The state of the reader across statements.
-struct Reading {
-    Reading(const ShockInput& in, ZkcmRecord& store, Status& status) : input(in), cm(store), errmes(status) {}
+struct Reading : Reporter {
+    Reading(const ShockInput& in, ZkcmRecord& store, Status& status) : Reporter{kName, status}, input(in), cm(store) {}
     const ShockInput& input;
     ZkcmRecord& cm;
-    Status& errmes;
     int32_t nshk = 0;
     int32_t total = 0;
     bool started = false;
@@ -62,26 +61,6 @@ struct Reading {
     ShockFile file;
 
     char& mark(int32_t v, int32_t c) { return marks(offsets(v) + c)[0]; }
-    bool fail(TextView status)
-    {
-        if (!errmes.failed()) errmes = status;
-        peretm(kName, errmes);
-        return false;
-    }
-    bool traced()
-    {
-        peret(kName);
-        return false;
-    }
-    bool fault(TextView status)
-    {
-        closureFault(kName, status, errmes);
-        return false;
-    }
-    void say(TextView t1, TextView t2 = "\\x", TextView s1 = " ", TextView s2 = " ", int32_t i1 = 0, float r1 = 0.0f)
-    {
-        if (!errmes.failed()) zktog("t", 0, t1, t2, "\\x", s1, s2, " ", i1, 0, r1, 0.0f, errmes);
-    }
 };
 
 // At the first statement: the marks, the counts and "$del_Comp" in a model with complementarities.

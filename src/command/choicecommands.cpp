@@ -65,6 +65,29 @@ bool ordered(const ChoiceDialogue& d, int32_t v, TextView routine, Status& errme
     return true;
 }
 
+// After the parse of an argument list: true when the list is complete. A refused list
+// ends the item (`done`, in recovery mode; with a syntax refusal the rest of the line is
+// passed over) or the run.
+bool listAccepted(const ArgumentList& args, TextView line, int32_t& position, bool& done, Status& errmes)
+{
+    constexpr TextView name("CHASL");
+    done = false;
+    if (errmes.failed()) return peret(name), false;
+    if (!args.syntaxOk || !args.namesOk) {
+        if (!args.syntaxOk) write("\\n Ignoring the rest of this input line.", "\\x", " ", " ", 0, 0, errmes);
+        if (errmes.failed()) return peret(name), false;
+        if (!goesOn(name, errmes)) return false;
+        if (!args.syntaxOk) position = line.len() + 1;
+        done = true;
+        return false;
+    }
+    if (args.closed) return true;
+    zkpger(0);
+    errmes = "E-FNDEND should be TRUE";
+    peretm(name, errmes);
+    return false;
+}
+
 // The text of the rest of a line from `first`.
 TextView restOf(TextView line, int32_t first) { return line.sub(first, std::max(first, line.len())); }
 
@@ -75,19 +98,8 @@ bool setForm(TextView line, int32_t first, int32_t& position, const ChoiceDialog
     ArgumentList args;
     const TextView text = restOf(line, first);
     clas("w", text, zvinc5::NUMST, zvinc5::NUMST, zvinc5::stnm, false, kMostArguments, args, false, errmes);
-    if (errmes.failed()) return peret(name), false;
-    if (!args.syntaxOk || !args.namesOk) {
-        if (!args.syntaxOk) write("\\n Ignoring the rest of this input line.", "\\x", " ", " ", 0, 0, errmes);
-        if (errmes.failed()) return peret(name), false;
-        if (!goesOn(name, errmes)) return false;
-        if (!args.syntaxOk) position = line.len() + 1;
-        return true;
-    }
-    if (!args.closed) {
-        zkpger(0);
-        errmes = "E-FNDEND should be TRUE";
-        return peretm(name, errmes), false;
-    }
+    bool done = false;
+    if (!listAccepted(args, line, position, done, errmes)) return !errmes.failed() && done;
     position = first + args.closePosition;
     int32_t count = 0;
     chsvs(d, args.count, args.setCodes, count, errmes);
@@ -109,19 +121,8 @@ bool argumentForm(TextView line, int32_t first, int32_t open, int32_t& position,
     ArgumentList args;
     clas("w", restOf(line, open), zvinc5::NUMST, zvinc5::NUMST, zvinc5::stnm, true, kMostArguments, args, false,
          errmes);
-    if (errmes.failed()) return peret(name), false;
-    if (!args.syntaxOk || !args.namesOk) {
-        if (!args.syntaxOk) write("\\n Ignoring the rest of this input line.", "\\x", " ", " ", 0, 0, errmes);
-        if (errmes.failed()) return peret(name), false;
-        if (!goesOn(name, errmes)) return false;
-        if (!args.syntaxOk) position = line.len() + 1;
-        return true;
-    }
-    if (!args.closed) {
-        zkpger(0);
-        errmes = "E-FNDEND should be TRUE";
-        return peretm(name, errmes), false;
-    }
+    bool done = false;
+    if (!listAccepted(args, line, position, done, errmes)) return !errmes.failed() && done;
     position = open + args.closePosition;
     int32_t count = 0;
     bool success = false;
@@ -140,6 +141,24 @@ bool argumentForm(TextView line, int32_t first, int32_t open, int32_t& position,
     write("\\n Some components of '%t' have been specified ", "more than once.", d.vars.names(v), " ", 0, 0, errmes);
     if (errmes.failed()) return peret(name), false;
     return goesOn(name, errmes);
+}
+
+// The heading of one variable of a listing: all `c` of its `n` components, or just `c` of
+// them (true: the numbers follow).
+bool partlyListed(int32_t unit, TextView variable, int32_t c, int32_t n, TextView routine, Status& errmes)
+{
+    tstlei(c, n, "E 1 110", errmes);
+    if (errmes.failed()) return peretm(routine, errmes), false;
+    if (c == n) {
+        write(" All %i components of '%t'", "\\x", variable, " ", n, 0, errmes, unit);
+        return false;
+    }
+    if (!errmes.failed())
+        zktog("u", unit, " Just %i of the %i components of '%t'", "\\x", "\\x", variable, " ", " ", c, n, 0.0f, 0.0f,
+              errmes);
+    write(" -- namely components:", "\\x", " ", " ", 0, 0, errmes, unit);
+    if (errmes.failed()) peret(routine);
+    return !errmes.failed();
 }
 
 }  // namespace
@@ -287,18 +306,10 @@ void whichc(int32_t unit, const ChoiceDialogue& d, Status& errmes)
     int32_t start = 0;
     for (int32_t v = 1; v <= d.vars.nvar && !errmes.failed(); ++v) {
         const int32_t c = d.candidates(v);
-        const int32_t n = d.vars.components(v);
         if (c == 0) continue;
-        tstlei(c, n, "E 1 110", errmes);
-        if (errmes.failed()) return peretm(name, errmes);
-        if (c == n) {
-            write(" All %i components of '%t'", "\\x", d.vars.names(v), " ", n, 0, errmes, unit);
-            continue;
-        }
-        if (!errmes.failed())
-            zktog("u", unit, " Just %i of the %i components of '%t'", "\\x", "\\x", d.vars.names(v), " ", " ", c, n, 0.0f,
-                  0.0f, errmes);
-        write(" -- namely components:", "\\x", " ", " ", 0, 0, errmes, unit);
+        const bool partly = partlyListed(unit, d.vars.names(v), c, d.vars.components(v), name, errmes);
+        if (errmes.failed()) return;
+        if (!partly) continue;
         if (!errmes.failed()) prcmp(unit, d.candidateList, c, start + 1, std::min(d.width, 200), errmes);
         start += c;
     }
@@ -314,20 +325,13 @@ void chwch(int32_t unit, const ChoiceDialogue& d, Status& errmes)
     write("\\n    THEY ARE AS FOLLOWS:\\n", "\\x", " ", " ", 0, 0, errmes, unit);
     for (int32_t v = 1; v <= d.vars.nvar && !errmes.failed(); ++v) {
         const int32_t c = d.chosen(v);
-        const int32_t n = d.vars.components(v);
         if (c == 0) continue;
-        tstlei(c, n, "E 1 110", errmes);
-        if (errmes.failed()) return peretm(name, errmes);
-        if (c == n) {
-            write(" All %i components of '%t'", "\\x", d.vars.names(v), " ", n, 0, errmes, unit);
-            continue;
-        }
-        zktog("u", unit, " Just %i of the %i components of '%t'", "\\x", "\\x", d.vars.names(v), " ", " ", c, n, 0.0f,
-              0.0f, errmes);
-        write(" -- namely components:", "\\x", " ", " ", 0, 0, errmes, unit);
+        const bool partly = partlyListed(unit, d.vars.names(v), c, d.vars.components(v), name, errmes);
+        if (errmes.failed()) return;
+        if (!partly) continue;
         FText<200> line;
         StreamedRun run;
-        for (int32_t k = 1; k <= n && !errmes.failed(); ++k) {
+        for (int32_t k = 1; k <= d.vars.components(v) && !errmes.failed(); ++k) {
             if ((*d.marks)(d.blockOffsets(v) + k)[0] == d.mark) zklstc(unit, std::min(d.width, 200), line, true, k, run, errmes);
         }
         if (!errmes.failed()) zklstc(unit, std::min(d.width, 200), line, false, 0, run, errmes);
