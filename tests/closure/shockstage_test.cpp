@@ -81,11 +81,59 @@ protected:
         OpenDataFile none;
         ::ShockStage s = stage;
         s.input = input;
-        s.simulates = false;
+        s.simulates = workUnit != 0;
+        s.workUnit = workUnit;
         yqshk(s, none, zkcm, errmes);
         nshk = shkstat.nshk;
     }
+    // The shock work file of the next stage run, on a unit left open.
+    void keepWorkFile()
+    {
+        workUnit = newUnit();
+        unitio::OpenOptions o;
+        o.disposition = unitio::Disposition::New;
+        o.form = unitio::Form::Unformatted;
+        ASSERT_EQ(unitio::open(workUnit, file("run.swk"), o), unitio::kOk);
+    }
+    testing_support::ShockWorkOnFile workFile()
+    {
+        unitio::close(workUnit, true);
+        workUnit = 0;
+        return testing_support::readShockWorkFile(file("run.swk"));
+    }
+    int32_t workUnit = 0;
 };
+
+TEST_F(ShockStageInProcess, EveryKindOfStatementInOneCommandFile)
+{
+    testing_support::writeText(file("w.txt"), "2 real ;\n3 0\n");
+    keepWorkFile();
+    stageRun("tshock x 4 = 9 ;\nashock y 3 = 1 ;\nshock x 2 4 = 1 2 ;\nfinal_level x 5 = 0 ;\n"
+             "change y 1 = 5 ;\npercent_change y 2 = 10 ;\nshock w = file w.txt ;\nshock z = rate% 10 ;",
+             {});
+    ASSERT_TRUE(errmes.ok()) << said();
+    const std::string out = said();
+    std::size_t at = 0;
+    for (const char* heading : {"SHOCKS", "FINAL_LEVEL STATEMENTS", "Final Level values:", "CHANGE STATEMENTS",
+                                "Change values:", "Shock values (changes):", "PERCENT_CHANGE STATEMENTS",
+                                "Percent_change values:", "ADDITIONAL SHOCKS (ashocks)", "TARGET SHOCKS (tshocks)",
+                                "(Total number of nonzero shocks is 7.)"}) {
+        at = out.find(heading, at);
+        EXPECT_NE(at, std::string::npos) << heading << "\n" << out;
+    }
+    // x 2, 4 (tshock 9); y 1 = 5, y 2 = 10 * 50 / 100, y 3 ashock 1; z; w 1 (its 0 dropped); x 5 = 0 dropped.
+    const auto w = workFile();
+    ASSERT_TRUE(w.ok);
+    ASSERT_EQ(w.shocks.size(), 7u);
+    EXPECT_EQ(w.shocks[0], 1.0f);
+    EXPECT_EQ(w.shocks[1], 9.0f);
+    EXPECT_EQ((std::vector<float>{w.shocks[2], w.shocks[3], w.shocks[4]}), (std::vector<float>{5, 5, 1}));
+    EXPECT_NEAR(w.shocks[5], 1.6667, 1e-4);
+    EXPECT_EQ(w.shocks[6], 3.0f);
+    EXPECT_EQ(w.shocksAgain, w.shocks);
+    EXPECT_EQ(w.shockPointers, (std::vector<int32_t>{2, 3, 1, 1, 0, 0}));
+    EXPECT_EQ(w.shockList, (std::vector<int32_t>{2, 4, 1}));
+}
 
 TEST_F(ShockStageInProcess, ZeroShocksAreDroppedUnlessAskedToKeepThem)
 {
@@ -108,9 +156,11 @@ TEST_F(ShockStageInProcess, NewtonRunsShockTheNewtonVariableByZero)
     EXPECT_EQ(errmes.trimmedStr(), "E-Newton variable not found");
     EXPECT_NE(said().find("The Newton variable \"$del_Newton\" is not in the model."), std::string::npos) << said();
     zvinc1::cvcnam(4) = TextView("$del_Newton");
+    keepWorkFile();
     stageRun("shock y = 1 2 3 ;\nshock k = 4 ;", stage);
     ASSERT_TRUE(errmes.ok()) << said();
     EXPECT_EQ(shocks(), (std::vector<float>{1, 2, 3, 0, 4}));
+    EXPECT_EQ(workFile().shocks, (std::vector<float>{1, 2, 3, 0, 4})) << "the file holds 0.0 at its place";
     EXPECT_EQ(shcomp(), (std::vector<int32_t>{0, 3, 0, 1, 0, 1}));
     stageRun("shock $del_Newton = 1 1 ;", stage);
     EXPECT_EQ(errmes.trimmedStr(), "E-Newton variable should not be shocked");
