@@ -11,6 +11,7 @@
 
 #include "closure/closure.h"
 #include "command/cmdreader.h"
+#include "command/templates.h"
 #include "fuzz_run.h"
 #include "harray/harray.h"
 #include "tables/memory.h"
