@@ -51,6 +51,20 @@ TEST_F(ShockStage, TargetShocksAloneAreNotShockStatements)
     EXPECT_FALSE(std::filesystem::exists(file("run.swk.kept")));
 }
 
+TEST_F(ShockStage, ArgumentListsChooseComponentsByElementAndSubset)
+{
+    // f(REG) and s(MARG) exogenous; f("south") is component 2, s(MARG) both components.
+    const auto r = run("exogenous s f ;\nrest endogenous ;\nshock f(\"south\") = 3 ;\nshock s(MARG) = 1 2 ;\n");
+    EXPECT_EQ(r.status, 1) << "three exogenous components too many for R = 7: the closure is refused first";
+    const auto valid = run("exogenous s f 2 ;\nrest endogenous ;\nshock f(\"south\") = 3 ;\nshock s(MARG) = 1 2 ;\n");
+    EXPECT_EQ(valid.status, 0) << valid.output;
+    const auto w = kept();
+    ASSERT_TRUE(w.ok) << valid.output;
+    EXPECT_EQ(w.shocks, (std::vector<float>{1.0f, 2.0f, 3.0f}));
+    EXPECT_EQ(w.shockPointers, (std::vector<int32_t>{0, 2, 1}));
+    EXPECT_EQ(w.shockList, (std::vector<int32_t>{2}));
+}
+
 struct BadShocks {
     std::string statements;
     std::string status;
@@ -164,6 +178,28 @@ TEST_F(ShockStageInProcess, NewtonRunsShockTheNewtonVariableByZero)
     EXPECT_EQ(shcomp(), (std::vector<int32_t>{0, 3, 0, 1, 0, 1}));
     stageRun("shock $del_Newton = 1 1 ;", stage);
     EXPECT_EQ(errmes.trimmedStr(), "E-Newton variable should not be shocked");
+}
+
+TEST_F(ShockStageInProcess, ComplementaritiesShockTheirVariableAndMarkTheComponents)
+{
+    zvinc1::cvcnam(6) = TextView("$del_Comp");
+    input.complementarities = true;
+    zvinc5::MMNCOL = 0;
+    zvinc5::allmnc(14, errmes);
+    ::ShockStage stage;
+    stage.NSUBIN = 2;
+    stageRun("shock y 2 = 4 ;", stage);
+    ASSERT_TRUE(errmes.ok()) << said();
+    EXPECT_NE(said().find("(Complementarity variable $del_Comp automatically shocked by 1.)"), std::string::npos);
+    EXPECT_EQ(shocks(), (std::vector<float>{4, 1}));
+    std::string exo, shocked;
+    for (int32_t c = 1; c <= 14; ++c) {
+        exo += zvinc5::cpxnap(c)[0];
+        shocked += zvinc5::cpshap(c)[0];
+    }
+    // x 1-5, y 6-8, z 9, w 10-11, q 12-13, $del_Comp 14.
+    EXPECT_EQ(exo, "nxnxx" "xxx" "x" "xx" "nn" "x");
+    EXPECT_EQ(shocked, "nnnnn" "nyn" "n" "nn" "nn" "y");
 }
 
 TEST_F(ShockStageInProcess, MultiPassRunsRefuseVariablesOfUnspecifiedType)
