@@ -65,6 +65,27 @@ TEST_F(ShockStage, ArgumentListsChooseComponentsByElementAndSubset)
     EXPECT_EQ(w.shockList, (std::vector<int32_t>{2}));
 }
 
+// An interactive run from a Stored-input file: the closure by the lists dialogue, then the
+// shocks chosen among the exogenous components and given their values.
+TEST_F(ShockStage, InteractiveRunFromAStoredInputFile)
+{
+    const auto runAnswers = [&](const std::string& closureAndShocks) {
+        testing_support::writeText(file("run.sti"),
+                                   std::string("\nj\n") + testing_support::kSmallModelFileAnswers + closureAndShocks);
+        return testing_support::runProgram({"-sti", "run.sti"}, dir_.path().string(), "", program());
+    };
+    const std::string closure = "p\nL\na s\ns f\n1\n1\nf\nu\n\n0.1\n";
+    const auto r = runAnswers(closure + "1\ns\nn\ny\n5\n");
+    EXPECT_RUN(r, 0, "(All components of 's' chosen to be exogenous.)", "(Completed specifying a closure.)",
+               "CHOICE OF WHICH exogenous VARIABLES YOU WANT", "Do you want uniform shocks for 's'  [y/n]?");
+    const auto w = kept();
+    ASSERT_TRUE(w.ok) << r.output;
+    EXPECT_EQ(w.shocks, (std::vector<float>{5.0f, 5.0f}));
+    EXPECT_EQ(w.exoPointers, (std::vector<int32_t>{0, 2, 1}));
+    // A bad answer ends the batch run with its status.
+    EXPECT_RUN(runAnswers(closure + "z\n"), 1, "(E-Unexpected choice in batch)", kEnded);
+}
+
 struct BadShocks {
     std::string statements;
     std::string status;
