@@ -84,6 +84,12 @@ TEST_F(ShockStage, InteractiveRunFromAStoredInputFile)
     EXPECT_EQ(w.exoPointers, (std::vector<int32_t>{0, 2, 1}));
     // A bad answer ends the batch run with its status.
     EXPECT_RUN(runAnswers(closure + "z\n"), 1, "(E-Unexpected choice in batch)", kEnded);
+    // Items by argument form and by argument list: s ranges over MARG, f("north") is f 1.
+    const auto byArguments = runAnswers("p\nL\na (MARG) f(\"north\")\nf\nu\n\n0.1\nL\na f\nf\nn\n2\n");
+    EXPECT_RUN(byArguments, 0, "(All components of 's' chosen to be exogenous.)");
+    EXPECT_EQ(kept().shocks, (std::vector<float>{2.0f}));
+    EXPECT_RUN(runAnswers("p\nL\na (REG,COM)\n"), 1, "There are no variables of the form", " '(REG,COM)'",
+               "(E-Unexpected input in non-recovery mode)");
 }
 
 struct BadShocks {
