@@ -134,11 +134,15 @@ bool listedValues(ShockStatement& s, int32_t next, std::vector<float>& read, Sta
                 say(errmes, "\\n Shock value input '%t' not as expected.", "\\x", word);
                 return refused("E-problem converting character to real in shock command", errmes);
             }
-            read.insert(read.end(), static_cast<std::size_t>(repeat), x);
-            if (static_cast<int32_t>(read.size()) <= m) continue;
+            // A repeat count is checked before it sizes anything.
+            const int64_t found = static_cast<int64_t>(read.size()) + repeat;
+            if (found <= m) {
+                read.insert(read.end(), static_cast<std::size_t>(repeat), x);
+                continue;
+            }
             markShockWord(s, next, word, errmes);
             say(errmes, "\\n Expected to find %i shock values for '%t', ", "but found at least %i.", name, " ", m,
-                static_cast<int32_t>(read.size()));
+                static_cast<int32_t>(std::min<int64_t>(found, INT32_MAX)));
             return refused("E-Too many shock values", errmes);
         }
     }
@@ -182,9 +186,15 @@ bool shapeAgrees(const ShockStatement& s, const std::array<int32_t, 7>& extents,
     return refused("E-Error reading shocks", errmes);
 }
 
+bool wrongCount(int32_t m, int32_t found, Status& errmes)
+{
+    say(errmes, "\\n Expected %i values but found %i.", "\\x", " ", " ", m, found);
+    return refused("E-Error reading shocks", errmes);
+}
+
 // The values of a text shock file (its first real array) or of a Header Array shock file
 // at `header` (its slice at `slice` when given) into `read`, with their dimensions.
-bool readShockFile(const std::string& name, const std::string& header, const std::string& slice,
+bool readShockFile(const std::string& name, const std::string& header, const std::string& slice, int32_t m,
                    const ShockInput& input, ShockFile& file, std::vector<float>& read,
                    std::array<int32_t, 7>& extents, Status& errmes)
 {
@@ -211,6 +221,16 @@ bool readShockFile(const std::string& name, const std::string& header, const std
         file.open = ha;
         file.name = TextView(name);
     }
+    // A text shock file is closed (kept) on every way out.
+    struct TextFileClosed {
+        int32_t unit;
+        bool text;
+        ~TextFileClosed()
+        {
+            Status closing;
+            if (text) clseq(unit, "keep", closing);
+        }
+    } closed{unit, !ha};
     int32_t n = 0;
     extents.fill(1);
     if (ha) {
@@ -232,7 +252,9 @@ bool readShockFile(const std::string& name, const std::string& header, const std
         n = static_cast<int32_t>(std::min<int64_t>(product, INT32_MAX));
     }
     if (errmes.failed()) return traced(errmes);
-    const int32_t capacity = std::max(n, 1);
+    // The count on the file is checked before it sizes anything; a slice is at most the whole array.
+    if (slice.empty() && n != m) return wrongCount(m, n, errmes);
+    const int32_t capacity = std::max(std::min(n, std::max(m, 1)), 1);
     read.assign(static_cast<std::size_t>(capacity), 0.0f);
     VecView<float> values = vecView(read.data(), capacity);
     FText<70> longName;
@@ -258,8 +280,6 @@ bool readShockFile(const std::string& name, const std::string& header, const std
         rwr7tx("r", unit, "v", false, false, 0, extents, ArrayView<float, 1>(), {1, 1, 1, 1, 1, 1, 1}, capacity,
                "NTEMP", values, 1, extents, order, ',', false, 0, false, false, {}, success, headerGiven,
                headerOnFile, longName, errmes);
-        Status closing;
-        clseq(unit, "keep", closing);
         if (errmes.failed() || !success) {
             errmes.clear();
             return refused("E-Error reading shocks", errmes);
@@ -308,13 +328,10 @@ bool fileValues(ShockStatement& s, int32_t next, const ShockInput& input, ShockF
         }
     }
     std::array<int32_t, 7> extents{};
-    if (!readShockFile(name.trimmedStr(), header, slice, input, file, read, extents, errmes)) return false;
     const int32_t m = wanted(s);
+    if (!readShockFile(name.trimmedStr(), header, slice, m, input, file, read, extents, errmes)) return false;
     const int32_t found = static_cast<int32_t>(read.size());
-    if (found != m) {
-        say(errmes, "\\n Expected %i values but found %i.", "\\x", " ", " ", m, found);
-        return refused("E-Error reading shocks", errmes);
-    }
+    if (found != m) return wrongCount(m, found, errmes);
     if (!shapeAgrees(s, extents, errmes)) return false;
     cmexwd(";", next, next, 0, s.cm, s.statement, errmes);
     if (errmes.failed()) return traced(errmes);

@@ -102,6 +102,8 @@ TEST_F(ShockStatements, BadStatementsEndWithTheirStatus)
                      "Expected to find 3 shock values for 'x', but found at least 4."},
              Refused{"shock x = 1 2 ;", "E-Too few shock values", "Expected to find 3 shock values for 'x',  but found only 2."},
              Refused{"shock x = 1 ;", "E-Too few shock values", "use the word \"uniform\" as in"},
+             // A repeat count is checked before anything is sized by it.
+             Refused{"shock x = 1000000000*1 ;", "E-Too many shock values", "but found at least 1000000000."},
              Refused{"shock x = 1 two 3 ;", "E-problem converting character to real in shock command",
                      "Shock value input 'two' not as expected."},
              Refused{"change x 2 = rate% 3 ;", "E-Rate% only allowed in shock statements;", "is only allowed in statements"},
@@ -145,6 +147,7 @@ TEST_F(ShockStatements, ShockFilesGiveTheValuesOfTheWholeVariableOrOfTheChosen)
 {
     testing_support::writeText(file("three.txt"), "3 real ;\n1 2 3\n");
     testing_support::writeText(file("five.txt"), "5 real ;\n10 20 30 40 50\n");
+    testing_support::writeText(file("huge.txt"), "1000000000 real ;\n1 2 3\n");
     const int32_t unit = newUnit();
     unitio::OpenOptions o;
     o.disposition = unitio::Disposition::New;
@@ -170,6 +173,8 @@ TEST_F(ShockStatements, ShockFilesGiveTheValuesOfTheWholeVariableOrOfTheChosen)
              Refused{"shock x = file " + har + " header \"TOOLONG\" ;", "E - Syntax error reading CMF shock statement",
                      "Incorrect syntax for header name [\"TOOLONG\"]"},
              Refused{"shock x = file " + file("five.txt") + " ;", "E-Error reading shocks", "Expected 3 values but found 5."},
+             Refused{"shock x = file " + file("huge.txt") + " ;", "E-Error reading shocks",
+                     "Expected 3 values but found 1000000000."},
              Refused{"shock w = file " + har + " header \"XSHK\" ;", "E-Error reading shocks", "Expected 2 values but found 3."},
          }) {
         take(c.statements);
