@@ -167,6 +167,14 @@ TEST_F(ShockStatements, ShockFilesGiveTheValuesOfTheWholeVariableOrOfTheChosen)
         ASSERT_TRUE(errmes.ok()) << c.statements << "\n" << said();
         EXPECT_EQ(shocks(), c.shocks) << c.statements;
     }
+    // The option lets a select-mode statement name a variable with no exogenous component.
+    testing_support::writeText(file("two.txt"), "2 real ;\n1 2\n");
+    sh0x.on = 1;
+    take("shock q = select from file " + file("two.txt") + " ;\nshock z = 1 ;");
+    sh0x.on = 0;
+    ASSERT_TRUE(errmes.ok()) << said();
+    EXPECT_EQ(shcomp(), (std::vector<int32_t>{0, 0, 1, 0, 0, 0}));
+    EXPECT_NE(said().find("are exogenous, so none will be shocked."), std::string::npos) << said();
     for (const Refused& c : {
              Refused{"shock x = file " + har + " header \"NONE\" ;", "E - Header not found on shock file",
                      "Header \"NONE\" not found on shock file"},
