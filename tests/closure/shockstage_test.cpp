@@ -189,6 +189,27 @@ TEST_F(ShockStageInProcess, ZeroShocksAreDroppedUnlessAskedToKeepThem)
     EXPECT_EQ(said().find("nonzero shocks"), std::string::npos);
 }
 
+TEST_F(ShockStageInProcess, TheDataFileLeftOpenByTheReadsIsClosedAndMarked)
+{
+    zvinc5::allfl(2, errmes);
+    for (const auto& [version, letter] : {std::pair{4, "d"}, std::pair{2, "k"}}) {
+        const int32_t unit = newUnit();
+        testing_support::writeText(file("data.txt"), "1\n");
+        ASSERT_EQ(unitio::open(unit, file("data.txt"), unitio::OpenOptions{}), unitio::kOk);
+        OpenDataFile open{2, 't', unit, version};
+        ASSERT_TRUE(read("shock y = 1 2 3 ;").ok());
+        errmes.clear();
+        ::ShockStage stage;
+        stage.simulates = false;
+        stage.input = input;
+        yqshk(stage, open, zkcm, errmes);
+        ASSERT_TRUE(errmes.ok()) << said();
+        EXPECT_FALSE(unitio::isConnected(unit));
+        EXPECT_EQ(open.file, 0);
+        EXPECT_EQ(zvinc5::afsAt(2, version).trimmedStr(), letter);
+    }
+}
+
 TEST_F(ShockStageInProcess, NewtonRunsShockTheNewtonVariableByZero)
 {
     ::ShockStage stage;
