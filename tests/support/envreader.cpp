@@ -101,24 +101,11 @@ public:
         const int32_t length = intAt(*d, 88);
         return strings(length);
     }
-    // One run of "4b" blocked records of integers, or of strings of `length` characters.
-    std::optional<std::vector<int32_t>> blockedInts()
+    // One run of "4b" blocked records of 4-byte integers or reals (strings: `strings`).
+    template <class T>
+    std::optional<std::vector<T>> blocked()
     {
-        std::vector<int32_t> values;
-        for (int32_t still = 2; still > 1;) {
-            const Record* r = take();
-            if (!r || r->size() < 16 || textAt(*r, 0, 4) != "    ") return std::nullopt;
-            still = intAt(*r, 4);
-            const int32_t count = intAt(*r, 12);
-            if (count < 0 || r->size() != 16 + 4 * static_cast<std::size_t>(count)) return std::nullopt;
-            for (int32_t k = 0; k < count; ++k) values.push_back(intAt(*r, 16 + 4 * static_cast<std::size_t>(k)));
-        }
-        return values;
-    }
-    // One run of blocked records of reals.
-    std::optional<std::vector<float>> blockedReals()
-    {
-        std::vector<float> values;
+        std::vector<T> values;
         for (int32_t still = 2; still > 1;) {
             const Record* r = take();
             if (!r || r->size() < 16 || textAt(*r, 0, 4) != "    ") return std::nullopt;
@@ -127,13 +114,15 @@ public:
             if (count < 0 || r->size() != 16 + 4 * static_cast<std::size_t>(count)) return std::nullopt;
             for (int32_t k = 0; k < count; ++k) {
                 const int32_t bits = intAt(*r, 16 + 4 * static_cast<std::size_t>(k));
-                float f = 0.0f;
-                std::memcpy(&f, &bits, 4);
-                values.push_back(f);
+                T value{};
+                std::memcpy(&value, &bits, 4);
+                values.push_back(value);
             }
         }
         return values;
     }
+    std::optional<std::vector<int32_t>> blockedInts() { return blocked<int32_t>(); }
+    std::optional<std::vector<float>> blockedReals() { return blocked<float>(); }
     // The next record is the 4-character `key`.
     bool next(const std::string& key)
     {
