@@ -155,6 +155,8 @@ TEST_F(ShockStatements, ShockFilesGiveTheValuesOfTheWholeVariableOrOfTheChosen)
     ASSERT_EQ(unitio::open(unit, file("s.har"), o), unitio::kOk);
     std::vector<float> xs{5, 6, 7};
     putrv(unit, "XSHK", vecView(xs.data(), 3), 3, 1, 3, 1, "x shocks", errmes);
+    std::vector<float> square{1, 2, 3, 4};
+    putrv(unit, "SQRE", vecView(square.data(), 4), 4, 1, 2, 2, "a 2 x 2 array", errmes);
     unitio::close(unit, true);
     const std::string har = file("s.har");
     for (const Merged& c : {
@@ -175,6 +177,12 @@ TEST_F(ShockStatements, ShockFilesGiveTheValuesOfTheWholeVariableOrOfTheChosen)
     ASSERT_TRUE(errmes.ok()) << said();
     EXPECT_EQ(shcomp(), (std::vector<int32_t>{0, 0, 1, 0, 0, 0}));
     EXPECT_NE(said().find("are exogenous, so none will be shocked."), std::string::npos) << said();
+    // A 2 x 2 array for the whole of a variable without arguments has the wrong shape.
+    zvinc1::cvcncp(2) = zvinc1::excmp(2) = 4;
+    take("shock y = file " + har + " header \"SQRE\" ;");
+    EXPECT_EQ(errmes.trimmedStr(), "E-Error reading shocks");
+    EXPECT_NE(said().find("[See section 5.8 of ZKD-3.]"), std::string::npos) << said();
+    zvinc1::cvcncp(2) = zvinc1::excmp(2) = 3;
     for (const Refused& c : {
              Refused{"shock x = file " + har + " header \"NONE\" ;", "E - Header not found on shock file",
                      "Header \"NONE\" not found on shock file"},
