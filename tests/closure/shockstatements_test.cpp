@@ -10,6 +10,7 @@
 
 #include "closure/shock_fixture.h"
 #include "harray/harray.h"
+#include "support/auxwriter.h"
 #include "support/support.h"
 
 namespace {
@@ -197,6 +198,34 @@ TEST_F(ShockStatements, ShockFilesGiveTheValuesOfTheWholeVariableOrOfTheChosen)
         EXPECT_EQ(errmes.trimmedStr(), c.status) << c.statements << "\n" << said();
         EXPECT_NE(said().find(c.line), std::string::npos) << c.statements << "\n" << said();
     }
+}
+
+TEST_F(ShockStatements, SliceOfALabelledArray)
+{
+    // V1BAS(COM,IND,REG) of the small model's data file; its slice at "food" is IND x REG,
+    // the arguments given to y here.
+    auxfixture::writeDataFile(auxfixture::smallModel(), file("d.har"));
+    zvinc1::cvcncp(2) = zvinc1::excmp(2) = 8;
+    zvinc5::allst("p", 3, errmes);
+    zvinc5::NUMST = 3;
+    zvinc5::ssz(2) = 2;
+    zvinc5::ssz(3) = 4;
+    zvinc1::allcvs(2, errmes);
+    zvinc1::cvcnin(2) = 2;
+    zvinc1::cvcstn(1) = 3;
+    zvinc1::cvcstn(2) = 2;
+    zvinc5::shock.deallocate();
+    zvinc5::allsh(40, errmes);
+    take("shock y = file " + file("d.har") + " header \"1BAS\" slice \"food\" ;");
+    ASSERT_TRUE(errmes.ok()) << said();
+    std::vector<float> expected;
+    for (int32_t r = 0; r < 2; ++r)
+        for (int32_t i = 0; i < 4; ++i) expected.push_back(auxfixture::dataValue(1, 1 + 3 * i + 12 * r));
+    EXPECT_EQ(shocks(), expected);
+    take("shock y = file " + file("d.har") + " header \"1BAS\" slice \"nosuch\" ;");
+    EXPECT_EQ(errmes.trimmedStr(), "E - error reading slice of header array") << said();
+    take("shock y = file " + file("d.har") + " header \"1BAS\" slice \"far_too_long_name\" ;");
+    EXPECT_EQ(errmes.trimmedStr(), "E - Syntax error reading CMF shock statement") << said();
 }
 
 }  // namespace
