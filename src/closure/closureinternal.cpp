@@ -3,8 +3,11 @@
 
 #include <cstdlib>
 
+#include "closure/closure.h"
 #include "foundation/compnames.h"
 #include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "tables/memory.h"
 #include "tables/modeltables.h"
 
 void closureFault(TextView routine, TextView status, Status& errmes)
@@ -32,3 +35,46 @@ std::string componentText(int32_t v, int32_t cmpno, Status& errmes)
 }
 
 bool isWord(TextView text, TextView word) { return sameTextIgnoringCase(text.trimmed(), word); }
+
+ClosureOnFile closureOnFile(const ClosureRun& run)
+{
+    using namespace zvinc1;
+    ClosureOnFile c;
+    c.modelName = run.modelName;
+    c.version = run.version;
+    c.identifier = run.identifier;
+    c.nvar = NUMCVC;
+    c.names = cvcnam;
+    c.components = cvcncp;
+    c.exoPointers = excmp;
+    c.nexoList = clstat.nexo;
+    c.exoList = zvinc5::exlst;
+    c.endoPointers = endcmp;
+    c.nendoList = clstat.nendo;
+    c.endoList = zvinc5::endlst;
+    return c;
+}
+
+bool Reporter::fail(TextView status)
+{
+    if (!errmes.failed()) errmes = status;
+    peretm(routine, errmes);
+    return false;
+}
+
+bool Reporter::fault(TextView status)
+{
+    closureFault(routine, status, errmes);
+    return false;
+}
+
+bool Reporter::traced()
+{
+    peret(routine);
+    return false;
+}
+
+void Reporter::say(TextView t1, TextView t2, TextView s1, TextView s2, int32_t i1, float r1)
+{
+    if (!errmes.failed()) zktog("t", 0, t1, t2, "\\x", s1, s2, " ", i1, 0, r1, 0.0f, errmes);
+}

@@ -9,6 +9,9 @@
 #include "command/cmdreader.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
+#include "sparse/pivotsave.h"
+
+struct ClosureRun;
 
 // An internal fault of `routine`: the internal-error notice, `status` and the first trace line.
 void closureFault(TextView routine, TextView status, Status& errmes);
@@ -22,3 +25,17 @@ std::string componentText(int32_t v, int32_t cmpno, Status& errmes);
 void inconsistentClosure(TextView fileName, TextView variable, Status& errmes);
 // Whether `text` is `word` without regard to case and trailing blanks.
 bool isWord(TextView text, TextView word);
+// The current closure as the Environment-file writer takes it, with the run's model identification.
+ClosureOnFile closureOnFile(const ClosureRun& run);
+
+// The error exits and messages of one routine: `fail` sets a status of its own (unless a
+// message write failed first), `fault` an internal one, `traced` passes a callee's error
+// on; each returns false.
+struct Reporter {
+    TextView routine;
+    Status& errmes;
+    bool fail(TextView status);
+    bool fault(TextView status);
+    bool traced();
+    void say(TextView t1, TextView t2 = "\\x", TextView s1 = " ", TextView s2 = " ", int32_t i1 = 0, float r1 = 0.0f);
+};

@@ -41,7 +41,7 @@ constexpr TextView kYqen("YQEN");
 constexpr int32_t kListingWidth = 70;
 
 // Where the closure comes from.
-enum class Source { Statements, File, AllExogenous, AllEndogenous, GiveUp };
+enum class Source { Statements, File, Prompts, AllExogenous, AllEndogenous, GiveUp };
 // The kind of an old closure file: 'e' Environment, 's' Solution, 'l' LU.
 struct OldFile {
     char kind = 'e';
@@ -203,15 +203,15 @@ Source menuSource(const Flags& flags, Status& errmes)
     } else {
         zkto2(" E(xisting) P(rompts) X(exogenous) N(endogenous)%s", "\\x", " G(ive up)", " ", 0, 0, errmes);
     }
-    // Choosing by prompts needs the interactive choice of components, which this build lacks.
     FText<1> answer;
-    if (!errmes.failed()) ansck(answer, "exng", errmes);
+    if (!errmes.failed()) ansck(answer, "epxng", errmes);
     if (errmes.failed()) {
         peret(kEnini);
         return Source::GiveUp;
     }
     switch (answer[0]) {
     case 'e': return Source::File;
+    case 'p': return Source::Prompts;
     case 'x': return Source::AllExogenous;
     case 'n': return Source::AllEndogenous;
     default: return Source::GiveUp;
@@ -406,27 +406,54 @@ void invalidOnCommandFile(TextView caller, const ClosureRun& run, Status& errmes
     own("E - Error in batch mode", errmes);
 }
 
-// The interactive decision on a counted closure: 'u' use, 's' start again, 'g' give up.
+// The interactive decision on a counted closure: 'u' use, 'm' modify, 's' start again, 'g' give up.
 char decision(bool valid, const Flags& flags, Status& errmes)
 {
-    // Modifying needs the interactive closure editor, which this build lacks.
     FText<1> answer;
     if (valid) {
         if (flags.fullPrompts) {
-            zkto2("\\nDo you wish to USE this closure? %s", "\\x", "     [U]   (the default)", " ", 0, 0, errmes);
+            zkto2("\\nDo you wish to USE this closure? %s", "\\n                   or MODIFY it? %s",
+                  "     [U]   (the default)", "     [m]", 0, 0, errmes);
         } else {
             zkto("\\n U(se) M(odify) S(tart again) G(ive up) ?", errmes);
         }
+    } else {
+        zkto("\\nType a CARRIAGE RETURN (or [m]) if you wish", errmes);
+        if (!errmes.failed()) zkto(" to modify the current exogenous/endogenous split.", errmes);
     }
     if (!errmes.failed()) zkto("(Alternativly, type [s] to start again", errmes);
     if (!errmes.failed())
         zkto1("                 or [g] to give up trying%s", " to specify a closure.)", 0, errmes);
-    if (!errmes.failed()) ansck(answer, valid ? TextView(" usg") : TextView("sg"), errmes);
+    if (!errmes.failed()) ansck(answer, valid ? TextView(" musg") : TextView(" msg"), errmes);
     if (errmes.failed()) {
         peret(kEnini);
         return 'g';
     }
-    return answer[0] == ' ' ? 'u' : answer[0];
+    if (answer[0] == ' ') return valid ? 'u' : 'm';
+    return answer[0];
+}
+
+// The closure chosen variable by variable: the exogenous components among all, the
+// endogenous as their complement.
+void chosenByPrompts(VecView<int32_t> work, Status& errmes)
+{
+    InteractiveChoice choice;
+    choice.eligibleKind = "original";
+    choice.description = "exogenous";
+    choice.letters = "amn1fsLw";
+    choice.vars = condensedVariables();
+    choice.restrictPointers = cvcncp;
+    choice.pointers = excmp;
+    choice.list = exlst;
+    choice.capacity = zvinc5::MMLIST;
+    choice.capacityName = "MMLIST";
+    ChoiceResult result;
+    chss(choice, result, errmes);
+    if (!errmes.failed()) {
+        clstat.nexo = result.listLength;
+        opptr(work, errmes);
+    }
+    if (errmes.failed()) peret(kEnini);
 }
 
 // Giving up: asked to be sure in recovery mode. True when the run gives up.
@@ -459,7 +486,6 @@ void closeKeptLU()
 void enini(TextView caller, const ClosureRun& run, bool mayUseLU, ZkcmRecord& cm, VecView<int32_t> work1,
            VecView<int32_t> work2, Status& errmes)
 {
-    (void)work1;  // the endogenous complement of a choice by prompts (opptr) works in it
     callerChecked(caller, {"sg", "zv", "yq"}, kEnini, errmes);
     if (errmes.failed()) return;
     clstat.gaveUp = false;
@@ -486,6 +512,10 @@ void enini(TextView caller, const ClosureRun& run, bool mayUseLU, ZkcmRecord& cm
         }
         if (source == Source::AllExogenous || source == Source::AllEndogenous)
             allOneKind(source == Source::AllExogenous);
+        if (source == Source::Prompts) {
+            chosenByPrompts(work1, errmes);
+            if (errmes.failed()) return;
+        }
         if (source == Source::GiveUp) {
             if (!givesUp(flags, errmes)) continue;
             if (errmes.failed()) return;
@@ -512,6 +542,11 @@ void enini(TextView caller, const ClosureRun& run, bool mayUseLU, ZkcmRecord& cm
                 if (errmes.failed()) return;
             }
             if (choice != 'u') closeKeptLU();
+            if (choice == 'm') {
+                enmod(run, valid, errmes);
+                if (errmes.failed()) return peret(kEnini);
+                if (valid) continue;  // counted again
+            }
             if (choice == 'u') {
                 zkto("\\n(Completed specifying a closure.)", errmes);
                 if (errmes.failed()) peret(kEnini);
@@ -588,19 +623,7 @@ void yqen(TextView caller, const ClosureRun& run, ZkcmRecord& cm, Status& errmes
     FText<6> description("SAVEUN");
     zkuni2("new", unit, description, errmes);
     if (errmes.failed()) return peret(kYqen);
-    ClosureOnFile onFile;
-    onFile.modelName = run.modelName;
-    onFile.version = run.version;
-    onFile.identifier = run.identifier;
-    onFile.nvar = NUMCVC;
-    onFile.names = cvcnam;
-    onFile.components = cvcncp;
-    onFile.exoPointers = excmp;
-    onFile.nexoList = clstat.nexo;
-    onFile.exoList = exlst;
-    onFile.endoPointers = endcmp;
-    onFile.nendoList = clstat.nendo;
-    onFile.endoList = endlst;
+    const ClosureOnFile onFile = closureOnFile(run);
     bool luOpen = false;
     sgesv(clstat.keepLU, run.simulation, unit, run.transpose, run.programName, onFile, luOpen, clstat.oldFile,
           clstat.modifyingEnvironment, cm, errmes);

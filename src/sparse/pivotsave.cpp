@@ -196,8 +196,9 @@ void openSaved(char kind, int32_t unit, bool commandFile, const SaveChoice& choi
     peretm("SGESV", errmes);
 }
 
-// Creation information, XXWT, XXVN (1) and the closure records.
-void writeHeading(int32_t unit, char kind, TextView programName, const ClosureOnFile& c, Status& errmes)
+}  // namespace
+
+void writeClosureHeading(int32_t unit, char kind, TextView programName, const ClosureOnFile& c, Status& errmes)
 {
     wrcref(unit, programName, "header", errmes);
     FText<2> writeType("ha");
@@ -211,10 +212,8 @@ void writeHeading(int32_t unit, char kind, TextView programName, const ClosureOn
         wren4(unit, c.modelName, c.version, c.identifier, c.nvar, c.names, c.components, c.exoPointers, c.nexoList,
               c.exoList, c.endoPointers, c.nendoList, c.endoList, errmes);
     }
-    if (errmes.failed()) traced();
+    if (errmes.failed()) peret("SGESV");
 }
-
-}  // namespace
 
 void sgusp(bool useOldLU, int32_t oldUnit, float& U, ZkcmRecord& cm, Status& errmes)
 {
@@ -263,7 +262,7 @@ void sgesv(bool useOldLU, bool simulation, int32_t unit, bool transpose, TextVie
 
     if (choice.what == 'e' || choice.what == 'b') {
         openSaved('e', unit, commandFile, choice, envSuffix, errmes);
-        if (!errmes.failed()) writeHeading(unit, 'e', programName, closure, errmes);
+        if (!errmes.failed()) writeClosureHeading(unit, 'e', programName, closure, errmes);
         if (errmes.failed()) return;
         zkiefn(0, unit, " Saved Environment file", errmes);
         if (!errmes.failed()) clseq(unit, "keep", errmes);
@@ -272,7 +271,7 @@ void sgesv(bool useOldLU, bool simulation, int32_t unit, bool transpose, TextVie
     if (choice.what == 'l' || choice.what == 'b') {
         openSaved('l', unit, commandFile, choice, luSuffix, errmes);
         if (errmes.failed()) return;
-        writeHeading(unit, 'l', programName, closure, errmes);
+        writeClosureHeading(unit, 'l', programName, closure, errmes);
         if (errmes.failed()) {
             Status closing;
             clseq(unit, "delete", closing);

@@ -29,6 +29,10 @@ struct ClosureOnFile {
     VecView<int32_t> endoList;
 };
 
+// The heading of a saved Environment ('e') or LU ('l') file: creation information, write
+// type, version record and the closure records.
+void writeClosureHeading(int32_t unit, char kind, TextView programName, const ClosureOnFile& closure, Status& errmes);
+
 // The pivot threshold U: read from the old LU file open on `oldUnit` when `useOldLU`
 // (taken as it is), else from the Command file (0.1 without the statement) or the terminal,
 // clamped to 0..1 with the warning "W-U must be between zero and one".

@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "command/cmdreader.h"
+#include "command/templates.h"
 #include "command/openfile.h"
 #include "foundation/basicvalues.h"
 #include "foundation/filenames.h"
@@ -82,6 +83,21 @@ public:
         return path;
     }
     const std::string& folder() const { return folder_; }
+    // Stores the bytes as the run's Command file "run.cmf", counted and then stored as a run
+    // reads it; false when the reader refused it.
+    bool storeCommandFile(const uint8_t* data, std::size_t size, VecView<int32_t> debug)
+    {
+        write("run.cmf", data, size);
+        const int32_t unit = newUnit();
+        if (unitio::open(unit, "run.cmf", unitio::OpenOptions{}) != unitio::kOk) return false;
+        Status errmes;
+        zkalcm("p", 1, 1, errmes);
+        if (!errmes.failed()) yqrcmf(unit, zkcm, true, 200, debug, errmes);
+        if (errmes.failed()) return false;
+        zkalcm("d", zkcm.ncmst, zkcm.cmst(1), errmes);
+        if (!errmes.failed()) yqrcmf(unit, zkcm, false, 200, debug, errmes);
+        return !errmes.failed();
+    }
     // A unit taken from the unit table.
     static int32_t newUnit()
     {

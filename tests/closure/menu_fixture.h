@@ -1,0 +1,62 @@
+// The closure step of an interactive run in-process: three condensed variables of 6, 2
+// and 2 components, answers replayed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "closure/closure.h"
+#include "command/cmdfile_fixture.h"
+#include "command/optionrecords.h"
+#include "foundation/runflags.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+// Three condensed variables of 6, 2 and 2 components, R given by the test.
+class ClosureMenu : public CommandFileRun {
+protected:
+    void SetUp() override
+    {
+        CommandFileRun::SetUp();
+        resetModelTables();
+        zvinc5::resetSimulationArrays();
+        clstat.reset();
+        zkscmf(false);
+        zksfpr(true);
+        using namespace zvinc1;
+        allcvc(3, errmes);
+        zvinc5::allmli(10, errmes);
+        zvinc5::allmnc(10, errmes);
+        NUMCVC = 3;
+        const int32_t counts[3] = {6, 2, 2};
+        for (int32_t v = 1; v <= 3; ++v) {
+            cvcnam(v) = TextView("v" + std::to_string(v));
+            cvcncp(v) = counts[v - 1];
+        }
+        ASSERT_TRUE(errmes.ok()) << errmes.str();
+    }
+    void TearDown() override
+    {
+        resetModelTables();
+        zvinc5::resetSimulationArrays();
+        CommandFileRun::TearDown();
+    }
+    std::string settle(const std::string& answers, int32_t required, bool recovery, const char* caller = "yq")
+    {
+        zksrec(recovery);
+        type(answers);
+        ClosureRun run;
+        run.required = required;
+        run.modelName = "TEST";
+        run.identifier = "the closure menu tests";
+        run.programName = "menu tests";
+        std::vector<int32_t> w1(10), w2(20);
+        const std::size_t before = output().size();
+        enini(std::string_view(caller), run, false, zkcm, vecView(w1.data(), 10), vecView(w2.data(), 20), errmes);
+        return output().substr(before);
+    }
+    Status errmes;
+};
+

@@ -1,0 +1,116 @@
+// Fuzzes the readers of shock and component-choice statements: the input is a Command file
+// whose shock statements ("shock", "final_level", "change", "percent_change", "ashock",
+// "tshock", with numbers, "uniform", "rate%", "select from" and shock files) and
+// "XAC-retained" and "subtotal" statements are read against a model of four variables
+// without arguments. A text and a Header Array shock file lie in the folder. Any input must
+// end in shocks or a clear refusal, never a crash, a hang, a write outside the shock array
+// or a huge allocation. Names holding "/" are left out, so that only the folder's files are read.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "closure/closure.h"
+#include "command/cmdreader.h"
+#include "command/templates.h"
+#include "fuzz_run.h"
+#include "harray/harray.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+// x (p, 4 components, 2 and 4 exogenous, levels LX = 1, 2, 0, 4), y (c, 3, exogenous,
+// levels constant 5), z (p, 1, exogenous, no levels), q (c, 2, endogenous).
+void model(Status& errmes)
+{
+    using namespace zvinc1;
+    allcvc(4, errmes);
+    allvc(4, errmes);
+    allcs(1, errmes);
+    zvinc5::allmli(16, errmes);
+    zvinc5::MMSHK = 40;
+    zvinc5::allsh(40, errmes);
+    NUMCVC = NUMVC = 4;
+    NUMCS = 1;
+    csnam(1) = "LX";
+    cscalc(1) = "y";
+    const char* names[] = {"x", "y", "z", "q"};
+    const char* types[] = {"p", "c", "p", "c"};
+    const int32_t counts[] = {4, 3, 1, 2};
+    const int32_t exo[] = {2, 3, 1, 0};
+    const int32_t levels[] = {1, -1, 0, 0};
+    for (int32_t v = 1; v <= 4; ++v) {
+        cvcnam(v) = vcnam(v) = TextView(std::string_view(names[v - 1]));
+        cvctp(v) = TextView(std::string_view(types[v - 1]));
+        cvcncp(v) = counts[v - 1];
+        excmp(v) = exo[v - 1];
+        vcstat(v) = "c";
+        vclev(v) = levels[v - 1];
+        vclevc(v) = "5";
+        cvclvn(v) = levels[v - 1] == 1 ? TextView("LX") : TextView(" ");
+    }
+    zvinc5::exlst(1) = 2;
+    zvinc5::exlst(2) = 4;
+}
+
+void shockFiles(FuzzRun& run)
+{
+    const std::string text = "4 real ;\n1 2 3 4\n";
+    run.write("s.txt", reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    const int32_t unit = FuzzRun::newUnit();
+    unitio::OpenOptions o;
+    o.form = unitio::Form::Unformatted;
+    o.disposition = unitio::Disposition::New;
+    if (unitio::open(unit, "s.har", o) != unitio::kOk) return;
+    std::array<float, 4> values{1, 2, 3, 4};
+    Status s;
+    putrv(unit, "SHK", vecView(values.data(), 4), 4, 1, 4, 1, "shocks", s);
+    unitio::close(unit, true);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    static FuzzRun run;
+    if (size > 2000 || std::string(reinterpret_cast<const char*>(data), size).find('/') != std::string::npos) return 0;
+    run.reset();
+    zvinc5::resetSimulationArrays();
+    resetCoefficientMemory();
+    shockFiles(run);
+    std::array<int32_t, 200> debug{};
+    const VecView<int32_t> debugView = vecView(debug.data(), static_cast<int64_t>(debug.size()));
+    Status errmes;
+    if (!run.storeCommandFile(data, size, debugView)) return 0;
+    model(errmes);
+    if (errmes.failed()) return 0;
+    zkscmf(true);
+    ShockInput input;
+    input.fileUnit = FuzzRun::newUnit();
+    input.debug = debugView;
+    input.levelsCopy = [](int32_t, Status&) {
+        const float lx[] = {1, 2, 0, 4};
+        for (int32_t k = 1; k <= 4; ++k) zvinc4::rcmem(k) = lx[k - 1];
+    };
+    int32_t nshk = 0;
+    cmchsh(input, zkcm, nshk, errmes);
+    for (const char* phrase : {"XAC-retained", "subtotal"}) {
+        errmes.clear();
+        SetChoice c;
+        c.restriction = "exogenous";
+        c.phrase = std::string_view(phrase);
+        c.defaultLetter = 'n';
+        c.vars = condensedVariables();
+        c.restrictPointers = zvinc1::excmp;
+        c.restrictList = zvinc5::exlst;
+        c.pointers = zvinc1::shcomp;
+        c.list = zvinc5::shlst;
+        c.capacity = 16;
+        c.capacityName = "MMLIST";
+        FText<77> description;
+        int32_t length = 0;
+        int32_t total = 0;
+        cmchss(c, zkcm, length, total, description, errmes);
+    }
+    return 0;
+}
