@@ -1,0 +1,59 @@
+// Results of a simulation: the Solution file (its top, the cumulative solution and the
+// subtotals), the full solution of each step, the levels values of the variables, the
+// updated data files with their history, the range tests of coefficient values, the
+// extrapolated update and the AVC file. The operations read the model tables
+// (tables/modeltables.h) and the simulation arrays (tables/memory.h) where their
+// comments say so; everything else comes as arguments, the status text last.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "command/cmdreader.h"
+#include "foundation/farray.h"
+#include "foundation/ftext.h"
+#include "foundation/status.h"
+#include "foundation/textlist.h"
+
+// --- Subtotals (subtotals.cpp) -------------------------------------------------------------
+
+// The subtotal work file: its unit and open flag, as the run's file records keep them.
+struct SubtotalFile {
+    int32_t unit = 0;
+    int32_t open = 0;
+};
+
+// Subtotal work file, one subtotal after another; each subtotal is, in this order:
+//   1. a record of four blanks and the subtotal's number (4-byte integer);
+//   2. a record of four blanks and its 77-character description;
+//   3. a record of four blanks and the number of entries of its component list;
+//   4. its counts per condensed variable as blocked integer records (wr1i1b: tag of four
+//      blanks, record limit MMRLR);
+//   5. its component list (the positions of the listed components within their variable,
+//      only for partly listed variables) as blocked integer records, the same way.
+// Every record is an unformatted sequential record (4-byte length before and after).
+void wrsbrc(int32_t unit, int32_t number, TextView description, int32_t nvar, VecView<int32_t> counts, int32_t nlist,
+            VecView<int32_t> list, int32_t MMRLR, Status& errmes);
+// Reads one subtotal record back: ncounts counts and nread list entries as found on the
+// file (the caller checks them against what it expects), nlist the list length recorded.
+void rdsbrc(int32_t unit, int32_t& number, TextRef description, int32_t& ncounts, VecView<int32_t> counts,
+            int32_t& nlist, int32_t& nread, VecView<int32_t> list, Status& errmes);
+// The number of untaken "subtotal" statements (0 without a Command file or Solution file);
+// takes none of them. Debug switch 81 writes the count.
+void yqcsbt(bool commandFile, bool solutionWritten, ZkcmRecord& cm, int32_t& NSUBTO, VecView<int32_t> debug,
+            Status& errmes);
+// The closure's Command-file chooser for one "subtotal" statement: it takes the statement,
+// fills the counts per condensed variable and the list of the exogenous components chosen,
+// the number chosen and the 77-character description.
+using SubtotalChooser = std::function<void(VecView<int32_t> counts, VecView<int32_t> list, int32_t& nlist,
+                                           int32_t& nchosen, TextRef description, Status& errmes)>;
+// Entries of the shocked list zvinc5::shlst in use (the partly shocked condensed variables).
+int32_t shockedListLength();
+// Records the subtotals on the subtotal work file (opened new, named after the Solution
+// file with the suffix of `codeword`): the approximate run's cumulative solution first
+// ('f') or last ('l'), each "subtotal" statement's shocked components between. `count`
+// comes in from the caller (0) and goes out as the number recorded. `takeAgain` makes the
+// statements untaken first.
+void sguist(TextView caller, bool commandFile, SubtotalFile& file, ZkcmRecord& cm, TextView solutionName,
+            TextView codeword, int32_t& count, char approximateLetter, bool takeAgain, const SubtotalChooser& choose,
+            Status& errmes);
