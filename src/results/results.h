@@ -57,3 +57,28 @@ int32_t shockedListLength();
 void sguist(TextView caller, bool commandFile, SubtotalFile& file, ZkcmRecord& cm, TextView solutionName,
             TextView codeword, int32_t& count, char approximateLetter, bool takeAgain, const SubtotalChooser& choose,
             Status& errmes);
+
+// --- Updated data files (history.cpp, updatefiles.cpp) --------------------------------------
+
+// Where a complementarity simulation stands: its approximate run is in progress, and an
+// accurate run follows it.
+struct ComplementarityPhase {
+    bool approximate = false;
+    bool accurateFollows = false;
+};
+// The history lines (60 characters, 4 or 5 of them) for the time-and-date text `tmdate`.
+void yqwhsl(TextView tmdate, TextView identification, int32_t nsol, VecView<int32_t> steps, TextView method,
+            TextArray& lines, int32_t& count, Status& errmes);
+// Writes the history of an updated data file: kind "header" under XXHS, kind "text" as
+// "!" comment lines between blank lines.
+void yqwhs(int32_t unit, TextView kind, TextView identification, int32_t nsol, VecView<int32_t> steps,
+           TextView method, Status& errmes);
+// Opens, positions and closes again the Header Array files that update version K
+// (2 final, 3 or 4 intermediate, 5 to 7 per multi-step solution) writes into, with the
+// creation information and history of final files (zvinc5's file table).
+void yqocuf(int32_t dimension, int32_t nfiles, int32_t unit, int32_t K, TextView identification, bool finalExtra,
+            bool intermediateExtra, bool intermediateFiles, int32_t nsol, VecView<int32_t> steps, TextView method,
+            bool postsim, const ComplementarityPhase& phase, Status& errmes);
+// The text-line length flrls of each logical file from its spreadsheet-form reads:
+// 16 characters per value of the longest row, plus one.
+void yqrlut(int32_t nreads, int32_t nfiles, Status& errmes);
