@@ -82,3 +82,25 @@ void yqocuf(int32_t dimension, int32_t nfiles, int32_t unit, int32_t K, TextView
 // The text-line length flrls of each logical file from its spreadsheet-form reads:
 // 16 characters per value of the longest row, plus one.
 void yqrlut(int32_t nreads, int32_t nfiles, Status& errmes);
+
+// --- Levels values (levels.cpp) ---------------------------------------------------------------
+
+// The variable tables the levels operations read (zvinc1's, or a test's).
+struct LevelsTables {
+    int32_t nvar = 0;
+    VecView<int32_t> ncp;    // components
+    TextListView vcstat;     // 'c' condensed, 'b' backsolved; other letters have no place
+    VecView<int32_t> vclev;  // > 0 coefficient of the levels values, < 0 a constant, 0 none
+    TextListView vclevc;     // 16: the constant as text
+};
+// Pre-simulation levels values: action 'a' all variables (coefficient c's values from
+// memory(starts(c)) on), '1' only variable p (its values from memory(1) on). Fills the
+// packed list `pre` and, unless `levelsOnly`, `levres` (ncum long at least; `marker` for
+// the components of variables without levels value).
+void yqorlv(char action, int32_t p, bool levelsOnly, const LevelsTables& t, int32_t ncum, VecView<float> levres,
+            VecView<float> pre, VecView<int32_t> starts, VecView<float> memory, float marker, Status& errmes);
+// Post-simulation levels values (which "post", levelsOnly true): (1 + 0.01x)·a for a
+// percentage-change variable, x + a for a change variable (bvctp by position among the
+// condensed and backsolved variables).
+void yqfnlv(bool levelsOnly, TextView which, const LevelsTables& t, TextListView bvctp, VecView<float> endsol,
+            VecView<float> pre, VecView<float> post, Status& errmes);
