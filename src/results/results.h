@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
 #include <functional>
 
 #include "command/cmdreader.h"
@@ -104,3 +105,26 @@ void yqorlv(char action, int32_t p, bool levelsOnly, const LevelsTables& t, int3
 // condensed and backsolved variables).
 void yqfnlv(bool levelsOnly, TextView which, const LevelsTables& t, TextListView bvctp, VecView<float> endsol,
             VecView<float> pre, VecView<float> post, Status& errmes);
+
+// --- Range tests (rangetests.cpp) --------------------------------------------------------------
+
+// The subinterval lengths that decide, under automatic accuracy, whether a failure redoes
+// the subinterval: the current and the minimum length and the action at the minimum
+// ('c' continue).
+struct SubintervalLengths {
+    double current = 1.0;
+    float minimum = 0.0f;
+    char actionAtMinimum = ' ';
+};
+// Resets the range-test counters (limits 5, counts 0) and the assertion counters.
+void yqirwa(Status& errmes);
+// Tests values(1..extents) of coefficient `number` (`name`) against the bound: operator
+// "GE", "GT", "LE" or "LT"; kind 's' initial, 'u' updated, 'e' extrapolated values.
+// Failures are counted and shown as the settings say; a warning sets "W-... out of
+// range"; fatal failures clear valuesAcceptable (and, under automatic accuracy,
+// subintervalAcceptable).
+void yqcuv(TextView op, TextView boundText, TextView name, int32_t number, char kind, ArrayView<float, 7> values,
+           const std::array<int32_t, 7>& extents, VecView<int32_t> debug, const SubintervalLengths& lengths,
+           bool& valuesAcceptable, bool& subintervalAcceptable, Status& errmes);
+// The end-of-run summary of range-check warnings and failed assertions.
+void yqerwa(Status& errmes);
