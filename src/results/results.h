@@ -128,3 +128,9 @@ void yqcuv(TextView op, TextView boundText, TextView name, int32_t number, char 
            bool& valuesAcceptable, bool& subintervalAcceptable, Status& errmes);
 // The end-of-run summary of range-check warnings and failed assertions.
 void yqerwa(Status& errmes);
+
+// --- AVC file (avcfile.cpp) ------------------------------------------------------------------
+
+// Writes, to the open AVC file, the average of each coefficient's values on the SLC and
+// UDC files (integer coefficients copied from the SLC file), then closes all three.
+void yqwavc(TextView udcName, int32_t avcUnit, TextView slcName, Status& errmes);
