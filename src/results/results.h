@@ -134,3 +134,48 @@ void yqerwa(Status& errmes);
 // Writes, to the open AVC file, the average of each coefficient's values on the SLC and
 // UDC files (integer coefficients copied from the SLC file), then closes all three.
 void yqwavc(TextView udcName, int32_t avcUnit, TextView slcName, Status& errmes);
+
+// --- Full solution after each solve (fullsolution.cpp) ------------------------------------------
+
+// The closure of the condensed variables as the full-solution operations walk it: per
+// variable its components and endogenous, exogenous and shocked counts, and the three
+// compressed lists (entries only for partly listed variables).
+struct CondensedClosure {
+    int32_t nvar = 0;
+    VecView<int32_t> components, endogenous, exogenous, shocked;
+    VecView<int32_t> endoList, exoList, shockList;
+};
+// The closure of the model tables (zvinc1, zvinc5).
+CondensedClosure condensedClosure();
+// The full solution of the cumulative column: endogenous results, 0 for exogenous
+// components, the shocks for shocked ones.
+void fulsln(const CondensedClosure& c, VecView<float> shock, VecView<float> column, VecView<float> fulsol);
+// The full solution of subtotal column b: endogenous results, and only the shocks that
+// shenv(·, b) marks 's'; fulsol(1..used).
+void yqfssb(VecView<float> shock, int32_t nshk, int32_t nendo, VecView<float> column, int32_t used,
+            VecView<float> fulsol, int32_t b, ArrayView<char, 2> shenv, Status& errmes);
+// Spreads the packed values of the 'c' (kind 'c') or 'c' and 'b' (kind 'b') variables into
+// the simres layout ('c', 'b', 'B'); other places are left as they are.
+void yqspdv(char kind, int32_t NUMVC, TextListView vcstat, VecView<float> source, VecView<float> target,
+            Status& errmes);
+// Packs the 'c' and 'b' variables of the simres layout, dropping the 'B' ones.
+void yqcmpv(int32_t NUMVC, TextListView vcstat, VecView<float> source, VecView<float> target, Status& errmes);
+// The step listing of column b on the Extrapolation Accuracy file.
+void yqesl(int32_t unit, int32_t pass, int32_t passes, VecView<float> fulsol, ArrayView<float, 3> mstsol,
+           int32_t nsubto, int32_t b, int32_t solution, const CondensedClosure& c, TextListView names, Status& errmes);
+// Where the step stands when column b (1 cumulative, k+1 subtotal k) is processed.
+struct StepColumn {
+    int32_t b = 1;
+    int32_t solution = 1, pass = 1, passes = 1;
+    bool approximate = false;  // the approximate complementarity run is in progress
+    bool redo = false;         // the step is being redone
+    double cpdbl1 = 1.0;       // the step factor of a redone step
+    bool redoSteps = false;    // the option that redoes steps whose states change
+    bool debug1 = false, debug131 = false;
+    int32_t eaUnit = 0, eaOpen = 0;
+    int32_t* eaWritten = nullptr;  // set to 1 when the listing is written
+    int32_t cstsUnit = 0, cstsOpen = 0;
+    int32_t MMRLR = 8000;
+};
+// The full solution of column b into zvinc5::fulsol and simres (see fullsolution.cpp).
+void yqpbu(const StepColumn& s, Status& errmes);
