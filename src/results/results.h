@@ -179,3 +179,25 @@ struct StepColumn {
 };
 // The full solution of column b into zvinc5::fulsol and simres (see fullsolution.cpp).
 void yqpbu(const StepColumn& s, Status& errmes);
+
+// --- Cumulative solution and subtotals on the Solution file (cumulative.cpp) -------------
+
+// What the results part of the Solution file is written from.
+struct CumulativeRun {
+    int32_t unit = 0;              // the Solution file, open
+    TextView writeType = "ha";     // "ha" or "4b"
+    char ssl = 'n';                // "SSL = NONE|all|last": 'n', 'a', 'l'
+    int32_t nsol = 1;              // multi-step solutions, with their step counts
+    VecView<int32_t> steps;
+    int32_t nsubto = 0;            // subtotals
+    SubtotalFile subtotals;        // the subtotal work file (sguist)
+    SubtotalFile endSubtotals;     // the end-of-simulation subtotals work file
+    int32_t cumulativeTotal = 0;   // cumulatively-retained components chosen for the run
+    VecView<float> endsol;         // the accumulated cumulative solution
+    bool mstsolShared = false;     // the multi-step store is kept on its work file
+    bool debug172 = false;         // groups of at least 2 columns
+    int32_t MMRLR = 8000;
+};
+// Writes the results part of the Solution file; NCUM becomes the number of
+// cumulatively-retained components (the values in each column).
+void yqcmst(const CumulativeRun& run, int32_t& NCUM, Status& errmes);
