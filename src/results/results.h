@@ -201,3 +201,68 @@ struct CumulativeRun {
 // Writes the results part of the Solution file; NCUM becomes the number of
 // cumulatively-retained components (the values in each column).
 void yqcmst(const CumulativeRun& run, int32_t& NCUM, Status& errmes);
+
+// --- The top of the Solution file (solutiontop.cpp) --------------------------------------------
+
+// The selections of the Solution file's top, kept for the later writers: per condensed or
+// backsolved variable its exogenous, endogenous and shocked counts; the cumulatively-retained
+// and XAC-retained components (counts, list, list length, number chosen); whether the top
+// has been written and the CND Work file made; the endogenous total.
+struct SolutionSelections {
+    Vec<int32_t> bexcmp, bndcmp, bshcmp;
+    Vec<int32_t> cndcmp, cndlst, slxcmp, slxlst;
+    int32_t ncndls = 0, nslxls = 0, totalCumulative = 0, totalXac = 0, totalEndogenous = 0;
+    bool topWritten = false;
+    bool cndWorkFile = false, cndHoldsSlxr = false;
+    void reset() { *this = SolutionSelections(); }
+};
+inline SolutionSelections slnsel;
+
+// One choice of components handed to the closure's choosers: what is chosen
+// ("cumulatively-retained endogenous", "XAC-retained"), the default letter ('a' every
+// candidate, 'd' the default list), the candidates and the default list (counts per
+// condensed or backsolved variable, list, list length).
+struct ComponentChoice {
+    TextView what;
+    char defaultLetter;
+    VecView<int32_t> candidateCounts, candidateList;
+    int32_t candidateLength;
+    VecView<int32_t> defaultCounts, defaultList;
+    int32_t defaultLength;
+};
+// The closure's choosers and takers the top of the Solution file needs: the component
+// chooser (the Command-file statement, or the menu at the terminal) filling counts, list,
+// list length and the number chosen; and the verbal description, lines of 79 characters.
+struct SolutionChoices {
+    std::function<void(const ComponentChoice& choice, VecView<int32_t> counts, VecView<int32_t> list, int32_t& length,
+                       int32_t& chosen, Status& errmes)>
+        choose;
+    std::function<void(TextArray& lines, int32_t& count, Status& errmes)> describe;
+};
+// What the top of the Solution file is written from besides the model tables.
+struct SolutionTopRun {
+    int32_t unit = 0;               // the Solution file
+    TextView writeType = "ha";
+    TextView modelName, identifier;  // MODL
+    int32_t version = 0;
+    float U = 0.1f;                 // the pivot threshold
+    char ssl = 'n';                 // "SSL = NONE|all|last"
+    int32_t nsubto = 0;
+    int32_t nsol = 1;               // multi-step solutions the user asked for
+    bool svx = false;               // basic option SVX
+    int32_t shockUnit = 0;          // the shock work file
+    int32_t NSSMP = 0;              // subset-map words in use
+    bool accurateRun = false, approximateRun = false, redo = false, scshm = false;
+    int32_t MMRLR = 8000, MMRLCH = 30000;
+};
+// The argument and labelling headers VCNA, VCAR, VCLB (and VCST for selection 'b') of the
+// variables whose status is 'c' (selection 'c') or 'c' or 'b' ('b'); `ordinal` numbers the
+// argument sets among the sets that are not post-simulation ones.
+void yqwcva(char selection, int32_t unit, TextView writeType, int32_t nvar, TextListView status,
+            VecView<int32_t> nargs, VecView<int32_t> argStarts, VecView<int32_t> args, TextListView labels,
+            bool ordinal, int32_t nsets, TextListView setPostsim, Status& errmes);
+// Writes the top of the Solution file: action "all", "notstss" (no set headers) or
+// "juststss" (only the set headers); settles the selections in `slnsel` and writes the
+// CND Work file (named in `cndwk`).
+void yqssim(TextView action, bool shocksFromWorkFile, const SolutionTopRun& run, const SolutionChoices& choices,
+            Status& errmes);
