@@ -266,3 +266,31 @@ void yqwcva(char selection, int32_t unit, TextView writeType, int32_t nvar, Text
 // CND Work file (named in `cndwk`).
 void yqssim(TextView action, bool shocksFromWorkFile, const SolutionTopRun& run, const SolutionChoices& choices,
             Status& errmes);
+
+// --- Extrapolated update (extrapupdate.cpp) ---------------------------------------------------
+
+// What the extrapolated update of a subinterval is run with.
+struct ExtrapolatedUpdateRun {
+    int32_t axsUnit = 0;            // the Auxiliary Statement file
+    int32_t nsol = 1;               // multi-step solutions, their step counts and method
+    VecView<int32_t> steps;
+    TextView method = "gragg";
+    int32_t subinterval = 1, nsubin = 1;
+    TextView identification;        // the program identification text
+    bool finalExtra = false, intermediateExtra = false, postsim = false;
+    char perSolutionFiles = ' ';    // 'a' keep all, 'l' keep the last
+    int32_t RQF = 0;                // figures of accuracy required
+    SubintervalLengths lengths;
+    VecView<int32_t> debug;
+};
+// What it hands back: accuracy counts per code and the histogram of agreeing figures
+// (three solutions), and whether the values and the subinterval are acceptable.
+struct ExtrapolatedUpdateResults {
+    std::array<int32_t, 19> counts{};
+    std::array<int32_t, 21> histogram{};
+    bool valuesAcceptable = true;
+    bool subintervalAcceptable = true;
+};
+// Carries out the extrapolated-update section of the Auxiliary Statement file; the range
+// tests follow the settings of yqrcw1 (automatic accuracy) and yqrcw2 (updated values).
+void yqudex(const ExtrapolatedUpdateRun& run, ExtrapolatedUpdateResults& out, Status& errmes);
