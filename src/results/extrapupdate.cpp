@@ -203,6 +203,14 @@ private:
         return true;
     }
 
+    // A statement that needs the arrays of an "sf" statement when none is open.
+    bool withoutFile(Status& errmes)
+    {
+        if (fileOpen_ || passing_) return false;
+        damagedStatementField("SF", 0, kName, errmes);
+        return true;
+    }
+
     void startSection(Status& errmes)
     {
         const bool extrapolates = run_.nsol > 1;
@@ -228,6 +236,7 @@ private:
         r.chars(form);
         if (!r.complete(run_.axsUnit, kName, errmes)) return;
         form_ = form[0];
+        if (extraEntry() > zvinc5::MMNFL) return internalError("E 1 430", errmes);
         if (read_ < 1 || read_ > extraEntry()) return damagedStatementField("RDFLNO", read_, kName, errmes);
         if (write_ < 1 || write_ > extraEntry()) return damagedStatementField("WRFLNO", write_, kName, errmes);
         file_.clear(R());
@@ -248,9 +257,10 @@ private:
             zvinc5::afsAt(read_, 4 + s) = "r";
         }
         slot_ = run_.nsol == 1 || last_ ? 2 : interimSlot();
-        if (form_ == 'h') return openHeaderOutput(errmes);
-        if (form_ == 't') return openTextOutput(errmes);
-        internalError(FText<70>(std::string("E-Unexpected WRFLTP") + form_), errmes);
+        if (form_ == 'h') openHeaderOutput(errmes);
+        else if (form_ == 't') openTextOutput(errmes);
+        else internalError(FText<70>(std::string("E-Unexpected WRFLTP") + form_), errmes);
+        fileOpen_ = !errmes.failed();
     }
 
     void positionAtEnd(TextView failure, Status& errmes)
@@ -307,7 +317,8 @@ private:
         r.chars(action);
         if (!r.complete(run_.axsUnit, kName, errmes)) return;
         if (action[0] != 'd' && action[0] != 'k') return internalError("E-Unexpected EFACT", errmes);
-        if (passing_) return;
+        if (withoutFile(errmes) || passing_) return;
+        fileOpen_ = false;
         for (int32_t s = 1; s <= run_.nsol; ++s) {
             const bool keep = run_.perSolutionFiles == 'a' || (s == run_.nsol && run_.perSolutionFiles == 'l') ||
                               action[0] == 'k' || debug(173);
@@ -377,7 +388,7 @@ private:
         w.characters = characterMark;
         if (!readWrite(run_.axsUnit, w, errmes)) return;
         if ((passing_ && w.readMark != 'n') || (w.readMark == 'n' && !run_.postsim && last_)) return;
-        if (passing_) return;
+        if (passing_ || withoutFile(errmes)) return;
         if (w.readNumber > zvinc1::NUMRD) return internalError("E-READNO out of range", errmes);
         int32_t csno = 0;
         for (int32_t c = 1; c <= zvinc1::NUMCS && csno == 0; ++c)
@@ -597,7 +608,7 @@ private:
         FText<4> header;
         r.chars(header);
         if (!r.complete(run_.axsUnit, kName, errmes)) return;
-        if (run_.nsol <= 1 || passing_) return;
+        if (run_.nsol <= 1 || passing_ || withoutFile(errmes)) return;
         if (set < 1 || set > zvinc5::NUMST) return damagedStatementField("SETNO", set, kName, errmes);
         const int32_t size = zvinc5::ssz(set);
         Vec<int32_t> values;
@@ -618,7 +629,7 @@ private:
         if (!r.read(run_.axsUnit, kName, errmes)) return;
         const int32_t set = r.int32();
         if (!r.complete(run_.axsUnit, kName, errmes)) return;
-        if (run_.nsol <= 1 || passing_) return;
+        if (run_.nsol <= 1 || passing_ || withoutFile(errmes)) return;
         if (set < 1 || set > zvinc5::NUMST) return damagedStatementField("SETNO", set, kName, errmes);
         const int32_t size = zvinc5::ssz(set), at = zvinc5::elad(set);
         if (at < 1 || at + size - 1 > zvinc3::MMEL) return damagedStatementField("ELAD", at, kName, errmes);
@@ -670,6 +681,7 @@ private:
     int32_t read_ = 0, write_ = 0, slot_ = 2;
     char form_ = 'h';
     bool passing_ = false;
+    bool fileOpen_ = false;  // between an "sf" whose files are open and its "ef"
     FText<2> op_;
     FText<20> bound_;
     AccuracyTally total_, file_;
