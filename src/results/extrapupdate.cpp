@@ -242,7 +242,7 @@ private:
         file_.clear(R());
         fileCounted_ = false;
         passing_ = false;
-        const bool extra = read_ == extraEntry();
+        const bool extra = write_ == extraEntry();
         if (run_.nsol == 1 && (form_ != 't' || (extra && !run_.finalExtra))) {
             passing_ = true;
             return;

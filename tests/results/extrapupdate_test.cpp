@@ -303,3 +303,40 @@ TEST_F(ExtrapolatedUpdate, BetweenSubintervalsTheUpdateGoesToTheInterimVersion)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExtrapolatedUpdate, OneSolutionTurnsTheKeptTextDataIntoTheFinalTextFile)
+{
+    // Logical file 1 is a text file; the update kept its data in the extra-data entry.
+    zvinc5::flfm(1) = "t";
+    zvinc5::afnAt(1, 2) = file("base.txt");
+    const int32_t unit = newFile("extra5.har");
+    std::vector<float> flows{1, 2, 3, 4, 5, 6};
+    put7r(unit, "FLOW", ArrayView<float, 7>(flows.data(), {2, 3, 1, 1, 1, 1, 1}), {2, 3, 1, 1, 1, 1, 1},
+          {1, 1, 1, 1, 1, 1, 1}, {2, 3, 1, 1, 1, 1, 1}, "flows", 8000, false, errmes);
+    unitio::close(unit, true);
+    const int32_t axs = newFile("run.axs");
+    auxfixture::writeMarker(axs, "BUDX");
+    auxfixture::writeKindRecord(axs, "sf");
+    RecordWriter sf;
+    sf.chars("    ").int32(2).int32(1).chars("t");
+    record(axs, sf);
+    auxfixture::writeIoStatement(axs, writeOf(1, "FLOW", "FLOWS", 'r', {1, 2}, 'n', 1));
+    auxfixture::writeKindRecord(axs, "ef");
+    RecordWriter ef;
+    ef.chars("    ").chars("k");
+    record(axs, ef);
+    auxfixture::writeKindRecord(axs, "dn");
+    unitio::rewind(axs);
+    run.axsUnit = axs;
+    update(1, {4}, "euler");
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    const std::string text = testing_support::readText(file("base.txt"));
+    EXPECT_NE(text.find(" !  This file contains updated data obtained via a"), std::string::npos) << text;
+    EXPECT_NE(text.find("4-step simulation using Euler's method."), std::string::npos);
+    EXPECT_NE(text.find("FLOW"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(file("extra5.har")));  // kept by the statement's action
+}
+
+}  // namespace
