@@ -146,8 +146,21 @@ public:
         out_.valuesAcceptable = true;
         total_.clear(R());
         file_.clear(R());
+        postsim_.clear(R());
         if (run_.nsol > 1) {
             zkto("\\n (Beginning the update after the extrapolation.)", errmes);
+            if (passOn(errmes)) return;
+        }
+        if (postsimPass()) {
+            FText<6> d("SUIUN");
+            zkuni2("new", suiunUnit_, d, errmes);
+            if (passOn(errmes)) return;
+            int32_t ok = 0;
+            opflpn(suiunUnit_, run_.postsimName, "new", "header", ok, errmes);
+            if (passOn(errmes)) return;
+            if (ok == 0) return fault::fail(kName, "E-suiun file not opened", errmes);
+            wrcref(suiunUnit_, run_.identification, "header", errmes);
+            if (!errmes.failed()) yqwhs(suiunUnit_, "header", run_.identification, run_.nsol, run_.steps, run_.method, errmes);
             if (passOn(errmes)) return;
         }
         FText<4> buffer;
@@ -182,6 +195,8 @@ public:
 
 private:
     int32_t R() const { return std::clamp(yqexst.machineFigures, 0, MMFIG); }
+    // The last subinterval of a run whose post-simulation pass follows.
+    bool postsimPass() const { return last_ && run_.postsim; }
     int32_t extraEntry() const { return zvinc5::NUMFL + 1; }
     int32_t interimSlot() const { return run_.subinterval % 2 == 0 ? 9 : 8; }
     bool debug(int32_t i) const { return run_.debug.size() >= i && run_.debug(i) != 0; }
@@ -214,15 +229,21 @@ private:
     void startSection(Status& errmes)
     {
         const bool extrapolates = run_.nsol > 1;
-        if (!(extrapolates && !last_) || !run_.intermediateExtra) return;
+        if (!((extrapolates && !last_) || postsimPass()) || !run_.intermediateExtra) return;
         const int32_t e = extraEntry(), slot = interimSlot();
-        int32_t unit = 0;
-        if (!openOn(unit, "EX89UN", e, slot, "new", "header", "E-EX89 file not opened", errmes)) return;
-        clnwhf(unit, "keep", errmes);
-        Status releasing;
-        FText<6> d("EX89UN");
-        zkuni2("end", unit, d, releasing);
-        if (passOn(errmes)) return;
+        if (last_) {
+            // Stays open for the data the post-simulation pass reads.
+            if (!openOn(unpsimUnit_, "UNPSIM", e, slot, "new", "header", "E-EX89 file on UnitForPostsim not opened", errmes))
+                return;
+        } else {
+            int32_t unit = 0;
+            if (!openOn(unit, "EX89UN", e, slot, "new", "header", "E-EX89 file not opened", errmes)) return;
+            clnwhf(unit, "keep", errmes);
+            Status releasing;
+            FText<6> d("EX89UN");
+            zkuni2("end", unit, d, releasing);
+            if (passOn(errmes)) return;
+        }
         zvinc5::afsAt(e, slot) = debug(6) ? "k" : "d";
     }
 
@@ -242,14 +263,17 @@ private:
         file_.clear(R());
         fileCounted_ = false;
         passing_ = false;
+        postsimOnly_ = false;
         const bool extra = write_ == extraEntry();
         if (run_.nsol == 1 && (form_ != 't' || (extra && !run_.finalExtra))) {
             passing_ = true;
             return;
         }
         if (last_ && ((!extra && zvinc5::fludst(write_)[0] != 'y') || (extra && !run_.finalExtra))) {
-            passing_ = true;
-            return;
+            // Read only for the post-simulation pass, which needs the extra data.
+            postsimOnly_ = postsimPass() && read_ == extraEntry();
+            passing_ = !postsimOnly_;
+            if (passing_) return;
         }
         for (int32_t s = 1; s <= run_.nsol; ++s) {
             int32_t& unit = units_[static_cast<std::size_t>(s - 1)];
@@ -257,6 +281,10 @@ private:
             zvinc5::afsAt(read_, 4 + s) = "r";
         }
         slot_ = run_.nsol == 1 || last_ ? 2 : interimSlot();
+        if (postsimOnly_) {
+            fileOpen_ = true;
+            return;
+        }
         if (form_ == 'h') openHeaderOutput(errmes);
         else if (form_ == 't') openTextOutput(errmes);
         else internalError(FText<70>(std::string("E-Unexpected WRFLTP") + form_), errmes);
@@ -326,6 +354,7 @@ private:
             if (passOn(errmes)) return;
             zvinc5::afsAt(read_, 4 + s) = keep ? "k" : "d";
         }
+        if (postsimOnly_) return;
         if (outText_) clseq(outUnit_, "keep", errmes);
         else clnwhf(outUnit_, "keep", errmes);
         if (passOn(errmes)) return;
@@ -382,7 +411,7 @@ private:
             FText<1> c;
             r.chars(c);
             if (!r.complete(run_.axsUnit, kName, errmes)) return;
-            if (c[0] != 'c') return internalError("E-Unexpected WM record", errmes);
+            if (c[0] != 'c') return damagedStatementField("MAPKND", static_cast<unsigned char>(c[0]), kName, errmes);
         }
         Write w;
         w.characters = characterMark;
@@ -394,9 +423,51 @@ private:
         for (int32_t c = 1; c <= zvinc1::NUMCS && csno == 0; ++c)
             if (sameText(zvinc1::csnam(c), w.name.sub(1, 12))) csno = c;
         if (csno == 0) return internalError(FText<70>("E-Unknown coefficient " + w.name.trimmedStr()), errmes);
+        if (!route(w, errmes)) return;
         if (w.characters) return copyStrings(w, errmes);
         if (w.dataType == 'i') return copyIntegers(w, errmes);
         writeReals(w, csno, afterCv, errmes);
+    }
+
+    // Where the array goes: the write file (unless only the post-simulation pass reads
+    // the data), also the post-simulation version of the extra data (UNPSIM) when the
+    // extra data are read, and the post-simulation extra-data file (SUIUN) in place of the
+    // final file for extra data no file supplied.
+    bool route(const Write& w, Status& errmes)
+    {
+        to_ = Targets{};
+        to_.normal = !postsimOnly_;
+        if (postsimPass() && read_ == extraEntry()) {
+            to_.unpsim = unpsimUnit_ != 0;
+            if (write_ == extraEntry()) {
+                if (w.readMark == 'y') {
+                    if (w.file != -1) return internalError("E-expect FLNO=-1 here", errmes), false;
+                    to_.normal = to_.normal && run_.finalExtra;
+                } else if (w.readMark != 'n') {
+                    return internalError("E-Expect INREAD=\"n\" here", errmes), false;
+                }
+            } else {
+                if (w.file != write_) return internalError("E-Expect WRFN=FLNO here", errmes), false;
+                if (w.readMark != 'y' && w.readMark != 'f')
+                    return internalError("E-Expect INREAD=\"y\" or \"f\" here", errmes), false;
+                to_.normal = to_.normal && zvinc5::fludst(write_)[0] == 'y';
+            }
+        }
+        if (write_ == extraEntry() && w.readMark == 'n' && slot_ == 2 && suiunUnit_ != 0) {
+            to_.suiun = true;
+            to_.normal = false;
+        }
+        return true;
+    }
+
+    // The Header Array files the array goes to (the text write file is handled apart).
+    std::vector<int32_t> headerUnits() const
+    {
+        std::vector<int32_t> units;
+        if (to_.normal && !outText_) units.push_back(outUnit_);
+        if (to_.unpsim) units.push_back(unpsimUnit_);
+        if (to_.suiun) units.push_back(suiunUnit_);
+        return units;
     }
 
     // The labels of the array: set names, element-status letters, 'e' and the element
@@ -454,13 +525,16 @@ private:
         const FText<70> name = isBlank(zvinc1::rdlnm.count() >= w.readNumber && w.readNumber > 0 ? TextView(zvinc1::rdlnm(w.readNumber)) : TextView(" "))
                                    ? longName
                                    : FText<70>(TextView(zvinc1::rdlnm(w.readNumber)));
-        if (outText_) return writeRealText(w, values, N, name, errmes);
+        if (to_.normal && outText_) writeRealText(w, values, N, name, errmes);
+        if (errmes.failed()) return;
         const Labels l(w);
         const bool echoOn = !(sameText(echo, "off") && run_.subinterval != 1 && !last_);
-        put7re(outUnit_, w.header, ArrayView<float, 7>(values.data(), {N[0], N[1], N[2], N[3], N[4], N[5], N[6]}), N,
-               {1, 1, 1, 1, 1, 1, 1}, N, true, true, w.narg, w.name.sub(1, 12), true, 7, l.setNames, l.letters,
-               l.positions, l.addresses, zvinc3::MMEL, zvinc3::stel, name, 8000, echoOn, errmes);
-        passOn(errmes);
+        for (int32_t unit : headerUnits()) {
+            put7re(unit, w.header, ArrayView<float, 7>(values.data(), {N[0], N[1], N[2], N[3], N[4], N[5], N[6]}), N,
+                   {1, 1, 1, 1, 1, 1, 1}, N, true, true, w.narg, w.name.sub(1, 12), true, 7, l.setNames, l.letters,
+                   l.positions, l.addresses, zvinc3::MMEL, zvinc3::stel, name, 8000, echoOn, errmes);
+            if (passOn(errmes)) return;
+        }
     }
 
     void extrapolate(const Write& w, int32_t csno, Vec<float>& values, int64_t n, int32_t S, Status& errmes)
@@ -501,13 +575,12 @@ private:
     void count(int32_t code, int32_t figures)
     {
         if (code < 1 || code > MMRES) return;
-        for (AccuracyTally* t : {&total_, &file_}) {
+        for (AccuracyTally* t : {&total_, to_.suiun ? &postsim_ : &file_}) {
             ++t->count[static_cast<std::size_t>(code)];
             t->least[static_cast<std::size_t>(code)] = std::min(t->least[static_cast<std::size_t>(code)], figures);
             if (figures >= 0 && figures <= MMFIG) ++t->figures[static_cast<std::size_t>(figures)];
         }
-        fileCounted_ = true;
-        totalCounted_ = true;
+        if (!to_.suiun) fileCounted_ = true;
     }
 
     void writeRealText(const Write& w, Vec<float>& values, const Dims7& N, TextView longName, Status& errmes)
@@ -556,11 +629,11 @@ private:
         getivn(units_[0], w.header, values, static_cast<int32_t>(values.size()), 1, rows, cols, longName, errmes);
         if (passOn(errmes)) return;
         if (static_cast<int64_t>(rows) * cols != n) return internalError("E-RDSZ() and N() differ", errmes);
-        if (!outText_) {
-            putiv(outUnit_, w.header, values, static_cast<int32_t>(values.size()), 1, rows, cols, longName, errmes);
-            passOn(errmes);
-            return;
+        for (int32_t unit : headerUnits()) {
+            putiv(unit, w.header, values, static_cast<int32_t>(values.size()), 1, rows, cols, longName, errmes);
+            if (passOn(errmes)) return;
         }
+        if (!to_.normal || !outText_) return;
         const SetTableView tables{zvinc5::stnm, TextView(zvinc5::stelst.data(), zvinc5::NUMST), zvinc5::elad, zvinc3::stel};
         ArrayLabels labels;
         labels.coefficient = w.name.sub(1, 12);
@@ -590,11 +663,11 @@ private:
         getcvn(units_[0], w.header, strings, strings.count(), 1, nstr, lenstr, longName, errmes);
         if (passOn(errmes)) return;
         if (nstr != expected) return internalError("E-Unexpected number of strings read", errmes);
-        if (!outText_) {
-            putcv(outUnit_, w.header, strings, strings.count(), 1, nstr, 12, longName, errmes);
-            passOn(errmes);
-            return;
+        for (int32_t unit : headerUnits()) {
+            putcv(unit, w.header, strings, strings.count(), 1, nstr, 12, longName, errmes);
+            if (passOn(errmes)) return;
         }
+        if (!to_.normal || !outText_) return;
         zktog("f", outUnit_, "%i strings length %i ;", "\\x", "\\x", " ", " ", " ", nstr, 12, 0.0f, 0.0f, errmes);
         for (int32_t i = 1; i <= nstr && !errmes.failed(); ++i) zktow("f", outUnit_, " ", strings(i), errmes);
         passOn(errmes);
@@ -642,6 +715,16 @@ private:
 
     void finish(Status& errmes)
     {
+        if (suiunUnit_ != 0) {
+            clnwhf(suiunUnit_, "keep", errmes);
+            if (passOn(errmes)) return;
+            if (run_.nsol == 3) {
+                zkto1("\\n NEXT SUMMARY IS FOR %s\\n", "UPDATED FORMULA INITIAL DATA FILE", 0, errmes);
+                if (!errmes.failed()) summary(postsim_, errmes);
+                if (errmes.failed()) return;
+                ++summaries_;
+            }
+        }
         if (run_.nsol == 3 && summaries_ > 1) {
             zkto("\\n NEXT SUMMARY IS FOR ALL UPDATED DATA\\n", errmes);
             if (!errmes.failed()) summary(total_, errmes);
@@ -659,6 +742,18 @@ private:
             Status releasing;
             FText<6> d("WRUN");
             zkuni2("end", outUnit_, d, releasing);
+        }
+        if (unpsimUnit_ != 0) {
+            clnwhf(unpsimUnit_, "keep", errmes);
+            Status releasing;
+            FText<6> d("UNPSIM");
+            zkuni2("end", unpsimUnit_, d, releasing);
+            if (passOn(errmes)) return;
+        }
+        if (suiunUnit_ != 0) {
+            Status releasing;
+            FText<6> d("SUIUN");
+            zkuni2("end", suiunUnit_, d, releasing);
         }
         if (yqrcw1.automatic == 0 && !out_.valuesAcceptable) {
             zkto1("\\n Extrapolated values of at least one coefficient are \\n%s.", "  not in the required range", 0, errmes);
@@ -681,11 +776,16 @@ private:
     int32_t read_ = 0, write_ = 0, slot_ = 2;
     char form_ = 'h';
     bool passing_ = false;
+    bool postsimOnly_ = false;  // the file is read only for the post-simulation pass
+    struct Targets {
+        bool normal = true, unpsim = false, suiun = false;
+    } to_;
+    int32_t unpsimUnit_ = 0, suiunUnit_ = 0;
     bool fileOpen_ = false;  // between an "sf" whose files are open and its "ef"
     FText<2> op_;
     FText<20> bound_;
-    AccuracyTally total_, file_;
-    bool fileCounted_ = false, totalCounted_ = false;
+    AccuracyTally total_, file_, postsim_;
+    bool fileCounted_ = false;
     int32_t summaries_ = 0;
     bool arithmetic_ = false;
 };

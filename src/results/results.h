@@ -279,6 +279,7 @@ struct ExtrapolatedUpdateRun {
     TextView identification;        // the program identification text
     bool finalExtra = false, intermediateExtra = false, postsim = false;
     char perSolutionFiles = ' ';    // 'a' keep all, 'l' keep the last
+    TextView postsimName;           // the post-simulation extra-data file
     int32_t RQF = 0;                // figures of accuracy required
     SubintervalLengths lengths;
     VecView<int32_t> debug;

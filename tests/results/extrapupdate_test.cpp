@@ -340,3 +340,58 @@ TEST_F(ExtrapolatedUpdate, OneSolutionTurnsTheKeptTextDataIntoTheFinalTextFile)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExtrapolatedUpdate, PostSimulationPassGetsTheExtraDataOnItsOwnFiles)
+{
+    // Two solutions' versions of the extra-data entry (entry 2).
+    for (int s = 1; s <= 2; ++s) {
+        const int32_t unit = newFile("extra" + std::to_string(4 + s) + ".har");
+        std::vector<float> flows(6, static_cast<float>(s));
+        float total = static_cast<float>(10 * s);
+        put7r(unit, "FLOW", ArrayView<float, 7>(flows.data(), {2, 3, 1, 1, 1, 1, 1}), {2, 3, 1, 1, 1, 1, 1},
+              {1, 1, 1, 1, 1, 1, 1}, {2, 3, 1, 1, 1, 1, 1}, "flows", 8000, false, errmes);
+        put7r(unit, "TOTL", ArrayView<float, 7>(&total, {1, 1, 1, 1, 1, 1, 1}), {1, 1, 1, 1, 1, 1, 1},
+              {1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1}, "total", 8000, false, errmes);
+        unitio::close(unit, true);
+    }
+    const int32_t axs = newFile("run.axs");
+    auxfixture::writeMarker(axs, "BUDX");
+    auxfixture::writeKindRecord(axs, "st");
+    auxfixture::writeKindRecord(axs, "sf");
+    RecordWriter sf;
+    sf.chars("    ").int32(2).int32(2).chars("h");
+    record(axs, sf);
+    auxfixture::IoStatement flows = writeOf(1, "FLOW", "FLOWS", 'r', {1, 2}, 'y', 0);
+    flows.file = -1;
+    flows.preliminary = 'y';
+    auxfixture::writeIoStatement(axs, flows);
+    auxfixture::IoStatement total = writeOf(3, "TOTL", "TOTAL", 'r', {}, 'y', 0);
+    total.file = -1;
+    total.preliminary = 'n';  // set by a formula, read from no file
+    auxfixture::writeIoStatement(axs, total);
+    auxfixture::writeKindRecord(axs, "ef");
+    RecordWriter ef;
+    ef.chars("    ").chars("d");
+    record(axs, ef);
+    auxfixture::writeKindRecord(axs, "dn");
+    unitio::rewind(axs);
+    run.axsUnit = axs;
+    run.postsim = true;
+    run.intermediateExtra = true;
+    const std::string postsimName = file("postsim.har");
+    run.postsimName = postsimName;
+    update(2, {2, 4}, "euler");
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    const hareader::File postsim = hareader::read(postsimName);
+    ASSERT_TRUE(postsim.ok());
+    EXPECT_EQ(postsim.headers(), (std::vector<std::string>{"XXCR", "XXCD", "XXHS", "TOTL"}));
+    EXPECT_EQ(postsim.find("TOTL")->reals, std::vector<float>{30});  // 2·20 − 10
+    const hareader::File extra = hareader::read(file("extra8.har"));
+    ASSERT_TRUE(extra.ok());
+    EXPECT_EQ(extra.headers(), (std::vector<std::string>{"FLOW", "TOTL"}));
+    EXPECT_FALSE(std::filesystem::exists(file("extra2.har")));  // no final extra data asked for
+}
+
+}  // namespace
