@@ -163,16 +163,39 @@ void choose(const SolutionChoices& choices, bool commandFile, bool recovery, Tex
     }
 }
 
+// Keeps a selection in the counts and list of `slnsel`.
+void keep(const Selection& chosen, Vec<int32_t>& counts, Vec<int32_t>& list, int32_t& length, int32_t& total)
+{
+    const int32_t n = zvinc1::NUMBVC;
+    counts.allocate({std::max(n, 1)});
+    list.allocate({std::max(chosen.length, 1)});
+    for (int32_t v = 1; v <= n; ++v) counts(v) = chosen.counts[static_cast<std::size_t>(v - 1)];
+    for (int32_t k = 1; k <= chosen.length; ++k) list(k) = chosen.list[static_cast<std::size_t>(k - 1)];
+    length = chosen.length;
+    total = chosen.chosen;
+}
+
+// How the choices are taken, and the endogenous components they start from.
+struct ChoiceSetting {
+    bool commandFile = false, recovery = false;
+    Selection endogenous;
+};
+bool choiceSetting(ChoiceSetting& c, Status& errmes)
+{
+    zkcmdf(c.commandFile, errmes);
+    if (!errmes.failed()) zkrec(c.recovery, errmes);
+    if (fault::passOn(kName, errmes)) return false;
+    c.endogenous = selectionOf(slnsel.bndcmp, zvinc5::endlst, listLength(slnsel.bndcmp, zvinc1::bvcncp, zvinc1::NUMBVC));
+    return true;
+}
+
 // Step 6: the cumulatively-retained endogenous components.
 void chooseCumulative(const SolutionChoices& choices, Status& errmes)
 {
-    using namespace zvinc1;
-    bool commandFile = false, recovery = false;
-    zkcmdf(commandFile, errmes);
-    if (!errmes.failed()) zkrec(recovery, errmes);
-    if (fault::passOn(kName, errmes)) return;
-    const Selection endogenous =
-        selectionOf(slnsel.bndcmp, zvinc5::endlst, listLength(slnsel.bndcmp, bvcncp, NUMBVC));
+    ChoiceSetting c;
+    if (!choiceSetting(c, errmes)) return;
+    const bool commandFile = c.commandFile, recovery = c.recovery;
+    const Selection& endogenous = c.endogenous;
     if (commandFile) {
         zkto1("\\n CUMULATIVELY-RETAINED ENDOGENOUS\\n%s\\n", " --------------------------------", 0, errmes);
         if (fault::passOn(kName, errmes)) return;
@@ -181,12 +204,7 @@ void chooseCumulative(const SolutionChoices& choices, Status& errmes)
     choose(choices, commandFile, recovery, "cumulatively-retained endogenous", 'a', endogenous, endogenous, cumulative,
            errmes);
     if (errmes.failed()) return;
-    slnsel.cndcmp.allocate({std::max(NUMBVC, 1)});
-    slnsel.cndlst.allocate({std::max(cumulative.length, 1)});
-    for (int32_t v = 1; v <= NUMBVC; ++v) slnsel.cndcmp(v) = cumulative.counts[static_cast<std::size_t>(v - 1)];
-    for (int32_t k = 1; k <= cumulative.length; ++k) slnsel.cndlst(k) = cumulative.list[static_cast<std::size_t>(k - 1)];
-    slnsel.ncndls = cumulative.length;
-    slnsel.totalCumulative = cumulative.chosen;
+    keep(cumulative, slnsel.cndcmp, slnsel.cndlst, slnsel.ncndls, slnsel.totalCumulative);
 }
 
 // Step 8: with three multi-step solutions, the XAC-retained components.
@@ -194,12 +212,10 @@ void chooseXac(const SolutionTopRun& run, const SolutionChoices& choices, Status
 {
     using namespace zvinc1;
     if (run.nsol != 3) return;
-    bool commandFile = false, recovery = false;
-    zkcmdf(commandFile, errmes);
-    if (!errmes.failed()) zkrec(recovery, errmes);
-    if (fault::passOn(kName, errmes)) return;
-    const Selection endogenous =
-        selectionOf(slnsel.bndcmp, zvinc5::endlst, listLength(slnsel.bndcmp, bvcncp, NUMBVC));
+    ChoiceSetting setting;
+    if (!choiceSetting(setting, errmes)) return;
+    const bool commandFile = setting.commandFile, recovery = setting.recovery;
+    const Selection& endogenous = setting.endogenous;
     Selection xac;
     if (!commandFile && !run.svx) {
         xac = endogenous;
@@ -213,12 +229,7 @@ void chooseXac(const SolutionTopRun& run, const SolutionChoices& choices, Status
         choose(choices, commandFile, recovery, "XAC-retained", commandFile ? 'd' : 'a', all, endogenous, xac, errmes);
         if (errmes.failed()) return;
     }
-    slnsel.slxcmp.allocate({std::max(NUMBVC, 1)});
-    slnsel.slxlst.allocate({std::max(xac.length, 1)});
-    for (int32_t v = 1; v <= NUMBVC; ++v) slnsel.slxcmp(v) = xac.counts[static_cast<std::size_t>(v - 1)];
-    for (int32_t k = 1; k <= xac.length; ++k) slnsel.slxlst(k) = xac.list[static_cast<std::size_t>(k - 1)];
-    slnsel.nslxls = xac.length;
-    slnsel.totalXac = xac.chosen;
+    keep(xac, slnsel.slxcmp, slnsel.slxlst, slnsel.nslxls, slnsel.totalXac);
 }
 
 // Writes one header form or the other through small helpers bound to the file.

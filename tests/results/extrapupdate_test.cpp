@@ -127,36 +127,46 @@ protected:
     {
         ASSERT_EQ(unitio::writeRecord(unit, w.data().data(), w.size()), unitio::kOk);
     }
+    // A statement of its type and one record of the fields `fill` puts after the tag.
+    template <class Fill>
+    static void statement(int32_t unit, const char* type, Fill fill)
+    {
+        auxfixture::writeKindRecord(unit, type);
+        RecordWriter w;
+        w.chars("    ");
+        fill(w);
+        record(unit, w);
+    }
+    static void rangeTestGE0(int32_t unit)
+    {
+        statement(unit, "cv", [](RecordWriter& w) { w.chars("GE").chars(FText<20>("0")); });
+    }
+    static void startFile(int32_t unit, int32_t read, int32_t write, const char* form)
+    {
+        statement(unit, "sf", [&](RecordWriter& w) { w.int32(read).int32(write).chars(TextView(std::string_view(form))); });
+    }
+    static void endFile(int32_t unit, const char* action)
+    {
+        statement(unit, "ef", [&](RecordWriter& w) { w.chars(TextView(std::string_view(action))); });
+    }
     // The section: st, sf, [cv], FLOWS, TOTAL, CODES, ef, dn.
     void statements(bool rangeTest = true, char codesUpdated = 'n', bool cvBeforeCodes = false)
     {
         const int32_t unit = newFile("run.axs");
         auxfixture::writeMarker(unit, "BUDX");
         auxfixture::writeKindRecord(unit, "st");
-        auxfixture::writeKindRecord(unit, "sf");
-        RecordWriter sf;
-        sf.chars("    ").int32(1).int32(1).chars("h");
-        record(unit, sf);
+        startFile(unit, 1, 1, "h");
         if (rangeTest) {
-            auxfixture::writeKindRecord(unit, "cv");
-            RecordWriter cv;
-            cv.chars("    ").chars("GE").chars(FText<20>("0"));
-            record(unit, cv);
+            rangeTestGE0(unit);
         }
         auxfixture::writeIoStatement(unit, writeOf(1, "FLOW", "FLOWS", 'r', {1, 2}, 'y', 1));
         auxfixture::writeIoStatement(unit, writeOf(3, "TOTL", "TOTAL", 'r', {}, 'y', 0));
         if (cvBeforeCodes) {
-            auxfixture::writeKindRecord(unit, "cv");
-            RecordWriter cv;
-            cv.chars("    ").chars("GE").chars(FText<20>("0"));
-            record(unit, cv);
+            rangeTestGE0(unit);
             auxfixture::writeKindRecord(unit, "ef");
         }
         auxfixture::writeIoStatement(unit, writeOf(2, "CODE", "CODES", 'i', {1}, codesUpdated, 0));
-        auxfixture::writeKindRecord(unit, "ef");
-        RecordWriter ef;
-        ef.chars("    ").chars("d");
-        record(unit, ef);
+        endFile(unit, "d");
         auxfixture::writeKindRecord(unit, "dn");
         unitio::rewind(unit);
         run.axsUnit = unit;
@@ -318,15 +328,9 @@ TEST_F(ExtrapolatedUpdate, OneSolutionTurnsTheKeptTextDataIntoTheFinalTextFile)
     unitio::close(unit, true);
     const int32_t axs = newFile("run.axs");
     auxfixture::writeMarker(axs, "BUDX");
-    auxfixture::writeKindRecord(axs, "sf");
-    RecordWriter sf;
-    sf.chars("    ").int32(2).int32(1).chars("t");
-    record(axs, sf);
+    startFile(axs, 2, 1, "t");
     auxfixture::writeIoStatement(axs, writeOf(1, "FLOW", "FLOWS", 'r', {1, 2}, 'n', 1));
-    auxfixture::writeKindRecord(axs, "ef");
-    RecordWriter ef;
-    ef.chars("    ").chars("k");
-    record(axs, ef);
+    endFile(axs, "k");
     auxfixture::writeKindRecord(axs, "dn");
     unitio::rewind(axs);
     run.axsUnit = axs;
@@ -359,10 +363,7 @@ TEST_F(ExtrapolatedUpdate, PostSimulationPassGetsTheExtraDataOnItsOwnFiles)
     const int32_t axs = newFile("run.axs");
     auxfixture::writeMarker(axs, "BUDX");
     auxfixture::writeKindRecord(axs, "st");
-    auxfixture::writeKindRecord(axs, "sf");
-    RecordWriter sf;
-    sf.chars("    ").int32(2).int32(2).chars("h");
-    record(axs, sf);
+    startFile(axs, 2, 2, "h");
     auxfixture::IoStatement flows = writeOf(1, "FLOW", "FLOWS", 'r', {1, 2}, 'y', 0);
     flows.file = -1;
     flows.preliminary = 'y';
@@ -371,10 +372,7 @@ TEST_F(ExtrapolatedUpdate, PostSimulationPassGetsTheExtraDataOnItsOwnFiles)
     total.file = -1;
     total.preliminary = 'n';  // set by a formula, read from no file
     auxfixture::writeIoStatement(axs, total);
-    auxfixture::writeKindRecord(axs, "ef");
-    RecordWriter ef;
-    ef.chars("    ").chars("d");
-    record(axs, ef);
+    endFile(axs, "d");
     auxfixture::writeKindRecord(axs, "dn");
     unitio::rewind(axs);
     run.axsUnit = axs;

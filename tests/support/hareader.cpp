@@ -134,8 +134,10 @@ private:
         f_.arrays.push_back(a);
     }
 
-    // A run of "1C" records of n strings of length len.
-    void strings(int32_t n, int32_t len, std::vector<std::string>& out)
+    // The data records of one run: each its lead and its count of records still to come,
+    // checked; `each` takes the fields after the count and returns false to stop.
+    template <class Each>
+    void run(Each each)
     {
         int32_t expected = 0;
         bool first = true;
@@ -143,16 +145,28 @@ private:
             const Bytes* rec = take();
             if (!rec) return;
             Fields r(*rec);
-            if (!lead(r)) return;
-            const int32_t krec = r.i32(), total = r.i32(), k = r.i32();
-            if (!countdown(krec, expected, first)) return;
-            if (total != n) return problem("string total differs from the descriptor");
-            if (k < 0 || static_cast<int64_t>(out.size()) + k > n) return problem("too many strings");
-            for (int32_t i = 0; i < k; ++i) out.push_back(r.text(static_cast<std::size_t>(len)));
-            if (r.overrun() || !r.atEnd()) return problem("string record of the wrong length");
+            if (!lead(r) || !countdown(r.i32(), expected, first) || !each(r)) return;
             first = false;
         } while (expected > 0);
-        if (static_cast<int32_t>(out.size()) != n) problem("fewer strings than the total");
+    }
+    bool fails(const std::string& what)
+    {
+        problem(what);
+        return false;
+    }
+
+    // A run of "1C" records of n strings of length len.
+    void strings(int32_t n, int32_t len, std::vector<std::string>& out)
+    {
+        run([&](Fields& r) {
+            const int32_t total = r.i32(), k = r.i32();
+            if (total != n) return fails("string total differs from the descriptor");
+            if (k < 0 || static_cast<int64_t>(out.size()) + k > n) return fails("too many strings");
+            for (int32_t i = 0; i < k; ++i) out.push_back(r.text(static_cast<std::size_t>(len)));
+            if (r.overrun() || !r.atEnd()) return fails("string record of the wrong length");
+            return true;
+        });
+        if (f_.problems.empty() && static_cast<int32_t>(out.size()) != n) problem("fewer strings than the total");
     }
 
     // "2I" / "2R": every element covered by exactly one record.
@@ -163,32 +177,26 @@ private:
         const bool integer = a.type == "2I";
         if (integer) a.ints.assign(covered.size(), 0);
         else a.reals.assign(covered.size(), 0.0f);
-        int32_t expected = 0;
-        bool first = true;
-        do {
-            const Bytes* rec = take();
-            if (!rec) return;
-            Fields r(*rec);
-            if (!lead(r)) return;
-            const int32_t krec = r.i32(), rm = r.i32(), rn = r.i32();
+        run([&](Fields& r) {
+            const int32_t rm = r.i32(), rn = r.i32();
             const int32_t r1 = r.i32(), r2 = r.i32(), c1 = r.i32(), c2 = r.i32();
-            if (!countdown(krec, expected, first)) return;
-            if (rm != m || rn != n) return problem("matrix size differs from the descriptor");
+            if (rm != m || rn != n) return fails("matrix size differs from the descriptor");
             if (m == 0 || n == 0) {
-                if (r1 != 1 || r2 != m || c1 != 1 || c2 != n || !r.atEnd()) return problem("empty matrix record wrong");
-            } else {
-                if (r1 < 1 || r2 > m || r1 > r2 || c1 < 1 || c2 > n || c1 > c2) return problem("block outside the matrix");
-                for (int64_t c = c1; c <= c2; ++c)
-                    for (int64_t i = r1; i <= r2; ++i) {
-                        const auto at = static_cast<std::size_t>((c - 1) * m + (i - 1));
-                        ++covered[at];
-                        if (integer) a.ints[at] = r.i32();
-                        else a.reals[at] = r.f32();
-                    }
-                if (r.overrun() || !r.atEnd()) return problem("matrix record of the wrong length");
+                if (r1 != 1 || r2 != m || c1 != 1 || c2 != n || !r.atEnd()) return fails("empty matrix record wrong");
+                return true;
             }
-            first = false;
-        } while (expected > 0);
+            if (r1 < 1 || r2 > m || r1 > r2 || c1 < 1 || c2 > n || c1 > c2) return fails("block outside the matrix");
+            for (int64_t c = c1; c <= c2; ++c)
+                for (int64_t i = r1; i <= r2; ++i) {
+                    const auto at = static_cast<std::size_t>((c - 1) * m + (i - 1));
+                    ++covered[at];
+                    if (integer) a.ints[at] = r.i32();
+                    else a.reals[at] = r.f32();
+                }
+            if (r.overrun() || !r.atEnd()) return fails("matrix record of the wrong length");
+            return true;
+        });
+        if (!f_.problems.empty()) return;
         for (int c : covered)
             if (c != 1) return problem("the records do not tile the matrix");
     }
