@@ -206,3 +206,39 @@ TEST_F(SolutionTop, SecondTopFailsAndTheAccurateRunWritesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// The index of the first record that is exactly `text`, or -1.
+long recordIndex(const std::vector<Bytes>& records, const std::string& text)
+{
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (std::string(records[i].begin(), records[i].end()) == text) return static_cast<long>(i);
+    return -1;
+}
+
+TEST_F(SolutionTop, FourBFormHoldsThePivotThresholdAnswerAndShocksAsRecords)
+{
+    run.writeType = "4b";
+    run.U = 0.25f;
+    write();
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    const std::vector<Bytes> records = unframed(testing_support::readBytes(file("run.sl4")));
+    const long uval = recordIndex(records, "UVAL");
+    ASSERT_GE(uval, 0);
+    EXPECT_EQ(textAt(records[static_cast<std::size_t>(uval + 1)], 0, 4), "    ");
+    EXPECT_EQ(realAt(records[static_cast<std::size_t>(uval + 1)], 4), 0.25f);
+    const long cina = recordIndex(records, "CINA");
+    ASSERT_GE(cina, 0);
+    EXPECT_EQ(std::string(records[static_cast<std::size_t>(cina + 1)].begin(), records[static_cast<std::size_t>(cina + 1)].end()),
+              "    yn");
+    EXPECT_EQ(recordIndex(records, "PSHK"), -1);
+    EXPECT_EQ(recordIndex(records, "SHOC"), -1);
+    // The shocks follow the shocked list as one blocked record: tag, 1 still to come, 1 value.
+    const Bytes& shocks = records[static_cast<std::size_t>(cina - 1)];
+    EXPECT_EQ(intsAt(shocks, 4, 3), (std::vector<int32_t>{1, 1, 1}));
+    EXPECT_EQ(realAt(shocks, 16), 5.0f);
+    EXPECT_GE(recordIndex(records, "VDSC"), 0);
+}
+
+}  // namespace
