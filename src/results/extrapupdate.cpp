@@ -264,6 +264,10 @@ private:
         fileCounted_ = false;
         passing_ = false;
         postsimOnly_ = false;
+        if (debug(84) && run_.nsol == 3) {
+            summary(total_, errmes);
+            if (errmes.failed()) return;
+        }
         const bool extra = write_ == extraEntry();
         if (run_.nsol == 1 && (form_ != 't' || (extra && !run_.finalExtra))) {
             passing_ = true;
@@ -510,6 +514,13 @@ private:
         }
         if (S > 1) extrapolate(w, csno, values, n, S, errmes);
         if (errmes.failed()) return;
+        if (S > 1) {
+            bool reported = false;
+            zkapw2(" The problem occurred while extrapolating",
+                   "\\n  to find updated values of coefficient \"" + w.name.trimmedStr() + "\".", false, reported, errmes);
+            if (passOn(errmes)) return;
+            arithmetic_ = arithmetic_ || reported;
+        }
         const char setting = yqrcw2.updated;
         if (afterCv && (setting == 'e' || setting == 'b' || setting == 'w')) {
             bool subintervalOk = true;

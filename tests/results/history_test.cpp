@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "harray/modelrecords.h"
 #include "results/results.h"
 #include "support/habytes.h"
 #include "support/hareader.h"
@@ -126,6 +127,28 @@ TEST_F(UpdateFiles, ExtraDataEntryUsesSlotFiveAtTheFinalUpdate)
     const hareader::File f = hareader::read(file("extra5.har"));
     ASSERT_TRUE(f.ok());
     EXPECT_TRUE(f.arrays.empty());  // a new file, not a final logical file
+}
+
+TEST_F(UpdateFiles, ApproximateRunWithoutAccurateRunWritesAfterTheTransferredArrays)
+{
+    // The final file holds TRAN, a system header, TWO (both transferred) and OLD, which
+    // an earlier update wrote and this one replaces.
+    std::vector<int32_t> v{1, 2};
+    const int32_t unit = newFile("upd2.har");
+    putiv(unit, "TRAN", vecView(v.data(), 2), 2, 1, 2, 1, "transferred", errmes);
+    wrcref(unit, "VASK", "header", errmes);
+    putiv(unit, "TWO ", vecView(v.data(), 2), 2, 1, 2, 1, "transferred", errmes);
+    putiv(unit, "OLD ", vecView(v.data(), 2), 2, 1, 2, 1, "from an earlier update", errmes);
+    unitio::close(unit, true);
+    zvinc5::flntru(1) = 2;
+    std::vector<int32_t> steps{4};
+    ComplementarityPhase phase;
+    phase.approximate = true;
+    yqocuf(3, 1, unit_, 2, "VASK", false, false, true, 1, vecView(steps.data(), 1), "euler", false, phase, errmes);
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    const hareader::File f = hareader::read(file("upd2.har"));
+    ASSERT_TRUE(f.ok()) << f.problems.front();
+    EXPECT_EQ(f.headers(), (std::vector<std::string>{"TRAN", "XXCR", "XXCD", "TWO ", "XXCR", "XXCD", "XXHS"}));
 }
 
 TEST(TextLineLength, SixteenCharactersPerValueOfTheLongestSpreadsheetRow)
