@@ -182,6 +182,25 @@ TEST_F(Cumulative, FourBFormWritesTheCumulativeRecords)
     EXPECT_EQ(realAt(records[3], 28), 7.0f);
 }
 
+TEST_F(Cumulative, FourBFormWritesEachSubtotalColumnBeforeTheCumulativeOne)
+{
+    subtotals(1);
+    run.writeType = "4b";
+    write();
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    const std::vector<Bytes> r = unframed(testing_support::readBytes(file("run.sl4")));
+    ASSERT_EQ(r.size(), 3u + 5u + 4u);
+    EXPECT_EQ(textAt(r[0], 0, 4), "STLS");
+    EXPECT_EQ(intAt(r[1], 4), 1);                                 // NCOL
+    EXPECT_EQ(intAt(r[2], 4), 4);                                 // NCUM
+    EXPECT_EQ(intsAt(r[3], 4, 2), (std::vector<int32_t>{0, 1}));  // column 1
+    EXPECT_EQ(textAt(r[4], 4, 10), "subtotal 1");
+    EXPECT_EQ(intsAt(r[5], 16, 3), (std::vector<int32_t>{0, 0, 2}));  // counts, v2 backsolved
+    EXPECT_EQ(intAt(r[6], 12), 0);                                     // an empty list
+    EXPECT_EQ(realAt(r[7], 16), 1.0f);
+    EXPECT_EQ(textAt(r[8], 0, 4), "CUMS");
+}
+
 TEST_F(Cumulative, RefusesAMismatchedRetainedTotalAndAnUnexpectedSubtotalNumber)
 {
     run.cumulativeTotal = 5;
