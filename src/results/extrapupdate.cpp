@@ -269,7 +269,7 @@ private:
             if (errmes.failed()) return;
         }
         const bool extra = write_ == extraEntry();
-        if (run_.nsol == 1 && (form_ != 't' || (extra && !run_.finalExtra))) {
+        if (run_.nsol == 1 && (form_ != 't' || (extra && !run_.finalExtra && !run_.postsim))) {
             passing_ = true;
             return;
         }

@@ -23,6 +23,7 @@ protected:
     {
         HarrayTest::SetUp();
         resetModelTables();
+        resetCoefficientMemory();
         zvinc5::resetSimulationArrays();
         slnsel.reset();
         using namespace zvinc1;
@@ -103,6 +104,7 @@ protected:
     {
         slnsel.reset();
         zvinc5::resetSimulationArrays();
+        resetCoefficientMemory();
         resetModelTables();
         HarrayTest::TearDown();
     }
