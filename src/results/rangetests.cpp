@@ -4,6 +4,7 @@
 // Reads and writes the range-test counters of yqrcw1 (pairs of limit and count for initial,
 // updated and extrapolated values) and the assertion counters of yqbas1; reads the
 // settings of yqrcw2 and the coefficient, set and element tables for component names.
+#include <cmath>
 #include <string>
 
 #include "command/fault.h"
@@ -25,11 +26,12 @@ int pairOf(char kind) { return kind == 's' ? 0 : (kind == 'u' ? 2 : 4); }
 
 bool fails(TextView op, float v, float bound)
 {
-    // Plain 4-byte comparisons: a value that is not a number fails no test.
-    if (sameText(op, "GE")) return v < bound;
-    if (sameText(op, "GT")) return v <= bound;
-    if (sameText(op, "LE")) return v > bound;
-    return v >= bound;
+    // 4-byte comparisons that are false for a value that is not a number, which thus fails
+    // no test, and that raise no invalid-operation flag for it.
+    if (sameText(op, "GE")) return std::isless(v, bound);
+    if (sameText(op, "GT")) return std::islessequal(v, bound);
+    if (sameText(op, "LE")) return std::isgreater(v, bound);
+    return std::isgreaterequal(v, bound);
 }
 
 // Failures of this kind under the settings of the run are only warnings.

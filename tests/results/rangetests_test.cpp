@@ -1,5 +1,6 @@
 // Range tests of coefficient values: the operators, what is counted and shown, when a
 // failure is fatal, and the end-of-run summary.
+#include <cfenv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -82,10 +83,12 @@ TEST_F(RangeTest, OperatorsCompareAsStatedAndNaNFailsNothing)
                           Case{"LE", 0.001f, true}, Case{"LE", 0.0f, false}, Case{"LT", 0.0f, true},
                           Case{"GE", nan, false}, Case{"LT", nan, false}}) {
         yqirwa(s_);
+        std::feclearexcept(FE_ALL_EXCEPT);
         const float passes = c.op[0] == 'G' ? 1.0f : -1.0f;
         const Status st = test(c.op, 0.0f, 'e', {passes, c.value, passes, passes});
         EXPECT_EQ(count('e'), c.fails ? 1 : 0) << c.op << " " << c.value;
         EXPECT_EQ(st.warned(), c.fails) << c.op << " " << c.value;
+        EXPECT_EQ(std::fetestexcept(FE_INVALID), 0) << "a NaN raised the invalid-operation flag";
     }
 }
 
