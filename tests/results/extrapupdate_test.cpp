@@ -231,6 +231,7 @@ TEST_F(ExtrapolatedUpdate, ThreeSolutionsRemoveTheFirstAndSecondOrderErrors)
     int32_t counted = 0;
     for (int32_t c : out.counts) counted += c;
     EXPECT_EQ(counted, 7);  // every extrapolated value scored
+    EXPECT_NE(output().find("NEXT SUMMARY IS FOR UPDATED DATA FROM LOGICAL FILE base"), std::string::npos);
 }
 
 TEST_F(ExtrapolatedUpdate, EqualVersionsGiveTheSameBits)
