@@ -255,12 +255,6 @@ struct SolutionTopRun {
     bool accurateRun = false, approximateRun = false, redo = false, scshm = false;
     int32_t MMRLR = 8000, MMRLCH = 30000;
 };
-// The argument and labelling headers VCNA, VCAR, VCLB (and VCST for selection 'b') of the
-// variables whose status is 'c' (selection 'c') or 'c' or 'b' ('b'); `ordinal` numbers the
-// argument sets among the sets that are not post-simulation ones.
-void yqwcva(char selection, int32_t unit, TextView writeType, int32_t nvar, TextListView status,
-            VecView<int32_t> nargs, VecView<int32_t> argStarts, VecView<int32_t> args, TextListView labels,
-            bool ordinal, int32_t nsets, TextListView setPostsim, Status& errmes);
 // Writes the top of the Solution file: action "all", "notstss" (no set headers) or
 // "juststss" (only the set headers); settles the selections in `slnsel` and writes the
 // CND Work file (named in `cndwk`).

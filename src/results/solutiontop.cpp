@@ -1,8 +1,7 @@
 // The top of the Solution file (yqssim): the description of the model's variables, the
 // closure, the shocks, the verbal description and the sets, written once per run, and the
 // two selections of components that later writers use (cumulatively-retained and
-// XAC-retained), kept in `slnsel` and on the CND Work file. Also yqwcva, the argument and
-// labelling headers of the condensed and backsolved variables.
+// XAC-retained), kept in `slnsel` and on the CND Work file.
 // Reads the model tables (zvinc1: variables, condensed and backsolved variables; zvinc5:
 // closure lists, shocks, sets and subsets; zvinc3: element names; zvinc6: subset maps);
 // writes zvinc1::bvcnin, bvcstn, smnd and the record `slnsel`.
@@ -22,49 +21,9 @@
 #include "model/executors/executors.h"
 #include "results/results.h"
 #include "results/taggedrecords.h"
+#include "simulation/simulation.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
-
-void yqwcva(char selection, int32_t unit, TextView writeType, int32_t nvar, TextListView status,
-            VecView<int32_t> nargs, VecView<int32_t> argStarts, VecView<int32_t> args, TextListView labels,
-            bool ordinal, int32_t nsets, TextListView setPostsim, Status& errmes)
-{
-    constexpr TextView name = "YQWCVA";
-    if (selection != 'c' && selection != 'b') return fault::fail(name, "E-Unexpected ACTION", errmes, true);
-    const auto selected = [&](int32_t v) {
-        const char s = status(v)[0];
-        return s == 'c' || (selection == 'b' && s == 'b');
-    };
-    int32_t count = 0, total = 0;
-    for (int32_t v = 1; v <= nvar; ++v)
-        if (selected(v)) ++count, total += nargs(v);
-    if (count == 0) return fault::fail(name, "E-Unexpected TempNUMVC", errmes, true);
-    std::vector<int32_t> counts, sets;
-    TextArray texts(80, count), letters(1, count);
-    std::string statusLetters;
-    std::vector<int32_t> ordinals(static_cast<std::size_t>(std::max(nsets, 1)));
-    if (ordinal) {
-        yqords(nsets, nsets, setPostsim, vecView(ordinals.data(), nsets), errmes);
-        if (fault::passOn(name, errmes)) return;
-    }
-    for (int32_t v = 1; v <= nvar; ++v) {
-        if (!selected(v)) continue;
-        counts.push_back(nargs(v));
-        for (int32_t k = 0; k < nargs(v); ++k) {
-            const int32_t s = args(argStarts(v) + k);
-            sets.push_back(ordinal && s >= 1 && s <= nsets ? ordinals[static_cast<std::size_t>(s - 1)] : s);
-        }
-        texts(static_cast<int>(counts.size())) = labels(v);
-        statusLetters += status(v)[0];
-    }
-    if (static_cast<int32_t>(counts.size()) != count || static_cast<int32_t>(sets.size()) != total)
-        return fault::fail(name, "E-Count problem", errmes, true);
-    sets.resize(std::max<std::size_t>(sets.size(), 1));
-    wrvcal(unit, writeType, selection, count, vecView(counts.data(), count), static_cast<int32_t>(sets.size()),
-           vecView(sets.data(), static_cast<int64_t>(sets.size())), texts, errmes);
-    if (!errmes.failed() && selection == 'b') wrvcst(unit, writeType, count, statusLetters, errmes);
-    fault::passOn(name, errmes);
-}
 
 namespace {
 
@@ -465,8 +424,7 @@ void yqssim(TextView action, bool shocksFromWorkFile, const SolutionTopRun& run,
            "Cumulatively-retained endogenous components (condensed+backsolved)");
     if (all) w.sets();
     if (w.ok())
-        yqwcva('b', run.unit, run.writeType, NUMVC, vcstat, vcnind, vcstnp, vcstn, vclb, false, zvinc5::NUMST,
-               zvinc5::stpostsim, errmes);
+        yqwcva("b", run.unit, run.writeType, false, errmes);
     if (fault::passOn(kName, errmes)) return;
     setSmnd();
     writeCndWorkFile(run, errmes);
