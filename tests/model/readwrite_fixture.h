@@ -83,8 +83,8 @@ protected:
     {
         auxfixture::writeIoStatementFile(dir.file("run.axs"), statements);
         // The data file is new: nothing of the one before stays open on the data units.
-        if (args.RDUN != 0) unitio::close(args.RDUN, true);
-        args.RDFLOP = 0;
+        if (args.files.RDUN != 0) unitio::close(args.files.RDUN, true);
+        args.files.LFNORD = 0;
         auxfixture::writeDataFile(data, dir.file("data.har"));
         zvinc5::afnAt(1, 1) = TextView(dir.file("data.har"));
         openStatementFile();
@@ -93,8 +93,8 @@ protected:
     {
         Status s;
         if (args.AXSUN == 0) zkunit("new", args.AXSUN, s);
-        if (args.RDUN == 0) zkunit("new", args.RDUN, s);
-        if (args.WRUN == 0) zkunit("new", args.WRUN, s);
+        if (args.files.RDUN == 0) zkunit("new", args.files.RDUN, s);
+        if (args.files.WRUN == 0) zkunit("new", args.files.WRUN, s);
         unitio::close(args.AXSUN, true);
         unitio::OpenOptions o;
         o.form = unitio::Form::Unformatted;

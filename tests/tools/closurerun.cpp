@@ -18,6 +18,7 @@
 #include "foundation/messages.h"
 #include "foundation/startstop.h"
 #include "includes/includes.h"
+#include "includes/reports.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 
@@ -112,8 +113,5 @@ int main(int argc, char** argv)
     if (!errmes.failed()) yqen("yq", run, zkcm, errmes);
     if (errmes.failed()) stopAfterError(state, errmes);
     if (yqpf1.SHDONE != 0) zkto("\\n (The run ends after the closure.)", errmes);
-    closeExtraStatementFile(state, errmes);
-    if (!errmes.failed()) closeRunFiles(state, errmes);
-    if (errmes.failed()) stopAfterError(state, errmes);
-    zkstop(errmes);
+    stopRun(state, errmes);
 }

@@ -11,7 +11,7 @@
 #include "foundation/platform.h"
 #include "foundation/records.h"
 #include "foundation/utilities.h"
-#include "includes/runstate.h"
+#include "command/runrecords.h"
 #include "model/executors/executors.h"
 #include "model/executors/lhsentry.h"
 #include "model/executors/stmtrecords.h"

@@ -1,0 +1,22 @@
+// The phases of one pass in the order a pass meets them, each returning where the pass
+// goes next (`PassEnd::tail` within a pass: on to the next phase), and the pass itself
+// as the loop nest runs it.
+#pragma once
+
+#include "foundation/status.h"
+#include "includes/loopnest.h"
+#include "includes/runstate.h"
+
+// What the pass does: echo, file versions, schedule, whether it computes coefficients,
+// where the closure may run; positions the Auxiliary Statement file at the reads.
+PassEnd setUpPass(MainRunState& state, Status& errmes);
+// The model's read and formula drivers, the closure in its place, the extra actions.
+PassEnd runReadsAndFormulas(MainRunState& state, Status& errmes);
+// The end of the reads: data files closed or repositioned, the CPU report, the
+// post-simulation passes routed, the range check; the preliminary pass goes on to the
+// phase after it.
+PassEnd endReads(MainRunState& state, Status& errmes);
+// After the preliminary pass: the coefficient memory laid out and the condensed system measured.
+PassEnd afterPreliminaryPass(MainRunState& state, Status& errmes);
+// The phases of one pass, from the pass set-up to where the equations begin.
+PassEnd runPass(MainRunState& state, Status& errmes);

@@ -1,0 +1,183 @@
+// Pass set-up (setUpPass): what a pass does, from the run counters and the run settings:
+// the Newton error terms reported, zeros kept, the echo, the version of each data file
+// read and written, whether the pass computes coefficients at all, the statement groups
+// done, and where the closure and the shocks may be processed. Ends with the Auxiliary
+// Statement file positioned at the reads and formulas. Writes the pass settings of
+// `mainState` and the open-file slots of `mainState.io`.
+#include "includes/passes.h"
+
+#include "command/method.h"
+#include "command/optionrecords.h"
+#include "foundation/messages.h"
+#include "foundation/platform.h"
+#include "foundation/runflags.h"
+#include "harray/harray.h"
+#include "includes/mainstatus.h"
+#include "tables/memory.h"
+#include "tables/tables.h"
+
+namespace {
+
+// Step 16: the version column READ statements read.
+int32_t readVersion(const MainRunState& s)
+{
+    if (yqpostsim1.inProgress != 0) return yqpostsim1.POSTSIMPASS1 != 0 ? 3 : 1;
+    if (s.KSTEPA == 1 || yqprei.PRELIM != 0) return yqpf1.KSINT == 1 ? 1 : 8 + yqpf1.KSINT % 2;
+    return s.KSTEPA % 2 == 0 ? 3 : 4;
+}
+
+// Step 18: the version column WRITE statements write, and the post-simulation switches.
+void writeVersion(MainRunState& s)
+{
+    DataFileState& f = s.io.files;
+    if (yqpostsim1.inProgress == 0) {
+        f.WRFSNO = s.KSTEPA == 1 && yqpf1.KMSTSL == 1 && yqpf1.USOEBC == 0 ? 1 : 0;
+        return;
+    }
+    if (yqpostsim1.POSTSIMPASS1 != 0) {
+        f.WRFSNO = 0;
+        s.run.DOWR = 0;
+        s.run.DODS = 0;
+    } else if (yqpostsim1.POSTSIMPASS2 != 0) {
+        f.WRFSNO = 1;
+        s.run.DOWR = 0;
+    } else if (yqpostsim1.POSTSIMPASS3 != 0) {
+        f.WRFSNO = 1;
+        s.run.DOWR = s.run.DOWR0;
+        s.run.DODS = s.run.DODS0;
+    }
+}
+
+// Step 17: on post-simulation pass 1 every input read takes its updated version.
+void updatedInputNames()
+{
+    using namespace zvinc5;
+    const int32_t lastColumn = 8 + (yqpf1.NSUBIN - 1) % 2;
+    const bool extraRow = NUMFL + 1 <= MMNFL;
+    for (int32_t i = 1; i <= NUMFL; ++i) {
+        const bool input = sameText(fltyp(i), "old") || sameText(fltyp(i), "wuv");
+        if (!input || flsm(i) == 0) continue;
+        FText<512> name;
+        if (flfm(i)[0] == 'h') name = afnAt(i, fludst(i)[0] == 'y' ? 2 : 1);
+        else if (extraRow) name = afnAt(NUMFL + 1, lastColumn);
+        afnAt(i, 3) = name;
+        afsAt(i, 3) = "k";
+    }
+    if (!extraRow) return;
+    FText<512> name;
+    name = afnAt(NUMFL + 1, lastColumn);
+    afnAt(NUMFL + 1, 3) = name;
+    afsAt(NUMFL + 1, 3) = "k";
+}
+
+GroupSchedulePass schedulePass(const MainRunState& s)
+{
+    GroupSchedulePass p;
+    p.PRELIM = yqprei.PRELIM != 0;
+    p.POSTSIMPASS1 = yqpostsim1.POSTSIMPASS1 != 0;
+    p.POSTSIMPASS2 = yqpostsim1.POSTSIMPASS2 != 0;
+    p.POSTSIMPASS3 = yqpostsim1.POSTSIMPASS3 != 0;
+    p.KSINT = yqpf1.KSINT;
+    p.KMSTSL = yqpf1.KMSTSL;
+    p.KPASS = s.KSTEPA;
+    p.DOWR = s.run.DOWR != 0;
+    p.DODS = s.run.DODS != 0;
+    p.DOAS = s.run.DOAS != 0;
+    p.WRALLS = p.DSALLS = s.options.DWS != 0;
+    p.EQSOLV = s.run.EQSOLV != 0;
+    p.MODSIM = s.run.MODSIM != 0;
+    p.EQSOL0 = s.aux.EQSOLV() != 0;
+    p.REUSBC = yqpf1.USOEBC != 0;
+    p.NIGMOD = s.aux.NIGMOD;
+    p.DSMOD = s.aux.DSMOD != 0;
+    p.WRMOD = s.aux.WRMOD != 0;
+    p.ASMOD = s.aux.ASMOD != 0;
+    p.VALWNT = s.RATEPC != 0 && s.FSTPAS != 0;
+    p.NUCS = s.NUCS;
+    p.dolevl = s.options.dolevl != 0;
+    p.listDoig = yqdebg(176) != 0;
+    return p;
+}
+
+// Steps 25 and 26: the statement groups done on this pass.
+void schedule(MainRunState& s, Status& errmes)
+{
+    const bool prelim = yqprei.PRELIM != 0;
+    const bool wanted = (s.FSTPAS != 0 && yqpf1.USOEBC == 0) || prelim || (s.FSTPAS == 0 && s.LSCHED == 0) ||
+                        yqpostsim1.inProgress != 0;
+    if (s.ISEXPT != 0 || !wanted) return;
+    yqrftd(schedulePass(s), s.AXTUN, errmes);
+    if (passed(errmes)) return;
+    if (!prelim && s.FSTPAS == 0) s.LSCHED = 1;
+}
+
+}  // namespace
+
+PassEnd setUpPass(MainRunState& s, Status& errmes)
+{
+    zkcpu(s.CPURD, errmes);
+    if (passed(errmes)) return PassEnd::tail;
+    s.LATSTP = yqpf1.KSINT > 1 || s.KSTEPA > 1 ? 1 : 0;
+    s.FSTPAS = s.KSTEPA == 1 && yqpf1.KMSTSL == 1 && yqpf1.KSINT == 1 ? 1 : 0;
+    const bool prelim = yqprei.PRELIM != 0;
+    if (prelim || yqpostsim1.inProgress != 0) s.ECHO1 = 1;
+    else if (s.run.EQSOLV != 0) s.ECHO1 = (s.KTRY == 1 && s.KSTEPA == 1 && yqpf1.KMSTSL == 1) || s.run.EAA != 0;
+    else s.ECHO1 = s.run.EAA;
+    if (zvinc5::NSUBTO > 0 && yqpf1.USOEBC != 0) {
+        refuse("E-Subtotals and reusing old Eq file not compatible", errmes);
+        return PassEnd::tail;
+    }
+    if (zvinc5::NSUBTO > 0 && s.method.newtonMethod != 0) {
+        refuse("E-Subtotals and Newton's method not compatible", errmes);
+        return PassEnd::tail;
+    }
+    zksefo(s.ECHO1 != 0);
+    s.KEEPEP = (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2) || s.ISEXPT != 0 ? 1 : 0;
+    if (s.ISEXPT != 0) {
+        zkto("\\n ---> Beginning the extrapolation.", errmes);
+        passed(errmes);
+        return PassEnd::solve;
+    }
+    if (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2) return PassEnd::solve;
+    s.FSTSTS = s.KSTEPA == 1 && yqpf1.KMSTSL == 1 ? 1 : 0;
+    DataFileState& f = s.io.files;
+    f.RDFSNO = readVersion(s);
+    if (yqpostsim1.POSTSIMPASS1 != 0) updatedInputNames();
+    writeVersion(s);
+    zkseha(s.ECHO1 != 0 ? TextView("on") : TextView("off"), errmes);
+    if (passed(errmes)) return PassEnd::tail;
+    if (s.KSTEPA == 1 && yqpf1.KMSTSL > 1) {
+        s.DOCOEF = 0;
+        return PassEnd::solve;
+    }
+    s.DOCOEF = 1;
+    s.FSTPAS = s.KSTEPA == 1 && yqpf1.KMSTSL == 1 && yqpf1.KSINT == 1 ? 1 : 0;
+    if (!sameText(s.method.method, "path") && yqpf1.KMSTSL == 1 && s.REDOLHS != 0 && s.KSTEPA == 1) {
+        s.DOCOEF = 0;
+        return PassEnd::solve;
+    }
+    schedule(s, errmes);
+    if (errmes.failed()) return PassEnd::tail;
+    FText<4> buffer;
+    posfil(s.AXSUN, "BCBC", buffer, errmes);
+    if (passed(errmes)) return PassEnd::tail;
+    zkcpu(s.CPURD, errmes);
+    if (passed(errmes)) return PassEnd::tail;
+    if (s.run.MODSIM != 0 && s.FSTPAS != 0) {
+        bool close1 = false;
+        bool shock1 = false;
+        yqlss(s.aux.NIGMOD, s.LSSKND, s.LSSCNT, close1, errmes);
+        if (passed(errmes)) return PassEnd::tail;
+        yqlssw(s.aux.NIGMOD, s.run.DOWR != 0, s.RATEPC != 0, s.LSWKND, s.LSWCNT, shock1, errmes);
+        if (passed(errmes)) return PassEnd::tail;
+        s.CLOSE1 = close1 ? 1 : 0;
+        s.SHOCK1 = shock1 ? 1 : 0;
+    }
+    s.DONKND = "1 ";
+    s.DONCNT = 0;
+    if (prelim) {
+        smvlst0::all_smvlst(zvinc1::NUMCS, errmes);
+        passed(errmes);
+    }
+    return PassEnd::tail;
+}
