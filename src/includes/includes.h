@@ -1,4 +1,5 @@
-// The main program's phases, in the order a run meets them:
+// The main program's phases, in the order a run meets them (runMainProgram, program.h,
+// runs them all):
 //   giveStartDefaults        the defaults of the run (runstate.h)
 //   startUp                  start-up, program options, options of the run (runstate.h)
 //   parseProgramOptions      the further words of the command line (progopts.h)
@@ -32,6 +33,7 @@
 #include "includes/loopnest.h"
 #include "includes/modelseam.h"
 #include "includes/passes.h"
+#include "includes/program.h"
 #include "includes/progopts.h"
 #include "includes/reports.h"
 #include "includes/runfilesetup.h"

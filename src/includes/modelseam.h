@@ -16,23 +16,18 @@ struct MainRunState;
 // One generated driver: it carries out its statements for the pass the state describes
 // (the pass settings, the open data files of `state.io`) and reports through the status.
 using ModelDriver = std::function<void(MainRunState& state, Status& errmes)>;
-// A store operation of the phases (allocate all, release all).
+// A store operation of the phases.
 using StoreAction = std::function<void(Status& errmes)>;
-// Copies coefficient `number` out of the store into the start of the coefficient memories.
-using CoefficientCopy = std::function<void(int32_t number, Status& errmes)>;
 
 struct ModelInterface {
     // Sets and subsets, the coefficients' allocation, reads and formula group 1, in order.
     std::vector<ModelDriver> readsAndFormulas;
     // Formula group 2, after the first place of the closure and the shocks.
     std::vector<ModelDriver> formulasGroup2;
-    // The formulas a driver computes only on the first step of the run (or the preliminary pass).
+    // The coefficients whose formulas the drivers compute only on the first step of the
+    // run (or the preliminary pass), by name.
     std::vector<std::string> firstStepOnlyFormulas;
-    // The stores as the phases reach them.
-    StoreAction releaseCoefficients;   // every coefficient array released
-    StoreAction allocateCoefficients;  // every coefficient used by the simulation allocated
-    StoreAction allocateVariables;     // every variable array
-    StoreAction allocateUpdates;       // every update array
-    StoreAction releaseUpdates;        // every update array released
-    CoefficientCopy copyCoefficient;   // coefficient n into rcmem (icmem for an integer one)
+    // The stores as the phases reach them; a model without the store leaves it empty.
+    StoreAction releaseCoefficients;  // every coefficient array released
+    StoreAction releaseUpdates;       // every update array released
 };

@@ -12,6 +12,7 @@
 #include "closure/closure.h"
 #include "command/cmdreader.h"
 #include "command/optionrecords.h"
+#include "command/runfiles.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/unitio.h"
@@ -157,11 +158,37 @@ bool extraAction(MainRunState& s, Status& errmes)
     return true;
 }
 
+// What the READ executor is given on this pass (the open data files stay as they are).
+void passExecutorArguments(MainRunState& s)
+{
+    YqscrsArguments& io = s.io;
+    io.LFIRST = s.FSTSTS != 0;
+    io.LLAST = s.KSTEPA == s.NPASSD;
+    io.LLATER = s.LATSTP != 0;
+    io.LOGDET = s.ECHO1;
+    io.AXSUN = s.AXSUN;
+    io.DSPUN = yqun1(unitword::DSPUN);
+    io.COWUN = yqun1(unitword::CWKUN);
+    io.MMRLR = yqpf1.MMRLR;
+    io.KPASS = s.KSTEPA;
+    io.NPASS = s.NPASSD;
+    io.KSINT = yqpf1.KSINT;
+    io.KSITRY = s.KTRY;
+    io.NSINT = yqpf1.NSUBIN;
+    io.TRMORD = s.options.TWORD;
+    io.LPSJOB = yqpostsim1.inProgress != 0;
+    io.PRELIM = yqprei.PRELIM != 0;
+    io.POSTSIM1 = yqpostsim1.POSTSIMPASS1 != 0;
+    io.POSTSIM2 = yqpostsim1.POSTSIMPASS2 != 0;
+    io.POSTSIM3 = yqpostsim1.POSTSIMPASS3 != 0;
+}
+
 }  // namespace
 
 PassEnd runReadsAndFormulas(MainRunState& s, Status& errmes)
 {
     const ModelInterface& model = *s.model;
+    passExecutorArguments(s);
     if (!runDrivers(s, model.readsAndFormulas, errmes)) return PassEnd::tail;
     PassEnd end = closureFirstPlace(s, errmes);
     if (errmes.failed() || end != PassEnd::tail) return end;
