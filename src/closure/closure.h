@@ -17,9 +17,15 @@
 //   rden4, compat, tmodel, opptr the closure of an old file, its check, the endogenous complement (oldfile.cpp)
 //   ensum, enecl              the validity count and the listing by argument types (validity.cpp)
 //   yqpshk, yqnwsh, yqcpsi    the shocks of one pass, the Newton shock, a subinterval's shocks (passshocks.cpp)
+//   yqshk                     the shock stage: the shocks and the shock work file (shockstage.cpp)
+//   cmchsh                    the shock statements of the Command file (shockstatements.cpp, shockvalues.cpp)
+//   chss, chssl               a choice of components at the terminal: menu and line commands (interactive.cpp)
+//   wrswk                     the shock work file (shockwork.cpp)
+//   yqprs                     the shocks and per-column arrays of a pass (passsetup.cpp)
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "command/cmdreader.h"
 #include "command/components.h"
@@ -260,3 +266,128 @@ void yqcpsi(int32_t unit, int32_t nvar, VecView<int32_t> shcomp, TextListView cv
 // The shock of "$del_Newton" becomes 1.0; mode "only" also clears every other shock ("add" keeps them).
 void yqnwsh(TextView mode, int32_t nvar, TextListView cvcnam, VecView<int32_t> shcomp, int32_t nshk,
             VecView<float> shock, Status& errmes);
+
+// --- Shock statements (shockstatements.cpp, shockvalues.cpp) --------------------------------------
+
+// What the shock statements are read with: set and argument information available, the
+// model has complementarities, the unit for shock files, the debug switches and the copy
+// of a levels coefficient's values into zvinc4::rcmem (the model's coefficient store,
+// which rcmem is made large enough for first).
+struct ShockInput {
+    bool setInfo = true;
+    bool complementarities = false;
+    int32_t fileUnit = 0;
+    VecView<int32_t> debug;
+    std::function<void(int32_t csno, Status& errmes)> levelsCopy;
+};
+// Reads every shock statement of the Command file: "shock", then "final_level", "change"
+// and "percent_change", then "ashock", then "tshock" statements, each kind in Command-file
+// order, into shcomp, shlst (shkstat.nshlst) and shock (nshk values, variable order and
+// within a variable increasing component order).
+void cmchsh(const ShockInput& input, ZkcmRecord& cm, int32_t& nshk, Status& errmes);
+
+// --- The shock stage (shockstage.cpp) --------------------------------------------------------------
+
+// The data file that the reads of the pass left open: its logical-file number (0: none),
+// its form ('h' Header Array, else text), its unit and its version index.
+struct OpenDataFile {
+    int32_t file = 0;
+    char form = 'h';
+    int32_t unit = 0;
+    int32_t version = 0;
+};
+// What the main program tells the shock stage.
+struct ShockStage {
+    bool setSizesKnown = true;
+    bool simulates = true;         // without it nothing is written to the shock work file
+    bool newton = false;           // the solution method is Newton's
+    int32_t NSUBIN = 1;
+    bool automaticAccuracy = false;
+    int32_t solutions = 1;         // multi-step solutions
+    int32_t passes = 1;            // passes of the current solution
+    int32_t workUnit = 0;          // the shock work file
+    ShockInput input;
+};
+// The shock stage, once per run after the closure: the shocks from the Command file (cmchsh)
+// or, interactively, the shocked components (chss) and their values (sgshk); zero shocks
+// dropped (unless debug switch 97), "$del_Newton" added in a Newton run, the shock work file
+// written and the complementarity marks cpxnap, cpshap filled when needed. Closes the data
+// file the reads left open.
+void yqshk(const ShockStage& stage, OpenDataFile& openFile, ZkcmRecord& cm, Status& errmes);
+// The values of the shocked components asked for variable by variable: all 1, uniform per
+// variable, typed, or read from a text shock file on `unit`.
+void sgshk(int32_t unit, int32_t nshk, Status& errmes);
+
+// --- The shock work file (shockwork.cpp) ----------------------------------------------------------
+
+// The shock stage's counts beside the model tables: the shocks in `shock` and the entries
+// of `shlst` in use.
+struct ShockRecord {
+    int32_t nshk = 0;
+    int32_t nshlst = 0;
+    void reset() { *this = ShockRecord(); }
+};
+inline ShockRecord shkstat;
+
+// Writes the shock work file on `unit` from its current position: "SHOC", the shocks as
+// blocked real records, the exogenous ("OREX"), endogenous ("ORND") and shocked ("SHCK")
+// pointer arrays and lists of the condensed variables, "SHCI" and the shocks again.
+void wrswk(int32_t unit, Status& errmes);
+
+// --- The set-up of a pass (passsetup.cpp) ---------------------------------------------------------
+
+// What the set-up of one pass is told: where the pass stands, its fractions, the user's
+// method name, its Newton letter ('u' the usual shocks, 'c' with the Newton correction, 'n'
+// the correction only), whether the shock columns are wanted (exogenous columns go to the
+// shock side, or the main program asks for them) and the units of the shock and subtotal
+// work files.
+struct PassSetup {
+    PassPosition at;
+    PassFractions fractions;
+    TextView method;
+    char newtan = 'u';
+    bool shockColumns = true;
+    int32_t shockUnit = 0;
+    int32_t subtotalUnit = 0;
+};
+// Before the equations of a pass: the column marks of shenv (cumulative and each subtotal),
+// this pass's shocks in xshock (and on the first pass of the first solution the first-pass
+// shocks of the second and third solutions in xshoc2, xshoc3), lhsmap, cumcol cleared and,
+// on the first pass of the run, smnd. N endogenous columns of TCOL.
+void yqprs(int32_t N, int32_t TCOL, const PassSetup& setup, VecView<int32_t> debug, Status& errmes);
+
+// --- Interactive choice of components (interactive.cpp) -------------------------------------------
+
+// A choice of components made at the terminal (or from a Stored-input file): the words for
+// the texts (what the eligible components are, what they are chosen to be), the menu
+// letters allowed in the order shown (any of "a", "m", "n", "1", "f", "s", "L", "w"), the
+// variables, the restricting choice (pointer array and list of the eligible components),
+// the result (pointer array and list of `capacity` entries named `capacityName`) and,
+// when `keepOrder`, the variables chosen in the order first chosen.
+struct InteractiveChoice {
+    TextView eligibleKind;
+    TextView description;
+    TextView letters;
+    VariableTable vars;
+    VecView<int32_t> restrictPointers;
+    VecView<int32_t> restrictList;
+    VecView<int32_t> pointers;
+    VecView<int32_t> list;
+    int32_t capacity = 0;
+    TextView capacityName;
+    int32_t width = 70;
+    bool keepOrder = false;
+    VecView<int32_t> order;
+};
+// What a choice returns: the entries of the list in use, the total chosen and the number of
+// variables in the order list.
+struct ChoiceResult {
+    int32_t listLength = 0;
+    int32_t total = 0;
+    int32_t ordered = 0;
+};
+// The menu of ways to choose; repeats until a valid choice (at least one component, unless
+// "n" is allowed) is made.
+void chss(const InteractiveChoice& choice, ChoiceResult& result, Status& errmes);
+// The line-command dialogue of the menu letter "L"; `quit` when the user gave it up.
+void chssl(const InteractiveChoice& choice, ChoiceResult& result, bool& quit, Status& errmes);

@@ -1,9 +1,11 @@
 // Reads, sets and formulas of a pass (runReadsAndFormulas): the model's drivers of formula
-// group 1, the first place of the closure, formula group 2, then the extra actions of the
-// Command file one by one, each followed by the second place of the closure; and the
+// group 1, the first place of the closure and the shocks, formula group 2, then the extra
+// actions of the Command file one by one, each followed by the second place; and the
 // checks that end the reads of the first step. The closure runs once per run, on the
 // first step, as soon as the last SET or SUBSET statement it waits for has been carried
-// out. Writes SZENDN, DONKND and DONCNT of `mainState`.
+// out; the shocks as soon as the last set, subset or qualifying write they wait for has,
+// and after formula group 2 when a shock needs levels values. Writes SZENDN, SHDONE,
+// DONKND and DONCNT of `mainState`.
 #include "includes/passes.h"
 
 #include <string>
@@ -14,6 +16,8 @@
 #include "command/optionrecords.h"
 #include "command/runfiles.h"
 #include "foundation/closing.h"
+#include "foundation/units.h"
+#include "model/stores/stores.h"
 #include "foundation/errtrace.h"
 #include "foundation/unitio.h"
 #include "includes/mainstatus.h"
@@ -81,6 +85,45 @@ PassEnd closureSecondPlace(MainRunState& s, Status& errmes)
     const bool setsDone = (s.DONKND == s.LSSKND && s.DONCNT == s.LSSCNT) || yqprei.third != 0;
     if (!setsDone) return PassEnd::tail;
     return settleClosure(s, errmes);
+}
+
+bool shocksWanted(const MainRunState& s)
+{
+    return s.KTRY == 1 && (s.SHCKST != 0 || s.run.EQSOLV != 0) && s.FSTPAS != 0 && s.SHDONE == 0 &&
+           yqpf1.SHDONE == 0;
+}
+
+// The shock code: the shocks read and checked and written to the shock work file. The
+// data file the reads left open is closed by it.
+void takeShocks(MainRunState& s, Status& errmes)
+{
+    s.SHDONE = 1;
+    ShockStage stage;
+    stage.simulates = s.run.MODSIM != 0;
+    stage.newton = s.method.newtonMethod != 0;
+    stage.NSUBIN = yqpf1.NSUBIN;
+    stage.automaticAccuracy = yqrcw1.automatic != 0;
+    stage.solutions = yqpf1.NMSTSL;
+    stage.passes = s.NPASSD;
+    stage.workUnit = yqun1(unitword::SWKUN);
+    stage.input.complementarities = s.aux.NUMCP > 0;
+    stage.input.debug = yqdebg.view();
+    stage.input.levelsCopy = [](int32_t csno, Status& e) {
+        vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, csno, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem, e);
+    };
+    zkunit("new", stage.input.fileUnit, errmes);
+    if (passed(errmes)) return;
+    DataFileState& files = s.io.files;
+    OpenDataFile open;
+    open.file = files.LFNORD;
+    open.form = files.LFNORD >= 1 ? zvinc5::flfm(files.LFNORD)[0] : 'h';
+    open.unit = files.RDUN;
+    open.version = files.RDFSNO;
+    yqshk(stage, open, zkcm, errmes);
+    files.LFNORD = open.file;
+    Status own;
+    zkunit("end", stage.input.fileUnit, own);
+    passed(errmes);
 }
 
 // The leading record of the next extra action: its tag and its kind ACTP. An end of file
@@ -185,12 +228,25 @@ void passExecutorArguments(MainRunState& s)
 
 }  // namespace
 
+// Where the closure and the shocks stand in the pass: the first place after formula group
+// 1, the second after formula group 2 and after each extra action.
+PassEnd closureAndShocks(MainRunState& s, bool firstPlace, Status& errmes)
+{
+    const PassEnd end = firstPlace ? closureFirstPlace(s, errmes) : closureSecondPlace(s, errmes);
+    if (errmes.failed() || end != PassEnd::tail) return end;
+    if (!shocksWanted(s)) return PassEnd::tail;
+    const bool due = firstPlace ? s.SHOCK1 != 0 && s.RATEPC == 0
+                                : (s.DONKND == s.LSWKND && s.DONCNT >= s.LSWCNT) || s.RATEPC != 0;
+    if (due) takeShocks(s, errmes);
+    return PassEnd::tail;
+}
+
 PassEnd runReadsAndFormulas(MainRunState& s, Status& errmes)
 {
     const ModelInterface& model = *s.model;
     passExecutorArguments(s);
     if (!runDrivers(s, model.readsAndFormulas, errmes)) return PassEnd::tail;
-    PassEnd end = closureFirstPlace(s, errmes);
+    PassEnd end = closureAndShocks(s, true, errmes);
     if (errmes.failed() || end != PassEnd::tail) return end;
     if (!runDrivers(s, model.formulasGroup2, errmes)) return PassEnd::tail;
     s.DONKND = "1 ";
@@ -200,11 +256,13 @@ PassEnd runReadsAndFormulas(MainRunState& s, Status& errmes)
         if (passed(errmes)) return PassEnd::tail;
     }
     for (;;) {
-        end = closureSecondPlace(s, errmes);
+        end = closureAndShocks(s, false, errmes);
         if (errmes.failed() || end != PassEnd::tail) return end;
         if (s.XTRAST == 0 || !extraAction(s, errmes)) break;
     }
     if (errmes.failed()) return PassEnd::tail;
-    if (s.run.MODSIM != 0 && s.FSTPAS != 0 && s.SZENDN == 0) internalError("E-Expect SZENDN  true", errmes);
+    if (s.run.MODSIM == 0 || s.FSTPAS == 0) return PassEnd::tail;
+    if (s.SZENDN == 0) internalError("E-Expect SZENDN  true", errmes);
+    else if (s.run.EQSOLV != 0 && s.SHDONE == 0 && yqpf1.SHDONE == 0) internalError("E-Expect SHDONE true", errmes);
     return PassEnd::tail;
 }

@@ -115,6 +115,32 @@ public:
         }
         return values;
     }
+    // One run of blocked records of reals.
+    std::optional<std::vector<float>> blockedReals()
+    {
+        std::vector<float> values;
+        for (int32_t still = 2; still > 1;) {
+            const Record* r = take();
+            if (!r || r->size() < 16 || textAt(*r, 0, 4) != "    ") return std::nullopt;
+            still = intAt(*r, 4);
+            const int32_t count = intAt(*r, 12);
+            if (count < 0 || r->size() != 16 + 4 * static_cast<std::size_t>(count)) return std::nullopt;
+            for (int32_t k = 0; k < count; ++k) {
+                const int32_t bits = intAt(*r, 16 + 4 * static_cast<std::size_t>(k));
+                float f = 0.0f;
+                std::memcpy(&f, &bits, 4);
+                values.push_back(f);
+            }
+        }
+        return values;
+    }
+    // The next record is the 4-character `key`.
+    bool next(const std::string& key)
+    {
+        const Record* r = take();
+        return r && r->size() == 4 && textAt(*r, 0, 4) == key;
+    }
+    bool atEnd() const { return next_ == records_.size(); }
     std::optional<std::vector<std::string>> strings(int32_t length)
     {
         if (length < 1) return std::nullopt;
@@ -172,6 +198,31 @@ bool read4b(Reader& r, EnvironmentOnFile& e)
 }
 
 }  // namespace
+
+ShockWorkOnFile readShockWorkFile(const std::string& file)
+{
+    ShockWorkOnFile w;
+    bool framed = false;
+    Reader r(recordsOf(readBytes(file), framed));
+    if (!framed) return w;
+    std::optional<std::vector<float>> reals;
+    if (!r.next("SHOC") || !(reals = r.blockedReals())) return w;
+    w.shocks = *reals;
+    std::vector<int32_t>* targets[] = {&w.exoPointers,   &w.exoList,       &w.endoPointers,
+                                       &w.endoList,      &w.shockPointers, &w.shockList};
+    const char* headers[] = {"OREX", "OREL", "ORND", "ORNL", "SHCK", "SHCL"};
+    for (int k = 0; k < 6; ++k) {
+        std::optional<std::vector<int32_t>> v;
+        std::string longName;
+        if (!r.next(headers[k]) || !(v = r.haInts(&longName))) return w;
+        *targets[k] = *v;
+        w.longNames.push_back(longName);
+    }
+    if (!r.next("SHCI") || !(reals = r.blockedReals())) return w;
+    w.shocksAgain = *reals;
+    w.ok = r.atEnd();
+    return w;
+}
 
 EnvironmentOnFile readEnvironmentFile(const std::string& file)
 {

@@ -22,4 +22,14 @@ struct EnvironmentOnFile {
 
 EnvironmentOnFile readEnvironmentFile(const std::string& file);
 
+// The shock work file, walked record by record in its fixed order: "SHOC", the shocks as
+// blocked reals, the "ha" pairs OREX/OREL, ORND/ORNL, SHCK/SHCL, "SHCI", the shocks again.
+struct ShockWorkOnFile {
+    bool ok = false;          // every record in order and well formed, nothing after the last
+    std::vector<float> shocks, shocksAgain;
+    std::vector<int32_t> exoPointers, exoList, endoPointers, endoList, shockPointers, shockList;
+    std::vector<std::string> longNames;  // of the six arrays, in order
+};
+ShockWorkOnFile readShockWorkFile(const std::string& file);
+
 }  // namespace testing_support

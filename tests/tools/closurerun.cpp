@@ -1,14 +1,18 @@
-// vask_closure: runs the program as far as the closure step, as the main program will once
-// it calls it: start-up, the Command file, the model tables and the run set-up with the run
-// files, then the condensed-variable tables the main program measures before the closure
-// (names and component counts, the set sizes of sets whose elements the model names, the
-// subset maps between such sets), the closure arrays, the classification of the closure
-// statements and the closure step itself. It closes the files of the run and ends with the
-// stop operation, so that its exit status is the program's.
+// vask_closure: runs the program as far as the closure step and the shock stage, as the
+// main program will once it calls them: start-up, the Command file, the model tables and
+// the run set-up with the run files, then the condensed-variable tables the main program
+// measures before the closure (names and component counts, the set sizes of sets whose
+// elements the model names, the subset maps between such sets), the closure arrays, the
+// classification of the closure and shock statements, the closure step and, when the
+// Command file holds shocks (or the run is interactive), the shock stage. The shock work
+// file is copied to "<work file>.kept" before the run's work files are deleted. It closes
+// the files of the run and ends with the stop operation, so that its exit status is the
+// program's.
 //   vask_closure [program options]    (the Auxiliary files beside it, as for vask)
 // The first program option "-bcv" (taken off the list) stands for a run whose file set-up
 // found an existing Base Coefficient Values file (the run counters' USOEBC).
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "closure/closure.h"
@@ -16,7 +20,10 @@
 #include "command/optionrecords.h"
 #include "foundation/cmdline.h"
 #include "foundation/messages.h"
+#include "foundation/runflags.h"
 #include "foundation/startstop.h"
+#include "foundation/unitio.h"
+#include "foundation/units.h"
 #include "includes/includes.h"
 #include "includes/reports.h"
 #include "tables/memory.h"
@@ -78,6 +85,37 @@ void measureCondensedSystem(int32_t& required, Status& errmes)
     if (!errmes.failed()) zvinc5::allmnc(std::max(total, 1), errmes);
 }
 
+// The shock stage of a simulation of the current method; the shock work file kept beside itself.
+void takeShocks(MainRunState& state, Status& errmes)
+{
+    using namespace zvinc5;
+    int32_t total = 0;
+    for (int32_t v = 1; v <= zvinc1::NUMCVC; ++v) total += zvinc1::cvcncp(v);
+    allsh(std::max(total, 1) * 2 + 1, errmes);
+    if (errmes.failed()) return;
+    ShockStage stage;
+    stage.simulates = state.options.NOSIM == 0;
+    stage.newton = state.method.newtonMethod != 0;
+    stage.NSUBIN = yqpf1.NSUBIN;
+    stage.solutions = yqpf1.NMSTSL;
+    stage.passes = std::max(state.method.steps[0], 1) + (sameTextIgnoringCase(state.method.method.trimmed(), "gragg") ? 1 : 0);
+    stage.workUnit = yqun1(unitword::SWKUN);
+    stage.input.fileUnit = 0;
+    zkunit("new", stage.input.fileUnit, errmes);
+    stage.input.debug = yqdebg.view();
+    OpenDataFile none;
+    if (!errmes.failed()) yqshk(stage, none, zkcm, errmes);
+    if (errmes.failed() || !stage.simulates) return;
+    const std::string work = state.files.shockWork.trimmedStr();
+    unitio::close(stage.workUnit, true);
+    std::error_code ignored;
+    std::filesystem::copy_file(work, work + ".kept", std::filesystem::copy_options::overwrite_existing, ignored);
+    unitio::OpenOptions o;
+    o.disposition = unitio::Disposition::Old;
+    o.form = unitio::Form::Unformatted;
+    unitio::open(stage.workUnit, work, o);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -113,5 +151,9 @@ int main(int argc, char** argv)
     if (!errmes.failed()) yqen("yq", run, zkcm, errmes);
     if (errmes.failed()) stopAfterError(state, errmes);
     if (yqpf1.SHDONE != 0) zkto("\\n (The run ends after the closure.)", errmes);
+    bool commandFile = true;
+    zkcmdf(commandFile, errmes);
+    if (!errmes.failed() && yqpf1.SHDONE == 0 && (shocks != 0 || !commandFile)) takeShocks(state, errmes);
+    if (errmes.failed()) stopAfterError(state, errmes);
     stopRun(state, errmes);
 }

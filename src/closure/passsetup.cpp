@@ -1,0 +1,249 @@
+// The set-up of one pass (yqprs), called before the equations of every pass: the column
+// marks `shenv` ("x" exogenous, "n" endogenous, "s" shocked in the cumulative column or
+// summed over in a subtotal's column), this pass's share of the shocks read back from the
+// shock work file in `xshock` (`xshoc2`, `xshoc3` for the first passes of the second and
+// third solutions), the numbering of the endogenous columns `lhsmap`, the cleared solution
+// columns `cumcol` and, on the first pass of the run, the needed-variable marks `smnd`.
+// Reads the closure and shock tables (zvinc1, zvinc5) and the subtotal work file: per
+// subtotal its number, description, list length, pointer array and list.
+#include <algorithm>
+#include <vector>
+
+#include "closure/closure.h"
+#include "closure/closureinternal.h"
+#include "command/optionrecords.h"
+#include "foundation/closing.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/records.h"
+#include "foundation/runflags.h"
+#include "foundation/unitio.h"
+#include "harray/arrays7.h"
+#include "harray/harray.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+constexpr TextView kName("YQPRS");
+
+using namespace zvinc1;
+using namespace zvinc5;
+
+// The letter of column c in plane k of shenv (0 the cumulative column, k the subtotal k).
+char& plane(int32_t c, int32_t k) { return shenv(c + MMNCOL * k)[0]; }
+
+// The total shocks read back after `key`.
+bool totalsRead(int32_t unit, TextView key, int32_t& nshk, Status& errmes)
+{
+    FText<4> buffer;
+    zkrew(unit, errmes);
+    if (!errmes.failed()) posfil(unit, key, buffer, errmes);
+    if (!errmes.failed()) r1r1bd(unit, MMSHK, "MMSHK", shock, 1, nshk, "    ", buffer, errmes);
+    if (errmes.failed()) peret(kName);
+    return !errmes.failed();
+}
+
+// Walks the shocked columns in order: visit(column, k) for the k-th shock value.
+template <class Visit>
+bool walkShocked(int32_t TCOL, Visit visit, Status& errmes)
+{
+    int32_t values = 0;
+    for (int32_t v = 1; v <= NUMCVC; ++v) values += shcomp(v);
+    tstlei(values, static_cast<int32_t>(shock.size()), "E 1 346", errmes);
+    if (errmes.failed()) return peretm(kName, errmes), false;
+    int32_t value = 0;
+    int32_t walked = 0;
+    int32_t listed = 0;
+    for (int32_t v = 1; v <= NUMCVC; ++v) {
+        const int32_t n = cvcncp(v);
+        const int32_t m = shcomp(v);
+        if (m == n) {
+            for (int32_t c = 1; c <= n; ++c) visit(walked + c, ++value);
+        } else {
+            for (int32_t b = 1; b <= m; ++b) {
+                if (listed >= shlst.size()) return closureFault(kName, "E-SHLST problem", errmes), false;
+                const int32_t c = shlst(++listed);
+                if (c < 1 || c > n) return closureFault(kName, "E-SHLST problem", errmes), false;
+                visit(walked + c, ++value);
+            }
+        }
+        walked += n;
+    }
+    tsteqi(walked, TCOL, "E 1 345", errmes);
+    if (errmes.failed()) peretm(kName, errmes);
+    return !errmes.failed();
+}
+
+// The shocks of one pass in `shock`: partitioned and with the Newton terms its letter asks for.
+bool passShocks(const PassSetup& setup, const PassPosition& at, int32_t nshk, VecView<int32_t> debug, Status& errmes)
+{
+    if (setup.newtan != 'n') {
+        yqpshk(at, NUMCVC, shcomp, cvctp, nshk, shock, cvcnam, setup.method, setup.fractions, debug, errmes);
+    }
+    if (!errmes.failed() && setup.newtan != 'u') {
+        yqnwsh(setup.newtan == 'n' ? TextView("only") : TextView("add"), NUMCVC, cvcnam, shcomp, nshk, shock, errmes);
+    }
+    if (errmes.failed()) peret(kName);
+    return !errmes.failed();
+}
+
+// Reads one record of the subtotal work file into `reader`'s record.
+bool subtotalRecord(int32_t unit, std::vector<unsigned char>& record, Status& errmes)
+{
+    const int iostat = unitio::readRecord(unit, record);
+    if (iostat == unitio::kOk) return true;
+    FText<5> unitName("SBTUN");
+    if (iostat == unitio::kEndOfFile) {
+        zkto2("\\n  **STOP since end of file reached during", "\\n    a read statement from unit %t.", unitName, " ",
+              0, 0, errmes);
+        if (!errmes.failed()) zkto1("\\n     (IOSTAT value is %i.)", " ", iostat, errmes);
+        if (!errmes.failed()) errmes = "E--END OF FILE DURING READ";
+    } else {
+        zkto1("\\n  **STOP since error during read from unit %t.", unitName, 0, errmes);
+        if (!errmes.failed()) zkto1("\\n     (IOSTAT value is %i.)", " ", iostat, errmes);
+        if (!errmes.failed()) errmes = "E--READ ERROR";
+    }
+    peretm(kName, errmes);
+    return false;
+}
+
+// An integer after four blanks.
+bool subtotalInteger(int32_t unit, int32_t& value, Status& errmes)
+{
+    std::vector<unsigned char> record;
+    if (!subtotalRecord(unit, record, errmes)) return false;
+    RecordReader reader(record);
+    FText<4> blanks;
+    reader.chars(blanks);
+    value = reader.int32();
+    if (reader.complete()) return true;
+    zkrerr(unit, 0, errmes);
+    peret(kName);
+    return false;
+}
+
+// Marks "s" in plane k on the components summed over in each subtotal.
+bool subtotalsMarked(int32_t unit, int32_t TCOL, Status& errmes)
+{
+    zkrew(unit, errmes);
+    if (errmes.failed()) return peret(kName), false;
+    std::vector<int32_t> pointers(static_cast<std::size_t>(std::max(NUMCVC, 1)));
+    std::vector<int32_t> list(static_cast<std::size_t>(std::max(TCOL, 1)));
+    std::vector<unsigned char> description;
+    for (int32_t k = 1; k <= NSUBTO; ++k) {
+        int32_t number = 0;
+        int32_t length = 0;
+        if (!subtotalInteger(unit, number, errmes)) return false;
+        tsteqi(number, k, "E 2 310", errmes);
+        if (errmes.failed()) return peretm(kName, errmes), false;
+        if (!subtotalRecord(unit, description, errmes) || !subtotalInteger(unit, length, errmes)) return false;
+        int32_t counts = 0;
+        int32_t listed = 0;
+        FText<4> buffer;
+        r1i1bd(unit, std::max(NUMCVC, 1), "NUMCVC", vecView(pointers.data(), static_cast<int64_t>(pointers.size())), 1,
+               counts, "    ", buffer, errmes);
+        if (!errmes.failed()) tsteqi(counts, NUMCVC, "E 2 460", errmes);
+        if (!errmes.failed())
+            r1i1bd(unit, std::max(TCOL, 1), "TCOL", vecView(list.data(), static_cast<int64_t>(list.size())), 1,
+                   listed, "    ", buffer, errmes);
+        if (!errmes.failed()) tsteqi(listed, length, "E 2 470", errmes);
+        if (errmes.failed()) return peretm(kName, errmes), false;
+        int32_t block = 0;
+        int32_t cursor = 0;
+        for (int32_t v = 1; v <= NUMCVC; ++v) {
+            const int32_t n = cvcncp(v);
+            const int32_t m = pointers[static_cast<std::size_t>(v - 1)];
+            if (m < 0 || m > n || (m < n && cursor + m > listed)) return closureFault(kName, "E 2 470", errmes), false;
+            for (int32_t b = 1; b <= m; ++b) {
+                const int32_t c = m == n ? b : list[static_cast<std::size_t>(cursor + b - 1)];
+                if (c < 1 || c > n) return closureFault(kName, "E 2 470", errmes), false;
+                plane(block + c, k) = 's';
+            }
+            if (m < n) cursor += m;
+            block += n;
+        }
+    }
+    return true;
+}
+
+// The first-pass shocks of solution `solution` (2 or 3) into `target`; its slice of mstsol cleared.
+bool laterSolutionShocks(const PassSetup& setup, int32_t TCOL, int32_t solution, VecView<float> target,
+                         VecView<int32_t> debug, Status& errmes)
+{
+    int32_t nshk = 0;
+    if (!totalsRead(setup.shockUnit, "SHOC", nshk, errmes)) return false;
+    PassPosition at = setup.at;
+    at.pass = 1;
+    at.solution = solution;
+    at.steps = at.solutionSteps(solution);
+    if (!passShocks(setup, at, nshk, debug, errmes)) return false;
+    for (int32_t c = 1; c <= TCOL; ++c) target(c) = 0.0f;
+    if (!walkShocked(TCOL, [&](int32_t c, int32_t k) { target(c) = shock(k); }, errmes)) return false;
+    if (mstsol.allocated() && mstsol.ubound(3) >= solution) {
+        for (int64_t k = mstsol.lbound(2); k <= mstsol.ubound(2); ++k)
+            for (int64_t r = mstsol.lbound(1); r <= mstsol.ubound(1); ++r) mstsol(r, k, solution) = 0.0f;
+    }
+    return true;
+}
+
+}  // namespace
+
+void yqprs(int32_t N, int32_t TCOL, const PassSetup& setup, VecView<int32_t> debug, Status& errmes)
+{
+    tstlei(TCOL, MMNCOL, "E 1 123", errmes);
+    if (!errmes.failed()) tstlei(N, MMNROW, "E 1 134", errmes);
+    if (!errmes.failed()) tstlei(std::max(NSUBTO, 0), MSUBTO, "E 1 135", errmes);
+    if (errmes.failed()) return peretm(kName, errmes);
+    FText<5> echo;
+    zkeha(echo, errmes);
+    if (!errmes.failed()) zkseha("off", errmes);
+    if (errmes.failed()) return peret(kName);
+    const auto restoreEcho = [&] {
+        Status restoring;
+        zkseha(echo, restoring);
+    };
+    const PassPosition& at = setup.at;
+    const bool firstPassOfFirstSolution = at.solution == 1 && at.pass == 1;
+    const bool firstPassOfRun = firstPassOfFirstSolution && at.subinterval == 1 && at.passCounter == 1;
+
+    for (int32_t k = 0; k <= NSUBTO && !errmes.failed(); ++k)
+        ssltc('x', 'n', excmp, exlst, cvcncp, TCOL, NUMCVC, shenv.count(), MMNCOL * k + 1, shenv, errmes);
+    if (errmes.failed()) return restoreEcho(), peret(kName);
+
+    if (setup.shockColumns) {
+        for (int32_t c = 1; c <= TCOL; ++c) xshock(c) = 0.0f;
+        if (firstPassOfFirstSolution) {
+            for (int32_t c = 1; c <= TCOL; ++c) xshoc2(c) = xshoc3(c) = 0.0f;
+        }
+        int32_t nshk = 0;
+        const TextView key = setup.fractions.accurateComplementarity ? TextView("SHCI") : TextView("SHOC");
+        if (!totalsRead(setup.shockUnit, key, nshk, errmes) || !passShocks(setup, at, nshk, debug, errmes))
+            return restoreEcho();
+    }
+    const bool walked = walkShocked(TCOL, [&](int32_t c, int32_t k) {
+        plane(c, 0) = 's';
+        if (setup.shockColumns) xshock(c) = shock(k);
+    }, errmes);
+    if (!walked || (NSUBTO > 0 && !subtotalsMarked(setup.subtotalUnit, TCOL, errmes))) return restoreEcho();
+
+    if (setup.shockColumns && firstPassOfFirstSolution) {
+        const int32_t solutions = static_cast<int32_t>(at.solutionSteps.size());
+        if ((solutions >= 2 && !laterSolutionShocks(setup, TCOL, 2, xshoc2, debug, errmes)) ||
+            (solutions >= 3 && !laterSolutionShocks(setup, TCOL, 3, xshoc3, debug, errmes)))
+            return restoreEcho();
+    }
+    int32_t endogenous = 0;
+    for (int32_t c = 1; c <= TCOL; ++c) lhsmap(c) = plane(c, 0) == 'n' ? ++endogenous : 0;
+    for (int64_t k = cumcol.lbound(2); k <= std::min<int64_t>(cumcol.ubound(2), cumcol.lbound(2) + NSUBTO); ++k)
+        for (int32_t r = 1; r <= N; ++r) cumcol(r, k) = 0.0f;
+    if (firstPassOfRun) {
+        int32_t condensed = 0;
+        for (int32_t i = 1; i <= NUMVC && i <= smnd.count(); ++i) {
+            const bool isCondensed = vcstat(i)[0] == 'c' && condensed < NUMCVC;
+            if (isCondensed) ++condensed;
+            smnd(i) = isCondensed && (endcmp(condensed) > 0 || shcomp(condensed) > 0) ? TextView("y") : TextView("n");
+        }
+    }
+    restoreEcho();
+}

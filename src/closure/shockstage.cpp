@@ -1,0 +1,340 @@
+// The shock stage of a run (yqshk) and the values asked for at the terminal (sgshk). The
+// stage decides which exogenous components are shocked and by how much, tidies the choice
+// (zero shocks dropped, "$del_Newton" added in a Newton run), writes the shock work file that
+// every pass reads and fills the complementarity marks cpxnap and cpshap. Works on zvinc1
+// (shcomp, excmp, the condensed-variable tables) and zvinc5 (shock, shlst, exlst).
+#include <algorithm>
+#include <vector>
+
+#include "closure/closure.h"
+#include "closure/closureinternal.h"
+#include "command/answers.h"
+#include "command/openfile.h"
+#include "foundation/closing.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/msgarrays.h"
+#include "foundation/runflags.h"
+#include "foundation/units.h"
+#include "foundation/utilities.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+#include "text/textdata.h"
+
+namespace {
+
+constexpr TextView kName("YQSHK");
+constexpr int32_t kDropSwitch = 97;
+
+using namespace zvinc1;
+using namespace zvinc5;
+
+bool traced(TextView name)
+{
+    peret(name);
+    return false;
+}
+
+// Closes the data file the reads left open and records its status letter.
+void closeOpenDataFile(OpenDataFile& open)
+{
+    if (open.file == 0) return;
+    Status closing;
+    clseq(open.unit, "keep", closing);
+    if (open.file >= 1 && open.file <= MMNFL && open.version >= 1 && open.version <= kFileVersions) {
+        afsAt(open.file, open.version) = open.version >= 3 && open.version <= 7 ? TextView("d") : TextView("k");
+    }
+    open = OpenDataFile();
+}
+
+// Interactively: the shocked components among the exogenous, then their values.
+bool interactiveShocks(const ShockStage& stage, int32_t& nshk, Status& errmes)
+{
+    InteractiveChoice choice;
+    choice.eligibleKind = "exogenous";
+    choice.description = "shocked";
+    choice.letters = "am1fsLw";
+    choice.vars = condensedVariables();
+    choice.restrictPointers = excmp;
+    choice.restrictList = exlst;
+    choice.pointers = shcomp;
+    choice.list = shlst;
+    choice.capacity = MMLIST;
+    choice.capacityName = "MMLIST";
+    ChoiceResult result;
+    chss(choice, result, errmes);
+    if (errmes.failed()) return traced(kName);
+    shkstat.nshlst = result.listLength;
+    nshk = result.total;
+    if (nshk > MMSHK) {
+        zkto2("\\n **STOP because must increase parameter MMSHK (declared", " in subroutine SSEQB) to at least %i.", " ",
+              " ", nshk, 0, errmes);
+        if (!errmes.failed()) zkto1(" (Total number of variables shocked is %i.)\\n", " ", nshk, errmes);
+        if (!errmes.failed()) errmes = "E-MMSHK too small";
+        peretm(kName, errmes);
+        return false;
+    }
+    sgshk(stage.input.fileUnit, nshk, errmes);
+    return !errmes.failed() || traced(kName);
+}
+
+// A multi-pass simulation shocks only variables of the types "c", "p" and "n": false after
+// the refusal lines (the caller asks again in recovery mode).
+bool typesAllowed(Status& errmes)
+{
+    for (int32_t v = 1; v <= NUMCVC; ++v) {
+        const char type = cvctp(v)[0];
+        if (shcomp(v) == 0 || type == 'c' || type == 'p' || type == 'n') continue;
+        zkto1(" Variable '%t' is of unspecified type, and so", cvcnam(v), 0, errmes);
+        if (!errmes.failed()) zkto("  cannot be shocked in a multi-step simulation.", errmes);
+        return false;
+    }
+    return true;
+}
+
+// Drops the shocks of exactly 0.0 (a value that is not a number is kept).
+bool zeroShocksDropped(int32_t total, TextArray& marks, int32_t& nshk, Status& errmes)
+{
+    ssltc('y', 'n', shcomp, shlst, cvcncp, total, NUMCVC, marks.count(), 1, marks, errmes);
+    if (errmes.failed()) return traced(kName);
+    int32_t taken = 0;
+    int32_t kept = 0;
+    int32_t walked = 0;
+    for (int32_t v = 1; v <= NUMCVC; ++v) {
+        for (int32_t c = 1; c <= cvcncp(v); ++c) {
+            ++walked;
+            char& m = marks(walked)[0];
+            if (m != 'y') continue;
+            if (++taken > nshk) break;
+            const float value = shock(taken);
+            if (value == 0.0f) {
+                m = 'n';
+            } else {
+                shock(++kept) = value;
+            }
+        }
+    }
+    if (taken != nshk || walked != total) {
+        closureFault(kName, "E-OSHPOS or CSOFAR problem", errmes);
+        return false;
+    }
+    if (kept == 0) return true;
+    for (int32_t v = 1, block = 0; v <= NUMCVC; block += cvcncp(v), ++v) {
+        shcomp(v) = 0;
+        for (int32_t c = 1; c <= cvcncp(v); ++c) shcomp(v) += marks(block + c)[0] == 'y' ? 1 : 0;
+    }
+    nshk = kept;
+    ssctl('y', 1, marks, NUMCVC, cvcncp, 0, shcomp, MMLIST, "MMLIST", 0, shlst, shkstat.nshlst, errmes);
+    if (errmes.failed()) return traced(kName);
+    int32_t counted = 0;
+    for (int32_t v = 1; v <= NUMCVC; ++v) counted += shcomp(v);
+    if (counted != nshk) {
+        closureFault(kName, "E-SHCOMP,TSHOCK problem", errmes);
+        return false;
+    }
+    zkto1("(Total number of nonzero shocks is %i.)", " ", nshk, errmes);
+    return !errmes.failed() || traced(kName);
+}
+
+// A Newton run shocks "$del_Newton" by 0.0 at its place in variable order.
+bool newtonVariableAdded(int32_t& nshk, Status& errmes)
+{
+    bool found = false;
+    int32_t v = 0;
+    gicfd("$del_Newton", NUMCVC, cvcnam, 1, NUMCVC, found, v, errmes);
+    if (errmes.failed()) return traced(kName);
+    if (!found) {
+        zkto1("\\n \\%\\% The Newton variable \"$del_Newton\" is not %s.", "in the model", 0, errmes);
+        if (!errmes.failed())
+            zkto1("\\n   Did you use option NWT when you ran FRIND?\\n%s", "   [See section 7.5 of ZKD-3 for more details.]", 0,
+                  errmes);
+        if (!errmes.failed()) errmes = "E-Newton variable not found";
+        peretm(kName, errmes);
+        return false;
+    }
+    if (shcomp(v) != 0) {
+        closureFault(kName, "E-Newton variable should not be shocked", errmes);
+        return false;
+    }
+    incpar(nshk + 1, std::min<int32_t>(MMSHK, static_cast<int32_t>(shock.size())), "MMSHK", errmes);
+    if (errmes.failed()) return traced(kName);
+    int32_t before = 0;
+    for (int32_t u = 1; u < v; ++u) before += shcomp(u);
+    for (int32_t k = nshk; k > before; --k) shock(k + 1) = shock(k);
+    shock(before + 1) = 0.0f;
+    shcomp(v) = 1;
+    ++nshk;
+    return true;
+}
+
+// The complementarity marks: "x" on the exogenous components, "y" on the shocked.
+bool complementarityMarks(int32_t total, Status& errmes)
+{
+    if (cpxnap.count() < total || cpshap.count() < total) {
+        zkto2("DimCPAP=%i is too small. Needs to be at least TCOL=%i", "\\x", " ", " ",
+              std::min(cpxnap.count(), cpshap.count()), total, errmes);
+        closureFault(kName, "E-DimCPAP too small", errmes);
+        return false;
+    }
+    ssltc('x', 'n', excmp, exlst, cvcncp, total, NUMCVC, cpxnap.count(), 1, cpxnap, errmes);
+    if (!errmes.failed()) ssltc('y', 'n', shcomp, shlst, cvcncp, total, NUMCVC, cpshap.count(), 1, cpshap, errmes);
+    return !errmes.failed() || traced(kName);
+}
+
+}  // namespace
+
+void yqshk(const ShockStage& stage, OpenDataFile& openFile, ZkcmRecord& cm, Status& errmes)
+{
+    if (!stage.setSizesKnown) return closureFault(kName, "E-Expect SZENDN true", errmes);
+    bool recovery = false;
+    bool commandFile = false;
+    zkrec(recovery, errmes);
+    if (!errmes.failed()) zkcmdf(commandFile, errmes);
+    if (errmes.failed()) return peret(kName);
+    closeOpenDataFile(openFile);
+    int32_t total = 0;
+    for (int32_t v = 1; v <= NUMCVC; ++v) total += cvcncp(v);
+    TextArray marks(1, std::max(total, 1));
+
+    int32_t nshk = 0;
+    const bool multiPass = stage.solutions > 1 || stage.passes > 1;
+    for (;;) {
+        if (commandFile) {
+            zkto1("\\n SHOCKS\\n%s\\n", " ------", 0, errmes);
+            if (!errmes.failed()) cmchsh(stage.input, cm, nshk, errmes);
+        } else {
+            interactiveShocks(stage, nshk, errmes);
+        }
+        if (errmes.failed()) return peret(kName);
+        if (!multiPass || typesAllowed(errmes)) break;
+        if (errmes.failed()) return peret(kName);
+        if (!recovery) {
+            errmes = "E-Unexpected input in non-recovery mode";
+            return peretm(kName, errmes);
+        }
+        zkto("\\n Please re-specify the shocks.", errmes);
+        if (errmes.failed()) return peret(kName);
+    }
+    const bool keepZeros = stage.input.debug.size() >= kDropSwitch && stage.input.debug(kDropSwitch) != 0;
+    if (!keepZeros && !zeroShocksDropped(total, marks, nshk, errmes)) return;
+    if (stage.newton && !newtonVariableAdded(nshk, errmes)) return;
+    shkstat.nshk = nshk;
+    if (stage.simulates) {
+        wrswk(stage.workUnit, errmes);
+        if (errmes.failed()) return peret(kName);
+    }
+    if (stage.input.complementarities && (stage.NSUBIN > 1 || stage.automaticAccuracy)) complementarityMarks(total, errmes);
+}
+
+void sgshk(int32_t unit, int32_t nshk, Status& errmes)
+{
+    constexpr TextView name("SGSHK");
+    FText<1> answer;
+    zkto("\\n  Are all (repeat ALL) shocks equal to 1.0? [y/n]", errmes);
+    if (!errmes.failed()) ansck(answer, "yn", errmes);
+    if (errmes.failed()) return peret(name);
+    if (nshk > shock.size()) {
+        incpar(nshk, static_cast<int32_t>(shock.size()), "MMSHK", errmes);
+        return peret(name);
+    }
+    if (answer[0] == 'y') {
+        for (int32_t k = 1; k <= nshk; ++k) shock(k) = 1.0f;
+        zkto(" All shocks equal 1\\%.", errmes);
+        if (!errmes.failed()) zkto1(" Total number of components shocked is %i.", " ", nshk, errmes);
+        if (errmes.failed()) peret(name);
+        return;
+    }
+    int32_t given = 0;
+    bool fileOpen = false;
+    const auto fail = [&](TextView status) {
+        if (fileOpen) {
+            Status closing;
+            clseq(unit, "keep", closing);
+        }
+        if (!errmes.failed()) {
+            errmes = status;
+            return peretm(name, errmes);
+        }
+        peret(name);
+    };
+    for (int32_t v = 1; v <= NUMCVC; ++v) {
+        const int32_t k = shcomp(v);
+        if (k == 0) continue;
+        if (given + k > nshk) return fail("E 4 170");
+        float value = 0.0f;
+        if (k == 1) {
+            zkto1(" Type in numerical shock for '%t'.", cvcnam(v), 0, errmes);
+            if (!errmes.failed()) zkinrl(value, errmes);
+            if (errmes.failed()) return peret(name);
+            shock(given + 1) = value;
+            given += k;
+            continue;
+        }
+        zkto1(" Do you want uniform shocks for '%t'  [y/n]?", cvcnam(v), 0, errmes);
+        if (!errmes.failed()) ansck(answer, "yn", errmes);
+        if (errmes.failed()) return peret(name);
+        if (answer[0] == 'y') {
+            zkto1(" Type in numerical uniform shock for '%t'.", cvcnam(v), 0, errmes);
+            if (!errmes.failed()) zkinrl(value, errmes);
+            if (errmes.failed()) return peret(name);
+            for (int32_t j = 1; j <= k; ++j) shock(given + j) = value;
+            given += k;
+            continue;
+        }
+        zkto1("\\n  Do you want to read the shocks for '%t'", cvcnam(v), 0, errmes);
+        if (!errmes.failed()) zkto("   from a file [f] or the terminal [t] ?", errmes);
+        if (!errmes.failed()) ansck(answer, "ft", errmes);
+        if (errmes.failed()) return peret(name);
+        if (answer[0] == 't') {
+            zkto2(" Type in the %i numerical shocks for '%t'", "\\x", cvcnam(v), " ", k, 0, errmes);
+            bool done = false;
+            if (!errmes.failed()) zkinra(0, "zk", nshk, shock, given + 1, k, 1, done, errmes);
+            if (errmes.failed()) return peret(name);
+            given += k;
+            continue;
+        }
+        zkto2("\\n  NAME OF FILE CONTAINING THE SHOCKS", "\\x", " ", " ", 0, 0, errmes);
+        if (!errmes.failed()) zkto("  ----------------------------------", errmes);
+        bool echo = false;
+        if (!errmes.failed()) zkeci(echo, errmes);
+        if (errmes.failed()) return peret(name);
+        FText<512> fileName;
+        int32_t ok = 0;
+        zkseci(false);
+        opfile(unit, "old", "formatted", fileName, ok, errmes);
+        zkseci(echo);
+        if (errmes.failed() || ok != 1) {
+            closeUnopenedFile(unit);
+            errmes.clear();
+            return fail("E-Shock file not opened");
+        }
+        fileOpen = true;
+        std::array<int32_t, 7> extents{1, 1, 1, 1, 1, 1, 1};
+        FText<3> order;
+        FText<4> header;
+        FText<70> longName;
+        bool headerGiven = false;
+        bool success = false;
+        rwr7tx("r", unit, "v", false, false, 0, extents, ArrayView<float, 1>(), {1, 1, 1, 1, 1, 1, 1},
+               std::min<int32_t>(MMSHK, static_cast<int32_t>(shock.size())), "MMSHK in SGSHK", shock, given + 1,
+               extents, order, ',', false, 0, false, false, {}, success, headerGiven, header, longName, errmes);
+        int64_t product = 1;
+        for (int32_t e : extents) product *= e;
+        if (errmes.failed() || !success) {
+            errmes.clear();
+            return fail("E-Error reading shocks");
+        }
+        if (product != k) {
+            zkto2("\\n Expected %i values but found %i.", "\\x", " ", " ", k, static_cast<int32_t>(product), errmes);
+            return fail("E-Error reading shocks");
+        }
+        Status closing;
+        clseq(unit, "keep", closing);
+        fileOpen = false;
+        zktoar("t", 0, nshk, shock, given + 1, k, 1, errmes);
+        if (errmes.failed()) return peret(name);
+        given += k;
+    }
+    tsteqi(given, nshk, "E 4 170", errmes);
+    if (errmes.failed()) peretm(name, errmes);
+}

@@ -1,0 +1,516 @@
+// The values part of a shock statement (everything after "="): a list of numbers,
+// "uniform" x, "rate%" x, or the values of a shock file ("file" F with an optional
+// "header" and "slice"), all or picked by component number after "select from"; and the
+// conversion of final_level, change, percent_change and rate% values into shocks with the
+// variable's pre-simulation levels values (a levels coefficient copied from the coefficient
+// store, or the constant of the variable's declaration). The conversions are worked in
+// double precision and stored as 4-byte reals.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "closure/closureinternal.h"
+#include "closure/shockinternal.h"
+#include "command/cmdaccess.h"
+#include "command/openfile.h"
+#include "foundation/closing.h"
+#include "foundation/errtrace.h"
+#include "foundation/filenames.h"
+#include "foundation/messages.h"
+#include "foundation/msgarrays.h"
+#include "foundation/runflags.h"
+#include "foundation/utilities.h"
+#include "harray/arrays7.h"
+#include "harray/harray.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+#include "text/arraysizes.h"
+#include "text/textdata.h"
+
+namespace {
+
+constexpr TextView kName("CMCHSH");
+constexpr int32_t kMostEchoed = 200;
+constexpr int32_t kEchoSwitch = 168;
+
+using namespace zvinc1;
+
+// One message through the engine, unless an earlier write failed.
+void say(Status& errmes, TextView t1, TextView t2 = "\\x", TextView s1 = " ", TextView s2 = " ", int32_t i1 = 0,
+         int32_t i2 = 0, float r1 = 0.0f, float r2 = 0.0f, TextView t3 = "\\x", TextView s3 = " ")
+{
+    if (!errmes.failed()) zktog("t", 0, t1, t2, t3, s1, s2, s3, i1, i2, r1, r2, errmes);
+}
+
+// The statement's error: `status` unless a message write failed first.
+bool refused(TextView status, Status& errmes)
+{
+    if (!errmes.failed()) errmes = status;
+    peretm(kName, errmes);
+    return false;
+}
+
+bool traced(Status&)
+{
+    peret(kName);
+    return false;
+}
+
+bool fault(TextView status, Status& errmes)
+{
+    closureFault(kName, status, errmes);
+    return false;
+}
+
+int32_t wanted(const ShockStatement& s)
+{
+    return s.select ? cvcncp(s.v) : static_cast<int32_t>(s.chosen.size());
+}
+
+// The values echoed: the all-equal line (when allowed and there are at least 3), the values
+// (at most 200 unless debug switch 168 is set), or the not-echoed line.
+void echo(const std::vector<float>& values, bool allEqualLine, const ShockInput& input, Status& errmes)
+{
+    const int32_t n = static_cast<int32_t>(values.size());
+    if (allEqualLine && n >= 3 && std::all_of(values.begin(), values.end(), [&](float x) { return x == values[0]; })) {
+        return say(errmes, "  All %i are equal to %r.", "\\x", " ", " ", n, 0, values[0]);
+    }
+    const bool all = input.debug.size() >= kEchoSwitch && input.debug(kEchoSwitch) != 0;
+    if (n > kMostEchoed && !all) return say(errmes, "  [Values not echoed - more than %i of them]", "\\x", " ", " ", kMostEchoed);
+    std::vector<float> copy = values;
+    if (!errmes.failed() && n > 0) zktoar("t", 0, n, vecView(copy.data(), n), 1, n, 1, errmes);
+}
+
+// "uniform" x or "rate%" x: every staged value is x; ";" must follow.
+bool uniformValue(ShockStatement& s, int32_t& next, bool rate, Status& errmes)
+{
+    if (rate && s.kind != 's') {
+        say(errmes, "\\n \\%\\% The word \"rate\\%\" is only allowed in statements\\n%t.", "\\x",
+            "  beginning \"shock\", not in ashock,final_level etc statements");
+        return refused("E-Rate% only allowed in shock statements;", errmes);
+    }
+    FText<512> word;
+    cmgnwc(word, s.statement, next, next, 0, s.cm, errmes);
+    if (errmes.failed()) return traced(errmes);
+    bool good = false;
+    float x = 0.0f;
+    zkchtr(word, good, x, errmes);
+    if (errmes.failed()) return traced(errmes);
+    if (!good) {
+        say(errmes, "\\n \\%\\% Expected a real number but found '%t'.", "\\x", word);
+        return refused("E-problem converting character to real in shock command", errmes);
+    }
+    cmexwd(";", next, next, 0, s.cm, s.statement, errmes);
+    if (errmes.failed()) return traced(errmes);
+    s.rate = rate;
+    s.values.assign(s.chosen.size(), x);
+    return true;
+}
+
+// Numbers up to ";" (several in one word separated by commas, each possibly "k*v").
+bool listedValues(ShockStatement& s, int32_t next, std::vector<float>& read, Status& errmes)
+{
+    const int32_t m = wanted(s);
+    TextView name = cvcnam(s.v);
+    for (FText<512> word;;) {
+        cmgnwc(word, s.statement, next, next, 0, s.cm, errmes);
+        if (errmes.failed()) return traced(errmes);
+        if (isWord(word, ";")) break;
+        const std::string text = word.trimmedStr();
+        for (std::size_t from = 0; from <= text.size();) {
+            const std::size_t comma = std::min(text.find(',', from), text.size());
+            const std::string piece = text.substr(from, comma - from);
+            from = comma + 1;
+            if (piece.empty()) continue;
+            bool good = false;
+            int32_t repeat = 1;
+            float x = 0.0f;
+            FText<80> message;
+            int32_t position = 0;
+            zkctmr(TextView(piece), good, repeat, x, message, position, errmes);
+            if (errmes.failed()) return traced(errmes);
+            if (!good) {
+                say(errmes, "\\n Shock value input '%t' not as expected.", "\\x", word);
+                return refused("E-problem converting character to real in shock command", errmes);
+            }
+            read.insert(read.end(), static_cast<std::size_t>(repeat), x);
+            if (static_cast<int32_t>(read.size()) <= m) continue;
+            markShockWord(s, next, word, errmes);
+            say(errmes, "\\n Expected to find %i shock values for '%t', ", "but found at least %i.", name, " ", m,
+                static_cast<int32_t>(read.size()));
+            return refused("E-Too many shock values", errmes);
+        }
+    }
+    const int32_t found = static_cast<int32_t>(read.size());
+    if (found == m) return true;
+    markShockWord(s, next, ";", errmes);
+    say(errmes, "\\n Expected to find %i shock values for '%t', ", " but found only %i.", name, " ", m, found);
+    if (found == 1) {
+        say(errmes, " [If you want the specified %i components of \"%t\" to have the",
+            "\\n  same shock, use the word \"uniform\" as in\\n%t .", name, "   \"shock x = uniform 5 ;\"", m, 0, 0.0f,
+            0.0f, "\\n    (See sections 5.5 and 5.5.1 of ZKD-3.)]");
+    }
+    return refused("E-Too few shock values", errmes);
+}
+
+// A word "X" of 1 to `most` characters between double quotes: X, or empty.
+std::string quoted(TextView word, std::size_t most)
+{
+    const std::string w = word.trimmedStr();
+    if (w.size() < 3 || w.size() > most + 2 || w.front() != '"' || w.back() != '"') return {};
+    const std::string inner = w.substr(1, w.size() - 2);
+    return inner.find('"') == std::string::npos ? inner : std::string();
+}
+
+// The dimensions of an array that covers the whole variable must be those of its argument
+// sets (trailing extents of 1 apart) when at least two of them exceed 1.
+bool shapeAgrees(const ShockStatement& s, const std::array<int32_t, 7>& extents, Status& errmes)
+{
+    if (!s.select && static_cast<int32_t>(s.chosen.size()) != cvcncp(s.v)) return true;
+    if (std::count_if(extents.begin(), extents.end(), [](int32_t e) { return e > 1; }) < 2) return true;
+    std::array<int32_t, 7> expected{1, 1, 1, 1, 1, 1, 1};
+    int32_t first = 1;
+    for (int32_t u = 1; u < s.v; ++u) first += cvcnin(u);
+    for (int32_t k = 0; k < cvcnin(s.v) && k < 7; ++k) expected[static_cast<std::size_t>(k)] = zvinc5::ssz(cvcstn(first + k));
+    bool compatible = false;
+    bool exact = false;
+    zkchmd(expected, 7, extents, compatible, exact, errmes);
+    if (errmes.failed()) return traced(errmes);
+    if (compatible) return true;
+    say(errmes, " [See section 5.8 of ZKD-3.]\\n");
+    return refused("E-Error reading shocks", errmes);
+}
+
+// The values of a text shock file (its first real array) or of a Header Array shock file
+// at `header` (its slice at `slice` when given) into `read`, with their dimensions.
+bool readShockFile(const std::string& name, const std::string& header, const std::string& slice,
+                   const ShockInput& input, ShockFile& file, std::vector<float>& read,
+                   std::array<int32_t, 7>& extents, Status& errmes)
+{
+    const bool ha = !header.empty();
+    const int32_t unit = input.fileUnit;
+    if (!ha || !file.open || !isWord(file.name, TextView(name))) {
+        if (file.open) {
+            Status closing;
+            clseq(unit, "keep", closing);
+            file.open = false;
+        }
+        bool echoing = false;
+        zkeci(echoing, errmes);
+        if (errmes.failed()) return traced(errmes);
+        int32_t ok = 0;
+        zkseci(false);
+        opflpn(unit, TextView(name), "old", ha ? TextView("unformatted") : TextView("formatted"), ok, errmes);
+        zkseci(echoing);
+        if (errmes.failed() || ok != 1) {
+            closeUnopenedFile(unit);
+            errmes.clear();
+            return refused("E-Shock file not opened", errmes);
+        }
+        file.open = ha;
+        file.name = TextView(name);
+    }
+    int32_t n = 0;
+    extents.fill(1);
+    if (ha) {
+        int32_t found = 0;
+        ps4bfs(unit, TextView(header), found, errmes);
+        if (errmes.failed()) return traced(errmes);
+        if (found == 0) {
+            say(errmes, " Header \"%s\" not found on shock file", "\\n\"%t\"", TextView(header), TextView(name));
+            return refused("E - Header not found on shock file", errmes);
+        }
+        hahmd1(unit, TextView(header), n, errmes);
+    } else {
+        FText<1> type("r");
+        int32_t ndim = 0;
+        txhmd2(unit, true, type, ndim, extents, errmes);
+        if (!errmes.failed()) zkrew(unit, errmes);
+        int64_t product = 1;
+        for (int32_t e : extents) product *= e;
+        n = static_cast<int32_t>(std::min<int64_t>(product, INT32_MAX));
+    }
+    if (errmes.failed()) return traced(errmes);
+    const int32_t capacity = std::max(n, 1);
+    read.assign(static_cast<std::size_t>(capacity), 0.0f);
+    VecView<float> values = vecView(read.data(), capacity);
+    FText<70> longName;
+    if (ha && !slice.empty()) {
+        int32_t dimension = 0;
+        int32_t found = 0;
+        FText<80> message;
+        gtrslc(unit, TextView(header), TextView(slice), dimension, false, values, capacity, "NTEMP", 1, extents, 0,
+               longName, 0, found, message, errmes);
+        if (errmes.failed()) return traced(errmes);
+        if (found == 0) {
+            say(errmes, " %t", "\\x", message);
+            return refused("E - error reading slice of header array", errmes);
+        }
+    } else if (ha) {
+        gtrvad(unit, TextView(header), values, capacity, "NTEMP", 1, extents, 7, longName, false, errmes);
+        if (errmes.failed()) return traced(errmes);
+    } else {
+        FText<3> order;
+        FText<4> headerOnFile;
+        bool headerGiven = false;
+        bool success = false;
+        rwr7tx("r", unit, "v", false, false, 0, extents, ArrayView<float, 1>(), {1, 1, 1, 1, 1, 1, 1}, capacity,
+               "NTEMP", values, 1, extents, order, ',', false, 0, false, false, {}, success, headerGiven,
+               headerOnFile, longName, errmes);
+        Status closing;
+        clseq(unit, "keep", closing);
+        if (errmes.failed() || !success) {
+            errmes.clear();
+            return refused("E-Error reading shocks", errmes);
+        }
+    }
+    int64_t product = 1;
+    for (int32_t e : extents) product *= e;
+    read.resize(static_cast<std::size_t>(std::min<int64_t>(product, capacity)));
+    return true;
+}
+
+// "file" F ["header" "H" ["slice" "E"]] ";".
+bool fileValues(ShockStatement& s, int32_t next, const ShockInput& input, ShockFile& file, std::vector<float>& read,
+                Status& errmes)
+{
+    FText<512> name;
+    FText<512> word;
+    cmgnwc(name, s.statement, next, next, 0, s.cm, errmes);
+    if (!errmes.failed()) zkomq(name, errmes);
+    if (errmes.failed()) return traced(errmes);
+    std::string header;
+    std::string slice;
+    int32_t after = 0;
+    cmgnwc(word, s.statement, next, after, 0, s.cm, errmes);
+    if (errmes.failed()) return traced(errmes);
+    if (isWord(word, "header")) {
+        cmgnwc(word, s.statement, after, next, 0, s.cm, errmes);
+        if (errmes.failed()) return traced(errmes);
+        header = quoted(word, 4);
+        if (header.empty()) {
+            markShockWord(s, next, word, errmes);
+            say(errmes, " Incorrect syntax for header name [%t]", "\\x", word);
+            return refused("E - Syntax error reading CMF shock statement", errmes);
+        }
+        cmgnwc(word, s.statement, next, after, 0, s.cm, errmes);
+        if (errmes.failed()) return traced(errmes);
+        if (isWord(word, "slice")) {
+            cmgnwc(word, s.statement, after, next, 0, s.cm, errmes);
+            if (errmes.failed()) return traced(errmes);
+            slice = quoted(word, 12);
+            if (slice.empty()) {
+                markShockWord(s, next, word, errmes);
+                say(errmes, " Incorrect syntax for slice element name [%t]", "\\x", word);
+                return refused("E - Syntax error reading CMF shock statement", errmes);
+            }
+        }
+    }
+    std::array<int32_t, 7> extents{};
+    if (!readShockFile(name.trimmedStr(), header, slice, input, file, read, extents, errmes)) return false;
+    const int32_t m = wanted(s);
+    const int32_t found = static_cast<int32_t>(read.size());
+    if (found != m) {
+        say(errmes, "\\n Expected %i values but found %i.", "\\x", " ", " ", m, found);
+        return refused("E-Error reading shocks", errmes);
+    }
+    if (!shapeAgrees(s, extents, errmes)) return false;
+    cmexwd(";", next, next, 0, s.cm, s.statement, errmes);
+    if (errmes.failed()) return traced(errmes);
+    return true;
+}
+
+// Non-uniform values need the listed components in increasing order (not for the whole
+// variable, nor for an argument list in select mode).
+bool orderAccepted(const ShockStatement& s, int32_t next, TextView word, Status& errmes)
+{
+    if (!s.numbersGiven || (s.select && s.argumentList)) return true;
+    if (std::adjacent_find(s.chosen.begin(), s.chosen.end(), std::greater_equal<int32_t>()) == s.chosen.end())
+        return true;
+    markShockWord(s, next, word, errmes);
+    say(errmes, "\\n \\%\\% When specifying non-uniform shocks of only %s,", "\\x", "some components");
+    say(errmes, "\\n   the component numbers must be given in \\n%s", "\\x",
+        "   INCREASING order. [See section 5.5.3 of ZKD-3.]");
+    say(errmes, " The components of '%t' are not in increasing order.", "\\x", cvcnam(s.v));
+    return refused("E-Component numbers not in increasing order", errmes);
+}
+
+// The pre-simulation levels values L(1..components) of the variable; false after an error.
+bool levelsValues(const ShockStatement& s, const ShockInput& input, std::vector<double>& L, Status& errmes)
+{
+    const TextView kinds[] = {"final_level", "change", "percent_change", "rate\\%"};
+    const TextView statementWord = s.rate ? kinds[3] : s.kind == 'l' ? kinds[0] : s.kind == 'c' ? kinds[1] : kinds[2];
+    bool found = false;
+    int32_t i = 0;
+    gicfd(cvcnam(s.v), NUMVC, vcnam, 1, NUMVC, found, i, errmes);
+    if (errmes.failed()) return traced(errmes);
+    if (!found) return fault("E-Error finding non-condensed number", errmes);
+    const int32_t n = cvcncp(s.v);
+    const int32_t coefficient = vclev(i);
+    const bool levelsNamed = !isBlank(cvclvn(s.v));
+    if (coefficient == 0) {
+        if (levelsNamed) {
+            say(errmes, "\\n \\%\\% The values of the coefficient \"%t\" giving the levels",
+                "   values assocated with linear variable \"%t\" %s.", cvclvn(s.v), cvcnam(s.v), 0, 0, 0.0f, 0.0f,
+                "\\x", "are not available");
+        } else {
+            say(errmes, "\\n \\%\\% No levels values %t for variable \"%t\".", "\\x", "have been specified", cvcnam(s.v));
+            say(errmes, "\\n  This linear variable is not associated with a");
+            say(errmes, "\\n    levels variable, and there is no ORIG_LEVEL\\n%t.", "\\x",
+                "     qualifier in its declaration");
+        }
+        say(errmes, "  Hence the corresponding \"%t\" statement %t.", "\\x", statementWord, "is not allowed");
+        return refused("E-Values of coeff not available", errmes);
+    }
+    if (coefficient == -1) {
+        if (levelsNamed) return fault("E-VCLEV/CVCLVN problem", errmes);
+        bool good = false;
+        float value = 0.0f;
+        zkchtr(vclevc(i), good, value, errmes);
+        if (errmes.failed()) return traced(errmes);
+        if (!good) return fault("E-VCLEVC conversion error", errmes);
+        L.assign(static_cast<std::size_t>(n), value);
+        return true;
+    }
+    if (coefficient < 1 || coefficient > NUMCS) return fault("E-Error finding non-condensed number", errmes);
+    if (cscalc(coefficient)[0] != 'y') {
+        return fault(TextView("E-Values of coeff " + csnam(coefficient).trimmedStr() + " not calculated"), errmes);
+    }
+    zvinc4::allrcm("?", std::max(n, 1), errmes);
+    if (!errmes.failed()) zvinc4::allicm("?", 1, errmes);
+    if (!errmes.failed() && input.levelsCopy) input.levelsCopy(coefficient, errmes);
+    if (errmes.failed()) return traced(errmes);
+    if (!input.levelsCopy || zvinc4::rcmem.size() < n) return fault("E-Values of coeff not available", errmes);
+    L.resize(static_cast<std::size_t>(n));
+    for (int32_t k = 1; k <= n; ++k) L[static_cast<std::size_t>(k - 1)] = zvinc4::rcmem(k);
+    return true;
+}
+
+// Refuses a final_level or change value V on a percentage-change component whose levels value is 0.
+bool zeroLevelRefused(const ShockStatement& s, int32_t cmp, float V, Status& errmes)
+{
+    bool found = false;
+    int32_t i = 0;
+    gicfd(cvcnam(s.v), NUMVC, vcnam, 1, NUMVC, found, i, errmes);
+    std::string component = componentText(s.v, cmp, errmes);
+    if (errmes.failed()) return traced(errmes);
+    const bool coefficient = found && vclev(i) >= 1 && vclev(i) <= NUMCS;
+    if (coefficient) {
+        const std::size_t open = component.find('(');
+        component = csnam(vclev(i)).trimmedStr() + (open == std::string::npos ? "" : component.substr(open));
+        say(errmes, "\\n \\%\\% Coefficient \"%t\" corresponding to linear variable \"%t\".", "\\x", csnam(vclev(i)),
+            cvcnam(s.v));
+    } else {
+        say(errmes, "\\n \\%\\% The levels value of linear variable \"%t\" comes from its declaration.", "\\x",
+            cvcnam(s.v));
+    }
+    say(errmes, "\\n  Original levels value of %t is zero.", "\\x", TextView(component));
+    const bool level = s.kind == 'l';
+    say(errmes, "  Cannot %t %r via a %t.", "\\x", level ? TextView("move to levels value") : TextView("change value by"),
+        "percentage-change shock", 0, 0, V);
+    return refused(level ? TextView("E-LEVEL not possible via %-change shock")
+                         : TextView("E-CHANGE not possible via %-change shock"),
+                   errmes);
+}
+
+// The rate% rule: L the power of an ad valorem rate, V the percentage change of the rate.
+bool rateShock(double L, double V, float& S, Status& errmes)
+{
+    if (L <= 0) {
+        say(errmes, "\\n \\%\\% %t value in this Rate\\% shock is zero or negative.", "\\x", "A pre-simulation");
+        say(errmes, "\\n  This is not allowed. [Pre-sim value is %r.]", "\\x", " ", " ", 0, 0, static_cast<float>(L));
+        return refused("E-Pre-sim value must be positive for Rate%", errmes);
+    }
+    const double R0 = (L - 1) * 100;
+    const double R1 = (V / 100 + 1) * R0;
+    if (!(R1 > -100)) {
+        say(errmes, "\\n \\%\\% %t rate in this Rate\\% shock is negative", "\\x", "A post-simulation");
+        say(errmes, "\\n  and larger than 100. This is not allowed.");
+        say(errmes, "\\n  [Pre-sim power is %r, Post-sim ad valorem rate %t %r.]", "\\x", "would be", " ", 0, 0,
+            static_cast<float>(L), static_cast<float>(R1));
+        return refused("E-Post-sim rate out of range in Rate% case", errmes);
+    }
+    const double P1 = R1 / 100 + 1;
+    S = static_cast<float>((P1 - L) * 100 / L);
+    return true;
+}
+
+// final_level, change, percent_change and rate% values turned into shocks.
+bool levelsShocks(ShockStatement& s, const ShockInput& input, Status& errmes)
+{
+    const char type = cvctp(s.v)[0];
+    if (s.rate && type == 'c') {
+        say(errmes, "\\n \\%\\% Change variables such as \"%t\" are not allowed in", "\\x", cvcnam(s.v));
+        say(errmes, "\\n    Rate\\% shock statements.");
+        return refused("E-Change variables not allowed with Rate%", errmes);
+    }
+    if (type != 'c' && type != 'p') return fault(TextView("E-Unexpected CVCTP: " + std::string(1, type)), errmes);
+    std::vector<double> L;
+    if (!levelsValues(s, input, L, errmes)) return false;
+    for (std::size_t k = 0; k < s.chosen.size(); ++k) {
+        const int32_t cmp = s.chosen[k];
+        const double level = L[static_cast<std::size_t>(cmp - 1)];
+        const double V = s.values[k];
+        float& S = s.values[k];
+        if (s.rate) {
+            if (!rateShock(level, V, S, errmes)) return false;
+        } else if (type == 'c') {
+            S = static_cast<float>(s.kind == 'l' ? V - level : s.kind == 'c' ? V : V * level / 100);
+        } else if (s.kind == 'p') {
+            S = static_cast<float>(V);
+        } else if (level == 0) {
+            if (V != 0) return zeroLevelRefused(s, cmp, static_cast<float>(V), errmes);
+            S = 0.0f;
+        } else {
+            S = static_cast<float>(s.kind == 'l' ? (V - level) * 100 / level : 100 * V / level);
+        }
+    }
+    say(errmes, type == 'c' ? TextView("Shock values (changes):") : TextView("Shock values (percent changes):"));
+    echo(s.values, false, input, errmes);
+    if (errmes.failed()) return traced(errmes);
+    return true;
+}
+
+}  // namespace
+
+void markShockWord(const ShockStatement& s, int32_t next, TextView word, Status& errmes)
+{
+    if (!errmes.failed()) cmsep("sm", s.cm, s.statement, wordPosition(s.cm, s.statement, next, word), errmes);
+}
+
+bool shockValues(ShockStatement& s, int32_t next, const ShockInput& input, ShockFile& file, Status& errmes)
+{
+    FText<512> word;
+    int32_t after = 0;
+    cmgnwc(word, s.statement, next, after, 0, s.cm, errmes);
+    if (errmes.failed()) return traced(errmes);
+    const bool uniform = !s.select && isWord(word, "uniform");
+    const bool rate = !s.select && isWord(word, "rate%");
+    if (uniform || rate) {
+        if (!uniformValue(s, after, rate, errmes)) return false;
+    } else {
+        if (!orderAccepted(s, after, word, errmes)) return false;
+        std::vector<float> read;
+        const bool fromFile = isWord(word, "file");
+        if (!(fromFile ? fileValues(s, after, input, file, read, errmes) : listedValues(s, next, read, errmes)))
+            return false;
+        if (s.select) {
+            s.values.clear();
+            for (int32_t cmp : s.chosen) s.values.push_back(read[static_cast<std::size_t>(cmp - 1)]);
+        } else {
+            s.values = read;
+        }
+    }
+    const bool levels = s.rate || s.kind == 'l' || s.kind == 'c' || s.kind == 'p';
+    if (s.rate) {
+        say(errmes, "Rate\\% values:");
+    } else if (levels) {
+        say(errmes, s.kind == 'l' ? TextView("Final Level values:")
+                    : s.kind == 'c' ? TextView("Change values:")
+                                    : TextView("Percent_change values:"));
+    }
+    echo(s.values, true, input, errmes);
+    if (errmes.failed()) return traced(errmes);
+    return !levels || levelsShocks(s, input, errmes);
+}

@@ -1,0 +1,70 @@
+// The shock work file (wrswk): written once per run by the shock stage and read by every
+// pass. The values after "SHOC" are always the user's total shocks of the whole
+// simulation; the copy after "SHCI" is the one a complementarity simulation may replace.
+// Reads zvinc1 (excmp, endcmp, shcomp, cvcncp, NUMCVC), zvinc5 (shock, exlst, endlst,
+// shlst), the closure counts `clstat` and the shock counts `shkstat`.
+#include <algorithm>
+
+#include "closure/closure.h"
+#include "command/optionrecords.h"
+#include "foundation/errtrace.h"
+#include "foundation/records.h"
+#include "foundation/runflags.h"
+#include "foundation/unitio.h"
+#include "harray/harray.h"
+#include "harray/modelrecords.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+constexpr TextView kName("WRSWK");
+
+// A record of the four characters `key`.
+bool keyRecord(int32_t unit, TextView key, Status& errmes)
+{
+    const int iostat = unitio::writeRecord(unit, key.data(), 4);
+    if (iostat == unitio::kOk) return true;
+    zkwerr(unit, iostat, errmes);
+    peret(kName);
+    return false;
+}
+
+bool shocksWritten(int32_t unit, Status& errmes)
+{
+    using zvinc5::shock;
+    const int32_t n = shkstat.nshk;
+    wr1r1b(unit, std::max<int32_t>(n, 1), shock, 1, n, yqpf1.MMRLR, "    ", errmes);
+    if (errmes.failed()) peret(kName);
+    return !errmes.failed();
+}
+
+// One pointer array and its list, with a list of at least one declared entry.
+bool pairWritten(int32_t unit, TextView header, VecView<int32_t> pointers, int32_t nlist, VecView<int32_t> list,
+                 Status& errmes)
+{
+    const int32_t nvar = zvinc1::NUMCVC;
+    wrptr(unit, header, "ha", " ", nvar, nvar, pointers, nlist, std::max<int32_t>(nlist, 0), list, errmes);
+    if (errmes.failed()) peret(kName);
+    return !errmes.failed();
+}
+
+}  // namespace
+
+void wrswk(int32_t unit, Status& errmes)
+{
+    using namespace zvinc1;
+    using namespace zvinc5;
+    FText<5> echo;
+    zkeha(echo, errmes);
+    if (errmes.failed()) return peret(kName);
+    if (!keyRecord(unit, "SHOC", errmes) || !shocksWritten(unit, errmes)) return;
+    zkseha("off", errmes);
+    const bool pairs = !errmes.failed() && pairWritten(unit, "OREX", excmp, clstat.nexo, exlst, errmes) &&
+                       pairWritten(unit, "ORND", endcmp, clstat.nendo, endlst, errmes) &&
+                       pairWritten(unit, "SHCK", shcomp, shkstat.nshlst, shlst, errmes);
+    Status restoring;
+    zkseha(echo, restoring);
+    if (!pairs) return;
+    if (keyRecord(unit, "SHCI", errmes)) shocksWritten(unit, errmes);
+}

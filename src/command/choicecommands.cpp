@@ -1,0 +1,433 @@
+// The line commands of the component-choice dialogue: a and s on a list of items (chasl),
+// the variables of one argument form (chsvs), the listings w (whichc) and c (chwch), the
+// help (chhlp), the questions for some components of one variable (chgcn) and one item
+// applied through the component marker (chai1v). The dialogue loop itself belongs to the
+// closure's interactive choice.
+#include <algorithm>
+#include <string>
+
+#include "command/choices.h"
+#include "command/components.h"
+#include "command/answers.h"
+#include "command/cmdreader.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/runflags.h"
+#include "foundation/utilities.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+constexpr int32_t kMostArguments = 7;
+
+// Outside recovery mode a refusal ends the run; true when the dialogue goes on.
+bool goesOn(TextView routine, Status& errmes)
+{
+    bool recovery = false;
+    zkrec(recovery, errmes);
+    if (errmes.failed()) {
+        peret(routine);
+        return false;
+    }
+    if (recovery) return true;
+    errmes = "E-Unexpected input in non-recovery mode";
+    peretm(routine, errmes);
+    return false;
+}
+
+void write(TextView t1, TextView t2, TextView s1, TextView s2, int32_t i1, int32_t i2, Status& errmes,
+           int32_t unit = 0)
+{
+    if (!errmes.failed()) zktog("u", unit, t1, t2, "\\x", s1, s2, " ", i1, i2, 0.0f, 0.0f, errmes);
+}
+
+int32_t firstArgument(const VariableTable& vars, int32_t v)
+{
+    int32_t first = 1;
+    for (int32_t u = 1; u < v; ++u) first += vars.argCounts(u);
+    return first;
+}
+
+// The order list gains `v` unless it holds it already.
+bool ordered(const ChoiceDialogue& d, int32_t v, TextView routine, Status& errmes)
+{
+    if (!d.keepOrder || !d.ordered) return true;
+    for (int32_t k = 1; k <= *d.ordered; ++k) {
+        if (d.order(k) == v) return true;
+    }
+    if (*d.ordered >= d.order.size()) {
+        zkpger(0);
+        errmes = "E-DVORD is too small";
+        peretm(routine, errmes);
+        return false;
+    }
+    d.order(++*d.ordered) = v;
+    return true;
+}
+
+// The text of the rest of a line from `first`.
+TextView restOf(TextView line, int32_t first) { return line.sub(first, std::max(first, line.len())); }
+
+// "(set,...)": every variable ranging exactly over the sets; `position` moves past ")".
+bool setForm(TextView line, int32_t first, int32_t& position, const ChoiceDialogue& d, Status& errmes)
+{
+    constexpr TextView name("CHASL");
+    ArgumentList args;
+    const TextView text = restOf(line, first);
+    clas("w", text, zvinc5::NUMST, zvinc5::NUMST, zvinc5::stnm, false, kMostArguments, args, false, errmes);
+    if (errmes.failed()) return peret(name), false;
+    if (!args.syntaxOk || !args.namesOk) {
+        if (!args.syntaxOk) write("\\n Ignoring the rest of this input line.", "\\x", " ", " ", 0, 0, errmes);
+        if (errmes.failed()) return peret(name), false;
+        if (!goesOn(name, errmes)) return false;
+        if (!args.syntaxOk) position = line.len() + 1;
+        return true;
+    }
+    if (!args.closed) {
+        zkpger(0);
+        errmes = "E-FNDEND should be TRUE";
+        return peretm(name, errmes), false;
+    }
+    position = first + args.closePosition;
+    int32_t count = 0;
+    chsvs(d, args.count, args.setCodes, count, errmes);
+    if (errmes.failed()) return peret(name), false;
+    return count > 0 || goesOn(name, errmes);
+}
+
+// "v(args)": the components the arguments select; `position` moves past ")".
+bool argumentForm(TextView line, int32_t first, int32_t open, int32_t& position, const ChoiceDialogue& d,
+                  Status& errmes)
+{
+    constexpr TextView name("CHASL");
+    if (open - first > 80) {
+        zkpger(0);
+        errmes = "E-VNAME not long enough";
+        return peretm(name, errmes), false;
+    }
+    const TextView variable = line.sub(first, open - 1);
+    ArgumentList args;
+    clas("w", restOf(line, open), zvinc5::NUMST, zvinc5::NUMST, zvinc5::stnm, true, kMostArguments, args, false,
+         errmes);
+    if (errmes.failed()) return peret(name), false;
+    if (!args.syntaxOk || !args.namesOk) {
+        if (!args.syntaxOk) write("\\n Ignoring the rest of this input line.", "\\x", " ", " ", 0, 0, errmes);
+        if (errmes.failed()) return peret(name), false;
+        if (!goesOn(name, errmes)) return false;
+        if (!args.syntaxOk) position = line.len() + 1;
+        return true;
+    }
+    if (!args.closed) {
+        zkpger(0);
+        errmes = "E-FNDEND should be TRUE";
+        return peretm(name, errmes), false;
+    }
+    position = open + args.closePosition;
+    int32_t count = 0;
+    bool success = false;
+    bool increasing = false;
+    clcmpa(variable, args, d.vars, true, static_cast<int32_t>(d.work.size()), "MMCOMP", 0, d.work, count, success,
+           increasing, errmes);
+    if (errmes.failed()) return peret(name), false;
+    if (!success) return goesOn(name, errmes);
+    int32_t v = 0;
+    int32_t already = 0;
+    bool ok = false;
+    chai1v(d, variable, 's', count, v, already, ok, errmes);
+    if (errmes.failed()) return peret(name), false;
+    if (!ok) return goesOn(name, errmes);
+    if (already == 0) return true;
+    write("\\n Some components of '%t' have been specified ", "more than once.", d.vars.names(v), " ", 0, 0, errmes);
+    if (errmes.failed()) return peret(name), false;
+    return goesOn(name, errmes);
+}
+
+}  // namespace
+
+void chai1v(const ChoiceDialogue& d, TextView name, char letter, int32_t count, int32_t& v, int32_t& already,
+            bool& ok, Status& errmes)
+{
+    ChoiceItem item;
+    item.vars = d.vars;
+    item.levelsAccepted = d.vars.levelsNames.count() >= d.vars.nvar;
+    item.blockOffsets = d.blockOffsets;
+    item.name = name;
+    item.mode = letter == 's' ? 's' : 'a';
+    item.numbers = d.work;
+    item.count = count;
+    item.marks = d.marks;
+    item.mark = d.mark;
+    item.tempMark = '?';
+    item.description = d.choiceWord;
+    item.restricted = true;
+    item.restrictMarks = d.candidateMarks;
+    item.restrictMark = 'y';
+    item.restrictDescription = d.candidateWord;
+    item.eligible = d.candidates;
+    item.pointers = d.chosen;
+    item.width = std::min(d.width, 80);
+    item.namesAvailable = zvinc5::NUMST > 0;
+    ChoiceOutcome outcome;
+    cai1v2(item, outcome, errmes);
+    v = outcome.variable;
+    already = outcome.already;
+    ok = outcome.success;
+    if (errmes.failed()) return peret("CHAI1V");
+    if (ok && outcome.chosen + outcome.already > 0 && !ordered(d, v, "CHAI1V", errmes)) ok = false;
+}
+
+void chasl(TextView line, int32_t position, char letter, const ChoiceDialogue& d, Status& errmes)
+{
+    constexpr TextView name("CHASL");
+    bool any = false;
+    for (int32_t start = position;;) {
+        bool found = false;
+        int32_t first = 0;
+        int32_t last = 0;
+        zkgnwl(line, start, found, first, last, errmes);
+        if (errmes.failed()) return peret(name);
+        if (!found) break;
+        any = true;
+        start = last + 1;
+        const TextView word = line.sub(first, last);
+        const std::size_t open = word.sv().find('(');
+        if (letter == 'a' && open == 0) {
+            if (!setForm(line, first, start, d, errmes)) return;
+            continue;
+        }
+        if (letter == 'a' && open != std::string_view::npos) {
+            if (!argumentForm(line, first, first + static_cast<int32_t>(open), start, d, errmes)) return;
+            continue;
+        }
+        int32_t count = 0;
+        if (letter == 's') {
+            bool known = false;
+            int32_t v = 0;
+            gicfd(word, d.vars.nvar, d.vars.names, 1, d.vars.nvar, known, v, errmes);
+            if (errmes.failed()) return peret(name);
+            if (known) {
+                bool ok = false;
+                chgcn(word, d.vars.components(v), d.choiceWord, static_cast<int32_t>(d.work.size()), "MMCOMP", 0,
+                      d.work, d.width, count, ok, errmes);
+                if (errmes.failed()) return peret(name);
+                if (!ok) {
+                    write(" No change made to the variable '%t'.)", "\\x", word, " ", 0, 0, errmes);
+                    if (errmes.failed()) return peret(name);
+                    if (!goesOn(name, errmes)) return;
+                    continue;
+                }
+            }
+        }
+        int32_t v = 0;
+        int32_t already = 0;
+        bool ok = false;
+        chai1v(d, word, letter, count, v, already, ok, errmes);
+        if (errmes.failed()) return peret(name);
+    }
+    if (any) return;
+    write("\\n No variables specified. (No change made.)", "\\x", " ", " ", 0, 0, errmes);
+    if (errmes.failed()) return peret(name);
+    goesOn(name, errmes);
+}
+
+void chsvs(const ChoiceDialogue& d, int32_t nsets, VecView<int32_t> sets, int32_t& count, Status& errmes)
+{
+    constexpr TextView name("CHSVS");
+    count = 0;
+    for (int32_t v = 1; v <= d.vars.nvar; ++v) {
+        if (d.candidates(v) == 0 || d.vars.argCounts(v) != nsets) continue;
+        const int32_t first = firstArgument(d.vars, v);
+        bool same = true;
+        for (int32_t k = 1; k <= nsets && same; ++k) same = d.vars.argSets(first + k - 1) == sets(k);
+        if (!same) continue;
+        int32_t reported = 0;
+        int32_t already = 0;
+        bool ok = false;
+        chai1v(d, d.vars.names(v), 'a', 0, reported, already, ok, errmes);
+        if (errmes.failed()) return peret(name);
+        if (!ok || reported != v) {
+            errmes = "E-var by set arg choice not done correctly";
+            return peretm(name, errmes);
+        }
+        ++count;
+    }
+    if (count > 0) return;
+    if (nsets == 0) {
+        write("\\n There are no macro variables available for selection.", "\\x", " ", " ", 0, 0, errmes);
+        if (errmes.failed()) peret(name);
+        return;
+    }
+    std::string form = " '(";
+    for (int32_t k = 1; k <= nsets; ++k) {
+        if (k > 1) form += ",";
+        const int32_t s = sets(k);
+        form += s >= 1 && s <= zvinc5::stnm.count() ? zvinc5::stnm(s).trimmedStr() : std::string("?");
+    }
+    form += ")'";
+    if (form.size() > 80) {
+        zkpger(0);
+        errmes = "E-LINE not long enough";
+        return peretm(name, errmes);
+    }
+    write("\\n There are no variables of the form", "\\x", " ", " ", 0, 0, errmes);
+    write("%t", "\\x", TextView(form), " ", 0, 0, errmes);
+    write("\\n available for selection.", "\\x", " ", " ", 0, 0, errmes);
+    if (errmes.failed()) peret(name);
+}
+
+void whichc(int32_t unit, const ChoiceDialogue& d, Status& errmes)
+{
+    constexpr TextView name("WHICHC");
+    tstlei(0, unit, "E 1 100", errmes);
+    if (errmes.failed()) return peretm(name, errmes);
+    int32_t total = 0;
+    for (int32_t v = 1; v <= d.vars.nvar; ++v) total += d.candidates(v);
+    write("\\n  TOTAL NUMBER OF %t VARIABLES IS %i.", "\\x", d.candidateWord, " ", total, 0, errmes, unit);
+    write("\\n    THEY ARE AS FOLLOWS:\\n", "\\x", " ", " ", 0, 0, errmes, unit);
+    int32_t start = 0;
+    for (int32_t v = 1; v <= d.vars.nvar && !errmes.failed(); ++v) {
+        const int32_t c = d.candidates(v);
+        const int32_t n = d.vars.components(v);
+        if (c == 0) continue;
+        tstlei(c, n, "E 1 110", errmes);
+        if (errmes.failed()) return peretm(name, errmes);
+        if (c == n) {
+            write(" All %i components of '%t'", "\\x", d.vars.names(v), " ", n, 0, errmes, unit);
+            continue;
+        }
+        if (!errmes.failed())
+            zktog("u", unit, " Just %i of the %i components of '%t'", "\\x", "\\x", d.vars.names(v), " ", " ", c, n, 0.0f,
+                  0.0f, errmes);
+        write(" -- namely components:", "\\x", " ", " ", 0, 0, errmes, unit);
+        if (!errmes.failed()) prcmp(unit, d.candidateList, c, start + 1, std::min(d.width, 200), errmes);
+        start += c;
+    }
+    if (errmes.failed()) peret(name);
+}
+
+void chwch(int32_t unit, const ChoiceDialogue& d, Status& errmes)
+{
+    constexpr TextView name("CHWCH");
+    int32_t total = 0;
+    for (int32_t v = 1; v <= d.vars.nvar; ++v) total += d.chosen(v);
+    write("\\n  TOTAL NUMBER OF %t VARIABLES (SO FAR) IS %i.", "\\x", d.choiceWord, " ", total, 0, errmes, unit);
+    write("\\n    THEY ARE AS FOLLOWS:\\n", "\\x", " ", " ", 0, 0, errmes, unit);
+    for (int32_t v = 1; v <= d.vars.nvar && !errmes.failed(); ++v) {
+        const int32_t c = d.chosen(v);
+        const int32_t n = d.vars.components(v);
+        if (c == 0) continue;
+        tstlei(c, n, "E 1 110", errmes);
+        if (errmes.failed()) return peretm(name, errmes);
+        if (c == n) {
+            write(" All %i components of '%t'", "\\x", d.vars.names(v), " ", n, 0, errmes, unit);
+            continue;
+        }
+        zktog("u", unit, " Just %i of the %i components of '%t'", "\\x", "\\x", d.vars.names(v), " ", " ", c, n, 0.0f,
+              0.0f, errmes);
+        write(" -- namely components:", "\\x", " ", " ", 0, 0, errmes, unit);
+        FText<200> line;
+        StreamedRun run;
+        for (int32_t k = 1; k <= n && !errmes.failed(); ++k) {
+            if ((*d.marks)(d.blockOffsets(v) + k)[0] == d.mark) zklstc(unit, std::min(d.width, 200), line, true, k, run, errmes);
+        }
+        if (!errmes.failed()) zklstc(unit, std::min(d.width, 200), line, false, 0, run, errmes);
+    }
+    if (errmes.failed()) peret(name);
+}
+
+void chhlp(TextView line, int32_t position, TextView candidateWord, TextView choiceWord, TextView letters,
+           Status& errmes)
+{
+    constexpr TextView name("CHHLP");
+    const auto say = [&](TextView t1, TextView t2 = "\\x", TextView s1 = " ") { write(t1, t2, s1, " ", 0, 0, errmes); };
+    bool found = false;
+    int32_t first = 0;
+    int32_t last = 0;
+    zkgnwl(line, position, found, first, last, errmes);
+    if (errmes.failed()) return peret(name);
+    if (!found) {
+        say("\\nThe commands are:\\n%s", "\\x", "COMMAND          MEANING");
+        say("a <list>         All  %t components of", "\\x", candidateWord);
+        say("                 the variables in the list.");
+        say("s <list>         Some %t components of", "\\x", candidateWord);
+        say("                 the variables in the list.");
+        say("m                Choose all %t MACRO variables.", "\\x", candidateWord);
+        say("w                Which are the %t variables?", "\\x", candidateWord);
+        say("c                Which are the %t variables (so far)?", "\\x", choiceWord);
+        say("f                Finish.");
+        say("q                Quit. (Give up this attempt\\n%s", "\\x", "                 to choose a set of variables.)");
+        say("?                Help.\\n");
+        say("? <list>         Detailed help for the %s", "\\x", "specified commands.");
+        if (errmes.failed()) peret(name);
+        return;
+    }
+    for (int32_t start = position; found && !errmes.failed();) {
+        zkgnwl(line, start, found, first, last, errmes);
+        if (errmes.failed() || !found) break;
+        start = last + 1;
+        const TextView word = line.sub(first, last);
+        const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(word[0])));
+        if (word.len() != 1 || letters.sv().find(letter) == std::string_view::npos) {
+            say("\\n There is no command called '%t'.", "\\x", word);
+            continue;
+        }
+        switch (letter) {
+        case 'a':
+            say("\\n TO CHOOSE ALL %t COMPONENTS OF A VARIABLE", "\\x", candidateWord);
+            say("\\n\\n Command:  a <list>     %s", "\\x", "(for 'choosing ALL components')");
+            say("\\n  <list>  is the variables which %s", "\\x", "are to have all components selected.");
+            break;
+        case 's':
+            say("\\n TO CHOOSE SOME %t COMPONENTS OF A VARIABLE", "\\x", candidateWord);
+            say("\\n\\n Command:  s <list>     %s", "\\x", "(for 'choosing SOME components')");
+            say("\\n  <list>  is the variables which %s", "\\x", "are to have some components selected.");
+            break;
+        case 'm':
+            say("\\n TO CHOOSE ALL %t MACRO VARIABLES", "\\x", candidateWord);
+            say("\\n\\n Command:  m   (for 'MACRO')");
+            say("\\n [Here, MACRO just means %s", "\\x", "variables with exactly 1 component.]");
+            break;
+        case 'w':
+            say("\\n TO BE REMINDED OF WHICH COMPONENTS OF");
+            say(" THE VARIABLES ARE %t", "\\x", candidateWord);
+            say(" ");
+            say(" Command:  w     (for 'WHICH')");
+            break;
+        case 'c':
+            say("\\n TO BE REMINDED OF WHICH COMPONENTS OF THE VARIABLES");
+            say(" HAVE ALREADY BEEN CHOSEN AS %t", "\\x", candidateWord);
+            say(" ");
+            say(" Command:  c     (for 'CHOSEN?')");
+            break;
+        case 'f':
+            say("\\n TO FINISH SELECTING A SET OF VARIABLES\\n\\n%s", "\\x", " Command:  f     (for 'FINISH')");
+            break;
+        case 'q':
+            say("\\n TO QUIT THIS ATTEMPT AT CHOOSING A SET OF VARIABLES\\n\\n%s", "\\x", " Command  q     (for 'QUIT')");
+            say("\\n (Note that if you quit you will %s", "\\x", "lose any changes you have made,");
+            say("\\n and will be able to start %s", "\\x", "choosing a set of variables again.)");
+            break;
+        default:
+            break;
+        }
+    }
+    if (errmes.failed()) peret(name);
+}
+
+void chgcn(TextView name, int32_t ncomp, TextView choiceWord, int32_t capacity, TextView capacityName, int32_t offset,
+           VecView<int32_t> list, int32_t lineLength, int32_t& count, bool& ok, Status& errmes)
+{
+    constexpr TextView routine("CHGCN");
+    ok = false;
+    count = 0;
+    write("\\n Type in the NUMBER of components of '%t' you", " wish to set %t.", name, choiceWord, 0, 0, errmes);
+    if (!errmes.failed()) zkbet(1, ncomp, count, errmes);
+    if (errmes.failed()) return peret(routine);
+    if (!errmes.failed())
+        zktog("t", 0, "\\n Type in the %i ACTUAL COMPONENT(S) of '%t' you", " wish to set %t.", "\\x", name, choiceWord,
+              " ", count, 0, 0.0f, 0.0f, errmes);
+    FText<2> answer;
+    if (!errmes.failed()) rdcmp(capacity, capacityName, list, count, offset, lineLength, answer, errmes);
+    if (errmes.failed()) return peret(routine);
+    ok = answer != "no";
+}

@@ -1,0 +1,128 @@
+// A model of six condensed variables without arguments, its closure and its levels values,
+// for the in-process tests of the shock statements, the shock stage and the interactive
+// choices.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "closure/closure.h"
+#include "command/cmdfile_fixture.h"
+#include "command/optionrecords.h"
+#include "foundation/runflags.h"
+#include "foundation/unitio.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+// Condensed variables (all variables condensed, in the same order):
+//   x  type p, 5 components, 2, 4 and 5 exogenous; levels coefficient LX = 100, 100, 100, 100, 0
+//   y  type c, 3 components, all exogenous; levels constant 50
+//   z  type p, 1 component, exogenous; levels coefficient LZ = 1.2 (a power)
+//   w  type p, 2 components, exogenous; no levels values
+//   q  type c, 2 components, endogenous
+//   k  type n, 1 component, exogenous
+struct ShockVar {
+    const char* name;
+    char type;
+    int32_t components;
+    std::vector<int32_t> exogenous;  // empty: none; all listed: all
+    int32_t levels;                  // vclev
+    const char* constant;
+};
+inline const std::vector<ShockVar> kVars = {
+    {"x", 'p', 5, {2, 4, 5}, 1, ""}, {"y", 'c', 3, {1, 2, 3}, -1, "50"}, {"z", 'p', 1, {1}, 2, ""},
+    {"w", 'p', 2, {1, 2}, 0, ""},    {"q", 'c', 2, {}, 0, ""},            {"k", 'n', 1, {1}, 0, ""},
+};
+
+class ShockStatements : public CommandFileRun {
+protected:
+    void SetUp() override
+    {
+        CommandFileRun::SetUp();
+        resetModelTables();
+        zvinc5::resetSimulationArrays();
+        resetCoefficientMemory();
+        zkscmf(true);
+        zksrec(false);
+        using namespace zvinc1;
+        const int32_t n = static_cast<int32_t>(kVars.size());
+        allcvc(n, errmes);
+        allvc(n, errmes);
+        allcs(2, errmes);
+        zvinc5::allmli(20, errmes);
+        zvinc5::MMSHK = 40;
+        zvinc5::allsh(40, errmes);
+        NUMCVC = NUMVC = n;
+        NUMCS = 2;
+        csnam(1) = TextView("LX");
+        csnam(2) = TextView("LZ");
+        cscalc(1) = cscalc(2) = TextView("y");
+        int32_t list = 0;
+        for (int32_t v = 1; v <= n; ++v) {
+            const ShockVar& d = kVars[static_cast<std::size_t>(v - 1)];
+            cvcnam(v) = vcnam(v) = TextView(std::string_view(d.name));
+            cvctp(v) = TextView(std::string(1, d.type));
+            cvcncp(v) = d.components;
+            cvcnin(v) = 0;
+            cvclvn(v) = d.levels >= 1 ? csnam(d.levels) : TextView(" ");
+            vcstat(v) = TextView("c");
+            vclev(v) = d.levels;
+            vclevc(v) = TextView(std::string_view(d.constant));
+            excmp(v) = static_cast<int32_t>(d.exogenous.size());
+            if (excmp(v) < d.components) {
+                for (int32_t c : d.exogenous) zvinc5::exlst(++list) = c;
+            }
+        }
+        clstat.nexo = list;
+        input.fileUnit = newUnit();
+        input.debug = debugView();
+        input.levelsCopy = [](int32_t csno, Status&) {
+            const std::vector<float> lx{100.0f, 100.0f, 100.0f, 100.0f, 0.0f};
+            for (int32_t k = 1; k <= 5; ++k) zvinc4::rcmem(k) = csno == 1 ? lx[static_cast<std::size_t>(k - 1)] : 1.2f;
+        };
+        ASSERT_TRUE(errmes.ok()) << errmes.str();
+    }
+    void TearDown() override
+    {
+        unitio::closeAll();
+        resetModelTables();
+        zvinc5::resetSimulationArrays();
+        resetCoefficientMemory();
+        CommandFileRun::TearDown();
+    }
+    // Reads `statements` as the Command file and takes its shock statements.
+    void take(const std::string& statements)
+    {
+        ASSERT_TRUE(read(statements).ok());
+        before_ = output().size();
+        errmes.clear();
+        nshk = 0;
+        cmchsh(input, zkcm, nshk, errmes);
+    }
+    std::string said() { return output().substr(before_); }
+    std::vector<int32_t> shcomp() const
+    {
+        std::vector<int32_t> v;
+        for (int32_t i = 1; i <= zvinc1::NUMCVC; ++i) v.push_back(zvinc1::shcomp(i));
+        return v;
+    }
+    std::vector<float> shocks() const
+    {
+        std::vector<float> v;
+        for (int32_t i = 1; i <= nshk; ++i) v.push_back(zvinc5::shock(i));
+        return v;
+    }
+    std::vector<int32_t> shlst() const
+    {
+        std::vector<int32_t> v;
+        for (int32_t i = 1; i <= shkstat.nshlst; ++i) v.push_back(zvinc5::shlst(i));
+        return v;
+    }
+    ShockInput input;
+    Status errmes;
+    int32_t nshk = 0;
+    std::size_t before_ = 0;
+};
+
