@@ -1,0 +1,167 @@
+// Combining pass solutions into multi-step solutions: the Euler, midpoint and Gragg rules
+// on hand-worked step results, compounding of percent-change results (also in subtotal
+// columns, whose base is the cumulative column), the warning for a percent-change
+// variable that compounds too much, and the accumulation over subintervals.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "command/console_fixture.h"
+#include "simulation/listed_fixture.h"
+#include "simulation/multistep.h"
+
+namespace {
+
+class Combine : public CleanRun {
+protected:
+    // Runs the solves of one multi-step solution (column 1, one variable of one
+    // component) and returns the final multi-step result and lstsol.
+    std::pair<float, float> combine(char type, const std::string& method, int32_t steps,
+                                    const std::vector<float>& results)
+    {
+        ListedFixture f({{"x", type, 1}});
+        Array<float, 3> mstsol;
+        mstsol.allocate({1, 1, 1});
+        Array<float, 2> lstsol;
+        lstsol.allocate({1, 1}, -7.0f);
+        Vec<float> fulsol, cpmsol;
+        fulsol.allocate({1});
+        cpmsol.allocate({1});
+        int32_t retained = 0;
+        for (std::size_t s = 0; s < results.size(); ++s) {
+            fulsol(1) = results[s];
+            const int32_t solve = static_cast<int32_t>(s) + 1;
+            yqcbsl(1, retained, mstsol, 1, fulsol, lstsol, false, cpmsol, f.list(), TextView(method), solve, solve,
+                   steps, 0, 1, errmes);
+            EXPECT_FALSE(errmes.failed()) << errmes.str();
+        }
+        EXPECT_EQ(retained, 1);
+        return {mstsol(1, 1, 1), lstsol(1, 1)};
+    }
+    Status errmes;
+};
+
+struct RuleCase {
+    char type;
+    std::string method;
+    int32_t steps;
+    std::vector<float> results;
+    float expected;
+    float last;  // lstsol afterwards
+};
+
+TEST_F(Combine, EulerMidpointAndGraggRulesOnWorkedSteps)
+{
+    const std::vector<RuleCase> cases = {
+        {'c', "euler", 2, {1, 2}, 3, -7},            // lstsol untouched by Euler
+        {'p', "euler", 2, {10, 10}, 21, -7},         // 10 + 10 + 0.01 * 10 * 10
+        {'c', "midpt", 2, {1, 1}, 2, 1},             // C = 0 + 2 * 1, L the old C
+        {'c', "gragg", 2, {1, 1, 1}, 2, 2},          // 0.5 * (1 + 2 + 1) on the extra pass
+        {'p', "midpt", 2, {10, 10}, 22, 10},         // (0 + 20) + 20 * 10 * 0.01
+        {'p', "gragg", 2, {10, 10, 10}, 0.5f * ((10 + 22 + 10) + 2.2f), 22},
+        {'n', "gragg", 2, {4, 5, 6}, 6, 0},          // latest value; lstsol cleared on solve 1
+    };
+    for (const RuleCase& c : cases) {
+        const auto [result, last] = combine(c.type, c.method, c.steps, c.results);
+        EXPECT_FLOAT_EQ(result, c.expected) << c.type << " " << c.method;
+        EXPECT_FLOAT_EQ(last, c.last) << c.type << " " << c.method;
+    }
+}
+
+TEST_F(Combine, SubtotalColumnCompoundsWithTheCumulativeResultBeforeTheStep)
+{
+    ListedFixture f({{"p", 'p', 1}});
+    Array<float, 3> mstsol;
+    mstsol.allocate({1, 2, 1});
+    Array<float, 2> lstsol;
+    lstsol.allocate({1, 2});
+    Vec<float> fulsol, cpmsol;
+    fulsol.allocate({1});
+    cpmsol.allocate({1});
+    int32_t retained = 0;
+    // Step 1: cumulative 10, subtotal 4. Step 2: cumulative 10, subtotal 6.
+    const float cumulative[2] = {10, 10}, subtotal[2] = {4, 6};
+    for (int32_t solve = 1; solve <= 2; ++solve) {
+        fulsol(1) = subtotal[solve - 1];
+        yqcbsl(1, retained, mstsol, 1, fulsol, lstsol, false, cpmsol, f.list(), "euler", solve, solve, 2, 1, 2, errmes);
+        fulsol(1) = cumulative[solve - 1];
+        yqcbsl(1, retained, mstsol, 1, fulsol, lstsol, false, cpmsol, f.list(), "euler", solve, solve, 2, 1, 1, errmes);
+        ASSERT_FALSE(errmes.failed()) << errmes.str();
+    }
+    EXPECT_FLOAT_EQ(mstsol(1, 1, 1), 21.0f);
+    EXPECT_FLOAT_EQ(mstsol(1, 2, 1), 4 + 6 * 1.1f);  // 6 compounded with the cumulative 10
+}
+
+TEST_F(Combine, RefusesWhatItCannotCombine)
+{
+    ListedFixture f({{"a", 'c', 1}, {"b", 'x', 1}, {"c", 'c', 1}});
+    Array<float, 3> mstsol;
+    mstsol.allocate({3, 1, 1}, 1.0f);
+    Array<float, 2> lstsol;
+    lstsol.allocate({3, 1});
+    Vec<float> fulsol, cpmsol;
+    fulsol.allocate({3}, 2.0f);
+    cpmsol.allocate({3});
+    int32_t retained = 3;
+    yqcbsl(3, retained, mstsol, 1, fulsol, lstsol, true, cpmsol, f.list(), "gragg", 2, 2, 2, 0, 1, errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-Expect CPRDOS false except for Euler");
+    EXPECT_FLOAT_EQ(mstsol(1, 1, 1), 1.0f);
+
+    errmes.clear();
+    yqcbsl(3, retained, mstsol, 1, fulsol, lstsol, false, cpmsol, f.list(), "euler", 2, 2, 2, 0, 1, errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-Not implemented");
+    EXPECT_NE(output().find("unspecified type is not yet implemented."), std::string::npos);
+    EXPECT_FLOAT_EQ(mstsol(1, 1, 1), 3.0f);  // the variable before it is combined
+    EXPECT_FLOAT_EQ(mstsol(3, 1, 1), 1.0f);  // the one after it is not
+}
+
+TEST_F(Combine, WarnsOncePerVariableWhenPercentChangesCompoundTooMuch)
+{
+    struct WarnCase {
+        float base, step;
+        bool warned;
+    };
+    for (const WarnCase& c : {WarnCase{1000, 2000, false}, WarnCase{100000, 100000, true}}) {
+        ListedFixture f({{"big", 'p', 2}});
+        Array<float, 3> mstsol;
+        mstsol.allocate({2, 1, 1}, c.base);
+        Array<float, 2> lstsol;
+        lstsol.allocate({2, 1});
+        Vec<float> fulsol, cpmsol;
+        fulsol.allocate({2}, c.step);
+        cpmsol.allocate({2});
+        int32_t retained = 2;
+        errmes.clear();
+        const std::string before = output();
+        yqcbsl(2, retained, mstsol, 1, fulsol, lstsol, false, cpmsol, f.list(), "euler", 2, 2, 2, 0, 1, errmes);
+        const std::string said = output().substr(before.size());
+        const std::size_t at = said.find("Should \"big\" be a \"Variable (Change)\" in the FRIND file?");
+        EXPECT_EQ(at != std::string::npos, c.warned);
+        if (!c.warned) continue;
+        EXPECT_EQ(said.find("Should \"big\"", at + 1), std::string::npos);  // once for the variable
+        EXPECT_NE(said.find("[Warning generated from results for big.]"), std::string::npos);
+        EXPECT_EQ(errmes.str().substr(0, 46), "W-Should big             be a Change variable?");
+    }
+}
+
+TEST_F(Combine, SubintervalsAccumulateWithThePreviousCumulativeAsBase)
+{
+    ListedFixture f({{"p", 'p', 1}, {"c", 'c', 1}, {"n", 'n', 1}});
+    const ListedVariables l = f.list();
+    Vec<float> endsol, extsol, pndsol;
+    endsol.allocate({3}, 99.0f);
+    extsol.allocate({3}, 10.0f);
+    pndsol.allocate({3});
+    yqcbs2(3, 3, endsol, extsol, l, 1, pndsol, errmes);
+    for (int i = 1; i <= 3; ++i) EXPECT_FLOAT_EQ(endsol(i), 10.0f);
+    pndsol(1) = 10;
+    extsol(3) = 7;
+    yqcbs2(3, 3, endsol, extsol, l, 2, pndsol, errmes);
+    ASSERT_FALSE(errmes.failed()) << errmes.str();
+    EXPECT_FLOAT_EQ(endsol(1), 21.0f);
+    EXPECT_FLOAT_EQ(endsol(2), 20.0f);
+    EXPECT_FLOAT_EQ(endsol(3), 7.0f);
+}
+
+}  // namespace
