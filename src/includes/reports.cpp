@@ -14,6 +14,7 @@
 #include "foundation/textlen.h"
 #include "includes/mainstatus.h"
 #include "includes/runfilesetup.h"
+#include "results/results.h"
 
 namespace {
 
@@ -77,6 +78,10 @@ void reportAndStop(MainRunState& s, Status& errmes)
     reportCpu(s, errmes);
     if (!errmes.failed()) closeDataFiles(s, 'e', errmes);
     if (!errmes.failed()) reportCompressions(errmes);
+    if (!errmes.failed()) {
+        yqerwa(errmes);
+        passed(errmes);
+    }
     if (!errmes.failed()) reportStructuralSingularity(errmes);
     if (errmes.failed()) stopAfterError(s, errmes);
     closeRunFiles(s, errmes);

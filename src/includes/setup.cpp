@@ -12,6 +12,8 @@
 
 #include "closure/closure.h"
 #include "command/cmdaccess.h"
+#include "results/results.h"
+#include "simulation/accuracy.h"
 #include "command/cmdreader.h"
 #include "command/optionrecords.h"
 #include "command/templates.h"
@@ -256,6 +258,10 @@ void settleRunSetup(MainRunState& state, Status& errmes)
     if (errmes.failed()) return;
     settlePostsimSwitches(state, errmes);
     if (errmes.failed()) return;
+    if (state.run.EQSOLV != 0) {
+        zkwiacs("i", 0, 0, errmes);
+        if (passed(errmes)) return;
+    }
     checkExtraStatementsAgainstBcv(state, errmes);
     if (errmes.failed()) return;
     settleLevelsAndNewton(state, errmes);
@@ -263,6 +269,8 @@ void settleRunSetup(MainRunState& state, Status& errmes)
     nameDataFiles(state, errmes);
     if (errmes.failed()) return;
     yqsnz(program::kKind, opt.USE48 != 0, yqstmnz.MMNZ, yqstmnz.MMNZ1, yqstmnz.MMNZ2, zkcm, errmes);
+    if (passed(errmes)) return;
+    yqirwa(errmes);
     if (passed(errmes)) return;
     markNeededVariablesAndReads(state);
     zkseha("off", errmes);
