@@ -28,6 +28,13 @@
 //              sgrnlu   which solver made an LU file, and the length of its factors
 //              sgrlu    reads the factors back, every array checked before use
 //
+//   passlu.h    the LU solution of one pass on the LHS nonzero store: yqsim1 (right-hand
+//              sides), sgflhm (the LHS matrix), yqsim2 (scaling), yqsim3/yqsim4 (reuse of
+//              pivots), yqsim5 (analyse step), yqolhs, yqcsp, yqs1c/m4828i (solve with
+//              refinement), sgrsid/sgrsos (residual checks), and the record sgwens
+//   rowcolumns.h eqrcz2 (rows and columns without entries), zkeqn0/zkeqn1 and eqdvlh
+//              (texts naming a row or a column)
+//
 // sp48ag and sp48bg (sp48.h) are sp48a and sp48b on the LHS nonzero store, which they
 // enlarge while they run; sp50ag and sp50bg are the SP50 analyse and factorize made
 // resumable for them.
@@ -36,6 +43,8 @@
 #include "sparse/btf.h"
 #include "sparse/lufailures.h"
 #include "sparse/lufile.h"
+#include "sparse/passlu.h"
+#include "sparse/rowcolumns.h"
 #include "sparse/scaling.h"
 #include "sparse/sc20a.h"
 #include "sparse/sp28.h"

@@ -44,12 +44,22 @@ protected:
     // A new formatted file on a unit from the table, with the given description.
     int32_t openTextFile(const std::string& name, TextView description = "      ")
     {
+        return openNewFile(name, unitio::Form::Formatted, description);
+    }
+    // A new unformatted file on a unit from the table (work files, Header Array files).
+    int32_t openUnformattedFile(const std::string& name, TextView description = "      ")
+    {
+        return openNewFile(name, unitio::Form::Unformatted, description);
+    }
+    int32_t openNewFile(const std::string& name, unitio::Form form, TextView description)
+    {
         int32_t unit = 0;
         FText<6> desc(description);
         Status s;
         zkuni2("new", unit, desc, s);
         EXPECT_TRUE(s.ok()) << s.str();
         unitio::OpenOptions options;
+        options.form = form;
         options.disposition = unitio::Disposition::New;
         EXPECT_EQ(unitio::open(unit, name, options), unitio::kOk);
         return unit;

@@ -1,0 +1,171 @@
+// The equations block of a pass (yqeqb): the variable counts checked, every nonzero brought
+// into the store, the levels information and the Equations file written on the first pass
+// of the run (or the nonzeros sorted into column order), the CPU time and the Newton error
+// terms reported, then the simulation of the pass. Reads the model tables and yqmnz.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "command/optionrecords.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/platform.h"
+#include "foundation/runflags.h"
+#include "harray/harray.h"
+#include "harray/modelrecords.h"
+#include "simulation/simulation.h"
+#include "sparse/passlu.h"
+#include "sparse/sc20a.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+void internalError(TextView status, Status& errmes)
+{
+    errmes = status;
+    zkpger(0);
+    peretm("YQEQB", errmes);
+}
+
+// The levels line of every variable: code, name and the levels source (80 columns).
+bool levelsInfo(std::vector<std::string>& lines, int32_t& longest, Status& errmes)
+{
+    using namespace zvinc1;
+    longest = 0;
+    for (int32_t v = 1; v <= NUMVC; ++v) {
+        const int32_t c = vclev(v);
+        const char* code = c > 0 ? (csdif(c) == v ? "lv" : "ol") : c == 0 ? "ln" : "ol";
+        if (c < -1) {
+            internalError("E-Unexpected VCLEV value", errmes);
+            return false;
+        }
+        const std::string source = c > 0 ? csnam(c).str() : c == -1 ? vclevc(v).str() : std::string();
+        char line[96];
+        std::snprintf(line, sizeof line, " %s %-15.15s %-60.60s", code, vcnam(v).str().c_str(), source.c_str());
+        lines.emplace_back(line, 80);
+        longest = std::max(longest, trimmedLength(TextView(lines.back())));
+    }
+    return true;
+}
+
+// VCLE on the Solution file (every variable) and on the Equations file (condensed ones).
+void writeLevelsInfo(const EquationsBlock& b, Status& errmes)
+{
+    std::vector<std::string> lines;
+    int32_t longest = 0;
+    if (!levelsInfo(lines, longest, errmes)) return;
+    const TextView longName = "Info about levels value of variables lv=levels var, ol=ORIG_LEV";
+    auto put = [&](int32_t unit, const std::vector<std::string>& which) {
+        TextArray table(80, std::max<int>(1, static_cast<int>(which.size())));
+        for (size_t i = 0; i < which.size(); ++i) table(static_cast<int>(i + 1)) = TextView(which[i]);
+        const int32_t n = static_cast<int32_t>(which.size());
+        putcv(unit, "VCLE", table, n, 1, n, std::max(longest, 1), longName, errmes);
+    };
+    if (b.simulating) put(b.solutionUnit, lines);
+    if (b.equationsFile && !errmes.failed()) {
+        std::vector<std::string> condensed;
+        for (int32_t v = 1; v <= zvinc1::NUMVC; ++v)
+            if (zvinc1::vcstat(v)[0] == 'c') condensed.push_back(lines[static_cast<size_t>(v - 1)]);
+        put(b.equationsUnit, condensed);
+    }
+}
+
+// The body of the Equations file after VCLE.
+void writeEquationsFile(const EquationsBlock& b, Status& errmes)
+{
+    using namespace zvinc5;
+    const TextView wt = b.writeType;
+    const TextView setPostsim(stpostsim.data(), NUMST);
+    wrsts(b.equationsUnit, wt, MMNST, NUMST, stnm, ssz, stlb, true, true, NUMST, setPostsim, errmes);
+    if (!errmes.failed())
+        wrstel(b.equationsUnit, wt, MMNST, NUMST, ssz, TextView(stelst.data(), NUMST), zvinc3::MMEL, zvinc3::stel, true,
+               true, NUMST, setPostsim, false, elad, errmes);
+    if (!errmes.failed()) yqwcva("c", b.equationsUnit, wt, true, errmes);
+    if (!errmes.failed()) yqwcei(b.equationsUnit, wt, true, errmes);
+    if (!errmes.failed())
+        wrssmp(b.equationsUnit, wt, MMNSS, NUMSS, ssltsn, ssbgsn, ssios, ssmpst, MMNST, NUMST, TextView(sttp.data(), NUMST),
+               ssz, zvinc6::DSSMP, b.NSSMP, zvinc6::ssmp, true, true, NUMST, setPostsim,
+               TextView(sspostsim.data(), NUMSS), errmes);
+    if (errmes.failed()) return;
+    std::vector<int32_t> rowptr(static_cast<size_t>(b.NROW) + 1);
+    yqoreq(b.equationsUnit, wt, b.NROW, b.NCOL, b.TOTNZ, vecView(rowptr.data(), b.NROW + 1), b.colptr, b.names, errmes);
+    if (!errmes.failed())
+        wrvctp(b.equationsUnit, wt, 'c', zvinc1::NUMCVC, TextView(zvinc1::cvctp.data(), zvinc1::NUMCVC), errmes);
+}
+
+// Steps 3 to 15: everything before the simulation of the pass; false when the pass ends here.
+bool organise(const EquationsBlock& b, Status& errmes)
+{
+    using namespace zvinc1;
+    int32_t condensed = 0, inSystem = 0;
+    for (int32_t v = 1; v <= NUMVC; ++v) {
+        const char s = vcstat(v)[0];
+        condensed += s == 'c' ? 1 : 0;
+        inSystem += s == 'c' || s == 'b' ? 1 : 0;
+    }
+    if (condensed != NUMCVC || inSystem != NUMBVC) {
+        internalError("E-NUMCVC/NUMBVC problem", errmes);
+        return false;
+    }
+    if (!b.equationsComputed) return true;
+    float start = 0.0f, end = 0.0f;
+    zkcpu(start, errmes);
+    if (errmes.failed()) return false;
+    const bool sharing = yqmemwf.shareMemory != 0;
+    if (sharing && b.equationsFile) {
+        if (b.simulating) {
+            internalError("E-NZSHM,SVEF,PGDSIM problem", errmes);
+            return false;
+        }
+        zvinc5::yqwdsimwk(zvinc5::TOTCOL, true, errmes);
+        if (errmes.failed()) return false;
+    }
+    const bool firstPass = b.pass == 1 && b.attempt == 1 && b.allocationNumber == 1 && !b.complementarityStarted;
+    if (firstPass && !b.complementarityAll) writeLevelsInfo(b, errmes);
+    if (!errmes.failed())
+        yqcmnz(b.simulating, b.automaticAccuracy, b.equationsFile, b.NSUBIN, b.USE48, b.cpu, b.NROW, b.e2kUnit, b.TOTNZ,
+               b.debg, errmes);
+    if (errmes.failed()) return false;
+    if (sharing) {
+        yqnzbg.MMNZ = std::max(yqnzbg.MMNZ, yqmnz::MMNZ);
+        yqnzbg.MMNZ1 = std::max(yqnzbg.MMNZ1, yqmnz::MMNZ1);
+        yqnzbg.MMNZ2 = std::max(yqnzbg.MMNZ2, yqmnz::MMNZ2);
+    }
+    if (b.equationsFile && firstPass) {
+        writeEquationsFile(b, errmes);
+    } else if (!b.zvotl3) {
+        sc20a(b.NCOL, b.TOTNZ, yqmnz::eqcoef.data(), yqmnz::eqrow.data(), b.colptr.data(), yqmnz::eqcol.data(), 0);
+        b.colptr(b.NCOL + 1) = b.TOTNZ + 1;
+    }
+    if (!errmes.failed()) zkcpu(end, errmes);
+    if (b.cpu && !b.zvotl3 && !errmes.failed())
+        zktog("t", 0, "[CPU for organising equations is %r seconds.]", "\\x", "\\x", " ", " ", " ", 0, 0, end - start,
+              0.0f, errmes);
+    if (errmes.failed()) return false;
+    if ((b.newtonReportWithoutSimulation && !b.simulating) || b.newtonDue)
+        yqrele(b.pass, b.subinterval, b.passKind, NUMCVC, cvcnam, cvcncp, b.newtErr, b.NROW, newtr.minError,
+               b.postSimulation, errmes);
+    if (errmes.failed()) return false;
+    return b.simulating && newtrptlog(5) == 0;
+}
+
+}  // namespace
+
+void yqeqb(const EquationsBlock& b, const std::function<void(Status&)>& simulatePass, Status& errmes)
+{
+    yqtzz1(b.kind, yqmnz::MMNZ1, yqmnz::MMNZ, false, errmes);
+    if (errmes.failed()) return peret("YQEQB");
+    FText<5> echo;
+    zkeha(echo, errmes);
+    if (!errmes.failed()) zkseha("off", errmes);
+    if (errmes.failed()) return peret("YQEQB");
+    const bool simulate = organise(b, errmes);
+    Status own;
+    zkseha(echo, own);
+    if (errmes.failed()) return peret("YQEQB");
+    if (!simulate) return;
+    simulatePass(errmes);
+    if (errmes.failed()) peret("YQEQB");
+}

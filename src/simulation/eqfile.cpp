@@ -1,0 +1,198 @@
+// The Equations file's records of this subsystem: the variable descriptions (yqwcva, also
+// for the Solution file), the equation blocks (yqwcei), the condensed system (yqoreq) with its
+// check of empty rows and columns; and the listing of the variables that are neither
+// condensed nor backsolved (vncsvi). Reads the model tables (zvinc1, zvinc5) and the LHS
+// nonzero store; sets the Equations file's completion flag (yqlg1 word 20).
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "command/openfile.h"
+#include "command/optionrecords.h"
+#include "foundation/closing.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "harray/modelrecords.h"
+#include "model/executors/executors.h"
+#include "simulation/simulation.h"
+#include "sparse/rowcolumns.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+void internalError(TextView status, TextView routine, Status& errmes)
+{
+    errmes = status;
+    zkpger(0);
+    peretm(routine, errmes);
+}
+
+// The selected items' argument counts and argument sets (as ordinals among the sets that
+// are not post-simulation sets when asked), labels and letters.
+struct Selection {
+    int32_t count = 0;
+    std::vector<int32_t> nargs, args, sizes;
+    std::vector<std::string> names, labels;
+    std::string letters;
+};
+
+bool ordinals(std::vector<int32_t>& args, Status& errmes)
+{
+    const int32_t numst = zvinc5::NUMST;
+    std::vector<int32_t> ordinal(static_cast<size_t>(std::max(numst, 1)));
+    yqords(numst, numst, zvinc5::stpostsim, vecView(ordinal.data(), static_cast<int64_t>(ordinal.size())), errmes);
+    if (errmes.failed()) return false;
+    for (int32_t& s : args) s = s >= 1 && s <= numst ? ordinal[static_cast<size_t>(s - 1)] : 0;
+    return true;
+}
+
+TextArray texts(const std::vector<std::string>& v, int len)
+{
+    TextArray t(len, std::max<int>(1, static_cast<int>(v.size())));
+    for (size_t i = 0; i < v.size(); ++i) t(static_cast<int>(i + 1)) = TextView(v[i]);
+    return t;
+}
+
+template <class T>
+VecView<T> view(std::vector<T>& v)
+{
+    if (v.empty()) v.push_back(T());
+    return vecView(v.data(), static_cast<int64_t>(v.size()));
+}
+
+}  // namespace
+
+void yqwcva(TextView selection, int32_t unit, TextView writeType, bool ordinal, Status& errmes)
+{
+    using namespace zvinc1;
+    const char which = selection[0];
+    if (which != 'c' && which != 'b') return internalError("E-Unexpected ACTION", "YQWCVA", errmes);
+    Selection s;
+    for (int32_t v = 1; v <= NUMVC; ++v) {
+        const char status = vcstat(v)[0];
+        if (!(status == 'c' || (which == 'b' && status == 'b'))) continue;
+        ++s.count;
+        s.nargs.push_back(vcnind(v));
+        for (int32_t k = 0; k < vcnind(v); ++k) s.args.push_back(vcstn(vcstnp(v) + k));
+        s.labels.push_back(vclb(v).str());
+        s.letters += status;
+    }
+    if (s.count == 0) return internalError("E-Unexpected TempNUMVC", "YQWCVA", errmes);
+    if (ordinal && !ordinals(s.args, errmes)) return peret("YQWCVA");
+    const int32_t dimArgs = std::max<int32_t>(1, static_cast<int32_t>(s.args.size()));
+    const TextArray labels = texts(s.labels, 80);
+    wrvcal(unit, writeType, which, s.count, view(s.nargs), dimArgs, view(s.args), labels, errmes);
+    if (!errmes.failed() && which == 'b') wrvcst(unit, writeType, s.count, TextView(s.letters), errmes);
+    if (errmes.failed()) peret("YQWCVA");
+}
+
+void yqwcei(int32_t unit, TextView writeType, bool ordinal, Status& errmes)
+{
+    using namespace zvinc1;
+    Selection s;
+    for (int32_t b = 1; b <= NUMEQ; ++b) {
+        const char status = eqstat(b)[0];
+        if (status != 'c') {
+            if (status != 'b' && neq(b) != 0) return internalError("E-Expected EQSZ = 0", "YQWCEI", errmes);
+            continue;
+        }
+        if (neq(b) < 0) return internalError("E-Expected EQSZ > 0", "YQWCEI", errmes);
+        ++s.count;
+        s.names.push_back(eqnam(b).str());
+        s.sizes.push_back(neq(b));
+        s.nargs.push_back(eqnind(b));
+        for (int32_t k = 0; k < eqnind(b); ++k) s.args.push_back(eqstn(eqstnp(b) + k));
+        s.labels.push_back(eqlb(b).str());
+    }
+    if (s.count == 0) return internalError("E-Unexpected TempNUMEQ2", "YQWCEI", errmes);
+    if (ordinal && !ordinals(s.args, errmes)) return peret("YQWCEI");
+    const TextArray names = texts(s.names, 20), labels = texts(s.labels, 80);
+    wreqi(unit, writeType, s.count, names, view(s.sizes), view(s.nargs),
+          std::max<int32_t>(1, static_cast<int32_t>(s.args.size())), view(s.args), labels, errmes);
+    if (errmes.failed()) peret("YQWCEI");
+}
+
+namespace {
+bool equationsFileWritten = false;
+}  // namespace
+
+void resetEquationsFileRecord() { equationsFileWritten = false; }
+
+void yqoreq(int32_t unit, TextView writeType, int32_t NROW, int32_t NCOL, int32_t TOTNZ, VecView<int32_t> rowptr,
+            VecView<int32_t> colptr, const RunFileNames& names, Status& errmes)
+{
+    if (equationsFileWritten) return internalError("E-Equations file written twice", "YQOREQ", errmes);
+    equationsFileWritten = true;
+    EmptyLines found;
+    zkto(" (Writing the Equations file.)", errmes);
+    if (!errmes.failed())
+        zkto2("\\nIn the coefficient matrix for all the equations", "\\n total number of rows is %i,", " ", " ", NROW, 0,
+              errmes);
+    if (!errmes.failed())
+        zkto2(" total number of columns is %i, and", "\\n total number of nonzero entries is %i.", " ", " ", NCOL,
+              TOTNZ, errmes);
+    if (!errmes.failed()) {
+        LineNaming naming;
+        eqrcz2(NROW, NCOL, "eqs", TOTNZ, vecView(yqmnz::eqcoef.data(), yqmnz::MMNZ1),
+               vecView(yqmnz::eqrow.data(), yqmnz::MMNZ), vecView(yqmnz::eqcol.data(), yqmnz::MMNZ2), naming, rowptr,
+               colptr, found, errmes);
+    }
+    if (!errmes.failed()) {
+        using namespace zvinc1;
+        wreq4(unit, writeType, names.modelName, names.version, names.identifier, NUMCVC, NUMCVC, cvcnam, cvcncp, NROW,
+              yqmnz::MMNZ, TOTNZ, vecView(yqmnz::eqcoef.data(), yqmnz::MMNZ1), vecView(yqmnz::eqrow.data(), yqmnz::MMNZ),
+              static_cast<int32_t>(colptr.size()), NCOL, colptr, errmes);
+    }
+    if (!errmes.failed()) zkiefn(0, unit, "Equations file is", errmes);
+    if (errmes.failed()) {
+        Status own;
+        clseq(unit, "delete", own);
+        yqlg1(7) = 0;
+        zktowe("t", 0, "x", " (Equations file deleted.)");
+        return peret("YQOREQ");
+    }
+    yqlg1(20) = 1;
+    if (!found.emptyRow) return;
+    zkto2("\\n \\%\\% Because all entries in one or more rows of %s", "   are zero (see the earlier message to check which rows),",
+          "the Equations file", " ", 0, 0, errmes);
+    if (!errmes.failed())
+        zkto2("   this file cannot be used for simulations.\\n  However",
+              " the Equations file will be kept to assist you in\\n%s", "   remedying this problem.", " ", 0, 0, errmes);
+    if (errmes.failed()) return peret("YQOREQ");
+    errmes = "E-One row is zero";
+    peretm("YQOREQ", errmes);
+}
+
+void vncsvi(TextView action, int32_t unit, Status& errmes)
+{
+    using namespace zvinc1;
+    if (!(action == TextView("svi"))) return internalError("E-Unexpected ACTION", "VNCSVI", errmes);
+    auto outside = [](int32_t v) {
+        const char s = vcstat(v)[0];
+        return s != 'b' && s != 'c';
+    };
+    int32_t count = 0;
+    for (int32_t v = 1; v <= NUMVC; ++v) count += outside(v) ? 1 : 0;
+    char buffer[256];
+    zktow("f", unit, "a", "#NCVARIABLES", errmes);
+    std::snprintf(buffer, sizeof buffer, "%5d", count);
+    if (!errmes.failed()) zktow("f", unit, "a", std::string(buffer), errmes);
+    for (int32_t v = 1; v <= NUMVC && !errmes.failed(); ++v) {
+        if (!outside(v)) continue;
+        int32_t components = 1;
+        for (int32_t k = 0; k < vcnind(v); ++k) components *= zvinc5::ssz(vcstn(vcstnp(v) + k));
+        const char letter = vcstat(v)[0] == 'B' ? 's' : vcstat(v)[0];
+        std::snprintf(buffer, sizeof buffer, "%5d %-15.15s %10d %5d %c%s", v, vcnam(v).str().c_str(), components,
+                      vcnind(v), letter, vclb(v).trimmedStr().c_str());
+        zktow("f", unit, "a", std::string(buffer).substr(0, 200), errmes);
+        if (vcnind(v) == 0 || errmes.failed()) continue;
+        std::string sets = "     ";
+        for (int32_t k = 0; k < vcnind(v); ++k) {
+            std::snprintf(buffer, sizeof buffer, "%5d", vcstn(vcstnp(v) + k));
+            sets += buffer;
+        }
+        zktow("f", unit, "a", sets, errmes);
+    }
+    if (errmes.failed()) peret("VNCSVI");
+}

@@ -1,0 +1,155 @@
+// Newton corrections: whether and how many follow a pass (yqnewt), the report of the Newton
+// error terms of the rows (yqrele); and the end-of-run report of the equation warnings
+// (sgrens). Reads newtl, newtc, newti.
+#include <cmath>
+#include <string>
+
+#include "command/answers.h"
+#include "command/method.h"
+#include "command/optionrecords.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/utilities.h"
+#include "simulation/simulation.h"
+#include "sparse/rowcolumns.h"
+
+void yqnewt(const NewtonPass& at, int32_t& N, bool& considered, FText<1>& shockForm, int32_t& corrections,
+            Status& errmes)
+{
+    considered = true;
+    shockForm = " ";
+    if (at.simulate1 && at.newton && !(at.method.trimmed() == TextView("euler"))) {
+        zkto2("\\n For Newton solution, you must select Newton's  method", " or Euler's method.\\n %t", "  See ZKD-3 section 7.5 for details.",
+              " ", 0, 0, errmes);
+        if (errmes.failed()) return peret("YQNEWT");
+        errmes = "E - Newton solution needs Euler method";
+        return peretm("YQNEWT", errmes);
+    }
+    corrections = 0;
+    if (!at.newton || at.PRELIM || !at.simulate1) {
+        shockForm = "u";
+        return;
+    }
+    if (at.extraSolution || at.KMSTSL > at.NMSTSL || !at.simulate2) {
+        considered = false;
+        shockForm = "u";
+    }
+    if (!considered) {
+        shockForm = "n";
+        return;
+    }
+    if (newtl(1) != 0) {
+        zkto2("\\n Do you want to", "\\n    give the usual shocks                        [u] or", " ", " ", 0, 0, errmes);
+        if (!errmes.failed()) zkto("    add a Newton correction to the usual shocks  [c], or", errmes);
+        FText<1> answer;
+        if (!errmes.failed()) ansck(answer, "uc", errmes);
+        if (errmes.failed()) return peret("YQNEWT");
+        shockForm = answer;
+        zkto1("\\n How many (if any) %s", "subsequent Newton corrections do you want?", 0, errmes);
+        if (!errmes.failed()) zkinnt(corrections, errmes);
+        if (errmes.failed()) return peret("YQNEWT");
+        corrections = std::max(corrections, 0);
+    } else {
+        shockForm = TextView(std::string(1, newtc.form));
+        corrections = newti.perEuler + (at.P == N ? newti.extraAtEnd : 0);
+    }
+    N += corrections;
+}
+
+void sgrens(int32_t count, Status& errmes)
+{
+    if (count <= 0) return;
+    zktog("t", 0, "\\n \\%\\%Warning. There have been %i warnings about\\n  %s",
+          "\\n  The more of these there have been, the more\\n   %s",
+          "\\n   indeed that one or more of the matrices is not %s.", "equations not being satisfied very accurately.",
+          "likely it is that the solution is not valid,", "really invertible", count, 0, 0.0f, 0.0f, errmes);
+    if (!errmes.failed()) zkto("  [See section 12.6.1 of ZKD-3 for details.]", errmes);
+    if (errmes.failed()) return peret("SGRENS");
+    if (count <= 100) return;
+    zkto2("\\n \\%\\% Because of the large number of these warnings,\\n%s",
+          "\\n  However ALL output files have been generated, so\\n%s", "   this program is ending with a fatal error.",
+          "   otherwise it is as if no error occurred.", 0, 0, errmes);
+    if (!errmes.failed())
+        zkto2(" \\%\\% We suggest you check your results VERY CAREFULLY",
+              "\\n   since it is possible (even likely) they are not %s.", "meaningful", " ", 0, 0, errmes);
+    if (errmes.failed()) return peret("SGRENS");
+    errmes = "E-Too many equations not well satisfied";
+    peretm("SGRENS", errmes);
+}
+
+namespace {
+
+// Reports kept between calls: how many, and the last one's largest row, sum and norm.
+struct NewtonReports {
+    int32_t count = 0;
+    int32_t largestRow = 0;
+    float sum = 0.0f, norm = 0.0f;
+};
+NewtonReports newtonReports;
+
+std::string rowText(int32_t row, Status& errmes)
+{
+    FText<200> text;
+    int32_t length = 0;
+    zkeqn1(row, text, length, errmes);
+    return text.view().sub(1, std::max(length, 1)).str();
+}
+
+}  // namespace
+
+void yqrele(int32_t pass, int32_t subinterval, TextView passKind, int32_t NUMCVC, TextListView cvcnam,
+            VecView<int32_t> cvcncp, VecView<float> newtErr, int32_t NROW, float newtr, bool postSimulation,
+            Status& errmes)
+{
+    bool found = false;
+    int32_t at = 0;
+    gicfd("$del_Newton", NUMCVC, cvcnam, 1, NUMCVC, found, at, errmes);
+    if (errmes.failed()) return peret("YQRELE");
+    if (!found) {
+        zkto(" Variable $del_newton not found.", errmes);
+        if (errmes.failed()) peret("YQRELE");
+        return;
+    }
+    if (cvcncp(at) > 1) return;
+    ++newtonReports.count;
+    if (postSimulation) zkto("\\n Final Newton error terms (based on updated data).", errmes);
+    else if (passKind[0] == 'n')
+        zkto1("\\n Newton error terms (%t).", "as at the start of this Newton correction step", 0, errmes);
+    else if (pass == 1)
+        zkto(subinterval == 1 ? TextView("\\n Newton error terms (based on initial data).")
+                              : TextView("\\n Newton error terms (at the start of this subinterval)."),
+             errmes);
+    else zkto1("\\n Newton error terms (%t).", "as at the start of this simulation step", 0, errmes);
+    double sum = 0.0, squares = 0.0;
+    float largest = 0.0f;
+    int32_t largestRow = 0;
+    for (int32_t r = 1; r <= NROW && !errmes.failed(); ++r) {
+        const float e = newtErr(r);
+        if (std::fabs(e) > newtr) {
+            const std::string text = rowText(r, errmes);
+            if (!errmes.failed())
+                zktog("t", 0, " Newton error = %r in equation\\b %t.", "\\x", "\\x", text, " ", " ", 0, 0, e, 0.0f,
+                      errmes);
+        }
+        sum += std::fabs(e);
+        squares += static_cast<double>(e) * e;
+        if (std::fabs(e) > largest) {
+            largest = std::fabs(e);
+            largestRow = r;
+        }
+    }
+    if (errmes.failed()) return peret("YQRELE");
+    newtonReports.largestRow = largestRow;
+    newtonReports.sum = static_cast<float>(sum);
+    newtonReports.norm = static_cast<float>(std::sqrt(squares));
+    zktog("t", 0, " Sum of absolute values of the del_Newton terms is %r.",
+          "\\n  The norm of this del_Newton terms vector is %r.", "\\x", " ", " ", " ", 0, 0, newtonReports.sum,
+          newtonReports.norm, errmes);
+    if (largestRow > 0 && !errmes.failed()) {
+        const std::string text = rowText(largestRow, errmes);
+        if (!errmes.failed())
+            zktog("t", 0, " Largest $del_Newton term is in equation\\b %t.", "\\n The $del_newton term in this is %r.",
+                  "\\x", text, " ", " ", 0, 0, newtErr(largestRow), 0.0f, errmes);
+    }
+    if (errmes.failed()) peret("YQRELE");
+}

@@ -1,0 +1,196 @@
+// Organising the LHS nonzeros of a pass: the store's lengths checked (yqtzz1) and every
+// entry brought into a store large enough for the LU decomposition (yqcmnz), the entries
+// beyond the store's room coming back from the E2K work file. Reads and writes yqmnz and
+// yqnzbg.
+#include <algorithm>
+#include <vector>
+
+#include "command/optionrecords.h"
+#include "foundation/closing.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/platform.h"
+#include "foundation/records.h"
+#include "foundation/unitio.h"
+#include "simulation/simulation.h"
+#include "sparse/passlu.h"
+#include "tables/memory.h"
+
+void yqtzz1(TextView kind, int32_t MMNZ1, int32_t MMNZ, bool declaredInProcedure, Status& errmes)
+{
+    (void)kind;
+    if (MMNZ1 >= MMNZ) return;
+    const TextView first = declaredInProcedure ? TextView("\\n The parameter MMNZ1 declared in subroutine 'SSEQB' must")
+                                               : TextView("\\n The parameter MMNZ1 declared in the main program must");
+    zkto2(first, "\\n   be at least as large as the value of MMNZ declared there.", " ", " ", 0, 0, errmes);
+    if (!errmes.failed())
+        zkto2("\\n Indeed, as a rough rule of thumb, we suggest making MMNZ1",
+              "\\n  about 20 per cent larger than MMNZ.\\n%s", " You should edit this FRIND generated program to ensure",
+              " ", 0, 0, errmes);
+    if (!errmes.failed()) zkto1("  this and then recompile and relink the program before%s", " running it again.", 0, errmes);
+    if (errmes.failed()) return peret("YQTZZ1");
+    errmes = "E-MMNZ1 less than MMNZ";
+    peretm("YQTZZ1", errmes);
+}
+
+namespace {
+
+// Entries first..last of the store as records at the end of the E2K work file.
+bool park(int32_t unit, int32_t first, int32_t last, Status& errmes)
+{
+    for (int32_t k = first; k <= last; ++k) {
+        unsigned char bytes[12];
+        putRealLE(bytes, yqmnz::eqcoef(k));
+        putInt32LE(bytes + 4, yqmnz::eqrow(k));
+        putInt32LE(bytes + 8, yqmnz::eqcol(k));
+        const int iostat = unitio::writeRecord(unit, bytes, sizeof bytes);
+        if (iostat != unitio::kOk) {
+            zkwerr(unit, iostat, errmes);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads records of the E2K work file into positions first..last of the store.
+bool takeBack(int32_t unit, int32_t first, int32_t last, Status& errmes)
+{
+    std::vector<unsigned char> bytes;
+    for (int32_t k = first; k <= last; ++k) {
+        const int iostat = unitio::readRecord(unit, bytes);
+        if (iostat == unitio::kEndOfFile) {
+            zkeofe(unit, errmes);
+            return false;
+        }
+        if (iostat != unitio::kOk || bytes.size() != 12) {
+            zkrerr(unit, iostat == unitio::kOk ? 1 : iostat, errmes);
+            return false;
+        }
+        yqmnz::eqcoef(k) = getRealLE(bytes.data());
+        yqmnz::eqrow(k) = getInt32LE(bytes.data() + 4);
+        yqmnz::eqcol(k) = getInt32LE(bytes.data() + 8);
+    }
+    return true;
+}
+
+void memoryProbe(bool on, TextView when, Status& errmes)
+{
+    float megabytes = 0.0f;
+    if (on && !errmes.failed()) zkhmem(when, megabytes, errmes);
+}
+
+void raiseLargest()
+{
+    yqnzbg.MMNZ = std::max(yqnzbg.MMNZ, yqmnz::MMNZ);
+    yqnzbg.MMNZ1 = std::max(yqnzbg.MMNZ1, yqmnz::MMNZ1);
+    yqnzbg.MMNZ2 = std::max(yqnzbg.MMNZ2, yqmnz::MMNZ2);
+}
+
+// The new lengths of the store during a simulation, with the allocation action.
+void simulationLengths(int32_t TOTNZ, int32_t NROW, bool USE48, bool sharing, VecView<int32_t> debg, int32_t N[3],
+                       FText<1>& action)
+{
+    const bool exact = debg(106) != 0;
+    N[0] = N[1] = N[2] = exact ? 2 * TOTNZ : 2 * TOTNZ + NROW;
+    action = exact ? "d" : "e";
+    const int32_t largest[3] = {yqnzbg.MMNZ, yqnzbg.MMNZ1, yqnzbg.MMNZ2};
+    if (sharing) {
+        if (USE48) {
+            N[2] = std::max(N[2], largest[2]);
+            N[0] = N[1] = N[2];
+        } else {
+            for (int k = 0; k < 3; ++k) N[k] = std::max(N[k], largest[k]);
+        }
+        if (yqstmnz.MMNZ >= 1 && yqstmnz.MMNZ1 >= 1) {
+            N[0] = std::max(N[0], yqstmnz.MMNZ);
+            N[1] = std::max(N[1], yqstmnz.MMNZ1);
+            N[2] = std::max(N[2], yqstmnz.MMNZ2);
+        }
+        if (USE48) {
+            N[0] = N[1] = N[2] = std::max({N[0], N[1], N[2]});
+            const int32_t greatest = std::max({largest[0], largest[1], largest[2]});
+            if (N[2] == greatest || (yqstmnz.MMNZ2 >= 1 && N[2] == yqstmnz.MMNZ2)) action = "d";
+            return;
+        }
+    }
+    if (N[0] == largest[0] && N[1] == largest[1] && N[2] == largest[2]) action = "d";
+}
+
+}  // namespace
+
+void yqcmnz(bool simulating, int32_t autoAccuracy, bool equationsFile, int32_t NSUBIN, bool USE48, bool cpu,
+            int32_t NROW, int32_t e2kUnit, int32_t TOTNZ, VecView<int32_t> debg, Status& errmes)
+{
+    (void)autoAccuracy;
+    (void)NSUBIN;
+    const bool sharing = yqmemwf.shareMemory != 0;
+    float start = 0.0f;
+    if (sharing && cpu) zkcpu(start, errmes);
+    const bool probe = debg(95) != 0;
+    if (TOTNZ > yqmnz::MMNZ) {
+        const int32_t oldMMNZ = yqmnz::MMNZ;
+        // With memory sharing in a simulation, debug switch 125 keeps the parked entries in memory.
+        std::vector<float> coef0;
+        std::vector<int32_t> row0, col0;
+        bool inMemory = false;
+        if (sharing && simulating && debg(125) != 0) {
+            try {
+                coef0.assign(yqmnz::eqcoef.data(), yqmnz::eqcoef.data() + oldMMNZ);
+                row0.assign(yqmnz::eqrow.data(), yqmnz::eqrow.data() + oldMMNZ);
+                col0.assign(yqmnz::eqcol.data(), yqmnz::eqcol.data() + oldMMNZ);
+                inMemory = true;
+            } catch (const std::bad_alloc&) {
+                debg(125) = 0;
+            }
+        }
+        if (!inMemory && !park(e2kUnit, 1, oldMMNZ, errmes)) return peret("YQCMNZ");
+        zkrew(e2kUnit, errmes);
+        memoryProbe(probe, "before reallocation in YQCMNZ", errmes);
+        if (errmes.failed()) return peret("YQCMNZ");
+        const int32_t recorded[3] = {sharing ? yqnzbg.MMNZ : yqmnz::MMNZ, sharing ? yqnzbg.MMNZ1 : yqmnz::MMNZ1,
+                                     sharing ? yqnzbg.MMNZ2 : yqmnz::MMNZ2};
+        if (simulating) {
+            int32_t N[3];
+            FText<1> action;
+            simulationLengths(TOTNZ, NROW, USE48, sharing, debg, N, action);
+            yqmnz::allmnz2(action, N[0], N[1], N[2], errmes);
+        } else {
+            yqmnz::allmnz("d", TOTNZ, TOTNZ, errmes);
+        }
+        if (errmes.failed()) return peret("YQCMNZ");
+        if (sharing) raiseLargest();
+        const bool grew = yqmnz::MMNZ > recorded[0] || yqmnz::MMNZ1 > recorded[1] || yqmnz::MMNZ2 > recorded[2];
+        if (grew && (simulating || equationsFile)) reportStoreMemory(debg, errmes);
+        memoryProbe(probe, "after reallocation in YQCMNZ", errmes);
+        if (errmes.failed()) return peret("YQCMNZ");
+        if (inMemory) {
+            std::copy(coef0.begin(), coef0.end(), yqmnz::eqcoef.data());
+            std::copy(row0.begin(), row0.end(), yqmnz::eqrow.data());
+            std::copy(col0.begin(), col0.end(), yqmnz::eqcol.data());
+            if (!takeBack(e2kUnit, oldMMNZ + 1, TOTNZ, errmes)) return peret("YQCMNZ");
+        } else if (!takeBack(e2kUnit, 1, TOTNZ, errmes)) {
+            return peret("YQCMNZ");
+        }
+    } else if (simulating) {
+        const bool exact = debg(106) != 0;
+        const int32_t N = exact ? 2 * TOTNZ : 2 * TOTNZ + NROW;
+        if (std::min({yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2}) < N) {
+            zkrew(e2kUnit, errmes);
+            if (errmes.failed() || !park(e2kUnit, 1, TOTNZ, errmes)) return peret("YQCMNZ");
+            memoryProbe(probe, "before reallocation in YQCMNZ", errmes);
+            if (!errmes.failed()) yqmnz::allmnz2(exact ? "d" : "e", N, N, N, errmes);
+            if (!errmes.failed()) reportStoreMemory(debg, errmes);
+            memoryProbe(probe, "after reallocation in YQCMNZ", errmes);
+            if (!errmes.failed()) zkrew(e2kUnit, errmes);
+            if (errmes.failed() || !takeBack(e2kUnit, 1, TOTNZ, errmes)) return peret("YQCMNZ");
+        }
+    }
+    if (sharing && cpu) {
+        float end = 0.0f;
+        zkcpu(end, errmes);
+        if (!errmes.failed())
+            zktog("t", 0, "[CPU for %t is %r seconds.]", "\\x", "\\x", "putting nonzeros into memory (NZSHM case)", " ",
+                  " ", 0, 0, end - start, 0.0f, errmes);
+        if (errmes.failed()) peret("YQCMNZ");
+    }
+}

@@ -1,0 +1,123 @@
+// The simulation driver's steps around the linear solution of a pass, in the order a run
+// meets them:
+//   yqapr3  storage sizing after the preliminary pass
+//   yqnewt  whether Newton corrections follow the pass, how many and with which shocks
+//   yqeqb   the equations block of a pass: counts checked, nonzeros organised, the
+//           Equations file on the first pass, Newton error terms reported
+//   yqtzz1  the store's lengths checked; yqcmnz every nonzero brought into the store
+//   yqwcva, yqwcei, yqoreq  the Equations file's variable, equation-block and matrix records
+//   vncsvi  the variables that are neither condensed nor backsolved, on a listing
+//   yqrele  the Newton error terms of the rows
+//   sgrens  the end-of-run report of equations not satisfied very accurately
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "command/runfiles.h"
+#include "foundation/farray.h"
+#include "foundation/ftext.h"
+#include "foundation/status.h"
+#include "foundation/textlist.h"
+
+// --- The equations block of a pass (eqblock.cpp) -------------------------------------------
+
+// What the equations block of a pass reads besides the model tables and the store.
+struct EquationsBlock {
+    TextView kind = "yq";
+    TextView passKind = "u";          // 'u', 'c' or 'n' (Newton)
+    int32_t pass = 1, attempt = 1, subinterval = 1, NSUBIN = 1;
+    int32_t allocationNumber = 1;     // the MMNZ allocation number (a redo raises it)
+    bool complementarityStarted = false;  // first word of cplog2
+    bool complementarityAll = false;      // the three complementarity switches all set
+    bool equationsComputed = true;
+    bool simulating = true;           // a simulation is carried out
+    bool equationsFile = false;       // SVEF: an Equations file is written
+    bool USE48 = true, cpu = false, zvotl3 = false;
+    int32_t automaticAccuracy = 0;
+    bool newtonReportWithoutSimulation = false, newtonDue = false, postSimulation = false;
+    int32_t TOTNZ = 0, NROW = 0, NCOL = 0, NSSMP = 0;
+    int32_t e2kUnit = 0, equationsUnit = 0, solutionUnit = 0;
+    TextView writeType = "ha";        // of the Equations file
+    RunFileNames names;               // model name, version and identifier
+    VecView<int32_t> colptr;          // NCOL + 1 column pointers
+    VecView<float> newtErr;           // the Newton error term of each row
+    VecView<int32_t> debg;
+};
+// Runs the equations block, then `simulatePass` (the simulation of the pass) unless no
+// simulation is carried out or the Newton stage stops it. Header echo is off meanwhile.
+void yqeqb(const EquationsBlock& b, const std::function<void(Status&)>& simulatePass, Status& errmes);
+
+// --- Organising the LHS nonzeros (organise.cpp) --------------------------------------------
+
+// Fails with "E-MMNZ1 less than MMNZ" (and its advice) when MMNZ1 < MMNZ.
+void yqtzz1(TextView kind, int32_t MMNZ1, int32_t MMNZ, bool declaredInProcedure, Status& errmes);
+// Brings all TOTNZ entries of the pass into the store: those beyond MMNZ wait on the E2K work
+// file (unit e2kUnit, positioned at its end); during a simulation the store leaves with room
+// for 2 TOTNZ + NROW entries in each array (2 TOTNZ with DEBG(106)), without one with exactly
+// TOTNZ. DEBG(95) reports memory, DEBG(125) keeps parked entries in memory when sharing.
+void yqcmnz(bool simulating, int32_t autoAccuracy, bool equationsFile, int32_t NSUBIN, bool USE48, bool cpu,
+            int32_t NROW, int32_t e2kUnit, int32_t TOTNZ, VecView<int32_t> debg, Status& errmes);
+
+// --- The Equations file (eqfile.cpp) --------------------------------------------------------
+
+// VCNA, VCAR, VCLB of the condensed variables (selection "c") or of the condensed and
+// backsolved ones ("b", with VCST); `ordinal` numbers the argument sets among those that are
+// not post-simulation sets.
+void yqwcva(TextView selection, int32_t unit, TextView writeType, bool ordinal, Status& errmes);
+// EQNM, EQSZ, EQNA, EQAR, EQLB of the condensed equation blocks.
+void yqwcei(int32_t unit, TextView writeType, bool ordinal, Status& errmes);
+// The condensed system of TOTNZ entries in the store: its size reported, empty and zero
+// rows and columns listed (the store left column-sorted, colptr set), MODL, VARS, VNCP,
+// NROW, NONZ, RPOS, CPTR written and the file marked complete; an empty row then fails with
+// "E-One row is zero" (the file kept). Once per run ("E-Equations file written twice"); a
+// failure before the file is complete deletes it.
+void yqoreq(int32_t unit, TextView writeType, int32_t NROW, int32_t NCOL, int32_t TOTNZ, VecView<int32_t> rowptr,
+            VecView<int32_t> colptr, const RunFileNames& names, Status& errmes);
+// Forgets that the run's Equations file was written (tests, a new run).
+void resetEquationsFileRecord();
+// "#NCVARIABLES", their number and a line (and an argument-set line) for each variable that
+// is neither condensed nor backsolved, on the listing file on `unit`; action "svi".
+void vncsvi(TextView action, int32_t unit, Status& errmes);
+
+// --- Newton corrections and the end-of-run warnings (newton.cpp) ---------------------------
+
+// What the main program tells yqnewt about the pass.
+struct NewtonPass {
+    bool extraSolution = false;   // the single-pass solution added for the extrapolation
+    bool simulate1 = false, simulate2 = false;
+    bool newton = false;
+    TextView method = "euler";
+    int32_t KMSTSL = 1, NMSTSL = 1;
+    int32_t KSINT = 1, NSUBIN = 1;
+    bool PRELIM = false;
+    int32_t P = 1;                // the current pass
+};
+// Decides the corrections after pass P: `considered`, the shock form ('u', 'c', or 'n' when
+// none follow) and their number, which is added to N (the passes of the solution).
+void yqnewt(const NewtonPass& at, int32_t& N, bool& considered, FText<1>& shockForm, int32_t& corrections,
+            Status& errmes);
+// Reports the equation warnings of the run; more than 100 end it with an error.
+void sgrens(int32_t count, Status& errmes);
+// Reports the Newton error terms newtErr(1..NROW) of the rows when "$del_Newton" is a
+// condensed variable with one component: those above the threshold `newtr` one by one,
+// then their sum, norm and the largest. passKind 'n': a Newton correction only.
+void yqrele(int32_t pass, int32_t subinterval, TextView passKind, int32_t NUMCVC, TextListView cvcnam,
+            VecView<int32_t> cvcncp, VecView<float> newtErr, int32_t NROW, float newtr, bool postSimulation,
+            Status& errmes);
+
+// --- Storage sizing after the preliminary pass (sizing.cpp) --------------------------------
+
+// The sizes of the simulation's storage from the model tables (zvinc1, zvinc5 set sizes).
+struct StorageSizes {
+    int32_t DRCMEM = 0, DICMEM = 0, DUCMEM = 0, DSMRES = 0, TMEM = 0;
+    int32_t largestUpdated = 0;
+    int32_t bvcCount = 0;         // components of the condensed and backsolved variables
+    int32_t condensedPlusBacksolved = 0;
+};
+// Works out the sizes when `wanted`, and after the preliminary pass (`didPrelim`, when the
+// run has one, `preliminary`) the solution-vector starts vcwkst (NUMVC + 1 entries) and the
+// Data Work positions dwkpos of the model tables. condensedHandedIn: the count of yqapr2.
+// DEBG(97) reports the sizes.
+void yqapr3(bool wanted, bool preliminary, bool didPrelim, bool ucshm, int32_t condensedHandedIn,
+            VecView<int32_t> debg, StorageSizes& sizes, Status& errmes);

@@ -1,0 +1,232 @@
+// The analyse step of a pass on the SP48 path (yqsim5): SP48AG (or SP48A) on the LHS
+// nonzero store with its reports, a storage shortage turned into a redo request, or the
+// analysis read back from the pivot work file; and the pivot record's writer. Reads and
+// writes yqmnz and yqnzbg.
+#include <algorithm>
+#include <vector>
+
+#include "command/answers.h"
+#include "command/optionrecords.h"
+#include "foundation/arith.h"
+#include "foundation/closing.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/platform.h"
+#include "foundation/records.h"
+#include "foundation/unitio.h"
+#include "harray/arrays7.h"
+#include "harray/harray.h"
+#include "harray/records.h"
+#include "sparse/lufailures.h"
+#include "sparse/passlu.h"
+#include "sparse/pwkrecord.h"
+#include "sparse/sp48.h"
+#include "tables/memory.h"
+
+namespace {
+
+void internalError(TextView status, Status& errmes)
+{
+    errmes = status;
+    zkpger(0);
+    peretm("YQSIM5", errmes);
+}
+
+void raise(int32_t& maximum, int32_t value) { maximum = std::max(maximum, value); }
+
+// The SP48 analyse itself with its floating-point checks and reports.
+void analyseNow(const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job, VecView<int32_t> keep, float* cntl,
+                int32_t* icntl, int32_t* info, float* rinfo, int32_t* iw, VecView<int32_t> debg, Status& errmes)
+{
+    zkaprw("before call to SP48A", " ", errmes);
+    if (errmes.failed()) return;
+    if (!sw.original) {
+        if (debg(135) != 0) {
+            zkto("About to call SP48AG. C/R to continue", errmes);
+            FText<1> answer;
+            if (!errmes.failed()) zkincs(answer, errmes);
+        }
+        if (!errmes.failed()) zkto(" [Calling SP48AG.]", errmes);
+        if (errmes.failed()) return;
+        sp48ag(n, n, ne, job, keep.data(), cntl, icntl, iw, info, rinfo, debg.data(), yqsp48a1.blockEntries,
+               yqsp48a1.blockNumber, yqsp48a1.blockOrder, yqsp48a2.triangularEntries, yqsp48a2.offDiagonalEntries,
+               errmes);
+    } else {
+        zkto(" [Calling SP48A.]", errmes);
+        if (errmes.failed()) return;
+        sp48a(n, n, ne, job, yqmnz::MINNZ01, yqmnz::eqcoef.data(), yqmnz::eqrow.data(), yqmnz::eqcol.data(),
+              keep.data(), cntl, icntl, iw, info, rinfo);
+    }
+    if (!errmes.failed()) zkaprw("during call to SP48A", " ", errmes);
+}
+
+void compressions(bool original, int32_t count, VecView<int32_t> debg, Status& errmes)
+{
+    if (debg(113) == 0) return;
+    if (original) return zkto1(" [There were %i compressions in SP48A.]", " ", count, errmes);
+    if (debg(115) != 0) return zkto1(" [%i compressions in %t were suppressed by DEBG(115).]", "SP48AG", count, errmes);
+    zkto1(" [There were %i compressions in %t.]", "SP48AG", count, errmes);
+}
+
+// Reads the pivot record under `header` into the store and KEEP, checking every count.
+void readBack(int32_t n, int32_t ne, int32_t unit, VecView<int32_t> keep, TextView header, VecView<int32_t> debg,
+              AnalyseOutcome& out, Status& errmes)
+{
+    FText<4> buffer, kind;
+    zkrew(unit, errmes);
+    if (!errmes.failed()) posfil(unit, header, buffer, errmes);
+    std::vector<unsigned char> bytes;
+    if (errmes.failed() || !readPwkRecord(unit, bytes, errmes)) return;
+    RecordReader(bytes).chars(kind);
+    if (!(kind.view() == TextView("SP48"))) return internalError("E-THEAD should be SP48", errmes);
+    rd1i1b(unit, yqmnz::MMNZ, vecView(yqmnz::eqrow.data(), yqmnz::MMNZ), 1, out.rowsRead, "    ", buffer, errmes);
+    if (!errmes.failed())
+        rd1i1b(unit, yqmnz::MMNZ2, vecView(yqmnz::eqcol.data(), yqmnz::MMNZ2), 1, out.columnsRead, "    ", buffer,
+               errmes);
+    if (!errmes.failed()) tsteqi(out.columnsRead, ne, "E 1 843", errmes);
+    if (!errmes.failed())
+        rd1i1b(unit, static_cast<int32_t>(keep.size()), keep, 1, out.keepRead, "    ", buffer, errmes);
+    if (errmes.failed()) return;
+    if (out.keepRead < 6 * n + 5) return internalError("E-N1 problem", errmes);
+    out.NBLOCK = keep(6 * n + 5);
+    tsteqi(out.keepRead, 6 * n + 3 * out.NBLOCK + 2, "E 1 844", errmes);
+    // The row count is checked when the record was written by the analyse step itself.
+    if (!errmes.failed() && debg(53) != 0) tsteqi(out.rowsRead, keep(6 * n + 2) - 1, "E 1 842", errmes);
+    out.ROWKP = out.rowsRead;
+    out.keepLength = out.keepRead;
+}
+
+}  // namespace
+
+void savePivotRecord(int32_t unit, int32_t N, int32_t NE, int32_t limit, VecView<int32_t> irn, VecView<int32_t> jcn,
+                     VecView<int32_t> keep, Status& errmes)
+{
+    RecordWriter word;
+    word.chars("SP48");
+    if (!harec::writeRecord(unit, word, "PWKUN", errmes)) return;
+    const int32_t ROWKP = keep(6 * N + 2) - 1;
+    if (ROWKP > NE || ROWKP < 0) return internalError("E-ROWKP problem", errmes);
+    wr1i1b(unit, static_cast<int32_t>(irn.size()), irn, 1, ROWKP, limit, "    ", errmes);
+    if (!errmes.failed()) wr1i1b(unit, static_cast<int32_t>(jcn.size()), jcn, 1, NE, limit, "    ", errmes);
+    if (errmes.failed()) return;
+    const int32_t NBLOCK = keep(6 * N + 5);
+    if (NBLOCK > N || NBLOCK < 0) return internalError("E-NBLOCK problem", errmes);
+    wr1i1b(unit, static_cast<int32_t>(keep.size()), keep, 1, 6 * N + 3 * NBLOCK + 2, limit, "    ", errmes);
+}
+
+namespace {
+
+// The store made ready for the factorize: eqcol cut to the entries, the store raised to the
+// largest lengths of the run (and the "start with" values).
+void adjustStorage(int32_t ne, bool analysed, Status& errmes)
+{
+    if (yqstmnz.MMNZ > 0 && yqstmnz.MMNZ1 > 0) {
+        raise(yqnzbg.MMNZ, yqstmnz.MMNZ);
+        raise(yqnzbg.MMNZ1, yqstmnz.MMNZ1);
+    }
+    const bool below = yqmnz::MMNZ < yqnzbg.MMNZ || yqmnz::MMNZ1 < yqnzbg.MMNZ1;
+    if (below || analysed) yqmnz::yqsvraeqcol(ne, errmes);
+    if (below && !errmes.failed()) yqmnz::yqsvramnz("fr", false, std::max(yqnzbg.MMNZ, yqnzbg.MMNZ1), errmes);
+}
+
+// Saves the analysis just made under "PIV1" (then the marker "LH2 ") or "PIV2".
+void saveAnalysis(int32_t n, int32_t ne, int32_t unit, int32_t pass, int32_t limit, VecView<int32_t> keep,
+                  FText<4>& header, Status& errmes)
+{
+    FText<4> buffer;
+    zkrew(unit, errmes);
+    if (!errmes.failed()) posfil(unit, pass == 1 ? "PIV1" : "PIV2", buffer, errmes);
+    if (!errmes.failed())
+        savePivotRecord(unit, n, ne, limit, vecView(yqmnz::eqrow.data(), yqmnz::MMNZ),
+                        vecView(yqmnz::eqcol.data(), yqmnz::MMNZ2), keep, errmes);
+    if (errmes.failed()) return;
+    header = pass == 1 ? "PIV1" : "PIV2";
+    if (pass != 1) return;
+    RecordWriter marker;
+    marker.chars("LH2 ");
+    harec::writeRecord(unit, marker, "PWKUN", errmes);
+}
+
+// The analysis of this pass; false when the pass ends here (a redo request or an error).
+bool analysePass(const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job, int32_t unit, int32_t pass,
+                 int32_t limit, VecView<int32_t> keep, float* cntl, int32_t* icntl, int32_t* info, float* rinfo,
+                 int32_t* iw, FText<4>& header, float startCpu, VecView<int32_t> debg, AnalyseOutcome& out,
+                 Status& errmes)
+{
+    const int32_t before[3] = {yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2};
+    raise(yqnzbg.NE, ne);
+    analyseNow(sw, n, ne, job, keep, cntl, icntl, info, rinfo, iw, debg, errmes);
+    if (errmes.failed()) return false;
+    out.analysed = true;
+    out.info3 = info[2];
+    for (int32_t& m : out.info3Max) raise(m, info[2]);
+    if (sw.recordMaxima) {
+        raise(yqnzbg.MMNZ, yqmnz::MMNZ);
+        raise(yqnzbg.MMNZ1, yqmnz::MMNZ1);
+        raise(yqnzbg.MMNZ2, yqmnz::MMNZ2);
+    }
+    if (yqmnz::MMNZ > before[0] || yqmnz::MMNZ1 > before[1] || yqmnz::MMNZ2 > before[2])
+        reportStoreMemory(debg, errmes);
+    if (!errmes.failed()) compressions(sw.original, info[1], debg, errmes);
+    if (errmes.failed()) return false;
+    if (info[0] != 0) {
+        if (sw.grow && info[0] == -3) {
+            out.asked = info[2];
+            if (yqmnz::MMNZ1 >= info[2] && yqmnz::MMNZ >= info[2]) {
+                internalError("E-NWMNZ,NWMNZ1 problem", errmes);
+                return false;
+            }
+            if (debg(107) != 0) zkto(" [YQSIM5. Need to increase MMNZ etc found in SP48A.]", errmes);
+            out.redo = true;
+            return false;
+        }
+        const bool yq = sw.caller == TextView("yq");
+        sgiflg(sw.caller, "sp48a", 0, info, "1", yqmnz::MMNZ1,
+               yq ? TextView("MMNZ1 declared in the main program") : TextView("MMNZ1 declared in MOLTIX Include file ZVINC"),
+               yqmnz::MMNZ, "MMNZ", 0, 0, errmes);
+        return false;
+    }
+    float now = 0.0f;
+    zkcpu(now, errmes);
+    if (sw.cpu && !errmes.failed())
+        zktog("t", 0, "\\n  [CPU time for SP48A is %r seconds.]", "\\x", "\\x", " ", " ", " ", 0, 0, now - startCpu,
+              0.0f, errmes);
+    if (sw.reuse && debg(53) != 0 && !errmes.failed()) saveAnalysis(n, ne, unit, pass, limit, keep, header, errmes);
+    out.ROWKP = keep(6 * n + 2) - 1;
+    out.NBLOCK = keep(6 * n + 5);
+    out.keepLength = 6 * n + 3 * out.NBLOCK + 2;
+    return !errmes.failed();
+}
+
+}  // namespace
+
+void reportStoreMemory(VecView<int32_t> debg, Status& errmes)
+{
+    yqtmem(0, yqpf1.NSUBIN, 1, 1, yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2, yqnzbg.MMNZ, yqnzbg.MMNZ1, yqnzbg.MMNZ2, 1,
+           yqnzbg.NE, debg, errmes);
+}
+
+void yqsim5(const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job, int32_t unit, int32_t pass, int32_t limit,
+            VecView<int32_t> keep, float* cntl, int32_t* icntl, int32_t* info, float* rinfo, int32_t* iw,
+            FText<4>& header, float startCpu, VecView<int32_t> debg, AnalyseOutcome& out, Status& errmes)
+{
+    out.redo = false;
+    out.analysed = false;
+    if (sw.analyse && !analysePass(sw, n, ne, job, unit, pass, limit, keep, cntl, icntl, info, rinfo, iw, header,
+                                   startCpu, debg, out, errmes))
+        return errmes.failed() ? peret("YQSIM5") : void();
+    if (sw.recordMaxima) adjustStorage(ne, out.analysed, errmes);
+    if (errmes.failed()) return peret("YQSIM5");
+    if (sw.analyse) return;
+    float start = 0.0f, end = 0.0f;
+    zkcpu(start, errmes);
+    if (!errmes.failed()) readBack(n, ne, unit, keep, header, debg, out, errmes);
+    if (!errmes.failed()) zkcpu(end, errmes);
+    if (debg(3) != 0 && !errmes.failed()) {
+        zkto1("\\n (Pivot info read from '%s', ready for SP48B.)", header, 0, errmes);
+        if (sw.cpu && !errmes.failed())
+            zktog("t", 0, "\\n  [CPU time for reading %s SP48B is %r seconds.]", "\\x", "\\x", "pivot info for", " ",
+                  " ", 0, 0, end - start, 0.0f, errmes);
+    }
+    if (errmes.failed()) peret("YQSIM5");
+}

@@ -1,0 +1,127 @@
+// The right-hand sides of a pass: each column the sum over the shocked columns of the full
+// (column-sorted) matrix of the column times its shock, the shocks read from the shock work
+// file and split for the pass. Writes cumcol and, on pass 1 of solution 1, mstsol.
+#include <vector>
+
+#include "command/answers.h"
+#include "foundation/closing.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/utilities.h"
+#include "harray/arrays7.h"
+#include "harray/harray.h"
+#include "sparse/passlu.h"
+
+namespace {
+
+void addColumn(const FullMatrix& full, int32_t c, float shock, VecView<float> b)
+{
+    for (int32_t k = full.colptr(c); k < full.colptr(c + 1); ++k) b(full.irn(k)) += shock * full.a(k);
+}
+
+}  // namespace
+
+void sgcirh(int32_t nvar, VecView<int32_t> components, int32_t n, VecView<int32_t> shockedCounts,
+            VecView<int32_t> shockedList, VecView<float> shock, const FullMatrix& full, VecView<float> b,
+            Status& /*errmes*/)
+{
+    for (int32_t i = 1; i <= n; ++i) b(i) = 0.0f;
+    int32_t largest = 1;
+    for (int32_t v = 1; v <= nvar; ++v) largest = std::max(largest, components(v));
+    std::vector<int32_t> mapStore(static_cast<size_t>(largest));
+    const VecView<int32_t> map = vecView(mapStore.data(), largest);
+    int32_t offset = 0, seen = 0, listPosition = 0;
+    for (int32_t v = 1; v <= nvar; ++v) {
+        if (shockedCounts(v) > 0) {
+            cntpos(components(v), shockedCounts(v), 0, 0, shockedList, listPosition, map);
+            for (int32_t j = 1; j <= components(v); ++j)
+                if (map(j) != 0) addColumn(full, offset + j, shock(seen + map(j)), b);
+        }
+        seen += shockedCounts(v);
+        offset += components(v);
+    }
+}
+
+void yqstrh(VecView<float> shock, int32_t n, const FullMatrix& full, TextListView shenv, int32_t shenvRows, int32_t k,
+            int32_t m, ArrayView<float, 2> cumcol, ArrayView<float, 3> mstsol, Status& /*errmes*/)
+{
+    VecView<float> target =
+        m == 1 ? vecView(&cumcol(1, k), n) : vecView(&mstsol(1, k, m), n);
+    for (int32_t i = 1; i <= n; ++i) target(i) = 0.0f;
+    auto mark = [&](int32_t j, int32_t column) { return shenv((column - 1) * shenvRows + j)[0]; };
+    int32_t i = 0;
+    for (int32_t j = 1; j <= full.ncol; ++j) {
+        if (mark(j, 1) != 's') continue;
+        ++i;
+        if (mark(j, k) == 's') addColumn(full, j, shock(i), target);
+    }
+}
+
+namespace {
+
+// The shocks of this pass into in.shock: of the current solution (0) or of solution 2 or 3.
+void passShocks(const PassRhsInput& in, int32_t solution, VecView<int32_t> debg, Status& errmes)
+{
+    FText<4> buffer;
+    int32_t total = 0;
+    zkrew(in.shockUnit, errmes);
+    if (!errmes.failed()) posfil(in.shockUnit, in.complementarityHeader ? "SHCI" : "SHOC", buffer, errmes);
+    if (!errmes.failed()) r1r1bd(in.shockUnit, in.MMSHK, "MMSHK", in.shock, 1, total, "    ", buffer, errmes);
+    if (errmes.failed()) return;
+    const char kind = in.NEWTAN[0];
+    if (kind == 'u' || kind == 'c') {
+        PassPosition at = in.at;
+        if (solution != 0) {  // a later solution's first pass, formed ahead on pass 1 of solution 1
+            at.solution = solution;
+            if (solution <= static_cast<int32_t>(at.solutionSteps.size())) at.steps = at.solutionSteps(solution);
+        }
+        yqpshk(at, in.nvar, in.shockedCounts, in.cvctp, total, in.shock, in.cvcnam, in.method, in.fractions, debg,
+               errmes);
+    }
+    if (errmes.failed()) return;
+    if (kind == 'c') yqnwsh("add", in.nvar, in.cvcnam, in.shockedCounts, total, in.shock, errmes);
+    if (kind == 'n') yqnwsh("only", in.nvar, in.cvcnam, in.shockedCounts, total, in.shock, errmes);
+}
+
+// Every column of solution m from the shocks now in in.shock.
+void formColumns(const PassRhsInput& in, const FullMatrix& full, int32_t m, ArrayView<float, 2> cumcol,
+                 ArrayView<float, 3> mstsol, Status& errmes)
+{
+    if (in.NSUBTO == 0) {
+        VecView<float> b = m == 1 ? vecView(&cumcol(1, 1), in.n) : vecView(&mstsol(1, 1, m), in.n);
+        return sgcirh(in.nvar, in.components, in.n, in.shockedCounts, in.shockedList, in.shock, full, b, errmes);
+    }
+    for (int32_t k = 1; k <= in.NSUBTO + 1 && !errmes.failed(); ++k)
+        yqstrh(in.shock, in.n, full, in.shenv, full.ncol, k, m, cumcol, mstsol, errmes);
+}
+
+}  // namespace
+
+void yqsim1(const PassRhsInput& in, const FullMatrix& full, ArrayView<float, 2> cumcol, ArrayView<float, 3> mstsol,
+            VecView<int32_t> debg, Status& errmes)
+{
+    if (debg(135) != 0) {
+        zkto("Calling YQSIM1. C/R to continue", errmes);
+        FText<1> answer;
+        if (!errmes.failed()) zkincs(answer, errmes);
+        if (errmes.failed()) return peret("YQSIM1");
+    }
+    const bool firstPass = in.at.pass == 1 && in.at.solution == 1;
+    const bool formHere = !in.zvotl3 || (in.forced && firstPass);
+    if (!formHere) return;
+    passShocks(in, 0, debg, errmes);
+    if (!errmes.failed()) formColumns(in, full, 1, cumcol, mstsol, errmes);
+    if (errmes.failed()) return peret("YQSIM1");
+    if (!firstPass) return;
+    for (int32_t m = 2; m <= in.NMSTSL && m <= 3; ++m) {
+        if (in.NEWTAN[0] == 'c') {
+            errmes = "E-NEWTAN should not be c here";
+            zkpger(0);
+            return peretm("YQSIM1", errmes);
+        }
+        if (in.NEWTAN[0] == 'u') passShocks(in, m, debg, errmes);
+        else zkrew(in.shockUnit, errmes);
+        if (!errmes.failed()) formColumns(in, full, m, cumcol, mstsol, errmes);
+        if (errmes.failed()) return peret("YQSIM1");
+    }
+}

@@ -1,0 +1,147 @@
+// Residual checks of every equation of a pass: r = b - A x over the kept entries of the
+// unfactorised LHS matrix, the test of each equation against the size of its terms, and the
+// same test for the unscaled system (sgrsos). Adds the failing equations to sgwens.
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/textlen.h"
+#include "sparse/passlu.h"
+#include "sparse/sp48.h"
+
+namespace {
+
+// Calls visit(equation, variable, position of the value) for every kept entry, in the
+// unpermuted numbering. The value stands at m.values(position); the row index of an SP28
+// entry at m.rows(k + position - j).
+void forEachEntry(int32_t n, const KeptMatrix& m, const std::function<void(int32_t, int32_t, int32_t)>& visit)
+{
+    if (!m.sp48) {
+        for (int32_t q = 0; q < m.nz; ++q) visit(m.rows(m.k + q), m.columns(m.j + q), m.j + q);
+        return;
+    }
+    const Sp48KeepOffsets off(n, n);
+    std::vector<int32_t> rowAt(static_cast<size_t>(n) + 1);  // unpermuted row at each permuted position
+    for (int32_t i = 1; i <= n; ++i) rowAt[static_cast<size_t>(m.keep(i))] = i;
+    for (int32_t jp = 1; jp <= n; ++jp) {
+        const int32_t column = m.keep(n + jp);
+        for (int32_t base : {off.iptrd, off.iptro}) {
+            for (int32_t q = m.keep(base + jp); q < m.keep(base + jp + 1); ++q) {
+                const int32_t row = rowAt[static_cast<size_t>(m.rows(m.k + q - 1))];
+                if (m.transpose) visit(column, row, q);
+                else visit(row, column, q);
+            }
+        }
+    }
+}
+
+// Whether equation i is tested, and whether it fails: the three bands of D = |b| + SA.
+bool tested(float b, float xm) { return b != 0.0f || xm > 0.00001f; }
+bool fails(float R, float D)
+{
+    if (D >= 1.0f) return R >= 0.02f * D;
+    if (D >= 0.01f) return R >= 0.1f * D;
+    if (D >= 0.00001f) return R >= 0.2f * D;
+    return false;
+}
+
+void warnEquation(int32_t i, float r, float D, Status& errmes)
+{
+    FText<200> text;
+    int32_t length = 0;
+    zkeqn1(i, text, length, errmes);
+    if (errmes.failed()) return;
+    const TextView name = text.view().sub(1, std::max(length, 1));
+    zktog("t", 0, " \\%\\%WARNING. Equation %t is not satisfied %s.", "\\n (Sum of its terms is %r while\\b %s is %r.)",
+          "\\x", name, "very accurately", "sum of their absolute values", 0, 0, r, D, errmes);
+    if (!errmes.failed())
+        zkto1(" This is serious (see section 12.6.1 of ZKD-3) since it\\n%s",
+              "  means that the LHS matrix may not be really invertible.", 0, errmes);
+    bool numbered = false;
+    if (length > 7) iccheq(name.sub(1, 7), "number ", numbered);
+    if (numbered && !errmes.failed())
+        zkto1(" (Look at Map produced by program TALVO to see which \\n%s.)", "  equation this is", 0, errmes);
+    if (errmes.failed()) return;
+    int32_t one = 1;
+    zkwrn("in", one);
+    errmes = "W-One equation is not satisfied very accurately";
+}
+
+void statisticsReport(int32_t n, VecView<float> b, VecView<float> r, const ResidualWork& w, Status& errmes)
+{
+    float maxR = 0.0f, sumR = 0.0f, maxRatio = 0.0f, sumRatio = 0.0f;
+    int32_t ratios = 0;
+    for (int32_t i = 1; i <= n; ++i) {
+        const float R = std::fabs(r(i));
+        maxR = std::max(maxR, R);
+        sumR += R;
+        const float D = std::fabs(b(i)) + w.SA(i);
+        if (tested(b(i), w.XM(i)) && D != 0.0f) {
+            ++ratios;
+            maxRatio = std::max(maxRatio, R / D);
+            sumRatio += R / D;
+        }
+    }
+    zktog("t", 0, "\\n Max (absolute) residual is %r.", "\\n Sum of (absolute) residuals is %r.", "\\x", " ", " ", " ",
+          0, 0, maxR, sumR, errmes);
+    if (!errmes.failed())
+        zktog("t", 0, " Average (absolute) residual is %r.", "\\x", "\\x", " ", " ", " ", 0, 0,
+              sumR / static_cast<float>(n), 0.0f, errmes);
+    if (!errmes.failed())
+        zktog("t", 0, "\\n Number of residual ratios is %i.\\n Max residual ",
+              "ratio is %r.\\n Sum of residual ratios is %r.", "\\x", " ", " ", " ", ratios, 0, maxRatio, sumRatio,
+              errmes);
+    if (ratios >= 1 && !errmes.failed())
+        zktog("t", 0, " Average residual ratio is %r.", "\\x", "\\x", " ", " ", " ", 0, 0,
+              sumRatio / static_cast<float>(ratios), 0.0f, errmes);
+}
+
+}  // namespace
+
+void sgrsid(int32_t n, int32_t report, TextView description, const KeptMatrix& m, VecView<float> b,
+            VecView<float> x, VecView<float> r, const ResidualWork& w, int32_t statistics, Status& errmes)
+{
+    for (int32_t i = 1; i <= n; ++i) {
+        w.S(i) = 0.0;
+        w.SA(i) = 0.0f;
+        w.XM(i) = 0.0f;
+    }
+    forEachEntry(n, m, [&](int32_t i, int32_t j, int32_t q) {
+        const float a = m.values(q);
+        const float t = a * x(j);
+        w.S(i) += static_cast<double>(t);
+        w.SA(i) += std::fabs(t);
+        if (a != 0.0f) w.XM(i) = std::max(w.XM(i), x(j));
+    });
+    for (int32_t i = 1; i <= n; ++i) r(i) = static_cast<float>(static_cast<double>(b(i)) - w.S(i));
+    if (report == 0) return;
+    int32_t failures = 0;
+    for (int32_t i = 1; i <= n; ++i) {
+        const float R = std::fabs(r(i)), D = std::fabs(b(i)) + w.SA(i);
+        if (!tested(b(i), w.XM(i)) || !fails(R, D)) continue;
+        if (++failures == 1) zkto1("\\n %t", description, 0, errmes);
+        if (failures <= 10 && !errmes.failed()) warnEquation(i, r(i), D, errmes);
+        if (errmes.failed()) return peret("SGRSID");
+    }
+    if (failures > 10)
+        zkto2(" (\\%\\% Another %i such warnings %s.)", "\\x", "for this RHS have been suppressed", " ", failures - 10, 0,
+              errmes);
+    sgwens.count += failures;
+    if (statistics != 0 && !errmes.failed()) statisticsReport(n, b, r, w, errmes);
+    if (errmes.failed()) peret("SGRSID");
+}
+
+void sgrsos(int32_t n, TextView description, const KeptMatrix& m, VecView<float> b, VecView<float> x,
+            VecView<float> r, const ResidualWork& work, int32_t statistics, VecView<float> rscal,
+            VecView<float> cscal, Status& errmes)
+{
+    auto factor = [&](int32_t i, int32_t j) { return rscal(i) * cscal(j); };
+    forEachEntry(n, m, [&](int32_t i, int32_t j, int32_t q) { m.values(q) /= factor(i, j); });
+    for (int32_t i = 1; i <= n; ++i) b(i) /= rscal(i);
+    zkto("\\n [Above relates to scaled problem, below to original.]", errmes);
+    if (!errmes.failed()) sgrsid(n, 1, description, m, b, x, r, work, statistics, errmes);
+    forEachEntry(n, m, [&](int32_t i, int32_t j, int32_t q) { m.values(q) *= factor(i, j); });
+    if (errmes.failed()) peret("SGRSOS");
+}

@@ -1,0 +1,61 @@
+// Rows and columns without entries of a matrix in coordinate form, and the texts that name
+// a row (an equation with its elements) or a column (a variable component):
+//   eqrcz2  reports empty and all-zero rows and columns, leaves the entries column-sorted
+//   zkeqn0  the text of a row of the condensed system
+//   zkeqn1  the same from the model tables, condensed blocks only
+//   eqdvlh  the text of a column
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/farray.h"
+#include "foundation/ftext.h"
+#include "foundation/status.h"
+#include "foundation/textlist.h"
+
+// The variables whose components are the columns of a matrix, in column order: each has
+// `components` components of which `columnCounts` are columns; a variable with some but
+// not all of its components as columns has their numbers, in order, in `componentList`
+// (one list for all such variables). Argument counts and sets name the components.
+struct ColumnVariables {
+    int32_t nvar = 0;
+    TextListView names;
+    VecView<int32_t> components;
+    VecView<int32_t> columnCounts;
+    VecView<int32_t> componentList;
+    VecView<int32_t> argCounts;
+    VecView<int32_t> argSets;
+};
+
+// How rows and columns are named: with the model's equation and set tables (`tablesAvailable`),
+// counting only condensed equation blocks when `condensedOnly`; the columns from `columns`.
+struct LineNaming {
+    bool tablesAvailable = true;
+    bool condensedOnly = true;
+    ColumnVariables columns;
+};
+
+// The four findings of eqrcz2.
+struct EmptyLines {
+    bool emptyRow = false, zeroRow = false, emptyColumn = false, zeroColumn = false;
+};
+
+// Reports the rows and columns of the nnz entries a/irn/jcn (nrow by ncol) that have no
+// entries or only zero entries, for kind "eqs" (all condensed equations; empty columns are
+// for information only) or "lhs" (the LHS matrix of a simulation), and leaves the entries
+// sorted by column with colptr(1..ncol+1) set. rowptr and colptr are work and result tables
+// of at least nrow+1 and ncol+1 entries.
+void eqrcz2(int32_t nrow, int32_t ncol, TextView kind, int32_t nnz, VecView<float> a, VecView<int32_t> irn,
+            VecView<int32_t> jcn, const LineNaming& naming, VecView<int32_t> rowptr, VecView<int32_t> colptr,
+            EmptyLines& found, Status& errmes);
+
+// The text of row `row`: its equation block's name with the elements of the row, or
+// "number " and the row number when the tables are not available.
+void zkeqn0(int32_t row, bool tablesAvailable, bool condensedOnly, TextRef text, int32_t& length, Status& errmes);
+// The text of row `row` of the condensed system from the model tables.
+void zkeqn1(int32_t row, TextRef text, int32_t& length, Status& errmes);
+
+// The text of column `column`: the variable's name with the elements of the component, or
+// Variable "name", component number k when the tables are not available.
+void eqdvlh(int32_t column, const ColumnVariables& vars, bool tablesAvailable, TextRef text, int32_t& length,
+            Status& errmes);

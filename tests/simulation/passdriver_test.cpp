@@ -1,0 +1,312 @@
+// The simulation driver's steps around a pass: the store's length check and the nonzeros
+// brought into the store (with the E2K work file), the choice of Newton corrections, the
+// end-of-run equation warnings, the Newton error terms, and the storage sizing after the
+// preliminary pass on hand-set model tables.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "command/method.h"
+#include "command/optionrecords.h"
+#include "foundation/errtrace.h"
+#include "foundation/message_fixture.h"
+#include "foundation/records.h"
+#include "foundation/unitio.h"
+#include "foundation/units.h"
+#include "simulation/simulation.h"
+#include "sparse/passlu.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+template <class T>
+VecView<T> v(std::vector<T>& x)
+{
+    return vecView(x.data(), static_cast<int64_t>(x.size()));
+}
+
+class PassDriver : public MessageTest {
+protected:
+    void SetUp() override
+    {
+        MessageTest::SetUp();
+        yqmnz::reset();
+        yqnzbg.reset();
+        yqmemwf.reset();
+    }
+    void TearDown() override
+    {
+        yqmnz::reset();
+        zvinc1::reset();
+        zvinc5::reset();
+        MessageTest::TearDown();
+    }
+    std::vector<int32_t> debg = std::vector<int32_t>(200, 0);
+};
+
+TEST_F(PassDriver, StoreLengthCheckRefusesMmnz1BelowMmnz)
+{
+    yqtzz1("yq", 100, 100, false, errmes);
+    EXPECT_TRUE(errmes.ok());
+    yqtzz1("yq", 99, 100, false, errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-MMNZ1 less than MMNZ");
+    const std::string text = terminal.text();
+    EXPECT_NE(text.find("The parameter MMNZ1 declared in the main program must"), std::string::npos);
+    EXPECT_NE(text.find("about 20 per cent larger than MMNZ."), std::string::npos);
+}
+
+struct OrganiseCase {
+    std::string name;
+    int32_t room, TOTNZ;
+    bool simulating;
+    int32_t debug106;
+    int32_t least, most;  // bounds on every length after the call
+};
+
+TEST_F(PassDriver, EveryNonzeroComesIntoAStoreLargeEnoughForTheDecomposition)
+{
+    const int32_t NROW = 3;
+    const std::vector<OrganiseCase> cases = {
+        {"all in memory, grown for the LU", 5, 5, true, 0, 2 * 5 + NROW, 1000},
+        {"one waits on the file", 4, 5, true, 0, 2 * 5 + NROW, 1000},
+        {"exact growth with DEBG(106)", 4, 6, true, 1, 12, 12},
+        {"no simulation: exactly TOTNZ", 3, 7, false, 0, 7, 7},
+        {"no simulation, all in memory: untouched", 8, 7, false, 0, 8, 8},
+    };
+    for (const OrganiseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        yqmnz::reset();
+        errmes.clear();
+        yqmnz::allmnz2("p", c.room, c.room, c.room, errmes);
+        const int32_t unit = openUnformattedFile(dir.file("run.e2k"), "E2KUN ");
+        // Entry k is (k, row k % NROW + 1, column k): the first `room` in the store, the rest on the file.
+        for (int32_t k = 1; k <= c.TOTNZ; ++k) {
+            if (k <= c.room) {
+                yqmnz::eqcoef(k) = static_cast<float>(k);
+                yqmnz::eqrow(k) = k % NROW + 1;
+                yqmnz::eqcol(k) = k;
+                continue;
+            }
+            unsigned char bytes[12];
+            putRealLE(bytes, static_cast<float>(k));
+            putInt32LE(bytes + 4, k % NROW + 1);
+            putInt32LE(bytes + 8, k);
+            unitio::writeRecord(unit, bytes, 12);
+        }
+        debg[105] = c.debug106;
+        yqcmnz(c.simulating, 0, !c.simulating, 1, true, false, NROW, unit, c.TOTNZ, v(debg), errmes);
+        ASSERT_FALSE(errmes.failed()) << errmes.str();
+        for (int32_t length : {yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2}) {
+            EXPECT_GE(length, c.least);
+            EXPECT_LE(length, c.most);
+        }
+        // The entries that waited on the file come first, then the parked ones in their order.
+        const int32_t waited = std::max(0, c.TOTNZ - c.room);
+        for (int32_t k = 1; k <= c.TOTNZ; ++k) {
+            const int32_t entry = k <= waited ? c.room + k : (waited > 0 ? k - waited : k);
+            EXPECT_EQ(yqmnz::eqcoef(k), static_cast<float>(entry)) << k;
+            EXPECT_EQ(yqmnz::eqrow(k), entry % NROW + 1);
+            EXPECT_EQ(yqmnz::eqcol(k), entry);
+        }
+        unitio::close(unit, false);
+    }
+}
+
+struct NewtonCase {
+    std::string name;
+    NewtonPass at;
+    int32_t N;
+    bool considered;
+    std::string form;
+    int32_t corrections;
+};
+
+TEST_F(PassDriver, NewtonCorrectionsFollowEulerPassesAndMoreFollowTheLast)
+{
+    newtl.reset();
+    newti.perEuler = 3;
+    newti.extraAtEnd = 2;
+    newtc.form = 'c';
+    NewtonPass base;
+    base.simulate1 = base.simulate2 = base.newton = true;
+    base.NMSTSL = 2;
+    auto with = [&](auto change) {
+        NewtonPass p = base;
+        change(p);
+        return p;
+    };
+    const std::vector<NewtonCase> cases = {
+        {"an early pass", with([](NewtonPass& p) { p.P = 1; }), 4, true, "c", 3},
+        {"the last Euler pass", with([](NewtonPass& p) { p.P = 4; }), 4, true, "c", 5},
+        {"the extrapolation pass", with([](NewtonPass& p) { p.KMSTSL = 3; }), 4, false, "n", 0},
+        {"the extra single-pass solution", with([](NewtonPass& p) { p.extraSolution = true; }), 4, false, "n", 0},
+        {"not Newton's method", with([](NewtonPass& p) { p.newton = false; }), 4, true, "u", 0},
+        {"the preliminary pass", with([](NewtonPass& p) { p.PRELIM = true; }), 4, true, "u", 0},
+    };
+    for (const NewtonCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t N = c.N, corrections = -1;
+        bool considered = false;
+        FText<1> form;
+        yqnewt(c.at, N, considered, form, corrections, errmes);
+        ASSERT_TRUE(errmes.ok()) << errmes.str();
+        EXPECT_EQ(considered, c.considered);
+        EXPECT_EQ(form.str(), c.form);
+        EXPECT_EQ(corrections, c.corrections);
+        EXPECT_EQ(N, c.N + c.corrections);
+    }
+    NewtonPass midpoint = base;
+    midpoint.method = "midpt";
+    int32_t N = 4, corrections = 0;
+    bool considered = false;
+    FText<1> form;
+    yqnewt(midpoint, N, considered, form, corrections, errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E - Newton solution needs Euler method");
+    EXPECT_NE(terminal.text().find("For Newton solution, you must select Newton's  method or Euler's method."),
+              std::string::npos);
+}
+
+TEST_F(PassDriver, MoreThanAHundredEquationWarningsEndTheRun)
+{
+    sgrens(0, errmes);
+    EXPECT_EQ(terminal.text(), "");
+    sgrens(100, errmes);
+    EXPECT_TRUE(errmes.ok());
+    EXPECT_NE(terminal.text().find("There have been 100 warnings about"), std::string::npos);
+    EXPECT_EQ(terminal.text().find("Because of the large number"), std::string::npos);
+    sgrens(101, errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-Too many equations not well satisfied");
+    EXPECT_NE(terminal.text().find("this program is ending with a fatal error."), std::string::npos);
+}
+
+// One equation block E_n over a set of 4 elements named a..d; condensed variables with
+// "$del_Newton" scalar.
+void newtonTables()
+{
+    Status s;
+    zvinc1::reset();
+    zvinc5::reset();
+    zvinc3::reset();
+    zvinc1::alleq(1, s);
+    zvinc1::alleqs(1, s);
+    zvinc5::allst("p", 1, s);
+    zvinc3::allel("p", 4, s);
+    zvinc1::NUMEQ = 1;
+    zvinc1::eqnam(1) = TextView(std::string("E_n"));
+    zvinc1::eqstat(1) = TextView(std::string("c"));
+    zvinc1::eqnind(1) = 1;
+    zvinc1::eqstnp(1) = 1;
+    zvinc1::eqstn(1) = 1;
+    zvinc5::NUMST = 1;
+    zvinc5::ssz(1) = 4;
+    zvinc5::stelst(1) = TextView(std::string("k"));
+    zvinc5::elad(1) = 1;
+    const std::string names[] = {"a", "b", "c", "d"};
+    for (int i = 1; i <= 4; ++i) zvinc3::stel(i) = TextView(names[i - 1]);
+}
+
+TEST_F(PassDriver, NewtonErrorTermsListLargeOnesAndTheLargestWithItsSign)
+{
+    newtonTables();
+    TextArray names(15, 2);
+    names(1) = TextView(std::string("x"));
+    names(2) = TextView(std::string("$DEL_NEWTON"));
+    std::vector<int32_t> counts = {4, 1};
+    std::vector<float> terms = {0.5f, -3.0f, 0.0f, 3.0f};
+    yqrele(1, 1, "u", 2, names, v(counts), v(terms), 4, 0.4f, false, errmes);
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    std::string text = terminal.text();
+    EXPECT_NE(text.find("Newton error terms (based on initial data)."), std::string::npos);
+    EXPECT_NE(text.find("Newton error = 0.50000000 in equation E_n(a)."), std::string::npos) << text;
+    EXPECT_NE(text.find("in equation E_n(b)."), std::string::npos);
+    EXPECT_EQ(text.find("E_n(c)."), std::string::npos);
+    EXPECT_NE(text.find("Sum of absolute values of the del_Newton terms is 6.5000000."), std::string::npos) << text;
+    // The first of two equal magnitudes is the largest, reported with its sign.
+    EXPECT_NE(text.find("Largest $del_Newton term is in equation E_n(b)."), std::string::npos);
+    EXPECT_NE(text.find("The $del_newton term in this is -3.0000000."), std::string::npos) << text;
+
+    const size_t mark = text.size();
+    std::vector<float> zeros(4, 0.0f);
+    yqrele(2, 1, "n", 2, names, v(counts), v(zeros), 4, 0.0f, false, errmes);
+    text = terminalSince(mark);
+    EXPECT_NE(text.find("as at the start of this Newton correction step"), std::string::npos);
+    EXPECT_EQ(text.find("Newton error ="), std::string::npos);
+    EXPECT_EQ(text.find("Largest"), std::string::npos);
+
+    names(2) = TextView(std::string("y"));
+    yqrele(2, 1, "u", 2, names, v(counts), v(zeros), 4, 0.0f, false, errmes);
+    EXPECT_TRUE(errmes.ok());
+    EXPECT_NE(terminal.text().find(" Variable $del_newton not found."), std::string::npos);
+}
+
+// Coefficients: A(S) real in memory, updated; B(S,S) integer in memory; C(S) real in
+// memory, post-simulation. Variables: x(S) condensed, y backsolved scalar, z(S) 'B', w(S) omitted.
+void sizingTables()
+{
+    Status s;
+    zvinc1::reset();
+    zvinc5::reset();
+    using namespace zvinc1;
+    allcs(3, s);
+    allcss(4, s);
+    allvc(4, s);
+    allvcs(3, s);
+    zvinc5::allst("p", 1, s);
+    ASSERT_TRUE(s.ok()) << s.str();
+    zvinc5::NUMST = 1;
+    zvinc5::ssz(1) = 3;
+    NUMCS = 3;
+    const int32_t nind[] = {1, 2, 1}, start[] = {1, 2, 4};
+    const std::string type[] = {"r", "i", "r"}, updated[] = {"y", "n", "n"}, post[] = {"n", "n", "y"};
+    for (int c = 1; c <= 3; ++c) {
+        csnind(c) = nind[c - 1];
+        csstnp(c) = start[c - 1];
+        cstp(c) = TextView(type[c - 1]);
+        csiufm(c) = TextView(updated[c - 1]);
+        cspostsim(c) = TextView(post[c - 1]);
+        cssmch(c) = TextView(std::string("y"));
+        cswkst(c) = 1;
+    }
+    for (int k = 1; k <= 4; ++k) csstn(k) = 1;
+    NUMVC = 4;
+    const int32_t vind[] = {1, 0, 1, 1}, vstart[] = {1, 2, 2, 3};
+    const std::string status[] = {"c", "b", "B", "o"};
+    for (int i = 1; i <= 4; ++i) {
+        vcnind(i) = vind[i - 1];
+        vcstnp(i) = vstart[i - 1];
+        vcstat(i) = TextView(status[i - 1]);
+    }
+    for (int k = 1; k <= 3; ++k) vcstn(k) = 1;
+}
+
+TEST_F(PassDriver, StorageSizingCountsMemoryAndSolutionPositions)
+{
+    sizingTables();
+    StorageSizes sizes;
+    yqapr3(true, true, true, false, 10, v(debg), sizes, errmes);
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    EXPECT_EQ(sizes.DRCMEM, 3);       // the post-simulation coefficient is not counted
+    EXPECT_EQ(sizes.DICMEM, 9);
+    EXPECT_EQ(sizes.DUCMEM, 3);
+    EXPECT_EQ(sizes.largestUpdated, 3);
+    EXPECT_EQ(sizes.DSMRES, 3 + 1 + 3);
+    EXPECT_EQ(sizes.TMEM, 3 + 9 + 3 + 7);
+    EXPECT_EQ(sizes.bvcCount, 4);     // 'B' enlarges the solution vector only
+    EXPECT_EQ(sizes.condensedPlusBacksolved, 11);
+    const std::vector<int32_t> starts = {1, 4, 5, 0, 8};
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(zvinc1::vcwkst(i), starts[static_cast<size_t>(i - 1)]) << i;
+    EXPECT_EQ(zvinc1::dwkpos(2), 0);
+    EXPECT_EQ(zvinc1::dwkpos(1), 1);
+
+    // An updated coefficient while the update store is shared is refused.
+    yqapr3(true, true, true, true, 10, v(debg), sizes, errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-Expect UCSHM to be false");
+    errmes.clear();
+    yqapr3(true, true, false, false, 10, v(debg), sizes, errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-Expect DIDPRE to be true here");
+}
+
+}  // namespace
