@@ -149,6 +149,33 @@ inline DisplayPosition displayPosition;
 void yqwcvv(TextView PRGTYP, TextView CSVCTP, int32_t number, TextView WriteTo, int32_t unit, TextView header,
             TextView longName, bool textHeading, int32_t integerFlag, Status& errmes);
 
+// --- Coefficient-value files (coefvaluefiles.cpp) ---------------------------------------------
+
+// What a call of yqwacv takes besides the model tables and the run state it reads itself:
+// the UDC and AVC units, the UDC file's name, the multi-step solution, the model's own
+// coefficients (NUCS), the pass's report flag, the first step of the simulation, the
+// complementarities, a CVL file asked for, system coefficients on the files, and the
+// post-simulation job (one follows; its statements are processed, so that pass 3 follows 1).
+struct CoefficientValueRun {
+    int32_t udcUnit = 0;
+    FText<512> udcName;
+    int32_t avcUnit = 0;
+    int32_t KMSTSL = 1;
+    int32_t NUCS = 0;
+    bool report = false;
+    bool firstStep = false;
+    int32_t complementarities = 0;
+    bool cvl = false;
+    bool systemCoefficients = false;
+    bool postsimFollows = false;
+    bool postsimStatements = false;
+};
+// Writes the tables STSSACT asks for ("all", "notstss", "juststss", "none") and the
+// coefficients' values to the file of ACTTP ("slc": the SLC or CVL file, "udc", "avc",
+// "udctmp": the temporary UDC file it opens, "top": the tables alone on the UDC unit),
+// each coefficient under its number in four digits, and closes a file once complete.
+void yqwacv(TextView PRGTYP, TextView STSSACT, TextView ACTTP, const CoefficientValueRun& run, Status& errmes);
+
 // --- Numbering without post-simulation items (numbering.cpp) -----------------------------------
 
 // numbers(i) = 0 for letter 'y', the next of 1, 2, 3, ... for letter 'n', i = 1..n.
