@@ -1,6 +1,7 @@
 // Submatrices of simple form against an evaluator written here from the description's
 // definition (it shares no code with the program), and damaged descriptions.
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -61,7 +62,7 @@ void writeDescription(std::vector<unsigned char>& file, const Description& d)
     putText(r, "", 20);
     putInt(r, d.N1);
     putInt(r, d.N2);
-    putInt(r, d.nallOverride >= 0 ? d.nallOverride : d.N1 + d.N2);
+    putInt(r, d.nallOverride != -1 ? d.nallOverride : d.N1 + d.N2);
     for (int s : d.sets) putInt(r, s);
     putInt(r, 3);
     putText(r, "xvar", 15);
@@ -285,6 +286,8 @@ TEST(SimpleForm, RefusesDamagedDescriptionsBeforePlacingAnything)
     } cases[] = {
         {with([](Description& d) { d.kind = "xx"; }), "E-Expected SF"},
         {with([](Description& d) { d.nallOverride = 2; }), "E-NALL problem"},
+        // counts whose sum wraps round to NALL in 32 bits
+        {with([](Description& d) { d.N1 = INT32_MAX; d.N2 = 1; d.nallOverride = INT32_MIN; }), "E-NALL problem"},
         {with([](Description& d) { d.N2 = 8; d.sets = {2, 1, 1, 1, 1, 1, 1, 1, 1}; }), "E-MMALL too small"},
         {with([](Description& d) { d.N1 = 5; d.sets = {2, 2, 2, 2, 2}; }), "E-Damaged Auxiliary Statement file"},
         {with([](Description& d) { d.N1 = -1; d.N2 = 2; d.sets = {2}; }), "E-Damaged Auxiliary Statement file"},

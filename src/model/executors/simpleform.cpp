@@ -58,7 +58,7 @@ bool readDescription(int32_t unit, SimpleForm& d, Status& errmes)
     d.N1 = r.int32();
     d.N2 = r.int32();
     d.NALL = r.int32();
-    if (d.N1 + d.N2 != d.NALL) {
+    if (int64_t{d.N1} + d.N2 != d.NALL) {  // wide: damaged counts must not overflow
         internalError("YQCSM2", "E-NALL problem", errmes);
         return false;
     }
