@@ -74,9 +74,9 @@ TEST_F(EconomyRun, EverySubintervalIsAnnouncedAndNamedInItsPasses)
 {
     // Subinterval 2 goes on from the data that the updates of subinterval 1 write (the
     // phases after the equations); the passes are checked as far as they go without them.
-    const auto r = run("method = gragg ;\nsteps = 1 2 ;\nsubintervals = 3 ;\n");
+    const auto r = run("method = gragg ;\nsteps = 2 4 ;\nsubintervals = 3 ;\n");
     const std::vector<std::string> expected =
-        join({{"sub 1", "prelim"}, passes(2, " s1"), passes(3, " s1"), {"sub 2", "1/2 s2"}});
+        join({{"sub 1", "prelim"}, passes(3, " s1"), passes(5, " s1"), {"sub 2", "1/3 s2"}});
     const std::vector<std::string> seen = passSequence(r.output);
     ASSERT_GE(seen.size(), expected.size()) << r.output;
     EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + static_cast<std::ptrdiff_t>(expected.size())),
@@ -171,11 +171,12 @@ TEST_F(EconomyRun, FormulaValuesAgreeWithTheBaseData)
     EXPECT_TRUE(near(values("HSHR"), budget));
     EXPECT_TRUE(near(values("FCON"), content));
     EXPECT_TRUE(near(values("MOBS"), mobile));
-    // The sectors carry the names the data file gave them.
+    // The arrays are labelled with the model's sets.
     const hareader::Array* shr = file.find("FSHR");
     ASSERT_NE(shr, nullptr);
-    ASSERT_EQ(shr->elementBlocks.size(), 2u);
-    EXPECT_EQ(shr->elementBlocks[1], economy::kSectors);
+    ASSERT_EQ(shr->setNames.size(), 2u);
+    EXPECT_EQ(flattened(shr->setNames[0]), "FAC");
+    EXPECT_EQ(flattened(shr->setNames[1]), "SECT");
 }
 
 TEST_F(EconomyRun, TheEndOfTheRunReportsTheTotalCpuTime)

@@ -118,6 +118,7 @@ IoStatement writeOf(const std::string& kind, int32_t csno, std::vector<int32_t> 
     s.file = file;
     s.fileType = 't';
     s.objectName = "W" + std::to_string(group);
+    s.header = "WR" + std::to_string(group);
     s.longName = "long name of W" + std::to_string(group);
     return s;
 }
@@ -130,17 +131,18 @@ std::vector<IoStatement> everyStatement()
     std::vector<IoStatement> all = everyRead();
     all.push_back(writeOf("wr", 437, {4, 6}, -1, 11));
     all.push_back(writeOf("wr", 105, {5, 5}, 2, 12));
-    IoStatement mapping = writeOf("wm", 136, {}, 2, 13);
+    IoStatement mapping = writeOf("wm", 136, {1}, 2, 13);  // from set 1 (1 element) to set 4
     mapping.objectType = 'i';
     mapping.mapName = "MAPPING";
-    mapping.mapDomain = 3;
+    mapping.mapDomain = 1;
     mapping.mapCodomain = 4;
     all.push_back(mapping);
     IoStatement oneSet = writeOf("wr", -3, {}, 2, 14);
     oneSet.objectType = 's';
     all.push_back(oneSet);
-    IoStatement allSets = writeOf("wr", 0, {}, 2, 15);
+    IoStatement allSets = writeOf("wr", -1, {}, 4, 15);
     allSets.objectType = 'S';
+    allSets.fileType = 'h';
     all.push_back(allSets);
     IoStatement display = writeOf("ds", 105, {5, 5}, 0, 16);
     display.form = 'c';
@@ -189,10 +191,13 @@ TEST_F(ExecutorTest, ConsumesEveryStatementToTheNextMarkerOnEveryPassKindDueOrNo
     simres0::allsmr(100000, s);
     ASSERT_FALSE(s.failed());
     zvinc1::vcwkst(2) = 1;
+    zvinc5::afnAt(2, 1) = TextView(dir.file("summary.out"));
+    vask_c1::integers[136].flat(1) = 2;  // the mapping names element 2 of set 4
     for (const char* groups : {"y", "n"}) {
         for (const PassKind& p : kPassKinds) {
             SCOPED_TRACE(std::string(p.name) + " pass, groups " + groups);
             for (int32_t g = 1; g <= kGroups; ++g) zvinc5::doig(g) = TextView(std::string(groups));
+            testing_support::writeText(dir.file("summary.out"), "");
             writeRun(all);
             setPass(args, p);
             ASSERT_EQ(run(static_cast<int32_t>(all.size())), "") << terminal.text();
@@ -229,9 +234,11 @@ TEST_F(ExecutorTest, DecidesFromThePassWhetherAStatementRuns)
     IoStatement updated = readOf(4, {4, 5}, "C004", 5);
     updated.updated = 'y';
     const IoStatement terminalWrite = writeOf("wr", 437, {4, 6}, -1, 1);
-    const IoStatement fileWrite = writeOf("wr", 437, {4, 6}, 1, 1);
-    IoStatement allSets = writeOf("wr", 0, {}, 2, 1);
+    IoStatement fileWrite = writeOf("wr", 437, {4, 6}, 4, 1);
+    fileWrite.fileType = 'h';
+    IoStatement allSets = writeOf("wr", -1, {}, 4, 1);
     allSets.objectType = 'S';
+    allSets.fileType = 'h';
     const IoStatement display = writeOf("ds", 437, {4, 6}, 0, 1);
     const PassKind prelim{.name = "p", .PRELIM = true, .KPASS = 0};
     const PassKind first{.name = "f", .LFIRST = true};
@@ -602,6 +609,7 @@ TEST_F(ExecutorTest, UpdateModeWritesRunOnTheLastPassOnlyAndMustBeWritesToTheNex
     updated.updateMode = true;
     updated.fileType = 'h';
     updated.newFile = 2;
+    updated.readNumber = 5;
     IoStatement updateRead = readOf(4, {4, 5}, "C004", 5);
     updateRead.updateMode = true;
     firstPass();

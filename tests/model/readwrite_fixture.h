@@ -1,7 +1,8 @@
 // A run for the statement executors over the coefficient store of this program: the model
 // tables of the whole model (store_fixture.h) with element names for every set, the
 // coefficients' type letters, statement groups, READ tables, a subset of set 17, one
-// Header Array data file (logical file 1) and one text file (2, no name); and the
+// Header Array data file (logical file 1), one text file (2, no name) and a Header Array
+// output file (4, written afresh by each run); and the
 // Statement file of the test's READ, WRITE and DISPLAY statements between "BCBC" and
 // "BEQS", opened on AXSUN and positioned after "BCBC". The same statements, as a model
 // description with the sets of the model tables, give the data file its arrays.
@@ -85,6 +86,11 @@ protected:
         // The data file is new: nothing of the one before stays open on the data units.
         if (args.files.RDUN != 0) unitio::close(args.files.RDUN, true);
         args.files.LFNORD = 0;
+        // So is the output file (logical file 4), written afresh by the run's writes.
+        if (args.files.WRUN != 0) unitio::close(args.files.WRUN, true);
+        args.files.LFNOWR = 0;
+        testing_support::writeText(dir.file("out.har"), "");
+        zvinc5::afnAt(4, 1) = TextView(dir.file("out.har"));
         auxfixture::writeDataFile(data, dir.file("data.har"));
         zvinc5::afnAt(1, 1) = TextView(dir.file("data.har"));
         openStatementFile();
@@ -150,15 +156,7 @@ protected:
     // the block's index ranges, then the record of the values, column-major.
     std::vector<float> parsedValues(const std::string& name, const std::string& header) const
     {
-        const std::vector<unsigned char> bytes = testing_support::readBytes(dir.file(name));
-        std::vector<std::vector<unsigned char>> records;
-        for (std::size_t p = 0; p + 8 <= bytes.size();) {
-            uint32_t n = 0;
-            std::memcpy(&n, &bytes[p], 4);
-            if (p + 8 + n > bytes.size()) break;
-            records.emplace_back(bytes.begin() + static_cast<long>(p + 4), bytes.begin() + static_cast<long>(p + 4 + n));
-            p += 8 + n;
-        }
+        const std::vector<std::vector<unsigned char>> records = parsedRecords(name);
         const auto int32At = [](const std::vector<unsigned char>& r, std::size_t at) {
             int32_t v = 0;
             if (at + 4 <= r.size()) std::memcpy(&v, &r[at], 4);
@@ -177,6 +175,33 @@ protected:
             values.push_back(v);
         }
         return values;
+    }
+    // The long name of the array under `header`, parsed from the bytes of the file by its
+    // layout alone: the record after the header record is the descriptor, four blanks, the
+    // type (2), the storage (4), then the 70-character long name.
+    std::string parsedLongName(const std::string& name, const std::string& header) const
+    {
+        const std::vector<std::vector<unsigned char>> records = parsedRecords(name);
+        for (std::size_t i = 0; i + 1 < records.size(); ++i) {
+            if (std::string(records[i].begin(), records[i].end()) != header || records[i + 1].size() < 80) continue;
+            std::string text(records[i + 1].begin() + 10, records[i + 1].begin() + 80);
+            return text.erase(text.find_last_not_of(' ') + 1);
+        }
+        return "(no header " + header + ")";
+    }
+    // The records of an unformatted sequential file, each framed by its length before and after.
+    std::vector<std::vector<unsigned char>> parsedRecords(const std::string& name) const
+    {
+        const std::vector<unsigned char> bytes = testing_support::readBytes(dir.file(name));
+        std::vector<std::vector<unsigned char>> records;
+        for (std::size_t p = 0; p + 8 <= bytes.size();) {
+            uint32_t n = 0;
+            std::memcpy(&n, &bytes[p], 4);
+            if (p + 8 + n > bytes.size()) break;
+            records.emplace_back(bytes.begin() + static_cast<long>(p + 4), bytes.begin() + static_cast<long>(p + 4 + n));
+            p += 8 + n;
+        }
+        return records;
     }
     // Values of a real coefficient of the store, in storage order.
     static std::vector<float> values(int32_t csno)
@@ -218,11 +243,13 @@ private:
         zvinc1::allrd(kReads, s);
         zvinc1::NUMRD = kReads;
         allfl(5, s);
-        NUMFL = 2;
+        NUMFL = 4;
         fllnam(1) = "BASEDATA";
         flfm(1) = "h";
         fllnam(2) = "SUMMARY";
         flfm(2) = "t";
+        fllnam(4) = "OUTDATA";
+        flfm(4) = "h";
         allss("p", 2, s);
         NUMSS = 1;
         ssltsn(1) = kSubsetSet;

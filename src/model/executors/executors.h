@@ -102,6 +102,80 @@ void yqhwct(int32_t unit, TextView NAME, int32_t NARG, const std::array<int32_t,
             TextView LABEL, const std::array<int32_t, 7>& argSets, const std::array<int32_t, 7>& selectors,
             const SetTableView& sets, Status& errmes);
 
+// --- Display of a coefficient (coefdisplay.cpp) -----------------------------------------------
+
+// The page of the Display file a display starts on, kept by the caller from display to
+// display: the page number and the lines already used on it.
+struct DisplayPosition {
+    int32_t page = 0;
+    int32_t lines = 0;
+};
+// What one display shows: the real ("r") or integer ("i") array with its extents, the block
+// (starts and sizes), the coefficient's own sizes and sets, the displayed sets (or subsets)
+// and element selectors (0 a whole set, positive a fixed element), the label lines and the
+// Display settings (new page per coefficient, identical-row messages, one-dimensional
+// arrays as rows, width, page length).
+struct DisplayRequest {
+    int32_t unit = 0;
+    TextView DATTP = "r";
+    ArrayView<float, 1> reals;
+    ArrayView<int32_t, 1> integers;
+    TextView NAME = " ";
+    int32_t NARG = 0;
+    Dims7 realExtents{1, 1, 1, 1, 1, 1, 1}, integerExtents{1, 1, 1, 1, 1, 1, 1};
+    Dims7 starts{1, 1, 1, 1, 1, 1, 1}, sizes{1, 1, 1, 1, 1, 1, 1}, fullSizes{1, 1, 1, 1, 1, 1, 1};
+    std::array<int32_t, 7> coefficientSets{}, displayedSets{}, selectors{};
+    const SetTableView& tables;
+    const TextArray& labels;
+    bool newPage = false, identicalRows = false, oneDimensionAsRow = true;
+    int32_t DSPWID = 80, DSPLPG = 58;
+};
+// Displays the block on the Display file with its title, size and label lines, or a
+// notice when a displayed set is empty; DSPDEC is brought into 0..10 in place and the page
+// position carried on (unless each coefficient starts a page).
+void yqdsp(TextView caller, const DisplayRequest& request, DisplayPosition& position, int32_t& DSPDEC,
+           Status& errmes);
+
+// The page position of the displays that yqwcvv makes.
+inline DisplayPosition displayPosition;
+
+// --- Writing one coefficient's or variable's values (writevalues.cpp) ------------------------
+
+// Writes all values of coefficient ("cs") or variable ("vc") `number` to WriteTo "har"
+// (Header Array file on `unit`, under `header`), "txt" (text file), "ter" (terminal) or
+// "dsp" (Display file). A blank long name gives the default, "%none%" a blank one;
+// `textHeading` puts the "!" heading before real text; integerFlag 0 writes an integer
+// coefficient as integers, else as reals. PRGTYP "yq" takes a coefficient from the store.
+void yqwcvv(TextView PRGTYP, TextView CSVCTP, int32_t number, TextView WriteTo, int32_t unit, TextView header,
+            TextView longName, bool textHeading, int32_t integerFlag, Status& errmes);
+
+// --- Coefficient-value files (coefvaluefiles.cpp) ---------------------------------------------
+
+// What a call of yqwacv takes besides the model tables and the run state it reads itself:
+// the UDC and AVC units, the UDC file's name, the multi-step solution, the model's own
+// coefficients (NUCS), the pass's report flag, the first step of the simulation, the
+// complementarities, a CVL file asked for, system coefficients on the files, and the
+// post-simulation job (one follows; its statements are processed, so that pass 3 follows 1).
+struct CoefficientValueRun {
+    int32_t udcUnit = 0;
+    FText<512> udcName;
+    int32_t avcUnit = 0;
+    int32_t KMSTSL = 1;
+    int32_t NUCS = 0;
+    bool report = false;
+    bool firstStep = false;
+    int32_t complementarities = 0;
+    bool cvl = false;
+    bool systemCoefficients = false;
+    bool postsimFollows = false;
+    bool postsimStatements = false;
+};
+// Writes the tables STSSACT asks for ("all", "notstss", "juststss", "none") and the
+// coefficients' values to the file of ACTTP ("slc": the SLC or CVL file, "udc", "avc",
+// "udctmp": the temporary UDC file it opens, "top": the tables alone on the UDC unit),
+// each coefficient under its number in four digits, and closes a file once complete.
+void yqwacv(TextView PRGTYP, TextView STSSACT, TextView ACTTP, const CoefficientValueRun& run, Status& errmes);
+
 // --- Numbering without post-simulation items (numbering.cpp) -----------------------------------
 
 // numbers(i) = 0 for letter 'y', the next of 1, 2, 3, ... for letter 'n', i = 1..n.
@@ -175,11 +249,19 @@ struct YqscrsArguments {
     int32_t MMRLR = 8000;
     int32_t COWPAR = 0;
     int32_t KPASS = 0, NPASS = 1, KSINT = 1, KSITRY = 1, NSINT = 1;
-    FText<3> TRMORD;
+    FText<3> TRMORD{"row"};  // layout of text written to the terminal
     bool UCSHM = false;
     bool LPSJOB = false;
     bool ISWR = false;     // the statement just read is a write, of group IGWR
     int32_t IGWR = 0;
+    // Display file: width, page length, decimals (brought into 0..10 by a display), new
+    // page per coefficient, identical-row messages, one-dimensional arrays as rows, and
+    // the page position carried from display to display (page number, lines used).
+    int32_t DSPWID = 80, DSPLPG = 58, DSPDEC = 6;
+    bool DSPPAG = false, DSPIDR = false, DSPROW = true;
+    int32_t DSPFX1 = 0, DSPFX2 = 0;
+    // Per set, 'n' or 'w': whether the GAMS file open on WRUN holds its SET statement.
+    std::string SETDN;
     // Run state: the preliminary pass, terminal data of its READs on the RDT file (unit
     // RDTUN), the passes of the post-simulation job.
     bool PRELIM = false, PRTERM = false;
@@ -188,7 +270,8 @@ struct YqscrsArguments {
 };
 // Carries out the next NREC statements of the Auxiliary Statement file on AXSUN: reads
 // their records, decides whether each runs on this pass, prepares coefficient memory,
-// reads a READ's values and copies them into the coefficient store.
+// reads a READ's values and copies them into the coefficient store, or writes or
+// displays a coefficient, a variable, a mapping, one set or all sets.
 void yqscrs(TextView PRGTYP, int32_t NREC, YqscrsArguments& a, Status& ERRMES);
 // The header of READ `readNumber`'s terminal data on the RDT file: four digits ("0007").
 std::string rdtHeader(int32_t readNumber);

@@ -10,6 +10,8 @@
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 #include "harray/arrays7.h"
+#include "tables/modeltables.h"
+#include "text/arraysizes.h"
 
 // The internal-error notice, the status text and the first trace line `routine`.
 inline void internalFault(TextView status, TextView routine, Status& errmes)
@@ -27,3 +29,15 @@ ArrayView<T, 7> array7(T* data, const Dims7& extents)
     for (std::size_t d = 0; d < 7; ++d) wide[d] = extents[d];
     return ArrayView<T, 7>(data, wide);
 }
+
+// The model's set tables as the text writers, the argument texts and the display read them.
+inline SetTableView modelSetTables()
+{
+    return {zvinc5::stnm, TextView(zvinc5::stelst.data(), zvinc5::stelst.count()), zvinc5::elad, zvinc3::stel};
+}
+
+// Writes a real array as "RE" labelled over the model's sets `sets` (the first NARG; a
+// positive `fixed` entry: that element of the set alone) with the element store.
+void putLabelled(int32_t unit, TextView header, ArrayView<float, 7> array, const Dims7& declared, const Dims7& start,
+                 const Dims7& extents, int32_t NARG, TextView name, const std::array<int32_t, 7>& sets,
+                 const std::array<int32_t, 7>& fixed, TextView longName, int32_t limit, bool echo, Status& errmes);

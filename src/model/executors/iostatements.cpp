@@ -117,14 +117,16 @@ bool checkDescription(Statement& s, const YqscrsArguments& a, Status& errmes)
     if (s.isVariable) objectFits = inRange(s.CSNO, 1, zvinc1::NUMVC);
     else if (type == 'r' || type == 'i') objectFits = inRange(s.CSNO, 1, zvinc1::NUMCS);
     else if (type == 's') objectFits = s.isWrite && inRange(-s.CSNO, 1, zvinc5::NUMST);
-    else if (type == 'S') objectFits = s.isWrite && s.CSNO == 0;
+    else if (type == 'S') objectFits = s.isWrite && s.CSNO <= 0;  // -1 on the record
     else return damaged("CSTP", type, errmes);
     if (!objectFits) return damaged("CSNO", s.CSNO, errmes);
     // Update-mode writes are writes of coefficients.
     if (s.UPDMOD && (s.isVariable || (type != 'r' && type != 'i'))) return damaged("CSTP", type, errmes);
     if ((s.isRead || s.isWrite) && s.FLNO != -1 && !inRange(s.FLNO, 1, zvinc5::MMNFL)) return damaged("FLNO", s.FLNO, errmes);
     if (s.NWFLNO == 0) s.NWFLNO = a.NWFLLS + 1;
-    if (s.isRead && !inRange(s.READNO, 1, zvinc1::MMNRD)) return damaged("READNO", s.READNO, errmes);
+    // A READ, and an update-mode write that borrows its READ's long name, index the READ tables.
+    const bool namedByRead = s.isRead || (s.UPDMOD && s.PRLET[0] != 'f');
+    if (namedByRead && !inRange(s.READNO, 1, zvinc1::MMNRD)) return damaged("READNO", s.READNO, errmes);
     if (!inRange(s.LNLEN, 0, 70)) return damaged("LNLEN", s.LNLEN, errmes);
     return true;
 }
@@ -407,6 +409,7 @@ void openWriteFile(const Statement& s, YqscrsArguments& a, Status& errmes)
         yqcofl(zvinc5::afnAt(s.file, slot), a.files.WRUN, a.files.LFNOWR, a.files.LFFOWR, "w", form, s.file, slot, 0, errmes);
     if (errmes.failed()) return peret(kName);
     a.files.LFFOWR = form;
+    a.SETDN.clear();  // a GAMS file opened afresh holds no SET statement yet
 }
 
 void progressLine(const Statement& s, const YqscrsArguments& a, Status& errmes)
@@ -449,7 +452,9 @@ void carryOut(Statement& s, YqscrsArguments& a, TextView checkLetters, Status& e
     if (!s.isDisplay && !chooseFile(s, a, errmes)) return;
     if (s.isWrite) openWriteFile(s, a, errmes);
     if (!errmes.failed() && !s.isRead) progressLine(s, a, errmes);
+    if (errmes.failed()) return;
     if (s.isRead) iostatement::readStatement(s, a, checkLetters, errmes);
+    else iostatement::writeStatement(s, a, errmes);
 }
 
 }  // namespace

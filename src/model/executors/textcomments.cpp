@@ -12,7 +12,8 @@ namespace {
 
 void commentLine(int32_t unit, const std::string& text, Status& errmes)
 {
-    if (!errmes.failed()) zktow("f", unit, "a", text, errmes);
+    // Unit 0 is the terminal (and log).
+    if (!errmes.failed()) zktow(unit == 0 ? "t" : "f", unit, "a", text, errmes);
 }
 
 }  // namespace

@@ -1,0 +1,461 @@
+// The write and display paths of the READ, WRITE and DISPLAY executor: a WRITE puts the
+// statement's slice of a real or integer coefficient on a Header Array file (labelled with
+// the model's sets and elements), as text data or GAMS text on a file or the terminal; a
+// DISPLAY prints it on the Display file; mappings are written as element names or
+// numbers; one set or all sets are written by their elements. Update-mode writes take the
+// new values of the update store. Values come from the front of coefficient memory
+// (rcmem, icmem), from ucmem, or for a variable from the simulation results; statements of
+// the 'S' form are gathered through their subset maps into rwork or iwork first.
+#include <algorithm>
+#include <string>
+
+#include "command/datafiles.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/platform.h"
+#include "foundation/scratch.h"
+#include "harray/harray.h"
+#include "model/executors/internal.h"
+#include "model/executors/iostatement.h"
+#include "model/executors/statementrecords.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+#include "text/textdata.h"
+
+namespace iostatement {
+
+namespace {
+
+constexpr TextView kName = "YQSCRS";
+constexpr Dims7 kOnes{1, 1, 1, 1, 1, 1, 1};
+
+void internalFault(TextView status, Status& errmes) { ::internalFault(status, kName, errmes); }
+
+int64_t product(const Dims7& d)
+{
+    int64_t n = 1;
+    for (int32_t e : d) n *= std::max(e, 0);
+    return n;
+}
+
+VecView<int32_t> mapEntries(Statement& s) { return vecView(s.MPSK.data(), kMostMaps); }
+
+std::string trimmedName(TextView t) { return t.trimmedStr(); }
+
+// --- Long names -------------------------------------------------------------------------------
+
+// The argument codes of a READ: minus the fixed element, else the set; 0 beyond NARG.
+bool sameArguments(const Statement& s, int32_t read)
+{
+    for (int32_t k = 1; k <= 7; ++k) {
+        const std::size_t i = static_cast<std::size_t>(k - 1);
+        const int32_t code = k > s.NARG ? 0 : (s.IEINT[i] >= 1 ? -s.IEINT[i] : s.ARGSUB[i]);
+        if (zvinc1::rdarg(read, k) != code) return false;
+    }
+    return true;
+}
+
+// The long name of the first READ of the same coefficient with the same arguments from a
+// Header Array file, among the statement groups before this one; "" when there is none.
+std::string borrowedLongName(const Statement& s)
+{
+    int32_t read = 0;
+    for (int32_t g = 1; g < s.IGNO; ++g) {
+        if (!sameText(zvinc5::igtp(g), "rd")) continue;
+        if (++read > std::min<int32_t>(zvinc1::NUMRD, zvinc1::rdlnm.count())) break;
+        const int32_t file = zvinc1::rdfln(read);
+        if (file < 1 || file > zvinc5::flfm.count() || zvinc5::flfm(file)[0] != 'h') continue;
+        if (zvinc1::rdinit(read)[0] != 'y' || zvinc1::rdcsn(read) != s.CSNO || !sameArguments(s, read)) continue;
+        if (!isBlank(zvinc1::rdlnm(read))) return zvinc1::rdlnm(read).str();
+    }
+    return "";
+}
+
+std::string mappingLongName(const Statement& s)
+{
+    const auto part = [](int32_t set) {
+        return trimmedName(zvinc5::stnm(set)) + "(" + std::to_string(zvinc5::ssz(set)) + ")";
+    };
+    return "Mapping " + trimmedName(s.MAPNAM) + " from " + part(s.MAPDOM) + " to " + part(s.MAPCOD);
+}
+
+std::string defaultLongName(const Statement& s, Status& errmes)
+{
+    if (s.isMapping) return mappingLongName(s);
+    const std::string borrowed = borrowedLongName(s);
+    if (!borrowed.empty()) return borrowed;
+    const TextView label = zvinc1::cslb(s.CSNO);
+    if (s.ACTP[0] == 's' && !isBlank(label)) return label.str();
+    std::string name = trimmedName(s.OBJNAME);
+    if (s.NARG > 0) {
+        FText<512> text;
+        int32_t length = 0;
+        zkses2(s.NARG, ",", s.ARGSUB, s.IEINT, modelSetTables(), text.ref(), length, errmes);
+        if (errmes.failed()) return "";
+        name += text.view().sub(1, length).str();
+    }
+    if (!isBlank(label)) name += " " + label.str();
+    return name;
+}
+
+// The long name that the write uses, into LONGNAME.
+bool chooseLongName(Statement& s, Status& errmes)
+{
+    std::string name;
+    const char type = s.CSTP[0];
+    if (s.UPDMOD) {
+        if (s.PRLET[0] == 'f') return true;
+        name = zvinc1::rdlnm(s.READNO).str();
+        if (isBlank(TextView(name))) name = zvinc1::cslb(s.CSNO).str();
+    } else if (!s.blankLongName || !s.useHA) {
+        return true;
+    } else if (type == 's') {
+        name = "Set " + s.NAME12.str() + " " + zvinc5::stlb(-s.CSNO).str();
+    } else if (type == 'r' || type == 'i') {
+        name = defaultLongName(s, errmes);
+        if (errmes.failed()) {
+            peret(kName);
+            return false;
+        }
+    } else {
+        return true;
+    }
+    s.LONGNAME = TextView(name.substr(0, 70));
+    return true;
+}
+
+// --- Values -------------------------------------------------------------------------------------
+
+// Where the values of a real statement are: coefficient memory, the update store, or the
+// simulation results from the variable's start; null after a fault.
+VecView<float> realSource(const Statement& s, Status& errmes)
+{
+    if (s.isVariable) {
+        const int32_t first = zvinc1::vcwkst(s.CSNO);
+        if (first < 1 || int64_t{first} - 1 + product(s.EXT) > simres0::simres.size()) {
+            internalFault("E-VCWKST out of range", errmes);
+            return {};
+        }
+        return vecView(simres0::simres.data() + (first - 1), product(s.EXT));
+    }
+    const bool updated = s.UPDMOD && s.UDLET[0] == 'y';
+    const int32_t size = updated ? zvinc7::DUCMEM : zvinc4::DRCMEM;
+    if (!updated && size < 1) {
+        zkto2("\\n \\%\\% CSPOS=%i, DRCMEM=%i, CSPOS out of range ", "\\x", " ", " ", 1, size, errmes);
+        internalFault("E-CSPOS out of range, RCMEM case", errmes);
+        return {};
+    }
+    if (product(s.EXT) > size) {
+        internalFault("E-DRCMEM/DICMEM problem", errmes);
+        return {};
+    }
+    return vecView(updated ? zvinc7::ucmem.data() : zvinc4::rcmem.data(), size);
+}
+
+// The slice as a dense array of the counts in rwork (the 'S' form).
+void gatherReals(Statement& s, VecView<float> source, Status& errmes)
+{
+    yqtrss("f", zkrwk::size, "DWA", zkrwk::rwork, s.CNT, s.EXT, source, s.ST, zvinc6::DSSMP, zvinc6::ssmp, s.NSSMAP,
+           kMostMaps, mapEntries(s), zvinc5::MMNSS, zvinc5::ssios, errmes);
+    if (errmes.failed()) peret(kName);
+}
+
+void gatherIntegers(Statement& s, Status& errmes)
+{
+    yqtiss("f", zkiwk::size, "DIWA", zkiwk::iwork, s.CNT, s.EXT, vecView(zvinc4::icmem.data(), zvinc4::DICMEM), s.ST,
+           zvinc6::DSSMP, zvinc6::ssmp, s.NSSMAP, kMostMaps, mapEntries(s), zvinc5::MMNSS, zvinc5::ssios, errmes);
+    if (errmes.failed()) peret(kName);
+}
+
+// The block that a writer takes: the whole array with its extents and the slice's starts
+// and counts, or the gathered scratch array.
+struct Block {
+    Dims7 extents{1, 1, 1, 1, 1, 1, 1}, starts{1, 1, 1, 1, 1, 1, 1}, counts{1, 1, 1, 1, 1, 1, 1};
+};
+
+Block blockOf(const Statement& s)
+{
+    if (s.ACTP[0] == 'S') return {s.CNT, kOnes, s.CNT};
+    return {s.EXT, s.ST, s.CNT};
+}
+
+// --- Text -----------------------------------------------------------------------------------------
+
+char headingSeparator(const Statement& s)
+{
+    return s.SEPLET[0] == ',' && (sameText(s.TXOO, "sso") || sameText(s.TXOO, "sse")) ? ':' : ',';
+}
+
+int32_t recordLength(const Statement& s)
+{
+    if (s.FLNO < 1 || s.FLNO > zvinc5::flrls.size()) return 0;
+    return std::max(zvinc5::flrls(s.FLNO), 0);
+}
+
+ArrayLabels textLabels(const Statement& s, const SetTableView& tables)
+{
+    ArrayLabels labels;
+    labels.coefficient = s.NAME12;
+    for (int32_t k = 0; k < s.NARG; ++k) labels.sets[static_cast<std::size_t>(k)] = s.ARGSUB[static_cast<std::size_t>(k)];
+    labels.tables = &tables;
+    return labels;
+}
+
+// SET statements of a GAMS file are written once per file: the letters start afresh
+// whenever another file is opened on the write unit.
+TextRef gamsSets(YqscrsArguments& a)
+{
+    if (static_cast<int32_t>(a.SETDN.size()) != zvinc5::MMNST) a.SETDN.assign(static_cast<std::size_t>(zvinc5::MMNST), 'n');
+    return TextRef(a.SETDN.data(), static_cast<int>(a.SETDN.size()));
+}
+
+void writeGams(Statement& s, YqscrsArguments& a, TextView type, ArrayView<float, 7> reals,
+               ArrayView<int32_t, 7> integers, const std::array<int32_t, 7>& sets, Status& errmes)
+{
+    yqwrig(s.unit, type, s.NARG, reals, integers, s.OBJNAME, sets, zvinc5::stnm, zvinc5::ssz, zvinc5::stelst,
+           zvinc5::elad, zvinc3::stel, a.LOGDET != 0, true, gamsSets(a), true, s.LABEL, errmes);
+    if (errmes.failed()) peret(kName);
+}
+
+void writeRealText(Statement& s, YqscrsArguments& a, VecView<float> values, const Block& b, Status& errmes)
+{
+    const SetTableView tables = modelSetTables();
+    if (!s.isVariable) {
+        const char separator[2] = {headingSeparator(s), '\0'};
+        yqhwct(s.unit, s.OBJNAME, s.NARG, s.CNT, TextView(separator, 1), s.LABEL, s.ARGSUB, s.IEINT, tables, errmes);
+        if (errmes.failed()) return peret(kName);
+    }
+    FText<3> layout = s.unit == 0 ? a.TRMORD : s.TXOO;
+    std::array<int32_t, 7> sizes = b.counts;
+    std::vector<float> scratch(static_cast<std::size_t>(std::max<int64_t>(1, product(b.counts))));
+    FText<4> header;
+    FText<70> longName;
+    bool success = false;
+    bool headerGiven = false;
+    rwr7tx("w", s.unit, "a", true, false, s.NARG, b.extents, values, b.starts, static_cast<int32_t>(scratch.size()),
+           "DWA", vecView(scratch.data(), static_cast<int64_t>(scratch.size())), 1, sizes, layout, s.SEPLET[0], false,
+           recordLength(s), false, true, textLabels(s, tables), success, headerGiven, header, longName, errmes);
+    if (errmes.failed()) return peret(kName);
+    if (!success) {
+        errmes = "E-Stop because of RWR7TX error";
+        peretm(kName, errmes);
+    }
+}
+
+// --- Display ----------------------------------------------------------------------------------
+
+void displayBlock(Statement& s, YqscrsArguments& a, TextView type, VecView<float> reals, VecView<int32_t> integers,
+                  const Block& b, Status& errmes)
+{
+    const SetTableView tables = modelSetTables();
+    TextArray label(80, 1);
+    label(1) = s.LABEL;
+    DisplayRequest r{.unit = a.DSPUN, .DATTP = type, .reals = reals, .integers = integers, .NAME = s.OBJNAME,
+                     .NARG = s.NARG, .tables = tables, .labels = label};
+    (type[0] == 'r' ? r.realExtents : r.integerExtents) = b.extents;
+    r.starts = b.starts;
+    r.sizes = b.counts;
+    r.fullSizes = s.EXT;
+    r.coefficientSets = s.ARGSET;
+    r.displayedSets = s.ARGSUB;
+    r.selectors = s.IEINT;
+    r.newPage = a.DSPPAG;
+    r.identicalRows = a.DSPIDR;
+    r.oneDimensionAsRow = a.DSPROW;
+    r.DSPWID = a.DSPWID;
+    r.DSPLPG = a.DSPLPG;
+    DisplayPosition at{a.DSPFX1, a.DSPFX2};
+    yqdsp("yq", r, at, a.DSPDEC, errmes);
+    a.DSPFX1 = at.page;
+    a.DSPFX2 = at.lines;
+    if (errmes.failed()) peret(kName);
+}
+
+// --- Real coefficients and variables ----------------------------------------------------------
+
+void writeReal(Statement& s, YqscrsArguments& a, Status& errmes)
+{
+    VecView<float> values = realSource(s, errmes);
+    if (errmes.failed()) return;
+    Block b = blockOf(s);
+    if (s.ACTP[0] == 'S') {
+        gatherReals(s, values, errmes);
+        if (errmes.failed()) return;
+        values = zkrwk::rwork;
+    }
+    if (s.isDisplay) return displayBlock(s, a, "r", values, zkiwk::iwork, b, errmes);
+    if (s.useHA) {
+        putLabelled(a.files.WRUN, s.HEADER, array7(values.data(), b.extents), b.extents, b.starts, b.counts, s.NARG, s.NAME12,
+                    s.ARGSUB, s.IEINT, s.LONGNAME, a.MMRLR, a.LOGDET != 0, errmes);
+        if (errmes.failed()) peret(kName);
+        return;
+    }
+    if (s.FLTYPE[0] == 'g') {
+        const bool slice = s.ACTP[0] == 'S';
+        Array<int32_t, 7> none;
+        none.allocate({1, 1, 1, 1, 1, 1, 1});
+        return writeGams(s, a, "r", array7(values.data(), b.extents), none, slice ? s.ARGSUB : s.ARGSET, errmes);
+    }
+    writeRealText(s, a, values, b, errmes);
+}
+
+// --- Integer coefficients ---------------------------------------------------------------------
+
+// Integer coefficients of three or more arguments: written whole as real numbers.
+void writeIntegerAsReals(Statement& s, YqscrsArguments& a, Status& errmes)
+{
+    if (s.ACTP[0] != 's') return internalFault("E-Only simple write of int coeff of dim 3 plus allowed", errmes);
+    zkto1(" !  [Writing values of this integer coefficient as %t.]", "real numbers", 0, errmes);
+    if (errmes.failed()) return peret(kName);
+    const TextView access = s.useHA ? TextView("har") : (s.unit == 0 ? TextView("ter") : TextView("txt"));
+    yqwcvv("yq", "cs", s.CSNO, access, s.useHA ? a.files.WRUN : s.unit, s.HEADER, s.LONGNAME, false, 1, errmes);
+    if (errmes.failed()) peret(kName);
+}
+
+// The codomain element names of the mapping's values, one per entry of its first argument.
+bool mappingNames(const Statement& s, VecView<int32_t> values, int32_t first, TextArray& names, Status& errmes)
+{
+    const int32_t n = s.CNT[0];
+    names.resize(12, std::max(n, 1));
+    const int32_t size = zvinc5::ssz(s.MAPCOD);
+    for (int32_t j = 1; j <= n; ++j) {
+        const int32_t v = values(first + j - 1);
+        if (v < 1 || v > size) {
+            zkto2("\\n \\%\\% Value %i of mapping '%t'", " is not an element number of its codomain (%i).", s.MAPNAM,
+                  " ", v, size, errmes);
+            errmes = "E-Mapping value out of range";
+            peretm(kName, errmes);
+            return false;
+        }
+        names(j) = zvinc3::stel(zvinc5::elad(s.MAPCOD) + v - 1);
+    }
+    return true;
+}
+
+// The position in `values` of the first entry of the slice (column-major, full extents).
+int32_t firstEntry(const Block& b)
+{
+    int64_t offset = 0;
+    for (int32_t d = 6; d >= 0; --d) offset = offset * b.extents[static_cast<std::size_t>(d)] + (b.starts[static_cast<std::size_t>(d)] - 1);
+    return static_cast<int32_t>(offset + 1);
+}
+
+void writeMappingNames(Statement& s, VecView<int32_t> values, const Block& b, Status& errmes)
+{
+    TextArray names;
+    if (!mappingNames(s, values, firstEntry(b), names, errmes)) return;
+    const int32_t n = s.CNT[0];
+    if (s.useHA) {
+        putcv(s.unit, s.HEADER, names, names.count(), 1, n, 12, s.LONGNAME, errmes);
+    } else {
+        const TextView dest = s.unit == 0 ? TextView("t") : TextView("u");
+        zktog(dest, s.unit, "%i strings length 12 ;", "\\x", "\\x", " ", " ", " ", n, 0, 0.0f, 0.0f, errmes);
+        for (int32_t j = 1; j <= n && !errmes.failed(); ++j)
+            zktog(dest, s.unit, "%t", "\\x", "\\x", names(j), " ", " ", 0, 0, 0.0f, 0.0f, errmes);
+    }
+    if (errmes.failed()) peret(kName);
+}
+
+void writeIntegerText(Statement& s, VecView<int32_t> values, const Block& b, Status& errmes)
+{
+    const SetTableView tables = modelSetTables();
+    FText<3> layout = s.TXOO;
+    FText<4> header;
+    FText<70> longName;
+    bool success = false;
+    bool headerGiven = false;
+    rwi2tx("w", s.unit, layout, s.NARG, values, s.SEPLET[0], recordLength(s), b.extents[0], b.extents[1], b.starts[0],
+           b.starts[1], b.counts[0], b.counts[1], false, true, textLabels(s, tables), false, success, headerGiven, header,
+           longName, errmes);
+    if (errmes.failed()) return peret(kName);
+    if (!success) {
+        errmes = "E-Stop because of RWI2TX error";
+        peretm(kName, errmes);
+    }
+}
+
+void writeInteger(Statement& s, YqscrsArguments& a, Status& errmes)
+{
+    if (s.CSOW) return internalFault("E-Integers should be in memory", errmes);
+    const bool gams = !s.useHA && s.FLTYPE[0] == 'g';
+    if (s.NARG >= 3 && !s.isDisplay && !gams) return writeIntegerAsReals(s, a, errmes);
+    if (s.isMapping && s.ACTP[0] == 's' && !s.useHA && !gams) {
+        wrmptx(s.MAPKND[0] == 'c' ? "c" : "i", s.unit, s.MAPNAM, vecView(zvinc4::icmem.data(), zvinc4::DICMEM), 0,
+               s.MAPDOM, s.MAPCOD, zvinc5::ssz, modelSetTables(), errmes);
+        if (errmes.failed()) peret(kName);
+        return;
+    }
+    if (zvinc4::DICMEM < 1) {
+        zkto2("\\n \\%\\% CSPOS=%i, DICMEM=%i, CSPOS out of range ", "\\x", " ", " ", 1, zvinc4::DICMEM, errmes);
+        return internalFault("E-CSPOS out of range, ICMEM case", errmes);
+    }
+    if (product(s.EXT) > zvinc4::DICMEM) return internalFault("E-DRCMEM/DICMEM problem", errmes);
+    VecView<int32_t> values = vecView(zvinc4::icmem.data(), zvinc4::DICMEM);
+    const Block b = blockOf(s);
+    if (s.ACTP[0] == 'S') {
+        gatherIntegers(s, errmes);
+        if (errmes.failed()) return;
+        values = zkiwk::iwork;
+    }
+    if (s.isDisplay) return displayBlock(s, a, "i", zkrwk::rwork, values, b, errmes);
+    if (gams) {
+        Array<float, 7> none;
+        none.allocate({1, 1, 1, 1, 1, 1, 1});
+        return writeGams(s, a, "i", none, array7(values.data(), b.extents), s.ACTP[0] == 'S' ? s.ARGSUB : s.ARGSET,
+                         errmes);
+    }
+    if (s.isMapping && s.MAPKND[0] == 'c') return writeMappingNames(s, values, b, errmes);
+    if (!s.useHA) return writeIntegerText(s, values, b, errmes);
+    const ArrayView<int32_t, 2> matrix(values.data(), {b.extents[0], b.extents[1]});
+    putis(s.unit, s.HEADER, matrix, b.extents[0], b.extents[1], b.starts[0], b.starts[1], b.counts[0], b.counts[1],
+          s.LONGNAME, errmes);
+    if (errmes.failed()) peret(kName);
+}
+
+// --- Sets ---------------------------------------------------------------------------------------
+
+void writeOneSet(Statement& s, YqscrsArguments& a, Status& errmes)
+{
+    const int32_t set = -s.CSNO;
+    if (!s.useHA && s.FLTYPE[0] != 'g') {
+        const TextView dest = s.unit == 0 ? TextView("t") : TextView("u");
+        zktog(dest, s.unit, "\\n! Elements of the set '%t'", "\\n! -------------------------\\n", "\\x", s.NAME12, " ",
+              " ", 0, 0, 0.0f, 0.0f, errmes);
+        if (errmes.failed()) return peret(kName);
+    }
+    const TextView form = s.useHA ? TextView("h") : (s.FLTYPE[0] == 'g' ? TextView("g") : TextView("t"));
+    yqwse(form, s.useHA ? a.files.WRUN : s.unit, set, zvinc5::stnm, zvinc5::ssz, zvinc5::stelst, zvinc5::elad, zvinc3::stel,
+          s.HEADER, s.LONGNAME, errmes);
+    if (errmes.failed()) peret(kName);
+}
+
+void writeAllSets(Statement& s, YqscrsArguments& a, Status& errmes)
+{
+    if (!s.useHA || s.CSNO >= 0) return internalFault("E-Problem when CSTP=S", errmes);
+    s.CSNO = 0;
+    yqwase("h", a.files.WRUN, a.KSITRY == 1 && a.LFIRST, a.POSTSIM3, zvinc5::NUMST, zvinc5::stnm, zvinc5::ssz, zvinc5::stelst,
+           zvinc5::elad, zvinc5::stlb, zvinc5::stelhd, zvinc5::stpostsim, zvinc3::stel, errmes);
+    if (errmes.failed()) peret(kName);
+}
+
+}  // namespace
+
+void writeStatement(Statement& s, YqscrsArguments& a, Status& errmes)
+{
+    if (s.isDisplay) {
+        s.useHA = false;
+        s.unit = a.DSPUN;
+    }
+    sliceGeometry(s, errmes);
+    if (errmes.failed()) return;
+    if (s.isWrite && !chooseLongName(s, errmes)) return;
+    const char type = s.CSTP[0];
+    if (s.CSOW && !s.UPDMOD && (type == 'r' || type == 'i'))
+        return internalFault("E-Expect UPDMOD,ISWR true but RD1ST false", errmes);
+    if (type == 'r') return writeReal(s, a, errmes);
+    if (type == 'i') return writeInteger(s, a, errmes);
+    if (type == 's') return writeOneSet(s, a, errmes);
+    writeAllSets(s, a, errmes);
+}
+
+}  // namespace iostatement

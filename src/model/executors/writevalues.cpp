@@ -1,0 +1,370 @@
+// All the values of one coefficient or of one condensed or backsolved variable written to
+// one destination (`yqwcvv`): a Header Array file as a labelled "RE" array (or an integer
+// "2I" matrix), a text file or the terminal as text data, or the Display file. Reads the
+// model tables (zvinc1, zvinc5, zvinc3), the coefficient store through coefficient memory
+// (zvinc4, psimmod2), the simulation results (simres0), yqpostsim1, yqdspi and yqdspl.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "command/optionrecords.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/platform.h"
+#include "harray/harray.h"
+#include "includes/runstate.h"
+#include "model/executors/executors.h"
+#include "model/executors/internal.h"
+#include "model/stores/stores.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+#include "text/textdata.h"
+
+namespace {
+
+constexpr TextView kName = "YQWCVV";
+
+void internalFault(TextView status, Status& errmes) { ::internalFault(status, kName, errmes); }
+
+// The object as the call sees it: its name, arguments, extents and where its values are.
+struct Object {
+    bool variable = false;
+    int32_t number = 0;
+    FText<15> name15;
+    FText<12> name12;
+    int32_t NDIM = 0;
+    std::array<int32_t, 7> sets{};
+    Dims7 extents{1, 1, 1, 1, 1, 1, 1};
+    int32_t SIZE = 1;
+    int32_t position = 1;
+};
+
+// The final line of a call that fails after one of its explanatory lines.
+void unableToWrite(const Object& o, Status& errmes)
+{
+    Status ignored;
+    if (o.variable) zkto1(" Unable to write variable \"%t\". CSVCNO=%i in YQWCVV", o.name15, o.number, ignored);
+    else zkto1(" Unable to write coefficient \"%t\". CSNO=%i in YQWCVV", o.name12, o.number, ignored);
+    internalFault("E-Unable to write in YQWCVV", errmes);
+}
+
+bool inRange(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
+
+// Argument sets, extents and size from the model tables; every entry checked before use.
+bool describe(Object& o, Status& errmes)
+{
+    using namespace zvinc1;
+    const int32_t n = o.number;
+    const int32_t count = o.variable ? vcnind(n) : csnind(n);
+    const int32_t first = o.variable ? vcstnp(n) : csstnp(n);
+    const Vec<int32_t>& list = o.variable ? vcstn : csstn;
+    if (!inRange(count, 0, 7) || (count > 0 && (first < 1 || first - 1 + count > list.size()))) {
+        internalFault("E-Unexpected argument list", errmes);
+        return false;
+    }
+    o.NDIM = count;
+    int64_t size = 1;
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t set = list(first + k);
+        if (!inRange(set, 1, zvinc5::NUMST) || zvinc5::ssz(set) < 0) {
+            internalFault("E-Unexpected argument set", errmes);
+            return false;
+        }
+        o.sets[static_cast<std::size_t>(k)] = set;
+        o.extents[static_cast<std::size_t>(k)] = zvinc5::ssz(set);
+        size *= zvinc5::ssz(set);
+        if (size > INT32_MAX) {
+            internalFault("E-Unexpected argument set", errmes);
+            return false;
+        }
+    }
+    o.SIZE = static_cast<int32_t>(size);
+    return true;
+}
+
+// The default long name of a variable: "name #label#", the closing "#" after the last
+// non-blank character, or in column 70 when the text reaches column 69.
+std::string variableLongName(const Object& o)
+{
+    std::string text = (o.name15.trimmedStr() + " #" + zvinc1::vclb(o.number).str()).substr(0, 70);
+    text.erase(text.find_last_not_of(' ') + 1);
+    if (text.size() >= 69) text.resize(69);
+    return text + "#";
+}
+
+struct Destination {
+    char kind = 'h';  // 'h' Header Array, 't' text (file or terminal), 'd' Display
+    int32_t unit = 0;
+};
+
+void writeRealText(const Object& o, const Destination& d, bool heading, std::vector<float>& values, Status& errmes)
+{
+    const SetTableView tables = modelSetTables();
+    if (heading) {
+        yqhwct(d.unit, o.name15, o.NDIM, o.extents, ",", " ", o.sets, {}, tables, errmes);
+        if (errmes.failed()) return peret(kName);
+    }
+    int32_t mxrecl = 32000;
+    zkbnf1("mxrecl", mxrecl, errmes);
+    if (errmes.failed()) return peret(kName);
+    ArrayLabels labels;
+    labels.coefficient = o.name12;
+    labels.sets = o.sets;
+    labels.tables = &tables;
+    std::vector<float> scratch(static_cast<std::size_t>(std::max(1, o.SIZE)));
+    std::array<int32_t, 7> sizes = o.extents;
+    FText<3> layout("row");
+    FText<4> header;
+    FText<70> longName;
+    bool success = false;
+    bool headerGiven = false;
+    rwr7tx("w", d.unit, "a", true, false, o.NDIM, o.extents, vecView(values.data(), static_cast<int64_t>(values.size())),
+           {1, 1, 1, 1, 1, 1, 1}, static_cast<int32_t>(scratch.size()), "DWA",
+           vecView(scratch.data(), static_cast<int64_t>(scratch.size())), 1, sizes, layout, ',', false, mxrecl, false,
+           true, labels, success, headerGiven, header, longName, errmes);
+    if (errmes.failed()) return peret(kName);
+    if (!success) {
+        errmes = "E-Stop because of RWR7TX error";
+        peretm(kName, errmes);
+    }
+}
+
+void display(const Object& o, const Destination& d, TextView type, std::vector<float>& reals,
+             std::vector<int32_t>& integers, Status& errmes)
+{
+    const TextArray label(80, 1);
+    const SetTableView tables = modelSetTables();
+    DisplayRequest r{.unit = d.unit,
+                     .DATTP = type,
+                     .reals = vecView(reals.data(), static_cast<int64_t>(reals.size())),
+                     .integers = vecView(integers.data(), static_cast<int64_t>(integers.size())),
+                     .NAME = o.name15,
+                     .NARG = o.NDIM,
+                     .tables = tables,
+                     .labels = label};
+    (type[0] == 'r' ? r.realExtents : r.integerExtents) = o.extents;
+    r.sizes = o.extents;
+    r.fullSizes = o.extents;
+    r.coefficientSets = o.sets;
+    r.displayedSets = o.sets;
+    r.newPage = yqdspl.newPageEach != 0;
+    r.identicalRows = yqdspl.noIdentical != 0;
+    r.oneDimensionAsRow = yqdspl.oneDimAsRows != 0;
+    r.DSPWID = yqdspi.width;
+    r.DSPLPG = yqdspi.length;
+    yqdsp("yq", r, displayPosition, yqdspi.decimals, errmes);
+    if (errmes.failed()) peret(kName);
+}
+
+// The values as reals: a real coefficient, an integer one converted, or a variable.
+bool realValues(const Object& o, TextView PRGTYP, std::vector<float>& values, Status& errmes)
+{
+    values.assign(static_cast<std::size_t>(std::max(1, o.SIZE)), 0.0f);
+    const int32_t n = o.number;
+    if (o.variable) {
+        if (int64_t{o.position} - 1 + o.SIZE > simres0::simres.size()) {
+            internalFault("E-VCWKST out of range", errmes);
+            return false;
+        }
+        std::copy_n(simres0::simres.data() + (o.position - 1), o.SIZE, values.begin());
+        return true;
+    }
+    const bool integer = zvinc1::cstp(n)[0] == 'i';
+    const bool postsim = zvinc1::cspostsim(n)[0] == 'y';
+    if (sameText(PRGTYP, "zv")) {
+        const int64_t last = int64_t{o.position} - 1 + o.SIZE;
+        if (integer) {
+            const Vec<int32_t>& memory = postsim ? psimmod2::icmemps : zvinc4::icmem;
+            if (last > memory.size()) return internalFault("E-CSWKST out of range", errmes), false;
+            std::transform(memory.data() + (o.position - 1), memory.data() + last, values.begin(),
+                           [](int32_t v) { return static_cast<float>(v); });
+        } else {
+            const Vec<float>& memory = postsim ? psimmod2::rcmemps : zvinc4::rcmem;
+            if (last > memory.size()) return internalFault("E-CSWKST out of range", errmes), false;
+            std::copy(memory.data() + (o.position - 1), memory.data() + last, values.begin());
+        }
+        return true;
+    }
+    zvinc4::allrcm("?", integer ? 1 : std::max(1, o.SIZE), errmes);
+    if (!errmes.failed()) zvinc4::allicm("?", integer ? std::max(1, o.SIZE) : 1, errmes);
+    if (!errmes.failed())
+        vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, n, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
+                        errmes);
+    if (errmes.failed()) return peret(kName), false;
+    if (integer) {
+        std::transform(zvinc4::icmem.data(), zvinc4::icmem.data() + o.SIZE, values.begin(),
+                       [](int32_t v) { return static_cast<float>(v); });
+    } else {
+        std::copy_n(zvinc4::rcmem.data(), o.SIZE, values.begin());
+    }
+    return true;
+}
+
+void writeReals(const Object& o, TextView PRGTYP, const Destination& d, TextView header, TextView longName,
+                bool heading, Status& errmes)
+{
+    std::vector<float> values;
+    if (!realValues(o, PRGTYP, values, errmes)) return;
+    if (d.kind == 'h') {
+        int32_t mmrlr = 8000;
+        zkbnf1("mmrlr", mmrlr, errmes);
+        if (!errmes.failed())
+            putLabelled(d.unit, header, array7(values.data(), o.extents), o.extents, {1, 1, 1, 1, 1, 1, 1}, o.extents,
+                        o.NDIM, o.name12, o.sets, {}, longName, mmrlr, true, errmes);
+        if (errmes.failed()) peret(kName);
+        return;
+    }
+    if (d.kind == 't') return writeRealText(o, d, heading, values, errmes);
+    std::vector<int32_t> none(1);
+    display(o, d, "r", values, none, errmes);
+}
+
+void writeIntegers(const Object& o, TextView PRGTYP, const Destination& d, TextView header, TextView longName,
+                   Status& errmes)
+{
+    const int32_t n = o.number;
+    if (o.NDIM > 2 && d.kind != 'd') {
+        zkto1(" Can only write integer coefficients upto 2 dimensions - this coefficient has %i.", " ", o.NDIM, errmes);
+        if (errmes.failed()) return peret(kName);
+        return unableToWrite(o, errmes);
+    }
+    if (zvinc1::csow(n) != 0) return internalFault("E-Integers should be in memory", errmes);
+    std::vector<int32_t> values(static_cast<std::size_t>(std::max(1, o.SIZE)));
+    if (sameText(PRGTYP, "zv")) {
+        const Vec<int32_t>& memory = zvinc1::cspostsim(n)[0] == 'y' ? psimmod2::icmemps : zvinc4::icmem;
+        if (int64_t{o.position} - 1 + o.SIZE > memory.size()) return internalFault("E-CSWKST out of range", errmes);
+        std::copy_n(memory.data() + (o.position - 1), o.SIZE, values.begin());
+    } else {
+        zvinc4::allicm("?", std::max(1, o.SIZE), errmes);
+        if (!errmes.failed()) zvinc4::allrcm("?", 1, errmes);
+        if (!errmes.failed())
+            vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, n, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM,
+                            zvinc4::icmem, errmes);
+        if (errmes.failed()) return peret(kName);
+        std::copy_n(zvinc4::icmem.data(), o.SIZE, values.begin());
+    }
+    const int32_t rows = o.extents[0], columns = o.extents[1];
+    const ArrayView<int32_t, 2> matrix(values.data(), {std::max(rows, 1), std::max(columns, 1)});
+    if (d.kind == 'h') {
+        putim(d.unit, header, matrix, std::max(rows, 1), std::max(columns, 1), rows, columns, longName, errmes);
+        if (errmes.failed()) peret(kName);
+        return;
+    }
+    if (d.kind == 't') {
+        int32_t mxrecl = 32000;
+        zkbnf1("mxrecl", mxrecl, errmes);
+        if (errmes.failed()) return peret(kName);
+        ArrayLabels labels;
+        labels.coefficient = o.name12;
+        labels.sets = {o.sets[0], o.sets[1], 0, 0, 0, 0, 0};
+        const SetTableView tables = modelSetTables();
+        labels.tables = &tables;
+        FText<3> layout("row");
+        FText<4> noHeader;
+        FText<70> noLongName;
+        bool success = false;
+        bool headerGiven = false;
+        rwi2tx("w", d.unit, layout, o.NDIM, vecView(values.data(), static_cast<int64_t>(values.size())), ',', mxrecl,
+               std::max(rows, 1), std::max(columns, 1), 1, 1, rows, columns, false, true, labels, false, success,
+               headerGiven, noHeader, noLongName, errmes);
+        if (errmes.failed()) return peret(kName);
+        if (!success) {
+            errmes = "E-Stop because of RWI2TX error";
+            peretm(kName, errmes);
+        }
+        return;
+    }
+    std::vector<float> none(1);
+    display(o, d, "i", none, values, errmes);
+}
+
+}  // namespace
+
+void putLabelled(int32_t unit, TextView header, ArrayView<float, 7> array, const Dims7& declared, const Dims7& start,
+                 const Dims7& extents, int32_t NARG, TextView name, const std::array<int32_t, 7>& sets,
+                 const std::array<int32_t, 7>& fixed, TextView longName, int32_t limit, bool echo, Status& errmes)
+{
+    TextArray setNames(12, 7), letters(1, 7);
+    std::array<int32_t, 7> positions{}, first{};
+    const int32_t n = std::clamp(NARG, 0, 7);
+    for (int32_t k = 0; k < n; ++k) {
+        const std::size_t i = static_cast<std::size_t>(k);
+        const int32_t set = sets[i];
+        setNames(k + 1) = zvinc5::stnm(set);
+        letters(k + 1) = fixed[i] >= 1 ? TextView("e") : zvinc5::stelst(set);
+        positions[i] = std::max(fixed[i], 0);
+        first[i] = zvinc5::elad(set) + std::max(fixed[i] - 1, 0);
+    }
+    put7re(unit, header, array, declared, start, extents, true, true, n, name, true, 7, setNames, letters,
+           vecView(positions.data(), 7), vecView(first.data(), 7), zvinc3::stel.count(), zvinc3::stel, longName, limit,
+           echo, errmes);
+}
+
+void yqwcvv(TextView PRGTYP, TextView CSVCTP, int32_t number, TextView WriteTo, int32_t unit, TextView header,
+            TextView longName, bool textHeading, int32_t integerFlag, Status& errmes)
+{
+    Object o;
+    o.number = number;
+    if (sameText(CSVCTP, "cs")) {
+        if (!inRange(number, 1, zvinc1::NUMCS)) return internalFault("E - csno out of range", errmes);
+        o.name12 = zvinc1::csnam(number);
+        o.name15 = o.name12.view();
+    } else if (sameText(CSVCTP, "vc")) {
+        if (!inRange(number, 1, zvinc1::NUMVC)) return internalFault("E - vcno out of range", errmes);
+        o.variable = true;
+        o.name15 = zvinc1::vcnam(number);
+        o.name12 = o.name15.sub(1, 12);
+        const char status = zvinc1::vcstat(number)[0];
+        if (status != 'c' && status != 'b') {
+            zkto2(" Variable %t number %i is not in condensed model", "\\x", o.name15, " ", number, 0, errmes);
+            if (errmes.failed()) return peret(kName);
+            return unableToWrite(o, errmes);
+        }
+        if (yqpostsim1.POSTSIMPASS2 == 0 && yqpostsim1.POSTSIMPASS3 == 0) {
+            zkto("Can only write variables in Postsim pass2 or 3", errmes);
+            if (errmes.failed()) return peret(kName);
+            return unableToWrite(o, errmes);
+        }
+    } else {
+        return internalFault("E - bad csvctp (cs/vc)", errmes);
+    }
+    if (!sameText(PRGTYP, "yq") && !sameText(PRGTYP, "zv")) return internalFault("E - caller should be yq or zv", errmes);
+    Destination d;
+    d.unit = unit;
+    if (sameText(WriteTo, "har")) {
+        d.kind = 'h';
+    } else if (sameText(WriteTo, "ter")) {
+        d.kind = 't';
+        d.unit = 0;
+    } else if (sameText(WriteTo, "txt")) {
+        d.kind = 't';
+    } else if (sameText(WriteTo, "dsp")) {
+        d.kind = 'd';
+    } else {
+        errmes = ("E-Invalid WriteTo value:" + WriteTo.str()).substr(0, 70);
+        return peretm(kName, errmes);
+    }
+    if (!describe(o, errmes)) return;
+    if (!o.variable && sameText(PRGTYP, "zv")) {
+        o.position = zvinc1::cswkst(number);
+        if (o.position < 1) {
+            zkto(" CSWKST not set up", errmes);
+            if (errmes.failed()) return peret(kName);
+            return unableToWrite(o, errmes);
+        }
+    } else if (o.variable) {
+        // The variable's values follow its start in the simulation results.
+        o.position = zvinc1::vcwkst(number);
+        if (o.position < 1) {
+            zkto(" VCWKST not set up", errmes);
+            if (errmes.failed()) return peret(kName);
+            return unableToWrite(o, errmes);
+        }
+    }
+    std::string name;
+    if (isBlank(longName)) name = o.variable ? variableLongName(o) : o.name12.str();
+    else if (!sameText(longName, "%none%")) name = longName.str();
+    const bool integers = !o.variable && zvinc1::cstp(number)[0] == 'i' && integerFlag == 0;
+    if (integers) writeIntegers(o, PRGTYP, d, header, TextView(name.empty() ? std::string(" ") : name), errmes);
+    else writeReals(o, PRGTYP, d, header, TextView(name.empty() ? std::string(" ") : name), textHeading, errmes);
+}

@@ -1,0 +1,319 @@
+// WRITE and DISPLAY statements through the executor: Header Array writes read back by READ
+// statements with exact check-on-read, the long names a write chooses, update-mode writes
+// from the update store, text, GAMS, set and mapping output, and displays on the Display file.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "foundation/closing.h"
+#include "harray/harray.h"
+#include "harray/modelrecords.h"
+#include "model/readwrite_fixture.h"
+
+namespace {
+
+using auxfixture::IoStatement;
+
+IoStatement statementOf(const std::string& kind, int32_t csno, std::vector<int32_t> sets, int32_t file,
+                        const std::string& header, int32_t group)
+{
+    IoStatement s;
+    s.kind = kind;
+    s.group = group;
+    s.object = csno;
+    s.sets = std::move(sets);
+    s.file = file;
+    s.fileType = 'h';
+    s.header = header;
+    s.objectName = "W" + std::to_string(group);
+    s.label = "label of W" + std::to_string(group);
+    return s;
+}
+
+IoStatement readBack(int32_t csno, std::vector<int32_t> sets, const std::string& header, int32_t readNumber)
+{
+    IoStatement s = statementOf("rd", csno, std::move(sets), 4, header, readNumber);
+    s.objectName = "C" + std::to_string(csno);
+    s.readNumber = readNumber;
+    return s;
+}
+
+// C258 over the subset (set 19: elements 2 and 4 of set 17).
+IoStatement overSubset(IoStatement s)
+{
+    s.form = 'S';
+    s.elements = {0};
+    s.subsets = {19};
+    s.mapCounts = {1};
+    s.maps = {1};
+    return s;
+}
+
+IoStatement withElements(IoStatement s, std::vector<int32_t> elements)
+{
+    s.form = 'c';
+    s.elements = std::move(elements);
+    return s;
+}
+
+void fillWithPositions(int32_t csno, float scale)
+{
+    auto& a = vask_c1::reals[static_cast<std::size_t>(csno)];
+    for (int64_t k = 1; k <= a.size(); ++k) a.flat(k) = scale * static_cast<float>(k);
+}
+
+class WritePathTest : public ExecutorTest {
+protected:
+    // Closes the output file written on WRUN, as the end of the run does.
+    void closeOutput()
+    {
+        Status s;
+        clnwhf(args.files.WRUN, "keep", s);
+        ASSERT_FALSE(s.failed()) << s.str();
+        args.files.LFNOWR = 0;
+    }
+    // Writes a Statement file of `statements` alone and opens it, leaving the data files as they are.
+    void nextStatements(const std::vector<IoStatement>& statements)
+    {
+        auxfixture::writeIoStatementFile(dir.file("run.axs"), statements);
+        openStatementFile();
+    }
+};
+
+}  // namespace
+
+TEST_F(WritePathTest, AHeaderArrayWriteIsReadBackExactlyWithItsLabelsChecked)
+{
+    fillWithPositions(437, 1.5f);
+    fillWithPositions(105, 0.25f);
+    fillWithPositions(258, -3.0f);
+    const std::vector<float> c437 = values(437), c105 = values(105), c258 = values(258);
+    IoStatement whole = statementOf("wr", 437, {4, 6}, 4, "C437", 11);
+    whole.longName = "long name";
+    IoStatement column = withElements(statementOf("wr", 105, {5, 5}, 4, "C105", 12), {0, 3});
+    IoStatement subset = overSubset(statementOf("wr", 258, {17}, 4, "C258", 13));
+    for (IoStatement* s : {&whole, &column, &subset}) s->objectName = s->header;  // the names the READs expect
+    writeRun({whole, column, subset});
+    firstPass();
+    ASSERT_EQ(run(3), "") << terminal.text();
+    closeOutput();
+    // The file holds the slices, read from its bytes.
+    EXPECT_EQ(parsedValues("out.har", "C437"), c437);
+    EXPECT_EQ(parsedValues("out.har", "C105"), std::vector<float>(c105.begin() + 66, c105.begin() + 99));
+    EXPECT_EQ(parsedValues("out.har", "C258"), (std::vector<float>{c258[1], c258[3]}));
+
+    // READs of the same slices with every check-on-read fatal and exact agree with the labels.
+    yqchel.letters = "fffy";
+    fill(437, -1.0f);
+    fill(105, -1.0f);
+    fill(258, -1.0f);
+    nextStatements({readBack(437, {4, 6}, "C437", 5), withElements(readBack(105, {5, 5}, "C105", 6), {0, 3}),
+                    overSubset(readBack(258, {17}, "C258", 7))});
+    ASSERT_EQ(run(3), "") << terminal.text();
+    EXPECT_EQ(values(437), c437);
+    std::vector<float> third(33 * 33, -1.0f);
+    std::copy(c105.begin() + 66, c105.begin() + 99, third.begin() + 66);
+    EXPECT_EQ(values(105), third);
+    EXPECT_EQ(values(258), (std::vector<float>{-1.0f, c258[1], -1.0f, c258[3], -1.0f}));
+    EXPECT_EQ(zvinc1::rdlnm(5).trimmedStr(), "long name");
+}
+
+TEST_F(WritePathTest, AWriteChoosesItsLongNameByTheRulesOfItsKind)
+{
+    // READ 1 (statement group 1) of C437 from the Header Array data file, over sets 4 and 6.
+    zvinc5::igtp(1) = "rd";
+    zvinc1::rdfln(1) = 1;
+    zvinc1::rdinit(1) = "y";
+    zvinc1::rdcsn(1) = 437;
+    zvinc1::rdarg(1, 1) = 4;
+    zvinc1::rdarg(1, 2) = 6;
+    zvinc1::rdlnm(1) = "long name of READ 1";
+    zvinc1::cslb(437) = "label of C437";
+    zvinc1::cslb(105) = "label of C105";
+    zvinc1::cslb(258) = "label of C258";
+    zvinc5::stlb(4) = "the fourth set";
+    IoStatement mapping = statementOf("wm", 136, {1}, 4, "MAPG", 16);
+    mapping.objectType = 'i';
+    mapping.mapKind = 'i';
+    mapping.mapName = "MAPPING";
+    mapping.mapDomain = 1;
+    mapping.mapCodomain = 4;
+    IoStatement oneSet = statementOf("wr", -4, {}, 4, "SET4", 17);
+    oneSet.objectType = 's';
+    oneSet.objectName = "SET4";
+    IoStatement kept = statementOf("wr", 437, {4, 6}, 4, "KEPT", 18);
+    kept.longName = "given long name";
+    IoStatement blanked = statementOf("wr", 437, {4, 6}, 4, "BLNK", 19);
+    blanked.longName = " % Blank long name %";
+    const std::string fiftyFive(55, 'x');
+    zvinc1::cslb(4) = TextView(fiftyFive);
+    struct Case {
+        IoStatement statement;
+        std::string longName;
+    };
+    const Case cases[] = {
+        {statementOf("wr", 437, {4, 6}, 4, "BORR", 11), "long name of READ 1"},
+        {withElements(statementOf("wr", 437, {4, 6}, 4, "ELEM", 12), {2, 0}),
+         "W12(\"s4e2\",SET6) label of C437"},
+        {statementOf("wr", 258, {17}, 4, "LABL", 13), "label of C258"},
+        {overSubset(statementOf("wr", 258, {17}, 4, "SUBS", 14)), "W14(SET19) label of C258"},
+        {withElements(statementOf("wr", 4, {4, 5}, 4, "LONG", 15), {0, 2}),
+         ("W15(SET4,\"s5e2\") " + fiftyFive).substr(0, 70)},
+        {mapping, "Mapping MAPPING from SET1(1) to SET4(7)"},
+        {oneSet, "Set SET4         the fourth set"},
+        {kept, "given long name"},
+        {blanked, ""},
+    };
+    std::vector<IoStatement> statements;
+    for (const Case& c : cases) statements.push_back(c.statement);
+    writeRun(statements);
+    firstPass();
+    ASSERT_EQ(run(static_cast<int32_t>(statements.size())), "") << terminal.text();
+    closeOutput();
+    for (const Case& c : cases) EXPECT_EQ(parsedLongName("out.har", c.statement.header), c.longName) << c.statement.header;
+}
+
+TEST_F(WritePathTest, UpdateModeWritesTakeTheUpdateStoreForUpdatedCoefficientsOnly)
+{
+    // C4 has an update statement (its new values are in the update store); C437 has not.
+    auto& update = vask_u1::arrays[4];
+    for (int64_t k = 1; k <= update.size(); ++k) update.flat(k) = 1000.0f + static_cast<float>(k);
+    fillWithPositions(4, 1.0f);
+    fillWithPositions(437, 2.0f);
+    IoStatement updated = statementOf("wr", 4, {4, 5}, 1, "UD04", 11);
+    updated.updateMode = true;
+    updated.newFile = 4;
+    updated.updated = 'y';
+    updated.readNumber = 2;
+    IoStatement unchanged = statementOf("wr", 437, {4, 6}, 1, "UD37", 12);
+    unchanged.updateMode = true;
+    unchanged.newFile = 4;
+    unchanged.readNumber = 3;
+    zvinc1::rdlnm(2) = "long name found by READ 2";
+    zvinc1::cslb(437) = "label of C437";
+    writeRun({updated, unchanged});
+    firstPass();
+    args.LLAST = true;
+    args.NWFLLS = 3;
+    ASSERT_EQ(run(2), "") << terminal.text();
+    closeOutput();
+    std::vector<float> expected;
+    for (int64_t k = 1; k <= update.size(); ++k) expected.push_back(1000.0f + static_cast<float>(k));
+    EXPECT_EQ(parsedValues("out.har", "UD04"), expected);
+    EXPECT_EQ(parsedValues("out.har", "UD37"), values(437));
+    // The long name: the one its READ found, else the coefficient's label.
+    EXPECT_EQ(parsedLongName("out.har", "UD04"), "long name found by READ 2");
+    EXPECT_EQ(parsedLongName("out.har", "UD37"), "label of C437");
+}
+
+TEST_F(WritePathTest, TextWritesGiveTheHeadingTheValuesSetsMappingsAndGamsStatements)
+{
+    testing_support::writeText(dir.file("summary.txt"), "");
+    zvinc5::afnAt(2, 1) = TextView(dir.file("summary.txt"));
+    fillWithPositions(258, 0.5f);
+    vask_c1::integers[136].flat(1) = 3;
+    IoStatement text = statementOf("wr", 258, {17}, 2, "TXT", 11);
+    text.fileType = 't';
+    IoStatement gams = statementOf("wr", 258, {17}, 2, "GMS", 12);
+    gams.fileType = 'g';
+    gams.label = "Shares";
+    IoStatement oneSet = statementOf("wr", -4, {}, 2, "SET4", 13);
+    oneSet.objectType = 's';
+    oneSet.fileType = 't';
+    oneSet.objectName = "SET4";
+    IoStatement names = withElements(statementOf("wm", 136, {1}, 2, "MAP", 14), {1});
+    names.fileType = 't';
+    names.objectType = 'i';
+    names.mapKind = 'c';
+    names.mapName = "MAPPING";
+    names.mapDomain = 1;
+    names.mapCodomain = 4;
+    writeRun({text, gams, oneSet, names});
+    firstPass();
+    ASSERT_EQ(run(4), "") << terminal.text();
+    Status s;
+    clseq(args.files.WRUN, "keep", s);
+    const std::string file = testing_support::readText(dir.file("summary.txt"));
+    for (const char* line : {
+             " ! Values of W11(SET17) - an array of size 5\n",
+             " ! [label of W11]\n",
+             "5 real  ;\n",
+             "SET SET17 /\ns17e1\ns17e2\ns17e3\ns17e4\ns17e5\n \n/;\n",
+             "PARAMETER W12( SET17) Shares /\n\"s17e1\"    0.500000000000E+00\n\"s17e2\"    0.100000000000E+01\n",
+             "\"s17e5\"    0.250000000000E+01\n \n/;\n",
+             "! Elements of the set 'SET4'\n! -------------------------\n",
+             "s4e1\ns4e2\ns4e3\ns4e4\ns4e5\ns4e6\ns4e7\n",
+             "1 strings length 12 ;\ns4e3\n",
+         }) {
+        EXPECT_NE(file.find(line), std::string::npos) << line << "\nin\n" << file;
+    }
+}
+
+TEST_F(WritePathTest, DisplaysPrintTheWholeCoefficientOrThePartOnTheDisplayFile)
+{
+    args.DSPUN = newFile("run.dis", unitio::Form::Formatted);
+    fillWithPositions(258, 1.0f);
+    fillWithPositions(105, 1.0f);
+    IoStatement whole = statementOf("ds", 258, {17}, 0, "", 11);
+    whole.objectName = "C258";
+    whole.label = "Values over set 17";
+    IoStatement part = withElements(statementOf("ds", 105, {5, 5}, 0, "", 12), {2, 0});
+    part.objectName = "C105";
+    part.label = " ";
+    args.DSPDEC = 12;
+    writeRun({whole, part});
+    firstPass();
+    ASSERT_EQ(run(2), "") << terminal.text();
+    unitio::close(args.DSPUN, true);
+    const std::string file = testing_support::readText(dir.file("run.dis"));
+    for (const char* line : {
+             "Display of (all of) 'C258(SET17)'.\n This coefficient is of size 5.\nValues over set 17\n",
+             "Display of the C105(\"s5e2\",SET5) part of\n 'C105(SET5,SET5)'. This part is of size 1x33.\n",
+             "Page 1 of this Display file",
+         }) {
+        EXPECT_NE(file.find(line), std::string::npos) << line << "\nin\n" << file;
+    }
+    // The decimals setting is brought into range in the caller's variable; the page
+    // position goes on from display to display: one page heading per page counted.
+    EXPECT_EQ(args.DSPDEC, 10);
+    int32_t pages = 0;
+    for (std::size_t at = file.find("of this Display file"); at != std::string::npos;
+         at = file.find("of this Display file", at + 1))
+        ++pages;
+    EXPECT_EQ(args.DSPFX1, pages);
+    EXPECT_GT(args.DSPFX2, 0);
+}
+
+TEST_F(WritePathTest, WritesThatCannotBeMadeStopWithTheirMessage)
+{
+    IoStatement allSetsAsText = statementOf("wr", -1, {}, 4, "ALL", 11);
+    allSetsAsText.objectType = 'S';
+    allSetsAsText.fileType = 't';
+    IoStatement badMapping = withElements(statementOf("wm", 136, {1}, 4, "MAP", 12), {1});
+    badMapping.objectType = 'i';
+    badMapping.mapKind = 'c';
+    badMapping.mapName = "MAPPING";
+    badMapping.mapDomain = 1;
+    badMapping.mapCodomain = 4;
+    IoStatement onWorkFile = statementOf("wr", 437, {4, 6}, 4, "COW", 13);
+    onWorkFile.onWorkFile = true;
+    struct Case {
+        IoStatement statement;
+        int32_t mapValue;
+        std::string status;
+    };
+    const Case cases[] = {
+        {allSetsAsText, 1, "E-Problem when CSTP=S"},
+        {badMapping, 8, "E-Mapping value out of range"},  // set 4 has 7 elements
+        {badMapping, 0, "E-Mapping value out of range"},
+        {onWorkFile, 1, "E-Expect UPDMOD,ISWR true but RD1ST false"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        vask_c1::integers[136].flat(1) = c.mapValue;
+        writeRun({c.statement});
+        firstPass();
+        EXPECT_EQ(run(1), c.status) << terminal.text();
+    }
+}

@@ -1,0 +1,136 @@
+// All values of one coefficient or variable to a Header Array file, the terminal or the
+// Display file: values and long names on the file, integers as matrices or reals, the
+// variables refused outside post-simulation passes 2 and 3, and the refused requests.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "harray/harray.h"
+#include "harray/modelrecords.h"
+#include "includes/runstate.h"
+#include "model/readwrite_fixture.h"
+
+namespace {
+
+class WriteValuesTest : public ExecutorTest {
+protected:
+    void SetUp() override
+    {
+        ExecutorTest::SetUp();
+        yqpostsim1.reset();
+        unit = newFile("values.har");
+    }
+    void TearDown() override
+    {
+        yqpostsim1.reset();
+        ExecutorTest::TearDown();
+    }
+    std::string write(TextView type, int32_t number, TextView to, TextView header, TextView longName,
+                      int32_t integerFlag = 0)
+    {
+        Status s;
+        yqwcvv("yq", type, number, to, unit, header, longName, false, integerFlag, s);
+        return s.trimmedStr();
+    }
+    void closeFile()
+    {
+        Status s;
+        clnwhf(unit, "keep", s);
+        ASSERT_FALSE(s.failed()) << s.str();
+    }
+    int32_t unit = 0;
+};
+
+}  // namespace
+
+TEST_F(WriteValuesTest, ACoefficientGoesWholeToTheFileWithTheLongNameAsked)
+{
+    for (int64_t k = 1; k <= vask_c1::reals[437].size(); ++k) vask_c1::reals[437].flat(k) = 0.5f * static_cast<float>(k);
+    ASSERT_EQ(write("cs", 437, "har", "DFLT", " "), "") << terminal.text();
+    ASSERT_EQ(write("cs", 437, "har", "NONE", "%none%"), "");
+    ASSERT_EQ(write("cs", 437, "har", "GIVN", "a long name"), "");
+    vask_c1::integers[136].flat(1) = 42;
+    ASSERT_EQ(write("cs", 136, "har", "INTS", " "), "");
+    ASSERT_EQ(write("cs", 136, "har", "REAL", " ", 1), "");
+    closeFile();
+    EXPECT_EQ(parsedValues("values.har", "DFLT"), values(437));
+    EXPECT_EQ(parsedLongName("values.har", "DFLT"), "C437");
+    EXPECT_EQ(parsedLongName("values.har", "NONE"), "");
+    EXPECT_EQ(parsedLongName("values.har", "GIVN"), "a long name");
+    // An integer coefficient is a 1 x 1 integer matrix, or with the integer flag a real array.
+    const std::vector<std::vector<unsigned char>> records = parsedRecords("values.har");
+    std::size_t at = 0;
+    while (at < records.size() && std::string(records[at].begin(), records[at].end()) != "INTS") ++at;
+    ASSERT_LT(at + 1, records.size());
+    EXPECT_EQ(std::string(records[at + 1].begin() + 4, records[at + 1].begin() + 6), "2I");
+    EXPECT_EQ(parsedValues("values.har", "REAL"), std::vector<float>{42.0f});
+}
+
+TEST_F(WriteValuesTest, AVariableIsWrittenOnlyInPostSimulationPasses2And3)
+{
+    Status s;
+    simres0::allsmr(100000, s);
+    for (int32_t k = 1; k <= 100000; ++k) simres0::simres(k) = static_cast<float>(k);
+    zvinc1::vcwkst(2) = 11;
+    int32_t omitted = 0;
+    for (int32_t v = 1; v <= zvinc1::NUMVC && omitted == 0; ++v)
+        if (zvinc1::vcstat(v)[0] == 'o') omitted = v;
+    ASSERT_GT(omitted, 0);
+
+    EXPECT_EQ(write("vc", 2, "har", "V002", " "), "E-Unable to write in YQWCVV");
+    EXPECT_NE(terminal.text().find("Can only write variables in Postsim pass2 or 3"), std::string::npos);
+    EXPECT_NE(terminal.text().find(" Unable to write variable \"v2\". CSVCNO=2 in YQWCVV"), std::string::npos);
+    yqpostsim1.POSTSIMPASS3 = 1;
+    EXPECT_EQ(write("vc", omitted, "har", "VOMT", " "), "E-Unable to write in YQWCVV");
+    EXPECT_NE(terminal.text().find("Variable v" + std::to_string(omitted) + " number " + std::to_string(omitted) +
+                                   " is not in condensed model"),
+              std::string::npos);
+    ASSERT_EQ(write("vc", 2, "har", "V002", " "), "") << terminal.text();
+    closeFile();
+    int32_t size = 0;
+    yqcvsiz("vc", 2, size, s);
+    std::vector<float> expected;
+    for (int32_t k = 11; k < 11 + size; ++k) expected.push_back(static_cast<float>(k));
+    EXPECT_EQ(parsedValues("values.har", "V002"), expected);
+    EXPECT_EQ(parsedLongName("values.har", "V002"), "v2 ##");  // a blank label
+}
+
+TEST_F(WriteValuesTest, TheTerminalIsWrittenWhateverUnitIsGivenAndTheDisplayGetsItsTitle)
+{
+    for (int64_t k = 1; k <= 5; ++k) vask_c1::reals[258].flat(k) = 1.25f * static_cast<float>(k);
+    unit = 9999;
+    ASSERT_EQ(write("cs", 258, "ter", " ", " "), "") << terminal.text();
+    EXPECT_NE(terminal.text().find("6.2500000"), std::string::npos) << terminal.text();
+    unit = newFile("run.dis", unitio::Form::Formatted);
+    ASSERT_EQ(write("cs", 258, "dsp", " ", " "), "") << terminal.text();
+    unitio::close(unit, true);
+    const std::string file = testing_support::readText(dir.file("run.dis"));
+    EXPECT_NE(file.find("Display of (all of) 'C258(SET17)'.\n This coefficient is of size 5.\n"), std::string::npos)
+        << file;
+}
+
+TEST_F(WriteValuesTest, RefusesRequestsThatNameNothingItCanWrite)
+{
+    struct Case {
+        const char* program;
+        const char* type;
+        int32_t number;
+        const char* to;
+        std::string status;
+    };
+    const Case cases[] = {
+        {"yq", "cs", 0, "har", "E - csno out of range"},
+        {"yq", "cs", 503, "har", "E - csno out of range"},
+        {"yq", "vc", 0, "har", "E - vcno out of range"},
+        {"yq", "xx", 1, "har", "E - bad csvctp (cs/vc)"},
+        {"ab", "cs", 1, "har", "E - caller should be yq or zv"},
+        {"yq", "cs", 1, "web", "E-Invalid WriteTo value:web"},
+    };
+    for (const Case& c : cases) {
+        Status s;
+        yqwcvv(TextView(std::string(c.program)), TextView(std::string(c.type)), c.number, TextView(std::string(c.to)),
+               unit, "HEAD", " ", false, 0, s);
+        EXPECT_EQ(s.trimmedStr(), c.status) << c.program << " " << c.type << " " << c.number << " " << c.to;
+    }
+}
