@@ -12,6 +12,9 @@
 PassEnd setUpPass(MainRunState& state, Status& errmes);
 // The model's read and formula drivers, the closure in its place, the extra actions.
 PassEnd runReadsAndFormulas(MainRunState& state, Status& errmes);
+// The leading record of the next extra action on the EXS file on `unit`: its kind ACTP.
+// An end of file or a read error is reported for the EXS file (false, the trace line written).
+bool readExtraAction(int32_t unit, FText<2>& ACTP, Status& errmes);
 // The end of the reads: data files closed or repositioned, the CPU report, the
 // post-simulation passes routed, the range check; the preliminary pass goes on to the
 // phase after it.

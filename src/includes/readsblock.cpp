@@ -126,26 +126,6 @@ void takeShocks(MainRunState& s, Status& errmes)
     passed(errmes);
 }
 
-// The leading record of the next extra action: its tag and its kind ACTP. An end of file
-// or a read error is reported for the EXS file and ends the run.
-bool nextAction(int32_t unit, FText<2>& ACTP, Status& errmes)
-{
-    std::vector<unsigned char> bytes;
-    const int stat = unitio::readRecord(unit, bytes);
-    if (stat == unitio::kEndOfFile) {
-        zkeofe(unit, errmes);
-        peretm(program::kName, errmes);
-        return false;
-    }
-    if (stat != unitio::kOk || bytes.size() < 6) {
-        zkrerr(unit, stat == unitio::kOk ? -1 : stat, errmes);
-        peretm(program::kName, errmes);
-        return false;
-    }
-    ACTP = std::string(bytes.begin() + 4, bytes.begin() + 6);
-    return true;
-}
-
 // The subset-map pool gets room for a subset mapped on this pass before its action runs.
 void reserveSubsetMap(int32_t unit, Status& errmes)
 {
@@ -173,7 +153,7 @@ bool extraAction(MainRunState& s, Status& errmes)
     s.DONCNT = -4;
     s.DONKND = "??";
     FText<2> ACTP;
-    if (!nextAction(unit, ACTP, errmes)) return false;
+    if (!readExtraAction(unit, ACTP, errmes)) return false;
     if (ACTP == "dn") return false;
     const bool known = ACTP == "ss" || ACTP == "tr" || ACTP == "3t" || ACTP == "st";
     if (!known) {
@@ -227,6 +207,24 @@ void passExecutorArguments(MainRunState& s)
 }
 
 }  // namespace
+
+bool readExtraAction(int32_t unit, FText<2>& ACTP, Status& errmes)
+{
+    std::vector<unsigned char> bytes;
+    const int stat = unitio::readRecord(unit, bytes);
+    if (stat == unitio::kEndOfFile) {
+        zkeofe(unit, errmes);
+        peretm(program::kName, errmes);
+        return false;
+    }
+    if (stat != unitio::kOk || bytes.size() < 6) {
+        zkrerr(unit, stat == unitio::kOk ? -1 : stat, errmes);
+        peretm(program::kName, errmes);
+        return false;
+    }
+    ACTP = std::string(bytes.begin() + 4, bytes.begin() + 6);
+    return true;
+}
 
 // Where the closure and the shocks stand in the pass: the first place after formula group
 // 1, the second after formula group 2 and after each extra action.

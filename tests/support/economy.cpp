@@ -42,7 +42,7 @@ auxfixture::Model economyModel()
         {.name = "INCOME0", .sets = {}},
         {.name = "FDSHR", .sets = {kFac, kSect}},
         {.name = "INCOME", .sets = {}},
-        {.name = "HSHR", .sets = {kSect}},
+        {.name = "HSHR", .sets = {kSect}, .rangeTested = 'y'},  // at least 0
         {.name = "FACCONT", .sets = {kFac, kSect, kSect}},
         {.name = "MOBSHR", .sets = {kMob, kSect}},
     };

@@ -16,6 +16,7 @@
 #include "includes/runstate.h"
 #include "model/executors/executors.h"
 #include "model/stores/stores.h"
+#include "results/results.h"
 #include "support/economy.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
@@ -167,6 +168,21 @@ bool firstStepOnly(int32_t target)
     return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return sameText(name, n); });
 }
 
+// A range-tested coefficient of this economy holds no value below 0; a value out of range
+// clears the pass's range switch, which ends the run at the end of the reads.
+void testRange(MainRunState& s, int32_t target, Status& errmes)
+{
+    if (description().coefficients[static_cast<std::size_t>(target - 1)].rangeTested != 'y') return;
+    Array<float, 7>& a = c(target);
+    std::array<int32_t, 7> extents{};
+    for (int d = 1; d <= 7; ++d) extents[static_cast<std::size_t>(d - 1)] = static_cast<int32_t>(a.extent(d));
+    bool acceptable = true;
+    bool subintervalAcceptable = true;
+    yqcuv("GE", "0", zvinc1::csnam(target), target, 's', a, extents, yqdebg.view(), SubintervalLengths{}, acceptable,
+          subintervalAcceptable, errmes);
+    if (!acceptable) s.rangesOk = 0;
+}
+
 void formula(MainRunState& s, int32_t g, Status& errmes)
 {
     const int32_t target = description().groups[static_cast<std::size_t>(g - 1)].entries.front();
@@ -175,8 +191,9 @@ void formula(MainRunState& s, int32_t g, Status& errmes)
         if (firstStepOnly(target) && s.FSTPAS == 0 && yqprei.PRELIM == 0) return;
         if (!done(g)) return;
         if (s.ECHO1 != 0) zkto1(" Formula for '%t'", zvinc1::csnam(target), 0, errmes);
-        if (!errmes.failed()) f.compute();
-        return;
+        if (errmes.failed()) return;
+        f.compute();
+        return testRange(s, target, errmes);
     }
 }
 
