@@ -2,7 +2,8 @@
 // (afterPreliminaryPass): the data files closed or repositioned, the CPU time of the reads,
 // the passes of the post-simulation job sent on, the range check; after the preliminary
 // pass the coefficient memory laid out from the set sizes now known, the sizes of the
-// condensed system measured and its row, column and shock arrays allocated. Reads the pass settings of `mainState`; writes `yqtpri`,
+// condensed system and of the simulation's storage measured, the memory needed reported
+// and the simulation arrays allocated, at full size only where the run needs them. Reads the pass settings of `mainState`; writes `yqtpri`,
 // `yqprei.third` and the post-simulation coefficient totals.
 #include "includes/passes.h"
 
@@ -14,7 +15,11 @@
 #include "foundation/platform.h"
 #include "includes/mainstatus.h"
 #include "includes/runfilesetup.h"
+#include "closure/closure.h"
+#include "command/method.h"
+#include "simulation/simulation.h"
 #include "tables/memory.h"
+#include "tables/modeltables.h"
 
 namespace {
 
@@ -42,6 +47,101 @@ void allocateCondensedArrays(MainRunState& s, Status& errmes)
         allocate(extent, errmes);
         if (passed(errmes)) return;
     }
+}
+
+// The storage of the simulation: coefficient values before and after updating, the
+// simulation results and the solution vector; the variables' components and, with levels
+// results, which of them have levels values.
+void measureStorage(MainRunState& s, Status& errmes)
+{
+    StorageSizes sizes;
+    yqapr3(s.SHCKST != 0 || s.run.EQSOLV != 0, yqprei.doPreliminary != 0, yqprei.PRELIM != 0, yqmemwf.furtherFirst != 0,
+           s.NCROW, yqdebg.view(), sizes, errmes);
+    if (passed(errmes)) return;
+    s.DUCMEM = sizes.DUCMEM;
+    s.DSMRES = sizes.DSMRES;
+    s.NSOLN = sizes.bvcCount;
+    s.NSOLR = sizes.condensedPlusBacksolved;
+    s.NRCOW = sizes.largestUpdated;
+    zvinc5::TBCOL = s.NSOLN;
+    using namespace zvinc1;
+    if (s.run.MODSIM != 0) {
+        yqobsz(NUMVC, vcnind, vcstn, vcpgch, zvinc5::ssz, ncp, errmes);
+        if (passed(errmes)) return;
+    }
+    if (s.run.EQSOLV != 0) {
+        yqcvc("b", errmes);
+        if (passed(errmes)) return;
+    }
+    zvinc5::TLVAL = 0;
+    if (s.run.EQSOLV != 0 && s.levelsResults != 0) {
+        yqlevc(zvinc5::TLVAL, errmes);
+        passed(errmes);
+    }
+}
+
+int32_t newtonErrorTerms(const MainRunState& s) { return s.newtonVariable != 0 ? std::max(s.NCROW + 2, 1) : 1; }
+
+// The memory the run needs, reported once the sizes are known; the LHS store does not exist yet.
+void reportMemory(MainRunState& s, bool sizing, Status& errmes)
+{
+    const RunOptions& o = s.options;
+    if (yqprei.doPreliminary != 0) {
+        yqmem1(program::kKind, s.run.EQSOLV, s.SHCKST, s.method.method, s.run.MODSIM, sizing ? 1 : 0,
+               s.method.scaleEquations, yqtpri.reals, yqtpri.integers, zvinc5::TLVAL, s.NCCOMP, s.NCROW, s.MXVSIZ,
+               newtonErrorTerms(s), s.DUCMEM, s.DSMRES, s.NSOLN, s.NRCOW, zvinc5::NSUBTO, yqpf1.NSUBIN,
+               yqrcw1.automatic, yqpf1.NMSTSL, yqdebg.view(), errmes);
+        if (passed(errmes)) return;
+        const ExtraStatementCounts& x = s.extra;
+        const AuxStatementHeader& h = s.aux;
+        using namespace zvinc1;
+        const std::array<int32_t, kMem2Counts> counts{
+            h.NCSMVC, zvinc5::NUMIG, 2 * x.NEXST + h.NCSRIG + x.NEXWR + x.NEXDS, zvinc5::NUMST, zvinc5::NUMSS, NUMCS,
+            h.NCSSTN, zvinc5::NUMWR, NUMRD, zvinc5::NUMFL + x.NEXFL + 3, NUMVC, h.NVCSTN, NUMEQ, h.NEQSTN, NUMCVC,
+            NUMBVC, h.NCVSTN, h.NBVSTN};
+        int32_t total = 0;
+        yqmem2(program::kKind, s.run.MODSIM, s.run.EQSOLV, counts, total, errmes);
+        if (passed(errmes)) return;
+    }
+    yqtmem(yqrcw1.automatic, yqpf1.NSUBIN, s.run.EQSOLV, o.SIMNEQ, 1, 1, 1, 1, 1, 1, o.USE48, 1, yqdebg.view(), errmes);
+    passed(errmes);
+}
+
+// The simulation arrays, at full size only where the run needs them.
+void allocateSimulationArrays(MainRunState& s, Status& errmes)
+{
+    using namespace zvinc5;
+    const bool S = s.run.EQSOLV != 0;
+    const bool general = yqmemwf.shareMemory != 0;
+    const bool sol1Shared = yqmemwfGroups[kSOL1].on != 0;
+    const bool twoPoint = sameText(s.method.method, "gragg") || sameText(s.method.method, "midpt");
+    const bool subintervals = yqpf1.NSUBIN > 1 || s.automatic0 != 0;
+    const auto run = [&errmes](void (*allocate)(int32_t, Status&), bool full, int32_t extent) {
+        if (errmes.failed()) return;
+        allocate(full ? extent : 1, errmes);
+        passed(errmes);
+    };
+    if (S && yqmemwf.furtherFirst == 0) {
+        zvinc7::allucm("d", std::max(1, s.DUCMEM) + 1, errmes);
+        if (passed(errmes)) return;
+    }
+    run(simres0::allsmr, S, std::max(s.DSMRES + 1, 1));
+    run(allbnc, S || s.SHCKST != 0, std::max(s.NSOLN + 1, 1));
+    const int32_t NSOL1 = MBNCOL;
+    run(all_sol1, S && !sol1Shared, NSOL1);
+    run(all_lstsol, S && !sol1Shared && twoPoint, NSOL1);
+    run(all_mstsol, S && yqmemwfGroups[kMSTSOL].on == 0, NSOL1);
+    run(all_levres, S, NSOL1);
+    run(allsrw, S && !general, std::max(5 * s.NCROW, 1));
+    if (errmes.failed()) return;
+    if (S && (twoPoint || cplog1.approximate != 0)) {
+        zvinc8::allcow("d", std::max(1, s.NRCOW), errmes);
+        if (passed(errmes)) return;
+    }
+    run(allfga, subintervals && S && yqmemwfGroups[kFGA].on == 0, NSOL1);
+    run(allmv, subintervals && S, NSOL1);
+    run(all_sim1, S && !general, MMNROW);
+    run(all_scal, S && s.method.scaleEquations != 0 && !general, MMNROW);
 }
 
 }  // namespace
@@ -85,6 +185,10 @@ PassEnd afterPreliminaryPass(MainRunState& s, Status& errmes)
     const bool sizing = s.run.MODSIM != 0 || s.CLOSST != 0 || s.options.SVIREQ != 0;
     yqapr2(sizing, s.NCROW, s.NCCOMP, s.MXVSIZ, errmes);
     if (passed(errmes)) return PassEnd::tail;
+    measureStorage(s, errmes);
+    if (errmes.failed()) return PassEnd::tail;
+    reportMemory(s, sizing, errmes);
+    if (errmes.failed()) return PassEnd::tail;
     if (sizing) {
         allocateCondensedArrays(s, errmes);
         if (errmes.failed()) return PassEnd::tail;
@@ -92,6 +196,7 @@ PassEnd afterPreliminaryPass(MainRunState& s, Status& errmes)
     // The shock array holds a variable's components and the exogenous ones (NCCOMP - NCROW).
     const bool shocks = s.run.EQSOLV != 0 || s.SHCKST != 0;
     zvinc5::allsh(shocks ? std::max(s.MXVSIZ + s.NCCOMP - s.NCROW + 1, 1) : 1, errmes);
-    passed(errmes);
+    if (passed(errmes)) return PassEnd::tail;
+    allocateSimulationArrays(s, errmes);
     return PassEnd::tail;
 }

@@ -51,7 +51,7 @@ void attemptHead(MainRunState& s, const ModelInterface& model, Status& errmes)
     s.CPOK = 1;
     zkcpu(s.CPUSIN, errmes);
     if (passed(errmes)) return;
-    if (yqmemwf.furtherSecond != 0 && model.releaseUpdates) {
+    if (yqmemwf.furtherFirst != 0 && model.releaseUpdates) {
         model.releaseUpdates(errmes);
         if (passed(errmes)) return;
     }

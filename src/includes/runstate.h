@@ -127,6 +127,11 @@ struct MainRunState {
     int32_t NCROW = 0;         // condensed equation rows, condensed variables' components,
     int32_t NCCOMP = 0;        // the largest variable, measured after the preliminary pass
     int32_t MXVSIZ = 0;
+    int32_t NSOLN = 0;         // the solution length, condensed rows plus backsolved components,
+    int32_t NSOLR = 0;         // the simulation results, the updated-coefficient memory and
+    int32_t DSMRES = 0;        // rcow, sized after the preliminary pass
+    int32_t DUCMEM = 0;
+    int32_t NRCOW = 0;
     RunSwitches run;           // what the run does (yqpop)
     int32_t levelsResults = 0; // levels results are worked out
     int32_t newtonVariable = 0;  // the variable "$del_Newton", 0 when the model has none

@@ -109,6 +109,12 @@ TEST_F(EconomyRun, SetsOnThePreliminaryPassReadsAndFormulasOnTheFirstStepOnly)
         EXPECT_FALSE(between(prelim, first, done)) << done;
         EXPECT_FALSE(between(second, flat.size(), done)) << done;  // nothing of them is needed later
     }
+    // After the preliminary pass, the memory the run needs, once.
+    for (const char* report : {"Memory required for coefficient and sim-related arrays (YQMEM1 part)",
+                               "(the YQMEM2 part) in this program is", "Total memory used so far for all arrays"}) {
+        EXPECT_TRUE(between(prelim, first, report)) << report;
+        EXPECT_EQ(flat.find(report), flat.rfind(report)) << report;
+    }
     // No write asks for FDSHR, and nothing else needs it yet.
     EXPECT_EQ(at("Formula for 'FDSHR'"), std::string::npos);
 }
