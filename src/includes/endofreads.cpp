@@ -1,6 +1,7 @@
 // End of the reads of a pass (endReads) and the phase after the preliminary pass
 // (afterPreliminaryPass): the data files closed or repositioned, the CPU time of the reads,
-// the passes of the post-simulation job sent on, the range check; after the preliminary
+// the coefficient-value files written on the passes that write them, the passes of the
+// post-simulation job sent on, the temporary UDC file of the extra pass, the range check; after the preliminary
 // pass the coefficient memory laid out from the set sizes now known, the sizes of the
 // condensed system and of the simulation's storage measured, the memory needed reported
 // and the simulation arrays allocated, at full size only where the run needs them. Reads the pass settings of `mainState`; writes `yqtpri`,
@@ -17,6 +18,9 @@
 #include "includes/runfilesetup.h"
 #include "closure/closure.h"
 #include "command/method.h"
+#include "command/runfiles.h"
+#include "model/executors/executors.h"
+#include "results/results.h"
 #include "simulation/simulation.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
@@ -144,6 +148,68 @@ void allocateSimulationArrays(MainRunState& s, Status& errmes)
     run(all_scal, S && s.method.scaleEquations != 0 && !general, MMNROW);
 }
 
+bool postsimPass1() { return yqpostsim1.POSTSIMPASS1 != 0; }
+bool postsimPass3() { return yqpostsim1.POSTSIMPASS3 != 0; }
+
+// Which records of a kind of coefficient-value file this pass writes.
+TextView valueFileAction(TextView kind, TextView previous)
+{
+    const bool pass1Wanted = psimmod1(3) != 0;
+    if (sameText(kind, "slc")) {
+        if (!pass1Wanted) return "all";
+        if (postsimPass1()) return psimmod1(5) != 0 ? TextView("none") : TextView("juststss");
+        return postsimPass3() ? TextView("juststss") : TextView("notstss");
+    }
+    if (postsimPass1()) return psimmod1(4) != 0 ? TextView("notstss") : TextView("all");
+    if (postsimPass3()) return "juststss";
+    return previous;
+}
+
+CoefficientValueRun valueFileRun(const MainRunState& s)
+{
+    CoefficientValueRun run;
+    run.udcUnit = s.files.udcUnit;
+    run.udcName = s.files.udc;
+    run.avcUnit = s.files.avcUnit;
+    run.KMSTSL = yqpf1.KMSTSL;
+    run.NUCS = s.NUCS;
+    run.report = s.ECHO1 != 0;
+    run.firstStep = s.FSTPAS != 0;
+    run.complementarities = s.aux.NUMCP;
+    run.cvl = s.files.writeCvl;
+    run.systemCoefficients = s.files.systemCoefficients;
+    run.postsimFollows = psimmod1(3) != 0;
+    run.postsimStatements = psimmod1(2) != 0;
+    return run;
+}
+
+// The SLC (or CVL), UDC and AVC files on the passes that write them: the first step of the
+// run (not again on a redone first subinterval) and passes 1 and 3 of the post-simulation
+// job; the averages of the AVC file last.
+void writeValueFiles(MainRunState& s, Status& errmes)
+{
+    const RunFileNames& f = s.files;
+    const bool postsim = postsimPass1() || postsimPass3();
+    const bool pass = (s.FSTPAS != 0 && s.KTRY == 1) || postsim;
+    if (!(f.writeSlc || f.writeCvl || f.writeUdc) || !pass) return;
+    if (!postsim) s.valueFileKind = "slc";
+    else if (f.writeSlc) s.valueFileKind = "slc";
+    else if (f.writeUdc) s.valueFileKind = "udc";
+    for (;;) {
+        s.valueFileAction = valueFileAction(s.valueFileKind, s.valueFileAction);
+        yqwacv(program::kKind, s.valueFileAction, s.valueFileKind, valueFileRun(s), errmes);
+        if (passed(errmes)) return;
+        if (!postsim || !f.writeSlc || !f.writeUdc) break;
+        if (sameText(s.valueFileKind, "slc")) s.valueFileKind = "udc";
+        else if (sameText(s.valueFileKind, "udc") && f.writeAvc) s.valueFileKind = "avc";
+        else break;
+    }
+    if (f.writeAvc && (postsimPass3() || (postsimPass1() && psimmod1(5) == 0))) {
+        yqwavc(f.udc, f.avcUnit, f.slc, errmes);
+        passed(errmes);
+    }
+}
+
 }  // namespace
 
 PassEnd endReads(MainRunState& s, Status& errmes)
@@ -158,9 +224,17 @@ PassEnd endReads(MainRunState& s, Status& errmes)
               errmes);
         if (passed(errmes)) return PassEnd::tail;
     }
+    writeValueFiles(s, errmes);
+    if (errmes.failed()) return PassEnd::tail;
     if (yqpostsim1.inProgress != 0) {
         const PassEnd end = postsimPassEnd();
         if (end != PassEnd::tail || yqpostsim1.POSTSIMPASS1 != 0) return end;
+    }
+    if (s.files.writeUdc && s.XTRAPS != 0) {
+        // The extra pass for updated values writes them all to a temporary UDC file.
+        yqwacv(program::kKind, "all", "udctmp", valueFileRun(s), errmes);
+        if (passed(errmes)) return PassEnd::tail;
+        if (newtrptlog(3) == 0) return PassEnd::endOfSolution;
     }
     if (s.rangesOk == 0) {
         zkto2("\\n Values of at least one coefficient are not in the %s.", "\\n (See the earlier message.)", "required range",

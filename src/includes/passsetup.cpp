@@ -92,7 +92,8 @@ GroupSchedulePass schedulePass(const MainRunState& s)
     p.DSMOD = s.aux.DSMOD != 0;
     p.WRMOD = s.aux.WRMOD != 0;
     p.ASMOD = s.aux.ASMOD != 0;
-    p.VALWNT = s.RATEPC != 0 && s.FSTPAS != 0;
+    p.VALWNT = (s.files.writeCvl || s.files.writeSlc || s.RATEPC != 0) && s.FSTPAS != 0;
+    p.XTRUDC = yqdebg(161) != 0 && s.files.writeUdc;
     p.NUCS = s.NUCS;
     p.dolevl = s.options.dolevl != 0;
     p.listDoig = yqdebg(176) != 0;
@@ -104,7 +105,7 @@ void schedule(MainRunState& s, Status& errmes)
 {
     const bool prelim = yqprei.PRELIM != 0;
     const bool wanted = (s.FSTPAS != 0 && yqpf1.USOEBC == 0) || prelim || (s.FSTPAS == 0 && s.LSCHED == 0) ||
-                        yqpostsim1.inProgress != 0;
+                        yqpostsim1.inProgress != 0 || (yqdebg(161) != 0 && s.files.writeUdc);
     if (s.ISEXPT != 0 || !wanted) return;
     yqrftd(schedulePass(s), s.AXTUN, errmes);
     if (passed(errmes)) return;

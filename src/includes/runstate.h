@@ -124,6 +124,8 @@ struct MainRunState {
     int32_t RATEPC = 0;
     int32_t XTRAST = 0;        // extra statements were recorded on the EXS file
     int32_t rangesOk = 1;      // every coefficient value within its required range
+    FText<8> valueFileKind{"slc"};  // the coefficient-value file written last, and its records
+    FText<8> valueFileAction;
     int32_t NCROW = 0;         // condensed equation rows, condensed variables' components,
     int32_t NCCOMP = 0;        // the largest variable, measured after the preliminary pass
     int32_t MXVSIZ = 0;

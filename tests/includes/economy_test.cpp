@@ -86,7 +86,7 @@ TEST_F(EconomyRun, EverySubintervalIsAnnouncedAndNamedInItsPasses)
 TEST_F(EconomyRun, SetsOnThePreliminaryPassReadsAndFormulasOnTheFirstStepOnly)
 {
     // With every activity echoed, each pass names what it carries out.
-    const auto r = run("method = euler ;\nsteps = 3 ;\nEAA = yes ;\n");
+    const auto r = run("method = euler ;\nsteps = 3 ;\nEAA = yes ;\nslc file = no ;\n");
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string flat = flattened(r.output);
     const auto at = [&](const std::string& text) { return flat.find(text); };
@@ -115,7 +115,7 @@ TEST_F(EconomyRun, SetsOnThePreliminaryPassReadsAndFormulasOnTheFirstStepOnly)
         EXPECT_TRUE(between(prelim, first, report)) << report;
         EXPECT_EQ(flat.find(report), flat.rfind(report)) << report;
     }
-    // No write asks for FDSHR, and nothing else needs it yet.
+    // No write asks for FDSHR, and without the SLC file nothing else needs it yet.
     EXPECT_EQ(at("Formula for 'FDSHR'"), std::string::npos);
 }
 
@@ -183,6 +183,21 @@ TEST_F(EconomyRun, FormulaValuesAgreeWithTheBaseData)
     ASSERT_EQ(shr->setNames.size(), 2u);
     EXPECT_EQ(flattened(shr->setNames[0]), "FAC");
     EXPECT_EQ(flattened(shr->setNames[1]), "SECT");
+}
+
+TEST_F(EconomyRun, TheSlcFileHoldsTheValuesOfTheFirstStep)
+{
+    const auto r = run("method = euler ;\nsteps = 2 ;\nslc file = yes ;\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const hareader::File slc = hareader::read(dir.file("run.slc"));
+    ASSERT_TRUE(slc.ok()) << (slc.problems.empty() ? "" : slc.problems.front());
+    // Every coefficient of the model under its number, the ones no statement needs included.
+    for (const char* number : {"0001", "0005", "0007", "0010", "0011"}) EXPECT_NE(slc.find(number), nullptr) << number;
+    const hareader::Array* shares = slc.find("0009");  // HSHR
+    ASSERT_NE(shares, nullptr);
+    const float income = kFactorPayments[0] + kFactorPayments[1] + kFactorPayments[2] + kFactorPayments[3];
+    ASSERT_EQ(shares->reals.size(), 2u);
+    EXPECT_FLOAT_EQ(shares->reals[0], (kFactorPayments[0] + kFactorPayments[1]) / income);
 }
 
 TEST_F(EconomyRun, TheEndOfTheRunReportsTheTotalCpuTime)
