@@ -18,7 +18,8 @@
 //   runLoopNest              subintervals, attempts, solutions and passes (loopnest.h)
 //   runPass                  the phases of one pass (passes.h):
 //     setUpPass                what the pass does
-//     runReadsAndFormulas      the model's drivers, the closure, the extra actions
+//     runReadsAndFormulas      the model's drivers, the closure and shocks, the extra actions
+//     takeInitialLevels        the levels values of the first step
 //     endReads                 the end of the reads
 //     afterPreliminaryPass     coefficient memory and condensed system after pass 0
 //   closeDataFiles           the data files closed or repositioned (runfilesetup.h)

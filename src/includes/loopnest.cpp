@@ -14,6 +14,7 @@
 #include "foundation/platform.h"
 #include "foundation/textlen.h"
 #include "includes/mainstatus.h"
+#include "simulation/simulation.h"
 #include "sparse/lufailures.h"
 #include "tables/memory.h"
 
@@ -142,6 +143,29 @@ void smallestCoefficientMemories(Status& errmes)
     }
 }
 
+// Step 35: whether Newton corrections follow this step, how many, and the shocks of the step.
+void decideNewtonCorrections(MainRunState& s, Status& errmes)
+{
+    if (s.run.MODSIM == 0) return;
+    NewtonPass at;
+    at.extraSolution = s.ISEXPT != 0;
+    at.simulate1 = s.run.MODSIM != 0;
+    at.simulate2 = s.run.EQSOLV != 0;
+    at.newton = s.options.NEWTMT != 0;
+    at.method = s.method.method;
+    at.KMSTSL = yqpf1.KMSTSL;
+    at.NMSTSL = yqpf1.NMSTSL;
+    at.KSINT = yqpf1.KSINT;
+    at.NSUBIN = yqpf1.NSUBIN;
+    at.PRELIM = yqprei.PRELIM != 0;
+    at.P = s.KSTEPA;
+    bool considered = false;
+    FText<1> form;
+    yqnewt(at, s.NPASSD, considered, form, s.NEWTCA, errmes);
+    s.shockKind = form[0];
+    passed(errmes);
+}
+
 // Steps 22 to 36: the start of a pass, the extra pass of debug option 161 included.
 void passStart(MainRunState& s, Status& errmes)
 {
@@ -164,6 +188,8 @@ void passStart(MainRunState& s, Status& errmes)
     }
     announcePass(s, errmes);
     if (passed(errmes)) return;
+    decideNewtonCorrections(s, errmes);
+    if (errmes.failed()) return;
     announcePostsimPass(errmes);
     passed(errmes);
 }

@@ -1,7 +1,7 @@
 // One pass of the loop nest (runPass): the pass set-up, the reads, sets and formulas with
-// the closure and the extra actions, the end of the reads and, on the preliminary pass,
-// the phase after it. The pass then goes to its tail: the equations and what follows them
-// are the phases of a step that this library has yet to run.
+// the closure and the extra actions, the initial levels values, the end of the reads and,
+// on the preliminary pass, the phase after it. The pass then goes to its tail: the
+// equations and what follows them are the phases of a step that this library has yet to run.
 #include "includes/passes.h"
 
 PassEnd runPass(MainRunState& s, Status& errmes)
@@ -10,6 +10,8 @@ PassEnd runPass(MainRunState& s, Status& errmes)
     if (errmes.failed() || end == PassEnd::solve) return PassEnd::tail;
     end = runReadsAndFormulas(s, errmes);
     if (errmes.failed() || end != PassEnd::tail) return end;
+    takeInitialLevels(s, errmes);
+    if (errmes.failed()) return PassEnd::tail;
     end = endReads(s, errmes);
     if (errmes.failed()) return PassEnd::tail;
     if (end == PassEnd::afterPreliminary) return afterPreliminaryPass(s, errmes);

@@ -15,6 +15,12 @@ PassEnd runReadsAndFormulas(MainRunState& state, Status& errmes);
 // The leading record of the next extra action on the EXS file on `unit`: its kind ACTP.
 // An end of file or a read error is reported for the EXS file (false, the trace line written).
 bool readExtraAction(int32_t unit, FText<2>& ACTP, Status& errmes);
+// The initial levels values of the variables on the first step of the run, then the checks
+// that the closure and the shocks have been taken.
+PassEnd takeInitialLevels(MainRunState& state, Status& errmes);
+// Internal errors when the first step of a simulation has not taken the closure (status
+// `closureMissing`) or, in a run that solves equations, the shocks.
+void checkFirstStepTookClosureAndShocks(const MainRunState& state, TextView closureMissing, Status& errmes);
 // The end of the reads: data files closed or repositioned, the CPU report, the
 // post-simulation passes routed, the range check; the preliminary pass goes on to the
 // phase after it.

@@ -6,6 +6,8 @@
 // `mainState` and the open-file slots of `mainState.io`.
 #include "includes/passes.h"
 
+#include <algorithm>
+
 #include "command/method.h"
 #include "command/optionrecords.h"
 #include "foundation/messages.h"
@@ -112,10 +114,29 @@ void schedule(MainRunState& s, Status& errmes)
     if (!prelim && s.FSTPAS == 0) s.LSCHED = 1;
 }
 
+// Steps 1 and 2: the Newton error terms cleared, whether they are reported on this pass,
+// and whether the Newton variable's equations are needed.
+void newtonErrorTerms(MainRunState& s)
+{
+    if (s.newtonVariable == 0) {
+        s.reportNewtonErrors = 0;
+        return;
+    }
+    if (yqprei.PRELIM == 0 && zvinc5::NewtErr.allocated()) std::fill(zvinc5::NewtErr.begin(), zvinc5::NewtErr.end(), 0.0f);
+    const bool firstOfSolution = yqpf1.KMSTSL == 1 && s.KSTEPA == 1;
+    s.reportNewtonErrors = (newtrptlog(1) != 0 && yqpf1.KSINT == 1 && firstOfSolution) ||
+                                   (newtrptlog(2) != 0 && yqpf1.KSINT > 1 && firstOfSolution) ||
+                                   (newtrptlog(3) != 0 && newtrptlog(5) != 0) || newtrptlog(4) != 0
+                               ? 1
+                               : 0;
+    zvinc1::smnd(s.newtonVariable) = s.reportNewtonErrors != 0 || s.method.newtonMethod != 0 ? "y" : "n";
+}
+
 }  // namespace
 
 PassEnd setUpPass(MainRunState& s, Status& errmes)
 {
+    newtonErrorTerms(s);
     zkcpu(s.CPURD, errmes);
     if (passed(errmes)) return PassEnd::tail;
     s.LATSTP = yqpf1.KSINT > 1 || s.KSTEPA > 1 ? 1 : 0;

@@ -259,8 +259,6 @@ PassEnd runReadsAndFormulas(MainRunState& s, Status& errmes)
         if (s.XTRAST == 0 || !extraAction(s, errmes)) break;
     }
     if (errmes.failed()) return PassEnd::tail;
-    if (s.run.MODSIM == 0 || s.FSTPAS == 0) return PassEnd::tail;
-    if (s.SZENDN == 0) internalError("E-Expect SZENDN  true", errmes);
-    else if (s.run.EQSOLV != 0 && s.SHDONE == 0 && yqpf1.SHDONE == 0) internalError("E-Expect SHDONE true", errmes);
+    checkFirstStepTookClosureAndShocks(s, "E-Expect SZENDN  true", errmes);
     return PassEnd::tail;
 }

@@ -137,6 +137,7 @@ struct MainRunState {
     RunSwitches run;           // what the run does (yqpop)
     int32_t levelsResults = 0; // levels results are worked out
     int32_t newtonVariable = 0;  // the variable "$del_Newton", 0 when the model has none
+    int32_t reportNewtonErrors = 0;  // the Newton error terms are reported on this pass
     float CPUBEG = 0.0f;       // CPU clock at start-up, and at the start of the attempt
     float CPUSIN = 0.0f;
     int32_t LOGDON = 0;        // the log file is settled
