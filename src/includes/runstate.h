@@ -1,10 +1,10 @@
 // The main program's run state and its first phase: the identity of the program, the
-// records of the whole run that the main program owns (its own state `mainState`, the
-// debug switches `yqdebg`, the preliminary-pass records `yqprei`, `yqtpri`, `yqtpsi`, the
-// words it sets in `yqtpei` (whose record the model tables hold, beside TPSTEL) and the
-// shock-check records `shsolcheck1`, `shsolcheck2`), the defaults given at start-up, the
-// start-up itself with the program options and the options of the run, and the error
-// exit through which every failed run ends.
+// records of the whole run that the main program owns (its own state `mainState`, with the
+// open data files in the READ executor's arguments and the model the run carries; the
+// shock-check records `shsolcheck1`, `shsolcheck2`; the debug switches, preliminary-pass
+// and post-simulation records it sets for the executors are in command/runrecords.h), the
+// defaults given at start-up, and the start-up itself with the program options and the
+// options of the run.
 #pragma once
 
 #include <array>

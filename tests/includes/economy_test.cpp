@@ -200,6 +200,33 @@ TEST_F(EconomyRun, TheSlcFileHoldsTheValuesOfTheFirstStep)
     EXPECT_FLOAT_EQ(shares->reals[0], (kFactorPayments[0] + kFactorPayments[1]) / income);
 }
 
+TEST_F(EconomyRun, DebugOption161AddsOneExtraPassToEachSolution)
+{
+    const auto r = run("method = euler ;\nsteps = 2 3 ;\ndebug options = 161 ;\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    const std::vector<std::string> expected{"prelim", "1/2", "2/2", "3/2", "1/3", "2/3", "3/3", "4/3"};
+    EXPECT_EQ(passSequence(r.output), expected);
+    EXPECT_EQ(matches(r.output, "Doing extra pass to get updated coefficient values from this solution").size(), 2u);
+}
+
+TEST_F(EconomyRun, ThePostSimulationJobFollowsTheLastSubinterval)
+{
+    // A UDC file asks for the job's first pass, which reads the updated data.
+    const auto r = run("method = euler ;\nsteps = 2 ;\nUDC file = yes ;\n");
+    const std::string flat = flattened(r.output);
+    const std::size_t job = flat.find("---> Starting the Post-sim Job");
+    ASSERT_NE(job, std::string::npos) << r.output;
+    EXPECT_LT(flat.find("Beginning pass number 2 of 2-pass calculation."), job);
+    // One pass, announced with what it does; no preliminary pass again.
+    const std::size_t pass = flat.find("Beginning pass number 1 of 1-pass calculation.", job);
+    ASSERT_NE(pass, std::string::npos);
+    EXPECT_NE(flat.find("[On this pass, do all reads and formulas, starting from the updated data. This finds the "
+                        "post-simulation values of all Coefficients.]",
+                        pass),
+              std::string::npos);
+    EXPECT_EQ(matches(r.output, "Beginning the preliminary pass").size(), 1u);
+}
+
 TEST_F(EconomyRun, TheEndOfTheRunReportsTheTotalCpuTime)
 {
     const auto r = run("method = euler ;\nsteps = 1 ;\nCPU = yes ;\n");

@@ -102,9 +102,9 @@ auxfixture::Model economyModel()
     m.subsetStatements = {{.group = 2, .subset = 1, .small = kMob, .big = kFac, .subsetName = "MOB", .bigSetName = "FAC"}};
     m.ioStatements = {
         {.kind = "rd", .group = 3, .object = FACINP, .sets = {kFac, kSect}, .file = 1, .header = "FINP",
-         .objectName = "FACINP", .readNumber = 1, .label = "Factor payments"},
-        {.kind = "rd", .group = 4, .object = HOUS, .sets = {kSect}, .file = 1, .header = "HOUS", .objectName = "HOUS",
-         .readNumber = 2, .label = "Household spending"},
+         .updatedHeader = "FINP", .objectName = "FACINP", .readNumber = 1, .label = "Factor payments"},
+        {.kind = "rd", .group = 4, .object = HOUS, .sets = {kSect}, .file = 1, .header = "HOUS", .updatedHeader = "HOUS",
+         .objectName = "HOUS", .readNumber = 2, .label = "Household spending"},
         writeOf(14, FSHR, {kFac, kSect}, "FSHR", "FSHR"),
         writeOf(15, INCOME0, {}, "INC0", "INCOME0"),
         writeOf(16, HSHR, {kSect}, "HSHR", "HSHR"),
