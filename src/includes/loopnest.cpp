@@ -347,9 +347,13 @@ PassEnd runLoopNest(MainRunState& s, const PassBody& body, Status& errmes)
             finishPostsimJob(s, errmes);
             return PassEnd::reports;
         }
-        // The end of the subinterval: the next one starts where this one ended.
-        s.FRBEG = s.FREND;
-        if (s.FRBEG < 1.0) continue;
+        // The end of the subinterval: the next one starts where this one ended (after a
+        // structurally singular LHS matrix was modified, FRBEG keeps the value the solve gave
+        // it). Under automatic accuracy the next fractions come from the judgement of the
+        // subinterval's solutions, which the phases after the equations make; without them
+        // the simulation ends here rather than repeat the same fractions for ever.
+        if (orsng(1) == 0) s.FRBEG = s.FREND;
+        if (s.FRBEG < 1.0 && !automaticAccuracy()) continue;
         if (!startPostsimJob(s, errmes)) return errmes.failed() ? end : PassEnd::reports;
     }
 }

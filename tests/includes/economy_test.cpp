@@ -83,6 +83,17 @@ TEST_F(EconomyRun, EverySubintervalIsAnnouncedAndNamedInItsPasses)
               expected);
 }
 
+TEST_F(EconomyRun, AutomaticAccuracyAnnouncesItsSubintervalsAndEnds)
+{
+    const auto r = run("method = gragg ;\nsteps = 2 4 6 ;\nautomatic accuracy = yes ;\n");
+    const std::vector<std::string> seen = passSequence(r.output);
+    ASSERT_GE(seen.size(), 2u) << r.output;
+    EXPECT_EQ(seen[0], "sub 1");
+    EXPECT_EQ(seen[1], "prelim");
+    EXPECT_EQ(seen[2], "1/3 s1");  // named, since the next subinterval is always counted in
+    EXPECT_EQ(r.status, 0) << r.output;
+}
+
 TEST_F(EconomyRun, SetsOnThePreliminaryPassReadsAndFormulasOnTheFirstStepOnly)
 {
     // With every activity echoed, each pass names what it carries out.
