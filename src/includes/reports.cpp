@@ -1,5 +1,6 @@
 // Reports, error exits and stop (reportAndStop, stopRun, stopAfterError): the reports of a
-// completed run in their order, the error exit shared by every failure of the run, and
+// completed run in their order (those of the solve and the accuracy come with the phases
+// that give their figures), the error exit shared by every failure of the run, and
 // the stop. Every way out closes the data files (once their table is set up) and the
 // run's other files before `zkstop`. Reads `mainState`, `zkbas1`, `orsng` and the
 // shock-check records.
@@ -15,6 +16,9 @@
 #include "includes/mainstatus.h"
 #include "includes/runfilesetup.h"
 #include "results/results.h"
+#include "simulation/simulation.h"
+#include "sparse/passlu.h"
+#include "tables/memory.h"
 
 namespace {
 
@@ -36,6 +40,18 @@ void reportCompressions(Status& errmes)
           "\\n  You might like to consider not allowing compressions\\n%t",
           "\\n  [See the section in ZKD-5 about compressions in SP48.]", "in SP48A was about",
           "   {though larger values of MMNZ may then be needed).", " ", 0, 0, zkbas1.sp50CompressCpu, 0.0f, errmes);
+    passed(errmes);
+}
+
+// The memory used, with the LHS store's largest sizes when memory is shared, else its
+// current ones.
+void reportTotalMemory(const MainRunState& s, Status& errmes)
+{
+    if (s.run.EQSOLV == 0 && s.options.SIMNEQ == 0) return;
+    const bool shared = yqmemwf.shareMemory != 0;
+    yqtmem(yqrcw1.automatic, yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ, yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2,
+           shared ? yqnzbg.MMNZ : yqmnz::MMNZ, shared ? yqnzbg.MMNZ1 : yqmnz::MMNZ1, shared ? yqnzbg.MMNZ2 : yqmnz::MMNZ2,
+           s.options.USE48, yqnzbg.NE, yqdebg.view(), errmes);
     passed(errmes);
 }
 
@@ -78,6 +94,7 @@ void reportAndStop(MainRunState& s, Status& errmes)
     reportCpu(s, errmes);
     if (!errmes.failed()) closeDataFiles(s, 'e', errmes);
     if (!errmes.failed()) reportCompressions(errmes);
+    if (!errmes.failed()) reportTotalMemory(s, errmes);
     if (!errmes.failed()) {
         yqerwa(errmes);
         passed(errmes);
@@ -85,6 +102,7 @@ void reportAndStop(MainRunState& s, Status& errmes)
     if (!errmes.failed()) reportStructuralSingularity(errmes);
     if (errmes.failed()) stopAfterError(s, errmes);
     closeRunFiles(s, errmes);
+    if (s.run.EQSOLV != 0 && yqpf1.NWE != 0) sgrens(sgwens.count, errmes);
     if (yqdebg(95) != 0) {
         float megabytes = 0.0f;
         Status probe;

@@ -6,9 +6,10 @@
 #include "foundation/status.h"
 #include "includes/runstate.h"
 
-// The end-of-run reports of a completed run (CPU time, compressions, range-check
-// warnings, structural singularity, the closing of the files, the memory probe, the
-// shock-check summary), then the stop with the status they leave.
+// The end-of-run reports of a completed run (CPU time, compressions, total memory,
+// range-check warnings, structural singularity, the closing of the files, the equation
+// warnings, the memory probe, the shock-check summary), then the stop with the status
+// they leave.
 [[noreturn]] void reportAndStop(MainRunState& state, Status& errmes);
 // The stop alone after a run given up after its closure: the run's files closed, then the stop.
 [[noreturn]] void stopRun(MainRunState& state, Status& errmes);

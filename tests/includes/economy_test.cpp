@@ -120,12 +120,13 @@ TEST_F(EconomyRun, SetsOnThePreliminaryPassReadsAndFormulasOnTheFirstStepOnly)
         EXPECT_FALSE(between(prelim, first, done)) << done;
         EXPECT_FALSE(between(second, flat.size(), done)) << done;  // nothing of them is needed later
     }
-    // After the preliminary pass, the memory the run needs, once.
+    // After the preliminary pass, the memory the run needs, once; the total again at the end.
     for (const char* report : {"Memory required for coefficient and sim-related arrays (YQMEM1 part)",
                                "(the YQMEM2 part) in this program is", "Total memory used so far for all arrays"}) {
         EXPECT_TRUE(between(prelim, first, report)) << report;
-        EXPECT_EQ(flat.find(report), flat.rfind(report)) << report;
     }
+    EXPECT_EQ(matches(r.output, "YQMEM1 part").size(), 1u);
+    EXPECT_EQ(matches(r.output, "Total memory used so far for all arrays").size(), 2u);
     // No write asks for FDSHR, and without the SLC file nothing else needs it yet.
     EXPECT_EQ(at("Formula for 'FDSHR'"), std::string::npos);
 }
