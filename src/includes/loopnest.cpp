@@ -9,6 +9,8 @@
 
 #include "command/method.h"
 #include "command/optionrecords.h"
+#include "command/runfiles.h"
+#include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
@@ -185,6 +187,11 @@ void passStart(MainRunState& s, Status& errmes)
         if (passed(errmes)) return;
     } else {
         s.SAVLHS = s.SAVLHS != 0 && s.KSTEPA == 1 && yqpf1.KMSTSL == 1 ? 1 : 0;
+    }
+    if (s.SAVLHS != 0) {
+        // The LHS matrix of this pass is saved from the start of its file.
+        zkrew(yqun1(unitword::EWKUN), errmes);
+        if (passed(errmes)) return;
     }
     announcePass(s, errmes);
     if (passed(errmes)) return;

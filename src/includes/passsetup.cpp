@@ -10,6 +10,8 @@
 
 #include "command/method.h"
 #include "command/optionrecords.h"
+#include "command/runfiles.h"
+#include "simulation/multistep.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
 #include "foundation/runflags.h"
@@ -155,6 +157,13 @@ PassEnd setUpPass(MainRunState& s, Status& errmes)
     }
     zksefo(s.ECHO1 != 0);
     s.KEEPEP = (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2) || s.ISEXPT != 0 ? 1 : 0;
+    if (s.KEEPEP != 0 && yqlg1(28) != 0) {
+        // The end-point solutions of the subintervals between the two extrapolation work files.
+        yqceps(static_cast<int32_t>(zvinc5::pndsol.size()), zvinc5::pndsol, yqun1(unitword::ENSUN),
+               yqun1(unitword::PNSUN), yqlg1(29) != 0, yqlg1(28) != 0, s.NSOLN, zvinc5::NSUBTO, s.automatic0 != 0,
+               false, yqpf1.KSINT, errmes);
+        if (passed(errmes)) return PassEnd::tail;
+    }
     if (s.ISEXPT != 0) {
         zkto("\\n ---> Beginning the extrapolation.", errmes);
         passed(errmes);
