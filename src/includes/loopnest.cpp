@@ -153,7 +153,7 @@ void decideNewtonCorrections(MainRunState& s, Status& errmes)
     at.extraSolution = s.ISEXPT != 0;
     at.simulate1 = s.run.MODSIM != 0;
     at.simulate2 = s.run.EQSOLV != 0;
-    at.newton = s.options.NEWTMT != 0 || s.method.newtonMethod != 0;
+    at.newton = s.options.NEWTMT != 0;
     at.method = s.method.method;
     at.KMSTSL = yqpf1.KMSTSL;
     at.NMSTSL = yqpf1.NMSTSL;

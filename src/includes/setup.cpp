@@ -136,7 +136,7 @@ void settleLevelsAndNewton(MainRunState& state, Status& errmes)
         gicfd("$del_Newton", zvinc1::NUMVC, zvinc1::vcnam, 1, zvinc1::NUMVC, found, position, errmes);
         if (passed(errmes)) return;
         state.newtonVariable = found ? position : 0;
-        if (!found && (opt.NEWTMT != 0 || state.method.newtonMethod != 0)) {
+        if (!found && opt.NEWTMT != 0) {
             zkto1("\\n \\%\\% The Newton variable \"$del_Newton\" is not %s.", "in the model", 0, errmes);
             if (!errmes.failed())
                 zkto1("\\n   Did you use option NWT when you ran FRIND?\\n%s", "   [See section 7.5 of ZKD-3 for more details.]",

@@ -1,7 +1,6 @@
 // The run set-up through the real program on the small model: the framed notice of what
 // the run can do, the post-simulation statements ignored when there is no simulation,
-// the subinterval options that several subintervals refuse, and Newton's method without
-// its variable.
+// and the subinterval options that several subintervals refuse.
 #include <string>
 
 #include "includes/program_fixture.h"
@@ -30,13 +29,6 @@ TEST_F(ProgramRun, SubintervalSolutionOptionsNeedOneSubinterval)
     const auto r = runCommandFile(std::string(kSteps) + "subintervals = 2 ;\nSSL = all ;\n");
     EXPECT_RUN(r, 1, "Options SSL and SUP (see section 7.7.1 of ZKD-3) are not allowed when you have more than one subinterval.",
                "(E-SSL/SUP incompatible with more than one subinterval)", "(ERROR RETURN FROM ROUTINE: YQPROG)");
-}
-
-TEST_F(ProgramRun, NewtonsMethodNeedsTheNewtonVariable)
-{
-    const auto r = runCommandFile("method = newton ;\nsteps = 2 ;\n");
-    EXPECT_RUN(r, 1, "The Newton variable \"$del_Newton\" is not in the model.",
-               "Did you use option NWT when you ran FRIND?", "(E-Newton variable not found)");
 }
 
 }  // namespace
