@@ -46,6 +46,8 @@ enum class PassEnd {
                       // pass: the next phase)
     solve,            // the solve stage: the pass computes no coefficients
     afterPreliminary, // the phase after the preliminary pass
+    closure,          // the second place of the closure and the shocks (the set tables of an
+                      // existing BCV file: nothing is read or computed)
     endOfSolution,    // the end of the multi-step solution (the extra pass with the UDC file)
     endOfPostsimJob,  // the end of the post-simulation job
     reports,          // the reports at the end of the run

@@ -8,8 +8,11 @@ PassEnd runPass(MainRunState& s, Status& errmes)
 {
     PassEnd end = setUpPass(s, errmes);
     if (errmes.failed() || end == PassEnd::solve) return PassEnd::tail;
-    end = runReadsAndFormulas(s, errmes);
+    if (end == PassEnd::afterPreliminary) return afterPreliminaryPass(s, errmes);
+    end = runReadsAndFormulas(s, end == PassEnd::closure, errmes);
     if (errmes.failed() || end != PassEnd::tail) return end;
+    // A pass that computes no coefficients goes on to the solve stage.
+    if (s.DOCOEF == 0) return PassEnd::tail;
     takeInitialLevels(s, errmes);
     if (errmes.failed()) return PassEnd::tail;
     end = endReads(s, errmes);

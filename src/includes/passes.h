@@ -10,8 +10,9 @@
 // What the pass does: echo, file versions, schedule, whether it computes coefficients,
 // where the closure may run; positions the Auxiliary Statement file at the reads.
 PassEnd setUpPass(MainRunState& state, Status& errmes);
-// The model's read and formula drivers, the closure in its place, the extra actions.
-PassEnd runReadsAndFormulas(MainRunState& state, Status& errmes);
+// The model's read and formula drivers, the closure and shocks in their place, the extra
+// actions; `fromSecondPlace`: the drivers are skipped (set tables from a BCV file).
+PassEnd runReadsAndFormulas(MainRunState& state, bool fromSecondPlace, Status& errmes);
 // The leading record of the next extra action on the EXS file on `unit`: its kind ACTP.
 // An end of file or a read error is reported for the EXS file (false, the trace line written).
 bool readExtraAction(int32_t unit, FText<2>& ACTP, Status& errmes);

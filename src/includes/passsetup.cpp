@@ -12,6 +12,7 @@
 #include "command/optionrecords.h"
 #include "command/runfiles.h"
 #include "simulation/multistep.h"
+#include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
 #include "foundation/runflags.h"
@@ -134,6 +135,36 @@ void newtonErrorTerms(MainRunState& s)
     zvinc1::smnd(s.newtonVariable) = s.reportNewtonErrors != 0 || s.method.newtonMethod != 0 ? "y" : "n";
 }
 
+// Step 21: the set and subset tables and the element names from an existing BCV file,
+// the tables enlarged first when the file has more sets, subsets or map words.
+void setTablesFromBcv(MainRunState& s, Status& errmes)
+{
+    using namespace zvinc5;
+    const int32_t unit = yqun1(unitword::BCVUN);
+    int32_t sets = 0, subsets = 0, words = 0;
+    yqntb1(unit, NUMST, NUMSS, sets, subsets, words, errmes);
+    if (passed(errmes)) return;
+    if (sets > NUMST) allst("d", sets, errmes);
+    if (!errmes.failed()) incpar(sets, MMNST, "MMNST", errmes);
+    if (passed(errmes)) return;
+    if (subsets > NUMSS) {
+        allss("d", subsets, errmes);
+        NUMSS = subsets;
+    }
+    if (!errmes.failed()) incpar(subsets, MMNSS, "MMNSS", errmes);
+    if (passed(errmes)) return;
+    yqtpsi.NSSMP = words;
+    if (words > zvinc6::DSSMP) zvinc6::allssm("d", words, errmes);
+    if (!errmes.failed()) incpar(words, zvinc6::DSSMP, "DSSMP", errmes);
+    if (passed(errmes)) return;
+    int32_t elements = 0;
+    yqrtb1(unit, sets, yqtpsi.NSSMP, s.ECHO1 != 0, elements, errmes);
+    if (!errmes.failed()) yqszub("e", NUMST, sets, errmes);
+    if (!errmes.failed() && elements > yqtpei.TPSTEL) zvinc3::allel("d", elements + 1, errmes);
+    if (!errmes.failed()) yqrtb2(unit, s.ECHO1 != 0, errmes);
+    passed(errmes);
+}
+
 }  // namespace
 
 PassEnd setUpPass(MainRunState& s, Status& errmes)
@@ -181,7 +212,17 @@ PassEnd setUpPass(MainRunState& s, Status& errmes)
         s.DOCOEF = 0;
         return PassEnd::solve;
     }
+    if (((yqpf1.KSINT == 1 && s.KSTEPA == 1) || prelim) && yqpf1.USOEBC != 0) {
+        s.DOCOEF = 0;
+        if (yqprei.third == 0) {
+            setTablesFromBcv(s, errmes);
+            if (errmes.failed()) return PassEnd::tail;
+        }
+        return prelim ? PassEnd::afterPreliminary : PassEnd::closure;
+    }
     s.DOCOEF = 1;
+    zkseha(s.ECHO1 != 0 ? TextView("on") : TextView("off"), errmes);
+    if (passed(errmes)) return PassEnd::tail;
     s.FSTPAS = s.KSTEPA == 1 && yqpf1.KMSTSL == 1 && yqpf1.KSINT == 1 ? 1 : 0;
     if (!sameText(s.method.method, "path") && yqpf1.KMSTSL == 1 && s.REDOLHS != 0 && s.KSTEPA == 1) {
         s.DOCOEF = 0;

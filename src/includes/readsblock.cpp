@@ -239,23 +239,27 @@ PassEnd closureAndShocks(MainRunState& s, bool firstPlace, Status& errmes)
     return PassEnd::tail;
 }
 
-PassEnd runReadsAndFormulas(MainRunState& s, Status& errmes)
+PassEnd runReadsAndFormulas(MainRunState& s, bool fromSecondPlace, Status& errmes)
 {
     const ModelInterface& model = *s.model;
     passExecutorArguments(s);
-    if (!runDrivers(s, model.readsAndFormulas, errmes)) return PassEnd::tail;
-    PassEnd end = closureAndShocks(s, true, errmes);
-    if (errmes.failed() || end != PassEnd::tail) return end;
-    if (!runDrivers(s, model.formulasGroup2, errmes)) return PassEnd::tail;
-    s.DONKND = "1 ";
-    s.DONCNT = 0;
-    if (s.XTRAST != 0) {
-        zkrew(s.extraRun.EXSUN, errmes);
-        if (passed(errmes)) return PassEnd::tail;
+    PassEnd end = PassEnd::tail;
+    if (!fromSecondPlace) {
+        if (!runDrivers(s, model.readsAndFormulas, errmes)) return PassEnd::tail;
+        end = closureAndShocks(s, true, errmes);
+        if (errmes.failed() || end != PassEnd::tail) return end;
+        if (!runDrivers(s, model.formulasGroup2, errmes)) return PassEnd::tail;
+        s.DONKND = "1 ";
+        s.DONCNT = 0;
+        if (s.XTRAST != 0) {
+            zkrew(s.extraRun.EXSUN, errmes);
+            if (passed(errmes)) return PassEnd::tail;
+        }
     }
     for (;;) {
         end = closureAndShocks(s, false, errmes);
         if (errmes.failed() || end != PassEnd::tail) return end;
+        if (s.DOCOEF == 0) return PassEnd::tail;  // on to the solve stage
         if (s.XTRAST == 0 || !extraAction(s, errmes)) break;
     }
     if (errmes.failed()) return PassEnd::tail;
