@@ -165,6 +165,70 @@ void setTablesFromBcv(MainRunState& s, Status& errmes)
     passed(errmes);
 }
 
+// Step 6: statements echo on the preliminary pass, the post-simulation job, the first step
+// of a run that solves equations, and always with "echo all activity".
+void settleEcho(MainRunState& s)
+{
+    if (yqprei.PRELIM != 0 || yqpostsim1.inProgress != 0) s.ECHO1 = 1;
+    else if (s.run.EQSOLV != 0) s.ECHO1 = (s.KTRY == 1 && s.KSTEPA == 1 && yqpf1.KMSTSL == 1) || s.run.EAA != 0;
+    else s.ECHO1 = s.run.EAA;
+}
+
+// Step 9: subtotals cannot come from an old Equations file nor go with Newton's method.
+bool subtotalsAllowed(const MainRunState& s, Status& errmes)
+{
+    if (zvinc5::NSUBTO <= 0) return true;
+    if (yqpf1.USOEBC != 0) refuse("E-Subtotals and reusing old Eq file not compatible", errmes);
+    else if (s.method.newtonMethod != 0) refuse("E-Subtotals and Newton's method not compatible", errmes);
+    return !errmes.failed();
+}
+
+// Steps 12 and 13: the end-point solutions of the subintervals between the two
+// extrapolation work files, on the passes that keep them.
+void keepEndPoints(MainRunState& s, Status& errmes)
+{
+    s.KEEPEP = (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2) || s.ISEXPT != 0 ? 1 : 0;
+    if (s.KEEPEP == 0 || yqlg1(28) == 0) return;
+    yqceps(static_cast<int32_t>(zvinc5::pndsol.size()), zvinc5::pndsol, yqun1(unitword::ENSUN), yqun1(unitword::PNSUN),
+           yqlg1(29) != 0, yqlg1(28) != 0, s.NSOLN, zvinc5::NSUBTO, s.automatic0 != 0, false, yqpf1.KSINT, errmes);
+    passed(errmes);
+}
+
+// Steps 19 and 22: headers echo with the statements.
+bool echoHeaders(const MainRunState& s, Status& errmes)
+{
+    zkseha(s.ECHO1 != 0 ? TextView("on") : TextView("off"), errmes);
+    return !passed(errmes);
+}
+
+// Steps 25 to 31: the schedule of the pass, the Statement file at its reads and formulas,
+// the places of the closure and the shocks, the count of set statements done.
+void startReads(MainRunState& s, Status& errmes)
+{
+    schedule(s, errmes);
+    if (errmes.failed()) return;
+    FText<4> buffer;
+    posfil(s.AXSUN, "BCBC", buffer, errmes);
+    if (passed(errmes)) return;
+    zkcpu(s.CPURD, errmes);
+    if (passed(errmes)) return;
+    if (s.run.MODSIM != 0 && s.FSTPAS != 0) {
+        bool close1 = false;
+        bool shock1 = false;
+        yqlss(s.aux.NIGMOD, s.LSSKND, s.LSSCNT, close1, errmes);
+        if (passed(errmes)) return;
+        yqlssw(s.aux.NIGMOD, s.run.DOWR != 0, s.RATEPC != 0, s.LSWKND, s.LSWCNT, shock1, errmes);
+        if (passed(errmes)) return;
+        s.CLOSE1 = close1 ? 1 : 0;
+        s.SHOCK1 = shock1 ? 1 : 0;
+    }
+    s.DONKND = "1 ";
+    s.DONCNT = 0;
+    if (yqprei.PRELIM == 0) return;
+    smvlst0::all_smvlst(zvinc1::NUMCS, errmes);
+    passed(errmes);
+}
+
 }  // namespace
 
 PassEnd setUpPass(MainRunState& s, Status& errmes)
@@ -174,27 +238,11 @@ PassEnd setUpPass(MainRunState& s, Status& errmes)
     if (passed(errmes)) return PassEnd::tail;
     s.LATSTP = yqpf1.KSINT > 1 || s.KSTEPA > 1 ? 1 : 0;
     s.FSTPAS = s.KSTEPA == 1 && yqpf1.KMSTSL == 1 && yqpf1.KSINT == 1 ? 1 : 0;
-    const bool prelim = yqprei.PRELIM != 0;
-    if (prelim || yqpostsim1.inProgress != 0) s.ECHO1 = 1;
-    else if (s.run.EQSOLV != 0) s.ECHO1 = (s.KTRY == 1 && s.KSTEPA == 1 && yqpf1.KMSTSL == 1) || s.run.EAA != 0;
-    else s.ECHO1 = s.run.EAA;
-    if (zvinc5::NSUBTO > 0 && yqpf1.USOEBC != 0) {
-        refuse("E-Subtotals and reusing old Eq file not compatible", errmes);
-        return PassEnd::tail;
-    }
-    if (zvinc5::NSUBTO > 0 && s.method.newtonMethod != 0) {
-        refuse("E-Subtotals and Newton's method not compatible", errmes);
-        return PassEnd::tail;
-    }
+    settleEcho(s);
+    if (!subtotalsAllowed(s, errmes)) return PassEnd::tail;
     zksefo(s.ECHO1 != 0);
-    s.KEEPEP = (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2) || s.ISEXPT != 0 ? 1 : 0;
-    if (s.KEEPEP != 0 && yqlg1(28) != 0) {
-        // The end-point solutions of the subintervals between the two extrapolation work files.
-        yqceps(static_cast<int32_t>(zvinc5::pndsol.size()), zvinc5::pndsol, yqun1(unitword::ENSUN),
-               yqun1(unitword::PNSUN), yqlg1(29) != 0, yqlg1(28) != 0, s.NSOLN, zvinc5::NSUBTO, s.automatic0 != 0,
-               false, yqpf1.KSINT, errmes);
-        if (passed(errmes)) return PassEnd::tail;
-    }
+    keepEndPoints(s, errmes);
+    if (errmes.failed()) return PassEnd::tail;
     if (s.ISEXPT != 0) {
         zkto("\\n ---> Beginning the extrapolation.", errmes);
         passed(errmes);
@@ -202,16 +250,15 @@ PassEnd setUpPass(MainRunState& s, Status& errmes)
     }
     if (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2) return PassEnd::solve;
     s.FSTSTS = s.KSTEPA == 1 && yqpf1.KMSTSL == 1 ? 1 : 0;
-    DataFileState& f = s.io.files;
-    f.RDFSNO = readVersion(s);
+    s.io.files.RDFSNO = readVersion(s);
     if (yqpostsim1.POSTSIMPASS1 != 0) updatedInputNames();
     writeVersion(s);
-    zkseha(s.ECHO1 != 0 ? TextView("on") : TextView("off"), errmes);
-    if (passed(errmes)) return PassEnd::tail;
+    if (!echoHeaders(s, errmes)) return PassEnd::tail;
     if (s.KSTEPA == 1 && yqpf1.KMSTSL > 1) {
         s.DOCOEF = 0;
         return PassEnd::solve;
     }
+    const bool prelim = yqprei.PRELIM != 0;
     if (((yqpf1.KSINT == 1 && s.KSTEPA == 1) || prelim) && yqpf1.USOEBC != 0) {
         s.DOCOEF = 0;
         if (yqprei.third == 0) {
@@ -221,35 +268,12 @@ PassEnd setUpPass(MainRunState& s, Status& errmes)
         return prelim ? PassEnd::afterPreliminary : PassEnd::closure;
     }
     s.DOCOEF = 1;
-    zkseha(s.ECHO1 != 0 ? TextView("on") : TextView("off"), errmes);
-    if (passed(errmes)) return PassEnd::tail;
+    if (!echoHeaders(s, errmes)) return PassEnd::tail;
     s.FSTPAS = s.KSTEPA == 1 && yqpf1.KMSTSL == 1 && yqpf1.KSINT == 1 ? 1 : 0;
     if (!sameText(s.method.method, "path") && yqpf1.KMSTSL == 1 && s.REDOLHS != 0 && s.KSTEPA == 1) {
         s.DOCOEF = 0;
         return PassEnd::solve;
     }
-    schedule(s, errmes);
-    if (errmes.failed()) return PassEnd::tail;
-    FText<4> buffer;
-    posfil(s.AXSUN, "BCBC", buffer, errmes);
-    if (passed(errmes)) return PassEnd::tail;
-    zkcpu(s.CPURD, errmes);
-    if (passed(errmes)) return PassEnd::tail;
-    if (s.run.MODSIM != 0 && s.FSTPAS != 0) {
-        bool close1 = false;
-        bool shock1 = false;
-        yqlss(s.aux.NIGMOD, s.LSSKND, s.LSSCNT, close1, errmes);
-        if (passed(errmes)) return PassEnd::tail;
-        yqlssw(s.aux.NIGMOD, s.run.DOWR != 0, s.RATEPC != 0, s.LSWKND, s.LSWCNT, shock1, errmes);
-        if (passed(errmes)) return PassEnd::tail;
-        s.CLOSE1 = close1 ? 1 : 0;
-        s.SHOCK1 = shock1 ? 1 : 0;
-    }
-    s.DONKND = "1 ";
-    s.DONCNT = 0;
-    if (prelim) {
-        smvlst0::all_smvlst(zvinc1::NUMCS, errmes);
-        passed(errmes);
-    }
+    startReads(s, errmes);
     return PassEnd::tail;
 }
