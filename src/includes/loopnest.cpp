@@ -19,6 +19,7 @@
 #include "simulation/simulation.h"
 #include "sparse/lufailures.h"
 #include "tables/memory.h"
+#include "tables/modeltables.h"
 
 namespace {
 
@@ -145,6 +146,34 @@ void smallestCoefficientMemories(Status& errmes)
     }
 }
 
+// Step 27, debug option 141: the sets with known elements and the subset maps as they stand.
+void listSetsAndMaps(Status& errmes)
+{
+    using namespace zvinc5;
+    zkto2("NUMST=%i, NUMSS=%i", "\\x", " ", " ", NUMST, NUMSS, errmes);
+    if (!errmes.failed()) zkto2("TPSTEL=%i, NSSMP=%i", "\\x", " ", " ", yqtpei.TPSTEL, yqtpsi.NSSMP, errmes);
+    for (int32_t i = 1; i <= NUMST && !errmes.failed(); ++i) {
+        if (stelst(i)[0] != 'k') continue;
+        zktog("t", 0, "%i \"%t\" %i", "\\x", "\\x", stnm(i), " ", " ", i, elad(i), 0.0f, 0.0f, errmes);
+        for (int32_t j = 1; j <= ssz(i) && !errmes.failed(); ++j) {
+            const int32_t address = elad(i) - 1 + j;
+            if (address < 1 || address > zvinc3::stel.count()) break;
+            zktog("t", 0, "%i \"%t\"", "\\x", "\\x", zvinc3::stel(address), " ", " ", j, 0, 0.0f, 0.0f, errmes);
+        }
+    }
+    for (int32_t k = 1; k <= NUMSS && !errmes.failed(); ++k) {
+        zktog("t", 0, "Subset mapping from %t to %t", "\\x", "\\x", stnm(ssltsn(k)), stnm(ssbgsn(k)), " ", 0, 0, 0.0f,
+              0.0f, errmes);
+        if (!errmes.failed()) zkto2("This is subset mapping %i. SSMPST=%i", "\\x", " ", " ", k, ssmpst(k), errmes);
+        for (int32_t j = 1; j <= ssz(ssltsn(k)) && ssmpst(k) >= 1 && !errmes.failed(); ++j) {
+            const int32_t place = ssmpst(k) + j - 1;
+            if (place > zvinc6::ssmp.size()) break;
+            zkto2("J=%i, SSMP(TMPI1)=%i", "\\x", " ", " ", j, zvinc6::ssmp(place), errmes);
+        }
+    }
+    passed(errmes);
+}
+
 // Step 35: whether Newton corrections follow this step, how many, and the shocks of the step.
 void decideNewtonCorrections(MainRunState& s, Status& errmes)
 {
@@ -177,6 +206,10 @@ void passStart(MainRunState& s, Status& errmes)
     yqpostsim1.POSTSIMPASS2 = job && yqpf1.KPASS == 2 ? 1 : 0;
     yqpostsim1.POSTSIMPASS3 = job && yqpf1.KPASS == 3 ? 1 : 0;
     if (yqpf1.KPASS >= 2) newtrptlog(5) = 0;
+    if (yqdebg(141) != 0 && (s.FSTPAS != 0 || yqpostsim1.POSTSIMPASS3 != 0)) {
+        listSetsAndMaps(errmes);
+        if (errmes.failed()) return;
+    }
     yqsin1.reset();
     yqprei.PRELIM = yqpf1.KPASS == 0 ? 1 : 0;
     ++s.KSTEPA;

@@ -221,6 +221,13 @@ TEST_F(EconomyRun, DebugOption161AddsOneExtraPassToEachSolution)
     EXPECT_EQ(matches(r.output, "Doing extra pass to get updated coefficient values from this solution").size(), 2u);
 }
 
+TEST_F(EconomyRun, DebugOption141ListsTheSetsAndTheSubsetMapsAfterTheFirstStep)
+{
+    const auto r = run("method = euler ;\nsteps = 2 ;\ndebug options = 141 ;\n");
+    EXPECT_RUN(r, 0, "NUMST=3, NUMSS=1", "1 \"FAC\" 1 1 \"lab\" 2 \"cap\" 2 \"MOB\" 3 1 \"lab\"",
+               "Subset mapping from MOB to FAC This is subset mapping 1. SSMPST=1 J=1, SSMP(TMPI1)=1");
+}
+
 TEST_F(EconomyRun, ThePostSimulationJobFollowsTheLastSubinterval)
 {
     // A UDC file asks for the job's first pass, which reads the updated data.
