@@ -29,7 +29,7 @@ constexpr double kNearlyWhole = static_cast<double>(0.9999995f);
 bool postsimJob() { return yqpostsim1.inProgress != 0; }
 bool automaticAccuracy() { return yqrcw1.automatic != 0; }
 
-// Steps 1 to 4: the subinterval's number, line and fractions, and the LHS reuse flags.
+// The subinterval's number, line and fractions, and the LHS reuse flags.
 void subintervalHead(MainRunState& s, Status& errmes)
 {
     ++yqpf1.KSINT;
@@ -45,8 +45,8 @@ void subintervalHead(MainRunState& s, Status& errmes)
     s.NZLHS = 0;
 }
 
-// Steps 5 to 12 (the complementarity runs of steps 8 and 9 belong to models with
-// complementarities, whose approximate run this program does not start).
+// The head of an attempt at a subinterval (the approximate and accurate runs of a model
+// with complementarities are not started by this program).
 void attemptHead(MainRunState& s, const ModelInterface& model, Status& errmes)
 {
     ++s.KTRY;
@@ -75,7 +75,7 @@ SolutionShape shapeOf(const MainRunState& s)
     return shape;
 }
 
-// Steps 14 to 19.
+// The head of a solution: its passes, whether it is the extrapolation, its first pass.
 void solutionHead(MainRunState& s, Status& errmes)
 {
     zkcpu(s.CPUSOL, errmes);
@@ -90,7 +90,7 @@ void solutionHead(MainRunState& s, Status& errmes)
     yqpf1.KPASS = s.KSTEP0 - 1;
 }
 
-// Step 21: the passes of the post-simulation job.
+// The passes of the post-simulation job.
 void postsimPasses(MainRunState& s, Status& errmes)
 {
     if (!postsimJob()) return;
@@ -100,7 +100,7 @@ void postsimPasses(MainRunState& s, Status& errmes)
     s.NPASSD = yqpf1.NPASS;
 }
 
-// Step 33: the line that begins a pass.
+// The line that begins a pass.
 void announcePass(const MainRunState& s, Status& errmes)
 {
     if (yqprei.PRELIM != 0) return zkto1("\\n --->  Beginning the preliminary %s", "pass (aimed at sets and subsets).", 0, errmes);
@@ -119,7 +119,7 @@ void announcePass(const MainRunState& s, Status& errmes)
           number.sub(1, std::max(length, 1)), s.KSTEPA, s.NPASSD, errmes);
 }
 
-// Step 36: what each pass of the post-simulation job does.
+// What each pass of the post-simulation job does.
 void announcePostsimPass(Status& errmes)
 {
     if (!postsimJob()) return;
@@ -146,7 +146,7 @@ void smallestCoefficientMemories(Status& errmes)
     }
 }
 
-// Step 27, debug option 141: the sets with known elements and the subset maps as they stand.
+// Debug option 141: the sets with known elements and the subset maps as they stand.
 void listSetsAndMaps(Status& errmes)
 {
     using namespace zvinc5;
@@ -174,7 +174,7 @@ void listSetsAndMaps(Status& errmes)
     passed(errmes);
 }
 
-// Step 35: whether Newton corrections follow this step, how many, and the shocks of the step.
+// Whether Newton corrections follow this step, how many, and the shocks of the step.
 void decideNewtonCorrections(MainRunState& s, Status& errmes)
 {
     if (s.run.MODSIM == 0) return;
@@ -197,7 +197,7 @@ void decideNewtonCorrections(MainRunState& s, Status& errmes)
     passed(errmes);
 }
 
-// Steps 22 to 36: the start of a pass, the extra pass of debug option 161 included.
+// The start of a pass, the extra pass of debug option 161 included.
 void passStart(MainRunState& s, Status& errmes)
 {
     ++yqpf1.KPASS;
@@ -234,7 +234,7 @@ void passStart(MainRunState& s, Status& errmes)
     passed(errmes);
 }
 
-// Steps 39 and 40: whether the solution has another pass, and the extra pass of debug
+// The pass tail: whether the solution has another pass, and the extra pass of debug
 // option 161, made at most once per solution.
 enum class TailStep { nextPass, extraPass, endOfSolution };
 TailStep passTail(MainRunState& s, bool& extraPassMade, Status& errmes)

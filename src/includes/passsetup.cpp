@@ -23,7 +23,7 @@
 
 namespace {
 
-// Step 16: the version column READ statements read.
+// The version column READ statements read.
 int32_t readVersion(const MainRunState& s)
 {
     if (yqpostsim1.inProgress != 0) return yqpostsim1.POSTSIMPASS1 != 0 ? 3 : 1;
@@ -31,7 +31,7 @@ int32_t readVersion(const MainRunState& s)
     return s.KSTEPA % 2 == 0 ? 3 : 4;
 }
 
-// Step 18: the version column WRITE statements write, and the post-simulation switches.
+// The version column WRITE statements write, and the post-simulation switches.
 void writeVersion(MainRunState& s)
 {
     DataFileState& f = s.io.files;
@@ -53,7 +53,7 @@ void writeVersion(MainRunState& s)
     }
 }
 
-// Step 17: on post-simulation pass 1 every input read takes its updated version.
+// On post-simulation pass 1 every input read takes its updated version.
 void updatedInputNames()
 {
     using namespace zvinc5;
@@ -105,7 +105,7 @@ GroupSchedulePass schedulePass(const MainRunState& s)
     return p;
 }
 
-// Steps 25 and 26: the statement groups done on this pass.
+// The statement groups done on this pass.
 void schedule(MainRunState& s, Status& errmes)
 {
     const bool prelim = yqprei.PRELIM != 0;
@@ -117,7 +117,7 @@ void schedule(MainRunState& s, Status& errmes)
     if (!prelim && s.FSTPAS == 0) s.LSCHED = 1;
 }
 
-// Steps 1 and 2: the Newton error terms cleared, whether they are reported on this pass,
+// The Newton error terms cleared, whether they are reported on this pass,
 // and whether the Newton variable's equations are needed.
 void newtonErrorTerms(MainRunState& s)
 {
@@ -135,7 +135,7 @@ void newtonErrorTerms(MainRunState& s)
     zvinc1::smnd(s.newtonVariable) = s.reportNewtonErrors != 0 || s.method.newtonMethod != 0 ? "y" : "n";
 }
 
-// Step 21: the set and subset tables and the element names from an existing BCV file,
+// The set and subset tables and the element names from an existing BCV file,
 // the tables enlarged first when the file has more sets, subsets or map words.
 void setTablesFromBcv(MainRunState& s, Status& errmes)
 {
@@ -165,7 +165,7 @@ void setTablesFromBcv(MainRunState& s, Status& errmes)
     passed(errmes);
 }
 
-// Step 6: statements echo on the preliminary pass, the post-simulation job, the first step
+// Statements echo on the preliminary pass, the post-simulation job, the first step
 // of a run that solves equations, and always with "echo all activity".
 void settleEcho(MainRunState& s)
 {
@@ -174,7 +174,7 @@ void settleEcho(MainRunState& s)
     else s.ECHO1 = s.run.EAA;
 }
 
-// Step 9: subtotals cannot come from an old Equations file nor go with Newton's method.
+// Subtotals cannot come from an old Equations file nor go with Newton's method.
 bool subtotalsAllowed(const MainRunState& s, Status& errmes)
 {
     if (zvinc5::NSUBTO <= 0) return true;
@@ -183,7 +183,7 @@ bool subtotalsAllowed(const MainRunState& s, Status& errmes)
     return !errmes.failed();
 }
 
-// Steps 12 and 13: the end-point solutions of the subintervals between the two
+// The end-point solutions of the subintervals between the two
 // extrapolation work files, on the passes that keep them.
 void keepEndPoints(MainRunState& s, Status& errmes)
 {
@@ -194,14 +194,14 @@ void keepEndPoints(MainRunState& s, Status& errmes)
     passed(errmes);
 }
 
-// Steps 19 and 22: headers echo with the statements.
+// Headers echo with the statements.
 bool echoHeaders(const MainRunState& s, Status& errmes)
 {
     zkseha(s.ECHO1 != 0 ? TextView("on") : TextView("off"), errmes);
     return !passed(errmes);
 }
 
-// Steps 25 to 31: the schedule of the pass, the Statement file at its reads and formulas,
+// The schedule of the pass, the Statement file at its reads and formulas,
 // the places of the closure and the shocks, the count of set statements done.
 void startReads(MainRunState& s, Status& errmes)
 {
