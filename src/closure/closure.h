@@ -6,6 +6,7 @@
 // endlst and the mark vector sbset1, "x" exogenous, "n" endogenous, "u" not yet specified)
 // and in `clstat` below. The operations, in the order a run meets them:
 //   yqclos                    which closure and shock statements the Command file holds (classify.cpp)
+//   yqcvc                     the condensed or backsolved variables listed (cvclist.cpp)
 //   yqen, enini               the closure step and the choice of its source (environment.cpp)
 //   yqcpbc                    the starting marks and the forced complementarity variables (complementarity.cpp)
 //   enincf, cmusck            the closure statements, and the check against them (statements.cpp)
@@ -79,6 +80,12 @@ VariableTable condensedVariables();
 // Whether closure statements, shock statements and shocks needing levels values are on the
 // Command file (1 or 0 each); takes no statement.
 void yqclos(int32_t& closurePresent, int32_t& shocksPresent, int32_t& levelsNeeded, ZkcmRecord& cm, Status& errmes);
+
+// --- Lists of condensed and backsolved variables (cvclist.cpp) --------------------------------
+
+// Names and component counts of the condensed ("c") or of the condensed and backsolved
+// ("b") variables into their tables; their number must be the one the tables give.
+void yqcvc(TextView action, Status& errmes);
 
 // --- The closure step (environment.cpp) --------------------------------------------------------
 

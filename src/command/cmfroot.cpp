@@ -2,8 +2,8 @@
 // Reads the Command file's name from the command-line record `zkcmdl` and run flag 7.
 #include "command/runfiles.h"
 
-#include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
+#include "foundation/filenames.h"
 #include "foundation/runflags.h"
 
 void commandFileRoot(TextRef root, bool& exists, Status& errmes)
@@ -13,13 +13,13 @@ void commandFileRoot(TextRef root, bool& exists, Status& errmes)
     bool commandFile = false;
     zkcmdf(commandFile, errmes);
     if (errmes.failed()) return peret("CMROOT");
-    const TextView name = zkcmdl.cmfName.trimmed();
-    if (!commandFile || name.len() <= 4 || !sameTextIgnoringCase(name.from(name.len() - 3), ".cmf")) return;
-    if (name.len() - 4 > root.len()) {
+    std::string stem;
+    if (!commandFile || !commandFileStem(stem)) return;
+    if (static_cast<int64_t>(stem.size()) > root.len()) {
         errmes = "E-CMROOT not long enough";
         zkpger(0);
         return peretm("CMROOT", errmes);
     }
-    root = name.sub(1, name.len() - 4);
+    root = TextView(stem);
     exists = true;
 }

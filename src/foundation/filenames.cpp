@@ -244,12 +244,21 @@ void zkomsf(TextRef filename, TextView suffix, Status& errmes)
         filename = TextView(filename.view().sub(1, cut).str());
 }
 
-void zkcmwf(TextView suffix, TextView caller, std::string& name, Status& errmes)
+bool commandFileStem(std::string& stem)
 {
+    stem.clear();
     const TextView cmf = zkcmdl.cmfName.view();
     const int32_t n = trimmedLength(cmf);
-    if (n >= 5 && sameTextIgnoringCase(cmf.sub(n - 3, n), ".cmf")) {
-        name = cmf.sub(1, n - 4).str() + suffix.trimmedStr();
+    if (n < 5 || !sameTextIgnoringCase(cmf.sub(n - 3, n), ".cmf")) return false;
+    stem = cmf.sub(1, n - 4).str();
+    return true;
+}
+
+void zkcmwf(TextView suffix, TextView caller, std::string& name, Status& errmes)
+{
+    std::string stem;
+    if (commandFileStem(stem)) {
+        name = stem + suffix.trimmedStr();
         return;
     }
     FText<512> temporary;

@@ -25,6 +25,9 @@ void zkcfe(TextView filename, TextView newsuffix, TextRef newname, Status& errme
 void zkfplc(TextView text, char c, bool& found, int32_t& pos, Status& errmes);
 // `filename` with a short last suffix replaced by `newsuffix` (which begins with '.').
 void zkdfln(TextView filename, TextView newsuffix, bool& changed, TextRef newname, Status& errmes);
+// The Command file's name (from `zkcmdl`) less its ".cmf" (in any case); false, with
+// `stem` empty, when the name does not end so.
+bool commandFileStem(std::string& stem);
 // The name of a work file of the run: the Command file's name (from `zkcmdl`) less its
 // ".cmf" (in any case) followed by `suffix`, or a temporary name with `suffix` when the
 // Command file's name does not end so. A failure is traced under `caller`.

@@ -1,4 +1,5 @@
-// The main program's phases, in the order a run meets them:
+// The main program's phases, in the order a run meets them (runMainProgram, program.h,
+// runs them all):
 //   giveStartDefaults        the defaults of the run (runstate.h)
 //   startUp                  start-up, program options, options of the run (runstate.h)
 //   parseProgramOptions      the further words of the command line (progopts.h)
@@ -6,17 +7,36 @@
 //   applyProgramSwitches     "-tr", "-shm", "-m28", "-nosim" (progopts.h)
 //   loadModelTables          the model tables from the Auxiliary files, with the extra
 //                            statements of the Command file (loadmodel.h)
-//   settleRunSetup           "-nps", method, steps and accuracy, end of the temporary log (setup.h)
+//   settleRunSetup           "-nps", method, steps and accuracy, the framed notice, the run
+//                            and data files, post-simulation, levels and Newton switches,
+//                            the solutions of a subinterval, end of the temporary log (setup.h)
+//   settleRunSwitches        what the run does for the model (runfilesetup.h)
 //   startNamingRunFiles      units and suffixes of the run files (runfilesetup.h)
-//   nameRunFiles             the run files and the data files named and opened (runfilesetup.h)
-//   closeRunFiles            every file of the run closed, kept or deleted at the end (runfilesetup.h)
+//   nameRunFiles             the run files that are not data files (runfilesetup.h)
+//   nameDataFiles            the data files named and opened (runfilesetup.h)
 //   applyNoPostsimOption     "-nps" (progopts.h)
-//   closeExtraStatementFile  the EXS work file deleted at the end of the run (loadmodel.h)
-//   stopAfterError           the error exit of every failed run (runstate.h)
+//   runLoopNest              subintervals, attempts, solutions and passes (loopnest.h)
+//   runPass                  the phases of one pass (passes.h):
+//     setUpPass                what the pass does
+//     runReadsAndFormulas      the model's drivers, the closure and shocks, the extra actions
+//     takeInitialLevels        the levels values of the first step
+//     endReads                 the end of the reads
+//     afterPreliminaryPass     coefficient memory and condensed system after pass 0
+//   closeDataFiles           the data files closed or repositioned (runfilesetup.h)
+//   closeRunFiles            every file of the run closed, kept or deleted at the end (runfilesetup.h)
+//   reportAndStop            the reports of a completed run and the stop (reports.h)
+//   stopRun                  the stop alone, the files closed first (reports.h)
+//   stopAfterError           the error exit of every failed run (reports.h)
+// The model a program carries is reached only through its ModelInterface (modelseam.h).
 #pragma once
 
 #include "includes/loadmodel.h"
+#include "includes/loopnest.h"
+#include "includes/modelseam.h"
+#include "includes/passes.h"
+#include "includes/program.h"
 #include "includes/progopts.h"
+#include "includes/reports.h"
 #include "includes/runfilesetup.h"
 #include "includes/runstate.h"
 #include "includes/setup.h"

@@ -13,6 +13,7 @@
 
 #include "command/cmdreader.h"
 #include "command/optionrecords.h"
+#include "command/runfiles.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/runflags.h"
@@ -147,6 +148,10 @@ void recordExtraStatements(MainRunState& state, Status& errmes)
     yqpeac(state.extraRun, state.aux.flag(17) != 0, zkcm, state.EL2UN, errmes);
     if (passed(errmes)) return;
     yqlg1(26) = state.extraRun.exsOpen ? 1 : 0;
+    state.XTRAST = state.extraRun.XTRAST ? 1 : 0;
+    // The words of the subset-map pool before the first added subset (none while unplaced).
+    yqtpsi.NSSMP = std::max(zvinc5::ssmpst(zvinc5::NUMSS + 1) - 1, 0);
+    for (int32_t f = state.aux.NFLMOD + 1; f <= zvinc5::NUMFL; ++f) zvinc5::fludst(f) = "n";
 }
 
 }  // namespace
@@ -171,8 +176,13 @@ void loadModelTables(MainRunState& state, Status& errmes)
     yqiafs(zvinc5::MMNFL, zvinc5::afs, zvinc5::fltempcopy, errmes);
     if (passed(errmes)) return;
     state.FILTAB = 1;
+    yqslc1.open = 0;
+    yqslc1.complete = 0;
     checkProgramFlags(h, errmes);
     if (errmes.failed()) return;
+    yqpf1.SHDONE = 0;
+    state.LSCHED = 0;
+    state.rangesOk = 1;
 
     zkseha("off", errmes);
     if (passed(errmes)) return;
@@ -186,13 +196,4 @@ void loadModelTables(MainRunState& state, Status& errmes)
     if (passed(errmes)) return;
     yqmels(errmes);
     passed(errmes);
-}
-
-void closeExtraStatementFile(MainRunState& state, Status& errmes)
-{
-    if (!state.extraRun.exsOpen) return;
-    clseq(state.extraRun.EXSUN, "delete", errmes);
-    if (passed(errmes)) return;
-    state.extraRun.exsOpen = false;
-    yqlg1(26) = 0;
 }

@@ -9,5 +9,3 @@
 
 // Loads the model tables from the Auxiliary files opened by readCommandFile.
 void loadModelTables(MainRunState& state, Status& errmes);
-// Closes and deletes the EXS statement work file at the end of the run.
-void closeExtraStatementFile(MainRunState& state, Status& errmes);

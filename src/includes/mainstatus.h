@@ -25,3 +25,11 @@ inline void refuse(TextView status, Status& errmes)
     errmes = status;
     peretm(program::kName, errmes);
 }
+
+// An internal error the main program finds: the internal-error notice, then the status
+// and its first trace line.
+inline void internalError(TextView status, Status& errmes)
+{
+    zkpger(0);
+    refuse(status, errmes);
+}

@@ -2,7 +2,7 @@
 // the settings the run-file and data-file operations need, taken from the model's
 // Auxiliary header, the options, the solution method and the debug switches; the unit
 // record `yqun1` words of the Auxiliary and data files; and the closings at the end.
-// Writes `mainState.files`, `dataFiles`, `fileEnd`, LFNORD, LFNOWR and LFFOWR.
+// Writes `mainState.files`, `dataFiles`, `fileEnd` and the open data files of `mainState.io`.
 #include "includes/runfilesetup.h"
 
 #include "command/closedata.h"
@@ -15,15 +15,12 @@ namespace {
 
 constexpr TextView kIdentification = "<VASK 13-FEB-2008 (a FRIND-generated program)>";
 
-// What the run will do, as the options leave it for this model.
-struct RunSwitches {
-    int32_t EQSOLV = 0, DODS = 0, DOWR = 0, DOAS = 0, MODSIM = 0, UPDMOD = 0, DOUD = 0;
-};
+}  // namespace
 
-RunSwitches settleSwitches(MainRunState& state, Status& errmes)
+void settleRunSwitches(MainRunState& state, Status& errmes)
 {
     const AuxStatementHeader& h = state.aux;
-    RunSwitches w;
+    RunSwitches& w = state.run;
     w.EQSOLV = h.EQSOLV();
     w.MODSIM = h.MODSIM();
     w.UPDMOD = h.UPDMOD();
@@ -33,9 +30,16 @@ RunSwitches settleSwitches(MainRunState& state, Status& errmes)
     int32_t echo = 0;
     yqpop(w.EQSOLV, w.DODS, w.DOWR, w.DOAS, w.MODSIM, w.UPDMOD, w.DOUD, state.options, echo, state.options.SIMNEQ,
           displays, writes, assertions, h.NUMTR, h.NUMCP, 0, errmes);
+    w.DOWR0 = w.DOWR;
+    w.DODS0 = w.DODS;
+    w.displays = displays.count;
+    w.writes = writes.count;
+    w.assertions = assertions.count;
+    w.EAA = echo;
     passed(errmes);
-    return w;
 }
+
+namespace {
 
 RunFileSettings runFileSettings(const MainRunState& state, const RunSwitches& w)
 {
@@ -104,16 +108,20 @@ RunEndSettings endSettings(const MainRunState& state, const RunSwitches& w, cons
 
 DataUnits dataUnitsOf(const MainRunState& state)
 {
-    return {yqun1(unitword::RDUN), yqun1(unitword::WRUN), state.LFNORD, state.LFNOWR, state.LFFOWR};
+    const DataFileState& f = state.io.files;
+    return {yqun1(unitword::RDUN), yqun1(unitword::WRUN), f.LFNORD, f.LFNOWR, f.LFFOWR};
 }
 
 void keepDataUnits(MainRunState& state, const DataUnits& units)
 {
     yqun1(unitword::RDUN) = units.RDUN;
     yqun1(unitword::WRUN) = units.WRUN;
-    state.LFNORD = units.LFNORD;
-    state.LFNOWR = units.LFNOWR;
-    state.LFFOWR = units.LFFOWR;
+    DataFileState& f = state.io.files;
+    f.RDUN = units.RDUN;
+    f.WRUN = units.WRUN;
+    f.LFNORD = units.LFNORD;
+    f.LFNOWR = units.LFNOWR;
+    f.LFFOWR = units.LFFOWR;
 }
 
 }  // namespace
@@ -128,14 +136,19 @@ void startNamingRunFiles(MainRunState& state, Status& errmes)
 
 void nameRunFiles(MainRunState& state, Status& errmes)
 {
-    const RunSwitches w = settleSwitches(state, errmes);
-    if (errmes.failed()) return;
+    const RunSwitches& w = state.run;
     const RunFileSettings r = runFileSettings(state, w);
     state.fileEnd = endSettings(state, w, r);
     yqondf(r, state.files, zkcm, errmes);
     state.fileEnd.subintervals = yqpf1.NSUBIN;
-    if (passed(errmes)) return;
-    state.dataFiles = dataFileSettings(state, w, r);
+    passed(errmes);
+}
+
+void nameDataFiles(MainRunState& state, Status& errmes)
+{
+    const RunFileSettings r = runFileSettings(state, state.run);
+    state.dataFiles = dataFileSettings(state, state.run, r);
+    state.dataFiles.postsimJob = psimmod1(3) != 0;
     DataUnits units = dataUnitsOf(state);
     FText<512> formulaInitialName;
     yqoadf(state.dataFiles, units, zkcm, formulaInitialName, errmes);
@@ -145,13 +158,9 @@ void nameRunFiles(MainRunState& state, Status& errmes)
     passed(errmes);
 }
 
-void closeRunFiles(MainRunState& state, Status& errmes)
+void closeDataFiles(MainRunState& state, char phase, Status& errmes)
 {
-    // The Auxiliary files and the EXS statement work file may be open although the run
-    // stopped before its files were named.
-    yqun1(unitword::AXSUN) = state.AXSUN;
-    yqun1(unitword::AXTUN) = state.AXTUN;
-    yqun1(unitword::EXSUN) = state.extraRun.EXSUN;
+    if (phase == 'e' && state.FILTAB == 0) return;
     DataUnits units = dataUnitsOf(state);
     DataCloseSettings closing;
     closing.EXTIF = state.dataFiles.EXTIF;
@@ -163,7 +172,19 @@ void closeRunFiles(MainRunState& state, Status& errmes)
     closing.extrapolation = state.method.extrapolate != 0;
     for (std::size_t k = 0; k < closing.extrapolationUnits.size(); ++k)
         closing.extrapolationUnits[k] = yqun1(unitword::UXUN1 + static_cast<int>(k));
-    yqcdfe(units, state.RDFSNO, state.WRFSNO, closing, errmes);
+    const DataFileState& f = state.io.files;
+    if (phase == 'e') yqcdfe(units, f.RDFSNO, f.WRFSNO, closing, errmes);
+    else yqcdf(phase, units, f.RDFSNO, f.WRFSNO, closing, errmes);
     keepDataUnits(state, units);
+}
+
+void closeRunFiles(MainRunState& state, Status& errmes)
+{
+    // The Auxiliary files and the EXS statement work file may be open although the run
+    // stopped before its files were named.
+    yqun1(unitword::AXSUN) = state.AXSUN;
+    yqun1(unitword::AXTUN) = state.AXTUN;
+    yqun1(unitword::EXSUN) = state.extraRun.EXSUN;
+    closeDataFiles(state, 'e', errmes);
     yqcmf(state.fileEnd, state.files, errmes);
 }

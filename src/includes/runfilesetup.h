@@ -8,9 +8,16 @@
 
 // Units, record limits and suffixes of the run files (before the method is settled).
 void startNamingRunFiles(MainRunState& state, Status& errmes);
-// What the run will do (yqpop), the run files (yqondf), the data files (yqoadf) and the
-// check of the Display file's name against them (yqntds).
+// What the run will do for this model (yqpop), kept in `state.run`.
+void settleRunSwitches(MainRunState& state, Status& errmes);
+// The run files that are not data files (yqondf).
 void nameRunFiles(MainRunState& state, Status& errmes);
+// The data files (yqoadf) and the check of the Display file's name against them (yqntds).
+void nameDataFiles(MainRunState& state, Status& errmes);
+// The data files closed or repositioned at phase 'c' (after the reads of a pass), 'u'
+// (after the updates of a step) or 'e' (the end of the run: yqcdfe, once the file table
+// is set up); `errmes` holds the run's error, if any, at the end.
+void closeDataFiles(MainRunState& state, char phase, Status& errmes);
 // The data files (yqcdfe), then the other files (yqcmf); `errmes` holds the run's error,
 // if any, and receives a failure of the closing on a normal end.
 void closeRunFiles(MainRunState& state, Status& errmes);

@@ -1,6 +1,6 @@
-// The main program's first phase (giveStartDefaults, startUp, setPreliminaryPassRecords,
-// stopAfterError): the defaults of the run, the start-up of the run foundation, the
-// program options and the options of the run, and the error exit. Writes `mainState`,
+// The main program's first phase (giveStartDefaults, startUp, setPreliminaryPassRecords):
+// the defaults of the run, the start-up of the run foundation, the program options and
+// the options of the run. Writes `mainState`,
 // `yqdebg`, the preliminary-pass records, the shock-check records, the option records of
 // command/optionrecords.h and the solution records of command/method.h; reads `zkcmdl`.
 #include "includes/runstate.h"
@@ -10,7 +10,6 @@
 #include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
 #include "foundation/startstop.h"
-#include "includes/runfilesetup.h"
 
 void giveStartDefaults(MainRunState& state)
 {
@@ -19,6 +18,8 @@ void giveStartDefaults(MainRunState& state)
     state.modelNameCopy = state.modelName;
     state.axsName = state.modelName;
     state.axtName = state.modelName;
+    psimmod1.reset();
+    yqpostsim1.reset();
     shsolcheck1.reset();
     shsolcheck2.reset();
     yqipfl();
@@ -59,11 +60,4 @@ void setPreliminaryPassRecords()
     yqtpei.preliminary = yqprei.doPreliminary;
     yqtpsi.preliminary = yqprei.doPreliminary;
     yqtpei.allPreliminary = yqtpri.RUNTSS != 0 && yqtpei.preliminary != 0 && yqtpsi.preliminary != 0 ? 1 : 0;
-}
-
-void stopAfterError(MainRunState& state, Status& errmes)
-{
-    closeRunFiles(state, errmes);
-    if (state.LOGDON == 0) zklfrp(errmes);
-    zkstop(errmes);
 }

@@ -1,10 +1,10 @@
 // The main program's run state and its first phase: the identity of the program, the
-// records of the whole run that the main program owns (its own state `mainState`, the
-// debug switches `yqdebg`, the preliminary-pass records `yqprei`, `yqtpri`, `yqtpsi`, the
-// words it sets in `yqtpei` (whose record the model tables hold, beside TPSTEL) and the
-// shock-check records `shsolcheck1`, `shsolcheck2`), the defaults given at start-up, the
-// start-up itself with the program options and the options of the run, and the error
-// exit through which every failed run ends.
+// records of the whole run that the main program owns (its own state `mainState`, with the
+// open data files in the READ executor's arguments and the model the run carries; the
+// shock-check records `shsolcheck1`, `shsolcheck2`; the debug switches, preliminary-pass
+// and post-simulation records it sets for the executors are in command/runrecords.h), the
+// defaults given at start-up, and the start-up itself with the program options and the
+// options of the run.
 #pragma once
 
 #include <array>
@@ -20,7 +20,10 @@
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 #include "includes/mainstatus.h"
+#include "command/runrecords.h"
+#include "includes/modelseam.h"
 #include "includes/progopts.h"
+#include "model/executors/executors.h"
 #include "tables/tables.h"
 
 // Fixed texts and numbers the main program hands to its callees.
@@ -29,54 +32,8 @@ inline constexpr TextView kModelName = "VASK";
 inline constexpr TextView kKind = "yq";
 inline constexpr TextView kBanner = "<VASK.for 13-FEB-2008 (a FRIND-generated program)>";
 inline constexpr int32_t kVersion = 34000;
-inline constexpr int32_t kDebugSwitches = 200;
 inline constexpr int32_t kMostProgramOptions = 15;
 }  // namespace program
-
-// The debug switches DEBG(1..200), set by "debug options = ... ;", "-deb=" and the menu.
-struct YqdebgRecord {
-    std::array<int32_t, program::kDebugSwitches> DEBG{};
-    int32_t& operator()(int i) { assert(i >= 1 && i <= program::kDebugSwitches); return DEBG[static_cast<std::size_t>(i - 1)]; }
-    VecView<int32_t> view() { return vecView(DEBG.data(), program::kDebugSwitches); }
-    void reset() { DEBG.fill(0); }
-};
-inline YqdebgRecord yqdebg;
-
-// Preliminary pass: whether one is done, `PRELIM` (the current pass is pass 0), a third word.
-struct YqpreiRecord {
-    int32_t doPreliminary = 0;
-    int32_t PRELIM = 0;
-    int32_t third = 0;
-    void reset() { *this = YqpreiRecord(); }
-};
-inline YqpreiRecord yqprei;
-
-// The post-simulation job: word 1 in progress; words 2, 3 (`POSTSIMPASS2`), 4 its passes.
-struct Yqpostsim1Record {
-    int32_t inProgress = 0;
-    int32_t POSTSIMPASS1 = 0;
-    int32_t POSTSIMPASS2 = 0;
-    int32_t POSTSIMPASS3 = 0;
-    void reset() { *this = Yqpostsim1Record(); }
-};
-inline Yqpostsim1Record yqpostsim1;
-
-// Reals and integers needed in coefficient memory, measured on the preliminary pass.
-struct YqtpriRecord {
-    int32_t reals = 0;
-    int32_t integers = 0;
-    int32_t RUNTSS = 0;  // the preliminary-pass word
-    void reset() { *this = YqtpriRecord(); }
-};
-inline YqtpriRecord yqtpri;
-
-// Words of the subset-map pool in use, and the preliminary-pass word.
-struct YqtpsiRecord {
-    int32_t NSSMP = 0;
-    int32_t preliminary = 0;
-    void reset() { *this = YqtpsiRecord(); }
-};
-inline YqtpsiRecord yqtpsi;
 
 // Checks of accumulated solutions against the shocks: problem texts saved, largest error,
 // total number of problems; and up to five descriptions.
@@ -92,6 +49,15 @@ struct Shsolcheck2Record {
     void reset() { *this = Shsolcheck2Record(); }
 };
 inline Shsolcheck2Record shsolcheck2;
+
+// What the run does, as the options leave it for the model (yqpop); DOWR0 and DODS0 keep
+// the user's writes and displays for the third post-simulation pass.
+struct RunSwitches {
+    int32_t EQSOLV = 0, DODS = 0, DOWR = 0, DOAS = 0, MODSIM = 0, UPDMOD = 0, DOUD = 0;
+    int32_t DOWR0 = 0, DODS0 = 0;
+    int32_t displays = 0, writes = 0, assertions = 0;  // what the run carries out
+    int32_t EAA = 0;           // echo all activity
+};
 
 // The main program's own state, shared by its phases; yes/no words hold 1 or 0.
 struct MainRunState {
@@ -124,16 +90,61 @@ struct MainRunState {
     int32_t KSTEPA = 0;        // pass number within the current solution
     int32_t NPASSD = 0;        // passes of the current solution
     int32_t XTRAPS = 0;        // the current pass is an extra pass for updated values
+    int32_t ISEXPT = 0;        // the current solution is the extrapolation solution
+    int32_t CPOK = 1;          // the complementarity check of the subinterval passed
+    int32_t REDOLHS = 0;       // this attempt reuses the LHS matrix saved on the previous one
+    int32_t SAVLHS = 0;        // save the first pass's LHS matrix; its value at the subinterval head
+    int32_t SAVLH0 = 0;
+    int32_t LHSSVD = 0;        // the saved-LHS flag given to the solve, and its nonzeros
+    int32_t NZLHS = 0;
+    float CPUSOL = 0.0f;       // CPU clock at the start of the solution, of the pass's reads, at the end
+    float CPURD = 0.0f;
+    float CPUEND = 0.0f;
+    int32_t NEWTCA = 0;        // Newton corrections still to make, the shock kind of the step
+    char shockKind = 'u';      // ('n' during a Newton correction) and the corrections made
+    int32_t newtonCorrections = 0;
+    int32_t NMSTSL0 = 0;       // NMSTSL and automatic accuracy as the user set them, kept
+    int32_t automatic0 = 0;    // across the post-simulation job
+    // The pass settings (pass set-up)
+    int32_t FSTPAS = 0;        // first step of the run
+    int32_t FSTSTS = 0;        // first step of the first solution of the subinterval
+    int32_t LATSTP = 0;        // a later step
+    int32_t ECHO1 = 0;         // statements echo what they do
+    int32_t DOCOEF = 0;        // the pass reads data and computes coefficients
+    int32_t KEEPEP = 0;        // end-point solutions are kept between the extrapolation files
+    int32_t LSCHED = 0;        // the schedule of later steps is in force
+    // Where the closure and the shocks are processed (pass set-up, the reads block)
+    int32_t CLOSE1 = 0, SHOCK1 = 0;
+    FText<2> LSSKND{"1 "}, LSWKND{"1 "}, DONKND{"1 "};
+    int32_t LSSCNT = 0, LSWCNT = 0, DONCNT = 0;
+    int32_t SZENDN = 0;        // the closure, the shocks have been processed in this run
+    int32_t SHDONE = 0;
+    int32_t CLOSST = 0;        // the Command file has closure, shock, "rate%" shock statements
+    int32_t SHCKST = 0;
+    int32_t RATEPC = 0;
+    int32_t XTRAST = 0;        // extra statements were recorded on the EXS file
+    int32_t rangesOk = 1;      // every coefficient value within its required range
+    FText<8> valueFileKind{"slc"};  // the coefficient-value file written last, and its records
+    FText<8> valueFileAction;
+    int32_t NCROW = 0;         // condensed equation rows, condensed variables' components,
+    int32_t NCCOMP = 0;        // the largest variable, measured after the preliminary pass
+    int32_t MXVSIZ = 0;
+    int32_t NSOLN = 0;         // the solution length, condensed rows plus backsolved components,
+    int32_t NSOLR = 0;         // the simulation results, the updated-coefficient memory and
+    int32_t DSMRES = 0;        // rcow, sized after the preliminary pass
+    int32_t DUCMEM = 0;
+    int32_t NRCOW = 0;
+    RunSwitches run;           // what the run does (yqpop)
+    int32_t levelsResults = 0; // levels results are worked out
+    int32_t newtonVariable = 0;  // the variable "$del_Newton", 0 when the model has none
+    int32_t reportNewtonErrors = 0;  // the Newton error terms are reported on this pass
     float CPUBEG = 0.0f;       // CPU clock at start-up, and at the start of the attempt
     float CPUSIN = 0.0f;
     int32_t LOGDON = 0;        // the log file is settled
     int32_t FILTAB = 0;        // the file-status table of the logical files is set up
     int32_t CPLACT = 0;        // an approximate complementarity run precedes the accurate one
-    int32_t LFNORD = 0;        // last READ and WRITE logical-file numbers
-    int32_t LFNOWR = 0;
-    int32_t RDFSNO = 1;        // read and write version columns
-    int32_t WRFSNO = 1;
-    char LFFOWR = ' ';         // form of the data file open on WRUN
+    YqscrsArguments io;        // what the READ executor is given, with the open data files
+    const ModelInterface* model = nullptr;  // the model the run carries
     RunFileNames files;        // the run's files that are not data files
     DataFileSettings dataFiles;  // as the data files were named
     RunEndSettings fileEnd;    // what the closing of the run's files reads
@@ -149,6 +160,3 @@ void giveStartDefaults(MainRunState& state);
 void startUp(MainRunState& state, Status& errmes);
 // The preliminary-pass flags as they stand before the first pass.
 void setPreliminaryPassRecords();
-// The error exit: the run's files closed, the log file's line on the Report file while
-// the log is not settled, then the stop with exit status 1. The trace lines are written already.
-[[noreturn]] void stopAfterError(MainRunState& state, Status& errmes);

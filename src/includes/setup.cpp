@@ -6,16 +6,27 @@
 // its callees set.
 #include "includes/setup.h"
 
+#include <algorithm>
+
 #include "includes/runfilesetup.h"
 
+#include "closure/closure.h"
 #include "command/cmdaccess.h"
+#include "results/results.h"
+#include "simulation/accuracy.h"
 #include "command/cmdreader.h"
 #include "command/optionrecords.h"
 #include "command/templates.h"
 #include "command/zkpbop.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/errtrace.h"
+#include "foundation/platform.h"
+#include "foundation/runflags.h"
 #include "foundation/startstop.h"
+#include "foundation/utilities.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
 
 namespace {
 
@@ -30,6 +41,155 @@ void storeCommandFile(int32_t unit, Status& errmes)
     if (!errmes.failed()) yqrcmf(unit, zkcm, false, program::kDebugSwitches, yqdebg.view(), errmes);
     if (!errmes.failed()) cmdbop(zkcm, program::kDebugSwitches, yqdebg.view(), errmes);
     passed(errmes);
+}
+
+
+// The closure and shock statements of the Command file, in a model whose equations are solved.
+void classifyStatements(MainRunState& state, Status& errmes)
+{
+    state.CLOSST = 0;
+    state.SHCKST = 0;
+    if (state.options.cmfInUse == 0 || state.aux.EQSOLV() == 0) return;
+    int32_t levels = 0;
+    yqclos(state.CLOSST, state.SHCKST, levels, zkcm, errmes);
+    state.RATEPC = levels;
+    passed(errmes);
+}
+
+// The framed notice naming the model's Information file and what this run can do.
+void announceRun(MainRunState& state, Status& errmes)
+{
+    const AuxStatementHeader& h = state.aux;
+    const RunSwitches& w = state.run;
+    const TextView frame = "++++++++++++++++++++++++++++++++++++++++++++++++++";
+    zkto(frame, errmes);
+    if (!errmes.failed()) zkto("\\n This program was written by the VORTANE program FRIND ", errmes);
+    if (!errmes.failed())
+        zkto1("\\n as described in the Information file\\n '%t'", h.informationFile.trimmed(), 0, errmes);
+    if (!errmes.failed()) zkto("\\n This run of the FRIND-generated program", errmes);
+    if (passed(errmes)) return;
+    const int32_t blocks = w.EQSOLV != 0 ? h.eqsForEquationsFile : 0;
+    const int32_t stop = state.CLOSST == 0 && state.options.SVIREQ == 0 ? 1 : 0;
+    tbcdpd(0, blocks, h.eqsForEquationsFile, h.eqsBeforeCondensation, w.DODS != 0 ? w.displays : 0,
+           w.DOWR != 0 ? w.writes : 0, w.DOAS != 0 ? w.assertions : 0, h.NUMTR, w.EQSOLV, stop, w.MODSIM, errmes);
+    if (passed(errmes)) return;
+    zkto(frame, errmes);
+    passed(errmes);
+}
+
+// Whether the post-simulation job runs, and which of its passes are wanted.
+void settlePostsimSwitches(MainRunState& state, Status& errmes)
+{
+    psimmod1.reset();
+    for (int32_t g = 1; g <= zvinc5::NUMIG; ++g) {
+        if (zvinc5::igpostsim(g)[0] == 'y') psimmod1(1) = 1;
+    }
+    if (psimmod1(1) != 0 && (state.aux.EQSOLV() == 0 || state.run.EQSOLV == 0)) {
+        const bool noEquations = state.aux.EQSOLV() == 0;
+        zktog("t", 0, "\\n %s", noEquations ? TextView("\\n    There are no EQUATIONs or UPDATEs so the postsim")
+                                            : TextView("\\n    Are not doing a simulation so the postsim"),
+              "\\n     statements will be ignored.", "%%WARNING.", " ", " ", 0, 0, 0.0f, 0.0f, errmes);
+        if (passed(errmes)) return;
+        int32_t one = 1;
+        zkwrn("in", one);
+        errmes = noEquations ? TextView("W-Postsim actions will be ignored (no Eq etc)")
+                             : TextView("W-Postsim actions will be ignored (not doing sim)");
+        psimmod1(1) = 0;
+    }
+    psimmod1(2) = psimmod1(1);
+    if (state.options.NPSOPT != 0) psimmod1(2) = 0;
+    if (psimmod1(2) != 0) psimmod1(3) = psimmod1(4) = psimmod1(5) = 1;
+    if (state.files.writeUdc) psimmod1(3) = 1;
+}
+
+// Extra statements that add statement groups cannot run with the BCV file of an earlier run.
+void checkExtraStatementsAgainstBcv(MainRunState& state, Status& errmes)
+{
+    if (zvinc5::NUMIG <= state.aux.NIGMOD || yqpf1.USOEBC == 0) return;
+    zkto1("\\n Using existing BCV file is not compatible with\\n%s", "  extra FRIND-like statements on Command file.", 0,
+          errmes);
+    if (passed(errmes)) return;
+    refuse("E-BCV and extra statements not compatible", errmes);
+}
+
+// Levels results only for a model whose equations are solved and that has levels
+// variables, not from the files of an earlier run; the Newton variable of Newton's method.
+void settleLevelsAndNewton(MainRunState& state, Status& errmes)
+{
+    RunOptions& opt = state.options;
+    const bool wanted = opt.dolevl != 0;
+    bool levels = wanted && state.run.EQSOLV != 0;
+    bool anyLevels = false;
+    for (int32_t v = 1; v <= zvinc1::NUMVC; ++v) anyLevels = anyLevels || zvinc1::vclev(v) > 0;
+    levels = levels && anyLevels;
+    if (levels && yqpf1.USOEBC != 0) {
+        zkto1("\\n Levels results will not be available since are\\n%s.", " starting from existing Equations and BCV files",
+              0, errmes);
+        if (passed(errmes)) return;
+        levels = false;
+    }
+    state.levelsResults = levels ? 1 : 0;
+    if (state.run.EQSOLV == 0) state.CPLACT = 0;
+    if (state.run.MODSIM != 0) {
+        bool found = false;
+        int32_t position = 0;
+        gicfd("$del_Newton", zvinc1::NUMVC, zvinc1::vcnam, 1, zvinc1::NUMVC, found, position, errmes);
+        if (passed(errmes)) return;
+        state.newtonVariable = found ? position : 0;
+        if (!found && opt.NEWTMT != 0) {
+            zkto1("\\n \\%\\% The Newton variable \"$del_Newton\" is not %s.", "in the model", 0, errmes);
+            if (!errmes.failed())
+                zkto1("\\n   Did you use option NWT when you ran FRIND?\\n%s", "   [See section 7.5 of ZKD-3 for more details.]",
+                      0, errmes);
+            if (passed(errmes)) return;
+            return refuse("E-Newton variable not found", errmes);
+        }
+        if (!found) {
+            for (int i = 1; i <= 4; ++i) newtrptlog(i) = 0;
+        }
+    }
+    if (newtrptlog(3) != 0) psimmod1(3) = 1;
+}
+
+// Every variable's needed coefficients are calculated in a simulation; no READ has its
+// text order or long name yet.
+void markNeededVariablesAndReads(const MainRunState& state)
+{
+    if (state.run.MODSIM != 0) {
+        for (int32_t v = 1; v <= zvinc1::NUMVC; ++v) zvinc1::smnd(v) = "y";
+    }
+    for (int32_t r = 1; r <= zvinc1::NUMRD; ++r) {
+        zvinc1::rdtxor(r) = " ";
+        zvinc1::rdlnm(r) = " ";
+    }
+}
+
+// The solutions of a subinterval, the subinterval options that need only one, the
+// closure and shocks still to come, and the first subinterval under automatic accuracy.
+void settleSolutions(MainRunState& state, Status& errmes)
+{
+    RunOptions& opt = state.options;
+    const bool simulates = state.run.MODSIM != 0 && state.run.EQSOLV != 0;
+    state.NSOLT = simulates ? yqpf1.NMSTSL + 1 : 1;
+    state.XSOLN = simulates && state.method.extrapolate != 0 ? 1 : 0;
+    if (yqpf1.NSUBIN > 1 && (opt.SSL != 'n' || opt.SUP != 'n')) {
+        zkto2("\\n \\%\\% Options SSL and SUP (see section 7.7.1 of ZKD-3) %t",
+              "   allowed when you have more than one subinterval.\\n", "are not", " ", 0, 0, errmes);
+        if (passed(errmes)) return;
+        return refuse("E-SSL/SUP incompatible with more than one subinterval", errmes);
+    }
+    if (yqpf1.NMSTSL == 1) {
+        opt.SSL = 'n';
+        opt.SUP = 'n';
+    }
+    state.SZENDN = 0;
+    state.SHDONE = 0;
+    state.LSSKND = state.DONKND = state.LSWKND = "1 ";
+    state.LSSCNT = state.DONCNT = state.LSWCNT = 0;
+    if (yqrcw1.automatic == 0) return;
+    state.FRLEN = 1.0 / yqpf1.NSUBIN;
+    state.FRBEG = 0.0;
+    state.FREND = state.FRLEN;
 }
 
 }  // namespace
@@ -61,8 +221,17 @@ void readCommandFile(MainRunState& state, Status& errmes)
         zkto2("\\n \\%\\% Sorry. You cannot LU decompose the tranpose %t", "\\n   when using the SP28 routines.",
               "of the LHS Matrix", " ", 0, 0, errmes);
         if (passed(errmes)) return;
-        refuse("E-Cannot LU decomp tranpose if using SP28", errmes);
+        return refuse("E-Cannot LU decomp tranpose if using SP28", errmes);
     }
+    // The figures of agreement asked for cannot exceed what the machine's reals hold.
+    int32_t figures = 0;
+    zkbnf1("machf", figures, errmes);
+    if (passed(errmes)) return;
+    opt.RQF = std::clamp(opt.RQF, 0, figures);
+    zksrnd(0, opt.randomize != 0, errmes);
+    if (passed(errmes)) return;
+    zkcpu(state.CPUBEG, errmes);
+    passed(errmes);
 }
 
 void settleRunSetup(MainRunState& state, Status& errmes)
@@ -79,9 +248,37 @@ void settleRunSetup(MainRunState& state, Status& errmes)
         yqcaa(state.method.newtonMethod, 0, 0, 0, 0, opt.NUD == 0 ? 1 : 0, opt.SUP, opt.SSL, errmes);
         if (passed(errmes)) return;
     }
+    settleRunSwitches(state, errmes);
+    if (errmes.failed()) return;
+    classifyStatements(state, errmes);
+    if (errmes.failed()) return;
+    announceRun(state, errmes);
+    if (errmes.failed()) return;
     nameRunFiles(state, errmes);
     if (errmes.failed()) return;
+    settlePostsimSwitches(state, errmes);
+    if (errmes.failed()) return;
+    if (state.run.EQSOLV != 0) {
+        zkwiacs("i", 0, 0, errmes);
+        if (passed(errmes)) return;
+    }
+    checkExtraStatementsAgainstBcv(state, errmes);
+    if (errmes.failed()) return;
+    settleLevelsAndNewton(state, errmes);
+    if (errmes.failed()) return;
+    nameDataFiles(state, errmes);
+    if (errmes.failed()) return;
+    yqsnz(program::kKind, opt.USE48 != 0, yqstmnz.MMNZ, yqstmnz.MMNZ1, yqstmnz.MMNZ2, zkcm, errmes);
+    if (passed(errmes)) return;
+    yqirwa(errmes);
+    if (passed(errmes)) return;
+    markNeededVariablesAndReads(state);
+    zkseha("off", errmes);
+    if (passed(errmes)) return;
     zktlg(opt.LOGOK, zkbopState.keepTempLog, errmes);
     if (passed(errmes)) return;
     state.LOGDON = 1;
+    zkseha("on", errmes);
+    if (passed(errmes)) return;
+    settleSolutions(state, errmes);
 }

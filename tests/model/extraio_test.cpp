@@ -30,8 +30,8 @@ TEST_F(ExecutorTest, ExtraReadWriteAndDisplayActionsRunInOrderUpToTheEnd)
     firstPass();
     const int32_t statementUnit = args.AXSUN;
     DataFileState files;
-    files.RDUN = args.RDUN;
-    files.WRUN = args.WRUN;
+    files.RDUN = args.files.RDUN;
+    files.WRUN = args.files.WRUN;
     ExtraActionPass pass;
     pass.FSTPAS = true;
 

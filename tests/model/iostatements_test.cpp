@@ -494,7 +494,7 @@ TEST_F(ExecutorTest, TextDataIsReadFromItsFileAndItsLayoutKept)
         for (int32_t i = 1; i <= 7; ++i) ASSERT_EQ(c437[static_cast<std::size_t>((j - 1) * 7 + i - 1)], static_cast<float>(i * 100 + j));
     }
     EXPECT_EQ(zvinc1::rdtxor(6).trimmedStr(), "r");
-    EXPECT_EQ(args.RDFLOP, 2);
+    EXPECT_EQ(args.files.LFNORD, 2);
 
     // Data of other sizes end the READ naming the file, the coefficient as it was.
     testing_support::writeText(dir.file("other.txt"), "34 7 real row_order ;\n" + std::string(238, '1'));
@@ -550,16 +550,16 @@ TEST_F(ExecutorTest, AWriteToAFileOpensItOnTheWriteUnitOnce)
     writeRun({writeOf("wr", 437, {4, 6}, 2, 11), writeOf("wr", 105, {5, 5}, 2, 12)});
     firstPass();
     ASSERT_EQ(run(1), "") << terminal.text();
-    EXPECT_EQ(args.WRFLOP, 2);
-    EXPECT_EQ(args.WRFLTY.trimmedStr(), "t");
-    EXPECT_TRUE(unitio::isConnected(args.WRUN));
+    EXPECT_EQ(args.files.LFNOWR, 2);
+    EXPECT_EQ(std::string(1, args.files.LFFOWR), "t");
+    EXPECT_TRUE(unitio::isConnected(args.files.WRUN));
     const std::size_t before = terminal.text().size();
     ASSERT_EQ(run(1), "") << terminal.text();
     EXPECT_EQ(terminal.text().find("Opened", before), std::string::npos);  // already open
     // A Header Array write to a file without a name is refused before anything is opened.
     zvinc5::afnAt(2, 1) = " ";
-    args.WRFLOP = 0;
-    unitio::close(args.WRUN, true);
+    args.files.LFNOWR = 0;
+    unitio::close(args.files.WRUN, true);
     IoStatement headerWrite = writeOf("wr", 437, {4, 6}, 2, 11);
     headerWrite.fileType = 'h';
     writeRun({headerWrite});

@@ -84,11 +84,11 @@ protected:
     {
         auxfixture::writeIoStatementFile(dir.file("run.axs"), statements);
         // The data file is new: nothing of the one before stays open on the data units.
-        if (args.RDUN != 0) unitio::close(args.RDUN, true);
-        args.RDFLOP = 0;
+        if (args.files.RDUN != 0) unitio::close(args.files.RDUN, true);
+        args.files.LFNORD = 0;
         // So is the output file (logical file 4), written afresh by the run's writes.
-        if (args.WRUN != 0) unitio::close(args.WRUN, true);
-        args.WRFLOP = 0;
+        if (args.files.WRUN != 0) unitio::close(args.files.WRUN, true);
+        args.files.LFNOWR = 0;
         testing_support::writeText(dir.file("out.har"), "");
         zvinc5::afnAt(4, 1) = TextView(dir.file("out.har"));
         auxfixture::writeDataFile(data, dir.file("data.har"));
@@ -99,8 +99,8 @@ protected:
     {
         Status s;
         if (args.AXSUN == 0) zkunit("new", args.AXSUN, s);
-        if (args.RDUN == 0) zkunit("new", args.RDUN, s);
-        if (args.WRUN == 0) zkunit("new", args.WRUN, s);
+        if (args.files.RDUN == 0) zkunit("new", args.files.RDUN, s);
+        if (args.files.WRUN == 0) zkunit("new", args.files.WRUN, s);
         unitio::close(args.AXSUN, true);
         unitio::OpenOptions o;
         o.form = unitio::Form::Unformatted;

@@ -122,8 +122,8 @@ protected:
         EXPECT_FALSE(s.failed()) << s.str();
         YqscrsArguments io;
         io.AXSUN = axsUnit;
-        io.RDUN = files.RDUN;
-        io.WRUN = files.WRUN;
+        io.files.RDUN = files.RDUN;
+        io.files.WRUN = files.WRUN;
         io.LFIRST = FSTPAS;
         io.KPASS = FSTPAS ? 1 : 2;
         io.PRELIM = yqprei.PRELIM != 0;

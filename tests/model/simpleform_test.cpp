@@ -1,6 +1,8 @@
 // Submatrices of simple form against an evaluator written here from the description's
 // definition (it shares no code with the program), and damaged descriptions.
 #include <array>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -60,7 +62,7 @@ void writeDescription(std::vector<unsigned char>& file, const Description& d)
     putText(r, "", 20);
     putInt(r, d.N1);
     putInt(r, d.N2);
-    putInt(r, d.nallOverride >= 0 ? d.nallOverride : d.N1 + d.N2);
+    putInt(r, d.nallOverride != -1 ? d.nallOverride : d.N1 + d.N2);
     for (int s : d.sets) putInt(r, s);
     putInt(r, 3);
     putText(r, "xvar", 15);
@@ -284,6 +286,8 @@ TEST(SimpleForm, RefusesDamagedDescriptionsBeforePlacingAnything)
     } cases[] = {
         {with([](Description& d) { d.kind = "xx"; }), "E-Expected SF"},
         {with([](Description& d) { d.nallOverride = 2; }), "E-NALL problem"},
+        // counts whose sum wraps round to NALL in 32 bits
+        {with([](Description& d) { d.N1 = INT32_MAX; d.N2 = 1; d.nallOverride = INT32_MIN; }), "E-NALL problem"},
         {with([](Description& d) { d.N2 = 8; d.sets = {2, 1, 1, 1, 1, 1, 1, 1, 1}; }), "E-MMALL too small"},
         {with([](Description& d) { d.N1 = 5; d.sets = {2, 2, 2, 2, 2}; }), "E-Damaged Auxiliary Statement file"},
         {with([](Description& d) { d.N1 = -1; d.N2 = 2; d.sets = {2}; }), "E-Damaged Auxiliary Statement file"},
@@ -379,3 +383,130 @@ TEST(SimpleForm, PositionOfTenSubscripts)
 }
 
 }  // namespace
+
+namespace {
+
+// Split mode from the definition: column letters 'n' (to the condensed LHS through lhsmap),
+// 's' (shocked: v times the shocks added to the right-hand sides of the row, in double here)
+// and 'x' (dropped), on pass 1 of three multi-step solutions with one subtotal.
+struct SplitOracle {
+    static constexpr int32_t kColumns = 16500, kRows = 200;
+    std::vector<char> letter0, letter1;
+    std::vector<int32_t> lhsmap;
+    std::vector<float> xshock, xshoc2, xshoc3;
+    std::vector<double> rhs, rhsAbs;  // (row, plane 0..1, solution 1..3): cumcol is solution 1
+    std::vector<Entry> lhs;
+    int32_t shocks = 0, ewk = 0;
+
+    explicit SplitOracle(std::mt19937& rng)
+        : letter0(kColumns + 1), letter1(kColumns + 1), lhsmap(kColumns + 1), xshock(kColumns + 1),
+          xshoc2(kColumns + 1), xshoc3(kColumns + 1), rhs(kRows * 2 * 3), rhsAbs(kRows * 2 * 3)
+    {
+        for (int32_t c = 1; c <= kColumns; ++c) {
+            letter0[c] = "nsx"[rng() % 3];
+            letter1[c] = rng() % 2 ? 's' : 'n';
+            lhsmap[c] = static_cast<int32_t>(rng() % 5000) + 1;
+            xshock[c] = rng() % 4 == 0 ? 0.0f : 0.25f * static_cast<float>(rng() % 9) - 1.0f;
+            xshoc2[c] = 0.5f * static_cast<float>(rng() % 7);
+            xshoc3[c] = -0.125f * static_cast<float>(rng() % 11);
+        }
+    }
+    std::size_t at(int32_t row, int plane, int solution) const
+    {
+        return (static_cast<std::size_t>(row - 1) * 2 + static_cast<std::size_t>(plane)) * 3 +
+               static_cast<std::size_t>(solution - 1);
+    }
+    void add(int32_t row, int plane, int solution, double v, float shock)
+    {
+        rhs[at(row, plane, solution)] += v * shock;
+        rhsAbs[at(row, plane, solution)] += std::fabs(v * shock);
+    }
+    void place(const Entry& e, bool strhs)
+    {
+        const int32_t c = e.column;
+        if (letter0[c] == 'n') lhs.push_back({e.value, e.row, lhsmap[c]});
+        if (letter0[c] != 's') return;
+        ++shocks;
+        for (int plane = 0; plane <= 1; ++plane) {
+            if (plane == 1 && letter1[c] != 's') continue;
+            add(e.row, plane, 1, e.value, xshock[c]);
+            add(e.row, plane, 2, e.value, xshoc2[c]);
+            add(e.row, plane, 3, e.value, xshoc3[c]);
+        }
+        if (strhs && xshock[c] != 0.0f && e.value != 0.0f) ++ewk;
+    }
+};
+
+}  // namespace
+
+TEST(SimpleForm, SplitModeAgreesWithTheEvaluatorOnRandomDescriptions)
+{
+    std::mt19937 rng(1212);
+    using O = SplitOracle;
+    int32_t shocked = 0, kept = 0;  // over all rounds: the cases are not all trivial
+    for (int round = 0; round < 20; ++round) {
+        SplitOracle oracle(rng);
+        TextArray shenv(1, O::kColumns * 2);
+        for (int32_t c = 1; c <= O::kColumns; ++c) {
+            shenv(c) = std::string(1, oracle.letter0[c]);
+            shenv(c + O::kColumns) = std::string(1, oracle.letter1[c]);
+        }
+        std::vector<float> cumcol(O::kRows * 2), mstsol(O::kRows * 2 * 3);
+        std::vector<Description> ds;
+        for (int k = 0; k < 5; ++k) ds.push_back(randomDescription(rng));
+        const std::array<int, 7> ext{4, 4, 4, 1, 1, 1, 1};
+        std::vector<float> coef(64);
+        for (std::size_t k = 0; k < coef.size(); ++k) coef[k] = k % 5 == 0 ? 0.0f : 0.1f * static_cast<float>(k) - 2.0f;
+        SimpleFormFixture f(ds);
+        TerminalCapture terminal;
+        for (const Description& d : ds) {
+            const bool keep = rng() % 2 == 0;
+            const int32_t before = f.TOTNZ;
+            const std::size_t lhsBefore = oracle.lhs.size();
+            const int32_t shocksBefore = oracle.shocks;
+            for (const Entry& e : expected(d, coef, ext, keep)) oracle.place(e, true);
+            std::vector<int32_t> sizes = kSizes;
+            Status s;
+            const std::size_t said = terminal.text().size();
+            yqcsm2("yq", true, f.unit, vecView(sizes.data(), 5), 1, 'y', 1, kRowbf, kColbf, f.ewkUnit, f.capacity,
+                   vecView(f.eqcoef.data(), 40000), vecView(f.eqrow.data(), 40000), vecView(f.eqcol.data(), 40000),
+                   f.TOTNZ, Dims7{ext[0], ext[1], ext[2], ext[3], ext[4], ext[5], ext[6]},
+                   vecView(coef.data(), static_cast<int64_t>(coef.size())), keep, false,
+                   ArrayView<float, 2>(cumcol.data(), {1, 0}, {O::kRows, 2}),
+                   ArrayView<float, 3>(mstsol.data(), {1, 0, 1}, {O::kRows, 2, 3}), 3, O::kColumns, shenv,
+                   vecView(oracle.lhsmap.data() + 1, O::kColumns), vecView(oracle.xshock.data() + 1, O::kColumns),
+                   vecView(oracle.xshoc2.data() + 1, O::kColumns), vecView(oracle.xshoc3.data() + 1, O::kColumns),
+                   true, f.ewkCount, 1, s);
+            ASSERT_FALSE(s.failed()) << s.str();
+            const std::vector<Entry> lhs(oracle.lhs.begin() + static_cast<long>(lhsBefore), oracle.lhs.end());
+            ASSERT_EQ(f.stored(before), lhs) << "round " << round;
+            // The counts reported for the submatrix, in the words of the count report.
+            const int32_t L = static_cast<int32_t>(lhs.size()), K = oracle.shocks - shocksBefore;
+            std::string count = "(Number of nonzeros is 0.)";
+            if (L > 0 && K == 0) count = "(Number of nonzeros is " + std::to_string(L) + ", all on the LHS.)";
+            if (L == 0 && K > 0) count = "(Number of nonzeros is " + std::to_string(K) + ", all corresponding to shocks.)";
+            if (L > 0 && K > 0)
+                count = "(There are " + std::to_string(L) + " nonzeros on the LHS and " + std::to_string(K) +
+                        " corresponding to shocks.)";
+            EXPECT_NE(terminal.text().find(count, said), std::string::npos) << count;
+        }
+        EXPECT_EQ(f.ewkCount, oracle.ewk);
+        shocked += oracle.shocks;
+        kept += static_cast<int32_t>(oracle.lhs.size());
+        for (int32_t row = 1; row <= O::kRows; ++row) {
+            for (int plane = 0; plane <= 1; ++plane) {
+                for (int solution = 1; solution <= 3; ++solution) {
+                    const std::size_t k = oracle.at(row, plane, solution);
+                    const float actual = solution == 1
+                                             ? cumcol[static_cast<std::size_t>(plane) * O::kRows + static_cast<std::size_t>(row - 1)]
+                                             : mstsol[(static_cast<std::size_t>(solution - 1) * 2 + static_cast<std::size_t>(plane)) * O::kRows +
+                                                      static_cast<std::size_t>(row - 1)];
+                    ASSERT_NEAR(actual, oracle.rhs[k], 1e-6 * (oracle.rhsAbs[k] + 1.0) * 8)
+                        << "row " << row << " plane " << plane << " solution " << solution;
+                }
+            }
+        }
+    }
+    EXPECT_GT(shocked, 100);
+    EXPECT_GT(kept, 100);
+}

@@ -69,9 +69,9 @@ protected:
     void closeOutput()
     {
         Status s;
-        clnwhf(args.WRUN, "keep", s);
+        clnwhf(args.files.WRUN, "keep", s);
         ASSERT_FALSE(s.failed()) << s.str();
-        args.WRFLOP = 0;
+        args.files.LFNOWR = 0;
     }
     // Writes a Statement file of `statements` alone and opens it, leaving the data files as they are.
     void nextStatements(const std::vector<IoStatement>& statements)
@@ -233,7 +233,7 @@ TEST_F(WritePathTest, TextWritesGiveTheHeadingTheValuesSetsMappingsAndGamsStatem
     firstPass();
     ASSERT_EQ(run(4), "") << terminal.text();
     Status s;
-    clseq(args.WRUN, "keep", s);
+    clseq(args.files.WRUN, "keep", s);
     const std::string file = testing_support::readText(dir.file("summary.txt"));
     for (const char* line : {
              " ! Values of W11(SET17) - an array of size 5\n",

@@ -564,7 +564,7 @@ float dataValue(int32_t readNumber, int32_t k) { return static_cast<float>(readN
 std::vector<std::string> dataElements(const Model& m, int32_t set)
 {
     const Set& s = m.sets[static_cast<std::size_t>(set - 1)];
-    if (s.elementStatus == 'f') return s.elements;
+    if (s.elementStatus == 'f' || !s.elements.empty()) return s.elements;
     std::vector<std::string> names;
     for (int32_t k = 1; k <= s.size; ++k) names.push_back(s.name + std::to_string(k));
     return names;
@@ -601,7 +601,11 @@ void writeReadArray(int32_t unit, const Model& m, const IoStatement& s)
     }
     Array<float, 7> values;
     values.allocate({extents[0], extents[1], extents[2], extents[3], extents[4], extents[5], extents[6]});
-    for (int64_t k = 1; k <= n; ++k) values.flat(k) = dataValue(s.readNumber, static_cast<int32_t>(k));
+    const auto given = m.dataValues.find(s.header);
+    for (int64_t k = 1; k <= n; ++k) {
+        const bool known = given != m.dataValues.end() && static_cast<std::size_t>(k) <= given->second.size();
+        values.flat(k) = known ? given->second[static_cast<std::size_t>(k - 1)] : dataValue(s.readNumber, static_cast<int32_t>(k));
+    }
     const int32_t acdim = static_cast<int32_t>(s.sets.size());
     TextArray setNames(12, 7), letters(1, 7), store(12, 500);
     std::vector<int32_t> positions(7, 0), elad(7, 0);
@@ -634,6 +638,14 @@ void writeDataFile(const Model& m, const std::string& path)
     NewFile file(path);
     Status errmes;
     zkseha("off", errmes);
+    for (const SetStatement& st : m.setStatements) {
+        if (st.elementStatus != 'r' || st.file < 1) continue;
+        const std::vector<std::string> names = dataElements(m, st.set);
+        TextArray list(12, std::max<int32_t>(count(names), 1));
+        for (int32_t k = 1; k <= count(names); ++k) list(k) = TextView(names[static_cast<std::size_t>(k - 1)]);
+        putcv(file.unit(), TextView(st.header), list, count(names), 1, count(names), 12, "Set elements", errmes);
+        check(errmes, st.header);
+    }
     for (const IoStatement& s : m.ioStatements) {
         const bool headerArrayFile = s.file >= 1 && m.files[static_cast<std::size_t>(s.file - 1)].form == 'h';
         if (s.kind == "rd" && headerArrayFile && s.fileType == 'h') writeReadArray(file.unit(), m, s);

@@ -18,7 +18,7 @@ struct Set {
     std::string name;
     int32_t size;                       // upper bound of the size (szub)
     char elementStatus;                 // 'f' names in the model, 'u' unknown
-    std::vector<std::string> elements;  // the names when 'f'
+    std::vector<std::string> elements;  // the names when 'f'; when 'u', those on the data file
     char type = 'n';                    // 'n' nonintertemporal, 'i' intertemporal
     char postsim = 'n';
 };
@@ -180,6 +180,9 @@ struct Model {
     int32_t displays = 1;
     int32_t assertions = 1;
     int32_t complementarities = 0;
+    // The values of a READ's array on the data file, by header, column-major; a READ whose
+    // header is not here gets dataValue().
+    std::map<std::string, std::vector<float>> dataValues;
 
     // Damage for the refusal tests: the Table file gets these values under these headers
     // in place of the ones the description gives, and leaves out the omitted headers.
@@ -225,8 +228,10 @@ void writeIoStatementFile(const std::string& path, const std::vector<IoStatement
 // The model's data file: a Header Array file with, for every READ of a Header Array file
 // by the model's statements, the array under its header: real coefficients as labelled
 // "RE" arrays over the model's sets (elements of sets without names in the model are
-// "<set><k>"), integer ones as "2I" matrices. Value k of a real array is
-// dataValue(read number, k), of an integer one k + 10 * read number.
+// theirs on the data file, else "<set><k>"), integer ones as "2I" matrices. Value k of a
+// real array is dataValues[header] when given, else dataValue(read number, k), of an
+// integer one k + 10 * read number. A set whose SET statement reads its elements from the
+// data file has them under its header.
 void writeDataFile(const Model& m, const std::string& path);
 float dataValue(int32_t readNumber, int32_t k);
 // The element names of set `set` (1-based) as the data file labels them.

@@ -27,14 +27,7 @@ std::string runIoGroup(const Model& m, int32_t g, YqscrsArguments& io)
 // The open data files of the SET and SUBSET executors are those of yqscrs.
 DataFileState filesOf(const YqscrsArguments& io)
 {
-    DataFileState files;
-    files.RDUN = io.RDUN;
-    files.WRUN = io.WRUN;
-    files.LFNORD = io.RDFLOP;
-    files.LFNOWR = io.WRFLOP;
-    files.RDFSNO = io.RDSLOT;
-    files.WRFSNO = io.WRSLOT;
-    return files;
+    return io.files;
 }
 
 // The first pass of the simulation.
@@ -48,7 +41,7 @@ std::string runEach(const std::vector<Statement>& statements, int32_t g, YqscrsA
         DataFileState files = filesOf(io);
         Status s;
         run(st, files, s);
-        io.RDFLOP = files.LFNORD;
+        io.files.LFNORD = files.LFNORD;
         if (s.failed()) return "group " + std::to_string(g) + ": " + s.trimmedStr();
     }
     return "";

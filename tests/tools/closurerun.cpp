@@ -26,6 +26,7 @@
 #include "foundation/unitio.h"
 #include "foundation/units.h"
 #include "includes/includes.h"
+#include "includes/reports.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 
@@ -164,8 +165,5 @@ int main(int argc, char** argv)
     zkcmdf(commandFile, errmes);
     if (!errmes.failed() && yqpf1.SHDONE == 0 && (shocks != 0 || !commandFile)) takeShocks(state, errmes);
     if (errmes.failed()) stopAfterError(state, errmes);
-    closeExtraStatementFile(state, errmes);
-    if (!errmes.failed()) closeRunFiles(state, errmes);
-    if (errmes.failed()) stopAfterError(state, errmes);
-    zkstop(errmes);
+    stopRun(state, errmes);
 }

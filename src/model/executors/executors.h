@@ -149,6 +149,33 @@ inline DisplayPosition displayPosition;
 void yqwcvv(TextView PRGTYP, TextView CSVCTP, int32_t number, TextView WriteTo, int32_t unit, TextView header,
             TextView longName, bool textHeading, int32_t integerFlag, Status& errmes);
 
+// --- Coefficient-value files (coefvaluefiles.cpp) ---------------------------------------------
+
+// What a call of yqwacv takes besides the model tables and the run state it reads itself:
+// the UDC and AVC units, the UDC file's name, the multi-step solution, the model's own
+// coefficients (NUCS), the pass's report flag, the first step of the simulation, the
+// complementarities, a CVL file asked for, system coefficients on the files, and the
+// post-simulation job (one follows; its statements are processed, so that pass 3 follows 1).
+struct CoefficientValueRun {
+    int32_t udcUnit = 0;
+    FText<512> udcName;
+    int32_t avcUnit = 0;
+    int32_t KMSTSL = 1;
+    int32_t NUCS = 0;
+    bool report = false;
+    bool firstStep = false;
+    int32_t complementarities = 0;
+    bool cvl = false;
+    bool systemCoefficients = false;
+    bool postsimFollows = false;
+    bool postsimStatements = false;
+};
+// Writes the tables STSSACT asks for ("all", "notstss", "juststss", "none") and the
+// coefficients' values to the file of ACTTP ("slc": the SLC or CVL file, "udc", "avc",
+// "udctmp": the temporary UDC file it opens, "top": the tables alone on the UDC unit),
+// each coefficient under its number in four digits, and closes a file once complete.
+void yqwacv(TextView PRGTYP, TextView STSSACT, TextView ACTTP, const CoefficientValueRun& run, Status& errmes);
+
 // --- Numbering without post-simulation items (numbering.cpp) -----------------------------------
 
 // numbers(i) = 0 for letter 'y', the next of 1, 2, 3, ... for letter 'n', i = 1..n.
@@ -193,22 +220,32 @@ void yqgtrv(int32_t unit, TextView header, VecView<float> vector, int32_t n, Tex
             Dims7& extents, TextRef longName, TextView letters, TextView expectedName, int32_t NARG,
             VecView<int32_t> argSets, VecView<int32_t> argElements, Status& errmes);
 
+// --- Open data files shared by the statement executors -----------------------------------------
+
+// The logical files open on the reading unit RDUN (LFNORD, 0 for none) and the writing unit
+// WRUN (LFNOWR, with its form letter LFFOWR), and the name slots used to read and to write.
+// A file already open on the right unit is not opened again.
+struct DataFileState {
+    int32_t RDUN = 0, WRUN = 0;
+    int32_t LFNORD = 0, LFNOWR = 0;
+    char LFFOWR = ' ';
+    int32_t RDFSNO = 1, WRFSNO = 1;
+};
+
 // --- READ, WRITE and DISPLAY statements (iostatements.cpp, readpath.cpp) --------------------
 
 // What the caller of yqscrs passes besides the model tables, which the executor reads
 // directly (sets, subsets, files, READ tables, statement groups, coefficients, variables,
 // the element names, the subset-map pool, coefficient memory and the scratch arrays).
-// RDFLOP, WRFLOP, WRFLTY, ISWR and IGWR are written back.
+// The open data files, ISWR and IGWR are written back.
 struct YqscrsArguments {
     bool LFIRST = false;   // first pass of multi-step solution 1
     bool LLAST = false;    // update-mode writes run only when set
     bool LLATER = false;   // subinterval > 1 or pass counter > 1
     int32_t LOGDET = 0;    // progress lines
-    int32_t AXSUN = 0, RDUN = 0, WRUN = 0, DSPUN = 0, COWUN = 0;
-    int32_t RDFLOP = 0, WRFLOP = 0;  // logical files open on RDUN and WRUN
-    FText<1> WRFLTY;
+    int32_t AXSUN = 0, DSPUN = 0, COWUN = 0;
+    DataFileState files;   // the data files open for reading and writing, and the slots used
     int32_t NWFLLS = 0;    // the updated file written last
-    int32_t RDSLOT = 1, WRSLOT = 1;
     int32_t MMRLR = 8000;
     int32_t COWPAR = 0;
     int32_t KPASS = 0, NPASS = 1, KSINT = 1, KSITRY = 1, NSINT = 1;
@@ -270,18 +307,6 @@ void yqwdwk(TextView kind, int32_t COWUN, bool inMemory, int32_t bcvUnit, int32_
 // "E-Sizes not as expected" with `array` unchanged.
 void r7rdc(int32_t unit, int32_t position, const Dims7& declared, ArrayView<float, 7> array, const Dims7& lower,
            const Dims7& expected, Status& errmes);
-
-// --- Open data files shared by the statement executors -----------------------------------------
-
-// The logical files open on the reading unit RDUN (LFNORD, 0 for none) and the writing unit
-// WRUN (LFNOWR, with its form letter LFFOWR), and the name slots used to read and to write.
-// A file already open on the right unit is not opened again.
-struct DataFileState {
-    int32_t RDUN = 0, WRUN = 0;
-    int32_t LFNORD = 0, LFNOWR = 0;
-    char LFFOWR = ' ';
-    int32_t RDFSNO = 1, WRFSNO = 1;
-};
 
 // --- SET statements (setexec.cpp, setnames.cpp, productrank.cpp) -------------------------------
 // Program type "yq": the Auxiliary Statement file, each statement led by a record of its

@@ -8,7 +8,7 @@
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/utilities.h"
-#include "includes/runstate.h"
+#include "command/runrecords.h"
 #include "model/executors/executors.h"
 #include "model/executors/setforming.h"
 #include "model/executors/stmtrecords.h"
@@ -110,18 +110,10 @@ void readWriteOrDisplay(int32_t unit, DataFileState& files, YqscrsArguments& io,
 {
     const int32_t statementUnit = io.AXSUN;
     io.AXSUN = unit;
-    io.RDUN = files.RDUN;
-    io.WRUN = files.WRUN;
-    io.RDFLOP = files.LFNORD;
-    io.WRFLOP = files.LFNOWR;
-    io.WRFLTY = TextView(&files.LFFOWR, 1);
-    io.RDSLOT = files.RDFSNO;
-    io.WRSLOT = files.WRFSNO;
+    io.files = files;
     yqscrs("zv", 1, io, errmes);
     io.AXSUN = statementUnit;
-    files.LFNORD = io.RDFLOP;
-    files.LFNOWR = io.WRFLOP;
-    files.LFFOWR = io.WRFLTY[0];
+    files = io.files;
 }
 
 }  // namespace

@@ -375,7 +375,7 @@ bool chooseFile(Statement& s, YqscrsArguments& a, Status& errmes)
         s.readHeader = s.UDHEADER;
     }
     if (!inRange(s.file, -1, zvinc5::MMNFL) || s.file == 0) return damaged("NWFLNO", s.file, errmes);
-    s.unit = s.isRead ? a.RDUN : a.WRUN;
+    s.unit = s.isRead ? a.files.RDUN : a.files.WRUN;
     if (s.file == -1) {
         s.unit = 0;
         if (s.isRead && a.KPASS == 1 && a.KSINT == 1 && a.PRTERM) {
@@ -401,14 +401,14 @@ bool chooseFile(Statement& s, YqscrsArguments& a, Status& errmes)
 // A write's file on WRUN, reopened there when another file is open on it.
 void openWriteFile(const Statement& s, YqscrsArguments& a, Status& errmes)
 {
-    if (s.unit == 0 || s.file == a.WRFLOP) return;
-    const int32_t slot = s.UPDMOD && a.WRSLOT == 2 ? 5 : a.WRSLOT;
+    if (s.unit == 0 || s.file == a.files.LFNOWR) return;
+    const int32_t slot = s.UPDMOD && a.files.WRFSNO == 2 ? 5 : a.files.WRFSNO;
     const char form = s.useHA ? 'h' : 't';
     yqcfn(s.file, slot, errmes);
     if (!errmes.failed())
-        yqcofl(zvinc5::afnAt(s.file, slot), a.WRUN, a.WRFLOP, a.WRFLTY[0], "w", form, s.file, slot, 0, errmes);
+        yqcofl(zvinc5::afnAt(s.file, slot), a.files.WRUN, a.files.LFNOWR, a.files.LFFOWR, "w", form, s.file, slot, 0, errmes);
     if (errmes.failed()) return peret(kName);
-    a.WRFLTY = std::string(1, form);
+    a.files.LFFOWR = form;
     a.SETDN.clear();  // a GAMS file opened afresh holds no SET statement yet
 }
 

@@ -9,7 +9,7 @@
 #include "foundation/textlen.h"
 #include "foundation/utilities.h"
 #include "extra/extra.h"
-#include "includes/runstate.h"
+#include "command/runrecords.h"
 #include "model/executors/executors.h"
 #include "model/executors/setforming.h"
 #include "model/executors/stmtrecords.h"

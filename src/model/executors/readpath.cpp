@@ -139,11 +139,11 @@ void positionFile(Statement& s, YqscrsArguments& a, Status& errmes)
         if (errmes.failed()) peret(kName);
         return;
     }
-    if (s.file == a.RDFLOP) return;
-    yqcfn(s.file, a.RDSLOT, errmes);
+    if (s.file == a.files.LFNORD) return;
+    yqcfn(s.file, a.files.RDFSNO, errmes);
     if (!errmes.failed()) {
-        yqcofl(zvinc5::afnAt(s.file, a.RDSLOT), a.RDUN, a.RDFLOP, zvinc5::flfm(std::max(a.RDFLOP, 1))[0], "r", 'h',
-               s.file, a.RDSLOT, 0, errmes);
+        yqcofl(zvinc5::afnAt(s.file, a.files.RDFSNO), a.files.RDUN, a.files.LFNORD, zvinc5::flfm(std::max(a.files.LFNORD, 1))[0], "r", 'h',
+               s.file, a.files.RDFSNO, 0, errmes);
     }
     if (errmes.failed()) peret(kName);
 }
@@ -159,7 +159,7 @@ void reportFailedRead(const Statement& s, const YqscrsArguments& a)
     }
     std::string file = "RDT";
     if (s.FLNO != -1 || s.unit != a.RDTUN) {
-        file = zvinc5::fllnam(s.file).trimmedStr() + " (" + zvinc5::afnAt(s.file, a.RDSLOT).trimmedStr() + ")";
+        file = zvinc5::fllnam(s.file).trimmedStr() + " (" + zvinc5::afnAt(s.file, a.files.RDFSNO).trimmedStr() + ")";
     }
     if (s.useHA) {
         zktog("t", 0, "\\n (Could not read '%t' from header '%t'", " of file %t.)", "\\x", s.OBJNAME, s.readHeader,
@@ -268,11 +268,11 @@ void readText(Statement& s, YqscrsArguments& a, Status& errmes)
         zkto1("Reading '%t'", s.OBJNAME, 0, errmes);
         if (errmes.failed()) return peret(kName);
     }
-    if (s.unit != 0 && s.file != a.RDFLOP) {
-        yqcfn(s.file, a.RDSLOT, errmes);
+    if (s.unit != 0 && s.file != a.files.LFNORD) {
+        yqcfn(s.file, a.files.RDFSNO, errmes);
         if (!errmes.failed())
-            yqcofl(zvinc5::afnAt(s.file, a.RDSLOT), a.RDUN, a.RDFLOP, zvinc5::flfm(std::max(a.RDFLOP, 1))[0], "r", 't',
-                   s.file, a.RDSLOT, 0, errmes);
+            yqcofl(zvinc5::afnAt(s.file, a.files.RDFSNO), a.files.RDUN, a.files.LFNORD, zvinc5::flfm(std::max(a.files.LFNORD, 1))[0], "r", 't',
+                   s.file, a.files.RDFSNO, 0, errmes);
         if (errmes.failed()) return peret(kName);
     }
     char logLetter = 'n';

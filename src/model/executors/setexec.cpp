@@ -11,7 +11,7 @@
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/textlen.h"
-#include "includes/runstate.h"
+#include "command/runrecords.h"
 #include "model/executors/executors.h"
 #include "model/executors/setforming.h"
 #include "model/executors/stmtrecords.h"

@@ -6,12 +6,13 @@
 #include <array>
 #include <vector>
 
+#include "command/components.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
 #include "foundation/records.h"
 #include "foundation/utilities.h"
-#include "includes/runstate.h"
+#include "command/runrecords.h"
 #include "model/executors/executors.h"
 #include "model/executors/lhsentry.h"
 #include "model/executors/stmtrecords.h"
@@ -57,7 +58,7 @@ bool readDescription(int32_t unit, SimpleForm& d, Status& errmes)
     d.N1 = r.int32();
     d.N2 = r.int32();
     d.NALL = r.int32();
-    if (d.N1 + d.N2 != d.NALL) {
+    if (int64_t{d.N1} + d.N2 != d.NALL) {  // wide: damaged counts must not overflow
         internalError("YQCSM2", "E-NALL problem", errmes);
         return false;
     }
@@ -145,9 +146,10 @@ void tbvccl(int32_t N, const std::array<int32_t, 10>& I, const std::array<int32_
         zkpger(0);
         return peretm("TBVCCL", errmes);
     }
-    int64_t p = 0;
-    for (int32_t k = N - 1; k >= 0; --k) p = p * E[static_cast<std::size_t>(k)] + (I[static_cast<std::size_t>(k)] - 1);
-    position = static_cast<int32_t>(p + 1);
+    // The component numbering of the Command file's argument lists, the first subscript fastest.
+    position = zkparg("f", 10, N, vecView(const_cast<int32_t*>(E.data()), 10), vecView(const_cast<int32_t*>(I.data()), 10),
+                      errmes);
+    if (errmes.failed()) peret("TBVCCL");
 }
 
 void yqcsm2(TextView programType, bool equations, int32_t unit, VecView<int32_t> ssz, int32_t pass, char smnd,

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <functional>
 
-#include "includes/runstate.h"
+#include "command/runrecords.h"
 #include "model/executors/executors.h"
 #include "model/executors/internal.h"
 

@@ -285,7 +285,7 @@ void writeReal(Statement& s, YqscrsArguments& a, Status& errmes)
     }
     if (s.isDisplay) return displayBlock(s, a, "r", values, zkiwk::iwork, b, errmes);
     if (s.useHA) {
-        putLabelled(a.WRUN, s.HEADER, array7(values.data(), b.extents), b.extents, b.starts, b.counts, s.NARG, s.NAME12,
+        putLabelled(a.files.WRUN, s.HEADER, array7(values.data(), b.extents), b.extents, b.starts, b.counts, s.NARG, s.NAME12,
                     s.ARGSUB, s.IEINT, s.LONGNAME, a.MMRLR, a.LOGDET != 0, errmes);
         if (errmes.failed()) peret(kName);
         return;
@@ -308,7 +308,7 @@ void writeIntegerAsReals(Statement& s, YqscrsArguments& a, Status& errmes)
     zkto1(" !  [Writing values of this integer coefficient as %t.]", "real numbers", 0, errmes);
     if (errmes.failed()) return peret(kName);
     const TextView access = s.useHA ? TextView("har") : (s.unit == 0 ? TextView("ter") : TextView("txt"));
-    yqwcvv("yq", "cs", s.CSNO, access, s.useHA ? a.WRUN : s.unit, s.HEADER, s.LONGNAME, false, 1, errmes);
+    yqwcvv("yq", "cs", s.CSNO, access, s.useHA ? a.files.WRUN : s.unit, s.HEADER, s.LONGNAME, false, 1, errmes);
     if (errmes.failed()) peret(kName);
 }
 
@@ -424,7 +424,7 @@ void writeOneSet(Statement& s, YqscrsArguments& a, Status& errmes)
         if (errmes.failed()) return peret(kName);
     }
     const TextView form = s.useHA ? TextView("h") : (s.FLTYPE[0] == 'g' ? TextView("g") : TextView("t"));
-    yqwse(form, s.useHA ? a.WRUN : s.unit, set, zvinc5::stnm, zvinc5::ssz, zvinc5::stelst, zvinc5::elad, zvinc3::stel,
+    yqwse(form, s.useHA ? a.files.WRUN : s.unit, set, zvinc5::stnm, zvinc5::ssz, zvinc5::stelst, zvinc5::elad, zvinc3::stel,
           s.HEADER, s.LONGNAME, errmes);
     if (errmes.failed()) peret(kName);
 }
@@ -433,7 +433,7 @@ void writeAllSets(Statement& s, YqscrsArguments& a, Status& errmes)
 {
     if (!s.useHA || s.CSNO >= 0) return internalFault("E-Problem when CSTP=S", errmes);
     s.CSNO = 0;
-    yqwase("h", a.WRUN, a.KSITRY == 1 && a.LFIRST, a.POSTSIM3, zvinc5::NUMST, zvinc5::stnm, zvinc5::ssz, zvinc5::stelst,
+    yqwase("h", a.files.WRUN, a.KSITRY == 1 && a.LFIRST, a.POSTSIM3, zvinc5::NUMST, zvinc5::stnm, zvinc5::ssz, zvinc5::stelst,
            zvinc5::elad, zvinc5::stlb, zvinc5::stelhd, zvinc5::stpostsim, zvinc3::stel, errmes);
     if (errmes.failed()) peret(kName);
 }

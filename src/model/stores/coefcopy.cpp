@@ -4,6 +4,8 @@
 // copied with the current size of set 17, which must still be the size it was allocated
 // with; every other coefficient with its fixed extents, once the sizes of its argument sets
 // are found to match them.
+#include <algorithm>
+
 #include "foundation/errtrace.h"
 #include "model/stores/storearrays.h"
 #include "model/stores/stores.h"
@@ -23,6 +25,13 @@ bool keepsAllocatedSize(const stores::StoreArray<float>& array, const stores::Ex
 void copyCoefficient(Direction direction, TextView name, int32_t MMNST, VecView<int32_t> SSZ, int32_t CSNO,
                      int32_t DRCMEM, VecView<float> RCMEM, int32_t DICMEM, VecView<int32_t> ICMEM, Status& errmes)
 {
+    if (const stores::CoefficientCopies* plugged = stores::pluggedCoefficients) {
+        const auto& copy = direction == Direction::toVector ? plugged->toMemory : plugged->fromMemory;
+        copy(CSNO, vecView(RCMEM.data(), std::clamp<int64_t>(DRCMEM, 0, RCMEM.size())),
+             vecView(ICMEM.data(), std::clamp<int64_t>(DICMEM, 0, ICMEM.size())), errmes);
+        if (errmes.failed()) peret(name);
+        return;
+    }
     if (!vask_c1::kCoefficientTable.inRange(CSNO)) {
         errmes = "E-Unexpected CSNO";
         return peretm(name, errmes);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
@@ -31,6 +32,17 @@ namespace vask_c6 {
 // Releases every allocated coefficient.
 void ssdaac(Status& errmes);
 }  // namespace vask_c6
+
+namespace stores {
+// A program that carries another model than VASK plugs in the copies of its own
+// coefficients between its store and the coefficient memories (the arguments of ssctri
+// and ssritc); ssctri and ssritc then copy through it.
+struct CoefficientCopies {
+    std::function<void(int32_t CSNO, VecView<float> RCMEM, VecView<int32_t> ICMEM, Status& errmes)> toMemory;
+    std::function<void(int32_t CSNO, VecView<float> RCMEM, VecView<int32_t> ICMEM, Status& errmes)> fromMemory;
+};
+inline const CoefficientCopies* pluggedCoefficients = nullptr;
+}  // namespace stores
 
 namespace vask_c3 {
 // Copies coefficient CSNO in storage order to RCMEM(1..n) (ICMEM for an integer one).

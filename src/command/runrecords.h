@@ -1,0 +1,69 @@
+// The run records the main program owns and the statement executors read: the debug
+// switches, the preliminary-pass records, the post-simulation job and its switches. The
+// main program sets them at its loop heads (includes/loopnest.h).
+#pragma once
+
+#include <array>
+#include <cassert>
+#include <cstdint>
+
+#include "foundation/farray.h"
+
+namespace program {
+inline constexpr int32_t kDebugSwitches = 200;
+}  // namespace program
+
+// The debug switches DEBG(1..200), set by "debug options = ... ;", "-deb=" and the menu.
+struct YqdebgRecord {
+    std::array<int32_t, program::kDebugSwitches> DEBG{};
+    int32_t& operator()(int i) { assert(i >= 1 && i <= program::kDebugSwitches); return DEBG[static_cast<std::size_t>(i - 1)]; }
+    VecView<int32_t> view() { return vecView(DEBG.data(), program::kDebugSwitches); }
+    void reset() { DEBG.fill(0); }
+};
+inline YqdebgRecord yqdebg;
+
+// Preliminary pass: whether one is done, `PRELIM` (the current pass is pass 0), a third word.
+struct YqpreiRecord {
+    int32_t doPreliminary = 0;
+    int32_t PRELIM = 0;
+    int32_t third = 0;
+    void reset() { *this = YqpreiRecord(); }
+};
+inline YqpreiRecord yqprei;
+
+// The post-simulation job: word 1 in progress; words 2, 3 (`POSTSIMPASS2`), 4 its passes.
+struct Yqpostsim1Record {
+    int32_t inProgress = 0;
+    int32_t POSTSIMPASS1 = 0;
+    int32_t POSTSIMPASS2 = 0;
+    int32_t POSTSIMPASS3 = 0;
+    void reset() { *this = Yqpostsim1Record(); }
+};
+inline Yqpostsim1Record yqpostsim1;
+
+// The post-simulation switches: statements exist, the job is done, its pass 1, pass 2 and
+// pass 3 are wanted.
+struct Psimmod1Record {
+    std::array<int32_t, 5> word{};
+    int32_t& operator()(int i) { assert(i >= 1 && i <= 5); return word[static_cast<std::size_t>(i - 1)]; }
+    void reset() { word.fill(0); }
+};
+inline Psimmod1Record psimmod1;
+
+// Reals and integers needed in coefficient memory, measured on the preliminary pass.
+struct YqtpriRecord {
+    int32_t reals = 0;
+    int32_t integers = 0;
+    int32_t RUNTSS = 0;  // the preliminary-pass word
+    void reset() { *this = YqtpriRecord(); }
+};
+inline YqtpriRecord yqtpri;
+
+// Words of the subset-map pool in use, and the preliminary-pass word.
+struct YqtpsiRecord {
+    int32_t NSSMP = 0;
+    int32_t preliminary = 0;
+    void reset() { *this = YqtpsiRecord(); }
+};
+inline YqtpsiRecord yqtpsi;
+

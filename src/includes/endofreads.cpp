@@ -1,0 +1,276 @@
+// End of the reads of a pass (endReads) and the phase after the preliminary pass
+// (afterPreliminaryPass): the data files closed or repositioned, the CPU time of the reads,
+// the coefficient-value files written on the passes that write them, the passes of the
+// post-simulation job sent on, the temporary UDC file of the extra pass, the range check; after the preliminary
+// pass the coefficient memory laid out from the set sizes now known, the sizes of the
+// condensed system and of the simulation's storage measured, the memory needed reported
+// and the simulation arrays allocated, at full size only where the run needs them. Reads the pass settings of `mainState`; writes `yqtpri`,
+// `yqprei.third` and the post-simulation coefficient totals.
+#include "includes/passes.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "command/optionrecords.h"
+#include "foundation/messages.h"
+#include "foundation/platform.h"
+#include "includes/mainstatus.h"
+#include "includes/runfilesetup.h"
+#include "closure/closure.h"
+#include "command/method.h"
+#include "command/runfiles.h"
+#include "model/executors/executors.h"
+#include "results/results.h"
+#include "simulation/simulation.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+// Where a pass of the post-simulation job goes after its reads.
+PassEnd postsimPassEnd()
+{
+    if (yqpostsim1.POSTSIMPASS1 != 0 && newtrptlog(5) == 0) return psimmod1(4) != 0 ? PassEnd::tail : PassEnd::endOfPostsimJob;
+    if (yqpostsim1.POSTSIMPASS2 != 0) return PassEnd::afterPreliminary;
+    if (yqpostsim1.POSTSIMPASS3 != 0) return PassEnd::endOfPostsimJob;
+    return PassEnd::tail;
+}
+
+// The arrays of the condensed system, now that its rows and columns are known.
+void allocateCondensedArrays(MainRunState& s, Status& errmes)
+{
+    using Allocator = void (*)(int32_t, Status&);
+    const bool newton = s.newtonVariable != 0;
+    const std::pair<Allocator, int32_t> arrays[] = {
+        {zvinc5::allmnr, std::max(s.NCROW + 1, 1)},
+        {zvinc5::all_newterr, newton ? std::max(s.NCROW + 2, 1) : 1},
+        {zvinc5::allmnc, std::max(s.NCCOMP + 1, 1)},
+        {zvinc5::allmli, std::max(s.NCCOMP + 1, 1)},
+    };
+    for (const auto& [allocate, extent] : arrays) {
+        allocate(extent, errmes);
+        if (passed(errmes)) return;
+    }
+}
+
+// The storage of the simulation: coefficient values before and after updating, the
+// simulation results and the solution vector; the variables' components and, with levels
+// results, which of them have levels values.
+void measureStorage(MainRunState& s, Status& errmes)
+{
+    StorageSizes sizes;
+    yqapr3(s.SHCKST != 0 || s.run.EQSOLV != 0, yqprei.doPreliminary != 0, yqprei.PRELIM != 0, yqmemwf.furtherFirst != 0,
+           s.NCROW, yqdebg.view(), sizes, errmes);
+    if (passed(errmes)) return;
+    s.DUCMEM = sizes.DUCMEM;
+    s.DSMRES = sizes.DSMRES;
+    s.NSOLN = sizes.bvcCount;
+    s.NSOLR = sizes.condensedPlusBacksolved;
+    s.NRCOW = sizes.largestUpdated;
+    zvinc5::TBCOL = s.NSOLN;
+    using namespace zvinc1;
+    if (s.run.MODSIM != 0) {
+        yqobsz(NUMVC, vcnind, vcstn, vcpgch, zvinc5::ssz, ncp, errmes);
+        if (passed(errmes)) return;
+    }
+    if (s.run.EQSOLV != 0) {
+        yqcvc("b", errmes);
+        if (passed(errmes)) return;
+    }
+    zvinc5::TLVAL = 0;
+    if (s.run.EQSOLV != 0 && s.levelsResults != 0) {
+        yqlevc(zvinc5::TLVAL, errmes);
+        passed(errmes);
+    }
+}
+
+int32_t newtonErrorTerms(const MainRunState& s) { return s.newtonVariable != 0 ? std::max(s.NCROW + 2, 1) : 1; }
+
+// The memory the run needs, reported once the sizes are known; the LHS store does not exist yet.
+void reportMemory(MainRunState& s, bool sizing, Status& errmes)
+{
+    const RunOptions& o = s.options;
+    if (yqprei.doPreliminary != 0) {
+        yqmem1(program::kKind, s.run.EQSOLV, s.SHCKST, s.method.method, s.run.MODSIM, sizing ? 1 : 0,
+               s.method.scaleEquations, yqtpri.reals, yqtpri.integers, zvinc5::TLVAL, s.NCCOMP, s.NCROW, s.MXVSIZ,
+               newtonErrorTerms(s), s.DUCMEM, s.DSMRES, s.NSOLN, s.NRCOW, zvinc5::NSUBTO, yqpf1.NSUBIN,
+               yqrcw1.automatic, yqpf1.NMSTSL, yqdebg.view(), errmes);
+        if (passed(errmes)) return;
+        const ExtraStatementCounts& x = s.extra;
+        const AuxStatementHeader& h = s.aux;
+        using namespace zvinc1;
+        const std::array<int32_t, kMem2Counts> counts{
+            h.NCSMVC, zvinc5::NUMIG, 2 * x.NEXST + h.NCSRIG + x.NEXWR + x.NEXDS, zvinc5::NUMST, zvinc5::NUMSS, NUMCS,
+            h.NCSSTN, zvinc5::NUMWR, NUMRD, zvinc5::NUMFL + x.NEXFL + 3, NUMVC, h.NVCSTN, NUMEQ, h.NEQSTN, NUMCVC,
+            NUMBVC, h.NCVSTN, h.NBVSTN};
+        int32_t total = 0;
+        yqmem2(program::kKind, s.run.MODSIM, s.run.EQSOLV, counts, total, errmes);
+        if (passed(errmes)) return;
+    }
+    yqtmem(yqrcw1.automatic, yqpf1.NSUBIN, s.run.EQSOLV, o.SIMNEQ, 1, 1, 1, 1, 1, 1, o.USE48, 1, yqdebg.view(), errmes);
+    passed(errmes);
+}
+
+// The simulation arrays, at full size only where the run needs them.
+void allocateSimulationArrays(MainRunState& s, Status& errmes)
+{
+    using namespace zvinc5;
+    const bool S = s.run.EQSOLV != 0;
+    const bool general = yqmemwf.shareMemory != 0;
+    const bool sol1Shared = yqmemwfGroups[kSOL1].on != 0;
+    const bool twoPoint = sameText(s.method.method, "gragg") || sameText(s.method.method, "midpt");
+    const bool subintervals = yqpf1.NSUBIN > 1 || s.automatic0 != 0;
+    const auto run = [&errmes](void (*allocate)(int32_t, Status&), bool full, int32_t extent) {
+        if (errmes.failed()) return;
+        allocate(full ? extent : 1, errmes);
+        passed(errmes);
+    };
+    if (S && yqmemwf.furtherFirst == 0) {
+        zvinc7::allucm("d", std::max(1, s.DUCMEM) + 1, errmes);
+        if (passed(errmes)) return;
+    }
+    run(simres0::allsmr, S, std::max(s.DSMRES + 1, 1));
+    run(allbnc, S || s.SHCKST != 0, std::max(s.NSOLN + 1, 1));
+    const int32_t NSOL1 = MBNCOL;
+    run(all_sol1, S && !sol1Shared, NSOL1);
+    run(all_lstsol, S && !sol1Shared && twoPoint, NSOL1);
+    run(all_mstsol, S && yqmemwfGroups[kMSTSOL].on == 0, NSOL1);
+    run(all_levres, S, NSOL1);
+    run(allsrw, S && !general, std::max(5 * s.NCROW, 1));
+    if (errmes.failed()) return;
+    if (S && (twoPoint || cplog1.approximate != 0)) {
+        zvinc8::allcow("d", std::max(1, s.NRCOW), errmes);
+        if (passed(errmes)) return;
+    }
+    run(allfga, subintervals && S && yqmemwfGroups[kFGA].on == 0, NSOL1);
+    run(allmv, subintervals && S, NSOL1);
+    run(all_sim1, S && !general, MMNROW);
+    run(all_scal, S && s.method.scaleEquations != 0 && !general, MMNROW);
+}
+
+bool postsimPass1() { return yqpostsim1.POSTSIMPASS1 != 0; }
+bool postsimPass3() { return yqpostsim1.POSTSIMPASS3 != 0; }
+
+// Which records of a kind of coefficient-value file this pass writes.
+TextView valueFileAction(TextView kind, TextView previous)
+{
+    const bool pass1Wanted = psimmod1(3) != 0;
+    if (sameText(kind, "slc")) {
+        if (!pass1Wanted) return "all";
+        if (postsimPass1()) return psimmod1(5) != 0 ? TextView("none") : TextView("juststss");
+        return postsimPass3() ? TextView("juststss") : TextView("notstss");
+    }
+    if (postsimPass1()) return psimmod1(4) != 0 ? TextView("notstss") : TextView("all");
+    if (postsimPass3()) return "juststss";
+    return previous;
+}
+
+CoefficientValueRun valueFileRun(const MainRunState& s)
+{
+    CoefficientValueRun run;
+    run.udcUnit = s.files.udcUnit;
+    run.udcName = s.files.udc;
+    run.avcUnit = s.files.avcUnit;
+    run.KMSTSL = yqpf1.KMSTSL;
+    run.NUCS = s.NUCS;
+    run.report = s.ECHO1 != 0;
+    run.firstStep = s.FSTPAS != 0;
+    run.complementarities = s.aux.NUMCP;
+    run.cvl = s.files.writeCvl;
+    run.systemCoefficients = s.files.systemCoefficients;
+    run.postsimFollows = psimmod1(3) != 0;
+    run.postsimStatements = psimmod1(2) != 0;
+    return run;
+}
+
+// The SLC (or CVL), UDC and AVC files on the passes that write them: the first step of the
+// run (not again on a redone first subinterval) and passes 1 and 3 of the post-simulation
+// job; the averages of the AVC file last.
+void writeValueFiles(MainRunState& s, Status& errmes)
+{
+    const RunFileNames& f = s.files;
+    const bool postsim = postsimPass1() || postsimPass3();
+    const bool pass = (s.FSTPAS != 0 && s.KTRY == 1) || postsim;
+    if (!(f.writeSlc || f.writeCvl || f.writeUdc) || !pass) return;
+    if (!postsim) s.valueFileKind = "slc";
+    else if (f.writeSlc) s.valueFileKind = "slc";
+    else if (f.writeUdc) s.valueFileKind = "udc";
+    for (;;) {
+        s.valueFileAction = valueFileAction(s.valueFileKind, s.valueFileAction);
+        yqwacv(program::kKind, s.valueFileAction, s.valueFileKind, valueFileRun(s), errmes);
+        if (passed(errmes)) return;
+        if (!postsim || !f.writeSlc || !f.writeUdc) break;
+        if (sameText(s.valueFileKind, "slc")) s.valueFileKind = "udc";
+        else if (sameText(s.valueFileKind, "udc") && f.writeAvc) s.valueFileKind = "avc";
+        else break;
+    }
+    if (f.writeAvc && (postsimPass3() || (postsimPass1() && psimmod1(5) == 0))) {
+        yqwavc(f.udc, f.avcUnit, f.slc, errmes);
+        passed(errmes);
+    }
+}
+
+}  // namespace
+
+PassEnd endReads(MainRunState& s, Status& errmes)
+{
+    closeDataFiles(s, 'c', errmes);
+    if (passed(errmes)) return PassEnd::tail;
+    float now = 0.0f;
+    zkcpu(now, errmes);
+    if (passed(errmes)) return PassEnd::tail;
+    if (yqpf1.CPU != 0) {
+        zktog("t", 0, "[CPU for %t is %r seconds.]", " ", " ", "reads, formulas etc", " ", " ", 0, 0, now - s.CPURD, 0.0f,
+              errmes);
+        if (passed(errmes)) return PassEnd::tail;
+    }
+    writeValueFiles(s, errmes);
+    if (errmes.failed()) return PassEnd::tail;
+    if (yqpostsim1.inProgress != 0) {
+        const PassEnd end = postsimPassEnd();
+        if (end != PassEnd::tail || yqpostsim1.POSTSIMPASS1 != 0) return end;
+    }
+    if (s.files.writeUdc && s.XTRAPS != 0) {
+        // The extra pass for updated values writes them all to a temporary UDC file.
+        yqwacv(program::kKind, "all", "udctmp", valueFileRun(s), errmes);
+        if (passed(errmes)) return PassEnd::tail;
+        if (newtrptlog(3) == 0) return PassEnd::endOfSolution;
+    }
+    if (s.rangesOk == 0) {
+        zkto2("\\n Values of at least one coefficient are not in the %s.", "\\n (See the earlier message.)", "required range",
+              " ", 0, 0, errmes);
+        if (passed(errmes)) return PassEnd::tail;
+        refuse("E-Coeff out of range", errmes);
+        return PassEnd::tail;
+    }
+    return yqprei.PRELIM != 0 ? PassEnd::afterPreliminary : PassEnd::tail;
+}
+
+PassEnd afterPreliminaryPass(MainRunState& s, Status& errmes)
+{
+    if (yqmemwf.shareCoefficients != 0 && yqprei.PRELIM != 0 && s.model->releaseCoefficients) {
+        s.model->releaseCoefficients(errmes);
+        if (passed(errmes)) return PassEnd::tail;
+    }
+    yqapr1(yqprei.PRELIM, yqprei.third, yqtpri.reals, yqtpri.integers, psimmod2::realsNeeded, psimmod2::integersNeeded,
+           yqtpsi.NSSMP, errmes);
+    if (passed(errmes)) return PassEnd::tail;
+    if (yqpostsim1.POSTSIMPASS2 != 0) return PassEnd::tail;
+    const bool sizing = s.run.MODSIM != 0 || s.CLOSST != 0 || s.options.SVIREQ != 0;
+    yqapr2(sizing, s.NCROW, s.NCCOMP, s.MXVSIZ, errmes);
+    if (passed(errmes)) return PassEnd::tail;
+    measureStorage(s, errmes);
+    if (errmes.failed()) return PassEnd::tail;
+    reportMemory(s, sizing, errmes);
+    if (errmes.failed()) return PassEnd::tail;
+    if (sizing) {
+        allocateCondensedArrays(s, errmes);
+        if (errmes.failed()) return PassEnd::tail;
+    }
+    // The shock array holds a variable's components and the exogenous ones (NCCOMP - NCROW).
+    const bool shocks = s.run.EQSOLV != 0 || s.SHCKST != 0;
+    zvinc5::allsh(shocks ? std::max(s.MXVSIZ + s.NCCOMP - s.NCROW + 1, 1) : 1, errmes);
+    if (passed(errmes)) return PassEnd::tail;
+    allocateSimulationArrays(s, errmes);
+    return PassEnd::tail;
+}

@@ -1,0 +1,78 @@
+// Initial levels values (takeInitialLevels): once the coefficients of the first step are
+// known, the pre-simulation levels values of every variable, from the coefficient that
+// holds its levels (or the marker value when it has none), for the levels results at the
+// end of the run; the update store released when memory is shared; and the checks that
+// the closure and the shocks have been taken on the first step. Writes `zvinc5::prelev`
+// and `zvinc5::levres`.
+#include "includes/passes.h"
+
+#include "command/optionrecords.h"
+#include "includes/mainstatus.h"
+#include "model/stores/stores.h"
+#include "results/results.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+// The value the levels routine records for a variable without levels values.
+constexpr float kNoLevels = 1.0e10f;
+
+// Coefficient `number` copied into the start of the real coefficient memory.
+void copyLevelsCoefficient(int32_t number, Status& errmes)
+{
+    int32_t size = 0;
+    yqcvsiz("cs", number, size, errmes);
+    if (passed(errmes)) return;
+    yqincp(size, zvinc4::DRCMEM, "DRCMEM", errmes);
+    if (passed(errmes)) return;
+    vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, number, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
+                    errmes);
+    passed(errmes);
+}
+
+void recordLevels(const MainRunState& s, VecView<float> levels, Status& errmes)
+{
+    using namespace zvinc1;
+    const LevelsTables tables{NUMVC, ncp, vcstat, vclev, vclevc};
+    for (int32_t v = 1; v <= NUMVC; ++v) {
+        if (vclev(v) > 0) {
+            copyLevelsCoefficient(vclev(v), errmes);
+            if (errmes.failed()) return;
+        }
+        yqorlv('1', v, false, tables, s.NSOLN, zvinc5::levres, levels, cspos, zvinc4::rcmem, kNoLevels, errmes);
+        if (passed(errmes)) return;
+    }
+}
+
+}  // namespace
+
+void checkFirstStepTookClosureAndShocks(const MainRunState& s, TextView closureMissing, Status& errmes)
+{
+    if (s.run.MODSIM == 0 || s.FSTPAS == 0) return;
+    if (s.SZENDN == 0) return internalError(closureMissing, errmes);
+    if (s.run.EQSOLV != 0 && s.SHDONE == 0 && yqpf1.SHDONE == 0) internalError("E-Expect SHDONE true", errmes);
+}
+
+PassEnd takeInitialLevels(MainRunState& s, Status& errmes)
+{
+    if (yqmemwf.furtherFirst != 0 && s.model->releaseUpdates) {
+        s.model->releaseUpdates(errmes);
+        if (passed(errmes)) return PassEnd::tail;
+    }
+    const bool firstStep = s.KSTEPA == 1 && yqpf1.KMSTSL == 1;
+    if (firstStep && s.KTRY == 1 && s.levelsResults != 0) {
+        if (cplog1.accurate == 0) {
+            zvinc5::alllva(std::max(1, zvinc5::TLVAL), true, errmes);
+            if (passed(errmes)) return PassEnd::tail;
+        }
+        recordLevels(s, zvinc5::prelev, errmes);
+        if (errmes.failed()) return PassEnd::tail;
+    }
+    if (cplog1.approximate != 0 && s.KSTEPA == 1) {
+        recordLevels(s, zvinc5::prelvi, errmes);
+        if (errmes.failed()) return PassEnd::tail;
+    }
+    checkFirstStepTookClosureAndShocks(s, "E-Expect SZENDN true", errmes);
+    return PassEnd::tail;
+}

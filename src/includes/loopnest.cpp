@@ -1,0 +1,399 @@
+// The loop nest (runLoopNest and the rules of its heads): subinterval head, attempt head,
+// solution head and pass head with its announcements, the pass tail, the solution tail,
+// the end of a subinterval and of the subinterval loop, and the start and end of the
+// post-simulation job. Writes the run counters of `yqpf1`, `yqprei.PRELIM`, the pass words
+// of `yqpostsim1` and the loop fields of `mainState`.
+#include "includes/loopnest.h"
+
+#include <algorithm>
+
+#include "command/method.h"
+#include "command/optionrecords.h"
+#include "command/runfiles.h"
+#include "foundation/closing.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/platform.h"
+#include "foundation/textlen.h"
+#include "includes/mainstatus.h"
+#include "simulation/simulation.h"
+#include "sparse/lufailures.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+// The single-precision constant 0.9999995 as the double it widens to.
+constexpr double kNearlyWhole = static_cast<double>(0.9999995f);
+
+bool postsimJob() { return yqpostsim1.inProgress != 0; }
+bool automaticAccuracy() { return yqrcw1.automatic != 0; }
+
+// The subinterval's number, line and fractions, and the LHS reuse flags.
+void subintervalHead(MainRunState& s, Status& errmes)
+{
+    ++yqpf1.KSINT;
+    if ((yqpf1.NSUBIN > 1 || automaticAccuracy()) && cplog1.approximate == 0 && !postsimJob()) {
+        zkto1("\\n +++>  Beginning subinterval number %i.", " ", yqpf1.KSINT, errmes);
+        if (passed(errmes)) return;
+    }
+    if (!automaticAccuracy()) subintervalFractions(yqpf1.KSINT, yqpf1.NSUBIN, s.FRBEG, s.FRLEN, s.FREND);
+    s.REDOLHS = 0;
+    s.LHSSVD = 0;
+    s.SAVLHS = yqdebg(74) == 0 && automaticAccuracy() && !(yqpf1.KSINT == 1 && s.options.SIMNEQ != 0) ? 1 : 0;
+    s.SAVLH0 = s.SAVLHS;
+    s.NZLHS = 0;
+}
+
+// The head of an attempt at a subinterval (the approximate and accurate runs of a model
+// with complementarities are not started by this program).
+void attemptHead(MainRunState& s, const ModelInterface& model, Status& errmes)
+{
+    ++s.KTRY;
+    if (automaticAccuracy()) automaticSubintervalCount(yqpf1.KSINT, s.FREND, yqpf1.NSUBIN);
+    s.CONTSI = 1;
+    s.CPOK = 1;
+    zkcpu(s.CPUSIN, errmes);
+    if (passed(errmes)) return;
+    if (yqmemwf.furtherFirst != 0 && model.releaseUpdates) {
+        model.releaseUpdates(errmes);
+        if (passed(errmes)) return;
+    }
+    if (postsimJob()) yqpf1.NMSTSL = 1;
+}
+
+SolutionShape shapeOf(const MainRunState& s)
+{
+    SolutionShape shape;
+    shape.MODSIM = s.run.MODSIM != 0;
+    shape.EQSOLV = s.run.EQSOLV != 0;
+    shape.XSOLN = s.XSOLN != 0;
+    shape.NSOLT = s.NSOLT;
+    shape.NMSTSL = yqpf1.NMSTSL;
+    shape.steps = s.method.steps.data();
+    shape.method = s.method.method;
+    return shape;
+}
+
+// The head of a solution: its passes, whether it is the extrapolation, its first pass.
+void solutionHead(MainRunState& s, Status& errmes)
+{
+    zkcpu(s.CPUSOL, errmes);
+    if (passed(errmes)) return;
+    const SolutionPlan plan = planSolution(shapeOf(s), yqpf1.KMSTSL);
+    s.ISEXPT = plan.ISEXPT ? 1 : 0;
+    yqpf1.NPASS = plan.NPASS;
+    if (plan.NSTEPS >= 0) yqpf1.NSTEPS = plan.NSTEPS;
+    s.NPASSD = yqpf1.NPASS;
+    s.KSTEP0 = firstPassNumber(yqpf1.KMSTSL, s.KTRY, yqprei.doPreliminary != 0, cplog1.accurate != 0);
+    s.KSTEPA = s.KSTEP0 - 1;
+    yqpf1.KPASS = s.KSTEP0 - 1;
+}
+
+// The passes of the post-simulation job.
+void postsimPasses(MainRunState& s, Status& errmes)
+{
+    if (!postsimJob()) return;
+    if (psimmod1(5) != 0) yqpf1.NPASS = 3;
+    else if (psimmod1(3) != 0) yqpf1.NPASS = 1;
+    else return internalError("E-Unexpected DoPostsim values", errmes);
+    s.NPASSD = yqpf1.NPASS;
+}
+
+// The line that begins a pass.
+void announcePass(const MainRunState& s, Status& errmes)
+{
+    if (yqprei.PRELIM != 0) return zkto1("\\n --->  Beginning the preliminary %s", "pass (aimed at sets and subsets).", 0, errmes);
+    if (yqpf1.KMSTSL > yqpf1.NMSTSL || s.ISEXPT != 0) return;
+    if (s.run.EQSOLV == 0) return zkto("\\n --->  Beginning the reads, formulas (etc).", errmes);
+    if (yqpf1.NSUBIN == 1) {
+        zkto2("\\n --->  Beginning pass number %i", " of %i-pass calculation.", " ", " ", s.KSTEPA, s.NPASSD, errmes);
+        if (errmes.failed() || s.options.NEWTMT == 0) return;
+        return zkto1(" [This is actual Euler step number %i.]", " ", yqpf1.KPASS, errmes);
+    }
+    FText<12> number;
+    int32_t length = 0;
+    zkpitc(yqpf1.KSINT, number, length, errmes);
+    if (errmes.failed()) return;
+    zkto2("\\n --->  Beginning pass number %i", " of %i-pass calculation, %s %t.", "subinterval",
+          number.sub(1, std::max(length, 1)), s.KSTEPA, s.NPASSD, errmes);
+}
+
+// What each pass of the post-simulation job does.
+void announcePostsimPass(Status& errmes)
+{
+    if (!postsimJob()) return;
+    if (yqpostsim1.POSTSIMPASS1 != 0)
+        return zkto2("\\n [On this pass, do all reads and formulas, starting %t.",
+                     "\\n  This finds the post-simulation values of all %t.]\\n", "from the updated data", "Coefficients", 0,
+                     0, errmes);
+    if (yqpostsim1.POSTSIMPASS2 != 0)
+        return zkto2("\\n [On this pass, do all sets, subsets and mappings", "\\n  defined in the PostSim part of the FRN file.]\\n",
+                     " ", " ", 0, 0, errmes);
+    if (yqpostsim1.POSTSIMPASS3 != 0)
+        zkto2("\\n [On this pass, carry out all actions %t", "\\n  in the PostSim part of the FRN file.]\\n",
+              "(reads, formulas, writes etc)", " ", 0, 0, errmes);
+}
+
+// The coefficient memories at their smallest before the preliminary pass.
+void smallestCoefficientMemories(Status& errmes)
+{
+    using Allocator = void (*)(TextView, int32_t, Status&);
+    for (Allocator allocate : {zvinc4::allrcm, zvinc4::allicm, psimmod2::allrcmps, psimmod2::allicmps, zvinc7::allucm,
+                               zvinc8::allcow, zvinc6::allssm}) {
+        allocate(TextView("p"), 1, errmes);
+        if (errmes.failed()) return;
+    }
+}
+
+// Debug option 141: the sets with known elements and the subset maps as they stand.
+void listSetsAndMaps(Status& errmes)
+{
+    using namespace zvinc5;
+    zkto2("NUMST=%i, NUMSS=%i", "\\x", " ", " ", NUMST, NUMSS, errmes);
+    if (!errmes.failed()) zkto2("TPSTEL=%i, NSSMP=%i", "\\x", " ", " ", yqtpei.TPSTEL, yqtpsi.NSSMP, errmes);
+    for (int32_t i = 1; i <= NUMST && !errmes.failed(); ++i) {
+        if (stelst(i)[0] != 'k') continue;
+        zktog("t", 0, "%i \"%t\" %i", "\\x", "\\x", stnm(i), " ", " ", i, elad(i), 0.0f, 0.0f, errmes);
+        for (int32_t j = 1; j <= ssz(i) && !errmes.failed(); ++j) {
+            const int32_t address = elad(i) - 1 + j;
+            if (address < 1 || address > zvinc3::stel.count()) break;
+            zktog("t", 0, "%i \"%t\"", "\\x", "\\x", zvinc3::stel(address), " ", " ", j, 0, 0.0f, 0.0f, errmes);
+        }
+    }
+    for (int32_t k = 1; k <= NUMSS && !errmes.failed(); ++k) {
+        zktog("t", 0, "Subset mapping from %t to %t", "\\x", "\\x", stnm(ssltsn(k)), stnm(ssbgsn(k)), " ", 0, 0, 0.0f,
+              0.0f, errmes);
+        if (!errmes.failed()) zkto2("This is subset mapping %i. SSMPST=%i", "\\x", " ", " ", k, ssmpst(k), errmes);
+        for (int32_t j = 1; j <= ssz(ssltsn(k)) && ssmpst(k) >= 1 && !errmes.failed(); ++j) {
+            const int32_t place = ssmpst(k) + j - 1;
+            if (place > zvinc6::ssmp.size()) break;
+            zkto2("J=%i, SSMP(TMPI1)=%i", "\\x", " ", " ", j, zvinc6::ssmp(place), errmes);
+        }
+    }
+    passed(errmes);
+}
+
+// Whether Newton corrections follow this step, how many, and the shocks of the step.
+void decideNewtonCorrections(MainRunState& s, Status& errmes)
+{
+    if (s.run.MODSIM == 0) return;
+    NewtonPass at;
+    at.extraSolution = s.ISEXPT != 0;
+    at.simulate1 = s.run.MODSIM != 0;
+    at.simulate2 = s.run.EQSOLV != 0;
+    at.newton = s.options.NEWTMT != 0;
+    at.method = s.method.method;
+    at.KMSTSL = yqpf1.KMSTSL;
+    at.NMSTSL = yqpf1.NMSTSL;
+    at.KSINT = yqpf1.KSINT;
+    at.NSUBIN = yqpf1.NSUBIN;
+    at.PRELIM = yqprei.PRELIM != 0;
+    at.P = s.KSTEPA;
+    bool considered = false;
+    FText<1> form;
+    yqnewt(at, s.NPASSD, considered, form, s.NEWTCA, errmes);
+    s.shockKind = form[0];
+    passed(errmes);
+}
+
+// The start of a pass, the extra pass of debug option 161 included.
+void passStart(MainRunState& s, Status& errmes)
+{
+    ++yqpf1.KPASS;
+    const bool job = postsimJob();
+    yqpostsim1.POSTSIMPASS1 = job && yqpf1.KPASS == 1 ? 1 : 0;
+    yqpostsim1.POSTSIMPASS2 = job && yqpf1.KPASS == 2 ? 1 : 0;
+    yqpostsim1.POSTSIMPASS3 = job && yqpf1.KPASS == 3 ? 1 : 0;
+    if (yqpf1.KPASS >= 2) newtrptlog(5) = 0;
+    if (yqdebg(141) != 0 && (s.FSTPAS != 0 || yqpostsim1.POSTSIMPASS3 != 0)) {
+        listSetsAndMaps(errmes);
+        if (errmes.failed()) return;
+    }
+    yqsin1.reset();
+    yqprei.PRELIM = yqpf1.KPASS == 0 ? 1 : 0;
+    ++s.KSTEPA;
+    yqbpre(yqprei.PRELIM, yqpf1.USOEBC, yqtpri.reals, yqtpri.integers, yqtpsi.NSSMP, errmes);
+    if (passed(errmes)) return;
+    if (yqprei.PRELIM != 0) {
+        smallestCoefficientMemories(errmes);
+        if (passed(errmes)) return;
+    } else {
+        s.SAVLHS = s.SAVLHS != 0 && s.KSTEPA == 1 && yqpf1.KMSTSL == 1 ? 1 : 0;
+    }
+    if (s.SAVLHS != 0) {
+        // The LHS matrix of this pass is saved from the start of its file.
+        zkrew(yqun1(unitword::EWKUN), errmes);
+        if (passed(errmes)) return;
+    }
+    announcePass(s, errmes);
+    if (passed(errmes)) return;
+    decideNewtonCorrections(s, errmes);
+    if (errmes.failed()) return;
+    announcePostsimPass(errmes);
+    passed(errmes);
+}
+
+// The pass tail: whether the solution has another pass, and the extra pass of debug
+// option 161, made at most once per solution.
+enum class TailStep { nextPass, extraPass, endOfSolution };
+TailStep passTail(MainRunState& s, bool& extraPassMade, Status& errmes)
+{
+    if (yqpf1.KPASS < yqpf1.NPASS) return TailStep::nextPass;
+    if (yqdebg(161) != 0 && s.ISEXPT == 0 && cplog1.approximate == 0 && !extraPassMade) {
+        zkto1("\\n [Doing extra pass to get updated coefficient values\\n%s", "   from this solution.]", 0, errmes);
+        if (passed(errmes)) return TailStep::endOfSolution;
+        extraPassMade = true;
+        s.XTRAPS = 1;
+        return TailStep::extraPass;
+    }
+    return TailStep::endOfSolution;
+}
+
+// The passes of one solution; `end` receives a way out of the nest other than the tail.
+bool runSolution(MainRunState& s, const PassBody& body, PassEnd& end, Status& errmes)
+{
+    bool extraPassMade = false;
+    bool headed = false;
+    for (;;) {
+        if (!headed) {
+            s.XTRAPS = 0;
+            postsimPasses(s, errmes);
+            if (errmes.failed()) return false;
+        }
+        passStart(s, errmes);
+        if (errmes.failed()) return false;
+        end = body(s, errmes);
+        if (errmes.failed()) return false;
+        if (end == PassEnd::endOfSolution) return true;
+        if (end != PassEnd::tail) return false;
+        const TailStep next = passTail(s, extraPassMade, errmes);
+        if (errmes.failed()) return false;
+        if (next == TailStep::endOfSolution) return true;
+        headed = next == TailStep::extraPass;
+    }
+}
+
+// One attempt at the current subinterval: its solutions.
+bool runAttempt(MainRunState& s, const PassBody& body, PassEnd& end, Status& errmes)
+{
+    attemptHead(s, *s.model, errmes);
+    if (errmes.failed()) return false;
+    const int32_t solutions = s.NSOLT;
+    for (yqpf1.KMSTSL = 1; yqpf1.KMSTSL <= solutions; ++yqpf1.KMSTSL) {
+        if (orsng(1) != 0 && yqpf1.KMSTSL > s.NSOLT) continue;
+        solutionHead(s, errmes);
+        if (errmes.failed()) return false;
+        if (!runSolution(s, body, end, errmes)) return false;
+    }
+    return true;
+}
+
+// The post-simulation job starts (true) when it is wanted and not yet run.
+bool startPostsimJob(MainRunState& s, Status& errmes)
+{
+    if (psimmod1(3) == 0 || postsimJob()) return false;
+    yqpostsim1.inProgress = 1;
+    zkto("\\n ---> Starting the Post-sim Job", errmes);
+    if (passed(errmes)) return false;
+    if (newtrptlog(3) != 0) newtrptlog(5) = 1;
+    cplog1.reset();
+    s.CPLACT = 0;
+    yqrcw1.automatic = 0;
+    s.NMSTSL0 = yqpf1.NMSTSL;
+    return true;
+}
+
+void finishPostsimJob(MainRunState& s, Status& errmes)
+{
+    zkto("\\n [Finished the Post-sim Job.]\\n", errmes);
+    if (passed(errmes)) return;
+    --yqpf1.KSINT;
+    yqrcw1.automatic = s.automatic0;
+    yqpf1.NMSTSL = s.NMSTSL0;
+    yqpostsim1.inProgress = 0;
+}
+
+}  // namespace
+
+void subintervalFractions(int32_t KSINT, int32_t NSUBIN, double& FRBEG, double& FRLEN, double& FREND)
+{
+    const double n = static_cast<double>(NSUBIN);
+    FRBEG = static_cast<double>(KSINT - 1) / n;
+    FRLEN = 1.0 / n;
+    if (KSINT < NSUBIN) FREND = static_cast<double>(KSINT) / n;
+    else if (KSINT == NSUBIN) FREND = 1.0;
+}
+
+void automaticSubintervalCount(int32_t KSINT, double& FREND, int32_t& NSUBIN)
+{
+    if (FREND >= kNearlyWhole) {
+        NSUBIN = KSINT;
+        FREND = 1.0;
+    } else {
+        NSUBIN = KSINT + 1;
+    }
+}
+
+SolutionPlan planSolution(const SolutionShape& shape, int32_t KMSTSL)
+{
+    SolutionPlan plan;
+    plan.NSTEPS = -1;
+    if (!shape.MODSIM || !shape.EQSOLV) return plan;
+    if (KMSTSL == shape.NSOLT && shape.XSOLN) {
+        plan.ISEXPT = true;
+        return plan;
+    }
+    if (shape.NMSTSL == 1 && KMSTSL == 2) return plan;
+    plan.NSTEPS = shape.steps[KMSTSL - 1];
+    plan.NPASS = plan.NSTEPS + (sameText(shape.method, "gragg") ? 1 : 0);
+    return plan;
+}
+
+int32_t firstPassNumber(int32_t KMSTSL, int32_t KTRY, bool preliminary, bool accurateRun)
+{
+    return KMSTSL == 1 && KTRY == 1 && preliminary && !accurateRun ? 0 : 1;
+}
+
+bool newtonRepeat(MainRunState& s, Status& errmes)
+{
+    if (s.shockKind != 'n') return false;
+    if (s.NEWTCA <= 0) {
+        internalError("E-Expect NEWTCA > 0", errmes);
+        return false;
+    }
+    if (--s.NEWTCA <= 0) return false;
+    ++s.newtonCorrections;
+    zktog("t", 0, "\\n  ---> Beginning %t %i after %i Euler steps.", " ", " ", "Newton correction step number", " ", " ",
+          s.newtonCorrections, yqpf1.KPASS, 0.0f, 0.0f, errmes);
+    if (passed(errmes)) return false;
+    ++s.KSTEPA;
+    return true;
+}
+
+PassEnd runLoopNest(MainRunState& s, const PassBody& body, Status& errmes)
+{
+    yqpf1.KSINT = 0;
+    s.KTRY = 0;
+    s.automatic0 = yqrcw1.automatic;
+    PassEnd end = PassEnd::tail;
+    for (;;) {
+        subintervalHead(s, errmes);
+        if (errmes.failed()) return end;
+        if (!runAttempt(s, body, end, errmes)) {
+            if (errmes.failed() || end != PassEnd::endOfPostsimJob) return end;
+        }
+        if (postsimJob()) {
+            finishPostsimJob(s, errmes);
+            return PassEnd::reports;
+        }
+        // The end of the subinterval: the next one starts where this one ended (after a
+        // structurally singular LHS matrix was modified, FRBEG keeps the value the solve gave
+        // it). Under automatic accuracy the next fractions come from the judgement of the
+        // subinterval's solutions, which the phases after the equations make; without them
+        // the simulation ends here rather than repeat the same fractions for ever.
+        if (orsng(1) == 0) s.FRBEG = s.FREND;
+        if (s.FRBEG < 1.0 && !automaticAccuracy()) continue;
+        if (!startPostsimJob(s, errmes)) return errmes.failed() ? end : PassEnd::reports;
+    }
+}

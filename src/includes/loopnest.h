@@ -1,0 +1,65 @@
+// The loop nest of a run: subintervals, attempts at a subinterval, the solutions of an
+// attempt and the passes of a solution, with the preliminary pass as pass 0 of the first
+// solution of the run and the post-simulation job as one extra subinterval after the
+// last. The loop heads set the run counters of `yqpf1` and the pass state of `mainState`
+// and announce each pass; the phases of a pass are a `PassBody` that tells the nest where
+// the pass leaves it. The rules of the heads are separate operations so that each can be
+// checked on its own.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "foundation/ftext.h"
+#include "foundation/status.h"
+#include "includes/runstate.h"
+
+// Start, length and end of subinterval KSINT of NSUBIN as fractions of the whole
+// simulation, without automatic accuracy: the end of the last is exactly 1.0, and a
+// subinterval beyond the last (the post-simulation job) keeps FREND.
+void subintervalFractions(int32_t KSINT, int32_t NSUBIN, double& FRBEG, double& FRLEN, double& FREND);
+// With automatic accuracy: the subinterval reaching 0.9999995 of the whole is the last
+// (FREND becomes exactly 1.0), otherwise one more follows.
+void automaticSubintervalCount(int32_t KSINT, double& FREND, int32_t& NSUBIN);
+
+// How many passes solution KMSTSL has, and whether it is the extrapolation solution.
+struct SolutionPlan {
+    int32_t NPASS = 1;
+    int32_t NSTEPS = 0;  // unchanged (-1) when the solution takes no step number
+    bool ISEXPT = false;
+};
+struct SolutionShape {
+    bool MODSIM = false, EQSOLV = false, XSOLN = false;
+    int32_t NSOLT = 1, NMSTSL = 1;
+    const int32_t* steps = nullptr;  // step numbers of solutions 1..NMSTSL
+    TextView method;
+};
+SolutionPlan planSolution(const SolutionShape& shape, int32_t KMSTSL);
+// The first pass number of a solution: 0 (the preliminary pass) only on the first
+// solution of the first attempt of a run that does one, outside an accurate
+// complementarity run.
+int32_t firstPassNumber(int32_t KMSTSL, int32_t KTRY, bool preliminary, bool accurateRun);
+
+// Where a pass leaves the nest.
+enum class PassEnd {
+    tail,             // the pass tail: the next pass, solution or subinterval (within a
+                      // pass: the next phase)
+    solve,            // the solve stage: the pass computes no coefficients
+    afterPreliminary, // the phase after the preliminary pass
+    closure,          // the second place of the closure and the shocks (the set tables of an
+                      // existing BCV file: nothing is read or computed)
+    endOfSolution,    // the end of the multi-step solution (the extra pass with the UDC file)
+    endOfPostsimJob,  // the end of the post-simulation job
+    reports,          // the reports at the end of the run
+    stop,             // the stop alone
+};
+using PassBody = std::function<PassEnd(MainRunState&, Status&)>;
+
+// A Newton correction after the updates of a step: one fewer to make; while some remain
+// the step is repeated (true) with KSTEPA one higher. "E-Expect NEWTCA > 0" when none was due.
+bool newtonRepeat(MainRunState& state, Status& errmes);
+
+// Runs the nest from the first subinterval to the end of the simulation (the
+// post-simulation job included) and returns how the run ends: with the reports or with
+// the stop alone. A failure leaves the status set and the trace line written.
+PassEnd runLoopNest(MainRunState& state, const PassBody& body, Status& errmes);

@@ -1,0 +1,23 @@
+// One pass of the loop nest (runPass): the pass set-up, the reads, sets and formulas with
+// the closure and the extra actions, the initial levels values, the end of the reads and,
+// on the preliminary pass, the phase after it. The pass then goes to its tail: the
+// equations and what follows them are the phases of a step that this library has yet to run.
+#include "includes/passes.h"
+
+PassEnd runPass(MainRunState& s, Status& errmes)
+{
+    PassEnd end = setUpPass(s, errmes);
+    if (errmes.failed() || end == PassEnd::solve) return PassEnd::tail;
+    if (end == PassEnd::afterPreliminary) return afterPreliminaryPass(s, errmes);
+    end = runReadsAndFormulas(s, end == PassEnd::closure, errmes);
+    if (errmes.failed() || end != PassEnd::tail) return end;
+    // A pass that computes no coefficients goes on to the solve stage.
+    if (s.DOCOEF == 0) return PassEnd::tail;
+    takeInitialLevels(s, errmes);
+    if (errmes.failed()) return PassEnd::tail;
+    end = endReads(s, errmes);
+    if (errmes.failed()) return PassEnd::tail;
+    if (end == PassEnd::afterPreliminary) return afterPreliminaryPass(s, errmes);
+    if (end != PassEnd::tail) return end;
+    return s.run.MODSIM == 0 ? PassEnd::reports : PassEnd::tail;
+}

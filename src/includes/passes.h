@@ -1,0 +1,32 @@
+// The phases of one pass in the order a pass meets them, each returning where the pass
+// goes next (`PassEnd::tail` within a pass: on to the next phase), and the pass itself
+// as the loop nest runs it.
+#pragma once
+
+#include "foundation/status.h"
+#include "includes/loopnest.h"
+#include "includes/runstate.h"
+
+// What the pass does: echo, file versions, schedule, whether it computes coefficients,
+// where the closure may run; positions the Auxiliary Statement file at the reads.
+PassEnd setUpPass(MainRunState& state, Status& errmes);
+// The model's read and formula drivers, the closure and shocks in their place, the extra
+// actions; `fromSecondPlace`: the drivers are skipped (set tables from a BCV file).
+PassEnd runReadsAndFormulas(MainRunState& state, bool fromSecondPlace, Status& errmes);
+// The leading record of the next extra action on the EXS file on `unit`: its kind ACTP.
+// An end of file or a read error is reported for the EXS file (false, the trace line written).
+bool readExtraAction(int32_t unit, FText<2>& ACTP, Status& errmes);
+// The initial levels values of the variables on the first step of the run, then the checks
+// that the closure and the shocks have been taken.
+PassEnd takeInitialLevels(MainRunState& state, Status& errmes);
+// Internal errors when the first step of a simulation has not taken the closure (status
+// `closureMissing`) or, in a run that solves equations, the shocks.
+void checkFirstStepTookClosureAndShocks(const MainRunState& state, TextView closureMissing, Status& errmes);
+// The end of the reads: data files closed or repositioned, the CPU report, the
+// post-simulation passes routed, the range check; the preliminary pass goes on to the
+// phase after it.
+PassEnd endReads(MainRunState& state, Status& errmes);
+// After the preliminary pass: the coefficient memory laid out and the condensed system measured.
+PassEnd afterPreliminaryPass(MainRunState& state, Status& errmes);
+// The phases of one pass, from the pass set-up to where the equations begin.
+PassEnd runPass(MainRunState& state, Status& errmes);

@@ -1,0 +1,279 @@
+// Pass set-up (setUpPass): what a pass does, from the run counters and the run settings:
+// the Newton error terms reported, zeros kept, the echo, the version of each data file
+// read and written, whether the pass computes coefficients at all, the statement groups
+// done, and where the closure and the shocks may be processed. Ends with the Auxiliary
+// Statement file positioned at the reads and formulas. Writes the pass settings of
+// `mainState` and the open-file slots of `mainState.io`.
+#include "includes/passes.h"
+
+#include <algorithm>
+
+#include "command/method.h"
+#include "command/optionrecords.h"
+#include "command/runfiles.h"
+#include "simulation/multistep.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/platform.h"
+#include "foundation/runflags.h"
+#include "harray/harray.h"
+#include "includes/mainstatus.h"
+#include "tables/memory.h"
+#include "tables/tables.h"
+
+namespace {
+
+// The version column READ statements read.
+int32_t readVersion(const MainRunState& s)
+{
+    if (yqpostsim1.inProgress != 0) return yqpostsim1.POSTSIMPASS1 != 0 ? 3 : 1;
+    if (s.KSTEPA == 1 || yqprei.PRELIM != 0) return yqpf1.KSINT == 1 ? 1 : 8 + yqpf1.KSINT % 2;
+    return s.KSTEPA % 2 == 0 ? 3 : 4;
+}
+
+// The version column WRITE statements write, and the post-simulation switches.
+void writeVersion(MainRunState& s)
+{
+    DataFileState& f = s.io.files;
+    if (yqpostsim1.inProgress == 0) {
+        f.WRFSNO = s.KSTEPA == 1 && yqpf1.KMSTSL == 1 && yqpf1.USOEBC == 0 ? 1 : 0;
+        return;
+    }
+    if (yqpostsim1.POSTSIMPASS1 != 0) {
+        f.WRFSNO = 0;
+        s.run.DOWR = 0;
+        s.run.DODS = 0;
+    } else if (yqpostsim1.POSTSIMPASS2 != 0) {
+        f.WRFSNO = 1;
+        s.run.DOWR = 0;
+    } else if (yqpostsim1.POSTSIMPASS3 != 0) {
+        f.WRFSNO = 1;
+        s.run.DOWR = s.run.DOWR0;
+        s.run.DODS = s.run.DODS0;
+    }
+}
+
+// On post-simulation pass 1 every input read takes its updated version.
+void updatedInputNames()
+{
+    using namespace zvinc5;
+    const int32_t lastColumn = 8 + (yqpf1.NSUBIN - 1) % 2;
+    const bool extraRow = NUMFL + 1 <= MMNFL;
+    for (int32_t i = 1; i <= NUMFL; ++i) {
+        const bool input = sameText(fltyp(i), "old") || sameText(fltyp(i), "wuv");
+        if (!input || flsm(i) == 0) continue;
+        FText<512> name;
+        if (flfm(i)[0] == 'h') name = afnAt(i, fludst(i)[0] == 'y' ? 2 : 1);
+        else if (extraRow) name = afnAt(NUMFL + 1, lastColumn);
+        afnAt(i, 3) = name;
+        afsAt(i, 3) = "k";
+    }
+    if (!extraRow) return;
+    FText<512> name;
+    name = afnAt(NUMFL + 1, lastColumn);
+    afnAt(NUMFL + 1, 3) = name;
+    afsAt(NUMFL + 1, 3) = "k";
+}
+
+GroupSchedulePass schedulePass(const MainRunState& s)
+{
+    GroupSchedulePass p;
+    p.PRELIM = yqprei.PRELIM != 0;
+    p.POSTSIMPASS1 = yqpostsim1.POSTSIMPASS1 != 0;
+    p.POSTSIMPASS2 = yqpostsim1.POSTSIMPASS2 != 0;
+    p.POSTSIMPASS3 = yqpostsim1.POSTSIMPASS3 != 0;
+    p.KSINT = yqpf1.KSINT;
+    p.KMSTSL = yqpf1.KMSTSL;
+    p.KPASS = s.KSTEPA;
+    p.DOWR = s.run.DOWR != 0;
+    p.DODS = s.run.DODS != 0;
+    p.DOAS = s.run.DOAS != 0;
+    p.WRALLS = p.DSALLS = s.options.DWS != 0;
+    p.EQSOLV = s.run.EQSOLV != 0;
+    p.MODSIM = s.run.MODSIM != 0;
+    p.EQSOL0 = s.aux.EQSOLV() != 0;
+    p.REUSBC = yqpf1.USOEBC != 0;
+    p.NIGMOD = s.aux.NIGMOD;
+    p.DSMOD = s.aux.DSMOD != 0;
+    p.WRMOD = s.aux.WRMOD != 0;
+    p.ASMOD = s.aux.ASMOD != 0;
+    p.VALWNT = (s.files.writeCvl || s.files.writeSlc || s.RATEPC != 0) && s.FSTPAS != 0;
+    p.XTRUDC = yqdebg(161) != 0 && s.files.writeUdc;
+    p.NUCS = s.NUCS;
+    p.dolevl = s.options.dolevl != 0;
+    p.listDoig = yqdebg(176) != 0;
+    return p;
+}
+
+// The statement groups done on this pass.
+void schedule(MainRunState& s, Status& errmes)
+{
+    const bool prelim = yqprei.PRELIM != 0;
+    const bool wanted = (s.FSTPAS != 0 && yqpf1.USOEBC == 0) || prelim || (s.FSTPAS == 0 && s.LSCHED == 0) ||
+                        yqpostsim1.inProgress != 0 || (yqdebg(161) != 0 && s.files.writeUdc);
+    if (s.ISEXPT != 0 || !wanted) return;
+    yqrftd(schedulePass(s), s.AXTUN, errmes);
+    if (passed(errmes)) return;
+    if (!prelim && s.FSTPAS == 0) s.LSCHED = 1;
+}
+
+// The Newton error terms cleared, whether they are reported on this pass,
+// and whether the Newton variable's equations are needed.
+void newtonErrorTerms(MainRunState& s)
+{
+    if (s.newtonVariable == 0) {
+        s.reportNewtonErrors = 0;
+        return;
+    }
+    if (yqprei.PRELIM == 0 && zvinc5::NewtErr.allocated()) std::fill(zvinc5::NewtErr.begin(), zvinc5::NewtErr.end(), 0.0f);
+    const bool firstOfSolution = yqpf1.KMSTSL == 1 && s.KSTEPA == 1;
+    s.reportNewtonErrors = (newtrptlog(1) != 0 && yqpf1.KSINT == 1 && firstOfSolution) ||
+                                   (newtrptlog(2) != 0 && yqpf1.KSINT > 1 && firstOfSolution) ||
+                                   (newtrptlog(3) != 0 && newtrptlog(5) != 0) || newtrptlog(4) != 0
+                               ? 1
+                               : 0;
+    zvinc1::smnd(s.newtonVariable) = s.reportNewtonErrors != 0 || s.method.newtonMethod != 0 ? "y" : "n";
+}
+
+// The set and subset tables and the element names from an existing BCV file,
+// the tables enlarged first when the file has more sets, subsets or map words.
+void setTablesFromBcv(MainRunState& s, Status& errmes)
+{
+    using namespace zvinc5;
+    const int32_t unit = yqun1(unitword::BCVUN);
+    int32_t sets = 0, subsets = 0, words = 0;
+    yqntb1(unit, NUMST, NUMSS, sets, subsets, words, errmes);
+    if (passed(errmes)) return;
+    if (sets > NUMST) allst("d", sets, errmes);
+    if (!errmes.failed()) incpar(sets, MMNST, "MMNST", errmes);
+    if (passed(errmes)) return;
+    if (subsets > NUMSS) {
+        allss("d", subsets, errmes);
+        NUMSS = subsets;
+    }
+    if (!errmes.failed()) incpar(subsets, MMNSS, "MMNSS", errmes);
+    if (passed(errmes)) return;
+    yqtpsi.NSSMP = words;
+    if (words > zvinc6::DSSMP) zvinc6::allssm("d", words, errmes);
+    if (!errmes.failed()) incpar(words, zvinc6::DSSMP, "DSSMP", errmes);
+    if (passed(errmes)) return;
+    int32_t elements = 0;
+    yqrtb1(unit, sets, yqtpsi.NSSMP, s.ECHO1 != 0, elements, errmes);
+    if (!errmes.failed()) yqszub("e", NUMST, sets, errmes);
+    if (!errmes.failed() && elements > yqtpei.TPSTEL) zvinc3::allel("d", elements + 1, errmes);
+    if (!errmes.failed()) yqrtb2(unit, s.ECHO1 != 0, errmes);
+    passed(errmes);
+}
+
+// Statements echo on the preliminary pass, the post-simulation job, the first step
+// of a run that solves equations, and always with "echo all activity".
+void settleEcho(MainRunState& s)
+{
+    if (yqprei.PRELIM != 0 || yqpostsim1.inProgress != 0) s.ECHO1 = 1;
+    else if (s.run.EQSOLV != 0) s.ECHO1 = (s.KTRY == 1 && s.KSTEPA == 1 && yqpf1.KMSTSL == 1) || s.run.EAA != 0;
+    else s.ECHO1 = s.run.EAA;
+}
+
+// Subtotals cannot come from an old Equations file nor go with Newton's method.
+bool subtotalsAllowed(const MainRunState& s, Status& errmes)
+{
+    if (zvinc5::NSUBTO <= 0) return true;
+    if (yqpf1.USOEBC != 0) refuse("E-Subtotals and reusing old Eq file not compatible", errmes);
+    else if (s.method.newtonMethod != 0) refuse("E-Subtotals and Newton's method not compatible", errmes);
+    return !errmes.failed();
+}
+
+// The end-point solutions of the subintervals between the two
+// extrapolation work files, on the passes that keep them.
+void keepEndPoints(MainRunState& s, Status& errmes)
+{
+    s.KEEPEP = (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2) || s.ISEXPT != 0 ? 1 : 0;
+    if (s.KEEPEP == 0 || yqlg1(28) == 0) return;
+    yqceps(static_cast<int32_t>(zvinc5::pndsol.size()), zvinc5::pndsol, yqun1(unitword::ENSUN), yqun1(unitword::PNSUN),
+           yqlg1(29) != 0, yqlg1(28) != 0, s.NSOLN, zvinc5::NSUBTO, s.automatic0 != 0, false, yqpf1.KSINT, errmes);
+    passed(errmes);
+}
+
+// Headers echo with the statements.
+bool echoHeaders(const MainRunState& s, Status& errmes)
+{
+    zkseha(s.ECHO1 != 0 ? TextView("on") : TextView("off"), errmes);
+    return !passed(errmes);
+}
+
+// The schedule of the pass, the Statement file at its reads and formulas,
+// the places of the closure and the shocks, the count of set statements done.
+void startReads(MainRunState& s, Status& errmes)
+{
+    schedule(s, errmes);
+    if (errmes.failed()) return;
+    FText<4> buffer;
+    posfil(s.AXSUN, "BCBC", buffer, errmes);
+    if (passed(errmes)) return;
+    zkcpu(s.CPURD, errmes);
+    if (passed(errmes)) return;
+    if (s.run.MODSIM != 0 && s.FSTPAS != 0) {
+        bool close1 = false;
+        bool shock1 = false;
+        yqlss(s.aux.NIGMOD, s.LSSKND, s.LSSCNT, close1, errmes);
+        if (passed(errmes)) return;
+        yqlssw(s.aux.NIGMOD, s.run.DOWR != 0, s.RATEPC != 0, s.LSWKND, s.LSWCNT, shock1, errmes);
+        if (passed(errmes)) return;
+        s.CLOSE1 = close1 ? 1 : 0;
+        s.SHOCK1 = shock1 ? 1 : 0;
+    }
+    s.DONKND = "1 ";
+    s.DONCNT = 0;
+    if (yqprei.PRELIM == 0) return;
+    smvlst0::all_smvlst(zvinc1::NUMCS, errmes);
+    passed(errmes);
+}
+
+}  // namespace
+
+PassEnd setUpPass(MainRunState& s, Status& errmes)
+{
+    newtonErrorTerms(s);
+    zkcpu(s.CPURD, errmes);
+    if (passed(errmes)) return PassEnd::tail;
+    s.LATSTP = yqpf1.KSINT > 1 || s.KSTEPA > 1 ? 1 : 0;
+    s.FSTPAS = s.KSTEPA == 1 && yqpf1.KMSTSL == 1 && yqpf1.KSINT == 1 ? 1 : 0;
+    settleEcho(s);
+    if (!subtotalsAllowed(s, errmes)) return PassEnd::tail;
+    zksefo(s.ECHO1 != 0);
+    keepEndPoints(s, errmes);
+    if (errmes.failed()) return PassEnd::tail;
+    if (s.ISEXPT != 0) {
+        zkto("\\n ---> Beginning the extrapolation.", errmes);
+        passed(errmes);
+        return PassEnd::solve;
+    }
+    if (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2) return PassEnd::solve;
+    s.FSTSTS = s.KSTEPA == 1 && yqpf1.KMSTSL == 1 ? 1 : 0;
+    s.io.files.RDFSNO = readVersion(s);
+    if (yqpostsim1.POSTSIMPASS1 != 0) updatedInputNames();
+    writeVersion(s);
+    if (!echoHeaders(s, errmes)) return PassEnd::tail;
+    if (s.KSTEPA == 1 && yqpf1.KMSTSL > 1) {
+        s.DOCOEF = 0;
+        return PassEnd::solve;
+    }
+    const bool prelim = yqprei.PRELIM != 0;
+    if (((yqpf1.KSINT == 1 && s.KSTEPA == 1) || prelim) && yqpf1.USOEBC != 0) {
+        s.DOCOEF = 0;
+        if (yqprei.third == 0) {
+            setTablesFromBcv(s, errmes);
+            if (errmes.failed()) return PassEnd::tail;
+        }
+        return prelim ? PassEnd::afterPreliminary : PassEnd::closure;
+    }
+    s.DOCOEF = 1;
+    if (!echoHeaders(s, errmes)) return PassEnd::tail;
+    s.FSTPAS = s.KSTEPA == 1 && yqpf1.KMSTSL == 1 && yqpf1.KSINT == 1 ? 1 : 0;
+    if (!sameText(s.method.method, "path") && yqpf1.KMSTSL == 1 && s.REDOLHS != 0 && s.KSTEPA == 1) {
+        s.DOCOEF = 0;
+        return PassEnd::solve;
+    }
+    startReads(s, errmes);
+    return PassEnd::tail;
+}

@@ -1,0 +1,31 @@
+// The main program as one sequencer (runMainProgram): start-up, the Command file, the
+// model tables, the run set-up, then the loop nest over the passes of the model the
+// program carries, and the end of the run through the reports, the stop alone or the
+// error exit. A program without a model behind the seam stops after the run set-up.
+#include "includes/includes.h"
+
+#include "foundation/messages.h"
+
+void runMainProgram(const ModelInterface* model)
+{
+    MainRunState& state = mainState;
+    giveStartDefaults(state);
+    state.model = model;
+    Status errmes;
+    startUp(state, errmes);
+    if (!errmes.failed()) readCommandFile(state, errmes);
+    if (!errmes.failed()) loadModelTables(state, errmes);
+    if (!errmes.failed()) settleRunSetup(state, errmes);
+    if (errmes.failed()) stopAfterError(state, errmes);
+    if (model == nullptr) {
+        zkto("\\n (This build of the program stops after the run set-up: it loads the model tables and runs no "
+             "simulation yet.)",
+             errmes);
+        if (errmes.failed()) stopAfterError(state, errmes);
+        stopRun(state, errmes);
+    }
+    const PassEnd end = runLoopNest(state, runPass, errmes);
+    if (errmes.failed()) stopAfterError(state, errmes);
+    if (end == PassEnd::stop) stopRun(state, errmes);
+    reportAndStop(state, errmes);
+}

@@ -1,0 +1,8 @@
+// The main program: one whole run of the model behind the seam, ended by the stop
+// operation (exit status 0, or 1 after an error); it never returns.
+#pragma once
+
+#include "includes/modelseam.h"
+
+// Runs the program; `model` null: no model half yet, the run stops after its set-up.
+[[noreturn]] void runMainProgram(const ModelInterface* model);

@@ -1,0 +1,268 @@
+// Reads, sets and formulas of a pass (runReadsAndFormulas): the model's drivers of formula
+// group 1, the first place of the closure and the shocks, formula group 2, then the extra
+// actions of the Command file one by one, each followed by the second place; and the
+// checks that end the reads of the first step. The closure runs once per run, on the
+// first step, as soon as the last SET or SUBSET statement it waits for has been carried
+// out; the shocks as soon as the last set, subset or qualifying write they wait for has,
+// and after formula group 2 when a shock needs levels values. Writes SZENDN, SHDONE,
+// DONKND and DONCNT of `mainState`.
+#include "includes/passes.h"
+
+#include <string>
+#include <vector>
+
+#include "closure/closure.h"
+#include "command/cmdreader.h"
+#include "command/optionrecords.h"
+#include "command/runfiles.h"
+#include "foundation/closing.h"
+#include "foundation/units.h"
+#include "model/stores/stores.h"
+#include "foundation/errtrace.h"
+#include "foundation/unitio.h"
+#include "includes/mainstatus.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+bool runDrivers(MainRunState& s, const std::vector<ModelDriver>& drivers, Status& errmes)
+{
+    for (const ModelDriver& driver : drivers) {
+        driver(s, errmes);
+        if (passed(errmes)) return false;
+    }
+    return true;
+}
+
+bool closureWanted(const MainRunState& s)
+{
+    return (s.run.MODSIM != 0 || s.CLOSST != 0 || s.options.SVIREQ != 0) && s.FSTPAS != 0 && s.SZENDN == 0;
+}
+
+// The closure code: the condensed system measured and listed, then, on the first attempt
+// of a run that solves equations, uses an old BCV file or has closure statements, the
+// closure settled. Returns `reports` when the run ends after the closure.
+PassEnd settleClosure(MainRunState& s, Status& errmes)
+{
+    s.SZENDN = 1;
+    int32_t columns = 0;
+    int32_t rows = 0;
+    yqpreq(zvinc5::MMNCOL, zvinc5::MMNROW, columns, rows, errmes);
+    if (passed(errmes)) return PassEnd::tail;
+    yqcvc("c", errmes);
+    if (passed(errmes)) return PassEnd::tail;
+    const bool existingBcv = yqpf1.USOEBC != 0;
+    if (s.KTRY != 1 || !(s.run.EQSOLV != 0 || existingBcv || s.CLOSST != 0)) return PassEnd::tail;
+    ClosureRun run;
+    run.modelName = s.modelName;
+    run.version = s.aux.version;
+    run.identifier = s.aux.creationText;
+    run.programName = program::kBanner;
+    run.required = rows;
+    run.simulation = s.run.MODSIM != 0;
+    run.existingBcv = existingBcv;
+    run.transpose = s.options.LUTRAN != 0;
+    yqen(program::kKind, run, zkcm, errmes);
+    if (passed(errmes)) return PassEnd::tail;
+    if (s.options.SIMNEQ == 0 && yqpf1.SHDONE != 0) return PassEnd::reports;
+    if (s.run.EQSOLV == 0 && existingBcv) return PassEnd::reports;
+    return PassEnd::tail;
+}
+
+// The first place: right after formula group 1, when no SET or SUBSET group follows.
+PassEnd closureFirstPlace(MainRunState& s, Status& errmes)
+{
+    if (!closureWanted(s) || s.CLOSE1 == 0) return PassEnd::tail;
+    return settleClosure(s, errmes);
+}
+
+// The second place: after formula group 2 and after each extra action, once the set
+// statements it waits for are done (or the preliminary pass has measured them).
+PassEnd closureSecondPlace(MainRunState& s, Status& errmes)
+{
+    if (!closureWanted(s)) return PassEnd::tail;
+    const bool setsDone = (s.DONKND == s.LSSKND && s.DONCNT == s.LSSCNT) || yqprei.third != 0;
+    if (!setsDone) return PassEnd::tail;
+    return settleClosure(s, errmes);
+}
+
+bool shocksWanted(const MainRunState& s)
+{
+    return s.KTRY == 1 && (s.SHCKST != 0 || s.run.EQSOLV != 0) && s.FSTPAS != 0 && s.SHDONE == 0 &&
+           yqpf1.SHDONE == 0;
+}
+
+// The shock code: the shocks read and checked and written to the shock work file. The
+// data file the reads left open is closed by it.
+void takeShocks(MainRunState& s, Status& errmes)
+{
+    s.SHDONE = 1;
+    ShockStage stage;
+    stage.simulates = s.run.MODSIM != 0;
+    stage.newton = s.method.newtonMethod != 0;
+    stage.NSUBIN = yqpf1.NSUBIN;
+    stage.automaticAccuracy = yqrcw1.automatic != 0;
+    stage.solutions = yqpf1.NMSTSL;
+    stage.passes = s.NPASSD;
+    stage.workUnit = yqun1(unitword::SWKUN);
+    stage.input.complementarities = s.aux.NUMCP > 0;
+    stage.input.debug = yqdebg.view();
+    stage.input.levelsCopy = [](int32_t csno, Status& e) {
+        vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, csno, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem, e);
+    };
+    zkunit("new", stage.input.fileUnit, errmes);
+    if (passed(errmes)) return;
+    DataFileState& files = s.io.files;
+    OpenDataFile open;
+    open.file = files.LFNORD;
+    open.form = files.LFNORD >= 1 ? zvinc5::flfm(files.LFNORD)[0] : 'h';
+    open.unit = files.RDUN;
+    open.version = files.RDFSNO;
+    yqshk(stage, open, zkcm, errmes);
+    files.LFNORD = open.file;
+    Status own;
+    zkunit("end", stage.input.fileUnit, own);
+    passed(errmes);
+}
+
+// The subset-map pool gets room for a subset mapped on this pass before its action runs.
+void reserveSubsetMap(int32_t unit, Status& errmes)
+{
+    int32_t SSNO = 0;
+    int32_t LITSN = 0;
+    FText<1> first, second;
+    yqrssi(unit, 1, SSNO, first, LITSN, second, errmes);
+    if (errmes.failed()) return;
+    using namespace zvinc5;
+    if (SSNO < 1 || SSNO > NUMSS || LITSN < 1 || LITSN > NUMST) return;  // the action refuses the record
+    const bool mapped = second[0] == 'C' || first[0] == 'n';
+    const char postsim = sspostsim(SSNO)[0];
+    const bool due = (yqprei.PRELIM != 0 && postsim == 'n') || (yqpostsim1.POSTSIMPASS2 != 0 && postsim == 'y');
+    if (!mapped || !due || ssmpst(SSNO) > 0) return;
+    const int32_t size = ssz(LITSN);
+    ssmpst(SSNO) = yqtpsi.NSSMP + 1;
+    yqtpsi.NSSMP += size;
+    yqincp(yqtpsi.NSSMP + std::max(size, 1) - size, zvinc6::DSSMP, "DSSMP", errmes);
+}
+
+// One extra action; false when the actions are exhausted or the run fails.
+bool extraAction(MainRunState& s, Status& errmes)
+{
+    const int32_t unit = s.extraRun.EXSUN;
+    s.DONCNT = -4;
+    s.DONKND = "??";
+    FText<2> ACTP;
+    if (!readExtraAction(unit, ACTP, errmes)) return false;
+    if (ACTP == "dn") return false;
+    const bool known = ACTP == "ss" || ACTP == "tr" || ACTP == "3t" || ACTP == "st";
+    if (!known) {
+        internalError("E-Unexpected ACTP on extra (EXS) file", errmes);
+        return false;
+    }
+    if (ACTP == "ss" && (yqprei.PRELIM != 0 || yqpostsim1.POSTSIMPASS2 != 0)) {
+        reserveSubsetMap(unit, errmes);
+        if (passed(errmes)) return false;
+    }
+    ExtraActionPass pass;
+    pass.FSTPAS = s.FSTPAS != 0;
+    pass.SERTAB = s.options.SERTAB != 0;
+    pass.DOWR = s.run.DOWR != 0;
+    pass.DOUD = s.run.DOUD != 0;
+    pass.ECHO1 = s.ECHO1 != 0;
+    DataFileState files = s.io.files;
+    FText<2> done;
+    int32_t count = 0;
+    yqdeac(unit, ACTP, false, files, pass, s.io, done, count, errmes);
+    s.io.files = files;
+    if (passed(errmes)) return false;
+    s.DONKND = done;
+    s.DONCNT = done == "??" ? -4 : count;
+    return true;
+}
+
+// What the READ executor is given on this pass (the open data files stay as they are).
+void passExecutorArguments(MainRunState& s)
+{
+    YqscrsArguments& io = s.io;
+    io.LFIRST = s.FSTSTS != 0;
+    io.LLAST = s.KSTEPA == s.NPASSD;
+    io.LLATER = s.LATSTP != 0;
+    io.LOGDET = s.ECHO1;
+    io.AXSUN = s.AXSUN;
+    io.DSPUN = yqun1(unitword::DSPUN);
+    io.COWUN = yqun1(unitword::CWKUN);
+    io.MMRLR = yqpf1.MMRLR;
+    io.KPASS = s.KSTEPA;
+    io.NPASS = s.NPASSD;
+    io.KSINT = yqpf1.KSINT;
+    io.KSITRY = s.KTRY;
+    io.NSINT = yqpf1.NSUBIN;
+    io.TRMORD = s.options.TWORD;
+    io.LPSJOB = yqpostsim1.inProgress != 0;
+    io.PRELIM = yqprei.PRELIM != 0;
+    io.POSTSIM1 = yqpostsim1.POSTSIMPASS1 != 0;
+    io.POSTSIM2 = yqpostsim1.POSTSIMPASS2 != 0;
+    io.POSTSIM3 = yqpostsim1.POSTSIMPASS3 != 0;
+}
+
+}  // namespace
+
+bool readExtraAction(int32_t unit, FText<2>& ACTP, Status& errmes)
+{
+    std::vector<unsigned char> bytes;
+    const int stat = unitio::readRecord(unit, bytes);
+    if (stat == unitio::kEndOfFile) {
+        zkeofe(unit, errmes);
+        peretm(program::kName, errmes);
+        return false;
+    }
+    if (stat != unitio::kOk || bytes.size() < 6) {
+        zkrerr(unit, stat == unitio::kOk ? -1 : stat, errmes);
+        peretm(program::kName, errmes);
+        return false;
+    }
+    ACTP = std::string(bytes.begin() + 4, bytes.begin() + 6);
+    return true;
+}
+
+// Where the closure and the shocks stand in the pass: the first place after formula group
+// 1, the second after formula group 2 and after each extra action.
+PassEnd closureAndShocks(MainRunState& s, bool firstPlace, Status& errmes)
+{
+    const PassEnd end = firstPlace ? closureFirstPlace(s, errmes) : closureSecondPlace(s, errmes);
+    if (errmes.failed() || end != PassEnd::tail) return end;
+    if (!shocksWanted(s)) return PassEnd::tail;
+    const bool due = firstPlace ? s.SHOCK1 != 0 && s.RATEPC == 0
+                                : (s.DONKND == s.LSWKND && s.DONCNT >= s.LSWCNT) || s.RATEPC != 0;
+    if (due) takeShocks(s, errmes);
+    return PassEnd::tail;
+}
+
+PassEnd runReadsAndFormulas(MainRunState& s, bool fromSecondPlace, Status& errmes)
+{
+    const ModelInterface& model = *s.model;
+    passExecutorArguments(s);
+    PassEnd end = PassEnd::tail;
+    if (!fromSecondPlace) {
+        if (!runDrivers(s, model.readsAndFormulas, errmes)) return PassEnd::tail;
+        end = closureAndShocks(s, true, errmes);
+        if (errmes.failed() || end != PassEnd::tail) return end;
+        if (!runDrivers(s, model.formulasGroup2, errmes)) return PassEnd::tail;
+        s.DONKND = "1 ";
+        s.DONCNT = 0;
+        if (s.XTRAST != 0) {
+            zkrew(s.extraRun.EXSUN, errmes);
+            if (passed(errmes)) return PassEnd::tail;
+        }
+    }
+    for (;;) {
+        end = closureAndShocks(s, false, errmes);
+        if (errmes.failed() || end != PassEnd::tail) return end;
+        if (s.DOCOEF == 0) return PassEnd::tail;  // on to the solve stage
+        if (s.XTRAST == 0 || !extraAction(s, errmes)) break;
+    }
+    if (errmes.failed()) return PassEnd::tail;
+    checkFirstStepTookClosureAndShocks(s, "E-Expect SZENDN  true", errmes);
+    return PassEnd::tail;
+}

@@ -1,0 +1,129 @@
+// Reports, error exits and stop (reportAndStop, stopRun, stopAfterError): the reports of a
+// completed run in their order (those of the solve and the accuracy come with the phases
+// that give their figures), the error exit shared by every failure of the run, and
+// the stop. Every way out closes the data files (once their table is set up) and the
+// run's other files before `zkstop`. Reads `mainState`, `zkbas1`, `orsng` and the
+// shock-check records.
+#include "includes/reports.h"
+
+#include "command/optionrecords.h"
+#include "foundation/basicvalues.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/platform.h"
+#include "foundation/startstop.h"
+#include "foundation/textlen.h"
+#include "includes/mainstatus.h"
+#include "includes/runfilesetup.h"
+#include "results/results.h"
+#include "simulation/simulation.h"
+#include "sparse/passlu.h"
+#include "tables/memory.h"
+
+namespace {
+
+// Compressions that took this long are worth avoiding.
+constexpr float kLongCompressions = 150.0f;
+
+void reportCpu(MainRunState& s, Status& errmes)
+{
+    zkcpu(s.CPUEND, errmes);
+    if (passed(errmes) || yqpf1.CPU == 0) return;
+    zktog("t", 0, " [Total CPU is %r seconds.]", " ", " ", " ", " ", " ", 0, 0, s.CPUEND - s.CPUBEG, 0.0f, errmes);
+    passed(errmes);
+}
+
+void reportCompressions(Status& errmes)
+{
+    if (zkbas1.sp50CompressCpu <= kLongCompressions) return;
+    zktog("t", 0, "\\n Total CPU time for compressions %t %r seconds.",
+          "\\n  You might like to consider not allowing compressions\\n%t",
+          "\\n  [See the section in ZKD-5 about compressions in SP48.]", "in SP48A was about",
+          "   {though larger values of MMNZ may then be needed).", " ", 0, 0, zkbas1.sp50CompressCpu, 0.0f, errmes);
+    passed(errmes);
+}
+
+// The memory used, with the LHS store's largest sizes when memory is shared, else its
+// current ones.
+void reportTotalMemory(const MainRunState& s, Status& errmes)
+{
+    if (s.run.EQSOLV == 0 && s.options.SIMNEQ == 0) return;
+    const bool shared = yqmemwf.shareMemory != 0;
+    yqtmem(yqrcw1.automatic, yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ, yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2,
+           shared ? yqnzbg.MMNZ : yqmnz::MMNZ, shared ? yqnzbg.MMNZ1 : yqmnz::MMNZ1, shared ? yqnzbg.MMNZ2 : yqmnz::MMNZ2,
+           s.options.USE48, yqnzbg.NE, yqdebg.view(), errmes);
+    passed(errmes);
+}
+
+// A structurally singular LHS matrix was solved by modifying equations: the results hold,
+// but the run ends with an error so that nobody takes them unawares.
+void reportStructuralSingularity(Status& errmes)
+{
+    if (orsng(1) == 0) return;
+    zktog("t", 0, "\\n \\%\\% LHS Matrix was structurally singular and have\\n%t.", "\\n  [See section 15.2 of ZKD-3.]\\n%t",
+          "\\n  Keep this in mind when looking at the simulation\\n%t\\n",
+          "   modified one or more equations in order to solve the model", "  Check the LOG file to see the details.",
+          "   results and updated data.", 0, 0, 0.0f, 0.0f, errmes);
+    if (passed(errmes)) return;
+    refuse("E-LHS Structurally Singular", errmes);
+}
+
+// Problems found when accumulated solutions were checked against the shocks.
+void reportShockChecks(Status& errmes)
+{
+    if (shsolcheck1.saved == 0) return;
+    zkto(" ", errmes);
+    for (const FText<80>& text : shsolcheck2.text) {
+        if (errmes.failed()) break;
+        if (trimmedLength(text) > 0) zkto1("%t", text, 0, errmes);
+    }
+    if (!errmes.failed())
+        zktog("t", 0, " [Size of error is %r.]", " ", " ", " ", " ", " ", 0, 0, shsolcheck1.largestError, 0.0f, errmes);
+    if (!errmes.failed() && shsolcheck1.total > 1)
+        zkto2("There were a total of %i such errors during the run.", "The information above relates to the first of these.",
+              " ", " ", shsolcheck1.total, 0, errmes);
+    if (!errmes.failed()) zkto1("%t above probably indicates a bug in this program.", "Sorry, the", 0, errmes);
+    if (passed(errmes)) return;
+    internalError("E-Shock/Solution check problem", errmes);
+}
+
+}  // namespace
+
+void reportAndStop(MainRunState& s, Status& errmes)
+{
+    reportCpu(s, errmes);
+    if (!errmes.failed()) closeDataFiles(s, 'e', errmes);
+    if (!errmes.failed()) reportCompressions(errmes);
+    if (!errmes.failed()) reportTotalMemory(s, errmes);
+    if (!errmes.failed()) {
+        yqerwa(errmes);
+        passed(errmes);
+    }
+    if (!errmes.failed()) reportStructuralSingularity(errmes);
+    if (errmes.failed()) stopAfterError(s, errmes);
+    closeRunFiles(s, errmes);
+    if (s.run.EQSOLV != 0 && yqpf1.NWE != 0) sgrens(sgwens.count, errmes);
+    if (yqdebg(95) != 0) {
+        float megabytes = 0.0f;
+        Status probe;
+        zkhmem("at the end", megabytes, probe);
+    }
+    if (!errmes.failed()) {
+        reportShockChecks(errmes);
+        if (errmes.failed()) stopAfterError(s, errmes);
+    }
+    zkstop(errmes);
+}
+
+void stopRun(MainRunState& s, Status& errmes)
+{
+    closeRunFiles(s, errmes);
+    zkstop(errmes);
+}
+
+void stopAfterError(MainRunState& s, Status& errmes)
+{
+    if (s.LOGDON == 0) zklfrp(errmes);
+    closeRunFiles(s, errmes);
+    zkstop(errmes);
+}

@@ -1,0 +1,351 @@
+// The coefficient-value files (`yqwacv`): the SLC file (or the CVL file of a run without
+// simulation), the UDC file, the AVC file's tables and the temporary UDC file of the extra
+// pass. Each call writes, as the action asks, the tables of sets, subsets, READ statements
+// and coefficients a reader needs to find and label the values, then every coefficient's
+// values under a header made from its number, and closes the file once it is complete.
+// Reads the model tables (zvinc1, zvinc3, zvinc5, zvinc6), yqpostsim1, yqtpsi, cplog1;
+// writes yqslc1.
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+
+#include "command/optionrecords.h"
+#include "command/openfile.h"
+#include "command/runfiles.h"
+#include "foundation/closing.h"
+#include "foundation/errtrace.h"
+#include "foundation/filenames.h"
+#include "foundation/messages.h"
+#include "foundation/runflags.h"
+#include "foundation/units.h"
+#include "harray/harray.h"
+#include "harray/modelrecords.h"
+#include "includes/runstate.h"
+#include "model/executors/executors.h"
+#include "model/executors/internal.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+constexpr TextView kName = "YQWACV";
+
+void internalFault(const std::string& status, Status& errmes)
+{
+    ::internalFault(TextView(status.substr(0, 70)), kName, errmes);
+}
+
+// --- Tables -------------------------------------------------------------------------------------
+
+// The first n texts of `list` as a "1C" array of texts of the list's length.
+bool putTexts(int32_t unit, TextView header, const TextArray& list, int32_t n, TextView longName, Status& errmes)
+{
+    if (n < 0 || n > list.count()) {
+        internalFault("E-Unexpected table size " + header.str(), errmes);
+        return false;
+    }
+    putcv(unit, header, list, list.count(), 1, n, list.len(), longName, errmes);
+    if (errmes.failed()) peret(kName);
+    return !errmes.failed();
+}
+
+// n integers as a "2I" matrix of one column.
+bool putIntegers(int32_t unit, TextView header, const int32_t* values, int32_t n, int64_t available, TextView longName,
+                 Status& errmes)
+{
+    if (n < 0 || n > available) {
+        internalFault("E-Unexpected table size " + header.str(), errmes);
+        return false;
+    }
+    const int32_t rows = std::max(n, 1);
+    putim(unit, header, ArrayView<int32_t, 2>(const_cast<int32_t*>(values), {rows, 1}), rows, 1, n, 1, longName, errmes);
+    if (errmes.failed()) peret(kName);
+    return !errmes.failed();
+}
+
+bool putIntegers(int32_t unit, TextView header, const Vec<int32_t>& values, int32_t n, TextView longName,
+                 Status& errmes)
+{
+    return putIntegers(unit, header, values.data(), n, values.size(), longName, errmes);
+}
+
+// The element store up to the last element of a set with known elements.
+int32_t knownElements()
+{
+    int32_t n = 0;
+    for (int32_t s = 1; s <= zvinc5::NUMST; ++s) {
+        if (zvinc5::stelst(s)[0] == 'k') n = std::max(n, zvinc5::elad(s) + zvinc5::ssz(s) - 1);
+    }
+    return n;
+}
+
+bool writeSetTables(int32_t unit, Status& errmes)
+{
+    using namespace zvinc5;
+    const int32_t nss = NUMSS;
+    return putIntegers(unit, "SZUB", szub, NUMST, "SZUB", errmes) &&
+           putIntegers(unit, "SSZ ", ssz, NUMST, "SSZ - set sizes", errmes) &&
+           putIntegers(unit, "SIST", stist, NUMST, "STIST - intertemporal set start positions", errmes) &&
+           putTexts(unit, "STNM", stnm, NUMST, "STNM - set names", errmes) &&
+           putTexts(unit, "STTP", sttp, NUMST, "STTP - set types: i (intertemporal) or n (non-intertemporal)",
+                    errmes) &&
+           putTexts(unit, "STIM", stistm, NUMST, "STISTM - intertemporal set element stems", errmes) &&
+           putTexts(unit, "ELST", stelst, NUMST, "STELST", errmes) &&
+           putTexts(unit, "STLB", stlb, NUMST, "STLB", errmes) &&
+           putIntegers(unit, "ELAD", elad, NUMST, "ELAD", errmes) &&
+           putTexts(unit, "STEL", zvinc3::stel, knownElements(), "STEL", errmes) &&
+           putIntegers(unit, "SSMP", zvinc6::ssmp, yqtpsi.NSSMP, "SSMAP", errmes) &&
+           putIntegers(unit, "SSIO", ssios, nss, "SSIOS", errmes) &&
+           putIntegers(unit, "SSMS", ssmpst, nss + 1, "SSMPST", errmes) &&
+           putIntegers(unit, "SSLS", ssltsn, nss, "SSLTSN", errmes) &&
+           putIntegers(unit, "SSBS", ssbgsn, nss, "SSBGSN", errmes) &&
+           putTexts(unit, "STPS", stpostsim, NUMST, "STPOSTSIM", errmes) &&
+           putTexts(unit, "SSPS", sspostsim, nss, "SSPOSTSIM", errmes);
+}
+
+bool writeCoefficientTables(int32_t unit, int32_t NCS, Status& errmes)
+{
+    using namespace zvinc1;
+    int64_t NSTN = 0;
+    for (int32_t c = 1; c <= std::min<int32_t>(NCS, csnind.size()); ++c) NSTN += csnind(c);
+    if (NSTN > INT32_MAX) NSTN = -1;
+    const int32_t lastNumber = NCS;
+    return putTexts(unit, "RDTX", rdtxor, NUMRD, "RDTXOR", errmes) &&
+           putTexts(unit, "RDLN", rdlnm, NUMRD, "RDLNM", errmes) &&
+           putIntegers(unit, "LCNH", &lastNumber, 1, 1, "Last coefficient number which may be here", errmes) &&
+           putTexts(unit, "CSNM", csnam, NCS, "CSNAM", errmes) &&
+           putIntegers(unit, "CSNI", csnind, NCS, "CSNIND", errmes) &&
+           putIntegers(unit, "CSSN", csstn, static_cast<int32_t>(NSTN), "CSSTN", errmes) &&
+           putTexts(unit, "CSLB", cslb, NCS, "CSLB", errmes) &&
+           putTexts(unit, "CSTP", cstp, NCS, "CSTP", errmes) &&
+           putIntegers(unit, "CSMD", csmpdm, NCS, "CSMPDM", errmes) &&
+           putIntegers(unit, "CSMC", csmpcd, NCS, "CSMPCD", errmes) &&
+           putTexts(unit, "CSPS", cspostsim, NCS, "CSPOSTSIM", errmes) &&
+           putTexts(unit, "IGPS", zvinc5::igpostsim, zvinc5::NUMIG, "IGPOSTSIM", errmes);
+}
+
+// --- Coefficient records ----------------------------------------------------------------------------
+
+// The header of coefficient i: four digits, or in the updated values of post-simulation
+// pass 1 a letter for the thousands and three digits.
+bool coefficientRecordHeader(int32_t i, bool lettered, std::string& header, Status& errmes)
+{
+    char text[16];
+    if (!lettered) {
+        if (i > 9999) {
+            zkiwer(1, errmes);
+            peret(kName);
+            return false;
+        }
+        std::snprintf(text, sizeof text, "%04d", i);
+        header = text;
+        return true;
+    }
+    const int32_t K = i / 1000;
+    if (K >= 25) {
+        internalFault("E-Not enough headers", errmes);
+        return false;
+    }
+    const char letter = K <= 6 ? static_cast<char>(85 + K) : (K <= 23 ? static_cast<char>(58 + K) : 'T');
+    std::snprintf(text, sizeof text, "%c%03d", letter, i % 1000);
+    header = text;
+    return true;
+}
+
+std::string coefficientLongName(int32_t i, bool updated)
+{
+    if (updated) return "[Updated] " + zvinc1::csnam(i).str();
+    if (zvinc1::cspostsim(i)[0] == 'y') return zvinc1::csnam(i).trimmedStr() + " [Postsim]";
+    return zvinc1::csnam(i).str();
+}
+
+bool writeCoefficients(TextView PRGTYP, int32_t unit, int32_t NCS, bool slcPass1, bool skipPostsim, bool onlyPostsim,
+                       Status& errmes)
+{
+    for (int32_t i = 1; i <= NCS; ++i) {
+        const bool postsim = zvinc1::cspostsim(i)[0] == 'y';
+        if ((skipPostsim && postsim) || (onlyPostsim && !postsim)) continue;
+        if (zvinc1::cscalc(i)[0] == 'n') continue;
+        if (zvinc1::csow(i) != 0) {
+            internalFault("E-CSCALC,CSOW mismatch", errmes);
+            return false;
+        }
+        std::string header;
+        if (!coefficientRecordHeader(i, slcPass1, header, errmes)) return false;
+        const bool integers = zvinc1::cstp(i)[0] == 'i' && zvinc1::csnind(i) <= 2;
+        yqwcvv(PRGTYP, "cs", i, "har", unit, TextView(header), TextView(coefficientLongName(i, slcPass1)), false,
+               integers ? 0 : 1, errmes);
+        if (errmes.failed()) {
+            peret(kName);
+            return false;
+        }
+    }
+    return true;
+}
+
+// --- Closing ------------------------------------------------------------------------------------------
+
+bool closeKeeping(int32_t unit, TextView reportKind, Status& errmes)
+{
+    if (!isBlank(reportKind)) zkfnrp(reportKind, unit, errmes);
+    if (!errmes.failed()) clnwhf(unit, "keep", errmes);
+    if (errmes.failed()) peret(kName);
+    return !errmes.failed();
+}
+
+bool closeAndHandBack(int32_t unit, TextView reportKind, Status& errmes)
+{
+    if (!closeKeeping(unit, reportKind, errmes)) return false;
+    int32_t u = unit;
+    zkunit("end", u, errmes);
+    if (errmes.failed()) peret(kName);
+    return !errmes.failed();
+}
+
+// The SLC file once it holds everything, and the UDC file.
+void closeCompleteFiles(TextView ACTTP, const CoefficientValueRun& run, int32_t unit, Status& errmes)
+{
+    const bool pass1 = yqpostsim1.POSTSIMPASS1 != 0, pass3 = yqpostsim1.POSTSIMPASS3 != 0;
+    const bool done = (pass1 && !run.postsimStatements) || pass3;
+    if (sameText(ACTTP, "slc") && run.complementarities == 0 && unit == yqslc1.unit &&
+        (done || (run.firstStep && !run.postsimFollows))) {
+        if (!closeKeeping(unit, "SLC file", errmes)) return;
+        yqslc1.complete = 1;
+        yqslc1.open = 0;
+    }
+    if (sameText(ACTTP, "udc") && done) closeKeeping(run.udcUnit, "UDC file", errmes);
+}
+
+// The temporary UDC file: the UDC file's name without ".udc", then ".uc" and KMSTSL + 4.
+bool openTemporaryUdc(const CoefficientValueRun& run, int32_t& unit, Status& errmes)
+{
+    FText<512> base(run.udcName);
+    zkomsf(base.ref(), ".udc", errmes);
+    FText<12> description("UDCTUN");
+    if (!errmes.failed()) zkuni2("new", unit, description.ref(), errmes);
+    if (errmes.failed()) {
+        peret(kName);
+        return false;
+    }
+    const std::string suffix = ".uc" + std::to_string(run.KMSTSL + 4);
+    FText<512> fullName;
+    int32_t ok = 0;
+    opflps(unit, "new", "HEADER", base, TextView(suffix), fullName.ref(), ok, errmes);
+    if (errmes.failed()) {
+        peret(kName);
+        return false;
+    }
+    if (ok == 0) {
+        errmes = "E-Could not open temporary UDC file";
+        peretm(kName, errmes);
+        return false;
+    }
+    return true;
+}
+
+void progressLine(TextView STSSACT, TextView ACTTP, bool cvl, bool report, Status& errmes)
+{
+    if (sameText(ACTTP, "udctmp")) {
+        zkto("\\n (Writing Coefficient values to temporary UDC file.)\\n", errmes);
+    } else if (!report) {
+        return;
+    } else if (sameText(ACTTP, "slc") && cvl) {
+        zkto("\\n (Writing the Coefficient Values (CVL) file.)", errmes);
+    } else if (sameText(ACTTP, "slc")) {
+        zkto(sameText(STSSACT, "juststss") ? TextView("\\n (Completing the Solution Coefficients (SLC) file.)")
+                                           : TextView("\\n (Writing the Solution Coefficients (SLC) file.)"),
+             errmes);
+    } else if (sameText(ACTTP, "udc")) {
+        zkto1("\\n (Writing post-simulation values of all %t.)\\n", "Coefficients to UDC file", 0, errmes);
+    }
+    if (errmes.failed()) peret(kName);
+}
+
+bool oneOf(TextView value, std::initializer_list<TextView> allowed)
+{
+    for (TextView a : allowed)
+        if (sameText(value, a)) return true;
+    return false;
+}
+
+}  // namespace
+
+void yqwacv(TextView PRGTYP, TextView STSSACT, TextView ACTTP, const CoefficientValueRun& run, Status& errmes)
+{
+    if (!oneOf(STSSACT, {"all", "notstss", "juststss", "none"}))
+        return internalFault("E-Unexpected STSSACT:" + STSSACT.trimmedStr(), errmes);
+    if (!oneOf(ACTTP, {"slc", "udctmp", "udc", "avc", "top"}))
+        return internalFault("E-Unexpected ACTTP: " + ACTTP.trimmedStr(), errmes);
+    const bool tables = !sameText(ACTTP, "udctmp") && !sameText(STSSACT, "none");
+    const bool temporary = sameText(ACTTP, "udctmp");
+    bool cvl = false;
+    int32_t unit = 0;
+    if (temporary) {
+        if (!openTemporaryUdc(run, unit, errmes)) return;
+    } else if (sameText(ACTTP, "udc") || sameText(ACTTP, "top")) {
+        unit = run.udcUnit;
+    } else if (sameText(ACTTP, "avc")) {
+        unit = run.avcUnit;
+    } else {
+        if (yqslc1.open == 0 && !run.cvl) return;
+        cvl = yqslc1.open == 0;
+        if (cvl) {
+            zkiefn(0, yqslc1.unit, "CVL (Coefficient Values) file [for DELVEMOD] is", errmes);
+            if (errmes.failed()) return peret(kName);
+        }
+        if (cplog1.accurate != 0) return;
+        unit = yqslc1.unit;
+    }
+    progressLine(STSSACT, ACTTP, cvl, run.report, errmes);
+    if (errmes.failed()) return;
+    const int32_t NCS = run.systemCoefficients ? zvinc1::NUMCS : run.NUCS;
+    if (NCS < 0 || NCS > zvinc1::NUMCS) return internalFault("E-Unexpected NUCS", errmes);
+    FText<5> echo;
+    zkeha(echo.ref(), errmes);
+    if (!errmes.failed()) zkseha("off", errmes);
+    if (errmes.failed()) return peret(kName);
+    const auto restoreEcho = [&]() {
+        zkseha(echo, errmes);
+        if (errmes.failed()) peret(kName);
+        return !errmes.failed();
+    };
+    const bool pass1 = yqpostsim1.POSTSIMPASS1 != 0, pass3 = yqpostsim1.POSTSIMPASS3 != 0;
+    if (tables) {
+        const bool juststss = sameText(STSSACT, "juststss");
+        if (!juststss) {
+            const int32_t version = 5;
+            if (!putIntegers(unit, "VRNO", &version, 1, 1, "SLC version number", errmes)) return;
+        }
+        if (!sameText(STSSACT, "notstss") && !writeSetTables(unit, errmes)) return;
+        if (juststss && !pass3) {
+            if (restoreEcho()) closeCompleteFiles(ACTTP, run, unit, errmes);
+            return;
+        }
+        if (!juststss && !writeCoefficientTables(unit, NCS, errmes)) return;
+        if (sameText(ACTTP, "top")) {
+            restoreEcho();
+            return;
+        }
+    } else if (sameText(ACTTP, "top")) {
+        restoreEcho();
+        return;
+    }
+    if (sameText(ACTTP, "avc") && pass1) {
+        restoreEcho();
+        return;
+    }
+    const bool skipPostsim = run.firstStep || pass1 || temporary;
+    const bool onlyPostsim = !skipPostsim && pass3;
+    const bool slcPass1 = sameText(ACTTP, "slc") && pass1;
+    if (!writeCoefficients(PRGTYP, unit, NCS, slcPass1, skipPostsim, onlyPostsim, errmes)) return;
+    if (!restoreEcho()) return;
+    if (!pass3 && temporary) {
+        closeAndHandBack(unit, " ", errmes);
+        return;
+    }
+    if (!pass3 && cvl) {
+        closeAndHandBack(unit, "cvl file", errmes);
+        return;
+    }
+    closeCompleteFiles(ACTTP, run, unit, errmes);
+}

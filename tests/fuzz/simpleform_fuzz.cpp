@@ -1,0 +1,84 @@
+// Fuzz target of the simple-form submatrix records: any bytes as the Auxiliary Statement
+// file at a submatrix description ("sf" kind record, then the description record) must end
+// in a clear refusal or in entries placed, never a crash, a hang, a read outside the
+// coefficient or a column outside the variable's. The first byte chooses keep-zeros, the
+// split of exogenous columns and the EWK file; up to four descriptions are read.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "foundation/ftext.h"
+#include "foundation/runflags.h"
+#include "foundation/unitio.h"
+#include "model/executors/executors.h"
+#include "command/runfiles.h"
+#include "scratch_file.h"
+
+namespace {
+
+constexpr int kUnit = 61, kE2k = 62, kEwk = 63;
+constexpr int32_t kColumns = 16500, kRows = 300, kCapacity = 2000;
+
+// The E2K and EWK files: one scratch name each, beside the input's.
+const std::string& workFile(int unit)
+{
+    static const std::string e2k = scratchFile("simpleform_fuzz") + ".e2k";
+    static const std::string ewk = scratchFile("simpleform_fuzz") + ".ewk";
+    return unit == kE2k ? e2k : ewk;
+}
+
+bool openUnits(const uint8_t* data, std::size_t size)
+{
+    unitio::closeAll();
+    std::FILE* f = std::fopen(scratchFile("simpleform_fuzz").c_str(), "wb");
+    if (!f) return false;
+    if (size > 0) std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    unitio::OpenOptions in;
+    in.form = unitio::Form::Unformatted;
+    in.readOnly = true;
+    if (unitio::open(kUnit, scratchFile("simpleform_fuzz"), in) != unitio::kOk) return false;
+    unitio::OpenOptions out;
+    out.form = unitio::Form::Unformatted;
+    out.disposition = unitio::Disposition::New;
+    e2wk.unit = kE2k;
+    return unitio::open(kE2k, workFile(kE2k), out) == unitio::kOk && unitio::open(kEwk, workFile(kEwk), out) == unitio::kOk;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static std::FILE* quiet = std::fopen("/dev/null", "w");
+    unitio::setTerminalOutput(quiet);
+    if (size == 0) return 0;
+    zkrun.reset();
+    zkruni.reset();
+    const uint8_t flags = data[0];
+    if (!openUnits(data + 1, size - 1)) return 0;
+    static std::vector<int32_t> sizes{2, 3, 0, 1, 4};
+    static std::vector<float> coefficient(64, 1.5f), eqcoef(kCapacity), xshock(kColumns, 1.0f);
+    static std::vector<int32_t> eqrow(kCapacity), eqcol(kCapacity), lhsmap(kColumns, 1);
+    static std::vector<float> cumcol(kRows * 2), mstsol(kRows * 2 * 3);
+    static TextArray shenv = [] {
+        TextArray letters(1, kColumns * 2);
+        for (int32_t c = 1; c <= kColumns * 2; ++c) letters(c) = c % 3 == 0 ? "s" : (c % 3 == 1 ? "n" : "x");
+        return letters;
+    }();
+    int32_t TOTNZ = 0, ewkCount = 0;
+    for (int n = 0; n < 4; ++n) {
+        Status s;
+        yqcsm2("yq", true, kUnit, vecView(sizes.data(), 5), 1, 'y', 0, 10, 100, kEwk, kCapacity,
+               vecView(eqcoef.data(), kCapacity), vecView(eqrow.data(), kCapacity), vecView(eqcol.data(), kCapacity),
+               TOTNZ, Dims7{4, 4, 4, 1, 1, 1, 1}, vecView(coefficient.data(), 64), (flags & 1) != 0, (flags & 2) == 0,
+               ArrayView<float, 2>(cumcol.data(), {1, 0}, {kRows, 2}),
+               ArrayView<float, 3>(mstsol.data(), {1, 0, 1}, {kRows, 2, 3}), 3, kColumns, shenv,
+               vecView(lhsmap.data(), kColumns), vecView(xshock.data(), kColumns), vecView(xshock.data(), kColumns),
+               vecView(xshock.data(), kColumns), (flags & 4) != 0, ewkCount, 1, s);
+        if (s.failed()) break;
+    }
+    unitio::closeAll();
+    return 0;
+}

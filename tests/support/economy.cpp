@@ -1,0 +1,122 @@
+// The description of the test model's economy: what its Auxiliary files, its data file
+// and its drivers are made from.
+#include "support/economy.h"
+
+namespace economy {
+
+namespace {
+
+using auxfixture::Group;
+using auxfixture::IoStatement;
+
+// A WRITE of a computed coefficient to the Header Array file SUMMARY.
+IoStatement writeOf(int32_t group, int32_t object, std::vector<int32_t> sets, const std::string& header,
+                    const std::string& name)
+{
+    return {.kind = "wr", .group = group, .object = object, .sets = std::move(sets), .file = 2, .header = header,
+            .longName = name + " as computed", .objectName = name, .label = name};
+}
+
+}  // namespace
+
+auxfixture::Model economyModel()
+{
+    auxfixture::Model m;
+    // Writes and updates, equations solved, a simulation; no displays or assertions.
+    m.flags = {0, 1, 1, 1, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 1};
+    m.creationText = "at 08:00:00 on 02-FEB-2026";
+    m.displays = 0;
+    m.assertions = 0;
+    m.sets = {
+        {"FAC", 2, 'f', kFactors},
+        {"MOB", 1, 'f', {"lab"}},
+        {"SECT", 2, 'u', kSectors},  // the sectors are read from the data
+    };
+    m.subsets = {{kMob, kFac}};
+    m.coefficients = {
+        {.name = "FACINP", .sets = {kFac, kSect}},
+        {.name = "HOUS", .sets = {kSect}},
+        {.name = "OUTPUT", .sets = {kSect}, .levelsOf = 2},
+        {.name = "FACTOT", .sets = {kFac}},
+        {.name = "FSHR", .sets = {kFac, kSect}},
+        {.name = "INCOME0", .sets = {}},
+        {.name = "FDSHR", .sets = {kFac, kSect}},
+        {.name = "INCOME", .sets = {}},
+        {.name = "HSHR", .sets = {kSect}, .rangeTested = 'y'},  // at least 0
+        {.name = "FACCONT", .sets = {kFac, kSect, kSect}},
+        {.name = "MOBSHR", .sets = {kMob, kSect}},
+    };
+    m.ownCoefficients = kCoefficients;
+    m.variables = {
+        {.name = "p", .sets = {kSect}, .neededCoefficients = {}},
+        {.name = "x", .sets = {kSect}, .neededCoefficients = {}, .levelsCoefficient = OUTPUT},
+        {.name = "xh", .sets = {kSect}, .neededCoefficients = {}},
+        {.name = "xf", .sets = {kFac, kSect}, .neededCoefficients = {}},
+        {.name = "pf", .sets = {kFac}, .neededCoefficients = {}},
+        {.name = "xfs", .sets = {kFac}, .neededCoefficients = {}},
+        {.name = "y", .sets = {}, .neededCoefficients = {}},
+        {.name = "pnum", .sets = {}, .neededCoefficients = {}},
+        {.name = "realy", .sets = {}, .status = 'b', .neededCoefficients = {}},
+    };
+    m.equations = {
+        {"E_xf", {kFac, kSect}},  // xf = x + p - pf
+        {"E_p", {kSect}},         // p = SUM(f, FSHR * pf)
+        {"E_xh", {kSect}},        // xh = y - p
+        {"E_mkt", {kSect}},       // x = xh
+        {"E_fac", {kFac}},        // xfs = SUM(j, FDSHR * xf)
+        {"E_num", {}},            // pnum = SUM(j, HSHR * p)
+        {"E_realy", {}, 'b'},     // realy = y - pnum
+    };
+    m.files = {
+        {"BASEDATA", "old", 'h', 'y'},
+        {"SUMMARY", "new", 'h'},
+    };
+    m.reads = {{1, "FINP"}, {1, "HOUS"}};
+    m.writes = {{2, "FSHR"}, {2, "INC0"}, {2, "HSHR"}, {2, "FCON"}, {2, "MOBS"}};
+    m.groups = {
+        {"st", {}},                       // 1 FAC and MOB named, SECT from the data
+        {"ss", {}},                       // 2 MOB of FAC
+        {"rd", {FACINP}},                 // 3
+        {"rd", {HOUS}},                   // 4
+        {"fm", {OUTPUT, FACINP}},         // 5
+        {"fm", {FACTOT, FACINP}},         // 6
+        {"fm", {FSHR, FACINP, OUTPUT}},   // 7
+        {"fm", {INCOME0, FACTOT}},        // 8 first step only
+        {"fm", {FDSHR, FACINP, FACTOT}},  // 9 formula group 2
+        {"fm", {INCOME, FACTOT}},         // 10
+        {"fm", {HSHR, HOUS, INCOME}},     // 11
+        {"fm", {FACCONT, FSHR, HSHR}},    // 12
+        {"fm", {MOBSHR, FSHR}},           // 13
+        {"wr", {FSHR}},                   // 14
+        {"wr", {INCOME0}},                // 15
+        {"wr", {HSHR}},                   // 16
+        {"wr", {FACCONT}},                // 17
+        {"wr", {MOBSHR}},                 // 18
+    };
+    m.setStatements = {
+        {.group = 1, .set = kFac, .name = "FAC", .maxSize = 2},
+        {.group = 1, .set = kMob, .name = "MOB", .maxSize = 1},
+        {.group = 1, .set = kSect, .name = "SECT", .maxSize = 2, .sizeStatus = 'e', .elementStatus = 'r', .file = 1,
+         .header = "SECT"},
+    };
+    m.subsetStatements = {{.group = 2, .subset = 1, .small = kMob, .big = kFac, .subsetName = "MOB", .bigSetName = "FAC"}};
+    m.ioStatements = {
+        {.kind = "rd", .group = 3, .object = FACINP, .sets = {kFac, kSect}, .file = 1, .header = "FINP",
+         .updatedHeader = "FINP", .objectName = "FACINP", .readNumber = 1, .label = "Factor payments"},
+        {.kind = "rd", .group = 4, .object = HOUS, .sets = {kSect}, .file = 1, .header = "HOUS", .updatedHeader = "HOUS",
+         .objectName = "HOUS", .readNumber = 2, .label = "Household spending"},
+        writeOf(14, FSHR, {kFac, kSect}, "FSHR", "FSHR"),
+        writeOf(15, INCOME0, {}, "INC0", "INCOME0"),
+        writeOf(16, HSHR, {kSect}, "HSHR", "HSHR"),
+        writeOf(17, FACCONT, {kFac, kSect, kSect}, "FCON", "FACCONT"),
+        writeOf(18, MOBSHR, {kMob, kSect}, "MOBS", "MOBSHR"),
+    };
+    // Households spend each sector's whole output.
+    std::vector<float> spending;
+    for (std::size_t j = 0; j < kSectors.size(); ++j)
+        spending.push_back(kFactorPayments[2 * j] + kFactorPayments[2 * j + 1]);
+    m.dataValues = {{"FINP", kFactorPayments}, {"HOUS", spending}};
+    return m;
+}
+
+}  // namespace economy

@@ -1,0 +1,49 @@
+// The test model: a two-sector economy with a known answer, described once. Each sector
+// produces from labour and capital with Cobb-Douglas technology; households spend their
+// factor income on the two goods with Cobb-Douglas shares; capital is fixed, labour
+// supply is shocked, and a consumer price index is the numeraire. The sectors are read
+// from the data file, the factors are named in the model, the mobile factors are a
+// subset of them. Its Auxiliary files, its data file and its store and drivers
+// (economymodel.h) all come from `economyModel()`, so they cannot drift apart.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/auxwriter.h"
+
+namespace economy {
+
+// Set numbers: the sets named in the model first, as the element store lays them out.
+inline constexpr int32_t kFac = 1, kMob = 2, kSect = 3;
+// Coefficient numbers, in model order.
+enum Coefficient : int32_t {
+    FACINP = 1,  // factor payments (FAC, SECT), read
+    HOUS,        // household spending (SECT), read
+    OUTPUT,      // output value (SECT) = SUM(f, FACINP)
+    FACTOT,      // factor income (FAC) = SUM(j, FACINP)
+    FSHR,        // cost shares (FAC, SECT) = FACINP / OUTPUT
+    INCOME0,     // income on the first step, computed only then
+    FDSHR,       // factor employment shares (FAC, SECT) = FACINP / FACTOT
+    INCOME,      // household income = SUM(f, FACTOT)
+    HSHR,        // budget shares (SECT) = HOUS / INCOME
+    FACCONT,     // factor content of spending (FAC, SECT, SECT) = FSHR(f,j) * HSHR(k)
+    MOBSHR,      // cost shares of the mobile factors (MOB, SECT) = FSHR over the subset
+    kCoefficients = MOBSHR,
+};
+
+// The balanced base data: sector names and factor payments; households spend each
+// sector's whole output.
+inline const std::vector<std::string> kSectors{"agri", "manu"};
+inline const std::vector<std::string> kFactors{"lab", "cap"};
+// FACINP(f, j), factor fastest: lab.agri, cap.agri, lab.manu, cap.manu.
+inline const std::vector<float> kFactorPayments{40.0f, 60.0f, 60.0f, 20.0f};
+
+// The first group of the second driver (formula group 2 onwards).
+inline constexpr int32_t kFirstGroupOfSecondDriver = 9;
+
+// The description: sets, coefficients, variables, equations, files, statement groups and
+// their statements, and the data.
+auxfixture::Model economyModel();
+
+}  // namespace economy

@@ -1,0 +1,283 @@
+// The test model's store and drivers. The drivers walk the statement groups of the
+// description in order: SET and SUBSET statements through their executors (each subset's
+// map reserved in the pool on the passes that form it), the coefficients allocated on the
+// preliminary pass after the sets, READ and WRITE statements through the READ executor,
+// and each formula computed when the schedule does its group on this pass (the
+// first-step-only formula only on the first step or the preliminary pass).
+#include "support/economymodel.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <string>
+
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "includes/runstate.h"
+#include "model/executors/executors.h"
+#include "model/stores/stores.h"
+#include "results/results.h"
+#include "support/economy.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace economy {
+
+namespace {
+
+const auxfixture::Model& description()
+{
+    static const auxfixture::Model model = economyModel();
+    return model;
+}
+
+std::array<Array<float, 7>, kCoefficients + 1> store;  // entry 0 unused
+
+Array<float, 7>& c(int32_t number) { return store[static_cast<std::size_t>(number)]; }
+int32_t size(int32_t set) { return zvinc5::ssz(set); }
+
+void allocateCoefficients(Status& errmes)
+{
+    const auxfixture::Model& m = description();
+    for (int32_t k = 1; k <= kCoefficients; ++k) {
+        std::array<int64_t, 7> extents{1, 1, 1, 1, 1, 1, 1};
+        const std::vector<int32_t>& sets = m.coefficients[static_cast<std::size_t>(k - 1)].sets;
+        for (std::size_t d = 0; d < sets.size(); ++d) extents[d] = size(sets[d]);
+        if (c(k).allocate(extents, 0.0f) != 0) {
+            zkaerr(1, errmes);
+            return peretm("ECONAL", errmes);
+        }
+    }
+}
+
+void releaseCoefficients(Status&)
+{
+    for (Array<float, 7>& a : store) a.deallocate();
+}
+
+// Copies between a coefficient and the start of the real coefficient memory.
+void copy(bool toMemory, int32_t number, VecView<float> memory, Status& errmes)
+{
+    if (number < 1 || number > kCoefficients) {
+        errmes = "E-Unexpected CSNO";
+        return peretm("ECONCP", errmes);
+    }
+    Array<float, 7>& a = c(number);
+    if (!a.allocated() || a.size() > memory.size()) {
+        errmes = "E-Coefficient memory too small";
+        return peretm("ECONCP", errmes);
+    }
+    if (toMemory) std::copy(a.begin(), a.end(), memory.data());
+    else std::copy(memory.data(), memory.data() + a.size(), a.begin());
+}
+
+const stores::CoefficientCopies kCopies{
+    [](int32_t n, VecView<float> r, VecView<int32_t>, Status& e) { copy(true, n, r, e); },
+    [](int32_t n, VecView<float> r, VecView<int32_t>, Status& e) { copy(false, n, r, e); },
+};
+
+// --- Formulas ---------------------------------------------------------------------------
+
+void sumOverFactors()  // OUTPUT(j) = SUM(f, FACINP(f,j))
+{
+    for (int32_t j = 1; j <= size(kSect); ++j) {
+        float total = 0.0f;
+        for (int32_t f = 1; f <= size(kFac); ++f) total += c(FACINP)(f, j, 1, 1, 1, 1, 1);
+        c(OUTPUT)(j, 1, 1, 1, 1, 1, 1) = total;
+    }
+}
+
+void sumOverSectors()  // FACTOT(f) = SUM(j, FACINP(f,j))
+{
+    for (int32_t f = 1; f <= size(kFac); ++f) {
+        float total = 0.0f;
+        for (int32_t j = 1; j <= size(kSect); ++j) total += c(FACINP)(f, j, 1, 1, 1, 1, 1);
+        c(FACTOT)(f, 1, 1, 1, 1, 1, 1) = total;
+    }
+}
+
+void sharesOf(int32_t target, bool bySector)  // FACINP over OUTPUT(j) or FACTOT(f)
+{
+    for (int32_t f = 1; f <= size(kFac); ++f) {
+        for (int32_t j = 1; j <= size(kSect); ++j) {
+            const float whole = bySector ? c(OUTPUT)(j, 1, 1, 1, 1, 1, 1) : c(FACTOT)(f, 1, 1, 1, 1, 1, 1);
+            c(target)(f, j, 1, 1, 1, 1, 1) = c(FACINP)(f, j, 1, 1, 1, 1, 1) / whole;
+        }
+    }
+}
+
+void incomeInto(int32_t target)  // SUM(f, FACTOT(f))
+{
+    float total = 0.0f;
+    for (int32_t f = 1; f <= size(kFac); ++f) total += c(FACTOT)(f, 1, 1, 1, 1, 1, 1);
+    c(target)(1, 1, 1, 1, 1, 1, 1) = total;
+}
+
+void budgetShares()  // HSHR(j) = HOUS(j) / INCOME
+{
+    for (int32_t j = 1; j <= size(kSect); ++j)
+        c(HSHR)(j, 1, 1, 1, 1, 1, 1) = c(HOUS)(j, 1, 1, 1, 1, 1, 1) / c(INCOME)(1, 1, 1, 1, 1, 1, 1);
+}
+
+void factorContent()  // FACCONT(f,j,k) = FSHR(f,j) * HSHR(k)
+{
+    for (int32_t f = 1; f <= size(kFac); ++f)
+        for (int32_t j = 1; j <= size(kSect); ++j)
+            for (int32_t k = 1; k <= size(kSect); ++k)
+                c(FACCONT)(f, j, k, 1, 1, 1, 1) = c(FSHR)(f, j, 1, 1, 1, 1, 1) * c(HSHR)(k, 1, 1, 1, 1, 1, 1);
+}
+
+void mobileShares()  // MOBSHR(m,j) = FSHR(m,j), m through the map of MOB in FAC
+{
+    const int32_t start = zvinc5::ssmpst(1);
+    for (int32_t m = 1; m <= size(kMob); ++m) {
+        const int32_t f = zvinc6::ssmp(start + m - 1);
+        for (int32_t j = 1; j <= size(kSect); ++j) c(MOBSHR)(m, j, 1, 1, 1, 1, 1) = c(FSHR)(f, j, 1, 1, 1, 1, 1);
+    }
+}
+
+struct Formula {
+    Coefficient target;
+    std::function<void()> compute;
+};
+
+const std::vector<Formula>& formulas()
+{
+    static const std::vector<Formula> list{
+        {OUTPUT, sumOverFactors},
+        {FACTOT, sumOverSectors},
+        {FSHR, [] { sharesOf(FSHR, true); }},
+        {INCOME0, [] { incomeInto(INCOME0); }},
+        {FDSHR, [] { sharesOf(FDSHR, false); }},
+        {INCOME, [] { incomeInto(INCOME); }},
+        {HSHR, budgetShares},
+        {FACCONT, factorContent},
+        {MOBSHR, mobileShares},
+    };
+    return list;
+}
+
+// --- Drivers ------------------------------------------------------------------------------
+
+bool done(int32_t g) { return zvinc5::doig(g)[0] == 'y'; }
+
+bool firstStepOnly(int32_t target)
+{
+    const std::vector<std::string>& names = economyInterface().firstStepOnlyFormulas;
+    const TextView name = zvinc1::csnam(target);
+    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return sameText(name, n); });
+}
+
+// A range-tested coefficient of this economy holds no value below 0; a value out of range
+// clears the pass's range switch, which ends the run at the end of the reads.
+void testRange(MainRunState& s, int32_t target, Status& errmes)
+{
+    if (description().coefficients[static_cast<std::size_t>(target - 1)].rangeTested != 'y') return;
+    Array<float, 7>& a = c(target);
+    std::array<int32_t, 7> extents{};
+    for (int d = 1; d <= 7; ++d) extents[static_cast<std::size_t>(d - 1)] = static_cast<int32_t>(a.extent(d));
+    bool acceptable = true;
+    bool subintervalAcceptable = true;
+    yqcuv("GE", "0", zvinc1::csnam(target), target, 's', a, extents, yqdebg.view(), SubintervalLengths{}, acceptable,
+          subintervalAcceptable, errmes);
+    if (!acceptable) s.rangesOk = 0;
+}
+
+void formula(MainRunState& s, int32_t g, Status& errmes)
+{
+    const int32_t target = description().groups[static_cast<std::size_t>(g - 1)].entries.front();
+    for (const Formula& f : formulas()) {
+        if (f.target != target) continue;
+        if (firstStepOnly(target) && s.FSTPAS == 0 && yqprei.PRELIM == 0) return;
+        if (!done(g)) return;
+        if (s.ECHO1 != 0) zkto1(" Formula for '%t'", zvinc1::csnam(target), 0, errmes);
+        if (errmes.failed()) return;
+        f.compute();
+        return testRange(s, target, errmes);
+    }
+}
+
+void setStatements(MainRunState& s, int32_t g, Status& errmes)
+{
+    for (const auxfixture::SetStatement& st : description().setStatements) {
+        if (st.group != g || errmes.failed()) continue;
+        int32_t setNo = st.set;
+        yqst("yq", s.AXSUN, setNo, s.io.files, s.FSTPAS != 0, s.options.SERTAB != 0, errmes);
+    }
+}
+
+void subsetStatements(MainRunState& s, int32_t g, Status& errmes)
+{
+    for (const auxfixture::SubsetStatement& st : description().subsetStatements) {
+        if (st.group != g || errmes.failed()) continue;
+        const bool formed = yqprei.PRELIM != 0 || yqpostsim1.POSTSIMPASS2 != 0;
+        if (formed && zvinc5::ssmpst(st.subset) < 1) {
+            const int32_t n = std::max(zvinc5::ssz(st.small), 0);
+            zvinc5::ssmpst(st.subset) = yqtpsi.NSSMP + 1;
+            yqtpsi.NSSMP += n;
+            yqincp(yqtpsi.NSSMP + std::max(1, n) - n, zvinc6::DSSMP, "DSSMP", errmes);
+            if (errmes.failed()) return;
+        }
+        yqniss("yq", s.AXSUN, st.subset, s.io.files, s.FSTPAS != 0, errmes);
+    }
+}
+
+void ioStatements(MainRunState& s, int32_t g, Status& errmes)
+{
+    for (const auxfixture::IoStatement& st : description().ioStatements) {
+        if (st.group != g || errmes.failed()) continue;
+        yqscrs("yq", 1, s.io, errmes);
+    }
+}
+
+// The groups first..last in model order; the coefficients are allocated on the
+// preliminary pass once the sets are formed.
+void walkGroups(MainRunState& s, int32_t first, int32_t last, TextView name, Status& errmes)
+{
+    const auxfixture::Model& m = description();
+    bool allocated = false;
+    for (int32_t g = first; g <= last && !errmes.failed(); ++g) {
+        const std::string& kind = m.groups[static_cast<std::size_t>(g - 1)].kind;
+        const bool setGroup = kind == "st" || kind == "ss";
+        if (!setGroup && !allocated && yqprei.PRELIM != 0 && first == 1) {
+            allocateCoefficients(errmes);
+            allocated = true;
+            if (errmes.failed()) break;
+        }
+        if (kind == "st") setStatements(s, g, errmes);
+        else if (kind == "ss") subsetStatements(s, g, errmes);
+        else if (kind == "fm") formula(s, g, errmes);
+        else ioStatements(s, g, errmes);
+    }
+    if (errmes.failed()) peret(name);
+}
+
+ModelInterface makeInterface()
+{
+    const int32_t groups = static_cast<int32_t>(description().groups.size());
+    ModelInterface model;
+    model.readsAndFormulas = {[](MainRunState& s, Status& e) { walkGroups(s, 1, kFirstGroupOfSecondDriver - 1, "ECON01", e); }};
+    model.formulasGroup2 = {
+        [groups](MainRunState& s, Status& e) { walkGroups(s, kFirstGroupOfSecondDriver, groups, "ECON02", e); }};
+    model.firstStepOnlyFormulas = {"INCOME0"};
+    model.releaseCoefficients = releaseCoefficients;
+    return model;
+}
+
+}  // namespace
+
+const Array<float, 7>& coefficientValues(int32_t number) { return c(number); }
+
+const ModelInterface& economyInterface()
+{
+    static const ModelInterface model = makeInterface();
+    return model;
+}
+
+const ModelInterface& plugEconomyModel()
+{
+    stores::pluggedCoefficients = &kCopies;
+    return economyInterface();
+}
+
+}  // namespace economy

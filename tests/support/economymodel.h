@@ -1,0 +1,24 @@
+// The generated-style half of the test model's program: its coefficient store (one
+// array per coefficient over its argument sets, allocated on the preliminary pass), its
+// drivers (the statements and formulas of its groups in model order, as generated
+// drivers run them) and the seam that hands both to the main program's phases.
+#pragma once
+
+#include <vector>
+
+#include "foundation/farray.h"
+#include "includes/modelseam.h"
+
+namespace economy {
+
+// The values of coefficient `number` (1-based), column-major; empty before the
+// preliminary pass has allocated it.
+const Array<float, 7>& coefficientValues(int32_t number);
+
+// The model behind the seam.
+const ModelInterface& economyInterface();
+// The copies between its store and the coefficient memories plugged into the statement
+// executors; returns the model for the main program.
+const ModelInterface& plugEconomyModel();
+
+}  // namespace economy
