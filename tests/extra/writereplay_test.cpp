@@ -61,8 +61,8 @@ protected:
         ASSERT_TRUE(extra.XTRAST);
         firstPass();
         DataFileState files;
-        files.RDUN = args.RDUN;
-        files.WRUN = args.WRUN;
+        files.RDUN = args.files.RDUN;
+        files.WRUN = args.files.WRUN;
         ExtraActionPass pass;
         pass.FSTPAS = true;
         std::vector<unsigned char> action;
@@ -76,7 +76,7 @@ protected:
         }
         unitio::close(extra.EXSUN, false);
         // A new Header Array file is complete once its closing records are written.
-        clnwhf(args.WRUN, "keep", s);
+        clnwhf(args.files.WRUN, "keep", s);
         ASSERT_FALSE(s.failed()) << s.str();
     }
     std::string written() const

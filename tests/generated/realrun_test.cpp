@@ -74,8 +74,8 @@ TEST_F(RealRun, PreliminaryPassAndFirstStepGiveTheSecondEvaluation)
     zvinc6::allssm("p", 1, s);
     YqscrsArguments io;
     io.AXSUN = axsUnit;
-    zkunit("new", io.RDUN, s);
-    zkunit("new", io.WRUN, s);
+    zkunit("new", io.files.RDUN, s);
+    zkunit("new", io.files.WRUN, s);
     ASSERT_FALSE(s.failed()) << s.str();
 
     yqprei.doPreliminary = 1;

@@ -23,8 +23,6 @@ public:
     void zkto1(TextView pattern, TextView text, int32_t number, Status& errmes) override;
 
 private:
-    DataFileState files() const;
-    void keep(const DataFileState& files);
 
     YqscrsArguments& io_;
     bool FSTPAS_;
