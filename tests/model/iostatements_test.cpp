@@ -110,15 +110,7 @@ namespace {
 
 IoStatement writeOf(const std::string& kind, int32_t csno, std::vector<int32_t> sets, int32_t file, int32_t group)
 {
-    IoStatement s;
-    s.kind = kind;
-    s.group = group;
-    s.object = csno;
-    s.sets = std::move(sets);
-    s.file = file;
-    s.fileType = 't';
-    s.objectName = "W" + std::to_string(group);
-    s.header = "WR" + std::to_string(group);
+    IoStatement s = outputStatement(kind, csno, std::move(sets), file, 't', "WR" + std::to_string(group), group);
     s.longName = "long name of W" + std::to_string(group);
     return s;
 }

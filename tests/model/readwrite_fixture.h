@@ -25,6 +25,23 @@
 #include "support/support.h"
 #include "tables/memory.h"
 
+// A WRITE ("wr", "wm") or DISPLAY ("ds") statement of object csno over `sets` in group
+// `group`, to `file` of type `fileType` under `header`, the object named "W<group>".
+inline auxfixture::IoStatement outputStatement(const std::string& kind, int32_t csno, std::vector<int32_t> sets,
+                                               int32_t file, char fileType, const std::string& header, int32_t group)
+{
+    auxfixture::IoStatement s;
+    s.kind = kind;
+    s.group = group;
+    s.object = csno;
+    s.sets = std::move(sets);
+    s.file = file;
+    s.fileType = fileType;
+    s.header = header;
+    s.objectName = "W" + std::to_string(group);
+    return s;
+}
+
 class ExecutorTest : public StoreTest {
 protected:
     static constexpr int32_t kGroups = 30;

@@ -18,15 +18,7 @@ using auxfixture::IoStatement;
 IoStatement statementOf(const std::string& kind, int32_t csno, std::vector<int32_t> sets, int32_t file,
                         const std::string& header, int32_t group)
 {
-    IoStatement s;
-    s.kind = kind;
-    s.group = group;
-    s.object = csno;
-    s.sets = std::move(sets);
-    s.file = file;
-    s.fileType = 'h';
-    s.header = header;
-    s.objectName = "W" + std::to_string(group);
+    IoStatement s = outputStatement(kind, csno, std::move(sets), file, 'h', header, group);
     s.label = "label of W" + std::to_string(group);
     return s;
 }
@@ -54,6 +46,19 @@ IoStatement withElements(IoStatement s, std::vector<int32_t> elements)
 {
     s.form = 'c';
     s.elements = std::move(elements);
+    return s;
+}
+
+// The mapping MAPPING, integer coefficient 136, from set 1 (one element) to set 4 (seven),
+// written as element names ('c') or numbers.
+IoStatement mappingStatement(char mapKind, int32_t file, const std::string& header, int32_t group)
+{
+    IoStatement s = statementOf("wm", 136, {1}, file, header, group);
+    s.objectType = 'i';
+    s.mapKind = mapKind;
+    s.mapName = "MAPPING";
+    s.mapDomain = 1;
+    s.mapCodomain = 4;
     return s;
 }
 
@@ -133,12 +138,7 @@ TEST_F(WritePathTest, AWriteChoosesItsLongNameByTheRulesOfItsKind)
     zvinc1::cslb(105) = "label of C105";
     zvinc1::cslb(258) = "label of C258";
     zvinc5::stlb(4) = "the fourth set";
-    IoStatement mapping = statementOf("wm", 136, {1}, 4, "MAPG", 16);
-    mapping.objectType = 'i';
-    mapping.mapKind = 'i';
-    mapping.mapName = "MAPPING";
-    mapping.mapDomain = 1;
-    mapping.mapCodomain = 4;
+    const IoStatement mapping = mappingStatement('i', 4, "MAPG", 16);
     IoStatement oneSet = statementOf("wr", -4, {}, 4, "SET4", 17);
     oneSet.objectType = 's';
     oneSet.objectName = "SET4";
@@ -222,13 +222,8 @@ TEST_F(WritePathTest, TextWritesGiveTheHeadingTheValuesSetsMappingsAndGamsStatem
     oneSet.objectType = 's';
     oneSet.fileType = 't';
     oneSet.objectName = "SET4";
-    IoStatement names = withElements(statementOf("wm", 136, {1}, 2, "MAP", 14), {1});
+    IoStatement names = withElements(mappingStatement('c', 2, "MAP", 14), {1});
     names.fileType = 't';
-    names.objectType = 'i';
-    names.mapKind = 'c';
-    names.mapName = "MAPPING";
-    names.mapDomain = 1;
-    names.mapCodomain = 4;
     writeRun({text, gams, oneSet, names});
     firstPass();
     ASSERT_EQ(run(4), "") << terminal.text();
@@ -290,12 +285,7 @@ TEST_F(WritePathTest, WritesThatCannotBeMadeStopWithTheirMessage)
     IoStatement allSetsAsText = statementOf("wr", -1, {}, 4, "ALL", 11);
     allSetsAsText.objectType = 'S';
     allSetsAsText.fileType = 't';
-    IoStatement badMapping = withElements(statementOf("wm", 136, {1}, 4, "MAP", 12), {1});
-    badMapping.objectType = 'i';
-    badMapping.mapKind = 'c';
-    badMapping.mapName = "MAPPING";
-    badMapping.mapDomain = 1;
-    badMapping.mapCodomain = 4;
+    const IoStatement badMapping = withElements(mappingStatement('c', 4, "MAP", 12), {1});
     IoStatement onWorkFile = statementOf("wr", 437, {4, 6}, 4, "COW", 13);
     onWorkFile.onWorkFile = true;
     struct Case {
