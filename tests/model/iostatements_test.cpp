@@ -62,13 +62,7 @@ IoStatement integerRead()
 
 IoStatement subsetRead()  // C258 over the subset (set 19) of set 17
 {
-    IoStatement s = readOf(258, {17}, "C258", 4);
-    s.form = 'S';
-    s.elements = {0};
-    s.subsets = {19};
-    s.mapCounts = {1};
-    s.maps = {1};
-    return s;
+    return overSubset(readOf(258, {17}, "C258", 4));
 }
 
 std::vector<IoStatement> everyRead() { return {wholeRead(), elementRead(), integerRead(), subsetRead()}; }

@@ -42,6 +42,17 @@ inline auxfixture::IoStatement outputStatement(const std::string& kind, int32_t 
     return s;
 }
 
+// The statement over set 17 taken over its subset, set 19 (elements 2 and 4 of set 17).
+inline auxfixture::IoStatement overSubset(auxfixture::IoStatement s)
+{
+    s.form = 'S';
+    s.elements = {0};
+    s.subsets = {19};
+    s.mapCounts = {1};
+    s.maps = {1};
+    return s;
+}
+
 class ExecutorTest : public StoreTest {
 protected:
     static constexpr int32_t kGroups = 30;

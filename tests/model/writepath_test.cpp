@@ -31,17 +31,6 @@ IoStatement readBack(int32_t csno, std::vector<int32_t> sets, const std::string&
     return s;
 }
 
-// C258 over the subset (set 19: elements 2 and 4 of set 17).
-IoStatement overSubset(IoStatement s)
-{
-    s.form = 'S';
-    s.elements = {0};
-    s.subsets = {19};
-    s.mapCounts = {1};
-    s.maps = {1};
-    return s;
-}
-
 IoStatement withElements(IoStatement s, std::vector<int32_t> elements)
 {
     s.form = 'c';
