@@ -269,12 +269,28 @@ TEST_F(WritePathTest, DisplaysPrintTheWholeCoefficientOrThePartOnTheDisplayFile)
     EXPECT_GT(args.DSPFX2, 0);
 }
 
+TEST_F(WritePathTest, AnIntegerCoefficientOfThreeArgumentsIsWrittenWholeAsRealNumbers)
+{
+    vask_c1::integers[136].flat(1) = 12;
+    IoStatement whole = statementOf("wr", 136, {1, 1, 1}, 4, "INT3", 11);
+    whole.objectType = 'i';
+    writeRun({whole});
+    firstPass();
+    ASSERT_EQ(run(1), "") << terminal.text();
+    closeOutput();
+    EXPECT_NE(terminal.text().find(" !  [Writing values of this integer coefficient as real numbers.]"),
+              std::string::npos);
+    EXPECT_EQ(parsedValues("out.har", "INT3"), std::vector<float>{12.0f});
+}
+
 TEST_F(WritePathTest, WritesThatCannotBeMadeStopWithTheirMessage)
 {
     IoStatement allSetsAsText = statementOf("wr", -1, {}, 4, "ALL", 11);
     allSetsAsText.objectType = 'S';
     allSetsAsText.fileType = 't';
     const IoStatement badMapping = withElements(mappingStatement('c', 4, "MAP", 12), {1});
+    IoStatement threeArguments = withElements(statementOf("wr", 136, {1, 1, 1}, 4, "INT3", 14), {1, 0, 0});
+    threeArguments.objectType = 'i';
     IoStatement onWorkFile = statementOf("wr", 437, {4, 6}, 4, "COW", 13);
     onWorkFile.onWorkFile = true;
     struct Case {
@@ -287,6 +303,7 @@ TEST_F(WritePathTest, WritesThatCannotBeMadeStopWithTheirMessage)
         {badMapping, 8, "E-Mapping value out of range"},  // set 4 has 7 elements
         {badMapping, 0, "E-Mapping value out of range"},
         {onWorkFile, 1, "E-Expect UPDMOD,ISWR true but RD1ST false"},
+        {threeArguments, 1, "E-Only simple write of int coeff of dim 3 plus allowed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
