@@ -291,6 +291,14 @@ TEST_F(WritePathTest, WritesThatCannotBeMadeStopWithTheirMessage)
     const IoStatement badMapping = withElements(mappingStatement('c', 4, "MAP", 12), {1});
     IoStatement threeArguments = withElements(statementOf("wr", 136, {1, 1, 1}, 4, "INT3", 14), {1, 0, 0});
     threeArguments.objectType = 'i';
+    IoStatement codomainOutside = mappingStatement('c', 4, "MAP", 15);
+    codomainOutside.mapCodomain = 21;  // the model has 20 sets
+    IoStatement gamsPart = statementOf("wr", 105, {5, 5}, 2, "GMS", 16);  // C105("s5e2", j) as GAMS
+    gamsPart.fileType = 'g';
+    gamsPart.form = 'S';
+    gamsPart.elements = {2, 0};
+    gamsPart.subsets = {5, 5};
+    gamsPart.mapCounts = {0, 0};
     IoStatement onWorkFile = statementOf("wr", 437, {4, 6}, 4, "COW", 13);
     onWorkFile.onWorkFile = true;
     struct Case {
@@ -304,7 +312,11 @@ TEST_F(WritePathTest, WritesThatCannotBeMadeStopWithTheirMessage)
         {badMapping, 0, "E-Mapping value out of range"},
         {onWorkFile, 1, "E-Expect UPDMOD,ISWR true but RD1ST false"},
         {threeArguments, 1, "E-Only simple write of int coeff of dim 3 plus allowed"},
+        {codomainOutside, 1, "E-Damaged Auxiliary Statement file"},
+        {gamsPart, 1, "E-Unexpected ACTP"},  // a GAMS statement holds whole arrays
     };
+    testing_support::writeText(dir.file("summary.txt"), "");
+    zvinc5::afnAt(2, 1) = TextView(dir.file("summary.txt"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
         vask_c1::integers[136].flat(1) = c.mapValue;

@@ -120,6 +120,8 @@ bool checkDescription(Statement& s, const YqscrsArguments& a, Status& errmes)
     else if (type == 'S') objectFits = s.isWrite && s.CSNO <= 0;  // -1 on the record
     else return damaged("CSTP", type, errmes);
     if (!objectFits) return damaged("CSNO", s.CSNO, errmes);
+    if (s.isMapping && !inRange(s.MAPDOM, 1, zvinc5::NUMST)) return damaged("MAPDOM", s.MAPDOM, errmes);
+    if (s.isMapping && !inRange(s.MAPCOD, 1, zvinc5::NUMST)) return damaged("MAPCOD", s.MAPCOD, errmes);
     // Update-mode writes are writes of coefficients.
     if (s.UPDMOD && (s.isVariable || (type != 'r' && type != 'i'))) return damaged("CSTP", type, errmes);
     if ((s.isRead || s.isWrite) && s.FLNO != -1 && !inRange(s.FLNO, 1, zvinc5::MMNFL)) return damaged("FLNO", s.FLNO, errmes);
