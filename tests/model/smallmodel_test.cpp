@@ -8,6 +8,7 @@
 #include "support/support.h"
 
 #include "support/statementdriver.h"
+#include "tables/memory.h"
 #include "tables/tables_fixture.h"
 
 namespace {
@@ -89,6 +90,14 @@ TEST_F(SmallModelStatements, EveryOutputFormTheEquationsAndTheUpdatesAreConsumed
     loadAfresh(m);
     formSets();
     for (int32_t g = 1; g <= zvinc5::NUMIG; ++g) zvinc5::doig(g) = "n";
+    // The map of MARG in COM, as its SUBSET statement leaves it.
+    Status mapped;
+    zvinc6::allssm("p", 2, mapped);
+    ASSERT_FALSE(mapped.failed()) << mapped.str();
+    zvinc6::ssmp(1) = 2;
+    zvinc6::ssmp(2) = 3;
+    zvinc5::ssmpst(1) = 1;
+    zvinc5::ssmpst(2) = 3;
     std::vector<float> coefficient(64, 1.0f);
     for (const bool first : {false, true}) {
         SCOPED_TRACE(first ? "first pass" : "later pass");
