@@ -2,6 +2,7 @@
 // test: values read in every argument form, the file kept aligned on every pass kind, the
 // run decision, refusals of damaged records and damaged data with the store unchanged.
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -353,6 +354,7 @@ TEST_F(ExecutorTest, RefusesDamagedStatementRecordsNamingTheField)
         {"ACTP", damagedRead([](IoStatement& s) { s.form = 'q'; }), "E-Unexpected ACTP"},
         {"MPSK", damagedSubsetRead([&](IoStatement& s) { s.maps = sixtyOne; s.mapCounts = {61}; }), "E-MXMPSK too small"},
         {"NSSMAP", damagedSubsetRead([](IoStatement& s) { s.mapCounts = {2}; }), "E--"},
+        {"NSSMAP", damagedSubsetRead([](IoStatement& s) { s.mapCounts = {INT32_MIN}; }), "E--"},  // no overflow
         {"IEINT", damagedSubsetRead([](IoStatement& s) { s.elements = {1}; }), "E-IEINT,NSSMAP error"},
     };
     firstPass();
