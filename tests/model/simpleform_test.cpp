@@ -503,10 +503,10 @@ TEST(SimpleForm, SplitModeAgreesWithTheEvaluatorOnRandomDescriptions)
             for (int plane = 0; plane <= 1; ++plane) {
                 for (int solution = 1; solution <= 3; ++solution) {
                     const std::size_t k = oracle.at(row, plane, solution);
-                    const float actual = solution == 1
-                                             ? cumcol[static_cast<std::size_t>(plane) * O::kRows + static_cast<std::size_t>(row - 1)]
-                                             : mstsol[(static_cast<std::size_t>(solution - 1) * 2 + static_cast<std::size_t>(plane)) * O::kRows +
-                                                      static_cast<std::size_t>(row - 1)];
+                    // cumcol(row, plane), mstsol(row, plane, solution), column-major
+                    const auto r = static_cast<std::size_t>(row - 1), p = static_cast<std::size_t>(plane);
+                    const float actual = solution == 1 ? cumcol[p * O::kRows + r]
+                                                       : mstsol[(static_cast<std::size_t>(solution - 1) * 2 + p) * O::kRows + r];
                     ASSERT_NEAR(actual, oracle.rhs[k], 1e-6 * (oracle.rhsAbs[k] + 1.0) * 8)
                         << "row " << row << " plane " << plane << " solution " << solution;
                 }

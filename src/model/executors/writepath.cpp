@@ -14,6 +14,7 @@
 #include "foundation/messages.h"
 #include "foundation/platform.h"
 #include "foundation/scratch.h"
+#include "harray/blocks7.h"
 #include "harray/harray.h"
 #include "model/executors/internal.h"
 #include "model/executors/iostatement.h"
@@ -122,6 +123,14 @@ bool chooseLongName(Statement& s, Status& errmes)
     }
     s.LONGNAME = TextView(name.substr(0, 70));
     return true;
+}
+
+// The name on the labelling of a Header Array write: the object's name when it has at
+// most 12 characters, else its first 10 and "..".
+FText<12> shortName(const Statement& s)
+{
+    const std::string name = s.OBJNAME.trimmedStr();
+    return FText<12>(TextView(name.size() <= 12 ? name : name.substr(0, 10) + ".."));
 }
 
 // --- Values -------------------------------------------------------------------------------------
@@ -291,7 +300,7 @@ void writeReal(Statement& s, YqscrsArguments& a, Status& errmes)
     }
     if (s.isDisplay) return displayBlock(s, a, "r", values, zkiwk::iwork, b, errmes);
     if (s.useHA) {
-        putLabelled(a.WRUN, s.HEADER, array7(values.data(), b.extents), b.extents, b.starts, b.counts, s.NARG, s.NAME12,
+        putLabelled(a.WRUN, s.HEADER, array7(values.data(), b.extents), b.extents, b.starts, b.counts, s.NARG, shortName(s),
                     s.ARGSUB, s.IEINT, s.LONGNAME, a.MMRLR, a.LOGDET != 0, errmes);
         if (errmes.failed()) peret(kName);
         return;
@@ -345,12 +354,7 @@ bool mappingNames(const Statement& s, VecView<int32_t> values, int32_t first, Te
 }
 
 // The position in `values` of the first entry of the slice (column-major, full extents).
-int32_t firstEntry(const Block& b)
-{
-    int64_t offset = 0;
-    for (int32_t d = 6; d >= 0; --d) offset = offset * b.extents[static_cast<std::size_t>(d)] + (b.starts[static_cast<std::size_t>(d)] - 1);
-    return static_cast<int32_t>(offset + 1);
-}
+int32_t firstEntry(const Block& b) { return static_cast<int32_t>(blocks7::offsetOf(b.extents, b.starts) + 1); }
 
 void writeMappingNames(Statement& s, VecView<int32_t> values, const Block& b, Status& errmes)
 {
