@@ -133,6 +133,7 @@ TEST_F(WritePathTest, AWriteChoosesItsLongNameByTheRulesOfItsKind)
     oneSet.objectName = "SET4";
     IoStatement kept = statementOf("wr", 437, {4, 6}, 4, "KEPT", 18);
     kept.longName = "given long name";
+    kept.objectName = "NAMEOFFIFTEEN15";
     IoStatement blanked = statementOf("wr", 437, {4, 6}, 4, "BLNK", 19);
     blanked.longName = " % Blank long name %";
     const std::string fiftyFive(55, 'x');
@@ -161,6 +162,14 @@ TEST_F(WritePathTest, AWriteChoosesItsLongNameByTheRulesOfItsKind)
     ASSERT_EQ(run(static_cast<int32_t>(statements.size())), "") << terminal.text();
     closeOutput();
     for (const Case& c : cases) EXPECT_EQ(parsedLongName("out.har", c.statement.header), c.longName) << c.statement.header;
+    // The labelling record (after the descriptor) names an object of more than 12
+    // characters by its first 10 and "..": four blanks and three integers come first.
+    const auto records = parsedRecords("out.har");
+    std::size_t i = 0;
+    while (i < records.size() && std::string(records[i].begin(), records[i].end()) != "KEPT") ++i;
+    ASSERT_LT(i + 2, records.size());
+    ASSERT_GE(records[i + 2].size(), 28u);
+    EXPECT_EQ(std::string(records[i + 2].begin() + 16, records[i + 2].begin() + 28), "NAMEOFFIFT..");
 }
 
 TEST_F(WritePathTest, UpdateModeWritesTakeTheUpdateStoreForUpdatedCoefficientsOnly)
