@@ -132,6 +132,8 @@ TEST_F(ModelLoad, AuxiliaryFilesThatDoNotFitEndTheRun)
              m.ioStatements.clear();
              m.setStatements.clear();
              m.subsetStatements.clear();
+             m.simpleForms.clear();
+             m.updateWrites.clear();
              auxfixture::writeStatementFile(m, base + ".axs");
              cutShort(base + ".axs");
          },

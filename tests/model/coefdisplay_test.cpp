@@ -109,6 +109,31 @@ TEST_F(DisplayTest, TitlesTellTheWholeCoefficientAPartOrAScalar)
     }
 }
 
+TEST_F(DisplayTest, LabelLinesBeyondTheRoomOfTheHeadingsAreLeftOut)
+{
+    TextArray many(80, 5);
+    for (int32_t k = 1; k <= 5; ++k) many(k) = TextView("label line " + std::to_string(k));
+    for (const bool newPage : {true, false}) {
+        SCOPED_TRACE(newPage);
+        unitio::close(unit, true);
+        std::remove(dir.file("run.dis").c_str());
+        unit = newFile("run.dis", unitio::Form::Formatted);
+        DisplayRequest r = request(1, {5, 1, 1, 1, 1, 1, 1});
+        DisplayRequest withLabels{.unit = r.unit, .reals = r.reals, .integers = r.integers, .NAME = r.NAME,
+                                  .NARG = 1, .tables = *tables, .labels = many};
+        withLabels.realExtents = r.realExtents;
+        withLabels.sizes = withLabels.fullSizes = r.sizes;
+        withLabels.coefficientSets = withLabels.displayedSets = r.coefficientSets;
+        withLabels.newPage = newPage;
+        DisplayPosition at;
+        int32_t decimals = 6;
+        ASSERT_EQ(show(withLabels, at, decimals), "") << terminal.text();
+        const std::string text = file();
+        EXPECT_NE(text.find("label line 2"), std::string::npos) << text;
+        EXPECT_EQ(text.find("label line 3"), std::string::npos) << text;
+    }
+}
+
 TEST_F(DisplayTest, AnEmptySetOnAPageOfItsOwnGivesOnePageWithTheNotice)
 {
     DisplayRequest r = request(1, {0, 1, 1, 1, 1, 1, 1});

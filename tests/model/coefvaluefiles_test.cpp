@@ -160,6 +160,8 @@ TEST_F(CoefficientValueFilesTest, RefusesUnknownActionsAndCoefficientsKeptOutOfM
 {
     EXPECT_EQ(call("some", "slc"), "E-Unexpected STSSACT:some");
     EXPECT_EQ(call("all", "xyz"), "E-Unexpected ACTTP: xyz");
+    run.udcName = TextView(dir.file("no-such-folder/x.udc"));
+    EXPECT_EQ(call("all", "udctmp"), "E-Could not open temporary UDC file");
     openSlc();
     run.firstStep = true;
     zvinc1::csow(23) = 1;

@@ -2,6 +2,7 @@
 // test: values read in every argument form, the file kept aligned on every pass kind, the
 // run decision, refusals of damaged records and damaged data with the store unchanged.
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -62,13 +63,7 @@ IoStatement integerRead()
 
 IoStatement subsetRead()  // C258 over the subset (set 19) of set 17
 {
-    IoStatement s = readOf(258, {17}, "C258", 4);
-    s.form = 'S';
-    s.elements = {0};
-    s.subsets = {19};
-    s.mapCounts = {1};
-    s.maps = {1};
-    return s;
+    return overSubset(readOf(258, {17}, "C258", 4));
 }
 
 std::vector<IoStatement> everyRead() { return {wholeRead(), elementRead(), integerRead(), subsetRead()}; }
@@ -110,15 +105,7 @@ namespace {
 
 IoStatement writeOf(const std::string& kind, int32_t csno, std::vector<int32_t> sets, int32_t file, int32_t group)
 {
-    IoStatement s;
-    s.kind = kind;
-    s.group = group;
-    s.object = csno;
-    s.sets = std::move(sets);
-    s.file = file;
-    s.fileType = 't';
-    s.objectName = "W" + std::to_string(group);
-    s.header = "WR" + std::to_string(group);
+    IoStatement s = outputStatement(kind, csno, std::move(sets), file, 't', "WR" + std::to_string(group), group);
     s.longName = "long name of W" + std::to_string(group);
     return s;
 }
@@ -367,6 +354,7 @@ TEST_F(ExecutorTest, RefusesDamagedStatementRecordsNamingTheField)
         {"ACTP", damagedRead([](IoStatement& s) { s.form = 'q'; }), "E-Unexpected ACTP"},
         {"MPSK", damagedSubsetRead([&](IoStatement& s) { s.maps = sixtyOne; s.mapCounts = {61}; }), "E-MXMPSK too small"},
         {"NSSMAP", damagedSubsetRead([](IoStatement& s) { s.mapCounts = {2}; }), "E--"},
+        {"NSSMAP", damagedSubsetRead([](IoStatement& s) { s.mapCounts = {INT32_MIN}; }), "E--"},  // no overflow
         {"IEINT", damagedSubsetRead([](IoStatement& s) { s.elements = {1}; }), "E-IEINT,NSSMAP error"},
     };
     firstPass();

@@ -25,6 +25,34 @@
 #include "support/support.h"
 #include "tables/memory.h"
 
+// A WRITE ("wr", "wm") or DISPLAY ("ds") statement of object csno over `sets` in group
+// `group`, to `file` of type `fileType` under `header`, the object named "W<group>".
+inline auxfixture::IoStatement outputStatement(const std::string& kind, int32_t csno, std::vector<int32_t> sets,
+                                               int32_t file, char fileType, const std::string& header, int32_t group)
+{
+    auxfixture::IoStatement s;
+    s.kind = kind;
+    s.group = group;
+    s.object = csno;
+    s.sets = std::move(sets);
+    s.file = file;
+    s.fileType = fileType;
+    s.header = header;
+    s.objectName = "W" + std::to_string(group);
+    return s;
+}
+
+// The statement over set 17 taken over its subset, set 19 (elements 2 and 4 of set 17).
+inline auxfixture::IoStatement overSubset(auxfixture::IoStatement s)
+{
+    s.form = 'S';
+    s.elements = {0};
+    s.subsets = {19};
+    s.mapCounts = {1};
+    s.maps = {1};
+    return s;
+}
+
 class ExecutorTest : public StoreTest {
 protected:
     static constexpr int32_t kGroups = 30;

@@ -227,16 +227,23 @@ Description randomDescription(std::mt19937& rng)
     return d;
 }
 
+// A coefficient over three arguments of extent 4 each (covering every set), some elements zero.
+constexpr std::array<int, 7> kCoefficientExtents{4, 4, 4, 1, 1, 1, 1};
+std::vector<float> coefficientWithZeros()
+{
+    std::vector<float> coef(64);
+    for (std::size_t k = 0; k < coef.size(); ++k) coef[k] = k % 5 == 0 ? 0.0f : 0.1f * static_cast<float>(k) - 2.0f;
+    return coef;
+}
+
 TEST(SimpleForm, AgreesWithTheEvaluatorOnRandomDescriptions)
 {
     std::mt19937 rng(20261212);
     for (int round = 0; round < 40; ++round) {
         std::vector<Description> ds;
         for (int k = 0; k < 5; ++k) ds.push_back(randomDescription(rng));
-        // a coefficient over three arguments of extent 4 each (covering every set), some elements zero
-        const std::array<int, 7> ext{4, 4, 4, 1, 1, 1, 1};
-        std::vector<float> coef(64);
-        for (std::size_t k = 0; k < coef.size(); ++k) coef[k] = k % 5 == 0 ? 0.0f : 0.1f * static_cast<float>(k) - 2.0f;
+        const std::array<int, 7> ext = kCoefficientExtents;
+        std::vector<float> coef = coefficientWithZeros();
         SimpleFormFixture f(ds);
         for (const Description& d : ds) {
             const bool keep = rng() % 2 == 0;
@@ -454,9 +461,8 @@ TEST(SimpleForm, SplitModeAgreesWithTheEvaluatorOnRandomDescriptions)
         std::vector<float> cumcol(O::kRows * 2), mstsol(O::kRows * 2 * 3);
         std::vector<Description> ds;
         for (int k = 0; k < 5; ++k) ds.push_back(randomDescription(rng));
-        const std::array<int, 7> ext{4, 4, 4, 1, 1, 1, 1};
-        std::vector<float> coef(64);
-        for (std::size_t k = 0; k < coef.size(); ++k) coef[k] = k % 5 == 0 ? 0.0f : 0.1f * static_cast<float>(k) - 2.0f;
+        const std::array<int, 7> ext = kCoefficientExtents;
+        std::vector<float> coef = coefficientWithZeros();
         SimpleFormFixture f(ds);
         TerminalCapture terminal;
         for (const Description& d : ds) {
@@ -497,10 +503,10 @@ TEST(SimpleForm, SplitModeAgreesWithTheEvaluatorOnRandomDescriptions)
             for (int plane = 0; plane <= 1; ++plane) {
                 for (int solution = 1; solution <= 3; ++solution) {
                     const std::size_t k = oracle.at(row, plane, solution);
-                    const float actual = solution == 1
-                                             ? cumcol[static_cast<std::size_t>(plane) * O::kRows + static_cast<std::size_t>(row - 1)]
-                                             : mstsol[(static_cast<std::size_t>(solution - 1) * 2 + static_cast<std::size_t>(plane)) * O::kRows +
-                                                      static_cast<std::size_t>(row - 1)];
+                    // cumcol(row, plane), mstsol(row, plane, solution), column-major
+                    const auto r = static_cast<std::size_t>(row - 1), p = static_cast<std::size_t>(plane);
+                    const float actual = solution == 1 ? cumcol[p * O::kRows + r]
+                                                       : mstsol[(static_cast<std::size_t>(solution - 1) * 2 + p) * O::kRows + r];
                     ASSERT_NEAR(actual, oracle.rhs[k], 1e-6 * (oracle.rhsAbs[k] + 1.0) * 8)
                         << "row " << row << " plane " << plane << " solution " << solution;
                 }

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "harray/harray.h"
+#include "harray/modelrecords.h"
+#include "support/support.h"
 
 #include "support/statementdriver.h"
+#include "tables/memory.h"
 #include "tables/tables_fixture.h"
 
 namespace {
@@ -24,6 +27,28 @@ protected:
         return unitio::readRecord(axsUnit, bytes) == unitio::kOk && bytes.size() >= 4 &&
                std::string(bytes.begin(), bytes.begin() + 4) == tag;
     }
+    // The next simple-form description through yqcsm2, its entries (not split) after TOTNZ,
+    // with `coefficient` of extents 4 x 4 x 4 standing for the term's coefficient.
+    std::string placeTerm(bool equations, std::vector<float>& coefficient)
+    {
+        Status s;
+        std::vector<int32_t> sizes;
+        for (int32_t k = 1; k <= zvinc5::NUMST; ++k) sizes.push_back(zvinc5::ssz(k));
+        std::vector<float> none(64, 0.0f);
+        std::vector<int32_t> map(64, 1);
+        TextArray shenv(1, 64);
+        yqcsm2("yq", equations, axsUnit, vecView(sizes.data(), static_cast<int64_t>(sizes.size())), 1, 'y', 0, rowbf,
+               colbf, 0, static_cast<int32_t>(eqcoef.size()), vecView(eqcoef.data(), static_cast<int64_t>(eqcoef.size())),
+               vecView(eqrow.data(), static_cast<int64_t>(eqrow.size())),
+               vecView(eqcol.data(), static_cast<int64_t>(eqcol.size())), TOTNZ, Dims7{4, 4, 4, 1, 1, 1, 1},
+               vecView(coefficient.data(), 64), false, true, ArrayView<float, 2>(none.data(), {1, 0}, {1, 1}),
+               ArrayView<float, 3>(none.data(), {1, 0, 1}, {1, 1, 1}), 1, 64, shenv, vecView(map.data(), 64),
+               vecView(none.data(), 64), vecView(none.data(), 64), vecView(none.data(), 64), false, ewk, 0, s);
+        return s.trimmedStr();
+    }
+    std::vector<float> eqcoef = std::vector<float>(200);
+    std::vector<int32_t> eqrow = std::vector<int32_t>(200), eqcol = std::vector<int32_t>(200);
+    int32_t TOTNZ = 0, ewk = 0, rowbf = 0, colbf = 0;
 };
 
 TEST_F(SmallModelStatements, EveryPassReadsTheStatementsUpToTheEquationsMarker)
@@ -57,6 +82,86 @@ TEST_F(SmallModelStatements, EveryPassReadsTheStatementsUpToTheEquationsMarker)
         EXPECT_TRUE(atMarker("BEQS"));
         EXPECT_EQ(io.IGWR, 8);  // the last write read was group 8's
     }
+}
+
+TEST_F(SmallModelStatements, EveryOutputFormTheEquationsAndTheUpdatesAreConsumedToTheEndOnEveryPass)
+{
+    const auxfixture::Model m = auxfixture::withEveryOutputForm(auxfixture::smallModel());
+    loadAfresh(m);
+    formSets();
+    for (int32_t g = 1; g <= zvinc5::NUMIG; ++g) zvinc5::doig(g) = "n";
+    // The map of MARG in COM, as its SUBSET statement leaves it.
+    Status mapped;
+    zvinc6::allssm(zvinc6::ssmp.allocated() ? "d" : "p", 2, mapped);
+    ASSERT_FALSE(mapped.failed()) << mapped.str();
+    zvinc6::ssmp(1) = 2;
+    zvinc6::ssmp(2) = 3;
+    zvinc5::ssmpst(1) = 1;
+    zvinc5::ssmpst(2) = 3;
+    std::vector<float> coefficient(64, 1.0f);
+    for (const bool first : {false, true}) {
+        SCOPED_TRACE(first ? "first pass" : "later pass");
+        YqscrsArguments io;
+        io.AXSUN = axsUnit;
+        io.LFIRST = first;
+        io.KPASS = first ? 1 : 2;
+        Status s;
+        // The writes of all sets run on the first step whatever their group: to OUTDATA.
+        zkunit("new", io.files.WRUN, s);
+        testing_support::writeText(file("out.har"), "");
+        zvinc5::afnAt(3, 1) = TextView(file("out.har"));
+        FText<4> buffer;
+        posfil(axsUnit, "BCBC", buffer, s);
+        ASSERT_FALSE(s.failed()) << s.str();
+        EXPECT_EQ(auxfixture::runGroupStatements(m, io), "") << output();
+        EXPECT_EQ(io.IGWR, static_cast<int32_t>(m.groups.size()) - 1);  // the last write, before the DISPLAY
+        ASSERT_TRUE(atMarker("BEQS"));
+        for (std::size_t t = 0; t < m.simpleForms.size(); ++t) EXPECT_EQ(placeTerm(false, coefficient), "") << t;
+        EXPECT_EQ(TOTNZ, 0);
+        ASSERT_TRUE(atMarker("BUPD"));
+        io.LLAST = false;  // not the last pass: the update-mode writes consume their records only
+        for (std::size_t w = 0; w < m.updateWrites.size(); ++w) {
+            yqscrs("yq", 1, io, s);
+            EXPECT_FALSE(s.failed()) << s.str() << output();
+        }
+        std::vector<unsigned char> bytes;
+        EXPECT_NE(unitio::readRecord(axsUnit, bytes), unitio::kOk);  // the end of the file
+        if (io.files.LFNOWR != 0) clnwhf(io.files.WRUN, "keep", s);
+        EXPECT_FALSE(s.failed()) << s.str();
+        unitio::close(io.files.WRUN, true);
+    }
+}
+
+TEST_F(SmallModelStatements, TheSimpleFormTermsPlaceOneEntryPerElementOfTheirSets)
+{
+    loadAfresh(auxfixture::smallModel());
+    formSets();
+    Status s;
+    FText<4> buffer;
+    posfil(axsUnit, "BEQS", buffer, s);
+    ASSERT_FALSE(s.failed()) << s.str();
+    std::vector<float> coefficient(64);
+    for (std::size_t k = 0; k < coefficient.size(); ++k) coefficient[k] = static_cast<float>(k + 1);
+    // COM 3, REG 2, IND 4: E_x 24 entries, E_p 6 and 6, E_xtot 24 in one row and 1.
+    const struct {
+        int32_t entries;
+        int32_t lastRow;
+    } terms[] = {{24, 24}, {6, 6}, {6, 6}, {24, 1}, {1, 1}};
+    for (const auto& t : terms) {
+        const int32_t before = TOTNZ;
+        ASSERT_EQ(placeTerm(true, coefficient), "") << output();
+        EXPECT_EQ(TOTNZ - before, t.entries);
+        EXPECT_EQ(eqrow[static_cast<std::size_t>(TOTNZ - 1)], t.lastRow);
+    }
+    // E_x: V1BAS(c,i,r) at column (c,i,r) of x; E_p: SHR(c,"north") at column r of f;
+    // E_xtot: -V1BAS(c,i,r), all in one row.
+    EXPECT_EQ(eqcoef[23], coefficient[2 + 4 * 3 + 16 * 1]);  // V1BAS(3,4,2) over extents 4 x 4 x 4
+    EXPECT_EQ(eqcol[23], 24);
+    EXPECT_EQ(eqcoef[24], -1.0f);
+    EXPECT_EQ(eqcoef[30 + 5], coefficient[2]);  // SHR(3,1), row (3,2), column 2
+    EXPECT_EQ(eqcol[30 + 5], 2);
+    EXPECT_EQ(eqcoef[36 + 23], -coefficient[2 + 4 * 3 + 16 * 1]);
+    EXPECT_EQ(eqcoef[60], 1.0f);
 }
 
 TEST_F(SmallModelStatements, TheDataFileHoldsTheReadsOfTheModelLabelledOverItsSets)

@@ -18,15 +18,7 @@ using auxfixture::IoStatement;
 IoStatement statementOf(const std::string& kind, int32_t csno, std::vector<int32_t> sets, int32_t file,
                         const std::string& header, int32_t group)
 {
-    IoStatement s;
-    s.kind = kind;
-    s.group = group;
-    s.object = csno;
-    s.sets = std::move(sets);
-    s.file = file;
-    s.fileType = 'h';
-    s.header = header;
-    s.objectName = "W" + std::to_string(group);
+    IoStatement s = outputStatement(kind, csno, std::move(sets), file, 'h', header, group);
     s.label = "label of W" + std::to_string(group);
     return s;
 }
@@ -39,21 +31,23 @@ IoStatement readBack(int32_t csno, std::vector<int32_t> sets, const std::string&
     return s;
 }
 
-// C258 over the subset (set 19: elements 2 and 4 of set 17).
-IoStatement overSubset(IoStatement s)
-{
-    s.form = 'S';
-    s.elements = {0};
-    s.subsets = {19};
-    s.mapCounts = {1};
-    s.maps = {1};
-    return s;
-}
-
 IoStatement withElements(IoStatement s, std::vector<int32_t> elements)
 {
     s.form = 'c';
     s.elements = std::move(elements);
+    return s;
+}
+
+// The mapping MAPPING, integer coefficient 136, from set 1 (one element) to set 4 (seven),
+// written as element names ('c') or numbers.
+IoStatement mappingStatement(char mapKind, int32_t file, const std::string& header, int32_t group)
+{
+    IoStatement s = statementOf("wm", 136, {1}, file, header, group);
+    s.objectType = 'i';
+    s.mapKind = mapKind;
+    s.mapName = "MAPPING";
+    s.mapDomain = 1;
+    s.mapCodomain = 4;
     return s;
 }
 
@@ -133,17 +127,13 @@ TEST_F(WritePathTest, AWriteChoosesItsLongNameByTheRulesOfItsKind)
     zvinc1::cslb(105) = "label of C105";
     zvinc1::cslb(258) = "label of C258";
     zvinc5::stlb(4) = "the fourth set";
-    IoStatement mapping = statementOf("wm", 136, {1}, 4, "MAPG", 16);
-    mapping.objectType = 'i';
-    mapping.mapKind = 'i';
-    mapping.mapName = "MAPPING";
-    mapping.mapDomain = 1;
-    mapping.mapCodomain = 4;
+    const IoStatement mapping = mappingStatement('i', 4, "MAPG", 16);
     IoStatement oneSet = statementOf("wr", -4, {}, 4, "SET4", 17);
     oneSet.objectType = 's';
     oneSet.objectName = "SET4";
     IoStatement kept = statementOf("wr", 437, {4, 6}, 4, "KEPT", 18);
     kept.longName = "given long name";
+    kept.objectName = "NAMEOFFIFTEEN15";
     IoStatement blanked = statementOf("wr", 437, {4, 6}, 4, "BLNK", 19);
     blanked.longName = " % Blank long name %";
     const std::string fiftyFive(55, 'x');
@@ -172,6 +162,14 @@ TEST_F(WritePathTest, AWriteChoosesItsLongNameByTheRulesOfItsKind)
     ASSERT_EQ(run(static_cast<int32_t>(statements.size())), "") << terminal.text();
     closeOutput();
     for (const Case& c : cases) EXPECT_EQ(parsedLongName("out.har", c.statement.header), c.longName) << c.statement.header;
+    // The labelling record (after the descriptor) names an object of more than 12
+    // characters by its first 10 and "..": four blanks and three integers come first.
+    const auto records = parsedRecords("out.har");
+    std::size_t i = 0;
+    while (i < records.size() && std::string(records[i].begin(), records[i].end()) != "KEPT") ++i;
+    ASSERT_LT(i + 2, records.size());
+    ASSERT_GE(records[i + 2].size(), 28u);
+    EXPECT_EQ(std::string(records[i + 2].begin() + 16, records[i + 2].begin() + 28), "NAMEOFFIFT..");
 }
 
 TEST_F(WritePathTest, UpdateModeWritesTakeTheUpdateStoreForUpdatedCoefficientsOnly)
@@ -222,13 +220,8 @@ TEST_F(WritePathTest, TextWritesGiveTheHeadingTheValuesSetsMappingsAndGamsStatem
     oneSet.objectType = 's';
     oneSet.fileType = 't';
     oneSet.objectName = "SET4";
-    IoStatement names = withElements(statementOf("wm", 136, {1}, 2, "MAP", 14), {1});
+    IoStatement names = withElements(mappingStatement('c', 2, "MAP", 14), {1});
     names.fileType = 't';
-    names.objectType = 'i';
-    names.mapKind = 'c';
-    names.mapName = "MAPPING";
-    names.mapDomain = 1;
-    names.mapCodomain = 4;
     writeRun({text, gams, oneSet, names});
     firstPass();
     ASSERT_EQ(run(4), "") << terminal.text();
@@ -285,17 +278,36 @@ TEST_F(WritePathTest, DisplaysPrintTheWholeCoefficientOrThePartOnTheDisplayFile)
     EXPECT_GT(args.DSPFX2, 0);
 }
 
+TEST_F(WritePathTest, AnIntegerCoefficientOfThreeArgumentsIsWrittenWholeAsRealNumbers)
+{
+    vask_c1::integers[136].flat(1) = 12;
+    IoStatement whole = statementOf("wr", 136, {1, 1, 1}, 4, "INT3", 11);
+    whole.objectType = 'i';
+    writeRun({whole});
+    firstPass();
+    ASSERT_EQ(run(1), "") << terminal.text();
+    closeOutput();
+    EXPECT_NE(terminal.text().find(" !  [Writing values of this integer coefficient as real numbers.]"),
+              std::string::npos);
+    EXPECT_EQ(parsedValues("out.har", "INT3"), std::vector<float>{12.0f});
+}
+
 TEST_F(WritePathTest, WritesThatCannotBeMadeStopWithTheirMessage)
 {
     IoStatement allSetsAsText = statementOf("wr", -1, {}, 4, "ALL", 11);
     allSetsAsText.objectType = 'S';
     allSetsAsText.fileType = 't';
-    IoStatement badMapping = withElements(statementOf("wm", 136, {1}, 4, "MAP", 12), {1});
-    badMapping.objectType = 'i';
-    badMapping.mapKind = 'c';
-    badMapping.mapName = "MAPPING";
-    badMapping.mapDomain = 1;
-    badMapping.mapCodomain = 4;
+    const IoStatement badMapping = withElements(mappingStatement('c', 4, "MAP", 12), {1});
+    IoStatement threeArguments = withElements(statementOf("wr", 136, {1, 1, 1}, 4, "INT3", 14), {1, 0, 0});
+    threeArguments.objectType = 'i';
+    IoStatement codomainOutside = mappingStatement('c', 4, "MAP", 15);
+    codomainOutside.mapCodomain = 21;  // the model has 20 sets
+    IoStatement gamsPart = statementOf("wr", 105, {5, 5}, 2, "GMS", 16);  // C105("s5e2", j) as GAMS
+    gamsPart.fileType = 'g';
+    gamsPart.form = 'S';
+    gamsPart.elements = {2, 0};
+    gamsPart.subsets = {5, 5};
+    gamsPart.mapCounts = {0, 0};
     IoStatement onWorkFile = statementOf("wr", 437, {4, 6}, 4, "COW", 13);
     onWorkFile.onWorkFile = true;
     struct Case {
@@ -308,7 +320,12 @@ TEST_F(WritePathTest, WritesThatCannotBeMadeStopWithTheirMessage)
         {badMapping, 8, "E-Mapping value out of range"},  // set 4 has 7 elements
         {badMapping, 0, "E-Mapping value out of range"},
         {onWorkFile, 1, "E-Expect UPDMOD,ISWR true but RD1ST false"},
+        {threeArguments, 1, "E-Only simple write of int coeff of dim 3 plus allowed"},
+        {codomainOutside, 1, "E-Damaged Auxiliary Statement file"},
+        {gamsPart, 1, "E-Unexpected ACTP"},  // a GAMS statement holds whole arrays
     };
+    testing_support::writeText(dir.file("summary.txt"), "");
+    zvinc5::afnAt(2, 1) = TextView(dir.file("summary.txt"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
         vask_c1::integers[136].flat(1) = c.mapValue;

@@ -84,6 +84,78 @@ Model smallModel()
          .longName = "Sales by commodity and region", .objectName = "SALES", .label = "Sales"},
         {.kind = "ds", .group = 9, .object = 4, .sets = {1, 2}, .objectName = "SHR", .label = "Shares"},
     };
+    // Equations E_x, E_p, E_xtot; their variables in ascending number.
+    m.simpleForms = {
+        // E_x: V1BAS(c,i,r) * x(c,i,r)
+        {.N1 = 3, .sets = {1, 3, 2}, .variable = 2, .variableName = "x", .variableMap = {1, 2, 3},
+         .variableSets = {1, 3, 2}, .coefficientMap = {1, 2, 3}, .coefficientSets = {1, 3, 2}},
+        // E_p: -1 * p(c,r)
+        {.sign = '-', .form = "c ", .constant = "1", .N1 = 2, .sets = {1, 2}, .variable = 1, .variableName = "p",
+         .variableMap = {1, 2}, .variableSets = {1, 2}},
+        // E_p: SHR(c,"north") * f(r)
+        {.N1 = 2, .sets = {1, 2}, .variable = 4, .variableName = "f", .variableMap = {2}, .variableSets = {2},
+         .coefficientMap = {1, -1}, .coefficientSets = {1, 2}},
+        // E_xtot: -SUM(c,COM, SUM(i,IND, SUM(r,REG, V1BAS(c,i,r) * x(c,i,r))))
+        {.sign = '-', .N2 = 3, .sets = {1, 3, 2}, .variable = 2, .variableName = "x", .variableMap = {5, 6, 7},
+         .variableSets = {1, 3, 2}, .coefficientMap = {5, 6, 7}, .coefficientSets = {1, 3, 2}},
+        // E_xtot: 1 * xtot
+        {.form = "c ", .constant = "1", .variable = 3, .variableName = "xtot"},
+    };
+    // The updated values of V1BAS to the updated version of BASEDATA.
+    m.updateWrites = {{.kind = "wr", .group = 8, .object = 1, .sets = {1, 3, 2}, .file = 1, .header = "1BAS",
+                       .longName = " ", .objectName = "V1BAS", .updateMode = true, .readNumber = 1,
+                       .updated = 'y', .label = "Basic flows"}};
+    return m;
+}
+
+Model withEveryOutputForm(Model m)
+{
+    m.files.push_back({"OUTDATA", "new", 'h'});
+    const int32_t out = static_cast<int32_t>(m.files.size());
+    const auto add = [&m](const std::string& kind, IoStatement s) {
+        m.groups.push_back({kind, {s.object}});
+        s.group = static_cast<int32_t>(m.groups.size());
+        m.ioStatements.push_back(s);
+        if (kind == "wr") m.writes.push_back({s.file, s.header});
+    };
+    const IoStatement sales{.kind = "wr", .object = 2, .sets = {1, 2}, .file = out, .header = "SALE",
+                            .objectName = "SALES", .label = "Sales"};
+    add("wr", sales);  // whole, Header Array
+    IoStatement element = sales;  // SALES("manuf", r)
+    element.form = 'c';
+    element.elements = {2, 0};
+    element.header = "SALM";
+    add("wr", element);
+    IoStatement subset = sales;  // SALES over MARG, to the text file
+    subset.form = 'S';
+    subset.file = 2;
+    subset.fileType = 't';
+    subset.elements = {0, 0};
+    subset.subsets = {4, 2};
+    subset.mapCounts = {1, 0};
+    subset.maps = {1};
+    add("wr", subset);
+    IoStatement names{.kind = "wm", .mapKind = 'c', .mapName = "MAPIR", .mapDomain = 3, .mapCodomain = 2,
+                      .object = 5, .sets = {3}, .file = out, .header = "MAPN", .objectType = 'i',
+                      .objectName = "MAPIR", .label = "Regions of the industries"};
+    add("wr", names);  // as element names
+    IoStatement numbers = names;
+    numbers.mapKind = 'i';
+    numbers.file = 2;
+    numbers.fileType = 't';
+    add("wr", numbers);  // as numbers, to the text file
+    add("wr", {.kind = "wr", .object = -1, .file = 2, .fileType = 't', .objectType = 's', .objectName = "COM"});
+    add("wr", {.kind = "wr", .object = -1, .file = out, .header = "ALLS", .objectType = 'S', .objectName = "ALL"});
+    IoStatement terminal = sales;
+    terminal.file = -1;
+    terminal.fileType = 't';
+    add("wr", terminal);
+    IoStatement gams = sales;
+    gams.file = 2;
+    gams.fileType = 'g';
+    add("wr", gams);
+    add("ds", {.kind = "ds", .form = 'c', .object = 4, .sets = {1, 2}, .objectName = "SHR", .label = "Shares",
+               .elements = {0, 1}});
     return m;
 }
 
@@ -439,6 +511,27 @@ void writeStatementFile(const Model& m, const std::string& path, bool withMarker
     marker(u, "BCBC");
     writeGroupStatements(u, m);
     marker(u, "BEQS");
+    for (const SimpleFormTerm& t : m.simpleForms) writeSimpleForm(u, t);
+    marker(u, "BUPD");
+    for (const IoStatement& s : m.updateWrites) writeIoStatement(u, s);
+}
+
+void writeSimpleForm(int32_t unit, const SimpleFormTerm& t)
+{
+    writeKindRecord(unit, "sf");
+    statementRecord(unit, [&](RecordWriter& w) {
+        w.chars(FText<1>(std::string(1, t.sign))).chars(FText<2>(TextView(t.form)));
+        w.int32(static_cast<int32_t>(t.constant.size())).chars(FText<20>(TextView(t.constant))).chars(FText<20>(" "));
+        w.int32(t.N1).int32(t.N2).int32(t.N1 + t.N2);
+        int32List(w, t.sets, t.sets.size());
+        w.int32(t.variable).chars(FText<15>(TextView(t.variableName)));
+        w.int32(count(t.variableMap));
+        int32List(w, t.variableMap, t.variableMap.size());
+        int32List(w, t.variableSets, t.variableMap.size());
+        w.int32(count(t.coefficientMap));
+        int32List(w, t.coefficientMap, t.coefficientMap.size());
+        int32List(w, t.coefficientSets, t.coefficientMap.size());
+    });
 }
 
 void writeMarker(int32_t unit, const std::string& tag)

@@ -151,6 +151,22 @@ struct SubsetStatement {
     char postsim = 'n';
 };
 
+// One submatrix of simple form as its description record after "BEQS" gives it: every
+// entry is `sign` times one element of coefficient `coefficient` ("cf") or the constant
+// ("c "), in the rows of the N1 row sets and summed over the N2 inner sets; the maps give
+// each argument its loop (1..N1 rows, 5..4+N2 inner) or a fixed element -e.
+struct SimpleFormTerm {
+    char sign = '+';
+    std::string form = "cf";
+    std::string constant{};
+    int32_t N1 = 0, N2 = 0;
+    std::vector<int32_t> sets{};  // N1 row sets, then N2 inner sets
+    int32_t variable = 0;
+    std::string variableName{};
+    std::vector<int32_t> variableMap{}, variableSets{};
+    std::vector<int32_t> coefficientMap{}, coefficientSets{};
+};
+
 struct Group {
     std::string kind;  // rd fm wr ds zd st ss
     std::vector<int32_t> entries;
@@ -176,6 +192,10 @@ struct Model {
     std::vector<IoStatement> ioStatements;
     std::vector<SetStatement> setStatements;
     std::vector<SubsetStatement> subsetStatements;
+    // The simple-form submatrices of the equations in driver order (after "BEQS"), and the
+    // update-mode WRITE statements of the updates (after "BUPD").
+    std::vector<SimpleFormTerm> simpleForms;
+    std::vector<IoStatement> updateWrites;
     int32_t ownCoefficients = 0;  // NUCS
     int32_t displays = 1;
     int32_t assertions = 1;
@@ -193,6 +213,11 @@ struct Model {
 
 // The small model of the tests.
 Model smallModel();
+// The small model with, in statement groups after its own, WRITE and DISPLAY statements in
+// every form: whole ('s'), fixed element ('c'), subset ('S'), mappings as names and as
+// numbers, one set, all sets, to the terminal, a text file, a GAMS file and a Header Array
+// file (a new file OUTDATA), and a DISPLAY of part of a coefficient.
+Model withEveryOutputForm(Model m);
 
 // Derived counts, as the files state them.
 int32_t condensedCount(const Model& m);   // variables 'c'
@@ -218,6 +243,8 @@ void writeSetStatement(int32_t unit, const SetStatement& s);
 // The subset record of a SUBSET statement (50 bytes), and the statement: "ss" leading record first.
 void writeSubsetRecord(int32_t unit, const SubsetStatement& s);
 void writeSubsetStatement(int32_t unit, const SubsetStatement& s);
+// The "sf" kind record and the description record of one simple-form submatrix.
+void writeSimpleForm(int32_t unit, const SimpleFormTerm& t);
 // A leading record of a statement, or an action record of the EXS file: tag and kind.
 void writeKindRecord(int32_t unit, const std::string& kind);
 // A marker record: the tag, then text the readers pass over.

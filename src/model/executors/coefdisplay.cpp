@@ -44,7 +44,8 @@ bool anyEmpty(const Dims7& sizes, int32_t NARG)
     return false;
 }
 
-// The title, size and label lines of steps "heading lines" in display order.
+// The title, size and label lines in display order. The areas hold two non-blank label
+// lines (beside the display writer's own lines of each matrix); further ones are not shown.
 std::vector<std::string> headingLines(const DisplayRequest& r, Status& errmes)
 {
     const std::array<int32_t, 7> whole{};
@@ -73,7 +74,8 @@ std::vector<std::string> headingLines(const DisplayRequest& r, Status& errmes)
         lines.push_back("Display of the " + name + shown + " part of");
         lines.push_back(" '" + name + own + "'." + " This part is of size " + sizeText + ".");
     }
-    for (int32_t k = 1; k <= r.labels.count(); ++k)
+    const std::size_t most = lines.size() + 2;
+    for (int32_t k = 1; k <= r.labels.count() && lines.size() < most; ++k)
         if (!isBlank(r.labels(k))) lines.push_back(r.labels(k).str());
     return lines;
 }

@@ -236,6 +236,8 @@ bool openTemporaryUdc(const CoefficientValueRun& run, int32_t& unit, Status& err
         return false;
     }
     if (ok == 0) {
+        Status own;
+        zkunit("end", unit, own);  // the unit goes back to the table
         errmes = "E-Could not open temporary UDC file";
         peretm(kName, errmes);
         return false;

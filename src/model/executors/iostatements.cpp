@@ -120,6 +120,8 @@ bool checkDescription(Statement& s, const YqscrsArguments& a, Status& errmes)
     else if (type == 'S') objectFits = s.isWrite && s.CSNO <= 0;  // -1 on the record
     else return damaged("CSTP", type, errmes);
     if (!objectFits) return damaged("CSNO", s.CSNO, errmes);
+    if (s.isMapping && !inRange(s.MAPDOM, 1, zvinc5::NUMST)) return damaged("MAPDOM", s.MAPDOM, errmes);
+    if (s.isMapping && !inRange(s.MAPCOD, 1, zvinc5::NUMST)) return damaged("MAPCOD", s.MAPCOD, errmes);
     // Update-mode writes are writes of coefficients.
     if (s.UPDMOD && (s.isVariable || (type != 'r' && type != 'i'))) return damaged("CSTP", type, errmes);
     if ((s.isRead || s.isWrite) && s.FLNO != -1 && !inRange(s.FLNO, 1, zvinc5::MMNFL)) return damaged("FLNO", s.FLNO, errmes);
@@ -172,16 +174,16 @@ bool readSubsets(int32_t unit, Statement& s, Status& errmes)
         internalFault("E-MXMPSK too small", errmes);
         return false;
     }
-    int32_t total = 0;
+    int64_t total = 0;  // wide: damaged counts must not overflow
     for (int32_t k = 0; k < s.NARG; ++k) {
         if (!inRange(s.ARGSUB[k], 1, zvinc5::NUMST)) return damaged("ARGSUB", s.ARGSUB[k], errmes);
         if (s.IEINT[k] >= 1 && s.NSSMAP[k] != 0) {
             internalFault("E-IEINT,NSSMAP error", errmes);
             return false;
         }
-        total += std::abs(s.NSSMAP[k]);
+        total += std::abs(int64_t{s.NSSMAP[k]});
     }
-    tsteqi(total, s.NMPSK, "E 1 123", errmes);
+    tsteqi(static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX)), s.NMPSK, "E 1 123", errmes);
     if (errmes.failed()) {
         peretm(kName, errmes);
         return false;

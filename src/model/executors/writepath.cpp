@@ -14,6 +14,7 @@
 #include "foundation/messages.h"
 #include "foundation/platform.h"
 #include "foundation/scratch.h"
+#include "harray/blocks7.h"
 #include "harray/harray.h"
 #include "model/executors/internal.h"
 #include "model/executors/iostatement.h"
@@ -124,6 +125,14 @@ bool chooseLongName(Statement& s, Status& errmes)
     return true;
 }
 
+// The name on the labelling of a Header Array write: the object's name when it has at
+// most 12 characters, else its first 10 and "..".
+FText<12> shortName(const Statement& s)
+{
+    const std::string name = s.OBJNAME.trimmedStr();
+    return FText<12>(TextView(name.size() <= 12 ? name : name.substr(0, 10) + ".."));
+}
+
 // --- Values -------------------------------------------------------------------------------------
 
 // Where the values of a real statement are: coefficient memory, the update store, or the
@@ -209,9 +218,15 @@ TextRef gamsSets(YqscrsArguments& a)
     return TextRef(a.SETDN.data(), static_cast<int>(a.SETDN.size()));
 }
 
+// A GAMS statement holds whole arrays: every argument runs over its whole set (`extents`).
 void writeGams(Statement& s, YqscrsArguments& a, TextView type, ArrayView<float, 7> reals,
-               ArrayView<int32_t, 7> integers, const std::array<int32_t, 7>& sets, Status& errmes)
+               ArrayView<int32_t, 7> integers, const Dims7& extents, const std::array<int32_t, 7>& sets,
+               Status& errmes)
 {
+    for (int32_t k = 0; k < s.NARG; ++k) {
+        const std::size_t i = static_cast<std::size_t>(k);
+        if (zvinc5::ssz(sets[i]) != extents[i]) return internalFault("E-Unexpected ACTP", errmes);
+    }
     yqwrig(s.unit, type, s.NARG, reals, integers, s.OBJNAME, sets, zvinc5::stnm, zvinc5::ssz, zvinc5::stelst,
            zvinc5::elad, zvinc3::stel, a.LOGDET != 0, true, gamsSets(a), true, s.LABEL, errmes);
     if (errmes.failed()) peret(kName);
@@ -285,7 +300,7 @@ void writeReal(Statement& s, YqscrsArguments& a, Status& errmes)
     }
     if (s.isDisplay) return displayBlock(s, a, "r", values, zkiwk::iwork, b, errmes);
     if (s.useHA) {
-        putLabelled(a.files.WRUN, s.HEADER, array7(values.data(), b.extents), b.extents, b.starts, b.counts, s.NARG, s.NAME12,
+        putLabelled(a.files.WRUN, s.HEADER, array7(values.data(), b.extents), b.extents, b.starts, b.counts, s.NARG, shortName(s),
                     s.ARGSUB, s.IEINT, s.LONGNAME, a.MMRLR, a.LOGDET != 0, errmes);
         if (errmes.failed()) peret(kName);
         return;
@@ -294,7 +309,8 @@ void writeReal(Statement& s, YqscrsArguments& a, Status& errmes)
         const bool slice = s.ACTP[0] == 'S';
         Array<int32_t, 7> none;
         none.allocate({1, 1, 1, 1, 1, 1, 1});
-        return writeGams(s, a, "r", array7(values.data(), b.extents), none, slice ? s.ARGSUB : s.ARGSET, errmes);
+        return writeGams(s, a, "r", array7(values.data(), b.extents), none, b.extents, slice ? s.ARGSUB : s.ARGSET,
+                         errmes);
     }
     writeRealText(s, a, values, b, errmes);
 }
@@ -318,6 +334,11 @@ bool mappingNames(const Statement& s, VecView<int32_t> values, int32_t first, Te
     const int32_t n = s.CNT[0];
     names.resize(12, std::max(n, 1));
     const int32_t size = zvinc5::ssz(s.MAPCOD);
+    const int32_t start = zvinc5::elad(s.MAPCOD);
+    if (zvinc5::stelst(s.MAPCOD)[0] != 'k' || start < 1 || int64_t{start} + size - 1 > zvinc3::stel.count()) {
+        internalFault(("E-Unexpected STELST " + zvinc5::stelst(s.MAPCOD).str()).substr(0, 70), errmes);
+        return false;
+    }
     for (int32_t j = 1; j <= n; ++j) {
         const int32_t v = values(first + j - 1);
         if (v < 1 || v > size) {
@@ -327,18 +348,13 @@ bool mappingNames(const Statement& s, VecView<int32_t> values, int32_t first, Te
             peretm(kName, errmes);
             return false;
         }
-        names(j) = zvinc3::stel(zvinc5::elad(s.MAPCOD) + v - 1);
+        names(j) = zvinc3::stel(start + v - 1);
     }
     return true;
 }
 
 // The position in `values` of the first entry of the slice (column-major, full extents).
-int32_t firstEntry(const Block& b)
-{
-    int64_t offset = 0;
-    for (int32_t d = 6; d >= 0; --d) offset = offset * b.extents[static_cast<std::size_t>(d)] + (b.starts[static_cast<std::size_t>(d)] - 1);
-    return static_cast<int32_t>(offset + 1);
-}
+int32_t firstEntry(const Block& b) { return static_cast<int32_t>(blocks7::offsetOf(b.extents, b.starts) + 1); }
 
 void writeMappingNames(Statement& s, VecView<int32_t> values, const Block& b, Status& errmes)
 {
@@ -401,8 +417,8 @@ void writeInteger(Statement& s, YqscrsArguments& a, Status& errmes)
     if (gams) {
         Array<float, 7> none;
         none.allocate({1, 1, 1, 1, 1, 1, 1});
-        return writeGams(s, a, "i", none, array7(values.data(), b.extents), s.ACTP[0] == 'S' ? s.ARGSUB : s.ARGSET,
-                         errmes);
+        return writeGams(s, a, "i", none, array7(values.data(), b.extents), b.extents,
+                         s.ACTP[0] == 'S' ? s.ARGSUB : s.ARGSET, errmes);
     }
     if (s.isMapping && s.MAPKND[0] == 'c') return writeMappingNames(s, values, b, errmes);
     if (!s.useHA) return writeIntegerText(s, values, b, errmes);
