@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "foundation/status.h"
+#include "generated/firstgroup/firstgroup.h"
 #include "generated/opening/opening.h"
 #include "generated/shared/shared.h"
 
@@ -24,10 +25,15 @@ struct DriverEntry {
     Driver run;
 };
 
-inline constexpr std::array<DriverEntry, 3> kDrivers = {{
+inline constexpr std::array<DriverEntry, 8> kDrivers = {{
     {"m00001", opening::m00001},
     {"m00002", opening::m00002},
     {"m00003", opening::m00003},
+    {"m00004", firstgroup::m00004},
+    {"m00005", firstgroup::m00005},
+    {"m00006", firstgroup::m00006},
+    {"m00007", firstgroup::m00007},
+    {"m00008", firstgroup::m00008},
 }};
 
 }  // namespace generated

@@ -58,6 +58,18 @@ struct Nest {
     }
 };
 
+// Calls f(p1, ..., pn) for every element of the sets in storage order, or f() once when
+// there is no set (a one-element coefficient).
+template <int... Sets, class F>
+void forElements(const FormulaTables& t, F f)
+{
+    if constexpr (sizeof...(Sets) == 0) {
+        f();
+    } else {
+        Nest<Sets...>::run(t, f);
+    }
+}
+
 // SUM(k in set `Set`: term): term(k, acc) returns the accumulator (in double precision)
 // with the term's operands added to it left to right; the accumulator is rounded to
 // single precision after each k.
