@@ -287,10 +287,10 @@ std::vector<float> dataValues(int32_t coefficient, Data kind, uint32_t seed)
     if (coefficient == 137 || coefficient == 258 || coefficient == 260) kind = Data::balanced;
     std::vector<float> values = generated(coefficient, kind, seed);
     if (coefficient == 191) {
-        // The labour supply exceeds employment everywhere: C_HHLDD001 and C_HHLDD002 divide by
-        // the difference.
+        // The labour supply exceeds employment everywhere, by at least the employment (the
+        // difference is never lost to rounding): C_HHLDD001 and C_HHLDD002 divide by it.
         const std::vector<float> employed = generated(192, kind, seed);
-        for (std::size_t k = 0; k < values.size(); ++k) values[k] += employed[k];
+        for (std::size_t k = 0; k < values.size(); ++k) values[k] += 2.0f * employed[k];
     }
     if (kind == Data::balanced && coefficient == 22) {
         // Expenditure less imports equals factor income, other costs and all taxes when
