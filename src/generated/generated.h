@@ -3,13 +3,16 @@
 // main program resets the zero-divide state (zvzdi), places the Auxiliary Statement file at
 // its "BCBC" marker and fills the pass's DriverContext: the run's executors
 // (ProgramExecutors over its yqscrs record, FSTPAS and the element-name rules), the log
-// switch, PRELIM, POSTSIMPASS2 and its count of the subset-map pool's words in use (NSSMP;
-// the pool itself exists from before the first pass). It tests the status after each
-// driver. The drivers are listed here as they are built.
-//   kDrivers  the drivers in calling order, each with its name
+// switch, PRELIM, POSTSIMPASS2, POSTSIMPASS3, FSTPAS and its count of the subset-map pool's
+// words in use (NSSMP; the pool itself exists from before the first pass). It tests the
+// status after each driver. The drivers are listed here as they are built.
+//   kDrivers        the drivers in calling order, each with its name
+//   kFirstStepOnly  the coefficients whose formulas run on the preliminary pass and the
+//                   first step only, keeping those values on every later pass
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "foundation/status.h"
@@ -35,5 +38,8 @@ inline constexpr std::array<DriverEntry, 8> kDrivers = {{
     {"m00007", firstgroup::m00007},
     {"m00008", firstgroup::m00008},
 }};
+
+// VALK_0, VALK_T1, INVEST_0, P_GLOBAL, B0, N_DEBT, DEBT_RATIO_0, DEBT0, C_FM_0, C_G_0, C_RM_0.
+inline constexpr std::array<int16_t, 11> kFirstStepOnly = {139, 140, 141, 259, 250, 257, 255, 254, 262, 264, 271};
 
 }  // namespace generated

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "generated/firstgroup_fixture.h"
+#include "generated/generated.h"
 
 namespace {
 
@@ -124,6 +125,8 @@ const std::vector<int32_t> kFirstStepOnly = {139, 140, 141, 259, 250, 257, 255, 
 
 TEST_F(LaterDrivers, FirstStepOnlyFormulasAreSkippedOnEveryOtherStepAndKeepTheirValues)
 {
+    EXPECT_TRUE(std::equal(kFirstStepOnly.begin(), kFirstStepOnly.end(), generated::kFirstStepOnly.begin(),
+                           generated::kFirstStepOnly.end()));
     fullPreliminaryPass(vaskfixture::Data::balanced);
     const float marker = -7.0f;
     for (int32_t c : kFirstStepOnly) fill(c, marker);
