@@ -158,6 +158,9 @@ TEST_F(LaterFormulas, WorkedExamplesOfTheConstantsGuardsAndIntegerArithmetic)
         {3, {0, 1, 2}, -2.0f, -6.0f, 0.0f, ""},                                   // -8 + 4 - 2
         {3, {0.5f, 1, 2}, -2.0f, 3.0f, 0.0f, "E-Negative raised to non-integer power"},
         {3, {3, 1, 2}, -2.0f, 3.0f, 0.0f, "E-Negative number raised to power zero"},
+        // A NaN exponent, also over a zero base, and one beyond 4-byte integers are not integers.
+        {3, {std::numeric_limits<float>::quiet_NaN(), 1, 2}, 0.0f, 1.0f, 0.0f, "E-Negative raised to non-integer power"},
+        {3, {-3.0e9f, 1, 2}, -2.0f, 3.0f, 0.0f, "E-Negative raised to non-integer power"},
     };
     for (const DebtCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "C00137 " << c.c137 << " C00260 " << c.x260 << " C00258(1) " << c.c258[0]);
@@ -250,6 +253,14 @@ TEST_F(LaterFormulas, GuardedQuotientsGiveOneAndTheirErrorAfterEveryElement)
     std::swap(at(86), at(78));
     ASSERT_TRUE(call(s00143).ok());
     EXPECT_EQ(at(251), -2.0f);
+}
+
+TEST_F(LaterFormulas, SubsetTotalsRefuseASubsetNotYetPlaced)
+{
+    openingPass(vaskfixture::Data::balanced);
+    zvinc5::ssz(18) = vaskfixture::setSize(18);
+    EXPECT_EQ(call(s00157).trimmedStr(), "E-Subset map not placed");
+    EXPECT_NE(output().find("(ERROR RETURN FROM ROUTINE: S00157)"), std::string::npos);
 }
 
 TEST_F(LaterFormulas, KeepTheModelsIdentitiesOnBalancedData)
@@ -399,9 +410,15 @@ TEST_F(LaterFormulas, MatchTheSecondEvaluationBitForBitOnRandomData)
         return r4((static_cast<double>(v(271, {13}, i)) + v(262, {13}, i) + v(264, {13}, i)) * (100.0 * integerAt(137)));
     });
     make(279, {}, [&](auto) { return sum(n(24), [&](int32_t q) { return v(215, {13}, {mapOf(23, q)}); }); });
-    make(257, {}, [&](auto) {
+    const auto power = [&](int32_t t) {
+        const float exponent = r4(static_cast<double>(r4(integerAt(137))) - v(258, {17}, {t}));
+        return r4(std::pow(static_cast<double>(v(260, {}, {})), static_cast<double>(exponent)));
+    };
+    make(257, {}, [&](auto) { return sum(n(17), [&](int32_t t) { return power(t); }); });
+    make(256, {}, [&](auto) {
         return sum(n(17), [&](int32_t t) {
-            return std::pow(static_cast<double>(v(260, {}, {})), static_cast<double>(r4(static_cast<double>(r4(integerAt(137))) - v(258, {17}, {t}))));
+            const float q = r4(static_cast<double>(r4(static_cast<double>(v(258, {17}, {t})) - 1.0)) / r4(integerAt(137)));
+            return static_cast<double>(power(t)) * q;
         });
     });
     for (const auto& [c, values] : expected) {

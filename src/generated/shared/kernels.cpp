@@ -87,15 +87,17 @@ double integerPower(double X, int32_t n)
 
 }  // namespace
 
+// The tests are quiet comparisons: a NaN base or exponent takes its branch without raising
+// the invalid-operation flag, which the check after the formula would report as well.
 float guardedPower(float X, float Y, int32_t& IER)
 {
-    if (X > 0.0f) return static_cast<float>(std::pow(static_cast<double>(X), static_cast<double>(Y)));
-    if (X == 0.0f && Y > 0.0f) return 0.0f;
+    if (std::isgreater(X, 0.0f)) return static_cast<float>(std::pow(static_cast<double>(X), static_cast<double>(Y)));
+    if (X == 0.0f && std::isgreater(Y, 0.0f)) return 0.0f;
     if (X == 0.0f && Y == 0.0f) {
         IER = 11;
         return 1.0f;
     }
-    if (X == 0.0f && Y < 0.0f) {
+    if (X == 0.0f && std::isless(Y, 0.0f)) {
         IER = 12;
         return 1.0f;
     }
@@ -104,7 +106,7 @@ float guardedPower(float X, float Y, int32_t& IER)
         return 1.0f;
     }
     // 2^31 and beyond (and NaN) fail the range test: no 4-byte integer equals them.
-    if (std::fabs(Y) < 2147483648.0f) {
+    if (std::isless(std::fabs(Y), 2147483648.0f)) {
         const int32_t n = static_cast<int32_t>(Y);
         if (static_cast<float>(n) == Y) return static_cast<float>(integerPower(X, n));
     }
