@@ -3,16 +3,14 @@
 // SET statement of the last set its coefficients are over), and the first 18 READ, WRITE
 // and DISPLAY statements. Every executor call is made on every pass, since each consumes
 // its statement's records; the driver itself decides only when to allocate and when to
-// place a subset's map in the subset-map pool. Reads and writes the subset table's map
-// starts (zvinc5 ssmpst), reads sspostsim and the set sizes.
-#include <algorithm>
+// place a subset's map in the subset-map pool (the walker's reservation, which reads and
+// writes the subset table's map starts, zvinc5 ssmpst).
 #include <array>
 
 #include "foundation/errtrace.h"
 #include "generated/opening/allocorder.h"
 #include "generated/opening/opening.h"
 #include "generated/shared/walker.h"
-#include "tables/modeltables.h"
 
 namespace opening {
 

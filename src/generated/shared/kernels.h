@@ -172,12 +172,12 @@ public:
     template <int... Sets>
     Coef<Sets...> coef(int32_t argument)
     {
-        return view<float, Sets...>(argument <= static_cast<int32_t>(args_.arrays.size()) ? args_.arrays[static_cast<std::size_t>(argument - 1)] : nullptr);
+        return view<float, Sets...>(handed(args_.arrays, argument));
     }
     template <int... Sets>
     IntCoef<Sets...> icoef(int32_t argument)
     {
-        return view<int32_t, Sets...>(argument <= static_cast<int32_t>(args_.integers.size()) ? args_.integers[static_cast<std::size_t>(argument - 1)] : nullptr);
+        return view<int32_t, Sets...>(handed(args_.integers, argument));
     }
     // The map of subset `Subset`.
     template <int Subset, int Small, int Big>
@@ -200,6 +200,13 @@ public:
     int32_t zeroByZeroCount = 0;
 
 private:
+    // The array handed at `argument` (from 1), or none.
+    template <class T>
+    static stores::StoreArray<T>* handed(std::span<stores::StoreArray<T>* const> arrays, int32_t argument)
+    {
+        return argument >= 1 && argument <= static_cast<int32_t>(arrays.size()) ? arrays[static_cast<std::size_t>(argument - 1)]
+                                                                                : nullptr;
+    }
     template <class T, int... Sets>
     Elements<T, Sets...> view(stores::StoreArray<T>* a)
     {
