@@ -3,7 +3,6 @@
 // and the formulas S3COM to C_Z04_R, in model order. Each formula row: procedure,
 // statement group, computed coefficient, its arrays; S3COM, ALPHA, EPS and K_TERM also
 // take the zero-divide defaults; VALK_0, VALK_T1 and INVEST_0 run on the first step only.
-#include <algorithm>
 #include <array>
 
 #include "generated/firstgroup/firstgroup.h"
@@ -56,9 +55,7 @@ constexpr std::array<DriverStep, 52> kSteps = {{
     {s00105, 839, "C_Z04_R", {145, 155}},
 }};
 // clang-format on
-static_assert(std::count_if(kSteps.begin(), kSteps.end(),
-                            [](const DriverStep& s) { return !s.procedure && s.action == generated::StepAction::statement; }) == 25,
-              "25 READ, WRITE and DISPLAY statements");
+static_assert(generated::countStatements(kSteps) == 25, "25 READ, WRITE and DISPLAY statements");
 
 // The driver's write flag and group, kept from call to call.
 generated::WriteWords words;

@@ -2,7 +2,6 @@
 // and DISPLAY statements, C_PBP, C_HHLDD001 and C_HHLDD002, then 15 more statements, in
 // model order, every call on every pass. Each formula row: procedure, statement group,
 // computed coefficient, its arrays in ascending coefficient number.
-#include <algorithm>
 #include <array>
 
 #include "generated/firstgroup/firstgroup.h"
@@ -46,8 +45,7 @@ constexpr std::array<DriverStep, 50> kSteps = {{
     kStatement, kStatement, kStatement, kStatement, kStatement, kStatement,
 }};
 // clang-format on
-static_assert(std::count_if(kSteps.begin(), kSteps.end(), [](const DriverStep& s) { return !s.procedure; }) == 27,
-              "27 READ, WRITE and DISPLAY statements");
+static_assert(generated::countStatements(kSteps) == 27, "27 READ, WRITE and DISPLAY statements");
 
 // The driver's write flag and group, kept from call to call.
 generated::WriteWords words;

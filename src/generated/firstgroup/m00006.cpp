@@ -3,7 +3,6 @@
 // allocation of C00258 at the size that statement gave set 17. P_GLOBAL runs on the first
 // step only; BT reads it. Each formula row: procedure, statement group, computed
 // coefficient, its arrays in ascending coefficient number.
-#include <algorithm>
 #include <array>
 
 #include "generated/firstgroup/firstgroup.h"
@@ -46,9 +45,7 @@ constexpr std::array<DriverStep, 52> kSteps = {{
     {s00143, 1313, "BT", {78, 86, 251, 259}},
 }};
 // clang-format on
-static_assert(std::count_if(kSteps.begin(), kSteps.end(),
-                            [](const DriverStep& s) { return !s.procedure && s.action == generated::StepAction::statement; }) == 35,
-              "35 READ, WRITE and DISPLAY statements");
+static_assert(generated::countStatements(kSteps) == 35, "35 READ, WRITE and DISPLAY statements");
 
 // The driver's write flag and group, kept from call to call.
 generated::WriteWords words;

@@ -5,7 +5,6 @@
 // statement of set 25. B0, N_DEBT, DEBT_RATIO_0, DEBT0, C_FM_0, C_G_0 and C_RM_0 run on the
 // first step only. Each formula row: procedure, statement group, computed coefficient,
 // its arrays in ascending coefficient number.
-#include <algorithm>
 #include <array>
 
 #include "generated/firstgroup/firstgroup.h"
@@ -57,9 +56,7 @@ constexpr std::array<DriverStep, 50> kSteps = {{
     kSetStatement,
 }};
 // clang-format on
-static_assert(std::count_if(kSteps.begin(), kSteps.end(),
-                            [](const DriverStep& s) { return !s.procedure && s.action == generated::StepAction::statement; }) == 15,
-              "15 READ, WRITE and DISPLAY statements");
+static_assert(generated::countStatements(kSteps) == 15, "15 READ, WRITE and DISPLAY statements");
 
 // The driver's write flag and group, kept from call to call.
 generated::WriteWords words;

@@ -59,6 +59,14 @@ constexpr DriverStep firstStepOnly(DriverStep step)
     return step;
 }
 
+// The number of READ, WRITE and DISPLAY statements among the steps (a formula has a group).
+constexpr int32_t countStatements(std::span<const DriverStep> steps)
+{
+    int32_t n = 0;
+    for (const DriverStep& s : steps) n += s.group == 0 && s.action == StepAction::statement ? 1 : 0;
+    return n;
+}
+
 // Runs the steps in order, naming the driver `name` in the trace on a failure.
 void walkDriver(std::span<const DriverStep> steps, DriverContext& ctx, WriteWords& words, TextView name,
                 Status& errmes);
