@@ -12,19 +12,12 @@
 
 namespace generated {
 
-bool statementStep(DriverContext& ctx, WriteWords& words, TextView name, Status& errmes)
-{
-    ctx.run.yqscrs(words, errmes);
-    if (!errmes.failed()) return true;
-    peret(name);
-    return false;
-}
-
 namespace {
 
 // The set number yqst reports; no driver reads it.
 int32_t SETNO = 0;
 
+// True when the call before succeeded; else the driver's trace line.
 bool succeeds(TextView name, Status& errmes)
 {
     if (!errmes.failed()) return true;
@@ -32,9 +25,19 @@ bool succeeds(TextView name, Status& errmes)
     return false;
 }
 
-// The log line (letter 'y' and the log switch on), then the procedure whatever the letter;
-// a first-step-only formula neither on a pass that is not the preliminary one or the
-// first step.
+}  // namespace
+
+bool statementStep(DriverContext& ctx, WriteWords& words, TextView name, Status& errmes)
+{
+    ctx.run.yqscrs(words, errmes);
+    return succeeds(name, errmes);
+}
+
+namespace {
+
+// The log line (letter 'y' and the log switch on), then the procedure whatever the letter.
+// A first-step-only formula is neither logged nor called on a pass other than the
+// preliminary one and the first step.
 bool formulaStep(const DriverStep& step, DriverContext& ctx, TextView name, Status& errmes)
 {
     if (step.firstStepOnly && !ctx.PRELIM && !ctx.FSTPAS) return true;
