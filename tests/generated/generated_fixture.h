@@ -41,12 +41,12 @@ protected:
     {
         resetAll();
         Status s;
-        zvinc5::allst("p", 17, s);
+        zvinc5::allst("p", vaskfixture::kSets, s);
         zvinc5::allss("p", vaskfixture::kSubsets, s);
-        zvinc5::allig(271, s);
+        zvinc5::allig(vaskfixture::kGroups, s);
         zvinc6::allssm("p", 1, s);  // the pool as the main program creates it, before the first pass
         ASSERT_FALSE(s.failed()) << s.str();
-        for (int32_t k = 1; k <= 17; ++k) zvinc5::ssz(k) = 0;
+        for (int32_t k = 1; k <= vaskfixture::kSets; ++k) zvinc5::ssz(k) = 0;
         for (int32_t k = 1; k <= vaskfixture::kSubsets; ++k) zvinc5::sspostsim(k) = "n";
         setLetters('y');
         std::feclearexcept(FE_ALL_EXCEPT);

@@ -1,5 +1,6 @@
 // The program's table of drivers with the program's own executors on the VASK fixture's
-// Auxiliary files and data file: the preliminary pass forms the sets and subsets,
+// Auxiliary files and data file (sets 17 to 25 and their subsets among them): the
+// preliminary pass forms the sets and subsets,
 // allocates the coefficients, reads the data and computes the formulas; the first step
 // does the reads and formulas again. Both give the second evaluation's values, bit for bit.
 #include <cfenv>
@@ -34,7 +35,8 @@ protected:
         FText<4> buffer;
         posfil(axsUnit, "BCBC", buffer, s);
         if (s.failed()) return s;
-        generated::DriverContext ctx{executors, ECHO1, PRELIM, false, yqtpsi.NSSMP};
+        // The pass after the preliminary one is the run's first step.
+        generated::DriverContext ctx{executors, ECHO1, PRELIM, false, yqtpsi.NSSMP, !PRELIM};
         for (const generated::DriverEntry& driver : generated::kDrivers) {
             driver.run(ctx, s);
             if (s.failed()) break;
@@ -92,6 +94,14 @@ TEST_F(RealRun, PreliminaryPassAndFirstStepGiveTheSecondEvaluation)
     }
     EXPECT_EQ(stored(1).front(), auxfixture::dataValue(1, 1));
     expectSecondEvaluation();
+    // The later drivers: C00258 over the set 17 that m00006 formed, the data's subsets of
+    // set 13 covering it, the domestic and foreign sources told apart.
+    EXPECT_EQ(vask_c1::reals[258].size(), vaskfixture::setSize(17));
+    EXPECT_EQ(vask_c1::integers[137].data()[0], 1 + 10 * 41);  // the 41st read
+    double regions = 0.0;
+    for (int32_t c = 273; c <= 279; ++c) regions += stored(c).front();
+    EXPECT_NEAR(regions, stored(242).front(), 1e-6 * stored(242).front());
+    for (int32_t k = 0; k < 34; ++k) EXPECT_EQ(stored(128)[static_cast<std::size_t>(k)], k == 33 ? 0.0f : 1.0f);
 
     // The first step reads the data and computes the formulas again, naming each in the log.
     std::fill(vask_c1::reals[114].begin(), vask_c1::reals[114].end(), 0.0f);
@@ -106,6 +116,8 @@ TEST_F(RealRun, PreliminaryPassAndFirstStepGiveTheSecondEvaluation)
     const std::string log = output();
     EXPECT_NE(log.find(" Formula for 'IMPORTS'\n"), std::string::npos) << log;
     EXPECT_LT(log.find(" Formula for 'NATAGGOCT'\n"), log.find(" Formula for 'SM'\n"));
+    EXPECT_LT(log.find(" Formula for 'SM'\n"), log.find(" Formula for 'VALK_0'\n"));
+    EXPECT_LT(log.find(" Formula for 'P_GLOBAL'\n"), log.find(" Formula for 'C_YN_NUE'\n"));
     std::feclearexcept(FE_ALL_EXCEPT);
 }
 

@@ -102,6 +102,16 @@ void RecordingExecutors::yqscrs(generated::WriteWords& words, Status& errmes)
     words.flag = r->kind == "wr" ? 1 : 0;
     if (r->kind != "rd" || !data) return;
     std::vector<float> values = dataValues(r->number, *data, seed);
+    if (vask_c1::kCoefficientTable[r->number].type == stores::Element::integer) {
+        // An integer coefficient holds the data's small integers, unscaled.
+        stores::StoreArray<int32_t>& a = vask_c1::integers[static_cast<std::size_t>(r->number)];
+        if (!a.allocated() || a.size() != static_cast<int64_t>(values.size())) {
+            errmes = "E-Coefficient not allocated at its shape";
+            return;
+        }
+        for (std::size_t k = 0; k < values.size(); ++k) a.data()[k] = static_cast<int32_t>(values[k]);
+        return;
+    }
     for (float& v : values) v *= scale;
     stores::StoreArray<float>& a = vask_c1::reals[static_cast<std::size_t>(r->number)];
     if (!a.allocated() || a.size() != static_cast<int64_t>(values.size())) {
@@ -109,6 +119,12 @@ void RecordingExecutors::yqscrs(generated::WriteWords& words, Status& errmes)
         return;
     }
     std::memcpy(a.data(), values.data(), values.size() * sizeof(float));
+}
+
+void RecordingExecutors::zerodivide(float value)
+{
+    record("zerodivide", static_cast<int32_t>(value));
+    generated::Executors::zerodivide(value);
 }
 
 void RecordingExecutors::zkto1(TextView pattern, TextView text, int32_t, Status& errmes)

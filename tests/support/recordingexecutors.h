@@ -20,7 +20,7 @@
 namespace vaskfixture {
 
 struct Call {
-    std::string kind;    // "ssal1c", "yqst", "yqincp", "yqniss", "yqscrs", "zkto1"
+    std::string kind;    // "ssal1c", "yqst", "yqincp", "yqniss", "yqscrs", "zkto1", "zerodivide"
     int32_t number = 0;  // coefficient, set, request, subset, coefficient read
     std::string text{};  // the log line's text
     // The pass flags of the driver's context at the call ("p" the preliminary pass, "2"
@@ -42,6 +42,8 @@ public:
     void yqniss(int32_t subset, Status& errmes) override;
     void yqscrs(generated::WriteWords& words, Status& errmes) override;
     void zkto1(TextView pattern, TextView text, int32_t number, Status& errmes) override;
+    // Records the ZERODIVIDE statement (its default as the number), then carries it out.
+    void zerodivide(float value) override;
 
     // The status text `status` for the call of kind `kind` with number `number` (0: any).
     void inject(const std::string& kind, int32_t number, const std::string& status);

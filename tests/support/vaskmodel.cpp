@@ -42,7 +42,20 @@ std::vector<std::string> regions(int32_t stride, int32_t offset, bool withForeig
 constexpr std::array<SubsetShape, kSubsets> kSubsetShapes = {{
     {2, 1}, {3, 1}, {5, 4}, {6, 1}, {7, 6}, {8, 4}, {12, 12}, {13, 12},
     {13, 12}, {15, 14}, {5, 4}, {2, 1}, {15, 13}, {13, 15}, {4, 1}, {1, 4},
+    {18, 13}, {19, 13}, {20, 13}, {21, 13}, {22, 13}, {23, 13}, {24, 13}, {25, 1},
 }};
+
+// Set 18 + k: the regions of set 13 at the positions p with (p - 1) mod 7 = k, from the
+// last one down, so that sets 18 to 24 divide set 13 among them (sizes 5 5 5 5 5 4 4).
+std::vector<std::string> regionGroup(int32_t k)
+{
+    const std::vector<std::string> all = regions(1, 0, false);
+    std::vector<std::string> names;
+    for (int32_t p = 33; p >= 1; --p) {
+        if ((p - 1) % 7 == k) names.push_back(all[static_cast<std::size_t>(p - 1)]);
+    }
+    return names;
+}
 
 void checkSet(int32_t set)
 {
@@ -69,7 +82,11 @@ std::vector<std::string> elements(int32_t set)
     case 12: return regions(4, 5, true);
     case 13: return regions(1, 0, false);
     case 14: return regions(5, 2, true);
-    default: return set == 15 ? regions(2, 7, false) : std::vector<std::string>{"dom", "imp"};
+    case 15: return regions(2, 7, false);
+    case 16: return {"dom", "imp"};
+    case 17: return {"T1", "T2", "T3"};
+    case 25: return named("G", {6, 2, 4});
+    default: return regionGroup(set - 18);
     }
 }
 
@@ -118,6 +135,71 @@ std::vector<Record> readAndFormulaRecords()
     return records;
 }
 
+namespace {
+
+// The READ statements of m00004 to m00007 in their drivers' stretches, each datum read
+// before the formula that first reads it; C00258 only after m00006 has allocated it. The
+// rest read coefficients no formula of these drivers reads.
+const std::array<std::vector<int32_t>, 4> kFirstGroupReads = {{
+    {115, 116, 137, 134, 142, 143, 144, 145, 146, 147, 148, 149, 150, 151, 189, 191, 192, 199, 209, 214, 215, 225,
+     229, 230, 231},
+    {232, 234, 246, 248, 249, 253, 260, 261, 263, 270, 280, 281, 282, 283, 284, 426, 428, 429, 447, 448, 455, 456,
+     500, 285, 286, 287, 305},
+    {306, 307, 308, 309, 310, 311, 312, 313, 314, 315, 316, 321, 336, 344, 347, 354, 369, 380, 383, 414, 415, 416,
+     420, 421, 423, 424, 433, 434, 440, 441, 443, 258, 445, 490, 491},
+    {492, 493, 494, 495, 496, 497, 498, 499, 501, 288, 289, 290, 291, 292, 295},
+}};
+
+std::vector<Record> reads(const std::vector<int32_t>& coefficients)
+{
+    std::vector<Record> records;
+    for (int32_t c : coefficients) records.push_back({"rd", c});
+    return records;
+}
+
+}  // namespace
+
+std::vector<Record> driverRecords(int32_t driver)
+{
+    switch (driver) {
+    case 4: return reads(kFirstGroupReads[0]);
+    case 5: return reads(kFirstGroupReads[1]);
+    case 6: {
+        // 31 reads, the SET statement of set 17, then 4 reads.
+        std::vector<Record> r = reads(kFirstGroupReads[2]);
+        r.insert(r.begin() + 31, Record{"st", 17});
+        return r;
+    }
+    case 7: {
+        // 13 reads, the SET statements of sets 18 to 24, their SUBSET statements, the SET
+        // statement of set 25 (the last two reads come before the SET statements).
+        std::vector<Record> r = reads(kFirstGroupReads[3]);
+        for (int32_t k = 0; k < 7; ++k) r.push_back({"st", 18 + k});
+        for (int32_t k = 0; k < 7; ++k) r.push_back({"ss", 17 + k});
+        r.push_back({"st", 25});
+        return r;
+    }
+    case 8: return {{"ss", 24}};
+    default: throw std::out_of_range("driver " + std::to_string(driver));
+    }
+}
+
+std::vector<Record> firstGroupRecords()
+{
+    std::vector<Record> records;
+    for (int32_t d = 4; d <= 8; ++d) {
+        for (const Record& r : driverRecords(d)) records.push_back(r);
+    }
+    return records;
+}
+
+std::vector<int32_t> firstGroupReads()
+{
+    std::vector<int32_t> all;
+    for (const std::vector<int32_t>& part : kFirstGroupReads) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
 std::vector<int32_t> readCoefficients()
 {
     // m00001: BAS1-6, MAR1-6, TAX1-6; m00002: TARIFF, LAB_OCC_IND, CAPITAL, LAND, OTHCOST
@@ -142,22 +224,6 @@ std::vector<int32_t> formulaGroups()
 }
 
 namespace {
-
-// The number of values of a data coefficient at its fixed shape.
-int64_t valueCount(int32_t coefficient)
-{
-    switch (coefficient) {
-    case 1: case 2: case 13: case 14: return 7 * 34 * 7 * 33;
-    case 7: case 8: return 7 * 34 * 7 * 33 * 1;
-    case 3: case 5: case 6: case 9: case 11: case 12: case 15: case 17: case 18: return 7 * 34 * 33;
-    case 4: case 10: case 16: return 7 * 33;
-    case 19: return 1 * 7 * 33;
-    case 20: case 21: case 22: case 24: return 7 * 33;
-    case 28: case 31: case 32: case 33: case 35: case 36: case 37: case 135: return 7;
-    case 29: case 30: case 34: case 38: case 39: case 40: case 41: return 7 * 33;
-    default: throw std::out_of_range("coefficient " + std::to_string(coefficient) + " is not read");
-    }
-}
 
 // Small integers: the flows of final users (BAS2 to BAS6 with their margins) are larger
 // than the costs, so that OTHCOST can take up the difference and stay positive.
@@ -207,9 +273,25 @@ double importTotal()
 
 }  // namespace
 
+int64_t valueCount(int32_t c)
+{
+    int64_t n = 1;
+    for (int32_t set : coefficientSets(c)) n *= setSize(set);
+    return n;
+}
+
 std::vector<float> dataValues(int32_t coefficient, Data kind, uint32_t seed)
 {
+    // The exponents and the base of the debt terms stay small integers, so that the powers
+    // stay in range whatever the data.
+    if (coefficient == 137 || coefficient == 258 || coefficient == 260) kind = Data::balanced;
     std::vector<float> values = generated(coefficient, kind, seed);
+    if (coefficient == 191) {
+        // The labour supply exceeds employment everywhere, by at least the employment (the
+        // difference is never lost to rounding): C_HHLDD001 and C_HHLDD002 divide by it.
+        const std::vector<float> employed = generated(192, kind, seed);
+        for (std::size_t k = 0; k < values.size(); ++k) values[k] += 2.0f * employed[k];
+    }
     if (kind == Data::balanced && coefficient == 22) {
         // Expenditure less imports equals factor income, other costs and all taxes when
         // OTHCOST takes up what final demand (with margins) exceeds the other costs by;
@@ -249,8 +331,31 @@ std::vector<int32_t> coefficientSets(int32_t c)
         {{108}, {4, 15, 13}},
         {{109, 113}, {4, 15}},
     };
-    for (const auto& [numbers, sets] : shapes) {
-        if (std::find(numbers.begin(), numbers.end(), c) != numbers.end()) return sets;
+    // The coefficients of the drivers after m00003.
+    static const std::vector<std::pair<std::vector<int32_t>, std::vector<int32_t>>> later = {
+        {{115, 118}, {13}},
+        {{127}, {15}},
+        {{116, 117, 119, 120}, {4, 13}},
+        {{121, 123, 125}, {4, 15}},
+        {{122}, {5, 15}},
+        {{124, 134, 139, 140, 141, 142, 143, 144, 145, 146, 147, 148, 149, 150, 151, 285, 286, 287, 305, 306, 307,
+          308, 309, 310, 311, 312, 313, 314, 315, 316, 321, 336, 344, 347, 354, 369, 380, 383, 414, 415, 416, 420,
+          421, 423, 424, 433, 434, 440, 441, 443, 445, 490, 491, 492, 493, 494, 495, 496, 497, 498, 499, 501},
+         {1, 13}},
+        {{126}, {4}},
+        {{128, 129}, {14}},
+        {{152, 153, 154, 155, 156, 157, 158, 159, 160, 161, 162, 163, 164, 165, 187, 188, 191, 192, 214, 215, 225,
+          229, 230, 231, 232, 234, 249, 261, 262, 263, 264, 269, 270, 271, 280, 281, 282, 283, 284, 426, 428, 429,
+          447, 448, 455, 456, 500},
+         {13}},
+        {{189, 199, 209, 247, 248}, {12}},
+        {{258}, {17}},
+        {{288, 289, 290, 291, 292, 295}, {4, 1, 13}},
+    };
+    for (const auto* table : {&shapes, &later}) {
+        for (const auto& [numbers, sets] : *table) {
+            if (std::find(numbers.begin(), numbers.end(), c) != numbers.end()) return sets;
+        }
     }
     return {};  // one element, or a coefficient these drivers do not reach
 }
@@ -264,21 +369,25 @@ auxfixture::Model auxiliaryModel()
         m.sets.push_back({name, setSize(k), 'f', elements(k)});
     }
     for (int32_t s = 1; s <= kSubsets; ++s) m.subsets.push_back({subsetShape(s).small, subsetShape(s).big});
-    for (int32_t c = 1; c <= 135; ++c) {
+    for (int32_t c = 1; c <= 502; ++c) {
+        const bool integer = c == 136 || c == 137;
         m.coefficients.push_back({.name = "C" + std::string(c < 10 ? "0000" : c < 100 ? "000" : "00") + std::to_string(c),
-                                  .sets = coefficientSets(c)});
+                                  .sets = coefficientSets(c), .type = integer ? 'i' : 'r'});
     }
-    m.ownCoefficients = 135;
+    m.ownCoefficients = 502;
     m.files = {{"BASEDATA", "old", 'h'}};
-    m.groups.assign(271, auxfixture::Group{"fm", {}});
+    m.groups.assign(kGroups, auxfixture::Group{"fm", {}});
     // The statements in the order the drivers consume them, each in the next group, the
-    // READ statements of m00002 before IMPORTS and between NATTARIFF and PVAL1A.
+    // READ statements of m00002 before IMPORTS and between NATTARIFF and PVAL1A, those of
+    // the drivers after m00003 from group 1452 on, after every formula group.
     std::vector<Record> records = setupRecords();
     for (const Record& r : readAndFormulaRecords()) records.push_back(r);
+    const std::size_t firstOfLater = records.size();
+    for (const Record& r : firstGroupRecords()) records.push_back(r);
     int32_t group = 0;
     int32_t readNumber = 0;
     for (std::size_t k = 0; k < records.size(); ++k) {
-        group = k == 55 ? 91 : group + 1;
+        group = k == 55 ? 91 : k == firstOfLater ? 1452 : group + 1;
         const Record& r = records[k];
         auxfixture::Group& g = m.groups[static_cast<std::size_t>(group - 1)];
         g.kind = r.kind;
@@ -295,8 +404,9 @@ auxfixture::Model auxiliaryModel()
             const std::string header = "D" + std::string(r.number < 10 ? "00" : r.number < 100 ? "0" : "") + std::to_string(r.number);
             m.reads.push_back({1, header});
             m.ioStatements.push_back({.kind = "rd", .group = group, .object = r.number, .sets = coefficientSets(r.number),
-                                      .file = 1, .header = header, .objectName = m.coefficients[r.number - 1].name,
-                                      .readNumber = ++readNumber});
+                                      .file = 1, .header = header,
+                                      .objectType = m.coefficients[r.number - 1].type,
+                                      .objectName = m.coefficients[r.number - 1].name, .readNumber = ++readNumber});
         }
     }
     return m;

@@ -3,16 +3,14 @@
 // SET statement of the last set its coefficients are over), and the first 18 READ, WRITE
 // and DISPLAY statements. Every executor call is made on every pass, since each consumes
 // its statement's records; the driver itself decides only when to allocate and when to
-// place a subset's map in the subset-map pool. Reads and writes the subset table's map
-// starts (zvinc5 ssmpst), reads sspostsim and the set sizes.
-#include <algorithm>
+// place a subset's map in the subset-map pool (the walker's reservation, which reads and
+// writes the subset table's map starts, zvinc5 ssmpst).
 #include <array>
 
 #include "foundation/errtrace.h"
 #include "generated/opening/allocorder.h"
 #include "generated/opening/opening.h"
 #include "generated/shared/walker.h"
-#include "tables/modeltables.h"
 
 namespace opening {
 
@@ -47,8 +45,6 @@ constexpr TextView kName = "M00001";
 
 // The driver's own words, kept from call to call.
 int32_t SETNO = 0;
-int32_t LITSN = 0;
-int32_t SSNO = 0;
 generated::WriteWords words;
 
 bool fails(Status& errmes)
@@ -68,30 +64,6 @@ bool allocateGroup(int32_t group, generated::DriverContext& ctx, Status& errmes)
     return true;
 }
 
-// Places the map of subset s (small set l) at the end of the pool's words in use, once:
-// on the preliminary pass for a subset of the simulation, on post-simulation pass 2 for
-// one of the post-simulation part. The pool is then grown to hold the map.
-bool placeMap(int32_t s, int32_t l, generated::DriverContext& ctx, Status& errmes)
-{
-    if (!ctx.PRELIM && !ctx.POSTSIMPASS2) return true;
-    if (s > zvinc5::sspostsim.count() || s > zvinc5::ssmpst.size() || l > zvinc5::ssz.size()) {
-        errmes = "E-Subset or set beyond the model tables";
-        peretm(kName, errmes);
-        return false;
-    }
-    LITSN = l;
-    SSNO = s;
-    const char letter = zvinc5::sspostsim(SSNO)[0];
-    const bool due = ((ctx.PRELIM && letter == 'n') || (ctx.POSTSIMPASS2 && letter == 'y')) && zvinc5::ssmpst(SSNO) <= 0;
-    if (!due) return true;
-    // A set not formed may hold a negative size: it takes no words.
-    const int32_t size = std::max(zvinc5::ssz(LITSN), 0);
-    zvinc5::ssmpst(SSNO) = ctx.NSSMP + 1;
-    ctx.NSSMP += size;
-    ctx.run.yqincp(ctx.NSSMP + std::max(1, size) - size, errmes);
-    return !fails(errmes);
-}
-
 bool runStep(const SetupStep& step, generated::DriverContext& ctx, Status& errmes)
 {
     switch (step.kind) {
@@ -101,7 +73,7 @@ bool runStep(const SetupStep& step, generated::DriverContext& ctx, Status& errme
         ctx.run.yqst(SETNO, errmes);
         return !fails(errmes);
     case SetupKind::subset:
-        if (!placeMap(step.a, step.b, ctx, errmes)) return false;
+        if (!generated::reserveSubsetRoom(step.a, step.b, ctx, kName, errmes)) return false;
         ctx.run.yqniss(step.a, errmes);
         return !fails(errmes);
     case SetupKind::statements:

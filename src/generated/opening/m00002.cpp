@@ -1,7 +1,6 @@
 // m00002, the read-and-formula driver: 20 READ, WRITE and DISPLAY statements and the
 // model's first 30 formulas (IMPORTS to AGGOCT), in model order, every call on every pass.
 // Each formula row: procedure, statement group, computed coefficient, its arrays.
-#include <algorithm>
 #include <array>
 
 #include "generated/opening/opening.h"
@@ -51,8 +50,7 @@ constexpr std::array<DriverStep, 50> kSteps = {{
     {s00030, 176, "AGGOCT", {22, 66}},
 }};
 // clang-format on
-static_assert(std::count_if(kSteps.begin(), kSteps.end(), [](const DriverStep& s) { return !s.procedure; }) == 20,
-              "20 READ, WRITE and DISPLAY statements");
+static_assert(generated::countStatements(kSteps) == 20, "20 READ, WRITE and DISPLAY statements");
 
 // The driver's write flag and group, kept from call to call.
 generated::WriteWords words;

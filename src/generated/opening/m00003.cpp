@@ -1,7 +1,6 @@
 // m00003, the formula-only driver: the 50 formulas NATAGGOCT to SM, in model order, each
 // called on every pass. Each row: procedure, statement group, computed coefficient, its
 // arrays; SX and SM also take the zero-divide defaults.
-#include <algorithm>
 #include <array>
 
 #include "generated/opening/opening.h"
@@ -67,8 +66,7 @@ constexpr std::array<DriverStep, 50> kSteps = {{
     {s00080, 271, "SM", {107, 110, 114}, true},
 }};
 // clang-format on
-static_assert(std::count_if(kSteps.begin(), kSteps.end(), [](const DriverStep& s) { return !s.procedure; }) == 0,
-              "0 READ, WRITE and DISPLAY statements");
+static_assert(generated::countStatements(kSteps) == 0, "0 READ, WRITE and DISPLAY statements");
 
 // m00003 reads no statement; the walker's write words stay untouched.
 generated::WriteWords words;

@@ -38,6 +38,8 @@ public:
     virtual void yqscrs(WriteWords& words, Status& errmes) = 0;
     // Writes one log line from `pattern` with %t replaced by `text` (and %i by `number`).
     virtual void zkto1(TextView pattern, TextView text, int32_t number, Status& errmes) = 0;
+    // Carries out a ZERODIVIDE statement: `value` becomes the zero/zero default.
+    virtual void zerodivide(float value);
 };
 
 // The zero-divide state: two switches and the values a zero (a nonzero) divided by zero
@@ -52,6 +54,8 @@ struct ZvzdiRecord {
 };
 inline ZvzdiRecord zvzdi;
 
+inline void Executors::zerodivide(float value) { zvzdi.zeroByZero = value; }
+
 // One pass as a driver sees it. The main program fills it before the first driver of
 // the pass; NSSMP (words of the subset-map pool given to subsets) is its own word.
 struct DriverContext {
@@ -60,6 +64,8 @@ struct DriverContext {
     bool PRELIM = false;        // the preliminary pass
     bool POSTSIMPASS2 = false;  // pass 2 of the post-simulation job
     int32_t& NSSMP;
+    bool FSTPAS = false;        // the first step: pass 1 of solution 1 of subinterval 1
+    bool POSTSIMPASS3 = false;  // pass 3 of the post-simulation job
 };
 
 // The model tables a formula procedure reads: the log switch, the current set sizes
@@ -85,11 +91,14 @@ FormulaTables modelFormulaTables(int32_t ECHO1);
 
 // What a driver hands one formula procedure besides the tables and its do-it letter: the
 // coefficient arrays in ascending coefficient number, and for a procedure that divides
-// the zero/zero and nonzero/zero defaults of the zero-divide state.
+// the zero/zero and nonzero/zero defaults of the zero-divide state. An integer
+// coefficient (136, 137) is handed at its place in `integers`, its place in `arrays`
+// being empty; `integers` is empty when the procedure takes none.
 struct FormulaArgs {
     std::span<stores::StoreArray<float>* const> arrays;
     const float* zeroByZero = nullptr;
     const float* nonzeroByZero = nullptr;
+    std::span<stores::StoreArray<int32_t>* const> integers{};
 };
 
 // A formula procedure: computes its coefficient unless `doit` is "n"; status last.

@@ -2,6 +2,7 @@
 // against the model tables, and the checks and reports around a calculation.
 #include "generated/shared/kernels.h"
 
+#include <cmath>
 #include <string>
 
 #include "foundation/arith.h"
@@ -30,24 +31,6 @@ Binder::Binder(const FormulaTables& t, const FormulaArgs& args, int32_t expected
 void Binder::fail(TextView text)
 {
     if (!errmes_.failed()) errmes_ = text;
-}
-
-// The array exists and each of its allocated extents holds the set size that addresses it.
-float* Binder::arrayFits(int32_t argument, const int64_t* extents, int rank)
-{
-    if (!ok()) return nullptr;
-    stores::StoreArray<float>* a = args_.arrays[static_cast<std::size_t>(argument - 1)];
-    if (a == nullptr || !a->allocated()) {
-        fail("E-Coefficient array not allocated");
-        return nullptr;
-    }
-    for (int d = 0; d < rank; ++d) {
-        if (extents[d] > a->extent(d + 1)) {
-            fail("E-Coefficient array smaller than the sets it is over");
-            return nullptr;
-        }
-    }
-    return a->data();
 }
 
 // The map is placed, lies in the pool, and every entry is an element of the big set.
@@ -90,6 +73,49 @@ bool Binder::zeroDivideDefaults()
 
 namespace {
 
+// X ** n by repeated squaring in double precision; a negative n gives 1 / X ** -n.
+double integerPower(double X, int32_t n)
+{
+    double result = 1.0;
+    double base = X;
+    for (int64_t m = n < 0 ? -static_cast<int64_t>(n) : n; m > 0; m /= 2) {
+        if (m % 2 != 0) result *= base;
+        base *= base;
+    }
+    return n < 0 ? 1.0 / result : result;
+}
+
+}  // namespace
+
+// The tests are quiet comparisons: a NaN base or exponent takes its branch without raising
+// the invalid-operation flag, which the check after the formula would report as well.
+float guardedPower(float X, float Y, int32_t& IER)
+{
+    if (std::isgreater(X, 0.0f)) return static_cast<float>(std::pow(static_cast<double>(X), static_cast<double>(Y)));
+    if (X == 0.0f && std::isgreater(Y, 0.0f)) return 0.0f;
+    if (X == 0.0f && Y == 0.0f) {
+        IER = 11;
+        return 1.0f;
+    }
+    if (X == 0.0f && std::isless(Y, 0.0f)) {
+        IER = 12;
+        return 1.0f;
+    }
+    if (Y == 0.0f) {
+        IER = 13;
+        return 1.0f;
+    }
+    // 2^31 and beyond (and NaN) fail the range test: no 4-byte integer equals them.
+    if (std::isless(std::fabs(Y), 2147483648.0f)) {
+        const int32_t n = static_cast<int32_t>(Y);
+        if (static_cast<float>(n) == Y) return static_cast<float>(integerPower(X, n));
+    }
+    IER = 14;
+    return 1.0f;
+}
+
+namespace {
+
 // " before calculating formula for coefficient "NAME"" and its "while" companion.
 std::string checkText(const char* when, TextView coefficient)
 {
@@ -107,11 +133,11 @@ bool checkBeforeFormula(const FormulaFacts& facts, Status& errmes)
 }
 
 void finishFormula(const FormulaTables& t, const FormulaArgs& args, const FormulaFacts& facts, int32_t IER,
-                   Status& errmes)
+                   Status& errmes, int32_t zeroByZeroCount)
 {
-    // The guard replaces a zero divisor by its own value, so both zero-divide counts stay 0.
+    // A nonzero over zero is a guard fault, never a default, so its count stays 0.
     if (facts.divides && IER == 0 && t.ECHO1 != 0) {
-        tbedz(0, *args.zeroByZero, 0, *args.nonzeroByZero, "fm", errmes);
+        tbedz(zeroByZeroCount, *args.zeroByZero, 0, *args.nonzeroByZero, "fm", errmes);
         if (errmes.failed()) return peret(facts.procedure);
     }
     if (IER != 0) {

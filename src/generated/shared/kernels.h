@@ -58,6 +58,18 @@ struct Nest {
     }
 };
 
+// Calls f(p1, ..., pn) for every element of the sets in storage order, or f() once when
+// there is no set (a one-element coefficient).
+template <int... Sets, class F>
+void forElements(const FormulaTables& t, F f)
+{
+    if constexpr (sizeof...(Sets) == 0) {
+        f();
+    } else {
+        Nest<Sets...>::run(t, f);
+    }
+}
+
 // SUM(k in set `Set`: term): term(k, acc) returns the accumulator (in double precision)
 // with the term's operands added to it left to right; the accumulator is rounded to
 // single precision after each k.
@@ -80,16 +92,40 @@ inline float guardedQuotient(float numerator, float denominator, int32_t& IER)
     return static_cast<float>(static_cast<double>(numerator) / static_cast<double>(denominator));
 }
 
-// A view of a coefficient array over the sets `Sets`, with the sets' current sizes as
-// extents; column-major, first index fastest.
-template <int... Sets>
-class Coef {
+// Division under the zero-divide default: a denominator that is not zero (a NaN
+// included) divides; over a zero denominator (of either sign) a zero numerator gives the
+// zero/zero default and is counted, any other numerator, a NaN included, gives 1.0 and
+// error code 4.
+inline float defaultQuotient(float numerator, float denominator, float zeroByZero, int32_t& zeroByZeroCount,
+                             int32_t& IER)
+{
+    if (denominator != 0.0f) return static_cast<float>(static_cast<double>(numerator) / static_cast<double>(denominator));
+    if (numerator == 0.0f) {
+        ++zeroByZeroCount;
+        return zeroByZero;
+    }
+    IER = 4;
+    return 1.0f;
+}
+
+// The guarded power X ** Y of a held base and exponent, held in single precision: a
+// positive base takes the real power; zero to a positive power is 0; zero to the power
+// zero (code 11) or to a negative power (code 12), any other base to the power zero (code
+// 13) and to a power that is not an integer (code 14) give 1.0. A NaN exponent, or one
+// beyond the range of 4-byte integers, is not an integer.
+float guardedPower(float X, float Y, int32_t& IER);
+
+// A view of a coefficient array of element type T over the sets `Sets`, with the sets'
+// current sizes as extents; column-major, first index fastest. Coef views the real
+// coefficients, IntCoef the two integer ones (136 and 137).
+template <class T, int... Sets>
+class Elements {
 public:
     static constexpr int kRank = sizeof...(Sets);
-    Coef() = default;
-    Coef(float* data, const std::array<int64_t, kRank>& extents) : data_(data), extents_(extents) {}
+    Elements() = default;
+    Elements(T* data, const std::array<int64_t, kRank>& extents) : data_(data), extents_(extents) {}
 
-    float& operator()(Pos<Sets>... p) const { return data_[offset({p.v...})]; }
+    T& operator()(Pos<Sets>... p) const { return data_[offset({p.v...})]; }
 
 private:
     int64_t offset(const std::array<int32_t, kRank>& index) const
@@ -103,9 +139,13 @@ private:
         }
         return off;
     }
-    float* data_ = nullptr;
+    T* data_ = nullptr;
     std::array<int64_t, kRank> extents_{};
 };
+template <int... Sets>
+using Coef = Elements<float, Sets...>;
+template <int... Sets>
+using IntCoef = Elements<int32_t, Sets...>;
 
 // The map of subset `Subset`: element q of its small set `Small` is element m(q) of its
 // big set `Big`.
@@ -127,15 +167,17 @@ public:
     Binder(const FormulaTables& t, const FormulaArgs& args, int32_t expectedArrays, Status& errmes);
     bool ok() const { return !errmes_.failed(); }
 
-    // Coefficient array `argument` (from 1) over the sets `Sets`.
+    // Coefficient array `argument` (from 1) over the sets `Sets`: a real array, or with
+    // icoef an integer one.
     template <int... Sets>
     Coef<Sets...> coef(int32_t argument)
     {
-        const std::array<int32_t, sizeof...(Sets)> sets{Sets...};
-        std::array<int64_t, sizeof...(Sets)> extents{};
-        for (std::size_t d = 0; d < sets.size(); ++d) extents[d] = t_.size(sets[d]);
-        float* data = arrayFits(argument, extents.data(), static_cast<int>(sets.size()));
-        return data ? Coef<Sets...>(data, extents) : Coef<Sets...>();
+        return view<float, Sets...>(handed(args_.arrays, argument));
+    }
+    template <int... Sets>
+    IntCoef<Sets...> icoef(int32_t argument)
+    {
+        return view<int32_t, Sets...>(handed(args_.integers, argument));
     }
     // The map of subset `Subset`.
     template <int Subset, int Small, int Big>
@@ -154,8 +196,36 @@ public:
     // The zero/zero and nonzero/zero defaults handed to a procedure that divides.
     bool zeroDivideDefaults();
 
+    // Divisions of zero by zero given the zero-divide default in this call.
+    int32_t zeroByZeroCount = 0;
+
 private:
-    float* arrayFits(int32_t argument, const int64_t* extents, int rank);
+    // The array handed at `argument` (from 1), or none.
+    template <class T>
+    static stores::StoreArray<T>* handed(std::span<stores::StoreArray<T>* const> arrays, int32_t argument)
+    {
+        return argument >= 1 && argument <= static_cast<int32_t>(arrays.size()) ? arrays[static_cast<std::size_t>(argument - 1)]
+                                                                                : nullptr;
+    }
+    template <class T, int... Sets>
+    Elements<T, Sets...> view(stores::StoreArray<T>* a)
+    {
+        const std::array<int32_t, sizeof...(Sets)> sets{Sets...};
+        std::array<int64_t, sizeof...(Sets)> extents{};
+        for (std::size_t d = 0; d < sets.size(); ++d) extents[d] = t_.size(sets[d]);
+        if (!ok()) return {};
+        if (a == nullptr || !a->allocated()) {
+            fail("E-Coefficient array not allocated");
+            return {};
+        }
+        for (std::size_t d = 0; d < sets.size(); ++d) {
+            if (extents[d] > a->extent(static_cast<int>(d) + 1)) {
+                fail("E-Coefficient array smaller than the sets it is over");
+                return {};
+            }
+        }
+        return Elements<T, Sets...>(a->data(), extents);
+    }
     const int32_t* mapInside(int32_t subset, int32_t small, int32_t big);
     void elementInside(int32_t set, int32_t k);
     void fail(TextView text);
@@ -177,8 +247,9 @@ struct FormulaFacts {
 bool checkBeforeFormula(const FormulaFacts& facts, Status& errmes);
 // Everything after the calculation: the zero-divide report, the guard's error report or
 // the check after the calculation, and the trace line on a failure.
+// `zeroByZeroCount` counts the divisions of zero by zero the zero-divide default gave.
 void finishFormula(const FormulaTables& t, const FormulaArgs& args, const FormulaFacts& facts, int32_t IER,
-                   Status& errmes);
+                   Status& errmes, int32_t zeroByZeroCount = 0);
 // Whether the do-it letter is "n": one character, exactly ("N" computes).
 inline bool skipped(TextView doit) { return doit.len() >= 1 && doit[0] == 'n'; }
 
@@ -195,7 +266,7 @@ void runFormula(const FormulaTables& t, TextView doit, const FormulaArgs& args, 
     int32_t IER = 0;
     if (binder.ok()) body(binder, IER);
     if (errmes.failed()) return peretm(facts.procedure, errmes);
-    finishFormula(t, args, facts, IER, errmes);
+    finishFormula(t, args, facts, IER, errmes, binder.zeroByZeroCount);
 }
 
 }  // namespace generated

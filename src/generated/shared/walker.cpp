@@ -4,25 +4,43 @@
 // the coefficient store (vask_c1).
 #include "generated/shared/walker.h"
 
+#include <algorithm>
+
 #include "foundation/errtrace.h"
 #include "model/stores/storearrays.h"
 #include "tables/modeltables.h"
 
 namespace generated {
 
-bool statementStep(DriverContext& ctx, WriteWords& words, TextView name, Status& errmes)
+namespace {
+
+// The set number yqst reports; no driver reads it.
+int32_t SETNO = 0;
+
+// True when the call before succeeded; else the driver's trace line.
+bool succeeds(TextView name, Status& errmes)
 {
-    ctx.run.yqscrs(words, errmes);
     if (!errmes.failed()) return true;
     peret(name);
     return false;
 }
 
+}  // namespace
+
+bool statementStep(DriverContext& ctx, WriteWords& words, TextView name, Status& errmes)
+{
+    ctx.run.yqscrs(words, errmes);
+    return succeeds(name, errmes);
+}
+
 namespace {
 
 // The log line (letter 'y' and the log switch on), then the procedure whatever the letter.
+// A first-step-only formula is neither logged nor called on a pass other than the
+// preliminary one and the first step.
 bool formulaStep(const DriverStep& step, DriverContext& ctx, TextView name, Status& errmes)
 {
+    if (step.firstStepOnly && !ctx.PRELIM && !ctx.FSTPAS) return true;
     const TextArray& doig = zvinc5::doig;
     if (step.group < 1 || step.group > doig.count()) {
         errmes = "E-Statement group beyond the group table";
@@ -38,12 +56,21 @@ bool formulaStep(const DriverStep& step, DriverContext& ctx, TextView name, Stat
         }
     }
     std::array<stores::StoreArray<float>*, 8> arrays{};
+    std::array<stores::StoreArray<int32_t>*, 8> integers{};
+    bool anyInteger = false;
     std::size_t n = 0;
     while (n < step.coefficients.size() && step.coefficients[n] != 0) {
-        arrays[n] = &vask_c1::reals[static_cast<std::size_t>(step.coefficients[n])];
+        const auto c = static_cast<std::size_t>(step.coefficients[n]);
+        if (vask_c1::kCoefficientTable[static_cast<int32_t>(c)].type == stores::Element::integer) {
+            integers[n] = &vask_c1::integers[c];
+            anyInteger = true;
+        } else {
+            arrays[n] = &vask_c1::reals[c];
+        }
         ++n;
     }
     FormulaArgs args{std::span<stores::StoreArray<float>* const>(arrays.data(), n)};
+    if (anyInteger) args.integers = std::span<stores::StoreArray<int32_t>* const>(integers.data(), n);
     if (step.zeroDivideDefaults) {
         args.zeroByZero = &zvzdi.zeroByZero;
         args.nonzeroByZero = &zvzdi.nonzeroByZero;
@@ -56,11 +83,57 @@ bool formulaStep(const DriverStep& step, DriverContext& ctx, TextView name, Stat
 
 }  // namespace
 
+bool reserveSubsetRoom(int32_t subset, int32_t smallSet, DriverContext& ctx, TextView name, Status& errmes)
+{
+    if (!ctx.PRELIM && !ctx.POSTSIMPASS2) return true;
+    if (subset > zvinc5::sspostsim.count() || subset > zvinc5::ssmpst.size() || smallSet > zvinc5::ssz.size()) {
+        errmes = "E-Subset or set beyond the model tables";
+        peretm(name, errmes);
+        return false;
+    }
+    const char letter = zvinc5::sspostsim(subset)[0];
+    const bool due = ((ctx.PRELIM && letter == 'n') || (ctx.POSTSIMPASS2 && letter == 'y')) && zvinc5::ssmpst(subset) <= 0;
+    if (!due) return true;
+    // A set not formed may hold a negative size: it takes no words.
+    const int32_t size = std::max(zvinc5::ssz(smallSet), 0);
+    zvinc5::ssmpst(subset) = ctx.NSSMP + 1;
+    ctx.NSSMP += size;
+    ctx.run.yqincp(ctx.NSSMP + std::max(1, size) - size, errmes);
+    return succeeds(name, errmes);
+}
+
+namespace {
+
+bool actionStep(const DriverStep& step, DriverContext& ctx, WriteWords& words, TextView name, Status& errmes)
+{
+    switch (step.action) {
+    case StepAction::statement:
+        return statementStep(ctx, words, name, errmes);
+    case StepAction::set:
+        ctx.run.yqst(SETNO, errmes);
+        return succeeds(name, errmes);
+    case StepAction::subset:
+        if (!reserveSubsetRoom(step.number, step.smallSet, ctx, name, errmes)) return false;
+        ctx.run.yqniss(step.number, errmes);
+        return succeeds(name, errmes);
+    case StepAction::allocate:
+        if (!ctx.PRELIM) return true;
+        ctx.run.ssal1c(step.number, errmes);
+        return succeeds(name, errmes);
+    case StepAction::zerodivide:
+        if (!ctx.POSTSIMPASS2 && !ctx.POSTSIMPASS3) ctx.run.zerodivide(step.value);
+        return true;
+    }
+    return true;
+}
+
+}  // namespace
+
 void walkDriver(std::span<const DriverStep> steps, DriverContext& ctx, WriteWords& words, TextView name,
                 Status& errmes)
 {
     for (const DriverStep& step : steps) {
-        const bool ok = step.procedure ? formulaStep(step, ctx, name, errmes) : statementStep(ctx, words, name, errmes);
+        const bool ok = step.procedure ? formulaStep(step, ctx, name, errmes) : actionStep(step, ctx, words, name, errmes);
         if (!ok) return;
     }
 }
