@@ -76,6 +76,7 @@ void sortByColumn(int32_t n, int32_t lhsnz, VecView<int32_t> colptr)
 struct YqsimState {
     float previousSum = 0.0f;
     ReuseBook book;
+    FText<4> pivotHeader{"????"};  // the SP48 pivot record of the pattern in use
     FormedLhs saved;
     bool savedValid = false;
     // SP28 pivots of the last SP28A: the factor column indices and IKEEP.
@@ -356,7 +357,9 @@ void explainSp48(const Attempt& t, TextView routine)
 Decomposed factorizeSp48(Attempt& t, bool analysed)
 {
     Status& errmes = t.errmes;
-    const int32_t job = analysed || t.debg(53) != 0 ? 1 : 2;
+    // The pivot record keeps the analysis, not the previous factors' row structure that the
+    // fast factorize (job 2) would need: reused pivots are factorised with job 1.
+    const int32_t job = 1;
     std::vector<float> w(static_cast<size_t>(t.n) + 1);
     zkto(yq48or.on != 0 ? TextView(" [Calling SP48B.]") : TextView(" [Calling SP48BG.]"), errmes);
     if (!errmes.failed()) zkaprw("before call to SP48B", " ", errmes);
@@ -403,12 +406,13 @@ Decomposed decomposeSp48(Attempt& t)
     Status& errmes = t.errmes;
     sp48Settings(t);
     state.book.analyse = true;
-    if (t.reuse && !state.book.reuseFailed) {
+    if (t.reuse) {
         yqsim3(true, state.book, yqpf1.CPU != 0, c.pass, yqpf1.KSINT, yqpf1.KMSTSL, t.lhsnz, yqpf1.MMRLI, t.n,
                c.pwkUnit, c.debg, values(), rows(), columns(), c.colptr, vecView(t.keep.data(), t.keep.size()), errmes);
         if (errmes.failed()) return Decomposed::failed;
     }
     const bool analyse = state.book.analyse || !state.book.analysisStored;
+    if (!analyse) state.pivotHeader = state.book.header.view().trimmedStr() == "LH1" ? "PIV1" : "PIV2";
     AnalyseSwitches sw;
     sw.analyse = analyse;
     sw.cpu = yqpf1.CPU != 0;
@@ -420,7 +424,7 @@ Decomposed decomposeSp48(Attempt& t)
     if (!analyse) zkto(" (Calculating the LU decomposition reusing pivots.)", errmes);
     if (!errmes.failed())
         yqsim5(sw, t.n, t.lhsnz, 1, c.pwkUnit, c.pass, yqpf1.MMRLI, vecView(t.keep.data(), t.keep.size()),
-               t.cntl.data(), t.icntl.data(), t.info.data(), t.rinfo.data(), t.iw.data(), state.book.header, t.startCpu,
+               t.cntl.data(), t.icntl.data(), t.info.data(), t.rinfo.data(), t.iw.data(), state.pivotHeader, t.startCpu,
                c.debg, out, errmes);
     if (out.redo) {
         nwnz.NWMNZ = nwnz.NWMNZ1 = out.asked;
@@ -430,7 +434,7 @@ Decomposed decomposeSp48(Attempt& t)
     if (errmes.failed()) return Decomposed::failed;
     if (analyse && reusePivotsNow(t) && t.debg(53) == 0) {
         saveAnalysis(t.n, t.lhsnz, c.pwkUnit, c.pass, yqpf1.MMRLI, vecView(t.keep.data(), t.keep.size()),
-                     state.book.header, errmes);
+                     state.pivotHeader, errmes);
         if (errmes.failed()) return Decomposed::failed;
         state.book.analysisStored = true;
     }
@@ -533,6 +537,10 @@ bool reuseSp28(Attempt& t, Status& errmes)
 Decomposed decomposeSp28(Attempt& t)
 {
     Status& errmes = t.errmes;
+    bdsp28();
+    bdsp30();
+    bdsc19();
+    bdsc23();
     if (!makeSp28Copy(t)) return Decomposed::failed;
     if (reuseSp28(t, errmes)) return Decomposed::done;
     if (errmes.failed()) return Decomposed::failed;
@@ -685,8 +693,8 @@ void passVariation(const PassVariation& v, VecView<float> solution, float& previ
         zktog("t", 0, "\\n [After Newton correction number %i after %i Euler steps.]", "\\x", "\\x", " ", " ", " ",
               v.newtonCount, v.eulerSteps, 0.0f, 0.0f, errmes);
         if (!errmes.failed())
-            zktog("t", 0, " Sum of absolute values of endogenous variables for Newton correction is %r.",
-                  "\\n The norm of this Newton correction vector is %r.\\n", "\\x", " ", " ", " ", 0, 0, S, norm, errmes);
+            zktog("t", 0, " Sum of absolute values of endogenous variables", " for Newton correction is %r.",
+                  "\\n The norm of this Newton correction vector is %r.\\n", " ", " ", " ", 0, 0, S, norm, errmes);
         return;
     }
     if (!(S < 0.5f * previous || S > 2.0f * previous)) return;
@@ -698,8 +706,8 @@ void passVariation(const PassVariation& v, VecView<float> solution, float& previ
           "nonconvergence %s.",
           "of the solutions", 0, errmes);
     if (!errmes.failed())
-        zktog("t", 0, " Sum of absolute values of the endogenous variables on pass %i is %r",
-              "\\n  while this sum was %r on the previous pass.", "\\x", " ", " ", " ", v.pass, 0, S, previous, errmes);
+        zktog("t", 0, " Sum of absolute values of the endogenous variables", " on pass %i is %r",
+              "\\n  while this sum was %r on the previous pass.", " ", " ", " ", v.pass, 0, S, previous, errmes);
     if (!errmes.failed()) zkto("  [See section 12.6.2 of ZKD-3 for more information.]", errmes);
     if (errmes.failed()) return;
     int32_t one = 1;
@@ -826,7 +834,8 @@ void yqsim(PassCall& c, Status& errmes)
     if (errmes.failed()) return peret("YQSIM");
     c.newtonCount = c.passKind == 'n' ? c.newtonCount + 1 : 0;
     Attempt t(c, errmes);
-    t.reuse = yqpf1.NRP != 0;
+    // SP48 keeps the pivots to reuse on the pivot work file, SP28 in memory.
+    t.reuse = yqpf1.NRP != 0 && (!c.USE48 || c.pwkUnit != 0);
     t.keepCopy = !c.USE48 && (yqpf1.NIR != 0 || yqpf1.NWE != 0 || t.reuse);
     t.keep.assign(10 * static_cast<size_t>(c.n) + 7, 0);
     t.iw.assign(9 * static_cast<size_t>(c.n) + 10, 0);
