@@ -445,7 +445,7 @@ TEST_F(PassSimulation, AStructurallySingularLhsIsReportedWithTheRankBtfFinds)
         EXPECT_NE(terminal.text().find(rank), std::string::npos) << terminal.text();
         EXPECT_NE(terminal.text().find("to solve for variable \"Variable \"x\""), std::string::npos)
             << terminal.text();
-        EXPECT_NE(terminal.text().find("would not be used."), std::string::npos);
+        EXPECT_NE(terminal.text().find("would not be used."), std::string::npos) << terminal.text();
         EXPECT_NE(terminal.text().find("\"structurally singular solve modified equations = yes ;\""),
                   std::string::npos);
         TearDown();
