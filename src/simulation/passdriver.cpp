@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "command/openfile.h"
 #include "command/optionrecords.h"
 #include "foundation/arith.h"
 #include "foundation/closing.h"
@@ -103,6 +104,7 @@ struct Attempt {
     float startCpu = 0.0f;
     int32_t copyStart[2] = {0, 0};  // values and columns, rows
     int32_t iflag = 0;              // of the last SP28A
+    int32_t fileExtent = 0;         // SP48 factors read from an LU file: their extent
 
     Attempt(PassCall& call, Status& e) : c(call), errmes(e), n(call.n) {}
     int32_t debg(int32_t i) const { return c.debg(i); }
@@ -534,13 +536,18 @@ bool reuseSp28(Attempt& t, Status& errmes)
     return false;
 }
 
-Decomposed decomposeSp28(Attempt& t)
+void sp28Settings()
 {
-    Status& errmes = t.errmes;
     bdsp28();
     bdsp30();
     bdsc19();
     bdsc23();
+}
+
+Decomposed decomposeSp28(Attempt& t)
+{
+    Status& errmes = t.errmes;
+    sp28Settings();
     if (!makeSp28Copy(t)) return Decomposed::failed;
     if (reuseSp28(t, errmes)) return Decomposed::done;
     if (errmes.failed()) return Decomposed::failed;
@@ -636,6 +643,77 @@ bool growStore(Attempt& t)
     return !errmes.failed();
 }
 
+// --- LU files ----------------------------------------------------------------------------
+
+// The decomposition of the run's first pass from the old LU file, the store grown first
+// when the file's factors do not fit.
+Decomposed readOldLu(Attempt& t)
+{
+    PassCall& c = t.c;
+    Status& errmes = t.errmes;
+    if (yqpf1.USOEBC == 0) {
+        internalError("E-Expect USOEBC true for SGRNLU", errmes);
+        return Decomposed::failed;
+    }
+    bool sp48 = false;
+    int32_t size = 0;
+    sgrnlu(c.oldLuUnit, sp48, size, errmes);
+    if (errmes.failed()) return Decomposed::failed;
+    if (sp48 != c.USE48) {
+        internalError("E-Expect LUSE48=USE48", errmes);
+        return Decomposed::failed;
+    }
+    if (sp48) {
+        sp48Settings(t);
+    } else {
+        sp28Settings();
+        if (!makeSp28Copy(t)) return Decomposed::failed;
+    }
+    const int32_t copy = copyLength(t);
+    const int32_t available = sp48 ? MINNZ01 : MMNZ1 - copy;
+    sgnz2.raise(size, size, 0);
+    if (size + (sp48 ? 0 : 1) > available) {
+        nwnz.NWMNZ = std::max(MMNZ, sp48 ? size : MMNZ);
+        nwnz.NWMNZ1 = size + copy + 1;
+        return Decomposed::grow;
+    }
+    bool scaled = false;
+    int32_t idisp[2] = {0, 0};
+    sgrlu(c.oldLuUnit, "all", t.n, idisp, available, sp48 ? TextView("MMNZ") : TextView("MMNZ1"), values(),
+          sp48 ? rows() : columns(), vecView(t.keep.data(), t.keep.size()), t.lhsnz, scaled, c.rscal, c.cscal, errmes);
+    if (errmes.failed()) return Decomposed::failed;
+    if (scaled != c.SCALEQ) {
+        internalError("E-Expect LSCLEQ=SCALEQ", errmes);
+        return Decomposed::failed;
+    }
+    if (sp48) {
+        t.info[3] = t.fileExtent = idisp[1];
+    } else {
+        sp28g.IDISP[0] = idisp[0];
+        sp28g.IDISP[1] = idisp[1];
+    }
+    if (!c.automaticAccuracy) {
+        clseq(c.oldLuUnit, "keep", errmes);
+        c.oldLuUnit = 0;
+    }
+    // The next pass analyses afresh: the file holds no pattern to compare with.
+    state.book.luFromFile = true;
+    return errmes.failed() ? Decomposed::failed : Decomposed::done;
+}
+
+// The decomposition just obtained on the run's first pass, to the new LU file.
+void writeNewLu(Attempt& t)
+{
+    PassCall& c = t.c;
+    Status& errmes = t.errmes;
+    const int32_t lunz[2] = {c.USE48 ? t.info[3] : sp28g.IDISP[0], c.USE48 ? t.info[3] : sp28g.IDISP[1]};
+    sgwlu(c.newLuUnit, c.USE48, yqpf1.U, t.n, lunz, values(), columns(), rows(), vecView(t.keep.data(), t.keep.size()),
+          c.SCALEQ, t.n, c.rscal, c.cscal, errmes);
+    if (!errmes.failed()) zkiefn(0, c.newLuUnit, " New LU file is", errmes);
+    if (!errmes.failed()) clseq(c.newLuUnit, "keep", errmes);
+    c.newLuUnit = 0;
+}
+
 // --- The decomposition, with its retries --------------------------------------------------
 
 // Decomposes the LHS in the store: again from an analysis after a failed reuse, again in a
@@ -645,7 +723,8 @@ bool decompose(Attempt& t)
     bool modified = false;
     for (;;) {
         if (!sizeCheck(t)) return false;
-        const Decomposed d = t.c.USE48 ? decomposeSp48(t) : decomposeSp28(t);
+        const bool useLu = t.c.oldLuUnit != 0 && t.firstOfRun();
+        const Decomposed d = useLu ? readOldLu(t) : t.c.USE48 ? decomposeSp48(t) : decomposeSp28(t);
         if (d == Decomposed::done) return true;
         if (d == Decomposed::retry) continue;
         if (d == Decomposed::grow) {
@@ -727,7 +806,7 @@ PassFactors factorsOf(Attempt& t)
     f.keep = vecView(t.keep.data(), t.keep.size());
     if (t.c.USE48) {
         f.rows = rows();
-        f.la = MINNZ01;
+        f.la = t.fileExtent > 0 ? t.fileExtent : MINNZ01;
         f.cntl = t.cntl.data();
         f.icntl = t.icntl.data();
         f.info = t.info.data();
@@ -773,7 +852,16 @@ void oldLuSettings(PassCall& c, Status& errmes)
         zkto1(" \\%\\% Old LU file comes from SP28. So please add\\n \"M28 = yes ;\" to your Command file and %t.",
               "rerun this", 0, errmes);
         if (!errmes.failed()) errmes = "E-LU from SP28 but asked to use SP48";
+        return;
     }
+    bool scaled = false;
+    sgsclu(c.oldLuUnit, scaled, errmes);
+    if (errmes.failed()) return;
+    if (scaled && !c.SCALEQ)
+        zkto1("\\n (Will scale the equations since %s.)\\n", "this was done when producing the LU file", 0, errmes);
+    if (!scaled && c.SCALEQ)
+        zkto1("\\n (Will not scale the equations since %s.)\\n", "this happened when producing the LU file", 0, errmes);
+    c.SCALEQ = scaled;
 }
 
 // Stage 8: the first pass of a later solution was solved with the first solution's.
@@ -805,6 +893,7 @@ void solvePass(Attempt& t)
     if (c.debg(101) != 0) return internalError("E-Need to fix up DEBG option 101 - open transparent", errmes);
     startReport(t);
     if (errmes.failed() || !decompose(t)) return;
+    if (t.firstOfRun() && c.newLuUnit != 0) writeNewLu(t);
     float now = 0.0f;
     zkcpu(now, errmes);
     if (yqpf1.CPU != 0 && !errmes.failed())

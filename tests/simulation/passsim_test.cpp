@@ -17,9 +17,11 @@
 #include "foundation/records.h"
 #include "foundation/unitio.h"
 #include "harray/harray.h"
+#include "harray/modelrecords.h"
 #include "passfixture.h"
 #include "simulation/lucounters.h"
 #include "simulation/simulation.h"
+#include "sparse/lufile.h"
 #include "sparse/sparse_reference.h"
 #include "tables/memory.h"
 
@@ -386,8 +388,19 @@ struct StoredLhs {
     }
 };
 
+// A random matrix in single precision with its duplicates summed (as the store is organised).
+CoordMatrix randomLhs(int32_t n, int perRow, unsigned seed)
+{
+    const CscMatrix c = toCsc(roundedToFloat(randomSparse(n, perRow, seed)));
+    CoordMatrix m;
+    m.rows = m.cols = n;
+    for (int j = 0; j < c.cols; ++j)
+        for (int p = c.Ap[j]; p < c.Ap[j + 1]; ++p) m.add(c.Ai[p] + 1, j + 1, c.Ax[p]);
+    return m;
+}
+
 // A random matrix of order 60 whose factors need more than twice its entries.
-CoordMatrix fillingMatrix() { return roundedToFloat(randomSparse(60, 6, 41)); }
+CoordMatrix fillingMatrix() { return randomLhs(60, 6, 41); }
 
 TEST_F(PassSimulation, Sp28GrowsTheStoreFromItsKeptCopyAndSolves)
 {
@@ -410,6 +423,127 @@ TEST_F(PassSimulation, Sp28WithoutAKeptCopyCannotGrowTheStore)
     EXPECT_EQ(errmes.trimmedStr(), "E-Must increase MMNZ or MMNZ1");
     EXPECT_NE(terminal.text().find("You need to increase MMNZ and MMNZ1 to at least"), std::string::npos);
     EXPECT_NE(terminal.text().find("software would increase these automatically for you"), std::string::npos);
+}
+
+// --- LU files ----------------------------------------------------------------------------
+
+// A new LU file of the plain-record form, headed as the closure step heads it.
+int32_t headedLuFile(MessageTest& t, const std::string& path, Status& errmes)
+{
+    (void)t;
+    int32_t unit = 0;
+    FText<6> desc("      ");
+    zkuni2("new", unit, desc, errmes);
+    unitio::OpenOptions o;
+    o.form = unitio::Form::Unformatted;
+    o.disposition = unitio::Disposition::New;
+    EXPECT_EQ(unitio::open(unit, path, o), unitio::kOk);
+    wrcref(unit, "pass test", "header", errmes);
+    FText<2> wt("4b");
+    zkflwt("wr", unit, wt, errmes);
+    int32_t version = 1;
+    putiv(unit, "XXVN", vecView(&version, 1), 1, 1, 1, 1, "LU file Version number", errmes);
+    return unit;
+}
+
+int32_t reopen(const std::string& path, Status& errmes)
+{
+    int32_t unit = 0;
+    FText<6> desc("      ");
+    zkuni2("new", unit, desc, errmes);
+    unitio::OpenOptions o;
+    o.form = unitio::Form::Unformatted;
+    o.disposition = unitio::Disposition::Old;
+    EXPECT_EQ(unitio::open(unit, path, o), unitio::kOk);
+    return unit;
+}
+
+TEST_F(PassSimulation, APassReadFromAnLuFileIsBitIdenticalToThePassThatWroteIt)
+{
+    for (bool sp48 : {true, false})
+        for (bool scaled : {false, true}) {
+            SCOPED_TRACE(std::string(sp48 ? "sp48" : "sp28") + (scaled ? " scaled" : ""));
+            SetUp();
+            errmes.clear();
+            yqpf1.NRP = 0;
+            const std::string path = dir.file(std::string("run") + (sp48 ? "48" : "28") + (scaled ? "s" : "") + ".lu4");
+            const CoordMatrix m = randomLhs(40, 4, 9);
+            StoredLhs writer(m, 8 * m.entries(), v(debg), errmes);
+            writer.call.USE48 = sp48;
+            writer.call.SCALEQ = scaled;
+            writer.call.newLuUnit = headedLuFile(*this, path, errmes);
+            yqsim(writer.call, errmes);
+            ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
+            EXPECT_EQ(writer.call.newLuUnit, 0);
+            EXPECT_NE(terminal.text().find("New LU file is"), std::string::npos);
+            writer.expectSolved();
+
+            resetPassDriver();
+            yqpf1.USOEBC = 1;
+            StoredLhs reader(m, 8 * m.entries(), v(debg), errmes);
+            reader.call.USE48 = sp48;
+            reader.call.SCALEQ = !scaled;  // the file's scaling is taken, with a message
+            reader.call.oldLuUnit = reopen(path, errmes);
+            const size_t mark = terminal.text().size();
+            yqsim(reader.call, errmes);
+            ASSERT_TRUE(errmes.ok()) << errmes.str() << terminalSince(mark);
+            EXPECT_EQ(reader.call.SCALEQ, scaled);
+            EXPECT_NE(terminalSince(mark).find(scaled ? "(Will scale the equations since this was done when producing"
+                                                      : "(Will not scale the equations since this happened when"),
+                      std::string::npos)
+                << terminalSince(mark);
+            EXPECT_EQ(terminalSince(mark).find("[Calling SP48AG.]"), std::string::npos);
+            EXPECT_EQ(reader.call.oldLuUnit, 0);  // closed: no automatic accuracy
+            for (int32_t i = 1; i <= m.rows; ++i) EXPECT_EQ(reader.cumcol(i, 1), writer.cumcol(i, 1)) << i;
+            TearDown();
+        }
+}
+
+TEST_F(PassSimulation, AnLuFileFromTheOtherSolverIsRefused)
+{
+    for (bool sp48 : {true, false}) {
+        SCOPED_TRACE(sp48 ? "file from sp48" : "file from sp28");
+        SetUp();
+        errmes.clear();
+        yqpf1.NRP = 0;
+        const std::string path = dir.file(std::string("other") + (sp48 ? "48" : "28") + ".lu4");
+        const CoordMatrix m = randomLhs(30, 3, 4);
+        StoredLhs writer(m, 8 * m.entries(), v(debg), errmes);
+        writer.call.USE48 = sp48;
+        writer.call.newLuUnit = headedLuFile(*this, path, errmes);
+        yqsim(writer.call, errmes);
+        ASSERT_TRUE(errmes.ok()) << errmes.str();
+
+        resetPassDriver();
+        yqpf1.USOEBC = 1;
+        StoredLhs reader(m, 8 * m.entries(), v(debg), errmes);
+        reader.call.USE48 = !sp48;
+        reader.call.oldLuUnit = reopen(path, errmes);
+        yqsim(reader.call, errmes);
+        EXPECT_EQ(errmes.trimmedStr(), sp48 ? "E-LU from SP48 but asked to use SP28" : "E-LU from SP28 but asked to use SP48");
+        EXPECT_NE(terminal.text().find(sp48 ? "Old LU file comes from SP48. So please remove"
+                                            : "Old LU file comes from SP28. So please add"),
+                  std::string::npos);
+        TearDown();
+    }
+}
+
+TEST_F(PassSimulation, AnLuFileOfAnotherLhsIsRefused)
+{
+    yqpf1.NRP = 0;
+    const std::string path = dir.file("small.lu4");
+    const CoordMatrix m = randomLhs(30, 3, 4);
+    StoredLhs writer(m, 8 * m.entries(), v(debg), errmes);
+    writer.call.newLuUnit = headedLuFile(*this, path, errmes);
+    yqsim(writer.call, errmes);
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    resetPassDriver();
+    yqpf1.USOEBC = 1;
+    const CoordMatrix other = randomLhs(30, 4, 4);
+    StoredLhs reader(other, 8 * other.entries(), v(debg), errmes);
+    reader.call.oldLuUnit = reopen(path, errmes);
+    yqsim(reader.call, errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-LHSNZ mismatch on LU file");
 }
 
 // --- Structural singularity ----------------------------------------------------------------
