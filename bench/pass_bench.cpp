@@ -213,6 +213,7 @@ struct ModelSystem {
     }
 };
 
+// A new unformatted work file on a unit of the unit table.
 int32_t openWorkFile(const std::string& name, Status& status)
 {
     int32_t unit = 0;
@@ -223,16 +224,6 @@ int32_t openWorkFile(const std::string& name, Status& status)
     options.disposition = unitio::Disposition::New;
     if (unitio::open(unit, name, options) != unitio::kOk) status = "E-Cannot open the shock work file";
     return unit;
-}
-
-double relativeDifference(const std::vector<double>& x, const std::vector<double>& ref)
-{
-    double d = 0.0, r = 0.0;
-    for (size_t i = 0; i < x.size(); ++i) {
-        d = std::max(d, std::fabs(x[i] - ref[i]));
-        r = std::max(r, std::fabs(ref[i]));
-    }
-    return d / r;
 }
 
 }  // namespace
@@ -406,7 +397,7 @@ int main(int argc, char** argv)
     std::printf("KLU      analyse %9.4f  factorize %9.4f  solve %9.4f  total %9.4f s  berr %9.2e  factor nz %.0f\n",
                 kAnalyse, kFactor, kSolve, kTotal, backwardError(A, kx, b), klu.factorNonzeros());
     std::printf("ratio    phases/KLU %.2f   whole pass/KLU %.2f   solutions differ by %.2e (relative)\n",
-                phases / kTotal, whole / kTotal, relativeDifference(x, kx));
+                phases / kTotal, whole / kTotal, relativeError(x, kx));
     unitio::closeAll();
     std::filesystem::remove(folder + "/vask_pass_bench.swk");
     return 0;

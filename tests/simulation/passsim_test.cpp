@@ -33,16 +33,6 @@ VecView<T> v(std::vector<T>& x)
     return vecView(x.data(), static_cast<int64_t>(x.size()));
 }
 
-double relativeError(const std::vector<double>& x, const std::vector<double>& ref)
-{
-    double d = 0.0, r = 0.0;
-    for (size_t i = 0; i < x.size(); ++i) {
-        d = std::max(d, std::fabs(x[i] - ref[i]));
-        r = std::max(r, std::fabs(ref[i]));
-    }
-    return d / r;
-}
-
 class PassSimulation : public MessageTest {
 protected:
     void SetUp() override
@@ -427,34 +417,28 @@ TEST_F(PassSimulation, Sp28WithoutAKeptCopyCannotGrowTheStore)
 
 // --- LU files ----------------------------------------------------------------------------
 
-// A new LU file of the plain-record form, headed as the closure step heads it.
-int32_t headedLuFile(MessageTest& t, const std::string& path, Status& errmes)
+// A file opened on a new unit of the unit table.
+int32_t openOn(const std::string& path, unitio::Disposition disposition, Status& errmes)
 {
-    (void)t;
     int32_t unit = 0;
     FText<6> desc("      ");
     zkuni2("new", unit, desc, errmes);
     unitio::OpenOptions o;
     o.form = unitio::Form::Unformatted;
-    o.disposition = unitio::Disposition::New;
+    o.disposition = disposition;
     EXPECT_EQ(unitio::open(unit, path, o), unitio::kOk);
+    return unit;
+}
+
+// A new LU file of the plain-record form, headed as the closure step heads it.
+int32_t headedLuFile(const std::string& path, Status& errmes)
+{
+    const int32_t unit = openOn(path, unitio::Disposition::New, errmes);
     wrcref(unit, "pass test", "header", errmes);
     FText<2> wt("4b");
     zkflwt("wr", unit, wt, errmes);
     int32_t version = 1;
     putiv(unit, "XXVN", vecView(&version, 1), 1, 1, 1, 1, "LU file Version number", errmes);
-    return unit;
-}
-
-int32_t reopen(const std::string& path, Status& errmes)
-{
-    int32_t unit = 0;
-    FText<6> desc("      ");
-    zkuni2("new", unit, desc, errmes);
-    unitio::OpenOptions o;
-    o.form = unitio::Form::Unformatted;
-    o.disposition = unitio::Disposition::Old;
-    EXPECT_EQ(unitio::open(unit, path, o), unitio::kOk);
     return unit;
 }
 
@@ -471,7 +455,7 @@ TEST_F(PassSimulation, APassReadFromAnLuFileIsBitIdenticalToThePassThatWroteIt)
             StoredLhs writer(m, 8 * m.entries(), v(debg), errmes);
             writer.call.USE48 = sp48;
             writer.call.SCALEQ = scaled;
-            writer.call.newLuUnit = headedLuFile(*this, path, errmes);
+            writer.call.newLuUnit = headedLuFile(path, errmes);
             yqsim(writer.call, errmes);
             ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
             EXPECT_EQ(writer.call.newLuUnit, 0);
@@ -483,7 +467,7 @@ TEST_F(PassSimulation, APassReadFromAnLuFileIsBitIdenticalToThePassThatWroteIt)
             StoredLhs reader(m, 8 * m.entries(), v(debg), errmes);
             reader.call.USE48 = sp48;
             reader.call.SCALEQ = !scaled;  // the file's scaling is taken, with a message
-            reader.call.oldLuUnit = reopen(path, errmes);
+            reader.call.oldLuUnit = openOn(path, unitio::Disposition::Old, errmes);
             const size_t mark = terminal.text().size();
             yqsim(reader.call, errmes);
             ASSERT_TRUE(errmes.ok()) << errmes.str() << terminalSince(mark);
@@ -510,7 +494,7 @@ TEST_F(PassSimulation, AnLuFileFromTheOtherSolverIsRefused)
         const CoordMatrix m = randomLhs(30, 3, 4);
         StoredLhs writer(m, 8 * m.entries(), v(debg), errmes);
         writer.call.USE48 = sp48;
-        writer.call.newLuUnit = headedLuFile(*this, path, errmes);
+        writer.call.newLuUnit = headedLuFile(path, errmes);
         yqsim(writer.call, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str();
 
@@ -518,7 +502,7 @@ TEST_F(PassSimulation, AnLuFileFromTheOtherSolverIsRefused)
         yqpf1.USOEBC = 1;
         StoredLhs reader(m, 8 * m.entries(), v(debg), errmes);
         reader.call.USE48 = !sp48;
-        reader.call.oldLuUnit = reopen(path, errmes);
+        reader.call.oldLuUnit = openOn(path, unitio::Disposition::Old, errmes);
         yqsim(reader.call, errmes);
         EXPECT_EQ(errmes.trimmedStr(), sp48 ? "E-LU from SP48 but asked to use SP28" : "E-LU from SP28 but asked to use SP48");
         EXPECT_NE(terminal.text().find(sp48 ? "Old LU file comes from SP48. So please remove"
@@ -534,14 +518,14 @@ TEST_F(PassSimulation, AnLuFileOfAnotherLhsIsRefused)
     const std::string path = dir.file("small.lu4");
     const CoordMatrix m = randomLhs(30, 3, 4);
     StoredLhs writer(m, 8 * m.entries(), v(debg), errmes);
-    writer.call.newLuUnit = headedLuFile(*this, path, errmes);
+    writer.call.newLuUnit = headedLuFile(path, errmes);
     yqsim(writer.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     resetPassDriver();
     yqpf1.USOEBC = 1;
     const CoordMatrix other = randomLhs(30, 4, 4);
     StoredLhs reader(other, 8 * other.entries(), v(debg), errmes);
-    reader.call.oldLuUnit = reopen(path, errmes);
+    reader.call.oldLuUnit = openOn(path, unitio::Disposition::Old, errmes);
     yqsim(reader.call, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-LHSNZ mismatch on LU file");
 }
