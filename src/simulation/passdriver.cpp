@@ -443,7 +443,12 @@ Decomposed decomposeSp48(Attempt& t)
     const Decomposed d = factorizeSp48(t, analyse);
     if (d != Decomposed::done) return d;
     if (!analyse) {
-        if (t.debg(3) != 0) zkto("(Reusing pivots successful in SP48B.)", errmes);
+        float now = 0.0f;
+        zkcpu(now, errmes);
+        if (yqpf1.CPU != 0 && !errmes.failed())
+            zktog("t", 0, "  [CPU time for SP48B is %r seconds.]", "\\x", "\\x", " ", " ", " ", 0, 0, now - t.startCpu,
+                  0.0f, errmes);
+        if (t.debg(3) != 0 && !errmes.failed()) zkto("(Reusing pivots successful in SP48B.)", errmes);
         return errmes.failed() ? Decomposed::failed : Decomposed::done;
     }
     sgnz2.raise(t.info[3], t.info[3], 0);
@@ -920,6 +925,10 @@ void yqsim(PassCall& c, Status& errmes)
     nwnz.redo = false;
     const bool firstOfRun = c.pass == 1 && yqpf1.KMSTSL <= 1 && yqpf1.KSINT <= 1;
     if (firstOfRun && c.oldLuUnit != 0) oldLuSettings(c, errmes);
+    if (c.automaticAccuracy && yqpf1.KSINT > 1 && c.oldLuUnit != 0) {
+        clseq(c.oldLuUnit, "keep", errmes);
+        c.oldLuUnit = 0;
+    }
     if (errmes.failed()) return peret("YQSIM");
     c.newtonCount = c.passKind == 'n' ? c.newtonCount + 1 : 0;
     Attempt t(c, errmes);

@@ -415,6 +415,37 @@ TEST_F(PassSimulation, Sp28WithoutAKeptCopyCannotGrowTheStore)
     EXPECT_NE(terminal.text().find("software would increase these automatically for you"), std::string::npos);
 }
 
+TEST_F(PassSimulation, StopsBeforeAnyDecomposition)
+{
+    struct Case {
+        std::string name;
+        int32_t debugSwitch;
+        bool transpose, emptyRow;
+        std::string status;
+    };
+    const std::vector<Case> cases = {
+        {"timing test of the transpose", 177, true, false, "E-LUDecomposeTranspose must not be true when DEBG(177) is set"},
+        {"transparent file", 101, false, false, "E-Need to fix up DEBG option 101 - open transparent"},
+        {"empty row", 0, false, true, "E-One row or column of LHS Matrix has no entries"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        errmes.clear();
+        std::vector<int32_t> d(200, 0);
+        if (c.debugSwitch != 0) d[static_cast<size_t>(c.debugSwitch - 1)] = 1;
+        CoordMatrix m = randomLhs(20, 3, 8);
+        if (c.emptyRow)  // row 7's entries move to row 8
+            for (int32_t& r : m.irn) r = r == 7 ? 8 : r;
+        StoredLhs s(m, 8 * m.entries(), v(d), errmes);
+        s.call.transpose = c.transpose;
+        yqsim(s.call, errmes);
+        EXPECT_EQ(errmes.trimmedStr(), c.status);
+        EXPECT_EQ(terminal.text().find("[Calling SP48AG.]"), std::string::npos);
+        TearDown();
+    }
+}
+
 // --- LU files ----------------------------------------------------------------------------
 
 // A file opened on a new unit of the unit table.
