@@ -403,6 +403,74 @@ TEST_F(PassSimulation, Sp28GrowsTheStoreFromItsKeptCopyAndSolves)
     s.expectSolved();
 }
 
+// The store's entries refilled with m for the next pass (the arrays as the last pass left them).
+void refill(const CoordMatrix& m)
+{
+    for (int32_t k = 1; k <= m.entries(); ++k) {
+        yqmnz::eqcoef(k) = static_cast<float>(m.val[static_cast<size_t>(k - 1)]);
+        yqmnz::eqrow(k) = m.irn[static_cast<size_t>(k - 1)];
+        yqmnz::eqcol(k) = m.jcn[static_cast<size_t>(k - 1)];
+    }
+    yqmnz::NZSTOR = m.entries();
+}
+
+TEST_F(PassSimulation, WithMemorySharingALaterPassFindsRoomForTwiceItsLhs)
+{
+    yqpf1.NRP = 0;
+    yqmemwf.shareMemory = 1;  // the analysis cuts the column indices to the LHS entries
+    const CoordMatrix m = randomLhs(50, 4, 12);
+    StoredLhs s(m, 8 * m.entries(), v(debg), errmes);
+    s.call.passes = 2;
+    yqsim(s.call, errmes);
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    EXPECT_LT(yqmnz::MMNZ2, 2 * m.entries());
+    refill(m);
+    s.call.pass = 2;
+    std::fill(&s.cumcol(1, 1), &s.cumcol(1, 1) + m.rows, 1.0f);
+    yqsim(s.call, errmes);
+    ASSERT_FALSE(errmes.failed()) << errmes.str() << terminal.text();
+    s.expectSolved();
+}
+
+TEST_F(PassSimulation, AnEntryOutsideTheStoredPatternMeansAFreshDecomposition)
+{
+    for (bool sp48 : {true, false}) {
+        SCOPED_TRACE(sp48 ? "sp48" : "sp28");
+        SetUp();
+        errmes.clear();
+        const CoordMatrix first = randomLhs(40, 3, 19);
+        StoredLhs s(first, 8 * first.entries(), v(debg), errmes);
+        s.call.USE48 = sp48;
+        s.call.passes = 2;
+        if (sp48) s.call.pwkUnit = openUnformattedFile(dir.file("run.pwk"), "PWKUN ");
+        yqsim(s.call, errmes);
+        ASSERT_TRUE(errmes.ok()) << errmes.str();
+        // Pass 2: one entry where pass 1 had none.
+        CoordMatrix second = first;
+        const CscMatrix c = toCsc(first);
+        int32_t row = 1;
+        while (std::find(c.Ai.begin() + c.Ap[0], c.Ai.begin() + c.Ap[1], row - 1) != c.Ai.begin() + c.Ap[1]) ++row;
+        second.add(row, 1, 0.75);
+        s.m = second;
+        refill(second);
+        s.call.pass = 2;
+        std::fill(&s.cumcol(1, 1), &s.cumcol(1, 1) + first.rows, 1.0f);
+        const size_t mark = terminal.text().size();
+        yqsim(s.call, errmes);
+        ASSERT_FALSE(errmes.failed()) << errmes.str() << terminalSince(mark);
+        const std::string said = terminalSince(mark);
+        if (sp48) {
+            EXPECT_NE(said.find("(Unable to reuse pivots - "), std::string::npos) << said;
+        } else {
+            EXPECT_NE(said.find("(For information only - reusing pivots unsuccessful. IFLAG ="), std::string::npos)
+                << said;
+            EXPECT_NE(said.find("simulation by recomputing the LU decomposition from scratch.)"), std::string::npos);
+        }
+        s.expectSolved();
+        TearDown();
+    }
+}
+
 TEST_F(PassSimulation, Sp28WithoutAKeptCopyCannotGrowTheStore)
 {
     yqpf1.NRP = yqpf1.NIR = yqpf1.NWE = 0;
