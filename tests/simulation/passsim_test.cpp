@@ -197,6 +197,8 @@ TEST_F(PassSimulation, EveryColumnAgreesWithAnIndependentSolve)
         {"sp28", false, false, false, true, 0, false},
         {"sp28 scaled with subtotals", false, true, false, true, 2, false},
         {"sp28 without refinement or copy", false, false, false, false, 1, false},
+        {"sp28 transposed and scaled", false, true, true, true, 0, false}, {"sp28 transposed", false, false, true, true, 0, false},
+        {"sp48 transposed and scaled without refinement", true, true, true, false, 1, false},
     };
     for (const SolveCase& c : cases) {
         SCOPED_TRACE(c.name);
