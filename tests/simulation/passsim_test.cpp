@@ -473,6 +473,43 @@ TEST_F(PassSimulation, AnEntryOutsideTheStoredPatternMeansAFreshDecomposition)
     }
 }
 
+TEST_F(PassSimulation, ASolutionThreeTimesTheLastWarnsAndThePassGoesOn)
+{
+    for (bool sp48 : {true, false}) {
+        SCOPED_TRACE(sp48 ? "sp48" : "sp28");
+        SetUp();
+        errmes.clear();
+        // A full block of order 3 whose solution triples on pass 2 (zeros on the diagonal,
+        // the same pattern, the pivots of pass 1 reused).
+        CoordMatrix first;
+        first.rows = first.cols = 3;
+        for (int32_t j = 1; j <= 3; ++j)
+            for (int32_t i = 1; i <= 3; ++i) first.add(i, j, i == j ? 4.0 : 1.0);
+        StoredLhs s(first, 200, v(debg), errmes);
+        s.call.USE48 = sp48;
+        s.call.passes = 2;
+        if (sp48) s.call.pwkUnit = openUnformattedFile(dir.file("run.pwk"), "PWKUN ");
+        yqsim(s.call, errmes);
+        ASSERT_TRUE(errmes.ok()) << errmes.str();
+        CoordMatrix second = first;
+        for (size_t k = 0; k < second.val.size(); ++k)
+            if (second.irn[k] == second.jcn[k]) second.val[k] = 0.0;
+        s.m = second;
+        refill(second);
+        s.call.pass = 2;
+        std::fill(&s.cumcol(1, 1), &s.cumcol(1, 1) + 3, 1.0f);
+        const size_t mark = terminal.text().size();
+        yqsim(s.call, errmes);
+        EXPECT_EQ(errmes.trimmedStr(), "W-Variation in solutions between passes");
+        const std::string said = terminalSince(mark);
+        EXPECT_NE(said.find("(Calculating the LU decomposition reusing pivots.)"), std::string::npos) << said;
+        EXPECT_NE(said.find("on pass 2 is 1.5000000"), std::string::npos) << said;
+        EXPECT_NE(said.find("while this sum was 0.50000000 on the previous pass."), std::string::npos);
+        s.expectSolved();
+        TearDown();
+    }
+}
+
 TEST_F(PassSimulation, Sp28WithoutAKeptCopyCannotGrowTheStore)
 {
     yqpf1.NRP = yqpf1.NIR = yqpf1.NWE = 0;
