@@ -1,8 +1,9 @@
 // The simulation of one pass (yqsim): right-hand sides, the LHS matrix formed, transposed
 // and scaled, its LU decomposition by SP48 or SP28 (pivots reused where the pattern allows,
 // the store grown and the pass redone when too small, a structurally singular matrix
-// explained and, on request, modified), the solve of every column (yqs3c), the variation
-// check against the previous pass and the shocks of the later passes.
+// explained and, on request, modified), the solve of every column (yqs3c) and the variation
+// check against the previous pass. The run's first pass may read its decomposition from an
+// old LU file or write it to a new one.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -40,9 +41,9 @@ VecView<float> values() { return vecView(eqcoef.data(), MMNZ1); }
 VecView<int32_t> rows() { return vecView(eqrow.data(), MMNZ); }
 VecView<int32_t> columns() { return vecView(eqcol.data(), MMNZ2); }
 
-// The LHS as formed (after transposing and scaling), column-sorted with its pointers: what
-// the E2K work file holds while the store grows, and what a failed reuse or a modified
-// singular system starts again from.
+// The LHS as formed (after transposing and scaling), column-sorted with its pointers, kept
+// in memory: the store is grown around it, and a failed reuse or a modified singular system
+// starts again from it.
 struct FormedLhs {
     std::vector<float> a;
     std::vector<int32_t> irn, jcn, colptr;
@@ -79,7 +80,6 @@ struct YqsimState {
     ReuseBook book;
     FText<4> pivotHeader{"????"};  // the SP48 pivot record of the pattern in use
     FormedLhs saved;
-    bool savedValid = false;
     // SP28 pivots of the last SP28A: the factor column indices and IKEEP.
     std::vector<int32_t> sp28icn, sp28keep;
     int32_t sp28idisp[2] = {0, 0};
@@ -95,7 +95,6 @@ struct Attempt {
     Status& errmes;
     int32_t n = 0;
     int32_t lhsnz = 0;
-    bool first = true;
     bool reuse = false;
     bool keepCopy = false;  // SP28: the LHS copy at the end of the arrays
     std::vector<int32_t> keep, iw;
@@ -285,14 +284,14 @@ bool reportDeficiency(const Attempt& t, const Deficiency& d, TextArray& variable
 // After the solver found the LHS structurally singular (its "E-" status set): the report,
 // then, when allowed and asked for, the modified system. True when the decomposition is to
 // start again.
-bool structurallySingular(Attempt& t, bool& modified)
+bool structurallySingular(Attempt& t)
 {
     Status& errmes = t.errmes;
     const Deficiency d = findDeficiency(state.saved, t.n);
     TextArray variables, equations;
     reportDeficiency(t, d, variables, equations);
     if (!(t.c.pass == 1 && t.KMSTSL1() && t.c.attempt <= 1)) return false;
-    if (modified) {
+    if (orsng(1) != 0) {
         internalError("E-Structurally singular again", errmes);
         return false;
     }
@@ -310,7 +309,7 @@ bool structurallySingular(Attempt& t, bool& modified)
     t.lhsnz = state.saved.restore(t.c.colptr);
     const int32_t D = static_cast<int32_t>(d.rows.size());
     std::vector<int32_t> columnOf(static_cast<size_t>(t.n), 0);
-    for (int32_t k = 0; k < D; ++k) columnOf[static_cast<size_t>(d.rows[static_cast<size_t>(k)] - 1)] = d.columns[static_cast<size_t>(k)];
+    for (size_t k = 0; k < d.rows.size(); ++k) columnOf[static_cast<size_t>(d.rows[k] - 1)] = d.columns[k];
     std::vector<int32_t> rowList(d.rows);
     yqsing(MMNZ, values(), rows(), columns(), t.lhsnz, vecView<const int32_t>(t.c.colptr.data(), t.n + 1), t.n,
            vecView(&t.c.cumcol(1, 1), t.n), D, vecView<const int32_t>(rowList.data(), D),
@@ -325,7 +324,7 @@ bool structurallySingular(Attempt& t, bool& modified)
     yqpf1.NMSTSL = 1;
     yqpf1.NSUBIN = 1;
     t.c.automaticAccuracy = false;
-    modified = true;
+    orsng(1) = 1;
     NZSTOR = t.lhsnz;
     sortByColumn(t.n, t.lhsnz, t.c.colptr);
     state.saved.take(t.lhsnz, t.n, t.c.colptr);
@@ -725,7 +724,6 @@ void writeNewLu(Attempt& t)
 // grown store, again after a structurally singular LHS was modified. False on failure.
 bool decompose(Attempt& t)
 {
-    bool modified = false;
     for (;;) {
         if (!sizeCheck(t)) return false;
         const bool useLu = t.c.oldLuUnit != 0 && t.firstOfRun();
@@ -737,7 +735,7 @@ bool decompose(Attempt& t)
             continue;
         }
         const bool singular = t.c.USE48 ? t.info[0] == -4 : t.iflag == -1;
-        if (!singular || !structurallySingular(t, modified)) return false;
+        if (!singular || !structurallySingular(t)) return false;
     }
 }
 
@@ -921,7 +919,7 @@ void yqsim(PassCall& c, Status& errmes)
 {
     if (c.debg(177) != 0 && c.transpose)
         return internalError("E-LUDecomposeTranspose must not be true when DEBG(177) is set", errmes);
-    orsng(1) = 0;
+    orsng(1) = 0;  // the system is not modified yet in this pass
     nwnz.redo = false;
     const bool firstOfRun = c.pass == 1 && yqpf1.KMSTSL <= 1 && yqpf1.KSINT <= 1;
     if (firstOfRun && c.oldLuUnit != 0) oldLuSettings(c, errmes);
@@ -957,8 +955,6 @@ void yqsim(PassCall& c, Status& errmes)
         errmes = said;
         return peret("YQSIM");
     }
-    if (c.pass == 1 && c.passKind != 'n' && c.laterShocks) c.laterShocks(errmes);
-    if (errmes.failed()) return peret("YQSIM");
     if (lastPassOfRun(c) && t.reuse && c.pwkUnit != 0 && cplog1.approximate == 0 && !c.automaticAccuracy) {
         clseq(c.pwkUnit, "delete", errmes);
         c.pwkUnit = 0;

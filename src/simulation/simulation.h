@@ -161,7 +161,6 @@ struct PassCall {
     int32_t solutionUnit = 0;    // where a modified singular system is recorded
     int32_t oldLuUnit = 0;       // an old LU file in use on the run's first pass (0 when done with)
     int32_t newLuUnit = 0;       // a new LU file, headed, written on the run's first pass (then 0)
-    std::function<void(Status&)> laterShocks;  // on pass 1: the shocks of the later passes
     VecView<int32_t> debg;
 };
 // Solves the linearised model once for the pass: "W-Variation in solutions between passes"
