@@ -15,6 +15,7 @@
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/msgarrays.h"
 #include "foundation/platform.h"
 #include "simulation/lucounters.h"
 #include "simulation/simulation.h"
@@ -103,6 +104,7 @@ struct Attempt {
     float startCpu = 0.0f;
     int32_t copyStart[2] = {0, 0};  // values and columns, rows
     int32_t iflag = 0;              // of the last SP28A
+    bool fromFile = false;          // the decomposition was read from an old LU file
     int32_t fileExtent = 0;         // SP48 factors read from an LU file: their extent
 
     Attempt(PassCall& call, Status& e) : c(call), errmes(e), n(call.n) {}
@@ -335,6 +337,108 @@ bool structurallySingular(Attempt& t)
     return !errmes.failed();
 }
 
+// --- Block information (debug switches 2 and 102) ------------------------------------------
+
+void blockLine(TextView t1, TextView t2, TextView s1, int32_t i1, int32_t i2, Status& errmes)
+{
+    if (!errmes.failed()) zktog("t", 0, t1, t2, "\\x", s1, " ", " ", i1, i2, 0.0f, 0.0f, errmes);
+}
+
+// " There are NB diagonal blocks." and, with debug switch 102, the rows where they end.
+void blockEnds(const Attempt& t, const std::vector<int32_t>& ends, Status& errmes)
+{
+    blockLine(" \\n There are %i diagonal blocks.", "\\x", " ", static_cast<int32_t>(ends.size()), 0, errmes);
+    if (t.debg(102) == 0 || errmes.failed()) return;
+    zkto(" Diagonal blocks end at rows: ", errmes);
+    std::vector<int32_t> list(ends);
+    if (!errmes.failed() && !list.empty())
+        zktoai("t", 0, static_cast<int32_t>(list.size()), vecView(list.data(), static_cast<int64_t>(list.size())), 1,
+               static_cast<int32_t>(list.size()), 1, errmes);
+}
+
+// After an SP48 analysis: the block ends from the block table of KEEP, which must cover
+// every row.
+void sp48BlockEnds(const Attempt& t, Status& errmes)
+{
+    const Sp48KeepOffsets k(t.n, t.n);
+    const int32_t NB = t.keep[static_cast<size_t>(k.kblock + 3 - 1)];
+    std::vector<int32_t> ends;
+    int32_t end = 0;
+    for (int32_t jb = 1; jb <= NB; ++jb) ends.push_back(end += t.keep[static_cast<size_t>(k.nblock + 3 * jb - 1)]);
+    if (end != t.n) return internalError("E-CUREND,TOTROW problem", errmes);
+    blockEnds(t, ends, errmes);
+}
+
+void sp48BlockInfo(const Attempt& t, Status& errmes)
+{
+    const Sp48KeepOffsets k(t.n, t.n);
+    const int32_t NB = t.keep[static_cast<size_t>(k.kblock + 3 - 1)];
+    int32_t largest = 0, sum = 0;
+    for (int32_t jb = 1; jb <= NB; ++jb)
+        if (t.keep[static_cast<size_t>(k.mblock + 3 * jb - 1)] >= 0) {  // not triangular
+            const int32_t order = t.keep[static_cast<size_t>(k.nblock + 3 * jb - 1)];
+            largest = std::max(largest, order);
+            sum += order;
+        }
+    const int32_t beforeLu = t.lhsnz - yqsp48a2.triangularEntries - yqsp48a2.offDiagonalEntries;
+    blockLine("[Information about diagonal and off-diagonal blocks.] ----", "\\x", " ", 0, 0, errmes);
+    blockLine(" (Largest non-triangular diag block is of order %i.)",
+              "\\n (Sum of orders of all non-triangular diag blocks is %i.)", " ", largest, sum, errmes);
+    blockLine(" (Largest number of nonzeros in %t block before LU is %i.)", "\\x", "non-triang",
+              yqsp48a1.blockEntries, 0, errmes);
+    blockLine("   [This is diagonal block number %i. It has %i rows.]", "\\x", " ", yqsp48a1.blockNumber,
+              yqsp48a1.blockOrder, errmes);
+    blockLine(" (Total number of %t in all non-triang diag blocks is %i.)", "\\x", "entries before LU", beforeLu, 0,
+              errmes);
+    blockLine(" (Largest number of nonzeros in %t block after LU is %i.)", "\\n   [This is diagonal block number %i.]",
+              "non-triang", yqsp48b1.largestFactorEntries, yqsp48b1.largestBlockNumber, errmes);
+    if (!errmes.failed())
+        zktog("t", 0, "    [This block had %i nonzeros before LU decomp.]",
+              "\\n (Total number of nonzeros in LU decomp of all %t is %i.)", "\\x", "non-triang diag blocks", " ", " ",
+              yqsp48b1.largestBlockEntries, yqsp48b1.factorEntries, 0.0f, 0.0f, errmes);
+    blockLine(" (Are %i nonzeros in triangular digaonal blocks and", "\\n   %i nonzeros in the off-diagonal blocks.)", " ",
+              yqsp48a2.triangularEntries, yqsp48a2.offDiagonalEntries, errmes);
+    blockLine("[End of info about diagonal and off-diagonal blocks.] ----", "\\x", " ", 0, 0, errmes);
+}
+
+// SP28: the blocks from IKEEP (the input row of the pivot is negated at a block end) and
+// the factor entries of each block counted from the row lengths of the factors.
+void sp28BlockInfo(const Attempt& t, Status& errmes)
+{
+    const size_t n = static_cast<size_t>(t.n);
+    std::vector<int32_t> ends;
+    int32_t total = 0, largest = 0, largestNumber = 0, inBlock = 0;
+    for (size_t i = 1; i <= n; ++i) {
+        inBlock += t.keep[i - 1];
+        if (t.keep[n + i - 1] >= 0 && i != n) continue;
+        ends.push_back(static_cast<int32_t>(i));
+        total += inBlock;
+        if (inBlock > largest) {
+            largest = inBlock;
+            largestNumber = static_cast<int32_t>(ends.size());
+        }
+        inBlock = 0;
+    }
+    tsteqi(static_cast<int32_t>(ends.size()), sc23b.NUM, "E 1 163", errmes);
+    if (errmes.failed()) return;
+    blockLine("[Information about diagonal and off-diagonal blocks.] ----", "\\x", " ", 0, 0, errmes);
+    if (!errmes.failed()) blockEnds(t, ends, errmes);
+    if (!errmes.failed())
+        zktog("t", 0, " (Largest diagonal block is of order %i. It has %i %t.)", "\\x", "\\x",
+              "nonzeros before LU decomp", " ", " ", yqsp28a.LBORDR, yqsp28a.LBNZ, 0.0f, 0.0f, errmes);
+    blockLine("   [This is diagonal block number %i.]", "\\x", " ", yqsp28a.LBNUM, 0, errmes);
+    blockLine(" (Total number of entries %t in all diagonal blocks is %i.)", "\\x", "before LU", yqsp28a.TOTNZDIAG, 0,
+              errmes);
+    blockLine(" (Total number of entries in all off-diagonal blocks is %i.)", "\\x", " ", sp28g.IDISP[0] - 1, 0,
+              errmes);
+    if (errmes.failed()) return;
+    if (total != sp28g.IDISP[1] - sp28g.IDISP[0] + 1) return internalError("E-TOTNZDIAG,IDISP problem", errmes);
+    blockLine(" (Total number of nonzeros in %t after LU decomp is %i.)", "\\x", "diag blocks", total, 0, errmes);
+    blockLine(" (Largest number of nonzeros in %t block after LU is %i.)", "\\n   [This is diagonal block number %i.]",
+              "diagonal", largest, largestNumber, errmes);
+    blockLine("[End of info about diagonal and off-diagonal blocks.] ----", "\\x", " ", 0, 0, errmes);
+}
+
 // --- SP48 --------------------------------------------------------------------------------
 
 bool reusePivotsNow(const Attempt& t) { return t.reuse || (t.c.automaticAccuracy && t.c.pass == 1 && t.KMSTSL1()); }
@@ -432,6 +536,8 @@ Decomposed decomposeSp48(Attempt& t)
         sgnz2.raise(out.asked, out.asked, 0);
         return Decomposed::grow;
     }
+    if (errmes.failed()) return Decomposed::failed;
+    if (analyse && t.debg(102) != 0) sp48BlockEnds(t, errmes);
     if (errmes.failed()) return Decomposed::failed;
     if (analyse && reusePivotsNow(t) && t.debg(53) == 0) {
         saveAnalysis(t.n, t.lhsnz, c.pwkUnit, c.pass, yqpf1.MMRLI, vecView(t.keep.data(), t.keep.size()),
@@ -690,6 +796,7 @@ Decomposed readOldLu(Attempt& t)
         internalError("E-Expect LSCLEQ=SCALEQ", errmes);
         return Decomposed::failed;
     }
+    t.fromFile = true;
     if (sp48) {
         t.info[3] = t.fileExtent = idisp[1];
     } else {
@@ -896,12 +1003,14 @@ void solvePass(Attempt& t)
     if (c.debg(101) != 0) return internalError("E-Need to fix up DEBG option 101 - open transparent", errmes);
     startReport(t);
     if (errmes.failed() || !decompose(t)) return;
-    if (t.firstOfRun() && c.newLuUnit != 0) writeNewLu(t);
     float now = 0.0f;
     zkcpu(now, errmes);
     if (yqpf1.CPU != 0 && !errmes.failed())
         zktog("t", 0, " [CPU time for LU decomposition is %r seconds.]", "\\x", "\\x", " ", " ", " ", 0, 0,
               now - t.startCpu, 0.0f, errmes);
+    if (c.debg(2) != 0 && !t.fromFile && !errmes.failed())
+        c.USE48 ? sp48BlockInfo(t, errmes) : sp28BlockInfo(t, errmes);
+    if (t.firstOfRun() && c.newLuUnit != 0 && !errmes.failed()) writeNewLu(t);
     if (!errmes.failed()) solve(t);
 }
 

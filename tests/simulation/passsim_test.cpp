@@ -553,6 +553,43 @@ TEST_F(PassSimulation, StopsBeforeAnyDecomposition)
     }
 }
 
+TEST_F(PassSimulation, BlockInformationAfterTheDecomposition)
+{
+    for (bool sp48 : {true, false}) {
+        SCOPED_TRACE(sp48 ? "sp48" : "sp28");
+        SetUp();
+        errmes.clear();
+        yqpf1.NRP = 0;
+        std::vector<int32_t> d(200, 0);
+        d[1] = d[101] = 1;  // DEBG(2), DEBG(102)
+        const CoordMatrix m = randomLhs(60, 2, 5);
+        StoredLhs s(m, 40 * m.entries(), v(d), errmes);
+        s.call.USE48 = sp48;
+        yqsim(s.call, errmes);
+        ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
+        const std::string said = terminal.text();
+        for (const std::string line :
+             {"[Information about diagonal and off-diagonal blocks.] ----", " Diagonal blocks end at rows:",
+              "[End of info about diagonal and off-diagonal blocks.] ----"})
+            EXPECT_NE(said.find(line), std::string::npos) << line << said;
+        // SP28 keeps every block of the block triangular form, SP48 joins neighbouring blocks
+        // of order 1 into triangular ones: both find the largest block BTF finds.
+        const BtfSummary btf = btfReference(toCsc(m));
+        const std::string largest = std::to_string(*std::max_element(btf.blockSizes.begin(), btf.blockSizes.end()));
+        if (sp48) {
+            EXPECT_NE(said.find("(Largest non-triangular diag block is of order " + largest + ".)"), std::string::npos);
+            EXPECT_NE(said.find("nonzeros in triangular digaonal blocks and"), std::string::npos);
+        } else {
+            EXPECT_NE(said.find("There are " + std::to_string(btf.blockSizes.size()) + " diagonal blocks."),
+                      std::string::npos)
+                << said;
+            EXPECT_NE(said.find("(Largest diagonal block is of order " + largest + "."), std::string::npos);
+        }
+        s.expectSolved();
+        TearDown();
+    }
+}
+
 // --- LU files ----------------------------------------------------------------------------
 
 // A file opened on a new unit of the unit table.
