@@ -986,6 +986,16 @@ bool lastPassOfRun(const PassCall& c)
     return c.pass == c.passes && yqpf1.KMSTSL >= yqpf1.NMSTSL && yqpf1.KSINT >= yqpf1.NSUBIN;
 }
 
+// The LHS as it goes to the decomposition: values, rows, columns.
+void listLhs(const Attempt& t, Status& errmes)
+{
+    zktog("t", 0, "LHSNZ=%i, TOTROW=%i. Nonzeros in LHS follow %t.", "\\x", "\\x", "in order EQCOEF,EQROW,EQCOL", " ",
+          " ", t.lhsnz, t.n, 0.0f, 0.0f, errmes);
+    if (!errmes.failed()) zktoar("t", 0, MMNZ1, values(), 1, t.lhsnz, 1, errmes);
+    if (!errmes.failed()) zktoai("t", 0, MMNZ, rows(), 1, t.lhsnz, 1, errmes);
+    if (!errmes.failed()) zktoai("t", 0, MMNZ2, columns(), 1, t.lhsnz, 1, errmes);
+}
+
 // Stages 9 to 21 of an attempt.
 void solvePass(Attempt& t)
 {
@@ -1001,6 +1011,8 @@ void solvePass(Attempt& t)
     if (errmes.failed() || !formLhs(t)) return;
     state.saved.take(t.lhsnz, t.n, c.colptr);
     if (c.debg(101) != 0) return internalError("E-Need to fix up DEBG option 101 - open transparent", errmes);
+    if (c.debg(170) != 0) listLhs(t, errmes);
+    if (errmes.failed()) return;
     startReport(t);
     if (errmes.failed() || !decompose(t)) return;
     float now = 0.0f;

@@ -553,7 +553,7 @@ TEST_F(PassSimulation, StopsBeforeAnyDecomposition)
     }
 }
 
-TEST_F(PassSimulation, BlockInformationAfterTheDecomposition)
+TEST_F(PassSimulation, LhsListingAndBlockInformation)
 {
     for (bool sp48 : {true, false}) {
         SCOPED_TRACE(sp48 ? "sp48" : "sp28");
@@ -561,16 +561,18 @@ TEST_F(PassSimulation, BlockInformationAfterTheDecomposition)
         errmes.clear();
         yqpf1.NRP = 0;
         std::vector<int32_t> d(200, 0);
-        d[1] = d[101] = 1;  // DEBG(2), DEBG(102)
+        d[1] = d[101] = d[169] = 1;  // DEBG(2), DEBG(102), DEBG(170)
         const CoordMatrix m = randomLhs(60, 2, 5);
         StoredLhs s(m, 40 * m.entries(), v(d), errmes);
         s.call.USE48 = sp48;
         yqsim(s.call, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
         const std::string said = terminal.text();
-        for (const std::string line :
-             {"[Information about diagonal and off-diagonal blocks.] ----", " Diagonal blocks end at rows:",
-              "[End of info about diagonal and off-diagonal blocks.] ----"})
+        const std::vector<std::string> lines = {
+            "LHSNZ=" + std::to_string(m.entries()) + ", TOTROW=60. Nonzeros in LHS follow in order EQCOEF,EQROW,EQCOL.",
+            "[Information about diagonal and off-diagonal blocks.] ----", " Diagonal blocks end at rows:",
+            "[End of info about diagonal and off-diagonal blocks.] ----"};
+        for (const std::string& line : lines)
             EXPECT_NE(said.find(line), std::string::npos) << line << said;
         // SP28 keeps every block of the block triangular form, SP48 joins neighbouring blocks
         // of order 1 into triangular ones: both find the largest block BTF finds.
