@@ -1006,8 +1006,11 @@ void solvePass(Attempt& t)
         zkto2(" (There are now %i nonzeros in those parts of\\n%s\\n", " ", "   the equations calculated for this step.)",
               " ", NZSTOR, 0, errmes);
     if (!errmes.failed()) banner(c, errmes);
-    if (!errmes.failed()) yqsim1(c.rhs, FullMatrix{values(), rows(), c.colptr, c.ncol},
-                                 c.cumcol, c.mstsol, c.debg, errmes);
+    // The right-hand sides of this pass and of this kind of pass.
+    PassRhsInput in = c.rhs;
+    in.NEWTAN = c.passKind == 'n' ? TextView("n") : c.passKind == 'c' ? TextView("c") : TextView("u");
+    in.at.pass = c.pass;
+    if (!errmes.failed()) yqsim1(in, FullMatrix{values(), rows(), c.colptr, c.ncol}, c.cumcol, c.mstsol, c.debg, errmes);
     if (errmes.failed() || !formLhs(t)) return;
     state.saved.take(t.lhsnz, t.n, c.colptr);
     if (c.debg(101) != 0) return internalError("E-Need to fix up DEBG option 101 - open transparent", errmes);

@@ -152,7 +152,7 @@ struct PassCall {
     int32_t nvar = 0;
     VecView<int32_t> components, endoCounts, endoList;
     LineNaming naming;
-    PassRhsInput rhs;            // the right-hand sides of the pass (yqsim1)
+    PassRhsInput rhs;            // the right-hand sides (yqsim1); its pass and kind are taken from here
     ArrayView<float, 2> cumcol;  // n x (NSUBTO + 1): the solution of this pass
     ArrayView<float, 3> mstsol;  // n x (NSUBTO + 1) x NMSTSL
     int32_t NSUBTO = 0;

@@ -246,7 +246,6 @@ TEST_F(PassSimulation, ASecondPassReusesThePivotsAndAgreesWithTheIndependentSolv
         for (double& x : d.p.full.val) x *= 1.25 + 0.01 * static_cast<double>((&x - d.p.full.val.data()) % 3);
         d.load(room, errmes);
         d.call.pass = 2;
-        d.call.rhs.at.pass = 2;
         const size_t mark = terminal.text().size();
         yqsim(d.call, errmes);
         ASSERT_FALSE(errmes.failed()) << errmes.str() << terminal.text();
