@@ -17,6 +17,7 @@
 #include "foundation/messages.h"
 #include "foundation/msgarrays.h"
 #include "foundation/platform.h"
+#include "foundation/startstop.h"
 #include "simulation/lucounters.h"
 #include "simulation/simulation.h"
 #include "sparse/btf.h"
@@ -986,6 +987,111 @@ bool lastPassOfRun(const PassCall& c)
     return c.pass == c.passes && yqpf1.KMSTSL >= yqpf1.NMSTSL && yqpf1.KSINT >= yqpf1.NSUBIN;
 }
 
+// --- Timing the decompositions (debug switch 177) -----------------------------------------
+
+// One of the six timed decompositions: the CPU time and the smallest lengths it needed.
+struct Timed {
+    float cpu = 0.0f;
+    int32_t least1 = 0, least2 = 0;
+};
+
+// Decomposes the formed LHS (or its transpose) once, with the original SP48 routines or
+// SP28A in the store as it is: no growth of the store is allowed.
+bool timedDecomposition(Attempt& t, bool sp48, bool transpose, bool markowitz, Timed& out)
+{
+    Status& errmes = t.errmes;
+    t.lhsnz = state.saved.restore(t.c.colptr);
+    if (transpose) {
+        for (int32_t k = 1; k <= t.lhsnz; ++k) std::swap(eqrow(k), eqcol(k));
+        sortByColumn(t.n, t.lhsnz, t.c.colptr);
+    }
+    float start = 0.0f, end = 0.0f;
+    zkcpu(start, errmes);
+    bool tooSmall = false;
+    if (sp48) {
+        sp48Settings(t);
+        if (markowitz) t.icntl[3] = 0;
+        std::vector<float> w(static_cast<size_t>(t.n) + 1);
+        sp48a(t.n, t.n, t.lhsnz, 1, MINNZ01, eqcoef.data(), eqrow.data(), eqcol.data(), t.keep.data(), t.cntl.data(),
+              t.icntl.data(), t.iw.data(), t.info.data(), t.rinfo.data());
+        out.least2 = t.info[2];
+        if (t.info[0] >= 0)
+            sp48b(t.n, t.n, t.lhsnz, 1, MINNZ01, eqcoef.data(), eqrow.data(), eqcol.data(), t.keep.data(),
+                  t.cntl.data(), t.icntl.data(), w.data(), t.iw.data(), t.info.data(), t.rinfo.data());
+        tooSmall = t.info[0] == -3;
+        out.least1 = t.info[3];
+        if (t.info[0] < 0 && !tooSmall) explainSp48(t, "sp48b");
+    } else {
+        sp28Settings();
+        std::vector<int32_t> iw(8 * static_cast<size_t>(t.n));
+        std::vector<float> w(static_cast<size_t>(t.n));
+        int32_t iflag = 0;
+        sp28ax(t.n, t.lhsnz, eqcoef.data(), MMNZ1, eqrow.data(), MMNZ, eqcol.data(), yqpf1.U, t.keep.data(), iw.data(),
+               w.data(), iflag, errmes);
+        out.least1 = sp28f.MINICN;
+        out.least2 = sp28f.MINIRN;
+        tooSmall = iflag >= -7 && iflag <= -3;
+        if (!errmes.failed())
+            zktog("t", 0, "  [Min value of MMNZ1=MMNZ2 is %i and %t %i.]", "\\x", "\\x", "min value of MMNZ is", " ",
+                  " ", out.least1, out.least2, 0.0f, 0.0f, errmes);
+        if (iflag < 0 && iflag != -14 && !tooSmall && !errmes.failed())
+            sgiflg(t.c.kind, "sp28a", iflag, &iflag, "1", MMNZ1, "MMNZ1 declared in main program", MMNZ,
+                   "MMNZ declared in the main program", out.least2, out.least1, errmes);
+    }
+    if (tooSmall && !errmes.failed()) errmes = "E-Need to redo testing since MMNZ not large enough";
+    if (!errmes.failed()) zkcpu(end, errmes);
+    out.cpu = end - start;
+    return !errmes.failed();
+}
+
+// Times the LU decomposition of the LHS and of its transpose with SP48, SP28 and SP48 with
+// Markowitz pivots, reports the times and the lengths each needed, and stops the run.
+[[noreturn]] void testLuAlternatives(Attempt& t)
+{
+    Status& errmes = t.errmes;
+    zkto2("\\n Comparing CPU times for LU decomposing LHS matrix", "\\n  and its transpose using SP48 and SP28.\\n%t.",
+          " Test SP48 with and without Markowitz so 6 solves in all", " ", 0, 0, errmes);
+    if (!errmes.failed())
+        zktog("t", 0, " [Note that are not allowing reallocations of MMNZ.",
+              "\\n  Nor are we allowing compressions inside SP50AG, \\n%t\\n%t", "\\x",
+              "    but (and this is not ideal) there may be compressions", "     inside the SP28 routines.]", " ", 0, 0,
+              0.0f, 0.0f, errmes);
+    struct Run {
+        TextView announce;
+        bool sp48, transpose, markowitz;
+    };
+    const Run runs[6] = {
+        {"\\n ---> LU decomposing LHS using SP48\\n", true, false, false},
+        {"\\n ---> LU decomposing transpose of LHS using SP48\\n", true, true, false},
+        {"\\n ---> LU decomposing LHS using SP28\\n", false, false, false},
+        {"\\n ---> LU decomposing transpose of LHS using SP28\\n", false, true, false},
+        {"\\n ---> LU decomposing LHS using SP48 and Markowitz pivots\\n", true, false, true},
+        {"\\n ---> LU decomposing transpose of LHS using SP48 %t\\n", true, true, true},
+    };
+    Timed timed[6];
+    for (int k = 0; k < 6 && !errmes.failed(); ++k) {
+        zkto1(runs[k].announce, "and Markowitz pivots", 0, errmes);
+        if (!errmes.failed()) timedDecomposition(t, runs[k].sp48, runs[k].transpose, runs[k].markowitz, timed[k]);
+    }
+    const TextView sp48Sizes = "\\n  Min value of MMNZ=MMNZ1 is %i and %t %i.";
+    const TextView sp28Sizes = "\\n  Min value of MMNZ1=MMNZ2 is %i and %t %i.";
+    const TextView heads[5] = {"\\n CPU for LU decomp of LHS using SP48 was %r %t,",
+                               "\\n CPU for LU decomp of transpose of LHS using SP48 was %r %t,",
+                               "\\n CPU for LU decomp of LHS using SP28 was %r %t,",
+                               "\\n CPU for LU decomp of transpose of LHS using SP28 was %r %t,",
+                               "\\n CPU for LU decomp via SP48 and Markowitz pivots was %r %t,"};
+    for (int k = 0; k < 5 && !errmes.failed(); ++k) {
+        const bool sp28 = k == 2 || k == 3;
+        zktog("t", 0, heads[k], sp28 ? sp28Sizes : sp48Sizes, "\\x", "seconds",
+              sp28 ? TextView("min value of MMNZ is") : TextView("min value of MMNZ2 is"), " ", timed[k].least1,
+              timed[k].least2, timed[k].cpu, 0.0f, errmes);
+    }
+    if (!errmes.failed())
+        zktog("t", 0, "\\n CPU for LU decomp of transpose via %t was %r %t,", sp48Sizes, "\\x", "SP48 and Markowitz",
+              "seconds", "min value of MMNZ2 is", timed[5].least1, timed[5].least2, timed[5].cpu, 0.0f, errmes);
+    zkstop(errmes);
+}
+
 // The LHS as it goes to the decomposition: values, rows, columns.
 void listLhs(const Attempt& t, Status& errmes)
 {
@@ -1016,6 +1122,7 @@ void solvePass(Attempt& t)
     if (c.debg(101) != 0) return internalError("E-Need to fix up DEBG option 101 - open transparent", errmes);
     if (c.debg(170) != 0) listLhs(t, errmes);
     if (errmes.failed()) return;
+    if (c.debg(177) != 0) testLuAlternatives(t);
     startReport(t);
     if (errmes.failed() || !decompose(t)) return;
     float now = 0.0f;
@@ -1041,8 +1148,15 @@ void resetPassDriver()
 
 void yqsim(PassCall& c, Status& errmes)
 {
-    if (c.debg(177) != 0 && c.transpose)
-        return internalError("E-LUDecomposeTranspose must not be true when DEBG(177) is set", errmes);
+    if (c.debg(177) != 0) {
+        zkto("Setting TestLUAlternatives true", errmes);
+        if (!errmes.failed() && c.transpose)
+            internalError("E-LUDecomposeTranspose must not be true when DEBG(177) is set", errmes);
+        if (errmes.failed()) return;
+        yqpf1.CPU = 1;
+        yqpf1.NRP = 0;
+        c.debg(109) = 1;
+    }
     orsng(1) = 0;  // the system is not modified yet in this pass
     nwnz.redo = false;
     const bool firstOfRun = c.pass == 1 && yqpf1.KMSTSL <= 1 && yqpf1.KSINT <= 1;

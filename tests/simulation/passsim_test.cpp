@@ -5,8 +5,12 @@
 // singular LHS gets the rank found by BTF and, when asked, is solved modified as one Euler
 // pass. The variation check between passes and the cumulative-solution lines.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -15,6 +19,7 @@
 #include "foundation/errtrace.h"
 #include "foundation/message_fixture.h"
 #include "foundation/records.h"
+#include "foundation/runflags.h"
 #include "foundation/unitio.h"
 #include "harray/harray.h"
 #include "harray/modelrecords.h"
@@ -589,6 +594,42 @@ TEST_F(PassSimulation, LhsListingAndBlockInformation)
         s.expectSolved();
         TearDown();
     }
+}
+
+// The terminal file of a death test's child: named after the parent process, which runs
+// the child as a new process of the test program.
+std::string timingTerminal(int parent)
+{
+    return (std::filesystem::temp_directory_path() / ("vask_pass_timing_" + std::to_string(parent) + ".txt")).string();
+}
+
+TEST_F(PassSimulation, TimingTheDecompositionsReportsSixAndStopsTheRun)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const CoordMatrix m = randomLhs(40, 3, 6);
+    EXPECT_EXIT(
+        {
+            unitio::setTerminalOutput(std::fopen(timingTerminal(getppid()).c_str(), "w"));
+            zkssil(false);  // the stop reads the silent flag as a started run has it
+            std::vector<int32_t> d(200, 0);
+            d[176] = 1;  // DEBG(177)
+            Status s;
+            StoredLhs lhs(m, 40 * m.entries(), v(d), s);
+            yqsim(lhs.call, s);
+            std::exit(3);  // not reached: the timing ends the run
+        },
+        testing::ExitedWithCode(0), "");
+    const std::string file = timingTerminal(getpid());
+    const std::string said = testing_support::readText(file);
+    std::filesystem::remove(file);
+    const std::vector<std::string> lines = {
+        "Setting TestLUAlternatives true", "Comparing CPU times for LU decomposing LHS matrix",
+        "---> LU decomposing LHS using SP48", "---> LU decomposing transpose of LHS using SP28",
+        "---> LU decomposing transpose of LHS using SP48 and Markowitz pivots", "CPU for LU decomp of LHS using SP48 was",
+        "Min value of MMNZ1=MMNZ2 is", "CPU for LU decomp of transpose via SP48 and Markowitz was",
+        "(The program has completed without error.)"};
+    EXPECT_EQ(said.find("fatal error"), std::string::npos) << said;
+    for (const std::string& line : lines) EXPECT_NE(said.find(line), std::string::npos) << line << "\n" << said;
 }
 
 // --- LU files ----------------------------------------------------------------------------
