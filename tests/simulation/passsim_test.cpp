@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -58,6 +59,17 @@ protected:
         MessageTest::TearDown();
     }
     std::vector<int32_t> debg = std::vector<int32_t>(200, 0);
+    // Runs `body` for SP48 and for SP28, each from a clean state.
+    void forEachSolver(const std::function<void(bool sp48)>& body)
+    {
+        for (bool sp48 : {true, false}) {
+            SCOPED_TRACE(sp48 ? "sp48" : "sp28");
+            SetUp();
+            errmes.clear();
+            body(sp48);
+            TearDown();
+        }
+    }
     // A shock work file holding the totals after "SHOC"; its unit.
     int32_t shockWorkFile(std::vector<float> totals)
     {
@@ -232,10 +244,7 @@ TEST_F(PassSimulation, EveryColumnAgreesWithAnIndependentSolve)
 
 TEST_F(PassSimulation, ASecondPassReusesThePivotsAndAgreesWithTheIndependentSolve)
 {
-    for (bool sp48 : {true, false}) {
-        SCOPED_TRACE(sp48 ? "sp48" : "sp28");
-        SetUp();
-        errmes.clear();
+    forEachSolver([&](bool sp48) {
         DriverPass d(17, 0, 2);
         d.call.USE48 = sp48;
         d.call.debg = v(debg);
@@ -259,16 +268,12 @@ TEST_F(PassSimulation, ASecondPassReusesThePivotsAndAgreesWithTheIndependentSolv
         EXPECT_EQ(said.find("pivots unsuccessful"), std::string::npos) << said;
         EXPECT_NE(said.find("(Beginning simulation for pass number 2 of a 2-pass simulation.)"), std::string::npos);
         d.expectSolved(2, errmes, d.cumcol);
-        TearDown();
-    }
+    });
 }
 
 TEST_F(PassSimulation, AStoreTooSmallGrowsAndThePassIsRedone)
 {
-    for (bool sp48 : {true, false}) {
-        SCOPED_TRACE(sp48 ? "sp48 (original routines)" : "sp28");
-        SetUp();
-        errmes.clear();
+    forEachSolver([&](bool sp48) {
         nwnz2.reset();
         DriverPass d(5, 1, 1);
         yqpf1.NRP = 0;
@@ -286,8 +291,7 @@ TEST_F(PassSimulation, AStoreTooSmallGrowsAndThePassIsRedone)
         EXPECT_NE(terminal.text().find("(Redoing simulation with MMNZ allocation number 1.)"), std::string::npos)
             << terminal.text();
         d.expectSolved(1, errmes, d.cumcol);
-        TearDown();
-    }
+    });
 }
 
 TEST_F(PassSimulation, LaterSolutionsFirstPassesAreSolvedOnTheFirstAndCopiedAfter)
@@ -440,10 +444,7 @@ TEST_F(PassSimulation, WithMemorySharingALaterPassFindsRoomForTwiceItsLhs)
 
 TEST_F(PassSimulation, AnEntryOutsideTheStoredPatternMeansAFreshDecomposition)
 {
-    for (bool sp48 : {true, false}) {
-        SCOPED_TRACE(sp48 ? "sp48" : "sp28");
-        SetUp();
-        errmes.clear();
+    forEachSolver([&](bool sp48) {
         const CoordMatrix first = randomLhs(40, 3, 19);
         StoredLhs s(first, 8 * first.entries(), v(debg), errmes);
         s.call.USE48 = sp48;
@@ -473,16 +474,12 @@ TEST_F(PassSimulation, AnEntryOutsideTheStoredPatternMeansAFreshDecomposition)
             EXPECT_NE(said.find("simulation by recomputing the LU decomposition from scratch.)"), std::string::npos);
         }
         s.expectSolved();
-        TearDown();
-    }
+    });
 }
 
 TEST_F(PassSimulation, ASolutionThreeTimesTheLastWarnsAndThePassGoesOn)
 {
-    for (bool sp48 : {true, false}) {
-        SCOPED_TRACE(sp48 ? "sp48" : "sp28");
-        SetUp();
-        errmes.clear();
+    forEachSolver([&](bool sp48) {
         // A full block of order 3 whose solution triples on pass 2 (zeros on the diagonal,
         // the same pattern, the pivots of pass 1 reused).
         CoordMatrix first;
@@ -510,8 +507,7 @@ TEST_F(PassSimulation, ASolutionThreeTimesTheLastWarnsAndThePassGoesOn)
         EXPECT_NE(said.find("on pass 2 is 1.5000000"), std::string::npos) << said;
         EXPECT_NE(said.find("while this sum was 0.50000000 on the previous pass."), std::string::npos);
         s.expectSolved();
-        TearDown();
-    }
+    });
 }
 
 TEST_F(PassSimulation, Sp28WithoutAKeptCopyCannotGrowTheStore)
@@ -559,10 +555,7 @@ TEST_F(PassSimulation, StopsBeforeAnyDecomposition)
 
 TEST_F(PassSimulation, LhsListingAndBlockInformation)
 {
-    for (bool sp48 : {true, false}) {
-        SCOPED_TRACE(sp48 ? "sp48" : "sp28");
-        SetUp();
-        errmes.clear();
+    forEachSolver([&](bool sp48) {
         yqpf1.NRP = 0;
         std::vector<int32_t> d(200, 0);
         d[1] = d[101] = d[169] = 1;  // DEBG(2), DEBG(102), DEBG(170)
@@ -592,8 +585,7 @@ TEST_F(PassSimulation, LhsListingAndBlockInformation)
             EXPECT_NE(said.find("(Largest diagonal block is of order " + largest + "."), std::string::npos);
         }
         s.expectSolved();
-        TearDown();
-    }
+    });
 }
 
 // The terminal file of a death test's child: named after the parent process, which runs
@@ -702,10 +694,7 @@ TEST_F(PassSimulation, APassReadFromAnLuFileIsBitIdenticalToThePassThatWroteIt)
 
 TEST_F(PassSimulation, AnLuFileFromTheOtherSolverIsRefused)
 {
-    for (bool sp48 : {true, false}) {
-        SCOPED_TRACE(sp48 ? "file from sp48" : "file from sp28");
-        SetUp();
-        errmes.clear();
+    forEachSolver([&](bool sp48) {
         yqpf1.NRP = 0;
         const std::string path = dir.file(std::string("other") + (sp48 ? "48" : "28") + ".lu4");
         const CoordMatrix m = randomLhs(30, 3, 4);
@@ -725,8 +714,7 @@ TEST_F(PassSimulation, AnLuFileFromTheOtherSolverIsRefused)
         EXPECT_NE(terminal.text().find(sp48 ? "Old LU file comes from SP48. So please remove"
                                             : "Old LU file comes from SP28. So please add"),
                   std::string::npos);
-        TearDown();
-    }
+    });
 }
 
 TEST_F(PassSimulation, AnLuFileOfAnotherLhsIsRefused)
@@ -765,10 +753,7 @@ CoordMatrix singularMatrix(int32_t deficiency)
 
 TEST_F(PassSimulation, AStructurallySingularLhsIsReportedWithTheRankBtfFinds)
 {
-    for (bool sp48 : {true, false}) {
-        SCOPED_TRACE(sp48 ? "sp48" : "sp28");
-        SetUp();
-        errmes.clear();
+    forEachSolver([&](bool sp48) {
         yqpf1.NRP = 0;
         StoredLhs s(singularMatrix(1), 200, v(debg), errmes);
         s.call.USE48 = sp48;
@@ -783,8 +768,7 @@ TEST_F(PassSimulation, AStructurallySingularLhsIsReportedWithTheRankBtfFinds)
         EXPECT_NE(terminal.text().find("would not be used."), std::string::npos) << terminal.text();
         EXPECT_NE(terminal.text().find("\"structurally singular solve modified equations = yes ;\""),
                   std::string::npos);
-        TearDown();
-    }
+    });
 }
 
 TEST_F(PassSimulation, AModifiedSingularSystemGoesOnAsOneEulerPass)
