@@ -1196,6 +1196,7 @@ void yqsim(PassCall& c, Status& errmes)
     if (lastPassOfRun(c) && t.reuse && c.pwkUnit != 0 && cplog1.approximate == 0 && !c.automaticAccuracy) {
         clseq(c.pwkUnit, "delete", errmes);
         c.pwkUnit = 0;
+        yqlg1(25) = 0;  // the pivot work file is no longer open
     }
     if (!said.ok()) errmes = said;
 }

@@ -268,6 +268,9 @@ TEST_F(PassSimulation, ASecondPassReusesThePivotsAndAgreesWithTheIndependentSolv
         EXPECT_EQ(said.find("pivots unsuccessful"), std::string::npos) << said;
         EXPECT_NE(said.find("(Beginning simulation for pass number 2 of a 2-pass simulation.)"), std::string::npos);
         d.expectSolved(2, errmes, d.cumcol);
+        // The run's last pass deletes the pivot work file.
+        EXPECT_EQ(d.call.pwkUnit, 0);
+        EXPECT_FALSE(std::filesystem::exists(dir.file("run.pwk")));
     });
 }
 
