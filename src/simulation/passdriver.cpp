@@ -856,6 +856,8 @@ void yqs3c(int32_t n, ArrayView<float, 2> cumcol, ArrayView<float, 3> mstsol, in
     static const TextView kLines[] = {" (Cumulative solution obtained.)", " (Second cumulative solution obtained.)",
                                          " (Third cumulative solution obtained.)"};
     const int32_t blocks = pass == 1 && yqpf1.KMSTSL <= 1 ? std::min(yqpf1.NMSTSL, 3) : 1;
+    if (blocks > 1) tstlei(blocks, static_cast<int32_t>(mstsol.extent(3)), "E 1 106", errmes);
+    if (errmes.failed()) return peret("YQS3C");
     for (int32_t m = 1; m <= blocks; ++m) {
         ArrayView<float, 2> block =
             m == 1 ? cumcol : ArrayView<float, 2>(&mstsol(1, 1, m), {mstsol.extent(1), mstsol.extent(2)});
@@ -976,8 +978,10 @@ void oldLuSettings(PassCall& c, Status& errmes)
 }
 
 // Stage 8: the first pass of a later solution was solved with the first solution's.
-void copyKeptSolution(PassCall& c)
+void copyKeptSolution(PassCall& c, Status& errmes)
 {
+    tstlei(yqpf1.KMSTSL, static_cast<int32_t>(c.mstsol.extent(3)), "E 1 108", errmes);
+    if (errmes.failed()) return;
     for (int32_t j = 1; j <= c.NSUBTO + 1; ++j)
         for (int32_t r = 1; r <= c.n; ++r) c.cumcol(r, j) = c.mstsol(r, j, yqpf1.KMSTSL);
 }
@@ -1176,7 +1180,7 @@ void yqsim(PassCall& c, Status& errmes)
     if (firstOfRun && (t.reuse || c.automaticAccuracy)) state.book = ReuseBook();
     state.book.reuseFailed = false;
     if (c.pass == 1 && yqpf1.KMSTSL > 1)
-        copyKeptSolution(c);
+        copyKeptSolution(c, errmes);
     else
         solvePass(t);
     if (errmes.failed()) return peret("YQSIM");
