@@ -1,0 +1,29 @@
+// The equations of the model as the generated half builds them: the equation drivers, each
+// a constant table of equations and terms walked in order, and the submatrix procedures
+// of their generated terms. Before the first driver of a pass the main program sets TOTNZ
+// to 0, positions the Auxiliary Statement file at "BEQS" and fills the pass's
+// EquationPass; it calls the drivers in order while the status does not begin with 'E'.
+//   m00014, m00015       the first two equation drivers (equations 9 to 56)
+//   m00014Equations, m00015Equations  their tables, for the tests of the call order
+//   s00398 ... s00487    the submatrix procedures of their generated terms
+//   s00499 ... s00530    submatrix procedures of the third driver's equations
+//   walkEquations        the driver frame; runSubmatrix the submatrix frame
+#pragma once
+
+#include <span>
+
+#include "generated/equations/eqdriver.h"
+#include "generated/equations/submatrix.h"
+
+namespace generated::equations {
+
+void m00014(const EquationPass& pass, Status& errmes);
+
+std::span<const DriverEquation> m00014Equations();
+
+
+SubmatrixFunction s00398, s00401, s00409, s00419, s00424, s00425, s00426, s00432, s00433, s00434;
+
+
+
+}  // namespace generated::equations
