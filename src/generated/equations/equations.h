@@ -18,11 +18,15 @@
 namespace generated::equations {
 
 void m00014(const EquationPass& pass, Status& errmes);
+void m00015(const EquationPass& pass, Status& errmes);
 
 std::span<const DriverEquation> m00014Equations();
+std::span<const DriverEquation> m00015Equations();
 
 
 SubmatrixFunction s00398, s00401, s00409, s00419, s00424, s00425, s00426, s00432, s00433, s00434;
+SubmatrixFunction s00440, s00441, s00442, s00443, s00448, s00455, s00458, s00461, s00464, s00465, s00466, s00467,
+    s00468, s00469, s00470, s00471, s00472, s00478, s00483, s00484, s00487;
 
 
 
