@@ -75,14 +75,16 @@ protected:
     {
         model.size[static_cast<std::size_t>(set)] = n;
         for (auto& [subset, map] : model.maps)
-            if (static_cast<int32_t>(map.size()) > N(smallSetOf(subset))) map.resize(static_cast<std::size_t>(N(smallSetOf(subset))));
+            if (static_cast<int32_t>(map.size()) > N(smallSetOf(subset)))
+                map.resize(static_cast<std::size_t>(N(smallSetOf(subset))));
         model.coef.clear();
         arrays.clear();
         build(seed);
     }
     static int32_t smallSetOf(int32_t subset)
     {
-        static const std::map<int32_t, int32_t> small = {{3, 5}, {4, 6}, {5, 7}, {6, 8}, {10, 15}, {13, 15}, {14, 13}, {15, 4}};
+        static const std::map<int32_t, int32_t> small = {{3, 5},   {4, 6},   {5, 7},   {6, 8},
+                                                         {10, 15}, {13, 15}, {14, 13}, {15, 4}};
         return small.at(subset);
     }
 

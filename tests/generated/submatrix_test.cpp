@@ -183,7 +183,8 @@ TEST_F(Submatrices, TwinsGiveTheSameEntries)
         }
         storeAll();
     };
-    for (auto [a, b] : std::vector<std::pair<int32_t, int32_t>>{{424, 432}, {505, 506}, {521, 522}, {509, 510}, {513, 514}}) {
+    const std::vector<std::pair<int32_t, int32_t>> bound = {{424, 432}, {505, 506}, {521, 522}, {509, 510}, {513, 514}};
+    for (auto [a, b] : bound) {
         bind(a, b);
         same(a, b);
     }
@@ -274,7 +275,8 @@ TEST_F(Submatrices, BadArgumentsAreRefusedBeforeAnyRow)
     stores::StoreArray<float> small;
     small.allocate({1, 1, 1, 1, 1, 1, 1}, 0.0f);
     std::vector<stores::StoreArray<float>*> a{&small, &arrays[130]};
-    generated::equations::s00398(pass(), "y", generated::FormulaArgs{std::span<stores::StoreArray<float>* const>(a.data(), 2)}, s);
+    const generated::FormulaArgs args{std::span<stores::StoreArray<float>* const>(a.data(), 2)};
+    generated::equations::s00398(pass(), "y", args, s);
     EXPECT_TRUE(s.failed());
     EXPECT_TRUE(run.calls.empty());
 

@@ -269,7 +269,8 @@ void marginFlows(const EquationPass& p, TextView smnd, const FormulaArgs& args, 
                 forEach<13>(t, [&](Pos<13> tt) {
                     e.put(combined([&] { return -m.comDomestic(c, d, tt, u); },
                                    [&](int fam) {
-                                       return m.industrySum(t, [&](Pos<1> i) { return m.indDomestic(fam, c, d, i, tt, u); });
+                                       return m.industrySum(
+                                           t, [&](Pos<1> i) { return m.indDomestic(fam, c, d, i, tt, u); });
                                    }),
                           v(d, tt, u));
                 });
@@ -441,7 +442,8 @@ float sourcedPrice(const MarginCoefs& m, const FormulaTables& t, Pos<4> i, Pos<1
         const float T =
             F(-(D(m.C133(i, v, g)) * D(m.DOM(v)) * D(m.k33(i)) * D(m.C316(i, g)) * D(m.PVAL3A(i, dq, g))) +
               D(m.C133(i, v, g)) * D(m.DOM(v)) * D(m.k37(i)) * D(m.C316(i, g)) * D(m.PVAL3A(i, dq, g)));
-        W3 = F(D(W3) - D(m.MAR3(i, v, g, c)) * D(T) * D(m.C386(i, dq, g)) * (D(m.BAS3(i, dq, g)) + D(m.TAX3(i, dq, g))));
+        W3 = F(D(W3) - D(m.MAR3(i, v, g, c)) * D(T) * D(m.C386(i, dq, g)) *
+                           (D(m.BAS3(i, dq, g)) + D(m.TAX3(i, dq, g))));
     });
     return F(D(W2) + D(W1) + D(W3));
 }
