@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/runflags.h"
 #include "generated/equations/equations.h"
 #include "model/stores/storearrays.h"
 #include "support/recordingequations.h"
@@ -50,7 +51,12 @@ inline constexpr int32_t kEquations = 70;
 
 class EquationModel : public ::testing::Test {
 protected:
-    void SetUp() override { build(); }
+    void SetUp() override
+    {
+        zkrun.reset();  // the run's message settings as start-up leaves them
+        zkruni.reset();
+        build();
+    }
 
     // Sizes and maps as the fixture fixes them, unless a test changed them first.
     void build(uint32_t seed = 7)

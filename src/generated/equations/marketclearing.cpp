@@ -150,7 +150,7 @@ void negatedX4r(const EquationPass& p, TextView smnd, const FormulaArgs& args, c
         const auto source = rowSource<Small>(b);
         const FormulaTables& t = p.tables;
         const Var<4, 15> x4r{t};
-        return [=, &t](RowEntries& e, Pos<Small> j, Pos<15> r) {
+        return [=](RowEntries& e, Pos<Small> j, Pos<15> r) {
             const Pos<4> c = source(j);
             e.block(1);
             e.put(F(-D(BAS4(c, r))), x4r(c, r));
