@@ -5,7 +5,6 @@
 // generated terms as their second evaluation gives them.
 #include <cstdio>
 
-#include "command/console_fixture.h"
 #include "foundation/runflags.h"
 #include "foundation/unitio.h"
 #include "generated/equations/programequations.h"
@@ -69,8 +68,7 @@ class ProgramDrivers : public eqfixture::EquationModel {
 protected:
     void SetUp() override
     {
-        zkrun.reset();
-        zkruni.reset();
+        CleanRun::SetUp();
         for (int32_t s = 1; s <= 16; ++s) model.size[static_cast<std::size_t>(s)] = vaskfixture::setSize(s);
         for (int32_t subset : {3, 4, 5, 6, 10, 13, 14, 15}) model.maps[subset] = vaskfixture::subsetMap(subset);
         sized_ = true;
@@ -85,6 +83,7 @@ protected:
         yqmnz::reset();
         resetModelTables();
         resetCoefficientMemory();
+        CleanRun::TearDown();
     }
 
     void loadModelTables()

@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/runflags.h"
+#include "command/console_fixture.h"
 #include "generated/equations/equations.h"
 #include "model/stores/storearrays.h"
 #include "support/recordingequations.h"
@@ -49,12 +49,11 @@ inline SubmatrixProcedure procedure(int32_t statement)
 inline constexpr int32_t kVariables = 210;
 inline constexpr int32_t kEquations = 70;
 
-class EquationModel : public ::testing::Test {
+class EquationModel : public CleanRun {
 protected:
     void SetUp() override
     {
-        zkrun.reset();  // the run's message settings as start-up leaves them
-        zkruni.reset();
+        CleanRun::SetUp();
         build();
     }
 

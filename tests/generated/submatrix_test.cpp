@@ -2,6 +2,7 @@
 // the letter, the equations flag, the log and count lines, the stop on a row store's
 // failure, guarded operations, twins and the additivity of the summed margin terms.
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 
 #include "generated/equations_fixture.h"
@@ -113,6 +114,28 @@ TEST_F(Submatrices, TheFrameSkipsLogsAndCountsForEveryMember)
         run.calls.clear();
         call(m.statement, pass(false, true, true, 1), s);
         EXPECT_EQ(run.calls.back().text.find('/') != std::string::npos, true);
+    }
+}
+
+// A problem pending before a member is reported with the member's texts and trace line,
+// even when its letter is 'n'; nothing is handed over.
+TEST_F(Submatrices, APendingArithmeticProblemIsReportedWithTheMembersTexts)
+{
+    for (const subref::Member& m : subref::members()) {
+        SCOPED_TRACE(m.statement);
+        std::feraiseexcept(FE_OVERFLOW);
+        Status s;
+        run.calls.clear();
+        call(m.statement, pass(), s, "n");
+        EXPECT_TRUE(s.failed());
+        EXPECT_TRUE(run.calls.empty());
+        const std::string text = output();
+        const std::string trace = "(ERROR RETURN FROM ROUTINE: S00" + std::to_string(m.statement) + ")";
+        const std::size_t at = text.rfind(trace);
+        ASSERT_NE(at, std::string::npos) << text;
+        const std::size_t before = text.rfind(" before calculating submatrix for variable \"" + m.variable + "\"", at);
+        ASSERT_NE(before, std::string::npos);
+        EXPECT_NE(text.find(" in equation \"" + m.equation + "\"", before), std::string::npos);
     }
 }
 

@@ -8,11 +8,14 @@
 //   s00398 ... s00487    the submatrix procedures of their generated terms
 //   s00499 ... s00530    submatrix procedures of the third driver's equations
 //   walkEquations        the driver frame; runSubmatrix the submatrix frame
+//   ProgramEquations     the run's executors behind the drivers (yqcsm2, yqanz2, zkto1, counts)
+//   modelEquationPass    the pass over the model tables and the drivers' row buffers
 #pragma once
 
 #include <span>
 
 #include "generated/equations/eqdriver.h"
+#include "generated/equations/programequations.h"
 #include "generated/equations/submatrix.h"
 
 namespace generated::equations {
