@@ -10,6 +10,7 @@
 
 #include "generated/equations/equations.h"
 #include "model/stores/storearrays.h"
+#include "support/recordingequations.h"
 #include "support/submatrixref.h"
 
 namespace {
@@ -29,18 +30,6 @@ public:
     void zkto1(TextView, TextView, int32_t, Status&) override {}
     void nonzeroCount(bool, int32_t, int32_t, Status&) override {}
     int64_t entries = 0;
-};
-
-const std::map<int32_t, SubmatrixProcedure> kProcedures = {
-    {398, s00398}, {401, s00401}, {409, s00409}, {419, s00419}, {424, s00424}, {425, s00425}, {426, s00426},
-    {432, s00432}, {433, s00433}, {434, s00434}, {440, s00440}, {441, s00441}, {442, s00442}, {443, s00443},
-    {448, s00448}, {455, s00455}, {458, s00458}, {461, s00461}, {464, s00464}, {465, s00465}, {466, s00466},
-    {467, s00467}, {468, s00468}, {469, s00469}, {470, s00470}, {471, s00471}, {472, s00472}, {478, s00478},
-    {483, s00483}, {484, s00484}, {487, s00487}, {499, s00499}, {500, s00500}, {501, s00501}, {502, s00502},
-    {503, s00503}, {504, s00504}, {505, s00505}, {506, s00506}, {507, s00507}, {509, s00509}, {510, s00510},
-    {511, s00511}, {512, s00512}, {513, s00513}, {514, s00514}, {515, s00515}, {516, s00516}, {517, s00517},
-    {518, s00518}, {519, s00519}, {520, s00520}, {521, s00521}, {522, s00522}, {523, s00523}, {524, s00524},
-    {525, s00525}, {526, s00526}, {527, s00527}, {528, s00528}, {529, s00529}, {530, s00530},
 };
 
 }  // namespace
@@ -112,7 +101,7 @@ int main()
         Status s;
         rows.entries = 0;
         const auto start = std::chrono::steady_clock::now();
-        kProcedures.at(m.statement)(pass, TextView("y"), args, s);
+        eqfixture::procedure(m.statement)(pass, TextView("y"), args, s);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         total += seconds;
         std::printf("s%05d  %10.6f  %10lld%s\n", m.statement, seconds, static_cast<long long>(rows.entries),

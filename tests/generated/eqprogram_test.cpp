@@ -9,6 +9,7 @@
 #include "foundation/unitio.h"
 #include "generated/equations/programequations.h"
 #include "generated/equations_fixture.h"
+#include "support/recordbytes.h"
 #include "support/support.h"
 #include "support/vaskmodel.h"
 #include "tables/memory.h"
@@ -18,20 +19,9 @@ namespace {
 
 using generated::equations::EquationTerm;
 
-void putInt(std::vector<unsigned char>& b, int32_t v)
-{
-    for (int k = 0; k < 4; ++k) b.push_back(static_cast<unsigned char>((static_cast<uint32_t>(v) >> (8 * k)) & 0xff));
-}
-void putText(std::vector<unsigned char>& b, const std::string& t, std::size_t width)
-{
-    for (std::size_t k = 0; k < width; ++k) b.push_back(static_cast<unsigned char>(k < t.size() ? t[k] : ' '));
-}
-void frame(std::vector<unsigned char>& file, const std::vector<unsigned char>& record)
-{
-    putInt(file, static_cast<int32_t>(record.size()));
-    file.insert(file.end(), record.begin(), record.end());
-    putInt(file, static_cast<int32_t>(record.size()));
-}
+using testing_support::frame;
+using testing_support::putInt;
+using testing_support::putText;
 
 // One simple-form group: no loops, the variable's first component, and either element 1
 // of the coefficient (`dims` subscripts, each fixed at 1) or the constant "2.5".
