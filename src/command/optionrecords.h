@@ -151,10 +151,17 @@ struct OrsngRecord {
 };
 inline OrsngRecord orsng;
 
-// Assertion setting: 'y' failures fatal, 'w' warn, 'n' ignore.
+// Assertion setting: 'y' failures fatal, 'w' warn, 'n' ignore; and the assertion-failure
+// file: whether it is open, its unit and name, the failures shown in full and the count
+// of failed assertions.
 struct Yqbas1Record {
     char assertions = 'y';
-    void reset() { assertions = 'y'; }
+    int32_t opened = 0;
+    int32_t unit = 0;
+    FText<512> name;
+    int32_t limit = 5;
+    int32_t count = 0;
+    void reset() { *this = Yqbas1Record(); }
 };
 inline Yqbas1Record yqbas1;
 

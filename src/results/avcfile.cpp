@@ -1,0 +1,172 @@
+// The AVC file (yqwavc): for every coefficient, the average of its values before the
+// simulation (SLC file) and after it (UDC file), element by element, written under the
+// coefficient's number in four digits ("0027") with the set and element labels of its
+// arguments; integer coefficients are copied from the SLC file. Post-simulation
+// coefficients and those with a nonzero csow are passed over.
+// Reads the coefficient tables (zvinc1: NUMCS, csnam, csnind, csstn, csow, cstp,
+// cspostsim), the set tables (zvinc5: ssz, stnm, stelst, elad) and the element names
+// (zvinc3::stel).
+#include <cstdio>
+#include <string>
+
+#include "command/fault.h"
+#include "command/openfile.h"
+#include "foundation/arith.h"
+#include "foundation/closing.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/platform.h"
+#include "foundation/runflags.h"
+#include "foundation/units.h"
+#include "harray/harray.h"
+#include "harray/modelrecords.h"
+#include "results/results.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+constexpr TextView kName = "YQWAVC";
+
+// The shape and labels of coefficient i, whose argument sets start after csstn(p).
+struct CoefficientShape {
+    Dims7 N{1, 1, 1, 1, 1, 1, 1};
+    int32_t n = 0;
+    int64_t size = 1;
+    TextArray setNames{12, 7};
+    TextArray letters{1, 7};
+    Vec<int32_t> fixed, addresses;
+    FText<4> header;
+    FText<70> longName;
+
+    CoefficientShape(int32_t i, int64_t p)
+    {
+        fixed.allocate({7});
+        addresses.allocate({7});
+        n = zvinc1::csnind(i);
+        for (int32_t k = 1; k <= n; ++k) {
+            const int32_t s = zvinc1::csstn(static_cast<int32_t>(p + k));
+            N[static_cast<std::size_t>(k - 1)] = zvinc5::ssz(s);
+            setNames(k) = zvinc5::stnm(s);
+            letters(k) = zvinc5::stelst(s);
+            addresses(k) = zvinc5::elad(s);
+        }
+        for (int32_t e : N) size *= e;
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%04d", i);
+        header = std::string(digits);
+        FText<12> name(TextView(zvinc1::csnam(i)));
+        longName = name.str() + "  (Average values)";
+    }
+};
+
+// The SLC and UDC files on their two units.
+struct Inputs {
+    int32_t slc = 0, udc = 0;
+};
+
+void realAverages(const CoefficientShape& c, const Inputs& in, int32_t avcUnit, int32_t limit, int32_t i,
+                  Status& errmes)
+{
+    Vec<float> rtemp;
+    if (rtemp.allocate({2 * std::max<int64_t>(c.size, 1)}) != 0) return zkaerr(1, errmes), peret(kName);
+    const auto half = static_cast<int32_t>(std::max<int64_t>(c.size, 1));
+    FText<70> longName;
+    for (int32_t part = 0; part < 2; ++part) {
+        Dims7 found{};
+        gtrvad(part == 0 ? in.slc : in.udc, c.header, rtemp, 2 * half, "DTEMP declared locally in YQWAVC",
+               1 + part * half, found, 7, longName, false, errmes);
+        if (fault::passOn(kName, errmes)) return;
+        if (found != c.N) return fault::fail(kName, "E-RDSZ() and N() differ", errmes, true);
+    }
+    for (int64_t j = 1; j <= c.size; ++j) {
+        // Summed and halved in double precision, rounded once: 3e38 and 3e38 average to 3e38.
+        rtemp(j) = static_cast<float>((static_cast<double>(rtemp(j)) + static_cast<double>(rtemp(j + half))) * 0.5);
+    }
+    ArrayView<float, 7> array(rtemp.data(), {c.N[0], c.N[1], c.N[2], c.N[3], c.N[4], c.N[5], c.N[6]});
+    put7re(avcUnit, c.header, array, c.N, {1, 1, 1, 1, 1, 1, 1}, c.N, true, true, c.n, zvinc1::csnam(i), true, 7,
+           c.setNames, c.letters, c.fixed, c.addresses, zvinc3::MMEL, zvinc3::stel, c.longName, limit, false, errmes);
+    fault::passOn(kName, errmes);
+}
+
+void integerCopy(const CoefficientShape& c, const Inputs& in, int32_t avcUnit, Status& errmes)
+{
+    Vec<int32_t> itemp;
+    const int32_t rows = c.N[0], cols = c.N[1];
+    if (itemp.allocate({std::max<int64_t>(int64_t{rows} * cols, 1)}) != 0) return zkaerr(1, errmes), peret(kName);
+    ArrayView<int32_t, 2> matrix(itemp.data(), {rows, cols});
+    FText<70> longName;
+    getisc(in.slc, c.header, matrix, rows, cols, 1, 1, rows, cols, longName, errmes);
+    if (!errmes.failed()) putim(avcUnit, c.header, matrix, rows, cols, rows, cols, c.longName, errmes);
+    fault::passOn(kName, errmes);
+}
+
+// Opens an input file; "E-Unable to reopen ... file" when it cannot be opened.
+bool openInput(int32_t unit, TextView name, TextView failure, Status& errmes)
+{
+    int32_t ok = 0;
+    opflpn(unit, name, "old", "unformatted", ok, errmes);
+    if (fault::passOn(kName, errmes)) return false;
+    if (ok == 0) fault::fail(kName, failure, errmes);
+    return ok != 0;
+}
+
+void averages(const Inputs& in, int32_t avcUnit, int32_t limit, bool& arithmetic, Status& errmes)
+{
+    int64_t p = 0;
+    for (int32_t i = 1; i <= zvinc1::NUMCS; ++i) {
+        const int64_t start = p;
+        p += zvinc1::csnind(i);
+        if (zvinc1::csow(i) != 0 || zvinc1::cspostsim(i)[0] == 'y') continue;
+        const CoefficientShape c(i, start);
+        const char type = zvinc1::cstp(i)[0];
+        if (type == 'r') realAverages(c, in, avcUnit, limit, i, errmes);
+        else if (type == 'i') integerCopy(c, in, avcUnit, errmes);
+        else return fault::fail(kName, FText<70>(std::string("E-Unexpected CSTP: ") + type), errmes, true);
+        if (errmes.failed()) return;
+        bool reported = false;
+        Status check;
+        const std::string where = " while forming averages of Coefficient \"" + zvinc1::csnam(i).trimmedStr() + "\"";
+        zkapw2(where, " ", false, reported, check);
+        if (check.failed()) {
+            errmes = check;
+            return peret(kName);
+        }
+        arithmetic = arithmetic || reported;
+    }
+}
+
+}  // namespace
+
+void yqwavc(TextView udcName, int32_t avcUnit, TextView slcName, Status& errmes)
+{
+    FText<5> echo;
+    zkeha(echo, errmes);
+    if (!errmes.failed()) zkseha("off", errmes);
+    if (!errmes.failed()) zkaprw("before calling subroutine YQWAVC", " ", errmes);
+    if (fault::passOn(kName, errmes)) return;
+    bool arithmetic = false;
+    int32_t limit = 0;
+    Inputs in;
+    FText<6> slcDescription("TMPUN1"), udcDescription("TMPUN2");
+    zkbnf1("mmrlr", limit, errmes);
+    if (!errmes.failed()) zkuni2("new", in.slc, slcDescription, errmes);
+    if (!errmes.failed()) zkuni2("new", in.udc, udcDescription, errmes);
+    if (!errmes.failed()) zkto1("\\n (Writing Average values of all %t.)\\n", "Coefficients to AVC file", 0, errmes);
+    if (fault::passOn(kName, errmes)) return;
+    if (!openInput(in.slc, slcName, "E-Unable to reopen SLC file", errmes) ||
+        !openInput(in.udc, udcName, "E-Unable to reopen UDC file", errmes))
+        return;
+    averages(in, avcUnit, limit, arithmetic, errmes);
+    if (errmes.failed()) return;
+    zkfnrp("AVC file", avcUnit, errmes);
+    if (!errmes.failed()) clnwhf(avcUnit, "keep", errmes);
+    if (!errmes.failed()) clseq(in.slc, "keep", errmes);
+    if (!errmes.failed()) clseq(in.udc, "keep", errmes);
+    if (!errmes.failed()) zkuni2("end", in.slc, slcDescription, errmes);
+    if (!errmes.failed()) zkuni2("end", in.udc, udcDescription, errmes);
+    if (!errmes.failed()) zkseha(echo, errmes);
+    if (fault::passOn(kName, errmes)) return;
+    if (arithmetic) return fault::fail(kName, "E-Arithmetic problem encountered during routine YQWAVC", errmes);
+    zkaprw("while updating coefficients in subroutine YQWAVC", " ", errmes);
+    fault::passOn(kName, errmes);
+}

@@ -1,0 +1,475 @@
+// The top of the Solution file (yqssim): the description of the model's variables, the
+// closure, the shocks, the verbal description and the sets, written once per run, and the
+// two selections of components that later writers use (cumulatively-retained and
+// XAC-retained), kept in `slnsel` and on the CND Work file. Also yqwcva, the argument and
+// labelling headers of the condensed and backsolved variables.
+// Reads the model tables (zvinc1: variables, condensed and backsolved variables; zvinc5:
+// closure lists, shocks, sets and subsets; zvinc3: element names; zvinc6: subset maps);
+// writes zvinc1::bvcnin, bvcstn, smnd and the record `slnsel`.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "command/fault.h"
+#include "command/openfile.h"
+#include "foundation/closing.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/runflags.h"
+#include "foundation/units.h"
+#include "harray/harray.h"
+#include "harray/modelrecords.h"
+#include "model/executors/executors.h"
+#include "results/results.h"
+#include "results/taggedrecords.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+void yqwcva(char selection, int32_t unit, TextView writeType, int32_t nvar, TextListView status,
+            VecView<int32_t> nargs, VecView<int32_t> argStarts, VecView<int32_t> args, TextListView labels,
+            bool ordinal, int32_t nsets, TextListView setPostsim, Status& errmes)
+{
+    constexpr TextView name = "YQWCVA";
+    if (selection != 'c' && selection != 'b') return fault::fail(name, "E-Unexpected ACTION", errmes, true);
+    const auto selected = [&](int32_t v) {
+        const char s = status(v)[0];
+        return s == 'c' || (selection == 'b' && s == 'b');
+    };
+    int32_t count = 0, total = 0;
+    for (int32_t v = 1; v <= nvar; ++v)
+        if (selected(v)) ++count, total += nargs(v);
+    if (count == 0) return fault::fail(name, "E-Unexpected TempNUMVC", errmes, true);
+    std::vector<int32_t> counts, sets;
+    TextArray texts(80, count), letters(1, count);
+    std::string statusLetters;
+    std::vector<int32_t> ordinals(static_cast<std::size_t>(std::max(nsets, 1)));
+    if (ordinal) {
+        yqords(nsets, nsets, setPostsim, vecView(ordinals.data(), nsets), errmes);
+        if (fault::passOn(name, errmes)) return;
+    }
+    for (int32_t v = 1; v <= nvar; ++v) {
+        if (!selected(v)) continue;
+        counts.push_back(nargs(v));
+        for (int32_t k = 0; k < nargs(v); ++k) {
+            const int32_t s = args(argStarts(v) + k);
+            sets.push_back(ordinal && s >= 1 && s <= nsets ? ordinals[static_cast<std::size_t>(s - 1)] : s);
+        }
+        texts(static_cast<int>(counts.size())) = labels(v);
+        statusLetters += status(v)[0];
+    }
+    if (static_cast<int32_t>(counts.size()) != count || static_cast<int32_t>(sets.size()) != total)
+        return fault::fail(name, "E-Count problem", errmes, true);
+    sets.resize(std::max<std::size_t>(sets.size(), 1));
+    wrvcal(unit, writeType, selection, count, vecView(counts.data(), count), static_cast<int32_t>(sets.size()),
+           vecView(sets.data(), static_cast<int64_t>(sets.size())), texts, errmes);
+    if (!errmes.failed() && selection == 'b') wrvcst(unit, writeType, count, statusLetters, errmes);
+    fault::passOn(name, errmes);
+}
+
+namespace {
+
+constexpr TextView kName = "YQSSIM";
+
+void internalError(TextView text, Status& errmes) { fault::fail(kName, text, errmes, true); }
+
+int32_t sum(VecView<int32_t> v, int32_t n)
+{
+    int32_t total = 0;
+    for (int32_t i = 1; i <= n; ++i) total += v(i);
+    return total;
+}
+
+// List entries of the partly listed variables.
+int32_t listLength(VecView<int32_t> counts, VecView<int32_t> components, int32_t n)
+{
+    int32_t total = 0;
+    for (int32_t i = 1; i <= n; ++i)
+        if (counts(i) > 0 && counts(i) < components(i)) total += counts(i);
+    return total;
+}
+
+// Steps 4 and 5: the argument lists and the closure counts of the condensed and
+// backsolved variables, in variable order.
+void describeVariables(Status& errmes)
+{
+    using namespace zvinc1;
+    SolutionSelections& s = slnsel;
+    for (Vec<int32_t>* v : {&s.bexcmp, &s.bndcmp, &s.bshcmp}) v->allocate({std::max(NUMBVC, 1)});
+    int32_t b = 0, c = 0;
+    NBVSTN = 0;
+    for (int32_t v = 1; v <= NUMVC; ++v) {
+        const char status = vcstat(v)[0];
+        if (status != 'c' && status != 'b') continue;
+        ++b;
+        bvcnin(b) = vcnind(v);
+        for (int32_t k = 0; k < vcnind(v); ++k) {
+            if (NBVSTN + 1 > bvcstn.size()) return internalError("E-DBVCSN error", errmes);
+            bvcstn(++NBVSTN) = vcstn(vcstnp(v) + k);
+        }
+        if (status == 'c') {
+            ++c;
+            s.bexcmp(b) = excmp(c);
+            s.bndcmp(b) = endcmp(c);
+            s.bshcmp(b) = shcomp(c);
+        } else {
+            s.bexcmp(b) = 0;
+            s.bndcmp(b) = bvcncp(b);
+            s.bshcmp(b) = 0;
+        }
+    }
+}
+
+// A selection made by the choosers: its counts, list and list length.
+struct Selection {
+    std::vector<int32_t> counts, list;
+    int32_t length = 0, chosen = 0;
+};
+
+// Copies counts and list into a Selection sized for the run.
+Selection selectionOf(VecView<int32_t> counts, VecView<int32_t> list, int32_t length)
+{
+    Selection s;
+    s.counts.assign(counts.data(), counts.data() + zvinc1::NUMBVC);
+    s.list.assign(list.data(), list.data() + length);
+    s.length = length;
+    s.chosen = sum(counts, zvinc1::NUMBVC);
+    return s;
+}
+
+void choose(const SolutionChoices& choices, bool commandFile, bool recovery, TextView what, char defaultLetter,
+            const Selection& candidates, const Selection& defaults, Selection& out, Status& errmes)
+{
+    const int32_t n = std::max(zvinc1::NUMBVC, 1);
+    for (;;) {
+        out.counts.assign(static_cast<std::size_t>(n), 0);
+        out.list.assign(static_cast<std::size_t>(std::max<int32_t>(zvinc5::MMLIST, 1)), 0);
+        std::vector<int32_t> cc = candidates.counts, cl = candidates.list, dc = defaults.counts, dl = defaults.list;
+        cc.resize(static_cast<std::size_t>(n));
+        cl.resize(std::max<std::size_t>(cl.size(), 1));
+        dc.resize(static_cast<std::size_t>(n));
+        dl.resize(std::max<std::size_t>(dl.size(), 1));
+        ComponentChoice choice{what, defaultLetter, vecView(cc.data(), n), vecView(cl.data(), static_cast<int64_t>(cl.size())),
+                               candidates.length, vecView(dc.data(), n), vecView(dl.data(), static_cast<int64_t>(dl.size())),
+                               defaults.length};
+        choices.choose(choice, vecView(out.counts.data(), n), vecView(out.list.data(), static_cast<int64_t>(out.list.size())),
+                       out.length, out.chosen, errmes);
+        if (fault::passOn(kName, errmes)) return;
+        if (commandFile || out.chosen > 0) return;
+        zkto1("\\n At least one component must be %s", std::string(what.trimmed().sv()) + ".", 0, errmes);
+        if (fault::passOn(kName, errmes)) return;
+        if (!recovery) return fault::fail(kName, "E-Unexpected input in non-recovery mode", errmes);
+        zkto(" Please respond again.", errmes);
+        if (fault::passOn(kName, errmes)) return;
+    }
+}
+
+// Keeps a selection in the counts and list of `slnsel`.
+void keep(const Selection& chosen, Vec<int32_t>& counts, Vec<int32_t>& list, int32_t& length, int32_t& total)
+{
+    const int32_t n = zvinc1::NUMBVC;
+    counts.allocate({std::max(n, 1)});
+    list.allocate({std::max(chosen.length, 1)});
+    for (int32_t v = 1; v <= n; ++v) counts(v) = chosen.counts[static_cast<std::size_t>(v - 1)];
+    for (int32_t k = 1; k <= chosen.length; ++k) list(k) = chosen.list[static_cast<std::size_t>(k - 1)];
+    length = chosen.length;
+    total = chosen.chosen;
+}
+
+// How the choices are taken, and the endogenous components they start from.
+struct ChoiceSetting {
+    bool commandFile = false, recovery = false;
+    Selection endogenous;
+};
+bool choiceSetting(ChoiceSetting& c, Status& errmes)
+{
+    zkcmdf(c.commandFile, errmes);
+    if (!errmes.failed()) zkrec(c.recovery, errmes);
+    if (fault::passOn(kName, errmes)) return false;
+    c.endogenous = selectionOf(slnsel.bndcmp, zvinc5::endlst, listLength(slnsel.bndcmp, zvinc1::bvcncp, zvinc1::NUMBVC));
+    return true;
+}
+
+// Step 6: the cumulatively-retained endogenous components.
+void chooseCumulative(const SolutionChoices& choices, Status& errmes)
+{
+    ChoiceSetting c;
+    if (!choiceSetting(c, errmes)) return;
+    const bool commandFile = c.commandFile, recovery = c.recovery;
+    const Selection& endogenous = c.endogenous;
+    if (commandFile) {
+        zkto1("\\n CUMULATIVELY-RETAINED ENDOGENOUS\\n%s\\n", " --------------------------------", 0, errmes);
+        if (fault::passOn(kName, errmes)) return;
+    }
+    Selection cumulative;
+    choose(choices, commandFile, recovery, "cumulatively-retained endogenous", 'a', endogenous, endogenous, cumulative,
+           errmes);
+    if (errmes.failed()) return;
+    keep(cumulative, slnsel.cndcmp, slnsel.cndlst, slnsel.ncndls, slnsel.totalCumulative);
+}
+
+// Step 8: with three multi-step solutions, the XAC-retained components.
+void chooseXac(const SolutionTopRun& run, const SolutionChoices& choices, Status& errmes)
+{
+    using namespace zvinc1;
+    if (run.nsol != 3) return;
+    ChoiceSetting setting;
+    if (!choiceSetting(setting, errmes)) return;
+    const bool commandFile = setting.commandFile, recovery = setting.recovery;
+    const Selection& endogenous = setting.endogenous;
+    Selection xac;
+    if (!commandFile && !run.svx) {
+        xac = endogenous;
+        zkto2("\\n  Total number (of components) chosen to", "\\n   be XAC-retained is %i.\\n", " ", " ", xac.chosen, 0,
+              errmes);
+        if (fault::passOn(kName, errmes)) return;
+    } else {
+        Selection all;
+        all.counts.assign(bvcncp.data(), bvcncp.data() + NUMBVC);
+        all.chosen = sum(bvcncp, NUMBVC);
+        choose(choices, commandFile, recovery, "XAC-retained", commandFile ? 'd' : 'a', all, endogenous, xac, errmes);
+        if (errmes.failed()) return;
+    }
+    keep(xac, slnsel.slxcmp, slnsel.slxlst, slnsel.nslxls, slnsel.totalXac);
+}
+
+// Writes one header form or the other through small helpers bound to the file.
+class TopWriter {
+public:
+    TopWriter(const SolutionTopRun& run, Status& errmes) : run_(run), errmes_(errmes), fourB_(sameText(run.writeType, "4b")) {}
+
+    bool ok() const { return !errmes_.failed(); }
+
+    void texts(TextView header, TextListView list, int32_t count, int32_t length, TextView longName)
+    {
+        if (ok()) putcv(run_.unit, header, list, std::max(count, 1), 1, count, length, longName, errmes_);
+    }
+    void ints(TextView header, VecView<int32_t> values, int32_t count, TextView longName)
+    {
+        if (!ok()) return;
+        std::vector<int32_t> v(values.data(), values.data() + count);
+        v.resize(std::max<std::size_t>(v.size(), 1));
+        putiv(run_.unit, header, vecView(v.data(), static_cast<int64_t>(v.size())), static_cast<int32_t>(v.size()), 1, count,
+              1, longName, errmes_);
+    }
+    void reals(TextView header, VecView<float> values, int32_t count, TextView longName)
+    {
+        if (!ok()) return;
+        std::vector<float> v(values.data(), values.data() + count);
+        v.resize(std::max<std::size_t>(v.size(), 1));
+        putrv(run_.unit, header, vecView(v.data(), static_cast<int64_t>(v.size())), static_cast<int32_t>(v.size()), 1,
+              count, 1, longName, errmes_);
+    }
+    void list(TextView header, VecView<int32_t> counts, VecView<int32_t> entries, int32_t length, TextView longName)
+    {
+        if (!ok()) return;
+        std::vector<int32_t> l(entries.data(), entries.data() + length);
+        l.resize(std::max<std::size_t>(l.size(), 1));
+        wrptr(run_.unit, header, run_.writeType, longName, zvinc1::NUMBVC, zvinc1::NUMBVC, counts, length,
+              static_cast<int32_t>(l.size()), vecView(l.data(), static_cast<int64_t>(l.size())), errmes_);
+    }
+
+    void variables()
+    {
+        using namespace zvinc1;
+        const int32_t n = NUMVC;
+        std::string status;
+        for (int32_t v = 1; v <= n; ++v) status += vcstat(v)[0] == 'B' ? 's' : vcstat(v)[0];
+        std::string types;
+        for (int32_t v = 1; v <= n; ++v) types += vctp(v)[0];
+        texts("VCNM", vcnam, n, 15, "VCNAM(NUMVC) - names of all the variables");
+        ints("VCNI", vcnind, n, "VCNIND(NUMVC) - how many arguments each variable has");
+        ints("VCSP", vcstnp, n, "VCSTNP(NUMVC) - pointers into VCSTN array for each variable");
+        ints("VCSN", vcstn, NVCSTN, "VCSTN(NVCSTN) - set numbers arguments range over var1,var2 etc");
+        texts("VCS0", TextListView(status.data(), 1, n), n, 1, "VCSTAT(NUMVC) - c=condensed b=backsolved o=omitted s=subbed out");
+        texts("VCT0", TextListView(types.data(), 1, n), n, 1, "VCTP(NUMVC) p=%-change, c=change");
+        texts("VCL0", vclb, n, 80, "VCLB(NUMVC) - Labelling information for variables");
+    }
+
+    void description(const TextArray& lines, int32_t count)
+    {
+        if (!ok()) return;
+        if (!fourB_) return texts("VDSC", lines, count, 79, "Verbal description of this simulation");
+        if (tagged::writeWord(run_.unit, "VDSC", kName, errmes_))
+            wr1c1b(run_.unit, std::max(count, 1), lines, 1, count, run_.MMRLCH, "    ", errmes_);
+    }
+
+    void pivotThreshold(float U)
+    {
+        if (!ok()) return;
+        if (!fourB_) return reals("UVAL", vecView(&U, 1), 1, "Value of pivot U parameter");
+        if (tagged::writeWord(run_.unit, "UVAL", kName, errmes_)) tagged::writeReal(run_.unit, U, kName, errmes_);
+    }
+
+    void shocks(VecView<float> shock, int32_t nshk)
+    {
+        if (!ok()) return;
+        if (fourB_) {
+            std::vector<float> v(shock.data(), shock.data() + nshk);
+            v.resize(std::max<std::size_t>(v.size(), 1));
+            wr1r1b(run_.unit, static_cast<int32_t>(v.size()), vecView(v.data(), static_cast<int64_t>(v.size())), 1, nshk,
+                   run_.MMRLR, "    ", errmes_);
+            return;
+        }
+        std::vector<int32_t> pshk;
+        int32_t position = 1;
+        for (int32_t b = 1; b <= zvinc1::NUMBVC; ++b) {
+            const int32_t n = slnsel.bshcmp(b);
+            pshk.push_back(n > 0 ? position : 0);
+            position += n;
+        }
+        pshk.resize(std::max<std::size_t>(pshk.size(), 1));
+        ints("PSHK", vecView(pshk.data(), static_cast<int64_t>(pshk.size())), zvinc1::NUMBVC,
+             "Start pos of shocks for vars [header VARS] in shocks [header SHOC]");
+        reals("SHOC", shock, nshk, "Shock values (nonzero ones only)");
+    }
+
+    void cumulativeAnswer(char first)
+    {
+        if (!ok()) return;
+        const std::string letters = std::string(1, first) + "n";
+        if (!fourB_)
+            return texts("CINA", TextListView(letters.data(), 2, 1), 1, 2,
+                         "Cumulative answer (b=cum+subtotals, y=cum only) and Indiv col answer");
+        if (tagged::writeWord(run_.unit, "CINA", kName, errmes_)) tagged::writeText(run_.unit, letters, kName, errmes_);
+    }
+
+    void sets()
+    {
+        if (!ok()) return;
+        using namespace zvinc5;
+        FText<5> echo;
+        zkeha(echo, errmes_);
+        if (!ok()) return;
+        zkseha("off", errmes_);
+        const std::string setPost(stpostsim.data(), static_cast<std::size_t>(std::max(NUMST, 0)));
+        const std::string subsetPost(sspostsim.data(), static_cast<std::size_t>(std::max(NUMSS, 0)));
+        if (ok())
+            wrsts(run_.unit, run_.writeType, MMNST, NUMST, stnm, ssz, stlb, false, false, NUMST, setPost, errmes_);
+        ints("SIST", stist, NUMST, "STIST - intertemporal set start positions");
+        texts("STIM", stistm, NUMST, 6, "STISTM - intertemporal set element stems");
+        if (ok())
+            wrstel(run_.unit, run_.writeType, MMNST, NUMST, ssz, TextView(stelst.data(), NUMST), zvinc3::MMEL, zvinc3::stel,
+                   false, false, NUMST, setPost, false, elad, errmes_);
+        if (ok())
+            wrssmp(run_.unit, run_.writeType, MMNSS, NUMSS, ssltsn, ssbgsn, ssios, ssmpst, MMNST, NUMST,
+                   TextView(sttp.data(), NUMST), ssz, zvinc6::DSSMP, run_.NSSMP, zvinc6::ssmp, false, false, NUMST,
+                   setPost, subsetPost, errmes_);
+        Status restoring;
+        zkseha(echo, restoring);
+    }
+
+private:
+    const SolutionTopRun& run_;
+    Status& errmes_;
+    bool fourB_;
+};
+
+// Step 17: the CND Work file with "CMND" and, with three solutions, "SLXR".
+void writeCndWorkFile(const SolutionTopRun& run, Status& errmes)
+{
+    int32_t unit = 0;
+    FText<6> description("CNDWKU");
+    zkuni2("new", unit, description, errmes);
+    if (fault::passOn(kName, errmes)) return;
+    int32_t ok = 0;
+    opflpn(unit, cndwk.name, "new", "unformatted", ok, errmes);
+    if (fault::passOn(kName, errmes)) return;
+    if (ok == 0) return fault::fail(kName, "E-Unable to open CND Work file", errmes);
+    const int32_t n = zvinc1::NUMBVC;
+    wrptr(unit, "CMND", "ha", " ", n, n, slnsel.cndcmp, slnsel.ncndls, static_cast<int32_t>(slnsel.cndlst.size()),
+          slnsel.cndlst, errmes);
+    if (!errmes.failed() && run.nsol == 3)
+        wrptr(unit, "SLXR", "ha", " ", n, n, slnsel.slxcmp, slnsel.nslxls, static_cast<int32_t>(slnsel.slxlst.size()),
+              slnsel.slxlst, errmes);
+    Status closing;
+    clseq(unit, "keep", closing);
+    zkuni2("end", unit, description, closing);
+    if (fault::passOn(kName, errmes)) return;
+    slnsel.cndWorkFile = true;
+    slnsel.cndHoldsSlxr = run.nsol == 3;
+}
+
+void setSmnd()
+{
+    using namespace zvinc1;
+    int32_t c = 0;
+    for (int32_t v = 1; v <= NUMVC; ++v) {
+        bool needed = false;
+        if (vcstat(v)[0] == 'c') {
+            ++c;
+            needed = endcmp(c) > 0 || shcomp(c) > 0;
+        }
+        smnd(v) = needed ? "y" : "n";
+    }
+}
+
+}  // namespace
+
+void yqssim(TextView action, bool shocksFromWorkFile, const SolutionTopRun& run, const SolutionChoices& choices,
+            Status& errmes)
+{
+    const bool all = sameText(action, "all"), notstss = sameText(action, "notstss");
+    if (!all && !notstss && !sameText(action, "juststss"))
+        return internalError(FText<70>("E-Unexpected ACTION:" + action.trimmedStr()), errmes);
+    TopWriter w(run, errmes);
+    if (!all && !notstss) {
+        w.sets();
+        fault::passOn(kName, errmes);
+        return;
+    }
+    if (run.accurateRun) return;
+    if (run.approximateRun && run.redo) return internalError("E-Expect CPRDOS false here", errmes);
+    if (run.scshm) return internalError("E-Expect SCSHM false", errmes);
+    describeVariables(errmes);
+    if (errmes.failed()) return;
+    chooseCumulative(choices, errmes);
+    if (errmes.failed()) return;
+    TextArray lines(79, 1);
+    int32_t nlines = 0;
+    choices.describe(lines, nlines, errmes);
+    if (fault::passOn(kName, errmes)) return;
+    chooseXac(run, choices, errmes);
+    if (errmes.failed()) return;
+    if (slnsel.topWritten) return internalError("E-Top of Solution file written twice", errmes);
+    slnsel.topWritten = true;
+
+    using namespace zvinc1;
+    const int32_t nb = NUMBVC;
+    w.variables();
+    if (w.ok()) wmodel(run.unit, run.writeType, run.modelName, run.version, run.identifier, errmes);
+    w.description(lines, nlines);
+    TextArray names(15, std::max(nb, 1));
+    int32_t b = 0;
+    for (int32_t v = 1; v <= NUMVC; ++v)
+        if (vcstat(v)[0] == 'c' || vcstat(v)[0] == 'b') names(++b) = vcnam(v);
+    if (w.ok()) wrvars(run.unit, run.writeType, 'b', std::max(nb, 1), nb, names, bvcncp, errmes);
+    w.list("OREX", slnsel.bexcmp, zvinc5::exlst, listLength(slnsel.bexcmp, bvcncp, nb), "Exogenous components (condensed+backsolved)");
+    w.list("ORND", slnsel.bndcmp, zvinc5::endlst, listLength(slnsel.bndcmp, bvcncp, nb), "Endogenous components (condensed+backsolved)");
+    w.pivotThreshold(run.U);
+    w.list("SHCK", slnsel.bshcmp, zvinc5::shlst, listLength(slnsel.bshcmp, bvcncp, nb), "Shocked components (condensed+backsolved)");
+    if (fault::passOn(kName, errmes)) return;
+    const int32_t nshk = sum(slnsel.bshcmp, nb);
+    if (shocksFromWorkFile) {
+        FText<4> buffer;
+        int32_t total = 0;
+        zkrew(run.shockUnit, errmes);
+        if (!errmes.failed()) posfil(run.shockUnit, "SHOC", buffer, errmes);
+        if (!errmes.failed())
+            r1r1bd(run.shockUnit, static_cast<int32_t>(zvinc5::shock.size()), "MMSHK", zvinc5::shock, 1, total, "    ", buffer,
+                   errmes);
+        if (fault::passOn(kName, errmes)) return;
+    }
+    w.shocks(zvinc5::shock, nshk);
+    w.cumulativeAnswer(run.ssl == 'n' && run.nsubto == 0 ? 'y' : 'b');
+    w.list("CMND", slnsel.cndcmp, slnsel.cndlst, slnsel.ncndls,
+           "Cumulatively-retained endogenous components (condensed+backsolved)");
+    if (all) w.sets();
+    if (w.ok())
+        yqwcva('b', run.unit, run.writeType, NUMVC, vcstat, vcnind, vcstnp, vcstn, vclb, false, zvinc5::NUMST,
+               zvinc5::stpostsim, errmes);
+    if (fault::passOn(kName, errmes)) return;
+    setSmnd();
+    writeCndWorkFile(run, errmes);
+    if (errmes.failed()) return;
+    slnsel.totalEndogenous = sum(slnsel.bndcmp, nb);
+}

@@ -1,0 +1,121 @@
+// Fuzz target of the extrapolated update: any bytes after the "BUDX" marker of an
+// Auxiliary Statement file, with two or three solutions' versions of a data file on disk,
+// must end in a clear refusal or in the updated file written, never a crash, a hang or a
+// huge allocation. The first byte chooses the number of solutions and the subinterval.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/records.h"
+#include "foundation/unitio.h"
+#include "harray/harray.h"
+#include "results/results.h"
+#include "simulation/multistep.h"
+#include "tables/modeltables.h"
+#include "fuzz_run.h"
+
+namespace {
+
+// Sets REG (2) and COM (3), coefficients FLOWS (REG x COM), CODES (integer, REG) and
+// TOTAL, one logical data file; the versions of slots 5 to 7 hold the three arrays.
+void describeModel(const FuzzRun& run)
+{
+    Status s;
+    zvinc1::allcs(3, s);
+    zvinc1::allcss(3, s);
+    zvinc1::allrd(1, s);
+    zvinc5::allst("p", 2, s);
+    zvinc3::allel("p", 5, s);
+    zvinc5::allfl(2, s);
+    zvinc1::NUMCS = 3;
+    const char* names[] = {"FLOWS", "CODES", "TOTAL"};
+    const int32_t nind[] = {2, 1, 0};
+    for (int c = 1; c <= 3; ++c) {
+        zvinc1::csnam(c) = std::string(names[c - 1]);
+        zvinc1::csnind(c) = nind[c - 1];
+        zvinc1::cstp(c) = c == 2 ? "i" : "r";
+    }
+    zvinc1::csstn(1) = 1;
+    zvinc1::csstn(2) = 2;
+    zvinc1::csstn(3) = 1;
+    zvinc1::NUMRD = 1;
+    zvinc1::rdtxor(1) = "s";
+    zvinc5::NUMST = 2;
+    zvinc5::stnm(1) = "REG";
+    zvinc5::stnm(2) = "COM";
+    zvinc5::ssz(1) = 2;
+    zvinc5::ssz(2) = 3;
+    zvinc5::elad(1) = 1;
+    zvinc5::elad(2) = 3;
+    zvinc5::stelst(1) = "k";
+    zvinc5::stelst(2) = "k";
+    zvinc5::stelhd(1) = "REG ";
+    for (int e = 1; e <= 5; ++e) zvinc3::stel(e) = "e" + std::to_string(e);
+    zvinc5::NUMFL = 1;
+    zvinc5::fltyp(1) = "old";
+    zvinc5::flfm(1) = "h";
+    zvinc5::fludst(1) = "y";
+    for (int slot = 2; slot <= 9; ++slot) {
+        zvinc5::afnAt(1, slot) = run.folder() + "/base" + std::to_string(slot) + ".har";
+        zvinc5::afnAt(2, slot) = run.folder() + "/extra" + std::to_string(slot) + ".har";
+    }
+    for (int slot = 2; slot <= 7; ++slot) {
+        const int32_t unit = FuzzRun::newUnit();
+        unitio::OpenOptions o;
+        o.form = unitio::Form::Unformatted;
+        o.disposition = unitio::Disposition::New;
+        if (unitio::open(unit, zvinc5::afnAt(1, slot).trimmedStr(), o) != unitio::kOk) continue;
+        std::vector<float> flows{1, 2, 3, 4, 5, static_cast<float>(slot)};
+        std::vector<int32_t> codes{7, 8};
+        float total = static_cast<float>(slot);
+        if (slot > 2) {
+            put7r(unit, "FLOW", ArrayView<float, 7>(flows.data(), {2, 3, 1, 1, 1, 1, 1}), {2, 3, 1, 1, 1, 1, 1},
+                  {1, 1, 1, 1, 1, 1, 1}, {2, 3, 1, 1, 1, 1, 1}, "flows", 8000, false, s);
+            put7r(unit, "TOTL", ArrayView<float, 7>(&total, {1, 1, 1, 1, 1, 1, 1}), {1, 1, 1, 1, 1, 1, 1},
+                  {1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1}, "total", 8000, false, s);
+            putiv(unit, "CODE", vecView(codes.data(), 2), 2, 1, 2, 1, "codes", s);
+            putiv(unit, "REG ", vecView(codes.data(), 2), 2, 1, 2, 1, "set vector", s);
+        }
+        unitio::close(unit, true);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    static FuzzRun run;
+    if (size == 0) return 0;
+    run.reset();
+    yqexst.reset();
+    describeModel(run);
+    RecordWriter marker;
+    marker.chars("BUDX  group marker");
+    std::vector<unsigned char> file;
+    const auto n = static_cast<uint32_t>(marker.size());
+    for (int k = 0; k < 4; ++k) file.push_back(static_cast<unsigned char>(n >> (8 * k)));
+    file.insert(file.end(), marker.data().begin(), marker.data().end());
+    for (int k = 0; k < 4; ++k) file.push_back(static_cast<unsigned char>(n >> (8 * k)));
+    file.insert(file.end(), data + 1, data + size);
+    const std::string path = run.write("run.axs", file.data(), file.size());
+    const int32_t unit = FuzzRun::newUnit();
+    unitio::OpenOptions o;
+    o.form = unitio::Form::Unformatted;
+    o.readOnly = true;
+    if (unitio::open(unit, path, o) != unitio::kOk) return 0;
+    std::vector<int32_t> steps{2, 4, 6}, debug(200, 0);
+    ExtrapolatedUpdateRun r;
+    r.axsUnit = unit;
+    r.nsol = 2 + (data[0] & 1);
+    r.steps = vecView(steps.data(), 3);
+    r.subinterval = (data[0] & 2) != 0 ? 1 : 2;
+    r.nsubin = 2;
+    r.identification = "fuzz";
+    r.debug = vecView(debug.data(), 200);
+    ExtrapolatedUpdateResults out;
+    Status s;
+    yqirwa(s);
+    yqudex(r, out, s);
+    return 0;
+}

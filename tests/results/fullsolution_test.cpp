@@ -1,0 +1,224 @@
+// The full solution of a step: the cumulative and subtotal columns over every component of
+// the condensed variables, and the spreading into and packing out of the results layout.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "results/results.h"
+#include "support/habytes.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+// Three condensed variables: v1 (3 components) all endogenous; v2 (4) endogenous 1 and 3,
+// exogenous 2 and 4, component 4 shocked; v3 (2) all exogenous and all shocked.
+struct Closure {
+    std::vector<int32_t> components{3, 4, 2}, endo{3, 2, 0}, exo{0, 2, 2}, shocked{0, 1, 2};
+    std::vector<int32_t> endoList{1, 3}, exoList{2, 4}, shockList{4};
+    CondensedClosure view()
+    {
+        CondensedClosure c;
+        c.nvar = 3;
+        c.components = vecView(components.data(), 3);
+        c.endogenous = vecView(endo.data(), 3);
+        c.exogenous = vecView(exo.data(), 3);
+        c.shocked = vecView(shocked.data(), 3);
+        c.endoList = vecView(endoList.data(), 2);
+        c.exoList = vecView(exoList.data(), 2);
+        c.shockList = vecView(shockList.data(), 1);
+        return c;
+    }
+};
+
+TEST(FullSolution, CumulativeColumnHoldsResultsZerosAndShocks)
+{
+    Closure c;
+    std::vector<float> column{1, 2, 3, 4, 5}, shock{40, 50, 60}, fulsol(9, -1.0f);
+    fulsln(c.view(), vecView(shock.data(), 3), vecView(column.data(), 5), vecView(fulsol.data(), 9));
+    EXPECT_EQ(fulsol, (std::vector<float>{1, 2, 3, 4, 0, 5, 40, 50, 60}));
+}
+
+TEST(FullSolution, SubtotalColumnKeepsOnlyItsOwnShocks)
+{
+    // Per component: kind in column 1, and 's' in column 2 for the shocks of subtotal 1.
+    const std::string kinds = "nnnnxns" "ss";
+    const std::string subtotal = "      s" " s";
+    std::vector<char> shenv(18);
+    for (int i = 0; i < 9; ++i) {
+        shenv[static_cast<std::size_t>(i)] = kinds[static_cast<std::size_t>(i)];
+        shenv[static_cast<std::size_t>(9 + i)] = subtotal[static_cast<std::size_t>(i)];
+    }
+    std::vector<float> column{1, 2, 3, 4, 5}, shock{40, 50, 60}, fulsol(9, -1.0f);
+    Status errmes;
+    yqfssb(vecView(shock.data(), 3), 3, 5, vecView(column.data(), 5), 9, vecView(fulsol.data(), 9), 2,
+           ArrayView<char, 2>(shenv.data(), {9, 2}), errmes);
+    ASSERT_TRUE(errmes.ok());
+    EXPECT_EQ(fulsol, (std::vector<float>{1, 2, 3, 4, 0, 5, 40, 0, 60}));
+    yqfssb(vecView(shock.data(), 3), 3, 4, vecView(column.data(), 5), 9, vecView(fulsol.data(), 9), 2,
+           ArrayView<char, 2>(shenv.data(), {9, 2}), errmes);
+    EXPECT_TRUE(errmes.failed());  // one endogenous component more than the closure counts
+}
+
+// Four variables over sets of sizes 2, 1, 3, 2 with status 'c', 'o', 'b', 'B', then 'c'.
+class ResultsLayout : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetModelTables();
+        Status s;
+        zvinc1::allvc(5, s);
+        zvinc1::allvcs(5, s);
+        zvinc5::allst("p", 5, s);
+        ASSERT_TRUE(s.ok());
+        zvinc1::NUMVC = 5;
+        zvinc5::NUMST = 5;
+        const int32_t sizes[] = {2, 1, 3, 2, 1};
+        for (int v = 1; v <= 5; ++v) {
+            zvinc1::vcnind(v) = 1;
+            zvinc1::vcstnp(v) = v;
+            zvinc1::vcstn(v) = v;
+            zvinc5::ssz(v) = sizes[v - 1];
+            zvinc1::vcstat(v) = std::string(1, status[static_cast<std::size_t>(v - 1)]);
+        }
+    }
+    void TearDown() override { resetModelTables(); }
+    std::string status = "cobBc";
+};
+
+TEST_F(ResultsLayout, SpreadingByKindLeavesOtherPlacesAlone)
+{
+    // simres places: v1 1-2, v3 3-5, v4 6-7, v5 8 (v2 is omitted and has none).
+    std::vector<float> source{1, 2, 3}, target(8, -1.0f);
+    Status errmes;
+    yqspdv('c', 5, zvinc1::vcstat, vecView(source.data(), 3), vecView(target.data(), 8), errmes);
+    ASSERT_TRUE(errmes.ok());
+    EXPECT_EQ(target, (std::vector<float>{1, 2, -1, -1, -1, -1, -1, 3}));
+    std::vector<float> both{1, 2, 3, 4, 5, 6};
+    yqspdv('b', 5, zvinc1::vcstat, vecView(both.data(), 6), vecView(target.data(), 8), errmes);
+    EXPECT_EQ(target, (std::vector<float>{1, 2, 3, 4, 5, -1, -1, 6}));
+    yqspdv('x', 5, zvinc1::vcstat, vecView(both.data(), 6), vecView(target.data(), 8), errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-Unexpected ACTION");
+}
+
+TEST_F(ResultsLayout, PackingDropsTheBVariables)
+{
+    std::vector<float> simres{1, 2, 3, 4, 5, 6, 7, 8}, packed(6, -1.0f);
+    Status errmes;
+    yqcmpv(5, zvinc1::vcstat, vecView(simres.data(), 8), vecView(packed.data(), 6), errmes);
+    ASSERT_TRUE(errmes.ok());
+    EXPECT_EQ(packed, (std::vector<float>{1, 2, 3, 4, 5, 8}));
+}
+
+}  // namespace
+
+
+namespace {
+
+// Two condensed variables: v1 (2 components) endogenous; v2 (1) exogenous, shocked by 3,
+// the shock belonging to subtotal 1. cumcol column 1 holds (1, 2), column 2 (10, 20).
+class StepColumns : public HarrayTest {
+protected:
+    void SetUp() override
+    {
+        HarrayTest::SetUp();
+        resetModelTables();
+        zvinc5::resetSimulationArrays();
+        using namespace zvinc1;
+        allvc(2, errmes);
+        allvcs(2, errmes);
+        allcvc(2, errmes);
+        allbvc(2, errmes);
+        zvinc5::allst("p", 2, errmes);
+        ASSERT_TRUE(errmes.ok());
+        NUMVC = NUMCVC = NUMBVC = 2;
+        zvinc5::NUMST = 2;
+        for (int v = 1; v <= 2; ++v) {
+            vcstat(v) = "c";
+            vcnind(v) = 1;
+            vcstnp(v) = v;
+            vcstn(v) = v;
+            cvcnam(v) = "v" + std::to_string(v);
+        }
+        zvinc5::ssz(1) = 2;
+        zvinc5::ssz(2) = 1;
+        cvcncp(1) = bvcncp(1) = 2;
+        cvcncp(2) = bvcncp(2) = 1;
+        endcmp(1) = 2;
+        excmp(2) = shcomp(2) = 1;
+        using namespace zvinc5;
+        MSUBTO = NSUBTO = 1;
+        MMNCOL = 3;
+        ASSERT_EQ(shock.allocate({1}, 3.0f), 0);
+        ASSERT_EQ(cumcol.allocate({2, 2}), 0);
+        cumcol(1, 1) = 1;
+        cumcol(2, 1) = 2;
+        cumcol(1, 2) = 10;
+        cumcol(2, 2) = 20;
+        shenv.resize(1, 6);
+        const std::string marks = "nns  s";
+        for (int i = 1; i <= 6; ++i) shenv(i) = std::string(1, marks[static_cast<std::size_t>(i - 1)]);
+        for (Vec<float>* v : {&fulsol, &cpfsol, &cpmsol, &simres0::simres}) ASSERT_EQ(v->allocate({3}), 0);
+        ASSERT_EQ(mstsol.allocate({3, 2, 1}), 0);
+        for (int i = 1; i <= 3; ++i) mstsol(i, 1, 1) = mstsol(i, 2, 1) = static_cast<float>(100 + i);
+        step.approximate = step.redoSteps = true;
+        step.cstsUnit = newFile("csts.wrk");
+        step.cstsOpen = 1;
+    }
+    void TearDown() override
+    {
+        zvinc5::resetSimulationArrays();
+        resetModelTables();
+        HarrayTest::TearDown();
+    }
+    std::vector<float> vectorOf(const Vec<float>& v) { return std::vector<float>(v.data(), v.data() + v.size()); }
+    std::vector<float> mstsolColumn(int j) { return {zvinc5::mstsol(1, j, 1), zvinc5::mstsol(2, j, 1), zvinc5::mstsol(3, j, 1)}; }
+    void column(int32_t b)
+    {
+        step.b = b;
+        yqpbu(step, errmes);
+        ASSERT_TRUE(errmes.ok()) << errmes.str();
+    }
+    StepColumn step;
+};
+
+TEST_F(StepColumns, ARedoneStepScalesTheSavedColumnsAndRestoresTheMultiStepStore)
+{
+    column(2);
+    EXPECT_EQ(vectorOf(zvinc5::fulsol), (std::vector<float>{10, 20, 3}));
+    EXPECT_EQ(vectorOf(simres0::simres), (std::vector<float>{10, 20, 3}));
+    column(1);
+    EXPECT_EQ(vectorOf(zvinc5::fulsol), (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(zvinc5::TBCOL, 3);
+    // The step goes on: the store moves; then the step is redone at half its length.
+    for (int i = 1; i <= 3; ++i) zvinc5::mstsol(i, 1, 1) = zvinc5::mstsol(i, 2, 1) = -1.0f;
+    unitio::rewind(step.cstsUnit);
+    step.redo = true;
+    step.cpdbl1 = 0.5;
+    column(2);
+    EXPECT_EQ(vectorOf(zvinc5::fulsol), (std::vector<float>{5, 10, 1.5f}));
+    EXPECT_EQ(mstsolColumn(2), (std::vector<float>{101, 102, 103}));
+    column(1);
+    EXPECT_EQ(vectorOf(zvinc5::fulsol), (std::vector<float>{0.5f, 1, 1.5f}));
+    EXPECT_EQ(mstsolColumn(1), (std::vector<float>{101, 102, 103}));
+}
+
+TEST_F(StepColumns, RedoWithoutTheWorkFileOrWithDifferingColumnsIsRefused)
+{
+    column(2);
+    column(1);
+    unitio::rewind(step.cstsUnit);
+    step.redo = true;
+    step.debug131 = true;
+    step.b = 2;
+    yqpbu(step, errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-FULSOL (subtotal 1) and CPFSOL are different");
+    EXPECT_NE(output().find("FULSOL,CPFSOL differ at position 1."), std::string::npos);
+    errmes.clear();
+    step.cstsOpen = 0;
+    yqpbu(step, errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-Expect Current step subtotals work file (CSTSUN) to be open");
+}
+
+}  // namespace

@@ -1,0 +1,353 @@
+// The independent Header Array reader of the tests (see hareader.h).
+#include "support/hareader.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace hareader {
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// A cursor over one record's fields.
+class Fields {
+public:
+    explicit Fields(const Bytes& r) : r_(r) {}
+    bool has(std::size_t n) const { return pos_ + n <= r_.size(); }
+    int32_t i32()
+    {
+        if (!has(4)) return bad();
+        uint32_t u = 0;
+        for (int k = 0; k < 4; ++k) u |= static_cast<uint32_t>(r_[pos_ + k]) << (8 * k);
+        pos_ += 4;
+        return static_cast<int32_t>(u);
+    }
+    float f32()
+    {
+        const int32_t i = i32();
+        float v;
+        std::memcpy(&v, &i, 4);
+        return v;
+    }
+    std::string text(std::size_t n)
+    {
+        if (!has(n)) return bad(), std::string();
+        std::string s(r_.begin() + static_cast<long>(pos_), r_.begin() + static_cast<long>(pos_ + n));
+        pos_ += n;
+        return s;
+    }
+    bool overrun() const { return overrun_; }
+    bool atEnd() const { return pos_ == r_.size(); }
+
+private:
+    int32_t bad()
+    {
+        overrun_ = true;
+        pos_ = r_.size();
+        return 0;
+    }
+    const Bytes& r_;
+    std::size_t pos_ = 0;
+    bool overrun_ = false;
+};
+
+class Parser {
+public:
+    explicit Parser(File& f) : f_(f) {}
+
+    void frame(const Bytes& bytes)
+    {
+        std::size_t p = 0;
+        while (p < bytes.size()) {
+            if (p + 4 > bytes.size()) return problem("a record's byte count is cut off");
+            const Bytes head(bytes.begin() + static_cast<long>(p), bytes.begin() + static_cast<long>(p + 4));
+            const auto n = static_cast<std::size_t>(static_cast<uint32_t>(Fields(head).i32()));
+            if (p + 8 + n > bytes.size()) return problem("a record runs past the end of the file");
+            Bytes tail(bytes.begin() + static_cast<long>(p + 4 + n), bytes.begin() + static_cast<long>(p + 8 + n));
+            if (Fields(tail).i32() != static_cast<int32_t>(n)) return problem("a record's two byte counts differ");
+            records_.emplace_back(bytes.begin() + static_cast<long>(p + 4), bytes.begin() + static_cast<long>(p + 4 + n));
+            p += 8 + n;
+        }
+    }
+
+    void arrays()
+    {
+        while (next_ < records_.size() && f_.problems.empty()) array();
+    }
+
+private:
+    void problem(const std::string& what)
+    {
+        std::string where = current_.empty() ? std::string() : " (array " + current_ + ")";
+        f_.problems.push_back(what + where);
+    }
+    const Bytes* take()
+    {
+        if (next_ >= records_.size()) return problem("the file ends inside an array"), nullptr;
+        return &records_[next_++];
+    }
+    // The lead of a record other than a header record: four blanks.
+    bool lead(Fields& r)
+    {
+        if (r.text(4) == "    ") return true;
+        problem("a record does not begin with four blanks");
+        return false;
+    }
+    // Checks one record's count of records still to come against the run's countdown.
+    bool countdown(int32_t krec, int32_t& expected, bool first)
+    {
+        if (first) expected = krec;
+        if (krec < 1 || krec != expected) return problem("records-still-to-come count out of order"), false;
+        --expected;
+        return true;
+    }
+
+    void array()
+    {
+        const Bytes* h = take();
+        if (!h) return;
+        if (h->size() != 4) return problem("a header record is not 4 characters");
+        Array a;
+        a.header.assign(h->begin(), h->end());
+        current_ = a.header;
+        if (a.header == "    ") return problem("a header is blank");
+        const Bytes* d = take();
+        if (!d) return;
+        Fields r(*d);
+        if (!lead(r)) return;
+        a.type = r.text(2);
+        const std::string storage = r.text(4);
+        a.longName = r.text(70);
+        const int32_t ndim = r.i32();
+        const bool seven = a.type == "RE" || a.type == "RL";
+        if (a.type != "1C" && a.type != "2I" && a.type != "2R" && !seven) return problem("unknown data type " + a.type);
+        if (storage != "FULL") return problem("storage is not FULL");
+        if (ndim != (seven ? 7 : 2)) return problem("wrong number of dimensions");
+        for (int32_t k = 0; k < ndim; ++k) a.dims.push_back(r.i32());
+        if (r.overrun() || !r.atEnd()) return problem("descriptor record of the wrong length");
+        for (int32_t dim : a.dims)
+            if (dim < 0) return problem("a negative dimension");
+        if (a.type == "1C") strings(a.dims[0], a.dims[1], a.strings);
+        else if (seven) realArray(a);
+        else matrix(a);
+        f_.arrays.push_back(a);
+    }
+
+    // The data records of one run: each its lead and its count of records still to come,
+    // checked; `each` takes the fields after the count and returns false to stop.
+    template <class Each>
+    void run(Each each)
+    {
+        int32_t expected = 0;
+        bool first = true;
+        do {
+            const Bytes* rec = take();
+            if (!rec) return;
+            Fields r(*rec);
+            if (!lead(r) || !countdown(r.i32(), expected, first) || !each(r)) return;
+            first = false;
+        } while (expected > 0);
+    }
+    bool fails(const std::string& what)
+    {
+        problem(what);
+        return false;
+    }
+
+    // A run of "1C" records of n strings of length len.
+    void strings(int32_t n, int32_t len, std::vector<std::string>& out)
+    {
+        run([&](Fields& r) {
+            const int32_t total = r.i32(), k = r.i32();
+            if (total != n) return fails("string total differs from the descriptor");
+            if (k < 0 || static_cast<int64_t>(out.size()) + k > n) return fails("too many strings");
+            for (int32_t i = 0; i < k; ++i) out.push_back(r.text(static_cast<std::size_t>(len)));
+            if (r.overrun() || !r.atEnd()) return fails("string record of the wrong length");
+            return true;
+        });
+        if (f_.problems.empty() && static_cast<int32_t>(out.size()) != n) problem("fewer strings than the total");
+    }
+
+    // "2I" / "2R": every element covered by exactly one record.
+    void matrix(Array& a)
+    {
+        const int64_t m = a.dims[0], n = a.dims[1];
+        std::vector<int> covered(static_cast<std::size_t>(m * n), 0);
+        const bool integer = a.type == "2I";
+        if (integer) a.ints.assign(covered.size(), 0);
+        else a.reals.assign(covered.size(), 0.0f);
+        run([&](Fields& r) {
+            const int32_t rm = r.i32(), rn = r.i32();
+            const int32_t r1 = r.i32(), r2 = r.i32(), c1 = r.i32(), c2 = r.i32();
+            if (rm != m || rn != n) return fails("matrix size differs from the descriptor");
+            if (m == 0 || n == 0) {
+                if (r1 != 1 || r2 != m || c1 != 1 || c2 != n || !r.atEnd()) return fails("empty matrix record wrong");
+                return true;
+            }
+            if (r1 < 1 || r2 > m || r1 > r2 || c1 < 1 || c2 > n || c1 > c2) return fails("block outside the matrix");
+            for (int64_t c = c1; c <= c2; ++c)
+                for (int64_t i = r1; i <= r2; ++i) {
+                    const auto at = static_cast<std::size_t>((c - 1) * m + (i - 1));
+                    ++covered[at];
+                    if (integer) a.ints[at] = r.i32();
+                    else a.reals[at] = r.f32();
+                }
+            if (r.overrun() || !r.atEnd()) return fails("matrix record of the wrong length");
+            return true;
+        });
+        if (!f_.problems.empty()) return;
+        for (int c : covered)
+            if (c != 1) return problem("the records do not tile the matrix");
+    }
+
+    void labelling(Array& a)
+    {
+        const Bytes* rec = take();
+        if (!rec) return;
+        Fields r(*rec);
+        if (!lead(r)) return;
+        const int32_t nls = r.i32();
+        r.i32();
+        const int32_t acdim = r.i32();
+        a.labelName = r.text(12);
+        const bool names = (r.i32() & 0xff) != 0;
+        if (acdim < 0 || acdim > 7) return problem("labelled dimensions out of range");
+        for (int32_t k = 0; k < acdim; ++k) a.setNames.push_back(r.text(12));
+        std::vector<char> status;
+        for (int32_t k = 0; k < acdim; ++k) status.push_back(r.text(1)[0]);
+        for (int32_t k = 0; k < acdim; ++k) r.i32();
+        const int32_t ne = r.i32();
+        if (ne < 0 || ne > 7) return problem("element count out of range");
+        for (int32_t k = 0; k < ne; ++k) r.text(12);
+        if (r.overrun() || !r.atEnd()) return problem("labelling record of the wrong length");
+        if (!names && (nls != 0 || ne != 0)) return problem("names flag false with names");
+        if (nls < 0 || nls > acdim) return problem("element-name blocks out of range");
+        int32_t found = 0;
+        for (int32_t k = 0; k < acdim && found < nls; ++k) {
+            if (status[static_cast<std::size_t>(k)] != 'k') continue;
+            bool earlier = false;
+            for (int32_t j = 0; j < k; ++j) earlier = earlier || (status[static_cast<std::size_t>(j)] == 'k' && a.setNames[static_cast<std::size_t>(j)] == a.setNames[static_cast<std::size_t>(k)]);
+            if (earlier) continue;
+            a.elementBlocks.emplace_back();
+            strings(a.dims[static_cast<std::size_t>(k)], 12, a.elementBlocks.back());
+            ++found;
+        }
+        if (found != nls) problem("fewer element-name blocks than announced");
+    }
+
+    // "RE" / "RL": the extents record, then ranges and values records tiling the array.
+    void realArray(Array& a)
+    {
+        if (a.type == "RE") labelling(a);
+        if (!f_.problems.empty()) return;
+        int64_t size = 1;
+        for (int32_t e : a.dims) size *= e;
+        a.reals.assign(static_cast<std::size_t>(size), 0.0f);
+        std::vector<int> covered(static_cast<std::size_t>(size), 0);
+        const Bytes* rec = take();
+        if (!rec) return;
+        Fields x(*rec);
+        if (!lead(x)) return;
+        int32_t expected = x.i32();
+        if (x.i32() != 7) return problem("extents record without 7");
+        for (int k = 0; k < 7; ++k)
+            if (x.i32() != a.dims[static_cast<std::size_t>(k)]) return problem("extents differ from the descriptor");
+        if (x.overrun() || !x.atEnd() || expected < 1 || (expected - 1) % 2 != 0) return problem("extents record wrong");
+        --expected;
+        while (expected > 0) {
+            const Bytes* rr = take();
+            if (!rr) return;
+            Fields r(*rr);
+            if (!lead(r)) return;
+            if (!countdown(r.i32(), expected, false)) return;
+            int32_t lo[7], hi[7];
+            for (int k = 0; k < 7; ++k) {
+                lo[k] = r.i32();
+                hi[k] = r.i32();
+                if (lo[k] < 1 || hi[k] > a.dims[static_cast<std::size_t>(k)] || lo[k] > hi[k]) return problem("block outside the array");
+            }
+            const Bytes* vr = take();
+            if (!vr) return;
+            Fields v(*vr);
+            if (!lead(v)) return;
+            if (!countdown(v.i32(), expected, false)) return;
+            int32_t idx[7];
+            for (int k = 0; k < 7; ++k) idx[k] = lo[k];
+            for (bool more = true; more;) {
+                int64_t at = 0, stride = 1;
+                for (int k = 0; k < 7; ++k) {
+                    at += (idx[k] - 1) * stride;
+                    stride *= a.dims[static_cast<std::size_t>(k)];
+                }
+                ++covered[static_cast<std::size_t>(at)];
+                a.reals[static_cast<std::size_t>(at)] = v.f32();
+                more = false;
+                for (int k = 0; k < 7 && !more; ++k) {
+                    if (idx[k] < hi[k]) ++idx[k], more = true;
+                    else idx[k] = lo[k];
+                }
+            }
+            if (v.overrun() || !v.atEnd()) return problem("values record of the wrong length");
+        }
+        if (size == 0) return;
+        for (int c : covered)
+            if (c != 1) return problem("the blocks do not tile the array");
+    }
+
+    File& f_;
+    std::vector<Bytes> records_;
+    std::size_t next_ = 0;
+    std::string current_;
+};
+
+}  // namespace
+
+std::string Array::form() const
+{
+    std::string s = type + " ";
+    for (std::size_t k = 0; k < dims.size(); ++k) s += (k ? "x" : "") + std::to_string(dims[k]);
+    return s;
+}
+
+std::string Array::trimmedLongName() const
+{
+    const std::size_t end = longName.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : longName.substr(0, end + 1);
+}
+
+std::vector<std::string> File::headers() const
+{
+    std::vector<std::string> h;
+    for (const Array& a : arrays) h.push_back(a.header);
+    return h;
+}
+
+const Array* File::find(const std::string& header) const
+{
+    for (const Array& a : arrays)
+        if (a.header == header) return &a;
+    return nullptr;
+}
+
+File parse(const std::vector<unsigned char>& bytes)
+{
+    File f;
+    Parser p(f);
+    p.frame(bytes);
+    if (f.problems.empty()) p.arrays();
+    return f;
+}
+
+File read(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        File f;
+        f.problems.push_back("cannot open " + path);
+        return f;
+    }
+    return parse(Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+}
+
+}  // namespace hareader

@@ -1,0 +1,44 @@
+// An independent reader of Header Array files in "ha" form, written from the file format
+// alone (framing, header and descriptor records, data records with their counts of
+// records still to come, labelling record and element-name blocks) without the system's
+// readers, so that the tests can check every record the system writes. Every departure
+// from the format is collected as a problem; the arrays found are listed in file order.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace hareader {
+
+struct Array {
+    std::string header;
+    std::string type;      // "1C", "2I", "2R", "RE", "RL"
+    std::string longName;  // 70 characters, blanks kept
+    std::vector<int32_t> dims;
+    std::vector<std::string> strings;  // "1C"
+    std::vector<int32_t> ints;         // "2I", column by column
+    std::vector<float> reals;          // "2R", "RE", "RL", column-major
+    std::string labelName;             // "RE": the labelled object's name
+    std::vector<std::string> setNames;  // "RE": per labelled dimension
+    std::vector<std::vector<std::string>> elementBlocks;  // "RE": the element names of each block
+    // The array's type and dimensions as "2I 3x1", "1C 4x60", "RE 2x3x1x1x1x1x1".
+    std::string form() const;
+    std::string trimmedLongName() const;
+};
+
+struct File {
+    std::vector<Array> arrays;
+    std::vector<std::string> problems;
+    bool ok() const { return problems.empty(); }
+    // The headers in file order.
+    std::vector<std::string> headers() const;
+    // The first array under `header`, or nullptr.
+    const Array* find(const std::string& header) const;
+};
+
+// Reads the file; an unreadable file is one problem.
+File read(const std::string& path);
+File parse(const std::vector<unsigned char>& bytes);
+
+}  // namespace hareader
