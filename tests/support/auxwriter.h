@@ -53,6 +53,13 @@ struct Variable {
     int32_t levelsCoefficient = 0;
 };
 
+// A complementarity as CPIN and CPCH hold it.
+struct Complementarity {
+    std::string text;                  // the bound kind, the bound letters, the name from position 4,
+                                       // the bound texts from positions 24 and 44
+    std::array<int32_t, 11> fields{};  // coefficients of X, E, the bounds; variables
+};
+
 struct Equation {
     std::string name;
     std::vector<int32_t> sets;
@@ -179,7 +186,7 @@ struct Model {
     int32_t ownCoefficients = 0;  // NUCS
     int32_t displays = 1;
     int32_t assertions = 1;
-    int32_t complementarities = 0;
+    std::vector<Complementarity> complementarities;
 
     // Damage for the refusal tests: the Table file gets these values under these headers
     // in place of the ones the description gives, and leaves out the omitted headers.
