@@ -328,3 +328,56 @@ TEST_F(QuotaHarness, VerdictsOnTheAccurateRunAndOnARunWithoutApproximateRun)
 }
 
 }  // namespace
+
+namespace {
+
+// Damaged complementarity tables end the loading with the Table file named as damaged.
+class QuotaTables : public TablesTest {};
+
+TEST_F(QuotaTables, DamagedComplementarityTablesAreRefusedOnLoading)
+{
+    struct Case {
+        const char* what;
+        std::vector<int32_t> fields;  // CPIN on the file (empty: as described)
+        std::string text;             // CPCH on the file (empty: as described)
+        const char* line;
+    };
+    const std::string quota = quotaModel().complementarities[0].text;
+    const std::vector<Case> cases{
+        {"a bound kind outside L, U and B", {}, "X" + quota.substr(1), "Entry 1 of header \"CPCH (kind)\""},
+        {"an upper-bound letter outside s and a", {}, "Usq" + quota.substr(3), "\"CPCH (upper bound)\""},
+        {"X's coefficient beyond the coefficients", {99, 8, 1, 2, 0, 0, 3, 0, 0, 0, 0}, "",
+         "Field 1 of complementarity 1 (header \"CPIN\")"},
+        {"no complementarity variable", {7, 8, 0, 2, 0, 0, 3, 0, 0, 0, 0}, "", "Field 3 of complementarity 1"},
+        {"a negative bound-difference variable", {7, 8, 1, 2, 0, 0, 3, 0, -1, 0, 0}, "", "Field 9 of complementarity 1"},
+        {"an array bound without its coefficient", {7, 8, 1, 2, 0, 0, 3, 0, 0, 0, 0}, "Usa" + quota.substr(3),
+         "Field 6 of complementarity 1"},
+    };
+    for (const Case& c : cases) {
+        auxfixture::Model m = quotaModel();
+        if (!c.fields.empty()) m.integersOnFile["CPIN"] = c.fields;
+        if (!c.text.empty()) m.textsOnFile["CPCH"] = {c.text};
+        resetRun();
+        writeModel(m);
+        const std::size_t before = output().size();
+        Status errmes;
+        loadModel(errmes);
+        EXPECT_EQ(errmes.trimmedStr(), "E-Damaged Auxiliary Table file") << c.what;
+        EXPECT_NE(output().find(c.line, before), std::string::npos) << c.what << output().substr(before);
+    }
+}
+
+TEST_F(QuotaHarness, ABoundTextThatIsNoNumberStopsTheCallWithoutACrash)
+{
+    std::string text = "UssQUOTA";
+    text.resize(43, ' ');
+    zvcomp::cpchar(1) = TextView(text + "1O0");
+    startValues = endValues = at(0);
+    moment.action = "end-step";
+    moment.pass = 2;
+    Status s;
+    yqcpsc(moment, s);
+    EXPECT_EQ(s.trimmedStr(), "E-Error converting UB to real");
+}
+
+}  // namespace
