@@ -51,7 +51,7 @@ protected:
         TablesTest::SetUp();
         resetOptionRecords();
         zvinc5::resetSimulationArrays();
-        loadAfresh(quotaModel());
+        loadAfresh(model());
         Status s;
         zvcomp::cpeactol(1) = zvcomp::cpbactol(1) = 2.0E-5f;
         // The set sizes, and the sizes and places of the condensed variables, as the run's
@@ -91,6 +91,7 @@ protected:
         resetOptionRecords();
         TablesTest::TearDown();
     }
+    virtual auxfixture::Model model() const { return quotaModel(); }
 
     // X and E of both regions at the fraction tau of the run.
     static std::vector<float> at(double tau)
@@ -378,6 +379,69 @@ TEST_F(QuotaHarness, ABoundTextThatIsNoNumberStopsTheCallWithoutACrash)
     Status s;
     yqcpsc(moment, s);
     EXPECT_EQ(s.trimmedStr(), "E-Error converting UB to real");
+}
+
+}  // namespace
+
+namespace {
+
+// The quota over MARG (manuf, serv), a subset of COM, with X's levels XLEV over COM: the
+// complementarity's components are X's components 2 and 3 when MARG's map keeps COM's order.
+class SubsetQuota : public QuotaHarness {
+protected:
+    auxfixture::Model model() const override
+    {
+        auxfixture::Model m = quotaModel();
+        m.coefficients[6].sets = {1};
+        m.coefficients[7].sets = {4};
+        m.variables[0].sets = {1};
+        for (std::size_t v = 1; v < 4; ++v) m.variables[v].sets = {4};
+        return m;
+    }
+    void SetUp() override
+    {
+        QuotaHarness::SetUp();
+        const std::vector<int32_t> n{3, 2, 2, 2};
+        for (int32_t v = 1; v <= 4; ++v) {
+            zvinc1::ncp(v) = zvinc1::cvcncp(v) = n[static_cast<std::size_t>(v - 1)];
+            zvinc1::colbfc(v) = v == 1 ? 0 : 3 + 2 * (v - 2);
+        }
+        zvinc6::ssmp.allocate({2});
+        zvinc5::ssmpst(1) = 1;
+        moment.fromStore = [](int32_t c, VecView<float> dest, Status&) { fill(c, {500, 80, 90}, dest); };
+        moment.fromUpdate = [](int32_t c, VecView<float> dest, Status&) { fill(c, {500, 80, 120}, dest); };
+        moment.action = "end-step";
+        moment.pass = 2;
+    }
+    static void fill(int32_t c, const std::vector<float>& x, VecView<float> dest)
+    {
+        for (int32_t k = 1; k <= (c == 7 ? 3 : 2); ++k) dest(k) = c == 7 ? x[static_cast<std::size_t>(k - 1)] : 0.0f;
+    }
+};
+
+TEST_F(SubsetQuota, ComponentsOfXFollowTheSubsetMap)
+{
+    zvinc6::ssmp(1) = 2;
+    zvinc6::ssmp(2) = 3;
+    Status s;
+    yqcpsc(moment, s);
+    ASSERT_TRUE(s.ok()) << s.str() << output();
+    // serv (COM's third element) goes from 90 to 120, past the quota; manuf stays at 80.
+    EXPECT_NE(output().find("[Complementarity QUOTA(serv):"), std::string::npos) << output();
+    EXPECT_EQ(output().find("QUOTA(manuf):"), std::string::npos);
+}
+
+TEST_F(SubsetQuota, ElementsOutOfOrderAreRefusedWithTheirExplanation)
+{
+    zvinc6::ssmp(1) = 3;
+    zvinc6::ssmp(2) = 2;
+    Status s;
+    yqcpsc(moment, s);
+    EXPECT_EQ(s.trimmedStr(), "E-Element order problem for a Complementarity");
+    for (const char* line : {"%% Complementarity \"QUOTA\".", "The Complementarity Variable \"XLEV\" has 1 arguments.",
+                             "(see section 4.14 of ZKD-2).", "of the elements in the relevant subset.]"}) {
+        EXPECT_NE(output().find(line), std::string::npos) << line << output();
+    }
 }
 
 }  // namespace
