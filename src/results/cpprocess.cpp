@@ -6,7 +6,7 @@
 // accurate run, and for "acc" the switched closure turned back into the closure lists and
 // the new shocks written after "SHCI" on the shock work file. Reads zvcomp, the model
 // tables and the closure (zvinc1, zvinc5); writes cpcst, the closure, the shock vector and
-// yqslc1.
+// yqslc1. The closure and shock marks are the call's own.
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -503,11 +503,9 @@ void createStates()
     cpcst.assign(places, ' ');
 }
 
-void fillMarks(TextArray& marks, TextArray& shockMarks, Status& errmes)
+void fillMarks(int32_t total, TextArray& marks, TextArray& shockMarks, Status& errmes)
 {
     using namespace zvinc1;
-    int32_t total = 0;
-    for (int32_t v = 1; v <= NUMCVC; ++v) total += cvcncp(v);
     ssltc('x', 'n', excmp, zvinc5::exlst, cvcncp, total, NUMCVC, marks.count(), 1, marks, errmes);
     if (!errmes.failed())
         ssltc('y', 'n', shcomp, zvinc5::shlst, cvcncp, total, NUMCVC, shockMarks.count(), 1, shockMarks, errmes);
@@ -524,11 +522,13 @@ void yqcpsc(const ComplementarityMoment& m, Status& errmes)
     const bool endSubint = sameText(a, "end-subint");
     if (!(endStep || acc || end || endSubint || sameText(a, "rep-states")))
         return fault::fail(kSc, "E-Unexpected ACTION", errmes, true);
-    TextArray& marks = zvinc5::bgset1;
-    TextArray& shockMarks = zvinc5::sbset1;
+    // The closure and shock marks of this call, one per condensed component.
+    int32_t total = 0;
+    for (int32_t v = 1; v <= zvinc1::NUMCVC; ++v) total += zvinc1::cvcncp(v);
+    TextArray marks(1, std::max(total, 1)), shockMarks(1, std::max(total, 1));
     const bool firstStep = endStep && m.pass == 1;
     if (acc || firstStep) {
-        fillMarks(marks, shockMarks, errmes);
+        fillMarks(total, marks, shockMarks, errmes);
         if (errmes.failed()) return;
     }
     createStates();

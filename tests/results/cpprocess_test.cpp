@@ -67,8 +67,6 @@ protected:
         zvinc5::MMLIST = 20;
         for (Vec<int32_t>* list : {&zvinc5::exlst, &zvinc5::endlst, &zvinc5::shlst}) list->allocate({20});
         zvinc5::shock.allocate({10});
-        zvinc5::bgset1.resize(1, 8);
-        zvinc5::sbset1.resize(1, 8);
         // x and e endogenous, dum exogenous, d exogenous and shocked by the demand growth.
         const std::vector<int32_t> exo{0, 0, 2, 2}, endo{2, 2, 0, 0}, shocked{0, 0, 0, 2};
         for (int32_t v = 1; v <= 4; ++v) {
@@ -210,6 +208,9 @@ TEST_F(QuotaHarness, AccHoldsTheQuotaAndTheExpressionWithShocksInComponentOrder)
     moment.shockUnit = unit;
     endValues = at(1.0);  // X 100 and 90, E -10 and 0
     Status s;
+    int32_t workArea = 0;
+    yqcpms(workArea, s);
+    EXPECT_EQ(workArea, 4);  // XLEV and ELEV, two values each; the bound is a constant
     yqcpsc(moment, s);
     ASSERT_TRUE(s.ok()) << s.str() << output();
     EXPECT_EQ(zvcomp::cpcst, "32");
