@@ -142,14 +142,20 @@ protected:
         return done;
     }
 
-    // A shock work file: the user's shocks after "SHOC" and again after "SHCI".
-    int32_t shockWorkFile()
+    // A new unformatted file in the run's folder on a unit of the table.
+    int32_t newFile(const std::string& name)
     {
         const int32_t unit = newUnit();
         unitio::OpenOptions o;
         o.disposition = unitio::Disposition::New;
         o.form = unitio::Form::Unformatted;
-        EXPECT_EQ(unitio::open(unit, file("run.swk"), o), unitio::kOk);
+        EXPECT_EQ(unitio::open(unit, file(name), o), unitio::kOk);
+        return unit;
+    }
+    // A shock work file: the user's shocks after "SHOC" and again after "SHCI".
+    int32_t shockWorkFile()
+    {
+        const int32_t unit = newFile("run.swk");
         Status s;
         for (const char* key : {"SHOC", "SHCI"}) {
             unitio::writeRecord(unit, key, 4);
@@ -228,12 +234,7 @@ TEST_F(QuotaHarness, AccHoldsTheQuotaAndTheExpressionWithShocksInComponentOrder)
 
 TEST_F(QuotaHarness, EndWritesCpinfoThatAnIndependentReaderReadsBack)
 {
-    const int32_t slc = newUnit();
-    unitio::OpenOptions o;
-    o.disposition = unitio::Disposition::New;
-    o.form = unitio::Form::Unformatted;
-    ASSERT_EQ(unitio::open(slc, file("run.slc"), o), unitio::kOk);
-    yqslc1.unit = slc;
+    yqslc1.unit = newFile("run.slc");
     yqslc1.open = 1;
     std::vector<float> pre{80, 80, 0, 0}, post{100, 90, -10, 0};
     moment.action = "end";
@@ -308,15 +309,7 @@ TEST_F(QuotaHarness, VerdictsOnTheAccurateRunAndOnARunWithoutApproximateRun)
         moment.approximateWanted = moment.userApproximate = c.approximate;
         moment.automaticAccuracy = c.automatic;
         moment.accepted = &accepted;
-        int32_t slc = 0;
-        if (action == "end") {
-            slc = newUnit();
-            unitio::OpenOptions o;
-            o.disposition = unitio::Disposition::New;
-            o.form = unitio::Form::Unformatted;
-            ASSERT_EQ(unitio::open(slc, file("v.slc"), o), unitio::kOk);
-            yqslc1.unit = slc;
-        }
+        if (action == "end") yqslc1.unit = newFile("v.slc");
         Status s;
         yqcpsc(moment, s);
         EXPECT_EQ(s.trimmedStr(), c.status) << c.action << c.fatal << c.automatic;
