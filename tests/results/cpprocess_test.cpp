@@ -232,20 +232,37 @@ TEST_F(QuotaHarness, AccHoldsTheQuotaAndTheExpressionWithShocksInComponentOrder)
     EXPECT_NE(output().find("  [Are 1 changing from state 2 to state 3, and"), std::string::npos);
 }
 
-TEST_F(QuotaHarness, EndWritesCpinfoThatAnIndependentReaderReadsBack)
+// The element names of a labelled array's block, trailing blanks removed.
+std::vector<std::string> blockNames(const hareader::Array& a, std::size_t block)
 {
-    yqslc1.unit = newFile("run.slc");
-    yqslc1.open = 1;
-    std::vector<float> pre{80, 80, 0, 0}, post{100, 90, -10, 0};
-    moment.action = "end";
-    moment.preLevels = vecView(pre.data(), 4);
-    moment.postLevels = vecView(post.data(), 4);
-    Status s;
-    yqcpsc(moment, s);
-    ASSERT_TRUE(s.ok()) << s.str() << output();
+    std::vector<std::string> names;
+    for (const std::string& e : a.elementBlocks.at(block)) names.push_back(e.substr(0, e.find_last_not_of(' ') + 1));
+    return names;
+}
+
+class QuotaEnd : public QuotaHarness {
+protected:
+    // "end" on the SLC file `name`; the file as an independent reader finds it.
+    hareader::File end(const std::string& name)
+    {
+        yqslc1.unit = newFile(name);
+        yqslc1.open = 1;
+        std::vector<float> pre{80, 80, 0, 0}, post{100, 90, -10, 0};
+        moment.action = "end";
+        moment.preLevels = vecView(pre.data(), 4);
+        moment.postLevels = vecView(post.data(), 4);
+        Status s;
+        yqcpsc(moment, s);
+        EXPECT_TRUE(s.ok()) << s.str() << output();
+        return hareader::read(file(name));
+    }
+};
+
+TEST_F(QuotaEnd, WritesCpinfoThatAnIndependentReaderReadsBack)
+{
+    const hareader::File f = end("run.slc");
     EXPECT_EQ(yqslc1.open, 0);
     EXPECT_EQ(yqslc1.complete, 1);
-    const hareader::File f = hareader::read(file("run.slc"));
     ASSERT_TRUE(f.ok()) << f.problems.front();
     const hareader::Array* a = f.find("C001");
     ASSERT_NE(a, nullptr);
@@ -256,9 +273,22 @@ TEST_F(QuotaHarness, EndWritesCpinfoThatAnIndependentReaderReadsBack)
     EXPECT_EQ(a->setNames[1].substr(0, 7), "$CPINFO");
     EXPECT_EQ(a->reals, (std::vector<float>{2, 2, 3, 2, 80, 80, 100, 90, 0, 0, -10, 0, 100, 100, 100, 100}));
     ASSERT_EQ(a->elementBlocks.size(), 2u);
-    std::vector<std::string> names;
-    for (const std::string& e : a->elementBlocks[1]) names.push_back(e.substr(0, e.find_last_not_of(' ') + 1));
-    EXPECT_EQ(names, cpinfoElements('U', false));
+    EXPECT_EQ(blockNames(*a, 0), (std::vector<std::string>{"north", "south"}));
+    EXPECT_EQ(blockNames(*a, 1), (std::vector<std::string>{"STATE-PRE", "STATE-POST", "VAR-PRE", "VAR-POST", "EXP-PRE",
+                                                          "EXP-POST", "UB-PRE", "UB-POST"}));
+    EXPECT_NE(output().find("Summary of state changes over whole simulation:"), std::string::npos);
+}
+
+TEST_F(QuotaEnd, Debug181PutsThePreValuesFirst)
+{
+    debug[180] = 1;
+    const hareader::File f = end("debug.slc");
+    ASSERT_TRUE(f.ok()) << f.problems.front();
+    const hareader::Array* a = f.find("C001");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(blockNames(*a, 1), (std::vector<std::string>{"VAR-PRE", "EXP-PRE", "UB-PRE", "STATE-PRE", "VAR-POST",
+                                                          "EXP-POST", "UB-POST", "STATE-POST"}));
+    EXPECT_EQ(a->reals, (std::vector<float>{80, 80, 0, 0, 100, 100, 2, 2, 100, 90, -10, 0, 100, 100, 3, 2}));
 }
 
 TEST_F(QuotaHarness, ClosureCheckOfTheFirstStepNamesEveryFault)
