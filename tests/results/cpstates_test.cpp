@@ -142,6 +142,44 @@ TEST_F(ComplementarityStates, StateRuleAtAndAroundTheBoundsWithUndefinedValues)
         EXPECT_EQ(std::vector<float>(cpinfo.begin(), cpinfo.begin() + n), c.states) << "kind " << c.kind;
         EXPECT_EQ(std::vector<float>(cpinfo.begin() + n, cpinfo.begin() + 2 * n), c.states) << "kind " << c.kind;
     }
+    // The third number of a three-state summary is written as text.
+    EXPECT_NE(output().find("  [Total numbers in pre- and post-sim states 1,2 and 3 are\n     1, 2 and 2 respectively.]"),
+              std::string::npos)
+        << output();
+}
+
+TEST_F(ComplementarityStates, BoundOfZeroIsBrokenOnlyBeyondTheTolerance)
+{
+    for (const auto& [x, broken] : std::vector<std::pair<float, bool>>{{-1.0e-5f, false}, {-4.0e-5f, true}}) {
+        SmallClosure z(1);
+        run("end", quota('L', 1), valuesOf({{0, 0, 0, 0}}, {{x, 0, 0, 0}}), z);
+        EXPECT_EQ(call.boundErrors, broken ? 1 : 0) << x;
+        EXPECT_EQ(call.error, broken) << x;
+    }
+    EXPECT_NE(output().find("This is lower than specified lower bound of"), std::string::npos);
+}
+
+TEST_F(ComplementarityStates, AccurateStateAgainstTheApproximateOneCloseEnoughOrAnError)
+{
+    struct Case {
+        Point post;
+        bool error;
+    };
+    // The approximate run left the component at the upper bound 100 (state 3).
+    for (const Case& c : {Case{{99.99999f, 0, 0, 100}, false}, Case{{99, 0, 0, 100}, true}}) {
+        SmallClosure z(1);
+        zvcomp::cpcst = "3";
+        run("end-subint", quota('U', 1), valuesOf({{80, 0, 0, 100}}, {c.post}), z);
+        EXPECT_FALSE(errmes.failed()) << errmes.str();
+        EXPECT_EQ(call.error, c.error) << c.post.x;
+        EXPECT_EQ(call.stateErrors, c.error ? 1 : 0);
+    }
+    EXPECT_NE(output().find("approx run, but states are sufficiently close to be ok."), std::string::npos) << output();
+    EXPECT_NE(output().find("run (so complementarity simulation has not worked)."), std::string::npos);
+    zvcomp::cpcst = "7";
+    SmallClosure z(1);
+    run("end-subint", quota('U', 1), valuesOf({{80, 0, 0, 100}}, {{90, 0, 0, 100}}), z);
+    EXPECT_EQ(errmes.trimmedStr(), "E-Unexpected APRPST value");
 }
 
 TEST_F(ComplementarityStates, CpinfoHoldsEightValuesForOneBoundAndTheDebugOrderOtherwise)
