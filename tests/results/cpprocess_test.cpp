@@ -291,6 +291,37 @@ TEST_F(QuotaEnd, Debug181PutsThePreValuesFirst)
     EXPECT_EQ(a->reals, (std::vector<float>{80, 80, 0, 0, 100, 100, 2, 2, 100, 90, -10, 0, 100, 100, 3, 2}));
 }
 
+TEST_F(QuotaHarness, SingularMatrixReportsEveryPreStepStateAndChangesNothing)
+{
+    startValues = at(0.75);  // north already past the quota
+    moment.action = "rep-states";
+    Status s;
+    yqcpsc(moment, s);
+    ASSERT_TRUE(s.ok()) << s.str();
+    EXPECT_NE(output().find("Complementarity QUOTA(north): Pre-step state is 3."), std::string::npos) << output();
+    EXPECT_NE(output().find("Complementarity QUOTA(south): Pre-step state is 2."), std::string::npos);
+    EXPECT_EQ(nshk, 2);
+}
+
+TEST_F(QuotaHarness, SummaryAfterTheAccurateRunOnlyWithSeveralSubintervals)
+{
+    zvcomp::cpcst = "32";
+    std::vector<float> pre{80, 80, 0, 0}, post{100, 90, -10, 0};
+    moment.action = "end-subint";
+    moment.preLevels = vecView(pre.data(), 4);
+    moment.postLevels = vecView(post.data(), 4);
+    for (int32_t nsubin : {1, 2}) {
+        moment.NSUBIN = nsubin;
+        const std::size_t before = output().size();
+        Status s;
+        yqcpsc(moment, s);
+        ASSERT_TRUE(s.ok()) << s.str();
+        const std::string shown = output().substr(before);
+        EXPECT_EQ(shown.find("Summary of state changes after accurate") != std::string::npos, nsubin > 1) << shown;
+        EXPECT_EQ(shown.find("[Are 1 changing from state 2 to state 3, and") != std::string::npos, nsubin > 1);
+    }
+}
+
 TEST_F(QuotaHarness, ClosureCheckOfTheFirstStepNamesEveryFault)
 {
     zvinc1::excmp(1) = 1;  // x(north) exogenous
