@@ -572,8 +572,9 @@ void yqcprs(int32_t& flag, double normal, float minFraction, int32_t& mainSwitch
     }
     const double old = S;
     if (cplog3.on == 0) {
-        S = std::max(static_cast<double>(static_cast<float>(cpdbl.cpdbl1)), static_cast<double>(minFraction)) * normal;
-        if (debugOn(debug, 190)) S = cpdbl.cpdbl1 * S;
+        S = debugOn(debug, 190) ? cpdbl.cpdbl1 * old
+                                : std::max(static_cast<double>(static_cast<float>(cpdbl.cpdbl1)),
+                                           static_cast<double>(minFraction)) * normal;
     } else {
         const double growth = S >= static_cast<double>(1.0E-3f)   ? static_cast<double>(1.01f)
                               : S >= static_cast<double>(1.0E-4f) ? static_cast<double>(1.08f)
