@@ -541,6 +541,8 @@ void yqcpsc(const ComplementarityMoment& m, Status& errmes)
     ComplementarityClosure closure{&marks, &shockMarks, zvinc1::excmp, zvinc1::endcmp, zvinc1::shcomp,
                                    zvinc1::cvcncp, zvinc1::colbfc, zvinc1::cvcnam, zvinc5::shock, m.nshk};
     const bool debug181 = m.debug.size() >= 181 && m.debug(181) != 0;
+    // A run without an SLC file (no unit handed out for it) has nowhere to put CPINFO.
+    const bool slcFile = yqslc1.unit > 0;
     bool closureOk = true;
     int32_t start = 0;
     for (int32_t i = 1; i <= NUMCP; ++i) {
@@ -560,7 +562,7 @@ void yqcpsc(const ComplementarityMoment& m, Status& errmes)
         if (end) cpinfo.assign(static_cast<std::size_t>(g.cp.N) * cpinfoElements(g.cp.kind, debug181).size(), 0.0f);
         yqcps1(call, g.cp, g.values, closure, cpinfo, m.debug, errmes);
         if (fault::passOn(kSc, errmes)) return;
-        if (end) {
+        if (end && slcFile) {
             writeCpinfo(g, cpinfo, debug181, errmes);
             if (errmes.failed()) return;
         }
@@ -571,7 +573,7 @@ void yqcpsc(const ComplementarityMoment& m, Status& errmes)
         redoDecision(call, m.debug, errmes);
         if (errmes.failed()) return;
     }
-    if (end) {
+    if (end && slcFile) {
         zkfnrp("SLC file", yqslc1.unit, errmes);
         if (!errmes.failed()) clnwhf(yqslc1.unit, "keep", errmes);
         if (fault::passOn(kSc, errmes)) return;

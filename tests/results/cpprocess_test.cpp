@@ -279,6 +279,18 @@ TEST_F(QuotaEnd, WritesCpinfoThatAnIndependentReaderReadsBack)
     EXPECT_NE(output().find("Summary of state changes over whole simulation:"), std::string::npos);
 }
 
+TEST_F(QuotaEnd, WithoutAnSlcFileTheStatesAreStillSummarised)
+{
+    std::vector<float> pre{80, 80, 0, 0}, post{100, 90, -10, 0};
+    moment.action = "end";
+    moment.preLevels = vecView(pre.data(), 4);
+    moment.postLevels = vecView(post.data(), 4);
+    Status s;
+    yqcpsc(moment, s);
+    EXPECT_TRUE(s.ok()) << s.str();
+    EXPECT_NE(output().find("[Are 1 changing from state 2 to state 3, and"), std::string::npos);
+}
+
 TEST_F(QuotaEnd, Debug181PutsThePreValuesFirst)
 {
     debug[180] = 1;
