@@ -4,6 +4,7 @@
 // U = 100, so d = X - E = D; north switches at tau* = 2/3, south never. A 4-step
 // approximate run, its redone step, "acc" with the closure and shock work file, "end"
 // with CPINFO read back by an independent reader, the closure check and the verdicts.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -331,6 +332,34 @@ TEST_F(QuotaHarness, SummaryAfterTheAccurateRunOnlyWithSeveralSubintervals)
         const std::string shown = output().substr(before);
         EXPECT_EQ(shown.find("Summary of state changes after accurate") != std::string::npos, nsubin > 1) << shown;
         EXPECT_EQ(shown.find("[Are 1 changing from state 2 to state 3, and") != std::string::npos, nsubin > 1);
+    }
+}
+
+TEST_F(QuotaHarness, LevelsValuesOfOneVariablePickedOutOfTheList)
+{
+    std::vector<float> levels{80, 81, 5, 6};  // x north, south, e north, south
+    std::vector<float> dest(3, -1.0f);
+    std::vector<int32_t> list{2, 1};
+    struct Case {
+        int32_t c;
+        bool useList;
+        int32_t n, position;
+        std::vector<float> expected;
+        const char* status;
+    };
+    const std::vector<Case> cases{
+        {8, false, 2, 0, {5, 6, -1}, ""},
+        {7, true, 2, 1, {-1, 81, 80}, ""},
+        {1, false, 2, 0, {-1, -1, -1}, "E-Unexpected CSDIF"},  // no levels values in V1BAS
+        {7, false, 2, 2, {-1, -1, -1}, "E-DRCMX too small"},
+    };
+    for (const Case& c : cases) {
+        std::fill(dest.begin(), dest.end(), -1.0f);
+        Status s;
+        yqcplv(c.c, c.useList, c.n, vecView(levels.data(), 4), vecView(dest.data(), 3), c.position,
+               vecView(list.data(), 2), s);
+        EXPECT_EQ(s.trimmedStr(), c.status) << c.c;
+        EXPECT_EQ(dest, c.expected) << c.c;
     }
 }
 
