@@ -243,20 +243,26 @@ std::vector<std::string> blockNames(const hareader::Array& a, std::size_t block)
 
 class QuotaEnd : public QuotaHarness {
 protected:
-    // "end" on the SLC file `name`; the file as an independent reader finds it.
-    hareader::File end(const std::string& name)
+    // "end" with the levels of the whole simulation.
+    Status runEnd()
     {
-        yqslc1.unit = newFile(name);
-        yqslc1.open = 1;
-        std::vector<float> pre{80, 80, 0, 0}, post{100, 90, -10, 0};
         moment.action = "end";
         moment.preLevels = vecView(pre.data(), 4);
         moment.postLevels = vecView(post.data(), 4);
         Status s;
         yqcpsc(moment, s);
+        return s;
+    }
+    // "end" on the SLC file `name`; the file as an independent reader finds it.
+    hareader::File end(const std::string& name)
+    {
+        yqslc1.unit = newFile(name);
+        yqslc1.open = 1;
+        const Status s = runEnd();
         EXPECT_TRUE(s.ok()) << s.str() << output();
         return hareader::read(file(name));
     }
+    std::vector<float> pre{80, 80, 0, 0}, post{100, 90, -10, 0};
 };
 
 TEST_F(QuotaEnd, WritesCpinfoThatAnIndependentReaderReadsBack)
@@ -282,12 +288,7 @@ TEST_F(QuotaEnd, WritesCpinfoThatAnIndependentReaderReadsBack)
 
 TEST_F(QuotaEnd, WithoutAnSlcFileTheStatesAreStillSummarised)
 {
-    std::vector<float> pre{80, 80, 0, 0}, post{100, 90, -10, 0};
-    moment.action = "end";
-    moment.preLevels = vecView(pre.data(), 4);
-    moment.postLevels = vecView(post.data(), 4);
-    Status s;
-    yqcpsc(moment, s);
+    const Status s = runEnd();
     EXPECT_TRUE(s.ok()) << s.str();
     EXPECT_NE(output().find("[Are 1 changing from state 2 to state 3, and"), std::string::npos);
 }
