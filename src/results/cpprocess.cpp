@@ -543,7 +543,6 @@ void yqcpsc(const ComplementarityMoment& m, Status& errmes)
     const bool debug181 = m.debug.size() >= 181 && m.debug(181) != 0;
     // A run without an SLC file (no unit handed out for it) has nowhere to put CPINFO.
     const bool slcFile = yqslc1.unit > 0;
-    bool closureOk = true;
     int32_t start = 0;
     for (int32_t i = 1; i <= NUMCP; ++i) {
         Gathered g;
@@ -555,8 +554,9 @@ void yqcpsc(const ComplementarityMoment& m, Status& errmes)
         gather(m, i, g, errmes);
         if (errmes.failed()) return;
         if (firstStep) {
-            closureOk = closureFits(g.cp, marks, shockMarks, errmes) && closureOk;
+            const bool fits = closureFits(g.cp, marks, shockMarks, errmes);
             if (fault::passOn(kSc, errmes)) return;
+            if (!fits) return fault::fail(kSc, "E-Problem with closure/shocks and complementarities", errmes);
         }
         std::vector<float> cpinfo;
         if (end) cpinfo.assign(static_cast<std::size_t>(g.cp.N) * cpinfoElements(g.cp.kind, debug181).size(), 0.0f);
@@ -568,7 +568,6 @@ void yqcpsc(const ComplementarityMoment& m, Status& errmes)
         }
         start += g.cp.N;
     }
-    if (!closureOk) return fault::fail(kSc, "E-Problem with closure/shocks and complementarities", errmes);
     if (endStep) {
         redoDecision(call, m.debug, errmes);
         if (errmes.failed()) return;
