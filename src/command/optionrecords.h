@@ -1,7 +1,7 @@
 // The shared records that the option statements and the options menu set and the rest of
 // the run reads: the run counters `yqpf1`, the file-open flags `yqlg1`, the display
 // settings `yqdspi` and `yqdspl`, the Newton settings `newtl`, `newtr` and `newtrptlog`,
-// the shock flag `sh0x`, the complementarity switches `cplog5` to `cplog8`, the
+// the shock flag `sh0x`, the complementarity run state `cplog1` to `cplog9`, `cpdbl`, `cpuser`, the
 // check-on-read letters `yqchel`, the coefficient fill `yqincf`, the memory-sharing
 // switches `yqmemwf`, the SP48 choices `yqmkow` and `yq48or`, `orsng` and the assertion
 // setting `yqbas1`. Each record starts in the state the main program gives it.
@@ -110,6 +110,40 @@ inline SwitchRecord cplog5{1, 1};  // redo steps when a state changes during the
 inline SwitchRecord cplog6{1, 1};  // state/bound errors are fatal
 inline SwitchRecord cplog7{0, 0};  // no accurate run
 inline SwitchRecord cplog8{1, 1};  // subtotals on the approximate run
+// The approximate run's step: word 1 redo it, word 2 the run's progress is measured.
+struct Cplog2Record {
+    int32_t redo = 0;
+    int32_t measured = 0;
+    void reset() { *this = Cplog2Record(); }
+};
+inline Cplog2Record cplog2;
+inline SwitchRecord cplog3{0, 0};  // the step being redone was redone once without a state change
+inline SwitchRecord cplog4{0, 0};  // the user's automatic accuracy, kept during the approximate run
+// A state changed during the current step of the approximate run, and its copy.
+struct Cplog9Record {
+    int32_t changed = 0;
+    int32_t copy = 0;
+    void reset() { *this = Cplog9Record(); }
+};
+inline Cplog9Record cplog9;
+// The step fractions of the approximate run: cpdbl1 the fraction of the step at the first
+// state change (after a redo, new length over old); cpdbl2 the step's length, the fraction
+// done before it and at its end; cpdbl3 the length of the last accepted step.
+struct CpdblRecord {
+    double cpdbl1 = 1.0;
+    double length = 0.0, before = 0.0, after = 0.0;
+    double cpdbl3 = 0.0;
+    void reset() { *this = CpdblRecord(); }
+};
+inline CpdblRecord cpdbl;
+// The user's method (cpch1), number of multi-step solutions and their steps (cpin1).
+struct CpuserRecord {
+    FText<6> cpch1;
+    int32_t nsol = 1;
+    std::array<int32_t, 3> steps{};
+    void reset() { *this = CpuserRecord(); }
+};
+inline CpuserRecord cpuser;
 
 // Check-on-read letters for sets, elements, coefficients and exact matches.
 struct YqchelRecord {
@@ -182,4 +216,9 @@ inline void resetOptionRecords()
     orsng.reset();
     yqbas1.reset();
     cplog1.reset();
+    for (SwitchRecord* s : {&cplog3, &cplog4}) s->reset();
+    cplog2.reset();
+    cplog9.reset();
+    cpdbl.reset();
+    cpuser.reset();
 }

@@ -8,6 +8,7 @@
 // while reading and restores it afterwards.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -326,10 +327,53 @@ bool readEquations(TableReader& read, Status& errmes)
            read.texts("EQPG", eqpgch, NUMEQ);
 }
 
-bool readComplementarities(TableReader& read)
+// One letter of every complementarity's CPCH text (position `at`); `absent` stands for a
+// complementarity to which the letter does not apply.
+TextArray lettersAt(int at, const std::function<bool(int32_t)>& applies, TextView absent)
 {
     using namespace zvcomp;
-    return read.ints("CPIN", cpint, 11, NUMCP) && read.texts("CPCH", cpchar, NUMCP);
+    TextArray letters(1, std::max(NUMCP, 1));
+    for (int32_t i = 1; i <= NUMCP; ++i) letters(i) = applies(i) ? cpchar(i).sub(at, at).view() : absent;
+    return letters;
+}
+
+// The bound kinds and bound letters of CPCH, and the coefficient and variable numbers of
+// CPIN that the complementarity processing uses, each within its table.
+bool complementaritiesFit(Status& errmes)
+{
+    using namespace zvcomp;
+    using zvinc1::NUMCS;
+    using zvinc1::NUMVC;
+    const auto kindIs = [](int32_t i, char a, char b) { return cpchar(i)[0] == a || cpchar(i)[0] == b; };
+    const auto lower = [&](int32_t i) { return kindIs(i, 'L', 'B'); };
+    const auto upper = [&](int32_t i) { return kindIs(i, 'U', 'B'); };
+    if (!auxLettersInList(lettersAt(1, [](int32_t) { return true; }, "L"), NUMCP, {"L", "U", "B"}, "CPCH (kind)",
+                          "YQRXT2", errmes) ||
+        !auxLettersInList(lettersAt(2, lower, "s"), NUMCP, {"s", "a"}, "CPCH (lower bound)", "YQRXT2", errmes) ||
+        !auxLettersInList(lettersAt(3, upper, "s"), NUMCP, {"s", "a"}, "CPCH (upper bound)", "YQRXT2", errmes)) {
+        return false;
+    }
+    for (int32_t i = 1; i <= NUMCP; ++i) {
+        const auto field = [&](int32_t f, int32_t low, int32_t high) {
+            const std::string what = "Field " + std::to_string(f) + " of complementarity " + std::to_string(i) +
+                                     " (header \"CPIN\")";
+            return auxValueInRange(cpint(f, i), low, high, TextView(what), "Table", "YQRXT2", errmes);
+        };
+        const bool lowerArray = lower(i) && cpchar(i)[1] == 'a';
+        const bool upperArray = upper(i) && cpchar(i)[2] == 'a';
+        if (!(field(1, 1, NUMCS) && field(2, 1, NUMCS) && field(3, 1, NUMVC) && field(4, 1, NUMVC) &&
+              field(7, 1, NUMVC) && field(9, 0, NUMVC) && field(11, 0, NUMVC) &&
+              (!lowerArray || field(5, 1, NUMCS)) && (!upperArray || field(6, 1, NUMCS)))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool readComplementarities(TableReader& read, Status& errmes)
+{
+    using namespace zvcomp;
+    return read.ints("CPIN", cpint, 11, NUMCP) && read.texts("CPCH", cpchar, NUMCP) && complementaritiesFit(errmes);
 }
 
 }  // namespace
@@ -357,7 +401,7 @@ void yqrxt2(int32_t tableUnit, TextView, int32_t MODSIM, int32_t EQSOLV, Status&
     if (errmes.failed()) return peret("YQRXT2");
     TableReader read(tableUnit, "YQRXT2", errmes);
     const bool ok = MODSIM == 0 || (readVariables(read, EQSOLV, errmes) && readEquations(read, errmes));
-    if (!ok || !readComplementarities(read)) return;
+    if (!ok || !readComplementarities(read, errmes)) return;
     restoreHeaderEcho(echo, errmes);
     if (errmes.failed()) peret("YQRXT2");
 }

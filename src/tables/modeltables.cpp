@@ -458,6 +458,7 @@ void reset()
     complementarityArrays(r);
     MMNCP = 0;
     NUMCP = 0;
+    cpcst.clear();
     allocated.cp = false;
 }
 

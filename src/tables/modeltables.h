@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
@@ -232,6 +233,9 @@ inline Array<int32_t, 2> cpint;  // 11 x MMNCP
 inline Array<float, 2> cpreal;   // 2 x MMNCP
 inline TextArray cpchar;         // 63
 inline Vec<float> cpeactol, cpbactol;  // expression and bound tolerances
+// The approximate run's state ('1', '2', '3') of every component of every complementarity,
+// back to back in number order; made at the first complementarity call of a run.
+inline std::string cpcst;
 void yqalcp(TextView action, int32_t n, Status& errmes);
 void reset();
 }  // namespace zvcomp

@@ -444,9 +444,14 @@ void writeVariablesAndEquations(TableWriter& t, const Model& m)
         t.argumentLists("ENIN", "ESTN", es);
         t.letters("EQPG", es, [](const Equation&) { return 'y'; });
     }
-    std::vector<int32_t> complementarityInts(static_cast<std::size_t>(11 * m.complementarities), 0);
-    t.matrix("CPIN", complementarityInts, 11, m.complementarities);
-    t.texts("CPCH", 63, std::vector<std::string>(static_cast<std::size_t>(m.complementarities), "complementarity"));
+    std::vector<int32_t> complementarityInts;
+    std::vector<std::string> complementarityTexts;
+    for (const Complementarity& c : m.complementarities) {
+        complementarityInts.insert(complementarityInts.end(), c.fields.begin(), c.fields.end());
+        complementarityTexts.push_back(c.text);
+    }
+    t.matrix("CPIN", complementarityInts, 11, count(m.complementarities));
+    t.texts("CPCH", 63, complementarityTexts);
 }
 
 }  // namespace
@@ -504,7 +509,7 @@ void writeStatementFile(const Model& m, const std::string& path, bool withMarker
     integers(u, std::vector<int32_t>(m.flags.begin(), m.flags.end()));
     integers(u, {count(m.coefficients), count(m.variables), count(m.equations), count(m.files), count(m.sets),
                  count(m.subsets), count(m.reads), count(m.writes), m.displays, argumentTotal(m.variables),
-                 argumentTotal(m.equations), argumentTotal(m.coefficients), m.assertions, 0, m.complementarities});
+                 argumentTotal(m.equations), argumentTotal(m.coefficients), m.assertions, 0, count(m.complementarities)});
     integers(u, {count(m.equations), m.displays, count(m.writes), count(m.equations), 0});
     text<512>(u, "small.inf");
     text<40>(u, m.creationText);

@@ -53,6 +53,13 @@ struct Variable {
     int32_t levelsCoefficient = 0;
 };
 
+// A complementarity as CPIN and CPCH hold it.
+struct Complementarity {
+    std::string text;                  // the bound kind, the bound letters, the name from position 4,
+                                       // the bound texts from positions 24 and 44
+    std::array<int32_t, 11> fields{};  // coefficients of X, E, the bounds; variables
+};
+
 struct Equation {
     std::string name;
     std::vector<int32_t> sets;
@@ -199,7 +206,7 @@ struct Model {
     int32_t ownCoefficients = 0;  // NUCS
     int32_t displays = 1;
     int32_t assertions = 1;
-    int32_t complementarities = 0;
+    std::vector<Complementarity> complementarities;
     // The values of a READ's array on the data file, by header, column-major; a READ whose
     // header is not here gets dataValue().
     std::map<std::string, std::vector<float>> dataValues;

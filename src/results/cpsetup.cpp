@@ -1,0 +1,297 @@
+// Set-up of a run with complementarities: the tolerances from the Command file (yqcpbt),
+// the size of the value work area (yqcpms), the closure lists of a redone approximate run
+// (yqcpep) and the switch of the run settings between the approximate and the accurate
+// run (yqcppr). Reads zvcomp and the model tables; writes cpeactol, cpbactol, the closure
+// counts and lists.
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string>
+
+#include "closure/closure.h"
+#include "command/cmdaccess.h"
+#include "command/fault.h"
+#include "command/optionrecords.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/textlen.h"
+#include "foundation/utilities.h"
+#include "results/complementarity.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+// --- yqcpbt ---
+
+constexpr TextView kBt("YQCPBT");
+
+// The three kinds of tolerance statement, in the order they are taken; each sets characters
+// of tolset (1 expression, 2 variable, 3 both).
+struct ToleranceKind {
+    TextView keyword;
+    int slot;            // 0 expression, 1 variable, 2 general
+    TextView allText;    // the conflict text for all complementarities
+    TextView namedText;  // ... for a named one, followed by the name cut to `cut`
+    int cut;
+};
+constexpr std::array<ToleranceKind, 3> kKinds{{
+    {"complementarity tolerance =", 2, "tolerance", "tolerance for complementarity ", 20},
+    {"complementarity expression_tolerance =", 0, "expression_tolerance", "expression_tolerance for complementarity ",
+     9},
+    {"complementarity variable_tolerance =", 1, "variable_tolerance", "variable_tolerance for complementarity ", 11},
+}};
+
+using Tolset = std::vector<std::array<char, 3>>;
+
+bool conflicts(const std::array<char, 3>& set, int slot)
+{
+    if (slot == 2) return set[0] == 'y' || set[1] == 'y' || set[2] == 'y';
+    return set[static_cast<std::size_t>(slot)] == 'y' || set[2] == 'y';
+}
+
+// The position in the stored text of the word that ends just before offset `next`.
+int32_t wordPosition(const ZkcmRecord& cm, int32_t statement, int32_t next, TextView word)
+{
+    return std::abs(cm.cmst(statement)) + next - trimmedLength(word) - 1;
+}
+
+// The error report of a statement: cmsep at `position`, one line, the status.
+void refuseStatement(const ZkcmRecord& cm, int32_t statement, int32_t position, TextView line, TextView text,
+                     TextView status, Status& errmes)
+{
+    cmsep("sy", cm, statement, position, errmes);
+    if (fault::passOn(kBt, errmes)) return;
+    zkto1(line, text, 0, errmes);
+    if (fault::passOn(kBt, errmes)) return;
+    fault::fail(kBt, status, errmes);
+}
+
+// Takes one statement of `kind`: its value, its complementarity (0 for all) and the conflict check.
+void takeTolerance(const ToleranceKind& kind, int32_t statement, ZkcmRecord& cm, Tolset& tolset,
+                   std::array<float, 3>& defaults, Status& errmes)
+{
+    using namespace zvcomp;
+    FText<80> word;
+    int32_t next = 0;
+    cmgnwc(word, statement, 1, next, 3, cm, errmes);  // the word after "="
+    if (fault::passOn(kBt, errmes)) return;
+    bool good = false;
+    float value = 0.0f;
+    zkchtr(word.trimmed(), good, value, errmes);
+    if (fault::passOn(kBt, errmes)) return;
+    if (!good) {
+        return refuseStatement(cm, statement, wordPosition(cm, statement, next, word),
+                               " Expected real value for complementarity tolerance", " ",
+                               "E-real value complementarity tolerance not valid;", errmes);
+    }
+    cmgnwc(word, statement, next, next, 0, cm, errmes);
+    if (fault::passOn(kBt, errmes)) return;
+    int32_t index = 0;
+    if (!sameText(word.trimmed(), ";")) {
+        for (int32_t i = 1; i <= NUMCP && index == 0; ++i) {
+            bool equal = false;
+            icceq2(word, cpchar(i).sub(4, 23), equal, errmes);
+            if (fault::passOn(kBt, errmes)) return;
+            if (equal) index = i;
+        }
+        if (index == 0) {
+            return refuseStatement(cm, statement, wordPosition(cm, statement, next, word),
+                                   " Complementarity name \"%t\" not in model", word.trimmed(),
+                                   "E-Complementarity name not found", errmes);
+        }
+    }
+    std::array<char, 3>& set = tolset[static_cast<std::size_t>(index)];
+    if (conflicts(set, kind.slot)) {
+        FText<50> what;
+        what = index == 0 ? kind.allText
+                          : TextView(kind.namedText.str() + cpchar(index).sub(4, 3 + kind.cut).trimmedStr());
+        return refuseStatement(cm, statement, std::abs(cm.cmst(statement)), " Complementarity %t has already been set.",
+                               what.trimmed(), "E-conflict in setting complementarity tolerance", errmes);
+    }
+    set[static_cast<std::size_t>(kind.slot)] = 'y';
+    if (index == 0) {
+        if (kind.slot == 2) defaults.fill(value);
+        else defaults[static_cast<std::size_t>(kind.slot)] = value;
+        return;
+    }
+    if (kind.slot != 1) cpeactol(index) = value;
+    if (kind.slot != 0) cpbactol(index) = value;
+}
+
+// --- yqcpms ---
+
+// The number of values of coefficient c: the product of its argument sets' sizes.
+int32_t coefficientSize(int32_t c)
+{
+    using namespace zvinc1;
+    int32_t size = 1;
+    for (int32_t a = 0; a < csnind(c); ++a) size *= zvinc5::ssz(csstn(csstnp(c) + a));
+    return size;
+}
+
+// --- yqcpep ---
+
+constexpr TextView kEp("YQCPEP");
+
+// The count of `mark` over the components of every condensed variable into counts; any
+// letter outside `allowed` is an internal error.
+void countMarks(const TextArray& marks, char mark, TextView allowed, VecView<int32_t> counts, TextView unexpected,
+                Status& errmes)
+{
+    using namespace zvinc1;
+    for (int32_t v = 1; v <= NUMCVC; ++v) {
+        counts(v) = 0;
+        for (int32_t c = 1; c <= cvcncp(v); ++c) {
+            const char letter = marks(colbfc(v) + c)[0];
+            if (allowed.sv().find(letter) == std::string_view::npos) {
+                return fault::fail(kEp, TextView(unexpected.str() + letter), errmes, true);
+            }
+            if (letter == mark) ++counts(v);
+        }
+    }
+}
+
+// The list of `mark` from the marks, checked against counts.
+void listMarks(const TextArray& marks, char mark, VecView<int32_t> counts, Vec<int32_t>& list, TextView name,
+               Status& errmes)
+{
+    int32_t written = 0;
+    ssctl(mark, 1, marks, zvinc1::NUMCVC, zvinc1::cvcncp, 0, counts, zvinc5::MMLIST, name, 0, list, written, errmes);
+    fault::passOn(kEp, errmes);
+}
+
+// --- yqcppr ---
+
+constexpr TextView kPr("YQCPPR");
+
+// The settings the approximate run changes, kept at the first attempt of the run.
+struct KeptSettings {
+    int32_t NSOLT = 1, XSOLN = 0, DOWR = 1, DODS = 1, userSteps = 1;
+};
+KeptSettings kept;
+
+void refuseFirstApproximate(const ComplementarityRunSettings& s, Status& errmes)
+{
+    constexpr TextView because("   when model contains complementarities");
+    if (s.reused) {
+        zkto1("\\n \\%\\% Cannot use existing Equations and BCV file\\n%t.", because, 0, errmes);
+        if (fault::passOn(kPr, errmes)) return;
+        return fault::fail(kPr, "E-Using old Eq/BCV not allowed with complementarities", errmes);
+    }
+    if (!s.dolevl) {
+        zkto2("\\n \\%\\% You must calculate levels results \\n%s.",
+              "\\n  Remove \"levels results = no ;\" statement from CMF file.", because, " ", 0, 0, errmes);
+        if (fault::passOn(kPr, errmes)) return;
+        return fault::fail(kPr, "E-Ignoring levels results not allowed with complementarities", errmes);
+    }
+}
+
+void beginApproximate(ComplementarityRunSettings& s, Status& errmes)
+{
+    if (s.attempt == 1) {
+        refuseFirstApproximate(s, errmes);
+        if (errmes.failed()) return;
+        kept = {s.NSOLT, s.XSOLN, s.DOWR, s.DODS, 0};
+        for (int32_t k = 0; k < std::min(s.NMSTSL, 3); ++k) kept.userSteps += s.steps[static_cast<std::size_t>(k)];
+    }
+    const bool accurateFollows = cplog7.on == 0;
+    s.method = "euler";
+    s.NMSTSL = 1;
+    if (accurateFollows) s.NSOLT = 1;
+    s.steps[0] = s.approximateSteps >= 1 ? s.approximateSteps : kept.userSteps;
+    s.automaticAccuracy = 0;
+    s.XSOLN = 0;
+    if (accurateFollows) {
+        if (s.keepWrite == 0) s.DOWR = 0;
+        if (s.keepDisplay == 0) s.DODS = 0;
+    }
+    zkto2("\\n ===> Beginning approximate %t run (%i-step Euler).", "\\x", "complementarity", " ", s.steps[0], 0,
+          errmes);
+    fault::passOn(kPr, errmes);
+}
+
+void beginAccurate(ComplementarityRunSettings& s, Status& errmes)
+{
+    s.method = cpuser.cpch1;
+    s.NMSTSL = cpuser.nsol;
+    s.steps = cpuser.steps;
+    s.NSOLT = kept.NSOLT;
+    s.XSOLN = kept.XSOLN;
+    s.DOWR = kept.DOWR;
+    s.DODS = kept.DODS;
+    s.automaticAccuracy = cplog4.on;
+    s.SIMNEQ = 0;
+    zkto("\\n ===> Beginning accurate complementarity calculation.\\n", errmes);
+    fault::passOn(kPr, errmes);
+}
+
+}  // namespace
+
+void yqcpbt(bool commandFile, ZkcmRecord& cm, Status& errmes)
+{
+    using namespace zvcomp;
+    if (!commandFile) {
+        for (int32_t i = 1; i <= NUMCP; ++i) cpeactol(i) = cpbactol(i) = kDefaultComplementarityTolerance;
+        return;
+    }
+    Tolset tolset(static_cast<std::size_t>(NUMCP) + 1, {'n', 'n', 'n'});
+    std::array<float, 3> defaults{};  // expression, variable, general
+    for (;;) {
+        int32_t statement = 0;
+        const ToleranceKind* kind = nullptr;
+        for (const ToleranceKind& k : kKinds) {
+            cmgnck(k.keyword, statement, cm, errmes);
+            if (fault::passOn(kBt, errmes)) return;
+            if (statement != 0) {
+                kind = &k;
+                break;
+            }
+        }
+        if (kind == nullptr) break;
+        takeTolerance(*kind, statement, cm, tolset, defaults, errmes);
+        if (errmes.failed()) return;
+    }
+    const std::array<char, 3>& all = tolset[0];
+    if (all[2] == 'n') defaults[2] = kDefaultComplementarityTolerance;
+    if (all[0] == 'n') defaults[0] = defaults[2];
+    if (all[1] == 'n') defaults[1] = defaults[2];
+    for (int32_t i = 1; i <= NUMCP; ++i) {
+        const std::array<char, 3>& own = tolset[static_cast<std::size_t>(i)];
+        if (own[0] == 'n' && own[2] == 'n') cpeactol(i) = defaults[0];
+        if (own[1] == 'n' && own[2] == 'n') cpbactol(i) = defaults[1];
+    }
+}
+
+void yqcpms(int32_t& result, Status&)
+{
+    using namespace zvcomp;
+    result = 1;
+    for (int32_t i = 1; i <= NUMCP; ++i) {
+        const char kind = cpchar(i)[0];
+        int32_t total = coefficientSize(cpint(1, i)) + coefficientSize(cpint(2, i));
+        if ((kind == 'L' || kind == 'B') && cpchar(i)[1] == 'a') total += coefficientSize(cpint(5, i));
+        if ((kind == 'U' || kind == 'B') && cpchar(i)[2] == 'a') total += coefficientSize(cpint(6, i));
+        result = std::max(result, total);
+    }
+}
+
+void yqcpep(Status& errmes)
+{
+    using namespace zvinc1;
+    using namespace zvinc5;
+    countMarks(cpxnap, 'x', "xn", excmp, "E-Unexpected CPXNAP character ", errmes);
+    if (errmes.failed()) return;
+    for (int32_t v = 1; v <= NUMCVC; ++v) endcmp(v) = cvcncp(v) - excmp(v);
+    listMarks(cpxnap, 'x', excmp, exlst, "MMLIST", errmes);
+    if (!errmes.failed()) listMarks(cpxnap, 'n', endcmp, endlst, "MMLIST", errmes);
+    if (!errmes.failed()) countMarks(cpshap, 'y', "yn", shcomp, "E-Unexpected CPSHAP character ", errmes);
+    if (!errmes.failed()) listMarks(cpshap, 'y', shcomp, shlst, "MMLIST", errmes);
+}
+
+void yqcppr(TextView which, ComplementarityRunSettings& s, Status& errmes)
+{
+    if (sameText(which, "approx")) return beginApproximate(s, errmes);
+    if (sameText(which, "accurate")) return beginAccurate(s, errmes);
+    fault::fail(kPr, "E-Unexpected WHICH", errmes, true);
+}

@@ -1,0 +1,307 @@
+// Set-up of complementarities: the tolerance statements of a Command file read through the
+// real reader (precedence, conflicts in either order, unknown names, non-reals), the run
+// switches of the approximate and the accurate run, the size of the value work area and
+// the closure lists rebuilt from the approximate run's marks.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "command/cmdfile_fixture.h"
+#include "command/optionrecords.h"
+#include "results/complementarity.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+// Two complementarities, "C1" and "TARIFFQUOTA".
+class ComplementarityTolerances : public CommandFileRun {
+protected:
+    void SetUp() override
+    {
+        CommandFileRun::SetUp();
+        resetModelTables();
+        Status s;
+        zvcomp::yqalcp("p", 2, s);
+        ASSERT_FALSE(s.failed());
+        zvcomp::NUMCP = 2;
+        zvcomp::cpchar(1) = "UssC1";
+        zvcomp::cpchar(2) = "LssTARIFFQUOTA";
+    }
+    void TearDown() override
+    {
+        resetModelTables();
+        CommandFileRun::TearDown();
+    }
+    Status take(const std::string& statements)
+    {
+        const Status read = this->read(statements);
+        EXPECT_FALSE(read.failed()) << read.str();
+        Status s;
+        yqcpbt(true, zkcm, s);
+        return s;
+    }
+    std::vector<float> tolerances() const
+    {
+        return {zvcomp::cpeactol(1), zvcomp::cpbactol(1), zvcomp::cpeactol(2), zvcomp::cpbactol(2)};
+    }
+};
+
+TEST_F(ComplementarityTolerances, NamedStatementsBeatStatementsForAllInEitherOrder)
+{
+    struct Case {
+        std::string statements;
+        std::vector<float> expected;  // expression and variable tolerance of C1, then of TARIFFQUOTA
+    };
+    const std::vector<Case> cases{
+        {"", {2e-5f, 2e-5f, 2e-5f, 2e-5f}},
+        {"complementarity expression_tolerance = 1.0E-4 ;\ncomplementarity tolerance = 1.0E-6 c1 ;\n",
+         {1e-6f, 1e-6f, 1e-4f, 2e-5f}},
+        {"complementarity tolerance = 1.0E-6 C1 ;\ncomplementarity expression_tolerance = 1.0E-4 ;\n",
+         {1e-6f, 1e-6f, 1e-4f, 2e-5f}},
+        {"complementarity expression_tolerance = 3e-4 ;\ncomplementarity variable_tolerance = 5e-3 ;\n",
+         {3e-4f, 5e-3f, 3e-4f, 5e-3f}},
+        {"complementarity tolerance = 0.001 ;\ncomplementarity variable_tolerance = 0.5 tariffquota ;\n",
+         {1e-3f, 1e-3f, 1e-3f, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        const Status s = take(c.statements);
+        EXPECT_TRUE(s.ok()) << c.statements << s.str();
+        EXPECT_EQ(tolerances(), c.expected) << c.statements;
+    }
+}
+
+TEST_F(ComplementarityTolerances, ConflictsUnknownNamesAndNonRealsAreRefused)
+{
+    struct Case {
+        std::string statements;
+        std::string status;
+        std::string line;
+    };
+    const std::vector<Case> cases{
+        {"complementarity tolerance = 1e-4 ;\ncomplementarity expression_tolerance = 1e-5 ;\n",
+         "E-conflict in setting complementarity tolerance", " Complementarity expression_tolerance has already been set."},
+        // General statements are taken first, wherever they stand.
+        {"complementarity expression_tolerance = 1e-5 ;\ncomplementarity tolerance = 1e-4 ;\n",
+         "E-conflict in setting complementarity tolerance", " Complementarity expression_tolerance has already been set."},
+        {"complementarity variable_tolerance = 1e-5 c1 ;\ncomplementarity variable_tolerance = 1e-4 C1 ;\n",
+         "E-conflict in setting complementarity tolerance",
+         " Complementarity variable_tolerance for complementarity C1"},
+        {"complementarity tolerance = 1e-4 QUOTA ;\n", "E-Complementarity name not found",
+         " Complementarity name \"QUOTA\" not in model"},
+        {"complementarity tolerance = small ;\n", "E-real value complementarity tolerance not valid;",
+         " Expected real value for complementarity tolerance"},
+    };
+    for (const Case& c : cases) {
+        const Status s = take(c.statements);
+        EXPECT_EQ(s.trimmedStr(), c.status) << c.statements;
+        EXPECT_TRUE(shows(c.line)) << c.statements << output();
+    }
+}
+
+TEST(ComplementarityTolerancesWithoutCommandFile, AreAllTheDefault)
+{
+    resetModelTables();
+    Status s;
+    zvcomp::yqalcp("p", 3, s);
+    zvcomp::NUMCP = 3;
+    yqcpbt(false, zkcm, s);
+    EXPECT_TRUE(s.ok());
+    for (int32_t i = 1; i <= 3; ++i) {
+        EXPECT_EQ(zvcomp::cpeactol(i), 2.0E-5f);
+        EXPECT_EQ(zvcomp::cpbactol(i), 2.0E-5f);
+    }
+    resetModelTables();
+}
+
+class ComplementarityRuns : public CleanRun {
+protected:
+    void SetUp() override
+    {
+        CleanRun::SetUp();
+        resetOptionRecords();
+        s.method = "gragg";
+        s.NMSTSL = 3;
+        s.steps = {2, 4, 6};
+        s.NSOLT = 4;
+        s.XSOLN = 7;
+        s.automaticAccuracy = 1;
+        s.SIMNEQ = 5;
+        cpuser.cpch1 = "gragg";
+        cpuser.nsol = 3;
+        cpuser.steps = {2, 4, 6};
+        cplog4.on = 1;
+    }
+    void TearDown() override
+    {
+        resetOptionRecords();
+        CleanRun::TearDown();
+    }
+    ComplementarityRunSettings s;
+    Status errmes;
+};
+
+TEST_F(ComplementarityRuns, GraggTwoFourSixGivesTwelveEulerStepsThenComesBack)
+{
+    yqcppr("approx", s, errmes);
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    EXPECT_TRUE(output().find(" ===> Beginning approximate complementarity run (12-step Euler).") != std::string::npos)
+        << output();
+    EXPECT_EQ(s.method.trimmedStr(), "euler");
+    EXPECT_EQ(s.NMSTSL, 1);
+    EXPECT_EQ(s.steps[0], 12);
+    EXPECT_EQ(s.NSOLT, 1);
+    EXPECT_EQ(s.automaticAccuracy, 0);
+    EXPECT_EQ(s.XSOLN, 0);
+    EXPECT_EQ(s.DOWR, 0);
+    EXPECT_EQ(s.DODS, 0);
+    yqcppr("accurate", s, errmes);
+    ASSERT_TRUE(errmes.ok());
+    EXPECT_EQ(s.method.trimmedStr(), "gragg");
+    EXPECT_EQ(s.NMSTSL, 3);
+    EXPECT_EQ(s.steps, (std::array<int32_t, 3>{2, 4, 6}));
+    EXPECT_EQ(s.NSOLT, 4);
+    EXPECT_EQ(s.XSOLN, 7);
+    EXPECT_EQ(s.automaticAccuracy, 1);
+    EXPECT_EQ(s.SIMNEQ, 0);
+    EXPECT_EQ(s.DOWR, 1);
+    EXPECT_EQ(s.DODS, 1);
+    EXPECT_TRUE(output().find(" ===> Beginning accurate complementarity calculation.") != std::string::npos);
+}
+
+TEST_F(ComplementarityRuns, ApproximateStepsStatementAndKeptOutputSwitches)
+{
+    s.approximateSteps = 5;
+    s.keepWrite = 1;
+    yqcppr("approx", s, errmes);
+    EXPECT_EQ(s.steps[0], 5);
+    EXPECT_EQ(s.DOWR, 1);
+    EXPECT_EQ(s.DODS, 0);
+    cplog7.on = 1;  // no accurate run: the output switches and the solution loop stay
+    s = ComplementarityRunSettings{};
+    s.NSOLT = 2;
+    yqcppr("approx", s, errmes);
+    EXPECT_EQ(s.NSOLT, 2);
+    EXPECT_EQ(s.DODS, 1);
+}
+
+TEST_F(ComplementarityRuns, FirstApproximateCallRefusesReusedFilesAndNoLevels)
+{
+    struct Case {
+        bool reused, dolevl;
+        int32_t attempt;
+        const char* status;
+    };
+    for (const Case& c : {Case{true, true, 1, "E-Using old Eq/BCV not allowed with complementarities"},
+                          Case{false, false, 1, "E-Ignoring levels results not allowed with complementarities"},
+                          Case{true, false, 2, ""}}) {
+        ComplementarityRunSettings settings;
+        settings.reused = c.reused;
+        settings.dolevl = c.dolevl;
+        settings.attempt = c.attempt;
+        errmes.clear();
+        yqcppr("approx", settings, errmes);
+        EXPECT_EQ(errmes.trimmedStr(), c.status);
+    }
+    EXPECT_TRUE(output().find("Remove \"levels results = no ;\" statement from CMF file.") != std::string::npos);
+    yqcppr("neither", s, errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-Unexpected WHICH");
+}
+
+// Coefficients 1 (COM x REG, 3 x 2) and 2 (no sets); sets COM (3) and REG (2).
+class ComplementarityWorkArea : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetModelTables();
+        Status s;
+        zvinc5::allst("p", 2, s);
+        zvinc1::allcs(2, s);
+        zvinc1::allcss(2, s);
+        zvcomp::yqalcp("p", 1, s);
+        ASSERT_FALSE(s.failed());
+        zvinc5::NUMST = 2;
+        zvinc5::ssz(1) = 3;
+        zvinc5::ssz(2) = 2;
+        zvinc1::NUMCS = 2;
+        zvinc1::csnind(1) = 2;
+        zvinc1::csstnp(1) = 1;
+        zvinc1::csstn(1) = 1;
+        zvinc1::csstn(2) = 2;
+        zvinc1::csnind(2) = 0;
+        zvinc1::csstnp(2) = 3;
+    }
+    void TearDown() override { resetModelTables(); }
+};
+
+TEST_F(ComplementarityWorkArea, LargestSumOfXEAndArrayBounds)
+{
+    struct Case {
+        int32_t ncp;
+        const char* chars;
+        std::array<int32_t, 6> fields;  // cpint 1, 2, 5, 6
+        int32_t size;
+    };
+    const std::vector<Case> cases{
+        {0, "Lss", {2, 2, 0, 0}, 1},
+        {1, "Lss", {2, 2, 0, 0}, 2},
+        {1, "Bas", {1, 1, 1, 2}, 18},   // the upper bound is a constant: not counted
+        {1, "Baa", {1, 1, 1, 2}, 19},
+        {1, "Usa", {1, 2, 1, 1}, 13},   // only the upper bound is present
+    };
+    for (const Case& c : cases) {
+        zvcomp::NUMCP = c.ncp;
+        zvcomp::cpchar(1) = TextView(std::string(c.chars));
+        zvcomp::cpint(1, 1) = c.fields[0];
+        zvcomp::cpint(2, 1) = c.fields[1];
+        zvcomp::cpint(5, 1) = c.fields[2];
+        zvcomp::cpint(6, 1) = c.fields[3];
+        int32_t size = 0;
+        Status s;
+        yqcpms(size, s);
+        EXPECT_EQ(size, c.size) << c.chars;
+    }
+}
+
+// Condensed variables of 3, 1 and 2 components; the approximate run's marks become lists.
+TEST(ComplementarityClosureLists, RebuiltFromTheApproximateRunsMarks)
+{
+    resetModelTables();
+    zvinc5::resetSimulationArrays();
+    Status s;
+    zvinc1::allcvc(3, s);
+    ASSERT_FALSE(s.failed());
+    zvinc1::NUMCVC = 3;
+    const std::vector<int32_t> n{3, 1, 2};
+    for (int32_t v = 1; v <= 3; ++v) zvinc1::cvcncp(v) = n[static_cast<std::size_t>(v - 1)];
+    zvinc1::colbfc(1) = 0, zvinc1::colbfc(2) = 3, zvinc1::colbfc(3) = 4;
+    zvinc5::MMLIST = 10;
+    for (Vec<int32_t>* list : {&zvinc5::exlst, &zvinc5::endlst, &zvinc5::shlst}) list->allocate({10});
+    zvinc5::cpxnap.resize(1, 6);
+    zvinc5::cpshap.resize(1, 6);
+    const std::string closure = "xnxnxx", shocks = "ynnnyn";
+    for (int32_t c = 1; c <= 6; ++c) {
+        zvinc5::cpxnap(c)[0] = closure[static_cast<std::size_t>(c - 1)];
+        zvinc5::cpshap(c)[0] = shocks[static_cast<std::size_t>(c - 1)];
+    }
+    yqcpep(s);
+    ASSERT_TRUE(s.ok()) << s.str();
+    EXPECT_EQ((std::vector<int32_t>{zvinc1::excmp(1), zvinc1::excmp(2), zvinc1::excmp(3)}), (std::vector<int32_t>{2, 0, 2}));
+    EXPECT_EQ((std::vector<int32_t>{zvinc1::endcmp(1), zvinc1::endcmp(2), zvinc1::endcmp(3)}),
+              (std::vector<int32_t>{1, 1, 0}));
+    EXPECT_EQ((std::vector<int32_t>{zvinc1::shcomp(1), zvinc1::shcomp(2), zvinc1::shcomp(3)}),
+              (std::vector<int32_t>{1, 0, 1}));
+    // Only partly listed variables have entries: v1's exogenous 1 and 3, endogenous 2;
+    // shocked v1 component 1, v3 component 1.
+    EXPECT_EQ((std::vector<int32_t>{zvinc5::exlst(1), zvinc5::exlst(2)}), (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(zvinc5::endlst(1), 2);
+    EXPECT_EQ((std::vector<int32_t>{zvinc5::shlst(1), zvinc5::shlst(2)}), (std::vector<int32_t>{1, 1}));
+    zvinc5::cpxnap(2)[0] = 'q';
+    yqcpep(s);
+    EXPECT_EQ(s.trimmedStr(), "E-Unexpected CPXNAP character q");
+    zvinc5::resetSimulationArrays();
+    resetModelTables();
+}
+
+}  // namespace
