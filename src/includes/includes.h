@@ -22,6 +22,7 @@
 //     takeInitialLevels        the levels values of the first step
 //     endReads                 the end of the reads
 //     afterPreliminaryPass     coefficient memory and condensed system after pass 0
+//     prepareStepEquations     coefficient values kept, LHS store, shocks of the step
 //   closeDataFiles           the data files closed or repositioned (runfilesetup.h)
 //   closeRunFiles            every file of the run closed, kept or deleted at the end (runfilesetup.h)
 //   reportAndStop            the reports of a completed run and the stop (reports.h)

@@ -126,7 +126,9 @@ TEST_F(EconomyRun, SetsOnThePreliminaryPassReadsAndFormulasOnTheFirstStepOnly)
         EXPECT_TRUE(between(prelim, first, report)) << report;
     }
     EXPECT_EQ(matches(r.output, "YQMEM1 part").size(), 1u);
-    EXPECT_EQ(matches(r.output, "Total memory used so far for all arrays").size(), 2u);
+    // The total again once the first step has created the LHS store, and at the end.
+    EXPECT_EQ(matches(r.output, "Total memory used so far for all arrays").size(), 3u);
+    EXPECT_TRUE(between(first, second, "This includes memory relating to MMNZ=50000"));
     // No write asks for FDSHR, and without the SLC file nothing else needs it yet.
     EXPECT_EQ(at("Formula for 'FDSHR'"), std::string::npos);
 }
