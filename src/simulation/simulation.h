@@ -4,6 +4,9 @@
 //   yqnewt  whether Newton corrections follow the pass, how many and with which shocks
 //   yqeqb   the equations block of a pass: counts checked, nonzeros organised, the
 //           Equations file on the first pass, Newton error terms reported
+//   yqsim   the simulation of one pass: right-hand sides, LHS, LU decomposition, solve
+//   yqs3c   the cumulative solutions of a pass (with those of the later solutions' first pass)
+//   passVariation  the size of a pass's solution against the previous pass's
 //   yqtzz1  the store's lengths checked; yqcmnz every nonzero brought into the store
 //   yqwcva, yqwcei, yqoreq  the Equations file's variable, equation-block and matrix records
 //   vncsvi  the variables that are neither condensed nor backsolved, on a listing
@@ -22,6 +25,8 @@
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 #include "foundation/textlist.h"
+#include "sparse/passlu.h"
+#include "sparse/rowcolumns.h"
 
 // --- The equations block of a pass (eqblock.cpp) -------------------------------------------
 
@@ -124,3 +129,62 @@ struct StorageSizes {
 // DEBG(97) reports the sizes.
 void yqapr3(bool wanted, bool preliminary, bool didPrelim, bool ucshm, int32_t condensedHandedIn,
             VecView<int32_t> debg, StorageSizes& sizes, Status& errmes);
+
+// --- The simulation of one pass (passdriver.cpp) -------------------------------------------
+
+// What yqsim reads and returns besides the run counters (yqpf1), the LHS nonzero store
+// (yqmnz) and the option records.
+struct PassCall {
+    TextView kind = "yq";
+    bool zvotl3 = false;         // the store holds the LHS matrix already
+    bool USE48 = true;           // SP48, else SP28
+    bool SCALEQ = false;         // scale the LHS matrix
+    bool transpose = false;      // factorise the transpose ("-tr")
+    char passKind = 'u';         // 'u' usual, 'c' usual plus a Newton correction, 'n' Newton only
+    int32_t pass = 1, passes = 1;
+    int32_t newtonCount = 0;     // in/out
+    int32_t attempt = 1;         // subinterval attempts so far
+    bool automaticAccuracy = false;  // in/out: cleared when a singular system is modified
+    double fractionDone = 0.0, fractionOfSubinterval = 1.0;
+    FText<6> method{"euler"};   // out: "euler " after a singular system is modified
+    // The condensed system: n endogenous components (rows), ncol columns in all, TOTNZ
+    // entries in the store sorted by column with pointers colptr (ncol + 1); rowptr work of
+    // NROW + 1. The variables and the closure as sgflhm takes them.
+    int32_t n = 0, ncol = 0, TOTNZ = 0;
+    VecView<int32_t> colptr, rowptr;
+    int32_t nvar = 0;
+    VecView<int32_t> components, endoCounts, endoList;
+    LineNaming naming;
+    PassRhsInput rhs;            // the right-hand sides (yqsim1); its pass and kind are taken from here
+    ArrayView<float, 2> cumcol;  // n x (NSUBTO + 1): the solution of this pass
+    ArrayView<float, 3> mstsol;  // n x (NSUBTO + 1) x NMSTSL
+    int32_t NSUBTO = 0;
+    VecView<float> rscal, cscal;
+    int32_t pwkUnit = 0;         // the pivot work file (pivot reuse); closed after the run's last pass
+    int32_t solutionUnit = 0;    // where a modified singular system is recorded
+    int32_t oldLuUnit = 0;       // an old LU file in use on the run's first pass (0 when done with)
+    int32_t newLuUnit = 0;       // a new LU file, headed, written on the run's first pass (then 0)
+    VecView<int32_t> debg;
+};
+// Solves the linearised model once for the pass: "W-Variation in solutions between passes"
+// is a warning, an "E-" status a failure. Grows the store and decomposes again as needed.
+void yqsim(PassCall& c, Status& errmes);
+// Forgets what yqsim keeps from pass to pass (a new run, tests).
+void resetPassDriver();
+// Scales (by rscal, when scaled) and solves the right-hand sides of the pass in cumcol and,
+// on pass 1 of the first solution, those of solutions 2 and 3 in mstsol.
+void yqs3c(int32_t n, ArrayView<float, 2> cumcol, ArrayView<float, 3> mstsol, int32_t NSUBTO, int32_t pass,
+           const PassFactors& f, bool scaled, VecView<float> rscal, VecView<float> cscal, const SolveWork& w,
+           const SolveSettings& s, Status& errmes);
+
+// The pass whose solution passVariation measures.
+struct PassVariation {
+    int32_t n = 0, pass = 1;
+    char passKind = 'u';
+    int32_t newtonCount = 0, eulerSteps = 0;
+    bool approximateComplementarity = false, cplog9Second = false;
+    double completed = 0.0, cpdbl3 = 0.0;
+};
+// Sum and norm of solution(1..n): warns on a pass after the first when the sum is below half
+// or above twice previousSum, reports a Newton correction instead; previousSum becomes the sum.
+void passVariation(const PassVariation& v, VecView<float> solution, float& previousSum, Status& errmes);

@@ -385,6 +385,15 @@ void sgrnlu(int32_t unit, bool& sp48, int32_t& lunz, Status& errmes)
     passed(name, errmes);
 }
 
+void sgsclu(int32_t unit, bool& scaled, Status& errmes)
+{
+    constexpr TextView name("SGSCLU");
+    zkrew(unit, errmes);
+    bool fourB = false;
+    if (!passed(name, errmes) || !writeTypeOf(unit, fourB, name, errmes)) return;
+    present(unit, fourB ? "SCAL" : "RSCL", scaled, name, errmes);
+}
+
 void sgrlu(int32_t unit, TextView action, int32_t n, int32_t* idisp, int32_t available, TextView sizeName,
            VecView<float> a, VecView<int32_t> index, VecView<int32_t> keep, int32_t lhsnz, bool& scaled,
            VecView<float> rscal, VecView<float> cscal, Status& errmes)

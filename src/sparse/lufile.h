@@ -24,6 +24,8 @@ void sgwlu(int32_t unit, bool sp48, float u, int32_t n, const int32_t* lunz, Vec
 // Which solver made the LU file on `unit` and the length of its factor arrays.
 void sgrnlu(int32_t unit, bool& sp48, int32_t& lunz, Status& errmes);
 
+// Whether the LU file on `unit` holds scale factors.
+void sgsclu(int32_t unit, bool& scaled, Status& errmes);
 // Reads the decomposition, action "all", or for an SP28 file "pivot" (ICN and IKEEP
 // only), into arrays of `available` elements (sizeName the parameter reported when too
 // short). idisp receives IDISP(1) and the factor extent; lhsnz is the current number of

@@ -114,22 +114,6 @@ void savePivotRecord(int32_t unit, int32_t N, int32_t NE, int32_t limit, VecView
     wr1i1b(unit, static_cast<int32_t>(keep.size()), keep, 1, 6 * N + 3 * NBLOCK + 2, limit, "    ", errmes);
 }
 
-namespace {
-
-// The store made ready for the factorize: eqcol cut to the entries, the store raised to the
-// largest lengths of the run (and the "start with" values).
-void adjustStorage(int32_t ne, bool analysed, Status& errmes)
-{
-    if (yqstmnz.MMNZ > 0 && yqstmnz.MMNZ1 > 0) {
-        raise(yqnzbg.MMNZ, yqstmnz.MMNZ);
-        raise(yqnzbg.MMNZ1, yqstmnz.MMNZ1);
-    }
-    const bool below = yqmnz::MMNZ < yqnzbg.MMNZ || yqmnz::MMNZ1 < yqnzbg.MMNZ1;
-    if (below || analysed) yqmnz::yqsvraeqcol(ne, errmes);
-    if (below && !errmes.failed()) yqmnz::yqsvramnz("fr", false, std::max(yqnzbg.MMNZ, yqnzbg.MMNZ1), errmes);
-}
-
-// Saves the analysis just made under "PIV1" (then the marker "LH2 ") or "PIV2".
 void saveAnalysis(int32_t n, int32_t ne, int32_t unit, int32_t pass, int32_t limit, VecView<int32_t> keep,
                   FText<4>& header, Status& errmes)
 {
@@ -145,6 +129,21 @@ void saveAnalysis(int32_t n, int32_t ne, int32_t unit, int32_t pass, int32_t lim
     RecordWriter marker;
     marker.chars("LH2 ");
     harec::writeRecord(unit, marker, "PWKUN", errmes);
+}
+
+namespace {
+
+// The store made ready for the factorize: eqcol cut to the entries, the store raised to the
+// largest lengths of the run (and the "start with" values).
+void adjustStorage(int32_t ne, bool analysed, Status& errmes)
+{
+    if (yqstmnz.MMNZ > 0 && yqstmnz.MMNZ1 > 0) {
+        raise(yqnzbg.MMNZ, yqstmnz.MMNZ);
+        raise(yqnzbg.MMNZ1, yqstmnz.MMNZ1);
+    }
+    const bool below = yqmnz::MMNZ < yqnzbg.MMNZ || yqmnz::MMNZ1 < yqnzbg.MMNZ1;
+    if (below || analysed) yqmnz::yqsvraeqcol(ne, errmes);
+    if (below && !errmes.failed()) yqmnz::yqsvramnz("fr", false, std::max(yqnzbg.MMNZ, yqnzbg.MMNZ1), errmes);
 }
 
 // The analysis of this pass; false when the pass ends here (a redo request or an error).

@@ -141,6 +141,11 @@ void yqcsp(int32_t N, int32_t NE1, VecView<float> a1, VecView<int32_t> rows1, Ve
 void savePivotRecord(int32_t unit, int32_t N, int32_t NE, int32_t limit, VecView<int32_t> irn, VecView<int32_t> jcn,
                      VecView<int32_t> keep, Status& errmes);
 
+// Saves the SP48 analysis on the store under "PIV1" (pass 1, then the marker "LH2 ") or
+// "PIV2" of the pivot work file, and names the record in `header`.
+void saveAnalysis(int32_t n, int32_t ne, int32_t unit, int32_t pass, int32_t limit, VecView<int32_t> keep,
+                  FText<4>& header, Status& errmes);
+
 // The memory report after the store has grown (yqtmem with the store's lengths and maxima).
 void reportStoreMemory(VecView<int32_t> debg, Status& errmes);
 

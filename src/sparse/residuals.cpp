@@ -19,7 +19,11 @@ namespace {
 void forEachEntry(int32_t n, const KeptMatrix& m, const std::function<void(int32_t, int32_t, int32_t)>& visit)
 {
     if (!m.sp48) {
-        for (int32_t q = 0; q < m.nz; ++q) visit(m.rows(m.k + q), m.columns(m.j + q), m.j + q);
+        for (int32_t q = 0; q < m.nz; ++q) {
+            const int32_t row = m.rows(m.k + q), column = m.columns(m.j + q);
+            if (m.transpose) visit(column, row, m.j + q);  // the kept copy is of the transposed LHS
+            else visit(row, column, m.j + q);
+        }
         return;
     }
     const Sp48KeepOffsets off(n, n);

@@ -98,17 +98,6 @@ struct PassCase {
     int32_t subtotals;
 };
 
-// The relative error in the infinity norm.
-double relativeError(const std::vector<double>& x, const std::vector<double>& ref)
-{
-    double d = 0.0, r = 0.0;
-    for (size_t i = 0; i < x.size(); ++i) {
-        d = std::max(d, std::fabs(x[i] - ref[i]));
-        r = std::max(r, std::fabs(ref[i]));
-    }
-    return d / r;
-}
-
 TEST_F(PassLu, EveryColumnAgreesWithAnIndependentSolve)
 {
     const std::vector<PassCase> cases = {

@@ -456,3 +456,13 @@ std::vector<double> Sp28Solver::refinedSolve(const CscMatrix& a, const std::vect
     return x;
 }
 
+
+double relativeError(const std::vector<double>& x, const std::vector<double>& ref)
+{
+    double d = 0.0, r = 0.0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        d = std::max(d, std::fabs(x[i] - ref[i]));
+        r = std::max(r, std::fabs(ref[i]));
+    }
+    return d / r;
+}

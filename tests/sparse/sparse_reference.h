@@ -54,6 +54,8 @@ CoordMatrix blockTriangular(int32_t n, int32_t maxBlock, int offDiagonalPerRow, 
 double normInf(const CscMatrix& a);
 double backwardError(const CscMatrix& a, const std::vector<double>& x, const std::vector<double>& b);
 std::vector<double> multiply(const CscMatrix& a, const std::vector<double>& x);
+// ||x - ref||inf / ||ref||inf.
+double relativeError(const std::vector<double>& x, const std::vector<double>& ref);
 
 // Structural rank and block sizes (in the library's block order) from SuiteSparse BTF.
 struct BtfSummary {

@@ -1,0 +1,1206 @@
+// The simulation of one pass (yqsim): right-hand sides, the LHS matrix formed, transposed
+// and scaled, its LU decomposition by SP48 or SP28 (pivots reused where the pattern allows,
+// the store grown and the pass redone when too small, a structurally singular matrix
+// explained and, on request, modified), the solve of every column (yqs3c) and the variation
+// check against the previous pass. The run's first pass may read its decomposition from an
+// old LU file or write it to a new one.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "command/openfile.h"
+#include "command/optionrecords.h"
+#include "foundation/arith.h"
+#include "foundation/closing.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/msgarrays.h"
+#include "foundation/platform.h"
+#include "foundation/startstop.h"
+#include "simulation/lucounters.h"
+#include "simulation/simulation.h"
+#include "sparse/btf.h"
+#include "sparse/lufailures.h"
+#include "sparse/lufile.h"
+#include "sparse/sc20a.h"
+#include "sparse/sp28.h"
+#include "sparse/sp48.h"
+#include "tables/memory.h"
+
+namespace {
+
+using namespace yqmnz;
+
+void internalError(TextView status, Status& errmes)
+{
+    errmes = status;
+    zkpger(0);
+    peretm("YQSIM", errmes);
+}
+
+VecView<float> values() { return vecView(eqcoef.data(), MMNZ1); }
+VecView<int32_t> rows() { return vecView(eqrow.data(), MMNZ); }
+VecView<int32_t> columns() { return vecView(eqcol.data(), MMNZ2); }
+
+// The LHS as formed (after transposing and scaling), column-sorted with its pointers, kept
+// in memory: the store is grown around it, and a failed reuse or a modified singular system
+// starts again from it.
+struct FormedLhs {
+    std::vector<float> a;
+    std::vector<int32_t> irn, jcn, colptr;
+    void take(int32_t lhsnz, int32_t n, VecView<int32_t> ptr)
+    {
+        a.assign(eqcoef.data(), eqcoef.data() + lhsnz);
+        irn.assign(eqrow.data(), eqrow.data() + lhsnz);
+        jcn.assign(eqcol.data(), eqcol.data() + lhsnz);
+        colptr.assign(ptr.data(), ptr.data() + n + 1);
+    }
+    int32_t restore(VecView<int32_t> ptr) const
+    {
+        std::copy(a.begin(), a.end(), eqcoef.data());
+        std::copy(irn.begin(), irn.end(), eqrow.data());
+        std::copy(jcn.begin(), jcn.end(), eqcol.data());
+        std::copy(colptr.begin(), colptr.end(), ptr.data());
+        return static_cast<int32_t>(a.size());
+    }
+};
+
+// Sorts the lhsnz entries of the store by column and writes every column index from the
+// pointers.
+void sortByColumn(int32_t n, int32_t lhsnz, VecView<int32_t> colptr)
+{
+    sc20a(n, lhsnz, eqcoef.data(), eqrow.data(), colptr.data(), eqcol.data(), 0);
+    colptr(n + 1) = lhsnz + 1;
+    for (int32_t c = 1; c <= n; ++c)
+        for (int32_t k = colptr(c); k < colptr(c + 1); ++k) eqcol(k) = c;
+}
+
+// The state yqsim keeps from one call to the next.
+struct YqsimState {
+    float previousSum = 0.0f;
+    ReuseBook book;
+    FText<4> pivotHeader{"????"};  // the SP48 pivot record of the pattern in use
+    FormedLhs saved;
+    // SP28 pivots of the last SP28A: the factor column indices and IKEEP.
+    std::vector<int32_t> sp28icn, sp28keep;
+    int32_t sp28idisp[2] = {0, 0};
+    bool sp28stored = false;
+};
+YqsimState state;
+
+// What one attempt of the decomposition ended with.
+enum class Decomposed { done, grow, retry, failed };
+
+struct Attempt {
+    PassCall& c;
+    Status& errmes;
+    int32_t n = 0;
+    int32_t lhsnz = 0;
+    bool reuse = false;
+    bool keepCopy = false;  // SP28: the LHS copy at the end of the arrays
+    std::vector<int32_t> keep, iw;
+    std::vector<float> cntl = std::vector<float>(kSp48CntlSize), rinfo = std::vector<float>(1);
+    std::vector<int32_t> icntl = std::vector<int32_t>(kSp48IcntlSize), info = std::vector<int32_t>(kSp48InfoSize);
+    float startCpu = 0.0f;
+    int32_t copyStart[2] = {0, 0};  // values and columns, rows
+    int32_t iflag = 0;              // of the last SP28A
+    bool fromFile = false;          // the decomposition was read from an old LU file
+    int32_t fileExtent = 0;         // SP48 factors read from an LU file: their extent
+
+    Attempt(PassCall& call, Status& e) : c(call), errmes(e), n(call.n) {}
+    int32_t debg(int32_t i) const { return c.debg(i); }
+    bool KMSTSL1() const { return yqpf1.KMSTSL <= 1; }
+    bool firstOfRun() const { return c.pass == 1 && KMSTSL1() && yqpf1.KSINT <= 1; }
+};
+
+// --- Messages of the pass ----------------------------------------------------------------
+
+void banner(const PassCall& c, Status& errmes)
+{
+    if (yqpf1.NSUBIN > 1)
+        return zktog("t", 0, "\\n (Beginning simulation for pass number %i", " of a %i-pass simulation,\\n   %s%t.)",
+                     "\\x", "subinterval ", std::to_string(yqpf1.KSINT), " ", c.pass, c.passes, 0.0f, 0.0f, errmes);
+    if (c.pass != 1 || c.passes != 1)
+        return zktog("t", 0, "\\n (Beginning simulation for pass number %i ", "of a %i-pass simulation.)", "\\x", " ",
+                     " ", " ", c.pass, c.passes, 0.0f, 0.0f, errmes);
+    zkto("\\n (Beginning a simulation.)", errmes);
+}
+
+void startReport(Attempt& t)
+{
+    Status& errmes = t.errmes;
+    zkcpu(t.startCpu, errmes);
+    if (!errmes.failed()) zkto("\\n (Calculating the LU decomposition.)", errmes);
+    if (nwnz2.count > 0 && !errmes.failed())
+        zktog("t", 0, " [Have been %i extra reallocations of MMNZ,MMNZ1. This may be",
+              "\\n   slowing down this sim considerably. A suitable\\n%t\\n%t.]", "\\x",
+              "   \"start with MMNZ = <value> ;\" statement (see section", "   13.3 of ZKD-3) may speed things up", " ",
+              nwnz2.count, 0, 0.0f, 0.0f, errmes);
+    if (t.c.automaticAccuracy && !errmes.failed())
+        zktog("t", 0, " [Completed %r %t. Subint %i will do %r.]", "\\x", "\\x", "percent of the whole sim", " ", " ",
+              yqpf1.KSINT, 0, static_cast<float>(100.0 * t.c.fractionDone),
+              static_cast<float>(100.0 * t.c.fractionOfSubinterval), errmes);
+}
+
+// --- Forming the LHS (stage 18) ----------------------------------------------------------
+
+bool formLhs(Attempt& t)
+{
+    PassCall& c = t.c;
+    Status& errmes = t.errmes;
+    if (c.zvotl3) {
+        t.lhsnz = NZSTOR;
+        if (t.firstOfRun()) zkto1("\\n  (Total number of endogenous variables is %i.)", " ", t.n, errmes);
+        if (!errmes.failed())
+            zkto1("  (Total number of nonzero entries \\n   in the left hand side matrix is %i.)", " ", t.lhsnz, errmes);
+        if (errmes.failed()) return false;
+        EmptyLines found;
+        eqrcz2(t.n, t.n, "lhs", t.lhsnz, values(), rows(), columns(), c.naming, c.rowptr, c.colptr, found, errmes);
+        if (errmes.failed()) return false;
+        if (found.emptyRow || found.emptyColumn) {
+            zkto1("\\n  The LHS Matrix (see section 2.13.2 of ZKD-1) must be\\n   structurally singular %t, because",
+                  "(see sections 15.1 and 15.2 of ZKD-3)", 0, errmes);
+            if (!errmes.failed()) zkto("   at least one row or column contains no entries.", errmes);
+            if (!errmes.failed())
+                zkto("  See above for detailed information about which row(s) and/or column(s).", errmes);
+            if (!errmes.failed()) errmes = "E-One row or column of LHS Matrix has no entries";
+            return false;
+        }
+        sortByColumn(t.n, t.lhsnz, c.colptr);
+    } else {
+        sgflhm("yq", c.nvar, c.components, c.endoCounts, c.endoList, values(), rows(), columns(), c.colptr, c.rowptr,
+               t.n, t.lhsnz, false, 0, false, c.naming, errmes);
+        if (errmes.failed()) return false;
+    }
+    if (c.transpose) {
+        for (int32_t k = 1; k <= t.lhsnz; ++k) std::swap(eqrow(k), eqcol(k));
+        sortByColumn(t.n, t.lhsnz, c.colptr);
+        zkto(" [Have formed transpose of LHS matrix.]", errmes);
+    }
+    if (c.SCALEQ && !errmes.failed()) {
+        std::vector<float> work(5 * static_cast<size_t>(t.n) + 5);
+        yqsim2(t.n, t.lhsnz, values(), rows(), columns(), c.transpose, c.rscal, c.cscal,
+               vecView(work.data(), static_cast<int64_t>(work.size())), c.pass, yqpf1.KMSTSL, c.attempt, c.debg,
+               errmes);
+    }
+    return !errmes.failed();
+}
+
+// The store brought back to room for twice the LHS (an analysis may have cut eqcol).
+bool sizeCheck(Attempt& t)
+{
+    const int32_t want = std::max(2 * t.lhsnz, 2 * t.c.TOTNZ + t.n);
+    if (MMNZ < 2 * t.lhsnz || MMNZ1 < 2 * t.lhsnz || MMNZ2 < 2 * t.lhsnz)
+        yqsvramnzxx(std::max(0, want - MMNZ1), std::max(0, want - MMNZ), std::max(0, want - MMNZ2), t.errmes);
+    if (t.errmes.failed()) return false;
+    if (MMNZ < 2 * t.lhsnz || MMNZ1 < 2 * t.lhsnz || MMNZ2 < 2 * t.lhsnz) {
+        internalError("E-MMNZ,1,2/LHSNZ problem", t.errmes);
+        return false;
+    }
+    return true;
+}
+
+// --- Structural singularity (Part of the decomposition) ----------------------------------
+
+// The structural rank of the formed LHS and its unmatched rows and columns, from a maximum
+// transversal of its pattern.
+struct Deficiency {
+    int32_t rank = 0;
+    std::vector<int32_t> rows, columns;
+};
+
+Deficiency findDeficiency(const FormedLhs& lhs, int32_t n)
+{
+    // Row-wise pattern of the column-sorted entries.
+    std::vector<int32_t> lenr(n, 0), ip(n, 0), icn(lhs.a.size());
+    for (int32_t r : lhs.irn) ++lenr[static_cast<size_t>(r - 1)];
+    for (int32_t i = 1, at = 1; i <= n; ++i) ip[static_cast<size_t>(i - 1)] = at, at += lenr[static_cast<size_t>(i - 1)];
+    std::vector<int32_t> fill(ip);
+    for (int32_t c = 1; c <= n; ++c)
+        for (int32_t k = lhs.colptr[static_cast<size_t>(c - 1)]; k < lhs.colptr[static_cast<size_t>(c)]; ++k)
+            icn[static_cast<size_t>(fill[static_cast<size_t>(lhs.irn[static_cast<size_t>(k - 1)] - 1)]++ - 1)] = c;
+    std::vector<int32_t> iperm(n), iw(4 * static_cast<size_t>(n));
+    Deficiency d;
+    sc21a(n, icn.data(), static_cast<int32_t>(icn.size()), ip.data(), lenr.data(), iperm.data(), d.rank, iw.data());
+    for (int32_t j = 1; j <= n; ++j) {
+        const int32_t r = iperm[static_cast<size_t>(j - 1)];
+        const auto first = icn.begin() + ip[static_cast<size_t>(r - 1)] - 1;
+        if (std::find(first, first + lenr[static_cast<size_t>(r - 1)], j) == first + lenr[static_cast<size_t>(r - 1)]) {
+            d.rows.push_back(r);
+            d.columns.push_back(j);
+        }
+    }
+    return d;
+}
+
+// Reports the deficiency; leaves the names of the variables and equations in the lists.
+bool reportDeficiency(const Attempt& t, const Deficiency& d, TextArray& variables, TextArray& equations)
+{
+    Status say;  // the report's own status: a failed line does not change the run's
+    const int32_t R = d.rank, D = static_cast<int32_t>(d.rows.size());
+    auto line = [&](auto&& write) {
+        write();
+        const bool ok = !say.failed();
+        say.clear();
+        return ok;
+    };
+    line([&] {
+        zktog("t", 0, "\\n Structural rank is %i. Hence rank deficiency is %i.\\n%s", "\\x", "\\x",
+              "  [See sections 15.1 and 15.2 of ZKD-3.]", " ", " ", R, D, 0.0f, 0.0f, say);
+    });
+    variables.resize(128, std::max(D, 1));
+    equations.resize(128, std::max(D, 1));
+    for (int32_t k = 1; k <= D; ++k) {
+        int32_t length = 0;
+        eqdvlh(d.columns[static_cast<size_t>(k - 1)], t.c.naming.columns, t.c.naming.tablesAvailable, variables(k),
+               length, say);
+        say.clear();
+        zkeqn0(d.rows[static_cast<size_t>(k - 1)], t.c.naming.tablesAvailable, t.c.naming.condensedOnly, equations(k),
+               length, say);
+        say.clear();
+    }
+    if (D == 1) {
+        const std::string third = "\\n  to solve for variable \"" + variables(1).trimmedStr() + "\".\\n" +
+                                  " [See section 15.2 of ZKD-3.]\\n";
+        line([&] {
+            zktog("t", 0, "\\n If the equations were used to solve for the other",
+                  "\\n  %i endogenous variables, then it would not be possible", third, " ", " ", " ", R, 0, 0.0f, 0.0f,
+                  say);
+        });
+        line([&] { zkto(" Equation \"" + equations(1).trimmedStr() + "\" would not be used.\\n", say); });
+        return true;
+    }
+    line([&] {
+        zktog("t", 0, " If the equations were used to solve for the other",
+              "\\n  %i endogenous variables, then it would not be possible",
+              "\\n  to solve for the following %i variables.\\n%t", " [See section 15.2 of ZKD-3.]", " ", " ", R, D,
+              0.0f, 0.0f, say);
+    });
+    for (int32_t k = 1; k <= D; ++k) line([&] { zkto1("   %t", variables(k).trimmedStr(), 0, say); });
+    line([&] { zkto1("\\n The following %i equations would not be used.", " ", D, say); });
+    for (int32_t k = 1; k <= D; ++k) line([&] { zkto1("  %t", equations(k).trimmedStr(), 0, say); });
+    line([&] { zkto(" ", say); });
+    return true;
+}
+
+// After the solver found the LHS structurally singular (its "E-" status set): the report,
+// then, when allowed and asked for, the modified system. True when the decomposition is to
+// start again.
+bool structurallySingular(Attempt& t)
+{
+    Status& errmes = t.errmes;
+    const Deficiency d = findDeficiency(state.saved, t.n);
+    TextArray variables, equations;
+    reportDeficiency(t, d, variables, equations);
+    if (!(t.c.pass == 1 && t.KMSTSL1() && t.c.attempt <= 1)) return false;
+    if (orsng(1) != 0) {
+        internalError("E-Structurally singular again", errmes);
+        return false;
+    }
+    if (orsng(2) == 0) {
+        const Status solverStatus = errmes;
+        errmes.clear();
+        zktog("t", 0, "\\n \\%\\% LHS Matrix is structurally singular. If you would",
+              "\\n  like this program to attempt to solve modified", "\\n  equations, put the statement\\n%t\\n%t.\\n%t\\n",
+              "   \"structurally singular solve modified equations = yes ;\"", "  into your Command file and run again",
+              " [See section 15.2 of ZKD-3.]", 0, 0, 0.0f, 0.0f, errmes);
+        if (!errmes.failed()) errmes = solverStatus;
+        return false;
+    }
+    errmes.clear();
+    t.lhsnz = state.saved.restore(t.c.colptr);
+    const int32_t D = static_cast<int32_t>(d.rows.size());
+    std::vector<int32_t> columnOf(static_cast<size_t>(t.n), 0);
+    for (size_t k = 0; k < d.rows.size(); ++k) columnOf[static_cast<size_t>(d.rows[k] - 1)] = d.columns[k];
+    std::vector<int32_t> rowList(d.rows);
+    yqsing(MMNZ, values(), rows(), columns(), t.lhsnz, vecView<const int32_t>(t.c.colptr.data(), t.n + 1), t.n,
+           vecView(&t.c.cumcol(1, 1), t.n), D, vecView<const int32_t>(rowList.data(), D),
+           vecView<const int32_t>(columnOf.data(), t.n), equations, variables, t.c.solutionUnit, t.c.debg.data(),
+           errmes);
+    if (errmes.failed()) return false;
+    for (int32_t j = 2; j <= t.c.NSUBTO + 1; ++j)
+        for (int32_t r : d.rows) t.c.cumcol(r, j) = 0.0f;
+    // One Euler pass for the rest of the run.
+    t.c.method = "euler ";
+    t.c.passes = 1;
+    yqpf1.NMSTSL = 1;
+    yqpf1.NSUBIN = 1;
+    t.c.automaticAccuracy = false;
+    orsng(1) = 1;
+    NZSTOR = t.lhsnz;
+    sortByColumn(t.n, t.lhsnz, t.c.colptr);
+    state.saved.take(t.lhsnz, t.n, t.c.colptr);
+    zktog("t", 0, "\\n Have modified the %i equations above and will now\\n%t.",
+          "\\n Hopefully the solution to this modified system will\\n%t.", "\\n [See section 15.2 of ZKD-3.]\\n",
+          "  attempt to solve the modified system", "  assist you to find the cause of the singularity", " ", D, 0,
+          0.0f, 0.0f, errmes);
+    return !errmes.failed();
+}
+
+// --- Block information (debug switches 2 and 102) ------------------------------------------
+
+void blockLine(TextView t1, TextView t2, TextView s1, int32_t i1, int32_t i2, Status& errmes)
+{
+    if (!errmes.failed()) zktog("t", 0, t1, t2, "\\x", s1, " ", " ", i1, i2, 0.0f, 0.0f, errmes);
+}
+
+// " There are NB diagonal blocks." and, with debug switch 102, the rows where they end.
+void blockEnds(const Attempt& t, const std::vector<int32_t>& ends, Status& errmes)
+{
+    blockLine(" \\n There are %i diagonal blocks.", "\\x", " ", static_cast<int32_t>(ends.size()), 0, errmes);
+    if (t.debg(102) == 0 || errmes.failed()) return;
+    zkto(" Diagonal blocks end at rows: ", errmes);
+    std::vector<int32_t> list(ends);
+    if (!errmes.failed() && !list.empty())
+        zktoai("t", 0, static_cast<int32_t>(list.size()), vecView(list.data(), static_cast<int64_t>(list.size())), 1,
+               static_cast<int32_t>(list.size()), 1, errmes);
+}
+
+// After an SP48 analysis: the block ends from the block table of KEEP, which must cover
+// every row.
+void sp48BlockEnds(const Attempt& t, Status& errmes)
+{
+    const Sp48KeepOffsets k(t.n, t.n);
+    const int32_t NB = t.keep[static_cast<size_t>(k.kblock + 3 - 1)];
+    std::vector<int32_t> ends;
+    int32_t end = 0;
+    for (int32_t jb = 1; jb <= NB; ++jb) ends.push_back(end += t.keep[static_cast<size_t>(k.nblock + 3 * jb - 1)]);
+    if (end != t.n) return internalError("E-CUREND,TOTROW problem", errmes);
+    blockEnds(t, ends, errmes);
+}
+
+void sp48BlockInfo(const Attempt& t, Status& errmes)
+{
+    const Sp48KeepOffsets k(t.n, t.n);
+    const int32_t NB = t.keep[static_cast<size_t>(k.kblock + 3 - 1)];
+    int32_t largest = 0, sum = 0;
+    for (int32_t jb = 1; jb <= NB; ++jb)
+        if (t.keep[static_cast<size_t>(k.mblock + 3 * jb - 1)] >= 0) {  // not triangular
+            const int32_t order = t.keep[static_cast<size_t>(k.nblock + 3 * jb - 1)];
+            largest = std::max(largest, order);
+            sum += order;
+        }
+    const int32_t beforeLu = t.lhsnz - yqsp48a2.triangularEntries - yqsp48a2.offDiagonalEntries;
+    blockLine("[Information about diagonal and off-diagonal blocks.] ----", "\\x", " ", 0, 0, errmes);
+    blockLine(" (Largest non-triangular diag block is of order %i.)",
+              "\\n (Sum of orders of all non-triangular diag blocks is %i.)", " ", largest, sum, errmes);
+    blockLine(" (Largest number of nonzeros in %t block before LU is %i.)", "\\x", "non-triang",
+              yqsp48a1.blockEntries, 0, errmes);
+    blockLine("   [This is diagonal block number %i. It has %i rows.]", "\\x", " ", yqsp48a1.blockNumber,
+              yqsp48a1.blockOrder, errmes);
+    blockLine(" (Total number of %t in all non-triang diag blocks is %i.)", "\\x", "entries before LU", beforeLu, 0,
+              errmes);
+    blockLine(" (Largest number of nonzeros in %t block after LU is %i.)", "\\n   [This is diagonal block number %i.]",
+              "non-triang", yqsp48b1.largestFactorEntries, yqsp48b1.largestBlockNumber, errmes);
+    if (!errmes.failed())
+        zktog("t", 0, "    [This block had %i nonzeros before LU decomp.]",
+              "\\n (Total number of nonzeros in LU decomp of all %t is %i.)", "\\x", "non-triang diag blocks", " ", " ",
+              yqsp48b1.largestBlockEntries, yqsp48b1.factorEntries, 0.0f, 0.0f, errmes);
+    blockLine(" (Are %i nonzeros in triangular digaonal blocks and", "\\n   %i nonzeros in the off-diagonal blocks.)", " ",
+              yqsp48a2.triangularEntries, yqsp48a2.offDiagonalEntries, errmes);
+    blockLine("[End of info about diagonal and off-diagonal blocks.] ----", "\\x", " ", 0, 0, errmes);
+}
+
+// SP28: the blocks from IKEEP (the input row of the pivot is negated at a block end) and
+// the factor entries of each block counted from the row lengths of the factors.
+void sp28BlockInfo(const Attempt& t, Status& errmes)
+{
+    const size_t n = static_cast<size_t>(t.n);
+    std::vector<int32_t> ends;
+    int32_t total = 0, largest = 0, largestNumber = 0, inBlock = 0;
+    for (size_t i = 1; i <= n; ++i) {
+        inBlock += t.keep[i - 1];
+        if (t.keep[n + i - 1] >= 0 && i != n) continue;
+        ends.push_back(static_cast<int32_t>(i));
+        total += inBlock;
+        if (inBlock > largest) {
+            largest = inBlock;
+            largestNumber = static_cast<int32_t>(ends.size());
+        }
+        inBlock = 0;
+    }
+    tsteqi(static_cast<int32_t>(ends.size()), sc23b.NUM, "E 1 163", errmes);
+    if (errmes.failed()) return;
+    blockLine("[Information about diagonal and off-diagonal blocks.] ----", "\\x", " ", 0, 0, errmes);
+    if (!errmes.failed()) blockEnds(t, ends, errmes);
+    if (!errmes.failed())
+        zktog("t", 0, " (Largest diagonal block is of order %i. It has %i %t.)", "\\x", "\\x",
+              "nonzeros before LU decomp", " ", " ", yqsp28a.LBORDR, yqsp28a.LBNZ, 0.0f, 0.0f, errmes);
+    blockLine("   [This is diagonal block number %i.]", "\\x", " ", yqsp28a.LBNUM, 0, errmes);
+    blockLine(" (Total number of entries %t in all diagonal blocks is %i.)", "\\x", "before LU", yqsp28a.TOTNZDIAG, 0,
+              errmes);
+    blockLine(" (Total number of entries in all off-diagonal blocks is %i.)", "\\x", " ", sp28g.IDISP[0] - 1, 0,
+              errmes);
+    if (errmes.failed()) return;
+    if (total != sp28g.IDISP[1] - sp28g.IDISP[0] + 1) return internalError("E-TOTNZDIAG,IDISP problem", errmes);
+    blockLine(" (Total number of nonzeros in %t after LU decomp is %i.)", "\\x", "diag blocks", total, 0, errmes);
+    blockLine(" (Largest number of nonzeros in %t block after LU is %i.)", "\\n   [This is diagonal block number %i.]",
+              "diagonal", largest, largestNumber, errmes);
+    blockLine("[End of info about diagonal and off-diagonal blocks.] ----", "\\x", " ", 0, 0, errmes);
+}
+
+// --- SP48 --------------------------------------------------------------------------------
+
+bool reusePivotsNow(const Attempt& t) { return t.reuse || (t.c.automaticAccuracy && t.c.pass == 1 && t.KMSTSL1()); }
+
+void sp48Settings(Attempt& t)
+{
+    sp48i(t.cntl.data(), t.icntl.data());
+    t.cntl[1] = yqpf1.U;
+    if (yqmkow.on != 0) t.icntl[3] = 0;
+}
+
+// Explains an SP48 factorize code and sets its status.
+void explainSp48(const Attempt& t, TextView routine)
+{
+    const bool yq = t.c.kind == TextView("yq");
+    sgiflg(t.c.kind, routine, 0, t.info.data(), "1", MMNZ1,
+           yq ? TextView("MMNZ1 declared in the main program") : TextView("MMNZ1 declared in MOLTIX Include file ZVINC"),
+           MMNZ, "MMNZ", 0, 0, t.errmes);
+}
+
+Decomposed factorizeSp48(Attempt& t, bool analysed)
+{
+    Status& errmes = t.errmes;
+    // The pivot record keeps the analysis, not the previous factors' row structure that the
+    // fast factorize (job 2) would need: reused pivots are factorised with job 1.
+    const int32_t job = 1;
+    std::vector<float> w(static_cast<size_t>(t.n) + 1);
+    zkto(yq48or.on != 0 ? TextView(" [Calling SP48B.]") : TextView(" [Calling SP48BG.]"), errmes);
+    if (!errmes.failed()) zkaprw("before call to SP48B", " ", errmes);
+    if (errmes.failed()) return Decomposed::failed;
+    if (yq48or.on != 0)
+        sp48b(t.n, t.n, t.lhsnz, job, MINNZ01, eqcoef.data(), eqrow.data(), eqcol.data(), t.keep.data(), t.cntl.data(),
+              t.icntl.data(), w.data(), t.iw.data(), t.info.data(), t.rinfo.data());
+    else
+        sp48bg(t.n, t.n, t.lhsnz, job, eqcol.data(), t.keep.data(), t.cntl.data(), t.icntl.data(), w.data(),
+               t.iw.data(), t.info.data(), t.rinfo.data(), t.c.debg.data(), errmes);
+    if (!errmes.failed()) zkaprw("during call to SP48B", " ", errmes);
+    if (errmes.failed()) return Decomposed::failed;
+    sgnz2.raise(t.info[3], t.info[3], 0);
+    if (t.info[0] == 0) return Decomposed::done;
+    if (!analysed) {
+        // Reused pivots that do not serve: start again from the formed LHS with an analysis.
+        zktog("t", 0, " (For information only - reusing %s. INFO(1) = %i.)", "\\x", "\\x", "pivots unsuccessful", " ",
+              " ", t.info[0], 0, 0.0f, 0.0f, errmes);
+        if (!errmes.failed())
+            zktog("t", 0, " (Although reusing pivots was unsuccessful, we can %s",
+                  "\\n  simulation by recomputing the LU decomposition %s.)", "\\x", "continue the", "from scratch", " ",
+                  0, 0, 0.0f, 0.0f, errmes);
+        if (errmes.failed()) return Decomposed::failed;
+        state.book.reuseFailed = true;
+        t.lhsnz = state.saved.restore(t.c.colptr);
+        return Decomposed::retry;
+    }
+    if (t.info[0] == -3) {
+        nwnz.NWMNZ = nwnz.NWMNZ1 = t.info[3];
+        if (MMNZ1 >= t.info[3] && MMNZ >= t.info[3] && MMNZ2 >= t.info[3]) {
+            internalError("E-NWMNZ,NWMNZ1,MMNZ2 problem SP48", errmes);
+            return Decomposed::failed;
+        }
+        if (t.debg(107) != 0) zkto(" [YQSIM. Need to increase MMNZ etc found in SP48B.]", errmes);
+        return errmes.failed() ? Decomposed::failed : Decomposed::grow;
+    }
+    explainSp48(t, "sp48b");
+    return Decomposed::failed;
+}
+
+Decomposed decomposeSp48(Attempt& t)
+{
+    PassCall& c = t.c;
+    Status& errmes = t.errmes;
+    sp48Settings(t);
+    state.book.analyse = true;
+    if (t.reuse) {
+        yqsim3(true, state.book, yqpf1.CPU != 0, c.pass, yqpf1.KSINT, yqpf1.KMSTSL, t.lhsnz, yqpf1.MMRLI, t.n,
+               c.pwkUnit, c.debg, values(), rows(), columns(), c.colptr, vecView(t.keep.data(), t.keep.size()), errmes);
+        if (errmes.failed()) return Decomposed::failed;
+    }
+    const bool analyse = state.book.analyse || !state.book.analysisStored;
+    if (!analyse) state.pivotHeader = state.book.header.view().trimmedStr() == "LH1" ? "PIV1" : "PIV2";
+    AnalyseSwitches sw;
+    sw.analyse = analyse;
+    sw.cpu = yqpf1.CPU != 0;
+    sw.reuse = t.reuse;
+    sw.recordMaxima = yqmemwf.shareMemory != 0;
+    sw.original = yq48or.on != 0;
+    sw.caller = c.kind;
+    AnalyseOutcome out;
+    if (!analyse) zkto(" (Calculating the LU decomposition reusing pivots.)", errmes);
+    if (!errmes.failed())
+        yqsim5(sw, t.n, t.lhsnz, 1, c.pwkUnit, c.pass, yqpf1.MMRLI, vecView(t.keep.data(), t.keep.size()),
+               t.cntl.data(), t.icntl.data(), t.info.data(), t.rinfo.data(), t.iw.data(), state.pivotHeader, t.startCpu,
+               c.debg, out, errmes);
+    if (out.redo) {
+        nwnz.NWMNZ = nwnz.NWMNZ1 = out.asked;
+        sgnz2.raise(out.asked, out.asked, 0);
+        return Decomposed::grow;
+    }
+    if (errmes.failed()) return Decomposed::failed;
+    if (analyse && t.debg(102) != 0) sp48BlockEnds(t, errmes);
+    if (errmes.failed()) return Decomposed::failed;
+    if (analyse && reusePivotsNow(t) && t.debg(53) == 0) {
+        saveAnalysis(t.n, t.lhsnz, c.pwkUnit, c.pass, yqpf1.MMRLI, vecView(t.keep.data(), t.keep.size()),
+                     state.pivotHeader, errmes);
+        if (errmes.failed()) return Decomposed::failed;
+        state.book.analysisStored = true;
+    }
+    const Decomposed d = factorizeSp48(t, analyse);
+    if (d != Decomposed::done) return d;
+    if (!analyse) {
+        float now = 0.0f;
+        zkcpu(now, errmes);
+        if (yqpf1.CPU != 0 && !errmes.failed())
+            zktog("t", 0, "  [CPU time for SP48B is %r seconds.]", "\\x", "\\x", " ", " ", " ", 0, 0, now - t.startCpu,
+                  0.0f, errmes);
+        if (t.debg(3) != 0 && !errmes.failed()) zkto("(Reusing pivots successful in SP48B.)", errmes);
+        return errmes.failed() ? Decomposed::failed : Decomposed::done;
+    }
+    sgnz2.raise(t.info[3], t.info[3], 0);
+    zkto2(" (Minimum size of MMNZ and MMNZ1 to %s SP48 is %i.)", " ", "allow LU decomposition by", " ", t.info[3], 0,
+          errmes);
+    return errmes.failed() ? Decomposed::failed : Decomposed::done;
+}
+
+// --- SP28 --------------------------------------------------------------------------------
+
+// The kept copy of the LHS at the end of the arrays (refinement, equation warnings or
+// pivot reuse).
+bool makeSp28Copy(Attempt& t)
+{
+    Status& errmes = t.errmes;
+    if (!t.keepCopy) {
+        t.copyStart[0] = MMNZ1 + 1;
+        t.copyStart[1] = MMNZ + 1;
+        return true;
+    }
+    if (MMNZ1 < MMNZ) {
+        internalError("E-MMNZ,MMNZ1 problem", errmes);
+        return false;
+    }
+    incpar(2 * t.lhsnz, MMNZ, "MMNZ", errmes);
+    if (errmes.failed()) return false;
+    if (MMNZ2 < MMNZ1) {
+        zktog("t", 0, "MMNZ1=%i, MMNZ2=%i. Expect MMNZ2 >= MMNZ1.", "\\x", "\\x", " ", " ", " ", MMNZ1, MMNZ2, 0.0f,
+              0.0f, errmes);
+        internalError("E-MMNZ1,MMNZ2 problem (SP28) case", errmes);
+        return false;
+    }
+    t.copyStart[0] = MMNZ1 - t.lhsnz + 1;
+    t.copyStart[1] = MMNZ - t.lhsnz + 1;
+    for (int32_t k = 1; k <= t.lhsnz; ++k) {
+        eqcoef(t.copyStart[0] + k - 1) = eqcoef(k);
+        eqcol(t.copyStart[0] + k - 1) = eqcol(k);
+        eqrow(t.copyStart[1] + k - 1) = eqrow(k);
+    }
+    return true;
+}
+
+int32_t copyLength(const Attempt& t) { return t.keepCopy ? t.lhsnz : 0; }
+
+void sp28Line(const Attempt& t, TextView text, float value)
+{
+    zktog("t", 0, text, "\\x", "\\x", " ", " ", " ", 0, 0, value, 0.0f, t.errmes);
+}
+
+// Refactorizes with the pivots of the last SP28A; false when they do not serve (and the
+// LHS is back in places 1..LHSNZ from the kept copy).
+bool reuseSp28(Attempt& t, Status& errmes)
+{
+    const int32_t licn = MMNZ1 - copyLength(t);
+    if (!state.sp28stored || !t.reuse || state.book.reuseFailed || state.sp28idisp[1] > licn ||
+        static_cast<int32_t>(state.sp28keep.size()) != 5 * t.n)
+        return false;
+    zkto(" (Calculating the LU decomposition reusing pivots.)", errmes);
+    if (errmes.failed()) return false;
+    std::vector<int32_t> jvect(eqcol.data(), eqcol.data() + t.lhsnz), ivect(eqrow.data(), eqrow.data() + t.lhsnz);
+    std::copy(state.sp28icn.begin(), state.sp28icn.end(), eqcol.data());
+    sp28g.IDISP[0] = state.sp28idisp[0];
+    sp28g.IDISP[1] = state.sp28idisp[1];
+    std::copy(state.sp28keep.begin(), state.sp28keep.end(), t.keep.data());
+    std::vector<int32_t> iw(5 * static_cast<size_t>(t.n));
+    std::vector<float> w(static_cast<size_t>(t.n));
+    int32_t iflag = 0;
+    zkaprw("before call to SP28B", " ", errmes);
+    if (!errmes.failed())
+        sp28bx(t.n, t.lhsnz, eqcoef.data(), licn, ivect.data(), jvect.data(), eqcol.data(), t.keep.data(), iw.data(),
+               w.data(), iflag, errmes);
+    if (!errmes.failed()) zkaprw("during call to SP28B", " ", errmes);
+    if (errmes.failed()) return false;
+    if (iflag >= 0) {
+        if (t.debg(8) != 0) sp28Line(t, " (\"Growth\" estimate from SP28B is %r.)", w[0]);
+        return !errmes.failed();
+    }
+    zktog("t", 0, " (For information only - reusing %s. IFLAG = %i.)", "\\x", "\\x", "pivots unsuccessful", " ", " ",
+          iflag, 0, 0.0f, 0.0f, errmes);
+    if (!errmes.failed())
+        zktog("t", 0, " (Although reusing pivots was unsuccessful, we can %s",
+              "\\n  simulation by recomputing the LU decomposition %s", "\\x", "continue the", "from scratch.)", " ", 0,
+              0, 0.0f, 0.0f, errmes);
+    for (int32_t k = 1; k <= t.lhsnz; ++k) {
+        eqcoef(k) = eqcoef(t.copyStart[0] + k - 1);
+        eqcol(k) = eqcol(t.copyStart[0] + k - 1);
+        eqrow(k) = eqrow(t.copyStart[1] + k - 1);
+    }
+    state.book.reuseFailed = true;
+    return false;
+}
+
+void sp28Settings()
+{
+    bdsp28();
+    bdsp30();
+    bdsc19();
+    bdsc23();
+}
+
+Decomposed decomposeSp28(Attempt& t)
+{
+    Status& errmes = t.errmes;
+    sp28Settings();
+    if (!makeSp28Copy(t)) return Decomposed::failed;
+    if (reuseSp28(t, errmes)) return Decomposed::done;
+    if (errmes.failed()) return Decomposed::failed;
+    const int32_t copy = copyLength(t);
+    const int32_t licn = MMNZ1 - copy, lirn = MMNZ - copy;
+    std::vector<int32_t> iw(8 * static_cast<size_t>(t.n));
+    std::vector<float> w(static_cast<size_t>(t.n));
+    int32_t& iflag = t.iflag;
+    zkaprw("before call to SP28A", " ", errmes);
+    if (!errmes.failed())
+        sp28ax(t.n, t.lhsnz, eqcoef.data(), licn, eqrow.data(), lirn, eqcol.data(), yqpf1.U, t.keep.data(), iw.data(),
+               w.data(), iflag, errmes);
+    if (!errmes.failed()) zkaprw("during call to SP28A", " ", errmes);
+    if (errmes.failed()) return Decomposed::failed;
+    sgnz2.raise(sp28f.MINIRN + copy, sp28f.MINICN + copy, sp28f.MINICN + copy);
+    if (t.debg(8) != 0) sp28Line(t, " (\"Growth\" estimate from SP28A is %r.)", w[0]);
+    if (iflag != 0 && iflag != -14) {
+        const int32_t minirn = sp28f.MINIRN + copy, minicn = sp28f.MINICN + copy;
+        if (iflag >= -7 && iflag <= -3) {
+            if (iflag == -7) {
+                nwnz.NWMNZ = MMNZ + t.n;
+                nwnz.NWMNZ1 = MMNZ1 + t.n;
+            } else {
+                nwnz.NWMNZ1 = minicn;
+                nwnz.NWMNZ = iflag == -5 ? minicn : minirn;
+            }
+            nwnz.NWMNZ = std::max(nwnz.NWMNZ, MMNZ);
+            if (MMNZ1 >= nwnz.NWMNZ1 && MMNZ >= nwnz.NWMNZ) {
+                internalError("E-NWMNZ,NWMNZ1 problem SP28", errmes);
+                return Decomposed::failed;
+            }
+            sgnz2.raise(nwnz.NWMNZ, nwnz.NWMNZ1, nwnz.NWMNZ1);
+            if (t.debg(107) != 0) zkto(" [YQSIM. About to reallocate MMNZ etc after SP28A.]", errmes);
+            return errmes.failed() ? Decomposed::failed : Decomposed::grow;
+        }
+        const bool yq = t.c.kind == TextView("yq");
+        int32_t info[1] = {iflag};
+        sgiflg(t.c.kind, "sp28a", iflag, info, "1", MMNZ1,
+               yq ? TextView("MMNZ1 declared in main program") : TextView("MMNZ1 declared in MOLTIX Include file ZVINC"),
+               MMNZ,
+               yq ? TextView("MMNZ declared in the main program") : TextView("MMNZ declared in MOLTIX Include file ZVINC"),
+               minirn, minicn, errmes);
+        if (errmes.failed()) return Decomposed::failed;
+    }
+    state.sp28icn.assign(eqcol.data(), eqcol.data() + sp28g.IDISP[1]);
+    state.sp28keep.assign(t.keep.data(), t.keep.data() + 5 * static_cast<size_t>(t.n));
+    state.sp28idisp[0] = sp28g.IDISP[0];
+    state.sp28idisp[1] = sp28g.IDISP[1];
+    state.sp28stored = true;
+    if (t.debg(113) != 0)
+        zktog("t", 0, " Compressions in SP28: IRNCP = %i, ICNCP = %i.", "\\x", "\\x", " ", " ", " ", sp28f.IRNCP,
+              sp28f.ICNCP, 0.0f, 0.0f, errmes);
+    if (!errmes.failed())
+        zkto2("\\n (After LU decomposition by SP28A, the total number of",
+              "\\n   nonzero entries in the left hand side matrix is %i.)", " ", " ", sp28g.IDISP[1], 0, errmes);
+    return errmes.failed() ? Decomposed::failed : Decomposed::done;
+}
+
+// --- Growth of the store -----------------------------------------------------------------
+
+bool growStore(Attempt& t)
+{
+    Status& errmes = t.errmes;
+    if (!t.c.USE48 && !t.keepCopy) {
+        zktog("t", 0, "\\n You need to increase MMNZ and MMNZ1 to at least", "\\n    %i and %i respectively.\\n%t\\n%t.",
+              "\\x", "    Use \"start with MMNZ\" and \"start with MMNZ1\"", "     statements - see section 13.3 of ZKD-3",
+              " ", nwnz.NWMNZ, nwnz.NWMNZ1, 0.0f, 0.0f, errmes);
+        if (!errmes.failed())
+            zkto1(" [If you were using iterative refinement or warning\\n   about equations not satisfied well, the\\n    %t.]",
+                  "software would increase these automatically for you", 0, errmes);
+        if (!errmes.failed()) errmes = "E-Must increase MMNZ or MMNZ1";
+        return false;
+    }
+    allmnz("e", std::max(nwnz.NWMNZ, MMNZ), std::max(nwnz.NWMNZ1, MMNZ1), errmes);
+    if (errmes.failed()) return false;
+    ++nwnz.allocation;
+    if (t.debg(119) != 0) {
+        std::fill(eqcoef.data(), eqcoef.data() + MMNZ1, 66.66f);
+        std::fill(eqrow.data(), eqrow.data() + MMNZ, -1);
+        std::fill(eqcol.data(), eqcol.data() + MMNZ2, -1);
+    }
+    ++nwnz2.count;
+    if (yqmemwf.shareMemory != 0) {
+        yqnzbg.MMNZ = std::max(yqnzbg.MMNZ, MMNZ);
+        yqnzbg.MMNZ1 = std::max(yqnzbg.MMNZ1, MMNZ1);
+        yqnzbg.MMNZ2 = std::max(yqnzbg.MMNZ2, MMNZ2);
+    }
+    reportStoreMemory(t.c.debg, errmes);
+    if (errmes.failed()) return false;
+    t.lhsnz = state.saved.restore(t.c.colptr);
+    zkto1("\\n (Redoing simulation with MMNZ allocation number %i.)\\n", " ", nwnz2.count, errmes);
+    nwnz.redo = true;
+    return !errmes.failed();
+}
+
+// --- LU files ----------------------------------------------------------------------------
+
+// The decomposition of the run's first pass from the old LU file, the store grown first
+// when the file's factors do not fit.
+Decomposed readOldLu(Attempt& t)
+{
+    PassCall& c = t.c;
+    Status& errmes = t.errmes;
+    if (yqpf1.USOEBC == 0) {
+        internalError("E-Expect USOEBC true for SGRNLU", errmes);
+        return Decomposed::failed;
+    }
+    bool sp48 = false;
+    int32_t size = 0;
+    sgrnlu(c.oldLuUnit, sp48, size, errmes);
+    if (errmes.failed()) return Decomposed::failed;
+    if (sp48 != c.USE48) {
+        internalError("E-Expect LUSE48=USE48", errmes);
+        return Decomposed::failed;
+    }
+    if (sp48) {
+        sp48Settings(t);
+    } else {
+        sp28Settings();
+        if (!makeSp28Copy(t)) return Decomposed::failed;
+    }
+    const int32_t copy = copyLength(t);
+    const int32_t available = sp48 ? MINNZ01 : MMNZ1 - copy;
+    sgnz2.raise(size, size, 0);
+    if (size + (sp48 ? 0 : 1) > available) {
+        nwnz.NWMNZ = std::max(MMNZ, sp48 ? size : MMNZ);
+        nwnz.NWMNZ1 = size + copy + 1;
+        return Decomposed::grow;
+    }
+    bool scaled = false;
+    int32_t idisp[2] = {0, 0};
+    sgrlu(c.oldLuUnit, "all", t.n, idisp, available, sp48 ? TextView("MMNZ") : TextView("MMNZ1"), values(),
+          sp48 ? rows() : columns(), vecView(t.keep.data(), t.keep.size()), t.lhsnz, scaled, c.rscal, c.cscal, errmes);
+    if (errmes.failed()) return Decomposed::failed;
+    if (scaled != c.SCALEQ) {
+        internalError("E-Expect LSCLEQ=SCALEQ", errmes);
+        return Decomposed::failed;
+    }
+    t.fromFile = true;
+    if (sp48) {
+        t.info[3] = t.fileExtent = idisp[1];
+    } else {
+        sp28g.IDISP[0] = idisp[0];
+        sp28g.IDISP[1] = idisp[1];
+    }
+    if (!c.automaticAccuracy) {
+        clseq(c.oldLuUnit, "keep", errmes);
+        c.oldLuUnit = 0;
+    }
+    // The next pass analyses afresh: the file holds no pattern to compare with.
+    state.book.luFromFile = true;
+    return errmes.failed() ? Decomposed::failed : Decomposed::done;
+}
+
+// The decomposition just obtained on the run's first pass, to the new LU file.
+void writeNewLu(Attempt& t)
+{
+    PassCall& c = t.c;
+    Status& errmes = t.errmes;
+    const int32_t lunz[2] = {c.USE48 ? t.info[3] : sp28g.IDISP[0], c.USE48 ? t.info[3] : sp28g.IDISP[1]};
+    sgwlu(c.newLuUnit, c.USE48, yqpf1.U, t.n, lunz, values(), columns(), rows(), vecView(t.keep.data(), t.keep.size()),
+          c.SCALEQ, t.n, c.rscal, c.cscal, errmes);
+    if (!errmes.failed()) zkiefn(0, c.newLuUnit, " New LU file is", errmes);
+    if (!errmes.failed()) clseq(c.newLuUnit, "keep", errmes);
+    c.newLuUnit = 0;
+}
+
+// --- The decomposition, with its retries --------------------------------------------------
+
+// Decomposes the LHS in the store: again from an analysis after a failed reuse, again in a
+// grown store, again after a structurally singular LHS was modified. False on failure.
+bool decompose(Attempt& t)
+{
+    for (;;) {
+        if (!sizeCheck(t)) return false;
+        const bool useLu = t.c.oldLuUnit != 0 && t.firstOfRun();
+        const Decomposed d = useLu ? readOldLu(t) : t.c.USE48 ? decomposeSp48(t) : decomposeSp28(t);
+        if (d == Decomposed::done) return true;
+        if (d == Decomposed::retry) continue;
+        if (d == Decomposed::grow) {
+            if (!growStore(t)) return false;
+            continue;
+        }
+        const bool singular = t.c.USE48 ? t.info[0] == -4 : t.iflag == -1;
+        if (!singular || !structurallySingular(t)) return false;
+    }
+}
+
+}  // namespace
+
+void yqs3c(int32_t n, ArrayView<float, 2> cumcol, ArrayView<float, 3> mstsol, int32_t NSUBTO, int32_t pass,
+           const PassFactors& f, bool scaled, VecView<float> rscal, VecView<float> cscal, const SolveWork& w,
+           const SolveSettings& s, Status& errmes)
+{
+    static const TextView kLines[] = {" (Cumulative solution obtained.)", " (Second cumulative solution obtained.)",
+                                         " (Third cumulative solution obtained.)"};
+    const int32_t blocks = pass == 1 && yqpf1.KMSTSL <= 1 ? std::min(yqpf1.NMSTSL, 3) : 1;
+    if (blocks > 1) tstlei(blocks, static_cast<int32_t>(mstsol.extent(3)), "E 1 106", errmes);
+    if (errmes.failed()) return peret("YQS3C");
+    for (int32_t m = 1; m <= blocks; ++m) {
+        ArrayView<float, 2> block =
+            m == 1 ? cumcol : ArrayView<float, 2>(&mstsol(1, 1, m), {mstsol.extent(1), mstsol.extent(2)});
+        if (scaled)
+            for (int32_t j = 1; j <= NSUBTO + 1; ++j)
+                for (int32_t r = 1; r <= n; ++r) block(r, j) *= rscal(r);
+        yqs1c(n, block, NSUBTO, f, scaled, rscal, cscal, w, s, errmes);
+        if (!errmes.failed()) zkto(kLines[m - 1], errmes);
+        if (errmes.failed()) return peret("YQS3C");
+    }
+}
+
+void passVariation(const PassVariation& v, VecView<float> solution, float& previousSum, Status& errmes)
+{
+    double sum = 0.0, squares = 0.0;
+    for (int32_t r = 1; r <= v.n; ++r) {
+        sum += std::fabs(static_cast<double>(solution(r)));
+        squares += static_cast<double>(solution(r)) * solution(r);
+    }
+    const float S = static_cast<float>(sum), norm = static_cast<float>(std::sqrt(squares));
+    const float previous = previousSum;
+    previousSum = S;
+    if (v.pass == 1) return;
+    if (v.passKind == 'n') {
+        zktog("t", 0, "\\n [After Newton correction number %i after %i Euler steps.]", "\\x", "\\x", " ", " ", " ",
+              v.newtonCount, v.eulerSteps, 0.0f, 0.0f, errmes);
+        if (!errmes.failed())
+            zktog("t", 0, " Sum of absolute values of endogenous variables", " for Newton correction is %r.",
+                  "\\n The norm of this Newton correction vector is %r.\\n", " ", " ", " ", 0, 0, S, norm, errmes);
+        return;
+    }
+    if (!(S < 0.5f * previous || S > 2.0f * previous)) return;
+    if (v.approximateComplementarity) {
+        if (v.cplog9Second) return;
+        if (v.cpdbl3 > 1.0001 * v.completed || v.cpdbl3 < 0.9999 * v.completed) return;
+    }
+    zkto1("\\n \\%\\%WARNING. Variation in endogenous values between this\\n   and the previous pass may indicate "
+          "nonconvergence %s.",
+          "of the solutions", 0, errmes);
+    if (!errmes.failed())
+        zktog("t", 0, " Sum of absolute values of the endogenous variables", " on pass %i is %r",
+              "\\n  while this sum was %r on the previous pass.", " ", " ", " ", v.pass, 0, S, previous, errmes);
+    if (!errmes.failed()) zkto("  [See section 12.6.2 of ZKD-3 for more information.]", errmes);
+    if (errmes.failed()) return;
+    int32_t one = 1;
+    zkwrn("in", one);
+    errmes = "W-Variation in solutions between passes";
+}
+
+namespace {
+
+// The factors of the pass as the solve takes them.
+PassFactors factorsOf(Attempt& t)
+{
+    PassFactors f;
+    f.sp48 = t.c.USE48;
+    f.transpose = t.c.transpose;
+    f.values = values();
+    f.keep = vecView(t.keep.data(), t.keep.size());
+    if (t.c.USE48) {
+        f.rows = rows();
+        f.la = t.fileExtent > 0 ? t.fileExtent : MINNZ01;
+        f.cntl = t.cntl.data();
+        f.icntl = t.icntl.data();
+        f.info = t.info.data();
+        f.kept = {true, t.c.transpose, 1, 1, t.lhsnz, values(), rows(), columns(), f.keep};
+    } else {
+        f.columns = columns();
+        f.la = MMNZ1 - copyLength(t);
+        f.kept = {false, t.c.transpose, t.copyStart[0], t.copyStart[1], t.lhsnz, values(), rows(), columns(), {}};
+    }
+    return f;
+}
+
+// Stage 21: every column solved with the decomposition.
+void solve(Attempt& t)
+{
+    PassCall& c = t.c;
+    const size_t n = static_cast<size_t>(t.n);
+    std::vector<float> rhs(n), y(n), r(n), far(n), simrw(5 * n + 8), error(3);
+    std::vector<double> dr(n);
+    std::vector<int32_t> iww(n);
+    auto v = [](auto& x) { return vecView(x.data(), static_cast<int64_t>(x.size())); };
+    const SolveWork work{v(rhs), v(y), v(r), v(far), v(simrw), v(dr), v(iww)};
+    PassFactors f = factorsOf(t);
+    f.error = error.data();
+    const SolveSettings settings{yqpf1.CPU != 0, yqpf1.NIR != 0, yqpf1.NWE != 0, c.debg};
+    yqs3c(t.n, c.cumcol, c.mstsol, c.NSUBTO, c.pass, f, c.SCALEQ, c.rscal, c.cscal, work, settings, t.errmes);
+}
+
+// Stage 1 of an old LU file: the run takes the file's solver and scaling.
+void oldLuSettings(PassCall& c, Status& errmes)
+{
+    bool sp48 = false;
+    int32_t lunz = 0;
+    sgrnlu(c.oldLuUnit, sp48, lunz, errmes);
+    if (errmes.failed()) return;
+    if (sp48 && !c.USE48) {
+        zkto1(" \\%\\% Old LU file comes from SP48. So please remove\\n \"M28 = yes ;\" from your Command file and %t.",
+              "rerun this", 0, errmes);
+        if (!errmes.failed()) errmes = "E-LU from SP48 but asked to use SP28";
+        return;
+    }
+    if (!sp48 && c.USE48) {
+        zkto1(" \\%\\% Old LU file comes from SP28. So please add\\n \"M28 = yes ;\" to your Command file and %t.",
+              "rerun this", 0, errmes);
+        if (!errmes.failed()) errmes = "E-LU from SP28 but asked to use SP48";
+        return;
+    }
+    bool scaled = false;
+    sgsclu(c.oldLuUnit, scaled, errmes);
+    if (errmes.failed()) return;
+    if (scaled && !c.SCALEQ)
+        zkto1("\\n (Will scale the equations since %s.)\\n", "this was done when producing the LU file", 0, errmes);
+    if (!scaled && c.SCALEQ)
+        zkto1("\\n (Will not scale the equations since %s.)\\n", "this happened when producing the LU file", 0, errmes);
+    c.SCALEQ = scaled;
+}
+
+// Stage 8: the first pass of a later solution was solved with the first solution's.
+void copyKeptSolution(PassCall& c, Status& errmes)
+{
+    tstlei(yqpf1.KMSTSL, static_cast<int32_t>(c.mstsol.extent(3)), "E 1 108", errmes);
+    if (errmes.failed()) return;
+    for (int32_t j = 1; j <= c.NSUBTO + 1; ++j)
+        for (int32_t r = 1; r <= c.n; ++r) c.cumcol(r, j) = c.mstsol(r, j, yqpf1.KMSTSL);
+}
+
+bool lastPassOfRun(const PassCall& c)
+{
+    return c.pass == c.passes && yqpf1.KMSTSL >= yqpf1.NMSTSL && yqpf1.KSINT >= yqpf1.NSUBIN;
+}
+
+// --- Timing the decompositions (debug switch 177) -----------------------------------------
+
+// One of the six timed decompositions: the CPU time and the smallest lengths it needed.
+struct Timed {
+    float cpu = 0.0f;
+    int32_t least1 = 0, least2 = 0;
+};
+
+// Decomposes the formed LHS (or its transpose) once, with the original SP48 routines or
+// SP28A in the store as it is: no growth of the store is allowed.
+bool timedDecomposition(Attempt& t, bool sp48, bool transpose, bool markowitz, Timed& out)
+{
+    Status& errmes = t.errmes;
+    t.lhsnz = state.saved.restore(t.c.colptr);
+    if (transpose) {
+        for (int32_t k = 1; k <= t.lhsnz; ++k) std::swap(eqrow(k), eqcol(k));
+        sortByColumn(t.n, t.lhsnz, t.c.colptr);
+    }
+    float start = 0.0f, end = 0.0f;
+    zkcpu(start, errmes);
+    bool tooSmall = false;
+    if (sp48) {
+        sp48Settings(t);
+        if (markowitz) t.icntl[3] = 0;
+        std::vector<float> w(static_cast<size_t>(t.n) + 1);
+        sp48a(t.n, t.n, t.lhsnz, 1, MINNZ01, eqcoef.data(), eqrow.data(), eqcol.data(), t.keep.data(), t.cntl.data(),
+              t.icntl.data(), t.iw.data(), t.info.data(), t.rinfo.data());
+        out.least2 = t.info[2];
+        if (t.info[0] >= 0)
+            sp48b(t.n, t.n, t.lhsnz, 1, MINNZ01, eqcoef.data(), eqrow.data(), eqcol.data(), t.keep.data(),
+                  t.cntl.data(), t.icntl.data(), w.data(), t.iw.data(), t.info.data(), t.rinfo.data());
+        tooSmall = t.info[0] == -3;
+        out.least1 = t.info[3];
+        if (t.info[0] < 0 && !tooSmall) explainSp48(t, "sp48b");
+    } else {
+        sp28Settings();
+        std::vector<int32_t> iw(8 * static_cast<size_t>(t.n));
+        std::vector<float> w(static_cast<size_t>(t.n));
+        int32_t iflag = 0;
+        sp28ax(t.n, t.lhsnz, eqcoef.data(), MMNZ1, eqrow.data(), MMNZ, eqcol.data(), yqpf1.U, t.keep.data(), iw.data(),
+               w.data(), iflag, errmes);
+        out.least1 = sp28f.MINICN;
+        out.least2 = sp28f.MINIRN;
+        tooSmall = iflag >= -7 && iflag <= -3;
+        if (!errmes.failed())
+            zktog("t", 0, "  [Min value of MMNZ1=MMNZ2 is %i and %t %i.]", "\\x", "\\x", "min value of MMNZ is", " ",
+                  " ", out.least1, out.least2, 0.0f, 0.0f, errmes);
+        if (iflag < 0 && iflag != -14 && !tooSmall && !errmes.failed())
+            sgiflg(t.c.kind, "sp28a", iflag, &iflag, "1", MMNZ1, "MMNZ1 declared in main program", MMNZ,
+                   "MMNZ declared in the main program", out.least2, out.least1, errmes);
+    }
+    if (tooSmall && !errmes.failed()) errmes = "E-Need to redo testing since MMNZ not large enough";
+    if (!errmes.failed()) zkcpu(end, errmes);
+    out.cpu = end - start;
+    return !errmes.failed();
+}
+
+// Times the LU decomposition of the LHS and of its transpose with SP48, SP28 and SP48 with
+// Markowitz pivots, reports the times and the lengths each needed, and stops the run.
+[[noreturn]] void testLuAlternatives(Attempt& t)
+{
+    Status& errmes = t.errmes;
+    zkto2("\\n Comparing CPU times for LU decomposing LHS matrix", "\\n  and its transpose using SP48 and SP28.\\n%t.",
+          " Test SP48 with and without Markowitz so 6 solves in all", " ", 0, 0, errmes);
+    if (!errmes.failed())
+        zktog("t", 0, " [Note that are not allowing reallocations of MMNZ.",
+              "\\n  Nor are we allowing compressions inside SP50AG, \\n%t\\n%t", "\\x",
+              "    but (and this is not ideal) there may be compressions", "     inside the SP28 routines.]", " ", 0, 0,
+              0.0f, 0.0f, errmes);
+    struct Run {
+        TextView announce;
+        bool sp48, transpose, markowitz;
+    };
+    const Run runs[6] = {
+        {"\\n ---> LU decomposing LHS using SP48\\n", true, false, false},
+        {"\\n ---> LU decomposing transpose of LHS using SP48\\n", true, true, false},
+        {"\\n ---> LU decomposing LHS using SP28\\n", false, false, false},
+        {"\\n ---> LU decomposing transpose of LHS using SP28\\n", false, true, false},
+        {"\\n ---> LU decomposing LHS using SP48 and Markowitz pivots\\n", true, false, true},
+        {"\\n ---> LU decomposing transpose of LHS using SP48 %t\\n", true, true, true},
+    };
+    Timed timed[6];
+    for (int k = 0; k < 6 && !errmes.failed(); ++k) {
+        zkto1(runs[k].announce, "and Markowitz pivots", 0, errmes);
+        if (!errmes.failed()) timedDecomposition(t, runs[k].sp48, runs[k].transpose, runs[k].markowitz, timed[k]);
+    }
+    const TextView sp48Sizes = "\\n  Min value of MMNZ=MMNZ1 is %i and %t %i.";
+    const TextView sp28Sizes = "\\n  Min value of MMNZ1=MMNZ2 is %i and %t %i.";
+    const TextView heads[5] = {"\\n CPU for LU decomp of LHS using SP48 was %r %t,",
+                               "\\n CPU for LU decomp of transpose of LHS using SP48 was %r %t,",
+                               "\\n CPU for LU decomp of LHS using SP28 was %r %t,",
+                               "\\n CPU for LU decomp of transpose of LHS using SP28 was %r %t,",
+                               "\\n CPU for LU decomp via SP48 and Markowitz pivots was %r %t,"};
+    for (int k = 0; k < 5 && !errmes.failed(); ++k) {
+        const bool sp28 = k == 2 || k == 3;
+        zktog("t", 0, heads[k], sp28 ? sp28Sizes : sp48Sizes, "\\x", "seconds",
+              sp28 ? TextView("min value of MMNZ is") : TextView("min value of MMNZ2 is"), " ", timed[k].least1,
+              timed[k].least2, timed[k].cpu, 0.0f, errmes);
+    }
+    if (!errmes.failed())
+        zktog("t", 0, "\\n CPU for LU decomp of transpose via %t was %r %t,", sp48Sizes, "\\x", "SP48 and Markowitz",
+              "seconds", "min value of MMNZ2 is", timed[5].least1, timed[5].least2, timed[5].cpu, 0.0f, errmes);
+    zkstop(errmes);
+}
+
+// The LHS as it goes to the decomposition: values, rows, columns.
+void listLhs(const Attempt& t, Status& errmes)
+{
+    zktog("t", 0, "LHSNZ=%i, TOTROW=%i. Nonzeros in LHS follow %t.", "\\x", "\\x", "in order EQCOEF,EQROW,EQCOL", " ",
+          " ", t.lhsnz, t.n, 0.0f, 0.0f, errmes);
+    if (!errmes.failed()) zktoar("t", 0, MMNZ1, values(), 1, t.lhsnz, 1, errmes);
+    if (!errmes.failed()) zktoai("t", 0, MMNZ, rows(), 1, t.lhsnz, 1, errmes);
+    if (!errmes.failed()) zktoai("t", 0, MMNZ2, columns(), 1, t.lhsnz, 1, errmes);
+}
+
+// Stages 9 to 21 of an attempt.
+void solvePass(Attempt& t)
+{
+    PassCall& c = t.c;
+    Status& errmes = t.errmes;
+    if (t.firstOfRun()) incpar(t.n, zvinc5::MBNCOL, "MBNCOL", errmes);
+    if (!errmes.failed() && c.pass > 1)
+        zkto2(" (There are now %i nonzeros in those parts of\\n%s\\n", " ", "   the equations calculated for this step.)",
+              " ", NZSTOR, 0, errmes);
+    if (!errmes.failed()) banner(c, errmes);
+    // The right-hand sides of this pass and of this kind of pass.
+    PassRhsInput in = c.rhs;
+    in.NEWTAN = c.passKind == 'n' ? TextView("n") : c.passKind == 'c' ? TextView("c") : TextView("u");
+    in.at.pass = c.pass;
+    if (!errmes.failed()) yqsim1(in, FullMatrix{values(), rows(), c.colptr, c.ncol}, c.cumcol, c.mstsol, c.debg, errmes);
+    if (errmes.failed() || !formLhs(t)) return;
+    state.saved.take(t.lhsnz, t.n, c.colptr);
+    if (c.debg(101) != 0) return internalError("E-Need to fix up DEBG option 101 - open transparent", errmes);
+    if (c.debg(170) != 0) listLhs(t, errmes);
+    if (errmes.failed()) return;
+    if (c.debg(177) != 0) testLuAlternatives(t);
+    startReport(t);
+    if (errmes.failed() || !decompose(t)) return;
+    float now = 0.0f;
+    zkcpu(now, errmes);
+    if (yqpf1.CPU != 0 && !errmes.failed())
+        zktog("t", 0, " [CPU time for LU decomposition is %r seconds.]", "\\x", "\\x", " ", " ", " ", 0, 0,
+              now - t.startCpu, 0.0f, errmes);
+    if (c.debg(2) != 0 && !t.fromFile && !errmes.failed())
+        c.USE48 ? sp48BlockInfo(t, errmes) : sp28BlockInfo(t, errmes);
+    if (t.firstOfRun() && c.newLuUnit != 0 && !errmes.failed()) writeNewLu(t);
+    if (!errmes.failed()) solve(t);
+}
+
+}  // namespace
+
+void resetPassDriver()
+{
+    state = YqsimState();
+    nwnz.reset();
+    nwnz2.reset();
+    sgnz2.reset();
+}
+
+void yqsim(PassCall& c, Status& errmes)
+{
+    if (c.debg(177) != 0) {
+        zkto("Setting TestLUAlternatives true", errmes);
+        if (!errmes.failed() && c.transpose)
+            internalError("E-LUDecomposeTranspose must not be true when DEBG(177) is set", errmes);
+        if (errmes.failed()) return;
+        yqpf1.CPU = 1;
+        yqpf1.NRP = 0;
+        c.debg(109) = 1;
+    }
+    orsng(1) = 0;  // the system is not modified yet in this pass
+    nwnz.redo = false;
+    const bool firstOfRun = c.pass == 1 && yqpf1.KMSTSL <= 1 && yqpf1.KSINT <= 1;
+    if (firstOfRun && c.oldLuUnit != 0) oldLuSettings(c, errmes);
+    if (c.automaticAccuracy && yqpf1.KSINT > 1 && c.oldLuUnit != 0) {
+        clseq(c.oldLuUnit, "keep", errmes);
+        c.oldLuUnit = 0;
+    }
+    if (errmes.failed()) return peret("YQSIM");
+    c.newtonCount = c.passKind == 'n' ? c.newtonCount + 1 : 0;
+    Attempt t(c, errmes);
+    // SP48 keeps the pivots to reuse on the pivot work file, SP28 in memory.
+    t.reuse = yqpf1.NRP != 0 && (!c.USE48 || c.pwkUnit != 0);
+    t.keepCopy = !c.USE48 && (yqpf1.NIR != 0 || yqpf1.NWE != 0 || t.reuse);
+    t.keep.assign(10 * static_cast<size_t>(c.n) + 7, 0);
+    t.iw.assign(9 * static_cast<size_t>(c.n) + 10, 0);
+    if (firstOfRun && (t.reuse || c.automaticAccuracy)) state.book = ReuseBook();
+    state.book.reuseFailed = false;
+    if (c.pass == 1 && yqpf1.KMSTSL > 1)
+        copyKeptSolution(c, errmes);
+    else
+        solvePass(t);
+    if (errmes.failed()) return peret("YQSIM");
+    PassVariation v;
+    v.n = c.n;
+    v.pass = c.pass;
+    v.passKind = c.passKind;
+    v.newtonCount = c.newtonCount;
+    v.eulerSteps = yqpf1.KPASS;
+    v.approximateComplementarity = cplog1.approximate != 0;
+    Status said;
+    passVariation(v, vecView(&c.cumcol(1, 1), c.n), state.previousSum, said);
+    if (said.failed()) {
+        errmes = said;
+        return peret("YQSIM");
+    }
+    if (lastPassOfRun(c) && t.reuse && c.pwkUnit != 0 && cplog1.approximate == 0 && !c.automaticAccuracy) {
+        clseq(c.pwkUnit, "delete", errmes);
+        c.pwkUnit = 0;
+        yqlg1(25) = 0;  // the pivot work file is no longer open
+    }
+    if (!said.ok()) errmes = said;
+}

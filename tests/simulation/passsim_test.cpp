@@ -1,0 +1,876 @@
+// The simulation of one pass through the driver: on a model-like store with a closure and
+// shocks, every result column (subtotals included) agrees with UMFPACK in double precision
+// on the LHS and right-hand sides the test forms itself, for SP48 and SP28, scaled or not,
+// transposed, after the store grew and with pivots reused on a second pass. A structurally
+// singular LHS gets the rank found by BTF and, when asked, is solved modified as one Euler
+// pass. The variation check between passes and the cumulative-solution lines.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "command/optionrecords.h"
+#include "foundation/errtrace.h"
+#include "foundation/message_fixture.h"
+#include "foundation/records.h"
+#include "foundation/runflags.h"
+#include "foundation/unitio.h"
+#include "harray/harray.h"
+#include "harray/modelrecords.h"
+#include "passfixture.h"
+#include "simulation/lucounters.h"
+#include "simulation/simulation.h"
+#include "sparse/lufile.h"
+#include "sparse/sparse_reference.h"
+#include "tables/memory.h"
+
+namespace {
+
+template <class T>
+VecView<T> v(std::vector<T>& x)
+{
+    return vecView(x.data(), static_cast<int64_t>(x.size()));
+}
+
+class PassSimulation : public MessageTest {
+protected:
+    void SetUp() override
+    {
+        MessageTest::SetUp();
+        resetOptionRecords();
+        yqmnz::reset();
+        yqnzbg.reset();
+        sgwens.reset();
+        resetPassDriver();
+        yqpf1.KSINT = 1;
+        yqpf1.KMSTSL = 1;
+    }
+    void TearDown() override
+    {
+        yqmnz::reset();
+        resetOptionRecords();
+        MessageTest::TearDown();
+    }
+    std::vector<int32_t> debg = std::vector<int32_t>(200, 0);
+    // Runs `body` for SP48 and for SP28, each from a clean state.
+    void forEachSolver(const std::function<void(bool sp48)>& body)
+    {
+        for (bool sp48 : {true, false}) {
+            SCOPED_TRACE(sp48 ? "sp48" : "sp28");
+            SetUp();
+            errmes.clear();
+            body(sp48);
+            TearDown();
+        }
+    }
+    // A shock work file holding the totals after "SHOC"; its unit.
+    int32_t shockWorkFile(std::vector<float> totals)
+    {
+        const int32_t unit = openUnformattedFile(dir.file("run.swk"));
+        unitio::writeRecord(unit, "SHOC", 4);
+        wr1r1b(unit, static_cast<int32_t>(totals.size()), v(totals), 1, static_cast<int32_t>(totals.size()), 8000,
+               "    ", errmes);
+        EXPECT_TRUE(errmes.ok()) << errmes.str();
+        return unit;
+    }
+};
+
+// One pass of a run on the model-like fixture: the store loaded from the fixture's full
+// matrix, the shock work file holding its totals, every variable a change variable.
+struct DriverPass {
+    PassFixture p;
+    int32_t subtotals;
+    TextArray types{1, 6}, names{15, 6}, varNames{15, 6}, shenv;
+    std::vector<int32_t> steps, argCounts = std::vector<int32_t>(6, 0), none = std::vector<int32_t>(1, 0);
+    std::vector<float> shock, rscal, cscal;
+    Array<float, 2> cumcol;
+    Array<float, 3> mstsol;
+    std::vector<std::vector<bool>> picked;
+    PassCall call;
+
+    DriverPass(unsigned seed, int32_t S, int32_t nsteps, int32_t solutions = 1)
+        : p(seed, 3), subtotals(S), steps(3, nsteps)
+    {
+        const int32_t n = p.n, nexo = static_cast<int32_t>(p.exogenousColumns.size());
+        for (int k = 1; k <= 6; ++k) {
+            types(k) = TextView("c");
+            names(k) = TextView("v" + std::to_string(k));
+        }
+        shock.assign(static_cast<size_t>(nexo) + 5, 0.0f);
+        rscal.assign(static_cast<size_t>(n), 1.0f);
+        cscal.assign(static_cast<size_t>(n), 1.0f);
+        cumcol.allocate({n, S + 1});
+        mstsol.allocate({n, S + 1, 3});
+        // Subtotal k sums the shocked columns whose position is divisible by k + 1.
+        shenv.resize(1, p.ncol * (S + 1));
+        picked.assign(static_cast<size_t>(S) + 1, std::vector<bool>(static_cast<size_t>(nexo), false));
+        for (int32_t e = 0; e < nexo; ++e)
+            for (int32_t k = 0; k <= S; ++k)
+                if (k == 0 || e % (k + 1) == 0) {
+                    picked[static_cast<size_t>(k)][static_cast<size_t>(e)] = true;
+                    shenv(k * p.ncol + p.exogenousColumns[static_cast<size_t>(e)]) = "s";
+                }
+        yqpf1.NMSTSL = solutions;
+        call.n = n;
+        call.ncol = p.ncol;
+        call.TOTNZ = p.full.entries();
+        call.nvar = 6;
+        call.components = v(p.components);
+        call.endoCounts = v(p.endoCounts);
+        call.endoList = v(p.endoList);
+        call.naming.tablesAvailable = false;
+        call.naming.columns = {6, varNames, v(p.components), v(p.endoCounts), v(p.endoList), v(argCounts), v(none)};
+        call.cumcol = cumcol;
+        call.mstsol = mstsol;
+        call.NSUBTO = S;
+        call.rscal = v(rscal);
+        call.cscal = v(cscal);
+        call.passes = nsteps;
+        PassRhsInput& in = call.rhs;
+        in.n = n;
+        in.nvar = 6;
+        in.components = v(p.components);
+        in.shockedCounts = v(p.shockedCounts);
+        in.shockedList = v(p.shockedList);
+        in.cvctp = types;
+        in.cvcnam = names;
+        in.MMSHK = nexo + 5;
+        in.shock = v(shock);
+        in.NSUBTO = S;
+        in.shenv = shenv;
+        in.at.steps = nsteps;
+        in.at.solutionSteps = v(steps);
+        in.NMSTSL = solutions;
+        zvinc5::MBNCOL = n;
+    }
+    // The store of `length` entries in each array holding the full matrix, sorted by column.
+    void load(int32_t length, Status& errmes)
+    {
+        p.loadStore(p.full.entries());
+        yqmnz::reset();
+        yqmnz::allmnz2("p", length, length, length, errmes);
+        std::fill(yqmnz::eqcoef.data(), yqmnz::eqcoef.data() + length, 0.0f);
+        std::copy(p.a.begin(), p.a.end(), yqmnz::eqcoef.data());
+        std::copy(p.irn.begin(), p.irn.end(), yqmnz::eqrow.data());
+        std::copy(p.icn.begin(), p.icn.end(), yqmnz::eqcol.data());
+        yqmnz::NZSTOR = p.full.entries();
+        call.colptr = v(p.colptr);
+        call.rowptr = v(p.rowptr);
+    }
+    // This pass's shares of the totals (as the right-hand-side stage takes them).
+    std::vector<float> shares(int32_t pass, Status& errmes)
+    {
+        std::vector<float> share = p.shocks;
+        PassPosition at = call.rhs.at;
+        at.pass = pass;
+        std::vector<int32_t> d(200, 0);
+        yqpshk(at, 6, v(p.shockedCounts), types, static_cast<int32_t>(share.size()), v(share), names, "euler", {}, v(d),
+               errmes);
+        return share;
+    }
+    // Every result column against UMFPACK on the fixture's LHS and right-hand sides.
+    void expectSolved(int32_t pass, Status& errmes, ArrayView<float, 2> result)
+    {
+        PassFixture q = p;
+        q.shocks = shares(pass, errmes);
+        const CscMatrix A = toCsc(p.lhs());
+        UmfpackSolver umf(A);
+        ASSERT_TRUE(umf.analyse() && umf.factorize());
+        const double condition = normInf(A) * umf.inverseNormInf();
+        for (int32_t k = 1; k <= subtotals + 1; ++k) {
+            std::vector<double> b = q.shockSide(picked[static_cast<size_t>(k - 1)]);
+            for (double& x : b) x = -x;
+            const std::vector<double> ref = umf.solve(b);
+            std::vector<double> x(static_cast<size_t>(p.n));
+            for (int32_t i = 1; i <= p.n; ++i) x[static_cast<size_t>(i - 1)] = result(i, k);
+            const double be = backwardError(A, x, b);
+            EXPECT_LT(be, 1e-5) << "column " << k;
+            EXPECT_LE(relativeError(x, ref), 10 * condition * std::max(be, 1e-7)) << "column " << k;
+        }
+    }
+};
+
+struct SolveCase {
+    std::string name;
+    bool sp48, scaled, transpose, refine;
+    int32_t subtotals;
+    bool reuse;
+};
+
+TEST_F(PassSimulation, EveryColumnAgreesWithAnIndependentSolve)
+{
+    const std::vector<SolveCase> cases = {
+        {"sp48", true, false, false, true, 0, false},
+        {"sp48 scaled with subtotals", true, true, false, true, 2, false},
+        {"sp48 transposed", true, false, true, true, 1, false},
+        {"sp48 reusing pivots", true, false, false, true, 0, true},
+        {"sp28", false, false, false, true, 0, false},
+        {"sp28 scaled with subtotals", false, true, false, true, 2, false},
+        {"sp28 without refinement or copy", false, false, false, false, 1, false},
+        {"sp28 transposed and scaled", false, true, true, true, 0, false}, {"sp28 transposed", false, false, true, true, 0, false},
+        {"sp48 transposed and scaled without refinement", true, true, true, false, 1, false},
+    };
+    for (const SolveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        errmes.clear();
+        DriverPass d(11, c.subtotals, 1);
+        yqpf1.NRP = c.reuse ? 1 : 0;
+        yqpf1.NIR = yqpf1.NWE = c.refine ? 1 : 0;
+        d.call.USE48 = c.sp48;
+        d.call.SCALEQ = c.scaled;
+        d.call.transpose = c.transpose;
+        d.call.debg = v(debg);
+        d.call.rhs.shockUnit = shockWorkFile(d.p.shocks);
+        if (c.reuse) d.call.pwkUnit = openUnformattedFile(dir.file("run.pwk"), "PWKUN ");
+        d.load(4 * d.p.full.entries() + 10 * d.p.n, errmes);
+        yqsim(d.call, errmes);
+        ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
+        EXPECT_EQ(sgwens.count, 0);
+        d.expectSolved(1, errmes, d.cumcol);
+        EXPECT_NE(terminal.text().find("(Beginning a simulation.)"), std::string::npos);
+        EXPECT_NE(terminal.text().find(" (Cumulative solution obtained.)"), std::string::npos);
+        EXPECT_EQ(terminal.text().find("Second cumulative"), std::string::npos);
+        TearDown();
+    }
+}
+
+TEST_F(PassSimulation, ASecondPassReusesThePivotsAndAgreesWithTheIndependentSolve)
+{
+    forEachSolver([&](bool sp48) {
+        DriverPass d(17, 0, 2);
+        d.call.USE48 = sp48;
+        d.call.debg = v(debg);
+        d.call.rhs.shockUnit = shockWorkFile(d.p.shocks);
+        d.call.pwkUnit = openUnformattedFile(dir.file("run.pwk"), "PWKUN ");
+        const int32_t room = 4 * d.p.full.entries() + 10 * d.p.n;
+        d.load(room, errmes);
+        yqsim(d.call, errmes);
+        ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
+        d.expectSolved(1, errmes, d.cumcol);
+
+        // Pass 2: new values on the same pattern.
+        for (double& x : d.p.full.val) x *= 1.25 + 0.01 * static_cast<double>((&x - d.p.full.val.data()) % 3);
+        d.load(room, errmes);
+        d.call.pass = 2;
+        const size_t mark = terminal.text().size();
+        yqsim(d.call, errmes);
+        ASSERT_FALSE(errmes.failed()) << errmes.str() << terminal.text();
+        const std::string said = terminalSince(mark);
+        EXPECT_NE(said.find("(Calculating the LU decomposition reusing pivots.)"), std::string::npos) << said;
+        EXPECT_EQ(said.find("pivots unsuccessful"), std::string::npos) << said;
+        EXPECT_NE(said.find("(Beginning simulation for pass number 2 of a 2-pass simulation.)"), std::string::npos);
+        d.expectSolved(2, errmes, d.cumcol);
+        // The run's last pass deletes the pivot work file.
+        EXPECT_EQ(d.call.pwkUnit, 0);
+        EXPECT_FALSE(std::filesystem::exists(dir.file("run.pwk")));
+    });
+}
+
+TEST_F(PassSimulation, AStoreTooSmallGrowsAndThePassIsRedone)
+{
+    forEachSolver([&](bool sp48) {
+        nwnz2.reset();
+        DriverPass d(5, 1, 1);
+        yqpf1.NRP = 0;
+        yq48or.on = sp48 ? 1 : 0;  // the original SP48 routines do not enlarge the store themselves
+        d.call.USE48 = sp48;
+        d.call.debg = v(debg);
+        d.call.rhs.shockUnit = shockWorkFile(d.p.shocks);
+        const int32_t lhsnz = d.p.lhs().entries();
+        d.load(std::max(d.p.full.entries(), 2 * lhsnz), errmes);
+        d.call.TOTNZ = 0;
+        const int32_t before = yqmnz::MMNZ1;
+        yqsim(d.call, errmes);
+        ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
+        EXPECT_GT(yqmnz::MMNZ1, before);
+        EXPECT_NE(terminal.text().find("(Redoing simulation with MMNZ allocation number 1.)"), std::string::npos)
+            << terminal.text();
+        d.expectSolved(1, errmes, d.cumcol);
+    });
+}
+
+TEST_F(PassSimulation, LaterSolutionsFirstPassesAreSolvedOnTheFirstAndCopiedAfter)
+{
+    DriverPass d(23, 1, 2, 3);
+    yqpf1.NRP = 0;
+    d.call.debg = v(debg);
+    d.call.rhs.shockUnit = shockWorkFile(d.p.shocks);
+    d.load(4 * d.p.full.entries() + 10 * d.p.n, errmes);
+    yqsim(d.call, errmes);
+    ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
+    for (const std::string line : {" (Cumulative solution obtained.)", " (Second cumulative solution obtained.)",
+                                   " (Third cumulative solution obtained.)"})
+        EXPECT_NE(terminal.text().find(line), std::string::npos) << line;
+    // Solution 2's first pass: copied, no decomposition.
+    yqpf1.KMSTSL = 2;
+    const size_t mark = terminal.text().size();
+    yqsim(d.call, errmes);
+    ASSERT_FALSE(errmes.failed()) << errmes.str();
+    EXPECT_EQ(terminalSince(mark).find("LU decomposition"), std::string::npos);
+    for (int32_t j = 1; j <= 2; ++j)
+        for (int32_t r = 1; r <= d.p.n; ++r) EXPECT_EQ(d.cumcol(r, j), d.mstsol(r, j, 2));
+    Array<float, 2> second;
+    second.allocate({d.p.n, 2});
+    for (int32_t j = 1; j <= 2; ++j)
+        for (int32_t r = 1; r <= d.p.n; ++r) second(r, j) = d.mstsol(r, j, 2);
+    d.expectSolved(1, errmes, second);
+}
+
+// --- A pass whose store holds the LHS matrix as it is --------------------------------------
+
+// The matrix m held in a store of `length` entries per array (exogenous columns already on
+// the shock side), one variable "x" with a component per column, the right-hand side b = 1.
+struct StoredLhs {
+    CoordMatrix m;
+    std::vector<int32_t> colptr, rowptr;
+    std::vector<int32_t> comps, counts, list{}, argCounts{0}, none{0};
+    std::vector<float> rscal, cscal;
+    TextArray varNames{15, 1};
+    Array<float, 2> cumcol;
+    Array<float, 3> mstsol;
+    PassCall call;
+    StoredLhs(CoordMatrix matrix, int32_t length, VecView<int32_t> debg, Status& errmes) : m(std::move(matrix))
+    {
+        const int32_t n = m.rows, nz = m.entries();
+        colptr.assign(static_cast<size_t>(n) + 1, 0);
+        rowptr.assign(static_cast<size_t>(n) + 1, 0);
+        comps = counts = {n};
+        rscal.assign(static_cast<size_t>(n), 1.0f);
+        cscal.assign(static_cast<size_t>(n), 1.0f);
+        varNames(1) = TextView("x");
+        yqmnz::reset();
+        yqmnz::allmnz2("p", length, length, length, errmes);
+        for (int32_t k = 1; k <= nz; ++k) {
+            yqmnz::eqcoef(k) = static_cast<float>(m.val[static_cast<size_t>(k - 1)]);
+            yqmnz::eqrow(k) = m.irn[static_cast<size_t>(k - 1)];
+            yqmnz::eqcol(k) = m.jcn[static_cast<size_t>(k - 1)];
+        }
+        yqmnz::NZSTOR = nz;
+        cumcol.allocate({n, 1}, 1.0f);
+        mstsol.allocate({n, 1, 1});
+        call.zvotl3 = true;
+        call.n = call.ncol = n;
+        call.TOTNZ = 0;
+        call.colptr = v(colptr);
+        call.rowptr = v(rowptr);
+        call.nvar = 1;
+        call.components = v(comps);
+        call.endoCounts = v(counts);
+        call.endoList = v(list);
+        call.naming.tablesAvailable = false;
+        call.naming.columns = {1, varNames, v(comps), v(counts), v(list), v(argCounts), v(none)};
+        call.cumcol = cumcol;
+        call.mstsol = mstsol;
+        call.rscal = v(rscal);
+        call.cscal = v(cscal);
+        call.rhs.zvotl3 = true;
+        call.debg = debg;
+        zvinc5::MBNCOL = n;
+    }
+    // The solution of the pass against UMFPACK on A x = -b.
+    void expectSolved() const
+    {
+        const CscMatrix A = toCsc(m);
+        UmfpackSolver umf(A);
+        ASSERT_TRUE(umf.analyse() && umf.factorize());
+        const std::vector<double> b(static_cast<size_t>(m.rows), -1.0);
+        const std::vector<double> ref = umf.solve(b);
+        std::vector<double> x(static_cast<size_t>(m.rows));
+        for (int32_t i = 1; i <= m.rows; ++i) x[static_cast<size_t>(i - 1)] = cumcol(i, 1);
+        const double be = backwardError(A, x, b);
+        EXPECT_LT(be, 1e-5);
+        EXPECT_LE(relativeError(x, ref), 10 * normInf(A) * umf.inverseNormInf() * std::max(be, 1e-7));
+    }
+};
+
+// A random matrix in single precision with its duplicates summed (as the store is organised).
+CoordMatrix randomLhs(int32_t n, int perRow, unsigned seed)
+{
+    const CscMatrix c = toCsc(roundedToFloat(randomSparse(n, perRow, seed)));
+    CoordMatrix m;
+    m.rows = m.cols = n;
+    for (int j = 0; j < c.cols; ++j)
+        for (int p = c.Ap[j]; p < c.Ap[j + 1]; ++p) m.add(c.Ai[p] + 1, j + 1, c.Ax[p]);
+    return m;
+}
+
+// A random matrix of order 60 whose factors need more than twice its entries.
+CoordMatrix fillingMatrix() { return randomLhs(60, 6, 41); }
+
+TEST_F(PassSimulation, Sp28GrowsTheStoreFromItsKeptCopyAndSolves)
+{
+    const CoordMatrix m = fillingMatrix();
+    StoredLhs s(m, 2 * m.entries(), v(debg), errmes);
+    s.call.USE48 = false;
+    yqsim(s.call, errmes);
+    ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
+    EXPECT_NE(terminal.text().find("(Redoing simulation with MMNZ allocation number 1.)"), std::string::npos);
+    s.expectSolved();
+}
+
+// The store's entries refilled with m for the next pass (the arrays as the last pass left them).
+void refill(const CoordMatrix& m)
+{
+    for (int32_t k = 1; k <= m.entries(); ++k) {
+        yqmnz::eqcoef(k) = static_cast<float>(m.val[static_cast<size_t>(k - 1)]);
+        yqmnz::eqrow(k) = m.irn[static_cast<size_t>(k - 1)];
+        yqmnz::eqcol(k) = m.jcn[static_cast<size_t>(k - 1)];
+    }
+    yqmnz::NZSTOR = m.entries();
+}
+
+TEST_F(PassSimulation, WithMemorySharingALaterPassFindsRoomForTwiceItsLhs)
+{
+    yqpf1.NRP = 0;
+    yqmemwf.shareMemory = 1;  // the analysis cuts the column indices to the LHS entries
+    const CoordMatrix m = randomLhs(50, 4, 12);
+    StoredLhs s(m, 8 * m.entries(), v(debg), errmes);
+    s.call.passes = 2;
+    yqsim(s.call, errmes);
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    EXPECT_LT(yqmnz::MMNZ2, 2 * m.entries());
+    refill(m);
+    s.call.pass = 2;
+    std::fill(&s.cumcol(1, 1), &s.cumcol(1, 1) + m.rows, 1.0f);
+    yqsim(s.call, errmes);
+    ASSERT_FALSE(errmes.failed()) << errmes.str() << terminal.text();
+    s.expectSolved();
+}
+
+TEST_F(PassSimulation, AnEntryOutsideTheStoredPatternMeansAFreshDecomposition)
+{
+    forEachSolver([&](bool sp48) {
+        const CoordMatrix first = randomLhs(40, 3, 19);
+        StoredLhs s(first, 8 * first.entries(), v(debg), errmes);
+        s.call.USE48 = sp48;
+        s.call.passes = 2;
+        if (sp48) s.call.pwkUnit = openUnformattedFile(dir.file("run.pwk"), "PWKUN ");
+        yqsim(s.call, errmes);
+        ASSERT_TRUE(errmes.ok()) << errmes.str();
+        // Pass 2: one entry where pass 1 had none.
+        CoordMatrix second = first;
+        const CscMatrix c = toCsc(first);
+        int32_t row = 1;
+        while (std::find(c.Ai.begin() + c.Ap[0], c.Ai.begin() + c.Ap[1], row - 1) != c.Ai.begin() + c.Ap[1]) ++row;
+        second.add(row, 1, 0.75);
+        s.m = second;
+        refill(second);
+        s.call.pass = 2;
+        std::fill(&s.cumcol(1, 1), &s.cumcol(1, 1) + first.rows, 1.0f);
+        const size_t mark = terminal.text().size();
+        yqsim(s.call, errmes);
+        ASSERT_FALSE(errmes.failed()) << errmes.str() << terminalSince(mark);
+        const std::string said = terminalSince(mark);
+        if (sp48) {
+            EXPECT_NE(said.find("(Unable to reuse pivots - "), std::string::npos) << said;
+        } else {
+            EXPECT_NE(said.find("(For information only - reusing pivots unsuccessful. IFLAG ="), std::string::npos)
+                << said;
+            EXPECT_NE(said.find("simulation by recomputing the LU decomposition from scratch.)"), std::string::npos);
+        }
+        s.expectSolved();
+    });
+}
+
+TEST_F(PassSimulation, ASolutionThreeTimesTheLastWarnsAndThePassGoesOn)
+{
+    forEachSolver([&](bool sp48) {
+        // A full block of order 3 whose solution triples on pass 2 (zeros on the diagonal,
+        // the same pattern, the pivots of pass 1 reused).
+        CoordMatrix first;
+        first.rows = first.cols = 3;
+        for (int32_t j = 1; j <= 3; ++j)
+            for (int32_t i = 1; i <= 3; ++i) first.add(i, j, i == j ? 4.0 : 1.0);
+        StoredLhs s(first, 200, v(debg), errmes);
+        s.call.USE48 = sp48;
+        s.call.passes = 2;
+        if (sp48) s.call.pwkUnit = openUnformattedFile(dir.file("run.pwk"), "PWKUN ");
+        yqsim(s.call, errmes);
+        ASSERT_TRUE(errmes.ok()) << errmes.str();
+        CoordMatrix second = first;
+        for (size_t k = 0; k < second.val.size(); ++k)
+            if (second.irn[k] == second.jcn[k]) second.val[k] = 0.0;
+        s.m = second;
+        refill(second);
+        s.call.pass = 2;
+        std::fill(&s.cumcol(1, 1), &s.cumcol(1, 1) + 3, 1.0f);
+        const size_t mark = terminal.text().size();
+        yqsim(s.call, errmes);
+        EXPECT_EQ(errmes.trimmedStr(), "W-Variation in solutions between passes");
+        const std::string said = terminalSince(mark);
+        EXPECT_NE(said.find("(Calculating the LU decomposition reusing pivots.)"), std::string::npos) << said;
+        EXPECT_NE(said.find("on pass 2 is 1.5000000"), std::string::npos) << said;
+        EXPECT_NE(said.find("while this sum was 0.50000000 on the previous pass."), std::string::npos);
+        s.expectSolved();
+    });
+}
+
+TEST_F(PassSimulation, Sp28WithoutAKeptCopyCannotGrowTheStore)
+{
+    yqpf1.NRP = yqpf1.NIR = yqpf1.NWE = 0;
+    const CoordMatrix m = fillingMatrix();
+    StoredLhs s(m, 2 * m.entries(), v(debg), errmes);
+    s.call.USE48 = false;
+    yqsim(s.call, errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-Must increase MMNZ or MMNZ1");
+    EXPECT_NE(terminal.text().find("You need to increase MMNZ and MMNZ1 to at least"), std::string::npos);
+    EXPECT_NE(terminal.text().find("software would increase these automatically for you"), std::string::npos);
+}
+
+TEST_F(PassSimulation, StopsBeforeAnyDecomposition)
+{
+    struct Case {
+        std::string name;
+        int32_t debugSwitch;
+        bool transpose, emptyRow;
+        std::string status;
+    };
+    const std::vector<Case> cases = {
+        {"timing test of the transpose", 177, true, false, "E-LUDecomposeTranspose must not be true when DEBG(177) is set"},
+        {"transparent file", 101, false, false, "E-Need to fix up DEBG option 101 - open transparent"},
+        {"empty row", 0, false, true, "E-One row or column of LHS Matrix has no entries"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        errmes.clear();
+        std::vector<int32_t> d(200, 0);
+        if (c.debugSwitch != 0) d[static_cast<size_t>(c.debugSwitch - 1)] = 1;
+        CoordMatrix m = randomLhs(20, 3, 8);
+        if (c.emptyRow)  // row 7's entries move to row 8
+            for (int32_t& r : m.irn) r = r == 7 ? 8 : r;
+        StoredLhs s(m, 8 * m.entries(), v(d), errmes);
+        s.call.transpose = c.transpose;
+        yqsim(s.call, errmes);
+        EXPECT_EQ(errmes.trimmedStr(), c.status);
+        EXPECT_EQ(terminal.text().find("[Calling SP48AG.]"), std::string::npos);
+        TearDown();
+    }
+}
+
+TEST_F(PassSimulation, LhsListingAndBlockInformation)
+{
+    forEachSolver([&](bool sp48) {
+        yqpf1.NRP = 0;
+        std::vector<int32_t> d(200, 0);
+        d[1] = d[101] = d[169] = 1;  // DEBG(2), DEBG(102), DEBG(170)
+        const CoordMatrix m = randomLhs(60, 2, 5);
+        StoredLhs s(m, 40 * m.entries(), v(d), errmes);
+        s.call.USE48 = sp48;
+        yqsim(s.call, errmes);
+        ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
+        const std::string said = terminal.text();
+        const std::vector<std::string> lines = {
+            "LHSNZ=" + std::to_string(m.entries()) + ", TOTROW=60. Nonzeros in LHS follow in order EQCOEF,EQROW,EQCOL.",
+            "[Information about diagonal and off-diagonal blocks.] ----", " Diagonal blocks end at rows:",
+            "[End of info about diagonal and off-diagonal blocks.] ----"};
+        for (const std::string& line : lines)
+            EXPECT_NE(said.find(line), std::string::npos) << line << said;
+        // SP28 keeps every block of the block triangular form, SP48 joins neighbouring blocks
+        // of order 1 into triangular ones: both find the largest block BTF finds.
+        const BtfSummary btf = btfReference(toCsc(m));
+        const std::string largest = std::to_string(*std::max_element(btf.blockSizes.begin(), btf.blockSizes.end()));
+        if (sp48) {
+            EXPECT_NE(said.find("(Largest non-triangular diag block is of order " + largest + ".)"), std::string::npos);
+            EXPECT_NE(said.find("nonzeros in triangular digaonal blocks and"), std::string::npos);
+        } else {
+            EXPECT_NE(said.find("There are " + std::to_string(btf.blockSizes.size()) + " diagonal blocks."),
+                      std::string::npos)
+                << said;
+            EXPECT_NE(said.find("(Largest diagonal block is of order " + largest + "."), std::string::npos);
+        }
+        s.expectSolved();
+    });
+}
+
+// The terminal file of a death test's child: named after the parent process, which runs
+// the child as a new process of the test program.
+std::string timingTerminal(int parent)
+{
+    return (std::filesystem::temp_directory_path() / ("vask_pass_timing_" + std::to_string(parent) + ".txt")).string();
+}
+
+TEST_F(PassSimulation, TimingTheDecompositionsReportsSixAndStopsTheRun)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const CoordMatrix m = randomLhs(40, 3, 6);
+    EXPECT_EXIT(
+        {
+            unitio::setTerminalOutput(std::fopen(timingTerminal(getppid()).c_str(), "w"));
+            zkssil(false);  // the stop reads the silent flag as a started run has it
+            std::vector<int32_t> d(200, 0);
+            d[176] = 1;  // DEBG(177)
+            Status s;
+            StoredLhs lhs(m, 40 * m.entries(), v(d), s);
+            yqsim(lhs.call, s);
+            std::exit(3);  // not reached: the timing ends the run
+        },
+        testing::ExitedWithCode(0), "");
+    const std::string file = timingTerminal(getpid());
+    const std::string said = testing_support::readText(file);
+    std::filesystem::remove(file);
+    const std::vector<std::string> lines = {
+        "Setting TestLUAlternatives true", "Comparing CPU times for LU decomposing LHS matrix",
+        "---> LU decomposing LHS using SP48", "---> LU decomposing transpose of LHS using SP28",
+        "---> LU decomposing transpose of LHS using SP48 and Markowitz pivots", "CPU for LU decomp of LHS using SP48 was",
+        "Min value of MMNZ1=MMNZ2 is", "CPU for LU decomp of transpose via SP48 and Markowitz was",
+        "(The program has completed without error.)"};
+    EXPECT_EQ(said.find("fatal error"), std::string::npos) << said;
+    for (const std::string& line : lines) EXPECT_NE(said.find(line), std::string::npos) << line << "\n" << said;
+}
+
+// --- LU files ----------------------------------------------------------------------------
+
+// A file opened on a new unit of the unit table.
+int32_t openOn(const std::string& path, unitio::Disposition disposition, Status& errmes)
+{
+    int32_t unit = 0;
+    FText<6> desc("      ");
+    zkuni2("new", unit, desc, errmes);
+    unitio::OpenOptions o;
+    o.form = unitio::Form::Unformatted;
+    o.disposition = disposition;
+    EXPECT_EQ(unitio::open(unit, path, o), unitio::kOk);
+    return unit;
+}
+
+// A new LU file of the plain-record form, headed as the closure step heads it.
+int32_t headedLuFile(const std::string& path, Status& errmes)
+{
+    const int32_t unit = openOn(path, unitio::Disposition::New, errmes);
+    wrcref(unit, "pass test", "header", errmes);
+    FText<2> wt("4b");
+    zkflwt("wr", unit, wt, errmes);
+    int32_t version = 1;
+    putiv(unit, "XXVN", vecView(&version, 1), 1, 1, 1, 1, "LU file Version number", errmes);
+    return unit;
+}
+
+TEST_F(PassSimulation, APassReadFromAnLuFileIsBitIdenticalToThePassThatWroteIt)
+{
+    for (bool sp48 : {true, false})
+        for (bool scaled : {false, true}) {
+            SCOPED_TRACE(std::string(sp48 ? "sp48" : "sp28") + (scaled ? " scaled" : ""));
+            SetUp();
+            errmes.clear();
+            yqpf1.NRP = 0;
+            const std::string path = dir.file(std::string("run") + (sp48 ? "48" : "28") + (scaled ? "s" : "") + ".lu4");
+            const CoordMatrix m = randomLhs(40, 4, 9);
+            StoredLhs writer(m, 8 * m.entries(), v(debg), errmes);
+            writer.call.USE48 = sp48;
+            writer.call.SCALEQ = scaled;
+            writer.call.newLuUnit = headedLuFile(path, errmes);
+            yqsim(writer.call, errmes);
+            ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
+            EXPECT_EQ(writer.call.newLuUnit, 0);
+            EXPECT_NE(terminal.text().find("New LU file is"), std::string::npos);
+            writer.expectSolved();
+
+            resetPassDriver();
+            yqpf1.USOEBC = 1;
+            StoredLhs reader(m, 8 * m.entries(), v(debg), errmes);
+            reader.call.USE48 = sp48;
+            reader.call.SCALEQ = !scaled;  // the file's scaling is taken, with a message
+            reader.call.oldLuUnit = openOn(path, unitio::Disposition::Old, errmes);
+            const size_t mark = terminal.text().size();
+            yqsim(reader.call, errmes);
+            ASSERT_TRUE(errmes.ok()) << errmes.str() << terminalSince(mark);
+            EXPECT_EQ(reader.call.SCALEQ, scaled);
+            EXPECT_NE(terminalSince(mark).find(scaled ? "(Will scale the equations since this was done when producing"
+                                                      : "(Will not scale the equations since this happened when"),
+                      std::string::npos)
+                << terminalSince(mark);
+            EXPECT_EQ(terminalSince(mark).find("[Calling SP48AG.]"), std::string::npos);
+            EXPECT_EQ(reader.call.oldLuUnit, 0);  // closed: no automatic accuracy
+            for (int32_t i = 1; i <= m.rows; ++i) EXPECT_EQ(reader.cumcol(i, 1), writer.cumcol(i, 1)) << i;
+            TearDown();
+        }
+}
+
+TEST_F(PassSimulation, AnLuFileFromTheOtherSolverIsRefused)
+{
+    forEachSolver([&](bool sp48) {
+        yqpf1.NRP = 0;
+        const std::string path = dir.file(std::string("other") + (sp48 ? "48" : "28") + ".lu4");
+        const CoordMatrix m = randomLhs(30, 3, 4);
+        StoredLhs writer(m, 8 * m.entries(), v(debg), errmes);
+        writer.call.USE48 = sp48;
+        writer.call.newLuUnit = headedLuFile(path, errmes);
+        yqsim(writer.call, errmes);
+        ASSERT_TRUE(errmes.ok()) << errmes.str();
+
+        resetPassDriver();
+        yqpf1.USOEBC = 1;
+        StoredLhs reader(m, 8 * m.entries(), v(debg), errmes);
+        reader.call.USE48 = !sp48;
+        reader.call.oldLuUnit = openOn(path, unitio::Disposition::Old, errmes);
+        yqsim(reader.call, errmes);
+        EXPECT_EQ(errmes.trimmedStr(), sp48 ? "E-LU from SP48 but asked to use SP28" : "E-LU from SP28 but asked to use SP48");
+        EXPECT_NE(terminal.text().find(sp48 ? "Old LU file comes from SP48. So please remove"
+                                            : "Old LU file comes from SP28. So please add"),
+                  std::string::npos);
+    });
+}
+
+TEST_F(PassSimulation, AnLuFileOfAnotherLhsIsRefused)
+{
+    yqpf1.NRP = 0;
+    const std::string path = dir.file("small.lu4");
+    const CoordMatrix m = randomLhs(30, 3, 4);
+    StoredLhs writer(m, 8 * m.entries(), v(debg), errmes);
+    writer.call.newLuUnit = headedLuFile(path, errmes);
+    yqsim(writer.call, errmes);
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    resetPassDriver();
+    yqpf1.USOEBC = 1;
+    const CoordMatrix other = randomLhs(30, 4, 4);
+    StoredLhs reader(other, 8 * other.entries(), v(debg), errmes);
+    reader.call.oldLuUnit = openOn(path, unitio::Disposition::Old, errmes);
+    yqsim(reader.call, errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-LHSNZ mismatch on LU file");
+}
+
+// --- Structural singularity ----------------------------------------------------------------
+
+// An LHS of order 4: columns 1 and 2 have entries only in row 1, so the structural rank is
+// 3; with deficiency 2 columns 1 to 3 share row 1 (rank 2).
+CoordMatrix singularMatrix(int32_t deficiency)
+{
+    CoordMatrix m;
+    m.rows = m.cols = 4;
+    const std::vector<int32_t> rows = deficiency == 1 ? std::vector<int32_t>{1, 1, 2, 3, 3, 4}
+                                                      : std::vector<int32_t>{1, 1, 1, 2, 3, 4};
+    const std::vector<int32_t> cols = deficiency == 1 ? std::vector<int32_t>{1, 2, 3, 3, 4, 4}
+                                                      : std::vector<int32_t>{1, 2, 3, 4, 4, 4};
+    for (size_t k = 0; k < rows.size(); ++k) m.add(rows[k], cols[k], 1.0 + static_cast<double>(k));
+    return m;
+}
+
+TEST_F(PassSimulation, AStructurallySingularLhsIsReportedWithTheRankBtfFinds)
+{
+    forEachSolver([&](bool sp48) {
+        yqpf1.NRP = 0;
+        StoredLhs s(singularMatrix(1), 200, v(debg), errmes);
+        s.call.USE48 = sp48;
+        const BtfSummary btf = btfReference(toCsc(s.m));
+        yqsim(s.call, errmes);
+        EXPECT_TRUE(errmes.failed());
+        const std::string rank = "Structural rank is " + std::to_string(btf.structuralRank) +
+                                 ". Hence rank deficiency is " + std::to_string(4 - btf.structuralRank) + ".";
+        EXPECT_NE(terminal.text().find(rank), std::string::npos) << terminal.text();
+        EXPECT_NE(terminal.text().find("to solve for variable \"Variable \"x\""), std::string::npos)
+            << terminal.text();
+        EXPECT_NE(terminal.text().find("would not be used."), std::string::npos) << terminal.text();
+        EXPECT_NE(terminal.text().find("\"structurally singular solve modified equations = yes ;\""),
+                  std::string::npos);
+    });
+}
+
+TEST_F(PassSimulation, AModifiedSingularSystemGoesOnAsOneEulerPass)
+{
+    yqpf1.NRP = 0;
+    yqpf1.NMSTSL = 3;
+    yqpf1.NSUBIN = 2;
+    orsng(2) = 1;
+    StoredLhs s(singularMatrix(1), 200, v(debg), errmes);
+    const int32_t unit = openUnformattedFile(dir.file("run.sl4"));
+    s.call.solutionUnit = unit;
+    s.call.passes = 6;
+    s.call.automaticAccuracy = true;
+    s.call.method = "gragg";
+    yqsim(s.call, errmes);
+    ASSERT_FALSE(errmes.failed()) << errmes.str() << terminal.text();
+    EXPECT_EQ(s.call.method.view().trimmedStr(), "euler");
+    EXPECT_EQ(s.call.passes, 1);
+    EXPECT_EQ(yqpf1.NMSTSL, 1);
+    EXPECT_EQ(yqpf1.NSUBIN, 1);
+    EXPECT_FALSE(s.call.automaticAccuracy);
+    EXPECT_NE(terminal.text().find("Have modified the 1 equations above and will now"), std::string::npos);
+    EXPECT_NE(terminal.text().find(" (Cumulative solution obtained.)"), std::string::npos);
+}
+
+TEST_F(PassSimulation, ALaterPassThatIsSingularStopsEvenWithTheOptionOn)
+{
+    yqpf1.NRP = 0;
+    orsng(2) = 1;
+    StoredLhs s(singularMatrix(2), 200, v(debg), errmes);
+    s.call.pass = 2;
+    s.call.passes = 2;
+    yqsim(s.call, errmes);
+    EXPECT_TRUE(errmes.failed());
+    EXPECT_NE(terminal.text().find("Hence rank deficiency is 2."), std::string::npos) << terminal.text();
+    EXPECT_NE(terminal.text().find("The following 2 equations would not be used."), std::string::npos);
+    EXPECT_EQ(terminal.text().find("Have modified"), std::string::npos);
+}
+
+// --- The variation check ---------------------------------------------------------------------
+
+TEST_F(PassSimulation, VariationBetweenPassesWarnsBeyondAFactorOfTwo)
+{
+    struct Case {
+        float previous, current;
+        bool warns;
+    };
+    const std::vector<Case> cases = {
+        {10.0f, 4.9f, true}, {10.0f, 5.0f, false}, {10.0f, 20.0f, false}, {10.0f, 20.1f, true}, {0.0f, 0.5f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.previous) + " -> " + std::to_string(c.current));
+        errmes.clear();
+        std::vector<float> x{c.current / 2, -c.current / 2};  // the sum of absolute values is c.current
+        float previous = c.previous;
+        PassVariation pv;
+        pv.n = 2;
+        pv.pass = 2;
+        int32_t before = 0, after = 0;
+        zkwrn("hm", before);
+        passVariation(pv, v(x), previous, errmes);
+        zkwrn("hm", after);
+        EXPECT_EQ(previous, c.current);
+        EXPECT_EQ(errmes.trimmedStr() == "W-Variation in solutions between passes", c.warns);
+        EXPECT_EQ(after - before, c.warns ? 1 : 0);
+    }
+    // Pass 1 never compares; a Newton pass reports its size and norm instead.
+    std::vector<float> x{3.0f, 4.0f};
+    float previous = 100.0f;
+    PassVariation pv;
+    pv.n = 2;
+    errmes.clear();
+    passVariation(pv, v(x), previous, errmes);
+    EXPECT_TRUE(errmes.ok());
+    pv.pass = 3;
+    pv.passKind = 'n';
+    pv.newtonCount = 2;
+    pv.eulerSteps = 4;
+    passVariation(pv, v(x), previous, errmes);
+    EXPECT_TRUE(errmes.ok());
+    EXPECT_NE(terminal.text().find("[After Newton correction number 2 after 4 Euler steps.]"), std::string::npos);
+    EXPECT_NE(terminal.text().find("for Newton correction is"), std::string::npos) << terminal.text();
+    EXPECT_NE(terminal.text().find("7.0000000."), std::string::npos);
+    EXPECT_NE(terminal.text().find("The norm of this Newton correction vector is 5.0"), std::string::npos);
+}
+
+TEST_F(PassSimulation, NewtonCountRestartsOnAnOrdinaryPass)
+{
+    DriverPass d(23, 0, 2, 2);
+    yqpf1.NRP = 0;
+    yqpf1.KMSTSL = 2;  // pass 1 of a later solution: copied, so the count alone is exercised
+    d.call.debg = v(debg);
+    d.call.newtonCount = 2;
+    d.call.passKind = 'n';
+    yqsim(d.call, errmes);
+    EXPECT_EQ(d.call.newtonCount, 3);
+    d.call.passKind = 'u';
+    yqsim(d.call, errmes);
+    EXPECT_EQ(d.call.newtonCount, 0);
+}
+
+}  // namespace
