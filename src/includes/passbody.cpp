@@ -1,8 +1,8 @@
 // One pass of the loop nest (runPass): the pass set-up, the reads, sets and formulas with
 // the closure and the extra actions, the initial levels values, the end of the reads and,
 // on the preliminary pass, the phase after it; on a simulation pass, the start of the
-// equations. The pass then goes to its tail: the equation drivers and what follows them
-// are the phases of a step that this library has yet to run.
+// equations and the equation drivers. The pass then goes to its tail: the solve and what
+// follows it are the phases of a step that this library has yet to run.
 #include "includes/passes.h"
 
 PassEnd runPass(MainRunState& s, Status& errmes)
@@ -22,5 +22,6 @@ PassEnd runPass(MainRunState& s, Status& errmes)
     if (end != PassEnd::tail) return end;
     if (s.run.MODSIM == 0) return PassEnd::reports;
     prepareStepEquations(s, errmes);
+    if (!errmes.failed()) runEquationDrivers(s, errmes);
     return PassEnd::tail;
 }

@@ -33,5 +33,8 @@ PassEnd afterPreliminaryPass(MainRunState& state, Status& errmes);
 // on the run's first step, this step's shocks taken, the store emptied and the Auxiliary
 // Statement file positioned at the equations.
 void prepareStepEquations(MainRunState& state, Status& errmes);
-// The phases of one pass, from the pass set-up to the equation drivers.
+// The model's equation drivers fill the LHS store; the CPU of the equations reported, the
+// submatrix work arrays reduced and the kept multi-step solutions back on their work file.
+void runEquationDrivers(MainRunState& state, Status& errmes);
+// The phases of one pass, from the pass set-up to the end of the equation drivers.
 PassEnd runPass(MainRunState& state, Status& errmes);

@@ -12,6 +12,7 @@
 #include "command/runfiles.h"
 #include "foundation/closing.h"
 #include "foundation/platform.h"
+#include "foundation/messages.h"
 #include "foundation/runflags.h"
 #include "harray/harray.h"
 #include "includes/mainstatus.h"
@@ -132,5 +133,30 @@ void prepareStepEquations(MainRunState& s, Status& errmes)
     yqmnz::NZSTOR = 0;
     FText<4> buffer;
     posfil(s.AXSUN, "BEQS", buffer, errmes);
+    passed(errmes);
+}
+
+void runEquationDrivers(MainRunState& s, Status& errmes)
+{
+    for (const ModelDriver& driver : s.model->equations) {
+        driver(s, errmes);
+        if (passed(errmes)) return;
+    }
+    float endOfEquations = 0.0f;
+    zkcpu(endOfEquations, errmes);
+    if (passed(errmes)) return;
+    if (yqpf1.CPU != 0) {
+        zktog("t", 0, "[CPU for %t is %r seconds.]", " ", " ", "equations", " ", " ", 0, 0, endOfEquations - s.CPUEQS,
+              0.0f, errmes);
+        if (!errmes.failed())
+            zktog("t", 0, "[CPU for formulas and %s is %r seconds.]", " ", " ", "equations", " ", " ", 0, 0,
+                  endOfEquations - s.CPURD, 0.0f, errmes);
+        if (passed(errmes)) return;
+    }
+    if (s.SIMARR != 0) {
+        zvinc5b::allmco1(1, errmes);
+        if (passed(errmes)) return;
+    }
+    zvinc5::yqwdmstsol(zvinc5::TBCOL, debugOn(kListKeptSolutions), errmes);
     passed(errmes);
 }

@@ -41,6 +41,8 @@ TEST_F(EconomyRun, TheLhsStoreIsCreatedOnceWithTheLengthsTheRunAsksFor)
         const std::string flat = flattened(r.output);
         EXPECT_LT(flat.find("Formula for 'MOBSHR'"), flat.find("ALLMNZ2 - ACTION"));
         EXPECT_LT(flat.find("ALLMNZ2 - ACTION"), flat.find("Beginning pass number 2 of 2-pass calculation."));
+        // Entries beyond a small store wait on the E2K work file, deleted at the end.
+        EXPECT_FALSE(std::filesystem::exists(dir.file("run.e2k")));
     }
 }
 
@@ -80,6 +82,22 @@ TEST_F(EconomyRun, ABcvFileNobodyNamedIsDeletedAtTheEnd)
     EXPECT_TRUE(shows(r.output, "Writing the Base Coefficient Values file."));
     EXPECT_NE(flattened(r.output).find("(Deleted new Base Coefficient Values file"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir.file("run.bcv")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EconomyRun, TheEquationsRunOnEverySimulationPassAfterTheStoreIsReady)
+{
+    const auto r = run("method = euler ;\nsteps = 2 ;\nCPU = yes ;\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    // Passes 1 and 2; the preliminary pass has no equations.
+    EXPECT_EQ(matches(r.output, "\\[CPU for equations is +[-0-9.E+]+ seconds\\.\\]").size(), 2u);
+    EXPECT_EQ(matches(r.output, "\\[CPU for formulas and equations is +[-0-9.E+]+ seconds\\.\\]").size(), 2u);
+    const std::string flat = flattened(r.output);
+    EXPECT_LT(flat.find("ALLMNZ2 - ACTION"), flat.find("[CPU for equations is"));
+    EXPECT_LT(flat.find("[CPU for equations is"), flat.find("Beginning pass number 2 of 2-pass calculation."));
 }
 
 }  // namespace
