@@ -136,7 +136,6 @@ struct MainRunState {
     int32_t NRCOW = 0;
     int32_t SIMARR = 0;        // the simulation arrays were sized after the preliminary pass
     float CPUEQS = 0.0f;       // CPU clock at the start of the equations of the pass
-    int32_t allocationNumber = 1;  // the LHS store's current allocation on this pass, 1 for the first
     RunSwitches run;           // what the run does (yqpop)
     int32_t levelsResults = 0; // levels results are worked out
     int32_t newtonVariable = 0;  // the variable "$del_Newton", 0 when the model has none

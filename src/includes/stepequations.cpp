@@ -17,6 +17,7 @@
 #include "harray/harray.h"
 #include "includes/mainstatus.h"
 #include "model/executors/executors.h"
+#include "simulation/lucounters.h"
 #include "sparse/passlu.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
@@ -112,7 +113,7 @@ void prepareStepEquations(MainRunState& s, Status& errmes)
         createLhsStore(s, errmes);
         if (errmes.failed()) return;
     }
-    s.allocationNumber = 1;
+    nwnz.allocation = 1;
     if (e2wk.use != 0) {
         zkrew(e2wk.unit, errmes);
         if (passed(errmes)) return;
