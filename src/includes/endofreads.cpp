@@ -272,5 +272,6 @@ PassEnd afterPreliminaryPass(MainRunState& s, Status& errmes)
     zvinc5::allsh(shocks ? std::max(s.MXVSIZ + s.NCCOMP - s.NCROW + 1, 1) : 1, errmes);
     if (passed(errmes)) return PassEnd::tail;
     allocateSimulationArrays(s, errmes);
+    if (!errmes.failed()) s.SIMARR = 1;
     return PassEnd::tail;
 }

@@ -22,11 +22,15 @@
 //     takeInitialLevels        the levels values of the first step
 //     endReads                 the end of the reads
 //     afterPreliminaryPass     coefficient memory and condensed system after pass 0
+//     prepareStepEquations     coefficient values kept, LHS store, shocks of the step
 //   closeDataFiles           the data files closed or repositioned (runfilesetup.h)
 //   closeRunFiles            every file of the run closed, kept or deleted at the end (runfilesetup.h)
 //   reportAndStop            the reports of a completed run and the stop (reports.h)
 //   stopRun                  the stop alone, the files closed first (reports.h)
 //   stopAfterError           the error exit of every failed run (reports.h)
+// Services to other subsystems (services.h): yqctri and yqutv copy a coefficient or an
+// update array into part of a caller's vector; tbsstp, tbsssp and tbscsp give the
+// post-simulation letter of a set, subset or coefficient.
 // The model a program carries is reached only through its ModelInterface (modelseam.h).
 #pragma once
 
@@ -39,4 +43,5 @@
 #include "includes/reports.h"
 #include "includes/runfilesetup.h"
 #include "includes/runstate.h"
+#include "includes/services.h"
 #include "includes/setup.h"

@@ -24,6 +24,8 @@ struct ModelInterface {
     std::vector<ModelDriver> readsAndFormulas;
     // Formula group 2, after the first place of the closure and the shocks.
     std::vector<ModelDriver> formulasGroup2;
+    // The equations: each driver adds its equations' entries to the LHS nonzero store.
+    std::vector<ModelDriver> equations;
     // The coefficients whose formulas the drivers compute only on the first step of the
     // run (or the preliminary pass), by name.
     std::vector<std::string> firstStepOnlyFormulas;

@@ -1,7 +1,8 @@
 // One pass of the loop nest (runPass): the pass set-up, the reads, sets and formulas with
 // the closure and the extra actions, the initial levels values, the end of the reads and,
-// on the preliminary pass, the phase after it. The pass then goes to its tail: the
-// equations and what follows them are the phases of a step that this library has yet to run.
+// on the preliminary pass, the phase after it; on a simulation pass, the start of the
+// equations and the equation drivers. The pass then goes to its tail: the solve and what
+// follows it are the phases of a step that this library has yet to run.
 #include "includes/passes.h"
 
 PassEnd runPass(MainRunState& s, Status& errmes)
@@ -19,5 +20,8 @@ PassEnd runPass(MainRunState& s, Status& errmes)
     if (errmes.failed()) return PassEnd::tail;
     if (end == PassEnd::afterPreliminary) return afterPreliminaryPass(s, errmes);
     if (end != PassEnd::tail) return end;
-    return s.run.MODSIM == 0 ? PassEnd::reports : PassEnd::tail;
+    if (s.run.MODSIM == 0) return PassEnd::reports;
+    prepareStepEquations(s, errmes);
+    if (!errmes.failed()) runEquationDrivers(s, errmes);
+    return PassEnd::tail;
 }

@@ -28,5 +28,13 @@ void checkFirstStepTookClosureAndShocks(const MainRunState& state, TextView clos
 PassEnd endReads(MainRunState& state, Status& errmes);
 // After the preliminary pass: the coefficient memory laid out and the condensed system measured.
 PassEnd afterPreliminaryPass(MainRunState& state, Status& errmes);
-// The phases of one pass, from the pass set-up to where the equations begin.
+// The start of the equations of a simulation pass: the coefficient values of a
+// subinterval's first step kept on the BCV or Interval Work file, the LHS store created
+// on the run's first step, this step's shocks taken, the store emptied and the Auxiliary
+// Statement file positioned at the equations.
+void prepareStepEquations(MainRunState& state, Status& errmes);
+// The model's equation drivers fill the LHS store; the CPU of the equations reported, the
+// submatrix work arrays reduced and the kept multi-step solutions back on their work file.
+void runEquationDrivers(MainRunState& state, Status& errmes);
+// The phases of one pass, from the pass set-up to the end of the equation drivers.
 PassEnd runPass(MainRunState& state, Status& errmes);

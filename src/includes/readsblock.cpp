@@ -40,9 +40,10 @@ bool closureWanted(const MainRunState& s)
     return (s.run.MODSIM != 0 || s.CLOSST != 0 || s.options.SVIREQ != 0) && s.FSTPAS != 0 && s.SZENDN == 0;
 }
 
-// The closure code: the condensed system measured and listed, then, on the first attempt
-// of a run that solves equations, uses an old BCV file or has closure statements, the
-// closure settled. Returns `reports` when the run ends after the closure.
+// The closure code: the condensed system measured and listed (and written to the SVI file
+// when one is asked for), then, on the first attempt of a run that solves equations, uses
+// an old BCV file or has closure statements, the closure settled and written to the Closure
+// Information file when one is asked for. Returns `reports` when the run ends after the closure.
 PassEnd settleClosure(MainRunState& s, Status& errmes)
 {
     s.SZENDN = 1;
@@ -52,6 +53,10 @@ PassEnd settleClosure(MainRunState& s, Status& errmes)
     if (passed(errmes)) return PassEnd::tail;
     yqcvc("c", errmes);
     if (passed(errmes)) return PassEnd::tail;
+    if (s.options.SVIREQ != 0) {
+        yqwcli("svi", s.options.sviName, errmes);
+        if (passed(errmes)) return PassEnd::tail;
+    }
     const bool existingBcv = yqpf1.USOEBC != 0;
     if (s.KTRY != 1 || !(s.run.EQSOLV != 0 || existingBcv || s.CLOSST != 0)) return PassEnd::tail;
     ClosureRun run;
@@ -66,6 +71,10 @@ PassEnd settleClosure(MainRunState& s, Status& errmes)
     yqen(program::kKind, run, zkcm, errmes);
     if (passed(errmes)) return PassEnd::tail;
     if (s.options.SIMNEQ == 0 && yqpf1.SHDONE != 0) return PassEnd::reports;
+    if (s.options.CLOSST != 0) {
+        yqwcli("cli", s.options.closureInfoName, errmes);
+        if (passed(errmes)) return PassEnd::tail;
+    }
     if (s.run.EQSOLV == 0 && existingBcv) return PassEnd::reports;
     return PassEnd::tail;
 }

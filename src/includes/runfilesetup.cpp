@@ -131,6 +131,9 @@ void startNamingRunFiles(MainRunState& state, Status& errmes)
     yqun1(unitword::AXSUN) = state.AXSUN;
     yqun1(unitword::AXTUN) = state.AXTUN;
     startRunFiles(state.files, errmes);
+    // Entries beyond the LHS store wait on the E2K work file, which the run opens when it
+    // forms equations; without it they would be lost.
+    e2wk.use = 1;
     passed(errmes);
 }
 

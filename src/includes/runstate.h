@@ -134,6 +134,8 @@ struct MainRunState {
     int32_t DSMRES = 0;        // rcow, sized after the preliminary pass
     int32_t DUCMEM = 0;
     int32_t NRCOW = 0;
+    int32_t SIMARR = 0;        // the simulation arrays were sized after the preliminary pass
+    float CPUEQS = 0.0f;       // CPU clock at the start of the equations of the pass
     RunSwitches run;           // what the run does (yqpop)
     int32_t levelsResults = 0; // levels results are worked out
     int32_t newtonVariable = 0;  // the variable "$del_Newton", 0 when the model has none

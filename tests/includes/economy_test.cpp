@@ -3,6 +3,7 @@
 // says; the closure and the shocks taken once on the first step; the formulas' values
 // against the base data; and the end of the run.
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -126,7 +127,9 @@ TEST_F(EconomyRun, SetsOnThePreliminaryPassReadsAndFormulasOnTheFirstStepOnly)
         EXPECT_TRUE(between(prelim, first, report)) << report;
     }
     EXPECT_EQ(matches(r.output, "YQMEM1 part").size(), 1u);
-    EXPECT_EQ(matches(r.output, "Total memory used so far for all arrays").size(), 2u);
+    // The total again once the first step has created the LHS store, and at the end.
+    EXPECT_EQ(matches(r.output, "Total memory used so far for all arrays").size(), 3u);
+    EXPECT_TRUE(between(first, second, "This includes memory relating to MMNZ=50000"));
     // No write asks for FDSHR, and without the SLC file nothing else needs it yet.
     EXPECT_EQ(at("Formula for 'FDSHR'"), std::string::npos);
 }
@@ -253,6 +256,33 @@ TEST_F(EconomyRun, TheEndOfTheRunReportsTheTotalCpuTime)
     EXPECT_EQ(matches(r.output, "\\[CPU for reads, formulas etc is +[-0-9.E+]+ seconds\\.\\]").size(), 2u);  // pass 0 and pass 1
     EXPECT_EQ(matches(r.output, "\\[Total CPU is +[-0-9.E+]+ seconds\\.\\]").size(), 1u);
     EXPECT_TRUE(shows(r.output, "(The program has completed without error.)"));
+}
+
+}  // namespace
+
+namespace {
+
+// The closure written to the information files the Command file asks for: the SVI file as
+// the variables stand before the closure is settled, the Closure Information file after it.
+TEST_F(EconomyRun, TheInformationFilesAskedForShowTheClosure)
+{
+    const auto r = run("method = euler ;\nsteps = 1 ;\nSVI file = run.svi ;\nclosure information file = run.cli ;\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(shows(r.output, "(Set/Variable Information file is 'run.svi'.)"));
+    EXPECT_TRUE(shows(r.output, "(Closure Information file is 'run.cli'.)"));
+    // The variable lines: number, name, components, arguments, then the closure letter.
+    const auto letters = [&](const std::string& file) {
+        std::string seen;
+        const std::regex line("^ +\\d+ +(\\w+) +\\d+ +\\d+ ([XN?])variable");
+        std::istringstream in(testing_support::readText(dir.file(file)));
+        for (std::string text; std::getline(in, text);) {
+            std::smatch m;
+            if (std::regex_search(text, m, line)) seen += m[1].str() + "=" + m[2].str() + " ";
+        }
+        return seen;
+    };
+    EXPECT_EQ(letters("run.cli"), "p=N x=N xh=N xf=N pf=N xfs=X y=N pnum=X realy=N ");
+    EXPECT_EQ(letters("run.svi"), "p=? x=? xh=? xf=? pf=? xfs=? y=? pnum=? realy=? ");
 }
 
 }  // namespace

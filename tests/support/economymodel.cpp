@@ -13,6 +13,7 @@
 
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "command/runfiles.h"
 #include "includes/runstate.h"
 #include "model/executors/executors.h"
 #include "model/stores/stores.h"
@@ -252,6 +253,100 @@ void walkGroups(MainRunState& s, int32_t first, int32_t last, TextView name, Sta
     if (errmes.failed()) peret(name);
 }
 
+// --- Equations ----------------------------------------------------------------------------
+// The linearised equations in percentage changes, each row written as LHS x = 0:
+//   E_xf(f,j)  xf - x(j) - p(j) + pf(f)        E_p(j)    p(j) - SUM(f, FSHR(f,j) pf(f))
+//   E_xh(j)    xh(j) - y + p(j)                E_mkt(j)  x(j) - xh(j)
+//   E_fac(f)   xfs(f) - SUM(j, FDSHR(f,j) xf(f,j))
+//   E_num      pnum - SUM(j, HSHR(j) p(j))
+// The condensed variables in model order: p, x, xh, xf, pf, xfs, y, pnum.
+enum CondensedVariable : int32_t { vP = 1, vX, vXh, vXf, vPf, vXfs, vY, vPnum };
+
+// The full column of component k of condensed variable v: the components of the condensed
+// variables before it, then k.
+int32_t column(int32_t v, int32_t k)
+{
+    int32_t before = 0;
+    for (int32_t i = 1; i < v; ++i) before += zvinc1::cvcncp(i);
+    return before + k;
+}
+int32_t factorSector(int32_t f, int32_t j) { return f + size(kFac) * (j - 1); }
+float value(int32_t coefficient, int32_t i, int32_t j = 1) { return c(coefficient)(i, j, 1, 1, 1, 1, 1); }
+
+// The rows of the equations in order; each row's entries go to the store through the
+// equation-row executor.
+class RowWriter {
+public:
+    explicit RowWriter(MainRunState& s) : s_(s) {}
+    void add(int32_t col, float v)
+    {
+        values_.push_back(v);
+        columns_.push_back(col);
+    }
+    void endRow(Status& errmes)
+    {
+        ++row_;
+        int32_t n = static_cast<int32_t>(values_.size());
+        int32_t block = 0, shocks = 0;
+        // Under automatic accuracy the entries of shocked columns are also kept on the EWK
+        // work file, for redoing a subinterval with the same LHS.
+        yqanz2(n, row_, vecView(values_.data(), n), vecView(columns_.data(), n), yqmnz::MINNZ, yqmnz::eqcoef,
+               yqmnz::eqrow, yqmnz::eqcol, 0, 0, yqmnz::NZSTOR, block, false, s_.NCCOMP, zvinc5::xshock,
+               zvinc5::xshoc2, zvinc5::xshoc3, zvinc5::lhsmap, TextListView(zvinc5::shenv), zvinc5::cumcol,
+               zvinc5::mstsol, s_.KSTEPA, yqpf1.NMSTSL, shocks, false, yqun1(unitword::EWKUN), s_.SAVLHS != 0, s_.NZLHS,
+               yqpf1.NMSTSL, zvinc5::NSUBTO, errmes);
+        values_.clear();
+        columns_.clear();
+    }
+
+private:
+    MainRunState& s_;
+    int32_t row_ = 0;
+    std::vector<float> values_;
+    std::vector<int32_t> columns_;
+};
+
+void equations(MainRunState& s, Status& errmes)
+{
+    const int32_t F = size(kFac), J = size(kSect);
+    RowWriter w(s);
+    const auto rows = [&](int32_t count, const std::function<void(int32_t)>& entries) {
+        for (int32_t i = 1; i <= count && !errmes.failed(); ++i) {
+            entries(i);
+            w.endRow(errmes);
+        }
+    };
+    rows(F * J, [&](int32_t r) {  // E_xf, factor fastest
+        const int32_t f = (r - 1) % F + 1, j = (r - 1) / F + 1;
+        w.add(column(vXf, r), 1.0f);
+        w.add(column(vX, j), -1.0f);
+        w.add(column(vP, j), -1.0f);
+        w.add(column(vPf, f), 1.0f);
+    });
+    rows(J, [&](int32_t j) {  // E_p
+        w.add(column(vP, j), 1.0f);
+        for (int32_t f = 1; f <= F; ++f) w.add(column(vPf, f), -value(FSHR, f, j));
+    });
+    rows(J, [&](int32_t j) {  // E_xh
+        w.add(column(vXh, j), 1.0f);
+        w.add(column(vY, 1), -1.0f);
+        w.add(column(vP, j), 1.0f);
+    });
+    rows(J, [&](int32_t j) {  // E_mkt
+        w.add(column(vX, j), 1.0f);
+        w.add(column(vXh, j), -1.0f);
+    });
+    rows(F, [&](int32_t f) {  // E_fac
+        w.add(column(vXfs, f), 1.0f);
+        for (int32_t j = 1; j <= J; ++j) w.add(column(vXf, factorSector(f, j)), -value(FDSHR, f, j));
+    });
+    rows(1, [&](int32_t) {  // E_num
+        w.add(column(vPnum, 1), 1.0f);
+        for (int32_t j = 1; j <= J; ++j) w.add(column(vP, j), -value(HSHR, j));
+    });
+    if (errmes.failed()) peret("ECON03");
+}
+
 ModelInterface makeInterface()
 {
     const int32_t groups = static_cast<int32_t>(description().groups.size());
@@ -259,6 +354,7 @@ ModelInterface makeInterface()
     model.readsAndFormulas = {[](MainRunState& s, Status& e) { walkGroups(s, 1, kFirstGroupOfSecondDriver - 1, "ECON01", e); }};
     model.formulasGroup2 = {
         [groups](MainRunState& s, Status& e) { walkGroups(s, kFirstGroupOfSecondDriver, groups, "ECON02", e); }};
+    model.equations = {equations};
     model.firstStepOnlyFormulas = {"INCOME0"};
     model.releaseCoefficients = releaseCoefficients;
     return model;
@@ -266,7 +362,7 @@ ModelInterface makeInterface()
 
 }  // namespace
 
-const Array<float, 7>& coefficientValues(int32_t number) { return c(number); }
+Array<float, 7>& coefficientValues(int32_t number) { return c(number); }
 
 const ModelInterface& economyInterface()
 {

@@ -12,8 +12,8 @@
 namespace economy {
 
 // The values of coefficient `number` (1-based), column-major; empty before the
-// preliminary pass has allocated it.
-const Array<float, 7>& coefficientValues(int32_t number);
+// preliminary pass has allocated it (a test may allocate and fill it itself).
+Array<float, 7>& coefficientValues(int32_t number);
 
 // The model behind the seam.
 const ModelInterface& economyInterface();

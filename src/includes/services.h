@@ -1,0 +1,23 @@
+// Short operations of the main program that other subsystems call because they reach the
+// model's own tables and stores: copies of a coefficient or an update array into part of
+// a caller's vector, and the post-simulation letters of sets, subsets and coefficients.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/farray.h"
+#include "foundation/ftext.h"
+#include "foundation/status.h"
+
+// Coefficient N copied whole, column-major, into R from position JR (a real coefficient)
+// or into I from position JI (an integer one); LR and LI are the vectors' lengths.
+void yqctri(int32_t MMNST, VecView<int32_t> SSZ, int32_t N, int32_t LR, VecView<float> R, int32_t JR, int32_t LI,
+            VecView<int32_t> I, int32_t JI, Status& errmes);
+// The update array of coefficient N copied whole into V from position J (length L).
+void yqutv(int32_t MMNST, VecView<int32_t> SSZ, int32_t N, int32_t L, VecView<float> V, int32_t J, Status& errmes);
+// The post-simulation letter ('y' or 'n') of set N; 'n' when N is 0 or negative.
+void tbsstp(int32_t N, TextRef letter);
+// The same for subset N.
+void tbsssp(int32_t N, TextRef letter);
+// The same for coefficient N.
+void tbscsp(int32_t N, TextRef letter);

@@ -1,0 +1,163 @@
+// The start of the equations of a simulation pass: the coefficient values of the start of
+// a subinterval kept, the LHS nonzero store created on the run's first step, this step's
+// shocks brought into the simulation arrays, and the work arrays of the submatrix code,
+// the empty store and the Auxiliary Statement file made ready for the equation drivers.
+#include "includes/passes.h"
+
+#include <algorithm>
+
+#include "closure/closure.h"
+#include "command/method.h"
+#include "command/optionrecords.h"
+#include "command/runfiles.h"
+#include "foundation/closing.h"
+#include "foundation/platform.h"
+#include "foundation/messages.h"
+#include "foundation/runflags.h"
+#include "harray/harray.h"
+#include "includes/mainstatus.h"
+#include "model/executors/executors.h"
+#include "simulation/lucounters.h"
+#include "sparse/passlu.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+constexpr int32_t kBcvComplete = 18;  // word of yqlg1: the new BCV file is complete
+constexpr int32_t kListKeptSolutions = 123;
+
+bool debugOn(int32_t option) { return yqdebg.view()(option) != 0; }
+
+// Every coefficient's values at the start of the subinterval: to the BCV file on the
+// first subinterval, to the Interval Work file on later ones.
+void keepSubintervalStartValues(const MainRunState& s, Status& errmes)
+{
+    int32_t updateWorkOpen = 0;
+    yqrwcv(program::kKind, "w", "b", yqun1(unitword::BCVUN), s.files.bcv, yqpf1.KSINT, yqun1(unitword::IWKUN),
+           yqtpsi.NSSMP, yqpf1.MMRLR, s.ECHO1 != 0, updateWorkOpen, false, yqdebg.view(), errmes);
+    if (passed(errmes)) return;
+    yqlg1(kBcvComplete) = 1;
+}
+
+// The store is made once per run: on the first step of the first solution of the first
+// attempt, outside the accurate complementarity run.
+bool storeIsDue(const MainRunState& s)
+{
+    return s.KSTEPA == 1 && yqpf1.KMSTSL == 1 && s.KTRY == 1 && cplog1.accurate == 0;
+}
+
+void createLhsStore(const MainRunState& s, Status& errmes)
+{
+    if (debugOn(95)) {
+        float megabytes = 0.0f;
+        zkhmem("before preliminary allocation of MMNZ,MMNZ1", megabytes, errmes);
+        if (passed(errmes)) return;
+    }
+    int32_t MMNZ = debugOn(71) ? 10 : 50000;
+    int32_t MMNZ1 = MMNZ, MMNZ2 = MMNZ;
+    // The "start with MMNZ" lengths, unless memory sharing chooses the store's size itself.
+    if (yqmemwf.shareMemory == 0 && yqstmnz.MMNZ >= 1) {
+        MMNZ = yqstmnz.MMNZ;
+        MMNZ1 = yqstmnz.MMNZ1;
+        MMNZ2 = yqstmnz.MMNZ2;
+    }
+    yqmnz::allmnz2("p", MMNZ, MMNZ1, MMNZ2, errmes);
+    if (passed(errmes)) return;
+    yqtmem(yqrcw1.automatic, yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ, yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2,
+           MMNZ, MMNZ1, MMNZ2, s.options.USE48, yqnzbg.NE, yqdebg.view(), errmes);
+    passed(errmes);
+}
+
+// This step's shocks, partitioned over the passes, from the shock work file.
+void takeStepShocks(const MainRunState& s, Status& errmes)
+{
+    const bool list = debugOn(kListKeptSolutions);
+    zvinc5::yqarmstsol(s.FSTPAS == 0, zvinc5::TBCOL, list, errmes);
+    if (passed(errmes)) return;
+    PassSetup setup;
+    setup.at.pass = s.KSTEPA;
+    setup.at.passCounter = yqpf1.KPASS;
+    setup.at.steps = yqpf1.NSTEPS;
+    setup.at.subinterval = yqpf1.KSINT;
+    setup.at.NS = yqpf1.NSUBIN;
+    setup.at.solution = yqpf1.KMSTSL;
+    std::array<int32_t, kMostSolutions> steps = s.method.steps;
+    setup.at.solutionSteps = vecView(steps.data(), std::clamp<int32_t>(yqpf1.NMSTSL, 1, kMostSolutions));
+    setup.fractions.automaticAccuracy = yqrcw1.automatic != 0;
+    setup.fractions.H = static_cast<float>(s.FRBEG);
+    setup.fractions.I = static_cast<float>(s.FRLEN);
+    setup.fractions.accurateComplementarity = cplog1.accurate != 0;
+    setup.method = s.method.method;
+    setup.newtan = s.shockKind;
+    setup.shockUnit = yqun1(unitword::SWKUN);
+    setup.subtotalUnit = yqun1(unitword::SBTUN);
+    yqprs(s.NCROW, s.NCCOMP, setup, yqdebg.view(), errmes);
+    if (passed(errmes)) return;
+    zvinc5::yqwdmstsol(zvinc5::TBCOL, list, errmes);
+    passed(errmes);
+}
+
+}  // namespace
+
+void prepareStepEquations(MainRunState& s, Status& errmes)
+{
+    zkseha("off", errmes);
+    if (passed(errmes)) return;
+    if (s.KSTEPA == 1 && s.aux.EQSOLV() != 0) {
+        keepSubintervalStartValues(s, errmes);
+        if (errmes.failed()) return;
+    }
+    if (zvinc1::NUMVC == 0 || s.run.MODSIM == 0) return internalError("E-Should not get here", errmes);
+    if (storeIsDue(s)) {
+        createLhsStore(s, errmes);
+        if (errmes.failed()) return;
+    }
+    nwnz.allocation = 1;
+    if (e2wk.use != 0) {
+        zkrew(e2wk.unit, errmes);
+        if (passed(errmes)) return;
+    }
+    if (s.run.EQSOLV != 0 || s.SHCKST != 0) {
+        takeStepShocks(s, errmes);
+        if (errmes.failed()) return;
+    }
+    zkcpu(s.CPUEQS, errmes);
+    if (passed(errmes)) return;
+    // The submatrix code places the entries of exogenous columns from the kept solutions.
+    zvinc5::yqarmstsol(true, zvinc5::TBCOL, debugOn(kListKeptSolutions), errmes);
+    if (passed(errmes)) return;
+    if (s.SIMARR != 0) {
+        zvinc5b::allmco1(std::max(1, s.MXVSIZ), errmes);
+        if (passed(errmes)) return;
+    }
+    yqmnz::NZSTOR = 0;
+    FText<4> buffer;
+    posfil(s.AXSUN, "BEQS", buffer, errmes);
+    passed(errmes);
+}
+
+void runEquationDrivers(MainRunState& s, Status& errmes)
+{
+    for (const ModelDriver& driver : s.model->equations) {
+        driver(s, errmes);
+        if (passed(errmes)) return;
+    }
+    float endOfEquations = 0.0f;
+    zkcpu(endOfEquations, errmes);
+    if (passed(errmes)) return;
+    if (yqpf1.CPU != 0) {
+        zktog("t", 0, "[CPU for %t is %r seconds.]", " ", " ", "equations", " ", " ", 0, 0, endOfEquations - s.CPUEQS,
+              0.0f, errmes);
+        if (!errmes.failed())
+            zktog("t", 0, "[CPU for formulas and %s is %r seconds.]", " ", " ", "equations", " ", " ", 0, 0,
+                  endOfEquations - s.CPURD, 0.0f, errmes);
+        if (passed(errmes)) return;
+    }
+    if (s.SIMARR != 0) {
+        zvinc5b::allmco1(1, errmes);
+        if (passed(errmes)) return;
+    }
+    zvinc5::yqwdmstsol(zvinc5::TBCOL, debugOn(kListKeptSolutions), errmes);
+    passed(errmes);
+}

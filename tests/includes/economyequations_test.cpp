@@ -1,0 +1,130 @@
+// The test model's equation driver, run on its own: the entries it adds to the LHS store
+// must make the equations homogeneous of degree zero in prices (every price and nominal
+// income up one per cent, nothing real moves) and of degree one in quantities (constant
+// returns: every quantity and nominal income up one per cent at unchanged prices), and fill
+// one row per condensed equation. The shares come from the base data, worked out here.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "foundation/runflags.h"
+#include "includes/runstate.h"
+#include "support/terminal_capture.h"
+#include "support/economy.h"
+#include "support/economymodel.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+using namespace economy;
+
+// Condensed variables in model order and their components: p, x, xh (SECT), xf (FAC x
+// SECT), pf, xfs (FAC), y, pnum.
+const std::vector<int32_t> kComponents{2, 2, 2, 4, 2, 2, 1, 1};
+enum Kind { price, quantity, nominal };
+const std::vector<Kind> kKinds{price, quantity, quantity, quantity, price, quantity, nominal, price};
+constexpr int32_t kRows = 13, kColumns = 16;
+
+class EconomyEquations : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        zkrun.reset();
+        zkruni.reset();
+        Status s;
+        resetModelTables();
+        yqmnz::reset();
+        zvinc5::allst("p", 3, s);
+        zvinc5::NUMST = 3;
+        zvinc5::ssz(kFac) = 2;
+        zvinc5::ssz(kMob) = 1;
+        zvinc5::ssz(kSect) = 2;
+        zvinc1::allcvc(8, s);
+        zvinc1::NUMCVC = 8;
+        for (int32_t v = 1; v <= 8; ++v) zvinc1::cvcncp(v) = kComponents[static_cast<std::size_t>(v - 1)];
+        yqmnz::allmnz2("p", 100, 100, 100, s);
+        ASSERT_FALSE(s.failed()) << s.str();
+        fillShares();
+        state.NCCOMP = kColumns;
+        state.KSTEPA = 1;
+    }
+    void TearDown() override
+    {
+        for (int32_t k = 1; k <= kCoefficients; ++k) coefficientValues(k).deallocate();
+        yqmnz::reset();
+        resetModelTables();
+    }
+
+    // FSHR (cost shares), FDSHR (employment shares) and HSHR (budget shares) of the base data.
+    void fillShares()
+    {
+        const auto payment = [](int32_t f, int32_t j) { return kFactorPayments[static_cast<std::size_t>(2 * (j - 1) + f - 1)]; };
+        float output[3] = {0, 0, 0}, factor[3] = {0, 0, 0}, income = 0;
+        for (int32_t f = 1; f <= 2; ++f)
+            for (int32_t j = 1; j <= 2; ++j) {
+                output[j] += payment(f, j);
+                factor[f] += payment(f, j);
+                income += payment(f, j);
+            }
+        for (int32_t k : {FSHR, FDSHR}) ASSERT_EQ(coefficientValues(k).allocate({2, 2, 1, 1, 1, 1, 1}), 0);
+        ASSERT_EQ(coefficientValues(HSHR).allocate({2, 1, 1, 1, 1, 1, 1}), 0);
+        for (int32_t f = 1; f <= 2; ++f)
+            for (int32_t j = 1; j <= 2; ++j) {
+                coefficientValues(FSHR)(f, j, 1, 1, 1, 1, 1) = payment(f, j) / output[j];
+                coefficientValues(FDSHR)(f, j, 1, 1, 1, 1, 1) = payment(f, j) / factor[f];
+            }
+        for (int32_t j = 1; j <= 2; ++j) coefficientValues(HSHR)(j, 1, 1, 1, 1, 1, 1) = output[j] / income;
+    }
+
+    // The LHS applied to a vector that sets every component of the kinds given to 1.
+    std::vector<double> residuals(const std::vector<Kind>& moved) const
+    {
+        std::vector<double> v;
+        for (std::size_t i = 0; i < kComponents.size(); ++i) {
+            const bool on = std::find(moved.begin(), moved.end(), kKinds[i]) != moved.end();
+            v.insert(v.end(), static_cast<std::size_t>(kComponents[i]), on ? 1.0 : 0.0);
+        }
+        std::vector<double> r(kRows, 0.0);
+        for (int32_t k = 1; k <= yqmnz::NZSTOR; ++k)
+            r[static_cast<std::size_t>(yqmnz::eqrow(k) - 1)] +=
+                yqmnz::eqcoef(k) * v[static_cast<std::size_t>(yqmnz::eqcol(k) - 1)];
+        return r;
+    }
+
+    MainRunState state;
+    TerminalCapture terminal;
+};
+
+TEST_F(EconomyEquations, EntriesAreHomogeneousInPricesAndInQuantities)
+{
+    Status s;
+    economyInterface().equations.front()(state, s);
+    ASSERT_FALSE(s.failed()) << s.str();
+    // Four entries in each E_xf row, three in E_p, E_xh, E_fac and E_num, two in E_mkt.
+    EXPECT_EQ(yqmnz::NZSTOR, 4 * 4 + 2 * 3 + 2 * 3 + 2 * 2 + 2 * 3 + 3);
+    std::map<int32_t, int32_t> perRow;
+    for (int32_t k = 1; k <= yqmnz::NZSTOR; ++k) {
+        ASSERT_GE(yqmnz::eqcol(k), 1);
+        ASSERT_LE(yqmnz::eqcol(k), kColumns);
+        ++perRow[yqmnz::eqrow(k)];
+    }
+    ASSERT_EQ(perRow.size(), static_cast<std::size_t>(kRows));
+    EXPECT_EQ(perRow.begin()->first, 1);
+    for (const auto& [moved, what] : std::vector<std::pair<std::vector<Kind>, const char*>>{
+             {{price, nominal}, "prices and income"}, {{quantity, nominal}, "quantities and income"}}) {
+        const std::vector<double> r = residuals(moved);
+        for (int32_t row = 1; row <= kRows; ++row)
+            EXPECT_NEAR(r[static_cast<std::size_t>(row - 1)], 0.0, 1e-6) << what << ", row " << row;
+    }
+    // Moving prices alone, or quantities alone, breaks some equation: the entries are not all zero.
+    for (const std::vector<Kind>& moved : {std::vector<Kind>{price}, std::vector<Kind>{quantity}}) {
+        const std::vector<double> r = residuals(moved);
+        EXPECT_TRUE(std::any_of(r.begin(), r.end(), [](double x) { return std::fabs(x) > 0.1; }));
+    }
+}
+
+}  // namespace
