@@ -14,6 +14,9 @@
 
 namespace generated::equations {
 
+// The most coefficient arrays one submatrix procedure takes.
+inline constexpr std::size_t kMostArrays = 40;
+
 // One term of an equation: a generated term names its procedure and its coefficient
 // arrays in the procedure's order (0 ends the list); a simple-form term has no procedure.
 struct EquationTerm {
@@ -21,8 +24,21 @@ struct EquationTerm {
     int32_t V;
     SubmatrixProcedure procedure = nullptr;
     SimpleFormTerm simple{};  // its E is the equation's; its V the term's
-    std::array<int16_t, 16> coefficients{};
+    std::array<int16_t, kMostArrays> coefficients{};
 };
+
+// A simple-form term of variable V with coefficient `coefficient` (0: none) and its
+// extents, and a generated term with its procedure and coefficient arrays.
+constexpr EquationTerm sf(int32_t statement, int32_t V, int32_t coefficient, int32_t e1 = 1, int32_t e2 = 1,
+                          int32_t e3 = 1)
+{
+    return {statement, V, nullptr, {0, 0, coefficient, {e1, e2, e3}}, {}};
+}
+constexpr EquationTerm gen(int32_t statement, int32_t V, SubmatrixProcedure procedure,
+                           std::array<int16_t, kMostArrays> coefficients)
+{
+    return {statement, V, procedure, {}, coefficients};
+}
 
 // One equation of a driver: its name, its number and its terms.
 struct DriverEquation {

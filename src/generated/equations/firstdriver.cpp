@@ -139,17 +139,6 @@ void s00434(const EquationPass& p, TextView smnd, const FormulaArgs& args, Statu
 
 namespace {
 
-constexpr EquationTerm sf(int32_t statement, int32_t V, int32_t coefficient, int32_t e1 = 1, int32_t e2 = 1,
-                          int32_t e3 = 1)
-{
-    return {statement, V, nullptr, {0, 0, coefficient, {e1, e2, e3}}, {}};
-}
-constexpr EquationTerm gen(int32_t statement, int32_t V, SubmatrixProcedure procedure,
-                           std::array<int16_t, 16> coefficients)
-{
-    return {statement, V, procedure, {}, coefficients};
-}
-
 constexpr EquationTerm kCurcap[] = {sf(387, 17, 40, 7, 33), sf(388, 18, 29, 7, 33), sf(389, 19, 0),
                                     sf(390, 20, 29, 7, 33), sf(391, 25, 132, 7, 33)};
 constexpr EquationTerm kN[] = {sf(392, 17, 41, 7, 33), sf(393, 18, 29, 7, 33), sf(394, 22, 0),

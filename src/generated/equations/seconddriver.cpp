@@ -370,17 +370,6 @@ void s00487(const EquationPass& p, TextView smnd, const FormulaArgs& args, Statu
 
 namespace {
 
-constexpr EquationTerm sf(int32_t statement, int32_t V, int32_t coefficient, int32_t e1 = 1, int32_t e2 = 1,
-                          int32_t e3 = 1)
-{
-    return {statement, V, nullptr, {0, 0, coefficient, {e1, e2, e3}}, {}};
-}
-constexpr EquationTerm gen(int32_t statement, int32_t V, SubmatrixProcedure procedure,
-                           std::array<int16_t, 16> coefficients)
-{
-    return {statement, V, procedure, {}, coefficients};
-}
-
 constexpr EquationTerm kTaxrev3[] = {
     sf(438, 47, 447, 33),
     sf(439, 48, 448, 33),
