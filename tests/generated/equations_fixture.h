@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/runflags.h"
+#include "command/console_fixture.h"
 #include "generated/equations/equations.h"
 #include "model/stores/storearrays.h"
 #include "support/recordingequations.h"
@@ -28,42 +28,15 @@
 namespace eqfixture {
 
 using generated::equations::EquationPass;
-using generated::equations::SubmatrixProcedure;
-
-// The procedures by statement number.
-inline SubmatrixProcedure procedure(int32_t statement)
-{
-    using namespace generated::equations;
-    static const std::map<int32_t, SubmatrixProcedure> table = {
-        {398, s00398}, {401, s00401}, {409, s00409}, {419, s00419}, {424, s00424}, {425, s00425}, {426, s00426},
-        {432, s00432}, {433, s00433}, {434, s00434}, {440, s00440}, {441, s00441}, {442, s00442}, {443, s00443},
-        {448, s00448}, {455, s00455}, {458, s00458}, {461, s00461}, {464, s00464}, {465, s00465}, {466, s00466},
-        {467, s00467}, {468, s00468}, {469, s00469}, {470, s00470}, {471, s00471}, {472, s00472}, {478, s00478},
-        {483, s00483}, {484, s00484}, {487, s00487}, {499, s00499}, {500, s00500}, {501, s00501}, {502, s00502},
-        {503, s00503}, {504, s00504}, {505, s00505}, {506, s00506}, {507, s00507}, {509, s00509}, {510, s00510},
-        {511, s00511}, {512, s00512}, {513, s00513}, {514, s00514}, {515, s00515}, {516, s00516}, {517, s00517},
-        {518, s00518}, {519, s00519}, {520, s00520}, {521, s00521}, {522, s00522}, {523, s00523}, {524, s00524},
-        {525, s00525}, {526, s00526}, {527, s00527}, {528, s00528}, {529, s00529}, {530, s00530},
-        {531, s00531}, {532, s00532}, {533, s00533}, {534, s00534}, {535, s00535}, {536, s00536}, {537, s00537},
-        {540, s00540}, {542, s00542}, {548, s00548}, {549, s00549}, {550, s00550}, {551, s00551}, {556, s00556},
-        {558, s00558}, {559, s00559}, {560, s00560}, {561, s00561}, {566, s00566}, {567, s00567}, {577, s00577},
-        {578, s00578}, {580, s00580}, {581, s00581}, {584, s00584}, {589, s00589}, {590, s00590}, {591, s00591},
-        {592, s00592}, {595, s00595}, {596, s00596}, {598, s00598}, {604, s00604}, {605, s00605}, {606, s00606},
-        {607, s00607}, {615, s00615}, {620, s00620}, {627, s00627}, {628, s00628}, {630, s00630}, {631, s00631},
-        {640, s00640}, {641, s00641},
-    };
-    return table.at(statement);
-}
 
 inline constexpr int32_t kVariables = 210;
 inline constexpr int32_t kEquations = 70;
 
-class EquationModel : public ::testing::Test {
+class EquationModel : public CleanRun {
 protected:
     void SetUp() override
     {
-        Status ignored;
-        zkslog(false, 0, 'n', ignored);  // the guard report looks at the log state
+        CleanRun::SetUp();
         build();
     }
 
@@ -98,14 +71,16 @@ protected:
     {
         model.size[static_cast<std::size_t>(set)] = n;
         for (auto& [subset, map] : model.maps)
-            if (static_cast<int32_t>(map.size()) > N(smallSetOf(subset))) map.resize(static_cast<std::size_t>(N(smallSetOf(subset))));
+            if (static_cast<int32_t>(map.size()) > N(smallSetOf(subset)))
+                map.resize(static_cast<std::size_t>(N(smallSetOf(subset))));
         model.coef.clear();
         arrays.clear();
         build(seed);
     }
     static int32_t smallSetOf(int32_t subset)
     {
-        static const std::map<int32_t, int32_t> small = {{3, 5}, {4, 6}, {5, 7}, {6, 8}, {9, 13}, {10, 15}, {13, 15}, {14, 13}, {15, 4}, {16, 1}};
+        static const std::map<int32_t, int32_t> small = {{3, 5},   {4, 6},   {5, 7},  {6, 8},  {9, 13},
+                                                         {10, 15}, {13, 15}, {14, 13}, {15, 4}, {16, 1}};
         return small.at(subset);
     }
 
@@ -248,6 +223,7 @@ protected:
     void TearDown() override
     {
         for (auto& [c, a] : arrays) vask_c1::reals[static_cast<std::size_t>(c)].deallocate();
+        EquationModel::TearDown();
     }
     // The model's values into the coefficient store, at the current set sizes.
     void toStore()

@@ -2,6 +2,7 @@
 // the letter, the equations flag, the log and count lines, the stop on a row store's
 // failure, guarded operations, twins and the additivity of the summed margin terms.
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 
 #include "generated/equations_fixture.h"
@@ -59,6 +60,30 @@ TEST_F(Submatrices, ANaNIsKeptAndMergesLikeAnyValue)
     }
 }
 
+// A component whose first-block value is zero gets its entry from a later block, appended
+// after the first block's entries; a kept first-block entry takes a later value in place.
+TEST_F(Submatrices, ALaterBlockAppendsWhereTheFirstDroppedAZero)
+{
+    std::fill(model.coef.at(318).begin(), model.coef.at(318).end(), 1.0f);
+    std::fill(model.coef.at(319).begin(), model.coef.at(319).end(), 0.0f);
+    std::fill(model.coef.at(320).begin(), model.coef.at(320).end(), 0.0f);
+    std::fill(model.coef.at(321).begin(), model.coef.at(321).end(), 0.0f);
+    // Row 1 (r = 1): block 2 addresses (map3(k), map10(map14(1))) = (3, 12) and (1, 12).
+    model.coef.at(318).at(static_cast<std::size_t>(3 - 1 + N(4) * (12 - 1))) = 0.0f;  // A(3, 12, 1)
+    model.coef.at(319).at(0) = 5.0f;                                                  // B(1, 1)
+    model.coef.at(319).at(static_cast<std::size_t>(N(13))) = 0.25f;                  // B(1, 2)
+    storeAll();
+    const auto rows = rowsOf(424, pass());
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(N(13)));
+    const auto& row = rows[0];
+    ASSERT_EQ(row.size(), static_cast<std::size_t>(N(4) * N(14)));
+    EXPECT_EQ(row.back(), std::make_pair(5.0f, 3 + N(4) * 11));
+    const auto merged = std::find_if(row.begin(), row.end(), [&](const auto& e) { return e.second == 1 + N(4) * 11; });
+    ASSERT_NE(merged, row.end());
+    EXPECT_EQ(merged->first, 1.25f);
+    EXPECT_LT(merged - row.begin(), static_cast<std::ptrdiff_t>(row.size()) - 1);
+}
+
 // Empty sets: no rows where the row sets are empty; empty block loops leave the rows'
 // other blocks; set 1 empty still gives rows.
 TEST_F(Submatrices, EmptySetsGiveNoRowsOrLeaveOnlyTheOtherBlocks)
@@ -113,6 +138,28 @@ TEST_F(Submatrices, TheFrameSkipsLogsAndCountsForEveryMember)
         run.calls.clear();
         call(m.statement, pass(false, true, true, 1), s);
         EXPECT_EQ(run.calls.back().text.find('/') != std::string::npos, true);
+    }
+}
+
+// A problem pending before a member is reported with the member's texts and trace line,
+// even when its letter is 'n'; nothing is handed over.
+TEST_F(Submatrices, APendingArithmeticProblemIsReportedWithTheMembersTexts)
+{
+    for (const subref::Member& m : subref::members()) {
+        SCOPED_TRACE(m.statement);
+        std::feraiseexcept(FE_OVERFLOW);
+        Status s;
+        run.calls.clear();
+        call(m.statement, pass(), s, "n");
+        EXPECT_TRUE(s.failed());
+        EXPECT_TRUE(run.calls.empty());
+        const std::string text = output();
+        const std::string trace = "(ERROR RETURN FROM ROUTINE: S00" + std::to_string(m.statement) + ")";
+        const std::size_t at = text.rfind(trace);
+        ASSERT_NE(at, std::string::npos) << text;
+        const std::size_t before = text.rfind(" before calculating submatrix for variable \"" + m.variable + "\"", at);
+        ASSERT_NE(before, std::string::npos);
+        EXPECT_NE(text.find(" in equation \"" + m.equation + "\"", before), std::string::npos);
     }
 }
 
@@ -183,7 +230,8 @@ TEST_F(Submatrices, TwinsGiveTheSameEntries)
         }
         storeAll();
     };
-    for (auto [a, b] : std::vector<std::pair<int32_t, int32_t>>{{424, 432}, {505, 506}, {521, 522}, {509, 510}, {513, 514}}) {
+    const std::vector<std::pair<int32_t, int32_t>> bound = {{424, 432}, {505, 506}, {521, 522}, {509, 510}, {513, 514}};
+    for (auto [a, b] : bound) {
         bind(a, b);
         same(a, b);
     }
@@ -274,7 +322,8 @@ TEST_F(Submatrices, BadArgumentsAreRefusedBeforeAnyRow)
     stores::StoreArray<float> small;
     small.allocate({1, 1, 1, 1, 1, 1, 1}, 0.0f);
     std::vector<stores::StoreArray<float>*> a{&small, &arrays[130]};
-    generated::equations::s00398(pass(), "y", generated::FormulaArgs{std::span<stores::StoreArray<float>* const>(a.data(), 2)}, s);
+    const generated::FormulaArgs args{std::span<stores::StoreArray<float>* const>(a.data(), 2)};
+    generated::equations::s00398(pass(), "y", args, s);
     EXPECT_TRUE(s.failed());
     EXPECT_TRUE(run.calls.empty());
 

@@ -25,6 +25,9 @@ struct Call {
     std::string text{};          // zkto1: the line; count: "lhs[/shock]"
 };
 
+// The submatrix procedure of statement `statement` (398 ... 530).
+generated::equations::SubmatrixProcedure procedure(int32_t statement);
+
 class RecordingEquations : public generated::equations::EquationExecutors {
 public:
     void yqcsm2(const generated::equations::SimpleFormTerm& term, const generated::equations::EquationPass& pass,

@@ -602,8 +602,10 @@ float p0aSpread(const Reads& R, int i, int s, int g, int c)
             float in = 0.0f;
             for (int v = 1; v <= R.N(14); ++v) {
                 const double a = R.C(133, {i, v, g});
-                const float T = f(a * R.C(128, {v}) * R.C(F.kA, {i}) * R.C(F.CP, {i, j, g}) * R.C(F.PVAL, {i, s, j, g}) +
-                                  a * R.C(129, {v}) * R.C(F.kA, {i}) * R.C(F.CP, {i, j, g}) * R.C(F.PVAL, {i, s, j, g}));
+                const float T = f(a * R.C(128, {v}) * R.C(F.kA, {i}) * R.C(F.CP, {i, j, g}) *
+                                      R.C(F.PVAL, {i, s, j, g}) +
+                                  a * R.C(129, {v}) * R.C(F.kA, {i}) * R.C(F.CP, {i, j, g}) *
+                                      R.C(F.PVAL, {i, s, j, g}));
                 in = f(d(in) - R.C(F.MAR, {i, v, j, g, c}) * d(T) * R.C(F.CR, {i, s, j, g}) *
                                    (R.C(F.BAS, {i, s, j, g}) + R.C(F.TAX, {i, s, j, g})));
             }
@@ -641,8 +643,10 @@ float p0aSourced(const Reads& R, int i, int dq, int g, int c)
             float in = 0.0f;
             for (int v = 1; v <= R.N(14); ++v) {
                 const double a = R.C(133, {i, v, g});
-                const float T = f(-(a * R.C(128, {v}) * R.C(F.kA, {i}) * R.C(F.CQ, {i, j, g}) * R.C(F.PVAL, {i, dq, j, g})) +
-                                  a * R.C(128, {v}) * R.C(F.kB, {i}) * R.C(F.CQ, {i, j, g}) * R.C(F.PVAL, {i, dq, j, g}));
+                const float T = f(-(a * R.C(128, {v}) * R.C(F.kA, {i}) * R.C(F.CQ, {i, j, g}) *
+                                    R.C(F.PVAL, {i, dq, j, g})) +
+                                  a * R.C(128, {v}) * R.C(F.kB, {i}) * R.C(F.CQ, {i, j, g}) *
+                                      R.C(F.PVAL, {i, dq, j, g}));
                 in = f(d(in) - R.C(F.MAR, {i, v, j, g, c}) * d(T) * R.C(F.CR, {i, dq, j, g}) *
                                    (R.C(F.BAS, {i, dq, j, g}) + R.C(F.TAX, {i, dq, j, g})));
             }
@@ -653,7 +657,8 @@ float p0aSourced(const Reads& R, int i, int dq, int g, int c)
         const double a = R.C(133, {i, v, g});
         const float T = f(-(a * R.C(128, {v}) * R.C(33, {i}) * R.C(316, {i, g}) * R.C(48, {i, dq, g})) +
                           a * R.C(128, {v}) * R.C(37, {i}) * R.C(316, {i, g}) * R.C(48, {i, dq, g}));
-        W[2] = f(d(W[2]) - R.C(9, {i, v, g, c}) * d(T) * R.C(386, {i, dq, g}) * (R.C(3, {i, dq, g}) + R.C(15, {i, dq, g})));
+        W[2] = f(d(W[2]) - R.C(9, {i, v, g, c}) * d(T) * R.C(386, {i, dq, g}) *
+                               (R.C(3, {i, dq, g}) + R.C(15, {i, dq, g})));
     }
     return f(d(W[1]) + d(W[0]) + d(W[2]));
 }
@@ -1137,7 +1142,8 @@ Body body(int32_t st)
             return [](const Reads& R, const Idx& row, Buffer& b) {
                 const int p = R.M(5, row[0]), r = row[1];
                 b.block(1);
-                for (int k = 1; k <= R.N(5); ++k) b.put(f(R.C(28, {p}) * R.C(424, {p, r}) * R.C(10, {p, r, k})), {r, k});
+                for (int k = 1; k <= R.N(5); ++k)
+                    b.put(f(R.C(28, {p}) * R.C(424, {p, r}) * R.C(10, {p, r, k})), {r, k});
             };
         case 478:
             return [](const Reads& R, const Idx& row, Buffer& b) {
@@ -1305,7 +1311,8 @@ Body body(int32_t st)
                 for (int s = 1; s <= R.N(14); ++s) b.put(f(R.C(454, {j, r, s})), {c, s});
                 b.block(2);
                 for (int u = 1; u <= R.N(5); ++u)
-                    for (int t = 1; t <= R.N(13); ++t) b.put(marginPrice(R, c, dd, t, u), {R.M(3, u), R.M(10, R.M(14, t))});
+                    for (int t = 1; t <= R.N(13); ++t)
+                        b.put(marginPrice(R, c, dd, t, u), {R.M(3, u), R.M(10, R.M(14, t))});
                 b.block(3);
                 for (int q = 1; q <= R.N(15); ++q) b.put(f(R.C(399, {j, r, q})), {c, R.M(10, q)});
                 b.block(4);

@@ -27,15 +27,15 @@ struct EquationTerm {
     std::array<int16_t, kMostArrays> coefficients{};
 };
 
-// A simple-form term of variable V with coefficient `coefficient` (0: none) and its
-// extents, and a generated term with its procedure and coefficient arrays.
-constexpr EquationTerm sf(int32_t statement, int32_t V, int32_t coefficient, int32_t e1 = 1, int32_t e2 = 1,
-                          int32_t e3 = 1)
+// A simple-form term multiplying `coefficient` (0: none) of extents e1 x e2 x e3.
+constexpr EquationTerm simpleTerm(int32_t statement, int32_t V, int32_t coefficient, int32_t e1 = 1, int32_t e2 = 1,
+                                  int32_t e3 = 1)
 {
     return {statement, V, nullptr, {0, 0, coefficient, {e1, e2, e3}}, {}};
 }
-constexpr EquationTerm gen(int32_t statement, int32_t V, SubmatrixProcedure procedure,
-                           std::array<int16_t, kMostArrays> coefficients)
+// A generated term: its procedure and its coefficient arrays.
+constexpr EquationTerm generatedTerm(int32_t statement, int32_t V, SubmatrixProcedure procedure,
+                                     std::array<int16_t, kMostArrays> coefficients)
 {
     return {statement, V, procedure, {}, coefficients};
 }

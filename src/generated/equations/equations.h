@@ -12,11 +12,14 @@
 //   s00499 ... s00540    submatrix procedures of the third driver's equations
 //   s00542 ... s00592    those of the fourth, s00595 ... s00641 those of the fifth
 //   walkEquations        the driver frame; runSubmatrix the submatrix frame
+//   ProgramEquations     the run's executors behind the drivers (yqcsm2, yqanz2, zkto1, counts)
+//   modelEquationPass    the pass over the model tables and the drivers' row buffers
 #pragma once
 
 #include <span>
 
 #include "generated/equations/eqdriver.h"
+#include "generated/equations/programequations.h"
 #include "generated/equations/submatrix.h"
 
 namespace generated::equations {
@@ -33,7 +36,6 @@ std::span<const DriverEquation> m00016Equations();
 std::span<const DriverEquation> m00017Equations();
 std::span<const DriverEquation> m00018Equations();
 
-
 SubmatrixFunction s00398, s00401, s00409, s00419, s00424, s00425, s00426, s00432, s00433, s00434;
 SubmatrixFunction s00440, s00441, s00442, s00443, s00448, s00455, s00458, s00461, s00464, s00465, s00466, s00467,
     s00468, s00469, s00470, s00471, s00472, s00478, s00483, s00484, s00487;
@@ -45,7 +47,5 @@ SubmatrixFunction s00542, s00548, s00549, s00550, s00551, s00556, s00558, s00559
     s00577, s00578, s00580, s00581, s00584, s00589, s00590, s00591, s00592;
 SubmatrixFunction s00595, s00596, s00598, s00604, s00605, s00606, s00607, s00615, s00620, s00627, s00628, s00630,
     s00631, s00640, s00641;
-
-
 
 }  // namespace generated::equations

@@ -289,38 +289,38 @@ void s00641(const EquationPass& p, TextView smnd, const FormulaArgs& args, Statu
 
 namespace {
 
-constexpr EquationTerm kNatlabind[] = {sf(594, 28, 54, 7, 33), gen(595, 129, s00595, {55, 130})};
-constexpr EquationTerm kL[] = {gen(596, 28, s00596, {54, 58}), sf(597, 130, 0)};
-constexpr EquationTerm kKt[] = {gen(598, 19, s00598, {20, 60}), sf(599, 131, 0)};
-constexpr EquationTerm kZtot[] = {sf(600, 12, 68, 7, 33), sf(601, 132, 64, 33)};
+constexpr EquationTerm kNatlabind[] = {simpleTerm(594, 28, 54, 7, 33), generatedTerm(595, 129, s00595, {55, 130})};
+constexpr EquationTerm kL[] = {generatedTerm(596, 28, s00596, {54, 58}), simpleTerm(597, 130, 0)};
+constexpr EquationTerm kKt[] = {generatedTerm(598, 19, s00598, {20, 60}), simpleTerm(599, 131, 0)};
+constexpr EquationTerm kZtot[] = {simpleTerm(600, 12, 68, 7, 33), simpleTerm(601, 132, 64, 33)};
 constexpr EquationTerm kCa[] = {
-    sf(602, 47, 455, 33),
-    sf(603, 48, 456, 33),
-    gen(604, 56, s00604, {310, 311, 414, 421}),
-    gen(605, 65, s00605, {3, 15, 33, 37, 48, 120, 128, 310, 311, 312, 313, 314, 315, 316, 386, 457}),
-    gen(606, 72, s00606, {405, 406, 458}),
-    gen(607, 76, s00607, {405, 406, 458}),
-    sf(608, 133, 74, 33),
+    simpleTerm(602, 47, 455, 33),
+    simpleTerm(603, 48, 456, 33),
+    generatedTerm(604, 56, s00604, {310, 311, 414, 421}),
+    generatedTerm(605, 65, s00605, {3, 15, 33, 37, 48, 120, 128, 310, 311, 312, 313, 314, 315, 316, 386, 457}),
+    generatedTerm(606, 72, s00606, {405, 406, 458}),
+    generatedTerm(607, 76, s00607, {405, 406, 458}),
+    simpleTerm(608, 133, 74, 33),
 };
-constexpr EquationTerm kCr[] = {sf(609, 13, 0), sf(610, 103, 0), sf(611, 133, 0)};
-constexpr EquationTerm kIn[] = {sf(612, 134, 0), sf(613, 135, 0), sf(614, 136, 0)};
-constexpr EquationTerm kIr[] = {gen(615, 37, s00615, {70, 72}), sf(616, 135, 0)};
-constexpr EquationTerm kOthnom5[] = {sf(617, 137, 0), sf(618, 139, 0), sf(619, 141, 0)};
-constexpr EquationTerm kOthreal5[] = {gen(620, 90, s00620, {52, 79}), sf(621, 139, 0)};
-constexpr EquationTerm kOthnom6[] = {sf(622, 138, 0), sf(623, 140, 0), sf(624, 142, 0)};
-constexpr EquationTerm kOthreal6[] = {sf(625, 91, 53, 7, 34, 33), sf(626, 140, 81, 33)};
+constexpr EquationTerm kCr[] = {simpleTerm(609, 13, 0), simpleTerm(610, 103, 0), simpleTerm(611, 133, 0)};
+constexpr EquationTerm kIn[] = {simpleTerm(612, 134, 0), simpleTerm(613, 135, 0), simpleTerm(614, 136, 0)};
+constexpr EquationTerm kIr[] = {generatedTerm(615, 37, s00615, {70, 72}), simpleTerm(616, 135, 0)};
+constexpr EquationTerm kOthnom5[] = {simpleTerm(617, 137, 0), simpleTerm(618, 139, 0), simpleTerm(619, 141, 0)};
+constexpr EquationTerm kOthreal5[] = {generatedTerm(620, 90, s00620, {52, 79}), simpleTerm(621, 139, 0)};
+constexpr EquationTerm kOthnom6[] = {simpleTerm(622, 138, 0), simpleTerm(623, 140, 0), simpleTerm(624, 142, 0)};
+constexpr EquationTerm kOthreal6[] = {simpleTerm(625, 91, 53, 7, 34, 33), simpleTerm(626, 140, 81, 33)};
 constexpr EquationTerm kExportTerms[] = {
-    gen(627, 56, s00627, {4, 51, 76, 424}),
-    gen(628, 65, s00628, {4, 16, 51, 76, 424, 427}),
-    sf(629, 69, 428, 33),
-    gen(630, 73, s00630, {427}),
-    gen(631, 89, s00631, {51, 76}),
-    sf(632, 143, 0),
+    generatedTerm(627, 56, s00627, {4, 51, 76, 424}),
+    generatedTerm(628, 65, s00628, {4, 16, 51, 76, 424, 427}),
+    simpleTerm(629, 69, 428, 33),
+    generatedTerm(630, 73, s00630, {427}),
+    generatedTerm(631, 89, s00631, {51, 76}),
+    simpleTerm(632, 143, 0),
 };
-constexpr EquationTerm kExpvol[] = {sf(633, 69, 0), sf(634, 143, 0), sf(635, 144, 0), sf(636, 145, 0)};
-constexpr EquationTerm kExpForCr[] = {sf(637, 144, 0), sf(638, 145, 0), sf(639, 146, 0)};
-constexpr EquationTerm kImp[] = {gen(640, 117, s00640, {84, 85}), gen(641, 121, s00641, {84, 85}), sf(642, 147, 0)};
-constexpr EquationTerm kImpvol[] = {sf(643, 69, 0), sf(644, 147, 0), sf(645, 148, 0), sf(646, 149, 0)};
+constexpr EquationTerm kExpvol[] = {simpleTerm(633, 69, 0), simpleTerm(634, 143, 0), simpleTerm(635, 144, 0), simpleTerm(636, 145, 0)};
+constexpr EquationTerm kExpForCr[] = {simpleTerm(637, 144, 0), simpleTerm(638, 145, 0), simpleTerm(639, 146, 0)};
+constexpr EquationTerm kImp[] = {generatedTerm(640, 117, s00640, {84, 85}), generatedTerm(641, 121, s00641, {84, 85}), simpleTerm(642, 147, 0)};
+constexpr EquationTerm kImpvol[] = {simpleTerm(643, 69, 0), simpleTerm(644, 147, 0), simpleTerm(645, 148, 0), simpleTerm(646, 149, 0)};
 
 constexpr DriverEquation kEquations[] = {
     {"E_natlabind", 79, kNatlabind}, {"E_l", 80, kL},           {"E_kt", 81, kKt},

@@ -139,32 +139,79 @@ void s00434(const EquationPass& p, TextView smnd, const FormulaArgs& args, Statu
 
 namespace {
 
-constexpr EquationTerm kCurcap[] = {sf(387, 17, 40, 7, 33), sf(388, 18, 29, 7, 33), sf(389, 19, 0),
-                                    sf(390, 20, 29, 7, 33), sf(391, 25, 132, 7, 33)};
-constexpr EquationTerm kN[] = {sf(392, 17, 41, 7, 33), sf(393, 18, 29, 7, 33), sf(394, 22, 0),
-                               sf(395, 23, 29, 7, 33)};
-constexpr EquationTerm kXiFac[] = {sf(396, 15, 54, 7, 33), sf(397, 16, 54, 7, 33), gen(398, 18, s00398, {68, 130}),
-                                   sf(399, 20, 20, 7, 33), sf(400, 23, 21, 7, 33)};
-constexpr EquationTerm kP1lab[] = {gen(401, 15, s00401, {54, 130}), sf(402, 206, 285, 7, 33),
-                                   sf(403, 207, 285, 7, 33)};
-constexpr EquationTerm kLabind[] = {sf(404, 15, 490, 7, 33), sf(405, 16, 491, 7, 33), sf(406, 17, 492, 7, 33),
-                                    sf(407, 18, 493, 7, 33), sf(408, 25, 494, 7, 33), gen(409, 28, s00409, {54, 130}),
-                                    sf(410, 206, 495, 7, 33), sf(411, 207, 495, 7, 33)};
-constexpr EquationTerm kX1prim[] = {sf(412, 12, 38, 7, 33), sf(413, 17, 0), sf(414, 29, 0)};
-constexpr EquationTerm kUtility[] = {sf(415, 47, 0),          sf(416, 48, 0),
-                                     sf(417, 49, 0),          sf(418, 56, 415, 7, 33),
-                                     gen(419, 65, s00419, {3, 15, 48, 116, 315, 386, 388}),
-                                     sf(420, 72, 389, 34, 33), sf(421, 76, 389, 34, 33)};
-constexpr EquationTerm kTaxrev1[] = {sf(422, 12, 443, 7, 33), sf(423, 56, 344, 7, 33),
-                                     gen(424, 65, s00424, {318, 319, 320, 321}),
-                                     gen(425, 70, s00425, {322, 323, 324}),
-                                     gen(426, 76, s00426, {322, 323, 324}), sf(427, 77, 87, 33)};
-constexpr EquationTerm kNattaxrev1[] = {sf(428, 77, 87, 33), sf(429, 83, 94)};
-constexpr EquationTerm kTaxrev2[] = {sf(430, 37, 445, 7, 33), sf(431, 56, 380, 7, 33),
-                                     gen(432, 65, s00432, {351, 352, 353, 354}),
-                                     gen(433, 71, s00433, {355, 356, 357}),
-                                     gen(434, 76, s00434, {355, 356, 357}), sf(435, 78, 88, 33)};
-constexpr EquationTerm kNattaxrev2[] = {sf(436, 78, 88, 33), sf(437, 84, 95)};
+constexpr EquationTerm kCurcap[] = {
+    simpleTerm(387, 17, 40, 7, 33),
+    simpleTerm(388, 18, 29, 7, 33),
+    simpleTerm(389, 19, 0),
+    simpleTerm(390, 20, 29, 7, 33),
+    simpleTerm(391, 25, 132, 7, 33),
+};
+constexpr EquationTerm kN[] = {
+    simpleTerm(392, 17, 41, 7, 33),
+    simpleTerm(393, 18, 29, 7, 33),
+    simpleTerm(394, 22, 0),
+    simpleTerm(395, 23, 29, 7, 33),
+};
+constexpr EquationTerm kXiFac[] = {
+    simpleTerm(396, 15, 54, 7, 33),
+    simpleTerm(397, 16, 54, 7, 33),
+    generatedTerm(398, 18, s00398, {68, 130}),
+    simpleTerm(399, 20, 20, 7, 33),
+    simpleTerm(400, 23, 21, 7, 33),
+};
+constexpr EquationTerm kP1lab[] = {
+    generatedTerm(401, 15, s00401, {54, 130}),
+    simpleTerm(402, 206, 285, 7, 33),
+    simpleTerm(403, 207, 285, 7, 33),
+};
+constexpr EquationTerm kLabind[] = {
+    simpleTerm(404, 15, 490, 7, 33),
+    simpleTerm(405, 16, 491, 7, 33),
+    simpleTerm(406, 17, 492, 7, 33),
+    simpleTerm(407, 18, 493, 7, 33),
+    simpleTerm(408, 25, 494, 7, 33),
+    generatedTerm(409, 28, s00409, {54, 130}),
+    simpleTerm(410, 206, 495, 7, 33),
+    simpleTerm(411, 207, 495, 7, 33),
+};
+constexpr EquationTerm kX1prim[] = {
+    simpleTerm(412, 12, 38, 7, 33),
+    simpleTerm(413, 17, 0),
+    simpleTerm(414, 29, 0),
+};
+constexpr EquationTerm kUtility[] = {
+    simpleTerm(415, 47, 0),
+    simpleTerm(416, 48, 0),
+    simpleTerm(417, 49, 0),
+    simpleTerm(418, 56, 415, 7, 33),
+    generatedTerm(419, 65, s00419, {3, 15, 48, 116, 315, 386, 388}),
+    simpleTerm(420, 72, 389, 34, 33),
+    simpleTerm(421, 76, 389, 34, 33),
+};
+constexpr EquationTerm kTaxrev1[] = {
+    simpleTerm(422, 12, 443, 7, 33),
+    simpleTerm(423, 56, 344, 7, 33),
+    generatedTerm(424, 65, s00424, {318, 319, 320, 321}),
+    generatedTerm(425, 70, s00425, {322, 323, 324}),
+    generatedTerm(426, 76, s00426, {322, 323, 324}),
+    simpleTerm(427, 77, 87, 33),
+};
+constexpr EquationTerm kNattaxrev1[] = {
+    simpleTerm(428, 77, 87, 33),
+    simpleTerm(429, 83, 94),
+};
+constexpr EquationTerm kTaxrev2[] = {
+    simpleTerm(430, 37, 445, 7, 33),
+    simpleTerm(431, 56, 380, 7, 33),
+    generatedTerm(432, 65, s00432, {351, 352, 353, 354}),
+    generatedTerm(433, 71, s00433, {355, 356, 357}),
+    generatedTerm(434, 76, s00434, {355, 356, 357}),
+    simpleTerm(435, 78, 88, 33),
+};
+constexpr EquationTerm kNattaxrev2[] = {
+    simpleTerm(436, 78, 88, 33),
+    simpleTerm(437, 84, 95),
+};
 
 constexpr DriverEquation kEquations[] = {
     {"E_curcap", 9, kCurcap},       {"E_n", 10, kN},           {"E_xi_fac", 11, kXiFac},

@@ -204,39 +204,39 @@ void s00592(const EquationPass& p, TextView smnd, const FormulaArgs& args, Statu
 
 namespace {
 
-constexpr EquationTerm kNatx0imp[] = {sf(541, 117, 23, 7, 33), gen(542, 118, s00542, {83, 130})};
+constexpr EquationTerm kNatx0imp[] = {simpleTerm(541, 117, 23, 7, 33), generatedTerm(542, 118, s00542, {83, 130})};
 constexpr EquationTerm kP0a[] = {
-    sf(543, 11, 22, 7, 33),       sf(544, 13, 22, 7, 33), sf(545, 20, 20, 7, 33),
-    sf(546, 23, 21, 7, 33),       sf(547, 56, 348, 7, 7, 33),
-    gen(548, 65, s00548, {1, 13, 42, 124, 130, 317, 338}),
-    gen(549, 70, s00549, {7, 42, 317}),
-    gen(550, 76, s00550, {7, 42, 317}),
-    gen(551, 119, s00551, {124, 130}),
-    sf(552, 206, 286, 7, 33),     sf(553, 207, 286, 7, 33),
+    simpleTerm(543, 11, 22, 7, 33),       simpleTerm(544, 13, 22, 7, 33), simpleTerm(545, 20, 20, 7, 33),
+    simpleTerm(546, 23, 21, 7, 33),       simpleTerm(547, 56, 348, 7, 7, 33),
+    generatedTerm(548, 65, s00548, {1, 13, 42, 124, 130, 317, 338}),
+    generatedTerm(549, 70, s00549, {7, 42, 317}),
+    generatedTerm(550, 76, s00550, {7, 42, 317}),
+    generatedTerm(551, 119, s00551, {124, 130}),
+    simpleTerm(552, 206, 286, 7, 33),     simpleTerm(553, 207, 286, 7, 33),
 };
-constexpr EquationTerm kA[] = {sf(554, 16, 54, 7, 33), sf(555, 29, 68, 7, 33), gen(556, 119, s00556, {124, 130})};
+constexpr EquationTerm kA[] = {simpleTerm(554, 16, 54, 7, 33), simpleTerm(555, 29, 68, 7, 33), generatedTerm(556, 119, s00556, {124, 130})};
 constexpr EquationTerm kPi[] = {
-    sf(557, 56, 384, 7, 7, 33),
-    gen(558, 65, s00558, {2, 14, 45, 350, 372}),
-    gen(559, 71, s00559, {8, 45, 350}),
-    gen(560, 76, s00560, {8, 45, 350}),
-    gen(561, 120, s00561, {70, 130}),
+    simpleTerm(557, 56, 384, 7, 7, 33),
+    generatedTerm(558, 65, s00558, {2, 14, 45, 350, 372}),
+    generatedTerm(559, 71, s00559, {8, 45, 350}),
+    generatedTerm(560, 76, s00560, {8, 45, 350}),
+    generatedTerm(561, 120, s00561, {70, 130}),
 };
-constexpr EquationTerm kP0ab[] = {sf(562, 65, 0), sf(563, 69, 0), sf(564, 121, 0), sf(565, 122, 0)};
-constexpr EquationTerm kCaprev[] = {gen(566, 19, s00566, {20, 60}), gen(567, 20, s00567, {20, 60}),
-                                    sf(568, 123, 0)};
-constexpr EquationTerm kLabrev[] = {sf(569, 15, 496, 7, 33), sf(570, 16, 497, 7, 33), sf(571, 17, 498, 7, 33),
-                                    sf(572, 18, 499, 7, 33), sf(573, 25, 500, 33),    sf(574, 124, 0),
-                                    sf(575, 206, 501, 7, 33), sf(576, 207, 501, 7, 33)};
-constexpr EquationTerm kLndrev[] = {gen(577, 22, s00577, {21, 62}), gen(578, 23, s00578, {21, 62}),
-                                    sf(579, 125, 0)};
-constexpr EquationTerm kOctrev[] = {gen(580, 11, s00580, {22, 66}), gen(581, 12, s00581, {22, 66}),
-                                    sf(582, 13, 281, 33), sf(583, 126, 0)};
-constexpr EquationTerm kTaxrevm[] = {gen(584, 69, s00584, {24}), sf(585, 117, 24, 7, 33), sf(586, 121, 24, 7, 33),
-                                     sf(587, 122, 23, 7, 33), sf(588, 127, 93, 33)};
-constexpr EquationTerm kTaxind[] = {gen(589, 77, s00589, {87, 102}), gen(590, 78, s00590, {88, 102}),
-                                    gen(591, 79, s00591, {89, 102}), gen(592, 81, s00592, {91, 102}),
-                                    sf(593, 128, 0)};
+constexpr EquationTerm kP0ab[] = {simpleTerm(562, 65, 0), simpleTerm(563, 69, 0), simpleTerm(564, 121, 0), simpleTerm(565, 122, 0)};
+constexpr EquationTerm kCaprev[] = {generatedTerm(566, 19, s00566, {20, 60}), generatedTerm(567, 20, s00567, {20, 60}),
+                                    simpleTerm(568, 123, 0)};
+constexpr EquationTerm kLabrev[] = {simpleTerm(569, 15, 496, 7, 33), simpleTerm(570, 16, 497, 7, 33), simpleTerm(571, 17, 498, 7, 33),
+                                    simpleTerm(572, 18, 499, 7, 33), simpleTerm(573, 25, 500, 33),    simpleTerm(574, 124, 0),
+                                    simpleTerm(575, 206, 501, 7, 33), simpleTerm(576, 207, 501, 7, 33)};
+constexpr EquationTerm kLndrev[] = {generatedTerm(577, 22, s00577, {21, 62}), generatedTerm(578, 23, s00578, {21, 62}),
+                                    simpleTerm(579, 125, 0)};
+constexpr EquationTerm kOctrev[] = {generatedTerm(580, 11, s00580, {22, 66}), generatedTerm(581, 12, s00581, {22, 66}),
+                                    simpleTerm(582, 13, 281, 33), simpleTerm(583, 126, 0)};
+constexpr EquationTerm kTaxrevm[] = {generatedTerm(584, 69, s00584, {24}), simpleTerm(585, 117, 24, 7, 33), simpleTerm(586, 121, 24, 7, 33),
+                                     simpleTerm(587, 122, 23, 7, 33), simpleTerm(588, 127, 93, 33)};
+constexpr EquationTerm kTaxind[] = {generatedTerm(589, 77, s00589, {87, 102}), generatedTerm(590, 78, s00590, {88, 102}),
+                                    generatedTerm(591, 79, s00591, {89, 102}), generatedTerm(592, 81, s00592, {91, 102}),
+                                    simpleTerm(593, 128, 0)};
 
 constexpr DriverEquation kEquations[] = {
     {"E_natx0imp", 68, kNatx0imp}, {"E_p0a", 69, kP0a},       {"E_a", 70, kA},

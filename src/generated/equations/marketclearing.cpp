@@ -150,7 +150,7 @@ void negatedX4r(const EquationPass& p, TextView smnd, const FormulaArgs& args, c
         const auto source = rowSource<Small>(b);
         const FormulaTables& t = p.tables;
         const Var<4, 15> x4r{t};
-        return [=, &t](RowEntries& e, Pos<Small> j, Pos<15> r) {
+        return [=](RowEntries& e, Pos<Small> j, Pos<15> r) {
             const Pos<4> c = source(j);
             e.block(1);
             e.put(F(-D(BAS4(c, r))), x4r(c, r));
@@ -269,7 +269,8 @@ void marginFlows(const EquationPass& p, TextView smnd, const FormulaArgs& args, 
                 forEach<13>(t, [&](Pos<13> tt) {
                     e.put(combined([&] { return -m.comDomestic(c, d, tt, u); },
                                    [&](int fam) {
-                                       return m.industrySum(t, [&](Pos<1> i) { return m.indDomestic(fam, c, d, i, tt, u); });
+                                       return m.industrySum(
+                                           t, [&](Pos<1> i) { return m.indDomestic(fam, c, d, i, tt, u); });
                                    }),
                           v(d, tt, u));
                 });
@@ -441,7 +442,8 @@ float sourcedPrice(const MarginCoefs& m, const FormulaTables& t, Pos<4> i, Pos<1
         const float T =
             F(-(D(m.C133(i, v, g)) * D(m.DOM(v)) * D(m.k33(i)) * D(m.C316(i, g)) * D(m.PVAL3A(i, dq, g))) +
               D(m.C133(i, v, g)) * D(m.DOM(v)) * D(m.k37(i)) * D(m.C316(i, g)) * D(m.PVAL3A(i, dq, g)));
-        W3 = F(D(W3) - D(m.MAR3(i, v, g, c)) * D(T) * D(m.C386(i, dq, g)) * (D(m.BAS3(i, dq, g)) + D(m.TAX3(i, dq, g))));
+        W3 = F(D(W3) - D(m.MAR3(i, v, g, c)) * D(T) * D(m.C386(i, dq, g)) *
+                           (D(m.BAS3(i, dq, g)) + D(m.TAX3(i, dq, g))));
     });
     return F(D(W2) + D(W1) + D(W3));
 }

@@ -371,34 +371,80 @@ void s00487(const EquationPass& p, TextView smnd, const FormulaArgs& args, Statu
 namespace {
 
 constexpr EquationTerm kTaxrev3[] = {
-    sf(438, 47, 447, 33),
-    sf(439, 48, 448, 33),
-    gen(440, 56, s00440, {305, 306, 414, 416}),
-    gen(441, 65, s00441, {3, 15, 33, 37, 48, 120, 128, 305, 306, 307, 308, 309, 315, 316, 386, 449}),
-    gen(442, 72, s00442, {392, 393, 450}),
-    gen(443, 76, s00443, {392, 393, 450}),
-    sf(444, 79, 89, 33)};
-constexpr EquationTerm kNattaxrev3[] = {sf(445, 79, 89, 33), sf(446, 85, 96)};
-constexpr EquationTerm kTaxrev4[] = {sf(447, 56, 4, 7, 33), gen(448, 65, s00448, {16}), sf(449, 80, 90, 33),
-                                     sf(450, 89, 16, 7, 33)};
-constexpr EquationTerm kNattaxrev4[] = {sf(451, 80, 90, 33), sf(452, 86, 97)};
-constexpr EquationTerm kTaxrev5[] = {sf(453, 56, 433, 7, 33), sf(454, 65, 17, 7, 34, 33),
-                                     gen(455, 81, s00455, {91, 130}), sf(456, 90, 17, 7, 34, 33)};
-constexpr EquationTerm kNattaxrev5[] = {sf(457, 81, 91, 33), gen(458, 87, s00458, {98, 130})};
-constexpr EquationTerm kTaxrev6[] = {sf(459, 56, 440, 7, 33), sf(460, 65, 18, 7, 34, 33),
-                                     gen(461, 82, s00461, {92, 130}), sf(462, 91, 18, 7, 34, 33)};
-constexpr EquationTerm kNattaxrev6[] = {sf(463, 82, 92, 33), gen(464, 88, s00464, {99, 130})};
-constexpr EquationTerm kX4r[] = {gen(465, 56, s00465, {4, 28, 424}),         gen(466, 65, s00466, {4, 10, 16, 28, 424}),
-                                 gen(467, 69, s00467, {28, 51, 130, 424}), gen(468, 73, s00468, {10, 28, 424}),
-                                 gen(469, 89, s00469, {}),                 gen(470, 99, s00470, {28}),
-                                 gen(471, 100, s00471, {}),                gen(472, 101, s00472, {28})};
-constexpr EquationTerm kAggntX4r[] = {sf(473, 92, 0), sf(474, 93, 0), sf(475, 94, 28, 7), sf(476, 95, 28, 7),
-                                      sf(477, 101, 28, 7)};
-constexpr EquationTerm kNtX4r[] = {gen(478, 89, s00478, {}), sf(479, 92, 0), sf(480, 96, 0), sf(481, 97, 0),
-                                   sf(482, 102, 0)};
-constexpr EquationTerm kAggntP4r[] = {gen(483, 56, s00483, {4, 51, 424}), gen(484, 65, s00484, {4, 16, 51, 424, 425}),
-                                      sf(485, 69, 426, 33),               sf(486, 73, 425, 33),
-                                      gen(487, 95, s00487, {77}),         sf(488, 98, 0)};
+    simpleTerm(438, 47, 447, 33),
+    simpleTerm(439, 48, 448, 33),
+    generatedTerm(440, 56, s00440, {305, 306, 414, 416}),
+    generatedTerm(441, 65, s00441, {3, 15, 33, 37, 48, 120, 128, 305, 306, 307, 308, 309, 315, 316, 386, 449}),
+    generatedTerm(442, 72, s00442, {392, 393, 450}),
+    generatedTerm(443, 76, s00443, {392, 393, 450}),
+    simpleTerm(444, 79, 89, 33),
+};
+constexpr EquationTerm kNattaxrev3[] = {
+    simpleTerm(445, 79, 89, 33),
+    simpleTerm(446, 85, 96),
+};
+constexpr EquationTerm kTaxrev4[] = {
+    simpleTerm(447, 56, 4, 7, 33),
+    generatedTerm(448, 65, s00448, {16}),
+    simpleTerm(449, 80, 90, 33),
+    simpleTerm(450, 89, 16, 7, 33),
+};
+constexpr EquationTerm kNattaxrev4[] = {
+    simpleTerm(451, 80, 90, 33),
+    simpleTerm(452, 86, 97),
+};
+constexpr EquationTerm kTaxrev5[] = {
+    simpleTerm(453, 56, 433, 7, 33),
+    simpleTerm(454, 65, 17, 7, 34, 33),
+    generatedTerm(455, 81, s00455, {91, 130}),
+    simpleTerm(456, 90, 17, 7, 34, 33),
+};
+constexpr EquationTerm kNattaxrev5[] = {
+    simpleTerm(457, 81, 91, 33),
+    generatedTerm(458, 87, s00458, {98, 130}),
+};
+constexpr EquationTerm kTaxrev6[] = {
+    simpleTerm(459, 56, 440, 7, 33),
+    simpleTerm(460, 65, 18, 7, 34, 33),
+    generatedTerm(461, 82, s00461, {92, 130}),
+    simpleTerm(462, 91, 18, 7, 34, 33),
+};
+constexpr EquationTerm kNattaxrev6[] = {
+    simpleTerm(463, 82, 92, 33),
+    generatedTerm(464, 88, s00464, {99, 130}),
+};
+constexpr EquationTerm kX4r[] = {
+    generatedTerm(465, 56, s00465, {4, 28, 424}),
+    generatedTerm(466, 65, s00466, {4, 10, 16, 28, 424}),
+    generatedTerm(467, 69, s00467, {28, 51, 130, 424}),
+    generatedTerm(468, 73, s00468, {10, 28, 424}),
+    generatedTerm(469, 89, s00469, {}),
+    generatedTerm(470, 99, s00470, {28}),
+    generatedTerm(471, 100, s00471, {}),
+    generatedTerm(472, 101, s00472, {28}),
+};
+constexpr EquationTerm kAggntX4r[] = {
+    simpleTerm(473, 92, 0),
+    simpleTerm(474, 93, 0),
+    simpleTerm(475, 94, 28, 7),
+    simpleTerm(476, 95, 28, 7),
+    simpleTerm(477, 101, 28, 7),
+};
+constexpr EquationTerm kNtX4r[] = {
+    generatedTerm(478, 89, s00478, {}),
+    simpleTerm(479, 92, 0),
+    simpleTerm(480, 96, 0),
+    simpleTerm(481, 97, 0),
+    simpleTerm(482, 102, 0),
+};
+constexpr EquationTerm kAggntP4r[] = {
+    generatedTerm(483, 56, s00483, {4, 51, 424}),
+    generatedTerm(484, 65, s00484, {4, 16, 51, 424, 425}),
+    simpleTerm(485, 69, 426, 33),
+    simpleTerm(486, 73, 425, 33),
+    generatedTerm(487, 95, s00487, {77}),
+    simpleTerm(488, 98, 0),
+};
 
 constexpr DriverEquation kEquations[] = {
     {"E_taxrev3", 45, kTaxrev3},     {"E_nattaxrev3", 46, kNattaxrev3}, {"E_taxrev4", 47, kTaxrev4},

@@ -12,7 +12,10 @@ namespace generated::equations {
 namespace {
 
 // " in equation "E_xi_fac"" and the like: the quoted name after its lead-in.
-std::string quoted(const char* leadIn, TextView name) { return std::string(leadIn) + '"' + std::string(name.sv()) + '"'; }
+std::string quoted(const char* leadIn, TextView name)
+{
+    return std::string(leadIn) + '"' + std::string(name.sv()) + '"';
+}
 
 bool failedWithTrace(const SubmatrixFacts& f, Status& errmes)
 {

@@ -8,6 +8,7 @@
 
 namespace generated::equations {
 
+// A stored 4-byte value widened for an expression, and an expression's value rounded where it is stored.
 inline double D(float x) { return static_cast<double>(x); }
 inline float F(double x) { return static_cast<float>(x); }
 
