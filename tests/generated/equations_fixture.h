@@ -30,7 +30,7 @@ namespace eqfixture {
 using generated::equations::EquationPass;
 
 inline constexpr int32_t kVariables = 210;
-inline constexpr int32_t kEquations = 70;
+inline constexpr int32_t kEquations = 100;
 
 class EquationModel : public CleanRun {
 protected:
