@@ -168,4 +168,14 @@ TEST_F(LaterDrivers, AZeroDivisorEndsTheDriverAfterTheGuardedProcedure)
     EXPECT_NE(text.find("M00017"), std::string::npos);
 }
 
+// An equation table too short for a driver's equations stops it before any call.
+TEST_F(LaterDrivers, RefuseAnEquationTableWithoutTheirEquations)
+{
+    rowbf.allocate({94}, 0);
+    Status s;
+    generated::equations::m00018(pass(), s);
+    EXPECT_EQ(s.str().substr(0, 47), "E-Equation 'E_impvol' beyond the equation table");
+    EXPECT_TRUE(run.calls.empty());
+}
+
 }  // namespace

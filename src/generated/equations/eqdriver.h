@@ -58,6 +58,8 @@ struct ServedVariable {
 // generated terms address has the components its sets give and fits the row buffers.
 bool checkServedVariables(const EquationPass& p, std::span<const ServedVariable> served, TextView name,
                           Status& errmes);
+// The check that every equation of a driver has its row offset in rowbf.
+bool checkEquations(const EquationPass& p, std::span<const DriverEquation> equations, TextView name, Status& errmes);
 // Runs the equations in order, naming the driver `name` in the trace on a failure.
 void walkEquations(std::span<const DriverEquation> equations, std::span<const ServedVariable> served,
                    const EquationPass& p, TextView name, Status& errmes);
