@@ -861,7 +861,7 @@ Body bodyC(int32_t st)
             const std::map<int32_t, std::pair<int, int>> ax = {
                 {566, {20, 60}}, {567, {20, 60}}, {577, {21, 62}}, {578, {21, 62}}, {580, {22, 66}},
                 {581, {22, 66}}, {596, {54, 58}}, {598, {20, 60}}, {615, {70, 72}}};
-            const auto [A, X] = ax.at(st);
+            const int A = ax.at(st).first, X = ax.at(st).second;
             return [A, X](const Reads& R, const Idx& row, Buffer& b) {
                 const int r = row[0];
                 b.block(1);
