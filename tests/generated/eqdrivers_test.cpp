@@ -9,28 +9,6 @@ namespace {
 
 using eqfixture::EquationModel;
 
-// The calls in order, one word each: "E<equation>" a log line, "S<V>:<E>:<coefficient>:
-// <extents>" a simple-form term, "G<V>:<E>" a generated term (from its first row).
-std::string shape(const std::vector<eqfixture::Call>& calls)
-{
-    std::ostringstream out;
-    bool pending = false;
-    for (const eqfixture::Call& c : calls) {
-        if (c.kind == "zkto1" && c.text.rfind("\n Equation '", 0) == 0) {
-            out << "E" << c.text.substr(12, c.text.size() - 13) << " ";
-        } else if (c.kind == "zkto1") {
-            pending = true;
-        } else if (c.kind == "yqcsm2") {
-            out << "S" << c.V << ":" << c.E << ":" << c.coefficient << ":" << c.extents[0] << "x" << c.extents[1] << "x"
-                << c.extents[2] << " ";
-        } else if (c.kind == "yqanz2" && pending) {
-            out << "G" << c.V << ":" << c.E << " ";
-            pending = false;
-        }
-    }
-    return out.str();
-}
-
 // The drivers' terms as their descriptions list them, typed apart from the drivers.
 const char* const kM00014 =
     "EE_curcap S17:9:40:7x33x1 S18:9:29:7x33x1 S19:9:0:1x1x1 S20:9:29:7x33x1 S25:9:132:7x33x1 "
@@ -61,24 +39,8 @@ const char* const kM00015 =
     "EE_nt_x4r G89:55 S92:55:0:1x1x1 S96:55:0:1x1x1 S97:55:0:1x1x1 S102:55:0:1x1x1 "
     "EE_aggnt_p4r G56:56 G65:56 S69:56:426:33x1x1 S73:56:425:33x1x1 G95:56 S98:56:0:1x1x1 ";
 
-class EquationDrivers : public EquationModel {
+class EquationDrivers : public eqfixture::DriverModel {
 protected:
-    void SetUp() override
-    {
-        EquationModel::SetUp();
-        // The coefficient store holds the model's values, at the current set sizes.
-        for (auto& [c, a] : arrays) {
-            stores::StoreArray<float>& store = vask_c1::reals[static_cast<std::size_t>(c)];
-            std::array<int64_t, 7> extents;
-            for (int d = 0; d < 7; ++d) extents[static_cast<std::size_t>(d)] = a.extent(d + 1);
-            store.allocate(extents, 0.0f);
-            std::copy(a.data(), a.data() + a.size(), store.data());
-        }
-    }
-    void TearDown() override
-    {
-        for (auto& [c, a] : arrays) vask_c1::reals[static_cast<std::size_t>(c)].deallocate();
-    }
     Status both(const generated::equations::EquationPass& p)
     {
         Status s;
@@ -92,7 +54,7 @@ TEST_F(EquationDrivers, MakeTheirCallsInTheOrderOfTheirTerms)
 {
     const Status s = both(pass(false, false, true, 1));
     ASSERT_FALSE(s.failed()) << s.str();
-    EXPECT_EQ(shape(run.calls), std::string(kM00014) + kM00015);
+    EXPECT_EQ(eqfixture::shape(run.calls), std::string(kM00014) + kM00015);
     EXPECT_EQ(run.count("yqcsm2"), 41 + 30);
 }
 

@@ -1,4 +1,4 @@
-// The first two equation drivers with the program's own executors on the VASK-shaped
+// The first five equation drivers with the program's own executors on the VASK-shaped
 // sets and maps: the Auxiliary Statement file holds one simple-form group per simple-form
 // term (a coefficient element or a constant at the first row and column of the term), and
 // the LHS nonzero store must receive, in call order, those entries and the rows of the
@@ -60,7 +60,7 @@ protected:
     {
         CleanRun::SetUp();
         for (int32_t s = 1; s <= 16; ++s) model.size[static_cast<std::size_t>(s)] = vaskfixture::setSize(s);
-        for (int32_t subset : {3, 4, 5, 6, 10, 13, 14, 15}) model.maps[subset] = vaskfixture::subsetMap(subset);
+        for (int32_t subset : {3, 4, 5, 6, 9, 10, 13, 14, 15, 16}) model.maps[subset] = vaskfixture::subsetMap(subset);
         sized_ = true;
         build();
         loadModelTables();
@@ -116,14 +116,25 @@ protected:
         store.allocate(extents, 0.0f);
         std::copy(a.data(), a.data() + a.size(), store.data());
     }
+    // The drivers in their order, and their tables.
+    static std::vector<void (*)(const generated::equations::EquationPass&, Status&)> driverCalls()
+    {
+        using namespace generated::equations;
+        return {m00014, m00015, m00016, m00017, m00018};
+    }
+    static std::vector<std::span<const generated::equations::DriverEquation>> drivers()
+    {
+        using namespace generated::equations;
+        return {m00014Equations(), m00015Equations(), m00016Equations(), m00017Equations(), m00018Equations()};
+    }
     template <class F>
     static void forEachTerm(F f)
     {
-        for (const auto& eqs : {generated::equations::m00014Equations(), generated::equations::m00015Equations()})
+        for (const auto& eqs : drivers())
             for (const auto& e : eqs)
                 for (const EquationTerm& t : e.terms) f(t, e.E);
     }
-    // The 71 groups, then one more that no driver reads.
+    // The 154 groups, then one more that no driver reads.
     void writeStatementFile()
     {
         std::vector<unsigned char> bytes;
@@ -161,7 +172,7 @@ protected:
     }
 
     static constexpr int32_t kUnit = 71;
-    static constexpr int32_t kCapacity = 400000;
+    static constexpr int32_t kCapacity = 2000000;
     testing_support::TempDir dir;
 };
 
@@ -171,10 +182,10 @@ TEST_F(ProgramDrivers, FillTheLhsStoreWithEveryTermInCallOrder)
     generated::equations::ProgramEquations program(runState);
     const generated::equations::EquationPass p = generated::equations::modelEquationPass(program, true, false, false, 0);
     Status s;
-    generated::equations::m00014(p, s);
-    ASSERT_FALSE(s.failed()) << s.str();
-    generated::equations::m00015(p, s);
-    ASSERT_FALSE(s.failed()) << s.str();
+    for (auto driver : driverCalls()) {
+        driver(p, s);
+        ASSERT_FALSE(s.failed()) << s.str();
+    }
     const std::vector<Placed> want = expectedStore();
     ASSERT_EQ(runState.TOTNZ, static_cast<int32_t>(want.size()));
     for (std::size_t k = 0; k < want.size(); ++k) {
@@ -198,7 +209,7 @@ TEST_F(ProgramDrivers, RefuseACoefficientSmallerThanItsTerm)
     EXPECT_EQ(runState.TOTNZ, 0);
 }
 
-// With the equations flag false both drivers read their 71 groups and store nothing: the
+// With the equations flag false the drivers read their 154 groups and store nothing: the
 // next group read is the one after them.
 TEST_F(ProgramDrivers, ReadEveryGroupWithTheEquationsFlagFalse)
 {
@@ -206,8 +217,7 @@ TEST_F(ProgramDrivers, ReadEveryGroupWithTheEquationsFlagFalse)
     generated::equations::ProgramEquations program(runState);
     const generated::equations::EquationPass p = generated::equations::modelEquationPass(program, false, false, false, 0);
     Status s;
-    generated::equations::m00014(p, s);
-    generated::equations::m00015(p, s);
+    for (auto driver : driverCalls()) driver(p, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(runState.TOTNZ, 0);
     // The extra group: a constant at the first row of equation 1 and column of variable 1.

@@ -12,6 +12,8 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,7 +30,7 @@ namespace eqfixture {
 using generated::equations::EquationPass;
 
 inline constexpr int32_t kVariables = 210;
-inline constexpr int32_t kEquations = 70;
+inline constexpr int32_t kEquations = 100;
 
 class EquationModel : public CleanRun {
 protected:
@@ -38,6 +40,13 @@ protected:
         build();
     }
 
+    // The aggregates the procedures divide by: no planted zeros.
+    static bool divisor(int32_t c)
+    {
+        static const std::set<int32_t> d = {58, 60, 62, 66, 72, 76, 79, 85, 102};
+        return d.count(c) > 0;
+    }
+
     // Sizes and maps as the fixture fixes them, unless a test changed them first.
     void build(uint32_t seed = 7)
     {
@@ -45,10 +54,11 @@ protected:
             if (model.size[static_cast<std::size_t>(s)] == 0 && !sized_) model.size[static_cast<std::size_t>(s)] = 1;
         if (!sized_) {
             const std::map<int32_t, int32_t> sizes = {{1, 4}, {4, 4}, {5, 2}, {6, 3}, {7, 2},
-                                                      {8, 2}, {13, 3}, {14, 34}, {15, 3}};
+                                                      {8, 2}, {12, 5}, {13, 3}, {14, 34}, {15, 3}};
             for (auto [s, n] : sizes) model.size[static_cast<std::size_t>(s)] = n;
             model.maps = {{3, {3, 1}}, {4, {4, 2, 1}},      {5, {2, 4}},    {6, {3, 2}},
-                          {10, {34, 5, 12}}, {13, {2, 3, 1}}, {14, {3, 1, 2}}, {15, {2, 4, 1, 3}}};
+                          {9, {2, 5, 3}},    {10, {34, 5, 12}}, {13, {2, 3, 1}}, {14, {3, 1, 2}},
+                          {15, {2, 4, 1, 3}}, {16, {3, 1, 4, 2}}};
             sized_ = true;
         }
         fillTables();
@@ -69,8 +79,8 @@ protected:
     }
     static int32_t smallSetOf(int32_t subset)
     {
-        static const std::map<int32_t, int32_t> small = {{3, 5},   {4, 6},   {5, 7},   {6, 8},
-                                                         {10, 15}, {13, 15}, {14, 13}, {15, 4}};
+        static const std::map<int32_t, int32_t> small = {{3, 5},   {4, 6},   {5, 7},  {6, 8},  {9, 13},
+                                                         {10, 15}, {13, 15}, {14, 13}, {15, 4}, {16, 1}};
         return small.at(subset);
     }
 
@@ -89,7 +99,8 @@ protected:
                 int64_t n = 1;
                 for (int32_t s : subref::coefficientSets(c)) n *= N(s);
                 std::vector<float> v(static_cast<std::size_t>(n));
-                for (float& x : v) x = (c == 128 || c == 129) ? share(gen) : zero(gen) ? 0.0f : value(gen);
+                for (float& x : v)
+                    x = (c == 128 || c == 129) ? share(gen) : (zero(gen) && !divisor(c)) ? 0.0f : value(gen);
                 model.coef[c] = v;
             }
         }
@@ -200,6 +211,54 @@ protected:
     TextArray smnd, shenv;
     RecordingEquations run;
 };
+
+// The model with its coefficients also in the coefficient store, as the drivers read them.
+class DriverModel : public EquationModel {
+protected:
+    void SetUp() override
+    {
+        EquationModel::SetUp();
+        toStore();
+    }
+    void TearDown() override
+    {
+        for (auto& [c, a] : arrays) vask_c1::reals[static_cast<std::size_t>(c)].deallocate();
+        EquationModel::TearDown();
+    }
+    // The model's values into the coefficient store, at the current set sizes.
+    void toStore()
+    {
+        for (auto& [c, a] : arrays) {
+            stores::StoreArray<float>& store = vask_c1::reals[static_cast<std::size_t>(c)];
+            std::array<int64_t, 7> extents;
+            for (int d = 0; d < 7; ++d) extents[static_cast<std::size_t>(d)] = a.extent(d + 1);
+            store.allocate(extents, 0.0f);
+            std::copy(a.data(), a.data() + a.size(), store.data());
+        }
+    }
+};
+
+// The calls in order, one word each: "E<equation>" a log line, "S<V>:<E>:<coefficient>:
+// <extents>" a simple-form term, "G<V>:<E>" a generated term (from its first row).
+inline std::string shape(const std::vector<eqfixture::Call>& calls)
+{
+    std::ostringstream out;
+    bool pending = false;
+    for (const eqfixture::Call& c : calls) {
+        if (c.kind == "zkto1" && c.text.rfind("\n Equation '", 0) == 0) {
+            out << "E" << c.text.substr(12, c.text.size() - 13) << " ";
+        } else if (c.kind == "zkto1") {
+            pending = true;
+        } else if (c.kind == "yqcsm2") {
+            out << "S" << c.V << ":" << c.E << ":" << c.coefficient << ":" << c.extents[0] << "x" << c.extents[1] << "x"
+                << c.extents[2] << " ";
+        } else if (c.kind == "yqanz2" && pending) {
+            out << "G" << c.V << ":" << c.E << " ";
+            pending = false;
+        }
+    }
+    return out.str();
+}
 
 // Whether two row lists hold the same entries, value bits included (any NaN matches any
 // NaN: which operand's NaN an operation passes on, and so its sign, is the compiler's

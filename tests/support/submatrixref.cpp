@@ -45,6 +45,19 @@ const std::map<int32_t, Idx>& coefficientTable()
         put({462, 468}, {1, 15, 5});
         put({466, 472, 479, 481, 483}, {15, 5, 5});
         put({467, 473, 482, 486, 488, 489}, {14, 15, 5});
+        put({23, 24, 84, 310, 311, 312, 313, 314, 369, 420, 421}, {4, 13});
+        put({52, 366}, {4, 14, 13});
+        put({368}, {4, 15, 13});
+        put({337, 370, 371, 402}, {4, 13, 5});
+        put({83}, {4});
+        put({55}, {1});
+        put({20, 21, 22, 70, 124}, {1, 13});
+        put({58, 60, 62, 66, 72, 76, 79, 85, 87, 88, 89}, {13});
+        put({102}, {12});
+        put({338, 372}, {1, 13, 5});
+        put({405}, {15, 13, 5});
+        put({406, 427, 457}, {13, 5});
+        put({458}, {14, 13, 5});
         return t;
     }();
     return table;
@@ -56,6 +69,8 @@ const Idx k511 = {1,   2,   3,   7,   8,   9,   31,  32,  33,  35,  36,  37,  42
                   120, 128, 129, 133, 295, 296, 303, 304, 315, 316, 317, 350, 386, 483, 489};
 const Idx k520 = {1,   2,   3,   7,   8,   9,   31,  32,  33,  35,  36,  37,  42,  45,  48, 128,
                   129, 295, 296, 303, 304, 315, 316, 317, 350, 386, 387, 399, 400, 401, 454};
+const Idx k537 = {1,  2,   3,   7,   8,   9,   31,  32,  33,  35,  36,  37,  42,  45,
+                  48, 120, 128, 129, 295, 296, 303, 304, 315, 316, 317, 350, 371, 386};
 const Idx k524 = {1,  2,   3,   7,   8,   9,   31,  32,  33,  35,  36,  37,  42,  45,
                   48, 120, 128, 129, 295, 296, 303, 304, 315, 316, 317, 350, 386};
 
@@ -140,6 +155,55 @@ const std::vector<Member>& members()
         {528, 12, 67, {4, 13}, {1, 13}, false, {1, 128, 129}, "z", "E_x0impa"},
         {529, 37, 67, {4, 13}, {1, 13}, false, {2, 128, 129}, "y", "E_x0impa"},
         {530, 47, 67, {4, 13}, {13}, false, {3, 120, 128, 129}, "luxexp", "E_x0impa"},
+        {531, 48, 67, {4, 13}, {13}, false, {3, 120, 128, 129}, "qhous", "E_x0impa"},
+        {532, 56, 67, {4, 13}, {4}, false, {3, 128, 129, 414, 420}, "deltax", "E_x0impa"},
+        {533, 65, 67, {4, 13}, {4, 14}, true, {3, 15, 33, 37, 48, 120, 128, 129, 315, 316, 366, 368, 369, 386, 387, 402},
+         "p0a", "E_x0impa"},
+        {534, 70, 67, {4, 13}, {14, 13, 5}, true, {1, 7, 31, 35, 42, 128, 129, 295, 296, 317, 337}, "a1marg_ij",
+         "E_x0impa"},
+        {535, 71, 67, {4, 13}, {14, 13, 5}, true, {2, 8, 32, 36, 45, 128, 129, 303, 304, 350, 370}, "a2marg_ij",
+         "E_x0impa"},
+        {536, 72, 67, {4, 13}, {14, 13, 5}, true, {3, 9, 33, 37, 48, 120, 128, 129, 315, 316, 386}, "a3marg_i",
+         "E_x0impa"},
+        {537, 76, 67, {4, 13}, {14, 13, 5}, true, k537, "amarg_i", "E_x0impa"},
+        {540, 117, 67, {4, 13}, {4, 13}, false, {23, 130}, "x0imp", "E_x0impa"},
+        {542, 118, 68, {4}, {4}, false, {83, 130}, "natx0imp", "E_natx0imp"},
+        {548, 65, 69, {1, 13}, {4, 14}, true, {1, 13, 42, 124, 130, 317, 338}, "p0a", "E_p0a"},
+        {549, 70, 69, {1, 13}, {14, 13, 5}, false, {7, 42, 317}, "a1marg_ij", "E_p0a"},
+        {550, 76, 69, {1, 13}, {14, 13, 5}, false, {7, 42, 317}, "amarg_i", "E_p0a"},
+        {551, 119, 69, {1, 13}, {1, 13}, false, {124, 130}, "a", "E_p0a"},
+        {556, 119, 70, {1, 13}, {1, 13}, false, {124, 130}, "a", "E_a"},
+        {558, 65, 71, {1, 13}, {4, 14}, true, {2, 14, 45, 350, 372}, "p0a", "E_pi"},
+        {559, 71, 71, {1, 13}, {14, 13, 5}, false, {8, 45, 350}, "a2marg_ij", "E_pi"},
+        {560, 76, 71, {1, 13}, {14, 13, 5}, false, {8, 45, 350}, "amarg_i", "E_pi"},
+        {561, 120, 71, {1, 13}, {1, 13}, false, {70, 130}, "pi", "E_pi"},
+        {566, 19, 73, {13}, {1, 13}, false, {20, 60}, "curcap", "E_caprev"},
+        {567, 20, 73, {13}, {1, 13}, false, {20, 60}, "p1cap", "E_caprev"},
+        {577, 22, 75, {13}, {1, 13}, false, {21, 62}, "n", "E_lndrev"},
+        {578, 23, 75, {13}, {1, 13}, false, {21, 62}, "p1land", "E_lndrev"},
+        {580, 11, 76, {13}, {1, 13}, false, {22, 66}, "f1oct", "E_octrev"},
+        {581, 12, 76, {13}, {1, 13}, false, {22, 66}, "z", "E_octrev"},
+        {584, 69, 77, {13}, {}, false, {24}, "natphi", "E_taxrevm"},
+        {589, 77, 78, {13}, {13}, false, {87, 102}, "taxrev1", "E_taxind"},
+        {590, 78, 78, {13}, {13}, false, {88, 102}, "taxrev2", "E_taxind"},
+        {591, 79, 78, {13}, {13}, false, {89, 102}, "taxrev3", "E_taxind"},
+        {592, 81, 78, {13}, {13}, false, {91, 102}, "taxrev5", "E_taxind"},
+        {595, 129, 79, {1}, {1}, false, {55, 130}, "natlabind", "E_natlabind"},
+        {596, 28, 80, {13}, {1, 13}, false, {54, 58}, "labind", "E_l"},
+        {598, 19, 81, {13}, {1, 13}, false, {20, 60}, "curcap", "E_kt"},
+        {604, 56, 83, {13}, {4}, false, {310, 311, 414, 421}, "deltax", "E_c_a"},
+        {605, 65, 83, {13}, {4, 14}, true, {3, 15, 33, 37, 48, 120, 128, 310, 311, 312, 313, 314, 315, 316, 386, 457},
+         "p0a", "E_c_a"},
+        {606, 72, 83, {13}, {14, 13, 5}, true, {405, 406, 458}, "a3marg_i", "E_c_a"},
+        {607, 76, 83, {13}, {14, 13, 5}, true, {405, 406, 458}, "amarg_i", "E_c_a"},
+        {615, 37, 86, {13}, {1, 13}, false, {70, 72}, "y", "E_ir"},
+        {620, 90, 88, {13}, {4, 14, 13}, false, {52, 79}, "x5a", "E_othreal5"},
+        {627, 56, 91, {13}, {4}, false, {4, 51, 76, 424}, "deltax", "E_export"},
+        {628, 65, 91, {13}, {4, 14}, true, {4, 16, 51, 76, 424, 427}, "p0a", "E_export"},
+        {630, 73, 91, {13}, {15, 5}, false, {427}, "a4marg_i", "E_export"},
+        {631, 89, 91, {13}, {4, 15}, false, {51, 76}, "x4r", "E_export"},
+        {640, 117, 94, {13}, {4, 13}, false, {84, 85}, "x0imp", "E_imp"},
+        {641, 121, 94, {13}, {4}, false, {84, 85}, "pm", "E_imp"},
     };
     return list;
 }
@@ -181,6 +245,7 @@ struct Buffer {
     bool later = false;
     Row entries{};
     std::map<int32_t, std::pair<int32_t, std::size_t>> mark{};  // component -> (row, position)
+    int32_t code = 0;  // 2 once a guarded division met a zero divisor
 
     void block(int k) { later = k > 1; }
     void put(float v, Idx comp)
@@ -600,6 +665,336 @@ float p0aSourced(const Reads& R, int i, int dq, int g, int c)
 
 double negBoth(double b, double dom, double imp) { return -(b * dom) - b * imp; }
 
+// --- The members of the third to fifth equation drivers' own equations ----------------
+// Quotient K / X with its guard: a zero X (either sign) gives 1.0 and code 2.
+float quot(float K, double X, int32_t& code)
+{
+    if (X == 0.0) {
+        code = 2;
+        return 1.0f;
+    }
+    return f(static_cast<double>(K) / X);
+}
+
+// E_x0impa: the domestic and imported shares of BAS3(c, 34, r).
+double dom34(const Reads& R, int c, int r) { return R.C(3, {c, 34, r}) * R.C(128, {34}); }
+double imp34(const Reads& R, int c, int r) { return R.C(3, {c, 34, r}) * R.C(129, {34}); }
+
+// s00534's (family 1) or s00535's (family 2) sums; block 1 at s, block 2 at t.
+float indSum(const Reads& R, int fam, int block, int c, int s, int r, int m)
+{
+    const int BAS = fam == 1 ? 1 : 2, MAR = fam == 1 ? 7 : 8, kA = fam == 1 ? 31 : 32, kB = fam == 1 ? 35 : 36;
+    const int PV = fam == 1 ? 42 : 45, CP = fam == 1 ? 295 : 303, CQ = fam == 1 ? 296 : 304, CR = fam == 1 ? 317 : 350;
+    float S = 0.0f;
+    for (int i = 1; i <= R.N(1); ++i) {
+        const double B1 = R.C(BAS, {c, 34, i, r});
+        if (block == 1)
+            S = f(d(S) - (B1 * R.C(128, {34}) * R.C(kA, {c}) * R.C(CP, {c, i, r}) * R.C(PV, {c, s, i, r}) +
+                          B1 * R.C(129, {34}) * R.C(kA, {c}) * R.C(CP, {c, i, r}) * R.C(PV, {c, s, i, r})) *
+                             R.C(CR, {c, s, i, r}) * R.C(MAR, {c, s, i, r, m}));
+        else
+            S = f(d(S) - (-(B1 * R.C(128, {34}) * R.C(kA, {c}) * R.C(CQ, {c, i, r}) * R.C(PV, {c, s, i, r})) +
+                          B1 * R.C(128, {34}) * R.C(kB, {c}) * R.C(CQ, {c, i, r}) * R.C(PV, {c, s, i, r})) *
+                             R.C(CR, {c, s, i, r}) * R.C(MAR, {c, s, i, r, m}));
+    }
+    return S;
+}
+// s00536's block values (before rounding); block 1 also returns Q.
+double comTerm(const Reads& R, int block, int c, int s, int r, int m)
+{
+    const double Dv = dom34(R, c, r), Mv = imp34(R, c, r);
+    if (block == 1) {
+        const float Q = f((Dv * R.C(33, {c}) * R.C(315, {c, r}) * R.C(48, {c, s, r}) +
+                           Mv * R.C(33, {c}) * R.C(315, {c, r}) * R.C(48, {c, s, r})) *
+                          R.C(386, {c, s, r}) * R.C(9, {c, s, r, m}));
+        const double T = -((-Dv - Mv) * R.C(120, {c, r}) * R.C(315, {c, r}) * R.C(48, {c, s, r}) * R.C(386, {c, s, r}) *
+                           R.C(9, {c, s, r, m}));
+        return T - d(Q);
+    }
+    if (block == 2)
+        return -((-(Dv * R.C(33, {c}) * R.C(316, {c, r}) * R.C(48, {c, s, r})) +
+                  Dv * R.C(37, {c}) * R.C(316, {c, r}) * R.C(48, {c, s, r})) *
+                 R.C(386, {c, s, r}) * R.C(9, {c, s, r, m}));
+    return (-(R.C(128, {34}) * R.C(37, {c})) - R.C(129, {34}) * R.C(33, {c})) * R.C(3, {c, 34, r}) *
+           R.C(386, {c, 34, r}) * R.C(9, {c, 34, r, m});
+}
+
+Body bodyC(int32_t st)
+{
+    switch (st) {
+        case 531:
+            return [](const Reads& R, const Idx& row, Buffer& b) {
+                const int c = row[0], r = row[1];
+                b.block(1);
+                b.put(f((-dom34(R, c, r) - imp34(R, c, r)) * (1.0 - R.C(120, {c, r}))), {r});
+            };
+        case 532:
+            return [](const Reads& R, const Idx& row, Buffer& b) {
+                const int c = row[0], r = row[1];
+                b.block(1);
+                b.put(f(-((-dom34(R, c, r) - imp34(R, c, r)) * R.C(414, {c, r})) + R.C(420, {c, r})), {c});
+            };
+        case 533:
+            return [](const Reads& R, const Idx& row, Buffer& b) {
+                const int c = row[0], r = row[1];
+                const double Dv = dom34(R, c, r), Mv = imp34(R, c, r);
+                const auto bt = [&](int s) { return R.C(3, {c, s, r}) + R.C(15, {c, s, r}); };
+                b.block(1);
+                for (int s = 1; s <= R.N(14); ++s) {
+                    const double pv = R.C(48, {c, s, r});
+                    const float P = f((Dv * R.C(33, {c}) * R.C(315, {c, r}) * pv + Mv * R.C(33, {c}) * R.C(315, {c, r}) * pv) *
+                                      R.C(386, {c, s, r}) * bt(s));
+                    b.put(f(-((-Dv - Mv) * R.C(120, {c, r}) * R.C(315, {c, r}) * pv * R.C(386, {c, s, r}) * bt(s)) - d(P) +
+                            R.C(366, {c, s, r})),
+                          {c, s});
+                }
+                b.block(2);
+                for (int m = 1; m <= R.N(5); ++m)
+                    b.put(f(-((-Dv - Mv) * R.C(387, {c, r, m})) + R.C(402, {c, r, m})), {R.M(3, m), R.M(10, R.M(14, r))});
+                b.block(3);
+                for (int dd = 1; dd <= R.N(15); ++dd) {
+                    const int t = R.M(10, dd);
+                    const double pv = R.C(48, {c, t, r});
+                    b.put(f(-((-(Dv * R.C(33, {c}) * R.C(316, {c, r}) * pv) + Dv * R.C(37, {c}) * R.C(316, {c, r}) * pv) *
+                              R.C(386, {c, t, r}) * bt(t)) +
+                            R.C(368, {c, dd, r})),
+                          {c, t});
+                }
+                b.block(4);
+                b.put(f((-(R.C(128, {34}) * R.C(37, {c})) - R.C(129, {34}) * R.C(33, {c})) * R.C(3, {c, 34, r}) *
+                            R.C(386, {c, 34, r}) * bt(34) +
+                        R.C(369, {c, r})),
+                      {c, 34});
+            };
+        case 534:
+        case 535:
+        case 536:
+        case 537:
+            return [st](const Reads& R, const Idx& row, Buffer& b) {
+                const int c = row[0], r = row[1];
+                const auto value = [&](int block, int s, int m) -> float {
+                    if (st == 534 || st == 535) return indSum(R, st == 534 ? 1 : 2, block, c, s, r, m);
+                    if (st == 536) return f(comTerm(R, block, c, s, r, m));
+                    const double T = comTerm(R, block, c, s, r, m);
+                    if (block == 3) return f(T + R.C(371, {c, r, m}));
+                    const float S2 = indSum(R, 2, block, c, s, r, m);
+                    const float S1 = indSum(R, 1, block, c, s, r, m);
+                    return f(T + d(S2) + d(S1));
+                };
+                b.block(1);
+                for (int m = 1; m <= R.N(5); ++m)
+                    for (int s = 1; s <= R.N(14); ++s) b.put(value(1, s, m), {s, r, m});
+                b.block(2);
+                for (int m = 1; m <= R.N(5); ++m)
+                    for (int dd = 1; dd <= R.N(15); ++dd) b.put(value(2, R.M(10, dd), m), {R.M(10, dd), r, m});
+                b.block(3);
+                for (int m = 1; m <= R.N(5); ++m) {
+                    const float v = st == 534 ? f(R.C(337, {c, r, m})) : st == 535 ? f(R.C(370, {c, r, m})) : value(3, 34, m);
+                    b.put(v, {34, r, m});
+                }
+            };
+        case 540:
+            return [](const Reads& R, const Idx& row, Buffer& b) {
+                b.block(1);
+                b.put(f(R.C(130, {}) + R.C(23, {row[0], row[1]})), {row[0], row[1]});
+            };
+        case 542:
+            return [](const Reads& R, const Idx& row, Buffer& b) {
+                b.block(1);
+                b.put(f(R.C(130, {}) + R.C(83, {row[0]})), {row[0]});
+            };
+        case 548:
+        case 558:
+            return [st](const Reads& R, const Idx& row, Buffer& b) {
+                const int i = row[0], r = row[1];
+                const bool p0a = st == 548;
+                const int BAS = p0a ? 1 : 2, TAX = p0a ? 13 : 14, PV = p0a ? 42 : 45, C = p0a ? 317 : 350;
+                const int own = R.M(10, R.M(14, r));
+                b.block(1);
+                for (int s = 1; s <= R.N(14); ++s)
+                    for (int c = 1; c <= R.N(4); ++c)
+                        b.put(f(R.C(PV, {c, s, i, r}) * R.C(C, {c, s, i, r}) * (R.C(BAS, {c, s, i, r}) + R.C(TAX, {c, s, i, r}))),
+                              {c, s});
+                b.block(2);
+                for (int m = 1; m <= R.N(5); ++m) b.put(f(R.C(p0a ? 338 : 372, {i, r, m})), {R.M(3, m), own});
+                if (p0a) {
+                    b.block(3);
+                    b.put(f(R.C(130, {}) + R.C(124, {i, r})), {R.M(16, i), own});
+                }
+            };
+        case 549:
+        case 550:
+        case 559:
+        case 560:
+            return [st](const Reads& R, const Idx& row, Buffer& b) {
+                const int i = row[0], r = row[1];
+                const bool adding = st < 555;
+                const int MAR = adding ? 7 : 8, PV = adding ? 42 : 45, C = adding ? 317 : 350;
+                b.block(1);
+                for (int m = 1; m <= R.N(5); ++m)
+                    for (int s = 1; s <= R.N(14); ++s) {
+                        float acc = 0.0f;
+                        for (int c = 1; c <= R.N(4); ++c) {
+                            const double pr = R.C(PV, {c, s, i, r}) * R.C(C, {c, s, i, r}) * R.C(MAR, {c, s, i, r, m});
+                            acc = adding ? f(pr + d(acc)) : f(d(acc) - pr);
+                        }
+                        b.put(adding ? acc : -acc, {s, r, m});
+                    }
+            };
+        case 551:
+        case 556:
+        case 561:
+            return [st](const Reads& R, const Idx& row, Buffer& b) {
+                const double sum = R.C(130, {}) + R.C(st == 561 ? 70 : 124, {row[0], row[1]});
+                b.block(1);
+                b.put(f(st == 551 ? -sum : sum), {row[0], row[1]});
+            };
+        case 566:
+        case 567:
+        case 577:
+        case 578:
+        case 580:
+        case 581:
+        case 596:
+        case 598:
+        case 615: {
+            const std::map<int32_t, std::pair<int, int>> ax = {
+                {566, {20, 60}}, {567, {20, 60}}, {577, {21, 62}}, {578, {21, 62}}, {580, {22, 66}},
+                {581, {22, 66}}, {596, {54, 58}}, {598, {20, 60}}, {615, {70, 72}}};
+            const int A = ax.at(st).first, X = ax.at(st).second;
+            return [A, X](const Reads& R, const Idx& row, Buffer& b) {
+                const int r = row[0];
+                b.block(1);
+                for (int i = 1; i <= R.N(1); ++i) b.put(f(R.C(A, {i, r}) * d(quot(-1.0f, R.C(X, {r}), b.code))), {i, r});
+            };
+        }
+        case 584:
+            return [](const Reads& R, const Idx& row, Buffer& b) {
+                float S = 0.0f;
+                for (int c = 1; c <= R.N(4); ++c) S = f(R.C(24, {c, row[0]}) + d(S));
+                b.block(1);
+                b.put(-S, {});
+            };
+        case 589:
+        case 590:
+        case 591:
+        case 592: {
+            const int A = st == 592 ? 91 : 87 + (st - 589);
+            return [A](const Reads& R, const Idx& row, Buffer& b) {
+                const int r = row[0];
+                b.block(1);
+                b.put(f(R.C(A, {r}) * d(quot(-1.0f, R.C(102, {R.M(9, r)}), b.code))), {r});
+            };
+        }
+        case 595:
+            return [](const Reads& R, const Idx& row, Buffer& b) {
+                b.block(1);
+                b.put(f(R.C(130, {}) + R.C(55, {row[0]})), {row[0]});
+            };
+        case 604:
+            return [](const Reads& R, const Idx& row, Buffer& b) {
+                const int r = row[0];
+                b.block(1);
+                for (int c = 1; c <= R.N(4); ++c)
+                    b.put(f(-((R.C(310, {c, r}) + R.C(311, {c, r})) * R.C(414, {c, r})) + R.C(421, {c, r})), {c});
+            };
+        case 605:
+            return [](const Reads& R, const Idx& row, Buffer& b) {
+                const int r = row[0];
+                const auto bt = [&](int c, int s) { return R.C(3, {c, s, r}) + R.C(15, {c, s, r}); };
+                b.block(1);
+                for (int s = 1; s <= R.N(14); ++s)
+                    for (int c = 1; c <= R.N(4); ++c) {
+                        const double pv = R.C(48, {c, s, r});
+                        const float P = f((-(R.C(310, {c, r}) * R.C(33, {c}) * R.C(315, {c, r}) * pv) -
+                                           (1.0 - R.C(128, {s}) * R.C(37, {c})) * pv - R.C(314, {c, r}) * R.C(315, {c, r}) * pv) *
+                                          R.C(386, {c, s, r}) * bt(c, s));
+                        b.put(f(-((R.C(310, {c, r}) + R.C(311, {c, r})) * R.C(120, {c, r}) * R.C(315, {c, r}) * pv *
+                                  R.C(386, {c, s, r}) * bt(c, s)) -
+                                d(P)),
+                              {c, s});
+                    }
+                b.block(2);
+                for (int m = 1; m <= R.N(5); ++m) b.put(f(R.C(457, {r, m})), {R.M(3, m), R.M(10, R.M(14, r))});
+                b.block(3);
+                for (int dd = 1; dd <= R.N(15); ++dd)
+                    for (int c = 1; c <= R.N(4); ++c) {
+                        const int t = R.M(10, dd);
+                        const double pv = R.C(48, {c, t, r});
+                        b.put(f(-((R.C(310, {c, r}) * R.C(33, {c}) * R.C(316, {c, r}) * pv - R.C(313, {c, r}) * R.C(316, {c, r}) * pv) *
+                                  R.C(386, {c, t, r}) * bt(c, t))),
+                              {c, t});
+                    }
+                b.block(4);
+                for (int c = 1; c <= R.N(4); ++c) b.put(f(-(R.C(312, {c, r}) * R.C(386, {c, 34, r}) * bt(c, 34))), {c, 34});
+            };
+        case 606:
+        case 607:
+            return [](const Reads& R, const Idx& row, Buffer& b) {
+                const int r = row[0];
+                b.block(1);
+                for (int m = 1; m <= R.N(5); ++m)
+                    for (int s = 1; s <= R.N(14); ++s) b.put(f(R.C(458, {s, r, m})), {s, r, m});
+                b.block(2);
+                for (int m = 1; m <= R.N(5); ++m)
+                    for (int dd = 1; dd <= R.N(15); ++dd) b.put(f(R.C(405, {dd, r, m})), {R.M(10, dd), r, m});
+                b.block(3);
+                for (int m = 1; m <= R.N(5); ++m) b.put(f(R.C(406, {r, m})), {34, r, m});
+            };
+        case 620:
+            return [](const Reads& R, const Idx& row, Buffer& b) {
+                const int r = row[0];
+                b.block(1);
+                for (int s = 1; s <= R.N(14); ++s)
+                    for (int c = 1; c <= R.N(4); ++c)
+                        b.put(f(R.C(52, {c, s, r}) * d(quot(-1.0f, R.C(79, {r}), b.code))), {c, s, r});
+            };
+        case 627:
+        case 628:
+        case 631:
+            return [st](const Reads& R, const Idx& row, Buffer& b) {
+                const int r = row[0], dd = R.M(14, r), t = R.M(10, dd);
+                b.block(1);
+                for (int c = 1; c <= R.N(4); ++c) {
+                    const double pv = R.C(51, {c, dd});
+                    if (st == 631) {
+                        b.put(f(pv * d(quot(-1.0f, R.C(76, {r}), b.code))), {c, dd});
+                    } else if (st == 627) {
+                        b.put(f(pv * d(quot(1.0f, R.C(76, {r}), b.code)) * R.C(424, {c, dd}) * R.C(4, {c, dd})), {c});
+                    } else {
+                        b.put(f(pv * d(quot(1.0f, R.C(76, {r}), b.code)) * R.C(424, {c, dd}) *
+                                (R.C(4, {c, dd}) + R.C(16, {c, dd}))),
+                              {c, t});
+                    }
+                }
+                if (st == 628) {
+                    b.block(2);
+                    for (int m = 1; m <= R.N(5); ++m) b.put(f(R.C(427, {r, m})), {R.M(3, m), t});
+                }
+            };
+        case 630:
+            return [](const Reads& R, const Idx& row, Buffer& b) {
+                const int r = row[0];
+                b.block(1);
+                for (int m = 1; m <= R.N(5); ++m) b.put(f(R.C(427, {r, m})), {R.M(14, r), m});
+            };
+        case 640:
+        case 641:
+            return [st](const Reads& R, const Idx& row, Buffer& b) {
+                const int r = row[0];
+                b.block(1);
+                for (int c = 1; c <= R.N(4); ++c) {
+                    const float v = f(R.C(84, {c, r}) * d(quot(-1.0f, R.C(85, {r}), b.code)));
+                    if (st == 640)
+                        b.put(v, {c, r});
+                    else
+                        b.put(v, {c});
+                }
+            };
+        default: throw std::out_of_range("member " + std::to_string(st));
+    }
+}
+
 // The bodies, by statement.
 Body body(int32_t st)
 {
@@ -939,7 +1334,7 @@ Body body(int32_t st)
                 b.block(1);
                 b.put(f(negBoth(R.C(3, {i, 34, k}), R.C(128, {34}), R.C(129, {34})) * R.C(120, {i, k})), {k});
             };
-        default: throw std::out_of_range("member " + std::to_string(st));
+        default: return bodyC(st);
     }
 }
 

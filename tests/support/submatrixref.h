@@ -1,5 +1,5 @@
-// A second evaluation of the generated submatrix procedures of the first two equation
-// drivers and of the market-clearing equations, written from their descriptions alone:
+// A second evaluation of the generated submatrix procedures of the equation drivers,
+// written from their descriptions alone:
 // plain loops over flat column-major vectors, every value in double precision rounded once
 // where it is stored, every named sum and temporary a 4-byte value. It produces each row's
 // entries as the row store receives them (keep test, exogenous-column test, merging of
@@ -35,7 +35,7 @@ struct Member {
     std::vector<int32_t> arguments;
     std::string variable, equation;
 };
-// All 62 members, in statement order.
+// All members, in statement order.
 const std::vector<Member>& members();
 const Member& member(int32_t statement);
 

@@ -24,7 +24,7 @@ bool refuse(const std::string& text, TextView name, Status& errmes)
 
 bool generatedTerm(const EquationTerm& term, const EquationPass& p, Status& errmes)
 {
-    std::array<stores::StoreArray<float>*, 16> arrays{};
+    std::array<stores::StoreArray<float>*, kMostArrays> arrays{};
     std::size_t n = 0;
     while (n < term.coefficients.size() && term.coefficients[n] != 0) {
         arrays[n] = &vask_c1::reals[static_cast<std::size_t>(term.coefficients[n])];
@@ -58,10 +58,18 @@ bool checkServedVariables(const EquationPass& p, std::span<const ServedVariable>
     return true;
 }
 
+bool checkEquations(const EquationPass& p, std::span<const DriverEquation> equations, TextView name, Status& errmes)
+{
+    for (const DriverEquation& eq : equations)
+        if (eq.E < 1 || eq.E > p.rowbf.size())
+            return refuse("E-Equation '" + std::string(eq.name) + "' beyond the equation table", name, errmes);
+    return true;
+}
+
 void walkEquations(std::span<const DriverEquation> equations, std::span<const ServedVariable> served,
                    const EquationPass& p, TextView name, Status& errmes)
 {
-    if (!checkServedVariables(p, served, name, errmes)) return;
+    if (!checkEquations(p, equations, name, errmes) || !checkServedVariables(p, served, name, errmes)) return;
     for (const DriverEquation& eq : equations) {
         if (p.equations && p.tables.ECHO1 != 0) {
             p.run.zkto1("\n Equation '%t'", eq.name, 0, errmes);

@@ -20,11 +20,14 @@ using Map10 = SubsetMap<10, 15, 14>;
 using Map13 = SubsetMap<13, 15, 13>;
 using Map14 = SubsetMap<14, 13, 15>;
 
+using Map9 = SubsetMap<9, 13, 12>;
+using Map16 = SubsetMap<16, 1, 4>;
+
 // TINY plus a coefficient, on the diagonal of a variable over the row's own sets: one
-// entry per row. Arguments: the coefficient (1) and TINY (2).
+// entry per row, its sign changed when `negated`. Arguments: the coefficient (1) and TINY (2).
 template <int... RowSets>
 void tinyDiagonal(const EquationPass& p, TextView smnd, const FormulaArgs& args, const SubmatrixFacts& f,
-                  Status& errmes)
+                  Status& errmes, bool negated = false)
 {
     runSubmatrix<RowSets...>(p, smnd, args, f, errmes, [&](Binder& b) {
         const Coef<RowSets...> X = b.coef<RowSets...>(1);
@@ -32,10 +35,24 @@ void tinyDiagonal(const EquationPass& p, TextView smnd, const FormulaArgs& args,
         const Var<RowSets...> v{p.tables};
         return [=](RowEntries& e, Pos<RowSets>... r) {
             e.block(1);
-            e.put(F(D(TINY()) + D(X(r...))), v(r...));
+            const double sum = D(TINY()) + D(X(r...));
+            e.put(F(negated ? -sum : sum), v(r...));
         };
     });
 }
+
+// The guarded factor of an entry: K / X, formed afresh for every entry, rounded once; a
+// zero X (of either sign) gives 1.0 and guard code 2.
+inline double factor(float K, float X, int32_t& IER) { return D(guardedQuotient(K, X, IER)); }
+
+// A share of a factor or tax aggregate, one row per r of set 13, one entry per i of set 1
+// in column (i, r): A(i, r) * (-1.0 / X(r)). Arguments: A (1) and X (2).
+void factorShares(const EquationPass& p, TextView smnd, const FormulaArgs& args, const SubmatrixFacts& f,
+                  Status& errmes);
+// A regional tax revenue's share of its region's total, one entry per r of set 13 in column
+// r: A(r) * (-1.0 / AGGTAX(map9(r))), AGGTAX over set 12. Arguments: A (1) and AGGTAX (2).
+void taxShares(const EquationPass& p, TextView smnd, const FormulaArgs& args, const SubmatrixFacts& f,
+               Status& errmes);
 
 // A margin term over (set 14, set 13, set 5), one row per r in set 13, three blocks: the
 // domestic sources (A over set 14), the sources of set 15 through map10 (B), and element
