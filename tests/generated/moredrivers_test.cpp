@@ -69,9 +69,9 @@ const Driver kDrivers[] = {
     {"M00018", generated::equations::m00018, generated::equations::m00018Equations, kM00018, 38, 15},
 };
 
-using LaterDrivers = eqfixture::DriverModel;
+using MarketPriceAndTradeDrivers = eqfixture::DriverModel;
 
-TEST_F(LaterDrivers, MakeTheirCallsInTheOrderOfTheirTerms)
+TEST_F(MarketPriceAndTradeDrivers, MakeTheirCallsInTheOrderOfTheirTerms)
 {
     for (const Driver& d : kDrivers) {
         SCOPED_TRACE(d.name);
@@ -90,7 +90,7 @@ TEST_F(LaterDrivers, MakeTheirCallsInTheOrderOfTheirTerms)
 // The rows the drivers hand over are those of their procedures called alone, and with the
 // equations flag false every simple-form term still reads its records (83 groups, 166
 // records) while nothing else happens.
-TEST_F(LaterDrivers, HandOverTheirProceduresRowsAndReadEveryGroupWithTheFlagFalse)
+TEST_F(MarketPriceAndTradeDrivers, HandOverTheirProceduresRowsAndReadEveryGroupWithTheFlagFalse)
 {
     std::vector<subref::Row> alone;
     Status s;
@@ -113,7 +113,7 @@ TEST_F(LaterDrivers, HandOverTheirProceduresRowsAndReadEveryGroupWithTheFlagFals
 
 // An 'E' from any procedure (here from its log line) ends the driver at once: no later
 // call, the status kept, the procedure's trace line and then the driver's.
-TEST_F(LaterDrivers, AnErrorFromAnyProcedureStopsItsDriverWithBothTraceLines)
+TEST_F(MarketPriceAndTradeDrivers, AnErrorFromAnyProcedureStopsItsDriverWithBothTraceLines)
 {
     for (const Driver& d : kDrivers) {
         std::vector<int32_t> statements;
@@ -151,7 +151,7 @@ TEST_F(LaterDrivers, AnErrorFromAnyProcedureStopsItsDriverWithBothTraceLines)
 
 // A zero aggregate in a run of the drivers ends m00017 with "E-Division by zero" after every
 // row of s00566, which hands over all its rows; s00567 is not called.
-TEST_F(LaterDrivers, AZeroDivisorEndsTheDriverAfterTheGuardedProcedure)
+TEST_F(MarketPriceAndTradeDrivers, AZeroDivisorEndsTheDriverAfterTheGuardedProcedure)
 {
     set(60, 1, -0.0f);  // AGGCAP of the second region
     toStore();
@@ -169,7 +169,7 @@ TEST_F(LaterDrivers, AZeroDivisorEndsTheDriverAfterTheGuardedProcedure)
 }
 
 // An equation table too short for a driver's equations stops it before any call.
-TEST_F(LaterDrivers, RefuseAnEquationTableWithoutTheirEquations)
+TEST_F(MarketPriceAndTradeDrivers, RefuseAnEquationTableWithoutTheirEquations)
 {
     rowbf.allocate({94}, 0);
     Status s;
