@@ -24,7 +24,7 @@ bool refuse(const std::string& text, TextView name, Status& errmes)
 
 bool generatedTerm(const EquationTerm& term, const EquationPass& p, Status& errmes)
 {
-    std::array<stores::StoreArray<float>*, 16> arrays{};
+    std::array<stores::StoreArray<float>*, kMostArrays> arrays{};
     std::size_t n = 0;
     while (n < term.coefficients.size() && term.coefficients[n] != 0) {
         arrays[n] = &vask_c1::reals[static_cast<std::size_t>(term.coefficients[n])];

@@ -14,6 +14,9 @@
 
 namespace generated::equations {
 
+// The most coefficient arrays one submatrix procedure takes.
+inline constexpr std::size_t kMostArrays = 40;
+
 // One term of an equation: a generated term names its procedure and its coefficient
 // arrays in the procedure's order (0 ends the list); a simple-form term has no procedure.
 struct EquationTerm {
@@ -21,7 +24,7 @@ struct EquationTerm {
     int32_t V;
     SubmatrixProcedure procedure = nullptr;
     SimpleFormTerm simple{};  // its E is the equation's; its V the term's
-    std::array<int16_t, 16> coefficients{};
+    std::array<int16_t, kMostArrays> coefficients{};
 };
 
 // A simple-form term multiplying `coefficient` (0: none) of extents e1 x e2 x e3.
@@ -32,7 +35,7 @@ constexpr EquationTerm simpleTerm(int32_t statement, int32_t V, int32_t coeffici
 }
 // A generated term: its procedure and its coefficient arrays.
 constexpr EquationTerm generatedTerm(int32_t statement, int32_t V, SubmatrixProcedure procedure,
-                                     std::array<int16_t, 16> coefficients)
+                                     std::array<int16_t, kMostArrays> coefficients)
 {
     return {statement, V, procedure, {}, coefficients};
 }

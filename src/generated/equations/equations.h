@@ -7,6 +7,9 @@
 //   m00014Equations, m00015Equations  their tables, for the tests of the call order
 //   s00398 ... s00487    the submatrix procedures of their generated terms
 //   s00499 ... s00530    submatrix procedures of the third driver's equations
+//   m00019, m00020       the sixth and seventh drivers: trade, international flows and the
+//                        national aggregates (equations 96 to 127); m00019Equations and
+//                        m00020Equations their tables; s00654 ... s00755 their procedures
 //   walkEquations        the driver frame; runSubmatrix the submatrix frame
 //   ProgramEquations     the run's executors behind the drivers (yqcsm2, yqanz2, zkto1, counts)
 //   modelEquationPass    the pass over the model tables and the drivers' row buffers
@@ -33,6 +36,17 @@ SubmatrixFunction s00440, s00441, s00442, s00443, s00448, s00455, s00458, s00461
 SubmatrixFunction s00499, s00500, s00501, s00502, s00503, s00504, s00505, s00506, s00507, s00509, s00510, s00511,
     s00512, s00513, s00514, s00515, s00516, s00517, s00518, s00519, s00520, s00521, s00522, s00523, s00524, s00525,
     s00526, s00527, s00528, s00529, s00530;
+
+void m00019(const EquationPass& pass, Status& errmes);
+void m00020(const EquationPass& pass, Status& errmes);
+std::span<const DriverEquation> m00019Equations();
+std::span<const DriverEquation> m00020Equations();
+
+SubmatrixFunction s00654, s00655, s00656, s00657, s00658, s00659, s00660, s00661, s00662, s00663, s00664, s00665,
+    s00666, s00667, s00668, s00669, s00670, s00674, s00675, s00676, s00677;
+SubmatrixFunction s00685, s00687, s00689, s00691, s00693, s00695, s00696, s00697, s00698, s00699, s00700, s00701,
+    s00703, s00704, s00705, s00706, s00707, s00709, s00711, s00716, s00725, s00732, s00736, s00742, s00743, s00749,
+    s00750, s00751, s00752, s00753, s00754, s00755;
 
 
 
