@@ -1,14 +1,16 @@
-// The first two equation drivers with the program's own executors on the VASK-shaped
-// sets and maps: the Auxiliary Statement file holds one simple-form group per simple-form
+// The first two equation drivers and the sixth and seventh with the program's own
+// executors on the VASK-shaped sets and maps: the Auxiliary Statement file holds one simple-form group per simple-form
 // term (a coefficient element or a constant at the first row and column of the term), and
 // the LHS nonzero store must receive, in call order, those entries and the rows of the
 // generated terms as their second evaluation gives them.
 #include <cstdio>
+#include <stdexcept>
 
 #include "foundation/runflags.h"
 #include "foundation/unitio.h"
 #include "generated/equations/programequations.h"
 #include "generated/equations_fixture.h"
+#include "support/nationalref.h"
 #include "support/support.h"
 #include "support/vaskmodel.h"
 #include "tables/memory.h"
@@ -73,6 +75,9 @@ protected:
         for (int32_t subset : {3, 4, 5, 6, 10, 13, 14, 15}) model.maps[subset] = vaskfixture::subsetMap(subset);
         sized_ = true;
         build();
+        // Nonzero national totals: a zero divisor would end the drivers.
+        for (int32_t c : {59, 61, 63, 67, 73, 78, 80, 86, 100, 101, 103, 104})
+            if (model.coef.at(c)[0] == 0.0f) set(c, 0, 1.75f);
         loadModelTables();
         writeStatementFile();
     }
@@ -84,6 +89,42 @@ protected:
         resetModelTables();
         resetCoefficientMemory();
         CleanRun::TearDown();
+    }
+
+    // The members of both groups of drivers.
+    const std::vector<subref::Member>& memberList() const override
+    {
+        static const std::vector<subref::Member> all = [] {
+            std::vector<subref::Member> list = subref::members();
+            list.insert(list.end(), natref::members().begin(), natref::members().end());
+            return list;
+        }();
+        return all;
+    }
+    static bool national(int32_t statement) { return statement >= 647; }
+    const subref::Member& memberOf(int32_t statement) const override
+    {
+        return national(statement) ? natref::member(statement) : subref::member(statement);
+    }
+    std::vector<int32_t> setsOf(int32_t c) const override
+    {
+        try {
+            return subref::coefficientSets(c);
+        } catch (const std::out_of_range&) {
+            return natref::coefficientSets(c);
+        }
+    }
+    std::vector<subref::Row> reference(int32_t statement, const subref::Settings& s) const override
+    {
+        return national(statement) ? natref::entries(statement, model, s) : subref::entries(statement, model, s);
+    }
+    static void runDrivers(const generated::equations::EquationPass& p, Status& s)
+    {
+        for (auto driver : {generated::equations::m00014, generated::equations::m00015, generated::equations::m00019,
+                            generated::equations::m00020}) {
+            driver(p, s);
+            if (s.failed()) return;
+        }
     }
 
     void loadModelTables()
@@ -129,11 +170,12 @@ protected:
     template <class F>
     static void forEachTerm(F f)
     {
-        for (const auto& eqs : {generated::equations::m00014Equations(), generated::equations::m00015Equations()})
+        for (const auto& eqs : {generated::equations::m00014Equations(), generated::equations::m00015Equations(),
+                                generated::equations::m00019Equations(), generated::equations::m00020Equations()})
             for (const auto& e : eqs)
                 for (const EquationTerm& t : e.terms) f(t, e.E);
     }
-    // The 71 groups, then one more that no driver reads.
+    // The 71 + 57 groups, then one more that no driver reads.
     void writeStatementFile()
     {
         std::vector<unsigned char> bytes;
@@ -161,7 +203,7 @@ protected:
                 if (v != 0.0f) out.push_back({v, rowbf(E) + 1, colbf(t.V) + 1});
                 return;
             }
-            const subref::Member& m = subref::member(t.statement);
+            const subref::Member& m = memberOf(t.statement);
             const auto rows = expected(t.statement, false, false);
             for (std::size_t r = 0; r < rows.size(); ++r)
                 for (const auto& e : rows[r])
@@ -171,7 +213,7 @@ protected:
     }
 
     static constexpr int32_t kUnit = 71;
-    static constexpr int32_t kCapacity = 400000;
+    static constexpr int32_t kCapacity = 2000000;
     testing_support::TempDir dir;
 };
 
@@ -181,9 +223,7 @@ TEST_F(ProgramDrivers, FillTheLhsStoreWithEveryTermInCallOrder)
     generated::equations::ProgramEquations program(runState);
     const generated::equations::EquationPass p = generated::equations::modelEquationPass(program, true, false, false, 0);
     Status s;
-    generated::equations::m00014(p, s);
-    ASSERT_FALSE(s.failed()) << s.str();
-    generated::equations::m00015(p, s);
+    runDrivers(p, s);
     ASSERT_FALSE(s.failed()) << s.str();
     const std::vector<Placed> want = expectedStore();
     ASSERT_EQ(runState.TOTNZ, static_cast<int32_t>(want.size()));
@@ -195,7 +235,7 @@ TEST_F(ProgramDrivers, FillTheLhsStoreWithEveryTermInCallOrder)
     }
 }
 
-// With the equations flag false both drivers read their 71 groups and store nothing: the
+// With the equations flag false the drivers read their 71 + 57 groups and store nothing: the
 // next group read is the one after them.
 TEST_F(ProgramDrivers, ReadEveryGroupWithTheEquationsFlagFalse)
 {
@@ -203,8 +243,7 @@ TEST_F(ProgramDrivers, ReadEveryGroupWithTheEquationsFlagFalse)
     generated::equations::ProgramEquations program(runState);
     const generated::equations::EquationPass p = generated::equations::modelEquationPass(program, false, false, false, 0);
     Status s;
-    generated::equations::m00014(p, s);
-    generated::equations::m00015(p, s);
+    runDrivers(p, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(runState.TOTNZ, 0);
     // The extra group: a constant at the first row of equation 1 and column of variable 1.
