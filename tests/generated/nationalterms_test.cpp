@@ -4,6 +4,7 @@
 // the two drivers' calls against a table typed from their descriptions.
 #include <cmath>
 #include <numeric>
+#include <set>
 #include <sstream>
 
 #include "generated/equations_fixture.h"
@@ -548,6 +549,59 @@ TEST_F(NationalDrivers, AZeroGdpTotalStopsTheLastEquationAfterNatphi)
     EXPECT_EQ(run.count("yqcsm2"), 34 - 1);
     EXPECT_EQ(run.calls.back().kind, "yqanz2");
     EXPECT_EQ(run.calls.back().V, 69);
+}
+
+}  // namespace
+
+namespace {
+
+// The first 'E' stops a driver after the failing call; a warning stops nothing.
+TEST_F(NationalDrivers, StopAtTheFirstErrorAndGoOnAfterAWarning)
+{
+    run.inject("yqanz2", 1, "E-Write error");  // the first row of s00654
+    Status s;
+    generated::equations::m00019(pass(), s);
+    EXPECT_TRUE(s.failed());
+    EXPECT_EQ(run.count("yqcsm2"), 3 + 4);
+    EXPECT_EQ(run.count("yqanz2"), 1);
+
+    run = eqfixture::RecordingEquations();
+    run.inject("yqcsm2", 34, "E-Bad record");  // natgdpexp, the last term of m00020
+    Status t;
+    generated::equations::m00020(pass(), t);
+    EXPECT_TRUE(t.failed());
+    EXPECT_EQ(run.calls.back().kind, "yqcsm2");
+    EXPECT_EQ(run.calls.back().V, 189);
+
+    run = eqfixture::RecordingEquations();
+    run.inject("yqanz2", 1, "W-Note");
+    Status w;
+    generated::equations::m00019(pass(), w);
+    EXPECT_EQ(run.count("yqcsm2"), 23);
+}
+
+// natexport lettered 'n': its two simple-form terms are still called with its letter, its
+// generated term hands over nothing, and the other terms of its equations are made.
+TEST_F(NationalDrivers, AVariableLetteredNGetsNoGeneratedRows)
+{
+    smnd(183) = "n";
+    Status s;
+    generated::equations::m00020(pass(), s);
+    ASSERT_FALSE(s.failed()) << s.str();
+    int32_t simple = 0;
+    std::set<int32_t> rowsOf127;
+    for (const eqfixture::Call& c : run.calls) {
+        if (c.kind == "yqanz2") {
+            EXPECT_NE(c.V, 183);
+            if (c.E == 127) rowsOf127.insert(c.V);
+        }
+        if (c.kind == "yqcsm2" && c.V == 183) {
+            EXPECT_EQ(c.smnd, 'n');
+            ++simple;
+        }
+    }
+    EXPECT_EQ(simple, 2);
+    EXPECT_EQ(rowsOf127, (std::set<int32_t>{69, 172, 173, 177, 178, 186}));
 }
 
 }  // namespace
