@@ -1,35 +1,12 @@
 // The first two equation drivers with recording executors: the order and content of
 // their calls against a table typed from their descriptions, the equations flag, the
 // letter 'n', the stop at the first 'E', and the checks of the tables before the terms.
-#include <sstream>
 
 #include "generated/equations_fixture.h"
 
 namespace {
 
 using eqfixture::EquationModel;
-
-// The calls in order, one word each: "E<equation>" a log line, "S<V>:<E>:<coefficient>:
-// <extents>" a simple-form term, "G<V>:<E>" a generated term (from its first row).
-std::string shape(const std::vector<eqfixture::Call>& calls)
-{
-    std::ostringstream out;
-    bool pending = false;
-    for (const eqfixture::Call& c : calls) {
-        if (c.kind == "zkto1" && c.text.rfind("\n Equation '", 0) == 0) {
-            out << "E" << c.text.substr(12, c.text.size() - 13) << " ";
-        } else if (c.kind == "zkto1") {
-            pending = true;
-        } else if (c.kind == "yqcsm2") {
-            out << "S" << c.V << ":" << c.E << ":" << c.coefficient << ":" << c.extents[0] << "x" << c.extents[1] << "x"
-                << c.extents[2] << " ";
-        } else if (c.kind == "yqanz2" && pending) {
-            out << "G" << c.V << ":" << c.E << " ";
-            pending = false;
-        }
-    }
-    return out.str();
-}
 
 // The drivers' terms as their descriptions list them, typed apart from the drivers.
 const char* const kM00014 =

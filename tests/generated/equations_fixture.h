@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,28 @@ protected:
     TextArray smnd, shenv;
     RecordingEquations run;
 };
+
+// The calls in order, one word each: "E<equation>" a log line, "S<V>:<E>:<coefficient>:
+// <extents>" a simple-form term, "G<V>:<E>" a generated term (from its first row).
+inline std::string shape(const std::vector<eqfixture::Call>& calls)
+{
+    std::ostringstream out;
+    bool pending = false;
+    for (const eqfixture::Call& c : calls) {
+        if (c.kind == "zkto1" && c.text.rfind("\n Equation '", 0) == 0) {
+            out << "E" << c.text.substr(12, c.text.size() - 13) << " ";
+        } else if (c.kind == "zkto1") {
+            pending = true;
+        } else if (c.kind == "yqcsm2") {
+            out << "S" << c.V << ":" << c.E << ":" << c.coefficient << ":" << c.extents[0] << "x" << c.extents[1] << "x"
+                << c.extents[2] << " ";
+        } else if (c.kind == "yqanz2" && pending) {
+            out << "G" << c.V << ":" << c.E << " ";
+            pending = false;
+        }
+    }
+    return out.str();
+}
 
 // Whether two row lists hold the same entries, value bits included (any NaN matches any
 // NaN: which operand's NaN an operation passes on, and so its sign, is the compiler's

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <numeric>
 #include <set>
-#include <sstream>
 
 #include "generated/equations_fixture.h"
 #include "support/nationalref.h"
@@ -409,28 +408,6 @@ TEST_F(NationalTerms, GuardsOfEveryShareMember)
 }
 
 // ---- The drivers ---------------------------------------------------------------------
-
-// The calls in order, one word each: "E<equation>" a log line, "S<V>:<E>:<coefficient>:
-// <extents>" a simple-form term, "G<V>:<E>" a generated term (from its first row).
-std::string shape(const std::vector<eqfixture::Call>& calls)
-{
-    std::ostringstream out;
-    bool pending = false;
-    for (const eqfixture::Call& c : calls) {
-        if (c.kind == "zkto1" && c.text.rfind("\n Equation '", 0) == 0) {
-            out << "E" << c.text.substr(12, c.text.size() - 13) << " ";
-        } else if (c.kind == "zkto1") {
-            pending = true;
-        } else if (c.kind == "yqcsm2") {
-            out << "S" << c.V << ":" << c.E << ":" << c.coefficient << ":" << c.extents[0] << "x" << c.extents[1] << "x"
-                << c.extents[2] << " ";
-        } else if (c.kind == "yqanz2" && pending) {
-            out << "G" << c.V << ":" << c.E << " ";
-            pending = false;
-        }
-    }
-    return out.str();
-}
 
 // The drivers' terms as their descriptions list them, typed apart from the drivers.
 const char* const kM00019 =
