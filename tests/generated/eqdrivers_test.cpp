@@ -1,7 +1,6 @@
 // The first two equation drivers with recording executors: the order and content of
 // their calls against a table typed from their descriptions, the equations flag, the
 // letter 'n', the stop at the first 'E', and the checks of the tables before the terms.
-#include <sstream>
 
 #include "generated/equations_fixture.h"
 

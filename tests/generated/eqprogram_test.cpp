@@ -1,15 +1,18 @@
-// The first five equation drivers with the program's own executors on the VASK-shaped
-// sets and maps: the Auxiliary Statement file holds one simple-form group per simple-form
+// The equation drivers built so far (the first five, the sixth and the seventh) with the
+// program's own executors on the VASK-shaped sets and maps: the Auxiliary Statement file holds
+// one simple-form group per simple-form
 // term (a coefficient element or a constant at the first row and column of the term), and
 // the LHS nonzero store must receive, in call order, those entries and the rows of the
 // generated terms as their second evaluation gives them.
 #include <cstdio>
+#include <stdexcept>
 
 #include "foundation/runflags.h"
 #include "foundation/unitio.h"
 #include "generated/equations/programequations.h"
 #include "generated/equations_fixture.h"
 #include "support/recordbytes.h"
+#include "support/nationalref.h"
 #include "support/support.h"
 #include "support/vaskmodel.h"
 #include "tables/memory.h"
@@ -63,6 +66,9 @@ protected:
         for (int32_t subset : {3, 4, 5, 6, 9, 10, 13, 14, 15, 16}) model.maps[subset] = vaskfixture::subsetMap(subset);
         sized_ = true;
         build();
+        // Nonzero national totals: a zero divisor would end the drivers.
+        for (int32_t c : {59, 61, 63, 67, 73, 78, 80, 86, 100, 101, 103, 104})
+            if (model.coef.at(c)[0] == 0.0f) set(c, 0, 1.75f);
         loadModelTables();
         writeStatementFile();
     }
@@ -76,6 +82,33 @@ protected:
         CleanRun::TearDown();
     }
 
+    // The members of both groups of drivers.
+    const std::vector<subref::Member>& memberList() const override
+    {
+        static const std::vector<subref::Member> all = [] {
+            std::vector<subref::Member> list = subref::members();
+            list.insert(list.end(), natref::members().begin(), natref::members().end());
+            return list;
+        }();
+        return all;
+    }
+    static bool national(int32_t statement) { return statement >= 647; }
+    const subref::Member& memberOf(int32_t statement) const override
+    {
+        return national(statement) ? natref::member(statement) : subref::member(statement);
+    }
+    std::vector<int32_t> setsOf(int32_t c) const override
+    {
+        try {
+            return subref::coefficientSets(c);
+        } catch (const std::out_of_range&) {
+            return natref::coefficientSets(c);
+        }
+    }
+    std::vector<subref::Row> reference(int32_t statement, const subref::Settings& s) const override
+    {
+        return national(statement) ? natref::entries(statement, model, s) : subref::entries(statement, model, s);
+    }
     void loadModelTables()
     {
         Status s;
@@ -120,12 +153,13 @@ protected:
     static std::vector<void (*)(const generated::equations::EquationPass&, Status&)> driverCalls()
     {
         using namespace generated::equations;
-        return {m00014, m00015, m00016, m00017, m00018};
+        return {m00014, m00015, m00016, m00017, m00018, m00019, m00020};
     }
     static std::vector<std::span<const generated::equations::DriverEquation>> drivers()
     {
         using namespace generated::equations;
-        return {m00014Equations(), m00015Equations(), m00016Equations(), m00017Equations(), m00018Equations()};
+        return {m00014Equations(), m00015Equations(), m00016Equations(), m00017Equations(), m00018Equations(),
+                m00019Equations(), m00020Equations()};
     }
     template <class F>
     static void forEachTerm(F f)
@@ -134,7 +168,7 @@ protected:
             for (const auto& e : eqs)
                 for (const EquationTerm& t : e.terms) f(t, e.E);
     }
-    // The 154 groups, then one more that no driver reads.
+    // The drivers' groups, then one more that no driver reads.
     void writeStatementFile()
     {
         std::vector<unsigned char> bytes;
@@ -162,7 +196,7 @@ protected:
                 if (v != 0.0f) out.push_back({v, rowbf(E) + 1, colbf(t.V) + 1});
                 return;
             }
-            const subref::Member& m = subref::member(t.statement);
+            const subref::Member& m = memberOf(t.statement);
             const auto rows = expected(t.statement, false, false);
             for (std::size_t r = 0; r < rows.size(); ++r)
                 for (const auto& e : rows[r])
@@ -209,7 +243,7 @@ TEST_F(ProgramDrivers, RefuseACoefficientSmallerThanItsTerm)
     EXPECT_EQ(runState.TOTNZ, 0);
 }
 
-// With the equations flag false the drivers read their 154 groups and store nothing: the
+// With the equations flag false the drivers read all their groups and store nothing: the
 // next group read is the one after them.
 TEST_F(ProgramDrivers, ReadEveryGroupWithTheEquationsFlagFalse)
 {

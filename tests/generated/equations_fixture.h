@@ -28,9 +28,10 @@
 namespace eqfixture {
 
 using generated::equations::EquationPass;
+using generated::equations::SubmatrixProcedure;
 
 inline constexpr int32_t kVariables = 210;
-inline constexpr int32_t kEquations = 100;
+inline constexpr int32_t kEquations = 130;
 
 class EquationModel : public CleanRun {
 protected:
@@ -86,6 +87,18 @@ protected:
 
     int32_t N(int32_t set) const { return model.size[static_cast<std::size_t>(set)]; }
 
+    // The members the model serves, with their coefficients' sets, procedures and second
+    // evaluation: those of the first drivers and the market-clearing equations unless a
+    // fixture serves others.
+    virtual const std::vector<subref::Member>& memberList() const { return subref::members(); }
+    virtual const subref::Member& memberOf(int32_t statement) const { return subref::member(statement); }
+    virtual std::vector<int32_t> setsOf(int32_t c) const { return subref::coefficientSets(c); }
+    virtual SubmatrixProcedure procedureOf(int32_t statement) const { return procedure(statement); }
+    virtual std::vector<subref::Row> reference(int32_t statement, const subref::Settings& s) const
+    {
+        return subref::entries(statement, model, s);
+    }
+
     // Random values: about a quarter exact zeros, IS_DOM and IS_IMP in (0, 1).
     void randomData(uint32_t seed)
     {
@@ -93,11 +106,11 @@ protected:
         std::uniform_real_distribution<float> value(-2.0f, 2.0f);
         std::uniform_real_distribution<float> share(0.01f, 0.99f);
         std::bernoulli_distribution zero(0.25);
-        for (const subref::Member& m : subref::members()) {
+        for (const subref::Member& m : memberList()) {
             for (int32_t c : m.arguments) {
                 if (model.coef.count(c)) continue;
                 int64_t n = 1;
-                for (int32_t s : subref::coefficientSets(c)) n *= N(s);
+                for (int32_t s : setsOf(c)) n *= N(s);
                 std::vector<float> v(static_cast<std::size_t>(n));
                 for (float& x : v)
                     x = (c == 128 || c == 129) ? share(gen) : (zero(gen) && !divisor(c)) ? 0.0f : value(gen);
@@ -112,7 +125,7 @@ protected:
         for (auto& [c, v] : model.coef) {
             std::array<int64_t, 7> ext;
             ext.fill(1);
-            const std::vector<int32_t> sets = subref::coefficientSets(c);
+            const std::vector<int32_t> sets = setsOf(c);
             for (std::size_t k = 0; k < sets.size(); ++k) ext[k] = N(sets[k]);
             stores::StoreArray<float>& a = arrays[c];
             a.allocate(ext, 0.0f);
@@ -149,7 +162,7 @@ protected:
         smnd.resize(1, kVariables);
         for (int32_t v = 1; v <= kVariables; ++v) smnd(v) = "y";
         std::map<int32_t, std::vector<int32_t>> varSets;
-        for (const subref::Member& m : subref::members()) varSets[m.V] = m.varSets;
+        for (const subref::Member& m : memberList()) varSets[m.V] = m.varSets;
         int32_t columns = 0;
         int32_t widest = 1;
         for (auto& [v, sets] : varSets) {
@@ -189,18 +202,18 @@ protected:
     void call(int32_t statement, const EquationPass& p, Status& s, const char* letter = "y")
     {
         std::vector<stores::StoreArray<float>*> args;
-        for (int32_t c : subref::member(statement).arguments) args.push_back(&arrays[c]);
+        for (int32_t c : memberOf(statement).arguments) args.push_back(&arrays[c]);
         const generated::FormulaArgs a{std::span<stores::StoreArray<float>* const>(args.data(), args.size())};
-        procedure(statement)(p, TextView(letter, static_cast<int>(std::strlen(letter))), a, s);
+        procedureOf(statement)(p, TextView(letter, static_cast<int>(std::strlen(letter))), a, s);
     }
 
     // The second evaluation with the pass's switches and column letters.
     std::vector<subref::Row> expected(int32_t statement, bool keepZeros, bool split)
     {
-        const subref::Member& m = subref::member(statement);
+        const subref::Member& m = memberOf(statement);
         subref::Settings s{keepZeros, split, {}};
         for (int32_t c = 1; c <= ncp(m.V); ++c) s.letters.push_back(shenv(colbf(m.V) + c)[0]);
-        return subref::entries(statement, model, s);
+        return reference(statement, s);
     }
 
     subref::Model model;

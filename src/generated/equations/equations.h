@@ -11,6 +11,8 @@
 //   s00398 ... s00487    the submatrix procedures of their generated terms
 //   s00499 ... s00540    submatrix procedures of the third driver's equations
 //   s00542 ... s00592    those of the fourth, s00595 ... s00641 those of the fifth
+//   m00019, m00020       the sixth and seventh drivers: trade, international flows and the
+//                        national aggregates (equations 96 to 127); s00654 ... s00755 their procedures
 //   walkEquations        the driver frame; runSubmatrix the submatrix frame
 //   ProgramEquations     the run's executors behind the drivers (yqcsm2, yqanz2, zkto1, counts)
 //   modelEquationPass    the pass over the model tables and the drivers' row buffers
@@ -47,5 +49,18 @@ SubmatrixFunction s00542, s00548, s00549, s00550, s00551, s00556, s00558, s00559
     s00577, s00578, s00580, s00581, s00584, s00589, s00590, s00591, s00592;
 SubmatrixFunction s00595, s00596, s00598, s00604, s00605, s00606, s00607, s00615, s00620, s00627, s00628, s00630,
     s00631, s00640, s00641;
+
+void m00019(const EquationPass& pass, Status& errmes);
+void m00020(const EquationPass& pass, Status& errmes);
+std::span<const DriverEquation> m00019Equations();
+std::span<const DriverEquation> m00020Equations();
+
+SubmatrixFunction s00654, s00655, s00656, s00657, s00658, s00659, s00660, s00661, s00662, s00663, s00664, s00665,
+    s00666, s00667, s00668, s00669, s00670, s00674, s00675, s00676, s00677;
+SubmatrixFunction s00685, s00687, s00689, s00691, s00693, s00695, s00696, s00697, s00698, s00699, s00700, s00701,
+    s00703, s00704, s00705, s00706, s00707, s00709, s00711, s00716, s00725, s00732, s00736, s00742, s00743, s00749,
+    s00750, s00751, s00752, s00753, s00754, s00755;
+
+
 
 }  // namespace generated::equations

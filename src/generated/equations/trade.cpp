@@ -1,0 +1,390 @@
+// The generated terms of the trade equation E_trd (97, one row per (i, r), i in set 15,
+// r in set 13, i fastest): deltax, p0a and amarg_i, the three margin variables as one
+// family, x5a and the two flow diagonals. i' is the row's i in set 14 (map10), 34 the
+// fixed import element of set 14.
+#include <array>
+
+#include "generated/equations/equations.h"
+#include "generated/equations/margins.h"
+
+namespace generated::equations {
+
+namespace {
+
+constexpr int32_t kTrade = 97;
+
+// -(B x DOM) - B x IMP: a basic flow taken from domestic and imported sources alike.
+double negatedBoth(float b, float dom, float imp) { return -(D(b) * D(dom)) - D(b) * D(imp); }
+
+// The coefficient numbers of the p0a and amarg_i terms, in their argument order.
+constexpr std::array<int16_t, 30> kP0aCoefficients{1,   2,   3,   13,  14,  15,  31,  32,  33,  35,
+                                                   36,  37,  42,  45,  48,  120, 128, 129, 295, 296,
+                                                   303, 304, 315, 316, 317, 350, 374, 375, 386, 461};
+constexpr std::array<int16_t, 29> kAmargCoefficients{1,   2,   3,   7,   8,   9,   31,  32,  33,  35,
+                                                     36,  37,  42,  45,  48,  120, 128, 129, 295, 296,
+                                                     303, 304, 315, 316, 317, 350, 386, 410, 411};
+
+// The row's flow of commodity c from source i' into the industry family f (0: BAS1, 1:
+// BAS2), priced at source j, both sources together: (B DOM kA CP PVAL(j) + B IMP kA CP PVAL(j)).
+double bothSourcesAt(const MarginCoefs& m, int f, Pos<4> c, Pos<14> ip, Pos<1> s, Pos<13> r, Pos<14> j)
+{
+    const IndustryFamily& g = m.ind[static_cast<std::size_t>(f)];
+    return D(g.BAS(c, ip, s, r)) * D(m.DOM(ip)) * D(g.kA(c)) * D(g.CP(c, s, r)) * D(g.PVAL(c, j, s, r)) +
+           D(g.BAS(c, ip, s, r)) * D(m.IMP(ip)) * D(g.kA(c)) * D(g.CP(c, s, r)) * D(g.PVAL(c, j, s, r));
+}
+
+// The commodity family's counterpart: (B3 DOM k33 C315 PVAL3A(j) + B3 IMP k33 C315 PVAL3A(j)).
+double bothSourcesAt3(const MarginCoefs& m, Pos<4> c, Pos<14> ip, Pos<13> r, Pos<14> j)
+{
+    return D(m.BAS3(c, ip, r)) * D(m.DOM(ip)) * D(m.k33(c)) * D(m.C315(c, r)) * D(m.PVAL3A(c, j, r)) +
+           D(m.BAS3(c, ip, r)) * D(m.IMP(ip)) * D(m.k33(c)) * D(m.C315(c, r)) * D(m.PVAL3A(c, j, r));
+}
+
+// The stored partial of a source shift in family f at source k: -(-P1 + P2), P1 with kA
+// and P2 with kB, both on the domestic flow.
+float sourcedPartial(const MarginCoefs& m, int f, Pos<4> c, Pos<14> ip, Pos<1> s, Pos<13> r, Pos<14> k)
+{
+    const IndustryFamily& g = m.ind[static_cast<std::size_t>(f)];
+    return F(-(-D(g.BAS(c, ip, s, r)) * D(m.DOM(ip)) * D(g.kA(c)) * D(g.CQ(c, s, r)) * D(g.PVAL(c, k, s, r)) +
+               D(g.BAS(c, ip, s, r)) * D(m.DOM(ip)) * D(g.kB(c)) * D(g.CQ(c, s, r)) * D(g.PVAL(c, k, s, r))));
+}
+
+// The commodity family's stored partial W at source k: -[(-P1 + P2) x C386(k)].
+float sourcedPartial3(const MarginCoefs& m, Pos<4> c, Pos<14> ip, Pos<13> r, Pos<14> k)
+{
+    return F(-((-D(m.BAS3(c, ip, r)) * D(m.DOM(ip)) * D(m.k33(c)) * D(m.C316(c, r)) * D(m.PVAL3A(c, k, r)) +
+                D(m.BAS3(c, ip, r)) * D(m.DOM(ip)) * D(m.k37(c)) * D(m.C316(c, r)) * D(m.PVAL3A(c, k, r))) *
+               D(m.C386(c, k, r))));
+}
+
+}  // namespace
+
+void s00654(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    const SubmatrixFacts f{"S00654", 56, kTrade, "deltax", "E_trd", 5, false};
+    runSubmatrix<15, 13>(p, smnd, args, f, errmes, [&](Binder& b) {
+        const Coef<4, 14, 13> BAS3 = b.coef<4, 14, 13>(1);
+        const Coef<14> DOM = b.coef<14>(2);
+        const Coef<14> IMP = b.coef<14>(3);
+        const Coef<4, 13> C00414 = b.coef<4, 13>(4);
+        const Coef<4, 15, 13> C00422 = b.coef<4, 15, 13>(5);
+        const Map10 map10 = b.map<10, 15, 14>();
+        const FormulaTables& t = p.tables;
+        const Var<4> deltax{t};
+        return [=, &t](RowEntries& e, Pos<15> i, Pos<13> r) {
+            const Pos<14> ip = map10(i);
+            e.block(1);
+            forEach<4>(t, [&](Pos<4> c) {
+                e.put(F(D(C00422(c, i, r)) - negatedBoth(BAS3(c, ip, r), DOM(ip), IMP(ip)) * D(C00414(c, r))),
+                      deltax(c));
+            });
+        };
+    });
+}
+
+void s00655(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    const SubmatrixFacts f{"S00655", 65, kTrade, "p0a", "E_trd", 30, true};
+    runSubmatrix<15, 13>(p, smnd, args, f, errmes, [&](Binder& b) {
+        const MarginCoefs m = bindMargins(b, kP0aCoefficients);
+        const Coef<4, 15, 13> C00374 = b.coef<4, 15, 13>(27);
+        const Coef<4, 15, 13> C00375 = b.coef<4, 15, 13>(28);
+        const Coef<15, 13, 5> C00461 = b.coef<15, 13, 5>(30);
+        const Map3 map3 = b.map<3, 5, 4>();
+        const Map10 map10 = b.map<10, 15, 14>();
+        const Map14 map14 = b.map<14, 13, 15>();
+        const Pos<14> s34 = b.fixed<14, 34>();
+        const FormulaTables& t = p.tables;
+        const Var<4, 14> p0a{t};
+        return [=, &t](RowEntries& e, Pos<15> i, Pos<13> r) {
+            const Pos<14> ip = map10(i);
+            const auto basTax = [&](int g, Pos<4> c, Pos<14> j, Pos<1> s) {
+                const IndustryFamily& h = m.ind[static_cast<std::size_t>(g)];
+                return D(h.BAS(c, j, s, r)) + D(h.TAX(c, j, s, r));
+            };
+            const auto basTax3 = [&](Pos<4> c, Pos<14> j) { return D(m.BAS3(c, j, r)) + D(m.TAX3(c, j, r)); };
+            e.block(1);
+            forEach<14>(t, [&](Pos<14> j) {
+                forEach<4>(t, [&](Pos<4> c) {
+                    const float H = F(bothSourcesAt3(m, c, ip, r, j) * D(m.C386(c, j, r)) * basTax3(c, j));
+                    // U[1] for the second industry family, U[0] for the first, in that order.
+                    std::array<float, 2> U{};
+                    for (int g : {1, 0}) {
+                        const IndustryFamily& h = m.ind[static_cast<std::size_t>(g)];
+                        forEach<1>(t, [&](Pos<1> s) {
+                            const float G = F(-bothSourcesAt(m, g, c, ip, s, r, j) * D(h.CR(c, j, s, r)));
+                            U[g] = F(basTax(g, c, j, s) * D(G) + D(U[g]));
+                        });
+                    }
+                    const double shared = negatedBoth(m.BAS3(c, ip, r), m.DOM(ip), m.IMP(ip)) * D(m.ALPHA(c, r)) *
+                                          D(m.C315(c, r)) * D(m.PVAL3A(c, j, r)) * D(m.C386(c, j, r)) * basTax3(c, j);
+                    e.put(F(-shared - D(H) + D(U[1]) + D(U[0])), p0a(c, j));
+                });
+            });
+            e.block(2);
+            const Pos<14> rp = map10(map14(r));
+            forEach<5>(t, [&](Pos<5> k) { e.put(C00461(i, r, k), p0a(map3(k), rp)); });
+            e.block(3);
+            forEach<15>(t, [&](Pos<15> k) {
+                const Pos<14> kp = map10(k);
+                forEach<4>(t, [&](Pos<4> c) {
+                    const float W = sourcedPartial3(m, c, ip, r, kp);
+                    std::array<float, 2> V{};
+                    for (int g : {1, 0}) {
+                        const IndustryFamily& h = m.ind[static_cast<std::size_t>(g)];
+                        forEach<1>(t, [&](Pos<1> s) {
+                            const float Fp = sourcedPartial(m, g, c, ip, s, r, kp);
+                            V[g] = F(D(h.CR(c, kp, s, r)) * D(Fp) * basTax(g, c, kp, s) + D(V[g]));
+                        });
+                    }
+                    e.put(F(basTax3(c, kp) * D(W) + D(V[1]) + D(V[0])), p0a(c, kp));
+                });
+            });
+            e.block(4);
+            forEach<4>(t, [&](Pos<4> c) {
+                e.put(F(D(C00374(c, i, r)) - D(m.BAS3(c, ip, r)) * D(m.DOM(ip)) * D(m.k37(c)) *
+                                                 D(m.C386(c, ip, r)) * basTax3(c, ip)),
+                      p0a(c, ip));
+            });
+            e.block(5);
+            forEach<4>(t, [&](Pos<4> c) {
+                e.put(F(D(C00375(c, i, r)) - D(m.BAS3(c, ip, r)) * D(m.IMP(ip)) * D(m.k33(c)) *
+                                                 D(m.C386(c, s34, r)) * basTax3(c, s34)),
+                      p0a(c, s34));
+            });
+        };
+    });
+}
+
+namespace {
+
+// The margin terms of a1marg_ij and a2marg_ij (industry family f) over (set 14, set 13,
+// set 5): block 1 the flows priced at every source j, block 2 the source shifts at k' with
+// the stored partial D = P1 - P2, blocks 3 and 4 the stored elements at i' and at 34.
+// Arguments: BAS, MAR, kA, kB, PVAL, IS_DOM, IS_IMP, CP, CQ, CR, the two stored elements.
+void industryMargins(const EquationPass& p, TextView smnd, const FormulaArgs& args, const SubmatrixFacts& f,
+                     int16_t family, Status& errmes)
+{
+    runSubmatrix<15, 13>(p, smnd, args, f, errmes, [&](Binder& b) {
+        const std::array<int16_t, 10> first{1, 7, 31, 35, 42, 128, 129, 295, 296, 317};
+        const std::array<int16_t, 10> second{2, 8, 32, 36, 45, 128, 129, 303, 304, 350};
+        const MarginCoefs m = bindMargins(b, family == 0 ? first : second);
+        const IndustryFamily& g = m.ind[static_cast<std::size_t>(family)];
+        const Coef<15, 13, 5> atSource = b.coef<15, 13, 5>(11);
+        const Coef<15, 13, 5> atImport = b.coef<15, 13, 5>(12);
+        const Map10 map10 = b.map<10, 15, 14>();
+        const Pos<14> s34 = b.fixed<14, 34>();
+        const FormulaTables& t = p.tables;
+        const Var<14, 13, 5> v{t};
+        return [=, &t](RowEntries& e, Pos<15> i, Pos<13> r) {
+            const Pos<14> ip = map10(i);
+            e.block(1);
+            forEach<5>(t, [&](Pos<5> k) {
+                forEach<14>(t, [&](Pos<14> j) {
+                    float outer = 0.0f;
+                    forEach<1>(t, [&](Pos<1> s) {
+                        float inner = 0.0f;
+                        forEach<4>(t, [&](Pos<4> c) {
+                            inner = F(D(inner) - bothSourcesAt(m, family, c, ip, s, r, j) * D(g.CR(c, j, s, r)) *
+                                                     D(g.MAR(c, j, s, r, k)));
+                        });
+                        outer = F(D(outer) + D(inner));
+                    });
+                    e.put(outer, v(j, r, k));
+                });
+            });
+            e.block(2);
+            forEach<5>(t, [&](Pos<5> k) {
+                forEach<15>(t, [&](Pos<15> u) {
+                    const Pos<14> kp = map10(u);
+                    float outer = 0.0f;
+                    forEach<1>(t, [&](Pos<1> s) {
+                        float inner = 0.0f;
+                        forEach<4>(t, [&](Pos<4> c) {
+                            const double P1 = D(g.BAS(c, ip, s, r)) * D(m.DOM(ip)) * D(g.kA(c)) * D(g.CQ(c, s, r)) *
+                                              D(g.PVAL(c, kp, s, r));
+                            const double P2 = D(g.BAS(c, ip, s, r)) * D(m.DOM(ip)) * D(g.kB(c)) * D(g.CQ(c, s, r)) *
+                                              D(g.PVAL(c, kp, s, r));
+                            const float Dp = F(P1 - P2);
+                            inner = F(D(inner) + D(Dp) * D(g.CR(c, kp, s, r)) * D(g.MAR(c, kp, s, r, k)));
+                        });
+                        outer = F(D(outer) + D(inner));
+                    });
+                    e.put(outer, v(kp, r, k));
+                });
+            });
+            e.block(3);
+            forEach<5>(t, [&](Pos<5> k) { e.put(atSource(i, r, k), v(ip, r, k)); });
+            e.block(4);
+            forEach<5>(t, [&](Pos<5> k) { e.put(atImport(i, r, k), v(s34, r, k)); });
+        };
+    });
+}
+
+}  // namespace
+
+void s00656(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    industryMargins(p, smnd, args, {"S00656", 70, kTrade, "a1marg_ij", "E_trd", 12, true}, 0, errmes);
+}
+
+void s00657(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    industryMargins(p, smnd, args, {"S00657", 71, kTrade, "a2marg_ij", "E_trd", 12, true}, 1, errmes);
+}
+
+void s00658(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    const SubmatrixFacts f{"S00658", 72, kTrade, "a3marg_i", "E_trd", 13, true};
+    runSubmatrix<15, 13>(p, smnd, args, f, errmes, [&](Binder& b) {
+        const std::array<int16_t, 11> numbers{3, 9, 33, 37, 48, 120, 128, 129, 315, 316, 386};
+        const MarginCoefs m = bindMargins(b, numbers);
+        const Coef<15, 13, 5> C00408 = b.coef<15, 13, 5>(12);
+        const Coef<15, 13, 5> C00409 = b.coef<15, 13, 5>(13);
+        const Map10 map10 = b.map<10, 15, 14>();
+        const Pos<14> s34 = b.fixed<14, 34>();
+        const FormulaTables& t = p.tables;
+        const Var<14, 13, 5> a3marg{t};
+        return [=, &t](RowEntries& e, Pos<15> i, Pos<13> r) {
+            const Pos<14> ip = map10(i);
+            e.block(1);
+            forEach<5>(t, [&](Pos<5> k) {
+                forEach<14>(t, [&](Pos<14> j) {
+                    float first = 0.0f;
+                    forEach<4>(t, [&](Pos<4> c) {
+                        first = F(D(first) + (D(m.BAS3(c, ip, r)) * D(m.DOM(ip)) + D(m.BAS3(c, ip, r)) * D(m.IMP(ip))) *
+                                                 D(m.ALPHA(c, r)) * D(m.C315(c, r)) * D(m.PVAL3A(c, j, r)) *
+                                                 D(m.C386(c, j, r)) * D(m.MAR3(c, j, r, k)));
+                    });
+                    float second = 0.0f;
+                    forEach<4>(t, [&](Pos<4> c) {
+                        second = F(D(second) -
+                                   bothSourcesAt3(m, c, ip, r, j) * D(m.C386(c, j, r)) * D(m.MAR3(c, j, r, k)));
+                    });
+                    e.put(F(D(second) + D(first)), a3marg(j, r, k));
+                });
+            });
+            e.block(2);
+            forEach<5>(t, [&](Pos<5> k) {
+                forEach<15>(t, [&](Pos<15> u) {
+                    const Pos<14> kp = map10(u);
+                    float sum = 0.0f;
+                    forEach<4>(t, [&](Pos<4> c) {
+                        const double P1 = D(m.BAS3(c, ip, r)) * D(m.DOM(ip)) * D(m.k33(c)) * D(m.C316(c, r)) *
+                                          D(m.PVAL3A(c, kp, r));
+                        const double P2 = D(m.BAS3(c, ip, r)) * D(m.DOM(ip)) * D(m.k37(c)) * D(m.C316(c, r)) *
+                                          D(m.PVAL3A(c, kp, r));
+                        const float Dp = F((P1 - P2) * D(m.C386(c, kp, r)));
+                        sum = F(D(sum) + D(Dp) * D(m.MAR3(c, kp, r, k)));
+                    });
+                    e.put(sum, a3marg(kp, r, k));
+                });
+            });
+            e.block(3);
+            forEach<5>(t, [&](Pos<5> k) { e.put(C00408(i, r, k), a3marg(ip, r, k)); });
+            e.block(4);
+            forEach<5>(t, [&](Pos<5> k) { e.put(C00409(i, r, k), a3marg(s34, r, k)); });
+        };
+    });
+}
+
+void s00659(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    const SubmatrixFacts f{"S00659", 76, kTrade, "amarg_i", "E_trd", 29, true};
+    runSubmatrix<15, 13>(p, smnd, args, f, errmes, [&](Binder& b) {
+        const MarginCoefs m = bindMargins(b, kAmargCoefficients);
+        const Coef<15, 13, 5> C00410 = b.coef<15, 13, 5>(28);
+        const Coef<15, 13, 5> C00411 = b.coef<15, 13, 5>(29);
+        const Map10 map10 = b.map<10, 15, 14>();
+        const Pos<14> s34 = b.fixed<14, 34>();
+        const FormulaTables& t = p.tables;
+        const Var<14, 13, 5> amarg{t};
+        return [=, &t](RowEntries& e, Pos<15> i, Pos<13> r) {
+            const Pos<14> ip = map10(i);
+            // Sum over s of the sums over c of term(g, c, s), each level rounded.
+            const auto familySum = [&](int g, auto term) {
+                float outer = 0.0f;
+                forEach<1>(t, [&](Pos<1> s) {
+                    float inner = 0.0f;
+                    forEach<4>(t, [&](Pos<4> c) { inner = term(g, c, s, inner); });
+                    outer = F(D(inner) + D(outer));
+                });
+                return outer;
+            };
+            e.block(1);
+            forEach<5>(t, [&](Pos<5> k) {
+                forEach<14>(t, [&](Pos<14> j) {
+                    float P3 = 0.0f;
+                    forEach<4>(t, [&](Pos<4> c) {
+                        P3 = F(D(P3) - negatedBoth(m.BAS3(c, ip, r), m.DOM(ip), m.IMP(ip)) * D(m.ALPHA(c, r)) *
+                                           D(m.C315(c, r)) * D(m.PVAL3A(c, j, r)) * D(m.C386(c, j, r)) *
+                                           D(m.MAR3(c, j, r, k)));
+                    });
+                    float Q3 = 0.0f;
+                    forEach<4>(t, [&](Pos<4> c) {
+                        Q3 = F(D(Q3) - bothSourcesAt3(m, c, ip, r, j) * D(m.C386(c, j, r)) * D(m.MAR3(c, j, r, k)));
+                    });
+                    const auto flow = [&](int g, Pos<4> c, Pos<1> s, float acc) {
+                        const IndustryFamily& h = m.ind[static_cast<std::size_t>(g)];
+                        return F(D(acc) - bothSourcesAt(m, g, c, ip, s, r, j) * D(h.CR(c, j, s, r)) *
+                                              D(h.MAR(c, j, s, r, k)));
+                    };
+                    const float Q2 = familySum(1, flow);
+                    const float Q1 = familySum(0, flow);
+                    e.put(F(D(Q3) + D(P3) + D(Q2) + D(Q1)), amarg(j, r, k));
+                });
+            });
+            e.block(2);
+            forEach<5>(t, [&](Pos<5> k) {
+                forEach<15>(t, [&](Pos<15> u) {
+                    const Pos<14> kp = map10(u);
+                    float E3 = 0.0f;
+                    forEach<4>(t, [&](Pos<4> c) {
+                        const float W = sourcedPartial3(m, c, ip, r, kp);
+                        E3 = F(D(m.MAR3(c, kp, r, k)) * D(W) + D(E3));
+                    });
+                    const auto shift = [&](int g, Pos<4> c, Pos<1> s, float acc) {
+                        const IndustryFamily& h = m.ind[static_cast<std::size_t>(g)];
+                        const float Fp = sourcedPartial(m, g, c, ip, s, r, kp);
+                        return F(D(h.CR(c, kp, s, r)) * D(Fp) * D(h.MAR(c, kp, s, r, k)) + D(acc));
+                    };
+                    const float E2 = familySum(1, shift);
+                    const float E1 = familySum(0, shift);
+                    e.put(F(D(E2) + D(E3) + D(E1)), amarg(kp, r, k));
+                });
+            });
+            e.block(3);
+            forEach<5>(t, [&](Pos<5> k) { e.put(C00410(i, r, k), amarg(ip, r, k)); });
+            e.block(4);
+            forEach<5>(t, [&](Pos<5> k) { e.put(C00411(i, r, k), amarg(s34, r, k)); });
+        };
+    });
+}
+
+void s00660(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    const SubmatrixFacts f{"S00660", 90, kTrade, "x5a", "E_trd", 1, false};
+    runSubmatrix<15, 13>(p, smnd, args, f, errmes, [&](Binder& b) {
+        const Coef<4, 14, 13> BAS5 = b.coef<4, 14, 13>(1);
+        const Map10 map10 = b.map<10, 15, 14>();
+        const FormulaTables& t = p.tables;
+        const Var<4, 14, 13> x5a{t};
+        return [=, &t](RowEntries& e, Pos<15> i, Pos<13> r) {
+            const Pos<14> ip = map10(i);
+            e.block(1);
+            forEach<4>(t, [&](Pos<4> c) { e.put(F(-D(BAS5(c, ip, r))), x5a(c, ip, r)); });
+        };
+    });
+}
+
+void s00661(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    tinyDiagonal<15, 13>(p, smnd, args, {"S00661", 151, kTrade, "psflo", "E_trd", 2, false}, errmes);
+}
+
+void s00662(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    tinyDiagonal<15, 13>(p, smnd, args, {"S00662", 159, kTrade, "xsflo", "E_trd", 2, false}, errmes);
+}
+
+}  // namespace generated::equations
