@@ -174,10 +174,12 @@ void allsmr(int32_t n, Status& errmes) { allocateFresh(simres, n, DSMRES, "ALLSM
 namespace zvinc5b {
 void allmco1(int32_t n, Status& errmes)
 {
-    for (Vec<int32_t>* a : {&lrw, &adr, &icn, &ent}) a->deallocate();
-    for (Vec<int32_t>* a : {&lrw, &adr, &icn, &ent}) {
+    for (Vec<int32_t>* a : {&lrw, &adr, &icn}) a->deallocate();
+    ent.deallocate();
+    for (Vec<int32_t>* a : {&lrw, &adr, &icn}) {
         if (!allocateFresh(*a, n, length, "ALLMCO1", errmes)) return;
     }
+    allocateFresh(ent, n, length, "ALLMCO1", errmes);
 }
 }  // namespace zvinc5b
 
@@ -247,10 +249,11 @@ void yqincp(int32_t request, int32_t& current, TextView name, Status& errmes)
 
 void resetCoefficientMemory()
 {
-    for (Vec<float>* a : {&zvinc4::rcmem, &psimmod2::rcmemps, &zvinc7::ucmem, &zvinc8::rcow, &simres0::simres})
+    for (Vec<float>* a :
+         {&zvinc4::rcmem, &psimmod2::rcmemps, &zvinc7::ucmem, &zvinc8::rcow, &simres0::simres, &zvinc5b::ent})
         a->deallocate();
     for (Vec<int32_t>* a : {&zvinc4::icmem, &psimmod2::icmemps, &zvinc6::ssmp, &zvinc5b::lrw, &zvinc5b::adr,
-                            &zvinc5b::icn, &zvinc5b::ent, &smvlst0::smvlst, &yqsmvl::stmval})
+                            &zvinc5b::icn, &smvlst0::smvlst, &yqsmvl::stmval})
         a->deallocate();
     for (int32_t* length : {&zvinc4::DRCMEM, &zvinc4::DICMEM, &psimmod2::DRCMEMPS, &psimmod2::DICMEMPS,
                             &psimmod2::realsNeeded, &psimmod2::integersNeeded, &zvinc7::DUCMEM, &zvinc6::DSSMP,

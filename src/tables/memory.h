@@ -86,7 +86,8 @@ void allsmr(int32_t n, Status& errmes);
 
 namespace zvinc5b {
 inline int32_t length = 0;
-inline Vec<int32_t> lrw, adr, icn, ent;  // work space of the equation drivers
+inline Vec<int32_t> lrw, adr, icn;  // work space of the equation drivers: merge marks, columns
+inline Vec<float> ent;               // and the row's values
 void allmco1(int32_t n, Status& errmes);
 }  // namespace zvinc5b
 

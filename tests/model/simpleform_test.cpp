@@ -16,6 +16,7 @@
 #include "foundation/runflags.h"
 #include "foundation/unitio.h"
 #include "model/executors/executors.h"
+#include "support/recordbytes.h"
 #include "support/support.h"
 #include "support/terminal_capture.h"
 
@@ -33,20 +34,9 @@ struct Description {
     std::string kind = "sf";
 };
 
-void putInt(std::vector<unsigned char>& b, int32_t v)
-{
-    for (int k = 0; k < 4; ++k) b.push_back(static_cast<unsigned char>((static_cast<uint32_t>(v) >> (8 * k)) & 0xff));
-}
-void putText(std::vector<unsigned char>& b, const std::string& t, std::size_t width)
-{
-    for (std::size_t k = 0; k < width; ++k) b.push_back(static_cast<unsigned char>(k < t.size() ? t[k] : ' '));
-}
-void frame(std::vector<unsigned char>& file, const std::vector<unsigned char>& record)
-{
-    putInt(file, static_cast<int32_t>(record.size()));
-    file.insert(file.end(), record.begin(), record.end());
-    putInt(file, static_cast<int32_t>(record.size()));
-}
+using testing_support::frame;
+using testing_support::putInt;
+using testing_support::putText;
 
 void writeDescription(std::vector<unsigned char>& file, const Description& d)
 {

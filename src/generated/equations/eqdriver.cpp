@@ -1,0 +1,84 @@
+// The equation-driver walker: log lines, simple-form and generated terms, status tests,
+// with the coefficient arrays of the coefficient store (vask_c1).
+#include "generated/equations/eqdriver.h"
+
+#include <string>
+
+#include "foundation/errtrace.h"
+#include "model/stores/storearrays.h"
+
+namespace generated::equations {
+
+namespace {
+
+// The element the generated terms address directly: element 34 of set 14.
+constexpr int32_t kFixedSet = 14;
+constexpr int32_t kFixedElement = 34;
+
+bool refuse(const std::string& text, TextView name, Status& errmes)
+{
+    errmes = text;
+    peretm(name, errmes);
+    return false;
+}
+
+bool generatedTerm(const EquationTerm& term, const EquationPass& p, Status& errmes)
+{
+    std::array<stores::StoreArray<float>*, 16> arrays{};
+    std::size_t n = 0;
+    while (n < term.coefficients.size() && term.coefficients[n] != 0) {
+        arrays[n] = &vask_c1::reals[static_cast<std::size_t>(term.coefficients[n])];
+        ++n;
+    }
+    const FormulaArgs args{std::span<stores::StoreArray<float>* const>(arrays.data(), n)};
+    term.procedure(p, p.smnd(term.V), args, errmes);
+    return !errmes.failed();
+}
+
+}  // namespace
+
+bool checkServedVariables(const EquationPass& p, std::span<const ServedVariable> served, TextView name,
+                          Status& errmes)
+{
+    if (p.tables.size(kFixedSet) < kFixedElement)
+        return refuse("E-Set 14 has fewer than 34 elements", name, errmes);
+    for (const ServedVariable& v : served) {
+        int64_t components = 1;
+        for (int8_t set : v.sets)
+            if (set != 0) components *= p.tables.size(set);
+        const std::string variable = "'" + std::string(v.name) + "'";
+        if (v.V < 1 || v.V > p.ncp.size() || v.V > p.colbf.size() || v.V > p.smnd.count() || p.ncp(v.V) != components)
+            return refuse("E-Components of variable " + variable + " differ from its sets", name, errmes);
+        if (components > p.ent.size() || components > p.icn.size() || components > p.adr.size() ||
+            components > p.lrw.size())
+            return refuse("E-Row buffers too short for variable " + variable, name, errmes);
+        if (p.zvotl3 && (p.colbf(v.V) < 0 || p.colbf(v.V) + components > p.shenv.count()))
+            return refuse("E-Columns of variable " + variable + " beyond the column letters", name, errmes);
+    }
+    return true;
+}
+
+void walkEquations(std::span<const DriverEquation> equations, std::span<const ServedVariable> served,
+                   const EquationPass& p, TextView name, Status& errmes)
+{
+    if (!checkServedVariables(p, served, name, errmes)) return;
+    for (const DriverEquation& eq : equations) {
+        if (p.equations && p.tables.ECHO1 != 0) {
+            p.run.zkto1("\n Equation '%t'", eq.name, 0, errmes);
+            if (errmes.failed()) return peret(name);
+        }
+        for (const EquationTerm& term : eq.terms) {
+            if (term.procedure) {
+                if (!generatedTerm(term, p, errmes)) return peret(name);
+            } else {
+                SimpleFormTerm simple = term.simple;
+                simple.V = term.V;
+                simple.E = eq.E;
+                p.run.yqcsm2(simple, p, errmes);
+                if (errmes.failed()) return peret(name);
+            }
+        }
+    }
+}
+
+}  // namespace generated::equations

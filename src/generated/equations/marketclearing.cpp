@@ -1,0 +1,755 @@
+// The submatrices of the market-clearing equations E_mkt_clear_margins (65, one row per
+// (j, r), j in set 5, r in set 15), E_mkt_clear_nomarg (66, j in set 6) and of E_x0impa
+// (67, one row per (i, k), i in set 4, k in set 13). The twin terms of the first two
+// equations are one routine each, over the row's set 5 through map3 or set 6 through
+// map4; the margins twin has its further blocks.
+#include "generated/equations/equations.h"
+#include "generated/equations/margins.h"
+
+namespace generated::equations {
+
+namespace {
+
+constexpr int32_t kMargins = 65;
+constexpr int32_t kNomarg = 66;
+constexpr int32_t kImports = 67;
+
+// The map of the row's first index into set 4: map3 from set 5, map4 from set 6.
+template <int Small>
+auto rowSource(Binder& b)
+{
+    if constexpr (Small == 5) {
+        return b.map<3, 5, 4>();
+    } else {
+        return b.map<4, 6, 4>();
+    }
+}
+
+constexpr bool isMargins(int Small) { return Small == 5; }
+
+// -(B x DOM) - B x IMP: a basic flow taken from domestic and imported sources alike.
+double negatedBoth(float b, float dom, float imp) { return -(D(b) * D(dom)) - D(b) * D(imp); }
+
+// z over (set 1, set 13): block 1 the negated BAS1 flows of every component, block 2
+// TINY + SALES at (map15(c), map13(r)), and in the margins twin block 3 C00462(j, r, c).
+template <int Small>
+void negatedBasZ(const EquationPass& p, TextView smnd, const FormulaArgs& args, const SubmatrixFacts& f, Status& errmes)
+{
+    runSubmatrix<Small, 15>(p, smnd, args, f, errmes, [&](Binder& b) {
+        const Coef<4, 14, 1, 13> BAS1 = b.coef<4, 14, 1, 13>(1);
+        const Coef<4, 15> SALES = b.coef<4, 15>(2);
+        const Coef<14> DOM = b.coef<14>(3);
+        const Coef<14> IMP = b.coef<14>(4);
+        const Coef<> TINY = b.coef<>(5);
+        Coef<1, 15, 5> C00462;
+        if constexpr (isMargins(Small)) C00462 = b.coef<1, 15, 5>(6);
+        const auto source = rowSource<Small>(b);
+        const Map10 map10 = b.map<10, 15, 14>();
+        const Map13 map13 = b.map<13, 15, 13>();
+        const Map15 map15 = b.map<15, 4, 1>();
+        const FormulaTables& t = p.tables;
+        const Var<1, 13> z{t};
+        return [=, &t](RowEntries& e, Pos<Small> c, Pos<15> r) {
+            const Pos<4> a = source(c);
+            const Pos<14> d = map10(r);
+            const Pos<13> g = map13(r);
+            e.block(1);
+            forEach<13>(t, [&](Pos<13> tt) {
+                forEach<1>(t, [&](Pos<1> j) { e.put(F(negatedBoth(BAS1(a, d, j, tt), DOM(d), IMP(d))), z(j, tt)); });
+            });
+            e.block(2);
+            e.put(F(D(TINY()) + D(SALES(a, r))), z(map15(a), g));
+            if constexpr (isMargins(Small)) {
+                e.block(3);
+                forEach<1>(t, [&](Pos<1> j) { e.put(C00462(j, r, c), z(j, g)); });
+            }
+        };
+    });
+}
+
+// y over (set 1, set 13): the negated BAS2 flows, and in the margins twin C00468(j, r, c)
+// at (j, map13(r)).
+template <int Small>
+void negatedBasY(const EquationPass& p, TextView smnd, const FormulaArgs& args, const SubmatrixFacts& f, Status& errmes)
+{
+    runSubmatrix<Small, 15>(p, smnd, args, f, errmes, [&](Binder& b) {
+        const Coef<4, 14, 1, 13> BAS2 = b.coef<4, 14, 1, 13>(1);
+        const Coef<14> DOM = b.coef<14>(2);
+        const Coef<14> IMP = b.coef<14>(3);
+        Coef<1, 15, 5> C00468;
+        Map13 map13;
+        if constexpr (isMargins(Small)) {
+            C00468 = b.coef<1, 15, 5>(4);
+            map13 = b.map<13, 15, 13>();
+        }
+        const auto source = rowSource<Small>(b);
+        const Map10 map10 = b.map<10, 15, 14>();
+        const FormulaTables& t = p.tables;
+        const Var<1, 13> y{t};
+        return [=, &t](RowEntries& e, Pos<Small> c, Pos<15> r) {
+            const Pos<4> a = source(c);
+            const Pos<14> d = map10(r);
+            e.block(1);
+            forEach<13>(t, [&](Pos<13> tt) {
+                forEach<1>(t, [&](Pos<1> j) { e.put(F(negatedBoth(BAS2(a, d, j, tt), DOM(d), IMP(d))), y(j, tt)); });
+            });
+            if constexpr (isMargins(Small)) {
+                e.block(2);
+                forEach<1>(t, [&](Pos<1> j) { e.put(C00468(j, r, c), y(j, map13(r))); });
+            }
+        };
+    });
+}
+
+// luxexp (share ALPHA_I) or qhous (share 1 - ALPHA_I) over set 13: the negated BAS3
+// flows times the share, and in the margins twin C00476 (C00477) at map13(r).
+template <int Small, bool Housing>
+void negatedBasHousehold(const EquationPass& p, TextView smnd, const FormulaArgs& args, const SubmatrixFacts& f,
+                         Status& errmes)
+{
+    runSubmatrix<Small, 15>(p, smnd, args, f, errmes, [&](Binder& b) {
+        const Coef<4, 14, 13> BAS3 = b.coef<4, 14, 13>(1);
+        const Coef<4, 13> ALPHA_I = b.coef<4, 13>(2);
+        const Coef<14> DOM = b.coef<14>(3);
+        const Coef<14> IMP = b.coef<14>(4);
+        Coef<15, 5> C;
+        Map13 map13;
+        if constexpr (isMargins(Small)) {
+            C = b.coef<15, 5>(5);
+            map13 = b.map<13, 15, 13>();
+        }
+        const auto source = rowSource<Small>(b);
+        const Map10 map10 = b.map<10, 15, 14>();
+        const FormulaTables& t = p.tables;
+        const Var<13> v{t};
+        return [=, &t](RowEntries& e, Pos<Small> c, Pos<15> r) {
+            const Pos<4> a = source(c);
+            const Pos<14> d = map10(r);
+            e.block(1);
+            forEach<13>(t, [&](Pos<13> tt) {
+                const double share = Housing ? 1.0 - D(ALPHA_I(a, tt)) : D(ALPHA_I(a, tt));
+                e.put(F(negatedBoth(BAS3(a, d, tt), DOM(d), IMP(d)) * share), v(tt));
+            });
+            if constexpr (isMargins(Small)) {
+                e.block(2);
+                e.put(C(r, c), v(map13(r)));
+            }
+        };
+    });
+}
+
+// x4r over (set 4, set 15): -BAS4(c, r) at (c, r), and in the margins twin -MAR4(a, r, j)
+// at every (a, r).
+template <int Small>
+void negatedX4r(const EquationPass& p, TextView smnd, const FormulaArgs& args, const SubmatrixFacts& f, Status& errmes)
+{
+    runSubmatrix<Small, 15>(p, smnd, args, f, errmes, [&](Binder& b) {
+        const Coef<4, 15> BAS4 = b.coef<4, 15>(1);
+        Coef<4, 15, 5> MAR4;
+        if constexpr (isMargins(Small)) MAR4 = b.coef<4, 15, 5>(2);
+        const auto source = rowSource<Small>(b);
+        const FormulaTables& t = p.tables;
+        const Var<4, 15> x4r{t};
+        return [=](RowEntries& e, Pos<Small> j, Pos<15> r) {
+            const Pos<4> c = source(j);
+            e.block(1);
+            e.put(F(-D(BAS4(c, r))), x4r(c, r));
+            if constexpr (isMargins(Small)) {
+                e.block(2);
+                forEach<4>(t, [&](Pos<4> a) { e.put(F(-D(MAR4(a, r, j))), x4r(a, r)); });
+            }
+        };
+    });
+}
+
+// x5a or x6a over (set 4, set 14, set 13): -BAS(c, d, t) for every t, and in the margins
+// twin -MAR(a, b, e, j) at every (a, b, e).
+template <int Small>
+void negatedX5a(const EquationPass& p, TextView smnd, const FormulaArgs& args, const SubmatrixFacts& f, Status& errmes)
+{
+    runSubmatrix<Small, 15>(p, smnd, args, f, errmes, [&](Binder& b) {
+        const Coef<4, 14, 13> BAS = b.coef<4, 14, 13>(1);
+        Coef<4, 14, 13, 5> MAR;
+        Map13 map13;
+        if constexpr (isMargins(Small)) {
+            MAR = b.coef<4, 14, 13, 5>(2);
+            map13 = b.map<13, 15, 13>();
+        }
+        const auto source = rowSource<Small>(b);
+        const Map10 map10 = b.map<10, 15, 14>();
+        const FormulaTables& t = p.tables;
+        const Var<4, 14, 13> v{t};
+        return [=, &t](RowEntries& e, Pos<Small> j, Pos<15> r) {
+            const Pos<4> c = source(j);
+            const Pos<14> d = map10(r);
+            e.block(1);
+            forEach<13>(t, [&](Pos<13> tt) { e.put(F(-D(BAS(c, d, tt))), v(c, d, tt)); });
+            if constexpr (isMargins(Small)) {
+                const Pos<13> em = map13(r);
+                e.block(2);
+                forEach<14>(t, [&](Pos<14> bb) {
+                    forEach<4>(t, [&](Pos<4> a) { e.put(F(-D(MAR(a, bb, em, j))), v(a, bb, em)); });
+                });
+            }
+        };
+    });
+}
+
+// The margin flows (a1marg_ij, a2marg_ij, a3marg_i, amarg_i) over (set 14, set 13, set 5):
+// blocks 1 to 4 of the parts of the member (industry family 1, 2, the commodity family,
+// or all three), and in the margins twin blocks 5 and 6 of the spread margin use and
+// blocks 7 and 8 copying the coefficient arguments `copy7` (over set 15, set 5, set 5)
+// and `copy8` (set 14, set 15, set 5).
+enum MarginParts : unsigned { kFamily1 = 1, kFamily2 = 2, kCommodity = 4, kAllParts = 7 };
+
+template <int Small>
+void marginFlows(const EquationPass& p, TextView smnd, const FormulaArgs& args, const SubmatrixFacts& f,
+                 std::span<const int16_t> numbers, unsigned parts, int32_t copy7, int32_t copy8, Status& errmes)
+{
+    runSubmatrix<Small, 15>(p, smnd, args, f, errmes, [&](Binder& b) {
+        const MarginCoefs m = bindMargins(b, numbers);
+        Coef<15, 5, 5> C7;
+        Coef<14, 15, 5> C8;
+        Map13 map13;
+        if constexpr (isMargins(Small)) {
+            C7 = b.coef<15, 5, 5>(copy7);
+            C8 = b.coef<14, 15, 5>(copy8);
+            map13 = b.map<13, 15, 13>();
+        }
+        const auto source = rowSource<Small>(b);
+        const Map10 map10 = b.map<10, 15, 14>();
+        const Pos<14> s34 = b.fixed<14, 34>();
+        const FormulaTables& t = p.tables;
+        const Var<14, 13, 5> v{t};
+        // A value of blocks 1 to 4: the commodity part in double precision, then the sum
+        // of family 2, then that of family 1, rounded once; a single part is that value.
+        const auto combined = [parts](auto commodity, auto family) -> float {
+            if (parts == kCommodity) return F(commodity());
+            if (parts == kFamily1) return family(0);
+            if (parts == kFamily2) return family(1);
+            const double com = commodity();
+            const float second = family(1);
+            const float first = family(0);
+            return F(com + D(second) + D(first));
+        };
+        return [=, &t](RowEntries& e, Pos<Small> j, Pos<15> r) {
+            const Pos<4> c = source(j);
+            const Pos<14> d = map10(r);
+            e.block(1);
+            forEach<5>(t, [&](Pos<5> u) {
+                forEach<13>(t, [&](Pos<13> tt) {
+                    forEach<14>(t, [&](Pos<14> s) {
+                        e.put(combined([&] { return m.comSpread(c, d, s, tt, u); },
+                                       [&](int fam) {
+                                           return m.industrySum(t, [&](Pos<1> i) {
+                                               return m.indProduced(fam, c, d, s, i, tt, u);
+                                           });
+                                       }),
+                              v(s, tt, u));
+                    });
+                });
+            });
+            e.block(2);
+            forEach<5>(t, [&](Pos<5> u) {
+                forEach<13>(t, [&](Pos<13> tt) {
+                    forEach<15>(t, [&](Pos<15> q) {
+                        const Pos<14> sq = map10(q);
+                        e.put(combined([&] { return -m.comSourced(c, d, sq, tt, u); },
+                                       [&](int fam) {
+                                           return m.industrySum(t, [&](Pos<1> i) {
+                                               return m.indSourced(fam, c, d, sq, i, tt, u);
+                                           });
+                                       }),
+                              v(sq, tt, u));
+                    });
+                });
+            });
+            e.block(3);
+            forEach<5>(t, [&](Pos<5> u) {
+                forEach<13>(t, [&](Pos<13> tt) {
+                    e.put(combined([&] { return -m.comDomestic(c, d, tt, u); },
+                                   [&](int fam) {
+                                       return m.industrySum(
+                                           t, [&](Pos<1> i) { return m.indDomestic(fam, c, d, i, tt, u); });
+                                   }),
+                          v(d, tt, u));
+                });
+            });
+            e.block(4);
+            forEach<5>(t, [&](Pos<5> u) {
+                forEach<13>(t, [&](Pos<13> tt) {
+                    e.put(combined([&] { return -m.comImported(c, d, s34, tt, u); },
+                                   [&](int fam) {
+                                       return m.industrySum(
+                                           t, [&](Pos<1> i) { return m.indImported(fam, c, d, s34, i, tt, u); });
+                                   }),
+                          v(s34, tt, u));
+                });
+            });
+            if constexpr (isMargins(Small)) {
+                const Pos<13> em = map13(r);
+                e.block(5);
+                forEach<5>(t, [&](Pos<5> u) {
+                    forEach<14>(t, [&](Pos<14> s) {
+                        float value;
+                        if (parts == kCommodity) {
+                            value = F(D(m.comSpreadDomestic(t, s, em, j, u)) + D(m.comSpreadProduced(t, s, em, j, u)));
+                        } else if (parts != kAllParts) {
+                            const int fam = parts == kFamily1 ? 0 : 1;
+                            value = F(D(m.indSpreadDomestic(t, fam, s, em, j, u)) +
+                                      D(m.indSpreadProduced(t, fam, s, em, j, u)));
+                        } else {
+                            const float s3 = m.indSpreadProduced(t, 0, s, em, j, u);
+                            const float s6 = m.indSpreadDomestic(t, 0, s, em, j, u);
+                            const float s8 = m.indSpreadProduced(t, 1, s, em, j, u);
+                            const float s11 = m.indSpreadDomestic(t, 1, s, em, j, u);
+                            const float s13 = m.comSpreadProduced(t, s, em, j, u);
+                            const float s15 = m.comSpreadDomestic(t, s, em, j, u);
+                            value = F(D(s6) + D(s3) + D(s8) + D(s11) + D(s13) + D(s15));
+                        }
+                        e.put(value, v(s, em, u));
+                    });
+                });
+                e.block(6);
+                forEach<5>(t, [&](Pos<5> u) {
+                    forEach<15>(t, [&](Pos<15> q) {
+                        const Pos<14> sq = map10(q);
+                        float value;
+                        if (parts == kCommodity) {
+                            value = m.comSpreadSourced(t, sq, em, j, u);
+                        } else if (parts != kAllParts) {
+                            value = m.indSpreadSourced(t, parts == kFamily1 ? 0 : 1, sq, em, j, u);
+                        } else {
+                            const float s3 = m.indSpreadSourced(t, 0, sq, em, j, u);
+                            const float s8 = m.indSpreadSourced(t, 1, sq, em, j, u);
+                            const float s13 = m.comSpreadSourced(t, sq, em, j, u);
+                            value = F(D(s8) + D(s3) + D(s13));
+                        }
+                        e.put(value, v(sq, em, u));
+                    });
+                });
+                e.block(7);
+                forEach<5>(t, [&](Pos<5> u) { e.put(C7(r, j, u), v(s34, em, u)); });
+                e.block(8);
+                forEach<14>(t, [&](Pos<14> s) { e.put(C8(s, r, j), v(s, em, j)); });
+            }
+        };
+    });
+}
+
+// a5marg_i or a6marg_i over (set 14, set 13, set 5): C(s, r, j) at (s, map13(r), j).
+void marginCopy(const EquationPass& p, TextView smnd, const FormulaArgs& args, const SubmatrixFacts& f, Status& errmes)
+{
+    runSubmatrix<5, 15>(p, smnd, args, f, errmes, [&](Binder& b) {
+        const Coef<14, 15, 5> C = b.coef<14, 15, 5>(1);
+        const Map13 map13 = b.map<13, 15, 13>();
+        const FormulaTables& t = p.tables;
+        const Var<14, 13, 5> v{t};
+        return [=, &t](RowEntries& e, Pos<5> j, Pos<15> r) {
+            e.block(1);
+            forEach<14>(t, [&](Pos<14> s) { e.put(C(s, r, j), v(s, map13(r), j)); });
+        };
+    });
+}
+
+// E_x0impa: the negated BAS1 (BAS2) flows from source 34 at (j, k) for every j.
+void importedFlows(const EquationPass& p, TextView smnd, const FormulaArgs& args, const SubmatrixFacts& f,
+                   Status& errmes)
+{
+    runSubmatrix<4, 13>(p, smnd, args, f, errmes, [&](Binder& b) {
+        const Coef<4, 14, 1, 13> BAS = b.coef<4, 14, 1, 13>(1);
+        const Coef<14> DOM = b.coef<14>(2);
+        const Coef<14> IMP = b.coef<14>(3);
+        const Pos<14> s34 = b.fixed<14, 34>();
+        const FormulaTables& t = p.tables;
+        const Var<1, 13> v{t};
+        return [=, &t](RowEntries& e, Pos<4> i, Pos<13> k) {
+            e.block(1);
+            forEach<1>(t, [&](Pos<1> j) { e.put(F(negatedBoth(BAS(i, s34, j, k), DOM(s34), IMP(s34))), v(j, k)); });
+        };
+    });
+}
+
+// Block 6 of p0a in E_mkt_clear_margins: the value of component (i, s) for buyer g and
+// margin c of the row.
+float spreadPrice(const MarginCoefs& m, const FormulaTables& t, Pos<4> i, Pos<14> s, Pos<13> g, Pos<5> c)
+{
+    const auto flows = [&](int f) {
+        const IndustryFamily& n = m.ind[static_cast<std::size_t>(f)];
+        const float spread = [&] {
+            float acc = 0.0f;
+            forEach<1>(t, [&](Pos<1> j) {
+                float inner = 0.0f;
+                forEach<14>(t, [&](Pos<14> v) {
+                    const float T = F(D(m.C133(i, v, g)) * D(m.DOM(v)) * D(n.kA(i)) * D(n.CP(i, j, g)) *
+                                          D(n.PVAL(i, s, j, g)) +
+                                      D(m.C133(i, v, g)) * D(m.IMP(v)) * D(n.kA(i)) * D(n.CP(i, j, g)) *
+                                          D(n.PVAL(i, s, j, g)));
+                    inner = F(D(inner) - D(n.MAR(i, v, j, g, c)) * D(T) * D(n.CR(i, s, j, g)) *
+                                             (D(n.BAS(i, s, j, g)) + D(n.TAX(i, s, j, g))));
+                });
+                acc = F(D(inner) + D(acc));
+            });
+            return acc;
+        }();
+        const float own = m.industrySum(t, [&](Pos<1> j) {
+            return D(n.MAR(i, s, j, g, c)) * D(m.C133(i, s, g)) * D(m.DOM(s)) * D(n.kB(i)) * D(n.CR(i, s, j, g)) *
+                   (D(n.BAS(i, s, j, g)) + D(n.TAX(i, s, j, g)));
+        });
+        return std::array<float, 2>{spread, own};
+    };
+    const std::array<float, 2> v12 = flows(0);
+    const std::array<float, 2> v34 = flows(1);
+    const double basTax = D(m.BAS3(i, s, g)) + D(m.TAX3(i, s, g));
+    float V5 = 0.0f;
+    forEach<14>(t, [&](Pos<14> v) {
+        const float T1 = F((D(m.C133(i, v, g)) * D(m.DOM(v)) * D(m.k33(i)) * D(m.C315(i, g)) * D(m.PVAL3A(i, s, g)) +
+                            D(m.C133(i, v, g)) * D(m.IMP(v)) * D(m.k33(i)) * D(m.C315(i, g)) * D(m.PVAL3A(i, s, g))) *
+                           D(m.C386(i, s, g)));
+        const float T2 = F(-((-(D(m.C133(i, v, g)) * D(m.DOM(v))) - D(m.C133(i, v, g)) * D(m.IMP(v))) *
+                             D(m.ALPHA(i, g)) * D(m.C315(i, g)) * D(m.PVAL3A(i, s, g)) * D(m.C386(i, s, g)) * basTax));
+        V5 = F((D(T2) - basTax * D(T1)) * D(m.MAR3(i, v, g, c)) + D(V5));
+    });
+    return F(D(v12[1]) + D(v12[0]) + D(v34[0]) + D(v34[1]) + D(V5) -
+             D(m.MAR3(i, s, g, c)) * D(m.C133(i, s, g)) * D(m.DOM(s)) * D(m.k37(i)) * D(m.C386(i, s, g)) * basTax);
+}
+
+// Block 8 of p0a in E_mkt_clear_margins: the value of component (i, d') for buyer g and
+// margin c of the row.
+float sourcedPrice(const MarginCoefs& m, const FormulaTables& t, Pos<4> i, Pos<14> dq, Pos<13> g, Pos<5> c)
+{
+    const auto flows = [&](int f) {
+        const IndustryFamily& n = m.ind[static_cast<std::size_t>(f)];
+        float acc = 0.0f;
+        forEach<1>(t, [&](Pos<1> j) {
+            float inner = 0.0f;
+            forEach<14>(t, [&](Pos<14> v) {
+                const float T = F(-(D(m.C133(i, v, g)) * D(m.DOM(v)) * D(n.kA(i)) * D(n.CQ(i, j, g)) *
+                                    D(n.PVAL(i, dq, j, g))) +
+                                  D(m.C133(i, v, g)) * D(m.DOM(v)) * D(n.kB(i)) * D(n.CQ(i, j, g)) *
+                                      D(n.PVAL(i, dq, j, g)));
+                inner = F(D(inner) - D(n.MAR(i, v, j, g, c)) * D(T) * D(n.CR(i, dq, j, g)) *
+                                         (D(n.BAS(i, dq, j, g)) + D(n.TAX(i, dq, j, g))));
+            });
+            acc = F(D(inner) + D(acc));
+        });
+        return acc;
+    };
+    const float W1 = flows(0);
+    const float W2 = flows(1);
+    float W3 = 0.0f;
+    forEach<14>(t, [&](Pos<14> v) {
+        const float T =
+            F(-(D(m.C133(i, v, g)) * D(m.DOM(v)) * D(m.k33(i)) * D(m.C316(i, g)) * D(m.PVAL3A(i, dq, g))) +
+              D(m.C133(i, v, g)) * D(m.DOM(v)) * D(m.k37(i)) * D(m.C316(i, g)) * D(m.PVAL3A(i, dq, g)));
+        W3 = F(D(W3) - D(m.MAR3(i, v, g, c)) * D(T) * D(m.C386(i, dq, g)) *
+                           (D(m.BAS3(i, dq, g)) + D(m.TAX3(i, dq, g))));
+    });
+    return F(D(W2) + D(W1) + D(W3));
+}
+
+constexpr int16_t kS00504[] = {1,   2,   3,   7,   8,   9,   13,  14,  15,  31,  32,  33,  35,
+                               36,  37,  42,  45,  48,  120, 128, 129, 133, 295, 296, 303, 304,
+                               315, 316, 317, 350, 386, 387, 395, 396, 397, 452, 479, 480};
+constexpr int16_t kS00505[] = {1, 7, 31, 35, 42, 128, 129, 133, 295, 296, 317, 466, 467};
+constexpr int16_t kS00506[] = {2, 8, 32, 36, 45, 128, 129, 133, 303, 304, 350, 472, 473};
+constexpr int16_t kS00507[] = {3, 9, 33, 37, 48, 120, 128, 129, 133, 315, 316, 386, 481, 482};
+constexpr int16_t kS00511[] = {1,   2,   3,   7,   8,   9,   31,  32,  33,  35,  36,  37,  42,  45,  48,
+                               120, 128, 129, 133, 295, 296, 303, 304, 315, 316, 317, 350, 386, 483, 489};
+constexpr int16_t kS00520[] = {1,   2,   3,   7,   8,   9,   31,  32,  33,  35,  36,  37,  42,  45,  48, 128,
+                               129, 295, 296, 303, 304, 315, 316, 317, 350, 386, 387, 399, 400, 401, 454};
+constexpr int16_t kS00521[] = {1, 7, 31, 35, 42, 128, 129, 295, 296, 317};
+constexpr int16_t kS00522[] = {2, 8, 32, 36, 45, 128, 129, 303, 304, 350};
+constexpr int16_t kS00523[] = {3, 9, 33, 37, 48, 120, 128, 129, 315, 316, 386};
+constexpr int16_t kS00524[] = {1,   2,   3,   7,   8,   9,   31,  32,  33,  35,  36,  37,  42, 45,
+                               48,  120, 128, 129, 295, 296, 303, 304, 315, 316, 317, 350, 386};
+
+}  // namespace
+
+// --- E_mkt_clear_margins ---------------------------------------------------------------
+
+void s00499(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    negatedBasZ<5>(p, smnd, args, {"S00499", 12, kMargins, "z", "E_mkt_clear_margins", 6, true}, errmes);
+}
+
+void s00500(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    negatedBasY<5>(p, smnd, args, {"S00500", 37, kMargins, "y", "E_mkt_clear_margins", 4, true}, errmes);
+}
+
+void s00501(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    negatedBasHousehold<5, false>(p, smnd, args, {"S00501", 47, kMargins, "luxexp", "E_mkt_clear_margins", 5, true},
+                                  errmes);
+}
+
+void s00502(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    negatedBasHousehold<5, true>(p, smnd, args, {"S00502", 48, kMargins, "qhous", "E_mkt_clear_margins", 5, true},
+                                 errmes);
+}
+
+void s00503(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    const SubmatrixFacts f{"S00503", 56, kMargins, "deltax", "E_mkt_clear_margins", 2, true};
+    runSubmatrix<5, 15>(p, smnd, args, f, errmes, [&](Binder& b) {
+        const Coef<5, 15> C00451 = b.coef<5, 15>(1);
+        const Coef<4, 15, 5> C00478 = b.coef<4, 15, 5>(2);
+        const Map3 map3 = b.map<3, 5, 4>();
+        const FormulaTables& t = p.tables;
+        const Var<4> deltax{t};
+        return [=, &t](RowEntries& e, Pos<5> c, Pos<15> r) {
+            e.block(1);
+            e.put(C00451(c, r), deltax(map3(c)));
+            e.block(2);
+            forEach<4>(t, [&](Pos<4> i) { e.put(C00478(i, r, c), deltax(i)); });
+        };
+    });
+}
+
+void s00504(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    const SubmatrixFacts f{"S00504", 65, kMargins, "p0a", "E_mkt_clear_margins", 38, true};
+    runSubmatrix<5, 15>(p, smnd, args, f, errmes, [&](Binder& b) {
+        const MarginCoefs m = bindMargins(b, kS00504);
+        const Coef<5, 15, 15> C00395 = b.coef<5, 15, 15>(33);
+        const Coef<5, 15> C00396 = b.coef<5, 15>(34);
+        const Coef<5, 15> C00397 = b.coef<5, 15>(35);
+        const Coef<5, 15, 14> C00452 = b.coef<5, 15, 14>(36);
+        const Coef<15, 5, 5> C00479 = b.coef<15, 5, 5>(37);
+        const Coef<4, 15, 5> C00480 = b.coef<4, 15, 5>(38);
+        const Map3 map3 = b.map<3, 5, 4>();
+        const Map10 map10 = b.map<10, 15, 14>();
+        const Map13 map13 = b.map<13, 15, 13>();
+        const Map14 map14 = b.map<14, 13, 15>();
+        const Pos<14> s34 = b.fixed<14, 34>();
+        const FormulaTables& t = p.tables;
+        const Var<4, 14> p0a{t};
+        return [=, &t](RowEntries& e, Pos<5> c, Pos<15> r) {
+            const Pos<4> a = map3(c);
+            const Pos<14> d = map10(r);
+            const Pos<13> g = map13(r);
+            e.block(1);
+            forEach<14>(t, [&](Pos<14> s) { e.put(C00452(c, r, s), p0a(a, s)); });
+            e.block(2);
+            forEach<5>(t, [&](Pos<5> c1) {
+                forEach<13>(t, [&](Pos<13> tt) {
+                    e.put(m.marginPrice(t, a, d, tt, c1, s34, map10), p0a(map3(c1), map10(map14(tt))));
+                });
+            });
+            e.block(3);
+            forEach<15>(t, [&](Pos<15> r1) { e.put(C00395(c, r, r1), p0a(a, map10(r1))); });
+            e.block(4);
+            e.put(C00396(c, r), p0a(a, d));
+            e.block(5);
+            e.put(C00397(c, r), p0a(a, s34));
+            e.block(6);
+            forEach<14>(t, [&](Pos<14> s) {
+                forEach<4>(t, [&](Pos<4> i) { e.put(spreadPrice(m, t, i, s, g, c), p0a(i, s)); });
+            });
+            e.block(7);
+            forEach<5>(t, [&](Pos<5> c2) { e.put(C00479(r, c, c2), p0a(map3(c2), d)); });
+            e.block(8);
+            forEach<15>(t, [&](Pos<15> r1) {
+                forEach<4>(t, [&](Pos<4> i) { e.put(sourcedPrice(m, t, i, map10(r1), g, c), p0a(i, map10(r1))); });
+            });
+            e.block(9);
+            forEach<4>(t, [&](Pos<4> i) { e.put(C00480(i, r, c), p0a(i, s34)); });
+        };
+    });
+}
+
+void s00505(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    marginFlows<5>(p, smnd, args, {"S00505", 70, kMargins, "a1marg_ij", "E_mkt_clear_margins", 13, true}, kS00505,
+                   kFamily1, 12, 13, errmes);
+}
+
+void s00506(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    marginFlows<5>(p, smnd, args, {"S00506", 71, kMargins, "a2marg_ij", "E_mkt_clear_margins", 13, true}, kS00506,
+                   kFamily2, 12, 13, errmes);
+}
+
+void s00507(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    marginFlows<5>(p, smnd, args, {"S00507", 72, kMargins, "a3marg_i", "E_mkt_clear_margins", 14, true}, kS00507,
+                   kCommodity, 13, 14, errmes);
+}
+
+void s00509(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    marginCopy(p, smnd, args, {"S00509", 74, kMargins, "a5marg_i", "E_mkt_clear_margins", 1, false}, errmes);
+}
+
+void s00510(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    marginCopy(p, smnd, args, {"S00510", 75, kMargins, "a6marg_i", "E_mkt_clear_margins", 1, false}, errmes);
+}
+
+void s00511(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    marginFlows<5>(p, smnd, args, {"S00511", 76, kMargins, "amarg_i", "E_mkt_clear_margins", 30, true}, kS00511,
+                   kAllParts, 29, 30, errmes);
+}
+
+void s00512(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    negatedX4r<5>(p, smnd, args, {"S00512", 89, kMargins, "x4r", "E_mkt_clear_margins", 2, true}, errmes);
+}
+
+void s00513(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    negatedX5a<5>(p, smnd, args, {"S00513", 90, kMargins, "x5a", "E_mkt_clear_margins", 2, true}, errmes);
+}
+
+void s00514(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    negatedX5a<5>(p, smnd, args, {"S00514", 91, kMargins, "x6a", "E_mkt_clear_margins", 2, true}, errmes);
+}
+
+// --- E_mkt_clear_nomarg ----------------------------------------------------------------
+
+void s00515(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    negatedBasZ<6>(p, smnd, args, {"S00515", 12, kNomarg, "z", "E_mkt_clear_nomarg", 5, true}, errmes);
+}
+
+void s00516(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    negatedBasY<6>(p, smnd, args, {"S00516", 37, kNomarg, "y", "E_mkt_clear_nomarg", 3, false}, errmes);
+}
+
+void s00517(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    negatedBasHousehold<6, false>(p, smnd, args, {"S00517", 47, kNomarg, "luxexp", "E_mkt_clear_nomarg", 4, false},
+                                  errmes);
+}
+
+void s00518(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    negatedBasHousehold<6, true>(p, smnd, args, {"S00518", 48, kNomarg, "qhous", "E_mkt_clear_nomarg", 4, false},
+                                 errmes);
+}
+
+void s00519(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    const SubmatrixFacts f{"S00519", 56, kNomarg, "deltax", "E_mkt_clear_nomarg", 1, false};
+    runSubmatrix<6, 15>(p, smnd, args, f, errmes, [&](Binder& b) {
+        const Coef<6, 15> C00453 = b.coef<6, 15>(1);
+        const Map4 map4 = b.map<4, 6, 4>();
+        const Var<4> deltax{p.tables};
+        return [=](RowEntries& e, Pos<6> j, Pos<15> r) {
+            e.block(1);
+            e.put(C00453(j, r), deltax(map4(j)));
+        };
+    });
+}
+
+void s00520(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    const SubmatrixFacts f{"S00520", 65, kNomarg, "p0a", "E_mkt_clear_nomarg", 31, true};
+    runSubmatrix<6, 15>(p, smnd, args, f, errmes, [&](Binder& b) {
+        const MarginCoefs m = bindMargins(b, kS00520);
+        const Coef<6, 15, 15> C00399 = b.coef<6, 15, 15>(28);
+        const Coef<6, 15> C00400 = b.coef<6, 15>(29);
+        const Coef<6, 15> C00401 = b.coef<6, 15>(30);
+        const Coef<6, 15, 14> C00454 = b.coef<6, 15, 14>(31);
+        const Map3 map3 = b.map<3, 5, 4>();
+        const Map4 map4 = b.map<4, 6, 4>();
+        const Map10 map10 = b.map<10, 15, 14>();
+        const Map14 map14 = b.map<14, 13, 15>();
+        const Pos<14> s34 = b.fixed<14, 34>();
+        const FormulaTables& t = p.tables;
+        const Var<4, 14> p0a{t};
+        return [=, &t](RowEntries& e, Pos<6> j, Pos<15> r) {
+            const Pos<4> c = map4(j);
+            const Pos<14> d = map10(r);
+            e.block(1);
+            forEach<14>(t, [&](Pos<14> s) { e.put(C00454(j, r, s), p0a(c, s)); });
+            e.block(2);
+            forEach<5>(t, [&](Pos<5> u) {
+                forEach<13>(t, [&](Pos<13> tt) {
+                    e.put(m.marginPrice(t, c, d, tt, u, s34, map10), p0a(map3(u), map10(map14(tt))));
+                });
+            });
+            e.block(3);
+            forEach<15>(t, [&](Pos<15> q) { e.put(C00399(j, r, q), p0a(c, map10(q))); });
+            e.block(4);
+            e.put(C00400(j, r), p0a(c, d));
+            e.block(5);
+            e.put(C00401(j, r), p0a(c, s34));
+        };
+    });
+}
+
+void s00521(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    marginFlows<6>(p, smnd, args, {"S00521", 70, kNomarg, "a1marg_ij", "E_mkt_clear_nomarg", 10, true}, kS00521,
+                   kFamily1, 0, 0, errmes);
+}
+
+void s00522(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    marginFlows<6>(p, smnd, args, {"S00522", 71, kNomarg, "a2marg_ij", "E_mkt_clear_nomarg", 10, true}, kS00522,
+                   kFamily2, 0, 0, errmes);
+}
+
+void s00523(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    marginFlows<6>(p, smnd, args, {"S00523", 72, kNomarg, "a3marg_i", "E_mkt_clear_nomarg", 11, true}, kS00523,
+                   kCommodity, 0, 0, errmes);
+}
+
+void s00524(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    marginFlows<6>(p, smnd, args, {"S00524", 76, kNomarg, "amarg_i", "E_mkt_clear_nomarg", 27, true}, kS00524,
+                   kAllParts, 0, 0, errmes);
+}
+
+void s00525(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    negatedX4r<6>(p, smnd, args, {"S00525", 89, kNomarg, "x4r", "E_mkt_clear_nomarg", 1, false}, errmes);
+}
+
+void s00526(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    negatedX5a<6>(p, smnd, args, {"S00526", 90, kNomarg, "x5a", "E_mkt_clear_nomarg", 1, false}, errmes);
+}
+
+void s00527(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    negatedX5a<6>(p, smnd, args, {"S00527", 91, kNomarg, "x6a", "E_mkt_clear_nomarg", 1, false}, errmes);
+}
+
+// --- E_x0impa ---------------------------------------------------------------------------
+
+void s00528(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    importedFlows(p, smnd, args, {"S00528", 12, kImports, "z", "E_x0impa", 3, false}, errmes);
+}
+
+void s00529(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    importedFlows(p, smnd, args, {"S00529", 37, kImports, "y", "E_x0impa", 3, false}, errmes);
+}
+
+void s00530(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    const SubmatrixFacts f{"S00530", 47, kImports, "luxexp", "E_x0impa", 4, false};
+    runSubmatrix<4, 13>(p, smnd, args, f, errmes, [&](Binder& b) {
+        const Coef<4, 14, 13> BAS3 = b.coef<4, 14, 13>(1);
+        const Coef<4, 13> ALPHA_I = b.coef<4, 13>(2);
+        const Coef<14> DOM = b.coef<14>(3);
+        const Coef<14> IMP = b.coef<14>(4);
+        const Pos<14> s34 = b.fixed<14, 34>();
+        const Var<13> luxexp{p.tables};
+        return [=](RowEntries& e, Pos<4> i, Pos<13> k) {
+            e.block(1);
+            e.put(F(negatedBoth(BAS3(i, s34, k), DOM(s34), IMP(s34)) * D(ALPHA_I(i, k))), luxexp(k));
+        };
+    });
+}
+
+}  // namespace generated::equations

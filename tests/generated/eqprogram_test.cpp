@@ -1,0 +1,208 @@
+// The first two equation drivers with the program's own executors on the VASK-shaped
+// sets and maps: the Auxiliary Statement file holds one simple-form group per simple-form
+// term (a coefficient element or a constant at the first row and column of the term), and
+// the LHS nonzero store must receive, in call order, those entries and the rows of the
+// generated terms as their second evaluation gives them.
+#include <cstdio>
+
+#include "foundation/runflags.h"
+#include "foundation/unitio.h"
+#include "generated/equations/programequations.h"
+#include "generated/equations_fixture.h"
+#include "support/recordbytes.h"
+#include "support/support.h"
+#include "support/vaskmodel.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+using generated::equations::EquationTerm;
+
+using testing_support::frame;
+using testing_support::putInt;
+using testing_support::putText;
+
+// One simple-form group: no loops, the variable's first component, and either element 1
+// of the coefficient (`dims` subscripts, each fixed at 1) or the constant "2.5".
+void writeGroup(std::vector<unsigned char>& file, int32_t dims, bool coefficient)
+{
+    std::vector<unsigned char> kind, r;
+    putText(kind, "sfsf", 4);
+    putText(kind, "sf", 2);
+    frame(file, kind);
+    putText(r, "desc", 4);
+    putText(r, "-", 1);
+    putText(r, coefficient ? "cf" : "ct", 2);
+    putInt(r, 3);
+    putText(r, "2.5", 20);
+    putText(r, "", 20);
+    putInt(r, 0);  // N1
+    putInt(r, 0);  // N2
+    putInt(r, 0);  // NALL
+    putInt(r, 0);  // L of the variable's name
+    putText(r, "", 15);
+    putInt(r, 0);  // VCNIND
+    putInt(r, coefficient ? dims : 0);
+    for (int32_t k = 0; k < (coefficient ? dims : 0); ++k) putInt(r, -1);
+    for (int32_t k = 0; k < (coefficient ? dims : 0); ++k) putInt(r, 1);
+    frame(file, r);
+}
+
+struct Placed {
+    float value;
+    int32_t row, column;
+};
+
+class ProgramDrivers : public eqfixture::EquationModel {
+protected:
+    void SetUp() override
+    {
+        CleanRun::SetUp();
+        for (int32_t s = 1; s <= 16; ++s) model.size[static_cast<std::size_t>(s)] = vaskfixture::setSize(s);
+        for (int32_t subset : {3, 4, 5, 6, 10, 13, 14, 15}) model.maps[subset] = vaskfixture::subsetMap(subset);
+        sized_ = true;
+        build();
+        loadModelTables();
+        writeStatementFile();
+    }
+    void TearDown() override
+    {
+        unitio::close(kUnit, true);
+        for (int32_t c = 1; c <= vask_c1::kCoefficients; ++c) vask_c1::reals[static_cast<std::size_t>(c)].deallocate();
+        yqmnz::reset();
+        resetModelTables();
+        resetCoefficientMemory();
+        CleanRun::TearDown();
+    }
+
+    void loadModelTables()
+    {
+        Status s;
+        zvinc5::allst("p", 17, s);
+        zvinc5::allss("p", 16, s);
+        zvinc6::allssm("p", ssmp.size(), s);
+        zvinc1::allvc(eqfixture::kVariables, s);
+        zvinc1::alleq(eqfixture::kEquations, s);
+        zvinc5b::allmco1(ent.size(), s);
+        yqmnz::allmnz2("p", kCapacity, kCapacity, kCapacity, s);
+        ASSERT_FALSE(s.failed()) << s.str();
+        for (int32_t k = 1; k <= 16; ++k) zvinc5::ssz(k) = ssz(k);
+        zvinc5::ssz(17) = 0;
+        for (int32_t k = 1; k <= 16; ++k) zvinc5::ssmpst(k) = ssmpst(k);
+        std::copy(ssmp.data(), ssmp.data() + ssmp.size(), zvinc6::ssmp.data());
+        for (int32_t v = 1; v <= eqfixture::kVariables; ++v) {
+            zvinc1::ncp(v) = ncp(v);
+            zvinc1::colbf(v) = colbf(v);
+            zvinc1::smnd(v) = "y";
+        }
+        for (int32_t e = 1; e <= eqfixture::kEquations; ++e) zvinc1::rowbf(e) = rowbf(e);
+        // The store's arrays: those of the generated terms from the model, those only a
+        // simple-form term multiplies at its extents, 3.0 in element 1 (the terms read element 1).
+        for (auto& [c, a] : arrays) copyInto(c, a);
+        forEachTerm([&](const EquationTerm& t, int32_t) {
+            if (t.procedure || t.simple.coefficient == 0) return;
+            stores::StoreArray<float>& a = vask_c1::reals[static_cast<std::size_t>(t.simple.coefficient)];
+            if (a.allocated()) return;
+            a.allocate({t.simple.extents[0], t.simple.extents[1], t.simple.extents[2], 1, 1, 1, 1}, 0.0f);
+            a.data()[0] = 3.0f;
+        });
+    }
+    static void copyInto(int32_t c, const stores::StoreArray<float>& a)
+    {
+        stores::StoreArray<float>& store = vask_c1::reals[static_cast<std::size_t>(c)];
+        std::array<int64_t, 7> extents;
+        for (int d = 0; d < 7; ++d) extents[static_cast<std::size_t>(d)] = a.extent(d + 1);
+        store.allocate(extents, 0.0f);
+        std::copy(a.data(), a.data() + a.size(), store.data());
+    }
+    template <class F>
+    static void forEachTerm(F f)
+    {
+        for (const auto& eqs : {generated::equations::m00014Equations(), generated::equations::m00015Equations()})
+            for (const auto& e : eqs)
+                for (const EquationTerm& t : e.terms) f(t, e.E);
+    }
+    // The 71 groups, then one more that no driver reads.
+    void writeStatementFile()
+    {
+        std::vector<unsigned char> bytes;
+        forEachTerm([&](const EquationTerm& t, int32_t) {
+            if (t.procedure) return;
+            int32_t dims = 0;
+            for (int32_t e : t.simple.extents) dims += e > 1 ? 1 : 0;
+            writeGroup(bytes, std::max(dims, 1), t.simple.coefficient != 0);
+        });
+        writeGroup(bytes, 1, false);
+        testing_support::writeBytes(dir.file("vask.axs"), bytes);
+        unitio::OpenOptions o;
+        o.form = unitio::Form::Unformatted;
+        ASSERT_EQ(unitio::open(kUnit, dir.file("vask.axs"), o), unitio::kOk);
+    }
+
+    // What the store must hold, in order.
+    std::vector<Placed> expectedStore()
+    {
+        std::vector<Placed> out;
+        forEachTerm([&](const EquationTerm& t, int32_t E) {
+            if (!t.procedure) {
+                const int32_t c = t.simple.coefficient;
+                const float v = c != 0 ? -vask_c1::reals[static_cast<std::size_t>(c)].data()[0] : -2.5f;
+                if (v != 0.0f) out.push_back({v, rowbf(E) + 1, colbf(t.V) + 1});
+                return;
+            }
+            const subref::Member& m = subref::member(t.statement);
+            const auto rows = expected(t.statement, false, false);
+            for (std::size_t r = 0; r < rows.size(); ++r)
+                for (const auto& e : rows[r])
+                    if (e.first != 0.0f) out.push_back({e.first, rowbf(m.E) + static_cast<int32_t>(r) + 1, colbf(m.V) + e.second});
+        });
+        return out;
+    }
+
+    static constexpr int32_t kUnit = 71;
+    static constexpr int32_t kCapacity = 400000;
+    testing_support::TempDir dir;
+};
+
+TEST_F(ProgramDrivers, FillTheLhsStoreWithEveryTermInCallOrder)
+{
+    generated::equations::EquationRun runState{.AXSUN = kUnit, .EWKUN = 0, .step = 1, .pass = 1};
+    generated::equations::ProgramEquations program(runState);
+    const generated::equations::EquationPass p = generated::equations::modelEquationPass(program, true, false, false, 0);
+    Status s;
+    generated::equations::m00014(p, s);
+    ASSERT_FALSE(s.failed()) << s.str();
+    generated::equations::m00015(p, s);
+    ASSERT_FALSE(s.failed()) << s.str();
+    const std::vector<Placed> want = expectedStore();
+    ASSERT_EQ(runState.TOTNZ, static_cast<int32_t>(want.size()));
+    for (std::size_t k = 0; k < want.size(); ++k) {
+        const int32_t at = static_cast<int32_t>(k) + 1;
+        ASSERT_EQ(yqmnz::eqrow(at), want[k].row) << "entry " << at;
+        ASSERT_EQ(yqmnz::eqcol(at), want[k].column) << "entry " << at;
+        ASSERT_EQ(yqmnz::eqcoef(at), want[k].value) << "entry " << at;
+    }
+}
+
+// With the equations flag false both drivers read their 71 groups and store nothing: the
+// next group read is the one after them.
+TEST_F(ProgramDrivers, ReadEveryGroupWithTheEquationsFlagFalse)
+{
+    generated::equations::EquationRun runState{.AXSUN = kUnit, .EWKUN = 0, .step = 1, .pass = 1};
+    generated::equations::ProgramEquations program(runState);
+    const generated::equations::EquationPass p = generated::equations::modelEquationPass(program, false, false, false, 0);
+    Status s;
+    generated::equations::m00014(p, s);
+    generated::equations::m00015(p, s);
+    ASSERT_FALSE(s.failed()) << s.str();
+    EXPECT_EQ(runState.TOTNZ, 0);
+    // The extra group: a constant at the first row of equation 1 and column of variable 1.
+    const generated::equations::EquationPass on = generated::equations::modelEquationPass(program, true, false, false, 0);
+    program.yqcsm2({1, 1, 0, {1, 1, 1}}, on, s);
+    ASSERT_FALSE(s.failed()) << s.str();
+    EXPECT_EQ(runState.TOTNZ, 1);
+    EXPECT_EQ(yqmnz::eqcoef(1), -2.5f);
+}
+
+}  // namespace

@@ -1,0 +1,978 @@
+// The second evaluation of the submatrix procedures: see submatrixref.h.
+#include "support/submatrixref.h"
+
+#include <functional>
+#include <stdexcept>
+
+namespace subref {
+
+namespace {
+
+using Idx = std::vector<int32_t>;
+
+const std::map<int32_t, Idx>& coefficientTable()
+{
+    static const std::map<int32_t, Idx> table = [] {
+        std::map<int32_t, Idx> t;
+        const auto put = [&t](std::initializer_list<int32_t> cs, Idx sets) {
+            for (int32_t c : cs) t[c] = sets;
+        };
+        put({1, 2, 13, 14, 42, 45, 317, 350}, {4, 14, 1, 13});
+        put({3, 5, 6, 15, 48, 133, 318, 351, 386}, {4, 14, 13});
+        put({4, 16, 51, 123, 424}, {4, 15});
+        put({7, 8}, {4, 14, 1, 13, 5});
+        put({9, 11, 12}, {4, 14, 13, 5});
+        put({10, 478, 480}, {4, 15, 5});
+        put({28, 31, 32, 33, 35, 36, 37}, {4});
+        put({54, 68}, {1, 13});
+        put({77, 91, 92}, {13});
+        put({98, 99, 130}, {});
+        put({116, 120, 305, 306, 307, 308, 309, 315, 316, 321, 354, 414, 416}, {4, 13});
+        put({128, 129}, {14});
+        put({295, 296, 303, 304}, {4, 1, 13});
+        put({319, 324, 352, 357, 388, 393, 449}, {13, 5});
+        put({320, 353}, {4, 15, 13});
+        put({322, 355, 450}, {14, 13, 5});
+        put({323, 356, 392}, {15, 13, 5});
+        put({387}, {4, 13, 5});
+        put({395}, {5, 15, 15});
+        put({396, 397, 451}, {5, 15});
+        put({399}, {6, 15, 15});
+        put({400, 401, 453}, {6, 15});
+        put({425, 476, 477}, {15, 5});
+        put({452}, {5, 15, 14});
+        put({454}, {6, 15, 14});
+        put({462, 468}, {1, 15, 5});
+        put({466, 472, 479, 481, 483}, {15, 5, 5});
+        put({467, 473, 482, 486, 488, 489}, {14, 15, 5});
+        return t;
+    }();
+    return table;
+}
+
+const Idx k504 = {1,   2,   3,   7,   8,   9,   13,  14,  15,  31,  32,  33,  35,  36,  37,  42,  45,  48,  120,
+                  128, 129, 133, 295, 296, 303, 304, 315, 316, 317, 350, 386, 387, 395, 396, 397, 452, 479, 480};
+const Idx k511 = {1,   2,   3,   7,   8,   9,   31,  32,  33,  35,  36,  37,  42,  45,  48,
+                  120, 128, 129, 133, 295, 296, 303, 304, 315, 316, 317, 350, 386, 483, 489};
+const Idx k520 = {1,   2,   3,   7,   8,   9,   31,  32,  33,  35,  36,  37,  42,  45,  48, 128,
+                  129, 295, 296, 303, 304, 315, 316, 317, 350, 386, 387, 399, 400, 401, 454};
+const Idx k524 = {1,  2,   3,   7,   8,   9,   31,  32,  33,  35,  36,  37,  42,  45,
+                  48, 120, 128, 129, 295, 296, 303, 304, 315, 316, 317, 350, 386};
+
+}  // namespace
+
+std::vector<int32_t> coefficientSets(int32_t c)
+{
+    const auto at = coefficientTable().find(c);
+    if (at == coefficientTable().end()) throw std::out_of_range("coefficient " + std::to_string(c));
+    return at->second;
+}
+
+const std::vector<Member>& members()
+{
+    static const std::vector<Member> list = {
+        {398, 18, 11, {1, 13}, {1, 13}, false, {68, 130}, "xi_fac", "E_xi_fac"},
+        {401, 15, 13, {1, 13}, {1, 13}, false, {54, 130}, "p1lab", "E_p1lab"},
+        {409, 28, 14, {1, 13}, {1, 13}, false, {54, 130}, "labind", "E_labind"},
+        {419, 65, 24, {13}, {4, 14}, true, {3, 15, 48, 116, 315, 386, 388}, "p0a", "E_utility"},
+        {424, 65, 41, {13}, {4, 14}, true, {318, 319, 320, 321}, "p0a", "E_taxrev1"},
+        {425, 70, 41, {13}, {14, 13, 5}, true, {322, 323, 324}, "a1marg_ij", "E_taxrev1"},
+        {426, 76, 41, {13}, {14, 13, 5}, true, {322, 323, 324}, "amarg_i", "E_taxrev1"},
+        {432, 65, 43, {13}, {4, 14}, true, {351, 352, 353, 354}, "p0a", "E_taxrev2"},
+        {433, 71, 43, {13}, {14, 13, 5}, true, {355, 356, 357}, "a2marg_ij", "E_taxrev2"},
+        {434, 76, 43, {13}, {14, 13, 5}, true, {355, 356, 357}, "amarg_i", "E_taxrev2"},
+        {440, 56, 45, {13}, {4}, false, {305, 306, 414, 416}, "deltax", "E_taxrev3"},
+        {441, 65, 45, {13}, {4, 14}, true, {3, 15, 33, 37, 48, 120, 128, 305, 306, 307, 308, 309, 315, 316, 386, 449},
+         "p0a", "E_taxrev3"},
+        {442, 72, 45, {13}, {14, 13, 5}, true, {392, 393, 450}, "a3marg_i", "E_taxrev3"},
+        {443, 76, 45, {13}, {14, 13, 5}, true, {392, 393, 450}, "amarg_i", "E_taxrev3"},
+        {448, 65, 47, {15}, {4, 14}, false, {16}, "p0a", "E_taxrev4"},
+        {455, 81, 49, {13}, {13}, false, {91, 130}, "taxrev5", "E_taxrev5"},
+        {458, 87, 50, {}, {}, false, {98, 130}, "nattaxrev5", "E_nattaxrev5"},
+        {461, 82, 51, {13}, {13}, false, {92, 130}, "taxrev6", "E_taxrev6"},
+        {464, 88, 52, {}, {}, false, {99, 130}, "nattaxrev6", "E_nattaxrev6"},
+        {465, 56, 53, {7, 15}, {4}, false, {4, 28, 424}, "deltax", "E_x4r"},
+        {466, 65, 53, {7, 15}, {4, 14}, true, {4, 10, 16, 28, 424}, "p0a", "E_x4r"},
+        {467, 69, 53, {7, 15}, {}, false, {28, 51, 130, 424}, "natphi", "E_x4r"},
+        {468, 73, 53, {7, 15}, {15, 5}, false, {10, 28, 424}, "a4marg_i", "E_x4r"},
+        {469, 89, 53, {7, 15}, {4, 15}, false, {}, "x4r", "E_x4r"},
+        {470, 99, 53, {7, 15}, {4}, false, {28}, "fep", "E_x4r"},
+        {471, 100, 53, {7, 15}, {4}, false, {}, "feq", "E_x4r"},
+        {472, 101, 53, {7, 15}, {}, false, {28}, "natfep", "E_x4r"},
+        {478, 89, 55, {8, 15}, {4, 15}, false, {}, "x4r", "E_nt_x4r"},
+        {483, 56, 56, {15}, {4}, false, {4, 51, 424}, "deltax", "E_aggnt_p4r"},
+        {484, 65, 56, {15}, {4, 14}, true, {4, 16, 51, 424, 425}, "p0a", "E_aggnt_p4r"},
+        {487, 95, 56, {15}, {15}, false, {77}, "aggnt_p4r", "E_aggnt_p4r"},
+        {499, 12, 65, {5, 15}, {1, 13}, true, {1, 123, 128, 129, 130, 462}, "z", "E_mkt_clear_margins"},
+        {500, 37, 65, {5, 15}, {1, 13}, true, {2, 128, 129, 468}, "y", "E_mkt_clear_margins"},
+        {501, 47, 65, {5, 15}, {13}, true, {3, 120, 128, 129, 476}, "luxexp", "E_mkt_clear_margins"},
+        {502, 48, 65, {5, 15}, {13}, true, {3, 120, 128, 129, 477}, "qhous", "E_mkt_clear_margins"},
+        {503, 56, 65, {5, 15}, {4}, true, {451, 478}, "deltax", "E_mkt_clear_margins"},
+        {504, 65, 65, {5, 15}, {4, 14}, true, k504, "p0a", "E_mkt_clear_margins"},
+        {505, 70, 65, {5, 15}, {14, 13, 5}, true, {1, 7, 31, 35, 42, 128, 129, 133, 295, 296, 317, 466, 467},
+         "a1marg_ij", "E_mkt_clear_margins"},
+        {506, 71, 65, {5, 15}, {14, 13, 5}, true, {2, 8, 32, 36, 45, 128, 129, 133, 303, 304, 350, 472, 473},
+         "a2marg_ij", "E_mkt_clear_margins"},
+        {507, 72, 65, {5, 15}, {14, 13, 5}, true, {3, 9, 33, 37, 48, 120, 128, 129, 133, 315, 316, 386, 481, 482},
+         "a3marg_i", "E_mkt_clear_margins"},
+        {509, 74, 65, {5, 15}, {14, 13, 5}, false, {486}, "a5marg_i", "E_mkt_clear_margins"},
+        {510, 75, 65, {5, 15}, {14, 13, 5}, false, {488}, "a6marg_i", "E_mkt_clear_margins"},
+        {511, 76, 65, {5, 15}, {14, 13, 5}, true, k511, "amarg_i", "E_mkt_clear_margins"},
+        {512, 89, 65, {5, 15}, {4, 15}, true, {4, 10}, "x4r", "E_mkt_clear_margins"},
+        {513, 90, 65, {5, 15}, {4, 14, 13}, true, {5, 11}, "x5a", "E_mkt_clear_margins"},
+        {514, 91, 65, {5, 15}, {4, 14, 13}, true, {6, 12}, "x6a", "E_mkt_clear_margins"},
+        {515, 12, 66, {6, 15}, {1, 13}, true, {1, 123, 128, 129, 130}, "z", "E_mkt_clear_nomarg"},
+        {516, 37, 66, {6, 15}, {1, 13}, false, {2, 128, 129}, "y", "E_mkt_clear_nomarg"},
+        {517, 47, 66, {6, 15}, {13}, false, {3, 120, 128, 129}, "luxexp", "E_mkt_clear_nomarg"},
+        {518, 48, 66, {6, 15}, {13}, false, {3, 120, 128, 129}, "qhous", "E_mkt_clear_nomarg"},
+        {519, 56, 66, {6, 15}, {4}, false, {453}, "deltax", "E_mkt_clear_nomarg"},
+        {520, 65, 66, {6, 15}, {4, 14}, true, k520, "p0a", "E_mkt_clear_nomarg"},
+        {521, 70, 66, {6, 15}, {14, 13, 5}, true, {1, 7, 31, 35, 42, 128, 129, 295, 296, 317}, "a1marg_ij",
+         "E_mkt_clear_nomarg"},
+        {522, 71, 66, {6, 15}, {14, 13, 5}, true, {2, 8, 32, 36, 45, 128, 129, 303, 304, 350}, "a2marg_ij",
+         "E_mkt_clear_nomarg"},
+        {523, 72, 66, {6, 15}, {14, 13, 5}, true, {3, 9, 33, 37, 48, 120, 128, 129, 315, 316, 386}, "a3marg_i",
+         "E_mkt_clear_nomarg"},
+        {524, 76, 66, {6, 15}, {14, 13, 5}, true, k524, "amarg_i", "E_mkt_clear_nomarg"},
+        {525, 89, 66, {6, 15}, {4, 15}, false, {4}, "x4r", "E_mkt_clear_nomarg"},
+        {526, 90, 66, {6, 15}, {4, 14, 13}, false, {5}, "x5a", "E_mkt_clear_nomarg"},
+        {527, 91, 66, {6, 15}, {4, 14, 13}, false, {6}, "x6a", "E_mkt_clear_nomarg"},
+        {528, 12, 67, {4, 13}, {1, 13}, false, {1, 128, 129}, "z", "E_x0impa"},
+        {529, 37, 67, {4, 13}, {1, 13}, false, {2, 128, 129}, "y", "E_x0impa"},
+        {530, 47, 67, {4, 13}, {13}, false, {3, 120, 128, 129}, "luxexp", "E_x0impa"},
+    };
+    return list;
+}
+
+const Member& member(int32_t statement)
+{
+    for (const Member& m : members())
+        if (m.statement == statement) return m;
+    throw std::out_of_range("member " + std::to_string(statement));
+}
+
+namespace {
+
+// Reads of the model, 1-based.
+struct Reads {
+    const Model& m;
+    int32_t N(int32_t set) const { return m.size[static_cast<std::size_t>(set)]; }
+    int32_t M(int32_t subset, int32_t e) const { return m.maps.at(subset).at(static_cast<std::size_t>(e - 1)); }
+    double C(int32_t c, Idx idx) const
+    {
+        const Idx sets = coefficientSets(c);
+        if (sets.size() != idx.size()) throw std::logic_error("index count of " + std::to_string(c));
+        std::size_t off = 0, stride = 1;
+        for (std::size_t k = 0; k < sets.size(); ++k) {
+            if (idx[k] < 1 || idx[k] > N(sets[k])) throw std::out_of_range("index of " + std::to_string(c));
+            off += static_cast<std::size_t>(idx[k] - 1) * stride;
+            stride *= static_cast<std::size_t>(N(sets[k]));
+        }
+        return static_cast<double>(m.coef.at(c).at(off));
+    }
+};
+
+// The row buffer: keep test, exogenous test, append in block 1, merge later.
+struct Buffer {
+    const Settings& s;
+    const Reads& r;
+    Idx varSets;
+    int32_t row = 0;
+    bool later = false;
+    Row entries{};
+    std::map<int32_t, std::pair<int32_t, std::size_t>> mark{};  // component -> (row, position)
+
+    void block(int k) { later = k > 1; }
+    void put(float v, Idx comp)
+    {
+        int32_t c = 0, stride = 1;
+        for (std::size_t k = 0; k < varSets.size(); ++k) {
+            c += (comp[k] - 1) * stride;
+            stride *= r.N(varSets[k]);
+        }
+        c += 1;
+        if (!(v != 0.0f) && !s.keepZeros) return;
+        if (s.split && s.letters.at(static_cast<std::size_t>(c - 1)) == 'x') return;
+        const auto at = mark.find(c);
+        if (later && at != mark.end() && at->second.first == row) {
+            float& e = entries[at->second.second].first;
+            e = static_cast<float>(static_cast<double>(e) + static_cast<double>(v));
+            return;
+        }
+        entries.emplace_back(v, c);
+        mark[c] = {row, entries.size() - 1};
+    }
+};
+
+float f(double x) { return static_cast<float>(x); }
+double d(float x) { return static_cast<double>(x); }
+
+using Body = std::function<void(const Reads&, const Idx&, Buffer&)>;
+
+// --- The terms of the market-clearing members, one family at a time ------------------
+// Industry family k (1 or 2): BAS, MAR, kA, kB, PVAL, CP, CQ, CR, TAX coefficient numbers.
+struct Fam {
+    int32_t BAS, MAR, kA, kB, PVAL, CP, CQ, CR, TAX;
+};
+const Fam kFam[3] = {{}, {1, 7, 31, 35, 42, 295, 296, 317, 13}, {2, 8, 32, 36, 45, 303, 304, 350, 14}};
+
+// The block 1-4 parts at row positions c (set 4), d (set 14); s34 = 34.
+float famB1(const Reads& R, int k, int c, int dd, int s, int t, int u)
+{
+    const Fam& F = kFam[k];
+    float acc = 0.0f;
+    for (int i = 1; i <= R.N(1); ++i) {
+        const float T = f(R.C(F.BAS, {c, dd, i, t}) * R.C(129, {dd}) * R.C(F.kA, {c}) * R.C(F.CP, {c, i, t}) *
+                          R.C(F.PVAL, {c, s, i, t}));
+        acc = f(d(acc) - (R.C(F.BAS, {c, dd, i, t}) * R.C(128, {dd}) * R.C(F.kA, {c}) * R.C(F.CP, {c, i, t}) *
+                              R.C(F.PVAL, {c, s, i, t}) +
+                          d(T)) *
+                             R.C(F.CR, {c, s, i, t}) * R.C(F.MAR, {c, s, i, t, u}));
+    }
+    return acc;
+}
+float famB2(const Reads& R, int k, int c, int dd, int sq, int t, int u)
+{
+    const Fam& F = kFam[k];
+    float acc = 0.0f;
+    for (int i = 1; i <= R.N(1); ++i) {
+        const float T = f(-(R.C(F.BAS, {c, dd, i, t}) * R.C(128, {dd}) * R.C(F.kA, {c}) * R.C(F.CQ, {c, i, t}) *
+                            R.C(F.PVAL, {c, sq, i, t})));
+        acc = f(d(acc) - (R.C(F.BAS, {c, dd, i, t}) * R.C(128, {dd}) * R.C(F.kB, {c}) * R.C(F.CQ, {c, i, t}) *
+                              R.C(F.PVAL, {c, sq, i, t}) +
+                          d(T)) *
+                             R.C(F.CR, {c, sq, i, t}) * R.C(F.MAR, {c, sq, i, t, u}));
+    }
+    return acc;
+}
+float famB3(const Reads& R, int k, int c, int dd, int t, int u)
+{
+    const Fam& F = kFam[k];
+    float acc = 0.0f;
+    for (int i = 1; i <= R.N(1); ++i)
+        acc = f(d(acc) - R.C(F.BAS, {c, dd, i, t}) * R.C(128, {dd}) * R.C(F.kB, {c}) * R.C(F.CR, {c, dd, i, t}) *
+                             R.C(F.MAR, {c, dd, i, t, u}));
+    return acc;
+}
+float famB4(const Reads& R, int k, int c, int dd, int t, int u)
+{
+    const Fam& F = kFam[k];
+    float acc = 0.0f;
+    for (int i = 1; i <= R.N(1); ++i)
+        acc = f(d(acc) - R.C(F.BAS, {c, dd, i, t}) * R.C(129, {dd}) * R.C(F.kA, {c}) * R.C(F.CR, {c, 34, i, t}) *
+                             R.C(F.MAR, {c, 34, i, t, u}));
+    return acc;
+}
+double comB1(const Reads& R, int c, int dd, int s, int t, int u)
+{
+    const double B3 = R.C(3, {c, dd, t});
+    const float T1 = f(-((-(B3 * R.C(128, {dd})) - B3 * R.C(129, {dd})) * R.C(120, {c, t}) * R.C(315, {c, t}) *
+                         R.C(48, {c, s, t}) * R.C(386, {c, s, t})));
+    const float T2 = f(B3 * R.C(129, {dd}) * R.C(33, {c}) * R.C(315, {c, t}) * R.C(48, {c, s, t}));
+    return R.C(9, {c, s, t, u}) * d(T1) -
+           (B3 * R.C(128, {dd}) * R.C(33, {c}) * R.C(315, {c, t}) * R.C(48, {c, s, t}) + d(T2)) * R.C(386, {c, s, t}) *
+               R.C(9, {c, s, t, u});
+}
+double comB2(const Reads& R, int c, int dd, int sq, int t, int u)
+{
+    const double B3 = R.C(3, {c, dd, t});
+    const float T3 = f(-(B3 * R.C(128, {dd}) * R.C(33, {c}) * R.C(316, {c, t}) * R.C(48, {c, sq, t})));
+    return -((B3 * R.C(128, {dd}) * R.C(37, {c}) * R.C(316, {c, t}) * R.C(48, {c, sq, t}) + d(T3)) *
+             R.C(386, {c, sq, t}) * R.C(9, {c, sq, t, u}));
+}
+double comB3(const Reads& R, int c, int dd, int t, int u)
+{
+    return -(R.C(3, {c, dd, t}) * R.C(128, {dd}) * R.C(37, {c}) * R.C(386, {c, dd, t}) * R.C(9, {c, dd, t, u}));
+}
+double comB4(const Reads& R, int c, int dd, int t, int u)
+{
+    return -(R.C(3, {c, dd, t}) * R.C(129, {dd}) * R.C(33, {c}) * R.C(386, {c, 34, t}) * R.C(9, {c, 34, t, u}));
+}
+
+// Blocks 5 and 6 sums, row margin j, buyer e.
+float famB5(const Reads& R, int k, int s, int e, int j, int u)
+{
+    const Fam& F = kFam[k];
+    float s3 = 0.0f;
+    for (int i = 1; i <= R.N(1); ++i) {
+        float s4 = 0.0f;
+        for (int v = 1; v <= R.N(14); ++v) {
+            float s5 = 0.0f;
+            for (int kk = 1; kk <= R.N(4); ++kk) {
+                const float T = f(R.C(133, {kk, v, e}) * R.C(128, {v}) * R.C(F.kA, {kk}) * R.C(F.CP, {kk, i, e}) *
+                                      R.C(F.PVAL, {kk, s, i, e}) +
+                                  R.C(133, {kk, v, e}) * R.C(129, {v}) * R.C(F.kA, {kk}) * R.C(F.CP, {kk, i, e}) *
+                                      R.C(F.PVAL, {kk, s, i, e}));
+                s5 = f(d(s5) - R.C(F.MAR, {kk, v, i, e, j}) * d(T) * R.C(F.CR, {kk, s, i, e}) *
+                                   R.C(F.MAR, {kk, s, i, e, u}));
+            }
+            s4 = f(d(s4) + d(s5));
+        }
+        s3 = f(d(s3) + d(s4));
+    }
+    return s3;
+}
+float famB5own(const Reads& R, int k, int s, int e, int j, int u)
+{
+    const Fam& F = kFam[k];
+    float s6 = 0.0f;
+    for (int i = 1; i <= R.N(1); ++i) {
+        float s7 = 0.0f;
+        for (int kk = 1; kk <= R.N(4); ++kk)
+            s7 = f(d(s7) - R.C(F.MAR, {kk, s, i, e, j}) * R.C(133, {kk, s, e}) * R.C(128, {s}) * R.C(F.kB, {kk}) *
+                               R.C(F.CR, {kk, s, i, e}) * R.C(F.MAR, {kk, s, i, e, u}));
+        s6 = f(d(s6) + d(s7));
+    }
+    return s6;
+}
+float famB6(const Reads& R, int k, int sq, int e, int j, int u)
+{
+    const Fam& F = kFam[k];
+    float s3 = 0.0f;
+    for (int i = 1; i <= R.N(1); ++i) {
+        float s4 = 0.0f;
+        for (int v = 1; v <= R.N(14); ++v) {
+            float s5 = 0.0f;
+            for (int kk = 1; kk <= R.N(4); ++kk) {
+                const float T = f(-(R.C(133, {kk, v, e}) * R.C(128, {v}) * R.C(F.kA, {kk}) * R.C(F.CQ, {kk, i, e}) *
+                                    R.C(F.PVAL, {kk, sq, i, e})) +
+                                  R.C(133, {kk, v, e}) * R.C(128, {v}) * R.C(F.kB, {kk}) * R.C(F.CQ, {kk, i, e}) *
+                                      R.C(F.PVAL, {kk, sq, i, e}));
+                s5 = f(d(s5) - R.C(F.MAR, {kk, v, i, e, j}) * d(T) * R.C(F.CR, {kk, sq, i, e}) *
+                                   R.C(F.MAR, {kk, sq, i, e, u}));
+            }
+            s4 = f(d(s4) + d(s5));
+        }
+        s3 = f(d(s3) + d(s4));
+    }
+    return s3;
+}
+float comB5(const Reads& R, int s, int e, int j, int u)
+{
+    float s3 = 0.0f;
+    for (int v = 1; v <= R.N(14); ++v) {
+        float s4 = 0.0f;
+        for (int k = 1; k <= R.N(4); ++k) {
+            const double a = R.C(133, {k, v, e});
+            const float T4 = f((a * R.C(128, {v}) * R.C(33, {k}) * R.C(315, {k, e}) * R.C(48, {k, s, e}) +
+                                a * R.C(129, {v}) * R.C(33, {k}) * R.C(315, {k, e}) * R.C(48, {k, s, e})) *
+                               R.C(386, {k, s, e}));
+            const float T5 = f(-((-(a * R.C(128, {v})) - a * R.C(129, {v})) * R.C(120, {k, e}) * R.C(315, {k, e}) *
+                                 R.C(48, {k, s, e}) * R.C(386, {k, s, e}) * R.C(9, {k, s, e, u})) -
+                               R.C(9, {k, s, e, u}) * d(T4));
+            s4 = f(d(s4) + R.C(9, {k, v, e, j}) * d(T5));
+        }
+        s3 = f(d(s3) + d(s4));
+    }
+    return s3;
+}
+float comB5own(const Reads& R, int s, int e, int j, int u)
+{
+    float s5 = 0.0f;
+    for (int k = 1; k <= R.N(4); ++k)
+        s5 = f(d(s5) - R.C(9, {k, s, e, j}) * R.C(133, {k, s, e}) * R.C(128, {s}) * R.C(37, {k}) *
+                           R.C(386, {k, s, e}) * R.C(9, {k, s, e, u}));
+    return s5;
+}
+float comB6(const Reads& R, int sq, int e, int j, int u)
+{
+    float s3 = 0.0f;
+    for (int v = 1; v <= R.N(14); ++v) {
+        float s4 = 0.0f;
+        for (int k = 1; k <= R.N(4); ++k) {
+            const double a = R.C(133, {k, v, e});
+            const float T6 = f(-(a * R.C(128, {v}) * R.C(33, {k}) * R.C(316, {k, e}) * R.C(48, {k, sq, e})) +
+                               a * R.C(128, {v}) * R.C(37, {k}) * R.C(316, {k, e}) * R.C(48, {k, sq, e}));
+            s4 = f(d(s4) - R.C(9, {k, v, e, j}) * d(T6) * R.C(386, {k, sq, e}) * R.C(9, {k, sq, e, u}));
+        }
+        s3 = f(d(s3) + d(s4));
+    }
+    return s3;
+}
+
+// The margin flow members: parts 1 (family 1), 2 (family 2), 3 (commodity) or 0 (all).
+// Row (j, r); c through map `rowMap`; margins rows also carry blocks 5 to 8.
+Body marginFlows(int part, int rowMap, bool margins, int copy7, int copy8)
+{
+    return [=](const Reads& R, const Idx& row, Buffer& b) {
+        const int j = row[0], r = row[1];
+        const int c = R.M(rowMap, j), dd = R.M(10, r);
+        const auto value14 = [&](auto com, auto fam) {
+            if (part == 3) return f(com());
+            if (part == 1 || part == 2) return fam(part);
+            const double x = com();
+            const float s2 = fam(2);
+            const float s1 = fam(1);
+            return f(x + d(s2) + d(s1));
+        };
+        b.block(1);
+        for (int u = 1; u <= R.N(5); ++u)
+            for (int t = 1; t <= R.N(13); ++t)
+                for (int s = 1; s <= R.N(14); ++s)
+                    b.put(value14([&] { return comB1(R, c, dd, s, t, u); },
+                                  [&](int k) { return famB1(R, k, c, dd, s, t, u); }),
+                          {s, t, u});
+        b.block(2);
+        for (int u = 1; u <= R.N(5); ++u)
+            for (int t = 1; t <= R.N(13); ++t)
+                for (int q = 1; q <= R.N(15); ++q) {
+                    const int sq = R.M(10, q);
+                    b.put(value14([&] { return comB2(R, c, dd, sq, t, u); },
+                                  [&](int k) { return famB2(R, k, c, dd, sq, t, u); }),
+                          {sq, t, u});
+                }
+        b.block(3);
+        for (int u = 1; u <= R.N(5); ++u)
+            for (int t = 1; t <= R.N(13); ++t)
+                b.put(value14([&] { return comB3(R, c, dd, t, u); }, [&](int k) { return famB3(R, k, c, dd, t, u); }),
+                      {dd, t, u});
+        b.block(4);
+        for (int u = 1; u <= R.N(5); ++u)
+            for (int t = 1; t <= R.N(13); ++t)
+                b.put(value14([&] { return comB4(R, c, dd, t, u); }, [&](int k) { return famB4(R, k, c, dd, t, u); }),
+                      {34, t, u});
+        if (!margins) return;
+        const int e = R.M(13, r);
+        b.block(5);
+        for (int u = 1; u <= R.N(5); ++u)
+            for (int s = 1; s <= R.N(14); ++s) {
+                float v;
+                if (part == 3) {
+                    v = f(d(comB5own(R, s, e, j, u)) + d(comB5(R, s, e, j, u)));
+                } else if (part != 0) {
+                    v = f(d(famB5own(R, part, s, e, j, u)) + d(famB5(R, part, s, e, j, u)));
+                } else {
+                    v = f(d(famB5own(R, 1, s, e, j, u)) + d(famB5(R, 1, s, e, j, u)) + d(famB5(R, 2, s, e, j, u)) +
+                          d(famB5own(R, 2, s, e, j, u)) + d(comB5(R, s, e, j, u)) + d(comB5own(R, s, e, j, u)));
+                }
+                b.put(v, {s, e, u});
+            }
+        b.block(6);
+        for (int u = 1; u <= R.N(5); ++u)
+            for (int q = 1; q <= R.N(15); ++q) {
+                const int sq = R.M(10, q);
+                float v;
+                if (part == 3) {
+                    v = comB6(R, sq, e, j, u);
+                } else if (part != 0) {
+                    v = famB6(R, part, sq, e, j, u);
+                } else {
+                    v = f(d(famB6(R, 2, sq, e, j, u)) + d(famB6(R, 1, sq, e, j, u)) + d(comB6(R, sq, e, j, u)));
+                }
+                b.put(v, {sq, e, u});
+            }
+        b.block(7);
+        for (int u = 1; u <= R.N(5); ++u) b.put(f(R.C(copy7, {r, j, u})), {34, e, u});
+        b.block(8);
+        for (int s = 1; s <= R.N(14); ++s) b.put(f(R.C(copy8, {s, r, j})), {s, e, j});
+    };
+}
+
+// Block 2 of p0a in both market-clearing equations: the margin price V at c, d, t, u.
+float marginPrice(const Reads& R, int c, int dd, int t, int u)
+{
+    const double B3 = R.C(3, {c, dd, t}), DOM = R.C(128, {dd}), IMP = R.C(129, {dd});
+    float S1 = 0.0f;
+    for (int s = 1; s <= R.N(14); ++s) {
+        const float T1 = f(B3 * IMP * R.C(33, {c}) * R.C(315, {c, t}) * R.C(48, {c, s, t}));
+        S1 = f(d(S1) - (B3 * DOM * R.C(33, {c}) * R.C(315, {c, t}) * R.C(48, {c, s, t}) + d(T1)) * R.C(386, {c, s, t}) *
+                           R.C(9, {c, s, t, u}));
+    }
+    // S2, S3: sum over i of an inner sum over s; S4, S7: inner over q.
+    const auto produced = [&](int k) {
+        const Fam& F = kFam[k];
+        float out = 0.0f;
+        for (int i = 1; i <= R.N(1); ++i) {
+            float in = 0.0f;
+            for (int s = 1; s <= R.N(14); ++s) {
+                const double B = R.C(F.BAS, {c, dd, i, t});
+                const float T = f(B * IMP * R.C(F.kA, {c}) * R.C(F.CP, {c, i, t}) * R.C(F.PVAL, {c, s, i, t}));
+                in = f(d(in) - (B * DOM * R.C(F.kA, {c}) * R.C(F.CP, {c, i, t}) * R.C(F.PVAL, {c, s, i, t}) + d(T)) *
+                                   R.C(F.CR, {c, s, i, t}) * R.C(F.MAR, {c, s, i, t, u}));
+            }
+            out = f(d(in) + d(out));
+        }
+        return out;
+    };
+    const auto sourced = [&](int k) {
+        const Fam& F = kFam[k];
+        float out = 0.0f;
+        for (int i = 1; i <= R.N(1); ++i) {
+            float in = 0.0f;
+            for (int q = 1; q <= R.N(15); ++q) {
+                const int sq = R.M(10, q);
+                const double B = R.C(F.BAS, {c, dd, i, t});
+                const float T = f(-(B * DOM * R.C(F.kA, {c}) * R.C(F.CQ, {c, i, t}) * R.C(F.PVAL, {c, sq, i, t})));
+                in = f(d(in) - (B * DOM * R.C(F.kB, {c}) * R.C(F.CQ, {c, i, t}) * R.C(F.PVAL, {c, sq, i, t}) + d(T)) *
+                                   R.C(F.CR, {c, sq, i, t}) * R.C(F.MAR, {c, sq, i, t, u}));
+            }
+            out = f(d(in) + d(out));
+        }
+        return out;
+    };
+    const float S2 = produced(2), S3 = produced(1), S4 = sourced(1);
+    const float S5 = famB3(R, 1, c, dd, t, u), S6 = famB4(R, 1, c, dd, t, u);
+    const float S7 = sourced(2), S8 = famB3(R, 2, c, dd, t, u), S9 = famB4(R, 2, c, dd, t, u);
+    float S10 = 0.0f;
+    for (int q = 1; q <= R.N(15); ++q) {
+        const int sq = R.M(10, q);
+        const float T6 = f(-(B3 * DOM * R.C(33, {c}) * R.C(316, {c, t}) * R.C(48, {c, sq, t})));
+        S10 = f(d(S10) - (B3 * DOM * R.C(37, {c}) * R.C(316, {c, t}) * R.C(48, {c, sq, t}) + d(T6)) *
+                             R.C(386, {c, sq, t}) * R.C(9, {c, sq, t, u}));
+    }
+    const float K = f(d(S10) - B3 * DOM * R.C(37, {c}) * R.C(386, {c, dd, t}) * R.C(9, {c, dd, t, u}));
+    const float L = f(-((-(B3 * DOM) - B3 * IMP) * R.C(387, {c, t, u})) + d(S1) + d(S2) + d(S3) + d(S4) + d(S5) +
+                      d(S6) + d(S7) + d(S8) + d(S9));
+    return f(d(L) + d(K) - B3 * IMP * R.C(33, {c}) * R.C(386, {c, 34, t}) * R.C(9, {c, 34, t, u}));
+}
+
+// Block 6 of s00504: component (i, s), buyer g, row margin c.
+float p0aSpread(const Reads& R, int i, int s, int g, int c)
+{
+    float V[5] = {};
+    for (int k = 1; k <= 2; ++k) {
+        const Fam& F = kFam[k];
+        float outer = 0.0f;
+        for (int j = 1; j <= R.N(1); ++j) {
+            float in = 0.0f;
+            for (int v = 1; v <= R.N(14); ++v) {
+                const double a = R.C(133, {i, v, g});
+                const float T = f(a * R.C(128, {v}) * R.C(F.kA, {i}) * R.C(F.CP, {i, j, g}) *
+                                      R.C(F.PVAL, {i, s, j, g}) +
+                                  a * R.C(129, {v}) * R.C(F.kA, {i}) * R.C(F.CP, {i, j, g}) *
+                                      R.C(F.PVAL, {i, s, j, g}));
+                in = f(d(in) - R.C(F.MAR, {i, v, j, g, c}) * d(T) * R.C(F.CR, {i, s, j, g}) *
+                                   (R.C(F.BAS, {i, s, j, g}) + R.C(F.TAX, {i, s, j, g})));
+            }
+            outer = f(d(in) + d(outer));
+        }
+        float own = 0.0f;
+        for (int j = 1; j <= R.N(1); ++j)
+            own = f(d(own) - R.C(F.MAR, {i, s, j, g, c}) * R.C(133, {i, s, g}) * R.C(128, {s}) * R.C(F.kB, {i}) *
+                                 R.C(F.CR, {i, s, j, g}) * (R.C(F.BAS, {i, s, j, g}) + R.C(F.TAX, {i, s, j, g})));
+        V[2 * (k - 1)] = outer;
+        V[2 * (k - 1) + 1] = own;
+    }
+    const double bt = R.C(3, {i, s, g}) + R.C(15, {i, s, g});
+    float V5 = 0.0f;
+    for (int v = 1; v <= R.N(14); ++v) {
+        const double a = R.C(133, {i, v, g});
+        const float T1 = f((a * R.C(128, {v}) * R.C(33, {i}) * R.C(315, {i, g}) * R.C(48, {i, s, g}) +
+                            a * R.C(129, {v}) * R.C(33, {i}) * R.C(315, {i, g}) * R.C(48, {i, s, g})) *
+                           R.C(386, {i, s, g}));
+        const float T2 = f(-((-(a * R.C(128, {v})) - a * R.C(129, {v})) * R.C(120, {i, g}) * R.C(315, {i, g}) *
+                             R.C(48, {i, s, g}) * R.C(386, {i, s, g}) * bt));
+        V5 = f((d(T2) - bt * d(T1)) * R.C(9, {i, v, g, c}) + d(V5));
+    }
+    return f(d(V[1]) + d(V[0]) + d(V[2]) + d(V[3]) + d(V5) -
+             R.C(9, {i, s, g, c}) * R.C(133, {i, s, g}) * R.C(128, {s}) * R.C(37, {i}) * R.C(386, {i, s, g}) * bt);
+}
+
+// Block 8 of s00504: component (i, d'), buyer g, row margin c.
+float p0aSourced(const Reads& R, int i, int dq, int g, int c)
+{
+    float W[3] = {};
+    for (int k = 1; k <= 2; ++k) {
+        const Fam& F = kFam[k];
+        for (int j = 1; j <= R.N(1); ++j) {
+            float in = 0.0f;
+            for (int v = 1; v <= R.N(14); ++v) {
+                const double a = R.C(133, {i, v, g});
+                const float T = f(-(a * R.C(128, {v}) * R.C(F.kA, {i}) * R.C(F.CQ, {i, j, g}) *
+                                    R.C(F.PVAL, {i, dq, j, g})) +
+                                  a * R.C(128, {v}) * R.C(F.kB, {i}) * R.C(F.CQ, {i, j, g}) *
+                                      R.C(F.PVAL, {i, dq, j, g}));
+                in = f(d(in) - R.C(F.MAR, {i, v, j, g, c}) * d(T) * R.C(F.CR, {i, dq, j, g}) *
+                                   (R.C(F.BAS, {i, dq, j, g}) + R.C(F.TAX, {i, dq, j, g})));
+            }
+            W[k - 1] = f(d(in) + d(W[k - 1]));
+        }
+    }
+    for (int v = 1; v <= R.N(14); ++v) {
+        const double a = R.C(133, {i, v, g});
+        const float T = f(-(a * R.C(128, {v}) * R.C(33, {i}) * R.C(316, {i, g}) * R.C(48, {i, dq, g})) +
+                          a * R.C(128, {v}) * R.C(37, {i}) * R.C(316, {i, g}) * R.C(48, {i, dq, g}));
+        W[2] = f(d(W[2]) - R.C(9, {i, v, g, c}) * d(T) * R.C(386, {i, dq, g}) *
+                               (R.C(3, {i, dq, g}) + R.C(15, {i, dq, g})));
+    }
+    return f(d(W[1]) + d(W[0]) + d(W[2]));
+}
+
+double negBoth(double b, double dom, double imp) { return -(b * dom) - b * imp; }
+
+// The bodies, by statement.
+Body body(int32_t st)
+{
+    switch (st) {
+        case 398:
+        case 401:
+        case 409: {
+            const int32_t X = st == 398 ? 68 : 54;
+            return [X](const Reads& R, const Idx& row, Buffer& b) {
+                b.block(1);
+                b.put(f(R.C(130, {}) + R.C(X, {row[0], row[1]})), {row[0], row[1]});
+            };
+        }
+        case 455:
+        case 461:
+            return [st](const Reads& R, const Idx& row, Buffer& b) {
+                b.block(1);
+                b.put(f(R.C(130, {}) + R.C(st == 455 ? 91 : 92, {row[0]})), {row[0]});
+            };
+        case 458:
+        case 464:
+            return [st](const Reads& R, const Idx&, Buffer& b) {
+                b.block(1);
+                b.put(f(R.C(130, {}) + R.C(st == 458 ? 98 : 99, {})), {});
+            };
+        case 419:
+            return [](const Reads& R, const Idx& row, Buffer& b) {
+                const int r = row[0];
+                b.block(1);
+                for (int s = 1; s <= R.N(14); ++s)
+                    for (int i = 1; i <= R.N(4); ++i)
+                        b.put(f(R.C(116, {i, r}) * R.C(315, {i, r}) * R.C(48, {i, s, r}) * R.C(386, {i, s, r}) *
+                                (R.C(3, {i, s, r}) + R.C(15, {i, s, r}))),
+                              {i, s});
+                b.block(2);
+                for (int k = 1; k <= R.N(5); ++k) b.put(f(R.C(388, {r, k})), {R.M(3, k), R.M(10, R.M(14, r))});
+            };
+        case 424:
+        case 432: {
+            const int32_t A = st == 424 ? 318 : 351;
+            return [A](const Reads& R, const Idx& row, Buffer& b) {
+                const int r = row[0];
+                b.block(1);
+                for (int s = 1; s <= R.N(14); ++s)
+                    for (int i = 1; i <= R.N(4); ++i) b.put(f(R.C(A, {i, s, r})), {i, s});
+                b.block(2);
+                for (int k = 1; k <= R.N(5); ++k) b.put(f(R.C(A + 1, {r, k})), {R.M(3, k), R.M(10, R.M(14, r))});
+                b.block(3);
+                for (int t = 1; t <= R.N(15); ++t)
+                    for (int i = 1; i <= R.N(4); ++i) b.put(f(R.C(A + 2, {i, t, r})), {i, R.M(10, t)});
+                b.block(4);
+                for (int i = 1; i <= R.N(4); ++i) b.put(f(R.C(A + 3, {i, r})), {i, 34});
+            };
+        }
+        case 425:
+        case 426:
+        case 433:
+        case 434:
+        case 442:
+        case 443: {
+            const int32_t A = st <= 426 ? 322 : st <= 434 ? 355 : 450;
+            const int32_t B = st <= 426 ? 323 : st <= 434 ? 356 : 392;
+            const int32_t Cc = st <= 426 ? 324 : st <= 434 ? 357 : 393;
+            return [A, B, Cc](const Reads& R, const Idx& row, Buffer& b) {
+                const int r = row[0];
+                b.block(1);
+                for (int k = 1; k <= R.N(5); ++k)
+                    for (int s = 1; s <= R.N(14); ++s) b.put(f(R.C(A, {s, r, k})), {s, r, k});
+                b.block(2);
+                for (int k = 1; k <= R.N(5); ++k)
+                    for (int t = 1; t <= R.N(15); ++t) b.put(f(R.C(B, {t, r, k})), {R.M(10, t), r, k});
+                b.block(3);
+                for (int k = 1; k <= R.N(5); ++k) b.put(f(R.C(Cc, {r, k})), {34, r, k});
+            };
+        }
+        case 440:
+            return [](const Reads& R, const Idx& row, Buffer& b) {
+                const int r = row[0];
+                b.block(1);
+                for (int i = 1; i <= R.N(4); ++i)
+                    b.put(f(R.C(416, {i, r}) - (R.C(305, {i, r}) + R.C(306, {i, r})) * R.C(414, {i, r})), {i});
+            };
+        case 441:
+            return [](const Reads& R, const Idx& row, Buffer& b) {
+                const int r = row[0];
+                const auto bt = [&](int i, int s) { return R.C(3, {i, s, r}) + R.C(15, {i, s, r}); };
+                b.block(1);
+                for (int s = 1; s <= R.N(14); ++s)
+                    for (int i = 1; i <= R.N(4); ++i) {
+                        const float V = f(-((-R.C(305, {i, r}) * R.C(33, {i}) * R.C(315, {i, r}) * R.C(48, {i, s, r}) +
+                                             R.C(15, {i, s, r}) * R.C(128, {s}) * R.C(37, {i}) -
+                                             R.C(309, {i, r}) * R.C(315, {i, r}) * R.C(48, {i, s, r})) *
+                                            R.C(386, {i, s, r}) * bt(i, s)) -
+                                          R.C(15, {i, s, r}));
+                        const double W = -((R.C(305, {i, r}) + R.C(306, {i, r})) * R.C(120, {i, r}) * R.C(315, {i, r}) *
+                                           R.C(48, {i, s, r}) * R.C(386, {i, s, r}) * bt(i, s));
+                        b.put(f(W + d(V)), {i, s});
+                    }
+                b.block(2);
+                for (int k = 1; k <= R.N(5); ++k) b.put(f(R.C(449, {r, k})), {R.M(3, k), R.M(10, R.M(14, r))});
+                b.block(3);
+                for (int t = 1; t <= R.N(15); ++t) {
+                    const int s = R.M(10, t);
+                    for (int i = 1; i <= R.N(4); ++i)
+                        b.put(f(-((R.C(305, {i, r}) * R.C(33, {i}) * R.C(316, {i, r}) * R.C(48, {i, s, r}) -
+                                   R.C(308, {i, r}) * R.C(316, {i, r}) * R.C(48, {i, s, r})) *
+                                  R.C(386, {i, s, r}) * bt(i, s))),
+                              {i, s});
+                }
+                b.block(4);
+                for (int i = 1; i <= R.N(4); ++i)
+                    b.put(f(-(R.C(307, {i, r}) * R.C(386, {i, 34, r}) * bt(i, 34))), {i, 34});
+            };
+        case 448:
+            return [](const Reads& R, const Idx& row, Buffer& b) {
+                b.block(1);
+                for (int i = 1; i <= R.N(4); ++i) b.put(f(-R.C(16, {i, row[0]})), {i, R.M(10, row[0])});
+            };
+        case 465:
+        case 467:
+        case 469:
+        case 470:
+        case 471:
+        case 472:
+            return [st](const Reads& R, const Idx& row, Buffer& b) {
+                const int p = R.M(5, row[0]), r = row[1];
+                b.block(1);
+                if (st == 465) b.put(f(R.C(28, {p}) * R.C(424, {p, r}) * R.C(4, {p, r})), {p});
+                if (st == 467) b.put(f(-(R.C(28, {p}) * R.C(424, {p, r}) * (R.C(130, {}) + R.C(51, {p, r})))), {});
+                if (st == 469) b.put(1.0f, {p, r});
+                if (st == 470) b.put(f(R.C(28, {p})), {p});
+                if (st == 471) b.put(-1.0f, {p});
+                if (st == 472) b.put(f(R.C(28, {p})), {});
+            };
+        case 466:
+            return [](const Reads& R, const Idx& row, Buffer& b) {
+                const int p = R.M(5, row[0]), r = row[1];
+                b.block(1);
+                b.put(f(R.C(28, {p}) * R.C(424, {p, r}) * (R.C(4, {p, r}) + R.C(16, {p, r}))), {p, R.M(10, r)});
+                b.block(2);
+                for (int k = 1; k <= R.N(5); ++k)
+                    b.put(f(R.C(28, {p}) * R.C(424, {p, r}) * R.C(10, {p, r, k})), {R.M(3, k), R.M(10, r)});
+            };
+        case 468:
+            return [](const Reads& R, const Idx& row, Buffer& b) {
+                const int p = R.M(5, row[0]), r = row[1];
+                b.block(1);
+                for (int k = 1; k <= R.N(5); ++k)
+                    b.put(f(R.C(28, {p}) * R.C(424, {p, r}) * R.C(10, {p, r, k})), {r, k});
+            };
+        case 478:
+            return [](const Reads& R, const Idx& row, Buffer& b) {
+                b.block(1);
+                b.put(1.0f, {R.M(6, row[0]), row[1]});
+            };
+        case 483:
+            return [](const Reads& R, const Idx& row, Buffer& b) {
+                const int r = row[0];
+                b.block(1);
+                for (int j = 1; j <= R.N(8); ++j) {
+                    const int q = R.M(6, j);
+                    b.put(f(R.C(51, {q, r}) * R.C(424, {q, r}) * R.C(4, {q, r})), {q});
+                }
+            };
+        case 484:
+            return [](const Reads& R, const Idx& row, Buffer& b) {
+                const int r = row[0];
+                b.block(1);
+                for (int j = 1; j <= R.N(8); ++j) {
+                    const int q = R.M(6, j);
+                    b.put(f(R.C(51, {q, r}) * R.C(424, {q, r}) * (R.C(4, {q, r}) + R.C(16, {q, r}))), {q, R.M(10, r)});
+                }
+                b.block(2);
+                for (int k = 1; k <= R.N(5); ++k) b.put(f(R.C(425, {r, k})), {R.M(3, k), R.M(10, r)});
+            };
+        case 487:
+            return [](const Reads& R, const Idx& row, Buffer& b) {
+                b.block(1);
+                b.put(f(R.C(77, {R.M(13, row[0])})), {row[0]});
+            };
+        case 499:
+        case 515:
+            return [st](const Reads& R, const Idx& row, Buffer& b) {
+                const int c = row[0], r = row[1];
+                const int a = R.M(st == 499 ? 3 : 4, c), dd = R.M(10, r), g = R.M(13, r), e = R.M(15, a);
+                b.block(1);
+                for (int t = 1; t <= R.N(13); ++t)
+                    for (int j = 1; j <= R.N(1); ++j)
+                        b.put(f(negBoth(R.C(1, {a, dd, j, t}), R.C(128, {dd}), R.C(129, {dd}))), {j, t});
+                b.block(2);
+                b.put(f(R.C(130, {}) + R.C(123, {a, r})), {e, g});
+                if (st == 515) return;
+                b.block(3);
+                for (int j = 1; j <= R.N(1); ++j) b.put(f(R.C(462, {j, r, c})), {j, g});
+            };
+        case 500:
+        case 516:
+            return [st](const Reads& R, const Idx& row, Buffer& b) {
+                const int c = row[0], r = row[1];
+                const int a = R.M(st == 500 ? 3 : 4, c), dd = R.M(10, r);
+                b.block(1);
+                for (int t = 1; t <= R.N(13); ++t)
+                    for (int j = 1; j <= R.N(1); ++j)
+                        b.put(f(negBoth(R.C(2, {a, dd, j, t}), R.C(128, {dd}), R.C(129, {dd}))), {j, t});
+                if (st == 516) return;
+                b.block(2);
+                for (int j = 1; j <= R.N(1); ++j) b.put(f(R.C(468, {j, r, c})), {j, R.M(13, r)});
+            };
+        case 501:
+        case 502:
+        case 517:
+        case 518:
+            return [st](const Reads& R, const Idx& row, Buffer& b) {
+                const int c = row[0], r = row[1];
+                const bool margins = st < 515, housing = st == 502 || st == 518;
+                const int a = R.M(margins ? 3 : 4, c), dd = R.M(10, r);
+                b.block(1);
+                for (int t = 1; t <= R.N(13); ++t) {
+                    const double x = negBoth(R.C(3, {a, dd, t}), R.C(128, {dd}), R.C(129, {dd}));
+                    b.put(f(housing ? x * (1.0 - R.C(120, {a, t})) : x * R.C(120, {a, t})), {t});
+                }
+                if (!margins) return;
+                b.block(2);
+                b.put(f(R.C(housing ? 477 : 476, {r, c})), {R.M(13, r)});
+            };
+        case 503:
+            return [](const Reads& R, const Idx& row, Buffer& b) {
+                const int c = row[0], r = row[1];
+                b.block(1);
+                b.put(f(R.C(451, {c, r})), {R.M(3, c)});
+                b.block(2);
+                for (int i = 1; i <= R.N(4); ++i) b.put(f(R.C(478, {i, r, c})), {i});
+            };
+        case 504:
+            return [](const Reads& R, const Idx& row, Buffer& b) {
+                const int c = row[0], r = row[1];
+                const int a = R.M(3, c), dd = R.M(10, r), g = R.M(13, r);
+                b.block(1);
+                for (int s = 1; s <= R.N(14); ++s) b.put(f(R.C(452, {c, r, s})), {a, s});
+                b.block(2);
+                for (int c1 = 1; c1 <= R.N(5); ++c1)
+                    for (int t = 1; t <= R.N(13); ++t)
+                        b.put(marginPrice(R, a, dd, t, c1), {R.M(3, c1), R.M(10, R.M(14, t))});
+                b.block(3);
+                for (int r1 = 1; r1 <= R.N(15); ++r1) b.put(f(R.C(395, {c, r, r1})), {a, R.M(10, r1)});
+                b.block(4);
+                b.put(f(R.C(396, {c, r})), {a, dd});
+                b.block(5);
+                b.put(f(R.C(397, {c, r})), {a, 34});
+                b.block(6);
+                for (int s = 1; s <= R.N(14); ++s)
+                    for (int i = 1; i <= R.N(4); ++i) b.put(p0aSpread(R, i, s, g, c), {i, s});
+                b.block(7);
+                for (int c2 = 1; c2 <= R.N(5); ++c2) b.put(f(R.C(479, {r, c, c2})), {R.M(3, c2), dd});
+                b.block(8);
+                for (int r1 = 1; r1 <= R.N(15); ++r1)
+                    for (int i = 1; i <= R.N(4); ++i) b.put(p0aSourced(R, i, R.M(10, r1), g, c), {i, R.M(10, r1)});
+                b.block(9);
+                for (int i = 1; i <= R.N(4); ++i) b.put(f(R.C(480, {i, r, c})), {i, 34});
+            };
+        case 505: return marginFlows(1, 3, true, 466, 467);
+        case 506: return marginFlows(2, 3, true, 472, 473);
+        case 507: return marginFlows(3, 3, true, 481, 482);
+        case 511: return marginFlows(0, 3, true, 483, 489);
+        case 521: return marginFlows(1, 4, false, 0, 0);
+        case 522: return marginFlows(2, 4, false, 0, 0);
+        case 523: return marginFlows(3, 4, false, 0, 0);
+        case 524: return marginFlows(0, 4, false, 0, 0);
+        case 509:
+        case 510:
+            return [st](const Reads& R, const Idx& row, Buffer& b) {
+                const int j = row[0], r = row[1];
+                b.block(1);
+                for (int s = 1; s <= R.N(14); ++s) b.put(f(R.C(st == 509 ? 486 : 488, {s, r, j})), {s, R.M(13, r), j});
+            };
+        case 512:
+        case 525:
+            return [st](const Reads& R, const Idx& row, Buffer& b) {
+                const int j = row[0], r = row[1];
+                const int c = R.M(st == 512 ? 3 : 4, j);
+                b.block(1);
+                b.put(f(-R.C(4, {c, r})), {c, r});
+                if (st == 525) return;
+                b.block(2);
+                for (int a = 1; a <= R.N(4); ++a) b.put(f(-R.C(10, {a, r, j})), {a, r});
+            };
+        case 513:
+        case 514:
+        case 526:
+        case 527:
+            return [st](const Reads& R, const Idx& row, Buffer& b) {
+                const int j = row[0], r = row[1];
+                const bool margins = st < 515;
+                const int BAS = (st == 513 || st == 526) ? 5 : 6;
+                const int c = R.M(margins ? 3 : 4, j), dd = R.M(10, r);
+                b.block(1);
+                for (int t = 1; t <= R.N(13); ++t) b.put(f(-R.C(BAS, {c, dd, t})), {c, dd, t});
+                if (!margins) return;
+                const int e = R.M(13, r);
+                b.block(2);
+                for (int bb = 1; bb <= R.N(14); ++bb)
+                    for (int a = 1; a <= R.N(4); ++a) b.put(f(-R.C(BAS + 6, {a, bb, e, j})), {a, bb, e});
+            };
+        case 519:
+            return [](const Reads& R, const Idx& row, Buffer& b) {
+                b.block(1);
+                b.put(f(R.C(453, {row[0], row[1]})), {R.M(4, row[0])});
+            };
+        case 520:
+            return [](const Reads& R, const Idx& row, Buffer& b) {
+                const int j = row[0], r = row[1];
+                const int c = R.M(4, j), dd = R.M(10, r);
+                b.block(1);
+                for (int s = 1; s <= R.N(14); ++s) b.put(f(R.C(454, {j, r, s})), {c, s});
+                b.block(2);
+                for (int u = 1; u <= R.N(5); ++u)
+                    for (int t = 1; t <= R.N(13); ++t)
+                        b.put(marginPrice(R, c, dd, t, u), {R.M(3, u), R.M(10, R.M(14, t))});
+                b.block(3);
+                for (int q = 1; q <= R.N(15); ++q) b.put(f(R.C(399, {j, r, q})), {c, R.M(10, q)});
+                b.block(4);
+                b.put(f(R.C(400, {j, r})), {c, dd});
+                b.block(5);
+                b.put(f(R.C(401, {j, r})), {c, 34});
+            };
+        case 528:
+        case 529:
+            return [st](const Reads& R, const Idx& row, Buffer& b) {
+                const int i = row[0], k = row[1];
+                b.block(1);
+                for (int j = 1; j <= R.N(1); ++j)
+                    b.put(f(negBoth(R.C(st == 528 ? 1 : 2, {i, 34, j, k}), R.C(128, {34}), R.C(129, {34}))), {j, k});
+            };
+        case 530:
+            return [](const Reads& R, const Idx& row, Buffer& b) {
+                const int i = row[0], k = row[1];
+                b.block(1);
+                b.put(f(negBoth(R.C(3, {i, 34, k}), R.C(128, {34}), R.C(129, {34})) * R.C(120, {i, k})), {k});
+            };
+        default: throw std::out_of_range("member " + std::to_string(st));
+    }
+}
+
+// Calls f(row) for every element of the sets, first index fastest.
+void eachRow(const Reads& R, const Idx& sets, const std::function<void(const Idx&)>& fn)
+{
+    Idx row(sets.size(), 1);
+    for (int32_t s : sets)
+        if (R.N(s) < 1) return;
+    for (;;) {
+        fn(row);
+        std::size_t k = 0;
+        while (k < sets.size() && ++row[k] > R.N(sets[k])) row[k++] = 1;
+        if (k == sets.size()) return;
+    }
+}
+
+}  // namespace
+
+std::vector<Row> entries(int32_t statement, const Model& m, const Settings& s)
+{
+    const Member& mem = member(statement);
+    const Reads R{m};
+    const Body fn = body(statement);
+    Buffer b{s, R, mem.varSets};
+    std::vector<Row> rows;
+    eachRow(R, mem.rowSets, [&](const Idx& row) {
+        ++b.row;
+        b.entries.clear();
+        fn(R, row, b);
+        rows.push_back(b.entries);
+    });
+    return rows;
+}
+
+}  // namespace subref
