@@ -185,6 +185,19 @@ TEST_F(ProgramDrivers, FillTheLhsStoreWithEveryTermInCallOrder)
     }
 }
 
+// A simple-form term whose coefficient the store does not hold at the term's extents
+// stops the driver before any record of it is read.
+TEST_F(ProgramDrivers, RefuseACoefficientSmallerThanItsTerm)
+{
+    vask_c1::reals[40].deallocate();  // the coefficient of statement 387, the first term
+    generated::equations::EquationRun runState{.AXSUN = kUnit, .EWKUN = 0, .step = 1, .pass = 1};
+    generated::equations::ProgramEquations program(runState);
+    Status s;
+    generated::equations::m00014(generated::equations::modelEquationPass(program, true, false, false, 0), s);
+    EXPECT_EQ(s.str().substr(0, 19), "E-Coefficient array");
+    EXPECT_EQ(runState.TOTNZ, 0);
+}
+
 // With the equations flag false both drivers read their 71 groups and store nothing: the
 // next group read is the one after them.
 TEST_F(ProgramDrivers, ReadEveryGroupWithTheEquationsFlagFalse)

@@ -1,6 +1,8 @@
 // The run's executors of the equation drivers.
 #include "generated/equations/programequations.h"
 
+#include <algorithm>
+
 #include "foundation/messages.h"
 #include "model/executors/executors.h"
 #include "model/stores/storearrays.h"
@@ -49,6 +51,11 @@ void ProgramEquations::yqcsm2(const SimpleFormTerm& term, const EquationPass& pa
     VecView<float> coefficient = vecView(&yqext, 1);
     if (term.coefficient != 0) {
         stores::StoreArray<float>& a = vask_c1::reals[static_cast<std::size_t>(term.coefficient)];
+        const int64_t needed = static_cast<int64_t>(extents[0]) * extents[1] * extents[2];
+        if (!a.allocated() || a.size() < needed) {
+            errmes = "E-Coefficient array smaller than the term's extents";
+            return;
+        }
         coefficient = vecView(a.data(), a.size());
     }
     ::yqcsm2("yq", pass.equations, run_.AXSUN, pass.tables.SSZ, run_.step, pass.smnd(term.V)[0], pass.tables.ECHO1,
