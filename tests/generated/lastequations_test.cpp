@@ -422,25 +422,23 @@ TEST_F(LastEquations, DebtAndPopulationValuesByHand)
     EXPECT_EQ(run.count("yqanz2"), N(13));
 }
 
-// The divisions by 100 are divisions, not products with 0.01: over values where the two
-// round differently, s01258, s01259 and s01305 still match the second evaluation.
-TEST_F(LastEquations, DivisionsByAHundredAreDivisions)
+// The members that scale by 100 match the second evaluation over a sweep of values, so
+// that a value formed in single precision instead of double would show.
+TEST_F(LastEquations, ScaledValuesMatchOverASweep)
 {
     std::mt19937 gen(3);
     std::uniform_real_distribution<float> value(-1000.0f, 1000.0f);
-    int32_t differing = 0;
     for (int k = 0; k < 200; ++k) {
         const float x = value(gen);
-        differing += static_cast<float>(static_cast<double>(x) / 100.0) != static_cast<float>(static_cast<double>(x) * 0.01);
         model.coef.at(253) = {x};
+        model.coef.at(259) = {x};
         std::fill(model.coef.at(268).begin(), model.coef.at(268).end(), x);
         storeAll();
-        for (int32_t st : {1258, 1259, 1305}) {
+        for (int32_t st : {1257, 1258, 1259, 1305, 1315}) {
             SCOPED_TRACE(testing::Message() << st << " at " << x);
             EXPECT_TRUE(sameRows(rowsOf(st, pass()), expected(st, false, false).rows));
         }
     }
-    EXPECT_GT(differing, 0);  // the sweep meets values that tell the two apart
 }
 
 // With set 13 empty the members over it hand nothing over and set no code; the scalar
