@@ -18,15 +18,15 @@
 
 namespace generated::equations {
 
-void m00029(const EquationPass& pass, Status& errmes);
-void m00030(const EquationPass& pass, Status& errmes);
-void m00031(const EquationPass& pass, Status& errmes);
-void m00032(const EquationPass& pass, Status& errmes);
+void m00029(const EquationPass& pass, Status& errmes);  // equations 266-280: dompy, incomes, E_bstar
+void m00030(const EquationPass& pass, Status& errmes);  // equations 281-299: budget and public debt
+void m00031(const EquationPass& pass, Status& errmes);  // equations 300-316: labour, population, E_GT
+void m00032(const EquationPass& pass, Status& errmes);  // equations 317-335: region groups, E_z_tot_sec
 
-std::span<const DriverEquation> m00029Equations();
-std::span<const DriverEquation> m00030Equations();
-std::span<const DriverEquation> m00031Equations();
-std::span<const DriverEquation> m00032Equations();
+std::span<const DriverEquation> m00029Equations();  // m00029's equations and terms
+std::span<const DriverEquation> m00030Equations();  // m00030's equations and terms
+std::span<const DriverEquation> m00031Equations();  // m00031's equations and terms
+std::span<const DriverEquation> m00032Equations();  // m00032's equations and terms
 
 SubmatrixFunction s01168, s01191, s01196;
 SubmatrixFunction s01220, s01235, s01241, s01257, s01258, s01259, s01261, s01262;
