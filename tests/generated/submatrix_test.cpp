@@ -60,6 +60,30 @@ TEST_F(Submatrices, ANaNIsKeptAndMergesLikeAnyValue)
     }
 }
 
+// A component whose first-block value is zero gets its entry from a later block, appended
+// after the first block's entries; a kept first-block entry takes a later value in place.
+TEST_F(Submatrices, ALaterBlockAppendsWhereTheFirstDroppedAZero)
+{
+    std::fill(model.coef.at(318).begin(), model.coef.at(318).end(), 1.0f);
+    std::fill(model.coef.at(319).begin(), model.coef.at(319).end(), 0.0f);
+    std::fill(model.coef.at(320).begin(), model.coef.at(320).end(), 0.0f);
+    std::fill(model.coef.at(321).begin(), model.coef.at(321).end(), 0.0f);
+    // Row 1 (r = 1): block 2 addresses (map3(k), map10(map14(1))) = (3, 12) and (1, 12).
+    model.coef.at(318).at(static_cast<std::size_t>(3 - 1 + N(4) * (12 - 1))) = 0.0f;  // A(3, 12, 1)
+    model.coef.at(319).at(0) = 5.0f;                                                  // B(1, 1)
+    model.coef.at(319).at(static_cast<std::size_t>(N(13))) = 0.25f;                  // B(1, 2)
+    storeAll();
+    const auto rows = rowsOf(424, pass());
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(N(13)));
+    const auto& row = rows[0];
+    ASSERT_EQ(row.size(), static_cast<std::size_t>(N(4) * N(14)));
+    EXPECT_EQ(row.back(), std::make_pair(5.0f, 3 + N(4) * 11));
+    const auto merged = std::find_if(row.begin(), row.end(), [&](const auto& e) { return e.second == 1 + N(4) * 11; });
+    ASSERT_NE(merged, row.end());
+    EXPECT_EQ(merged->first, 1.25f);
+    EXPECT_LT(merged - row.begin(), static_cast<std::ptrdiff_t>(row.size()) - 1);
+}
+
 // Empty sets: no rows where the row sets are empty; empty block loops leave the rows'
 // other blocks; set 1 empty still gives rows.
 TEST_F(Submatrices, EmptySetsGiveNoRowsOrLeaveOnlyTheOtherBlocks)
