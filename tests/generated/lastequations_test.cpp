@@ -203,21 +203,23 @@ TEST_F(LastEquations, DebtAndPopulationValuesByHand)
     EXPECT_EQ(run.count("yqanz2"), N(13));
 }
 
-// The members that scale by 100 match the second evaluation over a sweep of values, so
-// that a value formed in single precision instead of double would show.
-TEST_F(LastEquations, ScaledValuesMatchOverASweep)
+// Every member matches the second evaluation over a sweep of values of widely different
+// magnitudes, so that a value formed in single precision instead of double shows.
+TEST_F(LastEquations, ValuesMatchOverASweep)
 {
     std::mt19937 gen(3);
-    std::uniform_real_distribution<float> value(-1000.0f, 1000.0f);
+    std::uniform_real_distribution<float> exponent(-3.0f, 3.0f);
+    std::bernoulli_distribution negative(0.5);
+    model.coef.at(252) = {4.0f};  // DEBT: s01261 divides
     for (int k = 0; k < 200; ++k) {
-        const float x = value(gen);
-        model.coef.at(253) = {x};
-        model.coef.at(259) = {x};
-        std::fill(model.coef.at(268).begin(), model.coef.at(268).end(), x);
+        for (auto& [c, v] : model.coef) {
+            if (c == 252) continue;
+            for (float& x : v) x = (negative(gen) ? -1.0f : 1.0f) * std::pow(10.0f, exponent(gen));
+        }
         storeAll();
-        for (int32_t st : {1257, 1258, 1259, 1305, 1315}) {
-            SCOPED_TRACE(testing::Message() << st << " at " << x);
-            EXPECT_TRUE(sameRows(rowsOf(st, pass()), expected(st, false, false).rows));
+        for (const lastref::Member& m : lastref::members()) {
+            SCOPED_TRACE(testing::Message() << "s0" << m.statement << " sweep " << k);
+            EXPECT_TRUE(sameRows(rowsOf(m.statement, pass()), expected(m.statement, false, false).rows));
         }
     }
 }
