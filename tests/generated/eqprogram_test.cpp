@@ -22,35 +22,7 @@ namespace {
 
 using generated::equations::EquationTerm;
 
-using testing_support::frame;
-using testing_support::putInt;
-using testing_support::putText;
-
-// One simple-form group: no loops, the variable's first component, and either element 1
-// of the coefficient (`dims` subscripts, each fixed at 1) or the constant "2.5".
-void writeGroup(std::vector<unsigned char>& file, int32_t dims, bool coefficient)
-{
-    std::vector<unsigned char> kind, r;
-    putText(kind, "sfsf", 4);
-    putText(kind, "sf", 2);
-    frame(file, kind);
-    putText(r, "desc", 4);
-    putText(r, "-", 1);
-    putText(r, coefficient ? "cf" : "ct", 2);
-    putInt(r, 3);
-    putText(r, "2.5", 20);
-    putText(r, "", 20);
-    putInt(r, 0);  // N1
-    putInt(r, 0);  // N2
-    putInt(r, 0);  // NALL
-    putInt(r, 0);  // L of the variable's name
-    putText(r, "", 15);
-    putInt(r, 0);  // VCNIND
-    putInt(r, coefficient ? dims : 0);
-    for (int32_t k = 0; k < (coefficient ? dims : 0); ++k) putInt(r, -1);
-    for (int32_t k = 0; k < (coefficient ? dims : 0); ++k) putInt(r, 1);
-    frame(file, r);
-}
+using testing_support::simpleFormGroup;
 
 struct Placed {
     float value;
@@ -176,9 +148,9 @@ protected:
             if (t.procedure) return;
             int32_t dims = 0;
             for (int32_t e : t.simple.extents) dims += e > 1 ? 1 : 0;
-            writeGroup(bytes, std::max(dims, 1), t.simple.coefficient != 0);
+            simpleFormGroup(bytes, std::max(dims, 1), t.simple.coefficient != 0);
         });
-        writeGroup(bytes, 1, false);
+        simpleFormGroup(bytes, 1, false);
         testing_support::writeBytes(dir.file("vask.axs"), bytes);
         unitio::OpenOptions o;
         o.form = unitio::Form::Unformatted;
