@@ -314,4 +314,87 @@ TEST_F(SecondGroupReferenceTest, RowTotals)
     });
 }
 
+TEST_F(SecondGroupReferenceTest, FormulasAtElement34OfTheFirstRows)
+{
+    // C00333(i,p,j): X = G(i,34,p).
+    expectEvery(333, {4, 14, 13}, [&](const std::vector<int32_t>& x) {
+        const int32_t i = x[0], p = x[1], j = x[2];
+        return sum(n(1), [&](int32_t k, double a) {
+            const double X = BAS1({i, 34, k, j}) * DOM({34}) * C31({i}) * C295({i, k, j}) * PVAL1A({i, p, k, j}) +
+                             BAS1({i, 34, k, j}) * IMP({34}) * C31({i}) * C295({i, k, j}) * PVAL1A({i, p, k, j});
+            return a - X * C317({i, p, k, j}) * (BAS1({i, p, k, j}) + TAX1({i, p, k, j}));
+        });
+    });
+    // C00335(i,q,j): the flow times the negated Y times C00317, added.
+    expectEvery(335, {4, 15, 13}, [&](const std::vector<int32_t>& x) {
+        const int32_t i = x[0], q = P(10, x[1]), j = x[2];
+        return sum(n(1), [&](int32_t k, double a) {
+            const double Y = -(BAS1({i, 34, k, j}) * DOM({34}) * C31({i}) * C296({i, k, j}) * PVAL1A({i, q, k, j})) +
+                             BAS1({i, 34, k, j}) * DOM({34}) * C35({i}) * C296({i, k, j}) * PVAL1A({i, q, k, j});
+            return a + (BAS1({i, q, k, j}) + TAX1({i, q, k, j})) * -(Y * C317({i, q, k, j}));
+        });
+    });
+    // C00334(i,j,m) = B + A + C.
+    expectEvery(334, {4, 13, 5}, [&](const std::vector<int32_t>& x) {
+        const int32_t i = x[0], j = x[1], m = x[2];
+        const float A = sum(n(1), [&](int32_t k, double a1) {
+            return a1 + sum(n(14), [&](int32_t p, double a2) {
+                       return a2 - G(i, 34, p, k, j) * C317({i, p, k, j}) * MAR1({i, p, k, j, m});
+                   });
+        });
+        const float B = sum(n(1), [&](int32_t k, double a1) {
+            return a1 + sum(n(15), [&](int32_t q, double a2) {
+                       const int32_t y = P(10, q);
+                       return a2 - (-Hd(i, 34, y, k, j) + He(i, 34, y, k, j)) * C317({i, y, k, j}) * MAR1({i, y, k, j, m});
+                   });
+        });
+        const float C = sum(n(1), [&](int32_t k, double a) {
+            return a + (-(DOM({34}) * C35({i})) - IMP({34}) * C31({i})) * BAS1({i, 34, k, j}) * C317({i, 34, k, j}) *
+                           MAR1({i, 34, k, j, m});
+        });
+        return f32(w(B) + w(A) + w(C));
+    });
+}
+
+TEST_F(SecondGroupReferenceTest, FourSumsOfTheMarginsAndTheRows)
+{
+    // C00339(q,j,m): i summed innermost; C00349(i,q,j): i an element, BAS1 last.
+    auto fourSums = [&](int32_t q, int32_t j, const std::function<double(int32_t)>& rows, bool rowSummed,
+                        const std::function<double(int32_t, int32_t, int32_t)>& last) {
+        const auto T = [&](const std::function<double(int32_t, int32_t, int32_t)>& term, int32_t inner) {
+            // SUM(k: SUM(inner: SUM(i: term))) with i summed, or SUM(k: SUM(inner: term)) for one row.
+            return sum(n(1), [&](int32_t k, double a1) {
+                if (inner == 0) {
+                    if (rowSummed) return a1 + sum(n(4), [&](int32_t i, double a2) { return a2 + term(i, k, 0); });
+                    return a1 + term(static_cast<int32_t>(rows(0)), k, 0);
+                }
+                return a1 + sum(n(inner), [&](int32_t p, double a2) {
+                           if (rowSummed) return a2 + sum(n(4), [&](int32_t i, double a3) { return a3 + term(i, k, p); });
+                           return a2 + term(static_cast<int32_t>(rows(0)), k, p);
+                       });
+            });
+        };
+        const float T1 = T([&](int32_t i, int32_t k, int32_t p) { return -(G(i, q, p, k, j) * C317({i, p, k, j}) * last(i, p, k)); }, 14);
+        const float T2 = T([&](int32_t i, int32_t k, int32_t t) {
+            const int32_t y = P(10, t);
+            return C317({i, y, k, j}) * -(-Hd(i, q, y, k, j) + He(i, q, y, k, j)) * last(i, y, k);
+        }, 15);
+        const float T3 = T([&](int32_t i, int32_t k, int32_t) {
+            return -(BAS1({i, q, k, j}) * DOM({q}) * C35({i}) * C317({i, q, k, j}) * last(i, q, k));
+        }, 0);
+        const float T4 = T([&](int32_t i, int32_t k, int32_t) {
+            return -(BAS1({i, q, k, j}) * IMP({q}) * C31({i}) * C317({i, 34, k, j}) * last(i, 34, k));
+        }, 0);
+        return f32(w(T2) + w(T1) + w(T3) + w(T4));
+    };
+    expectEvery(339, {15, 13, 5}, [&](const std::vector<int32_t>& x) {
+        return fourSums(P(10, x[0]), x[1], [](int32_t) { return 0.0; }, true,
+                        [&](int32_t i, int32_t y, int32_t k) { return MAR1({i, y, k, x[1], x[2]}); });
+    });
+    expectEvery(349, {4, 15, 13}, [&](const std::vector<int32_t>& x) {
+        return fourSums(P(10, x[1]), x[2], [&](int32_t) { return static_cast<double>(x[0]); }, false,
+                        [&](int32_t i, int32_t y, int32_t k) { return BAS1({i, y, k, x[2]}); });
+    });
+}
+
 }  // namespace
