@@ -93,7 +93,7 @@ TEST_F(SecondGroupTest, DriversLogEveryFormulaInOrderAndComputeEveryElement)
 
 TEST_F(SecondGroupTest, DoitLetterAloneDecidesEachFormula)
 {
-    // One-hot: only the formula of one group computes; every other result keeps its NaN.
+    // One group at a time has a letter other than 'n': only its formula computes.
     const std::vector<int32_t> groups = [] {
         std::vector<int32_t> g{1483};
         for (int32_t k = 1527; k <= 1723; k += 2) g.push_back(k);
@@ -112,13 +112,8 @@ TEST_F(SecondGroupTest, DoitLetterAloneDecidesEachFormula)
         run.calls.clear();
         ASSERT_FALSE(runBoth().failed());
         EXPECT_TRUE(logLines().empty());
-        for (int32_t c : written()) {
-            if (c == target) {
-                EXPECT_TRUE(sameBits(stored(c), before[c])) << "C00" << c << " recomputed the same";
-            } else {
-                EXPECT_TRUE(sameBits(stored(c), before[c])) << "C00" << c << " untouched";
-            }
-        }
+        // The target, emptied, is computed again; every other result keeps its values.
+        for (int32_t c : written()) EXPECT_TRUE(sameBits(stored(c), before[c])) << "C00" << c;
     }
 }
 
@@ -254,6 +249,56 @@ TEST_F(SecondGroupTest, SecondKindRepeatsTheFirstKindsTerms)
             ASSERT_TRUE(near(a[e], 2.0f * b[e], ulps)) << "C00" << second << " at " << e << ": " << a[e] << " vs " << b[e];
         }
     }
+}
+
+TEST_F(SecondGroupTest, DoubledValueDataScalesEachResultExactly)
+{
+    ASSERT_FALSE(runBoth().failed());
+    std::map<int32_t, std::vector<float>> once;
+    for (int32_t c = 280; c <= 317; ++c) once[c] = stored(c);
+    restart();
+    fullPreliminaryPass(vaskfixture::Data::random, 7, 2.0f);
+    ASSERT_FALSE(runBoth().failed());
+    // Flows twice as large; C00031 to C00037, data as well, twice as large too.
+    const std::map<float, std::vector<int32_t>> factors = {
+        {2.0f, {280, 282, 283, 284, 285, 286, 288, 289, 293, 294, 297, 298, 302, 305, 306, 310, 311}},
+        {4.0f, {290, 291, 292, 299, 300, 301, 307, 308, 309, 312, 313, 314}},
+        {0.5f, {295, 296, 303, 304, 315, 316, 317}},
+        {1.0f, {281, 287}}};
+    for (const auto& [factor, coefficients] : factors) {
+        for (int32_t c : coefficients) {
+            const std::vector<float> twice = stored(c);
+            for (std::size_t e = 0; e < twice.size(); ++e) ASSERT_EQ(twice[e], factor * once[c][e]) << "C00" << c << " at " << e;
+        }
+    }
+}
+
+TEST_F(SecondGroupTest, UnplacedOrStrayMapFailsTheFormulaNotTheProcess)
+{
+    const int32_t start = zvinc5::ssmpst(10);
+    zvinc6::ssmp(start + 2) = 35;  // beyond set 14
+    Status s = callFormula(secondgroup::s00178, {1, 2, 3, 5, 294});
+    EXPECT_EQ(s.trimmedStr(), "E-Subset map outside its big set");
+    EXPECT_NE(output().find("S00178"), std::string::npos);
+    zvinc5::ssmpst(10) = -9653;  // not placed
+    s = callFormula(secondgroup::s00204, {1, 13, 31, 42, 288, 291, 296, 317, 320});
+    EXPECT_EQ(s.trimmedStr(), "E-Subset map not placed");
+}
+
+TEST_F(SecondGroupTest, FailureInTheSecondDriverStopsItWithTraceLines)
+{
+    ASSERT_FALSE(runBoth().failed());
+    for (int32_t c = 351; c <= 379; ++c) fill(c, 7.0f);
+    at(130) = 0.0f;
+    Flat PVAL2A{45, {4, 14, 1, 13}};
+    PVAL2A({1, 1, 1, 1}) = 0.0f;
+    Status s;
+    secondgroup::m00010(ctx, s);
+    EXPECT_EQ(s.trimmedStr(), "E-Division by zero");
+    const std::string out = output();
+    EXPECT_LT(out.find("S00234"), out.find("M00010"));
+    EXPECT_EQ(stored(350)[0], 1.0f);
+    for (int32_t c = 351; c <= 379; ++c) EXPECT_EQ(stored(c)[0], 7.0f) << "C00" << c << " not reached";
 }
 
 }  // namespace
