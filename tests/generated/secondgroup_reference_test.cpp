@@ -397,4 +397,42 @@ TEST_F(SecondGroupReferenceTest, FourSumsOfTheMarginsAndTheRows)
     });
 }
 
+TEST_F(SecondGroupReferenceTest, SingleSumsOfTheBracketsAndWeights)
+{
+    // C00320(c,q,r): KB at P10(q) with the flow.
+    expectEvery(320, {4, 15, 13}, [&](const std::vector<int32_t>& x) {
+        const int32_t c = x[0], t = P(10, x[1]), r = x[2];
+        return sum(n(1), [&](int32_t i, double a) {
+            return a - KB(c, t, i, r) * C317({c, t, i, r}) * (BAS1({c, t, i, r}) + TAX1({c, t, i, r}));
+        });
+    });
+    // C00322(s,r,z): KA with the margins, S1 outer and S4 inner.
+    expectEvery(322, {14, 13, 5}, [&](const std::vector<int32_t>& x) {
+        const int32_t s = x[0], r = x[1], z = x[2];
+        return sum(n(1), [&](int32_t i, double a1) {
+            return a1 + sum(n(4), [&](int32_t c, double a2) {
+                       return a2 - KA(c, s, i, r) * C317({c, s, i, r}) * MAR1({c, s, i, r, z});
+                   });
+        });
+    });
+    // C00342(q,j,m) and C00343: the domestic weights at P10(q), the import ones with element 34.
+    for (auto [c, imports] : {std::pair{342, false}, {343, true}}) {
+        expectEvery(c, {15, 13, 5}, [&, imports = imports](const std::vector<int32_t>& x) {
+            const int32_t q = P(10, x[0]), j = x[1], m = x[2], y = imports ? 34 : q;
+            return sum(n(1), [&](int32_t k, double a1) {
+                return a1 + sum(n(4), [&](int32_t i, double a2) {
+                           return a2 - BAS1({i, q, k, j}) * (imports ? IMP({q}) : DOM({q})) * (imports ? C31({i}) : C35({i})) *
+                                           C317({i, y, k, j}) * MAR1({i, y, k, j, m});
+                       });
+            });
+        });
+    }
+    // C00348(i,k,j): PVAL1A, C00317 and BAS1 over S14.
+    expectEvery(348, {4, 1, 13}, [&](const std::vector<int32_t>& x) {
+        return sum(n(14), [&](int32_t p, double a) {
+            return a + PVAL1A({x[0], p, x[1], x[2]}) * C317({x[0], p, x[1], x[2]}) * BAS1({x[0], p, x[1], x[2]});
+        });
+    });
+}
+
 }  // namespace
