@@ -102,129 +102,129 @@ void s00199(const generated::FormulaTables& t, TextView doit, const generated::F
 void s00200(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
 // C00317 = -1 / (TINY + PVAL1A), guarded
 void s00201(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00318: sums of the flows (flowterms.h)
+// C00318: shape taxBracketFlow, added to C00293
 void s00202(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00319: sums of the flows (flowterms.h)
+// C00319: shape marginTotals
 void s00203(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00320: sums of the flows (flowterms.h)
+// C00320: shape kbFlow
 void s00204(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00321: sums of the flows (flowterms.h)
+// C00321: shape q2Flow34
 void s00205(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00322: sums of the flows (flowterms.h)
+// C00322: shape kaMargins
 void s00206(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00323: sums of the flows (flowterms.h)
+// C00323: shape kbMargins
 void s00207(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00324: sums of the flows (flowterms.h)
+// C00324: shape q2Margins34
 void s00208(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00325: sums of the flows (flowterms.h)
+// C00325: shape rowG<3, 5> (held)
 void s00209(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00326: sums of the flows (flowterms.h)
+// C00326: shape rowH<3, 5> (held)
 void s00210(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00327: sums of the flows (flowterms.h)
+// C00327: shape rowW<3, 5> (domestic)
 void s00211(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00328: sums of the flows (flowterms.h)
+// C00328: shape rowW<3, 5> (imports)
 void s00212(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00329: sums of the flows (flowterms.h)
+// C00329: shape rowG<4, 6> (held)
 void s00213(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00330: sums of the flows (flowterms.h)
+// C00330: shape rowH<4, 6>
 void s00214(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00331: sums of the flows (flowterms.h)
+// C00331: shape rowW<4, 6> (domestic)
 void s00215(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00332: sums of the flows (flowterms.h)
+// C00332: shape rowW<4, 6> (imports)
 void s00216(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00333: sums of the flows (flowterms.h)
+// C00333: shape gFlow34
 void s00217(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00334: sums of the flows (flowterms.h)
+// C00334: shape marginTriple34
 void s00218(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00335: sums of the flows (flowterms.h)
+// C00335: shape hFlow34
 void s00219(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00336: sums of the flows (flowterms.h)
+// C00336: shape w34Flow
 void s00220(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00337: sums of the flows (flowterms.h)
+// C00337: shape w34Margins
 void s00221(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00338: sums of the flows (flowterms.h)
+// C00338: shape pvalMargins
 void s00222(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00339: sums of the flows (flowterms.h)
+// C00339: shape gHMargins
 void s00223(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00340: sums of the flows (flowterms.h)
+// C00340: shape weightedFlow (domestic), added to its base
 void s00224(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00341: sums of the flows (flowterms.h)
+// C00341: shape weightedFlow (imports)
 void s00225(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00342: sums of the flows (flowterms.h)
+// C00342: shape weightedMargins (domestic)
 void s00226(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00343: sums of the flows (flowterms.h)
+// C00343: shape weightedMargins (imports)
 void s00227(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00344: sums of the flows (flowterms.h)
+// C00344: shape taxRowTotals
 void s00228(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00345: sums of the flows (flowterms.h)
+// C00345: shape subsetRowFourSums<3, 5>
 void s00229(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00346: sums of the flows (flowterms.h)
+// C00346: shape subsetRowFourSums<4, 6>
 void s00230(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00347: sums of the flows (flowterms.h)
+// C00347: shape rowAt34
 void s00231(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00348: sums of the flows (flowterms.h)
+// C00348: shape pvalFlows
 void s00232(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00349: sums of the flows (flowterms.h)
+// C00349: shape rowFourSums
 void s00233(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
 // C00350 = -1 / (TINY + PVAL2A), guarded
 void s00234(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00351: sums of the flows (flowterms.h)
+// C00351: shape taxBracketFlow, added to C00302
 void s00235(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00352: sums of the flows (flowterms.h)
+// C00352: shape marginTotals
 void s00236(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00353: sums of the flows (flowterms.h)
+// C00353: shape kbFlow
 void s00237(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00354: sums of the flows (flowterms.h)
+// C00354: shape q2Flow34
 void s00238(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00355: sums of the flows (flowterms.h)
+// C00355: shape kaMargins
 void s00239(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00356: sums of the flows (flowterms.h)
+// C00356: shape kbMargins
 void s00240(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00357: sums of the flows (flowterms.h)
+// C00357: shape q2Margins34
 void s00241(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00358: sums of the flows (flowterms.h)
+// C00358: shape rowG<3, 5>, added to its base
 void s00242(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00359: sums of the flows (flowterms.h)
+// C00359: shape rowH<3, 5>, added to its base
 void s00243(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00360: sums of the flows (flowterms.h)
+// C00360: shape rowW<3, 5> (domestic), added to its base
 void s00244(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00361: sums of the flows (flowterms.h)
+// C00361: shape rowW<3, 5> (imports), added to its base
 void s00245(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00362: sums of the flows (flowterms.h)
+// C00362: shape rowG<4, 6>, added to its base
 void s00246(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00363: sums of the flows (flowterms.h)
+// C00363: shape rowH<4, 6>, added to its base
 void s00247(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00364: sums of the flows (flowterms.h)
+// C00364: shape rowW<4, 6> (domestic), added to its base
 void s00248(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00365: sums of the flows (flowterms.h)
+// C00365: shape rowW<4, 6> (imports), added to its base
 void s00249(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00366: sums of the flows (flowterms.h)
+// C00366: shape gFlow34, added to its base
 void s00250(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00367: sums of the flows (flowterms.h)
+// C00367: shape marginTriple34, added to its base
 void s00251(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00368: sums of the flows (flowterms.h)
+// C00368: shape hFlow34, added to its base
 void s00252(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00369: sums of the flows (flowterms.h)
+// C00369: shape w34Flow, added to its base
 void s00253(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00370: sums of the flows (flowterms.h)
+// C00370: shape w34Margins
 void s00254(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00371: sums of the flows (flowterms.h)
+// C00371: shape w34Margins, added to its base
 void s00255(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00372: sums of the flows (flowterms.h)
+// C00372: shape pvalMargins (negated twice)
 void s00256(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00373: sums of the flows (flowterms.h)
+// C00373: shape gHMargins, added to its base
 void s00257(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00374: sums of the flows (flowterms.h)
+// C00374: shape weightedFlow (domestic), added to its base
 void s00258(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00375: sums of the flows (flowterms.h)
+// C00375: shape weightedFlow (imports), added to its base
 void s00259(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00376: sums of the flows (flowterms.h)
+// C00376: shape weightedMargins (domestic)
 void s00260(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00377: sums of the flows (flowterms.h)
+// C00377: shape weightedMargins (imports)
 void s00261(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00378: sums of the flows (flowterms.h)
+// C00378: shape weightedMargins (domestic), added to its base
 void s00262(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
-// C00379: sums of the flows (flowterms.h)
+// C00379: shape weightedMargins (imports), added to its base
 void s00263(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
 
 }  // namespace secondgroup
