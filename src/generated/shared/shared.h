@@ -5,6 +5,7 @@
 //   walkDriver          runs a driver's table of statements and formulas in order
 //   statementStep       one READ, WRITE or DISPLAY statement of a driver
 //   runFormula          one formula procedure inside its checks, reports and trace
+//   negatedReciprocal   -1 / (TINY + X) with the denominator held and guarded
 //   ProgramExecutors    the executors of a run
 #pragma once
 

@@ -31,7 +31,7 @@ struct DriverStep {
     FormulaProcedure procedure = nullptr;
     int32_t group = 0;
     std::string_view computes{};
-    std::array<int16_t, 8> coefficients{};
+    std::array<int16_t, 16> coefficients{};
     bool zeroDivideDefaults = false;  // the procedure also takes the zero-divide defaults
     bool firstStepOnly = false;
     StepAction action = StepAction::statement;

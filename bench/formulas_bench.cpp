@@ -1,0 +1,100 @@
+// Times the formula-only drivers m00009 and m00010 at the model's full sizes: the sets and
+// subset maps the formulas use, every coefficient allocated at its fixed extents and filled
+// with random positive data, then each driver run a number of times (the first argument,
+// default 5). Prints the mean time per call of each driver.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+#include "foundation/errtrace.h"
+#include "generated/secondgroup/secondgroup.h"
+#include "generated/shared/shared.h"
+#include "model/stores/storearrays.h"
+#include "model/stores/stores.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void check(const Status& errmes)
+{
+    if (!errmes.failed()) return;
+    std::fprintf(stderr, "%s\n", errmes.trimmedStr().c_str());
+    std::exit(1);
+}
+
+// The drivers call no executor: their table holds formulas only.
+class NoExecutors : public generated::Executors {
+public:
+    void ssal1c(int32_t, Status&) override {}
+    void yqst(int32_t&, Status&) override {}
+    void yqincp(int32_t, Status&) override {}
+    void yqniss(int32_t, Status&) override {}
+    void yqscrs(generated::WriteWords&, Status&) override {}
+    void zkto1(TextView, TextView, int32_t, Status&) override {}
+};
+
+// Sets 1, 4, 5, 6, 10, 13, 14, 15, 16 and 25 at the store's sizes; subsets 3 (S5 in S4),
+// 4 (S6 in S4), 10 (S15 in S14, leaving out 34) and 24 (S25 in S1), one after another in
+// the pool.
+void formTables()
+{
+    Status s;
+    zvinc5::allst("p", 25, s);
+    zvinc5::allss("p", 24, s);
+    zvinc5::allig(1723, s);
+    zvinc6::allssm("p", 64, s);
+    check(s);
+    for (auto [set, size] : {std::pair{1, 7}, {4, 7}, {5, 1}, {6, 6}, {10, 1}, {13, 33}, {14, 34}, {15, 33}, {16, 2}, {25, 3}}) {
+        zvinc5::ssz(set) = size;
+    }
+    int32_t next = 1;
+    for (auto [subset, small, offset] : {std::tuple{3, 5, 2}, {4, 6, 1}, {10, 15, 0}, {24, 25, 3}}) {
+        zvinc5::ssmpst(subset) = next;
+        for (int32_t q = 1; q <= zvinc5::ssz(small); ++q) zvinc6::ssmp(next++) = q + offset;
+    }
+    for (int32_t g = 1; g <= zvinc5::doig.count(); ++g) zvinc5::doig(g) = "y";
+}
+
+void fillStore()
+{
+    std::mt19937 random(12345);
+    std::uniform_real_distribution<float> value(0.5f, 2.0f);
+    Status s;
+    for (int32_t c = 1; c <= 379; ++c) {
+        if (vask_c1::kCoefficientTable[c].type != stores::Element::real || c == 258) continue;
+        vask_c5::ssal1c(c, zvinc5::MMNST, zvinc5::ssz, s);
+        check(s);
+        for (float& v : vask_c1::reals[static_cast<std::size_t>(c)]) v = value(random);
+    }
+    vask_c1::reals[130].data()[0] = 1.0e-17f;  // TINY
+}
+
+double secondsPerCall(void (*driver)(generated::DriverContext&, Status&), generated::DriverContext& ctx, int calls)
+{
+    const Clock::time_point start = Clock::now();
+    for (int k = 0; k < calls; ++k) {
+        Status s;
+        driver(ctx, s);
+        check(s);
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count() / calls;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int calls = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    formTables();
+    fillStore();
+    NoExecutors run;
+    int32_t NSSMP = 0;
+    generated::DriverContext ctx{run, 0, false, false, NSSMP};
+    std::printf("m00009: %.3f ms per call\n", 1e3 * secondsPerCall(secondgroup::m00009, ctx, calls));
+    std::printf("m00010: %.3f ms per call\n", 1e3 * secondsPerCall(secondgroup::m00010, ctx, calls));
+    return 0;
+}
