@@ -11,6 +11,7 @@
 #include "generated/backsolve/backsolve.h"
 #include "generated/equations/terms.h"
 #include "generated/shared/kernels.h"
+#include "generated/shared/storeargs.h"
 #include "model/stores/storearrays.h"
 
 namespace generated::backsolve {
@@ -251,23 +252,6 @@ const std::array<BacksolveRow, 4> kBacksolves = {{
 }};
 // clang-format on
 
-namespace {
-
-// The store arrays a row takes: its coefficients, then its variables.
-std::vector<stores::StoreArray<float>*> rowArrays(const BacksolveRow& row)
-{
-    std::vector<stores::StoreArray<float>*> arrays;
-    for (int16_t k : row.coefficients) {
-        if (k != 0) arrays.push_back(&vask_c1::reals[static_cast<std::size_t>(k)]);
-    }
-    for (int16_t k : row.variables) {
-        if (k != 0) arrays.push_back(&vask_v1::arrays[static_cast<std::size_t>(k)]);
-    }
-    return arrays;
-}
-
-}  // namespace
-
 void m00033(const FormulaTables& t, Status& errmes)
 {
     for (const BacksolveRow& row : kBacksolves) {
@@ -275,7 +259,7 @@ void m00033(const FormulaTables& t, Status& errmes)
             zkto2(" Backsolving for variable '%t'", " using equation '%t'", row.variable, row.equation, 0, 0, errmes);
             if (errmes.failed()) return peret("M00033");
         }
-        const std::vector<stores::StoreArray<float>*> arrays = rowArrays(row);
+        const std::vector<stores::StoreArray<float>*> arrays = storeArrays(row.coefficients, row.variables);
         row.procedure(t, FormulaArgs{.arrays = arrays}, errmes);
         if (errmes.failed()) return peret("M00033");
     }

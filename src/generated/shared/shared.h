@@ -6,9 +6,11 @@
 //   statementStep       one READ, WRITE or DISPLAY statement of a driver
 //   runFormula          one formula procedure inside its checks, reports and trace
 //   ProgramExecutors    the executors of a run
+//   storeArrays         the store arrays a backsolve or update procedure is handed
 #pragma once
 
 #include "generated/shared/context.h"
 #include "generated/shared/kernels.h"
 #include "generated/shared/programexecutors.h"
+#include "generated/shared/storeargs.h"
 #include "generated/shared/walker.h"

@@ -4,7 +4,7 @@
 #include "command/optionrecords.h"
 #include "foundation/errtrace.h"
 #include "generated/updates/updates.h"
-#include "model/stores/storearrays.h"
+#include "generated/shared/storeargs.h"
 
 namespace generated::updates {
 
@@ -14,24 +14,6 @@ bool lastPassFlag(int32_t passCounter, int32_t passes, double endFraction)
     if (approximate && cplog7.on != 0) return endFraction == 1.0;
     return passCounter == passes && !approximate;
 }
-
-namespace {
-
-// The store arrays of a slot: its coefficients, its variables, then its update array.
-std::vector<stores::StoreArray<float>*> slotArrays(const UpdateSlot& slot)
-{
-    std::vector<stores::StoreArray<float>*> arrays;
-    for (int16_t k : slot.coefficients) {
-        if (k != 0) arrays.push_back(&vask_c1::reals[static_cast<std::size_t>(k)]);
-    }
-    for (int16_t k : slot.variables) {
-        if (k != 0) arrays.push_back(&vask_v1::arrays[static_cast<std::size_t>(k)]);
-    }
-    arrays.push_back(&vask_u1::arrays[static_cast<std::size_t>(slot.updated)]);
-    return arrays;
-}
-
-}  // namespace
 
 void walkUpdates(std::span<const UpdateSlot> slots, const UpdatePhase& phase, WriteWords& words, TextView name,
                  Status& errmes)
@@ -43,7 +25,7 @@ void walkUpdates(std::span<const UpdateSlot> slots, const UpdatePhase& phase, Wr
                 phase.run.zkto1(" Update of '%t'", slot.coefficient, 0, errmes);
                 if (errmes.failed()) return peret(name);
             }
-            const std::vector<stores::StoreArray<float>*> arrays = slotArrays(slot);
+            const std::vector<stores::StoreArray<float>*> arrays = storeArrays(slot.coefficients, slot.variables, slot.updated);
             slot.procedure(phase.step, FormulaArgs{.arrays = arrays}, errmes);
             if (errmes.failed()) return peret(name);
         }
