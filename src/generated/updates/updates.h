@@ -5,6 +5,10 @@
 // coefficient to the updated data file, on every other pass they are read and passed over.
 //   lastPassFlag   whether this pass's update writes are carried out
 //   walkUpdates    runs an update driver's table of slots in order
+//   s01361, s01363, s01364   BAS3, BAS5, BAS6: product updates by p0a at the source and x3a, x5a, x6a
+//   s01362         BAS4: product update by p0a at M10(r) and x4r
+//   s01368         MAR4: product update by p0a of the margin at M10(r), x4r and a4marg_i
+//   s01369, s01370 MAR5, MAR6: product updates by p0a of the margin (at R(r), at s) and margin changes
 #pragma once
 
 #include <array>
@@ -36,6 +40,8 @@ struct UpdateStep {
 // statement in ascending number, its variables in ascending number, and last the update
 // array of the coefficient it updates.
 using UpdateFunction = void(const UpdateStep& step, const FormulaArgs& args, Status& errmes);
+
+UpdateFunction s01361, s01362, s01363, s01364, s01368, s01369, s01370;
 
 // One update slot: its procedure (none: an executor-only slot), the model name of the
 // coefficient it updates, the arrays of its UPDATE statement (0 ends each list) and the

@@ -1,0 +1,58 @@
+// The frame every update procedure of product or change kind is built on: the check
+// before, the loops that store each element's change in the update array, the scratch
+// array, yquda turning the changes into the pass's new values by the solution method, and
+// the check after; the trace line under the procedure's name on a failure.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "foundation/arith.h"
+#include "foundation/errtrace.h"
+#include "foundation/scratch.h"
+#include "generated/shared/kernels.h"
+#include "generated/updates/updates.h"
+#include "model/executors/executors.h"
+
+namespace generated::updates {
+
+// What is fixed in one update procedure.
+struct UpdateFacts {
+    std::string_view procedure;    // its trace name: "S01362"
+    std::string_view coefficient;  // the model name of the coefficient it updates
+    int32_t number;                // that coefficient's number
+    int32_t arrays;                // the arrays it takes, the update array last
+    int32_t own;                   // the place of the coefficient's own array among them
+    char kind = 'p';               // 'p' product, 'c' change
+};
+
+// " before calculating update of coefficient "NAME"" and its "while" companion.
+std::string updateCheckText(const char* when, std::string_view coefficient);
+// After the loops: the scratch array, yquda over the coefficient's elements, its release,
+// and the check after the calculation; false (trace line written) on a failure.
+bool finishUpdate(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts& f, const Dims7& extents,
+                  Status& errmes);
+
+// One update procedure over the sets `Sets`: body(binder, X, U) binds its other arrays
+// and, when the binder is ok, stores the change of every element of X in U.
+template <int... Sets, class Body>
+void runUpdate(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts& f, Status& errmes, Body body)
+{
+    zkaprw(updateCheckText("before", f.coefficient), " ", errmes);
+    if (errmes.failed()) return peret(f.procedure);
+    Binder b(step.tables, args, f.arrays, errmes);
+    const Coef<Sets...> X = b.coef<Sets...>(f.own);
+    const Coef<Sets...> U = b.coef<Sets...>(f.arrays);
+    if (b.ok()) body(b, X, U);
+    if (errmes.failed()) return peretm(f.procedure, errmes);
+    Dims7 extents{1, 1, 1, 1, 1, 1, 1};
+    const std::array<int32_t, sizeof...(Sets)> sets{Sets...};
+    for (std::size_t d = 0; d < sets.size(); ++d) extents[d] = step.tables.size(sets[d]);
+    finishUpdate(step, args, f, extents, errmes);
+}
+
+// A percentage change as a fraction: x / 100.0, in double precision.
+inline double pct(double x) { return x / 100.0; }
+
+}  // namespace generated::updates

@@ -1,0 +1,197 @@
+// The product updates of BAS3 to BAS6 and MAR4 to MAR6 on random data: each against a
+// second evaluation written from its formula with plain indices (Euler, pass 1: the new
+// value is the start value plus the change), the worked example, and a zero shock.
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "generated/shared/storeargs.h"
+#include "generated/storefixture.h"
+#include "generated/updates/updates.h"
+
+namespace {
+
+using namespace generated::updates;
+using namespace storetest;
+
+using DP = double;
+float f32(DP x) { return static_cast<float>(x); }
+
+struct Member {
+    const char* name;
+    UpdateFunction* procedure;
+    int coefficient;
+    std::vector<int> sets;
+    std::vector<int16_t> variables;
+    // The change of element idx (the coefficient's own indices) from the plain arrays.
+    std::function<float(const std::vector<int>& idx, const std::vector<int32_t>& m3, const std::vector<int32_t>& m10,
+                        const std::vector<int32_t>& m14)>
+        change;
+};
+
+// The variables the members read, with their sets.
+const std::vector<std::pair<int, std::vector<int>>> kVariables = {
+    {38, {4, 14, 13}}, {65, {4, 14}}, {73, {15, 5}},     {74, {14, 13, 5}}, {75, {14, 13, 5}},
+    {76, {14, 13, 5}}, {89, {4, 15}}, {90, {4, 14, 13}}, {91, {4, 14, 13}},
+};
+
+int at(const std::vector<int32_t>& map, int k) { return map[static_cast<std::size_t>(k - 1)]; }
+
+const std::vector<Member>& members()
+{
+    static const std::vector<Member> list = {
+        {"BAS3", s01361, 3, {4, 14, 13}, {38, 65},
+         [](const std::vector<int>& e, auto&, auto&, auto&) {
+             return f32((DP(V(65)({e[0], e[1]})) / 100 + DP(V(38)({e[0], e[1], e[2]})) / 100) *
+                        C(3)({e[0], e[1], e[2]}));
+         }},
+        {"BAS4", s01362, 4, {4, 15}, {65, 89},
+         [](const std::vector<int>& e, auto&, auto& m10, auto&) {
+             return f32((DP(V(65)({e[0], at(m10, e[1])})) / 100 + DP(V(89)({e[0], e[1]})) / 100) * C(4)({e[0], e[1]}));
+         }},
+        {"BAS5", s01363, 5, {4, 14, 13}, {65, 90},
+         [](const std::vector<int>& e, auto&, auto&, auto&) {
+             return f32((DP(V(65)({e[0], e[1]})) / 100 + DP(V(90)({e[0], e[1], e[2]})) / 100) *
+                        C(5)({e[0], e[1], e[2]}));
+         }},
+        {"BAS6", s01364, 6, {4, 14, 13}, {65, 91},
+         [](const std::vector<int>& e, auto&, auto&, auto&) {
+             return f32((DP(V(65)({e[0], e[1]})) / 100 + DP(V(91)({e[0], e[1], e[2]})) / 100) *
+                        C(6)({e[0], e[1], e[2]}));
+         }},
+        {"MAR4", s01368, 10, {4, 15, 5}, {65, 73, 89},
+         [](const std::vector<int>& e, auto& m3, auto& m10, auto&) {
+             const int c = e[0], r = e[1], m = e[2];
+             return f32((DP(V(65)({at(m3, m), at(m10, r)})) / 100 + (DP(V(89)({c, r})) + V(73)({r, m})) / 100) *
+                        C(10)({c, r, m}));
+         }},
+        {"MAR5", s01369, 11, {4, 14, 13, 5}, {65, 74, 76, 90},
+         [](const std::vector<int>& e, auto& m3, auto& m10, auto& m14) {
+             const int c = e[0], s = e[1], r = e[2], m = e[3];
+             const int R = at(m10, at(m14, r));
+             return f32((DP(V(65)({at(m3, m), R})) / 100 +
+                         ((DP(V(90)({c, s, r})) + V(74)({s, r, m})) + V(76)({s, r, m})) / 100) *
+                        C(11)({c, s, r, m}));
+         }},
+        {"MAR6 (the margin's price at the source)", s01370, 12, {4, 14, 13, 5}, {65, 75, 76, 91},
+         [](const std::vector<int>& e, auto& m3, auto&, auto&) {
+             const int c = e[0], s = e[1], r = e[2], m = e[3];
+             return f32((DP(V(65)({at(m3, m), s})) / 100 +
+                         ((DP(V(91)({c, s, r})) + V(75)({s, r, m})) + V(76)({s, r, m})) / 100) *
+                        C(12)({c, s, r, m}));
+         }},
+    };
+    return list;
+}
+
+// Calls f(idx) for every element of an array over `sets`, first index fastest.
+void eachElement(const std::vector<int>& sets, const std::function<void(const std::vector<int>&)>& f)
+{
+    std::vector<int> idx(sets.size(), 1);
+    int64_t n = 1;
+    for (int s : sets) n *= sizeOf(s);
+    for (int64_t k = 0; k < n; ++k) {
+        int64_t rest = k;
+        for (std::size_t d = 0; d < sets.size(); ++d) {
+            idx[d] = static_cast<int>(rest % sizeOf(sets[d])) + 1;
+            rest /= sizeOf(sets[d]);
+        }
+        f(idx);
+    }
+}
+
+class UpdateFlowTest : public StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        for (auto& [k, sets] : kVariables) fill(vask_v1::arrays[static_cast<std::size_t>(k)], sets);
+        for (const Member& m : members()) {
+            fill(vask_c1::reals[static_cast<std::size_t>(m.coefficient)], m.sets);
+            fill(vask_u1::arrays[static_cast<std::size_t>(m.coefficient)], m.sets);
+            setAll(U(m.coefficient), std::nanf(""));  // every element must be written
+        }
+    }
+    UpdateStep step()
+    {
+        UpdateStep st;
+        st.tables = tables();
+        st.method = "euler";
+        st.pass = 1;
+        st.steps = 1;
+        st.DWKPOS = vecView(dwkpos.data(), static_cast<int64_t>(dwkpos.size()));
+        return st;
+    }
+    void update(const Member& m, Status& s)
+    {
+        const std::array<int16_t, 1> own{static_cast<int16_t>(m.coefficient)};
+        const auto arrays = generated::storeArrays(own, m.variables, m.coefficient);
+        m.procedure(step(), generated::FormulaArgs{.arrays = arrays}, s);
+    }
+    std::vector<int32_t> dwkpos = std::vector<int32_t>(30, 1);
+};
+
+TEST_F(UpdateFlowTest, EveryMemberMatchesASecondEvaluation)
+{
+    for (const Member& m : members()) {
+        Status s;
+        update(m, s);
+        ASSERT_FALSE(s.failed()) << m.name << ": " << s.str();
+        eachElement(m.sets, [&](const std::vector<int>& e) {
+            const float X = [&] {
+                switch (e.size()) {
+                case 2: return C(m.coefficient)({e[0], e[1]});
+                case 3: return C(m.coefficient)({e[0], e[1], e[2]});
+                default: return C(m.coefficient)({e[0], e[1], e[2], e[3]});
+                }
+            }();
+            const float got = [&] {
+                switch (e.size()) {
+                case 2: return U(m.coefficient)({e[0], e[1]});
+                case 3: return U(m.coefficient)({e[0], e[1], e[2]});
+                default: return U(m.coefficient)({e[0], e[1], e[2], e[3]});
+                }
+            }();
+            ASSERT_EQ(got, f32(DP(m.change(e, m3, m10, m14)) + X)) << m.name;
+        });
+    }
+}
+
+// The worked example: X = 200 with percentage changes 2 and 3 ends at 210 under Euler.
+TEST_F(UpdateFlowTest, TwoFactorProductUnderEuler)
+{
+    setAll(C(3), 200.0f);
+    setAll(V(65), 2.0f);
+    setAll(V(38), 3.0f);
+    Status s;
+    update(members()[0], s);
+    ASSERT_FALSE(s.failed()) << s.str();
+    EXPECT_EQ(U(3)({1, 1, 1}), 210.0f);
+    EXPECT_EQ(U(3)({kC, kS, kR}), 210.0f);
+}
+
+// With every variable 0 each update array equals its coefficient bit for bit.
+TEST_F(UpdateFlowTest, ZeroShockKeepsEveryCoefficient)
+{
+    for (auto& [k, sets] : kVariables) setAll(V(k), 0.0f);
+    for (const Member& m : members()) {
+        Status s;
+        update(m, s);
+        ASSERT_FALSE(s.failed()) << s.str();
+        EXPECT_TRUE(sameBits(values(U(m.coefficient)), values(C(m.coefficient)))) << m.name;
+    }
+}
+
+// A coefficient without a place on the Data Work file is refused under the procedure's name.
+TEST_F(UpdateFlowTest, MissingDataWorkPositionIsRefused)
+{
+    dwkpos.resize(4);
+    Status s;
+    update(members()[4], s);
+    EXPECT_EQ(s.str().substr(0, 17), "E-No Data Work po");
+    EXPECT_NE(output().find("S01368"), std::string::npos);
+}
+
+}  // namespace
