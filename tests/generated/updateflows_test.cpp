@@ -1,6 +1,7 @@
 // The product updates of BAS3 to BAS6 and MAR4 to MAR6 on random data: each against a
 // second evaluation written from its formula with plain indices (Euler, pass 1: the new
 // value is the start value plus the change), the worked example, and a zero shock.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -29,13 +30,20 @@ struct Member {
     std::function<float(const std::vector<int>& idx, const std::vector<int32_t>& m3, const std::vector<int32_t>& m10,
                         const std::vector<int32_t>& m14)>
         change;
+    std::vector<int16_t> others{};  // coefficients read besides its own
+    bool explicitKind = false;      // the formula gives the new value, not a change
 };
 
 // The variables the members read, with their sets.
 const std::vector<std::pair<int, std::vector<int>>> kVariables = {
     {38, {4, 14, 13}}, {65, {4, 14}}, {73, {15, 5}},     {74, {14, 13, 5}}, {75, {14, 13, 5}},
-    {76, {14, 13, 5}}, {89, {4, 15}}, {90, {4, 14, 13}}, {91, {4, 14, 13}},
+    {76, {14, 13, 5}}, {89, {4, 15}}, {90, {4, 14, 13}}, {91, {4, 14, 13}}, {56, {4}},
+    {26, {1, 13, 10}}, {206, {1, 13}}, {207, {1, 13}}, {19, {1, 13}},     {20, {1, 13}},
+    {22, {1, 13}},     {23, {1, 13}},  {11, {1, 13}},  {12, {1, 13}},     {120, {1, 13}},
+    {13, {13}},        {69, {}},       {117, {4, 13}}, {121, {4}},        {122, {4}},
 };
+// Coefficients read by members besides their own.
+const std::vector<std::pair<int, std::vector<int>>> kOtherCoefficients = {{23, {4, 13}}};
 
 int at(const std::vector<int32_t>& map, int k) { return map[static_cast<std::size_t>(k - 1)]; }
 
@@ -82,6 +90,69 @@ const std::vector<Member>& members()
                          ((DP(V(91)({c, s, r})) + V(75)({s, r, m})) + V(76)({s, r, m})) / 100) *
                         C(12)({c, s, r, m}));
          }},
+        {"TAX3", s01373, 15, {4, 14, 13}, {38, 56, 65},
+         [](const std::vector<int>& e, auto&, auto&, auto&) {
+             const int c = e[0], s = e[1], r = e[2];
+             return f32((DP(C(3)({c, s, r})) * V(56)({c}) + (DP(V(38)({c, s, r})) + V(65)({c, s})) * C(15)({c, s, r})) /
+                            100 +
+                        C(15)({c, s, r}));
+         },
+         {3}, true},
+        {"TAX4", s01374, 16, {4, 15}, {56, 65, 89},
+         [](const std::vector<int>& e, auto&, auto& m10, auto&) {
+             const int c = e[0], r = e[1];
+             return f32((DP(C(4)({c, r})) * V(56)({c}) + (DP(V(89)({c, r})) + V(65)({c, at(m10, r)})) * C(16)({c, r})) /
+                            100 +
+                        C(16)({c, r}));
+         },
+         {4}, true},
+        {"TAX5", s01375, 17, {4, 14, 13}, {56, 65, 90},
+         [](const std::vector<int>& e, auto&, auto&, auto&) {
+             const int c = e[0], s = e[1], r = e[2];
+             return f32((DP(C(5)({c, s, r})) * V(56)({c}) + (DP(V(90)({c, s, r})) + V(65)({c, s})) * C(17)({c, s, r})) /
+                            100 +
+                        C(17)({c, s, r}));
+         },
+         {5}, true},
+        {"TAX6", s01376, 18, {4, 14, 13}, {56, 65, 91},
+         [](const std::vector<int>& e, auto&, auto&, auto&) {
+             const int c = e[0], s = e[1], r = e[2];
+             return f32((DP(C(6)({c, s, r})) * V(56)({c}) + (DP(V(91)({c, s, r})) + V(65)({c, s})) * C(18)({c, s, r})) /
+                            100 +
+                        C(18)({c, s, r}));
+         },
+         {6}, true},
+        {"LAB_OCC_IND", s01377, 19, {10, 1, 13}, {26, 206, 207},
+         [](const std::vector<int>& e, auto&, auto&, auto&) {
+             const int o = e[0], i = e[1], r = e[2];
+             return f32(((DP(V(206)({i, r})) + V(207)({i, r})) / 100 + DP(V(26)({i, r, o})) / 100) * C(19)({o, i, r}));
+         }},
+        {"CAPITAL", s01378, 20, {1, 13}, {19, 20},
+         [](const std::vector<int>& e, auto&, auto&, auto&) {
+             return f32((DP(V(20)({e[0], e[1]})) / 100 + DP(V(19)({e[0], e[1]})) / 100) * C(20)({e[0], e[1]}));
+         }},
+        {"LAND", s01379, 21, {1, 13}, {22, 23},
+         [](const std::vector<int>& e, auto&, auto&, auto&) {
+             return f32((DP(V(23)({e[0], e[1]})) / 100 + DP(V(22)({e[0], e[1]})) / 100) * C(21)({e[0], e[1]}));
+         }},
+        {"OTHCOST", s01380, 22, {1, 13}, {11, 12, 13},
+         [](const std::vector<int>& e, auto&, auto&, auto&) {
+             const int i = e[0], r = e[1];
+             return f32(((DP(V(13)({r})) + V(11)({i, r})) / 100 + DP(V(12)({i, r})) / 100) * C(22)({i, r}));
+         }},
+        {"TARIFF (change)", s01381, 24, {4, 13}, {69, 117, 121, 122},
+         [](const std::vector<int>& e, auto&, auto&, auto&) {
+             const int c = e[0], r = e[1];
+             return f32((((DP(V(121)({c})) + V(69)({})) + V(117)({c, r})) * C(24)({c, r})) / 100 +
+                        (DP(C(23)({c, r})) * V(122)({c})) / 100);
+         },
+         {23}},
+        {"QCOEF", s01382, 27, {1, 13}, {20, 120},
+         [](const std::vector<int>& e, auto&, auto&, auto&) {
+             const DP q = C(27)({e[0], e[1]});
+             return f32(((1.0 - q) * (DP(V(20)({e[0], e[1]})) - V(120)({e[0], e[1]})) / 100 + 1.0) * q);
+         },
+         {}, true},
     };
     return list;
 }
@@ -108,6 +179,7 @@ protected:
     {
         StoreTest::SetUp();
         for (auto& [k, sets] : kVariables) fill(vask_v1::arrays[static_cast<std::size_t>(k)], sets);
+        for (auto& [k, sets] : kOtherCoefficients) fill(vask_c1::reals[static_cast<std::size_t>(k)], sets);
         for (const Member& m : members()) {
             fill(vask_c1::reals[static_cast<std::size_t>(m.coefficient)], m.sets);
             fill(vask_u1::arrays[static_cast<std::size_t>(m.coefficient)], m.sets);
@@ -126,8 +198,10 @@ protected:
     }
     void update(const Member& m, Status& s)
     {
-        const std::array<int16_t, 1> own{static_cast<int16_t>(m.coefficient)};
-        const auto arrays = generated::storeArrays(own, m.variables, m.coefficient);
+        std::vector<int16_t> coefficients = m.others;
+        coefficients.push_back(static_cast<int16_t>(m.coefficient));
+        std::sort(coefficients.begin(), coefficients.end());
+        const auto arrays = generated::storeArrays(coefficients, m.variables, m.coefficient);
         m.procedure(step(), generated::FormulaArgs{.arrays = arrays}, s);
     }
     std::vector<int32_t> dwkpos = std::vector<int32_t>(30, 1);
@@ -154,7 +228,8 @@ TEST_F(UpdateFlowTest, EveryMemberMatchesASecondEvaluation)
                 default: return U(m.coefficient)({e[0], e[1], e[2], e[3]});
                 }
             }();
-            ASSERT_EQ(got, f32(DP(m.change(e, m3, m10, m14)) + X)) << m.name;
+            const float value = m.change(e, m3, m10, m14);
+            ASSERT_EQ(got, m.explicitKind ? value : f32(DP(value) + X)) << m.name;
         });
     }
 }
@@ -181,6 +256,41 @@ TEST_F(UpdateFlowTest, ZeroShockKeepsEveryCoefficient)
         update(m, s);
         ASSERT_FALSE(s.failed()) << s.str();
         EXPECT_TRUE(sameBits(values(U(m.coefficient)), values(C(m.coefficient)))) << m.name;
+    }
+}
+
+// QCOEF's worked example: 0.5 with p1cap - pi = 12.5 gives 0.53125; the first pass and
+// the Euler method keep the formula's value and read nothing from the Data Work file
+// (which this test has none of), a later midpoint pass combines.
+TEST_F(UpdateFlowTest, ExplicitUpdateCombinesOnlyOnLaterMidpointAndGraggPasses)
+{
+    setAll(C(27), 0.5f);
+    setAll(V(20), 13.0f);
+    setAll(V(120), 0.5f);
+    dwkpos.clear();
+    const Member& qcoef = members().back();
+    for (auto [method, pass] : std::vector<std::pair<const char*, int32_t>>{{"euler", 3}, {"midpt", 1}, {"gragg", 1}}) {
+        Status s;
+        UpdateStep st = step();
+        st.method = std::string(method);
+        st.pass = pass;
+        setAll(U(27), std::nanf(""));
+        const std::vector<int16_t> own{27};
+        const auto arrays = generated::storeArrays(own, qcoef.variables, 27);
+        s01382(st, generated::FormulaArgs{.arrays = arrays}, s);
+        ASSERT_FALSE(s.failed()) << method << ": " << s.str();
+        EXPECT_EQ(U(27)({kI, kR}), 0.53125f) << method;
+    }
+    for (const char* method : {"midpt", "gragg"}) {
+        Status s;
+        UpdateStep st = step();
+        st.method = std::string(method);
+        st.pass = 2;
+        st.steps = 2;
+        const std::vector<int16_t> own{27};
+        const auto arrays = generated::storeArrays(own, qcoef.variables, 27);
+        s01382(st, generated::FormulaArgs{.arrays = arrays}, s);
+        EXPECT_EQ(s.str().substr(0, 17), "E-No Data Work po") << method;
     }
 }
 

@@ -24,7 +24,7 @@ struct UpdateFacts {
     int32_t number;                // that coefficient's number
     int32_t arrays;                // the arrays it takes, the update array last
     int32_t own;                   // the place of the coefficient's own array among them
-    char kind = 'p';               // 'p' product, 'c' change
+    char kind = 'p';               // 'p' product, 'c' change (not read for an explicit update)
 };
 
 // " before calculating update of coefficient "NAME"" and its "while" companion.
@@ -33,6 +33,16 @@ std::string updateCheckText(const char* when, std::string_view coefficient);
 // and the check after the calculation; false (trace line written) on a failure.
 bool finishUpdate(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts& f, const Dims7& extents,
                   Status& errmes);
+
+// The coefficient's extents over the sets `Sets`, 1 for each dimension it does not have.
+template <int... Sets>
+Dims7 updateExtents(const FormulaTables& t)
+{
+    Dims7 extents{1, 1, 1, 1, 1, 1, 1};
+    const std::array<int32_t, sizeof...(Sets)> sets{Sets...};
+    for (std::size_t d = 0; d < sets.size(); ++d) extents[d] = t.size(sets[d]);
+    return extents;
+}
 
 // One update procedure over the sets `Sets`: body(binder, X, U) binds its other arrays
 // and, when the binder is ok, stores the change of every element of X in U.
@@ -46,10 +56,28 @@ void runUpdate(const UpdateStep& step, const FormulaArgs& args, const UpdateFact
     const Coef<Sets...> U = b.coef<Sets...>(f.arrays);
     if (b.ok()) body(b, X, U);
     if (errmes.failed()) return peretm(f.procedure, errmes);
-    Dims7 extents{1, 1, 1, 1, 1, 1, 1};
-    const std::array<int32_t, sizeof...(Sets)> sets{Sets...};
-    for (std::size_t d = 0; d < sets.size(); ++d) extents[d] = step.tables.size(sets[d]);
-    finishUpdate(step, args, f, extents, errmes);
+    finishUpdate(step, args, f, updateExtents<Sets...>(step.tables), errmes);
+}
+
+// After the loops of an explicit update: on a pass after the first of the midpoint or
+// Gragg method, the scratch array and yqmmud combining the formula's values with the kept
+// ones; then the check after the calculation; false (trace line written) on a failure.
+bool finishExplicit(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts& f, const Dims7& extents,
+                    Status& errmes);
+
+// An explicit update over the sets `Sets`: body(binder, X, U) stores every element's new
+// value in U; X is the coefficient's own array.
+template <int... Sets, class Body>
+void runExplicit(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts& f, Status& errmes, Body body)
+{
+    zkaprw(updateCheckText("before", f.coefficient), " ", errmes);
+    if (errmes.failed()) return peret(f.procedure);
+    Binder b(step.tables, args, f.arrays, errmes);
+    const Coef<Sets...> X = b.coef<Sets...>(f.own);
+    const Coef<Sets...> U = b.coef<Sets...>(f.arrays);
+    if (b.ok()) body(b, X, U);
+    if (errmes.failed()) return peretm(f.procedure, errmes);
+    finishExplicit(step, args, f, updateExtents<Sets...>(step.tables), errmes);
 }
 
 // A percentage change as a fraction: x / 100.0, in double precision.

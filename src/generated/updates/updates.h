@@ -9,6 +9,12 @@
 //   s01362         BAS4: product update by p0a at M10(r) and x4r
 //   s01368         MAR4: product update by p0a of the margin at M10(r), x4r and a4marg_i
 //   s01369, s01370 MAR5, MAR6: product updates by p0a of the margin (at R(r), at s) and margin changes
+//   s01373 - s01376  TAX3 to TAX6: explicit updates by the flow's deltax and the tax's price and quantity
+//   s01377         LAB_OCC_IND: product update by pwagei, arpri and x1laboi
+//   s01378, s01379 CAPITAL, LAND: product updates by their price and quantity
+//   s01380         OTHCOST: product update by variable 13, f1oct and z
+//   s01381         TARIFF: change update by pm, natphi, x0imp and variable 122
+//   s01382         QCOEF: explicit update by p1cap - pi
 #pragma once
 
 #include <array>
@@ -42,6 +48,7 @@ struct UpdateStep {
 using UpdateFunction = void(const UpdateStep& step, const FormulaArgs& args, Status& errmes);
 
 UpdateFunction s01361, s01362, s01363, s01364, s01368, s01369, s01370;
+UpdateFunction s01373, s01374, s01375, s01376, s01377, s01378, s01379, s01380, s01381, s01382;
 
 // One update slot: its procedure (none: an executor-only slot), the model name of the
 // coefficient it updates, the arrays of its UPDATE statement (0 ends each list) and the
