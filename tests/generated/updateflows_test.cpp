@@ -47,6 +47,17 @@ const std::vector<std::pair<int, std::vector<int>>> kOtherCoefficients = {{23, {
 
 int at(const std::vector<int32_t>& map, int k) { return map[static_cast<std::size_t>(k - 1)]; }
 
+// TAX3, TAX5, TAX6: (BAS x deltax(c) + (x + p0a(c, s)) x TAX) / 100 + TAX.
+auto taxAtSource(int bas, int tax, int x)
+{
+    return [=](const std::vector<int>& e, auto&, auto&, auto&) {
+        const int c = e[0], s = e[1], r = e[2];
+        return f32((DP(C(bas)({c, s, r})) * V(56)({c}) + (DP(V(x)({c, s, r})) + V(65)({c, s})) * C(tax)({c, s, r})) /
+                       100 +
+                   C(tax)({c, s, r}));
+    };
+}
+
 const std::vector<Member>& members()
 {
     static const std::vector<Member> list = {
@@ -90,14 +101,7 @@ const std::vector<Member>& members()
                          ((DP(V(91)({c, s, r})) + V(75)({s, r, m})) + V(76)({s, r, m})) / 100) *
                         C(12)({c, s, r, m}));
          }},
-        {"TAX3", s01373, 15, {4, 14, 13}, {38, 56, 65},
-         [](const std::vector<int>& e, auto&, auto&, auto&) {
-             const int c = e[0], s = e[1], r = e[2];
-             return f32((DP(C(3)({c, s, r})) * V(56)({c}) + (DP(V(38)({c, s, r})) + V(65)({c, s})) * C(15)({c, s, r})) /
-                            100 +
-                        C(15)({c, s, r}));
-         },
-         {3}, true},
+        {"TAX3", s01373, 15, {4, 14, 13}, {38, 56, 65}, taxAtSource(3, 15, 38), {3}, true},
         {"TAX4", s01374, 16, {4, 15}, {56, 65, 89},
          [](const std::vector<int>& e, auto&, auto& m10, auto&) {
              const int c = e[0], r = e[1];
@@ -106,22 +110,8 @@ const std::vector<Member>& members()
                         C(16)({c, r}));
          },
          {4}, true},
-        {"TAX5", s01375, 17, {4, 14, 13}, {56, 65, 90},
-         [](const std::vector<int>& e, auto&, auto&, auto&) {
-             const int c = e[0], s = e[1], r = e[2];
-             return f32((DP(C(5)({c, s, r})) * V(56)({c}) + (DP(V(90)({c, s, r})) + V(65)({c, s})) * C(17)({c, s, r})) /
-                            100 +
-                        C(17)({c, s, r}));
-         },
-         {5}, true},
-        {"TAX6", s01376, 18, {4, 14, 13}, {56, 65, 91},
-         [](const std::vector<int>& e, auto&, auto&, auto&) {
-             const int c = e[0], s = e[1], r = e[2];
-             return f32((DP(C(6)({c, s, r})) * V(56)({c}) + (DP(V(91)({c, s, r})) + V(65)({c, s})) * C(18)({c, s, r})) /
-                            100 +
-                        C(18)({c, s, r}));
-         },
-         {6}, true},
+        {"TAX5", s01375, 17, {4, 14, 13}, {56, 65, 90}, taxAtSource(5, 17, 90), {5}, true},
+        {"TAX6", s01376, 18, {4, 14, 13}, {56, 65, 91}, taxAtSource(6, 18, 91), {6}, true},
         {"LAB_OCC_IND", s01377, 19, {10, 1, 13}, {26, 206, 207},
          [](const std::vector<int>& e, auto&, auto&, auto&) {
              const int o = e[0], i = e[1], r = e[2];

@@ -33,42 +33,40 @@ bool checkAfter(const UpdateFacts& f, Status& errmes)
     return true;
 }
 
-}  // namespace
-
-bool finishExplicit(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts& f, const Dims7& extents,
-                    Status& errmes)
-{
-    const bool combines = step.pass > 1 && (sameText(step.method, "gragg") || sameText(step.method, "midpt"));
-    if (combines) {
-        if (!hasDataWorkPosition(step, f, errmes)) return false;
-        const int64_t n = elements(extents);
-        zkrwk::zkarw(static_cast<int32_t>(n), errmes);
-        if (errmes.failed()) return peret(f.procedure), false;
-        float* X = args.arrays[static_cast<std::size_t>(f.own - 1)]->data();
-        float* U = args.arrays[static_cast<std::size_t>(f.arrays - 1)]->data();
-        yqmmud(step.DWKUN, step.DWKPOS(f.number), step.pass, step.steps, extents, extents, vecView(X, n), vecView(U, n),
-               zkrwk::rwork.view(), true, errmes);
-        if (errmes.failed()) return peret(f.procedure), false;
-        zkrwk::zkdrw(errmes);
-        if (errmes.failed()) return peret(f.procedure), false;
-    }
-    return checkAfter(f, errmes);
-}
-
-bool finishUpdate(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts& f, const Dims7& extents,
-                  Status& errmes)
+// The scratch array over the coefficient's elements, the executor that turns the update
+// array into the pass's values, and the scratch array's release.
+bool combine(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts& f, const Dims7& extents,
+             Status& errmes)
 {
     if (!hasDataWorkPosition(step, f, errmes)) return false;
     const int64_t n = elements(extents);
     zkrwk::zkarw(static_cast<int32_t>(n), errmes);
     if (errmes.failed()) return peret(f.procedure), false;
-    float* X = args.arrays[static_cast<std::size_t>(f.own - 1)]->data();
-    float* U = args.arrays[static_cast<std::size_t>(f.arrays - 1)]->data();
-    yquda(step.DWKUN, step.DWKPOS(f.number), step.pass, step.steps, step.method, extents, extents, vecView(X, n),
-          vecView(U, n), zkrwk::rwork.view(), true, f.kind, errmes);
+    const VecView<float> X = vecView(args.arrays[static_cast<std::size_t>(f.own - 1)]->data(), n);
+    const VecView<float> U = vecView(args.arrays[static_cast<std::size_t>(f.arrays - 1)]->data(), n);
+    if (f.kind == 'e') {
+        yqmmud(step.DWKUN, step.DWKPOS(f.number), step.pass, step.steps, extents, extents, X, U, zkrwk::rwork.view(),
+               true, errmes);
+    } else {
+        yquda(step.DWKUN, step.DWKPOS(f.number), step.pass, step.steps, step.method, extents, extents, X, U,
+              zkrwk::rwork.view(), true, f.kind, errmes);
+    }
     if (errmes.failed()) return peret(f.procedure), false;
     zkrwk::zkdrw(errmes);
     if (errmes.failed()) return peret(f.procedure), false;
+    return true;
+}
+
+}  // namespace
+
+bool finishUpdate(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts& f, const Dims7& extents,
+                  Status& errmes)
+{
+    // An explicit update's values stand on the first pass and under any method but the
+    // midpoint and Gragg methods; a product or change update always goes through yquda.
+    const bool combines = f.kind != 'e' || (step.pass > 1 && (sameText(step.method, "gragg") ||
+                                                              sameText(step.method, "midpt")));
+    if (combines && !combine(step, args, f, extents, errmes)) return false;
     return checkAfter(f, errmes);
 }
 

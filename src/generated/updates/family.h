@@ -1,7 +1,8 @@
 // The frame every update procedure of product or change kind is built on: the check
 // before, the loops that store each element's change in the update array, the scratch
 // array, yquda turning the changes into the pass's new values by the solution method, and
-// the check after; the trace line under the procedure's name on a failure.
+// the check after; the trace line under the procedure's name on a failure. An explicit
+// update's formula gives the new value itself, combined with the kept one by yqmmud.
 #pragma once
 
 #include <cstdint>
@@ -24,13 +25,15 @@ struct UpdateFacts {
     int32_t number;                // that coefficient's number
     int32_t arrays;                // the arrays it takes, the update array last
     int32_t own;                   // the place of the coefficient's own array among them
-    char kind = 'p';               // 'p' product, 'c' change (not read for an explicit update)
+    char kind = 'p';               // 'p' product, 'c' change, 'e' explicit
 };
 
 // " before calculating update of coefficient "NAME"" and its "while" companion.
 std::string updateCheckText(const char* when, std::string_view coefficient);
-// After the loops: the scratch array, yquda over the coefficient's elements, its release,
-// and the check after the calculation; false (trace line written) on a failure.
+// After the loops: the scratch array and yquda over the coefficient's elements (an
+// explicit update: yqmmud, on the passes after the first of the midpoint and Gragg
+// methods only), its release, and the check after the calculation; false (trace line
+// written) on a failure.
 bool finishUpdate(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts& f, const Dims7& extents,
                   Status& errmes);
 
@@ -45,7 +48,8 @@ Dims7 updateExtents(const FormulaTables& t)
 }
 
 // One update procedure over the sets `Sets`: body(binder, X, U) binds its other arrays
-// and, when the binder is ok, stores the change of every element of X in U.
+// and, when the binder is ok, stores the change (an explicit update: the new value) of
+// every element of X in U.
 template <int... Sets, class Body>
 void runUpdate(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts& f, Status& errmes, Body body)
 {
@@ -57,27 +61,6 @@ void runUpdate(const UpdateStep& step, const FormulaArgs& args, const UpdateFact
     if (b.ok()) body(b, X, U);
     if (errmes.failed()) return peretm(f.procedure, errmes);
     finishUpdate(step, args, f, updateExtents<Sets...>(step.tables), errmes);
-}
-
-// After the loops of an explicit update: on a pass after the first of the midpoint or
-// Gragg method, the scratch array and yqmmud combining the formula's values with the kept
-// ones; then the check after the calculation; false (trace line written) on a failure.
-bool finishExplicit(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts& f, const Dims7& extents,
-                    Status& errmes);
-
-// An explicit update over the sets `Sets`: body(binder, X, U) stores every element's new
-// value in U; X is the coefficient's own array.
-template <int... Sets, class Body>
-void runExplicit(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts& f, Status& errmes, Body body)
-{
-    zkaprw(updateCheckText("before", f.coefficient), " ", errmes);
-    if (errmes.failed()) return peret(f.procedure);
-    Binder b(step.tables, args, f.arrays, errmes);
-    const Coef<Sets...> X = b.coef<Sets...>(f.own);
-    const Coef<Sets...> U = b.coef<Sets...>(f.arrays);
-    if (b.ok()) body(b, X, U);
-    if (errmes.failed()) return peretm(f.procedure, errmes);
-    finishExplicit(step, args, f, updateExtents<Sets...>(step.tables), errmes);
 }
 
 // A percentage change as a fraction: x / 100.0, in double precision.

@@ -17,7 +17,7 @@ using equations::Map10;
 void taxAtSource(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts& f, int32_t deltaxAt,
                  int32_t p0aAt, int32_t xAt, Status& errmes)
 {
-    runExplicit<4, 14, 13>(step, args, f, errmes, [&](Binder& b, const Coef<4, 14, 13>& TAX, const Coef<4, 14, 13>& U) {
+    runUpdate<4, 14, 13>(step, args, f, errmes, [&](Binder& b, const Coef<4, 14, 13>& TAX, const Coef<4, 14, 13>& U) {
         const Coef<4, 14, 13> BAS = b.coef<4, 14, 13>(1);
         const Coef<4> deltax = b.coef<4>(deltaxAt);
         const Coef<4, 14> p0a = b.coef<4, 14>(p0aAt);
@@ -47,12 +47,12 @@ void twoFactorProduct(const UpdateStep& step, const FormulaArgs& args, const Upd
 
 void s01373(const UpdateStep& step, const FormulaArgs& args, Status& errmes)
 {
-    taxAtSource(step, args, {"S01373", "TAX3", 15, 6, 2}, 4, 5, 3, errmes);
+    taxAtSource(step, args, {"S01373", "TAX3", 15, 6, 2, 'e'}, 4, 5, 3, errmes);
 }
 
 void s01374(const UpdateStep& step, const FormulaArgs& args, Status& errmes)
 {
-    runExplicit<4, 15>(step, args, {"S01374", "TAX4", 16, 6, 2}, errmes,
+    runUpdate<4, 15>(step, args, {"S01374", "TAX4", 16, 6, 2, 'e'}, errmes,
                        [&](Binder& b, const Coef<4, 15>& TAX, const Coef<4, 15>& U) {
                            const Coef<4, 15> BAS4 = b.coef<4, 15>(1);
                            const Coef<4> deltax = b.coef<4>(3);
@@ -71,12 +71,12 @@ void s01374(const UpdateStep& step, const FormulaArgs& args, Status& errmes)
 
 void s01375(const UpdateStep& step, const FormulaArgs& args, Status& errmes)
 {
-    taxAtSource(step, args, {"S01375", "TAX5", 17, 6, 2}, 3, 4, 5, errmes);
+    taxAtSource(step, args, {"S01375", "TAX5", 17, 6, 2, 'e'}, 3, 4, 5, errmes);
 }
 
 void s01376(const UpdateStep& step, const FormulaArgs& args, Status& errmes)
 {
-    taxAtSource(step, args, {"S01376", "TAX6", 18, 6, 2}, 3, 4, 5, errmes);
+    taxAtSource(step, args, {"S01376", "TAX6", 18, 6, 2, 'e'}, 3, 4, 5, errmes);
 }
 
 void s01377(const UpdateStep& step, const FormulaArgs& args, Status& errmes)
@@ -134,7 +134,7 @@ void s01381(const UpdateStep& step, const FormulaArgs& args, Status& errmes)
 
 void s01382(const UpdateStep& step, const FormulaArgs& args, Status& errmes)
 {
-    runExplicit<1, 13>(step, args, {"S01382", "QCOEF", 27, 4, 1}, errmes,
+    runUpdate<1, 13>(step, args, {"S01382", "QCOEF", 27, 4, 1, 'e'}, errmes,
                        [&](Binder& b, const Coef<1, 13>& Q, const Coef<1, 13>& U) {
                            const Coef<1, 13> p1cap = b.coef<1, 13>(2), pi = b.coef<1, 13>(3);
                            if (!b.ok()) return;
