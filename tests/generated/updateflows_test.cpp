@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -41,9 +43,21 @@ const std::vector<std::pair<int, std::vector<int>>> kVariables = {
     {26, {1, 13, 10}}, {206, {1, 13}}, {207, {1, 13}}, {19, {1, 13}},     {20, {1, 13}},
     {22, {1, 13}},     {23, {1, 13}},  {11, {1, 13}},  {12, {1, 13}},     {120, {1, 13}},
     {13, {13}},        {69, {}},       {117, {4, 13}}, {121, {4}},        {122, {4}},
+    {2, {4, 1, 13}},   {31, {4, 1, 13}}, {37, {1, 13}},  {70, {14, 13, 5}}, {71, {14, 13, 5}},
 };
 // Coefficients read by members besides their own.
-const std::vector<std::pair<int, std::vector<int>>> kOtherCoefficients = {{23, {4, 13}}};
+const std::vector<std::pair<int, std::vector<int>>> kOtherCoefficients = {
+    {23, {4, 13}},         {7, {4, 14, 1, 13, 5}}, {8, {4, 14, 1, 13, 5}}, {31, {4}},
+    {32, {4}},             {35, {4}},              {36, {4}},              {42, {4, 14, 1, 13}},
+    {45, {4, 14, 1, 13}},  {128, {14}},            {129, {14}},            {295, {4, 1, 13}},
+    {296, {4, 1, 13}},     {303, {4, 1, 13}},      {304, {4, 1, 13}},      {317, {4, 14, 1, 13}},
+    {350, {4, 14, 1, 13}},
+};
+// The coefficients and variables of the industry flows of family 1 and family 2, in the
+// order the flow and tax updates take them.
+const std::vector<int16_t> kFlowCoefficients[2] = {{1, 7, 13, 31, 35, 42, 128, 129, 295, 296, 317},
+                                                   {2, 8, 14, 32, 36, 45, 128, 129, 303, 304, 350}};
+const std::vector<int16_t> kFlowVariables[2] = {{2, 12, 56, 65, 70, 76}, {31, 37, 56, 65, 71, 76}};
 
 int at(const std::vector<int32_t>& map, int k) { return map[static_cast<std::size_t>(k - 1)]; }
 
@@ -58,9 +72,57 @@ auto taxAtSource(int bas, int tax, int x)
     };
 }
 
+// BAS1 and BAS2 (the change), TAX1 and TAX2 (the new value) of family `f` (0 or 1).
+auto industryFlow(int f, bool tax)
+{
+    return [=](const std::vector<int>& e, const std::vector<int32_t>& m3, const std::vector<int32_t>& m10,
+               const std::vector<int32_t>& m14) {
+        const std::vector<int16_t>& k = kFlowCoefficients[f];
+        const std::vector<int16_t>& v = kFlowVariables[f];
+        const Plain BAS = C(k[0]), MAR = C(k[1]), TAX = C(k[2]), kA = C(k[3]), kB = C(k[4]), PVAL = C(k[5]),
+                    DOM = C(k[6]), IMP = C(k[7]), CP = C(k[8]), CQ = C(k[9]), CR = C(k[10]), xc = V(v[0]),
+                    dem = V(v[1]), dx = V(v[2]), p0a = V(v[3]), amO = V(v[4]), am = V(v[5]);
+        const int c = e[0], s = e[1], i = e[2], r = e[3];
+        const int R = at(m10, at(m14, r));
+        auto marg = [&](int q) {
+            float x = 0.0f;
+            for (int n = 1; n <= kM; ++n)
+                x = f32(x + ((DP(p0a({at(m3, n), R})) + amO({q, r, n})) + am({q, r, n})) * MAR({c, q, i, r, n}));
+            return x;
+        };
+        auto cost = [&](int q, float m) {
+            return ((DP(BAS({c, q, i, r})) + TAX({c, q, i, r})) * p0a({c, q}) + DP(BAS({c, q, i, r})) * dx({c})) + m;
+        };
+        float SB = 0.0f, SE = 0.0f;
+        for (int t = 1; t <= kT; ++t) {
+            const int K = at(m10, t);
+            const float m = marg(K);
+            SB = f32(SB - (DP(PVAL({c, K, i, r})) * CR({c, K, i, r})) * cost(K, m));
+        }
+        for (int q = 1; q <= kS; ++q) {
+            const float m = marg(q);
+            SE = f32(SE - (DP(PVAL({c, q, i, r})) * CR({c, q, i, r})) * cost(q, m));
+        }
+        const float T =
+            f32((DP(xc({c, i, r})) - ((-(cost(s, marg(s)) * CR({c, s, i, r}))) + DP(CQ({c, i, r})) * SB) * kB({c})) *
+                DP(DOM({s})));
+        const DP y = (DP(dem({i, r})) - ((-(cost(34, marg(34)) * CR({c, 34, i, r}))) + DP(CP({c, i, r})) * SE) * kA({c})) *
+                         DP(IMP({s})) +
+                     T;
+        if (tax) {
+            return f32((DP(BAS({c, s, i, r})) * dx({c}) + (y + p0a({c, s})) * TAX({c, s, i, r})) / 100 + TAX({c, s, i, r}));
+        }
+        return f32((DP(p0a({c, s})) / 100 + y / 100) * BAS({c, s, i, r}));
+    };
+}
+
 const std::vector<Member>& members()
 {
     static const std::vector<Member> list = {
+        {"BAS1", s01359, 1, {4, 14, 1, 13}, kFlowVariables[0], industryFlow(0, false), kFlowCoefficients[0]},
+        {"BAS2", s01360, 2, {4, 14, 1, 13}, kFlowVariables[1], industryFlow(1, false), kFlowCoefficients[1]},
+        {"TAX1", s01371, 13, {4, 14, 1, 13}, kFlowVariables[0], industryFlow(0, true), kFlowCoefficients[0], true},
+        {"TAX2", s01372, 14, {4, 14, 1, 13}, kFlowVariables[1], industryFlow(1, true), kFlowCoefficients[1], true},
         {"BAS3", s01361, 3, {4, 14, 13}, {38, 65},
          [](const std::vector<int>& e, auto&, auto&, auto&) {
              return f32((DP(V(65)({e[0], e[1]})) / 100 + DP(V(38)({e[0], e[1], e[2]})) / 100) *
@@ -163,6 +225,14 @@ void eachElement(const std::vector<int>& sets, const std::function<void(const st
     }
 }
 
+const Member& memberNamed(const std::string& name)
+{
+    for (const Member& m : members()) {
+        if (m.name == name) return m;
+    }
+    throw std::runtime_error(name);
+}
+
 class UpdateFlowTest : public StoreTest {
 protected:
     void SetUp() override
@@ -191,6 +261,7 @@ protected:
         std::vector<int16_t> coefficients = m.others;
         coefficients.push_back(static_cast<int16_t>(m.coefficient));
         std::sort(coefficients.begin(), coefficients.end());
+        coefficients.erase(std::unique(coefficients.begin(), coefficients.end()), coefficients.end());
         const auto arrays = generated::storeArrays(coefficients, m.variables, m.coefficient);
         m.procedure(step(), generated::FormulaArgs{.arrays = arrays}, s);
     }
@@ -224,6 +295,28 @@ TEST_F(UpdateFlowTest, EveryMemberMatchesASecondEvaluation)
     }
 }
 
+// The second family's inputs bound to the first family's arrays: BAS2 and TAX2 give BAS1's
+// and TAX1's values bit for bit.
+TEST_F(UpdateFlowTest, TwinFamiliesAreOneComputation)
+{
+    for (std::size_t k = 0; k < kFlowCoefficients[0].size(); ++k) {
+        const Plain one = C(kFlowCoefficients[0][k]), two = C(kFlowCoefficients[1][k]);
+        std::copy(one.a->data(), one.a->data() + one.a->size(), two.a->data());
+    }
+    for (std::size_t k = 0; k < kFlowVariables[0].size(); ++k) {
+        const Plain one = V(kFlowVariables[0][k]), two = V(kFlowVariables[1][k]);
+        std::copy(one.a->data(), one.a->data() + one.a->size(), two.a->data());
+    }
+    for (auto [first, second] : std::vector<std::pair<const char*, const char*>>{{"BAS1", "BAS2"}, {"TAX1", "TAX2"}}) {
+        Status s;
+        update(memberNamed(first), s);
+        update(memberNamed(second), s);
+        ASSERT_FALSE(s.failed()) << s.str();
+        EXPECT_TRUE(sameBits(values(U(memberNamed(first).coefficient)), values(U(memberNamed(second).coefficient))))
+            << second;
+    }
+}
+
 // The worked example: X = 200 with percentage changes 2 and 3 ends at 210 under Euler.
 TEST_F(UpdateFlowTest, TwoFactorProductUnderEuler)
 {
@@ -231,7 +324,7 @@ TEST_F(UpdateFlowTest, TwoFactorProductUnderEuler)
     setAll(V(65), 2.0f);
     setAll(V(38), 3.0f);
     Status s;
-    update(members()[0], s);
+    update(memberNamed("BAS3"), s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(U(3)({1, 1, 1}), 210.0f);
     EXPECT_EQ(U(3)({kC, kS, kR}), 210.0f);
@@ -258,7 +351,7 @@ TEST_F(UpdateFlowTest, ExplicitUpdateCombinesOnlyOnLaterMidpointAndGraggPasses)
     setAll(V(20), 13.0f);
     setAll(V(120), 0.5f);
     dwkpos.clear();
-    const Member& qcoef = members().back();
+    const Member& qcoef = memberNamed("QCOEF");
     for (auto [method, pass] : std::vector<std::pair<const char*, int32_t>>{{"euler", 3}, {"midpt", 1}, {"gragg", 1}}) {
         Status s;
         UpdateStep st = step();
@@ -289,7 +382,7 @@ TEST_F(UpdateFlowTest, MissingDataWorkPositionIsRefused)
 {
     dwkpos.resize(4);
     Status s;
-    update(members()[4], s);
+    update(memberNamed("MAR4"), s);
     EXPECT_EQ(s.str().substr(0, 17), "E-No Data Work po");
     EXPECT_NE(output().find("S01368"), std::string::npos);
 }
