@@ -12,11 +12,19 @@
 #include "foundation/arith.h"
 #include "foundation/errtrace.h"
 #include "foundation/scratch.h"
+#include "generated/equations/terms.h"
 #include "generated/shared/kernels.h"
 #include "generated/updates/updates.h"
 #include "model/executors/executors.h"
 
 namespace generated::updates {
+
+// The arithmetic helpers and subset maps the update procedures share with the equations.
+using equations::D;
+using equations::F;
+using equations::Map10;
+using equations::Map14;
+using equations::Map3;
 
 // What is fixed in one update procedure.
 struct UpdateFacts {

@@ -1,18 +1,11 @@
 // The product updates of the basic and margin flows whose second factor is a few variable
 // values: BAS3 to BAS6 and MAR4 to MAR6. Each change is (F1 / 100 + F2 / 100) x X, the
 // factors summed before their division, rounded once when stored.
-#include "generated/equations/terms.h"
 #include "generated/updates/family.h"
 
 namespace generated::updates {
 
 namespace {
-
-using equations::D;
-using equations::F;
-using equations::Map10;
-using equations::Map14;
-using equations::Map3;
 
 // BAS3, BAS5, BAS6 over (c, s, r): (p0a(c, s) / 100 + v(c, s, r) / 100) x X, with the
 // arrays X; v and p0a in ascending variable number (v first for BAS3, p0a first else).

@@ -1,18 +1,11 @@
 // The updates of the industry-indexed flows and their taxes: BAS1 and BAS2 (product kind)
 // and TAX1 and TAX2 (explicit kind) form the same sums over the sources of the flow, by
 // one routine over the arrays of either family.
-#include "generated/equations/terms.h"
 #include "generated/updates/family.h"
 
 namespace generated::updates {
 
 namespace {
-
-using equations::D;
-using equations::F;
-using equations::Map10;
-using equations::Map14;
-using equations::Map3;
 
 // The arrays of one family in the order its four procedures take them: BAS1 (BAS2), MAR1,
 // TAX1, C00031, C00035, PVAL1A, IS_DOM, IS_IMP, C00295, C00296, C00317; x1c, z, deltax,
@@ -86,8 +79,9 @@ struct IndustryFlows {
     }
 };
 
-// BAS1 (BAS2): (p0a(c, s) / 100 + priceChange / 100) x BAS.
-void flowUpdate(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts& f, Status& errmes)
+// BAS1 (BAS2): (p0a(c, s) / 100 + priceChange / 100) x BAS; with `tax`, TAX1 (TAX2):
+// (BAS x deltax(c) + (priceChange + p0a(c, s)) x TAX) / 100 + TAX.
+void industryUpdate(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts& f, bool tax, Status& errmes)
 {
     runUpdate<4, 14, 1, 13>(step, args, f, errmes,
                             [&](Binder& b, const Coef<4, 14, 1, 13>& X, const Coef<4, 14, 1, 13>& U) {
@@ -96,25 +90,12 @@ void flowUpdate(const UpdateStep& step, const FormulaArgs& args, const UpdateFac
                                 if (!b.ok()) return;
                                 forElements<4, 14, 1, 13>(step.tables, [&](Pos<4> c, Pos<14> s, Pos<1> i, Pos<13> r) {
                                     const double y = g.priceChange(step.tables, c, s, i, r, s34);
-                                    U(c, s, i, r) = F((pct(D(g.p0a(c, s))) + pct(y)) * D(X(c, s, i, r)));
-                                });
-                            });
-}
-
-// TAX1 (TAX2): (BAS x deltax(c) + (priceChange + p0a(c, s)) x TAX) / 100 + TAX.
-void taxUpdate(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts& f, Status& errmes)
-{
-    runUpdate<4, 14, 1, 13>(step, args, f, errmes,
-                            [&](Binder& b, const Coef<4, 14, 1, 13>& X, const Coef<4, 14, 1, 13>& U) {
-                                const IndustryFlows g(b);
-                                const Pos<14> s34 = b.fixed<14, 34>();
-                                if (!b.ok()) return;
-                                forElements<4, 14, 1, 13>(step.tables, [&](Pos<4> c, Pos<14> s, Pos<1> i, Pos<13> r) {
-                                    const double y = g.priceChange(step.tables, c, s, i, r, s34);
-                                    U(c, s, i, r) = F((D(g.BAS(c, s, i, r)) * D(g.deltax(c)) +
-                                                       (y + D(g.p0a(c, s))) * D(X(c, s, i, r))) /
-                                                          100.0 +
-                                                      D(X(c, s, i, r)));
+                                    const double x = D(X(c, s, i, r));
+                                    U(c, s, i, r) =
+                                        tax ? F((D(g.BAS(c, s, i, r)) * D(g.deltax(c)) + (y + D(g.p0a(c, s))) * x) /
+                                                    100.0 +
+                                                x)
+                                            : F((pct(D(g.p0a(c, s))) + pct(y)) * x);
                                 });
                             });
 }
@@ -123,22 +104,22 @@ void taxUpdate(const UpdateStep& step, const FormulaArgs& args, const UpdateFact
 
 void s01359(const UpdateStep& step, const FormulaArgs& args, Status& errmes)
 {
-    flowUpdate(step, args, {"S01359", "BAS1", 1, 18, 1}, errmes);
+    industryUpdate(step, args, {"S01359", "BAS1", 1, 18, 1}, false, errmes);
 }
 
 void s01360(const UpdateStep& step, const FormulaArgs& args, Status& errmes)
 {
-    flowUpdate(step, args, {"S01360", "BAS2", 2, 18, 1}, errmes);
+    industryUpdate(step, args, {"S01360", "BAS2", 2, 18, 1}, false, errmes);
 }
 
 void s01371(const UpdateStep& step, const FormulaArgs& args, Status& errmes)
 {
-    taxUpdate(step, args, {"S01371", "TAX1", 13, 18, 3, 'e'}, errmes);
+    industryUpdate(step, args, {"S01371", "TAX1", 13, 18, 3, 'e'}, true, errmes);
 }
 
 void s01372(const UpdateStep& step, const FormulaArgs& args, Status& errmes)
 {
-    taxUpdate(step, args, {"S01372", "TAX2", 14, 18, 3, 'e'}, errmes);
+    industryUpdate(step, args, {"S01372", "TAX2", 14, 18, 3, 'e'}, true, errmes);
 }
 
 }  // namespace generated::updates

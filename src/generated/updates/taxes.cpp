@@ -1,16 +1,11 @@
 // The updates of taxes and factors: the explicit updates of TAX3 to TAX6 and QCOEF (their
 // formulas give the new value), the product updates of LAB_OCC_IND, CAPITAL, LAND and
 // OTHCOST, and the change update of TARIFF.
-#include "generated/equations/terms.h"
 #include "generated/updates/family.h"
 
 namespace generated::updates {
 
 namespace {
-
-using equations::D;
-using equations::F;
-using equations::Map10;
 
 // TAX3, TAX5, TAX6 over (c, s, r): (BAS x deltax(c) + (x + p0a(c, s)) x TAX) / 100 + TAX,
 // BAS first and TAX second among the arrays, the variables at the places given.
