@@ -44,6 +44,7 @@ const std::vector<std::pair<int, std::vector<int>>> kVariables = {
     {22, {1, 13}},     {23, {1, 13}},  {11, {1, 13}},  {12, {1, 13}},     {120, {1, 13}},
     {13, {13}},        {69, {}},       {117, {4, 13}}, {121, {4}},        {122, {4}},
     {2, {4, 1, 13}},   {31, {4, 1, 13}}, {37, {1, 13}},  {70, {14, 13, 5}}, {71, {14, 13, 5}},
+    {47, {13}},        {48, {13}},       {72, {14, 13, 5}},
 };
 // Coefficients read by members besides their own.
 const std::vector<std::pair<int, std::vector<int>>> kOtherCoefficients = {
@@ -51,7 +52,10 @@ const std::vector<std::pair<int, std::vector<int>>> kOtherCoefficients = {
     {32, {4}},             {35, {4}},              {36, {4}},              {42, {4, 14, 1, 13}},
     {45, {4, 14, 1, 13}},  {128, {14}},            {129, {14}},            {295, {4, 1, 13}},
     {296, {4, 1, 13}},     {303, {4, 1, 13}},      {304, {4, 1, 13}},      {317, {4, 14, 1, 13}},
-    {350, {4, 14, 1, 13}},
+    {350, {4, 14, 1, 13}}, {133, {4, 14, 13}},     {15, {4, 14, 13}},      {33, {4}},
+    {37, {4}},             {48, {4, 14, 13}},      {120, {4, 13}},         {315, {4, 13}},
+    {316, {4, 13}},        {386, {4, 14, 13}},     {387, {4, 13, 5}},      {414, {4, 13}},
+    {417, {4, 14, 13}},
 };
 // The coefficients and variables of the industry flows of family 1 and family 2, in the
 // order the flow and tax updates take them.
@@ -121,6 +125,12 @@ const std::vector<Member>& members()
     static const std::vector<Member> list = {
         {"BAS1", s01359, 1, {4, 14, 1, 13}, kFlowVariables[0], industryFlow(0, false), kFlowCoefficients[0]},
         {"BAS2", s01360, 2, {4, 14, 1, 13}, kFlowVariables[1], industryFlow(1, false), kFlowCoefficients[1]},
+        {"MAR1", s01365, 7, {4, 14, 1, 13, 5}, {12, 56, 65, 70, 76}, nullptr,
+         {1, 13, 31, 35, 42, 128, 129, 133, 295, 296, 317}},
+        {"MAR2", s01366, 8, {4, 14, 1, 13, 5}, {37, 56, 65, 71, 76}, nullptr,
+         {2, 14, 32, 36, 45, 128, 129, 133, 303, 304, 350}},
+        {"MAR3", s01367, 9, {4, 14, 13, 5}, {47, 48, 56, 65, 72, 76}, nullptr,
+         {3, 15, 33, 37, 48, 120, 128, 129, 133, 315, 316, 386, 387, 414, 417}},
         {"TAX1", s01371, 13, {4, 14, 1, 13}, kFlowVariables[0], industryFlow(0, true), kFlowCoefficients[0], true},
         {"TAX2", s01372, 14, {4, 14, 1, 13}, kFlowVariables[1], industryFlow(1, true), kFlowCoefficients[1], true},
         {"BAS3", s01361, 3, {4, 14, 13}, {38, 65},
@@ -274,6 +284,7 @@ TEST_F(UpdateFlowTest, EveryMemberMatchesASecondEvaluation)
         Status s;
         update(m, s);
         ASSERT_FALSE(s.failed()) << m.name << ": " << s.str();
+        if (!m.change) continue;  // the margin updates are checked by their identities below
         eachElement(m.sets, [&](const std::vector<int>& e) {
             const float X = [&] {
                 switch (e.size()) {
@@ -307,7 +318,7 @@ TEST_F(UpdateFlowTest, TwinFamiliesAreOneComputation)
         const Plain one = V(kFlowVariables[0][k]), two = V(kFlowVariables[1][k]);
         std::copy(one.a->data(), one.a->data() + one.a->size(), two.a->data());
     }
-    for (auto [first, second] : std::vector<std::pair<const char*, const char*>>{{"BAS1", "BAS2"}, {"TAX1", "TAX2"}}) {
+    for (auto [first, second] : std::vector<std::pair<const char*, const char*>>{{"BAS1", "BAS2"}, {"TAX1", "TAX2"}, {"MAR1", "MAR2"}}) {
         Status s;
         update(memberNamed(first), s);
         update(memberNamed(second), s);

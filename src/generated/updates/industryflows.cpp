@@ -1,39 +1,20 @@
 // The updates of the industry-indexed flows and their taxes: BAS1 and BAS2 (product kind)
 // and TAX1 and TAX2 (explicit kind) form the same sums over the sources of the flow, by
 // one routine over the arrays of either family.
-#include "generated/updates/family.h"
+#include "generated/updates/industry.h"
 
 namespace generated::updates {
 
 namespace {
 
-// The arrays of one family in the order its four procedures take them: BAS1 (BAS2), MAR1,
-// TAX1, C00031, C00035, PVAL1A, IS_DOM, IS_IMP, C00295, C00296, C00317; x1c, z, deltax,
-// p0a, a1marg_ij, amarg_i (and their second-family counterparts).
-struct IndustryFlows {
-    Coef<4, 14, 1, 13> BAS;
-    Coef<4, 14, 1, 13, 5> MAR;
-    Coef<4, 14, 1, 13> TAX;
-    Coef<4> kA, kB;
-    Coef<4, 14, 1, 13> PVAL;
-    Coef<14> DOM, IMP;
-    Coef<4, 1, 13> CP, CQ;
-    Coef<4, 14, 1, 13> CR;
-    Coef<4, 1, 13> xc;
-    Coef<1, 13> demand;
-    Coef<4> deltax;
-    Coef<4, 14> p0a;
-    Coef<14, 13, 5> amargOwn, amarg;
+// A family's arrays with the maps its sums go through.
+struct IndustryFlows : IndustryArrays {
     Map3 m3;
     Map14 m14;
     Map10 m10;
 
     explicit IndustryFlows(Binder& b)
-        : BAS(b.coef<4, 14, 1, 13>(1)), MAR(b.coef<4, 14, 1, 13, 5>(2)), TAX(b.coef<4, 14, 1, 13>(3)),
-          kA(b.coef<4>(4)), kB(b.coef<4>(5)), PVAL(b.coef<4, 14, 1, 13>(6)), DOM(b.coef<14>(7)), IMP(b.coef<14>(8)),
-          CP(b.coef<4, 1, 13>(9)), CQ(b.coef<4, 1, 13>(10)), CR(b.coef<4, 14, 1, 13>(11)), xc(b.coef<4, 1, 13>(12)),
-          demand(b.coef<1, 13>(13)), deltax(b.coef<4>(14)), p0a(b.coef<4, 14>(15)), amargOwn(b.coef<14, 13, 5>(16)),
-          amarg(b.coef<14, 13, 5>(17)), m3(b.map<3, 5, 4>()), m14(b.map<14, 13, 15>()), m10(b.map<10, 15, 14>())
+        : IndustryArrays(b, false), m3(b.map<3, 5, 4>()), m14(b.map<14, 13, 15>()), m10(b.map<10, 15, 14>())
     {
     }
 

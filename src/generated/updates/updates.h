@@ -5,8 +5,11 @@
 // coefficient to the updated data file, on every other pass they are read and passed over.
 //   lastPassFlag   whether this pass's update writes are carried out
 //   walkUpdates    runs an update driver's table of slots in order
+//   m00034         the first update driver: 24 UPDATE statements (BAS1 to QCOEF) and 26 records
 //   s01359, s01360 BAS1, BAS2: product updates by p0a and the flow's price change over its sources
 //   s01371, s01372 TAX1, TAX2: explicit updates by the same price change
+//   s01365, s01366 MAR1, MAR2: product updates by the margin's price change over the flow's sources
+//   s01367         MAR3: the same for the commodity family
 //   s01361, s01363, s01364   BAS3, BAS5, BAS6: product updates by p0a at the source and x3a, x5a, x6a
 //   s01362         BAS4: product update by p0a at M10(r) and x4r
 //   s01368         MAR4: product update by p0a of the margin at M10(r), x4r and a4marg_i
@@ -49,7 +52,7 @@ struct UpdateStep {
 // array of the coefficient it updates.
 using UpdateFunction = void(const UpdateStep& step, const FormulaArgs& args, Status& errmes);
 
-UpdateFunction s01359, s01360, s01371, s01372;
+UpdateFunction s01359, s01360, s01371, s01372, s01365, s01366, s01367;
 UpdateFunction s01361, s01362, s01363, s01364, s01368, s01369, s01370;
 UpdateFunction s01373, s01374, s01375, s01376, s01377, s01378, s01379, s01380, s01381, s01382;
 
@@ -89,5 +92,8 @@ bool lastPassFlag(int32_t passCounter, int32_t passes, double endFraction);
 // executor's work words keep what it left in them between calls.
 void walkUpdates(std::span<const UpdateSlot> slots, const UpdatePhase& phase, WriteWords& words, TextView name,
                  Status& errmes);
+
+// The first update driver, with its own executor work words.
+void m00034(const UpdatePhase& phase, Status& errmes);
 
 }  // namespace generated::updates
