@@ -13,6 +13,7 @@
 #include "generated/shared/storeargs.h"
 #include "generated/storefixture.h"
 #include "generated/updates/updates.h"
+#include "support/recordingexecutors.h"
 
 namespace {
 
@@ -386,6 +387,47 @@ TEST_F(UpdateFlowTest, ExplicitUpdateCombinesOnlyOnLaterMidpointAndGraggPasses)
         s01382(st, generated::FormulaArgs{.arrays = arrays}, s);
         EXPECT_EQ(s.str().substr(0, 17), "E-No Data Work po") << method;
     }
+}
+
+// The first driver on the last pass: 24 update lines, BAS1 first and QCOEF last, and its
+// 26 records carried out in slot order.
+TEST_F(UpdateFlowTest, FirstDriverRunsEverySlotInOrder)
+{
+    vaskfixture::RecordingExecutors run(std::vector<vaskfixture::Record>(26, vaskfixture::Record{"wr", 1}));
+    UpdatePhase phase{run, step(), 3, 3, 0.0};
+    phase.step.tables.ECHO1 = 1;
+    Status s;
+    m00034(phase, s);
+    ASSERT_FALSE(s.failed()) << s.str();
+    std::vector<std::string> lines;
+    for (const vaskfixture::Call& c : run.calls) {
+        if (c.kind == "zkto1") lines.push_back(c.text);
+        if (c.kind == "yqscrs") {
+            EXPECT_EQ(c.text, "last");
+        }
+    }
+    ASSERT_EQ(lines.size(), 24u);
+    EXPECT_EQ(lines.front(), " Update of 'BAS1'");
+    EXPECT_EQ(lines[18], " Update of 'LAB_OCC_IND'");
+    EXPECT_EQ(lines.back(), " Update of 'QCOEF'");
+    EXPECT_EQ(run.count("yqscrs"), 26);
+    EXPECT_EQ(run.consumed(), 26u);
+    EXPECT_EQ(run.calls.back().kind, "yqscrs");
+    EXPECT_EQ(run.calls[run.calls.size() - 2].kind, "yqscrs");  // the two statement-only slots
+}
+
+// A failing update stops the driver before its record: BAS1 to BAS4 stay updated.
+TEST_F(UpdateFlowTest, FailingUpdateStopsTheFirstDriver)
+{
+    vaskfixture::RecordingExecutors run(std::vector<vaskfixture::Record>(26, vaskfixture::Record{"wr", 1}));
+    vask_c1::reals[5].deallocate();
+    Status s;
+    m00034(UpdatePhase{run, step(), 1, 3, 0.0}, s);
+    EXPECT_TRUE(s.failed());
+    EXPECT_EQ(run.consumed(), 4u);
+    EXPECT_LT(output().find("S01363"), output().find("M00034"));
+    EXPECT_FALSE(std::isnan(U(4)({1, 1})));
+    EXPECT_TRUE(std::isnan(U(5)({1, 1, 1})));
 }
 
 // A coefficient without a place on the Data Work file is refused under the procedure's name.
