@@ -121,6 +121,81 @@ auto industryFlow(int f, bool tax)
     };
 }
 
+// MAR3's change at (c, s, r, m), written from its formula.
+float commodityMarginReference(const std::vector<int>& e, const std::vector<int32_t>& m3,
+                               const std::vector<int32_t>& m10, const std::vector<int32_t>& m14)
+{
+    const int c = e[0], s = e[1], r = e[2], m = e[3];
+    const int R = at(m10, at(m14, r));
+    const Plain BAS3 = C(3), MAR3 = C(9), TAX3 = C(15), PVAL = C(48), ALPHA = C(120), C315 = C(315), C316 = C(316),
+                C386 = C(386), C387 = C(387), C414 = C(414), C417 = C(417), a3 = V(72), am = V(76), p0a = V(65);
+    const DP Q = C(133)({c, s, r}), Dm = C(128)({s}), Im = C(129)({s}), k33 = C(33)({c}), k37 = C(37)({c});
+    const DP h = (-(Q * Dm)) - (Q * Im);
+    auto a = [&](int k) {
+        return ((((Q * Dm) * k33) * C315({c, r})) * PVAL({c, k, r}) + (((Q * Im) * k33) * C315({c, r})) * PVAL({c, k, r})) *
+               C386({c, k, r});
+    };
+    auto b = [&](int K) {
+        return (-((((Q * Dm) * k33) * C316({c, r})) * PVAL({c, K, r})) + (((Q * Dm) * k37) * C316({c, r})) * PVAL({c, K, r})) *
+               C386({c, K, r});
+    };
+    auto q = [&](int k) { return (((h * ALPHA({c, r})) * C315({c, r})) * PVAL({c, k, r})) * C386({c, k, r}); };
+    const DP gD = ((Q * Dm) * k37) * C386({c, s, r}), gM = ((Q * Im) * k33) * C386({c, 34, r});
+    auto flow = [&](int k) { return DP(BAS3({c, k, r})) + TAX3({c, k, r}); };
+    float S1 = 0, S2 = 0, S3 = 0;
+    for (int k = 1; k <= kS; ++k) {
+        const float x = f32(a(k) * flow(k));
+        S1 = f32(((-(q(k) * flow(k))) - x) * p0a({c, k}) + S1);
+    }
+    for (int n = 1; n <= kM; ++n) {
+        float F1 = 0, F2 = 0;
+        for (int k = 1; k <= kS; ++k) F1 = f32(F1 - a(k) * MAR3({c, k, r, n}));
+        for (int t = 1; t <= kT; ++t) F2 = f32(F2 - b(at(m10, t)) * MAR3({c, at(m10, t), r, n}));
+        const float x = f32((((-(h * C387({c, r, n})) + F1) + F2) - gD * MAR3({c, s, r, n})) - gM * MAR3({c, 34, r, n}));
+        S2 = f32(DP(p0a({at(m3, n), R})) * x + S2);
+    }
+    for (int t = 1; t <= kT; ++t) {
+        const int K = at(m10, t);
+        const float x = f32(-(b(K) * flow(K)));
+        S3 = f32(DP(p0a({c, K})) * x + S3);
+    }
+    auto sums = [&](Plain g, float out[4]) {
+        out[0] = out[1] = out[2] = out[3] = 0;
+        for (int k = 1; k <= kS; ++k) {
+            float H = 0;
+            for (int n = 1; n <= kM; ++n) {
+                const float x = f32(-(a(k) * MAR3({c, k, r, n})));
+                H = f32(((-(q(k) * MAR3({c, k, r, n}))) + x) * g({k, r, n}) + H);
+            }
+            out[0] = f32(DP(H) + out[0]);
+        }
+        for (int t = 1; t <= kT; ++t) {
+            const int K = at(m10, t);
+            float H = 0;
+            for (int n = 1; n <= kM; ++n) H = f32(H - (b(K) * MAR3({c, K, r, n})) * g({K, r, n}));
+            out[1] = f32(DP(H) + out[1]);
+        }
+        for (int n = 1; n <= kM; ++n) out[2] = f32(out[2] - (gD * MAR3({c, s, r, n})) * g({s, r, n}));
+        for (int n = 1; n <= kM; ++n) out[3] = f32(out[3] - (gM * MAR3({c, 34, r, n})) * g({34, r, n}));
+    };
+    float A[4], B[4];
+    sums(a3, A);
+    sums(am, B);
+    const float W1 = f32(((h * ALPHA({c, r})) * V(47)({r}) + (h * (1.0 - ALPHA({c, r}))) * V(48)({r}) +
+                          ((-(h * C414({c, r}))) + C417({c, s, r})) * V(56)({c})) +
+                         S1);
+    // W2 step by step in double precision, rounded once.
+    DP w = DP(W1) + S2;
+    w = w + S3;
+    w = w - (gD * flow(s)) * p0a({c, s});
+    w = w - (gM * flow(34)) * p0a({c, 34});
+    for (float x : A) w = w + x;
+    w = w - DP(a3({s, r, m})) * 1.0;
+    for (float x : B) w = w + x;
+    const float W2 = f32(w);
+    return f32((DP(p0a({at(m3, m), R})) / 100 - (DP(W2) - DP(am({s, r, m})) * 1.0) / 100) * MAR3({c, s, r, m}));
+}
+
 const std::vector<Member>& members()
 {
     static const std::vector<Member> list = {
@@ -130,7 +205,7 @@ const std::vector<Member>& members()
          {1, 13, 31, 35, 42, 128, 129, 133, 295, 296, 317}},
         {"MAR2", s01366, 8, {4, 14, 1, 13, 5}, {37, 56, 65, 71, 76}, nullptr,
          {2, 14, 32, 36, 45, 128, 129, 133, 303, 304, 350}},
-        {"MAR3", s01367, 9, {4, 14, 13, 5}, {47, 48, 56, 65, 72, 76}, nullptr,
+        {"MAR3", s01367, 9, {4, 14, 13, 5}, {47, 48, 56, 65, 72, 76}, commodityMarginReference,
          {3, 15, 33, 37, 48, 120, 128, 129, 133, 315, 316, 386, 387, 414, 417}},
         {"TAX1", s01371, 13, {4, 14, 1, 13}, kFlowVariables[0], industryFlow(0, true), kFlowCoefficients[0], true},
         {"TAX2", s01372, 14, {4, 14, 1, 13}, kFlowVariables[1], industryFlow(1, true), kFlowCoefficients[1], true},
