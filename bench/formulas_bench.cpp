@@ -34,6 +34,7 @@ public:
     void yqincp(int32_t, Status&) override {}
     void yqniss(int32_t, Status&) override {}
     void yqscrs(generated::WriteWords&, Status&) override {}
+    void yqscrsUpdate(int32_t, bool, generated::WriteWords&, Status&) override {}
     void zkto1(TextView, TextView, int32_t, Status&) override {}
 };
 

@@ -121,6 +121,16 @@ void RecordingExecutors::yqscrs(generated::WriteWords& words, Status& errmes)
     std::memcpy(a.data(), values.data(), values.size() * sizeof(float));
 }
 
+void RecordingExecutors::yqscrsUpdate(int32_t records, bool lastPass, generated::WriteWords& words, Status& errmes)
+{
+    for (int32_t k = 0; k < records; ++k) {
+        const Record* r = take("wr", "E-Expect wr or wm in UPDMOD", errmes);
+        record("yqscrs", r ? r->number : 0, lastPass ? "last" : "");
+        if (!r || (injected("yqscrs", r->number, errmes) && errmes.failed())) return;
+        words.flag = 1;
+    }
+}
+
 void RecordingExecutors::zerodivide(float value)
 {
     record("zerodivide", static_cast<int32_t>(value));

@@ -41,6 +41,9 @@ public:
     void yqincp(int32_t request, Status& errmes) override;
     void yqniss(int32_t subset, Status& errmes) override;
     void yqscrs(generated::WriteWords& words, Status& errmes) override;
+    // Takes `records` WRITE records of the update section, recording each as "yqscrs" with
+    // the text "last" when the last-pass flag is set.
+    void yqscrsUpdate(int32_t records, bool lastPass, generated::WriteWords& words, Status& errmes) override;
     void zkto1(TextView pattern, TextView text, int32_t number, Status& errmes) override;
     // Records the ZERODIVIDE statement (its default as the number), then carries it out.
     void zerodivide(float value) override;

@@ -36,6 +36,9 @@ public:
     virtual void yqniss(int32_t subset, Status& errmes) = 0;
     // Carries out the next READ, WRITE or DISPLAY statement (record count 1).
     virtual void yqscrs(WriteWords& words, Status& errmes) = 0;
+    // Carries out the next `records` statements of the update section (0: reads nothing);
+    // their writes run only when `lastPass`.
+    virtual void yqscrsUpdate(int32_t records, bool lastPass, WriteWords& words, Status& errmes) = 0;
     // Writes one log line from `pattern` with %t replaced by `text` (and %i by `number`).
     virtual void zkto1(TextView pattern, TextView text, int32_t number, Status& errmes) = 0;
     // Carries out a ZERODIVIDE statement: `value` becomes the zero/zero default.

@@ -27,6 +27,21 @@ void ProgramExecutors::yqniss(int32_t subset, Status& errmes)
 void ProgramExecutors::yqscrs(WriteWords& words, Status& errmes)
 {
     ::yqscrs("yq", 1, io_, errmes);
+    keepWriteWords(words);
+}
+
+// The last-pass flag holds for these records only: the drivers of other phases keep theirs.
+void ProgramExecutors::yqscrsUpdate(int32_t records, bool lastPass, WriteWords& words, Status& errmes)
+{
+    const bool before = io_.LLAST;
+    io_.LLAST = lastPass;
+    ::yqscrs("yq", records, io_, errmes);
+    io_.LLAST = before;
+    if (records > 0) keepWriteWords(words);
+}
+
+void ProgramExecutors::keepWriteWords(WriteWords& words) const
+{
     words.flag = io_.ISWR ? 1 : 0;
     if (io_.ISWR) words.group = io_.IGWR;
 }

@@ -20,9 +20,12 @@ public:
     void yqincp(int32_t request, Status& errmes) override;
     void yqniss(int32_t subset, Status& errmes) override;
     void yqscrs(WriteWords& words, Status& errmes) override;
+    void yqscrsUpdate(int32_t records, bool lastPass, WriteWords& words, Status& errmes) override;
     void zkto1(TextView pattern, TextView text, int32_t number, Status& errmes) override;
 
 private:
+    // The write flag and group of the record just carried out.
+    void keepWriteWords(WriteWords& words) const;
 
     YqscrsArguments& io_;
     bool FSTPAS_;

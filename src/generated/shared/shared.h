@@ -7,9 +7,11 @@
 //   runFormula          one formula procedure inside its checks, reports and trace
 //   negatedReciprocal   -1 / (TINY + X) with the denominator held and guarded
 //   ProgramExecutors    the executors of a run
+//   storeArrays         the store arrays a backsolve or update procedure is handed
 #pragma once
 
 #include "generated/shared/context.h"
 #include "generated/shared/kernels.h"
 #include "generated/shared/programexecutors.h"
+#include "generated/shared/storeargs.h"
 #include "generated/shared/walker.h"

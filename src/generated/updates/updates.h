@@ -1,0 +1,99 @@
+// The update phase of a pass: the update drivers work through the model's update section
+// slot by slot. A slot is an update procedure (computing its coefficient's new values into
+// the update store), or none, followed by the executor carrying out the slot's statement
+// records in update mode: on the last pass of a multi-step solution they write the
+// coefficient to the updated data file, on every other pass they are read and passed over.
+//   lastPassFlag   whether this pass's update writes are carried out
+//   walkUpdates    runs an update driver's table of slots in order
+//   m00034         the first update driver: 24 UPDATE statements (BAS1 to QCOEF) and 26 records
+//   s01359, s01360 BAS1, BAS2: product updates by p0a and the flow's price change over its sources
+//   s01371, s01372 TAX1, TAX2: explicit updates by the same price change
+//   s01365, s01366 MAR1, MAR2: product updates by the margin's price change over the flow's sources
+//   s01367         MAR3: the same for the commodity family
+//   s01361, s01363, s01364   BAS3, BAS5, BAS6: product updates by p0a at the source and x3a, x5a, x6a
+//   s01362         BAS4: product update by p0a at M10(r) and x4r
+//   s01368         MAR4: product update by p0a of the margin at M10(r), x4r and a4marg_i
+//   s01369, s01370 MAR5, MAR6: product updates by p0a of the margin (at R(r), at s) and margin changes
+//   s01373 - s01376  TAX3 to TAX6: explicit updates by the flow's deltax and the tax's price and quantity
+//   s01377         LAB_OCC_IND: product update by pwagei, arpri and x1laboi
+//   s01378, s01379 CAPITAL, LAND: product updates by their price and quantity
+//   s01380         OTHCOST: product update by variable 13, f1oct and z
+//   s01381         TARIFF: change update by pm, natphi, x0imp and variable 122
+//   s01382         QCOEF: explicit update by p1cap - pi
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "foundation/farray.h"
+#include "foundation/ftext.h"
+#include "foundation/status.h"
+#include "generated/shared/context.h"
+
+namespace generated::updates {
+
+// What an update procedure is handed besides its arrays: the set tables, the solution
+// method ("euler", "midpt" or "gragg"), the Data Work file's unit, the current pass number,
+// the number of steps of the multi-step solution and each coefficient's position on the
+// Data Work file (DWKPOS, by coefficient number).
+struct UpdateStep {
+    FormulaTables tables;
+    FText<6> method;
+    int32_t DWKUN = 0;
+    int32_t pass = 0;
+    int32_t steps = 0;
+    VecView<int32_t> DWKPOS;
+};
+
+// An update procedure: the arrays in `args.arrays` are the coefficients of its UPDATE
+// statement in ascending number, its variables in ascending number, and last the update
+// array of the coefficient it updates.
+using UpdateFunction = void(const UpdateStep& step, const FormulaArgs& args, Status& errmes);
+
+UpdateFunction s01359, s01360, s01371, s01372, s01365, s01366, s01367;
+UpdateFunction s01361, s01362, s01363, s01364, s01368, s01369, s01370;
+UpdateFunction s01373, s01374, s01375, s01376, s01377, s01378, s01379, s01380, s01381, s01382;
+
+// One update slot: its procedure (none: an executor-only slot), the model name of the
+// coefficient it updates, the arrays of its UPDATE statement (0 ends each list) and the
+// number of statement records the executor carries out (0 reads none).
+struct UpdateSlot {
+    UpdateFunction* procedure = nullptr;
+    std::string_view coefficient{};
+    std::array<int16_t, 16> coefficients{};
+    std::array<int16_t, 8> variables{};
+    int32_t updated = 0;
+    int32_t records = 1;
+};
+
+// A slot with a statement record only.
+inline constexpr UpdateSlot kStatementOnly{};
+
+// One pass's update phase as the drivers see it: the executors and the procedures' step,
+// the main program's pass counter (Newton steps counted too) and the number of passes of
+// the current multi-step solution, and the fraction of an approximate complementarity run
+// covered at the end of this step (the third value of cpdbl2).
+struct UpdatePhase {
+    Executors& run;
+    UpdateStep step;
+    int32_t passCounter = 0;
+    int32_t passes = 0;
+    double endFraction = 0.0;
+};
+
+// The last pass of the multi-step solution, outside an approximate complementarity run;
+// during an approximate run that no accurate run follows, the step that ends it (end
+// fraction exactly 1.0; NaN is not).
+bool lastPassFlag(int32_t passCounter, int32_t passes, double endFraction);
+
+// Runs the slots in order, naming the driver `name` in the trace on a failure. The
+// executor's work words keep what it left in them between calls.
+void walkUpdates(std::span<const UpdateSlot> slots, const UpdatePhase& phase, WriteWords& words, TextView name,
+                 Status& errmes);
+
+// The first update driver, with its own executor work words.
+void m00034(const UpdatePhase& phase, Status& errmes);
+
+}  // namespace generated::updates

@@ -1,0 +1,37 @@
+// The walker of the update drivers and the last-pass flag they share.
+#include <vector>
+
+#include "command/optionrecords.h"
+#include "foundation/errtrace.h"
+#include "generated/updates/updates.h"
+#include "generated/shared/storeargs.h"
+
+namespace generated::updates {
+
+bool lastPassFlag(int32_t passCounter, int32_t passes, double endFraction)
+{
+    const bool approximate = cplog1.approximate != 0;
+    if (approximate && cplog7.on != 0) return endFraction == 1.0;
+    return passCounter == passes && !approximate;
+}
+
+void walkUpdates(std::span<const UpdateSlot> slots, const UpdatePhase& phase, WriteWords& words, TextView name,
+                 Status& errmes)
+{
+    const bool lastPass = lastPassFlag(phase.passCounter, phase.passes, phase.endFraction);
+    for (const UpdateSlot& slot : slots) {
+        if (slot.procedure != nullptr) {
+            if (phase.step.tables.ECHO1 != 0) {
+                phase.run.zkto1(" Update of '%t'", slot.coefficient, 0, errmes);
+                if (errmes.failed()) return peret(name);
+            }
+            const std::vector<stores::StoreArray<float>*> arrays = storeArrays(slot.coefficients, slot.variables, slot.updated);
+            slot.procedure(phase.step, FormulaArgs{.arrays = arrays}, errmes);
+            if (errmes.failed()) return peret(name);
+        }
+        phase.run.yqscrsUpdate(slot.records, lastPass, words, errmes);
+        if (errmes.failed()) return peret(name);
+    }
+}
+
+}  // namespace generated::updates
