@@ -55,8 +55,8 @@ bool formulaStep(const DriverStep& step, DriverContext& ctx, TextView name, Stat
             return false;
         }
     }
-    std::array<stores::StoreArray<float>*, 8> arrays{};
-    std::array<stores::StoreArray<int32_t>*, 8> integers{};
+    std::array<stores::StoreArray<float>*, kMaxFormulaArrays> arrays{};
+    std::array<stores::StoreArray<int32_t>*, kMaxFormulaArrays> integers{};
     bool anyInteger = false;
     std::size_t n = 0;
     while (n < step.coefficients.size() && step.coefficients[n] != 0) {
