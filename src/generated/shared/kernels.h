@@ -92,6 +92,14 @@ inline float guardedQuotient(float numerator, float denominator, int32_t& IER)
     return static_cast<float>(static_cast<double>(numerator) / static_cast<double>(denominator));
 }
 
+// The guarded reciprocal -1 / (TINY + X): the denominator is held in single precision and
+// guarded as guardedQuotient guards it, so a zero sum gives 1.0 and error code 2.
+inline float negatedReciprocal(float TINY, float X, int32_t& IER)
+{
+    const float denominator = static_cast<float>(static_cast<double>(TINY) + static_cast<double>(X));
+    return guardedQuotient(-1.0f, denominator, IER);
+}
+
 // Division under the zero-divide default: a denominator that is not zero (a NaN
 // included) divides; over a zero denominator (of either sign) a zero numerator gives the
 // zero/zero default and is counted, any other numerator, a NaN included, gives 1.0 and

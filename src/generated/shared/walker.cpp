@@ -55,8 +55,8 @@ bool formulaStep(const DriverStep& step, DriverContext& ctx, TextView name, Stat
             return false;
         }
     }
-    std::array<stores::StoreArray<float>*, kMaxFormulaArrays> arrays{};
-    std::array<stores::StoreArray<int32_t>*, kMaxFormulaArrays> integers{};
+    std::array<stores::StoreArray<float>*, std::tuple_size_v<decltype(step.coefficients)>> arrays{};
+    std::array<stores::StoreArray<int32_t>*, std::tuple_size_v<decltype(step.coefficients)>> integers{};
     bool anyInteger = false;
     std::size_t n = 0;
     while (n < step.coefficients.size() && step.coefficients[n] != 0) {

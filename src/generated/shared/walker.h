@@ -27,14 +27,11 @@ enum class StepAction : uint8_t { statement, set, subset, allocate, zerodivide }
 // names its procedure, its statement group, the model name of the coefficient it computes
 // and its coefficient arrays in ascending number (0 ends the list). A first-step-only
 // formula is logged and called only on the preliminary pass and the first step.
-// The most coefficient arrays a formula takes (the written one included).
-inline constexpr std::size_t kMaxFormulaArrays = 16;
-
 struct DriverStep {
     FormulaProcedure procedure = nullptr;
     int32_t group = 0;
     std::string_view computes{};
-    std::array<int16_t, kMaxFormulaArrays> coefficients{};
+    std::array<int16_t, 16> coefficients{};
     bool zeroDivideDefaults = false;  // the procedure also takes the zero-divide defaults
     bool firstStepOnly = false;
     StepAction action = StepAction::statement;
