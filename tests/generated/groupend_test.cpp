@@ -19,7 +19,8 @@ using vaskfixture::setSize;
 // Coefficient numbers of the named inputs.
 enum : int32_t {
     BAS1 = 1, BAS2 = 2, BAS3 = 3, BAS5 = 5, MAR1 = 7, MAR2 = 8, MAR3 = 9, MAR5 = 11, MAR6 = 12, TAX3 = 15,
-    LAB_OCC_IND = 19, PVAL1A = 42, PVAL3A = 48, PVAL5A = 52, AGGLAB = 58, AGGOTH5 = 79, ALPHA_I = 120,
+    MAR4 = 10, LAB_OCC_IND = 19, PVAL1A = 42, PVAL3A = 48, PVAL4R = 51, PVAL5A = 52, AGGLAB = 58, AGGCON = 74,
+    AGGEXP = 76, AGGOTH5 = 79, ALPHA_I = 120,
     IS_DOM = 128, IS_IMP = 129, TINY = 130
 };
 
@@ -28,7 +29,8 @@ const std::vector<int32_t> kInputs = {1,   2,   3,   5,   6,   7,   8,   9,   10
                                       18,  19,  29,  30,  31,  32,  33,  35,  36,  37,  39,  42,  45,  48,
                                       52,  53,  58,  79,  81,  120, 128, 129, 130, 131, 133, 287, 288, 289,
                                       295, 296, 297, 298, 303, 304, 305, 306, 310, 311, 315, 316, 317, 350,
-                                      386, 387, 390, 391, 394, 398, 403, 404, 407, 414, 417, 418, 419};
+                                      386, 387, 390, 391, 394, 398, 403, 404, 407, 414, 417, 418, 419,
+                                      51,  74,  76,  312, 313, 314, 381, 382, 383, 385};
 
 // Column-major place of the 1-based `index` over sets of the fixture's sizes.
 int64_t place(std::initializer_list<int32_t> sets, std::initializer_list<int32_t> index)
@@ -80,6 +82,38 @@ protected:
         return s;
     }
     static int32_t n(int32_t set) { return setSize(set); }
+
+    // The last twelve formulas of m00011, each with its arrays, in driver order.
+    struct Formula {
+        generated::FormulaProcedure procedure;
+        std::vector<int32_t> coefficients;
+    };
+    static std::vector<Formula> exportFormulas()
+    {
+        using namespace groupend;
+        return {{s00302, {BAS3, 33, 37, PVAL3A, IS_DOM, IS_IMP, 315, 316, 381, 386, 418}},
+                {s00303, {BAS3, 33, 37, PVAL3A, IS_DOM, IS_IMP, 315, 316, 382, 386, 419}},
+                {s00304, {BAS3, 33, 37, PVAL3A, IS_DOM, IS_IMP, 315, 316, 383, 386, 420}},
+                {s00305, {BAS3, 33, 37, PVAL3A, IS_DOM, 310, 312, 313, 314, 315, 316, 386, 421}},
+                {s00306, {BAS3, 33, 37, PVAL3A, IS_DOM, IS_IMP, 315, 316, 385, 386, 422}},
+                {s00307, {BAS3, PVAL3A, AGGCON, 386, 423}},
+                {s00308, {PVAL4R, TINY, 424}},
+                {s00309, {MAR4, PVAL4R, 424, 425}},
+                {s00310, {PVAL4R, TINY, 424, 426}},
+                {s00311, {MAR4, PVAL4R, AGGEXP, 424, 427}},
+                {s00312, {PVAL4R, AGGEXP, TINY, 424, 428}},
+                {s00313, {PVAL4R, AGGEXP, TINY, 424, 429}}};
+    }
+    // Runs them in order; the first failure ends the run.
+    static Status runExportFormulas()
+    {
+        Status s;
+        for (const Formula& f : exportFormulas()) {
+            s = callFormula(f.procedure, f.coefficients);
+            if (s.failed()) break;
+        }
+        return s;
+    }
 };
 
 // --- Second evaluation, written from the formulas ---------------------------------------
@@ -222,6 +256,127 @@ TEST_F(GroupEndTest, LabourSumsMatchASecondEvaluation)
         }
         ASSERT_EQ(v(500, {13}, {k}), a500);
     }
+}
+
+// C00418 (U and V through subsets 3 and 10, element 34), C00421, and the PVAL4R group.
+TEST_F(GroupEndTest, ExportFormulasMatchASecondEvaluation)
+{
+    ASSERT_FALSE(runExportFormulas().failed()) << output();
+    const auto B3 = [](int32_t c, int32_t x, int32_t r) { return double(v(BAS3, {4, 14, 13}, {c, x, r})); };
+    const auto PV = [](int32_t c, int32_t y, int32_t r) { return double(v(PVAL3A, {4, 14, 13}, {c, y, r})); };
+    const auto C386 = [](int32_t c, int32_t y, int32_t r) { return double(v(386, {4, 14, 13}, {c, y, r})); };
+    const auto c1 = [](int32_t c, int32_t r, int32_t k) { return double(v(k, {4, 13}, {c, r})); };
+    const auto D = [](int32_t x) { return double(v(IS_DOM, {14}, {x})); };
+    const auto I = [](int32_t x) { return double(v(IS_IMP, {14}, {x})); };
+    const auto C33 = [](int32_t c) { return double(v(33, {4}, {c})); };
+    const auto C37 = [](int32_t c) { return double(v(37, {4}, {c})); };
+    const auto U = [&](int32_t c, int32_t x, int32_t r, int32_t y) {
+        return B3(c, x, r) * D(x) * C33(c) * c1(c, r, 315) * PV(c, y, r) + B3(c, x, r) * I(x) * C33(c) * c1(c, r, 315) * PV(c, y, r);
+    };
+    const auto V = [&](int32_t c, int32_t x, int32_t r, int32_t y) {
+        return -(B3(c, x, r) * D(x) * C33(c) * c1(c, r, 316) * PV(c, y, r)) + B3(c, x, r) * D(x) * C37(c) * c1(c, r, 316) * PV(c, y, r);
+    };
+    for (int32_t p = 1; p <= n(15); ++p)
+        for (int32_t i = 1; i <= n(5); ++i) {
+            const int32_t c = mapped(3, i);
+            const int32_t x = mapped(10, p);
+            float A = 0.0f, B = 0.0f, C = 0.0f, Dsum = 0.0f;
+            for (int32_t r = 1; r <= n(13); ++r) {
+                float a = 0.0f;
+                for (int32_t s = 1; s <= n(14); ++s) a = static_cast<float>(a - U(c, x, r, s) * C386(c, s, r) * B3(c, s, r));
+                A = static_cast<float>(double(a) + A);
+            }
+            for (int32_t r = 1; r <= n(13); ++r) {
+                float b = 0.0f;
+                for (int32_t q = 1; q <= n(15); ++q) {
+                    const int32_t y = mapped(10, q);
+                    b = static_cast<float>(b - V(c, x, r, y) * C386(c, y, r) * B3(c, y, r));
+                }
+                B = static_cast<float>(double(b) + B);
+            }
+            for (int32_t r = 1; r <= n(13); ++r) C = static_cast<float>(C - B3(c, x, r) * D(x) * C37(c) * C386(c, x, r) * B3(c, x, r));
+            for (int32_t r = 1; r <= n(13); ++r)
+                Dsum = static_cast<float>(Dsum - B3(c, x, r) * I(x) * C33(c) * C386(c, 34, r) * B3(c, 34, r));
+            ASSERT_EQ(v(418, {5, 15}, {i, p}), static_cast<float>(double(B) + A + C + Dsum + v(381, {5, 15}, {i, p})));
+        }
+    for (int32_t r = 1; r <= n(13); ++r)
+        for (int32_t i = 1; i <= n(4); ++i) {
+            float A = 0.0f;
+            for (int32_t s = 1; s <= n(14); ++s) {
+                const double bracket = -(c1(i, r, 310) * C33(i) * c1(i, r, 315) * PV(i, s, r)) - (-(D(s) * C37(i)) + 1.0) * PV(i, s, r) -
+                                       c1(i, r, 314) * c1(i, r, 315) * PV(i, s, r);
+                A = static_cast<float>(A - bracket * C386(i, s, r) * B3(i, s, r));
+            }
+            float B = 0.0f;
+            for (int32_t q = 1; q <= n(15); ++q) {
+                const int32_t y = mapped(10, q);
+                B = static_cast<float>(B - (c1(i, r, 310) * C33(i) * c1(i, r, 316) * PV(i, y, r) - c1(i, r, 313) * c1(i, r, 316) * PV(i, y, r)) *
+                                               C386(i, y, r) * B3(i, y, r));
+            }
+            ASSERT_EQ(v(421, {4, 13}, {i, r}), static_cast<float>(double(B) + A - c1(i, r, 312) * C386(i, 34, r) * B3(i, 34, r)));
+        }
+    // The PVAL4R group: C00424, then X and Y through subset 6 (set 8) and subset 14 (set 13 in 15).
+    const auto P4 = [](int32_t c, int32_t d) { return double(v(PVAL4R, {4, 15}, {c, d})); };
+    const auto R4 = [](int32_t c, int32_t d) { return double(v(424, {4, 15}, {c, d})); };
+    const double tiny = at(TINY);
+    for (int32_t d = 1; d <= n(15); ++d)
+        for (int32_t c = 1; c <= n(4); ++c) ASSERT_EQ(R4(c, d), static_cast<float>(-1.0 / static_cast<float>(tiny + P4(c, d))));
+    for (int32_t p = 1; p <= n(15); ++p) {
+        float x = 0.0f;
+        for (int32_t i = 1; i <= n(8); ++i) {
+            const int32_t c = mapped(6, i);
+            x = static_cast<float>(P4(c, p) * R4(c, p) * (tiny + P4(c, p)) + x);
+        }
+        ASSERT_EQ(v(426, {15}, {p}), -x);
+        for (int32_t m = 1; m <= n(5); ++m) {
+            float y = 0.0f;
+            for (int32_t i = 1; i <= n(8); ++i) {
+                const int32_t c = mapped(6, i);
+                y = static_cast<float>(y - P4(c, p) * R4(c, p) * v(MAR4, {4, 15, 5}, {c, p, m}));
+            }
+            ASSERT_EQ(v(425, {15, 5}, {p, m}), -y);
+        }
+    }
+    for (int32_t r = 1; r <= n(13); ++r) {
+        const int32_t d = mapped(14, r);
+        const float qm = static_cast<float>(-1.0 / v(AGGEXP, {13}, {r}));
+        const float qp = static_cast<float>(1.0 / v(AGGEXP, {13}, {r}));
+        float x = 0.0f;
+        for (int32_t c = 1; c <= n(4); ++c) x = static_cast<float>(P4(c, d) * R4(c, d) * (tiny + P4(c, d)) + x);
+        ASSERT_EQ(v(428, {13}, {r}), static_cast<float>(double(x) * qm));
+        ASSERT_EQ(v(429, {13}, {r}), static_cast<float>(-1.0 - double(x) * qp));
+        for (int32_t m = 1; m <= n(5); ++m) {
+            float y = 0.0f;
+            for (int32_t c = 1; c <= n(4); ++c) y = static_cast<float>(y - P4(c, d) * R4(c, d) * v(MAR4, {4, 15, 5}, {c, d, m}));
+            ASSERT_EQ(v(427, {13, 5}, {r, m}), static_cast<float>(double(y) * qm));
+        }
+    }
+}
+
+// Only the quotient becomes 1.0: a zero AGGEXP leaves C00428 the sum and C00429 -1.0 minus it;
+// an empty set 4 still divides (code 2, C00429 = -1.0); an empty set 14 never divides in
+// C00423; an empty set 8 makes C00426 -0.0.
+TEST_F(GroupEndTest, ExportGuardsStandWhereTheyAreFormed)
+{
+    ASSERT_FALSE(runExportFormulas().failed()) << output();
+    const std::vector<Formula> f = exportFormulas();
+    at(AGGEXP, 1) = 0.0f;
+    EXPECT_EQ(callFormula(f[10].procedure, f[10].coefficients).trimmedStr(), "E-Division by zero");
+    EXPECT_EQ(callFormula(f[11].procedure, f[11].coefficients).trimmedStr(), "E-Division by zero");
+    EXPECT_EQ(at(429, 1), static_cast<float>(-1.0 - double(at(428, 1))));  // C00428 is the sum itself
+    zvinc5::ssz(4) = 0;
+    EXPECT_EQ(callFormula(f[11].procedure, f[11].coefficients).trimmedStr(), "E-Division by zero");
+    EXPECT_EQ(at(429, 1), -1.0f);
+    zvinc5::ssz(4) = n(4);
+    fill(AGGCON, 0.0f);
+    zvinc5::ssz(14) = 0;
+    EXPECT_FALSE(callFormula(f[5].procedure, f[5].coefficients).failed());
+    EXPECT_EQ(at(423), 0.0f);
+    zvinc5::ssz(14) = n(14);
+    EXPECT_EQ(callFormula(f[5].procedure, f[5].coefficients).trimmedStr(), "E-Division by zero");
+    zvinc5::ssz(8) = 0;
+    EXPECT_FALSE(callFormula(f[8].procedure, f[8].coefficients).failed());
+    EXPECT_TRUE(std::signbit(at(426)) && at(426) == 0.0f);
 }
 
 // --- Closed forms in double ---------------------------------------------------------------

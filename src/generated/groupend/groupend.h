@@ -22,6 +22,33 @@ void m00013(generated::DriverContext& ctx, Status& errmes);
 
 // --- Formula procedures ------------------------------------------------------------------------
 
+// The last twelve formulas of m00011 (C00418 to C00429).
+// C00418 = B + A + C + D + C00381, the U and V sums of the set-5 commodities
+void s00302(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00419 = B + A + C + D + C00382, the U and V sums of the set-6 commodities
+void s00303(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00420: the U and V sums at element 34 plus the fixed-element term and C00383
+void s00304(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00421: the two bracketed sums less C00312 x C00386 x BAS3 at element 34
+void s00305(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00422: the U and V sums at M10(p) less the fixed-element terms, plus C00385
+void s00306(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00423: PVAL3A x C00386 x BAS3 / AGGCON over set 14, the quotient in every step
+void s00307(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00424 = -1 / (TINY + PVAL4R), guarded
+void s00308(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00425: the negated sum over set 8 of -(PVAL4R x C00424 x MAR4)
+void s00309(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00426: the negated sum over set 8 of PVAL4R x C00424 x (TINY + PVAL4R)
+void s00310(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00427: the sum over set 4 of -(PVAL4R x C00424 x MAR4) at M14, times -1 / AGGEXP
+void s00311(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00428: the sum over set 4 of PVAL4R x C00424 x (TINY + PVAL4R) at M14, times -1 / AGGEXP
+void s00312(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00429 = -1 - the same sum times 1 / AGGEXP
+void s00313(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+
+// The formulas of m00012 and m00013.
 // C00430 = -1 / (TINY + PVAL5A), guarded
 void s00314(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
 // C00431: PVAL5A x C00430 x MAR5 over sets 14 and 4, times -1 / AGGOTH5

@@ -1,4 +1,4 @@
-// C00430 to C00442: the negated reciprocals of PVAL5A and PVAL6A shifted by TINY, and the
+// C00430 to C00442, C00423 and C00424: the negated reciprocals of PVAL5A and PVAL6A shifted by TINY, and the
 // sums of products with them over the margins MAR5 and MAR6, the bases BAS5 and BAS6 and
 // the tax TAX6, some scaled by the reciprocal of AGGOTH5 or AGGOTH6. Where a quotient is
 // formed is part of the result: a zero divisor records code 2 each time it is divided by.
@@ -11,19 +11,18 @@ using namespace generated;
 
 namespace {
 
-// Family R: X(i4,i14,i13) = -1.0 / (TINY + P(i4,i14,i13)), the divisor held. Arguments P, TINY, X.
-void negatedReciprocal(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts,
-                       Status& errmes)
+// Family R: X = -1.0 / (TINY + P), the divisor held, over the sets of P: C00430 and C00435
+// over (4, 14, 13), C00424 over (4, 15). Arguments P, TINY, X.
+template <int... Sets>
+void negatedReciprocals(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts,
+                        Status& errmes)
 {
     runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t& IER) {
-        const auto P = b.coef<4, 14, 13>(1);
+        const auto P = b.coef<Sets...>(1);
         const auto TINY = b.coef<>(2);
-        const auto X = b.coef<4, 14, 13>(3);
+        const auto X = b.coef<Sets...>(3);
         if (!b.ok()) return;
-        Nest<4, 14, 13>::run(t, [&](Pos<4> i4, Pos<14> i14, Pos<13> i13) {
-            const float d = held(dbl(TINY()) + P(i4, i14, i13));
-            X(i4, i14, i13) = guardedQuotient(-1.0f, d, IER);
-        });
+        Nest<Sets...>::run(t, [&](Pos<Sets>... p) { X(p...) = negatedReciprocal(TINY(), P(p...), IER); });
     });
 }
 
@@ -64,7 +63,7 @@ void negatedBaseSum(const FormulaTables& t, TextView doit, const FormulaArgs& ar
 }
 
 // Family S: over set 14, in every step q := 1.0 / A(i13) anew, then b := P x q x R x B + b;
-// X(i4,i13) = b. Arguments B, P, A, R, X.
+// X(i4,i13) = b. Arguments B, P, A, R, X: C00434, C00441 and C00423 (AGGCON, C00386).
 void scaledBaseSum(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts,
                    Status& errmes)
 {
@@ -87,14 +86,16 @@ void scaledBaseSum(const FormulaTables& t, TextView doit, const FormulaArgs& arg
 }  // namespace
 
 // clang-format off
-void s00314(const FormulaTables& t, TextView d, const FormulaArgs& a, Status& e) { negatedReciprocal(t, d, a, {"S00314", "C00430", 3}, e); }
-void s00319(const FormulaTables& t, TextView d, const FormulaArgs& a, Status& e) { negatedReciprocal(t, d, a, {"S00319", "C00435", 3}, e); }
+void s00314(const FormulaTables& t, TextView d, const FormulaArgs& a, Status& e) { negatedReciprocals<4, 14, 13>(t, d, a, {"S00314", "C00430", 3}, e); }
+void s00319(const FormulaTables& t, TextView d, const FormulaArgs& a, Status& e) { negatedReciprocals<4, 14, 13>(t, d, a, {"S00319", "C00435", 3}, e); }
+void s00308(const FormulaTables& t, TextView d, const FormulaArgs& a, Status& e) { negatedReciprocals<4, 15>(t, d, a, {"S00308", "C00424", 3}, e); }
 void s00316(const FormulaTables& t, TextView d, const FormulaArgs& a, Status& e) { scaledMarginSum(t, d, a, {"S00316", "C00432", 5}, e); }
 void s00320(const FormulaTables& t, TextView d, const FormulaArgs& a, Status& e) { scaledMarginSum(t, d, a, {"S00320", "C00436", 5}, e); }
 void s00317(const FormulaTables& t, TextView d, const FormulaArgs& a, Status& e) { negatedBaseSum(t, d, a, {"S00317", "C00433", 2}, e); }
 void s00324(const FormulaTables& t, TextView d, const FormulaArgs& a, Status& e) { negatedBaseSum(t, d, a, {"S00324", "C00440", 2}, e); }
 void s00318(const FormulaTables& t, TextView d, const FormulaArgs& a, Status& e) { scaledBaseSum(t, d, a, {"S00318", "C00434", 5}, e); }
 void s00325(const FormulaTables& t, TextView d, const FormulaArgs& a, Status& e) { scaledBaseSum(t, d, a, {"S00325", "C00441", 5}, e); }
+void s00307(const FormulaTables& t, TextView d, const FormulaArgs& a, Status& e) { scaledBaseSum(t, d, a, {"S00307", "C00423", 5}, e); }
 // clang-format on
 
 // C00431(i13,i5): q := -1.0 / AGGOTH5(i13) once per element; over set 14 the sum over set 4
