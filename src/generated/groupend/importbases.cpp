@@ -2,6 +2,7 @@
 // and V, with element 34 of set 14 in their fixed-element terms; the sums named A and B
 // are formed in that order, each completely, before the element's expression. None divides.
 #include "generated/groupend/groupend.h"
+#include "generated/groupend/baseterms.h"
 #include "generated/groupend/parts.h"
 
 namespace groupend {
@@ -10,49 +11,8 @@ using namespace generated;
 
 namespace {
 
-// The operands s00302, s00303, s00304 and s00306 bind at the same places: BAS3, C00033,
-// C00037, PVAL3A, IS_DOM, IS_IMP, C00315, C00316 (arguments 1 to 8) and C00386 (10).
-struct BaseTerms {
-    Coef<4, 14, 13> BAS3, PVAL3A, C00386;
-    Coef<4> C00033, C00037;
-    Coef<14> IS_DOM, IS_IMP;
-    Coef<4, 13> C00315, C00316;
-    M10 m10;
-    Pos<14> e34;
-
-    explicit BaseTerms(Binder& b)
-        : BAS3(b.coef<4, 14, 13>(1)), PVAL3A(b.coef<4, 14, 13>(4)), C00386(b.coef<4, 14, 13>(10)),
-          C00033(b.coef<4>(2)), C00037(b.coef<4>(3)), IS_DOM(b.coef<14>(5)), IS_IMP(b.coef<14>(6)),
-          C00315(b.coef<4, 13>(7)), C00316(b.coef<4, 13>(8)), m10(b.map<10, 15, 14>()), e34(b.fixed<14, 34>())
-    {
-    }
-
-    // U = BAS3(c,x,r) IS_DOM(x) C00033(c) C00315(c,r) PVAL3A(c,y,r) + the same with IS_IMP(x).
-    double U(Pos<4> c, Pos<14> x, Pos<13> r, Pos<14> y) const
-    {
-        return dbl(BAS3(c, x, r)) * IS_DOM(x) * C00033(c) * C00315(c, r) * PVAL3A(c, y, r) +
-               dbl(BAS3(c, x, r)) * IS_IMP(x) * C00033(c) * C00315(c, r) * PVAL3A(c, y, r);
-    }
-    // V = -(BAS3(c,x,r) IS_DOM(x) C00033(c) C00316(c,r) PVAL3A(c,y,r)) + BAS3 IS_DOM(x) C00037(c) C00316 PVAL3A.
-    double V(Pos<4> c, Pos<14> x, Pos<13> r, Pos<14> y) const
-    {
-        return -(dbl(BAS3(c, x, r)) * IS_DOM(x) * C00033(c) * C00316(c, r) * PVAL3A(c, y, r)) +
-               dbl(BAS3(c, x, r)) * IS_DOM(x) * C00037(c) * C00316(c, r) * PVAL3A(c, y, r);
-    }
-    // A of one r: the sum over set 14 of -(U(c,x,r,s) C00386(c,s,r) BAS3(c,s,r)).
-    float sumU(const FormulaTables& t, Pos<4> c, Pos<14> x, Pos<13> r) const
-    {
-        return sumOver<14>(t, [&](Pos<14> s, double acc) { return acc - U(c, x, r, s) * C00386(c, s, r) * BAS3(c, s, r); });
-    }
-    // B of one r: the sum over set 15, y = M10(q), of -(V(c,x,r,y) C00386(c,y,r) BAS3(c,y,r)).
-    float sumV(const FormulaTables& t, Pos<4> c, Pos<14> x, Pos<13> r) const
-    {
-        return sumOver<15>(t, [&](Pos<15> q, double acc) {
-            const Pos<14> y = m10(q);
-            return acc - V(c, x, r, y) * C00386(c, y, r) * BAS3(c, y, r);
-        });
-    }
-};
+// The places s00302, s00303, s00304 and s00306 pass the operands at.
+constexpr TermPlaces kImportPlaces{.bas = 1, .c33 = 2, .c37 = 3, .pval = 4, .dom = 5, .imp = 6, .c315 = 7, .c316 = 8, .c386 = 10};
 
 // C00418 and C00419: R(i,p) = B + A + C + D + P(i,p), c the place of i in set 4 and x = M10(p):
 // A and B the sums over set 13 of sumU and sumV, C over set 13 of -(BAS3(c,x,r) IS_DOM(x)
@@ -63,7 +23,7 @@ void importBaseShares(const FormulaTables& t, TextView doit, const FormulaArgs& 
                       Status& errmes)
 {
     runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
-        const BaseTerms k(b);
+        const BaseTerms k(b, kImportPlaces);
         const auto P = b.coef<E, 15>(9);
         const auto R = b.coef<E, 15>(11);
         const auto toSet4 = [&] {
@@ -77,8 +37,12 @@ void importBaseShares(const FormulaTables& t, TextView doit, const FormulaArgs& 
         Nest<E, 15>::run(t, [&](Pos<E> i, Pos<15> p) {
             const Pos<4> c = toSet4(i);
             const Pos<14> x = k.m10(p);
-            const float A = sumOver<13>(t, [&](Pos<13> r, double acc) { return dbl(k.sumU(t, c, x, r)) + acc; });
-            const float B = sumOver<13>(t, [&](Pos<13> r, double acc) { return dbl(k.sumV(t, c, x, r)) + acc; });
+            const float A = sumOver<13>(t, [&](Pos<13> r, double acc) {
+                return dbl(k.sumU(t, k.bas(c, x, r), c, x, r, [&](Pos<14> y) { return k.BAS3(c, y, r); })) + acc;
+            });
+            const float B = sumOver<13>(t, [&](Pos<13> r, double acc) {
+                return dbl(k.sumV(t, k.bas(c, x, r), c, x, r, [&](Pos<14> y) { return k.BAS3(c, y, r); })) + acc;
+            });
             const float C = sumOver<13>(t, [&](Pos<13> r, double acc) {
                 return acc - dbl(k.BAS3(c, x, r)) * k.IS_DOM(x) * k.C00037(c) * k.C00386(c, x, r) * k.BAS3(c, x, r);
             });
@@ -102,14 +66,15 @@ void s00303(const FormulaTables& t, TextView d, const FormulaArgs& a, Status& e)
 void s00304(const FormulaTables& t, TextView doit, const FormulaArgs& args, Status& errmes)
 {
     runFormula(t, doit, args, {"S00304", "C00420", 11}, errmes, [&](Binder& b, int32_t&) {
-        const BaseTerms k(b);
+        const BaseTerms k(b, kImportPlaces);
         const auto C00383 = b.coef<4, 13>(9);
         const auto C00420 = b.coef<4, 13>(11);
         if (!b.ok()) return;
         const Pos<14> e34 = k.e34;
         Nest<4, 13>::run(t, [&](Pos<4> i, Pos<13> r) {
-            const float A = k.sumU(t, i, e34, r);
-            const float B = k.sumV(t, i, e34, r);
+            const auto bas = [&](Pos<14> y) { return k.BAS3(i, y, r); };
+            const float A = k.sumU(t, k.bas(i, e34, r), i, e34, r, bas);
+            const float B = k.sumV(t, k.bas(i, e34, r), i, e34, r, bas);
             const double fixed = (-(dbl(k.IS_DOM(e34)) * k.C00037(i)) - dbl(k.IS_IMP(e34)) * k.C00033(i)) *
                                  k.BAS3(i, e34, r) * k.C00386(i, e34, r) * k.BAS3(i, e34, r);
             C00420(i, r) = held(dbl(B) + A + fixed + C00383(i, r));
@@ -123,17 +88,17 @@ void s00304(const FormulaTables& t, TextView doit, const FormulaArgs& args, Stat
 void s00306(const FormulaTables& t, TextView doit, const FormulaArgs& args, Status& errmes)
 {
     runFormula(t, doit, args, {"S00306", "C00422", 11}, errmes, [&](Binder& b, int32_t&) {
-        const BaseTerms k(b);
+        const BaseTerms k(b, kImportPlaces);
         const auto C00385 = b.coef<4, 15, 13>(9);
         const auto C00422 = b.coef<4, 15, 13>(11);
         if (!b.ok()) return;
         const Pos<14> e34 = k.e34;
         Nest<4, 15, 13>::run(t, [&](Pos<4> i, Pos<15> p, Pos<13> r) {
             const Pos<14> x = k.m10(p);
-            const float A = k.sumU(t, i, x, r);
+            const float A = k.sumU(t, k.bas(i, x, r), i, x, r, [&](Pos<14> y) { return k.BAS3(i, y, r); });
             const float B = sumOver<15>(t, [&](Pos<15> q, double acc) {
                 const Pos<14> y = k.m10(q);
-                return dbl(k.BAS3(i, y, r)) * -(k.V(i, x, r, y) * k.C00386(i, y, r)) + acc;
+                return dbl(k.BAS3(i, y, r)) * -(k.V(k.bas(i, x, r), i, x, r, y) * k.C00386(i, y, r)) + acc;
             });
             C00422(i, p, r) =
                 held(dbl(B) + A - dbl(k.BAS3(i, x, r)) * k.IS_DOM(x) * k.C00037(i) * k.C00386(i, x, r) * k.BAS3(i, x, r) -
