@@ -1,8 +1,8 @@
-// The drivers that end the model's second formula group, and their 73 formula procedures:
-// m00012 computes C00430 to C00479, m00013 C00480 to C00502, formulas only (no statement,
-// allocation or test of the pass). The main program calls them after m00009 to m00011 in
-// this order whenever it runs the group, and m00013 only after m00012 returned without an
-// 'E' status (s00364 reads C00471, which s00355 writes). Every formula procedure takes the
+// The drivers that end the model's second formula group, and their 123 formula procedures:
+// m00011 computes C00380 to C00429, m00012 C00430 to C00479, m00013 C00480 to C00502,
+// formulas only (no statement, allocation or test of the pass). The main program calls
+// them after m00009 and m00010, in this order, whenever it runs the group, each only after
+// the one before returned without an 'E' status (s00364 reads C00471, which s00355 writes). Every formula procedure takes the
 // formula tables, its do-it letter (it computes unless the letter is "n"), its
 // coefficient arrays in ascending coefficient number and the status text.
 #pragma once
@@ -13,8 +13,10 @@
 
 namespace groupend {
 
-// --- Drivers (m00012.cpp, m00013.cpp) ------------------------------------------------------
+// --- Drivers (m00011.cpp, m00012.cpp, m00013.cpp) ------------------------------------------
 
+// Formulas s00264 to s00313 (groups 1725 to 1823, odd).
+void m00011(generated::DriverContext& ctx, Status& errmes);
 // Formulas s00314 to s00363 (groups 1825 to 1923, odd).
 void m00012(generated::DriverContext& ctx, Status& errmes);
 // Formulas s00364 to s00386 (groups 1925 to 1969, odd).
@@ -22,7 +24,83 @@ void m00013(generated::DriverContext& ctx, Status& errmes);
 
 // --- Formula procedures ------------------------------------------------------------------------
 
-// The last twelve formulas of m00011 (C00418 to C00429).
+// The formulas of m00011.
+// C00380 = B + A + C, the second user's tax row totals
+void s00264(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00381 = C00345 + the second user's four row sums (set 5)
+void s00265(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00382 = C00346 + the second user's four row sums (set 6)
+void s00266(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00383 = C00347 + the second user's row sums at element 34
+void s00267(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00384: PVAL2A x C00350 x BAS2 over set 14
+void s00268(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00385 = C00349 + the second user's four row sums
+void s00269(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00386 = -1 / (TINY + PVAL3A), guarded
+void s00270(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00387: ALPHA_I x C00315 x PVAL3A x C00386 x MAR3 over set 14
+void s00271(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00388: DELTA x C00315 x PVAL3A x C00386 x MAR3 over sets 14 and 4
+void s00272(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00389: DELTA x C00315 x PVAL3A x C00386 x MAR3 over set 4
+void s00273(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00390 = B + A + C, the margin sums of the third user with C00305 to C00309
+void s00274(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00391: the bracket with TAX3 times C00386 x MAR3, negated, over set 4
+void s00275(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00392: the mapped bracket with C00305, C00308 times C00386 x MAR3 over set 4
+void s00276(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00393: -(C00307 x C00386 x MAR3) at element 34 over set 4
+void s00277(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00394 = C00358 + the U sum over set 13 of the set-5 commodities
+void s00278(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00395 = C00359 + the cross sum over set 13 of the set-5 commodities
+void s00279(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00396 = C00360 + the IS_DOM sum over set 13 (set 5)
+void s00280(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00397 = C00361 + the IS_IMP sum at element 34 over set 13 (set 5)
+void s00281(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00398 = C00362 + the U sum over set 13 of the set-6 commodities
+void s00282(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00399 = C00363 + the cross sum over set 13 of the set-6 commodities
+void s00283(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00400 = C00364 + the IS_DOM sum over set 13 (set 6)
+void s00284(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00401 = C00365 + the IS_IMP sum at element 34 over set 13 (set 6)
+void s00285(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00402: the U and V margin sums at element 34, the fixed term and C00367
+void s00286(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00403 = B + A + C, the margin sums of the third user with C00310 to C00314
+void s00287(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00404: the bracket with 1 - IS_DOM x C00037 times C00386 x MAR3 over set 4
+void s00288(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00405: the mapped bracket with C00310, C00313 times C00386 x MAR3 over set 4
+void s00289(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00406: -(C00312 x C00386 x MAR3) at element 34 over set 4
+void s00290(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00407 = B + A + C + D + C00373, the U and V margin sums at M10(p)
+void s00291(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00408: -(BAS3 x IS_DOM x C00037 x C00386 x MAR3) at M10(p) over set 4
+void s00292(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00409: -(BAS3 x IS_IMP x C00033 x C00386 x MAR3) at element 34 over set 4
+void s00293(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00410 = C00378 + the sum of C00408
+void s00294(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00411 = C00379 + the sum of C00409
+void s00295(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00412: -(PVAL3A x C00386 x MAR3) over sets 14 and 4, times -1 / AGGCON
+void s00296(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00413: -(PVAL3A x C00386 x MAR3) over set 4, times -1 / AGGCON
+void s00297(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00414: ALPHA_I x C00315 x PVAL3A x C00386 x BAS3 over set 14
+void s00298(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00415: DELTA x C00315 x PVAL3A x C00386 x BAS3 over set 14
+void s00299(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00416 = B + A - C00307 x C00386 x BAS3 at element 34
+void s00300(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
+// C00417: the U and V sums weighted by C00133 less the two fixed terms
+void s00301(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
 // C00418 = B + A + C + D + C00381, the U and V sums of the set-5 commodities
 void s00302(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, Status& errmes);
 // C00419 = B + A + C + D + C00382, the U and V sums of the set-6 commodities

@@ -26,13 +26,7 @@ void importBaseShares(const FormulaTables& t, TextView doit, const FormulaArgs& 
         const BaseTerms k(b, kImportPlaces);
         const auto P = b.coef<E, 15>(9);
         const auto R = b.coef<E, 15>(11);
-        const auto toSet4 = [&] {
-            if constexpr (E == 5) {
-                return b.map<3, 5, 4>();
-            } else {
-                return b.map<4, 6, 4>();
-            }
-        }();
+        const auto toSet4 = intoSet4<E>(b);
         if (!b.ok()) return;
         Nest<E, 15>::run(t, [&](Pos<E> i, Pos<15> p) {
             const Pos<4> c = toSet4(i);

@@ -1,4 +1,4 @@
-// C00430 to C00442, C00423 and C00424: the negated reciprocals of PVAL5A and PVAL6A shifted by TINY, and the
+// C00430 to C00442, C00386, C00423 and C00424: the negated reciprocals of PVAL5A and PVAL6A shifted by TINY, and the
 // sums of products with them over the margins MAR5 and MAR6, the bases BAS5 and BAS6 and
 // the tax TAX6, some scaled by the reciprocal of AGGOTH5 or AGGOTH6. Where a quotient is
 // formed is part of the result: a zero divisor records code 2 each time it is divided by.
@@ -89,6 +89,7 @@ void scaledBaseSum(const FormulaTables& t, TextView doit, const FormulaArgs& arg
 void s00314(const FormulaTables& t, TextView d, const FormulaArgs& a, Status& e) { negatedReciprocals<4, 14, 13>(t, d, a, {"S00314", "C00430", 3}, e); }
 void s00319(const FormulaTables& t, TextView d, const FormulaArgs& a, Status& e) { negatedReciprocals<4, 14, 13>(t, d, a, {"S00319", "C00435", 3}, e); }
 void s00308(const FormulaTables& t, TextView d, const FormulaArgs& a, Status& e) { negatedReciprocals<4, 15>(t, d, a, {"S00308", "C00424", 3}, e); }
+void s00270(const FormulaTables& t, TextView d, const FormulaArgs& a, Status& e) { negatedReciprocals<4, 14, 13>(t, d, a, {"S00270", "C00386", 3}, e); }
 void s00316(const FormulaTables& t, TextView d, const FormulaArgs& a, Status& e) { scaledMarginSum(t, d, a, {"S00316", "C00432", 5}, e); }
 void s00320(const FormulaTables& t, TextView d, const FormulaArgs& a, Status& e) { scaledMarginSum(t, d, a, {"S00320", "C00436", 5}, e); }
 void s00317(const FormulaTables& t, TextView d, const FormulaArgs& a, Status& e) { negatedBaseSum(t, d, a, {"S00317", "C00433", 2}, e); }

@@ -20,6 +20,17 @@ using M4 = generated::SubsetMap<4, 6, 4>;
 using M10 = generated::SubsetMap<10, 15, 14>;
 using M13 = generated::SubsetMap<13, 15, 13>;
 
+// The map of set K (5 or 6) into set 4: subset 3 or subset 4.
+template <int K>
+auto intoSet4(generated::Binder& b)
+{
+    if constexpr (K == 5) {
+        return b.map<3, 5, 4>();
+    } else {
+        return b.map<4, 6, 4>();
+    }
+}
+
 // The written coefficient of a member whose element adds a base: the base is the
 // argument before the last, the written one the last.
 struct BaseMember {

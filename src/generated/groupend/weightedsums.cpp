@@ -68,19 +68,6 @@ void weightedSum(const FormulaTables& t, TextView doit, const FormulaArgs& args,
     });
 }
 
-// The map of set K (5 or 6) into set 4: subset 3 or 4.
-template <int K>
-using IntoSet4 = std::conditional_t<K == 5, M3, M4>;
-template <int K>
-IntoSet4<K> intoSet4(Binder& b)
-{
-    if constexpr (K == 5) {
-        return b.map<3, 5, 4>();
-    } else {
-        return b.map<4, 6, 4>();
-    }
-}
-
 // -(BAS3(p,m,i13) x IS_DOM(m)) - BAS3(p,m,i13) x IS_IMP(m), in double.
 double negatedIndicatorBase(float base, float dom, float imp) { return -(dbl(base) * dom) - dbl(base) * imp; }
 
