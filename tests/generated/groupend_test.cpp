@@ -10,6 +10,7 @@
 
 #include "generated/firstgroup_fixture.h"
 #include "generated/groupend/groupend.h"
+#include "generated/secondgroup/secondgroup.h"
 
 namespace {
 
@@ -30,7 +31,9 @@ const std::vector<int32_t> kInputs = {1,   2,   3,   5,   6,   7,   8,   9,   10
                                       52,  53,  58,  79,  81,  120, 128, 129, 130, 131, 133, 287, 288, 289,
                                       295, 296, 297, 298, 303, 304, 305, 306, 310, 311, 315, 316, 317, 350,
                                       386, 387, 390, 391, 394, 398, 403, 404, 407, 414, 417, 418, 419,
-                                      51,  74,  76,  312, 313, 314, 381, 382, 383, 385};
+                                      51,  74,  76,  312, 313, 314, 381, 382, 383, 385, 116, 299, 300, 301,
+                                      307, 308, 309, 345, 346, 347, 349, 358, 359, 360, 361, 362, 363, 364,
+                                      365, 367, 373, 378, 379};
 
 // Column-major place of the 1-based `index` over sets of the fixture's sizes.
 int64_t place(std::initializer_list<int32_t> sets, std::initializer_list<int32_t> index)
@@ -82,6 +85,13 @@ protected:
         return s;
     }
     static int32_t n(int32_t set) { return setSize(set); }
+    // The number of elements over `sets` at the current set sizes.
+    static int64_t countOver(std::initializer_list<int32_t> sets)
+    {
+        int64_t count = 1;
+        for (int32_t set : sets) count *= zvinc5::ssz(set);
+        return count;
+    }
 
     // The last twelve formulas of m00011, each with its arrays, in driver order.
     struct Formula {
@@ -377,6 +387,107 @@ TEST_F(GroupEndTest, ExportGuardsStandWhereTheyAreFormed)
     zvinc5::ssz(8) = 0;
     EXPECT_FALSE(callFormula(f[8].procedure, f[8].coefficients).failed());
     EXPECT_TRUE(std::signbit(at(426)) && at(426) == 0.0f);
+}
+
+// The third user's margin sums against the first user's, written apart, with set 1 of one
+// element and the inputs bound together: C00390 = C00319, C00391 = C00322, C00392 = C00323,
+// C00393 = C00324 bit for bit.
+TEST_F(GroupEndTest, ThirdUserMatchesFirstUserWithOneUser)
+{
+    zvinc5::ssz(1) = 1;
+    const auto bind = [](int32_t to, int32_t from) {
+        const stores::StoreArray<float>& f = vask_c1::reals[static_cast<std::size_t>(from)];
+        stores::StoreArray<float>& d = vask_c1::reals[static_cast<std::size_t>(to)];
+        std::copy(f.data(), f.data() + std::min(f.size(), d.size()), d.data());
+    };
+    ASSERT_FALSE(callFormula(groupend::s00270, {PVAL3A, TINY, 386}).failed());
+    for (const auto& [x1, x3] : std::vector<std::pair<int32_t, int32_t>>{
+             {7, MAR3}, {13, TAX3}, {42, PVAL3A}, {31, 33}, {35, 37}, {288, 305}, {290, 307}, {291, 308},
+             {292, 309}, {295, 315}, {296, 316}, {317, 386}})
+        bind(x1, x3);
+    struct Pair {
+        generated::FormulaProcedure first, third;
+        std::vector<int32_t> firstArgs, thirdArgs;
+        int64_t count;
+    };
+    const std::vector<Pair> pairs = {
+        {secondgroup::s00203, groupend::s00274, {7, 13, 31, 35, 42, IS_DOM, 288, 290, 291, 292, 295, 296, 317, 319},
+         {MAR3, TAX3, 33, 37, PVAL3A, IS_DOM, 305, 307, 308, 309, 315, 316, 386, 390}, countOver({13, 5})},
+        {secondgroup::s00206, groupend::s00275, {7, 13, 31, 35, 42, IS_DOM, 288, 292, 295, 317, 322},
+         {MAR3, TAX3, 33, 37, PVAL3A, IS_DOM, 305, 309, 315, 386, 391}, countOver({14, 13, 5})},
+        {secondgroup::s00207, groupend::s00276, {7, 31, 42, 288, 291, 296, 317, 323}, {MAR3, 33, PVAL3A, 305, 308, 316, 386, 392}, countOver({15, 13, 5})},
+        {secondgroup::s00208, groupend::s00277, {7, 290, 317, 324}, {MAR3, 307, 386, 393}, countOver({13, 5})},
+    };
+    for (const Pair& p : pairs) {
+        ASSERT_FALSE(callFormula(p.first, p.firstArgs).failed()) << output();
+        ASSERT_FALSE(callFormula(p.third, p.thirdArgs).failed()) << output();
+        const int64_t count = p.count;
+        const std::vector<float> a = stored(p.firstArgs.back());
+        const std::vector<float> b = stored(p.thirdArgs.back());
+        ASSERT_GT(count, 0);
+        EXPECT_EQ(0, std::memcmp(a.data(), b.data(), static_cast<std::size_t>(count) * sizeof(float))) << p.thirdArgs.back();
+    }
+}
+
+// The second user's row totals repeat the first user's, written apart: with the second
+// user's inputs bound to the first user's and the bases zero, C00380, C00381, C00383, C00384
+// and C00385 equal C00344, C00345, C00347, C00348 and C00349 bit for bit.
+TEST_F(GroupEndTest, SecondUserRowTotalsRepeatTheFirstUsers)
+{
+    for (const auto& [x2, x1] : std::vector<std::pair<int32_t, int32_t>>{
+             {BAS2, BAS1}, {14, 13}, {45, PVAL1A}, {32, 31}, {36, 35}, {297, 288}, {299, 290}, {300, 291},
+             {301, 292}, {303, 295}, {304, 296}, {350, 317}}) {
+        const stores::StoreArray<float>& f = vask_c1::reals[static_cast<std::size_t>(x1)];
+        std::copy(f.begin(), f.end(), vask_c1::reals[static_cast<std::size_t>(x2)].begin());
+    }
+    struct Pair {
+        generated::FormulaProcedure first, second;
+        std::vector<int32_t> firstArgs, secondArgs;
+        int32_t base;  // the second's base, zeroed; 0: none
+    };
+    const std::vector<Pair> pairs = {
+        {secondgroup::s00228, groupend::s00264, {BAS1, 13, 31, 35, PVAL1A, IS_DOM, 288, 290, 291, 292, 295, 296, 317, 344},
+         {BAS2, 14, 32, 36, 45, IS_DOM, 297, 299, 300, 301, 303, 304, 350, 380}, 0},
+        {secondgroup::s00229, groupend::s00265, {BAS1, 31, 35, PVAL1A, IS_DOM, IS_IMP, 295, 296, 317, 345},
+         {BAS2, 32, 36, 45, IS_DOM, IS_IMP, 303, 304, 345, 350, 381}, 345},
+        {secondgroup::s00231, groupend::s00267, {BAS1, 31, 35, PVAL1A, IS_DOM, IS_IMP, 295, 296, 317, 347},
+         {BAS2, 32, 36, 45, IS_DOM, IS_IMP, 303, 304, 347, 350, 383}, 347},
+        {secondgroup::s00232, groupend::s00268, {BAS1, PVAL1A, 317, 348}, {BAS2, 45, 350, 384}, 0},
+        {secondgroup::s00233, groupend::s00269, {BAS1, 31, 35, PVAL1A, IS_DOM, IS_IMP, 295, 296, 317, 349},
+         {BAS2, 32, 36, 45, IS_DOM, IS_IMP, 303, 304, 349, 350, 385}, 349},
+    };
+    for (const Pair& p : pairs) {
+        ASSERT_FALSE(callFormula(p.first, p.firstArgs).failed()) << output();
+        const std::vector<float> first = stored(p.firstArgs.back());
+        if (p.base != 0) fill(p.base, 0.0f);
+        ASSERT_FALSE(callFormula(p.second, p.secondArgs).failed()) << output();
+        const std::vector<float> second = stored(p.secondArgs.back());
+        const std::size_t count = std::min(first.size(), second.size());
+        EXPECT_EQ(0, std::memcmp(first.data(), second.data(), count * sizeof(float))) << p.secondArgs.back();
+    }
+}
+
+// m00011 runs its 50 formulas in order; C00410 adds C00378 to the very sum of C00408, and a
+// zero AGGCON leaves C00412 the unscaled sum with "S00296" then "M00011" in the trace.
+TEST_F(GroupEndTest, FormulaDriverOfTheImportsRunsInOrder)
+{
+    ctx.ECHO1 = 1;
+    Status s;
+    groupend::m00011(ctx, s);
+    ASSERT_FALSE(s.failed()) << s.str() << output();
+    const std::vector<std::string> lines = logLines();
+    ASSERT_EQ(lines.size(), 50u);
+    for (int32_t k = 0; k < 50; ++k) EXPECT_EQ(lines[static_cast<std::size_t>(k)], " Formula for 'C00" + std::to_string(380 + k) + "'");
+    for (int64_t k = 0; k < countOver({15, 13, 5}); ++k) ASSERT_EQ(at(410, k), static_cast<float>(double(at(378, k)) + at(408, k)));
+    fill(AGGCON, 0.0f);
+    fill(413, 3.0f);
+    groupend::m00011(ctx, s);
+    EXPECT_EQ(s.trimmedStr(), "E-Division by zero");
+    const std::string out = output();
+    const auto procedure = out.find("(ERROR RETURN FROM ROUTINE: S00296)");
+    ASSERT_NE(procedure, std::string::npos) << out;
+    EXPECT_NE(out.find("(ERROR RETURN FROM ROUTINE: M00011)", procedure), std::string::npos);
+    EXPECT_EQ(at(413), 3.0f);
 }
 
 // --- Closed forms in double ---------------------------------------------------------------
