@@ -1,4 +1,4 @@
-// C00430 to C00442, C00386, C00423 and C00424: the negated reciprocals of PVAL5A and PVAL6A shifted by TINY, and the
+// C00430 to C00442, C00386, C00412, C00413, C00423 and C00424: the negated reciprocals of PVAL5A and PVAL6A shifted by TINY, and the
 // sums of products with them over the margins MAR5 and MAR6, the bases BAS5 and BAS6 and
 // the tax TAX6, some scaled by the reciprocal of AGGOTH5 or AGGOTH6. Where a quotient is
 // formed is part of the result: a zero divisor records code 2 each time it is divided by.
@@ -27,7 +27,8 @@ void negatedReciprocals(const FormulaTables& t, TextView doit, const FormulaArgs
 }
 
 // Family M: q := -1.0 / A(i13) once per element; b := b - P x R x M over set 4;
-// X(i14,i13,i5) = b x q. Arguments M, P, A, R, X.
+// X(i14,i13,i5) = b x q. Arguments M, P, A, R, X: C00432, C00436 and C00413 (MAR3, PVAL3A,
+// AGGCON, C00386).
 void scaledMarginSum(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts,
                      Status& errmes)
 {
@@ -92,6 +93,7 @@ void s00308(const FormulaTables& t, TextView d, const FormulaArgs& a, Status& e)
 void s00270(const FormulaTables& t, TextView d, const FormulaArgs& a, Status& e) { negatedReciprocals<4, 14, 13>(t, d, a, {"S00270", "C00386", 3}, e); }
 void s00316(const FormulaTables& t, TextView d, const FormulaArgs& a, Status& e) { scaledMarginSum(t, d, a, {"S00316", "C00432", 5}, e); }
 void s00320(const FormulaTables& t, TextView d, const FormulaArgs& a, Status& e) { scaledMarginSum(t, d, a, {"S00320", "C00436", 5}, e); }
+void s00297(const FormulaTables& t, TextView d, const FormulaArgs& a, Status& e) { scaledMarginSum(t, d, a, {"S00297", "C00413", 5}, e); }
 void s00317(const FormulaTables& t, TextView d, const FormulaArgs& a, Status& e) { negatedBaseSum(t, d, a, {"S00317", "C00433", 2}, e); }
 void s00324(const FormulaTables& t, TextView d, const FormulaArgs& a, Status& e) { negatedBaseSum(t, d, a, {"S00324", "C00440", 2}, e); }
 void s00318(const FormulaTables& t, TextView d, const FormulaArgs& a, Status& e) { scaledBaseSum(t, d, a, {"S00318", "C00434", 5}, e); }
@@ -99,29 +101,40 @@ void s00325(const FormulaTables& t, TextView d, const FormulaArgs& a, Status& e)
 void s00307(const FormulaTables& t, TextView d, const FormulaArgs& a, Status& e) { scaledBaseSum(t, d, a, {"S00307", "C00423", 5}, e); }
 // clang-format on
 
-// C00431(i13,i5): q := -1.0 / AGGOTH5(i13) once per element; over set 14 the sum over set 4
-// of b := b - PVAL5A x C00430 x MAR5, added a := b + a; the element a x q.
-void s00315(const FormulaTables& t, TextView doit, const FormulaArgs& args, Status& errmes)
+namespace {
+
+// C00431 and C00412: q := -1.0 / A(i13) once per element before the sums; over set 14 the
+// sums over set 4 of b := b - P x R x M, added a := b + a; X(i13,i5) = a x q.
+// Arguments M, P, A, R, X.
+void scaledDoubleMarginSum(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts,
+                           Status& errmes)
 {
-    runFormula(t, doit, args, {"S00315", "C00431", 5}, errmes, [&](Binder& b, int32_t& IER) {
-        const auto MAR5 = b.coef<4, 14, 13, 5>(1);
-        const auto PVAL5A = b.coef<4, 14, 13>(2);
-        const auto AGGOTH5 = b.coef<13>(3);
-        const auto C00430 = b.coef<4, 14, 13>(4);
-        const auto C00431 = b.coef<13, 5>(5);
+    runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t& IER) {
+        const auto M = b.coef<4, 14, 13, 5>(1);
+        const auto P = b.coef<4, 14, 13>(2);
+        const auto A = b.coef<13>(3);
+        const auto R = b.coef<4, 14, 13>(4);
+        const auto X = b.coef<13, 5>(5);
         if (!b.ok()) return;
         Nest<13, 5>::run(t, [&](Pos<13> i13, Pos<5> i5) {
-            const float q = guardedQuotient(-1.0f, AGGOTH5(i13), IER);
+            const float q = guardedQuotient(-1.0f, A(i13), IER);
             const float a = sumOver<14>(t, [&](Pos<14> i14, double acc) {
                 const float s = sumOver<4>(t, [&](Pos<4> i4, double inner) {
-                    return inner - dbl(PVAL5A(i4, i14, i13)) * C00430(i4, i14, i13) * MAR5(i4, i14, i13, i5);
+                    return inner - dbl(P(i4, i14, i13)) * R(i4, i14, i13) * M(i4, i14, i13, i5);
                 });
                 return dbl(s) + acc;
             });
-            C00431(i13, i5) = held(dbl(a) * q);
+            X(i13, i5) = held(dbl(a) * q);
         });
     });
 }
+
+}  // namespace
+
+// clang-format off
+void s00315(const FormulaTables& t, TextView d, const FormulaArgs& a, Status& e) { scaledDoubleMarginSum(t, d, a, {"S00315", "C00431", 5}, e); }
+void s00296(const FormulaTables& t, TextView d, const FormulaArgs& a, Status& e) { scaledDoubleMarginSum(t, d, a, {"S00296", "C00412", 5}, e); }
+// clang-format on
 
 // C00437(i4,i14) = -(sum over set 13 of b := b - PVAL6A x C00435 x (BAS6 + TAX6)).
 void s00321(const FormulaTables& t, TextView doit, const FormulaArgs& args, Status& errmes)

@@ -1,8 +1,7 @@
-// C00391 to C00417: the third user's sums over BAS3, TAX3, MAR3, PVAL3A and C00386, over
+// C00387 to C00417 but C00412 and C00413: the third user's sums over BAS3, TAX3, MAR3, PVAL3A and C00386, over
 // set 4 weighted by MAR3, over set 13 added to an earlier coefficient (pairs over set 5
 // through subset 3 and over set 6 through subset 4), over set 14 weighted by BAS3, with
-// the bracketed terms U and V and element 34 of set 14; C00412 and C00413 scale by the
-// guarded quotient -1.0 / AGGCON(r), formed once per element before the sum.
+// the bracketed terms U and V and element 34 of set 14.
 #include "generated/groupend/baseterms.h"
 #include "generated/groupend/groupend.h"
 #include "generated/groupend/parts.h"
@@ -305,55 +304,6 @@ void s00293(const FormulaTables& t, TextView d, const FormulaArgs& a, Status& e)
 void s00294(const FormulaTables& t, TextView d, const FormulaArgs& a, Status& e) { weightedMarginSum(t, d, a, {{"S00294", "C00410", 7}, false, true}, e); }
 void s00295(const FormulaTables& t, TextView d, const FormulaArgs& a, Status& e) { weightedMarginSum(t, d, a, {{"S00295", "C00411", 7}, true, true}, e); }
 // clang-format on
-
-namespace {
-
-// The sum over set 4 of -(PVAL3A(i,s,r) C00386(i,s,r) MAR3(i,s,r,m)).
-float valueMarginSum(const FormulaTables& t, const Coef<4, 14, 13, 5>& MAR3, const Coef<4, 14, 13>& PVAL3A,
-                     const Coef<4, 14, 13>& C00386, Pos<14> s, Pos<13> r, Pos<5> m)
-{
-    return sumOver<4>(t, [&](Pos<4> i, double acc) { return acc - dbl(PVAL3A(i, s, r)) * C00386(i, s, r) * MAR3(i, s, r, m); });
-}
-
-}  // namespace
-
-// C00412(r,m) = (over set 14 of valueMarginSum) x Q, Q := -1.0 / AGGCON(r) guarded, first.
-// Arguments MAR3, PVAL3A, AGGCON, C00386, X.
-void s00296(const FormulaTables& t, TextView doit, const FormulaArgs& args, Status& errmes)
-{
-    runFormula(t, doit, args, {"S00296", "C00412", 5}, errmes, [&](Binder& b, int32_t& IER) {
-        const auto MAR3 = b.coef<4, 14, 13, 5>(1);
-        const auto PVAL3A = b.coef<4, 14, 13>(2);
-        const auto AGGCON = b.coef<13>(3);
-        const auto C00386 = b.coef<4, 14, 13>(4);
-        const auto X = b.coef<13, 5>(5);
-        if (!b.ok()) return;
-        Nest<13, 5>::run(t, [&](Pos<13> r, Pos<5> m) {
-            const float Q = guardedQuotient(-1.0f, AGGCON(r), IER);
-            const float s = sumOver<14>(t, [&](Pos<14> j, double acc) {
-                return dbl(valueMarginSum(t, MAR3, PVAL3A, C00386, j, r, m)) + acc;
-            });
-            X(r, m) = held(dbl(s) * Q);
-        });
-    });
-}
-
-// C00413(s,r,m) = valueMarginSum x Q, Q := -1.0 / AGGCON(r) guarded, first. Arguments as C00412.
-void s00297(const FormulaTables& t, TextView doit, const FormulaArgs& args, Status& errmes)
-{
-    runFormula(t, doit, args, {"S00297", "C00413", 5}, errmes, [&](Binder& b, int32_t& IER) {
-        const auto MAR3 = b.coef<4, 14, 13, 5>(1);
-        const auto PVAL3A = b.coef<4, 14, 13>(2);
-        const auto AGGCON = b.coef<13>(3);
-        const auto C00386 = b.coef<4, 14, 13>(4);
-        const auto X = b.coef<14, 13, 5>(5);
-        if (!b.ok()) return;
-        Nest<14, 13, 5>::run(t, [&](Pos<14> s, Pos<13> r, Pos<5> m) {
-            const float Q = guardedQuotient(-1.0f, AGGCON(r), IER);
-            X(s, r, m) = held(dbl(valueMarginSum(t, MAR3, PVAL3A, C00386, s, r, m)) * Q);
-        });
-    });
-}
 
 namespace {
 
