@@ -490,6 +490,21 @@ TEST_F(GroupEndTest, FormulaDriverOfTheImportsRunsInOrder)
     EXPECT_EQ(at(413), 3.0f);
 }
 
+// With C00315 and C00316 zero the U and V sums of C00407 vanish and C00373 adds nothing:
+// C00407 is then the sums C00408 and C00409, added, bit for bit.
+TEST_F(GroupEndTest, ImportMarginSumsAreTheSumsOfTheirParts)
+{
+    fill(315, 0.0f);
+    fill(316, 0.0f);
+    fill(373, 0.0f);
+    ASSERT_FALSE(callFormula(groupend::s00270, {PVAL3A, TINY, 386}).failed());
+    ASSERT_FALSE(callFormula(groupend::s00291, {BAS3, MAR3, 33, 37, PVAL3A, IS_DOM, IS_IMP, 315, 316, 373, 386, 407}).failed());
+    ASSERT_FALSE(callFormula(groupend::s00292, {BAS3, MAR3, 37, IS_DOM, 386, 408}).failed());
+    ASSERT_FALSE(callFormula(groupend::s00293, {BAS3, MAR3, 33, IS_IMP, 386, 409}).failed());
+    for (int64_t k = 0; k < countOver({15, 13, 5}); ++k)
+        ASSERT_EQ(at(407, k), static_cast<float>(double(at(408, k)) + at(409, k))) << k;
+}
+
 // --- Closed forms in double ---------------------------------------------------------------
 
 TEST_F(GroupEndTest, SumsMatchTheirClosedForms)
