@@ -23,9 +23,9 @@ namespace vaskfixture {
 
 inline constexpr int32_t kSets = 25;
 inline constexpr int32_t kSubsets = 24;
-// Statement groups: the first formula group runs to 1451; the statements of the drivers after
-// m00003 take groups from 1452 on.
-inline constexpr int32_t kGroups = 1723;
+// Statement groups: the formula groups run to 1451; the statements of the drivers after
+// m00003 take groups from 1452 on; the formulas that end the second group run to 1969.
+inline constexpr int32_t kGroups = 1969;
 
 // Set k's size and element names.
 int32_t setSize(int32_t set);

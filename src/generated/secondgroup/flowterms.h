@@ -170,10 +170,10 @@ void weightedFlow(const generated::FormulaTables& t, TextView doit, const genera
 // (S15, S13, S5): base + SUM(S1: SUM(S4: -(bas w v rec mar)))
 void weightedMargins(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, const generated::FormulaFacts& facts,
               const FlowRoles& roles, bool imports, Status& errmes);
-// (S4, S15, S13): ((T2 + T1) + T3) + T4 over the flows
+// (S4, S15, S13): (((T2 + T1) + T3) + T4) + base over the flows
 void rowFourSums(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, const generated::FormulaFacts& facts,
               const FlowRoles& roles, Status& errmes);
-// (S4, S13): (T2 + T1) + T3 at the fixed element 34
+// (S4, S13): ((T2 + T1) + T3) + base at the fixed element 34
 void rowAt34(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, const generated::FormulaFacts& facts,
               const FlowRoles& roles, Status& errmes);
 // (S4, S13): (T2 + T1) + T3 of the KA, KB and q2 terms with the flows
@@ -195,7 +195,7 @@ void rowH(const generated::FormulaTables& t, TextView doit, const generated::For
 template <int Subset, int Small>
 void rowW(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, const generated::FormulaFacts& facts,
               const FlowRoles& roles, bool imports, Status& errmes);
-// (Sa, S15): ((T2 + T1) + T3) + T4 over (S13, S1, ...)
+// (Sa, S15): (((T2 + T1) + T3) + T4) + base over (S13, S1, ...)
 template <int Subset, int Small>
 void subsetRowFourSums(const generated::FormulaTables& t, TextView doit, const generated::FormulaArgs& args, const generated::FormulaFacts& facts,
               const FlowRoles& roles, Status& errmes);

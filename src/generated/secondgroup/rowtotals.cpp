@@ -65,6 +65,7 @@ void rowFourSums(const FormulaTables& t, TextView doit, const FormulaArgs& args,
     runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
         const Flows f = bindFlows(b, roles);
         const auto R = b.coef<4, 15, 13>(roles.written);
+        const auto base = roles.base != 0 ? b.coef<4, 15, 13>(roles.base) : Coef<4, 15, 13>();
         const Map10 P10 = b.map<10, 15, 14>();
         const Pos<14> e34 = b.fixed<14, 34>();
         if (!b.ok()) return;
@@ -80,12 +81,13 @@ void rowFourSums(const FormulaTables& t, TextView doit, const FormulaArgs& args,
             const float T2 = sumK([&](double acc, Pos<1> k, auto last) { return s.step2(acc, i, x, k, j, last, false); });
             const float T3 = sumK([&](double acc, Pos<1> k, auto last) { return s.step3(acc, i, x, k, j, last); });
             const float T4 = sumK([&](double acc, Pos<1> k, auto last) { return s.step4(acc, i, x, k, j, last); });
-            R(i, q, j) = static_cast<float>(wide(T2) + wide(T1) + wide(T3) + wide(T4));
+            const double sums = wide(T2) + wide(T1) + wide(T3) + wide(T4);
+            R(i, q, j) = static_cast<float>(roles.base != 0 ? sums + wide(base(i, q, j)) : sums);
         });
     });
 }
 
-// R(a,q) = ((T2 + T1) + T3) + T4 for a row a of set Small reaching S4 through subset
+// R(a,q) = (((T2 + T1) + T3) + T4) + base for a row a of set Small reaching S4 through subset
 // Subset: each T summed over S13 (outer) and S1, with the steps of FourSums, T2 reordered.
 template <int Subset, int Small>
 void subsetRowFourSums(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts,
@@ -94,6 +96,7 @@ void subsetRowFourSums(const FormulaTables& t, TextView doit, const FormulaArgs&
     runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
         const Flows f = bindFlows(b, roles);
         const auto R = b.coef<Small, 15>(roles.written);
+        const auto base = roles.base != 0 ? b.coef<Small, 15>(roles.base) : Coef<Small, 15>();
         const auto row = b.map<Subset, Small, 4>();
         const Map10 P10 = b.map<10, 15, 14>();
         const Pos<14> e34 = b.fixed<14, 34>();
@@ -114,7 +117,8 @@ void subsetRowFourSums(const FormulaTables& t, TextView doit, const FormulaArgs&
                 sumJK([&](double acc, Pos<1> k, Pos<13> j, auto last) { return s.step2(acc, u, x, k, j, last, true); });
             const float T3 = sumJK([&](double acc, Pos<1> k, Pos<13> j, auto last) { return s.step3(acc, u, x, k, j, last); });
             const float T4 = sumJK([&](double acc, Pos<1> k, Pos<13> j, auto last) { return s.step4(acc, u, x, k, j, last); });
-            R(a, q) = static_cast<float>(wide(T2) + wide(T1) + wide(T3) + wide(T4));
+            const double sums = wide(T2) + wide(T1) + wide(T3) + wide(T4);
+            R(a, q) = static_cast<float>(roles.base != 0 ? sums + wide(base(a, q)) : sums);
         });
     });
 }
@@ -124,7 +128,7 @@ template void subsetRowFourSums<3, 5>(const FormulaTables&, TextView, const Form
 template void subsetRowFourSums<4, 6>(const FormulaTables&, TextView, const FormulaArgs&, const FormulaFacts&,
                                       const FlowRoles&, Status&);
 
-// R(i,j) = (T2 + T1) + T3 at the fixed element 34: T1 over (S1, S14) of -(G(i,34,p) rec bas),
+// R(i,j) = ((T2 + T1) + T3) + base at the fixed element 34: T1 over (S1, S14) of -(G(i,34,p) rec bas),
 // T2 over (S1, S15) of -(H(i,34,P10(t)) rec bas), T3 over S1 of W(i) bas(34) rec(34) bas(34), added.
 void rowAt34(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts,
              const FlowRoles& roles, Status& errmes)
@@ -132,6 +136,7 @@ void rowAt34(const FormulaTables& t, TextView doit, const FormulaArgs& args, con
     runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
         const Flows f = bindFlows(b, roles);
         const auto R = b.coef<4, 13>(roles.written);
+        const auto base = roles.base != 0 ? b.coef<4, 13>(roles.base) : Coef<4, 13>();
         const Map10 P10 = b.map<10, 15, 14>();
         const Pos<14> e34 = b.fixed<14, 34>();
         if (!b.ok()) return;
@@ -150,7 +155,8 @@ void rowAt34(const FormulaTables& t, TextView doit, const FormulaArgs& args, con
             const float T3 = sumOver<1>(t, [&](Pos<1> k, double acc) {
                 return acc + W34(f, i, e34) * wide(f.bas(i, e34, k, j)) * wide(f.rec(i, e34, k, j)) * wide(f.bas(i, e34, k, j));
             });
-            R(i, j) = static_cast<float>(wide(T2) + wide(T1) + wide(T3));
+            const double sums = wide(T2) + wide(T1) + wide(T3);
+            R(i, j) = static_cast<float>(roles.base != 0 ? sums + wide(base(i, j)) : sums);
         });
     });
 }
