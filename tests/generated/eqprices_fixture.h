@@ -102,8 +102,31 @@ protected:
     // Whether column c (local) of variable v is exogenous: its letter is 'x'.
     bool exogenous(int32_t v, int32_t c) { return shenv(colbf(v) + c)[0] == 'x'; }
 
+    // Whether the rows the recorded calls hand over for variable v in equation e are those of
+    // a one-to-one term: row i of set 13 holds `value` in the column at which subset
+    // `subset` places element i; with `split`, an 'x' column leaves its row empty.
+    ::testing::AssertionResult oneToOneRows(int32_t v, int32_t e, int32_t subset, float value, bool split)
+    {
+        std::vector<std::vector<std::pair<float, int32_t>>> got;
+        for (const eqfixture::Call& c : run.calls)
+            if (c.kind == "yqanz2" && c.V == v && c.E == e) got.push_back(c.entries);
+        if (static_cast<int32_t>(got.size()) != ssz(13))
+            return ::testing::AssertionFailure() << got.size() << " rows of variable " << v;
+        for (int32_t i = 1; i <= ssz(13); ++i) {
+            const int32_t column = maps.at(subset)[static_cast<std::size_t>(i - 1)];
+            std::vector<std::pair<float, int32_t>> want;
+            if (!(split && exogenous(v, column))) want.emplace_back(value, column);
+            if (got[static_cast<std::size_t>(i - 1)] != want)
+                return ::testing::AssertionFailure() << "row " << i << " of variable " << v;
+        }
+        return ::testing::AssertionSuccess();
+    }
+
     // The variables the drivers' generated terms address, with their sets.
-    std::map<int32_t, std::vector<int32_t>> varSets = {{152, {15}}, {154, {15}}};
+    std::map<int32_t, std::vector<int32_t>> varSets = {
+        {152, {15}}, {154, {15}}, {296, {12}}, {299, {12}}, {300, {12}},
+        {301, {12}}, {302, {12}}, {303, {12}}, {309, {12}},
+    };
     std::map<int32_t, std::vector<int32_t>> maps;
     Vec<int32_t> ssz, ssmpst, ssmp, ncp, colbf, rowbf, icn, adr, lrw;
     Vec<float> ent;

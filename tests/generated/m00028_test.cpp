@@ -49,20 +49,9 @@ TEST_F(M00028, GeneratedTermsPutMinusOneThroughSubset14)
         Status s;
         generated::equations::m00028(pass(false, split), s);
         ASSERT_FALSE(s.failed()) << s.str();
-        const auto rows = run.rows();
-        ASSERT_EQ(static_cast<int32_t>(rows.size()), 2 * ssz(13));
-        int32_t k = 0;
-        for (int32_t v : {152, 154}) {
-            for (int32_t i = 1; i <= ssz(13); ++i, ++k) {
-                const int32_t column = maps[14][static_cast<std::size_t>(i - 1)];
-                if (split && exogenous(v, column)) {
-                    EXPECT_TRUE(rows[static_cast<std::size_t>(k)].empty());
-                } else {
-                    ASSERT_EQ(rows[static_cast<std::size_t>(k)].size(), 1u);
-                    EXPECT_EQ(rows[static_cast<std::size_t>(k)][0], std::make_pair(-1.0f, column));
-                }
-            }
-        }
+        EXPECT_EQ(run.count("yqanz2"), 2 * ssz(13));
+        EXPECT_TRUE(oneToOneRows(152, 253, 14, -1.0f, split));
+        EXPECT_TRUE(oneToOneRows(154, 253, 14, -1.0f, split));
     }
 }
 

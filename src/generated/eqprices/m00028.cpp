@@ -1,37 +1,18 @@
 // The equation driver m00028 (equations 249 to 265, the dompq and dompy items) and the two
 // submatrix procedures of E_dompq210.
 #include "generated/eqprices/eqprices.h"
-#include "generated/equations/terms.h"
+#include "generated/eqprices/onetoone.h"
 
 namespace generated::equations {
 
-namespace {
-
-// One-to-one terms through subset 14: row i (of set 13) holds -1 in the column of set 15
-// at which subset 14 places element i.
-void minusOneThroughSubset14(const EquationPass& p, TextView smnd, const FormulaArgs& args, const SubmatrixFacts& f,
-                             Status& errmes)
-{
-    runSubmatrix<13>(p, smnd, args, f, errmes, [&](Binder& b) {
-        const Map14 map14 = b.map<14, 13, 15>();
-        const Var<15> v{p.tables};
-        return [=](RowEntries& e, Pos<13> i) {
-            e.block(1);
-            e.put(-1.0f, v(map14(i)));
-        };
-    });
-}
-
-}  // namespace
-
 void s01125(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
 {
-    minusOneThroughSubset14(p, smnd, args, {"S01125", 152, 253, "psexp", "E_dompq210", 0, false}, errmes);
+    oneToOne<14, 15>(p, smnd, args, {"S01125", 152, 253, "psexp", "E_dompq210", 0, false}, -1.0f, errmes);
 }
 
 void s01126(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
 {
-    minusOneThroughSubset14(p, smnd, args, {"S01126", 154, 253, "xsexp", "E_dompq210", 0, false}, errmes);
+    oneToOne<14, 15>(p, smnd, args, {"S01126", 154, 253, "xsexp", "E_dompq210", 0, false}, -1.0f, errmes);
 }
 
 namespace {
