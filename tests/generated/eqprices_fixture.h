@@ -124,8 +124,8 @@ protected:
 
     // The variables the drivers' generated terms address, with their sets.
     std::map<int32_t, std::vector<int32_t>> varSets = {
-        {152, {15}}, {154, {15}}, {296, {12}}, {299, {12}}, {300, {12}},
-        {301, {12}}, {302, {12}}, {303, {12}}, {309, {12}},
+        {152, {15}}, {154, {15}}, {277, {12}}, {288, {12}}, {289, {12}}, {296, {12}}, {299, {12}}, {300, {12}},
+        {301, {12}}, {302, {12}}, {303, {12}}, {309, {12}}, {311, {12}},
     };
     std::map<int32_t, std::vector<int32_t>> maps;
     Vec<int32_t> ssz, ssmpst, ssmp, ncp, colbf, rowbf, icn, adr, lrw;

@@ -6,47 +6,37 @@
 
 namespace generated::equations {
 
-namespace {
-
-void throughSubset9(const EquationPass& p, TextView smnd, const FormulaArgs& args, const SubmatrixFacts& f,
-                    float value, Status& errmes)
-{
-    oneToOne<9, 12>(p, smnd, args, f, value, errmes);
-}
-
-}  // namespace
-
 void s01064(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
 {
-    throughSubset9(p, smnd, args, {"S01064", 296, 231, "softy112", "E_softy112A", 0, false}, 1.0f, errmes);
+    oneToOne<9, 12>(p, smnd, args, {"S01064", 296, 231, "softy112", "E_softy112A", 0, false}, 1.0f, errmes);
 }
 void s01075(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
 {
-    throughSubset9(p, smnd, args, {"S01075", 299, 235, "softy122", "E_softy122A", 0, false}, 1.0f, errmes);
+    oneToOne<9, 12>(p, smnd, args, {"S01075", 299, 235, "softy122", "E_softy122A", 0, false}, 1.0f, errmes);
 }
 void s01082(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
 {
-    throughSubset9(p, smnd, args, {"S01082", 300, 238, "softy130", "E_softy130", 0, false}, 1.0f, errmes);
+    oneToOne<9, 12>(p, smnd, args, {"S01082", 300, 238, "softy130", "E_softy130", 0, false}, 1.0f, errmes);
 }
 void s01085(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
 {
-    throughSubset9(p, smnd, args, {"S01085", 301, 239, "softy140", "E_softy140A", 0, false}, 1.0f, errmes);
+    oneToOne<9, 12>(p, smnd, args, {"S01085", 301, 239, "softy140", "E_softy140A", 0, false}, 1.0f, errmes);
 }
 void s01086(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
 {
-    throughSubset9(p, smnd, args, {"S01086", 309, 239, "softf003", "E_softy140A", 0, false}, -1.0f, errmes);
+    oneToOne<9, 12>(p, smnd, args, {"S01086", 309, 239, "softf003", "E_softy140A", 0, false}, -1.0f, errmes);
 }
 void s01099(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
 {
-    throughSubset9(p, smnd, args, {"S01099", 302, 243, "softy200", "E_realdefr", 0, false}, -1.0f, errmes);
+    oneToOne<9, 12>(p, smnd, args, {"S01099", 302, 243, "softy200", "E_realdefr", 0, false}, -1.0f, errmes);
 }
 void s01100(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
 {
-    throughSubset9(p, smnd, args, {"S01100", 303, 243, "realdef", "E_realdefr", 0, false}, 1.0f, errmes);
+    oneToOne<9, 12>(p, smnd, args, {"S01100", 303, 243, "realdef", "E_realdefr", 0, false}, 1.0f, errmes);
 }
 void s01108(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
 {
-    throughSubset9(p, smnd, args, {"S01108", 296, 246, "softy112", "E_tod_r", 0, false}, -1.0f, errmes);
+    oneToOne<9, 12>(p, smnd, args, {"S01108", 296, 246, "softy112", "E_tod_r", 0, false}, -1.0f, errmes);
 }
 
 namespace {
