@@ -17,6 +17,7 @@
 
 #include "command/console_fixture.h"
 #include "generated/eqprices/eqprices.h"
+#include "model/stores/storearrays.h"
 #include "support/recordingequations.h"
 
 namespace eqprices {
@@ -40,6 +41,24 @@ protected:
         maps = {{9, {5, 3, 1, 2}}, {14, {4, 6, 2, 1}}};
         placeMaps();
         layOut();
+    }
+    void TearDown() override
+    {
+        for (int32_t c : stored_) vask_c1::reals[static_cast<std::size_t>(c)].deallocate();
+        CleanRun::TearDown();
+    }
+
+    // Coefficient c of the coefficient store over the sets `sets`, holding `values`.
+    void storeCoefficient(int32_t c, const std::vector<int32_t>& sets, const std::vector<float>& values)
+    {
+        std::array<int64_t, 7> extents;
+        extents.fill(1);
+        for (std::size_t k = 0; k < sets.size(); ++k) extents[k] = ssz(sets[k]);
+        stores::StoreArray<float>& a = vask_c1::reals[static_cast<std::size_t>(c)];
+        a.allocate(extents, 0.0f);
+        ASSERT_EQ(static_cast<std::size_t>(a.size()), values.size());
+        std::copy(values.begin(), values.end(), a.data());
+        stored_.push_back(c);
     }
 
     // The subset maps into the pool, each from its start.
@@ -124,10 +143,11 @@ protected:
 
     // The variables the drivers' generated terms address, with their sets.
     std::map<int32_t, std::vector<int32_t>> varSets = {
-        {152, {15}}, {154, {15}}, {277, {12}}, {288, {12}}, {289, {12}}, {296, {12}}, {299, {12}}, {300, {12}},
+        {152, {15}}, {154, {15}}, {207, {1, 13}}, {277, {12}}, {288, {12}}, {289, {12}}, {296, {12}}, {299, {12}}, {300, {12}},
         {301, {12}}, {302, {12}}, {303, {12}}, {309, {12}}, {311, {12}},
     };
     std::map<int32_t, std::vector<int32_t>> maps;
+    std::vector<int32_t> stored_;
     Vec<int32_t> ssz, ssmpst, ssmp, ncp, colbf, rowbf, icn, adr, lrw;
     Vec<float> ent;
     TextArray smnd, shenv;

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "generated/eqprices_fixture.h"
-#include "model/stores/storearrays.h"
 
 namespace {
 
@@ -43,18 +42,7 @@ protected:
         layOut();
         // C_SOFTY130 at every position of set 12; a zero and a NaN at mapped positions.
         softy130 = {0.75f, 0.0f, -1.5f, 2.25f, std::nanf("")};
-        storeSofty130();
-    }
-    void TearDown() override
-    {
-        vask_c1::reals[kSofty130].deallocate();
-        PriceModel::TearDown();
-    }
-    void storeSofty130()
-    {
-        stores::StoreArray<float>& a = vask_c1::reals[kSofty130];
-        a.allocate({ssz(12), 1, 1, 1, 1, 1, 1}, 0.0f);
-        std::copy(softy130.begin(), softy130.end(), a.data());
+        storeCoefficient(kSofty130, {12}, softy130);
     }
     // The rows handed over for variable 300 in E_softq400.
     std::vector<std::vector<std::pair<float, int32_t>>> softq400Rows()
