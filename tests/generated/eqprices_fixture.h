@@ -44,7 +44,10 @@ protected:
     }
     void TearDown() override
     {
-        for (int32_t c : stored_) vask_c1::reals[static_cast<std::size_t>(c)].deallocate();
+        for (int32_t c : stored_) {
+            vask_c1::reals[static_cast<std::size_t>(c)].deallocate();
+            vask_c1::integers[static_cast<std::size_t>(c)].deallocate();
+        }
         CleanRun::TearDown();
     }
 
@@ -58,6 +61,13 @@ protected:
         a.allocate(extents, 0.0f);
         ASSERT_EQ(static_cast<std::size_t>(a.size()), values.size());
         std::copy(values.begin(), values.end(), a.data());
+        stored_.push_back(c);
+    }
+    // Integer coefficient c of one value.
+    void storeInteger(int32_t c, int32_t value)
+    {
+        stores::StoreArray<int32_t>& a = vask_c1::integers[static_cast<std::size_t>(c)];
+        a.allocate({1, 1, 1, 1, 1, 1, 1}, value);
         stored_.push_back(c);
     }
 
@@ -143,7 +153,7 @@ protected:
 
     // The variables the drivers' generated terms address, with their sets.
     std::map<int32_t, std::vector<int32_t>> varSets = {
-        {152, {15}}, {154, {15}}, {207, {1, 13}}, {277, {12}}, {288, {12}}, {289, {12}}, {296, {12}}, {299, {12}}, {300, {12}},
+        {19, {1, 13}}, {37, {1, 13}}, {152, {15}}, {154, {15}}, {176, {1}}, {207, {1, 13}}, {235, {1, 13}}, {238, {1, 13}}, {277, {12}}, {288, {12}}, {289, {12}}, {296, {12}}, {299, {12}}, {300, {12}},
         {301, {12}}, {302, {12}}, {303, {12}}, {309, {12}}, {311, {12}},
     };
     std::map<int32_t, std::vector<int32_t>> maps;

@@ -1,5 +1,5 @@
 // The equation-driver walker: log lines, simple-form and generated terms, status tests,
-// with the coefficient arrays of the coefficient store (vask_c1).
+// with the coefficient arrays of the coefficient store (vask_c1), real or integer.
 #include "generated/equations/eqdriver.h"
 
 #include <string>
@@ -25,12 +25,21 @@ bool refuse(const std::string& text, TextView name, Status& errmes)
 bool generatedTerm(const EquationTerm& term, const EquationPass& p, Status& errmes)
 {
     std::array<stores::StoreArray<float>*, 16> arrays{};
+    std::array<stores::StoreArray<int32_t>*, 16> integers{};
+    bool anyInteger = false;
     std::size_t n = 0;
     while (n < term.coefficients.size() && term.coefficients[n] != 0) {
-        arrays[n] = &vask_c1::reals[static_cast<std::size_t>(term.coefficients[n])];
+        const auto c = static_cast<std::size_t>(term.coefficients[n]);
+        if (vask_c1::kCoefficientTable[static_cast<int32_t>(c)].type == stores::Element::integer) {
+            integers[n] = &vask_c1::integers[c];
+            anyInteger = true;
+        } else {
+            arrays[n] = &vask_c1::reals[c];
+        }
         ++n;
     }
-    const FormulaArgs args{std::span<stores::StoreArray<float>* const>(arrays.data(), n)};
+    FormulaArgs args{std::span<stores::StoreArray<float>* const>(arrays.data(), n)};
+    if (anyInteger) args.integers = std::span<stores::StoreArray<int32_t>* const>(integers.data(), n);
     term.procedure(p, p.smnd(term.V), args, errmes);
     return !errmes.failed();
 }
