@@ -82,6 +82,7 @@ TEST_F(M00023, LabOccTermsWeighTheirCoefficients)
         {206, [&](double L, std::size_t k) { return L * C(30, k); }},
         {207, [&](double L, std::size_t k) { return L * C(30, k); }},
     };
+    const auto n10 = static_cast<std::size_t>(ssz(10));
     for (bool keep : {false, true}) {
         for (bool split : {false, true}) {
             SCOPED_TRACE(std::string(keep ? "keep" : "drop") + (split ? " split" : ""));
@@ -100,7 +101,7 @@ TEST_F(M00023, LabOccTermsWeighTheirCoefficients)
                         for (int32_t c = 1; c <= ssz(1); ++c) {
                             const int32_t column = (r - 1) * ssz(1) + c;
                             const auto k = static_cast<std::size_t>(column - 1);
-                            const double L = C(19, k * static_cast<std::size_t>(ssz(10)) + static_cast<std::size_t>(o - 1));
+                            const double L = C(19, k * n10 + static_cast<std::size_t>(o - 1));
                             const float x = static_cast<float>(weight(L, k));
                             if ((x == 0.0f && !keep) || (split && exogenous(v, column))) continue;
                             want.emplace_back(x, column);

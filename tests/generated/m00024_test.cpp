@@ -122,12 +122,15 @@ TEST_F(M00024, TermsFollowTheIntegerSwitch)
         store(16777217, equal ? 16777217 : 16777216);
         for (bool keep : {false, true}) {
             for (bool split : {false, true}) {
-                SCOPED_TRACE(std::string(equal ? "equal" : "unequal") + (keep ? " keep" : "") + (split ? " split" : ""));
+                SCOPED_TRACE(std::string(equal ? "equal" : "unequal") + (keep ? " keep" : "") +
+                             (split ? " split" : ""));
                 run = eqfixture::RecordingEquations();
                 Status s;
                 generated::equations::m00024(pass(keep, split), s);
                 ASSERT_FALSE(s.failed()) << s.str();
-                const auto choose = [equal](float unequal, float eq) { return f(d(equal ? 0.0f : unequal) + d(equal ? eq : 0.0f)); };
+                const auto choose = [equal](float unequal, float eq) {
+                    return f(d(equal ? 0.0f : unequal) + d(equal ? eq : 0.0f));
+                };
                 struct Term {
                     int32_t V, E;
                     std::function<float(std::size_t)> value;
@@ -137,7 +140,8 @@ TEST_F(M00024, TermsFollowTheIntegerSwitch)
                     {176, 182, [&](std::size_t k) { return f(d(at(130, 0)) + d(at(71, k))); }, diagonal},
                     {19, 183, [&](std::size_t) { return choose(-1.0f, f(-d(at(138, 0)))); }, diagonal},
                     {238, 183, [&](std::size_t) { return 1.0f; }, diagonal},
-                    {19, 184, [&](std::size_t k) { return choose(1.0f, f(d(at(134, k)) * d(first(135, k)))); }, diagonal},
+                    {19, 184, [&](std::size_t k) { return choose(1.0f, f(d(at(134, k)) * d(first(135, k)))); },
+                     diagonal},
                     {37, 184, [&](std::size_t k) { return choose(-1.0f, f(d(at(130, 0)) + d(at(70, k)))); }, diagonal},
                     {235, 184, [&](std::size_t) { return equal ? 100.0f : -100.0f; }, diagonal},
                     {236, 184,
