@@ -1,5 +1,5 @@
 // The equation-driver walker: log lines, simple-form and generated terms, status tests,
-// with the coefficient arrays of the coefficient store (vask_c1).
+// with the coefficient arrays of the coefficient store (vask_c1), real or integer.
 #include "generated/equations/eqdriver.h"
 
 #include <string>
@@ -39,7 +39,7 @@ bool generatedTerm(const EquationTerm& term, const EquationPass& p, Status& errm
         ++n;
     }
     FormulaArgs args{std::span<stores::StoreArray<float>* const>(arrays.data(), n)};
-    // An integer coefficient (137) is handed at its place among the integers.
+    // An integer coefficient (136, 137) is handed at its place among the integers.
     if (anyInteger) args.integers = std::span<stores::StoreArray<int32_t>* const>(integers.data(), n);
     term.procedure(p, p.smnd(term.V), args, errmes);
     return !errmes.failed();
