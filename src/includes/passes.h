@@ -36,5 +36,12 @@ void prepareStepEquations(MainRunState& state, Status& errmes);
 // The model's equation drivers fill the LHS store; the CPU of the equations reported, the
 // submatrix work arrays reduced and the kept multi-step solutions back on their work file.
 void runEquationDrivers(MainRunState& state, Status& errmes);
+// The solve made ready: the clock read; with memory sharing the coefficient values parked
+// on the Update Work file and the store released; on the run's first solve the top of the
+// Solution file (writeSolutionTop). The run stops (`PassEnd::stop`) after the top when it
+// was to end after the closure or its method is "path".
+PassEnd prepareSolve(MainRunState& state, Status& errmes);
+// The top of the Solution file with the retained components and the verbal description.
+PassEnd writeSolutionTop(MainRunState& state, Status& errmes);
 // The phases of one pass, from the pass set-up to the end of the equation drivers.
 PassEnd runPass(MainRunState& state, Status& errmes);
