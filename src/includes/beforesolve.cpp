@@ -6,6 +6,7 @@
 
 #include "closure/closure.h"
 #include "command/cmdreader.h"
+#include "command/method.h"
 #include "command/optionrecords.h"
 #include "command/runfiles.h"
 #include "command/runrecords.h"
@@ -74,10 +75,10 @@ SolutionMethod userMethod(MainRunState& s)
 {
     SolutionMethod m;
     m.method = s.method.method;
-    m.solutions = s.NMSTSL0;
+    m.solutions = yqpf1.NMSTSL;
     m.steps = vecView(s.method.steps.data(), static_cast<int64_t>(s.method.steps.size()));
     m.NS = yqpf1.NSUBIN;
-    m.automaticAccuracy = s.automatic0 != 0;
+    m.automaticAccuracy = yqrcw1.automatic != 0 || cplog4.on != 0;
     return m;
 }
 
@@ -110,7 +111,7 @@ SolutionTopRun solutionTopRun(const MainRunState& s)
     run.U = yqpf1.U;
     run.ssl = s.options.SSL;
     run.nsubto = zvinc5::NSUBTO;
-    run.nsol = s.NMSTSL0;
+    run.nsol = yqpf1.NMSTSL;
     run.svx = yqpf1.SVX != 0;
     run.shockUnit = yqun1(unitword::SWKUN);
     run.NSSMP = yqtpsi.NSSMP;
@@ -169,6 +170,9 @@ PassEnd prepareSolve(MainRunState& s, Status& errmes)
     if (passed(errmes)) return PassEnd::tail;
     shareMemoryBeforeSolve(s, errmes);
     if (errmes.failed()) return PassEnd::tail;
-    if (!firstSolveOfRun(s)) return PassEnd::tail;
-    return writeSolutionTop(s, errmes);
+    if (firstSolveOfRun(s)) {
+        const PassEnd end = writeSolutionTop(s, errmes);
+        if (errmes.failed() || end != PassEnd::tail) return end;
+    }
+    return solvePass(s, errmes);
 }

@@ -1,8 +1,8 @@
 // One pass of the loop nest (runPass): the pass set-up, the reads, sets and formulas with
 // the closure and the extra actions, the initial levels values, the end of the reads and,
 // on the preliminary pass, the phase after it; on a simulation pass, the start of the
-// equations and the equation drivers; then the solve made ready, with the top of the
-// Solution file on the run's first solve. The pass then goes to its tail.
+// equations and the equation drivers; then the solve, with the top of the Solution file
+// on the run's first solve. The pass then goes to its tail.
 #include "includes/passes.h"
 
 PassEnd runPass(MainRunState& s, Status& errmes)
