@@ -32,4 +32,5 @@ struct ModelInterface {
     // The stores as the phases reach them; a model without the store leaves it empty.
     StoreAction releaseCoefficients;  // every coefficient array released
     StoreAction releaseUpdates;       // every update array released
+    StoreAction allocateCoefficients; // every coefficient not only of the post-simulation job allocated again
 };

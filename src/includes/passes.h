@@ -3,6 +3,7 @@
 // as the loop nest runs it.
 #pragma once
 
+#include "closure/closure.h"
 #include "foundation/status.h"
 #include "includes/loopnest.h"
 #include "includes/runstate.h"
@@ -33,8 +34,24 @@ PassEnd afterPreliminaryPass(MainRunState& state, Status& errmes);
 // on the run's first step, this step's shocks taken, the store emptied and the Auxiliary
 // Statement file positioned at the equations.
 void prepareStepEquations(MainRunState& state, Status& errmes);
+// Where this step stands and how its shocks are taken (the shock work file, the method,
+// the fractions of the simulation), for the shocks and the right-hand sides of the step.
+PassSetup stepShockSetup(MainRunState& state);
 // The model's equation drivers fill the LHS store; the CPU of the equations reported, the
 // submatrix work arrays reduced and the kept multi-step solutions back on their work file.
 void runEquationDrivers(MainRunState& state, Status& errmes);
+// The solve entry of a pass: the clock read; with memory sharing the coefficient values
+// parked on the Update Work file and the store released; on the run's first solve the top
+// of the Solution file (writeSolutionTop); then the solve (solvePass). The run stops
+// (`PassEnd::stop`) after the top when it was to end after the closure or its method is "path".
+PassEnd prepareSolve(MainRunState& state, Status& errmes);
+// The top of the Solution file with the retained components and the verbal description.
+PassEnd writeSolutionTop(MainRunState& state, Status& errmes);
+// The solve of a simulation pass: the equations block and the simulation of the pass,
+// a modified singular LHS turned into one one-pass solution, the store and shared memory
+// restored and the backsolve announced; the extrapolation solution and the second solution
+// of a one-solution run reuse the earlier solve. `PassEnd::reports` when the run solves no
+// equations or ends after the closure.
+PassEnd solvePass(MainRunState& state, Status& errmes);
 // The phases of one pass, from the pass set-up to the end of the equation drivers.
 PassEnd runPass(MainRunState& state, Status& errmes);

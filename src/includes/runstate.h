@@ -136,6 +136,10 @@ struct MainRunState {
     int32_t NRCOW = 0;
     int32_t SIMARR = 0;        // the simulation arrays were sized after the preliminary pass
     float CPUEQS = 0.0f;       // CPU clock at the start of the equations of the pass
+    float CPUSLV = 0.0f;       // and at the start of its solve
+    int32_t keptMMNZ = 0;      // lengths of the LHS store's row-index and value arrays kept
+    int32_t keptMMNZ1 = 0;     // across the solve when memory is shared
+    int32_t updateWorkOpen = 0;  // the Update Work file is open
     RunSwitches run;           // what the run does (yqpop)
     int32_t levelsResults = 0; // levels results are worked out
     int32_t newtonVariable = 0;  // the variable "$del_Newton", 0 when the model has none

@@ -70,11 +70,22 @@ void createLhsStore(const MainRunState& s, Status& errmes)
 }
 
 // This step's shocks, partitioned over the passes, from the shock work file.
-void takeStepShocks(const MainRunState& s, Status& errmes)
+void takeStepShocks(MainRunState& s, Status& errmes)
 {
     const bool list = debugOn(kListKeptSolutions);
     zvinc5::yqarmstsol(s.FSTPAS == 0, zvinc5::TBCOL, list, errmes);
     if (passed(errmes)) return;
+    const PassSetup setup = stepShockSetup(s);
+    yqprs(s.NCROW, s.NCCOMP, setup, yqdebg.view(), errmes);
+    if (passed(errmes)) return;
+    zvinc5::yqwdmstsol(zvinc5::TBCOL, list, errmes);
+    passed(errmes);
+}
+
+}  // namespace
+
+PassSetup stepShockSetup(MainRunState& s)
+{
     PassSetup setup;
     setup.at.pass = s.KSTEPA;
     setup.at.passCounter = yqpf1.KPASS;
@@ -82,8 +93,7 @@ void takeStepShocks(const MainRunState& s, Status& errmes)
     setup.at.subinterval = yqpf1.KSINT;
     setup.at.NS = yqpf1.NSUBIN;
     setup.at.solution = yqpf1.KMSTSL;
-    std::array<int32_t, kMostSolutions> steps = s.method.steps;
-    setup.at.solutionSteps = vecView(steps.data(), std::clamp<int32_t>(yqpf1.NMSTSL, 1, kMostSolutions));
+    setup.at.solutionSteps = vecView(s.method.steps.data(), std::clamp<int32_t>(yqpf1.NMSTSL, 1, kMostSolutions));
     setup.fractions.automaticAccuracy = yqrcw1.automatic != 0;
     setup.fractions.H = static_cast<float>(s.FRBEG);
     setup.fractions.I = static_cast<float>(s.FRLEN);
@@ -92,13 +102,8 @@ void takeStepShocks(const MainRunState& s, Status& errmes)
     setup.newtan = s.shockKind;
     setup.shockUnit = yqun1(unitword::SWKUN);
     setup.subtotalUnit = yqun1(unitword::SBTUN);
-    yqprs(s.NCROW, s.NCCOMP, setup, yqdebg.view(), errmes);
-    if (passed(errmes)) return;
-    zvinc5::yqwdmstsol(zvinc5::TBCOL, list, errmes);
-    passed(errmes);
+    return setup;
 }
-
-}  // namespace
 
 void prepareStepEquations(MainRunState& s, Status& errmes)
 {

@@ -34,7 +34,7 @@ protected:
     // The closure of the economy: factor supplies and the numeraire exogenous.
     static constexpr const char* kFiles =
         "auxiliary files = economy ;\nfile basedata = base.har ;\nfile summary = sum.har ;\n"
-        "updated file basedata = upd.har ;\nexogenous xfs pnum ;\nrest endogenous ;\nshock xfs(\"lab\") = 10 ;\n";
+        "updated file basedata = upd.har ;\nverbal description = labour supply up ten per cent ;\nexogenous xfs pnum ;\nrest endogenous ;\nshock xfs(\"lab\") = 10 ;\n";
     auxfixture::Model model = economy::economyModel();
     testing_support::TempDir dir;
 };

@@ -115,11 +115,16 @@ TEST_F(EconomyRun, SetsOnThePreliminaryPassReadsAndFormulasOnTheFirstStepOnly)
         EXPECT_TRUE(between(prelim, first, set)) << set;
         EXPECT_FALSE(between(first, flat.size(), set)) << set;
     }
-    for (const char* done : {"Reading 'FACINP'", "Reading 'HOUS'", "Formula for 'FSHR'", "Formula for 'INCOME0'",
-                             "Formula for 'HSHR'", "Formula for 'FACCONT'", "Formula for 'MOBSHR'", "Writing 'MOBSHR'"}) {
+    for (const char* done : {"Reading 'FACINP'", "Reading 'HOUS'", "Formula for 'INCOME0'", "Formula for 'FACCONT'",
+                             "Formula for 'MOBSHR'", "Writing 'MOBSHR'"}) {
         EXPECT_TRUE(between(first, second, done)) << done;
         EXPECT_FALSE(between(prelim, first, done)) << done;
         EXPECT_FALSE(between(second, flat.size(), done)) << done;  // nothing of them is needed later
+    }
+    // The coefficients of the equations are computed on every step.
+    for (const char* done : {"Formula for 'FSHR'", "Formula for 'FDSHR'", "Formula for 'HSHR'"}) {
+        EXPECT_TRUE(between(first, second, done)) << done;
+        EXPECT_TRUE(between(second, flat.size(), done)) << done;
     }
     // After the preliminary pass, the memory the run needs, once; the total again at the end.
     for (const char* report : {"Memory required for coefficient and sim-related arrays (YQMEM1 part)",
@@ -130,8 +135,6 @@ TEST_F(EconomyRun, SetsOnThePreliminaryPassReadsAndFormulasOnTheFirstStepOnly)
     // The total again once the first step has created the LHS store, and at the end.
     EXPECT_EQ(matches(r.output, "Total memory used so far for all arrays").size(), 3u);
     EXPECT_TRUE(between(first, second, "This includes memory relating to MMNZ=50000"));
-    // No write asks for FDSHR, and without the SLC file nothing else needs it yet.
-    EXPECT_EQ(at("Formula for 'FDSHR'"), std::string::npos);
 }
 
 TEST_F(EconomyRun, TheClosureAndTheShocksAreTakenOnceOnTheFirstStep)

@@ -38,11 +38,11 @@ auxfixture::Model economyModel()
         {.name = "HOUS", .sets = {kSect}},
         {.name = "OUTPUT", .sets = {kSect}, .levelsOf = 2},
         {.name = "FACTOT", .sets = {kFac}},
-        {.name = "FSHR", .sets = {kFac, kSect}},
+        {.name = "FSHR", .sets = {kFac, kSect}, .neededWhenSolving = 'y'},  // the equations' coefficients
         {.name = "INCOME0", .sets = {}},
-        {.name = "FDSHR", .sets = {kFac, kSect}},
+        {.name = "FDSHR", .sets = {kFac, kSect}, .neededWhenSolving = 'y'},
         {.name = "INCOME", .sets = {}},
-        {.name = "HSHR", .sets = {kSect}, .rangeTested = 'y'},  // at least 0
+        {.name = "HSHR", .sets = {kSect}, .neededWhenSolving = 'y', .rangeTested = 'y'},  // at least 0
         {.name = "FACCONT", .sets = {kFac, kSect, kSect}},
         {.name = "MOBSHR", .sets = {kMob, kSect}},
     };

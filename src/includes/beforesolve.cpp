@@ -1,0 +1,178 @@
+// The solve of a pass made ready: the clock read, the coefficient store parked on the
+// Update Work file when memory is shared, and once per run the top of the Solution file,
+// for which the components the user retains and the verbal description are chosen through
+// the closure's choosers (the Command file's statements, or the menus at the terminal).
+#include "includes/passes.h"
+
+#include "closure/closure.h"
+#include "command/cmdreader.h"
+#include "command/method.h"
+#include "command/optionrecords.h"
+#include "command/runfiles.h"
+#include "command/runrecords.h"
+#include "foundation/platform.h"
+#include "foundation/runflags.h"
+#include "includes/mainstatus.h"
+#include "model/executors/executors.h"
+#include "results/results.h"
+#include "simulation/lucounters.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+// The eligible components in the choosers' messages: every component for the XAC-retained
+// ones, the endogenous components otherwise.
+TextView eligibleKind(const ComponentChoice& choice)
+{
+    return sameText(choice.what, "XAC-retained") ? TextView("all") : TextView("endogenous");
+}
+
+void chooseComponents(const ComponentChoice& choice, VecView<int32_t> counts, VecView<int32_t> list, int32_t& length,
+                      int32_t& chosen, Status& errmes)
+{
+    bool commandFile = false;
+    zkcmdf(commandFile, errmes);
+    if (errmes.failed()) return;
+    const int32_t capacity = static_cast<int32_t>(list.size());
+    if (commandFile) {
+        SetChoice c;
+        c.restriction = eligibleKind(choice);
+        c.phrase = choice.what;
+        c.defaultLetter = choice.defaultLetter;
+        c.vars = condensedVariables();
+        c.restrictPointers = choice.candidateCounts;
+        c.restrictList = choice.candidateList;
+        c.defaultPointers = choice.defaultCounts;
+        c.defaultList = choice.defaultList;
+        c.pointers = counts;
+        c.list = list;
+        c.capacity = capacity;
+        c.capacityName = "MMLIST";
+        FText<77> unused;
+        cmchss(c, zkcm, length, chosen, unused, errmes);
+        return;
+    }
+    InteractiveChoice c;
+    c.eligibleKind = eligibleKind(choice);
+    c.description = choice.what;
+    c.letters = "am1fsLw";
+    c.vars = condensedVariables();
+    c.restrictPointers = choice.candidateCounts;
+    c.restrictList = choice.candidateList;
+    c.pointers = counts;
+    c.list = list;
+    c.capacity = capacity;
+    c.capacityName = "MMLIST";
+    ChoiceResult result;
+    chss(c, result, errmes);
+    length = result.listLength;
+    chosen = result.total;
+}
+
+// The solution method as the user set it (kept across the complementarity runs).
+SolutionMethod userMethod(MainRunState& s)
+{
+    SolutionMethod m;
+    m.method = s.method.method;
+    m.solutions = yqpf1.NMSTSL;
+    m.steps = vecView(s.method.steps.data(), static_cast<int64_t>(s.method.steps.size()));
+    m.NS = yqpf1.NSUBIN;
+    m.automaticAccuracy = yqrcw1.automatic != 0 || cplog4.on != 0;
+    return m;
+}
+
+SolutionChoices solutionChoices(MainRunState& s)
+{
+    SolutionChoices choices;
+    choices.choose = chooseComponents;
+    choices.describe = [&s](TextArray& lines, int32_t& count, Status& errmes) {
+        bool commandFile = false;
+        zkcmdf(commandFile, errmes);
+        if (errmes.failed()) return;
+        VerbalDescription d;
+        const SolutionMethod m = userMethod(s);
+        if (commandFile) sgvdcf(m, zkcm, d, errmes);
+        else vbdsc(m, d, errmes);
+        lines = d.lines;
+        count = d.count;
+    };
+    return choices;
+}
+
+SolutionTopRun solutionTopRun(const MainRunState& s)
+{
+    SolutionTopRun run;
+    run.unit = yqun1(unitword::SLNUN);
+    run.writeType = s.files.solutionWriteType;
+    run.modelName = s.files.modelName;
+    run.identifier = s.files.identifier;
+    run.version = s.files.version;
+    run.U = yqpf1.U;
+    run.ssl = s.options.SSL;
+    run.nsubto = zvinc5::NSUBTO;
+    run.nsol = yqpf1.NMSTSL;
+    run.svx = yqpf1.SVX != 0;
+    run.shockUnit = yqun1(unitword::SWKUN);
+    run.NSSMP = yqtpsi.NSSMP;
+    run.accurateRun = cplog1.accurate != 0;
+    run.approximateRun = cplog1.approximate != 0;
+    run.redo = cplog2.redo != 0;
+    run.MMRLR = yqpf1.MMRLR;
+    run.MMRLCH = yqpf1.MMRLCH;
+    return run;
+}
+
+// The one-pass solutions that reuse the solve of the solution before them.
+bool reusesEarlierSolve(const MainRunState& s) { return s.ISEXPT != 0 || (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2); }
+
+// With memory sharing the coefficient values wait on the Update Work file while the LHS
+// store holds the matrix and its factors; the store's lengths are kept for after the solve.
+void shareMemoryBeforeSolve(MainRunState& s, Status& errmes)
+{
+    if (reusesEarlierSolve(s) || yqpostsim1.inProgress != 0) return;
+    const bool shareCoefficients = yqmemwf.shareCoefficients != 0 && s.run.EQSOLV != 0;
+    if (shareCoefficients) {
+        yqrwcv(program::kKind, "w", "u", yqun1(unitword::UWUN), s.files.updateWork, yqpf1.KSINT,
+               yqun1(unitword::IWKUN), yqtpsi.NSSMP, yqpf1.MMRLR, s.ECHO1 != 0, s.updateWorkOpen, false,
+               yqdebg.view(), errmes);
+        if (passed(errmes)) return;
+    }
+    if ((shareCoefficients || (yqmemwf.shareMemory != 0 && s.options.SIMNEQ != 0)) && s.model->releaseCoefficients) {
+        s.model->releaseCoefficients(errmes);
+        if (passed(errmes)) return;
+    }
+    if (yqmemwf.shareMemory != 0) {
+        s.keptMMNZ = yqmnz::MMNZ;
+        s.keptMMNZ1 = yqmnz::MMNZ1;
+    }
+}
+
+bool firstSolveOfRun(const MainRunState& s)
+{
+    return s.KTRY == 1 && s.run.EQSOLV != 0 && s.KSTEPA == 1 && yqpf1.KMSTSL == 1 && nwnz.allocation == 1;
+}
+
+}  // namespace
+
+PassEnd writeSolutionTop(MainRunState& s, Status& errmes)
+{
+    const TextView action = psimmod1(3) != 0 ? TextView("notstss") : TextView("all");
+    yqssim(action, s.SAVLHS != 0, solutionTopRun(s), solutionChoices(s), errmes);
+    if (passed(errmes)) return PassEnd::tail;
+    if (yqpf1.SHDONE != 0 || sameText(s.method.method, "path")) return PassEnd::stop;
+    return PassEnd::tail;
+}
+
+PassEnd prepareSolve(MainRunState& s, Status& errmes)
+{
+    zkcpu(s.CPUSLV, errmes);
+    if (passed(errmes)) return PassEnd::tail;
+    shareMemoryBeforeSolve(s, errmes);
+    if (errmes.failed()) return PassEnd::tail;
+    if (firstSolveOfRun(s)) {
+        const PassEnd end = writeSolutionTop(s, errmes);
+        if (errmes.failed() || end != PassEnd::tail) return end;
+    }
+    return solvePass(s, errmes);
+}

@@ -1,0 +1,223 @@
+// The solve of a simulation pass: the equations block organises the LHS nonzeros the
+// equation drivers stored (the right-hand sides are already in the simulation arrays),
+// writes the Equations file on the run's first pass and solves the pass; then a modified
+// singular LHS turns the run into one one-pass solution, the store and (with memory
+// sharing) the coefficients are restored, and the backsolve is announced.
+#include "includes/passes.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "command/method.h"
+#include "command/optionrecords.h"
+#include "command/runfiles.h"
+#include "command/runrecords.h"
+#include "foundation/messages.h"
+#include "foundation/platform.h"
+#include "includes/mainstatus.h"
+#include "model/executors/executors.h"
+#include "simulation/lucounters.h"
+#include "simulation/simulation.h"
+#include "sparse/lufailures.h"
+#include "sparse/passlu.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+constexpr int32_t kListKeptSolutions = 123;
+constexpr int32_t kPivotWorkOpen = 25;  // word of yqlg1
+
+bool listKeptSolutions() { return yqdebg.view()(kListKeptSolutions) != 0; }
+
+bool reusesEarlierSolve(const MainRunState& s) { return s.ISEXPT != 0 || (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2); }
+
+LineNaming condensedNaming()
+{
+    using namespace zvinc1;
+    LineNaming naming;
+    naming.columns = {NUMCVC, cvcnam, cvcncp, endcmp, zvinc5::endlst, cvcnin, cvcstn};
+    return naming;
+}
+
+EquationsBlock equationsBlock(const MainRunState& s)
+{
+    EquationsBlock b;
+    b.passKind = s.shockKind == 'c' ? TextView("c") : s.shockKind == 'n' ? TextView("n") : TextView("u");
+    b.pass = s.KSTEPA;
+    b.attempt = s.KTRY;
+    b.subinterval = yqpf1.KSINT;
+    b.NSUBIN = yqpf1.NSUBIN;
+    b.allocationNumber = nwnz.allocation;
+    b.complementarityStarted = cplog2.redo != 0;
+    b.complementarityAll = s.CPLACT != 0 && cplog1.approximate != 0 && cplog1.accurate != 0;
+    b.equationsComputed = s.DOCOEF != 0;
+    b.simulating = s.options.SIMNEQ == 0;
+    b.equationsFile = s.files.writeEquations;
+    b.USE48 = s.options.USE48 != 0;
+    b.cpu = yqpf1.CPU != 0;
+    b.automaticAccuracy = yqrcw1.automatic;
+    b.newtonDue = s.reportNewtonErrors != 0;
+    b.postSimulation = yqpostsim1.inProgress != 0;
+    b.TOTNZ = yqmnz::NZSTOR;
+    b.NROW = s.NCROW;
+    b.NCOL = s.NCCOMP;
+    b.NSSMP = yqtpsi.NSSMP;
+    b.e2kUnit = e2wk.unit;
+    b.equationsUnit = yqun1(unitword::EQSUN);
+    b.solutionUnit = yqun1(unitword::SLNUN);
+    b.names = s.files;
+    b.colptr = zvinc5::colptr;
+    b.newtErr = zvinc5::NewtErr;
+    b.debg = yqdebg.view();
+    return b;
+}
+
+// The simulation of the pass with the LHS matrix in the store; what it changes of the
+// run (a modified singular system becomes an Euler one-pass solution) goes back to it.
+void simulatePass(MainRunState& s, Status& errmes)
+{
+    using namespace zvinc1;
+    std::vector<int32_t> rowptr(static_cast<size_t>(std::max(s.NCROW, 0)) + 1, 0);
+    PassCall c;
+    c.USE48 = s.options.USE48 != 0;
+    c.SCALEQ = s.method.scaleEquations != 0;
+    c.passKind = s.shockKind;
+    c.pass = s.KSTEPA;
+    c.passes = s.NPASSD;
+    c.newtonCount = s.newtonCorrections;
+    c.attempt = s.KTRY;
+    c.automaticAccuracy = yqrcw1.automatic != 0;
+    c.fractionDone = s.FRBEG;
+    c.fractionOfSubinterval = s.FRLEN;
+    c.method = s.method.method;
+    c.n = s.NCROW;
+    c.ncol = s.NCCOMP;
+    c.TOTNZ = yqmnz::NZSTOR;
+    c.colptr = zvinc5::colptr;
+    c.rowptr = vecView(rowptr.data(), static_cast<int64_t>(rowptr.size()));
+    c.nvar = NUMCVC;
+    c.components = cvcncp;
+    c.endoCounts = endcmp;
+    c.endoList = zvinc5::endlst;
+    c.naming = condensedNaming();
+    PassRhsInput& in = c.rhs;
+    const PassSetup setup = stepShockSetup(s);
+    in.n = s.NCROW;
+    in.nvar = NUMCVC;
+    in.components = cvcncp;
+    in.shockedCounts = shcomp;
+    in.shockedList = zvinc5::shlst;
+    in.cvctp = cvctp;
+    in.cvcnam = cvcnam;
+    in.MMSHK = static_cast<int32_t>(zvinc5::shock.size());
+    in.shock = zvinc5::shock;
+    in.NEWTAN = setup.newtan == 'c' ? TextView("c") : setup.newtan == 'n' ? TextView("n") : TextView("u");
+    in.NSUBTO = zvinc5::NSUBTO;
+    in.shenv = zvinc5::shenv;
+    in.at = setup.at;
+    in.NMSTSL = yqpf1.NMSTSL;
+    in.method = setup.method;
+    in.fractions = setup.fractions;
+    in.complementarityHeader = cplog1.accurate != 0;
+    in.shockUnit = setup.shockUnit;
+    c.cumcol = zvinc5::cumcol;
+    c.mstsol = zvinc5::mstsol;
+    c.NSUBTO = zvinc5::NSUBTO;
+    c.rscal = zvinc5::rscal;
+    c.cscal = zvinc5::cscal;
+    c.pwkUnit = yqlg1(kPivotWorkOpen) != 0 ? yqun1(unitword::PWKUN) : 0;
+    c.solutionUnit = yqun1(unitword::SLNUN);
+    c.debg = yqdebg.view();
+    yqsim(c, errmes);
+    // The pivot work file is deleted after the run's last pass; a pass after it (debug
+    // option 161) decomposes afresh.
+    if (c.pwkUnit == 0) yqlg1(kPivotWorkOpen) = 0;
+    s.newtonCorrections = c.newtonCount;
+    yqrcw1.automatic = c.automaticAccuracy ? 1 : 0;
+    s.method.method = c.method;
+}
+
+// A structurally singular LHS that the solve modified: the run goes on as one one-pass
+// solution, without extrapolation, complementarity runs or Newton corrections.
+void continueAsOnePassSolution(MainRunState& s)
+{
+    yqpf1.NPASS = 1;
+    s.method.steps[1] = s.method.steps[2] = 0;
+    s.NSOLT = 2;
+    s.XSOLN = 0;
+    s.FRBEG = 1.0;
+    s.CPLACT = 0;
+    cplog1.accurate = cplog1.approximate = 0;
+    s.options.NEWTMT = 0;
+}
+
+// With memory sharing the store goes back to its size before the solve (the factors are
+// no longer needed) and the coefficients come back from the Update Work file.
+void restoreSharedMemory(MainRunState& s, Status& errmes)
+{
+    yqnzbg.MMNZ = std::max(yqnzbg.MMNZ, yqmnz::MMNZ);
+    yqnzbg.MMNZ1 = std::max(yqnzbg.MMNZ1, yqmnz::MMNZ1);
+    yqmnz::allmnz("d", s.keptMMNZ, s.keptMMNZ1, errmes);
+    if (passed(errmes) || yqmemwf.shareCoefficients == 0) return;
+    if (s.model->allocateCoefficients) {
+        s.model->allocateCoefficients(errmes);
+        if (passed(errmes)) return;
+    }
+    yqrwcv(program::kKind, "r", "u", yqun1(unitword::UWUN), s.files.updateWork, yqpf1.KSINT, yqun1(unitword::IWKUN),
+           yqtpsi.NSSMP, yqpf1.MMRLR, s.ECHO1 != 0, s.updateWorkOpen, false, yqdebg.view(), errmes);
+    passed(errmes);
+}
+
+void announceBacksolve(const MainRunState& s, Status& errmes)
+{
+    if (yqpf1.NSUBIN > 1)
+        zktog("t", 0, "\\n (Beginning the backsolve after pass %i of this", " %i-pass calculation.)", "%t",
+              " (Subinterval number " + std::to_string(yqpf1.KSINT) + ".)", " ", " ", s.KSTEPA, s.NPASSD, 0.0f, 0.0f,
+              errmes);
+    else
+        zktog("t", 0, "\\n (Beginning the backsolve after pass %i of this", " %i-pass calculation.)", "\\x", " ",
+              " ", " ", s.KSTEPA, s.NPASSD, 0.0f, 0.0f, errmes);
+    passed(errmes);
+}
+
+// Steps 8 to 12: the equations block and what the solve leaves behind.
+PassEnd solveEquations(MainRunState& s, Status& errmes)
+{
+    zvinc5::yqarmstsol(true, zvinc5::TBCOL, listKeptSolutions(), errmes);
+    if (passed(errmes)) return PassEnd::tail;
+    yqeqb(equationsBlock(s), [&](Status& st) { simulatePass(s, st); }, errmes);
+    if (orsng(1) != 0 && s.FSTPAS != 0) continueAsOnePassSolution(s);
+    if (passed(errmes)) return PassEnd::tail;
+    if (newtrptlog(5) != 0) return psimmod1(4) != 0 ? PassEnd::tail : PassEnd::endOfPostsimJob;
+    zvinc5::yqwdmstsol(zvinc5::TBCOL, listKeptSolutions(), errmes);
+    if (passed(errmes)) return PassEnd::tail;
+    if (nwnz.redo) internalError("E-NWALNZ should never be set now", errmes);
+    return PassEnd::tail;
+}
+
+}  // namespace
+
+PassEnd solvePass(MainRunState& s, Status& errmes)
+{
+    const bool reuse = reusesEarlierSolve(s);
+    if (!reuse) {
+        const PassEnd end = solveEquations(s, errmes);
+        if (errmes.failed() || end != PassEnd::tail || newtrptlog(5) != 0) return end;
+    }
+    if (s.run.EQSOLV == 0 || yqpf1.SHDONE != 0) return PassEnd::reports;
+    float endOfSolve = 0.0f;
+    zkcpu(endOfSolve, errmes);
+    if (passed(errmes) || reuse) return PassEnd::tail;
+    if (yqpf1.CPU != 0) {
+        zktog("t", 0, "[CPU for simulation is %r seconds.]", "\\x", "\\x", " ", " ", " ", 0, 0, endOfSolve - s.CPUSLV, 0.0f,
+              errmes);
+        if (passed(errmes)) return PassEnd::tail;
+    }
+    if (yqmemwf.shareMemory != 0) {
+        restoreSharedMemory(s, errmes);
+        if (errmes.failed()) return PassEnd::tail;
+    }
+    announceBacksolve(s, errmes);
+    return PassEnd::tail;
+}
