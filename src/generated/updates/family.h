@@ -74,4 +74,10 @@ void runUpdate(const UpdateStep& step, const FormulaArgs& args, const UpdateFact
 // A percentage change as a fraction: x / 100.0, in double precision.
 inline double pct(double x) { return x / 100.0; }
 
+// A product update over (i, r) by two variables at places 2 and 3: (second / 100 + first / 100) x X.
+void twoFactorProduct(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts& f, Status& errmes);
+// A product update over (i, r) by f1oct, z and variable 13 at places 2 to 4:
+// ((variable 13(r) + f1oct) / 100 + z / 100) x X.
+void otherCostProduct(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts& f, Status& errmes);
+
 }  // namespace generated::updates

@@ -25,6 +25,8 @@ void taxAtSource(const UpdateStep& step, const FormulaArgs& args, const UpdateFa
     });
 }
 
+}  // namespace
+
 // CAPITAL and LAND over (i, r): (second / 100 + first / 100) x X, the variables in
 // ascending number at places 2 and 3.
 void twoFactorProduct(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts& f, Status& errmes)
@@ -37,8 +39,6 @@ void twoFactorProduct(const UpdateStep& step, const FormulaArgs& args, const Upd
         });
     });
 }
-
-}  // namespace
 
 void s01373(const UpdateStep& step, const FormulaArgs& args, Status& errmes)
 {
@@ -98,17 +98,21 @@ void s01379(const UpdateStep& step, const FormulaArgs& args, Status& errmes)
     twoFactorProduct(step, args, {"S01379", "LAND", 21, 4, 1}, errmes);
 }
 
+void otherCostProduct(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts& f, Status& errmes)
+{
+    runUpdate<1, 13>(step, args, f, errmes, [&](Binder& b, const Coef<1, 13>& X, const Coef<1, 13>& U) {
+        const Coef<1, 13> f1oct = b.coef<1, 13>(2), z = b.coef<1, 13>(3);
+        const Coef<13> v13 = b.coef<13>(4);
+        if (!b.ok()) return;
+        forElements<1, 13>(step.tables, [&](Pos<1> i, Pos<13> r) {
+            U(i, r) = F((pct(D(v13(r)) + D(f1oct(i, r))) + pct(D(z(i, r)))) * D(X(i, r)));
+        });
+    });
+}
+
 void s01380(const UpdateStep& step, const FormulaArgs& args, Status& errmes)
 {
-    runUpdate<1, 13>(step, args, {"S01380", "OTHCOST", 22, 5, 1}, errmes,
-                     [&](Binder& b, const Coef<1, 13>& X, const Coef<1, 13>& U) {
-                         const Coef<1, 13> f1oct = b.coef<1, 13>(2), z = b.coef<1, 13>(3);
-                         const Coef<13> v13 = b.coef<13>(4);
-                         if (!b.ok()) return;
-                         forElements<1, 13>(step.tables, [&](Pos<1> i, Pos<13> r) {
-                             U(i, r) = F((pct(D(v13(r)) + D(f1oct(i, r))) + pct(D(z(i, r)))) * D(X(i, r)));
-                         });
-                     });
+    otherCostProduct(step, args, {"S01380", "OTHCOST", 22, 5, 1}, errmes);
 }
 
 void s01381(const UpdateStep& step, const FormulaArgs& args, Status& errmes)

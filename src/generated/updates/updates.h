@@ -20,6 +20,15 @@
 //   s01380         OTHCOST: product update by variable 13, f1oct and z
 //   s01381         TARIFF: change update by pm, natphi, x0imp and variable 122
 //   s01382         QCOEF: explicit update by p1cap - pi
+//   m00035         the second update driver: 15 UPDATE statements (FRISCH to C_HHLDY000) and 33 records
+//   s01397         FRISCH: explicit update by luxexp - variable 133
+//   s01398         DELTA: product update whose change is the start value times 0.0
+//   s01402, s01407 VALKT, VALK_T1: product updates by pi and curcap (curcap_t1)
+//   s01409 - s01411  C_Z01_I_R to C_Z03_I_R: product updates by labind and pwagei (and variable 234)
+//   s01412, s01413 C_Z04_I_R, C_Z05_I_R: product updates by curcap and p1cap
+//   s01414, s01415 C_Z06_I_R, C_Z07_I_R: product updates by n and p1land
+//   s01416 - s01418  C_Z08_I_R to C_Z10_I_R: product updates by variable 13, f1oct and z
+//   s01419         C_HHLDY000: product update by variable 261
 #pragma once
 
 #include <array>
@@ -55,6 +64,8 @@ using UpdateFunction = void(const UpdateStep& step, const FormulaArgs& args, Sta
 UpdateFunction s01359, s01360, s01371, s01372, s01365, s01366, s01367;
 UpdateFunction s01361, s01362, s01363, s01364, s01368, s01369, s01370;
 UpdateFunction s01373, s01374, s01375, s01376, s01377, s01378, s01379, s01380, s01381, s01382;
+UpdateFunction s01397, s01398, s01402, s01407, s01409, s01410, s01411, s01412, s01413, s01414, s01415;
+UpdateFunction s01416, s01417, s01418, s01419;
 
 // One update slot: its procedure (none: an executor-only slot), the model name of the
 // coefficient it updates, the arrays of its UPDATE statement (0 ends each list) and the
@@ -95,5 +106,8 @@ void walkUpdates(std::span<const UpdateSlot> slots, const UpdatePhase& phase, Wr
 
 // The first update driver, with its own executor work words.
 void m00034(const UpdatePhase& phase, Status& errmes);
+
+// The second update driver, with its own executor work words.
+void m00035(const UpdatePhase& phase, Status& errmes);
 
 }  // namespace generated::updates
