@@ -29,6 +29,11 @@
 //   s01414, s01415 C_Z06_I_R, C_Z07_I_R: product updates by n and p1land
 //   s01416 - s01418  C_Z08_I_R to C_Z10_I_R: product updates by variable 13, f1oct and z
 //   s01419         C_HHLDY000: product update by variable 261
+//   m00036         the third update driver: 25 product updates (C_HHLDY100 to C_SOFTY120), 25 records
+//   m00037         the fourth update driver: 25 product updates (C_SOFTY121 to C_DOMPY210), 25 records
+//   m00038         the last update driver: 13 updates (C_DOMPY220 to C_WPOP) and ten executor-only slots, 22 records
+//   s01420 - s01469, s01470 - s01489   updates by one variable of the coefficient's shape: product
+//                  (U = x / 100 x C) or change (U = x; DEBT_RATIO, C_FM, C_G, C_RM), over one set or a scalar
 #pragma once
 
 #include <array>
@@ -109,5 +114,18 @@ void m00034(const UpdatePhase& phase, Status& errmes);
 
 // The second update driver, with its own executor work words.
 void m00035(const UpdatePhase& phase, Status& errmes);
+UpdateFunction s01420, s01421, s01422, s01423, s01424, s01425, s01426, s01427, s01428;
+UpdateFunction s01429, s01430, s01431, s01432, s01433, s01434, s01435, s01436, s01437;
+UpdateFunction s01438, s01439, s01440, s01441, s01442, s01443, s01444;
+UpdateFunction s01445, s01446, s01447, s01448, s01449, s01450, s01451, s01452, s01453;
+UpdateFunction s01454, s01455, s01456, s01457, s01458, s01459, s01460, s01461, s01462;
+UpdateFunction s01463, s01464, s01465, s01466, s01467, s01468, s01469;
+UpdateFunction s01470, s01471, s01472, s01473, s01474, s01475, s01478, s01480, s01485;
+UpdateFunction s01486, s01487, s01488, s01489;
+
+// The third, fourth and last update drivers, each with its own executor work words.
+void m00036(const UpdatePhase& phase, Status& errmes);
+void m00037(const UpdatePhase& phase, Status& errmes);
+void m00038(const UpdatePhase& phase, Status& errmes);
 
 }  // namespace generated::updates
