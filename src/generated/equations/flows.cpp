@@ -13,10 +13,25 @@ constexpr int32_t kIntExp = 98;
 constexpr int32_t kIntImp = 99;
 constexpr int32_t kDelbDom = 101;
 
-// A flow variable over (set 15, set 13) in the row of one element of RowSet (15: the
-// exporter r of E_int_exp, 13: the importer s of E_int_imp). Block 1 puts -C_XSFLO at
-// every flow of the row's element, block 2 adds C_XSFLO back at the flow that pairs the
-// element with itself (found through map13 or map14), so that entry sums to 0.
+// -(TINY + C_XSEXP(q)) for the row s of set 13 at q = map14(s), an export variable over set 15.
+void negatedExportDiagonal(const EquationPass& p, TextView smnd, const FormulaArgs& args, const SubmatrixFacts& f,
+                           Status& errmes)
+{
+    runSubmatrix<13>(p, smnd, args, f, errmes, [&](Binder& b) {
+        const Coef<15> C_XSEXP = b.coef<15>(1);
+        const Coef<> TINY = b.coef<>(2);
+        const Map14 map14 = b.map<14, 13, 15>();
+        const Var<15> v{p.tables};
+        return [=](RowEntries& e, Pos<13> s) {
+            e.block(1);
+            const Pos<15> q = map14(s);
+            e.put(F(-(D(TINY()) + D(C_XSEXP(q)))), v(q));
+        };
+    });
+}
+
+}  // namespace
+
 template <int RowSet>
 void cancelPair(const EquationPass& p, TextView smnd, const FormulaArgs& args, const SubmatrixFacts& f,
                 Status& errmes)
@@ -47,24 +62,8 @@ void cancelPair(const EquationPass& p, TextView smnd, const FormulaArgs& args, c
     });
 }
 
-// -(TINY + C_XSEXP(q)) for the row s of set 13 at q = map14(s), an export variable over set 15.
-void negatedExportDiagonal(const EquationPass& p, TextView smnd, const FormulaArgs& args, const SubmatrixFacts& f,
-                           Status& errmes)
-{
-    runSubmatrix<13>(p, smnd, args, f, errmes, [&](Binder& b) {
-        const Coef<15> C_XSEXP = b.coef<15>(1);
-        const Coef<> TINY = b.coef<>(2);
-        const Map14 map14 = b.map<14, 13, 15>();
-        const Var<15> v{p.tables};
-        return [=](RowEntries& e, Pos<13> s) {
-            e.block(1);
-            const Pos<15> q = map14(s);
-            e.put(F(-(D(TINY()) + D(C_XSEXP(q)))), v(q));
-        };
-    });
-}
-
-}  // namespace
+template void cancelPair<13>(const EquationPass&, TextView, const FormulaArgs&, const SubmatrixFacts&, Status&);
+template void cancelPair<15>(const EquationPass&, TextView, const FormulaArgs&, const SubmatrixFacts&, Status&);
 
 void s00663(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
 {

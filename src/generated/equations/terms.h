@@ -41,6 +41,14 @@ void tinyDiagonal(const EquationPass& p, TextView smnd, const FormulaArgs& args,
     });
 }
 
+// A flow variable over (set 15, set 13) in the row of one element of RowSet (15: an
+// exporter, 13: an importer). Block 1 puts -C_XSFLO at every flow of the row's element,
+// block 2 adds C_XSFLO back at the flow that pairs the element with itself (found through
+// map13 or map14), so that entry sums to 0. Argument: C_XSFLO (1). Built for sets 13 and 15.
+template <int RowSet>
+void cancelPair(const EquationPass& p, TextView smnd, const FormulaArgs& args, const SubmatrixFacts& f,
+                Status& errmes);
+
 // The guarded factor of an entry: K / X, formed afresh for every entry, rounded once; a
 // zero X (of either sign) gives 1.0 and guard code 2.
 inline double factor(float K, float X, int32_t& IER) { return D(guardedQuotient(K, X, IER)); }
