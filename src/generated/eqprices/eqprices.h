@@ -1,13 +1,18 @@
 // The equation drivers of the price indices, flow prices, wages and regional accounts and
 // the submatrix procedures of their generated terms, on the equation-driver and submatrix
 // frames of generated/equations.
+//   m00021           the driver of equations 128 to 141 (E_natgdpreal to E_xim)
 //   m00023           the driver of equations 163 to 178 (E_wage_diff to E_lambda)
 //   m00024           the driver of equations 179 to 195 (E_natlambda to E_z08_r)
 //   m00025           the driver of equations 196 to 211 (E_z09_r to E_hhldy300)
 //   m00026           the driver of equations 212 to 230 (E_hhldy410 to E_softy111)
 //   m00027           the driver of equations 231 to 248 (E_softy112A to E_dompq120)
 //   m00028           the driver of equations 249 to 265 (E_dompq130 to E_dompy210)
-//   m00023Equations ... m00028Equations  their tables, for the tests of the call order
+//   m00021Equations, m00023Equations ... m00028Equations  their tables, for the tests of the call order
+//   s00765 ... s00789  p0a, pi, deltax, a4marg_i, xi4, xi5 in the regional price indices
+//   s00794           p0a in E_natxi6: C00437 plus C00438 merged through subset 3
+//   s00798 ... s00804  the national price indices in E_natxigdp: A * (+-1.0 / NATGDPEX)
+//   s00806           pm in E_xim: IMPCOST * (-1.0 / AGGIMP)
 //   s00887           -1 in the column of set 15 that subset 14 gives each row of set 13
 //   s00901 ... s00907  LAB_OCC_IND times a weight, for each c of set 1, in the rows of E_lambda
 //   s00920           naty in E_naty: TINY + NATINVEST on the diagonal
@@ -26,12 +31,14 @@
 
 namespace generated::equations {
 
+void m00021(const EquationPass& pass, Status& errmes);
 void m00023(const EquationPass& pass, Status& errmes);
 void m00024(const EquationPass& pass, Status& errmes);
 void m00025(const EquationPass& pass, Status& errmes);
 void m00026(const EquationPass& pass, Status& errmes);
 void m00027(const EquationPass& pass, Status& errmes);
 void m00028(const EquationPass& pass, Status& errmes);
+std::span<const DriverEquation> m00021Equations();
 std::span<const DriverEquation> m00023Equations();
 std::span<const DriverEquation> m00024Equations();
 std::span<const DriverEquation> m00025Equations();
@@ -39,6 +46,8 @@ std::span<const DriverEquation> m00026Equations();
 std::span<const DriverEquation> m00027Equations();
 std::span<const DriverEquation> m00028Equations();
 
+SubmatrixFunction s00765, s00770, s00774, s00775, s00777, s00779, s00782, s00786, s00789;
+SubmatrixFunction s00794, s00798, s00799, s00800, s00801, s00802, s00804, s00806;
 SubmatrixFunction s00887, s00901, s00902, s00903, s00904, s00906, s00907;
 SubmatrixFunction s00920, s00921, s00922, s00923, s00924, s00925, s00926, s00927, s00990;
 SubmatrixFunction s01028, s01041, s01045, s01046, s01051;
