@@ -309,6 +309,9 @@ TEST_F(M00021, ZeroDivisorsEndTheDriverAfterTheirTerm)
         EXPECT_NE(out.find(trace), std::string::npos);
         EXPECT_LT(out.find(trace), out.find("(ERROR RETURN FROM ROUTINE: M00021)"));
         EXPECT_FALSE(rows(c.V, c.E).empty());
+        if (c.E == 130) {
+            EXPECT_TRUE(sameRows(rows(65, 130), priceIndexRows(3, 15, 48, 74, 386, 412, false, false)));
+        }
         at(c.coefficient, c.index) = kept;
     }
     run = eqfixture::RecordingEquations();
