@@ -1,6 +1,7 @@
 // The equation drivers of the price indices, flow prices, wages and regional accounts and
 // the submatrix procedures of their generated terms, on the equation-driver and submatrix
 // frames of generated/equations.
+//   m00021           the driver of equations 128 to 141 (E_natgdpreal to E_xim)
 //   m00022           the driver of equations 142 to 162 (E_natxim to E_natrealw, no 158)
 //   m00023           the driver of equations 163 to 178 (E_wage_diff to E_lambda)
 //   m00024           the driver of equations 179 to 195 (E_natlambda to E_z08_r)
@@ -8,7 +9,11 @@
 //   m00026           the driver of equations 212 to 230 (E_hhldy410 to E_softy111)
 //   m00027           the driver of equations 231 to 248 (E_softy112A to E_dompq120)
 //   m00028           the driver of equations 249 to 265 (E_dompq130 to E_dompy210)
-//   m00023Equations ... m00028Equations  their tables, for the tests of the call order
+//   m00021Equations ... m00028Equations   their tables, for the tests of the call order
+//   s00765 ... s00789  p0a, pi, deltax, a4marg_i, xi4, xi5 in the regional price indices
+//   s00794           p0a in E_natxi6: C00437 plus C00438 merged through subset 3
+//   s00798 ... s00804  the national price indices in E_natxigdp: A * (+-1.0 / NATGDPEX)
+//   s00806           pm in E_xim: IMPCOST * (-1.0 / AGGIMP)
 //   s00808 ... s00856  the terms of m00022: import shares, flow-price diagonals and cancel
 //                    pairs, share differences, the exp_eff identity and the wage sums
 //   s00887           -1 in the column of set 15 that subset 14 gives each row of set 13
@@ -29,6 +34,7 @@
 
 namespace generated::equations {
 
+void m00021(const EquationPass& pass, Status& errmes);
 void m00022(const EquationPass& pass, Status& errmes);
 void m00023(const EquationPass& pass, Status& errmes);
 void m00024(const EquationPass& pass, Status& errmes);
@@ -36,6 +42,7 @@ void m00025(const EquationPass& pass, Status& errmes);
 void m00026(const EquationPass& pass, Status& errmes);
 void m00027(const EquationPass& pass, Status& errmes);
 void m00028(const EquationPass& pass, Status& errmes);
+std::span<const DriverEquation> m00021Equations();
 std::span<const DriverEquation> m00022Equations();
 std::span<const DriverEquation> m00023Equations();
 std::span<const DriverEquation> m00024Equations();
@@ -44,6 +51,8 @@ std::span<const DriverEquation> m00026Equations();
 std::span<const DriverEquation> m00027Equations();
 std::span<const DriverEquation> m00028Equations();
 
+SubmatrixFunction s00765, s00770, s00774, s00775, s00777, s00779, s00782, s00786, s00789;
+SubmatrixFunction s00794, s00798, s00799, s00800, s00801, s00802, s00804, s00806;
 SubmatrixFunction s00808, s00810, s00812, s00814, s00815, s00816, s00817, s00818, s00819, s00820;
 SubmatrixFunction s00821, s00822, s00823, s00824, s00825, s00830, s00831, s00834, s00855, s00856;
 SubmatrixFunction s00887, s00901, s00902, s00903, s00904, s00906, s00907;

@@ -188,9 +188,9 @@ void s00620(const EquationPass& p, TextView smnd, const FormulaArgs& args, Statu
     });
 }
 
-void s00627(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+void exportDeltax(const EquationPass& p, TextView smnd, const FormulaArgs& args, const SubmatrixFacts& f,
+                  Status& errmes)
 {
-    const SubmatrixFacts f{"S00627", 56, kExport, "deltax", "E_export", 4, false};
     runSubmatrix<13>(p, smnd, args, f, errmes, [&](Binder& b) {
         const Coef<4, 15> BAS4 = b.coef<4, 15>(1);
         const Coef<4, 15> PVAL4R = b.coef<4, 15>(2);
@@ -209,9 +209,9 @@ void s00627(const EquationPass& p, TextView smnd, const FormulaArgs& args, Statu
     });
 }
 
-void s00628(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+void exportP0a(const EquationPass& p, TextView smnd, const FormulaArgs& args, const SubmatrixFacts& f,
+               Status& errmes)
 {
-    const SubmatrixFacts f{"S00628", 65, kExport, "p0a", "E_export", 6, true};
     runSubmatrix<13>(p, smnd, args, f, errmes, [&](Binder& b) {
         const Coef<4, 15> BAS4 = b.coef<4, 15>(1);
         const Coef<4, 15> TAX4 = b.coef<4, 15>(2);
@@ -239,9 +239,9 @@ void s00628(const EquationPass& p, TextView smnd, const FormulaArgs& args, Statu
     });
 }
 
-void s00630(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+void exportMargins(const EquationPass& p, TextView smnd, const FormulaArgs& args, const SubmatrixFacts& f,
+                   Status& errmes)
 {
-    const SubmatrixFacts f{"S00630", 73, kExport, "a4marg_i", "E_export", 1, false};
     runSubmatrix<13>(p, smnd, args, f, errmes, [&](Binder& b) {
         const Coef<13, 5> C00427 = b.coef<13, 5>(1);
         const Map14 map14 = b.map<14, 13, 15>();
@@ -280,11 +280,31 @@ void s00640(const EquationPass& p, TextView smnd, const FormulaArgs& args, Statu
                  [=](Pos<4> c, Pos<13> r) { return x0imp(c, r); });
 }
 
-void s00641(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+void importPriceShares(const EquationPass& p, TextView smnd, const FormulaArgs& args, const SubmatrixFacts& f,
+                       Status& errmes)
 {
     const Var<4> pm{p.tables};
-    importShares(p, smnd, args, {"S00641", 121, kImport, "pm", "E_imp", 2, false}, errmes,
-                 [=](Pos<4> c, Pos<13>) { return pm(c); });
+    importShares(p, smnd, args, f, errmes, [=](Pos<4> c, Pos<13>) { return pm(c); });
+}
+
+void s00627(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    exportDeltax(p, smnd, args, {"S00627", 56, kExport, "deltax", "E_export", 4, false}, errmes);
+}
+
+void s00628(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    exportP0a(p, smnd, args, {"S00628", 65, kExport, "p0a", "E_export", 6, true}, errmes);
+}
+
+void s00630(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    exportMargins(p, smnd, args, {"S00630", 73, kExport, "a4marg_i", "E_export", 1, false}, errmes);
+}
+
+void s00641(const EquationPass& p, TextView smnd, const FormulaArgs& args, Status& errmes)
+{
+    importPriceShares(p, smnd, args, {"S00641", 121, kImport, "pm", "E_imp", 2, false}, errmes);
 }
 
 namespace {

@@ -68,4 +68,20 @@ void taxShares(const EquationPass& p, TextView smnd, const FormulaArgs& args, co
 void threeBlockMargins(const EquationPass& p, TextView smnd, const FormulaArgs& args, const SubmatrixFacts& f,
                        int32_t a, int32_t bb, int32_t c, Status& errmes);
 
+// The export terms, one row per r of set 13 with d = map14(r) and q = 1.0 / AGGEXP(r):
+// deltax gets PVAL4R(c, d) * q * C00424(c, d) * BAS4(c, d) at c (arguments BAS4, PVAL4R,
+// AGGEXP, C00424); p0a gets PVAL4R(c, d) * q * C00424(c, d) * (BAS4 + TAX4)(c, d) at
+// (c, map10(d)), C00427(r, m) merged at (map3(m), map10(d)) (arguments BAS4, TAX4, PVAL4R,
+// AGGEXP, C00424, C00427); a4marg_i gets C00427(r, m) at (d, m) (argument C00427).
+void exportDeltax(const EquationPass& p, TextView smnd, const FormulaArgs& args, const SubmatrixFacts& f,
+                  Status& errmes);
+void exportP0a(const EquationPass& p, TextView smnd, const FormulaArgs& args, const SubmatrixFacts& f,
+               Status& errmes);
+void exportMargins(const EquationPass& p, TextView smnd, const FormulaArgs& args, const SubmatrixFacts& f,
+                   Status& errmes);
+// pm's import cost shares, one row per r: IMPCOST(c, r) * (-1.0 / AGGIMP(r)) at c.
+// Arguments: IMPCOST (1) and AGGIMP (2).
+void importPriceShares(const EquationPass& p, TextView smnd, const FormulaArgs& args, const SubmatrixFacts& f,
+                       Status& errmes);
+
 }  // namespace generated::equations
