@@ -221,6 +221,32 @@ TEST_F(SecondGroupTest, TotfacSecSumsTheRowsOfSubset24)
     }
 }
 
+// With subset 24 naming every element of set 1 (in another order), TOTFAC_SEC sums the
+// same factor values as TOTFAC: equal bit for bit on data whose totals are exact, within
+// rounding on random data.
+TEST_F(SecondGroupTest, TotfacSecIsTotfacWhenSubset24CoversSet1)
+{
+    for (vaskfixture::Data kind : {vaskfixture::Data::balanced, vaskfixture::Data::random}) {
+        restart();
+        fullPreliminaryPass(kind, 3);
+        // Subset 16's map places set 1 in set 4: a permutation of 1..7 other than the identity.
+        zvinc5::ssmpst(24) = zvinc5::ssmpst(16);
+        zvinc5::ssz(25) = n(1);
+        ASSERT_NE(mapOf(24, 1), 1);
+        ASSERT_FALSE(callFormula(secondgroup::s00164, {68, 280}).failed());
+        const std::vector<float> sec = stored(280), total = stored(64);
+        ASSERT_EQ(sec.size(), total.size());
+        for (std::size_t r = 0; r < sec.size(); ++r) {
+            ASSERT_GT(total[r], 0.0f);
+            if (kind == vaskfixture::Data::balanced) {
+                EXPECT_EQ(sec[r], total[r]) << r;
+            } else {
+                EXPECT_NEAR(sec[r], total[r], 1e-6 * total[r]) << r;
+            }
+        }
+    }
+}
+
 // The second kind's formulas on the first kind's data: every repeat equals its
 // counterpart, or twice it where it adds its sums to the counterpart (within a few ulps
 // where the counterpart holds a temporary and the repeat does not).
