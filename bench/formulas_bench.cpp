@@ -1,4 +1,4 @@
-// Times the formula-only drivers m00009 and m00010 at the model's full sizes: the sets and
+// Times the formula-only drivers m00009 to m00013 at the model's full sizes: the sets and
 // subset maps the formulas use, every coefficient allocated at its fixed extents and filled
 // with random positive data, then each driver run a number of times (the first argument,
 // default 5). Prints the mean time per call of each driver.
@@ -8,6 +8,7 @@
 #include <random>
 
 #include "foundation/errtrace.h"
+#include "generated/groupend/groupend.h"
 #include "generated/secondgroup/secondgroup.h"
 #include "generated/shared/shared.h"
 #include "model/stores/storearrays.h"
@@ -38,24 +39,25 @@ public:
     void zkto1(TextView, TextView, int32_t, Status&) override {}
 };
 
-// Sets 1, 4, 5, 6, 10, 13, 14, 15, 16 and 25 at the store's sizes; subsets 3 (S5 in S4),
-// 4 (S6 in S4), 10 (S15 in S14, leaving out 34) and 24 (S25 in S1), one after another in
-// the pool.
+// Sets 1, 4, 5, 6, 8, 10, 13, 14, 15, 16 and 25 at the store's sizes; subsets 3 (S5 in S4),
+// 4 (S6 in S4), 6 (S8 in S4), 10 (S15 in S14, leaving out 34), 13 (S15 in S13), 14 (S13 in
+// S15) and 24 (S25 in S1), one after another in the pool, each a shifted run of its big set.
 void formTables()
 {
     Status s;
     zvinc5::allst("p", 25, s);
     zvinc5::allss("p", 24, s);
-    zvinc5::allig(1723, s);
-    zvinc6::allssm("p", 64, s);
+    zvinc5::allig(1969, s);
+    zvinc6::allssm("p", 160, s);
     check(s);
-    for (auto [set, size] : {std::pair{1, 7}, {4, 7}, {5, 1}, {6, 6}, {10, 1}, {13, 33}, {14, 34}, {15, 33}, {16, 2}, {25, 3}}) {
+    for (auto [set, size] : {std::pair{1, 7}, {4, 7}, {5, 1}, {6, 6}, {8, 3}, {10, 1}, {13, 33}, {14, 34}, {15, 33}, {16, 2}, {25, 3}}) {
         zvinc5::ssz(set) = size;
     }
     int32_t next = 1;
-    for (auto [subset, small, offset] : {std::tuple{3, 5, 2}, {4, 6, 1}, {10, 15, 0}, {24, 25, 3}}) {
+    for (auto [subset, small, big, offset] : {std::tuple{3, 5, 4, 2}, {4, 6, 4, 1}, {6, 8, 4, 4}, {10, 15, 14, 0},
+                                              {13, 15, 13, 5}, {14, 13, 15, 7}, {24, 25, 1, 3}}) {
         zvinc5::ssmpst(subset) = next;
-        for (int32_t q = 1; q <= zvinc5::ssz(small); ++q) zvinc6::ssmp(next++) = q + offset;
+        for (int32_t q = 1; q <= zvinc5::ssz(small); ++q) zvinc6::ssmp(next++) = (q - 1 + offset) % zvinc5::ssz(big) + 1;
     }
     for (int32_t g = 1; g <= zvinc5::doig.count(); ++g) zvinc5::doig(g) = "y";
 }
@@ -65,7 +67,7 @@ void fillStore()
     std::mt19937 random(12345);
     std::uniform_real_distribution<float> value(0.5f, 2.0f);
     Status s;
-    for (int32_t c = 1; c <= 379; ++c) {
+    for (int32_t c = 1; c <= 502; ++c) {
         if (vask_c1::kCoefficientTable[c].type != stores::Element::real || c == 258) continue;
         vask_c5::ssal1c(c, zvinc5::MMNST, zvinc5::ssz, s);
         check(s);
@@ -97,5 +99,8 @@ int main(int argc, char** argv)
     generated::DriverContext ctx{run, 0, false, false, NSSMP};
     std::printf("m00009: %.3f ms per call\n", 1e3 * secondsPerCall(secondgroup::m00009, ctx, calls));
     std::printf("m00010: %.3f ms per call\n", 1e3 * secondsPerCall(secondgroup::m00010, ctx, calls));
+    std::printf("m00011: %.3f ms per call\n", 1e3 * secondsPerCall(groupend::m00011, ctx, calls));
+    std::printf("m00012: %.3f ms per call\n", 1e3 * secondsPerCall(groupend::m00012, ctx, calls));
+    std::printf("m00013: %.3f ms per call\n", 1e3 * secondsPerCall(groupend::m00013, ctx, calls));
     return 0;
 }
