@@ -1,7 +1,7 @@
-// Times one pass of the backsolves (m00033) and of the first update driver (m00034) at
-// the model's full set sizes (sets 1 and 4: 7, sets 5 and 10: 1, sets 13 and 15: 33, set
-// 14: 34) on random data, Euler's method, the update records passed over by an executor
-// that only counts them.
+// Times one pass of the backsolves (m00033) and of each of the five update drivers
+// (m00034 to m00038) at the model's full set sizes (sets 1 and 4: 7, sets 5 and 10: 1,
+// sets 13 and 15: 33, sets 12 and 14: 34) on random data, Euler's method, the update
+// records passed over by an executor that only counts them.
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -54,7 +54,7 @@ double millis(F f, int repeats)
 
 int main()
 {
-    const std::map<int32_t, int32_t> sizes = {{1, 7}, {4, 7}, {5, 1}, {10, 1}, {13, 33}, {14, 34}, {15, 33}};
+    const std::map<int32_t, int32_t> sizes = {{1, 7}, {4, 7}, {5, 1}, {10, 1}, {12, 34}, {13, 33}, {14, 34}, {15, 33}};
     std::vector<int32_t> ssz(16, 0), ssmpst(24, 0), pool;
     for (auto [s, n] : sizes) ssz[static_cast<std::size_t>(s - 1)] = n;
     // Maps of subsets 3, 10 and 14 in reversed order; map 10 leaves out element 34.
@@ -71,7 +71,7 @@ int main()
     std::mt19937 gen(5);
     fillAll(vask_c1::reals, vask_c1::kCoefficientTable, vask_c1::kCoefficients, gen);
     fillAll(vask_v1::arrays, vask_v1::kVariableTable, vask_v1::kVariables, gen);
-    fillAll(vask_u1::arrays, vask_c1::kCoefficientTable, 27, gen);
+    fillAll(vask_u1::arrays, vask_c1::kCoefficientTable, vask_c1::kCoefficients, gen);
 
     std::vector<int32_t> dwkpos(vask_c1::kCoefficients + 1, 1);
     CountingExecutors run;
@@ -83,14 +83,24 @@ int main()
     phase.step.DWKPOS = vecView(dwkpos.data(), static_cast<int64_t>(dwkpos.size()));
 
     Status s;
-    const double backsolve = millis([&] { generated::backsolve::m00033(t, s); }, 5);
-    const double updates = millis([&] { generated::updates::m00034(phase, s); }, 5);
+    const int repeats = 5;
+    const double backsolve = millis([&] { generated::backsolve::m00033(t, s); }, repeats);
     if (s.failed()) {
-        std::printf("failed: %s\n", s.str().c_str());
+        std::printf("m00033 failed: %s\n", s.str().c_str());
         return 1;
     }
     std::printf("m00033 (four backsolves): %.1f ms per pass\n", backsolve);
-    std::printf("m00034 (24 updates, %lld records): %.1f ms per pass\n", static_cast<long long>(run.records / 5),
-                updates);
+    using Driver = void (*)(const generated::updates::UpdatePhase&, Status&);
+    for (auto [name, driver] : {std::pair<const char*, Driver>{"m00034", generated::updates::m00034},
+                                {"m00035", generated::updates::m00035}, {"m00036", generated::updates::m00036},
+                                {"m00037", generated::updates::m00037}, {"m00038", generated::updates::m00038}}) {
+        run.records = 0;
+        const double ms = millis([&, driver = driver] { driver(phase, s); }, repeats);
+        if (s.failed()) {
+            std::printf("%s failed: %s\n", name, s.str().c_str());
+            return 1;
+        }
+        std::printf("%s (%lld records): %.3f ms per pass\n", name, static_cast<long long>(run.records / repeats), ms);
+    }
     return 0;
 }

@@ -1,4 +1,4 @@
-// The product updates of BAS3 to BAS6 and MAR4 to MAR6 on random data: each against a
+// The updates of the first driver on random data: each against a
 // second evaluation written from its formula with plain indices (Euler, pass 1: the new
 // value is the start value plus the change), the worked example, and a zero shock.
 #include <algorithm>
@@ -121,6 +121,82 @@ auto industryFlow(int f, bool tax)
     };
 }
 
+// MAR1 and MAR2 (family `f`): the change at (c, s, i, r, m), written from its formula with
+// every sum formed in full for each element.
+auto industryMargin(int f)
+{
+    return [=](const std::vector<int>& e, const std::vector<int32_t>& m3, const std::vector<int32_t>& m10,
+               const std::vector<int32_t>& m14) {
+        const std::vector<int16_t>& k = kFlowCoefficients[f];
+        const std::vector<int16_t>& v = kFlowVariables[f];
+        const Plain BAS = C(k[0]), MAR = C(k[1]), TAX = C(k[2]), kA = C(k[3]), kB = C(k[4]), PVAL = C(k[5]), CP = C(k[8]),
+                    CQ = C(k[9]), CR = C(k[10]), dem = V(v[1]), dx = V(v[2]), p0a = V(v[3]), amO = V(v[4]), am = V(v[5]);
+        const int c = e[0], s = e[1], i = e[2], r = e[3], m = e[4];
+        const int R = at(m10, at(m14, r));
+        const DP Q = C(133)({c, s, r}), Dm = C(128)({s}), Im = C(129)({s});
+        auto a = [&](int K) {
+            return ((((Q * Dm) * kA({c})) * CP({c, i, r})) * PVAL({c, K, i, r}) +
+                    (((Q * Im) * kA({c})) * CP({c, i, r})) * PVAL({c, K, i, r})) *
+                   CR({c, K, i, r});
+        };
+        auto b = [&](int K) {
+            return (-((((Q * Dm) * kA({c})) * CQ({c, i, r})) * PVAL({c, K, i, r})) +
+                    (((Q * Dm) * kB({c})) * CQ({c, i, r})) * PVAL({c, K, i, r})) *
+                   CR({c, K, i, r});
+        };
+        const DP gD = ((Q * Dm) * kB({c})) * CR({c, s, i, r}), gM = ((Q * Im) * kA({c})) * CR({c, 34, i, r});
+        auto flow = [&](int K) { return DP(BAS({c, K, i, r})) + TAX({c, K, i, r}); };
+        float S1 = 0, S2 = 0, S3 = 0, S4 = 0, S5 = 0;
+        for (int q = 1; q <= kS; ++q) S1 = f32(S1 - a(q) * BAS({c, q, i, r}));
+        for (int t = 1; t <= kT; ++t) S2 = f32(S2 - b(at(m10, t)) * BAS({c, at(m10, t), i, r}));
+        for (int q = 1; q <= kS; ++q) S3 = f32(S3 - (a(q) * flow(q)) * p0a({c, q}));
+        for (int n = 1; n <= kM; ++n) {
+            float F1 = 0, F2 = 0;
+            for (int q = 1; q <= kS; ++q) F1 = f32(F1 - a(q) * MAR({c, q, i, r, n}));
+            for (int t = 1; t <= kT; ++t) F2 = f32(F2 - b(at(m10, t)) * MAR({c, at(m10, t), i, r, n}));
+            S4 = f32((((DP(F2) + F1) - gD * MAR({c, s, i, r, n})) - gM * MAR({c, 34, i, r, n})) * p0a({at(m3, n), R}) + S4);
+        }
+        for (int t = 1; t <= kT; ++t) {
+            const int K = at(m10, t);
+            const float x = f32(-b(K));
+            S5 = f32((flow(K) * x) * p0a({c, K}) + S5);
+        }
+        // S6 to S9 (g = a1marg_ij or a2marg_ij) and S10 to S13 (g = amarg_i).
+        auto marginSums = [&](Plain g, float out[4]) {
+            out[0] = out[1] = out[2] = out[3] = 0;
+            for (int q = 1; q <= kS; ++q) {
+                float H = 0;
+                for (int n = 1; n <= kM; ++n) H = f32(H - (a(q) * MAR({c, q, i, r, n})) * g({q, r, n}));
+                out[0] = f32(DP(H) + out[0]);
+            }
+            for (int t = 1; t <= kT; ++t) {
+                const int K = at(m10, t);
+                float H = 0;
+                for (int n = 1; n <= kM; ++n) {
+                    const float x = f32(-(b(K) * MAR({c, K, i, r, n})));
+                    H = f32(g({K, r, n}) * DP(x) + H);
+                }
+                out[1] = f32(DP(H) + out[1]);
+            }
+            for (int n = 1; n <= kM; ++n) out[2] = f32(out[2] - (gD * MAR({c, s, i, r, n})) * g({s, r, n}));
+            for (int n = 1; n <= kM; ++n) out[3] = f32(out[3] - (gM * MAR({c, 34, i, r, n})) * g({34, r, n}));
+        };
+        float A[4], B[4];
+        marginSums(amO, A);
+        marginSums(am, B);
+        const float W1 = f32((((((-(Q * Dm)) - (Q * Im)) * dem({i, r}) +
+                                (((DP(S2) + S1) - gD * BAS({c, s, i, r})) - gM * BAS({c, 34, i, r})) * dx({c})) +
+                               S3) +
+                              S4) +
+                             S5);
+        const float W2 = f32((((((((DP(W1) - (gD * flow(s)) * p0a({c, s})) - (gM * flow(34)) * p0a({c, 34})) + A[0]) + A[1]) + A[2]) +
+                               A[3]) -
+                              DP(amO({s, r, m})) * 1.0));
+        return f32((DP(p0a({at(m3, m), R})) / 100 - (((((DP(W2) + B[0]) + B[1]) + B[2]) + B[3]) - DP(am({s, r, m})) * 1.0) / 100) *
+                   MAR({c, s, i, r, m}));
+    };
+}
+
 // MAR3's change at (c, s, r, m), written from its formula.
 float commodityMarginReference(const std::vector<int>& e, const std::vector<int32_t>& m3,
                                const std::vector<int32_t>& m10, const std::vector<int32_t>& m14)
@@ -201,9 +277,9 @@ const std::vector<Member>& members()
     static const std::vector<Member> list = {
         {"BAS1", s01359, 1, {4, 14, 1, 13}, kFlowVariables[0], industryFlow(0, false), kFlowCoefficients[0]},
         {"BAS2", s01360, 2, {4, 14, 1, 13}, kFlowVariables[1], industryFlow(1, false), kFlowCoefficients[1]},
-        {"MAR1", s01365, 7, {4, 14, 1, 13, 5}, {12, 56, 65, 70, 76}, nullptr,
+        {"MAR1", s01365, 7, {4, 14, 1, 13, 5}, {12, 56, 65, 70, 76}, industryMargin(0),
          {1, 13, 31, 35, 42, 128, 129, 133, 295, 296, 317}},
-        {"MAR2", s01366, 8, {4, 14, 1, 13, 5}, {37, 56, 65, 71, 76}, nullptr,
+        {"MAR2", s01366, 8, {4, 14, 1, 13, 5}, {37, 56, 65, 71, 76}, industryMargin(1),
          {2, 14, 32, 36, 45, 128, 129, 133, 303, 304, 350}},
         {"MAR3", s01367, 9, {4, 14, 13, 5}, {47, 48, 56, 65, 72, 76}, commodityMarginReference,
          {3, 15, 33, 37, 48, 120, 128, 129, 133, 315, 316, 386, 387, 414, 417}},
@@ -360,20 +436,21 @@ TEST_F(UpdateFlowTest, EveryMemberMatchesASecondEvaluation)
         Status s;
         update(m, s);
         ASSERT_FALSE(s.failed()) << m.name << ": " << s.str();
-        if (!m.change) continue;  // the margin updates are checked by their identities below
         eachElement(m.sets, [&](const std::vector<int>& e) {
             const float X = [&] {
                 switch (e.size()) {
                 case 2: return C(m.coefficient)({e[0], e[1]});
                 case 3: return C(m.coefficient)({e[0], e[1], e[2]});
-                default: return C(m.coefficient)({e[0], e[1], e[2], e[3]});
+                case 4: return C(m.coefficient)({e[0], e[1], e[2], e[3]});
+                default: return C(m.coefficient)({e[0], e[1], e[2], e[3], e[4]});
                 }
             }();
             const float got = [&] {
                 switch (e.size()) {
                 case 2: return U(m.coefficient)({e[0], e[1]});
                 case 3: return U(m.coefficient)({e[0], e[1], e[2]});
-                default: return U(m.coefficient)({e[0], e[1], e[2], e[3]});
+                case 4: return U(m.coefficient)({e[0], e[1], e[2], e[3]});
+                default: return U(m.coefficient)({e[0], e[1], e[2], e[3], e[4]});
                 }
             }();
             const float value = m.change(e, m3, m10, m14);
