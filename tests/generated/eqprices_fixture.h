@@ -5,10 +5,12 @@
 // the recording executors.
 #pragma once
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -126,6 +128,60 @@ protected:
         t.SSMPST = ssmpst;
         t.SSMP = ssmp;
         return EquationPass{run, t, equations, keepZeros, split, smnd, shenv, ncp, rowbf, colbf, ent, icn, adr, lrw};
+    }
+
+    // The rows each generated term of `driver` hands over (zeros dropped, no columns split
+    // off), by (variable, equation).
+    using Driver = void (*)(const EquationPass&, Status&);
+    using TermRows = std::map<std::pair<int32_t, int32_t>, std::vector<std::vector<std::pair<float, int32_t>>>>;
+    TermRows termRows(Driver driver)
+    {
+        run = eqfixture::RecordingEquations();
+        Status s;
+        driver(pass(), s);
+        EXPECT_FALSE(s.failed()) << s.str();
+        TermRows rows;
+        for (const eqfixture::Call& c : run.calls)
+            if (c.kind == "yqanz2") rows[{c.V, c.E}].push_back(c.entries);
+        return rows;
+    }
+    // Every stored real coefficient in turn filled with NaN: each generated term of `driver`
+    // whose procedure does not list it (`listed`: (variable, equation) -> the coefficients of
+    // its argument list) hands over the rows it gave on clean data, bit for bit.
+    void expectUnlistedCoefficientsUnread(Driver driver, const std::map<std::pair<int32_t, int32_t>, std::set<int32_t>>& listed)
+    {
+        ASSERT_FALSE(stored_.empty()) << "no coefficient stored";
+        const TermRows clean = termRows(driver);
+        for (const auto& [term, coefficients] : listed) ASSERT_EQ(clean.count(term), 1u) << term.first << " in " << term.second;
+        for (int32_t c : std::set<int32_t>(stored_.begin(), stored_.end())) {
+            stores::StoreArray<float>& a = vask_c1::reals[static_cast<std::size_t>(c)];
+            if (!a.allocated()) continue;
+            const std::vector<float> kept(a.begin(), a.end());
+            std::fill(a.begin(), a.end(), std::numeric_limits<float>::quiet_NaN());
+            TermRows poisoned = termRows(driver);
+            for (const auto& [term, coefficients] : listed) {
+                if (coefficients.count(c) == 0) {
+                    EXPECT_TRUE(sameBits(poisoned[term], clean.at(term)))
+                        << "C" << c << " reaches the term of variable " << term.first << " in equation " << term.second;
+                }
+            }
+            std::copy(kept.begin(), kept.end(), a.begin());
+        }
+    }
+    // Whether two sets of rows hold the same components and values, a NaN matching a NaN.
+    static bool sameBits(const std::vector<std::vector<std::pair<float, int32_t>>>& a,
+                         const std::vector<std::vector<std::pair<float, int32_t>>>& b)
+    {
+        if (a.size() != b.size()) return false;
+        for (std::size_t r = 0; r < a.size(); ++r) {
+            if (a[r].size() != b[r].size()) return false;
+            for (std::size_t k = 0; k < a[r].size(); ++k) {
+                const float x = a[r][k].first, y = b[r][k].first;
+                const bool same = std::isnan(x) ? std::isnan(y) : std::memcmp(&x, &y, sizeof(float)) == 0;
+                if (a[r][k].second != b[r][k].second || !same) return false;
+            }
+        }
+        return true;
     }
 
     // Whether column c (local) of variable v is exogenous: its letter is 'x'.

@@ -342,4 +342,17 @@ TEST_F(M00021, EmptySetFiveAddsNoMargins)
     EXPECT_TRUE(sameRows(rows(65, 130), priceIndexRows(3, 15, 48, 74, 386, 412, false, false)));
 }
 
+// Every coefficient the fixture stores, in turn all NaN: each generated term reads only the
+// coefficients its procedure lists (C00136 and C00137 are integers and stay).
+TEST_F(M00021, GeneratedTermsReadOnlyTheCoefficientsTheyList)
+{
+    expectUnlistedCoefficientsUnread(generated::equations::m00021, {
+        {{65, 130}, {3, 15, 48, 74, 386, 412}}, {{120, 132}, {70, 72}}, {{56, 134}, {4, 51, 76, 424}},
+        {{65, 134}, {4, 16, 51, 76, 424, 427}}, {{73, 134}, {427}}, {{145, 135}, {76, 78}},
+        {{65, 136}, {5, 17, 52, 79, 430, 431}}, {{141, 137}, {79, 80}}, {{65, 138}, {6, 18, 53, 81, 435, 436}},
+        {{65, 139}, {437, 438}}, {{175, 140}, {73, 103}}, {{181, 140}, {80, 103}}, {{182, 140}, {82, 103}},
+        {{185, 140}, {78, 103}}, {{188, 140}, {86, 103}}, {{193, 140}, {75, 103}}, {{121, 141}, {84, 85}},
+    });
+}
+
 }  // namespace

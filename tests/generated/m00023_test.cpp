@@ -159,4 +159,14 @@ TEST_F(M00023, StopsAtTheFirstErrorAndHandsOverEmptyRows)
     EXPECT_EQ(rows, 6 * ssz(10) * ssz(13));
 }
 
+// Every coefficient the fixture stores, in turn all NaN: each generated term reads only the
+// coefficients its procedure lists (C00136 and C00137 are integers and stay).
+TEST_F(M00023, GeneratedTermsReadOnlyTheCoefficientsTheyList)
+{
+    expectUnlistedCoefficientsUnread(generated::equations::m00023, {
+        {{152, 173}, {}}, {{15, 178}, {19, 29, 30}}, {{16, 178}, {19, 29}}, {{17, 178}, {19, 39}},
+        {{18, 178}, {19, 29}}, {{206, 178}, {19, 30}}, {{207, 178}, {19, 30}},
+    });
+}
+
 }  // namespace

@@ -196,4 +196,15 @@ TEST_F(M00024, StopsAtTheFirstError)
     EXPECT_NE(output().find("(ERROR RETURN FROM ROUTINE: M00024)"), std::string::npos);
 }
 
+// Every coefficient the fixture stores, in turn all NaN: each generated term reads only the
+// coefficients its procedure lists (C00136 and C00137 are integers and stay).
+TEST_F(M00024, GeneratedTermsReadOnlyTheCoefficientsTheyList)
+{
+    expectUnlistedCoefficientsUnread(generated::equations::m00024, {
+        {{176, 182}, {71, 130}}, {{19, 183}, {136, 137, 138}}, {{238, 183}, {136, 137}},
+        {{19, 184}, {134, 135, 136, 137}}, {{37, 184}, {70, 130, 136, 137}}, {{235, 184}, {136, 137}},
+        {{236, 184}, {135, 136, 137, 139, 141}}, {{238, 184}, {136, 137, 140}},
+    });
+}
+
 }  // namespace

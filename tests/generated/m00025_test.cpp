@@ -138,4 +138,13 @@ TEST_F(M00025, StopsAtTheFirstError)
     EXPECT_LT(out.find("(ERROR RETURN FROM ROUTINE: S00990)"), out.find("(ERROR RETURN FROM ROUTINE: M00025)"));
 }
 
+// Every coefficient the fixture stores, in turn all NaN: each generated term reads only the
+// coefficients its procedure lists (C00136 and C00137 are integers and stay).
+TEST_F(M00025, GeneratedTermsReadOnlyTheCoefficientsTheyList)
+{
+    expectUnlistedCoefficientsUnread(generated::equations::m00025, {
+        {{207, 204}, {130, 142, 143, 144}},
+    });
+}
+
 }  // namespace

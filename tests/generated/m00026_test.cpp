@@ -158,4 +158,13 @@ TEST_F(M00026, StopsAtTheFirstErrorOnly)
     EXPECT_EQ(run.calls.size(), 46u);
 }
 
+// Every coefficient the fixture stores, in turn all NaN: each generated term reads only the
+// coefficients its procedure lists (C00136 and C00137 are integers and stay).
+TEST_F(M00026, GeneratedTermsReadOnlyTheCoefficientsTheyList)
+{
+    expectUnlistedCoefficientsUnread(generated::equations::m00026, {
+        {{277, 217}, {}}, {{288, 223}, {}}, {{289, 225}, {}}, {{311, 225}, {}}, {{300, 227}, {209}},
+    });
+}
+
 }  // namespace
