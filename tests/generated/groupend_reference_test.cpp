@@ -1,9 +1,12 @@
 // A second evaluation of every result of m00011, m00012 and m00013 (C00380 to C00502),
 // written from the formulas as plain loops over the store, matched bit for bit after the
 // three drivers ran on random positive values of every coefficient they read (the
-// indicators IS_DOM and IS_IMP included, so that no term vanishes).
+// indicators IS_DOM and IS_IMP included, so that no term vanishes), and again with a zero
+// divisor for every guarded formula: the quotient 1.0 where the formulas place it.
 #include <map>
 #include <random>
+#include <set>
+#include <string>
 
 #include "generated/firstgroup_fixture.h"
 #include "generated/formulacheck.h"
@@ -72,11 +75,13 @@ double KC3(int32_t i, int32_t p, int32_t r)
 // W(i) at element 34: -(IS_DOM(34) x G(i)) - IS_IMP(34) x F(i).
 double W34(const Flat& F, const Flat& G, int32_t i) { return -(DOM({34}) * G({i})) - IMP({34}) * F({i}); }
 
-class GroupEndReferenceTest : public FirstGroupTest {
+// The drivers' results on random data, or on the same data with zero divisors planted for
+// every guarded formula (+0.0 and -0.0 among them; TINY zero), where each formula that ends
+// in "E-Division by zero" is passed over on the driver's next run by its skip letter.
+class GroupEndReference : public FirstGroupTest {
 protected:
-    void SetUp() override
+    void prepare(bool zeroDivisors)
     {
-        FirstGroupTest::SetUp();
         preliminaryPass(vaskfixture::Data::random);
         std::mt19937 gen(29);
         std::uniform_real_distribution<float> value(0.25f, 4.0f);
@@ -86,18 +91,80 @@ protected:
                 for (float& x : a) x = value(gen);
             }
         }
+        if (zeroDivisors) plantZeroDivisors();
         ctx.PRELIM = false;
-        Status s;
-        groupend::m00011(ctx, s);
-        if (!s.failed()) groupend::m00012(ctx, s);
-        if (!s.failed()) groupend::m00013(ctx, s);
-        ASSERT_FALSE(s.failed()) << s.str() << output();
+        for (auto driver : {groupend::m00011, groupend::m00012, groupend::m00013}) runPastZeroDivisors(driver);
     }
     static int32_t P(int32_t subset, int32_t q) { return mapped(subset, q); }
+    // The procedures (by number) that reported a division by zero.
+    std::set<int32_t> guarded;
+
+private:
+    static void plantZeroDivisors()
+    {
+        at(130) = 0.0f;  // TINY
+        for (int32_t c : {48, 51, 52, 53}) {  // PVAL3A, PVAL4R, PVAL5A, PVAL6A
+            at(c, 3) = 0.0f;
+            at(c, 40) = -0.0f;
+        }
+        for (int32_t c : {58, 74, 76, 79, 81}) {  // AGGLAB, AGGCON, AGGEXP, AGGOTH5, AGGOTH6
+            at(c, 1) = 0.0f;
+            at(c, 4) = -0.0f;
+        }
+    }
+    void runPastZeroDivisors(void (*driver)(generated::DriverContext&, Status&))
+    {
+        for (int32_t attempt = 0; attempt <= 50; ++attempt) {
+            Status s;
+            driver(ctx, s);
+            if (!s.failed()) return;
+            ASSERT_EQ(s.trimmedStr(), "E-Division by zero") << output();
+            const std::string out = output();
+            const std::string trace = "(ERROR RETURN FROM ROUTINE: S";
+            const int32_t procedure = std::stoi(out.substr(out.rfind(trace) + trace.size(), 5));
+            zvinc5::doig(2 * procedure + 1197) = "n";
+            guarded.insert(procedure);
+        }
+        FAIL() << "the driver does not complete";
+    }
 };
 
+class GroupEndReferenceTest : public GroupEndReference, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        GroupEndReference::SetUp();
+        prepare(GetParam());
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Data, GroupEndReferenceTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "ZeroDivisors" : "Random"; });
+
+class GroupEndTwinTest : public GroupEndReference {
+protected:
+    void SetUp() override
+    {
+        GroupEndReference::SetUp();
+        prepare(false);
+    }
+};
+
+// Each guarded formula, its divisor zero, computes every element and ends with the
+// division-by-zero report (and only those formulas); with no zero divisor none reports.
+TEST_P(GroupEndReferenceTest, EveryGuardedFormulaReportsItsZeroDivisor)
+{
+    std::set<int32_t> want;
+    if (GetParam()) {
+        // C00386, C00412, C00413, C00423 to C00424, C00427 to C00432, C00434 to C00436,
+        // C00441, C00496 to C00501: the procedure is the coefficient less 116.
+        for (int32_t c : {386, 412, 413, 423, 424, 427, 428, 429, 430, 431, 432, 434, 435, 436, 441, 496, 497, 498, 499, 500, 501})
+            want.insert(c - 116);
+    }
+    EXPECT_EQ(guarded, want);
+}
+
 // C00380 to C00385: the second user's row totals, on the x1 term code.
-TEST_F(GroupEndReferenceTest, SecondUserRowTotals)
+TEST_P(GroupEndReferenceTest, SecondUserRowTotals)
 {
     expectEvery(380, {4, 13}, [&](const std::vector<int32_t>& x) {
         const int32_t i = x[0], j = x[1];
@@ -175,7 +242,7 @@ TEST_F(GroupEndReferenceTest, SecondUserRowTotals)
 }
 
 // C00386 to C00404: the third user's reciprocal, margin sums and the S5/S6 pairs.
-TEST_F(GroupEndReferenceTest, ThirdUserMarginSumsAndPairs)
+TEST_P(GroupEndReferenceTest, ThirdUserMarginSumsAndPairs)
 {
     expectEvery(386, {4, 14, 13}, [&](const std::vector<int32_t>& x) { return negatedReciprocal(PVAL3A.at(x)); });
     // A weight times C00315, PVAL3A, C00386 and MAR3 over S14 (and S4).
@@ -262,7 +329,7 @@ TEST_F(GroupEndReferenceTest, ThirdUserMarginSumsAndPairs)
 }
 
 // C00405 to C00417: the import margin sums, the guarded pair and the base sums.
-TEST_F(GroupEndReferenceTest, ImportMarginAndBaseSums)
+TEST_P(GroupEndReferenceTest, ImportMarginAndBaseSums)
 {
     // C00408 to C00411: [E +] SUM(i: -(BAS3(i,p↑10) F(p↑10) G(i) C00386(i,x) MAR3(i,x,m))).
     const auto family = [&](bool imports, int32_t y, int32_t r, int32_t m) {
@@ -336,7 +403,7 @@ TEST_F(GroupEndReferenceTest, ImportMarginAndBaseSums)
 }
 
 // C00418 to C00429: the export formulas and the PVAL4R group.
-TEST_F(GroupEndReferenceTest, ExportAndPval4rFormulas)
+TEST_P(GroupEndReferenceTest, ExportAndPval4rFormulas)
 {
     for (auto [result, subset, base] : {std::tuple{418, 3, 381}, {419, 4, 382}}) {
         const std::vector<int32_t> sets = {subset == 3 ? 5 : 6, 15};
@@ -420,7 +487,7 @@ TEST_F(GroupEndReferenceTest, ExportAndPval4rFormulas)
 }
 
 // C00430 to C00442: the families R, M, N, S and their singles.
-TEST_F(GroupEndReferenceTest, OtherValueFamilies)
+TEST_P(GroupEndReferenceTest, OtherValueFamilies)
 {
     const Flat PVAL5A{52, {4, 14, 13}}, PVAL6A{53, {4, 14, 13}}, C430{430, {4, 14, 13}}, C435{435, {4, 14, 13}};
     const Flat BAS5{5, {4, 14, 13}}, BAS6{6, {4, 14, 13}}, TAX6{18, {4, 14, 13}}, MAR5{11, {4, 14, 13, 5}},
@@ -474,7 +541,7 @@ TEST_F(GroupEndReferenceTest, OtherValueFamilies)
 }
 
 // C00443 to C00461: the families T, D, W, E, F, A and their singles.
-TEST_F(GroupEndReferenceTest, SumsOverSet4AndSet13)
+TEST_P(GroupEndReferenceTest, SumsOverSet4AndSet13)
 {
     for (auto [result, U, V] : {std::tuple{443, 288, 289}, {445, 297, 298}}) {
         const Flat Uf{U, {4, 1, 13}}, Vf{V, {4, 1, 13}};
@@ -554,7 +621,7 @@ TEST_F(GroupEndReferenceTest, SumsOverSet4AndSet13)
 }
 
 // C00462 to C00474: the twins of both users, r = M13(i15), u = M10(j15), q = C00133(i4,i14,r).
-TEST_F(GroupEndReferenceTest, TwinFamiliesOfBothUsers)
+TEST_P(GroupEndReferenceTest, TwinFamiliesOfBothUsers)
 {
     struct Roles { Flat BAS, MAR, TAX, PVAL, F, G, H, K, W; };
     const Roles first{{1, {4, 14, 1, 13}}, {7, {4, 14, 1, 13, 5}}, {13, {4, 14, 1, 13}}, {42, {4, 14, 1, 13}}, {31, {4}}, {35, {4}},
@@ -643,7 +710,7 @@ TEST_F(GroupEndReferenceTest, TwinFamiliesOfBothUsers)
 }
 
 // C00475 to C00489: the families K and P and their singles; m = M13(i15), n = M10(j15).
-TEST_F(GroupEndReferenceTest, MarginFamiliesOfTheLastUsers)
+TEST_P(GroupEndReferenceTest, MarginFamiliesOfTheLastUsers)
 {
     const Flat MAR5{11, {4, 14, 13, 5}}, MAR6{12, {4, 14, 13, 5}}, C417{417, {4, 14, 13}};
     expectEvery(475, {14, 15, 5}, [&](const std::vector<int32_t>& x) {
@@ -724,7 +791,7 @@ TEST_F(GroupEndReferenceTest, MarginFamiliesOfTheLastUsers)
 
 // C00490 to C00502: LAB_OCC_IND over set 10, negated (family L) or scaled by the
 // reciprocal of AGGLAB formed in every step (family Q).
-TEST_F(GroupEndReferenceTest, LabourFamilies)
+TEST_P(GroupEndReferenceTest, LabourFamilies)
 {
     using Step = std::function<double(int32_t, int32_t, int32_t, double)>;
     const auto lab = [&](int32_t k, int32_t i, int32_t r) { return LAB_OCC_IND({k, i, r}); };
@@ -769,7 +836,7 @@ TEST_F(GroupEndReferenceTest, LabourFamilies)
 // The members over S6 (subset 4) repeat their twins over S5 (subset 3) term for term: with
 // S6 cut to the one element of S5, subset 4 given subset 3's map and the bases bound, each
 // pair agrees bit for bit.
-TEST_F(GroupEndReferenceTest, SubsetFiveAndSixTwinsAgreeWithTheirInputsBound)
+TEST_F(GroupEndTwinTest, SubsetFiveAndSixTwinsAgreeWithTheirInputsBound)
 {
     struct Pair { int32_t five, six; std::vector<int32_t> sets; };
     const std::vector<Pair> pairs = {{381, 382, {5, 15}}, {394, 398, {5, 15, 14}}, {395, 399, {5, 15, 15}}, {396, 400, {5, 15}},
