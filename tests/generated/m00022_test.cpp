@@ -497,17 +497,23 @@ TEST_F(M00022, PurchaseValueTwinsAndEmptySet1) {
 }
 
 // Every coefficient the fixture stores, in turn all NaN: each generated term reads only the
-// coefficients its procedure lists (C00136 and C00137 are integers and stay).
-TEST_F(M00022, GeneratedTermsReadOnlyTheCoefficientsTheyList)
-{
-    store();
-    expectUnlistedCoefficientsUnread(generated::equations::m00022, {
-        {{149, 142}, {85, 86}}, {{65, 143}, {23, 85, 93}}, {{65, 144}, {83, 86, 100}}, {{65, 145}, {1, 2, 3, 5}},
-        {{151, 145}, {105, 130}}, {{151, 146}, {105}}, {{152, 146}, {106, 130}}, {{151, 147}, {105}},
-        {{153, 147}, {107, 130}}, {{65, 148}, {1, 2, 3, 5}}, {{203, 148}, {108, 130}}, {{203, 149}, {108}},
-        {{204, 149}, {109, 130}}, {{203, 150}, {108}}, {{205, 150}, {110, 130}}, {{196, 153}, {113, 114}},
-        {{197, 153}, {113, 114}}, {{199, 154}, {}}, {{208, 162}, {54}}, {{209, 162}, {54}},
-    });
+// coefficients its procedure lists.
+TEST_F(M00022, GeneratedTermsReadOnlyTheCoefficientsTheyList) {
+  store();
+  expectUnlistedCoefficientsUnread(
+      generated::equations::m00022,
+      {
+          {{149, 142}, {85, 86}},     {{65, 143}, {23, 85, 93}},
+          {{65, 144}, {83, 86, 100}}, {{65, 145}, {1, 2, 3, 5}},
+          {{151, 145}, {105, 130}},   {{151, 146}, {105}},
+          {{152, 146}, {106, 130}},   {{151, 147}, {105}},
+          {{153, 147}, {107, 130}},   {{65, 148}, {1, 2, 3, 5}},
+          {{203, 148}, {108, 130}},   {{203, 149}, {108}},
+          {{204, 149}, {109, 130}},   {{203, 150}, {108}},
+          {{205, 150}, {110, 130}},   {{196, 153}, {113, 114}},
+          {{197, 153}, {113, 114}},   {{199, 154}, {}},
+          {{208, 162}, {54}},         {{209, 162}, {54}},
+      });
 }
 
 } // namespace

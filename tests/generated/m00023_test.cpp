@@ -160,7 +160,7 @@ TEST_F(M00023, StopsAtTheFirstErrorAndHandsOverEmptyRows)
 }
 
 // Every coefficient the fixture stores, in turn all NaN: each generated term reads only the
-// coefficients its procedure lists (C00136 and C00137 are integers and stay).
+// coefficients its procedure lists.
 TEST_F(M00023, GeneratedTermsReadOnlyTheCoefficientsTheyList)
 {
     expectUnlistedCoefficientsUnread(generated::equations::m00023, {

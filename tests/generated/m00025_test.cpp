@@ -139,7 +139,7 @@ TEST_F(M00025, StopsAtTheFirstError)
 }
 
 // Every coefficient the fixture stores, in turn all NaN: each generated term reads only the
-// coefficients its procedure lists (C00136 and C00137 are integers and stay).
+// coefficients its procedure lists.
 TEST_F(M00025, GeneratedTermsReadOnlyTheCoefficientsTheyList)
 {
     expectUnlistedCoefficientsUnread(generated::equations::m00025, {

@@ -159,7 +159,7 @@ TEST_F(M00026, StopsAtTheFirstErrorOnly)
 }
 
 // Every coefficient the fixture stores, in turn all NaN: each generated term reads only the
-// coefficients its procedure lists (C00136 and C00137 are integers and stay).
+// coefficients its procedure lists.
 TEST_F(M00026, GeneratedTermsReadOnlyTheCoefficientsTheyList)
 {
     expectUnlistedCoefficientsUnread(generated::equations::m00026, {
