@@ -803,7 +803,7 @@ TEST_P(GroupEndReferenceTest, LabourFamilies)
         {494, [&](int32_t k, int32_t i, int32_t r, double b) { return lab(k, i, r) * C131({k, i, r}) + b; }},
         {495, [&](int32_t k, int32_t i, int32_t r, double b) { return b - lab(k, i, r) * C30({i, r}); }}};
     for (const auto& [result, step] : negated) {
-        expectEvery(result, {1, 13}, [&](const std::vector<int32_t>& x) {
+        expectEvery(result, {1, 13}, [&, &step = step](const std::vector<int32_t>& x) {
             return -sum(n(10), [&](int32_t k, double b) { return step(k, x[0], x[1], b); });
         });
     }
