@@ -18,8 +18,10 @@
 #include "foundation/msgarrays.h"
 #include "foundation/platform.h"
 #include "foundation/startstop.h"
+#include "harray/records.h"
 #include "simulation/lucounters.h"
 #include "simulation/simulation.h"
+#include "simulation/storedpass.h"
 #include "sparse/btf.h"
 #include "sparse/lufailures.h"
 #include "sparse/lufile.h"
@@ -105,14 +107,80 @@ struct Attempt {
     float startCpu = 0.0f;
     int32_t copyStart[2] = {0, 0};  // values and columns, rows
     int32_t iflag = 0;              // of the last SP28A
-    bool fromFile = false;          // the decomposition was read from an old LU file
-    int32_t fileExtent = 0;         // SP48 factors read from an LU file: their extent
+    bool fromFile = false;          // the decomposition was read from an old LU file or the PWK file
+    int32_t fileExtent = 0;         // SP48 factors read from a file: their extent
+    bool firstRecordOpen = false;   // SP48: pass 1's pivot record was just written, "LH2 " is due
 
     Attempt(PassCall& call, Status& e) : c(call), errmes(e), n(call.n) {}
     int32_t debg(int32_t i) const { return c.debg(i); }
     bool KMSTSL1() const { return yqpf1.KMSTSL <= 1; }
     bool firstOfRun() const { return c.pass == 1 && KMSTSL1() && yqpf1.KSINT <= 1; }
+    // The first pass of the subinterval's first solution, computed: its decomposition is
+    // kept on the pivot work file for a repeat of the subinterval (automatic accuracy).
+    bool keepsDecomposition() const
+    {
+        return c.pass == 1 && KMSTSL1() && c.automaticAccuracy && !c.firstPassStored && c.pwkUnit != 0 && !fromFile;
+    }
 };
+
+// SP28: the entries of the LHS copy kept at the end of the store.
+int32_t copyLength(const Attempt& t) { return t.keepCopy ? t.lhsnz : 0; }
+
+// --- The decomposition kept on the pivot work file ----------------------------------------
+
+StoredDecomposition storedDecomposition(Attempt& t)
+{
+    StoredDecomposition d;
+    d.sp48 = t.c.USE48;
+    d.n = t.n;
+    d.extent = t.c.USE48 ? t.info[3] : sp28g.IDISP[1];
+    d.idisp1 = t.c.USE48 ? 0 : sp28g.IDISP[0];
+    d.lhsnz = t.lhsnz;
+    d.copyLength = copyLength(t);
+    d.scaled = t.c.SCALEQ;
+    d.keep = vecView(t.keep.data(), t.keep.size());
+    d.rscal = t.c.rscal;
+    d.cscal = t.c.cscal;
+    return d;
+}
+
+bool writeWord(int32_t unit, TextView word, Status& errmes)
+{
+    RecordWriter r;
+    r.chars(word);
+    return harec::writeRecord(unit, r, "PWKUN", errmes);
+}
+
+// SP48, pass 1: the decomposition follows the pivot record just written when it is to be
+// kept, then the marker after which the later passes' records go.
+bool closeFirstPivotRecord(Attempt& t)
+{
+    t.firstRecordOpen = false;
+    if (t.keepsDecomposition()) writeDecomposition(t.c.pwkUnit, storedDecomposition(t), yqpf1.MMRLI, t.errmes);
+    return !t.errmes.failed() && writeWord(t.c.pwkUnit, "LH2 ", t.errmes);
+}
+
+// SP28 keeps its pivots in memory between passes: the pivot work file holds only the
+// decomposition of the first pass, under "PIV1".
+bool keepSp28Decomposition(Attempt& t)
+{
+    Status& errmes = t.errmes;
+    zkrew(t.c.pwkUnit, errmes);
+    if (errmes.failed() || !writeWord(t.c.pwkUnit, "PIV1", errmes) || !writeWord(t.c.pwkUnit, "SP28", errmes))
+        return false;
+    writeDecomposition(t.c.pwkUnit, storedDecomposition(t), yqpf1.MMRLI, errmes);
+    return !errmes.failed();
+}
+
+// The pivots of the last SP28 decomposition, kept for the next pass.
+void rememberSp28Pivots(const Attempt& t)
+{
+    state.sp28icn.assign(eqcol.data(), eqcol.data() + sp28g.IDISP[1]);
+    state.sp28keep.assign(t.keep.data(), t.keep.data() + 5 * static_cast<size_t>(t.n));
+    state.sp28idisp[0] = sp28g.IDISP[0];
+    state.sp28idisp[1] = sp28g.IDISP[1];
+    state.sp28stored = true;
+}
 
 // --- Messages of the pass ----------------------------------------------------------------
 
@@ -540,14 +608,17 @@ Decomposed decomposeSp48(Attempt& t)
     if (errmes.failed()) return Decomposed::failed;
     if (analyse && t.debg(102) != 0) sp48BlockEnds(t, errmes);
     if (errmes.failed()) return Decomposed::failed;
-    if (analyse && reusePivotsNow(t) && t.debg(53) == 0) {
+    // Under debug switch 53 the analyse step saves the analysis of a run reusing pivots.
+    if (analyse && reusePivotsNow(t) && (t.debg(53) == 0 || !t.reuse)) {
         saveAnalysis(t.n, t.lhsnz, c.pwkUnit, c.pass, yqpf1.MMRLI, vecView(t.keep.data(), t.keep.size()),
                      state.pivotHeader, errmes);
         if (errmes.failed()) return Decomposed::failed;
         state.book.analysisStored = true;
     }
+    t.firstRecordOpen = analyse && reusePivotsNow(t) && c.pass == 1;
     const Decomposed d = factorizeSp48(t, analyse);
     if (d != Decomposed::done) return d;
+    if (t.firstRecordOpen && !closeFirstPivotRecord(t)) return Decomposed::failed;
     if (!analyse) {
         float now = 0.0f;
         zkcpu(now, errmes);
@@ -596,8 +667,6 @@ bool makeSp28Copy(Attempt& t)
     }
     return true;
 }
-
-int32_t copyLength(const Attempt& t) { return t.keepCopy ? t.lhsnz : 0; }
 
 void sp28Line(const Attempt& t, TextView text, float value)
 {
@@ -703,11 +772,7 @@ Decomposed decomposeSp28(Attempt& t)
                minirn, minicn, errmes);
         if (errmes.failed()) return Decomposed::failed;
     }
-    state.sp28icn.assign(eqcol.data(), eqcol.data() + sp28g.IDISP[1]);
-    state.sp28keep.assign(t.keep.data(), t.keep.data() + 5 * static_cast<size_t>(t.n));
-    state.sp28idisp[0] = sp28g.IDISP[0];
-    state.sp28idisp[1] = sp28g.IDISP[1];
-    state.sp28stored = true;
+    rememberSp28Pivots(t);
     if (t.debg(113) != 0)
         zktog("t", 0, " Compressions in SP28: IRNCP = %i, ICNCP = %i.", "\\x", "\\x", " ", " ", " ", sp28f.IRNCP,
               sp28f.ICNCP, 0.0f, 0.0f, errmes);
@@ -824,6 +889,34 @@ void writeNewLu(Attempt& t)
     if (!errmes.failed()) zkiefn(0, c.newLuUnit, " New LU file is", errmes);
     if (!errmes.failed()) clseq(c.newLuUnit, "keep", errmes);
     c.newLuUnit = 0;
+}
+
+// Stage 20 for a repeated first pass: its decomposition (and SP28's LHS copy) read back
+// from the pivot work file.
+bool decompositionFromPwk(Attempt& t)
+{
+    PassCall& c = t.c;
+    if (c.pwkUnit == 0) {
+        internalError("E-Expect PWK file open", t.errmes);
+        return false;
+    }
+    c.USE48 ? sp48Settings(t) : sp28Settings();
+    StoredDecomposition d = storedDecomposition(t);
+    d.copyLength = t.keepCopy ? 1 : 0;
+    readDecomposition(c.pwkUnit, d, t.errmes);
+    if (t.errmes.failed()) return false;
+    t.fromFile = true;
+    t.lhsnz = d.lhsnz;
+    if (c.USE48) {
+        t.info[3] = t.fileExtent = d.extent;
+        return true;
+    }
+    sp28g.IDISP[0] = d.idisp1;
+    sp28g.IDISP[1] = d.extent;
+    t.copyStart[0] = MMNZ1 - copyLength(t) + 1;
+    t.copyStart[1] = MMNZ - copyLength(t) + 1;
+    rememberSp28Pivots(t);
+    return true;
 }
 
 // --- The decomposition, with its retries --------------------------------------------------
@@ -1106,29 +1199,41 @@ void listLhs(const Attempt& t, Status& errmes)
     if (!errmes.failed()) zktoai("t", 0, MMNZ2, columns(), 1, t.lhsnz, 1, errmes);
 }
 
-// Stages 9 to 21 of an attempt.
-void solvePass(Attempt& t)
+// Stages 11 and 14: the equations of a repeated first pass of the first subinterval, from
+// the Equations file or from the nonzeros stored on the EWK work file.
+void storedEquations(Attempt& t, bool fromEquationsFile)
+{
+    PassCall& c = t.c;
+    if (fromEquationsFile) {
+        readEquationsFile(c.equationsUnit, c.n, c.ncol, c.nvar, c.components, c.colptr, c.TOTNZ, t.errmes);
+    } else {
+        readStoredNonzeros(c.ewkUnit, c.STRHNZ, c.n, c.ncol, c.colptr, t.errmes);
+        c.TOTNZ = c.STRHNZ;
+    }
+}
+
+// Stage 19: debug switch 101 stops the run.
+bool passesDebug101(Attempt& t)
+{
+    if (t.c.debg(101) == 0) return true;
+    internalError("E-Need to fix up DEBG option 101 - open transparent", t.errmes);
+    return false;
+}
+
+// Stages 18 to 20 when the decomposition is computed: the LHS formed, listed or timed on
+// request, and decomposed; the decomposition reported and kept where asked.
+bool computeDecomposition(Attempt& t)
 {
     PassCall& c = t.c;
     Status& errmes = t.errmes;
-    if (t.firstOfRun()) incpar(t.n, zvinc5::MBNCOL, "MBNCOL", errmes);
-    if (!errmes.failed() && c.pass > 1)
-        zkto2(" (There are now %i nonzeros in those parts of\\n%s\\n", " ", "   the equations calculated for this step.)",
-              " ", NZSTOR, 0, errmes);
-    if (!errmes.failed()) banner(c, errmes);
-    // The right-hand sides of this pass and of this kind of pass.
-    PassRhsInput in = c.rhs;
-    in.NEWTAN = c.passKind == 'n' ? TextView("n") : c.passKind == 'c' ? TextView("c") : TextView("u");
-    in.at.pass = c.pass;
-    if (!errmes.failed()) yqsim1(in, FullMatrix{values(), rows(), c.colptr, c.ncol}, c.cumcol, c.mstsol, c.debg, errmes);
-    if (errmes.failed() || !formLhs(t)) return;
+    if (!formLhs(t)) return false;
     state.saved.take(t.lhsnz, t.n, c.colptr);
-    if (c.debg(101) != 0) return internalError("E-Need to fix up DEBG option 101 - open transparent", errmes);
+    if (!passesDebug101(t)) return false;
     if (c.debg(170) != 0) listLhs(t, errmes);
-    if (errmes.failed()) return;
+    if (errmes.failed()) return false;
     if (c.debg(177) != 0) testLuAlternatives(t);
     startReport(t);
-    if (errmes.failed() || !decompose(t)) return;
+    if (errmes.failed() || !decompose(t)) return false;
     float now = 0.0f;
     zkcpu(now, errmes);
     if (yqpf1.CPU != 0 && !errmes.failed())
@@ -1137,7 +1242,39 @@ void solvePass(Attempt& t)
     if (c.debg(2) != 0 && !t.fromFile && !errmes.failed())
         c.USE48 ? sp48BlockInfo(t, errmes) : sp28BlockInfo(t, errmes);
     if (t.firstOfRun() && c.newLuUnit != 0 && !errmes.failed()) writeNewLu(t);
-    if (!errmes.failed()) solve(t);
+    if (!c.USE48 && t.keepsDecomposition() && !errmes.failed()) keepSp28Decomposition(t);
+    return !errmes.failed();
+}
+
+// Stages 9 to 21 of an attempt.
+void solvePass(Attempt& t)
+{
+    PassCall& c = t.c;
+    Status& errmes = t.errmes;
+    const bool firstOfSolution = c.pass == 1 && t.KMSTSL1();
+    if (t.firstOfRun()) incpar(t.n, zvinc5::MBNCOL, "MBNCOL", errmes);
+    if (!errmes.failed() && c.pass == 1 && yqpf1.KSINT <= 1 &&
+        (yqpf1.USOEBC != 0 || (firstOfSolution && c.firstPassStored && !c.nonzerosStored)))
+        storedEquations(t, true);
+    if (!errmes.failed() && c.pass > 1)
+        zkto2(" (There are now %i nonzeros in those parts of\\n%s\\n", " ", "   the equations calculated for this step.)",
+              " ", NZSTOR, 0, errmes);
+    if (!errmes.failed()) banner(c, errmes);
+    if (!errmes.failed() && firstOfSolution && c.firstPassStored && c.nonzerosStored) storedEquations(t, false);
+    // The right-hand sides of this pass and of this kind of pass.
+    PassRhsInput in = c.rhs;
+    in.NEWTAN = c.passKind == 'n' ? TextView("n") : c.passKind == 'c' ? TextView("c") : TextView("u");
+    in.at.pass = c.pass;
+    if (!errmes.failed()) yqsim1(in, FullMatrix{values(), rows(), c.colptr, c.ncol}, c.cumcol, c.mstsol, c.debg, errmes);
+    if (errmes.failed()) return;
+    // A repeated first pass reads its decomposition back unless an old LU file supplies it.
+    const bool useLu = c.oldLuUnit != 0 && t.firstOfRun();
+    if (c.firstPassStored && firstOfSolution && !useLu) {
+        if (!passesDebug101(t) || !decompositionFromPwk(t)) return;
+    } else if (!computeDecomposition(t)) {
+        return;
+    }
+    solve(t);
 }
 
 }  // namespace

@@ -160,6 +160,13 @@ struct PassCall {
     ArrayView<float, 3> mstsol;  // n x (NSUBTO + 1) x NMSTSL
     int32_t NSUBTO = 0;
     VecView<float> rscal, cscal;
+    // A first pass that repeats one already solved (a redone subinterval): its decomposition
+    // comes from the pivot work file and, on the first subinterval, its equations from the
+    // Equations file or, when its nonzeros were stored, STRHNZ entries of the EWK work file.
+    bool firstPassStored = false;
+    bool nonzerosStored = false;
+    int32_t STRHNZ = 0;
+    int32_t equationsUnit = 0, ewkUnit = 0;
     int32_t pwkUnit = 0;         // the pivot work file (pivot reuse); closed after the run's last pass
     int32_t solutionUnit = 0;    // where a modified singular system is recorded
     int32_t oldLuUnit = 0;       // an old LU file in use on the run's first pass (0 when done with)
