@@ -12,12 +12,16 @@
 #include "command/openfile.h"
 #include "command/optionrecords.h"
 #include "foundation/arith.h"
+#include "foundation/basicvalues.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/msgarrays.h"
 #include "foundation/platform.h"
+#include "foundation/runflags.h"
 #include "foundation/startstop.h"
+#include "foundation/units.h"
+#include "harray/arrays7.h"
 #include "harray/records.h"
 #include "simulation/lucounters.h"
 #include "simulation/simulation.h"
@@ -517,6 +521,58 @@ void sp48Settings(Attempt& t)
     sp48i(t.cntl.data(), t.icntl.data());
     t.cntl[1] = yqpf1.U;
     if (yqmkow.on != 0) t.icntl[3] = 0;
+    // Debug switches 49 and 50: SP48's diagnostics at level 3 or 4, to the log when there is one.
+    if (t.debg(49) == 0 && t.debg(50) == 0) return;
+    char logState = 'n';
+    int32_t logUnit = 0;
+    Status own;
+    zklog(logState, logUnit, own);
+    if (logState != 'b' && logState != 'l') return;
+    t.icntl[0] = t.icntl[1] = logUnit;
+    t.icntl[2] = t.debg(50) != 0 ? 4 : 3;
+}
+
+// Debug switch 54: the OLH file holds the LHS as the reuse preparation found it, before its
+// values were arranged for the reused pivots. Read back after a failed reuse, it must hold
+// every entry of the LHS the decomposition starts again from.
+bool olhHoldsTheFormedLhs(Attempt& t, int32_t unit)
+{
+    Status& errmes = t.errmes;
+    FText<4> buffer;
+    int32_t count = 0, rowsRead = 0, pointers = 0;
+    std::vector<int32_t> colptr(static_cast<size_t>(t.n) + 1);
+    r1r1bd(unit, MMNZ1, "MMNZ1", values(), 1, count, "    ", buffer, errmes);
+    if (!errmes.failed()) r1i1bd(unit, MMNZ, "MMNZ", rows(), 1, rowsRead, "    ", buffer, errmes);
+    if (!errmes.failed()) tsteqi(rowsRead, count, "E 1 121", errmes);
+    if (!errmes.failed())
+        r1i1bd(unit, t.n, "DKEEP1", vecView(colptr.data(), t.n + 1), 1, pointers, "    ", buffer, errmes);
+    if (!errmes.failed()) tsteqi(pointers, t.n, "E 1 122", errmes);
+    if (errmes.failed()) return false;
+    colptr[static_cast<size_t>(t.n)] = count + 1;
+    FormedLhs& formed = state.saved;
+    const int32_t formedCount = static_cast<int32_t>(formed.a.size());
+    yqcsp(t.n, formedCount, vecView(formed.a.data(), formedCount), vecView(formed.irn.data(), formedCount),
+          vecView(formed.colptr.data(), t.n + 1), count, values(), rows(), vecView(colptr.data(), t.n + 1), errmes);
+    return !errmes.failed();
+}
+
+// Reopens the OLH file after the factorization with reused pivots, checks it after a failed
+// one, and deletes it.
+bool closeOlh(Attempt& t, bool failedReuse)
+{
+    Status& errmes = t.errmes;
+    int32_t unit = 0, opened = 0;
+    zkunit("new", unit, errmes);
+    if (!errmes.failed()) opflpn(unit, "yqxxx.olh", "old", "unformatted", opened, errmes);
+    if (errmes.failed()) return false;
+    if (opened == 0) {
+        internalError("E-OLH not reopened", errmes);
+        return false;
+    }
+    if (failedReuse && !olhHoldsTheFormedLhs(t, unit)) return false;
+    clseq(unit, "delete", errmes);
+    if (!errmes.failed()) zkunit("end", unit, errmes);
+    return !errmes.failed();
 }
 
 // Explains an SP48 factorize code and sets its status.
@@ -558,6 +614,7 @@ Decomposed factorizeSp48(Attempt& t, bool analysed)
                   0, 0, 0.0f, 0.0f, errmes);
         if (errmes.failed()) return Decomposed::failed;
         state.book.reuseFailed = true;
+        if (t.debg(54) != 0 && !closeOlh(t, true)) return Decomposed::failed;
         t.lhsnz = state.saved.restore(t.c.colptr);
         return Decomposed::retry;
     }
@@ -626,6 +683,7 @@ Decomposed decomposeSp48(Attempt& t)
             zktog("t", 0, "  [CPU time for SP48B is %r seconds.]", "\\x", "\\x", " ", " ", " ", 0, 0, now - t.startCpu,
                   0.0f, errmes);
         if (t.debg(3) != 0 && !errmes.failed()) zkto("(Reusing pivots successful in SP48B.)", errmes);
+        if (t.debg(54) != 0 && !errmes.failed()) closeOlh(t, false);
         return errmes.failed() ? Decomposed::failed : Decomposed::done;
     }
     sgnz2.raise(t.info[3], t.info[3], 0);
@@ -797,7 +855,9 @@ bool growStore(Attempt& t)
         if (!errmes.failed()) errmes = "E-Must increase MMNZ or MMNZ1";
         return false;
     }
-    allmnz("e", std::max(nwnz.NWMNZ, MMNZ), std::max(nwnz.NWMNZ1, MMNZ1), errmes);
+    float megabytes = 0.0f;
+    if (t.debg(95) != 0) zkhmem("before reallocation of MMNZ,MMNZ1", megabytes, errmes);
+    if (!errmes.failed()) allmnz("e", std::max(nwnz.NWMNZ, MMNZ), std::max(nwnz.NWMNZ1, MMNZ1), errmes);
     if (errmes.failed()) return false;
     ++nwnz.allocation;
     if (t.debg(119) != 0) {
@@ -812,6 +872,7 @@ bool growStore(Attempt& t)
         yqnzbg.MMNZ2 = std::max(yqnzbg.MMNZ2, MMNZ2);
     }
     reportStoreMemory(t.c.debg, errmes);
+    if (t.debg(95) != 0 && !errmes.failed()) zkhmem("after reallocation of MMNZ,MMNZ1", megabytes, errmes);
     if (errmes.failed()) return false;
     t.lhsnz = state.saved.restore(t.c.colptr);
     zkto1("\\n (Redoing simulation with MMNZ allocation number %i.)\\n", " ", nwnz2.count, errmes);
@@ -985,7 +1046,10 @@ void passVariation(const PassVariation& v, VecView<float> solution, float& previ
     if (!(S < 0.5f * previous || S > 2.0f * previous)) return;
     if (v.approximateComplementarity) {
         if (v.cplog9Second) return;
-        if (v.cpdbl3 > 1.0001 * v.completed || v.cpdbl3 < 0.9999 * v.completed) return;
+        // A step shortened after a state change: its solution is expected to differ.
+        if (v.cpdbl3 > static_cast<double>(1.0001f) * v.stepLength ||
+            v.cpdbl3 < static_cast<double>(0.9999f) * v.stepLength)
+            return;
     }
     zkto1("\\n \\%\\%WARNING. Variation in endogenous values between this\\n   and the previous pass may indicate "
           "nonconvergence %s.",
@@ -1077,6 +1141,31 @@ void copyKeptSolution(PassCall& c, Status& errmes)
     if (errmes.failed()) return;
     for (int32_t j = 1; j <= c.NSUBTO + 1; ++j)
         for (int32_t r = 1; r <= c.n; ++r) c.cumcol(r, j) = c.mstsol(r, j, yqpf1.KMSTSL);
+}
+
+// Stage 3, with memory sharing: the simulation work set waits on its work file during the
+// pass, and the scale factors exist only for it. The pass's LU, refinement and row work
+// arrays are its own and live only during the call. Done after an old LU file has settled
+// whether the pass scales.
+void releaseForThePass(PassCall& c, Status& errmes)
+{
+    if (c.SCALEQ) {
+        zvinc5::all_scal(std::max(zvinc5::MMNROW, c.n), errmes);
+        c.rscal = zvinc5::rscal;
+        c.cscal = zvinc5::cscal;
+    }
+    if (!errmes.failed()) zvinc5::yqwdsimwk(zvinc5::TOTCOL, true, errmes);
+}
+
+// Stage 23: the scale factors down to one entry and the simulation work set read back.
+void restoreAfterThePass(PassCall& c, Status& errmes)
+{
+    if (c.SCALEQ) {
+        zvinc5::all_scal(1, errmes);
+        c.rscal = zvinc5::rscal;
+        c.cscal = zvinc5::cscal;
+    }
+    if (!errmes.failed()) zvinc5::yqarsimwk(zvinc5::TOTCOL, errmes);
 }
 
 bool lastPassOfRun(const PassCall& c)
@@ -1297,6 +1386,7 @@ void yqsim(PassCall& c, Status& errmes)
         yqpf1.CPU = 1;
         yqpf1.NRP = 0;
         c.debg(109) = 1;
+        zkbas1.sp48Compress = "no";
     }
     orsng(1) = 0;  // the system is not modified yet in this pass
     nwnz.redo = false;
@@ -1306,6 +1396,8 @@ void yqsim(PassCall& c, Status& errmes)
         clseq(c.oldLuUnit, "keep", errmes);
         c.oldLuUnit = 0;
     }
+    const bool sharing = yqmemwf.shareMemory != 0;
+    if (sharing && !errmes.failed()) releaseForThePass(c, errmes);
     if (errmes.failed()) return peret("YQSIM");
     c.newtonCount = c.passKind == 'n' ? c.newtonCount + 1 : 0;
     Attempt t(c, errmes);
@@ -1328,6 +1420,9 @@ void yqsim(PassCall& c, Status& errmes)
     v.newtonCount = c.newtonCount;
     v.eulerSteps = yqpf1.KPASS;
     v.approximateComplementarity = cplog1.approximate != 0;
+    v.cplog9Second = cplog9.copy != 0;
+    v.stepLength = cpdbl.length;
+    v.cpdbl3 = cpdbl.cpdbl3;
     Status said;
     passVariation(v, vecView(&c.cumcol(1, 1), c.n), state.previousSum, said);
     if (said.failed()) {
@@ -1339,5 +1434,7 @@ void yqsim(PassCall& c, Status& errmes)
         c.pwkUnit = 0;
         yqlg1(25) = 0;  // the pivot work file is no longer open
     }
+    if (sharing && !errmes.failed()) restoreAfterThePass(c, errmes);
+    if (errmes.failed()) return peret("YQSIM");
     if (!said.ok()) errmes = said;
 }

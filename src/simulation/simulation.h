@@ -189,9 +189,13 @@ struct PassVariation {
     int32_t n = 0, pass = 1;
     char passKind = 'u';
     int32_t newtonCount = 0, eulerSteps = 0;
+    // During the approximate run of a complementarity simulation: whether a state changed in
+    // this step (second logical of cplog9), this step's length (first value of cpdbl2) and the
+    // step length the solution began with (cpdbl3).
     bool approximateComplementarity = false, cplog9Second = false;
-    double completed = 0.0, cpdbl3 = 0.0;
+    double stepLength = 0.0, cpdbl3 = 0.0;
 };
 // Sum and norm of solution(1..n): warns on a pass after the first when the sum is below half
-// or above twice previousSum, reports a Newton correction instead; previousSum becomes the sum.
+// or above twice previousSum (not in an approximate complementarity run whose step changed
+// a state or was shortened), reports a Newton correction instead; previousSum becomes the sum.
 void passVariation(const PassVariation& v, VecView<float> solution, float& previousSum, Status& errmes);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "command/openfile.h"
 #include "command/optionrecords.h"
 #include "foundation/errtrace.h"
 #include "foundation/message_fixture.h"
@@ -286,6 +287,7 @@ TEST_F(PassSimulation, AStoreTooSmallGrowsAndThePassIsRedone)
         yqpf1.NRP = 0;
         yq48or.on = sp48 ? 1 : 0;  // the original SP48 routines do not enlarge the store themselves
         d.call.USE48 = sp48;
+        debg[94] = 1;  // DEBG(95): the memory available around the reallocation
         d.call.debg = v(debg);
         d.call.rhs.shockUnit = shockWorkFile(d.p.shocks);
         const int32_t lhsnz = d.p.lhs().entries();
@@ -297,6 +299,8 @@ TEST_F(PassSimulation, AStoreTooSmallGrowsAndThePassIsRedone)
         EXPECT_GT(yqmnz::MMNZ1, before);
         EXPECT_NE(terminal.text().find("(Redoing simulation with MMNZ allocation number 1.)"), std::string::npos)
             << terminal.text();
+        for (const std::string when : {"before", "after"})
+            EXPECT_NE(terminal.text().find(" " + when + " reallocation of MMNZ,MMNZ1.)"), std::string::npos) << when;
         d.expectSolved(1, errmes, d.cumcol);
     });
 }
@@ -593,6 +597,132 @@ TEST_F(PassSimulation, LhsListingAndBlockInformation)
         }
         s.expectSolved();
     });
+}
+
+TEST_F(PassSimulation, Sp48DiagnosticsGoToTheLogUnderDebugSwitches49And50)
+{
+    for (const int32_t debugSwitch : {49, 50}) {
+        SCOPED_TRACE(debugSwitch);
+        SetUp();
+        errmes.clear();
+        yqpf1.NRP = 0;
+        std::vector<int32_t> d(200, 0);
+        d[static_cast<size_t>(debugSwitch - 1)] = 1;
+        const CoordMatrix m = randomLhs(30, 3, 7);
+        StoredLhs s(m, 8 * m.entries(), v(d), errmes);
+        const std::string logName = dir.file("run" + std::to_string(debugSwitch) + ".log");
+        zkslog(true, openTextFile(logName), 'l', errmes);
+        yqsim(s.call, errmes);
+        ASSERT_TRUE(errmes.ok()) << errmes.str();
+        s.expectSolved();
+        zkslog(false, 0, 'n', errmes);
+        unitio::closeAll();
+        const std::string log = testing_support::readText(logName);
+        for (const std::string line : {" Entering SP48A with M =", " Leaving SP48A with", " Leaving SP48B with"})
+            EXPECT_NE(log.find(line), std::string::npos) << line;
+        TearDown();
+    }
+    // Without a log the switches print nothing.
+    SetUp();
+    errmes.clear();
+    std::vector<int32_t> d(200, 0);
+    d[48] = 1;
+    const CoordMatrix m = randomLhs(30, 3, 7);
+    StoredLhs s(m, 8 * m.entries(), v(d), errmes);
+    yqsim(s.call, errmes);
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    EXPECT_EQ(terminal.text().find("Entering SP48A"), std::string::npos);
+}
+
+TEST_F(PassSimulation, TheOlhFileOfDebugSwitch54IsGoneAfterTheReusedFactorization)
+{
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    std::vector<int32_t> d(200, 0);
+    d[53] = 1;  // DEBG(54)
+    const CoordMatrix m = randomLhs(40, 3, 23);
+    StoredLhs s(m, 8 * m.entries(), v(d), errmes);
+    s.call.passes = 2;
+    s.call.pwkUnit = openUnformattedFile(dir.file("run.pwk"), "PWKUN ");
+    yqsim(s.call, errmes);
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    refill(m);
+    s.call.pass = 2;
+    std::fill(&s.cumcol(1, 1), &s.cumcol(1, 1) + m.rows, 1.0f);
+    const size_t mark = terminal.text().size();
+    yqsim(s.call, errmes);
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(errmes.ok()) << errmes.str() << terminalSince(mark);
+    EXPECT_NE(terminalSince(mark).find("(Calculating the LU decomposition reusing pivots.)"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("yqxxx.olh")));
+    s.expectSolved();
+}
+
+TEST_F(PassSimulation, AfterAFailedReuseTheOlhFileHoldsTheLhsTheDecompositionStartsAgainFrom)
+{
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    std::vector<int32_t> d(200, 0);
+    d[53] = 1;  // DEBG(54)
+    CoordMatrix first;
+    first.rows = first.cols = 3;
+    for (int32_t j = 1; j <= 3; ++j)
+        for (int32_t i = 1; i <= 3; ++i) first.add(i, j, i == j ? 4.0 : 1.0);
+    StoredLhs s(first, 200, v(d), errmes);
+    s.call.passes = 2;
+    s.call.pwkUnit = openUnformattedFile(dir.file("run.pwk"), "PWKUN ");
+    yqsim(s.call, errmes);
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    // Pass 2: the same pattern, every value 1: the reused pivots cannot serve (nor can any).
+    CoordMatrix second = first;
+    std::fill(second.val.begin(), second.val.end(), 1.0);
+    refill(second);
+    s.call.pass = 2;
+    const size_t mark = terminal.text().size();
+    yqsim(s.call, errmes);
+    std::filesystem::current_path(before);
+    const std::string said = terminalSince(mark);
+    EXPECT_NE(said.find("(For information only - reusing pivots unsuccessful. INFO(1) ="), std::string::npos) << said;
+    EXPECT_EQ(said.find("is not in matrix 2"), std::string::npos) << said;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("yqxxx.olh")));
+    EXPECT_NE(said.find("[Calling SP48AG.]"), std::string::npos) << said;  // analysed afresh
+}
+
+TEST_F(PassSimulation, WithMemorySharingTheSimulationWorkSetWaitsOnItsFileDuringThePass)
+{
+    // The SIMWK group shared on its own work file, with values to come back.
+    int32_t unit = 0, opened = 0;
+    zkunit("new", unit, errmes);
+    opflpn(unit, dir.file("simwk.wrk"), "new", "unformatted", opened, errmes);
+    ASSERT_TRUE(opened != 0 && errmes.ok()) << errmes.str();
+    zvinc5::resetSimulationArrays();
+    yqmemwfGroups[kSIMWK] = {1, 1, {}, unit};
+    yqmemwf.shareMemory = 1;
+    yqpf1.NRP = 0;
+    DriverPass d(31, 1, 1);
+    zvinc5::TBCOL = 3;
+    zvinc5::TOTCOL = d.p.ncol;
+    zvinc5::MMNROW = d.p.n;
+    zvinc5::allbnc(d.p.n, errmes);
+    zvinc5::allmnc(d.p.ncol, errmes);
+    zvinc5::alllva(1, true, errmes);
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    for (int32_t i = 1; i <= 3; ++i) zvinc5::endsol(i) = 0.5f * static_cast<float>(i);
+    for (int32_t c = 1; c <= d.p.ncol; ++c) zvinc5::lhsmap(c) = 7 * c;
+    d.call.SCALEQ = true;
+    d.call.rscal = d.call.cscal = {};  // the pass scales in factors allocated for it
+    d.call.debg = v(debg);
+    d.call.rhs.shockUnit = shockWorkFile(d.p.shocks);
+    d.load(4 * d.p.full.entries() + 10 * d.p.n, errmes);
+    yqsim(d.call, errmes);
+    ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
+    d.expectSolved(1, errmes, d.cumcol);
+    EXPECT_EQ(zvinc5::rscal.size(), 1);
+    EXPECT_GT(unitio::fileSize(unit), 0);  // written out and read back
+    EXPECT_EQ(zvinc5::endsol(3), 1.5f);
+    EXPECT_EQ(zvinc5::lhsmap(d.p.ncol), 7 * d.p.ncol);
+    zvinc5::resetSimulationArrays();
+    yqmemwf.reset();
 }
 
 // The terminal file of a death test's child: named after the parent process, which runs
@@ -1054,6 +1184,30 @@ TEST_F(PassSimulation, VariationBetweenPassesWarnsBeyondAFactorOfTwo)
         EXPECT_EQ(previous, c.current);
         EXPECT_EQ(errmes.trimmedStr() == "W-Variation in solutions between passes", c.warns);
         EXPECT_EQ(after - before, c.warns ? 1 : 0);
+    }
+    // In the approximate run of a complementarity simulation a step that changed a state, or
+    // that is not of the length the solution began with, is expected to vary.
+    struct ComplementarityCase {
+        bool stateChanged;
+        double stepLength;
+        bool warns;
+    };
+    for (const ComplementarityCase& c : std::vector<ComplementarityCase>{
+             {false, 0.25, true}, {true, 0.25, false}, {false, 0.25 * 1.0002, false}, {false, 0.25 * 0.9998, false},
+             {false, 0.25 * 1.00005, true}}) {
+        SCOPED_TRACE(c.stepLength);
+        errmes.clear();
+        std::vector<float> x{3.0f};
+        float previous = 1.0f;
+        PassVariation pv;
+        pv.n = 1;
+        pv.pass = 2;
+        pv.approximateComplementarity = true;
+        pv.cplog9Second = c.stateChanged;
+        pv.stepLength = c.stepLength;
+        pv.cpdbl3 = 0.25;
+        passVariation(pv, v(x), previous, errmes);
+        EXPECT_EQ(errmes.trimmedStr() == "W-Variation in solutions between passes", c.warns);
     }
     // Pass 1 never compares; a Newton pass reports its size and norm instead.
     std::vector<float> x{3.0f, 4.0f};
