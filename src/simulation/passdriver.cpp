@@ -3,7 +3,11 @@
 // the store grown and the pass redone when too small, a structurally singular matrix
 // explained and, on request, modified), the solve of every column (yqs3c) and the variation
 // check against the previous pass. The run's first pass may read its decomposition from an
-// old LU file or write it to a new one.
+// old LU file or write it to a new one. A subinterval's first pass keeps its decomposition
+// on the pivot work file under automatic accuracy; a repeat of it reads the decomposition
+// back, and on the first subinterval its equations from the Equations file or the EWK work
+// file (storedpass.cpp). With memory sharing the simulation work set waits on its work
+// file during the pass.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -514,7 +518,12 @@ void sp28BlockInfo(const Attempt& t, Status& errmes)
 
 // --- SP48 --------------------------------------------------------------------------------
 
-bool reusePivotsNow(const Attempt& t) { return t.reuse || (t.c.automaticAccuracy && t.c.pass == 1 && t.KMSTSL1()); }
+// The SP48 analysis goes to the pivot work file: for the next pass, or for a repeat of the
+// subinterval's first pass.
+bool reusePivotsNow(const Attempt& t)
+{
+    return t.c.pwkUnit != 0 && (t.reuse || (t.c.automaticAccuracy && t.c.pass == 1 && t.KMSTSL1()));
+}
 
 void sp48Settings(Attempt& t)
 {

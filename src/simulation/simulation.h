@@ -12,6 +12,8 @@
 //   vncsvi  the variables that are neither condensed nor backsolved, on a listing
 //   yqrele  the Newton error terms of the rows
 //   sgrens  the end-of-run report of equations not satisfied very accurately
+//   storedpass.h (used by yqsim) what a repeated first pass reads back: its equations from the
+//   Equations file or the EWK work file, its LU decomposition from the pivot work file
 //   multistep.h and accuracy.h hold the multi-step solutions: combining step solutions,
 //   extrapolation and its accuracy codes, end points, the accuracy summaries, automatic
 //   accuracy, face numbers and the checks across subintervals and against the shocks

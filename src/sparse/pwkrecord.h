@@ -12,7 +12,7 @@
 // unit by its description ("PWKUN ", "EWKUN ") with the IOSTAT value and sets
 // "E--END OF FILE DURING READ" or "E--READ ERROR".
 bool readWorkRecord(int32_t unit, TextView description, std::vector<unsigned char>& bytes, Status& errmes);
-// The same on the pivot work file.
+// Reads the next record of the pivot work file (the unit named "PWKUN ").
 inline bool readPwkRecord(int32_t unit, std::vector<unsigned char>& bytes, Status& errmes)
 {
     return readWorkRecord(unit, "PWKUN ", bytes, errmes);
