@@ -1415,7 +1415,8 @@ void yqsim(PassCall& c, Status& errmes)
     t.keepCopy = !c.USE48 && (yqpf1.NIR != 0 || yqpf1.NWE != 0 || t.reuse);
     t.keep.assign(10 * static_cast<size_t>(c.n) + 7, 0);
     t.iw.assign(9 * static_cast<size_t>(c.n) + 10, 0);
-    if (firstOfRun && (t.reuse || c.automaticAccuracy)) state.book = ReuseBook();
+    // A repeat of the run's first pass keeps the pattern and pivot records of the first.
+    if (firstOfRun && (t.reuse || c.automaticAccuracy) && !c.firstPassStored) state.book = ReuseBook();
     state.book.reuseFailed = false;
     if (c.pass == 1 && yqpf1.KMSTSL > 1)
         copyKeptSolution(c, errmes);

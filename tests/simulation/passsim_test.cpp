@@ -1014,10 +1014,14 @@ TEST_F(PassSimulation, ARepeatedFirstPassReadsItsDecompositionBackAndSolvesBitId
                 EXPECT_EQ(d.cumcol(i, j), first[static_cast<size_t>((j - 1) * d.p.n + i - 1)]) << i << " " << j;
         d.expectSolved(1, errmes, d.cumcol);
 
-        // The next pass goes on from what was read.
+        // The next pass goes on from what was read, reusing its pivots when the run does.
         d.call.firstPassStored = d.call.nonzerosStored = false;
+        const size_t next = terminal.text().size();
         r.run(2, errmes);
         ASSERT_FALSE(errmes.failed()) << errmes.str() << terminal.text();
+        EXPECT_EQ(terminalSince(next).find("(Calculating the LU decomposition reusing pivots.)") != std::string::npos,
+                  c.reuse)
+            << terminalSince(next);
         d.expectSolved(2, errmes, d.cumcol);
         TearDown();
     }
