@@ -3,7 +3,11 @@
 // the store grown and the pass redone when too small, a structurally singular matrix
 // explained and, on request, modified), the solve of every column (yqs3c) and the variation
 // check against the previous pass. The run's first pass may read its decomposition from an
-// old LU file or write it to a new one.
+// old LU file or write it to a new one. A subinterval's first pass keeps its decomposition
+// on the pivot work file under automatic accuracy; a repeat of it reads the decomposition
+// back, and on the first subinterval its equations from the Equations file or the EWK work
+// file (storedpass.cpp). With memory sharing the simulation work set waits on its work
+// file during the pass.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -12,14 +16,20 @@
 #include "command/openfile.h"
 #include "command/optionrecords.h"
 #include "foundation/arith.h"
+#include "foundation/basicvalues.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/msgarrays.h"
 #include "foundation/platform.h"
+#include "foundation/runflags.h"
 #include "foundation/startstop.h"
+#include "foundation/units.h"
+#include "harray/arrays7.h"
+#include "harray/records.h"
 #include "simulation/lucounters.h"
 #include "simulation/simulation.h"
+#include "simulation/storedpass.h"
 #include "sparse/btf.h"
 #include "sparse/lufailures.h"
 #include "sparse/lufile.h"
@@ -105,14 +115,80 @@ struct Attempt {
     float startCpu = 0.0f;
     int32_t copyStart[2] = {0, 0};  // values and columns, rows
     int32_t iflag = 0;              // of the last SP28A
-    bool fromFile = false;          // the decomposition was read from an old LU file
-    int32_t fileExtent = 0;         // SP48 factors read from an LU file: their extent
+    bool fromFile = false;          // the decomposition was read from an old LU file or the PWK file
+    int32_t fileExtent = 0;         // SP48 factors read from a file: their extent
+    bool firstRecordOpen = false;   // SP48: pass 1's pivot record was just written, "LH2 " is due
 
     Attempt(PassCall& call, Status& e) : c(call), errmes(e), n(call.n) {}
     int32_t debg(int32_t i) const { return c.debg(i); }
     bool KMSTSL1() const { return yqpf1.KMSTSL <= 1; }
     bool firstOfRun() const { return c.pass == 1 && KMSTSL1() && yqpf1.KSINT <= 1; }
+    // The first pass of the subinterval's first solution, computed: its decomposition is
+    // kept on the pivot work file for a repeat of the subinterval (automatic accuracy).
+    bool keepsDecomposition() const
+    {
+        return c.pass == 1 && KMSTSL1() && c.automaticAccuracy && !c.firstPassStored && c.pwkUnit != 0 && !fromFile;
+    }
 };
+
+// SP28: the entries of the LHS copy kept at the end of the store.
+int32_t copyLength(const Attempt& t) { return t.keepCopy ? t.lhsnz : 0; }
+
+// --- The decomposition kept on the pivot work file ----------------------------------------
+
+StoredDecomposition storedDecomposition(Attempt& t)
+{
+    StoredDecomposition d;
+    d.sp48 = t.c.USE48;
+    d.n = t.n;
+    d.extent = t.c.USE48 ? t.info[3] : sp28g.IDISP[1];
+    d.idisp1 = t.c.USE48 ? 0 : sp28g.IDISP[0];
+    d.lhsnz = t.lhsnz;
+    d.copyLength = copyLength(t);
+    d.scaled = t.c.SCALEQ;
+    d.keep = vecView(t.keep.data(), t.keep.size());
+    d.rscal = t.c.rscal;
+    d.cscal = t.c.cscal;
+    return d;
+}
+
+bool writeWord(int32_t unit, TextView word, Status& errmes)
+{
+    RecordWriter r;
+    r.chars(word);
+    return harec::writeRecord(unit, r, "PWKUN", errmes);
+}
+
+// SP48, pass 1: the decomposition follows the pivot record just written when it is to be
+// kept, then the marker after which the later passes' records go.
+bool closeFirstPivotRecord(Attempt& t)
+{
+    t.firstRecordOpen = false;
+    if (t.keepsDecomposition()) writeDecomposition(t.c.pwkUnit, storedDecomposition(t), yqpf1.MMRLI, t.errmes);
+    return !t.errmes.failed() && writeWord(t.c.pwkUnit, "LH2 ", t.errmes);
+}
+
+// SP28 keeps its pivots in memory between passes: the pivot work file holds only the
+// decomposition of the first pass, under "PIV1".
+bool keepSp28Decomposition(Attempt& t)
+{
+    Status& errmes = t.errmes;
+    zkrew(t.c.pwkUnit, errmes);
+    if (errmes.failed() || !writeWord(t.c.pwkUnit, "PIV1", errmes) || !writeWord(t.c.pwkUnit, "SP28", errmes))
+        return false;
+    writeDecomposition(t.c.pwkUnit, storedDecomposition(t), yqpf1.MMRLI, errmes);
+    return !errmes.failed();
+}
+
+// The pivots of the last SP28 decomposition, kept for the next pass.
+void rememberSp28Pivots(const Attempt& t)
+{
+    state.sp28icn.assign(eqcol.data(), eqcol.data() + sp28g.IDISP[1]);
+    state.sp28keep.assign(t.keep.data(), t.keep.data() + 5 * static_cast<size_t>(t.n));
+    state.sp28idisp[0] = sp28g.IDISP[0];
+    state.sp28idisp[1] = sp28g.IDISP[1];
+    state.sp28stored = true;
+}
 
 // --- Messages of the pass ----------------------------------------------------------------
 
@@ -442,13 +518,70 @@ void sp28BlockInfo(const Attempt& t, Status& errmes)
 
 // --- SP48 --------------------------------------------------------------------------------
 
-bool reusePivotsNow(const Attempt& t) { return t.reuse || (t.c.automaticAccuracy && t.c.pass == 1 && t.KMSTSL1()); }
+// The SP48 analysis goes to the pivot work file: for the next pass, or for a repeat of the
+// subinterval's first pass.
+bool reusePivotsNow(const Attempt& t)
+{
+    return t.c.pwkUnit != 0 && (t.reuse || (t.c.automaticAccuracy && t.c.pass == 1 && t.KMSTSL1()));
+}
 
 void sp48Settings(Attempt& t)
 {
     sp48i(t.cntl.data(), t.icntl.data());
     t.cntl[1] = yqpf1.U;
     if (yqmkow.on != 0) t.icntl[3] = 0;
+    // Debug switches 49 and 50: SP48's diagnostics at level 3 or 4, to the log when there is one.
+    if (t.debg(49) == 0 && t.debg(50) == 0) return;
+    char logState = 'n';
+    int32_t logUnit = 0;
+    Status own;
+    zklog(logState, logUnit, own);
+    if (logState != 'b' && logState != 'l') return;
+    t.icntl[0] = t.icntl[1] = logUnit;
+    t.icntl[2] = t.debg(50) != 0 ? 4 : 3;
+}
+
+// Debug switch 54: the OLH file holds the LHS as the reuse preparation found it, before its
+// values were arranged for the reused pivots. Read back after a failed reuse, it must hold
+// every entry of the LHS the decomposition starts again from.
+bool olhHoldsTheFormedLhs(Attempt& t, int32_t unit)
+{
+    Status& errmes = t.errmes;
+    FText<4> buffer;
+    int32_t count = 0, rowsRead = 0, pointers = 0;
+    std::vector<int32_t> colptr(static_cast<size_t>(t.n) + 1);
+    r1r1bd(unit, MMNZ1, "MMNZ1", values(), 1, count, "    ", buffer, errmes);
+    if (!errmes.failed()) r1i1bd(unit, MMNZ, "MMNZ", rows(), 1, rowsRead, "    ", buffer, errmes);
+    if (!errmes.failed()) tsteqi(rowsRead, count, "E 1 121", errmes);
+    if (!errmes.failed())
+        r1i1bd(unit, t.n, "DKEEP1", vecView(colptr.data(), t.n + 1), 1, pointers, "    ", buffer, errmes);
+    if (!errmes.failed()) tsteqi(pointers, t.n, "E 1 122", errmes);
+    if (errmes.failed()) return false;
+    colptr[static_cast<size_t>(t.n)] = count + 1;
+    FormedLhs& formed = state.saved;
+    const int32_t formedCount = static_cast<int32_t>(formed.a.size());
+    yqcsp(t.n, formedCount, vecView(formed.a.data(), formedCount), vecView(formed.irn.data(), formedCount),
+          vecView(formed.colptr.data(), t.n + 1), count, values(), rows(), vecView(colptr.data(), t.n + 1), errmes);
+    return !errmes.failed();
+}
+
+// Reopens the OLH file after the factorization with reused pivots, checks it after a failed
+// one, and deletes it.
+bool closeOlh(Attempt& t, bool failedReuse)
+{
+    Status& errmes = t.errmes;
+    int32_t unit = 0, opened = 0;
+    zkunit("new", unit, errmes);
+    if (!errmes.failed()) opflpn(unit, "yqxxx.olh", "old", "unformatted", opened, errmes);
+    if (errmes.failed()) return false;
+    if (opened == 0) {
+        internalError("E-OLH not reopened", errmes);
+        return false;
+    }
+    if (failedReuse && !olhHoldsTheFormedLhs(t, unit)) return false;
+    clseq(unit, "delete", errmes);
+    if (!errmes.failed()) zkunit("end", unit, errmes);
+    return !errmes.failed();
 }
 
 // Explains an SP48 factorize code and sets its status.
@@ -490,6 +623,7 @@ Decomposed factorizeSp48(Attempt& t, bool analysed)
                   0, 0, 0.0f, 0.0f, errmes);
         if (errmes.failed()) return Decomposed::failed;
         state.book.reuseFailed = true;
+        if (t.debg(54) != 0 && !closeOlh(t, true)) return Decomposed::failed;
         t.lhsnz = state.saved.restore(t.c.colptr);
         return Decomposed::retry;
     }
@@ -540,14 +674,17 @@ Decomposed decomposeSp48(Attempt& t)
     if (errmes.failed()) return Decomposed::failed;
     if (analyse && t.debg(102) != 0) sp48BlockEnds(t, errmes);
     if (errmes.failed()) return Decomposed::failed;
-    if (analyse && reusePivotsNow(t) && t.debg(53) == 0) {
+    // Under debug switch 53 the analyse step saves the analysis of a run reusing pivots.
+    if (analyse && reusePivotsNow(t) && (t.debg(53) == 0 || !t.reuse)) {
         saveAnalysis(t.n, t.lhsnz, c.pwkUnit, c.pass, yqpf1.MMRLI, vecView(t.keep.data(), t.keep.size()),
                      state.pivotHeader, errmes);
         if (errmes.failed()) return Decomposed::failed;
         state.book.analysisStored = true;
     }
+    t.firstRecordOpen = analyse && reusePivotsNow(t) && c.pass == 1;
     const Decomposed d = factorizeSp48(t, analyse);
     if (d != Decomposed::done) return d;
+    if (t.firstRecordOpen && !closeFirstPivotRecord(t)) return Decomposed::failed;
     if (!analyse) {
         float now = 0.0f;
         zkcpu(now, errmes);
@@ -555,6 +692,7 @@ Decomposed decomposeSp48(Attempt& t)
             zktog("t", 0, "  [CPU time for SP48B is %r seconds.]", "\\x", "\\x", " ", " ", " ", 0, 0, now - t.startCpu,
                   0.0f, errmes);
         if (t.debg(3) != 0 && !errmes.failed()) zkto("(Reusing pivots successful in SP48B.)", errmes);
+        if (t.debg(54) != 0 && !errmes.failed()) closeOlh(t, false);
         return errmes.failed() ? Decomposed::failed : Decomposed::done;
     }
     sgnz2.raise(t.info[3], t.info[3], 0);
@@ -596,8 +734,6 @@ bool makeSp28Copy(Attempt& t)
     }
     return true;
 }
-
-int32_t copyLength(const Attempt& t) { return t.keepCopy ? t.lhsnz : 0; }
 
 void sp28Line(const Attempt& t, TextView text, float value)
 {
@@ -703,11 +839,7 @@ Decomposed decomposeSp28(Attempt& t)
                minirn, minicn, errmes);
         if (errmes.failed()) return Decomposed::failed;
     }
-    state.sp28icn.assign(eqcol.data(), eqcol.data() + sp28g.IDISP[1]);
-    state.sp28keep.assign(t.keep.data(), t.keep.data() + 5 * static_cast<size_t>(t.n));
-    state.sp28idisp[0] = sp28g.IDISP[0];
-    state.sp28idisp[1] = sp28g.IDISP[1];
-    state.sp28stored = true;
+    rememberSp28Pivots(t);
     if (t.debg(113) != 0)
         zktog("t", 0, " Compressions in SP28: IRNCP = %i, ICNCP = %i.", "\\x", "\\x", " ", " ", " ", sp28f.IRNCP,
               sp28f.ICNCP, 0.0f, 0.0f, errmes);
@@ -732,7 +864,9 @@ bool growStore(Attempt& t)
         if (!errmes.failed()) errmes = "E-Must increase MMNZ or MMNZ1";
         return false;
     }
-    allmnz("e", std::max(nwnz.NWMNZ, MMNZ), std::max(nwnz.NWMNZ1, MMNZ1), errmes);
+    float megabytes = 0.0f;
+    if (t.debg(95) != 0) zkhmem("before reallocation of MMNZ,MMNZ1", megabytes, errmes);
+    if (!errmes.failed()) allmnz("e", std::max(nwnz.NWMNZ, MMNZ), std::max(nwnz.NWMNZ1, MMNZ1), errmes);
     if (errmes.failed()) return false;
     ++nwnz.allocation;
     if (t.debg(119) != 0) {
@@ -747,6 +881,7 @@ bool growStore(Attempt& t)
         yqnzbg.MMNZ2 = std::max(yqnzbg.MMNZ2, MMNZ2);
     }
     reportStoreMemory(t.c.debg, errmes);
+    if (t.debg(95) != 0 && !errmes.failed()) zkhmem("after reallocation of MMNZ,MMNZ1", megabytes, errmes);
     if (errmes.failed()) return false;
     t.lhsnz = state.saved.restore(t.c.colptr);
     zkto1("\\n (Redoing simulation with MMNZ allocation number %i.)\\n", " ", nwnz2.count, errmes);
@@ -826,6 +961,34 @@ void writeNewLu(Attempt& t)
     c.newLuUnit = 0;
 }
 
+// Stage 20 for a repeated first pass: its decomposition (and SP28's LHS copy) read back
+// from the pivot work file.
+bool decompositionFromPwk(Attempt& t)
+{
+    PassCall& c = t.c;
+    if (c.pwkUnit == 0) {
+        internalError("E-Expect PWK file open", t.errmes);
+        return false;
+    }
+    c.USE48 ? sp48Settings(t) : sp28Settings();
+    StoredDecomposition d = storedDecomposition(t);
+    d.copyLength = t.keepCopy ? 1 : 0;
+    readDecomposition(c.pwkUnit, d, t.errmes);
+    if (t.errmes.failed()) return false;
+    t.fromFile = true;
+    t.lhsnz = d.lhsnz;
+    if (c.USE48) {
+        t.info[3] = t.fileExtent = d.extent;
+        return true;
+    }
+    sp28g.IDISP[0] = d.idisp1;
+    sp28g.IDISP[1] = d.extent;
+    t.copyStart[0] = MMNZ1 - copyLength(t) + 1;
+    t.copyStart[1] = MMNZ - copyLength(t) + 1;
+    rememberSp28Pivots(t);
+    return true;
+}
+
 // --- The decomposition, with its retries --------------------------------------------------
 
 // Decomposes the LHS in the store: again from an analysis after a failed reuse, again in a
@@ -892,7 +1055,10 @@ void passVariation(const PassVariation& v, VecView<float> solution, float& previ
     if (!(S < 0.5f * previous || S > 2.0f * previous)) return;
     if (v.approximateComplementarity) {
         if (v.cplog9Second) return;
-        if (v.cpdbl3 > 1.0001 * v.completed || v.cpdbl3 < 0.9999 * v.completed) return;
+        // A step shortened after a state change: its solution is expected to differ.
+        if (v.cpdbl3 > static_cast<double>(1.0001f) * v.stepLength ||
+            v.cpdbl3 < static_cast<double>(0.9999f) * v.stepLength)
+            return;
     }
     zkto1("\\n \\%\\%WARNING. Variation in endogenous values between this\\n   and the previous pass may indicate "
           "nonconvergence %s.",
@@ -984,6 +1150,31 @@ void copyKeptSolution(PassCall& c, Status& errmes)
     if (errmes.failed()) return;
     for (int32_t j = 1; j <= c.NSUBTO + 1; ++j)
         for (int32_t r = 1; r <= c.n; ++r) c.cumcol(r, j) = c.mstsol(r, j, yqpf1.KMSTSL);
+}
+
+// Stage 3, with memory sharing: the simulation work set waits on its work file during the
+// pass, and the scale factors exist only for it. The pass's LU, refinement and row work
+// arrays are its own and live only during the call. Done after an old LU file has settled
+// whether the pass scales.
+void releaseForThePass(PassCall& c, Status& errmes)
+{
+    if (c.SCALEQ) {
+        zvinc5::all_scal(std::max(zvinc5::MMNROW, c.n), errmes);
+        c.rscal = zvinc5::rscal;
+        c.cscal = zvinc5::cscal;
+    }
+    if (!errmes.failed()) zvinc5::yqwdsimwk(zvinc5::TOTCOL, true, errmes);
+}
+
+// Stage 23: the scale factors down to one entry and the simulation work set read back.
+void restoreAfterThePass(PassCall& c, Status& errmes)
+{
+    if (c.SCALEQ) {
+        zvinc5::all_scal(1, errmes);
+        c.rscal = zvinc5::rscal;
+        c.cscal = zvinc5::cscal;
+    }
+    if (!errmes.failed()) zvinc5::yqarsimwk(zvinc5::TOTCOL, errmes);
 }
 
 bool lastPassOfRun(const PassCall& c)
@@ -1106,29 +1297,41 @@ void listLhs(const Attempt& t, Status& errmes)
     if (!errmes.failed()) zktoai("t", 0, MMNZ2, columns(), 1, t.lhsnz, 1, errmes);
 }
 
-// Stages 9 to 21 of an attempt.
-void solvePass(Attempt& t)
+// Stages 11 and 14: the equations of a repeated first pass of the first subinterval, from
+// the Equations file or from the nonzeros stored on the EWK work file.
+void storedEquations(Attempt& t, bool fromEquationsFile)
+{
+    PassCall& c = t.c;
+    if (fromEquationsFile) {
+        readEquationsFile(c.equationsUnit, c.n, c.ncol, c.nvar, c.components, c.colptr, c.TOTNZ, t.errmes);
+    } else {
+        readStoredNonzeros(c.ewkUnit, c.STRHNZ, c.n, c.ncol, c.colptr, t.errmes);
+        c.TOTNZ = c.STRHNZ;
+    }
+}
+
+// Stage 19: debug switch 101 stops the run.
+bool passesDebug101(Attempt& t)
+{
+    if (t.c.debg(101) == 0) return true;
+    internalError("E-Need to fix up DEBG option 101 - open transparent", t.errmes);
+    return false;
+}
+
+// Stages 18 to 20 when the decomposition is computed: the LHS formed, listed or timed on
+// request, and decomposed; the decomposition reported and kept where asked.
+bool computeDecomposition(Attempt& t)
 {
     PassCall& c = t.c;
     Status& errmes = t.errmes;
-    if (t.firstOfRun()) incpar(t.n, zvinc5::MBNCOL, "MBNCOL", errmes);
-    if (!errmes.failed() && c.pass > 1)
-        zkto2(" (There are now %i nonzeros in those parts of\\n%s\\n", " ", "   the equations calculated for this step.)",
-              " ", NZSTOR, 0, errmes);
-    if (!errmes.failed()) banner(c, errmes);
-    // The right-hand sides of this pass and of this kind of pass.
-    PassRhsInput in = c.rhs;
-    in.NEWTAN = c.passKind == 'n' ? TextView("n") : c.passKind == 'c' ? TextView("c") : TextView("u");
-    in.at.pass = c.pass;
-    if (!errmes.failed()) yqsim1(in, FullMatrix{values(), rows(), c.colptr, c.ncol}, c.cumcol, c.mstsol, c.debg, errmes);
-    if (errmes.failed() || !formLhs(t)) return;
+    if (!formLhs(t)) return false;
     state.saved.take(t.lhsnz, t.n, c.colptr);
-    if (c.debg(101) != 0) return internalError("E-Need to fix up DEBG option 101 - open transparent", errmes);
+    if (!passesDebug101(t)) return false;
     if (c.debg(170) != 0) listLhs(t, errmes);
-    if (errmes.failed()) return;
+    if (errmes.failed()) return false;
     if (c.debg(177) != 0) testLuAlternatives(t);
     startReport(t);
-    if (errmes.failed() || !decompose(t)) return;
+    if (errmes.failed() || !decompose(t)) return false;
     float now = 0.0f;
     zkcpu(now, errmes);
     if (yqpf1.CPU != 0 && !errmes.failed())
@@ -1137,7 +1340,39 @@ void solvePass(Attempt& t)
     if (c.debg(2) != 0 && !t.fromFile && !errmes.failed())
         c.USE48 ? sp48BlockInfo(t, errmes) : sp28BlockInfo(t, errmes);
     if (t.firstOfRun() && c.newLuUnit != 0 && !errmes.failed()) writeNewLu(t);
-    if (!errmes.failed()) solve(t);
+    if (!c.USE48 && t.keepsDecomposition() && !errmes.failed()) keepSp28Decomposition(t);
+    return !errmes.failed();
+}
+
+// Stages 9 to 21 of an attempt.
+void solvePass(Attempt& t)
+{
+    PassCall& c = t.c;
+    Status& errmes = t.errmes;
+    const bool firstOfSolution = c.pass == 1 && t.KMSTSL1();
+    if (t.firstOfRun()) incpar(t.n, zvinc5::MBNCOL, "MBNCOL", errmes);
+    if (!errmes.failed() && c.pass == 1 && yqpf1.KSINT <= 1 &&
+        (yqpf1.USOEBC != 0 || (firstOfSolution && c.firstPassStored && !c.nonzerosStored)))
+        storedEquations(t, true);
+    if (!errmes.failed() && c.pass > 1)
+        zkto2(" (There are now %i nonzeros in those parts of\\n%s\\n", " ", "   the equations calculated for this step.)",
+              " ", NZSTOR, 0, errmes);
+    if (!errmes.failed()) banner(c, errmes);
+    if (!errmes.failed() && firstOfSolution && c.firstPassStored && c.nonzerosStored) storedEquations(t, false);
+    // The right-hand sides of this pass and of this kind of pass.
+    PassRhsInput in = c.rhs;
+    in.NEWTAN = c.passKind == 'n' ? TextView("n") : c.passKind == 'c' ? TextView("c") : TextView("u");
+    in.at.pass = c.pass;
+    if (!errmes.failed()) yqsim1(in, FullMatrix{values(), rows(), c.colptr, c.ncol}, c.cumcol, c.mstsol, c.debg, errmes);
+    if (errmes.failed()) return;
+    // A repeated first pass reads its decomposition back unless an old LU file supplies it.
+    const bool useLu = c.oldLuUnit != 0 && t.firstOfRun();
+    if (c.firstPassStored && firstOfSolution && !useLu) {
+        if (!passesDebug101(t) || !decompositionFromPwk(t)) return;
+    } else if (!computeDecomposition(t)) {
+        return;
+    }
+    solve(t);
 }
 
 }  // namespace
@@ -1160,6 +1395,7 @@ void yqsim(PassCall& c, Status& errmes)
         yqpf1.CPU = 1;
         yqpf1.NRP = 0;
         c.debg(109) = 1;
+        zkbas1.sp48Compress = "no";
     }
     orsng(1) = 0;  // the system is not modified yet in this pass
     nwnz.redo = false;
@@ -1169,6 +1405,8 @@ void yqsim(PassCall& c, Status& errmes)
         clseq(c.oldLuUnit, "keep", errmes);
         c.oldLuUnit = 0;
     }
+    const bool sharing = yqmemwf.shareMemory != 0;
+    if (sharing && !errmes.failed()) releaseForThePass(c, errmes);
     if (errmes.failed()) return peret("YQSIM");
     c.newtonCount = c.passKind == 'n' ? c.newtonCount + 1 : 0;
     Attempt t(c, errmes);
@@ -1177,7 +1415,8 @@ void yqsim(PassCall& c, Status& errmes)
     t.keepCopy = !c.USE48 && (yqpf1.NIR != 0 || yqpf1.NWE != 0 || t.reuse);
     t.keep.assign(10 * static_cast<size_t>(c.n) + 7, 0);
     t.iw.assign(9 * static_cast<size_t>(c.n) + 10, 0);
-    if (firstOfRun && (t.reuse || c.automaticAccuracy)) state.book = ReuseBook();
+    // A repeat of the run's first pass keeps the pattern and pivot records of the first.
+    if (firstOfRun && (t.reuse || c.automaticAccuracy) && !c.firstPassStored) state.book = ReuseBook();
     state.book.reuseFailed = false;
     if (c.pass == 1 && yqpf1.KMSTSL > 1)
         copyKeptSolution(c, errmes);
@@ -1191,6 +1430,9 @@ void yqsim(PassCall& c, Status& errmes)
     v.newtonCount = c.newtonCount;
     v.eulerSteps = yqpf1.KPASS;
     v.approximateComplementarity = cplog1.approximate != 0;
+    v.cplog9Second = cplog9.copy != 0;
+    v.stepLength = cpdbl.length;
+    v.cpdbl3 = cpdbl.cpdbl3;
     Status said;
     passVariation(v, vecView(&c.cumcol(1, 1), c.n), state.previousSum, said);
     if (said.failed()) {
@@ -1202,5 +1444,7 @@ void yqsim(PassCall& c, Status& errmes)
         c.pwkUnit = 0;
         yqlg1(25) = 0;  // the pivot work file is no longer open
     }
+    if (sharing && !errmes.failed()) restoreAfterThePass(c, errmes);
+    if (errmes.failed()) return peret("YQSIM");
     if (!said.ok()) errmes = said;
 }

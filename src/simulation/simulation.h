@@ -12,6 +12,8 @@
 //   vncsvi  the variables that are neither condensed nor backsolved, on a listing
 //   yqrele  the Newton error terms of the rows
 //   sgrens  the end-of-run report of equations not satisfied very accurately
+//   storedpass.h (used by yqsim) what a repeated first pass reads back: its equations from the
+//   Equations file or the EWK work file, its LU decomposition from the pivot work file
 //   multistep.h and accuracy.h hold the multi-step solutions: combining step solutions,
 //   extrapolation and its accuracy codes, end points, the accuracy summaries, automatic
 //   accuracy, face numbers and the checks across subintervals and against the shocks
@@ -160,6 +162,13 @@ struct PassCall {
     ArrayView<float, 3> mstsol;  // n x (NSUBTO + 1) x NMSTSL
     int32_t NSUBTO = 0;
     VecView<float> rscal, cscal;
+    // A first pass that repeats one already solved (a redone subinterval): its decomposition
+    // comes from the pivot work file and, on the first subinterval, its equations from the
+    // Equations file or, when its nonzeros were stored, STRHNZ entries of the EWK work file.
+    bool firstPassStored = false;
+    bool nonzerosStored = false;
+    int32_t STRHNZ = 0;
+    int32_t equationsUnit = 0, ewkUnit = 0;
     int32_t pwkUnit = 0;         // the pivot work file (pivot reuse); closed after the run's last pass
     int32_t solutionUnit = 0;    // where a modified singular system is recorded
     int32_t oldLuUnit = 0;       // an old LU file in use on the run's first pass (0 when done with)
@@ -182,9 +191,13 @@ struct PassVariation {
     int32_t n = 0, pass = 1;
     char passKind = 'u';
     int32_t newtonCount = 0, eulerSteps = 0;
+    // During the approximate run of a complementarity simulation: whether a state changed in
+    // this step (second logical of cplog9), this step's length (first value of cpdbl2) and the
+    // step length the solution began with (cpdbl3).
     bool approximateComplementarity = false, cplog9Second = false;
-    double completed = 0.0, cpdbl3 = 0.0;
+    double stepLength = 0.0, cpdbl3 = 0.0;
 };
 // Sum and norm of solution(1..n): warns on a pass after the first when the sum is below half
-// or above twice previousSum, reports a Newton correction instead; previousSum becomes the sum.
+// or above twice previousSum (not in an approximate complementarity run whose step changed
+// a state or was shortened), reports a Newton correction instead; previousSum becomes the sum.
 void passVariation(const PassVariation& v, VecView<float> solution, float& previousSum, Status& errmes);

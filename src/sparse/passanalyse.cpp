@@ -34,6 +34,18 @@ void internalError(TextView status, Status& errmes)
 
 void raise(int32_t& maximum, int32_t value) { maximum = std::max(maximum, value); }
 
+// The pivot record changed while it was written out: a fault of the build, not of the run.
+void compilerFault(Status& errmes)
+{
+    zkto2("\\n \\%\\% An internal error has occurred. This seems to\\n%s",
+          "\\n  We suggest that you rerun this again, not reusing\\n%s", "  be caused by a compiler bug.",
+          "  pivots. [That is, put \"NRP = YES ;\" in your Command file.]", 0, 0, errmes);
+    if (!errmes.failed())
+        zkto1("\\n If the rerun crashes again, please notify the%t.\\n", " VORTANE developers", 0, errmes);
+    if (!errmes.failed()) errmes = "E-Try \"NRP = YES ;\"";
+    peretm("YQSIM", errmes);
+}
+
 // The SP48 analyse itself with its floating-point checks and reports.
 void analyseNow(const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job, VecView<int32_t> keep, float* cntl,
                 int32_t* icntl, int32_t* info, float* rinfo, int32_t* iw, VecView<int32_t> debg, Status& errmes)
@@ -106,7 +118,9 @@ void savePivotRecord(int32_t unit, int32_t N, int32_t NE, int32_t limit, VecView
     if (!harec::writeRecord(unit, word, "PWKUN", errmes)) return;
     const int32_t ROWKP = keep(6 * N + 2) - 1;
     if (ROWKP > NE || ROWKP < 0) return internalError("E-ROWKP problem", errmes);
+    const int32_t firstRow = irn(1);
     wr1i1b(unit, static_cast<int32_t>(irn.size()), irn, 1, ROWKP, limit, "    ", errmes);
+    if (!errmes.failed() && irn(1) != firstRow) return compilerFault(errmes);
     if (!errmes.failed()) wr1i1b(unit, static_cast<int32_t>(jcn.size()), jcn, 1, NE, limit, "    ", errmes);
     if (errmes.failed()) return;
     const int32_t NBLOCK = keep(6 * N + 5);
@@ -118,17 +132,20 @@ void saveAnalysis(int32_t n, int32_t ne, int32_t unit, int32_t pass, int32_t lim
                   FText<4>& header, Status& errmes)
 {
     FText<4> buffer;
+    const TextView name = pass == 1 ? TextView("PIV1") : TextView("PIV2");
+    int32_t found = 0;
     zkrew(unit, errmes);
-    if (!errmes.failed()) posfil(unit, pass == 1 ? "PIV1" : "PIV2", buffer, errmes);
+    if (!errmes.failed()) psfils(unit, name, buffer, found, errmes);
+    // Without pivot reuse no pattern stands before the record: it starts the file.
+    if (found == 0 && !errmes.failed()) {
+        RecordWriter marker;
+        marker.chars(name);
+        harec::writeRecord(unit, marker, "PWKUN", errmes);
+    }
     if (!errmes.failed())
         savePivotRecord(unit, n, ne, limit, vecView(yqmnz::eqrow.data(), yqmnz::MMNZ),
                         vecView(yqmnz::eqcol.data(), yqmnz::MMNZ2), keep, errmes);
-    if (errmes.failed()) return;
-    header = pass == 1 ? "PIV1" : "PIV2";
-    if (pass != 1) return;
-    RecordWriter marker;
-    marker.chars("LH2 ");
-    harec::writeRecord(unit, marker, "PWKUN", errmes);
+    if (!errmes.failed()) header = name;
 }
 
 namespace {

@@ -201,15 +201,15 @@ void yqcsp(int32_t N, int32_t NE1, VecView<float> a1, VecView<int32_t> rows1, Ve
     }
 }
 
-bool readPwkRecord(int32_t unit, std::vector<unsigned char>& bytes, Status& errmes)
+bool readWorkRecord(int32_t unit, TextView description, std::vector<unsigned char>& bytes, Status& errmes)
 {
     const int iostat = unitio::readRecord(unit, bytes);
     if (iostat == unitio::kOk) return true;
     if (iostat == unitio::kEndOfFile)
-        zkto2("\\n  **STOP since end of file reached during ", "\\n    a read statement from unit %t.", "PWKUN", " ", 0,
-              0, errmes);
+        zkto2("\\n  **STOP since end of file reached during ", "\\n    a read statement from unit %t.", description, " ",
+              0, 0, errmes);
     else
-        zkto1("\\n  **STOP since error during read from unit %t.", "PWKUN", 0, errmes);
+        zkto1("\\n  **STOP since error during read from unit %t.", description, 0, errmes);
     if (!errmes.failed()) zkto1("\\n     (IOSTAT value is %i.)", " ", iostat, errmes);
     if (!errmes.failed())
         errmes = iostat == unitio::kEndOfFile ? TextView("E--END OF FILE DURING READ") : TextView("E--READ ERROR");

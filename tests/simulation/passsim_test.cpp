@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "command/openfile.h"
 #include "command/optionrecords.h"
 #include "foundation/errtrace.h"
 #include "foundation/message_fixture.h"
@@ -70,6 +71,10 @@ protected:
             TearDown();
         }
     }
+public:
+    int32_t shockWorkFileFor(std::vector<float> totals) { return shockWorkFile(std::move(totals)); }
+
+protected:
     // A shock work file holding the totals after "SHOC"; its unit.
     int32_t shockWorkFile(std::vector<float> totals)
     {
@@ -282,6 +287,7 @@ TEST_F(PassSimulation, AStoreTooSmallGrowsAndThePassIsRedone)
         yqpf1.NRP = 0;
         yq48or.on = sp48 ? 1 : 0;  // the original SP48 routines do not enlarge the store themselves
         d.call.USE48 = sp48;
+        debg[94] = 1;  // DEBG(95): the memory available around the reallocation
         d.call.debg = v(debg);
         d.call.rhs.shockUnit = shockWorkFile(d.p.shocks);
         const int32_t lhsnz = d.p.lhs().entries();
@@ -293,6 +299,8 @@ TEST_F(PassSimulation, AStoreTooSmallGrowsAndThePassIsRedone)
         EXPECT_GT(yqmnz::MMNZ1, before);
         EXPECT_NE(terminal.text().find("(Redoing simulation with MMNZ allocation number 1.)"), std::string::npos)
             << terminal.text();
+        for (const std::string when : {"before", "after"})
+            EXPECT_NE(terminal.text().find(" " + when + " reallocation of MMNZ,MMNZ1.)"), std::string::npos) << when;
         d.expectSolved(1, errmes, d.cumcol);
     });
 }
@@ -591,6 +599,132 @@ TEST_F(PassSimulation, LhsListingAndBlockInformation)
     });
 }
 
+TEST_F(PassSimulation, Sp48DiagnosticsGoToTheLogUnderDebugSwitches49And50)
+{
+    for (const int32_t debugSwitch : {49, 50}) {
+        SCOPED_TRACE(debugSwitch);
+        SetUp();
+        errmes.clear();
+        yqpf1.NRP = 0;
+        std::vector<int32_t> d(200, 0);
+        d[static_cast<size_t>(debugSwitch - 1)] = 1;
+        const CoordMatrix m = randomLhs(30, 3, 7);
+        StoredLhs s(m, 8 * m.entries(), v(d), errmes);
+        const std::string logName = dir.file("run" + std::to_string(debugSwitch) + ".log");
+        zkslog(true, openTextFile(logName), 'l', errmes);
+        yqsim(s.call, errmes);
+        ASSERT_TRUE(errmes.ok()) << errmes.str();
+        s.expectSolved();
+        zkslog(false, 0, 'n', errmes);
+        unitio::closeAll();
+        const std::string log = testing_support::readText(logName);
+        for (const std::string line : {" Entering SP48A with M =", " Leaving SP48A with", " Leaving SP48B with"})
+            EXPECT_NE(log.find(line), std::string::npos) << line;
+        TearDown();
+    }
+    // Without a log the switches print nothing.
+    SetUp();
+    errmes.clear();
+    std::vector<int32_t> d(200, 0);
+    d[48] = 1;
+    const CoordMatrix m = randomLhs(30, 3, 7);
+    StoredLhs s(m, 8 * m.entries(), v(d), errmes);
+    yqsim(s.call, errmes);
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    EXPECT_EQ(terminal.text().find("Entering SP48A"), std::string::npos);
+}
+
+TEST_F(PassSimulation, TheOlhFileOfDebugSwitch54IsGoneAfterTheReusedFactorization)
+{
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    std::vector<int32_t> d(200, 0);
+    d[53] = 1;  // DEBG(54)
+    const CoordMatrix m = randomLhs(40, 3, 23);
+    StoredLhs s(m, 8 * m.entries(), v(d), errmes);
+    s.call.passes = 2;
+    s.call.pwkUnit = openUnformattedFile(dir.file("run.pwk"), "PWKUN ");
+    yqsim(s.call, errmes);
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    refill(m);
+    s.call.pass = 2;
+    std::fill(&s.cumcol(1, 1), &s.cumcol(1, 1) + m.rows, 1.0f);
+    const size_t mark = terminal.text().size();
+    yqsim(s.call, errmes);
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(errmes.ok()) << errmes.str() << terminalSince(mark);
+    EXPECT_NE(terminalSince(mark).find("(Calculating the LU decomposition reusing pivots.)"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("yqxxx.olh")));
+    s.expectSolved();
+}
+
+TEST_F(PassSimulation, AfterAFailedReuseTheOlhFileHoldsTheLhsTheDecompositionStartsAgainFrom)
+{
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    std::vector<int32_t> d(200, 0);
+    d[53] = 1;  // DEBG(54)
+    CoordMatrix first;
+    first.rows = first.cols = 3;
+    for (int32_t j = 1; j <= 3; ++j)
+        for (int32_t i = 1; i <= 3; ++i) first.add(i, j, i == j ? 4.0 : 1.0);
+    StoredLhs s(first, 200, v(d), errmes);
+    s.call.passes = 2;
+    s.call.pwkUnit = openUnformattedFile(dir.file("run.pwk"), "PWKUN ");
+    yqsim(s.call, errmes);
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    // Pass 2: the same pattern, every value 1: the reused pivots cannot serve (nor can any).
+    CoordMatrix second = first;
+    std::fill(second.val.begin(), second.val.end(), 1.0);
+    refill(second);
+    s.call.pass = 2;
+    const size_t mark = terminal.text().size();
+    yqsim(s.call, errmes);
+    std::filesystem::current_path(before);
+    const std::string said = terminalSince(mark);
+    EXPECT_NE(said.find("(For information only - reusing pivots unsuccessful. INFO(1) ="), std::string::npos) << said;
+    EXPECT_EQ(said.find("is not in matrix 2"), std::string::npos) << said;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("yqxxx.olh")));
+    EXPECT_NE(said.find("[Calling SP48AG.]"), std::string::npos) << said;  // analysed afresh
+}
+
+TEST_F(PassSimulation, WithMemorySharingTheSimulationWorkSetWaitsOnItsFileDuringThePass)
+{
+    // The SIMWK group shared on its own work file, with values to come back.
+    int32_t unit = 0, opened = 0;
+    zkunit("new", unit, errmes);
+    opflpn(unit, dir.file("simwk.wrk"), "new", "unformatted", opened, errmes);
+    ASSERT_TRUE(opened != 0 && errmes.ok()) << errmes.str();
+    zvinc5::resetSimulationArrays();
+    yqmemwfGroups[kSIMWK] = {1, 1, {}, unit};
+    yqmemwf.shareMemory = 1;
+    yqpf1.NRP = 0;
+    DriverPass d(31, 1, 1);
+    zvinc5::TBCOL = 3;
+    zvinc5::TOTCOL = d.p.ncol;
+    zvinc5::MMNROW = d.p.n;
+    zvinc5::allbnc(d.p.n, errmes);
+    zvinc5::allmnc(d.p.ncol, errmes);
+    zvinc5::alllva(1, true, errmes);
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    for (int32_t i = 1; i <= 3; ++i) zvinc5::endsol(i) = 0.5f * static_cast<float>(i);
+    for (int32_t c = 1; c <= d.p.ncol; ++c) zvinc5::lhsmap(c) = 7 * c;
+    d.call.SCALEQ = true;
+    d.call.rscal = d.call.cscal = {};  // the pass scales in factors allocated for it
+    d.call.debg = v(debg);
+    d.call.rhs.shockUnit = shockWorkFile(d.p.shocks);
+    d.load(4 * d.p.full.entries() + 10 * d.p.n, errmes);
+    yqsim(d.call, errmes);
+    ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
+    d.expectSolved(1, errmes, d.cumcol);
+    EXPECT_EQ(zvinc5::rscal.size(), 1);
+    EXPECT_GT(unitio::fileSize(unit), 0);  // written out and read back
+    EXPECT_EQ(zvinc5::endsol(3), 1.5f);
+    EXPECT_EQ(zvinc5::lhsmap(d.p.ncol), 7 * d.p.ncol);
+    zvinc5::resetSimulationArrays();
+    yqmemwf.reset();
+}
+
 // The terminal file of a death test's child: named after the parent process, which runs
 // the child as a new process of the test program.
 std::string timingTerminal(int parent)
@@ -654,6 +788,35 @@ int32_t headedLuFile(const std::string& path, Status& errmes)
     return unit;
 }
 
+// A new Equations file ("ha") holding a column-sorted system: values a, rows irn and the
+// pointers of ncol columns, those of the variables with these component counts.
+int32_t equationsFile(const std::string& path, int32_t nrow, std::vector<int32_t> components, std::vector<float> a,
+                      std::vector<int32_t> irn, std::vector<int32_t> colptr, Status& errmes)
+{
+    const int32_t unit = openOn(path, unitio::Disposition::New, errmes);
+    FText<2> type("ha");
+    zkflwt("wr", unit, type, errmes);
+    const int32_t nvar = static_cast<int32_t>(components.size()), nnz = static_cast<int32_t>(a.size());
+    const int32_t ncol = static_cast<int32_t>(colptr.size()) - 1;
+    TextArray names(15, nvar);
+    for (int32_t k = 1; k <= nvar; ++k) names(k) = TextView("v" + std::to_string(k));
+    wreq4(unit, "ha", "model", 1, "pass test", nvar, nvar, names, v(components), nrow, nnz, nnz, v(a), v(irn), ncol, ncol,
+          v(colptr), errmes);
+    EXPECT_TRUE(errmes.ok()) << errmes.str();
+    return unit;
+}
+
+// The Equations file of a run whose LHS matrix is m (one variable, every column endogenous).
+int32_t equationsFileOf(const std::string& path, const CoordMatrix& m, Status& errmes)
+{
+    const CscMatrix c = toCsc(m);
+    std::vector<float> a(c.Ax.begin(), c.Ax.end());
+    std::vector<int32_t> irn, colptr;
+    for (int r : c.Ai) irn.push_back(r + 1);
+    for (int p : c.Ap) colptr.push_back(p + 1);
+    return equationsFile(path, m.rows, {m.cols}, a, irn, colptr, errmes);
+}
+
 TEST_F(PassSimulation, APassReadFromAnLuFileIsBitIdenticalToThePassThatWroteIt)
 {
     for (bool sp48 : {true, false})
@@ -680,6 +843,7 @@ TEST_F(PassSimulation, APassReadFromAnLuFileIsBitIdenticalToThePassThatWroteIt)
             reader.call.USE48 = sp48;
             reader.call.SCALEQ = !scaled;  // the file's scaling is taken, with a message
             reader.call.oldLuUnit = openOn(path, unitio::Disposition::Old, errmes);
+            reader.call.equationsUnit = equationsFileOf(path + ".eq4", m, errmes);
             const size_t mark = terminal.text().size();
             yqsim(reader.call, errmes);
             ASSERT_TRUE(errmes.ok()) << errmes.str() << terminalSince(mark);
@@ -734,8 +898,195 @@ TEST_F(PassSimulation, AnLuFileOfAnotherLhsIsRefused)
     const CoordMatrix other = randomLhs(30, 4, 4);
     StoredLhs reader(other, 8 * other.entries(), v(debg), errmes);
     reader.call.oldLuUnit = openOn(path, unitio::Disposition::Old, errmes);
+    reader.call.equationsUnit = equationsFileOf(dir.file("other.eq4"), other, errmes);
     yqsim(reader.call, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-LHSNZ mismatch on LU file");
+}
+
+// --- A repeated first pass ----------------------------------------------------------------
+
+// The EWK work file holding the fixture's full matrix as (value, row, column) records, in
+// reverse order; `missing` records fewer than its entries.
+int32_t ewkFileOf(const std::string& path, const PassFixture& p, int32_t missing, Status& errmes)
+{
+    const int32_t unit = openOn(path, unitio::Disposition::New, errmes);
+    for (int32_t k = p.full.entries() - 1; k >= missing; --k) {
+        RecordWriter r;
+        r.real(static_cast<float>(p.full.val[static_cast<size_t>(k)]));
+        r.int32(p.full.irn[static_cast<size_t>(k)]).int32(p.full.jcn[static_cast<size_t>(k)]);
+        EXPECT_EQ(unitio::writeRecord(unit, r.data().data(), r.size()), unitio::kOk);
+    }
+    return unit;
+}
+
+// A run with automatic accuracy on the model-like fixture: its first pass keeps the
+// decomposition on the pivot work file for a repeat of the subinterval.
+struct RepeatedPass {
+    DriverPass d;
+    int32_t room;
+    CoordMatrix values;  // the first pass's full matrix
+    RepeatedPass(PassSimulation& t, const std::string& dir, VecView<int32_t> debg, bool sp48, bool scaled,
+                 Status& errmes)
+        : d(29, 1, 2)
+    {
+        d.call.USE48 = sp48;
+        d.call.SCALEQ = scaled;
+        d.call.automaticAccuracy = true;
+        d.call.debg = debg;
+        d.call.rhs.shockUnit = t.shockWorkFileFor(d.p.shocks);
+        d.call.pwkUnit = openOn(dir + "/run.pwk", unitio::Disposition::New, errmes);
+        room = 4 * d.p.full.entries() + 10 * d.p.n;
+        values = d.p.full;
+        d.load(room, errmes);
+    }
+    // Pass `pass` of the solution on the first pass's matrix or, for pass 2, a changed one.
+    void run(int32_t pass, Status& errmes)
+    {
+        d.p.full = values;
+        if (pass == 2)
+            for (double& x : d.p.full.val) x *= 1.25 + 0.01 * static_cast<double>((&x - d.p.full.val.data()) % 3);
+        d.load(room, errmes);
+        d.call.pass = pass;
+        yqsim(d.call, errmes);
+    }
+    // The first pass again with nothing in the store: its equations must come from a file.
+    void repeatFirstPass(Status& errmes)
+    {
+        d.p.full = values;
+        d.load(room, errmes);
+        std::fill(yqmnz::eqcoef.data(), yqmnz::eqcoef.data() + yqmnz::MMNZ1, std::nanf(""));
+        std::fill(yqmnz::eqrow.data(), yqmnz::eqrow.data() + yqmnz::MMNZ, 0);
+        yqmnz::NZSTOR = 0;
+        d.call.firstPassStored = true;
+        d.call.pass = 1;
+        yqsim(d.call, errmes);
+    }
+};
+
+struct RepeatCase {
+    std::string name;
+    bool sp48, scaled, reuse, refine, fromEwk;
+};
+
+TEST_F(PassSimulation, ARepeatedFirstPassReadsItsDecompositionBackAndSolvesBitIdentically)
+{
+    const std::vector<RepeatCase> cases = {
+        {"sp48 reusing pivots, Equations file", true, false, true, true, false},
+        {"sp48 scaled, EWK file", true, true, false, true, true},
+        {"sp48 scaled reusing pivots, EWK file", true, true, true, false, true},
+        {"sp28 with the LHS copy, Equations file", false, false, false, true, false},
+        {"sp28 scaled reusing pivots, EWK file", false, true, true, true, true},
+        {"sp28 without a copy, Equations file", false, false, false, false, false},
+    };
+    for (const RepeatCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        errmes.clear();
+        yqpf1.NRP = c.reuse ? 1 : 0;
+        yqpf1.NIR = yqpf1.NWE = c.refine ? 1 : 0;
+        RepeatedPass r(*this, dir.path().string(), v(debg), c.sp48, c.scaled, errmes);
+        // The first pass's equations as the run keeps them.
+        DriverPass& d = r.d;
+        if (c.fromEwk) {
+            d.call.STRHNZ = d.p.full.entries();
+            d.call.ewkUnit = ewkFileOf(dir.file("run.ewk"), d.p, 0, errmes);
+        } else {
+            d.call.equationsUnit = equationsFile(dir.file("run.eq4"), d.p.n, d.p.components, d.p.a, d.p.irn,
+                                                 d.p.colptr, errmes);
+        }
+        r.run(1, errmes);
+        ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
+        const std::vector<float> first(&d.cumcol(1, 1), &d.cumcol(1, 1) + 2 * d.p.n);
+        r.run(2, errmes);
+        ASSERT_FALSE(errmes.failed()) << errmes.str() << terminal.text();
+
+        d.call.nonzerosStored = c.fromEwk;
+        d.call.passes = 2;
+        const size_t mark = terminal.text().size();
+        r.repeatFirstPass(errmes);
+        ASSERT_TRUE(errmes.ok()) << errmes.str() << terminalSince(mark);
+        const std::string said = terminalSince(mark);
+        EXPECT_NE(said.find(" (Read LU decomposition from PWK file.)"), std::string::npos) << said;
+        EXPECT_EQ(said.find("(Calculating the LU decomposition"), std::string::npos) << said;
+        EXPECT_EQ(said.find(" (Read LHS from PWK file.)") != std::string::npos, !c.sp48 && (c.refine || c.reuse));
+        for (int32_t j = 1; j <= 2; ++j)
+            for (int32_t i = 1; i <= d.p.n; ++i)
+                EXPECT_EQ(d.cumcol(i, j), first[static_cast<size_t>((j - 1) * d.p.n + i - 1)]) << i << " " << j;
+        d.expectSolved(1, errmes, d.cumcol);
+
+        // The next pass goes on from what was read, reusing its pivots when the run does.
+        d.call.firstPassStored = d.call.nonzerosStored = false;
+        const size_t next = terminal.text().size();
+        r.run(2, errmes);
+        ASSERT_FALSE(errmes.failed()) << errmes.str() << terminal.text();
+        EXPECT_EQ(terminalSince(next).find("(Calculating the LU decomposition reusing pivots.)") != std::string::npos,
+                  c.reuse)
+            << terminalSince(next);
+        d.expectSolved(2, errmes, d.cumcol);
+        TearDown();
+    }
+}
+
+struct RepeatFault {
+    std::string name;
+    std::function<void(RepeatedPass&, Status&)> prepare;
+    std::string status, said;
+};
+
+TEST_F(PassSimulation, ARepeatedFirstPassRefusesWhatItCannotUse)
+{
+    const std::vector<RepeatFault> faults = {
+        {"decomposition of the other solver",
+         [](RepeatedPass& r, Status&) { r.d.call.USE48 = false; }, "E-THEAD should be SP28", ""},
+        {"no decomposition kept",
+         [&](RepeatedPass& r, Status& e) {
+             // A run without automatic accuracy reusing pivots keeps only the pivot records.
+             resetPassDriver();
+             r.d.call.automaticAccuracy = false;
+             yqpf1.NRP = 1;
+             r.run(1, e);
+         },
+         "E-No LU decomposition on PWK file", ""},
+        {"EWK file shorter than its count",
+         [&](RepeatedPass& r, Status& e) {
+             r.d.call.nonzerosStored = true;
+             r.d.call.STRHNZ = r.d.p.full.entries();
+             r.d.call.ewkUnit = ewkFileOf(dir.file("short.ewk"), r.d.p, 3, e);
+         },
+         "E--END OF FILE DURING READ", "a read statement from unit EWKUN"},
+        {"more stored nonzeros than the store holds",
+         [&](RepeatedPass& r, Status& e) {
+             r.d.call.nonzerosStored = true;
+             r.d.call.STRHNZ = r.room + 1;
+             r.d.call.ewkUnit = ewkFileOf(dir.file("run.ewk"), r.d.p, 0, e);
+         },
+         "E-STRHNZ exceeds MMNZ", ""},
+        {"Equations file of other variables",
+         [&](RepeatedPass& r, Status& e) {
+             r.d.load(r.room, e);  // the column pointers of the full matrix again
+             r.d.call.equationsUnit = equationsFile(dir.file("other.eq4"), r.d.p.n, {r.d.p.ncol}, r.d.p.a, r.d.p.irn,
+                                                    r.d.p.colptr, e);
+         },
+         "POSITION: 130", ""},
+    };
+    for (const RepeatFault& f : faults) {
+        SCOPED_TRACE(f.name);
+        SetUp();
+        errmes.clear();
+        yqpf1.NRP = 0;
+        RepeatedPass r(*this, dir.path().string(), v(debg), true, false, errmes);
+        r.d.call.equationsUnit = equationsFile(dir.file("run.eq4"), r.d.p.n, r.d.p.components, r.d.p.a, r.d.p.irn,
+                                               r.d.p.colptr, errmes);
+        r.run(1, errmes);
+        ASSERT_TRUE(errmes.ok()) << errmes.str();
+        f.prepare(r, errmes);
+        ASSERT_TRUE(errmes.ok()) << errmes.str();
+        const size_t mark = terminal.text().size();
+        r.repeatFirstPass(errmes);
+        EXPECT_NE(errmes.trimmedStr().find(f.status), std::string::npos) << errmes.str() << terminalSince(mark);
+        EXPECT_NE(terminalSince(mark).find(f.said), std::string::npos) << terminalSince(mark);
+        TearDown();
+    }
 }
 
 // --- Structural singularity ----------------------------------------------------------------
@@ -837,6 +1188,30 @@ TEST_F(PassSimulation, VariationBetweenPassesWarnsBeyondAFactorOfTwo)
         EXPECT_EQ(previous, c.current);
         EXPECT_EQ(errmes.trimmedStr() == "W-Variation in solutions between passes", c.warns);
         EXPECT_EQ(after - before, c.warns ? 1 : 0);
+    }
+    // In the approximate run of a complementarity simulation a step that changed a state, or
+    // that is not of the length the solution began with, is expected to vary.
+    struct ComplementarityCase {
+        bool stateChanged;
+        double stepLength;
+        bool warns;
+    };
+    for (const ComplementarityCase& c : std::vector<ComplementarityCase>{
+             {false, 0.25, true}, {true, 0.25, false}, {false, 0.25 * 1.0002, false}, {false, 0.25 * 0.9998, false},
+             {false, 0.25 * 1.00005, true}}) {
+        SCOPED_TRACE(c.stepLength);
+        errmes.clear();
+        std::vector<float> x{3.0f};
+        float previous = 1.0f;
+        PassVariation pv;
+        pv.n = 1;
+        pv.pass = 2;
+        pv.approximateComplementarity = true;
+        pv.cplog9Second = c.stateChanged;
+        pv.stepLength = c.stepLength;
+        pv.cpdbl3 = 0.25;
+        passVariation(pv, v(x), previous, errmes);
+        EXPECT_EQ(errmes.trimmedStr() == "W-Variation in solutions between passes", c.warns);
     }
     // Pass 1 never compares; a Newton pass reports its size and norm instead.
     std::vector<float> x{3.0f, 4.0f};
