@@ -1,12 +1,15 @@
-// The program's table of drivers with the program's own executors on the VASK fixture's
-// Auxiliary files and data file (sets 17 to 25 and their subsets among them): the
-// preliminary pass forms the sets and subsets,
-// allocates the coefficients, reads the data and computes the formulas; the first step
-// does the reads and formulas again. Both give the second evaluation's values, bit for bit.
+// The program's table of drivers and the drivers of formula group 2 with the program's own
+// executors on the VASK fixture's Auxiliary files and data file (sets 17 to 25 and their
+// subsets among them): the preliminary pass forms the sets and subsets, allocates the
+// coefficients, reads the data, writes the national totals to the terminal and computes
+// the formulas; the first step does the reads and formulas again. Both give the second
+// evaluation's values, bit for bit, and the data's balance.
 #include <cfenv>
 #include <cstring>
 
 #include "generated/generated.h"
+#include "generated/groupend/groupend.h"
+#include "generated/secondgroup/secondgroup.h"
 #include "generated/reference.h"
 #include "includes/runstate.h"
 #include "model/stores/storearrays.h"
@@ -39,6 +42,12 @@ protected:
         generated::DriverContext ctx{executors, ECHO1, PRELIM, false, yqtpsi.NSSMP, !PRELIM};
         for (const generated::DriverEntry& driver : generated::kDrivers) {
             driver.run(ctx, s);
+            if (s.failed()) return s;
+        }
+        // Formula group 2, which the main program runs after the first place of the closure.
+        for (const auto driver : {secondgroup::m00009, secondgroup::m00010, groupend::m00011, groupend::m00012,
+                                  groupend::m00013}) {
+            driver(ctx, s);
             if (s.failed()) break;
         }
         return s;
@@ -92,16 +101,20 @@ TEST_F(RealRun, PreliminaryPassAndFirstStepGiveTheSecondEvaluation)
         for (std::size_t q = 0; q < map.size(); ++q)
             EXPECT_EQ(zvinc6::ssmp(zvinc5::ssmpst(sub) + static_cast<int32_t>(q)), map[q]) << "subset " << sub;
     }
-    EXPECT_EQ(stored(1).front(), auxfixture::dataValue(1, 1));
+    EXPECT_EQ(stored(1).front(), m.dataValues.at("D001").front());
     expectSecondEvaluation();
     // The later drivers: C00258 over the set 17 that m00006 formed, the data's subsets of
     // set 13 covering it, the domestic and foreign sources told apart.
     EXPECT_EQ(vask_c1::reals[258].size(), vaskfixture::setSize(17));
-    EXPECT_EQ(vask_c1::integers[137].data()[0], 1 + 10 * 41);  // the 41st read
+    EXPECT_EQ(vask_c1::integers[137].data()[0], m.dataIntegers.at("D137").front());
     double regions = 0.0;
     for (int32_t c = 273; c <= 279; ++c) regions += stored(c).front();
     EXPECT_NEAR(regions, stored(242).front(), 1e-6 * stored(242).front());
     for (int32_t k = 0; k < 34; ++k) EXPECT_EQ(stored(128)[static_cast<std::size_t>(k)], k == 33 ? 0.0f : 1.0f);
+    // The data as the READ statements bring them in balance: every industry's costs equal
+    // its commodity's sales (LOSTGOODS), national expenditure equals national income.
+    for (float lost : stored(125)) ASSERT_EQ(lost, 0.0f);
+    EXPECT_EQ(stored(103), stored(104));
 
     // The first step reads the data and computes the formulas again, naming each in the log.
     std::fill(vask_c1::reals[114].begin(), vask_c1::reals[114].end(), 0.0f);
