@@ -3,7 +3,8 @@
 // formula runs under the statement group the description gives it and computes the
 // coefficient its name gives; the data the generator writes (read back by the test's own
 // Header Array reader) are positive and balanced, as the program's own formulas find
-// them; and the generator's rules refuse a broken description, naming rule and object.
+// them; the scheduler carries out exactly the formulas and reads a needed coefficient rests
+// on; and the generator's rules refuse a broken description, naming rule and object.
 #include <algorithm>
 #include <cstdlib>
 #include <random>
@@ -14,6 +15,7 @@
 #include "support/hareader.h"
 #include "support/support.h"
 #include "support/vaskdrivers.h"
+#include "tables/tables_fixture.h"
 
 namespace {
 
@@ -255,3 +257,58 @@ TEST(DescriptionRules, RefuseABrokenDescriptionNamingTheRuleAndTheObject)
 }
 
 }  // namespace
+
+// The scheduler on the description loaded from its Auxiliary files.
+class DescriptionSchedule : public TablesTest {
+protected:
+    void SetUp() override
+    {
+        TablesTest::SetUp();
+        loadAfresh(vaskfixture::auxiliaryModel());
+        pass.DOWR = pass.DODS = pass.DOAS = true;
+        pass.DSMOD = pass.WRMOD = pass.ASMOD = true;
+        pass.EQSOLV = pass.MODSIM = pass.EQSOL0 = true;
+        pass.NIGMOD = vaskfixture::kGroups;
+        pass.NUCS = vask_c1::kCoefficients;
+    }
+    std::string schedule()
+    {
+        Status s;
+        yqrftd(pass, axtUnit, s);
+        EXPECT_FALSE(s.failed()) << s.str() << output();
+        return letters(zvinc5::doig, zvinc5::NUMIG);
+    }
+    GroupSchedulePass pass;
+};
+
+TEST_F(DescriptionSchedule, TheFirstStepCarriesOutEveryReadFormulaAndWrite)
+{
+    const auxfixture::Model m = vaskfixture::auxiliaryModel();
+    std::string expected;
+    for (const auxfixture::Group& g : m.groups) expected += g.kind == "fm" || g.kind == "rd" || g.kind == "wr" ? 'y' : 'n';
+    EXPECT_EQ(schedule(), expected);
+}
+
+TEST_F(DescriptionSchedule, OneNeededCoefficientCarriesOutExactlyTheFormulasAndReadsItRestsOn)
+{
+    // Only NATGDPEX needed, on a later step (no writes): the formulas computing it and,
+    // backwards, those computing what they read, and the reads of the data under them.
+    const int32_t gdp = vaskfixture::coefficientNumber("NATGDPEX");
+    for (int32_t c = 1; c <= zvinc1::NUMCS; ++c) zvinc1::csnud(c) = c == gdp ? "y" : "n";
+    pass.KPASS = 2;
+    std::vector<bool> needed(vask_c1::kCoefficients + 1, false);
+    needed[static_cast<std::size_t>(gdp)] = true;
+    std::string expected(static_cast<std::size_t>(vaskfixture::kGroups), 'n');
+    const std::span<const DriverStep> steps = vaskfixture::driverSteps();
+    for (auto s = steps.rbegin(); s != steps.rend(); ++s) {
+        if (s->kind != Step::formula || !needed[static_cast<std::size_t>(vaskfixture::computedBy(*s))]) continue;
+        expected[static_cast<std::size_t>(s->group - 1)] = 'y';
+        for (int32_t c : vaskfixture::arraysOf(*s)) needed[static_cast<std::size_t>(c)] = true;
+    }
+    const auxfixture::Model m = vaskfixture::auxiliaryModel();
+    for (std::size_t g = 0; g < m.groups.size(); ++g) {
+        const auxfixture::Group& group = m.groups[g];
+        if (group.kind == "rd" && needed[static_cast<std::size_t>(group.entries[0])]) expected[g] = 'y';
+    }
+    EXPECT_EQ(schedule(), expected);
+}
