@@ -71,23 +71,31 @@ protected:
                 << "coefficient " << c;
         }
     }
+
+    // The tables of `m` loaded, its data (those of `onFile`) on the data file, every
+    // letter 'y', no set formed, the units of the executors' files taken.
+    void start(const auxfixture::Model& m, const auxfixture::Model& onFile)
+    {
+        loadAfresh(m);
+        auxfixture::writeDataFile(onFile, file("data.har"));
+        zvinc5::afnAt(1, 1) = TextView(file("data.har"));
+        for (int32_t g = 1; g <= zvinc5::doig.count(); ++g) zvinc5::doig(g) = "y";
+        for (int32_t k = 1; k <= zvinc5::MMNST; ++k) zvinc5::ssz(k) = -1;  // no set formed yet
+        Status s;
+        zvinc6::allssm("p", 1, s);
+        io.AXSUN = axsUnit;
+        zkunit("new", io.files.RDUN, s);
+        zkunit("new", io.files.WRUN, s);
+        ASSERT_FALSE(s.failed()) << s.str();
+    }
+    YqscrsArguments io;
 };
 
 TEST_F(RealRun, PreliminaryPassAndFirstStepGiveTheSecondEvaluation)
 {
     const auxfixture::Model m = vaskfixture::auxiliaryModel();
-    loadAfresh(m);
-    auxfixture::writeDataFile(m, file("data.har"));
-    zvinc5::afnAt(1, 1) = TextView(file("data.har"));
-    for (int32_t g = 1; g <= zvinc5::doig.count(); ++g) zvinc5::doig(g) = "y";
-    for (int32_t k = 1; k <= zvinc5::MMNST; ++k) zvinc5::ssz(k) = -1;  // no set formed yet
+    start(m, m);
     Status s;
-    zvinc6::allssm("p", 1, s);
-    YqscrsArguments io;
-    io.AXSUN = axsUnit;
-    zkunit("new", io.files.RDUN, s);
-    zkunit("new", io.files.WRUN, s);
-    ASSERT_FALSE(s.failed()) << s.str();
 
     yqprei.doPreliminary = 1;
     yqprei.PRELIM = 1;
@@ -132,6 +140,38 @@ TEST_F(RealRun, PreliminaryPassAndFirstStepGiveTheSecondEvaluation)
     EXPECT_LT(log.find(" Formula for 'SM'\n"), log.find(" Formula for 'VALK_0'\n"));
     EXPECT_LT(log.find(" Formula for 'P_GLOBAL'\n"), log.find(" Formula for 'C_YN_NUE'\n"));
     std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+// Damaged data end the preliminary pass with the "E-" message of the formula or the READ
+// executor, never a crash.
+TEST_F(RealRun, DamagedDataEndThePassWithTheirMessage)
+{
+    auxfixture::Model m = vaskfixture::auxiliaryModel();
+    m.dataValues.at("D115")[0] = 0.0f;  // FRISCH
+    start(m, m);
+    yqprei.doPreliminary = 1;
+    yqprei.PRELIM = 1;
+    io.PRELIM = true;
+    generated::ProgramExecutors preliminary(io, false, true);
+    const Status s = pass(preliminary, true);
+    EXPECT_EQ(s.str().rfind("E-Division by zero", 0), 0u) << s.str() << output();
+}
+
+TEST_F(RealRun, AMissingHeaderEndsThePassWithTheReadersMessage)
+{
+    const auxfixture::Model m = vaskfixture::auxiliaryModel();
+    auxfixture::Model onFile = m;
+    for (auxfixture::IoStatement& r : onFile.ioStatements) {
+        if (r.header == "D115") r.header = "X115";
+    }
+    start(m, onFile);
+    yqprei.doPreliminary = 1;
+    yqprei.PRELIM = 1;
+    io.PRELIM = true;
+    generated::ProgramExecutors preliminary(io, false, true);
+    const Status s = pass(preliminary, true);
+    EXPECT_EQ(s.str().rfind("E-HEADER NOT FOUND", 0), 0u) << s.str() << output();
+    EXPECT_NE(output().find("D115"), std::string::npos) << output();
 }
 
 }  // namespace
