@@ -139,7 +139,8 @@ TEST_F(Description, EveryDatumIsReadOnceAndNoFormulaComputesOne)
         if (s.kind == Step::formula) computed[static_cast<std::size_t>(vaskfixture::computedBy(s))] = true;
     }
     for (int32_t c = 1; c <= vask_c1::kCoefficients; ++c) {
-        EXPECT_NE(computed[static_cast<std::size_t>(c)], std::binary_search(data.begin(), data.end(), c)) << "coefficient " << c;
+        const bool isData = std::binary_search(data.begin(), data.end(), c);
+        EXPECT_NE(computed[static_cast<std::size_t>(c)], isData) << "coefficient " << c;
     }
     EXPECT_EQ(vaskfixture::writtenCoefficients().size(), 17u);
     EXPECT_EQ(vaskfixture::descriptionFaults(vaskfixture::auxiliaryModel()), std::vector<std::string>{});
@@ -285,7 +286,9 @@ TEST_F(DescriptionSchedule, TheFirstStepCarriesOutEveryReadFormulaAndWrite)
 {
     const auxfixture::Model m = vaskfixture::auxiliaryModel();
     std::string expected;
-    for (const auxfixture::Group& g : m.groups) expected += g.kind == "fm" || g.kind == "rd" || g.kind == "wr" ? 'y' : 'n';
+    for (const auxfixture::Group& g : m.groups) {
+        expected += g.kind == "fm" || g.kind == "rd" || g.kind == "wr" ? 'y' : 'n';
+    }
     EXPECT_EQ(schedule(), expected);
 }
 

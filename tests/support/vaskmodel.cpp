@@ -353,14 +353,19 @@ std::vector<float> generated(int32_t coefficient, Data kind, uint32_t seed)
     std::uniform_real_distribution<float> mantissa(1.0f, 2.0f);
     std::uniform_int_distribution<int32_t> exponent(-30, 30);
     std::vector<float> values(static_cast<std::size_t>(valueCount(coefficient)));
-    for (float& v : values) v = kind == Data::balanced ? balancedValue(coefficient, g) : std::ldexp(mantissa(g), exponent(g));
+    for (float& v : values) {
+        v = kind == Data::balanced ? balancedValue(coefficient, g) : std::ldexp(mantissa(g), exponent(g));
+    }
     return values;
 }
 
-// A column-major array of balanced data read at 1-based positions.
+// A column-major array of balanced data (of one seed) read at 1-based positions.
 class Flow {
 public:
-    explicit Flow(int32_t coefficient) : sets_(coefficientSets(coefficient)), values_(generated(coefficient, Data::balanced, 1)) {}
+    Flow(int32_t coefficient, uint32_t seed)
+        : sets_(coefficientSets(coefficient)), values_(generated(coefficient, Data::balanced, seed))
+    {
+    }
     double operator()(std::initializer_list<int32_t> at) const
     {
         int64_t place = 0;
@@ -384,11 +389,11 @@ private:
 // it earns in region P13(k); the costs are the industry's intermediate inputs with their
 // margins and taxes, labour, capital and land. All values are small integers, so every
 // sum is exact in single precision and the program's own sums give the same totals.
-std::vector<float> balancedOtherCosts()
+std::vector<float> balancedOtherCosts(uint32_t seed)
 {
-    const Flow BAS1(1), BAS2(2), BAS3(3), BAS4(4), BAS5(5), BAS6(6);
-    const Flow MAR1(7), MAR2(8), MAR3(9), MAR4(10), MAR5(11), MAR6(12), TAX1(13);
-    const Flow LAB(19), CAPITAL(20), LAND(21);
+    const Flow BAS1(1, seed), BAS2(2, seed), BAS3(3, seed), BAS4(4, seed), BAS5(5, seed), BAS6(6, seed);
+    const Flow MAR1(7, seed), MAR2(8, seed), MAR3(9, seed), MAR4(10, seed), MAR5(11, seed), MAR6(12, seed);
+    const Flow TAX1(13, seed), LAB(19, seed), CAPITAL(20, seed), LAND(21, seed);
     const std::vector<int32_t> p3 = subsetMap(3), p10 = subsetMap(10), p13 = subsetMap(13), p15 = subsetMap(15);
     const int32_t commodities = setSize(4), sources = setSize(14), regions = setSize(13), industries = setSize(1);
     std::vector<float> othcost(static_cast<std::size_t>(industries * regions));
@@ -408,7 +413,9 @@ std::vector<float> balancedOtherCosts()
                     sales += MAR4({i, k, mm});
                     for (int32_t t = 1; t <= sources; ++t) {
                         sales += MAR3({i, t, u, mm}) + MAR5({i, t, u, mm}) + MAR6({i, t, u, mm});
-                        for (int32_t j = 1; j <= industries; ++j) sales += MAR1({i, t, j, u, mm}) + MAR2({i, t, j, u, mm});
+                        for (int32_t j = 1; j <= industries; ++j) {
+                            sales += MAR1({i, t, j, u, mm}) + MAR2({i, t, j, u, mm});
+                        }
                     }
                 }
             }
@@ -434,7 +441,7 @@ std::vector<float> dataValues(int32_t coefficient, Data kind, uint32_t seed)
     // The exponents and the base of the debt terms stay small integers, so that the powers
     // stay in range whatever the data.
     if (coefficient == 137 || coefficient == 258 || coefficient == 260) kind = Data::balanced;
-    if (kind == Data::balanced && coefficient == 22) return balancedOtherCosts();
+    if (kind == Data::balanced && coefficient == 22) return balancedOtherCosts(seed);
     std::vector<float> values = generated(coefficient, kind, seed);
     if (coefficient == 191) {
         // The labour supply exceeds employment everywhere, by at least the employment (the
@@ -461,7 +468,8 @@ void addStatement(auxfixture::Model& m, const Record& r, int32_t group)
     auxfixture::Group& g = m.groups.at(static_cast<std::size_t>(group - 1));
     g.kind = r.kind;
     if (r.kind == "st") {
-        m.setStatements.push_back({.group = group, .set = r.number, .name = m.sets[static_cast<std::size_t>(r.number - 1)].name,
+        m.setStatements.push_back({.group = group, .set = r.number,
+                                   .name = m.sets[static_cast<std::size_t>(r.number - 1)].name,
                                    .maxSize = setSize(r.number)});
         return;
     }
@@ -586,8 +594,12 @@ void dataFaults(const auxfixture::Model& m, const auxfixture::IoStatement& s, st
 {
     const std::string name = "coefficient " + s.objectName + " (header " + s.header + ")";
     std::vector<double> values;
-    if (const auto real = m.dataValues.find(s.header); real != m.dataValues.end()) values.assign(real->second.begin(), real->second.end());
-    if (const auto whole = m.dataIntegers.find(s.header); whole != m.dataIntegers.end()) values.assign(whole->second.begin(), whole->second.end());
+    if (const auto real = m.dataValues.find(s.header); real != m.dataValues.end()) {
+        values.assign(real->second.begin(), real->second.end());
+    }
+    if (const auto whole = m.dataIntegers.find(s.header); whole != m.dataIntegers.end()) {
+        values.assign(whole->second.begin(), whole->second.end());
+    }
     if (static_cast<int64_t>(values.size()) != valueCount(s.object)) {
         faults.push_back("complete data: " + name + " has " + std::to_string(values.size()) + " values, not " +
                          std::to_string(valueCount(s.object)));
@@ -610,7 +622,9 @@ std::vector<std::string> descriptionFaults(const auxfixture::Model& m)
     const auto nameOf = [&](int32_t c) { return m.coefficients.at(static_cast<std::size_t>(c - 1)).name; };
     std::vector<bool> computed(m.coefficients.size() + 1, false);
     for (const auxfixture::Group& g : m.groups) {
-        if (g.kind == "fm" && !g.entries.empty() && g.entries[0] >= 1) computed.at(static_cast<std::size_t>(g.entries[0])) = true;
+        if (g.kind == "fm" && !g.entries.empty() && g.entries[0] >= 1) {
+            computed.at(static_cast<std::size_t>(g.entries[0])) = true;
+        }
     }
     // Walking the groups in order: every datum read before a formula uses it.
     std::vector<bool> read(m.coefficients.size() + 1, false);
@@ -621,8 +635,9 @@ std::vector<std::string> descriptionFaults(const auxfixture::Model& m)
         for (std::size_t e = 1; e < group.entries.size(); ++e) {
             const auto c = static_cast<std::size_t>(group.entries[e]);
             if (computed.at(c) || read.at(c)) continue;
-            faults.push_back("read before use: coefficient " + nameOf(group.entries[e]) + " is used by the formula for " +
-                             nameOf(group.entries[0]) + " (group " + std::to_string(g + 1) + ") before it is read");
+            faults.push_back("read before use: coefficient " + nameOf(group.entries[e]) +
+                             " is used by the formula for " + nameOf(group.entries[0]) + " (group " +
+                             std::to_string(g + 1) + ") before it is read");
             read[c] = true;  // named once
         }
     }
@@ -641,7 +656,8 @@ std::vector<std::string> descriptionFaults(const auxfixture::Model& m)
     if (labour != m.dataValues.end() && employed != m.dataValues.end()) {
         for (std::size_t k = 0; k < std::min(labour->second.size(), employed->second.size()); ++k) {
             if (labour->second[k] != employed->second[k]) continue;
-            faults.push_back("labour supply: " + nameOf(191) + " equals " + nameOf(192) + " at value " + std::to_string(k + 1));
+            faults.push_back("labour supply: " + nameOf(191) + " equals " + nameOf(192) + " at value " +
+                             std::to_string(k + 1));
             break;
         }
     }
