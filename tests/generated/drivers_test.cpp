@@ -141,7 +141,7 @@ TEST_F(SetupDriver, EachCoefficientIsAllocatedRightAfterItsLastSetIsFormed)
         EXPECT_EQ(lastSet, sets.empty() ? 0 : *std::max_element(sets.begin(), sets.end())) << "coefficient " << call.number;
         ++checked;
     }
-    EXPECT_EQ(checked, 130);  // every coefficient up to 135 the fixture gives sets or none
+    EXPECT_EQ(checked, 134);  // every coefficient up to 135 but TINY, of one value
 }
 
 TEST_F(SetupDriver, OtherPassesOnlyConsumeTheirFiftyStatements)

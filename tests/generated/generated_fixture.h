@@ -1,5 +1,5 @@
-// A clean run for the generated drivers: model tables for the VASK fixture's 16 sets, 16
-// subsets and 271 statement groups (every do-it letter 'y', every subset of the
+// A clean run for the generated drivers: model tables for the VASK fixture's 25 sets, 24
+// subsets and 1969 statement groups (every do-it letter 'y', every subset of the
 // simulation, no map placed), an empty coefficient store and subset-map pool, and the
 // recording executors over the fixture's statement records.
 // (The pool starts with one word.)

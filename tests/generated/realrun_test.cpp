@@ -1,12 +1,15 @@
-// The program's table of drivers with the program's own executors on the VASK fixture's
-// Auxiliary files and data file (sets 17 to 25 and their subsets among them): the
-// preliminary pass forms the sets and subsets,
-// allocates the coefficients, reads the data and computes the formulas; the first step
-// does the reads and formulas again. Both give the second evaluation's values, bit for bit.
+// The program's table of drivers and the drivers of formula group 2 with the program's own
+// executors on the VASK fixture's Auxiliary files and data file (sets 17 to 25 and their
+// subsets among them): the preliminary pass forms the sets and subsets, allocates the
+// coefficients, reads the data, writes the national totals to the terminal and computes
+// the formulas; the first step does the reads and formulas again. Both give the second
+// evaluation's values, bit for bit, and the data's balance.
 #include <cfenv>
 #include <cstring>
 
 #include "generated/generated.h"
+#include "generated/groupend/groupend.h"
+#include "generated/secondgroup/secondgroup.h"
 #include "generated/reference.h"
 #include "includes/runstate.h"
 #include "model/stores/storearrays.h"
@@ -39,6 +42,12 @@ protected:
         generated::DriverContext ctx{executors, ECHO1, PRELIM, false, yqtpsi.NSSMP, !PRELIM};
         for (const generated::DriverEntry& driver : generated::kDrivers) {
             driver.run(ctx, s);
+            if (s.failed()) return s;
+        }
+        // Formula group 2, which the main program runs after the first place of the closure.
+        for (const auto driver : {secondgroup::m00009, secondgroup::m00010, groupend::m00011, groupend::m00012,
+                                  groupend::m00013}) {
+            driver(ctx, s);
             if (s.failed()) break;
         }
         return s;
@@ -62,23 +71,31 @@ protected:
                 << "coefficient " << c;
         }
     }
+
+    // The tables of `m` loaded, its data (those of `onFile`) on the data file, every
+    // letter 'y', no set formed, the units of the executors' files taken.
+    void start(const auxfixture::Model& m, const auxfixture::Model& onFile)
+    {
+        loadAfresh(m);
+        auxfixture::writeDataFile(onFile, file("data.har"));
+        zvinc5::afnAt(1, 1) = TextView(file("data.har"));
+        for (int32_t g = 1; g <= zvinc5::doig.count(); ++g) zvinc5::doig(g) = "y";
+        for (int32_t k = 1; k <= zvinc5::MMNST; ++k) zvinc5::ssz(k) = -1;  // no set formed yet
+        Status s;
+        zvinc6::allssm("p", 1, s);
+        io.AXSUN = axsUnit;
+        zkunit("new", io.files.RDUN, s);
+        zkunit("new", io.files.WRUN, s);
+        ASSERT_FALSE(s.failed()) << s.str();
+    }
+    YqscrsArguments io;
 };
 
 TEST_F(RealRun, PreliminaryPassAndFirstStepGiveTheSecondEvaluation)
 {
     const auxfixture::Model m = vaskfixture::auxiliaryModel();
-    loadAfresh(m);
-    auxfixture::writeDataFile(m, file("data.har"));
-    zvinc5::afnAt(1, 1) = TextView(file("data.har"));
-    for (int32_t g = 1; g <= zvinc5::doig.count(); ++g) zvinc5::doig(g) = "y";
-    for (int32_t k = 1; k <= zvinc5::MMNST; ++k) zvinc5::ssz(k) = -1;  // no set formed yet
+    start(m, m);
     Status s;
-    zvinc6::allssm("p", 1, s);
-    YqscrsArguments io;
-    io.AXSUN = axsUnit;
-    zkunit("new", io.files.RDUN, s);
-    zkunit("new", io.files.WRUN, s);
-    ASSERT_FALSE(s.failed()) << s.str();
 
     yqprei.doPreliminary = 1;
     yqprei.PRELIM = 1;
@@ -92,16 +109,20 @@ TEST_F(RealRun, PreliminaryPassAndFirstStepGiveTheSecondEvaluation)
         for (std::size_t q = 0; q < map.size(); ++q)
             EXPECT_EQ(zvinc6::ssmp(zvinc5::ssmpst(sub) + static_cast<int32_t>(q)), map[q]) << "subset " << sub;
     }
-    EXPECT_EQ(stored(1).front(), auxfixture::dataValue(1, 1));
+    EXPECT_EQ(stored(1).front(), m.dataValues.at("D001").front());
     expectSecondEvaluation();
     // The later drivers: C00258 over the set 17 that m00006 formed, the data's subsets of
     // set 13 covering it, the domestic and foreign sources told apart.
     EXPECT_EQ(vask_c1::reals[258].size(), vaskfixture::setSize(17));
-    EXPECT_EQ(vask_c1::integers[137].data()[0], 1 + 10 * 41);  // the 41st read
+    EXPECT_EQ(vask_c1::integers[137].data()[0], m.dataIntegers.at("D137").front());
     double regions = 0.0;
     for (int32_t c = 273; c <= 279; ++c) regions += stored(c).front();
     EXPECT_NEAR(regions, stored(242).front(), 1e-6 * stored(242).front());
     for (int32_t k = 0; k < 34; ++k) EXPECT_EQ(stored(128)[static_cast<std::size_t>(k)], k == 33 ? 0.0f : 1.0f);
+    // The data as the READ statements bring them in balance: every industry's costs equal
+    // its commodity's sales (LOSTGOODS), national expenditure equals national income.
+    for (float lost : stored(125)) ASSERT_EQ(lost, 0.0f);
+    EXPECT_EQ(stored(103), stored(104));
 
     // The first step reads the data and computes the formulas again, naming each in the log.
     std::fill(vask_c1::reals[114].begin(), vask_c1::reals[114].end(), 0.0f);
@@ -119,6 +140,38 @@ TEST_F(RealRun, PreliminaryPassAndFirstStepGiveTheSecondEvaluation)
     EXPECT_LT(log.find(" Formula for 'SM'\n"), log.find(" Formula for 'VALK_0'\n"));
     EXPECT_LT(log.find(" Formula for 'P_GLOBAL'\n"), log.find(" Formula for 'C_YN_NUE'\n"));
     std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+// Damaged data end the preliminary pass with the "E-" message of the formula or the READ
+// executor, never a crash.
+TEST_F(RealRun, DamagedDataEndThePassWithTheirMessage)
+{
+    auxfixture::Model m = vaskfixture::auxiliaryModel();
+    m.dataValues.at("D115")[0] = 0.0f;  // FRISCH
+    start(m, m);
+    yqprei.doPreliminary = 1;
+    yqprei.PRELIM = 1;
+    io.PRELIM = true;
+    generated::ProgramExecutors preliminary(io, false, true);
+    const Status s = pass(preliminary, true);
+    EXPECT_EQ(s.str().rfind("E-Division by zero", 0), 0u) << s.str() << output();
+}
+
+TEST_F(RealRun, AMissingHeaderEndsThePassWithTheReadersMessage)
+{
+    const auxfixture::Model m = vaskfixture::auxiliaryModel();
+    auxfixture::Model onFile = m;
+    for (auxfixture::IoStatement& r : onFile.ioStatements) {
+        if (r.header == "D115") r.header = "X115";
+    }
+    start(m, onFile);
+    yqprei.doPreliminary = 1;
+    yqprei.PRELIM = 1;
+    io.PRELIM = true;
+    generated::ProgramExecutors preliminary(io, false, true);
+    const Status s = pass(preliminary, true);
+    EXPECT_EQ(s.str().rfind("E-HEADER NOT FOUND", 0), 0u) << s.str() << output();
+    EXPECT_NE(output().find("D115"), std::string::npos) << output();
 }
 
 }  // namespace

@@ -693,7 +693,12 @@ void writeReadArray(int32_t unit, const Model& m, const IoStatement& s)
     if (s.objectType == 'i') {
         Array<int32_t, 2> values;
         values.allocate({extents[0], extents[1]});
-        for (int64_t k = 1; k <= n; ++k) values.flat(k) = static_cast<int32_t>(k) + 10 * s.readNumber;
+        const auto given = m.dataIntegers.find(s.header);
+        for (int64_t k = 1; k <= n; ++k) {
+            const bool known = given != m.dataIntegers.end() && static_cast<std::size_t>(k) <= given->second.size();
+            const int32_t made = static_cast<int32_t>(k) + 10 * s.readNumber;
+            values.flat(k) = known ? given->second[static_cast<std::size_t>(k - 1)] : made;
+        }
         putim(unit, TextView(s.header), values, extents[0], extents[1], extents[0], extents[1], TextView(s.label), errmes);
         return check(errmes, s.header);
     }

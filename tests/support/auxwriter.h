@@ -210,6 +210,9 @@ struct Model {
     // The values of a READ's array on the data file, by header, column-major; a READ whose
     // header is not here gets dataValue().
     std::map<std::string, std::vector<float>> dataValues;
+    // The values of an integer READ's array on the data file, by header; a READ whose
+    // header is not here gets k + 10 * read number.
+    std::map<std::string, std::vector<int32_t>> dataIntegers;
 
     // Damage for the refusal tests: the Table file gets these values under these headers
     // in place of the ones the description gives, and leaves out the omitted headers.
@@ -264,8 +267,8 @@ void writeIoStatementFile(const std::string& path, const std::vector<IoStatement
 // "RE" arrays over the model's sets (elements of sets without names in the model are
 // theirs on the data file, else "<set><k>"), integer ones as "2I" matrices. Value k of a
 // real array is dataValues[header] when given, else dataValue(read number, k), of an
-// integer one k + 10 * read number. A set whose SET statement reads its elements from the
-// data file has them under its header.
+// integer one dataIntegers[header] when given, else k + 10 * read number. A set whose SET
+// statement reads its elements from the data file has them under its header.
 void writeDataFile(const Model& m, const std::string& path);
 float dataValue(int32_t readNumber, int32_t k);
 // The element names of set `set` (1-based) as the data file labels them.

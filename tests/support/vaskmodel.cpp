@@ -1,14 +1,19 @@
 // The VASK-shaped fixture: element names chosen so that every subset's map is a
-// permutation or a strict selection of its big set's elements, never the identity, and
-// data generated from a fixed seed.
+// permutation or a strict selection of its big set's elements, seldom the identity; the
+// statement records and groups of the drivers m00001 to m00013; data generated from a
+// fixed seed, balanced; and the rules a description must keep.
 #include "support/vaskmodel.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <numeric>
 #include <random>
 #include <stdexcept>
+
+#include "model/stores/storearrays.h"
+#include "support/vaskdrivers.h"
 
 namespace vaskfixture {
 
@@ -40,7 +45,7 @@ std::vector<std::string> regions(int32_t stride, int32_t offset, bool withForeig
 }
 
 constexpr std::array<SubsetShape, kSubsets> kSubsetShapes = {{
-    {2, 1}, {3, 1}, {5, 4}, {6, 1}, {7, 6}, {8, 4}, {12, 12}, {13, 12},
+    {2, 1}, {3, 1}, {5, 4}, {6, 4}, {7, 4}, {8, 4}, {12, 12}, {13, 12},
     {13, 12}, {15, 14}, {5, 4}, {2, 1}, {15, 13}, {13, 15}, {4, 1}, {1, 4},
     {18, 13}, {19, 13}, {20, 13}, {21, 13}, {22, 13}, {23, 13}, {24, 13}, {25, 1},
 }};
@@ -73,7 +78,7 @@ std::vector<std::string> elements(int32_t set)
     case 3: return named("G", {5, 2});
     case 4: return named("G", {3, 7, 1, 5, 2, 6, 4});
     case 5: return named("G", {6});
-    case 6: return named("G", {2, 4, 6, 1, 3, 5});
+    case 6: return named("G", {2, 4, 7, 1, 3, 5});
     case 7: return named("G", {4, 2});
     case 8: return named("G", {6, 2, 4});
     case 9: return {"Z1", "Z2"};
@@ -112,6 +117,8 @@ std::vector<int32_t> subsetMap(int32_t subset)
     return map;
 }
 
+// --- Statement records ------------------------------------------------------------------
+
 std::vector<Record> setupRecords()
 {
     // The order of m00001: SET and SUBSET statements, then 18 READ statements.
@@ -137,23 +144,26 @@ std::vector<Record> readAndFormulaRecords()
 
 namespace {
 
-// The READ statements of m00004 to m00007 in their drivers' stretches, each datum read
-// before the formula that first reads it; C00258 only after m00006 has allocated it. The
-// rest read coefficients no formula of these drivers reads.
-const std::array<std::vector<int32_t>, 4> kFirstGroupReads = {{
+// The READ, WRITE and DISPLAY statements of m00004 to m00007 in their drivers' stretches:
+// a positive number reads that coefficient, a negative one writes coefficient -n to the
+// terminal. Every datum is read before the formula that first reads it, C00258 only after
+// m00006 has formed set 17 and allocated it; the data no formula reads come where no
+// datum is due. The 17 WRITE statements show national totals of the first formulas
+// (NATGDPEX and NATGDPIN first), each once.
+const std::array<std::vector<int32_t>, 4> kFirstGroupStatements = {{
     {115, 116, 137, 134, 142, 143, 144, 145, 146, 147, 148, 149, 150, 151, 189, 191, 192, 199, 209, 214, 215, 225,
      229, 230, 231},
-    {232, 234, 246, 248, 249, 253, 260, 261, 263, 270, 280, 281, 282, 283, 284, 426, 428, 429, 447, 448, 455, 456,
-     500, 285, 286, 287, 305},
-    {306, 307, 308, 309, 310, 311, 312, 313, 314, 315, 316, 321, 336, 344, 347, 354, 369, 380, 383, 414, 415, 416,
-     420, 421, 423, 424, 433, 434, 440, 441, 443, 258, 445, 490, 491},
-    {492, 493, 494, 495, 496, 497, 498, 499, 501, 288, 289, 290, 291, 292, 295},
+    {232, 234, 246, 248, 249, 253, 260, 261, 263, 270, 133, 131, 27, 132, 136, 178, 179, 180, 181, 182, 183, 184,
+     185, 186, 193, 194, 195},
+    {196, 197, 198, 200, 201, 202, 203, 204, 205, 206, 207, 208, 210, 211, 216, 217, 218, 219, 220, 221, 222, 223,
+     224, 226, 227, 228, 233, 235, 236, 237, 268, 258, 272, -103, -104},
+    {-59, -61, -63, -65, -67, -73, -75, -78, -80, -82, -86, -94, -95, -96, -101},
 }};
 
-std::vector<Record> reads(const std::vector<int32_t>& coefficients)
+std::vector<Record> statements(const std::vector<int32_t>& numbers)
 {
     std::vector<Record> records;
-    for (int32_t c : coefficients) records.push_back({"rd", c});
+    for (int32_t n : numbers) records.push_back(n > 0 ? Record{"rd", n} : Record{"wr", -n});
     return records;
 }
 
@@ -162,24 +172,32 @@ std::vector<Record> reads(const std::vector<int32_t>& coefficients)
 std::vector<Record> driverRecords(int32_t driver)
 {
     switch (driver) {
-    case 4: return reads(kFirstGroupReads[0]);
-    case 5: return reads(kFirstGroupReads[1]);
+    case 1: return setupRecords();
+    case 2: return readAndFormulaRecords();
+    case 4: return statements(kFirstGroupStatements[0]);
+    case 5: return statements(kFirstGroupStatements[1]);
     case 6: {
-        // 31 reads, the SET statement of set 17, then 4 reads.
-        std::vector<Record> r = reads(kFirstGroupReads[2]);
+        // 31 statements, the SET statement of set 17, then 4 statements.
+        std::vector<Record> r = statements(kFirstGroupStatements[2]);
         r.insert(r.begin() + 31, Record{"st", 17});
         return r;
     }
     case 7: {
-        // 13 reads, the SET statements of sets 18 to 24, their SUBSET statements, the SET
-        // statement of set 25 (the last two reads come before the SET statements).
-        std::vector<Record> r = reads(kFirstGroupReads[3]);
+        // 15 statements, the SET statements of sets 18 to 24, their SUBSET statements, the
+        // SET statement of set 25.
+        std::vector<Record> r = statements(kFirstGroupStatements[3]);
         for (int32_t k = 0; k < 7; ++k) r.push_back({"st", 18 + k});
         for (int32_t k = 0; k < 7; ++k) r.push_back({"ss", 17 + k});
         r.push_back({"st", 25});
         return r;
     }
     case 8: return {{"ss", 24}};
+    case 3:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13: return {};  // formulas only
     default: throw std::out_of_range("driver " + std::to_string(driver));
     }
 }
@@ -193,11 +211,13 @@ std::vector<Record> firstGroupRecords()
     return records;
 }
 
-std::vector<int32_t> firstGroupReads()
+std::vector<Record> passRecords()
 {
-    std::vector<int32_t> all;
-    for (const std::vector<int32_t>& part : kFirstGroupReads) all.insert(all.end(), part.begin(), part.end());
-    return all;
+    std::vector<Record> records;
+    for (int32_t d = 1; d <= kFormulaDrivers; ++d) {
+        for (const Record& r : driverRecords(d)) records.push_back(r);
+    }
+    return records;
 }
 
 std::vector<int32_t> readCoefficients()
@@ -210,18 +230,109 @@ std::vector<int32_t> readCoefficients()
     return reads;
 }
 
+std::vector<int32_t> firstGroupReads()
+{
+    std::vector<int32_t> reads;
+    for (const std::vector<int32_t>& part : kFirstGroupStatements) {
+        for (int32_t n : part) {
+            if (n > 0) reads.push_back(n);
+        }
+    }
+    return reads;
+}
+
+std::vector<int32_t> dataCoefficients()
+{
+    std::vector<int32_t> reads = readCoefficients();
+    for (int32_t c : firstGroupReads()) reads.push_back(c);
+    return reads;
+}
+
+std::vector<int32_t> writtenCoefficients()
+{
+    std::vector<int32_t> written;
+    for (const std::vector<int32_t>& part : kFirstGroupStatements) {
+        for (int32_t n : part) {
+            if (n < 0) written.push_back(-n);
+        }
+    }
+    return written;
+}
+
 std::vector<int32_t> formulaGroups()
 {
-    std::vector<int32_t> groups = {89, 90};
-    for (int32_t g = 133; g <= 147; ++g) groups.push_back(g);
-    for (int32_t g = 164; g <= 179; ++g) groups.push_back(g);
-    for (int32_t g = 193; g <= 205; ++g) groups.push_back(g);
-    for (int32_t g = 210; g <= 214; ++g) groups.push_back(g);
-    for (int32_t g = 231; g <= 247; ++g) groups.push_back(g);
-    for (int32_t g : {250, 251}) groups.push_back(g);
-    for (int32_t g = 262; g <= 271; ++g) groups.push_back(g);
+    std::vector<int32_t> groups;
+    for (int32_t d : {2, 3}) {
+        for (const DriverStep& s : stepsOf(d)) {
+            if (s.kind == Step::formula) groups.push_back(s.group);
+        }
+    }
     return groups;
 }
+
+// --- Coefficients -----------------------------------------------------------------------
+
+std::vector<int32_t> coefficientSets(int32_t c)
+{
+    // The sets the drivers' formulas read the data and their first results over.
+    static const std::vector<std::pair<std::vector<int32_t>, std::vector<int32_t>>> shapes = {
+        {{1, 2, 13, 14, 42, 45}, {4, 14, 1, 13}},
+        {{3, 5, 6, 15, 17, 18, 48, 52, 53}, {4, 14, 13}},
+        {{4, 16, 51}, {4, 15}},
+        {{7, 8}, {4, 14, 1, 13, 5}},
+        {{9, 11, 12}, {4, 14, 13, 5}},
+        {{10}, {4, 15, 5}},
+        {{19}, {10, 1, 13}},
+        {{20, 21, 22, 54, 68, 70}, {1, 13}},
+        {{23, 24, 29, 30, 34, 38, 39, 40, 41, 50, 84, 110, 114}, {4, 13}},
+        {{25, 26, 28, 31, 32, 33, 35, 36, 37, 83, 111}, {4}},
+        {{43, 46}, {4, 16, 1, 13}},
+        {{44, 47}, {4, 1, 13}},
+        {{49}, {4, 16, 13}},
+        {{55, 69, 71, 135}, {1}},
+        {{56}, {10, 13}},
+        {{57}, {10}},
+        {{90, 106, 127}, {15}},
+        {{102, 189, 199, 209, 247, 248}, {12}},
+        {{105}, {15, 13}},
+        {{108}, {4, 15, 13}},
+        {{109, 113, 121, 123, 125}, {4, 15}},
+        {{116, 117, 119, 120}, {4, 13}},
+        {{122}, {5, 15}},
+        {{126}, {4}},
+        {{128, 129}, {14}},
+        {{258}, {17}},
+        {{288, 289, 290, 291, 292, 295}, {4, 1, 13}},
+    };
+    for (const auto& [numbers, sets] : shapes) {
+        if (std::find(numbers.begin(), numbers.end(), c) != numbers.end()) return sets;
+    }
+    // The rest over the sets of the store's extents: 7 industries (set 1), 33 regions (set
+    // 13), 34 sources (set 14), 6 (set 6), 2 (set 16), 1 (set 10).
+    const stores::Shape& shape = vask_c1::kCoefficientTable[c].shape;
+    std::vector<int32_t> sets;
+    for (int32_t d = 0; d < shape.rank; ++d) {
+        switch (shape.extents[static_cast<std::size_t>(d)]) {
+        case 7: sets.push_back(1); break;
+        case 33: sets.push_back(13); break;
+        case 34: sets.push_back(14); break;
+        case 6: sets.push_back(6); break;
+        case 2: sets.push_back(16); break;
+        default: sets.push_back(10); break;
+        }
+    }
+    if (shape.rank == 1 && shape.extents[0] == 1) return {};  // one value
+    return sets;
+}
+
+int64_t valueCount(int32_t c)
+{
+    int64_t n = 1;
+    for (int32_t set : coefficientSets(c)) n *= setSize(set);
+    return n;
+}
+
+// --- Data -------------------------------------------------------------------------------
 
 namespace {
 
@@ -242,49 +353,95 @@ std::vector<float> generated(int32_t coefficient, Data kind, uint32_t seed)
     std::uniform_real_distribution<float> mantissa(1.0f, 2.0f);
     std::uniform_int_distribution<int32_t> exponent(-30, 30);
     std::vector<float> values(static_cast<std::size_t>(valueCount(coefficient)));
-    for (float& v : values) v = kind == Data::balanced ? balancedValue(coefficient, g) : std::ldexp(mantissa(g), exponent(g));
+    for (float& v : values) {
+        v = kind == Data::balanced ? balancedValue(coefficient, g) : std::ldexp(mantissa(g), exponent(g));
+    }
     return values;
 }
 
-double total(int32_t coefficient)
-{
-    const std::vector<float> v = generated(coefficient, Data::balanced, 1);
-    return std::accumulate(v.begin(), v.end(), 0.0);
-}
+// A column-major array of balanced data (of one seed) read at 1-based positions.
+class Flow {
+public:
+    Flow(int32_t coefficient, uint32_t seed)
+        : sets_(coefficientSets(coefficient)), values_(generated(coefficient, Data::balanced, seed))
+    {
+    }
+    double operator()(std::initializer_list<int32_t> at) const
+    {
+        int64_t place = 0;
+        int64_t stride = 1;
+        std::size_t d = 0;
+        for (int32_t p : at) {
+            place += (p - 1) * stride;
+            stride *= setSize(sets_[d++]);
+        }
+        return values_[static_cast<std::size_t>(place)];
+    }
 
-// The imports: every BAS array of the users that IMPORTS counts, at element 34 of set 14.
-double importTotal()
+private:
+    std::vector<int32_t> sets_;
+    std::vector<float> values_;
+};
+
+// OTHCOST(j,r) such that the costs of industry j in region r equal the sales of its
+// commodity c there (j = P15(c), r = P13(k) for k in set 15): sales are the basic flows
+// from the domestic source P10(k) to every user and, for a margin commodity, the margins
+// it earns in region P13(k); the costs are the industry's intermediate inputs with their
+// margins and taxes, labour, capital and land. All values are small integers, so every
+// sum is exact in single precision and the program's own sums give the same totals.
+std::vector<float> balancedOtherCosts(uint32_t seed)
 {
-    double sum = 0.0;
-    for (int32_t c : {1, 2}) {
-        const std::vector<float> v = generated(c, Data::balanced, 1);
-        for (int64_t k = 0; k < static_cast<int64_t>(v.size()); ++k) {
-            if ((k / 7) % 34 == 33) sum += v[static_cast<std::size_t>(k)];
+    const Flow BAS1(1, seed), BAS2(2, seed), BAS3(3, seed), BAS4(4, seed), BAS5(5, seed), BAS6(6, seed);
+    const Flow MAR1(7, seed), MAR2(8, seed), MAR3(9, seed), MAR4(10, seed), MAR5(11, seed), MAR6(12, seed);
+    const Flow TAX1(13, seed), LAB(19, seed), CAPITAL(20, seed), LAND(21, seed);
+    const std::vector<int32_t> p3 = subsetMap(3), p10 = subsetMap(10), p13 = subsetMap(13), p15 = subsetMap(15);
+    const int32_t commodities = setSize(4), sources = setSize(14), regions = setSize(13), industries = setSize(1);
+    std::vector<float> othcost(static_cast<std::size_t>(industries * regions));
+    for (int32_t k = 1; k <= setSize(15); ++k) {
+        const int32_t s = p10[static_cast<std::size_t>(k - 1)];
+        const int32_t u = p13[static_cast<std::size_t>(k - 1)];
+        for (int32_t c = 1; c <= commodities; ++c) {
+            double sales = BAS4({c, k});
+            for (int32_t r = 1; r <= regions; ++r) {
+                sales += BAS3({c, s, r}) + BAS5({c, s, r}) + BAS6({c, s, r});
+                for (int32_t j = 1; j <= industries; ++j) sales += BAS1({c, s, j, r}) + BAS2({c, s, j, r});
+            }
+            for (std::size_t m = 1; m <= p3.size(); ++m) {
+                if (p3[m - 1] != c) continue;
+                const auto mm = static_cast<int32_t>(m);
+                for (int32_t i = 1; i <= commodities; ++i) {
+                    sales += MAR4({i, k, mm});
+                    for (int32_t t = 1; t <= sources; ++t) {
+                        sales += MAR3({i, t, u, mm}) + MAR5({i, t, u, mm}) + MAR6({i, t, u, mm});
+                        for (int32_t j = 1; j <= industries; ++j) {
+                            sales += MAR1({i, t, j, u, mm}) + MAR2({i, t, j, u, mm});
+                        }
+                    }
+                }
+            }
+            const int32_t j = p15[static_cast<std::size_t>(c - 1)];
+            double costs = CAPITAL({j, u}) + LAND({j, u});
+            for (int32_t o = 1; o <= setSize(10); ++o) costs += LAB({o, j, u});
+            for (int32_t t = 1; t <= sources; ++t) {
+                for (int32_t i = 1; i <= commodities; ++i) {
+                    costs += BAS1({i, t, j, u}) + TAX1({i, t, j, u});
+                    for (int32_t m = 1; m <= setSize(5); ++m) costs += MAR1({i, t, j, u, m});
+                }
+            }
+            othcost[static_cast<std::size_t>((j - 1) + industries * (u - 1))] = static_cast<float>(sales - costs);
         }
     }
-    for (int32_t c : {3, 5, 6}) {
-        const std::vector<float> v = generated(c, Data::balanced, 1);
-        for (int64_t k = 0; k < static_cast<int64_t>(v.size()); ++k) {
-            if ((k / 7) % 34 == 33) sum += v[static_cast<std::size_t>(k)];
-        }
-    }
-    return sum;
+    return othcost;
 }
 
 }  // namespace
-
-int64_t valueCount(int32_t c)
-{
-    int64_t n = 1;
-    for (int32_t set : coefficientSets(c)) n *= setSize(set);
-    return n;
-}
 
 std::vector<float> dataValues(int32_t coefficient, Data kind, uint32_t seed)
 {
     // The exponents and the base of the debt terms stay small integers, so that the powers
     // stay in range whatever the data.
     if (coefficient == 137 || coefficient == 258 || coefficient == 260) kind = Data::balanced;
+    if (kind == Data::balanced && coefficient == 22) return balancedOtherCosts(seed);
     std::vector<float> values = generated(coefficient, kind, seed);
     if (coefficient == 191) {
         // The labour supply exceeds employment everywhere, by at least the employment (the
@@ -292,73 +449,71 @@ std::vector<float> dataValues(int32_t coefficient, Data kind, uint32_t seed)
         const std::vector<float> employed = generated(192, kind, seed);
         for (std::size_t k = 0; k < values.size(); ++k) values[k] += 2.0f * employed[k];
     }
-    if (kind == Data::balanced && coefficient == 22) {
-        // Expenditure less imports equals factor income, other costs and all taxes when
-        // OTHCOST takes up what final demand (with margins) exceeds the other costs by;
-        // the taxes on final demand and the tariffs stand on both sides.
-        double demand = 0.0;
-        for (int32_t c : {2, 3, 4, 5, 6, 8, 9, 10, 11, 12}) demand += total(c);
-        const double costs = total(13) + total(19) + total(20) + total(21) + total(22) + importTotal();
-        values[0] += static_cast<float>(demand - costs);
-        if (values[0] <= 0.0f) throw std::logic_error("unbalanced data");
-    }
     return values;
 }
 
-std::vector<int32_t> coefficientSets(int32_t c)
+// --- The description in Auxiliary files ---------------------------------------------------
+
+namespace {
+
+std::string dataHeader(int32_t c)
 {
-    static const std::vector<std::pair<std::vector<int32_t>, std::vector<int32_t>>> shapes = {
-        {{1, 2, 13, 14, 42, 45}, {4, 14, 1, 13}},
-        {{3, 5, 6, 15, 17, 18, 48, 52, 53}, {4, 14, 13}},
-        {{4, 16, 51}, {4, 15}},
-        {{7, 8}, {4, 14, 1, 13, 5}},
-        {{9, 11, 12}, {4, 14, 13, 5}},
-        {{10}, {4, 15, 5}},
-        {{19}, {10, 1, 13}},
-        {{20, 21, 22, 54, 68, 70}, {1, 13}},
-        {{23, 24, 29, 30, 34, 38, 39, 40, 41, 50, 84, 110, 114}, {4, 13}},
-        {{25, 26, 28, 31, 32, 33, 35, 36, 37, 83, 111}, {4}},
-        {{43, 46}, {4, 16, 1, 13}},
-        {{44, 47}, {4, 1, 13}},
-        {{49}, {4, 16, 13}},
-        {{55, 69, 71, 135}, {1}},
-        {{56}, {10, 13}},
-        {{57}, {10}},
-        {{58, 60, 62, 64, 66, 72, 74, 76, 77, 79, 81, 85, 87, 88, 89, 91, 92, 93, 107}, {13}},
-        {{90, 106}, {15}},
-        {{102}, {12}},
-        {{105}, {15, 13}},
-        {{108}, {4, 15, 13}},
-        {{109, 113}, {4, 15}},
-    };
-    // The coefficients of the drivers after m00003.
-    static const std::vector<std::pair<std::vector<int32_t>, std::vector<int32_t>>> later = {
-        {{115, 118}, {13}},
-        {{127}, {15}},
-        {{116, 117, 119, 120}, {4, 13}},
-        {{121, 123, 125}, {4, 15}},
-        {{122}, {5, 15}},
-        {{124, 134, 139, 140, 141, 142, 143, 144, 145, 146, 147, 148, 149, 150, 151, 285, 286, 287, 305, 306, 307,
-          308, 309, 310, 311, 312, 313, 314, 315, 316, 321, 336, 344, 347, 354, 369, 380, 383, 414, 415, 416, 420,
-          421, 423, 424, 433, 434, 440, 441, 443, 445, 490, 491, 492, 493, 494, 495, 496, 497, 498, 499, 501},
-         {1, 13}},
-        {{126}, {4}},
-        {{128, 129}, {14}},
-        {{152, 153, 154, 155, 156, 157, 158, 159, 160, 161, 162, 163, 164, 165, 187, 188, 191, 192, 214, 215, 225,
-          229, 230, 231, 232, 234, 249, 261, 262, 263, 264, 269, 270, 271, 280, 281, 282, 283, 284, 426, 428, 429,
-          447, 448, 455, 456, 500},
-         {13}},
-        {{189, 199, 209, 247, 248}, {12}},
-        {{258}, {17}},
-        {{288, 289, 290, 291, 292, 295}, {4, 1, 13}},
-    };
-    for (const auto* table : {&shapes, &later}) {
-        for (const auto& [numbers, sets] : *table) {
-            if (std::find(numbers.begin(), numbers.end(), c) != numbers.end()) return sets;
+    const std::string digits = std::to_string(c);
+    return "D" + std::string(3 - digits.size(), '0') + digits;
+}
+
+// Appends the statement of `r` in statement group `group` to the model.
+void addStatement(auxfixture::Model& m, const Record& r, int32_t group)
+{
+    auxfixture::Group& g = m.groups.at(static_cast<std::size_t>(group - 1));
+    g.kind = r.kind;
+    if (r.kind == "st") {
+        m.setStatements.push_back({.group = group, .set = r.number,
+                                   .name = m.sets[static_cast<std::size_t>(r.number - 1)].name,
+                                   .maxSize = setSize(r.number)});
+        return;
+    }
+    if (r.kind == "ss") {
+        const SubsetShape shape = subsetShape(r.number);
+        m.subsetStatements.push_back({.group = group, .subset = r.number, .small = shape.small, .big = shape.big,
+                                      .subsetName = m.sets[static_cast<std::size_t>(shape.small - 1)].name,
+                                      .bigSetName = m.sets[static_cast<std::size_t>(shape.big - 1)].name});
+        return;
+    }
+    g.entries = {r.number};
+    const auxfixture::Coefficient& c = m.coefficients[static_cast<std::size_t>(r.number - 1)];
+    auxfixture::IoStatement s{.kind = r.kind, .group = group, .object = r.number, .sets = c.sets, .objectType = c.type,
+                              .objectName = c.name};
+    if (r.kind == "rd") {
+        s.file = 1;
+        s.header = dataHeader(r.number);
+        s.readNumber = static_cast<int32_t>(m.reads.size()) + 1;
+        s.updated = vask_u1::kUpdateTable.has(r.number) ? 'y' : 'n';
+        m.reads.push_back({1, s.header});
+    } else {
+        s.file = -1;  // the terminal, as text
+        s.fileType = 't';
+        s.longName = c.name;
+        m.writes.push_back({-1, "", 'c'});
+    }
+    m.ioStatements.push_back(s);
+}
+
+// The data of every READ statement, under its header.
+void addData(auxfixture::Model& m)
+{
+    for (const auxfixture::IoStatement& s : m.ioStatements) {
+        if (s.kind != "rd") continue;
+        const std::vector<float> values = dataValues(s.object, Data::balanced);
+        if (s.objectType == 'i') {
+            m.dataIntegers[s.header] = std::vector<int32_t>(values.begin(), values.end());
+        } else {
+            m.dataValues[s.header] = values;
         }
     }
-    return {};  // one element, or a coefficient these drivers do not reach
 }
+
+}  // namespace
 
 auxfixture::Model auxiliaryModel()
 {
@@ -369,47 +524,144 @@ auxfixture::Model auxiliaryModel()
         m.sets.push_back({name, setSize(k), 'f', elements(k)});
     }
     for (int32_t s = 1; s <= kSubsets; ++s) m.subsets.push_back({subsetShape(s).small, subsetShape(s).big});
-    for (int32_t c = 1; c <= 502; ++c) {
-        const bool integer = c == 136 || c == 137;
-        m.coefficients.push_back({.name = "C" + std::string(c < 10 ? "0000" : c < 100 ? "000" : "00") + std::to_string(c),
-                                  .sets = coefficientSets(c), .type = integer ? 'i' : 'r'});
+    for (int32_t c = 1; c <= vask_c1::kCoefficients; ++c) {
+        const bool integer = vask_c1::kCoefficientTable[c].type == stores::Element::integer;
+        m.coefficients.push_back({.name = coefficientName(c), .sets = coefficientSets(c), .type = integer ? 'i' : 'r',
+                                  .neededWhenSolving = 'y'});
     }
-    m.ownCoefficients = 502;
-    m.files = {{"BASEDATA", "old", 'h'}};
-    m.groups.assign(kGroups, auxfixture::Group{"fm", {}});
-    // The statements in the order the drivers consume them, each in the next group, the
-    // READ statements of m00002 before IMPORTS and between NATTARIFF and PVAL1A, those of
-    // the drivers after m00003 from group 1452 on, after every formula group.
-    std::vector<Record> records = setupRecords();
-    for (const Record& r : readAndFormulaRecords()) records.push_back(r);
-    const std::size_t firstOfLater = records.size();
-    for (const Record& r : firstGroupRecords()) records.push_back(r);
+    m.ownCoefficients = vask_c1::kCoefficients;
+    m.files = {{"BASEDATA", "old", 'h', 'y'}};
+    // Groups no statement of these drivers takes are empty ZERODIVIDE groups, which the
+    // scheduler passes over.
+    m.groups.assign(kGroups, auxfixture::Group{"zd", {}});
+    // m00001's statements take groups 1 to 50; after that each statement takes the group
+    // after the one before it, each formula its own group as its driver gives it.
     int32_t group = 0;
-    int32_t readNumber = 0;
-    for (std::size_t k = 0; k < records.size(); ++k) {
-        group = k == 55 ? 91 : k == firstOfLater ? 1452 : group + 1;
-        const Record& r = records[k];
-        auxfixture::Group& g = m.groups[static_cast<std::size_t>(group - 1)];
-        g.kind = r.kind;
-        if (r.kind == "st") {
-            m.setStatements.push_back({.group = group, .set = r.number, .name = m.sets[r.number - 1].name,
-                                       .maxSize = setSize(r.number)});
-        } else if (r.kind == "ss") {
-            const SubsetShape shape = subsetShape(r.number);
-            m.subsetStatements.push_back({.group = group, .subset = r.number, .small = shape.small, .big = shape.big,
-                                          .subsetName = m.sets[shape.small - 1].name,
-                                          .bigSetName = m.sets[shape.big - 1].name});
-        } else {
-            g.entries = {r.number};
-            const std::string header = "D" + std::string(r.number < 10 ? "00" : r.number < 100 ? "0" : "") + std::to_string(r.number);
-            m.reads.push_back({1, header});
-            m.ioStatements.push_back({.kind = "rd", .group = group, .object = r.number, .sets = coefficientSets(r.number),
-                                      .file = 1, .header = header,
-                                      .objectType = m.coefficients[r.number - 1].type,
-                                      .objectName = m.coefficients[r.number - 1].name, .readNumber = ++readNumber});
+    for (const Record& r : setupRecords()) addStatement(m, r, ++group);
+    for (int32_t d = 2; d <= kFormulaDrivers; ++d) {
+        const std::vector<Record> records = driverRecords(d);
+        std::size_t next = 0;
+        for (const DriverStep& step : stepsOf(d)) {
+            if (step.kind == Step::allocation) continue;
+            if (step.kind == Step::formula) {
+                group = step.group;
+                const int32_t computed = computedBy(step);
+                std::vector<int32_t> entries = {computed};
+                for (int32_t c : arraysOf(step)) {
+                    if (c != computed) entries.push_back(c);
+                }
+                m.groups.at(static_cast<std::size_t>(group - 1)) = {"fm", entries};
+                continue;
+            }
+            ++group;
+            if (step.kind == Step::zerodivide) continue;  // a "zd" group of no entries
+            addStatement(m, records.at(next++), group);
+        }
+        if (next != records.size()) throw std::logic_error("driver " + std::to_string(d) + " leaves records over");
+    }
+    addData(m);
+    return m;
+}
+
+// --- The generator's description and its rules ------------------------------------------
+
+void formulaSide(Description& d)
+{
+    d.model = auxiliaryModel();
+    d.command = {
+        "! The synthetic VASK model: made-up sets and balanced made-up data, a test fixture",
+        "! (the real model's numbers are not in it).",
+        "auxiliary files = vask ;",
+        "log file = <cmf>.log ;",
+        "file basedata = basedata.har ;",
+        "updated file basedata = <cmf>.upd ;",
+        "solution file = <cmf> ;",
+    };
+}
+
+Description describe(std::span<const DescriptionPart> parts)
+{
+    Description d;
+    for (DescriptionPart part : parts) part(d);
+    return d;
+}
+
+namespace {
+
+// The faults of the data of one READ: values missing, of the wrong count, or not
+// strictly positive.
+void dataFaults(const auxfixture::Model& m, const auxfixture::IoStatement& s, std::vector<std::string>& faults)
+{
+    const std::string name = "coefficient " + s.objectName + " (header " + s.header + ")";
+    std::vector<double> values;
+    if (const auto real = m.dataValues.find(s.header); real != m.dataValues.end()) {
+        values.assign(real->second.begin(), real->second.end());
+    }
+    if (const auto whole = m.dataIntegers.find(s.header); whole != m.dataIntegers.end()) {
+        values.assign(whole->second.begin(), whole->second.end());
+    }
+    if (static_cast<int64_t>(values.size()) != valueCount(s.object)) {
+        faults.push_back("complete data: " + name + " has " + std::to_string(values.size()) + " values, not " +
+                         std::to_string(valueCount(s.object)));
+        return;
+    }
+    const bool divisor = std::find(kGuardedData.begin(), kGuardedData.end(), s.object) != kGuardedData.end();
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        if (values[k] > 0.0) continue;
+        faults.push_back(std::string(divisor ? "nonzero divisor" : "positive data") + ": " + name + " is " +
+                         std::to_string(values[k]) + " at value " + std::to_string(k + 1));
+        return;
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> descriptionFaults(const auxfixture::Model& m)
+{
+    std::vector<std::string> faults;
+    const auto nameOf = [&](int32_t c) { return m.coefficients.at(static_cast<std::size_t>(c - 1)).name; };
+    std::vector<bool> computed(m.coefficients.size() + 1, false);
+    for (const auxfixture::Group& g : m.groups) {
+        if (g.kind == "fm" && !g.entries.empty() && g.entries[0] >= 1) {
+            computed.at(static_cast<std::size_t>(g.entries[0])) = true;
         }
     }
-    return m;
+    // Walking the groups in order: every datum read before a formula uses it.
+    std::vector<bool> read(m.coefficients.size() + 1, false);
+    for (std::size_t g = 0; g < m.groups.size(); ++g) {
+        const auxfixture::Group& group = m.groups[g];
+        if (group.kind == "rd" && !group.entries.empty()) read.at(static_cast<std::size_t>(group.entries[0])) = true;
+        if (group.kind != "fm") continue;
+        for (std::size_t e = 1; e < group.entries.size(); ++e) {
+            const auto c = static_cast<std::size_t>(group.entries[e]);
+            if (computed.at(c) || read.at(c)) continue;
+            faults.push_back("read before use: coefficient " + nameOf(group.entries[e]) +
+                             " is used by the formula for " + nameOf(group.entries[0]) + " (group " +
+                             std::to_string(g + 1) + ") before it is read");
+            read[c] = true;  // named once
+        }
+    }
+    std::map<std::string, std::string> headers;
+    for (const auxfixture::IoStatement& s : m.ioStatements) {
+        if (s.kind != "rd") continue;
+        const std::string key = std::to_string(s.file) + ":" + s.header;
+        if (const auto [at, fresh] = headers.emplace(key, s.objectName); !fresh) {
+            faults.push_back("unique headers: header " + s.header + " is read for " + at->second + " and for " +
+                             s.objectName);
+        }
+        dataFaults(m, s, faults);
+    }
+    const auto labour = m.dataValues.find(dataHeader(191));
+    const auto employed = m.dataValues.find(dataHeader(192));
+    if (labour != m.dataValues.end() && employed != m.dataValues.end()) {
+        for (std::size_t k = 0; k < std::min(labour->second.size(), employed->second.size()); ++k) {
+            if (labour->second[k] != employed->second[k]) continue;
+            faults.push_back("labour supply: " + nameOf(191) + " equals " + nameOf(192) + " at value " +
+                             std::to_string(k + 1));
+            break;
+        }
+    }
+    return faults;
 }
 
 }  // namespace vaskfixture
