@@ -14,6 +14,10 @@ PassEnd setUpPass(MainRunState& state, Status& errmes);
 // The model's read and formula drivers, the closure and shocks in their place, the extra
 // actions; `fromSecondPlace`: the drivers are skipped (set tables from a BCV file).
 PassEnd runReadsAndFormulas(MainRunState& state, bool fromSecondPlace, Status& errmes);
+// The subtotals chosen from the Command file and recorded on the subtotal work file, with
+// the approximate complementarity run's solution where `approximateLetter` puts it
+// ('f', 'l'); `takeAgain` makes the statements available again. The count must be NSUBTO.
+void chooseSubtotals(MainRunState& state, char approximateLetter, bool takeAgain, Status& errmes);
 // The leading record of the next extra action on the EXS file on `unit`: its kind ACTP.
 // An end of file or a read error is reported for the EXS file (false, the trace line written).
 bool readExtraAction(int32_t unit, FText<2>& ACTP, Status& errmes);
