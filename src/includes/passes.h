@@ -38,6 +38,9 @@ PassEnd afterPreliminaryPass(MainRunState& state, Status& errmes);
 // on the run's first step, this step's shocks taken, the store emptied and the Auxiliary
 // Statement file positioned at the equations.
 void prepareStepEquations(MainRunState& state, Status& errmes);
+// The lengths the LHS nonzero store starts with: 50000 each (10 under debug option 71), or
+// those of the "start with MMNZ" statement unless memory is shared.
+void lhsStartLengths(int32_t& MMNZ, int32_t& MMNZ1, int32_t& MMNZ2);
 // Where this step stands and how its shocks are taken (the shock work file, the method,
 // the fractions of the simulation), for the shocks and the right-hand sides of the step.
 PassSetup stepShockSetup(MainRunState& state);

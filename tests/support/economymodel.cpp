@@ -357,6 +357,7 @@ ModelInterface makeInterface()
     model.equations = {equations};
     model.firstStepOnlyFormulas = {"INCOME0"};
     model.releaseCoefficients = releaseCoefficients;
+    model.allocateEveryCoefficient = allocateCoefficients;
     return model;
 }
 
