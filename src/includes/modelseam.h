@@ -36,4 +36,5 @@ struct ModelInterface {
     StoreAction allocateEveryCoefficient;  // every coefficient allocated, in number order
     StoreAction allocateVariables;    // every variable array allocated
     StoreAction allocateUpdates;      // every update array allocated
+    StoreAction variablesFromResults; // every variable array filled from the simulation results
 };

@@ -54,6 +54,8 @@ void runEquationDrivers(MainRunState& state, Status& errmes);
 PassEnd prepareSolve(MainRunState& state, Status& errmes);
 // The top of the Solution file with the retained components and the verbal description.
 PassEnd writeSolutionTop(MainRunState& state, Status& errmes);
+// The sets and subsets of the post-simulation job on the Solution file.
+void writeSolutionSets(MainRunState& state, Status& errmes);
 // The solve of a simulation pass: the equations block and the simulation of the pass,
 // a modified singular LHS turned into one one-pass solution, the store and shared memory
 // restored and the backsolve announced; the extrapolation solution and the second solution
