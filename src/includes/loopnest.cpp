@@ -338,7 +338,9 @@ bool startPostsimJob(MainRunState& s, Status& errmes)
     if (newtrptlog(3) != 0) newtrptlog(5) = 1;
     cplog1.reset();
     s.CPLACT = 0;
+    cplog2.measured = 0;
     yqrcw1.automatic = 0;
+    cplog4.on = 0;
     s.NMSTSL0 = yqpf1.NMSTSL;
     return true;
 }
@@ -348,7 +350,7 @@ void finishPostsimJob(MainRunState& s, Status& errmes)
     zkto("\\n [Finished the Post-sim Job.]\\n", errmes);
     if (passed(errmes)) return;
     --yqpf1.KSINT;
-    yqrcw1.automatic = s.automatic0;
+    yqrcw1.automatic = cplog4.on = s.automatic0;
     yqpf1.NMSTSL = s.NMSTSL0;
     yqpostsim1.inProgress = 0;
 }

@@ -11,6 +11,7 @@
 #include "command/cmdreader.h"
 #include "command/optionrecords.h"
 #include "command/runfiles.h"
+#include "foundation/closing.h"
 #include "foundation/messages.h"
 #include "includes/mainstatus.h"
 #include "results/results.h"
@@ -70,6 +71,12 @@ void chooseSubtotals(MainRunState& s, char approximateLetter, bool takeAgain, St
 {
     int32_t chosen = 0;
     SubtotalFile file{yqun1(unitword::SBTUN), yqlg1(27)};
+    if (file.open != 0) {
+        // Chosen again, the subtotals replace those of the work file: it is made afresh.
+        clseq(file.unit, "delete", errmes);
+        if (passed(errmes)) return;
+        file.open = yqlg1(27) = 0;
+    }
     // The work file is named after the Solution file with the suffix of its own kind, so
     // that it can never take the Solution file's name.
     sguist(program::kKind, s.options.cmfInUse != 0, file, zkcm, s.files.solution, "sbt", chosen, approximateLetter,
