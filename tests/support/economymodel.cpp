@@ -291,7 +291,7 @@ public:
         // Under automatic accuracy the entries of shocked columns are also kept on the EWK
         // work file, for redoing a subinterval with the same LHS.
         yqanz2(n, row_, vecView(values_.data(), n), vecView(columns_.data(), n), yqmnz::MINNZ, yqmnz::eqcoef,
-               yqmnz::eqrow, yqmnz::eqcol, 0, 0, yqmnz::NZSTOR, block, s_.zvotl3 != 0, s_.NCCOMP, zvinc5::xshock,
+               yqmnz::eqrow, yqmnz::eqcol, 0, 0, yqmnz::NZSTOR, block, s_.zvotl3 != 0, zvinc5::MMNCOL, zvinc5::xshock,
                zvinc5::xshoc2, zvinc5::xshoc3, zvinc5::lhsmap, TextListView(zvinc5::shenv), zvinc5::cumcol,
                zvinc5::mstsol, s_.KSTEPA, yqpf1.NMSTSL, shocks, s_.zvkzc != 0, yqun1(unitword::EWKUN), s_.SAVLHS != 0, s_.NZLHS,
                yqpf1.NMSTSL, zvinc5::NSUBTO, errmes);
