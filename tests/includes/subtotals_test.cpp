@@ -48,4 +48,13 @@ TEST_F(EconomyRun, ASubtotalThatSumsOverNothingEndsTheRun)
     EXPECT_FALSE(shows(r.output, "Beginning the backsolve")) << r.output;
 }
 
+TEST_F(EconomyRun, SubtotalsCannotComeFromTheEquationsOfAnEarlierRun)
+{
+    const std::string method = "method = euler ;\nsteps = 2 ;\n";
+    ASSERT_EQ(run(method + "equations file = old ;\nBCV file = old ;\n").status, 0);
+    const auto r = run(method + "use equations file old ;\nuse bcv file old ;\nsubtotal xfs = factor supplies ;\n");
+    EXPECT_RUN(r, 1, "(E-Subtotals and reusing old Eq file not compatible)", "(ERROR RETURN FROM ROUTINE: YQPROG)");
+    EXPECT_FALSE(shows(r.output, "Beginning pass number 1")) << r.output;
+}
+
 }  // namespace
