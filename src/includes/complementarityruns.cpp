@@ -88,7 +88,7 @@ void beginApproximateRun(MainRunState& s, Status& errmes)
     cplog1.accurate = 0;
     // The run is measured as a fraction of the whole, each step as long as the states allow.
     cplog2.measured = debugOn(kNotMeasured) ? 0 : 1;
-    if (cplog2.measured != 0) cpdbl.before = cpdbl.after = 0.0;
+    if (cplog2.measured != 0) cpdbl.before = cpdbl.after = s.approximateDone = 0.0;
 }
 
 // The endpoint driver's view of the run for the approximate run's subtotal columns; its
@@ -255,12 +255,19 @@ void attemptSubtotals(MainRunState& s)
     }
 }
 
-bool anotherPass(MainRunState& s)
+bool anotherPass(MainRunState& s, Status& errmes)
 {
     if (cplog2.measured == 0) return yqpf1.KPASS < yqpf1.NPASS;
     // Measured as a fraction the approximate run goes on until the whole is done.
     s.NPASSD = std::max(yqpf1.KPASS + 1, s.NPASSD);
-    return cpdbl.before < 1.0;
+    if (!(cpdbl.before < 1.0)) return false;
+    // Every step covers part of the whole: a step that covered none would be repeated for ever.
+    if (yqprei.PRELIM == 0 && !(cpdbl.before > s.approximateDone)) {
+        internalError("E-Approximate run makes no progress", errmes);
+        return false;
+    }
+    s.approximateDone = cpdbl.before;
+    return true;
 }
 
 LoopEnd endOfSubintervalLoop(MainRunState& s, Status& errmes)

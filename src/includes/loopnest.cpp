@@ -277,7 +277,8 @@ void passStart(MainRunState& s, Status& errmes)
 enum class TailStep { nextPass, extraPass, endOfSolution };
 TailStep passTail(MainRunState& s, bool& extraPassMade, Status& errmes)
 {
-    if (anotherPass(s)) return TailStep::nextPass;
+    if (anotherPass(s, errmes)) return TailStep::nextPass;
+    if (errmes.failed()) return TailStep::endOfSolution;
     const bool runAllowsIt = cplog1.approximate == 0 || cplog7.on != 0;
     if (yqdebg(161) != 0 && s.ISEXPT == 0 && runAllowsIt && !extraPassMade) {
         zkto1("\\n [Doing extra pass to get updated coefficient values\\n%s", "   from this solution.]", 0, errmes);

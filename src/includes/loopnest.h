@@ -47,8 +47,9 @@ void startComplementarityRun(MainRunState& state, Status& errmes);
 // them (with the end-point work files' flags back), none in the other.
 void attemptSubtotals(MainRunState& state);
 // The pass tail's test: another pass of the solution follows (an approximate run measured
-// as a fraction goes on until the whole is done, counting its passes as it goes).
-bool anotherPass(MainRunState& state);
+// as a fraction goes on until the whole is done, counting its passes as it goes; a step
+// that covered nothing of it is an internal error).
+bool anotherPass(MainRunState& state, Status& errmes);
 // Where the subinterval loop goes at its end: the accurate run of the subinterval the
 // approximate run has just done (begun here), the next subinterval, or the end of the
 // simulation.

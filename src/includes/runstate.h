@@ -154,6 +154,7 @@ struct MainRunState {
     int32_t PNOPEN0 = 0;       // the open flags of the two end-point work files as the set-up
     int32_t ENOPEN0 = 0;       // left them (yqlg1 words 28 and 29)
     int32_t yqsubt1 = 0;       // subtotals of the run, the approximate run's solution included
+    double approximateDone = 0.0;  // the fraction of the approximate run done at the last pass tail
     int32_t NSHK = 0;          // shocks of the subinterval in zvinc5::shock (accurate complementarity run)
     char cpch2 = ' ';          // the approximate run's solution as subtotal: 'f' first, 'l' last, blank not
     YqscrsArguments io;        // what the READ executor is given, with the open data files

@@ -11,6 +11,7 @@
 #include "command/optionrecords.h"
 #include "foundation/message_fixture.h"
 #include "includes/loopnest.h"
+#include "command/runrecords.h"
 #include "tables/memory.h"
 
 namespace {
@@ -128,16 +129,32 @@ TEST_F(ComplementarityRuns, AMeasuredRunHasPassesUntilTheWholeIsDone)
     yqpf1.KPASS = 5;  // beyond the nominal passes
     state.NPASSD = 2;
     cpdbl.before = 0.75;
-    EXPECT_TRUE(anotherPass(state));
+    Status s;
+    EXPECT_TRUE(anotherPass(state, s));
     EXPECT_EQ(state.NPASSD, 6);  // the passes announced grow with the passes made
     for (const double done : {1.0, 1.25, std::numeric_limits<double>::quiet_NaN()}) {
         cpdbl.before = done;
-        EXPECT_FALSE(anotherPass(state)) << done;
+        EXPECT_FALSE(anotherPass(state, s)) << done;
     }
     cplog2.measured = 0;
-    EXPECT_FALSE(anotherPass(state));  // otherwise the solution's passes count
+    EXPECT_FALSE(anotherPass(state, s));  // otherwise the solution's passes count
     yqpf1.KPASS = 1;
-    EXPECT_TRUE(anotherPass(state));
+    EXPECT_TRUE(anotherPass(state, s));
+    EXPECT_FALSE(s.failed()) << s.str();
+}
+
+TEST_F(ComplementarityRuns, AStepThatCoversNothingOfTheWholeEndsTheRunRatherThanRepeat)
+{
+    cplog2.measured = 1;
+    Status s;
+    cpdbl.before = 0.0;
+    yqprei.PRELIM = 1;  // the preliminary pass makes no step
+    EXPECT_TRUE(anotherPass(state, s));
+    yqprei.PRELIM = 0;
+    cpdbl.before = 0.25;
+    EXPECT_TRUE(anotherPass(state, s));
+    EXPECT_FALSE(anotherPass(state, s));  // still 0.25 after the next pass
+    EXPECT_EQ(s.trimmedStr(), "E-Approximate run makes no progress");
 }
 
 TEST_F(ComplementarityRuns, TheSubintervalLoopEndsAfterAnApproximateRunWithoutAccurateRun)
