@@ -164,6 +164,12 @@ PassEnd writeSolutionTop(MainRunState& s, Status& errmes)
     return PassEnd::tail;
 }
 
+void writeSolutionSets(MainRunState& s, Status& errmes)
+{
+    yqssim("juststss", s.SAVLHS != 0, solutionTopRun(s), solutionChoices(s), errmes);
+    passed(errmes);
+}
+
 PassEnd prepareSolve(MainRunState& s, Status& errmes)
 {
     zkcpu(s.CPUSLV, errmes);

@@ -20,8 +20,11 @@
 #include "command/method.h"
 #include "command/runfiles.h"
 #include "model/executors/executors.h"
+#include "harray/harray.h"
 #include "results/results.h"
+#include "simulation/lucounters.h"
 #include "simulation/simulation.h"
+#include "sparse/passlu.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 
@@ -68,6 +71,7 @@ void measureStorage(MainRunState& s, Status& errmes)
     s.NSOLR = sizes.condensedPlusBacksolved;
     s.NRCOW = sizes.largestUpdated;
     zvinc5::TBCOL = s.NSOLN;
+    zvinc5::NVNFGA = zvinc5::NMVUSE = s.NSOLN;
     using namespace zvinc1;
     if (s.run.MODSIM != 0) {
         yqobsz(NUMVC, vcnind, vcstn, vcpgch, zvinc5::ssz, ncp, errmes);
@@ -146,6 +150,84 @@ void allocateSimulationArrays(MainRunState& s, Status& errmes)
     run(allmv, subintervals && S, NSOL1);
     run(all_sim1, S && !general, MMNROW);
     run(all_scal, S && s.method.scaleEquations != 0 && !general, MMNROW);
+}
+
+// One of the model's store actions, when the model has that store.
+bool runStoreAction(const StoreAction& action, Status& errmes)
+{
+    if (!action) return true;
+    action(errmes);
+    return !passed(errmes);
+}
+
+// The counts of the Equations file of an earlier run must fit the model as the preliminary
+// pass measured it.
+bool equationsFileFits(const MainRunState& s, EquationsFileSizes& sizes, Status& errmes)
+{
+    FText<2> writeType;
+    rdneq(yqun1(unitword::EQSUN), false, writeType, sizes, errmes);
+    if (passed(errmes)) return false;
+    if (sizes.nvar == zvinc1::NUMCVC && sizes.nrow == s.NCROW && sizes.ncptr == s.NCCOMP) return true;
+    zkto2("\n Is count mismatch between some features of the", "\n  Equations file being used and the Auxiliary files.",
+          " ", " ", 0, 0, errmes);
+    if (passed(errmes)) return false;
+    refuse("E-Eq file not compatible with Auxiliary files", errmes);
+    return false;
+}
+
+// The LHS nonzero store made at once for the equations of the earlier run: exactly their
+// size when no equations are solved, else room for twice as many (at least the start
+// lengths); an accurate complementarity run keeps the store of the approximate run.
+void storeForOldEquations(const MainRunState& s, int32_t nonzeros, Status& errmes)
+{
+    if (s.run.EQSOLV == 0) {
+        yqmnz::allmnz("p", nonzeros, nonzeros, errmes);
+        if (passed(errmes)) return;
+        sgnz2.raise(nonzeros, nonzeros, 0);
+    } else {
+        if (cplog1.accurate != 0) return;
+        const int32_t twice = 2 * nonzeros;
+        int32_t MMNZ = 0, MMNZ1 = 0, MMNZ2 = 0;
+        lhsStartLengths(MMNZ, MMNZ1, MMNZ2);
+        yqmnz::allmnz2("p", std::max(twice, MMNZ), std::max(twice, MMNZ1), std::max(twice, MMNZ2), errmes);
+        if (passed(errmes)) return;
+        sgnz2.raise(twice, twice, 0);
+    }
+    yqtmem(yqrcw1.automatic, yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ, yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2,
+           yqnzbg.MMNZ, yqnzbg.MMNZ1, yqnzbg.MMNZ2, s.options.USE48, yqnzbg.NE, yqdebg.view(), errmes);
+    passed(errmes);
+}
+
+// The Equations and BCV files of an earlier run: every coefficient allocated, the
+// Equations file checked against the model and the LHS store made for its nonzeros.
+void reuseOldEquations(MainRunState& s, Status& errmes)
+{
+    if (!runStoreAction(s.model->allocateEveryCoefficient, errmes)) return;
+    EquationsFileSizes sizes;
+    if (!equationsFileFits(s, sizes, errmes)) return;
+    storeForOldEquations(s, sizes.nnz, errmes);
+    if (errmes.failed()) return;
+    if (yqdebg(95) != 0) {
+        float megabytes = 0.0f;
+        zkhmem("after preliminary allocation of MMNZ,MMNZ1 (USOEBC case)", megabytes, errmes);
+        if (passed(errmes)) return;
+    }
+    nwnz.allocation = 1;
+}
+
+// The stores of the coefficients (when memory sharing released them), of the old
+// equations' run, and of the variables and updates, unless their sharing keeps them.
+void allocateStores(MainRunState& s, Status& errmes)
+{
+    const ModelInterface& model = *s.model;
+    if (yqmemwf.shareCoefficients != 0 && !runStoreAction(model.allocateCoefficients, errmes)) return;
+    if (yqpf1.USOEBC != 0) {
+        reuseOldEquations(s, errmes);
+        if (errmes.failed()) return;
+    }
+    if (s.run.EQSOLV == 0) return;
+    if (yqmemwf.furtherSecond == 0 && !runStoreAction(model.allocateVariables, errmes)) return;
+    if (yqmemwf.furtherFirst == 0) runStoreAction(model.allocateUpdates, errmes);
 }
 
 bool postsimPass1() { return yqpostsim1.POSTSIMPASS1 != 0; }
@@ -272,6 +354,8 @@ PassEnd afterPreliminaryPass(MainRunState& s, Status& errmes)
     zvinc5::allsh(shocks ? std::max(s.MXVSIZ + s.NCCOMP - s.NCROW + 1, 1) : 1, errmes);
     if (passed(errmes)) return PassEnd::tail;
     allocateSimulationArrays(s, errmes);
-    if (!errmes.failed()) s.SIMARR = 1;
+    if (errmes.failed()) return PassEnd::tail;
+    s.SIMARR = 1;
+    allocateStores(s, errmes);
     return PassEnd::tail;
 }

@@ -11,14 +11,19 @@
 //                            and data files, post-simulation, levels and Newton switches,
 //                            the solutions of a subinterval, end of the temporary log (setup.h)
 //   settleRunSwitches        what the run does for the model (runfilesetup.h)
+//   countSubtotals           the "subtotal" statements counted, the subtotal arrays sized (setup.h)
 //   startNamingRunFiles      units and suffixes of the run files (runfilesetup.h)
 //   nameRunFiles             the run files that are not data files (runfilesetup.h)
 //   nameDataFiles            the data files named and opened (runfilesetup.h)
 //   applyNoPostsimOption     "-nps" (progopts.h)
-//   runLoopNest              subintervals, attempts, solutions and passes (loopnest.h)
+//   runLoopNest              subintervals, attempts, solutions and passes (loopnest.h), with
+//                            the approximate and accurate runs of a model with complementarities
+//                            (startComplementarityRun, attemptSubtotals, anotherPass,
+//                            endOfSubintervalLoop)
 //   runPass                  the phases of one pass (passes.h):
 //     setUpPass                what the pass does
-//     runReadsAndFormulas      the model's drivers, the closure and shocks, the extra actions
+//     runReadsAndFormulas      the model's drivers, the closure and shocks (and the subtotals,
+//                              chooseSubtotals), the extra actions
 //     takeInitialLevels        the levels values of the first step
 //     endReads                 the end of the reads
 //     afterPreliminaryPass     coefficient memory and condensed system after pass 0

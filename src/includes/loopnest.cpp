@@ -16,6 +16,7 @@
 #include "foundation/platform.h"
 #include "foundation/textlen.h"
 #include "includes/mainstatus.h"
+#include "includes/passes.h"
 #include "simulation/simulation.h"
 #include "sparse/lufailures.h"
 #include "tables/memory.h"
@@ -45,14 +46,16 @@ void subintervalHead(MainRunState& s, Status& errmes)
     s.NZLHS = 0;
 }
 
-// The head of an attempt at a subinterval (the approximate and accurate runs of a model
-// with complementarities are not started by this program).
+// The head of an attempt at a subinterval, the complementarity runs and their subtotals included.
 void attemptHead(MainRunState& s, const ModelInterface& model, Status& errmes)
 {
     ++s.KTRY;
     if (automaticAccuracy()) automaticSubintervalCount(yqpf1.KSINT, s.FREND, yqpf1.NSUBIN);
     s.CONTSI = 1;
     s.CPOK = 1;
+    startComplementarityRun(s, errmes);
+    if (errmes.failed()) return;
+    attemptSubtotals(s);
     zkcpu(s.CPUSIN, errmes);
     if (passed(errmes)) return;
     if (yqmemwf.furtherFirst != 0 && model.releaseUpdates) {
@@ -87,6 +90,11 @@ void solutionHead(MainRunState& s, Status& errmes)
     s.NPASSD = yqpf1.NPASS;
     s.KSTEP0 = firstPassNumber(yqpf1.KMSTSL, s.KTRY, yqprei.doPreliminary != 0, cplog1.accurate != 0);
     s.KSTEPA = s.KSTEP0 - 1;
+    if (cplog2.measured != 0 && yqpf1.NSTEPS > 0) {
+        // The nominal length of a step of the approximate run, as a fraction of the whole.
+        cpdbl.length = 1.0 / static_cast<double>(yqpf1.NSTEPS);
+        cpdbl.cpdbl3 = cpdbl.length;
+    }
     yqpf1.KPASS = s.KSTEP0 - 1;
 }
 
@@ -133,6 +141,30 @@ void announcePostsimPass(Status& errmes)
     if (yqpostsim1.POSTSIMPASS3 != 0)
         zkto2("\\n [On this pass, carry out all actions %t", "\\n  in the PostSim part of the FRN file.]\\n",
               "(reads, formulas, writes etc)", " ", 0, 0, errmes);
+}
+
+// The progress of an approximate complementarity run measured as a fraction of the whole.
+void announceApproximateProgress(const MainRunState& s, Status& errmes)
+{
+    if (postsimJob() || s.KSTEPA < 2 || cplog2.measured == 0) return;
+    zktog("t", 0, "\\n Have completed %r of the approximate run so far.", "\\n If do not redo this next step, will have done",
+          "\\n  %r by the end of this next step.", " ", " ", " ", 0, 0, static_cast<float>(cpdbl.before),
+          static_cast<float>(cpdbl.after), errmes);
+}
+
+// Passes 2 and 3 of the post-simulation job: the variables take the simulation's results
+// before the sets of the job are formed; the Solution file gets those sets.
+void postsimResults(MainRunState& s, Status& errmes)
+{
+    if (yqpostsim1.POSTSIMPASS2 != 0 && s.run.EQSOLV != 0) {
+        yqetsp(zvinc5::endsol, simres0::simres, errmes);
+        if (passed(errmes)) return;
+        if (s.model->variablesFromResults) {
+            s.model->variablesFromResults(errmes);
+            if (passed(errmes)) return;
+        }
+    }
+    if (yqpostsim1.POSTSIMPASS3 != 0) writeSolutionSets(s, errmes);
 }
 
 // The coefficient memories at their smallest before the preliminary pass.
@@ -206,6 +238,8 @@ void passStart(MainRunState& s, Status& errmes)
     yqpostsim1.POSTSIMPASS2 = job && yqpf1.KPASS == 2 ? 1 : 0;
     yqpostsim1.POSTSIMPASS3 = job && yqpf1.KPASS == 3 ? 1 : 0;
     if (yqpf1.KPASS >= 2) newtrptlog(5) = 0;
+    postsimResults(s, errmes);
+    if (errmes.failed()) return;
     if (yqdebg(141) != 0 && (s.FSTPAS != 0 || yqpostsim1.POSTSIMPASS3 != 0)) {
         listSetsAndMaps(errmes);
         if (errmes.failed()) return;
@@ -228,9 +262,13 @@ void passStart(MainRunState& s, Status& errmes)
     }
     announcePass(s, errmes);
     if (passed(errmes)) return;
+    // Whether the states changed during the previous step of the approximate run.
+    if (s.KSTEPA > 1) cplog9.copy = cplog9.changed;
+    cplog9.changed = 0;
     decideNewtonCorrections(s, errmes);
     if (errmes.failed()) return;
     announcePostsimPass(errmes);
+    if (!errmes.failed()) announceApproximateProgress(s, errmes);
     passed(errmes);
 }
 
@@ -239,8 +277,10 @@ void passStart(MainRunState& s, Status& errmes)
 enum class TailStep { nextPass, extraPass, endOfSolution };
 TailStep passTail(MainRunState& s, bool& extraPassMade, Status& errmes)
 {
-    if (yqpf1.KPASS < yqpf1.NPASS) return TailStep::nextPass;
-    if (yqdebg(161) != 0 && s.ISEXPT == 0 && cplog1.approximate == 0 && !extraPassMade) {
+    if (anotherPass(s, errmes)) return TailStep::nextPass;
+    if (errmes.failed()) return TailStep::endOfSolution;
+    const bool runAllowsIt = cplog1.approximate == 0 || cplog7.on != 0;
+    if (yqdebg(161) != 0 && s.ISEXPT == 0 && runAllowsIt && !extraPassMade) {
         zkto1("\\n [Doing extra pass to get updated coefficient values\\n%s", "   from this solution.]", 0, errmes);
         if (passed(errmes)) return TailStep::endOfSolution;
         extraPassMade = true;
@@ -299,7 +339,9 @@ bool startPostsimJob(MainRunState& s, Status& errmes)
     if (newtrptlog(3) != 0) newtrptlog(5) = 1;
     cplog1.reset();
     s.CPLACT = 0;
+    cplog2.measured = 0;
     yqrcw1.automatic = 0;
+    cplog4.on = 0;
     s.NMSTSL0 = yqpf1.NMSTSL;
     return true;
 }
@@ -309,7 +351,7 @@ void finishPostsimJob(MainRunState& s, Status& errmes)
     zkto("\\n [Finished the Post-sim Job.]\\n", errmes);
     if (passed(errmes)) return;
     --yqpf1.KSINT;
-    yqrcw1.automatic = s.automatic0;
+    yqrcw1.automatic = cplog4.on = s.automatic0;
     yqpf1.NMSTSL = s.NMSTSL0;
     yqpostsim1.inProgress = 0;
 }
@@ -393,7 +435,10 @@ PassEnd runLoopNest(MainRunState& s, const PassBody& body, Status& errmes)
         // subinterval's solutions, which the phases after the equations make; without them
         // the simulation ends here rather than repeat the same fractions for ever.
         if (orsng(1) == 0) s.FRBEG = s.FREND;
-        if (s.FRBEG < 1.0 && !automaticAccuracy()) continue;
+        const LoopEnd next = endOfSubintervalLoop(s, errmes);
+        if (errmes.failed()) return end;
+        if (next == LoopEnd::accurateRun) continue;
+        if (next == LoopEnd::nextSubinterval && !automaticAccuracy()) continue;
         if (!startPostsimJob(s, errmes)) return errmes.failed() ? end : PassEnd::reports;
     }
 }

@@ -40,6 +40,22 @@ SolutionPlan planSolution(const SolutionShape& shape, int32_t KMSTSL);
 // complementarity run.
 int32_t firstPassNumber(int32_t KMSTSL, int32_t KTRY, bool preliminary, bool accurateRun);
 
+// The attempt head of a model with complementarities: an approximate run begins, or the
+// accurate run follows the approximate run just ended.
+void startComplementarityRun(MainRunState& state, Status& errmes);
+// The subtotals of an attempt: those of the run in the complementarity run that computes
+// them (with the end-point work files' flags back), none in the other.
+void attemptSubtotals(MainRunState& state);
+// The pass tail's test: another pass of the solution follows (an approximate run measured
+// as a fraction goes on until the whole is done, counting its passes as it goes; a step
+// that covered nothing of it is an internal error).
+bool anotherPass(MainRunState& state, Status& errmes);
+// Where the subinterval loop goes at its end: the accurate run of the subinterval the
+// approximate run has just done (begun here), the next subinterval, or the end of the
+// simulation.
+enum class LoopEnd { nextSubinterval, accurateRun, endOfSimulation };
+LoopEnd endOfSubintervalLoop(MainRunState& state, Status& errmes);
+
 // Where a pass leaves the nest.
 enum class PassEnd {
     tail,             // the pass tail: the next pass, solution or subinterval (within a

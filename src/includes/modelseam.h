@@ -33,4 +33,8 @@ struct ModelInterface {
     StoreAction releaseCoefficients;  // every coefficient array released
     StoreAction releaseUpdates;       // every update array released
     StoreAction allocateCoefficients; // every coefficient not only of the post-simulation job allocated again
+    StoreAction allocateEveryCoefficient;  // every coefficient allocated, in number order
+    StoreAction allocateVariables;    // every variable array allocated
+    StoreAction allocateUpdates;      // every update array allocated
+    StoreAction variablesFromResults; // every variable array filled from the simulation results
 };

@@ -14,6 +14,10 @@ PassEnd setUpPass(MainRunState& state, Status& errmes);
 // The model's read and formula drivers, the closure and shocks in their place, the extra
 // actions; `fromSecondPlace`: the drivers are skipped (set tables from a BCV file).
 PassEnd runReadsAndFormulas(MainRunState& state, bool fromSecondPlace, Status& errmes);
+// The subtotals chosen from the Command file and recorded on the subtotal work file, with
+// the approximate complementarity run's solution where `approximateLetter` puts it
+// ('f', 'l'); `takeAgain` makes the statements available again. The count must be NSUBTO.
+void chooseSubtotals(MainRunState& state, char approximateLetter, bool takeAgain, Status& errmes);
 // The leading record of the next extra action on the EXS file on `unit`: its kind ACTP.
 // An end of file or a read error is reported for the EXS file (false, the trace line written).
 bool readExtraAction(int32_t unit, FText<2>& ACTP, Status& errmes);
@@ -34,6 +38,9 @@ PassEnd afterPreliminaryPass(MainRunState& state, Status& errmes);
 // on the run's first step, this step's shocks taken, the store emptied and the Auxiliary
 // Statement file positioned at the equations.
 void prepareStepEquations(MainRunState& state, Status& errmes);
+// The lengths the LHS nonzero store starts with: 50000 each (10 under debug option 71), or
+// those of the "start with MMNZ" statement unless memory is shared.
+void lhsStartLengths(int32_t& MMNZ, int32_t& MMNZ1, int32_t& MMNZ2);
 // Where this step stands and how its shocks are taken (the shock work file, the method,
 // the fractions of the simulation), for the shocks and the right-hand sides of the step.
 PassSetup stepShockSetup(MainRunState& state);
@@ -47,6 +54,8 @@ void runEquationDrivers(MainRunState& state, Status& errmes);
 PassEnd prepareSolve(MainRunState& state, Status& errmes);
 // The top of the Solution file with the retained components and the verbal description.
 PassEnd writeSolutionTop(MainRunState& state, Status& errmes);
+// The sets and subsets of the post-simulation job on the Solution file.
+void writeSolutionSets(MainRunState& state, Status& errmes);
 // The solve of a simulation pass: the equations block and the simulation of the pass,
 // a modified singular LHS turned into one one-pass solution, the store and shared memory
 // restored and the backsolve announced; the extrapolation solution and the second solution

@@ -16,6 +16,7 @@
 #include "foundation/messages.h"
 #include "foundation/platform.h"
 #include "foundation/runflags.h"
+#include "generated/shared/context.h"
 #include "harray/harray.h"
 #include "includes/mainstatus.h"
 #include "tables/memory.h"
@@ -114,7 +115,10 @@ void schedule(MainRunState& s, Status& errmes)
     if (s.ISEXPT != 0 || !wanted) return;
     yqrftd(schedulePass(s), s.AXTUN, errmes);
     if (passed(errmes)) return;
-    if (!prelim && s.FSTPAS == 0) s.LSCHED = 1;
+    // Newton's method and the Newton errors after the simulation change what later steps
+    // need, unless the complementarities reschedule the first step of each run anyway.
+    const bool newton = s.method.newtonMethod != 0 || newtrptlog(3) != 0;
+    if (!prelim && s.FSTPAS == 0 && !(s.aux.NUMCP <= 0 && newton)) s.LSCHED = 1;
 }
 
 // The Newton error terms cleared, whether they are reported on this pass,
@@ -174,6 +178,44 @@ void settleEcho(MainRunState& s)
     else s.ECHO1 = s.run.EAA;
 }
 
+// Zero entries of the LHS matrix are kept on step 1 and on later steps as the options say;
+// the preliminary pass leaves the setting as it is.
+void settleKeepZeros(MainRunState& s)
+{
+    if (s.KSTEPA == 1) s.zvkzc = s.options.keepZerosStep1;
+    else if (s.KSTEPA >= 2) s.zvkzc = s.options.keepZerosLater;
+}
+
+// Exogenous columns go to the shock side while the equations are built, except when the
+// LHS comes from an old Equations file, on the first step of a simulation that solves no
+// equations, and under debug option 12.
+void settleExogenousColumns(MainRunState& s)
+{
+    const bool firstStep = s.KSTEPA == 1 && yqpf1.KMSTSL == 1 && yqpf1.KSINT == 1;
+    const bool off = (yqpf1.KSINT == 1 && yqpf1.USOEBC != 0) || (firstStep && s.options.SIMNEQ != 0) || yqdebg(12) != 0;
+    s.zvotl3 = off ? 0 : 1;
+}
+
+// In a model with complementarities the first step of every run after the first (and of
+// the accurate run) needs only the variables that have endogenous or shocked components:
+// the closure has been switched. The schedule of later steps is then worked out again.
+void complementaritySelection(MainRunState& s)
+{
+    using namespace zvinc1;
+    if (s.aux.NUMCP <= 0 || s.KSTEPA != 1 || yqpf1.KMSTSL != 1) return;
+    if (s.FSTPAS != 0 && !(cplog1.accurate != 0 && cplog7.on == 0)) return;
+    int32_t k = 0;
+    for (int32_t v = 1; v <= NUMVC; ++v) {
+        if (vcstat(v)[0] != 'c') {
+            smnd(v) = "n";
+            continue;
+        }
+        ++k;
+        smnd(v) = endcmp(k) >= 1 || shcomp(k) >= 1 ? "y" : "n";
+    }
+    s.LSCHED = 0;
+}
+
 // Subtotals cannot come from an old Equations file nor go with Newton's method.
 bool subtotalsAllowed(const MainRunState& s, Status& errmes)
 {
@@ -188,6 +230,11 @@ bool subtotalsAllowed(const MainRunState& s, Status& errmes)
 void keepEndPoints(MainRunState& s, Status& errmes)
 {
     s.KEEPEP = (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2) || s.ISEXPT != 0 ? 1 : 0;
+    // Subtotals taken from the approximate complementarity run are kept on its passes only.
+    if (s.aux.NUMCP > 0 && cplog8.on != 0 && s.yqsubt1 >= 1) {
+        s.KEEPEP = cplog1.approximate;
+        if (s.KEEPEP != 0 && zvinc5::NSUBTO != s.yqsubt1) return internalError("E-Expect NSUBTO=NSUBTOAC here", errmes);
+    }
     if (s.KEEPEP == 0 || yqlg1(28) == 0) return;
     yqceps(static_cast<int32_t>(zvinc5::pndsol.size()), zvinc5::pndsol, yqun1(unitword::ENSUN), yqun1(unitword::PNSUN),
            yqlg1(29) != 0, yqlg1(28) != 0, s.NSOLN, zvinc5::NSUBTO, s.automatic0 != 0, false, yqpf1.KSINT, errmes);
@@ -222,8 +269,10 @@ void startReads(MainRunState& s, Status& errmes)
         s.CLOSE1 = close1 ? 1 : 0;
         s.SHOCK1 = shock1 ? 1 : 0;
     }
+    generated::zvzdi.reset();
     s.DONKND = "1 ";
     s.DONCNT = 0;
+    yqsmvl::inUse = 0;
     if (yqprei.PRELIM == 0) return;
     smvlst0::all_smvlst(zvinc1::NUMCS, errmes);
     passed(errmes);
@@ -238,8 +287,11 @@ PassEnd setUpPass(MainRunState& s, Status& errmes)
     if (passed(errmes)) return PassEnd::tail;
     s.LATSTP = yqpf1.KSINT > 1 || s.KSTEPA > 1 ? 1 : 0;
     s.FSTPAS = s.KSTEPA == 1 && yqpf1.KMSTSL == 1 && yqpf1.KSINT == 1 ? 1 : 0;
+    settleKeepZeros(s);
     settleEcho(s);
+    settleExogenousColumns(s);
     if (!subtotalsAllowed(s, errmes)) return PassEnd::tail;
+    complementaritySelection(s);
     zksefo(s.ECHO1 != 0);
     keepEndPoints(s, errmes);
     if (errmes.failed()) return PassEnd::tail;

@@ -102,8 +102,8 @@ bool shocksWanted(const MainRunState& s)
            yqpf1.SHDONE == 0;
 }
 
-// The shock code: the shocks read and checked and written to the shock work file. The
-// data file the reads left open is closed by it.
+// The shock code: the shocks read and checked and written to the shock work file (the data
+// file the reads left open is closed by it), then the subtotals chosen.
 void takeShocks(MainRunState& s, Status& errmes)
 {
     s.SHDONE = 1;
@@ -132,7 +132,11 @@ void takeShocks(MainRunState& s, Status& errmes)
     files.LFNORD = open.file;
     Status own;
     zkunit("end", stage.input.fileUnit, own);
-    passed(errmes);
+    if (passed(errmes) || zvinc5::NSUBTO <= 0) return;
+    // An approximate complementarity run has subtotals only when it supplies them.
+    if (cplog1.approximate != 0 && cplog7.on == 0 && cplog8.on == 0)
+        return internalError("E-Expect NSUBTO=0 here", errmes);
+    chooseSubtotals(s, s.cpch2, false, errmes);
 }
 
 // The subset-map pool gets room for a subset mapped on this pass before its action runs.

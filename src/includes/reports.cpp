@@ -6,6 +6,8 @@
 // shock-check records.
 #include "includes/reports.h"
 
+#include <algorithm>
+
 #include "command/optionrecords.h"
 #include "foundation/basicvalues.h"
 #include "foundation/errtrace.h"
@@ -16,14 +18,17 @@
 #include "includes/mainstatus.h"
 #include "includes/runfilesetup.h"
 #include "results/results.h"
+#include "simulation/accuracy.h"
+#include "simulation/lucounters.h"
 #include "simulation/simulation.h"
 #include "sparse/passlu.h"
 #include "tables/memory.h"
 
 namespace {
 
-// Compressions that took this long are worth avoiding.
+// Compressions that took this long are worth avoiding; so are reallocations of the LHS store.
 constexpr float kLongCompressions = 150.0f;
+constexpr float kLongReallocations = 200.0f;
 
 void reportCpu(MainRunState& s, Status& errmes)
 {
@@ -40,6 +45,66 @@ void reportCompressions(Status& errmes)
           "\\n  You might like to consider not allowing compressions\\n%t",
           "\\n  [See the section in ZKD-5 about compressions in SP48.]", "in SP48A was about",
           "   {though larger values of MMNZ may then be needed).", " ", 0, 0, zkbas1.sp50CompressCpu, 0.0f, errmes);
+    passed(errmes);
+}
+
+// The smallest lengths of the LHS store with which this run would have completed, and,
+// when the store had to grow during the run, the advice to start it larger.
+void adviseLhsSizes(const MainRunState& s, Status& errmes)
+{
+    if (s.run.EQSOLV == 0) return;
+    if (s.options.USE48 == 0) sgnz2.MMNZ2 = sgnz2.MMNZ1;
+    FText<12> mmnz2;
+    int32_t length = 0;
+    zkpitc(sgnz2.MMNZ2, mmnz2, length, errmes);
+    if (passed(errmes)) return;
+    zktog("t", 0, "\\n (Minimum values for successful completion seem to be:", "\\n   MMNZ=%i, MMNZ1=%i, MMNZ2=%t.)", "\\x",
+          mmnz2.sub(1, std::max(length, 1)), " ", " ", sgnz2.MMNZ, sgnz2.MMNZ1, 0.0f, 0.0f, errmes);
+    // With compressions allowed the LU routines can just manage at these lengths.
+    if (!errmes.failed() && !sameText(zkbas1.sp48Compress, "no"))
+        zkto("  (But if you reset these parameters,\\n   ideally set them a few percent higher.)", errmes);
+    if (passed(errmes) || nwnz2.count <= 0) return;
+    zkto2("\\n \\%\\% ADVICE. During this run MMNZ,MMNZ1 were", "\\n      reallocated %i times. This may have\\n %t.",
+          "   slowed down this run considerably", " ", nwnz2.count, 0, errmes);
+    if (passed(errmes)) return;
+    const float seconds = zkbas1.lhsStoreGrowthCpu;
+    if (seconds > kLongReallocations || (yqdebg(178) != 0 && seconds > 0.0f)) {
+        zktog("t", 0, "  These reallocations added about %r seconds to", "\\n   the total CPU time for this run.", "\\x", " ",
+              " ", " ", 0, 0, seconds, 0.0f, errmes);
+        if (passed(errmes)) return;
+    }
+    zkto2("  We strongly suggest that you include an appropriate", "\\n    statement of the form %t\\n    %t.",
+          "\"start with mmnz = <value> ;\"", " (see section 13.3 of ZKD-3) in your Command file", 0, 0, errmes);
+    if (!errmes.failed()) zkto("  [Be guided by the minimum values shown just above.]", errmes);
+    passed(errmes);
+}
+
+// The components whose movement failed the convergence test in some subinterval.
+void reportConvergence(Status& errmes)
+{
+    if (yqpf1.NSUBIN <= 1 && yqrcw1.automatic == 0) return;
+    const bool shared = yqmemwfGroups[kMV].on != 0;
+    if (shared) {
+        zvinc5::yqarmv(true, errmes);
+        if (passed(errmes)) return;
+    }
+    const int32_t listed = static_cast<int32_t>(std::min<int64_t>(zvinc5::NMVUSE, zvinc5::mvsint.size()));
+    yqwmve(ListedVariables::fromModelTables(), listed, zvinc5::mvsint, errmes);
+    if (passed(errmes)) return;
+    const Status warning = errmes;
+    if (shared) {
+        zvinc5::yqwdmv(errmes);
+        if (passed(errmes)) return;
+    }
+    errmes = warning;
+}
+
+// Accuracy too low on the last subinterval: the verdict, and the run fails.
+void reportLowAccuracy(Status& errmes)
+{
+    if (!yqlowacc.low) return;
+    const FigureTable none{};
+    yqface("veryend", 'b', yqpf1.NMSTSL, yqrcw1.automatic != 0, yqpf1.KSINT, yqpf1.NSUBIN, none, none, errmes);
     passed(errmes);
 }
 
@@ -94,11 +159,14 @@ void reportAndStop(MainRunState& s, Status& errmes)
     reportCpu(s, errmes);
     if (!errmes.failed()) closeDataFiles(s, 'e', errmes);
     if (!errmes.failed()) reportCompressions(errmes);
+    if (!errmes.failed()) adviseLhsSizes(s, errmes);
     if (!errmes.failed()) reportTotalMemory(s, errmes);
+    if (!errmes.failed()) reportConvergence(errmes);
     if (!errmes.failed()) {
         yqerwa(errmes);
         passed(errmes);
     }
+    if (!errmes.failed()) reportLowAccuracy(errmes);
     if (!errmes.failed()) reportStructuralSingularity(errmes);
     if (errmes.failed()) stopAfterError(s, errmes);
     closeRunFiles(s, errmes);

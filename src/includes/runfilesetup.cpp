@@ -51,6 +51,7 @@ RunFileSettings runFileSettings(const MainRunState& state, const RunSwitches& w)
     s.hasAssertions = w.DOAS != 0;
     s.hasComplementarities = state.aux.NUMCP > 0;
     s.sviRequested = state.options.SVIREQ != 0;
+    s.subtotals = zvinc5::NSUBTO;
     s.identification = kIdentification;
     s.udcOption = state.programOptions.udc != 0;
     s.method = state.method.method;
@@ -92,6 +93,7 @@ RunEndSettings endSettings(const MainRunState& state, const RunSwitches& w, cons
     e.finalUpdates = w.UPDMOD != 0;
     e.simulation = r.simulation;
     e.levelsResults = state.options.dolevl != 0;
+    e.subtotals = zvinc5::NSUBTO;
     e.subintervals = yqpf1.NSUBIN;
     e.solutions = r.solutions;
     e.steps = r.steps;

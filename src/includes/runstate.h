@@ -113,6 +113,8 @@ struct MainRunState {
     int32_t DOCOEF = 0;        // the pass reads data and computes coefficients
     int32_t KEEPEP = 0;        // end-point solutions are kept between the extrapolation files
     int32_t LSCHED = 0;        // the schedule of later steps is in force
+    int32_t zvkzc = 0;         // zero entries of the LHS matrix are kept
+    int32_t zvotl3 = 0;        // exogenous columns go to the shock side while equations are built
     // Where the closure and the shocks are processed (pass set-up, the reads block)
     int32_t CLOSE1 = 0, SHOCK1 = 0;
     FText<2> LSSKND{"1 "}, LSWKND{"1 "}, DONKND{"1 "};
@@ -149,6 +151,12 @@ struct MainRunState {
     int32_t LOGDON = 0;        // the log file is settled
     int32_t FILTAB = 0;        // the file-status table of the logical files is set up
     int32_t CPLACT = 0;        // an approximate complementarity run precedes the accurate one
+    int32_t PNOPEN0 = 0;       // the open flags of the two end-point work files as the set-up
+    int32_t ENOPEN0 = 0;       // left them (yqlg1 words 28 and 29)
+    int32_t yqsubt1 = 0;       // subtotals of the run, the approximate run's solution included
+    double approximateDone = 0.0;  // the fraction of the approximate run done at the last pass tail
+    int32_t NSHK = 0;          // shocks of the subinterval in zvinc5::shock (accurate complementarity run)
+    char cpch2 = ' ';          // the approximate run's solution as subtotal: 'f' first, 'l' last, blank not
     YqscrsArguments io;        // what the READ executor is given, with the open data files
     const ModelInterface* model = nullptr;  // the model the run carries
     RunFileNames files;        // the run's files that are not data files

@@ -102,6 +102,18 @@ void settlePostsimSwitches(MainRunState& state, Status& errmes)
     if (state.files.writeUdc) psimmod1(3) = 1;
 }
 
+// What the complementarity runs switch and the accurate run restores: the user's method,
+// solutions and steps, automatic accuracy and the end-point work files' open flags.
+void keepUserSettings(MainRunState& state)
+{
+    cpuser.cpch1 = state.method.method;
+    cpuser.nsol = yqpf1.NMSTSL;
+    for (std::size_t k = 0; k < cpuser.steps.size(); ++k) cpuser.steps[k] = state.method.steps[k];
+    cplog4.on = yqrcw1.automatic;
+    state.PNOPEN0 = yqlg1(28);
+    state.ENOPEN0 = yqlg1(29);
+}
+
 // Extra statements that add statement groups cannot run with the BCV file of an earlier run.
 void checkExtraStatementsAgainstBcv(MainRunState& state, Status& errmes)
 {
@@ -252,12 +264,15 @@ void settleRunSetup(MainRunState& state, Status& errmes)
     if (errmes.failed()) return;
     classifyStatements(state, errmes);
     if (errmes.failed()) return;
+    countSubtotals(state, errmes);
+    if (errmes.failed()) return;
     announceRun(state, errmes);
     if (errmes.failed()) return;
     nameRunFiles(state, errmes);
     if (errmes.failed()) return;
     settlePostsimSwitches(state, errmes);
     if (errmes.failed()) return;
+    keepUserSettings(state);
     if (state.run.EQSOLV != 0) {
         zkwiacs("i", 0, 0, errmes);
         if (passed(errmes)) return;

@@ -15,3 +15,7 @@ void readCommandFile(MainRunState& state, Status& errmes);
 // Settles "-nps", the method, steps, subintervals and accuracy of the run and checks them
 // against automatic accuracy; closes the temporary log.
 void settleRunSetup(MainRunState& state, Status& errmes);
+// The "subtotal" statements counted (one more when the approximate complementarity run's
+// solution is to be a subtotal): NSUBTO, the run's count and the subtotal columns of the
+// simulation arrays.
+void countSubtotals(MainRunState& state, Status& errmes);

@@ -56,6 +56,7 @@ EquationsBlock equationsBlock(const MainRunState& s)
     b.equationsFile = s.files.writeEquations;
     b.USE48 = s.options.USE48 != 0;
     b.cpu = yqpf1.CPU != 0;
+    b.zvotl3 = s.zvotl3 != 0;
     b.automaticAccuracy = yqrcw1.automatic;
     b.newtonDue = s.reportNewtonErrors != 0;
     b.postSimulation = yqpostsim1.inProgress != 0;
@@ -82,6 +83,7 @@ void simulatePass(MainRunState& s, Status& errmes)
     PassCall c;
     c.USE48 = s.options.USE48 != 0;
     c.SCALEQ = s.method.scaleEquations != 0;
+    c.zvotl3 = s.zvotl3 != 0;
     c.passKind = s.shockKind;
     c.pass = s.KSTEPA;
     c.passes = s.NPASSD;
@@ -121,6 +123,7 @@ void simulatePass(MainRunState& s, Status& errmes)
     in.fractions = setup.fractions;
     in.complementarityHeader = cplog1.accurate != 0;
     in.shockUnit = setup.shockUnit;
+    in.zvotl3 = s.zvotl3 != 0;
     c.cumcol = zvinc5::cumcol;
     c.mstsol = zvinc5::mstsol;
     c.NSUBTO = zvinc5::NSUBTO;

@@ -54,14 +54,8 @@ void createLhsStore(const MainRunState& s, Status& errmes)
         zkhmem("before preliminary allocation of MMNZ,MMNZ1", megabytes, errmes);
         if (passed(errmes)) return;
     }
-    int32_t MMNZ = debugOn(71) ? 10 : 50000;
-    int32_t MMNZ1 = MMNZ, MMNZ2 = MMNZ;
-    // The "start with MMNZ" lengths, unless memory sharing chooses the store's size itself.
-    if (yqmemwf.shareMemory == 0 && yqstmnz.MMNZ >= 1) {
-        MMNZ = yqstmnz.MMNZ;
-        MMNZ1 = yqstmnz.MMNZ1;
-        MMNZ2 = yqstmnz.MMNZ2;
-    }
+    int32_t MMNZ = 0, MMNZ1 = 0, MMNZ2 = 0;
+    lhsStartLengths(MMNZ, MMNZ1, MMNZ2);
     yqmnz::allmnz2("p", MMNZ, MMNZ1, MMNZ2, errmes);
     if (passed(errmes)) return;
     yqtmem(yqrcw1.automatic, yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ, yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2,
@@ -83,6 +77,18 @@ void takeStepShocks(MainRunState& s, Status& errmes)
 }
 
 }  // namespace
+
+void lhsStartLengths(int32_t& MMNZ, int32_t& MMNZ1, int32_t& MMNZ2)
+{
+    MMNZ = debugOn(71) ? 10 : 50000;
+    MMNZ1 = MMNZ2 = MMNZ;
+    // The "start with MMNZ" lengths, unless memory sharing chooses the store's size itself.
+    if (yqmemwf.shareMemory == 0 && yqstmnz.MMNZ >= 1) {
+        MMNZ = yqstmnz.MMNZ;
+        MMNZ1 = yqstmnz.MMNZ1;
+        MMNZ2 = yqstmnz.MMNZ2;
+    }
+}
 
 PassSetup stepShockSetup(MainRunState& s)
 {

@@ -2,7 +2,9 @@
 // must make the equations homogeneous of degree zero in prices (every price and nominal
 // income up one per cent, nothing real moves) and of degree one in quantities (constant
 // returns: every quantity and nominal income up one per cent at unchanged prices), and fill
-// one row per condensed equation. The shares come from the base data, worked out here.
+// one row per condensed equation; with the exogenous columns split off, the shocked ones
+// feed the right-hand sides of the subtotals they belong to. The shares come from the base
+// data, worked out here.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -125,6 +127,36 @@ TEST_F(EconomyEquations, EntriesAreHomogeneousInPricesAndInQuantities)
         const std::vector<double> r = residuals(moved);
         EXPECT_TRUE(std::any_of(r.begin(), r.end(), [](double x) { return std::fabs(x) > 0.1; }));
     }
+}
+
+TEST_F(EconomyEquations, ShockedColumnsGoToTheRightHandSideOfEverySubtotalTheyBelongTo)
+{
+    // xfs (columns 13, 14) shocked, xfs("lab") in subtotal 1; pnum (column 16) exogenous.
+    Status s;
+    zvinc5::MSUBTO = zvinc5::NSUBTO = 1;
+    zvinc5::allmnc(kColumns + 1, s);
+    zvinc5::allmnr(kRows + 1, s);
+    ASSERT_FALSE(s.failed()) << s.str();
+    const int32_t planes = zvinc5::MMNCOL;
+    int32_t endogenous = 0;
+    for (int32_t c = 1; c <= kColumns; ++c) {
+        const bool shocked = c == 13 || c == 14;
+        zvinc5::shenv(c) = shocked ? "s" : c == 16 ? "x" : "n";
+        zvinc5::shenv(c + planes) = c == 13 ? "s" : "n";
+        zvinc5::lhsmap(c) = zvinc5::shenv(c)[0] == 'n' ? ++endogenous : 0;
+        zvinc5::xshock(c) = c == 13 ? 5.0f : c == 14 ? 2.0f : 0.0f;
+    }
+    state.zvotl3 = 1;
+    economyInterface().equations.front()(state, s);
+    ASSERT_FALSE(s.failed()) << s.str();
+    EXPECT_EQ(yqmnz::NZSTOR, 41 - 3);  // no entry of xfs or pnum on the LHS
+    for (int32_t k = 1; k <= yqmnz::NZSTOR; ++k) EXPECT_LE(yqmnz::eqcol(k), endogenous);
+    // E_fac(lab) is row 11, E_fac(cap) row 12: xfs enters them with coefficient 1.
+    EXPECT_EQ(zvinc5::cumcol(11, 1), 5.0f);
+    EXPECT_EQ(zvinc5::cumcol(12, 1), 2.0f);
+    EXPECT_EQ(zvinc5::cumcol(11, 2), 5.0f);
+    EXPECT_EQ(zvinc5::cumcol(12, 2), 0.0f);
+    zvinc5::resetSimulationArrays();
 }
 
 }  // namespace

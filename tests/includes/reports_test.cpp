@@ -1,6 +1,7 @@
 // The ways out of a run, through the program that carries the test model: a callee's
 // failure and the main program's own error end with the trace line "YQPROG" and exit
 // status 1, their files closed; a completed run ends with its reports and status 0.
+#include <algorithm>
 #include <string>
 
 #include "includes/economy_fixture.h"
@@ -58,6 +59,37 @@ TEST_F(EconomyRun, ACompletedRunClosesItsFilesAndEndsWithStatusZero)
     // The EXS and work files are gone; the summary and the log stay.
     EXPECT_TRUE(std::filesystem::exists(dir.file("sum.har")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("run.exs")));
+}
+
+// The largest minimum the LU routines reported during the run, for MMNZ and MMNZ1.
+int32_t largestReportedMinimum(const std::string& output)
+{
+    int32_t largest = 0;
+    for (const std::string& m : matches(output, "to allow LU decomposition by SP48 is \\d+"))
+        largest = std::max(largest, std::stoi(m.substr(m.rfind(' ') + 1)));
+    return largest;
+}
+
+TEST_F(EconomyRun, TheLhsAdviceGivesTheLargestMinimumTheLuRoutinesFound)
+{
+    const auto r = run("method = euler ;\nsteps = 2 ;\n");
+    const int32_t least = largestReportedMinimum(r.output);
+    ASSERT_GT(least, 0) << r.output;
+    const std::string mmnz = std::to_string(least);
+    EXPECT_RUN(r, 0, "(Minimum values for successful completion seem to be:",
+               "MMNZ=" + mmnz + ", MMNZ1=" + mmnz + ", MMNZ2=0.)");
+    // The store never had to grow, so there is no advice to start it larger.
+    EXPECT_FALSE(shows(r.output, "ADVICE")) << r.output;
+}
+
+TEST_F(EconomyRun, AStoreThatHadToGrowBringsTheAdviceToStartItLarger)
+{
+    const auto r = run("method = euler ;\nsteps = 2 ;\nstart with mmnz = 20 ;\n");
+    EXPECT_RUN(r, 0, "%% ADVICE. During this run MMNZ,MMNZ1 were reallocated 1 times. This may have",
+               "slowed down this run considerably.", "statement of the form \"start with mmnz = <value> ;\"",
+               "(see section 13.3 of ZKD-3) in your Command file.", "[Be guided by the minimum values shown just above.]");
+    const std::string flat = flattened(r.output);
+    EXPECT_LT(flat.find("Minimum values for successful completion"), flat.find("ADVICE")) << r.output;
 }
 
 }  // namespace

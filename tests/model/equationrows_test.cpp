@@ -61,6 +61,7 @@ struct RowFixture {
     int32_t TOTNZ = 0, block = 0, shocks = 0, ewkCount = 0;
     int32_t pass = 1, solutions = 3, S = 1;
     bool split = false, keepZeros = false, STRHS = false;
+    bool planesFromOne = false;  // cumcol and mstsol as the simulation arrays hold them
     int32_t ewkUnit = 0;
 
     RowFixture()
@@ -93,8 +94,9 @@ struct RowFixture {
         yqanz2(n, r, vecView(ent.data(), 4), vecView(icn.data(), 4), capacity, vecView(eqcoef.data(), 3),
                vecView(eqrow.data(), 3), vecView(eqcol.data(), 3), 2, 1, TOTNZ, block, split, 5,
                vecView(xshock.data(), 5), vecView(xshoc2.data(), 5), vecView(xshoc3.data(), 5),
-               vecView(lhsmap.data(), 5), shenv, ArrayView<float, 2>(cumcol.data(), {1, 0}, {6, 2}),
-               ArrayView<float, 3>(mstsol.data(), {1, 0, 1}, {6, 2, 3}), pass, solutions, shocks, keepZeros,
+               vecView(lhsmap.data(), 5), shenv,
+               ArrayView<float, 2>(cumcol.data(), {1, planesFromOne ? 1 : 0}, {6, 2}),
+               ArrayView<float, 3>(mstsol.data(), {1, planesFromOne ? 1 : 0, 1}, {6, 2, 3}), pass, solutions, shocks, keepZeros,
                ewkUnit, STRHS, ewkCount, 1, S, s);
         if (!s.failed()) {
             EXPECT_EQ(n, 0);
@@ -153,9 +155,12 @@ TEST(EquationRows, SplitKeepsEndogenousColumnsCondensedAndAccumulatesShocks)
 {
     const struct {
         int32_t pass, solutions, S;
-    } cases[] = {{1, 3, 1}, {1, 2, 1}, {2, 3, 1}, {1, 1, 0}, {1, 3, 0}};
+        bool planesFromOne;
+    } cases[] = {{1, 3, 1, false}, {1, 2, 1, false}, {2, 3, 1, false}, {1, 1, 0, false}, {1, 3, 0, false},
+                 {1, 3, 1, true}, {2, 3, 1, true}};
     for (const auto& c : cases) {
         RowFixture f;
+        f.planesFromOne = c.planesFromOne;  // plane 0 is the first column either way
         f.split = true;
         f.STRHS = true;
         f.keepZeros = true;

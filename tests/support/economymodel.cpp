@@ -291,9 +291,9 @@ public:
         // Under automatic accuracy the entries of shocked columns are also kept on the EWK
         // work file, for redoing a subinterval with the same LHS.
         yqanz2(n, row_, vecView(values_.data(), n), vecView(columns_.data(), n), yqmnz::MINNZ, yqmnz::eqcoef,
-               yqmnz::eqrow, yqmnz::eqcol, 0, 0, yqmnz::NZSTOR, block, false, s_.NCCOMP, zvinc5::xshock,
+               yqmnz::eqrow, yqmnz::eqcol, 0, 0, yqmnz::NZSTOR, block, s_.zvotl3 != 0, zvinc5::MMNCOL, zvinc5::xshock,
                zvinc5::xshoc2, zvinc5::xshoc3, zvinc5::lhsmap, TextListView(zvinc5::shenv), zvinc5::cumcol,
-               zvinc5::mstsol, s_.KSTEPA, yqpf1.NMSTSL, shocks, false, yqun1(unitword::EWKUN), s_.SAVLHS != 0, s_.NZLHS,
+               zvinc5::mstsol, s_.KSTEPA, yqpf1.NMSTSL, shocks, s_.zvkzc != 0, yqun1(unitword::EWKUN), s_.SAVLHS != 0, s_.NZLHS,
                yqpf1.NMSTSL, zvinc5::NSUBTO, errmes);
         values_.clear();
         columns_.clear();
@@ -357,6 +357,7 @@ ModelInterface makeInterface()
     model.equations = {equations};
     model.firstStepOnlyFormulas = {"INCOME0"};
     model.releaseCoefficients = releaseCoefficients;
+    model.allocateEveryCoefficient = allocateCoefficients;
     return model;
 }
 

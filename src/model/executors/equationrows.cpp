@@ -62,11 +62,15 @@ int placeLhsEntry(const LhsSide& side, float v, int32_t R, int32_t c, bool simpl
     if (letter(0) != 's' || (v == 0.0f && !simpleForm)) return 0;
     ++shocks;
     const bool firstPass = side.pass == 1;
+    // Plane k (0 the cumulative column, k the k-th subtotal) is the k-th column of cumcol
+    // and mstsol, whatever their lower bounds.
     for (int32_t k = 0; k <= side.S; ++k) {
         if (k > 0 && letter(k) != 's') continue;
-        accumulate(side.cumcol(R, k), v, side.xshock(c));
-        if (firstPass && side.solutions >= 2) accumulate(side.mstsol(R, k, 2), v, side.xshoc2(c));
-        if (firstPass && side.solutions >= 3) accumulate(side.mstsol(R, k, 3), v, side.xshoc3(c));
+        const int64_t j = side.cumcol.lbound(2) + k;
+        const int64_t js = side.mstsol.lbound(2) + k;
+        accumulate(side.cumcol(R, j), v, side.xshock(c));
+        if (firstPass && side.solutions >= 2) accumulate(side.mstsol(R, js, 2), v, side.xshoc2(c));
+        if (firstPass && side.solutions >= 3) accumulate(side.mstsol(R, js, 3), v, side.xshoc3(c));
     }
     if (!side.STRHS) return 0;
     if (simpleForm && (side.xshock(c) == 0.0f || v == 0.0f)) return 0;

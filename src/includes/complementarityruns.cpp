@@ -1,0 +1,282 @@
+// The complementarity runs of the loop nest (startComplementarityRun, attemptSubtotals,
+// endOfSubintervalLoop): a model with complementarities simulates every attempt first by
+// an approximate Euler run that follows the states of the complementarities, then by an
+// accurate run of the same subinterval with the user's method and the states found
+// imposed. The approximate run starts at the attempt head; at the end of the subinterval
+// loop its subtotals are extrapolated, the user's settings restored, the states and the
+// subtotals of the accurate run prepared and the subinterval started again. Writes
+// `cplog1`, `cplog2`, `cpdbl`, the run counters and the loop fields of `mainState`.
+#include "includes/loopnest.h"
+
+#include <algorithm>
+
+#include "closure/closure.h"
+#include "command/method.h"
+#include "command/optionrecords.h"
+#include "command/runfiles.h"
+#include "foundation/closing.h"
+#include "foundation/messages.h"
+#include "foundation/msgarrays.h"
+#include "foundation/platform.h"
+#include "harray/modelrecords.h"
+#include "includes/mainstatus.h"
+#include "includes/passes.h"
+#include "model/stores/stores.h"
+#include "results/complementarity.h"
+#include "results/results.h"
+#include "simulation/accuracy.h"
+#include "simulation/multistep.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+constexpr int32_t kListKeptSolutions = 123;
+constexpr int32_t kListApproximateSolutions = 132;
+constexpr int32_t kNotMeasured = 182;
+constexpr int32_t kXacOpen = 11, kPnsOpen = 28, kEnsOpen = 29;  // words of yqlg1
+
+bool debugOn(int32_t option) { return yqdebg(option) != 0; }
+
+// The run settings that the start of each complementarity run switches, as they stand.
+ComplementarityRunSettings currentSettings(const MainRunState& s)
+{
+    ComplementarityRunSettings c;
+    c.approximateSteps = s.options.cplSteps;
+    c.method = s.method.method;
+    c.NMSTSL = yqpf1.NMSTSL;
+    for (std::size_t k = 0; k < c.steps.size(); ++k) c.steps[k] = s.method.steps[k];
+    c.NSOLT = s.NSOLT;
+    c.XSOLN = s.XSOLN;
+    c.automaticAccuracy = yqrcw1.automatic;
+    c.SIMNEQ = s.options.SIMNEQ;
+    c.keepDisplay = s.options.DWS;
+    c.keepWrite = s.options.DWST;
+    c.DOWR = s.run.DOWR;
+    c.DODS = s.run.DODS;
+    c.dolevl = s.options.dolevl != 0;
+    c.reused = yqpf1.USOEBC != 0;
+    c.attempt = s.KTRY;
+    return c;
+}
+
+void applySettings(MainRunState& s, const ComplementarityRunSettings& c)
+{
+    s.method.method = c.method;
+    yqpf1.NMSTSL = c.NMSTSL;
+    for (std::size_t k = 0; k < c.steps.size(); ++k) s.method.steps[k] = c.steps[k];
+    s.NSOLT = c.NSOLT;
+    s.XSOLN = c.XSOLN;
+    yqrcw1.automatic = c.automaticAccuracy;
+    s.options.SIMNEQ = c.SIMNEQ;
+    s.run.DOWR = c.DOWR;
+    s.run.DODS = c.DODS;
+}
+
+void beginApproximateRun(MainRunState& s, Status& errmes)
+{
+    if (s.KTRY >= 2) {
+        // A later attempt starts from the closure of the approximate run's marks.
+        yqcpep(errmes);
+        if (passed(errmes)) return;
+    }
+    ComplementarityRunSettings c = currentSettings(s);
+    yqcppr("approx", c, errmes);
+    if (passed(errmes)) return;
+    applySettings(s, c);
+    cplog1.approximate = 1;
+    cplog1.accurate = 0;
+    // The run is measured as a fraction of the whole, each step as long as the states allow.
+    cplog2.measured = debugOn(kNotMeasured) ? 0 : 1;
+    if (cplog2.measured != 0) cpdbl.before = cpdbl.after = s.approximateDone = 0.0;
+}
+
+// The endpoint driver's view of the run for the approximate run's subtotal columns; its
+// tables of the total solution are not wanted here.
+EndpointRun approximateEndpointRun(const MainRunState& s)
+{
+    EndpointRun run;
+    SummaryRun& r = run.summary;
+    r.xacUnit = yqun1(unitword::SLXUN);
+    r.xacOpen = yqlg1(kXacOpen) != 0;
+    r.NMSTSL = yqpf1.NMSTSL;
+    for (int32_t m = 0; m < 3; ++m) r.steps[m] = s.method.steps[static_cast<std::size_t>(m)];
+    r.KSINT = yqpf1.KSINT;
+    r.NSUBIN = yqpf1.NSUBIN;
+    r.automatic = yqrcw1.automatic != 0;
+    r.redo = s.KTRY > yqpf1.KSINT;
+    r.NSUBTO = zvinc5::NSUBTO;
+    r.shlst = zvinc5::shlst;
+    r.shlstLength = shockedListLength();
+    r.SCSHM = yqmemwf.shareMemory != 0;
+    r.vnfga = &zvinc5::vnfga;
+    r.mvxtpc = &zvinc5::mvxtpc;
+    run.KMSTSL = yqpf1.KMSTSL;
+    run.xacComplete = &yqlg1(22);
+    run.ensunUnit = yqun1(unitword::ENSUN);
+    run.pnsunUnit = yqun1(unitword::PNSUN);
+    run.ensunOpen = yqlg1(kEnsOpen) != 0;
+    run.pnsunOpen = yqlg1(kPnsOpen) != 0;
+    run.cnd.exists = slnsel.cndWorkFile;
+    run.cnd.selectionOnFile = slnsel.cndHoldsSlxr;
+    run.cnd.name = cndwk.name;
+    run.cnd.listLength = slnsel.nslxls;
+    return run;
+}
+
+// The subtotals of the approximate run, when the accurate run takes them from it: each
+// subtotal column of the kept solutions extrapolated.
+void extrapolateApproximateSubtotals(MainRunState& s, Status& errmes)
+{
+    using namespace zvinc5;
+    if (s.yqsubt1 <= 0 || cplog8.on == 0) return;
+    yqarmstsol(true, TBCOL, debugOn(kListKeptSolutions), errmes);
+    if (passed(errmes)) return;
+    if (yqlg1(kPnsOpen) != 0) {
+        zkrew(yqun1(unitword::PNSUN), errmes);
+        if (passed(errmes)) return;
+    }
+    for (int32_t column = 2; column <= s.yqsubt1 + 1; ++column) {
+        if (s.ISEXPT != 0) return internalError("E-Do not expect ISEXPT to be true", errmes);
+        yqpext(false, approximateEndpointRun(s), static_cast<int32_t>(fulsol.size()), TBCOL, column, mstsol,
+               s.method.method, ListedVariables::fromModelTables(), ListedVariableTable::fromModelTables(), endsol,
+               pndsol, errmes);
+        if (passed(errmes)) return;
+    }
+}
+
+// The coefficient copies and levels values the states of the complementarities are read from.
+ComplementarityMoment accurateMoment(MainRunState& s)
+{
+    ComplementarityMoment m;
+    m.action = "acc";
+    m.pass = s.KSTEPA;
+    m.subinterval = yqpf1.KSINT;
+    m.NSUBIN = yqpf1.NSUBIN;
+    m.approximateWanted = s.CPLACT != 0;
+    m.userApproximate = s.options.cplApprox != 0;
+    m.automaticAccuracy = yqrcw1.automatic != 0;
+    m.shockUnit = yqun1(unitword::SWKUN);
+    m.solutionOpen = yqlg1(10) != 0;
+    m.fromStore = [](int32_t c, VecView<float> dest, Status& e) {
+        vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, c, static_cast<int32_t>(dest.size()), dest, zvinc4::DICMEM,
+                        zvinc4::icmem, e);
+    };
+    m.fromUpdate = [](int32_t c, VecView<float> dest, Status& e) {
+        vask_u2::ssctu(zvinc5::MMNST, zvinc5::ssz, c, static_cast<int32_t>(dest.size()), dest, e);
+    };
+    m.preLevels = zvinc5::prelev;
+    m.postLevels = zvinc5::pstlev;
+    m.nshk = &s.NSHK;
+    m.debug = yqdebg.view();
+    return m;
+}
+
+// Debug option 132: the cumulative solution and the first subtotal after the approximate run.
+void listApproximateSolutions(Status& errmes)
+{
+    using namespace zvinc5;
+    if (cplog8.on == 0 || !debugOn(kListApproximateSolutions)) return;
+    const int32_t n = static_cast<int32_t>(mstsol.extent(1));
+    zkto("Cumulative solution, after approx run.", errmes);
+    if (!errmes.failed()) zktoar("t", 0, n, vecView(&mstsol(1, 1, 1), n), 1, n, 1, errmes);
+    if (passed(errmes) || NSUBTO <= 0 || mstsol.extent(2) < 2) return;
+    zkto("Subtotal number 1, after approx run.", errmes);
+    if (!errmes.failed()) zktoar("t", 0, n, vecView(&mstsol(1, 2, 1), n), 1, n, 1, errmes);
+    passed(errmes);
+}
+
+// The end of the approximate run and the start of the accurate run of its subinterval.
+// The subinterval starts at FREND - FRLEN: by now FRBEG may already stand at its end.
+void beginAccurateRun(MainRunState& s, Status& errmes)
+{
+    const double start = s.FREND - s.FRLEN;
+    ShockCheckData data = ShockCheckData::fromModelTables();
+    yqcshs("endmstsl", yqun1(unitword::SWKUN), yqpf1.KMSTSL, yqpf1.KSINT, s.options.cplApprox != 0, start, s.FRLEN,
+           data, errmes);
+    if (passed(errmes)) return;
+    extrapolateApproximateSubtotals(s, errmes);
+    if (errmes.failed()) return;
+    using namespace zvinc1;
+    yqcpsi(yqun1(unitword::SWKUN), NUMCVC, shcomp, cvctp, static_cast<int32_t>(zvinc5::shock.size()), s.NSHK,
+           zvinc5::shock, static_cast<float>(start), static_cast<float>(s.FRLEN), errmes);
+    if (passed(errmes)) return;
+    ComplementarityRunSettings c = currentSettings(s);
+    yqcppr("accurate", c, errmes);
+    if (passed(errmes)) return;
+    applySettings(s, c);
+    cplog2.measured = 0;
+    int32_t largest = 0;
+    yqcpms(largest, errmes);
+    if (!errmes.failed()) zvinc4::allrcm("?", largest, errmes);
+    if (!errmes.failed()) zvinc7::allucm("?", largest, errmes);
+    if (passed(errmes)) return;
+    yqcpsc(accurateMoment(s), errmes);
+    if (passed(errmes)) return;
+    for (int32_t v = 1; v <= NUMVC; ++v) smnd(v) = "y";
+    listApproximateSolutions(errmes);
+    if (errmes.failed()) return;
+    if (cplog8.on == 0) {
+        zvinc5::NSUBTO = s.yqsubt1;
+        if (zvinc5::NSUBTO > 0) {
+            chooseSubtotals(s, ' ', s.KTRY > 1, errmes);
+            if (errmes.failed()) return;
+        }
+    }
+    // The subinterval head and the attempt head count the accurate run under the same
+    // subinterval and attempt as the approximate run.
+    --yqpf1.KSINT;
+    --s.KTRY;
+}
+
+}  // namespace
+
+void startComplementarityRun(MainRunState& s, Status& errmes)
+{
+    if (s.CPLACT == 0 || yqpostsim1.inProgress != 0) return;
+    if (cplog1.approximate == 0) return beginApproximateRun(s, errmes);
+    cplog1.approximate = 0;
+    cplog1.accurate = 1;
+}
+
+void attemptSubtotals(MainRunState& s)
+{
+    if (yqpostsim1.inProgress != 0) return;
+    const bool approximate = cplog1.approximate != 0, accurate = cplog1.accurate != 0;
+    const bool computed = cplog8.on != 0 ? approximate : accurate;
+    if (computed) {
+        zvinc5::NSUBTO = s.yqsubt1;
+        if (s.yqsubt1 <= 0) return;
+        yqlg1(kPnsOpen) = s.PNOPEN0;
+        yqlg1(kEnsOpen) = s.ENOPEN0;
+    } else if (approximate || accurate) {
+        zvinc5::NSUBTO = 0;
+        yqlg1(kPnsOpen) = yqlg1(kEnsOpen) = 0;
+    }
+}
+
+bool anotherPass(MainRunState& s, Status& errmes)
+{
+    if (cplog2.measured == 0) return yqpf1.KPASS < yqpf1.NPASS;
+    // Measured as a fraction the approximate run goes on until the whole is done.
+    s.NPASSD = std::max(yqpf1.KPASS + 1, s.NPASSD);
+    if (!(cpdbl.before < 1.0)) return false;
+    // Every step covers part of the whole: a step that covered none would be repeated for ever.
+    if (yqprei.PRELIM == 0 && !(cpdbl.before > s.approximateDone)) {
+        internalError("E-Approximate run makes no progress", errmes);
+        return false;
+    }
+    s.approximateDone = cpdbl.before;
+    return true;
+}
+
+LoopEnd endOfSubintervalLoop(MainRunState& s, Status& errmes)
+{
+    const bool approximate = s.CPLACT != 0 && cplog1.approximate != 0;
+    if (approximate && cplog7.on == 0) {
+        beginAccurateRun(s, errmes);
+        return LoopEnd::accurateRun;
+    }
+    if (approximate) return LoopEnd::endOfSimulation;
+    return s.FRBEG < 1.0 ? LoopEnd::nextSubinterval : LoopEnd::endOfSimulation;
+}

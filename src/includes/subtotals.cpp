@@ -1,0 +1,89 @@
+// The subtotals of a run (countSubtotals, chooseSubtotals): counted at the run set-up from
+// the "subtotal" statements, one more when the approximate complementarity run's solution
+// is to be a subtotal, which sizes the subtotal columns of the simulation arrays; chosen
+// and recorded on the subtotal work file once the shocks are known, and chosen again when
+// an accurate complementarity run computes them itself. Writes `zvinc5::NSUBTO`,
+// `zvinc5::MSUBTO`, and `yqsubt1` and `cpch2` of `mainState`.
+#include "includes/passes.h"
+#include "includes/setup.h"
+
+#include "closure/closure.h"
+#include "command/cmdreader.h"
+#include "command/optionrecords.h"
+#include "command/runfiles.h"
+#include "foundation/closing.h"
+#include "foundation/messages.h"
+#include "includes/mainstatus.h"
+#include "results/results.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+// Where the approximate complementarity run's cumulative solution stands among the
+// subtotals: 'f' first, 'l' last, blank not a subtotal. By default it is the first when
+// the subtotals are taken from the approximate run and the Command file asks for any.
+char approximateRunLetter(const MainRunState& s, Status& errmes)
+{
+    if (s.CPLACT == 0 || cplog8.on == 0) return ' ';
+    const char letter = s.options.cplApproxSubtotal;
+    if (letter == 'n') return ' ';
+    if (letter != ' ') return letter;
+    if (zvinc5::NSUBTO < 1) return ' ';
+    zkto("\\n (Approximate solution will be first subtotal.)", errmes);
+    passed(errmes);
+    return 'f';
+}
+
+// The components of one "subtotal" statement, among the exogenous ones; its description.
+void chooseFromStatement(VecView<int32_t> counts, VecView<int32_t> list, int32_t& nlist, int32_t& nchosen,
+                         TextRef description, Status& errmes)
+{
+    SetChoice c;
+    c.restriction = "exogenous";
+    c.phrase = "subtotal";
+    c.defaultLetter = '?';
+    c.vars = condensedVariables();
+    c.restrictPointers = zvinc1::excmp;
+    c.restrictList = zvinc5::exlst;
+    c.pointers = counts;
+    c.list = list;
+    c.capacity = static_cast<int32_t>(list.size());
+    c.capacityName = "MMLIST";
+    cmchss(c, zkcm, nlist, nchosen, description, errmes);
+}
+
+}  // namespace
+
+void countSubtotals(MainRunState& s, Status& errmes)
+{
+    using zvinc5::NSUBTO;
+    yqcsbt(s.options.cmfInUse != 0, s.run.MODSIM != 0, zkcm, NSUBTO, yqdebg.view(), errmes);
+    if (passed(errmes)) return;
+    s.cpch2 = approximateRunLetter(s, errmes);
+    if (errmes.failed()) return;
+    if (s.cpch2 != ' ') ++NSUBTO;
+    s.yqsubt1 = NSUBTO;
+    zvinc5::MSUBTO = NSUBTO;
+}
+
+void chooseSubtotals(MainRunState& s, char approximateLetter, bool takeAgain, Status& errmes)
+{
+    int32_t chosen = 0;
+    SubtotalFile file{yqun1(unitword::SBTUN), yqlg1(27)};
+    if (file.open != 0) {
+        // Chosen again, the subtotals replace those of the work file: it is made afresh.
+        clseq(file.unit, "delete", errmes);
+        if (passed(errmes)) return;
+        file.open = yqlg1(27) = 0;
+    }
+    // The work file is named after the Solution file with the suffix of its own kind, so
+    // that it can never take the Solution file's name.
+    sguist(program::kKind, s.options.cmfInUse != 0, file, zkcm, s.files.solution, "sbt", chosen, approximateLetter,
+           takeAgain, chooseFromStatement, errmes);
+    yqlg1(27) = file.open;
+    if (passed(errmes)) return;
+    if (chosen != zvinc5::NSUBTO) return internalError("E - Inconsistent NSUBTO", errmes);
+    zkto1(" (Number of subtotal columns is %i.)", " ", zvinc5::NSUBTO, errmes);
+    passed(errmes);
+}

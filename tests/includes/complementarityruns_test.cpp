@@ -1,0 +1,184 @@
+// The complementarity runs of the loop nest, each rule on its own: the start of the
+// approximate run and the hand-over to the accurate run at the attempt head, the subtotals
+// each run computes, the passes of an approximate run measured as a fraction of the whole,
+// and where the subinterval loop goes at its end.
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "command/optionrecords.h"
+#include "foundation/message_fixture.h"
+#include "includes/loopnest.h"
+#include "command/runrecords.h"
+#include "tables/memory.h"
+
+namespace {
+
+class ComplementarityRuns : public MessageTest {
+protected:
+    void SetUp() override
+    {
+        MessageTest::SetUp();
+        resetOptionRecords();
+        yqpostsim1.reset();
+        zvinc5::NSUBTO = 0;
+        state.CPLACT = 1;
+        state.KTRY = 1;
+        state.NSOLT = 4;
+        state.XSOLN = 1;
+        state.method.method = "gragg";
+        state.method.steps = {2, 4, 6};
+        yqpf1.NMSTSL = 3;
+        yqrcw1.automatic = 1;
+    }
+    void TearDown() override
+    {
+        resetOptionRecords();
+        yqrcw1.automatic = 0;
+        zvinc5::NSUBTO = 0;
+        MessageTest::TearDown();
+    }
+    MainRunState state;
+};
+
+TEST_F(ComplementarityRuns, TheFirstAttemptBeginsAnEulerRunMeasuredAsAFraction)
+{
+    Status s;
+    startComplementarityRun(state, s);
+    ASSERT_FALSE(s.failed()) << s.str();
+    EXPECT_EQ(cplog1.approximate, 1);
+    EXPECT_EQ(cplog1.accurate, 0);
+    EXPECT_EQ(cplog2.measured, 1);
+    // One Euler solution of the user's steps summed, without extrapolation or automatic accuracy.
+    EXPECT_EQ(state.method.method.trimmedStr(), "euler");
+    EXPECT_EQ(yqpf1.NMSTSL, 1);
+    EXPECT_EQ(state.method.steps[0], 12);
+    EXPECT_EQ(state.NSOLT, 1);
+    EXPECT_EQ(state.XSOLN, 0);
+    EXPECT_EQ(yqrcw1.automatic, 0);
+    EXPECT_NE(terminal.text().find("Beginning approximate complementarity run (12-step Euler)."), std::string::npos)
+        << terminal.text();
+}
+
+TEST_F(ComplementarityRuns, TheNextRoundOfTheSameAttemptIsTheAccurateRun)
+{
+    cplog1.approximate = 1;
+    Status s;
+    startComplementarityRun(state, s);
+    EXPECT_EQ(cplog1.approximate, 0);
+    EXPECT_EQ(cplog1.accurate, 1);
+    EXPECT_EQ(state.method.method.trimmedStr(), "gragg");  // nothing else changes here
+}
+
+TEST_F(ComplementarityRuns, NoRunStartsWithoutApproximateRunOrDuringThePostSimulationJob)
+{
+    for (const bool postsim : {false, true}) {
+        state.CPLACT = postsim ? 1 : 0;
+        yqpostsim1.inProgress = postsim ? 1 : 0;
+        Status s;
+        startComplementarityRun(state, s);
+        EXPECT_EQ(cplog1.approximate, 0);
+        EXPECT_EQ(state.method.method.trimmedStr(), "gragg");
+    }
+}
+
+TEST_F(ComplementarityRuns, DebugOption182RunsTheApproximateStepsAsPasses)
+{
+    yqdebg(182) = 1;
+    Status s;
+    startComplementarityRun(state, s);
+    yqdebg(182) = 0;
+    EXPECT_EQ(cplog2.measured, 0);
+}
+
+TEST_F(ComplementarityRuns, OnlyTheRunThatComputesTheSubtotalsHasThem)
+{
+    struct Case {
+        bool fromApproximate, approximate, accurate;
+        int32_t NSUBTO, flags;
+    };
+    const Case cases[] = {
+        {true, true, false, 2, 1},    // subtotals of the approximate run
+        {true, false, true, 0, 0},    // the accurate run takes them from it
+        {false, true, false, 0, 0},
+        {false, false, true, 2, 1},
+        {true, false, false, 7, 9},   // no complementarity run: nothing changes
+    };
+    state.yqsubt1 = 2;
+    state.PNOPEN0 = state.ENOPEN0 = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fromApproximate << c.approximate << c.accurate);
+        cplog8.on = c.fromApproximate ? 1 : 0;
+        cplog1.approximate = c.approximate ? 1 : 0;
+        cplog1.accurate = c.accurate ? 1 : 0;
+        zvinc5::NSUBTO = 7;
+        yqlg1(28) = yqlg1(29) = 9;
+        attemptSubtotals(state);
+        EXPECT_EQ(zvinc5::NSUBTO, c.NSUBTO);
+        EXPECT_EQ(yqlg1(28), c.flags);
+        EXPECT_EQ(yqlg1(29), c.flags);
+    }
+}
+
+TEST_F(ComplementarityRuns, AMeasuredRunHasPassesUntilTheWholeIsDone)
+{
+    cplog2.measured = 1;
+    yqpf1.NPASS = 2;
+    yqpf1.KPASS = 5;  // beyond the nominal passes
+    state.NPASSD = 2;
+    cpdbl.before = 0.75;
+    Status s;
+    EXPECT_TRUE(anotherPass(state, s));
+    EXPECT_EQ(state.NPASSD, 6);  // the passes announced grow with the passes made
+    for (const double done : {1.0, 1.25, std::numeric_limits<double>::quiet_NaN()}) {
+        cpdbl.before = done;
+        EXPECT_FALSE(anotherPass(state, s)) << done;
+    }
+    cplog2.measured = 0;
+    EXPECT_FALSE(anotherPass(state, s));  // otherwise the solution's passes count
+    yqpf1.KPASS = 1;
+    EXPECT_TRUE(anotherPass(state, s));
+    EXPECT_FALSE(s.failed()) << s.str();
+}
+
+TEST_F(ComplementarityRuns, AStepThatCoversNothingOfTheWholeEndsTheRunRatherThanRepeat)
+{
+    cplog2.measured = 1;
+    Status s;
+    cpdbl.before = 0.0;
+    yqprei.PRELIM = 1;  // the preliminary pass makes no step
+    EXPECT_TRUE(anotherPass(state, s));
+    yqprei.PRELIM = 0;
+    cpdbl.before = 0.25;
+    EXPECT_TRUE(anotherPass(state, s));
+    EXPECT_FALSE(anotherPass(state, s));  // still 0.25 after the next pass
+    EXPECT_EQ(s.trimmedStr(), "E-Approximate run makes no progress");
+}
+
+TEST_F(ComplementarityRuns, TheSubintervalLoopEndsAfterAnApproximateRunWithoutAccurateRun)
+{
+    struct Case {
+        bool approximate, noAccurateRun;
+        double FRBEG;
+        LoopEnd expected;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {true, true, 0.5, LoopEnd::endOfSimulation},
+        {false, false, 0.5, LoopEnd::nextSubinterval},
+        {false, false, 1.0, LoopEnd::endOfSimulation},
+        {false, false, nan, LoopEnd::endOfSimulation},
+    };
+    for (const Case& c : cases) {
+        cplog1.approximate = c.approximate ? 1 : 0;
+        cplog7.on = c.noAccurateRun ? 1 : 0;
+        state.FRBEG = c.FRBEG;
+        Status s;
+        EXPECT_EQ(endOfSubintervalLoop(state, s), c.expected) << c.approximate << " " << c.FRBEG;
+        EXPECT_FALSE(s.failed());
+    }
+}
+
+}  // namespace
