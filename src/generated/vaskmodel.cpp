@@ -182,9 +182,14 @@ const ModelInterface& vaskModel()
     return model;
 }
 
-std::vector<ModelDriver> vaskBacksolveDrivers()
+ModelDriver vaskBacksolve()
 {
-    return {[](MainRunState& s, Status& errmes) { backsolve::m00033(modelFormulaTables(s.ECHO1), errmes); }};
+    return [](MainRunState& s, Status& errmes) {
+        const TextListView vcstat(zvinc1::vcstat);
+        vask_v0::ssvfts("f", zvinc1::NUMVC, vcstat, simres0::DSMRES, simres0::simres, errmes);
+        if (!errmes.failed()) backsolve::m00033(modelFormulaTables(s.ECHO1), errmes);
+        if (!errmes.failed()) vask_v0::ssvfts("t", zvinc1::NUMVC, vcstat, simres0::DSMRES, simres0::simres, errmes);
+    };
 }
 
 std::vector<ModelDriver> vaskUpdateDrivers()
@@ -194,5 +199,9 @@ std::vector<ModelDriver> vaskUpdateDrivers()
         drivers.push_back(updateDriver(d));
     return drivers;
 }
+
+void allocateVaskUpdates(Status& errmes) { vask_u3::ssaluc(zvinc5::MMNST, zvinc5::ssz, errmes); }
+void allocateVaskVariables(Status& errmes) { vask_v3::ssalvc(zvinc5::MMNST, zvinc5::ssz, errmes); }
+void releaseVaskVariables(Status& errmes) { vask_v4::ssdavc(errmes); }
 
 }  // namespace generated
