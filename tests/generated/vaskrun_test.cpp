@@ -4,7 +4,8 @@
 // so a run goes through the preliminary pass and the reads and formulas of formula group 1
 // of the first step, and ends where the closure measures the condensed system. The
 // program's log shows which statement each driver carried out, so the order of the
-// statements in it is the order in which the drivers consumed their records.
+// statements in it is the order in which the drivers consumed their records. Damaged data
+// and the Auxiliary files of another model end the run cleanly through the error exit.
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -19,9 +20,10 @@
 namespace {
 
 // The fixture as the main program's statement-group schedule takes it: every coefficient
-// is needed by the equations, so that the first step reads every datum and computes every
-// formula; each formula group names a coefficient so computed (the fixture gives the
-// formula groups no entries of their own).
+// is needed by the equations, and each formula group without entries of its own (the
+// fixture gives them none) is taken to compute the last coefficient; so the preliminary
+// pass does only the sets and subsets, and the first step reads every datum and computes
+// every formula.
 auxfixture::Model runnableModel()
 {
     auxfixture::Model m = vaskfixture::auxiliaryModel();
@@ -42,12 +44,22 @@ protected:
     // Command file, and runs the program there.
     testing_support::RunResult run(const auxfixture::Model& data, const std::string& folder = "run")
     {
+        const std::string at = place(model, folder);
+        auxfixture::writeDataFile(data, at + "/base.har");
+        return runCommandFile(at, "file basedata = base.har ;\n");
+    }
+    // A folder holding a copy of the program with the Auxiliary files of `auxiliary`.
+    std::string place(const auxfixture::Model& auxiliary, const std::string& folder)
+    {
         const std::string at = dir.file(folder);
         std::filesystem::create_directory(at);
         std::filesystem::copy_file(VASK_PROGRAM, at + "/vask");
-        auxfixture::writeAuxiliaryFiles(model, at + "/vask");
-        auxfixture::writeDataFile(data, at + "/base.har");
-        testing_support::writeText(at + "/run.cmf", "file basedata = base.har ;\nmethod = euler ;\nsteps = 1 ;\n");
+        auxfixture::writeAuxiliaryFiles(auxiliary, at + "/vask");
+        return at;
+    }
+    static testing_support::RunResult runCommandFile(const std::string& at, const std::string& files)
+    {
+        testing_support::writeText(at + "/run.cmf", files + "method = euler ;\nsteps = 1 ;\n");
         return testing_support::runProgram({"-cmf", "run.cmf"}, at, "", at + "/vask");
     }
     auxfixture::Model model = runnableModel();
@@ -146,6 +158,17 @@ TEST_F(VaskRun, DamagedDataEndTheRunWithTheErrorOfTheStatementThatMetThem)
         // The run stopped there: the datum m00004 reads after ALPHA was not read.
         EXPECT_FALSE(shows(firstStep(r.output), "Reading 'C00137'")) << r.output;
     }
+}
+
+// The Auxiliary files of another model (the small model of the tests) pass the checks of
+// the run set-up; the first driver meets a statement record that is not its own.
+TEST_F(VaskRun, AnotherModelsAuxiliaryFilesEndTheRunAtTheFirstStatement)
+{
+    const std::string at = place(auxfixture::smallModel(), "other");
+    testing_support::writeSmallModelData(at);
+    const auto r = runCommandFile(at, testing_support::kSmallModelFileStatements);
+    EXPECT_RUN(r, 1, "Beginning the preliminary pass", "(E-Expected ST)", "(ERROR RETURN FROM ROUTINE: M00001)",
+               "(ERROR RETURN FROM ROUTINE: YQPROG)", "(The program terminated with an error.)");
 }
 
 }  // namespace
