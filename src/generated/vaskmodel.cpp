@@ -42,7 +42,8 @@ void setSizesUnknown()
 }
 
 // A read-and-formula driver with the pass's executors and flags; `startsPass`: the first
-// driver of the pass, before which the zero-divide state is reset.
+// driver of the pass, before which the zero-divide state is reset and, on the preliminary
+// pass, the set sizes are made unknown.
 ModelDriver passDriver(Driver driver, bool startsPass)
 {
     return [driver, startsPass](MainRunState& s, Status& errmes) {
@@ -51,7 +52,7 @@ ModelDriver passDriver(Driver driver, bool startsPass)
             if (yqprei.PRELIM != 0 && yqpf1.USOEBC == 0) setSizesUnknown();
         }
         ProgramExecutors run(s.io, s.FSTPAS != 0, s.options.SERTAB != 0);
-        DriverContext ctx{run,          s.ECHO1, yqprei.PRELIM != 0, yqpostsim1.POSTSIMPASS2 != 0, yqtpsi.NSSMP,
+        DriverContext ctx{run, s.ECHO1, yqprei.PRELIM != 0, yqpostsim1.POSTSIMPASS2 != 0, yqtpsi.NSSMP,
                           s.FSTPAS != 0, yqpostsim1.POSTSIMPASS3 != 0};
         driver(ctx, errmes);
     };
@@ -152,8 +153,8 @@ ModelInterface makeModel()
     model.readsAndFormulas = readsAndFormulas();
     model.formulasGroup2 = formulasGroup2();
     model.equations = equationDrivers();
-    model.firstStepOnlyFormulas = {"VALK_0", "VALK_T1", "INVEST_0", "P_GLOBAL", "B0",    "N_DEBT",
-                                   "DEBT_RATIO_0", "DEBT0", "C_FM_0",  "C_G_0",    "C_RM_0"};
+    model.firstStepOnlyFormulas = {"VALK_0", "VALK_T1", "INVEST_0", "P_GLOBAL", "B0", "N_DEBT",
+                                   "DEBT_RATIO_0", "DEBT0", "C_FM_0", "C_G_0", "C_RM_0"};
     model.releaseCoefficients = vask_c6::ssdaac;
     model.releaseUpdates = vask_u4::ssdauc;
     model.allocateCoefficients = allocateCoefficients;
