@@ -1,12 +1,11 @@
-// The VASK simulation program. The model's generated half, which the passes of a
-// simulation run through, is not part of this build yet: the run goes from start-up
-// through the Command file, the model tables and the run set-up, says so, closes the
-// files of the run and stops.
+// The VASK simulation program: the main program's phases carrying the VASK model, whose
+// generated half (drivers, formulas, equations) runs behind the seam of the phases.
 #include "foundation/cmdline.h"
+#include "generated/vaskmodel.h"
 #include "includes/program.h"
 
 int main(int argc, char** argv)
 {
     zkcmdl.platformArgs.assign(argv + 1, argv + argc);
-    runMainProgram(nullptr);
+    runMainProgram(&generated::vaskModel());
 }

@@ -9,6 +9,7 @@
 //   kDrivers        the drivers in calling order, each with its name
 //   kFirstStepOnly  the coefficients whose formulas run on the preliminary pass and the
 //                   first step only, keeping those values on every later pass
+// The whole model as the main program reaches it, behind its seam, is in vaskmodel.h.
 #pragma once
 
 #include <array>

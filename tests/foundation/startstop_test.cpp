@@ -373,7 +373,7 @@ TEST_F(StartStop, RandomDrawsLieBetweenTheirBounds)
     }
 }
 
-// --- The real program ------------------------------------------------------------------------
+// --- The program, up to the end of the run set-up ---------------------------------------------
 
 TEST(Program, ARunWithoutOptionsEndsWellAndLeavesNoTemporaryLog)
 {
@@ -415,7 +415,7 @@ TEST(Program, AFailedStartUpStopsWithItsOwnErrorOnly)
     TempDir dir;
     const std::string folder = dir.file("gone");
     std::filesystem::create_directory(folder);
-    std::string command = "cd '" + folder + "' && rmdir '" + folder + "' && '" + std::string(VASK_PROGRAM) + "' 2>&1";
+    std::string command = "cd '" + folder + "' && rmdir '" + folder + "' && '" + std::string(VASK_SETUP_PROGRAM) + "' 2>&1";
     FILE* p = popen(command.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string output;

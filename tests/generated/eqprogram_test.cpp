@@ -7,8 +7,12 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "command/optionrecords.h"
+#include "foundation/closing.h"
 #include "foundation/runflags.h"
 #include "foundation/unitio.h"
+#include "generated/vaskmodel.h"
+#include "includes/runstate.h"
 #include "generated/equations/programequations.h"
 #include "generated/equations_fixture.h"
 #include "support/recordbytes.h"
@@ -232,6 +236,42 @@ TEST_F(ProgramDrivers, ReadEveryGroupWithTheEquationsFlagFalse)
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(runState.TOTNZ, 1);
     EXPECT_EQ(yqmnz::eqcoef(1), -2.5f);
+}
+
+// Through the model's seam, as the main program calls them: the first driver sets up the
+// equation pass from the main program's state (the Auxiliary Statement file, the step, the
+// switches), each driver leaves the store's count of entries up to date, and the next pass
+// starts afresh from the count the main program set.
+TEST_F(ProgramDrivers, TheModelsSeamRunsThemOnThePassTheMainProgramSetUp)
+{
+    mainState.AXSUN = kUnit;
+    mainState.KSTEPA = 1;
+    mainState.run.MODSIM = 1;
+    yqpf1.KPASS = 1;
+    yqdebg(12) = 1;  // the exogenous columns stay in the LHS, as in the tests above
+    const std::vector<Placed> want = expectedStore();
+    const std::vector<ModelDriver>& drivers = generated::vaskModel().equations;
+    ASSERT_EQ(drivers.size(), 19u);
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        Status s;
+        zkrew(kUnit, s);
+        yqmnz::NZSTOR = 0;
+        for (std::size_t d = 0; d < driverCalls().size(); ++d) {
+            drivers[d](mainState, s);
+            ASSERT_FALSE(s.failed()) << s.str();
+        }
+        ASSERT_EQ(yqmnz::NZSTOR, static_cast<int32_t>(want.size()));
+        for (std::size_t k = 0; k < want.size(); ++k) {
+            const int32_t at = static_cast<int32_t>(k) + 1;
+            ASSERT_EQ(yqmnz::eqrow(at), want[k].row) << "entry " << at;
+            ASSERT_EQ(yqmnz::eqcol(at), want[k].column) << "entry " << at;
+            ASSERT_EQ(yqmnz::eqcoef(at), want[k].value) << "entry " << at;
+        }
+    }
+    mainState.reset();
+    yqpf1.reset();
+    yqdebg.reset();
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Runs the real program in a fresh folder, on a Command file or a Stored-input file
 // written there, and compares its output with the system's texts regardless of where
-// the message engine broke the lines. The program is a copy in that folder with the small
-// model's Auxiliary files beside it, where it looks for them.
+// the message engine broke the lines. The program is a copy in that folder of the main
+// program without a model (vask_setup: the small model is not VASK, so the phases are run
+// up to the end of the run set-up), with the small model's Auxiliary files beside it,
+// where it looks for them.
 #pragma once
 
 #include <filesystem>
@@ -40,7 +42,7 @@ class ProgramRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::filesystem::copy_file(VASK_PROGRAM, program());
+        std::filesystem::copy_file(VASK_SETUP_PROGRAM, program());
         auxfixture::writeAuxiliaryFiles(auxfixture::smallModel(), program());
         testing_support::writeSmallModelData(dir.path().string());
     }

@@ -27,7 +27,8 @@ TEST_F(ProgramRun, StartUpReportsTheProgramsFullPathAndTheCurrentDirectory)
 
 TEST_F(ProgramRun, TheShippedExampleIsReadToTheEndOfTheRunSetUp)
 {
-    // As scripts/example runs it: the example's Auxiliary files beside the program.
+    // The example's files as scripts/example places them: its Auxiliary files (the small
+    // model) beside the program, which goes as far as the end of the run set-up.
     const std::string examples = std::string(VASK_SOURCE_DIR) + "/examples/";
     fs::copy_file(examples + "sim.cmf", dir.file("sim.cmf"));
     fs::copy_file(examples + "basedata.har", dir.file("basedata.har"));

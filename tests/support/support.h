@@ -34,10 +34,11 @@ struct RunResult {
     int status = -1;
     std::string output;  // standard output and standard error together
 };
-// Runs the program (the one built, unless `program` names a copy) with the given
-// arguments in `workdir`.
+// Runs a program with the given arguments in `workdir`: the main program without a model
+// (vask_setup, which stops after the run set-up, for the tests of the phases up to there
+// on the small model), unless `program` names another or a copy.
 RunResult runProgram(const std::vector<std::string>& args, const std::string& workdir, const std::string& input = "",
-                     const std::string& program = VASK_PROGRAM);
+                     const std::string& program = VASK_SETUP_PROGRAM);
 
 // The data files of the small test model (auxfixture::smallModel): its original file
 // BASEDATA as "base.har", a small Header Array file, in `dir`; and what names its files

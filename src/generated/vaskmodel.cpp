@@ -1,0 +1,208 @@
+// The VASK model behind the seam. Each generated driver becomes one driver of the phases,
+// which test the status after each. A read-and-formula driver is handed the pass as the
+// main program set it up: the run's executors over the READ executor's record of the pass
+// (the open data files), the log switch, the pass flags and the count of subset-map words
+// in use; the zero-divide state starts afresh with the first driver of the pass, so that a
+// ZERODIVIDE statement holds for the rest of that pass only. The equation drivers share
+// one equation pass, set up by the first of them, and keep the count of entries in the
+// LHS nonzero store up to date after each.
+#include "generated/vaskmodel.h"
+
+#include <array>
+#include <memory>
+#include <string_view>
+
+#include "command/method.h"
+#include "command/optionrecords.h"
+#include "command/runfiles.h"
+#include "command/runrecords.h"
+#include "generated/backsolve/backsolve.h"
+#include "generated/eqprices/eqprices.h"
+#include "generated/equations/equations.h"
+#include "generated/generated.h"
+#include "generated/groupend/groupend.h"
+#include "generated/lastequations/lastequations.h"
+#include "generated/secondgroup/secondgroup.h"
+#include "generated/shared/programexecutors.h"
+#include "generated/updates/updates.h"
+#include "includes/runstate.h"
+#include "model/stores/stores.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace generated {
+
+namespace {
+
+// Before the preliminary pass forms them, the sizes of the sets are not known (-1), so that
+// the SET statements lay out the element store by the sets' upper bounds.
+void setSizesUnknown()
+{
+    for (int32_t k = 1; k <= zvinc5::NUMST; ++k) zvinc5::ssz(k) = -1;
+}
+
+// A read-and-formula driver with the pass's executors and flags; `startsPass`: the first
+// driver of the pass, before which the zero-divide state is reset and, on the preliminary
+// pass, the set sizes are made unknown.
+ModelDriver passDriver(Driver driver, bool startsPass)
+{
+    return [driver, startsPass](MainRunState& s, Status& errmes) {
+        if (startsPass) {
+            zvzdi.reset();
+            if (yqprei.PRELIM != 0 && yqpf1.USOEBC == 0) setSizesUnknown();
+        }
+        ProgramExecutors run(s.io, s.FSTPAS != 0, s.options.SERTAB != 0);
+        DriverContext ctx{run, s.ECHO1, yqprei.PRELIM != 0, yqpostsim1.POSTSIMPASS2 != 0, yqtpsi.NSSMP,
+                          s.FSTPAS != 0, yqpostsim1.POSTSIMPASS3 != 0};
+        driver(ctx, errmes);
+    };
+}
+
+std::vector<ModelDriver> readsAndFormulas()
+{
+    std::vector<ModelDriver> drivers;
+    for (const DriverEntry& entry : kDrivers) drivers.push_back(passDriver(entry.run, entry.name == kDrivers[0].name));
+    return drivers;
+}
+
+std::vector<ModelDriver> formulasGroup2()
+{
+    std::vector<ModelDriver> drivers;
+    for (Driver d : {secondgroup::m00009, secondgroup::m00010, groupend::m00011, groupend::m00012, groupend::m00013})
+        drivers.push_back(passDriver(d, false));
+    return drivers;
+}
+
+// --- Equations ----------------------------------------------------------------------------
+
+// Zero coefficients kept on step 1 ("IZ1") or on later steps ("KZ2").
+bool keepZeros(const MainRunState& s)
+{
+    return (s.KSTEPA == 1 ? s.options.keepZerosStep1 : s.options.keepZerosLater) != 0;
+}
+
+// Entries in exogenous columns go to the shock side, except on the first subinterval of a
+// run reusing an existing BCV file, on the first step of an equations-only run and under
+// debug switch 12.
+bool exogenousColumnsSplit(const MainRunState& s)
+{
+    const bool reusedBcv = yqpf1.KSINT == 1 && yqpf1.USOEBC != 0;
+    const bool equationsOnlyStart =
+        s.KSTEPA == 1 && s.options.SIMNEQ != 0 && yqpf1.KMSTSL == 1 && yqpf1.KSINT == 1;
+    return !(reusedBcv || equationsOnlyStart || yqdebg(12) != 0);
+}
+
+// The equation pass of a step: the run's equation executors and what they keep between
+// drivers (the entries stored, those written for the exogenous columns).
+struct StepEquations {
+    explicit StepEquations(const MainRunState& s)
+        : run{.AXSUN = s.AXSUN,
+              .EWKUN = yqun1(unitword::EWKUN),
+              .step = s.KSTEPA,
+              .pass = yqpf1.KPASS,
+              .NMSTSL = yqpf1.NMSTSL,
+              .STRHS = s.SAVLHS != 0,
+              .shockEntries = s.NZLHS,
+              .TOTNZ = yqmnz::NZSTOR},
+          program(run),
+          pass(equations::modelEquationPass(program, s.run.MODSIM != 0, keepZeros(s), exogenousColumnsSplit(s),
+                                            s.ECHO1))
+    {
+    }
+    equations::EquationRun run;
+    equations::ProgramEquations program;
+    equations::EquationPass pass;
+};
+std::unique_ptr<StepEquations> stepEquations;
+
+using EquationDriver = void (*)(const equations::EquationPass&, Status&);
+
+ModelDriver equationDriver(EquationDriver driver, bool startsPass)
+{
+    return [driver, startsPass](MainRunState& s, Status& errmes) {
+        if (startsPass || !stepEquations) stepEquations = std::make_unique<StepEquations>(s);
+        StepEquations& step = *stepEquations;
+        driver(step.pass, errmes);
+        yqmnz::NZSTOR = step.run.TOTNZ;
+        s.NZLHS = step.run.shockEntries;
+    };
+}
+
+std::vector<ModelDriver> equationDrivers()
+{
+    using namespace equations;
+    constexpr std::array<EquationDriver, 19> kEquationDrivers = {
+        m00014, m00015, m00016, m00017, m00018, m00019, m00020, m00021, m00022, m00023,
+        m00024, m00025, m00026, m00027, m00028, m00029, m00030, m00031, m00032,
+    };
+    std::vector<ModelDriver> drivers;
+    for (EquationDriver d : kEquationDrivers) drivers.push_back(equationDriver(d, d == kEquationDrivers[0]));
+    return drivers;
+}
+
+// --- Stores -------------------------------------------------------------------------------
+
+void allocateCoefficients(Status& errmes)
+{
+    vask_c0::ssalac(zvinc1::NUMCS, TextListView(zvinc1::cspostsim), zvinc5::MMNST, zvinc5::ssz, errmes);
+}
+
+ModelInterface makeModel()
+{
+    ModelInterface model;
+    model.readsAndFormulas = readsAndFormulas();
+    model.formulasGroup2 = formulasGroup2();
+    model.equations = equationDrivers();
+    model.firstStepOnlyFormulas = {"VALK_0", "VALK_T1", "INVEST_0", "P_GLOBAL", "B0", "N_DEBT",
+                                   "DEBT_RATIO_0", "DEBT0", "C_FM_0", "C_G_0", "C_RM_0"};
+    model.releaseCoefficients = vask_c6::ssdaac;
+    model.releaseUpdates = vask_u4::ssdauc;
+    model.allocateCoefficients = allocateCoefficients;
+    return model;
+}
+
+// An update driver with the step's executors; the last pass of the solution is KSTEPA
+// equal to NPASSD (the end fraction of the step during an approximate complementarity run).
+using UpdateDriver = void (*)(const updates::UpdatePhase&, Status&);
+
+ModelDriver updateDriver(UpdateDriver driver)
+{
+    return [driver](MainRunState& s, Status& errmes) {
+        ProgramExecutors run(s.io, s.FSTPAS != 0, s.options.SERTAB != 0);
+        updates::UpdateStep step{modelFormulaTables(s.ECHO1), s.method.method, yqun1(unitword::DWKUN), yqpf1.KPASS,
+                                 yqpf1.NSTEPS, zvinc1::dwkpos};
+        driver(updates::UpdatePhase{run, step, s.KSTEPA, s.NPASSD, cpdbl.after}, errmes);
+    };
+}
+
+}  // namespace
+
+const ModelInterface& vaskModel()
+{
+    static const ModelInterface model = makeModel();
+    return model;
+}
+
+ModelDriver vaskBacksolve()
+{
+    return [](MainRunState& s, Status& errmes) {
+        const TextListView vcstat(zvinc1::vcstat);
+        vask_v0::ssvfts("f", zvinc1::NUMVC, vcstat, simres0::DSMRES, simres0::simres, errmes);
+        if (!errmes.failed()) backsolve::m00033(modelFormulaTables(s.ECHO1), errmes);
+        if (!errmes.failed()) vask_v0::ssvfts("t", zvinc1::NUMVC, vcstat, simres0::DSMRES, simres0::simres, errmes);
+    };
+}
+
+std::vector<ModelDriver> vaskUpdateDrivers()
+{
+    std::vector<ModelDriver> drivers;
+    for (UpdateDriver d : {updates::m00034, updates::m00035, updates::m00036, updates::m00037, updates::m00038})
+        drivers.push_back(updateDriver(d));
+    return drivers;
+}
+
+void allocateVaskUpdates(Status& errmes) { vask_u3::ssaluc(zvinc5::MMNST, zvinc5::ssz, errmes); }
+void allocateVaskVariables(Status& errmes) { vask_v3::ssalvc(zvinc5::MMNST, zvinc5::ssz, errmes); }
+void releaseVaskVariables(Status& errmes) { vask_v4::ssdavc(errmes); }
+
+}  // namespace generated
