@@ -45,3 +45,4 @@
 #include "includes/runstate.h"
 #include "includes/services.h"
 #include "includes/setup.h"
+#include "includes/stepend.h"

@@ -26,6 +26,12 @@ struct ModelInterface {
     std::vector<ModelDriver> formulasGroup2;
     // The equations: each driver adds its equations' entries to the LHS nonzero store.
     std::vector<ModelDriver> equations;
+    // The backsolve: the backsolved variables recomputed from the condensed ones of the
+    // solution column in simres0::simres and put back there.
+    ModelDriver backsolve;
+    // The update drivers: each computes the next values of its coefficients into the update
+    // store and carries out its update-mode WRITE statements of the Auxiliary Statement file.
+    std::vector<ModelDriver> updates;
     // The coefficients whose formulas the drivers compute only on the first step of the
     // run (or the preliminary pass), by name.
     std::vector<std::string> firstStepOnlyFormulas;
@@ -33,4 +39,7 @@ struct ModelInterface {
     StoreAction releaseCoefficients;  // every coefficient array released
     StoreAction releaseUpdates;       // every update array released
     StoreAction allocateCoefficients; // every coefficient not only of the post-simulation job allocated again
+    StoreAction allocateUpdates;      // every update array allocated (memory sharing)
+    StoreAction allocateVariables;    // every variable array allocated (memory sharing)
+    StoreAction releaseVariables;     // every variable array released
 };

@@ -169,6 +169,7 @@ void closeDataFiles(MainRunState& state, char phase, Status& errmes)
     closing.EXTIF = state.dataFiles.EXTIF;
     closing.stepFiles = state.dataFiles.stepFiles;
     closing.automaticAccuracy = state.dataFiles.automaticAccuracy;
+    closing.redo = phase == 's' && yqrcw1.automatic != 0 && state.SIOK == 0;
     closing.KSINT = yqpf1.KSINT;
     closing.NSUBIN = yqpf1.NSUBIN;
     closing.keepSubintervalFiles = yqdebg(6) != 0;
@@ -177,7 +178,7 @@ void closeDataFiles(MainRunState& state, char phase, Status& errmes)
         closing.extrapolationUnits[k] = yqun1(unitword::UXUN1 + static_cast<int>(k));
     const DataFileState& f = state.io.files;
     if (phase == 'e') yqcdfe(units, f.RDFSNO, f.WRFSNO, closing, errmes);
-    else yqcdf(phase, units, f.RDFSNO, f.WRFSNO, closing, errmes);
+    else yqcdf(phase == 's' ? 'e' : phase, units, f.RDFSNO, f.WRFSNO, closing, errmes);
     keepDataUnits(state, units);
 }
 

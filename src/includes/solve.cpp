@@ -208,7 +208,8 @@ PassEnd solvePass(MainRunState& s, Status& errmes)
     if (s.run.EQSOLV == 0 || yqpf1.SHDONE != 0) return PassEnd::reports;
     float endOfSolve = 0.0f;
     zkcpu(endOfSolve, errmes);
-    if (passed(errmes) || reuse) return PassEnd::tail;
+    if (passed(errmes)) return PassEnd::tail;
+    if (reuse) return PassEnd::backsolve;
     if (yqpf1.CPU != 0) {
         zktog("t", 0, "[CPU for simulation is %r seconds.]", "\\x", "\\x", " ", " ", " ", 0, 0, endOfSolve - s.CPUSLV, 0.0f,
               errmes);
@@ -219,5 +220,5 @@ PassEnd solvePass(MainRunState& s, Status& errmes)
         if (errmes.failed()) return PassEnd::tail;
     }
     announceBacksolve(s, errmes);
-    return PassEnd::tail;
+    return PassEnd::backsolve;
 }

@@ -64,11 +64,14 @@ TEST_F(DataClosing, EachPhaseRemovesTheFileWhoseDataHasBeenRead)
         {'c', 9, false, false, false, true, 2, 3, "3456789"},  // debug switch 6 keeps them
         {'c', 8, false, true, false, false, 2, 3, "3456789"},  // automatic accuracy keeps them
         {'e', 1, false, false, false, false, 3, 5, "3456789"},  // only closes the units
-        {'e', 1, false, true, false, false, 3, 5, "34567-9"},
-        {'e', 1, false, true, true, false, 3, 5, "345678-"},   // odd subinterval redone
-        {'e', 1, false, true, false, false, 2, 5, "345678-"},  // even subinterval
-        {'e', 1, false, true, true, false, 2, 5, "34567-9"},
-        {'e', 1, false, true, true, false, 1, 5, "3456789"},   // the first one redone keeps all
+        // An odd subinterval reads version 9 and writes 8, an even one the other way round:
+        // once accepted, the data it read go; when it is to be redone, the data it wrote.
+        {'e', 1, false, true, false, false, 3, 5, "345678-"},
+        {'e', 1, false, true, true, false, 3, 5, "34567-9"},
+        {'e', 1, false, true, false, false, 2, 5, "34567-9"},
+        {'e', 1, false, true, true, false, 2, 5, "345678-"},
+        {'e', 1, false, true, false, false, 1, 5, "3456789"},  // the first read the original
+        {'e', 1, false, true, true, false, 1, 5, "34567-9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, c.phase) + " RDFSNO " + std::to_string(c.RDFSNO) + " KSINT " + std::to_string(c.KSINT));

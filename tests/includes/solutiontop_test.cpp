@@ -19,11 +19,13 @@ TEST_F(EconomyRun, TheCommandFileChoosesTheCumulativelyRetainedComponents)
         std::string statements, count;
     };
     const Case cases[] = {
-        // Without a statement every endogenous component: 13 of the 15 (xfs exogenous).
-        {"method = euler ;\nsteps = 2 ;\n", "13"},
+        // Without a statement every endogenous component: 14 of the 17 (xfs and pnum
+        // exogenous), the backsolved realy among them.
+        {"method = euler ;\nsteps = 2 ;\n", "14"},
         // The prices of the two sectors.
         {"method = euler ;\nsteps = 2 ;\ncumulatively-retained endogenous p ;\n", "2"},
         {"method = euler ;\nsteps = 2 ;\ncumulatively-retained endogenous p(\"manu\") y ;\n", "2"},
+        {"method = euler ;\nsteps = 2 ;\ncumulatively-retained endogenous realy ;\n", "1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statements);

@@ -34,8 +34,8 @@ auxfixture::Model economyModel()
     };
     m.subsets = {{kMob, kFac}};
     m.coefficients = {
-        {.name = "FACINP", .sets = {kFac, kSect}},
-        {.name = "HOUS", .sets = {kSect}},
+        {.name = "FACINP", .sets = {kFac, kSect}, .updated = 'y'},  // updated by the step's results
+        {.name = "HOUS", .sets = {kSect}, .updated = 'y'},
         {.name = "OUTPUT", .sets = {kSect}, .levelsOf = 2},
         {.name = "FACTOT", .sets = {kFac}},
         {.name = "FSHR", .sets = {kFac, kSect}, .neededWhenSolving = 'y'},  // the equations' coefficients
@@ -102,15 +102,31 @@ auxfixture::Model economyModel()
     m.subsetStatements = {{.group = 2, .subset = 1, .small = kMob, .big = kFac, .subsetName = "MOB", .bigSetName = "FAC"}};
     m.ioStatements = {
         {.kind = "rd", .group = 3, .object = FACINP, .sets = {kFac, kSect}, .file = 1, .header = "FINP",
-         .updatedHeader = "FINP", .objectName = "FACINP", .readNumber = 1, .label = "Factor payments"},
+         .updatedHeader = "FINP", .objectName = "FACINP", .readNumber = 1, .updated = 'y', .label = "Factor payments"},
         {.kind = "rd", .group = 4, .object = HOUS, .sets = {kSect}, .file = 1, .header = "HOUS", .updatedHeader = "HOUS",
-         .objectName = "HOUS", .readNumber = 2, .label = "Household spending"},
+         .objectName = "HOUS", .readNumber = 2, .updated = 'y', .label = "Household spending"},
         writeOf(14, FSHR, {kFac, kSect}, "FSHR", "FSHR"),
         writeOf(15, INCOME0, {}, "INC0", "INCOME0"),
         writeOf(16, HSHR, {kSect}, "HSHR", "HSHR"),
         writeOf(17, FACCONT, {kFac, kSect, kSect}, "FCON", "FACCONT"),
         writeOf(18, MOBSHR, {kMob, kSect}, "MOBS", "MOBSHR"),
     };
+    // The updates write the new values of the data to the updated version of BASEDATA:
+    // FACINP by pf + xf, HOUS by p + xh (product updates).
+    m.updateWrites = {
+        {.kind = "wr", .group = 3, .object = FACINP, .sets = {kFac, kSect}, .file = 1, .header = "FINP",
+         .longName = " ", .objectName = "FACINP", .updateMode = true, .readNumber = 1, .updated = 'y',
+         .label = "Factor payments"},
+        {.kind = "wr", .group = 4, .object = HOUS, .sets = {kSect}, .file = 1, .header = "HOUS", .longName = " ",
+         .objectName = "HOUS", .updateMode = true, .readNumber = 2, .updated = 'y', .label = "Household spending"},
+    };
+    // After the extrapolation: the extrapolated FACINP and HOUS to the updated BASEDATA.
+    auxfixture::ExtrapolatedFile updated;
+    for (auxfixture::IoStatement w : m.updateWrites) {
+        w.updateMode = false;
+        updated.writes.push_back(w);
+    }
+    m.extrapolatedUpdate = {updated};
     // Households spend each sector's whole output.
     std::vector<float> spending;
     for (std::size_t j = 0; j < kSectors.size(); ++j)
