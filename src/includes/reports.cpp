@@ -16,6 +16,8 @@
 #include "includes/mainstatus.h"
 #include "includes/runfilesetup.h"
 #include "results/results.h"
+#include "simulation/accuracy.h"
+#include "simulation/multistep.h"
 #include "simulation/simulation.h"
 #include "sparse/passlu.h"
 #include "tables/memory.h"
@@ -87,6 +89,26 @@ void reportShockChecks(Status& errmes)
     internalError("E-Shock/Solution check problem", errmes);
 }
 
+// The components whose movement failed the convergence test; a warning, not an error.
+void reportConvergence(Status& errmes)
+{
+    const bool shared = yqmemwfGroups[kMV].on != 0;
+    if (shared) {
+        zvinc5::yqarmv(true, errmes);
+        if (passed(errmes)) return;
+    }
+    yqwmve(ListedVariables::fromModelTables(), zvinc5::TBCOL, zvinc5::mvsint, errmes);
+    if (passed(errmes)) return;
+    if (shared) {
+        Status parked;
+        zvinc5::yqwdmv(parked);
+        if (parked.failed()) {
+            errmes = parked;
+            passed(errmes);
+        }
+    }
+}
+
 }  // namespace
 
 void reportAndStop(MainRunState& s, Status& errmes)
@@ -95,8 +117,14 @@ void reportAndStop(MainRunState& s, Status& errmes)
     if (!errmes.failed()) closeDataFiles(s, 'e', errmes);
     if (!errmes.failed()) reportCompressions(errmes);
     if (!errmes.failed()) reportTotalMemory(s, errmes);
+    if (!errmes.failed() && (yqpf1.NSUBIN > 1 || yqrcw1.automatic != 0)) reportConvergence(errmes);
     if (!errmes.failed()) {
         yqerwa(errmes);
+        passed(errmes);
+    }
+    if (!errmes.failed() && yqlowacc.low) {
+        // The final verdict, and the error it carries after the files are complete.
+        yqface("veryend", 'b', yqpf1.NMSTSL, yqrcw1.automatic != 0, yqpf1.KSINT, yqpf1.NSUBIN, {}, {}, errmes);
         passed(errmes);
     }
     if (!errmes.failed()) reportStructuralSingularity(errmes);

@@ -100,9 +100,9 @@ RunEndSettings endSettings(const MainRunState& state, const RunSwitches& w, cons
     e.complementarities = state.aux.NUMCP;
     e.debugEquations = yqdebg(9);
     e.keepWorkFiles = yqdebg(124) != 0;
-    // This build stops after the set-up: no stage completes the Equations, Solution and
-    // Extrapolation Accuracy files.
-    e.beforeCompletingStages = true;
+    // A program without a model stops after the set-up: no stage completes the Equations,
+    // Solution and Extrapolation Accuracy files.
+    e.beforeCompletingStages = state.model == nullptr;
     return e;
 }
 
