@@ -24,7 +24,8 @@ struct StepEndRecord {
     CodeTable codes{};          // accuracy of the total solution's extrapolation
     FigureTable figures{};      // its variable figures, and those of the extrapolated data
     FigureTable dataFigures{};
-    ForcedFailures forced;      // "-aaflsi=", "-aaflsia=", "-aafllast"
+    ForcedFailures forced;      // "-aaflsi=", "-aaflsia=", "-aafllast", taken once per run
+    int32_t forcedTaken = 0;
     void reset() { *this = StepEndRecord(); }
 };
 inline StepEndRecord stepEnd;

@@ -70,9 +70,25 @@ void csifludexsiActs(MainRunState& s, Status& errmes)
     o.csifludexsiDone = 1;
 }
 
+// The testing options that make subintervals fail, as the command line gave them.
+ForcedFailures forcedFailures(const ProgramOptions& o)
+{
+    ForcedFailures f;
+    f.subintervalGiven = o.aaflsi != 0;
+    f.subinterval = o.aaflsiValue;
+    f.attemptGiven = o.aaflsia != 0;
+    f.attempt = o.aaflsiaValue;
+    f.lastGiven = o.aafllast != 0;
+    return f;
+}
+
 // Step 13 under automatic accuracy: the verdict on the subinterval and the next fractions.
 void judgeSubinterval(MainRunState& s, Status& errmes)
 {
+    if (!stepEnd.forcedTaken) {
+        stepEnd.forced = forcedFailures(s.programOptions);
+        stepEnd.forcedTaken = 1;
+    }
     AccuracyJudgement j;
     j.KSINT = yqpf1.KSINT;
     j.attempts = s.KTRY;

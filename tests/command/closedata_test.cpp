@@ -114,8 +114,8 @@ TEST_F(DataClosing, UnitsAreClosedAndTheirSlotsMarked)
     EXPECT_FALSE(unitio::isConnected(units.WRUN));
 }
 
-// With automatic accuracy the last subinterval cuts the final updated file back to just
-// before its first creation record, so that a redone subinterval writes it anew.
+// With automatic accuracy a last subinterval to be redone cuts the final updated file back
+// to just before its first creation record, so that the redone subinterval writes it anew.
 TEST_F(DataClosing, TheFinalUpdatedFileIsCutAtItsCreationRecord)
 {
     const int32_t unit = newUnit();
@@ -136,6 +136,10 @@ TEST_F(DataClosing, TheFinalUpdatedFileIsCutAtItsCreationRecord)
 
     closing.automaticAccuracy = true;
     closing.KSINT = closing.NSUBIN = 3;
+    yqcdf('e', units, 1, 1, closing, s);  // accepted: the file stays whole
+    ASSERT_FALSE(s.failed()) << s.str();
+    EXPECT_NE(readBytes("upd.har"), kept);
+    closing.redo = true;
     yqcdf('e', units, 1, 1, closing, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(readBytes("upd.har"), kept);
@@ -154,6 +158,7 @@ TEST_F(DataClosing, NoInputIsDeletedOrCut)
     for (const Case& c : {Case{8, 'c', 8}, Case{2, 'e', 1}}) {
         zvinc5::afnAt(1, c.slot) = "./base.har";
         closing.automaticAccuracy = c.phase == 'e';
+        closing.redo = c.phase == 'e';  // the final file is cut back for a redo
         closing.KSINT = closing.NSUBIN = 1;
         Status s;
         yqcdf(c.phase, units, c.RDFSNO, 1, closing, s);

@@ -50,7 +50,7 @@ TEST_F(EconomyRun, ARunWithoutAVerbalDescriptionStopsBeforeItsFirstSolve)
     std::string files = kFiles;
     const std::string verbal = "verbal description = labour supply up ten per cent ;\n";
     files.erase(files.find(verbal), verbal.size());
-    testing_support::writeText(dir.file("run.cmf"), files + "method = euler ;\nsteps = 2 ;\n");
+    testing_support::writeText(dir.file("run.cmf"), files + kClosure + "method = euler ;\nsteps = 2 ;\n");
     const auto r = testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program());
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_TRUE(shows(r.output, "Verbal description missing.")) << r.output;
