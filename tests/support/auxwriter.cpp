@@ -726,7 +726,10 @@ void writeReadArray(int32_t unit, const Model& m, const IoStatement& s)
         values.flat(k) = known ? given->second[static_cast<std::size_t>(k - 1)] : dataValue(s.readNumber, static_cast<int32_t>(k));
     }
     const int32_t acdim = static_cast<int32_t>(s.sets.size());
-    TextArray setNames(12, 7), letters(1, 7), store(12, 500);
+    // Room for the element names of every set the array is labelled over.
+    int32_t room = 1;
+    for (std::size_t d = 0; d < s.sets.size(); ++d) room += extents[d];
+    TextArray setNames(12, 7), letters(1, 7), store(12, room);
     std::vector<int32_t> positions(7, 0), elad(7, 0);
     int32_t used = 0;
     for (int32_t i = 1; i <= acdim; ++i) {

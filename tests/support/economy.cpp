@@ -19,8 +19,12 @@ IoStatement writeOf(int32_t group, int32_t object, std::vector<int32_t> sets, co
 
 }  // namespace
 
-auxfixture::Model economyModel()
+auxfixture::Model economyModel() { return economyModel(kFactors, kSectors, kFactorPayments); }
+
+auxfixture::Model economyModel(const std::vector<std::string>& factors, const std::vector<std::string>& sectors,
+                               const std::vector<float>& payments)
 {
+    const int32_t F = static_cast<int32_t>(factors.size()), J = static_cast<int32_t>(sectors.size());
     auxfixture::Model m;
     // Writes and updates, equations solved, a simulation; no displays or assertions.
     m.flags = {0, 1, 1, 1, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 1};
@@ -28,9 +32,9 @@ auxfixture::Model economyModel()
     m.displays = 0;
     m.assertions = 0;
     m.sets = {
-        {"FAC", 2, 'f', kFactors},
+        {"FAC", F, 'f', factors},
         {"MOB", 1, 'f', {"lab"}},
-        {"SECT", 2, 'u', kSectors},  // the sectors are read from the data
+        {"SECT", J, 'u', sectors},  // the sectors are read from the data
     };
     m.subsets = {{kMob, kFac}};
     m.coefficients = {
@@ -94,9 +98,9 @@ auxfixture::Model economyModel()
         {"wr", {MOBSHR}},                 // 18
     };
     m.setStatements = {
-        {.group = 1, .set = kFac, .name = "FAC", .maxSize = 2},
+        {.group = 1, .set = kFac, .name = "FAC", .maxSize = F},
         {.group = 1, .set = kMob, .name = "MOB", .maxSize = 1},
-        {.group = 1, .set = kSect, .name = "SECT", .maxSize = 2, .sizeStatus = 'e', .elementStatus = 'r', .file = 1,
+        {.group = 1, .set = kSect, .name = "SECT", .maxSize = J, .sizeStatus = 'e', .elementStatus = 'r', .file = 1,
          .header = "SECT"},
     };
     m.subsetStatements = {{.group = 2, .subset = 1, .small = kMob, .big = kFac, .subsetName = "MOB", .bigSetName = "FAC"}};
@@ -129,9 +133,12 @@ auxfixture::Model economyModel()
     m.extrapolatedUpdate = {updated};
     // Households spend each sector's whole output.
     std::vector<float> spending;
-    for (std::size_t j = 0; j < kSectors.size(); ++j)
-        spending.push_back(kFactorPayments[2 * j] + kFactorPayments[2 * j + 1]);
-    m.dataValues = {{"FINP", kFactorPayments}, {"HOUS", spending}};
+    for (int32_t j = 0; j < J; ++j) {
+        float output = 0.0f;
+        for (int32_t f = 0; f < F; ++f) output += payments[static_cast<std::size_t>(F * j + f)];
+        spending.push_back(output);
+    }
+    m.dataValues = {{"FINP", payments}, {"HOUS", spending}};
     return m;
 }
 

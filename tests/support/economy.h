@@ -45,5 +45,9 @@ inline constexpr int32_t kFirstGroupOfSecondDriver = 9;
 // The description: sets, coefficients, variables, equations, files, statement groups and
 // their statements, and the data.
 auxfixture::Model economyModel();
+// The same economy over other factors (the first must be "lab", the mobile one) and
+// sectors, with the factor payments FACINP(f, j), factor fastest.
+auxfixture::Model economyModel(const std::vector<std::string>& factors, const std::vector<std::string>& sectors,
+                               const std::vector<float>& payments);
 
 }  // namespace economy
