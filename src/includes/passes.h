@@ -52,7 +52,8 @@ PassEnd writeSolutionTop(MainRunState& state, Status& errmes);
 // restored and the backsolve announced; the extrapolation solution and the second solution
 // of a one-solution run reuse the earlier solve. `PassEnd::backsolve` when the results of
 // the step follow, `PassEnd::reports` when the run solves no equations or ends after the
-// closure.
+// closure, `PassEnd::endOfSubinterval` when a singular LHS matrix after the first pass under
+// automatic accuracy has the subinterval redone.
 PassEnd solvePass(MainRunState& state, Status& errmes);
 // The phases of one pass, from the pass set-up to the end of the equation drivers.
 PassEnd runPass(MainRunState& state, Status& errmes);

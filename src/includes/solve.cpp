@@ -169,6 +169,16 @@ void restoreSharedMemory(MainRunState& s, Status& errmes)
     passed(errmes);
 }
 
+// A singular LHS matrix after the first pass under automatic accuracy is no error: the
+// subinterval ends at once and is redone shorter.
+bool redoSingularSubinterval(Status& errmes)
+{
+    if (yqsin1.singular == 0 || yqrcw1.automatic == 0 || yqpf1.KPASS <= 1) return false;
+    errmes.clear();
+    zkto1("\\n (Will redo this subinterval to try to avoid %t.)\\n", "this singularity", 0, errmes);
+    return !passed(errmes);
+}
+
 void announceBacksolve(const MainRunState& s, Status& errmes)
 {
     if (yqpf1.NSUBIN > 1)
@@ -188,6 +198,7 @@ PassEnd solveEquations(MainRunState& s, Status& errmes)
     if (passed(errmes)) return PassEnd::tail;
     yqeqb(equationsBlock(s), [&](Status& st) { simulatePass(s, st); }, errmes);
     if (orsng(1) != 0 && s.FSTPAS != 0) continueAsOnePassSolution(s);
+    if (errmes.failed() && redoSingularSubinterval(errmes)) return PassEnd::endOfSubinterval;
     if (passed(errmes)) return PassEnd::tail;
     if (newtrptlog(5) != 0) return psimmod1(4) != 0 ? PassEnd::tail : PassEnd::endOfPostsimJob;
     zvinc5::yqwdmstsol(zvinc5::TBCOL, listKeptSolutions(), errmes);

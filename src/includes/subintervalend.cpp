@@ -178,6 +178,7 @@ void endOfSolution(MainRunState& s, Status& errmes)
 
 void afterLastSolution(MainRunState& s, Status& errmes)
 {
+    if (yqpostsim1.inProgress != 0) return;
     const bool approximateEnds = cplog1.approximate == 0 || cplog7.on != 0;
     const bool due = ((yqpf1.KSINT < yqpf1.NSUBIN || s.run.DOUD != 0) && s.XSOLN != 0) ||
                      (yqpf1.NMSTSL == 1 && s.run.DOUD != 0 && approximateEnds);
