@@ -234,6 +234,22 @@ TEST_F(EconomySimulation, AnInaccurateSubintervalIsRedoneShorter)
     EXPECT_LT(largestRelativeError(solution(), exact()), 1e-5);
 }
 
+TEST_F(EconomySimulation, TheStepsWriteAlternateVersionsAndTheLastTheUpdatedFile)
+{
+    const auto r = run("method = euler ;\nsteps = 4 ;\nEAA = yes ;\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    // The file each update opens first: versions 3 and 4 in turn, the updated file last.
+    std::vector<std::string> written;
+    const std::string flat = flattened(r.output);
+    const std::regex update("Beginning the update after pass \\d+ of this 4-pass calculation\\.\\) "
+                            "\\(Opened( new file|, for writing, file) '([^']+)'");
+    for (auto it = std::sregex_iterator(flat.begin(), flat.end(), update); it != std::sregex_iterator(); ++it)
+        written.push_back((*it)[2].str());
+    EXPECT_EQ(written, (std::vector<std::string>{"upd.ud3", "upd.ud4", "upd.ud3", "upd.har"})) << r.output;
+    for (const char* version : {"upd.ud3", "upd.ud4"}) EXPECT_FALSE(std::filesystem::exists(dir.file(version)));
+    expectClose(updated("HOUS"), economyanswer::updatedSpending(solution().at("y")[0]), 1e-5, "HOUS");
+}
+
 TEST_F(EconomySimulation, BadRunsEndWithTheirMessage)
 {
     struct Case {
