@@ -226,12 +226,19 @@ TEST_F(EconomySimulation, AutomaticAccuracyEndsWithItsVerdict)
 
 TEST_F(EconomySimulation, AnInaccurateSubintervalIsRedoneShorter)
 {
-    // Subinterval 1 is made to fail once: it is redone with the same number, and the
-    // simulation still reaches the answer.
-    const auto r = run("method = gragg ;\nsteps = 2 4 6 ;\nautomatic accuracy = yes ;\n", {"-aaflsi=1"});
-    ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(matches(r.output, "Redoing subinterval number 1\\.").size(), 1u) << r.output;
-    EXPECT_LT(largestRelativeError(solution(), exact()), 1e-5);
+    // Subinterval 1, then (in another run) the last one, is made to fail once: it is redone
+    // with the same number, and the simulation still reaches the answer and its data.
+    for (const char* subinterval : {"1", "2"}) {
+        SCOPED_TRACE(subinterval);
+        const auto r = run("method = gragg ;\nsteps = 2 4 6 ;\nautomatic accuracy = yes ;\n",
+                           {std::string("-aaflsi=") + subinterval});
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(matches(r.output, std::string("Redoing subinterval number ") + subinterval + "\\.").size(), 1u)
+            << r.output;
+        EXPECT_LT(largestRelativeError(solution(), exact()), 1e-5);
+        expectClose(updated("FINP"), economyanswer::updatedFactorPayments(exact().at("y")[0]), 1e-5, "FINP");
+        for (const char* version : {"upd.ud8", "upd.ud9"}) EXPECT_FALSE(std::filesystem::exists(dir.file(version)));
+    }
 }
 
 TEST_F(EconomySimulation, TheStepsWriteAlternateVersionsAndTheLastTheUpdatedFile)
