@@ -361,6 +361,10 @@ struct PassSetup {
 // shocks of the second and third solutions in xshoc2, xshoc3), lhsmap, cumcol cleared and,
 // on the first pass of the run, smnd. N endogenous columns of TCOL.
 void yqprs(int32_t N, int32_t TCOL, const PassSetup& setup, VecView<int32_t> debug, Status& errmes);
+// This pass's shocks (its share of the whole shocks) into zvinc5::shock, as yqprs takes
+// them: the first-pass shocks of the later solutions, which yqprs works out last on the
+// first pass of the first solution, leave the vector holding theirs.
+void passShockValues(const PassSetup& setup, VecView<int32_t> debug, Status& errmes);
 
 // --- Choosing sets of components on the Command file (choosesets.cpp) ---------------------------
 

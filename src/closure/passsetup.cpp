@@ -189,6 +189,13 @@ bool laterSolutionShocks(const PassSetup& setup, int32_t TCOL, int32_t solution,
 
 }  // namespace
 
+void passShockValues(const PassSetup& setup, VecView<int32_t> debug, Status& errmes)
+{
+    int32_t nshk = 0;
+    const TextView key = setup.fractions.accurateComplementarity ? TextView("SHCI") : TextView("SHOC");
+    if (totalsRead(setup.shockUnit, key, nshk, errmes)) passShocks(setup, setup.at, nshk, debug, errmes);
+}
+
 void yqprs(int32_t N, int32_t TCOL, const PassSetup& setup, VecView<int32_t> debug, Status& errmes)
 {
     tstlei(TCOL, MMNCOL, "E 1 123", errmes);

@@ -67,10 +67,15 @@ int32_t slotToRemove(char phase, int32_t i, int32_t RDFSNO, const DataCloseSetti
     if (phase == 'u') return s.stepFiles && (RDFSNO == 3 || RDFSNO == 4) ? RDFSNO : 0;
     const bool keep = s.keepSubintervalFiles || s.complementarityKeeps;
     if (phase == 'c') return (RDFSNO == 8 || RDFSNO == 9) && !s.automaticAccuracy && !keep ? RDFSNO : 0;
-    if (keep || (s.KSINT == 1 && s.redo)) return 0;
-    const bool last = s.KSINT == s.NSUBIN;
-    if (s.KSINT % 2 == 1) return s.redo ? 9 : last ? 2 : 8;
-    return s.redo ? 8 : last ? 2 : 9;
+    if (keep) return 0;
+    // Subinterval k writes its data for the next to version 8 when k is odd, 9 when even,
+    // and reads the previous one's from the other (the first reads the original). A
+    // subinterval to be redone loses what it wrote; an accepted one, what it read.
+    // The last writes the final version (2) instead, which a redo cuts back.
+    const bool odd = s.KSINT % 2 == 1;
+    if (s.redo) return s.KSINT == s.NSUBIN ? 2 : odd ? 8 : 9;
+    if (s.KSINT == 1) return 0;
+    return odd ? 9 : 8;
 }
 
 // Cuts the final updated file back to just before its first "XXCR" record.
@@ -114,7 +119,9 @@ void removeFile(char phase, int32_t i, int32_t slot, const DataUnits& units, con
     opsfpn(units.WRUN, afnAt(i, slot), "wro", "unformatted", 0, width, ok, errmes);
     if (passOn("YQCDF", errmes)) return;
     if (ok == 0) return fail("YQCDF", "E-Unable to open file", errmes);
-    if (phase == 'e' && s.automaticAccuracy && slot == 2 && !s.redo && flfm(i)[0] == 'h')
+    // The final updated file of a last subinterval to be redone goes back to what it held
+    // before that subinterval wrote it (a final file after an accepted one is kept whole).
+    if (phase == 'e' && s.automaticAccuracy && slot == 2 && s.redo && flfm(i)[0] == 'h')
         return resetFinalUpdated(units.WRUN, i, errmes);
     deleteOnUnit(units.WRUN, "YQCDF", errmes);
     if (passOn("YQCDF", errmes)) return;

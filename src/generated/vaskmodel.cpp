@@ -158,6 +158,11 @@ ModelInterface makeModel()
     model.releaseCoefficients = vask_c6::ssdaac;
     model.releaseUpdates = vask_u4::ssdauc;
     model.allocateCoefficients = allocateCoefficients;
+    model.backsolve = vaskBacksolve();
+    model.updates = vaskUpdateDrivers();
+    model.allocateUpdates = allocateVaskUpdates;
+    model.allocateVariables = allocateVaskVariables;
+    model.releaseVariables = releaseVaskVariables;
     return model;
 }
 

@@ -1,10 +1,8 @@
 // The VASK model behind the main program's seam: its read-and-formula drivers m00001 to
 // m00008 (formula group 1), m00009 to m00013 (formula group 2) and its equation drivers
 // m00014 to m00032, each handed what its pass needs; its first-step-only formulas by name;
-// and the store actions on the coefficient and update stores. The backsolve driver m00033
-// and the update drivers m00034 to m00038 come ready as drivers of the same shape, with
-// the actions on the update and variable stores, for the phases of the backsolve and the
-// updates.
+// the backsolve driver m00033 and the update drivers m00034 to m00038; and the store
+// actions on the coefficient, update and variable stores.
 #pragma once
 
 #include <vector>

@@ -28,6 +28,21 @@ TextView eligibleKind(const ComponentChoice& choice)
     return sameText(choice.what, "XAC-retained") ? TextView("all") : TextView("endogenous");
 }
 
+// The condensed and backsolved variables, over which the components are chosen: a
+// backsolved variable is endogenous and may be retained like a condensed one.
+VariableTable listedVariables()
+{
+    using namespace zvinc1;
+    VariableTable t;
+    t.nvar = NUMBVC;
+    t.names = bvcnam;
+    t.levelsNames = bvclvn;
+    t.components = bvcncp;
+    t.argCounts = bvcnin;
+    t.argSets = bvcstn;
+    return t;
+}
+
 void chooseComponents(const ComponentChoice& choice, VecView<int32_t> counts, VecView<int32_t> list, int32_t& length,
                       int32_t& chosen, Status& errmes)
 {
@@ -40,7 +55,7 @@ void chooseComponents(const ComponentChoice& choice, VecView<int32_t> counts, Ve
         c.restriction = eligibleKind(choice);
         c.phrase = choice.what;
         c.defaultLetter = choice.defaultLetter;
-        c.vars = condensedVariables();
+        c.vars = listedVariables();
         c.restrictPointers = choice.candidateCounts;
         c.restrictList = choice.candidateList;
         c.defaultPointers = choice.defaultCounts;
@@ -57,7 +72,7 @@ void chooseComponents(const ComponentChoice& choice, VecView<int32_t> counts, Ve
     c.eligibleKind = eligibleKind(choice);
     c.description = choice.what;
     c.letters = "am1fsLw";
-    c.vars = condensedVariables();
+    c.vars = listedVariables();
     c.restrictPointers = choice.candidateCounts;
     c.restrictList = choice.candidateList;
     c.pointers = counts;
@@ -155,10 +170,25 @@ bool firstSolveOfRun(const MainRunState& s)
 
 }  // namespace
 
+namespace {
+
+// Entries of exogenous columns go to the shock side of the equations, unless saved
+// Equations and BCV files are reused, the first step simulates without equations, or
+// debug option 12 is set; then the whole shocks are on the shock work file.
+bool exogenousColumnsSplit(const MainRunState& s)
+{
+    if (yqpf1.KSINT == 1 && yqpf1.USOEBC != 0) return false;
+    if (s.KSTEPA == 1 && s.options.SIMNEQ != 0 && yqpf1.KMSTSL == 1 && yqpf1.KSINT == 1) return false;
+    return yqdebg(12) == 0;
+}
+
+}  // namespace
+
 PassEnd writeSolutionTop(MainRunState& s, Status& errmes)
 {
     const TextView action = psimmod1(3) != 0 ? TextView("notstss") : TextView("all");
-    yqssim(action, s.SAVLHS != 0, solutionTopRun(s), solutionChoices(s), errmes);
+    // The shocks of the Solution file are the whole shocks, not those of this step.
+    yqssim(action, exogenousColumnsSplit(s), solutionTopRun(s), solutionChoices(s), errmes);
     if (passed(errmes)) return PassEnd::tail;
     if (yqpf1.SHDONE != 0 || sameText(s.method.method, "path")) return PassEnd::stop;
     return PassEnd::tail;

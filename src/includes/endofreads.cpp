@@ -62,7 +62,9 @@ void allocateCondensedArrays(MainRunState& s, Status& errmes)
 void measureStorage(MainRunState& s, Status& errmes)
 {
     StorageSizes sizes;
-    yqapr3(s.SHCKST != 0 || s.run.EQSOLV != 0, yqprei.doPreliminary != 0, yqprei.PRELIM != 0, yqmemwf.furtherFirst != 0,
+    // The updated-coefficient memory is sized in full even when the update store is shared.
+    const bool updateStoreShared = false;
+    yqapr3(s.SHCKST != 0 || s.run.EQSOLV != 0, yqprei.doPreliminary != 0, yqprei.PRELIM != 0, updateStoreShared,
            s.NCROW, yqdebg.view(), sizes, errmes);
     if (passed(errmes)) return;
     s.DUCMEM = sizes.DUCMEM;

@@ -28,6 +28,15 @@
 //     endReads                 the end of the reads
 //     afterPreliminaryPass     coefficient memory and condensed system after pass 0
 //     prepareStepEquations     coefficient values kept, LHS store, shocks of the step
+//     runEquationDrivers       the model's equation drivers
+//     prepareSolve, solvePass  the top of the Solution file and the solve
+//     backsolveAndCombine      results, backsolve and combination of each column (stepend.h)
+//     updateAndEndStep         updates of the data and the end of the step (stepend.h)
+//   endOfSolution            the end of a solution (stepend.h)
+//   afterLastSolution        the update after the extrapolation (stepend.h)
+//   endOfSubinterval         face numbers, the automatic-accuracy verdict, the redo (stepend.h)
+//   endSimulationResults     cumulative solution and change types (stepend.h)
+//   endSimulationSummaries   accuracy summaries, linear solution, levels results (stepend.h)
 //   closeDataFiles           the data files closed or repositioned (runfilesetup.h)
 //   closeRunFiles            every file of the run closed, kept or deleted at the end (runfilesetup.h)
 //   reportAndStop            the reports of a completed run and the stop (reports.h)
@@ -50,3 +59,4 @@
 #include "includes/runstate.h"
 #include "includes/services.h"
 #include "includes/setup.h"
+#include "includes/stepend.h"

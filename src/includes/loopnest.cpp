@@ -17,6 +17,7 @@
 #include "foundation/textlen.h"
 #include "includes/mainstatus.h"
 #include "includes/passes.h"
+#include "includes/stepend.h"
 #include "simulation/simulation.h"
 #include "sparse/lufailures.h"
 #include "tables/memory.h"
@@ -290,7 +291,8 @@ TailStep passTail(MainRunState& s, bool& extraPassMade, Status& errmes)
     return TailStep::endOfSolution;
 }
 
-// The passes of one solution; `end` receives a way out of the nest other than the tail.
+// The passes of one solution; `end` receives a way out of the nest other than the tail,
+// or `PassEnd::nextSolution` when the solution goes on to the next at once.
 bool runSolution(MainRunState& s, const PassBody& body, PassEnd& end, Status& errmes)
 {
     bool extraPassMade = false;
@@ -303,9 +305,11 @@ bool runSolution(MainRunState& s, const PassBody& body, PassEnd& end, Status& er
         }
         passStart(s, errmes);
         if (errmes.failed()) return false;
-        end = body(s, errmes);
+        do {
+            end = body(s, errmes);  // a Newton correction repeats the step from its set-up
+        } while (!errmes.failed() && end == PassEnd::repeatStep);
         if (errmes.failed()) return false;
-        if (end == PassEnd::endOfSolution) return true;
+        if (end == PassEnd::endOfSolution || end == PassEnd::nextSolution) return true;
         if (end != PassEnd::tail) return false;
         const TailStep next = passTail(s, extraPassMade, errmes);
         if (errmes.failed()) return false;
@@ -314,7 +318,8 @@ bool runSolution(MainRunState& s, const PassBody& body, PassEnd& end, Status& er
     }
 }
 
-// One attempt at the current subinterval: its solutions.
+// One attempt at the current subinterval: its solutions, each ended, then the update
+// after the last. `end` receives a way out of the attempt other than its end.
 bool runAttempt(MainRunState& s, const PassBody& body, PassEnd& end, Status& errmes)
 {
     attemptHead(s, *s.model, errmes);
@@ -325,8 +330,27 @@ bool runAttempt(MainRunState& s, const PassBody& body, PassEnd& end, Status& err
         solutionHead(s, errmes);
         if (errmes.failed()) return false;
         if (!runSolution(s, body, end, errmes)) return false;
+        if (end == PassEnd::nextSolution) continue;
+        endOfSolution(s, errmes);
+        if (errmes.failed()) return false;
     }
-    return true;
+    afterLastSolution(s, errmes);
+    return !errmes.failed();
+}
+
+// The attempts at the current subinterval until one is not to be redone; false when the
+// nest is left (`end`), or when the attempt ended the post-simulation job.
+bool runSubinterval(MainRunState& s, const PassBody& body, PassEnd& end, Status& errmes)
+{
+    for (;;) {
+        if (!runAttempt(s, body, end, errmes)) {
+            if (errmes.failed() || end != PassEnd::endOfSubinterval) return false;
+        }
+        if (postsimJob()) return true;
+        const bool redo = endOfSubinterval(s, errmes);
+        if (errmes.failed()) return false;
+        if (!redo) return true;
+    }
 }
 
 // The post-simulation job starts (true) when it is wanted and not yet run.
@@ -422,23 +446,24 @@ PassEnd runLoopNest(MainRunState& s, const PassBody& body, Status& errmes)
     for (;;) {
         subintervalHead(s, errmes);
         if (errmes.failed()) return end;
-        if (!runAttempt(s, body, end, errmes)) {
+        if (!runSubinterval(s, body, end, errmes)) {
             if (errmes.failed() || end != PassEnd::endOfPostsimJob) return end;
         }
         if (postsimJob()) {
             finishPostsimJob(s, errmes);
+            if (!errmes.failed()) endSimulationSummaries(s, errmes);
             return PassEnd::reports;
         }
-        // The end of the subinterval: the next one starts where this one ended (after a
-        // structurally singular LHS matrix was modified, FRBEG keeps the value the solve gave
-        // it). Under automatic accuracy the next fractions come from the judgement of the
-        // subinterval's solutions, which the phases after the equations make; without them
-        // the simulation ends here rather than repeat the same fractions for ever.
-        if (orsng(1) == 0) s.FRBEG = s.FREND;
+        // The next subinterval starts where this one ended (a structurally singular LHS
+        // matrix that the solve modified leaves FRBEG at 1, which ends the simulation); an
+        // approximate complementarity run is followed by the accurate one.
         const LoopEnd next = endOfSubintervalLoop(s, errmes);
         if (errmes.failed()) return end;
-        if (next == LoopEnd::accurateRun) continue;
-        if (next == LoopEnd::nextSubinterval && !automaticAccuracy()) continue;
-        if (!startPostsimJob(s, errmes)) return errmes.failed() ? end : PassEnd::reports;
+        if (next != LoopEnd::endOfSimulation) continue;
+        endSimulationResults(s, errmes);
+        if (errmes.failed()) return end;
+        if (startPostsimJob(s, errmes)) continue;
+        if (!errmes.failed()) endSimulationSummaries(s, errmes);
+        return PassEnd::reports;
     }
 }

@@ -61,10 +61,14 @@ enum class PassEnd {
     tail,             // the pass tail: the next pass, solution or subinterval (within a
                       // pass: the next phase)
     solve,            // the solve stage: the pass computes no coefficients
+    backsolve,        // the results of the solve: backsolve, combination, updates
     afterPreliminary, // the phase after the preliminary pass
     closure,          // the second place of the closure and the shocks (the set tables of an
                       // existing BCV file: nothing is read or computed)
     endOfSolution,    // the end of the multi-step solution (the extra pass with the UDC file)
+    nextSolution,     // the next solution at once (after solution 2 of a one-solution run)
+    endOfSubinterval, // the end of the subinterval at once (its results unusable, or a redo)
+    repeatStep,       // the step again from the pass set-up, as a Newton correction
     endOfPostsimJob,  // the end of the post-simulation job
     reports,          // the reports at the end of the run
     stop,             // the stop alone

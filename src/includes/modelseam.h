@@ -26,6 +26,12 @@ struct ModelInterface {
     std::vector<ModelDriver> formulasGroup2;
     // The equations: each driver adds its equations' entries to the LHS nonzero store.
     std::vector<ModelDriver> equations;
+    // The backsolve: the backsolved variables recomputed from the condensed ones of the
+    // solution column in simres0::simres and put back there.
+    ModelDriver backsolve;
+    // The update drivers: each computes the next values of its coefficients into the update
+    // store and carries out its update-mode WRITE statements of the Auxiliary Statement file.
+    std::vector<ModelDriver> updates;
     // The coefficients whose formulas the drivers compute only on the first step of the
     // run (or the preliminary pass), by name.
     std::vector<std::string> firstStepOnlyFormulas;
@@ -36,5 +42,6 @@ struct ModelInterface {
     StoreAction allocateEveryCoefficient;  // every coefficient allocated, in number order
     StoreAction allocateVariables;    // every variable array allocated
     StoreAction allocateUpdates;      // every update array allocated
+    StoreAction releaseVariables;     // every variable array released
     StoreAction variablesFromResults; // every variable array filled from the simulation results
 };

@@ -2,28 +2,47 @@
 // the closure and the extra actions, the initial levels values, the end of the reads and,
 // on the preliminary pass, the phase after it; on a simulation pass, the start of the
 // equations and the equation drivers; then the solve, with the top of the Solution file
-// on the run's first solve. The pass then goes to its tail.
+// on the run's first solve, and after it the results of the step, its backsolve and
+// updates. The pass then goes to its tail.
 #include "includes/passes.h"
+#include "includes/stepend.h"
+
+namespace {
+
+// The solve and, when its results follow, the end of the step.
+PassEnd solveStep(MainRunState& s, Status& errmes)
+{
+    const PassEnd end = prepareSolve(s, errmes);
+    if (errmes.failed() || end != PassEnd::backsolve) return end;
+    backsolveAndCombine(s, errmes);
+    if (errmes.failed()) return PassEnd::tail;
+    return updateAndEndStep(s, errmes);
+}
+
+}  // namespace
 
 PassEnd runPass(MainRunState& s, Status& errmes)
 {
     PassEnd end = setUpPass(s, errmes);
     if (errmes.failed()) return PassEnd::tail;
-    if (end == PassEnd::solve) return prepareSolve(s, errmes);
+    if (end == PassEnd::solve) return solveStep(s, errmes);
     if (end == PassEnd::afterPreliminary) return afterPreliminaryPass(s, errmes);
     end = runReadsAndFormulas(s, end == PassEnd::closure, errmes);
     if (errmes.failed() || end != PassEnd::tail) return end;
     // A pass that computes no coefficients goes on to the solve stage.
-    if (s.DOCOEF == 0) return prepareSolve(s, errmes);
+    if (s.DOCOEF == 0) return solveStep(s, errmes);
     takeInitialLevels(s, errmes);
     if (errmes.failed()) return PassEnd::tail;
     end = endReads(s, errmes);
     if (errmes.failed()) return PassEnd::tail;
     if (end == PassEnd::afterPreliminary) return afterPreliminaryPass(s, errmes);
     if (end != PassEnd::tail) return end;
+    // The extra pass of debug option 161 only works out the coefficients at the end of the
+    // solution: solving and updating again would add one more step to the solution.
+    if (s.XTRAPS != 0) return PassEnd::endOfSolution;
     if (s.run.MODSIM == 0) return PassEnd::reports;
     prepareStepEquations(s, errmes);
     if (!errmes.failed()) runEquationDrivers(s, errmes);
     if (errmes.failed()) return PassEnd::tail;
-    return prepareSolve(s, errmes);
+    return solveStep(s, errmes);
 }

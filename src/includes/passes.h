@@ -59,8 +59,10 @@ void writeSolutionSets(MainRunState& state, Status& errmes);
 // The solve of a simulation pass: the equations block and the simulation of the pass,
 // a modified singular LHS turned into one one-pass solution, the store and shared memory
 // restored and the backsolve announced; the extrapolation solution and the second solution
-// of a one-solution run reuse the earlier solve. `PassEnd::reports` when the run solves no
-// equations or ends after the closure.
+// of a one-solution run reuse the earlier solve. `PassEnd::backsolve` when the results of
+// the step follow, `PassEnd::reports` when the run solves no equations or ends after the
+// closure, `PassEnd::endOfSubinterval` when a singular LHS matrix after the first pass under
+// automatic accuracy has the subinterval redone.
 PassEnd solvePass(MainRunState& state, Status& errmes);
 // The phases of one pass, from the pass set-up to the end of the equation drivers.
 PassEnd runPass(MainRunState& state, Status& errmes);

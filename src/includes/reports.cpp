@@ -20,6 +20,7 @@
 #include "results/results.h"
 #include "simulation/accuracy.h"
 #include "simulation/lucounters.h"
+#include "simulation/multistep.h"
 #include "simulation/simulation.h"
 #include "sparse/passlu.h"
 #include "tables/memory.h"

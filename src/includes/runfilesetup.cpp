@@ -102,9 +102,9 @@ RunEndSettings endSettings(const MainRunState& state, const RunSwitches& w, cons
     e.complementarities = state.aux.NUMCP;
     e.debugEquations = yqdebg(9);
     e.keepWorkFiles = yqdebg(124) != 0;
-    // This build stops after the set-up: no stage completes the Equations, Solution and
-    // Extrapolation Accuracy files.
-    e.beforeCompletingStages = true;
+    // A program without a model stops after the set-up: no stage completes the Equations,
+    // Solution and Extrapolation Accuracy files.
+    e.beforeCompletingStages = state.model == nullptr;
     return e;
 }
 
@@ -171,6 +171,7 @@ void closeDataFiles(MainRunState& state, char phase, Status& errmes)
     closing.EXTIF = state.dataFiles.EXTIF;
     closing.stepFiles = state.dataFiles.stepFiles;
     closing.automaticAccuracy = state.dataFiles.automaticAccuracy;
+    closing.redo = phase == 's' && yqrcw1.automatic != 0 && state.SIOK == 0;
     closing.KSINT = yqpf1.KSINT;
     closing.NSUBIN = yqpf1.NSUBIN;
     closing.keepSubintervalFiles = yqdebg(6) != 0;
@@ -179,7 +180,7 @@ void closeDataFiles(MainRunState& state, char phase, Status& errmes)
         closing.extrapolationUnits[k] = yqun1(unitword::UXUN1 + static_cast<int>(k));
     const DataFileState& f = state.io.files;
     if (phase == 'e') yqcdfe(units, f.RDFSNO, f.WRFSNO, closing, errmes);
-    else yqcdf(phase, units, f.RDFSNO, f.WRFSNO, closing, errmes);
+    else yqcdf(phase == 's' ? 'e' : phase, units, f.RDFSNO, f.WRFSNO, closing, errmes);
     keepDataUnits(state, units);
 }
 

@@ -15,8 +15,9 @@ void nameRunFiles(MainRunState& state, Status& errmes);
 // The data files (yqoadf) and the check of the Display file's name against them (yqntds).
 void nameDataFiles(MainRunState& state, Status& errmes);
 // The data files closed or repositioned at phase 'c' (after the reads of a pass), 'u'
-// (after the updates of a step) or 'e' (the end of the run: yqcdfe, once the file table
-// is set up); `errmes` holds the run's error, if any, at the end.
+// (after the updates of a step), 's' (the end of a subinterval, to be redone when automatic
+// accuracy rejected it) or 'e' (the end of the run: yqcdfe, once the file table is set
+// up); `errmes` holds the run's error, if any, at the end.
 void closeDataFiles(MainRunState& state, char phase, Status& errmes);
 // The data files (yqcdfe), then the other files (yqcmf); `errmes` holds the run's error,
 // if any, and receives a failure of the closing on a normal end.

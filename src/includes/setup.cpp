@@ -295,5 +295,8 @@ void settleRunSetup(MainRunState& state, Status& errmes)
     state.LOGDON = 1;
     zkseha("on", errmes);
     if (passed(errmes)) return;
+    // The user's automatic-accuracy setting, kept for the end of each subinterval and of
+    // the simulation.
+    cplog4.on = yqrcw1.automatic;
     settleSolutions(state, errmes);
 }

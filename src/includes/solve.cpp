@@ -172,6 +172,16 @@ void restoreSharedMemory(MainRunState& s, Status& errmes)
     passed(errmes);
 }
 
+// A singular LHS matrix after the first pass under automatic accuracy is no error: the
+// subinterval ends at once and is redone shorter.
+bool redoSingularSubinterval(Status& errmes)
+{
+    if (yqsin1.singular == 0 || yqrcw1.automatic == 0 || yqpf1.KPASS <= 1) return false;
+    errmes.clear();
+    zkto1("\\n (Will redo this subinterval to try to avoid %t.)\\n", "this singularity", 0, errmes);
+    return !passed(errmes);
+}
+
 void announceBacksolve(const MainRunState& s, Status& errmes)
 {
     if (yqpf1.NSUBIN > 1)
@@ -191,6 +201,7 @@ PassEnd solveEquations(MainRunState& s, Status& errmes)
     if (passed(errmes)) return PassEnd::tail;
     yqeqb(equationsBlock(s), [&](Status& st) { simulatePass(s, st); }, errmes);
     if (orsng(1) != 0 && s.FSTPAS != 0) continueAsOnePassSolution(s);
+    if (errmes.failed() && redoSingularSubinterval(errmes)) return PassEnd::endOfSubinterval;
     if (passed(errmes)) return PassEnd::tail;
     if (newtrptlog(5) != 0) return psimmod1(4) != 0 ? PassEnd::tail : PassEnd::endOfPostsimJob;
     zvinc5::yqwdmstsol(zvinc5::TBCOL, listKeptSolutions(), errmes);
@@ -211,7 +222,8 @@ PassEnd solvePass(MainRunState& s, Status& errmes)
     if (s.run.EQSOLV == 0 || yqpf1.SHDONE != 0) return PassEnd::reports;
     float endOfSolve = 0.0f;
     zkcpu(endOfSolve, errmes);
-    if (passed(errmes) || reuse) return PassEnd::tail;
+    if (passed(errmes)) return PassEnd::tail;
+    if (reuse) return PassEnd::backsolve;
     if (yqpf1.CPU != 0) {
         zktog("t", 0, "[CPU for simulation is %r seconds.]", "\\x", "\\x", " ", " ", " ", 0, 0, endOfSolve - s.CPUSLV, 0.0f,
               errmes);
@@ -222,5 +234,5 @@ PassEnd solvePass(MainRunState& s, Status& errmes)
         if (errmes.failed()) return PassEnd::tail;
     }
     announceBacksolve(s, errmes);
-    return PassEnd::tail;
+    return PassEnd::backsolve;
 }

@@ -64,11 +64,14 @@ TEST_F(DataClosing, EachPhaseRemovesTheFileWhoseDataHasBeenRead)
         {'c', 9, false, false, false, true, 2, 3, "3456789"},  // debug switch 6 keeps them
         {'c', 8, false, true, false, false, 2, 3, "3456789"},  // automatic accuracy keeps them
         {'e', 1, false, false, false, false, 3, 5, "3456789"},  // only closes the units
-        {'e', 1, false, true, false, false, 3, 5, "34567-9"},
-        {'e', 1, false, true, true, false, 3, 5, "345678-"},   // odd subinterval redone
-        {'e', 1, false, true, false, false, 2, 5, "345678-"},  // even subinterval
-        {'e', 1, false, true, true, false, 2, 5, "34567-9"},
-        {'e', 1, false, true, true, false, 1, 5, "3456789"},   // the first one redone keeps all
+        // An odd subinterval reads version 9 and writes 8, an even one the other way round:
+        // once accepted, the data it read go; when it is to be redone, the data it wrote.
+        {'e', 1, false, true, false, false, 3, 5, "345678-"},
+        {'e', 1, false, true, true, false, 3, 5, "34567-9"},
+        {'e', 1, false, true, false, false, 2, 5, "34567-9"},
+        {'e', 1, false, true, true, false, 2, 5, "345678-"},
+        {'e', 1, false, true, false, false, 1, 5, "3456789"},  // the first read the original
+        {'e', 1, false, true, true, false, 1, 5, "34567-9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, c.phase) + " RDFSNO " + std::to_string(c.RDFSNO) + " KSINT " + std::to_string(c.KSINT));
@@ -111,8 +114,8 @@ TEST_F(DataClosing, UnitsAreClosedAndTheirSlotsMarked)
     EXPECT_FALSE(unitio::isConnected(units.WRUN));
 }
 
-// With automatic accuracy the last subinterval cuts the final updated file back to just
-// before its first creation record, so that a redone subinterval writes it anew.
+// With automatic accuracy a last subinterval to be redone cuts the final updated file back
+// to just before its first creation record, so that the redone subinterval writes it anew.
 TEST_F(DataClosing, TheFinalUpdatedFileIsCutAtItsCreationRecord)
 {
     const int32_t unit = newUnit();
@@ -133,6 +136,10 @@ TEST_F(DataClosing, TheFinalUpdatedFileIsCutAtItsCreationRecord)
 
     closing.automaticAccuracy = true;
     closing.KSINT = closing.NSUBIN = 3;
+    yqcdf('e', units, 1, 1, closing, s);  // accepted: the file stays whole
+    ASSERT_FALSE(s.failed()) << s.str();
+    EXPECT_NE(readBytes("upd.har"), kept);
+    closing.redo = true;
     yqcdf('e', units, 1, 1, closing, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(readBytes("upd.har"), kept);
@@ -151,6 +158,7 @@ TEST_F(DataClosing, NoInputIsDeletedOrCut)
     for (const Case& c : {Case{8, 'c', 8}, Case{2, 'e', 1}}) {
         zvinc5::afnAt(1, c.slot) = "./base.har";
         closing.automaticAccuracy = c.phase == 'e';
+        closing.redo = c.phase == 'e';  // the final file is cut back for a redo
         closing.KSINT = closing.NSUBIN = 1;
         Status s;
         yqcdf(c.phase, units, c.RDFSNO, 1, closing, s);

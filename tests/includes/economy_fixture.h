@@ -23,18 +23,25 @@ protected:
         auxfixture::writeDataFile(model, dir.file("base.har"));
     }
     std::string program() const { return dir.file("economy"); }
-    // Writes the statements naming the files, then `statements`, as run.cmf and runs
-    // "-cmf run.cmf" with the further words.
+    // Writes the statements naming the files, the closure and the labour shock, then
+    // `statements`, as run.cmf and runs "-cmf run.cmf" with the further words.
     testing_support::RunResult run(const std::string& statements, std::vector<std::string> words = {})
     {
-        testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + statements);
+        return runWith(kClosure, statements, std::move(words));
+    }
+    // The same with a closure and shocks of the test's own.
+    testing_support::RunResult runWith(const std::string& closure, const std::string& statements,
+                                       std::vector<std::string> words = {})
+    {
+        testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + closure + statements);
         words.insert(words.begin(), {"-cmf", "run.cmf"});
         return testing_support::runProgram(words, dir.path().string(), "", program());
     }
-    // The closure of the economy: factor supplies and the numeraire exogenous.
     static constexpr const char* kFiles =
         "auxiliary files = economy ;\nfile basedata = base.har ;\nfile summary = sum.har ;\n"
-        "updated file basedata = upd.har ;\nverbal description = labour supply up ten per cent ;\nexogenous xfs pnum ;\nrest endogenous ;\nshock xfs(\"lab\") = 10 ;\n";
+        "updated file basedata = upd.har ;\nverbal description = labour supply up ten per cent ;\n";
+    // The closure of the economy: factor supplies and the numeraire exogenous.
+    static constexpr const char* kClosure = "exogenous xfs pnum ;\nrest endogenous ;\nshock xfs(\"lab\") = 10 ;\n";
     auxfixture::Model model = economy::economyModel();
     testing_support::TempDir dir;
 };

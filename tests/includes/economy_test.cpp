@@ -115,11 +115,17 @@ TEST_F(EconomyRun, SetsOnThePreliminaryPassReadsAndFormulasOnTheFirstStepOnly)
         EXPECT_TRUE(between(prelim, first, set)) << set;
         EXPECT_FALSE(between(first, flat.size(), set)) << set;
     }
-    for (const char* done : {"Reading 'FACINP'", "Reading 'HOUS'", "Formula for 'INCOME0'", "Formula for 'FACCONT'",
-                             "Formula for 'MOBSHR'", "Writing 'MOBSHR'"}) {
+    for (const char* done : {"Formula for 'INCOME0'", "Formula for 'FACCONT'", "Formula for 'MOBSHR'",
+                             "Writing 'MOBSHR'"}) {
         EXPECT_TRUE(between(first, second, done)) << done;
         EXPECT_FALSE(between(prelim, first, done)) << done;
         EXPECT_FALSE(between(second, flat.size(), done)) << done;  // nothing of them is needed later
+    }
+    // The data are read on every step, later steps taking the values the updates left.
+    for (const char* done : {"Reading 'FACINP'", "Reading 'HOUS'"}) {
+        EXPECT_TRUE(between(first, second, done)) << done;
+        EXPECT_TRUE(between(second, flat.size(), done)) << done;
+        EXPECT_FALSE(between(prelim, first, done)) << done;
     }
     // The coefficients of the equations are computed on every step.
     for (const char* done : {"Formula for 'FSHR'", "Formula for 'FDSHR'", "Formula for 'HSHR'"}) {

@@ -19,11 +19,13 @@ TEST_F(EconomyRun, TheCommandFileChoosesTheCumulativelyRetainedComponents)
         std::string statements, count;
     };
     const Case cases[] = {
-        // Without a statement every endogenous component: 13 of the 15 (xfs exogenous).
-        {"method = euler ;\nsteps = 2 ;\n", "13"},
+        // Without a statement every endogenous component: 14 of the 17 (xfs and pnum
+        // exogenous), the backsolved realy among them.
+        {"method = euler ;\nsteps = 2 ;\n", "14"},
         // The prices of the two sectors.
         {"method = euler ;\nsteps = 2 ;\ncumulatively-retained endogenous p ;\n", "2"},
         {"method = euler ;\nsteps = 2 ;\ncumulatively-retained endogenous p(\"manu\") y ;\n", "2"},
+        {"method = euler ;\nsteps = 2 ;\ncumulatively-retained endogenous realy ;\n", "1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statements);
@@ -48,7 +50,7 @@ TEST_F(EconomyRun, ARunWithoutAVerbalDescriptionStopsBeforeItsFirstSolve)
     std::string files = kFiles;
     const std::string verbal = "verbal description = labour supply up ten per cent ;\n";
     files.erase(files.find(verbal), verbal.size());
-    testing_support::writeText(dir.file("run.cmf"), files + "method = euler ;\nsteps = 2 ;\n");
+    testing_support::writeText(dir.file("run.cmf"), files + kClosure + "method = euler ;\nsteps = 2 ;\n");
     const auto r = testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program());
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_TRUE(shows(r.output, "Verbal description missing.")) << r.output;

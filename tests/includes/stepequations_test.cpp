@@ -80,7 +80,8 @@ TEST_F(EconomyRun, ABcvFileNobodyNamedIsDeletedAtTheEnd)
     const auto r = run("method = euler ;\nsteps = 1 ;\n");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(shows(r.output, "Writing the Base Coefficient Values file."));
-    EXPECT_NE(flattened(r.output).find("(Deleted new Base Coefficient Values file"), std::string::npos);
+    // Deleted once the first step no longer needs it.
+    EXPECT_TRUE(shows(r.output, "Deleted new BCV file")) << r.output;
     EXPECT_FALSE(std::filesystem::exists(dir.file("run.bcv")));
 }
 

@@ -339,7 +339,7 @@ void writeGroupsAndCoefficients(TableWriter& t, const Model& m)
     t.letters("CSNU", cs, [](const Coefficient& c) { return c.neededWhenSolving; });
     t.intsOf("CSMD", cs, [](const Coefficient& c) { return c.mapDomain; });
     t.intsOf("CSMC", cs, [](const Coefficient& c) { return c.mapCodomain; });
-    t.letters("CSIU", cs, [](const Coefficient&) { return 'n'; });
+    t.letters("CSIU", cs, [](const Coefficient& c) { return c.updated; });
     t.intsOf("CSDI", cs, [](const Coefficient& c) { return c.levelsOf; });
     t.texts("CSLB", 80, std::vector<std::string>(cs.size(), "coefficient label"));
     std::vector<int32_t> rangePositions(cs.size());
@@ -519,6 +519,27 @@ void writeStatementFile(const Model& m, const std::string& path, bool withMarker
     for (const SimpleFormTerm& t : m.simpleForms) writeSimpleForm(u, t);
     marker(u, "BUPD");
     for (const IoStatement& s : m.updateWrites) writeIoStatement(u, s);
+    if (!m.extrapolatedUpdate.empty()) writeExtrapolatedUpdate(u, m.extrapolatedUpdate);
+}
+
+void writeExtrapolatedUpdate(int32_t unit, const std::vector<ExtrapolatedFile>& files)
+{
+    marker(unit, "BUDX");
+    writeKindRecord(unit, "st");
+    for (const ExtrapolatedFile& f : files) {
+        writeKindRecord(unit, "sf");
+        statementRecord(unit, [&](RecordWriter& w) {
+            w.int32(f.readFile).int32(f.writeFile).chars(FText<1>(std::string(1, f.form)));
+        });
+        for (const auto& [set, header] : f.sets) {
+            writeKindRecord(unit, "sn");
+            statementRecord(unit, [&](RecordWriter& w) { w.int32(set).chars(FText<4>(TextView(header))); });
+        }
+        for (const IoStatement& s : f.writes) writeIoStatement(unit, s);
+        writeKindRecord(unit, "ef");
+        statementRecord(unit, [&](RecordWriter& w) { w.chars(FText<1>(std::string(1, f.endAction))); });
+    }
+    writeKindRecord(unit, "dn");
 }
 
 void writeSimpleForm(int32_t unit, const SimpleFormTerm& t)
@@ -710,7 +731,10 @@ void writeReadArray(int32_t unit, const Model& m, const IoStatement& s)
         values.flat(k) = known ? given->second[static_cast<std::size_t>(k - 1)] : dataValue(s.readNumber, static_cast<int32_t>(k));
     }
     const int32_t acdim = static_cast<int32_t>(s.sets.size());
-    TextArray setNames(12, 7), letters(1, 7), store(12, 500);
+    // Room for the element names of every set the array is labelled over.
+    int32_t room = 1;
+    for (std::size_t d = 0; d < s.sets.size(); ++d) room += extents[d];
+    TextArray setNames(12, 7), letters(1, 7), store(12, room);
     std::vector<int32_t> positions(7, 0), elad(7, 0);
     int32_t used = 0;
     for (int32_t i = 1; i <= acdim; ++i) {

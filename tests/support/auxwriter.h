@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace auxfixture {
@@ -42,6 +43,7 @@ struct Coefficient {
     char rangeTested = 'n';      // CSRC letter
     int32_t levelsOf = 0;        // CSDI: the variable whose levels values it holds (0: none)
     char assigned = 'n';         // CSAS letter: 'n' no values assigned, 's' some, 'a' all
+    char updated = 'n';          // CSIU letter: 'y' the coefficient has an update
 };
 
 struct Variable {
@@ -180,6 +182,17 @@ struct Group {
     char postsim = 'n';
 };
 
+// One file of the extrapolated-update section (after "BUDX"): the logical file read and
+// written, the form, the sets whose elements it carries (set number, header), the WRITE
+// statements of its arrays and the action on the solutions' versions ('d' or 'k').
+struct ExtrapolatedFile {
+    int32_t readFile = 1, writeFile = 1;
+    char form = 'h';
+    std::vector<std::pair<int32_t, std::string>> sets{};
+    std::vector<IoStatement> writes{};
+    char endAction = 'd';
+};
+
 struct Model {
     int32_t version = 55;
     std::string creationText = "at 10:20:30 on 01-JAN-2026";
@@ -203,6 +216,8 @@ struct Model {
     // update-mode WRITE statements of the updates (after "BUPD").
     std::vector<SimpleFormTerm> simpleForms;
     std::vector<IoStatement> updateWrites;
+    // The extrapolated-update section, written only when it has a file.
+    std::vector<ExtrapolatedFile> extrapolatedUpdate;
     int32_t ownCoefficients = 0;  // NUCS
     int32_t displays = 1;
     int32_t assertions = 1;
@@ -257,6 +272,8 @@ void writeSubsetStatement(int32_t unit, const SubsetStatement& s);
 void writeSimpleForm(int32_t unit, const SimpleFormTerm& t);
 // A leading record of a statement, or an action record of the EXS file: tag and kind.
 void writeKindRecord(int32_t unit, const std::string& kind);
+// The extrapolated-update section: "BUDX", "st", each file's statements, "dn".
+void writeExtrapolatedUpdate(int32_t unit, const std::vector<ExtrapolatedFile>& files);
 // A marker record: the tag, then text the readers pass over.
 void writeMarker(int32_t unit, const std::string& tag);
 // A Statement file holding "BCBC", the given statements, then "BEQS" (executor tests).

@@ -19,8 +19,12 @@ IoStatement writeOf(int32_t group, int32_t object, std::vector<int32_t> sets, co
 
 }  // namespace
 
-auxfixture::Model economyModel()
+auxfixture::Model economyModel() { return economyModel(kFactors, kSectors, kFactorPayments); }
+
+auxfixture::Model economyModel(const std::vector<std::string>& factors, const std::vector<std::string>& sectors,
+                               const std::vector<float>& payments)
 {
+    const int32_t F = static_cast<int32_t>(factors.size()), J = static_cast<int32_t>(sectors.size());
     auxfixture::Model m;
     // Writes and updates, equations solved, a simulation; no displays or assertions.
     m.flags = {0, 1, 1, 1, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 1};
@@ -28,14 +32,14 @@ auxfixture::Model economyModel()
     m.displays = 0;
     m.assertions = 0;
     m.sets = {
-        {"FAC", 2, 'f', kFactors},
+        {"FAC", F, 'f', factors},
         {"MOB", 1, 'f', {"lab"}},
-        {"SECT", 2, 'u', kSectors},  // the sectors are read from the data
+        {"SECT", J, 'u', sectors},  // the sectors are read from the data
     };
     m.subsets = {{kMob, kFac}};
     m.coefficients = {
-        {.name = "FACINP", .sets = {kFac, kSect}},
-        {.name = "HOUS", .sets = {kSect}},
+        {.name = "FACINP", .sets = {kFac, kSect}, .updated = 'y'},  // updated by the step's results
+        {.name = "HOUS", .sets = {kSect}, .updated = 'y'},
         {.name = "OUTPUT", .sets = {kSect}, .levelsOf = 2},
         {.name = "FACTOT", .sets = {kFac}},
         {.name = "FSHR", .sets = {kFac, kSect}, .neededWhenSolving = 'y'},  // the equations' coefficients
@@ -94,28 +98,47 @@ auxfixture::Model economyModel()
         {"wr", {MOBSHR}},                 // 18
     };
     m.setStatements = {
-        {.group = 1, .set = kFac, .name = "FAC", .maxSize = 2},
+        {.group = 1, .set = kFac, .name = "FAC", .maxSize = F},
         {.group = 1, .set = kMob, .name = "MOB", .maxSize = 1},
-        {.group = 1, .set = kSect, .name = "SECT", .maxSize = 2, .sizeStatus = 'e', .elementStatus = 'r', .file = 1,
+        {.group = 1, .set = kSect, .name = "SECT", .maxSize = J, .sizeStatus = 'e', .elementStatus = 'r', .file = 1,
          .header = "SECT"},
     };
     m.subsetStatements = {{.group = 2, .subset = 1, .small = kMob, .big = kFac, .subsetName = "MOB", .bigSetName = "FAC"}};
     m.ioStatements = {
         {.kind = "rd", .group = 3, .object = FACINP, .sets = {kFac, kSect}, .file = 1, .header = "FINP",
-         .updatedHeader = "FINP", .objectName = "FACINP", .readNumber = 1, .label = "Factor payments"},
+         .updatedHeader = "FINP", .objectName = "FACINP", .readNumber = 1, .updated = 'y', .label = "Factor payments"},
         {.kind = "rd", .group = 4, .object = HOUS, .sets = {kSect}, .file = 1, .header = "HOUS", .updatedHeader = "HOUS",
-         .objectName = "HOUS", .readNumber = 2, .label = "Household spending"},
+         .objectName = "HOUS", .readNumber = 2, .updated = 'y', .label = "Household spending"},
         writeOf(14, FSHR, {kFac, kSect}, "FSHR", "FSHR"),
         writeOf(15, INCOME0, {}, "INC0", "INCOME0"),
         writeOf(16, HSHR, {kSect}, "HSHR", "HSHR"),
         writeOf(17, FACCONT, {kFac, kSect, kSect}, "FCON", "FACCONT"),
         writeOf(18, MOBSHR, {kMob, kSect}, "MOBS", "MOBSHR"),
     };
+    // The updates write the new values of the data to the updated version of BASEDATA:
+    // FACINP by pf + xf, HOUS by p + xh (product updates).
+    m.updateWrites = {
+        {.kind = "wr", .group = 3, .object = FACINP, .sets = {kFac, kSect}, .file = 1, .header = "FINP",
+         .longName = " ", .objectName = "FACINP", .updateMode = true, .readNumber = 1, .updated = 'y',
+         .label = "Factor payments"},
+        {.kind = "wr", .group = 4, .object = HOUS, .sets = {kSect}, .file = 1, .header = "HOUS", .longName = " ",
+         .objectName = "HOUS", .updateMode = true, .readNumber = 2, .updated = 'y', .label = "Household spending"},
+    };
+    // After the extrapolation: the extrapolated FACINP and HOUS to the updated BASEDATA.
+    auxfixture::ExtrapolatedFile updated;
+    for (auxfixture::IoStatement w : m.updateWrites) {
+        w.updateMode = false;
+        updated.writes.push_back(w);
+    }
+    m.extrapolatedUpdate = {updated};
     // Households spend each sector's whole output.
     std::vector<float> spending;
-    for (std::size_t j = 0; j < kSectors.size(); ++j)
-        spending.push_back(kFactorPayments[2 * j] + kFactorPayments[2 * j + 1]);
-    m.dataValues = {{"FINP", kFactorPayments}, {"HOUS", spending}};
+    for (int32_t j = 0; j < J; ++j) {
+        float output = 0.0f;
+        for (int32_t f = 0; f < F; ++f) output += payments[static_cast<std::size_t>(F * j + f)];
+        spending.push_back(output);
+    }
+    m.dataValues = {{"FINP", payments}, {"HOUS", spending}};
     return m;
 }
 

@@ -1,7 +1,9 @@
 // The test model: a two-sector economy with a known answer, described once. Each sector
 // produces from labour and capital with Cobb-Douglas technology; households spend their
 // factor income on the two goods with Cobb-Douglas shares; capital is fixed, labour
-// supply is shocked, and a consumer price index is the numeraire. The sectors are read
+// supply is shocked, and a consumer price index is the numeraire; real income is a
+// backsolved variable, and the factor payments and household spending are updated by the
+// results of each step (their answer: economy_answer.h of the tests). The sectors are read
 // from the data file, the factors are named in the model, the mobile factors are a
 // subset of them. Its Auxiliary files, its data file and its store and drivers
 // (economymodel.h) all come from `economyModel()`, so they cannot drift apart.
@@ -45,5 +47,9 @@ inline constexpr int32_t kFirstGroupOfSecondDriver = 9;
 // The description: sets, coefficients, variables, equations, files, statement groups and
 // their statements, and the data.
 auxfixture::Model economyModel();
+// The same economy over other factors (the first must be "lab", the mobile one) and
+// sectors, with the factor payments FACINP(f, j), factor fastest.
+auxfixture::Model economyModel(const std::vector<std::string>& factors, const std::vector<std::string>& sectors,
+                               const std::vector<float>& payments);
 
 }  // namespace economy

@@ -13,6 +13,7 @@
 
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "command/optionrecords.h"
 #include "command/runfiles.h"
 #include "includes/runstate.h"
 #include "model/executors/executors.h"
@@ -33,6 +34,8 @@ const auxfixture::Model& description()
 }
 
 std::array<Array<float, 7>, kCoefficients + 1> store;  // entry 0 unused
+// The update store: the next values of the coefficients that have updates (FACINP, HOUS).
+std::array<Array<float, 7>, kCoefficients + 1> updateStore;
 
 Array<float, 7>& c(int32_t number) { return store[static_cast<std::size_t>(number)]; }
 int32_t size(int32_t set) { return zvinc5::ssz(set); }
@@ -71,6 +74,22 @@ void copy(bool toMemory, int32_t number, VecView<float> memory, Status& errmes)
     if (toMemory) std::copy(a.begin(), a.end(), memory.data());
     else std::copy(memory.data(), memory.data() + a.size(), a.begin());
 }
+
+// The update array of coefficient N to the start of the updated-coefficient memory.
+void copyUpdate(int32_t number, VecView<float> memory, Status& errmes)
+{
+    if (number < 1 || number > kCoefficients || !updateStore[static_cast<std::size_t>(number)].allocated()) {
+        errmes = "E-Unexpected CSNO";
+        return peretm("ECONCU", errmes);
+    }
+    const Array<float, 7>& u = updateStore[static_cast<std::size_t>(number)];
+    if (u.size() > memory.size()) {
+        errmes = "E-Updated-coefficient memory too small";
+        return peretm("ECONCU", errmes);
+    }
+    std::copy(u.begin(), u.end(), memory.data());
+}
+const stores::UpdateCopy kUpdateCopy = copyUpdate;
 
 const stores::CoefficientCopies kCopies{
     [](int32_t n, VecView<float> r, VecView<int32_t>, Status& e) { copy(true, n, r, e); },
@@ -347,6 +366,76 @@ void equations(MainRunState& s, Status& errmes)
     if (errmes.failed()) peret("ECON03");
 }
 
+// --- Updates ------------------------------------------------------------------------------
+// Product updates by the step's results in the simulation results: FACINP(f,j) by
+// pf(f) + xf(f,j), HOUS(j) by p(j) + xh(j). The change of each element goes to the update
+// array, which yquda turns into the next values by the solution method; the update-mode
+// WRITE of the coefficient follows (carried out on the last pass of a solution only).
+enum PriceQuantity : int32_t { kP = 1, kXh = 3, kXf = 4, kPf = 5 };
+
+float result(int32_t variable, int32_t component)
+{
+    const int32_t place = zvinc1::vcwkst(variable) + component - 1;
+    return place >= 1 && place <= simres0::simres.size() ? simres0::simres(place) : 0.0f;
+}
+
+void updateCoefficient(MainRunState& s, int32_t number, const std::function<double(int32_t, int32_t)>& percent,
+                       Status& errmes)
+{
+    Array<float, 7>& current = c(number);
+    Array<float, 7>& next = updateStore[static_cast<std::size_t>(number)];
+    std::array<int64_t, 7> extents{};
+    for (int d = 1; d <= 7; ++d) extents[static_cast<std::size_t>(d - 1)] = current.extent(d);
+    if (!next.allocated() && next.allocate(extents, 0.0f) != 0) {
+        zkaerr(1, errmes);
+        return peretm("ECON05", errmes);
+    }
+    for (int32_t j = 1; j <= static_cast<int32_t>(extents[1]); ++j)
+        for (int32_t i = 1; i <= static_cast<int32_t>(extents[0]); ++i)
+            next(i, j, 1, 1, 1, 1, 1) = static_cast<float>(percent(i, j) / 100.0 * current(i, j, 1, 1, 1, 1, 1));
+    Dims7 dims{};
+    for (std::size_t d = 0; d < 7; ++d) dims[d] = static_cast<int32_t>(extents[d]);
+    Vec<float> earlier;
+    earlier.allocate({std::max<int64_t>(current.size(), 1)});
+    yquda(yqun1(unitword::DWKUN), zvinc1::dwkpos(number), yqpf1.KPASS, yqpf1.NSTEPS, s.method.method, dims, dims,
+          vecView(current.begin(), current.size()), vecView(next.begin(), next.size()), earlier.view(), true, 'p',
+          errmes);
+    if (errmes.failed()) return peret("ECON05");
+    s.io.LLAST = s.KSTEPA == s.NPASSD && cplog1.approximate == 0;
+    yqscrs("yq", 1, s.io, errmes);
+    s.io.LLAST = false;
+    if (errmes.failed()) peret("ECON05");
+}
+
+void updates(MainRunState& s, Status& errmes)
+{
+    const int32_t F = size(kFac);
+    updateCoefficient(s, FACINP, [F](int32_t f, int32_t j) {
+        return static_cast<double>(result(kPf, f)) + result(kXf, f + F * (j - 1));
+    }, errmes);
+    if (errmes.failed()) return;
+    updateCoefficient(s, HOUS, [](int32_t j, int32_t) {
+        return static_cast<double>(result(kP, j)) + result(kXh, j);
+    }, errmes);
+}
+
+// --- Backsolve ----------------------------------------------------------------------------
+// E_realy: realy = y - pnum, from the condensed results of the column in the simulation
+// results, where the backsolved variable has its own place.
+enum ModelVariable : int32_t { kY = 7, kPnum = 8, kRealy = 9 };
+
+void backsolve(MainRunState&, Status& errmes)
+{
+    const auto place = [](int32_t v) { return zvinc1::vcwkst(v); };
+    for (int32_t v : {kY, kPnum, kRealy}) {
+        if (place(v) < 1 || place(v) > simres0::simres.size()) {
+            errmes = "E-Unexpected VCWKST";
+            return peretm("ECON04", errmes);
+        }
+    }
+    simres0::simres(place(kRealy)) = simres0::simres(place(kY)) - simres0::simres(place(kPnum));
+}
+
 ModelInterface makeInterface()
 {
     const int32_t groups = static_cast<int32_t>(description().groups.size());
@@ -355,6 +444,8 @@ ModelInterface makeInterface()
     model.formulasGroup2 = {
         [groups](MainRunState& s, Status& e) { walkGroups(s, kFirstGroupOfSecondDriver, groups, "ECON02", e); }};
     model.equations = {equations};
+    model.backsolve = backsolve;
+    model.updates = {updates};
     model.firstStepOnlyFormulas = {"INCOME0"};
     model.releaseCoefficients = releaseCoefficients;
     model.allocateEveryCoefficient = allocateCoefficients;
@@ -374,6 +465,7 @@ const ModelInterface& economyInterface()
 const ModelInterface& plugEconomyModel()
 {
     stores::pluggedCoefficients = &kCopies;
+    stores::pluggedUpdates = &kUpdateCopy;
     return economyInterface();
 }
 

@@ -1,7 +1,8 @@
 // The generated-style half of the test model's program: its coefficient store (one
 // array per coefficient over its argument sets, allocated on the preliminary pass), its
 // drivers (the statements and formulas of its groups in model order, as generated
-// drivers run them) and the seam that hands both to the main program's phases.
+// drivers run them; its equations, backsolve and updates) and the seam that hands both to
+// the main program's phases.
 #pragma once
 
 #include <vector>

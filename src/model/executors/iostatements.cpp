@@ -404,7 +404,11 @@ bool chooseFile(Statement& s, YqscrsArguments& a, Status& errmes)
 void openWriteFile(const Statement& s, YqscrsArguments& a, Status& errmes)
 {
     if (s.unit == 0 || s.file == a.files.LFNOWR) return;
-    const int32_t slot = s.UPDMOD && a.files.WRFSNO == 2 ? 5 : a.files.WRFSNO;
+    // The final version of the extra-data entry (beyond the model's files) is its slot 5;
+    // a model file's final version is slot 2, where the update of a one-solution run
+    // writes it.
+    const bool extraEntry = s.file > zvinc5::NUMFL;
+    const int32_t slot = s.UPDMOD && a.files.WRFSNO == 2 && extraEntry ? 5 : a.files.WRFSNO;
     const char form = s.useHA ? 'h' : 't';
     yqcfn(s.file, slot, errmes);
     if (!errmes.failed())

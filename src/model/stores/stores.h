@@ -42,6 +42,10 @@ struct CoefficientCopies {
     std::function<void(int32_t CSNO, VecView<float> RCMEM, VecView<int32_t> ICMEM, Status& errmes)> fromMemory;
 };
 inline const CoefficientCopies* pluggedCoefficients = nullptr;
+// Likewise the copy of an update array of its own to the updated-coefficient memory (the
+// arguments of ssctu).
+using UpdateCopy = std::function<void(int32_t N, VecView<float> UCMEM, Status& errmes)>;
+inline const UpdateCopy* pluggedUpdates = nullptr;
 }  // namespace stores
 
 namespace vask_c3 {

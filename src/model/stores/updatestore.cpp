@@ -2,6 +2,8 @@
 // that have updates, found by coefficient number, with the shapes of the update table.
 // Allocating all (after checking the sizes of each coefficient's argument sets against the
 // fixed extents), releasing all, and copying one array out to a flat vector.
+#include <algorithm>
+
 #include "foundation/errtrace.h"
 #include "model/stores/storearrays.h"
 #include "model/stores/stores.h"
@@ -10,6 +12,11 @@ namespace vask_u2 {
 
 void ssctu(int32_t MMNST, VecView<int32_t> SSZ, int32_t N, int32_t DUCMEM, VecView<float> UCMEM, Status& errmes)
 {
+    if (const stores::UpdateCopy* plugged = stores::pluggedUpdates) {
+        (*plugged)(N, vecView(UCMEM.data(), std::clamp<int64_t>(DUCMEM, 0, UCMEM.size())), errmes);
+        if (errmes.failed()) peret("SSCTU");
+        return;
+    }
     const stores::Table<vask_c1::kCoefficients>& table = vask_u1::kUpdateTable;
     if (!table.has(N)) {
         errmes = "E-Unexpected CSNO";

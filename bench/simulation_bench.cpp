@@ -1,0 +1,112 @@
+// One whole simulation of the test model (tests/support/economy.h) scaled up, timed by
+// phase. The economy gets F factors and J sectors (default 300 and 330: the LHS matrix
+// then has F J + 3J + 2F + 2 condensed columns, about 100,600), its Auxiliary
+// files and base data are written to a scratch folder, and the program carrying the model
+// (vask_economy) runs a Gragg 2-4-6 simulation with extrapolation there with CPU reports on.
+// The program's own CPU lines are summed by phase: reads and formulas, equations (with
+// their organisation), LU and solve, backsolve, updates, extrapolation; the wall time of
+// the whole run is measured here.
+//   simulation_bench [factors] [sectors] [method] [steps...]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/auxwriter.h"
+#include "support/economy.h"
+
+namespace {
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The program's CPU lines ("[CPU for reads, formulas etc is 1.2E-03 seconds.]") summed by
+// the phase they name.
+std::map<std::string, double> cpuByPhase(const std::string& output)
+{
+    std::map<std::string, double> sums;
+    const std::regex line("\\[(CPU for ([a-z ,]+?)|(Total) CPU) is ([-+0-9.Ee]+) seconds\\.\\]");
+    for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it)
+        sums[(*it)[2].matched ? (*it)[2].str() : (*it)[3].str()] += std::atof((*it)[4].str().c_str());
+    return sums;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int F = argc > 1 ? std::atoi(argv[1]) : 300;
+    const int J = argc > 2 ? std::atoi(argv[2]) : 330;
+    const std::string method = argc > 3 ? argv[3] : "gragg";
+    std::string steps;
+    for (int k = 4; k < argc; ++k) steps += std::string(argv[k]) + " ";
+    if (steps.empty()) steps = "2 4 6 ";
+    if (F < 2 || J < 1) {
+        std::fprintf(stderr, "usage: simulation_bench [factors >= 2] [sectors >= 1] [method] [steps...]\n");
+        return 1;
+    }
+    std::vector<std::string> factors{"lab", "cap"}, sectors;
+    for (int f = 3; f <= F; ++f) factors.push_back("f" + std::to_string(f));
+    for (int j = 1; j <= J; ++j) sectors.push_back("s" + std::to_string(j));
+    std::vector<float> payments;
+    for (int j = 0; j < J; ++j)
+        for (int f = 0; f < F; ++f) payments.push_back(1.0f + static_cast<float>((7 * f + 13 * j) % 10));
+
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vask-simulation-bench";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string program = (dir / "economy").string();
+    std::filesystem::copy_file(VASK_ECONOMY_PROGRAM, program);
+    const auxfixture::Model model = economy::economyModel(factors, sectors, payments);
+    auxfixture::writeAuxiliaryFiles(model, program);
+    auxfixture::writeDataFile(model, (dir / "base.har").string());
+    std::ofstream((dir / "run.cmf").string())
+        << "auxiliary files = economy ;\nfile basedata = base.har ;\nfile summary = sum.har ;\n"
+        << "updated file basedata = upd.har ;\nverbal description = labour supply up ten per cent ;\n"
+        << "exogenous xfs pnum ;\nrest endogenous ;\nshock xfs(\"lab\") = 10 ;\n"
+        << "method = " << method << " ;\nsteps = " << steps << ";\nCPU = yes ;\n";
+
+    const long columns = static_cast<long>(F) * J + 3L * J + 2L * F + 2;
+    std::printf("Test model with %d factors and %d sectors: %ld condensed columns, %s %s\n", F, J, columns,
+                method.c_str(), steps.c_str());
+    const auto start = std::chrono::steady_clock::now();
+    const std::string command = "cd '" + dir.string() + "' && ./economy -cmf run.cmf > run.out 2>&1";
+    const int status = std::system(command.c_str());
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::string output = readFile((dir / "run.out").string());
+    if (status != 0) {
+        std::fprintf(stderr, "The simulation failed (status %d); its output is in %s\n", status,
+                     (dir / "run.out").c_str());
+        return 1;
+    }
+    const std::map<std::string, double> cpu = cpuByPhase(output);
+    const auto phase = [&](const char* name) {
+        const auto it = cpu.find(name);
+        return it == cpu.end() ? 0.0 : it->second;
+    };
+    std::printf("%-28s %10s\n", "phase (CPU, all passes)", "seconds");
+    const std::pair<const char*, double> rows[] = {
+        {"reads and formulas", phase("reads, formulas etc")},
+        {"equations", phase("equations") + phase("organising equations")},
+        {"LU and solve", phase("simulation")},
+        {"backsolve", phase("backsolve")},
+        {"updates", phase("update")},
+        {"extrapolation", phase("extrapolation")},
+        {"whole run (CPU)", phase("Total")},
+    };
+    for (const auto& [name, seconds] : rows) std::printf("%-28s %10.3f\n", name, seconds);
+    std::printf("%-28s %10.3f\n", "whole run (wall clock)", wall);
+    std::filesystem::remove_all(dir);
+    return 0;
+}

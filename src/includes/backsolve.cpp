@@ -1,0 +1,275 @@
+// The results of a step, one solution column at a time (backsolveAndCombine): the
+// subtotal columns first and the total solution (column 1) last. On an ordinary pass each
+// column becomes the full solution of the step, the model's backsolve drivers recompute
+// its backsolved variables, the movement of the results is kept for the convergence check
+// and the column is folded into the running multi-step solution. On the closing solution
+// of a subinterval each column is extrapolated instead, and on the last subinterval the
+// cumulative solution and the subtotals go to the Solution file. Reads and writes the
+// simulation arrays of zvinc5 and simres0::simres.
+#include "includes/stepend.h"
+
+#include "closure/closure.h"
+#include "command/method.h"
+#include "command/optionrecords.h"
+#include "command/runfiles.h"
+#include "foundation/closing.h"
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+#include "foundation/platform.h"
+#include "foundation/utilities.h"
+#include "harray/modelrecords.h"
+#include "includes/mainstatus.h"
+#include "includes/passes.h"
+#include "model/executors/executors.h"
+#include "results/results.h"
+#include "simulation/accuracy.h"
+#include "simulation/multistep.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+constexpr int32_t kListKeptSolutions = 123;
+constexpr int32_t kSolutionComplete = 21;  // word of yqlg1
+constexpr int32_t kXacComplete = 22;       // word of yqlg1
+constexpr int32_t kXacOpen = 11, kPnsOpen = 28, kEnsOpen = 29;
+
+bool debugOn(int32_t option) { return yqdebg.view()(option) != 0; }
+bool shared(MemoryShareGroup g) { return yqmemwfGroups[g].on != 0; }
+// Subtotals of the accurate complementarity run taken from the approximate run: only the
+// total solution is extrapolated.
+bool subtotalsFromApproximateRun() { return cplog1.accurate != 0 && cplog8.on != 0; }
+
+int32_t retainedLength() { return static_cast<int32_t>(zvinc5::fulsol.size()); }
+
+// The closing solution's preparation of the two extrapolation work files (steps 2 and 5).
+void prepareExtrapolationFiles(MainRunState& s, Status& errmes)
+{
+    if (s.ISEXPT != 0 && yqlg1(kEnsOpen) != 0) {
+        zkrew(yqun1(unitword::ENSUN), errmes);
+        if (passed(errmes)) return;
+    }
+    // (The accurate complementarity run, whose subtotals may come from the approximate run,
+    // is not started by this program.)
+    if (!closingSolution(s)) return;
+    if (yqlg1(kPnsOpen) != 0) {
+        zkrew(yqun1(unitword::PNSUN), errmes);
+        passed(errmes);
+    }
+}
+
+EndpointRun endpointRun(const MainRunState& s)
+{
+    EndpointRun run;
+    SummaryRun& r = run.summary;
+    r.xacUnit = yqun1(unitword::SLXUN);
+    r.xacOpen = yqlg1(kXacOpen) != 0;
+    r.NMSTSL = yqpf1.NMSTSL;
+    for (int32_t m = 0; m < 3; ++m) r.steps[m] = s.method.steps[static_cast<std::size_t>(m)];
+    r.KSINT = yqpf1.KSINT;
+    r.NSUBIN = yqpf1.NSUBIN;
+    r.automatic = yqrcw1.automatic != 0;
+    r.redo = s.KTRY > yqpf1.KSINT;
+    r.NSUBTO = zvinc5::NSUBTO;
+    r.shlst = zvinc5::shlst;
+    r.shlstLength = shockedListLength();
+    r.SCSHM = yqmemwf.shareMemory != 0;
+    r.codes = &stepEnd.codes;
+    r.figures = &stepEnd.figures;
+    r.vnfga = &zvinc5::vnfga;
+    r.mvxtpc = &zvinc5::mvxtpc;
+    run.KMSTSL = yqpf1.KMSTSL;
+    run.xacComplete = &yqlg1(kXacComplete);
+    run.ensunUnit = yqun1(unitword::ENSUN);
+    run.pnsunUnit = yqun1(unitword::PNSUN);
+    run.ensunOpen = yqlg1(kEnsOpen) != 0;
+    run.pnsunOpen = yqlg1(kPnsOpen) != 0;
+    run.cnd.exists = slnsel.cndWorkFile;
+    run.cnd.selectionOnFile = slnsel.cndHoldsSlxr;
+    run.cnd.name = cndwk.name;
+    run.cnd.listLength = slnsel.nslxls;
+    // The extrapolated total solution becomes the simulation results of the step.
+    run.toResults = [](VecView<float> extsol, Status& errmes) {
+        yqspdv('b', zvinc1::NUMVC, zvinc1::vcstat, extsol, simres0::simres, errmes);
+    };
+    return run;
+}
+
+// Step 7.2: the column of the closing solution extrapolated; on the last subinterval the
+// cumulative solution and the subtotals written once, with the total solution.
+void extrapolateColumn(MainRunState& s, int32_t column, Status& errmes)
+{
+    using namespace zvinc5;
+    if (shared(kFGA)) {
+        NVNFGA = TBCOL;
+        yqarfga(yqpf1.KSINT > 1, errmes);
+        if (passed(errmes)) return;
+    }
+    if (shared(kMV)) {
+        yqarmv(true, errmes);
+        if (passed(errmes)) return;
+    }
+    s.KEEPEP = column > 1 && subtotalsFromApproximateRun() ? 0 : 1;
+    if (s.KEEPEP != 0) {
+        yqpext(s.ISEXPT != 0, endpointRun(s), retainedLength(), TBCOL, column, mstsol, s.method.method,
+               ListedVariables::fromModelTables(), ListedVariableTable::fromModelTables(), endsol, pndsol, errmes);
+        if (passed(errmes)) return;
+    }
+    if (shared(kFGA)) {
+        yqwfga(errmes);
+        if (!errmes.failed()) dalfga(errmes);
+        if (passed(errmes)) return;
+    }
+    if (shared(kMV)) {
+        yqwdmv(errmes);
+        if (passed(errmes)) return;
+    }
+    if (yqpf1.KSINT == yqpf1.NSUBIN && yqrcw1.automatic == 0 && column == 1) {
+        writeCumulativeSolution(s, errmes);
+        if (passed(errmes)) return;
+    }
+}
+
+StepColumn stepColumn(const MainRunState& s, int32_t column)
+{
+    StepColumn c;
+    c.b = column;
+    c.solution = yqpf1.KMSTSL;
+    c.pass = s.KSTEPA;
+    c.passes = s.NPASSD;
+    c.approximate = cplog1.approximate != 0;
+    c.redo = cplog2.redo != 0;
+    c.cpdbl1 = cpdbl.cpdbl1;
+    c.redoSteps = cplog5.on != 0;
+    c.debug1 = debugOn(1);
+    c.debug131 = debugOn(131);
+    c.eaUnit = yqun1(unitword::SLXUN);
+    c.eaOpen = yqlg1(kXacOpen);
+    c.cstsUnit = s.files.cssUnit;
+    c.cstsOpen = s.files.cssOpen;
+    c.MMRLR = yqpf1.MMRLR;
+    return c;
+}
+
+// Step 7.12: the movement of every component in this step, for the convergence check.
+void keepMovement(MainRunState& s, Status& errmes)
+{
+    using namespace zvinc5;
+    if (shared(kMV)) {
+        if (s.FSTPAS != 0) inttot(zvinc1::NUMBVC, zvinc1::NUMBVC, zvinc1::bvcncp, NMVUSE, errmes);
+        if (!errmes.failed()) yqarmv(s.FSTPAS == 0, errmes);
+        if (passed(errmes)) return;
+    }
+    MovementArrays mv = MovementArrays::fromSimulationArrays();
+    yqsmv(TBCOL, fulsol, mv, s.FRLEN, yqpf1.NSTEPS, yqpf1.KPASS, yqpf1.KMSTSL, yqpf1.KSINT);
+    if (shared(kMV)) {
+        yqwdmv(errmes);
+        passed(errmes);
+    }
+}
+
+// Steps 7.7 to 7.13 for an ordinary pass: the backsolve, the movement and the combination.
+void backsolveColumn(MainRunState& s, int32_t column, Status& errmes)
+{
+    using namespace zvinc5;
+    if (s.DOCOEF == 0) {
+        yqrwcv(program::kKind, "r", "b", yqun1(unitword::BCVUN), s.files.bcv, yqpf1.KSINT, yqun1(unitword::IWKUN),
+               yqtpsi.NSSMP, yqpf1.MMRLR, s.ECHO1 != 0, s.updateWorkOpen, false, yqdebg.view(), errmes);
+        if (passed(errmes)) return;
+    }
+    if (s.model->backsolve) {
+        s.model->backsolve(s, errmes);
+        if (passed(errmes)) return;
+    }
+    yqcmpv(zvinc1::NUMVC, zvinc1::vcstat, simres0::simres, fulsol, errmes);
+    if (passed(errmes)) return;
+    if (yqpf1.NSUBIN > 1 || cplog4.on != 0) {
+        keepMovement(s, errmes);
+        if (errmes.failed()) return;
+    }
+    int32_t retained = TBCOL;
+    yqcbsl(retainedLength(), retained, mstsol, yqpf1.KMSTSL, fulsol, lstsol, cplog2.redo != 0, cpmsol,
+           ListedVariables::fromModelTables(), s.method.method, yqpf1.KPASS, s.KSTEPA, yqpf1.NSTEPS, NSUBTO, column,
+           errmes);
+    passed(errmes);
+}
+
+// One iteration of the column loop.
+void processColumn(MainRunState& s, int32_t column, int32_t keptLogWord, Status& errmes)
+{
+    s.ECHO1 = column == 1 ? keptLogWord : 0;
+    if (closingSolution(s)) {
+        extrapolateColumn(s, column, errmes);
+    } else {
+        yqpbu(stepColumn(s, column), errmes);
+        if (passed(errmes)) return;
+        if (zvinc5::TBCOL != s.NSOLN) return internalError("E-TBCOL,XBNCOL mismatch", errmes);
+    }
+    if (errmes.failed() || (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2)) return;
+    zkcpu(stepEnd.CPUCOL, errmes);
+    if (passed(errmes)) return;
+    if (yqpf1.CPU != 0 && s.ISEXPT != 0) {
+        zktog("t", 0, "[CPU for extrapolation is %r seconds.]", "\\x", "\\x", " ", " ", " ", 0, 0, stepEnd.CPUCOL - s.CPUSLV,
+              0.0f, errmes);
+        if (passed(errmes)) return;
+    }
+    if (s.ISEXPT != 0) return;
+    backsolveColumn(s, column, errmes);
+}
+
+}  // namespace
+
+bool closingSolution(const MainRunState& s) { return s.ISEXPT != 0 || (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2); }
+
+void writeCumulativeSolution(MainRunState& s, Status& errmes)
+{
+    CumulativeRun run;
+    run.unit = yqun1(unitword::SLNUN);
+    run.writeType = s.files.solutionWriteType;
+    run.ssl = s.options.SSL;
+    run.nsol = yqpf1.NMSTSL;
+    run.steps = vecView(s.method.steps.data(), kMostSolutions);
+    run.nsubto = zvinc5::NSUBTO;
+    run.subtotals = {yqun1(unitword::SBTUN), yqlg1(27)};
+    run.endSubtotals = {yqun1(unitword::ENSUN), yqlg1(kEnsOpen)};
+    run.cumulativeTotal = slnsel.totalCumulative;
+    run.endsol = zvinc5::endsol;
+    run.mstsolShared = shared(kMSTSOL);
+    run.debug172 = debugOn(172);
+    run.MMRLR = yqpf1.MMRLR;
+    yqcmst(run, s.NSOLR, errmes);
+    if (passed(errmes)) return;
+    yqlg1(kSolutionComplete) = 1;
+}
+
+void backsolveAndCombine(MainRunState& s, Status& errmes)
+{
+    using namespace zvinc5;
+    if (yqmemwf.furtherSecond != 0 && s.model->allocateVariables) {
+        s.model->allocateVariables(errmes);
+        if (passed(errmes)) return;
+    }
+    prepareExtrapolationFiles(s, errmes);
+    if (errmes.failed()) return;
+    stepEnd.keptLogWord = s.ECHO1;
+    if (shared(kSOL1)) {
+        yqarsol1(s.KSTEPA > 1, TBCOL, s.method.method, errmes);
+        if (passed(errmes)) return;
+    }
+    yqarmstsol(true, TBCOL, debugOn(kListKeptSolutions), errmes);
+    if (passed(errmes)) return;
+    if (s.files.cssOpen != 0 && cplog1.approximate != 0 && cplog8.on != 0) {
+        zkrew(s.files.cssUnit, errmes);
+        if (passed(errmes)) return;
+    }
+    // The full solutions place this pass's own shocks in the shocked components (the
+    // first pass of a later solution reuses the first solve, whose set-up left the shock
+    // vector holding another solution's shocks).
+    if (!closingSolution(s) && (s.run.EQSOLV != 0 || s.SHCKST != 0)) {
+        passShockValues(stepShockSetup(s), yqdebg.view(), errmes);
+        if (passed(errmes)) return;
+    }
+    // The subtotal columns in order, then the total solution.
+    for (int32_t k = 1; k <= NSUBTO + 1 && !errmes.failed(); ++k)
+        processColumn(s, k <= NSUBTO ? k + 1 : 1, stepEnd.keptLogWord, errmes);
+}

@@ -1,0 +1,125 @@
+// The end of the simulation, around the post-simulation job: first the Solution file's
+// cumulative solution (when it was not written after the last solve) and the change types
+// of the variables; after the job the overall accuracy summary, the accuracy summaries and
+// the accumulated linear solution on the Solution file, the final shock check and the
+// levels results. Reads zvinc5's endsol, prelev and vnfga; writes pstlev.
+#include "includes/stepend.h"
+
+#include "command/method.h"
+#include "command/optionrecords.h"
+#include "command/runfiles.h"
+#include "foundation/platform.h"
+#include "foundation/runflags.h"
+#include "harray/harray.h"
+#include "harray/modelrecords.h"
+#include "includes/mainstatus.h"
+#include "results/results.h"
+#include "simulation/accuracy.h"
+#include "simulation/multistep.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+constexpr int32_t kSolutionOpen = 10, kXacOpen = 11;  // words of yqlg1
+
+int32_t solutionUnit() { return yqun1(unitword::SLNUN); }
+bool solutionOpen() { return yqlg1(kSolutionOpen) != 0; }
+
+// A write to the Solution file with the header echo off, the setting restored after.
+template <class Write>
+void withoutEcho(Status& errmes, Write write)
+{
+    FText<5> echo;
+    zkeha(echo, errmes);
+    if (!errmes.failed()) zkseha("off", errmes);
+    if (passed(errmes)) return;
+    write();
+    if (errmes.failed()) return;
+    zkseha(echo, errmes);
+    passed(errmes);
+}
+
+// Step 5: the accuracy of the overall results of a run of several subintervals.
+void overallAccuracySummary(Status& errmes)
+{
+    const bool shared = yqmemwfGroups[kFGA].on != 0;
+    if (shared) {
+        zvinc5::yqarfga(true, errmes);
+        if (passed(errmes)) return;
+    }
+    CndWorkFile cnd;
+    cnd.exists = slnsel.cndWorkFile;
+    cnd.selectionOnFile = slnsel.cndHoldsSlxr;
+    cnd.name = cndwk.name;
+    cnd.listLength = slnsel.nslxls;
+    yqwoas(yqun1(unitword::SLXUN), yqlg1(kXacOpen) != 0, yqpf1.NMSTSL, yqrcw1.automatic != 0, yqpf1.NSUBIN,
+           ListedVariables::fromModelTables(), zvinc5::vnfga, cnd, errmes);
+    if (passed(errmes) || !shared) return;
+    zvinc5::dalfga(errmes);
+    passed(errmes);
+}
+
+// Step 7: the accumulated linear solution, and the shocks checked against it.
+void linearSolutionAndShockCheck(const MainRunState& s, Status& errmes)
+{
+    if (solutionOpen() && s.options.dolevl != 0) {
+        withoutEcho(errmes, [&] {
+            const int32_t rows = static_cast<int32_t>(zvinc5::endsol.size());
+            putrv(solutionUnit(), "LINA", zvinc5::endsol, rows, 1, zvinc5::TBCOL, 1,
+                  "Linear solution accumulated (including shocked components)", errmes);
+        });
+        if (errmes.failed()) return;
+    }
+    ShockCheckData data = ShockCheckData::fromModelTables();
+    yqcshs("end", yqun1(unitword::SWKUN), 0, yqpf1.KSINT, s.CPLACT != 0, s.FRBEG, s.FRLEN, data, errmes);
+    passed(errmes);
+}
+
+// Step 8: the post-simulation levels of the levels variables, and the levels results.
+void levelsResults(MainRunState& s, Status& errmes)
+{
+    using namespace zvinc1;
+    const LevelsTables tables{NUMVC, ncp, vcstat, vclev, vclevc};
+    yqfnlv(true, "post", tables, bvctp, zvinc5::endsol, zvinc5::prelev, zvinc5::pstlev, errmes);
+    if (passed(errmes) || s.options.dolevl == 0) return;
+    withoutEcho(errmes, [&] {
+        wrlsl4(solutionUnit(), s.files.solutionWriteType, 'A', NUMBVC, TextView(vclvc1.data(), NUMBVC),
+               static_cast<int32_t>(zvinc5::endsol.size()), zvinc5::TBCOL, zvinc5::endsol,
+               static_cast<int32_t>(zvinc5::prelev.size()), zvinc5::TLVAL, zvinc5::prelev, zvinc5::pstlev, bvcncp,
+               slnsel.ncndls, zvinc5::TBCOL, errmes);
+    });
+    // (The final report of the complementarities belongs to a model that has them.)
+}
+
+}  // namespace
+
+void endSimulationResults(MainRunState& s, Status& errmes)
+{
+    if (sameText(s.method.method, "path") || cplog4.on != 0) {
+        writeCumulativeSolution(s, errmes);
+        if (errmes.failed()) return;
+    }
+    if (s.run.EQSOLV == 0) return;
+    using namespace zvinc1;
+    wrvctp(solutionUnit(), s.files.solutionWriteType, 'b', NUMBVC, TextView(bvctp.data(), NUMBVC), errmes);
+    passed(errmes);
+}
+
+void endSimulationSummaries(MainRunState& s, Status& errmes)
+{
+    const bool solved = s.run.EQSOLV != 0;
+    if (solved && yqpf1.NSUBIN > 1) {
+        overallAccuracySummary(errmes);
+        if (errmes.failed()) return;
+    }
+    if (solved && solutionOpen() && yqpf1.NMSTSL == 3) {
+        zkwiacs("w", solutionUnit(), 0, errmes);
+        if (passed(errmes)) return;
+    }
+    if (solved && yqpf1.NMSTSL == 3) {
+        linearSolutionAndShockCheck(s, errmes);
+        if (errmes.failed()) return;
+    }
+    if (s.levelsResults != 0) levelsResults(s, errmes);
+}

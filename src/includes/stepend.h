@@ -1,0 +1,62 @@
+// The phases after the solve of a step, in the order a run meets them: the results of
+// each solution column with the backsolve and the combination into the multi-step
+// solution, the updates of the data and the end of the step; the ends of a solution, of
+// the solutions of a subinterval and of a subinterval (with the automatic-accuracy
+// verdict and the redo); the end of the simulation. `stepEnd` holds what these phases
+// keep between them.
+#pragma once
+
+#include "foundation/status.h"
+#include "includes/loopnest.h"
+#include "includes/runstate.h"
+#include "simulation/accuracy.h"
+
+struct StepEndRecord {
+    int32_t keptLogWord = 0;    // the detail-log word at the start of the backsolve
+    float CPUCOL = 0.0f;        // CPU clock after the results of the last column
+    float CPUUPD = 0.0f;        // and at the start of the updates
+    float CPUNOW = 0.0f;        // at the end of a solution
+    float CPUSND = 0.0f;        // at the end of a subinterval
+    int32_t csifludActed = 0;   // "-csiflud=" and "-csifludexsi=" have acted
+    int32_t csifludexsiActed = 0;
+    int32_t extrapolatedUpdate = 0;  // the update after the extrapolation ran
+    int32_t minimumLengthStop = 0;   // the subinterval failed at its minimum length
+    CodeTable codes{};          // accuracy of the total solution's extrapolation
+    FigureTable figures{};      // its variable figures, and those of the extrapolated data
+    FigureTable dataFigures{};
+    ForcedFailures forced;      // "-aaflsi=", "-aaflsia=", "-aafllast", taken once per run
+    int32_t forcedTaken = 0;
+    void reset() { *this = StepEndRecord(); }
+};
+inline StepEndRecord stepEnd;
+
+// The closing solution of a subinterval: the extrapolation solution, or solution 2 of a
+// run with one multi-step solution.
+bool closingSolution(const MainRunState& state);
+
+// The results of each column of the step (subtotals first, the total solution last):
+// built, backsolved and combined into the multi-step solution, or on the closing solution
+// extrapolated, with the cumulative solution written after the last subinterval.
+void backsolveAndCombine(MainRunState& state, Status& errmes);
+// The cumulative solution and the subtotals to the Solution file, which is then complete.
+void writeCumulativeSolution(MainRunState& state, Status& errmes);
+// The end of a step: the solution arrays parked, and on an ordinary pass the updates of
+// the data, the Data Work file, the updated files closed or repositioned and the step's CPU;
+// returns where the run goes: the pass tail, the next solution, the end of the subinterval
+// (results unusable) or the step again as a Newton correction.
+PassEnd updateAndEndStep(MainRunState& state, Status& errmes);
+// The end of a solution: the accumulated solution checked against the shocks, its CPU.
+void endOfSolution(MainRunState& state, Status& errmes);
+// After the last solution of a subinterval: the update after the extrapolation when due
+// (the final or intermediate updated data), which may make the subinterval unusable.
+void afterLastSolution(MainRunState& state, Status& errmes);
+// The end of a subinterval: face numbers, the automatic-accuracy verdict and the fractions
+// of the next subinterval, the convergence check, the data files of the subinterval, its
+// CPU; true when the subinterval is to be redone (shorter).
+bool endOfSubinterval(MainRunState& state, Status& errmes);
+// The end of the simulation before the post-simulation job: the cumulative solution when
+// not yet written (automatic accuracy) and the change types of the variables.
+void endSimulationResults(MainRunState& state, Status& errmes);
+// The end of the simulation after it: the overall accuracy summary, the accuracy summaries
+// and the linear solution on the Solution file, the final shock check, the levels results.
+void endSimulationSummaries(MainRunState& state, Status& errmes);

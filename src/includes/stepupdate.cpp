@@ -1,0 +1,210 @@
+// The end of every step (updateAndEndStep): the solution arrays parked again, the closing
+// solutions sent on to the end of the solution, and otherwise the model's data updated:
+// the updated data files of the step opened, the model's update drivers run (their writes
+// go to the version of the files this step writes), the values the midpoint and Gragg
+// updates need two steps later kept on the Data Work file, the updated files closed or
+// repositioned and the CPU of the step reported; with Newton's method the step is then
+// repeated as a Newton correction.
+#include "includes/stepend.h"
+
+#include "command/closedata.h"
+#include "command/method.h"
+#include "command/openfile.h"
+#include "command/optionrecords.h"
+#include "command/runfiles.h"
+#include "foundation/closing.h"
+#include "foundation/messages.h"
+#include "foundation/platform.h"
+#include "foundation/runflags.h"
+#include "harray/harray.h"
+#include "includes/mainstatus.h"
+#include "includes/runfilesetup.h"
+#include "model/executors/executors.h"
+#include "results/results.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+constexpr int32_t kBcvOpen = 3, kDataWorkOpen = 6;  // words of yqlg1
+
+bool debugOn(int32_t option) { return yqdebg.view()(option) != 0; }
+bool twoStepMethod(const MainRunState& s)
+{
+    return sameText(s.method.method, "gragg") || sameText(s.method.method, "midpt");
+}
+
+// Steps 1 and 3: the solution arrays back on their work files and the CPU of the backsolve.
+void parkSolutionArrays(MainRunState& s, Status& errmes)
+{
+    if (yqmemwfGroups[kSOL1].on != 0) {
+        zvinc5::yqwdsol1(zvinc5::TBCOL, s.method.method, errmes);
+        if (passed(errmes)) return;
+    }
+    zvinc5::yqwdmstsol(zvinc5::TBCOL, debugOn(123), errmes);
+    if (passed(errmes)) return;
+    s.ECHO1 = stepEnd.keptLogWord;
+}
+
+void reportBacksolveCpu(Status& errmes)
+{
+    float now = 0.0f;
+    zkcpu(now, errmes);
+    if (passed(errmes)) return;
+    if (yqpf1.CPU != 0) {
+        zktog("t", 0, " [CPU for backsolve is %r seconds.]", "\\x", "\\x", " ", " ", " ", 0, 0, now - stepEnd.CPUCOL,
+              0.0f, errmes);
+        if (passed(errmes)) return;
+    }
+    zkcpu(stepEnd.CPUUPD, errmes);
+    passed(errmes);
+}
+
+void announceUpdate(const MainRunState& s, Status& errmes)
+{
+    if (yqpf1.NSUBIN > 1)
+        zktog("t", 0, "\\n (Beginning the update after pass %i of this", " %i-pass calculation.)", "%t",
+              " (Subinterval " + std::to_string(yqpf1.KSINT) + ".)", " ", " ", s.KSTEPA, s.NPASSD, 0.0f, 0.0f, errmes);
+    else
+        zktog("t", 0, "\\n (Beginning the update after pass %i of this", " %i-pass calculation.)", "\\x", " ", " ", " ",
+              s.KSTEPA, s.NPASSD, 0.0f, 0.0f, errmes);
+    passed(errmes);
+}
+
+// Step 8: the last step writes the final version (2), or with an extrapolation solution
+// the version of its multi-step solution (KMSTSL + 4); other steps alternate 3 and 4.
+int32_t writtenVersion(const MainRunState& s)
+{
+    if (s.KSTEPA == s.NPASSD) return s.XSOLN != 0 ? yqpf1.KMSTSL + 4 : 2;
+    return s.KSTEPA % 2 == 1 ? 3 : 4;
+}
+
+void openUpdatedFiles(MainRunState& s, Status& errmes)
+{
+    const DataFileSettings& d = s.dataFiles;
+    ComplementarityPhase phase;
+    phase.approximate = cplog1.approximate != 0;
+    phase.accurateFollows = cplog7.on == 0;
+    yqocuf(zvinc5::MMNFL, zvinc5::NUMFL, yqun1(unitword::WRUN), s.io.files.WRFSNO, d.identification, d.EXTIF, d.EXTIF,
+           d.stepFiles, yqpf1.NMSTSL, vecView(s.method.steps.data(), kMostSolutions), s.method.method,
+           yqpostsim1.inProgress != 0, phase, errmes);
+    passed(errmes);
+}
+
+// Steps 12 and 13: the update records of the Auxiliary Statement file, carried out by the
+// model's update drivers in order.
+void runUpdateDrivers(MainRunState& s, Status& errmes)
+{
+    FText<4> buffer;
+    posfil(s.AXSUN, "BUPD", buffer, errmes);
+    if (passed(errmes)) return;
+    s.RTSIOK = 1;
+    for (const ModelDriver& driver : s.model->updates) {
+        driver(s, errmes);
+        if (passed(errmes)) return;
+    }
+}
+
+// Step 14: the testing option "-csiflud=" ends the subinterval after this solution, once,
+// with its results unusable.
+bool csifludActs(MainRunState& s, Status& errmes)
+{
+    ProgramOptions& o = s.programOptions;
+    if (o.csiflud == 0 || cplog4.on == 0 || o.csifludDone != 0 || yqpf1.KSINT != o.csifludSubinterval ||
+        yqpf1.KMSTSL != o.csifludSolution || s.KSTEPA != s.NPASSD)
+        return false;
+    zkto(" [CONTSI,RTSIOK set false after this KMSTSL (command line).]", errmes);
+    if (passed(errmes)) return true;
+    s.CONTSI = 0;
+    s.RTSIOK = 0;
+    o.csifludDone = 1;
+    return true;
+}
+
+// Step 15: the values of the coefficients with updates kept for the update two steps later.
+void keepValuesForLaterUpdate(MainRunState& s, Status& errmes)
+{
+    if (!twoStepMethod(s) || s.KSTEPA >= s.NPASSD || s.run.EQSOLV == 0) return;
+    yqwdwk(program::kKind, yqun1(unitword::CWKUN), s.DOCOEF != 0, yqun1(unitword::BCVUN), yqpf1.KSINT, yqun1(unitword::IWKUN),
+           yqun1(unitword::DWKUN), yqlg1(kDataWorkOpen) != 0, s.files.directRecordLength, s.ECHO1 != 0, errmes);
+    passed(errmes);
+}
+
+// Step 16: a BCV file the run made for itself is no longer needed after the first step of
+// a run that neither reuses it nor redoes subintervals.
+void deleteTemporaryBcv(MainRunState& s, Status& errmes)
+{
+    if (s.run.MODSIM == 0 || cplog1.approximate != 0 || yqpf1.KSINT != 1 || s.KSTEPA != 1 ||
+        yqpf1.KMSTSL != yqpf1.NMSTSL || yqpf1.USOEBC != 0 || !s.files.bcvByDefault || yqrcw1.automatic != 0 ||
+        yqlg1(kBcvOpen) == 0)
+        return;
+    const int32_t unit = yqun1(unitword::BCVUN);
+    zkiefn(0, unit, " Deleted new BCV file", errmes);
+    if (!errmes.failed()) clseq(unit, "delete", errmes);
+    if (passed(errmes)) return;
+    yqlg1(kBcvOpen) = 0;
+}
+
+void endStep(MainRunState& s, Status& errmes)
+{
+    if (yqmemwf.furtherSecond != 0 && s.model->releaseVariables) {
+        s.model->releaseVariables(errmes);
+        if (passed(errmes)) return;
+    }
+    closeDataFiles(s, 'u', errmes);
+    if (passed(errmes)) return;
+    float now = 0.0f;
+    zkcpu(now, errmes);
+    if (passed(errmes) || yqpf1.CPU == 0) return;
+    zktog("t", 0, " [CPU for update is %r seconds.]", "\\n [CPU for step %i is %r seconds.]", "\\x", " ", " ", " ",
+          s.KSTEPA, 0, now - stepEnd.CPUUPD, now - s.CPURD, errmes);
+    passed(errmes);
+}
+
+// Steps 4 to 18: the updates of one step.
+PassEnd updateData(MainRunState& s, Status& errmes)
+{
+    if (yqpf1.NMSTSL == 1 && s.run.DOUD == 0 && s.KSTEPA == s.NPASSD) return PassEnd::tail;
+    if (yqpf1.KSINT == 1 && s.KSTEPA == 1 && yqpf1.KMSTSL == 1) {
+        yqrlut(zvinc1::NUMRD, zvinc5::NUMFL, errmes);
+        if (passed(errmes)) return PassEnd::tail;
+    }
+    announceUpdate(s, errmes);
+    if (errmes.failed()) return PassEnd::tail;
+    zksefo(s.ECHO1 != 0);
+    zkseha(s.ECHO1 != 0 ? TextView("on") : TextView("off"), errmes);
+    if (passed(errmes)) return PassEnd::tail;
+    s.io.files.WRFSNO = writtenVersion(s);
+    if (sameText(s.method.method, "path") && yqrcw1.automatic != 0 && (s.SIOK == 0 || s.FREND < 1.0))
+        return PassEnd::endOfSubinterval;
+    openUpdatedFiles(s, errmes);
+    if (errmes.failed()) return PassEnd::tail;
+    if (yqmemwf.furtherFirst != 0 && s.run.UPDMOD != 0 && s.model->allocateUpdates) {
+        s.model->allocateUpdates(errmes);
+        if (passed(errmes)) return PassEnd::tail;
+    }
+    runUpdateDrivers(s, errmes);
+    if (errmes.failed()) return PassEnd::tail;
+    if (csifludActs(s, errmes)) return errmes.failed() ? PassEnd::tail : PassEnd::endOfSubinterval;
+    keepValuesForLaterUpdate(s, errmes);
+    if (!errmes.failed()) deleteTemporaryBcv(s, errmes);
+    if (!errmes.failed()) endStep(s, errmes);
+    if (errmes.failed()) return PassEnd::tail;
+    return s.RTSIOK == 0 ? PassEnd::endOfSubinterval : PassEnd::tail;
+}
+
+}  // namespace
+
+PassEnd updateAndEndStep(MainRunState& s, Status& errmes)
+{
+    parkSolutionArrays(s, errmes);
+    if (errmes.failed()) return PassEnd::tail;
+    if (s.ISEXPT != 0) return PassEnd::tail;
+    if (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2) return PassEnd::nextSolution;
+    reportBacksolveCpu(errmes);
+    if (errmes.failed()) return PassEnd::tail;
+    const PassEnd end = updateData(s, errmes);
+    if (errmes.failed() || end != PassEnd::tail) return end;
+    // (The approximate complementarity run is not started by this program.)
+    return newtonRepeat(s, errmes) ? PassEnd::repeatStep : PassEnd::tail;
+}

@@ -1,0 +1,226 @@
+// The tails of the solution and subinterval loops: the end of a solution (the accumulated
+// solution checked against the shocks, its CPU time), the update after the extrapolation
+// once the solutions of a subinterval are done, and the end of a subinterval: its face
+// numbers, the automatic-accuracy verdict that accepts it or has it redone shorter, the
+// convergence check, the data files closed or repositioned, and the fractions of the next
+// subinterval. Writes FRBEG, FRLEN, FREND, SIOK, CONTSI, RTSIOK and the LHS reuse flags of
+// `mainState`.
+#include "includes/stepend.h"
+
+#include <algorithm>
+
+#include "command/closedata.h"
+#include "command/method.h"
+#include "command/optionrecords.h"
+#include "command/runfiles.h"
+#include "foundation/messages.h"
+#include "foundation/platform.h"
+#include "includes/mainstatus.h"
+#include "includes/runfilesetup.h"
+#include "results/results.h"
+#include "simulation/accuracy.h"
+#include "simulation/multistep.h"
+#include "sparse/lufailures.h"
+#include "sparse/passlu.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+namespace {
+
+constexpr int32_t kXacOpen = 11, kPnsOpen = 28, kEnsOpen = 29;  // words of yqlg1
+
+bool automaticAccuracy() { return yqrcw1.automatic != 0; }
+
+void checkShocks(TextView moment, int32_t KMSTSL, const MainRunState& s, Status& errmes)
+{
+    ShockCheckData data = ShockCheckData::fromModelTables();
+    yqcshs(moment, yqun1(unitword::SWKUN), KMSTSL, yqpf1.KSINT, s.CPLACT != 0, s.FRBEG, s.FRLEN, data, errmes);
+    passed(errmes);
+}
+
+ExtrapolatedUpdateRun extrapolatedUpdateRun(MainRunState& s)
+{
+    ExtrapolatedUpdateRun run;
+    run.axsUnit = s.AXSUN;
+    run.nsol = yqpf1.NMSTSL;
+    run.steps = vecView(s.method.steps.data(), kMostSolutions);
+    run.method = s.method.method;
+    run.subinterval = yqpf1.KSINT;
+    run.nsubin = yqpf1.NSUBIN;
+    run.identification = s.dataFiles.identification;
+    run.finalExtra = run.intermediateExtra = s.dataFiles.EXTIF;
+    run.postsim = yqpostsim1.inProgress != 0;
+    run.RQF = s.method.accuracyFigures;
+    run.lengths = {s.FRLEN, s.method.minSubintervalLength, s.method.minSubintervalFails};
+    run.debug = yqdebg.view();
+    return run;
+}
+
+// Step 7: the testing option "-csifludexsi=" makes the subinterval unusable once.
+void csifludexsiActs(MainRunState& s, Status& errmes)
+{
+    ProgramOptions& o = s.programOptions;
+    if (s.RTSIOK == 0 || o.csifludexsi == 0 || cplog4.on == 0 || yqpf1.KSINT != o.csifludexsiValue ||
+        o.csifludexsiDone != 0)
+        return;
+    zkto("[CONTSI,RTSIOK set false after YQUDEX (command line).]", errmes);
+    if (passed(errmes)) return;
+    s.CONTSI = 0;
+    s.RTSIOK = 0;
+    o.csifludexsiDone = 1;
+}
+
+// The testing options that make subintervals fail, as the command line gave them.
+ForcedFailures forcedFailures(const ProgramOptions& o)
+{
+    ForcedFailures f;
+    f.subintervalGiven = o.aaflsi != 0;
+    f.subinterval = o.aaflsiValue;
+    f.attemptGiven = o.aaflsia != 0;
+    f.attempt = o.aaflsiaValue;
+    f.lastGiven = o.aafllast != 0;
+    return f;
+}
+
+// Step 13 under automatic accuracy: the verdict on the subinterval and the next fractions.
+void judgeSubinterval(MainRunState& s, Status& errmes)
+{
+    if (!stepEnd.forcedTaken) {
+        stepEnd.forced = forcedFailures(s.programOptions);
+        stepEnd.forcedTaken = 1;
+    }
+    AccuracyJudgement j;
+    j.KSINT = yqpf1.KSINT;
+    j.attempts = s.KTRY;
+    j.criterion = s.method.accuracyCriterion;
+    j.requiredFigures = s.method.accuracyFigures;
+    j.requiredPercent = s.method.accuracyPercent;
+    j.dataCounts = stepEnd.dataFigures;
+    j.solutionCounts = stepEnd.figures;
+    j.usable = s.CONTSI != 0 && s.CPOK != 0 && yqsin1.singular == 0 && s.RTSIOK != 0;
+    j.minLength = s.method.minSubintervalLength;
+    j.MINSFL = s.method.minSubintervalFails;
+    j.method = s.method.method;
+    j.xacOpen = yqlg1(kXacOpen) != 0;
+    j.xacUnit = yqun1(unitword::SLXUN);
+    j.ensunUnit = yqun1(unitword::ENSUN);
+    j.pnsunUnit = yqun1(unitword::PNSUN);
+    j.ensunOpen = yqlg1(kEnsOpen) != 0;
+    j.pnsunOpen = yqlg1(kPnsOpen) != 0;
+    j.declaredLength = static_cast<int32_t>(zvinc5::endsol.size());
+    j.NSUBTO = zvinc5::NSUBTO;
+    SubintervalPosition at{s.FRBEG, s.FRLEN, s.FREND};
+    bool accepted = false, stop = false;
+    yqacok(j, at, zvinc5::TBCOL, zvinc5::endsol, zvinc5::pndsol, stepEnd.forced, accepted, stop, errmes);
+    if (passed(errmes)) return;
+    s.SIOK = accepted ? 1 : 0;
+    stepEnd.minimumLengthStop = stop ? 1 : 0;
+    s.FRBEG = at.completed;
+    s.FRLEN = at.length;
+    s.FREND = at.end;
+}
+
+// Step 14: each component's movement in the subinterval against its running average.
+void checkConvergence(MainRunState& s, Status& errmes)
+{
+    const bool sharedMv = yqmemwfGroups[kMV].on != 0;
+    if (sharedMv) {
+        zvinc5::yqarmv(true, errmes);
+        if (passed(errmes)) return;
+    }
+    MovementArrays mv = MovementArrays::fromSimulationArrays();
+    yqcrmv(automaticAccuracy(), s.SIOK != 0, stepEnd.minimumLengthStop != 0, yqpf1.KSINT, s.FRBEG, s.FRLEN,
+           ListedVariables::fromModelTables(), zvinc5::TBCOL, mv, errmes);
+    if (passed(errmes)) return;
+    if (sharedMv) {
+        zvinc5::yqwdmv(errmes);
+        passed(errmes);
+    }
+}
+
+void reportSubintervalCpu(const MainRunState& s, Status& errmes)
+{
+    zkcpu(stepEnd.CPUSND, errmes);
+    if (passed(errmes)) return;
+    if ((yqpf1.NSUBIN > 1 || cplog4.on != 0) && yqpf1.CPU != 0) {
+        zktog("t", 0, "[CPU for subinterval number %i is %r seconds.]", "\\x", "\\x", " ", " ", " ", yqpf1.KSINT, 0,
+              stepEnd.CPUSND - s.CPUSIN, 0.0f, errmes);
+        passed(errmes);
+    }
+}
+
+// Step 18: the subinterval is started again. (Its first pass forms its equations afresh:
+// the solve takes no LHS matrix saved on an earlier attempt, so the reuse flags stay off;
+// with memory sharing the LHS store goes back to the largest sizes reached.)
+void prepareRedo(Status& errmes)
+{
+    zkto1("\\n +++>  Redoing subinterval number %i.", " ", yqpf1.KSINT, errmes);
+    if (passed(errmes) || yqmemwf.shareMemory == 0) return;
+    yqmnz::allmnz2("d", yqnzbg.MMNZ, yqnzbg.MMNZ1, yqnzbg.MMNZ2, errmes);
+    passed(errmes);
+}
+
+}  // namespace
+
+void endOfSolution(MainRunState& s, Status& errmes)
+{
+    if (s.run.EQSOLV != 0 && s.ISEXPT == 0 && yqpostsim1.inProgress == 0) {
+        checkShocks("endmstsl", yqpf1.KMSTSL, s, errmes);
+        if (errmes.failed()) return;
+    }
+    zkcpu(stepEnd.CPUNOW, errmes);
+    if (passed(errmes) || s.ISEXPT != 0 || yqpf1.CPU == 0) return;
+    const int32_t steps = s.method.steps[static_cast<std::size_t>(std::clamp(yqpf1.KMSTSL, 1, kMostSolutions) - 1)];
+    zktog("t", 0, "[CPU for all of this %i-step calculation is %r seconds.]", "\\x", "\\x", " ", " ", " ", steps, 0,
+          stepEnd.CPUNOW - s.CPUSOL, 0.0f, errmes);
+    passed(errmes);
+}
+
+void afterLastSolution(MainRunState& s, Status& errmes)
+{
+    if (yqpostsim1.inProgress != 0) return;
+    const bool approximateEnds = cplog1.approximate == 0 || cplog7.on != 0;
+    const bool due = ((yqpf1.KSINT < yqpf1.NSUBIN || s.run.DOUD != 0) && s.XSOLN != 0) ||
+                     (yqpf1.NMSTSL == 1 && s.run.DOUD != 0 && approximateEnds);
+    stepEnd.extrapolatedUpdate = due ? 1 : 0;
+    if (!due) return;
+    ExtrapolatedUpdateResults out;
+    yqudex(extrapolatedUpdateRun(s), out, errmes);
+    if (passed(errmes)) return;
+    std::copy(out.histogram.begin(), out.histogram.end(), stepEnd.dataFigures.begin());
+    if (!out.subintervalAcceptable) s.RTSIOK = 0;
+    csifludexsiActs(s, errmes);
+    // (The final levels and the complementarity check of an accurate complementarity run
+    // do not arise: this program does not start such a run.)
+}
+
+bool endOfSubinterval(MainRunState& s, Status& errmes)
+{
+    if (s.RTSIOK != 0) {
+        yqface("endint", 'b', yqpf1.NMSTSL, automaticAccuracy(), yqpf1.KSINT, yqpf1.NSUBIN, stepEnd.dataFigures,
+               stepEnd.figures, errmes);
+        if (passed(errmes)) return false;
+        if (s.run.EQSOLV != 0 && yqpf1.NMSTSL == 3) {
+            checkShocks("endint", 0, s, errmes);
+            if (errmes.failed()) return false;
+        }
+    }
+    if (automaticAccuracy()) {
+        judgeSubinterval(s, errmes);
+        if (errmes.failed()) return false;
+    } else if (orsng(1) == 0) {
+        s.FRBEG = s.FREND;
+    }
+    if (yqpf1.NSUBIN > 1 || cplog4.on != 0) {
+        checkConvergence(s, errmes);
+        if (errmes.failed()) return false;
+    }
+    if ((yqpf1.KSINT > 1 || automaticAccuracy()) && s.ISEXPT != 0) {
+        closeDataFiles(s, 's', errmes);
+        if (passed(errmes)) return false;
+    }
+    reportSubintervalCpu(s, errmes);
+    if (errmes.failed() || !automaticAccuracy() || s.SIOK != 0) return false;
+    prepareRedo(errmes);
+    return !errmes.failed();
+}
