@@ -46,7 +46,7 @@ protected:
     {
         const std::string at = place(model, folder);
         auxfixture::writeDataFile(data, at + "/base.har");
-        return runCommandFile(at, "file basedata = base.har ;\n");
+        return runCommandFile(at, "file basedata = base.har ;\nupdated file basedata = upd.har ;\n");
     }
     // A folder holding a copy of the program with the Auxiliary files of `auxiliary`.
     std::string place(const auxfixture::Model& auxiliary, const std::string& folder)

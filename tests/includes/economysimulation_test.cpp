@@ -268,9 +268,10 @@ TEST_F(EconomySimulation, BadRunsEndWithTheirMessage)
         {"exogenous xfs ;\nrest endogenous ;\n", "shock xfs(\"lab\") = 10 ;\n", euler, "You require 1 more exogenous.",
          false},
         {"exogenous xfs pnum ;\nrest endogenous ;\n", "shock y = 10 ;\n", euler, "E-Invalid shock statement", false},
-        // The numeraire's equation has only exogenous variables left.
+        // The numeraire's equation has only exogenous variables left (the status the pass
+        // returns is not shown; its explanation is).
         {"exogenous p pnum ;\nrest endogenous ;\n", "shock pnum = 10 ;\n", euler,
-         "E-One row or column of LHS matrix has no entries", false},
+         "   at least one row or column contains no entries.", false},
         // Accuracy too low on the last subinterval: the files are completed, then the run fails.
         {"exogenous xfs pnum ;\nrest endogenous ;\n", "shock xfs(\"lab\") = 900 ;\n",
          "method = euler ;\nsteps = 1 2 3 ;\n", "E-Accuracy too low", true},
