@@ -1,0 +1,96 @@
+// The equations side of the synthetic VASK description: the 404 variables with their sets
+// (350 condensed, the 4 backsolved x1c, x1laboi, x2c and x3a, 50 substituted out), the 335
+// equations (the 295 blocks of the equation drivers m00014 to m00032, the 4 backsolve
+// equations, 36 substituted out), the 712 simple-form terms in the drivers' call order,
+// the 131 update-mode statements in the update drivers' slot order with the statements
+// of the extrapolated update, and a closure that makes the condensed system square and
+// structurally nonsingular. The invented parts (signs, forms, index patterns, the sets of
+// equations that only simple-form terms describe) mean nothing economically.
+//
+// Each equation block has an own variable where a simple-form term allows it: that term
+// is a constant of kDominant on the diagonal (row i, component i). The closure is found
+// from the structure of the LHS at the description's set sizes and maps: the own
+// diagonals first, then a maximum matching of rows to columns; the columns left over are
+// exogenous.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "generated/equations/eqdriver.h"
+#include "support/auxwriter.h"
+
+namespace vaskequations {
+
+inline constexpr int32_t kVariables = 404;
+inline constexpr int32_t kEquations = 335;
+// The constant of the own variable's diagonal term.
+inline constexpr const char* kDominant = "100";
+
+// The size of set `set` where the drivers fix it (sets 1, 4, 5, 6, 10 and 12 to 16); -1
+// for the other sets.
+int32_t fixedSize(int32_t set);
+
+// Variables 1..404 in number order, equations 1..335 in number order.
+std::vector<auxfixture::Variable> variables();
+std::vector<auxfixture::Equation> equations();
+// The own variable of equation E (0: none).
+int32_t ownVariable(int32_t E);
+
+// One equation driver: its name, the driver and its table.
+struct EquationDriver {
+    const char* name;
+    void (*run)(const generated::equations::EquationPass&, Status&);
+    std::span<const generated::equations::DriverEquation> (*table)();
+};
+// m00014 to m00032, in calling order.
+const std::vector<EquationDriver>& equationDrivers();
+
+// The simple-form terms of driver `driver` (an index into equationDrivers()), and all 712
+// in the drivers' call order.
+std::vector<auxfixture::SimpleFormTerm> simpleForms(std::size_t driver);
+std::vector<auxfixture::SimpleFormTerm> simpleForms();
+
+// The sets at the description's sizes (index = set number, 1..25) and the subset maps.
+struct SetTables {
+    std::vector<int32_t> size;
+    std::map<int32_t, std::vector<int32_t>> maps;
+};
+
+// The LHS structure of the condensed system: rows and columns numbered as rowbf and colbf
+// number them, each entry once.
+struct Structure {
+    int32_t rows = 0, columns = 0;
+    std::vector<std::pair<int32_t, int32_t>> entries;  // (row, column), sorted
+};
+// The entries the 19 drivers give at the sets' sizes and maps: the generated terms on
+// random positive coefficients (so that no entry is 0 by chance), once with the integer
+// switch of E_curcapT1 and E_yT on and once off (only entries of both count), and every
+// simple-form term's pattern. Uses and releases the coefficient store.
+Structure lhsStructure(const SetTables& sets);
+// The entries of simple-form term `t` at the sets' sizes, given the first row and column
+// offsets of its equation and variable.
+std::vector<std::pair<int32_t, int32_t>> simpleFormEntries(const auxfixture::SimpleFormTerm& t,
+                                                           const SetTables& sets, int32_t rowbf, int32_t colbf);
+
+// The exogenous columns of a closure that leaves one endogenous column per row and the
+// system structurally nonsingular. Throws std::runtime_error when no such closure exists.
+std::vector<int32_t> exogenousColumns(const Structure& lhs, const SetTables& sets);
+// The closure as Command-file lines: "exogenous" statements naming whole variables, or a
+// variable's components, then "rest endogenous ;".
+std::vector<std::string> closureLines(const std::vector<int32_t>& exogenous, const SetTables& sets);
+
+// The row and column offsets of the condensed system at the sets' sizes (by equation and
+// variable number, from 1), and the total rows and columns.
+struct Offsets {
+    std::vector<int32_t> rowbf, colbf, neq, ncp;
+    int32_t rows = 0, columns = 0;
+};
+Offsets offsets(const SetTables& sets);
+
+// Adds the equations side to `m`: its variables, equations and simple-form terms.
+void appendEquationsSide(auxfixture::Model& m);
+
+}  // namespace vaskequations
