@@ -5,12 +5,17 @@
 #include <btf.h>
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <random>
 #include <set>
 #include <sstream>
 
 #include "command/console_fixture.h"
 #include "foundation/unitio.h"
+#include "generated/backsolve/backsolve.h"
+#include "generated/shared/programexecutors.h"
+#include "generated/updates/updates.h"
 #include "generated/equations/programequations.h"
 #include "model/stores/storearrays.h"
 #include "model/stores/stores.h"
@@ -306,6 +311,153 @@ TEST_F(VaskEquationDrivers, ConsumeExactlyTheirRecordsAndFormANonsingularLhs)
     for (int32_t c = 1; c <= o.columns; ++c)
         if (!out.count(c)) endogenous.push_back(c);
     EXPECT_EQ(structuralRank(stored, endogenous), o.rows);
+}
+
+}  // namespace
+
+namespace {
+
+// The backsolve and update drivers with the program's own statement executor over the
+// update section: zero variables (a zero shock), stand-in coefficients, the model tables
+// the executor checks the records against, and the section's records after "BUPD" with
+// "BUDX" after them.
+class VaskUpdateDrivers : public VaskEquationDrivers {
+protected:
+    void SetUp() override
+    {
+        VaskEquationDrivers::SetUp();
+        Status s;
+        zvinc5::allig(kGroups, s);
+        ASSERT_FALSE(s.failed()) << s.str();
+        for (int32_t g = 1; g <= kGroups; ++g) zvinc5::doig(g) = "n";
+        zvinc1::MMNCS = zvinc1::NUMCS = vask_c1::kCoefficients;
+        zvinc1::MMNRD = zvinc1::NUMRD = kReads;
+        zvinc5::MMNFL = zvinc5::NUMFL = 1;
+        zvinc5::NUMST = vaskfixture::kSets;
+        vask_v3::ssalvc(zvinc5::MMNST, zvinc5::ssz, s);
+        vask_u3::ssaluc(zvinc5::MMNST, zvinc5::ssz, s);
+        ASSERT_FALSE(s.failed()) << s.str();
+        for (int32_t V = 1; V <= vask_v1::kVariables; ++V) {
+            stores::StoreArray<float>& a = vask_v1::arrays[static_cast<std::size_t>(V)];
+            if (a.allocated()) std::fill(a.data(), a.data() + a.size(), 0.0f);
+        }
+        dwkpos.assign(vask_c1::kCoefficients, 0);
+        writeUpdateSection();
+    }
+    void TearDown() override
+    {
+        Status s;
+        vask_u4::ssdauc(s);
+        vask_v4::ssdavc(s);
+        VaskEquationDrivers::TearDown();
+    }
+    // The arrays of the update records: the updated coefficients, and in the
+    // executor-only slots the read coefficients without an update, in number order.
+    static std::vector<vaskequations::WrittenArray> writtenArrays()
+    {
+        const std::vector<int32_t> slots = vaskequations::updateRecordSlots();
+        std::set<int32_t> updated(slots.begin(), slots.end());
+        std::vector<int32_t> reads = vaskfixture::readCoefficients();
+        const std::vector<int32_t> more = vaskfixture::firstGroupReads();
+        reads.insert(reads.end(), more.begin(), more.end());
+        std::sort(reads.begin(), reads.end());
+        std::vector<int32_t> unchanged;
+        for (int32_t c : reads)
+            if (!updated.count(c)) unchanged.push_back(c);
+        std::vector<vaskequations::WrittenArray> arrays;
+        std::size_t next = 0;
+        for (int32_t c : slots) {
+            const int32_t coefficient = c != 0 ? c : next < unchanged.size() ? unchanged[next++] : 0;
+            vaskequations::WrittenArray a;
+            a.coefficient = coefficient != 0 ? coefficient : 300 + static_cast<int32_t>(arrays.size());
+            a.name = "C" + std::to_string(a.coefficient);
+            a.sets = vaskfixture::coefficientSets(a.coefficient);
+            a.readNumber = coefficient != 0 ? static_cast<int32_t>(arrays.size()) + 1 : 0;
+            a.group = 1 + static_cast<int32_t>(arrays.size());
+            a.header = std::to_string(1000 + a.coefficient);
+            arrays.push_back(a);
+        }
+        return arrays;
+    }
+    void writeUpdateSection()
+    {
+        const std::vector<auxfixture::IoStatement> records = vaskequations::updateStatements(writtenArrays(), 1);
+        unitio::close(kUnit, true);
+        unitio::OpenOptions options;
+        options.form = unitio::Form::Unformatted;
+        options.disposition = unitio::Disposition::New;
+        ASSERT_EQ(unitio::open(kUnit, file("updates.axs"), options), unitio::kOk);
+        auxfixture::writeMarker(kUnit, "BUPD");
+        std::size_t k = 0;
+        updateEnds.clear();
+        for (int32_t n : vaskequations::updateDriverRecords()) {
+            for (int32_t r = 0; r < n; ++r) auxfixture::writeIoStatement(kUnit, records.at(k++));
+            updateEnds.push_back(unitio::tell(kUnit));
+        }
+        EXPECT_EQ(k, records.size());
+        auxfixture::writeMarker(kUnit, "BUDX");
+        unitio::close(kUnit, true);
+        options.disposition = unitio::Disposition::Old;
+        ASSERT_EQ(unitio::open(kUnit, file("updates.axs"), options), unitio::kOk);
+        std::vector<unsigned char> marker;
+        ASSERT_EQ(unitio::readRecord(kUnit, marker), unitio::kOk);
+    }
+    generated::updates::UpdateStep step()
+    {
+        generated::updates::UpdateStep st;
+        st.tables = generated::modelFormulaTables(0);
+        st.method = "euler";
+        st.pass = 1;
+        st.steps = 3;
+        st.DWKPOS = vecView(dwkpos.data(), static_cast<int64_t>(dwkpos.size()));
+        return st;
+    }
+
+    static constexpr int32_t kGroups = 200;
+    static constexpr int32_t kReads = 200;
+    std::vector<int32_t> dwkpos;
+    std::vector<int64_t> updateEnds;
+};
+
+// A pass that is not the last: the backsolves, then each update driver reads exactly its
+// records (the file stands after them, and at "BUDX" after the last) and writes nothing;
+// with every variable 0 each updated coefficient's next values equal its values bitwise.
+TEST_F(VaskUpdateDrivers, ConsumeExactlyTheirRecordsAndLeaveTheDataUnchangedByAZeroShock)
+{
+    Status s;
+    generated::backsolve::m00033(generated::modelFormulaTables(0), s);
+    ASSERT_FALSE(s.failed()) << s.str();
+    for (int32_t V : {2, 26, 31, 38}) {
+        const stores::StoreArray<float>& a = vask_v1::arrays[static_cast<std::size_t>(V)];
+        EXPECT_TRUE(std::all_of(a.data(), a.data() + a.size(), [](float x) { return x == 0.0f; })) << V;
+    }
+    YqscrsArguments io;
+    io.AXSUN = kUnit;
+    generated::ProgramExecutors executors(io, false, false);
+    const generated::updates::UpdatePhase phase{executors, step(), 1, 3, 0.0};
+    const std::vector<void (*)(const generated::updates::UpdatePhase&, Status&)> drivers = {
+        generated::updates::m00034, generated::updates::m00035, generated::updates::m00036,
+        generated::updates::m00037, generated::updates::m00038};
+    for (std::size_t d = 0; d < drivers.size(); ++d) {
+        drivers[d](phase, s);
+        ASSERT_FALSE(s.failed()) << "update driver " << d + 1 << ": " << s.str() << output();
+        EXPECT_EQ(unitio::tell(kUnit), updateEnds[d]) << "update driver " << d + 1;
+    }
+    std::vector<unsigned char> next;
+    ASSERT_EQ(unitio::readRecord(kUnit, next), unitio::kOk);
+    EXPECT_EQ(std::string(next.begin(), next.begin() + 4), "BUDX");
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::current_path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "vask.axs" || name == "updates.axs") << name << " written on a pass that is not the last";
+    }
+    for (int32_t c : vaskequations::updateRecordSlots()) {
+        if (c == 0) continue;
+        const stores::StoreArray<float>& now = vask_c1::reals[static_cast<std::size_t>(c)];
+        const stores::StoreArray<float>& next = vask_u1::arrays[static_cast<std::size_t>(c)];
+        ASSERT_EQ(now.size(), next.size()) << c;
+        EXPECT_EQ(std::memcmp(now.data(), next.data(), static_cast<std::size_t>(now.size()) * sizeof(float)), 0)
+            << "coefficient " << c;
+    }
 }
 
 }  // namespace

@@ -519,6 +519,22 @@ void writeStatementFile(const Model& m, const std::string& path, bool withMarker
     for (const SimpleFormTerm& t : m.simpleForms) writeSimpleForm(u, t);
     marker(u, "BUPD");
     for (const IoStatement& s : m.updateWrites) writeIoStatement(u, s);
+    if (m.extrapolation.empty()) return;
+    marker(u, "BUDX");
+    for (const ExtrapolationStatement& s : m.extrapolation) writeExtrapolationStatement(u, s);
+}
+
+void writeExtrapolationStatement(int32_t unit, const ExtrapolationStatement& s)
+{
+    if (s.kind == "wr") return writeIoStatement(unit, s.write);  // its leading record names the kind
+    writeKindRecord(unit, s.kind);
+    if (s.kind == "sf") {
+        statementRecord(unit, [&](RecordWriter& w) {
+            w.int32(s.readFile).int32(s.writeFile).chars(FText<1>(std::string(1, s.form)));
+        });
+    } else if (s.kind == "ef") {
+        statementRecord(unit, [&](RecordWriter& w) { w.chars(FText<1>(std::string(1, s.action))); });
+    }
 }
 
 void writeSimpleForm(int32_t unit, const SimpleFormTerm& t)

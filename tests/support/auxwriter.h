@@ -174,6 +174,17 @@ struct SimpleFormTerm {
     std::vector<int32_t> coefficientMap{}, coefficientSets{};
 };
 
+// One statement of the extrapolated update's section after "BUDX": "sf" (the file read,
+// the file written, its form), "wr" (the write of one array), "ef" (the solutions'
+// versions deleted 'd' or kept 'k'), "dn" (the end).
+struct ExtrapolationStatement {
+    std::string kind;
+    int32_t readFile = 0, writeFile = 0;
+    char form = 'h';
+    char action = 'd';
+    IoStatement write{};
+};
+
 struct Group {
     std::string kind;  // rd fm wr ds zd st ss
     std::vector<int32_t> entries;
@@ -203,6 +214,8 @@ struct Model {
     // update-mode WRITE statements of the updates (after "BUPD").
     std::vector<SimpleFormTerm> simpleForms;
     std::vector<IoStatement> updateWrites;
+    // The statements of the extrapolated update (after "BUDX", written only when given).
+    std::vector<ExtrapolationStatement> extrapolation;
     int32_t ownCoefficients = 0;  // NUCS
     int32_t displays = 1;
     int32_t assertions = 1;
@@ -252,6 +265,8 @@ void writeSubsetRecord(int32_t unit, const SubsetStatement& s);
 void writeSubsetStatement(int32_t unit, const SubsetStatement& s);
 // The "sf" kind record and the description record of one simple-form submatrix.
 void writeSimpleForm(int32_t unit, const SimpleFormTerm& t);
+// The records of one statement of the extrapolated update.
+void writeExtrapolationStatement(int32_t unit, const ExtrapolationStatement& s);
 // A leading record of a statement, or an action record of the EXS file: tag and kind.
 void writeKindRecord(int32_t unit, const std::string& kind);
 // A marker record: the tag, then text the readers pass over.

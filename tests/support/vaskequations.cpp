@@ -712,6 +712,85 @@ std::vector<std::string> closureLines(const std::vector<int32_t>& exogenous, con
     return lines;
 }
 
+std::vector<int32_t> updateRecordSlots()
+{
+    // Per driver, in slot order: the updated coefficient, 0 an executor-only slot with a
+    // record (the slots that read no record are left out).
+    static const std::vector<std::vector<int32_t>> drivers = {
+        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24, 27, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 115, 116, 0, 0, 0, 134, 0, 0, 140, 0,
+         142, 143, 144, 145, 146, 147, 148, 149, 150, 151, 178},
+        {179, 180, 181, 182, 183, 184, 185, 186, 189, 191, 192, 193, 194,
+         195, 196, 197, 198, 199, 200, 201, 202, 203, 204, 205, 206},
+        {207, 208, 209, 210, 211, 214, 215, 216, 217, 218, 219, 220, 221,
+         222, 223, 224, 225, 226, 227, 228, 229, 230, 231, 232, 233},
+        {234, 235, 236, 237, 249, 248, 0, 253, 0, 259, 0, 0, 0, 0, 261, 263, 268, 270, 272, 0, 0, 0},
+    };
+    std::vector<int32_t> all;
+    for (const std::vector<int32_t>& d : drivers) all.insert(all.end(), d.begin(), d.end());
+    return all;
+}
+
+std::vector<int32_t> updateDriverRecords() { return {26, 33, 25, 25, 22}; }
+
+namespace {
+
+auxfixture::IoStatement arrayWrite(const WrittenArray& a, int32_t dataFile, bool updated)
+{
+    auxfixture::IoStatement s;
+    s.kind = "wr";
+    s.group = a.group;
+    s.object = a.coefficient;
+    s.sets = a.sets;
+    s.file = dataFile;
+    s.header = a.header;
+    s.longName = " ";
+    s.objectType = a.type;
+    s.objectName = a.name;
+    s.updateMode = true;
+    s.preliminary = a.readNumber != 0 ? 'y' : 'f';
+    s.readNumber = a.readNumber;
+    s.updated = updated ? 'y' : 'n';
+    s.label = a.name;
+    return s;
+}
+
+}  // namespace
+
+std::vector<auxfixture::IoStatement> updateStatements(const std::vector<WrittenArray>& arrays, int32_t dataFile)
+{
+    const std::vector<int32_t> slots = updateRecordSlots();
+    if (arrays.size() != slots.size())
+        throw std::runtime_error("the update section needs " + std::to_string(slots.size()) + " arrays, not " +
+                                 std::to_string(arrays.size()));
+    std::vector<auxfixture::IoStatement> list;
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+        if (slots[k] != 0 && arrays[k].coefficient != slots[k])
+            throw std::runtime_error("update record " + std::to_string(k + 1) + " writes coefficient " +
+                                     std::to_string(slots[k]) + ", not " + std::to_string(arrays[k].coefficient));
+        list.push_back(arrayWrite(arrays[k], dataFile, slots[k] != 0));
+    }
+    return list;
+}
+
+std::vector<auxfixture::ExtrapolationStatement> extrapolationStatements(const std::vector<WrittenArray>& arrays,
+                                                                         int32_t dataFile)
+{
+    std::vector<auxfixture::ExtrapolationStatement> list;
+    list.push_back({.kind = "sf", .readFile = dataFile, .writeFile = dataFile});
+    const std::vector<auxfixture::IoStatement> writes = updateStatements(arrays, dataFile);
+    for (const auxfixture::IoStatement& w : writes) list.push_back({.kind = "wr", .write = w});
+    list.push_back({.kind = "ef", .action = 'd'});
+    list.push_back({.kind = "dn"});
+    return list;
+}
+
+void appendUpdates(auxfixture::Model& m, const std::vector<WrittenArray>& arrays, int32_t dataFile)
+{
+    m.updateWrites = updateStatements(arrays, dataFile);
+    m.extrapolation = extrapolationStatements(arrays, dataFile);
+}
+
 void appendEquationsSide(auxfixture::Model& m)
 {
     m.variables = variables();

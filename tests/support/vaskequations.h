@@ -53,6 +53,33 @@ const std::vector<EquationDriver>& equationDrivers();
 std::vector<auxfixture::SimpleFormTerm> simpleForms(std::size_t driver);
 std::vector<auxfixture::SimpleFormTerm> simpleForms();
 
+// The update section after "BUPD": one update-mode write per update slot with a record,
+// in slot order (m00034 to m00038: 26, 33, 25, 25 and 22 records). updateRecordSlots()
+// gives each record's updated coefficient in slot order, 0 for the 29 executor-only slots;
+// the caller chooses the arrays those write (arrays without an update: their values are
+// written unchanged).
+std::vector<int32_t> updateRecordSlots();
+// The records each update driver reads, m00034 to m00038.
+std::vector<int32_t> updateDriverRecords();
+// An array an update-mode write puts on the updated data file.
+struct WrittenArray {
+    int32_t coefficient = 0;
+    std::string name;
+    std::vector<int32_t> sets;
+    char type = 'r';          // 'r' real, 'i' integer
+    int32_t readNumber = 0;   // its READ; 0: a formula's values
+    int32_t group = 0;        // the statement group of its READ (or formula)
+    std::string header;       // its header on the data files
+};
+// The 131 statements, `arrays` in slot order (one per record); `dataFile` is the file the
+// updated data take the place of.
+std::vector<auxfixture::IoStatement> updateStatements(const std::vector<WrittenArray>& arrays, int32_t dataFile);
+// The extrapolated update's section: "sf" reading the solutions' versions of `dataFile`
+// and writing its updated version, a write of every array, "ef" deleting the solutions'
+// versions, "dn".
+std::vector<auxfixture::ExtrapolationStatement> extrapolationStatements(const std::vector<WrittenArray>& arrays,
+                                                                         int32_t dataFile);
+
 // The sets at the description's sizes (index = set number, 1..25) and the subset maps.
 struct SetTables {
     std::vector<int32_t> size;
@@ -90,7 +117,9 @@ struct Offsets {
 };
 Offsets offsets(const SetTables& sets);
 
-// Adds the equations side to `m`: its variables, equations and simple-form terms.
+// Adds the equations side to `m`: its variables, equations and simple-form terms, and
+// with `arrays` (in update slot order) the update section and the extrapolated update.
 void appendEquationsSide(auxfixture::Model& m);
+void appendUpdates(auxfixture::Model& m, const std::vector<WrittenArray>& arrays, int32_t dataFile);
 
 }  // namespace vaskequations
