@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <deque>
 #include <random>
-#include <set>
 #include <stdexcept>
 
 #include "generated/eqprices/eqprices.h"
@@ -507,11 +506,23 @@ std::vector<Entry> generatedEntries(const Offsets& o, PassTables& tables)
         Status s;
         d.run(pass, s);
         if (s.failed()) throw std::runtime_error(std::string(d.name) + ": " + s.str());
+        std::map<std::pair<int32_t, int32_t>, int32_t> rows;  // by (equation, variable)
         for (const eqfixture::Call& c : run.calls) {
             if (c.kind != "yqanz2") continue;
-            for (const auto& [value, component] : c.entries)  // the row store drops a zero
-                if (value != 0.0f) out.emplace_back(rowbf(c.E) + c.row, colbf(c.V) + component);
+            rows[{c.E, c.V}] = std::max(rows[{c.E, c.V}], c.row);
+            for (const auto& [value, component] : c.entries) {
+                if (component < 1 || component > ncp(c.V))
+                    throw std::runtime_error("variable " + std::to_string(c.V) + " has no component " +
+                                             std::to_string(component));
+                if (value != 0.0f) out.emplace_back(rowbf(c.E) + c.row, colbf(c.V) + component);  // the store drops 0
+            }
         }
+        for (const auto& [term, n] : rows)
+            if (n != o.neq[static_cast<std::size_t>(term.first)])
+                throw std::runtime_error("equation " + std::to_string(term.first) + " has " +
+                                         std::to_string(o.neq[static_cast<std::size_t>(term.first)]) +
+                                         " rows, its term of variable " + std::to_string(term.second) + " " +
+                                         std::to_string(n));
         run.calls.clear();
     }
     std::sort(out.begin(), out.end());

@@ -7,11 +7,13 @@
 // structurally nonsingular. The invented parts (signs, forms, index patterns, the sets of
 // equations that only simple-form terms describe) mean nothing economically.
 //
-// Each equation block has an own variable where a simple-form term allows it: that term
-// is a constant of kDominant on the diagonal (row i, component i). The closure is found
-// from the structure of the LHS at the description's set sizes and maps: the own
-// diagonals first, then a maximum matching of rows to columns; the columns left over are
-// exogenous.
+// The sets of an equation with generated terms give the rows its procedures build; an
+// equation of simple-form terms alone is over its own variable's sets, or has one row
+// when none of its variables can be its own. An equation's own variable (where a
+// simple-form term allows one) gets the constant kDominant on the diagonal (row i,
+// component i). The closure is found from the structure of the LHS at the description's
+// set sizes and maps: the own diagonals first, then a maximum matching of rows to
+// columns; the columns left over are exogenous.
 #pragma once
 
 #include <cstdint>
@@ -95,7 +97,9 @@ struct Structure {
 // The entries the 19 drivers give at the sets' sizes and maps: the generated terms on
 // random positive coefficients (so that no entry is 0 by chance), once with the integer
 // switch of E_curcapT1 and E_yT on and once off (only entries of both count), and every
-// simple-form term's pattern. Uses and releases the coefficient store.
+// simple-form term's pattern. Uses and releases the coefficient store. Throws
+// std::runtime_error when a generated term's rows or components do not fit the
+// description's equation or variable.
 Structure lhsStructure(const SetTables& sets);
 // The entries of simple-form term `t` at the sets' sizes, given the first row and column
 // offsets of its equation and variable.
