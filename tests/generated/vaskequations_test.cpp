@@ -3,6 +3,7 @@
 // (square, full structural rank by SuiteSparse BTF), and the nineteen equation drivers
 // with the program's own executors consuming exactly their records into the LHS store.
 #include <btf.h>
+#include <umfpack.h>
 
 #include <algorithm>
 #include <cstring>
@@ -206,6 +207,37 @@ protected:
     std::vector<int64_t> ends;
 };
 
+// UMFPACK's status factorising the LHS store's first `entries` entries on the given
+// columns (renumbered in order): UMFPACK_OK, or a warning that the matrix is singular.
+int factorStatus(int32_t rows, int32_t columns, int32_t entries, const std::vector<int32_t>& keep)
+{
+    std::vector<int32_t> newColumn(static_cast<std::size_t>(columns) + 1, -1);
+    for (std::size_t k = 0; k < keep.size(); ++k) newColumn[static_cast<std::size_t>(keep[k])] = static_cast<int32_t>(k);
+    std::vector<std::vector<std::pair<int, double>>> byColumn(keep.size());
+    for (int32_t k = 1; k <= entries; ++k) {
+        const int32_t c = newColumn[static_cast<std::size_t>(yqmnz::eqcol(k))];
+        if (c >= 0) byColumn[static_cast<std::size_t>(c)].emplace_back(yqmnz::eqrow(k) - 1, yqmnz::eqcoef(k));
+    }
+    std::vector<int> Ap{0}, Ai;
+    std::vector<double> Ax;
+    for (auto& column : byColumn) {
+        std::sort(column.begin(), column.end());
+        for (const auto& [r, v] : column) {
+            Ai.push_back(r);
+            Ax.push_back(v);
+        }
+        Ap.push_back(static_cast<int>(Ai.size()));
+    }
+    void* symbolic = nullptr;
+    void* numeric = nullptr;
+    int status = umfpack_di_symbolic(rows, static_cast<int>(keep.size()), Ap.data(), Ai.data(), Ax.data(), &symbolic,
+                                     nullptr, nullptr);
+    if (status == UMFPACK_OK) status = umfpack_di_numeric(Ap.data(), Ai.data(), Ax.data(), symbolic, &numeric, nullptr, nullptr);
+    umfpack_di_free_numeric(&numeric);
+    umfpack_di_free_symbolic(&symbolic);
+    return status;
+}
+
 TEST_F(VaskEquations, DescribeTheStoresVariablesAndTheDriversEquations)
 {
     const std::vector<auxfixture::Variable> vars = vaskequations::variables();
@@ -275,7 +307,8 @@ TEST_F(VaskEquations, ClosureLinesNameTheExogenousColumns)
 
 // Each driver reads exactly its simple-form records, also with the equations flag false
 // (nothing stored then); with it true the LHS store holds every entry of the structure,
-// and the endogenous columns of the closure have full structural rank.
+// and on the endogenous columns of the closure the LHS has full structural rank (BTF)
+// and, on the stand-in coefficients, UMFPACK factorises it without finding it singular.
 TEST_F(VaskEquationDrivers, ConsumeExactlyTheirRecordsAndFormANonsingularLhs)
 {
     generated::equations::EquationRun off{.AXSUN = kUnit, .EWKUN = 0, .step = 1, .pass = 1};
@@ -311,6 +344,7 @@ TEST_F(VaskEquationDrivers, ConsumeExactlyTheirRecordsAndFormANonsingularLhs)
     for (int32_t c = 1; c <= o.columns; ++c)
         if (!out.count(c)) endogenous.push_back(c);
     EXPECT_EQ(structuralRank(stored, endogenous), o.rows);
+    EXPECT_EQ(factorStatus(o.rows, o.columns, on.TOTNZ, endogenous), UMFPACK_OK) << "numerically singular";
 }
 
 }  // namespace

@@ -12,8 +12,11 @@
 // when none of its variables can be its own. An equation's own variable (where a
 // simple-form term allows one) gets the constant kDominant on the diagonal (row i,
 // component i). The closure is found from the structure of the LHS at the description's
-// set sizes and maps: the own diagonals first, then a maximum matching of rows to
-// columns; the columns left over are exogenous.
+// set sizes and maps: the own diagonals first, then the rows of a generated term with one
+// entry in each row on its equation's generated own variable (so that equations with
+// the same generated terms, E_psexp and E_int_exp say, are told apart by different
+// endogenous variables), then a maximum matching of rows to columns; the columns left
+// over are exogenous.
 #pragma once
 
 #include <cstdint>
