@@ -23,6 +23,7 @@
 #include "model/stores/vartable.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
+#include "tables/tables_fixture.h"
 #include "support/vaskequations.h"
 #include "support/vaskmodel.h"
 
@@ -492,6 +493,37 @@ TEST_F(VaskUpdateDrivers, ConsumeExactlyTheirRecordsAndLeaveTheDataUnchangedByAZ
         EXPECT_EQ(std::memcmp(now.data(), next.data(), static_cast<std::size_t>(now.size()) * sizeof(float)), 0)
             << "coefficient " << c;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The description through the program's own loader: the Auxiliary files of the VASK
+// fixture with the equations side added load, and the program's sizing of the condensed
+// system gives the rows and columns, and every offset, that the description gives.
+class VaskEquationTables : public TablesTest {};
+
+TEST_F(VaskEquationTables, LoadAndSizeTheCondensedSystemAsDescribed)
+{
+    auxfixture::Model m = vaskfixture::auxiliaryModel();
+    vaskequations::appendEquationsSide(m);
+    loadAfresh(m);
+    ASSERT_EQ(zvinc1::NUMVC, vaskequations::kVariables);
+    ASSERT_EQ(zvinc1::NUMEQ, vaskequations::kEquations);
+    const SetTables sets = fixtureSets();
+    for (int32_t k = 1; k <= vaskfixture::kSets; ++k) zvinc5::ssz(k) = sets.size[static_cast<std::size_t>(k)];
+    int32_t columns = 0, rows = 0;
+    Status s;
+    yqpreq(1 << 30, 1 << 30, columns, rows, s);
+    ASSERT_FALSE(s.failed()) << s.str() << output();
+    const vaskequations::Offsets o = vaskequations::offsets(sets);
+    EXPECT_EQ(columns, o.columns);
+    EXPECT_EQ(rows, o.rows);
+    for (int32_t V = 1; V <= vaskequations::kVariables; ++V)
+        EXPECT_EQ(zvinc1::colbf(V), o.colbf[static_cast<std::size_t>(V)]) << "variable " << V;
+    for (int32_t E = 1; E <= vaskequations::kEquations; ++E)
+        EXPECT_EQ(zvinc1::rowbf(E), o.rowbf[static_cast<std::size_t>(E)]) << "equation " << E;
 }
 
 }  // namespace
