@@ -24,6 +24,7 @@
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 #include "tables/tables_fixture.h"
+#include "support/support.h"
 #include "support/vaskequations.h"
 #include "support/vaskmodel.h"
 
@@ -352,6 +353,103 @@ TEST_F(VaskEquationDrivers, ConsumeExactlyTheirRecordsAndFormANonsingularLhs)
 
 namespace {
 
+// A model whose READ statements read every updated coefficient and the coefficients
+// `unchanged`: coefficient c as READ c in group c, header "H<c>".
+auxfixture::Model readingModel(const std::vector<int32_t>& unchanged)
+{
+    std::vector<int32_t> read = vaskequations::updateRecordSlots();
+    read.erase(std::remove(read.begin(), read.end(), 0), read.end());
+    read.insert(read.end(), unchanged.begin(), unchanged.end());
+    auxfixture::Model m;
+    for (int32_t c : read)
+        m.ioStatements.push_back({.kind = "rd", .group = c, .object = c, .sets = vaskfixture::coefficientSets(c),
+                                  .file = 1, .header = "H" + std::to_string(c), .objectName = "C" + std::to_string(c),
+                                  .readNumber = c});
+    return m;
+}
+
+constexpr int32_t kScratchUnit = 73;
+
+// The first n coefficients that have no update.
+std::vector<int32_t> unchangedReads(std::size_t n)
+{
+    const std::vector<int32_t> slots = vaskequations::updateRecordSlots();
+    std::vector<int32_t> list;
+    for (int32_t c = 1; list.size() < n; ++c)
+        if (std::find(slots.begin(), slots.end(), c) == slots.end()) list.push_back(c);
+    return list;
+}
+
+TEST(VaskUpdateSection, WritesTheUpdatedCoefficientsInSlotOrderAndReadArraysWithoutUpdate)
+{
+    const std::vector<int32_t> unchanged = unchangedReads(30);
+    const std::vector<vaskequations::WrittenArray> arrays = vaskequations::writtenArrays(readingModel(unchanged));
+    const std::vector<int32_t> slots = vaskequations::updateRecordSlots();
+    ASSERT_EQ(arrays.size(), 131u);
+    EXPECT_EQ(std::count(slots.begin(), slots.end(), 0), 29);
+    std::size_t next = 0;
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+        EXPECT_EQ(arrays[k].coefficient, slots[k] != 0 ? slots[k] : unchanged[next++]) << "record " << k + 1;
+        EXPECT_EQ(arrays[k].header, "H" + std::to_string(arrays[k].coefficient));
+    }
+    const std::vector<auxfixture::IoStatement> writes = vaskequations::updateStatements(arrays, 1);
+    for (std::size_t k = 0; k < writes.size(); ++k) {
+        EXPECT_TRUE(writes[k].updateMode && writes[k].kind == "wr");
+        EXPECT_EQ(writes[k].updated, slots[k] != 0 ? 'y' : 'n') << "record " << k + 1;
+    }
+    const std::vector<auxfixture::ExtrapolationStatement> budx = vaskequations::extrapolationStatements(arrays, 1);
+    ASSERT_EQ(budx.size(), 134u);
+    EXPECT_EQ(budx.front().kind, "sf");
+    EXPECT_EQ(budx[budx.size() - 2].kind, "ef");
+    EXPECT_EQ(budx.back().kind, "dn");
+
+    // In the Statement file: "BUDX" after the update section, then the statements' records.
+    auxfixture::Model m = readingModel(unchanged);
+    vaskequations::appendUpdates(m, 1);
+    EXPECT_EQ(m.updateWrites.size(), 131u);
+    testing_support::TempDir dir;
+    auxfixture::writeStatementFile(m, dir.file("budx.axs"));
+    unitio::OpenOptions options;
+    options.form = unitio::Form::Unformatted;
+    ASSERT_EQ(unitio::open(kScratchUnit, dir.file("budx.axs"), options), unitio::kOk);
+    std::vector<std::string> tags;
+    std::vector<unsigned char> record;
+    while (unitio::readRecord(kScratchUnit, record) == unitio::kOk) 
+        tags.emplace_back(record.begin(), record.begin() + std::min<std::ptrdiff_t>(6, std::ssize(record)));
+    unitio::close(kScratchUnit, true);
+    const auto budxAt = std::find_if(tags.begin(), tags.end(), [](const std::string& t) { return t.substr(0, 4) == "BUDX"; });
+    ASSERT_NE(budxAt, tags.end());
+    // "sf" and its record, three records per write, "ef" and its record, "dn".
+    ASSERT_EQ(tags.end() - budxAt - 1, 2 + 3 * 131 + 2 + 1);
+    EXPECT_EQ(budxAt[1].substr(4), "sf");
+    EXPECT_EQ(budxAt[3].substr(4), "wr");
+    EXPECT_EQ(tags.back().substr(4), "dn");
+}
+
+TEST(VaskUpdateSection, RefusesADescriptionThatCannotFillIt)
+{
+    struct Case {
+        const char* what;
+        auxfixture::Model model;
+        const char* message;
+    };
+    auxfixture::Model unread = readingModel(unchangedReads(29));
+    unread.ioStatements.erase(unread.ioStatements.begin() + 5);  // BAS6
+    const std::vector<Case> cases = {
+        {"too few arrays without update", readingModel(unchangedReads(28)),
+         "the update section writes 29 arrays without an update; the description reads only 28"},
+        {"an updated coefficient not read", unread, "updated coefficient 6 is not read"},
+    };
+    for (const Case& c : cases) {
+        try {
+            vaskequations::writtenArrays(c.model);
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), c.message) << c.what;
+        }
+    }
+}
+
 // The backsolve and update drivers with the program's own statement executor over the
 // update section: zero variables (a zero shock), stand-in coefficients, the model tables
 // the executor checks the records against, and the section's records after "BUPD" with
@@ -386,37 +484,10 @@ protected:
         vask_v4::ssdavc(s);
         VaskEquationDrivers::TearDown();
     }
-    // The arrays of the update records: the updated coefficients, and in the
-    // executor-only slots the read coefficients without an update, in number order.
-    static std::vector<vaskequations::WrittenArray> writtenArrays()
-    {
-        const std::vector<int32_t> slots = vaskequations::updateRecordSlots();
-        std::set<int32_t> updated(slots.begin(), slots.end());
-        std::vector<int32_t> reads = vaskfixture::readCoefficients();
-        const std::vector<int32_t> more = vaskfixture::firstGroupReads();
-        reads.insert(reads.end(), more.begin(), more.end());
-        std::sort(reads.begin(), reads.end());
-        std::vector<int32_t> unchanged;
-        for (int32_t c : reads)
-            if (!updated.count(c)) unchanged.push_back(c);
-        std::vector<vaskequations::WrittenArray> arrays;
-        std::size_t next = 0;
-        for (int32_t c : slots) {
-            const int32_t coefficient = c != 0 ? c : next < unchanged.size() ? unchanged[next++] : 0;
-            vaskequations::WrittenArray a;
-            a.coefficient = coefficient != 0 ? coefficient : 300 + static_cast<int32_t>(arrays.size());
-            a.name = "C" + std::to_string(a.coefficient);
-            a.sets = vaskfixture::coefficientSets(a.coefficient);
-            a.readNumber = coefficient != 0 ? static_cast<int32_t>(arrays.size()) + 1 : 0;
-            a.group = 1 + static_cast<int32_t>(arrays.size());
-            a.header = std::to_string(1000 + a.coefficient);
-            arrays.push_back(a);
-        }
-        return arrays;
-    }
     void writeUpdateSection()
     {
-        const std::vector<auxfixture::IoStatement> records = vaskequations::updateStatements(writtenArrays(), 1);
+        const std::vector<auxfixture::IoStatement> records =
+            vaskequations::updateStatements(vaskequations::writtenArrays(readingModel(unchangedReads(29))), 1);
         unitio::close(kUnit, true);
         unitio::OpenOptions options;
         options.form = unitio::Form::Unformatted;
@@ -448,8 +519,8 @@ protected:
         return st;
     }
 
-    static constexpr int32_t kGroups = 200;
-    static constexpr int32_t kReads = 200;
+    static constexpr int32_t kGroups = vask_c1::kCoefficients;
+    static constexpr int32_t kReads = vask_c1::kCoefficients;
     std::vector<int32_t> dwkpos;
     std::vector<int64_t> updateEnds;
 };

@@ -798,6 +798,34 @@ auxfixture::IoStatement arrayWrite(const WrittenArray& a, int32_t dataFile, bool
 
 }  // namespace
 
+std::vector<WrittenArray> writtenArrays(const auxfixture::Model& m)
+{
+    std::map<int32_t, WrittenArray> reads;
+    for (const auxfixture::IoStatement& s : m.ioStatements) {
+        if (s.kind != "rd" || reads.count(s.object)) continue;
+        reads[s.object] = {s.object, s.objectName, s.sets, s.objectType, s.readNumber, s.group, s.header};
+    }
+    const std::vector<int32_t> slots = updateRecordSlots();
+    std::vector<int32_t> unchanged;
+    for (const auto& [c, read] : reads)
+        if (std::find(slots.begin(), slots.end(), c) == slots.end()) unchanged.push_back(c);
+    const auto executorOnly = static_cast<std::size_t>(std::count(slots.begin(), slots.end(), 0));
+    if (unchanged.size() < executorOnly)
+        throw std::runtime_error("the update section writes " + std::to_string(executorOnly) +
+                                 " arrays without an update; the description reads only " +
+                                 std::to_string(unchanged.size()));
+    std::vector<WrittenArray> arrays;
+    std::size_t next = 0;
+    for (int32_t c : slots) {
+        const int32_t coefficient = c != 0 ? c : unchanged[next++];
+        const auto at = reads.find(coefficient);
+        if (at == reads.end())
+            throw std::runtime_error("updated coefficient " + std::to_string(coefficient) + " is not read");
+        arrays.push_back(at->second);
+    }
+    return arrays;
+}
+
 std::vector<auxfixture::IoStatement> updateStatements(const std::vector<WrittenArray>& arrays, int32_t dataFile)
 {
     const std::vector<int32_t> slots = updateRecordSlots();
@@ -826,8 +854,9 @@ std::vector<auxfixture::ExtrapolationStatement> extrapolationStatements(const st
     return list;
 }
 
-void appendUpdates(auxfixture::Model& m, const std::vector<WrittenArray>& arrays, int32_t dataFile)
+void appendUpdates(auxfixture::Model& m, int32_t dataFile)
 {
+    const std::vector<WrittenArray> arrays = writtenArrays(m);
     m.updateWrites = updateStatements(arrays, dataFile);
     m.extrapolation = extrapolationStatements(arrays, dataFile);
 }

@@ -76,6 +76,12 @@ struct WrittenArray {
     int32_t group = 0;        // the statement group of its READ (or formula)
     std::string header;       // its header on the data files
 };
+// The arrays of the update records from the READ statements of `m`: each updated
+// coefficient's own READ, and in the executor-only slots, in slot order, the read
+// coefficients without an update in ascending number. Throws std::runtime_error naming
+// the coefficient when an updated coefficient is not read, or when fewer than 29 read
+// coefficients have no update.
+std::vector<WrittenArray> writtenArrays(const auxfixture::Model& m);
 // The 131 statements, `arrays` in slot order (one per record); `dataFile` is the file the
 // updated data take the place of.
 std::vector<auxfixture::IoStatement> updateStatements(const std::vector<WrittenArray>& arrays, int32_t dataFile);
@@ -124,9 +130,10 @@ struct Offsets {
 };
 Offsets offsets(const SetTables& sets);
 
-// Adds the equations side to `m`: its variables, equations and simple-form terms, and
-// with `arrays` (in update slot order) the update section and the extrapolated update.
+// Adds the equations side to `m`: its variables, equations and simple-form terms; and
+// (appendUpdates, after the READ statements are in `m`) the update section and the
+// extrapolated update, the updated data taking the place of file `dataFile`.
 void appendEquationsSide(auxfixture::Model& m);
-void appendUpdates(auxfixture::Model& m, const std::vector<WrittenArray>& arrays, int32_t dataFile);
+void appendUpdates(auxfixture::Model& m, int32_t dataFile);
 
 }  // namespace vaskequations
