@@ -1,0 +1,869 @@
+// The equations side of the synthetic VASK description (see vaskequations.h).
+#include "support/vaskequations.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdio>
+#include <deque>
+#include <random>
+#include <stdexcept>
+
+#include "generated/eqprices/eqprices.h"
+#include "generated/equations/equations.h"
+#include "generated/lastequations/lastequations.h"
+#include "model/stores/storearrays.h"
+#include "model/stores/stores.h"
+#include "support/recordingequations.h"
+
+namespace vaskequations {
+
+namespace {
+
+using generated::equations::DriverEquation;
+using generated::equations::EquationTerm;
+
+struct VariableShape {
+    int32_t V;
+    const char* name;
+    std::vector<int32_t> sets;
+};
+
+struct EquationShape {
+    int32_t E;
+    std::vector<int32_t> sets;  // in the equation's order
+    int32_t own;                // its diagonal is a simple-form term
+    int32_t generatedOwn;       // its term is generated, one entry in each row
+};
+
+// clang-format off
+// The stored variables: number, name (blank: none of the model's own) and sets.
+const std::vector<VariableShape>& shapes()
+{
+    static const std::vector<VariableShape> table = {
+        {2, "x1c", {4, 1, 13}}, {11, "f1oct", {1, 13}}, {12, "z", {1, 13}}, {13, "", {13}}, {15, "p1lab", {1, 13}},
+        {16, "a1lab", {1, 13}}, {17, "x1prim", {1, 13}}, {18, "xi_fac", {1, 13}}, {19, "curcap", {1, 13}},
+        {20, "p1cap", {1, 13}}, {22, "n", {1, 13}}, {23, "p1land", {1, 13}}, {25, "", {}},
+        {26, "x1laboi", {1, 13, 10}}, {28, "labind", {1, 13}}, {29, "", {1, 13}}, {31, "x2c", {4, 1, 13}},
+        {37, "y", {1, 13}}, {38, "x3a", {4, 14, 13}}, {47, "luxexp", {13}}, {48, "qhous", {13}}, {49, "", {13}},
+        {56, "deltax", {4}}, {65, "p0a", {4, 14}}, {69, "natphi", {}}, {70, "a1marg_ij", {14, 13, 5}},
+        {71, "a2marg_ij", {14, 13, 5}}, {72, "a3marg_i", {14, 13, 5}}, {73, "a4marg_i", {15, 5}},
+        {74, "a5marg_i", {14, 13, 5}}, {75, "a6marg_i", {14, 13, 5}}, {76, "amarg_i", {14, 13, 5}},
+        {77, "taxrev1", {13}}, {78, "taxrev2", {13}}, {79, "taxrev3", {13}}, {80, "taxrev4", {15}},
+        {81, "taxrev5", {13}}, {82, "taxrev6", {13}}, {83, "nattaxrev1", {}}, {84, "nattaxrev2", {}},
+        {85, "nattaxrev3", {}}, {86, "nattaxrev4", {}}, {87, "nattaxrev5", {}}, {88, "nattaxrev6", {}},
+        {89, "x4r", {4, 15}}, {90, "x5a", {4, 14, 13}}, {91, "x6a", {4, 14, 13}}, {92, "", {13}}, {93, "", {13}},
+        {94, "", {13}}, {95, "aggnt_p4r", {15}}, {96, "", {}}, {97, "", {13}}, {98, "", {13}}, {99, "fep", {4}},
+        {100, "feq", {4}}, {101, "natfep", {}}, {102, "", {10, 13}}, {103, "", {13}}, {104, "", {4, 14, 13}},
+        {105, "", {}}, {106, "", {13}}, {107, "", {}}, {108, "", {4, 14, 13}}, {109, "", {}}, {110, "", {13}},
+        {117, "x0imp", {4, 13}}, {118, "natx0imp", {4}}, {119, "a", {1, 13}}, {120, "pi", {1, 13}}, {121, "pm", {4}},
+        {122, "", {1}}, {123, "caprev", {13}}, {124, "labrev", {13}}, {125, "lndrev", {13}}, {126, "octrev", {13}},
+        {127, "taxrevm", {13}}, {128, "", {13}}, {129, "natlabind", {1}}, {130, "l", {13}}, {131, "kt", {13}},
+        {132, "", {13}}, {133, "", {13}}, {134, "", {13}}, {135, "", {13}}, {136, "xi2", {13}}, {137, "", {13}},
+        {138, "", {13}}, {139, "othreal5", {13}}, {140, "", {13}}, {141, "xi5", {13}}, {142, "", {13}},
+        {143, "export", {13}}, {144, "", {13}}, {145, "xi4", {13}}, {146, "", {13}}, {147, "", {13}}, {148, "", {13}},
+        {149, "xim", {13}}, {150, "", {13}}, {151, "psflo", {15, 13}}, {152, "psexp", {15}}, {153, "psimp", {13}},
+        {154, "xsexp", {15}}, {155, "xsimp", {13}}, {156, "", {13}}, {157, "", {13}}, {158, "", {13}},
+        {159, "xsflo", {15, 13}}, {160, "", {13}}, {161, "natcaprev", {}}, {162, "natlabrev", {}},
+        {163, "natlndrev", {}}, {164, "natoctrev", {}}, {165, "nattaxrevm", {}}, {166, "nattaxind", {}},
+        {167, "", {}}, {168, "", {}}, {169, "", {}}, {170, "", {}}, {171, "natz", {1}}, {172, "natc", {}},
+        {173, "natin", {}}, {174, "", {}}, {175, "natxi2", {}}, {176, "naty", {1}}, {177, "natothnom5", {}},
+        {178, "natothnom6", {}}, {179, "", {}}, {180, "", {}}, {181, "natxi5", {}}, {182, "natxi6", {}},
+        {183, "natexport", {}}, {184, "", {}}, {185, "natxi4", {}}, {186, "natimp", {}}, {187, "", {}},
+        {188, "natxim", {}}, {189, "natgdpexp", {}}, {190, "", {}}, {191, "", {}}, {192, "", {}}, {193, "natxi3", {}},
+        {194, "", {}}, {195, "", {13}}, {196, "pwsq", {4}}, {197, "pw", {}}, {198, "", {13}}, {199, "exp_eff", {13}},
+        {200, "", {13}}, {201, "", {13}}, {202, "", {}}, {203, "psfloj", {4, 15, 13}}, {204, "psexpj", {4, 15}},
+        {205, "psimpj", {4, 13}}, {206, "pwagei", {1, 13}}, {207, "arpri", {1, 13}}, {208, "natfwage", {}},
+        {209, "fwage", {13}}, {210, "", {1, 13}}, {211, "", {13}}, {212, "", {13}}, {213, "", {}}, {214, "", {13}},
+        {215, "", {}}, {216, "", {}}, {217, "", {}}, {218, "", {}}, {219, "", {}}, {220, "", {}}, {221, "", {13}},
+        {222, "", {13}}, {223, "", {13}}, {224, "", {13}}, {225, "", {13}}, {226, "", {13}}, {227, "", {13}},
+        {228, "", {1, 13}}, {229, "", {1, 13}}, {230, "", {13}}, {231, "", {10, 13}}, {232, "", {}},
+        {233, "", {1, 13}}, {234, "", {1, 13}}, {235, "delf_rate", {1, 13}}, {236, "delkfudge", {}},
+        {237, "", {1, 13}}, {238, "curcap_t1", {1, 13}}, {239, "", {}}, {240, "", {13}}, {241, "", {13}},
+        {242, "", {13}}, {243, "", {13}}, {244, "", {13}}, {245, "", {13}}, {246, "", {13}}, {247, "", {13}},
+        {248, "", {13}}, {249, "", {13}}, {250, "", {}}, {251, "", {}}, {252, "", {}}, {253, "", {}}, {254, "", {}},
+        {255, "", {13}}, {256, "", {13}}, {257, "", {13}}, {258, "", {13}}, {259, "", {13}}, {260, "", {13}},
+        {261, "", {13}}, {262, "", {13}}, {263, "", {13}}, {264, "", {13}}, {265, "", {13}}, {266, "", {13}},
+        {267, "", {13}}, {268, "", {13}}, {269, "", {13}}, {270, "", {13}}, {271, "", {13}}, {272, "", {13}},
+        {273, "pop", {13}}, {274, "", {}}, {275, "", {}}, {276, "", {13}}, {277, "pbp_r", {12}}, {278, "", {}},
+        {279, "", {13}}, {280, "", {13}}, {281, "g_r", {12}}, {282, "ig_r", {12}}, {283, "", {}}, {284, "", {12}},
+        {285, "", {12}}, {286, "", {12}}, {287, "", {12}}, {288, "softq200", {12}}, {289, "softq300", {12}},
+        {290, "", {12}}, {291, "", {12}}, {292, "", {12}}, {293, "", {12}}, {294, "", {12}}, {295, "", {12}},
+        {296, "softy112", {12}}, {297, "", {12}}, {298, "", {12}}, {299, "softy122", {12}}, {300, "softy130", {12}},
+        {301, "softy140", {12}}, {302, "softy200", {12}}, {303, "realdef", {12}}, {304, "", {13}}, {305, "", {}},
+        {306, "", {}}, {307, "", {13}}, {308, "", {13}}, {309, "softf003", {12}}, {310, "", {12}},
+        {311, "softf007", {12}}, {312, "", {}}, {313, "", {13}}, {314, "", {13}}, {315, "", {13}}, {316, "", {13}},
+        {317, "", {13}}, {318, "", {13}}, {319, "", {13}}, {320, "", {13}}, {321, "", {13}}, {322, "", {13}},
+        {323, "", {13}}, {324, "", {13}}, {325, "", {13}}, {326, "", {13}}, {327, "", {13}}, {328, "", {13}},
+        {329, "", {13}}, {330, "", {13}}, {331, "", {13}}, {332, "", {13}}, {333, "", {13}}, {334, "", {13}},
+        {335, "", {13}}, {336, "", {13}}, {337, "", {}}, {338, "", {}}, {339, "", {}}, {340, "", {}}, {341, "", {}},
+        {342, "", {}}, {343, "", {}}, {344, "", {}}, {345, "", {}}, {346, "", {}}, {347, "", {}}, {348, "", {13}},
+        {349, "gspexp", {13}}, {350, "", {13}}, {351, "", {13}}, {352, "", {}}, {353, "deldfudge", {}}, {354, "", {}},
+        {355, "delbt", {}}, {356, "", {}}, {357, "deldebt", {}}, {358, "", {}}, {359, "", {}}, {360, "", {}},
+        {361, "", {}}, {362, "", {}}, {363, "", {}}, {364, "", {}}, {365, "delpopfudget", {}}, {366, "", {}},
+        {367, "", {}}, {368, "del_fgt", {13}}, {369, "", {13}}, {370, "", {13}}, {371, "", {13}}, {372, "", {13}},
+        {373, "", {13}}, {374, "", {13}}, {375, "", {13}}, {376, "", {13}}, {377, "", {13}}, {378, "", {13}},
+        {379, "", {13}}, {380, "", {13}}, {381, "", {13}}, {382, "", {13}}, {383, "", {13}}, {384, "", {13}},
+        {385, "", {13}}, {386, "", {13}}, {387, "", {13}}, {388, "", {13}}, {389, "", {}}, {390, "", {}},
+        {391, "", {}}, {392, "", {}}, {393, "", {}}, {394, "", {}}, {395, "", {}}, {396, "", {}}, {397, "", {}},
+        {398, "", {}}, {399, "", {}}, {400, "", {}}, {401, "", {}}, {402, "", {}}, {403, "", {}}, {404, "", {13}},
+    };
+    return table;
+}
+
+// The equation blocks of the drivers: number, sets, own variable of a simple-form term and
+// of a generated term (0: none).
+const std::vector<EquationShape>& equationShapes()
+{
+    static const std::vector<EquationShape> table = {
+        {9, {1, 13}, 17, 0}, {10, {1, 13}, 22, 0}, {11, {1, 13}, 20, 0}, {13, {1, 13}, 207, 0}, {14, {1, 13}, 16, 0},
+        {15, {1, 13}, 29, 0}, {24, {13}, 49, 0}, {41, {13}, 77, 0}, {42, {}, 83, 0}, {43, {13}, 78, 0},
+        {44, {}, 84, 0}, {45, {13}, 48, 0}, {46, {}, 85, 0}, {47, {13}, 80, 0}, {48, {}, 86, 0}, {49, {13}, 0, 81},
+        {50, {}, 0, 87}, {51, {13}, 0, 82}, {52, {}, 0, 88}, {53, {7, 15}, 0, 89}, {54, {13}, 92, 0},
+        {55, {8, 15}, 0, 0}, {56, {15}, 98, 0}, {57, {4, 14, 13}, 90, 0}, {58, {4, 14, 13}, 108, 0},
+        {65, {13}, 73, 0}, {66, {6, 15}, 0, 0}, {67, {4, 13}, 0, 117}, {68, {4}, 0, 118}, {69, {1, 13}, 11, 0},
+        {70, {1, 13}, 0, 119}, {71, {1, 13}, 0, 120}, {72, {4, 14}, 65, 0}, {73, {13}, 123, 0}, {74, {13}, 124, 0},
+        {75, {13}, 125, 0}, {76, {13}, 126, 0}, {77, {13}, 127, 0}, {78, {13}, 128, 0}, {79, {1}, 0, 129},
+        {80, {13}, 130, 0}, {81, {13}, 131, 0}, {82, {13}, 132, 0}, {83, {13}, 47, 0}, {84, {13}, 103, 0},
+        {85, {13}, 134, 0}, {86, {13}, 135, 0}, {87, {13}, 137, 0}, {88, {13}, 139, 0}, {89, {13}, 138, 0},
+        {90, {13}, 140, 0}, {91, {13}, 143, 0}, {92, {13}, 144, 0}, {93, {13}, 146, 0}, {94, {13}, 147, 0},
+        {95, {13}, 148, 0}, {96, {13}, 150, 0}, {97, {15, 13}, 0, 159}, {98, {15}, 0, 154}, {99, {13}, 0, 155},
+        {100, {13}, 157, 0}, {101, {15}, 156, 0}, {102, {13}, 158, 0}, {103, {13}, 160, 0}, {104, {}, 161, 0},
+        {105, {}, 162, 0}, {106, {}, 163, 0}, {107, {}, 164, 0}, {108, {}, 165, 0}, {109, {}, 166, 0},
+        {110, {}, 167, 0}, {111, {}, 168, 0}, {112, {}, 169, 0}, {113, {}, 170, 0}, {114, {1}, 0, 171},
+        {115, {}, 172, 0}, {116, {}, 107, 0}, {117, {}, 173, 0}, {118, {}, 174, 0}, {119, {}, 177, 0},
+        {120, {}, 180, 0}, {121, {}, 179, 0}, {122, {4, 14, 13}, 91, 0}, {123, {}, 183, 0}, {124, {}, 184, 0},
+        {125, {}, 186, 0}, {126, {}, 187, 0}, {127, {}, 189, 0}, {128, {}, 190, 0}, {129, {}, 192, 0},
+        {130, {13}, 13, 0}, {131, {}, 193, 0}, {132, {13}, 136, 0}, {133, {}, 175, 0}, {134, {13}, 145, 0},
+        {135, {}, 185, 0}, {136, {13}, 141, 0}, {137, {}, 181, 0}, {138, {13}, 142, 0}, {139, {}, 182, 0},
+        {140, {}, 191, 0}, {141, {13}, 149, 0}, {142, {}, 188, 0}, {143, {13}, 195, 0}, {144, {}, 194, 0},
+        {145, {15, 13}, 0, 151}, {146, {15}, 0, 152}, {147, {13}, 0, 153}, {148, {4, 15, 13}, 0, 203},
+        {149, {4, 15}, 0, 204}, {150, {4, 13}, 0, 205}, {151, {4}, 196, 0}, {152, {}, 197, 0}, {153, {13}, 198, 0},
+        {154, {13}, 0, 199}, {155, {13}, 200, 0}, {156, {13}, 201, 0}, {157, {}, 202, 0}, {159, {}, 208, 0},
+        {160, {13}, 211, 0}, {161, {1, 13}, 15, 0}, {162, {}, 213, 0}, {163, {13}, 214, 0}, {164, {}, 215, 0},
+        {165, {}, 216, 0}, {166, {}, 217, 0}, {167, {}, 218, 0}, {168, {}, 219, 0}, {169, {}, 220, 0},
+        {170, {13}, 221, 0}, {171, {13}, 224, 0}, {172, {13}, 212, 0}, {173, {15}, 225, 0}, {174, {13}, 226, 0},
+        {175, {13}, 227, 0}, {176, {1, 13}, 229, 0}, {177, {13}, 230, 0}, {178, {13}, 231, 0}, {179, {}, 232, 0},
+        {180, {1, 13}, 228, 0}, {181, {1, 13}, 237, 0}, {182, {1}, 0, 176}, {183, {1, 13}, 0, 238},
+        {184, {1, 13}, 0, 37}, {185, {13}, 240, 0}, {186, {1, 13}, 206, 0}, {187, {1, 13}, 28, 0}, {188, {}, 250, 0},
+        {189, {1, 13}, 19, 0}, {190, {13}, 244, 0}, {191, {}, 251, 0}, {192, {13}, 245, 0}, {193, {1, 13}, 23, 0},
+        {194, {13}, 246, 0}, {195, {13}, 247, 0}, {196, {13}, 248, 0}, {197, {}, 253, 0}, {198, {1, 13}, 12, 0},
+        {199, {}, 254, 0}, {200, {13}, 241, 0}, {201, {13}, 256, 0}, {202, {13}, 243, 0}, {203, {13}, 242, 0},
+        {204, {1, 13}, 234, 0}, {205, {1, 13}, 233, 0}, {206, {13}, 260, 0}, {207, {13}, 263, 0}, {208, {13}, 257, 0},
+        {209, {13}, 262, 0}, {210, {13}, 279, 0}, {211, {13}, 266, 0}, {212, {13}, 268, 0}, {213, {13}, 269, 0},
+        {214, {13}, 267, 0}, {215, {13}, 261, 0}, {216, {13}, 271, 0}, {217, {13}, 265, 0}, {218, {}, 278, 0},
+        {219, {12}, 277, 0}, {220, {12}, 286, 0}, {221, {12}, 287, 0}, {222, {12}, 285, 0}, {223, {13}, 0, 288},
+        {224, {}, 0, 0}, {225, {13}, 0, 311}, {226, {12}, 289, 0}, {227, {}, 0, 0}, {228, {12}, 291, 0},
+        {229, {12}, 284, 0}, {230, {}, 306, 0}, {231, {13}, 307, 0}, {232, {12}, 296, 0}, {233, {12}, 295, 0},
+        {234, {12}, 298, 0}, {235, {13}, 270, 0}, {236, {12}, 299, 0}, {237, {12}, 297, 0}, {238, {13}, 308, 0},
+        {239, {13}, 0, 309}, {240, {12}, 301, 0}, {241, {12}, 294, 0}, {242, {12}, 293, 0}, {243, {13}, 0, 303},
+        {244, {12}, 302, 0}, {245, {12}, 292, 0}, {246, {13}, 276, 0}, {247, {13}, 315, 0}, {248, {13}, 316, 0},
+        {249, {13}, 317, 0}, {250, {13}, 318, 0}, {251, {13}, 319, 0}, {252, {13}, 314, 0}, {253, {15}, 321, 0},
+        {254, {13}, 322, 0}, {255, {13}, 320, 0}, {256, {}, 69, 0}, {257, {13}, 325, 0}, {258, {13}, 324, 0},
+        {259, {13}, 323, 0}, {260, {13}, 327, 0}, {261, {}, 274, 0}, {262, {13}, 328, 0}, {263, {13}, 255, 0},
+        {264, {13}, 330, 0}, {265, {13}, 331, 0}, {266, {13}, 334, 0}, {267, {15}, 79, 0}, {268, {13}, 258, 0},
+        {269, {13}, 333, 0}, {270, {13}, 326, 0}, {271, {13}, 304, 0}, {272, {}, 305, 0}, {273, {13}, 313, 0},
+        {274, {}, 283, 0}, {275, {13}, 222, 0}, {276, {}, 343, 0}, {277, {13}, 350, 0}, {278, {}, 347, 0},
+        {279, {}, 344, 0}, {280, {}, 337, 0}, {281, {13}, 329, 0}, {282, {13}, 348, 0}, {283, {13}, 249, 0},
+        {284, {}, 345, 0}, {285, {}, 340, 0}, {286, {}, 346, 0}, {287, {}, 341, 0}, {288, {}, 342, 0},
+        {289, {13}, 0, 281}, {290, {}, 178, 0}, {291, {}, 339, 0}, {292, {13}, 0, 282}, {293, {}, 0, 0},
+        {294, {}, 338, 0}, {295, {13}, 133, 0}, {296, {}, 275, 0}, {297, {}, 0, 355}, {298, {}, 356, 0},
+        {299, {}, 357, 0}, {300, {}, 358, 0}, {301, {}, 359, 0}, {302, {}, 360, 0}, {303, {}, 366, 0},
+        {304, {}, 367, 0}, {305, {}, 361, 0}, {306, {13}, 381, 0}, {307, {13}, 380, 0}, {308, {13}, 272, 0},
+        {309, {13}, 384, 0}, {310, {13}, 383, 0}, {311, {13}, 273, 0}, {312, {}, 362, 0}, {313, {}, 364, 0},
+        {314, {13}, 370, 0}, {315, {13}, 371, 0}, {316, {13}, 373, 0}, {317, {}, 363, 0}, {318, {13}, 377, 0},
+        {319, {13}, 388, 0}, {320, {}, 389, 0}, {321, {}, 390, 0}, {322, {}, 391, 0}, {323, {}, 392, 0},
+        {324, {}, 393, 0}, {325, {}, 394, 0}, {326, {}, 395, 0}, {327, {}, 396, 0}, {328, {}, 397, 0},
+        {329, {}, 398, 0}, {330, {}, 399, 0}, {331, {}, 400, 0}, {332, {}, 401, 0}, {333, {}, 402, 0},
+        {334, {}, 403, 0}, {335, {13}, 404, 0},
+    };
+    return table;
+}
+// clang-format on
+
+// The backsolved variables with the equations that define them, numbered 1 to 4.
+struct Backsolve {
+    int32_t E;
+    int32_t V;
+    const char* equation;
+};
+constexpr Backsolve kBacksolves[] = {{1, 26, "E_x1laboi"}, {2, 38, "E_x3a"}, {3, 31, "E_x2c"}, {4, 2, "E_x1c"}};
+
+const VariableShape* shapeOf(int32_t V)
+{
+    static const std::map<int32_t, const VariableShape*> byNumber = [] {
+        std::map<int32_t, const VariableShape*> m;
+        for (const VariableShape& s : shapes()) m[s.V] = &s;
+        return m;
+    }();
+    const auto at = byNumber.find(V);
+    return at == byNumber.end() ? nullptr : at->second;
+}
+
+const EquationShape& equationShape(int32_t E)
+{
+    static const std::map<int32_t, const EquationShape*> byNumber = [] {
+        std::map<int32_t, const EquationShape*> m;
+        for (const EquationShape& s : equationShapes()) m[s.E] = &s;
+        return m;
+    }();
+    return *byNumber.at(E);
+}
+
+bool backsolved(int32_t V)
+{
+    return std::any_of(std::begin(kBacksolves), std::end(kBacksolves), [V](const Backsolve& b) { return b.V == V; });
+}
+
+std::string numbered(const char* stem, int32_t n)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%s%03d", stem, static_cast<int>(n));
+    return text;
+}
+
+std::string variableName(int32_t V)
+{
+    const VariableShape* s = shapeOf(V);
+    return s && *s->name ? std::string(s->name) : numbered("v", V);
+}
+
+const std::vector<int32_t>& variableSets(int32_t V)
+{
+    static const std::vector<int32_t> none;
+    const VariableShape* s = shapeOf(V);
+    return s ? s->sets : none;
+}
+
+// A set of the given size among those the drivers fix, for a coefficient argument held
+// at a fixed element.
+int32_t setOfSize(int32_t n)
+{
+    for (int32_t s : {1, 13, 12, 6, 16, 10})
+        if (fixedSize(s) == n) return s;
+    return 10;
+}
+
+// One simple-form term designed from its driver entry: the row loops run over the
+// equation's sets (listed last index first, so that rows count like the generated
+// procedures'); a variable argument takes the first free row loop of its size, else a
+// fixed element when its set has one element, else an inner loop over its set; the own
+// variable's term is the constant kDominant on the diagonal; a coefficient argument takes
+// a loop of its extent, else a fixed element that varies with the statement.
+auxfixture::SimpleFormTerm design(const EquationTerm& t, int32_t E)
+{
+    const EquationShape& eq = equationShape(E);
+    auxfixture::SimpleFormTerm f;
+    f.variable = t.V;
+    f.variableName = variableName(t.V);
+    f.N1 = static_cast<int32_t>(eq.sets.size());
+    f.sets.assign(eq.sets.rbegin(), eq.sets.rend());
+    std::vector<bool> rowTaken(eq.sets.size(), false);
+    const auto sizeOfLoop = [&f](std::size_t k) { return fixedSize(f.sets[k]); };
+    for (int32_t set : variableSets(t.V)) {
+        const int32_t n = fixedSize(set);
+        int32_t map = 0;
+        for (std::size_t k = 0; k < rowTaken.size() && map == 0; ++k) {
+            if (!rowTaken[k] && n > 1 && sizeOfLoop(k) == n) {
+                rowTaken[k] = true;
+                map = static_cast<int32_t>(k) + 1;
+            }
+        }
+        if (map == 0 && n == 1) map = -1;
+        if (map == 0) {
+            f.sets.push_back(set);
+            ++f.N2;
+            map = 4 + f.N2;
+        }
+        f.variableMap.push_back(map);
+        f.variableSets.push_back(set);
+    }
+    const bool own = equationShape(E).own == t.V;
+    if (own || t.simple.coefficient == 0) {
+        f.form = "c ";
+        f.constant = own ? kDominant : "1";
+        f.sign = own || t.statement % 2 == 0 ? '+' : '-';
+        return f;
+    }
+    f.form = "cf";
+    f.sign = t.statement % 2 == 0 ? '+' : '-';
+    int32_t rank = 3;
+    while (rank > 0 && t.simple.extents[static_cast<std::size_t>(rank - 1)] == 1) --rank;
+    std::vector<bool> loopTaken(f.sets.size(), false);
+    for (int32_t d = 0; d < rank; ++d) {
+        const int32_t extent = t.simple.extents[static_cast<std::size_t>(d)];
+        int32_t map = 0, set = setOfSize(extent);
+        for (std::size_t k = 0; k < f.sets.size() && map == 0 && extent > 1; ++k) {
+            if (!loopTaken[k] && sizeOfLoop(k) == extent) {
+                loopTaken[k] = true;
+                map = k < static_cast<std::size_t>(f.N1) ? static_cast<int32_t>(k) + 1
+                                                         : 5 + static_cast<int32_t>(k) - f.N1;
+                set = f.sets[k];
+            }
+        }
+        if (map == 0) map = -(1 + t.statement % extent);
+        f.coefficientMap.push_back(map);
+        f.coefficientSets.push_back(set);
+    }
+    return f;
+}
+
+int32_t product(const std::vector<int32_t>& sets, const SetTables& tables)
+{
+    int32_t n = 1;
+    for (int32_t s : sets) n *= tables.size.at(static_cast<std::size_t>(s));
+    return n;
+}
+
+template <class Visit>
+void forEachTerm(std::size_t driver, Visit visit)
+{
+    for (const DriverEquation& e : equationDrivers()[driver].table())
+        for (const EquationTerm& t : e.terms) visit(e, t);
+}
+
+}  // namespace
+
+int32_t fixedSize(int32_t set)
+{
+    switch (set) {
+    case 1: case 4: return 7;
+    case 5: case 10: return 1;
+    case 6: return 6;
+    case 12: case 14: return 34;
+    case 13: case 15: return 33;
+    case 16: return 2;
+    default: return -1;
+    }
+}
+
+std::vector<auxfixture::Variable> variables()
+{
+    std::vector<auxfixture::Variable> list;
+    for (int32_t V = 1; V <= kVariables; ++V) {
+        auxfixture::Variable v;
+        v.name = variableName(V);
+        v.sets = variableSets(V);
+        v.status = shapeOf(V) == nullptr ? 's' : backsolved(V) ? 'b' : 'c';
+        v.type = v.name.rfind("del", 0) == 0 ? 'c' : 'p';
+        list.push_back(v);
+    }
+    return list;
+}
+
+std::vector<auxfixture::Equation> equations()
+{
+    std::vector<auxfixture::Equation> list(kEquations);
+    for (int32_t E = 1; E <= kEquations; ++E) list[static_cast<std::size_t>(E - 1)] = {numbered("E_s", E), {}, 's'};
+    for (const Backsolve& b : kBacksolves) list[static_cast<std::size_t>(b.E - 1)] = {b.equation, variableSets(b.V), 'b'};
+    for (const EquationDriver& d : equationDrivers())
+        for (const DriverEquation& e : d.table())
+            list[static_cast<std::size_t>(e.E - 1)] = {std::string(e.name), equationShape(e.E).sets, 'c'};
+    return list;
+}
+
+int32_t ownVariable(int32_t E) { return equationShape(E).own; }
+
+const std::vector<EquationDriver>& equationDrivers()
+{
+    using namespace generated::equations;
+    static const std::vector<EquationDriver> drivers = {
+        {"m00014", m00014, m00014Equations}, {"m00015", m00015, m00015Equations}, {"m00016", m00016, m00016Equations},
+        {"m00017", m00017, m00017Equations}, {"m00018", m00018, m00018Equations}, {"m00019", m00019, m00019Equations},
+        {"m00020", m00020, m00020Equations}, {"m00021", m00021, m00021Equations}, {"m00022", m00022, m00022Equations},
+        {"m00023", m00023, m00023Equations}, {"m00024", m00024, m00024Equations}, {"m00025", m00025, m00025Equations},
+        {"m00026", m00026, m00026Equations}, {"m00027", m00027, m00027Equations}, {"m00028", m00028, m00028Equations},
+        {"m00029", m00029, m00029Equations}, {"m00030", m00030, m00030Equations}, {"m00031", m00031, m00031Equations},
+        {"m00032", m00032, m00032Equations},
+    };
+    return drivers;
+}
+
+std::vector<auxfixture::SimpleFormTerm> simpleForms(std::size_t driver)
+{
+    std::vector<auxfixture::SimpleFormTerm> list;
+    forEachTerm(driver, [&](const DriverEquation& e, const EquationTerm& t) {
+        if (!t.procedure) list.push_back(design(t, e.E));
+    });
+    return list;
+}
+
+std::vector<auxfixture::SimpleFormTerm> simpleForms()
+{
+    std::vector<auxfixture::SimpleFormTerm> list;
+    for (std::size_t d = 0; d < equationDrivers().size(); ++d) {
+        const std::vector<auxfixture::SimpleFormTerm> part = simpleForms(d);
+        list.insert(list.end(), part.begin(), part.end());
+    }
+    return list;
+}
+
+Offsets offsets(const SetTables& sets)
+{
+    Offsets o;
+    o.rowbf.assign(kEquations + 1, 0);
+    o.neq.assign(kEquations + 1, 0);
+    o.colbf.assign(kVariables + 1, 0);
+    o.ncp.assign(kVariables + 1, 0);
+    const std::vector<auxfixture::Equation> eqs = equations();
+    for (int32_t E = 1; E <= kEquations; ++E) {
+        const auxfixture::Equation& e = eqs[static_cast<std::size_t>(E - 1)];
+        o.neq[static_cast<std::size_t>(E)] = product(e.sets, sets);
+        o.rowbf[static_cast<std::size_t>(E)] = o.rows;
+        if (e.status == 'c') o.rows += o.neq[static_cast<std::size_t>(E)];
+    }
+    const std::vector<auxfixture::Variable> vars = variables();
+    for (int32_t V = 1; V <= kVariables; ++V) {
+        const auxfixture::Variable& v = vars[static_cast<std::size_t>(V - 1)];
+        o.ncp[static_cast<std::size_t>(V)] = product(v.sets, sets);
+        o.colbf[static_cast<std::size_t>(V)] = o.columns;
+        if (v.status == 'c') o.columns += o.ncp[static_cast<std::size_t>(V)];
+    }
+    return o;
+}
+
+std::vector<std::pair<int32_t, int32_t>> simpleFormEntries(const auxfixture::SimpleFormTerm& t, const SetTables& sets,
+                                                           int32_t rowbf, int32_t colbf)
+{
+    std::array<int32_t, 9> extent{};
+    extent.fill(1);
+    for (int32_t k = 0; k < t.N1 + t.N2; ++k) {
+        const int32_t loop = k < t.N1 ? k + 1 : 5 + k - t.N1;
+        extent[static_cast<std::size_t>(loop)] = sets.size.at(static_cast<std::size_t>(t.sets[static_cast<std::size_t>(k)]));
+    }
+    std::vector<std::pair<int32_t, int32_t>> out;
+    std::array<int32_t, 9> i{};
+    int32_t r = 0;
+    for (i[1] = 1; i[1] <= extent[1]; ++i[1])
+    for (i[2] = 1; i[2] <= extent[2]; ++i[2])
+    for (i[3] = 1; i[3] <= extent[3]; ++i[3])
+    for (i[4] = 1; i[4] <= extent[4]; ++i[4]) {
+        ++r;
+        for (i[5] = 1; i[5] <= extent[5]; ++i[5])
+        for (i[6] = 1; i[6] <= extent[6]; ++i[6])
+        for (i[7] = 1; i[7] <= extent[7]; ++i[7])
+        for (i[8] = 1; i[8] <= extent[8]; ++i[8]) {
+            // Column-major position over the variable's sets, the first argument fastest.
+            int32_t position = 1, stride = 1;
+            for (std::size_t k = 0; k < t.variableMap.size(); ++k) {
+                const int32_t m = t.variableMap[k];
+                const int32_t at = m > 0 ? i[static_cast<std::size_t>(m)] : -m;
+                position += (at - 1) * stride;
+                stride *= sets.size.at(static_cast<std::size_t>(t.variableSets[k]));
+            }
+            out.emplace_back(rowbf + r, colbf + position);
+        }
+    }
+    return out;
+}
+
+namespace {
+
+using Entry = std::pair<int32_t, int32_t>;
+
+// The set tables as the drivers read them.
+struct PassTables {
+    Vec<int32_t> ssz, ssmpst, ssmp;
+    explicit PassTables(const SetTables& sets)
+    {
+        const int32_t nsets = static_cast<int32_t>(sets.size.size()) - 1;
+        ssz.allocate({nsets});
+        for (int32_t s = 1; s <= nsets; ++s) ssz(s) = sets.size[static_cast<std::size_t>(s)];
+        int32_t nsubsets = 0;
+        for (const auto& [subset, map] : sets.maps) nsubsets = std::max(nsubsets, subset);
+        ssmpst.allocate({std::max(nsubsets, 1)}, 1);
+        std::vector<int32_t> pool;
+        for (const auto& [subset, map] : sets.maps) {
+            ssmpst(subset) = static_cast<int32_t>(pool.size()) + 1;
+            pool.insert(pool.end(), map.begin(), map.end());
+        }
+        ssmp.allocate({static_cast<int64_t>(pool.size()) + 1}, 1);
+        std::copy(pool.begin(), pool.end(), ssmp.data());
+    }
+};
+
+// The generated terms' entries of one pass of the 19 drivers, with zero entries kept.
+std::vector<Entry> generatedEntries(const Offsets& o, PassTables& tables)
+{
+    Vec<int32_t> ncp, colbf, rowbf, icn, adr, lrw;
+    Vec<float> ent;
+    TextArray smnd, shenv;
+    ncp.allocate({kVariables});
+    colbf.allocate({kVariables});
+    rowbf.allocate({kEquations});
+    smnd.resize(1, kVariables);
+    int32_t widest = 1;
+    for (int32_t V = 1; V <= kVariables; ++V) {
+        ncp(V) = o.ncp[static_cast<std::size_t>(V)];
+        colbf(V) = o.colbf[static_cast<std::size_t>(V)];
+        smnd(V) = "y";
+        widest = std::max(widest, ncp(V));
+    }
+    for (int32_t E = 1; E <= kEquations; ++E) rowbf(E) = o.rowbf[static_cast<std::size_t>(E)];
+    shenv.resize(1, o.columns + 1);
+    for (int32_t c = 1; c <= o.columns + 1; ++c) shenv(c) = "n";
+    ent.allocate({widest});
+    icn.allocate({widest});
+    adr.allocate({widest});
+    lrw.allocate({widest});
+    eqfixture::RecordingEquations run;
+    generated::FormulaTables t;
+    t.SSZ = tables.ssz;
+    t.SSMPST = tables.ssmpst;
+    t.SSMP = tables.ssmp;
+    const generated::equations::EquationPass pass{run,  t,     true, false, false, smnd, shenv, ncp,
+                                                  rowbf, colbf, ent,  icn,  adr,   lrw};
+    std::vector<Entry> out;
+    for (const EquationDriver& d : equationDrivers()) {
+        Status s;
+        d.run(pass, s);
+        if (s.failed()) throw std::runtime_error(std::string(d.name) + ": " + s.str());
+        std::map<std::pair<int32_t, int32_t>, int32_t> rows;  // by (equation, variable)
+        for (const eqfixture::Call& c : run.calls) {
+            if (c.kind != "yqanz2") continue;
+            rows[{c.E, c.V}] = std::max(rows[{c.E, c.V}], c.row);
+            for (const auto& [value, component] : c.entries) {
+                if (component < 1 || component > ncp(c.V))
+                    throw std::runtime_error("variable " + std::to_string(c.V) + " has no component " +
+                                             std::to_string(component));
+                if (value != 0.0f) out.emplace_back(rowbf(c.E) + c.row, colbf(c.V) + component);  // the store drops 0
+            }
+        }
+        for (const auto& [term, n] : rows)
+            if (n != o.neq[static_cast<std::size_t>(term.first)])
+                throw std::runtime_error("equation " + std::to_string(term.first) + " has " +
+                                         std::to_string(o.neq[static_cast<std::size_t>(term.first)]) +
+                                         " rows, its term of variable " + std::to_string(term.second) + " " +
+                                         std::to_string(n));
+        run.calls.clear();
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+// Every coefficient allocated at the sets' sizes, reals random between 0.5 and 1.5 (no
+// sum or difference of them is exactly 0) and integers `integer(c)`.
+template <class Integer>
+void fillCoefficients(PassTables& tables, Integer integer)
+{
+    std::mt19937 gen(3);
+    std::uniform_real_distribution<float> value(0.5f, 1.5f);
+    for (int32_t c = 1; c <= vask_c1::kCoefficients; ++c) {
+        stores::StoreArray<float>& r = vask_c1::reals[static_cast<std::size_t>(c)];
+        stores::StoreArray<int32_t>& i = vask_c1::integers[static_cast<std::size_t>(c)];
+        if (!r.allocated() && !i.allocated()) {
+            Status s;
+            vask_c5::ssal1c(c, tables.ssz.size(), tables.ssz, s);
+            if (s.failed()) throw std::runtime_error("coefficient " + std::to_string(c) + ": " + s.str());
+        }
+        if (r.allocated()) std::generate(r.data(), r.data() + r.size(), [&] { return value(gen); });
+        if (i.allocated()) std::fill(i.data(), i.data() + i.size(), integer(c));
+    }
+}
+
+// Hopcroft and Karp's maximum matching of rows to columns, from the given start.
+class Matching {
+public:
+    Matching(const Structure& lhs, std::vector<int32_t> rowMate)
+        : rows_(lhs.rows), start_(static_cast<std::size_t>(lhs.rows) + 2, 0), rowMate_(std::move(rowMate)),
+          columnMate_(static_cast<std::size_t>(lhs.columns) + 1, 0)
+    {
+        for (const Entry& e : lhs.entries) ++start_[static_cast<std::size_t>(e.first) + 1];
+        for (std::size_t r = 1; r < start_.size(); ++r) start_[r] += start_[r - 1];
+        column_.resize(lhs.entries.size());
+        std::vector<int32_t> next(start_.begin(), start_.end() - 1);
+        for (const Entry& e : lhs.entries) column_[static_cast<std::size_t>(next[static_cast<std::size_t>(e.first)]++)] = e.second;
+        for (int32_t r = 1; r <= rows_; ++r)
+            if (rowMate_[static_cast<std::size_t>(r)] != 0) columnMate_[static_cast<std::size_t>(rowMate_[static_cast<std::size_t>(r)])] = r;
+        while (layers()) {
+            for (int32_t r = 1; r <= rows_; ++r)
+                if (rowMate_[static_cast<std::size_t>(r)] == 0) augment(r);
+        }
+    }
+    const std::vector<int32_t>& rowMate() const { return rowMate_; }
+    const std::vector<int32_t>& columnMate() const { return columnMate_; }
+
+private:
+    static constexpr int32_t kFar = INT32_MAX;
+    // Breadth-first layers from the free rows; whether a free column is reachable.
+    bool layers()
+    {
+        depth_.assign(static_cast<std::size_t>(rows_) + 1, kFar);
+        std::deque<int32_t> queue;
+        for (int32_t r = 1; r <= rows_; ++r)
+            if (rowMate_[static_cast<std::size_t>(r)] == 0) {
+                depth_[static_cast<std::size_t>(r)] = 0;
+                queue.push_back(r);
+            }
+        bool found = false;
+        while (!queue.empty()) {
+            const int32_t r = queue.front();
+            queue.pop_front();
+            for (int32_t k = start_[static_cast<std::size_t>(r)]; k < start_[static_cast<std::size_t>(r) + 1]; ++k) {
+                const int32_t mate = columnMate_[static_cast<std::size_t>(column_[static_cast<std::size_t>(k)])];
+                if (mate == 0) {
+                    found = true;
+                } else if (depth_[static_cast<std::size_t>(mate)] == kFar) {
+                    depth_[static_cast<std::size_t>(mate)] = depth_[static_cast<std::size_t>(r)] + 1;
+                    queue.push_back(mate);
+                }
+            }
+        }
+        return found;
+    }
+    // An augmenting path from free row `root` along the layers, without recursion.
+    void augment(int32_t root)
+    {
+        std::vector<std::pair<int32_t, int32_t>> path{{root, start_[static_cast<std::size_t>(root)]}};
+        while (!path.empty()) {
+            auto& [r, k] = path.back();
+            if (k == start_[static_cast<std::size_t>(r) + 1]) {
+                depth_[static_cast<std::size_t>(r)] = kFar;  // a dead end for this phase
+                path.pop_back();
+                continue;
+            }
+            const int32_t c = column_[static_cast<std::size_t>(k++)];
+            const int32_t mate = columnMate_[static_cast<std::size_t>(c)];
+            if (mate == 0) {
+                // Flip the path: each row takes the column it tried last.
+                int32_t take = c;
+                for (auto it = path.rbegin(); it != path.rend(); ++it) {
+                    const int32_t row = it->first;
+                    const int32_t previous = rowMate_[static_cast<std::size_t>(row)];
+                    rowMate_[static_cast<std::size_t>(row)] = take;
+                    columnMate_[static_cast<std::size_t>(take)] = row;
+                    take = previous;
+                }
+                return;
+            }
+            if (depth_[static_cast<std::size_t>(mate)] == depth_[static_cast<std::size_t>(r)] + 1)
+                path.emplace_back(mate, start_[static_cast<std::size_t>(mate)]);
+        }
+    }
+
+    int32_t rows_;
+    std::vector<int32_t> start_, column_, depth_;
+    std::vector<int32_t> rowMate_, columnMate_;
+};
+
+}  // namespace
+
+Structure lhsStructure(const SetTables& sets)
+{
+    const Offsets o = offsets(sets);
+    PassTables tables(sets);
+    fillCoefficients(tables, [](int32_t) { return 1; });
+    std::vector<Entry> on = generatedEntries(o, tables);
+    fillCoefficients(tables, [](int32_t c) { return c; });
+    const std::vector<Entry> off = generatedEntries(o, tables);
+    Status released;
+    vask_c6::ssdaac(released);
+    Structure lhs{o.rows, o.columns, {}};
+    std::set_intersection(on.begin(), on.end(), off.begin(), off.end(), std::back_inserter(lhs.entries));
+    for (std::size_t d = 0; d < equationDrivers().size(); ++d) {
+        forEachTerm(d, [&](const DriverEquation& e, const EquationTerm& t) {
+            if (t.procedure) return;
+            const std::vector<Entry> part = simpleFormEntries(design(t, e.E), sets, o.rowbf[static_cast<std::size_t>(e.E)],
+                                                              o.colbf[static_cast<std::size_t>(t.V)]);
+            lhs.entries.insert(lhs.entries.end(), part.begin(), part.end());
+        });
+    }
+    std::sort(lhs.entries.begin(), lhs.entries.end());
+    lhs.entries.erase(std::unique(lhs.entries.begin(), lhs.entries.end()), lhs.entries.end());
+    return lhs;
+}
+
+std::vector<int32_t> exogenousColumns(const Structure& lhs, const SetTables& sets)
+{
+    // The own variables' diagonals first.
+    const Offsets o = offsets(sets);
+    std::vector<int32_t> start(static_cast<std::size_t>(lhs.rows) + 1, 0);
+    std::vector<bool> taken(static_cast<std::size_t>(lhs.columns) + 1, false);
+    for (std::size_t d = 0; d < equationDrivers().size(); ++d) {
+        forEachTerm(d, [&](const DriverEquation& e, const EquationTerm& t) {
+            if (t.procedure || t.V != ownVariable(e.E)) return;
+            for (const Entry& x : simpleFormEntries(design(t, e.E), sets, o.rowbf[static_cast<std::size_t>(e.E)],
+                                                    o.colbf[static_cast<std::size_t>(t.V)])) {
+                if (start[static_cast<std::size_t>(x.first)] != 0 || taken[static_cast<std::size_t>(x.second)]) continue;
+                start[static_cast<std::size_t>(x.first)] = x.second;
+                taken[static_cast<std::size_t>(x.second)] = true;
+            }
+        });
+    }
+    // Then the own variables of generated terms: each row the first free column of the
+    // variable that the row holds.
+    std::vector<int64_t> rowStart(static_cast<std::size_t>(lhs.rows) + 2, 0);
+    for (const Entry& x : lhs.entries) ++rowStart[static_cast<std::size_t>(x.first) + 1];
+    for (std::size_t r = 1; r < rowStart.size(); ++r) rowStart[r] += rowStart[r - 1];
+    for (const EquationShape& e : equationShapes()) {
+        if (e.generatedOwn == 0) continue;
+        const int32_t first = o.colbf[static_cast<std::size_t>(e.generatedOwn)];
+        const int32_t last = first + o.ncp[static_cast<std::size_t>(e.generatedOwn)];
+        for (int32_t r = o.rowbf[static_cast<std::size_t>(e.E)] + 1; r <= o.rowbf[static_cast<std::size_t>(e.E)] + o.neq[static_cast<std::size_t>(e.E)]; ++r) {
+            for (int64_t k = rowStart[static_cast<std::size_t>(r)]; k < rowStart[static_cast<std::size_t>(r) + 1]; ++k) {
+                const int32_t c = lhs.entries[static_cast<std::size_t>(k)].second;
+                if (c <= first || c > last || start[static_cast<std::size_t>(r)] != 0 || taken[static_cast<std::size_t>(c)]) continue;
+                start[static_cast<std::size_t>(r)] = c;
+                taken[static_cast<std::size_t>(c)] = true;
+            }
+        }
+    }
+    const Matching m(lhs, start);
+    int32_t unmatched = 0;
+    for (int32_t r = 1; r <= lhs.rows; ++r) unmatched += m.rowMate()[static_cast<std::size_t>(r)] == 0 ? 1 : 0;
+    if (unmatched > 0)
+        throw std::runtime_error(std::to_string(unmatched) + " rows have no column of their own: structurally singular");
+    std::vector<int32_t> exogenous;
+    for (int32_t c = 1; c <= lhs.columns; ++c)
+        if (m.columnMate()[static_cast<std::size_t>(c)] == 0) exogenous.push_back(c);
+    return exogenous;
+}
+
+std::vector<std::string> closureLines(const std::vector<int32_t>& exogenous, const SetTables& sets)
+{
+    const Offsets o = offsets(sets);
+    const std::vector<auxfixture::Variable> vars = variables();
+    std::vector<bool> isExogenous(static_cast<std::size_t>(o.columns) + 1, false);
+    for (int32_t c : exogenous) isExogenous.at(static_cast<std::size_t>(c)) = true;
+    std::vector<std::string> words{"exogenous"};
+    for (int32_t V = 1; V <= kVariables; ++V) {
+        if (vars[static_cast<std::size_t>(V - 1)].status != 'c') continue;
+        const int32_t first = o.colbf[static_cast<std::size_t>(V)], n = o.ncp[static_cast<std::size_t>(V)];
+        std::vector<std::string> ranges;
+        for (int32_t k = 1; k <= n; ++k) {
+            if (!isExogenous[static_cast<std::size_t>(first + k)]) continue;
+            int32_t last = k;
+            while (last < n && isExogenous[static_cast<std::size_t>(first + last + 1)]) ++last;
+            ranges.push_back(last == k ? std::to_string(k) : std::to_string(k) + "-" + std::to_string(last));
+            k = last;
+        }
+        if (ranges.empty()) continue;
+        words.push_back(vars[static_cast<std::size_t>(V - 1)].name);
+        if (ranges.size() != 1 || ranges[0] != (n == 1 ? "1" : "1-" + std::to_string(n)))
+            words.insert(words.end(), ranges.begin(), ranges.end());
+    }
+    words.push_back(";");
+    std::vector<std::string> lines{""};
+    for (const std::string& w : words) {
+        if (!lines.back().empty() && lines.back().size() + 1 + w.size() > 78) lines.emplace_back();
+        lines.back() += (lines.back().empty() ? "" : " ") + w;
+    }
+    lines.push_back("rest endogenous ;");
+    return lines;
+}
+
+std::vector<int32_t> updateRecordSlots()
+{
+    // Per driver, in slot order: the updated coefficient, 0 an executor-only slot with a
+    // record (the slots that read no record are left out).
+    static const std::vector<std::vector<int32_t>> drivers = {
+        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24, 27, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 115, 116, 0, 0, 0, 134, 0, 0, 140, 0,
+         142, 143, 144, 145, 146, 147, 148, 149, 150, 151, 178},
+        {179, 180, 181, 182, 183, 184, 185, 186, 189, 191, 192, 193, 194,
+         195, 196, 197, 198, 199, 200, 201, 202, 203, 204, 205, 206},
+        {207, 208, 209, 210, 211, 214, 215, 216, 217, 218, 219, 220, 221,
+         222, 223, 224, 225, 226, 227, 228, 229, 230, 231, 232, 233},
+        {234, 235, 236, 237, 249, 248, 0, 253, 0, 259, 0, 0, 0, 0, 261, 263, 268, 270, 272, 0, 0, 0},
+    };
+    std::vector<int32_t> all;
+    for (const std::vector<int32_t>& d : drivers) all.insert(all.end(), d.begin(), d.end());
+    return all;
+}
+
+std::vector<int32_t> updateDriverRecords() { return {26, 33, 25, 25, 22}; }
+
+namespace {
+
+auxfixture::IoStatement arrayWrite(const WrittenArray& a, int32_t dataFile, bool updated)
+{
+    auxfixture::IoStatement s;
+    s.kind = "wr";
+    s.group = a.group;
+    s.object = a.coefficient;
+    s.sets = a.sets;
+    s.file = dataFile;
+    s.header = a.header;
+    s.longName = " ";
+    s.objectType = a.type;
+    s.objectName = a.name;
+    s.updateMode = true;
+    s.preliminary = a.readNumber != 0 ? 'y' : 'f';
+    s.readNumber = a.readNumber;
+    s.updated = updated ? 'y' : 'n';
+    s.label = a.name;
+    return s;
+}
+
+}  // namespace
+
+std::vector<WrittenArray> writtenArrays(const auxfixture::Model& m)
+{
+    std::map<int32_t, WrittenArray> reads;
+    for (const auxfixture::IoStatement& s : m.ioStatements) {
+        if (s.kind != "rd" || reads.count(s.object)) continue;
+        reads[s.object] = {s.object, s.objectName, s.sets, s.objectType, s.readNumber, s.group, s.header};
+    }
+    const std::vector<int32_t> slots = updateRecordSlots();
+    std::vector<int32_t> unchanged;
+    for (const auto& [c, read] : reads)
+        if (std::find(slots.begin(), slots.end(), c) == slots.end()) unchanged.push_back(c);
+    const auto executorOnly = static_cast<std::size_t>(std::count(slots.begin(), slots.end(), 0));
+    if (unchanged.size() < executorOnly)
+        throw std::runtime_error("the update section writes " + std::to_string(executorOnly) +
+                                 " arrays without an update; the description reads only " +
+                                 std::to_string(unchanged.size()));
+    std::vector<WrittenArray> arrays;
+    std::size_t next = 0;
+    for (int32_t c : slots) {
+        const int32_t coefficient = c != 0 ? c : unchanged[next++];
+        const auto at = reads.find(coefficient);
+        if (at == reads.end())
+            throw std::runtime_error("updated coefficient " + std::to_string(coefficient) + " is not read");
+        arrays.push_back(at->second);
+    }
+    return arrays;
+}
+
+std::vector<auxfixture::IoStatement> updateStatements(const std::vector<WrittenArray>& arrays, int32_t dataFile)
+{
+    const std::vector<int32_t> slots = updateRecordSlots();
+    if (arrays.size() != slots.size())
+        throw std::runtime_error("the update section needs " + std::to_string(slots.size()) + " arrays, not " +
+                                 std::to_string(arrays.size()));
+    std::vector<auxfixture::IoStatement> list;
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+        if (slots[k] != 0 && arrays[k].coefficient != slots[k])
+            throw std::runtime_error("update record " + std::to_string(k + 1) + " writes coefficient " +
+                                     std::to_string(slots[k]) + ", not " + std::to_string(arrays[k].coefficient));
+        list.push_back(arrayWrite(arrays[k], dataFile, slots[k] != 0));
+    }
+    return list;
+}
+
+std::vector<auxfixture::ExtrapolatedFile> extrapolatedUpdate(const std::vector<WrittenArray>& arrays, int32_t dataFile)
+{
+    auxfixture::ExtrapolatedFile file;
+    file.readFile = dataFile;
+    file.writeFile = dataFile;
+    file.writes = updateStatements(arrays, dataFile);
+    file.endAction = 'd';
+    return {file};
+}
+
+void appendUpdates(auxfixture::Model& m, int32_t dataFile)
+{
+    const std::vector<WrittenArray> arrays = writtenArrays(m);
+    m.updateWrites = updateStatements(arrays, dataFile);
+    m.extrapolatedUpdate = extrapolatedUpdate(arrays, dataFile);
+}
+
+void appendEquationsSide(auxfixture::Model& m)
+{
+    m.variables = variables();
+    m.equations = equations();
+    m.simpleForms = simpleForms();
+}
+
+}  // namespace vaskequations

@@ -1,0 +1,138 @@
+// The equations side of the synthetic VASK description: the 404 variables with their sets
+// (350 condensed, the 4 backsolved x1c, x1laboi, x2c and x3a, 50 substituted out), the 335
+// equations (the 295 blocks of the equation drivers m00014 to m00032, the 4 backsolve
+// equations, 36 substituted out), the 712 simple-form terms in the drivers' call order,
+// the 131 update-mode statements in the update drivers' slot order with the statements
+// of the extrapolated update, and a closure that makes the condensed system square and
+// structurally nonsingular. The invented parts (signs, forms, index patterns, the sets of
+// equations that only simple-form terms describe) mean nothing economically.
+//
+// The sets of an equation with generated terms give the rows its procedures build; an
+// equation of simple-form terms alone is over its own variable's sets, or has one row
+// when none of its variables can be its own. An equation's own variable (where a
+// simple-form term allows one) gets the constant kDominant on the diagonal (row i,
+// component i). The closure is found from the structure of the LHS at the description's
+// set sizes and maps: the own diagonals first, then the rows of a generated term with one
+// entry in each row on its equation's generated own variable (so that equations with
+// the same generated terms, E_psexp and E_int_exp say, are told apart by different
+// endogenous variables), then a maximum matching of rows to columns; the columns left
+// over are exogenous.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "generated/equations/eqdriver.h"
+#include "support/auxwriter.h"
+
+namespace vaskequations {
+
+inline constexpr int32_t kVariables = 404;
+inline constexpr int32_t kEquations = 335;
+// The constant of the own variable's diagonal term.
+inline constexpr const char* kDominant = "100";
+
+// The size of set `set` where the drivers fix it (sets 1, 4, 5, 6, 10 and 12 to 16); -1
+// for the other sets.
+int32_t fixedSize(int32_t set);
+
+// Variables 1..404 in number order, equations 1..335 in number order.
+std::vector<auxfixture::Variable> variables();
+std::vector<auxfixture::Equation> equations();
+// The own variable of equation E (0: none).
+int32_t ownVariable(int32_t E);
+
+// One equation driver: its name, the driver and its table.
+struct EquationDriver {
+    const char* name;
+    void (*run)(const generated::equations::EquationPass&, Status&);
+    std::span<const generated::equations::DriverEquation> (*table)();
+};
+// m00014 to m00032, in calling order.
+const std::vector<EquationDriver>& equationDrivers();
+
+// The simple-form terms of driver `driver` (an index into equationDrivers()), and all 712
+// in the drivers' call order.
+std::vector<auxfixture::SimpleFormTerm> simpleForms(std::size_t driver);
+std::vector<auxfixture::SimpleFormTerm> simpleForms();
+
+// The update section after "BUPD": one update-mode write per update slot with a record,
+// in slot order (m00034 to m00038: 26, 33, 25, 25 and 22 records). updateRecordSlots()
+// gives each record's updated coefficient in slot order, 0 for the 29 executor-only slots;
+// the caller chooses the arrays those write (arrays without an update: their values are
+// written unchanged).
+std::vector<int32_t> updateRecordSlots();
+// The records each update driver reads, m00034 to m00038.
+std::vector<int32_t> updateDriverRecords();
+// An array an update-mode write puts on the updated data file.
+struct WrittenArray {
+    int32_t coefficient = 0;
+    std::string name;
+    std::vector<int32_t> sets;
+    char type = 'r';          // 'r' real, 'i' integer
+    int32_t readNumber = 0;   // its READ; 0: a formula's values
+    int32_t group = 0;        // the statement group of its READ (or formula)
+    std::string header;       // its header on the data files
+};
+// The arrays of the update records from the READ statements of `m`: each updated
+// coefficient's own READ, and in the executor-only slots, in slot order, the read
+// coefficients without an update in ascending number. Throws std::runtime_error naming
+// the coefficient when an updated coefficient is not read, or when fewer than 29 read
+// coefficients have no update.
+std::vector<WrittenArray> writtenArrays(const auxfixture::Model& m);
+// The 131 statements, `arrays` in slot order (one per record); `dataFile` is the file the
+// updated data take the place of.
+std::vector<auxfixture::IoStatement> updateStatements(const std::vector<WrittenArray>& arrays, int32_t dataFile);
+// The extrapolated update's section: one file, reading the solutions' versions of
+// `dataFile` and writing its updated version, a write of every array, then deleting the
+// solutions' versions.
+std::vector<auxfixture::ExtrapolatedFile> extrapolatedUpdate(const std::vector<WrittenArray>& arrays, int32_t dataFile);
+
+// The sets at the description's sizes (index = set number, 1..25) and the subset maps.
+struct SetTables {
+    std::vector<int32_t> size;
+    std::map<int32_t, std::vector<int32_t>> maps;
+};
+
+// The LHS structure of the condensed system: rows and columns numbered as rowbf and colbf
+// number them, each entry once.
+struct Structure {
+    int32_t rows = 0, columns = 0;
+    std::vector<std::pair<int32_t, int32_t>> entries;  // (row, column), sorted
+};
+// The entries the 19 drivers give at the sets' sizes and maps: the generated terms on
+// random positive coefficients (so that no entry is 0 by chance), once with the integer
+// switch of E_curcapT1 and E_yT on and once off (only entries of both count), and every
+// simple-form term's pattern. Uses and releases the coefficient store. Throws
+// std::runtime_error when a generated term's rows or components do not fit the
+// description's equation or variable.
+Structure lhsStructure(const SetTables& sets);
+// The entries of simple-form term `t` at the sets' sizes, given the first row and column
+// offsets of its equation and variable.
+std::vector<std::pair<int32_t, int32_t>> simpleFormEntries(const auxfixture::SimpleFormTerm& t,
+                                                           const SetTables& sets, int32_t rowbf, int32_t colbf);
+
+// The exogenous columns of a closure that leaves one endogenous column per row and the
+// system structurally nonsingular. Throws std::runtime_error when no such closure exists.
+std::vector<int32_t> exogenousColumns(const Structure& lhs, const SetTables& sets);
+// The closure as Command-file lines: "exogenous" statements naming whole variables, or a
+// variable's components, then "rest endogenous ;".
+std::vector<std::string> closureLines(const std::vector<int32_t>& exogenous, const SetTables& sets);
+
+// The row and column offsets of the condensed system at the sets' sizes (by equation and
+// variable number, from 1), and the total rows and columns.
+struct Offsets {
+    std::vector<int32_t> rowbf, colbf, neq, ncp;
+    int32_t rows = 0, columns = 0;
+};
+Offsets offsets(const SetTables& sets);
+
+// Adds the equations side to `m`: its variables, equations and simple-form terms; and
+// (appendUpdates, after the READ statements are in `m`) the update section and the
+// extrapolated update, the updated data taking the place of file `dataFile`.
+void appendEquationsSide(auxfixture::Model& m);
+void appendUpdates(auxfixture::Model& m, int32_t dataFile);
+
+}  // namespace vaskequations
