@@ -49,9 +49,17 @@ void prepareExtrapolationFiles(MainRunState& s, Status& errmes)
         zkrew(yqun1(unitword::ENSUN), errmes);
         if (passed(errmes)) return;
     }
-    // (The accurate complementarity run, whose subtotals may come from the approximate run,
-    // is not started by this program.)
     if (!closingSolution(s)) return;
+    if (subtotalsFromApproximateRun()) {
+        // The accurate run extrapolates only its total solution; the subtotals of the run,
+        // extrapolated at the end of the approximate run, wait on the end-point work file.
+        zvinc5::NSUBTO = s.yqsubt1;
+        if (zvinc5::NSUBTO <= 0) return;
+        yqlg1(kPnsOpen) = s.PNOPEN0;
+        yqlg1(kEnsOpen) = s.ENOPEN0;
+        if (yqlg1(kEnsOpen) == 0) internalError("E-Expect ENSOP true here", errmes);
+        return;
+    }
     if (yqlg1(kPnsOpen) != 0) {
         zkrew(yqun1(unitword::PNSUN), errmes);
         passed(errmes);

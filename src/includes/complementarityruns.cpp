@@ -145,17 +145,19 @@ void extrapolateApproximateSubtotals(MainRunState& s, Status& errmes)
     }
 }
 
-// The coefficient copies and levels values the states of the complementarities are read from.
-ComplementarityMoment accurateMoment(MainRunState& s)
+// The coefficient copies and levels values the states of the complementarities are read
+// from: the levels of the subinterval during the runs, those of the whole simulation at its end.
+ComplementarityMoment complementarityMoment(MainRunState& s, TextView action, bool* accepted)
 {
     ComplementarityMoment m;
-    m.action = "acc";
+    m.action = action;
     m.pass = s.KSTEPA;
     m.subinterval = yqpf1.KSINT;
     m.NSUBIN = yqpf1.NSUBIN;
     m.approximateWanted = s.CPLACT != 0;
     m.userApproximate = s.options.cplApprox != 0;
     m.automaticAccuracy = yqrcw1.automatic != 0;
+    m.accepted = accepted;
     m.shockUnit = yqun1(unitword::SWKUN);
     m.solutionOpen = yqlg1(10) != 0;
     m.fromStore = [](int32_t c, VecView<float> dest, Status& e) {
@@ -165,8 +167,9 @@ ComplementarityMoment accurateMoment(MainRunState& s)
     m.fromUpdate = [](int32_t c, VecView<float> dest, Status& e) {
         vask_u2::ssctu(zvinc5::MMNST, zvinc5::ssz, c, static_cast<int32_t>(dest.size()), dest, e);
     };
-    m.preLevels = zvinc5::prelev;
-    m.postLevels = zvinc5::pstlev;
+    const bool whole = sameText(action, "end");
+    m.preLevels = whole ? zvinc5::prelev : zvinc5::prelvi;
+    m.postLevels = whole ? zvinc5::pstlev : zvinc5::pstlvi;
     m.nshk = &s.NSHK;
     m.debug = yqdebg.view();
     return m;
@@ -175,15 +178,8 @@ ComplementarityMoment accurateMoment(MainRunState& s)
 // Debug option 132: the cumulative solution and the first subtotal after the approximate run.
 void listApproximateSolutions(Status& errmes)
 {
-    using namespace zvinc5;
     if (cplog8.on == 0 || !debugOn(kListApproximateSolutions)) return;
-    const int32_t n = static_cast<int32_t>(mstsol.extent(1));
-    zkto("Cumulative solution, after approx run.", errmes);
-    if (!errmes.failed()) zktoar("t", 0, n, vecView(&mstsol(1, 1, 1), n), 1, n, 1, errmes);
-    if (passed(errmes) || NSUBTO <= 0 || mstsol.extent(2) < 2) return;
-    zkto("Subtotal number 1, after approx run.", errmes);
-    if (!errmes.failed()) zktoar("t", 0, n, vecView(&mstsol(1, 2, 1), n), 1, n, 1, errmes);
-    passed(errmes);
+    listKeptColumns("Cumulative solution, after approx run.", "Subtotal number 1, after approx run.", errmes);
 }
 
 // The end of the approximate run and the start of the accurate run of its subinterval.
@@ -206,13 +202,8 @@ void beginAccurateRun(MainRunState& s, Status& errmes)
     if (passed(errmes)) return;
     applySettings(s, c);
     cplog2.measured = 0;
-    int32_t largest = 0;
-    yqcpms(largest, errmes);
-    if (!errmes.failed()) zvinc4::allrcm("?", largest, errmes);
-    if (!errmes.failed()) zvinc7::allucm("?", largest, errmes);
-    if (passed(errmes)) return;
-    yqcpsc(accurateMoment(s), errmes);
-    if (passed(errmes)) return;
+    complementarityStates(s, "acc", errmes);
+    if (errmes.failed()) return;
     for (int32_t v = 1; v <= NUMVC; ++v) smnd(v) = "y";
     listApproximateSolutions(errmes);
     if (errmes.failed()) return;
@@ -230,6 +221,44 @@ void beginAccurateRun(MainRunState& s, Status& errmes)
 }
 
 }  // namespace
+
+void listKeptColumns(TextView cumulativeTitle, TextView subtotalTitle, Status& errmes)
+{
+    using namespace zvinc5;
+    const int32_t n = static_cast<int32_t>(mstsol.extent(1));
+    if (n <= 0) return;
+    zkto(cumulativeTitle, errmes);
+    if (!errmes.failed()) zktoar("t", 0, n, vecView(&mstsol(1, 1, 1), n), 1, n, 1, errmes);
+    if (passed(errmes) || NSUBTO <= 0 || mstsol.extent(2) < 2) return;
+    zkto(subtotalTitle, errmes);
+    if (!errmes.failed()) zktoar("t", 0, n, vecView(&mstsol(1, 2, 1), n), 1, n, 1, errmes);
+    passed(errmes);
+}
+
+void complementarityStates(MainRunState& s, TextView action, Status& errmes)
+{
+    int32_t largest = 0;
+    yqcpms(largest, errmes);
+    if (!errmes.failed()) zvinc4::allrcm("?", largest, errmes);
+    if (!errmes.failed()) zvinc7::allucm("?", largest, errmes);
+    if (passed(errmes)) return;
+    if (!sameText(action, "end-subint")) {
+        yqcpsc(complementarityMoment(s, action, nullptr), errmes);
+        passed(errmes);
+        return;
+    }
+    bool accepted = s.CPOK != 0;
+    yqcpsc(complementarityMoment(s, action, &accepted), errmes);
+    if (passed(errmes)) return;
+    s.CPOK = accepted ? 1 : 0;
+}
+
+bool approximateRunComplete(const MainRunState& s)
+{
+    if (cplog1.approximate == 0) return false;
+    if (cplog2.measured != 0) return !(cpdbl.before < 1.0);
+    return yqpf1.KPASS == yqpf1.NPASS;
+}
 
 void startComplementarityRun(MainRunState& s, Status& errmes)
 {

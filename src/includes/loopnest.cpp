@@ -447,7 +447,8 @@ PassEnd runLoopNest(MainRunState& s, const PassBody& body, Status& errmes)
         subintervalHead(s, errmes);
         if (errmes.failed()) return end;
         if (!runSubinterval(s, body, end, errmes)) {
-            if (errmes.failed() || end != PassEnd::endOfPostsimJob) return end;
+            if (errmes.failed() || (end != PassEnd::endOfPostsimJob && end != PassEnd::endOfApproximateRun))
+                return end;
         }
         if (postsimJob()) {
             finishPostsimJob(s, errmes);

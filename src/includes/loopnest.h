@@ -50,6 +50,16 @@ void attemptSubtotals(MainRunState& state);
 // as a fraction goes on until the whole is done, counting its passes as it goes; a step
 // that covered nothing of it is an internal error).
 bool anotherPass(MainRunState& state, Status& errmes);
+// The complementarities at one moment of a run ("rep-states", "end-step", "acc",
+// "end-subint", "end"), the coefficient memories first made large enough for them;
+// "end-subint" may clear CPOK (the subinterval is then rejected).
+void complementarityStates(MainRunState& state, TextView action, Status& errmes);
+// The cumulative column of the kept multi-step solution and, with subtotals, the first
+// subtotal column, each under its title on the terminal.
+void listKeptColumns(TextView cumulativeTitle, TextView subtotalTitle, Status& errmes);
+// The approximate run in progress has covered the whole subinterval: its fraction done
+// reached 1 (measured as a fraction) or its last pass is done.
+bool approximateRunComplete(const MainRunState& state);
 // Where the subinterval loop goes at its end: the accurate run of the subinterval the
 // approximate run has just done (begun here), the next subinterval, or the end of the
 // simulation.
@@ -70,6 +80,8 @@ enum class PassEnd {
     endOfSubinterval, // the end of the subinterval at once (its results unusable, or a redo)
     repeatStep,       // the step again from the pass set-up, as a Newton correction
     endOfPostsimJob,  // the end of the post-simulation job
+    endOfApproximateRun,  // the approximate complementarity run is done: the end of the
+                          // subinterval loop, where the accurate run begins
     reports,          // the reports at the end of the run
     stop,             // the stop alone
 };

@@ -9,14 +9,17 @@
 
 namespace {
 
-// The solve and, when its results follow, the end of the step.
+// The solve and, when its results follow, the end of the step; a step of the approximate
+// complementarity run that is to be redone shorter takes its results from the same solve again.
 PassEnd solveStep(MainRunState& s, Status& errmes)
 {
-    const PassEnd end = prepareSolve(s, errmes);
-    if (errmes.failed() || end != PassEnd::backsolve) return end;
-    backsolveAndCombine(s, errmes);
-    if (errmes.failed()) return PassEnd::tail;
-    return updateAndEndStep(s, errmes);
+    PassEnd end = prepareSolve(s, errmes);
+    while (!errmes.failed() && end == PassEnd::backsolve) {
+        backsolveAndCombine(s, errmes);
+        if (errmes.failed()) return PassEnd::tail;
+        end = updateAndEndStep(s, errmes);
+    }
+    return end;
 }
 
 }  // namespace

@@ -80,19 +80,27 @@ void linearSolutionAndShockCheck(const MainRunState& s, Status& errmes)
 void levelsResults(MainRunState& s, Status& errmes)
 {
     using namespace zvinc1;
-    const LevelsTables tables{NUMVC, ncp, vcstat, vclev, vclevc};
-    yqfnlv(true, "post", tables, bvctp, zvinc5::endsol, zvinc5::prelev, zvinc5::pstlev, errmes);
-    if (passed(errmes) || s.options.dolevl == 0) return;
+    postSimulationLevels(zvinc5::pstlev, errmes);
+    if (errmes.failed() || s.options.dolevl == 0) return;
     withoutEcho(errmes, [&] {
         wrlsl4(solutionUnit(), s.files.solutionWriteType, 'A', NUMBVC, TextView(vclvc1.data(), NUMBVC),
                static_cast<int32_t>(zvinc5::endsol.size()), zvinc5::TBCOL, zvinc5::endsol,
                static_cast<int32_t>(zvinc5::prelev.size()), zvinc5::TLVAL, zvinc5::prelev, zvinc5::pstlev, bvcncp,
                slnsel.ncndls, zvinc5::TBCOL, errmes);
     });
-    // (The final report of the complementarities belongs to a model that has them.)
+    if (errmes.failed() || zvcomp::NUMCP <= 0) return;
+    complementarityStates(s, "end", errmes);
 }
 
 }  // namespace
+
+void postSimulationLevels(VecView<float> post, Status& errmes)
+{
+    using namespace zvinc1;
+    const LevelsTables tables{NUMVC, ncp, vcstat, vclev, vclevc};
+    yqfnlv(true, "post", tables, bvctp, zvinc5::endsol, zvinc5::prelev, post, errmes);
+    passed(errmes);
+}
 
 void endSimulationResults(MainRunState& s, Status& errmes)
 {

@@ -182,6 +182,15 @@ bool redoSingularSubinterval(Status& errmes)
     return !passed(errmes);
 }
 
+// A singular LHS matrix in the approximate complementarity run ends the run with the
+// solve's error, after the states reached so far are reported.
+void reportStatesReached(MainRunState& s)
+{
+    if (cplog1.approximate == 0 || yqsin1.singular == 0) return;
+    Status report;
+    complementarityStates(s, "rep-states", report);
+}
+
 void announceBacksolve(const MainRunState& s, Status& errmes)
 {
     if (yqpf1.NSUBIN > 1)
@@ -202,6 +211,7 @@ PassEnd solveEquations(MainRunState& s, Status& errmes)
     yqeqb(equationsBlock(s), [&](Status& st) { simulatePass(s, st); }, errmes);
     if (orsng(1) != 0 && s.FSTPAS != 0) continueAsOnePassSolution(s);
     if (errmes.failed() && redoSingularSubinterval(errmes)) return PassEnd::endOfSubinterval;
+    if (errmes.failed()) reportStatesReached(s);
     if (passed(errmes)) return PassEnd::tail;
     if (newtrptlog(5) != 0) return psimmod1(4) != 0 ? PassEnd::tail : PassEnd::endOfPostsimJob;
     zvinc5::yqwdmstsol(zvinc5::TBCOL, listKeptSolutions(), errmes);

@@ -6,6 +6,7 @@
 // keep between them.
 #pragma once
 
+#include "foundation/farray.h"
 #include "foundation/status.h"
 #include "includes/loopnest.h"
 #include "includes/runstate.h"
@@ -43,7 +44,8 @@ void writeCumulativeSolution(MainRunState& state, Status& errmes);
 // The end of a step: the solution arrays parked, and on an ordinary pass the updates of
 // the data, the Data Work file, the updated files closed or repositioned and the step's CPU;
 // returns where the run goes: the pass tail, the next solution, the end of the subinterval
-// (results unusable) or the step again as a Newton correction.
+// (results unusable), the step again as a Newton correction, the backsolve again (a step
+// of the approximate complementarity run redone shorter) or the end of the approximate run.
 PassEnd updateAndEndStep(MainRunState& state, Status& errmes);
 // The end of a solution: the accumulated solution checked against the shocks, its CPU.
 void endOfSolution(MainRunState& state, Status& errmes);
@@ -54,6 +56,9 @@ void afterLastSolution(MainRunState& state, Status& errmes);
 // of the next subinterval, the convergence check, the data files of the subinterval, its
 // CPU; true when the subinterval is to be redone (shorter).
 bool endOfSubinterval(MainRunState& state, Status& errmes);
+// The levels the levels variables reach with the accumulated solution, from their levels
+// before the simulation, into `post`.
+void postSimulationLevels(VecView<float> post, Status& errmes);
 // The end of the simulation before the post-simulation job: the cumulative solution when
 // not yet written (automatic accuracy) and the change types of the variables.
 void endSimulationResults(MainRunState& state, Status& errmes);

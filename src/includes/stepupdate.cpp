@@ -3,9 +3,13 @@
 // the updated data files of the step opened, the model's update drivers run (their writes
 // go to the version of the files this step writes), the values the midpoint and Gragg
 // updates need two steps later kept on the Data Work file, the updated files closed or
-// repositioned and the CPU of the step reported; with Newton's method the step is then
-// repeated as a Newton correction.
+// repositioned and the CPU of the step reported. During an approximate complementarity
+// run the states are checked after the updates and the step may be redone shorter from
+// its backsolve; the run's last step hands over to the accurate run. With Newton's method
+// the step is then repeated as a Newton correction.
 #include "includes/stepend.h"
+
+#include <algorithm>
 
 #include "command/closedata.h"
 #include "command/method.h"
@@ -20,6 +24,7 @@
 #include "includes/mainstatus.h"
 #include "includes/runfilesetup.h"
 #include "model/executors/executors.h"
+#include "results/complementarity.h"
 #include "results/results.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
@@ -145,6 +150,54 @@ void deleteTemporaryBcv(MainRunState& s, Status& errmes)
     yqlg1(kBcvOpen) = 0;
 }
 
+// Debug options 131 and 132 during the approximate run: the cumulative solution and the
+// first subtotal after the step, and the check that the two agree.
+void listApproximateStep(Status& errmes)
+{
+    using namespace zvinc5;
+    if (debugOn(131)) {
+        listKeptColumns("Cumulative solution, after this step.", "Subtotal number 1, after this step.", errmes);
+        if (errmes.failed()) return;
+    }
+    if (!debugOn(132) || NSUBTO <= 0 || mstsol.extent(2) < 2) return;
+    const int32_t n = std::min<int32_t>(TBCOL, static_cast<int32_t>(mstsol.extent(1)));
+    bool differ = false;
+    for (int32_t i = 1; i <= n; ++i) {
+        if (mstsol(i, 1, 1) == mstsol(i, 2, 1)) continue;
+        differ = true;
+        zkto1("Cum and subtotal 1 differ in position %i.", " ", i, errmes);
+        if (passed(errmes)) return;
+    }
+    if (differ) refuse("E-cum and subtotal 1 different", errmes);
+}
+
+// Step 17: the states after the updates of a step of the approximate run and the length of
+// its next step; true when this step is to be redone shorter.
+bool approximateStepRedone(MainRunState& s, Status& errmes)
+{
+    if (cplog1.approximate == 0) return false;
+    listApproximateStep(errmes);
+    if (errmes.failed()) return false;
+    complementarityStates(s, "end-step", errmes);
+    if (errmes.failed() || cplog2.measured == 0) return false;
+    const double normal = yqpf1.NSTEPS > 0 ? 1.0 / static_cast<double>(yqpf1.NSTEPS) : 1.0;
+    yqcprs(s.KEEPEP, normal, s.options.cplMinFraction, s.SAVLHS, s.NZLHS, yqun1(unitword::EWKUN), yqdebg.view(),
+           errmes);
+    if (passed(errmes)) return false;
+    return cplog2.redo != 0;
+}
+
+// Step 19: results that cannot be used end the approximate run, with the user's automatic
+// accuracy back; the subinterval ends at once.
+PassEnd unusableResults()
+{
+    if (cplog1.approximate != 0) {
+        yqrcw1.automatic = cplog4.on;
+        cplog1.approximate = 0;
+    }
+    return PassEnd::endOfSubinterval;
+}
+
 void endStep(MainRunState& s, Status& errmes)
 {
     if (yqmemwf.furtherSecond != 0 && s.model->releaseVariables) {
@@ -185,12 +238,17 @@ PassEnd updateData(MainRunState& s, Status& errmes)
     }
     runUpdateDrivers(s, errmes);
     if (errmes.failed()) return PassEnd::tail;
-    if (csifludActs(s, errmes)) return errmes.failed() ? PassEnd::tail : PassEnd::endOfSubinterval;
+    if (csifludActs(s, errmes)) return errmes.failed() ? PassEnd::tail : unusableResults();
     keepValuesForLaterUpdate(s, errmes);
     if (!errmes.failed()) deleteTemporaryBcv(s, errmes);
+    if (errmes.failed()) return PassEnd::tail;
+    if (approximateStepRedone(s, errmes)) return PassEnd::backsolve;
     if (!errmes.failed()) endStep(s, errmes);
     if (errmes.failed()) return PassEnd::tail;
-    return s.RTSIOK == 0 ? PassEnd::endOfSubinterval : PassEnd::tail;
+    if (s.RTSIOK == 0) return unusableResults();
+    // Step 20: the last step of the approximate run hands over to the accurate run.
+    if (approximateRunComplete(s) && cplog7.on == 0) return PassEnd::endOfApproximateRun;
+    return PassEnd::tail;
 }
 
 }  // namespace
@@ -205,6 +263,5 @@ PassEnd updateAndEndStep(MainRunState& s, Status& errmes)
     if (errmes.failed()) return PassEnd::tail;
     const PassEnd end = updateData(s, errmes);
     if (errmes.failed() || end != PassEnd::tail) return end;
-    // (The approximate complementarity run is not started by this program.)
     return newtonRepeat(s, errmes) ? PassEnd::repeatStep : PassEnd::tail;
 }

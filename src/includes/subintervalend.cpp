@@ -1,6 +1,7 @@
 // The tails of the solution and subinterval loops: the end of a solution (the accumulated
 // solution checked against the shocks, its CPU time), the update after the extrapolation
-// once the solutions of a subinterval are done, and the end of a subinterval: its face
+// once the solutions of a subinterval are done (in an accurate complementarity run also
+// the levels reached and the states checked), and the end of a subinterval: its face
 // numbers, the automatic-accuracy verdict that accepts it or has it redone shorter, the
 // convergence check, the data files closed or repositioned, and the fractions of the next
 // subinterval. Writes FRBEG, FRLEN, FREND, SIOK, CONTSI, RTSIOK and the LHS reuse flags of
@@ -160,6 +161,16 @@ void prepareRedo(Status& errmes)
     passed(errmes);
 }
 
+// The accurate complementarity run at the end of its subinterval: the levels the variables
+// reach, then the states of the complementarities checked against those the approximate
+// run found (state errors under automatic accuracy reject the subinterval through CPOK).
+void checkAccurateRunStates(MainRunState& s, Status& errmes)
+{
+    postSimulationLevels(zvinc5::pstlvi, errmes);
+    if (errmes.failed()) return;
+    complementarityStates(s, "end-subint", errmes);
+}
+
 }  // namespace
 
 void endOfSolution(MainRunState& s, Status& errmes)
@@ -183,15 +194,16 @@ void afterLastSolution(MainRunState& s, Status& errmes)
     const bool due = ((yqpf1.KSINT < yqpf1.NSUBIN || s.run.DOUD != 0) && s.XSOLN != 0) ||
                      (yqpf1.NMSTSL == 1 && s.run.DOUD != 0 && approximateEnds);
     stepEnd.extrapolatedUpdate = due ? 1 : 0;
-    if (!due) return;
-    ExtrapolatedUpdateResults out;
-    yqudex(extrapolatedUpdateRun(s), out, errmes);
-    if (passed(errmes)) return;
-    std::copy(out.histogram.begin(), out.histogram.end(), stepEnd.dataFigures.begin());
-    if (!out.subintervalAcceptable) s.RTSIOK = 0;
-    csifludexsiActs(s, errmes);
-    // (The final levels and the complementarity check of an accurate complementarity run
-    // do not arise: this program does not start such a run.)
+    if (due) {
+        ExtrapolatedUpdateResults out;
+        yqudex(extrapolatedUpdateRun(s), out, errmes);
+        if (passed(errmes)) return;
+        std::copy(out.histogram.begin(), out.histogram.end(), stepEnd.dataFigures.begin());
+        if (!out.subintervalAcceptable) s.RTSIOK = 0;
+        csifludexsiActs(s, errmes);
+        if (errmes.failed() || s.RTSIOK == 0) return;
+    }
+    if (cplog1.accurate != 0) checkAccurateRunStates(s, errmes);
 }
 
 bool endOfSubinterval(MainRunState& s, Status& errmes)

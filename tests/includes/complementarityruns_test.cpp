@@ -157,6 +157,34 @@ TEST_F(ComplementarityRuns, AStepThatCoversNothingOfTheWholeEndsTheRunRatherThan
     EXPECT_EQ(s.trimmedStr(), "E-Approximate run makes no progress");
 }
 
+TEST_F(ComplementarityRuns, TheApproximateRunIsCompleteWhenItHasCoveredTheWhole)
+{
+    struct Case {
+        bool approximate, measured;
+        double before;
+        int32_t KPASS;
+        bool complete;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {true, true, 0.75, 4, false},  // measured: the passes do not count
+        {true, true, 1.0, 1, true},
+        {true, true, nan, 1, true},    // as the pass tail: an unordered fraction ends it
+        {true, false, 1.0, 3, false},  // otherwise the last pass of its solution ends it
+        {true, false, 0.0, 4, true},
+        {false, true, 1.0, 4, false},  // no approximate run in progress
+    };
+    yqpf1.NPASS = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.approximate << c.measured << c.before << " " << c.KPASS);
+        cplog1.approximate = c.approximate ? 1 : 0;
+        cplog2.measured = c.measured ? 1 : 0;
+        cpdbl.before = c.before;
+        yqpf1.KPASS = c.KPASS;
+        EXPECT_EQ(approximateRunComplete(state), c.complete);
+    }
+}
+
 TEST_F(ComplementarityRuns, TheSubintervalLoopEndsAfterAnApproximateRunWithoutAccurateRun)
 {
     struct Case {
