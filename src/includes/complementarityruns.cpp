@@ -253,7 +253,7 @@ void complementarityStates(MainRunState& s, TextView action, Status& errmes)
     s.CPOK = accepted ? 1 : 0;
 }
 
-bool approximateRunComplete(const MainRunState& s)
+bool approximateRunComplete()
 {
     if (cplog1.approximate == 0) return false;
     if (cplog2.measured != 0) return !(cpdbl.before < 1.0);

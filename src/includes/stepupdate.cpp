@@ -247,7 +247,7 @@ PassEnd updateData(MainRunState& s, Status& errmes)
     if (errmes.failed()) return PassEnd::tail;
     if (s.RTSIOK == 0) return unusableResults();
     // Step 20: the last step of the approximate run hands over to the accurate run.
-    if (approximateRunComplete(s) && cplog7.on == 0) return PassEnd::endOfApproximateRun;
+    if (approximateRunComplete() && cplog7.on == 0) return PassEnd::endOfApproximateRun;
     return PassEnd::tail;
 }
 

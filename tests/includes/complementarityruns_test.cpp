@@ -181,7 +181,7 @@ TEST_F(ComplementarityRuns, TheApproximateRunIsCompleteWhenItHasCoveredTheWhole)
         cplog2.measured = c.measured ? 1 : 0;
         cpdbl.before = c.before;
         yqpf1.KPASS = c.KPASS;
-        EXPECT_EQ(approximateRunComplete(state), c.complete);
+        EXPECT_EQ(approximateRunComplete(), c.complete);
     }
 }
 
