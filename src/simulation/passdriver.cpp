@@ -1351,9 +1351,9 @@ void solvePass(Attempt& t)
     Status& errmes = t.errmes;
     const bool firstOfSolution = c.pass == 1 && t.KMSTSL1();
     if (t.firstOfRun()) incpar(t.n, zvinc5::MBNCOL, "MBNCOL", errmes);
-    const bool fromEquationsFile = c.pass == 1 && yqpf1.KSINT <= 1 &&
-                                   (yqpf1.USOEBC != 0 || (firstOfSolution && c.firstPassStored && !c.nonzerosStored));
-    if (!errmes.failed() && fromEquationsFile) storedEquations(t, true);
+    if (!errmes.failed() && c.pass == 1 && yqpf1.KSINT <= 1 &&
+        (yqpf1.USOEBC != 0 || (firstOfSolution && c.firstPassStored && !c.nonzerosStored)))
+        storedEquations(t, true);
     if (!errmes.failed() && c.pass > 1)
         zkto2(" (There are now %i nonzeros in those parts of\\n%s\\n", " ", "   the equations calculated for this step.)",
               " ", NZSTOR, 0, errmes);
@@ -1363,9 +1363,9 @@ void solvePass(Attempt& t)
     PassRhsInput in = c.rhs;
     in.NEWTAN = c.passKind == 'n' ? TextView("n") : c.passKind == 'c' ? TextView("c") : TextView("u");
     in.at.pass = c.pass;
-    // Equations taken from a file were not built on this pass, so no equation code put the
-    // exogenous columns on the shock side: the right-hand sides are formed here.
-    in.forced = fromEquationsFile || (firstOfSolution && c.firstPassStored);
+    // A repeated first pass builds no equations, so no equation code put the exogenous
+    // columns on the shock side: its right-hand sides are formed here from the store.
+    in.forced = firstOfSolution && c.firstPassStored;
     if (!errmes.failed()) yqsim1(in, FullMatrix{values(), rows(), c.colptr, c.ncol}, c.cumcol, c.mstsol, c.debg, errmes);
     if (errmes.failed()) return;
     // A repeated first pass reads its decomposition back unless an old LU file supplies it.

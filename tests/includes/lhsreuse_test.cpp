@@ -71,4 +71,47 @@ TEST_F(LhsReuse, ARedoneSubintervalReusesItsFirstLhsWithTheSameAnswer)
     }
 }
 
+TEST_F(LhsReuse, ARunOnTheEquationsAndBcvFilesOfAnEarlierRunGivesItsAnswer)
+{
+    // The first run writes the files; the second takes its first step's equations and
+    // coefficients from them (no data read on that step) and must reach the same results.
+    for (const char* method :
+         {"method = euler ;\nsteps = 2 ;\n", "method = gragg ;\nsteps = 2 4 6 ;\n",
+          "method = gragg ;\nsteps = 2 4 6 ;\nsubintervals = 2 ;\n", "method = euler ;\nsteps = 2 ;\nm28 = yes ;\n"}) {
+        SCOPED_TRACE(method);
+        const auto writer = run(std::string(method) + "equations file = first ;\nBCV file = first ;\n");
+        ASSERT_EQ(writer.status, 0) << writer.output;
+        const std::vector<float> want = results();
+        const auto reader = run(std::string(method) + "use equations file first ;\nuse bcv file first ;\n");
+        ASSERT_EQ(reader.status, 0) << reader.output;
+        EXPECT_TRUE(shows(reader.output, "Using existing Equations file")) << reader.output;
+        expectSameResults(results(), want);
+    }
+}
+
+TEST_F(LhsReuse, AnEquationsFileThatDoesNotFitTheBcvFileIsRefused)
+{
+    // The Equations and BCV files of the same economy with three sectors.
+    const auxfixture::Model larger =
+        economy::economyModel({"lab", "cap"}, {"agri", "manu", "serv"}, {40.0f, 60.0f, 60.0f, 20.0f, 30.0f, 30.0f});
+    auxfixture::writeAuxiliaryFiles(larger, dir.file("larger"));
+    auxfixture::writeDataFile(larger, dir.file("larger.har"));
+    testing_support::writeText(
+        dir.file("larger.cmf"),
+        "auxiliary files = larger ;\nfile basedata = larger.har ;\nupdated file basedata = largerupd.har ;\nfile summary = largersum.har ;\nverbal description = three sectors ;\n"
+        "equations file = larger ;\nBCV file = larger ;\nmethod = euler ;\nsteps = 1 ;\n" +
+            std::string(kClosure));
+    const auto writer = testing_support::runProgram({"-cmf", "larger.cmf"}, dir.path().string(), "", program());
+    ASSERT_EQ(writer.status, 0) << writer.output;
+    // With the BCV file of the larger run the sets are its own and the run is sound; with
+    // that of the two-sector run the Equations file does not fit the model's sizes.
+    const auto own = run("method = euler ;\nsteps = 1 ;\nuse equations file larger ;\nuse bcv file larger ;\n");
+    EXPECT_EQ(own.status, 0) << own.output;
+    const auto base = run("method = euler ;\nsteps = 1 ;\nequations file = first ;\nBCV file = first ;\n");
+    ASSERT_EQ(base.status, 0) << base.output;
+    const auto r = run("method = euler ;\nsteps = 1 ;\nuse equations file larger ;\nuse bcv file first ;\n");
+    EXPECT_RUN(r, 1, "Is count mismatch between some features of the",
+               "Equations file being used and the Auxiliary files.", "E-Eq file not compatible with Auxiliary files");
+}
+
 }  // namespace
