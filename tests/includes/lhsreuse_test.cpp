@@ -74,14 +74,18 @@ TEST_F(LhsReuse, ARedoneSubintervalReusesItsFirstLhsWithTheSameAnswer)
 TEST_F(LhsReuse, ARunOnTheEquationsAndBcvFilesOfAnEarlierRunGivesItsAnswer)
 {
     // The first run writes the files; the second takes its first step's equations and
-    // coefficients from them (no data read on that step) and must reach the same results.
+    // coefficients from them (no data read on that step); both reach the results of the
+    // run without such files.
     for (const char* method :
          {"method = euler ;\nsteps = 2 ;\n", "method = gragg ;\nsteps = 2 4 6 ;\n",
           "method = gragg ;\nsteps = 2 4 6 ;\nsubintervals = 2 ;\n", "method = euler ;\nsteps = 2 ;\nm28 = yes ;\n"}) {
         SCOPED_TRACE(method);
+        const auto plain = run(method);
+        ASSERT_EQ(plain.status, 0) << plain.output;
+        const std::vector<float> want = results();
         const auto writer = run(std::string(method) + "equations file = first ;\nBCV file = first ;\n");
         ASSERT_EQ(writer.status, 0) << writer.output;
-        const std::vector<float> want = results();
+        expectSameResults(results(), want);
         const auto reader = run(std::string(method) + "use equations file first ;\nuse bcv file first ;\n");
         ASSERT_EQ(reader.status, 0) << reader.output;
         EXPECT_TRUE(shows(reader.output, "Using existing Equations file")) << reader.output;
