@@ -149,9 +149,12 @@ void simulatePass(MainRunState& s, Status& errmes)
 }
 
 // A structurally singular LHS that the solve modified: the run goes on as one one-pass
-// solution, without extrapolation, complementarity runs or Newton corrections.
+// solution, without extrapolation, complementarity runs or Newton corrections. The solve
+// ended automatic accuracy; the run's own record of it goes too, so that the end of the
+// simulation does not write the solution the backsolve already wrote.
 void continueAsOnePassSolution(MainRunState& s)
 {
+    cplog4.on = 0;
     yqpf1.NPASS = 1;
     s.method.steps[1] = s.method.steps[2] = 0;
     s.NSOLT = 2;
