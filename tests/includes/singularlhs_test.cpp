@@ -52,4 +52,19 @@ TEST_F(SingularLhs, TheRunStopsOrSolvesTheModifiedSystemAsAsked)
     }
 }
 
+TEST_F(SingularLhs, ANumericallySingularFirstPassEndsTheRunEvenUnderAutomaticAccuracy)
+{
+    // Both sectors use labour and capital in the same proportions, so with the prices of
+    // the goods exogenous the factor prices are not determined: the LHS is singular on
+    // the first pass, where a shorter subinterval cannot help.
+    model = economy::economyModel({"lab", "cap"}, {"agri", "manu"}, {40.0f, 60.0f, 20.0f, 30.0f});
+    auxfixture::writeAuxiliaryFiles(model, program());
+    auxfixture::writeDataFile(model, dir.file("base.har"));
+    const auto r = runWith("exogenous p xfs(\"lab\") ;\nrest endogenous ;\nshock p(\"agri\") = 10 ;\n",
+                           "method = gragg ;\nsteps = 2 4 6 ;\nautomatic accuracy = yes ;\n");
+    EXPECT_RUN(r, 1, "Left-hand-side matrix is NUMERICALLY singular.", "E-LHS numerically singular",
+               "(The program terminated with an error.)");
+    EXPECT_FALSE(shows(r.output, "Will redo this subinterval")) << r.output;
+}
+
 }  // namespace
