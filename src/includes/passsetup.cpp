@@ -188,11 +188,14 @@ void settleKeepZeros(MainRunState& s)
 
 // Exogenous columns go to the shock side while the equations are built, except when the
 // LHS comes from an old Equations file, on the first step of a simulation that solves no
-// equations, and under debug option 12.
+// equations, on the step whose equations are written to a new Equations file (the file
+// holds every condensed column, as a later run reads it), and under debug option 12.
 void settleExogenousColumns(MainRunState& s)
 {
     const bool firstStep = s.KSTEPA == 1 && yqpf1.KMSTSL == 1 && yqpf1.KSINT == 1;
-    const bool off = (yqpf1.KSINT == 1 && yqpf1.USOEBC != 0) || (firstStep && s.options.SIMNEQ != 0) || yqdebg(12) != 0;
+    const bool writesEquations = firstStep && s.KTRY == 1 && s.files.writeEquations;
+    const bool off = (yqpf1.KSINT == 1 && yqpf1.USOEBC != 0) || (firstStep && s.options.SIMNEQ != 0) ||
+                     writesEquations || yqdebg(12) != 0;
     s.zvotl3 = off ? 0 : 1;
 }
 

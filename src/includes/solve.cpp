@@ -129,6 +129,13 @@ void simulatePass(MainRunState& s, Status& errmes)
     c.NSUBTO = zvinc5::NSUBTO;
     c.rscal = zvinc5::rscal;
     c.cscal = zvinc5::cscal;
+    // A redone subinterval's first pass repeats the first attempt's: its decomposition is
+    // read back from the pivot work file and its shocked-column entries from the EWK file.
+    c.firstPassStored = s.REDOLHS != 0;
+    c.nonzerosStored = s.LHSSVD != 0;
+    c.STRHNZ = s.NZLHS;
+    c.equationsUnit = yqun1(unitword::EQSUN);
+    c.ewkUnit = yqun1(unitword::EWKUN);
     c.pwkUnit = yqlg1(kPivotWorkOpen) != 0 ? yqun1(unitword::PWKUN) : 0;
     c.solutionUnit = yqun1(unitword::SLNUN);
     c.debg = yqdebg.view();
@@ -142,9 +149,12 @@ void simulatePass(MainRunState& s, Status& errmes)
 }
 
 // A structurally singular LHS that the solve modified: the run goes on as one one-pass
-// solution, without extrapolation, complementarity runs or Newton corrections.
+// solution, without extrapolation, complementarity runs or Newton corrections. The solve
+// ended automatic accuracy; the run's own record of it goes too, so that the end of the
+// simulation does not write the solution the backsolve already wrote.
 void continueAsOnePassSolution(MainRunState& s)
 {
+    cplog4.on = 0;
     yqpf1.NPASS = 1;
     s.method.steps[1] = s.method.steps[2] = 0;
     s.NSOLT = 2;

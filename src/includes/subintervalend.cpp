@@ -150,13 +150,20 @@ void reportSubintervalCpu(const MainRunState& s, Status& errmes)
     }
 }
 
-// Step 18: the subinterval is started again. (Its first pass forms its equations afresh:
-// the solve takes no LHS matrix saved on an earlier attempt, so the reuse flags stay off;
-// with memory sharing the LHS store goes back to the largest sizes reached.)
-void prepareRedo(Status& errmes)
+// Step 18: the subinterval is started again. Its first pass reuses the LHS matrix of the
+// first attempt (decomposition on the pivot work file, shocked-column entries on the EWK
+// file) when the saved entries fit the store and no complementarity run is on; with
+// memory sharing the LHS store goes back to the largest sizes reached.
+void prepareRedo(MainRunState& s, Status& errmes)
 {
     zkto1("\\n +++>  Redoing subinterval number %i.", " ", yqpf1.KSINT, errmes);
-    if (passed(errmes) || yqmemwf.shareMemory == 0) return;
+    if (passed(errmes)) return;
+    if (yqdebg(74) == 0 && s.NZLHS <= yqmnz::MMNZ && s.CPLACT == 0) {
+        s.REDOLHS = 1;
+        s.SAVLHS = 0;
+        s.LHSSVD = s.SAVLH0;
+    }
+    if (yqmemwf.shareMemory == 0) return;
     yqmnz::allmnz2("d", yqnzbg.MMNZ, yqnzbg.MMNZ1, yqnzbg.MMNZ2, errmes);
     passed(errmes);
 }
@@ -233,6 +240,6 @@ bool endOfSubinterval(MainRunState& s, Status& errmes)
     }
     reportSubintervalCpu(s, errmes);
     if (errmes.failed() || !automaticAccuracy() || s.SIOK != 0) return false;
-    prepareRedo(errmes);
+    prepareRedo(s, errmes);
     return !errmes.failed();
 }

@@ -1363,6 +1363,9 @@ void solvePass(Attempt& t)
     PassRhsInput in = c.rhs;
     in.NEWTAN = c.passKind == 'n' ? TextView("n") : c.passKind == 'c' ? TextView("c") : TextView("u");
     in.at.pass = c.pass;
+    // A repeated first pass builds no equations, so no equation code put the exogenous
+    // columns on the shock side: its right-hand sides are formed here from the store.
+    in.forced = firstOfSolution && c.firstPassStored;
     if (!errmes.failed()) yqsim1(in, FullMatrix{values(), rows(), c.colptr, c.ncol}, c.cumcol, c.mstsol, c.debg, errmes);
     if (errmes.failed()) return;
     // A repeated first pass reads its decomposition back unless an old LU file supplies it.
