@@ -66,42 +66,6 @@ void prepareExtrapolationFiles(MainRunState& s, Status& errmes)
     }
 }
 
-EndpointRun endpointRun(const MainRunState& s)
-{
-    EndpointRun run;
-    SummaryRun& r = run.summary;
-    r.xacUnit = yqun1(unitword::SLXUN);
-    r.xacOpen = yqlg1(kXacOpen) != 0;
-    r.NMSTSL = yqpf1.NMSTSL;
-    for (int32_t m = 0; m < 3; ++m) r.steps[m] = s.method.steps[static_cast<std::size_t>(m)];
-    r.KSINT = yqpf1.KSINT;
-    r.NSUBIN = yqpf1.NSUBIN;
-    r.automatic = yqrcw1.automatic != 0;
-    r.redo = s.KTRY > yqpf1.KSINT;
-    r.NSUBTO = zvinc5::NSUBTO;
-    r.shlst = zvinc5::shlst;
-    r.shlstLength = shockedListLength();
-    r.SCSHM = yqmemwf.shareMemory != 0;
-    r.codes = &stepEnd.codes;
-    r.figures = &stepEnd.figures;
-    r.vnfga = &zvinc5::vnfga;
-    r.mvxtpc = &zvinc5::mvxtpc;
-    run.KMSTSL = yqpf1.KMSTSL;
-    run.xacComplete = &yqlg1(kXacComplete);
-    run.ensunUnit = yqun1(unitword::ENSUN);
-    run.pnsunUnit = yqun1(unitword::PNSUN);
-    run.ensunOpen = yqlg1(kEnsOpen) != 0;
-    run.pnsunOpen = yqlg1(kPnsOpen) != 0;
-    run.cnd.exists = slnsel.cndWorkFile;
-    run.cnd.selectionOnFile = slnsel.cndHoldsSlxr;
-    run.cnd.name = cndwk.name;
-    run.cnd.listLength = slnsel.nslxls;
-    // The extrapolated total solution becomes the simulation results of the step.
-    run.toResults = [](VecView<float> extsol, Status& errmes) {
-        yqspdv('b', zvinc1::NUMVC, zvinc1::vcstat, extsol, simres0::simres, errmes);
-    };
-    return run;
-}
 
 // Step 7.2: the column of the closing solution extrapolated; on the last subinterval the
 // cumulative solution and the subtotals written once, with the total solution.
@@ -226,6 +190,42 @@ void processColumn(MainRunState& s, int32_t column, int32_t keptLogWord, Status&
 }
 
 }  // namespace
+
+EndpointRun endpointRun(const MainRunState& s)
+{
+    EndpointRun run;
+    SummaryRun& r = run.summary;
+    r.xacUnit = yqun1(unitword::SLXUN);
+    r.xacOpen = yqlg1(kXacOpen) != 0;
+    r.NMSTSL = yqpf1.NMSTSL;
+    for (int32_t m = 0; m < 3; ++m) r.steps[m] = s.method.steps[static_cast<std::size_t>(m)];
+    r.KSINT = yqpf1.KSINT;
+    r.NSUBIN = yqpf1.NSUBIN;
+    r.automatic = yqrcw1.automatic != 0;
+    r.redo = s.KTRY > yqpf1.KSINT;
+    r.NSUBTO = zvinc5::NSUBTO;
+    r.shlst = zvinc5::shlst;
+    r.shlstLength = shockedListLength();
+    r.codes = &stepEnd.codes;
+    r.figures = &stepEnd.figures;
+    r.vnfga = &zvinc5::vnfga;
+    r.mvxtpc = &zvinc5::mvxtpc;
+    run.KMSTSL = yqpf1.KMSTSL;
+    run.xacComplete = &yqlg1(kXacComplete);
+    run.ensunUnit = yqun1(unitword::ENSUN);
+    run.pnsunUnit = yqun1(unitword::PNSUN);
+    run.ensunOpen = yqlg1(kEnsOpen) != 0;
+    run.pnsunOpen = yqlg1(kPnsOpen) != 0;
+    run.cnd.exists = slnsel.cndWorkFile;
+    run.cnd.selectionOnFile = slnsel.cndHoldsSlxr;
+    run.cnd.name = cndwk.name;
+    run.cnd.listLength = slnsel.nslxls;
+    // The extrapolated total solution becomes the simulation results of the step.
+    run.toResults = [](VecView<float> extsol, Status& errmes) {
+        yqspdv('b', zvinc1::NUMVC, zvinc1::vcstat, extsol, simres0::simres, errmes);
+    };
+    return run;
+}
 
 bool closingSolution(const MainRunState& s) { return s.ISEXPT != 0 || (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2); }
 

@@ -21,6 +21,7 @@
 #include "harray/modelrecords.h"
 #include "includes/mainstatus.h"
 #include "includes/passes.h"
+#include "includes/stepend.h"
 #include "model/stores/stores.h"
 #include "results/complementarity.h"
 #include "results/results.h"
@@ -95,32 +96,10 @@ void beginApproximateRun(MainRunState& s, Status& errmes)
 // tables of the total solution are not wanted here.
 EndpointRun approximateEndpointRun(const MainRunState& s)
 {
-    EndpointRun run;
-    SummaryRun& r = run.summary;
-    r.xacUnit = yqun1(unitword::SLXUN);
-    r.xacOpen = yqlg1(kXacOpen) != 0;
-    r.NMSTSL = yqpf1.NMSTSL;
-    for (int32_t m = 0; m < 3; ++m) r.steps[m] = s.method.steps[static_cast<std::size_t>(m)];
-    r.KSINT = yqpf1.KSINT;
-    r.NSUBIN = yqpf1.NSUBIN;
-    r.automatic = yqrcw1.automatic != 0;
-    r.redo = s.KTRY > yqpf1.KSINT;
-    r.NSUBTO = zvinc5::NSUBTO;
-    r.shlst = zvinc5::shlst;
-    r.shlstLength = shockedListLength();
-    r.SCSHM = yqmemwf.shareMemory != 0;
-    r.vnfga = &zvinc5::vnfga;
-    r.mvxtpc = &zvinc5::mvxtpc;
-    run.KMSTSL = yqpf1.KMSTSL;
-    run.xacComplete = &yqlg1(22);
-    run.ensunUnit = yqun1(unitword::ENSUN);
-    run.pnsunUnit = yqun1(unitword::PNSUN);
-    run.ensunOpen = yqlg1(kEnsOpen) != 0;
-    run.pnsunOpen = yqlg1(kPnsOpen) != 0;
-    run.cnd.exists = slnsel.cndWorkFile;
-    run.cnd.selectionOnFile = slnsel.cndHoldsSlxr;
-    run.cnd.name = cndwk.name;
-    run.cnd.listLength = slnsel.nslxls;
+    EndpointRun run = endpointRun(s);
+    run.summary.codes = nullptr;
+    run.summary.figures = nullptr;
+    run.toResults = nullptr;
     return run;
 }
 

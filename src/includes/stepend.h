@@ -31,6 +31,9 @@ struct StepEndRecord {
 };
 inline StepEndRecord stepEnd;
 
+// The endpoint driver's view of the run: the files, the step numbers, the tables of the
+// total solution's accuracy and the hand-over of the extrapolated total solution.
+EndpointRun endpointRun(const MainRunState& state);
 // The closing solution of a subinterval: the extrapolation solution, or solution 2 of a
 // run with one multi-step solution.
 bool closingSolution(const MainRunState& state);

@@ -293,3 +293,12 @@ TEST_F(EconomySimulation, BadRunsEndWithTheirMessage)
 }
 
 }  // namespace
+
+TEST_F(EconomySimulation, SharingMemoryLeavesTheExtrapolatedAnswerUnchanged)
+{
+    const auto r = run("method = gragg ;\nsteps = 2 4 6 ;\n", {"-shm"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const hareader::File sl4 = hareader::read(dir.file("run.sl4"));
+    ASSERT_TRUE(sl4.ok()) << sl4.problems.front();
+    EXPECT_LT(largestRelativeError(solutionResults(sl4), exact()), 1e-5);
+}
