@@ -56,14 +56,33 @@ public:
     }
     // An output path taken by a folder, so the file cannot be opened for writing.
     void block(const std::string& name) { fs::create_directory(dir.file(name)); }
-    // Removes what a case left behind but the model's own files.
+    // The model's Auxiliary files written from a changed description.
+    void changeModel(const std::function<void(auxfixture::Model&)>& change)
+    {
+        change(model);
+        auxfixture::writeAuxiliaryFiles(model, program());
+    }
+    // Removes what a case left behind but the model's own files, which are written afresh.
     void clean()
     {
+        model = economy::economyModel();
+        auxfixture::writeAuxiliaryFiles(model, program());
         for (const auto& entry : fs::directory_iterator(dir.path())) {
             const std::string name = entry.path().filename().string();
             if (name.rfind("economy", 0) == 0 || name == "base.har") continue;
             fs::remove_all(entry.path());
         }
+    }
+    // The first sixteen bytes of the record after the one naming `header` overwritten (past
+    // the two length words between them): the array's descriptor is garbage.
+    void damage(const std::string& name, const std::string& header)
+    {
+        std::vector<unsigned char> bytes = testing_support::readBytes(dir.file(name));
+        const std::string text(bytes.begin(), bytes.end());
+        const size_t at = text.find(header);
+        ASSERT_NE(at, std::string::npos) << header;
+        for (size_t k = at + header.size() + 8; k < at + header.size() + 24 && k < bytes.size(); ++k) bytes[k] = 0xFF;
+        testing_support::writeBytes(dir.file(name), bytes);
     }
     // The file cut to a quarter of its length.
     void truncate(const std::string& name) { fs::resize_file(dir.file(name), fs::file_size(dir.file(name)) / 4); }
@@ -129,6 +148,15 @@ TEST_F(ProgramExits, PassDriverFailuresAndWarnings)
              },
          .shown = {"Read error: the record is damaged or incomplete", "(E-Read error)"},
          .closure = kShockOnly},
+        {.what = "an LU file with a damaged record",
+         .statements = std::string(kEuler2) + kReuseLu,
+         .prepare =
+             [](ProgramExits& t) {
+                 t.runOk(std::string(kEuler2) + kSaveLu);
+                 t.damage("old.lu4", "ORND");
+             },
+         .shown = {"Unequal character variables should have been equal."},
+         .closure = kShockOnly},
         {.what = "a new LU file that cannot be written",
          .statements = std::string(kEuler2) + "save LU file old ;\n",
          .prepare = [](ProgramExits& t) { t.block("old.lu4"); },
@@ -151,6 +179,11 @@ TEST_F(ProgramExits, PassDriverFailuresAndWarnings)
                    "(E-LHS Structurally Singular)"},
          .closure = "exogenous pf pnum ;\nrest endogenous ;\nshock pnum = 10 ;\n",
          .kept = "run.sl4"},
+        {.what = "a variable neither a percentage change nor a change",
+         .statements = kEuler2,
+         .prepare = [](ProgramExits& t) { t.changeModel([](auxfixture::Model& m) { m.variables[0].type = 'x'; }); },
+         .shown = {"Combining solutions for variables of unspecified type is not yet implemented.",
+                   "(E-Not implemented)"}},
     });
 }
 
