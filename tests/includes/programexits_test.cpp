@@ -26,7 +26,8 @@ public:
         std::vector<std::string> shown;              // every text the output must show
         int status = 1;
         std::string closure = kClosure;
-        std::string kept{};  // a file the run must leave behind
+        std::string kept{};    // a file the run must leave behind
+        std::string absent{};  // a file the run must not leave behind
     };
 
     // Runs each case in the same folder, reporting what the output lacks.
@@ -44,6 +45,9 @@ public:
             }
             if (!c.kept.empty()) {
                 EXPECT_TRUE(fs::is_regular_file(dir.file(c.kept))) << c.kept;
+            }
+            if (!c.absent.empty()) {
+                EXPECT_FALSE(fs::exists(dir.file(c.absent))) << c.absent;
             }
             clean();
         }
@@ -221,9 +225,9 @@ TEST_F(ProgramExits, AccuracyFailures)
         {.what = "accuracy too low before the last subinterval",
          .statements = "method = euler ;\nsteps = 1 2 3 ;\nsubintervals = 2 ;\n",
          .shown = {"E-Accuracy too low"},
-         .closure = "exogenous xfs pnum ;\nrest endogenous ;\nshock xfs(\"lab\") = 900 ;\n"},
+         .closure = "exogenous xfs pnum ;\nrest endogenous ;\nshock xfs(\"lab\") = 900 ;\n",
+         .absent = "run.sl4"},
     });
-    EXPECT_FALSE(fs::exists(dir.file("run.sl4")));
 }
 
 TEST_F(ProgramExits, ARedoneSubintervalIsAnnouncedOnItsOwnLine)
