@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "closure/closure.h"
 #include "command/method.h"
 #include "command/optionrecords.h"
 #include "command/runfiles.h"
@@ -74,6 +75,14 @@ EquationsBlock equationsBlock(const MainRunState& s)
     return b;
 }
 
+// What the pass left of the LU files: a file it finished with is closed and not met again.
+void keepLuFileUnits(const PassCall& c)
+{
+    clstat.keepLU = clstat.keepLU && c.oldLuUnit != 0;
+    clstat.oldUnit = c.oldLuUnit;
+    clstat.newLuUnit = c.newLuUnit;
+}
+
 // The simulation of the pass with the LHS matrix in the store; what it changes of the
 // run (a modified singular system becomes an Euler one-pass solution) goes back to it.
 void simulatePass(MainRunState& s, Status& errmes)
@@ -82,6 +91,10 @@ void simulatePass(MainRunState& s, Status& errmes)
     std::vector<int32_t> rowptr(static_cast<size_t>(std::max(s.NCROW, 0)) + 1, 0);
     PassCall c;
     c.USE48 = s.options.USE48 != 0;
+    // The old LU file the closure stage left open and the new one it headed: the run's
+    // first pass reads its decomposition from the one and writes it to the other.
+    c.oldLuUnit = clstat.keepLU ? clstat.oldUnit : 0;
+    c.newLuUnit = clstat.newLuUnit;
     c.SCALEQ = s.method.scaleEquations != 0;
     c.zvotl3 = s.zvotl3 != 0;
     c.passKind = s.shockKind;
@@ -140,6 +153,7 @@ void simulatePass(MainRunState& s, Status& errmes)
     c.solutionUnit = yqun1(unitword::SLNUN);
     c.debg = yqdebg.view();
     yqsim(c, errmes);
+    keepLuFileUnits(c);
     // The pivot work file is deleted after the run's last pass; a pass after it (debug
     // option 161) decomposes afresh.
     if (c.pwkUnit == 0) yqlg1(kPivotWorkOpen) = 0;
