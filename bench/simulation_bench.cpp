@@ -13,36 +13,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cpureport.h"
 #include "support/auxwriter.h"
 #include "support/economy.h"
-
-namespace {
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The program's CPU lines ("[CPU for reads, formulas etc is 1.2E-03 seconds.]") summed by
-// the phase they name.
-std::map<std::string, double> cpuByPhase(const std::string& output)
-{
-    std::map<std::string, double> sums;
-    const std::regex line("\\[(CPU for ([a-z ,]+?)|(Total) CPU) is ([-+0-9.Ee]+) seconds\\.\\]");
-    for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it)
-        sums[(*it)[2].matched ? (*it)[2].str() : (*it)[3].str()] += std::atof((*it)[4].str().c_str());
-    return sums;
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -84,17 +60,14 @@ int main(int argc, char** argv)
     const std::string command = "cd '" + dir.string() + "' && ./economy -cmf run.cmf > run.out 2>&1";
     const int status = std::system(command.c_str());
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const std::string output = readFile((dir / "run.out").string());
+    const std::string output = cpureport::readFile((dir / "run.out").string());
     if (status != 0) {
         std::fprintf(stderr, "The simulation failed (status %d); its output is in %s\n", status,
                      (dir / "run.out").c_str());
         return 1;
     }
-    const std::map<std::string, double> cpu = cpuByPhase(output);
-    const auto phase = [&](const char* name) {
-        const auto it = cpu.find(name);
-        return it == cpu.end() ? 0.0 : it->second;
-    };
+    const std::map<std::string, double> cpu = cpureport::cpuByPhase(output);
+    const auto phase = [&](const char* name) { return cpureport::phase(cpu, name); };
     std::printf("%-28s %10s\n", "phase (CPU, all passes)", "seconds");
     const std::pair<const char*, double> rows[] = {
         {"reads and formulas", phase("reads, formulas etc")},

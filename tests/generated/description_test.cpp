@@ -172,9 +172,12 @@ TEST_F(GeneratedFiles, HoldEveryDatumStrictlyPositiveUnderItsOwnHeader)
         for (float v : a.reals) ASSERT_GT(v, 0.0f);
         for (int32_t v : a.ints) ASSERT_GT(v, 0);
     }
-    const std::string cmf = testing_support::readText(dir.file("vask.cmf"));
-    EXPECT_NE(cmf.find("auxiliary files = vask ;\n"), std::string::npos);
-    EXPECT_NE(cmf.find("file basedata = basedata.har ;\n"), std::string::npos);
+    for (const char* name : {"johansen.cmf", "gragg.cmf"}) {
+        const std::string cmf = testing_support::readText(dir.file(name));
+        EXPECT_NE(cmf.find("auxiliary files = vask ;\n"), std::string::npos) << name;
+        EXPECT_NE(cmf.find("file basedata = basedata.har ;\n"), std::string::npos) << name;
+        EXPECT_NE(cmf.find("rest endogenous ;\n"), std::string::npos) << name;
+    }
     EXPECT_GT(testing_support::readBytes(dir.file("vask.axs")).size(), 0u);
     EXPECT_GT(testing_support::readBytes(dir.file("vask.axt")).size(), 0u);
 }

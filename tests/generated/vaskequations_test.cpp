@@ -32,14 +32,7 @@ namespace {
 
 using vaskequations::SetTables;
 
-SetTables fixtureSets()
-{
-    SetTables t;
-    t.size.assign(vaskfixture::kSets + 1, 0);
-    for (int32_t s = 1; s <= vaskfixture::kSets; ++s) t.size[static_cast<std::size_t>(s)] = vaskfixture::setSize(s);
-    for (int32_t s = 1; s <= vaskfixture::kSubsets; ++s) t.maps[s] = vaskfixture::subsetMap(s);
-    return t;
-}
+SetTables fixtureSets() { return vaskequations::descriptionSets(); }
 
 // The structural rank of the rows and the given columns (renumbered in order) by BTF.
 int32_t structuralRank(const vaskequations::Structure& lhs, const std::vector<int32_t>& columns)
@@ -361,6 +354,7 @@ auxfixture::Model readingModel(const std::vector<int32_t>& unchanged)
     read.erase(std::remove(read.begin(), read.end(), 0), read.end());
     read.insert(read.end(), unchanged.begin(), unchanged.end());
     auxfixture::Model m;
+    m.coefficients.resize(vask_c1::kCoefficients);
     for (int32_t c : read)
         m.ioStatements.push_back({.kind = "rd", .group = c, .object = c, .sets = vaskfixture::coefficientSets(c),
                                   .file = 1, .header = "H" + std::to_string(c), .objectName = "C" + std::to_string(c),
@@ -406,6 +400,10 @@ TEST(VaskUpdateSection, WritesTheUpdatedCoefficientsInSlotOrderAndReadArraysWith
     auxfixture::Model m = readingModel(unchanged);
     vaskequations::appendUpdates(m, 1);
     EXPECT_EQ(m.updateWrites.size(), 131u);
+    for (std::size_t c = 1; c <= m.coefficients.size(); ++c) {
+        const bool updated = std::find(slots.begin(), slots.end(), static_cast<int32_t>(c)) != slots.end();
+        EXPECT_EQ(m.coefficients[c - 1].updated, updated ? 'y' : 'n') << "coefficient " << c;
+    }
     testing_support::TempDir dir;
     auxfixture::writeStatementFile(m, dir.file("budx.axs"));
     unitio::OpenOptions options;
@@ -437,8 +435,8 @@ TEST(VaskUpdateSection, RefusesADescriptionThatCannotFillIt)
     unread.ioStatements.erase(unread.ioStatements.begin() + 5);  // BAS6
     const std::vector<Case> cases = {
         {"too few arrays without update", readingModel(unchangedReads(28)),
-         "the update section writes 29 arrays without an update; the description reads only 28"},
-        {"an updated coefficient not read", unread, "updated coefficient 6 is not read"},
+         "the update section writes 29 arrays without an update; the description reads or computes only 28"},
+        {"an updated coefficient not read", unread, "updated coefficient 6 is neither read nor computed"},
     };
     for (const Case& c : cases) {
         try {

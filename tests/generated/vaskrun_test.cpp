@@ -1,12 +1,13 @@
-// The real program, vask, on the VASK description of the fixture (support/vaskmodel.h):
-// its Auxiliary files beside a copy of the program, its data file and a Command file. The
-// description has sets, subsets, coefficients, data and statement groups but no variables,
-// so a run goes through the preliminary pass and the reads and formulas of formula group 1
-// of the first step, and ends where the closure measures the condensed system. The
-// program's log shows which statement each driver carried out, so the order of the
-// statements in it is the order in which the drivers consumed their records. Damaged data
-// and the Auxiliary files of another model end the run cleanly through the error exit.
+// The real program, vask, on the synthetic VASK description the generator writes (the
+// formula side and the equations side, support/vaskmodel.h and support/vaskequations.h):
+// its Auxiliary files beside a copy of the program, its base data and the Command file of
+// the description with a method. The program's log shows which statement each driver
+// carried out, so the order of the statements in it is the order in which the drivers
+// consumed their records. The Solution file and the updated data are read back with the
+// tests' own Header Array reader. Damaged data and the Auxiliary files of another model
+// end the run cleanly through the error exit.
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -15,56 +16,57 @@
 
 #include "generated/vaskmodel.h"
 #include "includes/program_fixture.h"
+#include "support/hareader.h"
+#include "support/vaskequations.h"
 #include "support/vaskmodel.h"
 
 namespace {
 
-// The fixture as the main program's statement-group schedule takes it: every coefficient
-// is needed by the equations, and each formula group without entries of its own (the
-// fixture gives them none) is taken to compute the last coefficient; so the preliminary
-// pass does only the sets and subsets, and the first step reads every datum and computes
-// every formula.
-auxfixture::Model runnableModel()
+constexpr vaskfixture::DescriptionPart kParts[] = {vaskfixture::formulaSide, vaskequations::equationSide};
+
+// The description, built once: finding its closure takes a while.
+const vaskfixture::Description& description()
 {
-    auxfixture::Model m = vaskfixture::auxiliaryModel();
-    for (auxfixture::Coefficient& c : m.coefficients) c.neededWhenSolving = 'y';
-    const int32_t computed = static_cast<int32_t>(m.coefficients.size());
-    for (auxfixture::Group& g : m.groups)
-        if (g.kind == "fm" && g.entries.empty()) g.entries = {computed};
-    return m;
+    static const vaskfixture::Description d = vaskfixture::describe(kParts);
+    return d;
 }
 
-constexpr int32_t kFrisch = 115;  // read by m00004, divides ALPHA = -1 / FRISCH
-const std::string kFrischHeader = "D115";
+const std::vector<std::string> kJohansen = {"method = johansen ;"};
+const std::vector<std::string> kGragg = {"method = gragg ;", "steps = 2 4 6 ;"};
 
-class VaskRun : public ::testing::Test {
-protected:
-    // Writes, in a folder of its own, the Auxiliary files of `model` beside a copy of the
-    // program, the data file of `data` (the same model unless a case damages it) and a
-    // Command file, and runs the program there.
-    testing_support::RunResult run(const auxfixture::Model& data, const std::string& folder = "run")
-    {
-        const std::string at = place(model, folder);
-        auxfixture::writeDataFile(data, at + "/base.har");
-        return runCommandFile(at, "file basedata = base.har ;\nupdated file basedata = upd.har ;\n");
+// The description's Command file with the method's lines, the shock made `shock`.
+std::string commandFile(const std::vector<std::string>& method, const std::string& shock)
+{
+    std::string text;
+    for (std::string line : description().command) {
+        if (line.starts_with("shock ")) line = line.substr(0, line.find("uniform ")) + "uniform " + shock + " ;";
+        text += line + "\n";
     }
-    // A folder holding a copy of the program with the Auxiliary files of `auxiliary`.
-    std::string place(const auxfixture::Model& auxiliary, const std::string& folder)
-    {
-        const std::string at = dir.file(folder);
-        std::filesystem::create_directory(at);
-        std::filesystem::copy_file(VASK_PROGRAM, at + "/vask");
-        auxfixture::writeAuxiliaryFiles(auxiliary, at + "/vask");
-        return at;
-    }
-    static testing_support::RunResult runCommandFile(const std::string& at, const std::string& files)
-    {
-        testing_support::writeText(at + "/run.cmf", files + "method = euler ;\nsteps = 1 ;\n");
-        return testing_support::runProgram({"-cmf", "run.cmf"}, at, "", at + "/vask");
-    }
-    auxfixture::Model model = runnableModel();
-    testing_support::TempDir dir;
-};
+    for (const std::string& line : method) text += line + "\n";
+    return text;
+}
+
+// A folder holding a copy of the program with the Auxiliary files of `auxiliary`.
+std::string place(const testing_support::TempDir& dir, const auxfixture::Model& auxiliary, const std::string& folder)
+{
+    const std::string at = dir.file(folder);
+    std::filesystem::create_directory(at);
+    std::filesystem::copy_file(VASK_PROGRAM, at + "/vask");
+    auxfixture::writeAuxiliaryFiles(auxiliary, at + "/vask");
+    return at;
+}
+
+// Runs the program in `folder` on the description with the base data of `data` (the
+// description's own unless a case damages it).
+testing_support::RunResult run(const testing_support::TempDir& dir, const auxfixture::Model& data,
+                               const std::string& folder, const std::vector<std::string>& method,
+                               const std::string& shock = "1")
+{
+    const std::string at = place(dir, description().model, folder);
+    auxfixture::writeDataFile(data, at + "/basedata.har");
+    testing_support::writeText(at + "/run.cmf", commandFile(method, shock));
+    return testing_support::runProgram({"-cmf", "run.cmf"}, at, "", at + "/vask");
+}
 
 // The passes and the statements carried out, in output order: "pass" for the start of a
 // pass, "set S" for a SET statement of set S, "subset S of B" for a SUBSET statement,
@@ -86,22 +88,19 @@ std::vector<std::string> statementSequence(const std::string& output)
 
 std::string setName(int32_t set) { return "SET" + std::string(set < 10 ? "0" : "") + std::to_string(set); }
 
-// What the fixture's records make the drivers carry out: on the preliminary pass the SET
-// and SUBSET statements (reads wait for the first step), on the first step the READ
+// What the description's records make the drivers carry out: on the preliminary pass the
+// SET and SUBSET statements (reads wait for the first step), on the first step the READ
 // statements (the sets are formed and are not reported again).
 std::vector<std::string> expectedSequence(const auxfixture::Model& m)
 {
-    std::vector<vaskfixture::Record> records = vaskfixture::setupRecords();
-    for (const auto& part : {vaskfixture::readAndFormulaRecords(), vaskfixture::firstGroupRecords()})
-        records.insert(records.end(), part.begin(), part.end());
     std::vector<std::string> preliminary{"pass"}, firstStep{"pass"};
-    for (const vaskfixture::Record& r : records) {
+    for (const vaskfixture::Record& r : vaskfixture::passRecords()) {
         if (r.kind == "st") {
             preliminary.push_back("set " + setName(r.number));
         } else if (r.kind == "ss") {
             const vaskfixture::SubsetShape shape = vaskfixture::subsetShape(r.number);
             preliminary.push_back("subset " + setName(shape.small) + " of " + setName(shape.big));
-        } else {
+        } else if (r.kind == "rd") {
             firstStep.push_back("read " + m.coefficients[static_cast<std::size_t>(r.number - 1)].name);
         }
     }
@@ -112,20 +111,99 @@ std::vector<std::string> expectedSequence(const auxfixture::Model& m)
 // The text from the first step's banner on.
 std::string firstStep(const std::string& output) { return output.substr(std::min(output.find("Beginning pass number 1"), output.size())); }
 
+// One Johansen run with a uniform shock of 1, shared by the tests that look at it.
+class VaskRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = new testing_support::TempDir;
+        result = new testing_support::RunResult(run(*dir, description().model, "johansen", kJohansen));
+        at = dir->file("johansen") + "/";
+    }
+    static void TearDownTestSuite()
+    {
+        delete result;
+        delete dir;
+    }
+    static testing_support::TempDir* dir;
+    static testing_support::RunResult* result;
+    static std::string at;
+};
+testing_support::TempDir* VaskRun::dir = nullptr;
+testing_support::RunResult* VaskRun::result = nullptr;
+std::string VaskRun::at;
+
 TEST_F(VaskRun, DriversCarryOutTheStatementsOfTheirRecordsInModelOrder)
 {
-    const auto r = run(model);
-    EXPECT_EQ(statementSequence(r.output), expectedSequence(model)) << r.output;
-    // Formula group 1 of the first step: the formulas are computed, the first-step-only
-    // ones among them.
+    const testing_support::RunResult& r = *result;
+    EXPECT_EQ(statementSequence(r.output), expectedSequence(description().model)) << r.output;
+    // The first step computes the formulas, the first-step-only ones among them.
     const std::string step = firstStep(r.output);
     for (const std::string& name : generated::vaskModel().firstStepOnlyFormulas)
         EXPECT_TRUE(shows(step, " Formula for '" + name + "'")) << name << "\n" << step;
     EXPECT_LT(step.find(" Formula for 'IMPORTS'"), step.find(" Formula for 'ALPHA'"));
-    // Without variables the run ends at the closure, through the error exit.
-    EXPECT_RUN(r, 1, "(E-No vectors in condensed system)", "(ERROR RETURN FROM ROUTINE: YQPREQ)",
-               "(ERROR RETURN FROM ROUTINE: YQPROG)", "(The program terminated with an error.)");
+    // Every equation is satisfied: the LHS is invertible for the closure.
+    EXPECT_RUN(r, 0, "(Final solution written to Solution file.)", "(The program has completed without error.)");
+    EXPECT_FALSE(shows(r.output, "is not satisfied very accurately")) << r.output;
 }
+
+TEST_F(VaskRun, WritesASolutionFileAndUpdatedDataThatAnIndependentReaderReads)
+{
+    ASSERT_EQ(result->status, 0) << result->output;
+    const hareader::File solution = hareader::read(at + "run.sl4");
+    ASSERT_TRUE(solution.ok()) << solution.problems.front();
+    const hareader::Array* endogenous = solution.find("ORND");
+    const hareader::Array* cumulative = solution.find("CUMS");
+    ASSERT_TRUE(endogenous && cumulative);
+    int64_t rows = 0;
+    for (int32_t n : endogenous->ints) rows += n;
+    EXPECT_EQ(static_cast<int64_t>(cumulative->reals.size()), rows);
+    EXPECT_TRUE(std::any_of(cumulative->reals.begin(), cumulative->reals.end(), [](float v) { return v != 0.0f; }));
+
+    // Every datum is on the updated data; some of the updated ones moved with the shock.
+    const hareader::File base = hareader::read(at + "basedata.har");
+    const hareader::File updated = hareader::read(at + "run.upd");
+    ASSERT_TRUE(base.ok() && updated.ok());
+    int32_t moved = 0;
+    for (const hareader::Array& a : base.arrays) {
+        const hareader::Array* u = updated.find(a.header);
+        ASSERT_NE(u, nullptr) << a.header;
+        EXPECT_EQ(u->dims, a.dims) << a.header;
+        moved += u->reals != a.reals;
+    }
+    EXPECT_GT(moved, 0);
+}
+
+// A zero shock by Gragg's method with 2, 4 and 6 steps and extrapolation: every result is
+// 0, and every array of the updated data equals its input bit for bit.
+TEST_F(VaskRun, AZeroShockLeavesTheDataAsTheyWereAndEveryResultZero)
+{
+    const auto r = run(*dir, description().model, "gragg", kGragg, "0");
+    EXPECT_RUN(r, 0, "(The program has completed without error.)");
+    EXPECT_FALSE(shows(r.output, "is not satisfied very accurately")) << r.output;
+    const std::string at = dir->file("gragg") + "/";
+    const hareader::File solution = hareader::read(at + "run.sl4");
+    ASSERT_TRUE(solution.ok()) << solution.problems.front();
+    for (const char* header : {"CUMS", "LINA"}) {
+        const hareader::Array* a = solution.find(header);
+        ASSERT_NE(a, nullptr) << header;
+        EXPECT_FALSE(a->reals.empty()) << header;
+        for (float v : a->reals) ASSERT_EQ(v, 0.0f) << header;
+    }
+    const hareader::File base = hareader::read(at + "basedata.har");
+    const hareader::File updated = hareader::read(at + "run.upd");
+    ASSERT_TRUE(base.ok() && updated.ok());
+    for (const hareader::Array& a : base.arrays) {
+        const hareader::Array* u = updated.find(a.header);
+        ASSERT_NE(u, nullptr) << a.header;
+        ASSERT_EQ(u->reals.size(), a.reals.size()) << a.header;
+        EXPECT_EQ(std::memcmp(u->reals.data(), a.reals.data(), a.reals.size() * sizeof(float)), 0) << a.header;
+        EXPECT_EQ(u->ints, a.ints) << a.header;
+    }
+}
+
+constexpr int32_t kFrisch = 115;  // read by m00004, divides ALPHA = -1 / FRISCH
+const std::string kFrischHeader = "D115";
 
 TEST_F(VaskRun, DamagedDataEndTheRunWithTheErrorOfTheStatementThatMetThem)
 {
@@ -144,19 +222,21 @@ TEST_F(VaskRun, DamagedDataEndTheRunWithTheErrorOfTheStatementThatMetThem)
          [](auxfixture::Model& m) {
              std::erase_if(m.ioStatements, [](const auxfixture::IoStatement& s) { return s.header == kFrischHeader; });
          },
-         {"Reading 'C00115' There is no header 'D115' on the file.", "(E-HEADER NOT FOUND)",
-          "(Could not read 'C00115' from header 'D115' of file BASEDATA (base.har).)",
+         {"Reading 'FRISCH' There is no header 'D115' on the file.", "(E-HEADER NOT FOUND)",
+          "(Could not read 'FRISCH' from header 'D115' of file BASEDATA (basedata.har).)",
           "(ERROR RETURN FROM ROUTINE: M00004)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
-        auxfixture::Model data = model;
+        auxfixture::Model data = description().model;
         c.damage(data);
-        const auto r = run(data, c.folder);
+        const auto r = run(*dir, data, c.folder, kJohansen);
         EXPECT_RUN(r, 1, "(ERROR RETURN FROM ROUTINE: YQPROG)", "(The program terminated with an error.)");
         for (const std::string& t : c.shown) EXPECT_TRUE(shows(r.output, t)) << "missing: " << t << "\n" << r.output;
         // The run stopped there: the datum m00004 reads after ALPHA was not read.
-        EXPECT_FALSE(shows(firstStep(r.output), "Reading 'C00137'")) << r.output;
+        const std::string next = description().model.coefficients[137 - 1].name;
+        EXPECT_TRUE(shows(firstStep(result->output), "Reading '" + next + "'"));  // as the sound run does
+        EXPECT_FALSE(shows(firstStep(r.output), "Reading '" + next + "'")) << r.output;
     }
 }
 
@@ -164,9 +244,11 @@ TEST_F(VaskRun, DamagedDataEndTheRunWithTheErrorOfTheStatementThatMetThem)
 // the run set-up; the first driver meets a statement record that is not its own.
 TEST_F(VaskRun, AnotherModelsAuxiliaryFilesEndTheRunAtTheFirstStatement)
 {
-    const std::string at = place(auxfixture::smallModel(), "other");
+    const std::string at = place(*dir, auxfixture::smallModel(), "other");
     testing_support::writeSmallModelData(at);
-    const auto r = runCommandFile(at, testing_support::kSmallModelFileStatements);
+    testing_support::writeText(at + "/run.cmf", std::string(testing_support::kSmallModelFileStatements) +
+                                                    "method = euler ;\nsteps = 1 ;\n");
+    const auto r = testing_support::runProgram({"-cmf", "run.cmf"}, at, "", at + "/vask");
     EXPECT_RUN(r, 1, "Beginning the preliminary pass", "(E-Expected ST)", "(ERROR RETURN FROM ROUTINE: M00001)",
                "(ERROR RETURN FROM ROUTINE: YQPROG)", "(The program terminated with an error.)");
 }

@@ -798,6 +798,28 @@ auxfixture::IoStatement arrayWrite(const WrittenArray& a, int32_t dataFile, bool
 
 }  // namespace
 
+namespace {
+
+// A formula's array as an update-mode write puts it on the updated data: its values as
+// the formula leaves them, under a header of its own ("F" and the coefficient number).
+WrittenArray formulaArray(const auxfixture::Model& m, int32_t coefficient, int32_t group)
+{
+    const auxfixture::Coefficient& c = m.coefficients.at(static_cast<std::size_t>(coefficient - 1));
+    const std::string digits = std::to_string(coefficient);
+    return {coefficient, c.name, c.sets, c.type, 0, group, "F" + std::string(3 - std::min<std::size_t>(3, digits.size()), '0') + digits};
+}
+
+// (group, coefficient) pairs in statement-group order.
+std::vector<std::pair<int32_t, int32_t>> groupOrder(const std::map<int32_t, int32_t>& groupOf)
+{
+    std::vector<std::pair<int32_t, int32_t>> order;
+    for (const auto& [c, g] : groupOf) order.emplace_back(g, c);
+    std::sort(order.begin(), order.end());
+    return order;
+}
+
+}  // namespace
+
 std::vector<WrittenArray> writtenArrays(const auxfixture::Model& m)
 {
     std::map<int32_t, WrittenArray> reads;
@@ -806,22 +828,44 @@ std::vector<WrittenArray> writtenArrays(const auxfixture::Model& m)
         reads[s.object] = {s.object, s.objectName, s.sets, s.objectType, s.readNumber, s.group, s.header};
     }
     const std::vector<int32_t> slots = updateRecordSlots();
-    std::vector<int32_t> unchanged;
+    // The arrays without an update: the read ones first, then real formula arrays in
+    // statement-group order, each once.
+    std::vector<WrittenArray> unchanged;
     for (const auto& [c, read] : reads)
-        if (std::find(slots.begin(), slots.end(), c) == slots.end()) unchanged.push_back(c);
+        if (std::find(slots.begin(), slots.end(), c) == slots.end()) unchanged.push_back(read);
+    // The statement group of each coefficient's first formula.
+    std::map<int32_t, int32_t> computed;
+    for (std::size_t g = 0; g < m.groups.size(); ++g) {
+        const auxfixture::Group& group = m.groups[g];
+        if (group.kind != "fm" || group.entries.empty() || reads.count(group.entries[0])) continue;
+        const int32_t c = group.entries[0];
+        if (c < 1 || static_cast<std::size_t>(c) > m.coefficients.size()) continue;
+        computed.emplace(c, static_cast<int32_t>(g) + 1);
+    }
+    for (const auto& [group, c] : groupOrder(computed)) {
+        if (m.coefficients[static_cast<std::size_t>(c - 1)].type != 'r') continue;
+        if (std::find(slots.begin(), slots.end(), c) == slots.end()) unchanged.push_back(formulaArray(m, c, group));
+    }
     const auto executorOnly = static_cast<std::size_t>(std::count(slots.begin(), slots.end(), 0));
     if (unchanged.size() < executorOnly)
         throw std::runtime_error("the update section writes " + std::to_string(executorOnly) +
-                                 " arrays without an update; the description reads only " +
+                                 " arrays without an update; the description reads or computes only " +
                                  std::to_string(unchanged.size()));
     std::vector<WrittenArray> arrays;
     std::size_t next = 0;
     for (int32_t c : slots) {
-        const int32_t coefficient = c != 0 ? c : unchanged[next++];
-        const auto at = reads.find(coefficient);
-        if (at == reads.end())
-            throw std::runtime_error("updated coefficient " + std::to_string(coefficient) + " is not read");
-        arrays.push_back(at->second);
+        if (c == 0) {
+            arrays.push_back(unchanged[next++]);
+            continue;
+        }
+        // An updated coefficient is read, or computed on the first step by its formula.
+        if (const auto at = reads.find(c); at != reads.end()) {
+            arrays.push_back(at->second);
+        } else if (const auto f = computed.find(c); f != computed.end()) {
+            arrays.push_back(formulaArray(m, c, f->second));
+        } else {
+            throw std::runtime_error("updated coefficient " + std::to_string(c) + " is neither read nor computed");
+        }
     }
     return arrays;
 }
@@ -855,6 +899,9 @@ std::vector<auxfixture::ExtrapolatedFile> extrapolatedUpdate(const std::vector<W
 void appendUpdates(auxfixture::Model& m, int32_t dataFile)
 {
     const std::vector<WrittenArray> arrays = writtenArrays(m);
+    // The coefficients with an update: their Data Work positions for the multi-step methods.
+    for (int32_t c : updateRecordSlots())
+        if (c != 0) m.coefficients.at(static_cast<std::size_t>(c - 1)).updated = 'y';
     m.updateWrites = updateStatements(arrays, dataFile);
     m.extrapolatedUpdate = extrapolatedUpdate(arrays, dataFile);
 }
@@ -864,6 +911,44 @@ void appendEquationsSide(auxfixture::Model& m)
     m.variables = variables();
     m.equations = equations();
     m.simpleForms = simpleForms();
+}
+
+SetTables descriptionSets()
+{
+    SetTables t;
+    t.size.assign(vaskfixture::kSets + 1, 0);
+    for (int32_t s = 1; s <= vaskfixture::kSets; ++s) t.size[static_cast<std::size_t>(s)] = vaskfixture::setSize(s);
+    for (int32_t s = 1; s <= vaskfixture::kSubsets; ++s) t.maps[s] = vaskfixture::subsetMap(s);
+    return t;
+}
+
+namespace {
+
+// The variable of the first exogenous column: its exogenous components get the shock.
+std::string shockedVariable(const std::vector<int32_t>& exogenous, const SetTables& sets)
+{
+    const Offsets o = offsets(sets);
+    const std::vector<auxfixture::Variable> vars = variables();
+    const int32_t first = *std::min_element(exogenous.begin(), exogenous.end());
+    for (int32_t V = 1; V <= kVariables; ++V) {
+        const auto v = static_cast<std::size_t>(V);
+        if (vars[v - 1].status == 'c' && first <= o.colbf[v] + o.ncp[v]) return vars[v - 1].name;
+    }
+    throw std::runtime_error("exogenous column " + std::to_string(first) + " has no variable");
+}
+
+}  // namespace
+
+void equationSide(vaskfixture::Description& d)
+{
+    appendEquationsSide(d.model);
+    appendUpdates(d.model, 1);
+    const SetTables sets = descriptionSets();
+    const std::vector<int32_t> exogenous = exogenousColumns(lhsStructure(sets), sets);
+    const std::vector<std::string> closure = closureLines(exogenous, sets);
+    d.command.push_back("verbal description = The synthetic VASK model: a uniform shock of 1 ;");
+    d.command.insert(d.command.end(), closure.begin(), closure.end());
+    d.command.push_back("shock " + shockedVariable(exogenous, sets) + " = uniform 1 ;");
 }
 
 }  // namespace vaskequations

@@ -26,6 +26,7 @@
 
 #include "generated/equations/eqdriver.h"
 #include "support/auxwriter.h"
+#include "support/vaskmodel.h"
 
 namespace vaskequations {
 
@@ -77,10 +78,12 @@ struct WrittenArray {
     std::string header;       // its header on the data files
 };
 // The arrays of the update records from the READ statements of `m`: each updated
-// coefficient's own READ, and in the executor-only slots, in slot order, the read
-// coefficients without an update in ascending number. Throws std::runtime_error naming
-// the coefficient when an updated coefficient is not read, or when fewer than 29 read
-// coefficients have no update.
+// coefficient's own READ (or, for one a formula computes on the first step, that
+// formula's array), and in the executor-only slots, in slot order, the read
+// coefficients without an update in ascending number and, when those run out, the real
+// coefficients formulas compute, in statement-group order (under headers "F" and their
+// number). Throws std::runtime_error naming the coefficient when an updated coefficient
+// is not read, or when fewer than 29 arrays without an update exist.
 std::vector<WrittenArray> writtenArrays(const auxfixture::Model& m);
 // The 131 statements, `arrays` in slot order (one per record); `dataFile` is the file the
 // updated data take the place of.
@@ -129,10 +132,18 @@ struct Offsets {
 };
 Offsets offsets(const SetTables& sets);
 
+// The description's sets: vaskfixture's sizes and subset maps.
+SetTables descriptionSets();
+
 // Adds the equations side to `m`: its variables, equations and simple-form terms; and
 // (appendUpdates, after the READ statements are in `m`) the update section and the
-// extrapolated update, the updated data taking the place of file `dataFile`.
+// extrapolated update, the updated data taking the place of file `dataFile`, each
+// updated coefficient marked as having an update.
 void appendEquationsSide(auxfixture::Model& m);
 void appendUpdates(auxfixture::Model& m, int32_t dataFile);
+// The equations side as a part of the description, after the formula side: the sections
+// above (the updated data taking the place of file 1, the base data) and the closure's
+// lines in the Command file.
+void equationSide(vaskfixture::Description& d);
 
 }  // namespace vaskequations

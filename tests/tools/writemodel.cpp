@@ -1,20 +1,29 @@
 // vask_writemodel OUTDIR: writes the synthetic VASK model into OUTDIR from its one
 // description in code: the Auxiliary files vask.axs and vask.axt, the base data
-// basedata.har and the Command file vask.cmf. A description that breaks one of its rules is
-// refused: each broken rule is printed with the object it concerns, nothing is written and
-// the exit status is 1. The numbers are made up; the files are a test fixture.
+// basedata.har and two Command files of the same simulation: johansen.cmf (one step) and
+// gragg.cmf (Gragg's method with 2, 4 and 6 steps and extrapolation). A description that
+// breaks one of its rules is refused: each broken rule is printed with the object it
+// concerns, nothing is written and the exit status is 1. The numbers are made up; the
+// files are a test fixture.
 #include <cstdio>
 #include <exception>
 #include <fstream>
 #include <string>
 
+#include "support/vaskequations.h"
 #include "support/vaskmodel.h"
 
 namespace {
 
 // The parts of the description, in the order they build it. The equations side appends
 // its sections and closure lines after the formula side.
-constexpr vaskfixture::DescriptionPart kParts[] = {vaskfixture::formulaSide};
+constexpr vaskfixture::DescriptionPart kParts[] = {vaskfixture::formulaSide, vaskequations::equationSide};
+
+std::vector<std::string> withMethod(std::vector<std::string> lines, const std::vector<std::string>& method)
+{
+    lines.insert(lines.end(), method.begin(), method.end());
+    return lines;
+}
 
 void writeCommandFile(const std::vector<std::string>& lines, const std::string& path)
 {
@@ -39,7 +48,9 @@ int main(int argc, char** argv)
         if (!faults.empty()) return 1;
         auxfixture::writeAuxiliaryFiles(d.model, dir + "vask");
         auxfixture::writeDataFile(d.model, dir + "basedata.har");
-        writeCommandFile(d.command, dir + "vask.cmf");
+        writeCommandFile(withMethod(d.command, {"method = johansen ;"}), dir + "johansen.cmf");
+        writeCommandFile(withMethod(d.command, {"method = gragg ;", "steps = 2 4 6 ;", "extrapolation accuracy file = yes ;"}),
+                         dir + "gragg.cmf");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vask_writemodel: %s\n", e.what());
         return 1;
