@@ -112,11 +112,12 @@ TEST_F(ProgramExits, EquationsBlockFailures)
                    "structurally singular (see sections 15.1 and 15.2 of ZKD-3), because at least one row or "
                    "column contains no entries."},
          .closure = kEmptyRow},
-        {.what = "an Equations file with a row of zeros is kept",
+        // The Equations file holds the whole system, so it is complete and kept; the
+        // closure's empty row then ends the pass.
+        {.what = "an Equations file is kept when the closure leaves a row empty",
          .statements = equationsFile,
-         .shown = {"Each of the following equations has no coefficients shown: E_num",
-                   "this file cannot be used for simulations.", "(E-One row is zero)",
-                   "(New Equations file is 'eq.eq4'.)"},
+         .shown = {"The endogenous part of each of the following equations has no coefficients shown: E_num",
+                   "(E-One row or column of LHS matrix has no entries)", "(New Equations file is 'eq.eq4'.)"},
          .closure = kEmptyRow,
          .kept = "eq.eq4"},
         {.what = "an Equations file that cannot be written",
