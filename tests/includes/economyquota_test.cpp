@@ -68,14 +68,19 @@ struct QuotaCase {
     const char* name;
     float quota;
     bool binds;
+    const char* statements;
 };
 
 TEST_F(EconomyQuota, SalesFollowTheOutputBelowTheQuotaAndStopAtItWhenItBinds)
 {
-    for (const QuotaCase& c : {QuotaCase{"slack quota", 1000.0f, false}, QuotaCase{"binding quota", 82.0f, true}}) {
+    const char* gragg = "method = gragg ;\nsteps = 2 4 6 ;\n";
+    for (const QuotaCase& c : {QuotaCase{"slack quota", 1000.0f, false, gragg},
+                               QuotaCase{"binding quota", 82.0f, true, gragg},
+                               QuotaCase{"binding in the second of two subintervals", 82.0f, true,
+                                         "method = gragg ;\nsteps = 2 4 6 ;\nsubintervals = 2 ;\n"}}) {
         SCOPED_TRACE(c.name);
         useQuota(c.quota);
-        const auto r = runWith(kQuotaClosure, "method = gragg ;\nsteps = 2 4 6 ;\n");
+        const auto r = runWith(kQuotaClosure, c.statements);
         ASSERT_EQ(r.status, 0) << r.output;
         const hareader::File sl4 = hareader::read(dir.file("run.sl4"));
         ASSERT_TRUE(sl4.ok()) << sl4.problems.front();
@@ -97,6 +102,14 @@ TEST_F(EconomyQuota, SalesFollowTheOutputBelowTheQuotaAndStopAtItWhenItBinds)
         EXPECT_NEAR(updated("EQUO"), sales - outputAfter(), 1e-4);
         // The approximate run sees the state change only when the quota binds.
         EXPECT_EQ(shows(r.output, "State change from 2 to 3"), c.binds) << r.output;
+        // The SLC file's CPINFO: the states, X, E and the quota before and after.
+        const hareader::File slc = hareader::read(dir.file("run.slc"));
+        const hareader::Array* info = slc.find("C001");
+        ASSERT_TRUE(info != nullptr);
+        const std::vector<double> want{2, c.binds ? 3.0 : 2.0, outputBefore(), sales, 0, sales - outputAfter(),
+                                       c.quota, c.quota};
+        ASSERT_EQ(info->reals.size(), want.size());
+        for (size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(info->reals[k], want[k], 1e-4 * std::max(1.0, want[k])) << k;
     }
 }
 
