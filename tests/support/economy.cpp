@@ -24,11 +24,12 @@ void shiftGroups(std::vector<IoStatement>& statements, int32_t first, int32_t sh
         if (st.group >= first) st.group += shift;
 }
 
-IoStatement readOf(int32_t group, int32_t object, const std::string& header, int32_t readNumber, const std::string& label)
+// A READ of a scalar coefficient with an update from BASEDATA.
+IoStatement readOf(int32_t group, int32_t object, const std::string& name, const std::string& header,
+                   int32_t readNumber, const std::string& label)
 {
     return {.kind = "rd", .group = group, .object = object, .sets = {}, .file = 1, .header = header,
-            .updatedHeader = header, .objectName = header == "XQUO" ? "XQUOTA" : "EQUOTA",
-            .readNumber = readNumber, .updated = 'y', .label = label};
+            .updatedHeader = header, .objectName = name, .readNumber = readNumber, .updated = 'y', .label = label};
 }
 
 }  // namespace
@@ -53,11 +54,11 @@ auxfixture::Model quotaEconomyModel(float quota)
     // The variable every model with complementarities carries first: the system sets it
     // exogenous and shocks it by 1 as the first shock.
     m.variables.insert(m.variables.begin(), {.name = "$del_Comp", .sets = {}, .type = 'c', .neededCoefficients = {}});
-    m.coefficients[OUTPUT - 1].levelsOf += 1;
+    m.coefficients[OUTPUT - 1].levelsOf += 1;  // x, one place further on
     m.equations.push_back({"E_cpe", {}});
     m.equations.push_back({"E_cps", {}});
-    const std::vector<IoStatement> reads{readOf(kFirstRead, XQUOTA, "XQUO", 3, "Sales under the quota"),
-                                         readOf(kFirstRead + 1, EQUOTA, "EQUO", 4, "Quota slack")};
+    const std::vector<IoStatement> reads{readOf(kFirstRead, XQUOTA, "XQUOTA", "XQUO", 3, "Sales under the quota"),
+                                         readOf(kFirstRead + 1, EQUOTA, "EQUOTA", "EQUO", 4, "Quota slack")};
     m.ioStatements.insert(m.ioStatements.begin() + 2, reads.begin(), reads.end());
     for (IoStatement w : reads) {
         w.kind = "wr";
