@@ -69,6 +69,7 @@ struct QuotaCase {
     float quota;
     bool binds;
     const char* statements;
+    double tolerance = 1e-4;  // of the results, in per cent or in levels
 };
 
 TEST_F(EconomyQuota, SalesFollowTheOutputBelowTheQuotaAndStopAtItWhenItBinds)
@@ -77,7 +78,8 @@ TEST_F(EconomyQuota, SalesFollowTheOutputBelowTheQuotaAndStopAtItWhenItBinds)
     for (const QuotaCase& c : {QuotaCase{"slack quota", 1000.0f, false, gragg},
                                QuotaCase{"binding quota", 82.0f, true, gragg},
                                QuotaCase{"binding in the second of two subintervals", 82.0f, true,
-                                         "method = gragg ;\nsteps = 2 4 6 ;\nsubintervals = 2 ;\n"}}) {
+                                         "method = gragg ;\nsteps = 2 4 6 ;\nsubintervals = 2 ;\n"},
+                               QuotaCase{"binding, one Euler solution", 82.0f, true, "method = euler ;\nsteps = 40 ;\n", 0.05}}) {
         SCOPED_TRACE(c.name);
         useQuota(c.quota);
         const auto r = runWith(kQuotaClosure, c.statements);
@@ -88,18 +90,18 @@ TEST_F(EconomyQuota, SalesFollowTheOutputBelowTheQuotaAndStopAtItWhenItBinds)
         const double sales = std::min(outputAfter(), static_cast<double>(c.quota));
         ASSERT_EQ(got.count("xq"), 1u);
         ASSERT_EQ(got.count("eq"), 1u);
-        EXPECT_NEAR(got.at("xq")[0], 100 * (sales / outputBefore() - 1), 1e-4);
-        EXPECT_NEAR(got.at("eq")[0], sales - outputAfter(), 1e-4);
+        EXPECT_NEAR(got.at("xq")[0], 100 * (sales / outputBefore() - 1), c.tolerance);
+        EXPECT_NEAR(got.at("eq")[0], sales - outputAfter(), c.tolerance);
         // The quota does not feed back into the economy.
         for (const char* name : {"p", "x", "pf", "y"}) {
             ASSERT_EQ(got.count(name), 1u) << name;
             for (size_t k = 0; k < got.at(name).size(); ++k)
-                EXPECT_NEAR(got.at(name)[k], exact().at(name)[k], 1e-4 * std::max(1.0, std::abs(exact().at(name)[k])))
+                EXPECT_NEAR(got.at(name)[k], exact().at(name)[k], c.tolerance * std::max(1.0, std::abs(exact().at(name)[k])))
                     << name << k;
         }
         // The updated data hold the levels after the change.
-        EXPECT_NEAR(updated("XQUO"), sales, 1e-5 * sales);
-        EXPECT_NEAR(updated("EQUO"), sales - outputAfter(), 1e-4);
+        EXPECT_NEAR(updated("XQUO"), sales, c.tolerance);
+        EXPECT_NEAR(updated("EQUO"), sales - outputAfter(), c.tolerance);
         // The approximate run sees the state change only when the quota binds.
         EXPECT_EQ(shows(r.output, "State change from 2 to 3"), c.binds) << r.output;
         // The SLC file's CPINFO: the states, X, E and the quota before and after.
@@ -109,7 +111,7 @@ TEST_F(EconomyQuota, SalesFollowTheOutputBelowTheQuotaAndStopAtItWhenItBinds)
         const std::vector<double> want{2, c.binds ? 3.0 : 2.0, outputBefore(), sales, 0, sales - outputAfter(),
                                        c.quota, c.quota};
         ASSERT_EQ(info->reals.size(), want.size());
-        for (size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(info->reals[k], want[k], 1e-4 * std::max(1.0, want[k])) << k;
+        for (size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(info->reals[k], want[k], c.tolerance * std::max(1.0, want[k])) << k;
     }
 }
 
