@@ -167,12 +167,20 @@ bool subtotalsMarked(int32_t unit, int32_t TCOL, Status& errmes)
     return true;
 }
 
-// The first-pass shocks of solution `solution` (2 or 3) into `target`; its slice of mstsol cleared.
+// The header of the total shocks of the run: the accurate run of a complementarity
+// simulation takes the shocks of its switched closure.
+TextView shockKey(const PassSetup& setup)
+{
+    return setup.fractions.accurateComplementarity ? TextView("SHCI") : TextView("SHOC");
+}
+
+// The first-pass shocks of solution `solution` (2 or 3) into `target`; its slice of mstsol
+// cleared. They are the same totals as the pass's own, partitioned for that solution.
 bool laterSolutionShocks(const PassSetup& setup, int32_t TCOL, int32_t solution, VecView<float> target,
                          VecView<int32_t> debug, Status& errmes)
 {
     int32_t nshk = 0;
-    if (!totalsRead(setup.shockUnit, "SHOC", nshk, errmes)) return false;
+    if (!totalsRead(setup.shockUnit, shockKey(setup), nshk, errmes)) return false;
     PassPosition at = setup.at;
     at.pass = 1;
     at.solution = solution;
@@ -192,8 +200,7 @@ bool laterSolutionShocks(const PassSetup& setup, int32_t TCOL, int32_t solution,
 void passShockValues(const PassSetup& setup, VecView<int32_t> debug, Status& errmes)
 {
     int32_t nshk = 0;
-    const TextView key = setup.fractions.accurateComplementarity ? TextView("SHCI") : TextView("SHOC");
-    if (totalsRead(setup.shockUnit, key, nshk, errmes)) passShocks(setup, setup.at, nshk, debug, errmes);
+    if (totalsRead(setup.shockUnit, shockKey(setup), nshk, errmes)) passShocks(setup, setup.at, nshk, debug, errmes);
 }
 
 void yqprs(int32_t N, int32_t TCOL, const PassSetup& setup, VecView<int32_t> debug, Status& errmes)
@@ -224,8 +231,7 @@ void yqprs(int32_t N, int32_t TCOL, const PassSetup& setup, VecView<int32_t> deb
             for (int32_t c = 1; c <= TCOL; ++c) xshoc2(c) = xshoc3(c) = 0.0f;
         }
         int32_t nshk = 0;
-        const TextView key = setup.fractions.accurateComplementarity ? TextView("SHCI") : TextView("SHOC");
-        if (!totalsRead(setup.shockUnit, key, nshk, errmes) || !passShocks(setup, at, nshk, debug, errmes))
+        if (!totalsRead(setup.shockUnit, shockKey(setup), nshk, errmes) || !passShocks(setup, at, nshk, debug, errmes))
             return restoreEcho();
     }
     const bool walked = walkShocked(TCOL, [&](int32_t c, int32_t k) {

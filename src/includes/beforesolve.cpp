@@ -126,7 +126,9 @@ SolutionTopRun solutionTopRun(const MainRunState& s)
     run.U = yqpf1.U;
     run.ssl = s.options.SSL;
     run.nsubto = zvinc5::NSUBTO;
-    run.nsol = yqpf1.NMSTSL;
+    // The top is written during the approximate complementarity run; its selections serve the
+    // accurate run, which has the user's solutions.
+    run.nsol = cplog1.approximate != 0 ? cpuser.nsol : yqpf1.NMSTSL;
     run.svx = yqpf1.SVX != 0;
     run.shockUnit = yqun1(unitword::SWKUN);
     run.NSSMP = yqtpsi.NSSMP;

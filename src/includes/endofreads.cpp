@@ -124,7 +124,9 @@ void allocateSimulationArrays(MainRunState& s, Status& errmes)
     const bool S = s.run.EQSOLV != 0;
     const bool general = yqmemwf.shareMemory != 0;
     const bool sol1Shared = yqmemwfGroups[kSOL1].on != 0;
-    const bool twoPoint = sameText(s.method.method, "gragg") || sameText(s.method.method, "midpt");
+    // The accurate complementarity run takes these arrays with the user's method.
+    const auto isTwoPoint = [](TextView method) { return sameText(method, "gragg") || sameText(method, "midpt"); };
+    const bool twoPoint = isTwoPoint(s.method.method) || (cplog1.approximate != 0 && isTwoPoint(cpuser.cpch1));
     const bool subintervals = yqpf1.NSUBIN > 1 || s.automatic0 != 0;
     const auto run = [&errmes](void (*allocate)(int32_t, Status&), bool full, int32_t extent) {
         if (errmes.failed()) return;

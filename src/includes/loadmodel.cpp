@@ -18,6 +18,7 @@
 #include "foundation/errtrace.h"
 #include "foundation/runflags.h"
 #include "harray/harray.h"
+#include "results/complementarity.h"
 #include "tables/memory.h"
 #include "tables/tablecheck.h"
 
@@ -132,6 +133,11 @@ void readTables(MainRunState& state, Status& errmes)
     if (passed(errmes)) return;
     if (h.MODSIM() != 0 || h.flag(6) != 0) {
         yqrxt2(unit, program::kKind, h.MODSIM(), h.EQSOLV(), errmes);
+        if (passed(errmes)) return;
+    }
+    // The tolerances of the complementarities, which their states are judged by.
+    if (zvcomp::NUMCP > 0) {
+        yqcpbt(state.options.cmfInUse != 0, zkcm, errmes);
         if (passed(errmes)) return;
     }
     yqrfe(unit, state.EL2UN, errmes);

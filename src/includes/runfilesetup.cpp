@@ -175,6 +175,8 @@ void closeDataFiles(MainRunState& state, char phase, Status& errmes)
     closing.KSINT = yqpf1.KSINT;
     closing.NSUBIN = yqpf1.NSUBIN;
     closing.keepSubintervalFiles = yqdebg(6) != 0;
+    // The accurate complementarity run reads the subinterval's start data again.
+    closing.complementarityKeeps = cplog1.approximate != 0;
     closing.extrapolation = state.method.extrapolate != 0;
     for (std::size_t k = 0; k < closing.extrapolationUnits.size(); ++k)
         closing.extrapolationUnits[k] = yqun1(unitword::UXUN1 + static_cast<int>(k));

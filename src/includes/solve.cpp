@@ -51,7 +51,9 @@ EquationsBlock equationsBlock(const MainRunState& s)
     b.NSUBIN = yqpf1.NSUBIN;
     b.allocationNumber = nwnz.allocation;
     b.complementarityStarted = cplog2.redo != 0;
-    b.complementarityAll = s.CPLACT != 0 && cplog1.approximate != 0 && cplog1.accurate != 0;
+    // The accurate run of a complementarity simulation follows the approximate run, whose
+    // first pass has written the levels information already.
+    b.complementarityAll = s.CPLACT != 0 && cplog1.accurate != 0;
     b.equationsComputed = s.DOCOEF != 0;
     b.simulating = s.options.SIMNEQ == 0;
     b.equationsFile = s.files.writeEquations;

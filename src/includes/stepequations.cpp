@@ -104,6 +104,11 @@ PassSetup stepShockSetup(MainRunState& s)
     setup.fractions.H = static_cast<float>(s.FRBEG);
     setup.fractions.I = static_cast<float>(s.FRLEN);
     setup.fractions.accurateComplementarity = cplog1.accurate != 0;
+    // The approximate complementarity run measured as a fraction of the whole shocks each
+    // step by its own length: a step shortened to the end of the run or to a change of state.
+    setup.fractions.approximateFraction = cplog1.approximate != 0 && cplog2.measured != 0;
+    setup.fractions.cDone = static_cast<float>(cpdbl.before);
+    setup.fractions.cStep = static_cast<float>(cpdbl.length);
     setup.method = s.method.method;
     setup.newtan = s.shockKind;
     setup.shockUnit = yqun1(unitword::SWKUN);

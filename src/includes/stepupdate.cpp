@@ -78,9 +78,18 @@ void announceUpdate(const MainRunState& s, Status& errmes)
 
 // Step 8: the last step writes the final version (2), or with an extrapolation solution
 // the version of its multi-step solution (KMSTSL + 4); other steps alternate 3 and 4.
+// The last pass of the solution. The approximate complementarity run measured as a fraction
+// of the whole ends with the step that completes it: a redone step adds a pass, so its
+// pass count grows as it goes.
+bool lastPassOfSolution(const MainRunState& s)
+{
+    if (cplog1.approximate != 0 && cplog2.measured != 0) return !(cpdbl.after < 1.0);
+    return s.KSTEPA == s.NPASSD;
+}
+
 int32_t writtenVersion(const MainRunState& s)
 {
-    if (s.KSTEPA == s.NPASSD) return s.XSOLN != 0 ? yqpf1.KMSTSL + 4 : 2;
+    if (lastPassOfSolution(s)) return s.XSOLN != 0 ? yqpf1.KMSTSL + 4 : 2;
     return s.KSTEPA % 2 == 1 ? 3 : 4;
 }
 
@@ -217,7 +226,7 @@ void endStep(MainRunState& s, Status& errmes)
 // Steps 4 to 18: the updates of one step.
 PassEnd updateData(MainRunState& s, Status& errmes)
 {
-    if (yqpf1.NMSTSL == 1 && s.run.DOUD == 0 && s.KSTEPA == s.NPASSD) return PassEnd::tail;
+    if (yqpf1.NMSTSL == 1 && s.run.DOUD == 0 && lastPassOfSolution(s)) return PassEnd::tail;
     if (yqpf1.KSINT == 1 && s.KSTEPA == 1 && yqpf1.KMSTSL == 1) {
         yqrlut(zvinc1::NUMRD, zvinc5::NUMFL, errmes);
         if (passed(errmes)) return PassEnd::tail;

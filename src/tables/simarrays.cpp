@@ -215,8 +215,11 @@ void all_mstsol(int32_t n, Status& errmes)
         errmes = "E-Unexpected NMSTSL";
         return peretm("ALL_MSTSOL", errmes);
     }
+    // During the approximate complementarity run (one Euler solution) the array is made for
+    // the user's solutions, which the accurate run of the same allocation takes.
+    const int32_t solutions = cplog1.approximate != 0 ? std::max(yqpf1.NMSTSL, cpuser.nsol) : yqpf1.NMSTSL;
     allocateNew(mstsol.allocated(), "ALL_MSTSOL", n, MMMSTS, [&](Allocation& a) {
-        a.array(mstsol, {std::max<int64_t>(n, 0), subtotalColumns(), static_cast<int64_t>(yqpf1.NMSTSL)});
+        a.array(mstsol, {std::max<int64_t>(n, 0), subtotalColumns(), static_cast<int64_t>(solutions)});
     }, errmes);
 }
 

@@ -17,7 +17,67 @@ IoStatement writeOf(int32_t group, int32_t object, std::vector<int32_t> sets, co
             .longName = name + " as computed", .objectName = name, .label = name};
 }
 
+// Renumbers the statement groups from `first` on by `shift`.
+void shiftGroups(std::vector<IoStatement>& statements, int32_t first, int32_t shift)
+{
+    for (IoStatement& st : statements)
+        if (st.group >= first) st.group += shift;
+}
+
+// A READ of a scalar coefficient with an update from BASEDATA.
+IoStatement readOf(int32_t group, int32_t object, const std::string& name, const std::string& header,
+                   int32_t readNumber, const std::string& label)
+{
+    return {.kind = "rd", .group = group, .object = object, .sets = {}, .file = 1, .header = header,
+            .updatedHeader = header, .objectName = name, .readNumber = readNumber, .updated = 'y', .label = label};
+}
+
 }  // namespace
+
+auxfixture::Model quotaEconomyModel(float quota)
+{
+    auxfixture::Model m = economyModel();
+    // Two READ groups after the plain economy's reads (groups 3 and 4).
+    constexpr int32_t kFirstRead = 5, kShift = 2;
+    shiftGroups(m.ioStatements, kFirstRead, kShift);
+    m.groups.insert(m.groups.begin() + kFirstRead - 1, {{"rd", {XQUOTA}}, {"rd", {EQUOTA}}});
+    m.reads.push_back({1, "XQUO"});
+    m.reads.push_back({1, "EQUO"});
+    // The quota's equations read its levels and the output values.
+    m.coefficients.push_back({.name = "XQUOTA", .sets = {}, .neededWhenSolving = 'y', .levelsOf = kXq, .updated = 'y'});
+    m.coefficients.push_back({.name = "EQUOTA", .sets = {}, .neededWhenSolving = 'y', .levelsOf = kEq, .updated = 'y'});
+    m.coefficients[OUTPUT - 1].neededWhenSolving = 'y';
+    m.ownCoefficients = kQuotaCoefficients;
+    m.variables.push_back({.name = "xq", .sets = {}, .neededCoefficients = {}, .levelsCoefficient = XQUOTA});
+    m.variables.push_back({.name = "eq", .sets = {}, .type = 'c', .neededCoefficients = {}, .levelsCoefficient = EQUOTA});
+    m.variables.push_back({.name = "dq", .sets = {}, .type = 'c', .neededCoefficients = {}});
+    // The variable every model with complementarities carries first: the system sets it
+    // exogenous and shocks it by 1 as the first shock.
+    m.variables.insert(m.variables.begin(), {.name = "$del_Comp", .sets = {}, .type = 'c', .neededCoefficients = {}});
+    m.coefficients[OUTPUT - 1].levelsOf += 1;  // x, one place further on
+    m.equations.push_back({"E_cpe", {}});
+    m.equations.push_back({"E_cps", {}});
+    const std::vector<IoStatement> reads{readOf(kFirstRead, XQUOTA, "XQUOTA", "XQUO", 3, "Sales under the quota"),
+                                         readOf(kFirstRead + 1, EQUOTA, "EQUOTA", "EQUO", 4, "Quota slack")};
+    m.ioStatements.insert(m.ioStatements.begin() + 2, reads.begin(), reads.end());
+    for (IoStatement w : reads) {
+        w.kind = "wr";
+        w.longName = " ";
+        w.updateMode = true;
+        m.updateWrites.push_back(w);
+        w.updateMode = false;
+        m.extrapolatedUpdate[0].writes.push_back(w);
+    }
+    // Below the quota at the start: the sales are the whole output of the last sector.
+    m.dataValues["XQUO"] = {m.dataValues["HOUS"].back()};
+    m.dataValues["EQUO"] = {0.0f};
+    std::string text = "UssQUOTA";
+    text.resize(43, ' ');
+    text += std::to_string(quota);
+    text.resize(63, ' ');
+    m.complementarities = {{text, {XQUOTA, EQUOTA, kXq, kEq, 0, 0, kDq, 0, 0, 0, 0}}};
+    return m;
+}
 
 auxfixture::Model economyModel() { return economyModel(kFactors, kSectors, kFactorPayments); }
 

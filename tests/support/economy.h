@@ -32,6 +32,10 @@ enum Coefficient : int32_t {
     FACCONT,     // factor content of spending (FAC, SECT, SECT) = FSHR(f,j) * HSHR(k)
     MOBSHR,      // cost shares of the mobile factors (MOB, SECT) = FSHR over the subset
     kCoefficients = MOBSHR,
+    // The quota economy's own: the levels of the quota's variable and expression, read.
+    XQUOTA,      // sales of the last sector under the quota = min(OUTPUT, quota)
+    EQUOTA,      // its expression XQUOTA - OUTPUT, zero while the quota does not bind
+    kQuotaCoefficients = EQUOTA,
 };
 
 // The balanced base data: sector names and factor payments; households spend each
@@ -51,5 +55,19 @@ auxfixture::Model economyModel();
 // sectors, with the factor payments FACINP(f, j), factor fastest.
 auxfixture::Model economyModel(const std::vector<std::string>& factors, const std::vector<std::string>& sectors,
                                const std::vector<float>& payments);
+
+// The same economy with a quota on the sales of its last sector: the levels variable
+// XQUOTA = min(OUTPUT(last), quota) held at or below the quota while the expression
+// EQUOTA = XQUOTA - OUTPUT(last) takes up the slack (a complementarity with an upper
+// bound). Its variables: "$del_Comp" first, which every model with complementarities
+// carries (the system sets it exogenous and shocks it by 1; no equation of this economy
+// uses it), then the plain economy's, then xq (percentage change of XQUOTA), eq (change
+// of EQUOTA) and the dummy dq; its equations E_cpe (the expression) and E_cps (the
+// state's equation: eq = dq below the quota, xq = dq on it) after the plain economy's.
+auxfixture::Model quotaEconomyModel(float quota);
+// The first statement group of the second driver in the quota economy.
+inline constexpr int32_t kFirstGroupOfSecondDriverWithQuota = kFirstGroupOfSecondDriver + 2;
+// The numbers of the quota economy's own variables.
+inline constexpr int32_t kXq = 11, kEq = 12, kDq = 13;
 
 }  // namespace economy

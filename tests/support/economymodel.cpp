@@ -27,15 +27,25 @@ namespace economy {
 
 namespace {
 
+// The quota economy when the Auxiliary files hold its complementarity (its quota comes
+// from there too), else the plain economy.
+bool withQuota() { return zvcomp::NUMCP > 0; }
+
 const auxfixture::Model& description()
 {
-    static const auxfixture::Model model = economyModel();
-    return model;
+    static const auxfixture::Model plain = economyModel();
+    static const auxfixture::Model quota = quotaEconomyModel(0.0f);
+    return withQuota() ? quota : plain;
+}
+int32_t coefficientCount() { return static_cast<int32_t>(description().coefficients.size()); }
+int32_t firstGroupOfSecondDriver()
+{
+    return withQuota() ? kFirstGroupOfSecondDriverWithQuota : kFirstGroupOfSecondDriver;
 }
 
-std::array<Array<float, 7>, kCoefficients + 1> store;  // entry 0 unused
-// The update store: the next values of the coefficients that have updates (FACINP, HOUS).
-std::array<Array<float, 7>, kCoefficients + 1> updateStore;
+std::array<Array<float, 7>, kQuotaCoefficients + 1> store;  // entry 0 unused
+// The update store: the next values of the coefficients that have updates.
+std::array<Array<float, 7>, kQuotaCoefficients + 1> updateStore;
 
 Array<float, 7>& c(int32_t number) { return store[static_cast<std::size_t>(number)]; }
 int32_t size(int32_t set) { return zvinc5::ssz(set); }
@@ -43,7 +53,7 @@ int32_t size(int32_t set) { return zvinc5::ssz(set); }
 void allocateCoefficients(Status& errmes)
 {
     const auxfixture::Model& m = description();
-    for (int32_t k = 1; k <= kCoefficients; ++k) {
+    for (int32_t k = 1; k <= coefficientCount(); ++k) {
         std::array<int64_t, 7> extents{1, 1, 1, 1, 1, 1, 1};
         const std::vector<int32_t>& sets = m.coefficients[static_cast<std::size_t>(k - 1)].sets;
         for (std::size_t d = 0; d < sets.size(); ++d) extents[d] = size(sets[d]);
@@ -62,7 +72,7 @@ void releaseCoefficients(Status&)
 // Copies between a coefficient and the start of the real coefficient memory.
 void copy(bool toMemory, int32_t number, VecView<float> memory, Status& errmes)
 {
-    if (number < 1 || number > kCoefficients) {
+    if (number < 1 || number > coefficientCount()) {
         errmes = "E-Unexpected CSNO";
         return peretm("ECONCP", errmes);
     }
@@ -78,7 +88,7 @@ void copy(bool toMemory, int32_t number, VecView<float> memory, Status& errmes)
 // The update array of coefficient N to the start of the updated-coefficient memory.
 void copyUpdate(int32_t number, VecView<float> memory, Status& errmes)
 {
-    if (number < 1 || number > kCoefficients || !updateStore[static_cast<std::size_t>(number)].allocated()) {
+    if (number < 1 || number > coefficientCount() || !updateStore[static_cast<std::size_t>(number)].allocated()) {
         errmes = "E-Unexpected CSNO";
         return peretm("ECONCU", errmes);
     }
@@ -278,13 +288,30 @@ void walkGroups(MainRunState& s, int32_t first, int32_t last, TextView name, Sta
 //   E_xh(j)    xh(j) - y + p(j)                E_mkt(j)  x(j) - xh(j)
 //   E_fac(f)   xfs(f) - SUM(j, FDSHR(f,j) xf(f,j))
 //   E_num      pnum - SUM(j, HSHR(j) p(j))
-// The condensed variables in model order: p, x, xh, xf, pf, xfs, y, pnum.
-enum CondensedVariable : int32_t { vP = 1, vX, vXh, vXf, vPf, vXfs, vY, vPnum };
+// The quota economy adds, with X = XQUOTA, E = EQUOTA, Q = OUTPUT(last):
+//   E_cpe      eq - X/100 xq + Q/100 (p(last) + x(last))
+//   E_cps      eq - dq below the quota (state 2), xq - dq on it (state 3)
+// The condensed variables in model order: p, x, xh, xf, pf, xfs, y, pnum (xq, eq, dq).
+enum CondensedVariable : int32_t { vP = 1, vX, vXh, vXf, vPf, vXfs, vY, vPnum, vXq, vEq, vDq };
+// The quota economy's "$del_Comp" comes before the plain economy's variables.
+int32_t variableShift() { return withQuota() ? 1 : 0; }
+
+// The quota of the complementarity, from its upper bound's text.
+float quota()
+{
+    return std::stof(zvcomp::cpchar(1).sub(44, 63).trimmedStr());
+}
+// The state at the start of the step: on the quota when X - E exceeds it.
+bool onQuota()
+{
+    return static_cast<double>(c(XQUOTA)(1, 1, 1, 1, 1, 1, 1)) - c(EQUOTA)(1, 1, 1, 1, 1, 1, 1) > quota();
+}
 
 // The full column of component k of condensed variable v: the components of the condensed
 // variables before it, then k.
 int32_t column(int32_t v, int32_t k)
 {
+    v += variableShift();
     int32_t before = 0;
     for (int32_t i = 1; i < v; ++i) before += zvinc1::cvcncp(i);
     return before + k;
@@ -363,6 +390,18 @@ void equations(MainRunState& s, Status& errmes)
         w.add(column(vPnum, 1), 1.0f);
         for (int32_t j = 1; j <= J; ++j) w.add(column(vP, j), -value(HSHR, j));
     });
+    if (withQuota()) {
+        rows(1, [&](int32_t) {  // E_cpe
+            w.add(column(vEq, 1), 1.0f);
+            w.add(column(vXq, 1), -value(XQUOTA, 1) / 100.0f);
+            w.add(column(vP, J), value(OUTPUT, J) / 100.0f);
+            w.add(column(vX, J), value(OUTPUT, J) / 100.0f);
+        });
+        rows(1, [&](int32_t) {  // E_cps
+            w.add(column(onQuota() ? vXq : vEq, 1), 1.0f);
+            w.add(column(vDq, 1), -1.0f);
+        });
+    }
     if (errmes.failed()) peret("ECON03");
 }
 
@@ -373,13 +412,18 @@ void equations(MainRunState& s, Status& errmes)
 // WRITE of the coefficient follows (carried out on the last pass of a solution only).
 enum PriceQuantity : int32_t { kP = 1, kXh = 3, kXf = 4, kPf = 5 };
 
-float result(int32_t variable, int32_t component)
+// The result of a component of a variable by its number in the model's tables.
+float resultOf(int32_t variable, int32_t component)
 {
     const int32_t place = zvinc1::vcwkst(variable) + component - 1;
     return place >= 1 && place <= simres0::simres.size() ? simres0::simres(place) : 0.0f;
 }
+// The same by the plain economy's number.
+float result(int32_t variable, int32_t component) { return resultOf(variable + variableShift(), component); }
 
-void updateCoefficient(MainRunState& s, int32_t number, const std::function<double(int32_t, int32_t)>& percent,
+// `change` gives the percentage change of each element for a product update ('p'), its
+// change for a change update ('c').
+void updateCoefficient(MainRunState& s, int32_t number, char kind, const std::function<double(int32_t, int32_t)>& change,
                        Status& errmes)
 {
     Array<float, 7>& current = c(number);
@@ -392,13 +436,14 @@ void updateCoefficient(MainRunState& s, int32_t number, const std::function<doub
     }
     for (int32_t j = 1; j <= static_cast<int32_t>(extents[1]); ++j)
         for (int32_t i = 1; i <= static_cast<int32_t>(extents[0]); ++i)
-            next(i, j, 1, 1, 1, 1, 1) = static_cast<float>(percent(i, j) / 100.0 * current(i, j, 1, 1, 1, 1, 1));
+            next(i, j, 1, 1, 1, 1, 1) = static_cast<float>(
+                kind == 'p' ? change(i, j) / 100.0 * current(i, j, 1, 1, 1, 1, 1) : change(i, j));
     Dims7 dims{};
     for (std::size_t d = 0; d < 7; ++d) dims[d] = static_cast<int32_t>(extents[d]);
     Vec<float> earlier;
     earlier.allocate({std::max<int64_t>(current.size(), 1)});
     yquda(yqun1(unitword::DWKUN), zvinc1::dwkpos(number), yqpf1.KPASS, yqpf1.NSTEPS, s.method.method, dims, dims,
-          vecView(current.begin(), current.size()), vecView(next.begin(), next.size()), earlier.view(), true, 'p',
+          vecView(current.begin(), current.size()), vecView(next.begin(), next.size()), earlier.view(), true, kind,
           errmes);
     if (errmes.failed()) return peret("ECON05");
     s.io.LLAST = s.KSTEPA == s.NPASSD && cplog1.approximate == 0;
@@ -410,13 +455,17 @@ void updateCoefficient(MainRunState& s, int32_t number, const std::function<doub
 void updates(MainRunState& s, Status& errmes)
 {
     const int32_t F = size(kFac);
-    updateCoefficient(s, FACINP, [F](int32_t f, int32_t j) {
+    updateCoefficient(s, FACINP, 'p', [F](int32_t f, int32_t j) {
         return static_cast<double>(result(kPf, f)) + result(kXf, f + F * (j - 1));
     }, errmes);
     if (errmes.failed()) return;
-    updateCoefficient(s, HOUS, [](int32_t j, int32_t) {
+    updateCoefficient(s, HOUS, 'p', [](int32_t j, int32_t) {
         return static_cast<double>(result(kP, j)) + result(kXh, j);
     }, errmes);
+    if (errmes.failed() || !withQuota()) return;
+    // XQUOTA by xq, EQUOTA by the change eq.
+    updateCoefficient(s, XQUOTA, 'p', [](int32_t, int32_t) { return resultOf(kXq, 1); }, errmes);
+    if (!errmes.failed()) updateCoefficient(s, EQUOTA, 'c', [](int32_t, int32_t) { return resultOf(kEq, 1); }, errmes);
 }
 
 // --- Backsolve ----------------------------------------------------------------------------
@@ -426,7 +475,7 @@ enum ModelVariable : int32_t { kY = 7, kPnum = 8, kRealy = 9 };
 
 void backsolve(MainRunState&, Status& errmes)
 {
-    const auto place = [](int32_t v) { return zvinc1::vcwkst(v); };
+    const auto place = [](int32_t v) { return zvinc1::vcwkst(v + variableShift()); };
     for (int32_t v : {kY, kPnum, kRealy}) {
         if (place(v) < 1 || place(v) > simres0::simres.size()) {
             errmes = "E-Unexpected VCWKST";
@@ -438,11 +487,12 @@ void backsolve(MainRunState&, Status& errmes)
 
 ModelInterface makeInterface()
 {
-    const int32_t groups = static_cast<int32_t>(description().groups.size());
     ModelInterface model;
-    model.readsAndFormulas = {[](MainRunState& s, Status& e) { walkGroups(s, 1, kFirstGroupOfSecondDriver - 1, "ECON01", e); }};
-    model.formulasGroup2 = {
-        [groups](MainRunState& s, Status& e) { walkGroups(s, kFirstGroupOfSecondDriver, groups, "ECON02", e); }};
+    model.readsAndFormulas = {
+        [](MainRunState& s, Status& e) { walkGroups(s, 1, firstGroupOfSecondDriver() - 1, "ECON01", e); }};
+    model.formulasGroup2 = {[](MainRunState& s, Status& e) {
+        walkGroups(s, firstGroupOfSecondDriver(), static_cast<int32_t>(description().groups.size()), "ECON02", e);
+    }};
     model.equations = {equations};
     model.backsolve = backsolve;
     model.updates = {updates};
