@@ -88,6 +88,27 @@ public:
         for (size_t k = at + header.size() + 8; k < at + header.size() + 24 && k < bytes.size(); ++k) bytes[k] = 0xFF;
         testing_support::writeBytes(dir.file(name), bytes);
     }
+    // The last four bytes of the record before the one naming `header` made all ones
+    // (as a real, a NaN; as an integer, -1).
+    void poisonBefore(const std::string& name, const std::string& header)
+    {
+        std::vector<unsigned char> bytes = testing_support::readBytes(dir.file(name));
+        const std::string text(bytes.begin(), bytes.end());
+        const size_t at = text.find(header);
+        ASSERT_NE(at, std::string::npos) << header;
+        ASSERT_GE(at, 12u);
+        // Before the header: its record's length word, then the length word ending the
+        // record before it.
+        for (size_t k = at - 12; k < at - 8; ++k) bytes[k] = 0xFF;
+        testing_support::writeBytes(dir.file(name), bytes);
+    }
+    // Runs `step` with the base data of `data`, then puts the model's own back.
+    void withData(const auxfixture::Model& data, const std::function<void()>& step)
+    {
+        auxfixture::writeDataFile(data, dir.file("base.har"));
+        step();
+        auxfixture::writeDataFile(model, dir.file("base.har"));
+    }
     // The file cut to a quarter of its length.
     void truncate(const std::string& name) { fs::resize_file(dir.file(name), fs::file_size(dir.file(name)) / 4); }
 };
@@ -161,6 +182,29 @@ TEST_F(ProgramExits, PassDriverFailuresAndWarnings)
                  t.damage("old.lu4", "ORND");
              },
          .shown = {"Unequal character variables should have been equal."},
+         .closure = kShockOnly},
+        // A zero factor payment drops entries from the LHS of the Equations file used.
+        {.what = "an LU file whose LHS count differs from the Equations file's",
+         .statements = std::string(kEuler2) + "use equations file zero ;\nuse LU file old ;\n",
+         .prepare =
+             [](ProgramExits& t) {
+                 t.runOk(std::string(kEuler2) + kSaveLu);
+                 t.withData(economy::economyModel({"lab", "cap"}, {"agri", "manu"}, {40.0f, 0.0f, 60.0f, 20.0f}),
+                            [&t] { t.runOk(std::string(kEuler2) + "equations file = zero ;\nBCV file = zero ;\n"); });
+             },
+         .shown = {"%% Cannot use this LU file since the number of LHS nonzeros when LU decomp was calculated is "
+                   "different from the current number of LHS nonzeros.",
+                   "(ERROR RETURN FROM ROUTINE: SGRLU) (E-LHSNZ mismatch on LU file) (ERROR RETURN FROM ROUTINE: YQSIM)"},
+         .closure = kShockOnly},
+        // The last factor value made a NaN.
+        {.what = "an LU file with damaged factors",
+         .statements = std::string(kEuler2) + kReuseLu,
+         .prepare =
+             [](ProgramExits& t) {
+                 t.runOk(std::string(kEuler2) + kSaveLu);
+                 t.poisonBefore("old.lu4", "IR48");
+             },
+         .shown = {"(ERROR RETURN FROM ROUTINE: SGRLU) (E-LU file record SP48 damaged) (ERROR RETURN FROM ROUTINE: YQSIM)"},
          .closure = kShockOnly},
         {.what = "a new LU file that cannot be written",
          .statements = std::string(kEuler2) + "save LU file old ;\n",
