@@ -24,6 +24,7 @@ public:
         std::string statements;                      // after the files and the closure
         std::function<void(ProgramExits&)> prepare{};  // damage done to the folder first
         std::vector<std::string> shown;              // every text the output must show
+        std::vector<std::string> hidden{};           // texts it must not show
         int status = 1;
         std::string closure = kClosure;
         std::string kept{};    // a file the run must leave behind
@@ -43,6 +44,7 @@ public:
             for (const std::string& text : shown) {
                 EXPECT_TRUE(shows(r.output, text)) << "missing: " << text << "\n" << r.output;
             }
+            for (const std::string& text : c.hidden) EXPECT_FALSE(shows(r.output, text)) << text << "\n" << r.output;
             if (!c.kept.empty()) {
                 EXPECT_TRUE(fs::is_regular_file(dir.file(c.kept))) << c.kept;
             }
@@ -141,6 +143,13 @@ TEST_F(ProgramExits, EquationsBlockFailures)
                    "(E-One row or column of LHS matrix has no entries)", "(New Equations file is 'eq.eq4'.)"},
          .closure = kEmptyRow,
          .kept = "eq.eq4"},
+        // The Equations file is the user's input: the failed run keeps it as it was.
+        {.what = "an Equations file used without its BCV file",
+         .statements = std::string(kEuler2) + "use equations file old ;\n",
+         .prepare = [](ProgramExits& t) { t.runOk(std::string(kEuler2) + "equations file = old ;\n"); },
+         .shown = {"**UNABLE TO OPEN FILE 'old.bcv'.", "(E-Unexpected input in non-recovery mode)"},
+         .hidden = {"A fatal error has occurred", "(Incomplete new Equations file has been deleted.)"},
+         .kept = "old.eq4"},
         {.what = "an Equations file that cannot be written",
          .statements = equationsFile,
          .prepare = [](ProgramExits& t) { t.block("eq.eq4"); },
