@@ -110,7 +110,6 @@ void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, const R
         openByStatement(yqun1(unitword::BCVUN), "old", bcv, ".bcv", f.bcv, "E-Could not open BCV file", errmes);
         if (errmes.failed()) return;
         yqlg1(3) = 1;
-        f.reuseBcv = true;
         zkiefn(0, yqun1(unitword::BCVUN), "Using existing Base Coefficient Values file", errmes);
         passOn(errmes);
         return;
@@ -252,7 +251,6 @@ void equationsFromTerminal(const RunFileSettings& s, RunFileNames& f, bool write
         if (passOn(errmes)) return;
         if (ok == 0) return fail("E-BCV file not opened", errmes);
         yqlg1(3) = 1;
-        f.reuseBcv = true;
         return;
     }
 }
