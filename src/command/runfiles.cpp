@@ -95,6 +95,9 @@ void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, const R
                         errmes);
         if (errmes.failed()) return;
         yqlg1(7) = 1;
+        // From here the open Equations file is an input the run keeps, even if the BCV
+        // file then fails to open.
+        f.reuseBcv = true;
         readModelIdentification(yqun1(unitword::EQSUN), f, errmes);
         if (!errmes.failed()) zkiefn(0, yqun1(unitword::EQSUN), "Using existing Equations file", errmes);
         if (passOn(errmes)) return;
@@ -107,7 +110,6 @@ void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, const R
         openByStatement(yqun1(unitword::BCVUN), "old", bcv, ".bcv", f.bcv, "E-Could not open BCV file", errmes);
         if (errmes.failed()) return;
         yqlg1(3) = 1;
-        f.reuseBcv = true;
         zkiefn(0, yqun1(unitword::BCVUN), "Using existing Base Coefficient Values file", errmes);
         passOn(errmes);
         return;
@@ -238,6 +240,7 @@ void equationsFromTerminal(const RunFileSettings& s, RunFileNames& f, bool write
         if (passOn(errmes)) return;
         if (ok == 0) continue;
         yqlg1(7) = 1;
+        f.reuseBcv = true;  // an input from here, kept however the run ends
         readModelIdentification(eq, f, errmes);
         if (errmes.failed()) return;
         const std::string name = f.equations.trimmedStr();
@@ -248,7 +251,6 @@ void equationsFromTerminal(const RunFileSettings& s, RunFileNames& f, bool write
         if (passOn(errmes)) return;
         if (ok == 0) return fail("E-BCV file not opened", errmes);
         yqlg1(3) = 1;
-        f.reuseBcv = true;
         return;
     }
 }

@@ -240,6 +240,25 @@ TEST_F(VaskRun, DamagedDataEndTheRunWithTheErrorOfTheStatementThatMetThem)
     }
 }
 
+// CAPITAL zero in every industry leaves every region's AGGCAP zero: the formulas run on
+// (none divides by it), and the capital revenue equation, whose capital shares divide by
+// AGGCAP, ends the first step with its member's and its driver's trace lines and no
+// Solution file.
+TEST_F(VaskRun, AZeroDivisorInAnEquationEndsTheRunWithTheDivisionByZero)
+{
+    constexpr int32_t kCapital = 20;
+    auxfixture::Model data = description().model;
+    data.dataValues["D020"].assign(vaskfixture::valueCount(kCapital), 0.0f);
+    const auto r = run(*dir, data, "zerocapital", kJohansen);
+    // No entry count for the submatrix: the message follows its heading, then the traces.
+    EXPECT_RUN(r, 1,
+               "Equation 'E_caprev' Submatrix for variable 'curcap' %% Division by zero (when this is not allowed). "
+               "(This occurred while doing a submatrix.) (ERROR RETURN FROM ROUTINE: S00566) (E-Division by zero) "
+               "(ERROR RETURN FROM ROUTINE: M00017) (ERROR RETURN FROM ROUTINE: YQPROG)",
+               "(The program terminated with an error.)");
+    EXPECT_FALSE(std::filesystem::exists(dir->file("zerocapital") + "/run.sl4"));
+}
+
 // The Auxiliary files of another model (the small model of the tests) pass the checks of
 // the run set-up; the first driver meets a statement record that is not its own.
 TEST_F(VaskRun, AnotherModelsAuxiliaryFilesEndTheRunAtTheFirstStatement)

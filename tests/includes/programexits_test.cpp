@@ -24,6 +24,7 @@ public:
         std::string statements;                      // after the files and the closure
         std::function<void(ProgramExits&)> prepare{};  // damage done to the folder first
         std::vector<std::string> shown;              // every text the output must show
+        std::vector<std::string> hidden{};           // texts it must not show
         int status = 1;
         std::string closure = kClosure;
         std::string kept{};    // a file the run must leave behind
@@ -43,6 +44,7 @@ public:
             for (const std::string& text : shown) {
                 EXPECT_TRUE(shows(r.output, text)) << "missing: " << text << "\n" << r.output;
             }
+            for (const std::string& text : c.hidden) EXPECT_FALSE(shows(r.output, text)) << text << "\n" << r.output;
             if (!c.kept.empty()) {
                 EXPECT_TRUE(fs::is_regular_file(dir.file(c.kept))) << c.kept;
             }
@@ -88,6 +90,27 @@ public:
         for (size_t k = at + header.size() + 8; k < at + header.size() + 24 && k < bytes.size(); ++k) bytes[k] = 0xFF;
         testing_support::writeBytes(dir.file(name), bytes);
     }
+    // The last four bytes of the record before the one naming `header` made all ones
+    // (as a real, a NaN; as an integer, -1).
+    void poisonBefore(const std::string& name, const std::string& header)
+    {
+        std::vector<unsigned char> bytes = testing_support::readBytes(dir.file(name));
+        const std::string text(bytes.begin(), bytes.end());
+        const size_t at = text.find(header);
+        ASSERT_NE(at, std::string::npos) << header;
+        ASSERT_GE(at, 12u);
+        // Before the header: its record's length word, then the length word ending the
+        // record before it.
+        for (size_t k = at - 12; k < at - 8; ++k) bytes[k] = 0xFF;
+        testing_support::writeBytes(dir.file(name), bytes);
+    }
+    // Runs `step` with the base data of `data`, then puts the model's own back.
+    void withData(const auxfixture::Model& data, const std::function<void()>& step)
+    {
+        auxfixture::writeDataFile(data, dir.file("base.har"));
+        step();
+        auxfixture::writeDataFile(model, dir.file("base.har"));
+    }
     // The file cut to a quarter of its length.
     void truncate(const std::string& name) { fs::resize_file(dir.file(name), fs::file_size(dir.file(name)) / 4); }
 };
@@ -120,6 +143,13 @@ TEST_F(ProgramExits, EquationsBlockFailures)
                    "(E-One row or column of LHS matrix has no entries)", "(New Equations file is 'eq.eq4'.)"},
          .closure = kEmptyRow,
          .kept = "eq.eq4"},
+        // The Equations file is the user's input: the failed run keeps it as it was.
+        {.what = "an Equations file used without its BCV file",
+         .statements = std::string(kEuler2) + "use equations file old ;\n",
+         .prepare = [](ProgramExits& t) { t.runOk(std::string(kEuler2) + "equations file = old ;\n"); },
+         .shown = {"**UNABLE TO OPEN FILE 'old.bcv'.", "(E-Unexpected input in non-recovery mode)"},
+         .hidden = {"A fatal error has occurred", "(Incomplete new Equations file has been deleted.)"},
+         .kept = "old.eq4"},
         {.what = "an Equations file that cannot be written",
          .statements = equationsFile,
          .prepare = [](ProgramExits& t) { t.block("eq.eq4"); },
@@ -161,6 +191,29 @@ TEST_F(ProgramExits, PassDriverFailuresAndWarnings)
                  t.damage("old.lu4", "ORND");
              },
          .shown = {"Unequal character variables should have been equal."},
+         .closure = kShockOnly},
+        // A zero factor payment drops entries from the LHS of the Equations file used.
+        {.what = "an LU file whose LHS count differs from the Equations file's",
+         .statements = std::string(kEuler2) + "use equations file zero ;\nuse LU file old ;\n",
+         .prepare =
+             [](ProgramExits& t) {
+                 t.runOk(std::string(kEuler2) + kSaveLu);
+                 t.withData(economy::economyModel({"lab", "cap"}, {"agri", "manu"}, {40.0f, 0.0f, 60.0f, 20.0f}),
+                            [&t] { t.runOk(std::string(kEuler2) + "equations file = zero ;\nBCV file = zero ;\n"); });
+             },
+         .shown = {"%% Cannot use this LU file since the number of LHS nonzeros when LU decomp was calculated is "
+                   "different from the current number of LHS nonzeros.",
+                   "(ERROR RETURN FROM ROUTINE: SGRLU) (E-LHSNZ mismatch on LU file) (ERROR RETURN FROM ROUTINE: YQSIM)"},
+         .closure = kShockOnly},
+        // The last factor value made a NaN.
+        {.what = "an LU file with damaged factors",
+         .statements = std::string(kEuler2) + kReuseLu,
+         .prepare =
+             [](ProgramExits& t) {
+                 t.runOk(std::string(kEuler2) + kSaveLu);
+                 t.poisonBefore("old.lu4", "IR48");
+             },
+         .shown = {"(ERROR RETURN FROM ROUTINE: SGRLU) (E-LU file record SP48 damaged) (ERROR RETURN FROM ROUTINE: YQSIM)"},
          .closure = kShockOnly},
         {.what = "a new LU file that cannot be written",
          .statements = std::string(kEuler2) + "save LU file old ;\n",
