@@ -463,6 +463,7 @@ protected:
     void TearDown() override
     {
         for (auto& [c, a] : arrays) vask_c1::reals[static_cast<std::size_t>(c)].deallocate();
+        NationalTerms::TearDown();
     }
     Status both(const generated::equations::EquationPass& p)
     {
