@@ -35,7 +35,7 @@ namespace {
 constexpr int32_t kListKeptSolutions = 123;
 constexpr int32_t kListApproximateSolutions = 132;
 constexpr int32_t kNotMeasured = 182;
-constexpr int32_t kXacOpen = 11, kPnsOpen = 28, kEnsOpen = 29;  // words of yqlg1
+constexpr int32_t kPnsOpen = 28, kEnsOpen = 29;  // words of yqlg1
 
 bool debugOn(int32_t option) { return yqdebg(option) != 0; }
 
