@@ -253,10 +253,7 @@ void writeCumulativeSolution(MainRunState& s, Status& errmes)
 void backsolveAndCombine(MainRunState& s, Status& errmes)
 {
     using namespace zvinc5;
-    if (yqmemwf.furtherSecond != 0 && s.model->allocateVariables) {
-        s.model->allocateVariables(errmes);
-        if (passed(errmes)) return;
-    }
+    if (yqmemwf.furtherSecond != 0 && !runStoreAction(s.model->allocateVariables, errmes)) return;
     prepareExtrapolationFiles(s, errmes);
     if (errmes.failed()) return;
     stepEnd.keptLogWord = s.ECHO1;

@@ -155,10 +155,9 @@ void shareMemoryBeforeSolve(MainRunState& s, Status& errmes)
                yqdebg.view(), errmes);
         if (passed(errmes)) return;
     }
-    if ((shareCoefficients || (yqmemwf.shareMemory != 0 && s.options.SIMNEQ != 0)) && s.model->releaseCoefficients) {
-        s.model->releaseCoefficients(errmes);
-        if (passed(errmes)) return;
-    }
+    if ((shareCoefficients || (yqmemwf.shareMemory != 0 && s.options.SIMNEQ != 0)) &&
+        !runStoreAction(s.model->releaseCoefficients, errmes))
+        return;
     if (yqmemwf.shareMemory != 0) {
         s.keptMMNZ = yqmnz::MMNZ;
         s.keptMMNZ1 = yqmnz::MMNZ1;

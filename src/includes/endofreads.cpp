@@ -156,14 +156,6 @@ void allocateSimulationArrays(MainRunState& s, Status& errmes)
     run(all_scal, S && s.method.scaleEquations != 0 && !general, MMNROW);
 }
 
-// One of the model's store actions, when the model has that store.
-bool runStoreAction(const StoreAction& action, Status& errmes)
-{
-    if (!action) return true;
-    action(errmes);
-    return !passed(errmes);
-}
-
 // The counts of the Equations file of an earlier run must fit the model as the preliminary
 // pass measured it.
 bool equationsFileFits(const MainRunState& s, EquationsFileSizes& sizes, Status& errmes)
@@ -334,10 +326,8 @@ PassEnd endReads(MainRunState& s, Status& errmes)
 
 PassEnd afterPreliminaryPass(MainRunState& s, Status& errmes)
 {
-    if (yqmemwf.shareCoefficients != 0 && yqprei.PRELIM != 0 && s.model->releaseCoefficients) {
-        s.model->releaseCoefficients(errmes);
-        if (passed(errmes)) return PassEnd::tail;
-    }
+    if (yqmemwf.shareCoefficients != 0 && yqprei.PRELIM != 0 && !runStoreAction(s.model->releaseCoefficients, errmes))
+        return PassEnd::tail;
     yqapr1(yqprei.PRELIM, yqprei.third, yqtpri.reals, yqtpri.integers, psimmod2::realsNeeded, psimmod2::integersNeeded,
            yqtpsi.NSSMP, errmes);
     if (passed(errmes)) return PassEnd::tail;

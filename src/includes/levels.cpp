@@ -56,10 +56,7 @@ void checkFirstStepTookClosureAndShocks(const MainRunState& s, TextView closureM
 
 PassEnd takeInitialLevels(MainRunState& s, Status& errmes)
 {
-    if (yqmemwf.furtherFirst != 0 && s.model->releaseUpdates) {
-        s.model->releaseUpdates(errmes);
-        if (passed(errmes)) return PassEnd::tail;
-    }
+    if (yqmemwf.furtherFirst != 0 && !runStoreAction(s.model->releaseUpdates, errmes)) return PassEnd::tail;
     const bool firstStep = s.KSTEPA == 1 && yqpf1.KMSTSL == 1;
     if (firstStep && s.KTRY == 1 && s.levelsResults != 0) {
         if (cplog1.accurate == 0) {

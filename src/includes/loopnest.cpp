@@ -160,10 +160,7 @@ void postsimResults(MainRunState& s, Status& errmes)
     if (yqpostsim1.POSTSIMPASS2 != 0 && s.run.EQSOLV != 0) {
         yqetsp(zvinc5::endsol, simres0::simres, errmes);
         if (passed(errmes)) return;
-        if (s.model->variablesFromResults) {
-            s.model->variablesFromResults(errmes);
-            if (passed(errmes)) return;
-        }
+        if (!runStoreAction(s.model->variablesFromResults, errmes)) return;
     }
     if (yqpostsim1.POSTSIMPASS3 != 0) writeSolutionSets(s, errmes);
 }

@@ -6,6 +6,7 @@
 #include "foundation/errtrace.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
+#include "includes/modelseam.h"
 
 namespace program {
 inline constexpr TextView kName = "YQPROG";
@@ -32,4 +33,13 @@ inline void internalError(TextView status, Status& errmes)
 {
     zkpger(0);
     refuse(status, errmes);
+}
+
+// One of the model's store actions, when the model has that store; false when it failed
+// (the fault passed on).
+inline bool runStoreAction(const StoreAction& action, Status& errmes)
+{
+    if (!action) return true;
+    action(errmes);
+    return !passed(errmes);
 }

@@ -189,10 +189,7 @@ void restoreSharedMemory(MainRunState& s, Status& errmes)
     yqnzbg.MMNZ1 = std::max(yqnzbg.MMNZ1, yqmnz::MMNZ1);
     yqmnz::allmnz("d", s.keptMMNZ, s.keptMMNZ1, errmes);
     if (passed(errmes) || yqmemwf.shareCoefficients == 0) return;
-    if (s.model->allocateCoefficients) {
-        s.model->allocateCoefficients(errmes);
-        if (passed(errmes)) return;
-    }
+    if (!runStoreAction(s.model->allocateCoefficients, errmes)) return;
     yqrwcv(program::kKind, "r", "u", yqun1(unitword::UWUN), s.files.updateWork, yqpf1.KSINT, yqun1(unitword::IWKUN),
            yqtpsi.NSSMP, yqpf1.MMRLR, s.ECHO1 != 0, s.updateWorkOpen, false, yqdebg.view(), errmes);
     passed(errmes);

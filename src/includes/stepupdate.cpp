@@ -209,10 +209,7 @@ PassEnd unusableResults()
 
 void endStep(MainRunState& s, Status& errmes)
 {
-    if (yqmemwf.furtherSecond != 0 && s.model->releaseVariables) {
-        s.model->releaseVariables(errmes);
-        if (passed(errmes)) return;
-    }
+    if (yqmemwf.furtherSecond != 0 && !runStoreAction(s.model->releaseVariables, errmes)) return;
     closeDataFiles(s, 'u', errmes);
     if (passed(errmes)) return;
     float now = 0.0f;
@@ -241,10 +238,8 @@ PassEnd updateData(MainRunState& s, Status& errmes)
         return PassEnd::endOfSubinterval;
     openUpdatedFiles(s, errmes);
     if (errmes.failed()) return PassEnd::tail;
-    if (yqmemwf.furtherFirst != 0 && s.run.UPDMOD != 0 && s.model->allocateUpdates) {
-        s.model->allocateUpdates(errmes);
-        if (passed(errmes)) return PassEnd::tail;
-    }
+    if (yqmemwf.furtherFirst != 0 && s.run.UPDMOD != 0 && !runStoreAction(s.model->allocateUpdates, errmes))
+        return PassEnd::tail;
     runUpdateDrivers(s, errmes);
     if (errmes.failed()) return PassEnd::tail;
     if (csifludActs(s, errmes)) return errmes.failed() ? PassEnd::tail : unusableResults();
