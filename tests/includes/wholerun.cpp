@@ -289,6 +289,11 @@ double WholeRun::judgeResults(const Row& row, const economylevels::Answer& answe
     EXPECT_TRUE(sl4.ok()) << row.solution << ": " << (sl4.problems.empty() ? "" : sl4.problems.front());
     const economylevels::Results got = wholerun::solutionResults(sl4);
     EXPECT_FALSE(got.empty()) << "no results on " << row.solution;
+    if (!row.retained.empty()) {
+        std::set<std::string> names;
+        for (const auto& [name, values] : got) names.insert(name);
+        EXPECT_EQ(names, std::set<std::string>(row.retained.begin(), row.retained.end())) << "the variables with results";
+    }
     const Check& c = row.check;
     wholerun::Claims claims;
     if (c.kind == Kind::claimed)
@@ -368,6 +373,7 @@ void WholeRun::check(const Row& row)
     if (c.kind != Kind::order) {
         runOnce(row, wholerun::expand(row.cmf));
         if (c.kind != Kind::none && !HasFailure()) judgeResults(row, answer);
+        if (row.inspect && !HasFailure()) row.inspect(dir.path());
         return;
     }
     // The same run with each number of steps; the error shrinks with the order.

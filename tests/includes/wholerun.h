@@ -18,6 +18,8 @@
 //   WHOLE_RUN_TABLE(Methods, kRows);
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <optional>
@@ -84,6 +86,10 @@ struct Row {
     std::optional<float> quota{};  // the quota economy with this quota in place of the plain one
     std::string solution = "run.sl4";
     std::string updated = "upd.har";
+    // When given, exactly the variables whose results the Solution file must hold.
+    std::vector<std::string> retained{};
+    // Further checks of the files the run left, in its folder.
+    std::function<void(const std::filesystem::path&)> inspect{};
 };
 
 // The new files of a plain successful run, and the same with an Extrapolation Accuracy file.
