@@ -39,6 +39,18 @@ const std::vector<Row> kMethods = {
             "extrapolation accuracy file = yes ;\n",
      .kept = kOutputsWithXac,
      .check = wholerun::claimed()},
+    {.name = "MidpointExtrapolatesToTheFiguresItClaims",
+     .cmf = "{files}{closure}method = midpoint ;\nsteps = 2 4 6 ;\nextrapolation accuracy file = yes ;\n",
+     .kept = kOutputsWithXac,
+     .check = wholerun::claimed()},
+    {.name = "GraggWithTwoSolutionsExtrapolates",
+     .cmf = "{files}{closure}method = gragg ;\nsteps = 4 6 ;\n",
+     .kept = kOutputs,
+     .check = wholerun::exact(1e-5, 1e-6)},
+    {.name = "MidpointWithTwoSolutionsExtrapolates",
+     .cmf = "{files}{closure}method = midpoint ;\nsteps = 2 4 ;\n",
+     .kept = kOutputs,
+     .check = wholerun::exact(1e-4, 1e-5)},
 };
 WHOLE_RUN_TABLE(Methods, kMethods);
 
