@@ -12,31 +12,33 @@
 
 #include "includes/economy_answer.h"
 #include "includes/economy_fixture.h"
-#include "includes/economy_results.h"
+#include "includes/wholerun.h"
 #include "support/hareader.h"
 
 namespace {
 
-using economyresults::largestRelativeError;
-using economyresults::Results;
-using economyresults::solutionResults;
+using Results = std::map<std::string, std::vector<double>>;
 using economy::kFactorPayments;
+using wholerun::describe;
+using wholerun::solutionResults;
 
 constexpr double kLabourShock = 10.0;
 
-std::string describe(const Results& got, const Results& want)
+// The largest relative difference between the results and the answer over the
+// variables the results hold (for results below 1 per cent, the difference itself);
+// every endogenous variable must be there.
+double largestRelativeError(const Results& got, const Results& want)
 {
-    std::string text;
+    double worst = 0.0;
     for (const auto& [name, values] : got) {
-        text += name + ":";
+        const auto it = want.find(name);
+        if (it == want.end() || it->second.size() != values.size()) return INFINITY;
         for (size_t k = 0; k < values.size(); ++k) {
-            text += " " + std::to_string(values[k]);
-            const auto it = want.find(name);
-            if (it != want.end() && k < it->second.size()) text += " (" + std::to_string(it->second[k]) + ")";
+            const double scale = std::max(std::abs(it->second[k]), 1.0);
+            worst = std::max(worst, std::abs(values[k] - it->second[k]) / scale);
         }
-        text += "\n";
     }
-    return text;
+    return worst;
 }
 
 // The largest difference between the results and the answer, over every result.
