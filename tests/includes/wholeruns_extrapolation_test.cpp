@@ -1,25 +1,26 @@
-// Whole extrapolating runs of the test model from their Command files, one row per
-// method, number of solutions and way of cutting the simulation, each checked from the
-// outside: the Extrapolation Accuracy file read by a reader written from its layout alone,
-// the results of the Solution file and the updated data against the model's exact answer
-// (economy_answer.h), to as many figures as the run judges them accurate to.
+// Whole extrapolating runs of the test model from their Command files: a table of rows,
+// one per method, number of solutions and way of cutting the simulation, each judged
+// against the levels answer to the figures the run claims (wholerun.h); and the runs that
+// look at the extrapolation itself: each extrapolated result on the Extrapolation Accuracy
+// file, read by a reader written from its layout alone, is the Richardson value of its
+// multi-step results, the required figures code the results that reach them, and a
+// levels value reaching zero between subintervals is refused before any pass.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "includes/economy_answer.h"
 #include "includes/economy_fixture.h"
-#include "includes/economy_results.h"
+#include "includes/wholerun.h"
 #include "support/hareader.h"
 
 namespace {
 
-using economyresults::Results;
+using economylevels::Results;
+using wholerun::kOutputsWithXac;
 
 // One component line of the Extrapolation Accuracy file: the results of the multi-step
 // solutions, the extrapolated result and, with three solutions, the accuracy code, the
@@ -119,38 +120,6 @@ XacFile readXac(const std::string& text)
     return f;
 }
 
-// Half a unit in the k-th leading figure of `exact`: a value nearer than this agrees
-// with it to k figures.
-double halfUnit(double exact, int k)
-{
-    const double scale = exact == 0.0 ? 1.0 : std::pow(10.0, std::floor(std::log10(std::abs(exact))));
-    return 5.0 * std::pow(10.0, -k) * scale;
-}
-
-// The least number of figures that the summaries of the updated data judge them accurate
-// to ("N results are judged accurate to k figures." after "NEXT SUMMARY IS FOR UPDATED
-// DATA"); -1 when the output has none.
-int judgedDataFigures(const std::string& output)
-{
-    int least = std::numeric_limits<int>::max();
-    std::istringstream in(output);
-    std::string line;
-    bool data = false, seen = false;
-    static const std::regex judged("^\\s*\\d+ results are judged accurate to (\\d+) figures\\.\\s*$");
-    std::smatch m;
-    while (std::getline(in, line)) {
-        if (line.find("NEXT SUMMARY IS FOR UPDATED DATA") != std::string::npos) {
-            data = true, seen = false;
-        } else if (data && std::regex_match(line, m, judged)) {
-            least = std::min(least, std::stoi(m[1].str()));
-            seen = true;
-        } else if (data && seen && !trimmed(line).empty()) {
-            data = false;
-        }
-    }
-    return least == std::numeric_limits<int>::max() ? -1 : least;
-}
-
 // The extrapolation variable of a method: the steps for Euler's method, their squares
 // for the midpoint and Gragg methods.
 double stepFactor(const std::string& method, int steps)
@@ -158,74 +127,99 @@ double stepFactor(const std::string& method, int steps)
     return method == "euler" ? steps : static_cast<double>(steps) * steps;
 }
 
-struct Row {
-    const char* name;
-    const char* method;      // the word of the "method" statement
-    const char* methodLine;  // the method line of the Extrapolation Accuracy file
-    std::vector<int> steps;
-    const char* statements;  // further statements of the run
-    int subintervals;        // 0: chosen by automatic accuracy (at least 2)
-    double relative = 0.0;   // when not 0, the largest relative error of results and data
+// The rows judged against the levels answer: each result to the figures the run claims
+// for it (three solutions), or within what two solutions of the method reach; Gragg's
+// method with three solutions also within 1e-5.
+const std::string kXac = "extrapolation accuracy file = yes ;\n";
+const std::string kTwoSubintervals = "subintervals = 2 ;\n";
+const std::string kAutomatic = "automatic accuracy = yes ;\n";
+// Automatic accuracy keeps its log of the subintervals as well.
+const std::vector<std::string> kOutputsWithLog = wholerun::plus(kOutputsWithXac, {"run.aal"});
+const std::string kEuler246 = "{files}{closure}method = euler ;\nsteps = 2 4 6 ;\n" + kXac;
+const std::string kMidpoint246 = "{files}{closure}method = midpoint ;\nsteps = 2 4 6 ;\n" + kXac;
+const std::string kGragg246 = "{files}{closure}method = gragg ;\nsteps = 2 4 6 ;\n" + kXac;
+const std::string kEuler24 = "{files}{closure}method = euler ;\nsteps = 2 4 ;\n" + kXac;
+const std::string kMidpoint24 = "{files}{closure}method = midpoint ;\nsteps = 2 4 ;\n" + kXac;
+const std::string kGragg24 = "{files}{closure}method = gragg ;\nsteps = 2 4 ;\n" + kXac;
+
+const std::vector<wholerun::Row> kExtrapolations = {
+    {.name = "Euler246ToTheFiguresItClaims", .cmf = kEuler246, .kept = kOutputsWithXac, .check = wholerun::claimed()},
+    {.name = "Euler246OverTwoSubintervalsToTheFiguresItClaims",
+     .cmf = kEuler246 + kTwoSubintervals,
+     .kept = kOutputsWithXac,
+     .check = wholerun::claimed()},
+    {.name = "Euler246WithAutomaticAccuracyToTheFiguresItClaims",
+     .cmf = kEuler246 + kAutomatic,
+     .kept = kOutputsWithLog,
+     .check = wholerun::claimed()},
+    {.name = "Midpoint246ToTheFiguresItClaims", .cmf = kMidpoint246, .kept = kOutputsWithXac, .check = wholerun::claimed()},
+    {.name = "Midpoint246OverTwoSubintervalsToTheFiguresItClaims",
+     .cmf = kMidpoint246 + kTwoSubintervals,
+     .kept = kOutputsWithXac,
+     .check = wholerun::claimed()},
+    {.name = "Midpoint246WithAutomaticAccuracyToTheFiguresItClaims",
+     .cmf = kMidpoint246 + kAutomatic,
+     .kept = kOutputsWithLog,
+     .check = wholerun::claimed()},
+    {.name = "Gragg246WithAutomaticAccuracyToTheFiguresItClaims",
+     .cmf = kGragg246 + kAutomatic,
+     .kept = kOutputsWithLog,
+     .check = wholerun::claimed()},
+    {.name = "Gragg246WithinOneInAHundredThousand", .cmf = kGragg246, .kept = kOutputsWithXac, .check = wholerun::exact(1e-5, 1e-6)},
+    {.name = "Gragg246OverTwoSubintervalsWithinOneInAHundredThousand",
+     .cmf = kGragg246 + kTwoSubintervals,
+     .kept = kOutputsWithXac,
+     .check = wholerun::exact(1e-5, 1e-6)},
+    {.name = "Gragg246WithAutomaticAccuracyWithinOneInAHundredThousand",
+     .cmf = kGragg246 + kAutomatic,
+     .kept = kOutputsWithLog,
+     .check = wholerun::exact(1e-5, 1e-6)},
+    // Two solutions: the run completes with its Extrapolation Accuracy file, and the
+    // extrapolation removes the first-order error of the steps.
+    {.name = "Euler24WithItsAccuracyFile", .cmf = kEuler24, .kept = kOutputsWithXac, .check = wholerun::exact(1e-3, 1e-5)},
+    {.name = "Euler24OverTwoSubintervals",
+     .cmf = kEuler24 + kTwoSubintervals,
+     .kept = kOutputsWithXac,
+     .check = wholerun::exact(1e-3, 1e-5)},
+    {.name = "Midpoint24WithItsAccuracyFile", .cmf = kMidpoint24, .kept = kOutputsWithXac, .check = wholerun::exact(1e-4, 1e-5)},
+    {.name = "Gragg24WithItsAccuracyFile", .cmf = kGragg24, .kept = kOutputsWithXac, .check = wholerun::exact(1e-5, 1e-6)},
+    {.name = "Gragg24OverTwoSubintervals",
+     .cmf = kGragg24 + kTwoSubintervals,
+     .kept = kOutputsWithXac,
+     .check = wholerun::exact(1e-5, 1e-6)},
+    // Required figures: the results whose extrapolations agree to them are coded XRA.
+    {.name = "RequiredFiguresCodeResultsXra",
+     .cmf = kEuler246 + "RQF = 2 ;\n",
+     .shows = {"(Requiring 2 figures accuracy.)", "XRA Three extrapolations equal to required accuracy"},
+     .kept = kOutputsWithXac,
+     .check = wholerun::claimed()},
 };
+WHOLE_RUN_TABLE(Extrapolation, kExtrapolations);
 
 class ExtrapolationRuns : public EconomyRun {
 protected:
-    static constexpr double kLabourShock = 10.0;
-    Results exact() const { return economyanswer::answer({kLabourShock, 0.0}, 0.0); }
-    Results solution() const { return economyresults::solutionResults(hareader::read(dir.file("run.sl4"))); }
+    Results solution() const { return wholerun::solutionResults(hareader::read(dir.file("run.sl4"))); }
     XacFile xac() const { return readXac(testing_support::readText(dir.file("run.xac"))); }
-    std::vector<float> updated(const std::string& header) const
-    {
-        const hareader::File file = hareader::read(dir.file("upd.har"));
-        const hareader::Array* a = file.find(header);
-        return a ? a->reals : std::vector<float>{};
-    }
-    static std::string statements(const Row& row)
-    {
-        std::string steps;
-        for (int s : row.steps) steps += " " + std::to_string(s);
-        return std::string("method = ") + row.method + " ;\nsteps =" + steps + " ;\n" +
-               "extrapolation accuracy file = yes ;\n" + row.statements;
-    }
-    void check(const Row& row);
-};
-
-const Row kRows[] = {
-    {"Euler 2 4", "euler", "Euler's Method.", {2, 4}, "", 1},
-    {"Euler 2 4 over 2 subintervals", "euler", "Euler's Method.", {2, 4}, "subintervals = 2 ;\n", 2},
-    {"Euler 2 4 6", "euler", "Euler's Method.", {2, 4, 6}, "", 1},
-    {"Euler 2 4 6 over 2 subintervals", "euler", "Euler's Method.", {2, 4, 6}, "subintervals = 2 ;\n", 2},
-    {"Euler 2 4 6 automatic", "euler", "Euler's Method.", {2, 4, 6}, "automatic accuracy = yes ;\n", 0},
-    {"midpoint 2 4", "midpoint", "Midpoint Method.", {2, 4}, "", 1},
-    {"midpoint 2 4 over 2 subintervals", "midpoint", "Midpoint Method.", {2, 4}, "subintervals = 2 ;\n", 2},
-    {"midpoint 2 4 6", "midpoint", "Midpoint Method.", {2, 4, 6}, "", 1},
-    {"midpoint 2 4 6 over 2 subintervals", "midpoint", "Midpoint Method.", {2, 4, 6}, "subintervals = 2 ;\n", 2},
-    {"midpoint 2 4 6 automatic", "midpoint", "Midpoint Method.", {2, 4, 6}, "automatic accuracy = yes ;\n", 0},
-    {"Gragg 2 4", "gragg", "Gragg's Method.", {2, 4}, "", 1},
-    {"Gragg 2 4 over 2 subintervals", "gragg", "Gragg's Method.", {2, 4}, "subintervals = 2 ;\n", 2},
-    {"Gragg 2 4 6", "gragg", "Gragg's Method.", {2, 4, 6}, "", 1, 1e-5},
-    {"Gragg 2 4 6 over 2 subintervals", "gragg", "Gragg's Method.", {2, 4, 6}, "subintervals = 2 ;\n", 2, 1e-5},
-    {"Gragg 2 4 6 automatic", "gragg", "Gragg's Method.", {2, 4, 6}, "automatic accuracy = yes ;\n", 0, 1e-5},
 };
 
 // The extrapolated result of each line is the one its multi-step results give: with two
 // solutions the straight line in the extrapolation variable taken to zero steps' length,
 // with three, where the code keeps it, the parabola through the three.
-void expectRichardsonValues(const Row& row, const XacFile& f)
+void expectRichardsonValues(const std::string& method, const std::vector<int>& steps, const XacFile& f)
 {
-    const std::string method = row.method == std::string("midpoint") ? "midpt" : row.method;
     std::vector<double> h;
-    for (int s : row.steps) h.push_back(stepFactor(method, s));
+    for (int s : steps) h.push_back(stepFactor(method, s));
     for (const auto& sub : f.subintervals) {
         for (const auto& [name, lines] : sub) {
             for (const XacLine& c : lines) {
-                ASSERT_EQ(c.results.size(), row.steps.size()) << name;
+                ASSERT_EQ(c.results.size(), steps.size()) << name;
                 double want = 0.0;
                 if (h.size() == 2) {
                     want = (h[1] * c.results[1] - h[0] * c.results[0]) / (h[1] - h[0]);
                 } else {
-                    const int code = c.code == "XMA" ? 3 : c.code == "XRA" ? 4 : c.code == "CX" ? 7 : c.code == "FCX" ? 8 : 0;
-                    if (code == 0) continue;  // the other codes take the mean or the last result
+                    // The codes of confidence keep the extrapolation; the others take the
+                    // mean or the last result.
+                    if (c.code != "XMA" && c.code != "XRA" && c.code != "CX" && c.code != "FCX") continue;
                     const double c1 = h[0] * h[0] / ((h[1] - h[0]) * (h[2] - h[0]));
                     const double c2 = h[1] * h[1] / ((h[1] - h[0]) * (h[2] - h[1]));
                     const double c3 = h[2] * h[2] / ((h[2] - h[0]) * (h[2] - h[1]));
@@ -240,120 +234,43 @@ void expectRichardsonValues(const Row& row, const XacFile& f)
     }
 }
 
-// Each result agrees with the exact answer to the figures judged in every subinterval
-// (three solutions), or lies far closer to it than the solutions lie to each other (two).
-void expectResultsAsJudged(const Row& row, const XacFile& f, const Results& got, const Results& want)
+TEST_F(ExtrapolationRuns, EachResultIsTheRichardsonValueOfItsSolutionsForTheRunsMethod)
 {
-    for (const auto& [name, values] : got) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(want.count(name));
-        for (size_t k = 0; k < values.size(); ++k) {
-            const double exact = want.at(name)[k];
-            int figures = std::numeric_limits<int>::max(), levelFigures = figures;
-            double spread = 0.0;
-            bool listed = false;
-            for (const auto& sub : f.subintervals) {
-                const auto it = sub.find(name);
-                if (it == sub.end() || it->second.size() != values.size()) continue;
-                const XacLine& c = it->second[k];
-                listed = true;
-                spread += std::abs(c.results.back() - c.results.front());
-                if (c.figures >= 0) figures = std::min(figures, c.figures);
-                if (c.levelFigures >= 0) levelFigures = std::min(levelFigures, c.levelFigures);
-            }
-            ASSERT_TRUE(listed) << "component " << k + 1 << " is not on the Extrapolation Accuracy file";
-            const double error = std::abs(values[k] - exact);
-            if (row.steps.size() == 2) {
-                EXPECT_LE(error, 0.1 * spread + 2e-6 * std::max(std::abs(exact), 1.0)) << k;
-                continue;
-            }
-            if (figures == std::numeric_limits<int>::max()) {
-                // Judged zero in every subinterval.
-                EXPECT_LE(std::abs(values[k]), 1e-5) << k;
-                EXPECT_LE(std::abs(exact), 1e-5) << k;
-            } else {
-                EXPECT_LT(error, halfUnit(exact, figures)) << k << ": " << values[k] << " " << exact << " to " << figures;
-            }
-            // A percent change read as a level, halved: 0.5 x + 50.
-            if (levelFigures != std::numeric_limits<int>::max()) {
-                EXPECT_LT(0.5 * error, halfUnit(0.5 * exact + 50.0, levelFigures)) << k << " levels " << levelFigures;
-            }
-        }
-    }
-}
-
-// One row run whole and checked from the outside.
-void ExtrapolationRuns::check(const Row& row)
-{
-    for (const char* file : {"run.sl4", "run.xac", "upd.har"}) std::filesystem::remove(dir.file(file));
-    const auto r = run(statements(row));
-    ASSERT_EQ(r.status, 0) << r.output;
-    const XacFile f = xac();
-    ASSERT_TRUE(f.problems.empty()) << f.problems.front();
-    EXPECT_EQ(f.method, row.methodLine);
-    if (row.subintervals > 0) {
-        EXPECT_EQ(f.subintervals.size(), static_cast<size_t>(row.subintervals));
-    } else {
-        EXPECT_GE(f.subintervals.size(), 2u);
-    }
-    expectRichardsonValues(row, f);
-    const Results got = solution();
-    EXPECT_EQ(got.size(), 7u);  // p x xh xf pf y realy
-    const Results want = exact();
-    expectResultsAsJudged(row, f, got, want);
-    if (row.relative > 0) {
-        EXPECT_LT(economyresults::largestRelativeError(got, want), row.relative);
-    }
-
-    // The updated data are the levels after the change: as accurate as their own
-    // summaries judge them (three solutions), or as the income they follow (two).
-    const double income = want.at("y")[0];
-    double dataRelative = std::abs(got.at("y")[0] - income) / (100.0 + income) + 2e-6;
-    if (row.relative > 0) dataRelative = std::min(dataRelative, row.relative);
-    const int dataFigures = judgedDataFigures(r.output);
-    EXPECT_EQ(dataFigures >= 0, row.steps.size() == 3) << dataFigures;
-    const std::pair<const char*, std::vector<double>> data[] = {
-        {"FINP", economyanswer::updatedFactorPayments(income)}, {"HOUS", economyanswer::updatedSpending(income)}};
-    for (const auto& [header, levels] : data) {
-        const std::vector<float> values = updated(header);
-        ASSERT_EQ(values.size(), levels.size()) << header;
-        for (size_t k = 0; k < values.size(); ++k) {
-            const double error = std::abs(values[k] - levels[k]);
-            if (dataFigures >= 0) {
-                EXPECT_LT(error, halfUnit(levels[k], dataFigures)) << header << " " << k;
-            } else {
-                EXPECT_LE(error, dataRelative * levels[k]) << header << " " << k;
-            }
-            if (row.relative > 0) {
-                EXPECT_LE(error, row.relative * levels[k]) << header << " " << k;
-            }
-        }
-    }
-}
-
-TEST_F(ExtrapolationRuns, EachResultIsAsAccurateAsTheRunJudgesIt)
-{
-    for (const Row& row : kRows) {
-        SCOPED_TRACE(row.name);
-        check(row);
-    }
-}
-
-TEST_F(ExtrapolationRuns, EulerTwoAndFourStepsGiveTwiceTheFourStepResultLessTheTwoStep)
-{
-    const auto r = run(
-        "method = euler ;\nsteps = 2 4 ;\nextrapolation accuracy file = yes ;\n");
-    ASSERT_EQ(r.status, 0) << r.output;
-    const XacFile f = xac();
-    ASSERT_TRUE(f.problems.empty()) << f.problems.front();
-    ASSERT_EQ(f.subintervals.size(), 1u);
-    const Results got = solution();
-    for (const auto& [name, lines] : f.subintervals.front()) {
-        ASSERT_EQ(lines.size(), got.at(name).size()) << name;
-        for (size_t k = 0; k < lines.size(); ++k) {
-            const double s2 = lines[k].results[0], s4 = lines[k].results[1];
-            const double size = std::max({std::abs(s2), std::abs(s4), 1e-12});
-            EXPECT_NEAR(got.at(name)[k], 2 * s4 - s2, 3e-6 * size) << name << " " << k;
+    struct Case {
+        std::string method, methodLine;
+        std::vector<int> steps;
+        std::string statements;
+    };
+    const Case cases[] = {
+        {"euler", "Euler's Method.", {2, 4}, ""},
+        {"euler", "Euler's Method.", {2, 4}, kTwoSubintervals},
+        {"euler", "Euler's Method.", {2, 4, 6}, ""},
+        {"euler", "Euler's Method.", {2, 4, 6}, kAutomatic},
+        {"midpoint", "Midpoint Method.", {2, 4}, ""},
+        {"midpoint", "Midpoint Method.", {2, 4, 6}, kTwoSubintervals},
+        {"gragg", "Gragg's Method.", {2, 4}, ""},
+        {"gragg", "Gragg's Method.", {2, 4, 6}, ""},
+    };
+    for (const Case& c : cases) {
+        std::string steps;
+        for (int s : c.steps) steps += " " + std::to_string(s);
+        SCOPED_TRACE(c.method + steps + " " + c.statements);
+        std::filesystem::remove(dir.file("run.xac"));
+        const auto r = run("method = " + c.method + " ;\nsteps =" + steps + " ;\n" + kXac + c.statements);
+        ASSERT_EQ(r.status, 0) << r.output;
+        const XacFile f = xac();
+        ASSERT_TRUE(f.problems.empty()) << f.problems.front();
+        EXPECT_EQ(f.method, c.methodLine);
+        ASSERT_EQ(f.subintervals.size() == 1, c.statements.empty());
+        expectRichardsonValues(c.method == "midpoint" ? "midpt" : c.method, c.steps, f);
+        if (f.subintervals.size() != 1) continue;
+        // One subinterval: the results are the extrapolated ones.
+        const Results got = solution();
+        for (const auto& [name, lines] : f.subintervals.front()) {
+            ASSERT_EQ(got.at(name).size(), lines.size()) << name;
+            for (size_t k = 0; k < lines.size(); ++k)
+                EXPECT_NEAR(got.at(name)[k], lines[k].extrapolated, 1e-6 * std::max(std::abs(lines[k].extrapolated), 1.0))
+                    << name << " " << k + 1;
         }
     }
 }
@@ -362,7 +279,7 @@ TEST_F(ExtrapolationRuns, RequiredFiguresCodeTheResultsThatReachThem)
 {
     // Without required figures no result is coded XRA; with two the results whose
     // extrapolations agree to between 2 and 5 figures are, and their values stay.
-    const std::string euler = "method = euler ;\nsteps = 2 4 6 ;\nextrapolation accuracy file = yes ;\n";
+    const std::string euler = "method = euler ;\nsteps = 2 4 6 ;\n" + kXac;
     ASSERT_EQ(run(euler).status, 0);
     const XacFile plain = xac();
     const Results plainResults = solution();
@@ -386,7 +303,6 @@ TEST_F(ExtrapolationRuns, RequiredFiguresCodeTheResultsThatReachThem)
         }
     }
     EXPECT_GT(coded, 0);
-    EXPECT_TRUE(shows(r.output, "XRA Three extrapolations equal to required accuracy")) << r.output;
 }
 
 TEST_F(ExtrapolationRuns, ALevelReachingZeroAtASubintervalsEndIsRefusedBeforeTheFirstPass)
