@@ -275,15 +275,26 @@ TEST_F(ExtrapolationRuns, EachResultIsTheRichardsonValueOfItsSolutionsForTheRuns
     }
 }
 
+// The summaries of the updated data in a run's output.
+std::string dataSummaries(const std::string& output)
+{
+    const size_t from = output.find("NEXT SUMMARY IS FOR UPDATED DATA");
+    return from == std::string::npos ? std::string() : output.substr(from, output.find("\"face\" number", from) - from);
+}
+
 TEST_F(ExtrapolationRuns, RequiredFiguresCodeTheResultsThatReachThem)
 {
-    // Without required figures no result is coded XRA; with two the results whose
-    // extrapolations agree to between 2 and 5 figures are, and their values stay.
+    // Labour up 30 per cent: results and data agree to between 2 and 5 figures. Without
+    // required figures none is coded XRA; with two those that reach them are, in the
+    // Extrapolation Accuracy file and in the summary of the updated data, and the values
+    // stay.
+    const std::string closure = "exogenous xfs pnum ;\nrest endogenous ;\nshock xfs(\"lab\") = 30 ;\n";
     const std::string euler = "method = euler ;\nsteps = 2 4 6 ;\n" + kXac;
-    ASSERT_EQ(run(euler).status, 0);
+    const auto plainRun = runWith(closure, euler);
+    ASSERT_EQ(plainRun.status, 0) << plainRun.output;
     const XacFile plain = xac();
     const Results plainResults = solution();
-    const auto r = run(euler + "RQF = 2 ;\n");
+    const auto r = runWith(closure, euler + "RQF = 2 ;\n");
     ASSERT_EQ(r.status, 0) << r.output;
     const XacFile required = xac();
     const Results requiredResults = solution();
@@ -303,6 +314,10 @@ TEST_F(ExtrapolationRuns, RequiredFiguresCodeTheResultsThatReachThem)
         }
     }
     EXPECT_GT(coded, 0);
+    const std::string plainData = dataSummaries(plainRun.output), requiredData = dataSummaries(r.output);
+    EXPECT_TRUE(shows(plainData, "results are judged accurate to 4 figures.")) << plainData;
+    EXPECT_FALSE(shows(plainData, "XRA")) << plainData;
+    EXPECT_TRUE(shows(requiredData, "XRA Three extrapolations equal to required accuracy")) << requiredData;
 }
 
 TEST_F(ExtrapolationRuns, ALevelReachingZeroAtASubintervalsEndIsRefusedBeforeTheFirstPass)
