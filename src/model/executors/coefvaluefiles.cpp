@@ -289,8 +289,10 @@ void yqwacv(TextView PRGTYP, TextView STSSACT, TextView ACTTP, const Coefficient
     } else if (sameText(ACTTP, "avc")) {
         unit = run.avcUnit;
     } else {
-        if (yqslc1.open == 0 && !run.cvl) return;
-        cvl = yqslc1.open == 0;
+        // The SLC unit holds the SLC file or, in a run without simulation, the CVL file
+        // (never both); the file's open flag is cleared when it is closed.
+        if (yqslc1.open == 0) return;
+        cvl = run.cvl;
         if (cvl) {
             zkiefn(0, yqslc1.unit, "CVL (Coefficient Values) file [for DELVEMOD] is", errmes);
             if (errmes.failed()) return peret(kName);
@@ -346,7 +348,7 @@ void yqwacv(TextView PRGTYP, TextView STSSACT, TextView ACTTP, const Coefficient
         return;
     }
     if (!pass3 && cvl) {
-        closeAndHandBack(unit, "cvl file", errmes);
+        if (closeAndHandBack(unit, "cvl file", errmes)) yqslc1.open = 0;
         return;
     }
     closeCompleteFiles(ACTTP, run, unit, errmes);
