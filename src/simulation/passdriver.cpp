@@ -1361,7 +1361,10 @@ void solvePass(Attempt& t)
         zkto2(" (There are now %i nonzeros in those parts of\\n%s\\n", " ", "   the equations calculated for this step.)",
               " ", NZSTOR, 0, errmes);
     if (!errmes.failed()) banner(c, errmes);
-    if (!errmes.failed() && firstOfSolution && c.firstPassStored && c.nonzerosStored) storedEquations(t, false);
+    // With an old Equations file the first subinterval's equations are all read from it again.
+    if (!errmes.failed() && firstOfSolution && c.firstPassStored && c.nonzerosStored &&
+        !(yqpf1.USOEBC != 0 && yqpf1.KSINT <= 1))
+        storedEquations(t, false);
     // The right-hand sides of this pass and of this kind of pass.
     PassRhsInput in = c.rhs;
     in.NEWTAN = c.passKind == 'n' ? TextView("n") : c.passKind == 'c' ? TextView("c") : TextView("u");

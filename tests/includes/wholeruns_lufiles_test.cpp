@@ -107,6 +107,25 @@ const std::vector<Row> kLuFiles = {
      .before = {"save.cmf"},
      .kept = {"run.sl4", "upd.har"},
      .check = wholerun::exact(1e-5, 1e-6)},
+    // A first subinterval redone by automatic accuracy reads its equations from the old
+    // Equations file again, and its decomposition from the old LU file again.
+    {.name = "RedoneFirstSubintervalOnAnOldEquationsFile",
+     .cmf = "{files}{closure}use equations file old ;\nuse BCV file old ;\nautomatic accuracy = yes ;\n"
+            "subintervals = 2 ;\n" + std::string(kGragg),
+     .files = {savingRun(false)},
+     .before = {"save.cmf"},
+     .words = {"-aaflsi=1"},
+     .shows = {"Redoing subinterval number 1."},
+     .kept = {"run.sl4", "upd.har", "run.aal"},
+     .check = wholerun::exact(1e-5, 1e-6)},
+    {.name = "RedoneFirstSubintervalOnAnOldLuFile",
+     .cmf = reusingRun(false) + "automatic accuracy = yes ;\nsubintervals = 2 ;\n",
+     .files = {savingRun(false)},
+     .before = {"save.cmf"},
+     .words = {"-aaflsi=1"},
+     .shows = {"Redoing subinterval number 1."},
+     .kept = {"run.sl4", "upd.har", "run.aal"},
+     .check = wholerun::exact(1e-5, 1e-6)},
 };
 WHOLE_RUN_TABLE(LuFiles, kLuFiles);
 
