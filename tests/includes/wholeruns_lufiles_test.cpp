@@ -92,6 +92,20 @@ std::string writeType(const fs::path& file)
     return "";
 }
 
+// A run on the earlier run's files over two subintervals with automatic accuracy, whose
+// first subinterval is redone.
+Row redoneRun(std::string name, const std::string& cmf)
+{
+    return {.name = std::move(name),
+            .cmf = cmf + "automatic accuracy = yes ;\nsubintervals = 2 ;\n",
+            .files = {savingRun(false)},
+            .before = {"save.cmf"},
+            .words = {"-aaflsi=1"},
+            .shows = {"Redoing subinterval number 1."},
+            .kept = {"run.sl4", "upd.har", "run.aal"},
+            .check = wholerun::exact(1e-5, 1e-6)};
+}
+
 const std::vector<Row> kLuFiles = {
     // Pass 2 stores its own pattern and pivots after the markers the old file's pass leaves.
     {.name = "OldSp48LuFileServesEveryPass",
@@ -109,23 +123,9 @@ const std::vector<Row> kLuFiles = {
      .check = wholerun::exact(1e-5, 1e-6)},
     // A first subinterval redone by automatic accuracy reads its equations from the old
     // Equations file again, and its decomposition from the old LU file again.
-    {.name = "RedoneFirstSubintervalOnAnOldEquationsFile",
-     .cmf = "{files}{closure}use equations file old ;\nuse BCV file old ;\nautomatic accuracy = yes ;\n"
-            "subintervals = 2 ;\n" + std::string(kGragg),
-     .files = {savingRun(false)},
-     .before = {"save.cmf"},
-     .words = {"-aaflsi=1"},
-     .shows = {"Redoing subinterval number 1."},
-     .kept = {"run.sl4", "upd.har", "run.aal"},
-     .check = wholerun::exact(1e-5, 1e-6)},
-    {.name = "RedoneFirstSubintervalOnAnOldLuFile",
-     .cmf = reusingRun(false) + "automatic accuracy = yes ;\nsubintervals = 2 ;\n",
-     .files = {savingRun(false)},
-     .before = {"save.cmf"},
-     .words = {"-aaflsi=1"},
-     .shows = {"Redoing subinterval number 1."},
-     .kept = {"run.sl4", "upd.har", "run.aal"},
-     .check = wholerun::exact(1e-5, 1e-6)},
+    redoneRun("RedoneFirstSubintervalOnAnOldEquationsFile",
+              "{files}{closure}use equations file old ;\nuse BCV file old ;\n" + std::string(kGragg)),
+    redoneRun("RedoneFirstSubintervalOnAnOldLuFile", reusingRun(false)),
 };
 WHOLE_RUN_TABLE(LuFiles, kLuFiles);
 
