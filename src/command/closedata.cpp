@@ -175,6 +175,8 @@ void deleteTemporaryCopies(DataUnits& units, int32_t RDFSNO, bool normalEnd, Sta
 // 2) or deletes it.
 void settleWrittenFile(int32_t unit, int32_t i, int32_t slot, bool formatted, bool keep)
 {
+    // A file already deleted, or never created, has nothing to settle.
+    if (!unitio::fileExists(afnAt(i, slot).trimmedStr())) return;
     Status own;
     int32_t ok = 0;
     int32_t width = 0;

@@ -18,6 +18,7 @@
 #include "foundation/closing.h"
 #include "foundation/units.h"
 #include "model/stores/stores.h"
+#include "simulation/simulation.h"
 #include "foundation/errtrace.h"
 #include "foundation/unitio.h"
 #include "includes/mainstatus.h"
@@ -40,6 +41,23 @@ bool closureWanted(const MainRunState& s)
     return (s.run.MODSIM != 0 || s.CLOSST != 0 || s.options.SVIREQ != 0) && s.FSTPAS != 0 && s.SZENDN == 0;
 }
 
+}  // namespace
+
+void writeInformationFile(TextView action, TextView fileName, Status& errmes)
+{
+    int32_t unit = 0;
+    yqwcli(action, fileName, unit, errmes);
+    if (errmes.failed()) return;
+    // Both files end with the same list, written in its "svi" form.
+    vncsvi("svi", unit, errmes);
+    Status closing;
+    clseq(unit, errmes.failed() ? TextView("delete") : TextView("keep"), errmes.failed() ? closing : errmes);
+    FText<6> description("CLIUN");
+    zkuni2("end", unit, description, closing);
+}
+
+namespace {
+
 // The closure code: the condensed system measured and listed (and written to the SVI file
 // when one is asked for), then, on the first attempt of a run that solves equations, uses
 // an old BCV file or has closure statements, the closure settled and written to the Closure
@@ -54,7 +72,7 @@ PassEnd settleClosure(MainRunState& s, Status& errmes)
     yqcvc("c", errmes);
     if (passed(errmes)) return PassEnd::tail;
     if (s.options.SVIREQ != 0) {
-        yqwcli("svi", s.options.sviName, errmes);
+        writeInformationFile("svi", s.options.sviName, errmes);
         if (passed(errmes)) return PassEnd::tail;
     }
     const bool existingBcv = yqpf1.USOEBC != 0;
@@ -72,7 +90,7 @@ PassEnd settleClosure(MainRunState& s, Status& errmes)
     if (passed(errmes)) return PassEnd::tail;
     if (s.options.SIMNEQ == 0 && yqpf1.SHDONE != 0) return PassEnd::reports;
     if (s.options.CLOSST != 0) {
-        yqwcli("cli", s.options.closureInfoName, errmes);
+        writeInformationFile("cli", s.options.closureInfoName, errmes);
         if (passed(errmes)) return PassEnd::tail;
     }
     if (s.run.EQSOLV == 0 && existingBcv) return PassEnd::reports;

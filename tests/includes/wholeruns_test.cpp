@@ -321,8 +321,6 @@ const std::set<std::string> kAwaitingAMend{
     "xdisplay ... ;",        // the test model's coefficients are refused as not assigned
     "xset ... ;",            // a set of the run's own stops with "ELAD,SSZ,STELST not consistent"
     "xsubset ... ;",         // needs a set of the run's own
-    "UDC file = * ;",        // exits 1 with the internal-error notice after completing its files
-    "AVC file = * ;",        // the same
 };
 
 TEST(WholeRunTables, EveryStatementTemplateAppearsInAWholeRun)
