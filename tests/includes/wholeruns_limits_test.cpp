@@ -6,6 +6,9 @@
 // output held within its bounds (economy_levels.h), and the runner also checks each run's
 // state changes, its final summary, the CPINFO arrays and the final levels against the
 // final states (wholerun.h).
+#include <algorithm>
+#include <cmath>
+
 #include "includes/wholerun.h"
 
 namespace {
@@ -33,6 +36,25 @@ economylevels::Closure boundAnswerClosure(double lower, double upper)
     return c;
 }
 
+// The last of two subtotals of the Solution file is the approximate run's solution: near
+// the cumulative results, as near as its 12 Euler steps allow, and no nearer.
+void approximateRunSubtotal(const std::filesystem::path& dir)
+{
+    const hareader::File sl4 = hareader::read((dir / "run.sl4").string());
+    const hareader::Array* stls = sl4.find("STLS");
+    const hareader::Array* cums = sl4.find("CUMS");
+    const hareader::Array* last = sl4.find("002S");
+    ASSERT_TRUE(stls && cums && last);
+    EXPECT_EQ(stls->ints.at(0), 2);
+    ASSERT_EQ(last->reals.size(), cums->reals.size());
+    float apart = 0.0f;
+    for (size_t k = 0; k < cums->reals.size(); ++k) {
+        EXPECT_NEAR(last->reals[k], cums->reals[k], 2e-2 * std::max(1.0f, std::abs(cums->reals[k]))) << "component " << k + 1;
+        apart = std::max(apart, std::abs(last->reals[k] - cums->reals[k]));
+    }
+    EXPECT_GT(apart, 1e-3f) << "the accurate run's results in place of the approximate run's";
+}
+
 // Base outputs: agri 100, manu 80; after labour +10 per cent about 105.44 and 84.35, after
 // -10 per cent about 94.31 and 75.45.
 const std::vector<Row> kLimits = {
@@ -43,8 +65,11 @@ const std::vector<Row> kLimits = {
      .kept = kOutputs,
      .check = wholerun::exact(1e-5, 1e-5),
      .limits = {{.kind = 'U', .upper = 82.0f}}},
-    {.name = "FloorReleasedAsOutputRises",
-     .cmf = std::string("{files}{closure}") + kGragg,
+    {.name = "FloorReleasedAsOutputRisesWithTolerancesOfItsOwn",
+     .cmf = std::string("{files}{closure}complementarity expression_tolerance = 1e-5 QUOTA ;\n"
+                        "complementarity variable_tolerance = 2e-5 ;\ncomplementarity redo_step_min_fraction = 0.2 ;\n") +
+            kGragg,
+     .shows = {"redo_step_min_fraction set at 0.2"},
      .kept = kOutputs,
      .check = wholerun::exact(1e-5, 1e-5),
      .limits = {{.kind = 'L', .lower = 82.0f}}},
@@ -65,8 +90,12 @@ const std::vector<Row> kLimits = {
      .kept = wholerun::kOutputsWithXac,
      .check = wholerun::claimed(),
      .limits = {{.kind = 'B', .lower = 81.0f, .upper = 83.0f}}},
-    {.name = "TwoBoundsNeitherReached",
-     .cmf = std::string("{files}{closure}") + kGragg,
+    {.name = "TwoBoundsNeitherReachedWithoutApproximateRun",
+     .cmf = std::string("{files}{closure}complementarity do_approx_run = no ;\ncomplementarity tolerance = 1e-4 ;\n"
+                        "complementarity report_state_changes = no ;\n") +
+            kGragg,
+     .shows = {"Will not do approx run for complementarities"},
+     .hides = {"Beginning approximate complementarity run"},
      .kept = kOutputs,
      .check = wholerun::exact(1e-5, 1e-5),
      .limits = {{.kind = 'B', .lower = 70.0f, .upper = 90.0f}}},
@@ -93,6 +122,37 @@ const std::vector<Row> kLimits = {
      .check = wholerun::exact(1e-5, 1e-5),
      .closure = boundAnswerClosure(5, 0),
      .limits = {{.kind = 'B', .lower = 90.0f, .upper = 120.0f, .byVariable = true}}},
+    // Without the accurate run the 40-step Euler approximate run gives the results.
+    {.name = "ApproximateRunIsTheResultWithoutAccurateRun",
+     .cmf = "{files}{closure}method = euler ;\nsteps = 40 ;\ncomplementarity do_acc_run = no ;\n",
+     .shows = {"Will not do accurate run for complementarities"},
+     .kept = kOutputs,
+     .check = wholerun::exact(3e-3, 3e-3),
+     .limits = {{.kind = 'U', .upper = 82.0f}}},
+    {.name = "StateChangeWithoutApproximateRunStops",
+     .cmf = std::string("{files}{closure}complementarity do_approx_run = no ;\n") + kGragg,
+     .status = 1,
+     .shows = {"Stopping because of state changes reported earlier."},
+     .kept = kOutputs,
+     .limits = {{.kind = 'U', .upper = 82.0f}}},
+    {.name = "StateChangeWithoutApproximateRunWarnsWhenNotFatal",
+     .cmf = std::string("{files}{closure}complementarity do_approx_run = no ;\n"
+                        "complementarity state/bound_error = warn ;\n") +
+            kGragg,
+     .shows = {"(State/bound errors for complementarities will not be fatal.)",
+               "Not stopping despite state changes noted earlier"},
+     .kept = kOutputs,
+     .limits = {{.kind = 'U', .upper = 82.0f}}},
+    // The approximate run's solution as the last subtotal, after that of the labour supply.
+    {.name = "ApproximateRunAsTheLastSubtotal",
+     .cmf = std::string("{files}{closure}subtotal xfs = labour supply ;\ncomplementarity subtotals = approximate ;\n"
+                        "complementarity approx_as_subtot = last ;\n") +
+            kGragg,
+     .shows = {"(Approximate solution will be last subtotal.)", "(Subtotals will be calculated on approximate run.)"},
+     .kept = kOutputs,
+     .check = wholerun::exact(1e-5, 1e-5),
+     .limits = {{.kind = 'U', .upper = 82.0f}},
+     .inspect = approximateRunSubtotal},
 };
 WHOLE_RUN_TABLE(Limits, kLimits);
 

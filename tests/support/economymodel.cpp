@@ -16,6 +16,7 @@
 #include "foundation/messages.h"
 #include "command/optionrecords.h"
 #include "command/runfiles.h"
+#include "generated/updates/updates.h"
 #include "includes/runstate.h"
 #include "model/executors/executors.h"
 #include "model/stores/stores.h"
@@ -519,7 +520,7 @@ void updateCoefficient(MainRunState& s, int32_t number, char kind, const std::fu
           vecView(current.begin(), current.size()), vecView(next.begin(), next.size()), earlier.view(), true, kind,
           errmes);
     if (errmes.failed()) return peret("ECON05");
-    s.io.LLAST = s.KSTEPA == s.NPASSD && cplog1.approximate == 0;
+    s.io.LLAST = generated::updates::lastPassFlag(s.KSTEPA, s.NPASSD, cpdbl.after);
     yqscrs("yq", 1, s.io, errmes);
     s.io.LLAST = false;
     if (errmes.failed()) peret("ECON05");
