@@ -64,7 +64,8 @@ Answer exactAnswer(const Economy& economy, const Closure& closure);
 // changes (base times one plus the change).
 Answer linearAnswer(const Economy& economy, const Closure& closure);
 
-// The levels of a limit on sales (economy::limitedEconomyModel) before [0] and after [1]:
+// The levels of a component of a limit on sales (economy::limitedEconomyModel) before [0]
+// and after [1]:
 // X is the sector's output Q held within the bounds, E = X - Q, and the state 1 (on the
 // lower bound), 2 (between) or 3 (on the upper bound).
 struct LimitLevels {
@@ -75,10 +76,11 @@ struct LimitLevels {
 // The exact answer of the economy with limits on its sales: the plain economy's for the
 // closure without the bound variables xlb and xub (shocks to them move the bounds), with
 // the results of each limit's variables xq, eq, xlb, xub and the difference variables dlb
-// and dub (their names carry the limit's number from the second on) and the levels.
+// and dub (their names carry the limit's number from the second on) and the levels of
+// each limit's components.
 struct LimitedAnswer {
     Answer answer;
-    std::vector<LimitLevels> limits;
+    std::vector<std::vector<LimitLevels>> limits;
 };
 LimitedAnswer limitedAnswer(const Economy& economy, const Closure& closure,
                             const std::vector<economy::SalesLimit>& limits);

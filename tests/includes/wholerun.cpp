@@ -356,34 +356,37 @@ double WholeRun::judgeResults(const Row& row, const economylevels::LimitedAnswer
 
 namespace {
 
-// The summary of a one-component complementarity's states from `pre` to `post`, as the
-// complementarity report words it.
-std::string stateSummary(char kind, int pre, int post)
+// The summary of a complementarity's states from the states before and after of its
+// components, as the complementarity report words it.
+std::string stateSummary(char kind, const std::vector<std::pair<int, int>>& states)
 {
     int count[4][4] = {};
-    count[pre][post] = 1;
     int total[4] = {};
-    total[post] = 1;
+    bool changed = false;
+    for (const auto& [pre, post] : states) {
+        ++count[pre][post];
+        ++total[post];
+        changed = changed || pre != post;
+    }
     const auto n = [](int v) { return std::to_string(v); };
     const auto changes = [&](int a, int b, int c) {
         return "[Are " + n(count[a][b]) + " changing from state " + n(a) + " to state " + n(b) + ", and " +
                n(count[a][c]) + " changing from state " + n(a) + " to state " + n(c) + ".] ";
     };
     if (kind == 'B') {
-        if (pre == post)
-            return "[Are no state changes.] [Total numbers in pre- and post-sim states 1,2 and 3 are " + n(total[1]) +
-                   ", " + n(total[2]) + " and " + n(total[3]) + " respectively.]";
-        return changes(1, 2, 3) + changes(2, 1, 3) + changes(3, 1, 2) +
-               "[Numbers remaining unchanged in states 1,2 and 3 are 0, 0 and 0 respectively.] "
-               "[Total numbers in post-sim states 1,2 and 3 are " +
-               n(total[1]) + ", " + n(total[2]) + " and " + n(total[3]) + " respectively.]";
+        const std::string totals = n(total[1]) + ", " + n(total[2]) + " and " + n(total[3]) + " respectively.]";
+        if (!changed) return "[Are no state changes.] [Total numbers in pre- and post-sim states 1,2 and 3 are " + totals;
+        return changes(1, 2, 3) + changes(2, 1, 3) + changes(3, 1, 2) + "[Numbers remaining unchanged in states 1,2 and 3 are " +
+               n(count[1][1]) + ", " + n(count[2][2]) + " and " + n(count[3][3]) +
+               " respectively.] [Total numbers in post-sim states 1,2 and 3 are " + totals;
     }
     const int a = kind == 'L' ? 1 : 2, b = a + 1;
-    const std::string states = n(a) + " and " + n(b) + " are " + n(total[a]) + " and " + n(total[b]) + " respectively.]";
-    if (pre == post) return "[Are no state changes.] [Total numbers in pre- and post-sim states " + states;
+    const std::string totals = n(a) + " and " + n(b) + " are " + n(total[a]) + " and " + n(total[b]) + " respectively.]";
+    if (!changed) return "[Are no state changes.] [Total numbers in pre- and post-sim states " + totals;
     return "[Are " + n(count[a][b]) + " changing from state " + n(a) + " to state " + n(b) + ", and " + n(count[b][a]) +
-           " changing from state " + n(b) + " to state " + n(a) + ".] [Are 0 remaining unchanged in state " + n(a) +
-           ", and 0 remaining unchanged in state " + n(b) + ".] [Total numbers in post-sim states " + states;
+           " changing from state " + n(b) + " to state " + n(a) + ".] [Are " + n(count[a][a]) +
+           " remaining unchanged in state " + n(a) + ", and " + n(count[b][b]) + " remaining unchanged in state " + n(b) +
+           ".] [Total numbers in post-sim states " + totals;
 }
 
 }  // namespace
@@ -400,52 +403,65 @@ void WholeRun::judgeLimits(const Row& row, const economylevels::LimitedAnswer& a
     ASSERT_NE(tail, std::string::npos) << output_;
     bool anyChange = false;
     for (size_t k = 0; k < answer.limits.size(); ++k) {
-        const economylevels::LimitLevels& l = answer.limits[k];
+        const std::vector<economylevels::LimitLevels>& components = answer.limits[k];
         const std::string suffix = k == 0 ? "" : std::to_string(k + 1);
+        const char kind = row.limits[k].kind;
         SCOPED_TRACE("limit " + std::to_string(k + 1));
-        // Each state change along the way is shown.
-        for (int s = l.state[0]; s != l.state[1]; s += l.state[1] > s ? 1 : -1) {
-            const int next = s + (l.state[1] > s ? 1 : -1);
-            EXPECT_TRUE(shows(output_, "State change from " + std::to_string(s) + " to " + std::to_string(next) +
-                                           " during this step."))
-                << s << " to " << next << "\n" << output_;
-            anyChange = true;
-        }
         // The summary over the whole simulation.
-        EXPECT_TRUE(shows(output_.substr(tail), "[Processing complementarity QUOTA" + suffix + ".] " +
-                                                    stateSummary(l.kind, l.state[0], l.state[1])))
-            << stateSummary(l.kind, l.state[0], l.state[1]) << "\n" << output_.substr(tail);
-        // CPINFO: the states, X, E and the bounds present, before and after.
+        std::vector<std::pair<int, int>> states;
+        for (const economylevels::LimitLevels& l : components) states.emplace_back(l.state[0], l.state[1]);
+        EXPECT_TRUE(shows(output_.substr(tail), "[Processing complementarity QUOTA" + suffix + ".] " + stateSummary(kind, states)))
+            << stateSummary(kind, states) << "\n" << output_.substr(tail);
+        // CPINFO: the states, X, E and the bounds present, before and after, each
+        // element of it for every component.
         const hareader::Array* info = slc.find("C00" + std::to_string(k + 1));
         ASSERT_TRUE(info) << "no CPINFO";
-        std::vector<double> want{double(l.state[0]), double(l.state[1]), l.X[0], l.X[1], l.E[0], l.E[1]};
-        if (l.kind != 'U') want.insert(want.end(), {l.L[0], l.L[1]});
-        if (l.kind != 'L') want.insert(want.end(), {l.U[0], l.U[1]});
-        ASSERT_EQ(info->reals.size(), want.size());
-        for (size_t i = 0; i < want.size(); ++i) near(info->reals[i], want[i], "CPINFO element " + std::to_string(i + 1));
-        // The final levels agree with the final state: on a bound X is the bound and E
-        // pushes away from it; between them E is 0.
-        const double state = info->reals[1], X = info->reals[3], E = info->reals[5];
-        const double L = l.kind == 'U' ? -1e30 : info->reals[7], U = l.kind == 'L' ? 1e30 : info->reals.back();
-        if (state == 1) {
-            near(X, L, "X on the lower bound");
-            EXPECT_GE(E, -absolute) << "E on the lower bound";
-        } else if (state == 3) {
-            near(X, U, "X on the upper bound");
-            EXPECT_LE(E, absolute) << "E on the upper bound";
-        } else {
-            EXPECT_EQ(state, 2.0);
-            near(E, 0.0, "E between the bounds");
-            EXPECT_GE(X, L * (1 - relative) - absolute) << "X between the bounds";
-            EXPECT_LE(X, U * (1 + relative) + absolute) << "X between the bounds";
+        const size_t N = components.size(), elements = kind == 'B' ? 10 : 8;
+        ASSERT_EQ(info->reals.size(), elements * N);
+        const std::vector<float> X = arrayOf(dir.file(row.updated), k == 0 ? "XQUO" : "XQU" + suffix);
+        const std::vector<float> E = arrayOf(dir.file(row.updated), k == 0 ? "EQUO" : "EQU" + suffix);
+        ASSERT_EQ(X.size(), N);
+        ASSERT_EQ(E.size(), N);
+        for (size_t c = 0; c < N; ++c) {
+            SCOPED_TRACE("component " + std::to_string(c + 1));
+            const economylevels::LimitLevels& l = components[c];
+            const auto element = [&](size_t e) { return static_cast<double>(info->reals[e * N + c]); };
+            // Each state change along the way is shown.
+            for (int s = l.state[0]; s != l.state[1]; s += l.state[1] > s ? 1 : -1) {
+                const int next = s + (l.state[1] > s ? 1 : -1);
+                EXPECT_TRUE(shows(output_, "State change from " + std::to_string(s) + " to " + std::to_string(next) +
+                                               " during this step."))
+                    << s << " to " << next << "\n" << output_;
+                anyChange = true;
+            }
+            std::vector<double> want{double(l.state[0]), double(l.state[1]), l.X[0], l.X[1], l.E[0], l.E[1]};
+            if (kind != 'U') want.insert(want.end(), {l.L[0], l.L[1]});
+            if (kind != 'L') want.insert(want.end(), {l.U[0], l.U[1]});
+            for (size_t e = 0; e < want.size(); ++e) near(element(e), want[e], "CPINFO element " + std::to_string(e + 1));
+            // The final levels agree with the final state: on a bound X is the bound and E
+            // pushes away from it; between them E is 0.
+            const double state = element(1), x = element(3), e = element(5);
+            const double L = kind == 'U' ? -1e30 : element(7), U = kind == 'L' ? 1e30 : element(elements - 1);
+            if (state == 1) {
+                near(x, L, "X on the lower bound");
+                EXPECT_GE(e, -absolute) << "E on the lower bound";
+            } else if (state == 3) {
+                near(x, U, "X on the upper bound");
+                EXPECT_LE(e, absolute) << "E on the upper bound";
+            } else {
+                EXPECT_EQ(state, 2.0);
+                near(e, 0.0, "E between the bounds");
+                EXPECT_GE(x, L * (1 - relative) - absolute) << "X between the bounds";
+                EXPECT_LE(x, U * (1 + relative) + absolute) << "X between the bounds";
+            }
+            // The updated data hold the same levels.
+            near(X[c], x, "updated X");
+            near(E[c], e, "updated E");
+            if (row.limits[k].byVariable && kind != 'U')
+                near(arrayOf(dir.file(row.updated), k == 0 ? "LBDQ" : "LBD" + suffix).at(0), l.L[1], "updated L");
+            if (row.limits[k].byVariable && kind != 'L')
+                near(arrayOf(dir.file(row.updated), k == 0 ? "UBDQ" : "UBD" + suffix).at(0), l.U[1], "updated U");
         }
-        // The updated data hold the same levels.
-        near(arrayOf(dir.file(row.updated), k == 0 ? "XQUO" : "XQU" + suffix).at(0), X, "updated X");
-        near(arrayOf(dir.file(row.updated), k == 0 ? "EQUO" : "EQU" + suffix).at(0), E, "updated E");
-        if (row.limits[k].byVariable && l.kind != 'U')
-            near(arrayOf(dir.file(row.updated), k == 0 ? "LBDQ" : "LBD" + suffix).at(0), l.L[1], "updated L");
-        if (row.limits[k].byVariable && l.kind != 'L')
-            near(arrayOf(dir.file(row.updated), k == 0 ? "UBDQ" : "UBD" + suffix).at(0), l.U[1], "updated U");
     }
     if (!anyChange) {
         EXPECT_FALSE(shows(output_, "State change from")) << output_;

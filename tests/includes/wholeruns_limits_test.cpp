@@ -122,6 +122,20 @@ const std::vector<Row> kLimits = {
      .check = wholerun::exact(1e-5, 1e-5),
      .closure = boundAnswerClosure(5, 0),
      .limits = {{.kind = 'B', .lower = 90.0f, .upper = 120.0f, .byVariable = true}}},
+    // A quota of 104 on the sales of each sector binds on agri (100 to 105.44) alone; manu
+    // (80 to 84.35) stays below it.
+    {.name = "OneQuotaOverEverySectorBindsOnOne",
+     .cmf = std::string("{files}{closure}") + kGragg,
+     .kept = kOutputs,
+     .check = wholerun::exact(1e-5, 1e-5),
+     .limits = {{.kind = 'U', .upper = 104.0f, .overSectors = true}}},
+    // A floor of 90 and a quota of 102 over both sectors: agri passes through the quota,
+    // manu stays on the floor.
+    {.name = "TwoBoundsOverEverySectorInDifferentStates",
+     .cmf = std::string("{files}{closure}") + kGragg + "subintervals = 2 ;\n",
+     .kept = kOutputs,
+     .check = wholerun::exact(1e-5, 1e-5),
+     .limits = {{.kind = 'B', .lower = 90.0f, .upper = 102.0f, .overSectors = true}}},
     // Without the accurate run the 40-step Euler approximate run gives the results.
     {.name = "ApproximateRunIsTheResultWithoutAccurateRun",
      .cmf = "{files}{closure}method = euler ;\nsteps = 40 ;\ncomplementarity do_acc_run = no ;\n",

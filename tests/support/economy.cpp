@@ -26,11 +26,11 @@ void shiftGroups(std::vector<IoStatement>& statements, int32_t first, int32_t sh
         if (st.group >= first) st.group += shift;
 }
 
-// A READ of a scalar coefficient with an update from BASEDATA.
-IoStatement readOf(int32_t group, int32_t object, const std::string& name, const std::string& header,
-                   int32_t readNumber, const std::string& label)
+// A READ of a coefficient with an update from BASEDATA.
+IoStatement readOf(int32_t group, int32_t object, std::vector<int32_t> sets, const std::string& name,
+                   const std::string& header, int32_t readNumber, const std::string& label)
 {
-    return {.kind = "rd", .group = group, .object = object, .sets = {}, .file = 1, .header = header,
+    return {.kind = "rd", .group = group, .object = object, .sets = std::move(sets), .file = 1, .header = header,
             .updatedHeader = header, .objectName = name, .readNumber = readNumber, .updated = 'y', .label = label};
 }
 
@@ -58,40 +58,46 @@ auxfixture::Model limitedEconomyModel(const std::vector<SalesLimit>& limits)
     for (int32_t k = 1; k <= n; ++k) {
         const SalesLimit& limit = limits[static_cast<std::size_t>(k - 1)];
         const std::string suffix = k == 1 ? "" : std::to_string(k);
-        const float output = m.dataValues["HOUS"][static_cast<std::size_t>(J - n + k - 1)];
         const bool lower = limit.kind != 'U', upper = limit.kind != 'L';
+        const std::vector<int32_t> sets = limit.overSectors ? std::vector<int32_t>{kSect} : std::vector<int32_t>{};
         // At the start the sales are the output held within the bounds.
-        float sales = output;
-        if (lower) sales = std::max(sales, limit.lower);
-        if (upper) sales = std::min(sales, limit.upper);
+        std::vector<float> sales, slack;
+        for (int32_t j = limit.overSectors ? 1 : J - n + k; j <= (limit.overSectors ? J : J - n + k); ++j) {
+            const float output = m.dataValues["HOUS"][static_cast<std::size_t>(j - 1)];
+            float x = output;
+            if (lower) x = std::max(x, limit.lower);
+            if (upper) x = std::min(x, limit.upper);
+            sales.push_back(x);
+            slack.push_back(x - output);
+        }
         std::array<int32_t, 11> fields{};
         // A levels coefficient of the limit, read and updated, with its variable.
         const auto levels = [&](const std::string& name, const std::string& variableName, const std::string& header,
-                                float value, char type, const std::string& label) {
+                                std::vector<float> values, char type, const std::string& label) {
             ++coefficient;
-            m.coefficients.push_back({.name = name + suffix, .sets = {}, .neededWhenSolving = 'y', .levelsOf = ++variable,
-                                      .updated = 'y'});
-            m.variables.push_back({.name = variableName + suffix, .sets = {}, .type = type, .neededCoefficients = {},
+            m.coefficients.push_back({.name = name + suffix, .sets = sets, .neededWhenSolving = 'y',
+                                      .levelsOf = ++variable, .updated = 'y'});
+            m.variables.push_back({.name = variableName + suffix, .sets = sets, .type = type, .neededCoefficients = {},
                                    .levelsCoefficient = coefficient});
             const std::string h = k == 1 ? header : header.substr(0, 3) + suffix;
-            reads.push_back(readOf(kFirstRead + static_cast<int32_t>(reads.size()), coefficient, name + suffix, h,
+            reads.push_back(readOf(kFirstRead + static_cast<int32_t>(reads.size()), coefficient, sets, name + suffix, h,
                                    static_cast<int32_t>(reads.size()) + 3, label));
             m.reads.push_back({1, h});
-            m.dataValues[h] = {value};
+            m.dataValues[h] = std::move(values);
             return coefficient;
         };
         fields[0] = levels("XQUOTA", "xq", "XQUO", sales, 'p', "Limited sales");
         fields[2] = variable;
-        fields[1] = levels("EQUOTA", "eq", "EQUO", sales - output, 'c', "Limit slack");
+        fields[1] = levels("EQUOTA", "eq", "EQUO", slack, 'c', "Limit slack");
         fields[3] = variable;
-        m.variables.push_back({.name = "dq" + suffix, .sets = {}, .type = 'c', .neededCoefficients = {}});
+        m.variables.push_back({.name = "dq" + suffix, .sets = sets, .type = 'c', .neededCoefficients = {}});
         fields[6] = ++variable;
-        m.equations.push_back({"E_cpe" + suffix, {}});
-        m.equations.push_back({"E_cps" + suffix, {}});
+        m.equations.push_back({"E_cpe" + suffix, sets});
+        m.equations.push_back({"E_cps" + suffix, sets});
         // A bound variable with its difference variable, the change of X - bound.
         const auto boundVariable = [&](const std::string& name, const std::string& variableName, const std::string& header,
                                        float value, const std::string& difference, int32_t field) {
-            fields[static_cast<std::size_t>(field == 9 ? 4 : 5)] = levels(name, variableName, header, value, 'p', name);
+            fields[static_cast<std::size_t>(field == 9 ? 4 : 5)] = levels(name, variableName, header, {value}, 'p', name);
             m.variables.push_back({.name = difference + suffix, .sets = {}, .type = 'c', .neededCoefficients = {}});
             fields[static_cast<std::size_t>(field - 1)] = ++variable;
             m.equations.push_back({"E_" + difference + suffix, {}});

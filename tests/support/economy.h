@@ -67,10 +67,13 @@ struct SalesLimit {
     char kind = 'U';
     float lower = 0.0f, upper = 0.0f;
     bool byVariable = false;
+    // One limit over the sales of every sector, the same constant bounds for each.
+    bool overSectors = false;
 };
 
 // The same economy with limits on the sales of its last sectors, limit k of n on sector
-// J - n + k: the levels variable X = its output Q held within the bounds, the expression
+// J - n + k unless it is over every sector (its variables and equations then range over
+// SECT): the levels variable X = its output Q held within the bounds, the expression
 // E = X - Q taking up the difference (a complementarity on X with the expression E).
 // Its variables: "$del_Comp" first, which every model with complementarities carries (the
 // system sets it exogenous and shocks it by 1; no equation of this economy uses it), then

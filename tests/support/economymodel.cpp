@@ -39,7 +39,8 @@ std::vector<SalesLimit> limitsOfTables()
     std::vector<SalesLimit> limits;
     for (int32_t i = 1; i <= zvcomp::NUMCP; ++i) {
         const std::string text = zvcomp::cpchar(i).str();
-        limits.push_back({.kind = text.at(0), .byVariable = text.at(1) == 'a' || text.at(2) == 'a'});
+        limits.push_back({.kind = text.at(0), .byVariable = text.at(1) == 'a' || text.at(2) == 'a',
+                          .overSectors = zvinc1::csnind(zvcomp::cpint(1, i)) > 0});
     }
     return limits;
 }
@@ -48,7 +49,7 @@ const auxfixture::Model& description()
 {
     static std::map<std::string, auxfixture::Model> models;
     std::string key;
-    for (const SalesLimit& l : limitsOfTables()) key += std::string{l.kind, l.byVariable ? 'a' : 's'};
+    for (const SalesLimit& l : limitsOfTables()) key += std::string{l.kind, l.byVariable ? 'a' : 's', l.overSectors ? 'j' : '1'};
     auto it = models.find(key);
     if (it == models.end()) it = models.emplace(key, key.empty() ? economyModel() : limitedEconomyModel(limitsOfTables())).first;
     return it->second;
@@ -317,22 +318,25 @@ int32_t variableShift() { return withLimits() ? 1 : 0; }
 // Limit i as its complementarity table gives it.
 struct Limit {
     char kind = 'U';
-    int32_t sector = 0;
+    int32_t sector = 0;      // of a limit on one sector
+    int32_t components = 1;  // a limit over every sector has one for each
     int32_t X = 0, E = 0, lowerCoefficient = 0, upperCoefficient = 0;  // coefficients
     int32_t xq = 0, eq = 0, dq = 0, dlb = 0, dub = 0;                     // variables, by model number
     double lower = 0.0, upper = 0.0;                                       // the bounds' levels now
 };
 
-double levelOf(int32_t coefficient) { return c(coefficient)(1, 1, 1, 1, 1, 1, 1); }
+double levelOf(int32_t coefficient, int32_t component = 1) { return c(coefficient)(component, 1, 1, 1, 1, 1, 1); }
 
-// Limit i of n is on the sales of sector J - n + i.
+// Limit i of n is on the sales of sector J - n + i, or of every sector when its levels
+// range over SECT.
 Limit limit(int32_t i)
 {
     const TextView text = zvcomp::cpchar(i);
     Limit l;
     l.kind = text.sub(1, 1).str().at(0);
-    l.sector = size(kSect) - zvcomp::NUMCP + i;
     const auto field = [i](int32_t k) { return zvcomp::cpint(k, i); };
+    l.components = zvinc1::csnind(field(1)) > 0 ? size(kSect) : 1;
+    l.sector = size(kSect) - zvcomp::NUMCP + i;
     l.X = field(1);
     l.E = field(2);
     l.lowerCoefficient = field(5);
@@ -350,11 +354,11 @@ Limit limit(int32_t i)
     return l;
 }
 
-// The state at the start of the step, by X - E against the bounds: 1 below the lower
-// bound, 3 above the upper bound, else 2.
-int32_t stateOf(const Limit& l)
+// The state of a component at the start of the step, by X - E against the bounds: 1 below
+// the lower bound, 3 above the upper bound, else 2.
+int32_t stateOf(const Limit& l, int32_t component)
 {
-    const double d = levelOf(l.X) - levelOf(l.E);
+    const double d = levelOf(l.X, component) - levelOf(l.E, component);
     if (l.kind != 'U' && d < static_cast<float>(l.lower)) return 1;
     if (l.kind != 'L' && d > static_cast<float>(l.upper)) return 3;
     return 2;
@@ -376,7 +380,7 @@ int32_t column(int32_t v, int32_t k)
 }
 // The column of a limit's variable by its model number: of the variables before it only
 // the backsolved realy is outside the condensed system.
-int32_t limitColumn(int32_t variable) { return columnOf(variable - 1, 1); }
+int32_t limitColumn(int32_t variable, int32_t component = 1) { return columnOf(variable - 1, component); }
 int32_t factorSector(int32_t f, int32_t j) { return f + size(kFac) * (j - 1); }
 float value(int32_t coefficient, int32_t i, int32_t j = 1) { return c(coefficient)(i, j, 1, 1, 1, 1, 1); }
 
@@ -453,20 +457,20 @@ void equations(MainRunState& s, Status& errmes)
     });
     for (int32_t i = 1; i <= zvcomp::NUMCP; ++i) {
         const Limit l = limit(i);
-        const int32_t j = l.sector;
-        rows(1, [&](int32_t) {  // E_cpe
-            w.add(limitColumn(l.eq), 1.0f);
-            w.add(limitColumn(l.xq), static_cast<float>(-levelOf(l.X) / 100.0));
-            w.add(column(vP, j), value(OUTPUT, j) / 100.0f);
-            w.add(column(vX, j), value(OUTPUT, j) / 100.0f);
+        const auto sector = [&](int32_t k) { return l.components > 1 ? k : l.sector; };
+        rows(l.components, [&](int32_t k) {  // E_cpe
+            w.add(limitColumn(l.eq, k), 1.0f);
+            w.add(limitColumn(l.xq, k), static_cast<float>(-levelOf(l.X, k) / 100.0));
+            w.add(column(vP, sector(k)), value(OUTPUT, sector(k)) / 100.0f);
+            w.add(column(vX, sector(k)), value(OUTPUT, sector(k)) / 100.0f);
         });
-        rows(1, [&](int32_t) {  // E_cps
-            const int32_t state = stateOf(l);
+        rows(l.components, [&](int32_t k) {  // E_cps
+            const int32_t state = stateOf(l, k);
             const int32_t difference = state == 1 ? l.dlb : state == 3 ? l.dub : 0;
-            w.add(limitColumn(state == 2 ? l.eq : difference > 0 ? difference : l.xq), 1.0f);
-            w.add(limitColumn(l.dq), -1.0f);
+            w.add(limitColumn(state == 2 ? l.eq : difference > 0 ? difference : l.xq, k), 1.0f);
+            w.add(limitColumn(l.dq, k), -1.0f);
         });
-        // E_dlb, E_dub: the change of X less the bound.
+        // E_dlb, E_dub: the change of X less the bound (limits on one sector only).
         for (const auto& [difference, bound] : {std::pair{l.dlb, l.lowerCoefficient}, std::pair{l.dub, l.upperCoefficient}}) {
             if (difference == 0) continue;
             rows(1, [&](int32_t) {
@@ -542,8 +546,8 @@ void updates(MainRunState& s, Status& errmes)
         for (const int32_t levels : {l.X, l.E, l.lowerCoefficient, l.upperCoefficient}) {
             if (levels == 0 || errmes.failed()) continue;
             const int32_t variable = zvinc1::csdif(levels);
-            updateCoefficient(s, levels, levels == l.E ? 'c' : 'p', [variable](int32_t, int32_t) {
-                return resultOf(variable, 1);
+            updateCoefficient(s, levels, levels == l.E ? 'c' : 'p', [variable](int32_t k, int32_t) {
+                return resultOf(variable, k);
             }, errmes);
         }
     }
