@@ -55,6 +55,23 @@ void approximateRunSubtotal(const std::filesystem::path& dir)
     EXPECT_GT(apart, 1e-3f) << "the accurate run's results in place of the approximate run's";
 }
 
+// The accurate run held the sales on the quota of 84.354 that the output, 84.3502 in the
+// end, falls short of: CPINFO shows state 2 before and after, the sales on the quota and
+// the slack the difference.
+void salesHeldOnTheQuota(const std::filesystem::path& dir)
+{
+    const double output = economylevels::exactAnswer(economylevels::baseEconomy(), economylevels::standardClosure())
+                              .spending.at(1);
+    const hareader::File slc = hareader::read((dir / "run.slc").string());
+    const hareader::Array* info = slc.find("C001");
+    ASSERT_TRUE(info);
+    ASSERT_EQ(info->reals.size(), 8u);
+    EXPECT_EQ(info->reals[0], 2.0f);
+    EXPECT_EQ(info->reals[1], 2.0f);
+    EXPECT_NEAR(info->reals[3], 84.354, 1e-4);
+    EXPECT_NEAR(info->reals[5], 84.354 - output, 1e-4);
+}
+
 // Base outputs: agri 100, manu 80; after labour +10 per cent about 105.44 and 84.35, after
 // -10 per cent about 94.31 and 75.45.
 const std::vector<Row> kLimits = {
@@ -136,6 +153,25 @@ const std::vector<Row> kLimits = {
      .kept = kOutputs,
      .check = wholerun::exact(1e-5, 1e-5),
      .limits = {{.kind = 'B', .lower = 90.0f, .upper = 102.0f, .overSectors = true}}},
+    // A quota of 84.354 between the exact output of manu, 84.3502, and the 84.358 that the
+    // 12 Euler steps of the approximate run reach: the approximate run ends on the quota,
+    // the accurate run, holding the sales on it, ends below it.
+    {.name = "AccurateRunEndingInAnotherStateStops",
+     .cmf = std::string("{files}{closure}") + kGragg,
+     .status = 1,
+     .shows = {"State 2 after accurate simulation is different from state 3 after approx run",
+               "(so complementarity simulation has not worked)", "Stopping because of errors reported earlier",
+               "[Keeping Solution file to help you anlayse the problem.]"},
+     // No SLC file: the run stops before the report over the whole simulation.
+     .kept = {"run.sl4", "sum.har", "upd.har"},
+     .limits = {{.kind = 'U', .upper = 84.354f}}},
+    {.name = "AccurateRunEndingInAStateCloseEnough",
+     .cmf = std::string("{files}{closure}complementarity expression_tolerance = 0.01 ;\n") + kGragg,
+     .shows = {"State 2 after accurate simulation is different from state 3 after approx run, but states are "
+               "sufficiently close to be ok."},
+     .kept = kOutputs,
+     .limits = {{.kind = 'U', .upper = 84.354f}},
+     .inspect = salesHeldOnTheQuota},
     // Without the accurate run the 40-step Euler approximate run gives the results.
     {.name = "ApproximateRunIsTheResultWithoutAccurateRun",
      .cmf = "{files}{closure}method = euler ;\nsteps = 40 ;\ncomplementarity do_acc_run = no ;\n",
