@@ -401,7 +401,6 @@ void WholeRun::judgeLimits(const Row& row, const economylevels::LimitedAnswer& a
     ASSERT_TRUE(slc.ok()) << (slc.problems.empty() ? "" : slc.problems.front());
     const size_t tail = output_.find("Summary of state changes over whole simulation:");
     ASSERT_NE(tail, std::string::npos) << output_;
-    bool anyChange = false;
     for (size_t k = 0; k < answer.limits.size(); ++k) {
         const std::vector<economylevels::LimitLevels>& components = answer.limits[k];
         const std::string suffix = k == 0 ? "" : std::to_string(k + 1);
@@ -432,7 +431,6 @@ void WholeRun::judgeLimits(const Row& row, const economylevels::LimitedAnswer& a
                 EXPECT_TRUE(shows(output_, "State change from " + std::to_string(s) + " to " + std::to_string(next) +
                                                " during this step."))
                     << s << " to " << next << "\n" << output_;
-                anyChange = true;
             }
             std::vector<double> want{double(l.state[0]), double(l.state[1]), l.X[0], l.X[1], l.E[0], l.E[1]};
             if (kind != 'U') want.insert(want.end(), {l.L[0], l.L[1]});
@@ -462,9 +460,6 @@ void WholeRun::judgeLimits(const Row& row, const economylevels::LimitedAnswer& a
             if (row.limits[k].byVariable && kind != 'L')
                 near(arrayOf(dir.file(row.updated), k == 0 ? "UBDQ" : "UBD" + suffix).at(0), l.U[1], "updated U");
         }
-    }
-    if (!anyChange) {
-        EXPECT_FALSE(shows(output_, "State change from")) << output_;
     }
 }
 

@@ -112,7 +112,7 @@ const std::vector<Row> kLimits = {
                         "complementarity report_state_changes = no ;\n") +
             kGragg,
      .shows = {"Will not do approx run for complementarities"},
-     .hides = {"Beginning approximate complementarity run"},
+     .hides = {"Beginning approximate complementarity run", "State change from"},
      .kept = kOutputs,
      .check = wholerun::exact(1e-5, 1e-5),
      .limits = {{.kind = 'B', .lower = 70.0f, .upper = 90.0f}}},
@@ -135,6 +135,7 @@ const std::vector<Row> kLimits = {
     // A floor at 90 raised to 94.5 holds the sales on it all the way.
     {.name = "SalesFollowARisingFloorVariable",
      .cmf = "{files}" + boundClosure(5, 0) + kGragg,
+     .hides = {"State change from"},
      .kept = kOutputs,
      .check = wholerun::exact(1e-5, 1e-5),
      .closure = boundAnswerClosure(5, 0),
@@ -172,6 +173,15 @@ const std::vector<Row> kLimits = {
      .kept = kOutputs,
      .limits = {{.kind = 'U', .upper = 84.354f}},
      .inspect = salesHeldOnTheQuota},
+    // Under automatic accuracy the subinterval is redone shorter, from the closure it began
+    // with, until the runs agree; the quota never binds.
+    {.name = "AccurateRunEndingInAnotherStateRedoneShorter",
+     .cmf = std::string("{files}{closure}automatic accuracy = yes ;\nsubintervals = 1 ;\n") + kGragg,
+     .shows = {"State 2 after accurate simulation is different from state 3 after approx run",
+               "[Because of errors reported earlier, will reduce subinterval length.]", "Redoing subinterval number 1."},
+     .kept = wholerun::plus(kOutputs, {"run.aal"}),
+     .check = wholerun::exact(1e-5, 1e-5),
+     .limits = {{.kind = 'U', .upper = 84.354f}}},
     // Without the accurate run the 40-step Euler approximate run gives the results.
     {.name = "ApproximateRunIsTheResultWithoutAccurateRun",
      .cmf = "{files}{closure}method = euler ;\nsteps = 40 ;\ncomplementarity do_acc_run = no ;\n",
