@@ -64,6 +64,7 @@ ComplementarityRunSettings currentSettings(const MainRunState& s)
 void applySettings(MainRunState& s, const ComplementarityRunSettings& c)
 {
     s.method.method = c.method;
+    yqexst.method = c.method;
     yqpf1.NMSTSL = c.NMSTSL;
     for (std::size_t k = 0; k < c.steps.size(); ++k) s.method.steps[k] = c.steps[k];
     s.NSOLT = c.NSOLT;

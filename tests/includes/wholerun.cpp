@@ -13,15 +13,6 @@ namespace fs = std::filesystem;
 
 namespace wholerun {
 
-const std::vector<std::string> kOutputs{"run.sl4", "run.slc", "sum.har", "upd.har"};
-const std::vector<std::string> kOutputsWithXac = plus(kOutputs, {"run.xac"});
-
-std::vector<std::string> plus(std::vector<std::string> list, const std::vector<std::string>& more)
-{
-    list.insert(list.end(), more.begin(), more.end());
-    return list;
-}
-
 Check exact(double relative, double absolute) { return {.kind = Check::Kind::exact, .relative = relative, .absolute = absolute}; }
 Check linear(double relative, double absolute) { return {.kind = Check::Kind::linear, .relative = relative, .absolute = absolute}; }
 Check claimed() { return {.kind = Check::Kind::claimed}; }

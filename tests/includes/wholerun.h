@@ -95,11 +95,16 @@ struct Row {
     std::function<void(const std::filesystem::path&)> inspect{};
 };
 
-// The new files of a plain successful run, and the same with an Extrapolation Accuracy file.
-extern const std::vector<std::string> kOutputs;
-extern const std::vector<std::string> kOutputsWithXac;
 // The list plus further names.
-std::vector<std::string> plus(std::vector<std::string> list, const std::vector<std::string>& more);
+inline std::vector<std::string> plus(std::vector<std::string> list, const std::vector<std::string>& more)
+{
+    list.insert(list.end(), more.begin(), more.end());
+    return list;
+}
+// The new files of a plain successful run, and the same with an Extrapolation Accuracy file.
+// Inline, so that they are made before the tables of any file that includes this header.
+inline const std::vector<std::string> kOutputs{"run.sl4", "run.slc", "sum.har", "upd.har"};
+inline const std::vector<std::string> kOutputsWithXac = plus(kOutputs, {"run.xac"});
 
 // The Command file with its placeholders replaced.
 std::string expand(const std::string& cmf);
