@@ -471,7 +471,8 @@ void equations(MainRunState& s, Status& errmes)
             w.add(limitColumn(l.dq, k), -1.0f);
         });
         // E_dlb, E_dub: the change of X less the bound (limits on one sector only).
-        for (const auto& [difference, bound] : {std::pair{l.dlb, l.lowerCoefficient}, std::pair{l.dub, l.upperCoefficient}}) {
+        for (const std::pair<int32_t, int32_t>& bounded : {std::pair{l.dlb, l.lowerCoefficient}, std::pair{l.dub, l.upperCoefficient}}) {
+            const int32_t difference = bounded.first, bound = bounded.second;
             if (difference == 0) continue;
             rows(1, [&](int32_t) {
                 w.add(limitColumn(difference), 1.0f);
