@@ -107,6 +107,11 @@ const std::vector<Row> kLimits = {
      .kept = wholerun::kOutputsWithXac,
      .check = wholerun::claimed(),
      .limits = {{.kind = 'B', .lower = 81.0f, .upper = 83.0f}}},
+    {.name = "FloorReleasedUnderEulerExtrapolation",
+     .cmf = "{files}{closure}method = euler ;\nsteps = 4 8 12 ;\nextrapolation accuracy file = yes ;\n",
+     .kept = wholerun::kOutputsWithXac,
+     .check = wholerun::claimed(),
+     .limits = {{.kind = 'L', .lower = 83.0f}}},
     {.name = "TwoBoundsNeitherReachedWithoutApproximateRun",
      .cmf = std::string("{files}{closure}complementarity do_approx_run = no ;\ncomplementarity tolerance = 1e-4 ;\n"
                         "complementarity report_state_changes = no ;\n") +
