@@ -22,7 +22,6 @@
 #include <functional>
 #include <map>
 #include <ostream>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -83,7 +82,11 @@ struct Row {
     Check check{};
     // The closure and shocks of the answer (the standard ones unless given).
     economylevels::Closure closure = economylevels::standardClosure();
-    std::optional<float> quota{};  // the quota economy with this quota in place of the plain one
+    // The economy with these limits on sales in place of the plain one. Each run of it is
+    // also checked by its complementarity report: the state changes shown and the summary
+    // over the whole simulation, the CPINFO arrays of the SLC file, and that each limit's
+    // final levels agree with its final state.
+    std::vector<economy::SalesLimit> limits{};
     std::string solution = "run.sl4";
     std::string updated = "upd.har";
     // When given, exactly the variables whose results the Solution file must hold.
@@ -147,7 +150,12 @@ protected:
 private:
     std::set<std::string> runOnce(const wholerun::Row& row, const std::string& cmf);
     // Judges the results and the data; returns the largest error of a result.
-    double judgeResults(const wholerun::Row& row, const economylevels::Answer& answer);
+    double judgeResults(const wholerun::Row& row, const economylevels::LimitedAnswer& answer);
+    // Judges the complementarity report of a run with limits, the levels within the
+    // tolerance of the data.
+    void judgeLimits(const wholerun::Row& row, const economylevels::LimitedAnswer& answer, double relative,
+                     double absolute);
+    std::string output_;  // of the last run
 };
 
 #define WHOLE_RUN_TABLE(prefix, rows)                                  \
