@@ -79,7 +79,7 @@ OsFailure lastFailure;
 // Keeps the reason of a failed operation on the file of `unit`, when the system gave one.
 int noted(int unit, int code)
 {
-    if (code == kOk || code == kEndOfFile || errno == 0) return code;
+    if ((code != kWriteFailed && code != kPositionFailed) || errno == 0) return code;
     const Connection* c = find(unit);
     if (c) lastFailure = {c->name, errno};
     return code;
