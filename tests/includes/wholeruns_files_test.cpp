@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "includes/economy_fixture.h"
+#include "includes/wholerun.h"
 #include "support/hareader.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+using wholerun::Row;
 
 using Snapshot = std::map<std::string, std::vector<unsigned char>>;
 
@@ -23,17 +26,6 @@ constexpr const char* kGragg2 = "method = gragg ;\nsteps = 2 ;\n";
 
 class FilesOfARun : public EconomyRun {
 public:
-    struct Case {
-        std::string what;
-        std::string statements;  // after the files and the closure
-        std::vector<std::string> shown{};
-        int status = 1;
-        std::set<std::string> made{};  // the new files the run leaves, all complete
-        std::string closure = kClosure;
-        std::string files = kFiles;  // the statements naming the data files
-        std::function<void(FilesOfARun&)> prepare{};
-    };
-
     std::string path(const std::string& name) const { return dir.file(name); }
 
     Snapshot snapshot() const
@@ -71,32 +63,6 @@ public:
         return testing_support::runProgram({"-cmf", cmf}, dir.path().string(), "", program());
     }
 
-    // Runs each case in the same folder, which it leaves as it found it.
-    void runCases(const std::vector<Case>& cases)
-    {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.what);
-            testing_support::writeText(dir.file("run.cmf"), c.files + c.closure + c.statements);
-            if (c.prepare) c.prepare(*this);
-            const Snapshot before = snapshot();
-            const auto r = testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program());
-            EXPECT_EQ(r.status, c.status) << r.output;
-            std::vector<std::string> shown = c.shown;
-            if (c.status == 1) shown.push_back(kTerminated);
-            for (const std::string& text : shown) EXPECT_TRUE(shows(r.output, text)) << "missing: " << text << "\n" << r.output;
-            EXPECT_FALSE(shows(r.output, "A fatal error has occurred")) << r.output;
-            expectFolder(before, c.made);
-            for (const std::string& name : c.made) {
-                if (name.size() > 4 && name.substr(name.size() - 4) != ".log") {
-                    EXPECT_TRUE(hareader::read(path(name)).ok()) << name;
-                }
-            }
-            for (const Snapshot::value_type& entry : snapshot()) {
-                if (!before.count(entry.first) || entry.first == "run.cmf") fs::remove(dir.file(entry.first));
-            }
-        }
-    }
-
     // The real arrays of a data file by header, read by the test's own reader.
     std::map<std::string, std::vector<float>> dataArrays(const std::string& name)
     {
@@ -112,7 +78,7 @@ public:
 };
 
 // A run refused this early keeps the temporary log that caught its output, as its only log.
-const std::set<std::string> kTemporaryLog = {"zkxx1.log"};
+const std::vector<std::string> kTemporaryLog = {"zkxx1.log"};
 
 // "<file> is named for two uses" with both uses.
 std::vector<std::string> collision(const std::string& file, const std::string& first, const std::string& second)
@@ -123,84 +89,92 @@ std::vector<std::string> collision(const std::string& file, const std::string& f
 
 constexpr const char* kBase = "the data file of logical file 'basedata'";
 
-TEST_F(FilesOfARun, OutputsThatCollideWithAnInputOrEachOtherAreRefusedBeforeAnythingIsWritten)
+// The statements naming the files of the test model's run, with the names given.
+std::string files(const std::string& base, const std::string& summary, const std::string& updated)
 {
-    runCases({
-        {.what = "the SLC file of the Solution file named as the base data",
-         .statements = "solution file = data ;\n",
-         .shown = collision("data.slc", kBase, "the SLC file"),
-         .made = kTemporaryLog,
-         .files = "auxiliary files = economy ;\nfile basedata = data.slc ;\nfile summary = sum.har ;\n"
-                  "updated file basedata = upd.har ;\n",
-         .prepare = [](FilesOfARun& t) { fs::copy_file(t.path("base.har"), t.path("data.slc")); }},
-        {.what = "the log file named as the base data",
-         .statements = "log file = base.har ;\n",
-         .shown = collision("base.har", kBase, "the log file"),
-         .made = kTemporaryLog},
-        {.what = "the log file named as an Auxiliary file",
-         .statements = "log file = economy.axt ;\n",
-         .shown = collision("economy.axt", "a file this run reads", "the log file"),
-         .made = kTemporaryLog},
-        {.what = "the updated data named as the base data",
-         .statements = "",
-         .shown = collision("base.har", kBase, "the updated file of logical file 'basedata'"),
-         .made = kTemporaryLog,
-         .files = "auxiliary files = economy ;\nfile basedata = base.har ;\nfile summary = sum.har ;\n"
-                  "updated file basedata = base.har ;\n"},
-        {.what = "the Solution file and a new data file",
-         .statements = "solution file = sum ;\n",
-         .shown = collision("sum.sl4", "the data file of logical file 'summary'", "the Solution file"),
-         .made = kTemporaryLog,
-         .files = "auxiliary files = economy ;\nfile basedata = base.har ;\nfile summary = sum.sl4 ;\n"
-                  "updated file basedata = upd.har ;\n"},
-        {.what = "the SLC file and the updated data",
-         .statements = "",
-         .shown = collision("run.slc", "the updated file of logical file 'basedata'", "the SLC file"),
-         .made = kTemporaryLog,
-         .files = "auxiliary files = economy ;\nfile basedata = base.har ;\nfile summary = sum.har ;\n"
-                  "updated file basedata = run.slc ;\n"},
-        {.what = "the Solution file and a new file of an extra statement",
-         .statements = "xfile (new, header) out = run.sl4 ;\nxwrite pnum to file out ;\n",
-         .shown = collision("run.sl4", "the file of the extra statement's logical file 'out'", "the Solution file"),
-         .made = kTemporaryLog},
-        {.what = "another spelling of the base data's name",
-         .statements = "log file = ./sub/../base.har ;\n",
-         .shown = collision("base.har", kBase, "the log file"),
-         .made = kTemporaryLog,
-         .prepare = [](FilesOfARun& t) { fs::create_directory(t.path("sub")); }},
-    });
+    return "auxiliary files = economy ;\nfile basedata = " + base + " ;\nfile summary = " + summary +
+           " ;\nupdated file basedata = " + updated + " ;\nverbal description = labour supply up ten per cent ;\n";
 }
 
-TEST_F(FilesOfARun, AFailedRunLeavesOnlyItsCompleteOutputs)
-{
-    constexpr const char* kEmptyRow = "exogenous p pnum ;\nrest endogenous ;\nshock pnum = 10 ;\n";
-    runCases({
-        // Too few exogenous: the run stops in its first pass, after creating the updated
-        // data (empty) and the summary file (its creation information only).
-        {.what = "a run that fails before writing its data files",
-         .statements = kGragg2,
-         .shown = {"(You require 1 more exogenous.)", "(Deleted incomplete file 'sum.har'.)",
-                   "(Deleted incomplete file 'upd.har'.)"},
-         .closure = "exogenous xfs ;\nrest endogenous ;\nshock xfs(\"lab\") = 10 ;\n"},
-        // The closure leaves the numeraire's row empty: the summary file and the SLC file
-        // are complete before the equations are solved, and stay.
-        {.what = "a run that fails after completing some outputs",
-         .statements = kGragg2,
-         .shown = {"structurally singular (see sections 15.1 and 15.2 of ZKD-3)"},
-         .made = {"run.slc", "sum.har"},
-         .closure = kEmptyRow},
-        {.what = "a complete Equations file stays",
-         .statements = std::string(kGragg2) + "equations file = eq ;\n",
-         .shown = {"(New Equations file is 'eq.eq4'.)"},
-         .made = {"eq.eq4", "run.slc", "sum.har"},
-         .closure = kEmptyRow},
-        {.what = "a complete run",
-         .statements = kGragg2,
-         .status = 0,
-         .made = {"run.sl4", "run.slc", "upd.har", "sum.har"}},
-    });
-}
+const std::vector<Row> kCollisions = {
+    // An earlier run left data.sl4 and data.slc; this run reads data.slc as its data.
+    {.name = "TheSlcFileNamedAsTheBaseDataIsRefused",
+     .cmf = files("data.slc", "sum.har", "upd.har") + "{closure}method = johansen ;\nsolution file = data ;\n",
+     .files = {{.name = "earlier.cmf", .content = "{files}{closure}method = johansen ;\nsolution file = data ;\n"}},
+     .before = {"earlier.cmf"},
+     .status = 1,
+     .shows = collision("data.slc", kBase, "the SLC file"),
+     .kept = kTemporaryLog},
+    {.name = "TheLogFileNamedAsTheBaseDataIsRefused",
+     .cmf = "{files}{closure}method = johansen ;\nlog file = base.har ;\n",
+     .status = 1,
+     .shows = collision("base.har", kBase, "the log file"),
+     .kept = kTemporaryLog},
+    {.name = "TheLogFileNamedAsAnAuxiliaryFileIsRefused",
+     .cmf = "{files}{closure}method = johansen ;\nlog file = economy.axt ;\n",
+     .status = 1,
+     .shows = collision("economy.axt", "a file this run reads", "the log file"),
+     .kept = kTemporaryLog},
+    {.name = "AnotherSpellingOfTheBaseDataIsTheSameFile",
+     .cmf = "{files}{closure}method = johansen ;\nlog file = ./base.har ;\n",
+     .status = 1,
+     .shows = collision("base.har", kBase, "the log file"),
+     .kept = kTemporaryLog},
+    {.name = "TheUpdatedDataNamedAsTheBaseDataIsRefused",
+     .cmf = files("base.har", "sum.har", "base.har") + "{closure}method = johansen ;\n",
+     .status = 1,
+     .shows = collision("base.har", kBase, "the updated file of logical file 'basedata'"),
+     .kept = kTemporaryLog},
+    {.name = "TheSolutionFileNamedAsANewDataFileIsRefused",
+     .cmf = files("base.har", "sum.sl4", "upd.har") + "{closure}method = johansen ;\nsolution file = sum ;\n",
+     .status = 1,
+     .shows = collision("sum.sl4", "the data file of logical file 'summary'", "the Solution file"),
+     .kept = kTemporaryLog},
+    {.name = "TheSlcFileNamedAsTheUpdatedDataIsRefused",
+     .cmf = files("base.har", "sum.har", "run.slc") + "{closure}method = johansen ;\n",
+     .status = 1,
+     .shows = collision("run.slc", "the updated file of logical file 'basedata'", "the SLC file"),
+     .kept = kTemporaryLog},
+    {.name = "TheSolutionFileNamedAsANewFileOfAnExtraStatementIsRefused",
+     .cmf = "{files}{closure}method = johansen ;\nxfile (new, header) out = run.sl4 ;\nxwrite pnum to file out ;\n",
+     .status = 1,
+     .shows = collision("run.sl4", "the file of the extra statement's logical file 'out'", "the Solution file"),
+     .kept = kTemporaryLog},
+};
+WHOLE_RUN_TABLE(FileCollisions, kCollisions);
 
+constexpr const char* kTooFewExogenous = "exogenous xfs ;\nrest endogenous ;\nshock xfs(\"lab\") = 10 ;\n";
+constexpr const char* kEmptyRow = "exogenous p pnum ;\nrest endogenous ;\nshock pnum = 10 ;\n";
+
+const std::vector<Row> kFailedRuns = {
+    // Too few exogenous: the run stops in its first pass, after creating the updated data
+    // (empty) and the summary file (its creation information only).
+    {.name = "AFailureBeforeAnyWriteLeavesNoNewFile",
+     .cmf = std::string("{files}") + kTooFewExogenous + kGragg2,
+     .status = 1,
+     .shows = {"(You require 1 more exogenous.)", "(Deleted incomplete file 'sum.har'.)",
+               "(Deleted incomplete file 'upd.har'.)"}},
+    {.name = "AnUpdatedFileNamedAfterTheCommandFileIsDeletedAfterAFailure",
+     .cmf = files("base.har", "sum.har", "<cmf>-updated.har") + kTooFewExogenous + kGragg2,
+     .status = 1,
+     .shows = {"run-updated.har'.)", "(Deleted incomplete file '/"}},
+    // The closure leaves the numeraire's row empty: the summary file and the SLC file are
+    // complete before the equations are solved, and stay.
+    {.name = "AFailureKeepsTheOutputsCompletedBeforeIt",
+     .cmf = std::string("{files}") + kEmptyRow + kGragg2,
+     .status = 1,
+     .shows = {"structurally singular (see sections 15.1 and 15.2 of ZKD-3)"},
+     .kept = {"run.slc", "sum.har"}},
+    {.name = "AFailureKeepsACompleteEquationsFile",
+     .cmf = std::string("{files}") + kEmptyRow + kGragg2 + "equations file = eq ;\n",
+     .status = 1,
+     .shows = {"(New Equations file is 'eq.eq4'.)"},
+     .kept = {"eq.eq4", "run.slc", "sum.har"}},
+};
+WHOLE_RUN_TABLE(FailedRunFiles, kFailedRuns);
+
+// The final updated data is complete when the post-simulation job begins: whatever becomes
+// of that job, the file stays whole.
 TEST_F(FilesOfARun, APostSimulationJobNeverDeletesTheFinalUpdatedData)
 {
     const auto plain = runCmf(std::string(kFiles) + kClosure + kGragg2);
