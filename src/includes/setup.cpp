@@ -225,6 +225,8 @@ void readCommandFile(MainRunState& state, Status& errmes)
            opt.auxNamed != 0, opt.cmfInUse != 0, zkcm, errmes);
     if (passed(errmes)) return;
     if (opt.cmfInUse != 0) {
+        refuseCollidingFiles(zkcm, errmes);
+        if (passed(errmes)) return;
         yqopcf(program::kKind, opt, zkcm, program::kBanner, errmes);
         if (passed(errmes)) return;
     }

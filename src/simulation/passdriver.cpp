@@ -19,6 +19,7 @@
 #include "foundation/basicvalues.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/msgarrays.h"
 #include "foundation/platform.h"
@@ -572,7 +573,7 @@ bool closeOlh(Attempt& t, bool failedReuse)
     Status& errmes = t.errmes;
     int32_t unit = 0, opened = 0;
     zkunit("new", unit, errmes);
-    if (!errmes.failed()) opflpn(unit, "yqxxx.olh", "old", "unformatted", opened, errmes);
+    if (!errmes.failed()) opflpn(unit, TextView(runWorkName("yqxxx", ".olh")), "old", "unformatted", opened, errmes);
     if (errmes.failed()) return false;
     if (opened == 0) {
         internalError("E-OLH not reopened", errmes);

@@ -2,7 +2,7 @@
 // and column indices `eqcol` (MMNZ2) of the nonzero LHS entries. Its start lengths come
 // from the "start with" statements (`yqstmnz`); it is allocated with optional probing for
 // headroom (`sgnznx` records the probe), grown keeping its contents by parking the arrays
-// on the work file "zkxxx.w5k" (so only one copy is held at a time), and its column-index
+// on the run's work file "zkxxx-<process>.w5k" (one copy is held at a time), and its column-index
 // array can be shrunk the same way. Reads `yq48or`, the share-memory switch of `yqmemwf`
 // and the increase rate `zkbas1.IncreaseMMNZRateSP48`.
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include "foundation/basicvalues.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
 #include "foundation/runflags.h"
@@ -100,7 +101,7 @@ void allocationFailed(int stat, TextView trace, Status& errmes)
     peretm(trace, errmes);
 }
 
-// The work file "zkxxx.w5k" that holds the arrays while they are re-created.
+// The run's work file "zkxxx-<process>.w5k" that holds the arrays while they are re-created.
 class StoreWorkFile {
 public:
     explicit StoreWorkFile(TextView trace) : trace_(trace) {}
@@ -111,7 +112,7 @@ public:
         zkuni2("new", unit_, description, errmes);
         if (errmes.failed()) return traced();
         int32_t ok = 0;
-        opflpn(unit_, "zkxxx.w5k", "new", "unformatted", ok, errmes);
+        opflpn(unit_, TextView(runWorkName("zkxxx", ".w5k")), "new", "unformatted", ok, errmes);
         if (errmes.failed() || !ok) {
             Status ignored;
             zkunit("end", unit_, ignored);

@@ -531,9 +531,9 @@ void writeExtrapolatedUpdate(int32_t unit, const std::vector<ExtrapolatedFile>& 
         statementRecord(unit, [&](RecordWriter& w) {
             w.int32(f.readFile).int32(f.writeFile).chars(FText<1>(std::string(1, f.form)));
         });
-        for (const auto& [set, header] : f.sets) {
+        for (const auto& entry : f.sets) {
             writeKindRecord(unit, "sn");
-            statementRecord(unit, [&](RecordWriter& w) { w.int32(set).chars(FText<4>(TextView(header))); });
+            statementRecord(unit, [&](RecordWriter& w) { w.int32(entry.first).chars(FText<4>(TextView(entry.second))); });
         }
         for (const IoStatement& s : f.writes) writeIoStatement(unit, s);
         writeKindRecord(unit, "ef");

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/basicvalues.h"
+#include "foundation/filenames.h"
 #include "command/cmdfile_fixture.h"
 #include "command/optionrecords.h"
 #include "foundation/runflags.h"
@@ -121,7 +122,7 @@ protected:
         EXPECT_EQ(yqmnz::MINNZ01, std::min(row, coef));
         EXPECT_EQ(yqmnz::MINNZ, std::min({row, coef, col}));
     }
-    bool workFileLeft() { return std::filesystem::exists("zkxxx.w5k"); }
+    bool workFileLeft() { return std::filesystem::exists(runWorkName("zkxxx", ".w5k")); }
 };
 
 TEST_F(LhsStoreTest, ProbingSettlesBelowTheLargestTry)
