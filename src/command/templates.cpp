@@ -107,8 +107,8 @@ constexpr std::array<std::string_view, kTemplateCount> kTemplates = {
     "complementarity steps_approx_run|do_approx_run|report_state_changes|redo_steps|redo_step_min_fraction|state/bound_error|do_acc_run|approx_as_subtot|subtotals|tolerance|expression_tolerance|variable_tolerance = ... ;",  // 83 subtotals: the settings of complementarities: approximate and accurate runs, state-change reports, redone steps, tolerances
     "auto_shocks = YES|no ;",  // 84 closure: whether the automatic shocks are applied
     "CVL file|system_coefficients = * ;",  // 85 files: names the CVL file of coefficient values, written by a run that does no simulation (and whether system coefficients go on it)
-    "UDC file = * ;",  // 86 files: names the UDC file, holding the coefficient values at the end of the run
-    "AVC file = * ;",  // 87 files: names the AVC file, holding each coefficient's average of its values at the start and at the end
+    "UDC file = * ;",  // 86 files: "yes" writes the UDC file beside the Solution file, holding the coefficient values at the end of the run
+    "AVC file = * ;",  // 87 files: "yes" writes the AVC file beside the Solution file, holding each coefficient's average of its values at the start and at the end
     "final_level|change|percent_change ... ;",  // 88 closure: shocks given as a final level, a change or a percentage change of a variable's levels value
     "structurally singular solve modified equations = yes|NO ;",  // 89 method: when the LHS matrix is structurally singular, solves modified equations
     "initialise|initialize coefficients = * ;",  // 90 options: whether coefficients are initialised, and the value they start with
