@@ -9,7 +9,6 @@
 // deleted, so that the run reports what it always did. Reads `yq48or`, the share-memory
 // switch of `yqmemwf` and the increase rate `zkbas1.IncreaseMMNZRateSP48`.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
