@@ -38,6 +38,9 @@ struct Connection {
     uint64_t stamp = 0;     // given anew at the opening and at every write (contentStamp)
     std::pair<uint64_t, uint64_t> fileId;  // the file's device and inode
     std::unique_ptr<char[]> buffer;
+    // The file's size as last asked of the platform; -1 once a write, a positioning or
+    // another unit's write may have changed it. Reads record after record ask once.
+    int64_t knownSize = -1;
 };
 
 uint64_t lastStamp = 0;  // stamps are never given twice in a run
@@ -107,9 +110,11 @@ bool readExactly(Connection& c, void* bytes, std::size_t count)
 
 int64_t currentSize(Connection& c)
 {
+    if (c.knownSize >= 0) return c.knownSize;
     if (c.last == LastOp::Write && std::fflush(c.file) != 0) return -1;
     struct stat st;
     if (fstat(fileno(c.file), &st) != 0) return -1;
+    if (c.last != LastOp::Write) c.knownSize = static_cast<int64_t>(st.st_size);
     return static_cast<int64_t>(st.st_size);
 }
 
@@ -119,7 +124,10 @@ bool switchTo(Connection& c, LastOp op)
 {
     if (c.last != op && c.last != LastOp::None && fseeko(c.file, 0, SEEK_CUR) != 0) return false;
     c.last = op;
-    if (op == LastOp::Write) stampAnew(c);
+    if (op == LastOp::Write) {
+        stampAnew(c);
+        c.knownSize = -1;
+    }
     return true;
 }
 
@@ -165,6 +173,7 @@ bool catchUp(Connection& c)
     const int64_t pos = position(c);
     if (pos < 0 || std::fflush(c.file) != 0 || !seekTo(c, pos)) return false;
     c.stamp = fileStamp;
+    c.knownSize = -1;
     return true;
 }
 
@@ -172,6 +181,7 @@ bool catchUp(Connection& c)
 // position reads the file as it is now, even when another program has rewritten it.
 bool dropReadAhead(Connection& c)
 {
+    c.knownSize = -1;
     return c.last != LastOp::Read || std::fflush(c.file) == 0;
 }
 
@@ -223,6 +233,7 @@ int readRecordHeader(Connection& c, int64_t start, std::size_t& count)
     if (size < 0) return kReadFailed;
     if (start >= size) {
         c.afterEnd = true;
+        c.knownSize = -1;  // the next read asks again, should the file have grown meanwhile
         return kEndOfFile;
     }
     int32_t n = 0;
