@@ -442,7 +442,8 @@ void writeVariablesAndEquations(TableWriter& t, const Model& m)
         t.texts("EQLB", 80, std::vector<std::string>(es.size(), "equation label"));
         t.letters("EQST", es, [](const Equation& e) { return e.status; });
         t.argumentLists("ENIN", "ESTN", es);
-        t.letters("EQPG", es, [](const Equation&) { return 'y'; });
+        // Only condensed and backsolved blocks are sized: the others have no rows.
+        t.letters("EQPG", es, [](const Equation& e) { return e.status == 'c' || e.status == 'b' ? 'y' : 'n'; });
     }
     std::vector<int32_t> complementarityInts;
     std::vector<std::string> complementarityTexts;
