@@ -1,5 +1,6 @@
 // Column-major arrays of up to seven dimensions with per-dimension lower bounds
-// (1 unless given), indexed with 64-bit arithmetic; bounds are asserted in debug builds.
+// (1 unless given), indexed with 64-bit arithmetic; bounds are checked in debug builds
+// and in the sanitizer build (foundation/bounds.h).
 //   ArrayView<T, R>  a view of existing storage (an array argument).
 //   Array<T, R>      owns its storage; allocate() reports a failed allocation as a
 //                    nonzero status value instead of throwing, so that callers can turn
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cassert>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +19,8 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "foundation/bounds.h"
 
 // Storage for numbers that comes zeroed from the allocation itself (calloc), and whose
 // elements are left as they are when made: a large array is then zero without being
@@ -86,7 +88,7 @@ public:
     int64_t lbound(int dim) const { return lower_[dim - 1]; }
     int64_t ubound(int dim) const { return lower_[dim - 1] + extent_[dim - 1] - 1; }
     // Element by its 1-based position in column-major order (the array seen as a vector).
-    T& flat(int64_t pos) const { assert(pos >= 1 && pos <= size()); return data_[pos - 1]; }
+    T& flat(int64_t pos) const { VASK_BOUNDS(pos >= 1 && pos <= size()); return data_[pos - 1]; }
     T* begin() const { return data_; }
     T* end() const { return data_ + size(); }
 
@@ -97,7 +99,7 @@ protected:
         int64_t stride = 1;
         for (int d = 0; d < R; ++d) {
             const int64_t i = index[d] - lower_[d];
-            assert(i >= 0 && i < extent_[d]);
+            VASK_BOUNDS(i >= 0 && i < extent_[d]);
             off += i * stride;
             stride *= extent_[d];
         }

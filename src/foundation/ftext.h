@@ -9,12 +9,13 @@
 #pragma once
 
 #include <algorithm>
-#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "foundation/bounds.h"
 
 template <int N>
 class FText;
@@ -31,7 +32,7 @@ public:
     constexpr const char* data() const { return p_; }
     constexpr int len() const { return len_; }               // declared length
     constexpr char operator[](int i) const { return p_[i]; }  // 0-based character access
-    char at(int pos) const { assert(pos >= 1 && pos <= len_); return p_[pos - 1]; }  // 1-based
+    char at(int pos) const { VASK_BOUNDS(pos >= 1 && pos <= len_); return p_[pos - 1]; }  // 1-based
 
     // Characters `first`..`last` (1-based, inclusive), cut to the text.
     TextView sub(int first, int last) const;
@@ -53,7 +54,7 @@ public:
     char* data() const { return p_; }
     int len() const { return len_; }
     char& operator[](int i) const { return p_[i]; }
-    char& at(int pos) const { assert(pos >= 1 && pos <= len_); return p_[pos - 1]; }
+    char& at(int pos) const { VASK_BOUNDS(pos >= 1 && pos <= len_); return p_[pos - 1]; }
     TextRef sub(int first, int last) const;
     TextView view() const { return {p_, len_}; }
     operator TextView() const { return view(); }
@@ -94,8 +95,8 @@ public:
     const char* data() const { return c_; }
     char& operator[](int i) { return c_[i]; }
     char operator[](int i) const { return c_[i]; }
-    char& at(int pos) { assert(pos >= 1 && pos <= N); return c_[pos - 1]; }  // 1-based
-    char at(int pos) const { assert(pos >= 1 && pos <= N); return c_[pos - 1]; }
+    char& at(int pos) { VASK_BOUNDS(pos >= 1 && pos <= N); return c_[pos - 1]; }  // 1-based
+    char at(int pos) const { VASK_BOUNDS(pos >= 1 && pos <= N); return c_[pos - 1]; }
     TextView view() const { return {c_, N}; }
     TextRef ref() { return {c_, N}; }
     operator TextView() const { return view(); }
@@ -118,8 +119,8 @@ public:
     void resize(int len, int count);
     int len() const { return len_; }
     int count() const { return count_; }
-    TextRef operator()(int i) { assert(i >= 1 && i <= count_); return {&buf_[offset(i)], len_}; }
-    TextView operator()(int i) const { assert(i >= 1 && i <= count_); return {&buf_[offset(i)], len_}; }
+    TextRef operator()(int i) { VASK_BOUNDS(i >= 1 && i <= count_); return {&buf_[offset(i)], len_}; }
+    TextView operator()(int i) const { VASK_BOUNDS(i >= 1 && i <= count_); return {&buf_[offset(i)], len_}; }
     char* data() { return buf_.data(); }
     const char* data() const { return buf_.data(); }
 

@@ -10,9 +10,9 @@
 #pragma once
 
 #include <array>
-#include <cassert>
 #include <cstdint>
 
+#include "foundation/bounds.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 
@@ -20,7 +20,7 @@ struct ZkrunRecord {
     FText<128> ZKRCON;
 
     // The letter at 1-based position `pos`.
-    char& flag(int pos) { assert(pos >= 1 && pos <= 128); return ZKRCON[pos - 1]; }
+    char& flag(int pos) { VASK_BOUNDS(pos >= 1 && pos <= 128); return ZKRCON[pos - 1]; }
     // Start-up state: every position '?', then the defaults of the used positions
     // (the silent flag and the program kind name stay '?' until start-up sets them).
     void reset();
@@ -32,7 +32,7 @@ struct ZkruniRecord {
     std::array<int32_t, count> value{};
 
     // The run integer at 1-based index `i`.
-    int32_t& operator()(int i) { assert(i >= 1 && i <= count); return value[static_cast<std::size_t>(i - 1)]; }
+    int32_t& operator()(int i) { VASK_BOUNDS(i >= 1 && i <= count); return value[static_cast<std::size_t>(i - 1)]; }
     // Start-up state: integers 1 to 50 are -1, the warning count 0, the nominated-file
     // units "not set" (-1000); 51 and 52 are 0.
     void reset();

@@ -3,8 +3,6 @@
 // set inside the store of all element names). Positions are 1-based.
 #pragma once
 
-#include <cassert>
-
 #include "foundation/ftext.h"
 
 class TextListView {
@@ -17,13 +15,13 @@ public:
     int count() const { return count_; }  // number of entries
     TextView operator()(int i) const
     {
-        assert(i >= 1 && i <= count_);
+        VASK_BOUNDS(i >= 1 && i <= count_);
         return {data_ + static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(len_), len_};
     }
     // Entries first..first+n-1 as a list of their own (the caller keeps them in range).
     TextListView slice(int first, int n) const
     {
-        assert(first >= 1 && n >= 0 && first - 1 + n <= count_);
+        VASK_BOUNDS(first >= 1 && n >= 0 && first - 1 + n <= count_);
         return {data_ + static_cast<std::size_t>(first - 1) * static_cast<std::size_t>(len_), len_, n};
     }
 

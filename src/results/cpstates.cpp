@@ -25,13 +25,15 @@ constexpr TextView kS1("YQCPS1");
 bool debugOn(VecView<int32_t> debug, int32_t n) { return debug.size() >= n && debug(n) != 0; }
 
 // The state of a component from d = X - E and its bounds; an undefined comparison gives
-// state 2 for kind 'L' and state 3 for kinds 'U' and 'B'.
+// state 2 for kind 'L' and state 3 for kinds 'U' and 'B'. Values may be undefined (NaN):
+// every comparison of them here is a quiet one, which raises no invalid-operation flag
+// for the run's arithmetic checks to report later.
 int state(char kind, double d, float lower, float upper)
 {
     switch (kind) {
-    case 'L': return d < lower ? 1 : 2;
-    case 'U': return d <= upper ? 2 : 3;
-    default: return d < lower ? 1 : d <= upper ? 2 : 3;
+    case 'L': return std::isless(d, lower) ? 1 : 2;
+    case 'U': return std::islessequal(d, upper) ? 2 : 3;
+    default: return std::isless(d, lower) ? 1 : std::islessequal(d, upper) ? 2 : 3;
     }
 }
 
@@ -66,7 +68,7 @@ float miss(const Component& c)
 
 bool accurate(const Component& c, float tolX, float tolE)
 {
-    return miss(c) <= (c.s == 2 ? tolE : tolX);
+    return std::islessequal(miss(c), c.s == 2 ? tolE : tolX);
 }
 
 std::string elementsOf(const OneComplementarity& cp, int32_t k) { return cp.elements ? cp.elements(k) : std::string(); }
@@ -101,7 +103,7 @@ void crossing(const Component& pre, const Component& post, double& t, Status& er
     t = (pre.d - bpre) / denominator;
     if (post.s != 2) return;
     const double raised = t * static_cast<double>(1.00001f);
-    if (!(static_cast<float>(raised) > static_cast<float>(t))) return fault::fail(kS1, "E-STFRA0 problem", errmes, true);
+    if (!std::isgreater(static_cast<float>(raised), static_cast<float>(t))) return fault::fail(kS1, "E-STFRA0 problem", errmes, true);
     t = raised;
 }
 
@@ -321,12 +323,16 @@ void checkBounds(ComplementarityCall& call, const OneComplementarity& cp, const 
     };
     if (cp.hasLower()) {
         const float l = post.l;
-        const bool low = l > 0 ? x < l * (1 - tol) : l < 0 ? x < l * (1 + tol) : x < -tol;
+        const bool low = std::isgreater(l, 0.0f) ? std::isless(x, l * (1 - tol))
+                         : std::isless(l, 0.0f)  ? std::isless(x, l * (1 + tol))
+                                                 : std::isless(x, -tol);
         broken(low, l, "\\n  This is lower than specified lower bound of %r\\n%t\\n ");
     }
     if (cp.hasUpper()) {
         const float u = post.u;
-        const bool high = u > 0 ? x > u * (1 + tol) : u < 0 ? x > u * (1 - tol) : x > tol;
+        const bool high = std::isgreater(u, 0.0f) ? std::isgreater(x, u * (1 + tol))
+                          : std::isless(u, 0.0f)  ? std::isgreater(x, u * (1 - tol))
+                                                  : std::isgreater(x, tol);
         broken(high, u, "\\n  This is larger than specified upper bound of %r\\n%t\\n ");
     }
 }
@@ -344,9 +350,9 @@ void compareWithApproximate(ComplementarityCall& call, const OneComplementarity&
     const auto setMark = [&](int s, bool holds) {
         if (holds) mark[static_cast<std::size_t>(s)] = s == post.s ? 'a' : 'c';
     };
-    if (cp.hasLower()) setMark(1, std::fabs(post.x - post.l) <= cp.tolX);
-    setMark(2, std::fabs(post.e) <= cp.tolE);
-    if (cp.hasUpper()) setMark(3, std::fabs(post.x - post.u) <= cp.tolX);
+    if (cp.hasLower()) setMark(1, std::islessequal(std::fabs(post.x - post.l), cp.tolX));
+    setMark(2, std::islessequal(std::fabs(post.e), cp.tolE));
+    if (cp.hasUpper()) setMark(3, std::islessequal(std::fabs(post.x - post.u), cp.tolX));
     const std::string elements = elementsOf(cp, post.k);
     if (mark[static_cast<std::size_t>(post.s)] == 'a' && mark[static_cast<std::size_t>(a)] == 'c') {
         zktog("t", 0, " \\%\\%INFORMATION. Complementarity %t%t: State %i after",
@@ -371,7 +377,7 @@ void stepChange(const OneComplementarity& cp, const Component& pre, const Compon
     double t = 1.0;
     crossing(pre, post, t, errmes);
     if (errmes.failed()) return;
-    if (cplog2.redo == 0) cpdbl.cpdbl1 = std::min(cpdbl.cpdbl1, t);
+    if (cplog2.redo == 0 && std::isless(t, cpdbl.cpdbl1)) cpdbl.cpdbl1 = t;
     zktog("t", 0, " [Complementarity %t%t:", "\\n   State change from %i to %i during this step.",
           "\\n    Occurs after %r part of the step.]", cp.name.trimmed(), elementsOf(cp, pre.k), " ", pre.s, post.s,
           static_cast<float>(t), 0.0f, errmes);

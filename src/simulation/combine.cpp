@@ -165,7 +165,8 @@ void yqwnch(TextView name, double X, double Y, int32_t& warned, int32_t v, int32
             const ListedVariables& list, Status& errmes)
 {
     const double S = std::abs(X) + std::abs(Y);
-    if (warned == 0 && S >= 100.0 && 0.01 * std::abs(X * Y) >= 100.0 * S) {
+    // Quiet comparisons: an undefined result raises no invalid-operation flag here.
+    if (warned == 0 && std::isgreaterequal(S, 100.0) && std::isgreaterequal(0.01 * std::abs(X * Y), 100.0 * S)) {
         warned = 1;
         zkto2(" \\%\\%WARNING. Should \"%t\" be %s?", "\\x", name, "a \"Variable (Change)\" in the FRIND file", 0, 0,
               errmes);

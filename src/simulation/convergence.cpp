@@ -70,7 +70,7 @@ void yqsmv(int32_t N, VecView<float> fulsol, MovementArrays& mv, double length, 
             (*mv.mvxtpc)(i) = " ";
             continue;
         }
-        if (m > mv.mvmaxc(i)) mv.mvmaxc(i) = m;
+        if (std::isgreater(m, mv.mvmaxc(i))) mv.mvmaxc(i) = m;  // quiet: a result may be undefined
         mv.mvmeac(i) = static_cast<float>((static_cast<double>(mv.mvmeac(i)) * w + static_cast<double>(m) * l) /
                                           (static_cast<double>(l) + w));
     }
@@ -85,7 +85,7 @@ void yqcrmv(bool automatic, bool verdict, bool stop, int32_t KSINT, double compl
         if (automatic && !verdict && !stop) return;  // the subinterval is redone; nothing is folded in
         for (int32_t i = 1; i <= N; ++i) {
             const float c = mv.mvmaxc(i), p = mv.mvmeap(i);
-            if ((*mv.mvxtpc)(i)[0] == 'b' && c > 20.0f * p) {
+            if ((*mv.mvxtpc)(i)[0] == 'b' && std::isgreater(c, 20.0f * p)) {
                 std::string text;
                 if (!componentText(list, i, "YQCRMV", text, errmes)) return;
                 zkto1(" \\%\\%Convergence problem with %t.", TextView(text), 0, errmes);

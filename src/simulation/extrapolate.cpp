@@ -3,7 +3,9 @@
 // Euler and N squared otherwise), yqtds judges three results and gives the accuracy code
 // and the figures to which the pairwise extrapolations agree, and yqnfa counts the
 // leading figures on which two values agree. Reads the method word, the required and
-// machine figures of `yqexst` and debug switches 194 to 196.
+// machine figures of `yqexst` and debug switches 194 to 196. A result may be undefined
+// (NaN): its comparisons are quiet ones, which raise no invalid-operation flag for the
+// run's next arithmetic check to report against an innocent operation.
 #include <algorithm>
 #include <cmath>
 
@@ -56,14 +58,15 @@ int32_t leastAgreement(float e12, float e23, float e13, int32_t R, Status& errme
 
 bool allAtMost(double bound, double s1, double s2, double s3)
 {
-    return std::abs(s1) <= bound && std::abs(s2) <= bound && std::abs(s3) <= bound;
+    return std::islessequal(std::abs(s1), bound) && std::islessequal(std::abs(s2), bound) &&
+           std::islessequal(std::abs(s3), bound);
 }
 
 // d2 lies between lo·d1 and hi·d1 (ordered by the sign of d1).
 bool withinBand(double d1, double d2, double lo, double hi)
 {
-    if (d1 > 0) return lo * d1 <= d2 && d2 <= hi * d1;
-    if (d1 < 0) return hi * d1 <= d2 && d2 <= lo * d1;
+    if (std::isgreater(d1, 0.0)) return std::islessequal(lo * d1, d2) && std::islessequal(d2, hi * d1);
+    if (std::isless(d1, 0.0)) return std::islessequal(hi * d1, d2) && std::islessequal(d2, lo * d1);
     return false;
 }
 
@@ -156,7 +159,8 @@ void yqtds(int32_t count, const int32_t (&steps)[3], float s1, float s2, float s
         agreement = -1;
         levelAgreement = R;
     } else if ((code = ratioCode(f, d1, d2)) == 0) {
-        const bool oneSign = (d1 >= 0 && d2 >= 0) || (d1 <= 0 && d2 <= 0);
+        const bool oneSign = (std::isgreaterequal(d1, 0.0) && std::isgreaterequal(d2, 0.0)) ||
+                             (std::islessequal(d1, 0.0) && std::islessequal(d2, 0.0));
         const int32_t figA = figuresAgreed(s2, s3, R, errmes);
         const int32_t figB = errmes.failed() ? 0 : figuresAgreed(s1, s2, R, errmes);
         if (passedOn("YQTDS", errmes)) return;
@@ -167,9 +171,9 @@ void yqtds(int32_t count, const int32_t (&steps)[3], float s1, float s2, float s
         } else if (allAtMost(0.0001f, S1, S2, S3)) {
             code = 10;
             levelAgreement = std::max(levelAgreement, 5);
-        } else if (a2 < a1) {
+        } else if (std::isless(a2, a1)) {
             code = 11;
-        } else if (a2 <= 2 * a1) {
+        } else if (std::islessequal(a2, 2 * a1)) {
             code = 12;
         } else {
             code = 13;
@@ -183,10 +187,12 @@ void yqnfa(float a, float b, int32_t R, int32_t& figures, Status& errmes)
 {
     figures = R;
     if (a == b) return;
+    // Values that are not numbers agree on no figure.
+    figures = 0;
+    if (std::isunordered(a, b)) return;
     const double A = a, Bv = b;
     const double B = Bv != 0 ? std::abs(Bv) : std::abs(A);
     const double D = std::abs(Bv - A);
-    figures = 0;
     if (D > B) return;
     figures = R;
     if (D / B <= 0.5 * std::pow(10.0, -R)) return;

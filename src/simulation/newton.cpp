@@ -125,7 +125,8 @@ void yqrele(int32_t pass, int32_t subinterval, TextView passKind, int32_t NUMCVC
     int32_t largestRow = 0;
     for (int32_t r = 1; r <= NROW && !errmes.failed(); ++r) {
         const float e = newtErr(r);
-        if (std::fabs(e) > newtr) {
+        // Quiet comparisons: an undefined error term raises no invalid-operation flag here.
+        if (std::isgreater(std::fabs(e), newtr)) {
             const std::string text = rowText(r, errmes);
             if (!errmes.failed())
                 zktog("t", 0, " Newton error = %r in equation\\b %t.", "\\x", "\\x", text, " ", " ", 0, 0, e, 0.0f,
@@ -133,7 +134,7 @@ void yqrele(int32_t pass, int32_t subinterval, TextView passKind, int32_t NUMCVC
         }
         sum += std::fabs(e);
         squares += static_cast<double>(e) * e;
-        if (std::fabs(e) > largest) {
+        if (std::isgreater(std::fabs(e), largest)) {
             largest = std::fabs(e);
             largestRow = r;
         }

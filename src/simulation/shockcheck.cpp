@@ -221,10 +221,12 @@ void yqcshs(TextView moment, int32_t shockUnit, int32_t KMSTSL, int32_t KSINT, b
                 const float lo = SHVAL * (1 - kRelative), hi = SHVAL * (1 + kRelative);
                 ratio = true;
                 error = std::abs(1 - SOLVAL / SHVAL);
-                failed = !(SOLVAL >= std::min(lo, hi) && SOLVAL <= std::max(lo, hi));
+                // Quiet comparisons: an undefined solution fails the check without raising
+                // the invalid-operation flag.
+                failed = !(std::isgreaterequal(SOLVAL, std::min(lo, hi)) && std::islessequal(SOLVAL, std::max(lo, hi)));
             } else if (isShocked) {
                 error = std::abs(SOLVAL - SHVAL);
-                failed = !(error <= kAbsolute);
+                failed = !std::islessequal(error, kAbsolute);
             } else {
                 error = std::abs(SOLVAL);
                 failed = SOLVAL != 0.0f;

@@ -66,6 +66,24 @@ TEST(Arrays, AFailedAllocationIsAStatusNotACrash)
     EXPECT_FALSE(huge.allocated());
 }
 
+#ifdef VASK_SANITIZE
+// The sanitizer build keeps the bounds checks of the 1-based arrays and texts on, whatever
+// NDEBUG says: an index out of bounds stops the program with the check.
+TEST(Arrays, AnIndexOutOfBoundsStopsTheSanitizerBuild)
+{
+    Array<int32_t, 2> m;
+    ASSERT_EQ(m.allocate({2, 3}), 0);
+    TextArray t(4, 2);
+    EXPECT_DEATH(m(3, 1) = 0, "index out of bounds");
+    EXPECT_DEATH(m(1, 0) = 0, "index out of bounds");
+    EXPECT_DEATH(m.flat(7) = 0, "index out of bounds");
+    EXPECT_DEATH(t(3) = "x", "index out of bounds");
+    m(2, 3) = 1;
+    t(2) = "x";
+    EXPECT_EQ(m.flat(6), 1);
+}
+#endif
+
 TEST(Records, EncodeLittleEndianAndDetectOverrun)
 {
     RecordWriter w;

@@ -5,21 +5,9 @@
 
 namespace {
 
-class ScratchArrays : public ::testing::Test {
-protected:
-    void SetUp() override { resetAll(); }
-    void TearDown() override { resetAll(); }
-    static void resetAll()
-    {
-        zkrun.reset();
-        zkruni.reset();
-        zkrwk::reset();
-        zkiwk::reset();
-        zkcwk::reset();
-        zkaccsum::reset();
-        zkdup1::reset();
-    }
-};
+// Each test starts with the run flags and every scratch array as a fresh program has them
+// (the test programs' common start, support/freshstate.h).
+class ScratchArrays : public ::testing::Test {};
 
 TEST_F(ScratchArrays, AllocateWithTheSizeWordAndFreeAgain)
 {

@@ -2,6 +2,7 @@
 // the CPINFO values), the accuracy warnings and their tolerances, the crossing fraction of
 // a step, the closure switch of "acc" with its shocks in component order and a full shock
 // vector, the lengths of redone steps, and the levels values of one variable.
+#include <cfenv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "command/console_fixture.h"
 #include "command/optionrecords.h"
+#include "foundation/arith.h"
 #include "results/complementarity.h"
 #include "tables/modeltables.h"
 
@@ -134,6 +136,7 @@ TEST_F(ComplementarityStates, StateRuleAtAndAroundTheBoundsWithUndefinedValues)
         {'U', {{9, 0, 0, 9}, {9, -0.5f, 0, 9}, {8, 0, 0, 9}, {kNaN, 0, 0, 9}}, {2, 3, 2, 3}},
         {'B', {{0, 1, 0, 9}, {0, 0, 0, 9}, {9, 0, 0, 9}, {9, -1, 0, 9}, {kNaN, 0, 0, 9}}, {1, 2, 2, 3, 3}},
     };
+    std::feclearexcept(FE_ALL_EXCEPT);
     for (const Case& c : cases) {
         const int32_t n = static_cast<int32_t>(c.points.size());
         SmallClosure z(n);
@@ -146,6 +149,11 @@ TEST_F(ComplementarityStates, StateRuleAtAndAroundTheBoundsWithUndefinedValues)
     EXPECT_NE(output().find("  [Total numbers in pre- and post-sim states 1,2 and 3 are\n     1, 2 and 2 respectively.]"),
               std::string::npos)
         << output();
+    // An undefined value is no arithmetic problem of the run: the next check finds none.
+    bool found = false;
+    FText<78> problems;
+    zkaprb(true, found, problems);
+    EXPECT_FALSE(found) << problems.str();
 }
 
 TEST_F(ComplementarityStates, BoundOfZeroIsBrokenOnlyBeyondTheTolerance)

@@ -1,15 +1,17 @@
 // Richardson extrapolation and the accuracy codes on worked values: two-point
 // extrapolation for Euler and Gragg step numbers, three results on an exact error curve,
-// near-zero, oscillating and diverging results, and the figure counts of yqnfa.
+// near-zero, oscillating, diverging and undefined results, and the figure counts of yqnfa.
 #include <cfenv>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "command/console_fixture.h"
+#include "foundation/arith.h"
 #include "includes/runstate.h"
 #include "simulation/multistep.h"
 
@@ -128,6 +130,32 @@ TEST_F(Extrapolate, CountsTheLeadingFiguresOnWhichTwoValuesAgree)
         EXPECT_EQ(figures, c.figures) << c.a << " " << c.b;
     }
     EXPECT_TRUE(errmes.ok());
+}
+
+TEST_F(Extrapolate, AnUndefinedResultAgreesOnNoFigureAndRaisesNoArithmeticProblem)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::feclearexcept(FE_ALL_EXCEPT);
+    for (const auto& [a, b] : {std::pair{0.0f, nan}, std::pair{nan, 0.0f}, std::pair{nan, nan}, std::pair{2.0f, nan}}) {
+        int32_t figures = -5;
+        yqnfa(a, b, 6, figures, errmes);
+        EXPECT_EQ(figures, 0) << a << " " << b;
+    }
+    // Three results, the last undefined: judged to diverge, the last result kept.
+    yqexst.method = "euler";
+    int32_t code = 0, agreement = 0, level = 0;
+    yqtds(3, {1, 2, 3}, 1.0f, 1.1f, nan, "euler", 6, 0, code, agreement, ' ', level, errmes);
+    EXPECT_EQ(code, 18);
+    EXPECT_EQ(agreement, 0);
+    double result = 0;
+    yqrex1(3, {1, 2, 3}, 1.0, 1.1, nan, result, errmes);
+    EXPECT_TRUE(std::isnan(result));
+    EXPECT_TRUE(errmes.ok()) << errmes.str();
+    // The run's next arithmetic check finds no problem to blame on an innocent operation.
+    bool found = false;
+    FText<78> problems;
+    zkaprb(true, found, problems);
+    EXPECT_FALSE(found) << problems.str();
 }
 
 TEST_F(Extrapolate, AnInfiniteValueWarnsOnceWhileTheWarningStands)

@@ -1,0 +1,11 @@
+// Every test starts as a fresh program does: no floating-point exception flag raised, no
+// unit open, and every shared record as the program starts it. The test programs' own
+// main (testmain.cpp) calls startFresh before each test, so that no test depends on the
+// tests that ran before it in the same process, whatever their order.
+#pragma once
+
+namespace testing_support {
+
+void startFresh();
+
+}  // namespace testing_support
