@@ -314,6 +314,18 @@ void deleteLeftStepFiles(const DataUnits& units, int32_t entries)
     }
 }
 
+// The data a subinterval wrote for the next (versions 8 and 9, complete and kept until the
+// next subinterval has read them) serve no one once the run has failed.
+void deleteSubintervalVersions(const DataUnits& units, int32_t entries)
+{
+    for (int32_t i = 1; i <= entries; ++i) {
+        if (i <= NUMFL && !isUpdated(i)) continue;
+        for (int32_t slot : {8, 9}) {
+            if (afsAt(i, slot)[0] == 'k' && !isBlank(afnAt(i, slot))) deleteWrittenFile(units.RDUN, i, slot, false);
+        }
+    }
+}
+
 }  // namespace
 
 void yqcdf(char phase, DataUnits& units, int32_t RDFSNO, int32_t WRFSNO, const DataCloseSettings& s,
@@ -365,5 +377,6 @@ void yqcdfe(DataUnits& units, int32_t RDFSNO, int32_t WRFSNO, const DataCloseSet
     zksefo(false);
     if (s.extrapolation) closeExtrapolationFiles(units, s, entries);
     else closeAfterError(units, RDFSNO, WRFSNO, s, entries);
+    if (!s.keepSubintervalFiles) deleteSubintervalVersions(units, entries);
     errmes = incoming;
 }

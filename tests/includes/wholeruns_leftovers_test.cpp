@@ -1,5 +1,7 @@
 // Whole runs of the test model that once left files behind: a run without final updates
-// must still clear away its step and per-solution versions of the data.
+// must still clear away its step and per-solution versions of the data, and a run that
+// fails for want of accuracy the data it kept for a later subinterval and an empty
+// automatic-accuracy log.
 #include "includes/wholerun.h"
 
 namespace {
@@ -24,5 +26,27 @@ const std::vector<Row> kWithoutFinalUpdates = {
      .check = {.kind = wholerun::Check::Kind::exact, .relative = 1e-5, .absolute = 1e-6, .data = false}},
 };
 WHOLE_RUN_TABLE(WithoutFinalUpdates, kWithoutFinalUpdates);
+
+constexpr const char* kClosure = "exogenous xfs pnum ;\nrest endogenous ;\n";
+
+// The summary and SLC files are complete before the simulation begins, and stay.
+const std::vector<Row> kInaccurateRuns = {
+    // The first subinterval writes the data the second would start from, then fails.
+    {.name = "AccuracyTooLowBeforeTheLastSubinterval",
+     .cmf = std::string("{files}") + kClosure +
+            "shock xfs(\"lab\") = 900 ;\nmethod = euler ;\nsteps = 1 2 3 ;\nsubintervals = 2 ;\n",
+     .status = 1,
+     .shows = {"(E-Accuracy too low)"},
+     .kept = {"run.slc", "sum.har"}},
+    // Subintervals are accepted until one cannot be made short enough; here the first.
+    {.name = "InsufficientAccuracyLeavesNoEmptyLog",
+     .cmf = std::string("{files}") + kClosure +
+            "shock xfs(\"lab\") = 50 ;\nmethod = euler ;\nsteps = 1 2 3 ;\nautomatic accuracy = yes ;\n"
+            "accuracy figures = 6 ;\nminimum subinterval length = 0.4 ;\n",
+     .status = 1,
+     .shows = {"(E-Insufficient accuracy)", "(Incomplete new automatic-accuracy log file has been deleted.)"},
+     .kept = {"run.slc", "sum.har"}},
+};
+WHOLE_RUN_TABLE(InaccurateRuns, kInaccurateRuns);
 
 }  // namespace
