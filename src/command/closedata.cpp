@@ -302,6 +302,30 @@ void closeExtrapolationFiles(const DataUnits& units, const DataCloseSettings& s,
     deleteUnwrittenUpdatedFiles(entries);
 }
 
+// The step and per-solution versions are read and deleted by the next step, or by the
+// extrapolated update. A run that does no final update leaves those of its last step and of
+// each solution unread: they go at its end, unless marked to be kept.
+void deleteLeftStepFiles(const DataUnits& units, int32_t entries)
+{
+    for (int32_t i = 1; i <= entries; ++i) {
+        for (int32_t slot = 3; slot <= 7; ++slot) {
+            if (afsAt(i, slot)[0] == 'd') deleteWrittenFile(units.RDUN, i, slot, false);
+        }
+    }
+}
+
+// The data a subinterval wrote for the next (versions 8 and 9, complete and kept until the
+// next subinterval has read them) serve no one once the run has failed.
+void deleteSubintervalVersions(const DataUnits& units, int32_t entries)
+{
+    for (int32_t i = 1; i <= entries; ++i) {
+        if (i <= NUMFL && !isUpdated(i)) continue;
+        for (int32_t slot : {8, 9}) {
+            if (afsAt(i, slot)[0] == 'k' && !isBlank(afnAt(i, slot))) deleteWrittenFile(units.RDUN, i, slot, false);
+        }
+    }
+}
+
 }  // namespace
 
 void yqcdf(char phase, DataUnits& units, int32_t RDFSNO, int32_t WRFSNO, const DataCloseSettings& s,
@@ -348,10 +372,11 @@ void yqcdfe(DataUnits& units, int32_t RDFSNO, int32_t WRFSNO, const DataCloseSet
     deleteTemporaryCopies(units, RDFSNO, normalEnd, errmes);
     if (errmes.failed()) return;
     errmes = incoming;
-    if (normalEnd) return;
-    zksefo(false);
     const int32_t entries = std::min(MMNFL, NUMFL + 1);
+    if (normalEnd) return deleteLeftStepFiles(units, entries);
+    zksefo(false);
     if (s.extrapolation) closeExtrapolationFiles(units, s, entries);
     else closeAfterError(units, RDFSNO, WRFSNO, s, entries);
+    if (!s.keepSubintervalFiles) deleteSubintervalVersions(units, entries);
     errmes = incoming;
 }

@@ -29,7 +29,8 @@ struct DataCloseSettings {
 // back to before its first "XXCR" record when the last subinterval is done.
 void yqcdf(char phase, DataUnits& units, int32_t RDFSNO, int32_t WRFSNO, const DataCloseSettings& settings,
            Status& errmes);
-// At the end of the run: deletes the temporary copies of original files; after an error
-// (`errmes` holds it, and is returned unchanged) keeps new and updated files and deletes
-// intermediate ones.
+// At the end of the run: deletes the temporary copies of original files and the step and
+// per-solution versions no final update read; after an error (`errmes` holds it, and is
+// returned unchanged) keeps new and updated files and deletes intermediate ones, those kept
+// for a later subinterval included.
 void yqcdfe(DataUnits& units, int32_t RDFSNO, int32_t WRFSNO, const DataCloseSettings& settings, Status& errmes);

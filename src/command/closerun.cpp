@@ -1,8 +1,10 @@
 // Closing the run's files that are not data files at the end of a run (yqcmf): what is
-// complete is kept and reported, work files and incomplete new files are deleted, and the
-// Report file receives the simulation's summary. Reads and clears the open flags `yqlg1`
-// with the units of `yqun1`, `rdti`, `e2wk`, `yqslc1`, the memory-sharing records and the
-// names of `RunFileNames`; reads `yqpf1` (SHDONE, reuse) and the Command file's name.
+// complete is kept and reported, work files and incomplete new files are deleted (and said
+// to be once they are gone), and the Report file receives the simulation's summary. Reads
+// and clears the open flags `yqlg1` with the units of `yqun1`, `rdti`, `e2wk`, `yqslc1`,
+// the memory-sharing records and the names of `RunFileNames`; reads `yqpf1` (SHDONE,
+// reuse), `yqaal` and the Command file's name.
+#include <filesystem>
 #include <string>
 
 #include "command/openfile.h"
@@ -57,6 +59,18 @@ struct Closing {
         zkiefn(0, unit, text, own);
     }
     void plain(TextView text) { zktowe("t", 0, "x", text); }
+    // Deletes an incomplete file and says so, once it is gone.
+    void deleteIncomplete(int32_t& flag, int32_t unit, TextView what)
+    {
+        const std::string name = unitio::connectedName(unit);
+        closeFlag(flag, unit, "delete");
+        reportDeleted(name, what);
+    }
+    void reportDeleted(const std::string& name, TextView what)
+    {
+        if (!name.empty() && !unitio::fileExists(name))
+            plain("(Incomplete new " + what.str() + " file has been deleted.)");
+    }
     // A failed internal check: the notice, the trace line, and the closing goes on.
     void check(TextView text)
     {
@@ -100,8 +114,7 @@ void equationsFile(Closing& c, const RunEndSettings& s)
         c.closeFlag(yqlg1(7), unit, s.debugEquations == 0 ? TextView("keep") : TextView("delete"));
     } else {
         if (!c.errorSeen && !c.incompleteExpected) c.check("E-EQS should be kept");
-        c.closeFlag(yqlg1(7), unit, "delete");
-        c.plain("(Incomplete new Equations file has been deleted.)");
+        c.deleteIncomplete(yqlg1(7), unit, "Equations");
     }
 }
 
@@ -115,8 +128,18 @@ void bcvFile(Closing& c, const RunFileNames& f)
                                     : TextView("New Base Coefficient Values file is"));
         return c.closeFlag(yqlg1(3), unit, f.bcvByDefault ? TextView("delete") : TextView("keep"));
     }
-    c.closeFlag(yqlg1(3), unit, "delete");
-    c.plain("(Incomplete new BCV file has been deleted.)");
+    c.deleteIncomplete(yqlg1(3), unit, "BCV");
+}
+
+// A file whose close failed goes, whether or not its unit is still connected.
+void removeIncomplete(Closing& c, int32_t unit, const std::string& name, TextView what)
+{
+    if (unitio::isConnected(unit)) {
+        Status own;
+        clfile(unit, "delete", own);
+    }
+    if (unitio::fileExists(name) && createdByThisRun(name)) unitio::removeFile(name);
+    c.reportDeleted(name, what);
 }
 
 void solutionFile(Closing& c, const RunEndSettings& s, const RunFileNames& f)
@@ -130,10 +153,13 @@ void solutionFile(Closing& c, const RunEndSettings& s, const RunFileNames& f)
         zkfnrp("Solution file", unit, own);
         reportSummary(s);
         if (sameText(f.solutionWriteType, "ha")) {
+            const std::string name = unitio::connectedName(unit);
             clnwhf(unit, "keep", own);
             if (own.failed()) {
                 c.errorSeen = true;
                 c.errmes = own;
+                // Its last records could not be written (a full disk): the file is incomplete.
+                removeIncomplete(c, unit, name, "Solution");
             }
             yqlg1(10) = 0;
             return;
@@ -156,6 +182,18 @@ void extrapolationAccuracyFile(Closing& c)
     }
     if (yqpf1.SHDONE == 0 && !c.errorSeen && !c.incompleteExpected) c.check("E-SLX should be kept");
     c.closeFlag(yqlg1(11), unit, "delete");
+}
+
+// The automatic-accuracy log receives a line for each accepted subinterval: one still empty
+// tells nothing, and goes.
+void automaticAccuracyLog(Closing& c)
+{
+    if (yqaal.inUse == 0) return;
+    const std::string name = yqaal.name.trimmedStr();
+    std::error_code ec;
+    if (std::filesystem::file_size(name, ec) != 0 || ec || !createdByThisRun(name)) return;
+    unitio::removeFile(name);
+    c.reportDeleted(name, "automatic-accuracy log");
 }
 
 void memorySharingFiles(Closing& c, RunFileNames& f)
@@ -215,6 +253,7 @@ void yqcmf(const RunEndSettings& s, RunFileNames& f, Status& errmes)
     c.closeFlag(yqlg1(25), yqun1(unitword::PWKUN), "delete");
     c.closeFlag(yqlg1(26), yqun1(unitword::EXSUN), "delete");
     extrapolationAccuracyFile(c);
+    automaticAccuracyLog(c);
     if (yqslc1.open != 0) {
         if (yqslc1.complete != 0) {
             c.line(yqslc1.unit, "SLC file is");
@@ -238,8 +277,7 @@ void yqcmf(const RunEndSettings& s, RunFileNames& f, Status& errmes)
     c.closeFlag(yqlg1(16), yqun1(unitword::ENVUN), "keep");
     if (yqlg1(17) != 0) {
         if (c.errorSeen) {
-            c.closeFlag(yqlg1(17), yqun1(unitword::LUUN), "delete");
-            c.plain("(Incomplete new LU file has been deleted.)");
+            c.deleteIncomplete(yqlg1(17), yqun1(unitword::LUUN), "LU");
         } else {
             c.check("E-SAVELU should be false");
         }

@@ -126,6 +126,8 @@ void yqocuf(int32_t dimension, int32_t nfiles, int32_t unit, int32_t K, TextView
         }
         clseq(unit, "keep", errmes);
         if (fault::passOn(kOcuf, errmes)) return;
+        // A step or per-solution version is the run's own, to go once read.
+        if (S >= 3 && S <= 7) zvinc5::afsAt(i, S) = "d";
     }
 }
 

@@ -167,3 +167,22 @@ TEST_F(RunClosing, AnAssertionFailureFileIsKeptOnlyWhenItHoldsFailures)
         EXPECT_EQ(exists("run-assert-fail.har"), failures > 0);
     }
 }
+
+TEST_F(RunClosing, AnIncompleteFileIsSaidToBeDeletedOnlyOnceItIsGone)
+{
+    // Deleted on its unit: gone, and said so.
+    open(unitword::BCVUN, 3, "run.bcv");
+    Status s("E-Earlier");
+    yqcmf(end, files, s);
+    EXPECT_FALSE(exists("run.bcv"));
+    EXPECT_NE(output().find("(Incomplete new BCV file has been deleted.)"), std::string::npos) << output();
+
+    // Its unit closed already (the file stays where it is): nothing is said to be deleted.
+    const std::size_t before = output().size();
+    open(unitword::BCVUN, 3, "run.bcv");
+    ASSERT_EQ(unitio::close(yqun1(unitword::BCVUN), true), unitio::kOk);
+    Status again("E-Earlier");
+    yqcmf(end, files, again);
+    EXPECT_TRUE(exists("run.bcv"));
+    EXPECT_EQ(output().find("has been deleted", before), std::string::npos) << output();
+}

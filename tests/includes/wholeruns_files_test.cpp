@@ -230,7 +230,9 @@ TEST_F(FilesOfARun, ARunOutOfRoomSaysSoAndLeavesOnlyCompleteFiles)
         std::set<std::string> made;   // complete before it
     };
     testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + kGragg2);
-    for (const Room& room : {Room{4, "sum.har", {}}, Room{16, dir.file("run.slc"), {"sum.har"}}}) {
+    // The Solution file meets the limit as it is closed, when the files before it are complete.
+    for (const Room& room : {Room{4, "sum.har", {}}, Room{16, dir.file("run.slc"), {"sum.har"}},
+                             Room{24, dir.file("run.sl4"), {"run.slc", "sum.har", "upd.har"}}}) {
         SCOPED_TRACE(room.blocks);
         const Snapshot before = snapshot();
         const auto r = testing_support::runProgram(
