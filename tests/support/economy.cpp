@@ -44,8 +44,10 @@ auxfixture::Model quotaEconomyModel(float quota)
     m.reads.push_back({1, "XQUO"});
     m.reads.push_back({1, "EQUO"});
     // The quota's equations read its levels and the output values.
-    m.coefficients.push_back({.name = "XQUOTA", .sets = {}, .neededWhenSolving = 'y', .levelsOf = kXq, .updated = 'y'});
-    m.coefficients.push_back({.name = "EQUOTA", .sets = {}, .neededWhenSolving = 'y', .levelsOf = kEq, .updated = 'y'});
+    m.coefficients.push_back(
+        {.name = "XQUOTA", .sets = {}, .neededWhenSolving = 'y', .levelsOf = kXq, .assigned = 'a', .updated = 'y'});
+    m.coefficients.push_back(
+        {.name = "EQUOTA", .sets = {}, .neededWhenSolving = 'y', .levelsOf = kEq, .assigned = 'a', .updated = 'y'});
     m.coefficients[OUTPUT - 1].neededWhenSolving = 'y';
     m.ownCoefficients = kQuotaCoefficients;
     m.variables.push_back({.name = "xq", .sets = {}, .neededCoefficients = {}, .levelsCoefficient = XQUOTA});
@@ -94,7 +96,7 @@ auxfixture::Model economyModel(const std::vector<std::string>& factors, const st
     m.sets = {
         {"FAC", F, 'f', factors},
         {"MOB", 1, 'f', {"lab"}},
-        {"SECT", J, 'u', sectors},  // the sectors are read from the data
+        {"SECT", J, 'k', sectors},  // the sectors are read from the data, known once read
     };
     m.subsets = {{kMob, kFac}};
     m.coefficients = {
@@ -110,6 +112,8 @@ auxfixture::Model economyModel(const std::vector<std::string>& factors, const st
         {.name = "FACCONT", .sets = {kFac, kSect, kSect}},
         {.name = "MOBSHR", .sets = {kMob, kSect}},
     };
+    // Every coefficient is read or given by a formula over all its elements.
+    for (auxfixture::Coefficient& c : m.coefficients) c.assigned = 'a';
     m.ownCoefficients = kCoefficients;
     m.variables = {
         {.name = "p", .sets = {kSect}, .neededCoefficients = {}},
