@@ -65,7 +65,8 @@ void refuseZeroLevel(float X, TextView variable, int32_t sub, int32_t NS, int32_
 }
 
 // The zero-level test: some pass j = steps_k*(s'-1) + i before the last of a solution would
-// leave the levels value at 100 + X*j/(steps_k*NS) per cent of its start, exactly zero.
+// leave the levels value at 100 + X*j/(steps_k*NS) per cent of its start, exactly zero. The
+// end of a subinterval before the last counts too: the next subinterval starts from there.
 bool levelStaysNonzero(float X, TextView variable, const PassPosition& at, TextView method, Status& errmes)
 {
     const bool gragg = isWord(method, "gragg");
@@ -73,7 +74,8 @@ bool levelStaysNonzero(float X, TextView variable, const PassPosition& at, TextV
         for (int32_t k = 1; k <= static_cast<int32_t>(at.solutionSteps.size()); ++k) {
             const int32_t stepsK = at.solutionSteps(k);
             const int32_t passes = stepsK + (gragg ? 1 : 0);
-            for (int32_t i = 1; i <= passes - 1; ++i) {
+            const int32_t last = sub < at.NS ? stepsK : passes - 1;
+            for (int32_t i = 1; i <= last; ++i) {
                 const Real j = static_cast<Real>(stepsK) * (sub - 1) + i;
                 if (j * X + Real(100) * stepsK * at.NS != 0) continue;
                 refuseZeroLevel(X, variable, sub, at.NS, i, passes, gragg, errmes);

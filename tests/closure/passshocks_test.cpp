@@ -148,6 +148,10 @@ TEST_F(PassShocks, ZeroLevelIsRefusedBeforeTheFirstPass)
              ZeroLevelCase{-400.0f, 2, 2, "euler",
                            {"levels) during subinterval number 1,", "after 1 passes of the 2-pass simulation.",
                             "on pass number 2."}},
+             // The end of the first of two subintervals: the second would start from zero.
+             ZeroLevelCase{-200.0f, 2, 2, "euler",
+                           {"levels) during subinterval number 1,", "after 2 passes of the 2-pass simulation."}},
+             ZeroLevelCase{-200.0f, 2, 2, "midpoint", {"levels) during subinterval number 1,"}},
          }) {
         const std::string label = std::to_string(c.X) + " " + std::to_string(c.steps) + " steps " + c.method;
         use({{"p", 'p', {c.X}}});

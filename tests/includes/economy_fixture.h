@@ -37,11 +37,15 @@ protected:
         words.insert(words.begin(), {"-cmf", "run.cmf"});
         return testing_support::runProgram(words, dir.path().string(), "", program());
     }
+
+public:
     static constexpr const char* kFiles =
         "auxiliary files = economy ;\nfile basedata = base.har ;\nfile summary = sum.har ;\n"
         "updated file basedata = upd.har ;\nverbal description = labour supply up ten per cent ;\n";
     // The closure of the economy: factor supplies and the numeraire exogenous.
     static constexpr const char* kClosure = "exogenous xfs pnum ;\nrest endogenous ;\nshock xfs(\"lab\") = 10 ;\n";
+
+protected:
     auxfixture::Model model = economy::economyModel();
     testing_support::TempDir dir;
 };

@@ -12,37 +12,17 @@
 
 #include "includes/economy_answer.h"
 #include "includes/economy_fixture.h"
+#include "includes/wholerun.h"
 #include "support/hareader.h"
 
 namespace {
 
 using Results = std::map<std::string, std::vector<double>>;
 using economy::kFactorPayments;
+using wholerun::describe;
+using wholerun::solutionResults;
 
 constexpr double kLabourShock = 10.0;
-
-// The cumulative results of the Solution file by variable: the variables whose every
-// component is retained, from the variable names, component counts, retained counts and
-// start positions of the file.
-Results solutionResults(const hareader::File& file)
-{
-    Results r;
-    const hareader::Array* names = file.find("VARS");
-    const hareader::Array* counts = file.find("VNCP");
-    const hareader::Array* retained = file.find("CMND");
-    const hareader::Array* starts = file.find("PCUM");
-    const hareader::Array* values = file.find("CUMS");
-    if (!names || !counts || !retained || !starts || !values) return r;
-    for (size_t v = 0; v < names->strings.size(); ++v) {
-        const int32_t n = counts->ints[v];
-        if (retained->ints[v] != n || n == 0) continue;
-        std::string name = names->strings[v];
-        name.erase(name.find_last_not_of(' ') + 1);
-        for (int32_t k = 0; k < n; ++k)
-            r[name].push_back(values->reals[static_cast<size_t>(starts->ints[v] - 1 + k)]);
-    }
-    return r;
-}
 
 // The largest relative difference between the results and the answer over the
 // variables the results hold (for results below 1 per cent, the difference itself);
@@ -59,21 +39,6 @@ double largestRelativeError(const Results& got, const Results& want)
         }
     }
     return worst;
-}
-
-std::string describe(const Results& got, const Results& want)
-{
-    std::string text;
-    for (const auto& [name, values] : got) {
-        text += name + ":";
-        for (size_t k = 0; k < values.size(); ++k) {
-            text += " " + std::to_string(values[k]);
-            const auto it = want.find(name);
-            if (it != want.end() && k < it->second.size()) text += " (" + std::to_string(it->second[k]) + ")";
-        }
-        text += "\n";
-    }
-    return text;
 }
 
 // The largest difference between the results and the answer, over every result.
