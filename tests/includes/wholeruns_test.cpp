@@ -318,9 +318,6 @@ bool fits(const std::vector<std::string>& statement, const std::vector<std::stri
 // list.
 const std::set<std::string> kAwaitingAMend{
     "NUD = yes|NO ;",        // the intermediate update files are left behind
-    "xdisplay ... ;",        // the test model's coefficients are refused as not assigned
-    "xset ... ;",            // a set of the run's own stops with "ELAD,SSZ,STELST not consistent"
-    "xsubset ... ;",         // needs a set of the run's own
     "UDC file = * ;",        // exits 1 with the internal-error notice after completing its files
     "AVC file = * ;",        // the same
 };
