@@ -17,9 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/runflags.h"
-#include "foundation/status.h"
-#include "foundation/unitio.h"
+#include "quietengine.h"
 #include "sparse/mmio.h"
 #include "sparse/sparse_reference.h"
 
@@ -178,16 +176,8 @@ struct Ratio {
 
 int main(int argc, char** argv)
 {
-    // The solve reports its refinement steps through the message engine: the run state as
-    // start-up leaves it (not silent, no log), and the terminal sent nowhere so that only
-    // the results are printed.
-    zkrun.reset();
-    zkruni.reset();
-    zkssil(false);
-    Status status;
-    zkslog(false, 0, ' ', status);
-    std::FILE* silent = std::fopen("/dev/null", "w");
-    if (silent) unitio::setTerminalOutput(silent);
+    // The solve reports its refinement steps through the message engine.
+    quietMessageEngine();
     std::vector<std::string> files;
     bool large = false;
     for (int i = 1; i < argc; ++i) {

@@ -474,8 +474,10 @@ void vbdsce(int32_t capacity, int32_t& count, TextArray& lines, const SolutionMe
 // --- Closure Information and SVI files (closureinfo.cpp) -----------------------------------------
 
 // The Closure Information file (action "cli") or the Set/Variable Information file ("svi")
-// named `fileName`, from the set, subset and variable tables and the closure.
-void yqwcli(TextView action, TextView fileName, Status& errmes);
+// named `fileName`, from the set, subset and variable tables and the closure. The file is
+// left open on `unit` (a unit of the table, description "CLIUN") for the caller to complete
+// and close; after a failure it is deleted and `unit` is 0.
+void yqwcli(TextView action, TextView fileName, int32_t& unit, Status& errmes);
 // One variable as the information file lists it: its closure letter comes from the count
 // of exogenous components (and their numbers when only some are exogenous).
 struct ListedVariable {

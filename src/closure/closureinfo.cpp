@@ -131,7 +131,7 @@ void enwcli(TextView action, int32_t unit, const std::vector<ListedVariable>& va
     }
 }
 
-void yqwcli(TextView action, TextView fileName, Status& errmes)
+void yqwcli(TextView action, TextView fileName, int32_t& unit, Status& errmes)
 {
     using namespace zvinc1;
     constexpr TextView name("YQWCLI");
@@ -174,7 +174,7 @@ void yqwcli(TextView action, TextView fileName, Status& errmes)
         }
         vars.push_back(v);
     }
-    int32_t unit = 0;
+    unit = 0;
     FText<6> description("CLIUN");
     zkuni2("new", unit, description, errmes);
     if (errmes.failed()) return peret(name);
@@ -184,6 +184,7 @@ void yqwcli(TextView action, TextView fileName, Status& errmes)
     if (errmes.failed() || ok != 1) {
         Status releasing;
         zkuni2("end", unit, description, releasing);
+        unit = 0;
         errmes.clear();
         errmes = "E-Unable to open Closure Info file";
         return peretm(name, errmes);
@@ -192,10 +193,13 @@ void yqwcli(TextView action, TextView fileName, Status& errmes)
     if (!errmes.failed())
         zkiefn(0, unit, cli ? TextView("Closure Information file is") : TextView("Set/Variable Information file is"),
                errmes);
+    if (!errmes.failed()) return;
+    // The caller completes and closes only a file written whole.
     Status closing;
-    clseq(unit, "keep", errmes.failed() ? closing : errmes);
+    clseq(unit, "delete", closing);
     zkuni2("end", unit, description, closing);
-    if (errmes.failed()) peret(name);
+    unit = 0;
+    peret(name);
 }
 
 void yqcvc(char action, int32_t nvar, TextListView names, VecView<int32_t> values, TextListView status,

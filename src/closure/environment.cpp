@@ -117,15 +117,16 @@ FText<512> wordOf(int32_t statement, int32_t number, ZkcmRecord& cm, Status& err
 }
 
 // "take closure from" or "modify closure from": the kind and the file name; a second such
-// statement is an error.
+// statement is an error. Traces its failures.
 bool closureFromStatement(TextView phrase, OldFile& old, ZkcmRecord& cm, Status& errmes)
 {
     int32_t statement = 0;
     cmgnck(phrase, statement, cm, errmes);
-    if (errmes.failed() || statement == 0) return false;
+    if (errmes.failed()) return traced();
+    if (statement == 0) return false;
     const FText<512> kind = wordOf(statement, 4, cm, errmes);
     if (!errmes.failed()) old.name = wordOf(statement, 6, cm, errmes);
-    if (errmes.failed()) return false;
+    if (errmes.failed()) return traced();
     if (isWord(kind, "environment")) old.kind = 'e';
     else if (isWord(kind, "solution")) old.kind = 's';
     else if (isWord(kind, "lu")) old.kind = 'l';
@@ -135,7 +136,8 @@ bool closureFromStatement(TextView phrase, OldFile& old, ZkcmRecord& cm, Status&
     }
     int32_t second = 0;
     cmgnck(phrase, second, cm, errmes);
-    if (!errmes.failed() && second > 0) {
+    if (errmes.failed()) return traced();
+    if (second > 0) {
         zkto2("\\%\\% Found more than one command beginning with \\n '%t'", "\\n This should not happen.", phrase, " ",
               0, 0, errmes);
         own("E-Repeated command not allowed here", errmes);
@@ -176,7 +178,12 @@ Source commandFileSource(bool mayUseLU, OldFile& old, ZkcmRecord& cm, Status& er
         noClosureStatements("use environment file", cm, errmes);
         return Source::File;
     }
-    if (!errmes.failed() && closureFromStatement("take closure from", old, cm, errmes)) {
+    if (errmes.failed()) {
+        peret(kEnini);
+        return Source::Statements;
+    }
+    // closureFromStatement traces its own failures.
+    if (closureFromStatement("take closure from", old, cm, errmes)) {
         noClosureStatements("take closure from", cm, errmes);
         return Source::File;
     }
@@ -185,7 +192,6 @@ Source commandFileSource(bool mayUseLU, OldFile& old, ZkcmRecord& cm, Status& er
         clstat.modifyingEnvironment = old.kind == 'e';
         return Source::File;
     }
-    if (errmes.failed()) peret(kEnini);
     return Source::Statements;
 }
 

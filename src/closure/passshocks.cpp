@@ -4,6 +4,7 @@
 // and the shocks of one subinterval worked out from the totals on the shock work file
 // (yqcpsi). The shock vector holds one value per shocked component, variable after
 // variable, `shcomp` values for each.
+#include <algorithm>
 #include <cmath>
 
 #include "closure/closure.h"
@@ -32,7 +33,8 @@ bool countsAgree(int32_t nvar, VecView<int32_t> shcomp, int32_t nshk, VecView<fl
 
 // Writes why a percentage-change shock X would leave the levels value exactly zero after
 // `done` passes of a `passes`-pass solution (during subinterval `sub` when there are several)
-// and sets "E-Will not be able to partition shock".
+// and sets "E-Will not be able to partition shock". After all the passes of a subinterval
+// the pass that cannot be shocked is the first of the next subinterval.
 void refuseZeroLevel(float X, TextView variable, int32_t sub, int32_t NS, int32_t done, int32_t passes, bool gragg,
                      Status& errmes)
 {
@@ -50,8 +52,13 @@ void refuseZeroLevel(float X, TextView variable, int32_t sub, int32_t NS, int32_
         }
     }
     if (errmes.failed()) return;
-    zkto2(" This would make it impossible to assign a shock to this", "\\n  percentage-change variable on pass number %i.",
-          " ", " ", done + 1, 0, errmes);
+    if (done < passes) {
+        zkto2(" This would make it impossible to assign a shock to this",
+              "\\n  percentage-change variable on pass number %i.", " ", " ", done + 1, 0, errmes);
+    } else {
+        zkto2(" This would make it impossible to assign a shock to this",
+              "\\n  percentage-change variable on pass 1 of subinterval number %i.", " ", " ", sub + 1, 0, errmes);
+    }
     if (!errmes.failed()) {
         zkto2("\\n To rectify this, either change the number of passes", "\\n  in this simulation or change the shock slightly.",
               " ", " ", 0, 0, errmes);
@@ -64,9 +71,10 @@ void refuseZeroLevel(float X, TextView variable, int32_t sub, int32_t NS, int32_
     if (!errmes.failed()) errmes = "E-Will not be able to partition shock";
 }
 
-// The zero-level test: some pass j = steps_k*(s'-1) + i before the last of a solution would
-// leave the levels value at 100 + X*j/(steps_k*NS) per cent of its start, exactly zero. The
-// end of a subinterval before the last counts too: the next subinterval starts from there.
+// The zero-level test: after j = steps_k*(s'-1) + i passes of a solution the levels value
+// stands at 100 + X*j/(steps_k*NS) per cent of its start, and it must not be exactly zero
+// where another pass starts from it: within a subinterval, and at the end of each
+// subinterval but the last, from which the next one starts.
 bool levelStaysNonzero(float X, TextView variable, const PassPosition& at, TextView method, Status& errmes)
 {
     const bool gragg = isWord(method, "gragg");
@@ -74,7 +82,7 @@ bool levelStaysNonzero(float X, TextView variable, const PassPosition& at, TextV
         for (int32_t k = 1; k <= static_cast<int32_t>(at.solutionSteps.size()); ++k) {
             const int32_t stepsK = at.solutionSteps(k);
             const int32_t passes = stepsK + (gragg ? 1 : 0);
-            const int32_t last = sub < at.NS ? stepsK : passes - 1;
+            const int32_t last = sub < at.NS ? std::max(passes - 1, stepsK) : passes - 1;
             for (int32_t i = 1; i <= last; ++i) {
                 const Real j = static_cast<Real>(stepsK) * (sub - 1) + i;
                 if (j * X + Real(100) * stepsK * at.NS != 0) continue;

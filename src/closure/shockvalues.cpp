@@ -356,7 +356,8 @@ bool orderAccepted(const ShockStatement& s, int32_t next, TextView word, Status&
 // The pre-simulation levels values L(1..components) of the variable; false after an error.
 bool levelsValues(const ShockStatement& s, const ShockInput& input, std::vector<double>& L, Status& errmes)
 {
-    const TextView kinds[] = {"final_level", "change", "percent_change", "rate\\%"};
+    // Substituted as it stands: no escape in these words.
+    const TextView kinds[] = {"final_level", "change", "percent_change", "rate%"};
     const TextView statementWord = s.rate ? kinds[3] : s.kind == 'l' ? kinds[0] : s.kind == 'c' ? kinds[1] : kinds[2];
     bool found = false;
     int32_t i = 0;

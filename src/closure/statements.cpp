@@ -368,6 +368,7 @@ void exogenousOrEndogenous(Applying& a, char mark)
             next = after;
             if (!readArguments(a, word, start, next, name, count)) return;
             applyItem(a, mark, name, 's', count, next, word);
+            if (a.errmes.failed()) return;  // traced there
             continue;
         }
         FText<512> following;
@@ -388,6 +389,7 @@ void exogenousOrEndogenous(Applying& a, char mark)
                increasing, a.cm, a.errmes);
         if (a.errmes.failed()) return peret(kName);
         applyItem(a, mark, word, mode, count, after, word);
+        if (a.errmes.failed()) return;  // traced there
     }
     if (a.errmes.failed()) peret(kName);
 }

@@ -2,10 +2,15 @@
 // `zvinc5::afs` and `fltempcopy` of the logical-file table and the data units; deletes
 // intermediate update files once read, cuts the final updated file back when the last
 // subinterval is redone, deletes temporary converted copies at the end of the run and,
-// after an error, keeps new and updated files and deletes intermediate ones. No file the
-// run reads is ever deleted or cut here (`refuseToDestroyInput`).
+// after an error, deletes what the run had not completed: intermediate files, the file
+// being written, new files that hold only their creation information and updated files
+// never written. No file the run reads is ever deleted or cut here
+// (`refuseToDestroyInput`), nor the final updated file a post-simulation job reads.
 #include "command/closedata.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -50,11 +55,35 @@ bool holdsTemporaryCopy(int32_t unit)
     return false;
 }
 
-// Closes the unit deleting its file, unless that file is an input of the run.
-void deleteOnUnit(int32_t unit, TextView routine, Status& errmes)
+bool sameFile(const std::string& a, const std::string& b)
 {
-    if (refuseToDestroyInput(unit, holdsTemporaryCopy(unit), routine, errmes)) return;
-    clseq(unit, "delete", errmes);
+    struct stat sa;
+    struct stat sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// Whether the file on `unit` is a complete original or final version of some entry: a
+// later phase reads the final updated file through an intermediate slot of its name.
+bool holdsCompleteVersion(int32_t unit)
+{
+    const std::string name = unitio::connectedName(unit);
+    for (int32_t i = 1; i <= std::min(MMNFL, NUMFL + 1); ++i) {
+        for (int32_t slot : {1, 2}) {
+            if (afsAt(i, slot)[0] == 'k' && !isBlank(afnAt(i, slot)) && sameFile(afnAt(i, slot).trimmedStr(), name))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Closes the unit deleting its file, unless that file is an input of the run or a
+// complete version it keeps; true when deleted.
+bool deleteOnUnit(int32_t unit, TextView routine, Status& errmes)
+{
+    if (refuseToDestroyInput(unit, holdsTemporaryCopy(unit), routine, errmes)) return false;
+    const bool complete = holdsCompleteVersion(unit);
+    clseq(unit, complete ? TextView("keep") : TextView("delete"), errmes);
+    return !complete;
 }
 
 // --- yqcdf -------------------------------------------------------------------------------------
@@ -123,8 +152,8 @@ void removeFile(char phase, int32_t i, int32_t slot, const DataUnits& units, con
     // before that subinterval wrote it (a final file after an accepted one is kept whole).
     if (phase == 'e' && s.automaticAccuracy && slot == 2 && s.redo && flfm(i)[0] == 'h')
         return resetFinalUpdated(units.WRUN, i, errmes);
-    deleteOnUnit(units.WRUN, "YQCDF", errmes);
-    if (passOn("YQCDF", errmes)) return;
+    const bool deleted = deleteOnUnit(units.WRUN, "YQCDF", errmes);
+    if (passOn("YQCDF", errmes) || !deleted) return;
     afsAt(i, slot) = "n";
     bool report = false;
     zkefo(report, errmes);
@@ -171,21 +200,42 @@ void deleteTemporaryCopies(DataUnits& units, int32_t RDFSNO, bool normalEnd, Sta
     zkunit("end", unit, ignored);
 }
 
-// Opens a written file ('d') on `unit` and keeps it with the "Retained" line (slots 1 and
-// 2) or deletes it.
-void settleWrittenFile(int32_t unit, int32_t i, int32_t slot, bool formatted, bool keep)
+// Opens a file the run wrote ('d': a step file, or a new file that holds no more than its
+// creation information) on `unit` and deletes it; neither is a complete output.
+void deleteWrittenFile(int32_t unit, int32_t i, int32_t slot, bool formatted)
 {
+    // A file already deleted, or never created, has nothing to settle.
+    if (!unitio::fileExists(afnAt(i, slot).trimmedStr())) return;
     Status own;
     int32_t ok = 0;
     int32_t width = 0;
     opsfpn(unit, afnAt(i, slot), "wro", formatted ? TextView("formatted") : TextView("unformatted"), 0, width, ok, own);
     if (own.failed() || ok == 0) return closeUnopenedFile(unit);
-    if (keep) {
-        zkiefn(0, unit, "%%Information. Retained (possibly incomplete) file", own);
-        clseq(unit, "keep", own);
-        return;
+    if (slot <= 2) zkiefn(0, unit, "Deleted incomplete file", own);
+    deleteOnUnit(unit, "YQCDFE", own);
+}
+
+// The file being written when the run failed is incomplete: deleted, as the other new
+// files of the run that hold nothing yet.
+void deleteFileBeingWritten(int32_t unit)
+{
+    Status own;
+    zkiefn(0, unit, "Deleted incomplete file", own);
+    deleteOnUnit(unit, "YQCDFE", own);
+}
+
+// An updated file is created empty when it is named, to prove it can be written; one the
+// run never came to write is deleted.
+void deleteUnwrittenUpdatedFiles(int32_t entries)
+{
+    for (int32_t i = 1; i <= entries; ++i) {
+        if (afsAt(i, 2)[0] != 'n' || isBlank(afnAt(i, 2))) continue;
+        const std::string name = afnAt(i, 2).trimmedStr();
+        std::error_code ec;
+        if (!createdByThisRun(name) || std::filesystem::file_size(name, ec) != 0 || ec) continue;
+        Status own;
+        if (unitio::removeFile(name)) zkto1("\n (Deleted incomplete file '%t'.)", TextView(name), 0, own);
     }
-    if (!refuseToDestroyInput(unit, false, "YQCDFE", own)) clseq(unit, "delete", own);
 }
 
 void closeAfterError(DataUnits& units, int32_t RDFSNO, int32_t WRFSNO, const DataCloseSettings& s, int32_t entries)
@@ -196,8 +246,10 @@ void closeAfterError(DataUnits& units, int32_t RDFSNO, int32_t WRFSNO, const Dat
         if (afsAt(i, RDFSNO)[0] != 'r') {
             zktowe("t", 0, "x", "[Inconsistent LFNORD]");
         } else {
-            const bool original = RDFSNO == 1 || ((RDFSNO == 8 || RDFSNO == 9) && !isUpdated(i));
-            if (original) clseq(units.RDUN, "keep", own);
+            // Only an intermediate file the run wrote goes: the original and the final
+            // updated file (read by the post-simulation job, complete) stay.
+            const bool kept = RDFSNO == 1 || RDFSNO == 2 || ((RDFSNO == 8 || RDFSNO == 9) && !isUpdated(i));
+            if (kept) clseq(units.RDUN, "keep", own);
             else deleteOnUnit(units.RDUN, "YQCDFE", own);
         }
     }
@@ -206,8 +258,7 @@ void closeAfterError(DataUnits& units, int32_t RDFSNO, int32_t WRFSNO, const Dat
         if (afsAt(i, WRFSNO)[0] != 'w') {
             zktowe("t", 0, "x", "[Inconsistent LFNOWR]");
         } else if (WRFSNO == 1 || WRFSNO == 2) {
-            zkiefn(0, units.WRUN, "%%Information. Retained (possibly incomplete) file", own);
-            clseq(units.WRUN, "keep", own);
+            deleteFileBeingWritten(units.WRUN);
         } else {
             deleteOnUnit(units.WRUN, "YQCDFE", own);
         }
@@ -223,27 +274,32 @@ void closeAfterError(DataUnits& units, int32_t RDFSNO, int32_t WRFSNO, const Dat
                 form = slot == 2 ? 't' : 'h';
                 if (!s.EXTIF) zktowe("t", 0, "x", "[EXTIF problem]");
             }
-            settleWrittenFile(units.RDUN, i, slot, form == 't', slot <= 2);
+            deleteWrittenFile(units.RDUN, i, slot, form == 't');
         }
     }
+    deleteUnwrittenUpdatedFiles(entries);
 }
 
-// With extrapolation the slots 2 and 5 to 9 live on the four extrapolation units.
+// With extrapolation the slots 2 and 5 to 9 live on the four extrapolation units. The
+// final updated file being read (by the post-simulation job) is complete and stays.
 void closeExtrapolationFiles(const DataUnits& units, const DataCloseSettings& s, int32_t entries)
 {
     for (int32_t i = 1; i <= entries; ++i) {
-        for (int32_t slot : {2, 5, 6, 7, 8, 9}) {
+        for (int32_t slot : {1, 2, 5, 6, 7, 8, 9}) {
             const char state = afsAt(i, slot)[0];
-            if (state == 'r' || state == 'w') {
+            if (slot != 1 && (state == 'r' || state == 'w')) {
                 const int32_t unit = s.extrapolationUnits[static_cast<std::size_t>(slot >= 5 && slot <= 7 ? slot - 5 : 3)];
                 Status own;
-                deleteOnUnit(unit, "YQCDFE", own);
+                if (slot == 2 && state == 'r') clseq(unit, "keep", own);
+                else if (slot == 2) deleteFileBeingWritten(unit);
+                else deleteOnUnit(unit, "YQCDFE", own);
             } else if (state == 'd') {
-                const bool text = slot == 2 && (i > NUMFL || flfm(i)[0] == 't');
-                settleWrittenFile(units.RDUN, i, slot, text, slot == 2);
+                const bool text = slot <= 2 && (i > NUMFL || flfm(i)[0] == 't');
+                deleteWrittenFile(units.RDUN, i, slot, text);
             }
         }
     }
+    deleteUnwrittenUpdatedFiles(entries);
 }
 
 }  // namespace

@@ -44,10 +44,11 @@ struct Closing {
             errmes = own;
         }
     }
+    // A blank status: the file was closed already, only the flag is cleared.
     void closeFlag(int32_t& flag, int32_t unit, TextView status, bool viaClfile = false)
     {
         if (flag == 0) return;
-        close(unit, status, viaClfile);
+        if (!isBlank(status)) close(unit, status, viaClfile);
         flag = 0;
     }
     void line(int32_t unit, TextView text)
@@ -222,10 +223,9 @@ void yqcmf(const RunEndSettings& s, RunFileNames& f, Status& errmes)
         }
         c.closeFlag(yqslc1.open, yqslc1.unit, yqslc1.complete != 0 ? TextView("keep") : TextView("delete"));
     }
-    // The UDC and AVC files go with their Solution file: kept when it is complete.
-    const TextView companion = yqlg1(21) != 0 ? TextView("keep") : TextView("delete");
-    c.closeFlag(f.udcOpen, f.udcUnit, companion);
-    c.closeFlag(f.avcOpen, f.avcUnit, companion);
+    // Their writers close the UDC and AVC files once complete: one still open is incomplete.
+    c.closeFlag(f.udcOpen, f.udcUnit, unitio::isConnected(f.udcUnit) ? TextView("delete") : TextView());
+    c.closeFlag(f.avcOpen, f.avcUnit, unitio::isConnected(f.avcUnit) ? TextView("delete") : TextView());
     if (yqlg1(5) != 0) c.line(yqun1(unitword::DSPUN), "Display file is");
     c.closeFlag(yqlg1(5), yqun1(unitword::DSPUN), "keep");
     c.closeFlag(yqlg1(9), yqun1(unitword::IWKUN), "delete");

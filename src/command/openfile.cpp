@@ -147,6 +147,16 @@ unitio::OpenOptions sequentialOptions(bool formatted, unitio::Disposition dispos
     return options;
 }
 
+}  // namespace
+
+bool createdByThisRun(const std::string& name)
+{
+    FileIdentity id;
+    return identify(name, id) && listed(zkinputs.created, id);
+}
+
+namespace {
+
 // --- opseq2 --------------------------------------------------------------------------------
 
 // The output width of a formatted file with a record length: at least 80, at most 32000;

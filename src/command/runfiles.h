@@ -154,6 +154,10 @@ void yqcmf(const RunEndSettings& settings, RunFileNames& files, Status& errmes);
 // from a Command file whose name is longer than 4 characters and ends so; otherwise
 // blank, and `exists` false.
 void commandFileRoot(TextRef root, bool& exists, Status& errmes);
+// Before the run creates any file: names every file the Command file's statements give
+// (as their openers will) and refuses the run, naming the file and both uses, when one
+// file would serve two uses and one of them writes it.
+void refuseCollidingFiles(const ZkcmRecord& cm, Status& errmes);
 // Refuses (with the internal-error notice) to let the file on `unit` be deleted or cut
 // short when it is a file this run reads, unless it is a temporary converted copy; true
 // when refused.

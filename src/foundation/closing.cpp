@@ -109,7 +109,9 @@ void clseq(int32_t unit, TextView status, Status& errmes)
     bool connected = false;
     zkflatun(unit, true, "internal", connected, errmes);
     if (errmes.failed() && !tolerant) return peret("CLSEQ");
-    zkrew(unit, errmes);
+    // A file to be deleted is not positioned first: with a full disk the rewind's flush
+    // would fail and leave the file behind.
+    if (!sameText(status, "delete")) zkrew(unit, errmes);
     if (errmes.failed() && !tolerant) return peret("CLSEQ");
     clfile(unit, status, errmes);
     if (errmes.failed() && !tolerant) return peret("CLSEQ");

@@ -7,6 +7,8 @@
 // 25); reads the log state and the Report-file state.
 #include "foundation/errtrace.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "foundation/closing.h"
@@ -100,6 +102,23 @@ void incpar(int32_t needed, int32_t value, TextView name, Status& errmes)
     peretm("INCPAR", errmes);
 }
 
+namespace {
+
+// The file and the operating system's reason behind the failure just reported; a full
+// disk or a file-size limit is said to be a lack of room.
+void reportOsFailure()
+{
+    const unitio::OsFailure failure = unitio::takeOsFailure();
+    if (failure.errnum == 0) return;
+    const bool room = failure.errnum == ENOSPC || failure.errnum == EFBIG || failure.errnum == EDQUOT;
+    const std::string lead = room ? "%% There is no room left to write the file '"
+                                  : "%% The system could not complete the operation on the file '";
+    zktowe("t", 0, "x", lead + failure.name + "':");
+    zktowe("t", 0, "x", std::string("   ") + std::strerror(failure.errnum) + ".");
+}
+
+}  // namespace
+
 // --- Reporters with a status of their own: the caller always gets the reporter's status
 
 void zkrerr(int32_t unit, int32_t iostat, Status& errmes)
@@ -158,6 +177,7 @@ void zktios(int32_t iostat)
     zktowe("t", 0, "x", " ");
     zktowe("t", 0, "x", "%% Kirro error message is:");
     zktowe("t", 0, "x", text);
+    reportOsFailure();
     zktowe("t", 0, "x", " ");
 }
 

@@ -7,13 +7,56 @@
 // Reals are 4-byte `float` and integers `int32_t` throughout the system.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
+#include <utility>
 #include <vector>
+
+// Storage for numbers that comes zeroed from the allocation itself (calloc), and whose
+// elements are left as they are when made: a large array is then zero without being
+// written, and its pages are only touched where the program stores values.
+template <class T>
+struct ZeroedAllocator {
+    using value_type = T;
+    ZeroedAllocator() = default;
+    template <class U>
+    ZeroedAllocator(const ZeroedAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n)
+    {
+        void* p = std::calloc(n == 0 ? 1 : n, sizeof(T));
+        if (!p) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+    template <class U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+    }
+    template <class U>
+    bool operator==(const ZeroedAllocator<U>&) const noexcept { return true; }
+};
+
+// Whether an allocation of the given bytes could be had now, without touching the memory.
+inline bool memoryAvailable(std::size_t bytes)
+{
+    void* p = std::malloc(bytes == 0 ? 1 : bytes);
+    std::free(p);
+    return p != nullptr;
+}
 
 template <class T, int R>
 class ArrayView {
@@ -68,6 +111,10 @@ protected:
 
 template <class T, int R>
 class Array : public ArrayView<T, R> {
+    // Numbers come zeroed from their allocation (ZeroedAllocator).
+    static constexpr bool kZeroed = std::is_arithmetic_v<T>;
+    using Storage = std::conditional_t<kZeroed, std::vector<T, ZeroedAllocator<T>>, std::vector<T>>;
+
 public:
     Array() = default;
     Array(const Array& other) : ArrayView<T, R>(other), storage_(other.storage_) { this->data_ = storage_.data(); }
@@ -100,7 +147,14 @@ public:
         }
         if (static_cast<uint64_t>(n) > storage_.max_size()) return 1;
         try {
-            storage_.assign(static_cast<std::size_t>(n), fill);
+            if constexpr (kZeroed) {
+                // Zero comes with the allocation; another fill value is written.
+                Storage fresh(static_cast<std::size_t>(n));
+                if (!isZero(fill)) std::fill(fresh.begin(), fresh.end(), fill);
+                storage_.swap(fresh);
+            } else {
+                storage_.assign(static_cast<std::size_t>(n), fill);
+            }
         } catch (const std::bad_alloc&) {
             return 1;
         } catch (const std::length_error&) {
@@ -114,7 +168,7 @@ public:
     }
     void deallocate()
     {
-        std::vector<T>().swap(storage_);
+        Storage().swap(storage_);
         this->data_ = nullptr;
         this->extent_.fill(0);
         allocated_ = false;
@@ -122,8 +176,33 @@ public:
     bool allocated() const { return allocated_; }
     ArrayView<T, R> view() { return *this; }
 
+    // A one-dimensional array given `n` elements keeping its first min(n, size) values,
+    // the new ones zero; returns 0, or 1 (the array unchanged) when memory could not be had.
+    int resize(int64_t n)
+        requires(R == 1 && kZeroed)
+    {
+        if (n < 0 || static_cast<uint64_t>(n) > storage_.max_size()) return 1;
+        try {
+            Storage fresh(static_cast<std::size_t>(n));
+            std::copy_n(storage_.data(), std::min<int64_t>(n, static_cast<int64_t>(storage_.size())), fresh.data());
+            storage_.swap(fresh);
+        } catch (const std::bad_alloc&) {
+            return 1;
+        }
+        this->data_ = storage_.data();
+        this->extent_[0] = n;
+        allocated_ = true;
+        return 0;
+    }
+
 private:
-    std::vector<T> storage_;
+    static bool isZero(const T& v)
+    {
+        const T zero{};
+        return std::memcmp(&v, &zero, sizeof(T)) == 0;
+    }
+
+    Storage storage_;
     bool allocated_ = false;
 };
 

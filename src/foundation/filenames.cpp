@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <unistd.h>
+
 #include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
 #include "foundation/runflags.h"
@@ -265,4 +267,9 @@ void zkcmwf(TextView suffix, TextView caller, std::string& name, Status& errmes)
     zktmpn(suffix, temporary, errmes);
     if (errmes.failed()) return peret(caller);
     name = temporary.trimmedStr();
+}
+
+std::string runWorkName(std::string_view stem, std::string_view suffix)
+{
+    return std::string(stem) + "-" + std::to_string(static_cast<long>(getpid())) + std::string(suffix);
 }

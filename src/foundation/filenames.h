@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/ftext.h"
@@ -32,6 +33,10 @@ bool commandFileStem(std::string& stem);
 // ".cmf" (in any case) followed by `suffix`, or a temporary name with `suffix` when the
 // Command file's name does not end so. A failure is traced under `caller`.
 void zkcmwf(TextView suffix, TextView caller, std::string& name, Status& errmes);
+// The name of a fixed work file made unique to this run, so that runs sharing a folder
+// never meet on it: `stem`, the process number, `suffix` ("zkxxx" ".w5k" gives
+// "zkxxx-4711.w5k"). The same for every request in one run.
+std::string runWorkName(std::string_view stem, std::string_view suffix);
 // The length of `filename` without trailing blanks (1 for a blank name).
 int32_t nlfnam(TextView filename, Status& errmes);
 // Removes `suffix` (ignoring case) from the end of `filename`, after removing enclosing quotes.

@@ -8,6 +8,7 @@
 // flag (run flag 21) and repeats the duplicate-header warning at the end.
 #include "foundation/startstop.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -268,6 +269,9 @@ void recordStartDate(Status& errmes)
 void zkstrt(TextView banner, bool menu, TextView kind, int32_t version, Status& errmes)
 {
     errmes.clear();
+    // A file grown past the process's size limit must fail its write, which the run reports
+    // and cleans up after, rather than end the process at once.
+    std::signal(SIGXFSZ, SIG_IGN);
     resetRunSettings(version, kind, errmes);
     if (!errmes.failed()) zktlog(banner, errmes);
     if (!errmes.failed()) zkpcml(kind, errmes);

@@ -38,6 +38,9 @@ struct Connection {
     uint64_t stamp = 0;     // given anew at the opening and at every write (contentStamp)
     std::pair<uint64_t, uint64_t> fileId;  // the file's device and inode
     std::unique_ptr<char[]> buffer;
+    // The file's size as last asked of the platform; -1 once a write, a positioning or
+    // another unit's write may have changed it. Reads record after record ask once.
+    int64_t knownSize = -1;
 };
 
 uint64_t lastStamp = 0;  // stamps are never given twice in a run
@@ -73,6 +76,18 @@ Connection* find(int unit)
     return it == table().end() ? nullptr : &it->second;
 }
 
+// The operating system's reason for the last failed operation on a file, kept for its report.
+OsFailure lastFailure;
+
+// Keeps the reason of a failed operation on the file of `unit`, when the system gave one.
+int noted(int unit, int code)
+{
+    if ((code != kWriteFailed && code != kPositionFailed) || errno == 0) return code;
+    const Connection* c = find(unit);
+    if (c) lastFailure = {c->name, errno};
+    return code;
+}
+
 bool isSequential(const Connection& c)
 {
     return c.options.form == Form::Formatted || c.options.form == Form::Unformatted;
@@ -95,9 +110,11 @@ bool readExactly(Connection& c, void* bytes, std::size_t count)
 
 int64_t currentSize(Connection& c)
 {
+    if (c.knownSize >= 0) return c.knownSize;
     if (c.last == LastOp::Write && std::fflush(c.file) != 0) return -1;
     struct stat st;
     if (fstat(fileno(c.file), &st) != 0) return -1;
+    if (c.last != LastOp::Write) c.knownSize = static_cast<int64_t>(st.st_size);
     return static_cast<int64_t>(st.st_size);
 }
 
@@ -107,7 +124,10 @@ bool switchTo(Connection& c, LastOp op)
 {
     if (c.last != op && c.last != LastOp::None && fseeko(c.file, 0, SEEK_CUR) != 0) return false;
     c.last = op;
-    if (op == LastOp::Write) stampAnew(c);
+    if (op == LastOp::Write) {
+        stampAnew(c);
+        c.knownSize = -1;
+    }
     return true;
 }
 
@@ -153,6 +173,7 @@ bool catchUp(Connection& c)
     const int64_t pos = position(c);
     if (pos < 0 || std::fflush(c.file) != 0 || !seekTo(c, pos)) return false;
     c.stamp = fileStamp;
+    c.knownSize = -1;
     return true;
 }
 
@@ -160,6 +181,7 @@ bool catchUp(Connection& c)
 // position reads the file as it is now, even when another program has rewritten it.
 bool dropReadAhead(Connection& c)
 {
+    c.knownSize = -1;
     return c.last != LastOp::Read || std::fflush(c.file) == 0;
 }
 
@@ -211,6 +233,7 @@ int readRecordHeader(Connection& c, int64_t start, std::size_t& count)
     if (size < 0) return kReadFailed;
     if (start >= size) {
         c.afterEnd = true;
+        c.knownSize = -1;  // the next read asks again, should the file have grown meanwhile
         return kEndOfFile;
     }
     int32_t n = 0;
@@ -334,10 +357,20 @@ int close(int unit, bool keep)
     auto it = table().find(unit);
     if (it == table().end()) return kOk;
     const std::string name = it->second.name;
+    errno = 0;
     const bool closed = std::fclose(it->second.file) == 0;
+    if (!closed && errno != 0) lastFailure = {name, errno};
     table().erase(it);
-    if (!keep && ::unlink(name.c_str()) != 0) return kCloseFailed;
+    // A file to be deleted goes even when its last buffer could not be written.
+    if (!keep) return ::unlink(name.c_str()) == 0 ? kOk : kCloseFailed;
     return closed ? kOk : kCloseFailed;
+}
+
+OsFailure takeOsFailure()
+{
+    OsFailure failure = lastFailure;
+    lastFailure = {};
+    return failure;
 }
 
 bool isConnected(int unit) { return find(unit) != nullptr; }
@@ -372,7 +405,9 @@ int32_t recordLength(int unit)
     return c && c->options.form == Form::Direct ? c->options.recordLength : 0;
 }
 
-int rewind(int unit)
+namespace {
+
+int rewindUnnoted(int unit)
 {
     Connection* c = find(unit);
     if (!c) return kOk;
@@ -383,7 +418,7 @@ int rewind(int unit)
     return kOk;
 }
 
-int backspace(int unit)
+int backspaceUnnoted(int unit)
 {
     Connection* c = find(unit);
     if (!c) return kNotConnected;
@@ -403,7 +438,7 @@ int backspace(int unit)
     return kOk;
 }
 
-int endfile(int unit)
+int endfileUnnoted(int unit)
 {
     Connection* c = find(unit);
     if (!c) return kNotConnected;
@@ -416,7 +451,7 @@ int endfile(int unit)
     return kOk;
 }
 
-int writeLine(int unit, std::string_view line)
+int writeLineUnnoted(int unit, std::string_view line)
 {
     if (unit == kConsoleError) return writeConsoleError(line);
     Connection* c = find(unit);
@@ -426,6 +461,8 @@ int writeLine(int unit, std::string_view line)
     ++c->line;
     return writeTextLine(c->file, line);
 }
+
+}  // namespace
 
 int readLine(int unit, std::string& line)
 {
@@ -439,7 +476,9 @@ int readLine(int unit, std::string& line)
     return code;
 }
 
-int writeRecord(int unit, const void* bytes, std::size_t count)
+namespace {
+
+int writeRecordUnnoted(int unit, const void* bytes, std::size_t count)
 {
     Connection* c = find(unit);
     if (!c) return kNotConnected;
@@ -454,6 +493,8 @@ int writeRecord(int unit, const void* bytes, std::size_t count)
         return kWriteFailed;
     return kOk;
 }
+
+}  // namespace
 
 int readRecord(int unit, std::vector<unsigned char>& bytes)
 {
@@ -498,7 +539,9 @@ int64_t tell(int unit)
     return position(*c);
 }
 
-int seek(int unit, int64_t offset)
+namespace {
+
+int seekUnnoted(int unit, int64_t offset)
 {
     Connection* c = find(unit);
     if (!c) return kNotConnected;
@@ -507,6 +550,8 @@ int seek(int unit, int64_t offset)
     c->afterEnd = false;
     return kOk;
 }
+
+}  // namespace
 
 uint64_t contentStamp(int unit)
 {
@@ -546,7 +591,9 @@ int skipRecord(int unit)
     return code == kOk ? kOk : failAt(*c, start, code);
 }
 
-int writeDirect(int unit, int32_t rec, const void* bytes, std::size_t count)
+namespace {
+
+int writeDirectUnnoted(int unit, int32_t rec, const void* bytes, std::size_t count)
 {
     Connection* c = find(unit);
     if (!c) return kNotConnected;
@@ -563,6 +610,8 @@ int writeDirect(int unit, int32_t rec, const void* bytes, std::size_t count)
         if (std::fputc(pad, c->file) == EOF) return kWriteFailed;
     return kOk;
 }
+
+}  // namespace
 
 int readDirect(int unit, int32_t rec, void* bytes, std::size_t count)
 {
@@ -589,7 +638,9 @@ int readBytes(int unit, void* bytes, std::size_t count, std::size_t& got)
     return std::ferror(c->file) ? kReadFailed : kEndOfFile;
 }
 
-int writeBytes(int unit, const void* bytes, std::size_t count)
+namespace {
+
+int writeBytesUnnoted(int unit, const void* bytes, std::size_t count)
 {
     Connection* c = find(unit);
     if (!c) return kNotConnected;
@@ -599,6 +650,8 @@ int writeBytes(int unit, const void* bytes, std::size_t count)
     if (count == 0) return kOk;  // an empty write may come with no buffer at all
     return std::fwrite(bytes, 1, count, c->file) == count ? kOk : kWriteFailed;
 }
+
+}  // namespace
 
 int64_t fileSize(int unit)
 {
@@ -668,6 +721,55 @@ void closeAll()
 {
     for (auto& [unit, c] : table()) std::fclose(c.file);
     table().clear();
+}
+
+// The operations that may fail for a reason of the system keep it for the report.
+int rewind(int unit)
+{
+    errno = 0;
+    return noted(unit, rewindUnnoted(unit));
+}
+
+int backspace(int unit)
+{
+    errno = 0;
+    return noted(unit, backspaceUnnoted(unit));
+}
+
+int endfile(int unit)
+{
+    errno = 0;
+    return noted(unit, endfileUnnoted(unit));
+}
+
+int writeLine(int unit, std::string_view line)
+{
+    errno = 0;
+    return noted(unit, writeLineUnnoted(unit, line));
+}
+
+int writeRecord(int unit, const void* bytes, std::size_t count)
+{
+    errno = 0;
+    return noted(unit, writeRecordUnnoted(unit, bytes, count));
+}
+
+int seek(int unit, int64_t offset)
+{
+    errno = 0;
+    return noted(unit, seekUnnoted(unit, offset));
+}
+
+int writeDirect(int unit, int32_t rec, const void* bytes, std::size_t count)
+{
+    errno = 0;
+    return noted(unit, writeDirectUnnoted(unit, rec, bytes, count));
+}
+
+int writeBytes(int unit, const void* bytes, std::size_t count)
+{
+    errno = 0;
+    return noted(unit, writeBytesUnnoted(unit, bytes, count));
 }
 
 }  // namespace unitio

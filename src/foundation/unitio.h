@@ -126,6 +126,13 @@ bool removeFile(std::string_view name);
 
 // The platform's text for an input/output status value ("" for 0).
 std::string iostatMessage(int iostat);
+// The file and the operating system's error number of the last failed write, positioning
+// or close; taken once (errnum 0 when none is left).
+struct OsFailure {
+    std::string name;
+    int errnum = 0;
+};
+OsFailure takeOsFailure();
 
 // The console. Terminal lines go to standard output unless tests redirect them;
 // the error console (unit 0) goes to standard error. Input comes from standard input.

@@ -70,17 +70,6 @@ bool keepZeros(const MainRunState& s)
     return (s.KSTEPA == 1 ? s.options.keepZerosStep1 : s.options.keepZerosLater) != 0;
 }
 
-// Entries in exogenous columns go to the shock side, except on the first subinterval of a
-// run reusing an existing BCV file, on the first step of an equations-only run and under
-// debug switch 12.
-bool exogenousColumnsSplit(const MainRunState& s)
-{
-    const bool reusedBcv = yqpf1.KSINT == 1 && yqpf1.USOEBC != 0;
-    const bool equationsOnlyStart =
-        s.KSTEPA == 1 && s.options.SIMNEQ != 0 && yqpf1.KMSTSL == 1 && yqpf1.KSINT == 1;
-    return !(reusedBcv || equationsOnlyStart || yqdebg(12) != 0);
-}
-
 // The equation pass of a step: the run's equation executors and what they keep between
 // drivers (the entries stored, those written for the exogenous columns).
 struct StepEquations {
@@ -94,8 +83,7 @@ struct StepEquations {
               .shockEntries = s.NZLHS,
               .TOTNZ = yqmnz::NZSTOR},
           program(run),
-          pass(equations::modelEquationPass(program, s.run.MODSIM != 0, keepZeros(s), exogenousColumnsSplit(s),
-                                            s.ECHO1))
+          pass(equations::modelEquationPass(program, s.run.MODSIM != 0, keepZeros(s), s.zvotl3 != 0, s.ECHO1))
     {
     }
     equations::EquationRun run;

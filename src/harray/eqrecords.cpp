@@ -76,7 +76,10 @@ bool readColumn(int32_t unit, bool fourB, TextView header, VecView<T> values, in
     } else {
         getivn(unit, header, values, capacity, first, rows, columns, longName, errmes);
     }
-    count = rows * columns;
+    // The dimensions are the file's own: a failed read leaves them as found, so the count
+    // is taken only from an array that was read, and never overflows.
+    const int64_t product = static_cast<int64_t>(rows) * columns;
+    count = errmes.failed() || product < 0 || product > capacity ? 0 : static_cast<int32_t>(product);
     return mrec::passed(name, errmes);
 }
 

@@ -64,6 +64,7 @@ ComplementarityRunSettings currentSettings(const MainRunState& s)
 void applySettings(MainRunState& s, const ComplementarityRunSettings& c)
 {
     s.method.method = c.method;
+    yqexst.method = c.method;
     yqpf1.NMSTSL = c.NMSTSL;
     for (std::size_t k = 0; k < c.steps.size(); ++k) s.method.steps[k] = c.steps[k];
     s.NSOLT = c.NSOLT;
@@ -93,10 +94,13 @@ void beginApproximateRun(MainRunState& s, Status& errmes)
 }
 
 // The endpoint driver's view of the run for the approximate run's subtotal columns; its
-// tables of the total solution are not wanted here.
+// tables of the total solution are not wanted here. The run's one Euler solution is
+// complete and is taken as it is: the run leaves its solution loop before the solution
+// count moves on, and nothing is extrapolated from a single solution.
 EndpointRun approximateEndpointRun(const MainRunState& s)
 {
     EndpointRun run = endpointRun(s);
+    run.KMSTSL = yqpf1.NMSTSL + 1;
     run.summary.codes = nullptr;
     run.summary.figures = nullptr;
     run.toResults = nullptr;

@@ -17,6 +17,7 @@
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/runflags.h"
+#include "foundation/unitio.h"
 #include "harray/harray.h"
 #include "results/complementarity.h"
 #include "tables/memory.h"
@@ -160,6 +161,14 @@ void recordExtraStatements(MainRunState& state, Status& errmes)
     for (int32_t f = state.aux.NFLMOD + 1; f <= zvinc5::NUMFL; ++f) zvinc5::fludst(f) = "n";
 }
 
+// The element file is a work file: a run that fails before its names are taken deletes it.
+void deleteElementFile(int32_t unit)
+{
+    if (unit == 0 || !unitio::isConnected(unit)) return;
+    Status own;
+    clfile(unit, "delete", own);
+}
+
 }  // namespace
 
 void loadModelTables(MainRunState& state, Status& errmes)
@@ -193,13 +202,15 @@ void loadModelTables(MainRunState& state, Status& errmes)
     zkseha("off", errmes);
     if (passed(errmes)) return;
     readTables(state, errmes);
-    if (errmes.failed()) return;
+    if (errmes.failed()) return deleteElementFile(state.EL2UN);
     zkseha("on", errmes);
     if (passed(errmes)) return;
     recordExtraStatements(state, errmes);
-    if (errmes.failed()) return;
-    yqtem(state.EL2UN, errmes);
-    if (passed(errmes)) return;
+    if (!errmes.failed()) {
+        yqtem(state.EL2UN, errmes);
+        passed(errmes);
+    }
+    if (errmes.failed()) return deleteElementFile(state.EL2UN);
     yqmels(errmes);
     passed(errmes);
 }

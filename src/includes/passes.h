@@ -18,6 +18,9 @@ PassEnd runReadsAndFormulas(MainRunState& state, bool fromSecondPlace, Status& e
 // the approximate complementarity run's solution where `approximateLetter` puts it
 // ('f', 'l'); `takeAgain` makes the statements available again. The count must be NSUBTO.
 void chooseSubtotals(MainRunState& state, char approximateLetter, bool takeAgain, Status& errmes);
+// The SVI file (action "svi") or the Closure Information file ("cli") named `fileName`,
+// written whole with the list of the variables outside the condensed system, and closed.
+void writeInformationFile(TextView action, TextView fileName, Status& errmes);
 // The leading record of the next extra action on the EXS file on `unit`: its kind ACTP.
 // An end of file or a read error is reported for the EXS file (false, the trace line written).
 bool readExtraAction(int32_t unit, FText<2>& ACTP, Status& errmes);

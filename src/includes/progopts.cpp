@@ -113,6 +113,28 @@ bool debugOption(const OptionWord& w, ProgramOptions& o, VecView<int32_t> debug,
     return !passed(errmes);
 }
 
+// The options this program takes after "-cmf", each as "// -name: example | what it does"
+// (the user's guide lists them from here; scripts/guide checks the list against the code).
+// -si=: -si=4 | solves in this many subintervals (overrides "subintervals =")
+// -meth=: -meth=euler | the solution method (overrides "method =")
+// -steps=: -steps=2,4,6 | the step numbers, up to three (overrides "steps =")
+// -msc=: -msc=13 | keeps only the solutions numbered (here the 1st and 3rd of the steps set)
+// -aa: -aa | automatic accuracy on (overrides "automatic accuracy =")
+// -ap=: -ap=90 | automatic accuracy: percentage of results that must be accurate
+// -af=: -af=5 | automatic accuracy: figures of accuracy wanted
+// -ac=: -ac=both | automatic accuracy: what is judged, data, solution or both
+// -udc: -udc | writes the UDC file of coefficient values at the end of the run
+// -tr: -tr | LU decomposes the transpose of the LHS matrix
+// -shm: -shm | shares memory between the coefficient stores
+// -m28: -m28 | uses the SP28 LU routines in place of SP48
+// -nosim: -nosim | sets up the run but does no simulation
+// -nps: -nps | does no post-simulation processing
+// -deb=: -deb=130 | switches on one debug option (1 to 200)
+// -aaflsi=: -aaflsi=2 | testing: automatic accuracy judges subinterval 2 not accurate enough, once
+// -aaflsia=: -aaflsia=2 | testing: automatic accuracy judges attempt 2 not accurate enough
+// -aafllast: -aafllast | testing: automatic accuracy judges the last subinterval not accurate enough, once
+// -csiflud=: -csiflud=1,2 | testing: subinterval 1 ends unusable after its 2nd solution
+// -csifludexsi=: -csifludexsi=1 | testing: subinterval 1 ends unusable after its extra updates
 // Records one option; false after a refusal or a callee's fault.
 bool recordOption(const OptionWord& w, ProgramOptions& o, VecView<int32_t> debug, Status& errmes)
 {

@@ -18,6 +18,7 @@
 #include "foundation/closing.h"
 #include "foundation/units.h"
 #include "model/stores/stores.h"
+#include "simulation/simulation.h"
 #include "foundation/errtrace.h"
 #include "foundation/unitio.h"
 #include "includes/mainstatus.h"
@@ -40,6 +41,23 @@ bool closureWanted(const MainRunState& s)
     return (s.run.MODSIM != 0 || s.CLOSST != 0 || s.options.SVIREQ != 0) && s.FSTPAS != 0 && s.SZENDN == 0;
 }
 
+}  // namespace
+
+void writeInformationFile(TextView action, TextView fileName, Status& errmes)
+{
+    int32_t unit = 0;
+    yqwcli(action, fileName, unit, errmes);
+    if (errmes.failed()) return;
+    // Both files end with the same list, written in its "svi" form.
+    vncsvi("svi", unit, errmes);
+    Status closing;
+    clseq(unit, errmes.failed() ? TextView("delete") : TextView("keep"), errmes.failed() ? closing : errmes);
+    FText<6> description("CLIUN");
+    zkuni2("end", unit, description, closing);
+}
+
+namespace {
+
 // The closure code: the condensed system measured and listed (and written to the SVI file
 // when one is asked for), then, on the first attempt of a run that solves equations, uses
 // an old BCV file or has closure statements, the closure settled and written to the Closure
@@ -54,7 +72,7 @@ PassEnd settleClosure(MainRunState& s, Status& errmes)
     yqcvc("c", errmes);
     if (passed(errmes)) return PassEnd::tail;
     if (s.options.SVIREQ != 0) {
-        yqwcli("svi", s.options.sviName, errmes);
+        writeInformationFile("svi", s.options.sviName, errmes);
         if (passed(errmes)) return PassEnd::tail;
     }
     const bool existingBcv = yqpf1.USOEBC != 0;
@@ -72,7 +90,7 @@ PassEnd settleClosure(MainRunState& s, Status& errmes)
     if (passed(errmes)) return PassEnd::tail;
     if (s.options.SIMNEQ == 0 && yqpf1.SHDONE != 0) return PassEnd::reports;
     if (s.options.CLOSST != 0) {
-        yqwcli("cli", s.options.closureInfoName, errmes);
+        writeInformationFile("cli", s.options.closureInfoName, errmes);
         if (passed(errmes)) return PassEnd::tail;
     }
     if (s.run.EQSOLV == 0 && existingBcv) return PassEnd::reports;
@@ -111,7 +129,9 @@ void takeShocks(MainRunState& s, Status& errmes)
     stage.simulates = s.run.MODSIM != 0;
     stage.newton = s.method.newtonMethod != 0;
     stage.NSUBIN = yqpf1.NSUBIN;
-    stage.automaticAccuracy = yqrcw1.automatic != 0;
+    // The user's automatic accuracy, which the approximate complementarity run suspends: a
+    // subinterval it redoes starts again from the closure marks kept here.
+    stage.automaticAccuracy = yqrcw1.automatic != 0 || cplog4.on != 0;
     stage.solutions = yqpf1.NMSTSL;
     stage.passes = s.NPASSD;
     stage.workUnit = yqun1(unitword::SWKUN);

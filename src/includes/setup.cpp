@@ -14,6 +14,7 @@
 #include "command/cmdaccess.h"
 #include "results/results.h"
 #include "simulation/accuracy.h"
+#include "simulation/multistep.h"
 #include "command/cmdreader.h"
 #include "command/optionrecords.h"
 #include "command/templates.h"
@@ -224,6 +225,8 @@ void readCommandFile(MainRunState& state, Status& errmes)
            opt.auxNamed != 0, opt.cmfInUse != 0, zkcm, errmes);
     if (passed(errmes)) return;
     if (opt.cmfInUse != 0) {
+        refuseCollidingFiles(zkcm, errmes);
+        if (passed(errmes)) return;
         yqopcf(program::kKind, opt, zkcm, program::kBanner, errmes);
         if (passed(errmes)) return;
     }
@@ -255,6 +258,10 @@ void settleRunSetup(MainRunState& state, Status& errmes)
     if (errmes.failed()) return;
     settleSolutionMethod(state.method, state.programOptions.method, opt.NOSIM == 0 ? 1 : 0, zkcm, errmes);
     if (passed(errmes)) return;
+    // The extrapolation of the results and of the data works with the run's own method
+    // and required figures.
+    yqexst.method = state.method.method;
+    yqexst.RQF = opt.RQF;
     if (yqrcw1.automatic != 0) {
         // This program offers none of the low-memory options LMC, ECS, SCS and UCS.
         yqcaa(state.method.newtonMethod, 0, 0, 0, 0, opt.NUD == 0 ? 1 : 0, opt.SUP, opt.SSL, errmes);

@@ -51,7 +51,7 @@ ExtrapolatedUpdateRun extrapolatedUpdateRun(MainRunState& s)
     run.identification = s.dataFiles.identification;
     run.finalExtra = run.intermediateExtra = s.dataFiles.EXTIF;
     run.postsim = yqpostsim1.inProgress != 0;
-    run.RQF = s.method.accuracyFigures;
+    run.RQF = s.options.RQF;
     run.lengths = {s.FRLEN, s.method.minSubintervalLength, s.method.minSubintervalFails};
     run.debug = yqdebg.view();
     return run;

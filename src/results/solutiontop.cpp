@@ -166,17 +166,21 @@ void chooseCumulative(const SolutionChoices& choices, Status& errmes)
     keep(cumulative, slnsel.cndcmp, slnsel.cndlst, slnsel.ncndls, slnsel.totalCumulative);
 }
 
-// Step 8: with three multi-step solutions, the XAC-retained components.
+// Step 8: the XAC-retained components of an extrapolating run. Three multi-step
+// solutions choose them; with two nothing is asked and the Extrapolation Accuracy file
+// lists the endogenous components, the choice three solutions make by default.
 void chooseXac(const SolutionTopRun& run, const SolutionChoices& choices, Status& errmes)
 {
     using namespace zvinc1;
-    if (run.nsol != 3) return;
+    if (run.nsol < 2) return;
     ChoiceSetting setting;
     if (!choiceSetting(setting, errmes)) return;
     const bool commandFile = setting.commandFile, recovery = setting.recovery;
     const Selection& endogenous = setting.endogenous;
     Selection xac;
-    if (!commandFile && !run.svx) {
+    if (run.nsol == 2) {
+        xac = endogenous;
+    } else if (!commandFile && !run.svx) {
         xac = endogenous;
         zkto2("\\n  Total number (of components) chosen to", "\\n   be XAC-retained is %i.\\n", " ", " ", xac.chosen, 0,
               errmes);
@@ -323,7 +327,7 @@ private:
     bool fourB_;
 };
 
-// Step 17: the CND Work file with "CMND" and, with three solutions, "SLXR".
+// Step 17: the CND Work file with "CMND" and, when the run extrapolates, "SLXR".
 void writeCndWorkFile(const SolutionTopRun& run, Status& errmes)
 {
     int32_t unit = 0;
@@ -337,7 +341,8 @@ void writeCndWorkFile(const SolutionTopRun& run, Status& errmes)
     const int32_t n = zvinc1::NUMBVC;
     wrptr(unit, "CMND", "ha", " ", n, n, slnsel.cndcmp, slnsel.ncndls, static_cast<int32_t>(slnsel.cndlst.size()),
           slnsel.cndlst, errmes);
-    if (!errmes.failed() && run.nsol == 3)
+    const bool extrapolates = run.nsol >= 2;
+    if (!errmes.failed() && extrapolates)
         wrptr(unit, "SLXR", "ha", " ", n, n, slnsel.slxcmp, slnsel.nslxls, static_cast<int32_t>(slnsel.slxlst.size()),
               slnsel.slxlst, errmes);
     Status closing;
@@ -345,7 +350,7 @@ void writeCndWorkFile(const SolutionTopRun& run, Status& errmes)
     zkuni2("end", unit, description, closing);
     if (fault::passOn(kName, errmes)) return;
     slnsel.cndWorkFile = true;
-    slnsel.cndHoldsSlxr = run.nsol == 3;
+    slnsel.cndHoldsSlxr = extrapolates;
 }
 
 void setSmnd()

@@ -217,11 +217,13 @@ void sguist(TextView caller, bool commandFile, SubtotalFile& file, ZkcmRecord& c
     }
     file.open = 1;
 
+    // The records' writers trace their own failures.
     if (approximateLetter == 'f') recordApproximateRun(file, count, MMRLR, errmes);
     while (!errmes.failed() && statement > 0) {
         recordStatement(file, choose, total, count, MMRLR, errmes);
-        if (!errmes.failed()) statement = nextSubtotalStatement(cm, errmes);
+        if (errmes.failed()) return;
+        statement = nextSubtotalStatement(cm, errmes);
+        if (fault::passOn(kSguist, errmes)) return;
     }
     if (!errmes.failed() && approximateLetter == 'l') recordApproximateRun(file, count, MMRLR, errmes);
-    if (errmes.failed()) peret(kSguist);
 }

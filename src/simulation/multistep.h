@@ -35,10 +35,11 @@ struct ListedVariables {
 inline constexpr int32_t MMRES = 18;
 inline constexpr int32_t MMFIG = 20;
 
-// The run settings the extrapolation reads: the method word, the required figures RQF
-// and the machine figures (set from "machf" by the accuracy summaries).
+// The run settings the extrapolation reads: the method word and the required figures RQF,
+// both set from the run's own settings when the method is settled (no method is assumed
+// before), and the machine figures (set from "machf" by the accuracy summaries).
 struct ExtrapolationSettings {
-    FText<6> method{"gragg"};
+    FText<6> method;
     int32_t RQF = 0;
     int32_t machineFigures = 6;
     void reset() { *this = ExtrapolationSettings(); }

@@ -1,8 +1,10 @@
 // Organising the LHS nonzeros of a pass: the store's lengths checked (yqtzz1) and every
 // entry brought into a store large enough for the LU decomposition (yqcmnz), the entries
-// beyond the store's room coming back from the E2K work file. Reads and writes yqmnz and
-// yqnzbg.
+// beyond the store's room coming back from the E2K work file. The store's own entries wait
+// in memory while the store is re-created (on the work file only when memory is short).
+// Reads and writes yqmnz and yqnzbg.
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "command/optionrecords.h"
@@ -73,6 +75,33 @@ bool takeBack(int32_t unit, int32_t first, int32_t last, Status& errmes)
     return true;
 }
 
+// The first `count` entries of the store, held aside while the store is re-created.
+struct HeldEntries {
+    std::vector<float> coef;
+    std::vector<int32_t> row, col;
+
+    // False when there is no memory for the copy (the entries then go to the work file).
+    bool take(int32_t count)
+    {
+        try {
+            coef.assign(yqmnz::eqcoef.data(), yqmnz::eqcoef.data() + count);
+            row.assign(yqmnz::eqrow.data(), yqmnz::eqrow.data() + count);
+            col.assign(yqmnz::eqcol.data(), yqmnz::eqcol.data() + count);
+        } catch (const std::bad_alloc&) {
+            *this = HeldEntries();
+            return false;
+        }
+        return true;
+    }
+    // Puts the entries back from position `first` of the store on.
+    void putBack(int32_t first) const
+    {
+        std::copy(coef.begin(), coef.end(), yqmnz::eqcoef.data() + (first - 1));
+        std::copy(row.begin(), row.end(), yqmnz::eqrow.data() + (first - 1));
+        std::copy(col.begin(), col.end(), yqmnz::eqcol.data() + (first - 1));
+    }
+};
+
 void memoryProbe(bool on, TextView when, Status& errmes)
 {
     float megabytes = 0.0f;
@@ -129,20 +158,15 @@ void yqcmnz(bool simulating, int32_t autoAccuracy, bool equationsFile, int32_t N
     const bool probe = debg(95) != 0;
     if (TOTNZ > yqmnz::MMNZ) {
         const int32_t oldMMNZ = yqmnz::MMNZ;
-        // With memory sharing in a simulation, debug switch 125 keeps the parked entries in memory.
-        std::vector<float> coef0;
-        std::vector<int32_t> row0, col0;
-        bool inMemory = false;
-        if (sharing && simulating && debg(125) != 0) {
-            try {
-                coef0.assign(yqmnz::eqcoef.data(), yqmnz::eqcoef.data() + oldMMNZ);
-                row0.assign(yqmnz::eqrow.data(), yqmnz::eqrow.data() + oldMMNZ);
-                col0.assign(yqmnz::eqcol.data(), yqmnz::eqcol.data() + oldMMNZ);
-                inMemory = true;
-            } catch (const std::bad_alloc&) {
-                debg(125) = 0;
-            }
-        }
+        // The entries beyond the store's room (the first records of the work file) come
+        // first and the store's own follow them, unless debug switch 125 (with memory
+        // sharing in a simulation) keeps the store's entries in front. The store's entries
+        // wait in memory; only without memory for them do they go to the work file.
+        const bool storeFirst = sharing && simulating && debg(125) != 0;
+        const int32_t overflow = storeFirst ? TOTNZ - oldMMNZ : TOTNZ - std::min(TOTNZ, yqmnz::MINNZ);
+        HeldEntries held;
+        const bool inMemory = held.take(storeFirst ? oldMMNZ : TOTNZ - overflow);
+        if (!inMemory && storeFirst) debg(125) = 0;
         if (!inMemory && !park(e2kUnit, 1, oldMMNZ, errmes)) return peret("YQCMNZ");
         zkrew(e2kUnit, errmes);
         memoryProbe(probe, "before reallocation in YQCMNZ", errmes);
@@ -163,26 +187,31 @@ void yqcmnz(bool simulating, int32_t autoAccuracy, bool equationsFile, int32_t N
         if (grew && (simulating || equationsFile)) reportStoreMemory(debg, errmes);
         memoryProbe(probe, "after reallocation in YQCMNZ", errmes);
         if (errmes.failed()) return peret("YQCMNZ");
-        if (inMemory) {
-            std::copy(coef0.begin(), coef0.end(), yqmnz::eqcoef.data());
-            std::copy(row0.begin(), row0.end(), yqmnz::eqrow.data());
-            std::copy(col0.begin(), col0.end(), yqmnz::eqcol.data());
+        if (!inMemory) {
+            if (!takeBack(e2kUnit, 1, TOTNZ, errmes)) return peret("YQCMNZ");
+        } else if (storeFirst) {
+            held.putBack(1);
             if (!takeBack(e2kUnit, oldMMNZ + 1, TOTNZ, errmes)) return peret("YQCMNZ");
-        } else if (!takeBack(e2kUnit, 1, TOTNZ, errmes)) {
-            return peret("YQCMNZ");
+        } else {
+            if (!takeBack(e2kUnit, 1, overflow, errmes)) return peret("YQCMNZ");
+            held.putBack(overflow + 1);
         }
     } else if (simulating) {
         const bool exact = debg(106) != 0;
         const int32_t N = exact ? 2 * TOTNZ : 2 * TOTNZ + NROW;
         if (std::min({yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2}) < N) {
+            HeldEntries held;
+            const bool inMemory = held.take(TOTNZ);
             zkrew(e2kUnit, errmes);
-            if (errmes.failed() || !park(e2kUnit, 1, TOTNZ, errmes)) return peret("YQCMNZ");
+            if (errmes.failed() || (!inMemory && !park(e2kUnit, 1, TOTNZ, errmes))) return peret("YQCMNZ");
             memoryProbe(probe, "before reallocation in YQCMNZ", errmes);
             if (!errmes.failed()) yqmnz::allmnz2(exact ? "d" : "e", N, N, N, errmes);
             if (!errmes.failed()) reportStoreMemory(debg, errmes);
             memoryProbe(probe, "after reallocation in YQCMNZ", errmes);
             if (!errmes.failed()) zkrew(e2kUnit, errmes);
-            if (errmes.failed() || !takeBack(e2kUnit, 1, TOTNZ, errmes)) return peret("YQCMNZ");
+            if (errmes.failed()) return peret("YQCMNZ");
+            if (inMemory) held.putBack(1);
+            else if (!takeBack(e2kUnit, 1, TOTNZ, errmes)) return peret("YQCMNZ");
         }
     }
     if (sharing && cpu) {

@@ -19,6 +19,7 @@
 #include "foundation/basicvalues.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/msgarrays.h"
 #include "foundation/platform.h"
@@ -572,7 +573,7 @@ bool closeOlh(Attempt& t, bool failedReuse)
     Status& errmes = t.errmes;
     int32_t unit = 0, opened = 0;
     zkunit("new", unit, errmes);
-    if (!errmes.failed()) opflpn(unit, "yqxxx.olh", "old", "unformatted", opened, errmes);
+    if (!errmes.failed()) opflpn(unit, TextView(runWorkName("yqxxx", ".olh")), "old", "unformatted", opened, errmes);
     if (errmes.failed()) return false;
     if (opened == 0) {
         internalError("E-OLH not reopened", errmes);
@@ -943,8 +944,14 @@ Decomposed readOldLu(Attempt& t)
         clseq(c.oldLuUnit, "keep", errmes);
         c.oldLuUnit = 0;
     }
-    // The next pass analyses afresh: the file holds no pattern to compare with.
+    // The next pass analyses afresh: the file holds no pattern to compare with, but the
+    // pivot work file gets the records after which pass 2 stores its pattern and pivots.
     state.book.luFromFile = true;
+    if (!errmes.failed() && sp48 && t.reuse) {
+        zkrew(c.pwkUnit, errmes);
+        for (const char* word : {"LH1 ", "PIV1", "LH2 "})
+            if (!errmes.failed()) writeWord(c.pwkUnit, TextView(word, 4), errmes);
+    }
     return errmes.failed() ? Decomposed::failed : Decomposed::done;
 }
 
@@ -1114,32 +1121,29 @@ void solve(Attempt& t)
     yqs3c(t.n, c.cumcol, c.mstsol, c.NSUBTO, c.pass, f, c.SCALEQ, c.rscal, c.cscal, work, settings, t.errmes);
 }
 
-// Stage 1 of an old LU file: the run takes the file's solver and scaling.
+// Stage 1 of an old LU file: the run takes the file's solver and scaling. Traces its own
+// failures.
 void oldLuSettings(PassCall& c, Status& errmes)
 {
     bool sp48 = false;
     int32_t lunz = 0;
     sgrnlu(c.oldLuUnit, sp48, lunz, errmes);
-    if (errmes.failed()) return;
-    if (sp48 && !c.USE48) {
-        zkto1(" \\%\\% Old LU file comes from SP48. So please remove\\n \"M28 = yes ;\" from your Command file and %t.",
+    if (errmes.failed()) return peret("YQSIM");
+    if (sp48 != c.USE48) {
+        zkto1(sp48 ? TextView(" \\%\\% Old LU file comes from SP48. So please remove\\n \"M28 = yes ;\" from your Command file and %t.")
+                   : TextView(" \\%\\% Old LU file comes from SP28. So please add\\n \"M28 = yes ;\" to your Command file and %t."),
               "rerun this", 0, errmes);
-        if (!errmes.failed()) errmes = "E-LU from SP48 but asked to use SP28";
-        return;
-    }
-    if (!sp48 && c.USE48) {
-        zkto1(" \\%\\% Old LU file comes from SP28. So please add\\n \"M28 = yes ;\" to your Command file and %t.",
-              "rerun this", 0, errmes);
-        if (!errmes.failed()) errmes = "E-LU from SP28 but asked to use SP48";
-        return;
+        if (errmes.failed()) return peret("YQSIM");
+        errmes = sp48 ? TextView("E-LU from SP48 but asked to use SP28") : TextView("E-LU from SP28 but asked to use SP48");
+        return peretm("YQSIM", errmes);
     }
     bool scaled = false;
     sgsclu(c.oldLuUnit, scaled, errmes);
-    if (errmes.failed()) return;
-    if (scaled && !c.SCALEQ)
+    if (!errmes.failed() && scaled && !c.SCALEQ)
         zkto1("\\n (Will scale the equations since %s.)\\n", "this was done when producing the LU file", 0, errmes);
-    if (!scaled && c.SCALEQ)
+    if (!errmes.failed() && !scaled && c.SCALEQ)
         zkto1("\\n (Will not scale the equations since %s.)\\n", "this happened when producing the LU file", 0, errmes);
+    if (errmes.failed()) return peret("YQSIM");
     c.SCALEQ = scaled;
 }
 
@@ -1358,7 +1362,10 @@ void solvePass(Attempt& t)
         zkto2(" (There are now %i nonzeros in those parts of\\n%s\\n", " ", "   the equations calculated for this step.)",
               " ", NZSTOR, 0, errmes);
     if (!errmes.failed()) banner(c, errmes);
-    if (!errmes.failed() && firstOfSolution && c.firstPassStored && c.nonzerosStored) storedEquations(t, false);
+    // With an old Equations file the first subinterval's equations are all read from it again.
+    if (!errmes.failed() && firstOfSolution && c.firstPassStored && c.nonzerosStored &&
+        !(yqpf1.USOEBC != 0 && yqpf1.KSINT <= 1))
+        storedEquations(t, false);
     // The right-hand sides of this pass and of this kind of pass.
     PassRhsInput in = c.rhs;
     in.NEWTAN = c.passKind == 'n' ? TextView("n") : c.passKind == 'c' ? TextView("c") : TextView("u");
@@ -1403,7 +1410,10 @@ void yqsim(PassCall& c, Status& errmes)
     orsng(1) = 0;  // the system is not modified yet in this pass
     nwnz.redo = false;
     const bool firstOfRun = c.pass == 1 && yqpf1.KMSTSL <= 1 && yqpf1.KSINT <= 1;
-    if (firstOfRun && c.oldLuUnit != 0) oldLuSettings(c, errmes);
+    if (firstOfRun && c.oldLuUnit != 0) {
+        oldLuSettings(c, errmes);
+        if (errmes.failed()) return;  // traced there
+    }
     if (c.automaticAccuracy && yqpf1.KSINT > 1 && c.oldLuUnit != 0) {
         clseq(c.oldLuUnit, "keep", errmes);
         c.oldLuUnit = 0;

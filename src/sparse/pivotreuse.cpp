@@ -9,6 +9,7 @@
 #include "command/openfile.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
 #include "foundation/records.h"
@@ -58,13 +59,13 @@ bool placeEntries(int32_t n, int32_t k, int32_t N, VecView<float> a, VecView<int
     return true;
 }
 
-// Writes this pass's matrix as it was before the rearrangement on "yqxxx.olh".
+// Writes this pass's matrix as it was before the rearrangement on the run's OLH file.
 void writeOlh(int32_t n, int32_t k, int32_t N, VecView<float> a, VecView<int32_t> jcn, VecView<int32_t> keep,
               int32_t limit, Status& errmes)
 {
     int32_t unit = 0, opened = 0;
     zkunit("new", unit, errmes);
-    if (!errmes.failed()) opflpn(unit, "yqxxx.olh", "new", "unformatted", opened, errmes);
+    if (!errmes.failed()) opflpn(unit, TextView(runWorkName("yqxxx", ".olh")), "new", "unformatted", opened, errmes);
     if (errmes.failed()) return;
     if (opened == 0) return internalError("E-OLH not open", "YQSIM3", errmes);
     wr1r1b(unit, k + n, a, k + 1, n, limit, "    ", errmes);

@@ -515,15 +515,19 @@ struct Analyser {
         --s.nzActive;
         const int32_t qStart = IQ(s.q);
         r.mult = -apj / A(qStart);
-        for (int32_t k = IQ(j); k < IQ(j) + LENC(j); ++k) {
+        // The bounds and the multiplier held in locals: the stores below cannot move them.
+        const float mult = r.mult;
+        const int32_t before = qStart - 1;  // A(before + m): the m-th entry of the pivot column
+        for (int32_t k = IQ(j), end = IQ(j) + LENC(j); k < end; ++k) {
             const int32_t row = IRN(k);
-            if (mark(row) <= 0) continue;
-            A(k) += r.mult * A(qStart + mark(row) - 1);
-            mark(row) = -mark(row);
+            const int32_t m = mark(row);
+            if (m <= 0) continue;
+            A(k) += mult * A(before + m);
+            mark(row) = -m;
         }
         if (dropTol > 0) dropSmallEntries(j);
         int32_t fill = 0;
-        for (int32_t k = qStart + 1; k < qStart + LENC(s.q); ++k) fill += mark(IRN(k)) > 0 ? 1 : 0;
+        for (int32_t k = qStart + 1, end = qStart + LENC(s.q); k < end; ++k) fill += mark(IRN(k)) > 0 ? 1 : 0;
         s.fill = fill;
     }
 

@@ -1,17 +1,18 @@
 // The LHS nonzero store `yqmnz`: the row indices `eqrow` (MMNZ), values `eqcoef` (MMNZ1)
 // and column indices `eqcol` (MMNZ2) of the nonzero LHS entries. Its start lengths come
 // from the "start with" statements (`yqstmnz`); it is allocated with optional probing for
-// headroom (`sgnznx` records the probe), grown keeping its contents by parking the arrays
-// on the work file "zkxxx.w5k" (so only one copy is held at a time), and its column-index
-// array can be shrunk the same way. Reads `yq48or`, the share-memory switch of `yqmemwf`
-// and the increase rate `zkbas1.IncreaseMMNZRateSP48`.
+// headroom (`sgnznx` records the probe), grown keeping its contents, and its column-index
+// array can be shrunk the same way. A probe asks for the memory of a larger try without
+// touching it; the arrays come zeroed from their allocation, so that a large store costs
+// only the pages the program writes. A growth or shrink moves each array's contents in
+// memory; the work file "zkxxx-<process>.w5k" that used to hold them meanwhile is still opened and
+// deleted, so that the run reports what it always did. Reads `yq48or`, the share-memory
+// switch of `yqmemwf` and the increase rate `zkbas1.IncreaseMMNZRateSP48`.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "command/cmdaccess.h"
@@ -20,6 +21,7 @@
 #include "foundation/basicvalues.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
 #include "foundation/runflags.h"
@@ -86,6 +88,28 @@ int allocateArrays(Which w, Lengths n)
     return stat;
 }
 
+// Whether the arrays of `w` at the lengths `n` could be had together now (nothing is kept).
+bool roomFor(Which w, Lengths n)
+{
+    if ((w.coef && n.coef < 0) || (w.row && n.row < 0) || (w.col && n.col < 0)) return false;
+    std::size_t bytes = 0;
+    if (w.coef) bytes += sizeof(float) * static_cast<std::size_t>(n.coef);
+    if (w.row) bytes += sizeof(int32_t) * static_cast<std::size_t>(n.row);
+    if (w.col) bytes += sizeof(int32_t) * static_cast<std::size_t>(n.col);
+    return memoryAvailable(bytes);
+}
+
+// Gives the arrays of `w` the lengths `n` keeping their contents, in the order eqcoef,
+// eqrow, eqcol, stopping at the first failure; returns 0 or that failure's status value.
+int resizeArrays(Which w, Lengths n)
+{
+    int stat = 0;
+    if (w.coef && stat == 0) stat = eqcoef.resize(n.coef);
+    if (w.row && stat == 0) stat = eqrow.resize(n.row);
+    if (w.col && stat == 0) stat = eqcol.resize(n.col);
+    return stat;
+}
+
 void takeLengths(Lengths n)
 {
     MMNZ = n.row;
@@ -100,7 +124,7 @@ void allocationFailed(int stat, TextView trace, Status& errmes)
     peretm(trace, errmes);
 }
 
-// The work file "zkxxx.w5k" that holds the arrays while they are re-created.
+// The work file "zkxxx-<process>.w5k", opened for the time of a growth or shrink and deleted after.
 class StoreWorkFile {
 public:
     explicit StoreWorkFile(TextView trace) : trace_(trace) {}
@@ -111,7 +135,7 @@ public:
         zkuni2("new", unit_, description, errmes);
         if (errmes.failed()) return traced();
         int32_t ok = 0;
-        opflpn(unit_, "zkxxx.w5k", "new", "unformatted", ok, errmes);
+        opflpn(unit_, TextView(runWorkName("zkxxx", ".w5k")), "new", "unformatted", ok, errmes);
         if (errmes.failed() || !ok) {
             Status ignored;
             zkunit("end", unit_, ignored);
@@ -121,30 +145,6 @@ public:
             return false;
         }
         open_ = true;
-        zkbnf1("mmrlr", realLimit_, errmes);
-        if (!errmes.failed()) zkbnf1("mmrli", integerLimit_, errmes);
-        return !errmes.failed() || traced();
-    }
-
-    // Writes the first `count` values of each array of `w`, in the order eqcoef, eqrow, eqcol.
-    bool save(Which w, Lengths count, Status& errmes)
-    {
-        if (w.coef) wr1r1(unit_, static_cast<int32_t>(eqcoef.size()), eqcoef, 1, count.coef, realLimit_, errmes);
-        if (w.row && !errmes.failed())
-            wr1i1(unit_, static_cast<int32_t>(eqrow.size()), eqrow, 1, count.row, integerLimit_, errmes);
-        if (w.col && !errmes.failed())
-            wr1i1(unit_, static_cast<int32_t>(eqcol.size()), eqcol, 1, count.col, integerLimit_, errmes);
-        return !errmes.failed() || traced();
-    }
-
-    // Reads the arrays of `w` back; each count read must be the one saved.
-    bool restore(Which w, Lengths count, const std::array<std::string_view, 3>& faults, Status& errmes)
-    {
-        zkrew(unit_, errmes);
-        if (errmes.failed()) return traced();
-        if (w.coef && !readBack(eqcoef, count.coef, faults[0], errmes)) return false;
-        if (w.row && !readBack(eqrow, count.row, faults[1], errmes)) return false;
-        if (w.col && !readBack(eqcol, count.col, faults[2], errmes)) return false;
         return true;
     }
 
@@ -165,19 +165,6 @@ public:
     }
 
 private:
-    template <class T>
-    bool readBack(Vec<T>& a, int32_t expected, std::string_view fault, Status& errmes)
-    {
-        int32_t total = 0;
-        if constexpr (std::is_same_v<T, float>) rd1r1(unit_, static_cast<int32_t>(a.size()), a, 1, total, errmes);
-        else rd1i1(unit_, static_cast<int32_t>(a.size()), a, 1, total, errmes);
-        if (errmes.failed()) return traced();
-        if (total != expected) {
-            internalFault(trace_, fault, errmes);
-            return false;
-        }
-        return true;
-    }
     bool traced()
     {
         peret(trace_);
@@ -187,12 +174,7 @@ private:
     TextView trace_;
     int32_t unit_ = 0;
     bool open_ = false;
-    int32_t realLimit_ = 8000;
-    int32_t integerLimit_ = 8000;
 };
-
-constexpr std::array<std::string_view, 3> kGrowthFaults = {"E-NHERE1,CoefDimOrig problem", "E-NHERE2,RowDimOrig problem",
-                                                           "E-NHERE3,ColDimOrig problem"};
 
 // The factors of the tries of a growth at the given increase rate; empty for an unknown rate.
 std::vector<float> growthFactors(bool useRate, TextView rate)
@@ -255,7 +237,8 @@ void allmnz2(TextView action, int32_t n1, int32_t n2, int32_t n3, Status& errmes
         takeLengths(n);
         say("%t. Trying MMNZ=%i, MMNZ1=%i, MMNZ2=%t", "ALLMNZ2", digits(n.col), n.row, n.coef, errmes);
         if (errmes.failed()) return peret("ALLMNZ2");
-        const int stat = allocateArrays(all, n);
+        // A larger try is only probed; the last one is the store itself.
+        const int stat = k < 4 ? (roomFor(all, n) ? 0 : 1) : allocateArrays(all, n);
         if (stat != 0) {
             freeArrays(all);
             if (k == 4) return allocationFailed(stat, "ALLMNZ2", errmes);
@@ -264,7 +247,6 @@ void allmnz2(TextView action, int32_t n1, int32_t n2, int32_t n3, Status& errmes
             continue;
         }
         if (k < 4) {  // room for a larger store exists: settle below it, leaving some free
-            freeArrays(all);
             f = (f + 1.0f) * 0.5f;
             n = {scaled(f, n1), scaled(f, n2), scaled(f, n3)};
             takeLengths(n);
@@ -308,27 +290,28 @@ void yqsvramnz(TextView which, bool useRate, int32_t n, Status& errmes)
     const TextView done3 = allThree ? TextView("  [%t. Reallocated MMNZ=%i, MMNZ1=%i, MMNZ2=%t.]") : TextView();
 
     StoreWorkFile file("YQSVRAMNZ");
-    if (!file.open(errmes) || !file.save(grow, old, errmes)) return;
-    freeArrays(grow);
+    if (!file.open(errmes)) return;
     for (std::size_t k = 0; k < factors.size(); ++k) {
         const bool last = k + 1 == factors.size();
         Lengths size = grownLengths(grow, old, last ? n : scaled(factors[k], n));
         reportLengths(tried3, "  [%t. Trying MMNZ=%i, MMNZ1=%i.]", "YQSVRAMNZ", size, errmes);
         if (errmes.failed()) return peret("YQSVRAMNZ");
-        const int stat = allocateArrays(grow, size);
+        // A larger try is only probed; the last one is the growth itself.
+        const int stat = last ? resizeArrays(grow, size) : (roomFor(grow, size) ? 0 : 1);
         if (stat != 0) {
-            freeArrays(grow);
-            if (last) return allocationFailed(stat, "YQSVRAMNZ", errmes);
+            if (last) {
+                freeArrays(grow);
+                return allocationFailed(stat, "YQSVRAMNZ", errmes);
+            }
             say("(%t - TRY %i did not work)", "YQSVRAMNZ", " ", static_cast<int32_t>(k + 1), 0, errmes);
             if (errmes.failed()) return peret("YQSVRAMNZ");
             continue;
         }
         if (!last) {  // room for the larger try exists: settle a little below it
-            freeArrays(grow);
             size = grownLengths(grow, old, scaled(settledFactor(zkbas1.IncreaseMMNZRateSP48, factors[k]), n));
             reportLengths(used3, "  [%t. Trying (to be used) MMNZ=%i, MMNZ1=%i.]", "YQSVRAMNZ", size, errmes);
             if (errmes.failed()) return peret("YQSVRAMNZ");
-            if (const int again = allocateArrays(grow, size); again != 0) {
+            if (const int again = resizeArrays(grow, size); again != 0) {
                 freeArrays(grow);
                 zkto("\\n ** Reallocation failed.", errmes);
                 errmes.clear();
@@ -341,7 +324,6 @@ void yqsvramnz(TextView which, bool useRate, int32_t n, Status& errmes)
                  static_cast<int32_t>(eqcol.size())});
     reportLengths(done3, "  [%t. Reallocated MMNZ=%i, MMNZ1=%i.]", "YQSVRAMNZ", {MMNZ, MMNZ1, MMNZ2}, errmes);
     if (errmes.failed()) return peret("YQSVRAMNZ");
-    if (!file.restore(grow, old, kGrowthFaults, errmes)) return;
     file.close(errmes);
 }
 
@@ -350,14 +332,15 @@ void yqsvraeqcol(int32_t n, Status& errmes)
     if (n < 0 || MMNZ2 < n || eqcol.size() < n) return internalFault("YQSVRAEQCOL", "E-NewValue,DimOrig problem", errmes);
     const Which col{false, false, true};
     StoreWorkFile file("YQSVRAEQCOL");
-    if (!file.open(errmes) || !file.save(col, {0, 0, n}, errmes)) return;
+    if (!file.open(errmes)) return;
     const int32_t old = MMNZ2;
-    freeArrays(col);
     say("  [%t. Reallocating MMNZ2 from %i down to %i.]", "YQSVRAEQCOL", " ", old, n, errmes);
     if (errmes.failed()) return peret("YQSVRAEQCOL");
-    if (const int stat = allocateArrays(col, {0, 0, n}); stat != 0) return allocationFailed(stat, "YQSVRAEQCOL", errmes);
+    if (const int stat = resizeArrays(col, {0, 0, n}); stat != 0) {
+        freeArrays(col);
+        return allocationFailed(stat, "YQSVRAEQCOL", errmes);
+    }
     takeLengths({MMNZ, MMNZ1, n});
-    if (!file.restore(col, {0, 0, n}, {"", "", "E-NHERE,NewValue problem"}, errmes)) return;
     file.close(errmes);
 }
 
@@ -386,14 +369,12 @@ void yqsvramnzxx(int32_t increaseMMNZ1, int32_t increaseMMNZ, int32_t increaseMM
         if (errmes.failed()) return peret("YQSVRAMNZXX");
     }
     StoreWorkFile file("YQSVRAMNZXX");
-    if (!file.open(errmes) || !file.save(grow, old, errmes)) return;
-    freeArrays(grow);
-    if (const int stat = allocateArrays(grow, size); stat != 0) {
+    if (!file.open(errmes)) return;
+    if (const int stat = resizeArrays(grow, size); stat != 0) {
         freeArrays(grow);
         return allocationFailed(stat, "YQSVRAMNZXX", errmes);
     }
     takeLengths(size);
-    if (!file.restore(grow, old, kGrowthFaults, errmes)) return;
     file.close(errmes);
 }
 

@@ -148,9 +148,12 @@ TEST_F(PassShocks, ZeroLevelIsRefusedBeforeTheFirstPass)
              ZeroLevelCase{-400.0f, 2, 2, "euler",
                            {"levels) during subinterval number 1,", "after 1 passes of the 2-pass simulation.",
                             "on pass number 2."}},
-             // The end of the first of two subintervals: the second would start from zero.
+             // The end of a subinterval before the last is the start of the next one; the
+             // end of the last is not checked.
              ZeroLevelCase{-200.0f, 2, 2, "euler",
-                           {"levels) during subinterval number 1,", "after 2 passes of the 2-pass simulation."}},
+                           {"levels) during subinterval number 1,", "after 2 passes of the 2-pass simulation.",
+                            "on pass 1 of subinterval number 2."}},
+             ZeroLevelCase{-100.0f, 2, 2, "euler", {}},
              ZeroLevelCase{-200.0f, 2, 2, "midpoint", {"levels) during subinterval number 1,"}},
          }) {
         const std::string label = std::to_string(c.X) + " " + std::to_string(c.steps) + " steps " + c.method;

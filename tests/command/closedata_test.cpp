@@ -168,7 +168,7 @@ TEST_F(DataClosing, NoInputIsDeletedOrCut)
     }
 }
 
-TEST_F(DataClosing, AnErrorEndKeepsNewAndUpdatedFilesAndDeletesIntermediateOnes)
+TEST_F(DataClosing, AnErrorEndDeletesTheFileBeingWrittenAndIntermediateOnes)
 {
     // Slot 2 being written, slot 5 written earlier, the unchanged original read on slot 8.
     zvinc5::afnAt(2, 1) = "base.har";
@@ -186,8 +186,8 @@ TEST_F(DataClosing, AnErrorEndKeepsNewAndUpdatedFilesAndDeletesIntermediateOnes)
     Status error("E-Some earlier failure");
     yqcdfe(units, 8, 2, closing, error);
     EXPECT_EQ(error.trimmedStr(), "E-Some earlier failure");
-    EXPECT_TRUE(unitio::fileExists("upd.har"));
-    EXPECT_TRUE(shownSince(0, "%%Information. Retained (possibly incomplete) file")) << output();
+    EXPECT_FALSE(unitio::fileExists("upd.har"));  // incomplete
+    EXPECT_TRUE(shownSince(0, "(Deleted incomplete file")) << output();
     EXPECT_FALSE(unitio::fileExists("upd.ud5"));
     EXPECT_TRUE(unitio::fileExists("upd.ud6"));  // never written in this run
     EXPECT_TRUE(unitio::fileExists("base.har"));

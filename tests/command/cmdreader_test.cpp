@@ -16,14 +16,15 @@
 
 namespace {
 
-const std::string kExample = std::string(VASK_SOURCE_DIR) + "/examples/sim.cmf";
+// A long Command file of the VASK model, with comments, quoted names and most kinds of statement.
+const std::string kExample = std::string(VASK_SOURCE_DIR) + "/tests/command/sim.cmf";
 constexpr char kMarker = '\x01';
 
 }  // namespace
 
 using CommandFileReading = CommandFileRun;
 
-TEST_F(CommandFileReading, TheExampleCommandFileIsReadWhole)
+TEST_F(CommandFileReading, ALongCommandFileIsReadWhole)
 {
     const Status s = readFile(kExample);
     ASSERT_FALSE(s.failed()) << s.trimmedStr() << output();

@@ -9,6 +9,7 @@
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/unitio.h"
 #include "message_fixture.h"
 
 namespace {
@@ -140,6 +141,26 @@ TEST_F(MessageTest, UnitDescriptionAndPlatformTextOnlyWhenThereIsOne)
     zktun(plain);
     zktios(0);
     EXPECT_EQ(terminalLines(), Lines{"   [Unit is LOGFIL]"});
+}
+
+// /dev/full refuses every write with "no space": the report names the file and the reason.
+TEST_F(MessageTest, AWriteThatFindsNoRoomNamesTheFileAndTheSystemsReason)
+{
+    if (!unitio::fileExists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    unitio::OpenOptions options;
+    options.disposition = unitio::Disposition::New;
+    ASSERT_EQ(unitio::open(61, "/dev/full", options), unitio::kOk);
+    ASSERT_EQ(unitio::writeLine(61, "held in the buffer"), unitio::kOk);
+    Status errmes;
+    zkrew(61, errmes);  // the buffer goes out first, and finds no room
+    EXPECT_EQ(errmes.trimmedStr(), "E-ERROR REWINDING FILE");
+    EXPECT_TRUE(contains(terminal.text(), "%% There is no room left to write the file '/dev/full':")) << terminal.text();
+    EXPECT_TRUE(contains(terminal.text(), "   No space left on device.")) << terminal.text();
+    // The reason is told once: a later failure without one adds none.
+    const std::size_t mark = terminal.text().size();
+    zktios(unitio::kPositionFailed);
+    EXPECT_FALSE(contains(terminalSince(mark), "no room")) << terminalSince(mark);
+    unitio::close(61, true);
 }
 
 TEST_F(MessageTest, WarningCounterSetsAddsAndReturns)

@@ -1,5 +1,7 @@
-// The finder of operations, docs/operations.md, is the script's output for the current
-// sources, and it finds operations by their names where the sources define them.
+// The generated documents are their scripts' output for the current sources: the finder of
+// operations, docs/operations.md, and the lists of statements and options of the user's
+// guide, docs/guide.md. The finder finds operations by their names where the sources
+// define them.
 #include <cstdlib>
 #include <string>
 
@@ -12,15 +14,18 @@ namespace {
 using testing_support::readText;
 using testing_support::TempDir;
 
-TEST(OperationsFinder, IsCurrent)
+TEST(GeneratedDocuments, AreCurrent)
 {
     if (std::system("python3 --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not available";
-    TempDir dir;
     const std::string source = VASK_SOURCE_DIR;
-    const std::string command = "python3 " + source + "/scripts/operations " + dir.file("operations.md");
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(readText(dir.file("operations.md")), readText(source + "/docs/operations.md"))
-        << "docs/operations.md is out of date: run scripts/operations";
+    // scripts/guide also fails while a statement template or an option has no description.
+    for (const std::string name : {"operations", "guide"}) {
+        TempDir dir;
+        const std::string command = "python3 " + source + "/scripts/" + name + " " + dir.file(name + ".md");
+        ASSERT_EQ(std::system(command.c_str()), 0) << "scripts/" << name << " failed";
+        EXPECT_EQ(readText(dir.file(name + ".md")), readText(source + "/docs/" + name + ".md"))
+            << "docs/" << name << ".md is out of date: run scripts/" << name;
+    }
 }
 
 TEST(OperationsFinder, GivesFolderFileAndComment)

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -200,6 +201,60 @@ TEST_F(VaskRun, AZeroShockLeavesTheDataAsTheyWereAndEveryResultZero)
         EXPECT_EQ(std::memcmp(u->reals.data(), a.reals.data(), a.reals.size() * sizeof(float)), 0) << a.header;
         EXPECT_EQ(u->ints, a.ints) << a.header;
     }
+}
+
+// A Johansen run that writes an Equations file and a BCV file completes. The file
+// describes the condensed equation blocks only (the 36 blocks substituted out have no
+// rows), each with its rows, and holds the first step's LHS over the condensed columns,
+// exogenous columns included (not only the endogenous part), read back by the tests' own
+// reader.
+TEST_F(VaskRun, WritesAnEquationsFileOfTheWholeLhs)
+{
+    const auto writer = run(*dir, description().model, "equations",
+                            {"method = johansen ;", "equations file = eq ;", "BCV file = eq ;"});
+    EXPECT_FALSE(shows(writer.output, "E-Expected EQSZ")) << writer.output;
+    EXPECT_RUN(writer, 0, "(Writing the Equations file.)", "(The program has completed without error.)");
+    const hareader::File eq = hareader::read(dir->file("equations") + "/eq.eq4");
+    ASSERT_TRUE(eq.ok()) << eq.problems.front();
+    const hareader::Array* names = eq.find("EQNM");
+    const hareader::Array* sizes = eq.find("EQSZ");
+    const hareader::Array* rows = eq.find("NROW");
+    const hareader::Array* pointers = eq.find("CPTR");
+    const hareader::Array* positions = eq.find("RPOS");
+    ASSERT_TRUE(names && sizes && rows && pointers && positions);
+    const vaskequations::SetTables sets = vaskequations::descriptionSets();
+    const vaskequations::Offsets o = vaskequations::offsets(sets);
+    std::vector<std::string> condensed;
+    std::vector<int32_t> condensedSizes;
+    const std::vector<auxfixture::Equation> eqs = vaskequations::equations();
+    for (int32_t E = 1; E <= vaskequations::kEquations; ++E) {
+        if (eqs[static_cast<std::size_t>(E - 1)].status != 'c') continue;
+        condensed.push_back(eqs[static_cast<std::size_t>(E - 1)].name);
+        condensedSizes.push_back(o.neq[static_cast<std::size_t>(E)]);
+    }
+    std::vector<std::string> written;
+    for (const std::string& n : names->strings) written.push_back(n.substr(0, n.find_last_not_of(' ') + 1));
+    EXPECT_EQ(written, condensed);
+    EXPECT_EQ(sizes->ints, condensedSizes);
+    ASSERT_EQ(rows->ints, std::vector<int32_t>{o.rows});
+
+    ASSERT_EQ(static_cast<int32_t>(pointers->ints.size()), o.columns);
+    std::vector<int32_t> filled;
+    const auto end = static_cast<int32_t>(positions->ints.size()) + 1;
+    for (int32_t c = 1; c <= o.columns; ++c) {
+        const int32_t next = c < o.columns ? pointers->ints[static_cast<std::size_t>(c)] : end;
+        if (next > pointers->ints[static_cast<std::size_t>(c - 1)]) filled.push_back(c);
+    }
+    std::vector<int32_t> wanted;
+    for (const auto& [row, column] : vaskequations::lhsStructure(sets).entries) wanted.push_back(column);
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    // No column outside the structure has entries, and exogenous columns have entries too:
+    // more columns are filled than the LHS has rows.
+    std::vector<int32_t> extra;
+    std::set_difference(filled.begin(), filled.end(), wanted.begin(), wanted.end(), std::back_inserter(extra));
+    EXPECT_TRUE(extra.empty()) << extra.size() << " columns with entries the drivers do not give, the first " << extra[0];
+    EXPECT_GT(static_cast<int32_t>(filled.size()), o.rows);
 }
 
 constexpr int32_t kFrisch = 115;  // read by m00004, divides ALPHA = -1 / FRISCH

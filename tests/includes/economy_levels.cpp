@@ -269,6 +269,71 @@ std::vector<std::pair<std::string, int>> variables(const Economy& e)
 }
 
 Answer exactAnswer(const Economy& economy, const Closure& closure) { return solve(economy, closure, false); }
+
+LimitedAnswer limitedAnswer(const Economy& economy, const Closure& closure, const std::vector<economy::SalesLimit>& limits)
+{
+    const auto boundVariable = [](const std::string& v) { return v.rfind("xlb", 0) == 0 || v.rfind("xub", 0) == 0; };
+    Closure plain;
+    for (const Exogenous& x : closure.exogenous)
+        if (!boundVariable(x.variable)) plain.exogenous.push_back(x);
+    for (const Shock& s : closure.shocks)
+        if (!boundVariable(s.variable)) plain.shocks.push_back(s);
+    LimitedAnswer out{exactAnswer(economy, plain), {}};
+    if (!out.answer.solved) return out;
+    const Shares base = sharesOf(economy);
+    const int n = static_cast<int>(limits.size());
+    for (int k = 1; k <= n; ++k) {
+        const economy::SalesLimit& limit = limits[static_cast<size_t>(k - 1)];
+        const std::string suffix = k == 1 ? "" : std::to_string(k);
+        // The bound's shock, when the bound is a variable.
+        const auto moved = [&](const std::string& v, double level) {
+            for (const Shock& s : closure.shocks)
+                if (s.variable == v + suffix) level *= 1 + s.percent / 100;
+            return level;
+        };
+        // Limit k of n is on sector J - n + k, or on every sector.
+        const int first = limit.overSectors ? 1 : economy.sectors - n + k;
+        const int last = limit.overSectors ? economy.sectors : first;
+        std::vector<LimitLevels> components;
+        for (int j = first; j <= last; ++j) {
+            const size_t sector = static_cast<size_t>(j - 1);
+            LimitLevels l;
+            l.kind = limit.kind;
+            const double Q[2] = {base.spending[sector], out.answer.spending[sector]};
+            for (int t = 0; t < 2; ++t) {
+                l.L[t] = t == 0 || !limit.byVariable ? limit.lower : moved("xlb", limit.lower);
+                l.U[t] = t == 0 || !limit.byVariable ? limit.upper : moved("xub", limit.upper);
+                l.X[t] = Q[t];
+                l.state[t] = 2;
+                if (limit.kind != 'U' && Q[t] < l.L[t]) {
+                    l.X[t] = l.L[t];
+                    l.state[t] = 1;
+                }
+                if (limit.kind != 'L' && Q[t] > l.U[t]) {
+                    l.X[t] = l.U[t];
+                    l.state[t] = 3;
+                }
+                l.E[t] = l.X[t] - Q[t];
+            }
+            components.push_back(l);
+        }
+        Results& r = out.answer.percent;
+        for (const LimitLevels& l : components) {
+            r["xq" + suffix].push_back(100 * (l.X[1] / l.X[0] - 1));
+            r["eq" + suffix].push_back(l.E[1] - l.E[0]);
+            if (limit.byVariable && limit.kind != 'U') {
+                r["xlb" + suffix].push_back(100 * (l.L[1] / l.L[0] - 1));
+                r["dlb" + suffix].push_back((l.X[1] - l.L[1]) - (l.X[0] - l.L[0]));
+            }
+            if (limit.byVariable && limit.kind != 'L') {
+                r["xub" + suffix].push_back(100 * (l.U[1] / l.U[0] - 1));
+                r["dub" + suffix].push_back((l.X[1] - l.U[1]) - (l.X[0] - l.U[0]));
+            }
+        }
+        out.limits.push_back(components);
+    }
+    return out;
+}
 Answer linearAnswer(const Economy& economy, const Closure& closure) { return solve(economy, closure, true); }
 
 }  // namespace economylevels

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "support/economy.h"
+
 namespace economylevels {
 
 // The base data: factor payments FACINP(f,j), factor fastest; households spend each
@@ -61,6 +63,27 @@ Answer exactAnswer(const Economy& economy, const Closure& closure);
 // read as they are given. Its data are the base data moved by the same first-order
 // changes (base times one plus the change).
 Answer linearAnswer(const Economy& economy, const Closure& closure);
+
+// The levels of a component of a limit on sales (economy::limitedEconomyModel) before [0]
+// and after [1]:
+// X is the sector's output Q held within the bounds, E = X - Q, and the state 1 (on the
+// lower bound), 2 (between) or 3 (on the upper bound).
+struct LimitLevels {
+    char kind = 'U';
+    int state[2]{};
+    double X[2]{}, E[2]{}, L[2]{}, U[2]{};
+};
+// The exact answer of the economy with limits on its sales: the plain economy's for the
+// closure without the bound variables xlb and xub (shocks to them move the bounds), with
+// the results of each limit's variables xq, eq, xlb, xub and the difference variables dlb
+// and dub (their names carry the limit's number from the second on) and the levels of
+// each limit's components.
+struct LimitedAnswer {
+    Answer answer;
+    std::vector<std::vector<LimitLevels>> limits;
+};
+LimitedAnswer limitedAnswer(const Economy& economy, const Closure& closure,
+                            const std::vector<economy::SalesLimit>& limits);
 
 // The number of components of each variable of the test model, in model order.
 std::vector<std::pair<std::string, int>> variables(const Economy& economy);

@@ -244,6 +244,7 @@ TEST_F(EconomyRun, ThePostSimulationJobFollowsTheLastSubinterval)
 {
     // A UDC file asks for the job's first pass, which reads the updated data.
     const auto r = run("method = euler ;\nsteps = 2 ;\nUDC file = yes ;\n");
+    EXPECT_EQ(r.status, 0) << r.output;
     const std::string flat = flattened(r.output);
     const std::size_t job = flat.find("---> Starting the Post-sim Job");
     ASSERT_NE(job, std::string::npos) << r.output;

@@ -267,3 +267,15 @@ TEST_F(EconomySimulation, SharingMemoryLeavesTheExtrapolatedAnswerUnchanged)
     ASSERT_TRUE(sl4.ok()) << sl4.problems.front();
     EXPECT_LT(largestRelativeError(solutionResults(sl4), exact()), 1e-5);
 }
+
+// A store that starts with room for one entry sends the entries beyond it through the
+// work file, re-creates the store before the LU decomposition and grows it while the
+// factors are made: the answer must come out as with a store large enough from the start.
+TEST_F(EconomySimulation, AStoreStartedTinyGrowsKeepingEveryEntry)
+{
+    const auto r = run("method = gragg ;\nsteps = 2 4 6 ;\nstart with mmnz = 1 ;\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(shows(r.output, "[Exit from SP50BG since must increase MMNZ and MMNZ1"));
+    EXPECT_TRUE(shows(r.output, "[YQSVRAMNZ. Reallocated MMNZ=148, MMNZ1=148.]"));
+    EXPECT_LT(largestRelativeError(solution(), exact()), 1e-5) << describe(solution(), exact());
+}

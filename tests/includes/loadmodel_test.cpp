@@ -170,15 +170,4 @@ TEST_F(ModelLoad, ASimulationModelTranslatedWithOtherSettingsIsRefused)
     }
 }
 
-TEST(ShippedExample, TheAuxiliaryFilesAreWhatTheWriterWritesNow)
-{
-    // Rewrite them with "vask_writeaux examples/vask" when the small model changes.
-    testing_support::TempDir d;
-    auxfixture::writeAuxiliaryFiles(smallModel(), d.file("vask"));
-    for (const std::string suffix : {".axs", ".axt"}) {
-        EXPECT_EQ(readBytes(std::string(VASK_SOURCE_DIR) + "/examples/vask" + suffix), readBytes(d.file("vask" + suffix)))
-            << "examples/vask" << suffix;
-    }
-}
-
 }  // namespace

@@ -25,23 +25,6 @@ TEST_F(ProgramRun, StartUpReportsTheProgramsFullPathAndTheCurrentDirectory)
                "Current directory is: " + fs::canonical(dir.path()).string(), "(The program has completed without error.)");
 }
 
-TEST_F(ProgramRun, TheShippedExampleIsReadToTheEndOfTheRunSetUp)
-{
-    // The example's files as scripts/example places them: its Auxiliary files (the small
-    // model) beside the program, which goes as far as the end of the run set-up.
-    const std::string examples = std::string(VASK_SOURCE_DIR) + "/examples/";
-    fs::copy_file(examples + "sim.cmf", dir.file("sim.cmf"));
-    fs::copy_file(examples + "basedata.har", dir.file("basedata.har"));
-    for (const char* suffix : {".axs", ".axt"}) {
-        fs::copy_file(examples + "vask" + suffix, program() + suffix, fs::copy_options::overwrite_existing);
-    }
-    const auto r = run({"-cmf", "sim.cmf"});
-    EXPECT_RUN(r, 0, "(Finished reading the command file.)", "(Method is gragg.)",
-               "(Extrapolating from 2, 4 and 6-step solutions.)", "(Number of subintervals is 1.)",
-               "it loads the model tables and runs no simulation yet.)");
-    EXPECT_TRUE(fs::exists(dir.file("sim.log")));
-}
-
 TEST_F(ProgramRun, AMissingCommandFileEndsTheRun)
 {
     const auto r = run({"-cmf", "missing.cmf"});

@@ -13,15 +13,6 @@ namespace fs = std::filesystem;
 
 namespace wholerun {
 
-const std::vector<std::string> kOutputs{"run.sl4", "run.slc", "sum.har", "upd.har"};
-const std::vector<std::string> kOutputsWithXac = plus(kOutputs, {"run.xac"});
-
-std::vector<std::string> plus(std::vector<std::string> list, const std::vector<std::string>& more)
-{
-    list.insert(list.end(), more.begin(), more.end());
-    return list;
-}
-
 Check exact(double relative, double absolute) { return {.kind = Check::Kind::exact, .relative = relative, .absolute = absolute}; }
 Check linear(double relative, double absolute) { return {.kind = Check::Kind::linear, .relative = relative, .absolute = absolute}; }
 Check claimed() { return {.kind = Check::Kind::claimed}; }
@@ -259,6 +250,7 @@ std::set<std::string> WholeRun::runOnce(const Row& row, const std::string& cmf)
     std::vector<std::string> words{"-cmf", "run.cmf"};
     words.insert(words.end(), row.words.begin(), row.words.end());
     const auto r = testing_support::runProgram(words, dir.path().string(), "", program());
+    output_ = r.output;
     EXPECT_EQ(r.status, row.status) << r.output;
     for (const std::string& t : row.shows) EXPECT_TRUE(shows(r.output, t)) << "missing: " << t << "\n" << r.output;
     for (const std::string& t : row.hides) EXPECT_FALSE(shows(r.output, t)) << "shown: " << t << "\n" << r.output;
@@ -283,8 +275,9 @@ std::set<std::string> WholeRun::runOnce(const Row& row, const std::string& cmf)
     return made;
 }
 
-double WholeRun::judgeResults(const Row& row, const economylevels::Answer& answer)
+double WholeRun::judgeResults(const Row& row, const economylevels::LimitedAnswer& limited)
 {
+    const economylevels::Answer& answer = limited.answer;
     const hareader::File sl4 = hareader::read(dir.file(row.solution));
     EXPECT_TRUE(sl4.ok()) << row.solution << ": " << (sl4.problems.empty() ? "" : sl4.problems.front());
     const economylevels::Results got = wholerun::solutionResults(sl4);
@@ -303,8 +296,9 @@ double WholeRun::judgeResults(const Row& row, const economylevels::Answer& answe
     for (const auto& [name, values] : got) {
         const auto want = answer.percent.find(name);
         if (want == answer.percent.end()) {
-            // The quota economy's own variables have no answer here.
-            EXPECT_TRUE(row.quota) << "no answer for the result " << name;
+            // The limits' dummy variables and "$del_Comp" only serve the closure.
+            EXPECT_TRUE(!row.limits.empty() && (name == "$del_Comp" || name.rfind("dq", 0) == 0))
+                << "no answer for the result " << name;
             continue;
         }
         if (values.size() != want->second.size()) {
@@ -346,15 +340,125 @@ double WholeRun::judgeResults(const Row& row, const economylevels::Answer& answe
     const double absolute = c.kind == Kind::claimed ? 0.0 : c.absolute;
     expectData(arrayOf(dir.file(row.updated), "FINP"), answer.payments, relative, absolute, "FINP");
     expectData(arrayOf(dir.file(row.updated), "HOUS"), answer.spending, relative, absolute, "HOUS");
+    if (!row.limits.empty()) judgeLimits(row, limited, relative, absolute);
     if (HasFailure()) ADD_FAILURE() << wholerun::describe(got, answer.percent);
     return worst;
+}
+
+namespace {
+
+// The summary of a complementarity's states from the states before and after of its
+// components, as the complementarity report words it.
+std::string stateSummary(char kind, const std::vector<std::pair<int, int>>& states)
+{
+    int count[4][4] = {};
+    int total[4] = {};
+    bool changed = false;
+    for (const auto& [pre, post] : states) {
+        ++count[pre][post];
+        ++total[post];
+        changed = changed || pre != post;
+    }
+    const auto n = [](int v) { return std::to_string(v); };
+    const auto changes = [&](int a, int b, int c) {
+        return "[Are " + n(count[a][b]) + " changing from state " + n(a) + " to state " + n(b) + ", and " +
+               n(count[a][c]) + " changing from state " + n(a) + " to state " + n(c) + ".] ";
+    };
+    if (kind == 'B') {
+        const std::string totals = n(total[1]) + ", " + n(total[2]) + " and " + n(total[3]) + " respectively.]";
+        if (!changed) return "[Are no state changes.] [Total numbers in pre- and post-sim states 1,2 and 3 are " + totals;
+        return changes(1, 2, 3) + changes(2, 1, 3) + changes(3, 1, 2) + "[Numbers remaining unchanged in states 1,2 and 3 are " +
+               n(count[1][1]) + ", " + n(count[2][2]) + " and " + n(count[3][3]) +
+               " respectively.] [Total numbers in post-sim states 1,2 and 3 are " + totals;
+    }
+    const int a = kind == 'L' ? 1 : 2, b = a + 1;
+    const std::string totals = n(a) + " and " + n(b) + " are " + n(total[a]) + " and " + n(total[b]) + " respectively.]";
+    if (!changed) return "[Are no state changes.] [Total numbers in pre- and post-sim states " + totals;
+    return "[Are " + n(count[a][b]) + " changing from state " + n(a) + " to state " + n(b) + ", and " + n(count[b][a]) +
+           " changing from state " + n(b) + " to state " + n(a) + ".] [Are " + n(count[a][a]) +
+           " remaining unchanged in state " + n(a) + ", and " + n(count[b][b]) + " remaining unchanged in state " + n(b) +
+           ".] [Total numbers in post-sim states " + totals;
+}
+
+}  // namespace
+
+void WholeRun::judgeLimits(const Row& row, const economylevels::LimitedAnswer& answer, double relative, double absolute)
+{
+    const auto near = [&](double got, double want, const std::string& what) {
+        EXPECT_LE(std::abs(got - want), absolute + relative * std::max(1.0, std::abs(want)))
+            << what << ": " << got << " against " << want;
+    };
+    const hareader::File slc = hareader::read(dir.file("run.slc"));
+    ASSERT_TRUE(slc.ok()) << (slc.problems.empty() ? "" : slc.problems.front());
+    const size_t tail = output_.find("Summary of state changes over whole simulation:");
+    ASSERT_NE(tail, std::string::npos) << output_;
+    for (size_t k = 0; k < answer.limits.size(); ++k) {
+        const std::vector<economylevels::LimitLevels>& components = answer.limits[k];
+        const std::string suffix = k == 0 ? "" : std::to_string(k + 1);
+        const char kind = row.limits[k].kind;
+        SCOPED_TRACE("limit " + std::to_string(k + 1));
+        // The summary over the whole simulation.
+        std::vector<std::pair<int, int>> states;
+        for (const economylevels::LimitLevels& l : components) states.emplace_back(l.state[0], l.state[1]);
+        EXPECT_TRUE(shows(output_.substr(tail), "[Processing complementarity QUOTA" + suffix + ".] " + stateSummary(kind, states)))
+            << stateSummary(kind, states) << "\n" << output_.substr(tail);
+        // CPINFO: the states, X, E and the bounds present, before and after, each
+        // element of it for every component.
+        const hareader::Array* info = slc.find("C00" + std::to_string(k + 1));
+        ASSERT_TRUE(info) << "no CPINFO";
+        const size_t N = components.size(), elements = kind == 'B' ? 10 : 8;
+        ASSERT_EQ(info->reals.size(), elements * N);
+        const std::vector<float> X = arrayOf(dir.file(row.updated), k == 0 ? "XQUO" : "XQU" + suffix);
+        const std::vector<float> E = arrayOf(dir.file(row.updated), k == 0 ? "EQUO" : "EQU" + suffix);
+        ASSERT_EQ(X.size(), N);
+        ASSERT_EQ(E.size(), N);
+        for (size_t c = 0; c < N; ++c) {
+            SCOPED_TRACE("component " + std::to_string(c + 1));
+            const economylevels::LimitLevels& l = components[c];
+            const auto element = [&](size_t e) { return static_cast<double>(info->reals[e * N + c]); };
+            // Each state change along the way is shown.
+            for (int s = l.state[0]; s != l.state[1]; s += l.state[1] > s ? 1 : -1) {
+                const int next = s + (l.state[1] > s ? 1 : -1);
+                EXPECT_TRUE(shows(output_, "State change from " + std::to_string(s) + " to " + std::to_string(next) +
+                                               " during this step."))
+                    << s << " to " << next << "\n" << output_;
+            }
+            std::vector<double> want{double(l.state[0]), double(l.state[1]), l.X[0], l.X[1], l.E[0], l.E[1]};
+            if (kind != 'U') want.insert(want.end(), {l.L[0], l.L[1]});
+            if (kind != 'L') want.insert(want.end(), {l.U[0], l.U[1]});
+            for (size_t e = 0; e < want.size(); ++e) near(element(e), want[e], "CPINFO element " + std::to_string(e + 1));
+            // The final levels agree with the final state: on a bound X is the bound and E
+            // pushes away from it; between them E is 0.
+            const double state = element(1), x = element(3), e = element(5);
+            const double L = kind == 'U' ? -1e30 : element(7), U = kind == 'L' ? 1e30 : element(elements - 1);
+            if (state == 1) {
+                near(x, L, "X on the lower bound");
+                EXPECT_GE(e, -absolute) << "E on the lower bound";
+            } else if (state == 3) {
+                near(x, U, "X on the upper bound");
+                EXPECT_LE(e, absolute) << "E on the upper bound";
+            } else {
+                EXPECT_EQ(state, 2.0);
+                near(e, 0.0, "E between the bounds");
+                EXPECT_GE(x, L * (1 - relative) - absolute) << "X between the bounds";
+                EXPECT_LE(x, U * (1 + relative) + absolute) << "X between the bounds";
+            }
+            // The updated data hold the same levels.
+            near(X[c], x, "updated X");
+            near(E[c], e, "updated E");
+            if (row.limits[k].byVariable && kind != 'U')
+                near(arrayOf(dir.file(row.updated), k == 0 ? "LBDQ" : "LBD" + suffix).at(0), l.L[1], "updated L");
+            if (row.limits[k].byVariable && kind != 'L')
+                near(arrayOf(dir.file(row.updated), k == 0 ? "UBDQ" : "UBD" + suffix).at(0), l.U[1], "updated U");
+        }
+    }
 }
 
 void WholeRun::check(const Row& row)
 {
     SCOPED_TRACE(row.name);
-    if (row.quota) {
-        model = economy::quotaEconomyModel(*row.quota);
+    if (!row.limits.empty()) {
+        model = economy::limitedEconomyModel(row.limits);
         auxfixture::writeAuxiliaryFiles(model, program());
         auxfixture::writeDataFile(model, dir.file("base.har"));
     }
@@ -365,10 +469,11 @@ void WholeRun::check(const Row& row)
     }
     const Check& c = row.check;
     const economylevels::Economy economy = economylevels::baseEconomy();
-    const economylevels::Answer answer = c.kind == Kind::linear ? economylevels::linearAnswer(economy, row.closure)
-                                                                : economylevels::exactAnswer(economy, row.closure);
+    const economylevels::LimitedAnswer answer =
+        c.kind == Kind::linear ? economylevels::LimitedAnswer{economylevels::linearAnswer(economy, row.closure), {}}
+                               : economylevels::limitedAnswer(economy, row.closure, row.limits);
     if (c.kind != Kind::none) {
-        ASSERT_TRUE(answer.solved) << "no answer: " << answer.failure;
+        ASSERT_TRUE(answer.answer.solved) << "no answer: " << answer.answer.failure;
     }
     if (c.kind != Kind::order) {
         runOnce(row, wholerun::expand(row.cmf));

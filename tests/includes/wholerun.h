@@ -22,7 +22,6 @@
 #include <functional>
 #include <map>
 #include <ostream>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -83,7 +82,11 @@ struct Row {
     Check check{};
     // The closure and shocks of the answer (the standard ones unless given).
     economylevels::Closure closure = economylevels::standardClosure();
-    std::optional<float> quota{};  // the quota economy with this quota in place of the plain one
+    // The economy with these limits on sales in place of the plain one. Each run of it is
+    // also checked by its complementarity report: the state changes shown and the summary
+    // over the whole simulation, the CPINFO arrays of the SLC file, and that each limit's
+    // final levels agree with its final state.
+    std::vector<economy::SalesLimit> limits{};
     std::string solution = "run.sl4";
     std::string updated = "upd.har";
     // When given, exactly the variables whose results the Solution file must hold.
@@ -92,11 +95,16 @@ struct Row {
     std::function<void(const std::filesystem::path&)> inspect{};
 };
 
-// The new files of a plain successful run, and the same with an Extrapolation Accuracy file.
-extern const std::vector<std::string> kOutputs;
-extern const std::vector<std::string> kOutputsWithXac;
 // The list plus further names.
-std::vector<std::string> plus(std::vector<std::string> list, const std::vector<std::string>& more);
+inline std::vector<std::string> plus(std::vector<std::string> list, const std::vector<std::string>& more)
+{
+    list.insert(list.end(), more.begin(), more.end());
+    return list;
+}
+// The new files of a plain successful run, and the same with an Extrapolation Accuracy file.
+// Inline, so that they are made before the tables of any file that includes this header.
+inline const std::vector<std::string> kOutputs{"run.sl4", "run.slc", "sum.har", "upd.har"};
+inline const std::vector<std::string> kOutputsWithXac = plus(kOutputs, {"run.xac"});
 
 // The Command file with its placeholders replaced.
 std::string expand(const std::string& cmf);
@@ -142,7 +150,12 @@ protected:
 private:
     std::set<std::string> runOnce(const wholerun::Row& row, const std::string& cmf);
     // Judges the results and the data; returns the largest error of a result.
-    double judgeResults(const wholerun::Row& row, const economylevels::Answer& answer);
+    double judgeResults(const wholerun::Row& row, const economylevels::LimitedAnswer& answer);
+    // Judges the complementarity report of a run with limits, the levels within the
+    // tolerance of the data.
+    void judgeLimits(const wholerun::Row& row, const economylevels::LimitedAnswer& answer, double relative,
+                     double absolute);
+    std::string output_;  // of the last run
 };
 
 #define WHOLE_RUN_TABLE(prefix, rows)                                  \

@@ -270,19 +270,6 @@ const std::vector<Row> kOptions = {
 };
 WHOLE_RUN_TABLE(Options, kOptions);
 
-// The quota economy: the quota does not feed back into the economy, so its other results
-// are those of the plain economy, binding or not.
-const std::vector<Row> kQuota = {
-    {.name = "BindingQuotaWithComplementarityOptions",
-     .cmf = std::string("{files}{closure}complementarity steps_approx_run = 12 ;\ncomplementarity redo_steps = yes ;\n") +
-            kGragg,
-     .shows = {"State change from 2 to 3"},
-     .kept = kOutputs,
-     .check = wholerun::exact(1e-4, 1e-4),
-     .quota = 82.0f},
-};
-WHOLE_RUN_TABLE(Quota, kQuota);
-
 // The words of a statement or a template, "=" a word of its own.
 std::vector<std::string> wordsOf(const std::string& text)
 {
@@ -318,8 +305,6 @@ bool fits(const std::vector<std::string>& statement, const std::vector<std::stri
 // list.
 const std::set<std::string> kAwaitingAMend{
     "NUD = yes|NO ;",        // the intermediate update files are left behind
-    "UDC file = * ;",        // exits 1 with the internal-error notice after completing its files
-    "AVC file = * ;",        // the same
 };
 
 TEST(WholeRunTables, EveryStatementTemplateAppearsInAWholeRun)

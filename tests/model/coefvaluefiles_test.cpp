@@ -125,12 +125,15 @@ TEST_F(CoefficientValueFilesTest, TheTemporaryUdcFileHoldsOnlyTheCoefficientsAnd
 TEST_F(CoefficientValueFilesTest, ACvlFileIsNamedWrittenWholeAndClosed)
 {
     yqslc1.unit = newFile("run.cvl");
+    yqslc1.open = 1;  // as the set-up leaves the SLC unit's flag for the CVL file
     run.cvl = true;
     run.firstStep = true;
     ASSERT_EQ(call("all", "slc"), "") << terminal.text();
     EXPECT_NE(terminal.text().find("CVL (Coefficient Values) file [for DELVEMOD] is"), std::string::npos);
     EXPECT_EQ(headers("run.cvl"), joined({{"VRNO"}, kSetTables, kCoefficientTables, {"0023", "0136"}}));
     EXPECT_FALSE(unitio::isConnected(yqslc1.unit));
+    EXPECT_EQ(yqslc1.open, 0);
+    EXPECT_EQ(yqslc1.complete, 0);  // not an SLC file to report at the end
 }
 
 TEST_F(CoefficientValueFilesTest, CallsThatHaveNothingToWriteWriteNothing)

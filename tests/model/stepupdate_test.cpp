@@ -1,4 +1,5 @@
 // Coefficient updates after a step, against a double reference rounded once.
+#include <cfenv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -112,7 +113,10 @@ TEST(StepUpdate, DebugSwitch11KeepsProductUpdatesFromGoingNegative)
         if (c.debug) yqdebg(11) = 1;
         f.change[0] = c.change;
         Status s;
+        std::feclearexcept(FE_ALL_EXCEPT);
         EXPECT_EQ(f.uda(1, 1, "euler", c.kind, s)[0], c.expected) << c.kind << " " << c.change;
+        // A NaN is tested quietly: no invalid-operation flag for a later arithmetic check to find.
+        EXPECT_FALSE(std::fetestexcept(FE_INVALID)) << c.kind << " " << c.change;
     }
     yqdebg.reset();
 }

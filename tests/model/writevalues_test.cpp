@@ -27,10 +27,10 @@ protected:
         ExecutorTest::TearDown();
     }
     std::string write(TextView type, int32_t number, TextView to, TextView header, TextView longName,
-                      int32_t integerFlag = 0)
+                      int32_t integerFlag = 0, bool report = false)
     {
         Status s;
-        yqwcvv("yq", type, number, to, unit, header, longName, false, integerFlag, s);
+        yqwcvv("yq", type, number, to, unit, header, longName, false, integerFlag, report, s);
         return s.trimmedStr();
     }
     void closeFile()
@@ -65,6 +65,14 @@ TEST_F(WriteValuesTest, ACoefficientGoesWholeToTheFileWithTheLongNameAsked)
     ASSERT_LT(at + 1, records.size());
     EXPECT_EQ(std::string(records[at + 1].begin() + 4, records[at + 1].begin() + 6), "2I");
     EXPECT_EQ(parsedValues("values.har", "REAL"), std::vector<float>{42.0f});
+}
+
+TEST_F(WriteValuesTest, AnArrayOnAHeaderArrayFileIsReportedOnlyOnAPassThatReports)
+{
+    ASSERT_EQ(write("cs", 437, "har", "QUIE", " ", 0, false), "") << terminal.text();
+    ASSERT_EQ(write("cs", 437, "har", "TOLD", " ", 0, true), "") << terminal.text();
+    EXPECT_EQ(terminal.text().find("header 'QUIE'"), std::string::npos) << terminal.text();
+    EXPECT_NE(terminal.text().find("header 'TOLD'"), std::string::npos) << terminal.text();
 }
 
 TEST_F(WriteValuesTest, AVariableIsWrittenOnlyInPostSimulationPasses2And3)
@@ -130,7 +138,7 @@ TEST_F(WriteValuesTest, RefusesRequestsThatNameNothingItCanWrite)
     for (const Case& c : cases) {
         Status s;
         yqwcvv(TextView(std::string(c.program)), TextView(std::string(c.type)), c.number, TextView(std::string(c.to)),
-               unit, "HEAD", " ", false, 0, s);
+               unit, "HEAD", " ", false, 0, false, s);
         EXPECT_EQ(s.trimmedStr(), c.status) << c.program << " " << c.type << " " << c.number << " " << c.to;
     }
 }

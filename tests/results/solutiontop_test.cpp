@@ -159,9 +159,11 @@ TEST_F(SolutionTop, HeadersInOrderWithTheirTypesAndDimensions)
     EXPECT_EQ(smnd, "ynnyn");
 }
 
-TEST_F(SolutionTop, WorkFileHoldsTheXacListOnlyWithThreeSolutions)
+TEST_F(SolutionTop, WorkFileHoldsTheXacListWhenTheRunExtrapolates)
 {
-    for (int32_t nsol : {1, 3}) {
+    // Two solutions list the endogenous components on the Extrapolation Accuracy file
+    // without asking; three take the same by default.
+    for (int32_t nsol : {1, 2, 3}) {
         slnsel.reset();
         run.nsol = nsol;
         write();
@@ -169,9 +171,9 @@ TEST_F(SolutionTop, WorkFileHoldsTheXacListOnlyWithThreeSolutions)
         const hareader::File cnd = hareader::read(file("run.cnd"));
         ASSERT_TRUE(cnd.ok());
         const std::vector<std::string> expected =
-            nsol == 3 ? std::vector<std::string>{"CMND", "CMNL", "SLXR", "SLXL"} : std::vector<std::string>{"CMND", "CMNL"};
+            nsol >= 2 ? std::vector<std::string>{"CMND", "CMNL", "SLXR", "SLXL"} : std::vector<std::string>{"CMND", "CMNL"};
         EXPECT_EQ(cnd.headers(), expected) << nsol;
-        if (nsol == 3) {
+        if (nsol >= 2) {
             EXPECT_EQ(cnd.find("SLXR")->ints, (std::vector<int32_t>{0, 2, 1}));  // default: endogenous
         }
     }

@@ -19,6 +19,7 @@
 #include "command/openfile.h"
 #include "command/optionrecords.h"
 #include "foundation/errtrace.h"
+#include "foundation/filenames.h"
 #include "foundation/message_fixture.h"
 #include "foundation/records.h"
 #include "foundation/runflags.h"
@@ -654,7 +655,7 @@ TEST_F(PassSimulation, TheOlhFileOfDebugSwitch54IsGoneAfterTheReusedFactorizatio
     std::filesystem::current_path(before);
     ASSERT_TRUE(errmes.ok()) << errmes.str() << terminalSince(mark);
     EXPECT_NE(terminalSince(mark).find("(Calculating the LU decomposition reusing pivots.)"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(dir.file("yqxxx.olh")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file(runWorkName("yqxxx", ".olh"))));
     s.expectSolved();
 }
 
@@ -684,7 +685,7 @@ TEST_F(PassSimulation, AfterAFailedReuseTheOlhFileHoldsTheLhsTheDecompositionSta
     const std::string said = terminalSince(mark);
     EXPECT_NE(said.find("(For information only - reusing pivots unsuccessful. INFO(1) ="), std::string::npos) << said;
     EXPECT_EQ(said.find("is not in matrix 2"), std::string::npos) << said;
-    EXPECT_FALSE(std::filesystem::exists(dir.file("yqxxx.olh")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file(runWorkName("yqxxx", ".olh"))));
     EXPECT_NE(said.find("[Calling SP48AG.]"), std::string::npos) << said;  // analysed afresh
 }
 

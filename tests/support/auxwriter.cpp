@@ -442,7 +442,8 @@ void writeVariablesAndEquations(TableWriter& t, const Model& m)
         t.texts("EQLB", 80, std::vector<std::string>(es.size(), "equation label"));
         t.letters("EQST", es, [](const Equation& e) { return e.status; });
         t.argumentLists("ENIN", "ESTN", es);
-        t.letters("EQPG", es, [](const Equation&) { return 'y'; });
+        // Only condensed and backsolved blocks are sized: the others have no rows.
+        t.letters("EQPG", es, [](const Equation& e) { return e.status == 'c' || e.status == 'b' ? 'y' : 'n'; });
     }
     std::vector<int32_t> complementarityInts;
     std::vector<std::string> complementarityTexts;
@@ -531,9 +532,9 @@ void writeExtrapolatedUpdate(int32_t unit, const std::vector<ExtrapolatedFile>& 
         statementRecord(unit, [&](RecordWriter& w) {
             w.int32(f.readFile).int32(f.writeFile).chars(FText<1>(std::string(1, f.form)));
         });
-        for (const auto& [set, header] : f.sets) {
+        for (const auto& entry : f.sets) {
             writeKindRecord(unit, "sn");
-            statementRecord(unit, [&](RecordWriter& w) { w.int32(set).chars(FText<4>(TextView(header))); });
+            statementRecord(unit, [&](RecordWriter& w) { w.int32(entry.first).chars(FText<4>(TextView(entry.second))); });
         }
         for (const IoStatement& s : f.writes) writeIoStatement(unit, s);
         writeKindRecord(unit, "ef");

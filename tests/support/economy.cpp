@@ -2,6 +2,8 @@
 // and its drivers are made from.
 #include "support/economy.h"
 
+#include <algorithm>
+
 namespace economy {
 
 namespace {
@@ -24,43 +26,102 @@ void shiftGroups(std::vector<IoStatement>& statements, int32_t first, int32_t sh
         if (st.group >= first) st.group += shift;
 }
 
-// A READ of a scalar coefficient with an update from BASEDATA.
-IoStatement readOf(int32_t group, int32_t object, const std::string& name, const std::string& header,
-                   int32_t readNumber, const std::string& label)
+// A READ of a coefficient with an update from BASEDATA.
+IoStatement readOf(int32_t group, int32_t object, std::vector<int32_t> sets, const std::string& name,
+                   const std::string& header, int32_t readNumber, const std::string& label)
 {
-    return {.kind = "rd", .group = group, .object = object, .sets = {}, .file = 1, .header = header,
+    return {.kind = "rd", .group = group, .object = object, .sets = std::move(sets), .file = 1, .header = header,
             .updatedHeader = header, .objectName = name, .readNumber = readNumber, .updated = 'y', .label = label};
+}
+
+// A bound as the text of the complementarity table: 20 columns.
+std::string boundText(float bound)
+{
+    std::string text = std::to_string(bound);
+    text.resize(20, ' ');
+    return text;
 }
 
 }  // namespace
 
-auxfixture::Model quotaEconomyModel(float quota)
+auxfixture::Model limitedEconomyModel(const std::vector<SalesLimit>& limits)
 {
     auxfixture::Model m = economyModel();
-    // Two READ groups after the plain economy's reads (groups 3 and 4).
-    constexpr int32_t kFirstRead = 5, kShift = 2;
-    shiftGroups(m.ioStatements, kFirstRead, kShift);
-    m.groups.insert(m.groups.begin() + kFirstRead - 1, {{"rd", {XQUOTA}}, {"rd", {EQUOTA}}});
-    m.reads.push_back({1, "XQUO"});
-    m.reads.push_back({1, "EQUO"});
-    // The quota's equations read its levels and the output values.
-    m.coefficients.push_back(
-        {.name = "XQUOTA", .sets = {}, .neededWhenSolving = 'y', .levelsOf = kXq, .assigned = 'a', .updated = 'y'});
-    m.coefficients.push_back(
-        {.name = "EQUOTA", .sets = {}, .neededWhenSolving = 'y', .levelsOf = kEq, .assigned = 'a', .updated = 'y'});
+    const int32_t n = static_cast<int32_t>(limits.size());
+    const int32_t J = static_cast<int32_t>(kSectors.size());
+    // The limits' READ groups come after the plain economy's reads (groups 3 and 4).
+    constexpr int32_t kFirstRead = 5;
+    std::vector<IoStatement> reads;
+    // "$del_Comp" comes first, so the plain economy's variables are one place further on.
+    int32_t variable = static_cast<int32_t>(m.variables.size()) + 1;
+    int32_t coefficient = kCoefficients;
+    for (int32_t k = 1; k <= n; ++k) {
+        const SalesLimit& limit = limits[static_cast<std::size_t>(k - 1)];
+        const std::string suffix = k == 1 ? "" : std::to_string(k);
+        const bool lower = limit.kind != 'U', upper = limit.kind != 'L';
+        const std::vector<int32_t> sets = limit.overSectors ? std::vector<int32_t>{kSect} : std::vector<int32_t>{};
+        // At the start the sales are the output held within the bounds.
+        std::vector<float> sales, slack;
+        for (int32_t j = limit.overSectors ? 1 : J - n + k; j <= (limit.overSectors ? J : J - n + k); ++j) {
+            const float output = m.dataValues["HOUS"][static_cast<std::size_t>(j - 1)];
+            float x = output;
+            if (lower) x = std::max(x, limit.lower);
+            if (upper) x = std::min(x, limit.upper);
+            sales.push_back(x);
+            slack.push_back(x - output);
+        }
+        std::array<int32_t, 11> fields{};
+        // A levels coefficient of the limit, read and updated, with its variable.
+        const auto levels = [&](const std::string& name, const std::string& variableName, const std::string& header,
+                                std::vector<float> values, char type, const std::string& label) {
+            ++coefficient;
+            m.coefficients.push_back({.name = name + suffix, .sets = sets, .neededWhenSolving = 'y',
+                                      .levelsOf = ++variable, .assigned = 'a', .updated = 'y'});
+            m.variables.push_back({.name = variableName + suffix, .sets = sets, .type = type, .neededCoefficients = {},
+                                   .levelsCoefficient = coefficient});
+            const std::string h = k == 1 ? header : header.substr(0, 3) + suffix;
+            reads.push_back(readOf(kFirstRead + static_cast<int32_t>(reads.size()), coefficient, sets, name + suffix, h,
+                                   static_cast<int32_t>(reads.size()) + 3, label));
+            m.reads.push_back({1, h});
+            m.dataValues[h] = std::move(values);
+            return coefficient;
+        };
+        fields[0] = levels("XQUOTA", "xq", "XQUO", sales, 'p', "Limited sales");
+        fields[2] = variable;
+        fields[1] = levels("EQUOTA", "eq", "EQUO", slack, 'c', "Limit slack");
+        fields[3] = variable;
+        m.variables.push_back({.name = "dq" + suffix, .sets = sets, .type = 'c', .neededCoefficients = {}});
+        fields[6] = ++variable;
+        m.equations.push_back({"E_cpe" + suffix, sets});
+        m.equations.push_back({"E_cps" + suffix, sets});
+        // A bound variable with its difference variable, the change of X - bound.
+        const auto boundVariable = [&](const std::string& name, const std::string& variableName, const std::string& header,
+                                       float value, const std::string& difference, int32_t field) {
+            fields[static_cast<std::size_t>(field == 9 ? 4 : 5)] = levels(name, variableName, header, {value}, 'p', name);
+            m.variables.push_back({.name = difference + suffix, .sets = {}, .type = 'c', .neededCoefficients = {}});
+            fields[static_cast<std::size_t>(field - 1)] = ++variable;
+            m.equations.push_back({"E_" + difference + suffix, {}});
+        };
+        if (limit.byVariable && lower) boundVariable("LBOUND", "xlb", "LBDQ", limit.lower, "dlb", 9);
+        if (limit.byVariable && upper) boundVariable("UBOUND", "xub", "UBDQ", limit.upper, "dub", 11);
+        std::string text{limit.kind, limit.byVariable ? 'a' : 's', limit.byVariable ? 'a' : 's'};
+        text += "QUOTA" + suffix;
+        text.resize(23, ' ');
+        text += lower && !limit.byVariable ? boundText(limit.lower) : std::string(20, ' ');
+        text += upper && !limit.byVariable ? boundText(limit.upper) : std::string(20, ' ');
+        m.complementarities.push_back({text, fields});
+    }
+    const int32_t added = static_cast<int32_t>(reads.size());
+    shiftGroups(m.ioStatements, kFirstRead, added);
+    for (const IoStatement& r : reads)
+        m.groups.insert(m.groups.begin() + r.group - 1, Group{"rd", {r.object}});
+    m.ownCoefficients = coefficient;
+    // The limits' equations read the output values.
     m.coefficients[OUTPUT - 1].neededWhenSolving = 'y';
-    m.ownCoefficients = kQuotaCoefficients;
-    m.variables.push_back({.name = "xq", .sets = {}, .neededCoefficients = {}, .levelsCoefficient = XQUOTA});
-    m.variables.push_back({.name = "eq", .sets = {}, .type = 'c', .neededCoefficients = {}, .levelsCoefficient = EQUOTA});
-    m.variables.push_back({.name = "dq", .sets = {}, .type = 'c', .neededCoefficients = {}});
     // The variable every model with complementarities carries first: the system sets it
     // exogenous and shocks it by 1 as the first shock.
     m.variables.insert(m.variables.begin(), {.name = "$del_Comp", .sets = {}, .type = 'c', .neededCoefficients = {}});
     m.coefficients[OUTPUT - 1].levelsOf += 1;  // x, one place further on
-    m.equations.push_back({"E_cpe", {}});
-    m.equations.push_back({"E_cps", {}});
-    const std::vector<IoStatement> reads{readOf(kFirstRead, XQUOTA, "XQUOTA", "XQUO", 3, "Sales under the quota"),
-                                         readOf(kFirstRead + 1, EQUOTA, "EQUOTA", "EQUO", 4, "Quota slack")};
     m.ioStatements.insert(m.ioStatements.begin() + 2, reads.begin(), reads.end());
     for (IoStatement w : reads) {
         w.kind = "wr";
@@ -70,16 +131,10 @@ auxfixture::Model quotaEconomyModel(float quota)
         w.updateMode = false;
         m.extrapolatedUpdate[0].writes.push_back(w);
     }
-    // Below the quota at the start: the sales are the whole output of the last sector.
-    m.dataValues["XQUO"] = {m.dataValues["HOUS"].back()};
-    m.dataValues["EQUO"] = {0.0f};
-    std::string text = "UssQUOTA";
-    text.resize(43, ' ');
-    text += std::to_string(quota);
-    text.resize(63, ' ');
-    m.complementarities = {{text, {XQUOTA, EQUOTA, kXq, kEq, 0, 0, kDq, 0, 0, 0, 0}}};
     return m;
 }
+
+auxfixture::Model quotaEconomyModel(float quota) { return limitedEconomyModel({{.kind = 'U', .upper = quota}}); }
 
 auxfixture::Model economyModel() { return economyModel(kFactors, kSectors, kFactorPayments); }
 

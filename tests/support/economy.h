@@ -32,10 +32,13 @@ enum Coefficient : int32_t {
     FACCONT,     // factor content of spending (FAC, SECT, SECT) = FSHR(f,j) * HSHR(k)
     MOBSHR,      // cost shares of the mobile factors (MOB, SECT) = FSHR over the subset
     kCoefficients = MOBSHR,
-    // The quota economy's own: the levels of the quota's variable and expression, read.
-    XQUOTA,      // sales of the last sector under the quota = min(OUTPUT, quota)
-    EQUOTA,      // its expression XQUOTA - OUTPUT, zero while the quota does not bind
-    kQuotaCoefficients = EQUOTA,
+    // The limited economy's own: the levels of each limit's variable and expression, read,
+    // two coefficients a limit (see limitedEconomyModel).
+    XQUOTA,      // sales of the first limited sector = its output held within the limit
+    EQUOTA,      // its expression XQUOTA - OUTPUT, zero while no bound binds
+    // Then, for bound variables, the levels of the bounds (LBOUND, UBOUND), and the same for
+    // each further limit.
+    kMostCoefficients = kCoefficients + 4 * 2,
 };
 
 // The balanced base data: sector names and factor payments; households spend each
@@ -56,18 +59,35 @@ auxfixture::Model economyModel();
 auxfixture::Model economyModel(const std::vector<std::string>& factors, const std::vector<std::string>& sectors,
                                const std::vector<float>& payments);
 
-// The same economy with a quota on the sales of its last sector: the levels variable
-// XQUOTA = min(OUTPUT(last), quota) held at or below the quota while the expression
-// EQUOTA = XQUOTA - OUTPUT(last) takes up the slack (a complementarity with an upper
-// bound). Its variables: "$del_Comp" first, which every model with complementarities
-// carries (the system sets it exogenous and shocks it by 1; no equation of this economy
-// uses it), then the plain economy's, then xq (percentage change of XQUOTA), eq (change
-// of EQUOTA) and the dummy dq; its equations E_cpe (the expression) and E_cps (the
-// state's equation: eq = dq below the quota, xq = dq on it) after the plain economy's.
+// A limit on the sales of a sector: a floor ('L'), a quota ('U') or both ('B'). The
+// bounds are constants, or for `byVariable` the levels of the bound variables xlb and xub
+// (their base values are `lower` and `upper`; the closure holds them exogenous, and a
+// shock to them moves the bound).
+struct SalesLimit {
+    char kind = 'U';
+    float lower = 0.0f, upper = 0.0f;
+    bool byVariable = false;
+    // One limit over the sales of every sector, the same constant bounds for each.
+    bool overSectors = false;
+};
+
+// The same economy with limits on the sales of its last sectors, limit k of n on sector
+// J - n + k unless it is over every sector (its variables and equations then range over
+// SECT): the levels variable X = its output Q held within the bounds, the expression
+// E = X - Q taking up the difference (a complementarity on X with the expression E).
+// Its variables: "$del_Comp" first, which every model with complementarities carries (the
+// system sets it exogenous and shocks it by 1; no equation of this economy uses it), then
+// the plain economy's, then for each limit xq (percentage change of X), eq (change of E)
+// and the dummy dq, named with the limit's number from the second on ("xq2"); with bound
+// variables also xlb and xub (percentage changes of the bounds) and their difference
+// variables dlb and dub. Its equations after the plain economy's, for each limit: E_cpe
+// (the expression) and E_cps (the state's equation: eq = dq between the bounds, xq = dq
+// on a constant bound, the difference variable = dq on a bound variable), and with bound
+// variables E_dlb and E_dub, the changes of X - L and X - U.
+auxfixture::Model limitedEconomyModel(const std::vector<SalesLimit>& limits);
+// One upper bound on the sales of the last sector: a quota.
 auxfixture::Model quotaEconomyModel(float quota);
-// The first statement group of the second driver in the quota economy.
-inline constexpr int32_t kFirstGroupOfSecondDriverWithQuota = kFirstGroupOfSecondDriver + 2;
-// The numbers of the quota economy's own variables.
+// The numbers of the first limit's own variables.
 inline constexpr int32_t kXq = 11, kEq = 12, kDq = 13;
 
 }  // namespace economy

@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "command/optionrecords.h"
 #include "command/runfiles.h"
+#include "generated/updates/updates.h"
 #include "includes/runstate.h"
 #include "model/executors/executors.h"
 #include "model/stores/stores.h"
@@ -27,25 +29,38 @@ namespace economy {
 
 namespace {
 
-// The quota economy when the Auxiliary files hold its complementarity (its quota comes
-// from there too), else the plain economy.
-bool withQuota() { return zvcomp::NUMCP > 0; }
+// The limited economy when the Auxiliary files hold complementarities (their kinds and
+// bounds come from there too), else the plain economy.
+bool withLimits() { return zvcomp::NUMCP > 0; }
+
+// The limits of the complementarity tables, as far as they shape the model.
+std::vector<SalesLimit> limitsOfTables()
+{
+    std::vector<SalesLimit> limits;
+    for (int32_t i = 1; i <= zvcomp::NUMCP; ++i) {
+        const std::string text = zvcomp::cpchar(i).str();
+        limits.push_back({.kind = text.at(0), .byVariable = text.at(1) == 'a' || text.at(2) == 'a',
+                          .overSectors = zvinc1::csnind(zvcomp::cpint(1, i)) > 0});
+    }
+    return limits;
+}
 
 const auxfixture::Model& description()
 {
-    static const auxfixture::Model plain = economyModel();
-    static const auxfixture::Model quota = quotaEconomyModel(0.0f);
-    return withQuota() ? quota : plain;
+    static std::map<std::string, auxfixture::Model> models;
+    std::string key;
+    for (const SalesLimit& l : limitsOfTables()) key += std::string{l.kind, l.byVariable ? 'a' : 's', l.overSectors ? 'j' : '1'};
+    auto it = models.find(key);
+    if (it == models.end()) it = models.emplace(key, key.empty() ? economyModel() : limitedEconomyModel(limitsOfTables())).first;
+    return it->second;
 }
 int32_t coefficientCount() { return static_cast<int32_t>(description().coefficients.size()); }
-int32_t firstGroupOfSecondDriver()
-{
-    return withQuota() ? kFirstGroupOfSecondDriverWithQuota : kFirstGroupOfSecondDriver;
-}
+// The limits' READ groups come before the second driver.
+int32_t firstGroupOfSecondDriver() { return kFirstGroupOfSecondDriver + coefficientCount() - kCoefficients; }
 
-std::array<Array<float, 7>, kQuotaCoefficients + 1> store;  // entry 0 unused
+std::array<Array<float, 7>, kMostCoefficients + 1> store;  // entry 0 unused
 // The update store: the next values of the coefficients that have updates.
-std::array<Array<float, 7>, kQuotaCoefficients + 1> updateStore;
+std::array<Array<float, 7>, kMostCoefficients + 1> updateStore;
 
 Array<float, 7>& c(int32_t number) { return store[static_cast<std::size_t>(number)]; }
 int32_t size(int32_t set) { return zvinc5::ssz(set); }
@@ -288,34 +303,84 @@ void walkGroups(MainRunState& s, int32_t first, int32_t last, TextView name, Sta
 //   E_xh(j)    xh(j) - y + p(j)                E_mkt(j)  x(j) - xh(j)
 //   E_fac(f)   xfs(f) - SUM(j, FDSHR(f,j) xf(f,j))
 //   E_num      pnum - SUM(j, HSHR(j) p(j))
-// The quota economy adds, with X = XQUOTA, E = EQUOTA, Q = OUTPUT(last):
-//   E_cpe      eq - X/100 xq + Q/100 (p(last) + x(last))
-//   E_cps      eq - dq below the quota (state 2), xq - dq on it (state 3)
-// The condensed variables in model order: p, x, xh, xf, pf, xfs, y, pnum (xq, eq, dq).
-enum CondensedVariable : int32_t { vP = 1, vX, vXh, vXf, vPf, vXfs, vY, vPnum, vXq, vEq, vDq };
-// The quota economy's "$del_Comp" comes before the plain economy's variables.
-int32_t variableShift() { return withQuota() ? 1 : 0; }
+// Each limit adds, with X and E its levels, Q = OUTPUT(j) of its sector j, and L and U
+// the levels of its bounds:
+//   E_cpe      eq - X/100 xq + Q/100 (p(j) + x(j))
+//   E_cps      eq - dq between the bounds (state 2); on a bound (state 1 or 3) xq - dq,
+//              or the bound's difference variable - dq when the bound is a variable
+//   E_dlb      dlb - X/100 xq + L/100 xlb (likewise E_dub with U and xub)
+// The condensed variables in model order: p, x, xh, xf, pf, xfs, y, pnum, then the
+// limits' own.
+enum CondensedVariable : int32_t { vP = 1, vX, vXh, vXf, vPf, vXfs, vY, vPnum };
+// The limited economy's "$del_Comp" comes before the plain economy's variables.
+int32_t variableShift() { return withLimits() ? 1 : 0; }
 
-// The quota of the complementarity, from its upper bound's text.
-float quota()
+// Limit i as its complementarity table gives it.
+struct Limit {
+    char kind = 'U';
+    int32_t sector = 0;      // of a limit on one sector
+    int32_t components = 1;  // a limit over every sector has one for each
+    int32_t X = 0, E = 0, lowerCoefficient = 0, upperCoefficient = 0;  // coefficients
+    int32_t xq = 0, eq = 0, dq = 0, dlb = 0, dub = 0;                     // variables, by model number
+    double lower = 0.0, upper = 0.0;                                       // the bounds' levels now
+};
+
+double levelOf(int32_t coefficient, int32_t component = 1) { return c(coefficient)(component, 1, 1, 1, 1, 1, 1); }
+
+// Limit i of n is on the sales of sector J - n + i, or of every sector when its levels
+// range over SECT.
+Limit limit(int32_t i)
 {
-    return std::stof(zvcomp::cpchar(1).sub(44, 63).trimmedStr());
+    const TextView text = zvcomp::cpchar(i);
+    Limit l;
+    l.kind = text.sub(1, 1).str().at(0);
+    const auto field = [i](int32_t k) { return zvcomp::cpint(k, i); };
+    l.components = zvinc1::csnind(field(1)) > 0 ? size(kSect) : 1;
+    l.sector = size(kSect) - zvcomp::NUMCP + i;
+    l.X = field(1);
+    l.E = field(2);
+    l.lowerCoefficient = field(5);
+    l.upperCoefficient = field(6);
+    l.xq = field(3);
+    l.eq = field(4);
+    l.dq = field(7);
+    l.dlb = field(9);
+    l.dub = field(11);
+    const auto bound = [&](int32_t coefficient, int32_t from) {
+        return coefficient > 0 ? levelOf(coefficient) : std::stod(text.sub(from, from + 19).trimmedStr());
+    };
+    if (l.kind != 'U') l.lower = bound(l.lowerCoefficient, 24);
+    if (l.kind != 'L') l.upper = bound(l.upperCoefficient, 44);
+    return l;
 }
-// The state at the start of the step: on the quota when X - E exceeds it.
-bool onQuota()
+
+// The state of a component at the start of the step, by X - E against the bounds: 1 below
+// the lower bound, 3 above the upper bound, else 2.
+int32_t stateOf(const Limit& l, int32_t component)
 {
-    return static_cast<double>(c(XQUOTA)(1, 1, 1, 1, 1, 1, 1)) - c(EQUOTA)(1, 1, 1, 1, 1, 1, 1) > quota();
+    const double d = levelOf(l.X, component) - levelOf(l.E, component);
+    if (l.kind != 'U' && d < static_cast<float>(l.lower)) return 1;
+    if (l.kind != 'L' && d > static_cast<float>(l.upper)) return 3;
+    return 2;
 }
 
 // The full column of component k of condensed variable v: the components of the condensed
 // variables before it, then k.
-int32_t column(int32_t v, int32_t k)
+int32_t columnOf(int32_t v, int32_t k)
 {
-    v += variableShift();
     int32_t before = 0;
     for (int32_t i = 1; i < v; ++i) before += zvinc1::cvcncp(i);
     return before + k;
 }
+// The same by the plain economy's condensed number.
+int32_t column(int32_t v, int32_t k)
+{
+    v += variableShift();
+    return columnOf(v, k);
+}
+// The column of a limit's variable by its model number: of the variables before it only
+// the backsolved realy is outside the condensed system.
+int32_t limitColumn(int32_t variable, int32_t component = 1) { return columnOf(variable - 1, component); }
 int32_t factorSector(int32_t f, int32_t j) { return f + size(kFac) * (j - 1); }
 float value(int32_t coefficient, int32_t i, int32_t j = 1) { return c(coefficient)(i, j, 1, 1, 1, 1, 1); }
 
@@ -390,17 +455,31 @@ void equations(MainRunState& s, Status& errmes)
         w.add(column(vPnum, 1), 1.0f);
         for (int32_t j = 1; j <= J; ++j) w.add(column(vP, j), -value(HSHR, j));
     });
-    if (withQuota()) {
-        rows(1, [&](int32_t) {  // E_cpe
-            w.add(column(vEq, 1), 1.0f);
-            w.add(column(vXq, 1), -value(XQUOTA, 1) / 100.0f);
-            w.add(column(vP, J), value(OUTPUT, J) / 100.0f);
-            w.add(column(vX, J), value(OUTPUT, J) / 100.0f);
+    for (int32_t i = 1; i <= zvcomp::NUMCP; ++i) {
+        const Limit l = limit(i);
+        const auto sector = [&](int32_t k) { return l.components > 1 ? k : l.sector; };
+        rows(l.components, [&](int32_t k) {  // E_cpe
+            w.add(limitColumn(l.eq, k), 1.0f);
+            w.add(limitColumn(l.xq, k), static_cast<float>(-levelOf(l.X, k) / 100.0));
+            w.add(column(vP, sector(k)), value(OUTPUT, sector(k)) / 100.0f);
+            w.add(column(vX, sector(k)), value(OUTPUT, sector(k)) / 100.0f);
         });
-        rows(1, [&](int32_t) {  // E_cps
-            w.add(column(onQuota() ? vXq : vEq, 1), 1.0f);
-            w.add(column(vDq, 1), -1.0f);
+        rows(l.components, [&](int32_t k) {  // E_cps
+            const int32_t state = stateOf(l, k);
+            const int32_t difference = state == 1 ? l.dlb : state == 3 ? l.dub : 0;
+            w.add(limitColumn(state == 2 ? l.eq : difference > 0 ? difference : l.xq, k), 1.0f);
+            w.add(limitColumn(l.dq, k), -1.0f);
         });
+        // E_dlb, E_dub: the change of X less the bound (limits on one sector only).
+        for (const std::pair<int32_t, int32_t>& bounded : {std::pair{l.dlb, l.lowerCoefficient}, std::pair{l.dub, l.upperCoefficient}}) {
+            const int32_t difference = bounded.first, bound = bounded.second;
+            if (difference == 0) continue;
+            rows(1, [&](int32_t) {
+                w.add(limitColumn(difference), 1.0f);
+                w.add(limitColumn(l.xq), static_cast<float>(-levelOf(l.X) / 100.0));
+                w.add(limitColumn(zvinc1::csdif(bound)), static_cast<float>(levelOf(bound) / 100.0));
+            });
+        }
     }
     if (errmes.failed()) peret("ECON03");
 }
@@ -446,7 +525,7 @@ void updateCoefficient(MainRunState& s, int32_t number, char kind, const std::fu
           vecView(current.begin(), current.size()), vecView(next.begin(), next.size()), earlier.view(), true, kind,
           errmes);
     if (errmes.failed()) return peret("ECON05");
-    s.io.LLAST = s.KSTEPA == s.NPASSD && cplog1.approximate == 0;
+    s.io.LLAST = generated::updates::lastPassFlag(s.KSTEPA, s.NPASSD, cpdbl.after);
     yqscrs("yq", 1, s.io, errmes);
     s.io.LLAST = false;
     if (errmes.failed()) peret("ECON05");
@@ -462,10 +541,17 @@ void updates(MainRunState& s, Status& errmes)
     updateCoefficient(s, HOUS, 'p', [](int32_t j, int32_t) {
         return static_cast<double>(result(kP, j)) + result(kXh, j);
     }, errmes);
-    if (errmes.failed() || !withQuota()) return;
-    // XQUOTA by xq, EQUOTA by the change eq.
-    updateCoefficient(s, XQUOTA, 'p', [](int32_t, int32_t) { return resultOf(kXq, 1); }, errmes);
-    if (!errmes.failed()) updateCoefficient(s, EQUOTA, 'c', [](int32_t, int32_t) { return resultOf(kEq, 1); }, errmes);
+    // Each limit's levels: X and the bound variables by their percentage changes, E by its change.
+    for (int32_t i = 1; i <= zvcomp::NUMCP && !errmes.failed(); ++i) {
+        const Limit l = limit(i);
+        for (const int32_t levels : {l.X, l.E, l.lowerCoefficient, l.upperCoefficient}) {
+            if (levels == 0 || errmes.failed()) continue;
+            const int32_t variable = zvinc1::csdif(levels);
+            updateCoefficient(s, levels, levels == l.E ? 'c' : 'p', [variable](int32_t k, int32_t) {
+                return resultOf(variable, k);
+            }, errmes);
+        }
+    }
 }
 
 // --- Backsolve ----------------------------------------------------------------------------

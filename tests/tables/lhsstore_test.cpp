@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/basicvalues.h"
+#include "foundation/filenames.h"
 #include "command/cmdfile_fixture.h"
 #include "command/optionrecords.h"
 #include "foundation/runflags.h"
@@ -121,7 +122,7 @@ protected:
         EXPECT_EQ(yqmnz::MINNZ01, std::min(row, coef));
         EXPECT_EQ(yqmnz::MINNZ, std::min({row, coef, col}));
     }
-    bool workFileLeft() { return std::filesystem::exists("zkxxx.w5k"); }
+    bool workFileLeft() { return std::filesystem::exists(runWorkName("zkxxx", ".w5k")); }
 };
 
 TEST_F(LhsStoreTest, ProbingSettlesBelowTheLargestTry)
@@ -159,7 +160,7 @@ TEST_F(LhsStoreTest, AllocationChecks)
     EXPECT_EQ(s.trimmedStr(), "E-Insufficient memory");
 }
 
-TEST_F(LhsStoreTest, GrowthKeepsContentsThroughTheWorkFile)
+TEST_F(LhsStoreTest, GrowthKeepsContentsAndZeroesTheRest)
 {
     fill(100, 100, 100);
     Status s;
@@ -167,6 +168,11 @@ TEST_F(LhsStoreTest, GrowthKeepsContentsThroughTheWorkFile)
     ASSERT_FALSE(s.failed()) << s.str();
     expectLengths(250, 250, 250);
     expectKept(100, 100, 100);
+    for (int32_t i = 101; i <= 250; ++i) {
+        ASSERT_EQ(yqmnz::eqrow(i), 0) << i;
+        ASSERT_EQ(yqmnz::eqcoef(i), 0.0f) << i;
+        ASSERT_EQ(yqmnz::eqcol(i), 0) << i;
+    }
     // the factor is a 4-byte real: 1.3 x 200 truncates to 259
     EXPECT_TRUE(shows("[YQSVRAMNZ. Trying MMNZ=259, MMNZ1=259, MMNZ2=259.]")) << output();
     EXPECT_TRUE(shows("[YQSVRAMNZ. Reallocated MMNZ=250, MMNZ1=250, MMNZ2=250.]"));

@@ -89,8 +89,8 @@ void measureCondensedSystem(int32_t& required, Status& errmes)
 // The Closure Information and SVI files the Command file names.
 void informationFiles(const MainRunState& state, Status& errmes)
 {
-    if (state.options.CLOSST != 0) yqwcli("cli", state.options.closureInfoName.trimmed(), errmes);
-    if (!errmes.failed() && state.options.SVIREQ != 0) yqwcli("svi", state.options.sviName.trimmed(), errmes);
+    if (state.options.CLOSST != 0) writeInformationFile("cli", state.options.closureInfoName.trimmed(), errmes);
+    if (!errmes.failed() && state.options.SVIREQ != 0) writeInformationFile("svi", state.options.sviName.trimmed(), errmes);
 }
 
 // The shock stage of a simulation of the current method; the shock work file kept beside itself.

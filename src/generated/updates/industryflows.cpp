@@ -1,6 +1,8 @@
 // The updates of the industry-indexed flows and their taxes: BAS1 and BAS2 (product kind)
 // and TAX1 and TAX2 (explicit kind) form the same sums over the sources of the flow, by
 // one routine over the arrays of either family.
+#include <vector>
+
 #include "generated/updates/industry.h"
 
 namespace generated::updates {
@@ -40,16 +42,28 @@ struct IndustryFlows : IndustryArrays {
         return (D(PVAL(c, k, i, r)) * D(CR(c, k, i, r))) * cost(c, k, i, r, m);
     }
 
+    // The sums over the sources, which do not depend on the flow's own source s: SB over
+    // the sources of set 15 (through map 10), SE over all of set 14.
+    struct SourceSums {
+        float SB = 0.0f, SE = 0.0f;
+    };
+    SourceSums sourceSums(const FormulaTables& t, Pos<4> c, Pos<1> i, Pos<13> r) const
+    {
+        SourceSums sums;
+        forEach<15>(t, [&](Pos<15> q) { sums.SB = F(D(sums.SB) - sourceTerm(t, c, m10(q), i, r)); });
+        forEach<14>(t, [&](Pos<14> k) { sums.SE = F(D(sums.SE) - sourceTerm(t, c, k, i, r)); });
+        return sums;
+    }
+
     // The percentage change of the flow's price beyond p0a(c, s), before its division:
     // ((demand - ((-(cost(34) x CR(34))) + C00295 x SE) x C00031) x IS_IMP(s) + T.
-    double priceChange(const FormulaTables& t, Pos<4> c, Pos<14> s, Pos<1> i, Pos<13> r, Pos<14> s34) const
+    double priceChange(const FormulaTables& t, Pos<4> c, Pos<14> s, Pos<1> i, Pos<13> r, Pos<14> s34,
+                       const SourceSums& sums) const
     {
         const float SA = marg(t, c, s, i, r);
-        float SB = 0.0f;
-        forEach<15>(t, [&](Pos<15> q) { SB = F(D(SB) - sourceTerm(t, c, m10(q), i, r)); });
+        const float SB = sums.SB;
         const float SD = marg(t, c, s34, i, r);
-        float SE = 0.0f;
-        forEach<14>(t, [&](Pos<14> k) { SE = F(D(SE) - sourceTerm(t, c, k, i, r)); });
+        const float SE = sums.SE;
         const float T = F((D(xc(c, i, r)) - ((-(cost(c, s, i, r, SA) * D(CR(c, s, i, r)))) + D(CQ(c, i, r)) * D(SB)) *
                                                 D(kB(c))) *
                           D(DOM(s)));
@@ -69,8 +83,14 @@ void industryUpdate(const UpdateStep& step, const FormulaArgs& args, const Updat
                                 const IndustryFlows g(b);
                                 const Pos<14> s34 = b.fixed<14, 34>();
                                 if (!b.ok()) return;
+                                // The sums over the sources of each c, formed at the first s of
+                                // every (i, r) and kept for the other sources.
+                                std::vector<IndustryFlows::SourceSums> sums(
+                                    static_cast<std::size_t>(step.tables.size(4)) + 1);
                                 forElements<4, 14, 1, 13>(step.tables, [&](Pos<4> c, Pos<14> s, Pos<1> i, Pos<13> r) {
-                                    const double y = g.priceChange(step.tables, c, s, i, r, s34);
+                                    if (s.v == 1) sums[static_cast<std::size_t>(c.v)] = g.sourceSums(step.tables, c, i, r);
+                                    const double y =
+                                        g.priceChange(step.tables, c, s, i, r, s34, sums[static_cast<std::size_t>(c.v)]);
                                     const double x = D(X(c, s, i, r));
                                     U(c, s, i, r) =
                                         tax ? F((D(g.BAS(c, s, i, r)) * D(g.deltax(c)) + (y + D(g.p0a(c, s))) * x) /

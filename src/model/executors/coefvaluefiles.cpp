@@ -160,7 +160,7 @@ std::string coefficientLongName(int32_t i, bool updated)
 }
 
 bool writeCoefficients(TextView PRGTYP, int32_t unit, int32_t NCS, bool slcPass1, bool skipPostsim, bool onlyPostsim,
-                       Status& errmes)
+                       bool report, Status& errmes)
 {
     for (int32_t i = 1; i <= NCS; ++i) {
         const bool postsim = zvinc1::cspostsim(i)[0] == 'y';
@@ -174,7 +174,7 @@ bool writeCoefficients(TextView PRGTYP, int32_t unit, int32_t NCS, bool slcPass1
         if (!coefficientRecordHeader(i, slcPass1, header, errmes)) return false;
         const bool integers = zvinc1::cstp(i)[0] == 'i' && zvinc1::csnind(i) <= 2;
         yqwcvv(PRGTYP, "cs", i, "har", unit, TextView(header), TextView(coefficientLongName(i, slcPass1)), false,
-               integers ? 0 : 1, errmes);
+               integers ? 0 : 1, report, errmes);
         if (errmes.failed()) {
             peret(kName);
             return false;
@@ -289,8 +289,10 @@ void yqwacv(TextView PRGTYP, TextView STSSACT, TextView ACTTP, const Coefficient
     } else if (sameText(ACTTP, "avc")) {
         unit = run.avcUnit;
     } else {
-        if (yqslc1.open == 0 && !run.cvl) return;
-        cvl = yqslc1.open == 0;
+        // The SLC unit holds the SLC file or, in a run without simulation, the CVL file
+        // (never both); the file's open flag is cleared when it is closed.
+        if (yqslc1.open == 0) return;
+        cvl = run.cvl;
         if (cvl) {
             zkiefn(0, yqslc1.unit, "CVL (Coefficient Values) file [for DELVEMOD] is", errmes);
             if (errmes.failed()) return peret(kName);
@@ -339,14 +341,14 @@ void yqwacv(TextView PRGTYP, TextView STSSACT, TextView ACTTP, const Coefficient
     const bool skipPostsim = run.firstStep || pass1 || temporary;
     const bool onlyPostsim = !skipPostsim && pass3;
     const bool slcPass1 = sameText(ACTTP, "slc") && pass1;
-    if (!writeCoefficients(PRGTYP, unit, NCS, slcPass1, skipPostsim, onlyPostsim, errmes)) return;
+    if (!writeCoefficients(PRGTYP, unit, NCS, slcPass1, skipPostsim, onlyPostsim, run.report, errmes)) return;
     if (!restoreEcho()) return;
     if (!pass3 && temporary) {
         closeAndHandBack(unit, " ", errmes);
         return;
     }
     if (!pass3 && cvl) {
-        closeAndHandBack(unit, "cvl file", errmes);
+        if (closeAndHandBack(unit, "cvl file", errmes)) yqslc1.open = 0;
         return;
     }
     closeCompleteFiles(ACTTP, run, unit, errmes);

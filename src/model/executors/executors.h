@@ -145,9 +145,10 @@ inline DisplayPosition displayPosition;
 // (Header Array file on `unit`, under `header`), "txt" (text file), "ter" (terminal) or
 // "dsp" (Display file). A blank long name gives the default, "%none%" a blank one;
 // `textHeading` puts the "!" heading before real text; integerFlag 0 writes an integer
-// coefficient as integers, else as reals. PRGTYP "yq" takes a coefficient from the store.
+// coefficient as integers, else as reals; `report`, the pass's report flag, has a real
+// array written to a Header Array file reported. PRGTYP "yq" takes a coefficient from the store.
 void yqwcvv(TextView PRGTYP, TextView CSVCTP, int32_t number, TextView WriteTo, int32_t unit, TextView header,
-            TextView longName, bool textHeading, int32_t integerFlag, Status& errmes);
+            TextView longName, bool textHeading, int32_t integerFlag, bool report, Status& errmes);
 
 // --- Coefficient-value files (coefvaluefiles.cpp) ---------------------------------------------
 

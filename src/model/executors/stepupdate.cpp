@@ -56,7 +56,8 @@ void yquda(int32_t unit, int32_t position, int32_t pass, int32_t steps, TextView
         else if (twoStep) candidate = static_cast<double>(0.5f) * (now + earlier.data()[k] + change);
         else candidate = change + now;
         // A product update must not turn a value negative: the element keeps a hundredth of it.
-        if (guarded && (candidate < static_cast<double>(0.0f) || std::isnan(candidate)))
+        // A quiet comparison: a NaN must not raise the invalid-operation flag.
+        if (guarded && (std::isnan(candidate) || std::isless(candidate, 0.0)))
             candidate = static_cast<double>(0.01f) * now;
         update.data()[k] = static_cast<float>(candidate);
     });

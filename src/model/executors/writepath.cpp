@@ -324,7 +324,8 @@ void writeIntegerAsReals(Statement& s, YqscrsArguments& a, Status& errmes)
     zkto1(" !  [Writing values of this integer coefficient as %t.]", "real numbers", 0, errmes);
     if (errmes.failed()) return peret(kName);
     const TextView access = s.useHA ? TextView("har") : (s.unit == 0 ? TextView("ter") : TextView("txt"));
-    yqwcvv("yq", "cs", s.CSNO, access, s.useHA ? a.files.WRUN : s.unit, s.HEADER, s.LONGNAME, false, 1, errmes);
+    yqwcvv("yq", "cs", s.CSNO, access, s.useHA ? a.files.WRUN : s.unit, s.HEADER, s.LONGNAME, false, 1, a.LOGDET != 0,
+           errmes);
     if (errmes.failed()) peret(kName);
 }
 

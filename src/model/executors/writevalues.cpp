@@ -95,6 +95,7 @@ std::string variableLongName(const Object& o)
 struct Destination {
     char kind = 'h';  // 'h' Header Array, 't' text (file or terminal), 'd' Display
     int32_t unit = 0;
+    bool report = false;  // the pass reports each array written to a Header Array file
 };
 
 void writeRealText(const Object& o, const Destination& d, bool heading, std::vector<float>& values, Status& errmes)
@@ -210,7 +211,7 @@ void writeReals(const Object& o, TextView PRGTYP, const Destination& d, TextView
         zkbnf1("mmrlr", mmrlr, errmes);
         if (!errmes.failed())
             putLabelled(d.unit, header, array7(values.data(), o.extents), o.extents, {1, 1, 1, 1, 1, 1, 1}, o.extents,
-                        o.NDIM, o.name12, o.sets, {}, longName, mmrlr, true, errmes);
+                        o.NDIM, o.name12, o.sets, {}, longName, mmrlr, d.report, errmes);
         if (errmes.failed()) peret(kName);
         return;
     }
@@ -301,7 +302,7 @@ void putLabelled(int32_t unit, TextView header, ArrayView<float, 7> array, const
 }
 
 void yqwcvv(TextView PRGTYP, TextView CSVCTP, int32_t number, TextView WriteTo, int32_t unit, TextView header,
-            TextView longName, bool textHeading, int32_t integerFlag, Status& errmes)
+            TextView longName, bool textHeading, int32_t integerFlag, bool report, Status& errmes)
 {
     Object o;
     o.number = number;
@@ -330,6 +331,7 @@ void yqwcvv(TextView PRGTYP, TextView CSVCTP, int32_t number, TextView WriteTo, 
     }
     if (!sameText(PRGTYP, "yq") && !sameText(PRGTYP, "zv")) return internalFault("E - caller should be yq or zv", errmes);
     Destination d;
+    d.report = report;
     d.unit = unit;
     if (sameText(WriteTo, "har")) {
         d.kind = 'h';

@@ -1,0 +1,49 @@
+// Fuzz target of the set tables of a Base Coefficient Values file that a run reuses: any
+// bytes as the BCV file must end in a clear refusal or in set and subset tables, subset
+// maps and element names that fit the arrays they are read into, as the pass set-up reads
+// them (the tables enlarged first when the file has more sets, subsets or map words),
+// never a crash, a hang or a huge allocation.
+#include <cstddef>
+#include <cstdint>
+
+#include "command/runrecords.h"
+#include "foundation/closing.h"
+#include "fuzz_run.h"
+#include "tables/memory.h"
+#include "tables/modeltables.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static FuzzRun run;
+    run.reset();
+    run.write("old.bcv", data, size);
+    const int32_t unit = FuzzRun::newUnit();
+    unitio::OpenOptions options;
+    options.form = unitio::Form::Unformatted;
+    options.readOnly = true;
+    if (unitio::open(unit, "old.bcv", options) != unitio::kOk) return 0;
+    using namespace zvinc5;
+    Status errmes;
+    // The tables of a model of one set, as the preliminary pass leaves them.
+    allst("p", 1, errmes);
+    if (!errmes.failed()) allss("p", 1, errmes);
+    if (!errmes.failed()) zvinc6::allssm("p", 1, errmes);
+    if (!errmes.failed()) zvinc3::allel("p", 1, errmes);
+    NUMST = 1;
+    NUMSS = 0;
+    int32_t sets = 0, subsets = 0, words = 0;
+    if (!errmes.failed()) yqntb1(unit, NUMST, NUMSS, sets, subsets, words, errmes);
+    if (!errmes.failed() && sets > NUMST) allst("d", sets, errmes);
+    if (!errmes.failed() && subsets > NUMSS) {
+        allss("d", subsets, errmes);
+        NUMSS = subsets;
+    }
+    yqtpsi.NSSMP = words;
+    if (!errmes.failed() && words > zvinc6::DSSMP) zvinc6::allssm("d", words, errmes);
+    int32_t elements = 0;
+    if (!errmes.failed()) yqrtb1(unit, sets, yqtpsi.NSSMP, false, elements, errmes);
+    if (!errmes.failed()) yqszub("e", NUMST, sets, errmes);
+    if (!errmes.failed() && elements > yqtpei.TPSTEL) zvinc3::allel("d", elements + 1, errmes);
+    if (!errmes.failed()) yqrtb2(unit, false, errmes);
+    return 0;
+}

@@ -1,0 +1,249 @@
+// The files of a run, as a user's folder sees them: whole runs of the test model's program
+// on Command files whose files collide, that fail part-way, that run out of room or that
+// share the folder with another run. Every run must leave each file that was in the folder
+// byte for byte as it was, and of the files it made only the complete outputs.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "includes/economy_fixture.h"
+#include "includes/wholerun.h"
+#include "support/hareader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using wholerun::Row;
+
+using Snapshot = std::map<std::string, std::vector<unsigned char>>;
+
+constexpr const char* kTerminated = "(The program terminated with an error.)";
+constexpr const char* kGragg2 = "method = gragg ;\nsteps = 2 ;\n";
+
+class FilesOfARun : public EconomyRun {
+public:
+    std::string path(const std::string& name) const { return dir.file(name); }
+
+    Snapshot snapshot() const
+    {
+        Snapshot files;
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            if (entry.is_regular_file())
+                files[entry.path().filename().string()] = testing_support::readBytes(entry.path().string());
+        }
+        return files;
+    }
+
+    // Every file of `before` unchanged, and besides them exactly `made`.
+    void expectFolder(const Snapshot& before, const std::set<std::string>& made)
+    {
+        const Snapshot after = snapshot();
+        for (const auto& [name, bytes] : before) {
+            const auto it = after.find(name);
+            if (it == after.end()) {
+                ADD_FAILURE() << "input deleted: " << name;
+                continue;
+            }
+            EXPECT_TRUE(it->second == bytes) << "input changed: " << name;
+        }
+        std::set<std::string> added;
+        for (const auto& entry : after) {
+            if (!before.count(entry.first)) added.insert(entry.first);
+        }
+        EXPECT_EQ(added, made);
+    }
+
+    testing_support::RunResult runCmf(const std::string& text, const std::string& cmf = "run.cmf")
+    {
+        testing_support::writeText(dir.file(cmf), text);
+        return testing_support::runProgram({"-cmf", cmf}, dir.path().string(), "", program());
+    }
+
+    // The real arrays of a data file by header, read by the test's own reader.
+    std::map<std::string, std::vector<float>> dataArrays(const std::string& name)
+    {
+        const hareader::File file = hareader::read(dir.file(name));
+        EXPECT_TRUE(file.ok()) << name;
+        std::map<std::string, std::vector<float>> arrays;
+        for (const hareader::Array& a : file.arrays) {
+            if (!a.reals.empty()) arrays[a.header] = a.reals;
+        }
+        EXPECT_FALSE(arrays.empty()) << name;
+        return arrays;
+    }
+};
+
+// A run refused this early keeps the temporary log that caught its output, as its only log.
+const std::vector<std::string> kTemporaryLog = {"zkxx1.log"};
+
+// "<file> is named for two uses" with both uses.
+std::vector<std::string> collision(const std::string& file, const std::string& first, const std::string& second)
+{
+    return {"The file '" + file + "' is named for two uses in this run: as " + first + " and as " + second + ".",
+            "(E-File name conflict)"};
+}
+
+constexpr const char* kBase = "the data file of logical file 'basedata'";
+
+// The statements naming the files of the test model's run, with the names given.
+std::string files(const std::string& base, const std::string& summary, const std::string& updated)
+{
+    return "auxiliary files = economy ;\nfile basedata = " + base + " ;\nfile summary = " + summary +
+           " ;\nupdated file basedata = " + updated + " ;\nverbal description = labour supply up ten per cent ;\n";
+}
+
+const std::vector<Row> kCollisions = {
+    // An earlier run left data.sl4 and data.slc; this run reads data.slc as its data.
+    {.name = "TheSlcFileNamedAsTheBaseDataIsRefused",
+     .cmf = files("data.slc", "sum.har", "upd.har") + "{closure}method = johansen ;\nsolution file = data ;\n",
+     .files = {{.name = "earlier.cmf", .content = "{files}{closure}method = johansen ;\nsolution file = data ;\n"}},
+     .before = {"earlier.cmf"},
+     .status = 1,
+     .shows = collision("data.slc", kBase, "the SLC file"),
+     .kept = kTemporaryLog},
+    {.name = "TheLogFileNamedAsTheBaseDataIsRefused",
+     .cmf = "{files}{closure}method = johansen ;\nlog file = base.har ;\n",
+     .status = 1,
+     .shows = collision("base.har", kBase, "the log file"),
+     .kept = kTemporaryLog},
+    {.name = "TheLogFileNamedAsAnAuxiliaryFileIsRefused",
+     .cmf = "{files}{closure}method = johansen ;\nlog file = economy.axt ;\n",
+     .status = 1,
+     .shows = collision("economy.axt", "a file this run reads", "the log file"),
+     .kept = kTemporaryLog},
+    {.name = "AnotherSpellingOfTheBaseDataIsTheSameFile",
+     .cmf = "{files}{closure}method = johansen ;\nlog file = ./base.har ;\n",
+     .status = 1,
+     .shows = collision("base.har", kBase, "the log file"),
+     .kept = kTemporaryLog},
+    {.name = "TheUpdatedDataNamedAsTheBaseDataIsRefused",
+     .cmf = files("base.har", "sum.har", "base.har") + "{closure}method = johansen ;\n",
+     .status = 1,
+     .shows = collision("base.har", kBase, "the updated file of logical file 'basedata'"),
+     .kept = kTemporaryLog},
+    {.name = "TheSolutionFileNamedAsANewDataFileIsRefused",
+     .cmf = files("base.har", "sum.sl4", "upd.har") + "{closure}method = johansen ;\nsolution file = sum ;\n",
+     .status = 1,
+     .shows = collision("sum.sl4", "the data file of logical file 'summary'", "the Solution file"),
+     .kept = kTemporaryLog},
+    {.name = "TheSlcFileNamedAsTheUpdatedDataIsRefused",
+     .cmf = files("base.har", "sum.har", "run.slc") + "{closure}method = johansen ;\n",
+     .status = 1,
+     .shows = collision("run.slc", "the updated file of logical file 'basedata'", "the SLC file"),
+     .kept = kTemporaryLog},
+    {.name = "TheSolutionFileNamedAsANewFileOfAnExtraStatementIsRefused",
+     .cmf = "{files}{closure}method = johansen ;\nxfile (new, header) out = run.sl4 ;\nxwrite pnum to file out ;\n",
+     .status = 1,
+     .shows = collision("run.sl4", "the file of the extra statement's logical file 'out'", "the Solution file"),
+     .kept = kTemporaryLog},
+};
+WHOLE_RUN_TABLE(FileCollisions, kCollisions);
+
+constexpr const char* kTooFewExogenous = "exogenous xfs ;\nrest endogenous ;\nshock xfs(\"lab\") = 10 ;\n";
+constexpr const char* kEmptyRow = "exogenous p pnum ;\nrest endogenous ;\nshock pnum = 10 ;\n";
+
+const std::vector<Row> kFailedRuns = {
+    // Too few exogenous: the run stops in its first pass, after creating the updated data
+    // (empty) and the summary file (its creation information only).
+    {.name = "AFailureBeforeAnyWriteLeavesNoNewFile",
+     .cmf = std::string("{files}") + kTooFewExogenous + kGragg2,
+     .status = 1,
+     .shows = {"(You require 1 more exogenous.)", "(Deleted incomplete file 'sum.har'.)",
+               "(Deleted incomplete file 'upd.har'.)"}},
+    {.name = "AnUpdatedFileNamedAfterTheCommandFileIsDeletedAfterAFailure",
+     .cmf = files("base.har", "sum.har", "<cmf>-updated.har") + kTooFewExogenous + kGragg2,
+     .status = 1,
+     .shows = {"run-updated.har'.)", "(Deleted incomplete file '/"}},
+    // The closure leaves the numeraire's row empty: the summary file and the SLC file are
+    // complete before the equations are solved, and stay.
+    {.name = "AFailureKeepsTheOutputsCompletedBeforeIt",
+     .cmf = std::string("{files}") + kEmptyRow + kGragg2,
+     .status = 1,
+     .shows = {"structurally singular (see sections 15.1 and 15.2 of ZKD-3)"},
+     .kept = {"run.slc", "sum.har"}},
+    {.name = "AFailureKeepsACompleteEquationsFile",
+     .cmf = std::string("{files}") + kEmptyRow + kGragg2 + "equations file = eq ;\n",
+     .status = 1,
+     .shows = {"(New Equations file is 'eq.eq4'.)"},
+     .kept = {"eq.eq4", "run.slc", "sum.har"}},
+};
+WHOLE_RUN_TABLE(FailedRunFiles, kFailedRuns);
+
+// The final updated data is complete when the post-simulation job begins: whatever becomes
+// of that job, the file stays whole.
+TEST_F(FilesOfARun, APostSimulationJobNeverDeletesTheFinalUpdatedData)
+{
+    const auto plain = runCmf(std::string(kFiles) + kClosure + kGragg2);
+    ASSERT_EQ(plain.status, 0) << plain.output;
+    const auto expected = dataArrays("upd.har");
+    fs::remove(dir.file("upd.har"));
+    const auto r = runCmf(std::string(kFiles) + kClosure + kGragg2 +
+                          "xpostsim (begin) ;\nxset PS size 3 ;\nxpostsim (end) ;\n");
+    ASSERT_TRUE(fs::exists(dir.file("upd.har"))) << r.output;
+    EXPECT_EQ(dataArrays("upd.har"), expected) << r.output;
+}
+
+TEST_F(FilesOfARun, TwoRunsShareAFolder)
+{
+    // A small LHS store makes each run park it on its work file while the store grows.
+    const auto cmf = [](const std::string& name) {
+        return "auxiliary files = economy ;\nfile basedata = base.har ;\nfile summary = " + name +
+               "-sum.har ;\nupdated file basedata = " + name + "-upd.har ;\nverbal description = shared folder ;\n" + kClosure + kGragg2 +
+               "start with mmnz = 20 ;\n";
+    };
+    testing_support::writeText(dir.file("a.cmf"), cmf("a"));
+    testing_support::writeText(dir.file("b.cmf"), cmf("b"));
+    const auto alone = testing_support::runProgram({"-cmf", "a.cmf"}, dir.path().string(), "", program());
+    ASSERT_EQ(alone.status, 0) << alone.output;
+    // The store grows through the work file that each run names for itself.
+    ASSERT_TRUE(shows(alone.output, "(Opened new file 'zkxxx-")) << alone.output;
+    const auto expected = dataArrays("a-upd.har");
+    for (const char* name : {"a-upd.har", "a-sum.har", "a.sl4", "a.slc"}) fs::remove(dir.file(name));
+    const Snapshot before = snapshot();
+
+    const std::string both = "(./economy -cmf a.cmf </dev/null >a.out 2>&1; echo $? >a.rc) &\n"
+                             "(./economy -cmf b.cmf </dev/null >b.out 2>&1; echo $? >b.rc) &\nwait\n";
+    testing_support::runProgram({"-c", both}, dir.path().string(), "", "/bin/sh");
+    for (const std::string name : {"a", "b"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(testing_support::readText(dir.file(name + ".rc")), "0\n")
+            << testing_support::readText(dir.file(name + ".out"));
+        EXPECT_EQ(dataArrays(name + "-upd.har"), expected);
+        EXPECT_TRUE(shows(testing_support::readText(dir.file(name + ".out")), "(Opened new file 'zkxxx-"));
+    }
+    expectFolder(before, {"a.out", "a.rc", "a-upd.har", "a-sum.har", "a.sl4", "a.slc", "b.out", "b.rc", "b-upd.har",
+                          "b-sum.har", "b.sl4", "b.slc"});
+}
+
+// Each file the run writes may grow to a few blocks only: the first write past that fails
+// as on a full disk. The run says which file had no room, and leaves only what it had
+// completed before.
+TEST_F(FilesOfARun, ARunOutOfRoomSaysSoAndLeavesOnlyCompleteFiles)
+{
+    struct Room {
+        int blocks;
+        std::string file;             // the file that meets the limit
+        std::set<std::string> made;   // complete before it
+    };
+    testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + kGragg2);
+    for (const Room& room : {Room{4, "sum.har", {}}, Room{16, dir.file("run.slc"), {"sum.har"}}}) {
+        SCOPED_TRACE(room.blocks);
+        const Snapshot before = snapshot();
+        const auto r = testing_support::runProgram(
+            {"-c", "ulimit -f " + std::to_string(room.blocks) + "; exec ./economy -cmf run.cmf"}, dir.path().string(),
+            "", "/bin/sh");
+        EXPECT_EQ(r.status, 1) << r.output;
+        for (const std::string& text : {"%% There is no room left to write the file '" + room.file + "': File too large.",
+                                        std::string(kTerminated)})
+            EXPECT_TRUE(shows(r.output, text)) << "missing: " << text << "\n" << r.output;
+        EXPECT_FALSE(shows(r.output, "A fatal error has occurred")) << r.output;
+        expectFolder(before, room.made);
+        for (const std::string& name : room.made) fs::remove(dir.file(name));
+    }
+}
+
+}  // namespace
