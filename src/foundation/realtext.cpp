@@ -7,6 +7,7 @@
 #include "foundation/utilities.h"
 
 #include <cerrno>
+#include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -117,7 +118,7 @@ void placeRight(TextRef text, int32_t width, const std::string& s)
 
 }  // namespace
 
-void zkchtr(TextView text, bool& good, float& value, Status& errmes)
+void zkchtr(TextView text, bool& good, float& value, Status&)
 {
     good = false;
     const int L = trimmedLength(text);
@@ -126,14 +127,15 @@ void zkchtr(TextView text, bool& good, float& value, Status& errmes)
     for (char& c : number) {
         if (c == 'D' || c == 'd') c = 'e';
     }
+    // A value beyond the range of a 4-byte real is not a real: the caller reports it where
+    // it stands in the user's input. The overflow of the conversion is no fault of the run.
+    std::fexcept_t flags{};
+    std::fegetexceptflag(&flags, FE_ALL_EXCEPT);
     errno = 0;
     const float v = std::strtof(number.c_str(), nullptr);
-    // A value beyond the range of a 4-byte real cannot be read.
-    if (errno == ERANGE && std::isinf(v)) {
-        errmes = "E-Conversion error";
-        zkpger(0);
-        return peretm("ZKCHTR", errmes);
-    }
+    const bool outOfRange = errno == ERANGE && std::isinf(v);
+    std::fesetexceptflag(&flags, FE_ALL_EXCEPT);
+    if (outOfRange) return;
     good = true;
     value = v;
 }

@@ -13,7 +13,8 @@
 
 // --- Reals and texts ---------------------------------------------------------------
 // A real from a text: optional sign, digits, at most one decimal point, an optional
-// exponent introduced by E, e, D or d. A malformed number gives good false (no error).
+// exponent introduced by E, e, D or d. A malformed number, or one beyond the range of a
+// 4-byte real, gives good false (no error).
 void zkchtr(TextView text, bool& good, float& value, Status& errmes);
 // A real with an optional repeat count "k*v". A malformed word gives good false, the
 // explanation in `message` and the position in the word where the fault lies.

@@ -34,23 +34,12 @@ namespace generated {
 
 namespace {
 
-// Before the preliminary pass forms them, the sizes of the sets are not known (-1), so that
-// the SET statements lay out the element store by the sets' upper bounds.
-void setSizesUnknown()
-{
-    for (int32_t k = 1; k <= zvinc5::NUMST; ++k) zvinc5::ssz(k) = -1;
-}
-
 // A read-and-formula driver with the pass's executors and flags; `startsPass`: the first
-// driver of the pass, before which the zero-divide state is reset and, on the preliminary
-// pass, the set sizes are made unknown.
+// driver of the pass, before which the zero-divide state is reset.
 ModelDriver passDriver(Driver driver, bool startsPass)
 {
     return [driver, startsPass](MainRunState& s, Status& errmes) {
-        if (startsPass) {
-            zvzdi.reset();
-            if (yqprei.PRELIM != 0 && yqpf1.USOEBC == 0) setSizesUnknown();
-        }
+        if (startsPass) zvzdi.reset();
         ProgramExecutors run(s.io, s.FSTPAS != 0, s.options.SERTAB != 0);
         DriverContext ctx{run, s.ECHO1, yqprei.PRELIM != 0, yqpostsim1.POSTSIMPASS2 != 0, yqtpsi.NSSMP,
                           s.FSTPAS != 0, yqpostsim1.POSTSIMPASS3 != 0};

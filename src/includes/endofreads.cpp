@@ -33,7 +33,8 @@ namespace {
 // Where a pass of the post-simulation job goes after its reads.
 PassEnd postsimPassEnd()
 {
-    if (yqpostsim1.POSTSIMPASS1 != 0 && newtrptlog(5) == 0) return psimmod1(4) != 0 ? PassEnd::tail : PassEnd::endOfPostsimJob;
+    if (yqpostsim1.POSTSIMPASS1 != 0 && newtrptlog(5) == 0)
+        return psimmod1(4) != 0 ? PassEnd::endOfPass : PassEnd::endOfPostsimJob;
     if (yqpostsim1.POSTSIMPASS2 != 0) return PassEnd::afterPreliminary;
     if (yqpostsim1.POSTSIMPASS3 != 0) return PassEnd::endOfPostsimJob;
     return PassEnd::tail;
@@ -306,7 +307,7 @@ PassEnd endReads(MainRunState& s, Status& errmes)
     if (errmes.failed()) return PassEnd::tail;
     if (yqpostsim1.inProgress != 0) {
         const PassEnd end = postsimPassEnd();
-        if (end != PassEnd::tail || yqpostsim1.POSTSIMPASS1 != 0) return end;
+        if (end != PassEnd::tail) return end;
     }
     if (s.files.writeUdc && s.XTRAPS != 0) {
         // The extra pass for updated values writes them all to a temporary UDC file.

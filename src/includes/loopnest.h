@@ -80,6 +80,8 @@ enum class PassEnd {
     endOfSubinterval, // the end of the subinterval at once (its results unusable, or a redo)
     repeatStep,       // the step again from the pass set-up, as a Newton correction
     endOfPostsimJob,  // the end of the post-simulation job
+    endOfPass,        // the pass tail at once, the rest of the pass skipped (post-simulation
+                      // pass 1 when pass 2 follows)
     endOfApproximateRun,  // the approximate complementarity run is done: the end of the
                           // subinterval loop, where the accurate run begins
     reports,          // the reports at the end of the run

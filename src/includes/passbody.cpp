@@ -39,6 +39,7 @@ PassEnd runPass(MainRunState& s, Status& errmes)
     end = endReads(s, errmes);
     if (errmes.failed()) return PassEnd::tail;
     if (end == PassEnd::afterPreliminary) return afterPreliminaryPass(s, errmes);
+    if (end == PassEnd::endOfPass) return PassEnd::tail;
     if (end != PassEnd::tail) return end;
     // The extra pass of debug option 161 only works out the coefficients at the end of the
     // solution: solving and updating again would add one more step to the solution.

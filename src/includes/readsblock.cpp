@@ -278,6 +278,8 @@ PassEnd runReadsAndFormulas(MainRunState& s, bool fromSecondPlace, Status& errme
     passExecutorArguments(s);
     PassEnd end = PassEnd::tail;
     if (!fromSecondPlace) {
+        // The preliminary pass forms every set afresh.
+        if (yqprei.PRELIM != 0) zvinc5::setSizesUnknown();
         if (!runDrivers(s, model.readsAndFormulas, errmes)) return PassEnd::tail;
         end = closureAndShocks(s, true, errmes);
         if (errmes.failed() || end != PassEnd::tail) return end;

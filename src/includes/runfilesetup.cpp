@@ -24,8 +24,10 @@ void settleRunSwitches(MainRunState& state, Status& errmes)
     w.EQSOLV = h.EQSOLV();
     w.MODSIM = h.MODSIM();
     w.UPDMOD = h.UPDMOD();
-    ActionCounts displays{h.displayCount, 0, 0};
-    ActionCounts writes{h.writeCount, 0, 0};
+    // The "xdisplay" and "xwrite" statements of the Command file are displays and writes
+    // of the run like the model's own.
+    ActionCounts displays{h.displayCount, state.extra.NEXDS, 0};
+    ActionCounts writes{h.writeCount, state.extra.NEXWR, 0};
     ActionCounts assertions{h.NUMAS, 0, 0};
     int32_t echo = 0;
     yqpop(w.EQSOLV, w.DODS, w.DOWR, w.DOAS, w.MODSIM, w.UPDMOD, w.DOUD, state.options, echo, state.options.SIMNEQ,

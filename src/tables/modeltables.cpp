@@ -358,7 +358,10 @@ void groupArrays(S& s)
 void allst(TextView action, int32_t n, Status& errmes)
 {
     allocateByAction(action, "ALLST", MMNST, std::max(n, 1), allocated.st, [](auto& s) { setArrays(s); }, errmes);
+    if (!errmes.failed()) setSizesUnknown();
 }
+
+void setSizesUnknown() { std::fill(ssz.begin(), ssz.end(), -1); }
 
 void allss(TextView action, int32_t n, Status& errmes)
 {

@@ -209,7 +209,7 @@ inline TextArray doig;         // 1: 'y' carried out on the current pass
 inline int32_t MMCSRI = 0, NCSRIG = 0;
 inline Vec<int32_t> csrig;
 
-void allst(TextView action, int32_t n, Status& errmes);  // set arrays, MMNST = max(n, 1)
+void allst(TextView action, int32_t n, Status& errmes);  // set arrays, MMNST = max(n, 1); no set formed
 void allss(TextView action, int32_t n, Status& errmes);  // subset arrays; ssios, ssmpst unset
 void allfl(int32_t n, Status& errmes);
 void allwr(int32_t n, Status& errmes);
@@ -217,6 +217,10 @@ void alltr(int32_t n, Status& errmes);
 void allig(int32_t n, Status& errmes);   // ncsrig, igtp, doig, igpostsim
 void allrig(int32_t n, Status& errmes);  // csrig
 void reset();
+
+// Every set not yet formed: size -1 until its SET statement runs, so that the statements
+// lay out the element store by the upper bounds of the sets still to come.
+void setSizesUnknown();
 }  // namespace zvinc5
 
 namespace zvinc3 {

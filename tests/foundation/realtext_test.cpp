@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <string>
 
@@ -35,14 +36,20 @@ TEST(TextToReal, AcceptsTheSystemsNumberForms)
     }
 }
 
-TEST(TextToReal, ValueBeyondFourByteRangeIsAConversionError)
+// A number beyond the range of a 4-byte real is not a real, for the caller to report where
+// it stands; the overflow of its conversion leaves no flag for a later arithmetic check.
+TEST(TextToReal, ValueBeyondFourByteRangeIsNotAReal)
 {
-    Status errmes;
-    bool good = true;
-    float value = 0;
-    zkchtr("1e99", good, value, errmes);
-    EXPECT_FALSE(good);
-    EXPECT_EQ(errmes.trimmedStr(), "E-Conversion error");
+    for (const std::string text : {"1e39", "-1e99", "3d40"}) {
+        std::feclearexcept(FE_ALL_EXCEPT);
+        Status errmes;
+        bool good = true;
+        float value = 0;
+        zkchtr(TextView(text), good, value, errmes);
+        EXPECT_FALSE(good) << text;
+        EXPECT_FALSE(errmes.failed()) << text;
+        EXPECT_FALSE(std::fetestexcept(FE_OVERFLOW)) << text;
+    }
 }
 
 struct RepeatCase {

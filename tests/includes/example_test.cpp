@@ -78,7 +78,7 @@ TEST_F(ShippedExample, RunsAsTheReadmeSaysAndAgreesWithTheLevelsAnswer)
     ASSERT_TRUE(exact.solved) << exact.failure;
     struct Result { const char* line; const char* variable; int component; };
     for (const Result& c : {Result{"y", "y", 1}, Result{"pf(lab)", "pf", 1}, Result{"pf(cap)", "pf", 2},
-                            Result{"x(1)", "x", 1}, Result{"p(2)", "p", 2}}) {
+                            Result{"x(agri)", "x", 1}, Result{"p(manu)", "p", 2}}) {
         const double want = exact.percent.at(c.variable).at(static_cast<std::size_t>(c.component - 1));
         // The run judges these accurate to 6 figures.
         EXPECT_NEAR(extrapolated(xac, c.line), want, 1e-5 * std::fabs(want) + 1e-6) << c.line;

@@ -37,7 +37,7 @@ TEST_F(SingularLhs, TheRunStopsOrSolvesTheModifiedSystemAsAsked)
         std::filesystem::remove(dir.file("run.sl4"));
         const auto r = runWith(kSingularClosure, c.statements);
         EXPECT_RUN(r, 1, "Left-hand-side matrix is STRUCTURALLY singular.", "(Structural rank is 12.)",
-                   "Equation \"E_mkt(1)\" would not be used.", c.message, "(The program terminated with an error.)");
+                   "Equation \"E_mkt(agri)\" would not be used.", c.message, "(The program terminated with an error.)");
         EXPECT_EQ(shows(r.output, "Have modified the 1 equations above"), c.solved);
         if (!c.solved) {
             EXPECT_FALSE(std::filesystem::exists(dir.file("run.sl4")));

@@ -300,15 +300,6 @@ bool fits(const std::vector<std::string>& statement, const std::vector<std::stri
     return statement.size() == pattern.size();
 }
 
-// Templates no whole run can use yet, each for a fault of the program still open; a row
-// that uses one goes into a table once its fault is mended, and the template leaves this
-// list.
-const std::set<std::string> kAwaitingAMend{
-    "xdisplay ... ;",        // the test model's coefficients are refused as not assigned
-    "xset ... ;",            // a set of the run's own stops with "ELAD,SSZ,STELST not consistent"
-    "xsubset ... ;",         // needs a set of the run's own
-};
-
 TEST(WholeRunTables, EveryStatementTemplateAppearsInAWholeRun)
 {
     const TextArray table = commandTemplates(false);
@@ -331,13 +322,8 @@ TEST(WholeRunTables, EveryStatementTemplateAppearsInAWholeRun)
                     }
             }
         }
-    for (int i = 1; i <= kTemplateCount; ++i) {
-        const std::string text = table(i).trimmedStr();
-        if (kAwaitingAMend.count(text))
-            EXPECT_FALSE(used.count(i)) << "a whole run uses \"" << text << "\": take it off the list awaiting a mend";
-        else
-            EXPECT_TRUE(used.count(i)) << "no whole run uses the template \"" << text << "\"";
-    }
+    for (int i = 1; i <= kTemplateCount; ++i)
+        EXPECT_TRUE(used.count(i)) << "no whole run uses the template \"" << table(i).trimmedStr() << "\"";
 }
 
 }  // namespace

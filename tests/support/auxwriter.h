@@ -18,8 +18,8 @@ namespace auxfixture {
 struct Set {
     std::string name;
     int32_t size;                       // upper bound of the size (szub)
-    char elementStatus;                 // 'f' names in the model, 'u' unknown
-    std::vector<std::string> elements;  // the names when 'f'; when 'u', those on the data file
+    char elementStatus;                 // 'f' names in the model, 'k' formed by a SET statement, 'u' unknown
+    std::vector<std::string> elements;  // the names when 'f'; otherwise those on the data file
     char type = 'n';                    // 'n' nonintertemporal, 'i' intertemporal
     char postsim = 'n';
 };

@@ -76,7 +76,7 @@ auxfixture::Model limitedEconomyModel(const std::vector<SalesLimit>& limits)
                                 std::vector<float> values, char type, const std::string& label) {
             ++coefficient;
             m.coefficients.push_back({.name = name + suffix, .sets = sets, .neededWhenSolving = 'y',
-                                      .levelsOf = ++variable, .updated = 'y'});
+                                      .levelsOf = ++variable, .assigned = 'a', .updated = 'y'});
             m.variables.push_back({.name = variableName + suffix, .sets = sets, .type = type, .neededCoefficients = {},
                                    .levelsCoefficient = coefficient});
             const std::string h = k == 1 ? header : header.substr(0, 3) + suffix;
@@ -151,7 +151,7 @@ auxfixture::Model economyModel(const std::vector<std::string>& factors, const st
     m.sets = {
         {"FAC", F, 'f', factors},
         {"MOB", 1, 'f', {"lab"}},
-        {"SECT", J, 'u', sectors},  // the sectors are read from the data
+        {"SECT", J, 'k', sectors},  // the sectors are read from the data, known once read
     };
     m.subsets = {{kMob, kFac}};
     m.coefficients = {
@@ -167,6 +167,8 @@ auxfixture::Model economyModel(const std::vector<std::string>& factors, const st
         {.name = "FACCONT", .sets = {kFac, kSect, kSect}},
         {.name = "MOBSHR", .sets = {kMob, kSect}},
     };
+    // Every coefficient is read or given by a formula over all its elements.
+    for (auxfixture::Coefficient& c : m.coefficients) c.assigned = 'a';
     m.ownCoefficients = kCoefficients;
     m.variables = {
         {.name = "p", .sets = {kSect}, .neededCoefficients = {}},

@@ -276,7 +276,7 @@ TEST_F(RealText, DamagedValuesAreRefusedWithFileAndLine)
         {"2 2 real spreadsheet;\n1,,2\n3,4\n", "Expecting one or more real numbers.", ", line 2."},
         {"2 2 real spreadsheet;\n1,2 /\n3,4\n", "Expecting one or more real numbers.", ", line 2."},
         {"2 2 real spreadsheet;\n1,2,3\n4\n", "Expecting 2 real numbers but found (at least) 3.", ", line 2."},
-        {"2 real;\n1e39 2\n", "Conversion error", ", line 2."},
+        {"2 real;\n1 -1e39\n", "Expecting one or more real numbers.", ", line 2."},
         {"2 real;\nNaN 2\n", "Expecting one or more real numbers.", ", line 2."},
         {"2 real;\n-Infinity 2\n", "Expecting one or more real numbers.", ", line 2."},
     };
@@ -297,7 +297,7 @@ TEST_F(RealText, DamagedValuesAreRefusedWithFileAndLine)
             EXPECT_TRUE(contains(shown, "(Text data file 'bad.txt'" + c.place)) << c.text << "\n" << shown;
             if (!recovery) {
                 EXPECT_TRUE(s.failed()) << c.text;
-            } else if (c.message != "Conversion error") {
+            } else {
                 EXPECT_FALSE(s.failed()) << c.text;
             }
         }
