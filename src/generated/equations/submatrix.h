@@ -160,9 +160,11 @@ void eachRow(const FormulaTables& t, F f)
 }
 
 // One submatrix procedure whose rows run over the sets `RowSets`: bind(binder) binds the
-// arguments and returns the row function row(entries, p...), called once per row.
+// arguments and returns the row function row(entries, p...), called once per row. The
+// row function, its loops and the entries' tests are inlined whole (flatten), as in
+// runFormula.
 template <int... RowSets, class Bind>
-void runSubmatrix(const EquationPass& p, TextView smnd, const FormulaArgs& args, const SubmatrixFacts& f,
+[[gnu::flatten]] void runSubmatrix(const EquationPass& p, TextView smnd, const FormulaArgs& args, const SubmatrixFacts& f,
                   Status& errmes, Bind bind)
 {
     if (!beforeRows(p, smnd, f, errmes)) return;

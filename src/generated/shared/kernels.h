@@ -131,24 +131,34 @@ class Elements {
 public:
     static constexpr int kRank = sizeof...(Sets);
     Elements() = default;
-    Elements(T* data, const std::array<int64_t, kRank>& extents) : data_(data), extents_(extents) {}
+    Elements(T* data, const std::array<int64_t, kRank>& extents) : data_(data), extents_(extents)
+    {
+        int64_t stride = 1;
+        for (int d = 0; d < kRank; ++d) {
+            strides_[d] = stride;
+            first_ += stride;
+            stride *= extents_[d];
+        }
+    }
 
     T& operator()(Pos<Sets>... p) const { return data_[offset({p.v...})]; }
 
 private:
+    // The strides are formed once, when the view is made: an element costs one multiply
+    // and add per index.
     int64_t offset(const std::array<int32_t, kRank>& index) const
     {
-        int64_t off = 0;
-        int64_t stride = 1;
+        int64_t off = -first_;
         for (int d = 0; d < kRank; ++d) {
             assert(index[d] >= 1 && index[d] <= extents_[d]);
-            off += (index[d] - 1) * stride;
-            stride *= extents_[d];
+            off += index[d] * strides_[d];
         }
         return off;
     }
     T* data_ = nullptr;
     std::array<int64_t, kRank> extents_{};
+    std::array<int64_t, kRank> strides_{};
+    int64_t first_ = 0;  // the offset of element (1, ..., 1) counted from 0
 };
 template <int... Sets>
 using Coef = Elements<float, Sets...>;
@@ -262,9 +272,11 @@ void finishFormula(const FormulaTables& t, const FormulaArgs& args, const Formul
 inline bool skipped(TextView doit) { return doit.len() >= 1 && doit[0] == 'n'; }
 
 // One formula procedure: body(binder, IER) binds the arguments and, when the binder is
-// ok, computes every element, setting IER where a guard replaced a value.
+// ok, computes every element, setting IER where a guard replaced a value. The body and
+// its loops, sums and accessors are inlined whole into the procedure (flatten): left to
+// the compiler's own limits, the nested lambdas of a sum become a call per term.
 template <class Body>
-void runFormula(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts,
+[[gnu::flatten]] void runFormula(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts,
                 Status& errmes, Body body)
 {
     if (!checkBeforeFormula(facts, errmes)) return;
