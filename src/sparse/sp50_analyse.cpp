@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "command/answers.h"
 #include "foundation/errtrace.h"
@@ -117,6 +118,9 @@ struct Analyser {
     int64_t need = 0;            // the storage an interrupted move needs
     bool ownFault = false;       // the status text was set here, not by a service
     bool resumeFailed = false;   // the storage test repeated on resuming still fails
+    // Scratch of updateColumn (m each): the entries of column j in rows of the pivot column
+    // and those rows' places in the pivot column.
+    std::vector<int32_t> metAt{}, metPlace{};
 
     // 1-based access.
     float& A(int64_t k) const { return a[k - 1]; }
@@ -170,10 +174,10 @@ struct Analyser {
     float columnMax(int32_t j) const { return LENC(j) == 0 ? 0.0f : std::fabs(A(columnMaxPosition(j))); }
     int32_t findInColumn(int32_t j, int32_t row) const
     {
-        for (int32_t k = IQ(j); k < IQ(j) + LENC(j); ++k) {
-            if (IRN(k) == row) return k;
-        }
-        return 0;
+        const int32_t* const first = &IRN(IQ(j));
+        const int32_t* const end = first + LENC(j);
+        const int32_t* const at = std::find(first, end, row);
+        return at == end ? 0 : IQ(j) + static_cast<int32_t>(at - first);
     }
     // Removes entry k of column j (the column's last entry takes its place).
     void removeFromColumn(int32_t j, int32_t k)
@@ -187,15 +191,13 @@ struct Analyser {
     // Removes column j from row i of the row file.
     void removeFromRow(int32_t i, int32_t j)
     {
-        const int32_t first = IP(i);
-        const int32_t last = first + LENR(i) - 1;
-        for (int32_t k = first; k <= last; ++k) {
-            if (JCN(k) != j) continue;
-            JCN(k) = JCN(last);
-            JCN(last) = 0;
-            --LENR(i);
-            return;
-        }
+        int32_t* const first = &JCN(IP(i));
+        int32_t* const end = first + LENR(i);
+        int32_t* const at = std::find(first, end, j);
+        if (at == end) return;
+        *at = end[-1];
+        end[-1] = 0;
+        --LENR(i);
     }
 
     // A compression is due: it is counted, then the policy decides ("yes" always, "no"
@@ -509,26 +511,37 @@ struct Analyser {
     // in rows of the pivot column, drop small ones, and count the fill-in.
     void updateColumn(int32_t j)
     {
-        const int32_t at = findInColumn(j, s.p);
-        const float apj = A(at);
-        removeFromColumn(j, at);
-        --s.nzActive;
-        const int32_t qStart = IQ(s.q);
-        r.mult = -apj / A(qStart);
-        // The bounds and the multiplier held in locals: the stores below cannot move them.
-        const float mult = r.mult;
-        const int32_t before = qStart - 1;  // A(before + m): the m-th entry of the pivot column
+        // One pass finds the pivot row's entry and the rows met; the arithmetic follows on
+        // those alone (each entry's update is its own, so the order of the work is free).
+        // Every row of the pivot column (the pivot row aside) has a positive mark here and
+        // appears at most once in column j, so the rows not met are its fill-in.
+        if (metAt.empty()) {
+            metAt.resize(m);
+            metPlace.resize(m);
+        }
+        const int32_t p = s.p;
+        int32_t at = 0;
+        int32_t met = 0;
         for (int32_t k = IQ(j), end = IQ(j) + LENC(j); k < end; ++k) {
             const int32_t row = IRN(k);
-            const int32_t m = mark(row);
-            if (m <= 0) continue;
-            A(k) += mult * A(before + m);
-            mark(row) = -m;
+            at = row == p ? k : at;
+            const int32_t place = mark(row);
+            if (place <= 0) continue;
+            metAt[met] = k;
+            metPlace[met] = place;
+            ++met;
+            mark(row) = -place;
         }
+        const int32_t qStart = IQ(s.q);
+        r.mult = -A(at) / A(qStart);
+        // The multiplier held in a local: the stores below cannot move it.
+        const float mult = r.mult;
+        const int32_t before = qStart - 1;  // A(before + m): the m-th entry of the pivot column
+        for (int32_t h = 0; h < met; ++h) A(metAt[h]) += mult * A(before + metPlace[h]);
+        removeFromColumn(j, at);
+        --s.nzActive;
         if (dropTol > 0) dropSmallEntries(j);
-        int32_t fill = 0;
-        for (int32_t k = qStart + 1, end = qStart + LENC(s.q); k < end; ++k) fill += mark(IRN(k)) > 0 ? 1 : 0;
-        s.fill = fill;
+        s.fill = LENC(s.q) - 1 - met;
     }
 
     void dropSmallEntries(int32_t j)
@@ -562,7 +575,11 @@ struct Analyser {
             const int32_t k = IQ(q) + s.f - 1;
             const int32_t row = IRN(k);
             if (!resumingRow) {
-                if (mark(row) <= 0) continue;
+                // A row met in column j gets its mark back for the next column.
+                if (mark(row) < 0) {
+                    mark(row) = -mark(row);
+                    continue;
+                }
                 const float v = r.mult * A(k);
                 if (dropTol > 0 && std::fabs(v) < dropTol) {
                     ++INFO(6);
@@ -614,7 +631,6 @@ struct Analyser {
             if (filled != Outcome::done) return filled;
             phase = kNoStep;
             s.phase = kNoStep;
-            for (int32_t k = IQ(s.q) + 1; k < IQ(s.q) + LENC(s.q); ++k) mark(IRN(k)) = std::abs(mark(IRN(k)));
         }
         s.phase = kNoStep;
         finishPivot();
