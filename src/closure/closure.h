@@ -346,20 +346,23 @@ void wrswk(int32_t unit, Status& errmes);
 // method name, its Newton letter ('u' the usual shocks, 'c' with the Newton correction, 'n'
 // the correction only), whether the shock columns are wanted (exogenous columns go to the
 // shock side, or the main program asks for them) and the units of the shock and subtotal
-// work files.
+// work files. `everyColumn`: the run writes a new Equations file, which holds every
+// condensed column, so every condensed variable's entries are formed on its first pass.
 struct PassSetup {
     PassPosition at;
     PassFractions fractions;
     TextView method;
     char newtan = 'u';
     bool shockColumns = true;
+    bool everyColumn = false;
     int32_t shockUnit = 0;
     int32_t subtotalUnit = 0;
 };
 // Before the equations of a pass: the column marks of shenv (cumulative and each subtotal),
 // this pass's shocks in xshock (and on the first pass of the first solution the first-pass
 // shocks of the second and third solutions in xshoc2, xshoc3), lhsmap, cumcol cleared and,
-// on the first pass of the run, smnd. N endogenous columns of TCOL.
+// on the first pass of the run, smnd (a condensed variable is needed when it has an
+// endogenous or shocked component, or when every column is). N endogenous columns of TCOL.
 void yqprs(int32_t N, int32_t TCOL, const PassSetup& setup, VecView<int32_t> debug, Status& errmes);
 // This pass's shocks (its share of the whole shocks) into zvinc5::shock, as yqprs takes
 // them: the first-pass shocks of the later solutions, which yqprs works out last on the

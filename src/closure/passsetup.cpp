@@ -255,7 +255,8 @@ void yqprs(int32_t N, int32_t TCOL, const PassSetup& setup, VecView<int32_t> deb
         for (int32_t i = 1; i <= NUMVC && i <= smnd.count(); ++i) {
             const bool isCondensed = vcstat(i)[0] == 'c' && condensed < NUMCVC;
             if (isCondensed) ++condensed;
-            smnd(i) = isCondensed && (endcmp(condensed) > 0 || shcomp(condensed) > 0) ? TextView("y") : TextView("n");
+            const bool needed = isCondensed && (setup.everyColumn || endcmp(condensed) > 0 || shcomp(condensed) > 0);
+            smnd(i) = needed ? TextView("y") : TextView("n");
         }
     }
     restoreEcho();

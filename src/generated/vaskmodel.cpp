@@ -124,6 +124,15 @@ void allocateCoefficients(Status& errmes)
     vask_c0::ssalac(zvinc1::NUMCS, TextListView(zvinc1::cspostsim), zvinc5::MMNST, zvinc5::ssz, errmes);
 }
 
+// A run that starts from an old Equations file and BCV file runs no driver on its first
+// step, so no statement allocates a coefficient: the store is made whole, in number order,
+// before the BCV file's values are read into it.
+void allocateEveryCoefficient(Status& errmes)
+{
+    for (int32_t c = 1; c <= zvinc1::NUMCS && !errmes.failed(); ++c)
+        vask_c5::ssal1c(c, zvinc5::MMNST, zvinc5::ssz, errmes);
+}
+
 ModelInterface makeModel()
 {
     ModelInterface model;
@@ -135,6 +144,7 @@ ModelInterface makeModel()
     model.releaseCoefficients = vask_c6::ssdaac;
     model.releaseUpdates = vask_u4::ssdauc;
     model.allocateCoefficients = allocateCoefficients;
+    model.allocateEveryCoefficient = allocateEveryCoefficient;
     model.backsolve = vaskBacksolve();
     model.updates = vaskUpdateDrivers();
     model.allocateUpdates = allocateVaskUpdates;

@@ -111,6 +111,7 @@ PassSetup stepShockSetup(MainRunState& s)
     setup.fractions.cStep = static_cast<float>(cpdbl.length);
     setup.method = s.method.method;
     setup.newtan = s.shockKind;
+    setup.everyColumn = s.files.writeEquations && s.KTRY == 1;
     setup.shockUnit = yqun1(unitword::SWKUN);
     setup.subtotalUnit = yqun1(unitword::SBTUN);
     return setup;

@@ -7,6 +7,7 @@
 // tests' own Header Array reader. Damaged data and the Auxiliary files of another model
 // end the run cleanly through the error exit.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -123,15 +124,29 @@ protected:
     }
     static void TearDownTestSuite()
     {
+        delete writer;
+        writer = nullptr;
         delete result;
         delete dir;
     }
+    // A Johansen run that writes an Equations file and a BCV file in "equations", run once
+    // for the tests that look at it or reuse its files.
+    static const testing_support::RunResult& writerRun()
+    {
+        if (!writer)
+            writer = new testing_support::RunResult(run(*dir, description().model, "equations",
+                                                        {"method = johansen ;", "equations file = eq ;",
+                                                         "BCV file = eq ;"}));
+        return *writer;
+    }
     static testing_support::TempDir* dir;
     static testing_support::RunResult* result;
+    static testing_support::RunResult* writer;
     static std::string at;
 };
 testing_support::TempDir* VaskRun::dir = nullptr;
 testing_support::RunResult* VaskRun::result = nullptr;
+testing_support::RunResult* VaskRun::writer = nullptr;
 std::string VaskRun::at;
 
 TEST_F(VaskRun, DriversCarryOutTheStatementsOfTheirRecordsInModelOrder)
@@ -203,15 +218,14 @@ TEST_F(VaskRun, AZeroShockLeavesTheDataAsTheyWereAndEveryResultZero)
     }
 }
 
-// A Johansen run that writes an Equations file and a BCV file completes. The file
-// describes the condensed equation blocks only (the 36 blocks substituted out have no
-// rows), each with its rows, and holds the first step's LHS over the condensed columns,
-// exogenous columns included (not only the endogenous part), read back by the tests' own
-// reader.
+// A Johansen run writing an Equations file and a BCV file completes. The file describes
+// the condensed equation blocks only (the 36 blocks substituted out have no rows), each
+// with its rows, and holds the first step's LHS over every condensed column, exogenous
+// columns included (also those neither endogenous nor shocked in this run, which a later
+// run may make so), read back by the tests' own reader.
 TEST_F(VaskRun, WritesAnEquationsFileOfTheWholeLhs)
 {
-    const auto writer = run(*dir, description().model, "equations",
-                            {"method = johansen ;", "equations file = eq ;", "BCV file = eq ;"});
+    const testing_support::RunResult& writer = writerRun();
     EXPECT_FALSE(shows(writer.output, "E-Expected EQSZ")) << writer.output;
     EXPECT_RUN(writer, 0, "(Writing the Equations file.)", "(The program has completed without error.)");
     const hareader::File eq = hareader::read(dir->file("equations") + "/eq.eq4");
@@ -249,12 +263,62 @@ TEST_F(VaskRun, WritesAnEquationsFileOfTheWholeLhs)
     for (const auto& [row, column] : vaskequations::lhsStructure(sets).entries) wanted.push_back(column);
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-    // No column outside the structure has entries, and exogenous columns have entries too:
-    // more columns are filled than the LHS has rows.
-    std::vector<int32_t> extra;
+    // Exactly the columns of the structure have entries.
+    std::vector<int32_t> extra, missing;
     std::set_difference(filled.begin(), filled.end(), wanted.begin(), wanted.end(), std::back_inserter(extra));
+    std::set_difference(wanted.begin(), wanted.end(), filled.begin(), filled.end(), std::back_inserter(missing));
     EXPECT_TRUE(extra.empty()) << extra.size() << " columns with entries the drivers do not give, the first " << extra[0];
-    EXPECT_GT(static_cast<int32_t>(filled.size()), o.rows);
+    EXPECT_TRUE(missing.empty()) << missing.size() << " columns of the structure without entries, the first "
+                                 << missing[0];
+}
+
+// The real values of `b` are those of `a` within 1e-4 (relative above 1).
+void expectSameValues(const hareader::Array& a, const hareader::Array* b)
+{
+    ASSERT_NE(b, nullptr) << a.header;
+    ASSERT_EQ(a.reals.size(), b->reals.size()) << a.header;
+    std::size_t differ = 0, first = 0;
+    for (std::size_t k = 0; k < a.reals.size(); ++k) {
+        if (std::abs(a.reals[k] - b->reals[k]) <= 1e-4f * std::max(1.0f, std::abs(a.reals[k]))) continue;
+        if (differ++ == 0) first = k;
+    }
+    EXPECT_EQ(differ, 0u) << a.header << ": the first at " << first << ", " << a.reals[first] << " and "
+                          << b->reals[first];
+}
+
+// A later run that takes its LHS and coefficient values from those files, computing no
+// equation, completes with the writer's results.
+TEST_F(VaskRun, ARunReusingTheEquationsAndBcvFilesGivesTheWritersResults)
+{
+    const testing_support::RunResult& writer = writerRun();
+    ASSERT_EQ(writer.status, 0) << writer.output;
+    const std::string from = dir->file("equations") + "/";
+    const std::string at = place(*dir, description().model, "reuse") + "/";
+    auxfixture::writeDataFile(description().model, at + "basedata.har");
+    for (const char* f : {"eq.eq4", "eq.bcv"}) std::filesystem::copy_file(from + f, at + f);
+    testing_support::writeText(at + "run.cmf", commandFile({"method = johansen ;", "use equations file eq ;",
+                                                            "use BCV file eq ;"}, "1"));
+    const auto r = testing_support::runProgram({"-cmf", "run.cmf"}, at, "", at + "vask");
+    EXPECT_RUN(r, 0, "(Final solution written to Solution file.)", "(The program has completed without error.)");
+    EXPECT_TRUE(shows(r.output, "(Using existing Equations file 'eq.eq4'.)")) << r.output;
+    EXPECT_FALSE(shows(firstStep(r.output), " Formula for '")) << r.output;  // nothing computed before the solve
+
+    const hareader::File written = hareader::read(from + "run.sl4");
+    const hareader::File reused = hareader::read(at + "run.sl4");
+    ASSERT_TRUE(written.ok() && reused.ok());
+    for (const char* header : {"ORND", "OREX", "SHCK"}) {
+        const hareader::Array* a = written.find(header);
+        const hareader::Array* b = reused.find(header);
+        ASSERT_TRUE(a && b) << header;
+        EXPECT_EQ(a->ints, b->ints) << header;
+    }
+    ASSERT_NE(written.find("CUMS"), nullptr);
+    expectSameValues(*written.find("CUMS"), reused.find("CUMS"));
+    // The updates start from the coefficient values of the BCV file.
+    const hareader::File writtenData = hareader::read(from + "run.upd");
+    const hareader::File reusedData = hareader::read(at + "run.upd");
+    ASSERT_TRUE(writtenData.ok() && reusedData.ok());
+    for (const hareader::Array& a : writtenData.arrays) expectSameValues(a, reusedData.find(a.header));
 }
 
 constexpr int32_t kFrisch = 115;  // read by m00004, divides ALPHA = -1 / FRISCH
