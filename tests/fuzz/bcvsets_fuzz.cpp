@@ -16,12 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static FuzzRun run;
     run.reset();
-    run.write("old.bcv", data, size);
-    const int32_t unit = FuzzRun::newUnit();
-    unitio::OpenOptions options;
-    options.form = unitio::Form::Unformatted;
-    options.readOnly = true;
-    if (unitio::open(unit, "old.bcv", options) != unitio::kOk) return 0;
+    const int32_t unit = run.openWrittenUnformatted("old.bcv", data, size);
+    if (unit == 0) return 0;
     using namespace zvinc5;
     Status errmes;
     // The tables of a model of one set, as the preliminary pass leaves them.

@@ -22,12 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static FuzzRun run;
     run.reset();
-    run.write("old.eq4", data, size);
-    const int32_t unit = FuzzRun::newUnit();
-    unitio::OpenOptions options;
-    options.form = unitio::Form::Unformatted;
-    options.readOnly = true;
-    if (unitio::open(unit, "old.eq4", options) != unitio::kOk) return 0;
+    const int32_t unit = run.openWrittenUnformatted("old.eq4", data, size);
+    if (unit == 0) return 0;
     Status errmes;
     FText<2> writeType;
     EquationsFileSizes sizes;

@@ -83,6 +83,17 @@ public:
         return path;
     }
     const std::string& folder() const { return folder_; }
+    // Writes the bytes as the unformatted file `name` and opens it for reading on a new
+    // unit; 0 when it cannot be opened.
+    int32_t openWrittenUnformatted(const std::string& name, const uint8_t* data, std::size_t size) const
+    {
+        write(name, data, size);
+        const int32_t unit = newUnit();
+        unitio::OpenOptions options;
+        options.form = unitio::Form::Unformatted;
+        options.readOnly = true;
+        return unitio::open(unit, name, options) == unitio::kOk ? unit : 0;
+    }
     // Stores the bytes as the run's Command file "run.cmf", counted and then stored as a run
     // reads it; false when the reader refused it.
     bool storeCommandFile(const uint8_t* data, std::size_t size, VecView<int32_t> debug)
