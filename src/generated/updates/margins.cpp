@@ -2,6 +2,10 @@
 // change, a long expression of sums over the sources: MAR1 and MAR2 (one routine over
 // either industry family) and MAR3. The margin loop is innermost; the sums are formed
 // once for each (c, s, i, r) and every element of its margins, as the formula is the same.
+// MAR1 and MAR2 form the double-precision products a(k) and bK(K), which enter every sum
+// over the sources, once for each (c, s, i, r): the same values each time they are used.
+#include <vector>
+
 #include "generated/updates/industry.h"
 
 namespace generated::updates {
@@ -19,23 +23,29 @@ void industryMargins(const UpdateStep& step, const FormulaArgs& args, const Upda
         const Map10 m10 = b.map<10, 15, 14>();
         const Pos<14> s34 = b.fixed<14, 34>();
         if (!b.ok()) return;
+        // a(k) and bK(K) by source, from 1.
+        std::vector<double> aOf(static_cast<std::size_t>(t.size(14)) + 1), bOf(aOf.size());
         forElements<4, 14, 1, 13>(t, [&](Pos<4> c, Pos<14> s, Pos<1> i, Pos<13> r) {
             const Pos<14> R = m10(m14(r));
             const double Q = D(g.Q(c, s, r)), Dm = D(g.DOM(s)), Im = D(g.IMP(s));
-            auto a = [&](Pos<14> k) {
-                return ((((Q * Dm) * D(g.kA(c))) * D(g.CP(c, i, r))) * D(g.PVAL(c, k, i, r)) +
-                        (((Q * Im) * D(g.kA(c))) * D(g.CP(c, i, r))) * D(g.PVAL(c, k, i, r))) *
-                       D(g.CR(c, k, i, r));
-            };
-            auto bK = [&](Pos<14> K) {
-                return (-((((Q * Dm) * D(g.kA(c))) * D(g.CQ(c, i, r))) * D(g.PVAL(c, K, i, r))) +
-                        (((Q * Dm) * D(g.kB(c))) * D(g.CQ(c, i, r))) * D(g.PVAL(c, K, i, r))) *
-                       D(g.CR(c, K, i, r));
-            };
-            auto gD = [&] { return ((Q * Dm) * D(g.kB(c))) * D(g.CR(c, s, i, r)); };
-            auto gM = [&] { return ((Q * Im) * D(g.kA(c))) * D(g.CR(c, s34, i, r)); };
-            auto flow = [&](Pos<14> k) { return D(g.BAS(c, k, i, r)) + D(g.TAX(c, k, i, r)); };
             auto overT = [&](auto term) { forEach<15>(t, [&](Pos<15> q) { term(m10(q)); }); };
+            forEach<14>(t, [&](Pos<14> k) {
+                aOf[static_cast<std::size_t>(k.v)] =
+                    ((((Q * Dm) * D(g.kA(c))) * D(g.CP(c, i, r))) * D(g.PVAL(c, k, i, r)) +
+                     (((Q * Im) * D(g.kA(c))) * D(g.CP(c, i, r))) * D(g.PVAL(c, k, i, r))) *
+                    D(g.CR(c, k, i, r));
+            });
+            overT([&](Pos<14> K) {
+                bOf[static_cast<std::size_t>(K.v)] =
+                    (-((((Q * Dm) * D(g.kA(c))) * D(g.CQ(c, i, r))) * D(g.PVAL(c, K, i, r))) +
+                     (((Q * Dm) * D(g.kB(c))) * D(g.CQ(c, i, r))) * D(g.PVAL(c, K, i, r))) *
+                    D(g.CR(c, K, i, r));
+            });
+            auto a = [&](Pos<14> k) { return aOf[static_cast<std::size_t>(k.v)]; };
+            auto bK = [&](Pos<14> K) { return bOf[static_cast<std::size_t>(K.v)]; };
+            const double gD = ((Q * Dm) * D(g.kB(c))) * D(g.CR(c, s, i, r));
+            const double gM = ((Q * Im) * D(g.kA(c))) * D(g.CR(c, s34, i, r));
+            auto flow = [&](Pos<14> k) { return D(g.BAS(c, k, i, r)) + D(g.TAX(c, k, i, r)); };
 
             float S1 = 0.0f, S2 = 0.0f, S3 = 0.0f, S4 = 0.0f, S5 = 0.0f;
             forEach<14>(t, [&](Pos<14> k) { S1 = F(D(S1) - a(k) * D(g.BAS(c, k, i, r))); });
@@ -45,7 +55,7 @@ void industryMargins(const UpdateStep& step, const FormulaArgs& args, const Upda
                 float F1 = 0.0f, F2 = 0.0f;
                 forEach<14>(t, [&](Pos<14> k) { F1 = F(D(F1) - a(k) * D(g.MAR(c, k, i, r, n))); });
                 overT([&](Pos<14> K) { F2 = F(D(F2) - bK(K) * D(g.MAR(c, K, i, r, n))); });
-                S4 = F((((D(F2) + D(F1)) - gD() * D(g.MAR(c, s, i, r, n))) - gM() * D(g.MAR(c, s34, i, r, n))) *
+                S4 = F((((D(F2) + D(F1)) - gD * D(g.MAR(c, s, i, r, n))) - gM * D(g.MAR(c, s34, i, r, n))) *
                            D(g.p0a(m3(n), R)) +
                        D(S4));
             });
@@ -69,19 +79,19 @@ void industryMargins(const UpdateStep& step, const FormulaArgs& args, const Upda
                     });
                     Sb = F(D(H) + D(Sb));
                 });
-                forEach<5>(t, [&](Pos<5> n) { Sc = F(D(Sc) - (gD() * D(g.MAR(c, s, i, r, n))) * D(am(s, r, n))); });
-                forEach<5>(t, [&](Pos<5> n) { Sd = F(D(Sd) - (gM() * D(g.MAR(c, s34, i, r, n))) * D(am(s34, r, n))); });
+                forEach<5>(t, [&](Pos<5> n) { Sc = F(D(Sc) - (gD * D(g.MAR(c, s, i, r, n))) * D(am(s, r, n))); });
+                forEach<5>(t, [&](Pos<5> n) { Sd = F(D(Sd) - (gM * D(g.MAR(c, s34, i, r, n))) * D(am(s34, r, n))); });
             };
             float S6, S7, S8, S9, S10, S11, S12, S13;
             marginSums(g.amargOwn, S6, S7, S8, S9);
             marginSums(g.amarg, S10, S11, S12, S13);
             forEach<5>(t, [&](Pos<5> m) {
                 const float W1 = F(((((-(Q * Dm)) - (Q * Im)) * D(g.demand(i, r)) +
-                                     (((D(S2) + D(S1)) - gD() * D(g.BAS(c, s, i, r))) - gM() * D(g.BAS(c, s34, i, r))) *
+                                     (((D(S2) + D(S1)) - gD * D(g.BAS(c, s, i, r))) - gM * D(g.BAS(c, s34, i, r))) *
                                          D(g.deltax(c))) +
                                     D(S3) + D(S4)) +
                                    D(S5));
-                const float W2 = F((((((D(W1) - (gD() * flow(s)) * D(g.p0a(c, s))) - (gM() * flow(s34)) * D(g.p0a(c, s34))) +
+                const float W2 = F((((((D(W1) - (gD * flow(s)) * D(g.p0a(c, s))) - (gM * flow(s34)) * D(g.p0a(c, s34))) +
                                       D(S6)) +
                                      D(S7) + D(S8)) +
                                     D(S9)) -
