@@ -8,6 +8,7 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <vector>
 
 #include "command/cmdreader.h"
 #include "foundation/ftext.h"
@@ -37,11 +38,27 @@ struct RdtiRecord {
 };
 inline RdtiRecord rdti;
 
-// The E2K work file: unit, use and open flags.
+// One LHS entry beyond the store: value, row and column.
+struct E2kEntry {
+    float value;
+    int32_t row, column;
+};
+
+// The E2K work file: unit, use and open flags. The entries of a pass beyond the LHS store
+// wait in `waiting`, in the order placed; once memory runs short (`spilled`) the rest go to
+// the work file, after them.
 struct E2wkRecord {
     int32_t unit = 0;
     int32_t use = 0;
     int32_t open = 0;
+    std::vector<E2kEntry> waiting;
+    bool spilled = false;
+    // Forgets the waiting entries and gives back their memory.
+    void dropWaiting()
+    {
+        waiting = std::vector<E2kEntry>();
+        spilled = false;
+    }
     void reset() { *this = E2wkRecord(); }
 };
 inline E2wkRecord e2wk;

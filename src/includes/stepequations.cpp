@@ -132,6 +132,7 @@ void prepareStepEquations(MainRunState& s, Status& errmes)
     }
     nwnz.allocation = 1;
     if (e2wk.use != 0) {
+        e2wk.dropWaiting();
         zkrew(e2wk.unit, errmes);
         if (passed(errmes)) return;
     }

@@ -1,13 +1,15 @@
 // Organising the LHS nonzeros of a pass: the store's lengths checked (yqtzz1) and every
 // entry brought into a store large enough for the LU decomposition (yqcmnz), the entries
-// beyond the store's room coming back from the E2K work file. The store's own entries wait
-// in memory while the store is re-created (on the work file only when memory is short).
+// beyond the store's room coming back from memory (or the E2K work file). The store's own
+// entries wait in memory while the store is re-created (on the work file only when memory
+// is short).
 // Reads and writes yqmnz and yqnzbg.
 #include <algorithm>
 #include <new>
 #include <vector>
 
 #include "command/optionrecords.h"
+#include "command/runfiles.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
@@ -54,11 +56,18 @@ bool park(int32_t unit, int32_t first, int32_t last, Status& errmes)
     return true;
 }
 
-// Reads records of the E2K work file into positions first..last of the store.
+// Brings the entries that wait beyond the store into positions first..last of the store:
+// those in memory, then the records of the E2K work file.
 bool takeBack(int32_t unit, int32_t first, int32_t last, Status& errmes)
 {
+    int32_t k = first;
+    for (auto e = e2wk.waiting.begin(); e != e2wk.waiting.end() && k <= last; ++e, ++k) {
+        yqmnz::eqcoef(k) = e->value;
+        yqmnz::eqrow(k) = e->row;
+        yqmnz::eqcol(k) = e->column;
+    }
     std::vector<unsigned char> bytes;
-    for (int32_t k = first; k <= last; ++k) {
+    for (; k <= last; ++k) {
         const int iostat = unitio::readRecord(unit, bytes);
         if (iostat == unitio::kEndOfFile) {
             zkeofe(unit, errmes);
@@ -196,12 +205,14 @@ void yqcmnz(bool simulating, int32_t autoAccuracy, bool equationsFile, int32_t N
             if (!takeBack(e2kUnit, 1, overflow, errmes)) return peret("YQCMNZ");
             held.putBack(overflow + 1);
         }
+        e2wk.dropWaiting();
     } else if (simulating) {
         const bool exact = debg(106) != 0;
         const int32_t N = exact ? 2 * TOTNZ : 2 * TOTNZ + NROW;
         if (std::min({yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2}) < N) {
             HeldEntries held;
             const bool inMemory = held.take(TOTNZ);
+            e2wk.dropWaiting();
             zkrew(e2kUnit, errmes);
             if (errmes.failed() || (!inMemory && !park(e2kUnit, 1, TOTNZ, errmes))) return peret("YQCMNZ");
             memoryProbe(probe, "before reallocation in YQCMNZ", errmes);

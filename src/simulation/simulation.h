@@ -62,8 +62,9 @@ void yqeqb(const EquationsBlock& b, const std::function<void(Status&)>& simulate
 
 // Fails with "E-MMNZ1 less than MMNZ" (and its advice) when MMNZ1 < MMNZ.
 void yqtzz1(TextView kind, int32_t MMNZ1, int32_t MMNZ, bool declaredInProcedure, Status& errmes);
-// Brings all TOTNZ entries of the pass into the store: those beyond MMNZ wait on the E2K work
-// file (unit e2kUnit, positioned at its end); during a simulation the store leaves with room
+// Brings all TOTNZ entries of the pass into the store: those beyond MMNZ wait in memory
+// (e2wk.waiting) and after them on the E2K work file (unit e2kUnit, positioned at its end),
+// and are forgotten once in the store; during a simulation the store leaves with room
 // for 2 TOTNZ + NROW entries in each array (2 TOTNZ with DEBG(106)), without one with exactly
 // TOTNZ. DEBG(95) reports memory, DEBG(125) keeps parked entries in memory when sharing.
 void yqcmnz(bool simulating, int32_t autoAccuracy, bool equationsFile, int32_t NSUBIN, bool USE48, bool cpu,

@@ -158,6 +158,19 @@ TEST_F(EconomySimulation, GraggWithExtrapolationGivesTheExactAnswerAndData)
     EXPECT_TRUE(shows(r.output, "results are judged accurate to 6 figures.")) << r.output;
 }
 
+TEST_F(EconomySimulation, AStoreTooSmallForTheLhsStillGivesTheExactAnswerAndData)
+{
+    // Room for 10 entries: the rest of the first pass's LHS waits beyond the store until the
+    // store is made large enough for the decomposition.
+    const auto r = run("method = gragg ;\nsteps = 2 4 6 ;\nstart with MMNZ = 10 ;\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(shows(r.output, "(Starting with MMNZ=10, MMNZ1=10, MMNZ2=10.)")) << r.output;
+    EXPECT_TRUE(shows(r.output, "ALLMNZ2. Trying (to be used) MMNZ=97, MMNZ1=97, MMNZ2=97")) << r.output;
+    const Results got = solution();
+    EXPECT_LT(largestRelativeError(got, exact()), 1e-5) << describe(got, exact());
+    expectClose(updated("FINP"), economyanswer::updatedFactorPayments(exact().at("y")[0]), 1e-5, "FINP");
+}
+
 TEST_F(EconomySimulation, AUniformNumeraireShockMovesEveryPriceAndNoQuantity)
 {
     const auto r = runWith("exogenous xfs pnum ;\nrest endogenous ;\nshock pnum = 10 ;\n", "method = gragg ;\nsteps = 2 4 6 ;\n");

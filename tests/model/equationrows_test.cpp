@@ -1,4 +1,5 @@
-// Rows of a submatrix into the LHS nonzero store, the E2K and EWK files and the shock side.
+// Rows of a submatrix into the LHS nonzero store, the entries waiting beyond it, the EWK file
+// and the shock side.
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -109,10 +110,14 @@ struct RowFixture {
         for (int32_t k = 0; k < std::min(TOTNZ, capacity); ++k) out.push_back({eqcoef[k], eqrow[k], eqcol[k]});
         return out;
     }
-    std::vector<Entry> e2k()
+    // The entries waiting beyond the store: in memory, then on the E2K file.
+    std::vector<Entry> waiting()
     {
+        std::vector<Entry> out;
+        for (const E2kEntry& e : e2wk.waiting) out.push_back({e.value, e.row, e.column});
         unitio::close(e2wk.unit, true);
-        return entriesOf(dir.file("w.e2k"));
+        for (const Entry& e : entriesOf(dir.file("w.e2k"))) out.push_back(e);
+        return out;
     }
     std::vector<Entry> ewk()
     {
@@ -121,7 +126,7 @@ struct RowFixture {
     }
 };
 
-TEST(EquationRows, FillTheStoreThenTheE2KFileSkippingZerosUnlessKept)
+TEST(EquationRows, FillTheStoreThenWaitInMemorySkippingZerosUnlessKept)
 {
     RowFixture f;
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -136,8 +141,21 @@ TEST(EquationRows, FillTheStoreThenTheE2KFileSkippingZerosUnlessKept)
     EXPECT_EQ(f.block, 5);
     // row R = rowbf 2 + r, column c = colbf 1 + buffer column
     EXPECT_EQ(f.stored(), (std::vector<Entry>{{2.0f, 3, 2}, {nan, 3, 5}, {inf, 5, 3}}));
-    EXPECT_EQ(f.e2k(), (std::vector<Entry>{{4.0f, 5, 2}, {-0.0f, 6, 4}}));
+    EXPECT_EQ(e2wk.waiting.size(), 2u);
+    EXPECT_EQ(f.waiting(), (std::vector<Entry>{{4.0f, 5, 2}, {-0.0f, 6, 4}}));
     EXPECT_TRUE(f.ewk().empty());
+}
+
+TEST(EquationRows, OnceMemoryRanShortTheRestWaitOnTheE2KFile)
+{
+    RowFixture f;
+    f.capacity = 1;
+    EXPECT_FALSE(f.row(1, {1.0f, 2.0f}, {1, 2}).failed());
+    e2wk.spilled = true;
+    EXPECT_FALSE(f.row(2, {3.0f, 4.0f}, {3, 4}).failed());
+    EXPECT_EQ(f.TOTNZ, 4);
+    EXPECT_EQ(e2wk.waiting.size(), 1u);
+    EXPECT_EQ(f.waiting(), (std::vector<Entry>{{2.0f, 3, 3}, {3.0f, 4, 4}, {4.0f, 4, 5}}));
 }
 
 TEST(EquationRows, SendShockedColumnsToTheEwkFileAlsoWhenNotSplit)
@@ -196,7 +214,8 @@ TEST(EquationRows, AWriteErrorLeavesTheCountersAsTheyWere)
 {
     RowFixture f;
     f.capacity = 1;
-    unitio::close(e2wk.unit, true);
+    f.STRHS = true;  // full columns 2 and 3 are shocked: each entry goes to the EWK file too
+    unitio::close(f.ewkUnit, true);
     TerminalCapture terminal;
     const Status s = f.row(1, {1.0f, 2.0f}, {1, 2});
     EXPECT_TRUE(s.failed());

@@ -314,7 +314,7 @@ TEST(SimpleForm, RefusesDamagedDescriptionsBeforePlacingAnything)
     EXPECT_EQ(truncated.call(coef, {1, 1, 1, 1, 1, 1, 1}, false).trimmedStr(), "E--END OF FILE DURING READ");
 }
 
-TEST(SimpleForm, BeyondTheStoreEntriesGoToTheE2KFile)
+TEST(SimpleForm, BeyondTheStoreEntriesWaitInMemory)
 {
     // 2 x 3 entries of a constant over sets 1 and 2 into a store of room 2
     Description d;
@@ -330,7 +330,8 @@ TEST(SimpleForm, BeyondTheStoreEntriesGoToTheE2KFile)
     f.capacity = 2;
     EXPECT_FALSE(f.call(none, {1, 1, 1, 1, 1, 1, 1}, false).failed());
     EXPECT_EQ(f.TOTNZ, 6);
-    EXPECT_EQ(f.records(e2wk.unit, "w.e2k"), 4u);
+    EXPECT_EQ(e2wk.waiting.size(), 4u);
+    EXPECT_EQ(f.records(e2wk.unit, "w.e2k"), 0u);
     EXPECT_EQ((std::vector<Entry>{{f.eqcoef[0], f.eqrow[0], f.eqcol[0]}, {f.eqcoef[1], f.eqrow[1], f.eqcol[1]}}),
               (std::vector<Entry>{{0.5f, 11, 101}, {0.5f, 11, 102}}));
 }

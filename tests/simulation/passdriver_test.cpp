@@ -10,6 +10,7 @@
 
 #include "command/method.h"
 #include "command/optionrecords.h"
+#include "command/runfiles.h"
 #include "foundation/errtrace.h"
 #include "foundation/message_fixture.h"
 #include "foundation/records.h"
@@ -64,6 +65,7 @@ struct OrganiseCase {
     bool simulating;
     int32_t debug106;
     int32_t least, most;  // bounds on every length after the call
+    int32_t waitingInMemory = 0;  // of the entries beyond the room, the first ones wait in memory
 };
 
 TEST_F(PassDriver, EveryNonzeroComesIntoAStoreLargeEnoughForTheDecomposition)
@@ -75,6 +77,9 @@ TEST_F(PassDriver, EveryNonzeroComesIntoAStoreLargeEnoughForTheDecomposition)
         {"exact growth with DEBG(106)", 4, 6, true, 1, 12, 12},
         {"no simulation: exactly TOTNZ", 3, 7, false, 0, 7, 7},
         {"no simulation, all in memory: untouched", 8, 7, false, 0, 8, 8},
+        {"three wait in memory", 4, 7, true, 0, 2 * 7 + NROW, 1000, 3},
+        {"two wait in memory, then one on the file", 4, 7, true, 0, 2 * 7 + NROW, 1000, 2},
+        {"no simulation: one in memory, two on the file", 3, 6, false, 0, 6, 6, 1},
     };
     for (const OrganiseCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,12 +87,18 @@ TEST_F(PassDriver, EveryNonzeroComesIntoAStoreLargeEnoughForTheDecomposition)
         errmes.clear();
         yqmnz::allmnz2("p", c.room, c.room, c.room, errmes);
         const int32_t unit = openUnformattedFile(dir.file("run.e2k"), "E2KUN ");
-        // Entry k is (k, row k % NROW + 1, column k): the first `room` in the store, the rest on the file.
+        // Entry k is (k, row k % NROW + 1, column k): the first `room` in the store, the next
+        // `waitingInMemory` in memory, the rest on the file.
+        e2wk.dropWaiting();
         for (int32_t k = 1; k <= c.TOTNZ; ++k) {
             if (k <= c.room) {
                 yqmnz::eqcoef(k) = static_cast<float>(k);
                 yqmnz::eqrow(k) = k % NROW + 1;
                 yqmnz::eqcol(k) = k;
+                continue;
+            }
+            if (k <= c.room + c.waitingInMemory) {
+                e2wk.waiting.push_back({static_cast<float>(k), k % NROW + 1, k});
                 continue;
             }
             unsigned char bytes[12];
@@ -103,7 +114,8 @@ TEST_F(PassDriver, EveryNonzeroComesIntoAStoreLargeEnoughForTheDecomposition)
             EXPECT_GE(length, c.least);
             EXPECT_LE(length, c.most);
         }
-        // The entries that waited on the file come first, then the parked ones in their order.
+        EXPECT_TRUE(e2wk.waiting.empty());
+        // The entries that waited come first, then the parked ones in their order.
         const int32_t waited = std::max(0, c.TOTNZ - c.room);
         for (int32_t k = 1; k <= c.TOTNZ; ++k) {
             const int32_t entry = k <= waited ? c.room + k : (waited > 0 ? k - waited : k);

@@ -1,8 +1,10 @@
 // One row of a submatrix into the LHS nonzero store (`yqanz2`): entries go to the store's
-// arrays while room remains and to the E2K file beyond it; with exogenous columns split
-// off, endogenous columns are renumbered to the condensed LHS and shocked columns become
-// right-hand-side contributions in `cumcol` and `mstsol`. `tbecnz` and `yqenz2` report the
-// count of one submatrix.
+// arrays while room remains and wait in memory beyond it (on the E2K file once memory runs
+// short); with exogenous columns split off, endogenous columns are renumbered to the
+// condensed LHS and shocked columns become right-hand-side contributions in `cumcol` and
+// `mstsol`. `tbecnz` and `yqenz2` report the count of one submatrix.
+#include <new>
+
 #include "model/executors/executors.h"
 #include "model/executors/lhsentry.h"
 
@@ -22,6 +24,21 @@ int writeEntry(int32_t unit, float value, int32_t row, int32_t column)
     putInt32LE(bytes + 4, row);
     putInt32LE(bytes + 8, column);
     return unitio::writeRecord(unit, bytes, sizeof bytes);
+}
+
+// Keeps an entry beyond the store in memory; once memory runs short, it and the rest go
+// to the E2K work file.
+int holdBeyondStore(float value, int32_t row, int32_t column)
+{
+    if (!e2wk.spilled) {
+        try {
+            e2wk.waiting.push_back({value, row, column});
+            return 0;
+        } catch (const std::bad_alloc&) {
+            e2wk.spilled = true;
+        }
+    }
+    return writeEntry(e2wk.unit, value, row, column);
 }
 
 // Adds v x shock to one accumulator, rounded once to a 4-byte real when stored.
@@ -45,7 +62,7 @@ int placeLhsEntry(const LhsSide& side, float v, int32_t R, int32_t c, bool simpl
             side.eqcol(T) = column;
             return 0;
         }
-        return writeEntry(e2wk.unit, v, R, column);
+        return holdBeyondStore(v, R, column);
     };
     const auto toEwk = [&]() {
         failedUnit = side.ewkUnit;

@@ -30,8 +30,8 @@ void tbedz(int32_t zeroByZero, float zeroByZeroDefault, int32_t nonzeroByZero, f
 
 // --- Equation rows into the LHS nonzero store (equationrows.cpp) ------------------------------
 
-// Places row r of a submatrix (n entries of ent/icn) in the store (capacity C) or the E2K
-// file; with `split`, endogenous columns go to the condensed LHS and shocked ones to
+// Places row r of a submatrix (n entries of ent/icn) in the store (capacity C) or, beyond
+// it, among the entries waiting in memory (on the E2K file once memory runs short); with `split`, endogenous columns go to the condensed LHS and shocked ones to
 // cumcol/mstsol (second dimension from 0) and the EWK file. Sets n to 0.
 void yqanz2(int32_t& n, int32_t r, VecView<float> ent, VecView<int32_t> icn, int32_t capacity,
             VecView<float> eqcoef, VecView<int32_t> eqrow, VecView<int32_t> eqcol, int32_t rowbf, int32_t colbf,
