@@ -21,6 +21,7 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <utility>
 
 #include "foundation/errtrace.h"
 #include "foundation/ftext.h"
@@ -141,19 +142,26 @@ public:
         }
     }
 
-    T& operator()(Pos<Sets>... p) const { return data_[offset({p.v...})]; }
+    T& operator()(Pos<Sets>... p) const { return data_[offset(std::make_index_sequence<kRank>{}, p.v...)]; }
 
 private:
-    // The strides are formed once, when the view is made: an element costs one multiply
-    // and add per index.
-    int64_t offset(const std::array<int32_t, kRank>& index) const
+    // The strides are formed once, when the view is made; the offset is written out over
+    // the indices (no loop, no index array): the first index as it is, one multiply and
+    // add for each other.
+    template <std::size_t... D, class... Index>
+    int64_t offset(std::index_sequence<D...>, Index... index) const
     {
-        int64_t off = -first_;
-        for (int d = 0; d < kRank; ++d) {
-            assert(index[d] >= 1 && index[d] <= extents_[d]);
-            off += index[d] * strides_[d];
+        assert(((index >= 1 && index <= extents_[D]) && ...));
+        return (-first_ + ... + step<D>(index));
+    }
+    template <std::size_t D>
+    int64_t step(int32_t index) const
+    {
+        if constexpr (D == 0) {
+            return index;
+        } else {
+            return index * strides_[D];
         }
-        return off;
     }
     T* data_ = nullptr;
     std::array<int64_t, kRank> extents_{};
