@@ -49,22 +49,6 @@ MarginCoefs bindMargins(Binder& b, std::span<const int16_t> numbers)
     return m;
 }
 
-double MarginCoefs::indProduced(int f, Pos<4> c, Pos<14> d, Pos<14> s, Pos<1> i, Pos<13> t, Pos<5> u) const
-{
-    const IndustryFamily& m = ind[static_cast<std::size_t>(f)];
-    const float T = F(D(m.BAS(c, d, i, t)) * D(IMP(d)) * D(m.kA(c)) * D(m.CP(c, i, t)) * D(m.PVAL(c, s, i, t)));
-    return (D(m.BAS(c, d, i, t)) * D(DOM(d)) * D(m.kA(c)) * D(m.CP(c, i, t)) * D(m.PVAL(c, s, i, t)) + D(T)) *
-           D(m.CR(c, s, i, t)) * D(m.MAR(c, s, i, t, u));
-}
-
-double MarginCoefs::indSourced(int f, Pos<4> c, Pos<14> d, Pos<14> s, Pos<1> i, Pos<13> t, Pos<5> u) const
-{
-    const IndustryFamily& m = ind[static_cast<std::size_t>(f)];
-    const float T = F(-(D(m.BAS(c, d, i, t)) * D(DOM(d)) * D(m.kA(c)) * D(m.CQ(c, i, t)) * D(m.PVAL(c, s, i, t))));
-    return (D(m.BAS(c, d, i, t)) * D(DOM(d)) * D(m.kB(c)) * D(m.CQ(c, i, t)) * D(m.PVAL(c, s, i, t)) + D(T)) *
-           D(m.CR(c, s, i, t)) * D(m.MAR(c, s, i, t, u));
-}
-
 double MarginCoefs::indDomestic(int f, Pos<4> c, Pos<14> d, Pos<1> i, Pos<13> t, Pos<5> u) const
 {
     const IndustryFamily& m = ind[static_cast<std::size_t>(f)];

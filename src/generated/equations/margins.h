@@ -37,10 +37,24 @@ struct MarginCoefs {
     Coef<14> DOM, IMP;
 
     // --- Terms at the row's positions (c in set 4, d in set 14), the buyer t in set 13 ---
+    // (The two industry terms that the rows take most are defined here, so that they are
+    // inlined into the rows' sums.)
     // (BAS x DOM x kA x CP x PVAL(s) + T) x CR(s) x MAR(s, u), T the same with IMP.
-    double indProduced(int f, Pos<4> c, Pos<14> d, Pos<14> s, Pos<1> i, Pos<13> t, Pos<5> u) const;
+    double indProduced(int f, Pos<4> c, Pos<14> d, Pos<14> s, Pos<1> i, Pos<13> t, Pos<5> u) const
+    {
+        const IndustryFamily& m = ind[static_cast<std::size_t>(f)];
+        const float T = F(D(m.BAS(c, d, i, t)) * D(IMP(d)) * D(m.kA(c)) * D(m.CP(c, i, t)) * D(m.PVAL(c, s, i, t)));
+        return (D(m.BAS(c, d, i, t)) * D(DOM(d)) * D(m.kA(c)) * D(m.CP(c, i, t)) * D(m.PVAL(c, s, i, t)) + D(T)) *
+               D(m.CR(c, s, i, t)) * D(m.MAR(c, s, i, t, u));
+    }
     // (BAS x DOM x kB x CQ x PVAL(s) + T) x CR(s) x MAR(s, u), T = -(BAS x DOM x kA x CQ x PVAL(s)).
-    double indSourced(int f, Pos<4> c, Pos<14> d, Pos<14> s, Pos<1> i, Pos<13> t, Pos<5> u) const;
+    double indSourced(int f, Pos<4> c, Pos<14> d, Pos<14> s, Pos<1> i, Pos<13> t, Pos<5> u) const
+    {
+        const IndustryFamily& m = ind[static_cast<std::size_t>(f)];
+        const float T = F(-(D(m.BAS(c, d, i, t)) * D(DOM(d)) * D(m.kA(c)) * D(m.CQ(c, i, t)) * D(m.PVAL(c, s, i, t))));
+        return (D(m.BAS(c, d, i, t)) * D(DOM(d)) * D(m.kB(c)) * D(m.CQ(c, i, t)) * D(m.PVAL(c, s, i, t)) + D(T)) *
+               D(m.CR(c, s, i, t)) * D(m.MAR(c, s, i, t, u));
+    }
     // BAS x DOM x kB x CR(d) x MAR(d, u).
     double indDomestic(int f, Pos<4> c, Pos<14> d, Pos<1> i, Pos<13> t, Pos<5> u) const;
     // BAS x IMP x kA x CR(34) x MAR(34, u).

@@ -57,9 +57,10 @@ Dims7 updateExtents(const FormulaTables& t)
 
 // One update procedure over the sets `Sets`: body(binder, X, U) binds its other arrays
 // and, when the binder is ok, stores the change (an explicit update: the new value) of
-// every element of X in U.
+// every element of X in U. The body and its loops and sums are inlined whole (flatten),
+// as in runFormula.
 template <int... Sets, class Body>
-void runUpdate(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts& f, Status& errmes, Body body)
+[[gnu::flatten]] void runUpdate(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts& f, Status& errmes, Body body)
 {
     zkaprw(updateCheckText("before", f.coefficient), " ", errmes);
     if (errmes.failed()) return peret(f.procedure);
