@@ -397,20 +397,26 @@ std::vector<int32_t> descriptionClosure()
     return vaskequations::exogenousColumns(vaskequations::lhsStructure(sets), sets);
 }
 
-std::vector<std::string> conditionFaults(const vaskfixture::Description& d)
+std::string conditionFault(const Conditioning& c, const std::vector<Block>& equations, const std::vector<Block>& variables)
 {
-    const Conditioning c = conditioning(firstStepLhs(d), descriptionClosure(), 1);
     if (c.estimate <= kConditionLimit) return {};
-    const std::vector<int32_t>& size = vaskequations::descriptionSets().size;
-    const std::vector<Block> rows = condensedBlocks(d.model.equations, size);
-    const std::vector<Block> columns = condensedBlocks(d.model.variables, size);
     std::string fault = "well conditioned: the first step's LHS has a condition estimate of " + scientific(c.estimate) +
                         " after row and column scaling (at most " + scientific(kConditionLimit) + ")";
     if (!c.rows.empty() && !c.columns.empty())
-        fault += "; its near-null direction lies in equation " + componentName(rows, c.rows.front().index) +
-                 " and variable " + componentName(columns, c.columns.front().index);
-    return {fault + "; the smallest pivot (" + scientific(c.smallestPivot) + " of the largest) is in equation " +
-            componentName(rows, c.pivotRow) + " at variable " + componentName(columns, c.pivotColumn)};
+        fault += "; its near-null direction lies in equation " + componentName(equations, c.rows.front().index) +
+                 " and variable " + componentName(variables, c.columns.front().index);
+    return fault + "; the smallest pivot (" + scientific(c.smallestPivot) + " of the largest) is in equation " +
+           componentName(equations, c.pivotRow) + " at variable " + componentName(variables, c.pivotColumn);
+}
+
+std::vector<std::string> conditionFaults(const vaskfixture::Description& d)
+{
+    const std::vector<int32_t>& size = vaskequations::descriptionSets().size;
+    const std::string fault = conditionFault(conditioning(firstStepLhs(d), descriptionClosure(), 1),
+                                             condensedBlocks(d.model.equations, size),
+                                             condensedBlocks(d.model.variables, size));
+    if (fault.empty()) return {};
+    return {fault};
 }
 
 }  // namespace vaskcondition

@@ -98,8 +98,12 @@ CscMatrix firstStepLhs(const vaskfixture::Description& d);
 // The exogenous columns of the synthetic description's closure.
 std::vector<int32_t> descriptionClosure();
 
-// The rule "well conditioned" for `d`: one fault naming the estimate and the worst blocks
-// when the estimate exceeds kConditionLimit, none otherwise.
+// The fault of the rule "well conditioned" for a measured LHS: empty when the estimate is
+// at most kConditionLimit, otherwise the estimate, the equation and variable of the near-null
+// direction's largest components and those of the smallest pivot.
+std::string conditionFault(const Conditioning& c, const std::vector<Block>& equations, const std::vector<Block>& variables);
+// The rule for `d`, its LHS from firstStepLhs and its closure from descriptionClosure: one
+// fault or none.
 std::vector<std::string> conditionFaults(const vaskfixture::Description& d);
 
 }  // namespace vaskcondition
