@@ -174,6 +174,21 @@ TEST(VaskCondition, NamesTheBlocksOfANearDependence)
     EXPECT_EQ(names(byRows.rows, 2, equations), (std::set<std::string>{"E_a(2)", "E_b"}));
 }
 
+// An exactly singular matrix has a zero pivot: the estimate is infinite, no near-null
+// vector can be solved for, and the refusal names the pivot's place.
+TEST(VaskCondition, NamesTheZeroPivotOfAnExactlySingularMatrix)
+{
+    const vaskcondition::Conditioning c = vaskcondition::conditioning(fromDense({{1, 1}, {1, 1}}), {});
+    EXPECT_TRUE(std::isinf(c.estimate)) << c.estimate;
+    ASSERT_EQ(c.pivots.size(), 2u);
+    EXPECT_EQ(c.pivots.front().relative, 0.0);
+    EXPECT_EQ(c.pivots.back().relative, 1.0);
+    EXPECT_TRUE(c.columns.empty() && c.rows.empty());
+    const std::string fault = vaskcondition::conditionFault(c, {{"E", {2}}}, {{"v", {2}}});
+    EXPECT_TRUE(fault.find("condition estimate of inf") != std::string::npos) << fault;
+    EXPECT_TRUE(fault.find("the smallest pivot (0.0e+00 of the largest) is in equation E(") != std::string::npos) << fault;
+}
+
 TEST(VaskCondition, RefusesAClosureThatIsNotSquareAndAFileThatIsNoEquationsFile)
 {
     const CscMatrix a = fromDense({{1, 2, 3}, {4, 5, 6}});

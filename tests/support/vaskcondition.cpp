@@ -163,16 +163,16 @@ std::vector<double> nearNullVector(KluFactors& lu, bool transpose)
     return x;
 }
 
-// The `largest` components of `x` by magnitude, renumbered by `numbers` (1-based).
-std::vector<Component> largestComponents(const std::vector<double>& x, const std::vector<int32_t>& numbers, int32_t largest)
+// The `kept` largest components of `x` by magnitude, renumbered by `numbers` (1-based).
+std::vector<Component> largestComponents(const std::vector<double>& x, const std::vector<int32_t>& numbers, int32_t kept)
 {
     std::vector<std::size_t> order(x.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    const std::size_t kept = std::min(order.size(), static_cast<std::size_t>(std::max(largest, 0)));
-    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(kept), order.end(),
+    const std::size_t count = std::min(order.size(), static_cast<std::size_t>(std::max(kept, 0)));
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count), order.end(),
                       [&x](std::size_t a, std::size_t b) { return std::abs(x[a]) > std::abs(x[b]); });
     std::vector<Component> out;
-    for (std::size_t k = 0; k < kept; ++k) out.push_back({numbers[order[k]], x[order[k]]});
+    for (std::size_t k = 0; k < count; ++k) out.push_back({numbers[order[k]], x[order[k]]});
     return out;
 }
 
@@ -296,7 +296,7 @@ CscMatrix scaled(const CscMatrix& a, const Scaling& s)
     return b;
 }
 
-Conditioning conditioning(const CscMatrix& whole, const std::vector<int32_t>& exogenous, int32_t largest)
+Conditioning conditioning(const CscMatrix& whole, const std::vector<int32_t>& exogenous, int32_t kept)
 {
     auto [endogenous, numbers] = endogenousColumns(whole, exogenous);
     CscMatrix a = scaled(endogenous, ruizScaling(endogenous));
@@ -306,26 +306,26 @@ Conditioning conditioning(const CscMatrix& whole, const std::vector<int32_t>& ex
     KluFactors lu(a);
     out.estimate = lu.condest();
 
-    double smallest = std::numeric_limits<double>::infinity(), biggest = 0.0;
-    int32_t at = 0;
-    for (int32_t k = 0; k < lu.order(); ++k) {
-        const double p = std::abs(lu.pivot(k));
-        biggest = std::max(biggest, p);
-        if (p < smallest) {
-            smallest = p;
-            at = k;
-        }
+    std::vector<double> pivots(static_cast<std::size_t>(lu.order()));
+    for (int32_t k = 0; k < lu.order(); ++k) pivots[static_cast<std::size_t>(k)] = std::abs(lu.pivot(k));
+    const double biggest = *std::max_element(pivots.begin(), pivots.end());
+    std::vector<int32_t> order(pivots.size());
+    std::iota(order.begin(), order.end(), 0);
+    const auto listed = std::min(order.size(), static_cast<std::size_t>(std::max(kept, 1)));
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(listed), order.end(),
+                      [&pivots](int32_t a, int32_t b) { return pivots[static_cast<std::size_t>(a)] < pivots[static_cast<std::size_t>(b)]; });
+    for (std::size_t k = 0; k < listed; ++k) {
+        const int32_t at = order[k];
+        out.pivots.push_back({biggest > 0.0 ? pivots[static_cast<std::size_t>(at)] / biggest : 0.0, lu.pivotRow(at) + 1,
+                              numbers[static_cast<std::size_t>(lu.pivotColumn(at))]});
     }
-    out.smallestPivot = biggest > 0.0 ? smallest / biggest : 0.0;
-    out.pivotRow = lu.pivotRow(at) + 1;
-    out.pivotColumn = numbers[static_cast<std::size_t>(lu.pivotColumn(at))];
 
     // With a zero pivot the factors cannot be solved with; the pivot names the place.
-    if (smallest == 0.0) return out;
+    if (out.pivots.front().relative == 0.0) return out;
     std::vector<int32_t> rowNumbers(static_cast<std::size_t>(a.rows));
     std::iota(rowNumbers.begin(), rowNumbers.end(), 1);
-    out.columns = largestComponents(nearNullVector(lu, false), numbers, largest);
-    out.rows = largestComponents(nearNullVector(lu, true), rowNumbers, largest);
+    out.columns = largestComponents(nearNullVector(lu, false), numbers, kept);
+    out.rows = largestComponents(nearNullVector(lu, true), rowNumbers, kept);
     return out;
 }
 
@@ -368,6 +368,15 @@ std::vector<BlockResidual> homogeneityOffenders(const std::vector<double>& resid
     return out;
 }
 
+std::vector<std::pair<int32_t, double>> rowEntries(const CscMatrix& a, int32_t row)
+{
+    std::vector<std::pair<int32_t, double>> out;
+    for (std::size_t c = 0; c < static_cast<std::size_t>(a.cols); ++c)
+        for (int k = a.Ap[c]; k < a.Ap[c + 1]; ++k)
+            if (a.Ai[static_cast<std::size_t>(k)] == row - 1) out.emplace_back(static_cast<int32_t>(c) + 1, a.Ax[static_cast<std::size_t>(k)]);
+    return out;
+}
+
 void writeDescription(const vaskfixture::Description& d, const std::string& dir)
 {
     auxfixture::writeAuxiliaryFiles(d.model, dir + "/vask");
@@ -405,8 +414,9 @@ std::string conditionFault(const Conditioning& c, const std::vector<Block>& equa
     if (!c.rows.empty() && !c.columns.empty())
         fault += "; its near-null direction lies in equation " + componentName(equations, c.rows.front().index) +
                  " and variable " + componentName(variables, c.columns.front().index);
-    return fault + "; the smallest pivot (" + scientific(c.smallestPivot) + " of the largest) is in equation " +
-           componentName(equations, c.pivotRow) + " at variable " + componentName(variables, c.pivotColumn);
+    const Conditioning::Pivot& p = c.pivots.front();
+    return fault + "; the smallest pivot (" + scientific(p.relative) + " of the largest) is in equation " +
+           componentName(equations, p.row) + " at variable " + componentName(variables, p.column);
 }
 
 std::vector<std::string> conditionFaults(const vaskfixture::Description& d)

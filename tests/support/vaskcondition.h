@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sparse/sparse_reference.h"
@@ -65,14 +66,18 @@ struct Conditioning {
     // The near-null direction: the largest components of the right vector (columns) and of
     // the left vector (rows), largest first.
     std::vector<Component> columns, rows;
-    // The smallest pivot, relative to the largest, with its row and column.
-    double smallestPivot = 0.0;
-    int32_t pivotRow = 0, pivotColumn = 0;
+    // The smallest pivots, smallest first, each relative to the largest pivot, with its
+    // row and column.
+    struct Pivot {
+        double relative = 0.0;
+        int32_t row = 0, column = 0;
+    };
+    std::vector<Pivot> pivots;
 };
 // The conditioning of the columns of `whole` other than `exogenous` (1-based column
-// numbers), `largest` components of each vector kept. Throws std::runtime_error when the
-// endogenous columns are not as many as the rows, or KLU fails.
-Conditioning conditioning(const CscMatrix& whole, const std::vector<int32_t>& exogenous, int32_t largest = 8);
+// numbers), `kept` components of each vector and `kept` pivots listed. Throws
+// std::runtime_error when the endogenous columns are not as many as the rows, or KLU fails.
+Conditioning conditioning(const CscMatrix& whole, const std::vector<int32_t>& exogenous, int32_t kept = 8);
 
 // The homogeneity residual of every row: |(A x)_i| / max_j |a_ij| with x = 1 on the
 // columns where nominal[column - 1] holds and 0 elsewhere (0 for an empty row).
@@ -87,6 +92,9 @@ struct BlockResidual {
 };
 std::vector<BlockResidual> homogeneityOffenders(const std::vector<double>& residuals, const std::vector<Block>& rows,
                                                 double tolerance);
+
+// The entries of row `row` of `a` (1-based) as (1-based column, value), by column.
+std::vector<std::pair<int32_t, double>> rowEntries(const CscMatrix& a, int32_t row);
 
 // Writes `d` into `dir` as vask_writemodel writes it: the Auxiliary files vask.axs and
 // vask.axt, the base data basedata.har, and the Command files johansen.cmf and gragg.cmf.

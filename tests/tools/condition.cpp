@@ -9,7 +9,8 @@
 // patterns (variable names, "*" matching any run of characters: 'p*' natphi '*rev*'), also
 // the homogeneity report: every component of a matching variable, exogenous ones too,
 // moved by 1 and the rest by 0, the equation blocks whose rows are then not satisfied
-// (residual relative to the row's largest entry above 1e-4), the worst first.
+// (residual relative to the row's largest entry above 1e-4), the worst first, and the
+// entries of the worst row of the first 20 of them.
 // Example: vask_condition - 'p*' 'pw*' natphi '*rev*'
 #include <fnmatch.h>
 
@@ -29,6 +30,7 @@ using vaskcondition::Block;
 
 constexpr vaskfixture::DescriptionPart kParts[] = {vaskfixture::formulaSide, vaskequations::equationSide};
 constexpr double kHomogeneityTolerance = 1e-4;
+constexpr int kRowsShown = 20;
 
 void printComponents(const char* title, const std::vector<vaskcondition::Component>& components,
                      const std::vector<Block>& blocks)
@@ -55,8 +57,17 @@ void printHomogeneity(const CscMatrix& lhs, const std::vector<std::string>& patt
                                             kHomogeneityTolerance);
     std::printf("\nEquation blocks not homogeneous (%zu): rows above 1e-4, worst residual, worst row\n", offenders.size());
     for (const vaskcondition::BlockResidual& b : offenders)
-        std::printf("  %-16s %6d  %.2e  %s\n", b.block.c_str(), b.offending, b.worst,
+        std::printf("  %-20s %6d  %.2e  %s\n", b.block.c_str(), b.offending, b.worst,
                     vaskcondition::componentName(equations, b.worstRow).c_str());
+    // The entries of the worst rows, nominal columns marked "N".
+    std::printf("\nThe worst rows of the first %d blocks: their entries (N: nominal)\n", kRowsShown);
+    for (std::size_t k = 0; k < std::min(offenders.size(), static_cast<std::size_t>(kRowsShown)); ++k) {
+        std::printf("  %s:", vaskcondition::componentName(equations, offenders[k].worstRow).c_str());
+        for (const auto& [column, value] : vaskcondition::rowEntries(lhs, offenders[k].worstRow))
+            std::printf(" %s %.4g%s", vaskcondition::componentName(variables, column).c_str(), value,
+                        nominal[static_cast<std::size_t>(column - 1)] ? " N" : "");
+        std::printf("\n");
+    }
 }
 
 }  // namespace
@@ -77,9 +88,10 @@ int main(int argc, char** argv)
         const vaskcondition::Conditioning c = vaskcondition::conditioning(lhs, exogenous);
         std::printf("Condition estimate after row and column scaling: %.2e (at most %.0e passes)\n", c.estimate,
                     vaskcondition::kConditionLimit);
-        std::printf("Smallest pivot %.2e of the largest: equation %s, variable %s\n", c.smallestPivot,
-                    vaskcondition::componentName(equations, c.pivotRow).c_str(),
-                    vaskcondition::componentName(variables, c.pivotColumn).c_str());
+        std::printf("Smallest pivots (relative to the largest): equation, variable\n");
+        for (const vaskcondition::Conditioning::Pivot& p : c.pivots)
+            std::printf("  %.2e  %-24s %s\n", p.relative, vaskcondition::componentName(equations, p.row).c_str(),
+                        vaskcondition::componentName(variables, p.column).c_str());
         printComponents("Near-null direction, variables (right vector):", c.columns, variables);
         printComponents("Near-null direction, equations (left vector):", c.rows, equations);
 
