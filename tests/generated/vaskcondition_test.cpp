@@ -6,15 +6,20 @@
 // them (support/economy.h).
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "includes/economy_fixture.h"
+#include "support/hareader.h"
 #include "support/vaskcondition.h"
+#include "support/vaskequations.h"
+#include "support/vaskmodel.h"
 
 namespace {
 
@@ -225,8 +230,22 @@ TEST_F(EconomyLhs, IsWellConditionedAndHomogeneousInItsPrices)
     EXPECT_EQ(vaskcondition::componentName(variables, 13), "xfs(1)");
     EXPECT_EQ(vaskcondition::componentName(variables, 16), "pnum");
     EXPECT_EQ(vaskcondition::componentName(equations, 4), "E_xf(2,2)");
+    // The blocks are the file's own: its equation blocks and variables with their sizes.
+    const hareader::File file = hareader::read(dir.file("eq.eq4"));
+    for (const auto& [blocks, namesHeader, sizesHeader] :
+         {std::tuple{&equations, "EQNM", "EQSZ"}, std::tuple{&variables, "VARS", "VNCP"}}) {
+        const hareader::Array* blockNames = file.find(namesHeader);
+        const hareader::Array* sizes = file.find(sizesHeader);
+        ASSERT_TRUE(blockNames && sizes) << namesHeader;
+        std::vector<std::string> fromFile, ours;
+        for (std::size_t k = 0; k < blockNames->strings.size(); ++k)
+            fromFile.push_back(blockNames->strings[k].substr(0, blockNames->strings[k].find(' ')) + " " +
+                               std::to_string(sizes->ints.at(k)));
+        for (const vaskcondition::Block& b : *blocks) ours.push_back(b.name + " " + std::to_string(b.components()));
+        EXPECT_EQ(ours, fromFile) << namesHeader;
+    }
 
-    const std::vector<int32_t> exogenous = {13, 14, 16};
+    const std::vector<int32_t> exogenous = {13, 14, 16};  // xfs, pnum
     const vaskcondition::Conditioning c = vaskcondition::conditioning(lhs, exogenous);
     Dense endogenous = toDense(lhs);
     for (auto& row : endogenous) row.erase(row.begin() + 12, row.begin() + 14), row.pop_back();
@@ -253,6 +272,60 @@ TEST_F(EconomyLhs, IsWellConditionedAndHomogeneousInItsPrices)
         EXPECT_GT(b.worst, 1e-2) << b.block;
     }
     EXPECT_EQ(offenders, (std::set<std::string>{"E_xf", "E_mkt"}));
+}
+
+// The closure a run saves, as columns of its Equations file: whole variables, and single
+// components after a swap (the list of an Environment file).
+TEST_F(EconomyLhs, ReadsTheClosureItsRunSaved)
+{
+    struct Case {
+        std::string closure;
+        std::vector<int32_t> exogenous;
+    };
+    const std::vector<vaskcondition::Block> variables = vaskcondition::condensedBlocks(model.variables, {0, 2, 1, 2});
+    for (const Case& c : {Case{kClosure, {13, 14, 16}},  // xfs, pnum
+                          Case{std::string(kClosure) + "swap xfs(\"cap\") = pf(\"cap\") ;\n", {12, 13, 16}},
+                          Case{std::string(kClosure) + "swap pnum = p(\"manu\") ;\n", {2, 13, 14}}}) {
+        const testing_support::RunResult r = runWith(c.closure, "method = johansen ;\nsave environment file env ;\n");
+        ASSERT_EQ(r.status, 0) << c.closure << r.output;
+        EXPECT_EQ(vaskcondition::closureColumns(dir.file("env.en4"), variables), c.exogenous) << c.closure;
+    }
+    EXPECT_THROW(vaskcondition::closureColumns(dir.file("base.har"), variables), std::runtime_error);
+}
+
+// The synthetic description at full size, as the writer's gate measures it: the program's
+// Equations file holds the whole LHS at the description's offsets, the closure its run
+// saved leaves it square, and what the measurement names lies in the description (the near-null direction
+// and the small pivots in endogenous columns). The estimate itself is the description's
+// business; the refusal follows it.
+TEST(VaskCondition, MeasuresTheDescriptionsFirstStepUnderItsClosure)
+{
+    constexpr vaskfixture::DescriptionPart kParts[] = {vaskfixture::formulaSide, vaskequations::equationSide};
+    const vaskfixture::Description d = vaskfixture::describe(kParts);
+    const vaskcondition::FirstStep step = vaskcondition::firstStep(d);
+    const vaskequations::Offsets o = vaskequations::offsets(vaskequations::descriptionSets());
+    ASSERT_EQ(step.lhs.rows, o.rows);
+    ASSERT_EQ(step.lhs.cols, o.columns);
+    ASSERT_EQ(static_cast<int32_t>(step.exogenous.size()), o.columns - o.rows);
+
+    const vaskcondition::Conditioning c = vaskcondition::conditioning(step.lhs, step.exogenous);
+    EXPECT_EQ(c.order, o.rows);
+    EXPECT_GE(c.estimate, 1.0);
+    const std::set<int32_t> isExogenous(step.exogenous.begin(), step.exogenous.end());
+    const std::vector<vaskcondition::Block> equations = vaskcondition::equationBlocks(d);
+    const std::vector<vaskcondition::Block> variables = vaskcondition::variableBlocks(d);
+    for (const vaskcondition::Component& v : c.columns) {
+        EXPECT_FALSE(isExogenous.contains(v.index)) << vaskcondition::componentName(variables, v.index);
+        EXPECT_NE(vaskcondition::componentName(variables, v.index)[0], '#');
+    }
+    for (const vaskcondition::Conditioning::Pivot& p : c.pivots) {
+        EXPECT_FALSE(isExogenous.contains(p.column)) << vaskcondition::componentName(variables, p.column);
+        EXPECT_NE(vaskcondition::componentName(equations, p.row)[0], '#');
+    }
+    const std::string fault = vaskcondition::conditionFault(c, equations, variables);
+    EXPECT_EQ(fault.empty(), c.estimate <= vaskcondition::kConditionLimit) << fault;
+    RecordProperty("conditionEstimate", std::to_string(c.estimate));
+    std::printf("The description's condition estimate: %.2e%s%s\n", c.estimate, fault.empty() ? "" : "\n", fault.c_str());
 }
 
 }  // namespace

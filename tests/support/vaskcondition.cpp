@@ -11,10 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <numeric>
 #include <stdexcept>
 #include <utility>
 
+#include "support/envreader.h"
 #include "support/hareader.h"
 #include "support/support.h"
 #include "support/vaskequations.h"
@@ -386,24 +388,61 @@ void writeDescription(const vaskfixture::Description& d, const std::string& dir)
                      dir + "/gragg.cmf");
 }
 
-CscMatrix firstStepLhs(const vaskfixture::Description& d)
+FirstStep firstStep(const vaskfixture::Description& d)
 {
     const testing_support::TempDir scratch;
     const std::string at = scratch.path().string();
     writeDescription(d, at);
     std::filesystem::copy_file(VASK_PROGRAM, at + "/vask");
-    writeCommandFile(d.command, {"method = johansen ;", "equations file = eq ;"}, at + "/lhs.cmf");
+    writeCommandFile(d.command, {"method = johansen ;", "equations file = eq ;", "save environment file closure ;"},
+                     at + "/lhs.cmf");
     const testing_support::RunResult r = testing_support::runProgram({"-cmf", "lhs.cmf"}, at, "", at + "/vask");
-    if (!std::filesystem::exists(at + "/eq.eq4"))
-        throw std::runtime_error("the program wrote no Equations file (exit status " + std::to_string(r.status) +
-                                 "):\n" + lastLines(r.output, 8));
-    return readEquationsFile(at + "/eq.eq4");
+    for (const char* file : {"/eq.eq4", "/closure.en4"}) {
+        if (!std::filesystem::exists(at + file))
+            throw std::runtime_error(std::string("the program wrote no ") + (file + 1) + " (exit status " +
+                                     std::to_string(r.status) + "):\n" + lastLines(r.output, 8));
+    }
+    return {readEquationsFile(at + "/eq.eq4"), closureColumns(at + "/closure.en4", variableBlocks(d))};
 }
 
-std::vector<int32_t> descriptionClosure()
+std::vector<Block> equationBlocks(const vaskfixture::Description& d)
 {
-    const vaskequations::SetTables sets = vaskequations::descriptionSets();
-    return vaskequations::exogenousColumns(vaskequations::lhsStructure(sets), sets);
+    return condensedBlocks(d.model.equations, vaskequations::descriptionSets().size);
+}
+
+std::vector<Block> variableBlocks(const vaskfixture::Description& d)
+{
+    return condensedBlocks(d.model.variables, vaskequations::descriptionSets().size);
+}
+
+std::vector<int32_t> closureColumns(const std::string& path, const std::vector<Block>& variables)
+{
+    const testing_support::EnvironmentOnFile e = testing_support::readEnvironmentFile(path);
+    if (!e.ok || e.exoPointers.size() != e.names.size() || e.components.size() != e.names.size())
+        throw std::runtime_error(path + ": not a readable Environment file");
+    std::map<std::string, std::pair<int32_t, int32_t>> columns;  // name: first column - 1, components
+    int32_t first = 0;
+    for (const Block& b : variables) {
+        columns[b.name] = {first, b.components()};
+        first += b.components();
+    }
+    std::vector<int32_t> exogenous;
+    std::size_t listed = 0;
+    for (std::size_t v = 0; v < e.names.size(); ++v) {
+        const int32_t count = e.exoPointers[v], size = e.components[v];
+        // A count short of the whole variable is followed by its component numbers in the list.
+        std::vector<int32_t> components;
+        for (int32_t k = 1; k <= count; ++k)
+            components.push_back(count < size && listed < e.exoList.size() ? e.exoList[listed++] : k);
+        const auto at = columns.find(e.names[v]);
+        if (at == columns.end()) continue;
+        if (at->second.second != size)
+            throw std::runtime_error(path + ": " + e.names[v] + " has " + std::to_string(size) + " components, not " +
+                                     std::to_string(at->second.second));
+        for (int32_t k : components) exogenous.push_back(at->second.first + k);
+    }
+    std::sort(exogenous.begin(), exogenous.end());
+    return exogenous;
 }
 
 std::string conditionFault(const Conditioning& c, const std::vector<Block>& equations, const std::vector<Block>& variables)
@@ -421,10 +460,8 @@ std::string conditionFault(const Conditioning& c, const std::vector<Block>& equa
 
 std::vector<std::string> conditionFaults(const vaskfixture::Description& d)
 {
-    const std::vector<int32_t>& size = vaskequations::descriptionSets().size;
-    const std::string fault = conditionFault(conditioning(firstStepLhs(d), descriptionClosure(), 1),
-                                             condensedBlocks(d.model.equations, size),
-                                             condensedBlocks(d.model.variables, size));
+    const FirstStep step = firstStep(d);
+    const std::string fault = conditionFault(conditioning(step.lhs, step.exogenous, 1), equationBlocks(d), variableBlocks(d));
     if (fault.empty()) return {};
     return {fault};
 }

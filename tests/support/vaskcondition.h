@@ -96,22 +96,34 @@ std::vector<BlockResidual> homogeneityOffenders(const std::vector<double>& resid
 // The entries of row `row` of `a` (1-based) as (1-based column, value), by column.
 std::vector<std::pair<int32_t, double>> rowEntries(const CscMatrix& a, int32_t row);
 
+// The exogenous columns (1-based, in the Equations file's numbering) of the closure saved on
+// the Environment file `path`, its variables found by name among the condensed `variables`
+// (a backsolved variable has no column). Throws std::runtime_error when the file cannot be
+// read or a variable's size there is not its block's.
+std::vector<int32_t> closureColumns(const std::string& path, const std::vector<Block>& variables);
+
 // Writes `d` into `dir` as vask_writemodel writes it: the Auxiliary files vask.axs and
 // vask.axt, the base data basedata.har, and the Command files johansen.cmf and gragg.cmf.
 void writeDescription(const vaskfixture::Description& d, const std::string& dir);
-// The first step's whole LHS of `d`: the description written with a copy of the program
-// (VASK_PROGRAM) in a scratch folder, its Johansen run writing an Equations file there.
-// Throws std::runtime_error with the end of the program's output when no file comes.
-CscMatrix firstStepLhs(const vaskfixture::Description& d);
-// The exogenous columns of the synthetic description's closure.
-std::vector<int32_t> descriptionClosure();
+// The first step of `d` as the program sees it: the description written with a copy of the
+// program (VASK_PROGRAM) in a scratch folder, its Johansen run there writing the whole LHS
+// on an Equations file and saving the closure (its own Command file's, swaps included) on
+// an Environment file. Throws std::runtime_error with the end of the program's output when
+// the files do not come.
+struct FirstStep {
+    CscMatrix lhs;
+    std::vector<int32_t> exogenous;
+};
+FirstStep firstStep(const vaskfixture::Description& d);
+// The condensed equation and variable blocks of `d` at the description's set sizes.
+std::vector<Block> equationBlocks(const vaskfixture::Description& d);
+std::vector<Block> variableBlocks(const vaskfixture::Description& d);
 
 // The fault of the rule "well conditioned" for a measured LHS: empty when the estimate is
 // at most kConditionLimit, otherwise the estimate, the equation and variable of the near-null
 // direction's largest components and those of the smallest pivot.
 std::string conditionFault(const Conditioning& c, const std::vector<Block>& equations, const std::vector<Block>& variables);
-// The rule for `d`, its LHS from firstStepLhs and its closure from descriptionClosure: one
-// fault or none.
+// The rule for `d`, measured on its firstStep: one fault or none.
 std::vector<std::string> conditionFaults(const vaskfixture::Description& d);
 
 }  // namespace vaskcondition

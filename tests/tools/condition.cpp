@@ -1,17 +1,17 @@
-// vask_condition [EQFILE] [NOMINAL...]: how well the first step's LHS of the synthetic VASK
-// description determines its endogenous variables, under the description's closure.
-// Without EQFILE (or with "-" in its place) the description is written in a scratch folder
-// and its Johansen run there writes the Equations file; with EQFILE, the LHS is that file's
-// (one written with "equations file = NAME ;" by a run of the same description). Prints
-// the condition estimate of the endogenous columns after Ruiz row and column scaling (the
-// writer's gate refuses one above 1e4), the largest components of the near-null direction
-// (right vector: variables, left vector: equations), and the smallest pivot. With NOMINAL
-// patterns (variable names, "*" matching any run of characters: 'p*' natphi '*rev*'), also
-// the homogeneity report: every component of a matching variable, exogenous ones too,
-// moved by 1 and the rest by 0, the equation blocks whose rows are then not satisfied
-// (residual relative to the row's largest entry above 1e-4), the worst first, and the
-// entries of the worst row of the first 20 of them.
-// Example: vask_condition - 'p*' 'pw*' natphi '*rev*'
+// vask_condition [-f EQFILE ENVFILE] [NOMINAL...]: how well the first step's LHS of the
+// synthetic VASK description determines its endogenous variables under its closure. The
+// description is written in a scratch folder and its Johansen run there writes the whole LHS
+// on an Equations file and saves the closure; with -f, those files come from a run of the
+// description ("equations file = NAME ;" and "save environment file NAME ;"). Prints the
+// condition estimate of the endogenous columns after Ruiz row and column scaling (the
+// writer's gate refuses one above 1e4), the smallest pivots, and the largest components of
+// the near-null direction (right vector: variables, left vector: equations). With NOMINAL
+// patterns (variable names, "*" matching any run of characters), also the homogeneity
+// report: every component of a matching variable, exogenous ones too, moved by 1 and the
+// rest by 0, the equation blocks whose rows are then not satisfied (residual relative to
+// the row's largest entry above 1e-4), the worst first, and the entries of the worst row of
+// the first 20 of them.
+// Example: vask_condition natphi 'p1*' p0a 'ps*' 'pw*' '*rev*'
 #include <fnmatch.h>
 
 #include <algorithm>
@@ -74,18 +74,25 @@ void printHomogeneity(const CscMatrix& lhs, const std::vector<std::string>& patt
 
 int main(int argc, char** argv)
 {
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    const bool fromFiles = !words.empty() && words[0] == "-f";
+    if (fromFiles && words.size() < 3) {
+        std::fprintf(stderr, "usage: vask_condition [-f EQFILE ENVFILE] [NOMINAL...]\n");
+        return 1;
+    }
+    const std::vector<std::string> patterns(words.begin() + (fromFiles ? 3 : 0), words.end());
     try {
         const vaskfixture::Description d = vaskfixture::describe(kParts);
-        const bool ownRun = argc < 2 || std::string(argv[1]) == "-";
-        const CscMatrix lhs = ownRun ? vaskcondition::firstStepLhs(d) : vaskcondition::readEquationsFile(argv[1]);
-        const std::vector<int32_t> exogenous = vaskcondition::descriptionClosure();
-        const std::vector<int32_t>& size = vaskequations::descriptionSets().size;
-        const std::vector<Block> equations = vaskcondition::condensedBlocks(d.model.equations, size);
-        const std::vector<Block> variables = vaskcondition::condensedBlocks(d.model.variables, size);
-        std::printf("LHS: %d rows, %d columns, %d entries; %zu columns exogenous\n", lhs.rows, lhs.cols, lhs.nonzeros(),
-                    exogenous.size());
+        const std::vector<Block> equations = vaskcondition::equationBlocks(d);
+        const std::vector<Block> variables = vaskcondition::variableBlocks(d);
+        const vaskcondition::FirstStep step =
+            fromFiles ? vaskcondition::FirstStep{vaskcondition::readEquationsFile(words[1]),
+                                                 vaskcondition::closureColumns(words[2], variables)}
+                      : vaskcondition::firstStep(d);
+        std::printf("LHS: %d rows, %d columns, %d entries; %zu columns exogenous\n", step.lhs.rows, step.lhs.cols,
+                    step.lhs.nonzeros(), step.exogenous.size());
 
-        const vaskcondition::Conditioning c = vaskcondition::conditioning(lhs, exogenous);
+        const vaskcondition::Conditioning c = vaskcondition::conditioning(step.lhs, step.exogenous);
         std::printf("Condition estimate after row and column scaling: %.2e (at most %.0e passes)\n", c.estimate,
                     vaskcondition::kConditionLimit);
         std::printf("Smallest pivots (relative to the largest): equation, variable\n");
@@ -94,9 +101,7 @@ int main(int argc, char** argv)
                         vaskcondition::componentName(variables, p.column).c_str());
         printComponents("Near-null direction, variables (right vector):", c.columns, variables);
         printComponents("Near-null direction, equations (left vector):", c.rows, equations);
-
-        const std::vector<std::string> patterns(argv + std::min(argc, 2), argv + argc);
-        if (!patterns.empty()) printHomogeneity(lhs, patterns, equations, variables);
+        if (!patterns.empty()) printHomogeneity(step.lhs, patterns, equations, variables);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vask_condition: %s\n", e.what());
         return 1;

@@ -5,9 +5,9 @@
 // breaks one of its rules is refused: each broken rule is printed with the object it
 // concerns, nothing is written and the exit status is 1. With kConditionGate on, one rule
 // more is that the first step's LHS be well conditioned: the description is first written
-// in a scratch folder and run by the program (VASK_PROGRAM) to read its LHS back, and a
-// condition estimate above 1e4 after row and column scaling refuses it, naming the worst
-// block. The numbers are made up; the files are a test fixture.
+// in a scratch folder and run by the program (VASK_PROGRAM), which writes its LHS and
+// saves its closure there, and a condition estimate above 1e4 after row and column scaling
+// refuses it, naming the worst block (tests/tools/condition.cpp shows the whole measurement). The numbers are made up; the files are a test fixture.
 #include <cstdio>
 #include <exception>
 #include <string>
