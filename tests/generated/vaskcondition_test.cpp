@@ -165,6 +165,7 @@ TEST(VaskCondition, NamesTheBlocksOfANearDependence)
     columns[0][3] += 1e-10;
     const vaskcondition::Conditioning byColumns = vaskcondition::conditioning(fromDense(columns), {6});
     EXPECT_GT(byColumns.estimate, 1e8);
+    EXPECT_EQ(byColumns.smallPivots, 1);
     EXPECT_EQ(names(byColumns.columns, 2, variables), (std::set<std::string>{"fep", "feq"}));
     const std::string fault = vaskcondition::conditionFault(byColumns, equations, variables);
     EXPECT_TRUE(fault.starts_with("well conditioned: ")) << fault;
@@ -186,12 +187,13 @@ TEST(VaskCondition, NamesTheZeroPivotOfAnExactlySingularMatrix)
     const vaskcondition::Conditioning c = vaskcondition::conditioning(fromDense({{1, 1}, {1, 1}}), {});
     EXPECT_TRUE(std::isinf(c.estimate)) << c.estimate;
     ASSERT_EQ(c.pivots.size(), 2u);
-    EXPECT_EQ(c.pivots.front().relative, 0.0);
-    EXPECT_EQ(c.pivots.back().relative, 1.0);
+    EXPECT_EQ(c.pivots.front().magnitude, 0.0);
+    EXPECT_EQ(c.pivots.back().magnitude, 1.0);
+    EXPECT_EQ(c.smallPivots, 1);
     EXPECT_TRUE(c.columns.empty() && c.rows.empty());
     const std::string fault = vaskcondition::conditionFault(c, {{"E", {2}}}, {{"v", {2}}});
     EXPECT_TRUE(fault.find("condition estimate of inf") != std::string::npos) << fault;
-    EXPECT_TRUE(fault.find("the smallest pivot (0.0e+00 of the largest) is in equation E(") != std::string::npos) << fault;
+    EXPECT_TRUE(fault.find("the smallest pivot (0.0e+00) is in equation E(") != std::string::npos) << fault;
 }
 
 TEST(VaskCondition, RefusesAClosureThatIsNotSquareAndAFileThatIsNoEquationsFile)

@@ -310,7 +310,8 @@ Conditioning conditioning(const CscMatrix& whole, const std::vector<int32_t>& ex
 
     std::vector<double> pivots(static_cast<std::size_t>(lu.order()));
     for (int32_t k = 0; k < lu.order(); ++k) pivots[static_cast<std::size_t>(k)] = std::abs(lu.pivot(k));
-    const double biggest = *std::max_element(pivots.begin(), pivots.end());
+    out.smallPivots = static_cast<int32_t>(
+        std::count_if(pivots.begin(), pivots.end(), [](double p) { return p < kSmallPivot; }));
     std::vector<int32_t> order(pivots.size());
     std::iota(order.begin(), order.end(), 0);
     const auto listed = std::min(order.size(), static_cast<std::size_t>(std::max(kept, 1)));
@@ -318,12 +319,12 @@ Conditioning conditioning(const CscMatrix& whole, const std::vector<int32_t>& ex
                       [&pivots](int32_t a, int32_t b) { return pivots[static_cast<std::size_t>(a)] < pivots[static_cast<std::size_t>(b)]; });
     for (std::size_t k = 0; k < listed; ++k) {
         const int32_t at = order[k];
-        out.pivots.push_back({biggest > 0.0 ? pivots[static_cast<std::size_t>(at)] / biggest : 0.0, lu.pivotRow(at) + 1,
+        out.pivots.push_back({pivots[static_cast<std::size_t>(at)], lu.pivotRow(at) + 1,
                               numbers[static_cast<std::size_t>(lu.pivotColumn(at))]});
     }
 
     // With a zero pivot the factors cannot be solved with; the pivot names the place.
-    if (out.pivots.front().relative == 0.0) return out;
+    if (out.pivots.front().magnitude == 0.0) return out;
     std::vector<int32_t> rowNumbers(static_cast<std::size_t>(a.rows));
     std::iota(rowNumbers.begin(), rowNumbers.end(), 1);
     out.columns = largestComponents(nearNullVector(lu, false), numbers, kept);
@@ -454,7 +455,7 @@ std::string conditionFault(const Conditioning& c, const std::vector<Block>& equa
         fault += "; its near-null direction lies in equation " + componentName(equations, c.rows.front().index) +
                  " and variable " + componentName(variables, c.columns.front().index);
     const Conditioning::Pivot& p = c.pivots.front();
-    return fault + "; the smallest pivot (" + scientific(p.relative) + " of the largest) is in equation " +
+    return fault + "; the smallest pivot (" + scientific(p.magnitude) + ") is in equation " +
            componentName(equations, p.row) + " at variable " + componentName(variables, p.column);
 }
 

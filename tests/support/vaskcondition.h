@@ -22,6 +22,8 @@ namespace vaskcondition {
 
 // The largest condition estimate, after row and column scaling, a description may have.
 inline constexpr double kConditionLimit = 1e4;
+// A pivot of the scaled matrix below this counts as small.
+inline constexpr double kSmallPivot = 1e-8;
 
 // The whole LHS of the Equations file `path` (headers NROW, NONZ, RPOS, CPTR), in
 // compressed columns with 0-based indices, the rows and columns in the file's numbering
@@ -66,13 +68,15 @@ struct Conditioning {
     // The near-null direction: the largest components of the right vector (columns) and of
     // the left vector (rows), largest first.
     std::vector<Component> columns, rows;
-    // The smallest pivots, smallest first, each relative to the largest pivot, with its
-    // row and column.
+    // The smallest pivots, smallest first, each with its row and column: magnitudes in the
+    // scaled matrix, whose entries are at most 1 and reach 1 in every row and column.
     struct Pivot {
-        double relative = 0.0;
+        double magnitude = 0.0;
         int32_t row = 0, column = 0;
     };
     std::vector<Pivot> pivots;
+    // How many pivots are below kSmallPivot: each a direction nearly lost.
+    int32_t smallPivots = 0;
 };
 // The conditioning of the columns of `whole` other than `exogenous` (1-based column
 // numbers), `kept` components of each vector and `kept` pivots listed. Throws

@@ -95,9 +95,10 @@ int main(int argc, char** argv)
         const vaskcondition::Conditioning c = vaskcondition::conditioning(step.lhs, step.exogenous);
         std::printf("Condition estimate after row and column scaling: %.2e (at most %.0e passes)\n", c.estimate,
                     vaskcondition::kConditionLimit);
-        std::printf("Smallest pivots (relative to the largest): equation, variable\n");
+        std::printf("Pivots below %.0e: %d; the smallest: equation, variable\n",
+                    vaskcondition::kSmallPivot, c.smallPivots);
         for (const vaskcondition::Conditioning::Pivot& p : c.pivots)
-            std::printf("  %.2e  %-24s %s\n", p.relative, vaskcondition::componentName(equations, p.row).c_str(),
+            std::printf("  %.2e  %-24s %s\n", p.magnitude, vaskcondition::componentName(equations, p.row).c_str(),
                         vaskcondition::componentName(variables, p.column).c_str());
         printComponents("Near-null direction, variables (right vector):", c.columns, variables);
         printComponents("Near-null direction, equations (left vector):", c.rows, equations);
