@@ -1,6 +1,6 @@
 // The conditioning of a description's first-step LHS (see vaskcondition.h): reading the
-// Equations file, Ruiz scaling, KLU's factors, condition estimate and inverse iteration,
-// the homogeneity residuals, and the run of the program that writes the file.
+// Equations file and the saved closure, Ruiz scaling, KLU's factors, condition estimate and
+// inverse iteration, the homogeneity residuals, and the run of the program that writes them.
 #include "support/vaskcondition.h"
 
 #include <klu.h>

@@ -3,11 +3,11 @@
 // square matrix of the endogenous columns, equilibrated by Ruiz's iterative row and column
 // scaling and factorised by KLU in double precision; a 1-norm condition estimate of the
 // scaled matrix, where its near-null direction lives (inverse iteration with the factors
-// for the right and left vectors), and the smallest pivot. Beside it, a homogeneity check:
+// for the right and left vectors), and the smallest pivots. Beside it, a homogeneity check:
 // the LHS times a vector of ones on every nominal column, row by row relative to the row's
 // largest entry. Rows and columns are named by their equation and variable blocks. The
 // synthetic VASK description is measured by writing it with a copy of the program in a
-// scratch folder and reading the Equations file of a Johansen run there.
+// scratch folder and reading the Equations and Environment files of a Johansen run there.
 #pragma once
 
 #include <cstdint>
