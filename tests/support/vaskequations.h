@@ -44,6 +44,15 @@ std::vector<auxfixture::Variable> variables();
 std::vector<auxfixture::Equation> equations();
 // The own variable of equation E (0: none).
 int32_t ownVariable(int32_t E);
+// The nominal anchor: the one nominal variable held exogenous.
+inline constexpr const char* kAnchor = "natphi";
+// Whether variable V is held exogenous by the closure: the anchor, and the shifts -
+// technical change (a1lab, the margin coefficients a*marg*), the shifters of prices and
+// quantities (names from "f", natfep, natfwage), the fudges and slacks (names with
+// "fudge", del_fgt), the inventory change deltax, the population pop, the world import
+// prices pm, and every variable
+// that is a term of one equation only without being its own variable (it only shifts it).
+bool heldExogenous(int32_t V);
 
 // One equation driver: its name, the driver and its table.
 struct EquationDriver {
