@@ -1,0 +1,258 @@
+// The conditioning instrument of the synthetic description (support/vaskcondition.h)
+// against answers of its own: small matrices whose 1-norm condition follows from a closed
+// form or a dense inverse computed here, nearly proportional columns and rows that the
+// near-null direction must name, and the test economy's Equations file written by its
+// program, whose prices and incomes are nominal and whose equations are homogeneous in
+// them (support/economy.h).
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "includes/economy_fixture.h"
+#include "support/vaskcondition.h"
+
+namespace {
+
+using Dense = std::vector<std::vector<double>>;  // by rows
+
+CscMatrix fromDense(const Dense& a)
+{
+    CscMatrix m;
+    m.rows = static_cast<int32_t>(a.size());
+    m.cols = static_cast<int32_t>(a.front().size());
+    m.Ap.push_back(0);
+    for (std::size_t c = 0; c < a.front().size(); ++c) {
+        for (std::size_t r = 0; r < a.size(); ++r) {
+            if (a[r][c] == 0.0) continue;
+            m.Ai.push_back(static_cast<int>(r));
+            m.Ax.push_back(a[r][c]);
+        }
+        m.Ap.push_back(static_cast<int>(m.Ai.size()));
+    }
+    return m;
+}
+
+Dense toDense(const CscMatrix& m)
+{
+    Dense a(static_cast<std::size_t>(m.rows), std::vector<double>(static_cast<std::size_t>(m.cols), 0.0));
+    for (std::size_t c = 0; c < a.front().size(); ++c)
+        for (int k = m.Ap[c]; k < m.Ap[c + 1]; ++k) a[static_cast<std::size_t>(m.Ai[static_cast<std::size_t>(k)])][c] += m.Ax[static_cast<std::size_t>(k)];
+    return a;
+}
+
+double norm1(const Dense& a)
+{
+    double n = 0.0;
+    for (std::size_t c = 0; c < a.front().size(); ++c) {
+        double sum = 0.0;
+        for (const auto& row : a) sum += std::abs(row[c]);
+        n = std::max(n, sum);
+    }
+    return n;
+}
+
+// The inverse by Gauss-Jordan elimination with partial pivoting.
+Dense inverse(Dense a)
+{
+    const std::size_t n = a.size();
+    Dense inv(n, std::vector<double>(n, 0.0));
+    for (std::size_t i = 0; i < n; ++i) inv[i][i] = 1.0;
+    for (std::size_t k = 0; k < n; ++k) {
+        std::size_t p = k;
+        for (std::size_t r = k + 1; r < n; ++r)
+            if (std::abs(a[r][k]) > std::abs(a[p][k])) p = r;
+        std::swap(a[k], a[p]);
+        std::swap(inv[k], inv[p]);
+        const double pivot = a[k][k];
+        for (std::size_t c = 0; c < n; ++c) {
+            a[k][c] /= pivot;
+            inv[k][c] /= pivot;
+        }
+        for (std::size_t r = 0; r < n; ++r) {
+            if (r == k || a[r][k] == 0.0) continue;
+            const double f = a[r][k];
+            for (std::size_t c = 0; c < n; ++c) {
+                a[r][c] -= f * a[k][c];
+                inv[r][c] -= f * inv[k][c];
+            }
+        }
+    }
+    return inv;
+}
+
+// The exact 1-norm condition number of `a` after the instrument's scaling.
+double scaledCondition(const CscMatrix& a)
+{
+    const Dense s = toDense(vaskcondition::scaled(a, vaskcondition::ruizScaling(a)));
+    return norm1(s) * norm1(inverse(s));
+}
+
+std::set<std::string> names(const std::vector<vaskcondition::Component>& components, std::size_t count,
+                            const std::vector<vaskcondition::Block>& blocks)
+{
+    std::set<std::string> out;
+    for (std::size_t k = 0; k < std::min(count, components.size()); ++k)
+        out.insert(vaskcondition::componentName(blocks, components[k].index));
+    return out;
+}
+
+// Scaling takes every row's and column's largest entry to 1, and leaves the condition a
+// diagonal matrix had in its entries' spread at 1. The estimate of the scaled matrix is
+// its exact 1-norm condition (a 2x2's from its inverse in closed form, the others from a
+// dense inverse), the estimate being a lower bound that these small matrices reach.
+TEST(VaskCondition, EstimatesTheConditionOfTheScaledMatrix)
+{
+    struct Case {
+        const char* what;
+        Dense a;
+    };
+    const std::vector<Case> cases = {
+        {"diagonal 1e-6..1e6", {{1e-6, 0, 0}, {0, 1.0, 0}, {0, 0, 1e6}}},
+        {"2x2 nearly singular", {{1.0, 1.0}, {1.0, 1.001}}},
+        {"2x2 badly scaled", {{1e3, 2e-3}, {3e5, -4.0}}},
+        {"4x4 dense", {{4, 1, 0, 2}, {1, 5e2, 2, 0}, {0, 3, 6e-3, 1}, {2, 0, 1, 7e4}}},
+    };
+    for (const Case& c : cases) {
+        const CscMatrix a = fromDense(c.a);
+        const CscMatrix s = vaskcondition::scaled(a, vaskcondition::ruizScaling(a));
+        const Dense d = toDense(s);
+        for (std::size_t i = 0; i < d.size(); ++i) {
+            double rowMax = 0.0, columnMax = 0.0;
+            for (std::size_t j = 0; j < d.size(); ++j) {
+                rowMax = std::max(rowMax, std::abs(d[i][j]));
+                columnMax = std::max(columnMax, std::abs(d[j][i]));
+            }
+            EXPECT_NEAR(rowMax, 1.0, 1e-3) << c.what << " row " << i;
+            EXPECT_NEAR(columnMax, 1.0, 1e-3) << c.what << " column " << i;
+        }
+        double exact = scaledCondition(a);
+        if (d.size() == 2) {
+            const double det = d[0][0] * d[1][1] - d[0][1] * d[1][0];
+            exact = norm1(d) * std::max(std::abs(d[1][1]) + std::abs(d[1][0]), std::abs(d[0][1]) + std::abs(d[0][0])) /
+                    std::abs(det);
+        }
+        const vaskcondition::Conditioning got = vaskcondition::conditioning(a, {});
+        EXPECT_NEAR(got.estimate, exact, 1e-8 * exact) << c.what;
+        EXPECT_EQ(got.order, static_cast<int32_t>(c.a.size())) << c.what;
+    }
+    EXPECT_NEAR(vaskcondition::conditioning(fromDense(cases[0].a), {}).estimate, 1.0, 1e-9);
+    EXPECT_NEAR(scaledCondition(fromDense(cases[1].a)), 2.001 * 2.001 / 0.001, 1.0);
+}
+
+// A well conditioned 5x6 LHS whose last column is exogenous, spoilt by one near
+// dependence: two columns nearly proportional (the variables fep and feq), or two rows
+// nearly proportional (E_b and the second row of E_a). The refusal names the pair.
+TEST(VaskCondition, NamesTheBlocksOfANearDependence)
+{
+    const std::vector<vaskcondition::Block> equations = {{"E_a", {2}}, {"E_b", {}}, {"E_c", {}}, {"E_d", {}}};
+    const std::vector<vaskcondition::Block> variables = {{"x", {2}}, {"fep", {}}, {"feq", {}}, {"z", {}}, {"w", {}}};
+    const Dense base = {{5, 1, 0, 1, 2, 9}, {1, 6, 2, 0, 1, 9}, {0, 2, 7, 1, 0, 9}, {1, 0, 3, 8, 1, 9}, {2, 1, 0, 1, 9, 9}};
+    EXPECT_LT(vaskcondition::conditioning(fromDense(base), {6}).estimate, 10.0);
+    EXPECT_EQ(vaskcondition::conditionFault(vaskcondition::conditioning(fromDense(base), {6}), equations, variables), "");
+
+    Dense columns = base;
+    for (auto& row : columns) row[3] = -2.0 * row[2];
+    columns[0][3] += 1e-10;
+    const vaskcondition::Conditioning byColumns = vaskcondition::conditioning(fromDense(columns), {6});
+    EXPECT_GT(byColumns.estimate, 1e8);
+    EXPECT_EQ(names(byColumns.columns, 2, variables), (std::set<std::string>{"fep", "feq"}));
+    const std::string fault = vaskcondition::conditionFault(byColumns, equations, variables);
+    EXPECT_TRUE(fault.starts_with("well conditioned: ")) << fault;
+    EXPECT_TRUE(fault.find("variable fep;") != std::string::npos || fault.find("variable feq;") != std::string::npos) << fault;
+
+    Dense rows = base;
+    rows[2] = base[1];
+    for (double& v : rows[2]) v *= 3.0;
+    rows[2][0] += 1e-10;
+    const vaskcondition::Conditioning byRows = vaskcondition::conditioning(fromDense(rows), {6});
+    EXPECT_GT(byRows.estimate, 1e8);
+    EXPECT_EQ(names(byRows.rows, 2, equations), (std::set<std::string>{"E_a(2)", "E_b"}));
+}
+
+// An exactly singular matrix has a zero pivot: the estimate is infinite, no near-null
+// vector can be solved for, and the refusal names the pivot's place.
+TEST(VaskCondition, NamesTheZeroPivotOfAnExactlySingularMatrix)
+{
+    const vaskcondition::Conditioning c = vaskcondition::conditioning(fromDense({{1, 1}, {1, 1}}), {});
+    EXPECT_TRUE(std::isinf(c.estimate)) << c.estimate;
+    ASSERT_EQ(c.pivots.size(), 2u);
+    EXPECT_EQ(c.pivots.front().relative, 0.0);
+    EXPECT_EQ(c.pivots.back().relative, 1.0);
+    EXPECT_TRUE(c.columns.empty() && c.rows.empty());
+    const std::string fault = vaskcondition::conditionFault(c, {{"E", {2}}}, {{"v", {2}}});
+    EXPECT_TRUE(fault.find("condition estimate of inf") != std::string::npos) << fault;
+    EXPECT_TRUE(fault.find("the smallest pivot (0.0e+00 of the largest) is in equation E(") != std::string::npos) << fault;
+}
+
+TEST(VaskCondition, RefusesAClosureThatIsNotSquareAndAFileThatIsNoEquationsFile)
+{
+    const CscMatrix a = fromDense({{1, 2, 3}, {4, 5, 6}});
+    EXPECT_THROW(vaskcondition::conditioning(a, {}), std::runtime_error);
+    EXPECT_THROW(vaskcondition::conditioning(a, {4}), std::runtime_error);
+    const testing_support::TempDir dir;
+    auxfixture::writeDataFile(economy::economyModel(), dir.file("base.har"));
+    try {
+        vaskcondition::readEquationsFile(dir.file("base.har"));
+        ADD_FAILURE() << "read a data file as an Equations file";
+    } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(std::string(e.what()).find("not an Equations file") != std::string::npos) << e.what();
+    }
+}
+
+// The test economy's Johansen run writes its whole LHS; read back it is square under the
+// economy's closure (factor supplies and the numeraire exogenous) and well conditioned,
+// KLU's estimate agreeing with a dense inverse; it is homogeneous in the prices and
+// incomes, and tagging the output x nominal as well leaves exactly the equations that
+// tie x to a real variable (E_xf: xf = x + p - pf, E_mkt: x = xh) unsatisfied.
+class EconomyLhs : public EconomyRun {};
+
+TEST_F(EconomyLhs, IsWellConditionedAndHomogeneousInItsPrices)
+{
+    const testing_support::RunResult r = run("method = johansen ;\nequations file = eq ;\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const CscMatrix lhs = vaskcondition::readEquationsFile(dir.file("eq.eq4"));
+    // FAC (lab, cap), MOB (lab), SECT (agri, manu).
+    const std::vector<int32_t> size = {0, 2, 1, 2};
+    const std::vector<vaskcondition::Block> equations = vaskcondition::condensedBlocks(model.equations, size);
+    const std::vector<vaskcondition::Block> variables = vaskcondition::condensedBlocks(model.variables, size);
+    ASSERT_EQ(lhs.rows, 13);  // E_xf 4, E_p 2, E_xh 2, E_mkt 2, E_fac 2, E_num 1
+    ASSERT_EQ(lhs.cols, 16);  // p 2, x 2, xh 2, xf 4, pf 2, xfs 2, y 1, pnum 1
+    EXPECT_EQ(vaskcondition::componentName(variables, 13), "xfs(1)");
+    EXPECT_EQ(vaskcondition::componentName(variables, 16), "pnum");
+    EXPECT_EQ(vaskcondition::componentName(equations, 4), "E_xf(2,2)");
+
+    const std::vector<int32_t> exogenous = {13, 14, 16};
+    const vaskcondition::Conditioning c = vaskcondition::conditioning(lhs, exogenous);
+    Dense endogenous = toDense(lhs);
+    for (auto& row : endogenous) row.erase(row.begin() + 12, row.begin() + 14), row.pop_back();
+    const double exact = scaledCondition(fromDense(endogenous));
+    EXPECT_GE(c.estimate, 1.0);
+    EXPECT_LE(c.estimate, exact * (1 + 1e-9));
+    EXPECT_GE(c.estimate, exact / 3);
+    EXPECT_LT(c.estimate, vaskcondition::kConditionLimit);
+    EXPECT_EQ(vaskcondition::conditionFault(c, equations, variables), "");
+
+    const auto nominal = [&variables](const std::set<std::string>& tagged) {
+        std::vector<bool> out;
+        for (const vaskcondition::Block& b : variables)
+            out.insert(out.end(), static_cast<std::size_t>(b.components()), tagged.contains(b.name));
+        return out;
+    };
+    const std::vector<double> residuals = vaskcondition::homogeneityResiduals(lhs, nominal({"p", "pf", "y", "pnum"}));
+    EXPECT_LT(*std::max_element(residuals.begin(), residuals.end()), 1e-5);
+    std::set<std::string> offenders;
+    for (const vaskcondition::BlockResidual& b : vaskcondition::homogeneityOffenders(
+             vaskcondition::homogeneityResiduals(lhs, nominal({"p", "pf", "y", "pnum", "x"})), equations, 1e-4)) {
+        offenders.insert(b.block);
+        EXPECT_EQ(b.offending, b.block == "E_xf" ? 4 : 2) << b.block;
+        EXPECT_GT(b.worst, 1e-2) << b.block;
+    }
+    EXPECT_EQ(offenders, (std::set<std::string>{"E_xf", "E_mkt"}));
+}
+
+}  // namespace

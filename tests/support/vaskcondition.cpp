@@ -1,0 +1,432 @@
+// The conditioning of a description's first-step LHS (see vaskcondition.h): reading the
+// Equations file, Ruiz scaling, KLU's factors, condition estimate and inverse iteration,
+// the homogeneity residuals, and the run of the program that writes the file.
+#include "support/vaskcondition.h"
+
+#include <klu.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <numeric>
+#include <stdexcept>
+#include <utility>
+
+#include "support/hareader.h"
+#include "support/support.h"
+#include "support/vaskequations.h"
+
+namespace vaskcondition {
+
+namespace {
+
+const hareader::Array& required(const hareader::File& f, const char* header, const std::string& path)
+{
+    const hareader::Array* a = f.find(header);
+    if (!a) throw std::runtime_error(path + ": no array " + header + " (not an Equations file)");
+    return *a;
+}
+
+// Column `c` (0-based) of the file's compressed columns, rows 0-based, sorted, duplicates
+// summed.
+std::vector<std::pair<int, double>> fileColumn(const hareader::Array& values, const hareader::Array& rows,
+                                               const hareader::Array& pointers, int32_t nrow, std::size_t c,
+                                               const std::string& path)
+{
+    const auto entries = static_cast<int64_t>(rows.ints.size());
+    const int64_t first = pointers.ints[c];
+    const int64_t next = c + 1 < pointers.ints.size() ? pointers.ints[c + 1] : entries + 1;
+    if (first < 1 || next < first || next > entries + 1)
+        throw std::runtime_error(path + ": column pointers out of order at column " + std::to_string(c + 1));
+    std::vector<std::pair<int, double>> column;
+    for (int64_t k = first; k < next; ++k) {
+        const int32_t r = rows.ints[static_cast<std::size_t>(k - 1)];
+        if (r < 1 || r > nrow)
+            throw std::runtime_error(path + ": row " + std::to_string(r) + " outside 1.." + std::to_string(nrow));
+        column.emplace_back(r - 1, values.reals[static_cast<std::size_t>(k - 1)]);
+    }
+    std::sort(column.begin(), column.end());
+    std::vector<std::pair<int, double>> merged;
+    for (const auto& e : column) {
+        if (!merged.empty() && merged.back().first == e.first) merged.back().second += e.second;
+        else merged.push_back(e);
+    }
+    return merged;
+}
+
+template <class Object>
+std::vector<Block> condensed(const std::vector<Object>& objects, const std::vector<int32_t>& setSize)
+{
+    std::vector<Block> blocks;
+    for (const Object& o : objects) {
+        if (o.status != 'c') continue;
+        Block b{o.name, {}};
+        for (int32_t set : o.sets) b.dims.push_back(setSize.at(static_cast<std::size_t>(set)));
+        blocks.push_back(std::move(b));
+    }
+    return blocks;
+}
+
+// The endogenous columns of `whole` as a matrix of their own, and the whole numbering
+// (1-based) of each.
+std::pair<CscMatrix, std::vector<int32_t>> endogenousColumns(const CscMatrix& whole, const std::vector<int32_t>& exogenous)
+{
+    std::vector<bool> isExogenous(static_cast<std::size_t>(whole.cols), false);
+    for (int32_t c : exogenous) {
+        if (c < 1 || c > whole.cols)
+            throw std::runtime_error("exogenous column " + std::to_string(c) + " outside 1.." + std::to_string(whole.cols));
+        isExogenous[static_cast<std::size_t>(c - 1)] = true;
+    }
+    CscMatrix a;
+    a.rows = whole.rows;
+    a.Ap.push_back(0);
+    std::vector<int32_t> numbers;
+    for (int32_t c = 0; c < whole.cols; ++c) {
+        if (isExogenous[static_cast<std::size_t>(c)]) continue;
+        for (int k = whole.Ap[static_cast<std::size_t>(c)]; k < whole.Ap[static_cast<std::size_t>(c) + 1]; ++k) {
+            a.Ai.push_back(whole.Ai[static_cast<std::size_t>(k)]);
+            a.Ax.push_back(whole.Ax[static_cast<std::size_t>(k)]);
+        }
+        a.Ap.push_back(static_cast<int>(a.Ai.size()));
+        numbers.push_back(c + 1);
+    }
+    a.cols = static_cast<int32_t>(numbers.size());
+    if (a.cols != a.rows)
+        throw std::runtime_error("the closure leaves " + std::to_string(a.cols) + " endogenous columns for " +
+                                 std::to_string(a.rows) + " rows");
+    return {std::move(a), std::move(numbers)};
+}
+
+// KLU's analysis and factors of a square matrix, kept going past a zero pivot.
+class KluFactors {
+public:
+    explicit KluFactors(CscMatrix& a) : a_(a)
+    {
+        klu_defaults(&common_);
+        common_.halt_if_singular = 0;
+        symbolic_ = klu_analyze(a.cols, a.Ap.data(), a.Ai.data(), &common_);
+        if (symbolic_) numeric_ = klu_factor(a.Ap.data(), a.Ai.data(), a.Ax.data(), symbolic_, &common_);
+        if (!numeric_) throw std::runtime_error("KLU cannot factorise the matrix (status " + std::to_string(common_.status) + ")");
+    }
+    ~KluFactors()
+    {
+        if (numeric_) klu_free_numeric(&numeric_, &common_);
+        if (symbolic_) klu_free_symbolic(&symbolic_, &common_);
+    }
+    KluFactors(const KluFactors&) = delete;
+    KluFactors& operator=(const KluFactors&) = delete;
+
+    double condest()
+    {
+        klu_condest(a_.Ap.data(), a_.Ax.data(), symbolic_, numeric_, &common_);
+        return common_.condest;
+    }
+    int32_t order() const { return a_.cols; }
+    double pivot(int32_t k) const { return static_cast<const double*>(numeric_->Udiag)[k]; }
+    int32_t pivotRow(int32_t k) const { return numeric_->Pnum[k]; }
+    int32_t pivotColumn(int32_t k) const { return symbolic_->Q[k]; }
+    // x := inverse(A) x, or inverse(A') x.
+    void solve(std::vector<double>& x, bool transpose)
+    {
+        if (transpose) klu_tsolve(symbolic_, numeric_, order(), 1, x.data(), &common_);
+        else klu_solve(symbolic_, numeric_, order(), 1, x.data(), &common_);
+    }
+
+private:
+    CscMatrix& a_;
+    klu_common common_;
+    klu_symbolic* symbolic_ = nullptr;
+    klu_numeric* numeric_ = nullptr;
+};
+
+// A few steps of inverse iteration from a fixed start of mixed entries (so that it has a
+// part along any null vector): the vector the smallest singular values amplify, with an
+// infinity norm of 1. Empty when a solve gives a value that is not finite.
+std::vector<double> nearNullVector(KluFactors& lu, bool transpose)
+{
+    std::vector<double> x(static_cast<std::size_t>(lu.order()));
+    uint32_t state = 12345;
+    for (double& v : x) {
+        state = state * 1664525u + 1013904223u;
+        v = 0.5 + static_cast<double>(state >> 8) / static_cast<double>(1u << 24);
+    }
+    for (int step = 0; step < 4; ++step) {
+        lu.solve(x, transpose);
+        double norm = 0.0;
+        for (double v : x) norm = std::max(norm, std::abs(v));
+        if (!std::isfinite(norm) || norm == 0.0) return {};
+        for (double& v : x) v /= norm;
+    }
+    return x;
+}
+
+// The `kept` largest components of `x` by magnitude, renumbered by `numbers` (1-based).
+std::vector<Component> largestComponents(const std::vector<double>& x, const std::vector<int32_t>& numbers, int32_t kept)
+{
+    std::vector<std::size_t> order(x.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    const std::size_t count = std::min(order.size(), static_cast<std::size_t>(std::max(kept, 0)));
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count), order.end(),
+                      [&x](std::size_t a, std::size_t b) { return std::abs(x[a]) > std::abs(x[b]); });
+    std::vector<Component> out;
+    for (std::size_t k = 0; k < count; ++k) out.push_back({numbers[order[k]], x[order[k]]});
+    return out;
+}
+
+void writeCommandFile(const std::vector<std::string>& lines, const std::vector<std::string>& method, const std::string& path)
+{
+    std::ofstream out(path);
+    for (const std::string& line : lines) out << line << '\n';
+    for (const std::string& line : method) out << line << '\n';
+    if (!out.flush()) throw std::runtime_error("cannot write " + path);
+}
+
+// The last lines of a program's output, for a message.
+std::string lastLines(const std::string& output, int lines)
+{
+    std::size_t at = output.size();
+    for (int k = 0; k <= lines && at != std::string::npos && at > 0; ++k) at = output.rfind('\n', at - 1);
+    return output.substr(at == std::string::npos ? 0 : at + 1);
+}
+
+std::string scientific(double v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1e", v);
+    return text;
+}
+
+}  // namespace
+
+CscMatrix readEquationsFile(const std::string& path)
+{
+    const hareader::File f = hareader::read(path);
+    if (!f.ok()) throw std::runtime_error(path + ": " + f.problems.front());
+    const hareader::Array& nrow = required(f, "NROW", path);
+    const hareader::Array& values = required(f, "NONZ", path);
+    const hareader::Array& rows = required(f, "RPOS", path);
+    const hareader::Array& pointers = required(f, "CPTR", path);
+    if (nrow.ints.size() != 1 || nrow.ints[0] < 0 || values.reals.size() != rows.ints.size())
+        throw std::runtime_error(path + ": NROW, NONZ and RPOS do not fit together");
+    CscMatrix a;
+    a.rows = nrow.ints[0];
+    a.cols = static_cast<int32_t>(pointers.ints.size());
+    a.Ap.push_back(0);
+    for (std::size_t c = 0; c < pointers.ints.size(); ++c) {
+        for (const auto& [row, value] : fileColumn(values, rows, pointers, a.rows, c, path)) {
+            a.Ai.push_back(row);
+            a.Ax.push_back(value);
+        }
+        a.Ap.push_back(static_cast<int>(a.Ai.size()));
+    }
+    return a;
+}
+
+int32_t Block::components() const { return std::accumulate(dims.begin(), dims.end(), int32_t{1}, std::multiplies<>()); }
+
+std::string componentName(const std::vector<Block>& blocks, int32_t index)
+{
+    int32_t k = index - 1;
+    for (const Block& b : blocks) {
+        const int32_t n = b.components();
+        if (k >= n) {
+            k -= n;
+            continue;
+        }
+        if (n == 1 && b.dims.empty()) return b.name;
+        std::string name = b.name + "(";
+        for (std::size_t d = 0; d < b.dims.size(); ++d) {
+            name += (d ? "," : "") + std::to_string(k % b.dims[d] + 1);
+            k /= b.dims[d];
+        }
+        return name + ")";
+    }
+    return "#" + std::to_string(index);
+}
+
+std::vector<Block> condensedBlocks(const std::vector<auxfixture::Equation>& equations, const std::vector<int32_t>& setSize)
+{
+    return condensed(equations, setSize);
+}
+
+std::vector<Block> condensedBlocks(const std::vector<auxfixture::Variable>& variables, const std::vector<int32_t>& setSize)
+{
+    return condensed(variables, setSize);
+}
+
+Scaling ruizScaling(const CscMatrix& a)
+{
+    Scaling s{std::vector<double>(static_cast<std::size_t>(a.rows), 1.0), std::vector<double>(static_cast<std::size_t>(a.cols), 1.0)};
+    // Each sweep takes the square root of every row's and column's largest entry out of it;
+    // the departures from 1 halve, so a hundred sweeps reach any matrix's scaling.
+    for (int sweep = 0; sweep < 100; ++sweep) {
+        std::vector<double> rowMax(s.row.size(), 0.0), columnMax(s.column.size(), 0.0);
+        for (std::size_t c = 0; c < s.column.size(); ++c) {
+            for (int k = a.Ap[c]; k < a.Ap[c + 1]; ++k) {
+                const auto r = static_cast<std::size_t>(a.Ai[static_cast<std::size_t>(k)]);
+                const double v = std::abs(a.Ax[static_cast<std::size_t>(k)]) * s.row[r] * s.column[c];
+                rowMax[r] = std::max(rowMax[r], v);
+                columnMax[c] = std::max(columnMax[c], v);
+            }
+        }
+        double departure = 0.0;
+        for (double m : rowMax) departure = std::max(departure, m > 0.0 ? std::abs(1.0 - m) : 0.0);
+        for (double m : columnMax) departure = std::max(departure, m > 0.0 ? std::abs(1.0 - m) : 0.0);
+        if (departure <= 1e-3) break;
+        for (std::size_t r = 0; r < s.row.size(); ++r)
+            if (rowMax[r] > 0.0) s.row[r] /= std::sqrt(rowMax[r]);
+        for (std::size_t c = 0; c < s.column.size(); ++c)
+            if (columnMax[c] > 0.0) s.column[c] /= std::sqrt(columnMax[c]);
+    }
+    return s;
+}
+
+CscMatrix scaled(const CscMatrix& a, const Scaling& s)
+{
+    CscMatrix b = a;
+    for (std::size_t c = 0; c < s.column.size(); ++c) {
+        for (int k = b.Ap[c]; k < b.Ap[c + 1]; ++k) {
+            const auto at = static_cast<std::size_t>(k);
+            b.Ax[at] *= s.row[static_cast<std::size_t>(b.Ai[at])] * s.column[c];
+        }
+    }
+    return b;
+}
+
+Conditioning conditioning(const CscMatrix& whole, const std::vector<int32_t>& exogenous, int32_t kept)
+{
+    auto [endogenous, numbers] = endogenousColumns(whole, exogenous);
+    CscMatrix a = scaled(endogenous, ruizScaling(endogenous));
+    Conditioning out;
+    out.order = a.cols;
+    if (a.cols == 0) return out;
+    KluFactors lu(a);
+    out.estimate = lu.condest();
+
+    std::vector<double> pivots(static_cast<std::size_t>(lu.order()));
+    for (int32_t k = 0; k < lu.order(); ++k) pivots[static_cast<std::size_t>(k)] = std::abs(lu.pivot(k));
+    const double biggest = *std::max_element(pivots.begin(), pivots.end());
+    std::vector<int32_t> order(pivots.size());
+    std::iota(order.begin(), order.end(), 0);
+    const auto listed = std::min(order.size(), static_cast<std::size_t>(std::max(kept, 1)));
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(listed), order.end(),
+                      [&pivots](int32_t a, int32_t b) { return pivots[static_cast<std::size_t>(a)] < pivots[static_cast<std::size_t>(b)]; });
+    for (std::size_t k = 0; k < listed; ++k) {
+        const int32_t at = order[k];
+        out.pivots.push_back({biggest > 0.0 ? pivots[static_cast<std::size_t>(at)] / biggest : 0.0, lu.pivotRow(at) + 1,
+                              numbers[static_cast<std::size_t>(lu.pivotColumn(at))]});
+    }
+
+    // With a zero pivot the factors cannot be solved with; the pivot names the place.
+    if (out.pivots.front().relative == 0.0) return out;
+    std::vector<int32_t> rowNumbers(static_cast<std::size_t>(a.rows));
+    std::iota(rowNumbers.begin(), rowNumbers.end(), 1);
+    out.columns = largestComponents(nearNullVector(lu, false), numbers, kept);
+    out.rows = largestComponents(nearNullVector(lu, true), rowNumbers, kept);
+    return out;
+}
+
+std::vector<double> homogeneityResiduals(const CscMatrix& whole, const std::vector<bool>& nominal)
+{
+    std::vector<double> sum(static_cast<std::size_t>(whole.rows), 0.0), biggest(sum.size(), 0.0);
+    for (std::size_t c = 0; c < static_cast<std::size_t>(whole.cols); ++c) {
+        const bool counted = c < nominal.size() && nominal[c];
+        for (int k = whole.Ap[c]; k < whole.Ap[c + 1]; ++k) {
+            const auto r = static_cast<std::size_t>(whole.Ai[static_cast<std::size_t>(k)]);
+            const double v = whole.Ax[static_cast<std::size_t>(k)];
+            if (counted) sum[r] += v;
+            biggest[r] = std::max(biggest[r], std::abs(v));
+        }
+    }
+    for (std::size_t r = 0; r < sum.size(); ++r) sum[r] = biggest[r] > 0.0 ? std::abs(sum[r]) / biggest[r] : 0.0;
+    return sum;
+}
+
+std::vector<BlockResidual> homogeneityOffenders(const std::vector<double>& residuals, const std::vector<Block>& rows,
+                                                double tolerance)
+{
+    std::vector<BlockResidual> out;
+    std::size_t first = 0;
+    for (const Block& b : rows) {
+        BlockResidual worst{b.name, 0, 0.0, 0};
+        const std::size_t end = std::min(residuals.size(), first + static_cast<std::size_t>(b.components()));
+        for (std::size_t r = first; r < end; ++r) {
+            if (residuals[r] <= tolerance) continue;
+            ++worst.offending;
+            if (residuals[r] > worst.worst) {
+                worst.worst = residuals[r];
+                worst.worstRow = static_cast<int32_t>(r) + 1;
+            }
+        }
+        if (worst.offending > 0) out.push_back(worst);
+        first = end;
+    }
+    std::stable_sort(out.begin(), out.end(), [](const BlockResidual& a, const BlockResidual& b) { return a.worst > b.worst; });
+    return out;
+}
+
+std::vector<std::pair<int32_t, double>> rowEntries(const CscMatrix& a, int32_t row)
+{
+    std::vector<std::pair<int32_t, double>> out;
+    for (std::size_t c = 0; c < static_cast<std::size_t>(a.cols); ++c)
+        for (int k = a.Ap[c]; k < a.Ap[c + 1]; ++k)
+            if (a.Ai[static_cast<std::size_t>(k)] == row - 1) out.emplace_back(static_cast<int32_t>(c) + 1, a.Ax[static_cast<std::size_t>(k)]);
+    return out;
+}
+
+void writeDescription(const vaskfixture::Description& d, const std::string& dir)
+{
+    auxfixture::writeAuxiliaryFiles(d.model, dir + "/vask");
+    auxfixture::writeDataFile(d.model, dir + "/basedata.har");
+    writeCommandFile(d.command, {"method = johansen ;"}, dir + "/johansen.cmf");
+    writeCommandFile(d.command, {"method = gragg ;", "steps = 2 4 6 ;", "extrapolation accuracy file = yes ;"},
+                     dir + "/gragg.cmf");
+}
+
+CscMatrix firstStepLhs(const vaskfixture::Description& d)
+{
+    const testing_support::TempDir scratch;
+    const std::string at = scratch.path().string();
+    writeDescription(d, at);
+    std::filesystem::copy_file(VASK_PROGRAM, at + "/vask");
+    writeCommandFile(d.command, {"method = johansen ;", "equations file = eq ;"}, at + "/lhs.cmf");
+    const testing_support::RunResult r = testing_support::runProgram({"-cmf", "lhs.cmf"}, at, "", at + "/vask");
+    if (!std::filesystem::exists(at + "/eq.eq4"))
+        throw std::runtime_error("the program wrote no Equations file (exit status " + std::to_string(r.status) +
+                                 "):\n" + lastLines(r.output, 8));
+    return readEquationsFile(at + "/eq.eq4");
+}
+
+std::vector<int32_t> descriptionClosure()
+{
+    const vaskequations::SetTables sets = vaskequations::descriptionSets();
+    return vaskequations::exogenousColumns(vaskequations::lhsStructure(sets), sets);
+}
+
+std::string conditionFault(const Conditioning& c, const std::vector<Block>& equations, const std::vector<Block>& variables)
+{
+    if (c.estimate <= kConditionLimit) return {};
+    std::string fault = "well conditioned: the first step's LHS has a condition estimate of " + scientific(c.estimate) +
+                        " after row and column scaling (at most " + scientific(kConditionLimit) + ")";
+    if (!c.rows.empty() && !c.columns.empty())
+        fault += "; its near-null direction lies in equation " + componentName(equations, c.rows.front().index) +
+                 " and variable " + componentName(variables, c.columns.front().index);
+    const Conditioning::Pivot& p = c.pivots.front();
+    return fault + "; the smallest pivot (" + scientific(p.relative) + " of the largest) is in equation " +
+           componentName(equations, p.row) + " at variable " + componentName(variables, p.column);
+}
+
+std::vector<std::string> conditionFaults(const vaskfixture::Description& d)
+{
+    const std::vector<int32_t>& size = vaskequations::descriptionSets().size;
+    const std::string fault = conditionFault(conditioning(firstStepLhs(d), descriptionClosure(), 1),
+                                             condensedBlocks(d.model.equations, size),
+                                             condensedBlocks(d.model.variables, size));
+    if (fault.empty()) return {};
+    return {fault};
+}
+
+}  // namespace vaskcondition

@@ -1,0 +1,117 @@
+// How well the first step's LHS of a description determines its endogenous variables: the
+// whole LHS as an Equations file holds it (every condensed column, exogenous ones too), the
+// square matrix of the endogenous columns, equilibrated by Ruiz's iterative row and column
+// scaling and factorised by KLU in double precision; a 1-norm condition estimate of the
+// scaled matrix, where its near-null direction lives (inverse iteration with the factors
+// for the right and left vectors), and the smallest pivot. Beside it, a homogeneity check:
+// the LHS times a vector of ones on every nominal column, row by row relative to the row's
+// largest entry. Rows and columns are named by their equation and variable blocks. The
+// synthetic VASK description is measured by writing it with a copy of the program in a
+// scratch folder and reading the Equations file of a Johansen run there.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sparse/sparse_reference.h"
+#include "support/vaskmodel.h"
+
+namespace vaskcondition {
+
+// The largest condition estimate, after row and column scaling, a description may have.
+inline constexpr double kConditionLimit = 1e4;
+
+// The whole LHS of the Equations file `path` (headers NROW, NONZ, RPOS, CPTR), in
+// compressed columns with 0-based indices, the rows and columns in the file's numbering
+// (1-based in the names below). Throws std::runtime_error when the file cannot be read or
+// its arrays do not fit together.
+CscMatrix readEquationsFile(const std::string& path);
+
+// One equation or variable block: its name and the sizes of its sets (the first varies
+// fastest over its components). Blocks lie one after the other in the numbering.
+struct Block {
+    std::string name;
+    std::vector<int32_t> dims;
+    int32_t components() const;
+};
+// The name of component `index` (1-based over all blocks) as "name(i,j)", or "name" for a
+// block of one component; "#index" beyond the last block.
+std::string componentName(const std::vector<Block>& blocks, int32_t index);
+// The condensed blocks of equations or variables (status 'c') over sets of size
+// setSize[set], in number order.
+std::vector<Block> condensedBlocks(const std::vector<auxfixture::Equation>& equations, const std::vector<int32_t>& setSize);
+std::vector<Block> condensedBlocks(const std::vector<auxfixture::Variable>& variables, const std::vector<int32_t>& setSize);
+
+// The row and column scale factors of Ruiz's iteration on `a`: every row and column of
+// diag(row) a diag(column) has its largest |entry| within 1e-3 of 1 (empty rows and columns
+// keep the factor 1).
+struct Scaling {
+    std::vector<double> row, column;
+};
+Scaling ruizScaling(const CscMatrix& a);
+CscMatrix scaled(const CscMatrix& a, const Scaling& s);
+
+// A component of a vector: its 1-based number in the whole LHS's numbering and its value
+// (the vector scaled to an infinity norm of 1).
+struct Component {
+    int32_t index = 0;
+    double value = 0.0;
+};
+// What the scaled endogenous matrix says about the closure.
+struct Conditioning {
+    int32_t order = 0;
+    double estimate = 0.0;  // KLU's 1-norm condition estimate; infinity with a zero pivot
+    // The near-null direction: the largest components of the right vector (columns) and of
+    // the left vector (rows), largest first.
+    std::vector<Component> columns, rows;
+    // The smallest pivots, smallest first, each relative to the largest pivot, with its
+    // row and column.
+    struct Pivot {
+        double relative = 0.0;
+        int32_t row = 0, column = 0;
+    };
+    std::vector<Pivot> pivots;
+};
+// The conditioning of the columns of `whole` other than `exogenous` (1-based column
+// numbers), `kept` components of each vector and `kept` pivots listed. Throws
+// std::runtime_error when the endogenous columns are not as many as the rows, or KLU fails.
+Conditioning conditioning(const CscMatrix& whole, const std::vector<int32_t>& exogenous, int32_t kept = 8);
+
+// The homogeneity residual of every row: |(A x)_i| / max_j |a_ij| with x = 1 on the
+// columns where nominal[column - 1] holds and 0 elsewhere (0 for an empty row).
+std::vector<double> homogeneityResiduals(const CscMatrix& whole, const std::vector<bool>& nominal);
+// The equation blocks whose rows' residuals exceed `tolerance`, the worst first: each with
+// its worst row, that residual and how many of its rows exceed the tolerance.
+struct BlockResidual {
+    std::string block;
+    int32_t worstRow = 0;
+    double worst = 0.0;
+    int32_t offending = 0;
+};
+std::vector<BlockResidual> homogeneityOffenders(const std::vector<double>& residuals, const std::vector<Block>& rows,
+                                                double tolerance);
+
+// The entries of row `row` of `a` (1-based) as (1-based column, value), by column.
+std::vector<std::pair<int32_t, double>> rowEntries(const CscMatrix& a, int32_t row);
+
+// Writes `d` into `dir` as vask_writemodel writes it: the Auxiliary files vask.axs and
+// vask.axt, the base data basedata.har, and the Command files johansen.cmf and gragg.cmf.
+void writeDescription(const vaskfixture::Description& d, const std::string& dir);
+// The first step's whole LHS of `d`: the description written with a copy of the program
+// (VASK_PROGRAM) in a scratch folder, its Johansen run writing an Equations file there.
+// Throws std::runtime_error with the end of the program's output when no file comes.
+CscMatrix firstStepLhs(const vaskfixture::Description& d);
+// The exogenous columns of the synthetic description's closure.
+std::vector<int32_t> descriptionClosure();
+
+// The fault of the rule "well conditioned" for a measured LHS: empty when the estimate is
+// at most kConditionLimit, otherwise the estimate, the equation and variable of the near-null
+// direction's largest components and those of the smallest pivot.
+std::string conditionFault(const Conditioning& c, const std::vector<Block>& equations, const std::vector<Block>& variables);
+// The rule for `d`, its LHS from firstStepLhs and its closure from descriptionClosure: one
+// fault or none.
+std::vector<std::string> conditionFaults(const vaskfixture::Description& d);
+
+}  // namespace vaskcondition
