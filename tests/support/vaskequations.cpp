@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <deque>
 #include <random>
-#include <set>
-#include <cstdlib>
 #include <stdexcept>
 
 #include "generated/eqprices/eqprices.h"
@@ -150,8 +148,8 @@ const std::vector<EquationShape>& equationShapes()
         {184, {1, 13}, 0, 37}, {185, {13}, 240, 0}, {186, {1, 13}, 206, 0}, {187, {1, 13}, 28, 0}, {188, {}, 250, 0},
         {189, {1, 13}, 19, 0}, {190, {13}, 244, 0}, {191, {}, 251, 0}, {192, {13}, 245, 0}, {193, {1, 13}, 23, 0},
         {194, {13}, 246, 0}, {195, {13}, 247, 0}, {196, {13}, 248, 0}, {197, {}, 253, 0}, {198, {1, 13}, 12, 0},
-        {199, {}, 254, 0}, {200, {13}, 241, 0}, {201, {13}, 256, 0}, {202, {13}, 243, 0}, {203, {13}, 242, 0},
-        {204, {1, 13}, 234, 0}, {205, {1, 13}, 233, 0}, {206, {13}, 260, 0}, {207, {13}, 263, 0}, {208, {13}, 257, 0},
+        {199, {}, 254, 0}, {200, {13}, 241, 0}, {201, {13}, 256, 0}, {202, {13}, 257, 0}, {203, {13}, 242, 0},
+        {204, {1, 13}, 234, 0}, {205, {1, 13}, 233, 0}, {206, {13}, 260, 0}, {207, {13}, 263, 0}, {208, {13}, 264, 0},
         {209, {13}, 262, 0}, {210, {13}, 279, 0}, {211, {13}, 266, 0}, {212, {13}, 268, 0}, {213, {13}, 269, 0},
         {214, {13}, 267, 0}, {215, {13}, 261, 0}, {216, {13}, 271, 0}, {217, {13}, 265, 0}, {218, {}, 278, 0},
         {219, {12}, 277, 0}, {220, {12}, 286, 0}, {221, {12}, 287, 0}, {222, {12}, 285, 0}, {223, {13}, 0, 288},
@@ -163,7 +161,7 @@ const std::vector<EquationShape>& equationShapes()
         {249, {13}, 317, 0}, {250, {13}, 318, 0}, {251, {13}, 319, 0}, {252, {13}, 314, 0}, {253, {15}, 321, 0},
         {254, {13}, 322, 0}, {255, {13}, 320, 0}, {256, {}, 0, 0}, {257, {13}, 325, 0}, {258, {13}, 324, 0},
         {259, {13}, 323, 0}, {260, {13}, 327, 0}, {261, {}, 274, 0}, {262, {13}, 328, 0}, {263, {13}, 255, 0},
-        {264, {13}, 330, 0}, {265, {13}, 331, 0}, {266, {13}, 334, 0}, {267, {15}, 79, 0}, {268, {13}, 258, 0},
+        {264, {13}, 330, 0}, {265, {13}, 332, 0}, {266, {13}, 334, 0}, {267, {15}, 79, 0}, {268, {13}, 258, 0},
         {269, {13}, 333, 0}, {270, {13}, 326, 0}, {271, {13}, 304, 0}, {272, {}, 305, 0}, {273, {13}, 313, 0},
         {274, {}, 283, 0}, {275, {13}, 222, 0}, {276, {}, 343, 0}, {277, {13}, 350, 0}, {278, {}, 347, 0},
         {279, {}, 344, 0}, {280, {}, 337, 0}, {281, {13}, 329, 0}, {282, {13}, 348, 0}, {283, {13}, 249, 0},
@@ -788,25 +786,6 @@ std::vector<int32_t> exogenousColumns(const Structure& lhs, const SetTables& set
         if (eqs[e - 1].status != 'c') continue;
         for (int32_t r = o.rowbf[e] + 1; r <= o.rowbf[e] + o.neq[e]; ++r)
             if (m.rowMate()[static_cast<std::size_t>(r)] == 0) ++unmatched[eqs[e - 1].name];
-    }
-    if (!unmatched.empty() && std::getenv("VASKDIAG")) {
-        // DIAG: the rows reached from the unmatched rows by alternating paths
-        std::vector<int64_t> rs(static_cast<std::size_t>(lhs.rows) + 2, 0);
-        for (const Entry& x : free.entries) ++rs[static_cast<std::size_t>(x.first) + 1];
-        for (std::size_t r = 1; r < rs.size(); ++r) rs[r] += rs[r - 1];
-        std::vector<bool> seen(static_cast<std::size_t>(lhs.rows) + 1, false);
-        std::deque<int32_t> q;
-        for (int32_t r = 1; r <= lhs.rows; ++r) if (m.rowMate()[static_cast<std::size_t>(r)] == 0) { seen[static_cast<std::size_t>(r)] = true; q.push_back(r); }
-        std::set<int32_t> cols;
-        while (!q.empty()) { int32_t r = q.front(); q.pop_front();
-            for (int64_t k = rs[static_cast<std::size_t>(r)]; k < rs[static_cast<std::size_t>(r) + 1]; ++k) { int32_t c = free.entries[static_cast<std::size_t>(k)].second; cols.insert(c);
-                int32_t mate = m.columnMate()[static_cast<std::size_t>(c)]; if (mate && !seen[static_cast<std::size_t>(mate)]) { seen[static_cast<std::size_t>(mate)] = true; q.push_back(mate); } } }
-        std::map<std::string, int32_t> rowsBy, colsBy;
-        for (int32_t E = 1; E <= kEquations; ++E) { const auto e = static_cast<std::size_t>(E); if (eqs[e - 1].status != 'c') continue;
-            for (int32_t r = o.rowbf[e] + 1; r <= o.rowbf[e] + o.neq[e]; ++r) if (seen[static_cast<std::size_t>(r)]) ++rowsBy[eqs[e - 1].name + "/own " + variableName(ownVariable(E))]; }
-        for (int32_t V = 1; V <= kVariables; ++V) { const auto v = static_cast<std::size_t>(V); for (int32_t k = 1; k <= o.ncp[v]; ++k) if (cols.count(o.colbf[v] + k)) ++colsBy[variableName(V)]; }
-        for (auto& [n, c] : rowsBy) std::fprintf(stderr, "ROWS %s %d\n", n.c_str(), c);
-        for (auto& [n, c] : colsBy) std::fprintf(stderr, "COLS %s %d\n", n.c_str(), c);
     }
     if (!unmatched.empty()) {
         std::string text;
