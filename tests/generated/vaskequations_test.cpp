@@ -285,6 +285,49 @@ TEST_F(VaskEquations, ClosureIsSquareAndStructurallyNonsingular)
     EXPECT_EQ(structuralRank(lhs, endogenous), lhs.rows);
 }
 
+// The closure is economic: every column of a shift, a slack or the anchor is exogenous
+// whatever the structure, and no equation's own variable is one of them (its diagonal would
+// be lost). The variables of the cases: the anchor, technical change, shifters, fudges,
+// world prices, population, a variable that only shifts E_nt_x4r; and variables that
+// equations determine, the factor price index xi_fac and the slacks soft* among them.
+TEST_F(VaskEquations, ClosureHoldsTheShiftsAndTheAnchorExogenous)
+{
+    const std::vector<auxfixture::Variable> vars = vaskequations::variables();
+    const auto number = [&vars](const std::string& name) {
+        const auto at = std::find_if(vars.begin(), vars.end(), [&](const auxfixture::Variable& v) { return v.name == name; });
+        return at == vars.end() ? 0 : static_cast<int32_t>(at - vars.begin()) + 1;
+    };
+    EXPECT_STREQ(vaskequations::kAnchor, "natphi");
+    const std::pair<const char*, bool> cases[] = {
+        {"natphi", true},  {"a1lab", true},    {"a1marg_ij", true}, {"a4marg_i", true}, {"fep", true},
+        {"feq", true},     {"f1oct", true},    {"fwage", true},     {"delkfudge", true}, {"pm", true},
+        {"pop", true},     {"v097", true},     {"p0a", false},      {"x4r", false},      {"xi_fac", false},
+        {"softq300", false}, {"deldebt", false}, {"z", false},     {"aggnt_p4r", false},
+    };
+    for (const auto& [name, held] : cases) {
+        ASSERT_NE(number(name), 0) << name;
+        EXPECT_EQ(vaskequations::heldExogenous(number(name)), held) << name;
+    }
+    for (const vaskequations::EquationDriver& d : vaskequations::equationDrivers()) {
+        for (const generated::equations::DriverEquation& e : d.table()) {
+            const int32_t own = vaskequations::ownVariable(e.E);
+            if (own == 0) continue;
+            EXPECT_FALSE(vaskequations::heldExogenous(own)) << e.name << " owns " << vars[static_cast<std::size_t>(own - 1)].name;
+        }
+    }
+
+    const SetTables sets = fixtureSets();
+    const vaskequations::Offsets o = vaskequations::offsets(sets);
+    const std::vector<int32_t> exogenous = vaskequations::exogenousColumns(vaskequations::lhsStructure(sets), sets);
+    const std::set<int32_t> out(exogenous.begin(), exogenous.end());
+    for (int32_t V = 1; V <= vaskequations::kVariables; ++V) {
+        const auto v = static_cast<std::size_t>(V);
+        if (vars[v - 1].status != 'c' || !vaskequations::heldExogenous(V)) continue;
+        for (int32_t k = 1; k <= o.ncp[v]; ++k)
+            ASSERT_TRUE(out.count(o.colbf[v] + k)) << vars[v - 1].name << " component " << k << " is endogenous";
+    }
+}
+
 }  // namespace
 
 namespace {

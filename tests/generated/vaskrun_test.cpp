@@ -19,6 +19,7 @@
 #include "generated/vaskmodel.h"
 #include "includes/program_fixture.h"
 #include "support/hareader.h"
+#include "support/vaskcondition.h"
 #include "support/vaskequations.h"
 #include "support/vaskmodel.h"
 
@@ -270,6 +271,24 @@ TEST_F(VaskRun, WritesAnEquationsFileOfTheWholeLhs)
     EXPECT_TRUE(extra.empty()) << extra.size() << " columns with entries the drivers do not give, the first " << extra[0];
     EXPECT_TRUE(missing.empty()) << missing.size() << " columns of the structure without entries, the first "
                                  << missing[0];
+}
+
+// The first step's LHS of that run, on the endogenous columns of the closure (every shift
+// and the anchor exogenous), equilibrated and factorised by KLU in double precision: no
+// zero pivot, and a condition estimate below 1e10 (a closure chosen from the pattern alone
+// left it exactly singular, about 1e50).
+TEST_F(VaskRun, TheFirstStepLhsIsNonsingularUnderTheEconomicClosure)
+{
+    const testing_support::RunResult& writer = writerRun();
+    ASSERT_EQ(writer.status, 0) << writer.output;
+    const CscMatrix lhs = vaskcondition::readEquationsFile(dir->file("equations") + "/eq.eq4");
+    const vaskcondition::Conditioning c = vaskcondition::conditioning(lhs, vaskcondition::descriptionClosure(), 1);
+    const std::vector<int32_t>& size = vaskequations::descriptionSets().size;
+    ASSERT_FALSE(c.rows.empty() || c.columns.empty());
+    EXPECT_LT(c.estimate, 1e10) << "near-null direction in equation "
+                                << vaskcondition::componentName(vaskcondition::condensedBlocks(description().model.equations, size), c.rows.front().index)
+                                << ", variable "
+                                << vaskcondition::componentName(vaskcondition::condensedBlocks(description().model.variables, size), c.columns.front().index);
 }
 
 // The real values of `b` are those of `a` within 1e-4 (relative above 1).

@@ -116,13 +116,13 @@ const std::vector<VariableShape>& shapes()
 const std::vector<EquationShape>& equationShapes()
 {
     static const std::vector<EquationShape> table = {
-        {9, {1, 13}, 17, 0}, {10, {1, 13}, 22, 0}, {11, {1, 13}, 20, 0}, {13, {1, 13}, 207, 0}, {14, {1, 13}, 16, 0},
+        {9, {1, 13}, 17, 0}, {10, {1, 13}, 22, 0}, {11, {1, 13}, 0, 18}, {13, {1, 13}, 207, 0}, {14, {1, 13}, 0, 0},
         {15, {1, 13}, 29, 0}, {24, {13}, 49, 0}, {41, {13}, 77, 0}, {42, {}, 83, 0}, {43, {13}, 78, 0},
         {44, {}, 84, 0}, {45, {13}, 48, 0}, {46, {}, 85, 0}, {47, {13}, 80, 0}, {48, {}, 86, 0}, {49, {13}, 0, 81},
         {50, {}, 0, 87}, {51, {13}, 0, 82}, {52, {}, 0, 88}, {53, {7, 15}, 0, 89}, {54, {13}, 92, 0},
-        {55, {8, 15}, 0, 0}, {56, {15}, 98, 0}, {57, {4, 14, 13}, 90, 0}, {58, {4, 14, 13}, 108, 0},
-        {65, {13}, 73, 0}, {66, {6, 15}, 0, 0}, {67, {4, 13}, 0, 117}, {68, {4}, 0, 118}, {69, {1, 13}, 11, 0},
-        {70, {1, 13}, 0, 119}, {71, {1, 13}, 0, 120}, {72, {4, 14}, 65, 0}, {73, {13}, 123, 0}, {74, {13}, 124, 0},
+        {55, {8, 15}, 0, 89}, {56, {15}, 0, 95}, {57, {4, 14, 13}, 90, 0}, {58, {4, 14, 13}, 108, 0},
+        {65, {13}, 0, 0}, {66, {6, 15}, 0, 0}, {67, {4, 13}, 0, 117}, {68, {4}, 0, 118}, {69, {1, 13}, 0, 0},
+        {70, {1, 13}, 0, 119}, {71, {1, 13}, 0, 120}, {72, {4}, 65, 0}, {73, {13}, 123, 0}, {74, {13}, 124, 0},
         {75, {13}, 125, 0}, {76, {13}, 126, 0}, {77, {13}, 127, 0}, {78, {13}, 128, 0}, {79, {1}, 0, 129},
         {80, {13}, 130, 0}, {81, {13}, 131, 0}, {82, {13}, 132, 0}, {83, {13}, 47, 0}, {84, {13}, 103, 0},
         {85, {13}, 134, 0}, {86, {13}, 135, 0}, {87, {13}, 137, 0}, {88, {13}, 139, 0}, {89, {13}, 138, 0},
@@ -139,7 +139,7 @@ const std::vector<EquationShape>& equationShapes()
         {140, {}, 191, 0}, {141, {13}, 149, 0}, {142, {}, 188, 0}, {143, {13}, 195, 0}, {144, {}, 194, 0},
         {145, {15, 13}, 0, 151}, {146, {15}, 0, 152}, {147, {13}, 0, 153}, {148, {4, 15, 13}, 0, 203},
         {149, {4, 15}, 0, 204}, {150, {4, 13}, 0, 205}, {151, {4}, 196, 0}, {152, {}, 197, 0}, {153, {13}, 198, 0},
-        {154, {13}, 0, 199}, {155, {13}, 200, 0}, {156, {13}, 201, 0}, {157, {}, 202, 0}, {159, {}, 208, 0},
+        {154, {13}, 0, 199}, {155, {13}, 200, 0}, {156, {13}, 201, 0}, {157, {}, 202, 0}, {159, {}, 0, 0},
         {160, {13}, 211, 0}, {161, {1, 13}, 15, 0}, {162, {}, 213, 0}, {163, {13}, 214, 0}, {164, {}, 215, 0},
         {165, {}, 216, 0}, {166, {}, 217, 0}, {167, {}, 218, 0}, {168, {}, 219, 0}, {169, {}, 220, 0},
         {170, {13}, 221, 0}, {171, {13}, 224, 0}, {172, {13}, 212, 0}, {173, {15}, 225, 0}, {174, {13}, 226, 0},
@@ -148,8 +148,8 @@ const std::vector<EquationShape>& equationShapes()
         {184, {1, 13}, 0, 37}, {185, {13}, 240, 0}, {186, {1, 13}, 206, 0}, {187, {1, 13}, 28, 0}, {188, {}, 250, 0},
         {189, {1, 13}, 19, 0}, {190, {13}, 244, 0}, {191, {}, 251, 0}, {192, {13}, 245, 0}, {193, {1, 13}, 23, 0},
         {194, {13}, 246, 0}, {195, {13}, 247, 0}, {196, {13}, 248, 0}, {197, {}, 253, 0}, {198, {1, 13}, 12, 0},
-        {199, {}, 254, 0}, {200, {13}, 241, 0}, {201, {13}, 256, 0}, {202, {13}, 243, 0}, {203, {13}, 242, 0},
-        {204, {1, 13}, 234, 0}, {205, {1, 13}, 233, 0}, {206, {13}, 260, 0}, {207, {13}, 263, 0}, {208, {13}, 257, 0},
+        {199, {}, 254, 0}, {200, {13}, 241, 0}, {201, {13}, 256, 0}, {202, {13}, 257, 0}, {203, {13}, 242, 0},
+        {204, {1, 13}, 234, 0}, {205, {1, 13}, 233, 0}, {206, {13}, 260, 0}, {207, {13}, 263, 0}, {208, {13}, 264, 0},
         {209, {13}, 262, 0}, {210, {13}, 279, 0}, {211, {13}, 266, 0}, {212, {13}, 268, 0}, {213, {13}, 269, 0},
         {214, {13}, 267, 0}, {215, {13}, 261, 0}, {216, {13}, 271, 0}, {217, {13}, 265, 0}, {218, {}, 278, 0},
         {219, {12}, 277, 0}, {220, {12}, 286, 0}, {221, {12}, 287, 0}, {222, {12}, 285, 0}, {223, {13}, 0, 288},
@@ -159,9 +159,9 @@ const std::vector<EquationShape>& equationShapes()
         {239, {13}, 0, 309}, {240, {12}, 301, 0}, {241, {12}, 294, 0}, {242, {12}, 293, 0}, {243, {13}, 0, 303},
         {244, {12}, 302, 0}, {245, {12}, 292, 0}, {246, {13}, 276, 0}, {247, {13}, 315, 0}, {248, {13}, 316, 0},
         {249, {13}, 317, 0}, {250, {13}, 318, 0}, {251, {13}, 319, 0}, {252, {13}, 314, 0}, {253, {15}, 321, 0},
-        {254, {13}, 322, 0}, {255, {13}, 320, 0}, {256, {}, 69, 0}, {257, {13}, 325, 0}, {258, {13}, 324, 0},
+        {254, {13}, 322, 0}, {255, {13}, 320, 0}, {256, {}, 0, 0}, {257, {13}, 325, 0}, {258, {13}, 324, 0},
         {259, {13}, 323, 0}, {260, {13}, 327, 0}, {261, {}, 274, 0}, {262, {13}, 328, 0}, {263, {13}, 255, 0},
-        {264, {13}, 330, 0}, {265, {13}, 331, 0}, {266, {13}, 334, 0}, {267, {15}, 79, 0}, {268, {13}, 258, 0},
+        {264, {13}, 330, 0}, {265, {13}, 332, 0}, {266, {13}, 334, 0}, {267, {15}, 79, 0}, {268, {13}, 258, 0},
         {269, {13}, 333, 0}, {270, {13}, 326, 0}, {271, {13}, 304, 0}, {272, {}, 305, 0}, {273, {13}, 313, 0},
         {274, {}, 283, 0}, {275, {13}, 222, 0}, {276, {}, 343, 0}, {277, {13}, 350, 0}, {278, {}, 347, 0},
         {279, {}, 344, 0}, {280, {}, 337, 0}, {281, {13}, 329, 0}, {282, {13}, 348, 0}, {283, {13}, 249, 0},
@@ -170,7 +170,7 @@ const std::vector<EquationShape>& equationShapes()
         {294, {}, 338, 0}, {295, {13}, 133, 0}, {296, {}, 275, 0}, {297, {}, 0, 355}, {298, {}, 356, 0},
         {299, {}, 357, 0}, {300, {}, 358, 0}, {301, {}, 359, 0}, {302, {}, 360, 0}, {303, {}, 366, 0},
         {304, {}, 367, 0}, {305, {}, 361, 0}, {306, {13}, 381, 0}, {307, {13}, 380, 0}, {308, {13}, 272, 0},
-        {309, {13}, 384, 0}, {310, {13}, 383, 0}, {311, {13}, 273, 0}, {312, {}, 362, 0}, {313, {}, 364, 0},
+        {309, {13}, 384, 0}, {310, {13}, 383, 0}, {311, {13}, 385, 0}, {312, {}, 362, 0}, {313, {}, 364, 0},
         {314, {13}, 370, 0}, {315, {13}, 371, 0}, {316, {13}, 373, 0}, {317, {}, 363, 0}, {318, {13}, 377, 0},
         {319, {13}, 388, 0}, {320, {}, 389, 0}, {321, {}, 390, 0}, {322, {}, 391, 0}, {323, {}, 392, 0},
         {324, {}, 393, 0}, {325, {}, 394, 0}, {326, {}, 395, 0}, {327, {}, 396, 0}, {328, {}, 397, 0},
@@ -244,6 +244,29 @@ int32_t setOfSize(int32_t n)
     return 10;
 }
 
+// The constant of a term without a coefficient: one of a few values between 0.5 and 2 by
+// statement, so that no two terms of an equation cancel by chance as equal constants do.
+const char* spreadConstant(int32_t statement)
+{
+    static constexpr const char* kValues[] = {"1", "0.625", "1.375", "0.75", "1.875", "0.5", "1.25", "1.625", "0.875", "1.5", "2"};
+    return kValues[static_cast<std::size_t>(statement) % std::size(kValues)];
+}
+
+// Variable arguments a simple-form term holds at one element: the import prices of
+// E_p0ab are those of the foreign source (element 34 of set 14) alone.
+struct FixedArgument {
+    int32_t E, V, argument, element;
+};
+constexpr FixedArgument kFixedArguments[] = {{72, 65, 2, 34}};
+
+// The element argument `argument` of variable V is held at in equation E (0: none).
+int32_t fixedElement(int32_t E, int32_t V, int32_t argument)
+{
+    for (const FixedArgument& a : kFixedArguments)
+        if (a.E == E && a.V == V && a.argument == argument) return a.element;
+    return 0;
+}
+
 // One simple-form term designed from its driver entry: the row loops run over the
 // equation's sets (listed last index first, so that rows count like the generated
 // procedures'); a variable argument takes the first free row loop of its size, else a
@@ -262,7 +285,7 @@ auxfixture::SimpleFormTerm design(const EquationTerm& t, int32_t E)
     const auto sizeOfLoop = [&f](std::size_t k) { return fixedSize(f.sets[k]); };
     for (int32_t set : variableSets(t.V)) {
         const int32_t n = fixedSize(set);
-        int32_t map = 0;
+        int32_t map = -fixedElement(E, t.V, static_cast<int32_t>(f.variableMap.size()) + 1);
         for (std::size_t k = 0; k < rowTaken.size() && map == 0; ++k) {
             if (!rowTaken[k] && n > 1 && sizeOfLoop(k) == n) {
                 rowTaken[k] = true;
@@ -281,7 +304,7 @@ auxfixture::SimpleFormTerm design(const EquationTerm& t, int32_t E)
     const bool own = equationShape(E).own == t.V;
     if (own || t.simple.coefficient == 0) {
         f.form = "c ";
-        f.constant = own ? kDominant : "1";
+        f.constant = own ? kDominant : spreadConstant(t.statement);
         f.sign = own || t.statement % 2 == 0 ? '+' : '-';
         return f;
     }
@@ -363,6 +386,42 @@ std::vector<auxfixture::Equation> equations()
 }
 
 int32_t ownVariable(int32_t E) { return equationShape(E).own; }
+
+namespace {
+
+// Whether V is a simple-form term of one equation only, none's own variable: it shifts
+// that equation and nothing else determines it. (A generated term's coefficients come from
+// the data; a variable of one is left to the matching.)
+bool shiftsOneEquation(int32_t V)
+{
+    static const std::vector<bool> one = [] {
+        std::vector<int32_t> equationsOf(kVariables + 1, 0);
+        std::vector<bool> owned(kVariables + 1, false);
+        for (const EquationDriver& d : equationDrivers())
+            for (const DriverEquation& e : d.table()) {
+                owned[static_cast<std::size_t>(ownVariable(e.E))] = true;
+                for (const EquationTerm& t : e.terms)
+                    equationsOf[static_cast<std::size_t>(t.V)] += t.procedure ? 2 : 1;
+            }
+        std::vector<bool> list(kVariables + 1, false);
+        for (std::size_t V = 1; V < list.size(); ++V) list[V] = equationsOf[V] == 1 && !owned[V];
+        return list;
+    }();
+    return one[static_cast<std::size_t>(V)];
+}
+
+}  // namespace
+
+bool heldExogenous(int32_t V)
+{
+    if (shiftsOneEquation(V)) return true;
+    const std::string name = variableName(V);
+    const auto starts = [&name](const char* stem) { return name.rfind(stem, 0) == 0; };
+    const bool technical = name == "a1lab" || name.find("marg") != std::string::npos;
+    const bool shifter = starts("f") || name == "natfep" || name == "natfwage";
+    const bool slack = name.find("fudge") != std::string::npos || name == "del_fgt";
+    return technical || shifter || slack || name == "deltax" || name == "pop" || name == "pm" || name == kAnchor;
+}
 
 const std::vector<EquationDriver>& equationDrivers()
 {
@@ -676,10 +735,20 @@ Structure lhsStructure(const SetTables& sets)
 
 std::vector<int32_t> exogenousColumns(const Structure& lhs, const SetTables& sets)
 {
-    // The own variables' diagonals first.
+    // The shifts and the anchor are held exogenous: their columns are taken from the start
+    // and left out of the matching.
     const Offsets o = offsets(sets);
     std::vector<int32_t> start(static_cast<std::size_t>(lhs.rows) + 1, 0);
     std::vector<bool> taken(static_cast<std::size_t>(lhs.columns) + 1, false);
+    for (int32_t V = 1; V <= kVariables; ++V) {
+        if (!heldExogenous(V)) continue;
+        const auto v = static_cast<std::size_t>(V);
+        for (int32_t k = 1; k <= o.ncp[v] && o.colbf[v] + k <= lhs.columns; ++k) taken[static_cast<std::size_t>(o.colbf[v] + k)] = true;
+    }
+    Structure free{lhs.rows, lhs.columns, {}};
+    std::copy_if(lhs.entries.begin(), lhs.entries.end(), std::back_inserter(free.entries),
+                 [&](const Entry& x) { return !taken[static_cast<std::size_t>(x.second)]; });
+    // The own variables' diagonals first.
     for (std::size_t d = 0; d < equationDrivers().size(); ++d) {
         forEachTerm(d, [&](const DriverEquation& e, const EquationTerm& t) {
             if (t.procedure || t.V != ownVariable(e.E)) return;
@@ -709,11 +778,20 @@ std::vector<int32_t> exogenousColumns(const Structure& lhs, const SetTables& set
             }
         }
     }
-    const Matching m(lhs, start);
-    int32_t unmatched = 0;
-    for (int32_t r = 1; r <= lhs.rows; ++r) unmatched += m.rowMate()[static_cast<std::size_t>(r)] == 0 ? 1 : 0;
-    if (unmatched > 0)
-        throw std::runtime_error(std::to_string(unmatched) + " rows have no column of their own: structurally singular");
+    const Matching m(free, start);
+    std::map<std::string, int32_t> unmatched;  // by equation
+    const std::vector<auxfixture::Equation> eqs = equations();
+    for (int32_t E = 1; E <= kEquations; ++E) {
+        const auto e = static_cast<std::size_t>(E);
+        if (eqs[e - 1].status != 'c') continue;
+        for (int32_t r = o.rowbf[e] + 1; r <= o.rowbf[e] + o.neq[e]; ++r)
+            if (m.rowMate()[static_cast<std::size_t>(r)] == 0) ++unmatched[eqs[e - 1].name];
+    }
+    if (!unmatched.empty()) {
+        std::string text;
+        for (const auto& [name, n] : unmatched) text += " " + name + " (" + std::to_string(n) + ")";
+        throw std::runtime_error("rows without an endogenous column of their own, the shifts held exogenous:" + text);
+    }
     std::vector<int32_t> exogenous;
     for (int32_t c = 1; c <= lhs.columns; ++c)
         if (m.columnMate()[static_cast<std::size_t>(c)] == 0) exogenous.push_back(c);

@@ -8,15 +8,19 @@
 // equations that only simple-form terms describe) mean nothing economically.
 //
 // The sets of an equation with generated terms give the rows its procedures build; an
-// equation of simple-form terms alone is over its own variable's sets, or has one row
+// equation of simple-form terms alone is over its own variable's sets (E_p0ab over the
+// commodities alone: its import prices are those of the foreign source), or has one row
 // when none of its variables can be its own. An equation's own variable (where a
 // simple-form term allows one) gets the constant kDominant on the diagonal (row i,
-// component i). The closure is found from the structure of the LHS at the description's
-// set sizes and maps: the own diagonals first, then the rows of a generated term with one
-// entry in each row on its equation's generated own variable (so that equations with
-// the same generated terms, E_psexp and E_int_exp say, are told apart by different
-// endogenous variables), then a maximum matching of rows to columns; the columns left
-// over are exogenous.
+// component i); the other terms without a coefficient get constants spread between 0.5
+// and 2, so that equal constants do not cancel. The closure is economic: the shifts and
+// the nominal anchor (heldExogenous) are exogenous whatever the structure, and only the
+// other columns are found from the structure of the LHS at the description's set sizes
+// and maps: the own diagonals first, then the rows of a generated term with one entry in
+// each row on its equation's generated own variable (so that equations with the same
+// generated terms, E_psexp and E_int_exp say, are told apart by different endogenous
+// variables), then a maximum matching of rows to columns; the columns left over are
+// exogenous too.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +48,15 @@ std::vector<auxfixture::Variable> variables();
 std::vector<auxfixture::Equation> equations();
 // The own variable of equation E (0: none).
 int32_t ownVariable(int32_t E);
+// The nominal anchor: the one nominal variable held exogenous.
+inline constexpr const char* kAnchor = "natphi";
+// Whether variable V is held exogenous by the closure: the anchor, and the shifts -
+// technical change (a1lab, the margin coefficients a*marg*), the shifters of prices and
+// quantities (names from "f", natfep, natfwage), the fudges and slacks (names with
+// "fudge", del_fgt), the inventory change deltax, the population pop, the world import
+// prices pm, and every variable
+// that is a term of one equation only without being its own variable (it only shifts it).
+bool heldExogenous(int32_t V);
 
 // One equation driver: its name, the driver and its table.
 struct EquationDriver {
@@ -117,8 +130,9 @@ Structure lhsStructure(const SetTables& sets);
 std::vector<std::pair<int32_t, int32_t>> simpleFormEntries(const auxfixture::SimpleFormTerm& t,
                                                            const SetTables& sets, int32_t rowbf, int32_t colbf);
 
-// The exogenous columns of a closure that leaves one endogenous column per row and the
-// system structurally nonsingular. Throws std::runtime_error when no such closure exists.
+// The exogenous columns of a closure that holds every shift and the anchor exogenous and
+// leaves one endogenous column per row, the system structurally nonsingular. Throws
+// std::runtime_error naming the equations with rows left over when no such closure exists.
 std::vector<int32_t> exogenousColumns(const Structure& lhs, const SetTables& sets);
 // The closure as Command-file lines: "exogenous" statements naming whole variables, or a
 // variable's components, then "rest endogenous ;".

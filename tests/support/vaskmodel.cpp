@@ -80,7 +80,7 @@ std::vector<std::string> elements(int32_t set)
     case 5: return named("G", {6});
     case 6: return named("G", {2, 4, 7, 1, 3, 5});
     case 7: return named("G", {4, 2});
-    case 8: return named("G", {6, 2, 4});
+    case 8: return named("G", {6, 1, 3});
     case 9: return {"Z1", "Z2"};
     case 10: return {"OCC"};
     case 11: return {"W1", "W2"};

@@ -4,7 +4,8 @@
 // 17-23, 25 three commodities of set 1 as subset 24), with element names from which the
 // subsets take their maps, each big set formed before its subset; every map but that of
 // subset 7 (set 12 onto itself: no other set of 34 is formed by then) is not the identity,
-// sets 5 and 6 divide set 4 between them, and subset 10 leaves out element 34 of set 14,
+// sets 5 and 6 divide set 4 between them, sets 7 and 8 (the traditional and the other
+// exports) are disjoint, and subset 10 leaves out element 34 of set 14,
 // the foreign source. Then the 502 coefficients with their names and sets; the statement
 // records the drivers consume, in order (the 16 SET and 16 SUBSET statements of m00001,
 // the 140 READ and WRITE statements of m00001 to m00007 - the 123 coefficients no formula
