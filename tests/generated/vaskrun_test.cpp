@@ -282,8 +282,10 @@ TEST_F(VaskRun, TheFirstStepLhsIsNonsingularUnderTheEconomicClosure)
     const testing_support::RunResult& writer = writerRun();
     ASSERT_EQ(writer.status, 0) << writer.output;
     const CscMatrix lhs = vaskcondition::readEquationsFile(dir->file("equations") + "/eq.eq4");
-    const vaskcondition::Conditioning c = vaskcondition::conditioning(lhs, vaskcondition::descriptionClosure(), 1);
-    const std::vector<int32_t>& size = vaskequations::descriptionSets().size;
+    const vaskequations::SetTables sets = vaskequations::descriptionSets();
+    const std::vector<int32_t> exogenous = vaskequations::exogenousColumns(vaskequations::lhsStructure(sets), sets);
+    const vaskcondition::Conditioning c = vaskcondition::conditioning(lhs, exogenous, 1);
+    const std::vector<int32_t>& size = sets.size;
     ASSERT_FALSE(c.rows.empty() || c.columns.empty());
     EXPECT_LT(c.estimate, 1e10) << "near-null direction in equation "
                                 << vaskcondition::componentName(vaskcondition::condensedBlocks(description().model.equations, size), c.rows.front().index)
