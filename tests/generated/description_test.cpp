@@ -7,7 +7,9 @@
 // on; and the generator's rules refuse a broken description, naming rule and object.
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
+#include <regex>
 
 #include "generated/firstgroup_fixture.h"
 #include "generated/groupend/groupend.h"
@@ -180,6 +182,25 @@ TEST_F(GeneratedFiles, HoldEveryDatumStrictlyPositiveUnderItsOwnHeader)
     }
     EXPECT_GT(testing_support::readBytes(dir.file("vask.axs")).size(), 0u);
     EXPECT_GT(testing_support::readBytes(dir.file("vask.axt")).size(), 0u);
+}
+
+// Asked for the rule of a well-conditioned first step, the generator runs the program on the
+// description and, the estimate being far above the limit still, refuses it: one line
+// naming the rule, the estimate and where the near-null direction and the smallest pivot
+// lie, exit status 1 and nothing written.
+TEST(GeneratorGate, RefusesAnIllConditionedDescriptionNamingTheWorstBlock)
+{
+    const testing_support::TempDir dir;
+    const std::string out = dir.file("out");
+    std::filesystem::create_directory(out);
+    const testing_support::RunResult r =
+        testing_support::runProgram({"--conditioned", out}, dir.path().string(), "", VASK_WRITEMODEL_PROGRAM);
+    EXPECT_EQ(r.status, 1) << r.output;
+    const std::regex fault(R"(vask_writemodel: well conditioned: the first step's LHS has a condition estimate of )"
+                           R"(\S+ after row and column scaling \(at most 1\.0+e\+0?4\); its near-null direction lies )"
+                           R"(in equation E_\w+(\([0-9,]+\))? and variable \w+(\([0-9,]+\))?; the smallest pivot )");
+    EXPECT_TRUE(std::regex_search(r.output, fault)) << r.output;
+    EXPECT_TRUE(std::filesystem::is_empty(out));
 }
 
 TEST_F(GeneratedFiles, BalanceAsTheProgramsFormulasFindThem)
