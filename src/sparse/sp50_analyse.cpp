@@ -690,21 +690,26 @@ struct Analyser {
         int32_t at, met;
     };
 
-    // MetRows by one pass over column j.
+    // MetRows by one pass over column j. Every entry is written to the next free place of
+    // metAt and metPlace and kept only when its row is met, so the pass has no branch that
+    // the many rows met and not met in turn would mispredict.
     MetRows scanForPivotColumnRows(int32_t j)
     {
         const int32_t p = s.p;
+        int32_t* const marks = iw - 1;  // marks[i] is mark(i)
+        int32_t* const places = metAt.data();
+        int32_t* const pivotPlaces = metPlace.data();
         int32_t at = 0;
         int32_t met = 0;
         for (int32_t k = IQ(j), end = IQ(j) + LENC(j); k < end; ++k) {
             const int32_t row = IRN(k);
             at = row == p ? k : at;
-            const int32_t place = mark(row);
-            if (place <= 0) continue;
-            metAt[met] = k;
-            metPlace[met] = place;
-            ++met;
-            mark(row) = -place;
+            const int32_t place = marks[row];
+            places[met] = k;
+            pivotPlaces[met] = place;
+            const bool isMet = place > 0;
+            met += isMet;
+            marks[row] = isMet ? -place : place;
         }
         return {at, met};
     }
