@@ -77,12 +77,17 @@ struct TransversalSearch {
     // exhausted, kSpent when the allowance is.
     int32_t nextOnPath(int32_t row, int32_t tag)
     {
+        const int32_t* const icn = p.icn.data() - 1;  // icn[k] is p.icn(k)
+        int32_t* const marks = mark.data() - 1;      // marks[j] is mark(j)
         while (row != -1) {
+            // The entry scanned with `remaining` more to follow stands at from + step * remaining.
+            const int32_t from = scanPosition(row, 0);
+            const int32_t step = backward ? 1 : -1;
             for (int32_t remaining = left(row); remaining >= 0; --remaining) {
                 if (--allowance < 0) return kSpent;
-                const int32_t col = p.icn(scanPosition(row, remaining));
-                if (mark(col) == tag) continue;
-                mark(col) = tag;
+                const int32_t col = icn[from + step * remaining];
+                if (marks[col] == tag) continue;
+                marks[col] = tag;
                 left(row) = remaining - 1;
                 prev(perm(col)) = row;
                 return perm(col);

@@ -82,6 +82,120 @@ struct CountLists {
     }
 };
 
+// Finds an entry of a long list of a working file by its index (the row of an entry of a
+// column, the column of an entry of a row) without scanning the list: a long list that is
+// searched gets an open-addressing table of its entries' places in the list. The indices
+// themselves are read from the file, so a table stays right however the list moves in the
+// file while the order within the list is kept. An entry placed in front of a list shifts
+// the other places by one, which the table's `base` absorbs. A list with no table is left
+// to the caller's scan.
+class ListIndex {
+public:
+    // Lists shorter than this are scanned: building and keeping a table would cost more.
+    static constexpr int32_t kShortest = 64;
+
+    bool has(int32_t list) const { return list < static_cast<int32_t>(tables_.size()) && !tables_[list].slots.empty(); }
+
+    // A table for list `list` (numbered 1 to `lists`) with `len` entries from `keys` on.
+    void build(int32_t list, int32_t lists, const int32_t* keys, int32_t len)
+    {
+        if (tables_.empty()) tables_.resize(static_cast<std::size_t>(lists) + 1);
+        std::size_t capacity = 16;
+        while (capacity < 2 * static_cast<std::size_t>(len)) capacity *= 2;
+        fill(tables_[list], keys, len, capacity);
+    }
+    void drop(int32_t list)
+    {
+        if (has(list)) tables_[list] = Table{};
+    }
+
+    // The place of `key` in the list, or -1.
+    int32_t find(int32_t list, const int32_t* keys, int32_t key) const
+    {
+        const Table& t = tables_[list];
+        const uint32_t mask = static_cast<uint32_t>(t.slots.size()) - 1;
+        for (uint32_t h = home(key, mask);; h = (h + 1) & mask) {
+            const int32_t v = t.slots[h];
+            if (v == kEmpty) return -1;
+            if (keys[v - t.base] == key) return v - t.base;
+        }
+    }
+    // The entry at place `off` of the list, now `len` long, enters the table; a table half
+    // full doubles.
+    void insert(int32_t list, const int32_t* keys, int32_t off, int32_t len)
+    {
+        Table& t = tables_[list];
+        if (2 * (t.used + 1) > static_cast<int32_t>(t.slots.size())) {
+            fill(t, keys, len, 2 * t.slots.size());
+            return;
+        }
+        add(t, keys, off);
+    }
+    // Every place moves up by one: an entry went in front of the list.
+    void shiftUp(int32_t list) { --tables_[list].base; }
+    // The entry of `key` leaves the table; the list is still as the table knows it.
+    void erase(int32_t list, const int32_t* keys, int32_t key)
+    {
+        Table& t = tables_[list];
+        const uint32_t mask = static_cast<uint32_t>(t.slots.size()) - 1;
+        uint32_t gap = slotOf(t, keys, key);
+        // Backward shift: later members of the probe run move into the gap when their home
+        // does not lie between the gap and them.
+        for (uint32_t h = (gap + 1) & mask; t.slots[h] != kEmpty; h = (h + 1) & mask) {
+            const uint32_t want = home(keys[t.slots[h] - t.base], mask);
+            if (((h - want) & mask) >= ((h - gap) & mask)) {
+                t.slots[gap] = t.slots[h];
+                gap = h;
+            }
+        }
+        t.slots[gap] = kEmpty;
+        --t.used;
+    }
+    // The entry of `key` is about to move to place `off`.
+    void move(int32_t list, const int32_t* keys, int32_t key, int32_t off)
+    {
+        Table& t = tables_[list];
+        t.slots[slotOf(t, keys, key)] = off + t.base;
+    }
+
+private:
+    static constexpr int32_t kEmpty = INT32_MIN;
+    struct Table {
+        std::vector<int32_t> slots;  // place + base, kEmpty where free
+        int32_t used = 0;
+        int32_t base = 0;
+    };
+    std::vector<Table> tables_;
+
+    static uint32_t home(int32_t key, uint32_t mask)
+    {
+        uint32_t h = static_cast<uint32_t>(key) * 2654435761u;
+        return (h ^ (h >> 15)) & mask;
+    }
+    static void fill(Table& t, const int32_t* keys, int32_t len, std::size_t capacity)
+    {
+        t.base = 0;
+        t.used = 0;
+        t.slots.assign(capacity, kEmpty);
+        for (int32_t off = 0; off < len; ++off) add(t, keys, off);
+    }
+    static void add(Table& t, const int32_t* keys, int32_t off)
+    {
+        const uint32_t mask = static_cast<uint32_t>(t.slots.size()) - 1;
+        uint32_t h = home(keys[off], mask);
+        while (t.slots[h] != kEmpty) h = (h + 1) & mask;
+        t.slots[h] = off + t.base;
+        ++t.used;
+    }
+    uint32_t slotOf(const Table& t, const int32_t* keys, int32_t key) const
+    {
+        const uint32_t mask = static_cast<uint32_t>(t.slots.size()) - 1;
+        uint32_t h = home(key, mask);
+        while (keys[t.slots[h] - t.base] != key) h = (h + 1) & mask;
+        return h;
+    }
+};
+
 struct Analyser {
     // Arguments.
     int32_t m, n, ne, la;
@@ -121,6 +235,9 @@ struct Analyser {
     // Scratch of updateColumn (m each): the entries of column j in rows of the pivot column
     // and those rows' places in the pivot column.
     std::vector<int32_t> metAt{}, metPlace{};
+    int32_t metCount = -1;  // how many of them updateColumn found (-1: none since this call began)
+    // Tables of the long columns and rows that are searched.
+    ListIndex columnIndex{}, rowIndex{};
 
     // 1-based access.
     float& A(int64_t k) const { return a[k - 1]; }
@@ -183,6 +300,11 @@ struct Analyser {
     void removeFromColumn(int32_t j, int32_t k)
     {
         const int32_t last = IQ(j) + LENC(j) - 1;
+        if (columnIndex.has(j)) {
+            const int32_t* const keys = &IRN(IQ(j));
+            columnIndex.erase(j, keys, IRN(k));
+            if (k != last) columnIndex.move(j, keys, IRN(last), k - IQ(j));
+        }
         A(k) = A(last);
         IRN(k) = IRN(last);
         IRN(last) = 0;
@@ -193,7 +315,18 @@ struct Analyser {
     {
         int32_t* const first = &JCN(IP(i));
         int32_t* const end = first + LENR(i);
-        int32_t* const at = std::find(first, end, j);
+        if (LENR(i) >= ListIndex::kShortest && !rowIndex.has(i)) rowIndex.build(i, m, first, LENR(i));
+        int32_t* at = end;
+        if (rowIndex.has(i)) {
+            const int32_t off = rowIndex.find(i, first, j);
+            if (off >= 0) {
+                at = first + off;
+                rowIndex.erase(i, first, j);
+                if (at != end - 1) rowIndex.move(i, first, end[-1], off);
+            }
+        } else {
+            at = std::find(first, end, j);
+        }
         if (at == end) return;
         *at = end[-1];
         end[-1] = 0;
@@ -313,6 +446,7 @@ struct Analyser {
         raiseNeed(static_cast<int64_t>(s.nzActive) + 1 + LENR(i));
         const int32_t start = IP(i);
         const int32_t end = start + LENR(i) - 1;
+        bool inFront = false;
         if (end + 1 < s.lrow && JCN(end + 1) == 0) {
             JCN(end + 1) = j;
         } else if (end + 1 == s.lrow && s.lrow <= la) {
@@ -321,6 +455,7 @@ struct Analyser {
         } else if (start > 1 && JCN(start - 1) == 0) {
             IP(i) = start - 1;
             JCN(start - 1) = j;
+            inFront = true;
         } else {
             if (policy == Policy::never) raiseNeed(static_cast<int64_t>(LENR(i)) + s.lrow);
             if (la < static_cast<int64_t>(LENR(i)) + s.lrow && !resuming) {
@@ -339,6 +474,10 @@ struct Analyser {
             s.lrow = to + LENR(i) + 1;
         }
         ++LENR(i);
+        if (rowIndex.has(i)) {
+            if (inFront) rowIndex.shiftUp(i);
+            rowIndex.insert(i, &JCN(IP(i)), inFront ? 0 : LENR(i) - 1, LENR(i));
+        }
         return Outcome::done;
     }
 
@@ -454,6 +593,7 @@ struct Analyser {
     {
         const int32_t p = s.p;
         const int32_t q = s.q;
+        columnIndex.drop(q);  // the pivot column leaves the active part
         if (LENC(q) > 0) unlistColumn(q);
         s.factorSize += LENC(q);
         s.qPos = nextColumnPosition(q);
@@ -511,37 +651,85 @@ struct Analyser {
     // in rows of the pivot column, drop small ones, and count the fill-in.
     void updateColumn(int32_t j)
     {
-        // One pass finds the pivot row's entry and the rows met; the arithmetic follows on
-        // those alone (each entry's update is its own, so the order of the work is free).
-        // Every row of the pivot column (the pivot row aside) has a positive mark here and
-        // appears at most once in column j, so the rows not met are its fill-in.
+        // The pivot row's entry and the entries in rows of the pivot column are found first;
+        // the arithmetic follows on those alone (each entry's update is its own, so the order
+        // of the work is free). Every row of the pivot column (the pivot row aside) has a
+        // positive mark here, negated once met, and appears at most once in column j, so the
+        // rows not met are its fill-in.
         if (metAt.empty()) {
             metAt.resize(m);
             metPlace.resize(m);
         }
+        const MetRows found = lookUpPivotColumnRows(j) ? findPivotColumnRows(j) : scanForPivotColumnRows(j);
+        const int32_t qStart = IQ(s.q);
+        r.mult = -A(found.at) / A(qStart);
+        // The multiplier held in a local: the stores below cannot move it.
+        const float mult = r.mult;
+        const int32_t before = qStart - 1;  // A(before + m): the m-th entry of the pivot column
+        for (int32_t h = 0; h < found.met; ++h) A(metAt[h]) += mult * A(before + metPlace[h]);
+        metCount = found.met;
+        removeFromColumn(j, found.at);
+        --s.nzActive;
+        if (dropTol > 0) dropSmallEntries(j);
+        s.fill = LENC(s.q) - 1 - found.met;
+    }
+
+    // Looking up the few rows of the pivot column in the table of a long column j beats
+    // scanning it; the table is made on the first such look-up.
+    bool lookUpPivotColumnRows(int32_t j)
+    {
+        if (LENC(j) < ListIndex::kShortest || kLookUpCost * LENC(s.q) > LENC(j)) return false;
+        if (!columnIndex.has(j)) columnIndex.build(j, n, &IRN(IQ(j)), LENC(j));
+        return true;
+    }
+    static constexpr int32_t kLookUpCost = 4;  // a look-up costs about as much as scanning this many entries
+
+    // The place of the pivot row's entry in column j and the count of the rows of the pivot
+    // column met there (their places there in metAt, in the pivot column in metPlace).
+    struct MetRows {
+        int32_t at, met;
+    };
+
+    // MetRows by one pass over column j. Every entry is written to the next free place of
+    // metAt and metPlace and kept only when its row is met, so the pass has no branch that
+    // the many rows met and not met in turn would mispredict.
+    MetRows scanForPivotColumnRows(int32_t j)
+    {
         const int32_t p = s.p;
+        int32_t* const marks = iw - 1;  // marks[i] is mark(i)
+        int32_t* const places = metAt.data();
+        int32_t* const pivotPlaces = metPlace.data();
         int32_t at = 0;
         int32_t met = 0;
         for (int32_t k = IQ(j), end = IQ(j) + LENC(j); k < end; ++k) {
             const int32_t row = IRN(k);
             at = row == p ? k : at;
-            const int32_t place = mark(row);
-            if (place <= 0) continue;
-            metAt[met] = k;
-            metPlace[met] = place;
-            ++met;
-            mark(row) = -place;
+            const int32_t place = marks[row];
+            places[met] = k;
+            pivotPlaces[met] = place;
+            const bool isMet = place > 0;
+            met += isMet;
+            marks[row] = isMet ? -place : place;
         }
+        return {at, met};
+    }
+
+    // MetRows by looking up each row of the pivot column in column j's table.
+    MetRows findPivotColumnRows(int32_t j)
+    {
+        const int32_t* const keys = &IRN(IQ(j));
         const int32_t qStart = IQ(s.q);
-        r.mult = -A(at) / A(qStart);
-        // The multiplier held in a local: the stores below cannot move it.
-        const float mult = r.mult;
-        const int32_t before = qStart - 1;  // A(before + m): the m-th entry of the pivot column
-        for (int32_t h = 0; h < met; ++h) A(metAt[h]) += mult * A(before + metPlace[h]);
-        removeFromColumn(j, at);
-        --s.nzActive;
-        if (dropTol > 0) dropSmallEntries(j);
-        s.fill = LENC(s.q) - 1 - met;
+        int32_t met = 0;
+        for (int32_t k = qStart + 1, end = qStart + LENC(s.q); k < end; ++k) {
+            const int32_t row = IRN(k);
+            const int32_t off = columnIndex.find(j, keys, row);
+            if (off < 0) continue;
+            metAt[met] = IQ(j) + off;
+            metPlace[met] = mark(row);
+            ++met;
+            mark(row) = -mark(row);
+        }
+        return {IQ(j) + columnIndex.find(j, keys, s.p), met};
     }
 
     void dropSmallEntries(int32_t j)
@@ -571,6 +759,13 @@ struct Analyser {
     Outcome fillColumn(int32_t j, bool resumingRow)
     {
         const int32_t q = s.q;
+        if (s.fill == 0 && !resumingRow && metCount >= 0) {
+            // Every row of the pivot column was met: the marks come back from the rows met
+            // without a pass over the pivot column.
+            for (int32_t h = 0; h < metCount; ++h) mark(IRN(IQ(q) - 1 + metPlace[h])) = metPlace[h];
+            s.f = LENC(q) + 1;
+            return Outcome::done;
+        }
         for (; s.f <= LENC(q); ++s.f) {
             const int32_t k = IQ(q) + s.f - 1;
             const int32_t row = IRN(k);
@@ -589,6 +784,7 @@ struct Analyser {
                 A(slot) = v;
                 IRN(slot) = row;
                 ++LENC(j);
+                if (columnIndex.has(j)) columnIndex.insert(j, &IRN(IQ(j)), LENC(j) - 1, LENC(j));
                 ++s.nzActive;
             }
             const Outcome placed = insertInRow(row, j, resumingRow);
@@ -650,6 +846,7 @@ struct Analyser {
                 listColumn(j);
             }
         }
+        rowIndex.drop(p);
         IP(p) = -++s.rowPos;
         LENR(p) = 0;
         --s.activeRows;

@@ -88,6 +88,7 @@ std::vector<NamedMatrix> generatedMatrices()
     return {
         {"random 1000", randomSparse(1000, 4, 1), {}, {}},
         {"random 300 dense rows", randomSparse(300, 30, 2), {}, {}},
+        {"random 3000 with long rows and columns", withLongLines(randomSparse(3000, 3, 9), 12, 400, 10), {}, {}},
         {"block triangular", blockTriangular(2000, 12, 2, 3), {}, {}},
         {"block triangular of single nodes", blockTriangular(500, 1, 3, 4), {}, {}},
         badlyScaled("badly scaled random", randomSparse(800, 3, 5), 6),
@@ -105,6 +106,21 @@ CoordMatrix randomSparse(int32_t n, int perRow, unsigned seed)
     for (int32_t i = 1; i <= n; ++i) {
         a.add(i, i, 2.0 + value(gen));
         for (int k = 0; k < perRow; ++k) a.add(i, column(gen), value(gen));
+    }
+    return a;
+}
+
+CoordMatrix withLongLines(CoordMatrix a, int lines, int perLine, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> value(-1.0, 1.0);
+    std::uniform_int_distribution<int32_t> index(1, a.rows);
+    for (int line = 0; line < lines; ++line) {
+        const int32_t at = index(gen);
+        for (int k = 0; k < perLine; ++k) {
+            a.add(at, index(gen), value(gen));
+            a.add(index(gen), at, value(gen));
+        }
     }
     return a;
 }

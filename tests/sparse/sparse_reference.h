@@ -43,6 +43,11 @@ std::vector<std::string> matrixFiles(const std::string& folder);
 // A random square matrix: a diagonal entry and `perRow` others in every row.
 CoordMatrix randomSparse(int32_t n, int perRow, unsigned seed);
 
+// The matrix with `lines` random rows and as many random columns given `perLine` more
+// entries each at random places (duplicates summed), like the few long rows and columns
+// of an economic model's LHS.
+CoordMatrix withLongLines(CoordMatrix a, int lines, int perLine, unsigned seed);
+
 // A square matrix of order n in block triangular form with rows and columns shuffled:
 // irreducible diagonal blocks of random order 1 to maxBlock (each a cycle through its
 // nodes with a full diagonal) and offDiagonalPerRow random entries right of each block.
