@@ -280,16 +280,24 @@ void closeAfterError(DataUnits& units, int32_t RDFSNO, int32_t WRFSNO, const Dat
     deleteUnwrittenUpdatedFiles(entries);
 }
 
-// With extrapolation the slots 2 and 5 to 9 live on the four extrapolation units. The
-// final updated file being read (by the post-simulation job) is complete and stays.
-void closeExtrapolationFiles(const DataUnits& units, const DataCloseSettings& s, int32_t entries)
+// With extrapolation the slots 2 and 5 to 9 live on the four extrapolation units; the step
+// versions (3 and 4) on the data units, as without. The final updated file being read (by
+// the post-simulation job) is complete and stays.
+void closeExtrapolationFiles(DataUnits& units, int32_t RDFSNO, int32_t WRFSNO, const DataCloseSettings& s,
+                             int32_t entries)
 {
+    Status own;
+    if (units.LFNORD != 0 && (RDFSNO == 3 || RDFSNO == 4)) deleteOnUnit(units.RDUN, "YQCDFE", own);
+    if (units.LFNOWR != 0 && (WRFSNO == 3 || WRFSNO == 4)) {
+        deleteOnUnit(units.WRUN, "YQCDFE", own);
+        units.LFNOWR = 0;
+    }
     for (int32_t i = 1; i <= entries; ++i) {
-        for (int32_t slot : {1, 2, 5, 6, 7, 8, 9}) {
+        for (int32_t slot = 1; slot <= kFileVersions; ++slot) {
             const char state = afsAt(i, slot)[0];
-            if (slot != 1 && (state == 'r' || state == 'w')) {
+            const bool onExtrapolationUnit = slot == 2 || slot >= 5;
+            if (onExtrapolationUnit && (state == 'r' || state == 'w')) {
                 const int32_t unit = s.extrapolationUnits[static_cast<std::size_t>(slot >= 5 && slot <= 7 ? slot - 5 : 3)];
-                Status own;
                 if (slot == 2 && state == 'r') clseq(unit, "keep", own);
                 else if (slot == 2) deleteFileBeingWritten(unit);
                 else deleteOnUnit(unit, "YQCDFE", own);
@@ -375,7 +383,7 @@ void yqcdfe(DataUnits& units, int32_t RDFSNO, int32_t WRFSNO, const DataCloseSet
     const int32_t entries = std::min(MMNFL, NUMFL + 1);
     if (normalEnd) return deleteLeftStepFiles(units, entries);
     zksefo(false);
-    if (s.extrapolation) closeExtrapolationFiles(units, s, entries);
+    if (s.extrapolation) closeExtrapolationFiles(units, RDFSNO, WRFSNO, s, entries);
     else closeAfterError(units, RDFSNO, WRFSNO, s, entries);
     if (!s.keepSubintervalFiles) deleteSubintervalVersions(units, entries);
     errmes = incoming;

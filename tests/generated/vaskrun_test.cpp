@@ -191,6 +191,23 @@ TEST_F(VaskRun, WritesASolutionFileAndUpdatedDataThatAnIndependentReaderReads)
     EXPECT_GT(moved, 0);
 }
 
+// A Gragg run whose shock is too large for the description's first steps (an arithmetic
+// overflow in the 4-step solution, after the 2-step one wrote and read its step versions
+// of the data): whatever the outcome, no step or per-solution version of the data stays
+// in the folder, and a failed run leaves no updated data.
+TEST_F(VaskRun, AnExtrapolatingRunLeavesNoVersionOfTheDataBehind)
+{
+    const auto r = run(*dir, description().model, "graggfails", kGragg, "100");
+    const std::string folder = dir->file("graggfails");
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string extension = entry.path().extension().string();
+        EXPECT_FALSE(std::regex_match(extension, std::regex(R"(\.ud[3-9])"))) << entry.path() << "\n" << r.output;
+    }
+    if (r.status != 0) {
+        EXPECT_FALSE(std::filesystem::exists(folder + "/run.upd")) << r.output;
+    }
+}
+
 // A zero shock by Gragg's method with 2, 4 and 6 steps and extrapolation: every result is
 // 0, and every array of the updated data equals its input bit for bit.
 TEST_F(VaskRun, AZeroShockLeavesTheDataAsTheyWereAndEveryResultZero)
