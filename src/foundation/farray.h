@@ -20,36 +20,99 @@
 #include <utility>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "foundation/bounds.h"
 
-// Storage for numbers that comes zeroed from the allocation itself (calloc), and whose
-// elements are left as they are when made: a large array is then zero without being
-// written, and its pages are only touched where the program stores values.
+// Storage for numbers that comes zeroed from the allocation itself: a large array is
+// then zero without being written, and its pages are only touched where the program
+// stores values. A large buffer is a mapping of its own, which grows or shrinks by
+// remapping its pages: a growth neither copies nor zeroes the values (new pages come
+// zero), nor holds the old and the new block at once. A shrink zeroes what is left of its
+// last page beyond the new end, so that every byte past the end of a mapping stays zero.
 template <class T>
-struct ZeroedAllocator {
-    using value_type = T;
-    ZeroedAllocator() = default;
-    template <class U>
-    ZeroedAllocator(const ZeroedAllocator<U>&) noexcept {}
-    T* allocate(std::size_t n)
+class ZeroedBuffer {
+    static_assert(std::is_trivially_copyable_v<T>, "the buffer moves its values as bytes");
+    static constexpr std::size_t kMappedBytes = std::size_t(1) << 20;  // from this size on, a mapping
+
+public:
+    ZeroedBuffer() = default;
+    // `n` zero values; throws std::bad_alloc when memory cannot be had.
+    explicit ZeroedBuffer(std::size_t n) : size_(n), mapped_(bytes(n) >= kMappedBytes)
     {
-        void* p = std::calloc(n == 0 ? 1 : n, sizeof(T));
-        if (!p) throw std::bad_alloc();
-        return static_cast<T*>(p);
+        void* p = mapped_ ? mmap(nullptr, pageBytes(n), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                          : std::calloc(n == 0 ? 1 : n, sizeof(T));
+        if (p == nullptr || p == MAP_FAILED) throw std::bad_alloc();
+        data_ = static_cast<T*>(p);
     }
-    void deallocate(T* p, std::size_t) noexcept { std::free(p); }
-    template <class U>
-    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>)
+    ZeroedBuffer(const ZeroedBuffer& other) : ZeroedBuffer(other.size_)
     {
-        ::new (static_cast<void*>(p)) U;
+        if (size_ > 0) std::memcpy(data_, other.data_, bytes(size_));
     }
-    template <class U, class... A>
-    void construct(U* p, A&&... args)
+    ZeroedBuffer& operator=(const ZeroedBuffer& other)
     {
-        ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+        if (this != &other) ZeroedBuffer(other).swap(*this);
+        return *this;
     }
-    template <class U>
-    bool operator==(const ZeroedAllocator<U>&) const noexcept { return true; }
+    ZeroedBuffer(ZeroedBuffer&& other) noexcept { swap(other); }
+    ZeroedBuffer& operator=(ZeroedBuffer&& other) noexcept
+    {
+        ZeroedBuffer(std::move(other)).swap(*this);
+        return *this;
+    }
+    ~ZeroedBuffer()
+    {
+        if (mapped_) munmap(data_, pageBytes(size_));
+        else std::free(data_);
+    }
+
+    void swap(ZeroedBuffer& other) noexcept
+    {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(mapped_, other.mapped_);
+    }
+    // Gives the buffer `n` values keeping the first min(n, size), the new ones zero;
+    // returns false (the buffer unchanged) when memory could not be had.
+    bool resize(std::size_t n)
+    {
+        if (mapped_ && bytes(n) >= kMappedBytes) return remap(n);
+        try {
+            ZeroedBuffer fresh(n);
+            if (std::min(n, size_) > 0) std::memcpy(fresh.data_, data_, bytes(std::min(n, size_)));
+            swap(fresh);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
+    }
+    T* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    static constexpr std::size_t max_size() { return (SIZE_MAX >> 1) / sizeof(T); }
+    T* begin() const { return data_; }
+    T* end() const { return data_ + size_; }
+
+private:
+    static std::size_t bytes(std::size_t n) { return n * sizeof(T); }
+    static std::size_t pageBytes(std::size_t n)
+    {
+        static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        return (std::max<std::size_t>(bytes(n), 1) + page - 1) / page * page;
+    }
+    bool remap(std::size_t n)
+    {
+        void* p = mremap(data_, pageBytes(size_), pageBytes(n), MREMAP_MAYMOVE);
+        if (p == MAP_FAILED) return false;
+        data_ = static_cast<T*>(p);
+        if (n < size_) std::memset(static_cast<void*>(data_ + n), 0, pageBytes(n) - bytes(n));
+        size_ = n;
+        return true;
+    }
+
+    T* data_ = nullptr;
+    std::size_t size_ = 0;
+    bool mapped_ = false;
 };
 
 // Whether an allocation of the given bytes could be had now, without touching the memory.
@@ -113,9 +176,9 @@ protected:
 
 template <class T, int R>
 class Array : public ArrayView<T, R> {
-    // Numbers come zeroed from their allocation (ZeroedAllocator).
+    // Numbers come zeroed from their allocation (ZeroedBuffer).
     static constexpr bool kZeroed = std::is_arithmetic_v<T>;
-    using Storage = std::conditional_t<kZeroed, std::vector<T, ZeroedAllocator<T>>, std::vector<T>>;
+    using Storage = std::conditional_t<kZeroed, ZeroedBuffer<T>, std::vector<T>>;
 
 public:
     Array() = default;
@@ -184,13 +247,7 @@ public:
         requires(R == 1 && kZeroed)
     {
         if (n < 0 || static_cast<uint64_t>(n) > storage_.max_size()) return 1;
-        try {
-            Storage fresh(static_cast<std::size_t>(n));
-            std::copy_n(storage_.data(), std::min<int64_t>(n, static_cast<int64_t>(storage_.size())), fresh.data());
-            storage_.swap(fresh);
-        } catch (const std::bad_alloc&) {
-            return 1;
-        }
+        if (!storage_.resize(static_cast<std::size_t>(n))) return 1;
         this->data_ = storage_.data();
         this->extent_[0] = n;
         allocated_ = true;

@@ -55,8 +55,8 @@ VecView<int32_t> rows() { return vecView(eqrow.data(), MMNZ); }
 VecView<int32_t> columns() { return vecView(eqcol.data(), MMNZ2); }
 
 // The LHS as formed (after transposing and scaling), column-sorted with its pointers, kept
-// in memory: the store is grown around it, and a failed reuse or a modified singular system
-// starts again from it.
+// in memory while it is decomposed: the store is grown around it, and a failed reuse or a
+// modified singular system starts again from it.
 struct FormedLhs {
     std::vector<float> a;
     std::vector<int32_t> irn, jcn, colptr;
@@ -1336,6 +1336,7 @@ bool computeDecomposition(Attempt& t)
     if (c.debg(177) != 0) testLuAlternatives(t);
     startReport(t);
     if (errmes.failed() || !decompose(t)) return false;
+    state.saved = FormedLhs();  // decomposed: no attempt starts again from the formed LHS
     float now = 0.0f;
     zkcpu(now, errmes);
     if (yqpf1.CPU != 0 && !errmes.failed())

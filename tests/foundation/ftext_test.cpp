@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "foundation/farray.h"
@@ -57,6 +59,38 @@ TEST(Arrays, AreOneBasedAndColumnMajor)
     EXPECT_EQ(v.lbound(1), 0);
     EXPECT_EQ(v.ubound(1), 2);
     EXPECT_EQ(v(0), 2.5f);
+}
+
+// A resize keeps the values it can and zeroes what is new, also where a shrink has just
+// given values back (those must not come back); a copy owns its own values. Sizes within
+// the allocator's heap, from there to a block of its own and back, and within such blocks.
+TEST(Arrays, ResizeKeepsValuesAndZeroesTheNewOnes)
+{
+    struct Case {
+        int64_t grown, shrunk;
+    };
+    for (const Case c : {Case{1000, 2}, Case{300000, 2}, Case{600000, 300001}}) {
+        SCOPED_TRACE(c.grown);
+        Vec<int32_t> v;
+        ASSERT_EQ(v.allocate({2}, 7), 0);
+        ASSERT_EQ(v.resize(c.grown), 0);
+        EXPECT_EQ(v.size(), c.grown);
+        EXPECT_EQ(v(2), 7);
+        EXPECT_EQ(std::count(v.begin() + 2, v.end(), 0), c.grown - 2);
+        std::fill(v.begin() + 2, v.end(), 9);
+        ASSERT_EQ(v.resize(c.shrunk), 0);
+        ASSERT_EQ(v.resize(c.grown), 0);
+        EXPECT_EQ(v(2), 7);
+        EXPECT_EQ(v(c.shrunk), c.shrunk > 2 ? 9 : 7);
+        EXPECT_EQ(std::count(v.begin() + c.shrunk, v.end(), 0), c.grown - c.shrunk);
+        const Vec<int32_t> copy = v;
+        v(1) = 5;
+        EXPECT_EQ(copy(1), 7);
+        EXPECT_EQ(copy.size(), c.grown);
+        EXPECT_NE(v.resize(INT64_MAX), 0);
+        EXPECT_EQ(v.size(), c.grown);
+        EXPECT_EQ(v(1), 5);
+    }
 }
 
 TEST(Arrays, AFailedAllocationIsAStatusNotACrash)
