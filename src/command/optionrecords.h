@@ -7,8 +7,10 @@
 // setting `yqbas1`. Each record starts in the state the main program gives it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cassert>
+#include <cmath>
 #include <cstdint>
 
 #include "foundation/ftext.h"
@@ -156,6 +158,14 @@ inline YqchelRecord yqchel;
 struct YqincfRecord {
     int32_t fill = 1;
     float value = 0.0f;
+    // The value for integer arrays: truncated toward zero, held within the range of a
+    // 4-byte integer (a NaN gives 0).
+    int32_t integerValue() const
+    {
+        if (std::isnan(value)) return 0;
+        const double t = std::trunc(static_cast<double>(value));
+        return static_cast<int32_t>(std::clamp(t, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+    }
     void reset() { *this = YqincfRecord(); }
 };
 inline YqincfRecord yqincf;

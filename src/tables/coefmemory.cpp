@@ -76,15 +76,6 @@ bool allocateByAction(TextView action, TextView accepted, Vec<T>& a, int32_t n, 
     return allocateFresh(a, n, length, trace, errmes);
 }
 
-// The fill value of coefficient memory for integer arrays: truncated toward zero, held
-// within the range of a 4-byte integer.
-int32_t integerFill(float value)
-{
-    if (std::isnan(value)) return 0;
-    const double t = std::trunc(static_cast<double>(value));
-    return static_cast<int32_t>(std::clamp(t, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
-}
-
 template <class T>
 void fillCoefficients(Vec<T>& a, T value)
 {
@@ -101,7 +92,7 @@ void allocateIntegerCoefficients(TextView action, Vec<int32_t>& a, int32_t n, in
                                  Status& errmes)
 {
     if (allocateByAction(action, "d?p", a, n, length, trace, errmes) && yqincf.fill)
-        fillCoefficients(a, integerFill(yqincf.value));
+        fillCoefficients(a, yqincf.integerValue());
 }
 
 // Saves the first `keep` values of the array `data()` points at, re-creates it through

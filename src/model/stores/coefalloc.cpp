@@ -3,9 +3,6 @@
 // "initialise coefficients" setting (yqincf), or all that the simulation uses (post-simulation
 // letter "n"). Before a coefficient of fixed shape is allocated, the sizes of its argument
 // sets are checked against its extents, so that no code views it larger than it is.
-#include <cmath>
-#include <limits>
-
 #include "command/optionrecords.h"
 #include "foundation/errtrace.h"
 #include "model/stores/storearrays.h"
@@ -15,23 +12,12 @@ namespace {
 
 constexpr TextView kSsal1c = "SSAL1C    ";
 
-// The fill value of an integer coefficient: the real truncated toward zero, held within the
-// range of 4-byte integers (a NaN gives 0).
-int32_t integerFill(float value)
-{
-    if (std::isnan(value)) return 0;
-    const double t = std::trunc(static_cast<double>(value));
-    if (t >= std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (t <= std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(t);
-}
-
 int32_t allocateCoefficient(int32_t csno, const stores::Extents7& extents)
 {
     const bool fill = yqincf.fill != 0;
     if (vask_c1::kCoefficientTable[csno].type == stores::Element::integer) {
         return stores::allocateArray(vask_c1::integers[static_cast<std::size_t>(csno)], extents,
-                                     fill ? integerFill(yqincf.value) : 0);
+                                     fill ? yqincf.integerValue() : 0);
     }
     return stores::allocateArray(vask_c1::reals[static_cast<std::size_t>(csno)], extents,
                                  fill ? yqincf.value : 0.0f);
