@@ -129,10 +129,13 @@ bool refuseToReplaceInput(const std::string& name, TextView routine, Status& err
     return true;
 }
 
-// Deletes the existing file of a new file's name; false when it is still there.
+// Deletes the existing file of a new file's name; false when it is still there. A
+// temporary name this run claimed holds its own empty file, created exclusively: it stays,
+// for the new file's open to take over, so that the name is never free for another run to
+// claim meanwhile.
 bool deleteExisting(const std::string& name, Status& errmes)
 {
-    if (releaseTemporaryClaim(name)) return unitio::removeFile(name) && !unitio::fileExists(name);
+    if (releaseTemporaryClaim(name)) return true;
     if (!unitio::removeFile(name) || unitio::fileExists(name)) return false;
     zkto1("\\n  (Existing file \\b'%s'\\b has been deleted.)", name, 0, errmes);
     return true;
@@ -204,8 +207,11 @@ void openExisting(int32_t unit, const std::string& name, OpenStatus status, bool
 void openNew(int32_t unit, const std::string& name, bool formatted, int32_t& ok, bool quiet, Status& errmes)
 {
     if (refuseToReplaceInput(name, "OPSEQ2", errmes)) return;
-    for (int attempt = 1; attempt <= 2; ++attempt) {
-        if (unitio::fileExists(name) && !deleteExisting(name, errmes)) {
+    // A claimed temporary name proved itself writable when it was created: its file is
+    // opened in place, with no test record that would delete it in between.
+    const bool claimed = releaseTemporaryClaim(name);
+    for (int attempt = claimed ? 2 : 1; attempt <= 2; ++attempt) {
+        if (!claimed && unitio::fileExists(name) && !deleteExisting(name, errmes)) {
             oseq.reason = 2;
             return;
         }
