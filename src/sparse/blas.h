@@ -20,25 +20,11 @@ void sgemm_(const char* transa, const char* transb, const int* m, const int* n, 
 void strsm_(const char* side, const char* uplo, const char* transa, const char* diag, const int* m, const int* n,
             const float* alpha, const float* a, const int* lda, float* b, const int* ldb, std::size_t sideLen,
             std::size_t uploLen, std::size_t transaLen, std::size_t diagLen);
-// OpenBLAS only; weak, so that any other BLAS links without it.
-void openblas_set_num_threads(int n) __attribute__((weak));
 void strsv_(const char* uplo, const char* trans, const char* diag, const int* n, const float* a, const int* lda,
             float* x, const int* incx, std::size_t uploLen, std::size_t transLen, std::size_t diagLen);
 }
 
 namespace blas {
-
-// The system runs as one thread, and the full parts of the factorization are small: a
-// threaded BLAS spends far longer waking and parking its threads than the work takes, so
-// the library is asked, once, for one thread.
-inline void useOneThread()
-{
-    static const bool done = [] {
-        if (openblas_set_num_threads != nullptr) openblas_set_num_threads(1);
-        return true;
-    }();
-    (void)done;
-}
 
 // Position (1-based) of the first element of largest modulus among x(1), x(1+inc), ...
 inline int32_t isamax(int32_t n, const float* x, int32_t inc = 1) { return isamax_(&n, x, &inc); }

@@ -61,7 +61,6 @@ void applyInterchanges(const FullMatrix& f, const int32_t* ipiv, int32_t first, 
 
 void sp50e(int32_t m, int32_t n, float* a, int32_t lda, float tol, int32_t* ipiv, int32_t& rank)
 {
-    blas::useOneThread();
     const FullMatrix f{a, lda};
     int32_t i = 1;
     for (int32_t j = 1; j <= n; ++j) {
@@ -89,7 +88,6 @@ void sp50f(int32_t m, int32_t n, float* a, int32_t lda, float tol, int32_t* ipiv
 
 void sp50g(int32_t m, int32_t n, float* a, int32_t lda, int32_t nb, float tol, int32_t* ipiv, int32_t& rank)
 {
-    blas::useOneThread();
     const FullMatrix f{a, lda};
     if (nb < 1) nb = 1;
     int32_t i = 1;

@@ -184,7 +184,6 @@ void sp50c(int32_t m, int32_t n, const int32_t* icntl, const int32_t* iq, int32_
 
 void sp50h(bool trans, int32_t m, int32_t n, const float* a, int32_t lda, const int32_t* ipiv, float* v, int32_t nb)
 {
-    blas::useOneThread();
     const int32_t r = fullRank(m, n, ipiv);
     if (trans) {
         solveFullPartTransposed(m, n, a, lda, ipiv, r, v, nb);
