@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <deque>
 #include <random>
+#include <set>
 #include <stdexcept>
 
 #include "generated/eqprices/eqprices.h"
@@ -267,6 +268,119 @@ int32_t fixedElement(int32_t E, int32_t V, int32_t argument)
     return 0;
 }
 
+// The terms of equation E in the drivers' order.
+std::span<const EquationTerm> termsOf(int32_t E)
+{
+    static const std::map<int32_t, std::span<const EquationTerm>> byNumber = [] {
+        std::map<int32_t, std::span<const EquationTerm>> m;
+        for (const EquationDriver& d : equationDrivers())
+            for (const DriverEquation& e : d.table()) m[e.E] = e.terms;
+        return m;
+    }();
+    return byNumber.at(E);
+}
+
+// The named variables that move with the anchor: prices and price indices, values,
+// revenues, incomes and expenditures.
+bool nominalName(const std::string& name)
+{
+    static const std::set<std::string> names = {
+        "natphi", "pm", "p0a", "p1lab", "p1cap", "p1land", "pi", "pw", "pwsq", "psflo", "psexp", "psimp", "psfloj",
+        "psexpj", "psimpj", "pwagei", "arpri", "pbp_r", "aggnt_p4r", "exp_eff", "xi_fac", "xi2", "xi4", "xi5", "xim",
+        "natxi2", "natxi3", "natxi4", "natxi5", "natxi6", "natxim", "taxrev1", "taxrev2", "taxrev3", "taxrev4",
+        "taxrev5", "taxrev6", "nattaxrev1", "nattaxrev2", "nattaxrev3", "nattaxrev4", "nattaxrev5", "nattaxrev6",
+        "caprev", "labrev", "lndrev", "octrev", "taxrevm", "natcaprev", "natlabrev", "natlndrev", "natoctrev",
+        "nattaxrevm", "nattaxind", "natothnom5", "natothnom6", "natgdpexp", "natc", "natin", "natexport", "natimp",
+        "export", "luxexp", "gspexp"};
+    return names.count(name) != 0;
+}
+
+// The tags of variables 1..404 (index V). A variable without a name of the model is a
+// shift when held exogenous, and nominal when it owns an equation (its diagonal a
+// simple-form term) with another nominal term: it is then that equation's weighted sum of
+// them. Tagging one nominal can give another equation a nominal term, so the rule is
+// applied until nothing changes.
+const std::vector<Tag>& tags()
+{
+    static const std::vector<Tag> table = [] {
+        std::vector<Tag> t(kVariables + 1, Tag::real);
+        for (int32_t V = 1; V <= kVariables; ++V) {
+            const auto v = static_cast<std::size_t>(V);
+            if (shapeOf(V) != nullptr && *shapeOf(V)->name && nominalName(shapeOf(V)->name)) t[v] = Tag::nominal;
+            else if (heldExogenous(V)) t[v] = Tag::shift;
+        }
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (const EquationShape& e : equationShapes()) {
+                const auto own = static_cast<std::size_t>(e.own);
+                if (e.own == 0 || t[own] != Tag::real || *shapeOf(e.own)->name) continue;
+                for (const EquationTerm& term : termsOf(e.E)) {
+                    if (term.V == e.own || t[static_cast<std::size_t>(term.V)] != Tag::nominal) continue;
+                    t[own] = Tag::nominal;
+                    changed = true;
+                    break;
+                }
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
+bool isNominal(int32_t V) { return tags()[static_cast<std::size_t>(V)] == Tag::nominal; }
+
+// The equations whose generated nominal terms have shares of the data for coefficients,
+// summing to -1 in each row (price and value indices, national totals of regional values).
+constexpr int32_t kShareEquations[] = {73,  75,  78,  91,  94,  109, 110, 123, 125, 127, 130, 132,
+                                       134, 135, 136, 137, 138, 140, 141, 142, 143, 144, 173, 253};
+
+// The weight in each row of every nominal simple-form term of equation E, by statement,
+// so that the row's nominal coefficients sum to 0. With a nominal own variable, the own
+// variable is a weighted sum of the others: kDominant on its diagonal against the other
+// nominal terms sharing -kDominant equally; in an equation of kShareEquations its weight
+// is 1 (the generated shares) more than what the simple-form others share (1). With a
+// real own variable (or none), the first nominal term has weight w and the others share
+// -w (relative prices). Empty when constants cannot balance the row: other generated
+// nominal terms, whose coefficients are values of the data, or a nominal term with no
+// other to offset it.
+std::map<int32_t, double> nominalWeights(int32_t E)
+{
+    const int32_t own = equationShape(E).own;
+    const bool ownNominal = own != 0 && isNominal(own);
+    std::vector<const EquationTerm*> others;
+    const EquationTerm* ownTerm = nullptr;
+    bool generated = false;
+    for (const EquationTerm& t : termsOf(E)) {
+        if (!isNominal(t.V)) continue;
+        if (t.V == own) ownTerm = &t;
+        else if (t.procedure) generated = true;
+        else others.push_back(&t);
+    }
+    const bool shares = std::find(std::begin(kShareEquations), std::end(kShareEquations), E) != std::end(kShareEquations);
+    if (generated && !(shares && ownNominal)) return {};
+    std::map<int32_t, double> weights;
+    if (ownNominal) {
+        if (ownTerm == nullptr || (others.empty() && !generated)) return {};
+        const double shared = generated ? (others.empty() ? 0.0 : 1.0) : std::stod(kDominant);
+        weights[ownTerm->statement] = shared + (generated ? 1.0 : 0.0);
+        for (const EquationTerm* t : others) weights[t->statement] = -shared / static_cast<double>(others.size());
+        return weights;
+    }
+    if (others.size() < 2) return {};
+    const double w = std::stod(spreadConstant(others.front()->statement));
+    weights[others.front()->statement] = w;
+    for (std::size_t k = 1; k < others.size(); ++k) weights[others[k]->statement] = -w / static_cast<double>(others.size() - 1);
+    return weights;
+}
+
+// The constant text of a weight spread over `entries` entries of a row.
+std::string constantText(double weight, int32_t entries)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%.9g", std::abs(weight) / entries);
+    return text;
+}
+
 // One simple-form term designed from its driver entry: the row loops run over the
 // equation's sets (listed last index first, so that rows count like the generated
 // procedures'); a variable argument takes the first free row loop of its size, else a
@@ -302,6 +416,15 @@ auxfixture::SimpleFormTerm design(const EquationTerm& t, int32_t E)
         f.variableSets.push_back(set);
     }
     const bool own = equationShape(E).own == t.V;
+    const std::map<int32_t, double> weights = nominalWeights(E);
+    if (const auto w = weights.find(t.statement); w != weights.end()) {
+        int32_t entries = 1;
+        for (std::size_t k = static_cast<std::size_t>(f.N1); k < f.sets.size(); ++k) entries *= vaskfixture::setSize(f.sets[k]);
+        f.form = "c ";
+        f.constant = constantText(w->second, entries);
+        f.sign = w->second > 0 ? '+' : '-';
+        return f;
+    }
     if (own || t.simple.coefficient == 0) {
         f.form = "c ";
         f.constant = own ? kDominant : spreadConstant(t.statement);
@@ -386,6 +509,8 @@ std::vector<auxfixture::Equation> equations()
 }
 
 int32_t ownVariable(int32_t E) { return equationShape(E).own; }
+
+Tag tag(int32_t V) { return tags().at(static_cast<std::size_t>(V)); }
 
 namespace {
 
