@@ -310,6 +310,40 @@ TEST_F(VaskRun, TheFirstStepLhsIsNonsingularUnderTheEconomicClosure)
                                 << vaskcondition::componentName(vaskcondition::condensedBlocks(description().model.variables, size), c.columns.front().index);
 }
 
+// The invented equations (simple-form terms alone) are homogeneous of degree one in the
+// nominal variables: with every nominal column of the program's LHS at 1 and the rest at
+// 0, each of their rows sums to 0 wherever the equation has two nominal terms or more.
+TEST_F(VaskRun, TheInventedEquationsAreHomogeneousInTheNominalVariables)
+{
+    const testing_support::RunResult& writer = writerRun();
+    ASSERT_EQ(writer.status, 0) << writer.output;
+    const CscMatrix lhs = vaskcondition::readEquationsFile(dir->file("equations") + "/eq.eq4");
+    const vaskequations::Offsets o = vaskequations::offsets(vaskequations::descriptionSets());
+    const std::vector<auxfixture::Variable>& vars = description().model.variables;
+    std::vector<bool> nominal(static_cast<std::size_t>(o.columns), false);
+    for (int32_t V = 1; V <= vaskequations::kVariables; ++V) {
+        const auto v = static_cast<std::size_t>(V);
+        if (vars[v - 1].status != 'c' || vaskequations::tag(V) != vaskequations::Tag::nominal) continue;
+        std::fill_n(nominal.begin() + o.colbf[v], o.ncp[v], true);
+    }
+    const std::vector<double> residual = vaskcondition::homogeneityResiduals(lhs, nominal);
+    int32_t checked = 0;
+    for (const vaskequations::EquationDriver& d : vaskequations::equationDrivers()) {
+        for (const generated::equations::DriverEquation& e : d.table()) {
+            const auto invented = std::none_of(e.terms.begin(), e.terms.end(), [](const auto& t) { return t.procedure != nullptr; });
+            const auto nominalTerms = std::count_if(e.terms.begin(), e.terms.end(), [](const auto& t) {
+                return vaskequations::tag(t.V) == vaskequations::Tag::nominal;
+            });
+            if (!invented || nominalTerms < 2) continue;
+            ++checked;
+            const auto E = static_cast<std::size_t>(e.E);
+            for (int32_t r = o.rowbf[E]; r < o.rowbf[E] + o.neq[E]; ++r)
+                ASSERT_LE(residual[static_cast<std::size_t>(r)], 1e-4) << e.name << " row " << r - o.rowbf[E] + 1;
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
 // The real values of `b` are those of `a` within 1e-4 (relative above 1).
 void expectSameValues(const hareader::Array& a, const hareader::Array* b)
 {

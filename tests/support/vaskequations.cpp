@@ -384,9 +384,11 @@ std::string constantText(double weight, int32_t entries)
 // One simple-form term designed from its driver entry: the row loops run over the
 // equation's sets (listed last index first, so that rows count like the generated
 // procedures'); a variable argument takes the first free row loop of its size, else a
-// fixed element when its set has one element, else an inner loop over its set; the own
-// variable's term is the constant kDominant on the diagonal; a coefficient argument takes
-// a loop of its extent, else a fixed element that varies with the statement.
+// fixed element when its set has one element, else an inner loop over its set; a nominal
+// term with a weight (nominalWeights) is a constant, its weight spread over the entries it
+// gives each row; the own variable's term is otherwise the constant kDominant on the
+// diagonal; a coefficient argument takes a loop of its extent, else a fixed element that
+// varies with the statement.
 auxfixture::SimpleFormTerm design(const EquationTerm& t, int32_t E)
 {
     const EquationShape& eq = equationShape(E);

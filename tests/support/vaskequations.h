@@ -4,16 +4,19 @@
 // equations, 36 substituted out), the 712 simple-form terms in the drivers' call order,
 // the 131 update-mode statements in the update drivers' slot order with the statements
 // of the extrapolated update, and a closure that makes the condensed system square and
-// structurally nonsingular. The invented parts (signs, forms, index patterns, the sets of
-// equations that only simple-form terms describe) mean nothing economically.
+// structurally nonsingular. The invented parts (forms, index patterns, the sets of
+// equations that only simple-form terms describe) mean nothing economically, but their
+// nominal terms are weighted so that a row's coefficients on the nominal variables (see
+// Tag) sum to 0 where constants can do it.
 //
 // The sets of an equation with generated terms give the rows its procedures build; an
 // equation of simple-form terms alone is over its own variable's sets (E_p0ab over the
 // commodities alone: its import prices are those of the foreign source), or has one row
 // when none of its variables can be its own. An equation's own variable (where a
 // simple-form term allows one) gets the constant kDominant on the diagonal (row i,
-// component i); the other terms without a coefficient get constants spread between 0.5
-// and 2, so that equal constants do not cancel. The closure is economic: the shifts and
+// component i), or its weight among the nominal terms; the other terms without a
+// coefficient get constants spread between 0.5 and 2, so that equal constants do not
+// cancel. The closure is economic: the shifts and
 // the nominal anchor (heldExogenous) are exogenous whatever the structure, and only the
 // other columns are found from the structure of the LHS at the description's set sizes
 // and maps: the own diagonals first, then the rows of a generated term with one entry in
