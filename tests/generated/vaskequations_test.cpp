@@ -355,7 +355,8 @@ TEST_F(VaskEquations, TagsSayHowEachVariableMovesWithTheAnchor)
         EXPECT_EQ(vaskequations::tag(number(name)), tag) << name;
     }
     for (int32_t V = 1; V <= vaskequations::kVariables; ++V) {
-        if (vaskequations::tag(V) == Tag::shift) EXPECT_TRUE(vaskequations::heldExogenous(V)) << vars[static_cast<std::size_t>(V - 1)].name;
+        if (vaskequations::tag(V) != Tag::shift) continue;
+        EXPECT_TRUE(vaskequations::heldExogenous(V)) << vars[static_cast<std::size_t>(V - 1)].name;
     }
 }
 
