@@ -281,53 +281,20 @@ std::span<const EquationTerm> termsOf(int32_t E)
 }
 
 // The named variables that move with the anchor: prices and price indices, values,
-// revenues, incomes and expenditures.
+// revenues, incomes and expenditures. Ratios of them (the borrowing ratio pbp_r, the
+// export price effect exp_eff) are real.
 bool nominalName(const std::string& name)
 {
     static const std::set<std::string> names = {
         "natphi", "pm", "p0a", "p1lab", "p1cap", "p1land", "pi", "pw", "pwsq", "psflo", "psexp", "psimp", "psfloj",
-        "psexpj", "psimpj", "pwagei", "arpri", "pbp_r", "aggnt_p4r", "exp_eff", "xi_fac", "xi2", "xi4", "xi5", "xim",
+        "psexpj", "psimpj", "pwagei", "arpri", "aggnt_p4r", "xi_fac", "xi2", "xi4", "xi5", "xim",
         "natxi2", "natxi3", "natxi4", "natxi5", "natxi6", "natxim", "taxrev1", "taxrev2", "taxrev3", "taxrev4",
         "taxrev5", "taxrev6", "nattaxrev1", "nattaxrev2", "nattaxrev3", "nattaxrev4", "nattaxrev5", "nattaxrev6",
         "caprev", "labrev", "lndrev", "octrev", "taxrevm", "natcaprev", "natlabrev", "natlndrev", "natoctrev",
         "nattaxrevm", "nattaxind", "natothnom5", "natothnom6", "natgdpexp", "natc", "natin", "natexport", "natimp",
-        "export", "luxexp", "gspexp"};
+        "export", "luxexp", "gspexp", "softy200", "g_r", "ig_r"};
     return names.count(name) != 0;
 }
-
-// The tags of variables 1..404 (index V). A variable without a name of the model is a
-// shift when held exogenous, and nominal when it owns an equation (its diagonal a
-// simple-form term) with another nominal term: it is then that equation's weighted sum of
-// them. Tagging one nominal can give another equation a nominal term, so the rule is
-// applied until nothing changes.
-const std::vector<Tag>& tags()
-{
-    static const std::vector<Tag> table = [] {
-        std::vector<Tag> t(kVariables + 1, Tag::real);
-        for (int32_t V = 1; V <= kVariables; ++V) {
-            const auto v = static_cast<std::size_t>(V);
-            if (shapeOf(V) != nullptr && *shapeOf(V)->name && nominalName(shapeOf(V)->name)) t[v] = Tag::nominal;
-            else if (heldExogenous(V)) t[v] = Tag::shift;
-        }
-        for (bool changed = true; changed;) {
-            changed = false;
-            for (const EquationShape& e : equationShapes()) {
-                const auto own = static_cast<std::size_t>(e.own);
-                if (e.own == 0 || t[own] != Tag::real || *shapeOf(e.own)->name) continue;
-                for (const EquationTerm& term : termsOf(e.E)) {
-                    if (term.V == e.own || t[static_cast<std::size_t>(term.V)] != Tag::nominal) continue;
-                    t[own] = Tag::nominal;
-                    changed = true;
-                    break;
-                }
-            }
-        }
-        return t;
-    }();
-    return table;
-}
-
-bool isNominal(int32_t V) { return tags()[static_cast<std::size_t>(V)] == Tag::nominal; }
 
 // The equations whose generated nominal terms have shares of the data for coefficients,
 // summing to -1 in each row (price and value indices, national totals of regional values).
@@ -335,23 +302,24 @@ constexpr int32_t kShareEquations[] = {73,  75,  78,  91,  94,  109, 110, 123, 1
                                        134, 135, 136, 137, 138, 140, 141, 142, 143, 144, 173, 253};
 
 // The weight in each row of every nominal simple-form term of equation E, by statement,
-// so that the row's nominal coefficients sum to 0. With a nominal own variable, the own
-// variable is a weighted sum of the others: kDominant on its diagonal against the other
-// nominal terms sharing -kDominant equally; in an equation of kShareEquations its weight
-// is 1 (the generated shares) more than what the simple-form others share (1). With a
-// real own variable (or none), the first nominal term has weight w and the others share
-// -w (relative prices). Empty when constants cannot balance the row: other generated
-// nominal terms, whose coefficients are values of the data, or a nominal term with no
-// other to offset it.
-std::map<int32_t, double> nominalWeights(int32_t E)
+// so that the row's nominal coefficients sum to 0 under the tags `tag`. With a nominal
+// own variable, the own variable is a weighted sum of the others: kDominant on its
+// diagonal against the other nominal terms sharing -kDominant equally; in an equation of
+// kShareEquations its weight is 1 (the generated shares) more than what the simple-form
+// others share (1). With a real own variable (or none), the first nominal term has weight
+// w and the others share -w (relative prices). Empty when constants cannot balance the
+// row: other generated nominal terms, whose coefficients are values of the data, or a
+// nominal term with no other to offset it.
+std::map<int32_t, double> weightsUnder(int32_t E, const std::vector<Tag>& tag)
 {
+    const auto nominal = [&tag](int32_t V) { return tag[static_cast<std::size_t>(V)] == Tag::nominal; };
     const int32_t own = equationShape(E).own;
-    const bool ownNominal = own != 0 && isNominal(own);
+    const bool ownNominal = own != 0 && nominal(own);
     std::vector<const EquationTerm*> others;
     const EquationTerm* ownTerm = nullptr;
     bool generated = false;
     for (const EquationTerm& t : termsOf(E)) {
-        if (!isNominal(t.V)) continue;
+        if (!nominal(t.V)) continue;
         if (t.V == own) ownTerm = &t;
         else if (t.procedure) generated = true;
         else others.push_back(&t);
@@ -372,6 +340,77 @@ std::map<int32_t, double> nominalWeights(int32_t E)
     for (std::size_t k = 1; k < others.size(); ++k) weights[others[k]->statement] = -w / static_cast<double>(others.size() - 1);
     return weights;
 }
+
+// Whether equation E's rows sum to 0 over the nominal columns under the tags `tag`, as
+// far as the description decides it: no nominal term, or weights that balance them.
+bool balances(int32_t E, const std::vector<Tag>& tag)
+{
+    const auto terms = termsOf(E);
+    const bool anyNominal = std::any_of(terms.begin(), terms.end(),
+                                        [&tag](const EquationTerm& t) { return tag[static_cast<std::size_t>(t.V)] == Tag::nominal; });
+    return !anyNominal || !weightsUnder(E, tag).empty();
+}
+
+// Variables without a name of the model whose tag is not left to the search below: v198,
+// whose generated price terms in E_wp_eff sum to 0 in the data (a relative price), and
+// v243, whose nominal tag would pair it with p1cap in E_z04_r but make the near-null
+// direction of E_dompy300 and E_dompy330 ten times worse.
+constexpr int32_t kRealUnnamed[] = {198, 243};
+
+// The tags of variables 1..404 (index V). A named variable is nominal by its name, else a
+// shift when held exogenous, else real. A variable without a name of the model is a shift
+// when held exogenous, real when kRealUnnamed says so; otherwise it is nominal when it owns
+// an equation with another nominal term (its weighted sum), and then its tag is turned
+// wherever that lowers the count of equations it is a term of that do not balance (each
+// turn lowers the count, so the search ends).
+const std::vector<Tag>& tags()
+{
+    static const std::vector<Tag> table = [] {
+        std::vector<Tag> t(kVariables + 1, Tag::real);
+        std::vector<std::vector<int32_t>> equationsOf(kVariables + 1);
+        for (const EquationShape& e : equationShapes())
+            for (const EquationTerm& term : termsOf(e.E)) equationsOf[static_cast<std::size_t>(term.V)].push_back(e.E);
+        std::vector<int32_t> free;
+        for (int32_t V = 1; V <= kVariables; ++V) {
+            const auto v = static_cast<std::size_t>(V);
+            const bool named = shapeOf(V) != nullptr && *shapeOf(V)->name;
+            if (named && nominalName(shapeOf(V)->name)) t[v] = Tag::nominal;
+            else if (heldExogenous(V)) t[v] = Tag::shift;
+            else if (!named && std::find(std::begin(kRealUnnamed), std::end(kRealUnnamed), V) == std::end(kRealUnnamed))
+                free.push_back(V);
+        }
+        // First each owns an equation with another nominal term as its weighted sum.
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (const EquationShape& e : equationShapes()) {
+                const auto own = static_cast<std::size_t>(e.own);
+                if (e.own == 0 || t[own] != Tag::real || std::find(free.begin(), free.end(), e.own) == free.end()) continue;
+                const auto terms = termsOf(e.E);
+                if (std::none_of(terms.begin(), terms.end(), [&](const EquationTerm& x) { return x.V != e.own && t[static_cast<std::size_t>(x.V)] == Tag::nominal; })) continue;
+                t[own] = Tag::nominal;
+                changed = true;
+            }
+        }
+        const auto unbalanced = [&](int32_t V) {
+            const std::vector<int32_t>& list = equationsOf[static_cast<std::size_t>(V)];
+            return std::count_if(list.begin(), list.end(), [&t](int32_t E) { return !balances(E, t); });
+        };
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (int32_t V : free) {
+                Tag& tag = t[static_cast<std::size_t>(V)];
+                const auto before = unbalanced(V);
+                tag = tag == Tag::real ? Tag::nominal : Tag::real;
+                if (unbalanced(V) < before) changed = true;
+                else tag = tag == Tag::real ? Tag::nominal : Tag::real;
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
+std::map<int32_t, double> nominalWeights(int32_t E) { return weightsUnder(E, tags()); }
 
 // The constant text of a weight spread over `entries` entries of a row.
 std::string constantText(double weight, int32_t entries)
