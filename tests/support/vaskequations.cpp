@@ -282,12 +282,13 @@ std::span<const EquationTerm> termsOf(int32_t E)
 
 // The named variables that move with the anchor: prices and price indices, values,
 // revenues, incomes and expenditures. Ratios of them (the borrowing ratio pbp_r, the
-// export price effect exp_eff) are real.
+// export price effect exp_eff) are real, and so is arpri, the gap between the industry
+// wage p1lab and the wage index pwagei (p1lab moves with pwagei one for one).
 bool nominalName(const std::string& name)
 {
     static const std::set<std::string> names = {
         "natphi", "pm", "p0a", "p1lab", "p1cap", "p1land", "pi", "pw", "pwsq", "psflo", "psexp", "psimp", "psfloj",
-        "psexpj", "psimpj", "pwagei", "arpri", "aggnt_p4r", "xi_fac", "xi2", "xi4", "xi5", "xim",
+        "psexpj", "psimpj", "pwagei", "aggnt_p4r", "xi_fac", "xi2", "xi4", "xi5", "xim",
         "natxi2", "natxi3", "natxi4", "natxi5", "natxi6", "natxim", "taxrev1", "taxrev2", "taxrev3", "taxrev4",
         "taxrev5", "taxrev6", "nattaxrev1", "nattaxrev2", "nattaxrev3", "nattaxrev4", "nattaxrev5", "nattaxrev6",
         "caprev", "labrev", "lndrev", "octrev", "taxrevm", "natcaprev", "natlabrev", "natlndrev", "natoctrev",
@@ -296,21 +297,101 @@ bool nominalName(const std::string& name)
     return names.count(name) != 0;
 }
 
+// The loops of a simple-form term from its driver entry: the row loops run over the
+// equation's sets (listed last index first, so that rows count like the generated
+// procedures'); a variable argument takes the first free row loop of its size, else a
+// fixed element when its set has one element, else an inner loop over its set; a
+// coefficient argument takes a loop of its extent, else a fixed element that varies with
+// the statement. The term multiplies its coefficient ("cf"), its sign by statement.
+auxfixture::SimpleFormTerm layout(const EquationTerm& t, int32_t E)
+{
+    const EquationShape& eq = equationShape(E);
+    auxfixture::SimpleFormTerm f;
+    f.variable = t.V;
+    f.variableName = variableName(t.V);
+    f.N1 = static_cast<int32_t>(eq.sets.size());
+    f.sets.assign(eq.sets.rbegin(), eq.sets.rend());
+    std::vector<bool> rowTaken(eq.sets.size(), false);
+    const auto sizeOfLoop = [&f](std::size_t k) { return fixedSize(f.sets[k]); };
+    for (int32_t set : variableSets(t.V)) {
+        const int32_t n = fixedSize(set);
+        int32_t map = -fixedElement(E, t.V, static_cast<int32_t>(f.variableMap.size()) + 1);
+        for (std::size_t k = 0; k < rowTaken.size() && map == 0; ++k) {
+            if (!rowTaken[k] && n > 1 && sizeOfLoop(k) == n) {
+                rowTaken[k] = true;
+                map = static_cast<int32_t>(k) + 1;
+            }
+        }
+        if (map == 0 && n == 1) map = -1;
+        if (map == 0) {
+            f.sets.push_back(set);
+            ++f.N2;
+            map = 4 + f.N2;
+        }
+        f.variableMap.push_back(map);
+        f.variableSets.push_back(set);
+    }
+    f.form = "cf";
+    f.sign = t.statement % 2 == 0 ? '+' : '-';
+    int32_t rank = 3;
+    while (rank > 0 && t.simple.extents[static_cast<std::size_t>(rank - 1)] == 1) --rank;
+    std::vector<bool> loopTaken(f.sets.size(), false);
+    for (int32_t d = 0; d < rank; ++d) {
+        const int32_t extent = t.simple.extents[static_cast<std::size_t>(d)];
+        int32_t map = 0, set = setOfSize(extent);
+        for (std::size_t k = 0; k < f.sets.size() && map == 0 && extent > 1; ++k) {
+            if (!loopTaken[k] && sizeOfLoop(k) == extent) {
+                loopTaken[k] = true;
+                map = k < static_cast<std::size_t>(f.N1) ? static_cast<int32_t>(k) + 1
+                                                         : 5 + static_cast<int32_t>(k) - f.N1;
+                set = f.sets[k];
+            }
+        }
+        if (map == 0) map = -(1 + t.statement % extent);
+        f.coefficientMap.push_back(map);
+        f.coefficientSets.push_back(set);
+    }
+    return f;
+}
+
 // The equations whose generated nominal terms have shares of the data for coefficients,
 // summing to -1 in each row (price and value indices, national totals of regional values).
 constexpr int32_t kShareEquations[] = {73,  75,  78,  91,  94,  109, 110, 123, 125, 127, 130, 132,
                                        134, 135, 136, 137, 138, 140, 141, 142, 143, 144, 173, 253};
 
+// The equations whose generated nominal terms carry values of the data that the
+// simple-form nominal terms with a coefficient offset, by the sign of the generated
+// values: the tax flows of E_taxrev1, E_taxrev2 and E_taxrev4 (negative, against the
+// revenue, the own variable, whose coefficient is their total), and the sales of E_p0a
+// and the revenue of E_taxrev5 and E_taxrev6 (positive, against the costs or flows).
+struct ValueEquation {
+    int32_t E;
+    int32_t sign;
+};
+constexpr ValueEquation kValueEquations[] = {{41, -1}, {43, -1}, {47, -1}, {49, 1}, {51, 1}, {69, 1}};
+// The coefficient arrays of those terms that their formulas make negative (C00286 is the
+// labour cost with each occupation's term subtracted): their terms take the other sign.
+constexpr int32_t kNegativeCoefficients[] = {286};
+
+// A nominal term's weight in each row, and whether it keeps its coefficient (only the
+// weight's sign counts) or is a constant.
+struct Weight {
+    double value = 0.0;
+    bool data = false;
+};
+
 // The weight in each row of every nominal simple-form term of equation E, by statement,
-// so that the row's nominal coefficients sum to 0 under the tags `tag`. With a nominal
-// own variable, the own variable is a weighted sum of the others: kDominant on its
-// diagonal against the other nominal terms sharing -kDominant equally; in an equation of
-// kShareEquations its weight is 1 (the generated shares) more than what the simple-form
-// others share (1). With a real own variable (or none), the first nominal term has weight
-// w and the others share -w (relative prices). Empty when constants cannot balance the
-// row: other generated nominal terms, whose coefficients are values of the data, or a
-// nominal term with no other to offset it.
-std::map<int32_t, double> weightsUnder(int32_t E, const std::vector<Tag>& tag)
+// so that the row's nominal coefficients sum to 0 under the tags `tag`. In an equation of
+// kValueEquations, each nominal term with a coefficient keeps it with the sign that
+// offsets the generated values. Otherwise, with a nominal own variable, the own variable is a
+// weighted sum of the others: kDominant on its diagonal against the other nominal terms
+// sharing -kDominant equally; in an equation of kShareEquations its weight is 1 (the
+// generated shares) more than what the simple-form others share (1). With a real own
+// variable (or none), the first nominal term has weight w and the others share -w
+// (relative prices). Empty when constants cannot balance the row: other generated nominal
+// terms, whose coefficients are values of the data, or a nominal term with no other to
+// offset it.
+std::map<int32_t, Weight> weightsUnder(int32_t E, const std::vector<Tag>& tag)
 {
     const auto nominal = [&tag](int32_t V) { return tag[static_cast<std::size_t>(V)] == Tag::nominal; };
     const int32_t own = equationShape(E).own;
@@ -324,20 +405,32 @@ std::map<int32_t, double> weightsUnder(int32_t E, const std::vector<Tag>& tag)
         else if (t.procedure) generated = true;
         else others.push_back(&t);
     }
+    std::map<int32_t, Weight> weights;
+    const auto values = std::find_if(std::begin(kValueEquations), std::end(kValueEquations),
+                                     [E](const ValueEquation& v) { return v.E == E; });
+    if (values != std::end(kValueEquations)) {
+        if (ownTerm != nullptr) others.push_back(ownTerm);
+        for (const EquationTerm* t : others) {
+            if (t->simple.coefficient == 0) continue;
+            const bool negative = std::find(std::begin(kNegativeCoefficients), std::end(kNegativeCoefficients),
+                                            t->simple.coefficient) != std::end(kNegativeCoefficients);
+            weights[t->statement] = {static_cast<double>(negative ? values->sign : -values->sign), true};
+        }
+        return weights;
+    }
     const bool shares = std::find(std::begin(kShareEquations), std::end(kShareEquations), E) != std::end(kShareEquations);
     if (generated && !(shares && ownNominal)) return {};
-    std::map<int32_t, double> weights;
     if (ownNominal) {
         if (ownTerm == nullptr || (others.empty() && !generated)) return {};
         const double shared = generated ? (others.empty() ? 0.0 : 1.0) : std::stod(kDominant);
-        weights[ownTerm->statement] = shared + (generated ? 1.0 : 0.0);
-        for (const EquationTerm* t : others) weights[t->statement] = -shared / static_cast<double>(others.size());
+        weights[ownTerm->statement] = {shared + (generated ? 1.0 : 0.0)};
+        for (const EquationTerm* t : others) weights[t->statement] = {-shared / static_cast<double>(others.size())};
         return weights;
     }
     if (others.size() < 2) return {};
     const double w = std::stod(spreadConstant(others.front()->statement));
-    weights[others.front()->statement] = w;
-    for (std::size_t k = 1; k < others.size(); ++k) weights[others[k]->statement] = -w / static_cast<double>(others.size() - 1);
+    weights[others.front()->statement] = {w};
+    for (std::size_t k = 1; k < others.size(); ++k) weights[others[k]->statement] = {-w / static_cast<double>(others.size() - 1)};
     return weights;
 }
 
@@ -410,7 +503,7 @@ const std::vector<Tag>& tags()
     return table;
 }
 
-std::map<int32_t, double> nominalWeights(int32_t E) { return weightsUnder(E, tags()); }
+std::map<int32_t, Weight> nominalWeights(int32_t E) { return weightsUnder(E, tags()); }
 
 // The constant text of a weight spread over `entries` entries of a row.
 std::string constantText(double weight, int32_t entries)
@@ -420,78 +513,31 @@ std::string constantText(double weight, int32_t entries)
     return text;
 }
 
-// One simple-form term designed from its driver entry: the row loops run over the
-// equation's sets (listed last index first, so that rows count like the generated
-// procedures'); a variable argument takes the first free row loop of its size, else a
-// fixed element when its set has one element, else an inner loop over its set; a nominal
-// term with a weight (nominalWeights) is a constant, its weight spread over the entries it
-// gives each row; the own variable's term is otherwise the constant kDominant on the
-// diagonal; a coefficient argument takes a loop of its extent, else a fixed element that
-// varies with the statement.
+// One simple-form term designed from its driver entry, on its layout: a nominal term
+// with a weight (nominalWeights) keeps its coefficient with the weight's sign where the
+// weight says so, else is a constant, its weight spread over the entries it gives each
+// row; the own variable's term is otherwise the constant kDominant on the diagonal, a
+// term without a coefficient a constant spread between 0.5 and 2.
 auxfixture::SimpleFormTerm design(const EquationTerm& t, int32_t E)
 {
-    const EquationShape& eq = equationShape(E);
-    auxfixture::SimpleFormTerm f;
-    f.variable = t.V;
-    f.variableName = variableName(t.V);
-    f.N1 = static_cast<int32_t>(eq.sets.size());
-    f.sets.assign(eq.sets.rbegin(), eq.sets.rend());
-    std::vector<bool> rowTaken(eq.sets.size(), false);
-    const auto sizeOfLoop = [&f](std::size_t k) { return fixedSize(f.sets[k]); };
-    for (int32_t set : variableSets(t.V)) {
-        const int32_t n = fixedSize(set);
-        int32_t map = -fixedElement(E, t.V, static_cast<int32_t>(f.variableMap.size()) + 1);
-        for (std::size_t k = 0; k < rowTaken.size() && map == 0; ++k) {
-            if (!rowTaken[k] && n > 1 && sizeOfLoop(k) == n) {
-                rowTaken[k] = true;
-                map = static_cast<int32_t>(k) + 1;
-            }
-        }
-        if (map == 0 && n == 1) map = -1;
-        if (map == 0) {
-            f.sets.push_back(set);
-            ++f.N2;
-            map = 4 + f.N2;
-        }
-        f.variableMap.push_back(map);
-        f.variableSets.push_back(set);
-    }
+    auxfixture::SimpleFormTerm f = layout(t, E);
+    const std::map<int32_t, Weight> weights = nominalWeights(E);
     const bool own = equationShape(E).own == t.V;
-    const std::map<int32_t, double> weights = nominalWeights(E);
     if (const auto w = weights.find(t.statement); w != weights.end()) {
+        f.sign = w->second.value > 0 ? '+' : '-';
+        if (w->second.data) return f;
         int32_t entries = 1;
         for (std::size_t k = static_cast<std::size_t>(f.N1); k < f.sets.size(); ++k) entries *= vaskfixture::setSize(f.sets[k]);
-        f.form = "c ";
-        f.constant = constantText(w->second, entries);
-        f.sign = w->second > 0 ? '+' : '-';
-        return f;
-    }
-    if (own || t.simple.coefficient == 0) {
-        f.form = "c ";
+        f.constant = constantText(w->second.value, entries);
+    } else if (own || t.simple.coefficient == 0) {
         f.constant = own ? kDominant : spreadConstant(t.statement);
         f.sign = own || t.statement % 2 == 0 ? '+' : '-';
+    } else {
         return f;
     }
-    f.form = "cf";
-    f.sign = t.statement % 2 == 0 ? '+' : '-';
-    int32_t rank = 3;
-    while (rank > 0 && t.simple.extents[static_cast<std::size_t>(rank - 1)] == 1) --rank;
-    std::vector<bool> loopTaken(f.sets.size(), false);
-    for (int32_t d = 0; d < rank; ++d) {
-        const int32_t extent = t.simple.extents[static_cast<std::size_t>(d)];
-        int32_t map = 0, set = setOfSize(extent);
-        for (std::size_t k = 0; k < f.sets.size() && map == 0 && extent > 1; ++k) {
-            if (!loopTaken[k] && sizeOfLoop(k) == extent) {
-                loopTaken[k] = true;
-                map = k < static_cast<std::size_t>(f.N1) ? static_cast<int32_t>(k) + 1
-                                                         : 5 + static_cast<int32_t>(k) - f.N1;
-                set = f.sets[k];
-            }
-        }
-        if (map == 0) map = -(1 + t.statement % extent);
-        f.coefficientMap.push_back(map);
-        f.coefficientSets.push_back(set);
-    }
+    f.form = "c ";
+    f.coefficientMap.clear();
+    f.coefficientSets.clear();
     return f;
 }
 
