@@ -310,10 +310,13 @@ TEST_F(VaskRun, TheFirstStepLhsIsNonsingularUnderTheEconomicClosure)
                                 << vaskcondition::componentName(vaskcondition::condensedBlocks(description().model.variables, size), c.columns.front().index);
 }
 
-// The invented equations (simple-form terms alone) are homogeneous of degree one in the
-// nominal variables: with every nominal column of the program's LHS at 1 and the rest at
-// 0, each of their rows sums to 0 wherever the equation has two nominal terms or more.
-TEST_F(VaskRun, TheInventedEquationsAreHomogeneousInTheNominalVariables)
+// The equations are homogeneous of degree one in the nominal variables where the
+// description balances them: with every nominal column of the program's LHS at 1 and the
+// rest at 0, each row sums to 0 - in every invented equation (simple-form terms alone)
+// with two nominal terms or more, and in generated equations whose data the simple-form
+// terms offset: the sales against the costs (E_p0a), tax flows against revenues, price
+// indices over their shares.
+TEST_F(VaskRun, TheEquationsAreHomogeneousInTheNominalVariables)
 {
     const testing_support::RunResult& writer = writerRun();
     ASSERT_EQ(writer.status, 0) << writer.output;
@@ -327,21 +330,25 @@ TEST_F(VaskRun, TheInventedEquationsAreHomogeneousInTheNominalVariables)
         std::fill_n(nominal.begin() + o.colbf[v], o.ncp[v], true);
     }
     const std::vector<double> residual = vaskcondition::homogeneityResiduals(lhs, nominal);
-    int32_t checked = 0;
+    const std::vector<std::string> generatedBalanced = {"E_p0a", "E_taxrev1", "E_taxrev2", "E_taxrev4", "E_taxrev5",
+                                                        "E_taxrev6", "E_xi2",  "E_xim",     "E_natxim",  "E_natgdpinc"};
+    int32_t invented = 0, generated = 0;
     for (const vaskequations::EquationDriver& d : vaskequations::equationDrivers()) {
         for (const generated::equations::DriverEquation& e : d.table()) {
-            const auto invented = std::none_of(e.terms.begin(), e.terms.end(), [](const auto& t) { return t.procedure != nullptr; });
+            const auto simpleOnly = std::none_of(e.terms.begin(), e.terms.end(), [](const auto& t) { return t.procedure != nullptr; });
             const auto nominalTerms = std::count_if(e.terms.begin(), e.terms.end(), [](const auto& t) {
                 return vaskequations::tag(t.V) == vaskequations::Tag::nominal;
             });
-            if (!invented || nominalTerms < 2) continue;
-            ++checked;
+            const bool listed = std::find(generatedBalanced.begin(), generatedBalanced.end(), e.name) != generatedBalanced.end();
+            if (!listed && (!simpleOnly || nominalTerms < 2)) continue;
+            ++(listed ? generated : invented);
             const auto E = static_cast<std::size_t>(e.E);
             for (int32_t r = o.rowbf[E]; r < o.rowbf[E] + o.neq[E]; ++r)
                 ASSERT_LE(residual[static_cast<std::size_t>(r)], 1e-4) << e.name << " row " << r - o.rowbf[E] + 1;
         }
     }
-    EXPECT_GT(checked, 0);
+    EXPECT_GT(invented, 0);
+    EXPECT_EQ(generated, static_cast<int32_t>(generatedBalanced.size()));
 }
 
 // The real values of `b` are those of `a` within 1e-4 (relative above 1).
