@@ -331,7 +331,7 @@ TEST_F(VaskRun, TheEquationsAreHomogeneousInTheNominalVariables)
     }
     const std::vector<double> residual = vaskcondition::homogeneityResiduals(lhs, nominal);
     const std::vector<std::string> generatedBalanced = {"E_p0a", "E_taxrev1", "E_taxrev2", "E_taxrev4", "E_taxrev5",
-                                                        "E_taxrev6", "E_xi2",  "E_xim",     "E_natxim",  "E_natgdpinc"};
+                                                        "E_taxrev6", "E_xi2",  "E_xim",     "E_natxim",  "E_natgdpinc", "E_yr_car"};
     int32_t invented = 0, generated = 0;
     for (const vaskequations::EquationDriver& d : vaskequations::equationDrivers()) {
         for (const generated::equations::DriverEquation& e : d.table()) {

@@ -361,14 +361,17 @@ constexpr int32_t kShareEquations[] = {73,  75,  78,  91,  94,  109, 110, 123, 1
 
 // The equations whose generated nominal terms carry values of the data that the
 // simple-form nominal terms with a coefficient offset, by the sign of the generated
-// values: the tax flows of E_taxrev1, E_taxrev2 and E_taxrev4 (negative, against the
-// revenue, the own variable, whose coefficient is their total), and the sales of E_p0a
-// and the revenue of E_taxrev5 and E_taxrev6 (positive, against the costs or flows).
+// values: the tax flows of E_taxrev1, E_taxrev2 and E_taxrev4 and the regional incomes
+// of E_yr_car to E_yr_nue (negative, against the revenue or the group's income, the own
+// variable, whose coefficient is their total), and the sales of E_p0a and the revenue of
+// E_taxrev5 and E_taxrev6 (positive, against the costs or flows).
 struct ValueEquation {
     int32_t E;
     int32_t sign;
 };
-constexpr ValueEquation kValueEquations[] = {{41, -1}, {43, -1}, {47, -1}, {49, 1}, {51, 1}, {69, 1}};
+constexpr ValueEquation kValueEquations[] = {{41, -1},  {43, -1},  {47, -1},  {49, 1},   {51, 1},
+                                             {69, 1},   {321, -1}, {322, -1}, {323, -1}, {324, -1},
+                                             {325, -1}, {326, -1}, {327, -1}};
 // The coefficient arrays of those terms that their formulas make negative (C00286 is the
 // labour cost with each occupation's term subtracted): their terms take the other sign.
 constexpr int32_t kNegativeCoefficients[] = {286};
@@ -450,19 +453,60 @@ bool balances(int32_t E, const std::vector<Tag>& tag)
 // direction of E_dompy300 and E_dompy330 ten times worse.
 constexpr int32_t kRealUnnamed[] = {198, 243};
 
+// Turns each of the `free` variables that owns an equation with another nominal term
+// nominal (its weighted sum), until no more turn.
+void tagOwnSums(std::vector<Tag>& t, const std::vector<int32_t>& free)
+{
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const EquationShape& e : equationShapes()) {
+            const auto own = static_cast<std::size_t>(e.own);
+            if (e.own == 0 || t[own] != Tag::real || std::find(free.begin(), free.end(), e.own) == free.end()) continue;
+            const auto terms = termsOf(e.E);
+            const auto nominalOther = [&](const EquationTerm& x) {
+                return x.V != e.own && t[static_cast<std::size_t>(x.V)] == Tag::nominal;
+            };
+            if (std::none_of(terms.begin(), terms.end(), nominalOther)) continue;
+            t[own] = Tag::nominal;
+            changed = true;
+        }
+    }
+}
+
+// Turns the tag of each of the `free` variables between real and nominal wherever that
+// lowers the count of the equations it is a term of that do not balance; each turn lowers
+// the count, so the search ends.
+void tagForBalance(std::vector<Tag>& t, const std::vector<int32_t>& free)
+{
+    std::vector<std::vector<int32_t>> equationsOf(kVariables + 1);
+    for (const EquationShape& e : equationShapes())
+        for (const EquationTerm& term : termsOf(e.E)) equationsOf[static_cast<std::size_t>(term.V)].push_back(e.E);
+    const auto unbalanced = [&](int32_t V) {
+        const std::vector<int32_t>& list = equationsOf[static_cast<std::size_t>(V)];
+        return std::count_if(list.begin(), list.end(), [&t](int32_t E) { return !balances(E, t); });
+    };
+    const auto turn = [](Tag& tag) { tag = tag == Tag::real ? Tag::nominal : Tag::real; };
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int32_t V : free) {
+            Tag& tag = t[static_cast<std::size_t>(V)];
+            const auto before = unbalanced(V);
+            turn(tag);
+            if (unbalanced(V) < before) changed = true;
+            else turn(tag);
+        }
+    }
+}
+
 // The tags of variables 1..404 (index V). A named variable is nominal by its name, else a
 // shift when held exogenous, else real. A variable without a name of the model is a shift
 // when held exogenous, real when kRealUnnamed says so; otherwise it is nominal when it owns
 // an equation with another nominal term (its weighted sum), and then its tag is turned
-// wherever that lowers the count of equations it is a term of that do not balance (each
-// turn lowers the count, so the search ends).
+// wherever that lowers the count of its equations that do not balance (tagForBalance).
 const std::vector<Tag>& tags()
 {
     static const std::vector<Tag> table = [] {
         std::vector<Tag> t(kVariables + 1, Tag::real);
-        std::vector<std::vector<int32_t>> equationsOf(kVariables + 1);
-        for (const EquationShape& e : equationShapes())
-            for (const EquationTerm& term : termsOf(e.E)) equationsOf[static_cast<std::size_t>(term.V)].push_back(e.E);
         std::vector<int32_t> free;
         for (int32_t V = 1; V <= kVariables; ++V) {
             const auto v = static_cast<std::size_t>(V);
@@ -472,32 +516,8 @@ const std::vector<Tag>& tags()
             else if (!named && std::find(std::begin(kRealUnnamed), std::end(kRealUnnamed), V) == std::end(kRealUnnamed))
                 free.push_back(V);
         }
-        // First each owns an equation with another nominal term as its weighted sum.
-        for (bool changed = true; changed;) {
-            changed = false;
-            for (const EquationShape& e : equationShapes()) {
-                const auto own = static_cast<std::size_t>(e.own);
-                if (e.own == 0 || t[own] != Tag::real || std::find(free.begin(), free.end(), e.own) == free.end()) continue;
-                const auto terms = termsOf(e.E);
-                if (std::none_of(terms.begin(), terms.end(), [&](const EquationTerm& x) { return x.V != e.own && t[static_cast<std::size_t>(x.V)] == Tag::nominal; })) continue;
-                t[own] = Tag::nominal;
-                changed = true;
-            }
-        }
-        const auto unbalanced = [&](int32_t V) {
-            const std::vector<int32_t>& list = equationsOf[static_cast<std::size_t>(V)];
-            return std::count_if(list.begin(), list.end(), [&t](int32_t E) { return !balances(E, t); });
-        };
-        for (bool changed = true; changed;) {
-            changed = false;
-            for (int32_t V : free) {
-                Tag& tag = t[static_cast<std::size_t>(V)];
-                const auto before = unbalanced(V);
-                tag = tag == Tag::real ? Tag::nominal : Tag::real;
-                if (unbalanced(V) < before) changed = true;
-                else tag = tag == Tag::real ? Tag::nominal : Tag::real;
-            }
-        }
+        tagOwnSums(t, free);
+        tagForBalance(t, free);
         return t;
     }();
     return table;
