@@ -314,8 +314,8 @@ TEST_F(VaskRun, TheFirstStepLhsIsNonsingularUnderTheEconomicClosure)
 // description balances them: with every nominal column of the program's LHS at 1 and the
 // rest at 0, each row sums to 0 - in every invented equation (simple-form terms alone)
 // with two nominal terms or more, and in generated equations whose data the simple-form
-// terms offset: the sales against the costs (E_p0a), tax flows against revenues, price
-// indices over their shares.
+// terms offset: the sales against the costs (E_p0a, E_xi_fac), tax flows against
+// revenues, price indices over their shares, prices that already balance (E_lambda).
 TEST_F(VaskRun, TheEquationsAreHomogeneousInTheNominalVariables)
 {
     const testing_support::RunResult& writer = writerRun();
@@ -330,8 +330,9 @@ TEST_F(VaskRun, TheEquationsAreHomogeneousInTheNominalVariables)
         std::fill_n(nominal.begin() + o.colbf[v], o.ncp[v], true);
     }
     const std::vector<double> residual = vaskcondition::homogeneityResiduals(lhs, nominal);
-    const std::vector<std::string> generatedBalanced = {"E_p0a", "E_taxrev1", "E_taxrev2", "E_taxrev4", "E_taxrev5",
-                                                        "E_taxrev6", "E_xi2",  "E_xim",     "E_natxim",  "E_natgdpinc", "E_yr_car"};
+    const std::vector<std::string> generatedBalanced = {"E_p0a",  "E_xi_fac",   "E_lambda",    "E_taxrev1", "E_taxrev2",
+                                                        "E_taxrev4", "E_taxrev5", "E_taxrev6", "E_xi2",     "E_xim",
+                                                        "E_natxim",  "E_natgdpinc", "E_yr_car"};
     int32_t invented = 0, generated = 0;
     for (const vaskequations::EquationDriver& d : vaskequations::equationDrivers()) {
         for (const generated::equations::DriverEquation& e : d.table()) {

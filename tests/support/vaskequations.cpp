@@ -364,14 +364,15 @@ constexpr int32_t kShareEquations[] = {73,  75,  78,  91,  94,  109, 110, 123, 1
 // values: the tax flows of E_taxrev1, E_taxrev2 and E_taxrev4 and the regional incomes
 // of E_yr_car to E_yr_nue (negative, against the revenue or the group's income, the own
 // variable, whose coefficient is their total), and the sales of E_p0a and the revenue of
-// E_taxrev5 and E_taxrev6 (positive, against the costs or flows).
+// E_taxrev5 and E_taxrev6 and the factor costs of E_xi_fac (positive, against the costs
+// or flows).
 struct ValueEquation {
     int32_t E;
     int32_t sign;
 };
-constexpr ValueEquation kValueEquations[] = {{41, -1},  {43, -1},  {47, -1},  {49, 1},   {51, 1},
-                                             {69, 1},   {321, -1}, {322, -1}, {323, -1}, {324, -1},
-                                             {325, -1}, {326, -1}, {327, -1}};
+constexpr ValueEquation kValueEquations[] = {{11, 1},   {41, -1},  {43, -1},  {47, -1},  {49, 1},
+                                             {51, 1},   {69, 1},   {321, -1}, {322, -1}, {323, -1},
+                                             {324, -1}, {325, -1}, {326, -1}, {327, -1}};
 // The coefficient arrays of those terms that their formulas make negative (C00286 is the
 // labour cost with each occupation's term subtracted): their terms take the other sign.
 constexpr int32_t kNegativeCoefficients[] = {286};
@@ -447,11 +448,11 @@ bool balances(int32_t E, const std::vector<Tag>& tag)
     return !anyNominal || !weightsUnder(E, tag).empty();
 }
 
-// Variables without a name of the model whose tag is not left to the search below: v198,
-// whose generated price terms in E_wp_eff sum to 0 in the data (a relative price), and
-// v243, whose nominal tag would pair it with p1cap in E_z04_r but make the near-null
-// direction of E_dompy300 and E_dompy330 ten times worse.
-constexpr int32_t kRealUnnamed[] = {198, 243};
+// Variables without a name of the model that are real whatever the search below finds:
+// v198 and v231, whose equations' generated price terms (E_wp_eff, E_lambda) already sum
+// to 0 in the data (relative prices); v243, whose nominal tag would pair it with p1cap in
+// E_z04_r but make the near-null direction of E_dompy300 and E_dompy330 ten times worse.
+constexpr int32_t kRealUnnamed[] = {198, 231, 243};
 
 // Turns each of the `free` variables that owns an equation with another nominal term
 // nominal (its weighted sum), until no more turn.
