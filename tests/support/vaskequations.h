@@ -17,12 +17,12 @@
 // component i), or its weight among the nominal terms; the other terms without a
 // coefficient get constants spread between 0.5 and 2, so that equal constants do not
 // cancel. The closure is economic: the shifts and the nominal anchor (heldExogenous) are
-// exogenous whatever the structure, and only the other columns are found from the structure of the LHS at the description's set sizes
-// and maps: the own diagonals first, then the rows of a generated term with one entry in
-// each row on its equation's generated own variable (so that equations with the same
-// generated terms, E_psexp and E_int_exp say, are told apart by different endogenous
-// variables), then a maximum matching of rows to columns; the columns left over are
-// exogenous too.
+// exogenous whatever the structure, and only the other columns are found from the
+// structure of the LHS at the description's set sizes and maps: the own diagonals first,
+// then the rows of a generated term with one entry in each row on its equation's generated
+// own variable (so that equations with the same generated terms, E_psexp and E_int_exp
+// say, are told apart by different endogenous variables), then a maximum matching of rows
+// to columns; the columns left over are exogenous too.
 #pragma once
 
 #include <cstdint>
