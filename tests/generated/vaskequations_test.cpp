@@ -332,6 +332,34 @@ TEST_F(VaskEquations, ClosureHoldsTheShiftsAndTheAnchorExogenous)
 
 namespace {
 
+// Every variable has a tag: prices, values and the anchor nominal, quantities real, the
+// shifts held exogenous shift (world prices held exogenous stay nominal); a variable
+// without a name of the model that owns an equation with another nominal term is nominal
+// (v013 owns E_xi3 over the prices p0a), one held exogenous a shift.
+TEST_F(VaskEquations, TagsSayHowEachVariableMovesWithTheAnchor)
+{
+    using vaskequations::Tag;
+    const std::vector<auxfixture::Variable> vars = vaskequations::variables();
+    const auto number = [&vars](const std::string& name) {
+        const auto at = std::find_if(vars.begin(), vars.end(), [&](const auxfixture::Variable& v) { return v.name == name; });
+        return at == vars.end() ? 0 : static_cast<int32_t>(at - vars.begin()) + 1;
+    };
+    const std::pair<const char*, Tag> cases[] = {
+        {"natphi", Tag::nominal}, {"pm", Tag::nominal},  {"p0a", Tag::nominal},   {"taxrev1", Tag::nominal},
+        {"xi_fac", Tag::nominal}, {"v013", Tag::nominal}, {"z", Tag::real},        {"x4r", Tag::real},
+        {"qhous", Tag::real},     {"a1lab", Tag::shift}, {"fep", Tag::shift},     {"deltax", Tag::shift},
+        {"v097", Tag::shift},
+    };
+    for (const auto& [name, tag] : cases) {
+        ASSERT_NE(number(name), 0) << name;
+        EXPECT_EQ(vaskequations::tag(number(name)), tag) << name;
+    }
+    for (int32_t V = 1; V <= vaskequations::kVariables; ++V) {
+        if (vaskequations::tag(V) != Tag::shift) continue;
+        EXPECT_TRUE(vaskequations::heldExogenous(V)) << vars[static_cast<std::size_t>(V - 1)].name;
+    }
+}
+
 TEST_F(VaskEquations, ClosureLinesNameTheExogenousColumns)
 {
     const SetTables sets = fixtureSets();

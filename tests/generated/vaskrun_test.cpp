@@ -310,6 +310,48 @@ TEST_F(VaskRun, TheFirstStepLhsIsNonsingularUnderTheEconomicClosure)
                                 << vaskcondition::componentName(vaskcondition::condensedBlocks(description().model.variables, size), c.columns.front().index);
 }
 
+// The equations are homogeneous of degree one in the nominal variables where the
+// description balances them: with every nominal column of the program's LHS at 1 and the
+// rest at 0, each row sums to 0 - in every invented equation (simple-form terms alone)
+// with two nominal terms or more, and in generated equations whose data the simple-form
+// terms offset: the sales against the costs (E_p0a, E_xi_fac), tax flows against
+// revenues, price indices over their shares, prices that already balance (E_lambda).
+TEST_F(VaskRun, TheEquationsAreHomogeneousInTheNominalVariables)
+{
+    const testing_support::RunResult& writer = writerRun();
+    ASSERT_EQ(writer.status, 0) << writer.output;
+    const CscMatrix lhs = vaskcondition::readEquationsFile(dir->file("equations") + "/eq.eq4");
+    const vaskequations::Offsets o = vaskequations::offsets(vaskequations::descriptionSets());
+    const std::vector<auxfixture::Variable>& vars = description().model.variables;
+    std::vector<bool> nominal(static_cast<std::size_t>(o.columns), false);
+    for (int32_t V = 1; V <= vaskequations::kVariables; ++V) {
+        const auto v = static_cast<std::size_t>(V);
+        if (vars[v - 1].status != 'c' || vaskequations::tag(V) != vaskequations::Tag::nominal) continue;
+        std::fill_n(nominal.begin() + o.colbf[v], o.ncp[v], true);
+    }
+    const std::vector<double> residual = vaskcondition::homogeneityResiduals(lhs, nominal);
+    const std::vector<std::string> generatedBalanced = {"E_p0a",  "E_xi_fac",   "E_lambda",    "E_taxrev1", "E_taxrev2",
+                                                        "E_taxrev4", "E_taxrev5", "E_taxrev6", "E_xi2",     "E_xim",
+                                                        "E_natxim",  "E_natgdpinc", "E_yr_car"};
+    int32_t invented = 0, generated = 0;
+    for (const vaskequations::EquationDriver& d : vaskequations::equationDrivers()) {
+        for (const generated::equations::DriverEquation& e : d.table()) {
+            const auto simpleOnly = std::none_of(e.terms.begin(), e.terms.end(), [](const auto& t) { return t.procedure != nullptr; });
+            const auto nominalTerms = std::count_if(e.terms.begin(), e.terms.end(), [](const auto& t) {
+                return vaskequations::tag(t.V) == vaskequations::Tag::nominal;
+            });
+            const bool listed = std::find(generatedBalanced.begin(), generatedBalanced.end(), e.name) != generatedBalanced.end();
+            if (!listed && (!simpleOnly || nominalTerms < 2)) continue;
+            ++(listed ? generated : invented);
+            const auto E = static_cast<std::size_t>(e.E);
+            for (int32_t r = o.rowbf[E]; r < o.rowbf[E] + o.neq[E]; ++r)
+                ASSERT_LE(residual[static_cast<std::size_t>(r)], 1e-4) << e.name << " row " << r - o.rowbf[E] + 1;
+        }
+    }
+    EXPECT_GT(invented, 0);
+    EXPECT_EQ(generated, static_cast<int32_t>(generatedBalanced.size()));
+}
+
 // The real values of `b` are those of `a` within 1e-4 (relative above 1).
 void expectSameValues(const hareader::Array& a, const hareader::Array* b)
 {

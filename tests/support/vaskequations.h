@@ -4,23 +4,25 @@
 // equations, 36 substituted out), the 712 simple-form terms in the drivers' call order,
 // the 131 update-mode statements in the update drivers' slot order with the statements
 // of the extrapolated update, and a closure that makes the condensed system square and
-// structurally nonsingular. The invented parts (signs, forms, index patterns, the sets of
-// equations that only simple-form terms describe) mean nothing economically.
+// structurally nonsingular. The invented parts (forms, index patterns, the sets of
+// equations that only simple-form terms describe) mean nothing economically, but their
+// nominal terms are weighted so that a row's coefficients on the nominal variables (see
+// Tag) sum to 0 where constants can do it.
 //
 // The sets of an equation with generated terms give the rows its procedures build; an
 // equation of simple-form terms alone is over its own variable's sets (E_p0ab over the
 // commodities alone: its import prices are those of the foreign source), or has one row
 // when none of its variables can be its own. An equation's own variable (where a
 // simple-form term allows one) gets the constant kDominant on the diagonal (row i,
-// component i); the other terms without a coefficient get constants spread between 0.5
-// and 2, so that equal constants do not cancel. The closure is economic: the shifts and
-// the nominal anchor (heldExogenous) are exogenous whatever the structure, and only the
-// other columns are found from the structure of the LHS at the description's set sizes
-// and maps: the own diagonals first, then the rows of a generated term with one entry in
-// each row on its equation's generated own variable (so that equations with the same
-// generated terms, E_psexp and E_int_exp say, are told apart by different endogenous
-// variables), then a maximum matching of rows to columns; the columns left over are
-// exogenous too.
+// component i), or its weight among the nominal terms; the other terms without a
+// coefficient get constants spread between 0.5 and 2, so that equal constants do not
+// cancel. The closure is economic: the shifts and the nominal anchor (heldExogenous) are
+// exogenous whatever the structure, and only the other columns are found from the
+// structure of the LHS at the description's set sizes and maps: the own diagonals first,
+// then the rows of a generated term with one entry in each row on its equation's generated
+// own variable (so that equations with the same generated terms, E_psexp and E_int_exp
+// say, are told apart by different endogenous variables), then a maximum matching of rows
+// to columns; the columns left over are exogenous too.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +59,14 @@ inline constexpr const char* kAnchor = "natphi";
 // prices pm, and every variable
 // that is a term of one equation only without being its own variable (it only shifts it).
 bool heldExogenous(int32_t V);
+
+// How a variable moves when the anchor moves by 1 and the shifts stay: a nominal variable
+// (a price, value, revenue, income or the anchor) by 1, a real one (a quantity) by 0; a
+// shift (technical change, a shifter or slack held exogenous) is 0. The description's
+// simple-form terms are chosen so that each row's coefficients on the nominal columns
+// sum to 0 where constants can balance them (see nominalWeights in the source).
+enum class Tag { nominal, real, shift };
+Tag tag(int32_t V);
 
 // One equation driver: its name, the driver and its table.
 struct EquationDriver {
