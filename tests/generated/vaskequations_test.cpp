@@ -288,8 +288,10 @@ TEST_F(VaskEquations, ClosureIsSquareAndStructurallyNonsingular)
 // The closure is economic: every column of a shift, a slack or the anchor is exogenous
 // whatever the structure, and no equation's own variable is one of them (its diagonal would
 // be lost). The variables of the cases: the anchor, technical change, shifters, fudges,
-// world prices, population, a variable that only shifts E_nt_x4r; and variables that
-// equations determine, the factor price index xi_fac and the slacks soft* among them.
+// the investment slack delf_rate, world prices, population, the capital stocks, a variable
+// that only shifts E_nt_x4r; and variables that equations determine, the factor price
+// index xi_fac, the slacks soft* and the shifter f1oct swapped in for the activity level z
+// among them.
 TEST_F(VaskEquations, ClosureHoldsTheShiftsAndTheAnchorExogenous)
 {
     const std::vector<auxfixture::Variable> vars = vaskequations::variables();
@@ -300,9 +302,10 @@ TEST_F(VaskEquations, ClosureHoldsTheShiftsAndTheAnchorExogenous)
     EXPECT_STREQ(vaskequations::kAnchor, "natphi");
     const std::pair<const char*, bool> cases[] = {
         {"natphi", true},  {"a1lab", true},    {"a1marg_ij", true}, {"a4marg_i", true}, {"fep", true},
-        {"feq", true},     {"f1oct", true},    {"fwage", true},     {"delkfudge", true}, {"pm", true},
+        {"feq", true},     {"f1oct", false},   {"fwage", true},     {"delkfudge", true}, {"pm", true},
         {"pop", true},     {"v097", true},     {"p0a", false},      {"x4r", false},      {"xi_fac", false},
-        {"softq300", false}, {"deldebt", false}, {"z", false},     {"aggnt_p4r", false},
+        {"softq300", false}, {"deldebt", false}, {"z", false},     {"aggnt_p4r", false}, {"delf_rate", true},
+        {"curcap", true},
     };
     for (const auto& [name, held] : cases) {
         ASSERT_NE(number(name), 0) << name;

@@ -292,8 +292,9 @@ TEST_F(VaskRun, WritesAnEquationsFileOfTheWholeLhs)
 
 // The first step's LHS of that run, on the endogenous columns of the closure (every shift
 // and the anchor exogenous), equilibrated and factorised by KLU in double precision: no
-// zero pivot, and a condition estimate below 1e10 (a closure chosen from the pattern alone
-// left it exactly singular, about 1e50).
+// zero pivot, and a condition estimate below 2e7 (a closure chosen from the pattern alone
+// left it exactly singular, about 1e50; the economic pairing of equations with variables
+// brings it to about 7e6).
 TEST_F(VaskRun, TheFirstStepLhsIsNonsingularUnderTheEconomicClosure)
 {
     const testing_support::RunResult& writer = writerRun();
@@ -304,10 +305,10 @@ TEST_F(VaskRun, TheFirstStepLhsIsNonsingularUnderTheEconomicClosure)
     const vaskcondition::Conditioning c = vaskcondition::conditioning(lhs, exogenous, 1);
     const std::vector<int32_t>& size = sets.size;
     ASSERT_FALSE(c.rows.empty() || c.columns.empty());
-    EXPECT_LT(c.estimate, 1e10) << "near-null direction in equation "
-                                << vaskcondition::componentName(vaskcondition::condensedBlocks(description().model.equations, size), c.rows.front().index)
-                                << ", variable "
-                                << vaskcondition::componentName(vaskcondition::condensedBlocks(description().model.variables, size), c.columns.front().index);
+    EXPECT_LT(c.estimate, 2e7) << "near-null direction in equation "
+                               << vaskcondition::componentName(vaskcondition::condensedBlocks(description().model.equations, size), c.rows.front().index)
+                               << ", variable "
+                               << vaskcondition::componentName(vaskcondition::condensedBlocks(description().model.variables, size), c.columns.front().index);
 }
 
 // The equations are homogeneous of degree one in the nominal variables where the
@@ -451,8 +452,8 @@ TEST_F(VaskRun, AZeroDivisorInAnEquationEndsTheRunWithTheDivisionByZero)
     const auto r = run(*dir, data, "zerocapital", kJohansen);
     // No entry count for the submatrix: the message follows its heading, then the traces.
     EXPECT_RUN(r, 1,
-               "Equation 'E_caprev' Submatrix for variable 'curcap' %% Division by zero (when this is not allowed). "
-               "(This occurred while doing a submatrix.) (ERROR RETURN FROM ROUTINE: S00566) (E-Division by zero) "
+               "Equation 'E_caprev' Submatrix for variable 'p1cap' %% Division by zero (when this is not allowed). "
+               "(This occurred while doing a submatrix.) (ERROR RETURN FROM ROUTINE: S00567) (E-Division by zero) "
                "(ERROR RETURN FROM ROUTINE: M00017) (ERROR RETURN FROM ROUTINE: YQPROG)",
                "(The program terminated with an error.)");
     EXPECT_FALSE(std::filesystem::exists(dir->file("zerocapital") + "/run.sl4"));
