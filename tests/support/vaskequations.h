@@ -9,26 +9,23 @@
 // nominal terms are weighted so that a row's coefficients on the nominal variables (see
 // Tag) sum to 0 where constants can do it.
 //
-// The sets of an equation with generated terms give the rows its procedures build; an
-// equation of simple-form terms alone is over its own variable's sets (E_p0ab over the
-// commodities alone: its import prices are those of the foreign source), or has one row
-// when none of its variables can be its own. An equation's own variable (where a
-// simple-form term allows one) gets the constant kDominant on the diagonal (row i,
-// component i), or its weight among the nominal terms; the other terms without a
-// coefficient get constants spread between 0.5 and 2, so that equal constants do not
-// cancel. Equations own their economic partners:
-// market clearing the activity levels z and labour demand E_labind the employment labind
-// (as generated own variables), a sum the total it defines (E_zt_r v258, E_dompy330 v336,
-// E_z03_r over the regions v242), a demand equation its demand (E_x6a x6a); an invented
-// equation that gives its partner up owns another of its terms (E_z04_r the capital rental
-// p1cap, E_z10_r the swapped shifter f1oct). The closure is economic: the shifts and
-// the nominal anchor (heldExogenous) are exogenous whatever the structure, and only the
-// other columns are found from the structure of the LHS at the description's set sizes
-// and maps: the own diagonals first, then the rows of a generated term with one entry in
-// each row on its equation's generated own variable (so that equations with the same
-// generated terms, E_psexp and E_int_exp say, are told apart by different endogenous
-// variables), then a maximum matching of rows to columns; the columns left over are
-// exogenous too.
+// The sets of an equation with generated terms give the rows its procedures build; an equation of
+// simple-form terms alone is over its own variable's sets (E_p0ab over the commodities alone: its
+// import prices are those of the foreign source), or has one row when none of its variables can be
+// its own. An equation's own variable (where a simple-form term allows one) gets the constant
+// kDominant on the diagonal (row i, component i), or its weight among the nominal terms; the other
+// terms without a coefficient get constants spread between 0.5 and 2, so that equal constants do
+// not cancel. Equations own their economic partners: market clearing the activity levels z and
+// labour demand E_labind the employment labind (as generated own variables), a sum the total it
+// defines (E_zt_r v258, E_dompy330 v336, E_z03_r over the regions v242), a demand equation its
+// demand (E_x6a x6a); an invented equation that gives its partner up owns another of its terms
+// (E_z04_r the capital rental p1cap, E_z10_r the swapped shifter f1oct). The closure is economic:
+// the shifts and the nominal anchor (heldExogenous) are exogenous whatever the structure, and only
+// the other columns are found from the structure of the LHS at the description's set sizes and
+// maps: the own diagonals first, then the rows of a generated term with one entry in each row on
+// its equation's generated own variable (so that equations with the same generated terms, E_psexp
+// and E_int_exp say, are told apart by different endogenous variables), then a maximum matching of
+// rows to columns; the columns left over are exogenous too.
 #pragma once
 
 #include <cstdint>
