@@ -288,8 +288,10 @@ TEST_F(VaskEquations, ClosureIsSquareAndStructurallyNonsingular)
 // The closure is economic: every column of a shift, a slack or the anchor is exogenous
 // whatever the structure, and no equation's own variable is one of them (its diagonal would
 // be lost). The variables of the cases: the anchor, technical change, shifters, fudges,
-// world prices, population, a variable that only shifts E_nt_x4r; and variables that
-// equations determine, the factor price index xi_fac and the slacks soft* among them.
+// the investment slack delf_rate, world prices, population, the capital stocks, a variable
+// that only shifts E_nt_x4r; and variables that equations determine, the factor price
+// index xi_fac, the slacks soft* and the shifter f1oct swapped in for the activity level z
+// among them.
 TEST_F(VaskEquations, ClosureHoldsTheShiftsAndTheAnchorExogenous)
 {
     const std::vector<auxfixture::Variable> vars = vaskequations::variables();
@@ -300,9 +302,10 @@ TEST_F(VaskEquations, ClosureHoldsTheShiftsAndTheAnchorExogenous)
     EXPECT_STREQ(vaskequations::kAnchor, "natphi");
     const std::pair<const char*, bool> cases[] = {
         {"natphi", true},  {"a1lab", true},    {"a1marg_ij", true}, {"a4marg_i", true}, {"fep", true},
-        {"feq", true},     {"f1oct", true},    {"fwage", true},     {"delkfudge", true}, {"pm", true},
+        {"feq", true},     {"f1oct", false},   {"fwage", true},     {"delkfudge", true}, {"pm", true},
         {"pop", true},     {"v097", true},     {"p0a", false},      {"x4r", false},      {"xi_fac", false},
-        {"softq300", false}, {"deldebt", false}, {"z", false},     {"aggnt_p4r", false},
+        {"softq300", false}, {"deldebt", false}, {"z", false},     {"aggnt_p4r", false}, {"delf_rate", true},
+        {"curcap", true},
     };
     for (const auto& [name, held] : cases) {
         ASSERT_NE(number(name), 0) << name;
@@ -331,6 +334,34 @@ TEST_F(VaskEquations, ClosureHoldsTheShiftsAndTheAnchorExogenous)
 }  // namespace
 
 namespace {
+
+// Every variable has a tag: prices, values and the anchor nominal, quantities real, the
+// shifts held exogenous shift (world prices held exogenous stay nominal); a variable
+// without a name of the model that owns an equation with another nominal term is nominal
+// (v013 owns E_xi3 over the prices p0a), one held exogenous a shift.
+TEST_F(VaskEquations, TagsSayHowEachVariableMovesWithTheAnchor)
+{
+    using vaskequations::Tag;
+    const std::vector<auxfixture::Variable> vars = vaskequations::variables();
+    const auto number = [&vars](const std::string& name) {
+        const auto at = std::find_if(vars.begin(), vars.end(), [&](const auxfixture::Variable& v) { return v.name == name; });
+        return at == vars.end() ? 0 : static_cast<int32_t>(at - vars.begin()) + 1;
+    };
+    const std::pair<const char*, Tag> cases[] = {
+        {"natphi", Tag::nominal}, {"pm", Tag::nominal},  {"p0a", Tag::nominal},   {"taxrev1", Tag::nominal},
+        {"xi_fac", Tag::nominal}, {"v013", Tag::nominal}, {"z", Tag::real},        {"x4r", Tag::real},
+        {"qhous", Tag::real},     {"a1lab", Tag::shift}, {"fep", Tag::shift},     {"deltax", Tag::shift},
+        {"v097", Tag::shift},
+    };
+    for (const auto& [name, tag] : cases) {
+        ASSERT_NE(number(name), 0) << name;
+        EXPECT_EQ(vaskequations::tag(number(name)), tag) << name;
+    }
+    for (int32_t V = 1; V <= vaskequations::kVariables; ++V) {
+        if (vaskequations::tag(V) != Tag::shift) continue;
+        EXPECT_TRUE(vaskequations::heldExogenous(V)) << vars[static_cast<std::size_t>(V - 1)].name;
+    }
+}
 
 TEST_F(VaskEquations, ClosureLinesNameTheExogenousColumns)
 {

@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,14 +39,26 @@ const vaskfixture::Description& description()
 const std::vector<std::string> kJohansen = {"method = johansen ;"};
 const std::vector<std::string> kGragg = {"method = gragg ;", "steps = 2 4 6 ;"};
 
-// The description's Command file with the method's lines, the shock made `shock`.
+// The description's own shock statement.
+std::string exampleShock()
+{
+    for (const std::string& line : description().command)
+        if (line.starts_with("shock ")) return line;
+    return {};
+}
+
+// The description's shock statement with its uniform value made `value`.
+std::string uniformShock(const std::string& value)
+{
+    const std::string line = exampleShock();
+    return line.substr(0, line.find("uniform ")) + "uniform " + value + " ;";
+}
+
+// The description's Command file with its shock statement made `shock`, and the method's lines.
 std::string commandFile(const std::vector<std::string>& method, const std::string& shock)
 {
     std::string text;
-    for (std::string line : description().command) {
-        if (line.starts_with("shock ")) line = line.substr(0, line.find("uniform ")) + "uniform " + shock + " ;";
-        text += line + "\n";
-    }
+    for (const std::string& line : description().command) text += (line.starts_with("shock ") ? shock : line) + "\n";
     for (const std::string& line : method) text += line + "\n";
     return text;
 }
@@ -63,7 +77,7 @@ std::string place(const testing_support::TempDir& dir, const auxfixture::Model& 
 // description's own unless a case damages it).
 testing_support::RunResult run(const testing_support::TempDir& dir, const auxfixture::Model& data,
                                const std::string& folder, const std::vector<std::string>& method,
-                               const std::string& shock = "1")
+                               const std::string& shock = uniformShock("1"))
 {
     const std::string at = place(dir, description().model, folder);
     auxfixture::writeDataFile(data, at + "/basedata.har");
@@ -191,19 +205,20 @@ TEST_F(VaskRun, WritesASolutionFileAndUpdatedDataThatAnIndependentReaderReads)
     EXPECT_GT(moved, 0);
 }
 
-// A Gragg run whose shock is too large for the description's first steps (an arithmetic
-// overflow in the 4-step solution, after the 2-step one wrote and read its step versions
-// of the data): whatever the outcome, no step or per-solution version of the data stays
-// in the folder, and a failed run leaves no updated data.
+// A Gragg run of a shock far too large for the description (its solutions disagree, or
+// overflow, after the 2-step one wrote and read its step versions of the data): whatever
+// the outcome, no step or per-solution version of the data stays in the folder, and a
+// failed run leaves no updated data unless it went on to complete its files first (accuracy
+// too low at the end of the last subinterval).
 TEST_F(VaskRun, AnExtrapolatingRunLeavesNoVersionOfTheDataBehind)
 {
-    const auto r = run(*dir, description().model, "graggfails", kGragg, "100");
+    const auto r = run(*dir, description().model, "graggfails", kGragg, uniformShock("100"));
     const std::string folder = dir->file("graggfails");
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::string extension = entry.path().extension().string();
         EXPECT_FALSE(std::regex_match(extension, std::regex(R"(\.ud[3-9])"))) << entry.path() << "\n" << r.output;
     }
-    if (r.status != 0) {
+    if (r.status != 0 && !shows(r.output, "to complete all files, but will then end with a fatal error")) {
         EXPECT_FALSE(std::filesystem::exists(folder + "/run.upd")) << r.output;
     }
 }
@@ -212,7 +227,7 @@ TEST_F(VaskRun, AnExtrapolatingRunLeavesNoVersionOfTheDataBehind)
 // 0, and every array of the updated data equals its input bit for bit.
 TEST_F(VaskRun, AZeroShockLeavesTheDataAsTheyWereAndEveryResultZero)
 {
-    const auto r = run(*dir, description().model, "gragg", kGragg, "0");
+    const auto r = run(*dir, description().model, "gragg", kGragg, uniformShock("0"));
     EXPECT_RUN(r, 0, "(The program has completed without error.)");
     EXPECT_FALSE(shows(r.output, "is not satisfied very accurately")) << r.output;
     const std::string at = dir->file("gragg") + "/";
@@ -292,8 +307,9 @@ TEST_F(VaskRun, WritesAnEquationsFileOfTheWholeLhs)
 
 // The first step's LHS of that run, on the endogenous columns of the closure (every shift
 // and the anchor exogenous), equilibrated and factorised by KLU in double precision: no
-// zero pivot, and a condition estimate below 1e10 (a closure chosen from the pattern alone
-// left it exactly singular, about 1e50).
+// zero pivot, and a condition estimate below 6e6 (a closure chosen from the pattern alone
+// left it exactly singular, about 1e50; the economic pairing of equations with variables
+// and the balanced nominal terms bring it to about 1.9e6).
 TEST_F(VaskRun, TheFirstStepLhsIsNonsingularUnderTheEconomicClosure)
 {
     const testing_support::RunResult& writer = writerRun();
@@ -304,10 +320,52 @@ TEST_F(VaskRun, TheFirstStepLhsIsNonsingularUnderTheEconomicClosure)
     const vaskcondition::Conditioning c = vaskcondition::conditioning(lhs, exogenous, 1);
     const std::vector<int32_t>& size = sets.size;
     ASSERT_FALSE(c.rows.empty() || c.columns.empty());
-    EXPECT_LT(c.estimate, 1e10) << "near-null direction in equation "
-                                << vaskcondition::componentName(vaskcondition::condensedBlocks(description().model.equations, size), c.rows.front().index)
-                                << ", variable "
-                                << vaskcondition::componentName(vaskcondition::condensedBlocks(description().model.variables, size), c.columns.front().index);
+    EXPECT_LT(c.estimate, 6e6) << "near-null direction in equation "
+                               << vaskcondition::componentName(vaskcondition::condensedBlocks(description().model.equations, size), c.rows.front().index)
+                               << ", variable "
+                               << vaskcondition::componentName(vaskcondition::condensedBlocks(description().model.variables, size), c.columns.front().index);
+}
+
+// The equations are homogeneous of degree one in the nominal variables where the
+// description balances them: with every nominal column of the program's LHS at 1 and the
+// rest at 0, each row sums to 0 - in every invented equation (simple-form terms alone)
+// with two nominal terms or more, and in generated equations whose data the simple-form
+// terms offset: the sales against the costs (E_p0a, E_xi_fac), tax flows against
+// revenues, price indices over their shares, prices that already balance (E_lambda).
+TEST_F(VaskRun, TheEquationsAreHomogeneousInTheNominalVariables)
+{
+    const testing_support::RunResult& writer = writerRun();
+    ASSERT_EQ(writer.status, 0) << writer.output;
+    const CscMatrix lhs = vaskcondition::readEquationsFile(dir->file("equations") + "/eq.eq4");
+    const vaskequations::Offsets o = vaskequations::offsets(vaskequations::descriptionSets());
+    const std::vector<auxfixture::Variable>& vars = description().model.variables;
+    std::vector<bool> nominal(static_cast<std::size_t>(o.columns), false);
+    for (int32_t V = 1; V <= vaskequations::kVariables; ++V) {
+        const auto v = static_cast<std::size_t>(V);
+        if (vars[v - 1].status != 'c' || vaskequations::tag(V) != vaskequations::Tag::nominal) continue;
+        std::fill_n(nominal.begin() + o.colbf[v], o.ncp[v], true);
+    }
+    const std::vector<double> residual = vaskcondition::homogeneityResiduals(lhs, nominal);
+    const std::vector<std::string> generatedBalanced = {"E_p0a",  "E_xi_fac",   "E_lambda",    "E_taxrev1", "E_taxrev2",
+                                                        "E_taxrev4", "E_taxrev5", "E_taxrev6", "E_xi2",     "E_xim",
+                                                        "E_natxim",  "E_natgdpinc", "E_yr_car"};
+    int32_t invented = 0, generated = 0;
+    for (const vaskequations::EquationDriver& d : vaskequations::equationDrivers()) {
+        for (const generated::equations::DriverEquation& e : d.table()) {
+            const auto simpleOnly = std::none_of(e.terms.begin(), e.terms.end(), [](const auto& t) { return t.procedure != nullptr; });
+            const auto nominalTerms = std::count_if(e.terms.begin(), e.terms.end(), [](const auto& t) {
+                return vaskequations::tag(t.V) == vaskequations::Tag::nominal;
+            });
+            const bool listed = std::find(generatedBalanced.begin(), generatedBalanced.end(), e.name) != generatedBalanced.end();
+            if (!listed && (!simpleOnly || nominalTerms < 2)) continue;
+            ++(listed ? generated : invented);
+            const auto E = static_cast<std::size_t>(e.E);
+            for (int32_t r = o.rowbf[E]; r < o.rowbf[E] + o.neq[E]; ++r)
+                ASSERT_LE(residual[static_cast<std::size_t>(r)], 1e-4) << e.name << " row " << r - o.rowbf[E] + 1;
+        }
+    }
+    EXPECT_GT(invented, 0);
+    EXPECT_EQ(generated, static_cast<int32_t>(generatedBalanced.size()));
 }
 
 // The real values of `b` are those of `a` within 1e-4 (relative above 1).
@@ -335,7 +393,7 @@ TEST_F(VaskRun, ARunReusingTheEquationsAndBcvFilesGivesTheWritersResults)
     auxfixture::writeDataFile(description().model, at + "basedata.har");
     for (const char* f : {"eq.eq4", "eq.bcv"}) std::filesystem::copy_file(from + f, at + f);
     testing_support::writeText(at + "run.cmf", commandFile({"method = johansen ;", "use equations file eq ;",
-                                                            "use BCV file eq ;"}, "1"));
+                                                            "use BCV file eq ;"}, uniformShock("1")));
     const auto r = testing_support::runProgram({"-cmf", "run.cmf"}, at, "", at + "vask");
     EXPECT_RUN(r, 0, "(Final solution written to Solution file.)", "(The program has completed without error.)");
     EXPECT_TRUE(shows(r.output, "(Using existing Equations file 'eq.eq4'.)")) << r.output;
@@ -409,8 +467,8 @@ TEST_F(VaskRun, AZeroDivisorInAnEquationEndsTheRunWithTheDivisionByZero)
     const auto r = run(*dir, data, "zerocapital", kJohansen);
     // No entry count for the submatrix: the message follows its heading, then the traces.
     EXPECT_RUN(r, 1,
-               "Equation 'E_caprev' Submatrix for variable 'curcap' %% Division by zero (when this is not allowed). "
-               "(This occurred while doing a submatrix.) (ERROR RETURN FROM ROUTINE: S00566) (E-Division by zero) "
+               "Equation 'E_caprev' Submatrix for variable 'p1cap' %% Division by zero (when this is not allowed). "
+               "(This occurred while doing a submatrix.) (ERROR RETURN FROM ROUTINE: S00567) (E-Division by zero) "
                "(ERROR RETURN FROM ROUTINE: M00017) (ERROR RETURN FROM ROUTINE: YQPROG)",
                "(The program terminated with an error.)");
     EXPECT_FALSE(std::filesystem::exists(dir->file("zerocapital") + "/run.sl4"));
@@ -427,6 +485,81 @@ TEST_F(VaskRun, AnotherModelsAuxiliaryFilesEndTheRunAtTheFirstStatement)
     const auto r = testing_support::runProgram({"-cmf", "run.cmf"}, at, "", at + "/vask");
     EXPECT_RUN(r, 1, "Beginning the preliminary pass", "(E-Expected ST)", "(ERROR RETURN FROM ROUTINE: M00001)",
                "(ERROR RETURN FROM ROUTINE: YQPROG)", "(The program terminated with an error.)");
+}
+
+
+// --- The description as an economy: linearity and accuracy of whole runs ---------------------
+
+using Results = std::map<std::string, std::vector<double>>;
+
+// The results of the run in `folder` by variable, from its Solution file.
+Results solutionOf(const std::string& folder)
+{
+    const hareader::File sl4 = hareader::read(folder + "/run.sl4");
+    return sl4.ok() ? hareader::cumulativeResults(sl4) : Results{};
+}
+
+// How `got` departs from `want` times `scale`, component by component, beyond 1e-4
+// (relative above 1): the count and the first few, named. Empty when they agree.
+std::string departures(const Results& got, const Results& want, double scale)
+{
+    std::size_t count = 0;
+    std::string first;
+    for (const auto& [name, values] : got) {
+        const auto w = want.find(name);
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            const double expected = w == want.end() || k >= w->second.size() ? 0.0 : scale * w->second[k];
+            if (std::abs(values[k] - expected) <= 1e-4 * std::max(1.0, std::abs(expected))) continue;
+            if (count++ < 8)
+                first += " " + name + "(" + std::to_string(k + 1) + ") " + std::to_string(values[k]) + " not " +
+                         std::to_string(expected) + ";";
+        }
+    }
+    return count == 0 ? std::string() : std::to_string(count) + " components differ:" + first;
+}
+
+// Johansen's answer is one linear solve: the shock of 1 gives 1000 times the answer of a
+// shock of 0.001, and SP28's factors give SP48's answer.
+TEST_F(VaskRun, JohansensAnswerIsLinearInTheShockAndTheSameFromEitherSparseSolver)
+{
+    ASSERT_EQ(result->status, 0) << result->output;
+    const Results big = solutionOf(dir->file("johansen"));
+    const auto small = run(*dir, description().model, "small", kJohansen, uniformShock("0.001"));
+    ASSERT_EQ(small.status, 0) << small.output;
+    EXPECT_EQ(departures(big, solutionOf(dir->file("small")), 1000.0), "");
+
+    const auto sp28 = run(*dir, description().model, "sp28", {"method = johansen ;", "M28 = yes ;"});
+    ASSERT_EQ(sp28.status, 0) << sp28.output;
+    EXPECT_EQ(departures(solutionOf(dir->file("sp28")), big, 1.0), "");
+}
+
+// The counts of "N results are judged accurate to K figures." in the first summary of
+// `output` (the linearised variables), by K.
+std::map<int32_t, int64_t> figuresOfAccuracy(const std::string& output)
+{
+    std::map<int32_t, int64_t> counts;
+    const std::regex line(R"(^ *(\d+) results are judged accurate to (\d+) figures\.$)");
+    std::istringstream in(output.substr(0, output.find("Below are for levels values")));
+    for (std::string text; std::getline(in, text);) {
+        std::smatch m;
+        if (std::regex_match(text, m, line)) counts[std::stoi(m[2])] += std::stoll(m[1]);
+    }
+    return counts;
+}
+
+// Gragg's 2-4-6 on the description's own shock judges at least 99 per cent of the results
+// accurate to 4 figures or more.
+TEST_F(VaskRun, GraggJudgesNearlyEveryResultOfTheExampleShockAccurateToFourFigures)
+{
+    const auto r = run(*dir, description().model, "graggshock", kGragg, exampleShock());
+    ASSERT_EQ(r.status, 0) << r.output;
+    int64_t all = 0, accurate = 0;
+    for (const auto& [figures, n] : figuresOfAccuracy(r.output)) {
+        all += n;
+        if (figures >= 4) accurate += n;
+    }
+    ASSERT_GT(all, 0) << r.output;
+    EXPECT_GE(accurate * 100, all * 99) << accurate << " of " << all;
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ namespace {
 using Results = std::map<std::string, std::vector<double>>;
 using economy::kFactorPayments;
 using wholerun::describe;
-using wholerun::solutionResults;
+using hareader::cumulativeResults;
 
 constexpr double kLabourShock = 10.0;
 
@@ -53,7 +53,7 @@ double largestError(const Results& got, const Results& want)
 class EconomySimulation : public EconomyRun {
 protected:
     Results exact() const { return economyanswer::answer({kLabourShock, 0.0}, 0.0); }
-    Results solution() const { return solutionResults(hareader::read(dir.file("run.sl4"))); }
+    Results solution() const { return cumulativeResults(hareader::read(dir.file("run.sl4"))); }
     // The results of a run of the test model's own closure and labour shock.
     Results solve(const std::string& method, bool* ok = nullptr)
     {
@@ -131,7 +131,7 @@ TEST_F(EconomySimulation, GraggWithExtrapolationGivesTheExactAnswerAndData)
     ASSERT_EQ(r.status, 0) << r.output;
     const hareader::File sl4 = hareader::read(dir.file("run.sl4"));
     ASSERT_TRUE(sl4.ok()) << sl4.problems.front();
-    const Results got = solutionResults(sl4);
+    const Results got = cumulativeResults(sl4);
     EXPECT_EQ(got.size(), 7u);
     EXPECT_LT(largestRelativeError(got, exact()), 1e-5) << describe(got, exact());
     // The updated data are the levels after the change.
@@ -278,7 +278,7 @@ TEST_F(EconomySimulation, SharingMemoryLeavesTheExtrapolatedAnswerUnchanged)
     ASSERT_EQ(r.status, 0) << r.output;
     const hareader::File sl4 = hareader::read(dir.file("run.sl4"));
     ASSERT_TRUE(sl4.ok()) << sl4.problems.front();
-    EXPECT_LT(largestRelativeError(solutionResults(sl4), exact()), 1e-5);
+    EXPECT_LT(largestRelativeError(cumulativeResults(sl4), exact()), 1e-5);
 }
 
 // A store that starts with room for one entry sends the entries beyond it through the

@@ -78,28 +78,6 @@ void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
 std::string rowName(const ::testing::TestParamInfo<Row>& info) { return info.param.name; }
 
-economylevels::Results solutionResults(const hareader::File& file)
-{
-    economylevels::Results r;
-    const hareader::Array* names = file.find("VARS");
-    const hareader::Array* counts = file.find("VNCP");
-    const hareader::Array* retained = file.find("CMND");
-    const hareader::Array* starts = file.find("PCUM");
-    const hareader::Array* values = file.find("CUMS");
-    if (!names || !counts || !retained || !starts || !values) return r;
-    for (size_t v = 0; v < names->strings.size() && v < counts->ints.size() && v < retained->ints.size(); ++v) {
-        const int32_t n = counts->ints[v];
-        if (retained->ints[v] != n || n == 0 || v >= starts->ints.size()) continue;
-        std::string name = names->strings[v];
-        name.erase(name.find_last_not_of(' ') + 1);
-        for (int32_t k = 0; k < n; ++k) {
-            const auto at = static_cast<size_t>(starts->ints[v] - 1 + k);
-            if (at < values->reals.size()) r[name].push_back(values->reals[at]);
-        }
-    }
-    return r;
-}
-
 namespace {
 
 // The position (1-based) of a component named by its elements, each given by name or by
@@ -280,7 +258,7 @@ double WholeRun::judgeResults(const Row& row, const economylevels::LimitedAnswer
     const economylevels::Answer& answer = limited.answer;
     const hareader::File sl4 = hareader::read(dir.file(row.solution));
     EXPECT_TRUE(sl4.ok()) << row.solution << ": " << (sl4.problems.empty() ? "" : sl4.problems.front());
-    const economylevels::Results got = wholerun::solutionResults(sl4);
+    const economylevels::Results got = hareader::cumulativeResults(sl4);
     EXPECT_FALSE(got.empty()) << "no results on " << row.solution;
     if (!row.retained.empty()) {
         std::set<std::string> names;

@@ -119,10 +119,6 @@ bool registerRows(const std::vector<Row>& rows);
 const std::vector<Row>& registeredRows();
 std::string rowName(const ::testing::TestParamInfo<Row>& info);
 
-// The cumulative results of a Solution file by variable: the variables whose every
-// component is retained, in component order.
-economylevels::Results solutionResults(const hareader::File& file);
-
 // The results, each followed by its answer in parentheses, a variable on a line.
 std::string describe(const economylevels::Results& got, const economylevels::Results& want);
 

@@ -198,7 +198,7 @@ WHOLE_RUN_TABLE(Extrapolation, kExtrapolations);
 
 class ExtrapolationRuns : public EconomyRun {
 protected:
-    Results solution() const { return wholerun::solutionResults(hareader::read(dir.file("run.sl4"))); }
+    Results solution() const { return hareader::cumulativeResults(hareader::read(dir.file("run.sl4"))); }
     XacFile xac() const { return readXac(testing_support::readText(dir.file("run.xac"))); }
 };
 

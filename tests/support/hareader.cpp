@@ -350,4 +350,26 @@ File read(const std::string& path)
     return parse(Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
 }
 
+std::map<std::string, std::vector<double>> cumulativeResults(const File& solution)
+{
+    std::map<std::string, std::vector<double>> r;
+    const Array* names = solution.find("VARS");
+    const Array* counts = solution.find("VNCP");
+    const Array* retained = solution.find("CMND");
+    const Array* starts = solution.find("PCUM");
+    const Array* values = solution.find("CUMS");
+    if (!names || !counts || !retained || !starts || !values) return r;
+    for (size_t v = 0; v < names->strings.size() && v < counts->ints.size() && v < retained->ints.size(); ++v) {
+        const int32_t n = counts->ints[v];
+        if (retained->ints[v] != n || n == 0 || v >= starts->ints.size()) continue;
+        std::string name = names->strings[v];
+        name.erase(name.find_last_not_of(' ') + 1);
+        for (int32_t k = 0; k < n; ++k) {
+            const auto at = static_cast<size_t>(starts->ints[v] - 1 + k);
+            if (at < values->reals.size()) r[name].push_back(values->reals[at]);
+        }
+    }
+    return r;
+}
+
 }  // namespace hareader

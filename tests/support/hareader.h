@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,5 +41,9 @@ struct File {
 // Reads the file; an unreadable file is one problem.
 File read(const std::string& path);
 File parse(const std::vector<unsigned char>& bytes);
+
+// The cumulative results of a Solution file by variable name: the variables whose every
+// component is retained, in component order.
+std::map<std::string, std::vector<double>> cumulativeResults(const File& solution);
 
 }  // namespace hareader

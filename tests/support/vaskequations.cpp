@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <deque>
 #include <random>
+#include <set>
 #include <stdexcept>
 
 #include "generated/eqprices/eqprices.h"
@@ -116,12 +117,12 @@ const std::vector<VariableShape>& shapes()
 const std::vector<EquationShape>& equationShapes()
 {
     static const std::vector<EquationShape> table = {
-        {9, {1, 13}, 17, 0}, {10, {1, 13}, 22, 0}, {11, {1, 13}, 0, 18}, {13, {1, 13}, 207, 0}, {14, {1, 13}, 0, 0},
+        {9, {1, 13}, 17, 0}, {10, {1, 13}, 22, 0}, {11, {1, 13}, 0, 18}, {13, {1, 13}, 207, 0}, {14, {1, 13}, 0, 28},
         {15, {1, 13}, 29, 0}, {24, {13}, 49, 0}, {41, {13}, 77, 0}, {42, {}, 83, 0}, {43, {13}, 78, 0},
         {44, {}, 84, 0}, {45, {13}, 48, 0}, {46, {}, 85, 0}, {47, {13}, 80, 0}, {48, {}, 86, 0}, {49, {13}, 0, 81},
         {50, {}, 0, 87}, {51, {13}, 0, 82}, {52, {}, 0, 88}, {53, {7, 15}, 0, 89}, {54, {13}, 92, 0},
-        {55, {8, 15}, 0, 89}, {56, {15}, 0, 95}, {57, {4, 14, 13}, 90, 0}, {58, {4, 14, 13}, 108, 0},
-        {65, {13}, 0, 0}, {66, {6, 15}, 0, 0}, {67, {4, 13}, 0, 117}, {68, {4}, 0, 118}, {69, {1, 13}, 0, 0},
+        {55, {8, 15}, 0, 89}, {56, {15}, 0, 95}, {57, {4, 14, 13}, 90, 0}, {58, {4, 14, 13}, 91, 0},
+        {65, {13}, 0, 12}, {66, {6, 15}, 0, 12}, {67, {4, 13}, 0, 117}, {68, {4}, 0, 118}, {69, {1, 13}, 0, 0},
         {70, {1, 13}, 0, 119}, {71, {1, 13}, 0, 120}, {72, {4}, 65, 0}, {73, {13}, 123, 0}, {74, {13}, 124, 0},
         {75, {13}, 125, 0}, {76, {13}, 126, 0}, {77, {13}, 127, 0}, {78, {13}, 128, 0}, {79, {1}, 0, 129},
         {80, {13}, 130, 0}, {81, {13}, 131, 0}, {82, {13}, 132, 0}, {83, {13}, 47, 0}, {84, {13}, 103, 0},
@@ -132,7 +133,7 @@ const std::vector<EquationShape>& equationShapes()
         {105, {}, 162, 0}, {106, {}, 163, 0}, {107, {}, 164, 0}, {108, {}, 165, 0}, {109, {}, 166, 0},
         {110, {}, 167, 0}, {111, {}, 168, 0}, {112, {}, 169, 0}, {113, {}, 170, 0}, {114, {1}, 0, 171},
         {115, {}, 172, 0}, {116, {}, 107, 0}, {117, {}, 173, 0}, {118, {}, 174, 0}, {119, {}, 177, 0},
-        {120, {}, 180, 0}, {121, {}, 179, 0}, {122, {4, 14, 13}, 91, 0}, {123, {}, 183, 0}, {124, {}, 184, 0},
+        {120, {}, 180, 0}, {121, {}, 179, 0}, {122, {}, 0, 0}, {123, {}, 183, 0}, {124, {}, 184, 0},
         {125, {}, 186, 0}, {126, {}, 187, 0}, {127, {}, 189, 0}, {128, {}, 190, 0}, {129, {}, 192, 0},
         {130, {13}, 13, 0}, {131, {}, 193, 0}, {132, {13}, 136, 0}, {133, {}, 175, 0}, {134, {13}, 145, 0},
         {135, {}, 185, 0}, {136, {13}, 141, 0}, {137, {}, 181, 0}, {138, {13}, 142, 0}, {139, {}, 182, 0},
@@ -145,10 +146,10 @@ const std::vector<EquationShape>& equationShapes()
         {170, {13}, 221, 0}, {171, {13}, 224, 0}, {172, {13}, 212, 0}, {173, {15}, 225, 0}, {174, {13}, 226, 0},
         {175, {13}, 227, 0}, {176, {1, 13}, 229, 0}, {177, {13}, 230, 0}, {178, {13}, 231, 0}, {179, {}, 232, 0},
         {180, {1, 13}, 228, 0}, {181, {1, 13}, 237, 0}, {182, {1}, 0, 176}, {183, {1, 13}, 0, 238},
-        {184, {1, 13}, 0, 37}, {185, {13}, 240, 0}, {186, {1, 13}, 206, 0}, {187, {1, 13}, 28, 0}, {188, {}, 250, 0},
-        {189, {1, 13}, 19, 0}, {190, {13}, 244, 0}, {191, {}, 251, 0}, {192, {13}, 245, 0}, {193, {1, 13}, 23, 0},
-        {194, {13}, 246, 0}, {195, {13}, 247, 0}, {196, {13}, 248, 0}, {197, {}, 253, 0}, {198, {1, 13}, 12, 0},
-        {199, {}, 254, 0}, {200, {13}, 241, 0}, {201, {13}, 256, 0}, {202, {13}, 257, 0}, {203, {13}, 242, 0},
+        {184, {1, 13}, 0, 37}, {185, {13}, 240, 0}, {186, {1, 13}, 206, 0}, {187, {13}, 242, 0}, {188, {}, 250, 0},
+        {189, {1, 13}, 20, 0}, {190, {13}, 244, 0}, {191, {}, 251, 0}, {192, {13}, 245, 0}, {193, {1, 13}, 23, 0},
+        {194, {13}, 246, 0}, {195, {13}, 247, 0}, {196, {13}, 248, 0}, {197, {}, 253, 0}, {198, {1, 13}, 11, 0},
+        {199, {}, 254, 0}, {200, {13}, 241, 0}, {201, {13}, 256, 0}, {202, {13}, 257, 0}, {203, {13}, 258, 0},
         {204, {1, 13}, 234, 0}, {205, {1, 13}, 233, 0}, {206, {13}, 260, 0}, {207, {13}, 263, 0}, {208, {13}, 264, 0},
         {209, {13}, 262, 0}, {210, {13}, 279, 0}, {211, {13}, 266, 0}, {212, {13}, 268, 0}, {213, {13}, 269, 0},
         {214, {13}, 267, 0}, {215, {13}, 261, 0}, {216, {13}, 271, 0}, {217, {13}, 265, 0}, {218, {}, 278, 0},
@@ -161,7 +162,7 @@ const std::vector<EquationShape>& equationShapes()
         {249, {13}, 317, 0}, {250, {13}, 318, 0}, {251, {13}, 319, 0}, {252, {13}, 314, 0}, {253, {15}, 321, 0},
         {254, {13}, 322, 0}, {255, {13}, 320, 0}, {256, {}, 0, 0}, {257, {13}, 325, 0}, {258, {13}, 324, 0},
         {259, {13}, 323, 0}, {260, {13}, 327, 0}, {261, {}, 274, 0}, {262, {13}, 328, 0}, {263, {13}, 255, 0},
-        {264, {13}, 330, 0}, {265, {13}, 332, 0}, {266, {13}, 334, 0}, {267, {15}, 79, 0}, {268, {13}, 258, 0},
+        {264, {13}, 330, 0}, {265, {13}, 332, 0}, {266, {13}, 334, 0}, {267, {15}, 79, 0}, {268, {13}, 336, 0},
         {269, {13}, 333, 0}, {270, {13}, 326, 0}, {271, {13}, 304, 0}, {272, {}, 305, 0}, {273, {13}, 313, 0},
         {274, {}, 283, 0}, {275, {13}, 222, 0}, {276, {}, 343, 0}, {277, {13}, 350, 0}, {278, {}, 347, 0},
         {279, {}, 344, 0}, {280, {}, 337, 0}, {281, {13}, 329, 0}, {282, {13}, 348, 0}, {283, {13}, 249, 0},
@@ -267,13 +268,42 @@ int32_t fixedElement(int32_t E, int32_t V, int32_t argument)
     return 0;
 }
 
-// One simple-form term designed from its driver entry: the row loops run over the
+// The terms of equation E in the drivers' order.
+std::span<const EquationTerm> termsOf(int32_t E)
+{
+    static const std::map<int32_t, std::span<const EquationTerm>> byNumber = [] {
+        std::map<int32_t, std::span<const EquationTerm>> m;
+        for (const EquationDriver& d : equationDrivers())
+            for (const DriverEquation& e : d.table()) m[e.E] = e.terms;
+        return m;
+    }();
+    return byNumber.at(E);
+}
+
+// The named variables that move with the anchor: prices and price indices, values,
+// revenues, incomes and expenditures. Ratios of them (the borrowing ratio pbp_r, the
+// export price effect exp_eff) are real, and so is arpri, the gap between the industry
+// wage p1lab and the wage index pwagei (p1lab moves with pwagei one for one).
+bool nominalName(const std::string& name)
+{
+    static const std::set<std::string> names = {
+        "natphi", "pm", "p0a", "p1lab", "p1cap", "p1land", "pi", "pw", "pwsq", "psflo", "psexp", "psimp", "psfloj",
+        "psexpj", "psimpj", "pwagei", "aggnt_p4r", "xi_fac", "xi2", "xi4", "xi5", "xim",
+        "natxi2", "natxi3", "natxi4", "natxi5", "natxi6", "natxim", "taxrev1", "taxrev2", "taxrev3", "taxrev4",
+        "taxrev5", "taxrev6", "nattaxrev1", "nattaxrev2", "nattaxrev3", "nattaxrev4", "nattaxrev5", "nattaxrev6",
+        "caprev", "labrev", "lndrev", "octrev", "taxrevm", "natcaprev", "natlabrev", "natlndrev", "natoctrev",
+        "nattaxrevm", "nattaxind", "natothnom5", "natothnom6", "natgdpexp", "natc", "natin", "natexport", "natimp",
+        "export", "luxexp", "gspexp", "softy200", "g_r", "ig_r"};
+    return names.count(name) != 0;
+}
+
+// The loops of a simple-form term from its driver entry: the row loops run over the
 // equation's sets (listed last index first, so that rows count like the generated
 // procedures'); a variable argument takes the first free row loop of its size, else a
-// fixed element when its set has one element, else an inner loop over its set; the own
-// variable's term is the constant kDominant on the diagonal; a coefficient argument takes
-// a loop of its extent, else a fixed element that varies with the statement.
-auxfixture::SimpleFormTerm design(const EquationTerm& t, int32_t E)
+// fixed element when its set has one element, else an inner loop over its set; a
+// coefficient argument takes a loop of its extent, else a fixed element that varies with
+// the statement. The term multiplies its coefficient ("cf"), its sign by statement.
+auxfixture::SimpleFormTerm layout(const EquationTerm& t, int32_t E)
 {
     const EquationShape& eq = equationShape(E);
     auxfixture::SimpleFormTerm f;
@@ -301,13 +331,6 @@ auxfixture::SimpleFormTerm design(const EquationTerm& t, int32_t E)
         f.variableMap.push_back(map);
         f.variableSets.push_back(set);
     }
-    const bool own = equationShape(E).own == t.V;
-    if (own || t.simple.coefficient == 0) {
-        f.form = "c ";
-        f.constant = own ? kDominant : spreadConstant(t.statement);
-        f.sign = own || t.statement % 2 == 0 ? '+' : '-';
-        return f;
-    }
     f.form = "cf";
     f.sign = t.statement % 2 == 0 ? '+' : '-';
     int32_t rank = 3;
@@ -328,6 +351,214 @@ auxfixture::SimpleFormTerm design(const EquationTerm& t, int32_t E)
         f.coefficientMap.push_back(map);
         f.coefficientSets.push_back(set);
     }
+    return f;
+}
+
+// The equations whose generated nominal terms have shares of the data for coefficients,
+// summing to -1 in each row (price and value indices, national totals of regional values).
+constexpr int32_t kShareEquations[] = {73,  75,  78,  91,  94,  109, 110, 123, 125, 127, 130, 132,
+                                       134, 135, 136, 137, 138, 140, 141, 142, 143, 144, 173, 253};
+
+// The equations whose generated nominal terms carry values of the data that the
+// simple-form nominal terms with a coefficient offset, by the sign of the generated
+// values: the tax flows of E_taxrev1, E_taxrev2 and E_taxrev4 and the regional incomes
+// of E_yr_car to E_yr_nue (negative, against the revenue or the group's income, the own
+// variable, whose coefficient is their total), and the sales of E_p0a and the revenue of
+// E_taxrev5 and E_taxrev6 and the factor costs of E_xi_fac (positive, against the costs
+// or flows).
+struct ValueEquation {
+    int32_t E;
+    int32_t sign;
+};
+constexpr ValueEquation kValueEquations[] = {{11, 1},   {41, -1},  {43, -1},  {47, -1},  {49, 1},
+                                             {51, 1},   {69, 1},   {321, -1}, {322, -1}, {323, -1},
+                                             {324, -1}, {325, -1}, {326, -1}, {327, -1}};
+// The coefficient arrays of those terms that their formulas make negative (C00286 is the
+// labour cost with each occupation's term subtracted): their terms take the other sign.
+constexpr int32_t kNegativeCoefficients[] = {286};
+
+// A nominal term's weight in each row, and whether it keeps its coefficient (only the
+// weight's sign counts) or is a constant.
+struct Weight {
+    double value = 0.0;
+    bool data = false;
+};
+
+// The weight in each row of every nominal simple-form term of equation E, by statement,
+// so that the row's nominal coefficients sum to 0 under the tags `tag`. In an equation of
+// kValueEquations, each nominal term with a coefficient keeps it with the sign that
+// offsets the generated values. Otherwise, with a nominal own variable, the own variable is a
+// weighted sum of the others: kDominant on its diagonal against the other nominal terms
+// sharing -kDominant equally; in an equation of kShareEquations its weight is 1 (the
+// generated shares) more than what the simple-form others share (1). With a real own
+// variable (or none), the first nominal term has weight w and the others share -w
+// (relative prices). Empty when constants cannot balance the row: other generated nominal
+// terms, whose coefficients are values of the data, or a nominal term with no other to
+// offset it.
+std::map<int32_t, Weight> weightsUnder(int32_t E, const std::vector<Tag>& tag)
+{
+    const auto nominal = [&tag](int32_t V) { return tag[static_cast<std::size_t>(V)] == Tag::nominal; };
+    const int32_t own = equationShape(E).own;
+    const bool ownNominal = own != 0 && nominal(own);
+    std::vector<const EquationTerm*> others;
+    const EquationTerm* ownTerm = nullptr;
+    bool generated = false;
+    for (const EquationTerm& t : termsOf(E)) {
+        if (!nominal(t.V)) continue;
+        if (t.V == own) ownTerm = &t;
+        else if (t.procedure) generated = true;
+        else others.push_back(&t);
+    }
+    std::map<int32_t, Weight> weights;
+    const auto values = std::find_if(std::begin(kValueEquations), std::end(kValueEquations),
+                                     [E](const ValueEquation& v) { return v.E == E; });
+    if (values != std::end(kValueEquations)) {
+        if (ownTerm != nullptr) others.push_back(ownTerm);
+        for (const EquationTerm* t : others) {
+            if (t->simple.coefficient == 0) continue;
+            const bool negative = std::find(std::begin(kNegativeCoefficients), std::end(kNegativeCoefficients),
+                                            t->simple.coefficient) != std::end(kNegativeCoefficients);
+            weights[t->statement] = {static_cast<double>(negative ? values->sign : -values->sign), true};
+        }
+        return weights;
+    }
+    const bool shares = std::find(std::begin(kShareEquations), std::end(kShareEquations), E) != std::end(kShareEquations);
+    if (generated && !(shares && ownNominal)) return {};
+    if (ownNominal) {
+        if (ownTerm == nullptr || (others.empty() && !generated)) return {};
+        const double shared = generated ? (others.empty() ? 0.0 : 1.0) : std::stod(kDominant);
+        weights[ownTerm->statement] = {shared + (generated ? 1.0 : 0.0)};
+        for (const EquationTerm* t : others) weights[t->statement] = {-shared / static_cast<double>(others.size())};
+        return weights;
+    }
+    if (others.size() < 2) return {};
+    const double w = std::stod(spreadConstant(others.front()->statement));
+    weights[others.front()->statement] = {w};
+    for (std::size_t k = 1; k < others.size(); ++k) weights[others[k]->statement] = {-w / static_cast<double>(others.size() - 1)};
+    return weights;
+}
+
+// Whether equation E's rows sum to 0 over the nominal columns under the tags `tag`, as
+// far as the description decides it: no nominal term, or weights that balance them.
+bool balances(int32_t E, const std::vector<Tag>& tag)
+{
+    const auto terms = termsOf(E);
+    const bool anyNominal = std::any_of(terms.begin(), terms.end(),
+                                        [&tag](const EquationTerm& t) { return tag[static_cast<std::size_t>(t.V)] == Tag::nominal; });
+    return !anyNominal || !weightsUnder(E, tag).empty();
+}
+
+// Variables without a name of the model that are real whatever the search below finds:
+// v198 and v231, whose equations' generated price terms (E_wp_eff, E_lambda) already sum
+// to 0 in the data (relative prices); v243, whose nominal tag would pair it with p1cap in
+// E_z04_r but make the near-null direction of E_dompy300 and E_dompy330 ten times worse.
+constexpr int32_t kRealUnnamed[] = {198, 231, 243};
+
+// Turns each of the `free` variables that owns an equation with another nominal term
+// nominal (its weighted sum), until no more turn.
+void tagOwnSums(std::vector<Tag>& t, const std::vector<int32_t>& free)
+{
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const EquationShape& e : equationShapes()) {
+            const auto own = static_cast<std::size_t>(e.own);
+            if (e.own == 0 || t[own] != Tag::real || std::find(free.begin(), free.end(), e.own) == free.end()) continue;
+            const auto terms = termsOf(e.E);
+            const auto nominalOther = [&](const EquationTerm& x) {
+                return x.V != e.own && t[static_cast<std::size_t>(x.V)] == Tag::nominal;
+            };
+            if (std::none_of(terms.begin(), terms.end(), nominalOther)) continue;
+            t[own] = Tag::nominal;
+            changed = true;
+        }
+    }
+}
+
+// Turns the tag of each of the `free` variables between real and nominal wherever that
+// lowers the count of the equations it is a term of that do not balance; each turn lowers
+// the count, so the search ends.
+void tagForBalance(std::vector<Tag>& t, const std::vector<int32_t>& free)
+{
+    std::vector<std::vector<int32_t>> equationsOf(kVariables + 1);
+    for (const EquationShape& e : equationShapes())
+        for (const EquationTerm& term : termsOf(e.E)) equationsOf[static_cast<std::size_t>(term.V)].push_back(e.E);
+    const auto unbalanced = [&](int32_t V) {
+        const std::vector<int32_t>& list = equationsOf[static_cast<std::size_t>(V)];
+        return std::count_if(list.begin(), list.end(), [&t](int32_t E) { return !balances(E, t); });
+    };
+    const auto turn = [](Tag& tag) { tag = tag == Tag::real ? Tag::nominal : Tag::real; };
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int32_t V : free) {
+            Tag& tag = t[static_cast<std::size_t>(V)];
+            const auto before = unbalanced(V);
+            turn(tag);
+            if (unbalanced(V) < before) changed = true;
+            else turn(tag);
+        }
+    }
+}
+
+// The tags of variables 1..404 (index V). A named variable is nominal by its name, else a
+// shift when held exogenous, else real. A variable without a name of the model is a shift
+// when held exogenous, real when kRealUnnamed says so; otherwise it is nominal when it owns
+// an equation with another nominal term (its weighted sum), and then its tag is turned
+// wherever that lowers the count of its equations that do not balance (tagForBalance).
+const std::vector<Tag>& tags()
+{
+    static const std::vector<Tag> table = [] {
+        std::vector<Tag> t(kVariables + 1, Tag::real);
+        std::vector<int32_t> free;
+        for (int32_t V = 1; V <= kVariables; ++V) {
+            const auto v = static_cast<std::size_t>(V);
+            const bool named = shapeOf(V) != nullptr && *shapeOf(V)->name;
+            if (named && nominalName(shapeOf(V)->name)) t[v] = Tag::nominal;
+            else if (heldExogenous(V)) t[v] = Tag::shift;
+            else if (!named && std::find(std::begin(kRealUnnamed), std::end(kRealUnnamed), V) == std::end(kRealUnnamed))
+                free.push_back(V);
+        }
+        tagOwnSums(t, free);
+        tagForBalance(t, free);
+        return t;
+    }();
+    return table;
+}
+
+std::map<int32_t, Weight> nominalWeights(int32_t E) { return weightsUnder(E, tags()); }
+
+// The constant text of a weight spread over `entries` entries of a row.
+std::string constantText(double weight, int32_t entries)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%.9g", std::abs(weight) / entries);
+    return text;
+}
+
+// One simple-form term designed from its driver entry, on its layout: a nominal term
+// with a weight (nominalWeights) keeps its coefficient with the weight's sign where the
+// weight says so, else is a constant, its weight spread over the entries it gives each
+// row; the own variable's term is otherwise the constant kDominant on the diagonal, a
+// term without a coefficient a constant spread between 0.5 and 2.
+auxfixture::SimpleFormTerm design(const EquationTerm& t, int32_t E)
+{
+    auxfixture::SimpleFormTerm f = layout(t, E);
+    const std::map<int32_t, Weight> weights = nominalWeights(E);
+    const bool own = equationShape(E).own == t.V;
+    if (const auto w = weights.find(t.statement); w != weights.end()) {
+        f.sign = w->second.value > 0 ? '+' : '-';
+        if (w->second.data) return f;
+        int32_t entries = 1;
+        for (std::size_t k = static_cast<std::size_t>(f.N1); k < f.sets.size(); ++k) entries *= vaskfixture::setSize(f.sets[k]);
+        f.constant = constantText(w->second.value, entries);
+    } else if (own || t.simple.coefficient == 0) {
+        f.constant = own ? kDominant : spreadConstant(t.statement);
+        f.sign = own || t.statement % 2 == 0 ? '+' : '-';
+    } else {
+        return f;
+    }
+    f.form = "c ";
+    f.coefficientMap.clear();
+    f.coefficientSets.clear();
     return f;
 }
 
@@ -387,6 +618,8 @@ std::vector<auxfixture::Equation> equations()
 
 int32_t ownVariable(int32_t E) { return equationShape(E).own; }
 
+Tag tag(int32_t V) { return tags().at(static_cast<std::size_t>(V)); }
+
 namespace {
 
 // Whether V is a simple-form term of one equation only, none's own variable: it shifts
@@ -418,9 +651,10 @@ bool heldExogenous(int32_t V)
     const std::string name = variableName(V);
     const auto starts = [&name](const char* stem) { return name.rfind(stem, 0) == 0; };
     const bool technical = name == "a1lab" || name.find("marg") != std::string::npos;
-    const bool shifter = starts("f") || name == "natfep" || name == "natfwage";
-    const bool slack = name.find("fudge") != std::string::npos || name == "del_fgt";
-    return technical || shifter || slack || name == "deltax" || name == "pop" || name == "pm" || name == kAnchor;
+    const bool shifter = (starts("f") && name != kSwappedShifter) || name == "natfep" || name == "natfwage";
+    const bool slack = name.find("fudge") != std::string::npos || name == "del_fgt" || name == "delf_rate";
+    return technical || shifter || slack || name == "deltax" || name == "pop" || name == "pm" || name == kAnchor ||
+           name == "curcap";
 }
 
 const std::vector<EquationDriver>& equationDrivers()

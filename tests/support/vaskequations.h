@@ -4,23 +4,28 @@
 // equations, 36 substituted out), the 712 simple-form terms in the drivers' call order,
 // the 131 update-mode statements in the update drivers' slot order with the statements
 // of the extrapolated update, and a closure that makes the condensed system square and
-// structurally nonsingular. The invented parts (signs, forms, index patterns, the sets of
-// equations that only simple-form terms describe) mean nothing economically.
+// structurally nonsingular. The invented parts (forms, index patterns, the sets of
+// equations that only simple-form terms describe) mean nothing economically, but their
+// nominal terms are weighted so that a row's coefficients on the nominal variables (see
+// Tag) sum to 0 where constants can do it.
 //
-// The sets of an equation with generated terms give the rows its procedures build; an
-// equation of simple-form terms alone is over its own variable's sets (E_p0ab over the
-// commodities alone: its import prices are those of the foreign source), or has one row
-// when none of its variables can be its own. An equation's own variable (where a
-// simple-form term allows one) gets the constant kDominant on the diagonal (row i,
-// component i); the other terms without a coefficient get constants spread between 0.5
-// and 2, so that equal constants do not cancel. The closure is economic: the shifts and
-// the nominal anchor (heldExogenous) are exogenous whatever the structure, and only the
-// other columns are found from the structure of the LHS at the description's set sizes
-// and maps: the own diagonals first, then the rows of a generated term with one entry in
-// each row on its equation's generated own variable (so that equations with the same
-// generated terms, E_psexp and E_int_exp say, are told apart by different endogenous
-// variables), then a maximum matching of rows to columns; the columns left over are
-// exogenous too.
+// The sets of an equation with generated terms give the rows its procedures build; an equation of
+// simple-form terms alone is over its own variable's sets (E_p0ab over the commodities alone: its
+// import prices are those of the foreign source), or has one row when none of its variables can be
+// its own. An equation's own variable (where a simple-form term allows one) gets the constant
+// kDominant on the diagonal (row i, component i), or its weight among the nominal terms; the other
+// terms without a coefficient get constants spread between 0.5 and 2, so that equal constants do
+// not cancel. Equations own their economic partners: market clearing the activity levels z and
+// labour demand E_labind the employment labind (as generated own variables), a sum the total it
+// defines (E_zt_r v258, E_dompy330 v336, E_z03_r over the regions v242), a demand equation its
+// demand (E_x6a x6a); an invented equation that gives its partner up owns another of its terms
+// (E_z04_r the capital rental p1cap, E_z10_r the swapped shifter f1oct). The closure is economic:
+// the shifts and the nominal anchor (heldExogenous) are exogenous whatever the structure, and only
+// the other columns are found from the structure of the LHS at the description's set sizes and
+// maps: the own diagonals first, then the rows of a generated term with one entry in each row on
+// its equation's generated own variable (so that equations with the same generated terms, E_psexp
+// and E_int_exp say, are told apart by different endogenous variables), then a maximum matching of
+// rows to columns; the columns left over are exogenous too.
 #pragma once
 
 #include <cstdint>
@@ -50,13 +55,25 @@ std::vector<auxfixture::Equation> equations();
 int32_t ownVariable(int32_t E);
 // The nominal anchor: the one nominal variable held exogenous.
 inline constexpr const char* kAnchor = "natphi";
+// The one shifter swapped in on purpose: f1oct is E_z10_r's own, so that its partner, the
+// activity level z, is left to market clearing.
+inline constexpr const char* kSwappedShifter = "f1oct";
 // Whether variable V is held exogenous by the closure: the anchor, and the shifts -
 // technical change (a1lab, the margin coefficients a*marg*), the shifters of prices and
-// quantities (names from "f", natfep, natfwage), the fudges and slacks (names with
-// "fudge", del_fgt), the inventory change deltax, the population pop, the world import
-// prices pm, and every variable
+// quantities (names from "f" but kSwappedShifter, natfep, natfwage), the fudges and
+// slacks (names with "fudge", del_fgt, the investment slack delf_rate), the inventory
+// change deltax, the population pop, the world import prices pm, the capital stocks
+// curcap (a short-run closure: the rental p1cap clears capital), and every variable
 // that is a term of one equation only without being its own variable (it only shifts it).
 bool heldExogenous(int32_t V);
+
+// How a variable moves when the anchor moves by 1 and the shifts stay: a nominal variable
+// (a price, value, revenue, income or the anchor) by 1, a real one (a quantity) by 0; a
+// shift (technical change, a shifter or slack held exogenous) is 0. The description's
+// simple-form terms are chosen so that each row's coefficients on the nominal columns
+// sum to 0 where constants can balance them (see nominalWeights in the source).
+enum class Tag { nominal, real, shift };
+Tag tag(int32_t V);
 
 // One equation driver: its name, the driver and its table.
 struct EquationDriver {

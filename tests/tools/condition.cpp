@@ -1,4 +1,4 @@
-// vask_condition [-f EQFILE ENVFILE] [NOMINAL...]: how well the first step's LHS of the
+// vask_condition [-f EQFILE ENVFILE] [--tags | NOMINAL...]: how well the first step's LHS of the
 // synthetic VASK description determines its endogenous variables under its closure. The
 // description is written in a scratch folder and its Johansen run there writes the whole LHS
 // on an Equations file and saves the closure; with -f, those files come from a run of the
@@ -10,7 +10,8 @@
 // report: every component of a matching variable, exogenous ones too, moved by 1 and the
 // rest by 0, the equation blocks whose rows are then not satisfied (residual relative to
 // the row's largest entry above 1e-4), the worst first, and the entries of the worst row of
-// the first 20 of them.
+// the first 20 of them. With --tags, the nominal variables are those the description tags
+// nominal.
 // Example: vask_condition natphi 'p1*' p0a 'ps*' 'pw*' '*rev*'
 #include <fnmatch.h>
 
@@ -70,6 +71,16 @@ void printHomogeneity(const CscMatrix& lhs, const std::vector<std::string>& patt
     }
 }
 
+// The names of the variables the description tags nominal.
+std::vector<std::string> taggedNominal()
+{
+    const std::vector<auxfixture::Variable> vars = vaskequations::variables();
+    std::vector<std::string> names;
+    for (int32_t V = 1; V <= vaskequations::kVariables; ++V)
+        if (vaskequations::tag(V) == vaskequations::Tag::nominal) names.push_back(vars[static_cast<std::size_t>(V - 1)].name);
+    return names;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -77,10 +88,11 @@ int main(int argc, char** argv)
     const std::vector<std::string> words(argv + 1, argv + argc);
     const bool fromFiles = !words.empty() && words[0] == "-f";
     if (fromFiles && words.size() < 3) {
-        std::fprintf(stderr, "usage: vask_condition [-f EQFILE ENVFILE] [NOMINAL...]\n");
+        std::fprintf(stderr, "usage: vask_condition [-f EQFILE ENVFILE] [--tags | NOMINAL...]\n");
         return 1;
     }
-    const std::vector<std::string> patterns(words.begin() + (fromFiles ? 3 : 0), words.end());
+    std::vector<std::string> patterns(words.begin() + (fromFiles ? 3 : 0), words.end());
+    if (patterns.size() == 1 && patterns[0] == "--tags") patterns = taggedNominal();
     try {
         const vaskfixture::Description d = vaskfixture::describe(kParts);
         const std::vector<Block> equations = vaskcondition::equationBlocks(d);
