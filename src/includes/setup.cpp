@@ -125,16 +125,23 @@ void checkExtraStatementsAgainstBcv(MainRunState& state, Status& errmes)
     refuse("E-BCV and extra statements not compatible", errmes);
 }
 
-// Levels results only for a model whose equations are solved and that has levels
-// variables, not from the files of an earlier run; the Newton variable of Newton's method.
+// Whether some variable takes its levels values from a coefficient.
+bool anyLevelsVariable()
+{
+    for (int32_t v = 1; v <= zvinc1::NUMVC; ++v) {
+        if (zvinc1::vclev(v) > 0) return true;
+    }
+    return false;
+}
+
+// Levels results only for a simulation (they are worked out at its end; without one the
+// variable tables may not even have been read) of a model that has levels variables, not
+// from the files of an earlier run; the Newton variable of Newton's method.
 void settleLevelsAndNewton(MainRunState& state, Status& errmes)
 {
     RunOptions& opt = state.options;
     const bool wanted = opt.dolevl != 0;
-    bool levels = wanted && state.run.EQSOLV != 0;
-    bool anyLevels = false;
-    for (int32_t v = 1; v <= zvinc1::NUMVC; ++v) anyLevels = anyLevels || zvinc1::vclev(v) > 0;
-    levels = levels && anyLevels;
+    bool levels = wanted && state.run.MODSIM != 0 && anyLevelsVariable();
     if (levels && yqpf1.USOEBC != 0) {
         zkto1("\\n Levels results will not be available since are\\n%s.", " starting from existing Equations and BCV files",
               0, errmes);

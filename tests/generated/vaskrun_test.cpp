@@ -246,7 +246,8 @@ TEST_F(VaskRun, AZeroShockLeavesTheDataAsTheyWereAndEveryResultZero)
         const hareader::Array* u = updated.find(a.header);
         ASSERT_NE(u, nullptr) << a.header;
         ASSERT_EQ(u->reals.size(), a.reals.size()) << a.header;
-        EXPECT_EQ(std::memcmp(u->reals.data(), a.reals.data(), a.reals.size() * sizeof(float)), 0) << a.header;
+        EXPECT_TRUE(a.reals.empty() || std::memcmp(u->reals.data(), a.reals.data(), a.reals.size() * sizeof(float)) == 0)
+            << a.header;
         EXPECT_EQ(u->ints, a.ints) << a.header;
     }
 }

@@ -59,8 +59,12 @@ struct GamsFixture {
         v.resize(16, 0.0f);
         std::vector<int32_t> ints{3, 0, -4, 0, 0, 0};
         ints.resize(16, 0);
+        // A set number outside the table (one the routine must refuse) gets extent 1.
         std::array<int64_t, 7> ext{1, 1, 1, 1, 1, 1, 1};
-        for (int k = 0; k < narg; ++k) ext[static_cast<std::size_t>(k)] = ssz[static_cast<std::size_t>(sets[k] - 1)];
+        for (int k = 0; k < narg; ++k) {
+            const int32_t set = sets[static_cast<std::size_t>(k)];
+            if (set >= 1 && set <= static_cast<int32_t>(ssz.size())) ext[static_cast<std::size_t>(k)] = ssz[set - 1];
+        }
         Status s;
         yqwrig(unit, std::string(type), narg, ArrayView<float, 7>(v.data(), ext), ArrayView<int32_t, 7>(ints.data(), ext),
                std::string(name), sets, stnm, vecView(ssz.data(), 4), stelst, vecView(elad.data(), 4), stel, false,

@@ -775,7 +775,9 @@ void writeDataFile(const Model& m, const std::string& path)
         check(errmes, st.header);
     }
     for (const IoStatement& s : m.ioStatements) {
-        const bool headerArrayFile = s.file >= 1 && m.files[static_cast<std::size_t>(s.file - 1)].form == 'h';
+        // A write may name a file the model does not list (the run names it).
+        const bool headerArrayFile =
+            s.file >= 1 && s.file <= count(m.files) && m.files[static_cast<std::size_t>(s.file - 1)].form == 'h';
         if (s.kind == "rd" && headerArrayFile && s.fileType == 'h') writeReadArray(file.unit(), m, s);
     }
 }
