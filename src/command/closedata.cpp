@@ -298,7 +298,11 @@ void closeExtrapolationFiles(DataUnits& units, int32_t RDFSNO, int32_t WRFSNO, c
             const bool onExtrapolationUnit = slot == 2 || slot >= 5;
             if (onExtrapolationUnit && (state == 'r' || state == 'w')) {
                 const int32_t unit = s.extrapolationUnits[static_cast<std::size_t>(slot >= 5 && slot <= 7 ? slot - 5 : 3)];
-                if (slot == 2 && state == 'r') clseq(unit, "keep", own);
+                // A failure between a version's close and the change of its state leaves the unit
+                // free: the version then goes by its name (the final updated file stays).
+                if (!unitio::isConnected(unit)) {
+                    if (slot != 2) deleteWrittenFile(units.RDUN, i, slot, false);
+                } else if (slot == 2 && state == 'r') clseq(unit, "keep", own);
                 else if (slot == 2) deleteFileBeingWritten(unit);
                 else deleteOnUnit(unit, "YQCDFE", own);
             } else if (state == 'd') {
