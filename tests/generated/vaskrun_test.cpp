@@ -308,9 +308,9 @@ TEST_F(VaskRun, WritesAnEquationsFileOfTheWholeLhs)
 
 // The first step's LHS of that run, on the endogenous columns of the closure (every shift
 // and the anchor exogenous), equilibrated and factorised by KLU in double precision: no
-// zero pivot, and a condition estimate below 6e6 (a closure chosen from the pattern alone
+// zero pivot, and a condition estimate below 1.7e6 (a closure chosen from the pattern alone
 // left it exactly singular, about 1e50; the economic pairing of equations with variables
-// and the balanced nominal terms bring it to about 1.9e6).
+// and the balanced nominal terms bring it to about 5.5e5).
 TEST_F(VaskRun, TheFirstStepLhsIsNonsingularUnderTheEconomicClosure)
 {
     const testing_support::RunResult& writer = writerRun();
@@ -321,7 +321,7 @@ TEST_F(VaskRun, TheFirstStepLhsIsNonsingularUnderTheEconomicClosure)
     const vaskcondition::Conditioning c = vaskcondition::conditioning(lhs, exogenous, 1);
     const std::vector<int32_t>& size = sets.size;
     ASSERT_FALSE(c.rows.empty() || c.columns.empty());
-    EXPECT_LT(c.estimate, 6e6) << "near-null direction in equation "
+    EXPECT_LT(c.estimate, 1.7e6) << "near-null direction in equation "
                                << vaskcondition::componentName(vaskcondition::condensedBlocks(description().model.equations, size), c.rows.front().index)
                                << ", variable "
                                << vaskcondition::componentName(vaskcondition::condensedBlocks(description().model.variables, size), c.columns.front().index);

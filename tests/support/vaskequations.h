@@ -19,13 +19,14 @@
 // labour demand E_labind the employment labind (as generated own variables), a sum the total it
 // defines (E_zt_r v258, E_dompy330 v336, E_z03_r over the regions v242), a demand equation its
 // demand (E_x6a x6a); an invented equation that gives its partner up owns another of its terms
-// (E_z04_r the capital rental p1cap, E_z10_r the swapped shifter f1oct). The closure is economic:
-// the shifts and the nominal anchor (heldExogenous) are exogenous whatever the structure, and only
-// the other columns are found from the structure of the LHS at the description's set sizes and
-// maps: the own diagonals first, then the rows of a generated term with one entry in each row on
-// its equation's generated own variable (so that equations with the same generated terms, E_psexp
-// and E_int_exp say, are told apart by different endogenous variables), then a maximum matching of
-// rows to columns; the columns left over are exogenous too.
+// (E_z04_r the capital rental p1cap, E_z10_r the swapped shifter f1oct), and the one-row wage
+// equation E_pwagei owns the wage v210. The closure is economic: the shifts and the nominal anchor
+// (heldExogenous) are exogenous whatever the structure, and only the other columns are found from
+// the structure of the LHS at the description's set sizes and maps: the own diagonals first, then
+// the rows of a generated term with one entry in each row on its equation's generated own variable
+// (so that equations with the same generated terms, E_psexp and E_int_exp say, are told apart by
+// different endogenous variables), then a maximum matching of rows to columns; the columns left
+// over are exogenous too.
 #pragma once
 
 #include <cstdint>
