@@ -348,10 +348,10 @@ TEST_F(VaskEquations, TagsSayHowEachVariableMovesWithTheAnchor)
         return at == vars.end() ? 0 : static_cast<int32_t>(at - vars.begin()) + 1;
     };
     const std::pair<const char*, Tag> cases[] = {
-        {"natphi", Tag::nominal}, {"pm", Tag::nominal},  {"p0a", Tag::nominal},   {"taxrev1", Tag::nominal},
+        {"natphi", Tag::nominal}, {"pm", Tag::shift},    {"p0a", Tag::nominal},   {"taxrev1", Tag::nominal},
         {"xi_fac", Tag::nominal}, {"v013", Tag::nominal}, {"z", Tag::real},        {"x4r", Tag::real},
         {"qhous", Tag::real},     {"a1lab", Tag::shift}, {"fep", Tag::shift},     {"deltax", Tag::shift},
-        {"v097", Tag::shift},
+        {"v097", Tag::shift},     {"export", Tag::real}, {"natimp", Tag::real},
     };
     for (const auto& [name, tag] : cases) {
         ASSERT_NE(number(name), 0) << name;

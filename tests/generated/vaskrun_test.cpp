@@ -308,9 +308,9 @@ TEST_F(VaskRun, WritesAnEquationsFileOfTheWholeLhs)
 
 // The first step's LHS of that run, on the endogenous columns of the closure (every shift
 // and the anchor exogenous), equilibrated and factorised by KLU in double precision: no
-// zero pivot, and a condition estimate below 1.7e6 (a closure chosen from the pattern alone
+// zero pivot, and a condition estimate below 1e6 (a closure chosen from the pattern alone
 // left it exactly singular, about 1e50; the economic pairing of equations with variables
-// and the balanced nominal terms bring it to about 5.5e5).
+// and the balanced nominal terms bring it to about 3.7e5).
 TEST_F(VaskRun, TheFirstStepLhsIsNonsingularUnderTheEconomicClosure)
 {
     const testing_support::RunResult& writer = writerRun();
@@ -321,18 +321,17 @@ TEST_F(VaskRun, TheFirstStepLhsIsNonsingularUnderTheEconomicClosure)
     const vaskcondition::Conditioning c = vaskcondition::conditioning(lhs, exogenous, 1);
     const std::vector<int32_t>& size = sets.size;
     ASSERT_FALSE(c.rows.empty() || c.columns.empty());
-    EXPECT_LT(c.estimate, 1.7e6) << "near-null direction in equation "
+    EXPECT_LT(c.estimate, 1e6) << "near-null direction in equation "
                                << vaskcondition::componentName(vaskcondition::condensedBlocks(description().model.equations, size), c.rows.front().index)
                                << ", variable "
                                << vaskcondition::componentName(vaskcondition::condensedBlocks(description().model.variables, size), c.columns.front().index);
 }
 
-// The equations are homogeneous of degree one in the nominal variables where the
-// description balances them: with every nominal column of the program's LHS at 1 and the
-// rest at 0, each row sums to 0 - in every invented equation (simple-form terms alone)
-// with two nominal terms or more, and in generated equations whose data the simple-form
-// terms offset: the sales against the costs (E_p0a, E_xi_fac), tax flows against
-// revenues, price indices over their shares, prices that already balance (E_lambda).
+// The equations are homogeneous of degree one in the nominal variables: with every
+// nominal column of the program's LHS at 1 and the rest at 0, each row sums to 0 - in
+// every block but those the description cannot balance yet (their generated terms carry
+// values of the data that no constant offsets, or tie a price to a shift), each of which
+// is still off somewhere, so that the list shrinks as they are mended.
 TEST_F(VaskRun, TheEquationsAreHomogeneousInTheNominalVariables)
 {
     const testing_support::RunResult& writer = writerRun();
@@ -347,26 +346,20 @@ TEST_F(VaskRun, TheEquationsAreHomogeneousInTheNominalVariables)
         std::fill_n(nominal.begin() + o.colbf[v], o.ncp[v], true);
     }
     const std::vector<double> residual = vaskcondition::homogeneityResiduals(lhs, nominal);
-    const std::vector<std::string> generatedBalanced = {"E_p0a",  "E_xi_fac",   "E_lambda",    "E_taxrev1", "E_taxrev2",
-                                                        "E_taxrev4", "E_taxrev5", "E_taxrev6", "E_xi2",     "E_xim",
-                                                        "E_natxim",  "E_natgdpinc", "E_yr_car"};
-    int32_t invented = 0, generated = 0;
+    const std::vector<std::string> notYet = {"E_natxi6", "E_trd",      "E_utility",  "E_z07_r", "E_xiy_r", "E_c_a",
+                                             "E_gspexp", "E_dompy320", "E_delb_dom", "E_x5a",   "E_x6a"};
     for (const vaskequations::EquationDriver& d : vaskequations::equationDrivers()) {
         for (const generated::equations::DriverEquation& e : d.table()) {
-            const auto simpleOnly = std::none_of(e.terms.begin(), e.terms.end(), [](const auto& t) { return t.procedure != nullptr; });
-            const auto nominalTerms = std::count_if(e.terms.begin(), e.terms.end(), [](const auto& t) {
-                return vaskequations::tag(t.V) == vaskequations::Tag::nominal;
-            });
-            const bool listed = std::find(generatedBalanced.begin(), generatedBalanced.end(), e.name) != generatedBalanced.end();
-            if (!listed && (!simpleOnly || nominalTerms < 2)) continue;
-            ++(listed ? generated : invented);
             const auto E = static_cast<std::size_t>(e.E);
-            for (int32_t r = o.rowbf[E]; r < o.rowbf[E] + o.neq[E]; ++r)
-                ASSERT_LE(residual[static_cast<std::size_t>(r)], 1e-4) << e.name << " row " << r - o.rowbf[E] + 1;
+            const auto first = residual.begin() + o.rowbf[E];
+            const auto worst = std::max_element(first, first + o.neq[E]);
+            if (std::find(notYet.begin(), notYet.end(), e.name) != notYet.end()) {
+                EXPECT_GT(*worst, 1e-4) << e.name << " balances now: take it off the list";
+                continue;
+            }
+            EXPECT_LE(*worst, 1e-4) << e.name << " row " << worst - first + 1;
         }
     }
-    EXPECT_GT(invented, 0);
-    EXPECT_EQ(generated, static_cast<int32_t>(generatedBalanced.size()));
 }
 
 // The real values of `b` are those of `a` within 1e-4 (relative above 1).

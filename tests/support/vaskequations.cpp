@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <deque>
+#include <optional>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -283,17 +284,20 @@ std::span<const EquationTerm> termsOf(int32_t E)
 // The named variables that move with the anchor: prices and price indices, values,
 // revenues, incomes and expenditures. Ratios of them (the borrowing ratio pbp_r, the
 // export price effect exp_eff) are real, and so is arpri, the gap between the industry
-// wage p1lab and the wage index pwagei (p1lab moves with pwagei one for one).
+// wage p1lab and the wage index pwagei (p1lab moves with pwagei one for one). Prices and
+// values in foreign currency do not move with the exchange rate: the world import prices
+// pm (held exogenous), the exports export and natexport, the imports natimp and the
+// export price aggnt_p4r.
 bool nominalName(const std::string& name)
 {
     static const std::set<std::string> names = {
-        "natphi", "pm", "p0a", "p1lab", "p1cap", "p1land", "pi", "pw", "pwsq", "psflo", "psexp", "psimp", "psfloj",
-        "psexpj", "psimpj", "pwagei", "aggnt_p4r", "xi_fac", "xi2", "xi4", "xi5", "xim",
+        "natphi", "p0a", "p1lab", "p1cap", "p1land", "pi", "pw", "pwsq", "psflo", "psexp", "psimp", "psfloj",
+        "psexpj", "psimpj", "pwagei", "xi_fac", "xi2", "xi4", "xi5", "xim",
         "natxi2", "natxi3", "natxi4", "natxi5", "natxi6", "natxim", "taxrev1", "taxrev2", "taxrev3", "taxrev4",
         "taxrev5", "taxrev6", "nattaxrev1", "nattaxrev2", "nattaxrev3", "nattaxrev4", "nattaxrev5", "nattaxrev6",
         "caprev", "labrev", "lndrev", "octrev", "taxrevm", "natcaprev", "natlabrev", "natlndrev", "natoctrev",
-        "nattaxrevm", "nattaxind", "natothnom5", "natothnom6", "natgdpexp", "natc", "natin", "natexport", "natimp",
-        "export", "luxexp", "gspexp", "softy200", "g_r", "ig_r"};
+        "nattaxrevm", "nattaxind", "natothnom5", "natothnom6", "natgdpexp", "natc", "natin",
+        "luxexp", "gspexp", "softy200", "g_r", "ig_r"};
     return names.count(name) != 0;
 }
 
@@ -356,8 +360,25 @@ auxfixture::SimpleFormTerm layout(const EquationTerm& t, int32_t E)
 
 // The equations whose generated nominal terms have shares of the data for coefficients,
 // summing to -1 in each row (price and value indices, national totals of regional values).
-constexpr int32_t kShareEquations[] = {73,  75,  78,  91,  94,  109, 110, 123, 125, 127, 130, 132,
-                                       134, 135, 136, 137, 138, 140, 141, 142, 143, 144, 173, 253};
+constexpr int32_t kShareEquations[] = {73,  75,  78,  91,  94,  104, 105, 106, 107, 108, 109, 110, 123, 125,
+                                       127, 130, 132, 134, 135, 136, 137, 138, 140, 141, 142, 143, 144, 173, 253};
+// Equations whose generated nominal terms are constants: the deflated softy200 of E_realdefr
+// (-1), the regional g_r and ig_r of E_g_rA and E_ig_r_reg (1 each).
+constexpr std::pair<int32_t, double> kConstantGenerated[] = {{243, -1.0}, {289, 1.0}, {292, 1.0}};
+// E_ev_car to E_ev_nue take minus each member of their region group (sets 18 to 24).
+constexpr int32_t kFirstGroupSpending = 328, kGroups = 7, kFirstGroupSet = 18;
+
+// What the generated nominal terms of equation E sum to in each row, where the description
+// knows it.
+std::optional<double> generatedNominalSum(int32_t E)
+{
+    if (std::find(std::begin(kShareEquations), std::end(kShareEquations), E) != std::end(kShareEquations)) return -1.0;
+    for (const auto& [equation, sum] : kConstantGenerated)
+        if (equation == E) return sum;
+    if (E >= kFirstGroupSpending && E < kFirstGroupSpending + kGroups)
+        return -static_cast<double>(vaskfixture::setSize(kFirstGroupSet + E - kFirstGroupSpending));
+    return std::nullopt;
+}
 
 // The equations whose generated nominal terms carry values of the data that the
 // simple-form nominal terms with a coefficient offset, by the sign of the generated
@@ -365,14 +386,17 @@ constexpr int32_t kShareEquations[] = {73,  75,  78,  91,  94,  109, 110, 123, 1
 // of E_yr_car to E_yr_nue (negative, against the revenue or the group's income, the own
 // variable, whose coefficient is their total), and the sales of E_p0a and the revenue of
 // E_taxrev5 and E_taxrev6 and the factor costs of E_xi_fac (positive, against the costs
-// or flows).
+// or flows); the domestic prices of E_aggnt_p4r and the exchange rate of E_taxrevm
+// (negative, against the exchange rate that turns the export price into foreign currency,
+// and against the tariff revenue).
 struct ValueEquation {
     int32_t E;
     int32_t sign;
 };
 constexpr ValueEquation kValueEquations[] = {{11, 1},   {41, -1},  {43, -1},  {47, -1},  {49, 1},
-                                             {51, 1},   {69, 1},   {321, -1}, {322, -1}, {323, -1},
-                                             {324, -1}, {325, -1}, {326, -1}, {327, -1}};
+                                             {51, 1},   {56, -1},  {69, 1},   {77, -1},  {321, -1},
+                                             {322, -1}, {323, -1}, {324, -1}, {325, -1}, {326, -1},
+                                             {327, -1}};
 // The coefficient arrays of those terms that their formulas make negative (C00286 is the
 // labour cost with each occupation's term subtracted): their terms take the other sign.
 constexpr int32_t kNegativeCoefficients[] = {286};
@@ -389,12 +413,12 @@ struct Weight {
 // kValueEquations, each nominal term with a coefficient keeps it with the sign that
 // offsets the generated values. Otherwise, with a nominal own variable, the own variable is a
 // weighted sum of the others: kDominant on its diagonal against the other nominal terms
-// sharing -kDominant equally; in an equation of kShareEquations its weight is 1 (the
-// generated shares) more than what the simple-form others share (1). With a real own
-// variable (or none), the first nominal term has weight w and the others share -w
-// (relative prices). Empty when constants cannot balance the row: other generated nominal
-// terms, whose coefficients are values of the data, or a nominal term with no other to
-// offset it.
+// sharing -kDominant equally; where the generated nominal terms sum to a known g in each
+// row (generatedNominalSum), its weight is what the simple-form others share (1) less g.
+// With a real own variable (or none), the simple-form nominal terms share -g; where g is
+// 0, the first has weight w and the others share -w (relative prices). Empty when
+// constants cannot balance the row: other generated nominal terms, whose coefficients are
+// values of the data, or a nominal term with no other to offset it.
 std::map<int32_t, Weight> weightsUnder(int32_t E, const std::vector<Tag>& tag)
 {
     const auto nominal = [&tag](int32_t V) { return tag[static_cast<std::size_t>(V)] == Tag::nominal; };
@@ -422,13 +446,18 @@ std::map<int32_t, Weight> weightsUnder(int32_t E, const std::vector<Tag>& tag)
         }
         return weights;
     }
-    const bool shares = std::find(std::begin(kShareEquations), std::end(kShareEquations), E) != std::end(kShareEquations);
-    if (generated && !(shares && ownNominal)) return {};
+    const std::optional<double> sum = generated ? generatedNominalSum(E) : 0.0;
+    if (!sum) return {};
     if (ownNominal) {
-        if (ownTerm == nullptr || (others.empty() && !generated)) return {};
+        if (ownTerm == nullptr || (others.empty() && *sum == 0.0)) return {};
         const double shared = generated ? (others.empty() ? 0.0 : 1.0) : std::stod(kDominant);
-        weights[ownTerm->statement] = {shared + (generated ? 1.0 : 0.0)};
+        weights[ownTerm->statement] = {shared - *sum};
         for (const EquationTerm* t : others) weights[t->statement] = {-shared / static_cast<double>(others.size())};
+        return weights;
+    }
+    if (*sum != 0.0) {
+        if (others.empty()) return {};
+        for (const EquationTerm* t : others) weights[t->statement] = {-*sum / static_cast<double>(others.size())};
         return weights;
     }
     if (others.size() < 2) return {};
@@ -450,9 +479,8 @@ bool balances(int32_t E, const std::vector<Tag>& tag)
 
 // Variables without a name of the model that are real whatever the search below finds:
 // v198 and v231, whose equations' generated price terms (E_wp_eff, E_lambda) already sum
-// to 0 in the data (relative prices); v243, whose nominal tag would pair it with p1cap in
-// E_z04_r but make the near-null direction of E_dompy300 and E_dompy330 ten times worse.
-constexpr int32_t kRealUnnamed[] = {198, 231, 243};
+// to 0 in the data (relative prices); v356, the ratio of the debt to the GDP, both nominal.
+constexpr int32_t kRealUnnamed[] = {198, 231, 356};
 
 // Turns each of the `free` variables that owns an equation with another nominal term
 // nominal (its weighted sum), until no more turn.

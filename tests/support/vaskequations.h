@@ -69,8 +69,9 @@ inline constexpr const char* kSwappedShifter = "f1oct";
 bool heldExogenous(int32_t V);
 
 // How a variable moves when the anchor moves by 1 and the shifts stay: a nominal variable
-// (a price, value, revenue, income or the anchor) by 1, a real one (a quantity) by 0; a
-// shift (technical change, a shifter or slack held exogenous) is 0. The description's
+// (a price, value, revenue, income or the anchor) by 1, a real one (a quantity, or a price
+// or value in foreign currency) by 0; a shift (technical change, a shifter or slack held
+// exogenous, the world import prices) is 0. The description's
 // simple-form terms are chosen so that each row's coefficients on the nominal columns
 // sum to 0 where constants can balance them (see nominalWeights in the source).
 enum class Tag { nominal, real, shift };
