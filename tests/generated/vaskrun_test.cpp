@@ -346,8 +346,7 @@ TEST_F(VaskRun, TheEquationsAreHomogeneousInTheNominalVariables)
         std::fill_n(nominal.begin() + o.colbf[v], o.ncp[v], true);
     }
     const std::vector<double> residual = vaskcondition::homogeneityResiduals(lhs, nominal);
-    const std::vector<std::string> notYet = {"E_natxi6", "E_trd",      "E_utility", "E_c_a",
-                                             "E_gspexp", "E_dompy320", "E_x5a",     "E_x6a"};
+    const std::vector<std::string> notYet = {"E_natxi6", "E_trd", "E_c_a", "E_gspexp", "E_dompy320", "E_x5a", "E_x6a"};
     for (const vaskequations::EquationDriver& d : vaskequations::equationDrivers()) {
         for (const generated::equations::DriverEquation& e : d.table()) {
             const auto E = static_cast<std::size_t>(e.E);
@@ -557,3 +556,4 @@ TEST_F(VaskRun, GraggJudgesNearlyEveryResultOfTheExampleShockAccurateToFourFigur
 }
 
 }  // namespace
+

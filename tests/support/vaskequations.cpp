@@ -371,6 +371,9 @@ constexpr int32_t kFirstGroupSpending = 328, kGroups = 7, kFirstGroupSet = 18;
 // E_delb_dom: each region's export and import values are equal in the data (its trade with
 // the other regions balances), so its export and import prices cancel.
 constexpr int32_t kBalancedTrade = 101;
+// E_utility: its price index weighs the prices by the marginal budget shares DELTA, which
+// the data make sum to kBudgetShares in every region.
+constexpr int32_t kUtility = 24;
 
 // What the generated nominal terms of equation E sum to in each row, where the description
 // knows it.
@@ -382,6 +385,7 @@ std::optional<double> generatedNominalSum(int32_t E)
     if (E >= kFirstGroupSpending && E < kFirstGroupSpending + kGroups)
         return -static_cast<double>(vaskfixture::setSize(kFirstGroupSet + E - kFirstGroupSpending));
     if (E == kBalancedTrade) return 0.0;
+    if (E == kUtility) return vaskfixture::kBudgetShares;
     return std::nullopt;
 }
 
@@ -494,9 +498,11 @@ bool balances(int32_t E, const std::vector<Tag>& tag)
 }
 
 // Variables without a name of the model that are real whatever the search below finds:
-// v198 and v231, whose equations' generated price terms (E_wp_eff, E_lambda) already sum
-// to 0 in the data (relative prices); v356, the ratio of the debt to the GDP, both nominal.
-constexpr int32_t kRealUnnamed[] = {198, 231, 356};
+// v049, the utility per household of E_utility (supernumerary spending deflated by the
+// budget shares' price index); v198 and v231, whose equations' generated price terms
+// (E_wp_eff, E_lambda) already sum to 0 in the data (relative prices); v356, the ratio of
+// the debt to the GDP, both nominal.
+constexpr int32_t kRealUnnamed[] = {49, 198, 231, 356};
 // Variables without a name of the model that are nominal values although held exogenous:
 // v252, the national total of the regional values v246 that E_z07 sums (the land rents,
 // p1land times n, of E_z07_r).

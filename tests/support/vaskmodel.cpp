@@ -503,6 +503,21 @@ std::vector<float> balancedRegionalProduct(uint32_t seed)
     return total;
 }
 
+// DELTA(i,r), the marginal budget shares of the households of each region, times
+// kBudgetShares: they sum to kBudgetShares in every region, so that the price index of
+// E_utility weighs the prices with weights of one total everywhere. The last commodity
+// takes up the rest (at least 3, as the others are at most 3 each).
+std::vector<float> balancedBudgetShares(uint32_t seed)
+{
+    std::vector<float> delta = generated(116, Data::balanced, seed);
+    const auto commodities = static_cast<std::ptrdiff_t>(setSize(4));
+    for (auto region = delta.begin(); region != delta.end(); region += commodities) {
+        const auto last = region + commodities - 1;
+        *last = static_cast<float>(kBudgetShares) - std::accumulate(region, last, 0.0f);
+    }
+    return delta;
+}
+
 }  // namespace
 
 std::vector<float> dataValues(int32_t coefficient, Data kind, uint32_t seed)
@@ -513,6 +528,7 @@ std::vector<float> dataValues(int32_t coefficient, Data kind, uint32_t seed)
     if (kind == Data::balanced && coefficient == 22) return balancedOtherCosts(seed);
     if (kind == Data::balanced && coefficient == 5) return balancedRegionalTrade(seed);
     if (kind == Data::balanced && coefficient == 215) return balancedRegionalProduct(seed);
+    if (kind == Data::balanced && coefficient == 116) return balancedBudgetShares(seed);
     std::vector<float> values = generated(coefficient, kind, seed);
     if (coefficient == 191) {
         // The labour supply exceeds employment everywhere, by at least the employment (the
