@@ -401,16 +401,17 @@ std::optional<double> generatedNominalSum(int32_t E)
 // others' (the data make it so), the simple-form others take the generated values' sign
 // and the total the other sign: the regional product from the expenditure side
 // (C_DOMPQ000 of v222) in E_xiy_r, the sum of the generated investment and interregional
-// exports and the other final demands and trade.
+// exports and the other final demands and trade; the regional tax revenue (C_DOMPY320 of
+// v335) in E_dompy320, the sum of the generated export taxes and the other taxes.
 struct ValueEquation {
     int32_t E;
     int32_t sign;
     int32_t total = 0;  // the variable whose coefficient is the others' total (0: none)
 };
-constexpr ValueEquation kValueEquations[] = {{11, 1},   {41, -1},  {43, -1},  {47, -1},  {49, 1},
-                                             {51, 1},   {56, -1},  {69, 1},   {77, -1},  {275, -1, 222},
-                                             {321, -1}, {322, -1}, {323, -1}, {324, -1}, {325, -1},
-                                             {326, -1}, {327, -1}};
+constexpr ValueEquation kValueEquations[] = {{11, 1},   {41, -1},  {43, -1},       {47, -1},       {49, 1},
+                                             {51, 1},   {56, -1},  {69, 1},        {77, -1},       {267, -1, 335},
+                                             {275, -1, 222},       {321, -1},      {322, -1},      {323, -1},
+                                             {324, -1}, {325, -1}, {326, -1},      {327, -1}};
 // Whether `n` is in `list`.
 bool listed(std::span<const int32_t> list, int32_t n) { return std::find(list.begin(), list.end(), n) != list.end(); }
 
@@ -503,10 +504,10 @@ bool balances(int32_t E, const std::vector<Tag>& tag)
 // (E_wp_eff, E_lambda) already sum to 0 in the data (relative prices); v356, the ratio of
 // the debt to the GDP, both nominal.
 constexpr int32_t kRealUnnamed[] = {49, 198, 231, 356};
-// Variables without a name of the model that are nominal values although held exogenous:
-// v252, the national total of the regional values v246 that E_z07 sums (the land rents,
-// p1land times n, of E_z07_r).
-constexpr int32_t kNominalUnnamed[] = {252};
+// Variables without a name of the model that are nominal values: v252, held exogenous, the
+// national total of the regional values v246 that E_z07 sums (the land rents, p1land
+// times n, of E_z07_r); v335, the regional tax revenue of E_dompy320.
+constexpr int32_t kNominalUnnamed[] = {252, 335};
 
 // Turns each of the `free` variables that owns an equation with another nominal term
 // nominal (its weighted sum), until no more turn.

@@ -503,6 +503,29 @@ std::vector<float> balancedRegionalProduct(uint32_t seed)
     return total;
 }
 
+// C_DOMPY320(r), each region's tax revenue: the taxes on the flows to its industries, its
+// investors, its households, its government and its other users (TAX1, TAX2, TAX3, TAX5,
+// TAX6 over every commodity and source, and industry) and on its exports (TAX4 over every
+// commodity), the totals AGGTAX1 to AGGTAX6 that E_dompy320 weighs.
+std::vector<float> balancedTaxRevenue(uint32_t seed)
+{
+    const Flow TAX1(13, seed), TAX2(14, seed), TAX3(15, seed), TAX4(16, seed), TAX5(17, seed), TAX6(18, seed);
+    const std::vector<int32_t> exporter = positionsIn(13, 15);
+    std::vector<float> total(static_cast<std::size_t>(setSize(13)), 0.0f);
+    for (int32_t r = 1; r <= setSize(13); ++r) {
+        double sum = 0.0;
+        for (int32_t i = 1; i <= setSize(4); ++i) {
+            sum += TAX4({i, exporter[static_cast<std::size_t>(r - 1)]});
+            for (int32_t s = 1; s <= setSize(14); ++s) {
+                sum += TAX3({i, s, r}) + TAX5({i, s, r}) + TAX6({i, s, r});
+                for (int32_t j = 1; j <= setSize(1); ++j) sum += TAX1({i, s, j, r}) + TAX2({i, s, j, r});
+            }
+        }
+        total[static_cast<std::size_t>(r - 1)] = static_cast<float>(sum);
+    }
+    return total;
+}
+
 // DELTA(i,r), the marginal budget shares of the households of each region, times
 // kBudgetShares: they sum to kBudgetShares in every region, so that the price index of
 // E_utility weighs the prices with weights of one total everywhere. The last commodity
@@ -529,6 +552,7 @@ std::vector<float> dataValues(int32_t coefficient, Data kind, uint32_t seed)
     if (kind == Data::balanced && coefficient == 5) return balancedRegionalTrade(seed);
     if (kind == Data::balanced && coefficient == 215) return balancedRegionalProduct(seed);
     if (kind == Data::balanced && coefficient == 116) return balancedBudgetShares(seed);
+    if (kind == Data::balanced && coefficient == 214) return balancedTaxRevenue(seed);
     std::vector<float> values = generated(coefficient, kind, seed);
     if (coefficient == 191) {
         // The labour supply exceeds employment everywhere, by at least the employment (the
