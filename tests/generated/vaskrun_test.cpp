@@ -310,7 +310,7 @@ TEST_F(VaskRun, WritesAnEquationsFileOfTheWholeLhs)
 // and the anchor exogenous), equilibrated and factorised by KLU in double precision: no
 // zero pivot, and a condition estimate below 1e6 (a closure chosen from the pattern alone
 // left it exactly singular, about 1e50; the economic pairing of equations with variables
-// and the balanced nominal terms bring it to about 3.7e5).
+// and the balanced nominal terms bring it to about 6.9e5).
 TEST_F(VaskRun, TheFirstStepLhsIsNonsingularUnderTheEconomicClosure)
 {
     const testing_support::RunResult& writer = writerRun();
@@ -346,8 +346,7 @@ TEST_F(VaskRun, TheEquationsAreHomogeneousInTheNominalVariables)
         std::fill_n(nominal.begin() + o.colbf[v], o.ncp[v], true);
     }
     const std::vector<double> residual = vaskcondition::homogeneityResiduals(lhs, nominal);
-    const std::vector<std::string> notYet = {"E_natxi6", "E_trd",      "E_utility",  "E_z07_r", "E_xiy_r", "E_c_a",
-                                             "E_gspexp", "E_dompy320", "E_delb_dom", "E_x5a",   "E_x6a"};
+    const std::vector<std::string> notYet = {"E_natxi6", "E_trd", "E_c_a", "E_gspexp", "E_x5a", "E_x6a"};
     for (const vaskequations::EquationDriver& d : vaskequations::equationDrivers()) {
         for (const generated::equations::DriverEquation& e : d.table()) {
             const auto E = static_cast<std::size_t>(e.E);
@@ -557,3 +556,4 @@ TEST_F(VaskRun, GraggJudgesNearlyEveryResultOfTheExampleShockAccurateToFourFigur
 }
 
 }  // namespace
+

@@ -9,6 +9,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <span>
 #include <stdexcept>
 
 #include "generated/eqprices/eqprices.h"
@@ -367,6 +368,12 @@ constexpr int32_t kShareEquations[] = {73,  75,  78,  91,  94,  104, 105, 106, 1
 constexpr std::pair<int32_t, double> kConstantGenerated[] = {{243, -1.0}, {289, 1.0}, {292, 1.0}};
 // E_ev_car to E_ev_nue take minus each member of their region group (sets 18 to 24).
 constexpr int32_t kFirstGroupSpending = 328, kGroups = 7, kFirstGroupSet = 18;
+// E_delb_dom: each region's export and import values are equal in the data (its trade with
+// the other regions balances), so its export and import prices cancel.
+constexpr int32_t kBalancedTrade = 101;
+// E_utility: its price index weighs the prices by the marginal budget shares DELTA, which
+// the data make sum to kBudgetShares in every region.
+constexpr int32_t kUtility = 24;
 
 // What the generated nominal terms of equation E sum to in each row, where the description
 // knows it.
@@ -377,6 +384,8 @@ std::optional<double> generatedNominalSum(int32_t E)
         if (equation == E) return sum;
     if (E >= kFirstGroupSpending && E < kFirstGroupSpending + kGroups)
         return -static_cast<double>(vaskfixture::setSize(kFirstGroupSet + E - kFirstGroupSpending));
+    if (E == kBalancedTrade) return 0.0;
+    if (E == kUtility) return vaskfixture::kBudgetShares;
     return std::nullopt;
 }
 
@@ -388,18 +397,28 @@ std::optional<double> generatedNominalSum(int32_t E)
 // E_taxrev5 and E_taxrev6 and the factor costs of E_xi_fac (positive, against the costs
 // or flows); the domestic prices of E_aggnt_p4r and the exchange rate of E_taxrevm
 // (negative, against the exchange rate that turns the export price into foreign currency,
-// and against the tariff revenue).
+// and against the tariff revenue). Where one variable's coefficient is the total of the
+// others' (the data make it so), the simple-form others take the generated values' sign
+// and the total the other sign: the regional product from the expenditure side
+// (C_DOMPQ000 of v222) in E_xiy_r, the sum of the generated investment and interregional
+// exports and the other final demands and trade; the regional tax revenue (C_DOMPY320 of
+// v335) in E_dompy320, the sum of the generated export taxes and the other taxes.
 struct ValueEquation {
     int32_t E;
     int32_t sign;
+    int32_t total = 0;  // the variable whose coefficient is the others' total (0: none)
 };
-constexpr ValueEquation kValueEquations[] = {{11, 1},   {41, -1},  {43, -1},  {47, -1},  {49, 1},
-                                             {51, 1},   {56, -1},  {69, 1},   {77, -1},  {321, -1},
-                                             {322, -1}, {323, -1}, {324, -1}, {325, -1}, {326, -1},
-                                             {327, -1}};
+constexpr ValueEquation kValueEquations[] = {{11, 1},   {41, -1},  {43, -1},       {47, -1},       {49, 1},
+                                             {51, 1},   {56, -1},  {69, 1},        {77, -1},       {267, -1, 335},
+                                             {275, -1, 222},       {321, -1},      {322, -1},      {323, -1},
+                                             {324, -1}, {325, -1}, {326, -1},      {327, -1}};
+// Whether `n` is in `list`.
+bool listed(std::span<const int32_t> list, int32_t n) { return std::find(list.begin(), list.end(), n) != list.end(); }
+
 // The coefficient arrays of those terms that their formulas make negative (C00286 is the
-// labour cost with each occupation's term subtracted): their terms take the other sign.
-constexpr int32_t kNegativeCoefficients[] = {286};
+// labour cost with each occupation's term subtracted) or that their total subtracts (the
+// imports C_DOMPQ220 and C_DOMPQ320 of the regional product): their terms take the other sign.
+constexpr int32_t kNegativeCoefficients[] = {224, 227, 286};
 
 // A nominal term's weight in each row, and whether it keeps its coefficient (only the
 // weight's sign counts) or is a constant.
@@ -416,10 +435,11 @@ struct Weight {
 // sharing -kDominant equally; where the generated nominal terms sum to a known g in each
 // row (generatedNominalSum), its weight is what the simple-form others share (1) less g.
 // With a real own variable (or none), the simple-form nominal terms share -g; where g is
-// 0, the first has weight w and the others share -w (relative prices). Empty when
-// constants cannot balance the row: other generated nominal terms, whose coefficients are
-// values of the data, or a nominal term with no other to offset it.
-std::map<int32_t, Weight> weightsUnder(int32_t E, const std::vector<Tag>& tag)
+// 0, the first has weight w and the others share -w (relative prices), and none is needed
+// where the generated terms are the only nominal ones. None when constants cannot balance
+// the row: other generated nominal terms, whose coefficients are values of the data, or a
+// nominal term with no other to offset it.
+std::optional<std::map<int32_t, Weight>> weightsUnder(int32_t E, const std::vector<Tag>& tag)
 {
     const auto nominal = [&tag](int32_t V) { return tag[static_cast<std::size_t>(V)] == Tag::nominal; };
     const int32_t own = equationShape(E).own;
@@ -440,9 +460,9 @@ std::map<int32_t, Weight> weightsUnder(int32_t E, const std::vector<Tag>& tag)
         if (ownTerm != nullptr) others.push_back(ownTerm);
         for (const EquationTerm* t : others) {
             if (t->simple.coefficient == 0) continue;
-            const bool negative = std::find(std::begin(kNegativeCoefficients), std::end(kNegativeCoefficients),
-                                            t->simple.coefficient) != std::end(kNegativeCoefficients);
-            weights[t->statement] = {static_cast<double>(negative ? values->sign : -values->sign), true};
+            const bool negative = listed(kNegativeCoefficients, t->simple.coefficient);
+            const bool part = values->total != 0 && t->V != values->total;
+            weights[t->statement] = {static_cast<double>(negative != part ? values->sign : -values->sign), true};
         }
         return weights;
     }
@@ -460,6 +480,7 @@ std::map<int32_t, Weight> weightsUnder(int32_t E, const std::vector<Tag>& tag)
         for (const EquationTerm* t : others) weights[t->statement] = {-*sum / static_cast<double>(others.size())};
         return weights;
     }
+    if (others.empty() && generated) return weights;  // the generated terms balance by themselves
     if (others.size() < 2) return {};
     const double w = std::stod(spreadConstant(others.front()->statement));
     weights[others.front()->statement] = {w};
@@ -474,13 +495,19 @@ bool balances(int32_t E, const std::vector<Tag>& tag)
     const auto terms = termsOf(E);
     const bool anyNominal = std::any_of(terms.begin(), terms.end(),
                                         [&tag](const EquationTerm& t) { return tag[static_cast<std::size_t>(t.V)] == Tag::nominal; });
-    return !anyNominal || !weightsUnder(E, tag).empty();
+    return !anyNominal || weightsUnder(E, tag).has_value();
 }
 
 // Variables without a name of the model that are real whatever the search below finds:
-// v198 and v231, whose equations' generated price terms (E_wp_eff, E_lambda) already sum
-// to 0 in the data (relative prices); v356, the ratio of the debt to the GDP, both nominal.
-constexpr int32_t kRealUnnamed[] = {198, 231, 356};
+// v049, the utility per household of E_utility (supernumerary spending deflated by the
+// budget shares' price index); v198 and v231, whose equations' generated price terms
+// (E_wp_eff, E_lambda) already sum to 0 in the data (relative prices); v356, the ratio of
+// the debt to the GDP, both nominal.
+constexpr int32_t kRealUnnamed[] = {49, 198, 231, 356};
+// Variables without a name of the model that are nominal values: v252, held exogenous, the
+// national total of the regional values v246 that E_z07 sums (the land rents, p1land
+// times n, of E_z07_r); v335, the regional tax revenue of E_dompy320.
+constexpr int32_t kNominalUnnamed[] = {252, 335};
 
 // Turns each of the `free` variables that owns an equation with another nominal term
 // nominal (its weighted sum), until no more turn.
@@ -528,10 +555,11 @@ void tagForBalance(std::vector<Tag>& t, const std::vector<int32_t>& free)
 }
 
 // The tags of variables 1..404 (index V). A named variable is nominal by its name, else a
-// shift when held exogenous, else real. A variable without a name of the model is a shift
-// when held exogenous, real when kRealUnnamed says so; otherwise it is nominal when it owns
-// an equation with another nominal term (its weighted sum), and then its tag is turned
-// wherever that lowers the count of its equations that do not balance (tagForBalance).
+// shift when held exogenous, else real. A variable without a name of the model is nominal
+// when kNominalUnnamed says so, a shift when held exogenous, real when kRealUnnamed says
+// so; otherwise it is nominal when it owns an equation with another nominal term (its
+// weighted sum), and then its tag is turned wherever that lowers the count of its
+// equations that do not balance (tagForBalance).
 const std::vector<Tag>& tags()
 {
     static const std::vector<Tag> table = [] {
@@ -540,10 +568,9 @@ const std::vector<Tag>& tags()
         for (int32_t V = 1; V <= kVariables; ++V) {
             const auto v = static_cast<std::size_t>(V);
             const bool named = shapeOf(V) != nullptr && *shapeOf(V)->name;
-            if (named && nominalName(shapeOf(V)->name)) t[v] = Tag::nominal;
+            if (named ? nominalName(shapeOf(V)->name) : listed(kNominalUnnamed, V)) t[v] = Tag::nominal;
             else if (heldExogenous(V)) t[v] = Tag::shift;
-            else if (!named && std::find(std::begin(kRealUnnamed), std::end(kRealUnnamed), V) == std::end(kRealUnnamed))
-                free.push_back(V);
+            else if (!named && !listed(kRealUnnamed, V)) free.push_back(V);
         }
         tagOwnSums(t, free);
         tagForBalance(t, free);
@@ -552,7 +579,7 @@ const std::vector<Tag>& tags()
     return table;
 }
 
-std::map<int32_t, Weight> nominalWeights(int32_t E) { return weightsUnder(E, tags()); }
+std::map<int32_t, Weight> nominalWeights(int32_t E) { return weightsUnder(E, tags()).value_or(std::map<int32_t, Weight>{}); }
 
 // The constant text of a weight spread over `entries` entries of a row.
 std::string constantText(double weight, int32_t entries)

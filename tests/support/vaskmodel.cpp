@@ -359,14 +359,21 @@ std::vector<float> generated(int32_t coefficient, Data kind, uint32_t seed)
     return values;
 }
 
-// A column-major array of balanced data (of one seed) read at 1-based positions.
+// A column-major array of data read and written at 1-based positions: by default the
+// balanced data of one seed as the description gives them.
 class Flow {
 public:
     Flow(int32_t coefficient, uint32_t seed)
-        : sets_(coefficientSets(coefficient)), values_(generated(coefficient, Data::balanced, seed))
+        : Flow(coefficient, dataValues(coefficient, Data::balanced, seed))
     {
     }
-    double operator()(std::initializer_list<int32_t> at) const
+    Flow(int32_t coefficient, std::vector<float> values) : sets_(coefficientSets(coefficient)), values_(std::move(values)) {}
+    double operator()(std::initializer_list<int32_t> at) const { return values_[place(at)]; }
+    float& at(std::initializer_list<int32_t> at) { return values_[place(at)]; }
+    std::vector<float> values() && { return std::move(values_); }
+
+private:
+    std::size_t place(std::initializer_list<int32_t> at) const
     {
         int64_t place = 0;
         int64_t stride = 1;
@@ -375,13 +382,58 @@ public:
             place += (p - 1) * stride;
             stride *= setSize(sets_[d++]);
         }
-        return values_[static_cast<std::size_t>(place)];
+        return static_cast<std::size_t>(place);
     }
 
-private:
     std::vector<int32_t> sets_;
     std::vector<float> values_;
 };
+
+// The position of each element of set `small` in set `big`, by name.
+std::vector<int32_t> positionsIn(int32_t small, int32_t big)
+{
+    const std::vector<std::string> names = elements(small), bigNames = elements(big);
+    std::vector<int32_t> at;
+    for (const std::string& name : names)
+        at.push_back(static_cast<int32_t>(std::find(bigNames.begin(), bigNames.end(), name) - bigNames.begin()) + 1);
+    return at;
+}
+
+// BAS5(i,s,d) such that the trade between every two regions balances: the flow from
+// region a to region b (of every commodity: the basic flows BAS1, BAS2, BAS3 and BAS5 from
+// a's domestic source to users in b) equals the flow from b to a, so that each region's
+// sales to the others equal its purchases from them (the export and import values of
+// E_delb_dom). The smaller direction's BAS5 takes up the difference, spread over the
+// commodities; every value stays a small positive integer.
+std::vector<float> balancedRegionalTrade(uint32_t seed)
+{
+    const Flow BAS1(1, seed), BAS2(2, seed), BAS3(3, seed);
+    Flow BAS5(5, generated(5, Data::balanced, seed));
+    const int32_t commodities = setSize(4), industries = setSize(1), regions = setSize(13);
+    // Region q of set 13 as a source (set 14) and as a destination (set 13).
+    const std::vector<int32_t> source = positionsIn(13, 14);
+    const auto flow = [&](int32_t from, int32_t to) {
+        const int32_t s = source[static_cast<std::size_t>(from - 1)];
+        double total = 0.0;
+        for (int32_t i = 1; i <= commodities; ++i) {
+            total += BAS3({i, s, to}) + BAS5({i, s, to});
+            for (int32_t j = 1; j <= industries; ++j) total += BAS1({i, s, j, to}) + BAS2({i, s, j, to});
+        }
+        return total;
+    };
+    for (int32_t a = 1; a <= regions; ++a) {
+        for (int32_t b = a + 1; b <= regions; ++b) {
+            const double ab = flow(a, b), ba = flow(b, a);
+            const int32_t from = ab < ba ? a : b, to = ab < ba ? b : a;
+            const auto gap = static_cast<int32_t>(std::abs(ab - ba));
+            for (int32_t i = 1; i <= commodities; ++i) {
+                const int32_t share = gap / commodities + (i <= gap % commodities ? 1 : 0);
+                BAS5.at({i, source[static_cast<std::size_t>(from - 1)], to}) += static_cast<float>(share);
+            }
+        }
+    }
+    return std::move(BAS5).values();
+}
 
 // OTHCOST(j,r) such that the costs of industry j in region r equal the sales of its
 // commodity c there (j = P15(c), r = P13(k) for k in set 15): sales are the basic flows
@@ -434,6 +486,61 @@ std::vector<float> balancedOtherCosts(uint32_t seed)
     return othcost;
 }
 
+// C_DOMPQ000(r), each region's product from the expenditure side: the final demands
+// C_DOMPQ110 to C_DOMPQ150, plus the exports to the other regions and abroad (C_DOMPQ210,
+// C_DOMPQ310), less the imports from them (C_DOMPQ220, C_DOMPQ320). Each term is at least
+// 1 and each import at most 3, so the total stays positive.
+std::vector<float> balancedRegionalProduct(uint32_t seed)
+{
+    constexpr int32_t kAdded[] = {217, 218, 219, 220, 221, 223, 226}, kSubtracted[] = {224, 227};
+    std::vector<float> total(static_cast<std::size_t>(setSize(13)), 0.0f);
+    const auto add = [&](int32_t coefficient, float sign) {
+        const std::vector<float> part = dataValues(coefficient, Data::balanced, seed);
+        for (std::size_t r = 0; r < total.size(); ++r) total[r] += sign * part[r];
+    };
+    for (int32_t c : kAdded) add(c, 1.0f);
+    for (int32_t c : kSubtracted) add(c, -1.0f);
+    return total;
+}
+
+// C_DOMPY320(r), each region's tax revenue: the taxes on the flows to its industries, its
+// investors, its households, its government and its other users (TAX1, TAX2, TAX3, TAX5,
+// TAX6 over every commodity and source, and industry) and on its exports (TAX4 over every
+// commodity), the totals AGGTAX1 to AGGTAX6 that E_dompy320 weighs.
+std::vector<float> balancedTaxRevenue(uint32_t seed)
+{
+    const Flow TAX1(13, seed), TAX2(14, seed), TAX3(15, seed), TAX4(16, seed), TAX5(17, seed), TAX6(18, seed);
+    const std::vector<int32_t> exporter = positionsIn(13, 15);
+    std::vector<float> total(static_cast<std::size_t>(setSize(13)), 0.0f);
+    for (int32_t r = 1; r <= setSize(13); ++r) {
+        double sum = 0.0;
+        for (int32_t i = 1; i <= setSize(4); ++i) {
+            sum += TAX4({i, exporter[static_cast<std::size_t>(r - 1)]});
+            for (int32_t s = 1; s <= setSize(14); ++s) {
+                sum += TAX3({i, s, r}) + TAX5({i, s, r}) + TAX6({i, s, r});
+                for (int32_t j = 1; j <= setSize(1); ++j) sum += TAX1({i, s, j, r}) + TAX2({i, s, j, r});
+            }
+        }
+        total[static_cast<std::size_t>(r - 1)] = static_cast<float>(sum);
+    }
+    return total;
+}
+
+// DELTA(i,r), the marginal budget shares of the households of each region, times
+// kBudgetShares: they sum to kBudgetShares in every region, so that the price index of
+// E_utility weighs the prices with weights of one total everywhere. The last commodity
+// takes up the rest (at least 3, as the others are at most 3 each).
+std::vector<float> balancedBudgetShares(uint32_t seed)
+{
+    std::vector<float> delta = generated(116, Data::balanced, seed);
+    const auto commodities = static_cast<std::ptrdiff_t>(setSize(4));
+    for (auto region = delta.begin(); region != delta.end(); region += commodities) {
+        const auto last = region + commodities - 1;
+        *last = static_cast<float>(kBudgetShares) - std::accumulate(region, last, 0.0f);
+    }
+    return delta;
+}
+
 }  // namespace
 
 std::vector<float> dataValues(int32_t coefficient, Data kind, uint32_t seed)
@@ -442,6 +549,10 @@ std::vector<float> dataValues(int32_t coefficient, Data kind, uint32_t seed)
     // stay in range whatever the data.
     if (coefficient == 137 || coefficient == 258 || coefficient == 260) kind = Data::balanced;
     if (kind == Data::balanced && coefficient == 22) return balancedOtherCosts(seed);
+    if (kind == Data::balanced && coefficient == 5) return balancedRegionalTrade(seed);
+    if (kind == Data::balanced && coefficient == 215) return balancedRegionalProduct(seed);
+    if (kind == Data::balanced && coefficient == 116) return balancedBudgetShares(seed);
+    if (kind == Data::balanced && coefficient == 214) return balancedTaxRevenue(seed);
     std::vector<float> values = generated(coefficient, kind, seed);
     if (coefficient == 191) {
         // The labour supply exceeds employment everywhere, by at least the employment (the
