@@ -5,12 +5,15 @@
 // command/optionrecords.h.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "command/cmdreader.h"
+#include "foundation/farray.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 
@@ -44,6 +47,29 @@ struct E2kEntry {
     int32_t row, column;
 };
 
+// LHS entries in the order placed, in one block of memory that grows by remapping its
+// pages (foundation/farray.h): a growth copies none of the many entries already held. The
+// first block is large enough for the entries of a large LHS: only the pages written are
+// taken, and those of one large block can be large pages.
+class WaitingEntries {
+public:
+    // Throws std::bad_alloc when memory cannot be had.
+    void push_back(const E2kEntry& e)
+    {
+        if (count_ == buffer_.size() && !buffer_.resize(std::max(2 * count_, kFirstBlock))) throw std::bad_alloc();
+        buffer_.data()[count_++] = e;
+    }
+    const E2kEntry* begin() const { return buffer_.data(); }
+    const E2kEntry* end() const { return buffer_.data() + count_; }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+
+private:
+    static constexpr std::size_t kFirstBlock = std::size_t(1) << 20;
+    ZeroedBuffer<E2kEntry> buffer_;
+    std::size_t count_ = 0;
+};
+
 // The E2K work file: unit, use and open flags. The entries of a pass beyond the LHS store
 // wait in `waiting`, in the order placed; once memory runs short (`spilled`) the rest go to
 // the work file, after them.
@@ -51,12 +77,12 @@ struct E2wkRecord {
     int32_t unit = 0;
     int32_t use = 0;
     int32_t open = 0;
-    std::vector<E2kEntry> waiting;
+    WaitingEntries waiting;
     bool spilled = false;
     // Forgets the waiting entries and gives back their memory.
     void dropWaiting()
     {
-        waiting = std::vector<E2kEntry>();
+        waiting = WaitingEntries();
         spilled = false;
     }
     void reset() { *this = E2wkRecord(); }

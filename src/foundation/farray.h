@@ -25,12 +25,12 @@
 
 #include "foundation/bounds.h"
 
-// Storage for numbers that comes zeroed from the allocation itself: a large array is
-// then zero without being written, and its pages are only touched where the program
-// stores values. A large buffer is a mapping of its own, which grows or shrinks by
-// remapping its pages: a growth neither copies nor zeroes the values (new pages come
-// zero), nor holds the old and the new block at once. A shrink zeroes what is left of its
-// last page beyond the new end, so that every byte past the end of a mapping stays zero.
+// Storage for numbers that comes zeroed from the allocation itself: a large array is then
+// zero without being written, and its pages (large pages where the system gives them) are
+// only touched where the program stores values. A large buffer is a mapping of its own,
+// which grows or shrinks by remapping its pages: a growth neither copies nor zeroes the
+// values (new pages come zero), nor holds the old and the new block at once. A shrink zeroes
+// what is left of its last page beyond the new end: every byte past a mapping's end stays zero.
 template <class T>
 class ZeroedBuffer {
     static_assert(std::is_trivially_copyable_v<T>, "the buffer moves its values as bytes");
@@ -45,6 +45,7 @@ public:
                           : std::calloc(n == 0 ? 1 : n, sizeof(T));
         if (p == nullptr || p == MAP_FAILED) throw std::bad_alloc();
         data_ = static_cast<T*>(p);
+        if (mapped_) preferLargePages();
     }
     ZeroedBuffer(const ZeroedBuffer& other) : ZeroedBuffer(other.size_)
     {
@@ -100,11 +101,21 @@ private:
         static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
         return (std::max<std::size_t>(bytes(n), 1) + page - 1) / page * page;
     }
+    // Asks the system to back the mapping with large pages where it can: a page touched
+    // for the first time costs the system about as much whatever its size, and the large
+    // arrays are filled from end to end. Advice only: when it is not taken, nothing changes.
+    void preferLargePages() const
+    {
+#ifdef MADV_HUGEPAGE
+        madvise(static_cast<void*>(data_), pageBytes(size_), MADV_HUGEPAGE);
+#endif
+    }
     bool remap(std::size_t n)
     {
         void* p = mremap(data_, pageBytes(size_), pageBytes(n), MREMAP_MAYMOVE);
         if (p == MAP_FAILED) return false;
         data_ = static_cast<T*>(p);
+        preferLargePages();
         if (n < size_) std::memset(static_cast<void*>(data_ + n), 0, pageBytes(n) - bytes(n));
         size_ = n;
         return true;

@@ -10,6 +10,7 @@
 // file during the pass.
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "foundation/basicvalues.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/farray.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/msgarrays.h"
@@ -56,16 +58,25 @@ VecView<int32_t> columns() { return vecView(eqcol.data(), MMNZ2); }
 
 // The LHS as formed (after transposing and scaling), column-sorted with its pointers, kept
 // in memory while it is decomposed: the store is grown around it, and a failed reuse or a
-// modified singular system starts again from it.
+// modified singular system starts again from it. Held in zeroed buffers, whose large
+// pages a first copy of a large LHS touches far fewer times than small ones.
 struct FormedLhs {
-    std::vector<float> a;
-    std::vector<int32_t> irn, jcn, colptr;
+    ZeroedBuffer<float> a;
+    ZeroedBuffer<int32_t> irn, jcn, colptr;
     void take(int32_t lhsnz, int32_t n, VecView<int32_t> ptr)
     {
-        a.assign(eqcoef.data(), eqcoef.data() + lhsnz);
-        irn.assign(eqrow.data(), eqrow.data() + lhsnz);
-        jcn.assign(eqcol.data(), eqcol.data() + lhsnz);
-        colptr.assign(ptr.data(), ptr.data() + n + 1);
+        hold(a, eqcoef.data(), lhsnz);
+        hold(irn, eqrow.data(), lhsnz);
+        hold(jcn, eqcol.data(), lhsnz);
+        hold(colptr, ptr.data(), n + 1);
+    }
+    // `to` becomes a copy of the `count` values from `from` on; throws std::bad_alloc when
+    // memory cannot be had.
+    template <class T>
+    static void hold(ZeroedBuffer<T>& to, const T* from, int32_t count)
+    {
+        if (!to.resize(static_cast<std::size_t>(count))) throw std::bad_alloc();
+        std::copy(from, from + count, to.data());
     }
     int32_t restore(VecView<int32_t> ptr) const
     {
@@ -294,9 +305,11 @@ Deficiency findDeficiency(const FormedLhs& lhs, int32_t n)
     for (int32_t r : lhs.irn) ++lenr[static_cast<size_t>(r - 1)];
     for (int32_t i = 1, at = 1; i <= n; ++i) ip[static_cast<size_t>(i - 1)] = at, at += lenr[static_cast<size_t>(i - 1)];
     std::vector<int32_t> fill(ip);
+    const int32_t* const colptr = lhs.colptr.data();
+    const int32_t* const irn = lhs.irn.data();
     for (int32_t c = 1; c <= n; ++c)
-        for (int32_t k = lhs.colptr[static_cast<size_t>(c - 1)]; k < lhs.colptr[static_cast<size_t>(c)]; ++k)
-            icn[static_cast<size_t>(fill[static_cast<size_t>(lhs.irn[static_cast<size_t>(k - 1)] - 1)]++ - 1)] = c;
+        for (int32_t k = colptr[c - 1]; k < colptr[c]; ++k)
+            icn[static_cast<size_t>(fill[static_cast<size_t>(irn[k - 1] - 1)]++ - 1)] = c;
     std::vector<int32_t> iperm(n), iw(4 * static_cast<size_t>(n));
     Deficiency d;
     sc21a(n, icn.data(), static_cast<int32_t>(icn.size()), ip.data(), lenr.data(), iperm.data(), d.rank, iw.data());

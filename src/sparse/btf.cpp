@@ -37,30 +37,41 @@ struct RowPattern {
 constexpr int64_t kSearchWorkFloor = int64_t{1} << 22;
 constexpr int64_t kSearchWorkPerEntry = 4;
 
-// The state of the maximum-transversal search. During the search perm(j) is the row
-// assigned to column j (0: none yet); ahead(i) and left(i) are one less than the number
+// The state of the maximum-transversal search. During the search perm[j] is the row
+// assigned to column j (0: none yet); ahead[i] and left[i] are one less than the number
 // of entries of row i not yet scanned by the look-ahead and by the depth-first search;
-// mark(j) is the pass (or phase) in which column j was last visited; prev(i) the previous
+// mark[j] is the pass (or phase) in which column j was last visited; prev[i] the previous
 // row on the search path (-1 at its start); allowance the entry scans the searches may
 // still make. The depth-first search scans a row's entries in storage order, or in
-// reverse order when `backward` is set.
+// reverse order when `backward` is set. The arrays are indexed from 1 (element i at
+// [i]) and the pattern's too: the search runs through them millions of times, so they are
+// held as plain pointers that the compiler keeps in registers.
 struct TransversalSearch {
-    const RowPattern& p;
-    IntView perm, prev, ahead, mark, left;
+    int32_t n;
+    const int32_t *icn, *start, *len;
+    int32_t *perm, *prev, *ahead, *mark, *left;
     int64_t allowance = 0;
     bool backward = false;
 
     static constexpr int32_t kSpent = 0, kExhausted = -1, kAugmented = -2;
 
+    TransversalSearch(const RowPattern& p, int32_t* perm, int32_t* prev, int32_t* ahead, int32_t* mark, int32_t* left)
+        : n(static_cast<int32_t>(p.start.size())), icn(p.icn.data() - 1), start(p.start.data() - 1),
+          len(p.len.data() - 1), perm(perm - 1), prev(prev - 1), ahead(ahead - 1), mark(mark - 1), left(left - 1)
+    {
+    }
+
+    int32_t last(int32_t row) const { return start[row] + len[row] - 1; }
+
     // Cheap assignment: the position of an entry of `row` in a free column among the
     // entries not yet looked at, or 0. Each entry is looked at once over the whole search.
     int32_t cheapAssignment(int32_t row) const
     {
-        if (ahead(row) < 0) return 0;
-        const int32_t last = p.last(row);
-        for (int32_t k = last - ahead(row); k <= last; ++k)
-            if (perm(p.icn(k)) == 0) return k;
-        ahead(row) = -1;
+        if (ahead[row] < 0) return 0;
+        const int32_t end = last(row);
+        for (int32_t k = end - ahead[row]; k <= end; ++k)
+            if (perm[icn[k]] == 0) return k;
+        ahead[row] = -1;
         return 0;
     }
 
@@ -68,31 +79,36 @@ struct TransversalSearch {
     // more entries follow it.
     int32_t scanPosition(int32_t row, int32_t remaining) const
     {
-        return backward ? p.start(row) + remaining : p.last(row) - remaining;
+        return backward ? start[row] + remaining : last(row) - remaining;
     }
 
     // Leaves `row` through its first column not yet visited in this search (`tag`) and
     // returns the row assigned to that column; a row with none left backs up along the
     // path, resuming the previous row's scan. Returns kExhausted when the path is
-    // exhausted, kSpent when the allowance is.
+    // exhausted, kSpent when the allowance is (each scan takes one from it, and the scan
+    // that would take it below 0 is not made).
     int32_t nextOnPath(int32_t row, int32_t tag)
     {
-        const int32_t* const icn = p.icn.data() - 1;  // icn[k] is p.icn(k)
-        int32_t* const marks = mark.data() - 1;      // marks[j] is mark(j)
+        const int32_t step = backward ? -1 : 1;  // from one scanned entry to the next
         while (row != -1) {
-            // The entry scanned with `remaining` more to follow stands at from + step * remaining.
-            const int32_t from = scanPosition(row, 0);
-            const int32_t step = backward ? 1 : -1;
-            for (int32_t remaining = left(row); remaining >= 0; --remaining) {
-                if (--allowance < 0) return kSpent;
-                const int32_t col = icn[from + step * remaining];
-                if (marks[col] == tag) continue;
-                marks[col] = tag;
-                left(row) = remaining - 1;
-                prev(perm(col)) = row;
-                return perm(col);
+            const int32_t toScan = left[row] + 1;
+            const int32_t granted = static_cast<int32_t>(std::min<int64_t>(toScan, std::max<int64_t>(allowance, 0)));
+            const int32_t* entry = icn + scanPosition(row, left[row]);
+            for (int32_t done = 0; done < granted; ++done, entry += step) {
+                const int32_t col = *entry;
+                if (mark[col] == tag) continue;
+                mark[col] = tag;
+                allowance -= done + 1;
+                left[row] -= done + 1;
+                prev[perm[col]] = row;
+                return perm[col];
             }
-            row = prev(row);
+            allowance -= granted;
+            if (granted < toScan) {
+                allowance = -1;
+                return kSpent;
+            }
+            row = prev[row];
         }
         return kExhausted;
     }
@@ -101,25 +117,25 @@ struct TransversalSearch {
     // path the column through which the search left it.
     void augment(int32_t row, int32_t found) const
     {
-        perm(p.icn(found)) = row;
-        ahead(row) = p.last(row) - found - 1;  // a later look-ahead resumes behind it
-        for (row = prev(row); row != -1; row = prev(row)) perm(p.icn(scanPosition(row, left(row) + 1))) = row;
+        perm[icn[found]] = row;
+        ahead[row] = last(row) - found - 1;  // a later look-ahead resumes behind it
+        for (row = prev[row]; row != -1; row = prev[row]) perm[icn[scanPosition(row, left[row] + 1)]] = row;
     }
 
-    // One search for an augmenting path from the unassigned row `start`, visiting columns
+    // One search for an augmenting path from the unassigned row `from`, visiting columns
     // not yet marked with `tag`. Returns kAugmented, kExhausted or kSpent.
-    int32_t searchFrom(int32_t start, int32_t tag)
+    int32_t searchFrom(int32_t from, int32_t tag)
     {
-        int32_t row = start;
-        prev(row) = -1;
+        int32_t row = from;
+        prev[row] = -1;
         while (row > 0) {
             const int32_t found = cheapAssignment(row);
             if (found != 0) {
-                mark(p.icn(found)) = tag;  // no later search of a phase enters the row through it
+                mark[icn[found]] = tag;  // no later search of a phase enters the row through it
                 augment(row, found);
                 return kAugmented;
             }
-            left(row) = p.len(row) - 1;  // a row is entered at most once in a search
+            left[row] = len[row] - 1;  // a row is entered at most once in a search
             row = nextOnPath(row, tag);
         }
         return row;
@@ -129,7 +145,6 @@ struct TransversalSearch {
     // goes. Returns false when a search spent it.
     bool runPasses(int32_t& numnz)
     {
-        const int32_t n = static_cast<int32_t>(perm.size());
         for (int32_t pass = 1; pass <= n; ++pass) {
             const int32_t outcome = searchFrom(pass, pass);
             if (outcome == kSpent) return false;
@@ -145,17 +160,16 @@ struct TransversalSearch {
     void runPhases(int32_t& numnz)
     {
         constexpr int32_t kUnassigned = -2;  // below every scan count
-        const int32_t n = static_cast<int32_t>(perm.size());
         allowance = INT64_MAX;
-        for (int32_t j = 1; j <= n; ++j) mark(j) = 0;
+        for (int32_t j = 1; j <= n; ++j) mark[j] = 0;
         for (int32_t phase = 1;; ++phase) {
             backward = phase % 2 == 0;
-            for (int32_t i = 1; i <= n; ++i) left(i) = kUnassigned;
+            for (int32_t i = 1; i <= n; ++i) left[i] = kUnassigned;
             for (int32_t j = 1; j <= n; ++j)
-                if (perm(j) != 0) left(perm(j)) = -1;
+                if (perm[j] != 0) left[perm[j]] = -1;
             int32_t found = 0;
-            for (int32_t start = 1; start <= n; ++start)
-                if (left(start) == kUnassigned && searchFrom(start, phase) == kAugmented) ++found;
+            for (int32_t from = 1; from <= n; ++from)
+                if (left[from] == kUnassigned && searchFrom(from, phase) == kAugmented) ++found;
             if (found == 0) return;
             numnz += found;
         }
@@ -196,17 +210,17 @@ void sc21b(int32_t n, const int32_t* icn, int32_t licn, const int32_t* ip, const
     numnz = 0;
     if (n <= 0) return;
     const RowPattern p(n, icn, licn, ip, lenr);
-    TransversalSearch search{p, vecView(iperm, n), vecView(pr, n), vecView(arp, n), vecView(cv, n), vecView(out, n)};
+    TransversalSearch search(p, iperm, pr, arp, cv, out);
     int64_t entries = 0;
     for (int32_t i = 1; i <= n; ++i) {
-        search.ahead(i) = p.len(i) - 1;
-        search.mark(i) = 0;
-        search.perm(i) = 0;
+        search.ahead[i] = p.len(i) - 1;
+        search.mark[i] = 0;
+        search.perm[i] = 0;
         entries += p.len(i);
     }
     search.allowance = kSearchWorkFloor + kSearchWorkPerEntry * entries;
     if (!search.runPasses(numnz)) search.runPhases(numnz);
-    if (numnz != n) completePermutation(n, search.perm, search.ahead, search.left);
+    if (numnz != n) completePermutation(n, vecView(iperm, n), vecView(arp, n), vecView(out, n));
 }
 
 void sc13d(int32_t n, const int32_t* icn, int32_t licn, const int32_t* ip, const int32_t* lenr,

@@ -2,7 +2,6 @@
 // unfactorised LHS matrix, the test of each equation against the size of its terms, and the
 // same test for the unscaled system (sgrsos). Adds the failing equations to sgwens.
 #include <cmath>
-#include <functional>
 #include <vector>
 
 #include "foundation/errtrace.h"
@@ -15,8 +14,10 @@ namespace {
 
 // Calls visit(equation, variable, position of the value) for every kept entry, in the
 // unpermuted numbering. The value stands at m.values(position); the row index of an SP28
-// entry at m.rows(k + position - j).
-void forEachEntry(int32_t n, const KeptMatrix& m, const std::function<void(int32_t, int32_t, int32_t)>& visit)
+// entry at m.rows(k + position - j). A template, so that the visit of each of the many
+// entries is compiled into the loop.
+template <class Visit>
+void forEachEntry(int32_t n, const KeptMatrix& m, const Visit& visit)
 {
     if (!m.sp48) {
         for (int32_t q = 0; q < m.nz; ++q) {

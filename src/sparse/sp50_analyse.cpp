@@ -13,6 +13,7 @@
 // for a Markowitz search) in ifirst/lastr/nextr. During a pivot step iw(i) holds the place
 // of row i in the pivot column (negated once the row is met in the column being updated).
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -20,6 +21,7 @@
 
 #include "command/answers.h"
 #include "foundation/errtrace.h"
+#include "foundation/farray.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
 #include "sparse/blas.h"
@@ -94,26 +96,28 @@ public:
     // Lists shorter than this are scanned: building and keeping a table would cost more.
     static constexpr int32_t kShortest = 64;
 
-    bool has(int32_t list) const { return list < static_cast<int32_t>(tables_.size()) && !tables_[list].slots.empty(); }
+    bool has(int32_t list) const { return list < static_cast<int32_t>(tables_.size()) && tables_[list].slots != nullptr; }
 
     // A table for list `list` (numbered 1 to `lists`) with `len` entries from `keys` on.
     void build(int32_t list, int32_t lists, const int32_t* keys, int32_t len)
     {
         if (tables_.empty()) tables_.resize(static_cast<std::size_t>(lists) + 1);
-        std::size_t capacity = 16;
-        while (capacity < 2 * static_cast<std::size_t>(len)) capacity *= 2;
+        uint32_t capacity = 16;
+        while (capacity < 2 * static_cast<uint32_t>(len)) capacity *= 2;
         fill(tables_[list], keys, len, capacity);
     }
     void drop(int32_t list)
     {
-        if (has(list)) tables_[list] = Table{};
+        if (!has(list)) return;
+        arena_.giveBack(tables_[list].slots, tables_[list].capacity);
+        tables_[list] = Table{};
     }
 
     // The place of `key` in the list, or -1.
     int32_t find(int32_t list, const int32_t* keys, int32_t key) const
     {
         const Table& t = tables_[list];
-        const uint32_t mask = static_cast<uint32_t>(t.slots.size()) - 1;
+        const uint32_t mask = t.capacity - 1;
         for (uint32_t h = home(key, mask);; h = (h + 1) & mask) {
             const int32_t v = t.slots[h];
             if (v == kEmpty) return -1;
@@ -125,8 +129,8 @@ public:
     void insert(int32_t list, const int32_t* keys, int32_t off, int32_t len)
     {
         Table& t = tables_[list];
-        if (2 * (t.used + 1) > static_cast<int32_t>(t.slots.size())) {
-            fill(t, keys, len, 2 * t.slots.size());
+        if (2 * (t.used + 1) > static_cast<int64_t>(t.capacity)) {
+            fill(t, keys, len, 2 * t.capacity);
             return;
         }
         add(t, keys, off);
@@ -137,7 +141,7 @@ public:
     void erase(int32_t list, const int32_t* keys, int32_t key)
     {
         Table& t = tables_[list];
-        const uint32_t mask = static_cast<uint32_t>(t.slots.size()) - 1;
+        const uint32_t mask = t.capacity - 1;
         uint32_t gap = slotOf(t, keys, key);
         // Backward shift: later members of the probe run move into the gap when their home
         // does not lie between the gap and them.
@@ -161,27 +165,69 @@ public:
 private:
     static constexpr int32_t kEmpty = INT32_MIN;
     struct Table {
-        std::vector<int32_t> slots;  // place + base, kEmpty where free
+        int32_t* slots = nullptr;  // place + base, kEmpty where free; from the arena
+        uint32_t capacity = 0;     // a power of two
         int32_t used = 0;
         int32_t base = 0;
     };
+
+    // The memory of the tables: large zeroed blocks, whose pages (large ones where the
+    // system gives them) are far fewer to touch than those of thousands of separate
+    // allocations, carved into slot arrays; the arrays of dropped or outgrown tables are
+    // kept by capacity for the next tables of that capacity.
+    class Arena {
+    public:
+        int32_t* take(uint32_t capacity)
+        {
+            const std::size_t c = static_cast<std::size_t>(std::countr_zero(capacity));
+            if (c < spare_.size() && !spare_[c].empty()) {
+                int32_t* slots = spare_[c].back();
+                spare_[c].pop_back();
+                return slots;
+            }
+            if (blocks_.empty() || blocks_.back().size() - used_ < capacity) {
+                blocks_.emplace_back(std::max<std::size_t>(capacity, kBlock));
+                used_ = 0;
+            }
+            int32_t* slots = blocks_.back().data() + used_;
+            used_ += capacity;
+            return slots;
+        }
+        void giveBack(int32_t* slots, uint32_t capacity)
+        {
+            const std::size_t c = static_cast<std::size_t>(std::countr_zero(capacity));
+            if (spare_.size() <= c) spare_.resize(c + 1);
+            spare_[c].push_back(slots);
+        }
+
+    private:
+        static constexpr std::size_t kBlock = std::size_t(1) << 20;  // slots
+        std::vector<ZeroedBuffer<int32_t>> blocks_;
+        std::size_t used_ = 0;  // slots taken from the last block
+        std::vector<std::vector<int32_t*>> spare_;
+    };
+
     std::vector<Table> tables_;
+    Arena arena_;
 
     static uint32_t home(int32_t key, uint32_t mask)
     {
         uint32_t h = static_cast<uint32_t>(key) * 2654435761u;
         return (h ^ (h >> 15)) & mask;
     }
-    static void fill(Table& t, const int32_t* keys, int32_t len, std::size_t capacity)
+    void fill(Table& t, const int32_t* keys, int32_t len, uint32_t capacity)
     {
+        if (t.slots != nullptr) arena_.giveBack(t.slots, t.capacity);
+        t.slots = arena_.take(capacity);
+        t.capacity = capacity;
         t.base = 0;
         t.used = 0;
-        t.slots.assign(capacity, kEmpty);
+        std::fill(t.slots, t.slots + capacity, kEmpty);
         for (int32_t off = 0; off < len; ++off) add(t, keys, off);
     }
     static void add(Table& t, const int32_t* keys, int32_t off)
     {
-        const uint32_t mask = static_cast<uint32_t>(t.slots.size()) - 1;
+        const uint32_t mask = t.capacity - 1;
         uint32_t h = home(keys[off], mask);
         while (t.slots[h] != kEmpty) h = (h + 1) & mask;
         t.slots[h] = off + t.base;
@@ -189,7 +235,7 @@ private:
     }
     uint32_t slotOf(const Table& t, const int32_t* keys, int32_t key) const
     {
-        const uint32_t mask = static_cast<uint32_t>(t.slots.size()) - 1;
+        const uint32_t mask = t.capacity - 1;
         uint32_t h = home(key, mask);
         while (keys[t.slots[h] - t.base] != key) h = (h + 1) & mask;
         return h;

@@ -1,0 +1,181 @@
+// Whole runs whose answers must not change when the program is made faster: the shipped
+// example of the test model (examples/economy.cmf) and the Johansen run of the synthetic
+// VASK description as vask_writemodel writes it. The Solution file and the updated data of
+// each run are read with the tests' own Header Array reader and every array (header, type,
+// long name, dimensions, labels and data, bit for bit) goes into a 64-bit FNV-1a digest,
+// compared with the digest stored beside this file. Only the creation information may
+// differ from run to run: the time and date and the folder the run was made in are
+// replaced by fixed words before they enter the digest.
+//
+// The digests of the description stand in answerdigests_description.txt, those of the
+// example in answerdigests_economy.txt. When a change is meant to change the answers (the
+// description or the model changed, or the arithmetic on purpose), refresh them with
+//   VASK_REFRESH_DIGESTS=1 build/tests/vask_includes_tests --gtest_filter='AnswerDigests.*'
+// which rewrites the files in the source tree, and say why in the commit.
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "includes/program_fixture.h"
+#include "support/economy.h"
+#include "support/hareader.h"
+#include "support/vaskcondition.h"
+#include "support/vaskequations.h"
+#include "support/vaskmodel.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kHere = std::string(VASK_SOURCE_DIR) + "/tests/includes/";
+
+// 64-bit FNV-1a over the bytes given one piece after another.
+class Fnv1a {
+public:
+    void add(const void* data, std::size_t bytes)
+    {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < bytes; ++i) {
+            hash_ ^= p[i];
+            hash_ *= 1099511628211ull;
+        }
+    }
+    template <class T>
+    void addAll(const std::vector<T>& values)
+    {
+        const uint64_t count = values.size();
+        add(&count, sizeof count);
+        if (!values.empty()) add(values.data(), values.size() * sizeof(T));
+    }
+    std::string hex() const
+    {
+        char text[17];
+        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash_));
+        return text;
+    }
+
+private:
+    uint64_t hash_ = 14695981039346656037ull;
+};
+
+// A text with the creation information that changes from run to run made fixed: the
+// folder of the run and every time stamp ("10:56:17 on 13-DEC-2026"); trailing blanks go,
+// so that the folder's length does not show.
+std::string steadyText(std::string text, const std::string& folder)
+{
+    for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at))
+        text.replace(at, folder.size(), "<folder>");
+    static const std::regex stamp(R"(\d\d:\d\d:\d\d on \d\d-[A-Z]{3}-\d{4})");
+    text = std::regex_replace(text, stamp, "<time>");
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+// The digest of every array of a Header Array file, or the reader's first problem.
+std::string fileDigest(const std::string& path, const std::string& folder)
+{
+    const hareader::File file = hareader::read(path);
+    if (!file.ok()) return "unreadable: " + file.problems.front();
+    Fnv1a h;
+    const auto text = [&](const std::string& t) {
+        const std::string steady = steadyText(t, folder);
+        h.add(steady.c_str(), steady.size() + 1);
+    };
+    for (const hareader::Array& a : file.arrays) {
+        text(a.header);
+        text(a.type);
+        text(a.longName);
+        h.addAll(a.dims);
+        for (const std::string& s : a.strings) text(s);
+        h.addAll(a.ints);
+        std::vector<uint32_t> bits;
+        for (float v : a.reals) bits.push_back(std::bit_cast<uint32_t>(v));
+        h.addAll(bits);
+        text(a.labelName);
+        for (const std::string& s : a.setNames) text(s);
+        for (const std::vector<std::string>& block : a.elementBlocks)
+            for (const std::string& s : block) text(s);
+    }
+    return h.hex();
+}
+
+// The digests of a stored digest file: "file digest" on each line, '#' lines comments.
+std::map<std::string, std::string> readDigests(const std::string& path)
+{
+    std::map<std::string, std::string> digests;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string file, digest;
+        if (words >> file >> digest) digests[file] = digest;
+    }
+    return digests;
+}
+
+void writeDigests(const std::string& path, const std::string& about, const std::map<std::string, std::string>& digests)
+{
+    std::ofstream out(path);
+    out << "# " << about << "\n# Written by answerdigests_test.cpp (VASK_REFRESH_DIGESTS=1); see there.\n";
+    for (const auto& [file, digest] : digests) out << file << ' ' << digest << '\n';
+}
+
+// Compares the digests of the run's `files` in `folder` with those stored in `stored`,
+// or rewrites `stored` when VASK_REFRESH_DIGESTS is set.
+void expectStoredDigests(const std::string& stored, const std::string& about, const std::string& folder,
+                         const std::vector<std::string>& files)
+{
+    std::map<std::string, std::string> now;
+    for (const std::string& f : files) now[f] = fileDigest(folder + "/" + f, folder);
+    if (std::getenv("VASK_REFRESH_DIGESTS") != nullptr) {
+        writeDigests(stored, about, now);
+        GTEST_SKIP() << "digests written to " << stored;
+    }
+    const std::map<std::string, std::string> want = readDigests(stored);
+    for (const std::string& f : files) {
+        ASSERT_TRUE(want.contains(f)) << f << " has no digest in " << stored;
+        EXPECT_EQ(now.at(f), want.at(f)) << f << " is no longer what it was when " << stored
+                                         << " was written (see answerdigests_test.cpp to refresh it)";
+    }
+}
+
+TEST(AnswerDigests, TheShippedExampleWritesTheSameSolutionAndUpdatedData)
+{
+    const testing_support::TempDir dir;
+    const std::string at = dir.path().string();
+    const auxfixture::Model model = economy::economyModel();
+    fs::copy_file(VASK_ECONOMY_PROGRAM, at + "/economy");
+    auxfixture::writeAuxiliaryFiles(model, at + "/economy");
+    auxfixture::writeDataFile(model, at + "/economy.har");
+    fs::copy_file(std::string(VASK_SOURCE_DIR) + "/examples/economy.cmf", at + "/economy.cmf");
+    const auto r = testing_support::runProgram({"-cmf", "economy.cmf"}, at, "", at + "/economy");
+    EXPECT_RUN(r, 0, "(The program has completed without error.)");
+    expectStoredDigests(kHere + "answerdigests_economy.txt", "The shipped example examples/economy.cmf.", at,
+                        {"economy.sl4", "economy-updated.har"});
+}
+
+TEST(AnswerDigests, TheSyntheticDescriptionsJohansenRunWritesTheSameSolutionAndUpdatedData)
+{
+    constexpr vaskfixture::DescriptionPart kParts[] = {vaskfixture::formulaSide, vaskequations::equationSide};
+    const testing_support::TempDir dir;
+    const std::string at = dir.path().string();
+    vaskcondition::writeDescription(vaskfixture::describe(kParts), at);
+    fs::copy_file(VASK_PROGRAM, at + "/vask");
+    const auto r = testing_support::runProgram({"-cmf", "johansen.cmf"}, at, "", at + "/vask");
+    EXPECT_RUN(r, 0, "(The program has completed without error.)");
+    expectStoredDigests(kHere + "answerdigests_description.txt",
+                        "The synthetic VASK description's johansen.cmf, as vask_writemodel writes it.", at,
+                        {"johansen.sl4", "johansen.upd"});
+}
+
+}  // namespace
