@@ -309,8 +309,8 @@ TEST_F(VaskRun, WritesAnEquationsFileOfTheWholeLhs)
 // The first step's LHS of that run, on the endogenous columns of the closure (every shift
 // and the anchor exogenous), equilibrated and factorised by KLU in double precision: no
 // zero pivot, and a condition estimate below 1e6 (a closure chosen from the pattern alone
-// left it exactly singular, about 1e50; the economic pairing of equations with variables
-// and the balanced nominal terms bring it to about 6.9e5).
+// left it exactly singular, about 1e50; the economic pairing of equations with variables,
+// the regions treated alike and the balanced nominal terms bring it to about 4.2e5).
 TEST_F(VaskRun, TheFirstStepLhsIsNonsingularUnderTheEconomicClosure)
 {
     const testing_support::RunResult& writer = writerRun();
@@ -346,7 +346,7 @@ TEST_F(VaskRun, TheEquationsAreHomogeneousInTheNominalVariables)
         std::fill_n(nominal.begin() + o.colbf[v], o.ncp[v], true);
     }
     const std::vector<double> residual = vaskcondition::homogeneityResiduals(lhs, nominal);
-    const std::vector<std::string> notYet = {"E_natxi6", "E_trd", "E_c_a", "E_gspexp", "E_x5a", "E_x6a"};
+    const std::vector<std::string> notYet = {"E_trd", "E_gspexp"};
     for (const vaskequations::EquationDriver& d : vaskequations::equationDrivers()) {
         for (const generated::equations::DriverEquation& e : d.table()) {
             const auto E = static_cast<std::size_t>(e.E);

@@ -397,7 +397,9 @@ std::optional<double> generatedNominalSum(int32_t E)
 // E_taxrev5 and E_taxrev6 and the factor costs of E_xi_fac (positive, against the costs
 // or flows); the domestic prices of E_aggnt_p4r and the exchange rate of E_taxrevm
 // (negative, against the exchange rate that turns the export price into foreign currency,
-// and against the tariff revenue). Where one variable's coefficient is the total of the
+// and against the tariff revenue); the price terms of the household spending in E_c_a and
+// of the other final demand in E_natxi6 (negative, against the spending and the demand's
+// value). Where one variable's coefficient is the total of the
 // others' (the data make it so), the simple-form others take the generated values' sign
 // and the total the other sign: the regional product from the expenditure side
 // (C_DOMPQ000 of v222) in E_xiy_r, the sum of the generated investment and interregional
@@ -411,7 +413,8 @@ struct ValueEquation {
 constexpr ValueEquation kValueEquations[] = {{11, 1},   {41, -1},  {43, -1},       {47, -1},       {49, 1},
                                              {51, 1},   {56, -1},  {69, 1},        {77, -1},       {267, -1, 335},
                                              {275, -1, 222},       {321, -1},      {322, -1},      {323, -1},
-                                             {324, -1}, {325, -1}, {326, -1},      {327, -1}};
+                                             {324, -1}, {325, -1}, {326, -1},      {327, -1},
+                                             {83, -1},  {139, -1}};
 // Whether `n` is in `list`.
 bool listed(std::span<const int32_t> list, int32_t n) { return std::find(list.begin(), list.end(), n) != list.end(); }
 
@@ -502,8 +505,9 @@ bool balances(int32_t E, const std::vector<Tag>& tag)
 // v049, the utility per household of E_utility (supernumerary spending deflated by the
 // budget shares' price index); v198 and v231, whose equations' generated price terms
 // (E_wp_eff, E_lambda) already sum to 0 in the data (relative prices); v356, the ratio of
-// the debt to the GDP, both nominal.
-constexpr int32_t kRealUnnamed[] = {49, 198, 231, 356};
+// the debt to the GDP, both nominal; v103, real consumption, and v107, the common scale of
+// E_x6a's demands (with both real, E_x5a and E_x6a balance).
+constexpr int32_t kRealUnnamed[] = {49, 103, 107, 198, 231, 356};
 // Variables without a name of the model that are nominal values: v252, held exogenous, the
 // national total of the regional values v246 that E_z07 sums (the land rents, p1land
 // times n, of E_z07_r); v335, the regional tax revenue of E_dompy320.
@@ -1022,15 +1026,22 @@ Structure lhsStructure(const SetTables& sets)
     return lhs;
 }
 
+// The regional capital rent v243 is exogenous in every region: the matching would otherwise
+// hand one region's component to the national equations without a partner of their own
+// (E_softq400, E_dompq310, E_softq200A, E_ig, E_natothreal6), pinning that region's capital
+// rentals through its zero-profit rows alone. Left out of the matching, it gives way to a
+// national column.
+constexpr int32_t kExogenousInEveryRegion[] = {243};
+
 std::vector<int32_t> exogenousColumns(const Structure& lhs, const SetTables& sets)
 {
-    // The shifts and the anchor are held exogenous: their columns are taken from the start
-    // and left out of the matching.
+    // The shifts, the anchor and the variables exogenous in every region are held exogenous:
+    // their columns are taken from the start and left out of the matching.
     const Offsets o = offsets(sets);
     std::vector<int32_t> start(static_cast<std::size_t>(lhs.rows) + 1, 0);
     std::vector<bool> taken(static_cast<std::size_t>(lhs.columns) + 1, false);
     for (int32_t V = 1; V <= kVariables; ++V) {
-        if (!heldExogenous(V)) continue;
+        if (!heldExogenous(V) && !listed(kExogenousInEveryRegion, V)) continue;
         const auto v = static_cast<std::size_t>(V);
         for (int32_t k = 1; k <= o.ncp[v] && o.colbf[v] + k <= lhs.columns; ++k) taken[static_cast<std::size_t>(o.colbf[v] + k)] = true;
     }

@@ -21,12 +21,15 @@
 // demand (E_x6a x6a); an invented equation that gives its partner up owns another of its terms
 // (E_z04_r the capital rental p1cap, E_z10_r the swapped shifter f1oct), and the one-row wage
 // equation E_pwagei owns the wage v210. The closure is economic: the shifts and the nominal anchor
-// (heldExogenous) are exogenous whatever the structure, and only the other columns are found from
-// the structure of the LHS at the description's set sizes and maps: the own diagonals first, then
-// the rows of a generated term with one entry in each row on its equation's generated own variable
-// (so that equations with the same generated terms, E_psexp and E_int_exp say, are told apart by
-// different endogenous variables), then a maximum matching of rows to columns; the columns left
-// over are exogenous too.
+// (heldExogenous), and the regional capital rent v243 in every region (the national equations
+// without a partner of their own would otherwise take one region's component, pinning that
+// region's capital rentals alone), are exogenous whatever the structure, and only the other
+// columns are found from the structure of the LHS at the description's set sizes and maps: the
+// own diagonals first, then the rows of a generated term with one entry in each row on its
+// equation's generated own variable (so that equations with the same generated terms, E_psexp
+// and E_int_exp say, are told apart by different endogenous variables), then a maximum matching
+// of rows to columns; the columns left over (a national column among them in place of the
+// capital rent) are exogenous too.
 #pragma once
 
 #include <cstdint>
@@ -149,8 +152,9 @@ Structure lhsStructure(const SetTables& sets);
 std::vector<std::pair<int32_t, int32_t>> simpleFormEntries(const auxfixture::SimpleFormTerm& t,
                                                            const SetTables& sets, int32_t rowbf, int32_t colbf);
 
-// The exogenous columns of a closure that holds every shift and the anchor exogenous and
-// leaves one endogenous column per row, the system structurally nonsingular. Throws
+// The exogenous columns of a closure that holds every shift, the anchor and the regional
+// capital rent exogenous and leaves one endogenous column per row, the system structurally
+// nonsingular. Throws
 // std::runtime_error naming the equations with rows left over when no such closure exists.
 std::vector<int32_t> exogenousColumns(const Structure& lhs, const SetTables& sets);
 // The closure as Command-file lines: "exogenous" statements naming whole variables, or a
