@@ -14,7 +14,6 @@
 // which rewrites the files in the source tree, and say why in the commit.
 #include <bit>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include "includes/program_fixture.h"
+#include "support/fnv.h"
 #include "support/economy.h"
 #include "support/hareader.h"
 #include "support/vaskcondition.h"
@@ -38,35 +38,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kHere = std::string(VASK_SOURCE_DIR) + "/tests/includes/";
-
-// 64-bit FNV-1a over the bytes given one piece after another.
-class Fnv1a {
-public:
-    void add(const void* data, std::size_t bytes)
-    {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < bytes; ++i) {
-            hash_ ^= p[i];
-            hash_ *= 1099511628211ull;
-        }
-    }
-    template <class T>
-    void addAll(const std::vector<T>& values)
-    {
-        const uint64_t count = values.size();
-        add(&count, sizeof count);
-        if (!values.empty()) add(values.data(), values.size() * sizeof(T));
-    }
-    std::string hex() const
-    {
-        char text[17];
-        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash_));
-        return text;
-    }
-
-private:
-    uint64_t hash_ = 14695981039346656037ull;
-};
 
 // A text with the creation information that changes from run to run made fixed: the
 // folder of the run and every time stamp ("10:56:17 on 13-DEC-2026"); trailing blanks go,

@@ -9,6 +9,8 @@
 #include <set>
 #include <sstream>
 
+#include "support/fnv.h"
+
 namespace fs = std::filesystem;
 
 namespace wholerun {
@@ -164,12 +166,13 @@ using wholerun::Check;
 using wholerun::Row;
 using Kind = Check::Kind;
 
-// A 64-bit FNV-1a hash of a file's bytes.
+// The digest of a file's bytes.
 uint64_t hashOf(const std::string& path)
 {
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : testing_support::readBytes(path)) h = (h ^ c) * 1099511628211ull;
-    return h;
+    Fnv1a h;
+    const std::vector<unsigned char> bytes = testing_support::readBytes(path);
+    h.add(bytes.data(), bytes.size());
+    return h.value();
 }
 
 std::map<std::string, uint64_t> snapshot(const fs::path& dir)
