@@ -363,29 +363,29 @@ auxfixture::SimpleFormTerm layout(const EquationTerm& t, int32_t E)
 // summing to -1 in each row (price and value indices, national totals of regional values).
 constexpr int32_t kShareEquations[] = {73,  75,  78,  91,  94,  104, 105, 106, 107, 108, 109, 110, 123, 125,
                                        127, 130, 132, 134, 135, 136, 137, 138, 140, 141, 142, 143, 144, 173, 253};
-// Equations whose generated nominal terms are constants: the deflated softy200 of E_realdefr
-// (-1), the regional g_r and ig_r of E_g_rA and E_ig_r_reg (1 each).
-constexpr std::pair<int32_t, double> kConstantGenerated[] = {{243, -1.0}, {289, 1.0}, {292, 1.0}};
+// Equations whose generated nominal terms sum to a constant in each row: the deflated
+// softy200 of E_realdefr (-1); the regional g_r and ig_r of E_g_rA and E_ig_r_reg (1 each);
+// E_delb_dom, whose export and import values are equal in the data (each region's trade with
+// the other regions balances), so its export and import prices cancel (0); E_utility, whose
+// price index weighs the prices by the marginal budget shares DELTA, which the data make
+// sum to kBudgetShares in every region.
+constexpr std::pair<int32_t, double> kConstantGenerated[] = {
+    {24, vaskfixture::kBudgetShares}, {101, 0.0}, {243, -1.0}, {289, 1.0}, {292, 1.0}};
 // E_ev_car to E_ev_nue take minus each member of their region group (sets 18 to 24).
 constexpr int32_t kFirstGroupSpending = 328, kGroups = 7, kFirstGroupSet = 18;
-// E_delb_dom: each region's export and import values are equal in the data (its trade with
-// the other regions balances), so its export and import prices cancel.
-constexpr int32_t kBalancedTrade = 101;
-// E_utility: its price index weighs the prices by the marginal budget shares DELTA, which
-// the data make sum to kBudgetShares in every region.
-constexpr int32_t kUtility = 24;
+
+// Whether `n` is in `list`.
+bool listed(std::span<const int32_t> list, int32_t n) { return std::find(list.begin(), list.end(), n) != list.end(); }
 
 // What the generated nominal terms of equation E sum to in each row, where the description
 // knows it.
 std::optional<double> generatedNominalSum(int32_t E)
 {
-    if (std::find(std::begin(kShareEquations), std::end(kShareEquations), E) != std::end(kShareEquations)) return -1.0;
+    if (listed(kShareEquations, E)) return -1.0;
     for (const auto& [equation, sum] : kConstantGenerated)
         if (equation == E) return sum;
     if (E >= kFirstGroupSpending && E < kFirstGroupSpending + kGroups)
         return -static_cast<double>(vaskfixture::setSize(kFirstGroupSet + E - kFirstGroupSpending));
-    if (E == kBalancedTrade) return 0.0;
-    if (E == kUtility) return vaskfixture::kBudgetShares;
     return std::nullopt;
 }
 
@@ -410,14 +410,10 @@ struct ValueEquation {
     int32_t sign;
     int32_t total = 0;  // the variable whose coefficient is the others' total (0: none)
 };
-constexpr ValueEquation kValueEquations[] = {{11, 1},   {41, -1},  {43, -1},       {47, -1},       {49, 1},
-                                             {51, 1},   {56, -1},  {69, 1},        {77, -1},       {267, -1, 335},
-                                             {275, -1, 222},       {321, -1},      {322, -1},      {323, -1},
-                                             {324, -1}, {325, -1}, {326, -1},      {327, -1},
-                                             {83, -1},  {139, -1}};
-// Whether `n` is in `list`.
-bool listed(std::span<const int32_t> list, int32_t n) { return std::find(list.begin(), list.end(), n) != list.end(); }
-
+constexpr ValueEquation kValueEquations[] = {
+    {11, 1},   {41, -1},  {43, -1},  {47, -1},  {49, 1},   {51, 1},   {56, -1},  {69, 1},        {77, -1},
+    {83, -1},  {139, -1}, {267, -1, 335},       {275, -1, 222},       {321, -1}, {322, -1},      {323, -1},
+    {324, -1}, {325, -1}, {326, -1}, {327, -1}};
 // The coefficient arrays of those terms that their formulas make negative (C00286 is the
 // labour cost with each occupation's term subtracted) or that their total subtracts (the
 // imports C_DOMPQ220 and C_DOMPQ320 of the regional product): their terms take the other sign.
