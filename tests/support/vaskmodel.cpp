@@ -103,18 +103,27 @@ SubsetShape subsetShape(int32_t subset)
     return kSubsetShapes[static_cast<std::size_t>(subset - 1)];
 }
 
+namespace {
+
+// The position of each element of set `small` in set `big`, by name.
+std::vector<int32_t> positionsIn(int32_t small, int32_t big)
+{
+    const std::vector<std::string> names = elements(small), bigNames = elements(big);
+    std::vector<int32_t> at;
+    for (const std::string& name : names) {
+        const auto found = std::find(bigNames.begin(), bigNames.end(), name);
+        if (found == bigNames.end()) throw std::logic_error(name + " is not in the big set");
+        at.push_back(static_cast<int32_t>(found - bigNames.begin()) + 1);
+    }
+    return at;
+}
+
+}  // namespace
+
 std::vector<int32_t> subsetMap(int32_t subset)
 {
     const SubsetShape shape = subsetShape(subset);
-    const std::vector<std::string> small = elements(shape.small);
-    const std::vector<std::string> big = elements(shape.big);
-    std::vector<int32_t> map;
-    for (const std::string& name : small) {
-        const auto at = std::find(big.begin(), big.end(), name);
-        if (at == big.end()) throw std::logic_error(name + " is not in the big set");
-        map.push_back(static_cast<int32_t>(at - big.begin()) + 1);
-    }
-    return map;
+    return positionsIn(shape.small, shape.big);
 }
 
 // --- Statement records ------------------------------------------------------------------
@@ -388,16 +397,6 @@ private:
     std::vector<int32_t> sets_;
     std::vector<float> values_;
 };
-
-// The position of each element of set `small` in set `big`, by name.
-std::vector<int32_t> positionsIn(int32_t small, int32_t big)
-{
-    const std::vector<std::string> names = elements(small), bigNames = elements(big);
-    std::vector<int32_t> at;
-    for (const std::string& name : names)
-        at.push_back(static_cast<int32_t>(std::find(bigNames.begin(), bigNames.end(), name) - bigNames.begin()) + 1);
-    return at;
-}
 
 // BAS5(i,s,d) such that the trade between every two regions balances: the flow from
 // region a to region b (of every commodity: the basic flows BAS1, BAS2, BAS3 and BAS5 from
