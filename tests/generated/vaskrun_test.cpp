@@ -346,7 +346,7 @@ TEST_F(VaskRun, TheEquationsAreHomogeneousInTheNominalVariables)
         std::fill_n(nominal.begin() + o.colbf[v], o.ncp[v], true);
     }
     const std::vector<double> residual = vaskcondition::homogeneityResiduals(lhs, nominal);
-    const std::vector<std::string> notYet = {"E_trd", "E_gspexp"};
+    const std::vector<std::string> notYet = {"E_gspexp"};
     for (const vaskequations::EquationDriver& d : vaskequations::equationDrivers()) {
         for (const generated::equations::DriverEquation& e : d.table()) {
             const auto E = static_cast<std::size_t>(e.E);

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <deque>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <set>
@@ -306,8 +307,8 @@ bool nominalName(const std::string& name)
 // equation's sets (listed last index first, so that rows count like the generated
 // procedures'); a variable argument takes the first free row loop of its size, else a
 // fixed element when its set has one element, else an inner loop over its set; a
-// coefficient argument takes a loop of its extent, else a fixed element that varies with
-// the statement. The term multiplies its coefficient ("cf"), its sign by statement.
+// coefficient argument takes the first free loop of its extent in the equation's own set
+// order, else a fixed element that varies with the statement. The term multiplies its coefficient ("cf"), its sign by statement.
 auxfixture::SimpleFormTerm layout(const EquationTerm& t, int32_t E)
 {
     const EquationShape& eq = equationShape(E);
@@ -340,11 +341,18 @@ auxfixture::SimpleFormTerm layout(const EquationTerm& t, int32_t E)
     f.sign = t.statement % 2 == 0 ? '+' : '-';
     int32_t rank = 3;
     while (rank > 0 && t.simple.extents[static_cast<std::size_t>(rank - 1)] == 1) --rank;
+    // A coefficient's arguments follow the equation's sets in their own order (the row
+    // loops run last index first), then the inner loops: of two sets of one size, the
+    // coefficient's first argument takes the equation's first.
+    std::vector<std::size_t> loopOrder(f.sets.size());
+    std::iota(loopOrder.begin(), loopOrder.end(), std::size_t{0});
+    std::reverse(loopOrder.begin(), loopOrder.begin() + f.N1);
     std::vector<bool> loopTaken(f.sets.size(), false);
     for (int32_t d = 0; d < rank; ++d) {
         const int32_t extent = t.simple.extents[static_cast<std::size_t>(d)];
         int32_t map = 0, set = setOfSize(extent);
-        for (std::size_t k = 0; k < f.sets.size() && map == 0 && extent > 1; ++k) {
+        for (std::size_t k : loopOrder) {
+            if (map != 0 || extent == 1) break;
             if (!loopTaken[k] && sizeOfLoop(k) == extent) {
                 loopTaken[k] = true;
                 map = k < static_cast<std::size_t>(f.N1) ? static_cast<int32_t>(k) + 1
