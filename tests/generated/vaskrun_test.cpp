@@ -7,6 +7,7 @@
 // tests' own Header Array reader. Damaged data and the Auxiliary files of another model
 // end the run cleanly through the error exit.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -310,7 +311,7 @@ TEST_F(VaskRun, WritesAnEquationsFileOfTheWholeLhs)
 // and the anchor exogenous), equilibrated and factorised by KLU in double precision: no
 // zero pivot, and a condition estimate below 1e6 (a closure chosen from the pattern alone
 // left it exactly singular, about 1e50; the economic pairing of equations with variables,
-// the regions treated alike and the balanced nominal terms bring it to about 4.2e5).
+// the regions treated alike and the balanced nominal terms bring it to about 6e5).
 TEST_F(VaskRun, TheFirstStepLhsIsNonsingularUnderTheEconomicClosure)
 {
     const testing_support::RunResult& writer = writerRun();
@@ -328,10 +329,8 @@ TEST_F(VaskRun, TheFirstStepLhsIsNonsingularUnderTheEconomicClosure)
 }
 
 // The equations are homogeneous of degree one in the nominal variables: with every
-// nominal column of the program's LHS at 1 and the rest at 0, each row sums to 0 - in
-// every block but those the description cannot balance yet (their generated terms carry
-// values of the data that no constant offsets, or tie a price to a shift), each of which
-// is still off somewhere, so that the list shrinks as they are mended.
+// nominal column of the program's LHS at 1 and the rest at 0, each row of every block sums
+// to 0.
 TEST_F(VaskRun, TheEquationsAreHomogeneousInTheNominalVariables)
 {
     const testing_support::RunResult& writer = writerRun();
@@ -346,16 +345,11 @@ TEST_F(VaskRun, TheEquationsAreHomogeneousInTheNominalVariables)
         std::fill_n(nominal.begin() + o.colbf[v], o.ncp[v], true);
     }
     const std::vector<double> residual = vaskcondition::homogeneityResiduals(lhs, nominal);
-    const std::vector<std::string> notYet = {"E_gspexp"};
     for (const vaskequations::EquationDriver& d : vaskequations::equationDrivers()) {
         for (const generated::equations::DriverEquation& e : d.table()) {
             const auto E = static_cast<std::size_t>(e.E);
             const auto first = residual.begin() + o.rowbf[E];
             const auto worst = std::max_element(first, first + o.neq[E]);
-            if (std::find(notYet.begin(), notYet.end(), e.name) != notYet.end()) {
-                EXPECT_GT(*worst, 1e-4) << e.name << " balances now: take it off the list";
-                continue;
-            }
             EXPECT_LE(*worst, 1e-4) << e.name << " row " << worst - first + 1;
         }
     }
@@ -553,6 +547,64 @@ TEST_F(VaskRun, GraggJudgesNearlyEveryResultOfTheExampleShockAccurateToFourFigur
     }
     ASSERT_GT(all, 0) << r.output;
     EXPECT_GE(accurate * 100, all * 99) << accurate << " of " << all;
+}
+
+// The statements that shock every exogenous nominal component by 1: the anchor, and the
+// nominal variables the closure leaves exogenous, with the components it lists.
+std::string nominalShocks()
+{
+    std::string words;
+    bool inClosure = false;
+    for (const std::string& line : description().command) {
+        inClosure = inClosure || line.starts_with("exogenous ");
+        if (!inClosure) continue;
+        words += line + " ";
+        if (line.ends_with(";")) break;
+    }
+    std::istringstream in(words.substr(std::string("exogenous ").size()));
+    std::map<std::string, std::string> components;  // variable, its listed components
+    std::string last;
+    for (std::string w; in >> w && w != ";";) {
+        if (std::isdigit(static_cast<unsigned char>(w[0]))) components[last] += " " + w;
+        else components[last = w];
+    }
+    std::string shocks;
+    const std::vector<auxfixture::Variable>& vars = description().model.variables;
+    for (int32_t V = 1; V <= vaskequations::kVariables; ++V) {
+        const std::string& name = vars[static_cast<std::size_t>(V - 1)].name;
+        if (vaskequations::tag(V) == vaskequations::Tag::nominal && components.count(name) != 0)
+            shocks += "shock " + name + components[name] + " = uniform 1 ;\n";
+    }
+    return shocks;
+}
+
+// What a shock of 1 to every exogenous nominal component does in an economy homogeneous
+// of degree one in its nominal variables: each nominal variable moves by 1, each other by 0.
+Results nominalHomogeneityAnswer(const Results& shape)
+{
+    Results answer;
+    const std::vector<auxfixture::Variable>& vars = description().model.variables;
+    for (int32_t V = 1; V <= vaskequations::kVariables; ++V) {
+        const std::string& name = vars[static_cast<std::size_t>(V - 1)].name;
+        const auto got = shape.find(name);
+        if (got == shape.end()) continue;
+        answer[name].assign(got->second.size(), vaskequations::tag(V) == vaskequations::Tag::nominal ? 1.0 : 0.0);
+    }
+    return answer;
+}
+
+// Nominal homogeneity through a whole run: the anchor and every other exogenous nominal
+// component shocked by 1 move every nominal result by 1 and every other by 0 in Johansen's
+// solution, as its Solution file gives them.
+TEST_F(VaskRun, AShockOfOneToEveryExogenousNominalComponentMovesEveryNominalResultByOne)
+{
+    const std::string shocks = nominalShocks();
+    ASSERT_NE(shocks.find(std::string("shock ") + vaskequations::kAnchor + " "), std::string::npos) << shocks;
+    const auto r = run(*dir, description().model, "nominal", kJohansen, shocks);
+    ASSERT_EQ(r.status, 0) << r.output;
+    const Results got = solutionOf(dir->file("nominal"));
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(departures(got, nominalHomogeneityAnswer(got), 1.0), "");
 }
 
 }  // namespace

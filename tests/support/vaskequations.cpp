@@ -420,7 +420,7 @@ struct ValueEquation {
 };
 constexpr ValueEquation kValueEquations[] = {
     {11, 1},   {41, -1},  {43, -1},  {47, -1},  {49, 1},   {51, 1},   {56, -1},  {69, 1},        {77, -1},
-    {83, -1},  {139, -1}, {267, -1, 335},       {275, -1, 222},       {321, -1}, {322, -1},      {323, -1},
+    {83, -1},  {139, -1}, {267, -1, 335},       {275, -1, 222},       {283, 1},  {321, -1}, {322, -1},      {323, -1},
     {324, -1}, {325, -1}, {326, -1}, {327, -1}};
 // The coefficient arrays of those terms that their formulas make negative (C00286 is the
 // labour cost with each occupation's term subtracted) or that their total subtracts (the

@@ -502,6 +502,23 @@ std::vector<float> balancedRegionalProduct(uint32_t seed)
     return total;
 }
 
+// C_Z10_I_R(j,r), whose regional totals C_Z10_R(r) are half the regional product
+// C_DOMPQ000(r): E_gspexp weighs v249 by C_Z10_R against gspexp by C_DOMPQ000 - C_Z10_R,
+// which the data thus make equal. Each region's total is shared among its industries in
+// the proportions of the generated values.
+std::vector<float> balancedIndustryCosts(uint32_t seed)
+{
+    std::vector<float> costs = generated(151, Data::balanced, seed);
+    const std::vector<float> product = balancedRegionalProduct(seed);
+    const auto industries = static_cast<std::ptrdiff_t>(setSize(1));
+    for (std::size_t r = 0; r < product.size(); ++r) {
+        const auto region = costs.begin() + static_cast<std::ptrdiff_t>(r) * industries;
+        const double total = std::accumulate(region, region + industries, 0.0);
+        for (auto c = region; c != region + industries; ++c) *c = static_cast<float>(*c * (product[r] / 2.0) / total);
+    }
+    return costs;
+}
+
 // C_DOMPY320(r), each region's tax revenue: the taxes on the flows to its industries, its
 // investors, its households, its government and its other users (TAX1, TAX2, TAX3, TAX5,
 // TAX6 over every commodity and source, and industry) and on its exports (TAX4 over every
@@ -550,6 +567,7 @@ std::vector<float> dataValues(int32_t coefficient, Data kind, uint32_t seed)
     if (kind == Data::balanced && coefficient == 22) return balancedOtherCosts(seed);
     if (kind == Data::balanced && coefficient == 5) return balancedRegionalTrade(seed);
     if (kind == Data::balanced && coefficient == 215) return balancedRegionalProduct(seed);
+    if (kind == Data::balanced && coefficient == 151) return balancedIndustryCosts(seed);
     if (kind == Data::balanced && coefficient == 116) return balancedBudgetShares(seed);
     if (kind == Data::balanced && coefficient == 214) return balancedTaxRevenue(seed);
     std::vector<float> values = generated(coefficient, kind, seed);
