@@ -174,7 +174,7 @@ TEST_F(GeneratedFiles, HoldEveryDatumStrictlyPositiveUnderItsOwnHeader)
         for (float v : a.reals) ASSERT_GT(v, 0.0f);
         for (int32_t v : a.ints) ASSERT_GT(v, 0);
     }
-    for (const char* name : {"johansen.cmf", "gragg.cmf"}) {
+    for (const char* name : {"johansen.cmf", "gragg.cmf", "homogeneity.cmf"}) {
         const std::string cmf = testing_support::readText(dir.file(name));
         EXPECT_NE(cmf.find("auxiliary files = vask ;\n"), std::string::npos) << name;
         EXPECT_NE(cmf.find("file basedata = basedata.har ;\n"), std::string::npos) << name;

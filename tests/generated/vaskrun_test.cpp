@@ -7,7 +7,6 @@
 // tests' own Header Array reader. Damaged data and the Auxiliary files of another model
 // end the run cleanly through the error exit.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -549,35 +548,6 @@ TEST_F(VaskRun, GraggJudgesNearlyEveryResultOfTheExampleShockAccurateToFourFigur
     EXPECT_GE(accurate * 100, all * 99) << accurate << " of " << all;
 }
 
-// The statements that shock every exogenous nominal component by 1: the anchor, and the
-// nominal variables the closure leaves exogenous, with the components it lists.
-std::string nominalShocks()
-{
-    std::string words;
-    bool inClosure = false;
-    for (const std::string& line : description().command) {
-        inClosure = inClosure || line.starts_with("exogenous ");
-        if (!inClosure) continue;
-        words += line + " ";
-        if (line.ends_with(";")) break;
-    }
-    std::istringstream in(words.substr(std::string("exogenous ").size()));
-    std::map<std::string, std::string> components;  // variable, its listed components
-    std::string last;
-    for (std::string w; in >> w && w != ";";) {
-        if (std::isdigit(static_cast<unsigned char>(w[0]))) components[last] += " " + w;
-        else components[last = w];
-    }
-    std::string shocks;
-    const std::vector<auxfixture::Variable>& vars = description().model.variables;
-    for (int32_t V = 1; V <= vaskequations::kVariables; ++V) {
-        const std::string& name = vars[static_cast<std::size_t>(V - 1)].name;
-        if (vaskequations::tag(V) == vaskequations::Tag::nominal && components.count(name) != 0)
-            shocks += "shock " + name + components[name] + " = uniform 1 ;\n";
-    }
-    return shocks;
-}
-
 // What a shock of 1 to every exogenous nominal component does in an economy homogeneous
 // of degree one in its nominal variables: each nominal variable moves by 1, each other by 0.
 Results nominalHomogeneityAnswer(const Results& shape)
@@ -598,7 +568,8 @@ Results nominalHomogeneityAnswer(const Results& shape)
 // solution, as its Solution file gives them.
 TEST_F(VaskRun, AShockOfOneToEveryExogenousNominalComponentMovesEveryNominalResultByOne)
 {
-    const std::string shocks = nominalShocks();
+    std::string shocks;
+    for (const std::string& line : description().nominalShocks) shocks += line + "\n";
     ASSERT_NE(shocks.find(std::string("shock ") + vaskequations::kAnchor + " "), std::string::npos) << shocks;
     const auto r = run(*dir, description().model, "nominal", kJohansen, shocks);
     ASSERT_EQ(r.status, 0) << r.output;

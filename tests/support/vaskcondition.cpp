@@ -380,6 +380,24 @@ std::vector<std::pair<int32_t, double>> rowEntries(const CscMatrix& a, int32_t r
     return out;
 }
 
+namespace {
+
+// The description's Command-file lines with the nominal shocks in place of its shock and
+// a verbal description that says so.
+std::vector<std::string> nominalShockCommand(const vaskfixture::Description& d)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : d.command) {
+        if (line.starts_with("shock ")) lines.insert(lines.end(), d.nominalShocks.begin(), d.nominalShocks.end());
+        else if (line.starts_with("verbal description ="))
+            lines.push_back("verbal description = The synthetic VASK model: every exogenous nominal component shocked by 1 ;");
+        else lines.push_back(line);
+    }
+    return lines;
+}
+
+}  // namespace
+
 void writeDescription(const vaskfixture::Description& d, const std::string& dir)
 {
     auxfixture::writeAuxiliaryFiles(d.model, dir + "/vask");
@@ -387,6 +405,7 @@ void writeDescription(const vaskfixture::Description& d, const std::string& dir)
     writeCommandFile(d.command, {"method = johansen ;"}, dir + "/johansen.cmf");
     writeCommandFile(d.command, {"method = gragg ;", "steps = 2 4 6 ;", "extrapolation accuracy file = yes ;"},
                      dir + "/gragg.cmf");
+    writeCommandFile(nominalShockCommand(d), {"method = johansen ;"}, dir + "/homogeneity.cmf");
 }
 
 FirstStep firstStep(const vaskfixture::Description& d)

@@ -107,7 +107,8 @@ std::vector<std::pair<int32_t, double>> rowEntries(const CscMatrix& a, int32_t r
 std::vector<int32_t> closureColumns(const std::string& path, const std::vector<Block>& variables);
 
 // Writes `d` into `dir` as vask_writemodel writes it: the Auxiliary files vask.axs and
-// vask.axt, the base data basedata.har, and the Command files johansen.cmf and gragg.cmf.
+// vask.axt, the base data basedata.har, and the Command files johansen.cmf and gragg.cmf
+// (the description's shock) and homogeneity.cmf (Johansen, the nominal shocks).
 void writeDescription(const vaskfixture::Description& d, const std::string& dir);
 // The first step of `d` as the program sees it: the description written with a copy of the
 // program (VASK_PROGRAM) in a scratch folder, its Johansen run there writing the whole LHS

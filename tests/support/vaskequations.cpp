@@ -1102,13 +1102,19 @@ std::vector<int32_t> exogenousColumns(const Structure& lhs, const SetTables& set
     return exogenous;
 }
 
-std::vector<std::string> closureLines(const std::vector<int32_t>& exogenous, const SetTables& sets)
+namespace {
+
+// Each variable with exogenous columns among `exogenous`, in variable order, with its
+// exogenous components as Command-file words: none when every component is exogenous,
+// else component numbers and ranges ("2-231").
+std::vector<std::pair<int32_t, std::vector<std::string>>> exogenousComponents(const std::vector<int32_t>& exogenous,
+                                                                            const SetTables& sets)
 {
     const Offsets o = offsets(sets);
     const std::vector<auxfixture::Variable> vars = variables();
     std::vector<bool> isExogenous(static_cast<std::size_t>(o.columns) + 1, false);
     for (int32_t c : exogenous) isExogenous.at(static_cast<std::size_t>(c)) = true;
-    std::vector<std::string> words{"exogenous"};
+    std::vector<std::pair<int32_t, std::vector<std::string>>> list;
     for (int32_t V = 1; V <= kVariables; ++V) {
         if (vars[static_cast<std::size_t>(V - 1)].status != 'c') continue;
         const int32_t first = o.colbf[static_cast<std::size_t>(V)], n = o.ncp[static_cast<std::size_t>(V)];
@@ -1121,9 +1127,21 @@ std::vector<std::string> closureLines(const std::vector<int32_t>& exogenous, con
             k = last;
         }
         if (ranges.empty()) continue;
+        if (ranges.size() == 1 && ranges[0] == (n == 1 ? "1" : "1-" + std::to_string(n))) ranges.clear();
+        list.emplace_back(V, std::move(ranges));
+    }
+    return list;
+}
+
+}  // namespace
+
+std::vector<std::string> closureLines(const std::vector<int32_t>& exogenous, const SetTables& sets)
+{
+    const std::vector<auxfixture::Variable> vars = variables();
+    std::vector<std::string> words{"exogenous"};
+    for (const auto& [V, components] : exogenousComponents(exogenous, sets)) {
         words.push_back(vars[static_cast<std::size_t>(V - 1)].name);
-        if (ranges.size() != 1 || ranges[0] != (n == 1 ? "1" : "1-" + std::to_string(n)))
-            words.insert(words.end(), ranges.begin(), ranges.end());
+        words.insert(words.end(), components.begin(), components.end());
     }
     words.push_back(";");
     std::vector<std::string> lines{""};
@@ -1132,6 +1150,19 @@ std::vector<std::string> closureLines(const std::vector<int32_t>& exogenous, con
         lines.back() += (lines.back().empty() ? "" : " ") + w;
     }
     lines.push_back("rest endogenous ;");
+    return lines;
+}
+
+std::vector<std::string> nominalShocks(const std::vector<int32_t>& exogenous, const SetTables& sets)
+{
+    const std::vector<auxfixture::Variable> vars = variables();
+    std::vector<std::string> lines;
+    for (const auto& [V, components] : exogenousComponents(exogenous, sets)) {
+        if (tag(V) != Tag::nominal) continue;
+        std::string line = "shock " + vars[static_cast<std::size_t>(V - 1)].name;
+        for (const std::string& c : components) line += " " + c;
+        lines.push_back(line + " = uniform 1 ;");
+    }
     return lines;
 }
 
@@ -1333,6 +1364,7 @@ void equationSide(vaskfixture::Description& d)
     d.command.push_back("verbal description = The synthetic VASK model: a uniform shock of 0.001 ;");
     d.command.insert(d.command.end(), closure.begin(), closure.end());
     d.command.push_back("shock " + shockedVariable(exogenous, sets) + " = uniform 0.001 ;");
+    d.nominalShocks = nominalShocks(exogenous, sets);
 }
 
 }  // namespace vaskequations

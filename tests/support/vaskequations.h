@@ -160,6 +160,10 @@ std::vector<int32_t> exogenousColumns(const Structure& lhs, const SetTables& set
 // The closure as Command-file lines: "exogenous" statements naming whole variables, or a
 // variable's components, then "rest endogenous ;".
 std::vector<std::string> closureLines(const std::vector<int32_t>& exogenous, const SetTables& sets);
+// The shock statements that move every exogenous nominal component (the anchor's among
+// them) by 1: in an economy homogeneous in its nominal variables, every nominal variable
+// then moves by 1 and every other by 0.
+std::vector<std::string> nominalShocks(const std::vector<int32_t>& exogenous, const SetTables& sets);
 
 // The row and column offsets of the condensed system at the sets' sizes (by equation and
 // variable number, from 1), and the total rows and columns.
@@ -180,7 +184,7 @@ void appendEquationsSide(auxfixture::Model& m);
 void appendUpdates(auxfixture::Model& m, int32_t dataFile);
 // The equations side as a part of the description, after the formula side: the sections
 // above (the updated data taking the place of file 1, the base data) and the closure's
-// lines in the Command file.
+// lines in the Command file, and the nominal shocks (nominalShocks).
 void equationSide(vaskfixture::Description& d);
 
 }  // namespace vaskequations

@@ -101,6 +101,9 @@ auxfixture::Model auxiliaryModel();
 struct Description {
     auxfixture::Model model;
     std::vector<std::string> command;
+    // The shock statements of a run that tests homogeneity in the nominal variables: each
+    // exogenous nominal component shocked by 1 (the equations side's).
+    std::vector<std::string> nominalShocks;
 };
 // One part of the description, adding its sections to the model and its lines to the
 // Command file. The formula side comes first; the equations side (variables, equations,

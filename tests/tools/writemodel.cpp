@@ -1,9 +1,10 @@
 // vask_writemodel [--conditioned] OUTDIR: writes the synthetic VASK model into OUTDIR from
 // its one description in code: the Auxiliary files vask.axs and vask.axt, the base data
-// basedata.har and two Command files of the same simulation: johansen.cmf (one step) and
-// gragg.cmf (Gragg's method with 2, 4 and 6 steps and extrapolation). A description that
-// breaks one of its rules is refused: each broken rule is printed with the object it
-// concerns, nothing is written and the exit status is 1. With --conditioned, one rule more
+// basedata.har and three Command files: johansen.cmf (one step) and gragg.cmf (Gragg's
+// method with 2, 4 and 6 steps and extrapolation) of the description's shock, and
+// homogeneity.cmf (one step, every exogenous nominal component shocked by 1). A
+// description that breaks one of its rules is refused: each broken rule is printed with
+// the object it concerns, nothing is written and the exit status is 1. With --conditioned, one rule more
 // is that the first step's LHS be well conditioned: the description is first written in a
 // scratch folder and run by the program (VASK_PROGRAM), which writes its LHS and saves its
 // closure there, and a condition estimate above 1e4 after row and column scaling refuses
