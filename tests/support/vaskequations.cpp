@@ -308,7 +308,8 @@ bool nominalName(const std::string& name)
 // procedures'); a variable argument takes the first free row loop of its size, else a
 // fixed element when its set has one element, else an inner loop over its set; a
 // coefficient argument takes the first free loop of its extent in the equation's own set
-// order, else a fixed element that varies with the statement. The term multiplies its coefficient ("cf"), its sign by statement.
+// order, else a fixed element that varies with the statement. The term multiplies its
+// coefficient ("cf"), its sign by statement.
 auxfixture::SimpleFormTerm layout(const EquationTerm& t, int32_t E)
 {
     const EquationShape& eq = equationShape(E);
@@ -412,7 +413,9 @@ std::optional<double> generatedNominalSum(int32_t E)
 // and the total the other sign: the regional product from the expenditure side
 // (C_DOMPQ000 of v222) in E_xiy_r, the sum of the generated investment and interregional
 // exports and the other final demands and trade; the regional tax revenue (C_DOMPY320 of
-// v335) in E_dompy320, the sum of the generated export taxes and the other taxes.
+// v335) in E_dompy320, the sum of the generated export taxes and the other taxes. In
+// E_gspexp, v249 weighs C_Z10_R against gspexp's generated C_DOMPQ000 - C_Z10_R, which the
+// data make equal.
 struct ValueEquation {
     int32_t E;
     int32_t sign;
