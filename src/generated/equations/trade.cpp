@@ -79,10 +79,11 @@ MarginCoefs::Lead sourcedLead3(const MarginCoefs& m, Pos<4> c, Pos<14> ip, Pos<1
             D(m.BAS3(c, ip, r)) * D(m.DOM(ip)) * D(m.k37(c)) * D(m.C316(c, r))};
 }
 
-// The commodity family's stored partial W at source k: -[(-P1 + P2) x C386(k)].
-float sourcedPartial3(const MarginCoefs& m, Pos<4> c, Pos<14> ip, Pos<13> r, Pos<14> k)
+// The commodity family's stored partial W at source k from its leading products (those of
+// sourcedLead3): -[(-P1 + P2) x C386(k)].
+float sourcedPartial3(const MarginCoefs& m, const MarginCoefs::Lead& lead, Pos<4> c, Pos<13> r, Pos<14> k)
 {
-    return F(-(pricedAt(sourcedLead3(m, c, ip, r), m.PVAL3A(c, k, r)) * D(m.C386(c, k, r))));
+    return F(-(pricedAt(lead, m.PVAL3A(c, k, r)) * D(m.C386(c, k, r))));
 }
 
 // The leading products of one row (i', r) for every commodity c and, in the industry
@@ -189,7 +190,7 @@ void s00655(const EquationPass& p, TextView smnd, const FormulaArgs& args, Statu
             forEach<15>(t, [&](Pos<15> k) {
                 const Pos<14> kp = map10(k);
                 forEach<4>(t, [&](Pos<4> c) {
-                    const float W = F(-(pricedAt(lead.sourced3(c), m.PVAL3A(c, kp, r)) * D(m.C386(c, kp, r))));
+                    const float W = sourcedPartial3(m, lead.sourced3(c), c, r, kp);
                     std::array<float, 2> V{};
                     for (int g : {1, 0}) {
                         const IndustryFamily& h = m.ind[static_cast<std::size_t>(g)];
@@ -401,7 +402,7 @@ void s00659(const EquationPass& p, TextView smnd, const FormulaArgs& args, Statu
                     const Pos<14> kp = map10(u);
                     float E3 = 0.0f;
                     forEach<4>(t, [&](Pos<4> c) {
-                        const float W = sourcedPartial3(m, c, ip, r, kp);
+                        const float W = sourcedPartial3(m, sourcedLead3(m, c, ip, r), c, r, kp);
                         E3 = F(D(m.MAR3(c, kp, r, k)) * D(W) + D(E3));
                     });
                     const auto shift = [&](int g, Pos<4> c, Pos<1> s, float acc) {
