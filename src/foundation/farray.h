@@ -35,14 +35,14 @@ template <class T>
 class ZeroedBuffer {
     static_assert(std::is_trivially_copyable_v<T>, "the buffer moves its values as bytes");
     static constexpr std::size_t kMappedBytes = std::size_t(1) << 20;  // from this size on, a mapping
+    static constexpr std::size_t kLargePageBytes = std::size_t(2) << 20;
 
 public:
     ZeroedBuffer() = default;
     // `n` zero values; throws std::bad_alloc when memory cannot be had.
     explicit ZeroedBuffer(std::size_t n) : size_(n), mapped_(bytes(n) >= kMappedBytes)
     {
-        void* p = mapped_ ? mmap(nullptr, pageBytes(n), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
-                          : std::calloc(n == 0 ? 1 : n, sizeof(T));
+        void* p = mapped_ ? mapAtLargePage(pageBytes(n)) : std::calloc(n == 0 ? 1 : n, sizeof(T));
         if (p == nullptr || p == MAP_FAILED) throw std::bad_alloc();
         data_ = static_cast<T*>(p);
         if (mapped_) preferLargePages();
@@ -96,10 +96,31 @@ public:
 
 private:
     static std::size_t bytes(std::size_t n) { return n * sizeof(T); }
-    static std::size_t pageBytes(std::size_t n)
+    // The length of the storage of n values, in whole pages. A mapping's is a whole number
+    // of large pages where that adds at most a fifth to it: its last large page then
+    // backs its end too, in place of small pages each touched at the system's cost.
+    std::size_t pageBytes(std::size_t n) const
     {
         static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-        return (std::max<std::size_t>(bytes(n), 1) + page - 1) / page * page;
+        const std::size_t used = std::max<std::size_t>(bytes(n), 1);
+        const std::size_t large = (used + kLargePageBytes - 1) / kLargePageBytes * kLargePageBytes;
+        if (mapped_ && large - used <= used / 5) return large;
+        return (used + page - 1) / page * page;
+    }
+    // A mapping of `length` bytes (whole pages) that starts on a large-page boundary, so
+    // that every large page within its length can back it (a mapping placed anywhere has
+    // small pages on both sides, each touched at the system's cost); MAP_FAILED when memory
+    // cannot be had. One large page more is mapped and what lies outside is given back.
+    static void* mapAtLargePage(std::size_t length)
+    {
+        void* p = mmap(nullptr, length + kLargePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) return p;
+        const auto first = reinterpret_cast<std::uintptr_t>(p);
+        const std::uintptr_t start = (first + kLargePageBytes - 1) / kLargePageBytes * kLargePageBytes;
+        const std::uintptr_t end = start + length, last = first + length + kLargePageBytes;
+        if (start > first) munmap(p, start - first);
+        if (last > end) munmap(reinterpret_cast<void*>(end), last - end);
+        return reinterpret_cast<void*>(start);
     }
     // Asks the system to back the mapping with large pages where it can: a page touched
     // for the first time costs the system about as much whatever its size, and the large
@@ -116,7 +137,8 @@ private:
         if (p == MAP_FAILED) return false;
         data_ = static_cast<T*>(p);
         preferLargePages();
-        if (n < size_) std::memset(static_cast<void*>(data_ + n), 0, pageBytes(n) - bytes(n));
+        // Past the old end every byte is zero already.
+        if (n < size_) std::memset(static_cast<void*>(data_ + n), 0, std::min(pageBytes(n), bytes(size_)) - bytes(n));
         size_ = n;
         return true;
     }

@@ -29,17 +29,26 @@ RecordWriter& RecordWriter::bytes(const void* p, std::size_t n)
     return *this;
 }
 
+// The buffer grows by resizing, which keeps its geometric growth: a record built from many
+// short runs of values would otherwise be reallocated and copied at every run.
+unsigned char* RecordWriter::extend(std::size_t n)
+{
+    const std::size_t at = buf_.size();
+    buf_.resize(at + n);
+    return buf_.data() + at;
+}
+
 RecordWriter& RecordWriter::int32s(const int32_t* v, std::size_t n)
 {
-    buf_.reserve(buf_.size() + 4 * n);
-    for (std::size_t i = 0; i < n; ++i) int32(v[i]);
+    unsigned char* p = extend(4 * n);
+    for (std::size_t i = 0; i < n; ++i) putInt32LE(p + 4 * i, v[i]);
     return *this;
 }
 
 RecordWriter& RecordWriter::reals(const float* v, std::size_t n)
 {
-    buf_.reserve(buf_.size() + 4 * n);
-    for (std::size_t i = 0; i < n; ++i) real(v[i]);
+    unsigned char* p = extend(4 * n);
+    for (std::size_t i = 0; i < n; ++i) putRealLE(p + 4 * i, v[i]);
     return *this;
 }
 

@@ -23,6 +23,7 @@ public:
     void clear() { buf_.clear(); }
 
 private:
+    unsigned char* extend(std::size_t n);   // n more bytes at the end, to be filled
     std::vector<unsigned char> buf_;
 };
 

@@ -14,10 +14,11 @@ namespace {
 
 // Calls visit(equation, variable, position of the value) for every kept entry, in the
 // unpermuted numbering. The value stands at m.values(position); the row index of an SP28
-// entry at m.rows(k + position - j). A template, so that the visit of each of the many
-// entries is compiled into the loop.
+// entry at m.rows(k + position - j). A template, flattened, so that the visit of each of
+// the many entries is compiled into the loop (at its three call sites the compiler would
+// otherwise call it for every entry).
 template <class Visit>
-void forEachEntry(int32_t n, const KeptMatrix& m, const Visit& visit)
+[[gnu::flatten]] void forEachEntry(int32_t n, const KeptMatrix& m, const Visit& visit)
 {
     if (!m.sp48) {
         for (int32_t q = 0; q < m.nz; ++q) {

@@ -197,12 +197,14 @@ float MarginCoefs::marginPrice(const FormulaTables& t, Pos<4> c, Pos<14> d, Pos<
     const float S1 = lessEach<14>(t, [&](Pos<14> s) { return comProduced(c, d, s, tb, u); });
     const auto produced = [&](int f) {
         return sumOfSums<1>(t, [&](Pos<1> i) {
-            return lessEach<14>(t, [&](Pos<14> s) { return indProduced(f, c, d, s, i, tb, u); });
+            const Lead lead = producedLead(f, c, d, i, tb);
+            return lessEach<14>(t, [&](Pos<14> s) { return termAt(lead, false, f, c, s, i, tb, u); });
         });
     };
     const auto sourced = [&](int f) {
         return sumOfSums<1>(t, [&](Pos<1> i) {
-            return lessEach<15>(t, [&](Pos<15> q) { return indSourced(f, c, d, map10(q), i, tb, u); });
+            const Lead lead = sourcedLead(f, c, d, i, tb);
+            return lessEach<15>(t, [&](Pos<15> q) { return termAt(lead, true, f, c, map10(q), i, tb, u); });
         });
     };
     const float S2 = produced(1);

@@ -39,21 +39,48 @@ struct MarginCoefs {
     // --- Terms at the row's positions (c in set 4, d in set 14), the buyer t in set 13 ---
     // (The two industry terms that the rows take most are defined here, so that they are
     // inlined into the rows' sums.)
+    // The leading products of a term that do not depend on its source s, formed left to
+    // right as the term forms them: the term at every source from them has the same value.
+    struct Lead {
+        double first, second;
+    };
+    // BAS x w1(d) x k1 x q and BAS x w2(d) x k2 x q, in family m.
+    Lead leadOf(const IndustryFamily& m, Pos<4> c, Pos<14> d, Pos<1> i, Pos<13> t, const Coef<14>& w1,
+                const Coef<4>& k1, const Coef<14>& w2, const Coef<4>& k2, const Coef<4, 1, 13>& q) const
+    {
+        return {D(m.BAS(c, d, i, t)) * D(w1(d)) * D(k1(c)) * D(q(c, i, t)),
+                D(m.BAS(c, d, i, t)) * D(w2(d)) * D(k2(c)) * D(q(c, i, t))};
+    }
+    // BAS x DOM x kA x CP and BAS x IMP x kA x CP.
+    Lead producedLead(int f, Pos<4> c, Pos<14> d, Pos<1> i, Pos<13> t) const
+    {
+        const IndustryFamily& m = ind[static_cast<std::size_t>(f)];
+        return leadOf(m, c, d, i, t, DOM, m.kA, IMP, m.kA, m.CP);
+    }
+    // BAS x DOM x kB x CQ and BAS x DOM x kA x CQ.
+    Lead sourcedLead(int f, Pos<4> c, Pos<14> d, Pos<1> i, Pos<13> t) const
+    {
+        const IndustryFamily& m = ind[static_cast<std::size_t>(f)];
+        return leadOf(m, c, d, i, t, DOM, m.kB, DOM, m.kA, m.CQ);
+    }
+    // (first x PVAL(s) + T) x CR(s) x MAR(s, u), T = second x PVAL(s) rounded (in a sourced
+    // term negated first).
+    double termAt(const Lead& lead, bool sourced, int f, Pos<4> c, Pos<14> s, Pos<1> i, Pos<13> t, Pos<5> u) const
+    {
+        const IndustryFamily& m = ind[static_cast<std::size_t>(f)];
+        const double second = lead.second * D(m.PVAL(c, s, i, t));
+        const float T = F(sourced ? -second : second);
+        return (lead.first * D(m.PVAL(c, s, i, t)) + D(T)) * D(m.CR(c, s, i, t)) * D(m.MAR(c, s, i, t, u));
+    }
     // (BAS x DOM x kA x CP x PVAL(s) + T) x CR(s) x MAR(s, u), T the same with IMP.
     double indProduced(int f, Pos<4> c, Pos<14> d, Pos<14> s, Pos<1> i, Pos<13> t, Pos<5> u) const
     {
-        const IndustryFamily& m = ind[static_cast<std::size_t>(f)];
-        const float T = F(D(m.BAS(c, d, i, t)) * D(IMP(d)) * D(m.kA(c)) * D(m.CP(c, i, t)) * D(m.PVAL(c, s, i, t)));
-        return (D(m.BAS(c, d, i, t)) * D(DOM(d)) * D(m.kA(c)) * D(m.CP(c, i, t)) * D(m.PVAL(c, s, i, t)) + D(T)) *
-               D(m.CR(c, s, i, t)) * D(m.MAR(c, s, i, t, u));
+        return termAt(producedLead(f, c, d, i, t), false, f, c, s, i, t, u);
     }
     // (BAS x DOM x kB x CQ x PVAL(s) + T) x CR(s) x MAR(s, u), T = -(BAS x DOM x kA x CQ x PVAL(s)).
     double indSourced(int f, Pos<4> c, Pos<14> d, Pos<14> s, Pos<1> i, Pos<13> t, Pos<5> u) const
     {
-        const IndustryFamily& m = ind[static_cast<std::size_t>(f)];
-        const float T = F(-(D(m.BAS(c, d, i, t)) * D(DOM(d)) * D(m.kA(c)) * D(m.CQ(c, i, t)) * D(m.PVAL(c, s, i, t))));
-        return (D(m.BAS(c, d, i, t)) * D(DOM(d)) * D(m.kB(c)) * D(m.CQ(c, i, t)) * D(m.PVAL(c, s, i, t)) + D(T)) *
-               D(m.CR(c, s, i, t)) * D(m.MAR(c, s, i, t, u));
+        return termAt(sourcedLead(f, c, d, i, t), true, f, c, s, i, t, u);
     }
     // BAS x DOM x kB x CR(d) x MAR(d, u).
     double indDomestic(int f, Pos<4> c, Pos<14> d, Pos<1> i, Pos<13> t, Pos<5> u) const;

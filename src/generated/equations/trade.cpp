@@ -3,6 +3,7 @@
 // family, x5a and the two flow diagonals. i' is the row's i in set 14 (map10), 34 the
 // fixed import element of set 14.
 #include <array>
+#include <vector>
 
 #include "generated/equations/equations.h"
 #include "generated/equations/margins.h"
@@ -24,38 +25,98 @@ constexpr std::array<int16_t, 29> kAmargCoefficients{1,   2,   3,   7,   8,   9,
                                                      36,  37,  42,  45,  48,  120, 128, 129, 295, 296,
                                                      303, 304, 315, 316, 317, 350, 386, 410, 411};
 
+// A flow priced at a source j from its leading products (see MarginCoefs::Lead), which do
+// not depend on j: first x PVAL(j) + second x PVAL(j).
+double pricedAt(const MarginCoefs::Lead& lead, float pval) { return lead.first * D(pval) + lead.second * D(pval); }
+
+// The leading products of bothSourcesAt: B DOM kA CP and B IMP kA CP.
+MarginCoefs::Lead bothSourcesLead(const MarginCoefs& m, int f, Pos<4> c, Pos<14> ip, Pos<1> s, Pos<13> r)
+{
+    const IndustryFamily& g = m.ind[static_cast<std::size_t>(f)];
+    return {D(g.BAS(c, ip, s, r)) * D(m.DOM(ip)) * D(g.kA(c)) * D(g.CP(c, s, r)),
+            D(g.BAS(c, ip, s, r)) * D(m.IMP(ip)) * D(g.kA(c)) * D(g.CP(c, s, r))};
+}
+
 // The row's flow of commodity c from source i' into the industry family f (0: BAS1, 1:
 // BAS2), priced at source j, both sources together: (B DOM kA CP PVAL(j) + B IMP kA CP PVAL(j)).
 double bothSourcesAt(const MarginCoefs& m, int f, Pos<4> c, Pos<14> ip, Pos<1> s, Pos<13> r, Pos<14> j)
 {
-    const IndustryFamily& g = m.ind[static_cast<std::size_t>(f)];
-    return D(g.BAS(c, ip, s, r)) * D(m.DOM(ip)) * D(g.kA(c)) * D(g.CP(c, s, r)) * D(g.PVAL(c, j, s, r)) +
-           D(g.BAS(c, ip, s, r)) * D(m.IMP(ip)) * D(g.kA(c)) * D(g.CP(c, s, r)) * D(g.PVAL(c, j, s, r));
+    return pricedAt(bothSourcesLead(m, f, c, ip, s, r), m.ind[static_cast<std::size_t>(f)].PVAL(c, j, s, r));
+}
+
+// The leading products of bothSourcesAt3: B3 DOM k33 C315 and B3 IMP k33 C315.
+MarginCoefs::Lead bothSourcesLead3(const MarginCoefs& m, Pos<4> c, Pos<14> ip, Pos<13> r)
+{
+    return {D(m.BAS3(c, ip, r)) * D(m.DOM(ip)) * D(m.k33(c)) * D(m.C315(c, r)),
+            D(m.BAS3(c, ip, r)) * D(m.IMP(ip)) * D(m.k33(c)) * D(m.C315(c, r))};
 }
 
 // The commodity family's counterpart: (B3 DOM k33 C315 PVAL3A(j) + B3 IMP k33 C315 PVAL3A(j)).
 double bothSourcesAt3(const MarginCoefs& m, Pos<4> c, Pos<14> ip, Pos<13> r, Pos<14> j)
 {
-    return D(m.BAS3(c, ip, r)) * D(m.DOM(ip)) * D(m.k33(c)) * D(m.C315(c, r)) * D(m.PVAL3A(c, j, r)) +
-           D(m.BAS3(c, ip, r)) * D(m.IMP(ip)) * D(m.k33(c)) * D(m.C315(c, r)) * D(m.PVAL3A(c, j, r));
+    return pricedAt(bothSourcesLead3(m, c, ip, r), m.PVAL3A(c, j, r));
+}
+
+// The leading products of sourcedPartial: -B DOM kA CQ and B DOM kB CQ.
+MarginCoefs::Lead sourcedLead(const MarginCoefs& m, int f, Pos<4> c, Pos<14> ip, Pos<1> s, Pos<13> r)
+{
+    const IndustryFamily& g = m.ind[static_cast<std::size_t>(f)];
+    return {-D(g.BAS(c, ip, s, r)) * D(m.DOM(ip)) * D(g.kA(c)) * D(g.CQ(c, s, r)),
+            D(g.BAS(c, ip, s, r)) * D(m.DOM(ip)) * D(g.kB(c)) * D(g.CQ(c, s, r))};
 }
 
 // The stored partial of a source shift in family f at source k: -(-P1 + P2), P1 with kA
 // and P2 with kB, both on the domestic flow.
 float sourcedPartial(const MarginCoefs& m, int f, Pos<4> c, Pos<14> ip, Pos<1> s, Pos<13> r, Pos<14> k)
 {
-    const IndustryFamily& g = m.ind[static_cast<std::size_t>(f)];
-    return F(-(-D(g.BAS(c, ip, s, r)) * D(m.DOM(ip)) * D(g.kA(c)) * D(g.CQ(c, s, r)) * D(g.PVAL(c, k, s, r)) +
-               D(g.BAS(c, ip, s, r)) * D(m.DOM(ip)) * D(g.kB(c)) * D(g.CQ(c, s, r)) * D(g.PVAL(c, k, s, r))));
+    return F(-pricedAt(sourcedLead(m, f, c, ip, s, r), m.ind[static_cast<std::size_t>(f)].PVAL(c, k, s, r)));
 }
 
-// The commodity family's stored partial W at source k: -[(-P1 + P2) x C386(k)].
-float sourcedPartial3(const MarginCoefs& m, Pos<4> c, Pos<14> ip, Pos<13> r, Pos<14> k)
+// The leading products of sourcedPartial3: -B3 DOM k33 C316 and B3 DOM k37 C316.
+MarginCoefs::Lead sourcedLead3(const MarginCoefs& m, Pos<4> c, Pos<14> ip, Pos<13> r)
 {
-    return F(-((-D(m.BAS3(c, ip, r)) * D(m.DOM(ip)) * D(m.k33(c)) * D(m.C316(c, r)) * D(m.PVAL3A(c, k, r)) +
-                D(m.BAS3(c, ip, r)) * D(m.DOM(ip)) * D(m.k37(c)) * D(m.C316(c, r)) * D(m.PVAL3A(c, k, r))) *
-               D(m.C386(c, k, r))));
+    return {-D(m.BAS3(c, ip, r)) * D(m.DOM(ip)) * D(m.k33(c)) * D(m.C316(c, r)),
+            D(m.BAS3(c, ip, r)) * D(m.DOM(ip)) * D(m.k37(c)) * D(m.C316(c, r))};
 }
+
+// The commodity family's stored partial W at source k from its leading products (those of
+// sourcedLead3): -[(-P1 + P2) x C386(k)].
+float sourcedPartial3(const MarginCoefs& m, const MarginCoefs::Lead& lead, Pos<4> c, Pos<13> r, Pos<14> k)
+{
+    return F(-(pricedAt(lead, m.PVAL3A(c, k, r)) * D(m.C386(c, k, r))));
+}
+
+// The leading products of one row (i', r) for every commodity c and, in the industry
+// families, every s of set 1, formed once for the row's sums over the sources.
+class RowLeads {
+public:
+    RowLeads(const FormulaTables& t, const MarginCoefs& m, Pos<14> ip, Pos<13> r)
+        : commodities_(t.size(4)), industries_(t.size(1))
+    {
+        forEach<4>(t, [&](Pos<4> c) {
+            both3_.push_back(bothSourcesLead3(m, c, ip, r));
+            sourced3_.push_back(sourcedLead3(m, c, ip, r));
+        });
+        for (int g : {0, 1}) {
+            forElements<4, 1>(t, [&](Pos<4> c, Pos<1> s) {
+                both_.push_back(bothSourcesLead(m, g, c, ip, s, r));
+                sourced_.push_back(sourcedLead(m, g, c, ip, s, r));
+            });
+        }
+    }
+    const MarginCoefs::Lead& both(int g, Pos<4> c, Pos<1> s) const { return both_[at(g, c, s)]; }
+    const MarginCoefs::Lead& sourced(int g, Pos<4> c, Pos<1> s) const { return sourced_[at(g, c, s)]; }
+    const MarginCoefs::Lead& both3(Pos<4> c) const { return both3_[static_cast<std::size_t>(c.v - 1)]; }
+    const MarginCoefs::Lead& sourced3(Pos<4> c) const { return sourced3_[static_cast<std::size_t>(c.v - 1)]; }
+
+private:
+    std::size_t at(int g, Pos<4> c, Pos<1> s) const
+    {
+        return static_cast<std::size_t>((g * industries_ + s.v - 1) * commodities_ + c.v - 1);
+    }
+    int32_t commodities_, industries_;
+    std::vector<MarginCoefs::Lead> both_, sourced_, both3_, sourced3_;
+};
 
 }  // namespace
 
@@ -103,16 +164,17 @@ void s00655(const EquationPass& p, TextView smnd, const FormulaArgs& args, Statu
                 return D(h.BAS(c, j, s, r)) + D(h.TAX(c, j, s, r));
             };
             const auto basTax3 = [&](Pos<4> c, Pos<14> j) { return D(m.BAS3(c, j, r)) + D(m.TAX3(c, j, r)); };
+            const RowLeads lead(t, m, ip, r);
             e.block(1);
             forEach<14>(t, [&](Pos<14> j) {
                 forEach<4>(t, [&](Pos<4> c) {
-                    const float H = F(bothSourcesAt3(m, c, ip, r, j) * D(m.C386(c, j, r)) * basTax3(c, j));
+                    const float H = F(pricedAt(lead.both3(c), m.PVAL3A(c, j, r)) * D(m.C386(c, j, r)) * basTax3(c, j));
                     // U[1] for the second industry family, U[0] for the first, in that order.
                     std::array<float, 2> U{};
                     for (int g : {1, 0}) {
                         const IndustryFamily& h = m.ind[static_cast<std::size_t>(g)];
                         forEach<1>(t, [&](Pos<1> s) {
-                            const float G = F(-bothSourcesAt(m, g, c, ip, s, r, j) * D(h.CR(c, j, s, r)));
+                            const float G = F(-pricedAt(lead.both(g, c, s), h.PVAL(c, j, s, r)) * D(h.CR(c, j, s, r)));
                             U[g] = F(basTax(g, c, j, s) * D(G) + D(U[g]));
                         });
                     }
@@ -128,12 +190,12 @@ void s00655(const EquationPass& p, TextView smnd, const FormulaArgs& args, Statu
             forEach<15>(t, [&](Pos<15> k) {
                 const Pos<14> kp = map10(k);
                 forEach<4>(t, [&](Pos<4> c) {
-                    const float W = sourcedPartial3(m, c, ip, r, kp);
+                    const float W = sourcedPartial3(m, lead.sourced3(c), c, r, kp);
                     std::array<float, 2> V{};
                     for (int g : {1, 0}) {
                         const IndustryFamily& h = m.ind[static_cast<std::size_t>(g)];
                         forEach<1>(t, [&](Pos<1> s) {
-                            const float Fp = sourcedPartial(m, g, c, ip, s, r, kp);
+                            const float Fp = F(-pricedAt(lead.sourced(g, c, s), h.PVAL(c, kp, s, r)));
                             V[g] = F(D(h.CR(c, kp, s, r)) * D(Fp) * basTax(g, c, kp, s) + D(V[g]));
                         });
                     }
@@ -340,7 +402,7 @@ void s00659(const EquationPass& p, TextView smnd, const FormulaArgs& args, Statu
                     const Pos<14> kp = map10(u);
                     float E3 = 0.0f;
                     forEach<4>(t, [&](Pos<4> c) {
-                        const float W = sourcedPartial3(m, c, ip, r, kp);
+                        const float W = sourcedPartial3(m, sourcedLead3(m, c, ip, r), c, r, kp);
                         E3 = F(D(m.MAR3(c, kp, r, k)) * D(W) + D(E3));
                     });
                     const auto shift = [&](int g, Pos<4> c, Pos<1> s, float acc) {

@@ -3,7 +3,10 @@
 // either industry family) and MAR3. The margin loop is innermost; the sums are formed
 // once for each (c, s, i, r) and every element of its margins, as the formula is the same.
 // MAR1 and MAR2 form the double-precision products a(k) and bK(K), which enter every sum
-// over the sources, once for each (c, s, i, r): the same values each time they are used.
+// over the sources, once for each (c, s, i, r) and source, and every sum over one set of
+// sources in the same pass: each sum keeps its own accumulator and order, so the sums'
+// roundings are independent chains the processor overlaps.
+#include <algorithm>
 #include <vector>
 
 #include "generated/updates/industry.h"
@@ -23,68 +26,79 @@ void industryMargins(const UpdateStep& step, const FormulaArgs& args, const Upda
         const Map10 m10 = b.map<10, 15, 14>();
         const Pos<14> s34 = b.fixed<14, 34>();
         if (!b.ok()) return;
-        // a(k) and bK(K) by source, from 1.
-        std::vector<double> aOf(static_cast<std::size_t>(t.size(14)) + 1), bOf(aOf.size());
+        // The sums over the margins n, one accumulator for each n.
+        std::vector<float> F1(static_cast<std::size_t>(t.size(5))), F2(F1.size());
         forElements<4, 14, 1, 13>(t, [&](Pos<4> c, Pos<14> s, Pos<1> i, Pos<13> r) {
             const Pos<14> R = m10(m14(r));
             const double Q = D(g.Q(c, s, r)), Dm = D(g.DOM(s)), Im = D(g.IMP(s));
-            auto overT = [&](auto term) { forEach<15>(t, [&](Pos<15> q) { term(m10(q)); }); };
-            forEach<14>(t, [&](Pos<14> k) {
-                aOf[static_cast<std::size_t>(k.v)] =
-                    ((((Q * Dm) * D(g.kA(c))) * D(g.CP(c, i, r))) * D(g.PVAL(c, k, i, r)) +
-                     (((Q * Im) * D(g.kA(c))) * D(g.CP(c, i, r))) * D(g.PVAL(c, k, i, r))) *
-                    D(g.CR(c, k, i, r));
-            });
-            overT([&](Pos<14> K) {
-                bOf[static_cast<std::size_t>(K.v)] =
-                    (-((((Q * Dm) * D(g.kA(c))) * D(g.CQ(c, i, r))) * D(g.PVAL(c, K, i, r))) +
-                     (((Q * Dm) * D(g.kB(c))) * D(g.CQ(c, i, r))) * D(g.PVAL(c, K, i, r))) *
-                    D(g.CR(c, K, i, r));
-            });
-            auto a = [&](Pos<14> k) { return aOf[static_cast<std::size_t>(k.v)]; };
-            auto bK = [&](Pos<14> K) { return bOf[static_cast<std::size_t>(K.v)]; };
+            // The leading factors of a(k) and bK(K), the same for every source.
+            const double aDom = ((Q * Dm) * D(g.kA(c))) * D(g.CP(c, i, r));
+            const double aImp = ((Q * Im) * D(g.kA(c))) * D(g.CP(c, i, r));
+            const double bA = ((Q * Dm) * D(g.kA(c))) * D(g.CQ(c, i, r));
+            const double bB = ((Q * Dm) * D(g.kB(c))) * D(g.CQ(c, i, r));
             const double gD = ((Q * Dm) * D(g.kB(c))) * D(g.CR(c, s, i, r));
             const double gM = ((Q * Im) * D(g.kA(c))) * D(g.CR(c, s34, i, r));
             auto flow = [&](Pos<14> k) { return D(g.BAS(c, k, i, r)) + D(g.TAX(c, k, i, r)); };
-
+            // Every sum over one set of sources is formed in one pass over the sources, each
+            // sum on its own accumulator in its own order: S1, S3, the F1 and S6, S10 over k;
+            // S2, the F2, S5 and S7, S11 over K.
             float S1 = 0.0f, S2 = 0.0f, S3 = 0.0f, S4 = 0.0f, S5 = 0.0f;
-            forEach<14>(t, [&](Pos<14> k) { S1 = F(D(S1) - a(k) * D(g.BAS(c, k, i, r))); });
-            overT([&](Pos<14> K) { S2 = F(D(S2) - bK(K) * D(g.BAS(c, K, i, r))); });
-            forEach<14>(t, [&](Pos<14> k) { S3 = F(D(S3) - (a(k) * flow(k)) * D(g.p0a(c, k))); });
+            float S6 = 0.0f, S7 = 0.0f, S10 = 0.0f, S11 = 0.0f;
+            std::fill(F1.begin(), F1.end(), 0.0f);
+            std::fill(F2.begin(), F2.end(), 0.0f);
+            // The sum over the margins n of one source's margin changes `am`.
+            auto ownMargins = [&](const Coef<14, 13, 5>& am, double ak, Pos<14> k) {
+                float H = 0.0f;
+                forEach<5>(t, [&](Pos<5> n) { H = F(D(H) - (ak * D(g.MAR(c, k, i, r, n))) * D(am(k, r, n))); });
+                return H;
+            };
+            auto sourcedMargins = [&](const Coef<14, 13, 5>& am, double bk, Pos<14> K) {
+                float H = 0.0f;
+                forEach<5>(t, [&](Pos<5> n) {
+                    const float e = F(-(bk * D(g.MAR(c, K, i, r, n))));
+                    H = F(D(am(K, r, n)) * D(e) + D(H));
+                });
+                return H;
+            };
+            forEach<14>(t, [&](Pos<14> k) {
+                const double ak = (aDom * D(g.PVAL(c, k, i, r)) + aImp * D(g.PVAL(c, k, i, r))) * D(g.CR(c, k, i, r));
+                S1 = F(D(S1) - ak * D(g.BAS(c, k, i, r)));
+                S3 = F(D(S3) - (ak * flow(k)) * D(g.p0a(c, k)));
+                forEach<5>(t, [&](Pos<5> n) {
+                    float& F1n = F1[static_cast<std::size_t>(n.v - 1)];
+                    F1n = F(D(F1n) - ak * D(g.MAR(c, k, i, r, n)));
+                });
+                S6 = F(D(ownMargins(g.amargOwn, ak, k)) + D(S6));
+                S10 = F(D(ownMargins(g.amarg, ak, k)) + D(S10));
+            });
+            forEach<15>(t, [&](Pos<15> q) {
+                const Pos<14> K = m10(q);
+                const double bk = (-(bA * D(g.PVAL(c, K, i, r))) + bB * D(g.PVAL(c, K, i, r))) * D(g.CR(c, K, i, r));
+                S2 = F(D(S2) - bk * D(g.BAS(c, K, i, r)));
+                forEach<5>(t, [&](Pos<5> n) {
+                    float& F2n = F2[static_cast<std::size_t>(n.v - 1)];
+                    F2n = F(D(F2n) - bk * D(g.MAR(c, K, i, r, n)));
+                });
+                const float e = F(-bk);
+                S5 = F((flow(K) * D(e)) * D(g.p0a(c, K)) + D(S5));
+                S7 = F(D(sourcedMargins(g.amargOwn, bk, K)) + D(S7));
+                S11 = F(D(sourcedMargins(g.amarg, bk, K)) + D(S11));
+            });
             forEach<5>(t, [&](Pos<5> n) {
-                float F1 = 0.0f, F2 = 0.0f;
-                forEach<14>(t, [&](Pos<14> k) { F1 = F(D(F1) - a(k) * D(g.MAR(c, k, i, r, n))); });
-                overT([&](Pos<14> K) { F2 = F(D(F2) - bK(K) * D(g.MAR(c, K, i, r, n))); });
-                S4 = F((((D(F2) + D(F1)) - gD * D(g.MAR(c, s, i, r, n))) - gM * D(g.MAR(c, s34, i, r, n))) *
+                const std::size_t at = static_cast<std::size_t>(n.v - 1);
+                S4 = F((((D(F2[at]) + D(F1[at])) - gD * D(g.MAR(c, s, i, r, n))) - gM * D(g.MAR(c, s34, i, r, n))) *
                            D(g.p0a(m3(n), R)) +
                        D(S4));
             });
-            overT([&](Pos<14> K) {
-                const float e = F(-bK(K));
-                S5 = F((flow(K) * D(e)) * D(g.p0a(c, K)) + D(S5));
-            });
-            // S6 to S9 over the margin changes `am` (S10 to S13: amarg_i).
-            auto marginSums = [&](const Coef<14, 13, 5>& am, float& Sa, float& Sb, float& Sc, float& Sd) {
-                Sa = Sb = Sc = Sd = 0.0f;
-                forEach<14>(t, [&](Pos<14> k) {
-                    float H = 0.0f;
-                    forEach<5>(t, [&](Pos<5> n) { H = F(D(H) - (a(k) * D(g.MAR(c, k, i, r, n))) * D(am(k, r, n))); });
-                    Sa = F(D(H) + D(Sa));
-                });
-                overT([&](Pos<14> K) {
-                    float H = 0.0f;
-                    forEach<5>(t, [&](Pos<5> n) {
-                        const float e = F(-(bK(K) * D(g.MAR(c, K, i, r, n))));
-                        H = F(D(am(K, r, n)) * D(e) + D(H));
-                    });
-                    Sb = F(D(H) + D(Sb));
-                });
-                forEach<5>(t, [&](Pos<5> n) { Sc = F(D(Sc) - (gD * D(g.MAR(c, s, i, r, n))) * D(am(s, r, n))); });
-                forEach<5>(t, [&](Pos<5> n) { Sd = F(D(Sd) - (gM * D(g.MAR(c, s34, i, r, n))) * D(am(s34, r, n))); });
+            // S8, S9 (S12, S13): the margin changes `am` at the component's own source and at
+            // the imported one.
+            auto atSource = [&](const Coef<14, 13, 5>& am, double gX, Pos<14> x) {
+                float Sx = 0.0f;
+                forEach<5>(t, [&](Pos<5> n) { Sx = F(D(Sx) - (gX * D(g.MAR(c, x, i, r, n))) * D(am(x, r, n))); });
+                return Sx;
             };
-            float S6, S7, S8, S9, S10, S11, S12, S13;
-            marginSums(g.amargOwn, S6, S7, S8, S9);
-            marginSums(g.amarg, S10, S11, S12, S13);
+            const float S8 = atSource(g.amargOwn, gD, s), S9 = atSource(g.amargOwn, gM, s34);
+            const float S12 = atSource(g.amarg, gD, s), S13 = atSource(g.amarg, gM, s34);
             forEach<5>(t, [&](Pos<5> m) {
                 const float W1 = F(((((-(Q * Dm)) - (Q * Im)) * D(g.demand(i, r)) +
                                      (((D(S2) + D(S1)) - gD * D(g.BAS(c, s, i, r))) - gM * D(g.BAS(c, s34, i, r))) *
