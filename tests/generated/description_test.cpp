@@ -16,7 +16,9 @@
 #include "generated/secondgroup/secondgroup.h"
 #include "support/hareader.h"
 #include "support/support.h"
+#include "support/vaskcondition.h"
 #include "support/vaskdrivers.h"
+#include "support/vaskequations.h"
 #include "tables/tables_fixture.h"
 
 namespace {
@@ -184,23 +186,38 @@ TEST_F(GeneratedFiles, HoldEveryDatumStrictlyPositiveUnderItsOwnHeader)
     EXPECT_GT(testing_support::readBytes(dir.file("vask.axt")).size(), 0u);
 }
 
-// Asked for the rule of a well-conditioned first step, the generator runs the program on the
-// description and, the estimate being far above the limit still, refuses it: one line
-// naming the rule, the estimate and where the near-null direction and the smallest pivot
-// lie, exit status 1 and nothing written.
-TEST(GeneratorGate, RefusesAnIllConditionedDescriptionNamingTheWorstBlock)
+// The generator runs the program on the description and measures its first step before it
+// writes anything: the description is accepted, its files written with no fault printed.
+// Spoilt in its pairing - the national real other demand v180, which E_natothnom6 and
+// E_natothreal6 determine, held exogenous, and in its place the common shifter v105 of the
+// demands x5a endogenous, which no equation near them determines - the same rule refuses it
+// with one fault naming the rule, the estimate and where the near-null direction and the
+// smallest pivot lie.
+TEST(GeneratorGate, AcceptsTheDescriptionAndRefusesOneWithASpoiltPairing)
 {
     const testing_support::TempDir dir;
     const std::string out = dir.file("out");
     std::filesystem::create_directory(out);
-    const testing_support::RunResult r =
-        testing_support::runProgram({"--conditioned", out}, dir.path().string(), "", VASK_WRITEMODEL_PROGRAM);
-    EXPECT_EQ(r.status, 1) << r.output;
-    const std::regex fault(R"(vask_writemodel: well conditioned: the first step's LHS has a condition estimate of )"
+    const testing_support::RunResult r = testing_support::runProgram({out}, dir.path().string(), "", VASK_WRITEMODEL_PROGRAM);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("vask_writemodel:"), std::string::npos) << r.output;
+    EXPECT_TRUE(std::filesystem::exists(out + "/johansen.cmf"));
+
+    constexpr vaskfixture::DescriptionPart kParts[] = {vaskfixture::formulaSide, vaskequations::equationSide};
+    vaskfixture::Description d = vaskfixture::describe(kParts);
+    int32_t swapped = 0;
+    for (std::string& line : d.command) {
+        const std::string spoilt = std::regex_replace(line, std::regex(R"(\bv105\b)"), "v180");
+        swapped += spoilt != line;
+        line = spoilt;
+    }
+    ASSERT_EQ(swapped, 1);
+    const std::vector<std::string> faults = vaskcondition::conditionFaults(d);
+    ASSERT_EQ(faults.size(), 1u);
+    const std::regex fault(R"(^well conditioned: the first step's LHS has a condition estimate of )"
                            R"(\S+ after row and column scaling \(at most 1\.0+e\+0?4\); its near-null direction lies )"
                            R"(in equation E_\w+(\([0-9,]+\))? and variable \w+(\([0-9,]+\))?; the smallest pivot )");
-    EXPECT_TRUE(std::regex_search(r.output, fault)) << r.output;
-    EXPECT_TRUE(std::filesystem::is_empty(out));
+    EXPECT_TRUE(std::regex_search(faults[0], fault)) << faults[0];
 }
 
 TEST_F(GeneratedFiles, BalanceAsTheProgramsFormulasFindThem)

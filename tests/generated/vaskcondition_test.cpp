@@ -90,12 +90,14 @@ Dense inverse(Dense a)
     return inv;
 }
 
-// The exact 1-norm condition number of `a` after the instrument's scaling.
-double scaledCondition(const CscMatrix& a)
+// The exact 1-norm condition number of `a` scaled by `s` (the instrument's scaling unless
+// given).
+double scaledCondition(const CscMatrix& a, const vaskcondition::Scaling& s)
 {
-    const Dense s = toDense(vaskcondition::scaled(a, vaskcondition::ruizScaling(a)));
-    return norm1(s) * norm1(inverse(s));
+    const Dense d = toDense(vaskcondition::scaled(a, s));
+    return norm1(d) * norm1(inverse(d));
 }
+double scaledCondition(const CscMatrix& a) { return scaledCondition(a, vaskcondition::conditionScaling(a)); }
 
 std::set<std::string> names(const std::vector<vaskcondition::Component>& components, std::size_t count,
                             const std::vector<vaskcondition::Block>& blocks)
@@ -106,10 +108,10 @@ std::set<std::string> names(const std::vector<vaskcondition::Component>& compone
     return out;
 }
 
-// Scaling takes every row's and column's largest entry to 1, and leaves the condition a
-// diagonal matrix had in its entries' spread at 1. The estimate of the scaled matrix is
-// its exact 1-norm condition (a 2x2's from its inverse in closed form, the others from a
-// dense inverse), the estimate being a lower bound that these small matrices reach.
+// Scaling takes every column's 1-norm to 1, and leaves the condition a diagonal matrix had
+// in its entries' spread at 1. The estimate of the scaled matrix is its exact 1-norm
+// condition (a 2x2's from its inverse in closed form, the others from a dense inverse),
+// the estimate being a lower bound that these small matrices reach.
 TEST(VaskCondition, EstimatesTheConditionOfTheScaledMatrix)
 {
     struct Case {
@@ -124,16 +126,12 @@ TEST(VaskCondition, EstimatesTheConditionOfTheScaledMatrix)
     };
     for (const Case& c : cases) {
         const CscMatrix a = fromDense(c.a);
-        const CscMatrix s = vaskcondition::scaled(a, vaskcondition::ruizScaling(a));
+        const CscMatrix s = vaskcondition::scaled(a, vaskcondition::conditionScaling(a));
         const Dense d = toDense(s);
-        for (std::size_t i = 0; i < d.size(); ++i) {
-            double rowMax = 0.0, columnMax = 0.0;
-            for (std::size_t j = 0; j < d.size(); ++j) {
-                rowMax = std::max(rowMax, std::abs(d[i][j]));
-                columnMax = std::max(columnMax, std::abs(d[j][i]));
-            }
-            EXPECT_NEAR(rowMax, 1.0, 1e-3) << c.what << " row " << i;
-            EXPECT_NEAR(columnMax, 1.0, 1e-3) << c.what << " column " << i;
+        for (std::size_t j = 0; j < d.size(); ++j) {
+            double columnSum = 0.0;
+            for (std::size_t i = 0; i < d.size(); ++i) columnSum += std::abs(d[i][j]);
+            EXPECT_NEAR(columnSum, 1.0, 1e-12) << c.what << " column " << j;
         }
         double exact = scaledCondition(a);
         if (d.size() == 2) {
@@ -146,7 +144,36 @@ TEST(VaskCondition, EstimatesTheConditionOfTheScaledMatrix)
         EXPECT_EQ(got.order, static_cast<int32_t>(c.a.size())) << c.what;
     }
     EXPECT_NEAR(vaskcondition::conditioning(fromDense(cases[0].a), {}).estimate, 1.0, 1e-9);
-    EXPECT_NEAR(scaledCondition(fromDense(cases[1].a)), 2.001 * 2.001 / 0.001, 1.0);
+    // Columns [1 1] and [1 1.001] scaled to unit 1-norm: ||S||_1 = 1, and the inverse's first
+    // column (1.001/2.001 + 1/2) / det with det = 0.001 / (2 x 2.001).
+    EXPECT_NEAR(scaledCondition(fromDense(cases[1].a)), (1.001 / 2.001 + 0.5) * 4.002 / 0.001, 1e-6);
+}
+
+// Ruiz's scaling leaves every entry of a column dense in n rows near 1, so that the 1-norm
+// of the matrix grows with n as well as its inverse's: the condition with n squared. The
+// columns scaled to unit 1-norm after it take one factor n away. The matrix: a block x
+// that follows a scalar v row by row (x_i - v = 0), v fixed by a weighted mean of the x's
+// (2v - mean(x) = b). The instrument's condition is never above Ruiz's alone, the column
+// scaling to unit 1-norms being the best there is for the 1-norm (van der Sluis).
+TEST(VaskCondition, ScalesAColumnDenseInManyRowsToTheWeightOfASparseOne)
+{
+    for (const std::size_t n : {10u, 100u, 400u}) {
+        Dense a(n + 1, std::vector<double>(n + 1, 0.0));
+        for (std::size_t i = 0; i < n; ++i) {
+            a[i][i] = 1.0;
+            a[i][n] = -1.0;
+            a[n][i] = -1.0 / static_cast<double>(n) * (1.0 + 0.01 * static_cast<double>(i % 3));
+        }
+        a[n][n] = 2.0;
+        const CscMatrix m = fromDense(a);
+        const double ruiz = scaledCondition(m, vaskcondition::ruizScaling(m));
+        const double ours = scaledCondition(m);
+        const auto size = static_cast<double>(n);
+        EXPECT_GT(ruiz, size * size / 2.0) << n;
+        EXPECT_LT(ours, 4.0 * size) << n;
+        EXPECT_LE(ours, ruiz) << n;
+        EXPECT_NEAR(vaskcondition::conditioning(m, {}).estimate, ours, 1e-8 * ours) << n;
+    }
 }
 
 // A well conditioned 5x6 LHS whose last column is exogenous, spoilt by one near

@@ -307,10 +307,11 @@ TEST_F(VaskRun, WritesAnEquationsFileOfTheWholeLhs)
 }
 
 // The first step's LHS of that run, on the endogenous columns of the closure (every shift
-// and the anchor exogenous), equilibrated and factorised by KLU in double precision: no
-// zero pivot, and a condition estimate below 1e6 (a closure chosen from the pattern alone
-// left it exactly singular, about 1e50; the economic pairing of equations with variables,
-// the regions treated alike and the balanced nominal terms bring it to about 6e5).
+// and the anchor exogenous), scaled and factorised by KLU in double precision: no zero
+// pivot, and a condition estimate within the writer's limit of 1e4 (a closure chosen from
+// the pattern alone left it exactly singular, about 1e50; the economic pairing of equations
+// with variables, the regions treated alike and the balanced nominal terms bring it to
+// about 4e3).
 TEST_F(VaskRun, TheFirstStepLhsIsNonsingularUnderTheEconomicClosure)
 {
     const testing_support::RunResult& writer = writerRun();
@@ -321,7 +322,7 @@ TEST_F(VaskRun, TheFirstStepLhsIsNonsingularUnderTheEconomicClosure)
     const vaskcondition::Conditioning c = vaskcondition::conditioning(lhs, exogenous, 1);
     const std::vector<int32_t>& size = sets.size;
     ASSERT_FALSE(c.rows.empty() || c.columns.empty());
-    EXPECT_LT(c.estimate, 1e6) << "near-null direction in equation "
+    EXPECT_LE(c.estimate, vaskcondition::kConditionLimit) << "near-null direction in equation "
                                << vaskcondition::componentName(vaskcondition::condensedBlocks(description().model.equations, size), c.rows.front().index)
                                << ", variable "
                                << vaskcondition::componentName(vaskcondition::condensedBlocks(description().model.variables, size), c.columns.front().index);

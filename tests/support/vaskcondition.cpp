@@ -1,5 +1,5 @@
 // The conditioning of a description's first-step LHS (see vaskcondition.h): reading the
-// Equations file and the saved closure, Ruiz scaling, KLU's factors, condition estimate and
+// Equations file and the saved closure, the scaling (Ruiz, then columns to unit 1-norm), KLU's factors, condition estimate and
 // inverse iteration, the homogeneity residuals, and the run of the program that writes them.
 #include "support/vaskcondition.h"
 
@@ -286,6 +286,20 @@ Scaling ruizScaling(const CscMatrix& a)
     return s;
 }
 
+Scaling conditionScaling(const CscMatrix& a)
+{
+    Scaling s = ruizScaling(a);
+    for (std::size_t c = 0; c < s.column.size(); ++c) {
+        double sum = 0.0;
+        for (int k = a.Ap[c]; k < a.Ap[c + 1]; ++k) {
+            const auto at = static_cast<std::size_t>(k);
+            sum += std::abs(a.Ax[at]) * s.row[static_cast<std::size_t>(a.Ai[at])] * s.column[c];
+        }
+        if (sum > 0.0) s.column[c] /= sum;
+    }
+    return s;
+}
+
 CscMatrix scaled(const CscMatrix& a, const Scaling& s)
 {
     CscMatrix b = a;
@@ -301,7 +315,7 @@ CscMatrix scaled(const CscMatrix& a, const Scaling& s)
 Conditioning conditioning(const CscMatrix& whole, const std::vector<int32_t>& exogenous, int32_t kept)
 {
     auto [endogenous, numbers] = endogenousColumns(whole, exogenous);
-    CscMatrix a = scaled(endogenous, ruizScaling(endogenous));
+    CscMatrix a = scaled(endogenous, conditionScaling(endogenous));
     Conditioning out;
     out.order = a.cols;
     if (a.cols == 0) return out;

@@ -1,8 +1,10 @@
 // How well the first step's LHS of a description determines its endogenous variables: the
 // whole LHS as an Equations file holds it (every condensed column, exogenous ones too), the
-// square matrix of the endogenous columns, equilibrated by Ruiz's iterative row and column
-// scaling and factorised by KLU in double precision; a 1-norm condition estimate of the
-// scaled matrix, where its near-null direction lives (inverse iteration with the factors
+// square matrix of the endogenous columns, its rows and columns scaled (Ruiz's iterative
+// scaling, then every column to a 1-norm of 1: the column scaling under which the 1-norm
+// condition number is least for those rows, so that a column dense in thousands of rows
+// weighs no more than a sparse one) and factorised by KLU in double precision; a 1-norm
+// condition estimate of the scaled matrix, where its near-null direction lives (inverse iteration with the factors
 // for the right and left vectors), and the smallest pivots. Beside it, a homogeneity check:
 // the LHS times a vector of ones on every nominal column, row by row relative to the row's
 // largest entry. Rows and columns are named by their equation and variable blocks. The
@@ -20,7 +22,8 @@
 
 namespace vaskcondition {
 
-// The largest condition estimate, after row and column scaling, a description may have.
+// The largest condition estimate, after row and column scaling (conditionScaling), a
+// description may have.
 inline constexpr double kConditionLimit = 1e4;
 // A pivot of the scaled matrix below this counts as small.
 inline constexpr double kSmallPivot = 1e-8;
@@ -53,6 +56,12 @@ struct Scaling {
     std::vector<double> row, column;
 };
 Scaling ruizScaling(const CscMatrix& a);
+// The scaling the estimate is taken under: Ruiz's, then every nonempty column of the scaled
+// matrix divided by its 1-norm. Among the column scalings of a matrix, those giving its
+// columns equal 1-norms give the least 1-norm condition number (van der Sluis), the number
+// the estimate measures; a 1-norm equilibration of rows and columns together need not
+// converge where the matrix is reducible, as LHS matrices are.
+Scaling conditionScaling(const CscMatrix& a);
 CscMatrix scaled(const CscMatrix& a, const Scaling& s);
 
 // A component of a vector: its 1-based number in the whole LHS's numbering and its value

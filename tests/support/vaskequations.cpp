@@ -1362,11 +1362,9 @@ void equationSide(vaskfixture::Description& d)
     const SetTables sets = descriptionSets();
     const std::vector<int32_t> exogenous = exogenousColumns(lhsStructure(sets), sets);
     const std::vector<std::string> closure = closureLines(exogenous, sets);
-    // A small shock: the first steps are still far from well conditioned, and a multi-step
-    // run of a shock of 0.01 already overflows.
-    d.command.push_back("verbal description = The synthetic VASK model: a uniform shock of 0.001 ;");
+    d.command.push_back("verbal description = The synthetic VASK model: a uniform shock of 1 ;");
     d.command.insert(d.command.end(), closure.begin(), closure.end());
-    d.command.push_back("shock " + shockedVariable(exogenous, sets) + " = uniform 0.001 ;");
+    d.command.push_back("shock " + shockedVariable(exogenous, sets) + " = uniform 1 ;");
     d.nominalShocks = nominalShocks(exogenous, sets);
 }
 

@@ -3,12 +3,12 @@
 // description is written in a scratch folder and its Johansen run there writes the whole LHS
 // on an Equations file and saves the closure; with -f, those files come from a run of the
 // description ("equations file = NAME ;" and "save environment file NAME ;"). Prints the
-// condition estimate of the endogenous columns after Ruiz row and column scaling (the
-// writer's gate refuses one above 1e4), the smallest pivots, and the largest components of
-// the near-null direction (right vector: variables, left vector: equations). With NOMINAL
-// patterns (variable names, "*" matching any run of characters), also the homogeneity
-// report: every component of a matching variable, exogenous ones too, moved by 1 and the
-// rest by 0, the equation blocks whose rows are then not satisfied (residual relative to
+// condition estimate of the endogenous columns after row and column scaling (Ruiz's, then
+// every column to a 1-norm of 1; the writer's gate refuses one above 1e4), the smallest
+// pivots, and the largest components of the near-null direction (right vector: variables,
+// left vector: equations). With NOMINAL patterns (variable names, "*" matching any run of
+// characters), also the homogeneity report: every component of a matching variable,
+// exogenous ones too, moved by 1 and the rest by 0, the equation blocks whose rows are then not satisfied (residual relative to
 // the row's largest entry above 1e-4), the worst first, and the entries of the worst row of
 // the first 20 of them. With --tags, the nominal variables are those the description tags
 // nominal.

@@ -1,16 +1,15 @@
-// vask_writemodel [--conditioned] OUTDIR: writes the synthetic VASK model into OUTDIR from
-// its one description in code: the Auxiliary files vask.axs and vask.axt, the base data
-// basedata.har and three Command files: johansen.cmf (one step) and gragg.cmf (Gragg's
-// method with 2, 4 and 6 steps and extrapolation) of the description's shock, and
-// homogeneity.cmf (one step, every exogenous nominal component shocked by 1). A
-// description that breaks one of its rules is refused: each broken rule is printed with
-// the object it concerns, nothing is written and the exit status is 1. With --conditioned, one rule more
-// is that the first step's LHS be well conditioned: the description is first written in a
-// scratch folder and run by the program (VASK_PROGRAM), which writes its LHS and saves its
-// closure there, and a condition estimate above 1e4 after row and column scaling refuses
-// it, naming the worst block (tests/tools/condition.cpp shows the whole measurement). The
-// rule is asked for, not always kept, while today's description still breaks it. The
-// numbers are made up; the files are a test fixture.
+// vask_writemodel OUTDIR: writes the synthetic VASK model into OUTDIR from its one
+// description in code: the Auxiliary files vask.axs and vask.axt, the base data basedata.har
+// and three Command files: johansen.cmf (one step) and gragg.cmf (Gragg's method with 2, 4
+// and 6 steps and extrapolation) of the description's shock, and homogeneity.cmf (one step,
+// every exogenous nominal component shocked by 1). A description that breaks one of its
+// rules is refused: each broken rule is printed with the object it concerns, nothing is
+// written and the exit status is 1. One rule is that the first step's LHS be well
+// conditioned: the description is first written in a scratch folder and run by the program
+// (VASK_PROGRAM), which writes its LHS and saves its closure there, and a condition estimate
+// above 1e4 after row and column scaling refuses it, naming the worst block
+// (tests/tools/condition.cpp shows the whole measurement). The numbers are made up; the
+// files are a test fixture.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -29,18 +28,17 @@ constexpr vaskfixture::DescriptionPart kParts[] = {vaskfixture::formulaSide, vas
 
 int main(int argc, char** argv)
 {
-    const bool conditioned = argc == 3 && std::string(argv[1]) == "--conditioned";
-    if (argc != 2 && !conditioned) {
-        std::fprintf(stderr, "usage: vask_writemodel [--conditioned] OUTDIR\n");
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: vask_writemodel OUTDIR\n");
         return 1;
     }
     try {
         const vaskfixture::Description d = vaskfixture::describe(kParts);
         std::vector<std::string> faults = vaskfixture::descriptionFaults(d.model);
-        if (faults.empty() && conditioned) faults = vaskcondition::conditionFaults(d);
+        if (faults.empty()) faults = vaskcondition::conditionFaults(d);
         for (const std::string& fault : faults) std::fprintf(stderr, "vask_writemodel: %s\n", fault.c_str());
         if (!faults.empty()) return 1;
-        vaskcondition::writeDescription(d, argv[argc - 1]);
+        vaskcondition::writeDescription(d, argv[1]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vask_writemodel: %s\n", e.what());
         return 1;
