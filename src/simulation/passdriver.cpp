@@ -78,6 +78,15 @@ struct FormedLhs {
         if (!to.resize(static_cast<std::size_t>(count))) throw std::bad_alloc();
         std::copy(from, from + count, to.data());
     }
+    // The values' and rows' buffers sized for lhsnz entries and lent to the sorts that form
+    // the LHS, so that their pages are touched once, before take() fills them; none when
+    // memory cannot be had (the sorts then work in place).
+    SortScratch sortScratch(int32_t lhsnz)
+    {
+        const auto count = static_cast<std::size_t>(lhsnz);
+        if (!a.resize(count) || !irn.resize(count)) return {};
+        return {a.data(), irn.data()};
+    }
     int32_t restore(VecView<int32_t> ptr) const
     {
         std::copy(a.begin(), a.end(), eqcoef.data());
@@ -90,9 +99,9 @@ struct FormedLhs {
 
 // Sorts the lhsnz entries of the store by column and writes every column index from the
 // pointers.
-void sortByColumn(int32_t n, int32_t lhsnz, VecView<int32_t> colptr)
+void sortByColumn(int32_t n, int32_t lhsnz, VecView<int32_t> colptr, SortScratch scratch = {})
 {
-    sc20a(n, lhsnz, eqcoef.data(), eqrow.data(), colptr.data(), eqcol.data(), 0);
+    sc20a(n, lhsnz, eqcoef.data(), eqrow.data(), colptr.data(), eqcol.data(), 0, scratch);
     colptr(n + 1) = lhsnz + 1;
     for (int32_t c = 1; c <= n; ++c)
         for (int32_t k = colptr(c); k < colptr(c + 1); ++k) eqcol(k) = c;
@@ -244,7 +253,8 @@ bool formLhs(Attempt& t)
             zkto1("  (Total number of nonzero entries \\n   in the left hand side matrix is %i.)", " ", t.lhsnz, errmes);
         if (errmes.failed()) return false;
         EmptyLines found;
-        eqrcz2(t.n, t.n, "lhs", t.lhsnz, values(), rows(), columns(), c.naming, c.rowptr, c.colptr, found, errmes);
+        eqrcz2(t.n, t.n, "lhs", t.lhsnz, values(), rows(), columns(), c.naming, c.rowptr, c.colptr, found, errmes,
+               state.saved.sortScratch(t.lhsnz));
         if (errmes.failed()) return false;
         if (found.emptyRow || found.emptyColumn) {
             zkto1("\\n  The LHS Matrix (see section 2.13.2 of ZKD-1) must be\\n   structurally singular %t, because",
@@ -255,7 +265,7 @@ bool formLhs(Attempt& t)
             if (!errmes.failed()) errmes = "E-One row or column of LHS Matrix has no entries";
             return false;
         }
-        sortByColumn(t.n, t.lhsnz, c.colptr);
+        sortByColumn(t.n, t.lhsnz, c.colptr, state.saved.sortScratch(t.lhsnz));
     } else {
         sgflhm("yq", c.nvar, c.components, c.endoCounts, c.endoList, values(), rows(), columns(), c.colptr, c.rowptr,
                t.n, t.lhsnz, false, 0, false, c.naming, errmes);
@@ -263,7 +273,7 @@ bool formLhs(Attempt& t)
     }
     if (c.transpose) {
         for (int32_t k = 1; k <= t.lhsnz; ++k) std::swap(eqrow(k), eqcol(k));
-        sortByColumn(t.n, t.lhsnz, c.colptr);
+        sortByColumn(t.n, t.lhsnz, c.colptr, state.saved.sortScratch(t.lhsnz));
         zkto(" [Have formed transpose of LHS matrix.]", errmes);
     }
     if (c.SCALEQ && !errmes.failed()) {

@@ -149,7 +149,7 @@ void eqdvlh(int32_t column, const ColumnVariables& vars, bool tablesAvailable, T
 
 void eqrcz2(int32_t nrow, int32_t ncol, TextView kind, int32_t nnz, VecView<float> a, VecView<int32_t> irn,
             VecView<int32_t> jcn, const LineNaming& naming, VecView<int32_t> rowptr, VecView<int32_t> colptr,
-            EmptyLines& found, Status& errmes)
+            EmptyLines& found, Status& errmes, SortScratch scratch)
 {
     const bool lhs = kind == TextView("lhs");
     if (!lhs && !(kind == TextView("eqs"))) return internalError("E-Unexpected type", "EQRCZ2", errmes);
@@ -159,7 +159,7 @@ void eqrcz2(int32_t nrow, int32_t ncol, TextView kind, int32_t nnz, VecView<floa
     if (errmes.failed()) return peret("EQRCZ2");
 
     // Rows: sort by row, list the empty and the all-zero ones.
-    sc20a(nrow, nnz, a.data(), jcn.data(), rowptr.data(), irn.data(), 0);
+    sc20a(nrow, nnz, a.data(), jcn.data(), rowptr.data(), irn.data(), 0, scratch);
     rowptr(nrow + 1) = nnz + 1;
     const bool compactRows = !naming.tablesAvailable;
     auto rowText = [&](int32_t r, TextRef text, int32_t& length) {
@@ -219,7 +219,7 @@ void eqrcz2(int32_t nrow, int32_t ncol, TextView kind, int32_t nnz, VecView<floa
     // Columns: row indices back from the row pointers, sort by column, list.
     for (int32_t r = 1; r <= nrow; ++r)
         for (int32_t k = rowptr(r); k < rowptr(r + 1); ++k) irn(k) = r;
-    sc20a(ncol, nnz, a.data(), irn.data(), colptr.data(), jcn.data(), 0);
+    sc20a(ncol, nnz, a.data(), irn.data(), colptr.data(), jcn.data(), 0, scratch);
     colptr(ncol + 1) = nnz + 1;
     auto columnText = [&](int32_t c, TextRef text, int32_t& length) {
         eqdvlh(c, naming.columns, naming.tablesAvailable, text, length, errmes);

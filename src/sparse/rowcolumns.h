@@ -12,6 +12,7 @@
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 #include "foundation/textlist.h"
+#include "sparse/sc20a.h"
 
 // The variables whose components are the columns of a matrix, in column order: each has
 // `components` components of which `columnCounts` are columns; a variable with some but
@@ -44,10 +45,10 @@ struct EmptyLines {
 // entries or only zero entries, for kind "eqs" (all condensed equations; empty columns are
 // for information only) or "lhs" (the LHS matrix of a simulation), and leaves the entries
 // sorted by column with colptr(1..ncol+1) set. rowptr and colptr are work and result tables
-// of at least nrow+1 and ncol+1 entries.
+// of at least nrow+1 and ncol+1 entries; scratch, when given, speeds up the sorts.
 void eqrcz2(int32_t nrow, int32_t ncol, TextView kind, int32_t nnz, VecView<float> a, VecView<int32_t> irn,
             VecView<int32_t> jcn, const LineNaming& naming, VecView<int32_t> rowptr, VecView<int32_t> colptr,
-            EmptyLines& found, Status& errmes);
+            EmptyLines& found, Status& errmes, SortScratch scratch = {});
 
 // The text of row `row`: its equation block's name with the elements of the row, or
 // "number " and the row number when the tables are not available.

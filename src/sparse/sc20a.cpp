@@ -1,12 +1,16 @@
 // The column sort of the LHS entries: counts each column, turns the counts into the ends
 // of the columns, then places every entry by following the cycles of the permutation in
 // place, each placed entry marked by -jdisp in its column slot; the ends, lowered by one
-// at every placement, finish as the column starts.
+// at every placement, finish as the column starts. Given scratch, the same cycles are
+// followed on the column numbers alone and the entries then moved in one pass.
 #include "sparse/sc20a.h"
 
+#include <algorithm>
 #include <utility>
 
-void sc20a(int32_t nc, int32_t maxa, float* a, int32_t* inum, int32_t* jptr, int32_t* jnum, int32_t jdisp)
+namespace {
+
+void columnEnds(int32_t nc, int32_t maxa, int32_t* jptr, const int32_t* jnum, int32_t jdisp)
 {
     for (int32_t j = 0; j < nc; ++j) jptr[j] = 0;
     for (int32_t k = 0; k < maxa; ++k) ++jptr[jnum[k] + jdisp - 1];
@@ -15,6 +19,10 @@ void sc20a(int32_t nc, int32_t maxa, float* a, int32_t* inum, int32_t* jptr, int
         end += jptr[j];
         jptr[j] = end;
     }
+}
+
+void sortInPlace(int32_t maxa, float* a, int32_t* inum, int32_t* jptr, int32_t* jnum, int32_t jdisp)
+{
     const int32_t placed = -jdisp;
     for (int32_t k = 0; k < maxa; ++k) {
         if (jnum[k] == placed) continue;
@@ -33,4 +41,45 @@ void sc20a(int32_t nc, int32_t maxa, float* a, int32_t* inum, int32_t* jptr, int
             col = next;
         }
     }
+}
+
+// The same cycles as sortInPlace, followed on jnum alone: a slot whose entry has a place
+// holds it as -jdisp - 1 - place (below column 1), and only then are the values and rows
+// moved, through the scratch. One array is then chased at random instead of three.
+void sortThroughScratch(int32_t maxa, float* a, int32_t* inum, int32_t* jptr, int32_t* jnum, int32_t jdisp,
+                        SortScratch scratch)
+{
+    for (int32_t k = 0; k < maxa; ++k) {
+        if (jnum[k] + jdisp < 1) continue;
+        int32_t from = k;
+        int32_t col = jnum[k] + jdisp;
+        for (;;) {
+            const int32_t pos = --jptr[col - 1] - 1;
+            const int32_t next = jnum[pos] + jdisp;
+            jnum[from] = -jdisp - 1 - pos;
+            if (pos == k) break;
+            from = pos;
+            col = next;
+        }
+    }
+    for (int32_t k = 0; k < maxa; ++k) {
+        const int32_t place = -jdisp - 1 - jnum[k];
+        scratch.values[place] = a[k];
+        scratch.indices[place] = inum[k];
+    }
+    std::copy(scratch.values, scratch.values + maxa, a);
+    std::copy(scratch.indices, scratch.indices + maxa, inum);
+    std::fill(jnum, jnum + maxa, -jdisp);
+}
+
+}  // namespace
+
+void sc20a(int32_t nc, int32_t maxa, float* a, int32_t* inum, int32_t* jptr, int32_t* jnum, int32_t jdisp,
+           SortScratch scratch)
+{
+    columnEnds(nc, maxa, jptr, jnum, jdisp);
+    if (scratch.values != nullptr && scratch.indices != nullptr)
+        sortThroughScratch(maxa, a, inum, jptr, jnum, jdisp, scratch);
+    else
+        sortInPlace(maxa, a, inum, jptr, jnum, jdisp);
 }

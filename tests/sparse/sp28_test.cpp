@@ -585,6 +585,46 @@ TEST(Sc20a, SortsByColumnInPlace)
     EXPECT_EQ(empty, (std::vector<int32_t>{1, 1, 1}));
 }
 
+// The sort through scratch must leave every entry where the sort in place does: the order
+// within a column is that of the cycles, which the LHS's decomposition depends on.
+TEST(Sc20a, ScratchGivesTheInPlaceOrder)
+{
+    struct Case {
+        const char* name;
+        int32_t columns, entries, jdisp;
+        bool rowOrdered;  // entries by row, columns at random (the LHS as the store holds it)
+    };
+    const Case cases[] = {
+        {"random", 7, 60, 0, false},       {"offset columns", 5, 40, -3, false}, {"one column", 1, 9, 0, false},
+        {"by row, large", 400, 6000, 0, true}, {"empty columns", 50, 12, 2, false},
+    };
+    std::mt19937 random(20261213);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> a(c.entries);
+        std::vector<int32_t> rows(c.entries), cols(c.entries);
+        for (int32_t k = 0; k < c.entries; ++k) {
+            a[k] = static_cast<float>(k) + 0.5f;
+            rows[k] = c.rowOrdered ? 1 + k / 15 : 1 + static_cast<int32_t>(random() % 97);
+            cols[k] = 1 + static_cast<int32_t>(random() % static_cast<uint32_t>(c.columns)) - c.jdisp;
+        }
+        std::vector<float> inPlaceA(a), scratchA(a), valuesRoom(c.entries, -1.0f);
+        std::vector<int32_t> inPlaceRows(rows), scratchRows(rows), inPlaceCols(cols), scratchCols(cols),
+            rowsRoom(c.entries, -1), inPlacePtr(c.columns), scratchPtr(c.columns);
+        sc20a(c.columns, c.entries, inPlaceA.data(), inPlaceRows.data(), inPlacePtr.data(), inPlaceCols.data(), c.jdisp);
+        sc20a(c.columns, c.entries, scratchA.data(), scratchRows.data(), scratchPtr.data(), scratchCols.data(), c.jdisp,
+              {valuesRoom.data(), rowsRoom.data()});
+        EXPECT_EQ(scratchA, inPlaceA);
+        EXPECT_EQ(scratchRows, inPlaceRows);
+        EXPECT_EQ(scratchPtr, inPlacePtr);
+        EXPECT_EQ(scratchCols, std::vector<int32_t>(c.entries, -c.jdisp));
+        // Column by column, the entries that stand there are those of that column.
+        for (int32_t j = 1; j <= c.columns; ++j)
+            for (int32_t k = scratchPtr[j - 1]; k < (j < c.columns ? scratchPtr[j] : c.entries + 1); ++k)
+                EXPECT_EQ(cols[static_cast<size_t>(scratchA[k - 1])] + c.jdisp, j);
+    }
+}
+
 }  // namespace
 
 namespace {
