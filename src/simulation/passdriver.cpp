@@ -56,6 +56,13 @@ VecView<float> values() { return vecView(eqcoef.data(), MMNZ1); }
 VecView<int32_t> rows() { return vecView(eqrow.data(), MMNZ); }
 VecView<int32_t> columns() { return vecView(eqcol.data(), MMNZ2); }
 
+// Every column index of the first ptr(n + 1) - 1 entries of the store from the pointers.
+void writeColumnIndices(int32_t n, VecView<int32_t> ptr)
+{
+    for (int32_t c = 1; c <= n; ++c)
+        for (int32_t k = ptr(c); k < ptr(c + 1); ++k) eqcol(k) = c;
+}
+
 // The LHS as formed (after transposing and scaling), column-sorted with its pointers, kept
 // in memory while it is decomposed: the store is grown around it, and a failed reuse or a
 // modified singular system starts again from it. Held in zeroed buffers, whose large
@@ -63,12 +70,28 @@ VecView<int32_t> columns() { return vecView(eqcol.data(), MMNZ2); }
 struct FormedLhs {
     ZeroedBuffer<float> a;
     ZeroedBuffer<int32_t> irn, jcn, colptr;
+    // The column indices are kept only when they are not those the pointers give (the
+    // usual case after a column sort): a copy of them would be written and never read.
+    bool columnsFromPointers = false;
     void take(int32_t lhsnz, int32_t n, VecView<int32_t> ptr)
     {
         hold(a, eqcoef.data(), lhsnz);
         hold(irn, eqrow.data(), lhsnz);
-        hold(jcn, eqcol.data(), lhsnz);
         hold(colptr, ptr.data(), n + 1);
+        columnsFromPointers = columnsFollowPointers(n, lhsnz, ptr);
+        hold(jcn, eqcol.data(), columnsFromPointers ? 0 : lhsnz);
+    }
+    // Whether the pointers cover the lhsnz entries and every entry's column index is the
+    // column whose range holds it.
+    static bool columnsFollowPointers(int32_t n, int32_t lhsnz, VecView<int32_t> ptr)
+    {
+        if (ptr(1) != 1 || ptr(n + 1) != lhsnz + 1) return false;
+        for (int32_t c = 1; c <= n; ++c) {
+            if (ptr(c + 1) < ptr(c) || ptr(c + 1) > lhsnz + 1) return false;
+            for (int32_t k = ptr(c); k < ptr(c + 1); ++k)
+                if (eqcol(k) != c) return false;
+        }
+        return true;
     }
     // `to` becomes a copy of the `count` values from `from` on; throws std::bad_alloc when
     // memory cannot be had.
@@ -91,8 +114,9 @@ struct FormedLhs {
     {
         std::copy(a.begin(), a.end(), eqcoef.data());
         std::copy(irn.begin(), irn.end(), eqrow.data());
-        std::copy(jcn.begin(), jcn.end(), eqcol.data());
         std::copy(colptr.begin(), colptr.end(), ptr.data());
+        if (columnsFromPointers) writeColumnIndices(static_cast<int32_t>(colptr.size()) - 1, ptr);
+        else std::copy(jcn.begin(), jcn.end(), eqcol.data());
         return static_cast<int32_t>(a.size());
     }
 };
@@ -103,8 +127,7 @@ void sortByColumn(int32_t n, int32_t lhsnz, VecView<int32_t> colptr, SortScratch
 {
     sc20a(n, lhsnz, eqcoef.data(), eqrow.data(), colptr.data(), eqcol.data(), 0, scratch);
     colptr(n + 1) = lhsnz + 1;
-    for (int32_t c = 1; c <= n; ++c)
-        for (int32_t k = colptr(c); k < colptr(c + 1); ++k) eqcol(k) = c;
+    writeColumnIndices(n, colptr);
 }
 
 // The state yqsim keeps from one call to the next.
@@ -130,7 +153,7 @@ struct Attempt {
     int32_t lhsnz = 0;
     bool reuse = false;
     bool keepCopy = false;  // SP28: the LHS copy at the end of the arrays
-    std::vector<int32_t> keep, iw;
+    Array<int32_t, 1> keep, iw;
     std::vector<float> cntl = std::vector<float>(kSp48CntlSize), rinfo = std::vector<float>(1);
     std::vector<int32_t> icntl = std::vector<int32_t>(kSp48IcntlSize), info = std::vector<int32_t>(kSp48InfoSize);
     float startCpu = 0.0f;
@@ -462,10 +485,10 @@ void blockEnds(const Attempt& t, const std::vector<int32_t>& ends, Status& errme
 void sp48BlockEnds(const Attempt& t, Status& errmes)
 {
     const Sp48KeepOffsets k(t.n, t.n);
-    const int32_t NB = t.keep[static_cast<size_t>(k.kblock + 3 - 1)];
+    const int32_t NB = t.keep(k.kblock + 3);
     std::vector<int32_t> ends;
     int32_t end = 0;
-    for (int32_t jb = 1; jb <= NB; ++jb) ends.push_back(end += t.keep[static_cast<size_t>(k.nblock + 3 * jb - 1)]);
+    for (int32_t jb = 1; jb <= NB; ++jb) ends.push_back(end += t.keep(k.nblock + 3 * jb));
     if (end != t.n) return internalError("E-CUREND,TOTROW problem", errmes);
     blockEnds(t, ends, errmes);
 }
@@ -473,11 +496,11 @@ void sp48BlockEnds(const Attempt& t, Status& errmes)
 void sp48BlockInfo(const Attempt& t, Status& errmes)
 {
     const Sp48KeepOffsets k(t.n, t.n);
-    const int32_t NB = t.keep[static_cast<size_t>(k.kblock + 3 - 1)];
+    const int32_t NB = t.keep(k.kblock + 3);
     int32_t largest = 0, sum = 0;
     for (int32_t jb = 1; jb <= NB; ++jb)
-        if (t.keep[static_cast<size_t>(k.mblock + 3 * jb - 1)] >= 0) {  // not triangular
-            const int32_t order = t.keep[static_cast<size_t>(k.nblock + 3 * jb - 1)];
+        if (t.keep(k.mblock + 3 * jb) >= 0) {  // not triangular
+            const int32_t order = t.keep(k.nblock + 3 * jb);
             largest = std::max(largest, order);
             sum += order;
         }
@@ -510,8 +533,8 @@ void sp28BlockInfo(const Attempt& t, Status& errmes)
     std::vector<int32_t> ends;
     int32_t total = 0, largest = 0, largestNumber = 0, inBlock = 0;
     for (size_t i = 1; i <= n; ++i) {
-        inBlock += t.keep[i - 1];
-        if (t.keep[n + i - 1] >= 0 && i != n) continue;
+        inBlock += t.keep(i);
+        if (t.keep(n + i) >= 0 && i != n) continue;
         ends.push_back(static_cast<int32_t>(i));
         total += inBlock;
         if (inBlock > largest) {
@@ -1450,8 +1473,9 @@ void yqsim(PassCall& c, Status& errmes)
     // SP48 keeps the pivots to reuse on the pivot work file, SP28 in memory.
     t.reuse = yqpf1.NRP != 0 && (!c.USE48 || c.pwkUnit != 0);
     t.keepCopy = !c.USE48 && (yqpf1.NIR != 0 || yqpf1.NWE != 0 || t.reuse);
-    t.keep.assign(10 * static_cast<size_t>(c.n) + 7, 0);
-    t.iw.assign(9 * static_cast<size_t>(c.n) + 10, 0);
+    // Zeroed arrays: the pages SP48 and SP28 leave alone are never touched.
+    if (t.keep.allocate({10 * int64_t{c.n} + 7}) != 0 || t.iw.allocate({9 * int64_t{c.n} + 10}) != 0)
+        throw std::bad_alloc();
     // A repeat of the run's first pass keeps the pattern and pivot records of the first.
     if (firstOfRun && (t.reuse || c.automaticAccuracy) && !c.firstPassStored) state.book = ReuseBook();
     state.book.reuseFailed = false;

@@ -96,27 +96,30 @@ public:
     // Lists shorter than this are scanned: building and keeping a table would cost more.
     static constexpr int32_t kShortest = 64;
 
-    bool has(int32_t list) const { return list < static_cast<int32_t>(tables_.size()) && tables_[list].slots != nullptr; }
+    bool has(int32_t list) const
+    {
+        return static_cast<std::size_t>(list) < tables_.size() && tables_.data()[list].slots != nullptr;
+    }
 
     // A table for list `list` (numbered 1 to `lists`) with `len` entries from `keys` on.
     void build(int32_t list, int32_t lists, const int32_t* keys, int32_t len)
     {
-        if (tables_.empty()) tables_.resize(static_cast<std::size_t>(lists) + 1);
+        if (tables_.size() == 0) tables_ = ZeroedBuffer<Table>(static_cast<std::size_t>(lists) + 1);
         uint32_t capacity = 16;
         while (capacity < 2 * static_cast<uint32_t>(len)) capacity *= 2;
-        fill(tables_[list], keys, len, capacity);
+        fill(tables_.data()[list], keys, len, capacity);
     }
     void drop(int32_t list)
     {
         if (!has(list)) return;
-        arena_.giveBack(tables_[list].slots, tables_[list].capacity);
-        tables_[list] = Table{};
+        arena_.giveBack(tables_.data()[list].slots, tables_.data()[list].capacity);
+        tables_.data()[list] = Table{};
     }
 
     // The place of `key` in the list, or -1.
     int32_t find(int32_t list, const int32_t* keys, int32_t key) const
     {
-        const Table& t = tables_[list];
+        const Table& t = tables_.data()[list];
         const uint32_t mask = t.capacity - 1;
         for (uint32_t h = home(key, mask);; h = (h + 1) & mask) {
             const int32_t v = t.slots[h];
@@ -128,7 +131,7 @@ public:
     // full doubles.
     void insert(int32_t list, const int32_t* keys, int32_t off, int32_t len)
     {
-        Table& t = tables_[list];
+        Table& t = tables_.data()[list];
         if (2 * (t.used + 1) > static_cast<int64_t>(t.capacity)) {
             fill(t, keys, len, 2 * t.capacity);
             return;
@@ -136,11 +139,11 @@ public:
         add(t, keys, off);
     }
     // Every place moves up by one: an entry went in front of the list.
-    void shiftUp(int32_t list) { --tables_[list].base; }
+    void shiftUp(int32_t list) { --tables_.data()[list].base; }
     // The entry of `key` leaves the table; the list is still as the table knows it.
     void erase(int32_t list, const int32_t* keys, int32_t key)
     {
-        Table& t = tables_[list];
+        Table& t = tables_.data()[list];
         const uint32_t mask = t.capacity - 1;
         uint32_t gap = slotOf(t, keys, key);
         // Backward shift: later members of the probe run move into the gap when their home
@@ -158,7 +161,7 @@ public:
     // The entry of `key` is about to move to place `off`.
     void move(int32_t list, const int32_t* keys, int32_t key, int32_t off)
     {
-        Table& t = tables_[list];
+        Table& t = tables_.data()[list];
         t.slots[slotOf(t, keys, key)] = off + t.base;
     }
 
@@ -207,7 +210,9 @@ private:
         std::vector<std::vector<int32_t*>> spare_;
     };
 
-    std::vector<Table> tables_;
+    // One table record for every list, zero (no table) until built: the pages of the
+    // records of lists never searched are not touched.
+    ZeroedBuffer<Table> tables_;
     Arena arena_;
 
     static uint32_t home(int32_t key, uint32_t mask)
