@@ -97,14 +97,15 @@ public:
 private:
     static std::size_t bytes(std::size_t n) { return n * sizeof(T); }
     // The length of the storage of n values, in whole pages. A mapping's is a whole number
-    // of large pages where that adds at most a fifth to it: its last large page then
-    // backs its end too, in place of small pages each touched at the system's cost.
+    // of large pages where that adds at most a quarter to it: its last large page then
+    // backs its end too, in place of hundreds of small pages each touched at the system's
+    // cost (a large page's first touch costs about as much as a hundred small ones').
     std::size_t pageBytes(std::size_t n) const
     {
         static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
         const std::size_t used = std::max<std::size_t>(bytes(n), 1);
         const std::size_t large = (used + kLargePageBytes - 1) / kLargePageBytes * kLargePageBytes;
-        if (mapped_ && large - used <= used / 5) return large;
+        if (mapped_ && large - used <= used / 4) return large;
         return (used + page - 1) / page * page;
     }
     // A mapping of `length` bytes (whole pages) that starts on a large-page boundary, so
