@@ -403,7 +403,6 @@ private:
     std::size_t at(std::size_t v) const { return v * n4_; }
 
     MarginCoefs m_;  // its own copy of the views: it outlives the binding
-    const FormulaTables& t_;
     Pos<13> g_{0};
     Pos<5> c_{0};
     std::size_t n4_, n1_, n14_;
@@ -420,7 +419,6 @@ private:
 
 BuyerPrices::BuyerPrices(const MarginCoefs& m, const FormulaTables& t)
     : m_(m),
-      t_(t),
       n4_(static_cast<std::size_t>(t.size(4))),
       n1_(static_cast<std::size_t>(t.size(1))),
       n14_(static_cast<std::size_t>(t.size(14))),
