@@ -191,28 +191,42 @@ float MarginCoefs::comSpreadSourced(const FormulaTables& t, Pos<14> s, Pos<13> e
     });
 }
 
+std::array<float, 2> MarginCoefs::familySums(const FormulaTables& t, bool sourced, Pos<4> c, Pos<14> d, Pos<13> tb,
+                                            Pos<5> u, const Map10& map10) const
+{
+    const int32_t sources = t.size(sourced ? 15 : 14);
+    std::array<float, 2> total{};
+    for (int32_t i = 1; i <= t.size(1); ++i) {
+        const Pos<1> ip{i};
+        const Lead lead0 = sourced ? sourcedLead(0, c, d, ip, tb) : producedLead(0, c, d, ip, tb);
+        const Lead lead1 = sourced ? sourcedLead(1, c, d, ip, tb) : producedLead(1, c, d, ip, tb);
+        // The two families' sums over the sources are independent: they run side by side,
+        // each keeping the order of its own terms.
+        float inner0 = 0.0f;
+        float inner1 = 0.0f;
+        for (int32_t k = 1; k <= sources; ++k) {
+            const Pos<14> s = sourced ? map10(Pos<15>{k}) : Pos<14>{k};
+            inner0 = F(D(inner0) - termAt(lead0, sourced, 0, c, s, ip, tb, u));
+            inner1 = F(D(inner1) - termAt(lead1, sourced, 1, c, s, ip, tb, u));
+        }
+        total[0] = F(D(total[0]) + D(inner0));
+        total[1] = F(D(total[1]) + D(inner1));
+    }
+    return total;
+}
+
 float MarginCoefs::marginPrice(const FormulaTables& t, Pos<4> c, Pos<14> d, Pos<13> tb, Pos<5> u, Pos<14> s34,
                                const Map10& map10) const
 {
     const float S1 = lessEach<14>(t, [&](Pos<14> s) { return comProduced(c, d, s, tb, u); });
-    const auto produced = [&](int f) {
-        return sumOfSums<1>(t, [&](Pos<1> i) {
-            const Lead lead = producedLead(f, c, d, i, tb);
-            return lessEach<14>(t, [&](Pos<14> s) { return termAt(lead, false, f, c, s, i, tb, u); });
-        });
-    };
-    const auto sourced = [&](int f) {
-        return sumOfSums<1>(t, [&](Pos<1> i) {
-            const Lead lead = sourcedLead(f, c, d, i, tb);
-            return lessEach<15>(t, [&](Pos<15> q) { return termAt(lead, true, f, c, map10(q), i, tb, u); });
-        });
-    };
-    const float S2 = produced(1);
-    const float S3 = produced(0);
-    const float S4 = sourced(0);
+    const std::array<float, 2> produced = familySums(t, false, c, d, tb, u, map10);
+    const std::array<float, 2> sourced = familySums(t, true, c, d, tb, u, map10);
+    const float S2 = produced[1];
+    const float S3 = produced[0];
+    const float S4 = sourced[0];
     const float S5 = industrySum(t, [&](Pos<1> i) { return indDomestic(0, c, d, i, tb, u); });
     const float S6 = industrySum(t, [&](Pos<1> i) { return indImported(0, c, d, s34, i, tb, u); });
-    const float S7 = sourced(1);
+    const float S7 = sourced[1];
     const float S8 = industrySum(t, [&](Pos<1> i) { return indDomestic(1, c, d, i, tb, u); });
     const float S9 = industrySum(t, [&](Pos<1> i) { return indImported(1, c, d, s34, i, tb, u); });
     const float S10 = lessEach<15>(t, [&](Pos<15> q) { return comSourced(c, d, map10(q), tb, u); });

@@ -3,6 +3,9 @@
 // (67, one row per (i, k), i in set 4, k in set 13). The twin terms of the first two
 // equations are one routine each, over the row's set 5 through map3 or set 6 through
 // map4; the margins twin has its further blocks.
+#include <algorithm>
+#include <vector>
+
 #include "generated/equations/equations.h"
 #include "generated/equations/margins.h"
 
@@ -370,82 +373,209 @@ void importedFlows(const EquationPass& p, TextView smnd, const FormulaArgs& args
     });
 }
 
-// Block 6 of p0a in E_mkt_clear_margins: the value of component (i, s) for buyer g and
-// margin c of the row.
-float spreadPrice(const MarginCoefs& m, const FormulaTables& t, Pos<4> i, Pos<14> s, Pos<13> g, Pos<5> c)
+// Blocks 6 and 8 of p0a in E_mkt_clear_margins for one row: buyer g and margin c. The
+// values of the components (i, s) come for every commodity i of set 4 at once, side by
+// side (i is the first index of every coefficient, so its elements lie next to each other),
+// each value computed in its own order. The products that do not depend on the
+// component's source are formed once for the row, left to right as the terms form them.
+// The tables are made once for all rows: fresh ones for every row would cost page faults.
+class BuyerPrices {
+public:
+    BuyerPrices(const MarginCoefs& m, const FormulaTables& t);
+    // Starts the row of buyer g and margin c.
+    void row(Pos<13> g, Pos<5> c);
+    // Block 6: the values of the components (i, s), i = 1, 2, ..., into `out`.
+    void spread(Pos<14> s, float* out);
+    // Block 8: the values of the components (i, d') for the source d'.
+    void sourced(Pos<14> dq, float* out);
+
+private:
+    // Family f's sum over j of its sums over v, at source s, into acc (one per i):
+    // inner(i) = inner(i) - MAR(i, v, j, g, c) x T x CR(i, s, j, g) x (BAS + TAX)(i, s, j, g),
+    // T = first(j, v, i) x PVAL(i, s, j, g) + second(j, v, i) x PVAL(i, s, j, g) rounded, the
+    // first product negated when `negatedFirst`.
+    void flowSums(std::size_t f, const std::vector<double>& first, const std::vector<double>& second, bool negatedFirst,
+                  Pos<14> s, float* acc);
+    // Starts the commodity family's sum at source s: (BAS3 + TAX3)(i, s, g) into basTax_, com_ at 0.
+    void startCommodity(Pos<14> s);
+    // Offset of the leading products at (f, j, v) in the industry tables, of v in the commodity ones.
+    std::size_t at(std::size_t f, std::size_t j, std::size_t v) const { return ((f * n1_ + j) * n14_ + v) * n4_; }
+    std::size_t at(std::size_t v) const { return v * n4_; }
+
+    MarginCoefs m_;  // its own copy of the views: it outlives the binding
+    Pos<13> g_{0};
+    Pos<5> c_{0};
+    std::size_t n4_, n1_, n14_;
+    // C133 x DOM x kA x CP, C133 x IMP x kA x CP, C133 x DOM x kA x CQ and C133 x DOM x kB x CQ
+    // of the industry families, over (f, j, v, i).
+    std::vector<double> spreadDom_, spreadImp_, sourcedA_, sourcedB_;
+    // C133 x DOM x k33 x C315, C133 x IMP x k33 x C315, (-(C133 x DOM) - C133 x IMP) x
+    // ALPHA x C315, C133 x DOM x k33 x C316 and C133 x DOM x k37 x C316, over (v, i).
+    std::vector<double> comDom_, comImp_, comBoth_, comA_, comB_;
+    // Scratch of one value per i.
+    std::vector<double> pval_, cr_, basTax_;
+    std::vector<float> inner_, spread0_, spread1_, own0_, own1_, com_;
+};
+
+BuyerPrices::BuyerPrices(const MarginCoefs& m, const FormulaTables& t)
+    : m_(m),
+      n4_(static_cast<std::size_t>(t.size(4))),
+      n1_(static_cast<std::size_t>(t.size(1))),
+      n14_(static_cast<std::size_t>(t.size(14))),
+      pval_(n4_),
+      cr_(n4_),
+      basTax_(n4_),
+      inner_(n4_),
+      spread0_(n4_),
+      spread1_(n4_),
+      own0_(n4_),
+      own1_(n4_),
+      com_(n4_)
 {
-    const auto flows = [&](int f) {
-        const IndustryFamily& n = m.ind[static_cast<std::size_t>(f)];
-        const float spread = [&] {
-            float acc = 0.0f;
-            forEach<1>(t, [&](Pos<1> j) {
-                float inner = 0.0f;
-                forEach<14>(t, [&](Pos<14> v) {
-                    const float T = F(D(m.C133(i, v, g)) * D(m.DOM(v)) * D(n.kA(i)) * D(n.CP(i, j, g)) *
-                                          D(n.PVAL(i, s, j, g)) +
-                                      D(m.C133(i, v, g)) * D(m.IMP(v)) * D(n.kA(i)) * D(n.CP(i, j, g)) *
-                                          D(n.PVAL(i, s, j, g)));
-                    inner = F(D(inner) - D(n.MAR(i, v, j, g, c)) * D(T) * D(n.CR(i, s, j, g)) *
-                                             (D(n.BAS(i, s, j, g)) + D(n.TAX(i, s, j, g))));
-                });
-                acc = F(D(inner) + D(acc));
-            });
-            return acc;
-        }();
-        const float own = m.industrySum(t, [&](Pos<1> j) {
-            return D(n.MAR(i, s, j, g, c)) * D(m.C133(i, s, g)) * D(m.DOM(s)) * D(n.kB(i)) * D(n.CR(i, s, j, g)) *
-                   (D(n.BAS(i, s, j, g)) + D(n.TAX(i, s, j, g)));
-        });
-        return std::array<float, 2>{spread, own};
-    };
-    const std::array<float, 2> v12 = flows(0);
-    const std::array<float, 2> v34 = flows(1);
-    const double basTax = D(m.BAS3(i, s, g)) + D(m.TAX3(i, s, g));
-    float V5 = 0.0f;
-    forEach<14>(t, [&](Pos<14> v) {
-        const float T1 = F((D(m.C133(i, v, g)) * D(m.DOM(v)) * D(m.k33(i)) * D(m.C315(i, g)) * D(m.PVAL3A(i, s, g)) +
-                            D(m.C133(i, v, g)) * D(m.IMP(v)) * D(m.k33(i)) * D(m.C315(i, g)) * D(m.PVAL3A(i, s, g))) *
-                           D(m.C386(i, s, g)));
-        const float T2 = F(-((-(D(m.C133(i, v, g)) * D(m.DOM(v))) - D(m.C133(i, v, g)) * D(m.IMP(v))) *
-                             D(m.ALPHA(i, g)) * D(m.C315(i, g)) * D(m.PVAL3A(i, s, g)) * D(m.C386(i, s, g)) * basTax));
-        V5 = F((D(T2) - basTax * D(T1)) * D(m.MAR3(i, v, g, c)) + D(V5));
-    });
-    return F(D(v12[1]) + D(v12[0]) + D(v34[0]) + D(v34[1]) + D(V5) -
-             D(m.MAR3(i, s, g, c)) * D(m.C133(i, s, g)) * D(m.DOM(s)) * D(m.k37(i)) * D(m.C386(i, s, g)) * basTax);
+    for (auto* table : {&spreadDom_, &spreadImp_, &sourcedA_, &sourcedB_}) table->resize(at(2, 0, 0));
+    for (auto* table : {&comDom_, &comImp_, &comBoth_, &comA_, &comB_}) table->resize(at(n14_));
 }
 
-// Block 8 of p0a in E_mkt_clear_margins: the value of component (i, d') for buyer g and
-// margin c of the row.
-float sourcedPrice(const MarginCoefs& m, const FormulaTables& t, Pos<4> i, Pos<14> dq, Pos<13> g, Pos<5> c)
+void BuyerPrices::row(Pos<13> g, Pos<5> c)
 {
-    const auto flows = [&](int f) {
-        const IndustryFamily& n = m.ind[static_cast<std::size_t>(f)];
-        float acc = 0.0f;
-        forEach<1>(t, [&](Pos<1> j) {
-            float inner = 0.0f;
-            forEach<14>(t, [&](Pos<14> v) {
-                const float T = F(-(D(m.C133(i, v, g)) * D(m.DOM(v)) * D(n.kA(i)) * D(n.CQ(i, j, g)) *
-                                    D(n.PVAL(i, dq, j, g))) +
-                                  D(m.C133(i, v, g)) * D(m.DOM(v)) * D(n.kB(i)) * D(n.CQ(i, j, g)) *
-                                      D(n.PVAL(i, dq, j, g)));
-                inner = F(D(inner) - D(n.MAR(i, v, j, g, c)) * D(T) * D(n.CR(i, dq, j, g)) *
-                                         (D(n.BAS(i, dq, j, g)) + D(n.TAX(i, dq, j, g))));
-            });
-            acc = F(D(inner) + D(acc));
-        });
-        return acc;
-    };
-    const float W1 = flows(0);
-    const float W2 = flows(1);
-    float W3 = 0.0f;
-    forEach<14>(t, [&](Pos<14> v) {
-        const float T =
-            F(-(D(m.C133(i, v, g)) * D(m.DOM(v)) * D(m.k33(i)) * D(m.C316(i, g)) * D(m.PVAL3A(i, dq, g))) +
-              D(m.C133(i, v, g)) * D(m.DOM(v)) * D(m.k37(i)) * D(m.C316(i, g)) * D(m.PVAL3A(i, dq, g)));
-        W3 = F(D(W3) - D(m.MAR3(i, v, g, c)) * D(T) * D(m.C386(i, dq, g)) *
-                           (D(m.BAS3(i, dq, g)) + D(m.TAX3(i, dq, g))));
-    });
-    return F(D(W2) + D(W1) + D(W3));
+    g_ = g;
+    c_ = c;
+    const MarginCoefs& m = m_;
+    const auto index = [](std::size_t k) { return static_cast<int32_t>(k) + 1; };
+    for (std::size_t f = 0; f < 2; ++f) {
+        const IndustryFamily& n = m.ind[f];
+        for (std::size_t j = 0; j < n1_; ++j) {
+            for (std::size_t v = 0; v < n14_; ++v) {
+                for (std::size_t k = 0; k < n4_; ++k) {
+                    const Pos<4> i{index(k)};
+                    const Pos<1> jp{index(j)};
+                    const Pos<14> vp{index(v)};
+                    const std::size_t x = at(f, j, v) + k;
+                    spreadDom_[x] = D(m.C133(i, vp, g)) * D(m.DOM(vp)) * D(n.kA(i)) * D(n.CP(i, jp, g));
+                    spreadImp_[x] = D(m.C133(i, vp, g)) * D(m.IMP(vp)) * D(n.kA(i)) * D(n.CP(i, jp, g));
+                    sourcedA_[x] = D(m.C133(i, vp, g)) * D(m.DOM(vp)) * D(n.kA(i)) * D(n.CQ(i, jp, g));
+                    sourcedB_[x] = D(m.C133(i, vp, g)) * D(m.DOM(vp)) * D(n.kB(i)) * D(n.CQ(i, jp, g));
+                }
+            }
+        }
+    }
+    for (std::size_t v = 0; v < n14_; ++v) {
+        for (std::size_t k = 0; k < n4_; ++k) {
+            const Pos<4> i{index(k)};
+            const Pos<14> vp{index(v)};
+            const std::size_t x = at(v) + k;
+            comDom_[x] = D(m.C133(i, vp, g)) * D(m.DOM(vp)) * D(m.k33(i)) * D(m.C315(i, g));
+            comImp_[x] = D(m.C133(i, vp, g)) * D(m.IMP(vp)) * D(m.k33(i)) * D(m.C315(i, g));
+            comBoth_[x] = (-(D(m.C133(i, vp, g)) * D(m.DOM(vp))) - D(m.C133(i, vp, g)) * D(m.IMP(vp))) *
+                          D(m.ALPHA(i, g)) * D(m.C315(i, g));
+            comA_[x] = D(m.C133(i, vp, g)) * D(m.DOM(vp)) * D(m.k33(i)) * D(m.C316(i, g));
+            comB_[x] = D(m.C133(i, vp, g)) * D(m.DOM(vp)) * D(m.k37(i)) * D(m.C316(i, g));
+        }
+    }
+}
+
+void BuyerPrices::flowSums(std::size_t f, const std::vector<double>& first, const std::vector<double>& second,
+                           bool negatedFirst, Pos<14> s, float* acc)
+{
+    const IndustryFamily& n = m_.ind[f];
+    std::fill(acc, acc + n4_, 0.0f);
+    for (std::size_t j = 0; j < n1_; ++j) {
+        const Pos<1> jp{static_cast<int32_t>(j) + 1};
+        const float* pval = lanes(n.PVAL, s, jp, g_);
+        const float* cr = lanes(n.CR, s, jp, g_);
+        const float* bas = lanes(n.BAS, s, jp, g_);
+        const float* tax = lanes(n.TAX, s, jp, g_);
+        for (std::size_t i = 0; i < n4_; ++i) {
+            pval_[i] = D(pval[i]);
+            cr_[i] = D(cr[i]);
+            basTax_[i] = D(bas[i]) + D(tax[i]);
+        }
+        std::fill(inner_.begin(), inner_.end(), 0.0f);
+        for (std::size_t v = 0; v < n14_; ++v) {
+            const double* a = &first[at(f, j, v)];
+            const double* b = &second[at(f, j, v)];
+            const float* mar = lanes(n.MAR, Pos<14>{static_cast<int32_t>(v) + 1}, jp, g_, c_);
+            for (std::size_t i = 0; i < n4_; ++i) {
+                const double pa = a[i] * pval_[i];
+                const float T = F((negatedFirst ? -pa : pa) + b[i] * pval_[i]);
+                inner_[i] = F(D(inner_[i]) - D(mar[i]) * D(T) * cr_[i] * basTax_[i]);
+            }
+        }
+        for (std::size_t i = 0; i < n4_; ++i) acc[i] = F(D(inner_[i]) + D(acc[i]));
+    }
+}
+
+void BuyerPrices::startCommodity(Pos<14> s)
+{
+    const float* bas3 = lanes(m_.BAS3, s, g_);
+    const float* tax3 = lanes(m_.TAX3, s, g_);
+    for (std::size_t i = 0; i < n4_; ++i) basTax_[i] = D(bas3[i]) + D(tax3[i]);
+    std::fill(com_.begin(), com_.end(), 0.0f);
+}
+
+void BuyerPrices::spread(Pos<14> s, float* out)
+{
+    flowSums(0, spreadDom_, spreadImp_, false, s, spread0_.data());
+    flowSums(1, spreadDom_, spreadImp_, false, s, spread1_.data());
+    // The sums over j at the component's own source, of family 1 and family 2.
+    const float* c133 = lanes(m_.C133, s, g_);
+    for (int f : {0, 1}) {
+        const IndustryFamily& n = m_.ind[static_cast<std::size_t>(f)];
+        float* own = f == 0 ? own0_.data() : own1_.data();
+        const float* kB = lanes(n.kB);
+        std::fill(own, own + n4_, 0.0f);
+        for (std::size_t j = 0; j < n1_; ++j) {
+            const Pos<1> jp{static_cast<int32_t>(j) + 1};
+            const float* mar = lanes(n.MAR, s, jp, g_, c_);
+            const float* cr = lanes(n.CR, s, jp, g_);
+            const float* bas = lanes(n.BAS, s, jp, g_);
+            const float* tax = lanes(n.TAX, s, jp, g_);
+            for (std::size_t i = 0; i < n4_; ++i) {
+                own[i] = F(D(own[i]) - D(mar[i]) * D(c133[i]) * D(m_.DOM(s)) * D(kB[i]) * D(cr[i]) *
+                                           (D(bas[i]) + D(tax[i])));
+            }
+        }
+    }
+    // The commodity family's sum over v.
+    startCommodity(s);
+    const float* pval3 = lanes(m_.PVAL3A, s, g_);
+    const float* c386 = lanes(m_.C386, s, g_);
+    for (std::size_t v = 0; v < n14_; ++v) {
+        const double* dom = &comDom_[at(v)];
+        const double* imp = &comImp_[at(v)];
+        const double* both = &comBoth_[at(v)];
+        const float* mar3 = lanes(m_.MAR3, Pos<14>{static_cast<int32_t>(v) + 1}, g_, c_);
+        for (std::size_t i = 0; i < n4_; ++i) {
+            const float T1 = F((dom[i] * D(pval3[i]) + imp[i] * D(pval3[i])) * D(c386[i]));
+            const float T2 = F(-(both[i] * D(pval3[i]) * D(c386[i]) * basTax_[i]));
+            com_[i] = F((D(T2) - basTax_[i] * D(T1)) * D(mar3[i]) + D(com_[i]));
+        }
+    }
+    const float* mar3 = lanes(m_.MAR3, s, g_, c_);
+    const float* k37 = lanes(m_.k37);
+    for (std::size_t i = 0; i < n4_; ++i) {
+        out[i] = F(D(own0_[i]) + D(spread0_[i]) + D(spread1_[i]) + D(own1_[i]) + D(com_[i]) -
+                   D(mar3[i]) * D(c133[i]) * D(m_.DOM(s)) * D(k37[i]) * D(c386[i]) * basTax_[i]);
+    }
+}
+
+void BuyerPrices::sourced(Pos<14> dq, float* out)
+{
+    flowSums(0, sourcedA_, sourcedB_, true, dq, spread0_.data());
+    flowSums(1, sourcedA_, sourcedB_, true, dq, spread1_.data());
+    startCommodity(dq);
+    const float* pval3 = lanes(m_.PVAL3A, dq, g_);
+    const float* c386 = lanes(m_.C386, dq, g_);
+    for (std::size_t v = 0; v < n14_; ++v) {
+        const double* a = &comA_[at(v)];
+        const double* b = &comB_[at(v)];
+        const float* mar3 = lanes(m_.MAR3, Pos<14>{static_cast<int32_t>(v) + 1}, g_, c_);
+        for (std::size_t i = 0; i < n4_; ++i) {
+            const float T = F(-(a[i] * D(pval3[i])) + b[i] * D(pval3[i]));
+            com_[i] = F(D(com_[i]) - D(mar3[i]) * D(T) * D(c386[i]) * basTax_[i]);
+        }
+    }
+    for (std::size_t i = 0; i < n4_; ++i) out[i] = F(D(spread1_[i]) + D(spread0_[i]) + D(com_[i]));
 }
 
 constexpr int16_t kS00504[] = {1,   2,   3,   7,   8,   9,   13,  14,  15,  31,  32,  33,  35,
@@ -526,7 +656,8 @@ void s00504(const EquationPass& p, TextView smnd, const FormulaArgs& args, Statu
         const Pos<14> s34 = b.fixed<14, 34>();
         const FormulaTables& t = p.tables;
         const Var<4, 14> p0a{t};
-        return [=, &t](RowEntries& e, Pos<5> c, Pos<15> r) {
+        std::vector<float> values(static_cast<std::size_t>(t.size(4)));
+        return [=, &t, prices = BuyerPrices(m, t)](RowEntries& e, Pos<5> c, Pos<15> r) mutable {
             const Pos<4> a = map3(c);
             const Pos<14> d = map10(r);
             const Pos<13> g = map13(r);
@@ -544,15 +675,23 @@ void s00504(const EquationPass& p, TextView smnd, const FormulaArgs& args, Statu
             e.put(C00396(c, r), p0a(a, d));
             e.block(5);
             e.put(C00397(c, r), p0a(a, s34));
+            prices.row(g, c);
+            const auto putValues = [&](Pos<14> s) {
+                for (int32_t i = 1; i <= t.size(4); ++i) {
+                    e.put(values[static_cast<std::size_t>(i - 1)], p0a(Pos<4>{i}, s));
+                }
+            };
             e.block(6);
             forEach<14>(t, [&](Pos<14> s) {
-                forEach<4>(t, [&](Pos<4> i) { e.put(spreadPrice(m, t, i, s, g, c), p0a(i, s)); });
+                prices.spread(s, values.data());
+                putValues(s);
             });
             e.block(7);
             forEach<5>(t, [&](Pos<5> c2) { e.put(C00479(r, c, c2), p0a(map3(c2), d)); });
             e.block(8);
             forEach<15>(t, [&](Pos<15> r1) {
-                forEach<4>(t, [&](Pos<4> i) { e.put(sourcedPrice(m, t, i, map10(r1), g, c), p0a(i, map10(r1))); });
+                prices.sourced(map10(r1), values.data());
+                putValues(map10(r1));
             });
             e.block(9);
             forEach<4>(t, [&](Pos<4> i) { e.put(C00480(i, r, c), p0a(i, s34)); });

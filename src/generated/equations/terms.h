@@ -12,6 +12,15 @@ namespace generated::equations {
 inline double D(float x) { return static_cast<double>(x); }
 inline float F(double x) { return static_cast<float>(x); }
 
+// The elements X(1, rest...), X(2, rest...), ... of a coefficient side by side: its first
+// index is the fastest, so a loop over that index (one lane per element, each lane doing
+// its own element's arithmetic) runs over plain memory. The first set must not be empty.
+template <int First, int... Rest>
+const float* lanes(const Coef<First, Rest...>& X, Pos<Rest>... rest)
+{
+    return &X(Pos<First>{1}, rest...);
+}
+
 // The maps the submatrix procedures use: map M sends its small set into its big set.
 using Map3 = SubsetMap<3, 5, 4>;
 using Map5 = SubsetMap<5, 7, 4>;

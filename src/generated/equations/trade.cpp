@@ -2,6 +2,7 @@
 // r in set 13, i fastest): deltax, p0a and amarg_i, the three margin variables as one
 // family, x5a and the two flow diagonals. i' is the row's i in set 14 (map10), 34 the
 // fixed import element of set 14.
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -79,15 +80,16 @@ MarginCoefs::Lead sourcedLead3(const MarginCoefs& m, Pos<4> c, Pos<14> ip, Pos<1
             D(m.BAS3(c, ip, r)) * D(m.DOM(ip)) * D(m.k37(c)) * D(m.C316(c, r))};
 }
 
-// The commodity family's stored partial W at source k from its leading products (those of
-// sourcedLead3): -[(-P1 + P2) x C386(k)].
-float sourcedPartial3(const MarginCoefs& m, const MarginCoefs::Lead& lead, Pos<4> c, Pos<13> r, Pos<14> k)
+// The commodity family's stored partial W at a source k from its leading products (those
+// of sourcedLead3), PVAL3A(c, k, r) and C386(c, k, r): -[(-P1 + P2) x C386(k)].
+float sourcedPartial3(const MarginCoefs::Lead& lead, float pval, float c386)
 {
-    return F(-(pricedAt(lead, m.PVAL3A(c, k, r)) * D(m.C386(c, k, r))));
+    return F(-(pricedAt(lead, pval) * D(c386)));
 }
 
 // The leading products of one row (i', r) for every commodity c and, in the industry
-// families, every s of set 1, formed once for the row's sums over the sources.
+// families, every s of set 1, formed once for the row's sums over the sources. Each
+// accessor gives them for c = 1, 2, ... side by side.
 class RowLeads {
 public:
     RowLeads(const FormulaTables& t, const MarginCoefs& m, Pos<14> ip, Pos<13> r)
@@ -104,19 +106,59 @@ public:
             });
         }
     }
-    const MarginCoefs::Lead& both(int g, Pos<4> c, Pos<1> s) const { return both_[at(g, c, s)]; }
-    const MarginCoefs::Lead& sourced(int g, Pos<4> c, Pos<1> s) const { return sourced_[at(g, c, s)]; }
-    const MarginCoefs::Lead& both3(Pos<4> c) const { return both3_[static_cast<std::size_t>(c.v - 1)]; }
-    const MarginCoefs::Lead& sourced3(Pos<4> c) const { return sourced3_[static_cast<std::size_t>(c.v - 1)]; }
+    const MarginCoefs::Lead* both(int g, Pos<1> s) const { return &both_[at(g, s)]; }
+    const MarginCoefs::Lead* sourced(int g, Pos<1> s) const { return &sourced_[at(g, s)]; }
+    const MarginCoefs::Lead* both3() const { return both3_.data(); }
+    const MarginCoefs::Lead* sourced3() const { return sourced3_.data(); }
 
 private:
-    std::size_t at(int g, Pos<4> c, Pos<1> s) const
+    std::size_t at(int g, Pos<1> s) const
     {
-        return static_cast<std::size_t>((g * industries_ + s.v - 1) * commodities_ + c.v - 1);
+        return static_cast<std::size_t>((g * industries_ + s.v - 1) * commodities_);
     }
     int32_t commodities_, industries_;
     std::vector<MarginCoefs::Lead> both_, sourced_, both3_, sourced3_;
 };
+
+// The commodity family's elements at source j in region r, for c = 1, 2, ... side by side.
+struct CommodityLanes {
+    const float *pval, *c386, *bas, *tax;
+    CommodityLanes(const MarginCoefs& m, Pos<14> j, Pos<13> r)
+        : pval(lanes(m.PVAL3A, j, r)), c386(lanes(m.C386, j, r)), bas(lanes(m.BAS3, j, r)), tax(lanes(m.TAX3, j, r))
+    {
+    }
+};
+
+// The sums over s of p0a's blocks 1 and 3 in family g at source j, one for each commodity
+// c (n of them), each pass rounded. Block 1 (with the row's flow leads): U(c) = (BAS + TAX)
+// x G + U(c), G = -(the flow priced at PVAL) x CR; block 3, a source shift (with the
+// sourced leads): V(c) = CR x Fp x (BAS + TAX) + V(c), Fp = -(the shift priced at PVAL);
+// the elements at (c, j, s, r). The sums of the commodities are independent, so they run
+// side by side: each keeps the order of its own terms.
+void familySums(const MarginCoefs& m, const RowLeads& lead, int g, bool shift, Pos<14> j, Pos<13> r,
+                int32_t industries, int32_t n, float* sums)
+{
+    const IndustryFamily& h = m.ind[static_cast<std::size_t>(g)];
+    std::fill(sums, sums + n, 0.0f);
+    for (int32_t s = 1; s <= industries; ++s) {
+        const MarginCoefs::Lead* leads = shift ? lead.sourced(g, Pos<1>{s}) : lead.both(g, Pos<1>{s});
+        const float* pval = lanes(h.PVAL, j, Pos<1>{s}, r);
+        const float* cr = lanes(h.CR, j, Pos<1>{s}, r);
+        const float* bas = lanes(h.BAS, j, Pos<1>{s}, r);
+        const float* tax = lanes(h.TAX, j, Pos<1>{s}, r);
+        for (int32_t c = 0; c < n; ++c) {
+            const double priced = -pricedAt(leads[c], pval[c]);
+            const double basTax = D(bas[c]) + D(tax[c]);
+            if (shift) {
+                const float Fp = F(priced);
+                sums[c] = F(D(cr[c]) * D(Fp) * basTax + D(sums[c]));
+            } else {
+                const float G = F(priced * D(cr[c]));
+                sums[c] = F(basTax * D(G) + D(sums[c]));
+            }
+        }
+    }
+}
 
 }  // namespace
 
@@ -159,48 +201,48 @@ void s00655(const EquationPass& p, TextView smnd, const FormulaArgs& args, Statu
         const Var<4, 14> p0a{t};
         return [=, &t](RowEntries& e, Pos<15> i, Pos<13> r) {
             const Pos<14> ip = map10(i);
-            const auto basTax = [&](int g, Pos<4> c, Pos<14> j, Pos<1> s) {
-                const IndustryFamily& h = m.ind[static_cast<std::size_t>(g)];
-                return D(h.BAS(c, j, s, r)) + D(h.TAX(c, j, s, r));
-            };
+            const int32_t n = t.size(4);
+            const int32_t industries = t.size(1);
             const auto basTax3 = [&](Pos<4> c, Pos<14> j) { return D(m.BAS3(c, j, r)) + D(m.TAX3(c, j, r)); };
             const RowLeads lead(t, m, ip, r);
+            // The leading products of block 1's shared term, which do not depend on j.
+            std::vector<double> sharedLead;
+            forEach<4>(t, [&](Pos<4> c) {
+                sharedLead.push_back(negatedBoth(m.BAS3(c, ip, r), m.DOM(ip), m.IMP(ip)) * D(m.ALPHA(c, r)) *
+                                     D(m.C315(c, r)));
+            });
+            // The sums of the second industry family (first n) and of the first (next n).
+            std::vector<float> sums(2 * static_cast<std::size_t>(n));
+            float* second = sums.data();
+            float* first = second + n;
+            // With set 4 empty blocks 1 and 3 have no entries (and no lanes to step through).
+            const bool commodities = n > 0;
             e.block(1);
-            forEach<14>(t, [&](Pos<14> j) {
-                forEach<4>(t, [&](Pos<4> c) {
-                    const float H = F(pricedAt(lead.both3(c), m.PVAL3A(c, j, r)) * D(m.C386(c, j, r)) * basTax3(c, j));
-                    // U[1] for the second industry family, U[0] for the first, in that order.
-                    std::array<float, 2> U{};
-                    for (int g : {1, 0}) {
-                        const IndustryFamily& h = m.ind[static_cast<std::size_t>(g)];
-                        forEach<1>(t, [&](Pos<1> s) {
-                            const float G = F(-pricedAt(lead.both(g, c, s), h.PVAL(c, j, s, r)) * D(h.CR(c, j, s, r)));
-                            U[g] = F(basTax(g, c, j, s) * D(G) + D(U[g]));
-                        });
-                    }
-                    const double shared = negatedBoth(m.BAS3(c, ip, r), m.DOM(ip), m.IMP(ip)) * D(m.ALPHA(c, r)) *
-                                          D(m.C315(c, r)) * D(m.PVAL3A(c, j, r)) * D(m.C386(c, j, r)) * basTax3(c, j);
-                    e.put(F(-shared - D(H) + D(U[1]) + D(U[0])), p0a(c, j));
-                });
+            if (commodities) forEach<14>(t, [&](Pos<14> j) {
+                familySums(m, lead, 1, false, j, r, industries, n, second);
+                familySums(m, lead, 0, false, j, r, industries, n, first);
+                const CommodityLanes x(m, j, r);
+                for (int32_t c = 0; c < n; ++c) {
+                    const double basTax = D(x.bas[c]) + D(x.tax[c]);
+                    const float H = F(pricedAt(lead.both3()[c], x.pval[c]) * D(x.c386[c]) * basTax);
+                    const double lead3 = sharedLead[static_cast<std::size_t>(c)];
+                    const double shared = lead3 * D(x.pval[c]) * D(x.c386[c]) * basTax;
+                    e.put(F(-shared - D(H) + D(second[c]) + D(first[c])), p0a(Pos<4>{c + 1}, j));
+                }
             });
             e.block(2);
             const Pos<14> rp = map10(map14(r));
             forEach<5>(t, [&](Pos<5> k) { e.put(C00461(i, r, k), p0a(map3(k), rp)); });
             e.block(3);
-            forEach<15>(t, [&](Pos<15> k) {
+            if (commodities) forEach<15>(t, [&](Pos<15> k) {
                 const Pos<14> kp = map10(k);
-                forEach<4>(t, [&](Pos<4> c) {
-                    const float W = sourcedPartial3(m, lead.sourced3(c), c, r, kp);
-                    std::array<float, 2> V{};
-                    for (int g : {1, 0}) {
-                        const IndustryFamily& h = m.ind[static_cast<std::size_t>(g)];
-                        forEach<1>(t, [&](Pos<1> s) {
-                            const float Fp = F(-pricedAt(lead.sourced(g, c, s), h.PVAL(c, kp, s, r)));
-                            V[g] = F(D(h.CR(c, kp, s, r)) * D(Fp) * basTax(g, c, kp, s) + D(V[g]));
-                        });
-                    }
-                    e.put(F(basTax3(c, kp) * D(W) + D(V[1]) + D(V[0])), p0a(c, kp));
-                });
+                familySums(m, lead, 1, true, kp, r, industries, n, second);
+                familySums(m, lead, 0, true, kp, r, industries, n, first);
+                const CommodityLanes x(m, kp, r);
+                for (int32_t c = 0; c < n; ++c) {
+                    const float W = sourcedPartial3(lead.sourced3()[c], x.pval[c], x.c386[c]);
+                    e.put(F((D(x.bas[c]) + D(x.tax[c])) * D(W) + D(second[c]) + D(first[c])), p0a(Pos<4>{c + 1}, kp));
+                }
             });
             e.block(4);
             forEach<4>(t, [&](Pos<4> c) {
@@ -402,7 +444,8 @@ void s00659(const EquationPass& p, TextView smnd, const FormulaArgs& args, Statu
                     const Pos<14> kp = map10(u);
                     float E3 = 0.0f;
                     forEach<4>(t, [&](Pos<4> c) {
-                        const float W = sourcedPartial3(m, sourcedLead3(m, c, ip, r), c, r, kp);
+                        const float W =
+                            sourcedPartial3(sourcedLead3(m, c, ip, r), m.PVAL3A(c, kp, r), m.C386(c, kp, r));
                         E3 = F(D(m.MAR3(c, kp, r, k)) * D(W) + D(E3));
                     });
                     const auto shift = [&](int g, Pos<4> c, Pos<1> s, float acc) {
