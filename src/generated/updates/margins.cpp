@@ -2,18 +2,129 @@
 // change, a long expression of sums over the sources: MAR1 and MAR2 (one routine over
 // either industry family) and MAR3. The margin loop is innermost; the sums are formed
 // once for each (c, s, i, r) and every element of its margins, as the formula is the same.
-// MAR1 and MAR2 form the double-precision products a(k) and bK(K), which enter every sum
-// over the sources, once for each (c, s, i, r) and source, and every sum over one set of
-// sources in the same pass: each sum keeps its own accumulator and order, so the sums'
-// roundings are independent chains the processor overlaps.
+// MAR1 and MAR2 form the sums of several flow sources s side by side in lanes (lanes.h):
+// for fixed (c, i, r) the sources' operands are widened once into flat arrays, and one
+// pass over a set of sources forms every sum over it for all lanes, each sum on its own
+// accumulator in its own order.
 #include <algorithm>
 #include <vector>
 
 #include "generated/updates/industry.h"
+#include "generated/updates/lanes.h"
 
 namespace generated::updates {
 
 namespace {
+
+// The operands the sums of MAR1 and MAR2 read at each source k for fixed (c, i, r),
+// widened once there for every group of lanes: PVAL, C00317, BAS, the flow BAS + TAX and
+// p0a(c, k) by source; MAR and the margin changes a1marg_ij (a2marg_ij) and amarg_i by
+// source and margin, the margin fastest.
+struct SourceOperands {
+    struct Source {
+        double PVAL, CR, BAS, flow, p0a;
+    };
+    std::vector<Source> at;
+    std::vector<double> MAR, own, all;
+
+    SourceOperands(int32_t sources, int32_t margins)
+        : at(static_cast<std::size_t>(sources)), MAR(static_cast<std::size_t>(sources) * static_cast<std::size_t>(margins)),
+          own(MAR.size()), all(MAR.size())
+    {
+    }
+    void fill(const FormulaTables& t, const IndustryArrays& g, Pos<4> c, Pos<1> i, Pos<13> r)
+    {
+        std::size_t kn = 0;
+        for (int32_t v = 1; v <= t.size(14); ++v) {
+            const Pos<14> k{v};
+            at[static_cast<std::size_t>(v - 1)] = {D(g.PVAL(c, k, i, r)), D(g.CR(c, k, i, r)), D(g.BAS(c, k, i, r)),
+                                                   D(g.BAS(c, k, i, r)) + D(g.TAX(c, k, i, r)), D(g.p0a(c, k))};
+            for (int32_t n = 1; n <= t.size(5); ++n, ++kn) {
+                MAR[kn] = D(g.MAR(c, k, i, r, Pos<5>{n}));
+                own[kn] = D(g.amargOwn(k, r, Pos<5>{n}));
+                all[kn] = D(g.amarg(k, r, Pos<5>{n}));
+            }
+        }
+    }
+};
+
+// The factors of one group of lanes (a flow source s each) at fixed (c, i, r) that do not
+// depend on the source k: the leading factors of a(k) and bK(K), and gD and gM.
+struct LeadingFactors {
+    DoubleLanes Q, Dm, Im, aDom, aImp, bA, bB, gD, gM;
+
+    LeadingFactors(const IndustryArrays& g, const LaneGroup<14>& s, Pos<4> c, Pos<1> i, Pos<13> r, Pos<14> s34)
+        : Q(s.each([&](Pos<14> x) { return g.Q(c, x, r); })), Dm(s.each([&](Pos<14> x) { return g.DOM(x); })),
+          Im(s.each([&](Pos<14> x) { return g.IMP(x); })), aDom(((Q * Dm) * D(g.kA(c))) * D(g.CP(c, i, r))),
+          aImp(((Q * Im) * D(g.kA(c))) * D(g.CP(c, i, r))), bA(((Q * Dm) * D(g.kA(c))) * D(g.CQ(c, i, r))),
+          bB(((Q * Dm) * D(g.kB(c))) * D(g.CQ(c, i, r))),
+          gD(((Q * Dm) * D(g.kB(c))) * s.each([&](Pos<14> x) { return g.CR(c, x, i, r); })),
+          gM(((Q * Im) * D(g.kA(c))) * D(g.CR(c, s34, i, r)))
+    {
+    }
+};
+
+// The sums over the sources of one group of lanes: over every source k S1, S3, F1 for each
+// margin, S6 and S10; over the sources of set 15 S2, F2 for each margin, S5, S7 and S11.
+// Each sum keeps its own accumulator and order; one pass over a set of sources forms them
+// all, reading each operand once for every lane.
+struct MarginSourceSums {
+    FloatLanes S1{}, S2{}, S3{}, S5{}, S6{}, S7{}, S10{}, S11{};
+    std::vector<FloatLanes> F1, F2;  // by margin
+
+    explicit MarginSourceSums(int32_t margins)
+        : F1(static_cast<std::size_t>(margins)), F2(static_cast<std::size_t>(margins))
+    {
+    }
+    // Every sum back to zero, for the next group of lanes.
+    void clear()
+    {
+        S1 = S2 = S3 = S5 = S6 = S7 = S10 = S11 = FloatLanes{};
+        std::fill(F1.begin(), F1.end(), FloatLanes{});
+        std::fill(F2.begin(), F2.end(), FloatLanes{});
+    }
+
+    void overSources(const SourceOperands& o, const LeadingFactors& f)
+    {
+        const std::size_t margins = F1.size();
+        for (std::size_t k = 0; k < o.at.size(); ++k) {
+            const SourceOperands::Source& x = o.at[k];
+            const DoubleLanes ak = (f.aDom * x.PVAL + f.aImp * x.PVAL) * x.CR;
+            S1 = F(D(S1) - ak * x.BAS);
+            S3 = F(D(S3) - (ak * x.flow) * x.p0a);
+            // This source's sums over the margins of its margin changes, for S6 and S10.
+            FloatLanes H6{}, H10{};
+            for (std::size_t n = 0, kn = k * margins; n < margins; ++n, ++kn) {
+                F1[n] = F(D(F1[n]) - ak * o.MAR[kn]);
+                H6 = F(D(H6) - (ak * o.MAR[kn]) * o.own[kn]);
+                H10 = F(D(H10) - (ak * o.MAR[kn]) * o.all[kn]);
+            }
+            S6 = F(D(H6) + D(S6));
+            S10 = F(D(H10) + D(S10));
+        }
+    }
+    void overSubset(const SourceOperands& o, const LeadingFactors& f, const Map10& m10, int32_t subset)
+    {
+        const std::size_t margins = F2.size();
+        for (int32_t q = 1; q <= subset; ++q) {
+            const std::size_t K = static_cast<std::size_t>(m10(Pos<15>{q}).v - 1);
+            const SourceOperands::Source& x = o.at[K];
+            const DoubleLanes bk = (-(f.bA * x.PVAL) + f.bB * x.PVAL) * x.CR;
+            S2 = F(D(S2) - bk * x.BAS);
+            const FloatLanes e = F(-bk);
+            S5 = F((x.flow * D(e)) * x.p0a + D(S5));
+            FloatLanes H7{}, H11{};
+            for (std::size_t n = 0, kn = K * margins; n < margins; ++n, ++kn) {
+                F2[n] = F(D(F2[n]) - bk * o.MAR[kn]);
+                const FloatLanes em = F(-(bk * o.MAR[kn]));
+                H7 = F(o.own[kn] * D(em) + D(H7));
+                H11 = F(o.all[kn] * D(em) + D(H11));
+            }
+            S7 = F(D(H7) + D(S7));
+            S11 = F(D(H11) + D(S11));
+        }
+    }
+};
 
 void industryMargins(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts& f, Status& errmes)
 {
@@ -26,93 +137,56 @@ void industryMargins(const UpdateStep& step, const FormulaArgs& args, const Upda
         const Map10 m10 = b.map<10, 15, 14>();
         const Pos<14> s34 = b.fixed<14, 34>();
         if (!b.ok()) return;
-        // The sums over the margins n, one accumulator for each n.
-        std::vector<float> F1(static_cast<std::size_t>(t.size(5))), F2(F1.size());
-        forElements<4, 14, 1, 13>(t, [&](Pos<4> c, Pos<14> s, Pos<1> i, Pos<13> r) {
+        const int32_t margins = t.size(5);
+        SourceOperands o(t.size(14), margins);
+        MarginSourceSums S(margins);
+        forElements<4, 1, 13>(t, [&](Pos<4> c, Pos<1> i, Pos<13> r) {
             const Pos<14> R = m10(m14(r));
-            const double Q = D(g.Q(c, s, r)), Dm = D(g.DOM(s)), Im = D(g.IMP(s));
-            // The leading factors of a(k) and bK(K), the same for every source.
-            const double aDom = ((Q * Dm) * D(g.kA(c))) * D(g.CP(c, i, r));
-            const double aImp = ((Q * Im) * D(g.kA(c))) * D(g.CP(c, i, r));
-            const double bA = ((Q * Dm) * D(g.kA(c))) * D(g.CQ(c, i, r));
-            const double bB = ((Q * Dm) * D(g.kB(c))) * D(g.CQ(c, i, r));
-            const double gD = ((Q * Dm) * D(g.kB(c))) * D(g.CR(c, s, i, r));
-            const double gM = ((Q * Im) * D(g.kA(c))) * D(g.CR(c, s34, i, r));
-            auto flow = [&](Pos<14> k) { return D(g.BAS(c, k, i, r)) + D(g.TAX(c, k, i, r)); };
-            // Every sum over one set of sources is formed in one pass over the sources, each
-            // sum on its own accumulator in its own order: S1, S3, the F1 and S6, S10 over k;
-            // S2, the F2, S5 and S7, S11 over K.
-            float S1 = 0.0f, S2 = 0.0f, S3 = 0.0f, S4 = 0.0f, S5 = 0.0f;
-            float S6 = 0.0f, S7 = 0.0f, S10 = 0.0f, S11 = 0.0f;
-            std::fill(F1.begin(), F1.end(), 0.0f);
-            std::fill(F2.begin(), F2.end(), 0.0f);
-            // The sum over the margins n of one source's margin changes `am`.
-            auto ownMargins = [&](const Coef<14, 13, 5>& am, double ak, Pos<14> k) {
-                float H = 0.0f;
-                forEach<5>(t, [&](Pos<5> n) { H = F(D(H) - (ak * D(g.MAR(c, k, i, r, n))) * D(am(k, r, n))); });
-                return H;
-            };
-            auto sourcedMargins = [&](const Coef<14, 13, 5>& am, double bk, Pos<14> K) {
-                float H = 0.0f;
-                forEach<5>(t, [&](Pos<5> n) {
-                    const float e = F(-(bk * D(g.MAR(c, K, i, r, n))));
-                    H = F(D(am(K, r, n)) * D(e) + D(H));
-                });
-                return H;
-            };
-            forEach<14>(t, [&](Pos<14> k) {
-                const double ak = (aDom * D(g.PVAL(c, k, i, r)) + aImp * D(g.PVAL(c, k, i, r))) * D(g.CR(c, k, i, r));
-                S1 = F(D(S1) - ak * D(g.BAS(c, k, i, r)));
-                S3 = F(D(S3) - (ak * flow(k)) * D(g.p0a(c, k)));
-                forEach<5>(t, [&](Pos<5> n) {
-                    float& F1n = F1[static_cast<std::size_t>(n.v - 1)];
-                    F1n = F(D(F1n) - ak * D(g.MAR(c, k, i, r, n)));
-                });
-                S6 = F(D(ownMargins(g.amargOwn, ak, k)) + D(S6));
-                S10 = F(D(ownMargins(g.amarg, ak, k)) + D(S10));
-            });
-            forEach<15>(t, [&](Pos<15> q) {
-                const Pos<14> K = m10(q);
-                const double bk = (-(bA * D(g.PVAL(c, K, i, r))) + bB * D(g.PVAL(c, K, i, r))) * D(g.CR(c, K, i, r));
-                S2 = F(D(S2) - bk * D(g.BAS(c, K, i, r)));
-                forEach<5>(t, [&](Pos<5> n) {
-                    float& F2n = F2[static_cast<std::size_t>(n.v - 1)];
-                    F2n = F(D(F2n) - bk * D(g.MAR(c, K, i, r, n)));
-                });
-                const float e = F(-bk);
-                S5 = F((flow(K) * D(e)) * D(g.p0a(c, K)) + D(S5));
-                S7 = F(D(sourcedMargins(g.amargOwn, bk, K)) + D(S7));
-                S11 = F(D(sourcedMargins(g.amarg, bk, K)) + D(S11));
-            });
-            forEach<5>(t, [&](Pos<5> n) {
-                const std::size_t at = static_cast<std::size_t>(n.v - 1);
-                S4 = F((((D(F2[at]) + D(F1[at])) - gD * D(g.MAR(c, s, i, r, n))) - gM * D(g.MAR(c, s34, i, r, n))) *
-                           D(g.p0a(m3(n), R)) +
-                       D(S4));
-            });
-            // S8, S9 (S12, S13): the margin changes `am` at the component's own source and at
-            // the imported one.
-            auto atSource = [&](const Coef<14, 13, 5>& am, double gX, Pos<14> x) {
-                float Sx = 0.0f;
-                forEach<5>(t, [&](Pos<5> n) { Sx = F(D(Sx) - (gX * D(g.MAR(c, x, i, r, n))) * D(am(x, r, n))); });
-                return Sx;
-            };
-            const float S8 = atSource(g.amargOwn, gD, s), S9 = atSource(g.amargOwn, gM, s34);
-            const float S12 = atSource(g.amarg, gD, s), S13 = atSource(g.amarg, gM, s34);
-            forEach<5>(t, [&](Pos<5> m) {
-                const float W1 = F(((((-(Q * Dm)) - (Q * Im)) * D(g.demand(i, r)) +
-                                     (((D(S2) + D(S1)) - gD * D(g.BAS(c, s, i, r))) - gM * D(g.BAS(c, s34, i, r))) *
-                                         D(g.deltax(c))) +
-                                    D(S3) + D(S4)) +
-                                   D(S5));
-                const float W2 = F((((((D(W1) - (gD * flow(s)) * D(g.p0a(c, s))) - (gM * flow(s34)) * D(g.p0a(c, s34))) +
-                                      D(S6)) +
-                                     D(S7) + D(S8)) +
-                                    D(S9)) -
-                                   D(g.amargOwn(s, r, m)) * 1.0);
-                U(c, s, i, r, m) = F((pct(D(g.p0a(m3(m), R))) -
-                                      pct(((((D(W2) + D(S10)) + D(S11)) + D(S12)) + D(S13)) - D(g.amarg(s, r, m)) * 1.0)) *
-                                     D(g.MAR(c, s, i, r, m)));
+            o.fill(t, g, c, i, r);
+            forLaneGroups<14>(t, [&](const LaneGroup<14>& s) {
+                const LeadingFactors lf(g, s, c, i, r, s34);
+                const DoubleLanes &Q = lf.Q, &Dm = lf.Dm, &Im = lf.Im, &gD = lf.gD, &gM = lf.gM;
+                S.clear();
+                S.overSources(o, lf);
+                S.overSubset(o, lf, m10, t.size(15));
+                // The sums over the margins at the flow's own source s and at the imported one:
+                // S4, and S8, S9 (S12, S13) of the margin changes `am`.
+                FloatLanes S4{}, S8{}, S9{}, S12{}, S13{};
+                for (int32_t v = 1; v <= margins; ++v) {
+                    const Pos<5> n{v};
+                    const std::size_t at = static_cast<std::size_t>(v - 1);
+                    const DoubleLanes marS = s.each([&](Pos<14> x) { return g.MAR(c, x, i, r, n); });
+                    const double mar34 = D(g.MAR(c, s34, i, r, n));
+                    S4 = F((((D(S.F2[at]) + D(S.F1[at])) - gD * marS) - gM * mar34) * D(g.p0a(m3(n), R)) + D(S4));
+                    const DoubleLanes ownS = s.each([&](Pos<14> x) { return g.amargOwn(x, r, n); });
+                    const DoubleLanes allS = s.each([&](Pos<14> x) { return g.amarg(x, r, n); });
+                    S8 = F(D(S8) - (gD * marS) * ownS);
+                    S9 = F(D(S9) - (gM * mar34) * D(g.amargOwn(s34, r, n)));
+                    S12 = F(D(S12) - (gD * marS) * allS);
+                    S13 = F(D(S13) - (gM * mar34) * D(g.amarg(s34, r, n)));
+                }
+                const DoubleLanes basS = s.each([&](Pos<14> x) { return g.BAS(c, x, i, r); });
+                const DoubleLanes flowS = basS + s.each([&](Pos<14> x) { return g.TAX(c, x, i, r); });
+                const DoubleLanes p0aS = s.each([&](Pos<14> x) { return g.p0a(c, x); });
+                for (int32_t v = 1; v <= margins; ++v) {
+                    const Pos<5> m{v};
+                    const FloatLanes W1 = F(((((-(Q * Dm)) - (Q * Im)) * D(g.demand(i, r)) +
+                                              (((D(S.S2) + D(S.S1)) - gD * basS) - gM * D(g.BAS(c, s34, i, r))) *
+                                                  D(g.deltax(c))) +
+                                             D(S.S3) + D(S4)) +
+                                            D(S.S5));
+                    const FloatLanes W2 = F((((((D(W1) - (gD * flowS) * p0aS) - (gM * o.at[static_cast<std::size_t>(s34.v - 1)].flow) * D(g.p0a(c, s34))) +
+                                               D(S.S6)) +
+                                              D(S.S7) + D(S8)) +
+                                             D(S9)) -
+                                            s.each([&](Pos<14> x) { return g.amargOwn(x, r, m); }) * 1.0);
+                    const FloatLanes change =
+                        F((pct(D(g.p0a(m3(m), R))) -
+                           pct(((((D(W2) + D(S.S10)) + D(S.S11)) + D(S12)) + D(S13)) -
+                               s.each([&](Pos<14> x) { return g.amarg(x, r, m); }) * 1.0)) *
+                          s.each([&](Pos<14> x) { return g.MAR(c, x, i, r, m); }));
+                    for (int l = 0; l < s.used; ++l) U(c, s[l], i, r, m) = change[l];
+                }
             });
         });
     });
