@@ -49,16 +49,40 @@ struct SourceOperands {
     }
 };
 
+// The leading factors of a(k) and bK(K) in one group of lanes, the same for every source:
+// a(k) = (aDom x PVAL(k) + aImp x PVAL(k)) x CR(k), bK(K) = (-(bA x PVAL(K)) + bB x PVAL(K)) x CR(K).
+struct SourceFactors {
+    DoubleLanes aDom, aImp, bA, bB;
+
+    DoubleLanes a(const SourceOperands::Source& x) const { return (aDom * x.PVAL + aImp * x.PVAL) * x.CR; }
+    DoubleLanes bK(const SourceOperands::Source& x) const { return (-(bA * x.PVAL) + bB * x.PVAL) * x.CR; }
+};
+
+// The sums over the sources of every margin n in one group of lanes: F1 over every
+// source, F2 over the sources of set 15, one accumulator for each margin.
+struct MarginSums {
+    std::vector<FloatLanes> F1, F2;
+
+    explicit MarginSums(int32_t margins) : F1(static_cast<std::size_t>(margins)), F2(F1.size()) {}
+    void clearMargins()
+    {
+        std::fill(F1.begin(), F1.end(), FloatLanes{});
+        std::fill(F2.begin(), F2.end(), FloatLanes{});
+    }
+};
+
 // The factors of one group of lanes (a flow source s each) at fixed (c, i, r) that do not
-// depend on the source k: the leading factors of a(k) and bK(K), and gD and gM.
+// depend on the source k: those of a(k) and bK(K), and gD and gM.
 struct LeadingFactors {
-    DoubleLanes Q, Dm, Im, aDom, aImp, bA, bB, gD, gM;
+    DoubleLanes Q, Dm, Im;
+    SourceFactors ab;
+    DoubleLanes gD, gM;
 
     LeadingFactors(const IndustryArrays& g, const LaneGroup<14>& s, Pos<4> c, Pos<1> i, Pos<13> r, Pos<14> s34)
         : Q(s.each([&](Pos<14> x) { return g.Q(c, x, r); })), Dm(s.each([&](Pos<14> x) { return g.DOM(x); })),
-          Im(s.each([&](Pos<14> x) { return g.IMP(x); })), aDom(((Q * Dm) * D(g.kA(c))) * D(g.CP(c, i, r))),
-          aImp(((Q * Im) * D(g.kA(c))) * D(g.CP(c, i, r))), bA(((Q * Dm) * D(g.kA(c))) * D(g.CQ(c, i, r))),
-          bB(((Q * Dm) * D(g.kB(c))) * D(g.CQ(c, i, r))),
+          Im(s.each([&](Pos<14> x) { return g.IMP(x); })),
+          ab{((Q * Dm) * D(g.kA(c))) * D(g.CP(c, i, r)), ((Q * Im) * D(g.kA(c))) * D(g.CP(c, i, r)),
+             ((Q * Dm) * D(g.kA(c))) * D(g.CQ(c, i, r)), ((Q * Dm) * D(g.kB(c))) * D(g.CQ(c, i, r))},
           gD(((Q * Dm) * D(g.kB(c))) * s.each([&](Pos<14> x) { return g.CR(c, x, i, r); })),
           gM(((Q * Im) * D(g.kA(c))) * D(g.CR(c, s34, i, r)))
     {
@@ -69,20 +93,15 @@ struct LeadingFactors {
 // margin, S6 and S10; over the sources of set 15 S2, F2 for each margin, S5, S7 and S11.
 // Each sum keeps its own accumulator and order; one pass over a set of sources forms them
 // all, reading each operand once for every lane.
-struct MarginSourceSums {
+struct MarginSourceSums : MarginSums {
     FloatLanes S1{}, S2{}, S3{}, S5{}, S6{}, S7{}, S10{}, S11{};
-    std::vector<FloatLanes> F1, F2;  // by margin
 
-    explicit MarginSourceSums(int32_t margins)
-        : F1(static_cast<std::size_t>(margins)), F2(static_cast<std::size_t>(margins))
-    {
-    }
+    using MarginSums::MarginSums;
     // Every sum back to zero, for the next group of lanes.
     void clear()
     {
         S1 = S2 = S3 = S5 = S6 = S7 = S10 = S11 = FloatLanes{};
-        std::fill(F1.begin(), F1.end(), FloatLanes{});
-        std::fill(F2.begin(), F2.end(), FloatLanes{});
+        clearMargins();
     }
 
     void overSources(const SourceOperands& o, const LeadingFactors& f)
@@ -90,7 +109,7 @@ struct MarginSourceSums {
         const std::size_t margins = F1.size();
         for (std::size_t k = 0; k < o.at.size(); ++k) {
             const SourceOperands::Source& x = o.at[k];
-            const DoubleLanes ak = (f.aDom * x.PVAL + f.aImp * x.PVAL) * x.CR;
+            const DoubleLanes ak = f.ab.a(x);
             S1 = F(D(S1) - ak * x.BAS);
             S3 = F(D(S3) - (ak * x.flow) * x.p0a);
             // This source's sums over the margins of its margin changes, for S6 and S10.
@@ -110,7 +129,7 @@ struct MarginSourceSums {
         for (int32_t q = 1; q <= subset; ++q) {
             const std::size_t K = static_cast<std::size_t>(m10(Pos<15>{q}).v - 1);
             const SourceOperands::Source& x = o.at[K];
-            const DoubleLanes bk = (-(f.bA * x.PVAL) + f.bB * x.PVAL) * x.CR;
+            const DoubleLanes bk = f.ab.bK(x);
             S2 = F(D(S2) - bk * x.BAS);
             const FloatLanes e = F(-bk);
             S5 = F((x.flow * D(e)) * x.p0a + D(S5));
@@ -234,13 +253,15 @@ struct CommodityMargins {
 // The factors of one group of lanes (a flow source s each) at fixed (c, r) that do not
 // depend on the source k: h, the leading factors of a(k), bK(K) and q(k), and gD and gM.
 struct CommodityFactors {
-    DoubleLanes Q, Dm, Im, h, aDom, aImp, bA, bB, hA, gD, gM;
+    DoubleLanes Q, Dm, Im, h;
+    SourceFactors ab;
+    DoubleLanes hA, gD, gM;
 
     CommodityFactors(const CommodityMargins& g, const LaneGroup<14>& s, Pos<4> c, Pos<13> r, Pos<14> s34)
         : Q(s.each([&](Pos<14> x) { return g.Q(c, x, r); })), Dm(s.each([&](Pos<14> x) { return g.DOM(x); })),
           Im(s.each([&](Pos<14> x) { return g.IMP(x); })), h((-(Q * Dm)) - (Q * Im)),
-          aDom(((Q * Dm) * D(g.k33(c))) * D(g.C315(c, r))), aImp(((Q * Im) * D(g.k33(c))) * D(g.C315(c, r))),
-          bA(((Q * Dm) * D(g.k33(c))) * D(g.C316(c, r))), bB(((Q * Dm) * D(g.k37(c))) * D(g.C316(c, r))),
+          ab{((Q * Dm) * D(g.k33(c))) * D(g.C315(c, r)), ((Q * Im) * D(g.k33(c))) * D(g.C315(c, r)),
+             ((Q * Dm) * D(g.k33(c))) * D(g.C316(c, r)), ((Q * Dm) * D(g.k37(c))) * D(g.C316(c, r))},
           hA((h * D(g.ALPHA(c, r))) * D(g.C315(c, r))),
           gD(((Q * Dm) * D(g.k37(c))) * s.each([&](Pos<14> x) { return g.C386(c, x, r); })),
           gM(((Q * Im) * D(g.k33(c))) * D(g.C386(c, s34, r)))
@@ -251,20 +272,15 @@ struct CommodityFactors {
 // The sums over the sources of MAR3 for one group of lanes: over every source k S1, F1 for
 // each margin, S4 and S8; over the sources of set 15 F2 for each margin, S3, S5 and S9.
 // Each sum keeps its own accumulator and order.
-struct CommoditySourceSums {
+struct CommoditySourceSums : MarginSums {
     FloatLanes S1{}, S3{}, S4{}, S5{}, S8{}, S9{};
-    std::vector<FloatLanes> F1, F2;  // by margin
 
-    explicit CommoditySourceSums(int32_t margins)
-        : F1(static_cast<std::size_t>(margins)), F2(static_cast<std::size_t>(margins))
-    {
-    }
+    using MarginSums::MarginSums;
     // Every sum back to zero, for the next group of lanes.
     void clear()
     {
         S1 = S3 = S4 = S5 = S8 = S9 = FloatLanes{};
-        std::fill(F1.begin(), F1.end(), FloatLanes{});
-        std::fill(F2.begin(), F2.end(), FloatLanes{});
+        clearMargins();
     }
 
     void overSources(const SourceOperands& o, const CommodityFactors& f)
@@ -272,7 +288,7 @@ struct CommoditySourceSums {
         const std::size_t margins = F1.size();
         for (std::size_t k = 0; k < o.at.size(); ++k) {
             const SourceOperands::Source& x = o.at[k];
-            const DoubleLanes ak = (f.aDom * x.PVAL + f.aImp * x.PVAL) * x.CR;
+            const DoubleLanes ak = f.ab.a(x);
             const DoubleLanes qk = (f.hA * x.PVAL) * x.CR;
             const FloatLanes e = F(ak * x.flow);
             S1 = F(((-(qk * x.flow)) - D(e)) * x.p0a + D(S1));
@@ -294,7 +310,7 @@ struct CommoditySourceSums {
         for (int32_t q = 1; q <= subset; ++q) {
             const std::size_t K = static_cast<std::size_t>(m10(Pos<15>{q}).v - 1);
             const SourceOperands::Source& x = o.at[K];
-            const DoubleLanes bk = (-(f.bA * x.PVAL) + f.bB * x.PVAL) * x.CR;
+            const DoubleLanes bk = f.ab.bK(x);
             const FloatLanes e = F(-(bk * x.flow));
             S3 = F(x.p0a * D(e) + D(S3));
             FloatLanes H5{}, H9{};
