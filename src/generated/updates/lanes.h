@@ -41,11 +41,12 @@ inline DoubleLanes operator*(DoubleLanes a, DoubleLanes b) { return {a.lo * b.lo
 inline DoubleLanes operator/(DoubleLanes a, DoubleLanes b) { return {a.lo / b.lo, a.hi / b.hi}; }
 inline DoubleLanes operator-(DoubleLanes a) { return {-a.lo, -a.hi}; }
 
-// The lanes' values widened, and rounded to 4 bytes, as D and F do for one value.
+// The lanes' values widened, as D widens one value.
 inline DoubleLanes D(FloatLanes x)
 {
     return {__builtin_convertvector(x.lo, DoublePair), __builtin_convertvector(x.hi, DoublePair)};
 }
+// The lanes' values rounded to 4 bytes, as F rounds one value.
 inline FloatLanes F(DoubleLanes x)
 {
     return {__builtin_convertvector(x.lo, FloatPair), __builtin_convertvector(x.hi, FloatPair)};
