@@ -2,18 +2,149 @@
 // change, a long expression of sums over the sources: MAR1 and MAR2 (one routine over
 // either industry family) and MAR3. The margin loop is innermost; the sums are formed
 // once for each (c, s, i, r) and every element of its margins, as the formula is the same.
-// MAR1 and MAR2 form the double-precision products a(k) and bK(K), which enter every sum
-// over the sources, once for each (c, s, i, r) and source, and every sum over one set of
-// sources in the same pass: each sum keeps its own accumulator and order, so the sums'
-// roundings are independent chains the processor overlaps.
+// MAR1 and MAR2 form the sums of several flow sources s side by side in lanes (lanes.h):
+// for fixed (c, i, r) the sources' operands are widened once into flat arrays, and one
+// pass over a set of sources forms every sum over it for all lanes, each sum on its own
+// accumulator in its own order.
 #include <algorithm>
 #include <vector>
 
 #include "generated/updates/industry.h"
+#include "generated/updates/lanes.h"
 
 namespace generated::updates {
 
 namespace {
+
+// The operands the sums over the sources read at each source k, widened once for every
+// group of lanes: by source its value PVAL, its share factor (C00317 or C00386), its
+// basic flow, the flow with its tax and its price change p0a(c, k); by source and margin
+// (the margin fastest) the margin flow and the margin changes (the family's own and
+// amarg_i).
+struct SourceOperands {
+    struct Source {
+        double PVAL, CR, BAS, flow, p0a;
+    };
+    struct Margin {
+        double MAR, own, all;
+    };
+    std::vector<Source> at;
+    std::vector<Margin> margin;
+    int32_t margins;
+
+    SourceOperands(int32_t sources, int32_t margins)
+        : at(static_cast<std::size_t>(sources)),
+          margin(static_cast<std::size_t>(sources) * static_cast<std::size_t>(margins)), margins(margins)
+    {
+    }
+    // source(k) gives the operands of source k, marginOf(k, n) those of (k, n).
+    template <class SourceOf, class MarginOf>
+    void fill(SourceOf source, MarginOf marginOf)
+    {
+        std::size_t kn = 0;
+        for (int32_t v = 1; v <= static_cast<int32_t>(at.size()); ++v) {
+            at[static_cast<std::size_t>(v - 1)] = source(Pos<14>{v});
+            for (int32_t n = 1; n <= margins; ++n) margin[kn++] = marginOf(Pos<14>{v}, Pos<5>{n});
+        }
+    }
+};
+
+// The leading factors of a(k) and bK(K) in one group of lanes, the same for every source:
+// a(k) = (aDom x PVAL(k) + aImp x PVAL(k)) x CR(k), bK(K) = (-(bA x PVAL(K)) + bB x PVAL(K)) x CR(K).
+struct SourceFactors {
+    DoubleLanes aDom, aImp, bA, bB;
+
+    DoubleLanes a(const SourceOperands::Source& x) const { return (aDom * x.PVAL + aImp * x.PVAL) * x.CR; }
+    DoubleLanes bK(const SourceOperands::Source& x) const { return (-(bA * x.PVAL) + bB * x.PVAL) * x.CR; }
+};
+
+// The sums over the sources of every margin n in one group of lanes: F1 over every
+// source, F2 over the sources of set 15, one accumulator for each margin.
+struct MarginSums {
+    std::vector<FloatLanes> F1, F2;
+
+    explicit MarginSums(int32_t margins) : F1(static_cast<std::size_t>(margins)), F2(F1.size()) {}
+    void clearMargins()
+    {
+        std::fill(F1.begin(), F1.end(), FloatLanes{});
+        std::fill(F2.begin(), F2.end(), FloatLanes{});
+    }
+};
+
+// The factors of one group of lanes (a flow source s each) at fixed (c, i, r) that do not
+// depend on the source k: those of a(k) and bK(K), and gD and gM.
+struct LeadingFactors {
+    DoubleLanes Q, Dm, Im;
+    SourceFactors ab;
+    DoubleLanes gD, gM;
+
+    LeadingFactors(const IndustryArrays& g, const LaneGroup<14>& s, Pos<4> c, Pos<1> i, Pos<13> r, Pos<14> s34)
+        : Q(s.each([&](Pos<14> x) { return g.Q(c, x, r); })), Dm(s.each([&](Pos<14> x) { return g.DOM(x); })),
+          Im(s.each([&](Pos<14> x) { return g.IMP(x); })),
+          ab{((Q * Dm) * D(g.kA(c))) * D(g.CP(c, i, r)), ((Q * Im) * D(g.kA(c))) * D(g.CP(c, i, r)),
+             ((Q * Dm) * D(g.kA(c))) * D(g.CQ(c, i, r)), ((Q * Dm) * D(g.kB(c))) * D(g.CQ(c, i, r))},
+          gD(((Q * Dm) * D(g.kB(c))) * s.each([&](Pos<14> x) { return g.CR(c, x, i, r); })),
+          gM(((Q * Im) * D(g.kA(c))) * D(g.CR(c, s34, i, r)))
+    {
+    }
+};
+
+// The sums over the sources of one group of lanes: over every source k S1, S3, F1 for each
+// margin, S6 and S10; over the sources of set 15 S2, F2 for each margin, S5, S7 and S11.
+// Each sum keeps its own accumulator and order; one pass over a set of sources forms them
+// all, reading each operand once for every lane.
+struct MarginSourceSums : MarginSums {
+    FloatLanes S1{}, S2{}, S3{}, S5{}, S6{}, S7{}, S10{}, S11{};
+
+    using MarginSums::MarginSums;
+    // Every sum back to zero, for the next group of lanes.
+    void clear()
+    {
+        S1 = S2 = S3 = S5 = S6 = S7 = S10 = S11 = FloatLanes{};
+        clearMargins();
+    }
+
+    void overSources(const SourceOperands& o, const LeadingFactors& f)
+    {
+        const std::size_t margins = F1.size();
+        for (std::size_t k = 0; k < o.at.size(); ++k) {
+            const SourceOperands::Source& x = o.at[k];
+            const DoubleLanes ak = f.ab.a(x);
+            S1 = F(D(S1) - ak * x.BAS);
+            S3 = F(D(S3) - (ak * x.flow) * x.p0a);
+            // This source's sums over the margins of its margin changes, for S6 and S10.
+            FloatLanes H6{}, H10{};
+            for (std::size_t n = 0, kn = k * margins; n < margins; ++n, ++kn) {
+                F1[n] = F(D(F1[n]) - ak * o.margin[kn].MAR);
+                H6 = F(D(H6) - (ak * o.margin[kn].MAR) * o.margin[kn].own);
+                H10 = F(D(H10) - (ak * o.margin[kn].MAR) * o.margin[kn].all);
+            }
+            S6 = F(D(H6) + D(S6));
+            S10 = F(D(H10) + D(S10));
+        }
+    }
+    void overSubset(const SourceOperands& o, const LeadingFactors& f, const Map10& m10, int32_t subset)
+    {
+        const std::size_t margins = F2.size();
+        for (int32_t q = 1; q <= subset; ++q) {
+            const std::size_t K = static_cast<std::size_t>(m10(Pos<15>{q}).v - 1);
+            const SourceOperands::Source& x = o.at[K];
+            const DoubleLanes bk = f.ab.bK(x);
+            S2 = F(D(S2) - bk * x.BAS);
+            const FloatLanes e = F(-bk);
+            S5 = F((x.flow * D(e)) * x.p0a + D(S5));
+            FloatLanes H7{}, H11{};
+            for (std::size_t n = 0, kn = K * margins; n < margins; ++n, ++kn) {
+                F2[n] = F(D(F2[n]) - bk * o.margin[kn].MAR);
+                const FloatLanes em = F(-(bk * o.margin[kn].MAR));
+                H7 = F(o.margin[kn].own * D(em) + D(H7));
+                H11 = F(o.margin[kn].all * D(em) + D(H11));
+            }
+            S7 = F(D(H7) + D(S7));
+            S11 = F(D(H11) + D(S11));
+        }
+    }
+};
 
 void industryMargins(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts& f, Status& errmes)
 {
@@ -26,93 +157,63 @@ void industryMargins(const UpdateStep& step, const FormulaArgs& args, const Upda
         const Map10 m10 = b.map<10, 15, 14>();
         const Pos<14> s34 = b.fixed<14, 34>();
         if (!b.ok()) return;
-        // The sums over the margins n, one accumulator for each n.
-        std::vector<float> F1(static_cast<std::size_t>(t.size(5))), F2(F1.size());
-        forElements<4, 14, 1, 13>(t, [&](Pos<4> c, Pos<14> s, Pos<1> i, Pos<13> r) {
+        const int32_t margins = t.size(5);
+        SourceOperands o(t.size(14), margins);
+        MarginSourceSums S(margins);
+        forElements<4, 1, 13>(t, [&](Pos<4> c, Pos<1> i, Pos<13> r) {
             const Pos<14> R = m10(m14(r));
-            const double Q = D(g.Q(c, s, r)), Dm = D(g.DOM(s)), Im = D(g.IMP(s));
-            // The leading factors of a(k) and bK(K), the same for every source.
-            const double aDom = ((Q * Dm) * D(g.kA(c))) * D(g.CP(c, i, r));
-            const double aImp = ((Q * Im) * D(g.kA(c))) * D(g.CP(c, i, r));
-            const double bA = ((Q * Dm) * D(g.kA(c))) * D(g.CQ(c, i, r));
-            const double bB = ((Q * Dm) * D(g.kB(c))) * D(g.CQ(c, i, r));
-            const double gD = ((Q * Dm) * D(g.kB(c))) * D(g.CR(c, s, i, r));
-            const double gM = ((Q * Im) * D(g.kA(c))) * D(g.CR(c, s34, i, r));
-            auto flow = [&](Pos<14> k) { return D(g.BAS(c, k, i, r)) + D(g.TAX(c, k, i, r)); };
-            // Every sum over one set of sources is formed in one pass over the sources, each
-            // sum on its own accumulator in its own order: S1, S3, the F1 and S6, S10 over k;
-            // S2, the F2, S5 and S7, S11 over K.
-            float S1 = 0.0f, S2 = 0.0f, S3 = 0.0f, S4 = 0.0f, S5 = 0.0f;
-            float S6 = 0.0f, S7 = 0.0f, S10 = 0.0f, S11 = 0.0f;
-            std::fill(F1.begin(), F1.end(), 0.0f);
-            std::fill(F2.begin(), F2.end(), 0.0f);
-            // The sum over the margins n of one source's margin changes `am`.
-            auto ownMargins = [&](const Coef<14, 13, 5>& am, double ak, Pos<14> k) {
-                float H = 0.0f;
-                forEach<5>(t, [&](Pos<5> n) { H = F(D(H) - (ak * D(g.MAR(c, k, i, r, n))) * D(am(k, r, n))); });
-                return H;
-            };
-            auto sourcedMargins = [&](const Coef<14, 13, 5>& am, double bk, Pos<14> K) {
-                float H = 0.0f;
-                forEach<5>(t, [&](Pos<5> n) {
-                    const float e = F(-(bk * D(g.MAR(c, K, i, r, n))));
-                    H = F(D(am(K, r, n)) * D(e) + D(H));
+            o.fill(
+                [&](Pos<14> k) {
+                    return SourceOperands::Source{D(g.PVAL(c, k, i, r)), D(g.CR(c, k, i, r)), D(g.BAS(c, k, i, r)),
+                                                  D(g.BAS(c, k, i, r)) + D(g.TAX(c, k, i, r)), D(g.p0a(c, k))};
+                },
+                [&](Pos<14> k, Pos<5> n) {
+                    return SourceOperands::Margin{D(g.MAR(c, k, i, r, n)), D(g.amargOwn(k, r, n)), D(g.amarg(k, r, n))};
                 });
-                return H;
-            };
-            forEach<14>(t, [&](Pos<14> k) {
-                const double ak = (aDom * D(g.PVAL(c, k, i, r)) + aImp * D(g.PVAL(c, k, i, r))) * D(g.CR(c, k, i, r));
-                S1 = F(D(S1) - ak * D(g.BAS(c, k, i, r)));
-                S3 = F(D(S3) - (ak * flow(k)) * D(g.p0a(c, k)));
-                forEach<5>(t, [&](Pos<5> n) {
-                    float& F1n = F1[static_cast<std::size_t>(n.v - 1)];
-                    F1n = F(D(F1n) - ak * D(g.MAR(c, k, i, r, n)));
-                });
-                S6 = F(D(ownMargins(g.amargOwn, ak, k)) + D(S6));
-                S10 = F(D(ownMargins(g.amarg, ak, k)) + D(S10));
-            });
-            forEach<15>(t, [&](Pos<15> q) {
-                const Pos<14> K = m10(q);
-                const double bk = (-(bA * D(g.PVAL(c, K, i, r))) + bB * D(g.PVAL(c, K, i, r))) * D(g.CR(c, K, i, r));
-                S2 = F(D(S2) - bk * D(g.BAS(c, K, i, r)));
-                forEach<5>(t, [&](Pos<5> n) {
-                    float& F2n = F2[static_cast<std::size_t>(n.v - 1)];
-                    F2n = F(D(F2n) - bk * D(g.MAR(c, K, i, r, n)));
-                });
-                const float e = F(-bk);
-                S5 = F((flow(K) * D(e)) * D(g.p0a(c, K)) + D(S5));
-                S7 = F(D(sourcedMargins(g.amargOwn, bk, K)) + D(S7));
-                S11 = F(D(sourcedMargins(g.amarg, bk, K)) + D(S11));
-            });
-            forEach<5>(t, [&](Pos<5> n) {
-                const std::size_t at = static_cast<std::size_t>(n.v - 1);
-                S4 = F((((D(F2[at]) + D(F1[at])) - gD * D(g.MAR(c, s, i, r, n))) - gM * D(g.MAR(c, s34, i, r, n))) *
-                           D(g.p0a(m3(n), R)) +
-                       D(S4));
-            });
-            // S8, S9 (S12, S13): the margin changes `am` at the component's own source and at
-            // the imported one.
-            auto atSource = [&](const Coef<14, 13, 5>& am, double gX, Pos<14> x) {
-                float Sx = 0.0f;
-                forEach<5>(t, [&](Pos<5> n) { Sx = F(D(Sx) - (gX * D(g.MAR(c, x, i, r, n))) * D(am(x, r, n))); });
-                return Sx;
-            };
-            const float S8 = atSource(g.amargOwn, gD, s), S9 = atSource(g.amargOwn, gM, s34);
-            const float S12 = atSource(g.amarg, gD, s), S13 = atSource(g.amarg, gM, s34);
-            forEach<5>(t, [&](Pos<5> m) {
-                const float W1 = F(((((-(Q * Dm)) - (Q * Im)) * D(g.demand(i, r)) +
-                                     (((D(S2) + D(S1)) - gD * D(g.BAS(c, s, i, r))) - gM * D(g.BAS(c, s34, i, r))) *
-                                         D(g.deltax(c))) +
-                                    D(S3) + D(S4)) +
-                                   D(S5));
-                const float W2 = F((((((D(W1) - (gD * flow(s)) * D(g.p0a(c, s))) - (gM * flow(s34)) * D(g.p0a(c, s34))) +
-                                      D(S6)) +
-                                     D(S7) + D(S8)) +
-                                    D(S9)) -
-                                   D(g.amargOwn(s, r, m)) * 1.0);
-                U(c, s, i, r, m) = F((pct(D(g.p0a(m3(m), R))) -
-                                      pct(((((D(W2) + D(S10)) + D(S11)) + D(S12)) + D(S13)) - D(g.amarg(s, r, m)) * 1.0)) *
-                                     D(g.MAR(c, s, i, r, m)));
+            forLaneGroups<14>(t, [&](const LaneGroup<14>& s) {
+                const LeadingFactors lf(g, s, c, i, r, s34);
+                const DoubleLanes &Q = lf.Q, &Dm = lf.Dm, &Im = lf.Im, &gD = lf.gD, &gM = lf.gM;
+                S.clear();
+                S.overSources(o, lf);
+                S.overSubset(o, lf, m10, t.size(15));
+                // The sums over the margins at the flow's own source s and at the imported one:
+                // S4, and S8, S9 (S12, S13) of the margin changes `am`.
+                FloatLanes S4{}, S8{}, S9{}, S12{}, S13{};
+                for (int32_t v = 1; v <= margins; ++v) {
+                    const Pos<5> n{v};
+                    const std::size_t at = static_cast<std::size_t>(v - 1);
+                    const DoubleLanes marS = s.each([&](Pos<14> x) { return g.MAR(c, x, i, r, n); });
+                    const double mar34 = D(g.MAR(c, s34, i, r, n));
+                    S4 = F((((D(S.F2[at]) + D(S.F1[at])) - gD * marS) - gM * mar34) * D(g.p0a(m3(n), R)) + D(S4));
+                    const DoubleLanes ownS = s.each([&](Pos<14> x) { return g.amargOwn(x, r, n); });
+                    const DoubleLanes allS = s.each([&](Pos<14> x) { return g.amarg(x, r, n); });
+                    S8 = F(D(S8) - (gD * marS) * ownS);
+                    S9 = F(D(S9) - (gM * mar34) * D(g.amargOwn(s34, r, n)));
+                    S12 = F(D(S12) - (gD * marS) * allS);
+                    S13 = F(D(S13) - (gM * mar34) * D(g.amarg(s34, r, n)));
+                }
+                const DoubleLanes basS = s.each([&](Pos<14> x) { return g.BAS(c, x, i, r); });
+                const DoubleLanes flowS = basS + s.each([&](Pos<14> x) { return g.TAX(c, x, i, r); });
+                const DoubleLanes p0aS = s.each([&](Pos<14> x) { return g.p0a(c, x); });
+                for (int32_t v = 1; v <= margins; ++v) {
+                    const Pos<5> m{v};
+                    const FloatLanes W1 = F(((((-(Q * Dm)) - (Q * Im)) * D(g.demand(i, r)) +
+                                              (((D(S.S2) + D(S.S1)) - gD * basS) - gM * D(g.BAS(c, s34, i, r))) *
+                                                  D(g.deltax(c))) +
+                                             D(S.S3) + D(S4)) +
+                                            D(S.S5));
+                    const FloatLanes W2 = F((((((D(W1) - (gD * flowS) * p0aS) - (gM * o.at[static_cast<std::size_t>(s34.v - 1)].flow) * D(g.p0a(c, s34))) +
+                                               D(S.S6)) +
+                                              D(S.S7) + D(S8)) +
+                                             D(S9)) -
+                                            s.each([&](Pos<14> x) { return g.amargOwn(x, r, m); }) * 1.0);
+                    const FloatLanes change =
+                        F((pct(D(g.p0a(m3(m), R))) -
+                           pct(((((D(W2) + D(S.S10)) + D(S.S11)) + D(S12)) + D(S13)) -
+                               s.each([&](Pos<14> x) { return g.amarg(x, r, m); }) * 1.0)) *
+                          s.each([&](Pos<14> x) { return g.MAR(c, x, i, r, m); }));
+                    for (int l = 0; l < s.used; ++l) U(c, s[l], i, r, m) = change[l];
+                }
             });
         });
     });
@@ -149,6 +250,82 @@ struct CommodityMargins {
     }
 };
 
+// The factors of one group of lanes (a flow source s each) at fixed (c, r) that do not
+// depend on the source k: h, the leading factors of a(k), bK(K) and q(k), and gD and gM.
+struct CommodityFactors {
+    DoubleLanes Q, Dm, Im, h;
+    SourceFactors ab;
+    DoubleLanes hA, gD, gM;
+
+    CommodityFactors(const CommodityMargins& g, const LaneGroup<14>& s, Pos<4> c, Pos<13> r, Pos<14> s34)
+        : Q(s.each([&](Pos<14> x) { return g.Q(c, x, r); })), Dm(s.each([&](Pos<14> x) { return g.DOM(x); })),
+          Im(s.each([&](Pos<14> x) { return g.IMP(x); })), h((-(Q * Dm)) - (Q * Im)),
+          ab{((Q * Dm) * D(g.k33(c))) * D(g.C315(c, r)), ((Q * Im) * D(g.k33(c))) * D(g.C315(c, r)),
+             ((Q * Dm) * D(g.k33(c))) * D(g.C316(c, r)), ((Q * Dm) * D(g.k37(c))) * D(g.C316(c, r))},
+          hA((h * D(g.ALPHA(c, r))) * D(g.C315(c, r))),
+          gD(((Q * Dm) * D(g.k37(c))) * s.each([&](Pos<14> x) { return g.C386(c, x, r); })),
+          gM(((Q * Im) * D(g.k33(c))) * D(g.C386(c, s34, r)))
+    {
+    }
+};
+
+// The sums over the sources of MAR3 for one group of lanes: over every source k S1, F1 for
+// each margin, S4 and S8; over the sources of set 15 F2 for each margin, S3, S5 and S9.
+// Each sum keeps its own accumulator and order.
+struct CommoditySourceSums : MarginSums {
+    FloatLanes S1{}, S3{}, S4{}, S5{}, S8{}, S9{};
+
+    using MarginSums::MarginSums;
+    // Every sum back to zero, for the next group of lanes.
+    void clear()
+    {
+        S1 = S3 = S4 = S5 = S8 = S9 = FloatLanes{};
+        clearMargins();
+    }
+
+    void overSources(const SourceOperands& o, const CommodityFactors& f)
+    {
+        const std::size_t margins = F1.size();
+        for (std::size_t k = 0; k < o.at.size(); ++k) {
+            const SourceOperands::Source& x = o.at[k];
+            const DoubleLanes ak = f.ab.a(x);
+            const DoubleLanes qk = (f.hA * x.PVAL) * x.CR;
+            const FloatLanes e = F(ak * x.flow);
+            S1 = F(((-(qk * x.flow)) - D(e)) * x.p0a + D(S1));
+            FloatLanes H4{}, H8{};
+            for (std::size_t n = 0, kn = k * margins; n < margins; ++n, ++kn) {
+                const SourceOperands::Margin& m = o.margin[kn];
+                F1[n] = F(D(F1[n]) - ak * m.MAR);
+                const FloatLanes em = F(-(ak * m.MAR));
+                H4 = F(((-(qk * m.MAR)) + D(em)) * m.own + D(H4));
+                H8 = F(((-(qk * m.MAR)) + D(em)) * m.all + D(H8));
+            }
+            S4 = F(D(H4) + D(S4));
+            S8 = F(D(H8) + D(S8));
+        }
+    }
+    void overSubset(const SourceOperands& o, const CommodityFactors& f, const Map10& m10, int32_t subset)
+    {
+        const std::size_t margins = F2.size();
+        for (int32_t q = 1; q <= subset; ++q) {
+            const std::size_t K = static_cast<std::size_t>(m10(Pos<15>{q}).v - 1);
+            const SourceOperands::Source& x = o.at[K];
+            const DoubleLanes bk = f.ab.bK(x);
+            const FloatLanes e = F(-(bk * x.flow));
+            S3 = F(x.p0a * D(e) + D(S3));
+            FloatLanes H5{}, H9{};
+            for (std::size_t n = 0, kn = K * margins; n < margins; ++n, ++kn) {
+                const SourceOperands::Margin& m = o.margin[kn];
+                F2[n] = F(D(F2[n]) - bk * m.MAR);
+                H5 = F(D(H5) - (bk * m.MAR) * m.own);
+                H9 = F(D(H9) - (bk * m.MAR) * m.all);
+            }
+            S5 = F(D(H5) + D(S5));
+            S9 = F(D(H9) + D(S9));
+        }
+    }
+};
+
 void commodityMargins(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts& f, Status& errmes)
 {
     const FormulaTables& t = step.tables;
@@ -160,85 +337,70 @@ void commodityMargins(const UpdateStep& step, const FormulaArgs& args, const Upd
         const Map10 m10 = b.map<10, 15, 14>();
         const Pos<14> s34 = b.fixed<14, 34>();
         if (!b.ok()) return;
-        forElements<4, 14, 13>(t, [&](Pos<4> c, Pos<14> s, Pos<13> r) {
+        const int32_t margins = t.size(5);
+        SourceOperands o(t.size(14), margins);
+        CommoditySourceSums S(margins);
+        forElements<4, 13>(t, [&](Pos<4> c, Pos<13> r) {
             const Pos<14> R = m10(m14(r));
-            const double Q = D(g.Q(c, s, r)), Dm = D(g.DOM(s)), Im = D(g.IMP(s));
-            const double h = (-(Q * Dm)) - (Q * Im);
-            auto a = [&](Pos<14> k) {
-                return ((((Q * Dm) * D(g.k33(c))) * D(g.C315(c, r))) * D(g.PVAL(c, k, r)) +
-                        (((Q * Im) * D(g.k33(c))) * D(g.C315(c, r))) * D(g.PVAL(c, k, r))) *
-                       D(g.C386(c, k, r));
-            };
-            auto bK = [&](Pos<14> K) {
-                return (-((((Q * Dm) * D(g.k33(c))) * D(g.C316(c, r))) * D(g.PVAL(c, K, r))) +
-                        (((Q * Dm) * D(g.k37(c))) * D(g.C316(c, r))) * D(g.PVAL(c, K, r))) *
-                       D(g.C386(c, K, r));
-            };
-            auto q = [&](Pos<14> k) {
-                return (((h * D(g.ALPHA(c, r))) * D(g.C315(c, r))) * D(g.PVAL(c, k, r))) * D(g.C386(c, k, r));
-            };
-            auto gD = [&] { return ((Q * Dm) * D(g.k37(c))) * D(g.C386(c, s, r)); };
-            auto gM = [&] { return ((Q * Im) * D(g.k33(c))) * D(g.C386(c, s34, r)); };
-            auto flow = [&](Pos<14> k) { return D(g.BAS3(c, k, r)) + D(g.TAX3(c, k, r)); };
-            auto overT = [&](auto term) { forEach<15>(t, [&](Pos<15> x) { term(m10(x)); }); };
-
-            float S1 = 0.0f, S2 = 0.0f, S3 = 0.0f;
-            forEach<14>(t, [&](Pos<14> k) {
-                const float e = F(a(k) * flow(k));
-                S1 = F(((-(q(k) * flow(k))) - D(e)) * D(g.p0a(c, k)) + D(S1));
-            });
-            forEach<5>(t, [&](Pos<5> n) {
-                float F1 = 0.0f, F2 = 0.0f;
-                forEach<14>(t, [&](Pos<14> k) { F1 = F(D(F1) - a(k) * D(g.MAR3(c, k, r, n))); });
-                overT([&](Pos<14> K) { F2 = F(D(F2) - bK(K) * D(g.MAR3(c, K, r, n))); });
-                const float e = F((((-(h * D(g.C387(c, r, n))) + D(F1)) + D(F2)) - gD() * D(g.MAR3(c, s, r, n))) -
-                                  gM() * D(g.MAR3(c, s34, r, n)));
-                S2 = F(D(g.p0a(m3(n), R)) * D(e) + D(S2));
-            });
-            overT([&](Pos<14> K) {
-                const float e = F(-(bK(K) * flow(K)));
-                S3 = F(D(g.p0a(c, K)) * D(e) + D(S3));
-            });
-            // S4 to S7 over the margin changes `am` (S8 to S11: amarg_i).
-            auto marginSums = [&](const Coef<14, 13, 5>& am, float& Sa, float& Sb, float& Sc, float& Sd) {
-                Sa = Sb = Sc = Sd = 0.0f;
-                forEach<14>(t, [&](Pos<14> k) {
-                    float H = 0.0f;
-                    forEach<5>(t, [&](Pos<5> n) {
-                        const float e = F(-(a(k) * D(g.MAR3(c, k, r, n))));
-                        H = F(((-(q(k) * D(g.MAR3(c, k, r, n)))) + D(e)) * D(am(k, r, n)) + D(H));
-                    });
-                    Sa = F(D(H) + D(Sa));
+            o.fill(
+                [&](Pos<14> k) {
+                    return SourceOperands::Source{D(g.PVAL(c, k, r)), D(g.C386(c, k, r)), D(g.BAS3(c, k, r)),
+                                                  D(g.BAS3(c, k, r)) + D(g.TAX3(c, k, r)), D(g.p0a(c, k))};
+                },
+                [&](Pos<14> k, Pos<5> n) {
+                    return SourceOperands::Margin{D(g.MAR3(c, k, r, n)), D(g.a3marg(k, r, n)), D(g.amarg(k, r, n))};
                 });
-                overT([&](Pos<14> K) {
-                    float H = 0.0f;
-                    forEach<5>(t, [&](Pos<5> n) { H = F(D(H) - (bK(K) * D(g.MAR3(c, K, r, n))) * D(am(K, r, n))); });
-                    Sb = F(D(H) + D(Sb));
-                });
-                forEach<5>(t, [&](Pos<5> n) { Sc = F(D(Sc) - (gD() * D(g.MAR3(c, s, r, n))) * D(am(s, r, n))); });
-                forEach<5>(t, [&](Pos<5> n) { Sd = F(D(Sd) - (gM() * D(g.MAR3(c, s34, r, n))) * D(am(s34, r, n))); });
-            };
-            float S4, S5, S6, S7, S8, S9, S10, S11;
-            marginSums(g.a3marg, S4, S5, S6, S7);
-            marginSums(g.amarg, S8, S9, S10, S11);
-            forEach<5>(t, [&](Pos<5> m) {
-                const float W1 = F((((h * D(g.ALPHA(c, r))) * D(g.luxexp(r)) + (h * (1.0 - D(g.ALPHA(c, r)))) * D(g.qhous(r))) +
-                                    ((-(h * D(g.C414(c, r)))) + D(g.C417(c, s, r))) * D(g.deltax(c))) +
-                                   D(S1));
-                const float W2 =
-                    F(((((((((((((D(W1) + D(S2)) + D(S3)) - (gD() * flow(s)) * D(g.p0a(c, s))) -
-                                 (gM() * flow(s34)) * D(g.p0a(c, s34))) +
-                                D(S4)) +
-                               D(S5)) +
-                              D(S6)) +
-                             D(S7)) -
-                            D(g.a3marg(s, r, m)) * 1.0) +
-                           D(S8)) +
-                          D(S9)) +
-                         D(S10)) +
-                      D(S11));
-                U(c, s, r, m) = F((pct(D(g.p0a(m3(m), R))) - pct(D(W2) - D(g.amarg(s, r, m)) * 1.0)) *
-                                  D(g.MAR3(c, s, r, m)));
+            const double flow34 = o.at[static_cast<std::size_t>(s34.v - 1)].flow;
+            forLaneGroups<14>(t, [&](const LaneGroup<14>& s) {
+                const CommodityFactors lf(g, s, c, r, s34);
+                const DoubleLanes &h = lf.h, &gD = lf.gD, &gM = lf.gM;
+                S.clear();
+                S.overSources(o, lf);
+                S.overSubset(o, lf, m10, t.size(15));
+                // The sums over the margins at the flow's own source s and at the imported
+                // one: S2, and S6, S7 (S10, S11) of the margin changes a3marg_i (amarg_i).
+                FloatLanes S2{}, S6{}, S7{}, S10{}, S11{};
+                for (int32_t v = 1; v <= margins; ++v) {
+                    const Pos<5> n{v};
+                    const std::size_t at = static_cast<std::size_t>(v - 1);
+                    const DoubleLanes marS = s.each([&](Pos<14> x) { return g.MAR3(c, x, r, n); });
+                    const double mar34 = D(g.MAR3(c, s34, r, n));
+                    const FloatLanes e = F((((-(h * D(g.C387(c, r, n))) + D(S.F1[at])) + D(S.F2[at])) - gD * marS) -
+                                           gM * mar34);
+                    S2 = F(D(g.p0a(m3(n), R)) * D(e) + D(S2));
+                    const DoubleLanes ownS = s.each([&](Pos<14> x) { return g.a3marg(x, r, n); });
+                    const DoubleLanes allS = s.each([&](Pos<14> x) { return g.amarg(x, r, n); });
+                    S6 = F(D(S6) - (gD * marS) * ownS);
+                    S7 = F(D(S7) - (gM * mar34) * D(g.a3marg(s34, r, n)));
+                    S10 = F(D(S10) - (gD * marS) * allS);
+                    S11 = F(D(S11) - (gM * mar34) * D(g.amarg(s34, r, n)));
+                }
+                const DoubleLanes flowS = s.each([&](Pos<14> x) { return g.BAS3(c, x, r); }) +
+                                          s.each([&](Pos<14> x) { return g.TAX3(c, x, r); });
+                const DoubleLanes p0aS = s.each([&](Pos<14> x) { return g.p0a(c, x); });
+                for (int32_t v = 1; v <= margins; ++v) {
+                    const Pos<5> m{v};
+                    const FloatLanes W1 =
+                        F((((h * D(g.ALPHA(c, r))) * D(g.luxexp(r)) + (h * (1.0 - D(g.ALPHA(c, r)))) * D(g.qhous(r))) +
+                           ((-(h * D(g.C414(c, r)))) + s.each([&](Pos<14> x) { return g.C417(c, x, r); })) *
+                               D(g.deltax(c))) +
+                          D(S.S1));
+                    const FloatLanes W2 =
+                        F(((((((((((((D(W1) + D(S2)) + D(S.S3)) - (gD * flowS) * p0aS) - (gM * flow34) * D(g.p0a(c, s34))) +
+                                    D(S.S4)) +
+                                   D(S.S5)) +
+                                  D(S6)) +
+                                 D(S7)) -
+                                s.each([&](Pos<14> x) { return g.a3marg(x, r, m); }) * 1.0) +
+                               D(S.S8)) +
+                              D(S.S9)) +
+                             D(S10)) +
+                          D(S11));
+                    const FloatLanes change =
+                        F((pct(D(g.p0a(m3(m), R))) - pct(D(W2) - s.each([&](Pos<14> x) { return g.amarg(x, r, m); }) * 1.0)) *
+                          s.each([&](Pos<14> x) { return g.MAR3(c, x, r, m); }));
+                    for (int l = 0; l < s.used; ++l) U(c, s[l], r, m) = change[l];
+                }
             });
         });
     });
