@@ -144,6 +144,11 @@ public:
 
     T& operator()(Pos<Sets>... p) const { return data_[offset(std::make_index_sequence<kRank>{}, p.v...)]; }
 
+    // The storage from element (1, ..., 1) on, and the distance between neighbours along
+    // index `d` (from 0): for kernels that walk the array as plain strided runs.
+    T* data() const { return data_; }
+    int64_t stride(int d) const { return strides_[static_cast<std::size_t>(d)]; }
+
 private:
     // The strides are formed once, when the view is made; the offset is written out over
     // the indices (no loop, no index array): the first index as it is, one multiply and
