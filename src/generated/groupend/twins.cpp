@@ -8,6 +8,7 @@
 
 #include "generated/groupend/groupend.h"
 #include "generated/groupend/parts.h"
+#include "generated/shared/lanes.h"
 
 namespace groupend {
 
@@ -72,9 +73,8 @@ struct Bracket {
 //   t3 := (d + c) - q x IS_DOM x G x W(i14) x V(i14) - q x IS_IMP x F x W(34) x V(34)
 // with q = C00133(i4,i14,r), the operands at (i4, ., i1, r), each product formed left to
 // right in double precision, t1, t2, t3 and the accumulators held in single precision.
-// The sums of the i14 (the lanes) go side by side, so that their chains of roundings
-// overlap; the products of q with the factors that do not change along a sum are formed
-// once per lane. Positions count from 0; an array over (S4, S14, S1, S13) has strides n4,
+// The sums of the i14 go side by side as lanes (shared/lanes.h); the products of q with
+// the factors that do not change along a sum are formed once per lane. Positions count from 0; an array over (S4, S14, S1, S13) has strides n4,
 // n4 n14 and n4 n14 n1 (the views' layout: first index fastest, the set sizes as extents).
 class BracketLanes {
 public:
@@ -84,8 +84,9 @@ public:
           C00133(k.C00133.data()), H(k.H.data()), K(k.K.data()), W(k.W.data()), e34(k.e34.v - 1)
     {
         forEach<15>(t, [&](Pos<15> j15) { mapped.push_back(k.m10(j15).v - 1); });
-        for (auto* lane : {&cDom, &cImp, &dF, &dG, &q}) lane->resize(static_cast<std::size_t>(n14));
-        for (auto* lane : {&c, &d}) lane->resize(static_cast<std::size_t>(n14));
+        const Lanes lanes(static_cast<std::size_t>(n14));
+        for (auto* lane : {&cDom, &cImp, &dF, &dG, &q}) lane->resize(lanes.size());
+        for (auto* lane : {&c, &d}) lane->resize(lanes.size());
     }
 
     // t3 of every i14 (from 0) at (i4, i1, r) into t3[i14]; V(j) is v[j * n4].
@@ -96,7 +97,7 @@ public:
         const float* w = W + o;
         const double f = F[i4], g = G[i4];
         const double h = H[i4 + (i1 + int64_t{r} * n1) * n4], kk = K[i4 + (i1 + int64_t{r} * n1) * n4];
-        for (std::size_t x = 0; x < q.size(); ++x) {
+        for (std::size_t x = 0; x < static_cast<std::size_t>(n14); ++x) {
             q[x] = C00133[i4 + static_cast<int64_t>(x) * n4 + r * s1];
             cDom[x] = q[x] * IS_DOM[x] * f * h;
             cImp[x] = q[x] * IS_IMP[x] * f * h;
@@ -104,29 +105,44 @@ public:
             dG[x] = q[x] * IS_DOM[x] * g * kk;
         }
         std::fill(c.begin(), c.end(), 0.0f);
-        for (int32_t j = 0; j < n14; ++j) {
-            const double pv = pval[j * n4], wj = w[j * n4], vj = v[j * n4];
-            for (std::size_t x = 0; x < c.size(); ++x) {
-                const float t1 = held(-((cDom[x] * pv + cImp[x] * pv) * wj));
-                c[x] = held(vj * t1 + c[x]);
-            }
-        }
+        for (int32_t j = 0; j < n14; ++j) addC(pval[j * n4], w[j * n4], v[j * n4]);
         std::fill(d.begin(), d.end(), 0.0f);
-        for (const int32_t u : mapped) {
-            const double pv = pval[u * n4], wu = w[u * n4], vu = v[u * n4];
-            for (std::size_t x = 0; x < d.size(); ++x) {
-                const float t2 = held(-((-(dF[x] * pv)) + dG[x] * pv));
-                d[x] = held(wu * t2 * vu + d[x]);
-            }
-        }
+        for (const int32_t u : mapped) addD(pval[u * n4], w[u * n4], v[u * n4]);
         const double w34 = w[e34 * n4], v34 = v[e34 * n4];
-        for (std::size_t x = 0; x < q.size(); ++x) {
+        for (std::size_t x = 0; x < static_cast<std::size_t>(n14); ++x) {
             const int64_t at = static_cast<int64_t>(x) * n4;
             t3[x] = held((dbl(d[x]) + c[x]) - q[x] * IS_DOM[x] * g * w[at] * v[at] - q[x] * IS_IMP[x] * f * w34 * v34);
         }
     }
 
 private:
+    // The step of c of every lane at j14: V(j14) x t1 + c.
+    void addC(double pv, double w, double v)
+    {
+        const double *dom = cDom.data(), *imp = cImp.data();
+        float* acc = c.data();
+        for (std::size_t b = 0; b < c.size(); b += kLaneBlock) {
+            for (std::size_t l = 0; l < kLaneBlock; ++l) {
+                const std::size_t x = b + l;
+                const float t1 = held(-((dom[x] * pv + imp[x] * pv) * w));
+                acc[x] = held(v * t1 + acc[x]);
+            }
+        }
+    }
+    // The step of d of every lane at u = M10(j15): W(u) x t2 x V(u) + d.
+    void addD(double pv, double w, double v)
+    {
+        const double *f = dF.data(), *g = dG.data();
+        float* acc = d.data();
+        for (std::size_t b = 0; b < d.size(); b += kLaneBlock) {
+            for (std::size_t l = 0; l < kLaneBlock; ++l) {
+                const std::size_t x = b + l;
+                const float t2 = held(-((-(f[x] * pv)) + g[x] * pv));
+                acc[x] = held(w * t2 * v + acc[x]);
+            }
+        }
+    }
+
     int32_t n4, n14, n1;
     int64_t s1, s13;
     const float *F, *G, *PVAL, *IS_DOM, *IS_IMP, *C00133, *H, *K, *W;

@@ -5,6 +5,7 @@
 #include "generated/secondgroup/flowterms.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "generated/secondgroup/flowlanes.h"
 #include "generated/secondgroup/secondgroup.h"
@@ -304,16 +305,14 @@ void rowG(const FormulaTables& t, TextView doit, const FormulaArgs& args, const 
             for (int32_t s = 0; s < f.n14; ++s) {
                 const int64_t e = f.at(u, i, r) + s * f.s14;
                 const double pv = wide(f.pval[e]), rc = wide(f.rec[e]), flow = f.flow(e);
-                float* acc = inner.row(s);
-                for (std::size_t q = 0; q < f.xs.size(); ++q) {
-                    const double dom = g.first[q] * pv;
-                    const double imp = g.second[q] * pv;
-                    const double bracket = holds ? dom + wide(static_cast<float>(imp)) : dom + imp;
-                    acc[q] = minus(acc[q], bracket * rc * flow);
+                if (holds) {
+                    subtractHeldG(inner.row(s), g, pv, rc, flow);
+                } else {
+                    subtractG(inner.row(s), g, pv, rc, flow);
                 }
             }
         };
-        sumOverRI<Small>(t, row, LaneGrid(f.n14, f.xs.size()), step, [&](Pos<Small> a, LaneGrid& sum) {
+        sumOverRI<Small>(t, row, LaneGrid(f.n14, f.lanes.size()), step, [&](Pos<Small> a, LaneGrid& sum) {
             Nest<15, 14>::run(t, [&](Pos<15> q, Pos<14> s) { x.store(wide(sum.row(s.v - 1)[q.v - 1]), a, q, s); });
         });
     });
@@ -340,22 +339,10 @@ void rowH(const FormulaTables& t, TextView doit, const FormulaArgs& args, const 
             for (int32_t qq = 0; qq < f.n15; ++qq) {
                 const int64_t e = f.at(u, i, r) + f.xs[static_cast<std::size_t>(qq)] * f.s14;
                 const double pv = wide(f.pval[e]), rc = wide(f.rec[e]), flow = f.flow(e);
-                float* acc = inner.row(qq);
-                if (holds) {
-                    for (std::size_t p = 0; p < f.xs.size(); ++p) {
-                        const float T1 = static_cast<float>(-(h.first[p] * pv));
-                        const double T2 = wide(static_cast<float>(-((h.second[p] * pv + wide(T1)) * rc)));
-                        acc[p] = static_cast<float>(flow * T2 + wide(acc[p]));
-                    }
-                } else {
-                    for (std::size_t p = 0; p < f.xs.size(); ++p) {
-                        const double T2 = -((h.second[p] * pv + -(h.first[p] * pv)) * rc);
-                        acc[p] = static_cast<float>(flow * T2 + wide(acc[p]));
-                    }
-                }
+                addLastTimesH(inner.row(qq), h, pv, rc, flow, holds);
             }
         };
-        sumOverRI<Small>(t, row, LaneGrid(f.n15, f.xs.size()), step, [&](Pos<Small> a, LaneGrid& sum) {
+        sumOverRI<Small>(t, row, LaneGrid(f.n15, f.lanes.size()), step, [&](Pos<Small> a, LaneGrid& sum) {
             Nest<15, 15>::run(t, [&](Pos<15> pp, Pos<15> qq) { x.store(wide(sum.row(qq.v - 1)[pp.v - 1]), a, pp, qq); });
         });
     });
@@ -527,13 +514,14 @@ namespace {
 
 // The G and H sums of gHMargins at one (k, j, m) for every S15 element q side by side
 // (the lane, x = P10(q)): the factors of G and H of every row i are formed once, in
-// form(); gSum and hSum return the lanes' sums over S14 and over S15 of their S4 sums.
+// form(); sum() returns the lanes' sums over S14 or over S15 of their S4 sums.
 class MarginLanes {
 public:
     explicit MarginLanes(const FlowRuns& f)
-        : f_(f), g_(static_cast<std::size_t>(f.n4)), h_(static_cast<std::size_t>(f.n4)), outer_(f.xs.size()),
-          inner_(f.xs.size())
+        : f_(f), every14_(static_cast<std::size_t>(f.n14)), g_(static_cast<std::size_t>(f.n4)),
+          h_(static_cast<std::size_t>(f.n4)), outer_(f.lanes.size()), inner_(f.lanes.size())
     {
+        std::iota(every14_.begin(), every14_.end(), 0);
     }
     void form(int32_t k, int32_t j)
     {
@@ -544,33 +532,23 @@ public:
             h_[static_cast<std::size_t>(i)].formH(f_, i, k, j);
         }
     }
-    // SUM(p in S14: SUM(i in S4: -(G(i,x,p) rec(i,p) mar(i,p,m)))).
-    const std::vector<float>& gSum(int32_t m)
+    // The sum of T1 (`h` false) or of T2 (`h` true) of every lane at margin m:
+    //   T1: SUM(p in S14: SUM(i in S4: -(G(i,x,p) rec(i,p) mar(i,p,m))))
+    //   T2: SUM(t in S15: SUM(i in S4: rec(i,y) * -H(i,x,y) * mar(i,y,m))), y = P10(t), added.
+    const std::vector<float>& sum(bool h, int32_t m)
     {
         std::fill(outer_.begin(), outer_.end(), 0.0f);
-        for (int32_t p = 0; p < f_.n14; ++p) {
-            std::fill(inner_.begin(), inner_.end(), 0.0f);
-            for (int32_t i = 0; i < f_.n4; ++i) {
-                const int64_t e = f_.at(i, k_, j_) + p * f_.s14;
-                const double pv = wide(f_.pval[e]), rc = wide(f_.rec[e]), mr = wide(f_.mar[e + m * f_.s5]);
-                const FactorPair& g = g_[static_cast<std::size_t>(i)];
-                for (std::size_t q = 0; q < inner_.size(); ++q) inner_[q] = minus(inner_[q], gOf(g, q, pv) * rc * mr);
-            }
-            addEach(outer_, inner_);
-        }
-        return outer_;
-    }
-    // SUM(t in S15: SUM(i in S4: rec(i,y) * -H(i,x,y) * mar(i,y,m))), y = P10(t), added.
-    const std::vector<float>& hSum(int32_t m)
-    {
-        std::fill(outer_.begin(), outer_.end(), 0.0f);
-        for (const int32_t y : f_.xs) {
+        for (const int32_t y : h ? f_.xs : every14_) {
             std::fill(inner_.begin(), inner_.end(), 0.0f);
             for (int32_t i = 0; i < f_.n4; ++i) {
                 const int64_t e = f_.at(i, k_, j_) + y * f_.s14;
                 const double pv = wide(f_.pval[e]), rc = wide(f_.rec[e]), mr = wide(f_.mar[e + m * f_.s5]);
-                const FactorPair& h = h_[static_cast<std::size_t>(i)];
-                for (std::size_t q = 0; q < inner_.size(); ++q) inner_[q] = plus(inner_[q], rc * -hOf(h, q, pv) * mr);
+                const std::size_t row = static_cast<std::size_t>(i);
+                if (h) {
+                    addH(inner_.data(), h_[row], pv, rc, mr);
+                } else {
+                    subtractG(inner_.data(), g_[row], pv, rc, mr);
+                }
             }
             addEach(outer_, inner_);
         }
@@ -579,6 +557,7 @@ public:
 
 private:
     const FlowRuns& f_;
+    std::vector<int32_t> every14_;  // 0, 1, ..., n14 - 1
     std::vector<FactorPair> g_;
     std::vector<FactorPair> h_;
     int32_t k_ = 0, j_ = 0;
@@ -601,14 +580,14 @@ void gHMargins(const FormulaTables& t, TextView doit, const FormulaArgs& args, c
         if (!b.ok()) return;
         const FlowRuns f(t, x.f, P10);
         MarginLanes lanes(f);
-        std::vector<float> T1(f.xs.size()), T2(f.xs.size());
+        std::vector<float> T1(f.lanes.size()), T2(f.lanes.size());
         Nest<13, 5>::run(t, [&](Pos<13> j, Pos<5> m) {
             std::fill(T1.begin(), T1.end(), 0.0f);
             std::fill(T2.begin(), T2.end(), 0.0f);
             for (int32_t k = 0; k < f.n1; ++k) {
                 lanes.form(k, j.v - 1);
-                addEach(T1, lanes.gSum(m.v - 1));
-                addEach(T2, lanes.hSum(m.v - 1));
+                addEach(T1, lanes.sum(false, m.v - 1));
+                addEach(T2, lanes.sum(true, m.v - 1));
             }
             forEach<15>(t, [&](Pos<15> q) {
                 const float T3 = weightedMarginSum(t, x.f, false, P10(q), e34, j, m);

@@ -49,7 +49,8 @@ public:
         : f_(t, f, P10), e34_(e34.v - 1), reordered_(reordered), inner1_(lanes()), inner2_(lanes())
     {
     }
-    std::size_t lanes() const { return f_.xs.size(); }
+    // The lanes, padded (shared/lanes.h).
+    std::size_t lanes() const { return f_.lanes.size(); }
 
     // The step of row u at (k, j) (from 0) added to every lane of `acc`.
     void addStep(Sums& acc, int32_t u, int32_t k, int32_t j)
@@ -60,26 +61,23 @@ public:
         std::fill(inner1_.begin(), inner1_.end(), 0.0f);
         for (int32_t p = 0; p < f_.n14; ++p) {
             const int64_t e = o + p * f_.s14;
-            const double pv = wide(f_.pval[e]), rc = wide(f_.rec[e]), last = wide(f_.bas[e]);
-            for (std::size_t q = 0; q < lanes(); ++q) inner1_[q] = minus(inner1_[q], gOf(g_, q, pv) * rc * last);
+            subtractG(inner1_.data(), g_, wide(f_.pval[e]), wide(f_.rec[e]), wide(f_.bas[e]));
         }
         std::fill(inner2_.begin(), inner2_.end(), 0.0f);
         for (const int32_t y : f_.xs) {
             const int64_t e = o + y * f_.s14;
             const double pv = wide(f_.pval[e]), rc = wide(f_.rec[e]), last = wide(f_.bas[e]);
             if (reordered_) {
-                for (std::size_t q = 0; q < lanes(); ++q)
-                    inner2_[q] = minus(inner2_[q], (h_.second[q] * pv + -(h_.first[q] * pv)) * rc * last);
+                subtractSwappedH(inner2_.data(), h_, pv, rc, last);
             } else {
-                for (std::size_t q = 0; q < lanes(); ++q)
-                    inner2_[q] = plus(inner2_[q], rc * -hOf(h_, q, pv) * last);
+                addH(inner2_.data(), h_, pv, rc, last);
             }
         }
         addEach(acc.T1, inner1_);
         addEach(acc.T2, inner2_);
         const int64_t e34 = o + e34_ * f_.s14;
         const double ca = wide(f_.ca[u]), cb = wide(f_.cb[u]);
-        for (std::size_t q = 0; q < lanes(); ++q) {
+        for (std::size_t q = 0; q < f_.xs.size(); ++q) {
             const int32_t x = f_.xs[q];
             const double bas = wide(f_.bas[o + x * f_.s14]);
             acc.T3[q] = minus(acc.T3[q], bas * wide(f_.dom[x]) * cb * wide(f_.rec[o + x * f_.s14]) * bas);
