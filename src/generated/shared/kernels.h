@@ -144,10 +144,9 @@ public:
 
     T& operator()(Pos<Sets>... p) const { return data_[offset(std::make_index_sequence<kRank>{}, p.v...)]; }
 
-    // The storage from element (1, ..., 1) on, and the distance between neighbours along
-    // index `d` (from 0): for kernels that walk the array as plain strided runs.
+    // The storage from element (1, ..., 1) on, for kernels that walk the array as plain
+    // strided runs (the strides: the extents' products, first index fastest).
     T* data() const { return data_; }
-    int64_t stride(int d) const { return strides_[static_cast<std::size_t>(d)]; }
 
 private:
     // The strides are formed once, when the view is made; the offset is written out over
