@@ -3,8 +3,12 @@
 // at its place r = M13(i15) in set 13. A second twin may add its first twin's result (the
 // base, the argument before the written one). q is C00133(i4,i14,r), read where it stands;
 // families E, F, G and H also read element 34 of set 14. None divides.
+#include <algorithm>
+#include <vector>
+
 #include "generated/groupend/groupend.h"
 #include "generated/groupend/parts.h"
+#include "generated/shared/lanes.h"
 
 namespace groupend {
 
@@ -59,45 +63,98 @@ struct Bracket {
           m10(b.map<10, 15, 14>()), e34(b.fixed<14, 34>())
     {
     }
+};
 
-    // The sum over j14 of V(j14) x t1 + c, where
-    // t1 := -((q x IS_DOM x F x H x PVAL(j14) + q x IS_IMP x F x H x PVAL(j14)) x W(j14)).
-    template <class V>
-    float sumC(const FormulaTables& t, Pos<4> i4, Pos<14> i14, Pos<1> i1, Pos<13> r, V v) const
+// The bracket t3 of families E and F for every i14 at once, over a run V of set 14:
+//   t1 := -((q x IS_DOM x F x H x PVAL(j14) + q x IS_IMP x F x H x PVAL(j14)) x W(j14))
+//   c  := SUM(j14 in set 14: V(j14) x t1 + c)
+//   t2 := -((-(q x IS_DOM x F x K x PVAL(u))) + q x IS_DOM x G x K x PVAL(u))
+//   d  := SUM(j15 in set 15: W(u) x t2 x V(u) + d), u = M10(j15)
+//   t3 := (d + c) - q x IS_DOM x G x W(i14) x V(i14) - q x IS_IMP x F x W(34) x V(34)
+// with q = C00133(i4,i14,r), the operands at (i4, ., i1, r), each product formed left to
+// right in double precision, t1, t2, t3 and the accumulators held in single precision.
+// The sums of the i14 go side by side as lanes (shared/lanes.h); the products of q with
+// the factors that do not change along a sum are formed once per lane. Positions count from 0; an array over (S4, S14, S1, S13) has strides n4,
+// n4 n14 and n4 n14 n1 (the views' layout: first index fastest, the set sizes as extents).
+class BracketLanes {
+public:
+    BracketLanes(const FormulaTables& t, const Bracket& k)
+        : n4(t.size(4)), n14(t.size(14)), n1(t.size(1)), s1(int64_t{n4} * n14), s13(s1 * n1), F(k.F.data()),
+          G(k.G.data()), PVAL(k.PVAL.data()), IS_DOM(k.IS_DOM.data()), IS_IMP(k.IS_IMP.data()),
+          C00133(k.C00133.data()), H(k.H.data()), K(k.K.data()), W(k.W.data()), e34(k.e34.v - 1)
     {
-        const double q = C00133(i4, i14, r);
-        return sumOver<14>(t, [&](Pos<14> j14, double acc) {
-            const float t1 = held(-((q * IS_DOM(i14) * F(i4) * H(i4, i1, r) * PVAL(i4, j14, i1, r) +
-                                     q * IS_IMP(i14) * F(i4) * H(i4, i1, r) * PVAL(i4, j14, i1, r)) *
-                                    W(i4, j14, i1, r)));
-            return dbl(v(j14)) * t1 + acc;
-        });
+        forEach<15>(t, [&](Pos<15> j15) { mapped.push_back(k.m10(j15).v - 1); });
+        const Lanes lanes(static_cast<std::size_t>(n14));
+        for (auto* lane : {&cDom, &cImp, &dF, &dG, &q}) lane->resize(lanes.size());
+        for (auto* lane : {&c, &d}) lane->resize(lanes.size());
     }
-    // The sum over j15, u = M10(j15), of W(u) x t2 x V(u) + d, where
-    // t2 := -((-(q x IS_DOM x F x K x PVAL(u))) + q x IS_DOM x G x K x PVAL(u)).
-    template <class V>
-    float sumD(const FormulaTables& t, Pos<4> i4, Pos<14> i14, Pos<1> i1, Pos<13> r, V v) const
+
+    // t3 of every i14 (from 0) at (i4, i1, r) into t3[i14]; V(j) is v[j * n4].
+    void form(int32_t i4, int32_t i1, int32_t r, const float* v, float* t3)
     {
-        const double q = C00133(i4, i14, r);
-        return sumOver<15>(t, [&](Pos<15> j15, double acc) {
-            const Pos<14> u = m10(j15);
-            const float t2 = held(-((-(q * IS_DOM(i14) * F(i4) * K(i4, i1, r) * PVAL(i4, u, i1, r))) +
-                                    q * IS_DOM(i14) * G(i4) * K(i4, i1, r) * PVAL(i4, u, i1, r)));
-            return dbl(W(i4, u, i1, r)) * t2 * v(u) + acc;
-        });
+        const int64_t o = i4 + i1 * s1 + r * s13;  // (i4, 0, i1, r)
+        const float* pval = PVAL + o;
+        const float* w = W + o;
+        const double f = F[i4], g = G[i4];
+        const double h = H[i4 + (i1 + int64_t{r} * n1) * n4], kk = K[i4 + (i1 + int64_t{r} * n1) * n4];
+        for (std::size_t x = 0; x < static_cast<std::size_t>(n14); ++x) {
+            q[x] = C00133[i4 + static_cast<int64_t>(x) * n4 + r * s1];
+            cDom[x] = q[x] * IS_DOM[x] * f * h;
+            cImp[x] = q[x] * IS_IMP[x] * f * h;
+            dF[x] = q[x] * IS_DOM[x] * f * kk;
+            dG[x] = q[x] * IS_DOM[x] * g * kk;
+        }
+        std::fill(c.begin(), c.end(), 0.0f);
+        for (int32_t j = 0; j < n14; ++j) addC(pval[j * n4], w[j * n4], v[j * n4]);
+        std::fill(d.begin(), d.end(), 0.0f);
+        for (const int32_t u : mapped) addD(pval[u * n4], w[u * n4], v[u * n4]);
+        const double w34 = w[e34 * n4], v34 = v[e34 * n4];
+        for (std::size_t x = 0; x < static_cast<std::size_t>(n14); ++x) {
+            const int64_t at = static_cast<int64_t>(x) * n4;
+            t3[x] = held((dbl(d[x]) + c[x]) - q[x] * IS_DOM[x] * g * w[at] * v[at] - q[x] * IS_IMP[x] * f * w34 * v34);
+        }
     }
-    // t3 := (d + c) - q x IS_DOM x G x W(i14) x V(i14) - q x IS_IMP x F x W(34) x V(34).
-    template <class V>
-    float t3(float d, float c, Pos<4> i4, Pos<14> i14, Pos<1> i1, Pos<13> r, V v) const
+
+private:
+    // The step of c of every lane at j14: V(j14) x t1 + c.
+    void addC(double pv, double w, double v)
     {
-        const double q = C00133(i4, i14, r);
-        return held((dbl(d) + c) - q * IS_DOM(i14) * G(i4) * W(i4, i14, i1, r) * v(i14) -
-                    q * IS_IMP(i14) * F(i4) * W(i4, e34, i1, r) * v(e34));
+        const double *dom = cDom.data(), *imp = cImp.data();
+        float* acc = c.data();
+        for (std::size_t b = 0; b < c.size(); b += kLaneBlock) {
+            for (std::size_t l = 0; l < kLaneBlock; ++l) {
+                const std::size_t x = b + l;
+                const float t1 = held(-((dom[x] * pv + imp[x] * pv) * w));
+                acc[x] = held(v * t1 + acc[x]);
+            }
+        }
     }
+    // The step of d of every lane at u = M10(j15): W(u) x t2 x V(u) + d.
+    void addD(double pv, double w, double v)
+    {
+        const double *f = dF.data(), *g = dG.data();
+        float* acc = d.data();
+        for (std::size_t b = 0; b < d.size(); b += kLaneBlock) {
+            for (std::size_t l = 0; l < kLaneBlock; ++l) {
+                const std::size_t x = b + l;
+                const float t2 = held(-((-(f[x] * pv)) + g[x] * pv));
+                acc[x] = held(w * t2 * v + acc[x]);
+            }
+        }
+    }
+
+    int32_t n4, n14, n1;
+    int64_t s1, s13;
+    const float *F, *G, *PVAL, *IS_DOM, *IS_IMP, *C00133, *H, *K, *W;
+    int32_t e34;
+    std::vector<int32_t> mapped;  // M10(j15) for every j15
+    std::vector<double> q, cDom, cImp, dF, dG;
+    std::vector<float> c, d;
 };
 
 // Family E: over set 1, a := b + a of the set-14 sums b := MARk(i4,i14,i1,r,i5) x t3 + b,
-// the bracket over the base BASk; X(i4,i15,i5) = [base +] a.
+// the bracket over the base BASk; X(i4,i15,i5) = [base +] a. The brackets do not depend
+// on i5: those of one (i4, i15) are formed once for every i1.
 // Arguments BASk, MARk, F, G, PVALkA, IS_DOM, IS_IMP, C00133, H, K, W, [base,] X.
 void bracketedBaseSum(const FormulaTables& t, TextView doit, const FormulaArgs& args, const BaseMember& m,
                       Status& errmes)
@@ -110,25 +167,33 @@ void bracketedBaseSum(const FormulaTables& t, TextView doit, const FormulaArgs& 
         const auto X = b.coef<4, 15, 5>(m.facts.arrays);
         const auto m13 = b.map<13, 15, 13>();
         if (!b.ok()) return;
-        Nest<4, 15, 5>::run(t, [&](Pos<4> i4, Pos<15> i15, Pos<5> i5) {
+        BracketLanes lanes(t, k);
+        const int32_t n14 = t.size(14);
+        std::vector<float> t3(static_cast<std::size_t>(t.size(1)) * static_cast<std::size_t>(n14));
+        Nest<4, 15>::run(t, [&](Pos<4> i4, Pos<15> i15) {
             const Pos<13> r = m13(i15);
-            const float a = sumOver<1>(t, [&](Pos<1> i1, double acc) {
-                const auto base = [&](Pos<14> j) { return BAS(i4, j, i1, r); };
-                const float s = sumOver<14>(t, [&](Pos<14> i14, double inner) {
-                    const float c = k.sumC(t, i4, i14, i1, r, base);
-                    const float d = k.sumD(t, i4, i14, i1, r, base);
-                    return dbl(MAR(i4, i14, i1, r, i5)) * k.t3(d, c, i4, i14, i1, r, base) + inner;
-                });
-                return dbl(s) + acc;
+            forEach<1>(t, [&](Pos<1> i1) {
+                lanes.form(i4.v - 1, i1.v - 1, r.v - 1, &BAS(i4, Pos<14>{1}, i1, r), &t3[static_cast<std::size_t>(i1.v - 1) * n14]);
             });
-            X(i4, i15, i5) = withBase(m.base, Base, a, i4, i15, i5);
+            forEach<5>(t, [&](Pos<5> i5) {
+                const float a = sumOver<1>(t, [&](Pos<1> i1, double acc) {
+                    const float* t3i = &t3[static_cast<std::size_t>(i1.v - 1) * n14];
+                    const float s = sumOver<14>(t, [&](Pos<14> i14, double inner) {
+                        return dbl(MAR(i4, i14, i1, r, i5)) * t3i[i14.v - 1] + inner;
+                    });
+                    return dbl(s) + acc;
+                });
+                X(i4, i15, i5) = withBase(m.base, Base, a, i4, i15, i5);
+            });
         });
     });
 }
 
 // Family F: over set 1, a := b + a; over set 14, b := c + b; over set 4,
 // c := MARk(i4,i14,i1,r,j5) x t3 + c, the bracket over the margin MARk(.,i5);
-// X(i15,j5,i5) = [base +] a. Arguments MARk, F, G, PVALkA, IS_DOM, IS_IMP, C00133, H, K, W, [base,] X.
+// X(i15,j5,i5) = [base +] a. The brackets do not depend on j5: those of one (i15, i5) are
+// formed once for every (i1, i4).
+// Arguments MARk, F, G, PVALkA, IS_DOM, IS_IMP, C00133, H, K, W, [base,] X.
 void bracketedMarginSum(const FormulaTables& t, TextView doit, const FormulaArgs& args, const BaseMember& m,
                         Status& errmes)
 {
@@ -139,21 +204,28 @@ void bracketedMarginSum(const FormulaTables& t, TextView doit, const FormulaArgs
         const auto X = b.coef<15, 5, 5>(m.facts.arrays);
         const auto m13 = b.map<13, 15, 13>();
         if (!b.ok()) return;
-        Nest<15, 5, 5>::run(t, [&](Pos<15> i15, Pos<5> j5, Pos<5> i5) {
+        BracketLanes lanes(t, k);
+        const std::size_t n14 = static_cast<std::size_t>(t.size(14)), n4 = static_cast<std::size_t>(t.size(4));
+        std::vector<float> t3(static_cast<std::size_t>(t.size(1)) * n4 * n14);
+        // The brackets of (i1, i4), i14 fastest.
+        const auto at = [&](Pos<1> i1, Pos<4> i4) { return &t3[(static_cast<std::size_t>(i1.v - 1) * n4 + static_cast<std::size_t>(i4.v - 1)) * n14]; };
+        Nest<15, 5>::run(t, [&](Pos<15> i15, Pos<5> i5) {
             const Pos<13> r = m13(i15);
-            const float a = sumOver<1>(t, [&](Pos<1> i1, double acc) {
-                const float sb = sumOver<14>(t, [&](Pos<14> i14, double accb) {
-                    const float sc = sumOver<4>(t, [&](Pos<4> i4, double accc) {
-                        const auto margin = [&](Pos<14> j) { return MAR(i4, j, i1, r, i5); };
-                        const float d = k.sumC(t, i4, i14, i1, r, margin);
-                        const float e = k.sumD(t, i4, i14, i1, r, margin);
-                        return dbl(MAR(i4, i14, i1, r, j5)) * k.t3(e, d, i4, i14, i1, r, margin) + accc;
-                    });
-                    return dbl(sc) + accb;
-                });
-                return dbl(sb) + acc;
+            Nest<4, 1>::run(t, [&](Pos<4> i4, Pos<1> i1) {
+                lanes.form(i4.v - 1, i1.v - 1, r.v - 1, &MAR(i4, Pos<14>{1}, i1, r, i5), at(i1, i4));
             });
-            X(i15, j5, i5) = withBase(m.base, Base, a, i15, j5, i5);
+            forEach<5>(t, [&](Pos<5> j5) {
+                const float a = sumOver<1>(t, [&](Pos<1> i1, double acc) {
+                    const float sb = sumOver<14>(t, [&](Pos<14> i14, double accb) {
+                        const float sc = sumOver<4>(t, [&](Pos<4> i4, double accc) {
+                            return dbl(MAR(i4, i14, i1, r, j5)) * at(i1, i4)[i14.v - 1] + accc;
+                        });
+                        return dbl(sc) + accb;
+                    });
+                    return dbl(sb) + acc;
+                });
+                X(i15, j5, i5) = withBase(m.base, Base, a, i15, j5, i5);
+            });
         });
     });
 }

@@ -4,6 +4,10 @@
 // temporary in single precision says so in its member row.
 #include "generated/secondgroup/flowterms.h"
 
+#include <algorithm>
+#include <numeric>
+
+#include "generated/secondgroup/flowlanes.h"
 #include "generated/secondgroup/secondgroup.h"
 
 namespace secondgroup {
@@ -247,10 +251,44 @@ void q2Margins34(const FormulaTables& t, TextView doit, const FormulaArgs& args,
     });
 }
 
-// R(a,q,s), s outermost, a in set Small reaching S4 through subset Subset as u:
+namespace {
+
+// Accumulators of one float SUM for a grid of result elements: `rows` rows of `lanes`
+// elements side by side.
+struct LaneGrid {
+    LaneGrid(int32_t rows, std::size_t lanes) : lanes(lanes), values(static_cast<std::size_t>(rows) * lanes) {}
+    float* row(int32_t r) { return values.data() + static_cast<std::size_t>(r) * lanes; }
+    void clear() { std::fill(values.begin(), values.end(), 0.0f); }
+    std::size_t lanes;
+    std::vector<float> values;
+};
+
+// For each row a of set Small, u = row(a) its S4 position (from 0): the sums
+// SUM(r in S13: SUM(i in S1: ...)) of a grid of result elements side by side, each step at
+// (i, r) taken by step(grid, u, i, r) on the inner accumulators; then store(a, sums).
+template <int Small, class Row, class Step, class Store>
+void sumOverRI(const FormulaTables& t, Row row, LaneGrid grid, Step step, Store store)
+{
+    LaneGrid inner = grid;
+    forEach<Small>(t, [&](Pos<Small> a) {
+        const int32_t u = row(a).v - 1;
+        grid.clear();
+        for (int32_t r = 0; r < t.size(13); ++r) {
+            inner.clear();
+            for (int32_t i = 0; i < t.size(1); ++i) step(inner, u, i, r);
+            addEach(grid.values, inner.values);
+        }
+        store(a, grid);
+    });
+}
+
+}  // namespace
+
+// R(a,q,s), a in set Small reaching S4 through subset Subset as u:
 // base + SUM(r in S13: SUM(i in S1: -((dom term + imp term) rec(u,s) flow(u,s)))), the
 // terms bas(u,P10(q)) w(P10(q)) ca(u) cr(u) pval(u,s). With `holds` the imp term is held
-// in single precision before the step.
+// in single precision before the step. For each row a the elements of every (q, s) are
+// summed side by side, q the lane; G's factors are formed once for each (r, i).
 template <int Subset, int Small>
 void rowG(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts,
           const FlowRoles& roles, bool holds, Status& errmes)
@@ -260,26 +298,31 @@ void rowG(const FormulaTables& t, TextView doit, const FormulaArgs& args, const 
         const auto row = b.map<Subset, Small, 4>();
         const Map10 P10 = b.map<10, 15, 14>();
         if (!b.ok()) return;
-        const Flows& f = x.f;
-        Nest<Small, 15, 14>::run(t, [&](Pos<Small> a, Pos<15> q, Pos<14> s) {
-            const Pos<4> u = row(a);
-            const Pos<14> p = P10(q);
-            const float sum = sumOver<13>(t, [&](Pos<13> r, double outer) {
-                return outer + sumOver<1>(t, [&](Pos<1> i, double acc) {
-                    const double dom = weighted(f, f.dom, f.ca, f.cr, u, p, s, i, r);
-                    const double imp = weighted(f, f.imp, f.ca, f.cr, u, p, s, i, r);
-                    const double bracket = holds ? dom + wide(static_cast<float>(imp)) : dom + imp;
-                    return acc - bracket * wide(f.rec(u, s, i, r)) * flow(f, u, s, i, r);
-                });
-            });
-            x.store(wide(sum), a, q, s);
+        const FlowRuns f(t, x.f, P10);
+        FactorPair g;
+        const auto step = [&](LaneGrid& inner, int32_t u, int32_t i, int32_t r) {
+            g.formG(f, u, i, r);
+            for (int32_t s = 0; s < f.n14; ++s) {
+                const int64_t e = f.at(u, i, r) + s * f.s14;
+                const double pv = wide(f.pval[e]), rc = wide(f.rec[e]), flow = f.flow(e);
+                if (holds) {
+                    subtractHeldG(inner.row(s), g, pv, rc, flow);
+                } else {
+                    subtractG(inner.row(s), g, pv, rc, flow);
+                }
+            }
+        };
+        sumOverRI<Small>(t, row, LaneGrid(f.n14, f.lanes.size()), step, [&](Pos<Small> a, LaneGrid& sum) {
+            Nest<15, 14>::run(t, [&](Pos<15> q, Pos<14> s) { x.store(wide(sum.row(s.v - 1)[q.v - 1]), a, q, s); });
         });
     });
 }
 
-// R(a,p,q), q outermost: base + SUM(r in S13: SUM(i in S1: flow(u,P10(q)) *
+// R(a,p,q): base + SUM(r in S13: SUM(i in S1: flow(u,P10(q)) *
 // -((He(P10(p),P10(q)) + -Hd(P10(p),P10(q))) rec(u,P10(q))))), added. With `holds`,
-// T1 = -Hd and T2 = -((He + T1) rec) are each held in single precision.
+// T1 = -Hd and T2 = -((He + T1) rec) are each held in single precision. For each row a the
+// elements of every (p, q) are summed side by side, p the lane; H's factors are formed
+// once for each (r, i).
 template <int Subset, int Small>
 void rowH(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts,
           const FlowRoles& roles, bool holds, Status& errmes)
@@ -289,24 +332,18 @@ void rowH(const FormulaTables& t, TextView doit, const FormulaArgs& args, const 
         const auto row = b.map<Subset, Small, 4>();
         const Map10 P10 = b.map<10, 15, 14>();
         if (!b.ok()) return;
-        const Flows& f = x.f;
-        Nest<Small, 15, 15>::run(t, [&](Pos<Small> a, Pos<15> pp, Pos<15> qq) {
-            const Pos<4> u = row(a);
-            const Pos<14> p = P10(pp);
-            const Pos<14> q = P10(qq);
-            const float sum = sumOver<13>(t, [&](Pos<13> r, double outer) {
-                return outer + sumOver<1>(t, [&](Pos<1> i, double acc) {
-                    double T2;
-                    if (holds) {
-                        const float T1 = static_cast<float>(-Hd(f, u, p, q, i, r));
-                        T2 = wide(static_cast<float>(-((He(f, u, p, q, i, r) + wide(T1)) * wide(f.rec(u, q, i, r)))));
-                    } else {
-                        T2 = -((He(f, u, p, q, i, r) + -Hd(f, u, p, q, i, r)) * wide(f.rec(u, q, i, r)));
-                    }
-                    return flow(f, u, q, i, r) * T2 + acc;
-                });
-            });
-            x.store(wide(sum), a, pp, qq);
+        const FlowRuns f(t, x.f, P10);
+        FactorPair h;
+        const auto step = [&](LaneGrid& inner, int32_t u, int32_t i, int32_t r) {
+            h.formH(f, u, i, r);
+            for (int32_t qq = 0; qq < f.n15; ++qq) {
+                const int64_t e = f.at(u, i, r) + f.xs[static_cast<std::size_t>(qq)] * f.s14;
+                const double pv = wide(f.pval[e]), rc = wide(f.rec[e]), flow = f.flow(e);
+                addLastTimesH(inner.row(qq), h, pv, rc, flow, holds);
+            }
+        };
+        sumOverRI<Small>(t, row, LaneGrid(f.n15, f.lanes.size()), step, [&](Pos<Small> a, LaneGrid& sum) {
+            Nest<15, 15>::run(t, [&](Pos<15> pp, Pos<15> qq) { x.store(wide(sum.row(qq.v - 1)[pp.v - 1]), a, pp, qq); });
         });
     });
 }
@@ -473,9 +510,66 @@ void pvalMargins(const FormulaTables& t, TextView doit, const FormulaArgs& args,
     });
 }
 
+namespace {
+
+// The G and H sums of gHMargins at one (k, j, m) for every S15 element q side by side
+// (the lane, x = P10(q)): the factors of G and H of every row i are formed once, in
+// form(); sum() returns the lanes' sums over S14 or over S15 of their S4 sums.
+class MarginLanes {
+public:
+    explicit MarginLanes(const FlowRuns& f)
+        : f_(f), every14_(static_cast<std::size_t>(f.n14)), g_(static_cast<std::size_t>(f.n4)),
+          h_(static_cast<std::size_t>(f.n4)), outer_(f.lanes.size()), inner_(f.lanes.size())
+    {
+        std::iota(every14_.begin(), every14_.end(), 0);
+    }
+    void form(int32_t k, int32_t j)
+    {
+        k_ = k;
+        j_ = j;
+        for (int32_t i = 0; i < f_.n4; ++i) {
+            g_[static_cast<std::size_t>(i)].formG(f_, i, k, j);
+            h_[static_cast<std::size_t>(i)].formH(f_, i, k, j);
+        }
+    }
+    // The sum of T1 (`h` false) or of T2 (`h` true) of every lane at margin m:
+    //   T1: SUM(p in S14: SUM(i in S4: -(G(i,x,p) rec(i,p) mar(i,p,m))))
+    //   T2: SUM(t in S15: SUM(i in S4: rec(i,y) * -H(i,x,y) * mar(i,y,m))), y = P10(t), added.
+    const std::vector<float>& sum(bool h, int32_t m)
+    {
+        std::fill(outer_.begin(), outer_.end(), 0.0f);
+        for (const int32_t y : h ? f_.xs : every14_) {
+            std::fill(inner_.begin(), inner_.end(), 0.0f);
+            for (int32_t i = 0; i < f_.n4; ++i) {
+                const int64_t e = f_.at(i, k_, j_) + y * f_.s14;
+                const double pv = wide(f_.pval[e]), rc = wide(f_.rec[e]), mr = wide(f_.mar[e + m * f_.s5]);
+                const std::size_t row = static_cast<std::size_t>(i);
+                if (h) {
+                    addH(inner_.data(), h_[row], pv, rc, mr);
+                } else {
+                    subtractG(inner_.data(), g_[row], pv, rc, mr);
+                }
+            }
+            addEach(outer_, inner_);
+        }
+        return outer_;
+    }
+
+private:
+    const FlowRuns& f_;
+    std::vector<int32_t> every14_;  // 0, 1, ..., n14 - 1
+    std::vector<FactorPair> g_;
+    std::vector<FactorPair> h_;
+    int32_t k_ = 0, j_ = 0;
+    std::vector<float> outer_, inner_;
+};
+
+}  // namespace
+
 // R(q,j,m) = (((T2 + T1) + T3) + T4) + base, i summed innermost: T1 over (S1, S14, S4) of
 // -(G(i,P10(q),p) rec mar), T2 over (S1, S15, S4) of rec(i,P10(t)) * -H(i,P10(q),P10(t)) *
-// mar, added; T3 and T4 the domestic and import sums of weightedMargins.
+// mar, added; T3 and T4 the domestic and import sums of weightedMargins. T1 and T2 of every
+// q at one (j, m) are summed side by side (MarginLanes).
 void gHMargins(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts,
                const FlowRoles& roles, Status& errmes)
 {
@@ -484,27 +578,23 @@ void gHMargins(const FormulaTables& t, TextView doit, const FormulaArgs& args, c
         const Map10 P10 = b.map<10, 15, 14>();
         const Pos<14> e34 = b.fixed<14, 34>();
         if (!b.ok()) return;
-        const Flows& f = x.f;
-        Nest<15, 13, 5>::run(t, [&](Pos<15> qq, Pos<13> j, Pos<5> m) {
-            const Pos<14> q = P10(qq);
-            const float T1 = sumOver<1>(t, [&](Pos<1> k, double a1) {
-                return a1 + sumOver<14>(t, [&](Pos<14> p, double a2) {
-                    return a2 + sumOver<4>(t, [&](Pos<4> i, double a3) {
-                        return a3 - G(f, i, q, p, k, j) * wide(f.rec(i, p, k, j)) * wide(f.mar(i, p, k, j, m));
-                    });
-                });
+        const FlowRuns f(t, x.f, P10);
+        MarginLanes lanes(f);
+        std::vector<float> T1(f.lanes.size()), T2(f.lanes.size());
+        Nest<13, 5>::run(t, [&](Pos<13> j, Pos<5> m) {
+            std::fill(T1.begin(), T1.end(), 0.0f);
+            std::fill(T2.begin(), T2.end(), 0.0f);
+            for (int32_t k = 0; k < f.n1; ++k) {
+                lanes.form(k, j.v - 1);
+                addEach(T1, lanes.sum(false, m.v - 1));
+                addEach(T2, lanes.sum(true, m.v - 1));
+            }
+            forEach<15>(t, [&](Pos<15> q) {
+                const float T3 = weightedMarginSum(t, x.f, false, P10(q), e34, j, m);
+                const float T4 = weightedMarginSum(t, x.f, true, P10(q), e34, j, m);
+                const std::size_t lane = static_cast<std::size_t>(q.v - 1);
+                x.store(wide(T2[lane]) + wide(T1[lane]) + wide(T3) + wide(T4), q, j, m);
             });
-            const float T2 = sumOver<1>(t, [&](Pos<1> k, double a1) {
-                return a1 + sumOver<15>(t, [&](Pos<15> tt, double a2) {
-                    const Pos<14> y = P10(tt);
-                    return a2 + sumOver<4>(t, [&](Pos<4> i, double a3) {
-                        return a3 + wide(f.rec(i, y, k, j)) * -H(f, i, q, y, k, j) * wide(f.mar(i, y, k, j, m));
-                    });
-                });
-            });
-            const float T3 = weightedMarginSum(t, f, false, q, e34, j, m);
-            const float T4 = weightedMarginSum(t, f, true, q, e34, j, m);
-            x.store(wide(T2) + wide(T1) + wide(T3) + wide(T4), qq, j, m);
         });
     });
 }

@@ -1,6 +1,9 @@
 // The flow formulas that combine three or four sums for one S4 row (or a row of a subset
 // of S4 summed over S13 as well), and the single-product sums over S14. Each is a shape
 // over its member's roles, like those of flowterms.cpp.
+#include <algorithm>
+
+#include "generated/secondgroup/flowlanes.h"
 #include "generated/secondgroup/flowterms.h"
 #include "generated/secondgroup/secondgroup.h"
 
@@ -12,53 +15,89 @@ namespace {
 
 using Map10 = SubsetMap<10, 15, 14>;
 
-// The four sums of a row u for the S15 element q (S14 position x), at the current (k, j),
-// with the flow `last` as the last factor of every term:
-//   T1 step: -(G(u,x,p) rec(u,p) last(u,p)) for p in S14
-//   T2 step: rec(u,y) * -H(u,x,y) * last(u,y), added, y = P10(t) for t in S15
-//   T3 step: -(bas(u,x) dom(x) cb(u) rec(u,x) last(u,x))
-//   T4 step: -(bas(u,x) imp(x) ca(u) rec(u,34) last(u,34))
-struct FourSums {
-    const FormulaTables& t;
-    const Flows& f;
-    Map10 P10;
-    Pos<14> e34;
+// The four sums of a row u for every S15 element q of the result side by side (x = P10(q),
+// flowlanes.h), with bas as the last factor of every term; at each (k, j) a step adds to
+// the accumulators of every lane:
+//   T1: SUM(p in S14: -(G(u,x,p) rec(u,p) bas(u,p)))
+//   T2: SUM(t in S15: rec(u,y) * -H(u,x,y) * bas(u,y)), y = P10(t), added; `reordered`:
+//       SUM(t in S15: -((He + -Hd) rec(u,y) bas(u,y)))
+//   T3: -(bas(u,x) dom(x) cb(u) rec(u,x) bas(u,x))
+//   T4: -(bas(u,x) imp(x) ca(u) rec(u,34) bas(u,34))
+class RowFourSums {
+public:
+    // The accumulators of the four sums, one per lane.
+    struct Sums {
+        explicit Sums(std::size_t lanes) : T1(lanes), T2(lanes), T3(lanes), T4(lanes) {}
+        void clear()
+        {
+            for (auto* T : {&T1, &T2, &T3, &T4}) std::fill(T->begin(), T->end(), 0.0f);
+        }
+        // Each accumulator of `inner` added to this one's, rounded.
+        void add(const Sums& inner)
+        {
+            addEach(T1, inner.T1);
+            addEach(T2, inner.T2);
+            addEach(T3, inner.T3);
+            addEach(T4, inner.T4);
+        }
+        // ((T2 + T1) + T3) + T4 of lane q, in double precision.
+        double total(std::size_t q) const { return wide(T2[q]) + wide(T1[q]) + wide(T3[q]) + wide(T4[q]); }
+        std::vector<float> T1, T2, T3, T4;
+    };
 
-    template <class Last>
-    double step1(double acc, Pos<4> u, Pos<14> x, Pos<1> k, Pos<13> j, Last last) const
+    RowFourSums(const FormulaTables& t, const Flows& f, Map10 P10, Pos<14> e34, bool reordered)
+        : f_(t, f, P10), e34_(e34.v - 1), reordered_(reordered), inner1_(lanes()), inner2_(lanes())
     {
-        return acc + sumOver<14>(t, [&](Pos<14> p, double a) {
-                   return a - G(f, u, x, p, k, j) * wide(f.rec(u, p, k, j)) * last(u, p);
-               });
     }
-    // The T2 step of the row formulas (`reordered`: -((He + -Hd) rec last), subtracted).
-    template <class Last>
-    double step2(double acc, Pos<4> u, Pos<14> x, Pos<1> k, Pos<13> j, Last last, bool reordered) const
+    // The lanes, padded (shared/lanes.h).
+    std::size_t lanes() const { return f_.lanes.size(); }
+
+    // The step of row u at (k, j) (from 0) added to every lane of `acc`.
+    void addStep(Sums& acc, int32_t u, int32_t k, int32_t j)
     {
-        return acc + sumOver<15>(t, [&](Pos<15> tt, double a) {
-                   const Pos<14> y = P10(tt);
-                   if (reordered) {
-                       return a - (He(f, u, x, y, k, j) + -Hd(f, u, x, y, k, j)) * wide(f.rec(u, y, k, j)) * last(u, y);
-                   }
-                   return a + wide(f.rec(u, y, k, j)) * -H(f, u, x, y, k, j) * last(u, y);
-               });
+        g_.formG(f_, u, k, j);
+        h_.formH(f_, u, k, j);
+        const int64_t o = f_.at(u, k, j);
+        std::fill(inner1_.begin(), inner1_.end(), 0.0f);
+        for (int32_t p = 0; p < f_.n14; ++p) {
+            const int64_t e = o + p * f_.s14;
+            subtractG(inner1_.data(), g_, wide(f_.pval[e]), wide(f_.rec[e]), wide(f_.bas[e]));
+        }
+        std::fill(inner2_.begin(), inner2_.end(), 0.0f);
+        for (const int32_t y : f_.xs) {
+            const int64_t e = o + y * f_.s14;
+            const double pv = wide(f_.pval[e]), rc = wide(f_.rec[e]), last = wide(f_.bas[e]);
+            if (reordered_) {
+                subtractSwappedH(inner2_.data(), h_, pv, rc, last);
+            } else {
+                addH(inner2_.data(), h_, pv, rc, last);
+            }
+        }
+        addEach(acc.T1, inner1_);
+        addEach(acc.T2, inner2_);
+        const int64_t e34 = o + e34_ * f_.s14;
+        const double ca = wide(f_.ca[u]), cb = wide(f_.cb[u]);
+        for (std::size_t q = 0; q < f_.xs.size(); ++q) {
+            const int32_t x = f_.xs[q];
+            const double bas = wide(f_.bas[o + x * f_.s14]);
+            acc.T3[q] = minus(acc.T3[q], bas * wide(f_.dom[x]) * cb * wide(f_.rec[o + x * f_.s14]) * bas);
+            acc.T4[q] = minus(acc.T4[q], bas * wide(f_.imp[x]) * ca * wide(f_.rec[e34]) * wide(f_.bas[e34]));
+        }
     }
-    template <class Last>
-    double step3(double acc, Pos<4> u, Pos<14> x, Pos<1> k, Pos<13> j, Last last) const
-    {
-        return acc - weightedFlowTerm(f, false, u, x, e34, k, j, last);
-    }
-    template <class Last>
-    double step4(double acc, Pos<4> u, Pos<14> x, Pos<1> k, Pos<13> j, Last last) const
-    {
-        return acc - weightedFlowTerm(f, true, u, x, e34, k, j, last);
-    }
+
+private:
+    FlowRuns f_;
+    int32_t e34_;
+    bool reordered_;
+    FactorPair g_;
+    FactorPair h_;
+    std::vector<float> inner1_, inner2_;
 };
 
 }  // namespace
 
 // R(i,q,j) = (((T2 + T1) + T3) + T4) + base, each T summed over S1 (outer) with the steps
-// of FourSums for row i, S14 position P10(q), BAS as the last factor.
+// of RowFourSums for row i, S14 position P10(q).
 void rowFourSums(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts,
                  const FlowRoles& roles, Status& errmes)
 {
@@ -69,26 +108,23 @@ void rowFourSums(const FormulaTables& t, TextView doit, const FormulaArgs& args,
         const Map10 P10 = b.map<10, 15, 14>();
         const Pos<14> e34 = b.fixed<14, 34>();
         if (!b.ok()) return;
-        const FourSums s{t, f, P10, e34};
-        Nest<4, 15, 13>::run(t, [&](Pos<4> i, Pos<15> q, Pos<13> j) {
-            const Pos<14> x = P10(q);
-            auto sumK = [&](auto step) {
-                return sumOver<1>(t, [&](Pos<1> k, double acc) {
-                    return step(acc, k, [&](Pos<4> u, Pos<14> y) { return wide(f.bas(u, y, k, j)); });
+        RowFourSums row(t, f, P10, e34, false);
+        RowFourSums::Sums T(row.lanes());
+        forEach<13>(t, [&](Pos<13> j) {
+            forEach<4>(t, [&](Pos<4> i) {
+                T.clear();
+                for (int32_t k = 0; k < t.size(1); ++k) row.addStep(T, i.v - 1, k, j.v - 1);
+                forEach<15>(t, [&](Pos<15> q) {
+                    const double sums = T.total(static_cast<std::size_t>(q.v - 1));
+                    R(i, q, j) = static_cast<float>(roles.base != 0 ? sums + wide(base(i, q, j)) : sums);
                 });
-            };
-            const float T1 = sumK([&](double acc, Pos<1> k, auto last) { return s.step1(acc, i, x, k, j, last); });
-            const float T2 = sumK([&](double acc, Pos<1> k, auto last) { return s.step2(acc, i, x, k, j, last, false); });
-            const float T3 = sumK([&](double acc, Pos<1> k, auto last) { return s.step3(acc, i, x, k, j, last); });
-            const float T4 = sumK([&](double acc, Pos<1> k, auto last) { return s.step4(acc, i, x, k, j, last); });
-            const double sums = wide(T2) + wide(T1) + wide(T3) + wide(T4);
-            R(i, q, j) = static_cast<float>(roles.base != 0 ? sums + wide(base(i, q, j)) : sums);
+            });
         });
     });
 }
 
 // R(a,q) = (((T2 + T1) + T3) + T4) + base for a row a of set Small reaching S4 through subset
-// Subset: each T summed over S13 (outer) and S1, with the steps of FourSums, T2 reordered.
+// Subset: each T summed over S13 (outer) and S1, with the steps of RowFourSums, T2 reordered.
 template <int Subset, int Small>
 void subsetRowFourSums(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts,
                        const FlowRoles& roles, Status& errmes)
@@ -101,24 +137,20 @@ void subsetRowFourSums(const FormulaTables& t, TextView doit, const FormulaArgs&
         const Map10 P10 = b.map<10, 15, 14>();
         const Pos<14> e34 = b.fixed<14, 34>();
         if (!b.ok()) return;
-        const FourSums s{t, f, P10, e34};
-        Nest<Small, 15>::run(t, [&](Pos<Small> a, Pos<15> q) {
-            const Pos<4> u = row(a);
-            const Pos<14> x = P10(q);
-            auto sumJK = [&](auto step) {
-                return sumOver<13>(t, [&](Pos<13> j, double outer) {
-                    return outer + sumOver<1>(t, [&](Pos<1> k, double acc) {
-                               return step(acc, k, j, [&](Pos<4> v, Pos<14> y) { return wide(f.bas(v, y, k, j)); });
-                           });
-                });
-            };
-            const float T1 = sumJK([&](double acc, Pos<1> k, Pos<13> j, auto last) { return s.step1(acc, u, x, k, j, last); });
-            const float T2 =
-                sumJK([&](double acc, Pos<1> k, Pos<13> j, auto last) { return s.step2(acc, u, x, k, j, last, true); });
-            const float T3 = sumJK([&](double acc, Pos<1> k, Pos<13> j, auto last) { return s.step3(acc, u, x, k, j, last); });
-            const float T4 = sumJK([&](double acc, Pos<1> k, Pos<13> j, auto last) { return s.step4(acc, u, x, k, j, last); });
-            const double sums = wide(T2) + wide(T1) + wide(T3) + wide(T4);
-            R(a, q) = static_cast<float>(roles.base != 0 ? sums + wide(base(a, q)) : sums);
+        RowFourSums sums(t, f, P10, e34, true);
+        RowFourSums::Sums T(sums.lanes()), inner(sums.lanes());
+        forEach<Small>(t, [&](Pos<Small> a) {
+            const int32_t u = row(a).v - 1;
+            T.clear();
+            for (int32_t j = 0; j < t.size(13); ++j) {
+                inner.clear();
+                for (int32_t k = 0; k < t.size(1); ++k) sums.addStep(inner, u, k, j);
+                T.add(inner);
+            }
+            forEach<15>(t, [&](Pos<15> q) {
+                const double total = T.total(static_cast<std::size_t>(q.v - 1));
+                R(a, q) = static_cast<float>(roles.base != 0 ? total + wide(base(a, q)) : total);
+            });
         });
     });
 }

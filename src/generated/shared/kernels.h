@@ -144,6 +144,10 @@ public:
 
     T& operator()(Pos<Sets>... p) const { return data_[offset(std::make_index_sequence<kRank>{}, p.v...)]; }
 
+    // The storage from element (1, ..., 1) on, for kernels that walk the array as plain
+    // strided runs (the strides: the extents' products, first index fastest).
+    T* data() const { return data_; }
+
 private:
     // The strides are formed once, when the view is made; the offset is written out over
     // the indices (no loop, no index array): the first index as it is, one multiply and

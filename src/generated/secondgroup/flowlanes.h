@@ -1,0 +1,138 @@
+// The flow arrays as plain strided storage, and the products the largest flow formulas
+// share, for kernels that compute many result elements side by side (shared/lanes.h).
+//
+// Each result element keeps exactly its own sequence of operations: the operands, their
+// order and every rounding are those of the term code in flowterms.h. What changes is the
+// loop order: the elements that do not depend on one another (the lanes, most often the
+// S15 elements q of a result, at S14 position x = P10(q)) take their step of a sum in the
+// innermost loop, where the operands shared by every lane are read once per step.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "generated/secondgroup/flowterms.h"
+#include "generated/shared/lanes.h"
+
+namespace secondgroup {
+
+// One step of a SUM: the 4-byte accumulator widened, the term added or subtracted in
+// double precision, the result rounded back.
+inline float plus(float acc, double term) { return static_cast<float>(wide(acc) + term); }
+inline float minus(float acc, double term) { return static_cast<float>(wide(acc) - term); }
+// The step acc = acc + term of every lane, `terms` an inner sum's accumulators.
+inline void addEach(std::vector<float>& acc, const std::vector<float>& terms)
+{
+    for (std::size_t q = 0; q < acc.size(); ++q) acc[q] = plus(acc[q], wide(terms[q]));
+}
+
+// The roles of one call as flat arrays, positions counted from 0. The views' layout:
+// first index fastest, the current set sizes as extents, so every array over the same
+// sets has the same strides. Element (u, x, k, j) of an array over (S4, S14, S1, S13) is
+// at at(u, k, j) + x * s14, a margin's element m adding m * s5; element (u, k, j) of an
+// array over (S4, S1, S13) is at rowAt(u, k, j). xs holds the S14 positions of the S15
+// elements through subset 10, in order: the lanes of most kernels.
+struct FlowRuns {
+    FlowRuns(const generated::FormulaTables& t, const Flows& f, generated::SubsetMap<10, 15, 14> P10);
+
+    int32_t n4, n14, n1, n13, n15;
+    std::vector<int32_t> xs;
+    generated::Lanes lanes;  // of the S15 elements
+    int64_t s14, s1, s13, s5;
+    const float *bas, *tax, *mar, *pval, *rec;
+    const float *ca, *cb, *dom, *imp, *cr, *cs;
+
+    int64_t at(int32_t u, int32_t k, int32_t j) const { return u + k * s1 + j * s13; }
+    int64_t rowAt(int32_t u, int32_t k, int32_t j) const { return u + (k + static_cast<int64_t>(j) * n1) * n4; }
+    // bas + tax at element e: the flow at purchasers' prices without margins
+    double flow(int64_t e) const { return wide(bas[e]) + wide(tax[e]); }
+};
+
+// Two factors of pval(y) for row u at (k, j), one of each for every lane x (zero in the
+// padded lanes), each formed left to right as weighted() forms it, bas(u,x) w(x) v(u)
+// q(u,k,j): with (w, v) = (w1, v1) the first, (w2, v2) the second. G's are formed with
+// (dom, ca), (imp, ca) and q = cr; H's, those of Hd and He, with (dom, ca), (dom, cb) and
+// q = cs.
+struct FactorPair {
+    std::vector<double> first, second;
+    void formG(const FlowRuns& f, int32_t u, int32_t k, int32_t j) { form(f, f.cr, f.dom, f.ca, f.imp, f.ca, u, k, j); }
+    void formH(const FlowRuns& f, int32_t u, int32_t k, int32_t j) { form(f, f.cs, f.dom, f.ca, f.dom, f.cb, u, k, j); }
+
+private:
+    void form(const FlowRuns& f, const float* q, const float* w1, const float* v1, const float* w2, const float* v2,
+              int32_t u, int32_t k, int32_t j);
+};
+
+// The step of a SUM for every lane x at one element y of the summed set: pv = pval(y),
+// rc = rec(y) and `last` the term's last factor at y, G = G(x,y) and H = H(x,y) formed from
+// their factors; each lane's accumulator acc[x] takes its term and is rounded. The lanes
+// go a block at a time (shared/lanes.h).
+
+// acc - G rc last
+inline void subtractG(float* acc, const FactorPair& g, double pv, double rc, double last)
+{
+    const double *dom = g.first.data(), *imp = g.second.data();
+    for (std::size_t b = 0; b < g.first.size(); b += generated::kLaneBlock) {
+        for (std::size_t l = 0; l < generated::kLaneBlock; ++l) {
+            const std::size_t x = b + l;
+            acc[x] = minus(acc[x], (dom[x] * pv + imp[x] * pv) * rc * last);
+        }
+    }
+}
+// acc - (dom term + imp term held in single precision) rc last
+inline void subtractHeldG(float* acc, const FactorPair& g, double pv, double rc, double last)
+{
+    const double *dom = g.first.data(), *imp = g.second.data();
+    for (std::size_t b = 0; b < g.first.size(); b += generated::kLaneBlock) {
+        for (std::size_t l = 0; l < generated::kLaneBlock; ++l) {
+            const std::size_t x = b + l;
+            acc[x] = minus(acc[x], (dom[x] * pv + wide(static_cast<float>(imp[x] * pv))) * rc * last);
+        }
+    }
+}
+// acc + rc * -H * last, H = -Hd + He
+inline void addH(float* acc, const FactorPair& h, double pv, double rc, double last)
+{
+    const double *hd = h.first.data(), *he = h.second.data();
+    for (std::size_t b = 0; b < h.first.size(); b += generated::kLaneBlock) {
+        for (std::size_t l = 0; l < generated::kLaneBlock; ++l) {
+            const std::size_t x = b + l;
+            acc[x] = plus(acc[x], rc * -(-(hd[x] * pv) + he[x] * pv) * last);
+        }
+    }
+}
+// acc - (He + -Hd) rc last
+inline void subtractSwappedH(float* acc, const FactorPair& h, double pv, double rc, double last)
+{
+    const double *hd = h.first.data(), *he = h.second.data();
+    for (std::size_t b = 0; b < h.first.size(); b += generated::kLaneBlock) {
+        for (std::size_t l = 0; l < generated::kLaneBlock; ++l) {
+            const std::size_t x = b + l;
+            acc[x] = minus(acc[x], (he[x] * pv + -(hd[x] * pv)) * rc * last);
+        }
+    }
+}
+// last * T2 + acc, T2 = -((He + -Hd) rc); with `holds` T1 = -Hd and T2 = -((He + T1) rc)
+// are each held in single precision.
+inline void addLastTimesH(float* acc, const FactorPair& h, double pv, double rc, double last, bool holds)
+{
+    const double *hd = h.first.data(), *he = h.second.data();
+    for (std::size_t b = 0; b < h.first.size(); b += generated::kLaneBlock) {
+        if (holds) {
+            for (std::size_t l = 0; l < generated::kLaneBlock; ++l) {
+                const std::size_t x = b + l;
+                const float T1 = static_cast<float>(-(hd[x] * pv));
+                const double T2 = wide(static_cast<float>(-((he[x] * pv + wide(T1)) * rc)));
+                acc[x] = static_cast<float>(last * T2 + wide(acc[x]));
+            }
+        } else {
+            for (std::size_t l = 0; l < generated::kLaneBlock; ++l) {
+                const std::size_t x = b + l;
+                const double T2 = -((he[x] * pv + -(hd[x] * pv)) * rc);
+                acc[x] = static_cast<float>(last * T2 + wide(acc[x]));
+            }
+        }
+    }
+}
+
+}  // namespace secondgroup

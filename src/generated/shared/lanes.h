@@ -1,0 +1,31 @@
+// Lanes: result elements that do not depend on one another, computed side by side.
+//
+// A kernel keeps one value of each such element (its accumulator, or a factor it shares
+// along a sum) in a plain array and steps every lane in its innermost loop, so that the
+// chains of roundings of different elements overlap. The arrays are padded with zeros to
+// whole blocks of kLaneBlock lanes and the loops run over whole blocks: the compiler can
+// then do a block's lanes in vector operations, each lane still taking exactly its own
+// scalar sequence (the same operands, order and roundings). Padded lanes are never stored.
+#pragma once
+
+#include <cstddef>
+
+namespace generated {
+
+constexpr std::size_t kLaneBlock = 4;
+
+// The lanes of `count` elements, in whole blocks.
+class Lanes {
+public:
+    explicit Lanes(std::size_t count) : count_(count), blocks_((count + kLaneBlock - 1) / kLaneBlock) {}
+    // The elements.
+    std::size_t count() const { return count_; }
+    // The lanes, padded: the length of every lane array and loop.
+    std::size_t size() const { return blocks_ * kLaneBlock; }
+
+private:
+    std::size_t count_;
+    std::size_t blocks_;
+};
+
+}  // namespace generated
