@@ -81,10 +81,10 @@ public:
     BracketLanes(const FormulaTables& t, const Bracket& k)
         : n4(t.size(4)), n14(t.size(14)), n1(t.size(1)), s1(int64_t{n4} * n14), s13(s1 * n1), F(k.F.data()),
           G(k.G.data()), PVAL(k.PVAL.data()), IS_DOM(k.IS_DOM.data()), IS_IMP(k.IS_IMP.data()),
-          C00133(k.C00133.data()), H(k.H.data()), K(k.K.data()), W(k.W.data()), e34(k.e34.v - 1)
+          C00133(k.C00133.data()), H(k.H.data()), K(k.K.data()), W(k.W.data()), e34(k.e34.v - 1),
+          lanes(static_cast<std::size_t>(n14))
     {
         forEach<15>(t, [&](Pos<15> j15) { mapped.push_back(k.m10(j15).v - 1); });
-        const Lanes lanes(static_cast<std::size_t>(n14));
         for (auto* lane : {&cDom, &cImp, &dF, &dG, &q}) lane->resize(lanes.size());
         for (auto* lane : {&c, &d}) lane->resize(lanes.size());
     }
@@ -104,6 +104,7 @@ public:
             dF[x] = q[x] * IS_DOM[x] * f * kk;
             dG[x] = q[x] * IS_DOM[x] * g * kk;
         }
+        for (auto* lane : {&cDom, &cImp, &dF, &dG}) lanes.repeatLast(*lane);
         std::fill(c.begin(), c.end(), 0.0f);
         for (int32_t j = 0; j < n14; ++j) addC(pval[j * n4], w[j * n4], v[j * n4]);
         std::fill(d.begin(), d.end(), 0.0f);
@@ -147,6 +148,7 @@ private:
     int64_t s1, s13;
     const float *F, *G, *PVAL, *IS_DOM, *IS_IMP, *C00133, *H, *K, *W;
     int32_t e34;
+    Lanes lanes;
     std::vector<int32_t> mapped;  // M10(j15) for every j15
     std::vector<double> q, cDom, cImp, dF, dG;
     std::vector<float> c, d;

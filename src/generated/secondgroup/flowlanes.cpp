@@ -28,6 +28,8 @@ void FactorPair::form(const FlowRuns& f, const float* q, const float* w1, const 
         first[lane] = bas * wide(w1[x]) * wide(v1[u]) * qu;
         second[lane] = bas * wide(w2[x]) * wide(v2[u]) * qu;
     }
+    f.lanes.repeatLast(first);
+    f.lanes.repeatLast(second);
 }
 
 }  // namespace secondgroup

@@ -48,8 +48,8 @@ struct FlowRuns {
     double flow(int64_t e) const { return wide(bas[e]) + wide(tax[e]); }
 };
 
-// Two factors of pval(y) for row u at (k, j), one of each for every lane x (zero in the
-// padded lanes), each formed left to right as weighted() forms it, bas(u,x) w(x) v(u)
+// Two factors of pval(y) for row u at (k, j), one of each for every lane x (the padded
+// lanes repeating the last), each formed left to right as weighted() forms it, bas(u,x) w(x) v(u)
 // q(u,k,j): with (w, v) = (w1, v1) the first, (w2, v2) the second. G's are formed with
 // (dom, ca), (imp, ca) and q = cr; H's, those of Hd and He, with (dom, ca), (dom, cb) and
 // q = cs.

@@ -2,13 +2,18 @@
 //
 // A kernel keeps one value of each such element (its accumulator, or a factor it shares
 // along a sum) in a plain array and steps every lane in its innermost loop, so that the
-// chains of roundings of different elements overlap. The arrays are padded with zeros to
-// whole blocks of kLaneBlock lanes and the loops run over whole blocks: the compiler can
-// then do a block's lanes in vector operations, each lane still taking exactly its own
-// scalar sequence (the same operands, order and roundings). Padded lanes are never stored.
+// chains of roundings of different elements overlap. The arrays are padded to whole
+// blocks of kLaneBlock lanes and the loops run over whole blocks: the compiler can then do
+// a block's lanes in vector operations, each lane still taking exactly its own scalar
+// sequence (the same operands, order and roundings). Padded lanes are never stored; their
+// factors repeat the last element's, so that they compute what it computes and raise no
+// floating-point flag of their own (the program checks the flags between formulas: a zero
+// factor times an infinite operand would raise one no element raises).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <vector>
 
 namespace generated {
 
@@ -22,6 +27,12 @@ public:
     std::size_t count() const { return count_; }
     // The lanes, padded: the length of every lane array and loop.
     std::size_t size() const { return blocks_ * kLaneBlock; }
+    // The padded lanes of `values` (size() long) given the last element's value.
+    template <class T>
+    void repeatLast(std::vector<T>& values) const
+    {
+        if (count_ > 0) std::fill(values.begin() + count_, values.begin() + size(), values[count_ - 1]);
+    }
 
 private:
     std::size_t count_;
