@@ -146,7 +146,8 @@ void expectInOrder(const std::string& text, const std::vector<std::string>& line
 const std::map<std::string, std::vector<const std::vector<std::string>*>> kVariableSets = {
     {"p", {&economy::kSectors}},  {"x", {&economy::kSectors}},  {"xh", {&economy::kSectors}},
     {"xf", {&economy::kFactors, &economy::kSectors}},           {"pf", {&economy::kFactors}},
-    {"xfs", {&economy::kFactors}}, {"y", {}}, {"pnum", {}}, {"realy", {}}};
+    {"xfs", {&economy::kFactors}}, {"y", {}}, {"pnum", {}}, {"realy", {}},
+    {"FSHR", {&economy::kFactors, &economy::kSectors}}};
 
 // The 0-based component of a variable with these elements.
 std::size_t component(const std::string& variable, const std::vector<std::string>& elements)
@@ -189,9 +190,9 @@ void checkAccuracyLines(const std::vector<std::string>& lines, const economyleve
     EXPECT_GT(checked, 0) << "no result lines quoted";
 }
 
-// A Display-file table of a two-dimensional variable: "Display of (all of) 'xf(FAC,SECT)'.",
+// A Display-file table of a two-dimensional array: "Display of (all of) 'xf(FAC,SECT)'.",
 // the column elements after "No. Name", then a row "1 lab v1 v2 total" for each row element.
-void checkDisplayTable(const std::vector<std::string>& lines, const economylevels::Answer& exact)
+void checkDisplayTable(const std::vector<std::string>& lines, const economylevels::Results& want)
 {
     std::string variable;
     std::vector<std::string> columns;
@@ -207,9 +208,9 @@ void checkDisplayTable(const std::vector<std::string>& lines, const economylevel
         } else if (!variable.empty() && w.size() == columns.size() + 3 && std::isdigit(static_cast<unsigned char>(w[0][0]))) {
             double total = 0.0;
             for (std::size_t c = 0; c < columns.size(); ++c) {
-                const double want = exact.percent.at(variable).at(component(variable, {w[1], columns[c]}));
-                expectClose(std::stod(w[2 + c]), want, 1e-5, line);
-                total += want;
+                const double value = want.at(variable).at(component(variable, {w[1], columns[c]}));
+                expectClose(std::stod(w[2 + c]), value, 1e-5, line);
+                total += value;
             }
             expectClose(std::stod(w.back()), total, 1e-5, line + " (row total)");
             ++checked;
@@ -232,6 +233,46 @@ void checkSolution(const std::string& path, const economylevels::Answer& want)
     }
 }
 
+// The cost shares FSHR(f,j) of the base data: each factor's payment over the sector's
+// output, factor fastest.
+economylevels::Results baseCostShares()
+{
+    const std::vector<float>& pay = economy::kFactorPayments;
+    const std::size_t factors = economy::kFactors.size();
+    std::vector<double> shares(pay.size());
+    for (std::size_t j = 0; j < economy::kSectors.size(); ++j) {
+        double output = 0.0;
+        for (std::size_t f = 0; f < factors; ++f) output += pay[j * factors + f];
+        for (std::size_t f = 0; f < factors; ++f) shares[j * factors + f] = pay[j * factors + f] / output;
+    }
+    return {{"FSHR", shares}};
+}
+
+// The new file of the extra statements holds the cost shares, the sectors' names and the
+// household spending copied unchanged from the base data.
+void checkExtraFile(const fs::path& dir)
+{
+    const hareader::File shares = hareader::read((dir / "economy-shares.har").string());
+    const hareader::File base = hareader::read((dir / "economy.har").string());
+    ASSERT_TRUE(shares.ok()) << shares.problems.front();
+    ASSERT_TRUE(base.ok()) << base.problems.front();
+    const hareader::Array* fshr = shares.find("FSHR");
+    ASSERT_NE(fshr, nullptr) << "no FSHR";
+    const std::vector<double> want = baseCostShares().at("FSHR");
+    ASSERT_EQ(fshr->reals.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) expectClose(fshr->reals[i], want[i], 1e-6, "FSHR " + std::to_string(i + 1));
+    const hareader::Array* sect = shares.find("SECT");
+    ASSERT_NE(sect, nullptr) << "no SECT";
+    ASSERT_EQ(sect->strings.size(), economy::kSectors.size());
+    for (std::size_t j = 0; j < economy::kSectors.size(); ++j)
+        EXPECT_EQ(sect->strings[j].substr(0, sect->strings[j].find_last_not_of(' ') + 1), economy::kSectors[j]);
+    const hareader::Array* hous = shares.find("HOUS");
+    ASSERT_NE(hous, nullptr) << "no HOUS";
+    ASSERT_NE(base.find("HOUS"), nullptr);
+    EXPECT_EQ(hous->form(), base.find("HOUS")->form());
+    EXPECT_EQ(hous->reals, base.find("HOUS")->reals);
+}
+
 using economylevels::Closure;
 // Labour supply up 10 per cent (and capital up `capital` per cent), the factor supplies and
 // the numeraire `numeraire` exogenous.
@@ -243,7 +284,7 @@ Closure closure(const std::string& numeraire, double labour, double capital = 0.
 }
 
 // The examples whose results are checked, and how.
-enum class Results { accuracyLines, displayTable, linearSolution };
+enum class Results { accuracyLines, displayTable, linearSolution, extraStatements };
 struct ResultCheck {
     Results kind;
     Closure closure;
@@ -251,6 +292,8 @@ struct ResultCheck {
 const std::map<std::string, ResultCheck> kResultChecks = {
     {"examples/economy.cmf", {Results::accuracyLines, closure("pnum", 10.0, 5.0)}},
     {"docs/examples/tabulate.cmf", {Results::displayTable, closure("pnum", 10.0, 5.0)}},
+    // The cost shares of the base data, displayed and written; a header copied.
+    {"docs/examples/extras.cmf", {Results::extraStatements, {}}},
     // Nominal income the numeraire, by a swap after the closure or on a saved closure.
     {"docs/examples/swap.cmf", {Results::linearSolution, closure("y", 10.0)}},
     {"docs/examples/closure-modify.cmf", {Results::linearSolution, closure("y", 10.0)}},
@@ -267,6 +310,12 @@ void checkResults(const Example& e, const fs::path& dir)
     if (found == kResultChecks.end()) return;
     const ResultCheck& check = found->second;
     const auto base = economylevels::baseEconomy();
+    if (check.kind == Results::extraStatements) {
+        for (const Quoted& q : e.quoted)
+            if (q.file.ends_with(".dis")) checkDisplayTable(q.lines, baseCostShares());
+        checkExtraFile(dir);
+        return;
+    }
     if (check.kind == Results::linearSolution) {
         const auto want = economylevels::linearAnswer(base, check.closure);
         ASSERT_TRUE(want.solved) << want.failure;
@@ -278,7 +327,7 @@ void checkResults(const Example& e, const fs::path& dir)
     ASSERT_FALSE(e.quoted.empty()) << "the guide quotes no results of " << e.cmf;
     for (const Quoted& q : e.quoted) {
         if (check.kind == Results::accuracyLines && q.file.ends_with(".xac")) checkAccuracyLines(q.lines, exact);
-        if (check.kind == Results::displayTable && q.file.ends_with(".dis")) checkDisplayTable(q.lines, exact);
+        if (check.kind == Results::displayTable && q.file.ends_with(".dis")) checkDisplayTable(q.lines, exact.percent);
     }
 }
 
