@@ -10,10 +10,11 @@
 //                                            this order
 // Each example runs with the test model's program in a fresh folder holding the model's
 // Auxiliary files and its base data economy.har, which must come out unchanged. Where the
-// guide shows results (Extrapolation Accuracy lines, a Display-file table) or describes
-// them (a swapped closure, compounded shocks, reused LU files), they are checked against
-// the model's answer worked out apart from the program (economy_levels.h), not against
-// numbers taken from the program's output.
+// guide shows results (Extrapolation Accuracy lines, Display-file tables) or describes them
+// (a swapped closure, compounded shocks, reused LU files, a run from updated data, the
+// files of the extra statements), they are checked against answers worked out apart from
+// the program (the model's levels answer of economy_levels.h, or the base data), not
+// against numbers taken from the program's output.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -284,7 +285,7 @@ Closure closure(const std::string& numeraire, double labour, double capital = 0.
 }
 
 // The examples whose results are checked, and how.
-enum class Results { accuracyLines, displayTable, linearSolution, extraStatements };
+enum class Results { accuracyLines, displayTable, linearSolution, extraStatements, updatedPayments };
 struct ResultCheck {
     Results kind;
     Closure closure;
@@ -297,6 +298,9 @@ const std::map<std::string, ResultCheck> kResultChecks = {
     // Nominal income the numeraire, by a swap after the closure or on a saved closure.
     {"docs/examples/swap.cmf", {Results::linearSolution, closure("y", 10.0)}},
     {"docs/examples/closure-modify.cmf", {Results::linearSolution, closure("y", 10.0)}},
+    // Labour up 10 per cent, then, from the updated data, capital up 5: the data end as
+    // after both shocks at once.
+    {"docs/examples/chain-next.cmf", {Results::updatedPayments, closure("pnum", 10.0, 5.0)}},
     // 10 per cent, then 10 per cent more: 21 per cent.
     {"docs/examples/ashock.cmf", {Results::linearSolution, closure("pnum", 21.0)}},
     // Capital up 5 per cent on the equations, coefficients and LU decomposition of the
@@ -324,6 +328,17 @@ void checkResults(const Example& e, const fs::path& dir)
     }
     const auto exact = economylevels::exactAnswer(base, check.closure);
     ASSERT_TRUE(exact.solved) << exact.failure;
+    if (check.kind == Results::updatedPayments) {
+        const std::string updated = (dir / fs::path(e.cmf).stem()).string() + "-updated.har";
+        const hareader::File data = hareader::read(updated);
+        ASSERT_TRUE(data.ok()) << data.problems.front();
+        const hareader::Array* payments = data.find("FINP");
+        ASSERT_NE(payments, nullptr) << "no FINP on " << updated;
+        ASSERT_EQ(payments->reals.size(), exact.payments.size());
+        for (std::size_t i = 0; i < exact.payments.size(); ++i)
+            expectClose(payments->reals[i], exact.payments[i], 1e-5, "FINP " + std::to_string(i + 1));
+        return;
+    }
     ASSERT_FALSE(e.quoted.empty()) << "the guide quotes no results of " << e.cmf;
     for (const Quoted& q : e.quoted) {
         if (check.kind == Results::accuracyLines && q.file.ends_with(".xac")) checkAccuracyLines(q.lines, exact);
