@@ -27,23 +27,23 @@ constexpr std::array<std::string_view, kTemplateCount> kTemplates = {
     "exogenous ... ;",  // 3 closure: makes the listed variables, or the listed components of them, exogenous
     "endogenous ... ;",  // 4 closure: makes the listed variables, or components, endogenous
     "rest exogenous|endogenous ;",  // 5 closure: makes every component not yet named exogenous (or endogenous)
-    "use environment|lu|equations|bcv file * ;",  // 6 files: reuses an Environment, LU, Equations or BCV file from an earlier run
-    "take closure from environment|lu|solution file * ;",  // 7 closure: takes the closure from an Environment, LU or Solution file
+    "use environment|lu|equations|bcv file * ;",  // 6 files: reuses an Environment, LU, Equations or BCV file from an earlier run; "use lu file" and "use bcv file" need "use equations file" too
+    "take closure from environment|lu|solution file * ;",  // 7 closure: takes the closure from an Environment, LU or Solution file (a Solution file only when the model backsolves no variable)
     "modify closure from environment|lu|solution file * ;",  // 8 closure: takes the closure from such a file, then changes it by the swaps and exogenous/endogenous statements that follow
     "swap ... ;",  // 9 closure: swaps one exogenous and one endogenous variable or component: "swap x = y ;"
     "cumulatively-retained endogenous ... ;",  // 10 closure: the endogenous variables whose results are kept on the Solution file (default: all)
     "shock ... ;",  // 11 closure: shocks the components of an exogenous variable: one value, "uniform", a list, "file" or "select from"
     "pivot parameter = * ;",  // 12 method: how large (0 to 1) a pivot must be against the largest entry of its column
-    "save environment|LU file * ;",  // 13 files: saves the closure on an Environment file, or the closure and LU decomposition on an LU file
-    "verbal description = ... ;",  // 14 files: a text describing the simulation, stored on the Solution file; ends at the next ";"
-    "method = johansen|euler|midpoint|GRAGG|newton ;",  // 15 method: the solution method: Johansen (one step), Euler, midpoint, Gragg (the usual) or Newton
+    "save environment|LU file * ;",  // 13 files: saves the closure on an Environment file, or the closure and LU decomposition on an LU file; the name is taken as written ("<cmf>" is not replaced)
+    "verbal description = ... ;",  // 14 files: a text describing the simulation, stored on the Solution file; ends at the next ";"; a simulation needs one
+    "method = johansen|euler|midpoint|GRAGG|newton ;",  // 15 method: the solution method: Johansen (one step), Euler, midpoint, Gragg (the usual) or Newton (only for a model with the Newton variable $del_Newton)
     "steps = ... ;",  // 16 method: the steps of up to three multi-step solutions; two or three are extrapolated, three also judged for accuracy
     "SSL = NONE|all|last ;",  // 17 options: separate Solution files for subintervals: none, all or the last only
     "SUP = NONE|all|last ;",  // 18 options: separate updated data for subintervals: none, all or the last only
-    "display file|width|length|decimals = * ;",  // 19 options: names the Display file, or sets its width, page length or decimals
-    "extrapolation accuracy file = yes|NO ;",  // 20 files: writes the Extrapolation Accuracy file (suffix .xac) with each result's accuracy
+    "display file|width|length|decimals = * ;",  // 19 options: names the Display file (the name as written, no suffix added; without it <cmf>.dis), or sets its width, page length or decimals
+    "extrapolation accuracy file = yes|NO ;",  // 20 files: writes the Extrapolation Accuracy file (suffix .xac) of a run with two or three multi-step solutions
     "file * = * ;",  // 21 files: connects a logical file of the model to a real file: "file basedata = economy.har ;"
-    "updated file|terminal|formula ... ;",  // 22 files: names the updated copy of a logical data file ("updated file basedata = new.har ;"); "terminal" and "formula" forms also exist
+    "updated file|terminal|formula ... ;",  // 22 files: names the updated copy of a logical data file ("updated file basedata = new.har ;"), needed for every file the model updates; "terminal" and "formula" forms also exist
     "intermediate file|extra * = * ;",  // 23 files: stem of the files holding data updated after each step ("intermediate file"), or the extra data ("intermediate extra")
     "model = * ;",  // 24 files: the model's name, checked against the one on the Auxiliary files
     "version = * ;",  // 25 files: the model's version number, checked against the Auxiliary files
@@ -59,7 +59,7 @@ constexpr std::array<std::string_view, kTemplateCount> kTemplates = {
     "NWR = yes|NO ;",  // 35 options: does no writes
     "NUD = yes|NO ;",  // 36 options: does not write the final updated data
     "NIR = yes|NO ;",  // 37 options: does no iterative refinement of the solutions
-    "IZ1 = yes|NO ;",  // 38 options: whether zero coefficients are ignored on step 1 ("no" keeps them)
+    "IZ1 = yes|NO ;",  // 38 options: ignores zero coefficients on step 1, the default although the template shows NO; "IZ1 = no ;" keeps them
     "KZ2 = yes|NO ;",  // 39 options: keeps zero coefficients on the steps after the first
     "DWS = yes|NO ;",  // 40 options: does displays and terminal writes at every step, not only the first
     "RQF = * ;",  // 41 method: the figures of accuracy required; results whose extrapolations agree to them are coded XRA
@@ -69,24 +69,24 @@ constexpr std::array<std::string_view, kTemplateCount> kTemplates = {
     "Auxiliary files = * ;",  // 45 files: the name (without suffix) of the model's Auxiliary Statement and Table files
     "BCV file = * ;",  // 46 files: names the BCV file, which holds the coefficient values at the start of the run
     "NSC = yes|NO ;",  // 47 options: no longer available: refused
-    "DPN = yes|NO ;",  // 48 options: starts a new Display-file page only when needed
+    "DPN = yes|NO ;",  // 48 options: starts a new Display-file page only when needed, the default although the template shows NO; "DPN = no ;" starts each displayed coefficient on a new page
     "D1C = yes|NO ;",  // 49 options: displays one-dimensional arrays as columns
     "DOI = yes|NO ;",  // 50 options: suppresses the "identical" row messages in displays
     "NEL = yes|NO ;",  // 51 options: writes no element labels on text files
     "NSE = yes|NO ;",  // 52 options: no longer available: refused
     "M28 = yes|NO ;",  // 53 method: uses the SP28 LU routines in place of SP48
     "xwrite ... ;",  // 54 extra: writes a set or coefficient to a file, as the model's WRITE would
-    "xdisplay ... ;",  // 55 extra: displays a set or coefficient on the Display file
+    "xdisplay ... ;",  // 55 extra: displays a coefficient on the Display file, or, in the post-simulation job, a variable's results
     "xfile ... ;",  // 56 extra: declares an extra logical file for the extra statements
     "xset ... ;",  // 57 extra: declares an extra set
     "xsubset ... ;",  // 58 extra: declares that one set is a subset of another
     "NAS = yes|NO ;",  // 59 options: does no assertions
-    "NWT = yes|NO ;",  // 60 method: uses Newton's method to correct the linearisation errors
+    "NWT = yes|NO ;",  // 60 method: uses Newton's method to correct the linearisation errors (only for a model with the Newton variable $del_Newton)
     "SUI = yes|NO ;",  // 61 options: saves the updated values of initial formulas
     "automatic accuracy = yes|NO ;",  // 62 method: automatic accuracy: subintervals are redone smaller until the results are accurate enough
-    "accuracy figures|percent|criterion = * ;",  // 63 method: the accuracy wanted under automatic accuracy: figures, percentage of results, and whether data or variables are judged
-    "minimum subinterval length|fails = * ;",  // 64 method: under automatic accuracy: the smallest subinterval length allowed, and the number of failures allowed there
-    "range test updated|initial values = updated|extrapolated|BOTH|no|YES|warn ;",  // 65 options: range checks of updated (or initial) values against their declared ranges: fatal, warn or off
+    "accuracy figures|percent|criterion = * ;",  // 63 method: the accuracy wanted under automatic accuracy: figures (default 4), percentage of results (default 80), and whether data (the default), solution or both are judged
+    "minimum subinterval length|fails = * ;",  // 64 method: under automatic accuracy: the smallest subinterval length allowed (default 1.0E-6), and whether the run stops (the default) or continues when a subinterval that short is not accurate enough
+    "range test updated|initial values = updated|extrapolated|BOTH|no|YES|warn ;",  // 65 options: range checks against the declared ranges: "range test updated values =" takes updated, extrapolated, both, no or warn, "range test initial values =" yes, no or warn; the default is warn, or both and yes under automatic accuracy
     "scale equations = yes|NO ;",  // 66 options: scales the equations before the LU decomposition
     "statements to shock variable with none exogenous are ok = yes|NO ;",  // 67 closure: allows "shock x = select from ..." for a variable with no exogenous component
     "debug options = ... ;",  // 68 options: switches on debug options by number
@@ -95,7 +95,7 @@ constexpr std::array<std::string_view, kTemplateCount> kTemplates = {
     "SVI file = * ;",  // 71 files: names the SVI (sets and variables information) file, a listing of the model's sets and variables
     "start with * = * ;",  // 72 method: the starting size of a store, e.g. "start with MMNZ = 2000000 ;"
     "check-on-read coefficients|sets|elements|all|exact = yes|warn|no ;",  // 73 options: how data read are checked against the model: sets, elements, coefficients, all, exact
-    "ashock ... ;",  // 74 closure: an additional shock, combined with any shock the same components already have
+    "ashock ... ;",  // 74 closure: an additional shock, combined with any shock the same components already have; percentage changes compound (10 and 10 give 21)
     "assertions = YES|no|warn ;",  // 75 options: assertions fatal, warnings only, or ignored
     "subtotal ... ;",  // 76 subtotals: a subtotal: the part of each result due to the shocks of the variables listed, with a description
     "slc file|system_coefficients = YES|no ;",  // 77 files: writes the SLC file, holding the coefficient values at the start of the run
@@ -117,7 +117,7 @@ constexpr std::array<std::string_view, kTemplateCount> kTemplates = {
     "sp48 use_original|compress|increase_mmnz = yes|no|few|slow|medium|fast|veryfast ;",  // 93 method: SP48 settings: use the original routines, compress the store, how fast the nonzero store grows
     "Newton shock|steps-per-euler|extra-steps-at-end = * ;",  // 94 method: Newton's method: the shock of the Newton steps, Euler steps per Newton step, extra steps at the end
     "report Newton errors|min_error = * ;",  // 95 method: Newton error reports: when to report, and the smallest error shown
-    "xpostsim ... ;",  // 96 extra: brackets the extra statements that belong to the post-simulation section
+    "xpostsim ... ;",  // 96 extra: "xpostsim (begin) ;" and "xpostsim (end) ;" bracket the extra statements that belong to the post-simulation job
     "arithmetic problems = fatal|warn ;",  // 97 options: arithmetic problems (division by zero, overflow) are fatal or warnings
     "LU decompose transpose = yes|NO ;",  // 98 method: LU decomposes the transpose of the LHS matrix
     "postsim = YES|no ;",  // 99 options: "no" does no post-simulation processing

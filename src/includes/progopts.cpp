@@ -120,9 +120,9 @@ bool debugOption(const OptionWord& w, ProgramOptions& o, VecView<int32_t> debug,
 // -steps=: -steps=2,4,6 | the step numbers, up to three (overrides "steps =")
 // -msc=: -msc=13 | keeps only the solutions numbered (here the 1st and 3rd of the steps set)
 // -aa: -aa | automatic accuracy on (overrides "automatic accuracy =")
-// -ap=: -ap=90 | automatic accuracy: percentage of results that must be accurate
-// -af=: -af=5 | automatic accuracy: figures of accuracy wanted
-// -ac=: -ac=both | automatic accuracy: what is judged, data, solution or both
+// -ap=: -ap=90 | automatic accuracy: percentage of results that must be accurate (default 80)
+// -af=: -af=5 | automatic accuracy: figures of accuracy wanted (default 4)
+// -ac=: -ac=both | automatic accuracy: what is judged, data (the default), solution or both
 // -udc: -udc | writes the UDC file of coefficient values at the end of the run
 // -tr: -tr | LU decomposes the transpose of the LHS matrix
 // -shm: -shm | shares memory between the coefficient stores

@@ -1,0 +1,409 @@
+// The examples of the user's guide, run as the guide shows them. docs/guide.md marks every
+// example by the info strings of its fenced blocks, each naming the example's Command file
+// (a path in the source tree):
+//   ```cmf FILE [after=FILE...] [status=N]   a part of FILE, as it stands there; the run
+//                                            of FILE (after the runs of the files named,
+//                                            each of which must end with status 0) ends
+//                                            with status N (0 when not given)
+//   ```output FILE                           lines the run of FILE shows, in this order
+//   ```file FILE NAME                        lines of the file NAME that the run leaves, in
+//                                            this order
+// Each example runs with the test model's program in a fresh folder holding the model's
+// Auxiliary files and its base data economy.har, which must come out unchanged. Where the
+// guide shows results (Extrapolation Accuracy lines, Display-file tables) or describes them
+// (a swapped closure, compounded shocks, reused LU files, a run from updated data, the
+// files of the extra statements), they are checked against answers worked out apart from
+// the program (the model's levels answer of economy_levels.h, or the base data), not
+// against numbers taken from the program's output.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "includes/economy_fixture.h"
+#include "includes/economy_levels.h"
+#include "support/hareader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::readBytes;
+using testing_support::readText;
+
+const std::string kSource = std::string(VASK_SOURCE_DIR) + "/";
+
+struct Quoted {
+    std::string file;  // "" for the run's output
+    std::vector<std::string> lines;
+};
+
+struct Example {
+    std::string cmf;  // path from the source tree's top
+    std::vector<std::string> after{};
+    int status = 0;
+    std::vector<std::string> parts{};  // the parts of the Command file the guide shows
+    std::vector<Quoted> quoted{};
+};
+
+void PrintTo(const Example& e, std::ostream* out) { *out << e.cmf; }
+
+std::vector<std::string> words(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+Example& exampleNamed(std::vector<Example>& examples, const std::string& cmf)
+{
+    for (Example& e : examples)
+        if (e.cmf == cmf) return e;
+    examples.push_back({cmf});
+    return examples.back();
+}
+
+// Adds the fenced block with these info words and lines to its example.
+void addBlock(std::vector<Example>& examples, const std::vector<std::string>& info, const std::string& text,
+              const std::vector<std::string>& lines)
+{
+    Example& e = exampleNamed(examples, info[1]);
+    if (info[0] == "cmf") {
+        e.parts.push_back(text);
+        for (std::size_t i = 2; i < info.size(); ++i) {
+            if (info[i].rfind("after=", 0) == 0) e.after.push_back(info[i].substr(6));
+            if (info[i].rfind("status=", 0) == 0) e.status = std::stoi(info[i].substr(7));
+        }
+    } else {
+        e.quoted.push_back({info[0] == "file" && info.size() > 2 ? info[2] : "", lines});
+    }
+}
+
+// The examples of the guide, in the order of their first block. A fence may be indented
+// (a block inside a list item); its lines lose the same indentation.
+std::vector<Example> guideExamples()
+{
+    std::vector<Example> examples;
+    std::ifstream guide(kSource + "docs/guide.md");
+    bool inside = false;
+    std::size_t indent = 0;
+    std::vector<std::string> info;  // of the block we are in, when it marks an example
+    std::string text;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(guide, line);) {
+        const std::size_t start = std::min(line.find_first_not_of(' '), line.size());
+        if (line.compare(start, 3, "```") != 0) {
+            if (info.empty()) continue;
+            const bool blank = start == line.size();
+            line.erase(0, std::min(indent, start));
+            text += line + "\n";
+            if (!blank) lines.push_back(line);
+            continue;
+        }
+        if (inside && !info.empty()) addBlock(examples, info, text, lines);
+        inside = !inside;
+        indent = start;
+        info.clear();
+        text.clear();
+        lines.clear();
+        const std::vector<std::string> w = words(line.substr(start + 3));
+        if (inside && w.size() >= 2 && (w[0] == "cmf" || w[0] == "output" || w[0] == "file")) info = w;
+    }
+    return examples;
+}
+
+const std::vector<Example> kExamples = guideExamples();
+
+std::string testName(const ::testing::TestParamInfo<Example>& info)
+{
+    std::string name;
+    for (char c : fs::path(info.param.cmf).stem().string())
+        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+    return name;
+}
+
+// Whether `text` holds every line, each after the one before, however the lines break.
+void expectInOrder(const std::string& text, const std::vector<std::string>& lines, const std::string& where)
+{
+    const std::string flat = flattened(text);
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+        const std::size_t found = flat.find(flattened(line), at);
+        EXPECT_NE(found, std::string::npos) << where << " lacks, after the lines before it: " << line << "\n" << text;
+        if (found != std::string::npos) at = found + flattened(line).size();
+    }
+}
+
+// ---- The answers the guide's results are checked against.
+
+// The sets of each variable of the test model, first set fastest.
+const std::map<std::string, std::vector<const std::vector<std::string>*>> kVariableSets = {
+    {"p", {&economy::kSectors}},  {"x", {&economy::kSectors}},  {"xh", {&economy::kSectors}},
+    {"xf", {&economy::kFactors, &economy::kSectors}},           {"pf", {&economy::kFactors}},
+    {"xfs", {&economy::kFactors}}, {"y", {}}, {"pnum", {}}, {"realy", {}},
+    {"FSHR", {&economy::kFactors, &economy::kSectors}}};
+
+// The 0-based component of a variable with these elements.
+std::size_t component(const std::string& variable, const std::vector<std::string>& elements)
+{
+    const auto& sets = kVariableSets.at(variable);
+    EXPECT_EQ(sets.size(), elements.size()) << variable;
+    std::size_t index = 0, stride = 1;
+    for (std::size_t i = 0; i < sets.size() && i < elements.size(); ++i) {
+        const auto at = std::find(sets[i]->begin(), sets[i]->end(), elements[i]);
+        EXPECT_NE(at, sets[i]->end()) << variable << " has no element " << elements[i];
+        index += stride * static_cast<std::size_t>(at - sets[i]->begin());
+        stride *= sets[i]->size();
+    }
+    return index;
+}
+
+void expectClose(double got, double want, double relative, const std::string& what)
+{
+    EXPECT_NEAR(got, want, relative * std::fabs(want) + 1e-5) << what;
+}
+
+// Extrapolation Accuracy lines "pf(lab) r2 r4 r6 extrapolated CODE ...": the extrapolated
+// result, judged accurate to 6 figures, against the exact answer.
+void checkAccuracyLines(const std::vector<std::string>& lines, const economylevels::Answer& exact)
+{
+    const std::regex row(R"(^\s*(\w+)(?:\((\w+)(?:,(\w+))?\))?((?:\s+-?[0-9.]+E[-+][0-9]+){4})\s)");
+    int checked = 0;
+    for (const std::string& line : lines) {
+        std::smatch m;
+        if (!std::regex_search(line, m, row)) continue;
+        std::vector<std::string> elements;
+        for (int i : {2, 3})
+            if (m[i].matched) elements.push_back(m[i]);
+        std::istringstream values(m[4]);
+        double v = 0.0;
+        for (int i = 0; i < 4; ++i) values >> v;
+        expectClose(v, exact.percent.at(m[1]).at(component(m[1], elements)), 1e-5, line);
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << "no result lines quoted";
+}
+
+// A Display-file table of a two-dimensional array: "Display of (all of) 'xf(FAC,SECT)'.",
+// the column elements after "No. Name", then a row "1 lab v1 v2 total" for each row element.
+void checkDisplayTable(const std::vector<std::string>& lines, const economylevels::Results& want)
+{
+    std::string variable;
+    std::vector<std::string> columns;
+    int checked = 0;
+    const std::regex heading(R"(Display of \(all of\) '(\w+)\()");
+    for (const std::string& line : lines) {
+        std::smatch m;
+        std::vector<std::string> w = words(line);
+        if (std::regex_search(line, m, heading)) {
+            variable = m[1];
+        } else if (w.size() > 2 && w[0] == "No." && w[1] == "Name") {
+            columns.assign(w.begin() + 2, w.end());
+        } else if (!variable.empty() && w.size() == columns.size() + 3 && std::isdigit(static_cast<unsigned char>(w[0][0]))) {
+            double total = 0.0;
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                const double value = want.at(variable).at(component(variable, {w[1], columns[c]}));
+                expectClose(std::stod(w[2 + c]), value, 1e-5, line);
+                total += value;
+            }
+            expectClose(std::stod(w.back()), total, 1e-5, line + " (row total)");
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0) << "no table rows quoted";
+}
+
+// Every endogenous result on the Solution file against the answer.
+void checkSolution(const std::string& path, const economylevels::Answer& want)
+{
+    const hareader::File file = hareader::read(path);
+    ASSERT_TRUE(file.ok()) << file.problems.front();
+    const auto results = hareader::cumulativeResults(file);
+    EXPECT_TRUE(results.count("pf")) << "no results on " << path;
+    for (const auto& [variable, values] : results) {
+        ASSERT_EQ(values.size(), want.percent.at(variable).size()) << variable;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            expectClose(values[i], want.percent.at(variable)[i], 1e-4, variable + " component " + std::to_string(i + 1));
+    }
+}
+
+// The cost shares FSHR(f,j) of the base data: each factor's payment over the sector's
+// output, factor fastest.
+economylevels::Results baseCostShares()
+{
+    const std::vector<float>& pay = economy::kFactorPayments;
+    const std::size_t factors = economy::kFactors.size();
+    std::vector<double> shares(pay.size());
+    for (std::size_t j = 0; j < economy::kSectors.size(); ++j) {
+        double output = 0.0;
+        for (std::size_t f = 0; f < factors; ++f) output += pay[j * factors + f];
+        for (std::size_t f = 0; f < factors; ++f) shares[j * factors + f] = pay[j * factors + f] / output;
+    }
+    return {{"FSHR", shares}};
+}
+
+// The new file of the extra statements holds the cost shares, the sectors' names and the
+// household spending copied unchanged from the base data.
+void checkExtraFile(const fs::path& dir)
+{
+    const hareader::File shares = hareader::read((dir / "economy-shares.har").string());
+    const hareader::File base = hareader::read((dir / "economy.har").string());
+    ASSERT_TRUE(shares.ok()) << shares.problems.front();
+    ASSERT_TRUE(base.ok()) << base.problems.front();
+    const hareader::Array* fshr = shares.find("FSHR");
+    ASSERT_NE(fshr, nullptr) << "no FSHR";
+    const std::vector<double> want = baseCostShares().at("FSHR");
+    ASSERT_EQ(fshr->reals.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) expectClose(fshr->reals[i], want[i], 1e-6, "FSHR " + std::to_string(i + 1));
+    const hareader::Array* sect = shares.find("SECT");
+    ASSERT_NE(sect, nullptr) << "no SECT";
+    ASSERT_EQ(sect->strings.size(), economy::kSectors.size());
+    for (std::size_t j = 0; j < economy::kSectors.size(); ++j)
+        EXPECT_EQ(sect->strings[j].substr(0, sect->strings[j].find_last_not_of(' ') + 1), economy::kSectors[j]);
+    const hareader::Array* hous = shares.find("HOUS");
+    ASSERT_NE(hous, nullptr) << "no HOUS";
+    ASSERT_NE(base.find("HOUS"), nullptr);
+    EXPECT_EQ(hous->form(), base.find("HOUS")->form());
+    EXPECT_EQ(hous->reals, base.find("HOUS")->reals);
+}
+
+using economylevels::Closure;
+// Labour supply up 10 per cent (and capital up `capital` per cent), the factor supplies and
+// the numeraire `numeraire` exogenous.
+Closure closure(const std::string& numeraire, double labour, double capital = 0.0)
+{
+    Closure c{{{"xfs", 0}, {numeraire, 0}}, {{"xfs", 1, labour}}};
+    if (capital != 0.0) c.shocks.push_back({"xfs", 2, capital});
+    return c;
+}
+
+// The examples whose results are checked, and how.
+enum class Results { accuracyLines, displayTable, linearSolution, extraStatements, updatedPayments };
+struct ResultCheck {
+    Results kind;
+    Closure closure;
+};
+const std::map<std::string, ResultCheck> kResultChecks = {
+    {"examples/economy.cmf", {Results::accuracyLines, closure("pnum", 10.0, 5.0)}},
+    {"docs/examples/tabulate.cmf", {Results::displayTable, closure("pnum", 10.0, 5.0)}},
+    // The cost shares of the base data, displayed and written; a header copied.
+    {"docs/examples/extras.cmf", {Results::extraStatements, {}}},
+    // Nominal income the numeraire, by a swap after the closure or on a saved closure.
+    {"docs/examples/swap.cmf", {Results::linearSolution, closure("y", 10.0)}},
+    {"docs/examples/closure-modify.cmf", {Results::linearSolution, closure("y", 10.0)}},
+    // Labour up 10 per cent, then, from the updated data, capital up 5: the data end as
+    // after both shocks at once.
+    {"docs/examples/chain-next.cmf", {Results::updatedPayments, closure("pnum", 10.0, 5.0)}},
+    // 10 per cent, then 10 per cent more: 21 per cent.
+    {"docs/examples/ashock.cmf", {Results::linearSolution, closure("pnum", 21.0)}},
+    // Capital up 5 per cent on the equations, coefficients and LU decomposition of the
+    // labour shock's run.
+    {"docs/examples/reuse-use.cmf", {Results::linearSolution, {{{"xfs", 0}, {"pnum", 0}}, {{"xfs", 2, 5.0}}}}},
+};
+
+void checkResults(const Example& e, const fs::path& dir)
+{
+    const auto found = kResultChecks.find(e.cmf);
+    if (found == kResultChecks.end()) return;
+    const ResultCheck& check = found->second;
+    const auto base = economylevels::baseEconomy();
+    if (check.kind == Results::extraStatements) {
+        for (const Quoted& q : e.quoted)
+            if (q.file.ends_with(".dis")) checkDisplayTable(q.lines, baseCostShares());
+        checkExtraFile(dir);
+        return;
+    }
+    if (check.kind == Results::linearSolution) {
+        const auto want = economylevels::linearAnswer(base, check.closure);
+        ASSERT_TRUE(want.solved) << want.failure;
+        checkSolution((dir / fs::path(e.cmf).stem()).string() + ".sl4", want);
+        return;
+    }
+    const auto exact = economylevels::exactAnswer(base, check.closure);
+    ASSERT_TRUE(exact.solved) << exact.failure;
+    if (check.kind == Results::updatedPayments) {
+        const std::string updated = (dir / fs::path(e.cmf).stem()).string() + "-updated.har";
+        const hareader::File data = hareader::read(updated);
+        ASSERT_TRUE(data.ok()) << data.problems.front();
+        const hareader::Array* payments = data.find("FINP");
+        ASSERT_NE(payments, nullptr) << "no FINP on " << updated;
+        ASSERT_EQ(payments->reals.size(), exact.payments.size());
+        for (std::size_t i = 0; i < exact.payments.size(); ++i)
+            expectClose(payments->reals[i], exact.payments[i], 1e-5, "FINP " + std::to_string(i + 1));
+        return;
+    }
+    ASSERT_FALSE(e.quoted.empty()) << "the guide quotes no results of " << e.cmf;
+    for (const Quoted& q : e.quoted) {
+        if (check.kind == Results::accuracyLines && q.file.ends_with(".xac")) checkAccuracyLines(q.lines, exact);
+        if (check.kind == Results::displayTable && q.file.ends_with(".dis")) checkDisplayTable(q.lines, exact.percent);
+    }
+}
+
+// ---- The runs.
+
+class GuideExample : public EconomyRun, public ::testing::WithParamInterface<Example> {
+protected:
+    testing_support::RunResult runExample(const std::string& cmf)
+    {
+        const std::string name = fs::path(cmf).filename().string();
+        fs::copy_file(kSource + cmf, dir.file(name), fs::copy_options::overwrite_existing);
+        return testing_support::runProgram({"-cmf", name}, dir.path().string(), "", program());
+    }
+};
+
+TEST_P(GuideExample, RunsAsTheGuideSays)
+{
+    const Example& e = GetParam();
+    ASSERT_TRUE(fs::exists(kSource + e.cmf)) << e.cmf << " is not in the source tree";
+    const std::string text = readText(kSource + e.cmf);
+    for (const std::string& part : e.parts) EXPECT_NE(text.find(part), std::string::npos) << "not in " << e.cmf << ":\n" << part;
+
+    auxfixture::writeDataFile(model, dir.file("economy.har"));
+    const std::vector<unsigned char> data = readBytes(dir.file("economy.har"));
+    for (const std::string& before : e.after) {
+        const auto r = runExample(before);
+        ASSERT_EQ(r.status, 0) << before << "\n" << r.output;
+    }
+    const auto r = runExample(e.cmf);
+    EXPECT_EQ(r.status, e.status) << r.output;
+    for (const Quoted& q : e.quoted) {
+        if (q.file.empty()) {
+            expectInOrder(r.output, q.lines, "the output");
+        } else {
+            ASSERT_TRUE(fs::exists(dir.file(q.file))) << q.file;
+            expectInOrder(readText(dir.file(q.file)), q.lines, q.file);
+        }
+    }
+    EXPECT_EQ(readBytes(dir.file("economy.har")), data) << "the base data changed";
+    checkResults(e, dir.path());
+}
+
+INSTANTIATE_TEST_SUITE_P(Guide, GuideExample, ::testing::ValuesIn(kExamples), testName);
+
+// Every Command file of docs/examples/ is run: an example the guide shows, or a run one of
+// them starts from. Every example whose results are checked is in the guide.
+TEST(GuideExamples, EveryExampleFileIsRun)
+{
+    std::vector<std::string> shown, run;
+    for (const Example& e : kExamples) {
+        shown.push_back(e.cmf);
+        run.push_back(e.cmf);
+        run.insert(run.end(), e.after.begin(), e.after.end());
+        EXPECT_FALSE(e.parts.empty()) << e.cmf << " has quoted lines but the guide does not show it";
+    }
+    for (const fs::directory_entry& f : fs::directory_iterator(kSource + "docs/examples")) {
+        const std::string cmf = "docs/examples/" + f.path().filename().string();
+        EXPECT_NE(std::find(run.begin(), run.end(), cmf), run.end()) << cmf << " is run by no example of the guide";
+    }
+    for (const auto& [cmf, check] : kResultChecks)
+        EXPECT_NE(std::find(shown.begin(), shown.end(), cmf), shown.end()) << cmf << " is not shown in the guide";
+}
+
+}  // namespace
