@@ -1,13 +1,18 @@
 // The guards of the files a run reads and writes. `refuseCollidingFiles` names every file
-// the Command file's statements give before the run creates any, and refuses a run in
-// which two uses meet on one file while one of them writes it. `refuseToDestroyInput` is
+// the Command file's statements and the command line give before the run creates any, and
+// refuses a run in which two uses meet on one file while one of them writes it, or an
+// output would replace what is no regular file or the program itself (`unfitForOutput`,
+// which the openers of new files ask too). Names differing in letter case only are two
+// files. The files only read become inputs at once. `refuseToDestroyInput` is
 // the last guard: before a file is closed with "delete" or cut short, its identity is
 // looked up among the inputs the openers recorded (`zkinputs`); a temporary converted
 // copy, which the run made itself, may go.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +24,7 @@
 #include "foundation/errtrace.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
+#include "foundation/startstop.h"
 #include "foundation/unitio.h"
 
 namespace {
@@ -117,6 +123,53 @@ std::string valueOf(const std::vector<std::vector<std::string>>& all, const std:
     return {};
 }
 
+// The position of the logical name in "xfile (qualifiers) <logical> ...": after the word
+// that closes the qualifiers, which may hold blanks; 0 when there is none.
+std::size_t extraLogicalName(const std::vector<std::string>& w, bool& created)
+{
+    created = false;
+    if (w.size() < 2 || w[1][0] != '(') return w.size() > 1 ? 1 : 0;
+    for (std::size_t k = 1; k < w.size(); ++k) {
+        const std::string word = lower(w[k]);
+        created = created || word.find("new") != std::string::npos;
+        if (word.back() == ')') return k + 1 < w.size() ? k + 1 : 0;
+    }
+    return 0;
+}
+
+bool createdByExtraStatement(const std::vector<std::string>& w)
+{
+    bool created = false;
+    extraLogicalName(w, created);
+    return created;
+}
+
+// The logical names of the new files the extra statements declare.
+std::set<std::string> newExtraFiles(const std::vector<std::vector<std::string>>& all)
+{
+    std::set<std::string> logical;
+    for (const auto& w : all) {
+        bool created = false;
+        const std::size_t at = begins(w, {"xfile"}) ? extraLogicalName(w, created) : 0;
+        if (created && at != 0) logical.insert(lower(w[at]));
+    }
+    return logical;
+}
+
+// The file a shock statement takes its values from ("... = [select from] file NAME ..."),
+// empty when it takes none.
+std::string shockFileWord(const std::vector<std::string>& w)
+{
+    static const std::set<std::string> kShocks = {"shock", "final_level", "change", "percent_change", "ashock",
+                                                  "tshock"};
+    if (w.empty() || !kShocks.count(lower(w[0]))) return {};
+    const auto equals = std::find(w.begin(), w.end(), "=");
+    for (auto k = equals; k != w.end() && k + 1 != w.end(); ++k) {
+        if (lower(*k) == "file") return *(k + 1);
+    }
+    return {};
+}
+
 const char* closureSuffix(const std::string& kind)
 {
     return kind == "environment" ? ".en4" : kind == "lu" ? ".lu4" : ".sl4";
@@ -128,6 +181,7 @@ bool nameFiles(const std::vector<std::vector<std::string>>& all, Namer& n, Statu
     bool equationsUsed = false;
     bool bcvNamed = false;
     std::string solution;
+    const std::set<std::string> newExtra = newExtraFiles(all);
     for (const auto& w : all) {
         bool ok = true;
         if ((begins(w, {"log", "file", "="}) || begins(w, {"log", "only", "="})) && w.size() > 3) {
@@ -154,18 +208,28 @@ bool nameFiles(const std::vector<std::vector<std::string>>& all, Namer& n, Statu
         } else if ((begins(w, {"take", "closure", "from"}) || begins(w, {"modify", "closure", "from"})) && w.size() > 5) {
             ok = n.add(w[5], closureSuffix(lower(w[3])), "the file the closure is taken from", Use::Reads, errmes);
         } else if (begins(w, {"file"}) && w.size() > 3 && w[2] == "=") {
-            ok = n.add(w[3], "", "the data file of logical file '" + w[1] + "'", Use::Data, errmes);
+            // A file the extra statements create is written; the model's own are the data
+            // set-up's to judge.
+            const Use use = newExtra.count(lower(w[1])) ? Use::Writes : Use::Data;
+            ok = n.add(w[3], "", "the data file of logical file '" + w[1] + "'", use, errmes);
         } else if (begins(w, {"updated", "file"}) && w.size() > 4 && w[3] == "=") {
             ok = n.add(w[4], "", "the updated file of logical file '" + w[2] + "'", Use::Writes, errmes);
         } else if (begins(w, {"xfile"})) {
             // "xfile (qualifiers) <logical> = <name>": a new file is written, any other read.
             for (std::size_t k = 2; k + 1 < w.size() && ok; ++k) {
                 if (w[k] != "=") continue;
-                const bool created = lower(w[1]).find("new") != std::string::npos && w[1][0] == '(';
                 ok = n.add(w[k + 1], "", "the file of the extra statement's logical file '" + w[k - 1] + "'",
-                           created ? Use::Writes : Use::Data, errmes);
+                           createdByExtraStatement(w) ? Use::Writes : Use::Data, errmes);
                 break;
             }
+        } else if (begins(w, {"display", "file", "="}) && w.size() > 3) {
+            ok = n.add(w[3], "", "the Display file", Use::Writes, errmes);
+        } else if (begins(w, {"svi", "file", "="}) && w.size() > 3) {
+            ok = n.add(w[3], "", "the SVI file", Use::Writes, errmes);
+        } else if (begins(w, {"closure", "information", "file", "="}) && w.size() > 4) {
+            ok = n.add(w[4], "", "the Closure Information file", Use::Writes, errmes);
+        } else if (const std::string shocks = shockFileWord(w); !shocks.empty()) {
+            ok = n.add(shocks, "", "the shock file of \"" + w[0] + " " + w[1] + "\"", Use::Reads, errmes);
         }
         if (!ok) return false;
     }
@@ -207,16 +271,67 @@ void refuseCollision(const NamedFile& a, const NamedFile& b, Status& errmes)
     fault::fail("YQCFNM", "E-File name conflict", errmes);
 }
 
+// The files the command line names and the temporary log, which holds the output so far.
+void nameStartFiles(Namer& n)
+{
+    const std::string cmf = zkcmdl.cmfName.trimmedStr();
+    if (!cmf.empty()) n.files.push_back({cmf, "the Command file", Use::Reads});
+    if (zkcmdl.stiGiven) n.files.push_back({zkcmdl.stiName.trimmedStr(), "the Stored-input file", Use::Reads});
+    if (zkcmdl.logGiven || zkcmdl.lonGiven)
+        n.files.push_back({zkcmdl.logName.trimmedStr(), "the log file named on the command line", Use::Writes});
+    if (zktlogFile.unit != 0)
+        n.files.push_back({unitio::connectedName(zktlogFile.unit), "the temporary log", Use::Writes});
+    for (const FileIdentity& input : zkinputs.inputs) n.files.push_back({input.name, "a file this run reads", Use::Reads});
+}
+
+void refuseUnfitOutput(const NamedFile& f, TextView reason, Status& errmes)
+{
+    zkto1("\\n \\%\\% The file '%t' is named", TextView(f.name), 0, errmes);
+    if (!errmes.failed()) zkto1("  as %t,", TextView(f.what), 0, errmes);
+    if (!errmes.failed()) zkto1(" but it %t.", reason, 0, errmes);
+    if (!errmes.failed()) zkto1(" A run writes its outputs to regular files %s.", "only", 0, errmes);
+    if (fault::passOn("YQCFNM", errmes)) return;
+    fault::fail("YQCFNM", "E-Not a file an output may replace", errmes);
+}
+
+// The files only read are inputs from now on, before the run opens them: no new file, nor
+// the clean-up of one, may take their place.
+void recordInputs(const std::vector<NamedFile>& files)
+{
+    for (const NamedFile& f : files) {
+        FileIdentity id{0, 0, f.name};
+        if (f.use != Use::Reads || !identity(f.name, id.device, id.inode)) continue;
+        const auto same = [&](const FileIdentity& input) {
+            return input.device == id.device && input.inode == id.inode;
+        };
+        if (std::none_of(zkinputs.inputs.begin(), zkinputs.inputs.end(), same)) zkinputs.inputs.push_back(id);
+    }
+}
+
 }  // namespace
+
+std::string unfitForOutput(const std::string& name)
+{
+    struct stat st;
+    if (name.empty() || stat(name.c_str(), &st) != 0) return {};
+    if (!S_ISREG(st.st_mode)) return "is not a regular file (a device, a FIFO, a socket or a folder)";
+    struct stat program;
+    if (stat("/proc/self/exe", &program) == 0 && program.st_dev == st.st_dev && program.st_ino == st.st_ino)
+        return "is the program of this run";
+    return {};
+}
 
 void refuseCollidingFiles(const ZkcmRecord& cm, Status& errmes)
 {
     Namer n;
     n.rootExists = commandFileStem(n.root);
-    const std::string cmf = zkcmdl.cmfName.trimmedStr();
-    if (!cmf.empty()) n.files.push_back({cmf, "the Command file", Use::Reads});
-    for (const FileIdentity& input : zkinputs.inputs) n.files.push_back({input.name, "a file this run reads", Use::Reads});
+    nameStartFiles(n);
     if (!nameFiles(statementWords(cm), n, errmes)) return peret("YQCFNM");
+    for (const NamedFile& f : n.files) {
+        if (f.use != Use::Writes) continue;
+        const std::string reason = unfitForOutput(f.name);
+        if (!reason.empty()) return refuseUnfitOutput(f, reason, errmes);
+    }
     std::vector<std::string> keys;
     for (const NamedFile& f : n.files) keys.push_back(fileKey(f.name));
     for (std::size_t b = 0; b < n.files.size(); ++b) {
@@ -227,6 +342,7 @@ void refuseCollidingFiles(const ZkcmRecord& cm, Status& errmes)
             if (writes && keys[a] == keys[b]) return refuseCollision(n.files[a], n.files[b], errmes);
         }
     }
+    recordInputs(n.files);
 }
 
 bool refuseToDestroyInput(int32_t unit, bool temporaryCopy, TextView routine, Status& errmes)

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "command/answers.h"
+#include "command/runfiles.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/filenames.h"
@@ -117,9 +118,16 @@ void noteRead(const std::string& name)
         zkinputs.inputs.push_back(id);
 }
 
-// A new file may not take the place of a file this run reads: refuse with an error.
+// A new file may not take the place of a file this run reads, nor of one that is no
+// regular file or is the running program: refuse with an error.
 bool refuseToReplaceInput(const std::string& name, TextView routine, Status& errmes)
 {
+    if (const std::string unfit = unfitForOutput(name); !unfit.empty()) {
+        zktog("t", 0, "\\n **UNABLE TO OPEN NEW FILE \\b'%t'.", "\\n This file %t",
+              "\\n and may not be replaced by a new file.", name, unfit, " ", 0, 0, 0.0f, 0.0f, errmes);
+        fail(routine, "E-Not a file an output may replace", errmes);
+        return true;
+    }
     FileIdentity id;
     if (!identify(name, id) || !listed(zkinputs.inputs, id)) return false;
     zktog("t", 0, "\\n **UNABLE TO OPEN NEW FILE \\b'%t'.", "\\n This file is read by this run, %t",

@@ -10,6 +10,7 @@
 #include <cassert>
 #include <cstdint>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "command/cmdreader.h"
@@ -201,6 +202,10 @@ void commandFileRoot(TextRef root, bool& exists, Status& errmes);
 // (as their openers will) and refuses the run, naming the file and both uses, when one
 // file would serve two uses and one of them writes it.
 void refuseCollidingFiles(const ZkcmRecord& cm, Status& errmes);
+// Why a file of this name may not be replaced by an output: it is not a regular file (a
+// device, a FIFO, a socket or a folder), or it is the running program. Empty when it may,
+// or when there is no such file.
+std::string unfitForOutput(const std::string& name);
 // Refuses (with the internal-error notice) to let the file on `unit` be deleted or cut
 // short when it is a file this run reads, unless it is a temporary converted copy; true
 // when refused.

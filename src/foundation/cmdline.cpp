@@ -120,11 +120,13 @@ bool sameFileIdentity(const std::string& a, const std::string& b)
            sa.st_ino == sb.st_ino;
 }
 
-// Whether the log file named on the command line is also one of the run's inputs there.
+// Whether the log file named on the command line is also one of the run's inputs there:
+// the same name, or another name of the same file. Names that differ in letter case only
+// are two files here.
 bool logIsAnInput(TextView input)
 {
     if (isBlank(input)) return false;
-    return sameTextIgnoringCase(zkcmdl.logName, input) ||
+    return sameText(zkcmdl.logName.trimmed(), input.trimmed()) ||
            sameFileIdentity(zkcmdl.logName.trimmedStr(), input.trimmedStr());
 }
 

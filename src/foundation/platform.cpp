@@ -153,7 +153,7 @@ void zkbnf1(TextView key, int32_t& value, Status& errmes)
         {"mmrlch", 30000}, {"mmrdr", 200},    {"tab", 9},
         {"page width", 80}, {"page length", 58}, {"chprl", 4},
         {"chpi", 4},       {"machf", 6},      {"mxrecl", 32000},
-        {"max read length", 512}, {"case-sensitive file names", 0}, {"ctrlz", 26},
+        {"max read length", 512}, {"case-sensitive file names", 1}, {"ctrlz", 26},
         {"dirsep", '/'},  // the directory separator of this platform
     };
     for (const Constant& c : kConstants) {

@@ -221,6 +221,20 @@ void writeLogCreationLines(int32_t unit, TextView banner, Status& errmes)
           release, 0, 0, 0.0f, 0.0f, errmes);
 }
 
+namespace {
+
+// Switches on one basic option of the command line and shows its confirmation.
+void switchOnBasicOption(TextView code, TextView banner, Status& errmes)
+{
+    ZkbopRecord& s = zkbopState;
+    FText<70> reply;
+    zkpbop('+', code, s.batch, s.briefPrompts, s.stiState, s.storeInputs, s.logFlag, reply, banner, s.tempLog,
+           s.report, s.keepTempLog, errmes);
+    if (!errmes.failed()) zkto1("%t", reply, 0, errmes);
+}
+
+}  // namespace
+
 void zkcbop(TextView banner, bool verbose, [[maybe_unused]] bool fromcmd, Status& errmes)
 {
     // The menu (fromcmd false) is never shown at start-up in this program: the options
@@ -233,16 +247,22 @@ void zkcbop(TextView banner, bool verbose, [[maybe_unused]] bool fromcmd, Status
     ZkbopRecord& s = zkbopState;
     s.reset();
     if (zkcmdl.stiGiven || zkcmdl.cmfGiven) s.batch = 1;
-    const auto apply = [&](TextView code) {
-        FText<70> reply;
-        zkpbop('+', code, s.batch, s.briefPrompts, s.stiState, s.storeInputs, s.logFlag, reply, banner, s.tempLog,
-               s.report, s.keepTempLog, errmes);
-        if (!errmes.failed()) zkto1("%t", reply, 0, errmes);
-    };
-    if (logKey) apply("log");
-    if (!errmes.failed() && zkcmdl.stiGiven) apply("sti");
+    // With a Command file the log waits for openCommandLineLog.
+    const bool logNow = logKey && !zkcmdl.cmfGiven;
+    if (logNow) switchOnBasicOption("log", banner, errmes);
+    if (!errmes.failed() && zkcmdl.stiGiven) switchOnBasicOption("sti", banner, errmes);
     if (!errmes.failed()) zksbop(s.batch, s.briefPrompts, errmes);
-    if (!errmes.failed() && logKey) zktlg(s.tempLog, s.keepTempLog, errmes);
+    if (!errmes.failed() && logNow) zktlg(s.tempLog, s.keepTempLog, errmes);
+    if (errmes.failed()) peret("ZKCBOP");
+}
+
+void openCommandLineLog(TextView banner, Status& errmes)
+{
+    if (!(zkcmdl.logGiven || zkcmdl.lonGiven) || !zkcmdl.cmfGiven) return;
+    ZkbopRecord& s = zkbopState;
+    s.logFlag = 0;  // the option settings count it as open from the start
+    switchOnBasicOption("log", banner, errmes);
+    if (!errmes.failed()) zktlg(s.tempLog, s.keepTempLog, errmes);
     if (errmes.failed()) peret("ZKCBOP");
 }
 

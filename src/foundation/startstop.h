@@ -41,7 +41,11 @@ void echprv(TextView banner, Status& errmes);
 // it was created, by which program (`banner`) and with which release of the library.
 void writeLogCreationLines(int32_t unit, TextView banner, Status& errmes);
 // Applies the basic options given on the command line ("-log" or "-lon", then "-sti").
+// With a Command file the log of "-log", "-lon" or "-los" is left to openCommandLineLog.
 void zkcbop(TextView banner, bool verbose, bool fromcmd, Status& errmes);
+// Opens the log named by "-log", "-lon" or "-los" in a run from a Command file, once the
+// run has named all its files; it takes over the temporary log's output so far.
+void openCommandLineLog(TextView banner, Status& errmes);
 // Seeds the random-number generator afresh from the clock when `flag` is true.
 void zksrnd(int32_t dummy, bool flag, Status& errmes);
 // u x a + (1 - u) x b for u drawn uniformly from [0, 1).

@@ -145,12 +145,11 @@ TEST_F(DataFileRun, NoCreatedNameMayNameAnInput)
     const std::vector<Conflict> cases = {
         {originals + "file summary = s.txt ;\nupdated file basedata = base.har ;\n", "logical names 'BASEDATA' and 'BASEDATA'."},
         {originals + "file summary = s.txt ;\nupdated file basedata = ./base.har ;\n", "'BASEDATA' and 'BASEDATA'."},
-        {originals + "file summary = s.txt ;\nupdated file basedata = BASE.HAR ;\n", "'BASEDATA' and 'BASEDATA'."},
         {originals + "file summary = s.txt ;\nupdated file basedata = link.har ;\n", "'BASEDATA' and 'BASEDATA'."},
         {originals + "file summary = s.txt ;\nupdated file basedata = hard.har ;\n", "'BASEDATA' and 'BASEDATA'."},
         {originals + "file summary = s.txt ;\nupdated file basedata = u.har ;\nintermediate file basedata = par ;\n",
          "logical names 'BASEDATA' and 'PARAMS'."},
-        {originals + "file summary = PAR.UD3 ;\nupdated file basedata = u.har ;\n", "logical names 'SUMMARY' and 'PARAMS'."},
+        {originals + "file summary = par.ud3 ;\nupdated file basedata = u.har ;\n", "logical names 'SUMMARY' and 'PARAMS'."},
         {originals + "file summary = run.cmf ;\nupdated file basedata = u.har ;\n", "is that of the file 'run.cmf'"},
     };
     for (const Conflict& c : cases) {
@@ -192,7 +191,7 @@ TEST_F(DataFileRun, DisplayFileMayNotTakeADataFileName)
         std::string display;
         std::string kind;
     };
-    for (const Clash& c : {Clash{"UPD.UD5", "intermediate file with logical name 'BASEDATA'"},
+    for (const Clash& c : {Clash{"upd.ud5", "intermediate file with logical name 'BASEDATA'"},
                            Clash{"s.txt", "output file with logical name 'SUMMARY'"},
                            Clash{"base.har", "original file with logical name 'BASEDATA'"},
                            Clash{"upd.har", "updated file with logical name 'BASEDATA'"}}) {

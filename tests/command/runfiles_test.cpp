@@ -197,9 +197,9 @@ TEST_F(RunFiles, DefaultNamesComeFromTheCommandFile)
 
 TEST_F(RunFiles, ADisplayFileMayNotTakeADataFileName)
 {
-    const auto r = runCommandFile("method = euler ;\nsteps = 2 ;\ndisplay file = UPD.HAR ;\n");
-    EXPECT_RUN(r, 1, "The name of the updated file with logical name 'BASEDATA'",
-               "must be different from the name 'UPD.HAR' of the Display file.",
+    const auto r = runCommandFile("method = euler ;\nsteps = 2 ;\ndisplay file = upd.ud3 ;\n");
+    EXPECT_RUN(r, 1, "The name of the intermediate file with logical name 'BASEDATA'",
+               "must be different from the name 'upd.ud3' of the Display file.",
                "(E-Display file is same as for another file)");
 }
 
@@ -212,7 +212,6 @@ TEST_F(RunFiles, NamesThatWouldReplaceAnInputAreRefusedBeforeAnyFileIsWritten)
     const std::vector<std::string> cases = {
         originals + "file summary = sum.txt ;\nupdated file basedata = base.har ;\n",
         originals + "file summary = sum.txt ;\nupdated file basedata = ./base.har ;\n",
-        originals + "file summary = sum.txt ;\nupdated file basedata = BASE.HAR ;\n",
         originals + "file summary = sum.txt ;\nupdated file basedata = link.har ;\n",
         originals + "file summary = sum.txt ;\nupdated file basedata = hard.har ;\n",
         originals + "file summary = sum.txt ;\nupdated file basedata = run.cmf ;\n",
@@ -221,7 +220,7 @@ TEST_F(RunFiles, NamesThatWouldReplaceAnInputAreRefusedBeforeAnyFileIsWritten)
         "method = euler ;\nsteps = 2 ;\nfile basedata = base.ud3 ;\nfile summary = sum.txt ;\n"
         "updated file basedata = upd.har ;\nintermediate file basedata = base ;\n",
         // A new file named like an original.
-        originals + "file summary = BASE.HAR ;\nupdated file basedata = upd.har ;\n",
+        originals + "file summary = base.har ;\nupdated file basedata = upd.har ;\n",
     };
     for (const std::string& statements : cases) {
         SCOPED_TRACE(statements);

@@ -155,13 +155,16 @@ TEST_F(CommandLine, ALogNamedLikeAnInputIsRefused)
     testing_support::writeText(cmf, "solution file = x ;\n");
     const std::string sameFile = dir.path().string() + "/./run.cmf";
     for (const std::vector<std::string>& args : {std::vector<std::string>{"-cmf", cmf, "-log", cmf},
-                                                 std::vector<std::string>{"-cmf", "a.cmf", "-lon", "A.CMF"},
                                                  std::vector<std::string>{"-sti", "b.sti", "-log", "b.sti"},
                                                  std::vector<std::string>{"-log", sameFile, "-cmf", cmf}}) {
         parse(args);
         EXPECT_EQ(errmes.trimmedStr(), "E-Log file would replace an input file") << args[1] << " " << args[3];
     }
     EXPECT_EQ(testing_support::readText(cmf), "solution file = x ;\n");
+    // Names that differ in letter case only are two files on this system.
+    testing_support::writeText(dir.file("RUN.CMF"), "solution file = y ;\n");
+    parse({"-cmf", cmf, "-log", dir.file("RUN.CMF")});
+    EXPECT_TRUE(errmes.ok()) << errmes.trimmedStr();
 }
 
 TEST_F(CommandLine, OverlongLinesAndNamesAreRefused)

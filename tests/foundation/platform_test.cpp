@@ -81,7 +81,7 @@ TEST_F(Platform, IntegerConstantsByExactKey)
     for (const Case& c : {Case{"page width", 80}, Case{"page width   ", 80}, Case{"mmrli", 8000},
                           Case{"mmrlch", 30000}, Case{"mxrecl", 32000}, Case{"ff", 12}, Case{"tab", 9},
                           Case{"chprl", 4}, Case{"max read length", 512}, Case{"dirsep", '/'},
-                          Case{"case-sensitive file names", 0}}) {
+                          Case{"case-sensitive file names", 1}}) {
         Status errmes;
         int32_t value = -1;
         zkbnf1(c.key, value, errmes);

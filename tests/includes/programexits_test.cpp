@@ -60,8 +60,9 @@ public:
         const auto r = run(statements);
         ASSERT_EQ(r.status, 0) << r.output;
     }
-    // An output path taken by a folder, so the file cannot be opened for writing.
-    void block(const std::string& name) { fs::create_directory(dir.file(name)); }
+    // An output path taken by a link into a missing folder, so the file cannot be opened for
+    // writing. (A folder itself is refused as an output before the run begins.)
+    void block(const std::string& name) { fs::create_symlink("no-such-folder/" + name, dir.file(name)); }
     // The model's Auxiliary files written from a changed description.
     void changeModel(const std::function<void(auxfixture::Model&)>& change)
     {
@@ -122,7 +123,7 @@ constexpr const char* kEmptyRow = "exogenous p pnum ;\nrest endogenous ;\nshock 
 constexpr const char* kShockOnly = "shock xfs(\"lab\") = 10 ;\n";
 constexpr const char* kReuseLu = "use equations file old ;\nuse LU file old ;\n";
 constexpr const char* kSaveLu = "equations file = old ;\nBCV file = old ;\nsave LU file old ;\n";
-constexpr const char* kCannotOpen = "It seems that the existing version of this file may be in use in another application.";
+constexpr const char* kCannotOpen = "existing version of this file may be in use in another application.";
 
 TEST_F(ProgramExits, EquationsBlockFailures)
 {

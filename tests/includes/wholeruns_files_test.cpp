@@ -2,6 +2,8 @@
 // on Command files whose files collide, that fail part-way, that run out of room or that
 // share the folder with another run. Every run must leave each file that was in the folder
 // byte for byte as it was, and of the files it made only the complete outputs.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -80,10 +82,11 @@ public:
 // A run refused this early keeps the temporary log that caught its output, as its only log.
 const std::vector<std::string> kTemporaryLog = {"zkxx1.log"};
 
-// "<file> is named for two uses" with both uses.
+// "<file> is named for two uses" with both uses; `file` may be the end of its name, or
+// empty for a long name that the line may break after.
 std::vector<std::string> collision(const std::string& file, const std::string& first, const std::string& second)
 {
-    return {"The file '" + file + "' is named for two uses in this run: as " + first + " and as " + second + ".",
+    return {file + "' is named for two uses in this run: as " + first + " and as " + second + ".",
             "(E-File name conflict)"};
 }
 
@@ -142,6 +145,203 @@ const std::vector<Row> kCollisions = {
      .kept = kTemporaryLog},
 };
 WHOLE_RUN_TABLE(FileCollisions, kCollisions);
+
+constexpr const char* kShockFromFile = "exogenous xfs pnum ;\nrest endogenous ;\nshock xfs = file s.txt ;\n"
+                                       "method = johansen ;\n";
+const wholerun::File kShockFile{.name = "s.txt", .content = "2 real ;\n10 5\n"};
+constexpr const char* kShockUse = "the shock file of \"shock xfs\"";
+constexpr const char* kCommandLineLog = "the log file named on the command line";
+
+// The temporary log of a run refused before its log was opened shows the refusal.
+std::function<void(const fs::path&)> temporaryLogShows(std::vector<std::string> texts)
+{
+    return [texts](const fs::path& folder) {
+        const std::string log = testing_support::readText((folder / "zkxx1.log").string());
+        for (const std::string& t : texts) EXPECT_TRUE(shows(log, t)) << "missing: " << t << "\n" << log;
+    };
+}
+
+// A log named on the command line holds the whole output, from its first line to the end.
+std::function<void(const fs::path&)> wholeLog(const std::string& name)
+{
+    return [name](const fs::path& folder) {
+        const std::string log = testing_support::readText((folder / name).string());
+        for (const char* t : {"This VORTANE log file was created", "(Processing command line options.)",
+                              "(Opening log file '" , "(The program has completed without error.)"})
+            EXPECT_TRUE(shows(log, t)) << "missing: " << t << "\n" << log;
+    };
+}
+
+// Every file a statement or the command line names is named before the run makes any: a
+// name used twice, with one use writing it, is refused with nothing made but the temporary
+// log, and so is an output named like something that is no regular file of its own.
+const std::vector<Row> kEveryFileNamed = {
+    {.name = "AShockFileNamedAsTheLogFileIsRefused",
+     .cmf = std::string("{files}") + kShockFromFile + "log file = s.txt ;\n",
+     .files = {kShockFile},
+     .status = 1,
+     .shows = collision("s.txt", kShockUse, "the log file"),
+     .kept = kTemporaryLog},
+    // The clean-up of the failed run must not delete the shock file as an incomplete output.
+    {.name = "AShockFileNamedAsTheUpdatedDataIsRefused",
+     .cmf = files("base.har", "sum.har", "s.txt") + kShockFromFile,
+     .files = {kShockFile},
+     .status = 1,
+     .shows = collision("s.txt", "the updated file of logical file 'basedata'", kShockUse),
+     .hides = {"Deleted incomplete file"},
+     .kept = kTemporaryLog},
+    // Only the model knows the summary file is new: the data set-up refuses it as an input.
+    {.name = "AShockFileNamedAsANewDataFileIsRefused",
+     .cmf = files("base.har", "s.txt", "upd.har") + kShockFromFile,
+     .files = {kShockFile},
+     .status = 1,
+     .shows = {"is that of the file 's.txt', which this run reads.", "(E-File name conflict)"},
+     .kept = kTemporaryLog},
+    {.name = "AShockFileNamedAsTheSolutionFileIsRefused",
+     .cmf = "{files}exogenous xfs pnum ;\nrest endogenous ;\nshock xfs = file s.sl4 ;\nmethod = johansen ;\n"
+            "solution file = s ;\n",
+     .files = {{.name = "s.sl4", .content = kShockFile.content}},
+     .status = 1,
+     .shows = collision("s.sl4", kShockUse, "the Solution file"),
+     .kept = kTemporaryLog},
+    {.name = "AShockFileNamedAsANewFileOfAnExtraStatementIsRefused",
+     .cmf = std::string("{files}") + kShockFromFile + "xfile (new) out = s.txt ;\nxwrite pnum to file out ;\n",
+     .files = {kShockFile},
+     .status = 1,
+     .shows = collision("s.txt", kShockUse, "the file of the extra statement's logical file 'out'"),
+     .kept = kTemporaryLog},
+    {.name = "AShockFileNamedAsTheCommandLineLogIsRefused",
+     .cmf = std::string("{files}") + kShockFromFile,
+     .files = {kShockFile},
+     .words = {"-log", "s.txt"},
+     .status = 1,
+     .shows = collision("s.txt", kCommandLineLog, kShockUse),
+     .kept = kTemporaryLog},
+    {.name = "TheDisplayFileNamedAsTheBaseDataIsRefused",
+     .cmf = "{files}{closure}method = johansen ;\ndisplay file = base.har ;\n",
+     .status = 1,
+     .shows = collision("base.har", kBase, "the Display file"),
+     .kept = kTemporaryLog},
+    {.name = "TheSviFileNamedAsTheSolutionFileIsRefused",
+     .cmf = "{files}{closure}method = johansen ;\nSVI file = <cmf>.sl4 ;\n",
+     .status = 1,
+     .shows = collision("run.sl4", "the SVI file", "the Solution file"),
+     .kept = kTemporaryLog},
+    {.name = "TheClosureInformationFileNamedAsTheSolutionFileIsRefused",
+     .cmf = "{files}{closure}method = johansen ;\nclosure information file = <cmf>.sl4 ;\n",
+     .status = 1,
+     .shows = collision("run.sl4", "the Closure Information file", "the Solution file"),
+     .kept = kTemporaryLog},
+    {.name = "TheSviFileNamedAsTheLogFileIsRefused",
+     .cmf = "{files}{closure}method = johansen ;\nlog file = <cmf>.log ;\nSVI file = <cmf>.log ;\n",
+     .status = 1,
+     .shows = collision("run.log", "the log file", "the SVI file"),
+     .kept = kTemporaryLog},
+    {.name = "TheClosureInformationFileNamedAsTheUpdatedDataIsRefused",
+     .cmf = files("base.har", "sum.har", "<cmf>-upd.har") +
+            "{closure}method = johansen ;\nclosure information file = <cmf>-upd.har ;\n",
+     .status = 1,
+     .shows = wholerun::plus(
+         collision("", "the updated file of logical file 'basedata'", "the Closure Information file"), {"run-upd.har"}),
+     .kept = kTemporaryLog},
+    {.name = "TheLogFileNamedAsTheTemporaryLogIsRefused",
+     .cmf = "{files}{closure}method = johansen ;\nlog file = zkxx1.log ;\n",
+     .status = 1,
+     .shows = collision("zkxx1.log", "the temporary log", "the log file"),
+     .kept = kTemporaryLog},
+    {.name = "TheCommandLineLogNamedAsTheBaseDataIsRefused",
+     .cmf = "{files}{closure}method = johansen ;\n",
+     .words = {"-log", "base.har"},
+     .status = 1,
+     .shows = collision("base.har", kCommandLineLog, kBase),
+     .kept = kTemporaryLog},
+    {.name = "TheCommandLineLogNamedAsAnOutputIsRefused",
+     .cmf = "{files}{closure}method = johansen ;\nsolution file = r ;\n",
+     .words = {"-log", "r.sl4"},
+     .status = 1,
+     .shows = collision("r.sl4", kCommandLineLog, "the Solution file"),
+     .kept = kTemporaryLog},
+    // Nothing reaches the terminal: the refusal is in the temporary log.
+    {.name = "ASilentLogNamedAsTheAuxiliaryTableFileIsRefused",
+     .cmf = "{files}{closure}method = johansen ;\n",
+     .words = {"-los", "economy.axt"},
+     .status = 1,
+     .kept = kTemporaryLog,
+     .inspect = temporaryLogShows(collision("economy.axt", kCommandLineLog, "a file this run reads"))},
+    {.name = "TheCommandLineLogTakesOverTheWholeOutput",
+     .cmf = "{files}{closure}method = johansen ;\n",
+     .words = {"-log", "my.log"},
+     .kept = wholerun::plus(wholerun::kOutputs, {"my.log"}),
+     .check = wholerun::linear(1e-5, 1e-6),
+     .inspect = wholeLog("my.log")},
+    {.name = "ASilentLogTakesOverTheWholeOutput",
+     .cmf = "{files}{closure}method = johansen ;\n",
+     .words = {"-los", "my.log"},
+     .hides = {"(The program has completed without error.)"},
+     .kept = wholerun::plus(wholerun::kOutputs, {"my.log"}),
+     .check = wholerun::linear(1e-5, 1e-6),
+     .inspect = wholeLog("my.log")},
+    {.name = "AnOutputNamedAsTheProgramIsRefused",
+     .cmf = "{files}{closure}method = johansen ;\nlog file = economy ;\n",
+     .status = 1,
+     .shows = {"The file 'economy' is named as the log file, but it is the program of this run.",
+               "(E-Not a file an output may replace)"},
+     .kept = kTemporaryLog},
+    {.name = "TwoNewFilesOfOneNameAreRefused",
+     .cmf = files("base.har", "<cmf>-sum.har", "upd.har") +
+            "{closure}method = johansen ;\nxfile (new) xout ;\nfile xout = <cmf>-sum.har ;\nxwrite pnum to file xout ;\n",
+     .status = 1,
+     .shows = wholerun::plus(
+         collision("", "the data file of logical file 'summary'", "the data file of logical file 'xout'"),
+         {"run-sum.har"}),
+     .kept = kTemporaryLog},
+    // Names that differ in letter case only are two files on this system.
+    {.name = "AnUpdatedFileNamedAsTheBaseDataInCapitalsIsAnotherFile",
+     .cmf = files("base.har", "sum.har", "BASE.HAR") + "{closure}method = johansen ;\n",
+     .kept = {"run.sl4", "run.slc", "sum.har", "BASE.HAR"},
+     .check = wholerun::linear(1e-5, 1e-6),
+     .updated = "BASE.HAR"},
+    {.name = "ACommandLineLogNamedAsTheBaseDataInCapitalsIsAnotherFile",
+     .cmf = "{files}{closure}method = johansen ;\n",
+     .words = {"-log", "BASE.HAR"},
+     .kept = wholerun::plus(wholerun::kOutputs, {"BASE.HAR"}),
+     .check = wholerun::linear(1e-5, 1e-6),
+     .inspect = wholeLog("BASE.HAR")},
+};
+WHOLE_RUN_TABLE(EveryFileNamed, kEveryFileNamed);
+
+// An output named like a FIFO or a folder is refused before the run makes anything, and
+// the FIFO or folder stays as it was.
+TEST_F(FilesOfARun, AnOutputNamedLikeSomethingNotARegularFileIsRefused)
+{
+    fs::create_directory(dir.file("folder"));
+    ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    struct Case {
+        std::string cmf;
+        std::vector<std::string> shown;
+    };
+    const std::string notRegular = "is not a regular file (a device, a FIFO, a socket or a folder)";
+    // The summary file is new only as the model says: its opener refuses it.
+    for (const Case& c : {Case{files("base.har", "sum.har", "pipe"),
+                               {"The file 'pipe' is named as the updated file of logical file 'basedata', but it " +
+                                notRegular}},
+                          Case{files("base.har", "pipe", "upd.har"),
+                               {"**UNABLE TO OPEN NEW FILE 'pipe'. This file " + notRegular}},
+                          Case{std::string(kFiles) + "SVI file = folder ;\n",
+                               {"The file 'folder' is named as the SVI file, but it " + notRegular}}}) {
+        SCOPED_TRACE(c.cmf);
+        testing_support::writeText(dir.file("run.cmf"), c.cmf + kClosure + kGragg2);
+        const Snapshot before = snapshot();
+        const auto r = testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program());
+        EXPECT_EQ(r.status, 1) << r.output;
+        for (const std::string& text : wholerun::plus(c.shown, {"(E-Not a file an output may replace)", kTerminated}))
+            EXPECT_TRUE(shows(r.output, text)) << "missing: " << text << "\n" << r.output;
+        EXPECT_TRUE(fs::is_fifo(dir.file("pipe")));
+        EXPECT_TRUE(fs::is_directory(dir.file("folder")));
+        expectFolder(before, {"zkxx1.log"});
+        fs::remove(dir.file("zkxx1.log"));
+    }
+}
 
 constexpr const char* kTooFewExogenous = "exogenous xfs ;\nrest endogenous ;\nshock xfs(\"lab\") = 10 ;\n";
 constexpr const char* kEmptyRow = "exogenous p pnum ;\nrest endogenous ;\nshock pnum = 10 ;\n";
