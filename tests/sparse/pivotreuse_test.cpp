@@ -177,6 +177,22 @@ TEST_F(PivotReuse, RefusalsLeaveTheArraysAndStoreThisPattern)
     }
 }
 
+TEST_F(PivotReuse, AStoredPatternWhoseColumnsOverlapIsNotUsed)
+{
+    const int32_t unit = pwk();
+    Stored first(3, kPattern);
+    first.colptr = {1, 4, 3, 6};  // column 2 ends before it starts; column 3 takes column 1's last place
+    ReuseBook book = firstPass(first, unit);
+    // Every entry has a stored place when the columns are read as written.
+    Stored second(3, {{1, 1, 10.0f}, {3, 3, 50.0f}});
+    const Stored before = second;
+    reuse(book, 2, second, unit);
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    EXPECT_TRUE(book.analyse);
+    EXPECT_NE(terminal.text().find("(Unable to reuse pivots - one entry in new position)"), std::string::npos);
+    expectSameEntries(second, before);
+}
+
 TEST_F(PivotReuse, ComparisonIgnoresZeroEntriesAndFindsADifferentValue)
 {
     Stored one(2, {{1, 1, 1.0f}, {1, 2, 0.0f}, {2, 2, 3.0f}});
