@@ -8,10 +8,9 @@
 // writing of the Solution file included).
 // Then the step's LHS is measured against KLU: its structure as the description gives it
 // (every entry of the condensed system, the columns of the closure's exogenous components
-// dropped) with made-up values (the run's own values do not leave the program: its
-// Equations file cannot be written for this description), and KLU's analyse, factorize
-// and solve of that matrix timed here, with the system's SP48 analyse and factorize in
-// this process. Printed: those times, the whole first step over KLU's total, SP48's
+// dropped) with made-up values (vaskrun_bench measures KLU on the run's own LHS, read
+// from the Equations file of a Johansen run), and KLU's analyse, factorize and solve of
+// that matrix timed here, with the system's SP48 analyse and factorize in this process. Printed: those times, the whole first step over KLU's total, SP48's
 // analyse and factorize over KLU's, and the run's own LU decomposition over KLU's.
 //   vaskstep_bench
 #include <algorithm>
