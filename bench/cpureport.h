@@ -8,6 +8,8 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace cpureport {
 
@@ -36,6 +38,19 @@ inline double phase(const std::map<std::string, double>& cpu, const std::string&
 {
     const auto it = cpu.find(name);
     return it == cpu.end() ? 0.0 : it->second;
+}
+
+// The phases of the program's steps, summed over the steps: each row's name and seconds.
+inline std::vector<std::pair<const char*, double>> stepPhases(const std::map<std::string, double>& cpu)
+{
+    return {
+        {"reads and formulas", phase(cpu, "reads, formulas etc")},
+        {"equations", phase(cpu, "equations")},
+        {"LU decomposition", phase(cpu, "LU decomposition")},
+        {"solve, rest (solution, checks)", phase(cpu, "simulation") - phase(cpu, "LU decomposition")},
+        {"backsolve", phase(cpu, "backsolve")},
+        {"updates", phase(cpu, "update")},
+    };
 }
 
 }  // namespace cpureport

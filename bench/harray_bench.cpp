@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "benchfolder.h"
 #include "foundation/errtrace.h"
 #include "foundation/farray.h"
 #include "foundation/runflags.h"
@@ -102,7 +103,7 @@ int main(int argc, char** argv)
     zkuni2("begin", unit, description, errmes);
     check(errmes);
 
-    const std::string path = (std::filesystem::temp_directory_path() / "vask_harray_bench.har").string();
+    const std::string path = benchfolder::scratch("vask_harray_bench", ".har").string();
     const int32_t out = openUnit(path, unitio::Disposition::New);
     std::vector<float> values(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), 0.5f);
     const int32_t n = static_cast<int32_t>(values.size());

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "benchfolder.h"
 #include "command/optionrecords.h"
 #include "foundation/records.h"
 #include "foundation/runflags.h"
@@ -249,8 +250,8 @@ int main(int argc, char** argv)
     std::printf("one pass: %d endogenous of %d condensed columns, %d LHS entries, %d in all\n", n, m.ncol, ne,
                 m.full.entries());
     const int32_t length = 2 * m.full.entries() + n;
-    const std::string folder = std::filesystem::temp_directory_path().string();
-    const int32_t shockUnit = openWorkFile(folder + "/vask_pass_bench.swk", status);
+    const std::string shockFile = benchfolder::scratch("vask_pass_bench", ".swk").string();
+    const int32_t shockUnit = openWorkFile(shockFile, status);
     unitio::writeRecord(shockUnit, "SHOC", 4);
     std::vector<float> totals = m.shocks;
     wr1r1b(shockUnit, static_cast<int32_t>(totals.size()), v(totals), 1, static_cast<int32_t>(totals.size()), 8000,
@@ -399,6 +400,6 @@ int main(int argc, char** argv)
     std::printf("ratio    phases/KLU %.2f   whole pass/KLU %.2f   solutions differ by %.2e (relative)\n",
                 phases / kTotal, whole / kTotal, relativeError(x, kx));
     unitio::closeAll();
-    std::filesystem::remove(folder + "/vask_pass_bench.swk");
+    std::filesystem::remove(shockFile);
     return 0;
 }

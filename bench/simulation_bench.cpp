@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "benchfolder.h"
 #include "cpureport.h"
 #include "support/auxwriter.h"
 #include "support/economy.h"
@@ -39,7 +40,7 @@ int main(int argc, char** argv)
     for (int j = 0; j < J; ++j)
         for (int f = 0; f < F; ++f) payments.push_back(1.0f + static_cast<float>((7 * f + 13 * j) % 10));
 
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vask-simulation-bench";
+    const std::filesystem::path dir = benchfolder::scratch("vask-simulation-bench");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string program = (dir / "economy").string();

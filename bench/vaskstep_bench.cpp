@@ -8,10 +8,9 @@
 // writing of the Solution file included).
 // Then the step's LHS is measured against KLU: its structure as the description gives it
 // (every entry of the condensed system, the columns of the closure's exogenous components
-// dropped) with made-up values (the run's own values do not leave the program: its
-// Equations file cannot be written for this description), and KLU's analyse, factorize
-// and solve of that matrix timed here, with the system's SP48 analyse and factorize in
-// this process. Printed: those times, the whole first step over KLU's total, SP48's
+// dropped) with made-up values (vaskrun_bench measures KLU on the run's own LHS, read
+// from the Equations file of a Johansen run), and KLU's analyse, factorize and solve of
+// that matrix timed here, with the system's SP48 analyse and factorize in this process. Printed: those times, the whole first step over KLU's total, SP48's
 // analyse and factorize over KLU's, and the run's own LU decomposition over KLU's.
 //   vaskstep_bench
 #include <algorithm>
@@ -29,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "benchfolder.h"
 #include "cpureport.h"
 #include "quietengine.h"
 #include "sparse/mmio.h"
@@ -132,7 +132,7 @@ LhsTimes measureLhs()
 
 int main()
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vask-step-bench";
+    const std::filesystem::path dir = benchfolder::scratch("vask-step-bench");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     try {
@@ -151,16 +151,9 @@ int main()
     const std::map<std::string, double> cpu = cpureport::cpuByPhase(cpureport::readFile((dir / "run.out").string()));
     const auto phase = [&](const char* name) { return cpureport::phase(cpu, name); };
     std::printf("The synthetic VASK description, one Johansen step\n%-32s %10s\n", "phase (CPU)", "seconds");
-    const std::pair<const char*, double> rows[] = {
-        {"reads and formulas", phase("reads, formulas etc")},
-        {"equations", phase("equations")},
-        {"LU decomposition", phase("LU decomposition")},
-        {"solve, rest (solution, checks)", phase("simulation") - phase("LU decomposition")},
-        {"backsolve", phase("backsolve")},
-        {"updates", phase("update")},
-        {"the whole step", phase("step 1")},
-        {"the whole run (CPU)", phase("Total")},
-    };
+    std::vector<std::pair<const char*, double>> rows = cpureport::stepPhases(cpu);
+    rows.push_back({"the whole step", phase("step 1")});
+    rows.push_back({"the whole run (CPU)", phase("Total")});
     for (const auto& [name, seconds] : rows) std::printf("%-32s %10.3f\n", name, seconds);
     std::printf("%-32s %10.3f\n", "the whole run (wall clock)", wall);
     LhsTimes lhs;

@@ -41,6 +41,10 @@ struct Connection {
     // The file's size as last asked of the platform; -1 once a write, a positioning or
     // another unit's write may have changed it. Reads record after record ask once.
     int64_t knownSize = -1;
+    // Direct access: the position after the last record written or read, while transfers
+    // of one kind follow one another. A transfer from there goes on without a positioning
+    // call, which would make the C library write out its buffer and read a block back in.
+    int64_t directAt = -1;
 };
 
 uint64_t lastStamp = 0;  // stamps are never given twice in a run
@@ -170,6 +174,10 @@ bool catchUp(Connection& c)
 {
     const uint64_t fileStamp = fileStamps()[c.fileId];
     if (fileStamp <= c.stamp) return true;
+    // What the other units have written but still hold in their buffers goes to the file first.
+    for (auto& [unit, other] : table())
+        if (&other != &c && other.fileId == c.fileId && other.last == LastOp::Write && std::fflush(other.file) != 0)
+            return false;
     const int64_t pos = position(c);
     if (pos < 0 || std::fflush(c.file) != 0 || !seekTo(c, pos)) return false;
     c.stamp = fileStamp;
@@ -602,12 +610,15 @@ int writeDirectUnnoted(int unit, int32_t rec, const void* bytes, std::size_t cou
     if (rec < 1) return kBadRecordNumber;
     const std::size_t length = static_cast<std::size_t>(c->options.recordLength);
     if (count > length) return kRecordTooLong;
-    if (!switchTo(*c, LastOp::Write) || !seekTo(*c, static_cast<int64_t>(rec - 1) * static_cast<int64_t>(length)))
-        return kPositionFailed;
+    const int64_t start = static_cast<int64_t>(rec - 1) * static_cast<int64_t>(length);
+    const bool follows = c->last == LastOp::Write && c->directAt == start;
+    c->directAt = -1;  // until this record is whole
+    if (!switchTo(*c, LastOp::Write) || (!follows && !seekTo(*c, start))) return kPositionFailed;
     if (std::fwrite(bytes, 1, count, c->file) != count) return kWriteFailed;
     const int pad = c->options.textRecords ? ' ' : 0;
     for (std::size_t i = count; i < length; ++i)
         if (std::fputc(pad, c->file) == EOF) return kWriteFailed;
+    c->directAt = start + static_cast<int64_t>(length);
     return kOk;
 }
 
@@ -623,8 +634,13 @@ int readDirect(int unit, int32_t rec, void* bytes, std::size_t count)
     const int64_t size = currentSize(*c);
     if (size < 0) return kReadFailed;
     if (rec < 1 || static_cast<int64_t>(rec) * length > size) return kBadRecordNumber;
-    if (!switchTo(*c, LastOp::Read) || !catchUp(*c) || !seekTo(*c, static_cast<int64_t>(rec - 1) * length)) return kPositionFailed;
-    return readExactly(*c, bytes, count) ? kOk : kReadFailed;
+    const int64_t start = static_cast<int64_t>(rec - 1) * length;
+    const bool follows = c->last == LastOp::Read && c->directAt == start;
+    c->directAt = -1;  // until this record is read
+    if (!switchTo(*c, LastOp::Read) || !catchUp(*c) || (!follows && !seekTo(*c, start))) return kPositionFailed;
+    if (!readExactly(*c, bytes, count)) return kReadFailed;
+    c->directAt = start + static_cast<int64_t>(count);
+    return kOk;
 }
 
 int readBytes(int unit, void* bytes, std::size_t count, std::size_t& got)

@@ -4,6 +4,7 @@
 // yqolhs gives the entries their natural rows and columns back after a failed reuse; yqcsp
 // compares two column-stored matrices. The pivot work file holds "LH1 ", its pattern rows
 // and column pointers, "PIV1", its pivot record, then "LH2 " ... "PIV2" in the same layout.
+#include <algorithm>
 #include <vector>
 
 #include "command/openfile.h"
@@ -37,24 +38,52 @@ bool writeWord(int32_t unit, TextView word, Status& errmes)
     return harec::writeRecord(unit, r, "PWKUN", errmes);
 }
 
+// The stored columns lie in order within the k stored positions; a pattern read back
+// otherwise is not used.
+bool columnsInOrder(int32_t k, int32_t N, VecView<int32_t> colptr)
+{
+    for (int32_t c = 1; c <= N; ++c) {
+        const int32_t end = c < N ? colptr(c + 1) : k + 1;
+        if (colptr(c) < 1 || end < colptr(c) || end > k + 1) return false;
+    }
+    return true;
+}
+
 // Places each new entry i (column jcn(i), row jcn(k+i), value a(k+i)) at a stored position
 // of its column with its row: the t-th new entry with a given row and column goes to the
-// t-th such stored position. False when some entry has no place.
+// t-th such stored position. False when some entry has no place, or when the entries are
+// not in column order as their column pointers say. Column by column, the stored positions
+// of each row are chained in order (first[row], then nextOf[position - top]), so that each
+// entry takes the head of its row's chain: time linear in the entries, and room for one
+// column's positions.
 bool placeEntries(int32_t n, int32_t k, int32_t N, VecView<float> a, VecView<int32_t> irn, VecView<int32_t> jcn,
                   VecView<int32_t> colptr)
 {
-    std::vector<char> used(static_cast<size_t>(k) + 1, 0);
+    if (!columnsInOrder(k, N, colptr)) return false;
+    int32_t longest = 0;
+    for (int32_t c = 1; c <= N; ++c) longest = std::max(longest, (c < N ? colptr(c + 1) : k + 1) - colptr(c));
     for (int32_t p = 1; p <= k; ++p) a(p) = 0.0f;
-    for (int32_t i = 1; i <= n; ++i) {
-        const int32_t c = jcn(i), r = jcn(k + i);
-        if (c < 1 || c > N) return false;
-        const int32_t last = c < N ? colptr(c + 1) - 1 : k;
-        int32_t at = 0;
-        for (int32_t p = colptr(c); p <= last && at == 0; ++p)
-            if (p >= 1 && p <= k && irn(p) == r && !used[static_cast<size_t>(p)]) at = p;
-        if (at == 0) return false;
-        used[static_cast<size_t>(at)] = 1;
-        a(at) = a(k + i);
+    std::vector<int32_t> first(static_cast<size_t>(N) + 1, 0), nextOf(static_cast<size_t>(longest), 0);
+    const auto inRange = [N](int32_t row) { return row >= 1 && row <= N; };
+    for (int32_t i = 1, previous = 0; i <= n;) {
+        const int32_t c = jcn(i);
+        if (c <= previous || c > N) return false;
+        const int32_t top = colptr(c), last = c < N ? colptr(c + 1) - 1 : k;
+        for (int32_t p = last; p >= top; --p) {
+            if (!inRange(irn(p))) continue;
+            nextOf[static_cast<size_t>(p - top)] = first[static_cast<size_t>(irn(p))];
+            first[static_cast<size_t>(irn(p))] = p;
+        }
+        for (; i <= n && jcn(i) == c; ++i) {
+            const int32_t r = jcn(k + i);
+            const int32_t at = inRange(r) ? first[static_cast<size_t>(r)] : 0;
+            if (at == 0) return false;
+            first[static_cast<size_t>(r)] = nextOf[static_cast<size_t>(at - top)];
+            a(at) = a(k + i);
+        }
+        for (int32_t p = top; p <= last; ++p)
+            if (inRange(irn(p))) first[static_cast<size_t>(irn(p))] = 0;
+        previous = c;
     }
     return true;
 }

@@ -329,6 +329,40 @@ TEST_F(UnitIo, DirectRecordsHaveAFixedLengthAndAreFoundByNumber)
     }
 }
 
+TEST_F(UnitIo, DirectRecordsWrittenInAnyOrderReadBackThroughEitherUnitOnTheFile)
+{
+    const std::string name = dir.file("d.dat");
+    OpenOptions o = form(Form::Direct);
+    o.recordLength = 4;
+    ASSERT_EQ(open(51, name, o), kOk);
+    OpenOptions old = o;
+    old.disposition = Disposition::Old;
+    ASSERT_EQ(open(52, name, old), kOk);
+    const auto record = [](int unit, int32_t rec) {
+        char buf[4] = {};
+        return readDirect(unit, rec, buf, 4) == kOk ? std::string(buf, 4) : std::string("none");
+    };
+    // One after another, back over one, on from there, past a gap and into it.
+    for (const auto& [rec, text] : std::vector<std::pair<int32_t, std::string>>{
+             {1, "aaaa"}, {2, "bbbb"}, {3, "cccc"}, {2, "BBBB"}, {3, "CCCC"}, {5, "eeee"}, {4, "dddd"}})
+        ASSERT_EQ(writeDirect(51, rec, text.data(), 4), kOk) << rec;
+    for (const int unit : {52, 51}) {
+        SCOPED_TRACE(unit);
+        EXPECT_EQ(record(unit, 1), "aaaa");
+        EXPECT_EQ(record(unit, 2), "BBBB");
+        EXPECT_EQ(record(unit, 3), "CCCC");
+        EXPECT_EQ(record(unit, 4), "dddd");
+        EXPECT_EQ(record(unit, 5), "eeee");
+    }
+    // Writes after reads, each seen at once by the other unit.
+    ASSERT_EQ(writeDirect(51, 5, "EEEE", 4), kOk);
+    ASSERT_EQ(writeDirect(51, 6, "ffff", 4), kOk);
+    EXPECT_EQ(record(52, 5), "EEEE");
+    EXPECT_EQ(record(52, 6), "ffff");
+    ASSERT_EQ(close(51, true), kOk);
+    EXPECT_EQ(testing_support::readBytes(name).size(), 24u);
+}
+
 TEST_F(UnitIo, StreamAccessReadsAndWritesRawBytes)
 {
     const std::string name = dir.file("s.bin");

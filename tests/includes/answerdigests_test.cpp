@@ -1,14 +1,17 @@
 // Whole runs whose answers must not change when the program is made faster: the shipped
-// example of the test model (examples/economy.cmf) and the Johansen run of the synthetic
-// VASK description as vask_writemodel writes it. The Solution file and the updated data of
-// each run are read with the tests' own Header Array reader and every array (header, type,
-// long name, dimensions, labels and data, bit for bit) goes into a 64-bit FNV-1a digest,
-// compared with the digest stored beside this file. Only the creation information may
-// differ from run to run: the time and date and the folder the run was made in are
-// replaced by fixed words before they enter the digest.
+// example of the test model (examples/economy.cmf) and variants of it (without reuse of
+// pivots, over two subintervals, and a complementarity run with a binding quota), and the
+// Johansen run, the Gragg run (which reuses pivots) and the Gragg run without reuse of the
+// synthetic VASK description as vask_writemodel writes it. The Solution file and the
+// updated data of each run are read with the tests' own Header Array reader and every
+// array (header, type, long name, dimensions, labels and data, bit for bit) goes into a
+// 64-bit FNV-1a digest, compared with the digest stored beside this file; a text file (the
+// Extrapolation Accuracy file) goes in whole. Only the creation information may differ
+// from run to run: the time and date and the folder the run was made in are replaced by
+// fixed words before they enter the digest.
 //
 // The digests of the description stand in answerdigests_description.txt, those of the
-// example in answerdigests_economy.txt. When a change is meant to change the answers (the
+// test model in answerdigests_economy.txt. When a change is meant to change the answers (the
 // description or the model changed, or the arithmetic on purpose), refresh them with
 //   VASK_REFRESH_DIGESTS=1 build/tests/vask_includes_tests --gtest_filter='AnswerDigests.*'
 // which rewrites the files in the source tree, and say why in the commit.
@@ -52,9 +55,24 @@ std::string steadyText(std::string text, const std::string& folder)
     return text;
 }
 
-// The digest of every array of a Header Array file, or the reader's first problem.
+// The digest of a text file, its creation information made steady.
+std::string textDigest(const std::string& path, const std::string& folder)
+{
+    if (!fs::exists(path)) return "missing";
+    Fnv1a h;
+    std::ifstream in(path, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        const std::string steady = steadyText(line, folder);
+        h.add(steady.c_str(), steady.size() + 1);
+    }
+    return h.hex();
+}
+
+// The digest of every array of a Header Array file, or the reader's first problem; a
+// text file's digest for an Extrapolation Accuracy file.
 std::string fileDigest(const std::string& path, const std::string& folder)
 {
+    if (path.ends_with(".xac")) return textDigest(path, folder);
     const hareader::File file = hareader::read(path);
     if (!file.ok()) return "unreadable: " + file.problems.front();
     Fnv1a h;
@@ -109,7 +127,10 @@ void expectStoredDigests(const std::string& stored, const std::string& about, co
     std::map<std::string, std::string> now;
     for (const std::string& f : files) now[f] = fileDigest(folder + "/" + f, folder);
     if (std::getenv("VASK_REFRESH_DIGESTS") != nullptr) {
-        writeDigests(stored, about, now);
+        // Several tests keep their digests in one file: a refresh keeps the others' lines.
+        std::map<std::string, std::string> all = readDigests(stored);
+        for (const auto& [file, digest] : now) all[file] = digest;
+        writeDigests(stored, about, all);
         GTEST_SKIP() << "digests written to " << stored;
     }
     const std::map<std::string, std::string> want = readDigests(stored);
@@ -120,33 +141,96 @@ void expectStoredDigests(const std::string& stored, const std::string& about, co
     }
 }
 
+const std::string kEconomyAbout = "The test model: the shipped example examples/economy.cmf and its variants.";
+const std::string kDescriptionAbout = "The synthetic VASK description's Command files, as vask_writemodel writes them.";
+
+// A folder with the test model's program, its Auxiliary files for `model` and its data.
+void writeEconomy(const auxfixture::Model& model, const std::string& at)
+{
+    fs::copy_file(VASK_ECONOMY_PROGRAM, at + "/economy");
+    auxfixture::writeAuxiliaryFiles(model, at + "/economy");
+    auxfixture::writeDataFile(model, at + "/economy.har");
+}
+
 TEST(AnswerDigests, TheShippedExampleWritesTheSameSolutionAndUpdatedData)
 {
     const testing_support::TempDir dir;
     const std::string at = dir.path().string();
-    const auxfixture::Model model = economy::economyModel();
-    fs::copy_file(VASK_ECONOMY_PROGRAM, at + "/economy");
-    auxfixture::writeAuxiliaryFiles(model, at + "/economy");
-    auxfixture::writeDataFile(model, at + "/economy.har");
+    writeEconomy(economy::economyModel(), at);
     fs::copy_file(std::string(VASK_SOURCE_DIR) + "/examples/economy.cmf", at + "/economy.cmf");
     const auto r = testing_support::runProgram({"-cmf", "economy.cmf"}, at, "", at + "/economy");
     EXPECT_RUN(r, 0, "(The program has completed without error.)");
-    expectStoredDigests(kHere + "answerdigests_economy.txt", "The shipped example examples/economy.cmf.", at,
-                        {"economy.sl4", "economy-updated.har"});
+    expectStoredDigests(kHere + "answerdigests_economy.txt", kEconomyAbout, at,
+                        {"economy.sl4", "economy-updated.har", "economy.xac"});
 }
 
-TEST(AnswerDigests, TheSyntheticDescriptionsJohansenRunWritesTheSameSolutionAndUpdatedData)
+// The example's Gragg run with a statement added: each variant is its own Command file,
+// so its files carry its own name.
+struct EconomyVariant {
+    const char* cmf;
+    const char* added;
+    const char* shown;  // a line that shows the variant took its path
+};
+
+TEST(AnswerDigests, TheExamplesVariantsWriteTheSameSolutionUpdatedDataAndAccuracy)
+{
+    const std::string example = testing_support::readText(std::string(VASK_SOURCE_DIR) + "/examples/economy.cmf");
+    for (const EconomyVariant& v : {EconomyVariant{"nrp", "NRP = yes ;\n", "Not reusing pivots"},
+                                    EconomyVariant{"twosub", "subintervals = 2 ;\n", "subinterval 2"}}) {
+        SCOPED_TRACE(v.cmf);
+        const testing_support::TempDir dir;
+        const std::string at = dir.path().string();
+        writeEconomy(economy::economyModel(), at);
+        const std::string name = v.cmf;
+        testing_support::writeText(at + "/" + name + ".cmf", example + v.added);
+        const auto r = testing_support::runProgram({"-cmf", name + ".cmf"}, at, "", at + "/economy");
+        EXPECT_RUN(r, 0, "(The program has completed without error.)", v.shown);
+        expectStoredDigests(kHere + "answerdigests_economy.txt", kEconomyAbout, at,
+                            {name + ".sl4", name + "-updated.har", name + ".xac"});
+    }
+}
+
+TEST(AnswerDigests, AComplementarityRunWithABindingQuotaWritesTheSameFiles)
+{
+    const testing_support::TempDir dir;
+    const std::string at = dir.path().string();
+    writeEconomy(economy::quotaEconomyModel(82.0f), at);
+    testing_support::writeText(at + "/quota.cmf",
+                               "auxiliary files = economy ;\nfile basedata = economy.har ;\n"
+                               "file summary = <cmf>-summary.har ;\nupdated file basedata = <cmf>-updated.har ;\n"
+                               "solution file = <cmf> ;\nverbal description = labour supply up ten per cent ;\n"
+                               "method = gragg ;\nsteps = 2 4 6 ;\nexogenous xfs pnum ;\nrest endogenous ;\n"
+                               "shock xfs(\"lab\") = 10 ;\n");
+    const auto r = testing_support::runProgram({"-cmf", "quota.cmf"}, at, "", at + "/economy");
+    EXPECT_RUN(r, 0, "(The program has completed without error.)", "State change from 2 to 3");
+    expectStoredDigests(kHere + "answerdigests_economy.txt", kEconomyAbout, at,
+                        {"quota.sl4", "quota-updated.har", "quota.slc"});
+}
+
+// The description's runs: the Johansen run, the Gragg run with its reuse of pivots, and
+// the same Gragg run analysing every pass afresh.
+TEST(AnswerDigests, TheSyntheticDescriptionsRunsWriteTheSameSolutionUpdatedDataAndAccuracy)
 {
     constexpr vaskfixture::DescriptionPart kParts[] = {vaskfixture::formulaSide, vaskequations::equationSide};
     const testing_support::TempDir dir;
     const std::string at = dir.path().string();
     vaskcondition::writeDescription(vaskfixture::describe(kParts), at);
     fs::copy_file(VASK_PROGRAM, at + "/vask");
-    const auto r = testing_support::runProgram({"-cmf", "johansen.cmf"}, at, "", at + "/vask");
-    EXPECT_RUN(r, 0, "(The program has completed without error.)");
-    expectStoredDigests(kHere + "answerdigests_description.txt",
-                        "The synthetic VASK description's johansen.cmf, as vask_writemodel writes it.", at,
-                        {"johansen.sl4", "johansen.upd"});
+    testing_support::writeText(at + "/nrp.cmf", testing_support::readText(at + "/gragg.cmf") + "NRP = yes ;\n");
+    struct Run {
+        const char* cmf;
+        std::vector<std::string> files;
+        bool reuses;  // some pass reuses the pivots of an earlier one
+    };
+    for (const Run& run : {Run{"johansen", {"johansen.sl4", "johansen.upd"}, false},
+                           Run{"gragg", {"gragg.sl4", "gragg.upd", "gragg.xac"}, true},
+                           Run{"nrp", {"nrp.sl4", "nrp.upd", "nrp.xac"}, false}}) {
+        SCOPED_TRACE(run.cmf);
+        const auto r = testing_support::runProgram({"-cmf", std::string(run.cmf) + ".cmf"}, at, "", at + "/vask");
+        EXPECT_RUN(r, 0, "(The program has completed without error.)");
+        EXPECT_EQ(shows(r.output, "(Calculating the LU decomposition reusing pivots.)"), run.reuses) << r.output;
+        expectStoredDigests(kHere + "answerdigests_description.txt", kDescriptionAbout, at, run.files);
+    }
 }
 
 }  // namespace

@@ -177,6 +177,39 @@ TEST_F(PivotReuse, RefusalsLeaveTheArraysAndStoreThisPattern)
     }
 }
 
+// Patterns out of column order, stored or new: each entry would find a place were the
+// columns read as written, but the pivots are not reused.
+TEST_F(PivotReuse, PatternsOutOfColumnOrderAreNotReused)
+{
+    struct Case {
+        const char* name;
+        std::vector<int32_t> storedPointers;
+        bool newColumnsSwapped;
+    };
+    for (const Case& c : {Case{"stored column 2 ends before it starts, column 3 takes column 1's last place", {1, 4, 3, 6}, false},
+                          Case{"the new entries' columns descend", {1, 3, 4, 6}, true}}) {
+        SCOPED_TRACE(c.name);
+        const int32_t unit = pwk();
+        Stored first(3, kPattern);
+        first.colptr = c.storedPointers;
+        ReuseBook book = firstPass(first, unit);
+        Stored second(3, {{1, 1, 10.0f}, {3, 3, 50.0f}});
+        if (c.newColumnsSwapped) {
+            std::swap(second.a[0], second.a[1]);
+            std::swap(second.irn[0], second.irn[1]);
+            std::swap(second.jcn[0], second.jcn[1]);
+        }
+        const Stored before = second;
+        const size_t mark = terminal.text().size();
+        reuse(book, 2, second, unit);
+        ASSERT_TRUE(errmes.ok()) << errmes.str();
+        EXPECT_TRUE(book.analyse);
+        EXPECT_NE(terminalSince(mark).find("(Unable to reuse pivots - one entry in new position)"), std::string::npos);
+        expectSameEntries(second, before);
+        unitio::close(unit, false);
+    }
+}
+
 TEST_F(PivotReuse, ComparisonIgnoresZeroEntriesAndFindsADifferentValue)
 {
     Stored one(2, {{1, 1, 1.0f}, {1, 2, 0.0f}, {2, 2, 3.0f}});

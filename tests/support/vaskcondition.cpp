@@ -72,36 +72,6 @@ std::vector<Block> condensed(const std::vector<Object>& objects, const std::vect
     return blocks;
 }
 
-// The endogenous columns of `whole` as a matrix of their own, and the whole numbering
-// (1-based) of each.
-std::pair<CscMatrix, std::vector<int32_t>> endogenousColumns(const CscMatrix& whole, const std::vector<int32_t>& exogenous)
-{
-    std::vector<bool> isExogenous(static_cast<std::size_t>(whole.cols), false);
-    for (int32_t c : exogenous) {
-        if (c < 1 || c > whole.cols)
-            throw std::runtime_error("exogenous column " + std::to_string(c) + " outside 1.." + std::to_string(whole.cols));
-        isExogenous[static_cast<std::size_t>(c - 1)] = true;
-    }
-    CscMatrix a;
-    a.rows = whole.rows;
-    a.Ap.push_back(0);
-    std::vector<int32_t> numbers;
-    for (int32_t c = 0; c < whole.cols; ++c) {
-        if (isExogenous[static_cast<std::size_t>(c)]) continue;
-        for (int k = whole.Ap[static_cast<std::size_t>(c)]; k < whole.Ap[static_cast<std::size_t>(c) + 1]; ++k) {
-            a.Ai.push_back(whole.Ai[static_cast<std::size_t>(k)]);
-            a.Ax.push_back(whole.Ax[static_cast<std::size_t>(k)]);
-        }
-        a.Ap.push_back(static_cast<int>(a.Ai.size()));
-        numbers.push_back(c + 1);
-    }
-    a.cols = static_cast<int32_t>(numbers.size());
-    if (a.cols != a.rows)
-        throw std::runtime_error("the closure leaves " + std::to_string(a.cols) + " endogenous columns for " +
-                                 std::to_string(a.rows) + " rows");
-    return {std::move(a), std::move(numbers)};
-}
-
 // KLU's analysis and factors of a square matrix, kept going past a zero pivot.
 class KluFactors {
 public:
@@ -202,6 +172,34 @@ std::string scientific(double v)
 }
 
 }  // namespace
+
+std::pair<CscMatrix, std::vector<int32_t>> endogenousColumns(const CscMatrix& whole, const std::vector<int32_t>& exogenous)
+{
+    std::vector<bool> isExogenous(static_cast<std::size_t>(whole.cols), false);
+    for (int32_t c : exogenous) {
+        if (c < 1 || c > whole.cols)
+            throw std::runtime_error("exogenous column " + std::to_string(c) + " outside 1.." + std::to_string(whole.cols));
+        isExogenous[static_cast<std::size_t>(c - 1)] = true;
+    }
+    CscMatrix a;
+    a.rows = whole.rows;
+    a.Ap.push_back(0);
+    std::vector<int32_t> numbers;
+    for (int32_t c = 0; c < whole.cols; ++c) {
+        if (isExogenous[static_cast<std::size_t>(c)]) continue;
+        for (int k = whole.Ap[static_cast<std::size_t>(c)]; k < whole.Ap[static_cast<std::size_t>(c) + 1]; ++k) {
+            a.Ai.push_back(whole.Ai[static_cast<std::size_t>(k)]);
+            a.Ax.push_back(whole.Ax[static_cast<std::size_t>(k)]);
+        }
+        a.Ap.push_back(static_cast<int>(a.Ai.size()));
+        numbers.push_back(c + 1);
+    }
+    a.cols = static_cast<int32_t>(numbers.size());
+    if (a.cols != a.rows)
+        throw std::runtime_error("the closure leaves " + std::to_string(a.cols) + " endogenous columns for " +
+                                 std::to_string(a.rows) + " rows");
+    return {std::move(a), std::move(numbers)};
+}
 
 CscMatrix readEquationsFile(const std::string& path)
 {

@@ -115,6 +115,11 @@ std::vector<std::pair<int32_t, double>> rowEntries(const CscMatrix& a, int32_t r
 // read or a variable's size there is not its block's.
 std::vector<int32_t> closureColumns(const std::string& path, const std::vector<Block>& variables);
 
+// The endogenous columns of `whole` (all but the 1-based `exogenous` ones) as a square
+// matrix of their own, and the whole numbering (1-based) of each. Throws
+// std::runtime_error when a column is outside the matrix or the matrix left is not square.
+std::pair<CscMatrix, std::vector<int32_t>> endogenousColumns(const CscMatrix& whole, const std::vector<int32_t>& exogenous);
+
 // Writes `d` into `dir` as vask_writemodel writes it: the Auxiliary files vask.axs and
 // vask.axt, the base data basedata.har, and the Command files johansen.cmf and gragg.cmf
 // (the description's shock) and homogeneity.cmf (Johansen, the nominal shocks).

@@ -1,0 +1,214 @@
+// Whole runs of the VASK model against KLU, in one process so that every ratio is taken
+// within one time window. The synthetic description the tests generate is written to a
+// scratch folder of this process with a copy of vask. First KLU on the real LHS of the
+// run's first step: a Johansen run writes its Equations file and saves its closure, and
+// the endogenous columns of that LHS are analysed, factorized and solved by KLU (CPU
+// seconds, the least of three tries). Then vask runs the description by Johansen's method
+// and by Gragg's with 2, 4 and 6 steps, CPU reports on; each run's CPU (user and system,
+// as the system counts it for the child) and peak resident set size are measured here,
+// and the program's own CPU lines give the Gragg run's phases summed over its steps, its
+// first step, and its later steps apart: those that reuse the pivots of an earlier step
+// and those that analyse afresh. Printed: those figures and each run's CPU over KLU's.
+//   vaskrun_bench
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "benchfolder.h"
+#include "cpureport.h"
+#include "sparse/sparse_reference.h"
+#include "support/vaskcondition.h"
+#include "support/vaskequations.h"
+#include "support/vaskmodel.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr vaskfixture::DescriptionPart kParts[] = {vaskfixture::formulaSide, vaskequations::equationSide};
+
+double cpuSeconds(const std::function<void()>& work)
+{
+    const std::clock_t start = std::clock();
+    work();
+    return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+}
+
+struct KluTimes {
+    double analyse = 1e30, factorize = 1e30, solve = 1e30;
+    int32_t order = 0, entries = 0;
+    double total() const { return analyse + factorize + solve; }
+};
+
+// KLU on the endogenous columns of the first step's LHS, the least time of three tries.
+KluTimes measureKlu(const vaskfixture::Description& d)
+{
+    const vaskcondition::FirstStep step = vaskcondition::firstStep(d);
+    const CscMatrix lhs = vaskcondition::endogenousColumns(step.lhs, step.exogenous).first;
+    KluTimes t;
+    t.order = lhs.rows;
+    t.entries = lhs.nonzeros();
+    const std::vector<double> b(static_cast<std::size_t>(lhs.rows), 1.0);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        KluSolver klu(lhs);
+        bool ok = true;
+        t.analyse = std::min(t.analyse, cpuSeconds([&] { ok = klu.analyse(); }));
+        if (ok) t.factorize = std::min(t.factorize, cpuSeconds([&] { ok = klu.factorize(); }));
+        if (!ok) throw std::runtime_error("KLU failed on the first step's LHS");
+        t.solve = std::min(t.solve, cpuSeconds([&] { klu.solve(b); }));
+    }
+    return t;
+}
+
+struct RunMeasure {
+    double cpu = 0;       // user and system seconds of the child
+    double peakMiB = 0;   // its peak resident set size
+    std::string output;
+};
+
+// The peak resident set size (VmHWM) of a running process from its status file; 0 once
+// it is gone.
+double peakKiB(const std::string& statusFile)
+{
+    std::ifstream in(statusFile);
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with("VmHWM:")) return std::atof(line.c_str() + 6);
+    return 0;
+}
+
+// Runs "./vask -cmf <cmf>" in `dir`, its output to <cmf>.out, and measures the child.
+RunMeasure runVask(const std::filesystem::path& dir, const std::string& cmf)
+{
+    const std::string out = (dir / (cmf + ".out")).string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    const std::string program = (dir / "vask").string(), file = cmf + ".cmf";
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("-cmf"), const_cast<char*>(file.c_str()),
+                    nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) throw std::runtime_error("cannot start " + program);
+    // The child's own peak resident set, read while it runs: the peak that wait4 reports
+    // starts from this process's, which holds the description.
+    int status = 0;
+    struct rusage usage {};
+    RunMeasure m;
+    const std::string statusFile = "/proc/" + std::to_string(child) + "/status";
+    pid_t done = 0;
+    while ((done = wait4(child, &status, WNOHANG, &usage)) == 0) {
+        m.peakMiB = std::max(m.peakMiB, peakKiB(statusFile) / 1024.0);
+        usleep(2000);
+    }
+    if (done != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("the run of " + file + " failed; its output is in " + out);
+    m.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+            1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+    m.output = cpureport::readFile(out);
+    return m;
+}
+
+// A step of a multi-step run as its output shows it: its CPU, its LU decomposition's, and
+// whether it reused the pivots of an earlier step.
+struct Step {
+    double cpu = 0, lu = 0;
+    bool reused = false;
+};
+
+std::vector<Step> stepsOf(const std::string& output)
+{
+    static const std::regex stepLine(R"(\[CPU for step \d+ is ([-+0-9.Ee]+) seconds\.\])");
+    static const std::regex luLine(R"(\[CPU time for LU decomposition is ([-+0-9.Ee]+) seconds\.\])");
+    std::vector<Step> steps;
+    std::size_t from = 0;
+    for (auto it = std::sregex_iterator(output.begin(), output.end(), stepLine); it != std::sregex_iterator(); ++it) {
+        const std::string text = output.substr(from, static_cast<std::size_t>(it->position()) - from);
+        Step s;
+        s.cpu = std::atof((*it)[1].str().c_str());
+        for (auto lu = std::sregex_iterator(text.begin(), text.end(), luLine); lu != std::sregex_iterator(); ++lu)
+            s.lu += std::atof((*lu)[1].str().c_str());
+        s.reused = text.find("(Calculating the LU decomposition reusing pivots.)") != std::string::npos;
+        steps.push_back(s);
+        from = static_cast<std::size_t>(it->position() + it->length());
+    }
+    return steps;
+}
+
+void printSteps(const char* name, const std::vector<Step>& steps)
+{
+    double cpu = 0, lu = 0;
+    for (const Step& s : steps) {
+        cpu += s.cpu;
+        lu += s.lu;
+    }
+    const double n = steps.empty() ? 1.0 : static_cast<double>(steps.size());
+    std::printf("%-34s %3zu steps %9.3f  each %.3f, of it LU decomposition %.3f\n", name, steps.size(), cpu, cpu / n,
+                lu / n);
+}
+
+}  // namespace
+
+int main()
+{
+    const std::filesystem::path dir = benchfolder::scratch("vask-run-bench");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    try {
+        const vaskfixture::Description d = vaskfixture::describe(kParts);
+        vaskcondition::writeDescription(d, dir.string());
+        std::filesystem::copy_file(VASK_PROGRAM, dir / "vask");
+        for (const char* cmf : {"johansen.cmf", "gragg.cmf"}) {
+            std::ofstream out(dir / cmf, std::ios::app);
+            out << "CPU = yes ;\n";
+        }
+        const KluTimes klu = measureKlu(d);
+        const RunMeasure johansen = runVask(dir, "johansen");
+        const RunMeasure gragg = runVask(dir, "gragg");
+
+        std::printf("KLU on the first step's LHS: order %d, %d entries (CPU seconds)\n", klu.order, klu.entries);
+        std::printf("%-34s %19.3f  analyse %.3f, factorize %.3f, solve %.3f\n", "KLU", klu.total(), klu.analyse,
+                    klu.factorize, klu.solve);
+        std::printf("\n%-34s %9s %9s %9s\n", "whole run", "CPU", "/ KLU", "peak MiB");
+        for (const auto& [name, m] : {std::pair<const char*, const RunMeasure&>{"Johansen", johansen},
+                                      std::pair<const char*, const RunMeasure&>{"Gragg 2-4-6", gragg}})
+            std::printf("%-34s %9.3f %9.2f %9.1f\n", name, m.cpu, m.cpu / klu.total(), m.peakMiB);
+
+        const std::map<std::string, double> cpu = cpureport::cpuByPhase(gragg.output);
+        std::printf("\nThe Gragg run's phases summed over its steps (the program's CPU lines)\n");
+        std::vector<std::pair<const char*, double>> rows = cpureport::stepPhases(cpu);
+        rows.push_back({"the whole run (program's count)", cpureport::phase(cpu, "Total")});
+        for (const auto& [name, seconds] : rows) std::printf("%-34s %9.3f\n", name, seconds);
+
+        const std::vector<Step> steps = stepsOf(gragg.output);
+        std::vector<Step> reusing, fresh;
+        for (std::size_t k = 1; k < steps.size(); ++k) (steps[k].reused ? reusing : fresh).push_back(steps[k]);
+        std::printf("\nThe Gragg run's steps (CPU seconds)\n");
+        printSteps("the first step", std::vector<Step>(steps.begin(), steps.begin() + (steps.empty() ? 0 : 1)));
+        printSteps("later steps reusing pivots", reusing);
+        printSteps("later steps analysing afresh", fresh);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vaskrun_bench: %s; the files are in %s\n", e.what(), dir.c_str());
+        return 1;
+    }
+    std::filesystem::remove_all(dir);
+    return 0;
+}
