@@ -36,10 +36,10 @@ std::vector<double> reals(const fs::path& dir, const std::string& name, const st
 }
 
 // The factors' shares in the cost of sector `j` (0-based): its column of the factor
-// payments FINP (FAC x SECT, column by column) over the column's sum.
-std::vector<double> costShares(const fs::path& dir, std::size_t j)
+// payments FINP (FAC x SECT, column by column) of `data` over the column's sum.
+std::vector<double> costShares(const fs::path& dir, std::size_t j, const std::string& data = "base.har")
 {
-    const std::vector<double> payments = reals(dir, "base.har", "FINP");
+    const std::vector<double> payments = reals(dir, data, "FINP");
     const std::size_t factors = economy::kFactors.size();
     if (payments.size() != factors * economy::kSectors.size()) return {};
     std::vector<double> shares(payments.begin() + static_cast<long>(j * factors),
@@ -128,6 +128,20 @@ const std::vector<Row> kElementArguments = {
              const std::string display = displayFile(dir);
              expectShown(display, "Display of the FSHR(\"cap\",S@manu) part of 'FSHR(FAC,SECT)'.");
              expectShown(display, displayRow({manu[1]}));
+         }},
+    // The post-simulation job finds its own one-element set and displays the updated data.
+    {.name = "PostSimulationDisplayAtAnElementOfASetReadFromTheData",
+     .cmf = std::string("{files}{closure}") + kGragg +
+            "xpostsim (begin) ;\nxdisplay (all,f,FAC) FSHR(f,\"manu\") ;\nxpostsim (end) ;\n",
+     .shows = {"'S@manu' as a subset of 'SECT'", "[Finished the Post-sim Job.]"},
+     .hides = {"Unexpected STELST"},
+     .kept = wholerun::plus(kOutputs, {"run.dis"}),
+     .check = wholerun::exact(1e-5, 1e-6),
+     .inspect =
+         [](const fs::path& dir) {
+             const std::string display = displayFile(dir);
+             expectShown(display, "Display of the FSHR(FAC,S@manu) part of 'FSHR(FAC,SECT)'.");
+             expectShown(display, "lab cap " + displayRow(costShares(dir, 1, "upd.har")));
          }},
 };
 WHOLE_RUN_TABLE(ElementArguments, kElementArguments);
