@@ -17,6 +17,12 @@
 namespace {
 
 constexpr int32_t kChainCapacity = 30;
+// Element statuses of sets whose elements are formed only at run time, so that the element
+// file the statements are checked against does not hold them: read ('r'), derived from
+// other sets ('=', 'C', 'U', 'I', 'p', 'F', 'R'), and 'k', the status the model tables give
+// a set that the model's own SET statement forms (such as one read from the data) until
+// run set-up marks every set's elements known.
+constexpr const char* kRunTimeStatuses = "r=CUIpFRk";
 constexpr int32_t kLastCounter = 99999;
 
 void semantic(int32_t position, const Statement& st, TextView t1, TextView t2, TextView s1, Status& errmes)
@@ -150,7 +156,7 @@ void tbscen(TextView element, int32_t expected, int32_t& position, int32_t& foun
     } else if (status == 'i') {
         semantic(markPosition, st, " Intertemporal elements of intertemporal sets are not",
                  "\\n  allowed as arguments. See section 4.2.4 of ZKD-2.", " ", errmes);
-    } else if (std::string_view("r=CUIpF").find(status) != std::string_view::npos) {
+    } else if (std::string_view(kRunTimeStatuses).find(status) != std::string_view::npos) {
         runTimeElement(element, expected, foundSet, postsim, errmes);
         if (foundSet != 0) position = 1;
     } else {

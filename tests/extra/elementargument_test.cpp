@@ -57,7 +57,7 @@ TEST_F(ElementArguments, FixedElementsByPositionAndRefusalsByStatus)
         EXPECT_EQ(zvinc5::NUMST, modelSets);
     }
     EXPECT_FALSE(pflgl.NOERRS);
-    zvinc5::stelst(com) = "k";
+    zvinc5::stelst(com) = "x";
     EXPECT_EQ(resolve("food", com).trimmedStr(), "E-Unexpected STELST");
 }
 
@@ -91,9 +91,11 @@ TEST_F(ElementArguments, RunTimeElementsGetOneElementSubsets)
     EXPECT_EQ(NUMSS, subsets + 1);
     EXPECT_EQ(NUMIG, groups + 2);
 
-    // In another run-time set the same one-element set gains only the subset relation.
+    // In another run-time set the same one-element set gains only the subset relation; here
+    // one whose elements the model's own SET statement forms, still marked 'k' (known once
+    // formed) while the extra statements are checked.
     const int32_t ind = setNumber("IND");
-    stelst(ind) = "r";
+    stelst(ind) = "k";
     ASSERT_FALSE(resolve("alpha", ind).failed());
     EXPECT_EQ(found, made);
     EXPECT_EQ(NUMST, made);
