@@ -220,6 +220,30 @@ TEST(GeneratorGate, AcceptsTheDescriptionAndRefusesOneWithASpoiltPairing)
     EXPECT_TRUE(std::regex_search(faults[0], fault)) << faults[0];
 }
 
+// Spoilt so that one region's export x4r(93) is endogenous, the national export price shifter
+// natfep exogenous in its place (the closure the matching once found), the description is
+// still well conditioned but one region's export answers a shock to the margins hundreds of
+// times over: the rule "no hypersensitive component" refuses it, naming the shock and the
+// component.
+TEST(GeneratorGate, RefusesADescriptionWithAHypersensitiveComponent)
+{
+    constexpr vaskfixture::DescriptionPart kParts[] = {vaskfixture::formulaSide, vaskequations::equationSide};
+    vaskfixture::Description d = vaskfixture::describe(kParts);
+    int32_t spoilt = 0;
+    for (std::string& line : d.command) {
+        const std::string before = line;
+        line = std::regex_replace(line, std::regex(R"( 88 93 95 )"), " 88 95 ");
+        line = std::regex_replace(line, std::regex(R"(\bfep feq\b)"), "fep feq natfep");
+        spoilt += line != before;
+    }
+    ASSERT_EQ(spoilt, 2);
+    const std::vector<std::string> faults = vaskcondition::conditionFaults(d);
+    ASSERT_FALSE(faults.empty());
+    const std::regex fault(R"(^no hypersensitive component: a shock of 2 to a1marg_ij moves \w+(\([0-9,]+\))? by )"
+                           R"(\S+ in the first step \(at most 50 times the shock\)$)");
+    EXPECT_TRUE(std::regex_search(faults[0], fault)) << faults[0];
+}
+
 TEST_F(GeneratedFiles, BalanceAsTheProgramsFormulasFindThem)
 {
     // The store allocated by a preliminary pass without data, then filled from the file.

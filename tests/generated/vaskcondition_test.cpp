@@ -357,4 +357,20 @@ TEST(VaskCondition, MeasuresTheDescriptionsFirstStepUnderItsClosure)
     std::printf("The description's condition estimate: %.2e%s%s\n", c.estimate, fault.empty() ? "" : "\n", fault.c_str());
 }
 
+// The first step's answer to a shock, against the closed form: with A = [2 0 1; 0 4 1] and the
+// third column exogenous, a shock s there gives x = (-s/2, -s/4); with s = 2 the first
+// component moves most, by -1; a shock on an endogenous column is not read.
+TEST(LargestResponses, SolveTheEndogenousColumnsForTheExogenousShock)
+{
+    const CscMatrix a = fromDense({{2, 0, 1}, {0, 4, 1}});
+    const std::vector<vaskcondition::Component> got =
+        vaskcondition::largestResponses(a, {3}, {{0, 0, 2}, {5, 5, 0}, {0, 0, -8}});
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].index, 1);
+    EXPECT_NEAR(got[0].value, -1.0, 1e-12);
+    EXPECT_EQ(got[1].value, 0.0);
+    EXPECT_EQ(got[2].index, 1);
+    EXPECT_NEAR(got[2].value, 4.0, 1e-12);
+}
+
 }  // namespace

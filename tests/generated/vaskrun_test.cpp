@@ -486,6 +486,17 @@ Results solutionOf(const std::string& folder)
     return sl4.ok() ? hareader::cumulativeResults(sl4) : Results{};
 }
 
+// The condensed and backsolved variables of the description that a Solution file's results
+// leave out: all are on the file, so none (a reader that skipped the exogenous components
+// would miss some).
+std::vector<std::string> missingVariables(const Results& got)
+{
+    std::vector<std::string> missing;
+    for (const auxfixture::Variable& v : description().model.variables)
+        if ((v.status == 'c' || v.status == 'b') && !got.contains(v.name)) missing.push_back(v.name);
+    return missing;
+}
+
 // How `got` departs from `want` times `scale`, component by component, beyond 1e-4
 // (relative above 1): the count and the first few, named. Empty when they agree.
 std::string departures(const Results& got, const Results& want, double scale)
@@ -511,6 +522,7 @@ TEST_F(VaskRun, JohansensAnswerIsLinearInTheShockAndTheSameFromEitherSparseSolve
 {
     ASSERT_EQ(result->status, 0) << result->output;
     const Results big = solutionOf(dir->file("johansen"));
+    EXPECT_EQ(missingVariables(big), std::vector<std::string>{});
     const auto small = run(*dir, description().model, "small", kJohansen, uniformShock("0.001"));
     ASSERT_EQ(small.status, 0) << small.output;
     EXPECT_EQ(departures(big, solutionOf(dir->file("small")), 1000.0), "");
@@ -565,8 +577,8 @@ Results nominalHomogeneityAnswer(const Results& shape)
 }
 
 // Nominal homogeneity through a whole run: the anchor and every other exogenous nominal
-// component shocked by 1 move every nominal result by 1 and every other by 0 in Johansen's
-// solution, as its Solution file gives them.
+// component shocked by 1 move every nominal result, exogenous ones included, by 1 and every
+// other by 0 in Johansen's solution, as its Solution file gives them.
 TEST_F(VaskRun, AShockOfOneToEveryExogenousNominalComponentMovesEveryNominalResultByOne)
 {
     std::string shocks;
@@ -575,8 +587,45 @@ TEST_F(VaskRun, AShockOfOneToEveryExogenousNominalComponentMovesEveryNominalResu
     const auto r = run(*dir, description().model, "nominal", kJohansen, shocks);
     ASSERT_EQ(r.status, 0) << r.output;
     const Results got = solutionOf(dir->file("nominal"));
-    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(missingVariables(got), std::vector<std::string>{});
     EXPECT_EQ(departures(got, nominalHomogeneityAnswer(got), 1.0), "");
+}
+
+// The component that moves most, with its move, as "x4r(93) 6.99".
+std::string largestMove(const Results& got)
+{
+    std::string at;
+    double most = -1.0;
+    for (const auto& [name, values] : got)
+        for (std::size_t k = 0; k < values.size(); ++k)
+            if (std::abs(values[k]) > most) {
+                most = std::abs(values[k]);
+                at = name + "(" + std::to_string(k + 1) + ") " + std::to_string(values[k]);
+            }
+    return at;
+}
+
+// No component is hypersensitive: on the example shock and on a uniform 2 per cent rise of the
+// world import prices, no result moves by more than 50 times the largest shock.
+TEST_F(VaskRun, NoResultMovesByMoreThanFiftyTimesTheShock)
+{
+    const struct {
+        const char* folder;
+        std::string shock;
+        double largest;
+    } cases[] = {{"johansen", exampleShock(), 1.0}, {"worldprices", "shock pm = uniform 2 ;", 2.0}};
+    ASSERT_EQ(result->status, 0) << result->output;  // the shared run is the example shock's
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shock);
+        if (c.folder != std::string("johansen")) {
+            const auto r = run(*dir, description().model, c.folder, kJohansen, c.shock);
+            ASSERT_EQ(r.status, 0) << r.output;
+        }
+        const Results got = solutionOf(dir->file(c.folder));
+        EXPECT_EQ(missingVariables(got), std::vector<std::string>{});
+        for (const auto& [name, values] : got)
+            for (const double v : values) ASSERT_LE(std::abs(v), 50.0 * c.largest) << largestMove(got);
+    }
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST_F(EconomySimulation, JohansenGivesTheFirstOrderAnswerWithItsBacksolvedVaria
     ASSERT_EQ(r.status, 0) << r.output;
     const Results got = solution();
     const Results linear = economyanswer::answer({kLabourShock, 0.0}, 0.0, true);
-    EXPECT_EQ(got.size(), 7u) << describe(got, linear);  // p x xh xf pf y realy
+    EXPECT_EQ(got.size(), 9u) << describe(got, linear);  // p x xh xf pf y realy, exogenous pnum xfs
     EXPECT_LT(largestRelativeError(got, linear), 1e-5) << describe(got, linear);
     // The one-step answer is visibly off the exact one.
     EXPECT_GT(largestRelativeError(got, exact()), 1e-2) << describe(got, exact());
@@ -132,7 +132,7 @@ TEST_F(EconomySimulation, GraggWithExtrapolationGivesTheExactAnswerAndData)
     const hareader::File sl4 = hareader::read(dir.file("run.sl4"));
     ASSERT_TRUE(sl4.ok()) << sl4.problems.front();
     const Results got = cumulativeResults(sl4);
-    EXPECT_EQ(got.size(), 7u);
+    EXPECT_EQ(got.size(), 9u);  // every variable, the exogenous pnum and xfs too
     EXPECT_LT(largestRelativeError(got, exact()), 1e-5) << describe(got, exact());
     // The updated data are the levels after the change.
     const double income = exact().at("y")[0];

@@ -89,7 +89,8 @@ struct Row {
     std::vector<economy::SalesLimit> limits{};
     std::string solution = "run.sl4";
     std::string updated = "upd.har";
-    // When given, exactly the variables whose results the Solution file must hold.
+    // When given, exactly the variables whose results the Solution file must hold (the
+    // retained endogenous ones and those without an endogenous component).
     std::vector<std::string> retained{};
     // Further checks of the files the run left, in its folder.
     std::function<void(const std::filesystem::path&)> inspect{};

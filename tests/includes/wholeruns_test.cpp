@@ -242,7 +242,7 @@ const std::vector<Row> kOptions = {
             kGragg,
      .kept = kOutputsWithXac,
      .check = wholerun::claimed(),
-     .retained = {"p", "y"}},
+     .retained = {"p", "pnum", "xfs", "y"}},  // pnum and xfs are exogenous: their shocks are on the file
     {.name = "AutomaticAccuracyReachesTheFiguresItClaims",
      .cmf = std::string("{files}{closure}automatic accuracy = yes ;\naccuracy figures = 5 ;\naccuracy percent = 80 ;\n"
                         "accuracy criterion = both ;\nminimum subinterval length = 0.001 ;\n"

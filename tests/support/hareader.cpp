@@ -350,24 +350,79 @@ File read(const std::string& path)
     return parse(Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
 }
 
+namespace {
+
+// One variable's components named by a pointer-and-list pair (`counts` under the header,
+// the component numbers under the header ending "L"): none, all, or those listed.
+class ComponentLists {
+public:
+    ComponentLists(const File& solution, const std::string& header)
+        : counts_(solution.find(header)), list_(solution.find(header.substr(0, 3) + "L"))
+    {
+    }
+    bool present() const { return counts_ != nullptr; }
+    // The 0-based components of variable `v` (of `n`), in list order; false when the
+    // lists do not fit the file.
+    bool of(std::size_t v, int32_t n, std::vector<int32_t>& components)
+    {
+        components.clear();
+        if (!counts_ || v >= counts_->ints.size()) return false;
+        const int32_t p = counts_->ints[v];
+        if (p < 0 || p > n) return false;
+        if (p == n) {
+            for (int32_t k = 0; k < n; ++k) components.push_back(k);
+            return true;
+        }
+        for (int32_t j = 0; j < p; ++j) {
+            if (!list_ || used_ >= list_->ints.size()) return false;
+            const int32_t c = list_->ints[used_++];
+            if (c < 1 || c > n) return false;
+            components.push_back(c - 1);
+        }
+        return true;
+    }
+
+private:
+    const Array* counts_;
+    const Array* list_;
+    std::size_t used_ = 0;
+};
+
+// Places `values[start - 1 + j]` at `components[j]` of `into`; false when out of range.
+bool place(const std::vector<int32_t>& components, const Array* starts, std::size_t v, const Array* values,
+           std::vector<double>& into)
+{
+    if (components.empty()) return true;
+    if (!starts || !values || v >= starts->ints.size() || starts->ints[v] < 1) return false;
+    const auto first = static_cast<std::size_t>(starts->ints[v] - 1);
+    if (first + components.size() > values->reals.size()) return false;
+    for (std::size_t j = 0; j < components.size(); ++j)
+        into[static_cast<std::size_t>(components[j])] = values->reals[first + j];
+    return true;
+}
+
+}  // namespace
+
 std::map<std::string, std::vector<double>> cumulativeResults(const File& solution)
 {
     std::map<std::string, std::vector<double>> r;
     const Array* names = solution.find("VARS");
     const Array* counts = solution.find("VNCP");
-    const Array* retained = solution.find("CMND");
-    const Array* starts = solution.find("PCUM");
-    const Array* values = solution.find("CUMS");
-    if (!names || !counts || !retained || !starts || !values) return r;
-    for (size_t v = 0; v < names->strings.size() && v < counts->ints.size() && v < retained->ints.size(); ++v) {
+    ComponentLists endogenous(solution, "ORND"), retained(solution, "CMND"), shocked(solution, "SHCK");
+    if (!names || !counts || !endogenous.present() || !retained.present()) return r;
+    std::vector<int32_t> endo, kept, shocks;
+    for (size_t v = 0; v < names->strings.size() && v < counts->ints.size(); ++v) {
         const int32_t n = counts->ints[v];
-        if (retained->ints[v] != n || n == 0 || v >= starts->ints.size()) continue;
+        if (!endogenous.of(v, n, endo) || !retained.of(v, n, kept) || (shocked.present() && !shocked.of(v, n, shocks)))
+            break;
+        if (n <= 0 || kept.size() != endo.size()) continue;  // endogenous components not on the file
+        std::vector<double> values(static_cast<std::size_t>(n), 0.0);
+        if (!place(kept, solution.find("PCUM"), v, solution.find("CUMS"), values) ||
+            !place(shocks, solution.find("PSHK"), v, solution.find("SHOC"), values))
+            continue;
         std::string name = names->strings[v];
         name.erase(name.find_last_not_of(' ') + 1);
-        for (int32_t k = 0; k < n; ++k) {
-            const auto at = static_cast<size_t>(starts->ints[v] - 1 + k);
-            if (at < values->reals.size()) r[name].push_back(values->reals[at]);
-        }
+        r[name] = std::move(values);
     }
     return r;
 }

@@ -42,8 +42,9 @@ struct File {
 File read(const std::string& path);
 File parse(const std::vector<unsigned char>& bytes);
 
-// The cumulative results of a Solution file by variable name: the variables whose every
-// component is retained, in component order.
+// The results of a Solution file by variable name, every component in component order:
+// endogenous components from the cumulative results, shocked ones from the shocks, the other
+// exogenous ones 0. A variable with an endogenous component not retained on the file is left out.
 std::map<std::string, std::vector<double>> cumulativeResults(const File& solution);
 
 }  // namespace hareader

@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <numeric>
+#include <set>
 #include <stdexcept>
 #include <utility>
 
@@ -490,12 +492,97 @@ std::string conditionFault(const Conditioning& c, const std::vector<Block>& equa
            componentName(equations, p.row) + " at variable " + componentName(variables, p.column);
 }
 
+std::vector<Component> largestResponses(const CscMatrix& whole, const std::vector<int32_t>& exogenous,
+                                        const std::vector<std::vector<double>>& shocks)
+{
+    auto [endogenous, numbers] = endogenousColumns(whole, exogenous);
+    std::vector<Component> largest;
+    if (endogenous.cols == 0) return std::vector<Component>(shocks.size());
+    KluFactors lu(endogenous);
+    for (const std::vector<double>& shock : shocks) {
+        std::vector<double> x(static_cast<std::size_t>(endogenous.rows), 0.0);
+        for (const int32_t c : exogenous) {
+            const double s = static_cast<std::size_t>(c - 1) < shock.size() ? shock[static_cast<std::size_t>(c - 1)] : 0.0;
+            for (int k = whole.Ap[static_cast<std::size_t>(c - 1)]; s != 0.0 && k < whole.Ap[static_cast<std::size_t>(c)]; ++k)
+                x[static_cast<std::size_t>(whole.Ai[static_cast<std::size_t>(k)])] -= whole.Ax[static_cast<std::size_t>(k)] * s;
+        }
+        lu.solve(x, false);
+        Component most;
+        for (std::size_t j = 0; j < x.size(); ++j)
+            if (!(std::abs(x[j]) <= std::abs(most.value))) most = {numbers[j], x[j]};
+        largest.push_back(most);
+    }
+    return largest;
+}
+
+namespace {
+
+// A shock of the sensitivity rule: its description, the value on each exogenous column.
+struct GateShock {
+    std::string text;
+    double size = 0.0;
+    std::vector<double> values;
+};
+
+// A uniform shock of `size` to the exogenous components of the variables `chosen` picks.
+GateShock uniformShock(const std::string& text, double size, const std::vector<Block>& variables,
+                       const std::vector<int32_t>& exogenous, const std::function<bool(const std::string&)>& chosen)
+{
+    std::vector<bool> chosenColumn;
+    for (const Block& b : variables) chosenColumn.insert(chosenColumn.end(), static_cast<std::size_t>(b.components()), chosen(b.name));
+    GateShock g{text, size, std::vector<double>(chosenColumn.size(), 0.0)};
+    for (const int32_t c : exogenous)
+        if (static_cast<std::size_t>(c - 1) < chosenColumn.size() && chosenColumn[static_cast<std::size_t>(c - 1)])
+            g.values[static_cast<std::size_t>(c - 1)] = size;
+    return g;
+}
+
+// The variable the description's own shock statement shocks.
+std::string exampleShocked(const vaskfixture::Description& d)
+{
+    for (const std::string& line : d.command)
+        if (line.starts_with("shock ")) return line.substr(6, line.find(' ', 6) - 6);
+    return {};
+}
+
+}  // namespace
+
+std::vector<std::string> sensitivityFaults(const vaskfixture::Description& d, const FirstStep& step)
+{
+    const std::vector<Block> variables = variableBlocks(d);
+    std::set<std::string> nominal;
+    for (int32_t V = 1; V <= vaskequations::kVariables; ++V)
+        if (vaskequations::tag(V) == vaskequations::Tag::nominal) nominal.insert(d.model.variables[static_cast<std::size_t>(V - 1)].name);
+    const auto named = [](const std::string& name) { return [name](const std::string& n) { return n == name; }; };
+    const std::string example = exampleShocked(d);
+    const std::vector<GateShock> shocks = {
+        uniformShock("the example shock (1 to " + example + ")", 1.0, variables, step.exogenous, named(example)),
+        uniformShock("a shock of 2 to a1marg_ij", 2.0, variables, step.exogenous, named("a1marg_ij")),
+        uniformShock("a shock of 2 to pm", 2.0, variables, step.exogenous, named("pm")),
+        uniformShock("a shock of 1 to every exogenous nominal component", 1.0, variables, step.exogenous,
+                     [&nominal](const std::string& n) { return nominal.contains(n); }),
+    };
+    std::vector<std::vector<double>> values;
+    for (const GateShock& g : shocks) values.push_back(g.values);
+    const std::vector<Component> largest = largestResponses(step.lhs, step.exogenous, values);
+    std::vector<std::string> faults;
+    for (std::size_t k = 0; k < shocks.size(); ++k) {
+        if (std::abs(largest[k].value) <= kSensitivityLimit * shocks[k].size) continue;
+        char moved[32];
+        std::snprintf(moved, sizeof moved, "%.4g", largest[k].value);
+        faults.push_back("no hypersensitive component: " + shocks[k].text + " moves " +
+                         componentName(variables, largest[k].index) + " by " + moved + " in the first step (at most " +
+                         std::to_string(static_cast<int>(kSensitivityLimit)) + " times the shock)");
+    }
+    return faults;
+}
+
 std::vector<std::string> conditionFaults(const vaskfixture::Description& d)
 {
     const FirstStep step = firstStep(d);
     const std::string fault = conditionFault(conditioning(step.lhs, step.exogenous, 1), equationBlocks(d), variableBlocks(d));
-    if (fault.empty()) return {};
-    return {fault};
+    if (!fault.empty()) return {fault};
+    return sensitivityFaults(d, step);
 }
 
 }  // namespace vaskcondition

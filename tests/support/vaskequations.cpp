@@ -143,7 +143,7 @@ const std::vector<EquationShape>& equationShapes()
         {140, {}, 191, 0}, {141, {13}, 149, 0}, {142, {}, 188, 0}, {143, {13}, 195, 0}, {144, {}, 194, 0},
         {145, {15, 13}, 0, 151}, {146, {15}, 0, 152}, {147, {13}, 0, 153}, {148, {4, 15, 13}, 0, 203},
         {149, {4, 15}, 0, 204}, {150, {4, 13}, 0, 205}, {151, {4}, 196, 0}, {152, {}, 197, 0}, {153, {13}, 198, 0},
-        {154, {13}, 0, 199}, {155, {13}, 200, 0}, {156, {13}, 201, 0}, {157, {}, 202, 0}, {159, {}, 210, 0},
+        {154, {13}, 0, 199}, {155, {13}, 200, 0}, {156, {13}, 201, 0}, {157, {}, 202, 0}, {159, {}, 208, 0},
         {160, {13}, 211, 0}, {161, {1, 13}, 15, 0}, {162, {}, 213, 0}, {163, {13}, 214, 0}, {164, {}, 215, 0},
         {165, {}, 216, 0}, {166, {}, 217, 0}, {167, {}, 218, 0}, {168, {}, 219, 0}, {169, {}, 220, 0},
         {170, {13}, 221, 0}, {171, {13}, 224, 0}, {172, {13}, 212, 0}, {173, {15}, 225, 0}, {174, {13}, 226, 0},
@@ -717,7 +717,7 @@ bool heldExogenous(int32_t V)
     const std::string name = variableName(V);
     const auto starts = [&name](const char* stem) { return name.rfind(stem, 0) == 0; };
     const bool technical = name == "a1lab" || name.find("marg") != std::string::npos;
-    const bool shifter = (starts("f") && name != kSwappedShifter) || name == "natfep" || name == "natfwage";
+    const bool shifter = starts("f") && name != kSwappedShifter;
     const bool slack = name.find("fudge") != std::string::npos || name == "del_fgt" || name == "delf_rate";
     return technical || shifter || slack || name == "deltax" || name == "pop" || name == "pm" || name == kAnchor ||
            name == "curcap";
@@ -1033,12 +1033,16 @@ Structure lhsStructure(const SetTables& sets)
     return lhs;
 }
 
-// The regional capital rent v243 is exogenous in every region: the matching would otherwise
-// hand one region's component to the national equations without a partner of their own
-// (E_softq400, E_dompq310, E_softq200A, E_ig, E_natothreal6), pinning that region's capital
-// rentals through its zero-profit rows alone. Left out of the matching, it gives way to a
-// national column.
-constexpr int32_t kExogenousInEveryRegion[] = {243};
+// The regional capital rent v243 and the regional wage term v210 are exogenous in every
+// region: the matching would otherwise hand one region's component to the national equations
+// without a partner of their own (E_softq400, E_dompq310, E_softq200A, E_ig, E_natothreal6),
+// pinning that region's capital rentals through its zero-profit rows alone, and the national
+// wage equation E_pwagei, which sums v210 over every industry and region, would own one
+// component of it (it owns the national wage shifter natfwage instead). Left out of the
+// matching, they give way to national columns.
+constexpr int32_t kExogenousInEveryRegion[] = {210, 243};
+// The variables exogenous wherever their own rows (generated own terms) leave them: x4r.
+constexpr int32_t kExogenousBeyondOwnRows[] = {89};
 
 std::vector<int32_t> exogenousColumns(const Structure& lhs, const SetTables& sets)
 {
@@ -1085,6 +1089,16 @@ std::vector<int32_t> exogenousColumns(const Structure& lhs, const SetTables& set
             }
         }
     }
+    // The regional exports x4r are exogenous wherever their own rows leave them: otherwise the
+    // matching hands one region's export to a row left over by the national balance E_dompq310
+    // (it has no national term of its own), and that region's exports alone move with it. The
+    // national export price shifter natfep, endogenous, takes that place.
+    std::vector<bool> held(static_cast<std::size_t>(lhs.columns) + 1, false);
+    for (const int32_t V : kExogenousBeyondOwnRows) {
+        const auto v = static_cast<std::size_t>(V);
+        for (int32_t k = 1; k <= o.ncp[v]; ++k) held[static_cast<std::size_t>(o.colbf[v] + k)] = !taken[static_cast<std::size_t>(o.colbf[v] + k)];
+    }
+    std::erase_if(free.entries, [&](const Entry& x) { return held[static_cast<std::size_t>(x.second)]; });
     const Matching m(free, start);
     std::map<std::string, int32_t> unmatched;  // by equation
     const std::vector<auxfixture::Equation> eqs = equations();

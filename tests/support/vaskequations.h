@@ -19,12 +19,13 @@
 // labour demand E_labind the employment labind (as generated own variables), a sum the total it
 // defines (E_zt_r v258, E_dompy330 v336, E_z03_r over the regions v242), a demand equation its
 // demand (E_x6a x6a); an invented equation that gives its partner up owns another of its terms
-// (E_z04_r the capital rental p1cap, E_z10_r the swapped shifter f1oct), and the one-row wage
-// equation E_pwagei owns the wage v210. The closure is economic: the shifts and the nominal anchor
-// (heldExogenous), and the regional capital rent v243 in every region (the national equations
-// without a partner of their own would otherwise take one region's component, pinning that
-// region's capital rentals alone), are exogenous whatever the structure, and only the other
-// columns are found from the structure of the LHS at the description's set sizes and maps: the
+// (E_z04_r the capital rental p1cap, E_z10_r the swapped shifter f1oct), and the one-row national
+// wage equation E_pwagei owns the national wage shifter natfwage. The closure is economic: the
+// shifts and the nominal anchor (heldExogenous), and the regional capital rent v243 and wage term
+// v210 in every region (a national equation would otherwise take one region's component, pinning
+// that region alone), are exogenous whatever the structure, the exports x4r wherever their own
+// rows leave them (the national export price shifter natfep is endogenous in their place), and
+// only the other columns are found from the structure of the LHS at the description's set sizes and maps: the
 // own diagonals first, then the rows of a generated term with one entry in each row on its
 // equation's generated own variable (so that equations with the same generated terms, E_psexp
 // and E_int_exp say, are told apart by different endogenous variables), then a maximum matching
@@ -64,7 +65,7 @@ inline constexpr const char* kAnchor = "natphi";
 inline constexpr const char* kSwappedShifter = "f1oct";
 // Whether variable V is held exogenous by the closure: the anchor, and the shifts -
 // technical change (a1lab, the margin coefficients a*marg*), the shifters of prices and
-// quantities (names from "f" but kSwappedShifter, natfep, natfwage), the fudges and
+// quantities (names from "f" but kSwappedShifter), the fudges and
 // slacks (names with "fudge", del_fgt, the investment slack delf_rate), the inventory
 // change deltax, the population pop, the world import prices pm, the capital stocks
 // curcap (a short-run closure: the rental p1cap clears capital), and every variable
