@@ -83,9 +83,10 @@ std::string mappingLongName(const Statement& s)
 std::string defaultLongName(const Statement& s, Status& errmes)
 {
     if (s.isMapping) return mappingLongName(s);
-    const std::string borrowed = borrowedLongName(s);
+    // A READ's long name belongs to its coefficient: a variable has only its own label.
+    const std::string borrowed = s.isVariable ? std::string() : borrowedLongName(s);
     if (!borrowed.empty()) return borrowed;
-    const TextView label = zvinc1::cslb(s.CSNO);
+    const TextView label = s.isVariable ? zvinc1::vclb(s.CSNO) : zvinc1::cslb(s.CSNO);
     if (s.ACTP[0] == 's' && !isBlank(label)) return label.str();
     std::string name = trimmedName(s.OBJNAME);
     if (s.NARG > 0) {
