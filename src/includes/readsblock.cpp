@@ -235,13 +235,7 @@ void passExecutorArguments(MainRunState& s)
     io.KSITRY = s.KTRY;
     io.NSINT = yqpf1.NSUBIN;
     io.TRMORD = s.options.TWORD;
-    // The Display file's layout as the Command file or the options screens set it.
-    io.DSPWID = yqdspi.width;
-    io.DSPLPG = yqdspi.length;
-    io.DSPDEC = yqdspi.decimals;
-    io.DSPPAG = yqdspl.newPageEach != 0;
-    io.DSPIDR = yqdspl.noIdentical != 0;
-    io.DSPROW = yqdspl.oneDimAsRows != 0;
+    takeDisplaySettings(io);
     io.LPSJOB = yqpostsim1.inProgress != 0;
     io.PRELIM = yqprei.PRELIM != 0;
     io.POSTSIM1 = yqpostsim1.POSTSIMPASS1 != 0;

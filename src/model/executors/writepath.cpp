@@ -5,11 +5,13 @@
 // numbers; one set or all sets are written by their elements. Update-mode writes take the
 // new values of the update store. Values come from the front of coefficient memory
 // (rcmem, icmem), from ucmem, or for a variable from the simulation results; statements of
-// the 'S' form are gathered through their subset maps into rwork or iwork first.
+// the 'S' form are gathered through their subset maps into rwork or iwork first. The
+// Display settings come from the run's (yqdspi, yqdspl).
 #include <algorithm>
 #include <string>
 
 #include "command/datafiles.h"
+#include "command/optionrecords.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
@@ -275,11 +277,7 @@ void displayBlock(Statement& s, YqscrsArguments& a, TextView type, VecView<float
     r.coefficientSets = s.ARGSET;
     r.displayedSets = s.ARGSUB;
     r.selectors = s.IEINT;
-    r.newPage = a.DSPPAG;
-    r.identicalRows = a.DSPIDR;
-    r.oneDimensionAsRow = a.DSPROW;
-    r.DSPWID = a.DSPWID;
-    r.DSPLPG = a.DSPLPG;
+    requestDisplaySettings(a, r);
     DisplayPosition at{a.DSPFX1, a.DSPFX2};
     yqdsp("yq", r, at, a.DSPDEC, errmes);
     a.DSPFX1 = at.page;
@@ -477,3 +475,22 @@ void writeStatement(Statement& s, YqscrsArguments& a, Status& errmes)
 }
 
 }  // namespace iostatement
+
+void takeDisplaySettings(YqscrsArguments& a)
+{
+    a.DSPWID = yqdspi.width;
+    a.DSPLPG = yqdspi.length;
+    a.DSPDEC = yqdspi.decimals;
+    a.DSPPAG = yqdspl.newPageEach != 0;
+    a.DSPIDR = yqdspl.noIdentical != 0;
+    a.DSPROW = yqdspl.oneDimAsRows != 0;
+}
+
+void requestDisplaySettings(const YqscrsArguments& a, DisplayRequest& r)
+{
+    r.newPage = a.DSPPAG;
+    r.identicalRows = a.DSPIDR;
+    r.oneDimensionAsRow = a.DSPROW;
+    r.DSPWID = a.DSPWID;
+    r.DSPLPG = a.DSPLPG;
+}
