@@ -154,8 +154,19 @@ void noClosureStatements(TextView phrase, ZkcmRecord& cm, Status& errmes)
     if (conflict) own("E-Error in command file input", errmes);
 }
 
+// What a run needs to use the LU decomposition of an LU file: the Equations and BCV files
+// of the run that saved it, and the LHS matrix itself, not its transpose, factorised.
+void luReuseNeeds(const ClosureRun& run, Status& errmes)
+{
+    if (!run.existingBcv)
+        zkto1("\\n   [Using its LU decomposition needs the Equations and BCV files %t.]",
+              "of the run that saved it: add \"use equations file <name> ;\"", 0, errmes);
+    else if (run.transpose)
+        zkto1("\\n   [Its LU decomposition cannot be used with %t.]", "\"LU decompose transpose = yes ;\"", 0, errmes);
+}
+
 // The source named by the Command file's statements.
-Source commandFileSource(bool mayUseLU, OldFile& old, ZkcmRecord& cm, Status& errmes)
+Source commandFileSource(const ClosureRun& run, bool mayUseLU, OldFile& old, ZkcmRecord& cm, Status& errmes)
 {
     int32_t found = 0;
     int32_t ivalue = 0;
@@ -164,6 +175,7 @@ Source commandFileSource(bool mayUseLU, OldFile& old, ZkcmRecord& cm, Status& er
     if (!errmes.failed() && found == 1) {
         if (!mayUseLU) {
             zkto1("\\n Cannot use LU file here. Can only %s", "take closure from it.", 0, errmes);
+            if (!errmes.failed()) luReuseNeeds(run, errmes);
             own("E-Cannot use LU file", errmes);
             return Source::GiveUp;
         }
@@ -509,7 +521,7 @@ void enini(TextView caller, const ClosureRun& run, bool mayUseLU, ZkcmRecord& cm
 
     for (;;) {
         OldFile old;
-        Source source = flags.commandFile ? commandFileSource(mayUseLU, old, cm, errmes) : menuSource(flags, errmes);
+        Source source = flags.commandFile ? commandFileSource(run, mayUseLU, old, cm, errmes) : menuSource(flags, errmes);
         if (errmes.failed()) return;
         bool statementsPending = flags.commandFile && (source == Source::Statements || old.modify);
         if (source == Source::File && !readOldFile(mayUseLU, flags, old, mmcomp, errmes)) {

@@ -73,6 +73,20 @@ void readModelIdentification(int32_t unit, RunFileNames& f, Status& errmes)
     passOn(errmes);
 }
 
+// "use bcv file" reuses the Base Coefficient Values of the run that wrote an Equations
+// file, so it is refused, not passed over, without "use equations file".
+void refuseBcvWithoutEquations(ZkcmRecord& cm, Status& errmes)
+{
+    FText<512> bcv;
+    int32_t found = 0;
+    statementWord("use bcv file", 4, found, bcv, cm, errmes);
+    if (passOn(errmes) || found == 0) return;
+    zkto2("\\n \\%\\% Cannot use BCV file without %t", "\\n   [A BCV file is reused with its Equations file: add %t.]",
+          "\"use equations file\".", "\"use equations file <name> ;\"", 0, 0, errmes);
+    if (passOn(errmes)) return;
+    fail("E-Cannot use BCV file without Equations file", errmes);
+}
+
 // With a Command file: an Equations file reused, or written when a statement names it.
 void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, const Root& root, ZkcmRecord& cm,
                               Status& errmes)
@@ -115,6 +129,8 @@ void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, const R
         return;
     }
 
+    refuseBcvWithoutEquations(cm, errmes);
+    if (errmes.failed()) return;
     statementWord("equations file =", 4, found, name, cm, errmes);
     if (passOn(errmes)) return;
     f.writeEquations = found != 0;

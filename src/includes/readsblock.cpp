@@ -114,9 +114,12 @@ PassEnd closureSecondPlace(MainRunState& s, Status& errmes)
     return settleClosure(s, errmes);
 }
 
+// The shocks are taken when the Command file gives some, to be checked, or when the run
+// simulates and so solves the equations. A run that forms the equations without a
+// simulation (a CVL file, an Equations file) has no shocks to take.
 bool shocksWanted(const MainRunState& s)
 {
-    return s.KTRY == 1 && (s.SHCKST != 0 || s.run.EQSOLV != 0) && s.FSTPAS != 0 && s.SHDONE == 0 &&
+    return s.KTRY == 1 && (s.SHCKST != 0 || s.run.MODSIM != 0) && s.FSTPAS != 0 && s.SHDONE == 0 &&
            yqpf1.SHDONE == 0;
 }
 
@@ -232,6 +235,7 @@ void passExecutorArguments(MainRunState& s)
     io.KSITRY = s.KTRY;
     io.NSINT = yqpf1.NSUBIN;
     io.TRMORD = s.options.TWORD;
+    takeDisplaySettings(io);
     io.LPSJOB = yqpostsim1.inProgress != 0;
     io.PRELIM = yqprei.PRELIM != 0;
     io.POSTSIM1 = yqpostsim1.POSTSIMPASS1 != 0;

@@ -166,9 +166,11 @@ void chooseCumulative(const SolutionChoices& choices, Status& errmes)
     keep(cumulative, slnsel.cndcmp, slnsel.cndlst, slnsel.ncndls, slnsel.totalCumulative);
 }
 
-// Step 8: the XAC-retained components of an extrapolating run. Three multi-step
-// solutions choose them; with two nothing is asked and the Extrapolation Accuracy file
-// lists the endogenous components, the choice three solutions make by default.
+// Step 8: the XAC-retained components of an extrapolating run. A Command file chooses
+// them with its "XAC-retained" statement whether two or three multi-step solutions are
+// asked for; without a Command file three solutions choose them, and with two nothing is
+// asked and the Extrapolation Accuracy file lists the endogenous components, the choice
+// made by default.
 void chooseXac(const SolutionTopRun& run, const SolutionChoices& choices, Status& errmes)
 {
     using namespace zvinc1;
@@ -178,7 +180,7 @@ void chooseXac(const SolutionTopRun& run, const SolutionChoices& choices, Status
     const bool commandFile = setting.commandFile, recovery = setting.recovery;
     const Selection& endogenous = setting.endogenous;
     Selection xac;
-    if (run.nsol == 2) {
+    if (run.nsol == 2 && !commandFile) {
         xac = endogenous;
     } else if (!commandFile && !run.svx) {
         xac = endogenous;

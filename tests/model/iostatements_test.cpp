@@ -336,11 +336,20 @@ TEST_F(ExecutorTest, RefusesDamagedStatementRecordsNamingTheField)
     IoStatement longWrite = writeOf("wr", 437, {4, 6}, -1, 1);
     longWrite.longNameLength = 71;
     std::vector<int32_t> sixtyOne(61, 1);
+    // A write of a variable (ISVAR) names a variable and writes reals.
+    const auto variableWrite = [](int32_t object, char type) {
+        IoStatement s = writeOf("wr", object, {}, -1, 1);
+        s.isVariable = true;
+        s.objectType = type;
+        return s;
+    };
     const Case cases[] = {
         {"NARG", damagedRead([](IoStatement& s) { s.argumentCount = 8; }), damaged},
         {"ARGSET", damagedRead([](IoStatement& s) { s.sets = {4, 21}; }), damaged},
         {"CSNO", damagedRead([](IoStatement& s) { s.object = 503; }), damaged},
         {"CSTP", damagedRead([](IoStatement& s) { s.objectType = 'z'; }), damaged},
+        {"CSTP", variableWrite(1, 's'), damaged},
+        {"CSNO", variableWrite(100000, 'r'), damaged},
         {"FLNO", damagedRead([](IoStatement& s) { s.file = 6; }), damaged},
         {"READNO", damagedRead([](IoStatement& s) { s.readNumber = 11; }), damaged},
         {"IGNO", damagedRead([](IoStatement& s) { s.group = 31; }), damaged},

@@ -274,6 +274,11 @@ struct YqscrsArguments {
 // reads a READ's values and copies them into the coefficient store, or writes or
 // displays a coefficient, a variable, a mapping, one set or all sets.
 void yqscrs(TextView PRGTYP, int32_t NREC, YqscrsArguments& a, Status& ERRMES);
+// The run's Display settings (width, length, decimals and the DPN, DOI and D1C options, as
+// the Command file or the options screens set them) into the executor's arguments.
+void takeDisplaySettings(YqscrsArguments& a);
+// The executor's Display settings on a display request (the decimals go to yqdsp apart).
+void requestDisplaySettings(const YqscrsArguments& a, DisplayRequest& r);
 // The header of READ `readNumber`'s terminal data on the RDT file: four digits ("0007").
 std::string rdtHeader(int32_t readNumber);
 

@@ -109,10 +109,16 @@ bool checkDescription(Statement& s, const YqscrsArguments& a, Status& errmes)
         if (!inRange(s.ARGSET[k], 1, zvinc5::NUMST)) return damaged("ARGSET", s.ARGSET[k], errmes);
     }
     const char type = s.CSTP[0];
+    // A DISPLAY names a variable by the negative of its number; a WRITE marks it by ISVAR
+    // (its values are then the simulation results, not a coefficient's).
     if (s.isDisplay && s.CSNO < 0) {
         s.isVariable = true;
         s.CSNO = -s.CSNO;
+    } else if (s.isWrite && s.ISVAR) {
+        s.isVariable = true;
     }
+    // A variable's values are reals, written as they are, never as a mapping.
+    if (s.isVariable && (type != 'r' || s.isMapping)) return damaged("CSTP", type, errmes);
     bool objectFits = false;
     if (s.isVariable) objectFits = inRange(s.CSNO, 1, zvinc1::NUMVC);
     else if (type == 'r' || type == 'i') objectFits = inRange(s.CSNO, 1, zvinc1::NUMCS);

@@ -5,11 +5,13 @@
 // numbers; one set or all sets are written by their elements. Update-mode writes take the
 // new values of the update store. Values come from the front of coefficient memory
 // (rcmem, icmem), from ucmem, or for a variable from the simulation results; statements of
-// the 'S' form are gathered through their subset maps into rwork or iwork first.
+// the 'S' form are gathered through their subset maps into rwork or iwork first. The
+// Display settings come from the run's (yqdspi, yqdspl).
 #include <algorithm>
 #include <string>
 
 #include "command/datafiles.h"
+#include "command/optionrecords.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
@@ -83,9 +85,10 @@ std::string mappingLongName(const Statement& s)
 std::string defaultLongName(const Statement& s, Status& errmes)
 {
     if (s.isMapping) return mappingLongName(s);
-    const std::string borrowed = borrowedLongName(s);
+    // A READ's long name belongs to its coefficient: a variable has only its own label.
+    const std::string borrowed = s.isVariable ? std::string() : borrowedLongName(s);
     if (!borrowed.empty()) return borrowed;
-    const TextView label = zvinc1::cslb(s.CSNO);
+    const TextView label = s.isVariable ? zvinc1::vclb(s.CSNO) : zvinc1::cslb(s.CSNO);
     if (s.ACTP[0] == 's' && !isBlank(label)) return label.str();
     std::string name = trimmedName(s.OBJNAME);
     if (s.NARG > 0) {
@@ -274,11 +277,7 @@ void displayBlock(Statement& s, YqscrsArguments& a, TextView type, VecView<float
     r.coefficientSets = s.ARGSET;
     r.displayedSets = s.ARGSUB;
     r.selectors = s.IEINT;
-    r.newPage = a.DSPPAG;
-    r.identicalRows = a.DSPIDR;
-    r.oneDimensionAsRow = a.DSPROW;
-    r.DSPWID = a.DSPWID;
-    r.DSPLPG = a.DSPLPG;
+    requestDisplaySettings(a, r);
     DisplayPosition at{a.DSPFX1, a.DSPFX2};
     yqdsp("yq", r, at, a.DSPDEC, errmes);
     a.DSPFX1 = at.page;
@@ -476,3 +475,22 @@ void writeStatement(Statement& s, YqscrsArguments& a, Status& errmes)
 }
 
 }  // namespace iostatement
+
+void takeDisplaySettings(YqscrsArguments& a)
+{
+    a.DSPWID = yqdspi.width;
+    a.DSPLPG = yqdspi.length;
+    a.DSPDEC = yqdspi.decimals;
+    a.DSPPAG = yqdspl.newPageEach != 0;
+    a.DSPIDR = yqdspl.noIdentical != 0;
+    a.DSPROW = yqdspl.oneDimAsRows != 0;
+}
+
+void requestDisplaySettings(const YqscrsArguments& a, DisplayRequest& r)
+{
+    r.newPage = a.DSPPAG;
+    r.identicalRows = a.DSPIDR;
+    r.oneDimensionAsRow = a.DSPROW;
+    r.DSPWID = a.DSPWID;
+    r.DSPLPG = a.DSPLPG;
+}

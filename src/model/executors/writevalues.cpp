@@ -2,7 +2,8 @@
 // one destination (`yqwcvv`): a Header Array file as a labelled "RE" array (or an integer
 // "2I" matrix), a text file or the terminal as text data, or the Display file. Reads the
 // model tables (zvinc1, zvinc5, zvinc3), the coefficient store through coefficient memory
-// (zvinc4, psimmod2), the simulation results (simres0), yqpostsim1, yqdspi and yqdspl.
+// (zvinc4, psimmod2), the simulation results (simres0), yqpostsim1 and the run's Display
+// settings.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -148,12 +149,10 @@ void display(const Object& o, const Destination& d, TextView type, std::vector<f
     r.fullSizes = o.extents;
     r.coefficientSets = o.sets;
     r.displayedSets = o.sets;
-    r.newPage = yqdspl.newPageEach != 0;
-    r.identicalRows = yqdspl.noIdentical != 0;
-    r.oneDimensionAsRow = yqdspl.oneDimAsRows != 0;
-    r.DSPWID = yqdspi.width;
-    r.DSPLPG = yqdspi.length;
-    yqdsp("yq", r, displayPosition, yqdspi.decimals, errmes);
+    YqscrsArguments settings;
+    takeDisplaySettings(settings);
+    requestDisplaySettings(settings, r);
+    yqdsp("yq", r, displayPosition, settings.DSPDEC, errmes);
     if (errmes.failed()) peret(kName);
 }
 
