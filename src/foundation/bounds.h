@@ -1,11 +1,11 @@
-// The bounds check of a 1-based index: asserted in debug builds, and kept on in the
-// sanitizer build (VASK_SANITIZE) whatever NDEBUG says, so that the test runs of that
-// build stop at the first index out of bounds with the check and its place.
+// The bounds check of a 1-based index: asserted in debug builds, and kept on whatever
+// NDEBUG says with VASK_BOUNDS_CHECKS (the tests' build, the sanitizer build), so that a
+// test run stops at the first index out of bounds with the check and its place.
 #pragma once
 
 #include <cassert>
 
-#ifdef VASK_SANITIZE
+#ifdef VASK_BOUNDS_CHECKS
 #include <cstdio>
 #include <cstdlib>
 

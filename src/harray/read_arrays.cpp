@@ -3,12 +3,18 @@
 // header, checks its shape against what the caller expects and the room the caller offers,
 // reads the labelling of an "RE" array, and reads the data into a block of a
 // seven-dimensional array, into a vector, or, for the slice at one element, into a vector
-// through temporary storage. No shared records.
+// through temporary storage. Data records that cannot be read are reported as a damaged
+// file, naming it and the header; the check that the values read are finite is there for
+// the readers of data files. No shared records.
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "foundation/errtrace.h"
+#include "foundation/unitio.h"
 #include "harray/arrays7.h"
 #include "harray/blocks7.h"
+#include "harray/finite.h"
 #include "harray/harray.h"
 #include "harray/records.h"
 #include "text/arraysizes.h"
@@ -73,6 +79,18 @@ void spreadIntoBlock(VecView<float> work, int32_t p, ArrayView<float, 7> target,
         std::copy(from, from + n, target.data() + blocks7::offsetOf(declared, at));
         from += n;
     });
+}
+
+// The data records at `header` could not be read: the file is damaged. The file and the
+// header are named; the reader's status is kept.
+void refuseDamagedData(int32_t unit, TextView header, TextView trace, Status& errmes)
+{
+    const Status reason = errmes;
+    errmes.clear();
+    const std::string file = unitio::connectedName(unit);
+    harec::refuse({{.t1 = "\\n \\%\\% File '%s' is damaged:", .s1 = TextView(file)},
+                   {.t1 = "    the data at header '%s' cannot be read.", .s1 = header}},
+                  reason, trace, errmes);
 }
 
 }  // namespace
@@ -149,9 +167,9 @@ void fgr7ce(int32_t unit, TextView header, ArrayView<float, 7> target, const Dim
     } else {
         rd7rb1(unit, harec::kLead, w, work, p, extentsRead, errmes);
     }
-    if (errmes.failed()) return peret(trace);
     // The extents the data records hold must be those of the descriptor.
-    if (extentsRead != extents) return fail("E-Size mismatch", true, trace, errmes);
+    if (!errmes.failed() && extentsRead != extents) errmes = "E-Size mismatch";
+    if (errmes.failed()) return refuseDamagedData(unit, header, trace, errmes);
     if (!exact) spreadIntoBlock(work, p, target, declared, start, expected);
     if (!echo) return;
     blocks7::echo("r", extents, kDims, header, errmes);
@@ -225,14 +243,14 @@ void grvdeb(int32_t unit, TextView header, VecView<float> vector, int32_t n, Tex
     extentsRead.fill(1);
     if (sameText(dataType, "2R")) {
         xr2r1b(unit, n, vector, p, extentsRead[0], extentsRead[1], harec::kLead, buffer, errmes);
-        if (errmes.failed()) return peret(trace);
+        if (errmes.failed()) return refuseDamagedData(unit, header, trace, errmes);
         tsteqi(extentsRead[0], extents[0], "E 3 510", errmes);
         if (harec::checkFailed(trace, false, errmes)) return;
         tsteqi(extentsRead[1], extents[1], "E 3 520", errmes);
         if (harec::checkFailed(trace, false, errmes)) return;
     } else {
         rd7rb1(unit, harec::kLead, n, vector, p, extentsRead, errmes);
-        if (errmes.failed()) return peret(trace);
+        if (errmes.failed()) return refuseDamagedData(unit, header, trace, errmes);
         for (int32_t k = 0; k < ndims; ++k) {
             tsteqi(extentsRead[k], extents[k], "E 3 510", errmes);
             if (harec::checkFailed(trace, false, errmes)) return;
@@ -274,4 +292,26 @@ void gtrvad(int32_t unit, TextView header, VecView<float> vector, int32_t n, Tex
            l.namesFlag, l.ddset, l.setNames, l.setIndex, l.statusLetters, l.positions, l.elementStart, 1, "?",
            elementStore, echo, errmes);
     if (errmes.failed()) peret("GTRVAD");
+}
+
+bool blockFinite(ArrayView<float, 7> target, const Dims7& declared, const Dims7& start, const Dims7& extents)
+{
+    Dims7 ones{};
+    ones.fill(1);
+    bool finite = true;
+    blocks7::forEachRun(ones, extents, [&](const Dims7& index, int32_t n) {
+        Dims7 at{};
+        for (int k = 0; k < kDims; ++k) at[k] = start[k] + index[k] - 1;
+        const float* from = target.data() + blocks7::offsetOf(declared, at);
+        finite = finite && std::all_of(from, from + n, [](float v) { return std::isfinite(v); });
+    });
+    return finite;
+}
+
+void refuseNonFinite(int32_t unit, TextView header, TextView name, Status& errmes)
+{
+    const std::string file = unitio::connectedName(unit);
+    harec::refuse({{.t1 = "\\n \\%\\% File '%s' holds a value that is not a number or is infinite", .s1 = TextView(file)},
+                   {.t1 = "    in the array at header '%s'.", .s1 = header}},
+                  "E-Value not finite in Header Array file", name, errmes);
 }

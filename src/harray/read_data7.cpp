@@ -2,7 +2,10 @@
 // extents record, then blocks, each a ranges record and a values record on sequential
 // files, or one record on direct-access work files. Every block's index pairs are checked
 // against the extents before any of its values is placed, and the blocks must add up to
-// the whole array. No shared records.
+// the whole array. A damaged record of a sequential file is the file's fault, not the
+// program's: it fails without the internal-error notice, and the reader that knows the
+// header names the file; on the program's own direct-access work files it is internal.
+// No shared records.
 #include <string>
 #include <vector>
 
@@ -85,7 +88,7 @@ bool nextInRun(Source& source, std::vector<unsigned char>& record, RecordReader&
     const int32_t next = reader.int32();
     if (reader.overrun()) return shortRecord(source, errmes);
     if (next != krec - 1) {
-        fail("E-NREC not as expected", true, source.name, errmes);
+        fail("E-NREC not as expected", source.direct, source.name, errmes);
         return false;
     }
     krec = next;
@@ -107,7 +110,7 @@ bool readExtents(Source& source, int32_t& krec, int32_t& ndim, Dims7& extents, S
     ndim = reader.int32();
     if (reader.overrun()) return shortRecord(source, errmes);
     if (ndim < 1 || ndim > kDims) {
-        fail("E-DIM out of range", true, source.name, errmes);
+        fail("E-DIM out of range", source.direct, source.name, errmes);
         return false;
     }
     extents.fill(1);
@@ -145,7 +148,7 @@ bool readBlocks(Source& source, int32_t krec, const Dims7& extents, float* base,
         }
         if (reader.overrun()) return shortRecord(source, errmes);
         if (!pairsInside(first, last, extents)) {
-            fail("E-Block outside the array", true, source.name, errmes);
+            fail("E-Block outside the array", source.direct, source.name, errmes);
             return false;
         }
         if (!source.direct && !nextInRun(source, record, reader, krec, errmes)) return false;
@@ -159,7 +162,7 @@ bool readBlocks(Source& source, int32_t krec, const Dims7& extents, float* base,
         placed += size;
     } while (krec > 1);
     if (placed == blocks7::elementCount(extents)) return true;
-    fail("E-Blocks do not add up to the array", true, source.name, errmes);
+    fail("E-Blocks do not add up to the array", source.direct, source.name, errmes);
     return false;
 }
 
@@ -186,8 +189,8 @@ void rd7rm(int32_t unit, TextView access, TextView lead, int32_t firstRecord, co
     int32_t krec = 0;
     int32_t ndim = 0;
     if (!readExtents(source, krec, ndim, extentsRead, errmes)) return;
-    if (ndim != kDims) return fail("E-Unexpected value of DIM", true, name, errmes);
-    if (blocks7::elementCount(extentsRead) < 0) return fail("E-Element count out of range", true, name, errmes);
+    if (ndim != kDims) return fail("E-Unexpected value of DIM", direct, name, errmes);
+    if (blocks7::elementCount(extentsRead) < 0) return fail("E-Element count out of range", direct, name, errmes);
     if (!blocks7::endsWithin(declared, start, extentsRead) ||
         !blocks7::fitsInside(declared, start, extentsRead, target.size())) {
         Status own;
@@ -212,10 +215,10 @@ void rd7rb1(int32_t unit, TextView lead, int32_t n, VecView<float> vector, int32
         // No writer produces fewer dimensions; such an array is refused, never passed over.
         Status own;
         zkto(" Not yet implemented.", own);
-        return fail("E-Not implemented", true, name, errmes);
+        return fail("E-Not implemented", false, name, errmes);
     }
     const int64_t count = blocks7::elementCount(extentsRead);
-    if (count < 0) return fail("E-Element count out of range", true, name, errmes);
+    if (count < 0) return fail("E-Element count out of range", false, name, errmes);
     const int64_t room = std::min<int64_t>(n, vector.size());
     if (p < 1 || int64_t{p} + count - 1 > room) {
         Status own;

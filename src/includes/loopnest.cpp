@@ -6,6 +6,7 @@
 #include "includes/loopnest.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "command/method.h"
 #include "command/optionrecords.h"
@@ -97,6 +98,20 @@ void solutionHead(MainRunState& s, Status& errmes)
         cpdbl.cpdbl3 = cpdbl.length;
     }
     yqpf1.KPASS = s.KSTEP0 - 1;
+}
+
+// Before the first pass: a solution whose passes would overflow the pass counter is refused,
+// so that no solution is skipped and no extrapolation uses one that was never made.
+void refuseUncountablePasses(const MainRunState& s, Status& errmes)
+{
+    const SolutionShape shape = shapeOf(s);
+    for (int32_t k = 1; k <= shape.NMSTSL; ++k) {
+        const SolutionPlan plan = planSolution(shape, k);
+        if (plan.countable) continue;
+        zkto1("\\n \\%\\% Too many steps: a %i-step solution has too many passes.", " ", plan.NSTEPS, errmes);
+        if (!passed(errmes)) refuse("E-Too many steps", errmes);
+        return;
+    }
 }
 
 // The passes of the post-simulation job.
@@ -409,7 +424,10 @@ SolutionPlan planSolution(const SolutionShape& shape, int32_t KMSTSL)
     }
     if (shape.NMSTSL == 1 && KMSTSL == 2) return plan;
     plan.NSTEPS = shape.steps[KMSTSL - 1];
-    plan.NPASS = plan.NSTEPS + (sameText(shape.method, "gragg") ? 1 : 0);
+    // Gragg's method makes one pass more than it has steps.
+    const int64_t passes = int64_t{plan.NSTEPS} + (sameText(shape.method, "gragg") ? 1 : 0);
+    plan.countable = passes <= std::numeric_limits<int32_t>::max();
+    plan.NPASS = plan.countable ? static_cast<int32_t>(passes) : 0;
     return plan;
 }
 
@@ -436,6 +454,8 @@ bool newtonRepeat(MainRunState& s, Status& errmes)
 
 PassEnd runLoopNest(MainRunState& s, const PassBody& body, Status& errmes)
 {
+    refuseUncountablePasses(s, errmes);
+    if (errmes.failed()) return PassEnd::tail;
     yqpf1.KSINT = 0;
     s.KTRY = 0;
     s.automatic0 = yqrcw1.automatic;

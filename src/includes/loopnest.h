@@ -27,6 +27,7 @@ struct SolutionPlan {
     int32_t NPASS = 1;
     int32_t NSTEPS = 0;  // unchanged (-1) when the solution takes no step number
     bool ISEXPT = false;
+    bool countable = true;  // false when the passes would overflow a pass counter (NPASS is then 0)
 };
 struct SolutionShape {
     bool MODSIM = false, EQSOLV = false, XSOLN = false;

@@ -185,7 +185,9 @@ bool isPermutation(VecView<int32_t> values, int32_t first, int32_t n, bool absol
 {
     std::vector<char> seen(static_cast<size_t>(n) + 1, 0);
     for (int32_t k = 0; k < n; ++k) {
-        const int32_t v = absolute ? std::abs(values(first + k)) : values(first + k);
+        const int32_t raw = values(first + k);
+        // Negated only within -n..-1: the most negative integer has no negation.
+        const int32_t v = absolute && raw < 0 && raw >= -n ? -raw : raw;
         if (!inRange(v, 1, n) || seen[v]) return false;
         seen[v] = 1;
     }

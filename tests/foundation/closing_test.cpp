@@ -280,7 +280,8 @@ TEST_F(Closing, ReportLineNamesTheFileOnTheUnit)
     zkfnrp("Data file", data, errmes);  // no Report file open: nothing happens
     EXPECT_TRUE(errmes.ok());
 
-    const int32_t report = openUnit(dir.file("report.txt"), Form::Formatted);
+    int32_t report = openUnit(dir.file("report.txt"), Form::Formatted);
+    zkunit("w612", report, errmes);  // as wide as the program makes its Report file
     zksrpt(true, report);
     FText<12> kind = "Data file";
     zkfnrp(kind, data, errmes);

@@ -246,7 +246,8 @@ TEST_F(MessageTest, LogFileLineGoesToAnOpenReportFile)
 {
     const std::string reportName = dir.file("run.rpt");
     const std::string logName = dir.file("run.log");
-    const int32_t report = openTextFile(reportName);
+    int32_t report = openTextFile(reportName);
+    zkunit("w612", report, errmes);  // as wide as the program makes its Report file
     const int32_t log = openTextFile(logName);
     zklfrp(errmes);  // no Report file: nothing
     zksrpt(true, report);

@@ -100,10 +100,10 @@ TEST(Arrays, AFailedAllocationIsAStatusNotACrash)
     EXPECT_FALSE(huge.allocated());
 }
 
-#ifdef VASK_SANITIZE
-// The sanitizer build keeps the bounds checks of the 1-based arrays and texts on, whatever
-// NDEBUG says: an index out of bounds stops the program with the check.
-TEST(Arrays, AnIndexOutOfBoundsStopsTheSanitizerBuild)
+#ifdef VASK_BOUNDS_CHECKS
+// The tests' build and the sanitizer build keep the bounds checks of the 1-based arrays and
+// texts on, whatever NDEBUG says: an index out of bounds stops the program with the check.
+TEST(Arrays, AnIndexOutOfBoundsStopsABuildWithBoundsChecks)
 {
     Array<int32_t, 2> m;
     ASSERT_EQ(m.allocate({2, 3}), 0);

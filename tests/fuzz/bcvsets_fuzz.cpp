@@ -1,13 +1,15 @@
 // Fuzz target of the set tables of a Base Coefficient Values file that a run reuses: any
-// bytes as the BCV file must end in a clear refusal or in set and subset tables, subset
+// records as the BCV file (framed_records.h) must end in a clear refusal or in set and subset tables, subset
 // maps and element names that fit the arrays they are read into, as the pass set-up reads
 // them (the tables enlarged first when the file has more sets, subsets or map words),
 // never a crash, a hang or a huge allocation.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "command/runrecords.h"
 #include "foundation/closing.h"
+#include "framed_records.h"
 #include "fuzz_run.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
@@ -16,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static FuzzRun run;
     run.reset();
-    const int32_t unit = run.openWrittenUnformatted("old.bcv", data, size);
+    const std::vector<unsigned char> records = framedRecords(data, size);
+    const int32_t unit = run.openWrittenUnformatted("old.bcv", records.data(), records.size());
     if (unit == 0) return 0;
     using namespace zvinc5;
     Status errmes;

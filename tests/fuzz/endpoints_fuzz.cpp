@@ -1,6 +1,7 @@
-// Fuzz target of the extrapolation work files: any bytes as the ENSUN work file must end in
-// a clear refusal or in a PNSUN file that holds one entry per column. The first byte
-// chooses the number of subtotals (0 to 3) and the retained count (1 to 16).
+// Fuzz target of the extrapolation work files: any records as the ENSUN work file must end
+// in a clear refusal or in a PNSUN file that holds one entry per column. The first byte
+// chooses the number of subtotals (0 to 3) and the retained count (1 to 16); the rest are
+// the file's records (framed_records.h).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "foundation/status.h"
 #include "foundation/unitio.h"
 #include "simulation/multistep.h"
+#include "framed_records.h"
 #include "scratch_file.h"
 
 namespace {
@@ -22,7 +24,8 @@ bool connect(const uint8_t* data, size_t size)
     unitio::closeAll();
     std::FILE* f = std::fopen(scratchFile("endpoints_fuzz_en").c_str(), "wb");
     if (!f) return false;
-    std::fwrite(data, 1, size, f);
+    const std::vector<unsigned char> records = framedRecords(data, size);
+    std::fwrite(records.data(), 1, records.size(), f);
     std::fclose(f);
     unitio::OpenOptions in;
     in.form = unitio::Form::Unformatted;

@@ -15,16 +15,12 @@ namespace {
 
 using auxfixture::IoStatement;
 
-// The text with every line break and run of blanks made one blank.
-std::string flattened(const std::string& text)
+// The text without blanks and line breaks: a file name longer than a line is broken inside,
+// so a message naming a file in a deep folder is compared so.
+std::string compacted(std::string text)
 {
-    std::string out;
-    for (char c : text) {
-        const char d = c == '\n' ? ' ' : c;
-        if (d == ' ' && !out.empty() && out.back() == ' ') continue;
-        out += d;
-    }
-    return out;
+    std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+    return text;
 }
 
 // Coefficients of the store used here: 437 (7 x 34, sets 4 and 6), 105 (33 x 33, set 5
@@ -424,8 +420,9 @@ TEST_F(ExecutorTest, DamagedDataEndsTheReadNamingFileAndHeaderWithTheStoreUnchan
         writeRunFiles({wholeRead()}, data);
         const std::size_t before = terminal.text().size();
         EXPECT_EQ(run(1).substr(0, c.status.size()), c.status);
-        const std::string said = flattened(terminal.text().substr(before));
-        EXPECT_NE(said.find("Could not read 'C437' from header 'C437' of file BASEDATA (" + dir.file("data.har") + ")"),
+        const std::string said = terminal.text().substr(before);
+        EXPECT_NE(compacted(said).find(compacted("Could not read 'C437' from header 'C437' of file BASEDATA (" +
+                                                 dir.file("data.har") + ")")),
                   std::string::npos)
             << said;
         EXPECT_EQ(values(437), std::vector<float>(7 * 34, -1.0f));
@@ -501,7 +498,7 @@ TEST_F(ExecutorTest, TextDataIsReadFromItsFileAndItsLayoutKept)
     writeRun({fromText});
     fill(437, -1.0f);
     EXPECT_EQ(run(1).substr(0, 2), "E-");
-    EXPECT_NE(flattened(terminal.text()).find("Could not read 'C437' from file OTHER (" + dir.file("other.txt") + ")."),
+    EXPECT_NE(compacted(terminal.text()).find(compacted("Could not read 'C437' from file OTHER (" + dir.file("other.txt") + ").")),
               std::string::npos)
         << terminal.text();
     EXPECT_EQ(values(437), std::vector<float>(7 * 34, -1.0f));

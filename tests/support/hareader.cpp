@@ -1,6 +1,7 @@
 // The independent Header Array reader of the tests (see hareader.h).
 #include "support/hareader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -70,6 +71,8 @@ public:
             p += 8 + n;
         }
     }
+
+    const std::vector<Bytes>& records() const { return records_; }
 
     void arrays()
     {
@@ -425,6 +428,145 @@ std::map<std::string, std::vector<double>> cumulativeResults(const File& solutio
         r[name] = std::move(values);
     }
     return r;
+}
+
+// --- The results part of a Solution file in "4b" form -----------------------------------
+
+namespace {
+
+// Walks the records of the results part: small records of four blanks and numbers or a
+// text, and arrays as runs of blocked records (tag of four blanks, records still to come
+// counting down to 1, the array's length, the number in this record, the values).
+class Results4bParser {
+public:
+    Results4bParser(const std::vector<Bytes>& records, std::size_t next, std::vector<std::string>& problems)
+        : records_(records), next_(next), problems_(problems)
+    {
+    }
+
+    // A record of four blanks and `n` integers (zeros where it fails).
+    std::vector<int32_t> integers(std::size_t n)
+    {
+        std::vector<int32_t> values(n, 0);
+        Fields f(take());
+        if (f.text(4) != "    ") return problem("a record without its four blanks"), values;
+        for (int32_t& v : values) v = f.i32();
+        if (f.overrun() || !f.atEnd()) problem("a record of the wrong length");
+        return values;
+    }
+    std::string text(std::size_t n)
+    {
+        Fields f(take());
+        if (f.text(4) != "    ") return problem("a record without its four blanks"), std::string();
+        std::string t = f.text(n);
+        if (f.overrun() || !f.atEnd()) problem("a record of the wrong length");
+        return t;
+    }
+    std::vector<int32_t> blockedIntegers()
+    {
+        std::vector<int32_t> v;
+        blocked([&](Fields& f) { v.push_back(f.i32()); }, [&] { return v.size(); });
+        return v;
+    }
+    std::vector<float> blockedReals()
+    {
+        std::vector<float> v;
+        blocked([&](Fields& f) { v.push_back(f.f32()); }, [&] { return v.size(); });
+        return v;
+    }
+    bool failed() const { return !problems_.empty(); }
+
+private:
+    const Bytes& take()
+    {
+        static const Bytes none;
+        if (next_ >= records_.size()) return problem("the file ends inside the results"), none;
+        return records_[next_++];
+    }
+    void problem(const std::string& what) { problems_.push_back(what); }
+
+    template <class Value, class Size>
+    void blocked(Value value, Size size)
+    {
+        int32_t expected = -1, total = -1;
+        do {
+            Fields f(take());
+            if (f.text(4) != "    ") return problem("a blocked record without its tag");
+            const int32_t krec = f.i32(), length = f.i32(), k = f.i32();
+            if (expected == -1) expected = krec, total = length;
+            if (krec != expected || krec < 1 || length != total || k < 0 || k > total)
+                return problem("blocked records that do not count down");
+            for (int32_t i = 0; i < k; ++i) value(f);
+            if (f.overrun() || !f.atEnd()) return problem("a blocked record of the wrong length");
+            --expected;
+        } while (expected > 0 && !failed());
+        if (!failed() && size() != static_cast<std::size_t>(total)) problem("blocked records short of their length");
+    }
+
+    const std::vector<Bytes>& records_;
+    std::size_t next_;
+    std::vector<std::string>& problems_;
+};
+
+// The index of the first record that holds `name` alone, or the number of records.
+std::size_t recordNamed(const std::vector<Bytes>& records, const std::string& name)
+{
+    for (std::size_t k = 0; k < records.size(); ++k)
+        if (records[k].size() == name.size() && std::equal(name.begin(), name.end(), records[k].begin())) return k;
+    return records.size();
+}
+
+}  // namespace
+
+Results4b parseResults4b(const std::vector<unsigned char>& bytes, int32_t variables)
+{
+    Results4b r;
+    File framing;
+    Parser frames(framing);
+    frames.frame(bytes);
+    r.problems = framing.problems;
+    const std::vector<Bytes>& records = frames.records();
+    const std::size_t stls = recordNamed(records, "STLS"), cums = recordNamed(records, "CUMS");
+    if (cums == records.size()) r.problems.push_back("no record CUMS");
+    if (!r.problems.empty()) return r;
+    if (stls < cums) {
+        Results4bParser p(records, stls + 1, r.problems);
+        r.columns = p.integers(1)[0];
+        r.retained = p.integers(1)[0];
+        for (int32_t c = 0; c < r.columns && !p.failed(); ++c) {
+            Column4b column;
+            const std::vector<int32_t> number = p.integers(2);
+            if (number[0] != 0) r.problems.push_back("a column record without its 0");
+            column.number = number[1];
+            column.description = p.text(77);
+            column.counts = p.blockedIntegers();
+            column.list = p.blockedIntegers();
+            column.values = p.blockedReals();
+            if (static_cast<int32_t>(column.counts.size()) != variables) r.problems.push_back("a column's counts");
+            r.subtotals.push_back(column);
+        }
+    }
+    Results4bParser p(records, cums + 1, r.problems);
+    const int32_t retained = p.integers(1)[0];
+    if (r.retained >= 0 && retained != r.retained) r.problems.push_back("CUMS and STLS differ on the count");
+    r.retained = retained;
+    if (p.integers(2) != std::vector<int32_t>{0, 0}) r.problems.push_back("CUMS without its 0 0 record");
+    r.cumulative = p.blockedReals();
+    if (static_cast<int32_t>(r.cumulative.size()) != r.retained) r.problems.push_back("CUMS of the wrong length");
+    for (const Column4b& column : r.subtotals)
+        if (static_cast<int32_t>(column.values.size()) != r.retained) r.problems.push_back("a column of the wrong length");
+    return r;
+}
+
+Results4b readResults4b(const std::string& path, int32_t variables)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Results4b r;
+        r.problems.push_back("cannot open " + path);
+        return r;
+    }
+    return parseResults4b(Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), variables);
 }
 
 }  // namespace hareader

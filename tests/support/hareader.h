@@ -47,4 +47,27 @@ File parse(const std::vector<unsigned char>& bytes);
 // exogenous ones 0. A variable with an endogenous component not retained on the file is left out.
 std::map<std::string, std::vector<double>> cumulativeResults(const File& solution);
 
+// The results part of a Solution file in "4b" form, read from its layout: the record
+// "STLS" with the number of subtotal-like columns and of cumulatively-retained components
+// (absent without such columns), each column (its number, its 77-character description,
+// its counts per condensed-or-backsolved variable, its component list and its values),
+// then the record "CUMS" with the count, a record of 0 and 0, and the cumulative values.
+struct Column4b {
+    int32_t number = 0;
+    std::string description;
+    std::vector<int32_t> counts, list;
+    std::vector<float> values;
+};
+struct Results4b {
+    int32_t columns = 0, retained = -1;
+    std::vector<Column4b> subtotals;
+    std::vector<float> cumulative;
+    std::vector<std::string> problems;
+    bool ok() const { return problems.empty(); }
+};
+// `variables` is the number of condensed and backsolved variables, the length of each
+// column's counts.
+Results4b parseResults4b(const std::vector<unsigned char>& bytes, int32_t variables);
+Results4b readResults4b(const std::string& path, int32_t variables);
+
 }  // namespace hareader

@@ -3,14 +3,17 @@
 // element arguments, the element names of each set and the coefficient name. The four
 // check-on-read letters say which differences are fatal ('f'), warnings ('w') or not
 // checked ('n'), and whether the comparison is exact ('y') or relaxed (set arguments of
-// more than one element only). Reads the set tables (zvinc5) and the element names (zvinc3).
+// more than one element only). A value read that is not a number or is infinite is
+// refused. Reads the set tables (zvinc5) and the element names (zvinc3).
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "harray/finite.h"
 #include "model/executors/executors.h"
+#include "model/executors/internal.h"
 #include "tables/modeltables.h"
 
 namespace {
@@ -268,6 +271,7 @@ void yqgr7c(int32_t unit, TextView header, ArrayView<float, 7> target, const Dim
            l.namesFlag, l.ddset, l.setNames, l.setIndex, l.statusLetters, l.positions, l.elementStart, kMMRDEL,
            "MMRDEL declared in YQSCRS", file.elements, static_cast<int32_t>(n), work, 1, errmes);
     if (errmes.failed()) return peret("YQGR7C");
+    if (!blockFinite(target, declared, start, expected)) return refuseNonFinite(unit, header, "YQGR7C", errmes);
     if (!check) return;
     bool agree = true;
     yqcse(letters, header, expectedName, NARG, argSets, argElements, file, agree, errmes);
@@ -285,6 +289,8 @@ void yqgtrv(int32_t unit, TextView header, VecView<float> vector, int32_t n, Tex
            l.namesFlag, l.ddset, l.setNames, l.setIndex, l.statusLetters, l.positions, l.elementStart, kMMRDEL,
            "MMRDEL declared in YQSCRS", file.elements, false, errmes);
     if (errmes.failed()) return peret("YQGTRV");
+    if (!blockFinite(array7(vector.data() + (p - 1), extents), extents, {1, 1, 1, 1, 1, 1, 1}, extents))
+        return refuseNonFinite(unit, header, "YQGTRV", errmes);
     if (!check) return;
     file.extents = extents;
     bool agree = true;

@@ -96,7 +96,7 @@ bool mapFits(int32_t count, const std::array<int32_t, kArguments>& map, const st
         const int32_t p = map[static_cast<std::size_t>(k)];
         const int32_t extent = extents[static_cast<std::size_t>(k)];
         const bool fits = p > 0 ? p <= kLoops && loopExtent[static_cast<std::size_t>(p)] <= extent
-                                : p < 0 && -p <= extent;
+                                : p < 0 && p >= -extent;
         if (!fits) {
             refuseDamagedField("yq", field, p, "YQCSM2", errmes);
             return false;

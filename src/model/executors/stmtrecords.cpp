@@ -2,6 +2,8 @@
 // of damaged fields and the internal-error exit they share.
 #include "model/executors/stmtrecords.h"
 
+#include <string>
+
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/unitio.h"
@@ -45,7 +47,17 @@ bool readLeadingRecord(int32_t unit, RecordReadReport report, TextView kind, Tex
     r.chars(tag);
     r.chars(found);
     if (r.complete() && sameText(found, kind)) return true;
-    internalError(routine, wrongKind, errmes);
+    // Another model's Auxiliary files, or damaged ones: records out of the order this
+    // program's statements read them in.
+    const std::string file = unitio::connectedName(unit);
+    zkto2("\\n \\%\\% File '%t' is damaged or was not made for this program:",
+          "\\n    a record of kind '%t' was expected here.", TextView(file), kind, 0, 0, errmes);
+    if (errmes.failed()) {
+        peret(routine);
+        return false;
+    }
+    errmes = wrongKind;
+    peretm(routine, errmes);
     return false;
 }
 

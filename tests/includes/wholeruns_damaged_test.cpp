@@ -1,0 +1,169 @@
+// Whole runs on inputs a user may have spoilt: base data with one byte changed in a data
+// record, a value that is not a number or is infinite, another model's Auxiliary files,
+// and step counts whose passes cannot be counted. Each run must end with exit status 1
+// and a plain message naming the file (and the header) at fault, never the internal-error
+// notice, leave its inputs as they were and no output behind.
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "includes/economy_fixture.h"
+#include "includes/wholerun.h"
+#include "support/hareader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using wholerun::Row;
+
+constexpr const char* kInternal = "internal program error";
+constexpr const char* kTerminated = "(The program terminated with an error.)";
+const std::vector<std::string> kOutputs = {"run.sl4", "run.slc", "sum.har", "upd.har"};
+constexpr const char* kSubtotalRun =
+    "subtotal xfs = labour supply ;\nmethod = gragg ;\nsteps = 2 4 6 ;\n";
+
+// The refusal names the largest step count; the solutions before it are never made, so
+// no extrapolation can use them.
+const std::vector<Row> kStepCounts = {
+    {.name = "AGraggStepCountWhosePassesOverflowIsRefused",
+     .cmf = "{files}{closure}method = gragg ;\nsteps = 1 3 2147483647 ;\n",
+     .status = 1,
+     .shows = {"Too many steps: a 2147483647-step solution has too many passes.", "(E-Too many steps)", kTerminated},
+     .hides = {kInternal, "Beginning pass number", "Final solution written"}},
+    {.name = "ASingleGraggSolutionWhosePassesOverflowIsRefused",
+     .cmf = "{files}{closure}method = gragg ;\nsteps = 2147483647 ;\n",
+     .status = 1,
+     .shows = {"Too many steps: a 2147483647-step solution has too many passes.", "(E-Too many steps)"},
+     .hides = {kInternal, "SHOC"}},
+};
+WHOLE_RUN_TABLE(DamagedStepCounts, kStepCounts);
+
+// Runs the Command file `cmf` in `dir` with the copy of the program there; it must succeed.
+void runIn(const fs::path& dir, const std::string& name, const std::string& cmf)
+{
+    testing_support::writeText((dir / name).string(), cmf);
+    const auto r = testing_support::runProgram({"-cmf", name}, dir.string(), "", (dir / "economy").string());
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
+// The Solution file in "4b" form holds what the usual form holds for the same run: the
+// count of retained components, each subtotal's number, description, counts, component
+// list and values, and the cumulative results, read by the tests' own reader of each form.
+void holdsTheUsualResults(const fs::path& dir)
+{
+    runIn(dir, "ha.cmf",
+          "auxiliary files = economy ;\nfile basedata = base.har ;\nfile summary = sum2.har ;\n"
+          "updated file basedata = upd2.har ;\nverbal description = labour supply up ten per cent ;\n" +
+              std::string(EconomyRun::kClosure) + kSubtotalRun + "solution file = ha ;\n");
+    const hareader::File ha = hareader::read((dir / "ha.sl4").string());
+    ASSERT_TRUE(ha.ok());
+    const hareader::Array* variables = ha.find("VARS");
+    ASSERT_NE(variables, nullptr);
+    const hareader::Results4b b =
+        hareader::readResults4b((dir / "run.sl4").string(), static_cast<int32_t>(variables->strings.size()));
+    ASSERT_TRUE(b.ok()) << b.problems.front();
+    ASSERT_EQ(ha.find("STLS")->ints, (std::vector<int32_t>{b.columns, b.retained}));
+    EXPECT_EQ(ha.find("CUMS")->reals, b.cumulative);
+    ASSERT_EQ(b.subtotals.size(), 1u);
+    const hareader::Column4b& subtotal = b.subtotals.front();
+    EXPECT_EQ(subtotal.number, 1);
+    EXPECT_EQ(subtotal.description, ha.find("STDS")->strings.at(0));
+    EXPECT_EQ(subtotal.counts, ha.find("001C")->ints);
+    EXPECT_EQ(subtotal.list, ha.find("001L")->ints);
+    EXPECT_EQ(subtotal.values, ha.find("001S")->reals);
+    // The subtotal of the only shock is the whole result.
+    EXPECT_EQ(subtotal.values, b.cumulative);
+}
+
+const std::vector<Row> kSolutionForms = {
+    {.name = "TheSolutionFileIn4bFormHoldsTheUsualResults",
+     .cmf = std::string("{files}{closure}debug options = 184 ;\n") + kSubtotalRun,
+     .kept = kOutputs,
+     .inspect = holdsTheUsualResults},
+};
+WHOLE_RUN_TABLE(SolutionForms, kSolutionForms);
+
+// The four bytes of a real as the file holds them (little-endian, as the system writes).
+std::string bytesOf(float v)
+{
+    std::string b(sizeof v, '\0');
+    std::memcpy(b.data(), &v, sizeof v);
+    return b;
+}
+
+class DamagedInputs : public EconomyRun {
+protected:
+    // Where the first value of the factor payments FINP (40, 60, 60, 20) stands: first in
+    // its values record, after the record's four blanks and its count of records to come.
+    std::size_t firstPayment(const std::string& bytes)
+    {
+        const std::size_t at = bytes.find(bytesOf(40.0f) + bytesOf(60.0f) + bytesOf(60.0f) + bytesOf(20.0f));
+        EXPECT_NE(at, std::string::npos);
+        EXPECT_GE(at, 24u);
+        EXPECT_EQ(bytes.substr(at - 8, 4), "    ") << "not the start of a values record";
+        return at;
+    }
+
+    // Runs the economy's standard Command file on the data; the run must fail with status 1,
+    // show `expected`, and leave the data as they were and no output.
+    void expectRefused(const std::string& program, const std::vector<std::string>& expected)
+    {
+        const std::string data = testing_support::readText(dir.file("base.har"));
+        testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + "method = johansen ;\n");
+        const auto r = testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program);
+        EXPECT_EQ(r.status, 1) << r.output;
+        for (const std::string& text : expected) EXPECT_TRUE(shows(r.output, text)) << "missing: " << text << "\n" << r.output;
+        EXPECT_FALSE(shows(r.output, kInternal)) << r.output;
+        EXPECT_TRUE(shows(r.output, kTerminated)) << r.output;
+        EXPECT_EQ(testing_support::readText(dir.file("base.har")), data);
+        for (const std::string& name : kOutputs) EXPECT_FALSE(fs::exists(dir.file(name))) << name;
+    }
+};
+
+// One change to the data records of FINP, at an offset from its first value.
+struct Damage {
+    const char* name;
+    int offset;
+    std::string bytes;
+    std::vector<std::string> shows;
+};
+
+TEST_F(DamagedInputs, DamagedBaseDataIsRefusedNamingTheFileAndTheHeader)
+{
+    const std::vector<std::string> damaged = {"File 'base.har' is damaged:", "the data at header 'FINP' cannot be read."};
+    const std::vector<std::string> notFinite = {"File 'base.har' holds a value that is not a number or is infinite",
+                                                "in the array at header 'FINP'.", "(E-Value not finite in Header Array file)"};
+    const std::vector<Damage> cases = {
+        // The last index of the block's seventh dimension, 1 for an array of two sets.
+        {"block's last index", -20, std::string(1, '\x09'), wholerun::plus(damaged, {"(E-Block outside the array)"})},
+        // The count of records still to come, before the values.
+        {"count of records to come", -4, std::string(1, '\x07'), wholerun::plus(damaged, {"(E-NREC not as expected)"})},
+        {"value not a number", 4, bytesOf(std::numeric_limits<float>::quiet_NaN()), notFinite},
+        {"infinite value", 8, bytesOf(-std::numeric_limits<float>::infinity()), notFinite},
+    };
+    const std::string plain = testing_support::readText(dir.file("base.har"));
+    const std::size_t first = firstPayment(plain);
+    for (const Damage& d : cases) {
+        SCOPED_TRACE(d.name);
+        std::string bytes = plain;
+        bytes.replace(first + d.offset, d.bytes.size(), d.bytes);
+        testing_support::writeText(dir.file("base.har"), bytes);
+        expectRefused(program(), d.shows);
+    }
+}
+
+// vask runs on the test model's Auxiliary files: the first record out of the order of its
+// own statements names the file.
+TEST_F(DamagedInputs, AnotherModelsAuxiliaryFilesAreRefusedNamingTheFile)
+{
+    const std::string vask = dir.file("vask");
+    fs::copy_file(VASK_PROGRAM, vask);
+    expectRefused(vask, {"is damaged or was not made for this program:", "economy.axs",
+                         "a record of kind"});
+}
+
+}  // namespace
