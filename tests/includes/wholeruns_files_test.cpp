@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 using wholerun::Row;
 
-using Snapshot = std::map<std::string, std::vector<unsigned char>>;
+using wholerun::Snapshot;
 
 constexpr const char* kTerminated = "(The program terminated with an error.)";
 constexpr const char* kGragg2 = "method = gragg ;\nsteps = 2 ;\n";
@@ -28,33 +28,12 @@ class FilesOfARun : public EconomyRun {
 public:
     std::string path(const std::string& name) const { return dir.file(name); }
 
-    Snapshot snapshot() const
-    {
-        Snapshot files;
-        for (const auto& entry : fs::directory_iterator(dir.path())) {
-            if (entry.is_regular_file())
-                files[entry.path().filename().string()] = testing_support::readBytes(entry.path().string());
-        }
-        return files;
-    }
+    Snapshot snapshot() const { return wholerun::snapshot(dir.path()); }
 
     // Every file of `before` unchanged, and besides them exactly `made`.
     void expectFolder(const Snapshot& before, const std::set<std::string>& made)
     {
-        const Snapshot after = snapshot();
-        for (const auto& [name, bytes] : before) {
-            const auto it = after.find(name);
-            if (it == after.end()) {
-                ADD_FAILURE() << "input deleted: " << name;
-                continue;
-            }
-            EXPECT_TRUE(it->second == bytes) << "input changed: " << name;
-        }
-        std::set<std::string> added;
-        for (const auto& entry : after) {
-            if (!before.count(entry.first)) added.insert(entry.first);
-        }
-        EXPECT_EQ(added, made);
+        wholerun::expectFolder(dir.path(), before, made);
     }
 
     testing_support::RunResult runCmf(const std::string& text, const std::string& cmf = "run.cmf")
