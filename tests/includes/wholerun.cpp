@@ -68,6 +68,18 @@ void expectFolder(const fs::path& dir, const Snapshot& before, const std::set<st
     EXPECT_EQ(added, made);
 }
 
+std::map<std::string, std::vector<float>> dataArrays(const std::string& file)
+{
+    const hareader::File read = hareader::read(file);
+    EXPECT_TRUE(read.ok()) << file;
+    std::map<std::string, std::vector<float>> arrays;
+    for (const hareader::Array& a : read.arrays) {
+        if (!a.reals.empty()) arrays[a.header] = a.reals;
+    }
+    EXPECT_FALSE(arrays.empty()) << file;
+    return arrays;
+}
+
 std::string expand(const std::string& cmf)
 {
     return replaced(replaced(cmf, "{files}", EconomyRun::kFiles), "{closure}", EconomyRun::kClosure);

@@ -11,7 +11,6 @@
 
 #include "includes/economy_fixture.h"
 #include "includes/wholerun.h"
-#include "support/hareader.h"
 
 namespace {
 
@@ -45,14 +44,7 @@ public:
     // The real arrays of a data file by header, read by the test's own reader.
     std::map<std::string, std::vector<float>> dataArrays(const std::string& name)
     {
-        const hareader::File file = hareader::read(dir.file(name));
-        EXPECT_TRUE(file.ok()) << name;
-        std::map<std::string, std::vector<float>> arrays;
-        for (const hareader::Array& a : file.arrays) {
-            if (!a.reals.empty()) arrays[a.header] = a.reals;
-        }
-        EXPECT_FALSE(arrays.empty()) << name;
-        return arrays;
+        return wholerun::dataArrays(dir.file(name));
     }
 };
 
