@@ -737,13 +737,12 @@ void chooseRoot(Naming& n, int32_t i, TextView fallback, FText<kNameLength>& roo
 }
 
 // No two entries may share a root; `again` when the root is asked for anew.
-void refuseSharedRoot(Naming& n, int32_t i, const std::vector<int32_t>& named, bool& again, Status& errmes)
+void refuseSharedRoot(Naming& n, int32_t i, const std::string& root, const std::vector<int32_t>& named, bool& again,
+                      Status& errmes)
 {
     again = false;
     for (int32_t j : named) {
         if (!sameFileName(afnAt(j, 3), afnAt(i, 3), n.caseSensitive)) continue;
-        const std::string name = trimmedName(afnAt(i, 3));
-        const std::string root = name.substr(0, name.size() > 4 ? name.size() - 4 : 1);
         zkto1("\\n \\%\\% Names excluding suffix for %s\\n  be different for different logical files.",
               "updated data files must", 0, errmes);
         zktog("t", 0, " But you have used the same name excluding suffix '%t'\\n  for logical files '%t'", " and '%t'.",
@@ -827,9 +826,11 @@ void nameIntermediateFiles(Naming& n, Status& errmes)
             FText<kNameLength> root;
             chooseRoot(n, i, fallback, root, errmes);
             if (errmes.failed()) return;
+            // The versions belong to this run alone: the root, the process number, the suffix.
             for (int32_t slot = kFirstIntermediateSlot; slot <= kSlots; ++slot)
-                afnAt(i, slot) = TextView(root.trimmedStr() + n.suffixes[static_cast<std::size_t>(slot - 3)].trimmedStr());
-            refuseSharedRoot(n, i, named, again, errmes);
+                afnAt(i, slot) = TextView(
+                    runWorkName(root.trimmedStr(), n.suffixes[static_cast<std::size_t>(slot - 3)].trimmedStr()));
+            refuseSharedRoot(n, i, root.trimmedStr(), named, again, errmes);
             if (errmes.failed()) return;
             if (!again) trySlots(n, i, again, errmes);
             if (errmes.failed()) return;

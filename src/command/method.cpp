@@ -585,10 +585,17 @@ bool selectSolutions(Settlement& st, Status& errmes)
                : say(" [Doing a single %i-step solution (from command line).]", errmes, " ", st.s.steps[0]);
 }
 
-// A refusal of the step numbers: the "steps =" statement, the message and the status.
+// A refusal of the step numbers: where they came from (the "steps =" statement, or
+// "-steps=" on the command line, which replaces it), the message and the status.
 bool refuseSteps(const Settlement& st, TextView t, TextView s1, int32_t i1, TextView status, Status& errmes)
 {
-    if (showStepsStatement(st, 0, errmes) && say(t, errmes, s1, i1)) refuse(status, errmes);
+    const bool fromCommandLine = st.o.steps != 0;
+    if (!fromCommandLine && !showStepsStatement(st, 0, errmes)) return false;
+    if (!say(t, errmes, s1, i1)) return false;
+    if (fromCommandLine && !say(" (The numbers of steps are from \"-steps=%t\" on the command line.)", errmes,
+                                st.o.stepsValue))
+        return false;
+    refuse(status, errmes);
     return false;
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -241,11 +242,26 @@ void openNew(int32_t unit, const std::string& name, bool formatted, int32_t& ok,
 
 // --- opsfpn --------------------------------------------------------------------------------
 
+// The system's own reason for refusing to open `name`, when it gave one, and a missing
+// folder named as such.
+void sayWhyRefused(TextView name, Status& errmes)
+{
+    const unitio::OsFailure failure = unitio::takeOpenRefusal();
+    const std::string file = name.trimmedStr();
+    if (failure.errnum != 0 && failure.name == file)
+        zkto1("  (The system's reason: %t.)", std::string(std::strerror(failure.errnum)), 0, errmes);
+    const std::size_t slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : file.substr(0, std::max<std::size_t>(slash, 1));
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0) zkto1("  (The folder \\b'%t'\\b does not exist.)", folder, 0, errmes);
+}
+
 void explainRefusedOpen(TextView name, OpenStatus status, Status& errmes)
 {
     const int32_t reason = oseq.reason;
     if (status == OpenStatus::New) {
         zkto1("\\n **UNABLE TO OPEN NEW FILE \\b'%t'.", name, 0, errmes);
+        sayWhyRefused(name, errmes);
         if (reason == 2) {
             zkto1(" It seems that the existing version of this file\\n%s", "  may be in use in another application.", 0,
                   errmes);
@@ -267,6 +283,7 @@ void explainRefusedOpen(TextView name, OpenStatus status, Status& errmes)
     }
     if (reason == 1) {
         zkto1("\\n **UNABLE TO OPEN EXISTING FILE \\b'%t'.", name, 0, errmes);
+        sayWhyRefused(name, errmes);
         zkto1(" It seems that the file may be in use in %s.", "another application", 0, errmes);
         zkto1(" If so, you will need to close the file in \\n%s.", "  that application before proceeding here", 0,
               errmes);
@@ -276,6 +293,7 @@ void explainRefusedOpen(TextView name, OpenStatus status, Status& errmes)
               "convert it", "read it", 0, 0, errmes);
     } else {
         zkto1("\\n **UNABLE TO OPEN FILE \\b'%t'.", name, 0, errmes);
+        sayWhyRefused(name, errmes);
         zktog("t", 0, "\\n This may be because this file does not exist, or", "\\n  because this is not a legal file name,\\n%s\\n%s",
               "\\x", "  or an existing version of this file may be in use", "  in another application. If so, you will need to",
               " ", 0, 0, 0.0f, 0.0f, errmes);
@@ -526,11 +544,12 @@ void opsfl(int32_t unit, bool nameGiven, TextView givenName, TextView status, Te
             closeUnopenedFile(unit);
         }
         if (essential) return fail("OPSFL", "E-Unable to open an essential file", errmes);
+        // A name the caller gave has no other to try: the caller reports the failure.
+        if (nameGiven) return;
         bool recovery = false;
         zkrec(recovery, errmes);
         if (errmes.failed()) return peret("OPSFL");
         if (!recovery) return fail("OPSFL", "E-Unexpected input in non-recovery mode", errmes);
-        if (nameGiven) return;
         bool again = false;
         zkdfnm(again, errmes);
         if (errmes.failed()) return peret("OPSFL");
@@ -632,6 +651,7 @@ void opdpfn(int32_t unit, TextView name, TextView status, TextView form, int32_t
     if (ok == 0) {
         Status own;
         zkto1("\\n **UNABLE TO OPEN FILE \\b'%t'.", name, 0, own);
+        sayWhyRefused(name, own);
         zkto2("\\n This may be because this file does not exist, or", "\\n  because this is not a legal file name, or\\n%s",
               "   for one of several other reasons.", " ", 0, 0, own);
         return;

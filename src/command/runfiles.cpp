@@ -1,5 +1,6 @@
-// The start of the run-file set-up and the Equations and BCV files (startRunFiles,
-// yqondf, openEquationsAndBcv). Writes the unit record `yqun1`, `rdti`, `e2wk`, the
+// The start of the run-file set-up, the run's claim on its Command file's outputs and the
+// Equations and BCV files (startRunFiles, claimCommandFileOutputs, yqondf,
+// openEquationsAndBcv). Writes the unit record `yqun1`, `rdti`, `e2wk`, the
 // record limits of `yqpf1`, open flags 3, 7 and 20 of `yqlg1`, and the names, model
 // identification and choices of `RunFileNames`; reads the Command file's statements
 // "use equations file", "use bcv file", "equations file", "BCV file", "model",
@@ -16,10 +17,12 @@
 #include "command/openfile.h"
 #include "command/optionrecords.h"
 #include "foundation/closing.h"
+#include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
+#include "foundation/runclaim.h"
 #include "foundation/runflags.h"
 #include "foundation/unitio.h"
 #include "foundation/units.h"
@@ -153,7 +156,8 @@ void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, const R
         if (found != 0) {
             givenName(root, bcv, ".bcv", errmes);
         } else if (root.exists) {
-            bcv = root.text;
+            // A BCV file the user did not name belongs to this run alone.
+            bcv = TextView(runWorkName(root.text.trimmedStr(), ""));
         } else {
             FText<512> temporary;
             zktmpn(".bcv", temporary, errmes);
@@ -367,9 +371,21 @@ void openEquationsAndBcv(const RunFileSettings& s, RunFileNames& f, ZkcmRecord& 
     if (f.writeEquations) {
         const std::string name = f.equations.trimmedStr();
         if (name.size() < 5) return fail("E-EWK length error", errmes, true);
-        f.equationsWork = TextView(name.substr(0, name.size() - 4) + ".ewk");
+        f.equationsWork = TextView(runWorkName(name.substr(0, name.size() - 4), ".ewk"));
     }
     if (!f.reuseBcv) writeIdentification(s, f, errmes);
+}
+
+void claimCommandFileOutputs(Status& errmes)
+{
+    const std::string cmf = zkcmdl.cmfName.trimmedStr();
+    const std::string claim = cmf + ".lock";
+    if (claimRun(claim) != RunClaim::held) return;
+    zkto2("\\n \\%\\% Another run of the Command file \\b'%t'\\b is under way.",
+          "\\n (Two runs of one Command file would write the same files. Its claim on them is\\n  the file \\b'%t'\\b, which it deletes as it ends.)",
+          cmf, claim, 0, 0, errmes);
+    if (passOn(errmes)) return;
+    fail("E-Command file in use by another run", errmes);
 }
 
 void yqondf(const RunFileSettings& settings, RunFileNames& files, ZkcmRecord& cm, Status& errmes)

@@ -167,6 +167,10 @@ struct RunFileNames {
 // is settled, `yqondf` after it.
 void startRunFiles(RunFileNames& files, Status& errmes);
 void yqondf(const RunFileSettings& settings, RunFileNames& files, ZkcmRecord& cm, Status& errmes);
+// The Solution file's name less its suffix, the root of its companions' names.
+std::string solutionRoot(const RunFileNames& files);
+// The Assert Fail file's name for a root ("<root>-assert-fail.har").
+std::string assertFailName(const std::string& root);
 // The three parts of `yqondf`.
 void openEquationsAndBcv(const RunFileSettings& settings, RunFileNames& files, ZkcmRecord& cm, Status& errmes);
 void openSolutionFiles(const RunFileSettings& settings, RunFileNames& files, ZkcmRecord& cm, Status& errmes);
@@ -198,6 +202,9 @@ void yqcmf(const RunEndSettings& settings, RunFileNames& files, Status& errmes);
 // from a Command file whose name is longer than 4 characters and ends so; otherwise
 // blank, and `exists` false.
 void commandFileRoot(TextRef root, bool& exists, Status& errmes);
+// Before the run creates any file: claims the outputs of the Command file for this run,
+// refusing the run while another run of the same Command file holds them.
+void claimCommandFileOutputs(Status& errmes);
 // Before the run creates any file: names every file the Command file's statements give
 // (as their openers will) and refuses the run, naming the file and both uses, when one
 // file would serve two uses and one of them writes it.

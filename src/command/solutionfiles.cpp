@@ -4,6 +4,8 @@
 // switches of `RunFileNames`; reads the statements "solution file", "slc file",
 // "udc file", "avc file", "CVL file" and "... system_coefficients", the Auxiliary Table
 // file (TBFL, STFL, DTXT, TSFN) and the Command file's lines.
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +54,27 @@ std::vector<Companion> openCompanions(const Context& c)
     return open;
 }
 
+// The names this run derives from the Solution file's root, checked when the name is
+// taken so that no run fails part-way on one: its work files and, with assertions, the
+// Assert Fail file. The Solution file's own name is left to its open, which gives the
+// system's reason.
+bool derivedNamesFit(const Context& c, const std::string& root, Status& errmes)
+{
+    if (!nameWithinLimits(root + ".sl4")) return true;
+    std::vector<std::string> derived{runWorkName(root, ".swk")};
+    if (c.s.hasAssertions) derived.push_back(assertFailName(root));
+    for (const std::string& name : derived) {
+        if (nameWithinLimits(name)) continue;
+        zkto2("\\n \\%\\% The Solution file name \\b'%t.sl4'\\b cannot be used:",
+              "\\n  this run would also write the file \\b'%t'\\b, a name too long for the system.", root, name, 0, 0,
+              errmes);
+        if (!errmes.failed()) zkto1("  (The system's reason: %t.)", std::string(std::strerror(ENAMETOOLONG)), 0, errmes);
+        if (!passOn(errmes)) fail("E-Solution file name too long", errmes);
+        return false;
+    }
+    return true;
+}
+
 void solutionName(Context& c, Status& errmes)
 {
     const int32_t unit = yqun1(unitword::SLNUN);
@@ -78,6 +101,7 @@ void solutionName(Context& c, Status& errmes)
             if (passOn(errmes)) return;
             return fail("E-Solution file name not specified", errmes);
         }
+        if (!derivedNamesFit(c, name.trimmedStr(), errmes)) return;
         opflps(unit, "new", "unformatted", name, ".sl4", c.f.solution, ok, errmes);
         if (passOn(errmes)) return;
         if (ok != 0) zkiefn(0, unit, "Solution file is", errmes);
@@ -197,8 +221,6 @@ void openCompanion(int32_t unit, TextView name, TextView failure, int32_t& open,
     if (ok == 0) return fail(failure, errmes);
     open = 1;
 }
-
-std::string solutionRoot(const RunFileNames& f) { return f.solution.trimmedStr().substr(0, static_cast<std::size_t>(std::max(f.solutionRootLength, 0))); }
 
 void openCoefficientFiles(Context& c, Status& errmes)
 {
@@ -326,6 +348,13 @@ void copiedHeaders(Context& c, int32_t tableUnit, Status& errmes)
 
 }  // namespace
 
+std::string assertFailName(const std::string& root) { return root + "-assert-fail.har"; }
+
+std::string solutionRoot(const RunFileNames& f)
+{
+    return f.solution.trimmedStr().substr(0, static_cast<std::size_t>(std::max(f.solutionRootLength, 0)));
+}
+
 void openSolutionFiles(const RunFileSettings& s, RunFileNames& f, ZkcmRecord& cm, Status& errmes)
 {
     Context c(s, f, cm);
@@ -338,7 +367,7 @@ void openSolutionFiles(const RunFileSettings& s, RunFileNames& f, ZkcmRecord& cm
         if (!errmes.failed()) solutionHeaders(c, errmes);
         if (errmes.failed()) return;
         f.writeSlc = true;
-        f.cdk = TextView(solutionRoot(f) + ".cdk");
+        f.cdk = TextView(runWorkName(solutionRoot(f), ".cdk"));
         cndwk.name = f.cdk;
     }
     slcUdcAvcChoices(c, errmes);

@@ -34,13 +34,13 @@ void fail(TextView text, Status& errmes, bool notice = false) { fault::fail(kNam
 bool passOn(Status& errmes) { return fault::passOn(kName, errmes); }
 
 
-// A work file's name: the Solution root and the suffix, or a temporary name without a
+// A work file's name: the Solution root, the process number and the suffix, so that runs
+// sharing a Solution file's name never meet on a work file; a temporary name without a
 // simulation (there is no Solution root then).
 void workName(const Context& c, TextView suffix, TextRef name, Status& errmes)
 {
     if (c.s.simulation) {
-        const std::string root = c.f.solution.trimmedStr().substr(0, static_cast<std::size_t>(std::max(c.f.solutionRootLength, 0)));
-        name = TextView(root + suffix.trimmedStr());
+        name = TextView(runWorkName(solutionRoot(c.f), suffix.trimmedStr()));
         return;
     }
     zktmpn(suffix, name, errmes);
@@ -83,7 +83,7 @@ void extrapolationAccuracyFile(Context& c, Status& errmes)
         choice = reply[0] == 'y' ? 'y' : 'n';
     }
     if (passOn(errmes) || choice != 'y') return;
-    c.f.xac = TextView(c.f.solution.trimmedStr().substr(0, static_cast<std::size_t>(c.f.solutionRootLength)) + ".xac");
+    c.f.xac = TextView(solutionRoot(c.f) + ".xac");
     const int32_t unit = yqun1(unitword::SLXUN);
     int32_t ok = 0;
     opflpn(unit, c.f.xac, "new", "formatted", ok, errmes);
@@ -179,19 +179,17 @@ void dataReadAndWorkFiles(Context& c, Status& errmes)
 {
     const RunFileSettings& s = c.s;
     RunFileNames& f = c.f;
-    if (c.s.simulation) {
-        workName(c, ".rdt", f.rdt, errmes);
-    } else {
-        zktmpn(".rdt", f.rdt, errmes);
-    }
+    workName(c, ".rdt", f.rdt, errmes);
     if (passOn(errmes)) return;
     openWork(rdti.unit, f.rdt, "header", "E-Unable to open RDT file", rdti.open, errmes);
     if (errmes.failed()) return;
     if (s.hasAssertions) {
+        // An output the user keeps: named from the Solution file, not from the work file.
         FText<512> base = f.rdt;
-        zkomsf(base, ".rdt", errmes);
+        if (s.simulation) base = TextView(solutionRoot(c.f));
+        else zkomsf(base, ".rdt", errmes);
         if (passOn(errmes)) return;
-        f.assertFail = TextView(base.sub(1, 496).trimmedStr() + "-assert-fail" + ".har");
+        f.assertFail = TextView(assertFailName(base.sub(1, 496).trimmedStr()));
         FText<6> description = "ASFLUN";
         zkuni2("new", f.assertFailUnit, description, errmes);
         if (passOn(errmes)) return;
@@ -224,7 +222,7 @@ void dataReadAndWorkFiles(Context& c, Status& errmes)
     }
     if (e2wk.use != 0) {
         FText<512> name;
-        if (c.cmrootExists) name = TextView(c.cmroot.trimmedStr() + ".e2k");
+        if (c.cmrootExists) name = TextView(runWorkName(c.cmroot.trimmedStr(), ".e2k"));
         else zktmpn(".e2k", name, errmes);
         if (passOn(errmes)) return;
         openWork(e2wk.unit, name, "unformatted", "E-E2K file not opened", e2wk.open, errmes, true);

@@ -5,6 +5,7 @@
 #include "foundation/filenames.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -260,7 +261,7 @@ void zkcmwf(TextView suffix, TextView caller, std::string& name, Status& errmes)
 {
     std::string stem;
     if (commandFileStem(stem)) {
-        name = stem + suffix.trimmedStr();
+        name = runWorkName(stem, suffix.trimmedStr());
         return;
     }
     FText<512> temporary;
@@ -272,4 +273,11 @@ void zkcmwf(TextView suffix, TextView caller, std::string& name, Status& errmes)
 std::string runWorkName(std::string_view stem, std::string_view suffix)
 {
     return std::string(stem) + "-" + std::to_string(static_cast<long>(getpid())) + std::string(suffix);
+}
+
+bool nameWithinLimits(std::string_view name)
+{
+    const std::size_t slash = name.rfind('/');
+    const std::size_t last = slash == std::string_view::npos ? name.size() : name.size() - slash - 1;
+    return last <= static_cast<std::size_t>(NAME_MAX) && name.size() <= static_cast<std::size_t>(kLongestFileName);
 }

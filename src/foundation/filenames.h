@@ -30,13 +30,17 @@ void zkdfln(TextView filename, TextView newsuffix, bool& changed, TextRef newnam
 // `stem` empty, when the name does not end so.
 bool commandFileStem(std::string& stem);
 // The name of a work file of the run: the Command file's name (from `zkcmdl`) less its
-// ".cmf" (in any case) followed by `suffix`, or a temporary name with `suffix` when the
-// Command file's name does not end so. A failure is traced under `caller`.
+// ".cmf" (in any case), the process number and `suffix` (`runWorkName`), or a temporary
+// name with `suffix` when the Command file's name does not end so. A failure is traced
+// under `caller`.
 void zkcmwf(TextView suffix, TextView caller, std::string& name, Status& errmes);
 // The name of a fixed work file made unique to this run, so that runs sharing a folder
 // never meet on it: `stem`, the process number, `suffix` ("zkxxx" ".w5k" gives
 // "zkxxx-4711.w5k"). The same for every request in one run.
 std::string runWorkName(std::string_view stem, std::string_view suffix);
+// Whether the system takes `name` as a file name: its last part no longer than the
+// system's limit for one part (255 bytes), the whole no longer than a name of the run.
+bool nameWithinLimits(std::string_view name);
 // The length of `filename` without trailing blanks (1 for a blank name).
 int32_t nlfnam(TextView filename, Status& errmes);
 // Removes `suffix` (ignoring case) from the end of `filename`, after removing enclosing quotes.

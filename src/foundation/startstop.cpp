@@ -23,6 +23,7 @@
 #include "foundation/inputchannels.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
+#include "foundation/runclaim.h"
 #include "foundation/runflags.h"
 #include "foundation/textlen.h"
 #include "foundation/unitio.h"
@@ -337,5 +338,6 @@ void zkstop(Status& errmes)
     closeLog(silent, errmes);
     closeReport(errmes);
     unitio::closeAll();
+    releaseRunClaim();
     std::exit(errmes.failed() ? 1 : 0);
 }

@@ -82,6 +82,8 @@ Connection* find(int unit)
 
 // The operating system's reason for the last failed operation on a file, kept for its report.
 OsFailure lastFailure;
+// The operating system's reason for the last open it refused, kept for the opener's report.
+OsFailure lastOpenRefusal;
 
 // Keeps the reason of a failed operation on the file of `unit`, when the system gave one.
 int noted(int unit, int code)
@@ -335,7 +337,11 @@ int open(int unit, std::string_view name, const OpenOptions& options)
     if (options.form == Form::Direct && options.recordLength < 1) return kWrongForm;
     const std::string path(name);
     // A name with a NUL byte would open another file than the one named.
-    if (path.empty() || path.find('\0') != std::string::npos || isDirectory(path)) return kOpenFailed;
+    if (path.empty() || path.find('\0') != std::string::npos) return kOpenFailed;
+    if (isDirectory(path)) {
+        lastOpenRefusal = {path, EISDIR};
+        return kOpenFailed;
+    }
 
     bool readOnly = options.readOnly && options.disposition == Disposition::Old;
     std::FILE* f = std::fopen(path.c_str(), openMode(options, readOnly));
@@ -344,7 +350,10 @@ int open(int unit, std::string_view name, const OpenOptions& options)
         readOnly = true;
         f = std::fopen(path.c_str(), "rb");
     }
-    if (!f) return errno == EEXIST ? kExists : kOpenFailed;
+    if (!f) {
+        lastOpenRefusal = {path, errno};
+        return errno == EEXIST ? kExists : kOpenFailed;
+    }
 
     Connection c;
     c.file = f;
@@ -378,6 +387,13 @@ OsFailure takeOsFailure()
 {
     OsFailure failure = lastFailure;
     lastFailure = {};
+    return failure;
+}
+
+OsFailure takeOpenRefusal()
+{
+    OsFailure failure = lastOpenRefusal;
+    lastOpenRefusal = {};
     return failure;
 }
 

@@ -133,6 +133,8 @@ struct OsFailure {
     int errnum = 0;
 };
 OsFailure takeOsFailure();
+// The file and the operating system's error number of the last open refused; taken once.
+OsFailure takeOpenRefusal();
 
 // The console. Terminal lines go to standard output unless tests redirect them;
 // the error console (unit 0) goes to standard error. Input comes from standard input.

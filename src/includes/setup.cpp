@@ -234,6 +234,8 @@ void readCommandFile(MainRunState& state, Status& errmes)
     if (opt.cmfInUse != 0) {
         refuseCollidingFiles(zkcm, errmes);
         if (passed(errmes)) return;
+        claimCommandFileOutputs(errmes);
+        if (passed(errmes)) return;
         openCommandLineLog(program::kBanner, errmes);
         if (passed(errmes)) return;
         yqopcf(program::kKind, opt, zkcm, program::kBanner, errmes);

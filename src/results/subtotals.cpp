@@ -42,13 +42,15 @@ int32_t nextSubtotalStatement(ZkcmRecord& cm, Status& errmes)
     return statement;
 }
 
-// The subtotal work file's name: the Solution file's, its suffix replaced by that of "sbt".
+// The subtotal work file's name: the Solution file's, its suffix replaced by the process
+// number and the suffix of "sbt" (a work file of this run alone).
 void subtotalFileName(TextView solutionName, TextView suffix, TextRef name)
 {
     const int len = trimmedLength(solutionName);
     const int dot = len >= 4 && solutionName[len - 4] == '.' ? len - 4 : len;
     FText<512> built;
-    built = std::string(solutionName.data(), static_cast<std::size_t>(dot)) + std::string(suffix.data(), 4);
+    built = runWorkName(std::string_view(solutionName.data(), static_cast<std::size_t>(dot)),
+                        std::string_view(suffix.data(), 4));
     name = built;
 }
 

@@ -15,6 +15,9 @@ using testing_support::readText;
 
 namespace {
 
+// The end of a name of this run's work file: the process number, then `suffix`.
+std::string ofThisRun(const std::string& suffix) { return "-" + std::to_string(getpid()) + suffix; }
+
 const std::vector<LogicalFile> kModel = {
     {"BASEDATA", "old", 'h', 'y'},
     {"SUMMARY", "new", 't'},
@@ -50,9 +53,10 @@ TEST_F(DataFileRun, NamesOpensAndClosesEveryFileOfASimulation)
     EXPECT_EQ(slot(1, 2), "upd.har");  // the updated file exists, empty
     EXPECT_EQ(state(1, 2), 'n');
     EXPECT_TRUE(unitio::fileExists("upd.har"));
-    // Intermediate files take the updated name less its suffix; none of them remains.
+    // Intermediate files take the updated name less its suffix and the run's process number;
+    // none of them remains.
     for (int32_t v = 3; v <= 9; ++v) {
-        EXPECT_EQ(slot(1, v), "upd.ud" + std::to_string(v));
+        EXPECT_EQ(slot(1, v), "upd" + ofThisRun(".ud" + std::to_string(v)));
         EXPECT_FALSE(unitio::fileExists(slot(1, v)));
     }
     // A file whose data is not updated is read again from its original.
@@ -77,9 +81,9 @@ TEST_F(DataFileRun, IntermediateRootsWithoutUpdatedNames)
     settings.firstSteps = 4;
     const Status s = nameFiles(statements + "intermediate file f2 = mid ;\n");
     ASSERT_FALSE(s.failed()) << s.str() << output();
-    EXPECT_EQ(slot(3, 5), "ZKXX3.ud5");
-    EXPECT_EQ(slot(10, 3), "ZKX10.ud3");
-    EXPECT_EQ(slot(2, 4), "mid.ud4");
+    EXPECT_EQ(slot(3, 5), "ZKXX3" + ofThisRun(".ud5"));
+    EXPECT_EQ(slot(10, 3), "ZKX10" + ofThisRun(".ud3"));
+    EXPECT_EQ(slot(2, 4), "mid" + ofThisRun(".ud4"));
 }
 
 struct StatementCase {
@@ -191,7 +195,7 @@ TEST_F(DataFileRun, DisplayFileMayNotTakeADataFileName)
         std::string display;
         std::string kind;
     };
-    for (const Clash& c : {Clash{"upd.ud5", "intermediate file with logical name 'BASEDATA'"},
+    for (const Clash& c : {Clash{"upd" + ofThisRun(".ud5"), "intermediate file with logical name 'BASEDATA'"},
                            Clash{"s.txt", "output file with logical name 'SUMMARY'"},
                            Clash{"base.har", "original file with logical name 'BASEDATA'"},
                            Clash{"upd.har", "updated file with logical name 'BASEDATA'"}}) {

@@ -274,24 +274,26 @@ TEST_F(OpenFile, DefaultNameIsCheckedAfterThePromptLines)
     }
 }
 
-TEST_F(OpenFile, FailedOpenIsAnErrorInABatchRunOrForAnEssentialFile)
+// A failed open of an essential file is an error; a name the caller gave, which has no other
+// to try, is left to the caller to report, in a batch run as in recovery mode.
+TEST_F(OpenFile, FailedOpenIsAnErrorForAnEssentialFileAndTheCallersOtherwise)
 {
     FText<512> full;
     int32_t width = 0, length = 0, ok = 0;
     Status s;
     opsfl(newUnit(), true, "nothere", "old", "formatted", false, " ", false, " ", 0, width, full, length, true, ok, s);
     EXPECT_EQ(s.trimmedStr(), "E-Unable to open an essential file");
-    zksrec(false);
-    Status batch;
-    opsfl(newUnit(), true, "nothere", "old", "formatted", false, " ", false, " ", 0, width, full, length, false, ok,
-          batch);
-    EXPECT_EQ(batch.trimmedStr(), "E-Unexpected input in non-recovery mode");
+    for (bool recovery : {false, true}) {
+        SCOPED_TRACE(recovery);
+        zksrec(recovery);
+        Status given;
+        ok = 1;
+        opsfl(newUnit(), true, "nothere", "old", "formatted", false, " ", false, " ", 0, width, full, length, false,
+              ok, given);
+        EXPECT_FALSE(given.failed()) << given.trimmedStr();
+        EXPECT_EQ(ok, 0);
+    }
     zksrec(true);
-    Status recovery;
-    opsfl(newUnit(), true, "nothere", "old", "formatted", false, " ", false, " ", 0, width, full, length, false, ok,
-          recovery);
-    EXPECT_FALSE(recovery.failed());
-    EXPECT_EQ(ok, 0);
 }
 
 TEST_F(OpenFile, DirectAccessFileOfFixedRecords)

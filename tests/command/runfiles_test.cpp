@@ -2,6 +2,8 @@
 // back byte by byte; and the real program on the small model: the names it gives by
 // default, the files it opens, what remains after a normal or an error end, and the
 // refusals that leave every input as it was.
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -362,18 +364,19 @@ TEST_F(EquationsAndBcv, ANewEquationsFileWithItsIdentification)
     ASSERT_FALSE(s.failed()) << s.str() << output();
     EXPECT_EQ(files.equations.trimmedStr(), "mod.eq4");  // not mod.eq4.eq4
     EXPECT_EQ(files.bcv.trimmedStr(), "run-b.bcv");
-    EXPECT_EQ(files.equationsWork.trimmedStr(), "mod.ewk");
+    EXPECT_EQ(files.equationsWork.trimmedStr(), "mod-" + std::to_string(getpid()) + ".ewk");
     EXPECT_FALSE(files.bcvByDefault);
     EXPECT_EQ(files.identifier.trimmedStr(), "Base case, 2008");
     EXPECT_NE(output().find("(Model identifier is 'Base case, 2008'.)"), std::string::npos) << output();
     const HaFile eq = readHa("mod.eq4");
     EXPECT_TRUE(inOrder(eq.headers, {"XXCR", "XXWT", "XXNB", "XXPG", "XXPR", "XXVN"})) << ::testing::PrintToString(eq.headers);
 
-    // Without a "BCV file" statement the BCV file takes the Command file's root, unannounced.
+    // Without a "BCV file" statement the BCV file takes the Command file's root and the run's
+    // process number, unannounced.
     yqlg1.reset();
     const std::size_t before = output().size();
     ASSERT_FALSE(open("model = VASK ;\n").failed());
-    EXPECT_EQ(files.bcv.trimmedStr(), "run.bcv");
+    EXPECT_EQ(files.bcv.trimmedStr(), "run-" + std::to_string(getpid()) + ".bcv");
     EXPECT_TRUE(files.bcvByDefault);
     EXPECT_EQ(output().find("Base Coefficient Values file is", before), std::string::npos);
 }

@@ -287,7 +287,7 @@ TEST_F(FaultyStatements, EachFaultIsShownWithItsMessageAndNothingIsAdded)
         // A refused set is not counted, and the files are gone.
         EXPECT_EQ(zvinc5::NUMST, modelSets) << c.statement;
         EXPECT_EQ(zvinc5::NUMFL, 4) << c.statement;
-        EXPECT_FALSE(unitio::fileExists(file("run.exs"))) << c.statement;
+        EXPECT_FALSE(unitio::fileExists(exsFile())) << c.statement;
         EXPECT_FALSE(unitio::fileExists(file("run.inx"))) << c.statement;
     }
 }
@@ -333,7 +333,7 @@ TEST_F(FaultyStatements, AModelWithoutExtraStatementsRefusesTheFirstOne)
                                        "rerun FRIND without selecting option NXS at the Code stage.)"),
               std::string::npos);
     EXPECT_FALSE(unitio::fileExists(file("run.inx")));
-    EXPECT_FALSE(unitio::fileExists(file("run.exs")));
+    EXPECT_FALSE(unitio::fileExists(exsFile()));
 }
 
 }  // namespace

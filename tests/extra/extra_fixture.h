@@ -6,6 +6,8 @@
 // decoded by the independent reader of exs_decoder.h.
 #pragma once
 
+#include <unistd.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -188,8 +190,11 @@ protected:
         yqpeac(run, allowed, zkcm, 0, s);
         return s;
     }
+    // The EXS work file of a parse for the Command file "run.cmf": its stem and this
+    // process's number.
+    std::string exsFile() const { return file("run-" + std::to_string(getpid()) + ".exs"); }
     // The groups on the EXS file after a parse.
-    std::vector<exs::Group> groups() const { return exs::groups(file("run.exs")); }
+    std::vector<exs::Group> groups() const { return exs::groups(exsFile()); }
     // The element names of set `set`.
     static std::vector<std::string> elementsOf(int32_t set)
     {

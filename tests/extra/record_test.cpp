@@ -175,7 +175,7 @@ TEST_F(Recording, AStatementWithoutExtraActionsLeavesTheWorkFileEmpty)
 {
     ASSERT_FALSE(parse("xfile f1 ;\nxpostsim (begin) ;\nxpostsim (end) ;\n").failed()) << output();
     EXPECT_FALSE(run.XTRAST);
-    EXPECT_TRUE(testing_support::readBytes(file("run.exs")).empty());
+    EXPECT_TRUE(testing_support::readBytes(exsFile()).empty());
     EXPECT_EQ(zvinc5::fltyp(5).str() + zvinc5::flfm(5).str() + zvinc5::flstat(5).str(), "oldhu");
 }
 
@@ -247,7 +247,7 @@ TEST_F(Recording, AStatementNeedingMoreElementPlacesThanTheStoreHasStopsTheRun)
     const Status s = parse("xset S (c1 - c999999999) ;\n");
     EXPECT_EQ(s.trimmedStr(), "E-Parameter value problem");
     EXPECT_TRUE(shows("(Parameter problem with 'MMEL'.)"));
-    EXPECT_FALSE(unitio::fileExists(file("run.exs")));
+    EXPECT_FALSE(unitio::fileExists(exsFile()));
     EXPECT_FALSE(unitio::fileExists(file("run.inx")));
 }
 
@@ -259,7 +259,7 @@ TEST_F(Recording, TheWorkFileIsNamedAfterACommandFileEndingInCmf)
 {
     zkcmdl.cmfName = "RUN.CMF";
     ASSERT_FALSE(parse("xset S1 SIZE 2 ;\n").failed());
-    EXPECT_TRUE(unitio::fileExists(file("RUN.exs")));
+    EXPECT_TRUE(unitio::fileExists(file("RUN-" + std::to_string(getpid()) + ".exs")));
     // Any other name: a temporary name with the suffix of the work file.
     buildModel();
     zkcmdl.cmfName = "commands";

@@ -36,7 +36,7 @@ TEST_F(Replay, TheExecutorsFixtureWriterGivesTheSameBytes)
                                            .subsetName = small == 1 ? "COM" : "REG", .bigSetName = "U1"});
         }
     });
-    EXPECT_EQ(testing_support::readBytes(file("run.exs")), testing_support::readBytes(file("expected.exs")));
+    EXPECT_EQ(testing_support::readBytes(exsFile()), testing_support::readBytes(file("expected.exs")));
 }
 
 }  // namespace

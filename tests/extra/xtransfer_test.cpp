@@ -121,7 +121,7 @@ TEST_F(TransferRecording, NoTransferToTheUpdatedVersionOfAFileThatNothingUpdates
                                        "allowed."),
               std::string::npos)
         << output();
-    EXPECT_FALSE(unitio::fileExists(file("run.exs")));
+    EXPECT_FALSE(unitio::fileExists(exsFile()));
 }
 
 }  // namespace

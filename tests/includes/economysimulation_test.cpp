@@ -230,8 +230,13 @@ TEST_F(EconomySimulation, TheStepsWriteAlternateVersionsAndTheLastTheUpdatedFile
                             "\\(Opened( new file|, for writing, file) '([^']+)'");
     for (auto it = std::sregex_iterator(flat.begin(), flat.end(), update); it != std::sregex_iterator(); ++it)
         written.push_back((*it)[2].str());
-    EXPECT_EQ(written, (std::vector<std::string>{"upd.ud3", "upd.ud4", "upd.ud3", "upd.har"})) << r.output;
-    for (const char* version : {"upd.ud3", "upd.ud4"}) EXPECT_FALSE(std::filesystem::exists(dir.file(version)));
+    // The versions carry the run's process number after the updated file's stem.
+    ASSERT_EQ(written.size(), 4u) << r.output;
+    std::smatch number;
+    ASSERT_TRUE(std::regex_match(written[0], number, std::regex("upd-([0-9]+)\\.ud3"))) << written[0];
+    const std::string stem = "upd-" + number[1].str();
+    EXPECT_EQ(written, (std::vector<std::string>{stem + ".ud3", stem + ".ud4", stem + ".ud3", "upd.har"})) << r.output;
+    for (const std::string& version : {stem + ".ud3", stem + ".ud4"}) EXPECT_FALSE(std::filesystem::exists(dir.file(version)));
     expectClose(updated("HOUS"), economyanswer::updatedSpending(solution().at("y")[0]), 1e-5, "HOUS");
 }
 

@@ -40,6 +40,46 @@ std::vector<Row>& rows()
 
 }  // namespace
 
+Snapshot snapshot(const fs::path& dir)
+{
+    Snapshot files;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.is_regular_file())
+            files[entry.path().filename().string()] = testing_support::readBytes(entry.path().string());
+    }
+    return files;
+}
+
+void expectFolder(const fs::path& dir, const Snapshot& before, const std::set<std::string>& made)
+{
+    const Snapshot after = snapshot(dir);
+    for (const auto& [name, bytes] : before) {
+        const auto it = after.find(name);
+        if (it == after.end()) {
+            ADD_FAILURE() << "input deleted: " << name;
+            continue;
+        }
+        EXPECT_TRUE(it->second == bytes) << "input changed: " << name;
+    }
+    std::set<std::string> added;
+    for (const auto& entry : after) {
+        if (!before.count(entry.first)) added.insert(entry.first);
+    }
+    EXPECT_EQ(added, made);
+}
+
+std::map<std::string, std::vector<float>> dataArrays(const std::string& file)
+{
+    const hareader::File read = hareader::read(file);
+    EXPECT_TRUE(read.ok()) << file;
+    std::map<std::string, std::vector<float>> arrays;
+    for (const hareader::Array& a : read.arrays) {
+        if (!a.reals.empty()) arrays[a.header] = a.reals;
+    }
+    EXPECT_FALSE(arrays.empty()) << file;
+    return arrays;
+}
+
 std::string expand(const std::string& cmf)
 {
     return replaced(replaced(cmf, "{files}", EconomyRun::kFiles), "{closure}", EconomyRun::kClosure);

@@ -107,6 +107,15 @@ inline std::vector<std::string> plus(std::vector<std::string> list, const std::v
 inline const std::vector<std::string> kOutputs{"run.sl4", "run.slc", "sum.har", "upd.har"};
 inline const std::vector<std::string> kOutputsWithXac = plus(kOutputs, {"run.xac"});
 
+// Every regular file of a folder by name, byte for byte.
+using Snapshot = std::map<std::string, std::vector<unsigned char>>;
+Snapshot snapshot(const std::filesystem::path& dir);
+// Every file of `before` unchanged in `dir`, and besides them exactly `made`.
+void expectFolder(const std::filesystem::path& dir, const Snapshot& before, const std::set<std::string>& made);
+
+// The real arrays of a Header Array file by header, read by the tests' own reader.
+std::map<std::string, std::vector<float>> dataArrays(const std::string& file);
+
 // The Command file with its placeholders replaced.
 std::string expand(const std::string& cmf);
 // The Command-file texts a row runs: its own and those of its earlier runs, expanded.

@@ -13,7 +13,6 @@
 
 #include "includes/economy_fixture.h"
 #include "includes/wholerun.h"
-#include "support/hareader.h"
 
 namespace {
 
@@ -21,7 +20,7 @@ namespace fs = std::filesystem;
 
 using wholerun::Row;
 
-using Snapshot = std::map<std::string, std::vector<unsigned char>>;
+using wholerun::Snapshot;
 
 constexpr const char* kTerminated = "(The program terminated with an error.)";
 constexpr const char* kGragg2 = "method = gragg ;\nsteps = 2 ;\n";
@@ -30,33 +29,12 @@ class FilesOfARun : public EconomyRun {
 public:
     std::string path(const std::string& name) const { return dir.file(name); }
 
-    Snapshot snapshot() const
-    {
-        Snapshot files;
-        for (const auto& entry : fs::directory_iterator(dir.path())) {
-            if (entry.is_regular_file())
-                files[entry.path().filename().string()] = testing_support::readBytes(entry.path().string());
-        }
-        return files;
-    }
+    Snapshot snapshot() const { return wholerun::snapshot(dir.path()); }
 
     // Every file of `before` unchanged, and besides them exactly `made`.
     void expectFolder(const Snapshot& before, const std::set<std::string>& made)
     {
-        const Snapshot after = snapshot();
-        for (const auto& [name, bytes] : before) {
-            const auto it = after.find(name);
-            if (it == after.end()) {
-                ADD_FAILURE() << "input deleted: " << name;
-                continue;
-            }
-            EXPECT_TRUE(it->second == bytes) << "input changed: " << name;
-        }
-        std::set<std::string> added;
-        for (const auto& entry : after) {
-            if (!before.count(entry.first)) added.insert(entry.first);
-        }
-        EXPECT_EQ(added, made);
+        wholerun::expectFolder(dir.path(), before, made);
     }
 
     testing_support::RunResult runCmf(const std::string& text, const std::string& cmf = "run.cmf")
@@ -68,14 +46,7 @@ public:
     // The real arrays of a data file by header, read by the test's own reader.
     std::map<std::string, std::vector<float>> dataArrays(const std::string& name)
     {
-        const hareader::File file = hareader::read(dir.file(name));
-        EXPECT_TRUE(file.ok()) << name;
-        std::map<std::string, std::vector<float>> arrays;
-        for (const hareader::Array& a : file.arrays) {
-            if (!a.reals.empty()) arrays[a.header] = a.reals;
-        }
-        EXPECT_FALSE(arrays.empty()) << name;
-        return arrays;
+        return wholerun::dataArrays(dir.file(name));
     }
 };
 

@@ -1,5 +1,7 @@
 // The subtotal work file's record of one subtotal, read back byte by byte and by rdsbrc,
 // and the counting and choice of subtotals from the Command file.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -200,7 +202,9 @@ TEST_F(Subtotals, EachStatementKeepsOnlyItsShockedComponents)
     const std::vector<Recorded> r = run(' ', count);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     ASSERT_EQ(count, 2);
-    EXPECT_EQ(std::filesystem::path(unitio::connectedName(file_.unit)).filename(), "run.sbt");
+    // Named from the Solution file and the run's process number.
+    EXPECT_EQ(std::filesystem::path(unitio::connectedName(file_.unit)).filename(),
+              "run-" + std::to_string(getpid()) + ".sbt");
     EXPECT_EQ(r[0].number, 1);
     EXPECT_EQ(r[0].counts, (std::vector<int32_t>{2, 0}));  // the unshocked component 2 dropped
     EXPECT_EQ(r[0].list, (std::vector<int32_t>{1, 3}));

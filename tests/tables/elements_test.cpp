@@ -1,5 +1,7 @@
 // Set elements: the model's element names pass through the EL2 element file into the
 // element store, and every set ends known or unknown.
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -25,6 +27,8 @@ protected:
 
 TEST_F(ElementsTest, ElementNamesGoThroughTheElementFileNamedAfterTheCommandFile)
 {
+    // The Command file's stem and the run's process number.
+    const std::string el2 = file("run-" + std::to_string(getpid()) + ".el2");
     zkcmdl.cmfName = TextView(file("run.CMF"));
     Status errmes;
     loadTables(smallModel(), errmes);
@@ -33,7 +37,7 @@ TEST_F(ElementsTest, ElementNamesGoThroughTheElementFileNamedAfterTheCommandFile
     yqrfe(axtUnit, el2Unit, errmes);
     ASSERT_FALSE(errmes.failed()) << errmes.str() << output();
     EXPECT_EQ(yqtpei.TPSTEL, 7);
-    EXPECT_TRUE(std::filesystem::exists(file("run.el2")));
+    EXPECT_TRUE(std::filesystem::exists(el2));
     // Record number = element address: MARG's second element is record 6 + 1.
     FText<12> name;
     tbgtrc(el2Unit, 7, name, errmes);
@@ -41,7 +45,7 @@ TEST_F(ElementsTest, ElementNamesGoThroughTheElementFileNamedAfterTheCommandFile
 
     yqtem(el2Unit, errmes);
     ASSERT_FALSE(errmes.failed()) << errmes.str() << output();
-    EXPECT_FALSE(std::filesystem::exists(file("run.el2")));
+    EXPECT_FALSE(std::filesystem::exists(el2));
     EXPECT_EQ(entries(zvinc3::stel, 7), (std::vector<std::string>{"food", "manuf", "serv", "north", "south", "manuf",
                                                                   "serv"}));
 

@@ -6,7 +6,8 @@
 // classification of the closure and shock statements, the closure step, the Closure
 // Information and SVI files the Command file names and, when the
 // Command file holds shocks (or the run is interactive), the shock stage. The shock work
-// file is copied to "<work file>.kept" before the run's work files are deleted. It closes
+// file is copied to "<Solution file's root>.swk.kept" (its own name carries the process
+// number) before the run's work files are deleted. It closes
 // the files of the run and ends with the stop operation, so that its exit status is the
 // program's.
 //   vask_closure [program options]    (the Auxiliary files beside it, as for vask)
@@ -19,6 +20,7 @@
 #include "closure/closure.h"
 #include "command/cmdreader.h"
 #include "command/optionrecords.h"
+#include "command/runfiles.h"
 #include "foundation/cmdline.h"
 #include "foundation/messages.h"
 #include "foundation/runflags.h"
@@ -117,7 +119,8 @@ void takeShocks(MainRunState& state, Status& errmes)
     const std::string work = state.files.shockWork.trimmedStr();
     unitio::close(stage.workUnit, true);
     std::error_code ignored;
-    std::filesystem::copy_file(work, work + ".kept", std::filesystem::copy_options::overwrite_existing, ignored);
+    std::filesystem::copy_file(work, solutionRoot(state.files) + ".swk.kept",
+                               std::filesystem::copy_options::overwrite_existing, ignored);
     unitio::OpenOptions o;
     o.disposition = unitio::Disposition::Old;
     o.form = unitio::Form::Unformatted;
