@@ -179,6 +179,17 @@ void closeReport(Status& errmes)
     clseq(unit, "keep", errmes);
 }
 
+// The files still being written when a run fails are incomplete: each goes, and is named.
+void deleteIncompleteFiles()
+{
+    for (const std::string& name : unitio::stagedNames()) {
+        const int32_t unit = unitio::unitNamed(name);
+        Status own;
+        zkiefn(0, unit, "Deleted incomplete file", own);
+        unitio::close(unit, false);
+    }
+}
+
 void reportWarnings(const Status& errmes)
 {
     int32_t warnings = 0;
@@ -300,6 +311,7 @@ void zkstop(Status& errmes)
     closeInputFiles(errmes);
     settleNominatedFile("?o", !errmes.failed(), "(Ran ok so deleting specified file)", errmes);
     settleNominatedFile("?e", errmes.failed(), "(Ran with error so deleting specified file)", errmes);
+    if (errmes.failed()) deleteIncompleteFiles();
 
     bool silent = false;
     Status own;

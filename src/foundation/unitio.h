@@ -50,6 +50,10 @@ struct OpenOptions {
     bool readOnly = false;
     int32_t recordLength = 0;  // Direct: bytes per record
     bool textRecords = false;  // Direct: formatted records, so a short write is blank-padded
+    // New: the file is written under a temporary name in its folder and renamed to `name`
+    // only when it is closed to be kept, so that no incomplete file ever stands under its
+    // name. A file of the name already there stays until then, and goes with a deletion.
+    bool staged = false;
 };
 
 // Connects `name` to `unit`. Old: the file must exist; it is opened for reading and
@@ -69,6 +73,14 @@ int64_t linesPassed(int unit);
 // Whether the last read of the unit met the end of its file.
 bool atEndOfFile(int unit);
 int32_t recordLength(int unit);  // Direct connections; 0 otherwise
+
+// Where the file of `name` is on disk now: the temporary name of a staged file still being
+// written, otherwise `name` itself.
+std::string diskName(std::string_view name);
+// The unit connected to the file of `name` (0 when none).
+int unitNamed(std::string_view name);
+// The names of the staged files still connected (each is incomplete).
+std::vector<std::string> stagedNames();
 
 // Sequential positioning. Rewinding a unit with no file does nothing.
 int rewind(int unit);
@@ -121,8 +133,9 @@ int writeBytes(int unit, const void* bytes, std::size_t count);
 int64_t fileSize(int unit);
 
 // File system enquiries.
-bool fileExists(std::string_view name);
 bool removeFile(std::string_view name);
+// Whether a file of the name exists; a staged file still being written does.
+bool fileExists(std::string_view name);
 
 // The platform's text for an input/output status value ("" for 0).
 std::string iostatMessage(int iostat);
@@ -142,7 +155,14 @@ int writeTerminal(std::string_view line);
 int writeConsoleError(std::string_view line);
 int readTerminal(std::string& line);
 
+// A function every write calls first (nullptr: none), so that what a signal asked for is
+// done at a point where the run's state is whole.
+void setSafePoint(void (*check)());
+
 // Disconnects every unit (keeping the files); for tests and the end of a run.
 void closeAll();
+// Deletes the files of every staged connection, and the file each stands to replace.
+// Safe to call from a signal handler: it only unlinks names kept for it in advance.
+void removeStagedFiles();
 
 }  // namespace unitio
