@@ -190,6 +190,7 @@ void openExisting(int32_t unit, const std::string& name, OpenStatus status, bool
                   bool quiet, Status& errmes)
 {
     const int attempts = status == OpenStatus::Old ? 1 : 2;
+    const bool restage = status == OpenStatus::Wro && heldForWriting(name);
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         if (!unitio::fileExists(name)) return;
         if (status == OpenStatus::Old && !formatted) {
@@ -197,7 +198,6 @@ void openExisting(int32_t unit, const std::string& name, OpenStatus status, bool
             if (errmes.failed()) return peret("OPSEQ2");
             if (oseq.reason != 0) return;
         }
-        const bool restage = status == OpenStatus::Wro && heldForWriting(name);
         int iostat = unitio::open(unit, name,
                                   restage ? sequentialOptions(formatted, unitio::Disposition::New, false, true)
                                           : sequentialOptions(formatted, unitio::Disposition::Old,
@@ -214,6 +214,7 @@ void openExisting(int32_t unit, const std::string& name, OpenStatus status, bool
         }
     }
     if (status == OpenStatus::Old) noteRead(name);
+    if (restage) noteCreated(name);  // the file that replaces the one this run created
     ok = 1;
 }
 

@@ -303,6 +303,15 @@ void zkstrt(TextView banner, bool menu, TextView kind, int32_t version, Status& 
 
 void zkstop(Status& errmes)
 {
+    // A write that failed where no one reported it (a line of the log, say) fails the
+    // run all the same; the file and the reason are said last.
+    char logState = 'n';
+    int32_t logUnit = 0;
+    Status logStatus;
+    zklog(logState, logUnit, logStatus);
+    if (logState != 'n') unitio::flush(logUnit);
+    const bool unreportedFailure = !errmes.failed() && unitio::osFailurePending();
+    if (unreportedFailure) errmes = "E-WRITE ERROR";
     zksstp(true);
     char policy = ' ';
     char seen = ' ';
@@ -328,6 +337,7 @@ void zkstop(Status& errmes)
     line(" ");
     closeLog(silent, errmes);
     closeReport(errmes);
+    if (unreportedFailure) zktios(unitio::kWriteFailed);
     unitio::closeAll();
     std::exit(errmes.failed() ? 1 : 0);
 }

@@ -471,6 +471,8 @@ OsFailure takeOsFailure()
     return failure;
 }
 
+bool osFailurePending() { return lastFailure.errnum != 0; }
+
 bool isConnected(int unit) { return find(unit) != nullptr; }
 
 std::string connectedName(int unit)
@@ -872,6 +874,14 @@ int endfile(int unit)
 {
     errno = 0;
     return noted(unit, endfileUnnoted(unit));
+}
+
+int flush(int unit)
+{
+    errno = 0;
+    const Connection* c = find(unit);
+    if (!c) return kNotConnected;
+    return noted(unit, std::fflush(c->file) == 0 ? kOk : kWriteFailed);
 }
 
 int writeLine(int unit, std::string_view line)

@@ -86,6 +86,7 @@ std::vector<std::string> stagedNames();
 int rewind(int unit);
 int backspace(int unit);  // one record or line back
 int endfile(int unit);    // truncates the file at the current position
+int flush(int unit);      // writes what the unit holds back to its file
 
 // Formatted sequential. A line read keeps at most its first 1 MiB characters (far more
 // than any text of the system holds); the rest of a longer line is passed over.
@@ -146,6 +147,8 @@ struct OsFailure {
     int errnum = 0;
 };
 OsFailure takeOsFailure();
+// Whether a failure is kept that no one has taken for its report.
+bool osFailurePending();
 
 // The console. Terminal lines go to standard output unless tests redirect them;
 // the error console (unit 0) goes to standard error. Input comes from standard input.
