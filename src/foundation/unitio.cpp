@@ -790,7 +790,7 @@ bool fileExists(std::string_view name)
 
 bool removeFile(std::string_view name)
 {
-    return !name.empty() && ::unlink(std::string(name).c_str()) == 0;
+    return !name.empty() && ::unlink(diskName(name).c_str()) == 0;
 }
 
 std::string iostatMessage(int iostat)

@@ -133,7 +133,7 @@ int readBytes(int unit, void* bytes, std::size_t count, std::size_t& got);
 int writeBytes(int unit, const void* bytes, std::size_t count);
 int64_t fileSize(int unit);
 
-// File system enquiries.
+// File system enquiries. Removing a staged file still being written removes what it holds.
 bool removeFile(std::string_view name);
 // Whether a file of the name exists; a staged file still being written does.
 bool fileExists(std::string_view name);
