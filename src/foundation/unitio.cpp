@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -89,10 +90,14 @@ Connection* find(int unit)
     return it == table().end() ? nullptr : &it->second;
 }
 
+// The staged connection of `name`, however the name is spelt ("./a", "/dir/a").
 const Connection* findStaged(std::string_view name)
 {
+    std::error_code ec;
+    const std::filesystem::path wanted = std::filesystem::absolute(name, ec).lexically_normal();
     for (const auto& [unit, c] : table()) {
-        if (c.staged && c.name == name) return &c;
+        if (c.staged && (c.name == name || std::filesystem::absolute(c.name, ec).lexically_normal() == wanted))
+            return &c;
     }
     return nullptr;
 }

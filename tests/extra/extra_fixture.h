@@ -189,7 +189,8 @@ protected:
         return s;
     }
     // The groups on the EXS file after a parse.
-    std::vector<exs::Group> groups() const { return exs::groups(file("run.exs")); }
+    // Read where the file is while the run still writes it.
+    std::vector<exs::Group> groups() const { return exs::groups(unitio::diskName(file("run.exs"))); }
     // The element names of set `set`.
     static std::vector<std::string> elementsOf(int32_t set)
     {
