@@ -59,7 +59,7 @@ bool sameFile(const std::string& a, const std::string& b)
 {
     struct stat sa;
     struct stat sb;
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return stat(unitio::diskName(a).c_str(), &sa) == 0 && stat(unitio::diskName(b).c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 // Whether the file on `unit` is a complete original or final version of some entry: a
@@ -200,21 +200,6 @@ void deleteTemporaryCopies(DataUnits& units, int32_t RDFSNO, bool normalEnd, Sta
     zkunit("end", unit, ignored);
 }
 
-// Opens a file the run wrote ('d': a step file, or a new file that holds no more than its
-// creation information) on `unit` and deletes it; neither is a complete output.
-void deleteWrittenFile(int32_t unit, int32_t i, int32_t slot, bool formatted)
-{
-    // A file already deleted, or never created, has nothing to settle.
-    if (!unitio::fileExists(afnAt(i, slot).trimmedStr())) return;
-    Status own;
-    int32_t ok = 0;
-    int32_t width = 0;
-    opsfpn(unit, afnAt(i, slot), "wro", formatted ? TextView("formatted") : TextView("unformatted"), 0, width, ok, own);
-    if (own.failed() || ok == 0) return closeUnopenedFile(unit);
-    if (slot <= 2) zkiefn(0, unit, "Deleted incomplete file", own);
-    deleteOnUnit(unit, "YQCDFE", own);
-}
-
 // The file being written when the run failed is incomplete: deleted, as the other new
 // files of the run that hold nothing yet.
 void deleteFileBeingWritten(int32_t unit)
@@ -222,6 +207,38 @@ void deleteFileBeingWritten(int32_t unit)
     Status own;
     zkiefn(0, unit, "Deleted incomplete file", own);
     deleteOnUnit(unit, "YQCDFE", own);
+}
+
+// Opens a file the run wrote ('d': a step file, or a new file that holds no more than its
+// creation information) on `unit` and deletes it; neither is a complete output.
+void deleteWrittenFile(int32_t unit, int32_t i, int32_t slot, bool formatted)
+{
+    // A file already deleted, or never created, has nothing to settle.
+    const std::string name = afnAt(i, slot).trimmedStr();
+    if (!unitio::fileExists(name)) return;
+    Status own;
+    // A file still being written when the run failed goes from the unit that holds it.
+    if (const int32_t holder = unitio::unitNamed(name); holder != 0) {
+        if (slot <= 2) deleteFileBeingWritten(holder);
+        else deleteOnUnit(holder, "YQCDFE", own);
+        return;
+    }
+    // The unit may still hold the file the run was reading when it failed: the file then
+    // goes through a unit of its own.
+    int32_t spare = 0;
+    if (unitio::isConnected(unit)) {
+        FText<6> description = "YQCDFE";
+        zkuni2("new", spare, description, own);
+        if (own.failed()) return;
+        unit = spare;
+    }
+    int32_t ok = 0;
+    int32_t width = 0;
+    opsfpn(unit, afnAt(i, slot), "wro", formatted ? TextView("formatted") : TextView("unformatted"), 0, width, ok, own);
+    if (own.failed() || ok == 0) closeUnopenedFile(unit);
+    else if (slot <= 2) deleteFileBeingWritten(unit);
+    else deleteOnUnit(unit, "YQCDFE", own);
+    if (spare != 0) zkunit("end", spare, own);
 }
 
 // An updated file is created empty when it is named, to prove it can be written; one the

@@ -84,10 +84,11 @@ void noteRefusal(int iostat, bool quiet)
 
 // --- The files of the run ------------------------------------------------------------------
 
+// A staged file still being written is known by its temporary name.
 bool identify(const std::string& name, FileIdentity& id)
 {
     struct stat st;
-    if (stat(name.c_str(), &st) != 0) return false;
+    if (stat(unitio::diskName(name).c_str(), &st) != 0) return false;
     id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), name};
     return true;
 }
@@ -150,13 +151,24 @@ bool deleteExisting(const std::string& name, Status& errmes)
     return true;
 }
 
-unitio::OpenOptions sequentialOptions(bool formatted, unitio::Disposition disposition, bool readOnly)
+// New files are staged, except a log ("nwk"), which its user follows as it grows.
+unitio::OpenOptions sequentialOptions(bool formatted, unitio::Disposition disposition, bool readOnly,
+                                      bool staged = false)
 {
     unitio::OpenOptions options;
     options.form = formatted ? unitio::Form::Formatted : unitio::Form::Unformatted;
     options.disposition = disposition;
     options.readOnly = readOnly;
+    options.staged = staged;
     return options;
+}
+
+// An empty file this run created to prove it can write it (as its updated data) is
+// written later as a new file would be: staged, so that it stays empty until complete.
+bool heldForWriting(const std::string& name)
+{
+    struct stat st;
+    return stat(name.c_str(), &st) == 0 && st.st_size == 0 && createdByThisRun(name);
 }
 
 }  // namespace
@@ -187,6 +199,7 @@ void openExisting(int32_t unit, const std::string& name, OpenStatus status, bool
                   bool quiet, Status& errmes)
 {
     const int attempts = status == OpenStatus::Old ? 1 : 2;
+    const bool restage = status == OpenStatus::Wro && heldForWriting(name);
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         if (!unitio::fileExists(name)) return;
         if (status == OpenStatus::Old && !formatted) {
@@ -194,8 +207,10 @@ void openExisting(int32_t unit, const std::string& name, OpenStatus status, bool
             if (errmes.failed()) return peret("OPSEQ2");
             if (oseq.reason != 0) return;
         }
-        int iostat = unitio::open(unit, name, sequentialOptions(formatted, unitio::Disposition::Old,
-                                                                 status == OpenStatus::Old));
+        int iostat = unitio::open(unit, name,
+                                  restage ? sequentialOptions(formatted, unitio::Disposition::New, false, true)
+                                          : sequentialOptions(formatted, unitio::Disposition::Old,
+                                                              status == OpenStatus::Old));
         // An open the platform refuses has no particular reason: the file may be missing,
         // unreadable or not a file at all.
         if (iostat != unitio::kOk) return noteRefusal(iostat, quiet);
@@ -208,12 +223,14 @@ void openExisting(int32_t unit, const std::string& name, OpenStatus status, bool
         }
     }
     if (status == OpenStatus::Old) noteRead(name);
+    if (restage) noteCreated(name);  // the file that replaces the one this run created
     ok = 1;
 }
 
 // Opens a new file: deletes a file of the name, then proves the new file writable with a
 // test record before opening it for good.
-void openNew(int32_t unit, const std::string& name, bool formatted, int32_t& ok, bool quiet, Status& errmes)
+void openNew(int32_t unit, const std::string& name, bool formatted, bool staged, int32_t& ok, bool quiet,
+             Status& errmes)
 {
     if (refuseToReplaceInput(name, "OPSEQ2", errmes)) return;
     // A claimed temporary name proved itself writable when it was created: its file is
@@ -224,7 +241,8 @@ void openNew(int32_t unit, const std::string& name, bool formatted, int32_t& ok,
             oseq.reason = 2;
             return;
         }
-        const int iostat = unitio::open(unit, name, sequentialOptions(formatted, unitio::Disposition::New, false));
+        const int iostat =
+            unitio::open(unit, name, sequentialOptions(formatted, unitio::Disposition::New, false, staged));
         if (iostat != unitio::kOk) return noteRefusal(iostat, quiet);
         if (attempt == 2) break;
         const std::string test = "OPSEQ2";
@@ -450,7 +468,7 @@ void opseq2(int32_t unit, TextView name, TextView status, TextView form, int32_t
         if (errmes.failed()) return peret("OPSEQ2");
     }
     const std::string fileName = name.trimmedStr();
-    if (st == OpenStatus::New) openNew(unit, fileName, formatted, ok, quiet, errmes);
+    if (st == OpenStatus::New) openNew(unit, fileName, formatted, !sameWord(status, "nwk"), ok, quiet, errmes);
     else openExisting(unit, fileName, st, formatted, ok, quiet, errmes);
 }
 
@@ -632,6 +650,7 @@ void opdir(int32_t unit, TextView name, TextView status, TextView form, int32_t 
     options.disposition = old ? unitio::Disposition::Old : unitio::Disposition::New;
     options.recordLength = static_cast<int32_t>(reclen);
     options.textRecords = formatted;
+    options.staged = !old;
     const int iostat = unitio::open(unit, fileName, options);
     // A refused direct-access open is noted by its code alone; the explanation follows.
     if (iostat != unitio::kOk) return noteIostat(iostat);

@@ -173,7 +173,7 @@ void takeLogFile(OptionRun& run, Status& errmes)
     int32_t ok = 0;
     logFileName(run, mode == 'l', name, errmes);
     if (!errmes.failed()) {
-        opflpn(unit, name, "new", "formatted", ok, errmes);
+        opflpn(unit, name, "nwk", "formatted", ok, errmes);  // written in place, as it grows
         if (!passed(errmes) && ok != 1) refuse("E-Unable to open log file", errmes);
     }
     if (errmes.failed()) {

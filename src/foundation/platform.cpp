@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "foundation/messages.h"
 #include "foundation/runflags.h"
 #include "foundation/textlen.h"
+#include "foundation/unitio.h"
 #include "foundation/utilities.h"
 
 namespace {
@@ -347,4 +349,81 @@ void zkhmem(TextView text, float& megabytes, Status& errmes)
         zkto2("\\n (Are approx %t Mb of allocatable memory available", "\\n %t.)", amount, text, 0, 0, errmes);
     }
     if (errmes.failed()) return peret("ZKHMEM");
+}
+
+namespace {
+
+// How long a signal waits for a safe point before the process ends without one.
+constexpr unsigned kGraceSeconds = 15;
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+volatile std::sig_atomic_t pendingSignal = 0;
+volatile std::sig_atomic_t acting = 0;
+void (*signalAction)(int) = nullptr;
+// The line of each stop signal, made before any signal can come (for the grace alarm).
+std::string emergencyLines[std::size(kStopSignals)];
+
+const char* signalName(int signal)
+{
+    switch (signal) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    }
+    return "?";
+}
+
+void noteStopSignal(int signal)
+{
+    if (pendingSignal != 0) return;
+    pendingSignal = signal;
+    alarm(kGraceSeconds);
+}
+
+// The grace period is over with no safe point reached: only async-signal-safe work.
+void endWithoutSafePoint(int)
+{
+    if (acting) return;
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+        if (kStopSignals[i] != pendingSignal) continue;
+        const std::string& line = emergencyLines[i];
+        [[maybe_unused]] const ssize_t n = ::write(STDOUT_FILENO, line.data(), line.size());
+    }
+    unitio::removeStagedFiles();
+    _exit(1);
+}
+
+void actOnStopSignal()
+{
+    if (pendingSignal == 0 || acting) return;
+    acting = 1;
+    alarm(0);
+    unitio::setSafePoint(nullptr);
+    signalAction(pendingSignal);
+}
+
+void handle(int signal, void (*handler)(int))
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;  // reads and writes go on as if no signal had come
+    sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+std::string stopSignalLine(int signal)
+{
+    return std::string("%% The run was stopped by the signal ") + signalName(signal) + ".";
+}
+
+void catchStopSignals(void (*onSignal)(int signal))
+{
+    signalAction = onSignal;
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
+        emergencyLines[i] = " " + stopSignalLine(kStopSignals[i]) + "\n";
+    unitio::setSafePoint(actOnStopSignal);
+    handle(SIGALRM, endWithoutSafePoint);
+    for (const int signal : kStopSignals) handle(signal, noteStopSignal);
 }

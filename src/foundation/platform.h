@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "foundation/ftext.h"
 #include "foundation/status.h"
@@ -34,3 +35,12 @@ void zkpncd(Status& errmes);
 void zklapncd(Status& errmes);
 // Estimates how many megabytes can still be allocated and reports it with `text`.
 void zkhmem(TextView text, float& megabytes, Status& errmes);
+
+// SIGINT, SIGTERM and SIGHUP end the run as an error would. The handler only notes the
+// signal; the next write of a line or record calls `onSignal` with it, which shows why
+// the run stops and cleans up as after an error. Should no write come within a grace
+// period (a long factorisation), the staged outputs are deleted and the process ends at
+// once, with the same line on the terminal.
+void catchStopSignals(void (*onSignal)(int signal));
+// The one line that says a signal stopped the run.
+std::string stopSignalLine(int signal);

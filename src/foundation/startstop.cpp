@@ -180,6 +180,17 @@ void closeReport(Status& errmes)
     clseq(unit, "keep", errmes);
 }
 
+// The files still being written when a run fails are incomplete: each goes, and is named.
+void deleteIncompleteFiles()
+{
+    for (const std::string& name : unitio::stagedNames()) {
+        const int32_t unit = unitio::unitNamed(name);
+        Status own;
+        zkiefn(0, unit, "Deleted incomplete file", own);
+        unitio::close(unit, false);
+    }
+}
+
 void reportWarnings(const Status& errmes)
 {
     int32_t warnings = 0;
@@ -313,6 +324,15 @@ void zkstrt(TextView banner, bool menu, TextView kind, int32_t version, Status& 
 
 void zkstop(Status& errmes)
 {
+    // A write that failed where no one reported it (a line of the log, say) fails the
+    // run all the same; the file and the reason are said last.
+    char logState = 'n';
+    int32_t logUnit = 0;
+    Status logStatus;
+    zklog(logState, logUnit, logStatus);
+    if (logState != 'n') unitio::flush(logUnit);
+    const bool unreportedFailure = !errmes.failed() && unitio::osFailurePending();
+    if (unreportedFailure) errmes = "E-WRITE ERROR";
     zksstp(true);
     char policy = ' ';
     char seen = ' ';
@@ -321,6 +341,7 @@ void zkstop(Status& errmes)
     closeInputFiles(errmes);
     settleNominatedFile("?o", !errmes.failed(), "(Ran ok so deleting specified file)", errmes);
     settleNominatedFile("?e", errmes.failed(), "(Ran with error so deleting specified file)", errmes);
+    if (errmes.failed()) deleteIncompleteFiles();
 
     bool silent = false;
     Status own;
@@ -337,6 +358,7 @@ void zkstop(Status& errmes)
     line(" ");
     closeLog(silent, errmes);
     closeReport(errmes);
+    if (unreportedFailure) zktios(unitio::kWriteFailed);
     unitio::closeAll();
     releaseRunClaim();
     std::exit(errmes.failed() ? 1 : 0);

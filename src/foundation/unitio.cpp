@@ -10,7 +10,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -30,6 +34,10 @@ enum class LastOp { None, Read, Write };
 struct Connection {
     std::FILE* file = nullptr;
     std::string name;
+    std::string path;       // where the file is on disk: a staged file's temporary name
+    bool staged = false;    // renamed to `name` when closed to be kept
+    bool replaces = false;  // staged over a file of the name, which a deletion takes too
+    int slot = -1;          // the staged file's entry in the signal-safe list
     OpenOptions options;
     bool readOnly = false;
     LastOp last = LastOp::None;
@@ -73,11 +81,79 @@ std::map<int, Connection>& table()
 
 std::FILE* terminalOut = nullptr;
 std::FILE* terminalIn = nullptr;
+void (*safePoint)() = nullptr;
+
+void reachSafePoint()
+{
+    if (safePoint) safePoint();
+}
 
 Connection* find(int unit)
 {
     auto it = table().find(unit);
     return it == table().end() ? nullptr : &it->second;
+}
+
+// The staged connection of `name`, however the name is spelt ("./a", "/dir/a").
+const Connection* findStaged(std::string_view name)
+{
+    std::error_code ec;
+    const std::filesystem::path wanted = std::filesystem::absolute(name, ec).lexically_normal();
+    for (const auto& [unit, c] : table()) {
+        if (c.staged && (c.name == name || std::filesystem::absolute(c.name, ec).lexically_normal() == wanted))
+            return &c;
+    }
+    return nullptr;
+}
+
+// The staged files' names as plain characters, for a signal handler to unlink: written
+// before an entry is marked used, and the mark cleared before the entry is reused.
+constexpr std::size_t kLongestPath = 1200;
+constexpr int kStagedEntries = 300;  // more than the unit table hands out
+struct StagedEntry {
+    volatile std::sig_atomic_t used = 0;
+    char temporary[kLongestPath];
+    char replaced[kLongestPath];  // empty unless the staged file replaces one
+};
+StagedEntry stagedEntries[kStagedEntries];
+
+void copyPath(char* to, const std::string& from)
+{
+    const std::size_t n = std::min(from.size(), kLongestPath - 1);
+    std::memcpy(to, from.data(), n);
+    to[n] = '\0';
+}
+
+int listStaged(const std::string& temporary, const std::string& replaced)
+{
+    for (int i = 0; i < kStagedEntries; ++i) {
+        StagedEntry& e = stagedEntries[i];
+        if (e.used) continue;
+        copyPath(e.temporary, temporary);
+        copyPath(e.replaced, replaced);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        e.used = 1;
+        return i;
+    }
+    return -1;
+}
+
+void unlistStaged(int slot)
+{
+    if (slot >= 0) stagedEntries[slot].used = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+// Creates the temporary file of a staged `name` in its folder, a name no other file has.
+std::FILE* createStaged(const std::string& name, std::string& temporary)
+{
+    for (int k = 0; k < 1000; ++k) {
+        temporary = name + "." + std::to_string(::getpid()) + (k > 0 ? "-" + std::to_string(k) : "") + ".part";
+        if (temporary.size() >= kLongestPath) return nullptr;
+        std::FILE* f = std::fopen(temporary.c_str(), "w+bx");
+        if (f || errno != EEXIST) return f;
+    }
+    return nullptr;
 }
 
 // The operating system's reason for the last failed operation on a file, kept for its report.
@@ -343,12 +419,15 @@ int open(int unit, std::string_view name, const OpenOptions& options)
         return kOpenFailed;
     }
 
+    const bool staged = options.staged && options.disposition != Disposition::Old;
+    // A staged file still being written is read back under its temporary name.
+    std::string onDisk = options.disposition == Disposition::Old ? diskName(path) : path;
     bool readOnly = options.readOnly && options.disposition == Disposition::Old;
-    std::FILE* f = std::fopen(path.c_str(), openMode(options, readOnly));
+    std::FILE* f = staged ? createStaged(path, onDisk) : std::fopen(onDisk.c_str(), openMode(options, readOnly));
     // An existing file that may not be written is still opened, for reading only.
     if (!f && options.disposition == Disposition::Old && !readOnly && (errno == EACCES || errno == EROFS)) {
         readOnly = true;
-        f = std::fopen(path.c_str(), "rb");
+        f = std::fopen(onDisk.c_str(), "rb");
     }
     if (!f) {
         lastOpenRefusal = {path, errno};
@@ -358,6 +437,10 @@ int open(int unit, std::string_view name, const OpenOptions& options)
     Connection c;
     c.file = f;
     c.name = path;
+    c.path = onDisk;
+    c.staged = staged;
+    c.replaces = staged && fileExists(path);
+    if (staged) c.slot = listStaged(onDisk, c.replaces ? path : std::string());
     c.options = options;
     c.readOnly = readOnly;
     c.buffer = std::make_unique<char[]>(kBufferBytes);
@@ -369,17 +452,37 @@ int open(int unit, std::string_view name, const OpenOptions& options)
     return kOk;
 }
 
+namespace {
+
+// Puts a staged file complete under its name; an incomplete one (its last buffer not
+// written) goes, and what it was to replace stays.
+int settleStaged(const Connection& c, bool closed)
+{
+    if (closed && ::rename(c.path.c_str(), c.name.c_str()) == 0) return kOk;
+    if (closed) lastFailure = {c.name, errno};
+    ::unlink(c.path.c_str());
+    return kCloseFailed;
+}
+
+}  // namespace
+
 int close(int unit, bool keep)
 {
     auto it = table().find(unit);
     if (it == table().end()) return kOk;
-    const std::string name = it->second.name;
-    errno = 0;
-    const bool closed = std::fclose(it->second.file) == 0;
-    if (!closed && errno != 0) lastFailure = {name, errno};
+    const Connection c = std::move(it->second);
     table().erase(it);
+    unlistStaged(c.slot);
+    errno = 0;
+    const bool closed = std::fclose(c.file) == 0;
+    if (!closed && errno != 0) lastFailure = {c.name, errno};
     // A file to be deleted goes even when its last buffer could not be written.
-    if (!keep) return ::unlink(name.c_str()) == 0 ? kOk : kCloseFailed;
+    if (!keep) {
+        const bool gone = ::unlink(c.path.c_str()) == 0;
+        if (c.replaces) ::unlink(c.name.c_str());
+        return gone ? kOk : kCloseFailed;
+    }
+    if (c.staged) return settleStaged(c, closed);
     return closed ? kOk : kCloseFailed;
 }
 
@@ -397,12 +500,37 @@ OsFailure takeOpenRefusal()
     return failure;
 }
 
+bool osFailurePending() { return lastFailure.errnum != 0; }
+
 bool isConnected(int unit) { return find(unit) != nullptr; }
 
 std::string connectedName(int unit)
 {
     const Connection* c = find(unit);
     return c ? c->name : std::string();
+}
+
+std::string diskName(std::string_view name)
+{
+    const Connection* c = findStaged(name);
+    return c ? c->path : std::string(name);
+}
+
+int unitNamed(std::string_view name)
+{
+    for (const auto& [unit, c] : table()) {
+        if (c.name == name) return unit;
+    }
+    return 0;
+}
+
+std::vector<std::string> stagedNames()
+{
+    std::vector<std::string> names;
+    for (const auto& [unit, c] : table()) {
+        if (c.staged) names.push_back(c.name);
+    }
+    return names;
 }
 
 int64_t linesPassed(int unit)
@@ -694,12 +822,12 @@ int64_t fileSize(int unit)
 bool fileExists(std::string_view name)
 {
     struct stat st;
-    return !name.empty() && stat(std::string(name).c_str(), &st) == 0;
+    return !name.empty() && stat(diskName(name).c_str(), &st) == 0;
 }
 
 bool removeFile(std::string_view name)
 {
-    return !name.empty() && ::unlink(std::string(name).c_str()) == 0;
+    return !name.empty() && ::unlink(diskName(name).c_str()) == 0;
 }
 
 std::string iostatMessage(int iostat)
@@ -731,6 +859,7 @@ void setTerminalInput(std::FILE* in) { terminalIn = in; }
 
 int writeTerminal(std::string_view line)
 {
+    reachSafePoint();
     std::FILE* out = terminalOutput();
     const int code = writeTextLine(out, line);
     return code == kOk && std::fflush(out) != 0 ? kWriteFailed : code;
@@ -749,10 +878,20 @@ int readTerminal(std::string& line)
     return readTextLine(terminalIn ? terminalIn : stdin, line);
 }
 
+void setSafePoint(void (*check)()) { safePoint = check; }
+
 void closeAll()
 {
-    for (auto& [unit, c] : table()) std::fclose(c.file);
-    table().clear();
+    while (!table().empty()) close(table().begin()->first, true);
+}
+
+void removeStagedFiles()
+{
+    for (StagedEntry& e : stagedEntries) {
+        if (!e.used) continue;
+        ::unlink(e.temporary);
+        if (e.replaced[0] != '\0') ::unlink(e.replaced);
+    }
 }
 
 // The operations that may fail for a reason of the system keep it for the report.
@@ -774,14 +913,24 @@ int endfile(int unit)
     return noted(unit, endfileUnnoted(unit));
 }
 
+int flush(int unit)
+{
+    errno = 0;
+    const Connection* c = find(unit);
+    if (!c) return kNotConnected;
+    return noted(unit, std::fflush(c->file) == 0 ? kOk : kWriteFailed);
+}
+
 int writeLine(int unit, std::string_view line)
 {
+    reachSafePoint();
     errno = 0;
     return noted(unit, writeLineUnnoted(unit, line));
 }
 
 int writeRecord(int unit, const void* bytes, std::size_t count)
 {
+    reachSafePoint();
     errno = 0;
     return noted(unit, writeRecordUnnoted(unit, bytes, count));
 }
@@ -794,12 +943,14 @@ int seek(int unit, int64_t offset)
 
 int writeDirect(int unit, int32_t rec, const void* bytes, std::size_t count)
 {
+    reachSafePoint();
     errno = 0;
     return noted(unit, writeDirectUnnoted(unit, rec, bytes, count));
 }
 
 int writeBytes(int unit, const void* bytes, std::size_t count)
 {
+    reachSafePoint();
     errno = 0;
     return noted(unit, writeBytesUnnoted(unit, bytes, count));
 }

@@ -50,6 +50,10 @@ struct OpenOptions {
     bool readOnly = false;
     int32_t recordLength = 0;  // Direct: bytes per record
     bool textRecords = false;  // Direct: formatted records, so a short write is blank-padded
+    // New: the file is written under a temporary name in its folder and renamed to `name`
+    // only when it is closed to be kept, so that no incomplete file ever stands under its
+    // name. A file of the name already there stays until then, and goes with a deletion.
+    bool staged = false;
 };
 
 // Connects `name` to `unit`. Old: the file must exist; it is opened for reading and
@@ -70,10 +74,19 @@ int64_t linesPassed(int unit);
 bool atEndOfFile(int unit);
 int32_t recordLength(int unit);  // Direct connections; 0 otherwise
 
+// Where the file of `name` is on disk now: the temporary name of a staged file still being
+// written, otherwise `name` itself.
+std::string diskName(std::string_view name);
+// The unit connected to the file of `name` (0 when none).
+int unitNamed(std::string_view name);
+// The names of the staged files still connected (each is incomplete).
+std::vector<std::string> stagedNames();
+
 // Sequential positioning. Rewinding a unit with no file does nothing.
 int rewind(int unit);
 int backspace(int unit);  // one record or line back
 int endfile(int unit);    // truncates the file at the current position
+int flush(int unit);      // writes what the unit holds back to its file
 
 // Formatted sequential. A line read keeps at most its first 1 MiB characters (far more
 // than any text of the system holds); the rest of a longer line is passed over.
@@ -120,9 +133,10 @@ int readBytes(int unit, void* bytes, std::size_t count, std::size_t& got);
 int writeBytes(int unit, const void* bytes, std::size_t count);
 int64_t fileSize(int unit);
 
-// File system enquiries.
-bool fileExists(std::string_view name);
+// File system enquiries. Removing a staged file still being written removes what it holds.
 bool removeFile(std::string_view name);
+// Whether a file of the name exists; a staged file still being written does.
+bool fileExists(std::string_view name);
 
 // The platform's text for an input/output status value ("" for 0).
 std::string iostatMessage(int iostat);
@@ -135,6 +149,8 @@ struct OsFailure {
 OsFailure takeOsFailure();
 // The file and the operating system's error number of the last open refused; taken once.
 OsFailure takeOpenRefusal();
+// Whether a failure is kept that no one has taken for its report.
+bool osFailurePending();
 
 // The console. Terminal lines go to standard output unless tests redirect them;
 // the error console (unit 0) goes to standard error. Input comes from standard input.
@@ -144,7 +160,14 @@ int writeTerminal(std::string_view line);
 int writeConsoleError(std::string_view line);
 int readTerminal(std::string& line);
 
+// A function every write calls first (nullptr: none), so that what a signal asked for is
+// done at a point where the run's state is whole.
+void setSafePoint(void (*check)());
+
 // Disconnects every unit (keeping the files); for tests and the end of a run.
 void closeAll();
+// Deletes the files of every staged connection, and the file each stands to replace.
+// Safe to call from a signal handler: it only unlinks names kept for it in advance.
+void removeStagedFiles();
 
 }  // namespace unitio

@@ -5,12 +5,27 @@
 #include "includes/includes.h"
 
 #include "foundation/messages.h"
+#include "foundation/platform.h"
+
+namespace {
+
+// A stop signal ends the run as an error does, after one line that says so.
+void endOnSignal(int signal)
+{
+    zktowe("t", 0, "x", stopSignalLine(signal));
+    Status errmes;
+    errmes = "E-Stopped by a signal";
+    stopAfterError(mainState, errmes);
+}
+
+}  // namespace
 
 void runMainProgram(const ModelInterface* model)
 {
     MainRunState& state = mainState;
     giveStartDefaults(state);
     state.model = model;
+    catchStopSignals(endOnSignal);
     Status errmes;
     startUp(state, errmes);
     if (!errmes.failed()) readCommandFile(state, errmes);

@@ -194,7 +194,8 @@ protected:
     // process's number.
     std::string exsFile() const { return file("run-" + std::to_string(getpid()) + ".exs"); }
     // The groups on the EXS file after a parse.
-    std::vector<exs::Group> groups() const { return exs::groups(exsFile()); }
+    // Read where the file is while the run still writes it.
+    std::vector<exs::Group> groups() const { return exs::groups(unitio::diskName(exsFile())); }
     // The element names of set `set`.
     static std::vector<std::string> elementsOf(int32_t set)
     {

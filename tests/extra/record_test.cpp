@@ -266,7 +266,7 @@ TEST_F(Recording, TheWorkFileIsNamedAfterACommandFileEndingInCmf)
     ASSERT_FALSE(parse("xset S1 SIZE 2 ;\n").failed());
     EXPECT_EQ(unitio::connectedName(run.EXSUN).substr(0, 2), "zk");
     EXPECT_EQ(unitio::connectedName(run.EXSUN).substr(unitio::connectedName(run.EXSUN).size() - 4), ".exs");
-    EXPECT_EQ(exs::groups(unitio::connectedName(run.EXSUN)).size(), 2u);
+    EXPECT_EQ(exs::groups(unitio::diskName(unitio::connectedName(run.EXSUN))).size(), 2u);
 }
 
 }  // namespace

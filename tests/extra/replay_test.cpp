@@ -36,7 +36,8 @@ TEST_F(Replay, TheExecutorsFixtureWriterGivesTheSameBytes)
                                            .subsetName = small == 1 ? "COM" : "REG", .bigSetName = "U1"});
         }
     });
-    EXPECT_EQ(testing_support::readBytes(exsFile()), testing_support::readBytes(file("expected.exs")));
+    EXPECT_EQ(testing_support::readBytes(unitio::diskName(exsFile())),
+              testing_support::readBytes(file("expected.exs")));
 }
 
 }  // namespace

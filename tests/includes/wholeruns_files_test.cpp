@@ -2,8 +2,12 @@
 // on Command files whose files collide, that fail part-way, that run out of room or that
 // share the folder with another run. Every run must leave each file that was in the folder
 // byte for byte as it was, and of the files it made only the complete outputs.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -416,6 +420,138 @@ TEST_F(FilesOfARun, ARunOutOfRoomSaysSoAndLeavesOnlyCompleteFiles)
         EXPECT_FALSE(shows(r.output, "A fatal error has occurred")) << r.output;
         expectFolder(before, room.made);
         for (const std::string& name : room.made) fs::remove(dir.file(name));
+    }
+}
+
+// Runs that fail while files are still being written leave none of them, and the clean-up
+// deletes each without trying to open it again.
+const std::vector<Row> kFailuresWhileWriting = {
+    {.name = "ASubsetRefusedInThePreliminaryPassLeavesNoSummary",
+     .cmf = std::string("{files}{closure}") + kGragg2 + "xsubset MOB is subset of SECT ;\n",
+     .status = 1,
+     .shows = {"(Deleted incomplete file 'sum.har'.)", kTerminated},
+     .hides = {"UNABLE TO OPEN", "already connected"}},
+    {.name = "AClosureErrorInAGraggRunOfThreeSolutionsLeavesNoSummary",
+     .cmf = std::string("{files}") + kTooFewExogenous + "method = gragg ;\nsteps = 2 4 6 ;\n",
+     .status = 1,
+     .shows = {"(You require 1 more exogenous.)", kTerminated},
+     .hides = {"UNABLE TO OPEN", "already connected"}},
+    {.name = "ARefusedClosureFromASolutionFileLeavesNoSummary",
+     .cmf = std::string("{files}take closure from solution file missing ;\nshock xfs 1 = 10 ;\n") + kGragg2,
+     .status = 1,
+     .shows = {kTerminated},
+     .hides = {"UNABLE TO OPEN FILE 'sum.har'", "already connected"}},
+};
+WHOLE_RUN_TABLE(FailuresWhileWriting, kFailuresWhileWriting);
+
+// A run of the program whose output comes through a pipe of one page, so that the program
+// is never more than a page ahead of what the test has read.
+class PipedRun {
+public:
+    PipedRun(const std::string& program, const std::string& folder, const std::vector<std::string>& args)
+    {
+        int fds[2];
+        EXPECT_EQ(::pipe(fds), 0);
+        ::fcntl(fds[0], F_SETPIPE_SZ, 4096);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(fds[1], STDOUT_FILENO);
+            ::dup2(fds[1], STDERR_FILENO);
+            ::close(fds[0]);
+            if (::chdir(folder.c_str()) != 0) ::_exit(127);
+            std::vector<char*> argv{const_cast<char*>(program.c_str())};
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(program.c_str(), argv.data());
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        out_ = fds[0];
+    }
+    ~PipedRun() { ::close(out_); }
+
+    // Reads until `text` shows; false at the end of the output.
+    bool readUntil(const std::string& text)
+    {
+        while (output_.find(text) == std::string::npos) {
+            if (!readSome()) return false;
+        }
+        return true;
+    }
+    void signal(int number) { ::kill(pid_, number); }
+    // Reads the rest and waits for the end; the raw wait status.
+    int finish()
+    {
+        while (readSome()) {
+        }
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        return status;
+    }
+    const std::string& output() const { return output_; }
+
+private:
+    bool readSome()
+    {
+        char buffer[512];
+        const ssize_t n = ::read(out_, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        output_.append(buffer, static_cast<std::size_t>(n));
+        return true;
+    }
+    pid_t pid_ = -1;
+    int out_ = -1;
+    std::string output_;
+};
+
+// A signal at any point of a run ends it as an error does: the line that says so, the
+// clean-up, a status that is not 0. Every output left is complete, every input unchanged,
+// and no temporary or work file stays.
+TEST_F(FilesOfARun, AStopSignalEndsTheRunWithOnlyCompleteOutputs)
+{
+    struct Moment {
+        int signal;
+        const char* name;
+        const char* after;  // the progress line the signal follows
+    };
+    const std::string cmf = std::string(kFiles) + "exogenous xfs pnum ;\nrest endogenous ;\nshock xfs(\"lab\") = 40 ;\n" +
+                            "method = gragg ;\nsteps = 2 4 6 ;\nextrapolation accuracy file = yes ;\n";
+    testing_support::writeText(dir.file("run.cmf"), cmf);
+    // A run stopped before its files are named keeps its temporary log, as after any error.
+    const std::set<std::string> outputs = {"run.sl4", "run.slc", "run.xac", "sum.har", "upd.har", "zkxx1.log"};
+    for (const Moment& m : {Moment{SIGTERM, "SIGTERM", "(Opened new file"},
+                            Moment{SIGTERM, "SIGTERM", "Beginning the preliminary pass"},
+                            Moment{SIGTERM, "SIGTERM", "Beginning pass number 2 of 3-pass"},
+                            Moment{SIGTERM, "SIGTERM", "Beginning pass number 3 of 5-pass"},
+                            Moment{SIGTERM, "SIGTERM", "Beginning pass number 6 of 7-pass"},
+                            Moment{SIGINT, "SIGINT", "Beginning pass number 4 of 5-pass"},
+                            Moment{SIGHUP, "SIGHUP", "Beginning pass number 2 of 7-pass"}}) {
+        SCOPED_TRACE(std::string(m.name) + " after " + m.after);
+        const Snapshot before = snapshot();
+        PipedRun run(program(), dir.path().string(), {"-cmf", "run.cmf"});
+        ASSERT_TRUE(run.readUntil(m.after)) << run.output();
+        run.signal(m.signal);
+        const int status = run.finish();
+        ASSERT_TRUE(WIFEXITED(status)) << run.output();
+        EXPECT_NE(WEXITSTATUS(status), 0) << run.output();
+        for (const std::string& text : {"%% The run was stopped by the signal " + std::string(m.name) + ".",
+                                        std::string(kTerminated)})
+            EXPECT_TRUE(shows(run.output(), text)) << "missing: " << text << "\n" << run.output();
+        const Snapshot after = snapshot();
+        for (const auto& [name, bytes] : before) {
+            const auto it = after.find(name);
+            EXPECT_TRUE(it != after.end() && it->second == bytes) << "input changed: " << name;
+        }
+        for (const auto& [name, bytes] : after) {
+            if (before.count(name)) continue;
+            EXPECT_TRUE(outputs.count(name)) << "left behind: " << name;
+            if (name.ends_with(".xac") || name.ends_with(".log")) {
+                EXPECT_TRUE(!bytes.empty() && bytes.back() == '\n') << name;
+            } else if (outputs.count(name)) {
+                EXPECT_TRUE(hareader::read(dir.file(name)).ok()) << "incomplete: " << name;
+            }
+            fs::remove(dir.file(name));
+        }
     }
 }
 

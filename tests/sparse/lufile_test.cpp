@@ -182,8 +182,8 @@ protected:
     // The records of the file written on `unit` (rewound, so that all it holds is on disk).
     std::vector<Bytes> recordsOf(int32_t unit, const std::string& stem)
     {
-        unitio::rewind(unit);
-        return unframed(testing_support::readBytes(file(stem + ".lu4")));
+        unitio::rewind(unit);  // writes out what the unit holds
+        return unframed(testing_support::readBytes(unitio::diskName(file(stem + ".lu4"))));
     }
 
     int32_t open_ = 0;  // the unit of the last file headed

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "extra/extra.h"
+#include "foundation/unitio.h"
 #include "tables/tables_fixture.h"
 
 using auxfixture::Model;
@@ -37,7 +38,7 @@ TEST_F(ElementsTest, ElementNamesGoThroughTheElementFileNamedAfterTheCommandFile
     yqrfe(axtUnit, el2Unit, errmes);
     ASSERT_FALSE(errmes.failed()) << errmes.str() << output();
     EXPECT_EQ(yqtpei.TPSTEL, 7);
-    EXPECT_TRUE(std::filesystem::exists(el2));
+    EXPECT_EQ(unitio::connectedName(el2Unit), el2);
     // Record number = element address: MARG's second element is record 6 + 1.
     FText<12> name;
     tbgtrc(el2Unit, 7, name, errmes);
