@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 namespace {
 
@@ -28,13 +29,31 @@ bool namesFile(int fd, const std::string& name)
            open.st_ino == named.st_ino;
 }
 
+// Makes the claim file locked from its first moment: a file of this run's own name is
+// created and locked, then linked under `name`, which fails with EEXIST when `name` exists.
+// Another run never finds the claim file unlocked while its maker runs, so it never takes
+// over a claim that is not stale. Returns the locked descriptor, or -1 with errno set.
+int publishLocked(const std::string& name)
+{
+    const std::string own = name + "." + std::to_string(::getpid()) + ".new";
+    const int fd = ::open(own.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return -1;
+    int failure = 0;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ::link(own.c_str(), name.c_str()) != 0) failure = errno;
+    ::unlink(own.c_str());
+    if (failure == 0) return fd;
+    ::close(fd);
+    errno = failure;
+    return -1;
+}
+
 }  // namespace
 
 RunClaim claimRun(const std::string& name)
 {
     for (int attempt = 0; attempt < kTries; ++attempt) {
         bool created = true;
-        int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        int fd = publishLocked(name);
         if (fd < 0 && errno == EEXIST) {
             created = false;
             fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
@@ -43,7 +62,9 @@ RunClaim claimRun(const std::string& name)
             if (errno == ENOENT) continue;  // its holder deleted it meanwhile
             return RunClaim::unavailable;
         }
-        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        // A file this run published is locked already; one found is locked here, which
+        // succeeds only when the run that made it has ended.
+        if (!created && flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const bool busy = errno == EWOULDBLOCK;
             ::close(fd);
             return busy ? RunClaim::held : RunClaim::unavailable;
