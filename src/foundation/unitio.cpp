@@ -145,10 +145,23 @@ void unlistStaged(int slot)
 }
 
 // Creates the temporary file of a staged `name` in its folder, a name no other file has.
+// Its name is the final name with the process number and ".part" added; where that would
+// make the last part of the name longer than the system allows, though the final name fits,
+// the temporary takes a short name of its own in the folder.
+std::string stagedName(const std::string& name, int k)
+{
+    constexpr std::size_t kLongestFileName = 255;
+    const std::string tail = "." + std::to_string(::getpid()) + (k > 0 ? "-" + std::to_string(k) : "") + ".part";
+    const std::size_t slash = name.rfind('/');
+    const std::size_t lastPart = name.size() - (slash == std::string::npos ? 0 : slash + 1);
+    if (lastPart + tail.size() <= kLongestFileName || lastPart > kLongestFileName) return name + tail;
+    return name.substr(0, slash == std::string::npos ? 0 : slash + 1) + "staged" + tail;
+}
+
 std::FILE* createStaged(const std::string& name, std::string& temporary)
 {
     for (int k = 0; k < 1000; ++k) {
-        temporary = name + "." + std::to_string(::getpid()) + (k > 0 ? "-" + std::to_string(k) : "") + ".part";
+        temporary = stagedName(name, k);
         if (temporary.size() >= kLongestPath) return nullptr;
         std::FILE* f = std::fopen(temporary.c_str(), "w+bx");
         if (f || errno != EEXIST) return f;
@@ -402,6 +415,12 @@ bool isDirectory(const std::string& name)
     return stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool isLink(const std::string& name)
+{
+    struct stat st;
+    return lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 std::FILE* terminalOutput() { return terminalOut ? terminalOut : stdout; }
 
 }  // namespace
@@ -419,7 +438,9 @@ int open(int unit, std::string_view name, const OpenOptions& options)
         return kOpenFailed;
     }
 
-    const bool staged = options.staged && options.disposition != Disposition::Old;
+    // A name that is a link is written through the link, as it always was: renaming a
+    // finished file into place would replace the user's link itself.
+    const bool staged = options.staged && options.disposition != Disposition::Old && !isLink(path);
     // A staged file still being written is read back under its temporary name.
     std::string onDisk = options.disposition == Disposition::Old ? diskName(path) : path;
     bool readOnly = options.readOnly && options.disposition == Disposition::Old;
