@@ -199,10 +199,9 @@ TEST_F(RunFiles, DefaultNamesComeFromTheCommandFile)
 
 TEST_F(RunFiles, ADisplayFileMayNotTakeADataFileName)
 {
-    const auto r = runCommandFile("method = euler ;\nsteps = 2 ;\ndisplay file = upd.ud3 ;\n");
-    EXPECT_RUN(r, 1, "The name of the intermediate file with logical name 'BASEDATA'",
-               "must be different from the name 'upd.ud3' of the Display file.",
-               "(E-Display file is same as for another file)");
+    const auto r = runCommandFile("method = euler ;\nsteps = 2 ;\ndisplay file = upd.har ;\n");
+    EXPECT_RUN(r, 1, "The file 'upd.har' is named for two uses in this run:", "as the Display file",
+               "and as the updated file of logical file 'basedata'.", "(E-File name conflict)");
 }
 
 TEST_F(RunFiles, NamesThatWouldReplaceAnInputAreRefusedBeforeAnyFileIsWritten)

@@ -278,8 +278,8 @@ const std::vector<Row> kReuseRows = {
      .shows = wholerun::plus(kCannotUseLu,
                              {"[Using its LU decomposition needs the Equations and BCV files of the run that saved it: "
                               "add \"use equations file <name> ;\".]"}),
-     // The summary file is complete before the closure is settled.
-     .kept = {"sum.har"}},
+     // The summary file is not complete before the closure is settled: it goes.
+     .gone = {"sum.har"}},
     {.name = "AnOldLuFileIsRefusedWhenTheTransposeIsDecomposed",
      .cmf = std::string("{files}shock xfs(\"lab\") = 10 ;\nuse equations file old ;\nuse LU file old ;\n"
                         "LU decompose transpose = yes ;\n") +

@@ -40,8 +40,9 @@ const std::vector<wholerun::File> kUsersFiles = [] {
 }();
 
 const std::string kLongRoot(260, 'x');
-// A Solution file's name of 250 bytes with its suffix: legal, but its work files' names are not.
-const std::string kRoot246(246, 'y');
+// A Solution file's name of 255 bytes with its suffix: legal, but its work files' names, which add the
+// process number, are not, whatever that number.
+const std::string kRoot251(251, 'y');
 
 // An earlier run that saves its Equations and BCV files under "old".
 const wholerun::File kSavingRun{"save.cmf",
@@ -77,7 +78,7 @@ const std::vector<Row> kRows = {
      .hides = {kNonRecovery, "does not exist"},
      .kept = kTemporaryLog},
     {.name = "ASolutionNameWhoseWorkFilesNamesAreTooLongIsRefusedWhenTaken",
-     .cmf = "{files}{closure}" + std::string(kGragg) + "solution file = " + kRoot246 + " ;\n",
+     .cmf = "{files}{closure}" + std::string(kGragg) + "solution file = " + kRoot251 + " ;\n",
      .status = 1,
      // The long names break across lines: the texts around them are checked.
      .shows = {"%% The Solution file name", ".sl4' cannot be used:", "this run would also write the file",
