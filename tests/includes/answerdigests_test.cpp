@@ -8,7 +8,8 @@
 // 64-bit FNV-1a digest, compared with the digest stored beside this file; a text file (the
 // Extrapolation Accuracy file) goes in whole. Only the creation information may differ
 // from run to run: the time and date and the folder the run was made in are replaced by
-// fixed words before they enter the digest.
+// fixed words before they enter the digest, and the lines of a character array enter as one
+// text without blanks, so that where the folder's name breaks them does not count.
 //
 // The digests of the description stand in answerdigests_description.txt, those of the
 // test model in answerdigests_economy.txt. When a change is meant to change the answers (the
@@ -43,28 +44,44 @@ namespace fs = std::filesystem;
 const std::string kHere = std::string(VASK_SOURCE_DIR) + "/tests/includes/";
 
 // A text with the creation information that changes from run to run made fixed: the
-// folder of the run and every time stamp ("10:56:17 on 13-DEC-2026"); trailing blanks go,
-// so that the folder's length does not show.
+// folder of the run and every time stamp ("10:56:17 on 13-DEC-2026", with or without its
+// blanks); trailing blanks go, so that the folder's length does not show.
 std::string steadyText(std::string text, const std::string& folder)
 {
     for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at))
         text.replace(at, folder.size(), "<folder>");
-    static const std::regex stamp(R"(\d\d:\d\d:\d\d on \d\d-[A-Z]{3}-\d{4})");
+    static const std::regex stamp(R"(\d\d:\d\d:\d\d ?on ?\d\d-[A-Z]{3}-\d{4})");
     text = std::regex_replace(text, stamp, "<time>");
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
 }
 
-// The digest of a text file, its creation information made steady.
+// The lines of a character array as one text without blanks: where the run's folder stands
+// in a line (the verbal description's "[CMF file: ...]"), the lines break at other places,
+// and their number changes, with the folder's length.
+std::string joinedWithoutBlanks(const std::vector<std::string>& lines)
+{
+    std::string joined;
+    for (const std::string& line : lines)
+        for (char c : line)
+            if (c != ' ') joined.push_back(c);
+    return joined;
+}
+
+// The digest of a text file, its creation information made steady: the file enters as one
+// text without blanks and without the "!" that begins its comment lines, so that where the
+// run's folder breaks a line does not count.
 std::string textDigest(const std::string& path, const std::string& folder)
 {
     if (!fs::exists(path)) return "missing";
-    Fnv1a h;
     std::ifstream in(path, std::ios::binary);
-    for (std::string line; std::getline(in, line);) {
-        const std::string steady = steadyText(line, folder);
-        h.add(steady.c_str(), steady.size() + 1);
-    }
+    std::string joined;
+    for (std::string line; std::getline(in, line);)
+        for (char c : line)
+            if (c != ' ' && c != '!') joined.push_back(c);
+    const std::string steady = steadyText(joined, folder);
+    Fnv1a h;
+    h.add(steady.c_str(), steady.size() + 1);
     return h.hex();
 }
 
@@ -84,8 +101,8 @@ std::string fileDigest(const std::string& path, const std::string& folder)
         text(a.header);
         text(a.type);
         text(a.longName);
-        h.addAll(a.dims);
-        for (const std::string& s : a.strings) text(s);
+        if (a.strings.empty()) h.addAll(a.dims);
+        else text(joinedWithoutBlanks(a.strings));
         h.addAll(a.ints);
         std::vector<uint32_t> bits;
         for (float v : a.reals) bits.push_back(std::bit_cast<uint32_t>(v));
