@@ -14,6 +14,7 @@
 #include "command/templates.h"
 #include "foundation/unitio.h"
 #include "support/support.h"
+#include "support/textmatch.h"
 
 class CommandFileRun : public CleanRun {
 protected:
@@ -57,7 +58,7 @@ protected:
         return std::string(&zkcm.cmch(first), static_cast<std::size_t>(zkcm.cmen(i) - first + 1));
     }
     // Whether the terminal output so far holds `part`.
-    bool shows(const std::string& part) { return output().find(part) != std::string::npos; }
+    bool shows(const std::string& part) { return ::shows(output(), part); }
     VecView<int32_t> debugView() { return vecView(debug_.data(), static_cast<int64_t>(debug_.size())); }
 
     int32_t counted = -1;

@@ -32,9 +32,9 @@ TEST_F(EconomyRun, TheSubtotalWorkFileNeverTakesTheSolutionFilesName)
     const auto r = run(kTwoSubtotals);
     EXPECT_EQ(r.status, 0) << r.output;
     // Named from the Solution file's root and the run's process number.
-    const auto opened = matches(r.output, "Opened new file '" + dir.file("run-") + "[0-9]+\\.sbt'");
+    const auto opened = matches(compacted(r.output), "Openednewfile'" + dir.file("run-") + "[0-9]+\\.sbt'");
     ASSERT_EQ(opened.size(), 1u) << r.output;
-    const std::string name = opened[0].substr(17, opened[0].size() - 18);
+    const std::string name = opened[0].substr(14, opened[0].size() - 15);
     // A work file: gone at the end of the run.
     EXPECT_FALSE(std::filesystem::exists(name)) << name;
     EXPECT_FALSE(std::filesystem::exists(dir.file("run.sbt")));

@@ -10,18 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "model/readwrite_fixture.h"
+#include "support/textmatch.h"
 
 namespace {
 
 using auxfixture::IoStatement;
-
-// The text without blanks and line breaks: a file name longer than a line is broken inside,
-// so a message naming a file in a deep folder is compared so.
-std::string compacted(std::string text)
-{
-    std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
-    return text;
-}
 
 // Coefficients of the store used here: 437 (7 x 34, sets 4 and 6), 105 (33 x 33, set 5
 // twice), 136 (an integer without arguments), 258 (over set 17).
