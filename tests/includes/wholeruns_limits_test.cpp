@@ -111,7 +111,7 @@ std::function<void(const std::filesystem::path&)> subtotalColumns(const Subtotal
             EXPECT_NEAR(approximate[i], total, 2e-2 * std::max(1.0f, std::abs(total))) << "component " << i + 1;
             apart = std::max(apart, std::abs(approximate[i] - total));
         }
-        EXPECT_GT(apart, 1e-4f) << "the accurate run's results in place of the approximate run's";
+        EXPECT_GT(apart, 1e-3f) << "the accurate run's results in place of the approximate run's";
     };
 }
 
