@@ -2,7 +2,9 @@
 // of the columns, then places every entry by following the cycles of the permutation in
 // place, each placed entry marked by -jdisp in its column slot; the ends, lowered by one
 // at every placement, finish as the column starts. Given scratch, the same cycles are
-// followed on the column numbers alone and the entries then moved in one pass.
+// followed on the column numbers alone and the entries then moved in one pass. Entries
+// already in column order (the LHS sorted again) are put where the cycles would leave them
+// in one pass without the cycles.
 #include "sparse/sc20a.h"
 
 #include <algorithm>
@@ -72,12 +74,34 @@ void sortThroughScratch(int32_t maxa, float* a, int32_t* inum, int32_t* jptr, in
     std::fill(jnum, jnum + maxa, -jdisp);
 }
 
+// Entries already in column order: the cycles stay within each column, whose first entry
+// goes to its end while the others move up by one place; done here in one pass without the
+// cycles. The ends become the column starts.
+bool rotateSortedColumns(int32_t nc, int32_t maxa, float* a, int32_t* inum, int32_t* jptr, int32_t* jnum,
+                         int32_t jdisp)
+{
+    for (int32_t k = 1; k < maxa; ++k)
+        if (jnum[k] < jnum[k - 1]) return false;
+    for (int32_t j = 0, start = 0; j < nc; ++j) {
+        const int32_t end = jptr[j] - 1;
+        if (end - start > 1) {
+            std::rotate(a + start, a + start + 1, a + end);
+            std::rotate(inum + start, inum + start + 1, inum + end);
+        }
+        jptr[j] = start + 1;
+        start = end;
+    }
+    std::fill(jnum, jnum + maxa, -jdisp);
+    return true;
+}
+
 }  // namespace
 
 void sc20a(int32_t nc, int32_t maxa, float* a, int32_t* inum, int32_t* jptr, int32_t* jnum, int32_t jdisp,
            SortScratch scratch)
 {
     columnEnds(nc, maxa, jptr, jnum, jdisp);
+    if (rotateSortedColumns(nc, maxa, a, inum, jptr, jnum, jdisp)) return;
     if (scratch.values != nullptr && scratch.indices != nullptr)
         sortThroughScratch(maxa, a, inum, jptr, jnum, jdisp, scratch);
     else
