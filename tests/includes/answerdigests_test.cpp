@@ -348,6 +348,13 @@ TEST(AnswerDigests, ComplementarityRunsWriteTheSameFiles)
                    "===> Beginning accurate complementarity calculation."},
          .files = plainFiles("quotasubtotal"),
          .quota = 82.0f},
+        {.cmf = "subtotaltwosub",
+         .statements = quota + "subtotal xfs = labour supply ;\ncomplementarity subtotals = approximate ;\n"
+                               "subintervals = 2 ;\n",
+         .shown = {"(Subtotals will be calculated on approximate run.)", "subinterval 2",
+                   "===> Beginning accurate complementarity calculation."},
+         .files = plainFiles("subtotaltwosub"),
+         .quota = 82.0f},
         {.cmf = "accurateonly",
          .statements = quota + "complementarity do_approx_run = no ;\ncomplementarity state/bound_error = warn ;\n",
          .shown = {"(Will not do approx run for complementarities.)", "Not stopping despite state changes noted earlier"},
