@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -394,31 +395,58 @@ TEST_F(FilesOfARun, TwoRunsShareAFolder)
                           "b-sum.har", "b.sl4", "b.slc"});
 }
 
+// The last line of the output that is not blank.
+std::string lastLineShown(const std::string& output)
+{
+    std::size_t end = output.find_last_not_of(" \n");
+    if (end == std::string::npos) return "";
+    const std::size_t start = output.rfind('\n', end);
+    return output.substr(start == std::string::npos ? 0 : start + 1, end + 1 - (start == std::string::npos ? 0 : start + 1));
+}
+
 // Each file the run writes may grow to a few blocks only: the first write past that fails
-// as on a full disk. The run says which file had no room, and leaves only what it had
-// completed before.
+// as on a full disk, whichever file it is, a work file or the log included. The run stops
+// there, its last line says which file had no room and why, it never says it completed,
+// and it leaves only what it had completed before (the log as far as it got).
 TEST_F(FilesOfARun, ARunOutOfRoomSaysSoAndLeavesOnlyCompleteFiles)
 {
     struct Room {
-        int blocks;
-        std::string file;             // the file that meets the limit
+        std::string statements;
+        int blocks;                   // of 512 bytes
+        std::string file;             // a pattern of the file that meets the limit
         std::set<std::string> made;   // complete before it
     };
-    testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + kGragg2);
+    const std::string folder = std::regex_replace(dir.path().string(), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+    const std::string logged = "method = euler ;\nsteps = 40 ;\nlog file = run.log ;\n";
     // The Solution file meets the limit as it is closed, when the files before it are complete.
-    for (const Room& room : {Room{4, "sum.har", {}}, Room{16, dir.file("run.slc"), {"sum.har"}},
-                             Room{24, dir.file("run.sl4"), {"run.slc", "sum.har", "upd.har"}}}) {
-        SCOPED_TRACE(room.blocks);
+    // Without an SLC file the first file to outgrow 3 KB is the Data Work file, which the
+    // second pass reads back; the log of 40 Euler steps outgrows every other file, and meets
+    // the limit as its last lines are written.
+    for (const Room& room : {Room{kGragg2, 4, "sum.har", {}},
+                             Room{kGragg2, 16, folder + "/run.slc", {"sum.har"}},
+                             Room{kGragg2, 24, folder + "/run.sl4", {"run.slc", "sum.har", "upd.har"}},
+                             Room{std::string(kGragg2) + "slc file = no ;\n", 6, folder + "/run-[0-9]+\\.dwk", {"sum.har"}},
+                             Room{logged, 40, "run.log", {"run.log", "run.sl4", "run.slc", "sum.har", "upd.har"}}}) {
+        SCOPED_TRACE(room.file);
+        testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + room.statements);
         const Snapshot before = snapshot();
         const auto r = testing_support::runProgram(
             {"-c", "ulimit -f " + std::to_string(room.blocks) + "; exec ./economy -cmf run.cmf"}, dir.path().string(),
             "", "/bin/sh");
         EXPECT_EQ(r.status, 1) << r.output;
-        for (const std::string& text : {"%% There is no room left to write the file '" + room.file + "': File too large.",
-                                        std::string(kTerminated)})
-            EXPECT_TRUE(shows(r.output, text)) << "missing: " << text << "\n" << r.output;
-        EXPECT_FALSE(shows(r.output, "A fatal error has occurred")) << r.output;
+        EXPECT_TRUE(std::regex_match(lastLineShown(r.output),
+                                     std::regex(" %% There is no room left to write the file '" + room.file +
+                                                "': File too large\\.")))
+            << r.output;
+        EXPECT_TRUE(shows(r.output, kTerminated)) << r.output;
+        for (const char* text : {"completed without error", "A fatal error has occurred"})
+            EXPECT_FALSE(shows(r.output, text)) << r.output;
         expectFolder(before, room.made);
+        if (room.made.count("run.log")) {
+            const std::string log = testing_support::readText(dir.file("run.log"));
+            EXPECT_LE(log.size(), room.blocks * 512u);
+            EXPECT_FALSE(shows(log, "completed without error"));
+        }
         for (const std::string& name : room.made) fs::remove(dir.file(name));
     }
 }
