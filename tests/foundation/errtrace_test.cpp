@@ -154,8 +154,8 @@ TEST_F(MessageTest, AWriteThatFindsNoRoomNamesTheFileAndTheSystemsReason)
     Status errmes;
     zkrew(61, errmes);  // the buffer goes out first, and finds no room
     EXPECT_EQ(errmes.trimmedStr(), "E-ERROR REWINDING FILE");
-    EXPECT_TRUE(contains(terminal.text(), " %% There is no room left to write the file '/dev/full': No space left on device.\n"))
-        << terminal.text();
+    const std::string line = " %% There is no room left to write the file '/dev/full': No space left on device.\n";
+    EXPECT_TRUE(contains(terminal.text(), line)) << terminal.text();
     // The reason is told once: a later failure without one adds none.
     const std::size_t mark = terminal.text().size();
     zktios(unitio::kPositionFailed);

@@ -398,10 +398,11 @@ TEST_F(FilesOfARun, TwoRunsShareAFolder)
 // The last line of the output that is not blank.
 std::string lastLineShown(const std::string& output)
 {
-    std::size_t end = output.find_last_not_of(" \n");
+    const std::size_t end = output.find_last_not_of(" \n");
     if (end == std::string::npos) return "";
-    const std::size_t start = output.rfind('\n', end);
-    return output.substr(start == std::string::npos ? 0 : start + 1, end + 1 - (start == std::string::npos ? 0 : start + 1));
+    const std::size_t newline = output.rfind('\n', end);
+    const std::size_t start = newline == std::string::npos ? 0 : newline + 1;
+    return output.substr(start, end + 1 - start);
 }
 
 // Each file the run writes may grow to a few blocks only: the first write past that fails
@@ -415,24 +416,32 @@ TEST_F(FilesOfARun, ARunOutOfRoomSaysSoAndLeavesOnlyCompleteFiles)
         int blocks;                   // of 512 bytes
         std::string file;             // a pattern of the file that meets the limit
         std::set<std::string> made;   // complete before it
+        std::string log = "";         // the log it leaves, as far as it got
+        std::string words = "";       // further command-line words
     };
-    const std::string folder = std::regex_replace(dir.path().string(), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
-    const std::string logged = "method = euler ;\nsteps = 40 ;\nlog file = run.log ;\n";
+    // The run's folder as a pattern of itself.
+    const std::string folder =
+        std::regex_replace(dir.path().string(), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+    const std::string euler = "method = euler ;\nsteps = 40 ;\n";
     // The Solution file meets the limit as it is closed, when the files before it are complete.
     // Without an SLC file the first file to outgrow 3 KB is the Data Work file, which the
     // second pass reads back; the log of 40 Euler steps outgrows every other file, and meets
-    // the limit as its last lines are written.
+    // the limit as its last lines are written: a silent run then shows its closing lines.
     for (const Room& room : {Room{kGragg2, 4, "sum.har", {}},
                              Room{kGragg2, 16, folder + "/run.slc", {"sum.har"}},
                              Room{kGragg2, 24, folder + "/run.sl4", {"run.slc", "sum.har", "upd.har"}},
-                             Room{std::string(kGragg2) + "slc file = no ;\n", 6, folder + "/run-[0-9]+\\.dwk", {"sum.har"}},
-                             Room{logged, 40, "run.log", {"run.log", "run.sl4", "run.slc", "sum.har", "upd.har"}}}) {
+                             Room{std::string(kGragg2) + "slc file = no ;\n", 6, folder + "/run-[0-9]+\\.dwk",
+                                  {"sum.har"}},
+                             Room{euler + "log file = run.log ;\n", 40, "run.log",
+                                  {"run.log", "run.sl4", "run.slc", "sum.har", "upd.har"}, "run.log"},
+                             Room{euler, 40, "my.log", {"my.log", "run.sl4", "run.slc", "sum.har", "upd.har"}, "my.log",
+                                  " -los my.log"}}) {
         SCOPED_TRACE(room.file);
         testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + room.statements);
         const Snapshot before = snapshot();
         const auto r = testing_support::runProgram(
-            {"-c", "ulimit -f " + std::to_string(room.blocks) + "; exec ./economy -cmf run.cmf"}, dir.path().string(),
-            "", "/bin/sh");
+            {"-c", "ulimit -f " + std::to_string(room.blocks) + "; exec ./economy -cmf run.cmf" + room.words},
+            dir.path().string(), "", "/bin/sh");
         EXPECT_EQ(r.status, 1) << r.output;
         EXPECT_TRUE(std::regex_match(lastLineShown(r.output),
                                      std::regex(" %% There is no room left to write the file '" + room.file +
@@ -442,8 +451,8 @@ TEST_F(FilesOfARun, ARunOutOfRoomSaysSoAndLeavesOnlyCompleteFiles)
         for (const char* text : {"completed without error", "A fatal error has occurred"})
             EXPECT_FALSE(shows(r.output, text)) << r.output;
         expectFolder(before, room.made);
-        if (room.made.count("run.log")) {
-            const std::string log = testing_support::readText(dir.file("run.log"));
+        if (!room.log.empty()) {
+            const std::string log = testing_support::readText(dir.file(room.log));
             EXPECT_LE(log.size(), room.blocks * 512u);
             EXPECT_FALSE(shows(log, "completed without error"));
         }
