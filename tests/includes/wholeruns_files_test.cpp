@@ -13,6 +13,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -395,14 +396,14 @@ TEST_F(FilesOfARun, TwoRunsShareAFolder)
                           "b-sum.har", "b.sl4", "b.slc"});
 }
 
-// The last line of the output that is not blank.
-std::string lastLineShown(const std::string& output)
+// The lines of a text that are not blank, in order.
+std::vector<std::string> linesNotBlank(const std::string& text)
 {
-    const std::size_t end = output.find_last_not_of(" \n");
-    if (end == std::string::npos) return "";
-    const std::size_t newline = output.rfind('\n', end);
-    const std::size_t start = newline == std::string::npos ? 0 : newline + 1;
-    return output.substr(start, end + 1 - start);
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.find_first_not_of(' ') != std::string::npos) lines.push_back(line);
+    return lines;
 }
 
 // Each file the run writes may grow to a few blocks only: the first write past that fails
@@ -418,35 +419,47 @@ TEST_F(FilesOfARun, ARunOutOfRoomSaysSoAndLeavesOnlyCompleteFiles)
         std::set<std::string> made;   // complete before it
         std::string log = "";         // the log it leaves, as far as it got
         std::string words = "";       // further command-line words
+        bool logWhole = false;        // the log is whole and names the file last
     };
     // The run's folder as a pattern of itself.
     const std::string folder =
         std::regex_replace(dir.path().string(), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
     const std::string euler = "method = euler ;\nsteps = 40 ;\n";
-    // The Solution file meets the limit as it is closed, when the files before it are complete.
+    // The Solution file meets the limit as it is closed, when the files before it are complete;
+    // a log that has room then names the file last, before its end, and the terminal the log.
     // Without an SLC file the first file to outgrow 3 KB is the Data Work file, which the
     // second pass reads back; the log of 40 Euler steps outgrows every other file, and meets
     // the limit as its last lines are written: a silent run then shows its closing lines.
     for (const Room& room : {Room{kGragg2, 4, "sum.har", {}},
                              Room{kGragg2, 16, folder + "/run.slc", {"sum.har"}},
                              Room{kGragg2, 24, folder + "/run.sl4", {"run.slc", "sum.har", "upd.har"}},
+                             Room{std::string(kGragg2) + "log file = run.log ;\n", 24, folder + "/run.sl4",
+                                  {"run.slc", "sum.har", "upd.har", "run.log"}, "run.log", "", true},
                              Room{std::string(kGragg2) + "slc file = no ;\n", 6, folder + "/run-[0-9]+\\.dwk",
                                   {"sum.har"}},
                              Room{euler + "log file = run.log ;\n", 40, "run.log",
                                   {"run.log", "run.sl4", "run.slc", "sum.har", "upd.har"}, "run.log"},
                              Room{euler, 40, "my.log", {"my.log", "run.sl4", "run.slc", "sum.har", "upd.har"}, "my.log",
                                   " -los my.log"}}) {
-        SCOPED_TRACE(room.file);
+        SCOPED_TRACE(room.file + " " + room.log);
         testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + room.statements);
         const Snapshot before = snapshot();
         const auto r = testing_support::runProgram(
             {"-c", "ulimit -f " + std::to_string(room.blocks) + "; exec ./economy -cmf run.cmf" + room.words},
             dir.path().string(), "", "/bin/sh");
         EXPECT_EQ(r.status, 1) << r.output;
-        EXPECT_TRUE(std::regex_match(lastLineShown(r.output),
-                                     std::regex(" %% There is no room left to write the file '" + room.file +
-                                                "': File too large\\.")))
-            << r.output;
+        const std::regex failure(" %% There is no room left to write the file '" + room.file + "': File too large\\.");
+        const std::vector<std::string> shown = linesNotBlank(r.output);
+        ASSERT_FALSE(shown.empty());
+        if (room.logWhole) {
+            EXPECT_EQ(shown.back(), " (Output has also been written to log file 'run.log'.)");
+            const std::vector<std::string> logged = linesNotBlank(testing_support::readText(dir.file(room.log)));
+            ASSERT_GE(logged.size(), 2u);
+            EXPECT_TRUE(logged.back().starts_with("This run ended ")) << logged.back();
+            EXPECT_TRUE(std::regex_match(logged[logged.size() - 2], failure)) << logged[logged.size() - 2];
+        } else {
+            EXPECT_TRUE(std::regex_match(shown.back(), failure)) << r.output;
+        }
         EXPECT_TRUE(shows(r.output, kTerminated)) << r.output;
         for (const char* text : {"completed without error", "A fatal error has occurred"})
             EXPECT_FALSE(shows(r.output, text)) << r.output;
@@ -454,6 +467,7 @@ TEST_F(FilesOfARun, ARunOutOfRoomSaysSoAndLeavesOnlyCompleteFiles)
         if (!room.log.empty()) {
             const std::string log = testing_support::readText(dir.file(room.log));
             EXPECT_LE(log.size(), room.blocks * 512u);
+            EXPECT_EQ(shows(log, kTerminated), room.logWhole);
             EXPECT_FALSE(shows(log, "completed without error"));
         }
         for (const std::string& name : room.made) fs::remove(dir.file(name));
