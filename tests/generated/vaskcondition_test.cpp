@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <regex>
 #include <set>
 #include <string>
 #include <tuple>
@@ -357,20 +358,25 @@ TEST(VaskCondition, MeasuresTheDescriptionsFirstStepUnderItsClosure)
     std::printf("The description's condition estimate: %.2e%s%s\n", c.estimate, fault.empty() ? "" : "\n", fault.c_str());
 }
 
-// The first step's answer to a shock, against the closed form: with A = [2 0 1; 0 4 1] and the
-// third column exogenous, a shock s there gives x = (-s/2, -s/4); with s = 2 the first
-// component moves most, by -1; a shock on an endogenous column is not read.
-TEST(LargestResponses, SolveTheEndogenousColumnsForTheExogenousShock)
+// The sensitivity rule reads every component of the program's runs, the backsolved ones too:
+// under a limit of half the shock every shock breaks it, and the example shock (1 per cent
+// less labour per unit of output) moves the labour of each occupation x1laboi, backsolved,
+// more than any variable of the LHS; the rule names that component, its result beyond the
+// limit, and the run's shocks are the rule's own (the 2 per cent shocks named by their size).
+TEST(SensitivityRule, ReadsTheBacksolvedComponentsOfEachRun)
 {
-    const CscMatrix a = fromDense({{2, 0, 1}, {0, 4, 1}});
-    const std::vector<vaskcondition::Component> got =
-        vaskcondition::largestResponses(a, {3}, {{0, 0, 2}, {5, 5, 0}, {0, 0, -8}});
-    ASSERT_EQ(got.size(), 3u);
-    EXPECT_EQ(got[0].index, 1);
-    EXPECT_NEAR(got[0].value, -1.0, 1e-12);
-    EXPECT_EQ(got[1].value, 0.0);
-    EXPECT_EQ(got[2].index, 1);
-    EXPECT_NEAR(got[2].value, 4.0, 1e-12);
+    constexpr vaskfixture::DescriptionPart kParts[] = {vaskfixture::formulaSide, vaskequations::equationSide};
+    const vaskfixture::Description d = vaskfixture::describe(kParts);
+    const std::vector<std::string> faults = vaskcondition::sensitivityFaults(d, 0.5);
+    ASSERT_EQ(faults.size(), 4u);
+    const std::regex example(R"(^no hypersensitive component: the example shock \(1 to a1lab\) moves )"
+                             R"(x1laboi\([0-9]+,[0-9]+,1\) by -?([0-9.]+) in the first step \(at most 0\.5 times the shock\)$)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(faults[0], m, example)) << faults[0];
+    EXPECT_GT(std::stod(m[1].str()), 0.5);
+    EXPECT_NE(faults[1].find("a shock of 2 to a1marg_ij moves "), std::string::npos) << faults[1];
+    EXPECT_NE(faults[2].find("a shock of 2 to pm moves "), std::string::npos) << faults[2];
+    EXPECT_NE(faults[3].find("a shock of 1 to every exogenous nominal component moves "), std::string::npos) << faults[3];
 }
 
 }  // namespace

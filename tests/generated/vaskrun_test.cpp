@@ -497,9 +497,14 @@ std::vector<std::string> missingVariables(const Results& got)
     return missing;
 }
 
+// How far a result may depart from what is wanted: 1e-4, relative above 1 or absolute.
+enum class Tolerance { relativeAboveOne, absolute };
+
 // How `got` departs from `want` times `scale`, component by component, beyond 1e-4
-// (relative above 1): the count and the first few, named. Empty when they agree.
-std::string departures(const Results& got, const Results& want, double scale)
+// (relative above 1 unless `tolerance` says absolute): the count and the first few, named.
+// Empty when they agree.
+std::string departures(const Results& got, const Results& want, double scale,
+                       Tolerance tolerance = Tolerance::relativeAboveOne)
 {
     std::size_t count = 0;
     std::string first;
@@ -507,7 +512,8 @@ std::string departures(const Results& got, const Results& want, double scale)
         const auto w = want.find(name);
         for (std::size_t k = 0; k < values.size(); ++k) {
             const double expected = w == want.end() || k >= w->second.size() ? 0.0 : scale * w->second[k];
-            if (std::abs(values[k] - expected) <= 1e-4 * std::max(1.0, std::abs(expected))) continue;
+            const double allowed = tolerance == Tolerance::absolute ? 1.0 : std::max(1.0, std::abs(expected));
+            if (std::abs(values[k] - expected) <= 1e-4 * allowed) continue;
             if (count++ < 8)
                 first += " " + name + "(" + std::to_string(k + 1) + ") " + std::to_string(values[k]) + " not " +
                          std::to_string(expected) + ";";
@@ -576,19 +582,34 @@ Results nominalHomogeneityAnswer(const Results& shape)
     return answer;
 }
 
-// Nominal homogeneity through a whole run: the anchor and every other exogenous nominal
-// component shocked by 1 move every nominal result, exogenous ones included, by 1 and every
-// other by 0 in Johansen's solution, as its Solution file gives them.
-TEST_F(VaskRun, AShockOfOneToEveryExogenousNominalComponentMovesEveryNominalResultByOne)
+// The description's nominal shocks with each uniform value made `value`.
+std::string nominalShocks(const std::string& value)
 {
     std::string shocks;
-    for (const std::string& line : description().nominalShocks) shocks += line + "\n";
-    ASSERT_NE(shocks.find(std::string("shock ") + vaskequations::kAnchor + " "), std::string::npos) << shocks;
-    const auto r = run(*dir, description().model, "nominal", kJohansen, shocks);
-    ASSERT_EQ(r.status, 0) << r.output;
-    const Results got = solutionOf(dir->file("nominal"));
-    EXPECT_EQ(missingVariables(got), std::vector<std::string>{});
-    EXPECT_EQ(departures(got, nominalHomogeneityAnswer(got), 1.0), "");
+    for (const std::string& line : description().nominalShocks)
+        shocks += std::regex_replace(line, std::regex(R"(uniform 1 ;$)"), "uniform " + value + " ;") + "\n";
+    return shocks;
+}
+
+// Nominal homogeneity through a whole run: the anchor and every other exogenous nominal
+// component shocked by 1, and by 7, move every nominal result, exogenous ones included, by
+// the shock and every other by 0 in Johansen's solution, as its Solution file gives them,
+// each within 1e-4.
+TEST_F(VaskRun, AShockOfOneToEveryExogenousNominalComponentMovesEveryNominalResultByOne)
+{
+    for (const int shock : {1, 7}) {
+        SCOPED_TRACE(shock);
+        const std::string shocks = nominalShocks(std::to_string(shock));
+        ASSERT_NE(shocks.find(std::string("shock ") + vaskequations::kAnchor + " = uniform " + std::to_string(shock) + " ;"),
+                  std::string::npos)
+            << shocks;
+        const std::string folder = "nominal" + std::to_string(shock);
+        const auto r = run(*dir, description().model, folder, kJohansen, shocks);
+        ASSERT_EQ(r.status, 0) << r.output;
+        const Results got = solutionOf(dir->file(folder));
+        EXPECT_EQ(missingVariables(got), std::vector<std::string>{});
+        EXPECT_EQ(departures(got, nominalHomogeneityAnswer(got), shock, Tolerance::absolute), "");
+    }
 }
 
 // The component that moves most, with its move, as "x4r(93) 6.99".
@@ -605,15 +626,20 @@ std::string largestMove(const Results& got)
     return at;
 }
 
-// No component is hypersensitive: on the example shock and on a uniform 2 per cent rise of the
-// world import prices, no result moves by more than 50 times the largest shock.
+// No component is hypersensitive: on the example shock, on uniform 2 per cent rises of the
+// margins on the industries' purchases and of the world import prices, and on a shock of 1
+// to every exogenous nominal component, no result (backsolved ones included) moves by more
+// than 50 times the largest shock.
 TEST_F(VaskRun, NoResultMovesByMoreThanFiftyTimesTheShock)
 {
     const struct {
         const char* folder;
         std::string shock;
         double largest;
-    } cases[] = {{"johansen", exampleShock(), 1.0}, {"worldprices", "shock pm = uniform 2 ;", 2.0}};
+    } cases[] = {{"johansen", exampleShock(), 1.0},
+                 {"margins", "shock a1marg_ij = uniform 2 ;", 2.0},
+                 {"worldprices", "shock pm = uniform 2 ;", 2.0},
+                 {"nominalshock", nominalShocks("1"), 1.0}};
     ASSERT_EQ(result->status, 0) << result->output;  // the shared run is the example shock's
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shock);

@@ -122,7 +122,7 @@ const std::vector<EquationShape>& equationShapes()
     static const std::vector<EquationShape> table = {
         {9, {1, 13}, 17, 0}, {10, {1, 13}, 22, 0}, {11, {1, 13}, 0, 18}, {13, {1, 13}, 207, 0}, {14, {1, 13}, 0, 28},
         {15, {1, 13}, 29, 0}, {24, {13}, 49, 0}, {41, {13}, 77, 0}, {42, {}, 83, 0}, {43, {13}, 78, 0},
-        {44, {}, 84, 0}, {45, {13}, 48, 0}, {46, {}, 85, 0}, {47, {13}, 80, 0}, {48, {}, 86, 0}, {49, {13}, 0, 81},
+        {44, {}, 84, 0}, {45, {13}, 79, 0}, {46, {}, 85, 0}, {47, {13}, 80, 0}, {48, {}, 86, 0}, {49, {13}, 0, 81},
         {50, {}, 0, 87}, {51, {13}, 0, 82}, {52, {}, 0, 88}, {53, {7, 15}, 0, 89}, {54, {13}, 92, 0},
         {55, {8, 15}, 0, 89}, {56, {15}, 0, 95}, {57, {4, 14, 13}, 90, 0}, {58, {4, 14, 13}, 91, 0},
         {65, {13}, 0, 12}, {66, {6, 15}, 0, 12}, {67, {4, 13}, 0, 117}, {68, {4}, 0, 118}, {69, {1, 13}, 0, 0},
@@ -165,7 +165,7 @@ const std::vector<EquationShape>& equationShapes()
         {249, {13}, 317, 0}, {250, {13}, 318, 0}, {251, {13}, 319, 0}, {252, {13}, 314, 0}, {253, {15}, 321, 0},
         {254, {13}, 322, 0}, {255, {13}, 320, 0}, {256, {}, 0, 0}, {257, {13}, 325, 0}, {258, {13}, 324, 0},
         {259, {13}, 323, 0}, {260, {13}, 327, 0}, {261, {}, 274, 0}, {262, {13}, 328, 0}, {263, {13}, 255, 0},
-        {264, {13}, 330, 0}, {265, {13}, 332, 0}, {266, {13}, 334, 0}, {267, {15}, 79, 0}, {268, {13}, 336, 0},
+        {264, {13}, 330, 0}, {265, {13}, 332, 0}, {266, {13}, 334, 0}, {267, {15}, 335, 0}, {268, {13}, 336, 0},
         {269, {13}, 333, 0}, {270, {13}, 326, 0}, {271, {13}, 304, 0}, {272, {}, 305, 0}, {273, {13}, 313, 0},
         {274, {}, 283, 0}, {275, {13}, 222, 0}, {276, {}, 343, 0}, {277, {13}, 350, 0}, {278, {}, 347, 0},
         {279, {}, 344, 0}, {280, {}, 337, 0}, {281, {13}, 329, 0}, {282, {13}, 348, 0}, {283, {13}, 249, 0},
@@ -174,7 +174,7 @@ const std::vector<EquationShape>& equationShapes()
         {294, {}, 338, 0}, {295, {13}, 133, 0}, {296, {}, 275, 0}, {297, {}, 0, 355}, {298, {}, 356, 0},
         {299, {}, 357, 0}, {300, {}, 358, 0}, {301, {}, 359, 0}, {302, {}, 360, 0}, {303, {}, 366, 0},
         {304, {}, 367, 0}, {305, {}, 361, 0}, {306, {13}, 381, 0}, {307, {13}, 380, 0}, {308, {13}, 272, 0},
-        {309, {13}, 384, 0}, {310, {13}, 383, 0}, {311, {13}, 385, 0}, {312, {}, 362, 0}, {313, {}, 364, 0},
+        {309, {13}, 384, 0}, {310, {13}, 383, 0}, {311, {13}, 48, 0}, {312, {}, 362, 0}, {313, {}, 364, 0},
         {314, {13}, 370, 0}, {315, {13}, 371, 0}, {316, {13}, 373, 0}, {317, {}, 363, 0}, {318, {13}, 377, 0},
         {319, {13}, 388, 0}, {320, {}, 389, 0}, {321, {}, 390, 0}, {322, {}, 391, 0}, {323, {}, 392, 0},
         {324, {}, 393, 0}, {325, {}, 394, 0}, {326, {}, 395, 0}, {327, {}, 396, 0}, {328, {}, 397, 0},
@@ -422,7 +422,7 @@ struct ValueEquation {
     int32_t total = 0;  // the variable whose coefficient is the others' total (0: none)
 };
 constexpr ValueEquation kValueEquations[] = {
-    {11, 1},   {41, -1},  {43, -1},  {47, -1},  {49, 1},   {51, 1},   {56, -1},  {69, 1},        {77, -1},
+    {11, 1},   {41, -1},  {43, -1},  {45, -1},  {47, -1},  {49, 1},   {51, 1},   {56, -1},  {69, 1},        {77, -1},
     {83, -1},  {139, -1}, {267, -1, 335},       {275, -1, 222},       {283, 1},  {321, -1}, {322, -1},      {323, -1},
     {324, -1}, {325, -1}, {326, -1}, {327, -1}};
 // The coefficient arrays of those terms that their formulas make negative (C00286 is the
@@ -600,16 +600,32 @@ std::string constantText(double weight, int32_t entries)
     return text;
 }
 
+// The quantities that weigh as the own price of their equation, a value's two parts: in
+// E_z04_r each industry's capital rental value, the rental p1cap times the capital stock
+// curcap, moves with the region's capital rent v243, so that with the rent held a higher
+// rental lowers the stock one for one (the long-run capital closure swaps them).
+struct ValuePartner {
+    int32_t E, V;
+};
+constexpr ValuePartner kValuePartners[] = {{189, 19}};
+
+bool valuePartner(int32_t E, int32_t V)
+{
+    return std::any_of(std::begin(kValuePartners), std::end(kValuePartners),
+                       [E, V](const ValuePartner& p) { return p.E == E && p.V == V; });
+}
+
 // One simple-form term designed from its driver entry, on its layout: a nominal term
 // with a weight (nominalWeights) keeps its coefficient with the weight's sign where the
 // weight says so, else is a constant, its weight spread over the entries it gives each
-// row; the own variable's term is otherwise the constant kDominant on the diagonal, a
-// term without a coefficient a constant spread between 0.5 and 2.
+// row; the own variable's term (and a value partner's, kValuePartners) is otherwise the
+// constant kDominant on the diagonal, a term without a coefficient a constant spread
+// between 0.5 and 2.
 auxfixture::SimpleFormTerm design(const EquationTerm& t, int32_t E)
 {
     auxfixture::SimpleFormTerm f = layout(t, E);
     const std::map<int32_t, Weight> weights = nominalWeights(E);
-    const bool own = equationShape(E).own == t.V;
+    const bool own = equationShape(E).own == t.V || valuePartner(E, t.V);
     if (const auto w = weights.find(t.statement); w != weights.end()) {
         f.sign = w->second.value > 0 ? '+' : '-';
         if (w->second.data) return f;

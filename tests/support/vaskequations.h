@@ -17,8 +17,9 @@
 // terms without a coefficient get constants spread between 0.5 and 2, so that equal constants do
 // not cancel. Equations own their economic partners: market clearing the activity levels z and
 // labour demand E_labind the employment labind (as generated own variables), a sum the total it
-// defines (E_zt_r v258, E_dompy330 v336, E_z03_r over the regions v242), a demand equation its
-// demand (E_x6a x6a); an invented equation that gives its partner up owns another of its terms
+// defines (E_zt_r v258, E_dompy330 v336, E_dompy320 v335, E_z03_r over the regions v242), a
+// tax equation its revenue (E_taxrev3 taxrev3), the households' number equation E_pop_interf
+// the number of households qhous, a demand equation its demand (E_x6a x6a); an invented equation that gives its partner up owns another of its terms
 // (E_z04_r the capital rental p1cap, E_z10_r the swapped shifter f1oct), and the one-row national
 // wage equation E_pwagei owns the national wage shifter natfwage. The closure is economic: the
 // shifts and the nominal anchor (heldExogenous), and the regional capital rent v243 and wage term
