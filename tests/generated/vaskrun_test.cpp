@@ -552,19 +552,48 @@ std::map<int32_t, int64_t> figuresOfAccuracy(const std::string& output)
     return counts;
 }
 
+// Whether the first summary of a Gragg run's `output` judges at least 99 per cent of the
+// results accurate to 4 figures or more: empty when it does, else the count.
+std::string inaccurate(const std::string& output)
+{
+    int64_t all = 0, accurate = 0;
+    for (const auto& [figures, n] : figuresOfAccuracy(output)) {
+        all += n;
+        if (figures >= 4) accurate += n;
+    }
+    if (all > 0 && accurate * 100 >= all * 99) return {};
+    return std::to_string(accurate) + " of " + std::to_string(all) + " results accurate to 4 figures";
+}
+
 // Gragg's 2-4-6 on the description's own shock judges at least 99 per cent of the results
 // accurate to 4 figures or more.
 TEST_F(VaskRun, GraggJudgesNearlyEveryResultOfTheExampleShockAccurateToFourFigures)
 {
     const auto r = run(*dir, description().model, "graggshock", kGragg, exampleShock());
     ASSERT_EQ(r.status, 0) << r.output;
-    int64_t all = 0, accurate = 0;
-    for (const auto& [figures, n] : figuresOfAccuracy(r.output)) {
-        all += n;
-        if (figures >= 4) accurate += n;
+    EXPECT_EQ(inaccurate(r.output), "");
+}
+
+// The standard closures through the Command files the writer puts beside the description
+// (the long-run capital swap with the rental raised, the anchor swap with the national
+// price index raised): each Gragg 2-4-6 run ends well and judges at least 99 per cent of
+// its results accurate to 4 figures or more.
+TEST_F(VaskRun, TheStandardClosuresCommandFilesRunAccuratelyInGragg)
+{
+    const std::string at = dir->file("closures");
+    std::filesystem::create_directory(at);
+    vaskcondition::writeDescription(description(), at);
+    std::filesystem::copy_file(VASK_PROGRAM, at + "/vask");
+    for (const vaskequations::StandardClosure& c : vaskequations::kStandardClosures) {
+        SCOPED_TRACE(c.name);
+        const std::string cmf = std::string(c.name) + ".cmf";
+        ASSERT_NE(testing_support::readText(at + "/" + cmf).find(std::string(c.swap) + "\n" + c.shock + "\n"),
+                  std::string::npos);
+        const auto r = testing_support::runProgram({"-cmf", cmf}, at, "", at + "/vask");
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_TRUE(std::filesystem::exists(at + "/" + c.name + ".sl4"));
+        EXPECT_EQ(inaccurate(r.output), "");
     }
-    ASSERT_GT(all, 0) << r.output;
-    EXPECT_GE(accurate * 100, all * 99) << accurate << " of " << all;
 }
 
 // What a shock of 1 to every exogenous nominal component does in an economy homogeneous
@@ -610,6 +639,36 @@ TEST_F(VaskRun, AShockOfOneToEveryExogenousNominalComponentMovesEveryNominalResu
         EXPECT_EQ(missingVariables(got), std::vector<std::string>{});
         EXPECT_EQ(departures(got, nominalHomogeneityAnswer(got), shock, Tolerance::absolute), "");
     }
+}
+
+// Johansen's answers under the standard closures mean what the closures mean. In the long
+// run the capital rental p1cap is held and raised by 1 per cent: with each region's capital
+// rent held, every industry's capital stock curcap falls by 1 per cent (its rental value
+// unchanged). With the national product's price index natgdpexp as the nominal anchor, a
+// shock of 1 to it and to every other exogenous nominal component moves the floating
+// exchange rate natphi, like every nominal result, by 1, and every other result by 0.
+TEST_F(VaskRun, UnderTheStandardClosuresJohansensAnswersMeanWhatTheClosuresMean)
+{
+    const std::string capital = "swap curcap = p1cap ;\nshock p1cap = uniform 1 ;";
+    const auto longRun = run(*dir, description().model, "capitaljohansen", kJohansen, capital);
+    ASSERT_EQ(longRun.status, 0) << longRun.output;
+    const Results got = solutionOf(dir->file("capitaljohansen"));
+    ASSERT_TRUE(got.contains("curcap") && got.contains("p1cap"));
+    EXPECT_EQ(departures({{"curcap", got.at("curcap")}, {"p1cap", got.at("p1cap")}},
+                         {{"curcap", std::vector<double>(got.at("curcap").size(), -1.0)},
+                          {"p1cap", std::vector<double>(got.at("p1cap").size(), 1.0)}},
+                         1.0, Tolerance::absolute),
+              "");
+
+    const std::string anchorShock = std::string("shock ") + vaskequations::kAnchor + " = uniform 1 ;";
+    std::string shocks = nominalShocks("1");
+    ASSERT_NE(shocks.find(anchorShock), std::string::npos);
+    shocks.replace(shocks.find(anchorShock), anchorShock.size(), "swap natphi = natgdpexp ;\nshock natgdpexp = uniform 1 ;");
+    const auto anchored = run(*dir, description().model, "anchorjohansen", kJohansen, shocks);
+    ASSERT_EQ(anchored.status, 0) << anchored.output;
+    const Results nominal = solutionOf(dir->file("anchorjohansen"));
+    EXPECT_EQ(missingVariables(nominal), std::vector<std::string>{});
+    EXPECT_EQ(departures(nominal, nominalHomogeneityAnswer(nominal), 1.0, Tolerance::absolute), "");
 }
 
 // The component that moves most, with its move, as "x4r(93) 6.99".

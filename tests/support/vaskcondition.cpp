@@ -416,14 +416,23 @@ std::vector<std::string> nominalShockCommand(const vaskfixture::Description& d)
 
 }  // namespace
 
+namespace {
+
+// The method lines of the description's multi-step runs.
+const std::vector<std::string> kGraggLines = {"method = gragg ;", "steps = 2 4 6 ;", "extrapolation accuracy file = yes ;"};
+
+}  // namespace
+
 void writeDescription(const vaskfixture::Description& d, const std::string& dir)
 {
     auxfixture::writeAuxiliaryFiles(d.model, dir + "/vask");
     auxfixture::writeDataFile(d.model, dir + "/basedata.har");
     writeCommandFile(d.command, {"method = johansen ;"}, dir + "/johansen.cmf");
-    writeCommandFile(d.command, {"method = gragg ;", "steps = 2 4 6 ;", "extrapolation accuracy file = yes ;"},
-                     dir + "/gragg.cmf");
+    writeCommandFile(d.command, kGraggLines, dir + "/gragg.cmf");
     writeCommandFile(nominalShockCommand(d), {"method = johansen ;"}, dir + "/homogeneity.cmf");
+    for (const vaskequations::StandardClosure& c : vaskequations::kStandardClosures)
+        writeCommandFile(shockCommand(d, {c.swap, c.shock}, c.meaning), kGraggLines,
+                         dir + "/" + c.name + ".cmf");
 }
 
 FirstStep firstStep(const vaskfixture::Description& d)

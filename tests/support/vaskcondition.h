@@ -122,7 +122,8 @@ std::pair<CscMatrix, std::vector<int32_t>> endogenousColumns(const CscMatrix& wh
 
 // Writes `d` into `dir` as vask_writemodel writes it: the Auxiliary files vask.axs and
 // vask.axt, the base data basedata.har, and the Command files johansen.cmf and gragg.cmf
-// (the description's shock) and homogeneity.cmf (Johansen, the nominal shocks).
+// (the description's shock) and homogeneity.cmf (Johansen, the nominal shocks), and for each
+// standard closure (vaskequations::kStandardClosures) its Command file of Gragg's 2-4-6.
 void writeDescription(const vaskfixture::Description& d, const std::string& dir);
 // The first step of `d` as the program sees it: the description written with a copy of the
 // program (VASK_PROGRAM) in a scratch folder, its Johansen run there writing the whole LHS

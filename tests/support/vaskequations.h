@@ -64,6 +64,21 @@ inline constexpr const char* kAnchor = "natphi";
 // The one shifter swapped in on purpose: f1oct is E_z10_r's own, so that its partner, the
 // activity level z, is left to market clearing.
 inline constexpr const char* kSwappedShifter = "f1oct";
+// A closure an economist would use on the description beside its own: its swap, the shock
+// a run of it gives, and what it means; its Command file (Gragg's 2-4-6, written beside the
+// description) is `name`.cmf.
+struct StandardClosure {
+    const char* name;
+    const char* swap;
+    const char* shock;
+    const char* meaning;
+};
+inline constexpr StandardClosure kStandardClosures[] = {
+    {"capital", "swap curcap = p1cap ;", "shock p1cap = uniform 1 ;",
+     "the long run, the capital rental p1cap held and the capital stock curcap adjusting"},
+    {"anchor", "swap natphi = natgdpexp ;", "shock natgdpexp = uniform 1 ;",
+     "the price index of the national product natgdpexp the nominal anchor, the exchange rate natphi floating"},
+};
 // Whether variable V is held exogenous by the closure: the anchor, and the shifts -
 // technical change (a1lab, the margin coefficients a*marg*), the shifters of prices and
 // quantities (names from "f" but kSwappedShifter), the fudges and
