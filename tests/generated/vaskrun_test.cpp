@@ -575,8 +575,8 @@ TEST_F(VaskRun, GraggJudgesNearlyEveryResultOfTheExampleShockAccurateToFourFigur
 }
 
 // The standard closures through the Command files the writer puts beside the description
-// (the long-run capital swap with the rental raised, the anchor swap with the national
-// price index raised): each Gragg 2-4-6 run ends well and judges at least 99 per cent of
+// (the long-run capital swap with the rental raised, the labour-market swap with employment
+// raised, the anchor swap with the national price index raised): each Gragg 2-4-6 run ends well and judges at least 99 per cent of
 // its results accurate to 4 figures or more.
 TEST_F(VaskRun, TheStandardClosuresCommandFilesRunAccuratelyInGragg)
 {
@@ -644,7 +644,7 @@ TEST_F(VaskRun, AShockOfOneToEveryExogenousNominalComponentMovesEveryNominalResu
 // Johansen's answers under the standard closures mean what the closures mean. In the long
 // run the capital rental p1cap is held and raised by 1 per cent: with each region's capital
 // rent held, every industry's capital stock curcap falls by 1 per cent (its rental value
-// unchanged). With the national product's price index natgdpexp as the nominal anchor, a
+// unchanged). In the labour market the wages follow the real producer wage that clears it. With the national product's price index natgdpexp as the nominal anchor, a
 // shock of 1 to it and to every other exogenous nominal component moves the floating
 // exchange rate natphi, like every nominal result, by 1, and every other result by 0.
 TEST_F(VaskRun, UnderTheStandardClosuresJohansensAnswersMeanWhatTheClosuresMean)
@@ -657,6 +657,23 @@ TEST_F(VaskRun, UnderTheStandardClosuresJohansensAnswersMeanWhatTheClosuresMean)
     EXPECT_EQ(departures({{"curcap", got.at("curcap")}, {"p1cap", got.at("p1cap")}},
                          {{"curcap", std::vector<double>(got.at("curcap").size(), -1.0)},
                           {"p1cap", std::vector<double>(got.at("p1cap").size(), 1.0)}},
+                         1.0, Tolerance::absolute),
+              "");
+
+    // In the labour market, employment raised by 1 per cent in every region: each region's
+    // producer wage v212 is its price index v222 times its real producer wage v223, and each
+    // industry's wage p1lab follows it.
+    const auto labour = run(*dir, description().model, "labourjohansen", kJohansen, "swap v223 = l ;\nshock l = uniform 1 ;");
+    ASSERT_EQ(labour.status, 0) << labour.output;
+    const Results wages = solutionOf(dir->file("labourjohansen"));
+    for (const char* name : {"l", "v212", "v222", "v223", "p1lab"}) ASSERT_TRUE(wages.contains(name)) << name;
+    const std::size_t regions = wages.at("l").size(), industries = wages.at("p1lab").size() / regions;
+    Results producerWage{{"l", std::vector<double>(regions, 1.0)}, {"v212", {}}, {"p1lab", {}}};
+    for (std::size_t r = 0; r < regions; ++r) {
+        producerWage["v212"].push_back(wages.at("v222")[r] + wages.at("v223")[r]);
+        producerWage["p1lab"].insert(producerWage["p1lab"].end(), industries, wages.at("v212")[r]);
+    }
+    EXPECT_EQ(departures({{"l", wages.at("l")}, {"v212", wages.at("v212")}, {"p1lab", wages.at("p1lab")}}, producerWage,
                          1.0, Tolerance::absolute),
               "");
 

@@ -600,32 +600,46 @@ std::string constantText(double weight, int32_t entries)
     return text;
 }
 
-// The quantities that weigh as the own price of their equation, a value's two parts: in
+// The terms that weigh as much as their equation's own variable (kDominant), with the same
+// sign where they are the other part of a value and the other where they shift it: in
 // E_z04_r each industry's capital rental value, the rental p1cap times the capital stock
 // curcap, moves with the region's capital rent v243, so that with the rent held a higher
-// rental lowers the stock one for one (the long-run capital closure swaps them).
-struct ValuePartner {
+// rental lowers the stock one for one (the long-run capital closure swaps them); in
+// E_realwage_p the regional producer wage v212 is the regional price index v222 times the
+// real producer wage v223 (the labour-market closure swaps v223 with employment).
+struct DiagonalPartner {
     int32_t E, V;
+    char sign;
 };
-constexpr ValuePartner kValuePartners[] = {{189, 19}};
+constexpr DiagonalPartner kDiagonalPartners[] = {{189, 19, '+'}, {172, 223, '-'}};
 
-bool valuePartner(int32_t E, int32_t V)
+const DiagonalPartner* diagonalPartner(int32_t E, int32_t V)
 {
-    return std::any_of(std::begin(kValuePartners), std::end(kValuePartners),
-                       [E, V](const ValuePartner& p) { return p.E == E && p.V == V; });
+    const auto at = std::find_if(std::begin(kDiagonalPartners), std::end(kDiagonalPartners),
+                                 [E, V](const DiagonalPartner& p) { return p.E == E && p.V == V; });
+    return at == std::end(kDiagonalPartners) ? nullptr : at;
 }
+
+// The equations whose own variable is a real total, the sum of their generated real terms
+// weighted by shares of the data that sum to 1 in each row: the employment of each region
+// l (E_l, over its industries' labind) and the national employment (E_natl, over the
+// regions' l). The own variable weighs 1, the shares' total, so that a total moves as its
+// parts do (with kDominant it moved a hundredth as much, and employment held fixed made the
+// industries' employment move a hundred times over).
+constexpr int32_t kRealShareSums[] = {80, 112};
 
 // One simple-form term designed from its driver entry, on its layout: a nominal term
 // with a weight (nominalWeights) keeps its coefficient with the weight's sign where the
 // weight says so, else is a constant, its weight spread over the entries it gives each
-// row; the own variable's term (and a value partner's, kValuePartners) is otherwise the
-// constant kDominant on the diagonal, a term without a coefficient a constant spread
-// between 0.5 and 2.
+// row; the own variable's term is otherwise the constant kDominant on the diagonal (1 in a
+// real share sum, kRealShareSums; a diagonal partner's kDominant with its sign), a term
+// without a coefficient a constant spread between 0.5 and 2.
 auxfixture::SimpleFormTerm design(const EquationTerm& t, int32_t E)
 {
     auxfixture::SimpleFormTerm f = layout(t, E);
     const std::map<int32_t, Weight> weights = nominalWeights(E);
-    const bool own = equationShape(E).own == t.V || valuePartner(E, t.V);
+    const DiagonalPartner* partner = diagonalPartner(E, t.V);
+    const bool own = equationShape(E).own == t.V || partner != nullptr;
     if (const auto w = weights.find(t.statement); w != weights.end()) {
         f.sign = w->second.value > 0 ? '+' : '-';
         if (w->second.data) return f;
@@ -633,8 +647,8 @@ auxfixture::SimpleFormTerm design(const EquationTerm& t, int32_t E)
         for (std::size_t k = static_cast<std::size_t>(f.N1); k < f.sets.size(); ++k) entries *= vaskfixture::setSize(f.sets[k]);
         f.constant = constantText(w->second.value, entries);
     } else if (own || t.simple.coefficient == 0) {
-        f.constant = own ? kDominant : spreadConstant(t.statement);
-        f.sign = own || t.statement % 2 == 0 ? '+' : '-';
+        f.constant = !own ? spreadConstant(t.statement) : listed(kRealShareSums, E) ? "1" : kDominant;
+        f.sign = partner != nullptr ? partner->sign : own || t.statement % 2 == 0 ? '+' : '-';
     } else {
         return f;
     }

@@ -76,6 +76,8 @@ struct StandardClosure {
 inline constexpr StandardClosure kStandardClosures[] = {
     {"capital", "swap curcap = p1cap ;", "shock p1cap = uniform 1 ;",
      "the long run, the capital rental p1cap held and the capital stock curcap adjusting"},
+    {"labour", "swap v223 = l ;", "shock l = uniform 1 ;",
+     "the labour market, the employment of each region l held and its real producer wage v223 adjusting"},
     {"anchor", "swap natphi = natgdpexp ;", "shock natgdpexp = uniform 1 ;",
      "the price index of the national product natgdpexp the nominal anchor, the exchange rate natphi floating"},
 };
