@@ -257,11 +257,12 @@ const char* spreadConstant(int32_t statement)
 }
 
 // Variable arguments a simple-form term holds at one element: the import prices of
-// E_p0ab are those of the foreign source (element 34 of set 14) alone.
+// E_p0ab are those of the foreign source (element 34 of set 14) alone; the national other
+// final demand of E_g_rB is the national government spending (element 34 of set 12) alone.
 struct FixedArgument {
     int32_t E, V, argument, element;
 };
-constexpr FixedArgument kFixedArguments[] = {{72, 65, 2, 34}};
+constexpr FixedArgument kFixedArguments[] = {{72, 65, 2, 34}, {290, 281, 1, 34}};
 
 // The element argument `argument` of variable V is held at in equation E (0: none).
 int32_t fixedElement(int32_t E, int32_t V, int32_t argument)
@@ -627,6 +628,20 @@ const DiagonalPartner* diagonalPartner(int32_t E, int32_t V)
 // parts do (with kDominant it moved a hundredth as much, and employment held fixed made the
 // industries' employment move a hundred times over).
 constexpr int32_t kRealShareSums[] = {80, 112};
+// The equations whose real own variable is the quantity of a value that their nominal terms
+// give as value and price (weights w and -w): the national other final demand v180 of
+// E_natothnom6 (its value natothnom6, its price natxi6). The own variable weighs -w, so that
+// the value is its price times its quantity (with kDominant the quantity moved a hundredth
+// as much as the value, and the value, held by the government spending, a hundred times).
+constexpr int32_t kValueQuantities[] = {120};
+
+// The weight of the value in an equation of kValueQuantities: its nominal term's positive weight.
+double valueWeight(const std::map<int32_t, Weight>& weights)
+{
+    double w = 0.0;
+    for (const auto& [statement, weight] : weights) w = std::max(w, weight.value);
+    return w;
+}
 
 // One simple-form term designed from its driver entry, on its layout: a nominal term
 // with a weight (nominalWeights) keeps its coefficient with the weight's sign where the
@@ -649,6 +664,10 @@ auxfixture::SimpleFormTerm design(const EquationTerm& t, int32_t E)
     } else if (own || t.simple.coefficient == 0) {
         f.constant = !own ? spreadConstant(t.statement) : listed(kRealShareSums, E) ? "1" : kDominant;
         f.sign = partner != nullptr ? partner->sign : own || t.statement % 2 == 0 ? '+' : '-';
+        if (own && partner == nullptr && listed(kValueQuantities, E)) {
+            f.constant = constantText(valueWeight(weights), 1);
+            f.sign = '-';
+        }
     } else {
         return f;
     }
@@ -741,6 +760,11 @@ bool shiftsOneEquation(int32_t V)
 
 }  // namespace
 
+// The national twist v025 of the labour demands, the labour by occupation and the capital
+// demands: a shift of the technology, held exogenous (left to the matching, it took the
+// place of a national row's partner, and every industry's employment moved with it).
+constexpr int32_t kTwist = 25;
+
 bool heldExogenous(int32_t V)
 {
     if (shiftsOneEquation(V)) return true;
@@ -750,7 +774,7 @@ bool heldExogenous(int32_t V)
     const bool shifter = starts("f") && name != kSwappedShifter;
     const bool slack = name.find("fudge") != std::string::npos || name == "del_fgt" || name == "delf_rate";
     return technical || shifter || slack || name == "deltax" || name == "pop" || name == "pm" || name == kAnchor ||
-           name == "curcap";
+           name == "curcap" || V == kTwist;
 }
 
 const std::vector<EquationDriver>& equationDrivers()
