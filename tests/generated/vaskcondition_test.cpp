@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
+#include <regex>
 #include <set>
 #include <string>
 #include <tuple>
@@ -357,20 +359,49 @@ TEST(VaskCondition, MeasuresTheDescriptionsFirstStepUnderItsClosure)
     std::printf("The description's condition estimate: %.2e%s%s\n", c.estimate, fault.empty() ? "" : "\n", fault.c_str());
 }
 
-// The first step's answer to a shock, against the closed form: with A = [2 0 1; 0 4 1] and the
-// third column exogenous, a shock s there gives x = (-s/2, -s/4); with s = 2 the first
-// component moves most, by -1; a shock on an endogenous column is not read.
-TEST(LargestResponses, SolveTheEndogenousColumnsForTheExogenousShock)
+// The sensitivity rule reads every component of the program's runs, the backsolved ones too:
+// under a limit of half the shock every shock breaks it, and for each the rule names the
+// component that moves most in a Johansen run of that shock, as the tests' own reading of the
+// run's Solution file finds it over every variable the description has, backsolved ones
+// included.
+TEST(SensitivityRule, NamesTheComponentThatMovesMostOverEveryVariable)
 {
-    const CscMatrix a = fromDense({{2, 0, 1}, {0, 4, 1}});
-    const std::vector<vaskcondition::Component> got =
-        vaskcondition::largestResponses(a, {3}, {{0, 0, 2}, {5, 5, 0}, {0, 0, -8}});
-    ASSERT_EQ(got.size(), 3u);
-    EXPECT_EQ(got[0].index, 1);
-    EXPECT_NEAR(got[0].value, -1.0, 1e-12);
-    EXPECT_EQ(got[1].value, 0.0);
-    EXPECT_EQ(got[2].index, 1);
-    EXPECT_NEAR(got[2].value, 4.0, 1e-12);
+    constexpr vaskfixture::DescriptionPart kParts[] = {vaskfixture::formulaSide, vaskequations::equationSide};
+    const vaskfixture::Description d = vaskfixture::describe(kParts);
+    const std::vector<std::string> faults = vaskcondition::sensitivityFaults(d, 0.5);
+    ASSERT_EQ(faults.size(), 4u);
+    const testing_support::TempDir dir;
+    const std::string at = dir.path().string();
+    vaskcondition::writeDescription(d, at);
+    std::filesystem::copy_file(VASK_PROGRAM, at + "/vask");
+    testing_support::writeText(at + "/margins.cmf", std::regex_replace(testing_support::readText(at + "/johansen.cmf"),
+                                                                       std::regex(R"(shock [^;]*;)"),
+                                                                       "shock a1marg_ij = uniform 2 ;"));
+    ASSERT_EQ(testing_support::runProgram({"-cmf", "margins.cmf"}, at, "", at + "/vask").status, 0);
+    const auto results = hareader::cumulativeResults(hareader::read(at + "/margins.sl4"));
+    std::string most;
+    double largest = 0.0;
+    for (const auxfixture::Variable& v : d.model.variables) {
+        if (v.status == 's') continue;
+        ASSERT_TRUE(results.contains(v.name)) << v.name;
+        const std::vector<double>& values = results.at(v.name);
+        for (std::size_t k = 0; k < values.size(); ++k)
+            if (std::abs(values[k]) > std::abs(largest)) {
+                largest = values[k];
+                most = v.name + "(" + std::to_string(k + 1) + ")";
+            }
+    }
+    char moved[32];
+    std::snprintf(moved, sizeof moved, "%.4g", largest);
+    EXPECT_NE(faults[1].find(std::string("a shock of 2 to a1marg_ij moves ") + most.substr(0, most.find('('))),
+              std::string::npos)
+        << faults[1] << " (largest: " << most << ")";
+    EXPECT_NE(faults[1].find(std::string(" by ") + moved + " in the first step (at most 0.5 times the shock)"),
+              std::string::npos)
+        << faults[1];
+    EXPECT_NE(faults[0].find("the example shock (1 to a1lab) moves "), std::string::npos) << faults[0];
+    EXPECT_NE(faults[2].find("a shock of 2 to pm moves "), std::string::npos) << faults[2];
+    EXPECT_NE(faults[3].find("a shock of 1 to every exogenous nominal component moves "), std::string::npos) << faults[3];
 }
 
 }  // namespace

@@ -497,9 +497,14 @@ std::vector<std::string> missingVariables(const Results& got)
     return missing;
 }
 
+// How far a result may depart from what is wanted: 1e-4, relative above 1 or absolute.
+enum class Tolerance { relativeAboveOne, absolute };
+
 // How `got` departs from `want` times `scale`, component by component, beyond 1e-4
-// (relative above 1): the count and the first few, named. Empty when they agree.
-std::string departures(const Results& got, const Results& want, double scale)
+// (relative above 1 unless `tolerance` says absolute): the count and the first few, named.
+// Empty when they agree.
+std::string departures(const Results& got, const Results& want, double scale,
+                       Tolerance tolerance = Tolerance::relativeAboveOne)
 {
     std::size_t count = 0;
     std::string first;
@@ -507,7 +512,8 @@ std::string departures(const Results& got, const Results& want, double scale)
         const auto w = want.find(name);
         for (std::size_t k = 0; k < values.size(); ++k) {
             const double expected = w == want.end() || k >= w->second.size() ? 0.0 : scale * w->second[k];
-            if (std::abs(values[k] - expected) <= 1e-4 * std::max(1.0, std::abs(expected))) continue;
+            const double allowed = tolerance == Tolerance::absolute ? 1.0 : std::max(1.0, std::abs(expected));
+            if (std::abs(values[k] - expected) <= 1e-4 * allowed) continue;
             if (count++ < 8)
                 first += " " + name + "(" + std::to_string(k + 1) + ") " + std::to_string(values[k]) + " not " +
                          std::to_string(expected) + ";";
@@ -546,19 +552,48 @@ std::map<int32_t, int64_t> figuresOfAccuracy(const std::string& output)
     return counts;
 }
 
+// Whether the first summary of a Gragg run's `output` judges at least 99 per cent of the
+// results accurate to 4 figures or more: empty when it does, else the count.
+std::string inaccurate(const std::string& output)
+{
+    int64_t all = 0, accurate = 0;
+    for (const auto& [figures, n] : figuresOfAccuracy(output)) {
+        all += n;
+        if (figures >= 4) accurate += n;
+    }
+    if (all > 0 && accurate * 100 >= all * 99) return {};
+    return std::to_string(accurate) + " of " + std::to_string(all) + " results accurate to 4 figures";
+}
+
 // Gragg's 2-4-6 on the description's own shock judges at least 99 per cent of the results
 // accurate to 4 figures or more.
 TEST_F(VaskRun, GraggJudgesNearlyEveryResultOfTheExampleShockAccurateToFourFigures)
 {
     const auto r = run(*dir, description().model, "graggshock", kGragg, exampleShock());
     ASSERT_EQ(r.status, 0) << r.output;
-    int64_t all = 0, accurate = 0;
-    for (const auto& [figures, n] : figuresOfAccuracy(r.output)) {
-        all += n;
-        if (figures >= 4) accurate += n;
+    EXPECT_EQ(inaccurate(r.output), "");
+}
+
+// The standard closures through the Command files the writer puts beside the description
+// (the long-run capital swap with the rental raised, the labour-market swap with employment
+// raised, the anchor swap with the national price index raised): each Gragg 2-4-6 run ends well and judges at least 99 per cent of
+// its results accurate to 4 figures or more.
+TEST_F(VaskRun, TheStandardClosuresCommandFilesRunAccuratelyInGragg)
+{
+    const std::string at = dir->file("closures");
+    std::filesystem::create_directory(at);
+    vaskcondition::writeDescription(description(), at);
+    std::filesystem::copy_file(VASK_PROGRAM, at + "/vask");
+    for (const vaskequations::StandardClosure& c : vaskequations::kStandardClosures) {
+        SCOPED_TRACE(c.name);
+        const std::string cmf = std::string(c.name) + ".cmf";
+        ASSERT_NE(testing_support::readText(at + "/" + cmf).find(std::string(c.swap) + "\n" + c.shock + "\n"),
+                  std::string::npos);
+        const auto r = testing_support::runProgram({"-cmf", cmf}, at, "", at + "/vask");
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_TRUE(std::filesystem::exists(at + "/" + c.name + ".sl4"));
+        EXPECT_EQ(inaccurate(r.output), "");
     }
-    ASSERT_GT(all, 0) << r.output;
-    EXPECT_GE(accurate * 100, all * 99) << accurate << " of " << all;
 }
 
 // What a shock of 1 to every exogenous nominal component does in an economy homogeneous
@@ -576,19 +611,81 @@ Results nominalHomogeneityAnswer(const Results& shape)
     return answer;
 }
 
-// Nominal homogeneity through a whole run: the anchor and every other exogenous nominal
-// component shocked by 1 move every nominal result, exogenous ones included, by 1 and every
-// other by 0 in Johansen's solution, as its Solution file gives them.
-TEST_F(VaskRun, AShockOfOneToEveryExogenousNominalComponentMovesEveryNominalResultByOne)
+// The description's nominal shocks with each uniform value made `value`.
+std::string nominalShocks(const std::string& value)
 {
     std::string shocks;
-    for (const std::string& line : description().nominalShocks) shocks += line + "\n";
-    ASSERT_NE(shocks.find(std::string("shock ") + vaskequations::kAnchor + " "), std::string::npos) << shocks;
-    const auto r = run(*dir, description().model, "nominal", kJohansen, shocks);
-    ASSERT_EQ(r.status, 0) << r.output;
-    const Results got = solutionOf(dir->file("nominal"));
-    EXPECT_EQ(missingVariables(got), std::vector<std::string>{});
-    EXPECT_EQ(departures(got, nominalHomogeneityAnswer(got), 1.0), "");
+    for (const std::string& line : description().nominalShocks)
+        shocks += std::regex_replace(line, std::regex(R"(uniform 1 ;$)"), "uniform " + value + " ;") + "\n";
+    return shocks;
+}
+
+// Nominal homogeneity through a whole run: the anchor and every other exogenous nominal
+// component shocked by 1, and by 7, move every nominal result, exogenous ones included, by
+// the shock and every other by 0 in Johansen's solution, as its Solution file gives them,
+// each within 1e-4.
+TEST_F(VaskRun, AShockOfOneToEveryExogenousNominalComponentMovesEveryNominalResultByOne)
+{
+    for (const int shock : {1, 7}) {
+        SCOPED_TRACE(shock);
+        const std::string shocks = nominalShocks(std::to_string(shock));
+        ASSERT_NE(shocks.find(std::string("shock ") + vaskequations::kAnchor + " = uniform " + std::to_string(shock) + " ;"),
+                  std::string::npos)
+            << shocks;
+        const std::string folder = "nominal" + std::to_string(shock);
+        const auto r = run(*dir, description().model, folder, kJohansen, shocks);
+        ASSERT_EQ(r.status, 0) << r.output;
+        const Results got = solutionOf(dir->file(folder));
+        EXPECT_EQ(missingVariables(got), std::vector<std::string>{});
+        EXPECT_EQ(departures(got, nominalHomogeneityAnswer(got), shock, Tolerance::absolute), "");
+    }
+}
+
+// Johansen's answers under the standard closures mean what the closures mean. In the long
+// run the capital rental p1cap is held and raised by 1 per cent: with each region's capital
+// rent held, every industry's capital stock curcap falls by 1 per cent (its rental value
+// unchanged). In the labour market the wages follow the real producer wage that clears it. With the national product's price index natgdpexp as the nominal anchor, a
+// shock of 1 to it and to every other exogenous nominal component moves the floating
+// exchange rate natphi, like every nominal result, by 1, and every other result by 0.
+TEST_F(VaskRun, UnderTheStandardClosuresJohansensAnswersMeanWhatTheClosuresMean)
+{
+    const std::string capital = "swap curcap = p1cap ;\nshock p1cap = uniform 1 ;";
+    const auto longRun = run(*dir, description().model, "capitaljohansen", kJohansen, capital);
+    ASSERT_EQ(longRun.status, 0) << longRun.output;
+    const Results got = solutionOf(dir->file("capitaljohansen"));
+    ASSERT_TRUE(got.contains("curcap") && got.contains("p1cap"));
+    EXPECT_EQ(departures({{"curcap", got.at("curcap")}, {"p1cap", got.at("p1cap")}},
+                         {{"curcap", std::vector<double>(got.at("curcap").size(), -1.0)},
+                          {"p1cap", std::vector<double>(got.at("p1cap").size(), 1.0)}},
+                         1.0, Tolerance::absolute),
+              "");
+
+    // In the labour market, employment raised by 1 per cent in every region: each region's
+    // producer wage v212 is its price index v222 times its real producer wage v223, and each
+    // industry's wage p1lab follows it.
+    const auto labour = run(*dir, description().model, "labourjohansen", kJohansen, "swap v223 = l ;\nshock l = uniform 1 ;");
+    ASSERT_EQ(labour.status, 0) << labour.output;
+    const Results wages = solutionOf(dir->file("labourjohansen"));
+    for (const char* name : {"l", "v212", "v222", "v223", "p1lab"}) ASSERT_TRUE(wages.contains(name)) << name;
+    const std::size_t regions = wages.at("l").size(), industries = wages.at("p1lab").size() / regions;
+    Results producerWage{{"l", std::vector<double>(regions, 1.0)}, {"v212", {}}, {"p1lab", {}}};
+    for (std::size_t r = 0; r < regions; ++r) {
+        producerWage["v212"].push_back(wages.at("v222")[r] + wages.at("v223")[r]);
+        producerWage["p1lab"].insert(producerWage["p1lab"].end(), industries, wages.at("v212")[r]);
+    }
+    EXPECT_EQ(departures({{"l", wages.at("l")}, {"v212", wages.at("v212")}, {"p1lab", wages.at("p1lab")}}, producerWage,
+                         1.0, Tolerance::absolute),
+              "");
+
+    const std::string anchorShock = std::string("shock ") + vaskequations::kAnchor + " = uniform 1 ;";
+    std::string shocks = nominalShocks("1");
+    ASSERT_NE(shocks.find(anchorShock), std::string::npos);
+    shocks.replace(shocks.find(anchorShock), anchorShock.size(), "swap natphi = natgdpexp ;\nshock natgdpexp = uniform 1 ;");
+    const auto anchored = run(*dir, description().model, "anchorjohansen", kJohansen, shocks);
+    ASSERT_EQ(anchored.status, 0) << anchored.output;
+    const Results nominal = solutionOf(dir->file("anchorjohansen"));
+    EXPECT_EQ(missingVariables(nominal), std::vector<std::string>{});
+    EXPECT_EQ(departures(nominal, nominalHomogeneityAnswer(nominal), 1.0, Tolerance::absolute), "");
 }
 
 // The component that moves most, with its move, as "x4r(93) 6.99".
@@ -605,15 +702,20 @@ std::string largestMove(const Results& got)
     return at;
 }
 
-// No component is hypersensitive: on the example shock and on a uniform 2 per cent rise of the
-// world import prices, no result moves by more than 50 times the largest shock.
+// No component is hypersensitive: on the example shock, on uniform 2 per cent rises of the
+// margins on the industries' purchases and of the world import prices, and on a shock of 1
+// to every exogenous nominal component, no result (backsolved ones included) moves by more
+// than 50 times the largest shock.
 TEST_F(VaskRun, NoResultMovesByMoreThanFiftyTimesTheShock)
 {
     const struct {
         const char* folder;
         std::string shock;
         double largest;
-    } cases[] = {{"johansen", exampleShock(), 1.0}, {"worldprices", "shock pm = uniform 2 ;", 2.0}};
+    } cases[] = {{"johansen", exampleShock(), 1.0},
+                 {"margins", "shock a1marg_ij = uniform 2 ;", 2.0},
+                 {"worldprices", "shock pm = uniform 2 ;", 2.0},
+                 {"nominalshock", nominalShocks("1"), 1.0}};
     ASSERT_EQ(result->status, 0) << result->output;  // the shared run is the example shock's
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shock);

@@ -10,11 +10,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <limits>
 #include <map>
 #include <numeric>
-#include <set>
 #include <stdexcept>
 #include <utility>
 
@@ -396,19 +394,32 @@ std::vector<std::pair<int32_t, double>> rowEntries(const CscMatrix& a, int32_t r
 
 namespace {
 
-// The description's Command-file lines with the nominal shocks in place of its shock and
-// a verbal description that says so.
-std::vector<std::string> nominalShockCommand(const vaskfixture::Description& d)
+// The description's Command-file lines with `shocks` in place of its shock and a verbal
+// description that names them.
+std::vector<std::string> shockCommand(const vaskfixture::Description& d, const std::vector<std::string>& shocks,
+                                      const std::string& named)
 {
     std::vector<std::string> lines;
     for (const std::string& line : d.command) {
-        if (line.starts_with("shock ")) lines.insert(lines.end(), d.nominalShocks.begin(), d.nominalShocks.end());
+        if (line.starts_with("shock ")) lines.insert(lines.end(), shocks.begin(), shocks.end());
         else if (line.starts_with("verbal description ="))
-            lines.push_back("verbal description = The synthetic VASK model: every exogenous nominal component shocked by 1 ;");
+            lines.push_back("verbal description = The synthetic VASK model: " + named + " ;");
         else lines.push_back(line);
     }
     return lines;
 }
+
+std::vector<std::string> nominalShockCommand(const vaskfixture::Description& d)
+{
+    return shockCommand(d, d.nominalShocks, "every exogenous nominal component shocked by 1");
+}
+
+}  // namespace
+
+namespace {
+
+// The method lines of the description's multi-step runs.
+const std::vector<std::string> kGraggLines = {"method = gragg ;", "steps = 2 4 6 ;", "extrapolation accuracy file = yes ;"};
 
 }  // namespace
 
@@ -417,9 +428,11 @@ void writeDescription(const vaskfixture::Description& d, const std::string& dir)
     auxfixture::writeAuxiliaryFiles(d.model, dir + "/vask");
     auxfixture::writeDataFile(d.model, dir + "/basedata.har");
     writeCommandFile(d.command, {"method = johansen ;"}, dir + "/johansen.cmf");
-    writeCommandFile(d.command, {"method = gragg ;", "steps = 2 4 6 ;", "extrapolation accuracy file = yes ;"},
-                     dir + "/gragg.cmf");
+    writeCommandFile(d.command, kGraggLines, dir + "/gragg.cmf");
     writeCommandFile(nominalShockCommand(d), {"method = johansen ;"}, dir + "/homogeneity.cmf");
+    for (const vaskequations::StandardClosure& c : vaskequations::kStandardClosures)
+        writeCommandFile(shockCommand(d, {c.swap, c.shock}, c.meaning), kGraggLines,
+                         dir + "/" + c.name + ".cmf");
 }
 
 FirstStep firstStep(const vaskfixture::Description& d)
@@ -492,87 +505,80 @@ std::string conditionFault(const Conditioning& c, const std::vector<Block>& equa
            componentName(equations, p.row) + " at variable " + componentName(variables, p.column);
 }
 
-std::vector<Component> largestResponses(const CscMatrix& whole, const std::vector<int32_t>& exogenous,
-                                        const std::vector<std::vector<double>>& shocks)
-{
-    auto [endogenous, numbers] = endogenousColumns(whole, exogenous);
-    std::vector<Component> largest;
-    if (endogenous.cols == 0) return std::vector<Component>(shocks.size());
-    KluFactors lu(endogenous);
-    for (const std::vector<double>& shock : shocks) {
-        std::vector<double> x(static_cast<std::size_t>(endogenous.rows), 0.0);
-        for (const int32_t c : exogenous) {
-            const double s = static_cast<std::size_t>(c - 1) < shock.size() ? shock[static_cast<std::size_t>(c - 1)] : 0.0;
-            for (int k = whole.Ap[static_cast<std::size_t>(c - 1)]; s != 0.0 && k < whole.Ap[static_cast<std::size_t>(c)]; ++k)
-                x[static_cast<std::size_t>(whole.Ai[static_cast<std::size_t>(k)])] -= whole.Ax[static_cast<std::size_t>(k)] * s;
-        }
-        lu.solve(x, false);
-        Component most;
-        for (std::size_t j = 0; j < x.size(); ++j)
-            if (!(std::abs(x[j]) <= std::abs(most.value))) most = {numbers[j], x[j]};
-        largest.push_back(most);
-    }
-    return largest;
-}
-
 namespace {
 
-// A shock of the sensitivity rule: its description, the value on each exogenous column.
+// A shock of the sensitivity rule: its description, its size and its shock statements.
 struct GateShock {
     std::string text;
     double size = 0.0;
-    std::vector<double> values;
+    std::vector<std::string> statements;
 };
 
-// A uniform shock of `size` to the exogenous components of the variables `chosen` picks.
-GateShock uniformShock(const std::string& text, double size, const std::vector<Block>& variables,
-                       const std::vector<int32_t>& exogenous, const std::function<bool(const std::string&)>& chosen)
-{
-    std::vector<bool> chosenColumn;
-    for (const Block& b : variables) chosenColumn.insert(chosenColumn.end(), static_cast<std::size_t>(b.components()), chosen(b.name));
-    GateShock g{text, size, std::vector<double>(chosenColumn.size(), 0.0)};
-    for (const int32_t c : exogenous)
-        if (static_cast<std::size_t>(c - 1) < chosenColumn.size() && chosenColumn[static_cast<std::size_t>(c - 1)])
-            g.values[static_cast<std::size_t>(c - 1)] = size;
-    return g;
-}
-
-// The variable the description's own shock statement shocks.
-std::string exampleShocked(const vaskfixture::Description& d)
+// The description's own shock statement and the variable it shocks.
+std::pair<std::string, std::string> exampleShock(const vaskfixture::Description& d)
 {
     for (const std::string& line : d.command)
-        if (line.starts_with("shock ")) return line.substr(6, line.find(' ', 6) - 6);
+        if (line.starts_with("shock ")) return {line, line.substr(6, line.find(' ', 6) - 6)};
     return {};
+}
+
+std::vector<GateShock> gateShocks(const vaskfixture::Description& d)
+{
+    const auto [example, shocked] = exampleShock(d);
+    return {
+        {"the example shock (1 to " + shocked + ")", 1.0, {example}},
+        {"a shock of 2 to a1marg_ij", 2.0, {"shock a1marg_ij = uniform 2 ;"}},
+        {"a shock of 2 to pm", 2.0, {"shock pm = uniform 2 ;"}},
+        {"a shock of 1 to every exogenous nominal component", 1.0, d.nominalShocks},
+    };
+}
+
+// The result of the Solution file `path` that moves most, every variable's every component
+// read (backsolved and exogenous ones too), and its component's name.
+std::pair<std::string, double> largestResult(const std::string& path, const vaskfixture::Description& d)
+{
+    const hareader::File solution = hareader::read(path);
+    if (!solution.ok()) throw std::runtime_error(path + ": " + solution.problems.front());
+    const std::vector<int32_t>& setSize = vaskequations::descriptionSets().size;
+    std::pair<std::string, double> most;
+    for (const auto& [name, values] : hareader::cumulativeResults(solution)) {
+        const auto variable = std::find_if(d.model.variables.begin(), d.model.variables.end(),
+                                           [&name](const auxfixture::Variable& v) { return v.name == name; });
+        if (variable == d.model.variables.end()) throw std::runtime_error(path + ": no variable " + name + " in the description");
+        Block block{name, {}};
+        for (const int32_t set : variable->sets) block.dims.push_back(setSize.at(static_cast<std::size_t>(set)));
+        for (std::size_t k = 0; k < values.size(); ++k)
+            if (!(std::abs(values[k]) <= std::abs(most.second)))
+                most = {componentName({block}, static_cast<int32_t>(k) + 1), values[k]};
+    }
+    return most;
 }
 
 }  // namespace
 
-std::vector<std::string> sensitivityFaults(const vaskfixture::Description& d, const FirstStep& step)
+std::vector<std::string> sensitivityFaults(const vaskfixture::Description& d, double limit)
 {
-    const std::vector<Block> variables = variableBlocks(d);
-    std::set<std::string> nominal;
-    for (int32_t V = 1; V <= vaskequations::kVariables; ++V)
-        if (vaskequations::tag(V) == vaskequations::Tag::nominal) nominal.insert(d.model.variables[static_cast<std::size_t>(V - 1)].name);
-    const auto named = [](const std::string& name) { return [name](const std::string& n) { return n == name; }; };
-    const std::string example = exampleShocked(d);
-    const std::vector<GateShock> shocks = {
-        uniformShock("the example shock (1 to " + example + ")", 1.0, variables, step.exogenous, named(example)),
-        uniformShock("a shock of 2 to a1marg_ij", 2.0, variables, step.exogenous, named("a1marg_ij")),
-        uniformShock("a shock of 2 to pm", 2.0, variables, step.exogenous, named("pm")),
-        uniformShock("a shock of 1 to every exogenous nominal component", 1.0, variables, step.exogenous,
-                     [&nominal](const std::string& n) { return nominal.contains(n); }),
-    };
-    std::vector<std::vector<double>> values;
-    for (const GateShock& g : shocks) values.push_back(g.values);
-    const std::vector<Component> largest = largestResponses(step.lhs, step.exogenous, values);
+    const testing_support::TempDir scratch;
+    const std::string at = scratch.path().string();
+    writeDescription(d, at);
+    std::filesystem::copy_file(VASK_PROGRAM, at + "/vask");
     std::vector<std::string> faults;
+    const std::vector<GateShock> shocks = gateShocks(d);
     for (std::size_t k = 0; k < shocks.size(); ++k) {
-        if (std::abs(largest[k].value) <= kSensitivityLimit * shocks[k].size) continue;
-        char moved[32];
-        std::snprintf(moved, sizeof moved, "%.4g", largest[k].value);
-        faults.push_back("no hypersensitive component: " + shocks[k].text + " moves " +
-                         componentName(variables, largest[k].index) + " by " + moved + " in the first step (at most " +
-                         std::to_string(static_cast<int>(kSensitivityLimit)) + " times the shock)");
+        const std::string name = "shock" + std::to_string(k + 1);
+        writeCommandFile(shockCommand(d, shocks[k].statements, shocks[k].text), {"method = johansen ;"},
+                         at + "/" + name + ".cmf");
+        const testing_support::RunResult r = testing_support::runProgram({"-cmf", name + ".cmf"}, at, "", at + "/vask");
+        if (r.status != 0 || !std::filesystem::exists(at + "/" + name + ".sl4"))
+            throw std::runtime_error("the program's run of " + shocks[k].text + " failed (exit status " +
+                                     std::to_string(r.status) + "):\n" + lastLines(r.output, 8));
+        const auto [component, moved] = largestResult(at + "/" + name + ".sl4", d);
+        if (std::abs(moved) <= limit * shocks[k].size) continue;
+        char value[32], most[32];
+        std::snprintf(value, sizeof value, "%.4g", moved);
+        std::snprintf(most, sizeof most, "%g", limit);
+        faults.push_back("no hypersensitive component: " + shocks[k].text + " moves " + component + " by " + value +
+                         " in the first step (at most " + most + " times the shock)");
     }
     return faults;
 }
@@ -582,7 +588,7 @@ std::vector<std::string> conditionFaults(const vaskfixture::Description& d)
     const FirstStep step = firstStep(d);
     const std::string fault = conditionFault(conditioning(step.lhs, step.exogenous, 1), equationBlocks(d), variableBlocks(d));
     if (!fault.empty()) return {fault};
-    return sensitivityFaults(d, step);
+    return sensitivityFaults(d);
 }
 
 }  // namespace vaskcondition

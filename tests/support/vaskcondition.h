@@ -122,7 +122,8 @@ std::pair<CscMatrix, std::vector<int32_t>> endogenousColumns(const CscMatrix& wh
 
 // Writes `d` into `dir` as vask_writemodel writes it: the Auxiliary files vask.axs and
 // vask.axt, the base data basedata.har, and the Command files johansen.cmf and gragg.cmf
-// (the description's shock) and homogeneity.cmf (Johansen, the nominal shocks).
+// (the description's shock) and homogeneity.cmf (Johansen, the nominal shocks), and for each
+// standard closure (vaskequations::kStandardClosures) its Command file of Gragg's 2-4-6.
 void writeDescription(const vaskfixture::Description& d, const std::string& dir);
 // The first step of `d` as the program sees it: the description written with a copy of the
 // program (VASK_PROGRAM) in a scratch folder, its Johansen run there writing the whole LHS
@@ -144,17 +145,14 @@ std::vector<Block> variableBlocks(const vaskfixture::Description& d);
 std::string conditionFault(const Conditioning& c, const std::vector<Block>& equations, const std::vector<Block>& variables);
 // The most a result may move in the first step, in multiples of the largest shock.
 inline constexpr double kSensitivityLimit = 50;
-// The first step's answer to each of `shocks` (each a value for every column of `whole`, the
-// exogenous columns' read): the endogenous changes x with A_endo x = -A_exo s, solved by KLU
-// in double precision; for each shock the component that moves most. Throws
-// std::runtime_error as conditioning does.
-std::vector<Component> largestResponses(const CscMatrix& whole, const std::vector<int32_t>& exogenous,
-                                        const std::vector<std::vector<double>>& shocks);
-// The rule "no hypersensitive component" for `d` measured on its first step: on the example
-// shock, on uniform shocks of 2 to the margins a1marg_ij and to the world import prices pm,
-// and on a shock of 1 to every exogenous nominal component, no result moves by more than
-// kSensitivityLimit times the shock; a fault for each shock that breaks it, naming the component.
-std::vector<std::string> sensitivityFaults(const vaskfixture::Description& d, const FirstStep& step);
+// The rule "no hypersensitive component" for `d`: Johansen's runs of the program on the
+// description in a scratch folder, on the example shock, on uniform shocks of 2 to the
+// margins a1marg_ij and to the world import prices pm, and on a shock of 1 to every
+// exogenous nominal component, move no result (backsolved and exogenous components
+// included, as the Solution file gives them) by more than `limit` times the shock; a fault
+// for each shock that breaks it, naming the component. Throws std::runtime_error with the
+// end of the program's output when a run fails.
+std::vector<std::string> sensitivityFaults(const vaskfixture::Description& d, double limit = kSensitivityLimit);
 // The rules for `d`, measured on its firstStep: "well conditioned" (one fault or none), and
 // when it holds, "no hypersensitive component".
 std::vector<std::string> conditionFaults(const vaskfixture::Description& d);

@@ -122,7 +122,7 @@ const std::vector<EquationShape>& equationShapes()
     static const std::vector<EquationShape> table = {
         {9, {1, 13}, 17, 0}, {10, {1, 13}, 22, 0}, {11, {1, 13}, 0, 18}, {13, {1, 13}, 207, 0}, {14, {1, 13}, 0, 28},
         {15, {1, 13}, 29, 0}, {24, {13}, 49, 0}, {41, {13}, 77, 0}, {42, {}, 83, 0}, {43, {13}, 78, 0},
-        {44, {}, 84, 0}, {45, {13}, 48, 0}, {46, {}, 85, 0}, {47, {13}, 80, 0}, {48, {}, 86, 0}, {49, {13}, 0, 81},
+        {44, {}, 84, 0}, {45, {13}, 79, 0}, {46, {}, 85, 0}, {47, {13}, 80, 0}, {48, {}, 86, 0}, {49, {13}, 0, 81},
         {50, {}, 0, 87}, {51, {13}, 0, 82}, {52, {}, 0, 88}, {53, {7, 15}, 0, 89}, {54, {13}, 92, 0},
         {55, {8, 15}, 0, 89}, {56, {15}, 0, 95}, {57, {4, 14, 13}, 90, 0}, {58, {4, 14, 13}, 91, 0},
         {65, {13}, 0, 12}, {66, {6, 15}, 0, 12}, {67, {4, 13}, 0, 117}, {68, {4}, 0, 118}, {69, {1, 13}, 0, 0},
@@ -165,7 +165,7 @@ const std::vector<EquationShape>& equationShapes()
         {249, {13}, 317, 0}, {250, {13}, 318, 0}, {251, {13}, 319, 0}, {252, {13}, 314, 0}, {253, {15}, 321, 0},
         {254, {13}, 322, 0}, {255, {13}, 320, 0}, {256, {}, 0, 0}, {257, {13}, 325, 0}, {258, {13}, 324, 0},
         {259, {13}, 323, 0}, {260, {13}, 327, 0}, {261, {}, 274, 0}, {262, {13}, 328, 0}, {263, {13}, 255, 0},
-        {264, {13}, 330, 0}, {265, {13}, 332, 0}, {266, {13}, 334, 0}, {267, {15}, 79, 0}, {268, {13}, 336, 0},
+        {264, {13}, 330, 0}, {265, {13}, 332, 0}, {266, {13}, 334, 0}, {267, {15}, 335, 0}, {268, {13}, 336, 0},
         {269, {13}, 333, 0}, {270, {13}, 326, 0}, {271, {13}, 304, 0}, {272, {}, 305, 0}, {273, {13}, 313, 0},
         {274, {}, 283, 0}, {275, {13}, 222, 0}, {276, {}, 343, 0}, {277, {13}, 350, 0}, {278, {}, 347, 0},
         {279, {}, 344, 0}, {280, {}, 337, 0}, {281, {13}, 329, 0}, {282, {13}, 348, 0}, {283, {13}, 249, 0},
@@ -174,7 +174,7 @@ const std::vector<EquationShape>& equationShapes()
         {294, {}, 338, 0}, {295, {13}, 133, 0}, {296, {}, 275, 0}, {297, {}, 0, 355}, {298, {}, 356, 0},
         {299, {}, 357, 0}, {300, {}, 358, 0}, {301, {}, 359, 0}, {302, {}, 360, 0}, {303, {}, 366, 0},
         {304, {}, 367, 0}, {305, {}, 361, 0}, {306, {13}, 381, 0}, {307, {13}, 380, 0}, {308, {13}, 272, 0},
-        {309, {13}, 384, 0}, {310, {13}, 383, 0}, {311, {13}, 385, 0}, {312, {}, 362, 0}, {313, {}, 364, 0},
+        {309, {13}, 384, 0}, {310, {13}, 383, 0}, {311, {13}, 48, 0}, {312, {}, 362, 0}, {313, {}, 364, 0},
         {314, {13}, 370, 0}, {315, {13}, 371, 0}, {316, {13}, 373, 0}, {317, {}, 363, 0}, {318, {13}, 377, 0},
         {319, {13}, 388, 0}, {320, {}, 389, 0}, {321, {}, 390, 0}, {322, {}, 391, 0}, {323, {}, 392, 0},
         {324, {}, 393, 0}, {325, {}, 394, 0}, {326, {}, 395, 0}, {327, {}, 396, 0}, {328, {}, 397, 0},
@@ -257,11 +257,12 @@ const char* spreadConstant(int32_t statement)
 }
 
 // Variable arguments a simple-form term holds at one element: the import prices of
-// E_p0ab are those of the foreign source (element 34 of set 14) alone.
+// E_p0ab are those of the foreign source (element 34 of set 14) alone; the national other
+// final demand of E_g_rB is the national government spending (element 34 of set 12) alone.
 struct FixedArgument {
     int32_t E, V, argument, element;
 };
-constexpr FixedArgument kFixedArguments[] = {{72, 65, 2, 34}};
+constexpr FixedArgument kFixedArguments[] = {{72, 65, 2, 34}, {290, 281, 1, 34}};
 
 // The element argument `argument` of variable V is held at in equation E (0: none).
 int32_t fixedElement(int32_t E, int32_t V, int32_t argument)
@@ -422,7 +423,7 @@ struct ValueEquation {
     int32_t total = 0;  // the variable whose coefficient is the others' total (0: none)
 };
 constexpr ValueEquation kValueEquations[] = {
-    {11, 1},   {41, -1},  {43, -1},  {47, -1},  {49, 1},   {51, 1},   {56, -1},  {69, 1},        {77, -1},
+    {11, 1},   {41, -1},  {43, -1},  {45, -1},  {47, -1},  {49, 1},   {51, 1},   {56, -1},  {69, 1},        {77, -1},
     {83, -1},  {139, -1}, {267, -1, 335},       {275, -1, 222},       {283, 1},  {321, -1}, {322, -1},      {323, -1},
     {324, -1}, {325, -1}, {326, -1}, {327, -1}};
 // The coefficient arrays of those terms that their formulas make negative (C00286 is the
@@ -600,16 +601,60 @@ std::string constantText(double weight, int32_t entries)
     return text;
 }
 
+// The terms that weigh as much as their equation's own variable (kDominant), with the same
+// sign where they are the other part of a value and the other where they shift it: in
+// E_z04_r each industry's capital rental value, the rental p1cap times the capital stock
+// curcap, moves with the region's capital rent v243, so that with the rent held a higher
+// rental lowers the stock one for one (the long-run capital closure swaps them); in
+// E_realwage_p the regional producer wage v212 is the regional price index v222 times the
+// real producer wage v223 (the labour-market closure swaps v223 with employment).
+struct DiagonalPartner {
+    int32_t E, V;
+    char sign;
+};
+constexpr DiagonalPartner kDiagonalPartners[] = {{189, 19, '+'}, {172, 223, '-'}};
+
+const DiagonalPartner* diagonalPartner(int32_t E, int32_t V)
+{
+    const auto at = std::find_if(std::begin(kDiagonalPartners), std::end(kDiagonalPartners),
+                                 [E, V](const DiagonalPartner& p) { return p.E == E && p.V == V; });
+    return at == std::end(kDiagonalPartners) ? nullptr : at;
+}
+
+// The equations whose own variable is a real total, the sum of their generated real terms
+// weighted by shares of the data that sum to 1 in each row: the employment of each region
+// l (E_l, over its industries' labind) and the national employment (E_natl, over the
+// regions' l). The own variable weighs 1, the shares' total, so that a total moves as its
+// parts do (with kDominant it moved a hundredth as much, and employment held fixed made the
+// industries' employment move a hundred times over).
+constexpr int32_t kRealShareSums[] = {80, 112};
+// The equations whose real own variable is the quantity of a value that their nominal terms
+// give as value and price (weights w and -w): the national other final demand v180 of
+// E_natothnom6 (its value natothnom6, its price natxi6). The own variable weighs -w, so that
+// the value is its price times its quantity (with kDominant the quantity moved a hundredth
+// as much as the value, and the value, held by the government spending, a hundred times).
+constexpr int32_t kValueQuantities[] = {120};
+
+// The weight of the value in an equation of kValueQuantities: its nominal term's positive weight.
+double valueWeight(const std::map<int32_t, Weight>& weights)
+{
+    double w = 0.0;
+    for (const auto& [statement, weight] : weights) w = std::max(w, weight.value);
+    return w;
+}
+
 // One simple-form term designed from its driver entry, on its layout: a nominal term
 // with a weight (nominalWeights) keeps its coefficient with the weight's sign where the
 // weight says so, else is a constant, its weight spread over the entries it gives each
-// row; the own variable's term is otherwise the constant kDominant on the diagonal, a
-// term without a coefficient a constant spread between 0.5 and 2.
+// row; the own variable's term is otherwise the constant kDominant on the diagonal (1 in a
+// real share sum, kRealShareSums; a diagonal partner's kDominant with its sign), a term
+// without a coefficient a constant spread between 0.5 and 2.
 auxfixture::SimpleFormTerm design(const EquationTerm& t, int32_t E)
 {
     auxfixture::SimpleFormTerm f = layout(t, E);
     const std::map<int32_t, Weight> weights = nominalWeights(E);
-    const bool own = equationShape(E).own == t.V;
+    const DiagonalPartner* partner = diagonalPartner(E, t.V);
+    const bool own = equationShape(E).own == t.V || partner != nullptr;
     if (const auto w = weights.find(t.statement); w != weights.end()) {
         f.sign = w->second.value > 0 ? '+' : '-';
         if (w->second.data) return f;
@@ -617,8 +662,12 @@ auxfixture::SimpleFormTerm design(const EquationTerm& t, int32_t E)
         for (std::size_t k = static_cast<std::size_t>(f.N1); k < f.sets.size(); ++k) entries *= vaskfixture::setSize(f.sets[k]);
         f.constant = constantText(w->second.value, entries);
     } else if (own || t.simple.coefficient == 0) {
-        f.constant = own ? kDominant : spreadConstant(t.statement);
-        f.sign = own || t.statement % 2 == 0 ? '+' : '-';
+        f.constant = !own ? spreadConstant(t.statement) : listed(kRealShareSums, E) ? "1" : kDominant;
+        f.sign = partner != nullptr ? partner->sign : own || t.statement % 2 == 0 ? '+' : '-';
+        if (own && partner == nullptr && listed(kValueQuantities, E)) {
+            f.constant = constantText(valueWeight(weights), 1);
+            f.sign = '-';
+        }
     } else {
         return f;
     }
@@ -711,6 +760,11 @@ bool shiftsOneEquation(int32_t V)
 
 }  // namespace
 
+// The national twist v025 of the labour demands, the labour by occupation and the capital
+// demands: a shift of the technology, held exogenous (left to the matching, it took the
+// place of a national row's partner, and every industry's employment moved with it).
+constexpr int32_t kTwist = 25;
+
 bool heldExogenous(int32_t V)
 {
     if (shiftsOneEquation(V)) return true;
@@ -720,7 +774,7 @@ bool heldExogenous(int32_t V)
     const bool shifter = starts("f") && name != kSwappedShifter;
     const bool slack = name.find("fudge") != std::string::npos || name == "del_fgt" || name == "delf_rate";
     return technical || shifter || slack || name == "deltax" || name == "pop" || name == "pm" || name == kAnchor ||
-           name == "curcap";
+           name == "curcap" || V == kTwist;
 }
 
 const std::vector<EquationDriver>& equationDrivers()

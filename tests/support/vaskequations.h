@@ -17,8 +17,9 @@
 // terms without a coefficient get constants spread between 0.5 and 2, so that equal constants do
 // not cancel. Equations own their economic partners: market clearing the activity levels z and
 // labour demand E_labind the employment labind (as generated own variables), a sum the total it
-// defines (E_zt_r v258, E_dompy330 v336, E_z03_r over the regions v242), a demand equation its
-// demand (E_x6a x6a); an invented equation that gives its partner up owns another of its terms
+// defines (E_zt_r v258, E_dompy330 v336, E_dompy320 v335, E_z03_r over the regions v242), a
+// tax equation its revenue (E_taxrev3 taxrev3), the households' number equation E_pop_interf
+// the number of households qhous, a demand equation its demand (E_x6a x6a); an invented equation that gives its partner up owns another of its terms
 // (E_z04_r the capital rental p1cap, E_z10_r the swapped shifter f1oct), and the one-row national
 // wage equation E_pwagei owns the national wage shifter natfwage. The closure is economic: the
 // shifts and the nominal anchor (heldExogenous), and the regional capital rent v243 and wage term
@@ -63,6 +64,23 @@ inline constexpr const char* kAnchor = "natphi";
 // The one shifter swapped in on purpose: f1oct is E_z10_r's own, so that its partner, the
 // activity level z, is left to market clearing.
 inline constexpr const char* kSwappedShifter = "f1oct";
+// A closure an economist would use on the description beside its own: its swap, the shock
+// a run of it gives, and what it means; its Command file (Gragg's 2-4-6, written beside the
+// description) is `name`.cmf.
+struct StandardClosure {
+    const char* name;
+    const char* swap;
+    const char* shock;
+    const char* meaning;
+};
+inline constexpr StandardClosure kStandardClosures[] = {
+    {"capital", "swap curcap = p1cap ;", "shock p1cap = uniform 1 ;",
+     "the long run, the capital rental p1cap held and the capital stock curcap adjusting"},
+    {"labour", "swap v223 = l ;", "shock l = uniform 1 ;",
+     "the labour market, the employment of each region l held and its real producer wage v223 adjusting"},
+    {"anchor", "swap natphi = natgdpexp ;", "shock natgdpexp = uniform 1 ;",
+     "the price index of the national product natgdpexp the nominal anchor, the exchange rate natphi floating"},
+};
 // Whether variable V is held exogenous by the closure: the anchor, and the shifts -
 // technical change (a1lab, the margin coefficients a*marg*), the shifters of prices and
 // quantities (names from "f" but kSwappedShifter), the fudges and

@@ -542,17 +542,21 @@ std::vector<float> balancedTaxRevenue(uint32_t seed)
     return total;
 }
 
-// DELTA(i,r), the marginal budget shares of the households of each region, times
-// kBudgetShares: they sum to kBudgetShares in every region, so that the price index of
-// E_utility weighs the prices with weights of one total everywhere. The last commodity
-// takes up the rest (at least 3, as the others are at most 3 each).
+// DELTA(i,r), the marginal budget shares of the households of each region: whole numbers
+// of kBudgetParts-ths summing to kBudgetParts, so that the shares sum to kBudgetShares (1) in
+// every region and the price index of E_utility weighs the prices with weights of one total
+// everywhere. The last commodity takes up the rest (at least 3 parts, as the others are at
+// most 3 each). Shares of 1, not whole numbers, keep the households' elasticities
+// EPS = DELTA / S3COM near 1: the household demands x3a respond to spending as demands do,
+// not kBudgetParts times as much.
 std::vector<float> balancedBudgetShares(uint32_t seed)
 {
     std::vector<float> delta = generated(116, Data::balanced, seed);
     const auto commodities = static_cast<std::ptrdiff_t>(setSize(4));
     for (auto region = delta.begin(); region != delta.end(); region += commodities) {
         const auto last = region + commodities - 1;
-        *last = static_cast<float>(kBudgetShares) - std::accumulate(region, last, 0.0f);
+        *last = static_cast<float>(kBudgetParts) - std::accumulate(region, last, 0.0f);
+        for (auto share = region; share <= last; ++share) *share /= static_cast<float>(kBudgetParts);
     }
     return delta;
 }

@@ -35,8 +35,10 @@ inline constexpr int32_t kGroups = 1969;
 inline constexpr int32_t kFormulaDrivers = 13;
 // The data whose zeros the formulas divide by: FRISCH, C00137, C00246, C00260.
 inline constexpr std::array<int32_t, 4> kGuardedData = {115, 137, 246, 260};
-// What the marginal budget shares DELTA of every region sum to in the balanced data.
-inline constexpr int32_t kBudgetShares = 21;
+// What the marginal budget shares DELTA of every region sum to in the balanced data: 1, as
+// marginal shares of spending do. Each share is a whole number of kBudgetParts-ths.
+inline constexpr double kBudgetShares = 1.0;
+inline constexpr int32_t kBudgetParts = 21;
 
 // Set k's size and element names.
 int32_t setSize(int32_t set);

@@ -1,8 +1,12 @@
 // vask_writemodel OUTDIR: writes the synthetic VASK model into OUTDIR from its one
 // description in code: the Auxiliary files vask.axs and vask.axt, the base data basedata.har
-// and three Command files: johansen.cmf (one step) and gragg.cmf (Gragg's method with 2, 4
-// and 6 steps and extrapolation) of the description's shock, and homogeneity.cmf (one step,
-// every exogenous nominal component shocked by 1). A description that breaks one of its
+// and its Command files: johansen.cmf (one step) and gragg.cmf (Gragg's method with 2, 4
+// and 6 steps and extrapolation) of the description's shock, homogeneity.cmf (one step,
+// every exogenous nominal component shocked by 1), and capital.cmf, labour.cmf and
+// anchor.cmf (Gragg's 2-4-6 under the standard closures: the long-run capital swap
+// curcap = p1cap with the rental raised by 1 per cent, the labour-market swap v223 = l with
+// employment raised by 1 per cent, the anchor swap natphi = natgdpexp with the national
+// price index raised by 1 per cent). A description that breaks one of its
 // rules is refused: each broken rule is printed with the object it concerns, nothing is
 // written and the exit status is 1. One rule is that the first step's LHS be well
 // conditioned: the description is first written in a scratch folder and run by the program
