@@ -89,7 +89,9 @@ public:
     static UnnamedFile open()
     {
         UnnamedFile f;
+#ifdef O_TMPFILE
         f.fd_ = ::open(".", O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+#endif
         return f;
     }
     bool valid() const { return fd_ >= 0; }

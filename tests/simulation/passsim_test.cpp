@@ -322,7 +322,11 @@ std::vector<std::string> filesOpenIn(const std::filesystem::path& folder)
 TEST_F(PassSimulation, APassRedoneInAGrownStoreStartsAgainFromTheFormedLhsWaitingOnAFileOfNoName)
 {
     const std::filesystem::path folder = std::filesystem::canonical(dir.path());
+#ifdef O_TMPFILE
     const int probe = ::open(folder.c_str(), O_TMPFILE | O_RDWR, 0600);
+#else
+    const int probe = -1;
+#endif
     if (probe < 0) GTEST_SKIP() << "the folder's file system gives no file of no name";
     ::close(probe);
     const std::filesystem::path before = std::filesystem::current_path();
