@@ -9,6 +9,9 @@
 // file (storedpass.cpp). With memory sharing the simulation work set waits on its work
 // file during the pass.
 #include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -815,6 +818,17 @@ Decomposed factorizeSp48(Attempt& t, bool analysed)
     return Decomposed::failed;
 }
 
+// The heap's free pages go back to the system before an analysis, the run's peak of
+// memory: pages freed by earlier phases in the middle of the heap would otherwise stay
+// counted in it. Only before an analysis: the pages given back cost a fault each when the
+// heap takes them again.
+void releaseFreeHeap()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 Decomposed decomposeSp48(Attempt& t)
 {
     PassCall& c = t.c;
@@ -827,6 +841,7 @@ Decomposed decomposeSp48(Attempt& t)
         if (errmes.failed()) return Decomposed::failed;
     }
     const bool analyse = state.book.analyse || !state.book.analysisStored;
+    if (analyse) releaseFreeHeap();
     if (!analyse) state.pivotHeader = state.book.header.view().trimmedStr() == "LH1" ? "PIV1" : "PIV2";
     AnalyseSwitches sw;
     sw.analyse = analyse;
