@@ -60,7 +60,8 @@ std::string steadyText(std::string text, const std::string& folder)
     for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at))
         text.replace(at, folder.size(), "<folder>");
     static const std::regex stamp(R"(\d\d:\d\d:\d\d( ?on ?\d\d-[A-Z]{3}-\d{4})?)");
-    text = std::regex_replace(text, stamp, "<time>");
+    static const std::regex date(R"(\d\d-[A-Z]{3}-\d{4})");
+    text = std::regex_replace(std::regex_replace(text, stamp, "<time>"), date, "<date>");
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
 }
