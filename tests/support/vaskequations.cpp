@@ -432,10 +432,11 @@ constexpr int32_t kNegativeCoefficients[] = {224, 227, 286};
 
 // Equations of the form of a sum (below) whose own coefficient the data do not make the
 // sum of the nominal parts' coefficients: a price over industries against a regional value
-// (E_pwage_p, E_z02_r, E_z04_r, E_z07_r), values against a value whose formula makes it
-// another multiple (E_z07, E_z08_r, E_z09_r, E_xisfb2), totals whose formulas add other
-// parts (E_zg_r, E_gos_hh, E_bstar, E_ty), and E_dompq000, whose own coefficient is the
-// foreign trade C_DOMPQ300. Constants balance them.
+// (E_pwage_p, E_z02_r, E_z04_r, E_z07_r), a region's value against the national one (E_z07),
+// values against v013, whose coefficients the formulas do not make the values' totals
+// (E_z08_r, E_z09_r, E_xisfb2), totals whose formulas add other parts (E_zg_r, E_gos_hh,
+// E_bstar, E_ty), and E_dompq000, whose own coefficient is the foreign trade C_DOMPQ300,
+// which the data make the sum of its exports and imports. Constants balance them.
 constexpr int32_t kUnsummed[] = {161, 186, 189, 193, 194, 195, 196, 200, 202, 206, 259, 280, 281};
 
 // Whether simple-form terms `a` and `b` of equation E take the same values of one
