@@ -359,22 +359,22 @@ TEST(VaskCondition, MeasuresTheDescriptionsFirstStepUnderItsClosure)
 }
 
 // The sensitivity rule reads every component of the program's runs, the backsolved ones too:
-// under a limit of half the shock every shock breaks it, and the example shock (1 per cent
-// less labour per unit of output) moves the labour of each occupation x1laboi, backsolved,
-// more than any variable of the LHS; the rule names that component, its result beyond the
-// limit, and the run's shocks are the rule's own (the 2 per cent shocks named by their size).
+// under a limit of half the shock every shock breaks it, and the 2 per cent rise of the
+// margins a1marg_ij moves the labour of each occupation x1laboi, backsolved, more than any
+// variable of the LHS; the rule names that component, its result beyond the limit, and the
+// run's shocks are the rule's own (the 2 per cent shocks named by their size).
 TEST(SensitivityRule, ReadsTheBacksolvedComponentsOfEachRun)
 {
     constexpr vaskfixture::DescriptionPart kParts[] = {vaskfixture::formulaSide, vaskequations::equationSide};
     const vaskfixture::Description d = vaskfixture::describe(kParts);
     const std::vector<std::string> faults = vaskcondition::sensitivityFaults(d, 0.5);
     ASSERT_EQ(faults.size(), 4u);
-    const std::regex example(R"(^no hypersensitive component: the example shock \(1 to a1lab\) moves )"
+    EXPECT_NE(faults[0].find("the example shock (1 to a1lab) moves "), std::string::npos) << faults[0];
+    const std::regex margins(R"(^no hypersensitive component: a shock of 2 to a1marg_ij moves )"
                              R"(x1laboi\([0-9]+,[0-9]+,1\) by -?([0-9.]+) in the first step \(at most 0\.5 times the shock\)$)");
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(faults[0], m, example)) << faults[0];
-    EXPECT_GT(std::stod(m[1].str()), 0.5);
-    EXPECT_NE(faults[1].find("a shock of 2 to a1marg_ij moves "), std::string::npos) << faults[1];
+    ASSERT_TRUE(std::regex_search(faults[1], m, margins)) << faults[1];
+    EXPECT_GT(std::stod(m[1].str()), 2 * 0.5);
     EXPECT_NE(faults[2].find("a shock of 2 to pm moves "), std::string::npos) << faults[2];
     EXPECT_NE(faults[3].find("a shock of 1 to every exogenous nominal component moves "), std::string::npos) << faults[3];
 }

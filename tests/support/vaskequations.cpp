@@ -667,11 +667,15 @@ const DiagonalPartner* diagonalPartner(int32_t E, int32_t V)
 
 // The equations whose own variable is a real total, the sum of their generated real terms
 // weighted by shares of the data that sum to 1 in each row: the employment of each region
-// l (E_l, over its industries' labind) and the national employment (E_natl, over the
-// regions' l). The own variable weighs 1, the shares' total, so that a total moves as its
-// parts do (with kDominant it moved a hundredth as much, and employment held fixed made the
-// industries' employment move a hundred times over).
-constexpr int32_t kRealShareSums[] = {80, 112};
+// l (E_l, over its industries' labind), the national employment (E_natl, over the
+// regions' l) and each region's export volume export (E_export, over the exports x4r, its
+// prices p0a against natphi beside them). The own variable weighs 1, the shares' total, so
+// that a total moves as its parts do (with kDominant it moved a hundredth as much: employment
+// held fixed made the industries' employment move a hundred times over, and the national
+// export balance E_dompq310, which holds the regions' export volumes to the foreign trade
+// value, made the exports x4r - and the export price shifter natfep that moves them - swing
+// seventy times a 2 per cent margin shock).
+constexpr int32_t kRealShareSums[] = {80, 91, 112};
 
 // The equations whose own variable keeps the constant kDominant on its diagonal though
 // the driver gives it a coefficient: with their data the first step's condition estimate
