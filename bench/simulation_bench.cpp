@@ -5,8 +5,11 @@
 // (vask_economy) runs a Gragg 2-4-6 simulation with extrapolation there with CPU reports on.
 // The program's own CPU lines are summed by phase: reads and formulas, equations (with
 // their organisation), LU and solve, backsolve, updates, extrapolation; the wall time of
-// the whole run is measured here.
+// the whole run and its peak resident set size are measured here, the peak set against the
+// model's largest array (FACCONT, F J J reals).
 //   simulation_bench [factors] [sectors] [method] [steps...]
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +84,13 @@ int main(int argc, char** argv)
     };
     for (const auto& [name, seconds] : rows) std::printf("%-28s %10.3f\n", name, seconds);
     std::printf("%-28s %10.3f\n", "whole run (wall clock)", wall);
+    // The largest peak of the waited-for descendants: the shell's and the program's.
+    struct rusage children {};
+    getrusage(RUSAGE_CHILDREN, &children);
+    const double peakMiB = static_cast<double>(children.ru_maxrss) / 1024.0;
+    const double largestMiB = 4.0 * F * static_cast<double>(J) * J / (1024.0 * 1024.0);
+    std::printf("%-28s %10.1f MiB\n%-28s %10.1f MiB, %.2f times the largest array\n", "largest array (FACCONT)",
+                largestMiB, "peak resident set", peakMiB, peakMiB / largestMiB);
     std::filesystem::remove_all(dir);
     return 0;
 }

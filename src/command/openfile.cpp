@@ -246,8 +246,8 @@ void openNew(int32_t unit, const std::string& name, bool formatted, bool staged,
         if (iostat != unitio::kOk) return noteRefusal(iostat, quiet);
         if (attempt == 2) break;
         const std::string test = "OPSEQ2";
-        const int written =
-            formatted ? unitio::writeLine(unit, test) : unitio::writeRecord(unit, test.data(), test.size());
+        int written = formatted ? unitio::writeLine(unit, test) : unitio::writeRecord(unit, test.data(), test.size());
+        if (written == unitio::kOk) written = unitio::flush(unit);  // the record must reach the disk
         const int closed = unitio::close(unit, false);
         if (written != unitio::kOk || closed != unitio::kOk || unitio::fileExists(name)) {
             oseq.reason = 3;

@@ -109,10 +109,11 @@ void clseq(int32_t unit, TextView status, Status& errmes)
     bool connected = false;
     zkflatun(unit, true, "internal", connected, errmes);
     if (errmes.failed() && !tolerant) return peret("CLSEQ");
-    // A file to be deleted is not positioned first: with a full disk the rewind's flush
-    // would fail and leave the file behind.
+    // A file to be deleted is not positioned first: it is closed without being written out.
     if (!sameText(status, "delete")) zkrew(unit, errmes);
-    if (errmes.failed() && !tolerant) return peret("CLSEQ");
+    // A file whose rewind failed is closed all the same (its closing is then tolerant), so
+    // that no unit the caller gives up keeps a file: a staged one that could not be
+    // written is deleted by its closing.
     clfile(unit, status, errmes);
     if (errmes.failed() && !tolerant) return peret("CLSEQ");
 }

@@ -104,20 +104,36 @@ void incpar(int32_t needed, int32_t value, TextView name, Status& errmes)
 
 namespace {
 
-// The file and the operating system's reason behind the failure just reported; a full
-// disk or a file-size limit is said to be a lack of room.
+// The file and the operating system's reason behind the failure just reported.
 void reportOsFailure()
 {
     const unitio::OsFailure failure = unitio::takeOsFailure();
-    if (failure.errnum == 0) return;
-    const bool room = failure.errnum == ENOSPC || failure.errnum == EFBIG || failure.errnum == EDQUOT;
-    const std::string lead = room ? "%% There is no room left to write the file '"
-                                  : "%% The system could not complete the operation on the file '";
-    zktowe("t", 0, "x", lead + failure.name + "':");
-    zktowe("t", 0, "x", std::string("   ") + std::strerror(failure.errnum) + ".");
+    if (failure.errnum != 0) zktowe("t", 0, "x", osFailureLine(failure.name, failure.errnum));
 }
 
 }  // namespace
+
+// A full disk or a file-size limit is said to be a lack of room. One line, so that the
+// last line of a failed run says both the file and the reason.
+std::string osFailureLine(const std::string& name, int errnum)
+{
+    const bool room = errnum == ENOSPC || errnum == EFBIG || errnum == EDQUOT;
+    const std::string lead = room ? "%% There is no room left to write the file '"
+                                  : "%% The system could not complete the operation on the file '";
+    return lead + name + "': " + std::strerror(errnum) + ".";
+}
+
+void failAfterFailedWrite(Status& errmes)
+{
+    if (errmes.failed()) return;
+    const unitio::OsFailure& first = unitio::firstOsFailure();
+    if (first.errnum == 0) return;
+    zkswer(true);
+    unitio::takeOsFailure();
+    zktowe("t", 0, "x", " ");
+    zktowe("t", 0, "x", osFailureLine(first.name, first.errnum));
+    errmes = "E-WRITE ERROR";
+}
 
 // --- Reporters with a status of their own: the caller always gets the reporter's status
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "foundation/ftext.h"
 #include "foundation/status.h"
@@ -23,6 +24,11 @@ void zkiwer(int32_t iostat, Status& errmes);                 // internal write f
 void zkefer(int32_t unit, int32_t iostat, Status& errmes);   // end-of-file record failed
 void zkncal(TextView name, Status& errmes);                  // called where it must do nothing
 void incpar(int32_t needed, int32_t value, TextView name, Status& errmes);  // size parameter too small
+// A run that met a failed write fails, however the caller of that write took it: when
+// `errmes` is no error yet, the file and the system's reason, then "E-WRITE ERROR".
+void failAfterFailedWrite(Status& errmes);
+// The line that names a failed write's file and the system's reason.
+std::string osFailureLine(const std::string& name, int errnum);
 
 // Companions of the reporters; none of them can fail.
 void zktios(int32_t iostat);  // the platform's message for an input/output status value

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "command/openfile.h"
 #include "command/zkpbop.h"
@@ -147,21 +148,44 @@ void settleNominatedFile(TextView action, bool deleteIt, TextView note, Status& 
     clseq(unit, deleteIt ? TextView("delete") : TextView("keep"), errmes);
 }
 
-// The log file: its name on the terminal, "This run ended" at its end, then closed.
-void closeLog(bool silent, Status& errmes)
+// The closing lines: the verdict, the warnings and, after a failed write, the file and the
+// system's reason.
+std::vector<std::string> closingLines(const Status& errmes)
 {
-    char state = 'n';
-    int32_t unit = 0;
-    Status own;
-    zklog(state, unit, own);
-    if (state != 'l' && state != 'b') return;
-    zkslog(false, 0, ' ', own);
-    if (!silent) zkiefn(0, unit, "Output has also been written to log file", own);
+    std::vector<std::string> lines = {" ", errmes.failed() ? " (The program terminated with an error.)"
+                                                           : " (The program has completed without error.)"};
+    int32_t warnings = 0;
+    zkwrn("hm", warnings);
+    if (warnings > 0) {
+        lines.push_back(" (There were " + rightJustified(warnings, 9) + " warnings.)");
+        lines.push_back(" (If you have a LOG file, search for '%%W' to see them.)");
+        if (errmes.warned()) {
+            lines.push_back(" (The last was:");
+            lines.push_back("  '" + errmes.sub(3, errmes.len()).trimmedStr() + "')");
+        }
+    }
+    const unitio::OsFailure& failure = unitio::firstOsFailure();
+    if (errmes.failed() && failure.errnum != 0) lines.push_back(osFailureLine(failure.name, failure.errnum));
+    lines.push_back(" ");
+    return lines;
+}
+
+// The log's end: the closing lines, an empty line and "This run ended" with the time and
+// date, written out at once. Lines that cannot all be written are taken back whole, so
+// that the log never holds a verdict cut short or one the run then changes; false then.
+bool endLog(int32_t unit, int64_t end, const std::vector<std::string>& lines)
+{
     FText<40> when;
+    Status own;
     zktdc(when, own);
-    zktowe("f", unit, "a", " ");
-    zktowe("f", unit, "a", "This run ended " + when.trimmedStr());
-    clseq(unit, "keep", errmes);
+    unitio::takeOsFailure();
+    bool written = unitio::truncate(unit, end) == unitio::kOk;
+    for (const std::string& l : lines) written = written && unitio::writeLine(unit, " " + l) == unitio::kOk;
+    written = written && unitio::writeLine(unit, " ") == unitio::kOk &&
+              unitio::writeLine(unit, "This run ended " + when.trimmedStr()) == unitio::kOk &&
+              unitio::flush(unit) == unitio::kOk;
+    if (!written) unitio::truncate(unit, end);
+    return written;
 }
 
 void closeReport(Status& errmes)
@@ -189,18 +213,6 @@ void deleteIncompleteFiles()
         zkiefn(0, unit, "Deleted incomplete file", own);
         unitio::close(unit, false);
     }
-}
-
-void reportWarnings(const Status& errmes)
-{
-    int32_t warnings = 0;
-    zkwrn("hm", warnings);
-    if (warnings <= 0) return;
-    line(" (There were " + rightJustified(warnings, 9) + " warnings.)");
-    line(" (If you have a LOG file, search for '%%W' to see them.)");
-    if (!errmes.warned()) return;
-    line(" (The last was:");
-    line("  '" + errmes.sub(3, errmes.len()).trimmedStr() + "')");
 }
 
 }  // namespace
@@ -324,15 +336,8 @@ void zkstrt(TextView banner, bool menu, TextView kind, int32_t version, Status& 
 
 void zkstop(Status& errmes)
 {
-    // A write that failed where no one reported it (a line of the log, say) fails the
-    // run all the same; the file and the reason are said last.
-    char logState = 'n';
-    int32_t logUnit = 0;
-    Status logStatus;
-    zklog(logState, logUnit, logStatus);
-    if (logState != 'n') unitio::flush(logUnit);
-    const bool unreportedFailure = !errmes.failed() && unitio::osFailurePending();
-    if (unreportedFailure) errmes = "E-WRITE ERROR";
+    // A write of the run that failed, even one no caller reported, fails the run.
+    failAfterFailedWrite(errmes);
     zksstp(true);
     char policy = ' ';
     char seen = ' ';
@@ -341,24 +346,40 @@ void zkstop(Status& errmes)
     closeInputFiles(errmes);
     settleNominatedFile("?o", !errmes.failed(), "(Ran ok so deleting specified file)", errmes);
     settleNominatedFile("?e", errmes.failed(), "(Ran with error so deleting specified file)", errmes);
+    failAfterFailedWrite(errmes);
     if (errmes.failed()) deleteIncompleteFiles();
 
-    bool silent = false;
+    // The log is written out once the incomplete files have made room, its last lines and
+    // the Report file's status before the terminal's verdict, which therefore never says
+    // that a run completed that then fails. A log that cannot take them fails the run, and
+    // its name and the system's reason are the terminal's last line.
+    char logState = 'n';
+    int32_t logUnit = 0;
     Status own;
+    zklog(logState, logUnit, own);
+    const bool logOpen = logState == 'l' || logState == 'b';
+    bool silent = false;
     zksil(silent, own);
-    char state = 'n';
-    int32_t unit = 0;
-    zklog(state, unit, own);
-    if (state == 'l' && !silent) zkslog(true, unit, 'b', own);
-
-    line(" ");
-    line(errmes.failed() ? TextView(" (The program terminated with an error.)")
-                         : TextView(" (The program has completed without error.)"));
-    reportWarnings(errmes);
-    line(" ");
-    closeLog(silent, errmes);
+    const bool terminalToo = !(logState == 'l' && silent);
+    zkslog(false, 0, ' ', own);
+    const bool logFlushed = logOpen && unitio::flush(logUnit) == unitio::kOk;
+    const int64_t logEnd = logFlushed ? unitio::fileSize(logUnit) : -1;
+    bool logWritten = !logOpen || (logFlushed && endLog(logUnit, logEnd, closingLines(errmes)));
+    const unitio::OsFailure logFailure = logWritten ? unitio::OsFailure{} : unitio::takeOsFailure();
+    if (!logWritten && !errmes.failed()) errmes = "E-WRITE ERROR";
+    const bool failedBefore = errmes.failed();
     closeReport(errmes);
-    if (unreportedFailure) zktios(unitio::kWriteFailed);
+    failAfterFailedWrite(errmes);
+    if (errmes.failed() && !failedBefore) {
+        deleteIncompleteFiles();
+        if (logWritten) logWritten = endLog(logUnit, logEnd, closingLines(errmes));
+    }
+    if (terminalToo || !logWritten)
+        for (const std::string& text : closingLines(errmes)) line(text);
+    if (logOpen && logWritten && terminalToo) zkiefn(0, logUnit, "Output has also been written to log file", own);
+    const unitio::OsFailure& first = unitio::firstOsFailure();
+    if (!logWritten && logFailure.errnum != 0 && logFailure.name != first.name)
+        line(osFailureLine(logFailure.name, logFailure.errnum));
     unitio::closeAll();
     releaseRunClaim();
     std::exit(errmes.failed() ? 1 : 0);

@@ -6,6 +6,7 @@
 // Shared state: the connection table and the console streams of this file only.
 #include "foundation/unitio.h"
 
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +54,9 @@ struct Connection {
     // of one kind follow one another. A transfer from there goes on without a positioning
     // call, which would make the C library write out its buffer and read a block back in.
     int64_t directAt = -1;
+    // The system's reason for a write of this file that failed (0 while none has): what the
+    // file holds is then incomplete, and a staged file is never put under its name.
+    int failedErrnum = 0;
 };
 
 uint64_t lastStamp = 0;  // stamps are never given twice in a run
@@ -171,16 +175,43 @@ std::FILE* createStaged(const std::string& name, std::string& temporary)
 
 // The operating system's reason for the last failed operation on a file, kept for its report.
 OsFailure lastFailure;
+// The first such failure of the run, which its end names again.
+OsFailure firstFailure;
+// Whether the operation under way has kept its failure already (where it met it).
+bool keptInThisCall = false;
 // The operating system's reason for the last open it refused, kept for the opener's report.
 OsFailure lastOpenRefusal;
 
-// Keeps the reason of a failed operation on the file of `unit`, when the system gave one.
+void keepFailure(Connection& c, int errnum)
+{
+    lastFailure = {c.name, errnum};
+    if (firstFailure.errnum == 0) firstFailure = lastFailure;
+    if (c.failedErrnum == 0) c.failedErrnum = errnum;
+    keptInThisCall = true;
+}
+
+// Writes out what the C library holds for the file; a failure is kept with its reason.
+bool writeOut(Connection& c)
+{
+    if (std::fflush(c.file) == 0) return true;
+    keepFailure(c, errno);
+    return false;
+}
+
+// Keeps the reason of a failed operation on the file of `unit`, when the system gave one
+// and the operation did not keep it where it met it.
 int noted(int unit, int code)
 {
-    if ((code != kWriteFailed && code != kPositionFailed) || errno == 0) return code;
-    const Connection* c = find(unit);
-    if (c) lastFailure = {c->name, errno};
+    if ((code != kWriteFailed && code != kPositionFailed) || errno == 0 || keptInThisCall) return code;
+    if (Connection* c = find(unit)) keepFailure(*c, errno);
     return code;
+}
+
+// Starts an operation that may fail for a reason of the system.
+void beginNoting()
+{
+    errno = 0;
+    keptInThisCall = false;
 }
 
 bool isSequential(const Connection& c)
@@ -206,7 +237,7 @@ bool readExactly(Connection& c, void* bytes, std::size_t count)
 int64_t currentSize(Connection& c)
 {
     if (c.knownSize >= 0) return c.knownSize;
-    if (c.last == LastOp::Write && std::fflush(c.file) != 0) return -1;
+    if (c.last == LastOp::Write && !writeOut(c)) return -1;
     struct stat st;
     if (fstat(fileno(c.file), &st) != 0) return -1;
     if (c.last != LastOp::Write) c.knownSize = static_cast<int64_t>(st.st_size);
@@ -217,6 +248,7 @@ int64_t currentSize(Connection& c)
 // what was written. Switching to None settles the stream before a positioning of our own.
 bool switchTo(Connection& c, LastOp op)
 {
+    if (c.last != op && c.last == LastOp::Write && !writeOut(c)) return false;
     if (c.last != op && c.last != LastOp::None && fseeko(c.file, 0, SEEK_CUR) != 0) return false;
     c.last = op;
     if (op == LastOp::Write) {
@@ -228,7 +260,7 @@ bool switchTo(Connection& c, LastOp op)
 
 bool truncateAt(Connection& c, int64_t pos)
 {
-    if (std::fflush(c.file) != 0) return false;
+    if (!writeOut(c)) return false;
     return ftruncate(fileno(c.file), static_cast<off_t>(pos)) == 0;
 }
 
@@ -267,7 +299,7 @@ bool catchUp(Connection& c)
     if (fileStamp <= c.stamp) return true;
     // What the other units have written but still hold in their buffers goes to the file first.
     for (auto& [unit, other] : table())
-        if (&other != &c && other.fileId == c.fileId && other.last == LastOp::Write && std::fflush(other.file) != 0)
+        if (&other != &c && other.fileId == c.fileId && other.last == LastOp::Write && !writeOut(other))
             return false;
     const int64_t pos = position(c);
     if (pos < 0 || std::fflush(c.file) != 0 || !seekTo(c, pos)) return false;
@@ -475,12 +507,13 @@ int open(int unit, std::string_view name, const OpenOptions& options)
 
 namespace {
 
-// Puts a staged file complete under its name; an incomplete one (its last buffer not
-// written) goes, and what it was to replace stays.
-int settleStaged(const Connection& c, bool closed)
+// Puts a staged file complete under its name; an incomplete one (a write of it failed, or
+// its last buffer could not be written) goes, and what it was to replace stays.
+int settleStaged(Connection& c, bool closed)
 {
-    if (closed && ::rename(c.path.c_str(), c.name.c_str()) == 0) return kOk;
-    if (closed) lastFailure = {c.name, errno};
+    const bool whole = closed && c.failedErrnum == 0;
+    if (whole && ::rename(c.path.c_str(), c.name.c_str()) == 0) return kOk;
+    if (whole) keepFailure(c, errno);
     ::unlink(c.path.c_str());
     return kCloseFailed;
 }
@@ -491,13 +524,14 @@ int close(int unit, bool keep)
 {
     auto it = table().find(unit);
     if (it == table().end()) return kOk;
-    const Connection c = std::move(it->second);
+    Connection c = std::move(it->second);
     table().erase(it);
     unlistStaged(c.slot);
-    errno = 0;
+    // What a file to be deleted still holds in its buffer is never written.
+    if (!keep) __fpurge(c.file);
+    beginNoting();
     const bool closed = std::fclose(c.file) == 0;
-    if (!closed && errno != 0) lastFailure = {c.name, errno};
-    // A file to be deleted goes even when its last buffer could not be written.
+    if (!closed && errno != 0) keepFailure(c, errno);
     if (!keep) {
         const bool gone = ::unlink(c.path.c_str()) == 0;
         if (c.replaces) ::unlink(c.name.c_str());
@@ -513,6 +547,8 @@ OsFailure takeOsFailure()
     lastFailure = {};
     return failure;
 }
+
+const OsFailure& firstOsFailure() { return firstFailure; }
 
 OsFailure takeOpenRefusal()
 {
@@ -608,6 +644,22 @@ int backspaceUnnoted(int unit)
     const int64_t start = startOfPreviousLine(*c, pos);
     if (start < 0 || !seekTo(*c, start)) return kPositionFailed;
     if (c->line > 0) --c->line;
+    return kOk;
+}
+
+int truncateUnnoted(int unit, int64_t size)
+{
+    Connection* c = find(unit);
+    if (!c) return kNotConnected;
+    if (!isSequential(*c)) return kWrongForm;
+    if (c->readOnly) return kWriteFailed;
+    __fpurge(c->file);
+    c->last = LastOp::None;
+    stampAnew(*c);
+    c->knownSize = -1;
+    c->afterEnd = false;
+    if (size < 0 || ftruncate(fileno(c->file), static_cast<off_t>(size)) != 0 || !seekTo(*c, size))
+        return kPositionFailed;
     return kOk;
 }
 
@@ -904,6 +956,7 @@ void setSafePoint(void (*check)()) { safePoint = check; }
 void closeAll()
 {
     while (!table().empty()) close(table().begin()->first, true);
+    lastFailure = firstFailure = {};
 }
 
 void removeStagedFiles()
@@ -918,25 +971,31 @@ void removeStagedFiles()
 // The operations that may fail for a reason of the system keep it for the report.
 int rewind(int unit)
 {
-    errno = 0;
+    beginNoting();
     return noted(unit, rewindUnnoted(unit));
 }
 
 int backspace(int unit)
 {
-    errno = 0;
+    beginNoting();
     return noted(unit, backspaceUnnoted(unit));
 }
 
 int endfile(int unit)
 {
-    errno = 0;
+    beginNoting();
     return noted(unit, endfileUnnoted(unit));
+}
+
+int truncate(int unit, int64_t size)
+{
+    beginNoting();
+    return noted(unit, truncateUnnoted(unit, size));
 }
 
 int flush(int unit)
 {
-    errno = 0;
+    beginNoting();
     const Connection* c = find(unit);
     if (!c) return kNotConnected;
     return noted(unit, std::fflush(c->file) == 0 ? kOk : kWriteFailed);
@@ -945,34 +1004,34 @@ int flush(int unit)
 int writeLine(int unit, std::string_view line)
 {
     reachSafePoint();
-    errno = 0;
+    beginNoting();
     return noted(unit, writeLineUnnoted(unit, line));
 }
 
 int writeRecord(int unit, const void* bytes, std::size_t count)
 {
     reachSafePoint();
-    errno = 0;
+    beginNoting();
     return noted(unit, writeRecordUnnoted(unit, bytes, count));
 }
 
 int seek(int unit, int64_t offset)
 {
-    errno = 0;
+    beginNoting();
     return noted(unit, seekUnnoted(unit, offset));
 }
 
 int writeDirect(int unit, int32_t rec, const void* bytes, std::size_t count)
 {
     reachSafePoint();
-    errno = 0;
+    beginNoting();
     return noted(unit, writeDirectUnnoted(unit, rec, bytes, count));
 }
 
 int writeBytes(int unit, const void* bytes, std::size_t count)
 {
     reachSafePoint();
-    errno = 0;
+    beginNoting();
     return noted(unit, writeBytesUnnoted(unit, bytes, count));
 }
 

@@ -87,6 +87,10 @@ int rewind(int unit);
 int backspace(int unit);  // one record or line back
 int endfile(int unit);    // truncates the file at the current position
 int flush(int unit);      // writes what the unit holds back to its file
+// Cuts the file back to its first `size` bytes, dropping what the unit still holds
+// unwritten, and leaves the position at the new end: lines that could not all be written
+// are taken back whole.
+int truncate(int unit, int64_t size);
 
 // Formatted sequential. A line read keeps at most its first 1 MiB characters (far more
 // than any text of the system holds); the rest of a longer line is passed over.
@@ -140,13 +144,19 @@ bool fileExists(std::string_view name);
 
 // The platform's text for an input/output status value ("" for 0).
 std::string iostatMessage(int iostat);
-// The file and the operating system's error number of the last failed write, positioning
-// or close; taken once (errnum 0 when none is left).
+// A file and the operating system's error number of a failed operation on it.
 struct OsFailure {
     std::string name;
     int errnum = 0;
 };
+// The last failed write, positioning or close (the buffer written out before a read or a
+// positioning included); taken once (errnum 0 when none is left). A staged file that met
+// such a failure is incomplete: closing it to keep it deletes it and fails. Closing a
+// file to delete it writes nothing.
 OsFailure takeOsFailure();
+// The first failed write, positioning or close since the start or the last closeAll
+// (errnum 0 when none), kept when taken.
+const OsFailure& firstOsFailure();
 // The file and the operating system's error number of the last open refused; taken once.
 OsFailure takeOpenRefusal();
 // Whether a failure is kept that no one has taken for its report.
@@ -164,7 +174,8 @@ int readTerminal(std::string& line);
 // done at a point where the run's state is whole.
 void setSafePoint(void (*check)());
 
-// Disconnects every unit (keeping the files); for tests and the end of a run.
+// Disconnects every unit (keeping the files) and forgets the failures kept; for tests and
+// the end of a run.
 void closeAll();
 // Deletes the files of every staged connection, and the file each stands to replace.
 // Safe to call from a signal handler: it only unlinks names kept for it in advance.

@@ -9,6 +9,7 @@
 #include "includes/loopnest.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "closure/closure.h"
 #include "command/method.h"
@@ -95,12 +96,14 @@ void beginApproximateRun(MainRunState& s, Status& errmes)
 
 // The endpoint driver's view of the run for the approximate run's subtotal columns; its
 // tables of the total solution are not wanted here. The run's one Euler solution is
-// complete and is taken as it is: the run leaves its solution loop before the solution
-// count moves on, and nothing is extrapolated from a single solution.
+// complete and is the subinterval's end point: the run leaves its solution loop before
+// the solution count moves on, and nothing is extrapolated from a single solution. It is
+// accumulated over the subintervals as the accurate run's total solution is.
 EndpointRun approximateEndpointRun(const MainRunState& s)
 {
     EndpointRun run = endpointRun(s);
     run.KMSTSL = yqpf1.NMSTSL + 1;
+    run.accumulateSingle = true;
     run.summary.codes = nullptr;
     run.summary.figures = nullptr;
     run.toResults = nullptr;
@@ -108,15 +111,19 @@ EndpointRun approximateEndpointRun(const MainRunState& s)
 }
 
 // The subtotals of the approximate run, when the accurate run takes them from it: each
-// subtotal column of the kept solutions extrapolated.
+// subtotal column of the kept solutions accumulated over the subintervals. Both work
+// files start again at their first entry: the subtotals read their accumulations from
+// PNSUN and write the new ones to ENSUN, and the accurate run's total solution follows
+// them on both, as its column comes last.
 void extrapolateApproximateSubtotals(MainRunState& s, Status& errmes)
 {
     using namespace zvinc5;
     if (s.yqsubt1 <= 0 || cplog8.on == 0) return;
     yqarmstsol(true, TBCOL, debugOn(kListKeptSolutions), errmes);
     if (passed(errmes)) return;
-    if (yqlg1(kPnsOpen) != 0) {
-        zkrew(yqun1(unitword::PNSUN), errmes);
+    for (const auto& [open, unit] : {std::pair{kPnsOpen, unitword::PNSUN}, std::pair{kEnsOpen, unitword::ENSUN}}) {
+        if (yqlg1(open) == 0) continue;
+        zkrew(yqun1(unit), errmes);
         if (passed(errmes)) return;
     }
     for (int32_t column = 2; column <= s.yqsubt1 + 1; ++column) {

@@ -12,9 +12,11 @@ namespace program {
 inline constexpr TextView kName = "YQPROG";
 }  // namespace program
 
-// A callee's fault passed on; true when there was one.
+// A callee's fault passed on; true when there was one. A write of the run that failed is a
+// fault, whether or not the callee that met it passed it on.
 inline bool passed(Status& errmes)
 {
+    failAfterFailedWrite(errmes);
     if (!errmes.failed()) return false;
     peret(program::kName);
     return true;

@@ -114,6 +114,10 @@ struct EndpointRun {
     int32_t ensunUnit = 0, pnsunUnit = 0;
     bool ensunOpen = false, pnsunOpen = false;
     CndWorkFile cnd;
+    // The one multi-step solution of the closing solution is accumulated over the
+    // subintervals like an extrapolated one, without accuracy summaries: the approximate
+    // complementarity run's subtotals, taken over as many subintervals as the run has.
+    bool accumulateSingle = false;
     // Hands column 1's extrapolated solution to the simulation results.
     std::function<void(VecView<float> extsol, Status&)> toResults;
 };

@@ -202,6 +202,57 @@ void readXacSelection(const CndWorkFile& cnd, const ListedVariables& list, XacSe
     passedOn(routine, errmes);
 }
 
+namespace {
+
+// The accumulation of column `column` over the subintervals before this one, into
+// `endsol`: its entry on PNSUN when that file carries the accumulations, otherwise the
+// accumulation left in memory, whose base `pndsol` becomes.
+void previousAccumulation(const EndpointRun& run, int32_t retained, int32_t column, VecView<float> endsol,
+                          VecView<float> pndsol, Status& errmes)
+{
+    if (!run.pnsunOpen) {
+        for (int32_t i = 1; i <= retained; ++i) pndsol(i) = endsol(i);
+        return;
+    }
+    int32_t subtotal = -1, subinterval = -1;
+    if (!readHeader(run.pnsunUnit, subtotal, &subinterval, "YQPEXT", errmes)) return;
+    if (subtotal != (column >= 2 ? column - 1 : 0)) {
+        return internalFault("YQPEXT", "E-Unexepcted SubtNoRead (PNSUN)", errmes);
+    }
+    if (subinterval != run.summary.KSINT - 1) {
+        return internalFault("YQPEXT", "E-Unexpected SubIntRead (PNSUN)", errmes);
+    }
+    readValues(run.pnsunUnit, endsol, retained, "E-N1/TBCOL problem", "YQPEXT", errmes);
+}
+
+// The accuracy summaries of an extrapolated column and, for column 1, the simulation results.
+void summariseExtrapolation(const EndpointRun& run, int32_t declaredLength, int32_t column, ArrayView<float, 3> mstsol,
+                            VecView<float> extsol, const ListedVariables& list, const ListedVariableTable& table,
+                            Status& errmes)
+{
+    const SummaryRun& s = run.summary;
+    XacSelection selection;
+    // The selection is read whenever the summaries need it: for the XAC file's lines
+    // with two solutions as with three, and for the judgement with three.
+    if (!run.cnd.exists) return internalFault("YQPEXT", "E-Expect ISCNDWKFIL to be true", errmes);
+    if (s.NMSTSL == 3 || s.xacOpen) {
+        readXacSelection(run.cnd, list, selection, "YQPEXT", errmes);
+        if (errmes.failed()) return;
+        if (selection.listLength != run.cnd.listLength) {
+            return internalFault("YQPEXT", "E-FoudnTSXLSTValue problem", errmes);
+        }
+    }
+    yqexsl(s, declaredLength, mstsol, extsol, selection, column, list, table, errmes);
+    if (passedOn("YQPEXT", errmes)) return;
+    if (run.xacComplete) *run.xacComplete = s.xacOpen ? 1 : 0;
+    if (column == 1 && run.toResults) {
+        run.toResults(extsol, errmes);
+        passedOn("YQPEXT", errmes);
+    }
+}
+
+}  // namespace
+
 void yqpext(bool extrapolation, const EndpointRun& run, int32_t declaredLength, int32_t retained, int32_t column,
             ArrayView<float, 3> mstsol, TextView method, const ListedVariables& list, const ListedVariableTable& table,
             VecView<float> endsol, VecView<float> pndsol, Status& errmes)
@@ -213,7 +264,8 @@ void yqpext(bool extrapolation, const EndpointRun& run, int32_t declaredLength, 
     if (retained < 0 || retained > room || column < 1 || column > mstsol.extent(2)) {
         return internalFault("YQPEXT", "E-N1/TBCOL problem", errmes);
     }
-    if (!extrapolation && s.NMSTSL == 1 && run.KMSTSL == 2) {
+    const bool single = !extrapolation && s.NMSTSL == 1 && run.KMSTSL == 2;
+    if (single && !run.accumulateSingle) {
         for (int32_t i = 1; i <= retained; ++i) endsol(i) = mstsol(i, column, 1);
     } else {
         Vec<float> extsol;
@@ -221,38 +273,19 @@ void yqpext(bool extrapolation, const EndpointRun& run, int32_t declaredLength, 
             zkaerr(1, errmes);
             return peret("YQPEXT");
         }
-        yqrext(s.NMSTSL, s.steps, declaredLength, retained, mstsol, extsol, s.NSUBTO, column, method, list, errmes);
-        if (passedOn("YQPEXT", errmes)) return;
-        if (run.pnsunOpen) {
-            int32_t subtotal = -1, subinterval = -1;
-            if (!readHeader(run.pnsunUnit, subtotal, &subinterval, "YQPEXT", errmes)) return;
-            if (subtotal != (column >= 2 ? column - 1 : 0)) {
-                return internalFault("YQPEXT", "E-Unexepcted SubtNoRead (PNSUN)", errmes);
-            }
-            if (subinterval != s.KSINT - 1) return internalFault("YQPEXT", "E-Unexpected SubIntRead (PNSUN)", errmes);
-            if (!readValues(run.pnsunUnit, endsol, retained, "E-N1/TBCOL problem", "YQPEXT", errmes)) return;
+        if (single) {
+            for (int32_t i = 1; i <= retained; ++i) extsol(i) = mstsol(i, column, 1);
         } else {
-            for (int32_t i = 1; i <= retained; ++i) pndsol(i) = endsol(i);
+            yqrext(s.NMSTSL, s.steps, declaredLength, retained, mstsol, extsol, s.NSUBTO, column, method, list, errmes);
+            if (passedOn("YQPEXT", errmes)) return;
         }
+        previousAccumulation(run, retained, column, endsol, pndsol, errmes);
+        if (errmes.failed()) return;
         yqcbs2(declaredLength, retained, endsol, extsol, list, s.KSINT, pndsol, errmes);
         if (passedOn("YQPEXT", errmes)) return;
-        XacSelection selection;
-        // The selection is read whenever the summaries need it: for the XAC file's lines
-        // with two solutions as with three, and for the judgement with three.
-        if (!run.cnd.exists) return internalFault("YQPEXT", "E-Expect ISCNDWKFIL to be true", errmes);
-        if (s.NMSTSL == 3 || s.xacOpen) {
-            readXacSelection(run.cnd, list, selection, "YQPEXT", errmes);
+        if (!single) {
+            summariseExtrapolation(run, declaredLength, column, mstsol, extsol, list, table, errmes);
             if (errmes.failed()) return;
-            if (selection.listLength != run.cnd.listLength) {
-                return internalFault("YQPEXT", "E-FoudnTSXLSTValue problem", errmes);
-            }
-        }
-        yqexsl(s, declaredLength, mstsol, extsol, selection, column, list, table, errmes);
-        if (passedOn("YQPEXT", errmes)) return;
-        if (run.xacComplete) *run.xacComplete = s.xacOpen ? 1 : 0;
-        if (column == 1 && run.toResults) {
-            run.toResults(extsol, errmes);
-            if (passedOn("YQPEXT", errmes)) return;
         }
     }
     if (run.ensunOpen) writeEntry(run.ensunUnit, column - 1, nullptr, endsol, retained, limit, "YQPEXT", errmes);

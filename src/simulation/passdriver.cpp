@@ -8,10 +8,19 @@
 // back, and on the first subinterval its equations from the Equations file or the EWK work
 // file (storedpass.cpp). With memory sharing the simulation work set waits on its work
 // file during the pass.
+#include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "command/openfile.h"
@@ -63,23 +72,104 @@ void writeColumnIndices(int32_t n, VecView<int32_t> ptr)
         for (int32_t k = ptr(c); k < ptr(c + 1); ++k) eqcol(k) = c;
 }
 
+// A file of no name in the run's folder, gone from the system as soon as it is closed:
+// nothing is left behind whatever way the run ends. Invalid when the system gives none.
+class UnnamedFile {
+public:
+    UnnamedFile() = default;
+    UnnamedFile(const UnnamedFile&) = delete;
+    UnnamedFile& operator=(const UnnamedFile&) = delete;
+    UnnamedFile(UnnamedFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    UnnamedFile& operator=(UnnamedFile&& other) noexcept
+    {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    ~UnnamedFile()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    static UnnamedFile open()
+    {
+        UnnamedFile f;
+#ifdef O_TMPFILE
+        f.fd_ = ::open(".", O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+#endif
+        return f;
+    }
+    bool valid() const { return fd_ >= 0; }
+    // Writes (or reads) `count` values at `offset` values of T from the start; false when
+    // the system did not take (or give) them all.
+    template <class T>
+    bool write(const T* from, int64_t count, int64_t offset) const
+    {
+        return transfer(const_cast<T*>(from), count, offset, true);
+    }
+    template <class T>
+    bool read(T* to, int64_t count, int64_t offset) const
+    {
+        return transfer(to, count, offset, false);
+    }
+
+private:
+    template <class T>
+    bool transfer(T* values, int64_t count, int64_t offset, bool writing) const
+    {
+        auto* bytes = reinterpret_cast<char*>(values);
+        auto left = static_cast<std::size_t>(count) * sizeof(T);
+        auto at = static_cast<off_t>(offset * static_cast<int64_t>(sizeof(T)));
+        while (left > 0) {
+            const ssize_t done = writing ? ::pwrite(fd_, bytes, left, at) : ::pread(fd_, bytes, left, at);
+            if (done < 0 && errno == EINTR) continue;
+            if (done <= 0) return false;
+            bytes += done;
+            at += done;
+            left -= static_cast<std::size_t>(done);
+        }
+        return true;
+    }
+    int fd_ = -1;
+};
+
 // The LHS as formed (after transposing and scaling), column-sorted with its pointers, kept
-// in memory while it is decomposed: the store is grown around it, and a failed reuse or a
-// modified singular system starts again from it. Held in zeroed buffers, whose large
-// pages a first copy of a large LHS touches far fewer times than small ones.
+// while it is decomposed: the store is grown around it, and a failed reuse or a modified
+// singular system starts again from it. It waits on a file of no name, so that the
+// decomposition's peak holds no copy of it in memory; only when the system gives no such
+// file does it stay in zeroed buffers, whose large pages a first copy of a large LHS
+// touches far fewer times than small ones.
 struct FormedLhs {
     ZeroedBuffer<float> a;
     ZeroedBuffer<int32_t> irn, jcn, colptr;
     // The column indices are kept only when they are not those the pointers give (the
     // usual case after a column sort): a copy of them would be written and never read.
     bool columnsFromPointers = false;
+    // The values, rows and kept column indices of the `parked` entries, in that order.
+    UnnamedFile file;
+    int32_t parked = -1;  // -1: the copy is in the buffers
+
     void take(int32_t lhsnz, int32_t n, VecView<int32_t> ptr)
     {
-        hold(a, eqcoef.data(), lhsnz);
-        hold(irn, eqrow.data(), lhsnz);
         hold(colptr, ptr.data(), n + 1);
         columnsFromPointers = columnsFollowPointers(n, lhsnz, ptr);
+        parked = -1;
+        if (park(lhsnz)) {
+            a = ZeroedBuffer<float>();
+            irn = jcn = ZeroedBuffer<int32_t>();
+            return;
+        }
+        hold(a, eqcoef.data(), lhsnz);
+        hold(irn, eqrow.data(), lhsnz);
         hold(jcn, eqcol.data(), columnsFromPointers ? 0 : lhsnz);
+    }
+    // The store's first lhsnz entries written to the file; false when they could not be.
+    bool park(int32_t lhsnz)
+    {
+        if (!file.valid()) file = UnnamedFile::open();
+        const int64_t n = lhsnz;
+        if (!file.valid() || !file.write(eqcoef.data(), n, 0) || !file.write(eqrow.data(), n, n)) return false;
+        if (!columnsFromPointers && !file.write(eqcol.data(), n, 2 * n)) return false;
+        parked = lhsnz;
+        return true;
     }
     // Whether the pointers cover the lhsnz entries and every entry's column index is the
     // column whose range holds it.
@@ -110,14 +200,35 @@ struct FormedLhs {
         if (!a.resize(count) || !irn.resize(count)) return {};
         return {a.data(), irn.data()};
     }
+    // The copy brought back from its file into the buffers; false when the file did not give it.
+    bool unpark()
+    {
+        if (parked < 0) return true;
+        const int64_t n = parked;
+        const auto count = static_cast<std::size_t>(parked);
+        if (!a.resize(count) || !irn.resize(count) || !jcn.resize(columnsFromPointers ? 0 : count))
+            throw std::bad_alloc();
+        if (!file.read(a.data(), n, 0) || !file.read(irn.data(), n, n)) return false;
+        if (!columnsFromPointers && !file.read(jcn.data(), n, 2 * n)) return false;
+        parked = -1;
+        return true;
+    }
+    // The formed LHS back in the store and the pointers; its count of entries, or -1 when
+    // the file did not give it back.
     int32_t restore(VecView<int32_t> ptr) const
     {
-        std::copy(a.begin(), a.end(), eqcoef.data());
-        std::copy(irn.begin(), irn.end(), eqrow.data());
         std::copy(colptr.begin(), colptr.end(), ptr.data());
+        if (parked >= 0) {
+            const int64_t n = parked;
+            if (!file.read(eqcoef.data(), n, 0) || !file.read(eqrow.data(), n, n)) return -1;
+            if (!columnsFromPointers && !file.read(eqcol.data(), n, 2 * n)) return -1;
+        } else {
+            std::copy(a.begin(), a.end(), eqcoef.data());
+            std::copy(irn.begin(), irn.end(), eqrow.data());
+            if (!columnsFromPointers) std::copy(jcn.begin(), jcn.end(), eqcol.data());
+        }
         if (columnsFromPointers) writeColumnIndices(static_cast<int32_t>(colptr.size()) - 1, ptr);
-        else std::copy(jcn.begin(), jcn.end(), eqcol.data());
-        return static_cast<int32_t>(a.size());
+        return parked >= 0 ? parked : static_cast<int32_t>(a.size());
     }
 };
 
@@ -177,6 +288,25 @@ struct Attempt {
 
 // SP28: the entries of the LHS copy kept at the end of the store.
 int32_t copyLength(const Attempt& t) { return t.keepCopy ? t.lhsnz : 0; }
+
+// The formed LHS back in the store, t.lhsnz its entries; false, with the status set, when
+// its file did not give it back.
+bool restoreFormedLhs(Attempt& t)
+{
+    t.lhsnz = state.saved.restore(t.c.colptr);
+    if (t.lhsnz >= 0) return true;
+    internalError("E-Unable to read back the formed LHS", t.errmes);
+    return false;
+}
+
+// The formed LHS in its buffers, for those who read it there; false, with the status set,
+// when its file did not give it back.
+bool formedLhsAtHand(Attempt& t)
+{
+    if (state.saved.unpark()) return true;
+    internalError("E-Unable to read back the formed LHS", t.errmes);
+    return false;
+}
 
 // --- The decomposition kept on the pivot work file ----------------------------------------
 
@@ -413,6 +543,7 @@ bool reportDeficiency(const Attempt& t, const Deficiency& d, TextArray& variable
 bool structurallySingular(Attempt& t)
 {
     Status& errmes = t.errmes;
+    if (!formedLhsAtHand(t)) return false;
     const Deficiency d = findDeficiency(state.saved, t.n);
     TextArray variables, equations;
     reportDeficiency(t, d, variables, equations);
@@ -432,7 +563,7 @@ bool structurallySingular(Attempt& t)
         return false;
     }
     errmes.clear();
-    t.lhsnz = state.saved.restore(t.c.colptr);
+    if (!restoreFormedLhs(t)) return false;
     const int32_t D = static_cast<int32_t>(d.rows.size());
     std::vector<int32_t> columnOf(static_cast<size_t>(t.n), 0);
     for (size_t k = 0; k < d.rows.size(); ++k) columnOf[static_cast<size_t>(d.rows[k] - 1)] = d.columns[k];
@@ -605,6 +736,7 @@ bool olhHoldsTheFormedLhs(Attempt& t, int32_t unit)
     if (!errmes.failed()) tsteqi(pointers, t.n, "E 1 122", errmes);
     if (errmes.failed()) return false;
     colptr[static_cast<size_t>(t.n)] = count + 1;
+    if (!formedLhsAtHand(t)) return false;
     FormedLhs& formed = state.saved;
     const int32_t formedCount = static_cast<int32_t>(formed.a.size());
     yqcsp(t.n, formedCount, vecView(formed.a.data(), formedCount), vecView(formed.irn.data(), formedCount),
@@ -671,8 +803,7 @@ Decomposed factorizeSp48(Attempt& t, bool analysed)
         if (errmes.failed()) return Decomposed::failed;
         state.book.reuseFailed = true;
         if (t.debg(54) != 0 && !closeOlh(t, true)) return Decomposed::failed;
-        t.lhsnz = state.saved.restore(t.c.colptr);
-        return Decomposed::retry;
+        return restoreFormedLhs(t) ? Decomposed::retry : Decomposed::failed;
     }
     if (t.info[0] == -3) {
         nwnz.NWMNZ = nwnz.NWMNZ1 = t.info[3];
@@ -687,6 +818,17 @@ Decomposed factorizeSp48(Attempt& t, bool analysed)
     return Decomposed::failed;
 }
 
+// The heap's free pages go back to the system before an analysis, the run's peak of
+// memory: pages freed by earlier phases in the middle of the heap would otherwise stay
+// counted in it. Only before an analysis: the pages given back cost a fault each when the
+// heap takes them again.
+void releaseFreeHeap()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 Decomposed decomposeSp48(Attempt& t)
 {
     PassCall& c = t.c;
@@ -699,6 +841,7 @@ Decomposed decomposeSp48(Attempt& t)
         if (errmes.failed()) return Decomposed::failed;
     }
     const bool analyse = state.book.analyse || !state.book.analysisStored;
+    if (analyse) releaseFreeHeap();
     if (!analyse) state.pivotHeader = state.book.header.view().trimmedStr() == "LH1" ? "PIV1" : "PIV2";
     AnalyseSwitches sw;
     sw.analyse = analyse;
@@ -929,8 +1072,7 @@ bool growStore(Attempt& t)
     }
     reportStoreMemory(t.c.debg, errmes);
     if (t.debg(95) != 0 && !errmes.failed()) zkhmem("after reallocation of MMNZ,MMNZ1", megabytes, errmes);
-    if (errmes.failed()) return false;
-    t.lhsnz = state.saved.restore(t.c.colptr);
+    if (errmes.failed() || !restoreFormedLhs(t)) return false;
     zkto1("\\n (Redoing simulation with MMNZ allocation number %i.)\\n", " ", nwnz2.count, errmes);
     nwnz.redo = true;
     return !errmes.failed();
@@ -1245,7 +1387,7 @@ struct Timed {
 bool timedDecomposition(Attempt& t, bool sp48, bool transpose, bool markowitz, Timed& out)
 {
     Status& errmes = t.errmes;
-    t.lhsnz = state.saved.restore(t.c.colptr);
+    if (!restoreFormedLhs(t)) return false;
     if (transpose) {
         for (int32_t k = 1; k <= t.lhsnz; ++k) std::swap(eqrow(k), eqcol(k));
         sortByColumn(t.n, t.lhsnz, t.c.colptr);

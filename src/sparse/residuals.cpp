@@ -109,19 +109,28 @@ void statisticsReport(int32_t n, VecView<float> b, VecView<float> r, const Resid
 void sgrsid(int32_t n, int32_t report, TextView description, const KeptMatrix& m, VecView<float> b,
             VecView<float> x, VecView<float> r, const ResidualWork& w, int32_t statistics, Status& errmes)
 {
-    for (int32_t i = 1; i <= n; ++i) {
-        w.S(i) = 0.0;
-        w.SA(i) = 0.0f;
-        w.XM(i) = 0.0f;
-    }
+    // An equation's three sums side by side, so that an entry updates one place in memory
+    // rather than three far apart; the same sums in the same order as in the work arrays.
+    struct Sums {
+        double S = 0.0;
+        float SA = 0.0f, XM = 0.0f;
+    };
+    std::vector<Sums> sums(static_cast<size_t>(n) + 1);
     forEachEntry(n, m, [&](int32_t i, int32_t j, int32_t q) {
         const float a = m.values(q);
         const float t = a * x(j);
-        w.S(i) += static_cast<double>(t);
-        w.SA(i) += std::fabs(t);
-        if (a != 0.0f) w.XM(i) = std::max(w.XM(i), x(j));
+        Sums& e = sums[static_cast<size_t>(i)];
+        e.S += static_cast<double>(t);
+        e.SA += std::fabs(t);
+        if (a != 0.0f) e.XM = std::max(e.XM, x(j));
     });
-    for (int32_t i = 1; i <= n; ++i) r(i) = static_cast<float>(static_cast<double>(b(i)) - w.S(i));
+    for (int32_t i = 1; i <= n; ++i) {
+        const Sums& e = sums[static_cast<size_t>(i)];
+        w.S(i) = e.S;
+        w.SA(i) = e.SA;
+        w.XM(i) = e.XM;
+        r(i) = static_cast<float>(static_cast<double>(b(i)) - e.S);
+    }
     if (report == 0) return;
     int32_t failures = 0;
     for (int32_t i = 1; i <= n; ++i) {

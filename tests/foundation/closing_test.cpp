@@ -146,6 +146,20 @@ TEST_F(Closing, ClseqClosesAfterAnEarlierErrorAndKeepsIt)
     EXPECT_FALSE(has("ERROR RETURN"));
 }
 
+// /dev/full takes no byte: the rewind that writes out the buffer fails, and the unit is
+// closed all the same, so that no file stays connected to a unit its caller gives up.
+TEST_F(Closing, ClseqClosesAUnitWhoseRewindFailed)
+{
+    if (!unitio::fileExists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    TerminalCapture terminal;
+    const int32_t unit = openUnit("/dev/full", Form::Formatted);
+    ASSERT_EQ(unitio::writeLine(unit, "held in the buffer"), unitio::kOk);
+    clseq(unit, "keep", errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-ERROR REWINDING FILE");
+    EXPECT_FALSE(unitio::isConnected(unit));
+    EXPECT_NE(terminal.text().find("(ERROR RETURN FROM ROUTINE: CLSEQ)"), std::string::npos) << terminal.text();
+}
+
 TEST_F(Closing, EndseqPositionsAfterTheLastRecord)
 {
     struct Case { const char* contents; const char* expected; };

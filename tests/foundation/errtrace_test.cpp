@@ -154,13 +154,42 @@ TEST_F(MessageTest, AWriteThatFindsNoRoomNamesTheFileAndTheSystemsReason)
     Status errmes;
     zkrew(61, errmes);  // the buffer goes out first, and finds no room
     EXPECT_EQ(errmes.trimmedStr(), "E-ERROR REWINDING FILE");
-    EXPECT_TRUE(contains(terminal.text(), "%% There is no room left to write the file '/dev/full':")) << terminal.text();
-    EXPECT_TRUE(contains(terminal.text(), "   No space left on device.")) << terminal.text();
+    const std::string line = " %% There is no room left to write the file '/dev/full': No space left on device.\n";
+    EXPECT_TRUE(contains(terminal.text(), line)) << terminal.text();
     // The reason is told once: a later failure without one adds none.
     const std::size_t mark = terminal.text().size();
     zktios(unitio::kPositionFailed);
     EXPECT_FALSE(contains(terminalSince(mark), "no room")) << terminalSince(mark);
     unitio::close(61, true);
+}
+
+// A failed write fails the run however its caller took it: let pass, or reported and then
+// set aside. The status is set only where it is no error yet.
+TEST_F(MessageTest, AFailedWriteFailsTheRunWhereverItsCallerLetItPass)
+{
+    if (!unitio::fileExists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    Status errmes;
+    failAfterFailedWrite(errmes);
+    EXPECT_TRUE(errmes.ok()) << "no write has failed yet";
+    unitio::OpenOptions options;
+    options.disposition = unitio::Disposition::New;
+    ASSERT_EQ(unitio::open(62, "/dev/full", options), unitio::kOk);
+    ASSERT_EQ(unitio::writeLine(62, "held in the buffer"), unitio::kOk);
+    EXPECT_EQ(unitio::flush(62), unitio::kWriteFailed);  // let pass
+    const std::string line = " %% There is no room left to write the file '/dev/full': No space left on device.\n";
+    for (const bool reported : {false, true}) {
+        SCOPED_TRACE(reported);
+        if (reported) zktios(unitio::kWriteFailed);
+        const std::size_t mark = terminal.text().size();
+        errmes.clear();
+        failAfterFailedWrite(errmes);
+        EXPECT_EQ(errmes.trimmedStr(), "E-WRITE ERROR");
+        EXPECT_TRUE(contains(terminalSince(mark), line)) << terminalSince(mark);
+        EXPECT_FALSE(unitio::osFailurePending());
+    }
+    errmes = "E-First fault";
+    failAfterFailedWrite(errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-First fault");
 }
 
 TEST_F(MessageTest, WarningCounterSetsAddsAndReturns)

@@ -1,9 +1,13 @@
 // The platform file layer: the forms of connection, their framing on disk, positioning,
 // damaged files, the console, and records exchanged with a Fortran program.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -527,4 +531,116 @@ TEST_F(UnitIo, AFileLeftOpenWhenTheProcessEndsIsWrittenIntact)
         },
         ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(testing_support::readText(name), line + "\n");
+}
+
+namespace {
+
+// Files of the process may grow to 4096 bytes only while the guard lives: a write past that
+// fails as on a full disk (with the signal the limit raises ignored, as the program does).
+class FileSizeLimit {
+public:
+    FileSizeLimit()
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        struct rlimit limit = saved_;
+        limit.rlim_cur = kLimit;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    static constexpr rlim_t kLimit = 4096;
+
+private:
+    struct rlimit saved_ {};
+    void (*previous_)(int) = nullptr;
+};
+
+// Writes `count` lines of 99 characters, which the unit holds in its buffer.
+int writeLines(int unit, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (const int code = writeLine(unit, std::string(99, 'x')); code != kOk) return code;
+    return kOk;
+}
+
+std::vector<std::string> folderNames(const TempDir& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+// The buffer of a staged file goes out past the limit: the file is incomplete, so keeping
+// it deletes it and fails, the file it was to replace stays as it was, and the failure
+// names the file and the system's reason, also as the first of the run.
+TEST_F(UnitIo, AStagedFileWhoseWriteFailedNeverStandsUnderItsName)
+{
+    const std::string name = dir.file("out.txt");
+    testing_support::writeText(name, "old\n");
+    OpenOptions staged = form(Form::Formatted);
+    staged.staged = true;
+    {
+        FileSizeLimit limit;
+        ASSERT_EQ(open(51, name, staged), kOk);
+        ASSERT_EQ(writeLines(51, 60), kOk);  // 6000 bytes, all in the buffer
+        EXPECT_EQ(flush(51), kWriteFailed);
+        EXPECT_EQ(close(51, true), kCloseFailed);
+    }
+    EXPECT_EQ(testing_support::readText(name), "old\n");
+    EXPECT_EQ(folderNames(dir), std::vector<std::string>{"out.txt"});
+    const OsFailure failure = takeOsFailure();
+    EXPECT_EQ(failure.name, name);
+    EXPECT_EQ(failure.errnum, EFBIG);
+    EXPECT_EQ(firstOsFailure().name, name);
+    EXPECT_FALSE(osFailurePending());
+}
+
+// A buffer written out before a read fails as a write does: the reason is kept for the
+// file whose buffer it was. A file closed to be deleted is never written out, so it fails
+// nothing.
+TEST_F(UnitIo, TheBufferWrittenOutBeforeAReadFailsAsAWriteAndADeletionWritesNothing)
+{
+    {
+        FileSizeLimit limit;
+        ASSERT_EQ(open(52, dir.file("gone.txt"), form(Form::Formatted)), kOk);
+        ASSERT_EQ(writeLines(52, 60), kOk);
+        EXPECT_EQ(close(52, false), kOk);
+        EXPECT_FALSE(osFailurePending());
+        EXPECT_EQ(firstOsFailure().errnum, 0);
+
+        ASSERT_EQ(open(53, dir.file("work.bin"), form(Form::Unformatted)), kOk);
+        const std::string bytes(6000, 'w');
+        ASSERT_EQ(writeRecord(53, bytes.data(), bytes.size()), kOk);
+        Bytes back;
+        EXPECT_NE(readRecord(53, back), kOk);
+    }
+    EXPECT_EQ(takeOsFailure().name, dir.file("work.bin"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("gone.txt")));
+}
+
+// Lines that could not all be written are taken back whole: the file ends where it ended
+// before them, and the unit writes on from there.
+TEST_F(UnitIo, TruncatingTakesBackLinesThatCouldNotAllBeWritten)
+{
+    const std::string name = dir.file("log.txt");
+    ASSERT_EQ(open(54, name, form(Form::Formatted)), kOk);
+    ASSERT_EQ(writeLine(54, "kept"), kOk);
+    ASSERT_EQ(flush(54), kOk);
+    const int64_t end = fileSize(54);
+    {
+        FileSizeLimit limit;
+        ASSERT_EQ(writeLines(54, 60), kOk);
+        EXPECT_EQ(flush(54), kWriteFailed);
+        EXPECT_EQ(truncate(54, end), kOk);
+    }
+    ASSERT_EQ(writeLine(54, "after"), kOk);
+    ASSERT_EQ(close(54, true), kOk);
+    EXPECT_EQ(testing_support::readText(name), "kept\nafter\n");
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <regex>
 #include <set>
@@ -359,22 +360,46 @@ TEST(VaskCondition, MeasuresTheDescriptionsFirstStepUnderItsClosure)
 }
 
 // The sensitivity rule reads every component of the program's runs, the backsolved ones too:
-// under a limit of half the shock every shock breaks it, and the 2 per cent rise of the
-// margins a1marg_ij moves the labour of each occupation x1laboi, backsolved, more than any
-// variable of the LHS; the rule names that component, its result beyond the limit, and the
-// run's shocks are the rule's own (the 2 per cent shocks named by their size).
-TEST(SensitivityRule, ReadsTheBacksolvedComponentsOfEachRun)
+// under a limit of half the shock every shock breaks it, and for each the rule names the
+// component that moves most in a Johansen run of that shock, as the tests' own reading of the
+// run's Solution file finds it over every variable the description has, backsolved ones
+// included.
+TEST(SensitivityRule, NamesTheComponentThatMovesMostOverEveryVariable)
 {
     constexpr vaskfixture::DescriptionPart kParts[] = {vaskfixture::formulaSide, vaskequations::equationSide};
     const vaskfixture::Description d = vaskfixture::describe(kParts);
     const std::vector<std::string> faults = vaskcondition::sensitivityFaults(d, 0.5);
     ASSERT_EQ(faults.size(), 4u);
+    const testing_support::TempDir dir;
+    const std::string at = dir.path().string();
+    vaskcondition::writeDescription(d, at);
+    std::filesystem::copy_file(VASK_PROGRAM, at + "/vask");
+    testing_support::writeText(at + "/margins.cmf", std::regex_replace(testing_support::readText(at + "/johansen.cmf"),
+                                                                       std::regex(R"(shock [^;]*;)"),
+                                                                       "shock a1marg_ij = uniform 2 ;"));
+    ASSERT_EQ(testing_support::runProgram({"-cmf", "margins.cmf"}, at, "", at + "/vask").status, 0);
+    const auto results = hareader::cumulativeResults(hareader::read(at + "/margins.sl4"));
+    std::string most;
+    double largest = 0.0;
+    for (const auxfixture::Variable& v : d.model.variables) {
+        if (v.status == 's') continue;
+        ASSERT_TRUE(results.contains(v.name)) << v.name;
+        const std::vector<double>& values = results.at(v.name);
+        for (std::size_t k = 0; k < values.size(); ++k)
+            if (std::abs(values[k]) > std::abs(largest)) {
+                largest = values[k];
+                most = v.name + "(" + std::to_string(k + 1) + ")";
+            }
+    }
+    char moved[32];
+    std::snprintf(moved, sizeof moved, "%.4g", largest);
+    EXPECT_NE(faults[1].find(std::string("a shock of 2 to a1marg_ij moves ") + most.substr(0, most.find('('))),
+              std::string::npos)
+        << faults[1] << " (largest: " << most << ")";
+    EXPECT_NE(faults[1].find(std::string(" by ") + moved + " in the first step (at most 0.5 times the shock)"),
+              std::string::npos)
+        << faults[1];
     EXPECT_NE(faults[0].find("the example shock (1 to a1lab) moves "), std::string::npos) << faults[0];
-    const std::regex margins(R"(^no hypersensitive component: a shock of 2 to a1marg_ij moves )"
-                             R"(x1laboi\([0-9]+,[0-9]+,1\) by -?([0-9.]+) in the first step \(at most 0\.5 times the shock\)$)");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(faults[1], m, margins)) << faults[1];
-    EXPECT_GT(std::stod(m[1].str()), 2 * 0.5);
     EXPECT_NE(faults[2].find("a shock of 2 to pm moves "), std::string::npos) << faults[2];
     EXPECT_NE(faults[3].find("a shock of 1 to every exogenous nominal component moves "), std::string::npos) << faults[3];
 }

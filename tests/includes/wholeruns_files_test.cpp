@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -394,31 +396,80 @@ TEST_F(FilesOfARun, TwoRunsShareAFolder)
                           "b-sum.har", "b.sl4", "b.slc"});
 }
 
+// The lines of a text that are not blank, in order.
+std::vector<std::string> linesNotBlank(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.find_first_not_of(' ') != std::string::npos) lines.push_back(line);
+    return lines;
+}
+
 // Each file the run writes may grow to a few blocks only: the first write past that fails
-// as on a full disk. The run says which file had no room, and leaves only what it had
-// completed before.
+// as on a full disk, whichever file it is, a work file or the log included. The run stops
+// there, its last line says which file had no room and why, it never says it completed,
+// and it leaves only what it had completed before (the log as far as it got).
 TEST_F(FilesOfARun, ARunOutOfRoomSaysSoAndLeavesOnlyCompleteFiles)
 {
     struct Room {
-        int blocks;
-        std::string file;             // the file that meets the limit
+        std::string statements;
+        int blocks;                   // of 512 bytes
+        std::string file;             // a pattern of the file that meets the limit
         std::set<std::string> made;   // complete before it
+        std::string log = "";         // the log it leaves, as far as it got
+        std::string words = "";       // further command-line words
+        bool logWhole = false;        // the log is whole and names the file last
     };
-    testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + kGragg2);
-    // The Solution file meets the limit as it is closed, when the files before it are complete.
-    for (const Room& room : {Room{4, "sum.har", {}}, Room{16, dir.file("run.slc"), {"sum.har"}},
-                             Room{24, dir.file("run.sl4"), {"run.slc", "sum.har", "upd.har"}}}) {
-        SCOPED_TRACE(room.blocks);
+    // The run's folder as a pattern of itself.
+    const std::string folder =
+        std::regex_replace(dir.path().string(), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+    const std::string euler = "method = euler ;\nsteps = 40 ;\n";
+    // The Solution file meets the limit as it is closed, when the files before it are complete;
+    // a log that has room then names the file last, before its end, and the terminal the log.
+    // Without an SLC file the first file to outgrow 3 KB is the Data Work file, which the
+    // second pass reads back; the log of 40 Euler steps outgrows every other file, and meets
+    // the limit as its last lines are written: a silent run then shows its closing lines.
+    for (const Room& room : {Room{kGragg2, 4, "sum.har", {}},
+                             Room{kGragg2, 16, folder + "/run.slc", {"sum.har"}},
+                             Room{kGragg2, 24, folder + "/run.sl4", {"run.slc", "sum.har", "upd.har"}},
+                             Room{std::string(kGragg2) + "log file = run.log ;\n", 24, folder + "/run.sl4",
+                                  {"run.slc", "sum.har", "upd.har", "run.log"}, "run.log", "", true},
+                             Room{std::string(kGragg2) + "slc file = no ;\n", 6, folder + "/run-[0-9]+\\.dwk",
+                                  {"sum.har"}},
+                             Room{euler + "log file = run.log ;\n", 40, "run.log",
+                                  {"run.log", "run.sl4", "run.slc", "sum.har", "upd.har"}, "run.log"},
+                             Room{euler, 40, "my.log", {"my.log", "run.sl4", "run.slc", "sum.har", "upd.har"}, "my.log",
+                                  " -los my.log"}}) {
+        SCOPED_TRACE(room.file + " " + room.log);
+        testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + room.statements);
         const Snapshot before = snapshot();
         const auto r = testing_support::runProgram(
-            {"-c", "ulimit -f " + std::to_string(room.blocks) + "; exec ./economy -cmf run.cmf"}, dir.path().string(),
-            "", "/bin/sh");
+            {"-c", "ulimit -f " + std::to_string(room.blocks) + "; exec ./economy -cmf run.cmf" + room.words},
+            dir.path().string(), "", "/bin/sh");
         EXPECT_EQ(r.status, 1) << r.output;
-        for (const std::string& text : {"%% There is no room left to write the file '" + room.file + "': File too large.",
-                                        std::string(kTerminated)})
-            EXPECT_TRUE(shows(r.output, text)) << "missing: " << text << "\n" << r.output;
-        EXPECT_FALSE(shows(r.output, "A fatal error has occurred")) << r.output;
+        const std::regex failure(" %% There is no room left to write the file '" + room.file + "': File too large\\.");
+        const std::vector<std::string> shown = linesNotBlank(r.output);
+        ASSERT_FALSE(shown.empty());
+        if (room.logWhole) {
+            EXPECT_EQ(shown.back(), " (Output has also been written to log file 'run.log'.)");
+            const std::vector<std::string> logged = linesNotBlank(testing_support::readText(dir.file(room.log)));
+            ASSERT_GE(logged.size(), 2u);
+            EXPECT_TRUE(logged.back().starts_with("This run ended ")) << logged.back();
+            EXPECT_TRUE(std::regex_match(logged[logged.size() - 2], failure)) << logged[logged.size() - 2];
+        } else {
+            EXPECT_TRUE(std::regex_match(shown.back(), failure)) << r.output;
+        }
+        EXPECT_TRUE(shows(r.output, kTerminated)) << r.output;
+        for (const char* text : {"completed without error", "A fatal error has occurred"})
+            EXPECT_FALSE(shows(r.output, text)) << r.output;
         expectFolder(before, room.made);
+        if (!room.log.empty()) {
+            const std::string log = testing_support::readText(dir.file(room.log));
+            EXPECT_LE(log.size(), room.blocks * 512u);
+            EXPECT_EQ(shows(log, kTerminated), room.logWhole);
+            EXPECT_FALSE(shows(log, "completed without error"));
+        }
         for (const std::string& name : room.made) fs::remove(dir.file(name));
     }
 }

@@ -8,6 +8,9 @@
 // final states (wholerun.h).
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <set>
+#include <string>
 
 #include "includes/wholerun.h"
 
@@ -36,23 +39,80 @@ economylevels::Closure boundAnswerClosure(double lower, double upper)
     return c;
 }
 
-// The last of two subtotals of the Solution file is the approximate run's solution: near
-// the cumulative results, as near as its 12 Euler steps allow, and no nearer.
-void approximateRunSubtotal(const std::filesystem::path& dir)
+// The name of the variable of each cumulatively-retained component of a Solution file, in
+// order: each variable's components start where its PCUM entry says.
+std::vector<std::string> variableOfEachComponent(const hareader::File& sl4, size_t count)
 {
-    const hareader::File sl4 = hareader::read((dir / "run.sl4").string());
-    const hareader::Array* stls = sl4.find("STLS");
-    const hareader::Array* cums = sl4.find("CUMS");
-    const hareader::Array* last = sl4.find("002S");
-    ASSERT_TRUE(stls && cums && last);
-    EXPECT_EQ(stls->ints.at(0), 2);
-    ASSERT_EQ(last->reals.size(), cums->reals.size());
-    float apart = 0.0f;
-    for (size_t k = 0; k < cums->reals.size(); ++k) {
-        EXPECT_NEAR(last->reals[k], cums->reals[k], 2e-2 * std::max(1.0f, std::abs(cums->reals[k]))) << "component " << k + 1;
-        apart = std::max(apart, std::abs(last->reals[k] - cums->reals[k]));
+    const hareader::Array* names = sl4.find("VARS");
+    const hareader::Array* starts = sl4.find("PCUM");
+    std::vector<std::string> variable(count);
+    if (!names || !starts) return variable;
+    for (size_t v = 0; v < starts->ints.size() && v < names->strings.size(); ++v) {
+        std::string name = names->strings[v];
+        name.erase(name.find_last_not_of(' ') + 1);
+        for (size_t i = static_cast<size_t>(std::max(starts->ints[v], 1)) - 1; starts->ints[v] >= 1 && i < count; ++i)
+            variable[i] = name;
     }
-    EXPECT_GT(apart, 1e-3f) << "the accurate run's results in place of the approximate run's";
+    return variable;
+}
+
+// What the subtotal columns of a run's Solution file show: how many there are, which of
+// them add up to another (within rounding) and each move the results, and which is the
+// approximate run's solution: near the cumulative results, as near as its 12 Euler steps
+// a subinterval allow, and no nearer. Columns are numbered from 1; column 0 is the
+// cumulative results. The parts are added up over the economy's own variables: the
+// limits' variables also move with the states that the accurate run imposes, which no
+// subtotal covers.
+struct SubtotalColumns {
+    int columns = 0;
+    std::vector<int> parts{};
+    int whole = 0;
+    int approximate = 0;
+};
+std::function<void(const std::filesystem::path&)> subtotalColumns(const SubtotalColumns& want)
+{
+    return [want](const std::filesystem::path& dir) {
+        const hareader::File sl4 = hareader::read((dir / "run.sl4").string());
+        const hareader::Array* stls = sl4.find("STLS");
+        const hareader::Array* cums = sl4.find("CUMS");
+        ASSERT_TRUE(stls && cums);
+        ASSERT_EQ(stls->ints.at(0), want.columns);
+        const size_t n = cums->reals.size();
+        std::vector<std::vector<float>> column{cums->reals};
+        for (int k = 1; k <= want.columns; ++k) {
+            const std::string header = std::string(k < 10 ? "00" : "0") + std::to_string(k) + "S";
+            const hareader::Array* subtotal = sl4.find(header);
+            ASSERT_TRUE(subtotal) << header;
+            ASSERT_EQ(subtotal->reals.size(), n) << header;
+            column.push_back(subtotal->reals);
+        }
+        std::set<std::string> economy;
+        for (const auto& [name, components] : economylevels::variables(economylevels::baseEconomy()))
+            economy.insert(name);
+        const std::vector<std::string> variable = variableOfEachComponent(sl4, n);
+        std::vector<float> largest(column.size(), 0.0f);
+        for (size_t i = 0; i < n && !want.parts.empty(); ++i) {
+            if (!economy.count(variable[i])) continue;
+            const float whole = column.at(static_cast<size_t>(want.whole))[i];
+            double sum = 0.0;
+            for (int k : want.parts) {
+                const float part = column.at(static_cast<size_t>(k))[i];
+                sum += part;
+                largest[static_cast<size_t>(k)] = std::max(largest[static_cast<size_t>(k)], std::abs(part));
+            }
+            EXPECT_NEAR(sum, whole, 2e-5 * std::max(1.0f, std::abs(whole))) << variable[i] << ", component " << i + 1;
+        }
+        for (int k : want.parts) EXPECT_GT(largest[static_cast<size_t>(k)], 1.0f) << "subtotal " << k << " moves nothing";
+        if (want.approximate == 0) return;
+        const std::vector<float>& approximate = column.at(static_cast<size_t>(want.approximate));
+        float apart = 0.0f;
+        for (size_t i = 0; i < n; ++i) {
+            const float total = cums->reals[i];
+            EXPECT_NEAR(approximate[i], total, 2e-2 * std::max(1.0f, std::abs(total))) << "component " << i + 1;
+            apart = std::max(apart, std::abs(approximate[i] - total));
+        }
+        EXPECT_GT(apart, 1e-3f) << "the accurate run's results in place of the approximate run's";
+    };
 }
 
 // The accurate run held the sales on the quota of 84.354 that the output, 84.3502 in the
@@ -70,6 +130,17 @@ void salesHeldOnTheQuota(const std::filesystem::path& dir)
     EXPECT_EQ(info->reals[1], 2.0f);
     EXPECT_NEAR(info->reals[3], 84.354, 1e-4);
     EXPECT_NEAR(info->reals[5], 84.354 - output, 1e-4);
+}
+
+// Labour supply up 10 per cent and the numeraire 5, each shock a subtotal.
+constexpr const char* kTwoShocks =
+    "exogenous xfs pnum ;\nrest endogenous ;\nshock xfs(\"lab\") = 10 ;\nshock pnum = 5 ;\n"
+    "subtotal xfs = labour supply ;\nsubtotal pnum = numeraire ;\n";
+economylevels::Closure twoShocksClosure()
+{
+    economylevels::Closure c = economylevels::standardClosure();
+    c.shocks.push_back({"pnum", 0, 5});
+    return c;
 }
 
 // Base outputs: agri 100, manu 80; after labour +10 per cent about 105.44 and 84.35, after
@@ -217,7 +288,60 @@ const std::vector<Row> kLimits = {
      .kept = kOutputs,
      .check = wholerun::exact(1e-5, 1e-5),
      .limits = {{.kind = 'U', .upper = 82.0f}},
-     .inspect = approximateRunSubtotal},
+     .inspect = subtotalColumns({.columns = 2, .parts = {1}, .whole = 2, .approximate = 2})},
+    // The approximate run's subtotals over several subintervals: each subinterval's
+    // accurate run takes its cumulative results on from the work files after them, and the
+    // subtotals add up over the subintervals as the cumulative results do. A subtotal of
+    // the labour supply, the only shock, with the approximate run's solution first (as it
+    // is by default), or the approximate run's solution alone.
+    {.name = "SubtotalsOfTheApproximateRunOverTwoSubintervals",
+     .cmf = std::string("{files}{closure}subtotal xfs = labour supply ;\nsubintervals = 2 ;\n") + kGragg,
+     .shows = {"(Approximate solution will be first subtotal.)"},
+     .kept = kOutputs,
+     .check = wholerun::exact(1e-5, 1e-5),
+     .limits = {{.kind = 'U', .upper = 82.0f}},
+     .inspect = subtotalColumns({.columns = 2, .parts = {2}, .whole = 1, .approximate = 1})},
+    // The second subinterval is redone (forced to fail once): from the accumulations of the
+    // first, which the work files still hold.
+    {.name = "SubtotalsOfTheApproximateRunUnderAutomaticAccuracy",
+     .cmf = std::string("{files}{closure}subtotal xfs = labour supply ;\nautomatic accuracy = yes ;\n") + kGragg,
+     .words = {"-aaflsi=2"},
+     .shows = {"Redoing subinterval number 2."},
+     .kept = wholerun::plus(kOutputs, {"run.aal"}),
+     .check = wholerun::exact(1e-5, 1e-5),
+     .limits = {{.kind = 'U', .upper = 82.0f}},
+     .inspect = subtotalColumns({.columns = 2, .parts = {2}, .whole = 1, .approximate = 1})},
+    {.name = "ApproximateRunAsTheOnlySubtotalOverTwoSubintervals",
+     .cmf = std::string("{files}{closure}complementarity approx_as_subtot = last ;\nsubintervals = 2 ;\n") + kGragg,
+     .kept = kOutputs,
+     .check = wholerun::exact(1e-5, 1e-5),
+     .limits = {{.kind = 'U', .upper = 82.0f}},
+     .inspect = subtotalColumns({.columns = 1, .approximate = 1})},
+    {.name = "ApproximateRunAsTheOnlySubtotalUnderAutomaticAccuracy",
+     .cmf = std::string("{files}{closure}complementarity approx_as_subtot = first ;\nautomatic accuracy = yes ;\n") +
+            kGragg,
+     .kept = wholerun::plus(kOutputs, {"run.aal"}),
+     .check = wholerun::exact(1e-5, 1e-5),
+     .limits = {{.kind = 'U', .upper = 82.0f}},
+     .inspect = subtotalColumns({.columns = 1, .approximate = 1})},
+    // Two shocks, each its own subtotal, over three subintervals: taken from the approximate
+    // run they add up to its solution, taken from the accurate run to the cumulative results.
+    {.name = "ApproximateRunSubtotalsOfTwoShocksAddUpToItsSolution",
+     .cmf = "{files}" + std::string(kTwoShocks) + "complementarity approx_as_subtot = last ;\nsubintervals = 3 ;\n" +
+            kGragg,
+     .kept = kOutputs,
+     .check = wholerun::exact(1e-5, 1e-5),
+     .closure = twoShocksClosure(),
+     .limits = {{.kind = 'U', .upper = 82.0f}},
+     .inspect = subtotalColumns({.columns = 3, .parts = {1, 2}, .whole = 3, .approximate = 3})},
+    {.name = "AccurateRunSubtotalsOfTwoShocksAddUpToTheCumulativeResults",
+     .cmf = "{files}" + std::string(kTwoShocks) + "complementarity subtotals = accurate ;\nsubintervals = 2 ;\n" + kGragg,
+     .shows = {"(Subtotals will be calculated on accurate run.)"},
+     .kept = kOutputs,
+     .check = wholerun::exact(1e-5, 1e-5),
+     .closure = twoShocksClosure(),
+     .limits = {{.kind = 'U', .upper = 82.0f}},
+     .inspect = subtotalColumns({.columns = 2, .parts = {1, 2}, .whole = 0})},
 };
 WHOLE_RUN_TABLE(Limits, kLimits);
 

@@ -33,6 +33,12 @@ protected:
         yqwcvv("yq", type, number, to, unit, header, longName, false, integerFlag, report, s);
         return s.trimmedStr();
     }
+    std::string writeAs(TextView program, TextView type, int32_t number, TextView header)
+    {
+        Status s;
+        yqwcvv(program, type, number, "har", unit, header, " ", false, 0, false, s);
+        return s.trimmedStr();
+    }
     void closeFile()
     {
         Status s;
@@ -102,6 +108,30 @@ TEST_F(WriteValuesTest, AVariableIsWrittenOnlyInPostSimulationPasses2And3)
     for (int32_t k = 11; k < 11 + size; ++k) expected.push_back(static_cast<float>(k));
     EXPECT_EQ(parsedValues("values.har", "V002"), expected);
     EXPECT_EQ(parsedLongName("values.har", "V002"), "v2 ##");  // a blank label
+}
+
+// The program's own passes ("zv") write a real coefficient from where its pass's store
+// holds it (CSWKST on in rcmem), not from the model's storage; a start that would run past
+// the store is refused.
+TEST_F(WriteValuesTest, TheProgramsPassesWriteACoefficientFromItsStore)
+{
+    Status s;
+    int32_t size = 0;
+    yqcvsiz("cs", 437, size, s);
+    ASSERT_FALSE(s.failed()) << s.str();
+    zvinc4::allrcm("?", size + 10, s);
+    ASSERT_FALSE(s.failed()) << s.str();
+    for (int32_t k = 1; k <= size + 10; ++k) zvinc4::rcmem(k) = 0.25f * static_cast<float>(k);
+    const int32_t start = zvinc1::cswkst(437);
+    zvinc1::cswkst(437) = 4;
+    EXPECT_EQ(writeAs("zv", "cs", 437, "ZVCS"), "") << terminal.text();
+    zvinc1::cswkst(437) = static_cast<int32_t>(zvinc4::rcmem.size()) - size + 2;
+    EXPECT_EQ(writeAs("zv", "cs", 437, "PAST"), "E-CSWKST out of range");
+    zvinc1::cswkst(437) = start;
+    closeFile();
+    std::vector<float> expected;
+    for (int32_t k = 4; k < 4 + size; ++k) expected.push_back(0.25f * static_cast<float>(k));
+    EXPECT_EQ(parsedValues("values.har", "ZVCS"), expected);
 }
 
 TEST_F(WriteValuesTest, TheTerminalIsWrittenWhateverUnitIsGivenAndTheDisplayGetsItsTitle)

@@ -5,6 +5,7 @@
 // singular LHS gets the rank found by BTF and, when asked, is solved modified as one Euler
 // pass. The variation check between passes and the cumulative-solution lines.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -304,6 +305,58 @@ TEST_F(PassSimulation, AStoreTooSmallGrowsAndThePassIsRedone)
             EXPECT_NE(terminal.text().find(" " + when + " reallocation of MMNZ,MMNZ1.)"), std::string::npos) << when;
         d.expectSolved(1, errmes, d.cumcol);
     });
+}
+
+// The descriptors of this process open on files in `folder`, named or not.
+std::vector<std::string> filesOpenIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> open;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const std::string target = std::filesystem::read_symlink(fd.path(), ec).string();
+        if (!ec && target.rfind(folder.string() + "/", 0) == 0) open.push_back(target);
+    }
+    return open;
+}
+
+TEST_F(PassSimulation, APassRedoneInAGrownStoreStartsAgainFromTheFormedLhsWaitingOnAFileOfNoName)
+{
+    const std::filesystem::path folder = std::filesystem::canonical(dir.path());
+#ifdef O_TMPFILE
+    const int probe = ::open(folder.c_str(), O_TMPFILE | O_RDWR, 0600);
+#else
+    const int probe = -1;
+#endif
+    if (probe < 0) GTEST_SKIP() << "the folder's file system gives no file of no name";
+    ::close(probe);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    nwnz2.reset();
+    DriverPass d(5, 1, 1);
+    yqpf1.NRP = 0;
+    yq48or.on = 1;  // the original SP48 routines: a store too small redoes the pass
+    d.call.USE48 = true;
+    d.call.debg = v(debg);
+    d.call.rhs.shockUnit = shockWorkFile(d.p.shocks);
+    const int32_t lhsnz = d.p.lhs().entries();
+    d.load(std::max(d.p.full.entries(), 2 * lhsnz), errmes);
+    d.call.TOTNZ = 0;
+    const auto kept = [&] {
+        std::vector<std::filesystem::path> names;
+        for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::filesystem::path> beforeRun = kept();
+    yqsim(d.call, errmes);
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
+    EXPECT_NE(terminal.text().find("(Redoing simulation with MMNZ allocation number 1.)"), std::string::npos)
+        << terminal.text();
+    d.expectSolved(1, errmes, d.cumcol);
+    // The file went with the decomposition: nothing of it is open or named in the folder.
+    EXPECT_EQ(kept(), beforeRun);
+    for (const std::string& target : filesOpenIn(folder)) EXPECT_EQ(target.find('#'), std::string::npos) << target;
 }
 
 TEST_F(PassSimulation, LaterSolutionsFirstPassesAreSolvedOnTheFirstAndCopiedAfter)

@@ -625,6 +625,71 @@ TEST(Sc20a, ScratchGivesTheInPlaceOrder)
     }
 }
 
+// The cycle sort as first written: each entry carried to the last free place of its
+// column, picking up the one there, until the cycle closes; the ends finish as the starts.
+void cycleSort(int32_t nc, std::vector<float>& a, std::vector<int32_t>& rows, std::vector<int32_t>& ptr,
+               std::vector<int32_t> cols, int32_t jdisp)
+{
+    const auto n = static_cast<int32_t>(a.size());
+    std::vector<int32_t> end(static_cast<size_t>(nc), 0);
+    for (int32_t c : cols) ++end[static_cast<size_t>(c + jdisp - 1)];
+    for (int32_t j = 0, at = 1; j < nc; ++j) end[j] = at += end[j];
+    std::vector<bool> placed(static_cast<size_t>(n), false);
+    for (int32_t k = 0; k < n; ++k) {
+        if (placed[k]) continue;
+        float value = a[k];
+        int32_t row = rows[k], col = cols[k] + jdisp;
+        for (;;) {
+            const int32_t pos = --end[col - 1] - 1;
+            std::swap(value, a[pos]);
+            std::swap(row, rows[pos]);
+            placed[pos] = true;
+            if (pos == k) break;
+            col = cols[pos] + jdisp;
+        }
+    }
+    ptr = end;
+}
+
+// Entries already in column order take a short way; they must end where the cycles leave
+// them (each column's first entry last), and an entry out of order anywhere takes the cycles.
+TEST(Sc20a, EntriesInColumnOrderEndWhereTheCyclesLeaveThem)
+{
+    struct Case {
+        const char* name;
+        std::vector<int32_t> cols;
+        int32_t columns, jdisp;
+    };
+    const Case cases[] = {
+        {"columns of several entries", {1, 1, 1, 2, 2, 3, 3, 3, 3}, 3, 0},
+        {"empty and single columns, offset", {-1, 1, 1, 2, 4, 4, 4}, 6, 2},
+        {"one column", {1, 1, 1, 1, 1}, 1, 0},
+        {"one entry out of order", {1, 1, 2, 2, 1, 3, 3}, 3, 0},
+        {"all in one place each", {1, 2, 3, 4}, 4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto n = static_cast<int32_t>(c.cols.size());
+        std::vector<float> a(static_cast<size_t>(n));
+        std::vector<int32_t> rows(static_cast<size_t>(n));
+        for (int32_t k = 0; k < n; ++k) a[k] = static_cast<float>(k) + 0.5f, rows[k] = 100 + k;
+        std::vector<float> expectedA(a);
+        std::vector<int32_t> expectedRows(rows), expectedPtr;
+        cycleSort(c.columns, expectedA, expectedRows, expectedPtr, c.cols, c.jdisp);
+        for (bool scratch : {false, true}) {
+            std::vector<float> sortedA(a), valuesRoom(static_cast<size_t>(n));
+            std::vector<int32_t> sortedRows(rows), cols(c.cols), ptr(static_cast<size_t>(c.columns)),
+                rowsRoom(static_cast<size_t>(n));
+            sc20a(c.columns, n, sortedA.data(), sortedRows.data(), ptr.data(), cols.data(), c.jdisp,
+                  scratch ? SortScratch{valuesRoom.data(), rowsRoom.data()} : SortScratch{});
+            EXPECT_EQ(sortedA, expectedA) << "scratch " << scratch;
+            EXPECT_EQ(sortedRows, expectedRows) << "scratch " << scratch;
+            EXPECT_EQ(ptr, expectedPtr) << "scratch " << scratch;
+            EXPECT_EQ(cols, std::vector<int32_t>(static_cast<size_t>(n), -c.jdisp));
+        }
+    }
+}
+
 }  // namespace
 
 namespace {

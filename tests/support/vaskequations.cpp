@@ -257,11 +257,12 @@ const char* spreadConstant(int32_t statement)
 }
 
 // Variable arguments a simple-form term holds at one element: the import prices of
-// E_p0ab are those of the foreign source (element 34 of set 14) alone.
+// E_p0ab are those of the foreign source (element 34 of set 14) alone; the national other
+// final demand of E_g_rB is the national government spending (element 34 of set 12) alone.
 struct FixedArgument {
     int32_t E, V, argument, element;
 };
-constexpr FixedArgument kFixedArguments[] = {{72, 65, 2, 34}};
+constexpr FixedArgument kFixedArguments[] = {{72, 65, 2, 34}, {290, 281, 1, 34}};
 
 // The element argument `argument` of variable V is held at in equation E (0: none).
 int32_t fixedElement(int32_t E, int32_t V, int32_t argument)
@@ -684,13 +685,28 @@ constexpr int32_t kRealShareSums[] = {80, 91, 112};
 // diagonals are the one national ratio C_PBP (to about 9e3).
 constexpr int32_t kConstantDiagonals[] = {116, 198, 218, 219};
 
+// The equations whose real own variable is the quantity of a value that their nominal terms
+// give as value and price (weights w and -w): the national other final demand v180 of
+// E_natothnom6 (its value natothnom6, its price natxi6). The own variable weighs -w, so that
+// the value is its price times its quantity (with kDominant the quantity moved a hundredth
+// as much as the value, and the value, held by the government spending, a hundred times).
+constexpr int32_t kValueQuantities[] = {120};
+
+// The weight of the value in an equation of kValueQuantities: its nominal term's positive weight.
+double valueWeight(const std::map<int32_t, Weight>& weights)
+{
+    double w = 0.0;
+    for (const auto& [statement, weight] : weights) w = std::max(w, weight.value);
+    return w;
+}
+
 // Whether equation E's own variable keeps a constant on its diagonal: one of
-// kConstantDiagonals, a real share sum, or an equation with a diagonal partner, whose
-// constant the partner matches.
+// kConstantDiagonals, a real share sum, a value's quantity, or an equation with a diagonal
+// partner, whose constant the partner matches.
 bool keepsConstantDiagonal(int32_t E)
 {
     const auto partnered = [E](const DiagonalPartner& p) { return p.E == E; };
-    return listed(kConstantDiagonals, E) || listed(kRealShareSums, E) ||
+    return listed(kConstantDiagonals, E) || listed(kRealShareSums, E) || listed(kValueQuantities, E) ||
            std::any_of(std::begin(kDiagonalPartners), std::end(kDiagonalPartners), partnered);
 }
 
@@ -717,6 +733,10 @@ auxfixture::SimpleFormTerm design(const EquationTerm& t, int32_t E)
     } else if ((own && keepsConstantDiagonal(E)) || t.simple.coefficient == 0) {
         f.constant = !own ? spreadConstant(t.statement) : listed(kRealShareSums, E) ? "1" : kDominant;
         f.sign = partner != nullptr ? partner->sign : own || t.statement % 2 == 0 ? '+' : '-';
+        if (own && partner == nullptr && listed(kValueQuantities, E)) {
+            f.constant = constantText(valueWeight(weights), 1);
+            f.sign = '-';
+        }
     } else {
         if (own) f.sign = '+';
         return f;
@@ -810,6 +830,11 @@ bool shiftsOneEquation(int32_t V)
 
 }  // namespace
 
+// The national twist v025 of the labour demands, the labour by occupation and the capital
+// demands: a shift of the technology, held exogenous (left to the matching, it took the
+// place of a national row's partner, and every industry's employment moved with it).
+constexpr int32_t kTwist = 25;
+
 bool heldExogenous(int32_t V)
 {
     if (shiftsOneEquation(V)) return true;
@@ -819,7 +844,7 @@ bool heldExogenous(int32_t V)
     const bool shifter = starts("f") && name != kSwappedShifter;
     const bool slack = name.find("fudge") != std::string::npos || name == "del_fgt" || name == "delf_rate";
     return technical || shifter || slack || name == "deltax" || name == "pop" || name == "pm" || name == kAnchor ||
-           name == "curcap";
+           name == "curcap" || V == kTwist;
 }
 
 const std::vector<EquationDriver>& equationDrivers()

@@ -156,64 +156,84 @@ void display(const Object& o, const Destination& d, TextView type, std::vector<f
     if (errmes.failed()) peret(kName);
 }
 
+// Where the values of a real coefficient or a variable stand (for the model's pass, a
+// real coefficient is first brought into rcmem); nullptr with errmes set when they cannot
+// be had. Not for an integer coefficient.
+float* realsInPlace(const Object& o, TextView PRGTYP, Status& errmes)
+{
+    const int32_t n = o.number;
+    const int64_t last = int64_t{o.position} - 1 + o.SIZE;
+    if (o.variable) {
+        if (last > simres0::simres.size()) return internalFault("E-VCWKST out of range", errmes), nullptr;
+        return simres0::simres.data() + (o.position - 1);
+    }
+    if (sameText(PRGTYP, "zv")) {
+        Vec<float>& memory = zvinc1::cspostsim(n)[0] == 'y' ? psimmod2::rcmemps : zvinc4::rcmem;
+        if (last > memory.size()) return internalFault("E-CSWKST out of range", errmes), nullptr;
+        return memory.data() + (o.position - 1);
+    }
+    zvinc4::allrcm("?", std::max(1, o.SIZE), errmes);
+    if (!errmes.failed()) zvinc4::allicm("?", 1, errmes);
+    if (!errmes.failed())
+        vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, n, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
+                        errmes);
+    if (errmes.failed()) return peret(kName), nullptr;
+    return zvinc4::rcmem.data();
+}
+
+bool integerCoefficient(const Object& o) { return !o.variable && zvinc1::cstp(o.number)[0] == 'i'; }
+
 // The values as reals: a real coefficient, an integer one converted, or a variable.
 bool realValues(const Object& o, TextView PRGTYP, std::vector<float>& values, Status& errmes)
 {
     values.assign(static_cast<std::size_t>(std::max(1, o.SIZE)), 0.0f);
-    const int32_t n = o.number;
-    if (o.variable) {
-        if (int64_t{o.position} - 1 + o.SIZE > simres0::simres.size()) {
-            internalFault("E-VCWKST out of range", errmes);
-            return false;
-        }
-        std::copy_n(simres0::simres.data() + (o.position - 1), o.SIZE, values.begin());
+    if (!integerCoefficient(o)) {
+        const float* const from = realsInPlace(o, PRGTYP, errmes);
+        if (from == nullptr) return false;
+        std::copy_n(from, o.SIZE, values.begin());
         return true;
     }
-    const bool integer = zvinc1::cstp(n)[0] == 'i';
-    const bool postsim = zvinc1::cspostsim(n)[0] == 'y';
+    const int32_t n = o.number;
     if (sameText(PRGTYP, "zv")) {
         const int64_t last = int64_t{o.position} - 1 + o.SIZE;
-        if (integer) {
-            const Vec<int32_t>& memory = postsim ? psimmod2::icmemps : zvinc4::icmem;
-            if (last > memory.size()) return internalFault("E-CSWKST out of range", errmes), false;
-            std::transform(memory.data() + (o.position - 1), memory.data() + last, values.begin(),
-                           [](int32_t v) { return static_cast<float>(v); });
-        } else {
-            const Vec<float>& memory = postsim ? psimmod2::rcmemps : zvinc4::rcmem;
-            if (last > memory.size()) return internalFault("E-CSWKST out of range", errmes), false;
-            std::copy(memory.data() + (o.position - 1), memory.data() + last, values.begin());
-        }
+        const Vec<int32_t>& memory = zvinc1::cspostsim(n)[0] == 'y' ? psimmod2::icmemps : zvinc4::icmem;
+        if (last > memory.size()) return internalFault("E-CSWKST out of range", errmes), false;
+        std::transform(memory.data() + (o.position - 1), memory.data() + last, values.begin(),
+                       [](int32_t v) { return static_cast<float>(v); });
         return true;
     }
-    zvinc4::allrcm("?", integer ? 1 : std::max(1, o.SIZE), errmes);
-    if (!errmes.failed()) zvinc4::allicm("?", integer ? std::max(1, o.SIZE) : 1, errmes);
+    zvinc4::allrcm("?", 1, errmes);
+    if (!errmes.failed()) zvinc4::allicm("?", std::max(1, o.SIZE), errmes);
     if (!errmes.failed())
         vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, n, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
                         errmes);
     if (errmes.failed()) return peret(kName), false;
-    if (integer) {
-        std::transform(zvinc4::icmem.data(), zvinc4::icmem.data() + o.SIZE, values.begin(),
-                       [](int32_t v) { return static_cast<float>(v); });
-    } else {
-        std::copy_n(zvinc4::rcmem.data(), o.SIZE, values.begin());
-    }
+    std::transform(zvinc4::icmem.data(), zvinc4::icmem.data() + o.SIZE, values.begin(),
+                   [](int32_t v) { return static_cast<float>(v); });
     return true;
 }
 
 void writeReals(const Object& o, TextView PRGTYP, const Destination& d, TextView header, TextView longName,
                 bool heading, Status& errmes)
 {
-    std::vector<float> values;
-    if (!realValues(o, PRGTYP, values, errmes)) return;
     if (d.kind == 'h') {
+        // Written from where the values stand: a copy of the largest coefficient would be
+        // one more array of its size alive at once.
+        std::vector<float> values;
+        float* from = nullptr;
+        if (o.SIZE >= 1 && !integerCoefficient(o)) from = realsInPlace(o, PRGTYP, errmes);
+        else if (realValues(o, PRGTYP, values, errmes)) from = values.data();
+        if (from == nullptr) return;
         int32_t mmrlr = 8000;
         zkbnf1("mmrlr", mmrlr, errmes);
         if (!errmes.failed())
-            putLabelled(d.unit, header, array7(values.data(), o.extents), o.extents, {1, 1, 1, 1, 1, 1, 1}, o.extents,
+            putLabelled(d.unit, header, array7(from, o.extents), o.extents, {1, 1, 1, 1, 1, 1, 1}, o.extents,
                         o.NDIM, o.name12, o.sets, {}, longName, mmrlr, d.report, errmes);
         if (errmes.failed()) peret(kName);
         return;
     }
+    std::vector<float> values;
+    if (!realValues(o, PRGTYP, values, errmes)) return;
     if (d.kind == 't') return writeRealText(o, d, heading, values, errmes);
     std::vector<int32_t> none(1);
     display(o, d, "r", values, none, errmes);
