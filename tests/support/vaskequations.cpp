@@ -680,10 +680,19 @@ constexpr int32_t kRealShareSums[] = {80, 91, 112};
 
 // The equations whose own variable keeps the constant kDominant on its diagonal though
 // the driver gives it a coefficient: with their data the first step's condition estimate
-// rises past the limit - E_natcr's v107 (the scale of E_x6a's demands, to about 4e5),
-// E_z10_r's swapped shifter f1oct (to about 1e4), and E_pbpA and E_pbpB together, whose
-// diagonals are the one national ratio C_PBP (to about 9e3).
-constexpr int32_t kConstantDiagonals[] = {116, 198, 218, 219};
+// rises past the limit - E_z10_r's swapped shifter f1oct (to about 1e4), and E_pbpA and
+// E_pbpB together, whose diagonals are the one national ratio C_PBP (to about 9e3). E_natcr's
+// v107 keeps its data, the total of the regions' weights: with the constant it weighed about
+// a thousandth of its parts v103, and the first step's condition estimate rose to 1.4e4.
+constexpr int32_t kConstantDiagonals[] = {198, 218, 219};
+
+// The statements of real terms that keep their coefficient but take the other sign, so that
+// a demand falls as its cost rises: the real wage cost arpri in E_labind (statement 411).
+// With the driver's sign the industries' labour demand labind rose with the wage where the
+// data weigh arpri above the constant price terms, so that with each region's employment
+// held (labour.cmf) the wages and the industries' employment swung thirty times the shock
+// and Gragg's extrapolation judged few results accurate.
+constexpr int32_t kFallingWithCost[] = {411};
 
 // The equations whose real own variable is the quantity of a value that their nominal terms
 // give as value and price (weights w and -w): the national other final demand v180 of
@@ -739,6 +748,7 @@ auxfixture::SimpleFormTerm design(const EquationTerm& t, int32_t E)
         }
     } else {
         if (own) f.sign = '+';
+        if (listed(kFallingWithCost, t.statement)) f.sign = f.sign == '+' ? '-' : '+';
         return f;
     }
     f.form = "c ";
