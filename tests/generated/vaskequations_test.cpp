@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -25,6 +26,7 @@
 #include "tables/modeltables.h"
 #include "tables/tables_fixture.h"
 #include "support/support.h"
+#include "support/vaskcondition.h"
 #include "support/vaskequations.h"
 #include "support/vaskmodel.h"
 
@@ -667,6 +669,87 @@ TEST_F(VaskEquationTables, LoadAndSizeTheCondensedSystemAsDescribed)
         EXPECT_EQ(zvinc1::colbf(V), o.colbf[static_cast<std::size_t>(V)]) << "variable " << V;
     for (int32_t E = 1; E <= vaskequations::kEquations; ++E)
         EXPECT_EQ(zvinc1::rowbf(E), o.rowbf[static_cast<std::size_t>(E)]) << "equation " << E;
+}
+
+}  // namespace
+
+namespace {
+
+// The terms of the written description: the first step's LHS entries of each equation block
+// on each variable block, as the program's Equations file of a Johansen run holds them (one
+// entry per row and column, the terms of a variable in a row added), keyed by equation and
+// variable number.
+std::map<std::pair<int32_t, int32_t>, std::vector<double>> writtenTerms(const vaskfixture::Description& d)
+{
+    const CscMatrix lhs = vaskcondition::firstStep(d).lhs;
+    // The equation or variable number of each condensed row or column, in block order.
+    const auto numbers = [](const auto& list, int32_t count, const std::vector<vaskcondition::Block>& blocks) {
+        std::vector<int32_t> number;
+        std::size_t b = 0;
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            if (list[k].status != 'c') continue;
+            number.insert(number.end(), static_cast<std::size_t>(blocks.at(b++).components()), static_cast<int32_t>(k) + 1);
+        }
+        EXPECT_EQ(static_cast<int32_t>(number.size()), count);
+        return number;
+    };
+    const std::vector<int32_t> equation = numbers(d.model.equations, lhs.rows, vaskcondition::equationBlocks(d));
+    const std::vector<int32_t> variable = numbers(d.model.variables, lhs.cols, vaskcondition::variableBlocks(d));
+    std::map<std::pair<int32_t, int32_t>, std::vector<double>> terms;
+    for (int c = 0; c < lhs.cols; ++c)
+        for (int k = lhs.Ap[static_cast<std::size_t>(c)]; k < lhs.Ap[static_cast<std::size_t>(c) + 1]; ++k)
+            terms[{equation.at(static_cast<std::size_t>(lhs.Ai[static_cast<std::size_t>(k)])), variable[static_cast<std::size_t>(c)]}]
+                .push_back(lhs.Ax[static_cast<std::size_t>(k)]);
+    return terms;
+}
+
+// The (equation, variable) pairs that a term of the drivers weighs by a coefficient array:
+// a generated term, or a simple-form term with a coefficient. The others are simple-form
+// terms without one, which the Table file can only give as constants.
+std::set<std::pair<int32_t, int32_t>> weighedPairs()
+{
+    std::set<std::pair<int32_t, int32_t>> pairs;
+    for (const vaskequations::EquationDriver& d : vaskequations::equationDrivers())
+        for (const generated::equations::DriverEquation& e : d.table())
+            for (const generated::equations::EquationTerm& t : e.terms)
+                if (t.procedure != nullptr || t.simple.coefficient != 0) pairs.insert({e.E, t.V});
+    return pairs;
+}
+
+// The invented terms weigh their variables by the base data, as the generated terms do:
+// in the first step's LHS that the program writes for the description, few terms that a
+// coefficient array weighs keep one value over all their entries, and few equation blocks
+// give every such term of more than 3 entries at most 3 values. Before the invented terms
+// took the data, 202 of the 530 weighed terms of more than one entry were one constant
+// (100, -50, -14.3 ...; 460 of all 787 terms), and 100 of the 195 blocks with a weighed
+// term of more than 3 entries had at most 3 values in every one (200 of all 295 blocks);
+// now 94 and 60. What stays constant is a term of a unit coefficient the model gives
+// (E_x4r's, the soft shifts'), a coefficient of one value (a national ratio), and the price
+// terms whose rows the data cannot balance (an industry's price against its region's
+// total); the terms the drivers give no coefficient (349 of the 712 simple-form terms) can
+// only be constants and are not counted. The limits, a fifth and two fifths, lie between
+// the shares before (38 and 51 per cent) and now (18 and 31): room for a few more such
+// terms, not for the constants to come back.
+TEST(VaskDescription, InventedTermsVaryWithTheData)
+{
+    constexpr vaskfixture::DescriptionPart kParts[] = {vaskfixture::formulaSide, vaskequations::equationSide};
+    const auto terms = writtenTerms(vaskfixture::describe(kParts));
+    const std::set<std::pair<int32_t, int32_t>> weighed = weighedPairs();
+    int32_t weighedTerms = 0, constantTerms = 0;
+    std::map<int32_t, std::size_t> mostValues;  // by equation, over its weighed terms of more than 3 entries
+    for (const auto& [pair, values] : terms) {
+        if (values.size() < 2 || !weighed.contains(pair)) continue;
+        const std::size_t distinct = std::set<double>(values.begin(), values.end()).size();
+        ++weighedTerms;
+        if (distinct == 1) ++constantTerms;
+        if (values.size() > 3) mostValues[pair.first] = std::max(mostValues[pair.first], distinct);
+    }
+    const auto fewValues = std::count_if(mostValues.begin(), mostValues.end(), [](const auto& b) { return b.second <= 3; });
+    std::printf("Weighed terms of one constant: %d of %d; blocks of at most 3 values in every such term: %d of %zu\n",
+                constantTerms, weighedTerms, static_cast<int>(fewValues), mostValues.size());
+    ASSERT_GT(weighedTerms, 500);
+    EXPECT_LE(constantTerms, weighedTerms / 5);
+    EXPECT_LE(fewValues, static_cast<std::ptrdiff_t>(mostValues.size() * 4 / 10));
 }
 
 }  // namespace

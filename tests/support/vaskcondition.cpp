@@ -418,8 +418,14 @@ std::vector<std::string> nominalShockCommand(const vaskfixture::Description& d)
 
 namespace {
 
-// The method lines of the description's multi-step runs.
-const std::vector<std::string> kGraggLines = {"method = gragg ;", "steps = 2 4 6 ;", "extrapolation accuracy file = yes ;"};
+// The method lines of the description's multi-step runs. They keep zero coefficients on
+// the steps after the first ("KZ2 = yes"), so that every later step has the same pattern and
+// reuses the pivots of the one before: E_wp_eff's coefficient on pw, the sum over commodities
+// of the export less the import shares, is 0 but for rounding (each set of shares sums to 1),
+// so that without KZ2 its entries come and go with the updated data from step to step and a
+// step reuses the pivots only where the last analysis happened to have all of them.
+const std::vector<std::string> kGraggLines = {"method = gragg ;", "steps = 2 4 6 ;", "KZ2 = yes ;",
+                                              "extrapolation accuracy file = yes ;"};
 
 }  // namespace
 

@@ -431,6 +431,44 @@ constexpr ValueEquation kValueEquations[] = {
 // imports C_DOMPQ220 and C_DOMPQ320 of the regional product): their terms take the other sign.
 constexpr int32_t kNegativeCoefficients[] = {224, 227, 286};
 
+// Equations of the form of a sum (below) whose own coefficient the data do not make the
+// sum of the nominal parts' coefficients: a price over industries against a regional value
+// (E_pwage_p, E_z02_r, E_z04_r, E_z07_r), a region's value against the national one (E_z07),
+// values against v013, whose coefficients the formulas do not make the values' totals
+// (E_z08_r, E_z09_r, E_xisfb2), totals whose formulas add other parts (E_zg_r, E_gos_hh,
+// E_bstar, E_ty), and E_dompq000, whose own coefficient is the foreign trade C_DOMPQ300,
+// which the data make the sum of its exports and imports. Constants balance them.
+constexpr int32_t kUnsummed[] = {161, 186, 189, 193, 194, 195, 196, 200, 202, 206, 259, 280, 281};
+
+// Whether simple-form terms `a` and `b` of equation E take the same values of one
+// coefficient over the same loops, so that the data weigh them alike in every row.
+bool sameWeights(const EquationTerm& a, const EquationTerm& b, int32_t E)
+{
+    if (a.simple.coefficient == 0 || a.simple.coefficient != b.simple.coefficient) return false;
+    const auxfixture::SimpleFormTerm x = layout(a, E), y = layout(b, E);
+    return x.sets == y.sets && x.coefficientMap == y.coefficientMap;
+}
+
+// How equation E weighs its nominal terms by their values, given its nominal own term
+// (null: none), the other simple-form nominal terms and whether a generated one is among
+// them: as kValueEquations says, or, for a sum of values - a nominal own variable and
+// nominal simple-form terms alone, each with a coefficient, and not kUnsummed - as the
+// total of its parts: the own variable's coefficient, which the formulas (C_Z03_R of
+// C_Z03_I_R, say) or the data (vaskfixture's sums: C_HHLDY100 of C_HHLDY110 and
+// C_HHLDY120, say) make the sum of the others', against them.
+std::optional<ValueEquation> valueEquation(int32_t E, const EquationTerm* ownTerm,
+                                           const std::vector<const EquationTerm*>& others, bool generated)
+{
+    const auto listedEquation = std::find_if(std::begin(kValueEquations), std::end(kValueEquations),
+                                             [E](const ValueEquation& v) { return v.E == E; });
+    if (listedEquation != std::end(kValueEquations)) return *listedEquation;
+    const auto weighed = [](const EquationTerm* t) { return t->simple.coefficient != 0; };
+    const bool sum = ownTerm != nullptr && weighed(ownTerm) && !generated && !others.empty() &&
+                     std::all_of(others.begin(), others.end(), weighed);
+    if (!sum || listed(kUnsummed, E)) return std::nullopt;
+    return ValueEquation{E, -1, ownTerm->V};
+}
+
 // A nominal term's weight in each row, and whether it keeps its coefficient (only the
 // weight's sign counts) or is a constant.
 struct Weight {
@@ -439,14 +477,15 @@ struct Weight {
 };
 
 // The weight in each row of every nominal simple-form term of equation E, by statement,
-// so that the row's nominal coefficients sum to 0 under the tags `tag`. In an equation of
-// kValueEquations, each nominal term with a coefficient keeps it with the sign that
-// offsets the generated values. Otherwise, with a nominal own variable, the own variable is a
-// weighted sum of the others: kDominant on its diagonal against the other nominal terms
+// so that the row's nominal coefficients sum to 0 under the tags `tag`. In an equation
+// that weighs its values (valueEquation), each nominal term with a coefficient keeps it
+// with the sign that offsets the generated values or its parts. Otherwise, with a
+// nominal own variable, the own variable is a weighted sum of the others: kDominant on its diagonal against the other nominal terms
 // sharing -kDominant equally; where the generated nominal terms sum to a known g in each
 // row (generatedNominalSum), its weight is what the simple-form others share (1) less g.
 // With a real own variable (or none), the simple-form nominal terms share -g; where g is
-// 0, the first has weight w and the others share -w (relative prices), and none is needed
+// 0, two prices of one coefficient take its values with opposite signs, other prices
+// the first weight w and the others -w shared (relative prices), and none is needed
 // where the generated terms are the only nominal ones. None when constants cannot balance
 // the row: other generated nominal terms, whose coefficients are values of the data, or a
 // nominal term with no other to offset it.
@@ -465,9 +504,8 @@ std::optional<std::map<int32_t, Weight>> weightsUnder(int32_t E, const std::vect
         else others.push_back(&t);
     }
     std::map<int32_t, Weight> weights;
-    const auto values = std::find_if(std::begin(kValueEquations), std::end(kValueEquations),
-                                     [E](const ValueEquation& v) { return v.E == E; });
-    if (values != std::end(kValueEquations)) {
+    const std::optional<ValueEquation> values = valueEquation(E, ownTerm, others, generated);
+    if (values) {
         if (ownTerm != nullptr) others.push_back(ownTerm);
         for (const EquationTerm* t : others) {
             if (t->simple.coefficient == 0) continue;
@@ -493,6 +531,13 @@ std::optional<std::map<int32_t, Weight>> weightsUnder(int32_t E, const std::vect
     }
     if (others.empty() && generated) return weights;  // the generated terms balance by themselves
     if (others.size() < 2) return {};
+    if (others.size() == 2 && sameWeights(*others[0], *others[1], E)) {
+        // A relative price weighed by the data: the two prices take one coefficient's values
+        // with opposite signs.
+        weights[others[0]->statement] = {1.0, true};
+        weights[others[1]->statement] = {-1.0, true};
+        return weights;
+    }
     const double w = std::stod(spreadConstant(others.front()->statement));
     weights[others.front()->statement] = {w};
     for (std::size_t k = 1; k < others.size(); ++k) weights[others[k]->statement] = {-w / static_cast<double>(others.size() - 1)};
@@ -623,11 +668,32 @@ const DiagonalPartner* diagonalPartner(int32_t E, int32_t V)
 
 // The equations whose own variable is a real total, the sum of their generated real terms
 // weighted by shares of the data that sum to 1 in each row: the employment of each region
-// l (E_l, over its industries' labind) and the national employment (E_natl, over the
-// regions' l). The own variable weighs 1, the shares' total, so that a total moves as its
-// parts do (with kDominant it moved a hundredth as much, and employment held fixed made the
-// industries' employment move a hundred times over).
-constexpr int32_t kRealShareSums[] = {80, 112};
+// l (E_l, over its industries' labind), the national employment (E_natl, over the
+// regions' l) and each region's export volume export (E_export, over the exports x4r, its
+// prices p0a against natphi beside them). The own variable weighs 1, the shares' total, so
+// that a total moves as its parts do (with kDominant it moved a hundredth as much: employment
+// held fixed made the industries' employment move a hundred times over, and the national
+// export balance E_dompq310, which holds the regions' export volumes to the foreign trade
+// value, made the exports x4r - and the export price shifter natfep that moves them - swing
+// seventy times a 2 per cent margin shock).
+constexpr int32_t kRealShareSums[] = {80, 91, 112};
+
+// The equations whose own variable keeps the constant kDominant on its diagonal though
+// the driver gives it a coefficient: with their data the first step's condition estimate
+// rises past the limit - E_z10_r's swapped shifter f1oct (to about 1e4), and E_pbpA and
+// E_pbpB together, whose diagonals are the one national ratio C_PBP (to about 9e3). E_natcr's
+// v107 keeps its data, the total of the regions' weights: with the constant it weighed about
+// a thousandth of its parts v103, and the first step's condition estimate rose to 1.4e4.
+constexpr int32_t kConstantDiagonals[] = {198, 218, 219};
+
+// The statements of real terms that keep their coefficient but take the other sign, so that
+// a demand falls as its cost rises: the real wage cost arpri in E_labind (statement 411).
+// With the driver's sign the industries' labour demand labind rose with the wage where the
+// data weigh arpri above the constant price terms, so that with each region's employment
+// held (labour.cmf) the wages and the industries' employment swung thirty times the shock
+// and Gragg's extrapolation judged few results accurate.
+constexpr int32_t kFallingWithCost[] = {411};
+
 // The equations whose real own variable is the quantity of a value that their nominal terms
 // give as value and price (weights w and -w): the national other final demand v180 of
 // E_natothnom6 (its value natothnom6, its price natxi6). The own variable weighs -w, so that
@@ -643,12 +709,24 @@ double valueWeight(const std::map<int32_t, Weight>& weights)
     return w;
 }
 
+// Whether equation E's own variable keeps a constant on its diagonal: one of
+// kConstantDiagonals, a real share sum, a value's quantity, or an equation with a diagonal
+// partner, whose constant the partner matches.
+bool keepsConstantDiagonal(int32_t E)
+{
+    const auto partnered = [E](const DiagonalPartner& p) { return p.E == E; };
+    return listed(kConstantDiagonals, E) || listed(kRealShareSums, E) || listed(kValueQuantities, E) ||
+           std::any_of(std::begin(kDiagonalPartners), std::end(kDiagonalPartners), partnered);
+}
+
 // One simple-form term designed from its driver entry, on its layout: a nominal term
 // with a weight (nominalWeights) keeps its coefficient with the weight's sign where the
 // weight says so, else is a constant, its weight spread over the entries it gives each
-// row; the own variable's term is otherwise the constant kDominant on the diagonal (1 in a
-// real share sum, kRealShareSums; a diagonal partner's kDominant with its sign), a term
-// without a coefficient a constant spread between 0.5 and 2.
+// row; the own variable's term otherwise keeps its coefficient, positive, on the diagonal
+// (the constant kDominant where it has none, or in kConstantDiagonals, or where a diagonal
+// partner weighs as much as it; 1 in a real share sum, kRealShareSums; a diagonal partner's
+// kDominant with its sign), a term without a coefficient is a constant spread between 0.5
+// and 2, and any other term keeps its coefficient.
 auxfixture::SimpleFormTerm design(const EquationTerm& t, int32_t E)
 {
     auxfixture::SimpleFormTerm f = layout(t, E);
@@ -661,7 +739,7 @@ auxfixture::SimpleFormTerm design(const EquationTerm& t, int32_t E)
         int32_t entries = 1;
         for (std::size_t k = static_cast<std::size_t>(f.N1); k < f.sets.size(); ++k) entries *= vaskfixture::setSize(f.sets[k]);
         f.constant = constantText(w->second.value, entries);
-    } else if (own || t.simple.coefficient == 0) {
+    } else if ((own && keepsConstantDiagonal(E)) || t.simple.coefficient == 0) {
         f.constant = !own ? spreadConstant(t.statement) : listed(kRealShareSums, E) ? "1" : kDominant;
         f.sign = partner != nullptr ? partner->sign : own || t.statement % 2 == 0 ? '+' : '-';
         if (own && partner == nullptr && listed(kValueQuantities, E)) {
@@ -669,6 +747,8 @@ auxfixture::SimpleFormTerm design(const EquationTerm& t, int32_t E)
             f.sign = '-';
         }
     } else {
+        if (own) f.sign = '+';
+        if (listed(kFallingWithCost, t.statement)) f.sign = f.sign == '+' ? '-' : '+';
         return f;
     }
     f.form = "c ";

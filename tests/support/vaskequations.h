@@ -7,15 +7,18 @@
 // structurally nonsingular. The invented parts (forms, index patterns, the sets of
 // equations that only simple-form terms describe) mean nothing economically, but their
 // nominal terms are weighted so that a row's coefficients on the nominal variables (see
-// Tag) sum to 0 where constants can do it.
+// Tag) sum to 0 where the base data or constants can do it.
 //
 // The sets of an equation with generated terms give the rows its procedures build; an equation of
 // simple-form terms alone is over its own variable's sets (E_p0ab over the commodities alone: its
 // import prices are those of the foreign source), or has one row when none of its variables can be
-// its own. An equation's own variable (where a simple-form term allows one) gets the constant
-// kDominant on the diagonal (row i, component i), or its weight among the nominal terms; the other
-// terms without a coefficient get constants spread between 0.5 and 2, so that equal constants do
-// not cancel. Equations own their economic partners: market clearing the activity levels z and
+// its own. A simple-form term with a coefficient keeps the coefficient's values in the base data
+// (a sum of values weighs its own variable by its total and the others by their parts, which the
+// formulas or the data make add up; two prices of one coefficient take its values with opposite
+// signs), a nominal term that the data cannot balance a constant weight; an equation's own variable
+// (where a simple-form term allows one) without a coefficient gets the constant kDominant on the
+// diagonal (row i, component i), or its weight among the nominal terms; the other terms without a
+// coefficient get constants spread between 0.5 and 2, so that equal constants do not cancel. Equations own their economic partners: market clearing the activity levels z and
 // labour demand E_labind the employment labind (as generated own variables), a sum the total it
 // defines (E_zt_r v258, E_dompy330 v336, E_dompy320 v335, E_z03_r over the regions v242), a
 // tax equation its revenue (E_taxrev3 taxrev3), the households' number equation E_pop_interf
@@ -95,7 +98,7 @@ bool heldExogenous(int32_t V);
 // or value in foreign currency) by 0; a shift (technical change, a shifter or slack held
 // exogenous, the world import prices) is 0. The description's
 // simple-form terms are chosen so that each row's coefficients on the nominal columns
-// sum to 0 where constants can balance them (see nominalWeights in the source).
+// sum to 0 where the data or constants can balance them (see nominalWeights in the source).
 enum class Tag { nominal, real, shift };
 Tag tag(int32_t V);
 

@@ -561,6 +561,41 @@ std::vector<float> balancedBudgetShares(uint32_t seed)
     return delta;
 }
 
+// The values that the invented sums of values (E_hhldy*, E_softq*, E_softy*, E_dompq*,
+// E_dompy*) weigh: each total, region by region, the sum of its parts that those equations
+// hold nominal, less the parts listed negative. The household income C_HHLDY000 of the
+// incomes C_HHLDY100 (of C_HHLDY110 and C_HHLDY120) and C_HHLDY400 (C_HHLDY410); the
+// domestic demand C_DOMPQ100 of C_DOMPQ110 to C_DOMPQ150, the interregional trade balance
+// C_DOMPQ200 of the exports C_DOMPQ210 less the imports C_DOMPQ220, the foreign trade
+// C_DOMPQ300 of C_DOMPQ310 and C_DOMPQ320; the domestic incomes C_DOMPY000 to C_DOMPY300
+// of theirs; and the chains of C_SOFTQ000 and C_SOFTY000. Each total follows its parts in
+// the list.
+struct DataSum {
+    int32_t total;
+    std::vector<int32_t> parts;  // a negative number: that coefficient subtracted
+};
+const std::vector<DataSum>& dataSums()
+{
+    static const std::vector<DataSum> sums = {
+        {179, {180, 181}}, {184, {185}}, {178, {179, 184}}, {194, {195, 196}}, {193, {194, 200}},
+        {202, {193, 211}}, {206, {207}}, {203, {202, 206}}, {204, {203}}, {201, {202, 211}},
+        {216, {217, 218, 219, 220, 221}}, {222, {223, -224}}, {225, {226, 227}},
+        {234, {232}}, {230, {229, 231}}, {235, {236, 214, 237}}, {228, {229, 232, 235}},
+    };
+    return sums;
+}
+
+// The total `sum` of its parts' balanced data, region by region.
+std::vector<float> balancedSum(const DataSum& sum, uint32_t seed)
+{
+    std::vector<float> total(static_cast<std::size_t>(valueCount(sum.total)), 0.0f);
+    for (const int32_t part : sum.parts) {
+        const std::vector<float> values = dataValues(std::abs(part), Data::balanced, seed);
+        for (std::size_t r = 0; r < total.size(); ++r) total[r] += part < 0 ? -values[r] : values[r];
+    }
+    return total;
+}
+
 }  // namespace
 
 std::vector<float> dataValues(int32_t coefficient, Data kind, uint32_t seed)
@@ -574,7 +609,16 @@ std::vector<float> dataValues(int32_t coefficient, Data kind, uint32_t seed)
     if (kind == Data::balanced && coefficient == 151) return balancedIndustryCosts(seed);
     if (kind == Data::balanced && coefficient == 116) return balancedBudgetShares(seed);
     if (kind == Data::balanced && coefficient == 214) return balancedTaxRevenue(seed);
+    if (kind == Data::balanced)
+        for (const DataSum& sum : dataSums())
+            if (sum.total == coefficient) return balancedSum(sum, seed);
     std::vector<float> values = generated(coefficient, kind, seed);
+    if (kind == Data::balanced && coefficient == 223) {
+        // The exports to the other regions exceed the imports from them, so that the trade
+        // balance C_DOMPQ200 stays positive.
+        const std::vector<float> imports = generated(224, kind, seed);
+        for (std::size_t k = 0; k < values.size(); ++k) values[k] += imports[k];
+    }
     if (coefficient == 191) {
         // The labour supply exceeds employment everywhere, by at least the employment (the
         // difference is never lost to rounding): C_HHLDD001 and C_HHLDD002 divide by it.

@@ -74,7 +74,9 @@ std::vector<int32_t> formulaGroups();
 
 enum class Data { balanced, random };
 // The values of data coefficient `coefficient` (one of those read), column-major over its
-// sets at their fixed sizes; `seed` varies random data.
+// sets at their fixed sizes; `seed` varies random data. In the balanced data each total of
+// the household incomes, the soft accounts and the domestic product and income accounts
+// that an invented sum weighs is the sum of its parts.
 std::vector<float> dataValues(int32_t coefficient, Data kind, uint32_t seed = 1);
 // The coefficients that READ statements bring in, in reading order: those of m00001 and
 // m00002 (readCoefficients), those of m00004 to m00007 (firstGroupReads), and all 123.
