@@ -395,6 +395,16 @@ void startReport(Attempt& t)
 
 // --- Forming the LHS (stage 18) ----------------------------------------------------------
 
+// The scratch of the sorts that form the LHS: the store's room beyond its lhsnz entries,
+// whose pages the decomposition works in and keeps from pass to pass, so that no buffer is
+// mapped and touched for the sorts alone; the formed LHS's buffers where the store has not
+// that room.
+SortScratch sortScratch(int32_t lhsnz)
+{
+    if (MMNZ1 >= 2 * lhsnz && MMNZ >= 2 * lhsnz) return {eqcoef.data() + lhsnz, eqrow.data() + lhsnz};
+    return state.saved.sortScratch(lhsnz);
+}
+
 bool formLhs(Attempt& t)
 {
     PassCall& c = t.c;
@@ -407,7 +417,7 @@ bool formLhs(Attempt& t)
         if (errmes.failed()) return false;
         EmptyLines found;
         eqrcz2(t.n, t.n, "lhs", t.lhsnz, values(), rows(), columns(), c.naming, c.rowptr, c.colptr, found, errmes,
-               state.saved.sortScratch(t.lhsnz));
+               sortScratch(t.lhsnz));
         if (errmes.failed()) return false;
         if (found.emptyRow || found.emptyColumn) {
             zkto1("\\n  The LHS Matrix (see section 2.13.2 of ZKD-1) must be\\n   structurally singular %t, because",
@@ -418,7 +428,7 @@ bool formLhs(Attempt& t)
             if (!errmes.failed()) errmes = "E-One row or column of LHS Matrix has no entries";
             return false;
         }
-        sortByColumn(t.n, t.lhsnz, c.colptr, state.saved.sortScratch(t.lhsnz));
+        sortByColumn(t.n, t.lhsnz, c.colptr, sortScratch(t.lhsnz));
     } else {
         sgflhm("yq", c.nvar, c.components, c.endoCounts, c.endoList, values(), rows(), columns(), c.colptr, c.rowptr,
                t.n, t.lhsnz, false, 0, false, c.naming, errmes);
@@ -426,7 +436,7 @@ bool formLhs(Attempt& t)
     }
     if (c.transpose) {
         for (int32_t k = 1; k <= t.lhsnz; ++k) std::swap(eqrow(k), eqcol(k));
-        sortByColumn(t.n, t.lhsnz, c.colptr, state.saved.sortScratch(t.lhsnz));
+        sortByColumn(t.n, t.lhsnz, c.colptr, sortScratch(t.lhsnz));
         zkto(" [Have formed transpose of LHS matrix.]", errmes);
     }
     if (c.SCALEQ && !errmes.failed()) {

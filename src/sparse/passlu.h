@@ -195,9 +195,10 @@ struct ResidualWork {
     VecView<double> S;
     VecView<float> SA, XM;
 };
-// r = b - A x for the n equations; with `report` not 0 tests every equation, warns for at
-// most 10 per column (description names the column), adds every failure to sgwens and,
-// with `statistics`, summarises the residuals.
+// r = b - A x for the n equations, with their sums S in the work; with `report` not 0 also
+// the sums SA and XM, and tests every equation, warns for at most 10 per column
+// (description names the column), adds every failure to sgwens and, with `statistics`,
+// summarises the residuals.
 void sgrsid(int32_t n, int32_t report, TextView description, const KeptMatrix& m, VecView<float> b,
             VecView<float> x, VecView<float> r, const ResidualWork& work, int32_t statistics, Status& errmes);
 // The same test for the unscaled system: the kept entries divided by their factors and b by

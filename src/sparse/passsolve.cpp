@@ -35,14 +35,21 @@ float largestAbs(int32_t n, VecView<float> v)
     return m;
 }
 
-// One SP48 solve of rhs into x with the given JOB; a nonzero INFO(1) explained.
+// One SP48 solve of rhs into x with the given JOB; a nonzero INFO(1) explained. JOB 2
+// follows its solve with a backward-error measure of the solution that the pass never
+// reads (its ERROR and work vectors are overwritten before they are read): allowed its one
+// step (ICNTL(9) at least 1), that JOB is solved as JOB 1, and x then made what JOB 2
+// leaves, the sum 0 + x of its step (which turns a -0 into +0).
 void sp48Solve(int32_t n, const PassFactors& f, int32_t job, VecView<float> rhs, VecView<float> x,
                const SolveWork& w, Status& errmes)
 {
-    sp48c(n, n, f.transpose, job, f.la, f.values.data(), f.rows.data(), f.keep.data(), f.cntl, f.icntl, rhs.data(),
-          x.data(), f.error, w.simrw.data(), w.iww.data(), f.info);
+    const bool plain = job == 2 && f.icntl[8] >= 1;
+    sp48c(n, n, f.transpose, plain ? 1 : job, f.la, f.values.data(), f.rows.data(), f.keep.data(), f.cntl, f.icntl,
+          rhs.data(), x.data(), f.error, w.simrw.data(), w.iww.data(), f.info);
     if (f.info[0] != 0)
-        sgiflg("yq", "sp48c", 0, f.info, "1", 0, " ", 0, " ", 0, 0, errmes);
+        return sgiflg("yq", "sp48c", 0, f.info, "1", 0, " ", 0, " ", 0, 0, errmes);
+    if (plain)
+        for (int32_t i = 1; i <= n; ++i) x(i) = 0.0f + x(i);
 }
 
 // Factors of the transposed LHS ("-tr") solve the LHS system through their transpose.

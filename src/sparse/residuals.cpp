@@ -109,6 +109,19 @@ void statisticsReport(int32_t n, VecView<float> b, VecView<float> r, const Resid
 void sgrsid(int32_t n, int32_t report, TextView description, const KeptMatrix& m, VecView<float> b,
             VecView<float> x, VecView<float> r, const ResidualWork& w, int32_t statistics, Status& errmes)
 {
+    const auto residual = [&](int32_t i, double S) {
+        w.S(i) = S;
+        r(i) = static_cast<float>(static_cast<double>(b(i)) - S);
+    };
+    if (report == 0) {
+        // No test: the sums S alone, which give r; the sums the tests read are not formed.
+        std::vector<double> sums(static_cast<size_t>(n) + 1);
+        forEachEntry(n, m, [&](int32_t i, int32_t j, int32_t q) {
+            sums[static_cast<size_t>(i)] += static_cast<double>(m.values(q) * x(j));
+        });
+        for (int32_t i = 1; i <= n; ++i) residual(i, sums[static_cast<size_t>(i)]);
+        return;
+    }
     // An equation's three sums side by side, so that an entry updates one place in memory
     // rather than three far apart; the same sums in the same order as in the work arrays.
     struct Sums {
@@ -126,12 +139,10 @@ void sgrsid(int32_t n, int32_t report, TextView description, const KeptMatrix& m
     });
     for (int32_t i = 1; i <= n; ++i) {
         const Sums& e = sums[static_cast<size_t>(i)];
-        w.S(i) = e.S;
         w.SA(i) = e.SA;
         w.XM(i) = e.XM;
-        r(i) = static_cast<float>(static_cast<double>(b(i)) - e.S);
+        residual(i, e.S);
     }
-    if (report == 0) return;
     int32_t failures = 0;
     for (int32_t i = 1; i <= n; ++i) {
         const float R = std::fabs(r(i)), D = std::fabs(b(i)) + w.SA(i);

@@ -329,11 +329,16 @@ TEST_F(PassLu, ResidualWarningsStopAtTenPerColumnButAllAreCounted)
     EXPECT_EQ(none.find("Average residual ratio"), std::string::npos);
     EXPECT_EQ(none.find("Subtotal number 3"), std::string::npos) << "no equation failed";
 
-    // Without the report nothing is written whatever the residuals.
+    // Without the report nothing is written whatever the residuals; the residuals and
+    // their sums are still formed.
     const size_t mark = terminal.text().size();
+    std::fill(r.begin(), r.end(), 9.0f);
+    std::fill(w.itrfdr.begin(), w.itrfdr.end(), 9.0);
     sgrsid(n, 0, "Subtotal number 2", m, v(b), v(x), v(r), w.residual(), 1, errmes);
     EXPECT_EQ(terminalSince(mark), "");
     EXPECT_EQ(sgwens.count, 13);
+    EXPECT_EQ(r, std::vector<float>(n, 0.5f));
+    EXPECT_EQ(w.itrfdr, std::vector<double>(n, 0.5));
 }
 
 // The refinement's stopping rules on an SP28 pass whose factors are chosen to show them:

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -489,6 +490,34 @@ TEST(Sp48Solve, RefinementBringsTheBackwardErrorDown)
         EXPECT_GE(transposed.error[2], relativeError(transposed.x, x));
     }
     EXPECT_GT(onceTotal, 10.0 * refinedTotal);
+}
+
+// A pass solves with one refinement step as a plain solve and then 0 + x (its measure of
+// the backward error is never read): that must be bit for bit the step's solution, either
+// way round; a right-hand side of -0s gives a plain solution with -0s, which the step turns
+// into +0.
+TEST(Sp48Solve, OneRefinementStepIsThePlainSolvePlusZero)
+{
+    Sp48Matrix m(300, randomMatrix(300, 3, 4u, 1e-3f));
+    ASSERT_GE(m.analyse(), 0);
+    ASSERT_GE(m.factorize(), 0);
+    const std::vector<float> ramp = toFloat(m.multiply(oneToN(300))), negativeZeros(300, -0.0f);
+    for (const std::vector<float>* b : {&ramp, &negativeZeros}) {
+        for (bool trans : {false, true}) {
+            const Sp48Matrix::Solution plain = m.solve(*b, trans, 1), step = m.solve(*b, trans, 2);
+            ASSERT_EQ(plain.code, 0);
+            ASSERT_EQ(step.code, 0);
+            bool negativeZero = false;
+            for (int32_t i = 0; i < 300; ++i) {
+                const float sum = 0.0f + plain.x[i];
+                EXPECT_EQ(std::bit_cast<uint32_t>(sum), std::bit_cast<uint32_t>(step.x[i])) << "x(" << i + 1 << ")";
+                negativeZero = negativeZero || (plain.x[i] == 0.0f && std::signbit(plain.x[i]));
+            }
+            if (b == &negativeZeros) {
+                EXPECT_TRUE(negativeZero) << "the fixture no longer shows a -0";
+            }
+        }
+    }
 }
 
 TEST(Sp48Analyse, ShortStorageReportsTheLengthNeededToGoOn)
