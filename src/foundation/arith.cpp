@@ -55,6 +55,10 @@ void zkaprb(bool clear, bool& found, TextRef description)
 void zkapw2(TextView where, TextView text, bool stop, bool& reported, Status& errmes)
 {
     reported = false;
+    // A clean state leaves the flags alone, as the component check does: underflow and
+    // inexact results are never reported, and the check runs after every component of
+    // some loops, where clearing them each time would cost more than the loop's work.
+    if (std::fetestexcept(kReportedFlags) == 0) return;
     bool found = false;
     FText<78> description;
     zkaprb(true, found, description);

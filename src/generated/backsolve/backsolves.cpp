@@ -85,23 +85,30 @@ void flowBacksolve(const FormulaTables& t, const FormulaArgs& args, std::string_
         const Map3 m3 = b.map<3, 5, 4>();
         const RegionSource R{b.map<14, 13, 15>(), b.map<10, 15, 14>()};
         if (!b.ok()) return;
-        // The value of source k in the sum: Ck * Cp_or_Cq * PVAL * Cr * (flow value + margins).
-        auto source = [&](Pos<4> c, Pos<14> k, Pos<1> i, Pos<13> r, const Coef<4, 1, 13>& share) {
+        // The bracket of source k: its flow value and margins, (BAS + TAX) x p0a + BAS x deltax + B,
+        // B the running sum over the margins. Both sums take it at the sources of set 15.
+        auto bracket = [&](Pos<4> c, Pos<14> k, Pos<1> i, Pos<13> r) {
             float B = 0.0f;
             forEach<5>(t, [&](Pos<5> m) {
                 B = F(D(B) + ((D(f.p0a(m3(m), R(r))) + D(f.amargOwn(k, r, m))) + D(f.amarg(k, r, m))) *
                                  D(f.MAR(c, k, i, r, m)));
             });
-            return D(f.Ck(c)) * D(share(c, i, r)) * D(f.PVAL(c, k, i, r)) * D(f.Cr(c, k, i, r)) *
-                   ((D(f.BAS(c, k, i, r)) + D(f.TAX(c, k, i, r))) * D(f.p0a(c, k)) +
-                    D(f.BAS(c, k, i, r)) * D(f.deltax(c)) + D(B));
+            return (D(f.BAS(c, k, i, r)) + D(f.TAX(c, k, i, r))) * D(f.p0a(c, k)) + D(f.BAS(c, k, i, r)) * D(f.deltax(c)) +
+                   D(B);
         };
+        // The value of source k in the sum: Ck * Cp_or_Cq * PVAL * Cr * its bracket.
+        auto source = [&](Pos<4> c, Pos<14> k, Pos<1> i, Pos<13> r, const Coef<4, 1, 13>& share, double value) {
+            return D(f.Ck(c)) * D(share(c, i, r)) * D(f.PVAL(c, k, i, r)) * D(f.Cr(c, k, i, r)) * value;
+        };
+        std::vector<double> brackets(static_cast<std::size_t>(t.size(14)));
+        const auto bracketOf = [&](Pos<14> k) { return brackets[static_cast<std::size_t>(k.v - 1)]; };
         Nest<4, 1, 13>::run(t, [&](Pos<4> c, Pos<1> i, Pos<13> r) {
+            forEach<14>(t, [&](Pos<14> k) { brackets[static_cast<std::size_t>(k.v - 1)] = bracket(c, k, i, r); });
             float A = 0.0f;
-            forEach<14>(t, [&](Pos<14> s) { A = F(D(A) - source(c, s, i, r, f.Cp)); });
+            forEach<14>(t, [&](Pos<14> s) { A = F(D(A) - source(c, s, i, r, f.Cp, bracketOf(s))); });
             float E = 0.0f;
             const Map10 m10 = R.m10;
-            forEach<15>(t, [&](Pos<15> q) { E = F(D(E) + source(c, m10(q), i, r, f.Cq)); });
+            forEach<15>(t, [&](Pos<15> q) { E = F(D(E) + source(c, m10(q), i, r, f.Cq, bracketOf(m10(q)))); });
             f.result(c, i, r) = F(-((-(D(f.demand(i, r)) * 1.0) + D(A)) + D(E)));
         });
     });
@@ -187,36 +194,52 @@ void s01356(const FormulaTables& t, const FormulaArgs& args, Status& errmes)
             return S;
         };
 
+        // The sums that do not depend on the flow's source s, formed once for each (c, r)
+        // before the sources' elements take them (none when there is no source).
+        struct SourceFree {
+            double H;
+            float S1, S2, S3, S4, S5, S6, S8, S13, S14;
+        };
+        if (t.size(14) == 0) return;
+        std::vector<SourceFree> sourceFree(static_cast<std::size_t>(t.size(4)));
         forEach<13>(t, [&](Pos<13> r) {
+            forEach<4>(t, [&](Pos<4> c) {
+                SourceFree& a = sourceFree[static_cast<std::size_t>(c.v - 1)];
+                a.H = (-(D(ALPHA(c, r)) * D(luxexp(r))) - (1.0 - D(ALPHA(c, r))) * D(qhous(r))) +
+                      D(C414(c, r)) * D(deltax(c));
+                a.S1 = 0.0f;
+                forEach<14>(t, [&](Pos<14> k) {
+                    a.S1 = F(D(a.S1) + lead(c, k, r) * (D(BAS3(c, k, r)) + D(TAX3(c, k, r))) * D(p0a(c, k)));
+                });
+                a.S2 = 0.0f;
+                forEach<5>(t, [&](Pos<5> m) { a.S2 = F(D(a.S2) + D(C387(c, r, m)) * D(p0a(m3(m), R(r)))); });
+                a.S3 = marginSum(c, r, a3marg);
+                a.S4 = marginSum(c, r, amarg);
+                a.S5 = 0.0f;
+                a.S14 = 0.0f;
+                forEach<14>(t, [&](Pos<14> k) {
+                    const double WT = W(c, k, r) + D(sumG(c, k, r));
+                    a.S5 = F(D(a.S5) - D(C33(c)) * D(C315(c, r)) * D(PVAL3A(c, k, r)) * D(C386(c, k, r)) * WT);
+                    a.S14 = F(D(a.S14) - D(PVAL3A(c, k, r)) * D(C386(c, k, r)) * WT);
+                });
+                a.S6 = 0.0f;
+                a.S8 = 0.0f;
+                forEach<15>(t, [&](Pos<15> q) {
+                    const Pos<14> k = m10(q);
+                    const double WT = W(c, k, r) + D(sumG(c, k, r));
+                    a.S6 = F(D(a.S6) + D(C33(c)) * D(C316(c, r)) * D(PVAL3A(c, k, r)) * D(C386(c, k, r)) * WT);
+                    a.S8 = F(D(a.S8) - D(PVAL3A(c, k, r)) * D(C386(c, k, r)) * WT);
+                });
+                a.S13 = sumG(c, s34, r);
+            });
             forEach<14>(t, [&](Pos<14> s) {
                 forEach<4>(t, [&](Pos<4> c) {
-                    const double H = (-(D(ALPHA(c, r)) * D(luxexp(r))) - (1.0 - D(ALPHA(c, r))) * D(qhous(r))) +
-                                     D(C414(c, r)) * D(deltax(c));
-                    float S1 = 0.0f;
-                    forEach<14>(t, [&](Pos<14> k) {
-                        S1 = F(D(S1) + lead(c, k, r) * (D(BAS3(c, k, r)) + D(TAX3(c, k, r))) * D(p0a(c, k)));
-                    });
-                    float S2 = 0.0f;
-                    forEach<5>(t, [&](Pos<5> m) { S2 = F(D(S2) + D(C387(c, r, m)) * D(p0a(m3(m), R(r)))); });
-                    const float S3 = marginSum(c, r, a3marg);
-                    const float S4 = marginSum(c, r, amarg);
-                    float S5 = 0.0f, S14 = 0.0f;
-                    forEach<14>(t, [&](Pos<14> k) {
-                        const double WT = W(c, k, r) + D(sumG(c, k, r));
-                        S5 = F(D(S5) - D(C33(c)) * D(C315(c, r)) * D(PVAL3A(c, k, r)) * D(C386(c, k, r)) * WT);
-                        S14 = F(D(S14) - D(PVAL3A(c, k, r)) * D(C386(c, k, r)) * WT);
-                    });
-                    float S6 = 0.0f, S8 = 0.0f;
-                    forEach<15>(t, [&](Pos<15> q) {
-                        const Pos<14> k = m10(q);
-                        const double WT = W(c, k, r) + D(sumG(c, k, r));
-                        S6 = F(D(S6) + D(C33(c)) * D(C316(c, r)) * D(PVAL3A(c, k, r)) * D(C386(c, k, r)) * WT);
-                        S8 = F(D(S8) - D(PVAL3A(c, k, r)) * D(C386(c, k, r)) * WT);
-                    });
+                    const SourceFree& a = sourceFree[static_cast<std::size_t>(c.v - 1)];
+                    const double H = a.H;
+                    const float S1 = a.S1, S2 = a.S2, S3 = a.S3, S4 = a.S4, S5 = a.S5, S6 = a.S6, S8 = a.S8;
                     const float S7 = sumG(c, s, r);
-                    const float S13 = sumG(c, s34, r);
                     // S9 to S12 are formed exactly as S1 to S4: the same values.
-                    const float S9 = S1, S10 = S2, S11 = S3, S12 = S4;
+                    const float S9 = S1, S10 = S2, S11 = S3, S12 = S4, S13 = a.S13, S14 = a.S14;
                     const float Dv =
                         F((-((((((H + D(S1)) + D(S2)) + D(S3)) + D(S4)) * 1.0 + D(S5)) + D(S6)) -
                            (-((W(c, s, r) + D(S7)) * D(C386(c, s, r))) + D(C316(c, r)) * D(S8)) * D(C37(c))) *
