@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "benchfolder.h"
-#include "command/optionrecords.h"
+#include "foundation/optionrecords.h"
 #include "foundation/records.h"
 #include "foundation/runflags.h"
 #include "foundation/status.h"

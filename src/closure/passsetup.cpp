@@ -11,10 +11,10 @@
 
 #include "closure/closure.h"
 #include "closure/closureinternal.h"
-#include "command/optionrecords.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/optionrecords.h"
 #include "foundation/records.h"
 #include "foundation/runflags.h"
 #include "foundation/unitio.h"

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "closure/closure.h"
-#include "command/optionrecords.h"
 #include "foundation/errtrace.h"
+#include "foundation/optionrecords.h"
 #include "foundation/records.h"
 #include "foundation/runflags.h"
 #include "foundation/unitio.h"

@@ -16,9 +16,9 @@
 
 #include "command/answers.h"
 #include "command/cmdaccess.h"
-#include "command/optionrecords.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/optionrecords.h"
 #include "foundation/platform.h"
 #include "foundation/runflags.h"
 #include "foundation/textlen.h"

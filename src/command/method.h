@@ -4,7 +4,7 @@
 // multi-step solutions, the Newton settings and the number of subintervals, each from a
 // program option, a Command-file statement or its default. `yqcaa` refuses what
 // automatic accuracy cannot serve. Writes `yqrcw1`, `yqrcw2`, `newtc`, `newti` below and
-// `yqpf1` (NMSTSL, NSUBIN) and `newtl` of command/optionrecords.h.
+// `yqpf1` (NMSTSL, NSUBIN) and `newtl` of foundation/optionrecords.h.
 #pragma once
 
 #include <array>
@@ -20,8 +20,8 @@ struct Yqrcw1Record {
     int32_t automatic = 0;
     std::array<int32_t, 6> rangeWarnings{};
     void reset() { *this = Yqrcw1Record(); }
+    bool operator==(const Yqrcw1Record&) const = default;
 };
-inline Yqrcw1Record yqrcw1;
 
 // Range tests: of initial values ('y', 'n', 'w') and of updated and extrapolated values
 // ('b', 'u', 'e', 'n', 'w').
@@ -29,24 +29,40 @@ struct Yqrcw2Record {
     char initial = 'y';
     char updated = 'b';
     void reset() { *this = Yqrcw2Record(); }
+    bool operator==(const Yqrcw2Record&) const = default;
 };
-inline Yqrcw2Record yqrcw2;
 
 // Newton shock form: 'c' a Newton correction is added to the shocks of each Euler step,
 // 'u' the usual shocks.
 struct NewtcRecord {
     char form = 'c';
     void reset() { form = 'c'; }
+    bool operator==(const NewtcRecord&) const = default;
 };
-inline NewtcRecord newtc;
 
 // Newton steps per Euler step, and extra Newton steps after the last step.
 struct NewtiRecord {
     int32_t perEuler = 2;
     int32_t extraAtEnd = 4;
     void reset() { *this = NewtiRecord(); }
+    bool operator==(const NewtiRecord&) const = default;
 };
-inline NewtiRecord newti;
+
+// The method records, as a run starts: one object holds them all for the run.
+struct MethodRecords {
+    Yqrcw1Record yqrcw1;
+    Yqrcw2Record yqrcw2;
+    NewtcRecord newtc;
+    NewtiRecord newti;
+    bool operator==(const MethodRecords&) const = default;
+};
+inline MethodRecords methodRecords;
+
+// The records' own names, each referring to its member.
+inline Yqrcw1Record& yqrcw1 = methodRecords.yqrcw1;
+inline Yqrcw2Record& yqrcw2 = methodRecords.yqrcw2;
+inline NewtcRecord& newtc = methodRecords.newtc;
+inline NewtiRecord& newti = methodRecords.newti;
 
 inline constexpr int32_t kMostSolutions = 3;
 

@@ -3,7 +3,7 @@
 // are taken in a fixed order, which fixes the error reported when several are wrong.
 // Reads the Command-file name and writes the log-file name of `zkcmdl`; writes the log
 // state (run flag 19), the duplicate-header policy (run flag 16), the arithmetic mode of
-// `zkbas1` and the option records of command/optionrecords.h.
+// `zkbas1` and the option records of foundation/optionrecords.h.
 #include "command/options.h"
 
 #include <climits>

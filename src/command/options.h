@@ -3,14 +3,14 @@
 // `yqpop` reconciles the switches that leave parts of the run out with what the model
 // holds; `tbcdpd` lists what the run can do and stops a run that can do nothing.
 // The run settings that live in no shared record are held by the main program in one
-// `RunOptions`; the shared ones are in command/optionrecords.h.
+// `RunOptions`; the shared ones are in foundation/optionrecords.h.
 #pragma once
 
 #include <cstdint>
 
 #include "command/cmdreader.h"
-#include "command/optionrecords.h"
 #include "foundation/ftext.h"
+#include "foundation/optionrecords.h"
 #include "foundation/status.h"
 
 // The main program's run settings that the options menu and the option statements set.

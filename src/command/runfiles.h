@@ -2,7 +2,7 @@
 // root that default names take, the naming and opening of the Equations, BCV, Solution,
 // coefficient-value, Display, Extrapolation Accuracy and work files (`yqondf`) and their
 // closing at the end of the run (`yqcmf`). The open flags are `yqlg1` of
-// command/optionrecords.h.
+// foundation/optionrecords.h.
 #pragma once
 
 #include <algorithm>
@@ -24,8 +24,8 @@ struct Yqun1Record {
     std::array<int32_t, count> word{};
     int32_t& operator()(int i) { assert(i >= 1 && i <= count); return word[static_cast<std::size_t>(i - 1)]; }
     void reset() { word.fill(0); }
+    bool operator==(const Yqun1Record&) const = default;
 };
-inline Yqun1Record yqun1;
 
 // Words of `yqun1` by file.
 namespace unitword {
@@ -39,8 +39,8 @@ struct RdtiRecord {
     int32_t unit = 0;
     int32_t open = 0;
     void reset() { *this = RdtiRecord(); }
+    bool operator==(const RdtiRecord&) const = default;
 };
-inline RdtiRecord rdti;
 
 // One LHS entry beyond the store: value, row and column.
 struct E2kEntry {
@@ -88,7 +88,6 @@ struct E2wkRecord {
     }
     void reset() { *this = E2wkRecord(); }
 };
-inline E2wkRecord e2wk;
 
 // The SLC or CVL file (only one of them is written in a run): unit, open flag, and the
 // flag its writer sets once the file is complete.
@@ -97,16 +96,33 @@ struct Yqslc1Record {
     int32_t open = 0;
     int32_t complete = 0;
     void reset() { *this = Yqslc1Record(); }
+    bool operator==(const Yqslc1Record&) const = default;
 };
-inline Yqslc1Record yqslc1;
 
 // The automatic-accuracy log file: its name (`yqaal1`) and whether it is in use (`yqaal2`).
 struct YqaalRecord {
     FText<512> name;
     int32_t inUse = 0;
     void reset() { *this = YqaalRecord(); }
+    bool operator==(const YqaalRecord&) const = default;
 };
-inline YqaalRecord yqaal;
+
+// The run files' records, as a run starts: one object holds them all for the run.
+struct RunFileRecords {
+    Yqun1Record yqun1;
+    RdtiRecord rdti;
+    E2wkRecord e2wk;
+    Yqslc1Record yqslc1;
+    YqaalRecord yqaal;
+};
+inline RunFileRecords runFileRecords;
+
+// The records' own names, each referring to its member.
+inline Yqun1Record& yqun1 = runFileRecords.yqun1;
+inline RdtiRecord& rdti = runFileRecords.rdti;
+inline E2wkRecord& e2wk = runFileRecords.e2wk;
+inline Yqslc1Record& yqslc1 = runFileRecords.yqslc1;
+inline YqaalRecord& yqaal = runFileRecords.yqaal;
 
 // What the main program tells the run-file set-up.
 struct RunFileSettings {

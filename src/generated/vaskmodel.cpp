@@ -13,9 +13,9 @@
 #include <string_view>
 
 #include "command/method.h"
-#include "command/optionrecords.h"
 #include "command/runfiles.h"
-#include "command/runrecords.h"
+#include "foundation/optionrecords.h"
+#include "foundation/runrecords.h"
 #include "generated/backsolve/backsolve.h"
 #include "generated/eqprices/eqprices.h"
 #include "generated/equations/equations.h"

@@ -10,11 +10,11 @@
 
 #include "closure/closure.h"
 #include "command/method.h"
-#include "command/optionrecords.h"
 #include "command/runfiles.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/optionrecords.h"
 #include "foundation/platform.h"
 #include "foundation/utilities.h"
 #include "harray/modelrecords.h"

@@ -13,11 +13,11 @@
 
 #include "closure/closure.h"
 #include "command/method.h"
-#include "command/optionrecords.h"
 #include "command/runfiles.h"
 #include "foundation/closing.h"
 #include "foundation/messages.h"
 #include "foundation/msgarrays.h"
+#include "foundation/optionrecords.h"
 #include "foundation/platform.h"
 #include "harray/modelrecords.h"
 #include "includes/mainstatus.h"

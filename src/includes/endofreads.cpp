@@ -11,20 +11,20 @@
 #include <algorithm>
 #include <utility>
 
-#include "command/optionrecords.h"
-#include "foundation/messages.h"
-#include "foundation/platform.h"
-#include "includes/mainstatus.h"
-#include "includes/runfilesetup.h"
 #include "closure/closure.h"
 #include "command/method.h"
 #include "command/runfiles.h"
-#include "model/executors/executors.h"
+#include "foundation/messages.h"
+#include "foundation/optionrecords.h"
+#include "foundation/platform.h"
 #include "harray/harray.h"
+#include "includes/mainstatus.h"
+#include "includes/runfilesetup.h"
+#include "model/executors/executors.h"
 #include "results/results.h"
-#include "simulation/lucounters.h"
 #include "simulation/simulation.h"
 #include "sparse/passlu.h"
+#include "sparse/sparserecords.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 

@@ -6,7 +6,7 @@
 // and `zvinc5::levres`.
 #include "includes/passes.h"
 
-#include "command/optionrecords.h"
+#include "foundation/optionrecords.h"
 #include "includes/mainstatus.h"
 #include "model/stores/stores.h"
 #include "results/results.h"

@@ -12,10 +12,10 @@
 #include <initializer_list>
 
 #include "command/cmdreader.h"
-#include "command/optionrecords.h"
 #include "command/runfiles.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/optionrecords.h"
 #include "foundation/runflags.h"
 #include "foundation/unitio.h"
 #include "harray/harray.h"

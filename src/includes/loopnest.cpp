@@ -9,11 +9,11 @@
 #include <limits>
 
 #include "command/method.h"
-#include "command/optionrecords.h"
 #include "command/runfiles.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/optionrecords.h"
 #include "foundation/platform.h"
 #include "foundation/textlen.h"
 #include "includes/mainstatus.h"

@@ -9,16 +9,16 @@
 #include <algorithm>
 
 #include "command/method.h"
-#include "command/optionrecords.h"
 #include "command/runfiles.h"
-#include "simulation/multistep.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/optionrecords.h"
 #include "foundation/platform.h"
 #include "foundation/runflags.h"
 #include "generated/shared/context.h"
 #include "harray/harray.h"
 #include "includes/mainstatus.h"
+#include "simulation/multistep.h"
 #include "tables/memory.h"
 #include "tables/tables.h"
 

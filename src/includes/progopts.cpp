@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "command/optionrecords.h"
 #include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/optionrecords.h"
 #include "foundation/textlen.h"
 #include "foundation/utilities.h"
 #include "includes/mainstatus.h"

@@ -8,10 +8,10 @@
 
 #include <algorithm>
 
-#include "command/optionrecords.h"
 #include "foundation/basicvalues.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/optionrecords.h"
 #include "foundation/platform.h"
 #include "foundation/startstop.h"
 #include "foundation/textlen.h"
@@ -19,10 +19,10 @@
 #include "includes/runfilesetup.h"
 #include "results/results.h"
 #include "simulation/accuracy.h"
-#include "simulation/lucounters.h"
 #include "simulation/multistep.h"
 #include "simulation/simulation.h"
 #include "sparse/passlu.h"
+#include "sparse/sparserecords.h"
 #include "tables/memory.h"
 
 namespace {

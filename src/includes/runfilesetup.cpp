@@ -7,7 +7,7 @@
 
 #include "command/closedata.h"
 #include "command/method.h"
-#include "command/optionrecords.h"
+#include "foundation/optionrecords.h"
 #include "includes/mainstatus.h"
 #include "tables/modeltables.h"
 

@@ -2,14 +2,25 @@
 // the defaults of the run, the start-up of the run foundation, the program options and
 // the options of the run. Writes `mainState`,
 // `yqdebg`, the preliminary-pass records, the shock-check records, the option records of
-// command/optionrecords.h and the solution records of command/method.h; reads `zkcmdl`.
+// foundation/optionrecords.h and the solution records of command/method.h; reads `zkcmdl`.
 #include "includes/runstate.h"
 
-#include "command/optionrecords.h"
 #include "command/optscreens.h"
 #include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
+#include "foundation/optionrecords.h"
 #include "foundation/startstop.h"
+
+void freshRunContext(RunContext& context)
+{
+    context.main = MainRunState();
+    context.sparse = SparseRecords();
+    context.options = OptionRecords();
+    context.run = RunRecords();
+    context.runFiles = RunFileRecords();
+    context.method = MethodRecords();
+    context.shockChecks = ShockCheckRecords();
+}
 
 void giveStartDefaults(MainRunState& state)
 {

@@ -1,8 +1,8 @@
 // The main program's run state and its first phase: the identity of the program, the
 // records of the whole run that the main program owns (its own state `mainState`, with the
 // open data files in the READ executor's arguments and the model the run carries; the
-// shock-check records `shsolcheck1`, `shsolcheck2`; the debug switches, preliminary-pass
-// and post-simulation records it sets for the executors are in command/runrecords.h), the
+// shock-check records are in simulation/shockchecks.h, the debug switches, preliminary-pass
+// and post-simulation records it sets for the executors in foundation/runrecords.h), the
 // defaults given at start-up, and the start-up itself with the program options and the
 // options of the run.
 #pragma once
@@ -18,12 +18,15 @@
 #include "extra/extra.h"
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
+#include "foundation/optionrecords.h"
+#include "foundation/runrecords.h"
 #include "foundation/status.h"
 #include "includes/mainstatus.h"
-#include "command/runrecords.h"
 #include "includes/modelseam.h"
 #include "includes/progopts.h"
 #include "model/executors/executors.h"
+#include "simulation/shockchecks.h"
+#include "sparse/sparserecords.h"
 #include "tables/tables.h"
 
 // Fixed texts and numbers the main program hands to its callees.
@@ -34,21 +37,6 @@ inline constexpr TextView kBanner = "<VASK.for 13-FEB-2008 (a FRIND-generated pr
 inline constexpr int32_t kVersion = 34000;
 inline constexpr int32_t kMostProgramOptions = 15;
 }  // namespace program
-
-// Checks of accumulated solutions against the shocks: problem texts saved, largest error,
-// total number of problems; and up to five descriptions.
-struct Shsolcheck1Record {
-    int32_t saved = 0;
-    float largestError = 0.0f;
-    int32_t total = 0;
-    void reset() { *this = Shsolcheck1Record(); }
-};
-inline Shsolcheck1Record shsolcheck1;
-struct Shsolcheck2Record {
-    std::array<FText<80>, 5> text;
-    void reset() { *this = Shsolcheck2Record(); }
-};
-inline Shsolcheck2Record shsolcheck2;
 
 // What the run does, as the options leave it for the model (yqpop); DOWR0 and DODS0 keep
 // the user's writes and displays for the third post-simulation pass.
@@ -165,6 +153,23 @@ struct MainRunState {
     void reset() { *this = MainRunState(); }
 };
 inline MainRunState mainState;
+
+// The shared records of the run, one aggregate for each subsystem, each an object of its
+// own header whose members the records' old names refer to; and the main program's state.
+// Every one of them starts a run as constructed (freshRunContext).
+struct RunContext {
+    MainRunState& main = mainState;
+    SparseRecords& sparse = sparseRecords;
+    OptionRecords& options = optionRecords;
+    RunRecords& run = runRecords;
+    RunFileRecords& runFiles = runFileRecords;
+    MethodRecords& method = methodRecords;
+    ShockCheckRecords& shockChecks = shockCheckRecords;
+};
+inline RunContext runContext;
+
+// Constructs every record that `context` holds afresh.
+void freshRunContext(RunContext& context);
 
 // Steps 1 to 6 of start-up: program kind, model name, shock-check record, file-open flags
 // and the defaults of the shared run settings and the debug switches.

@@ -6,8 +6,8 @@
 #include "includes/stepend.h"
 
 #include "command/method.h"
-#include "command/optionrecords.h"
 #include "command/runfiles.h"
+#include "foundation/optionrecords.h"
 #include "foundation/platform.h"
 #include "foundation/runflags.h"
 #include "harray/harray.h"

@@ -12,9 +12,9 @@
 
 #include "command/closedata.h"
 #include "command/method.h"
-#include "command/optionrecords.h"
 #include "command/runfiles.h"
 #include "foundation/messages.h"
+#include "foundation/optionrecords.h"
 #include "foundation/platform.h"
 #include "includes/mainstatus.h"
 #include "includes/runfilesetup.h"

@@ -9,10 +9,10 @@
 
 #include "closure/closure.h"
 #include "command/cmdreader.h"
-#include "command/optionrecords.h"
 #include "command/runfiles.h"
 #include "foundation/closing.h"
 #include "foundation/messages.h"
+#include "foundation/optionrecords.h"
 #include "includes/mainstatus.h"
 #include "results/results.h"
 #include "tables/memory.h"

@@ -3,7 +3,7 @@
 // followed and steps redone so that a state changes at a step's end, and then by an
 // accurate run with the closure switched to the states found. The operations read the
 // complementarity tables zvcomp (tables/modeltables.h), the model tables and the run state
-// records cplog1 to cplog9, cpdbl and cpuser (command/optionrecords.h); everything else
+// records cplog1 to cplog9, cpdbl and cpuser (foundation/optionrecords.h); everything else
 // comes as arguments, the status text last.
 //   yqcpbt   the tolerances of every complementarity from the Command file (cpsetup.cpp)
 //   yqcpms   the size of the value work area (cpsetup.cpp)

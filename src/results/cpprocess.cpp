@@ -15,11 +15,11 @@
 
 #include "closure/closure.h"
 #include "command/fault.h"
-#include "command/optionrecords.h"
 #include "command/runfiles.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/optionrecords.h"
 #include "foundation/platform.h"
 #include "foundation/utilities.h"
 #include "harray/arrays7.h"

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "command/fault.h"
-#include "command/optionrecords.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/optionrecords.h"
 #include "foundation/textlen.h"
 #include "results/complementarity.h"
 #include "tables/modeltables.h"

@@ -9,10 +9,10 @@
 
 #include "command/fault.h"
 #include "command/method.h"
-#include "command/optionrecords.h"
 #include "foundation/compnames.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/optionrecords.h"
 #include "foundation/utilities.h"
 #include "results/results.h"
 #include "tables/modeltables.h"

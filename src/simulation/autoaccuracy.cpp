@@ -11,9 +11,9 @@
 #include "foundation/closing.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
+#include "foundation/runrecords.h"
 #include "foundation/unitio.h"
 #include "foundation/units.h"
-#include "includes/runstate.h"
 #include "simulation/accuracy.h"
 #include "simulation/simulationinternal.h"
 

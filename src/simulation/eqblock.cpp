@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "command/optionrecords.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/optionrecords.h"
 #include "foundation/platform.h"
 #include "foundation/runflags.h"
 #include "harray/harray.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "command/openfile.h"
-#include "command/optionrecords.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/optionrecords.h"
 #include "harray/modelrecords.h"
 #include "model/executors/executors.h"
 #include "simulation/simulation.h"

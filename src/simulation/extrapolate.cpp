@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "foundation/messages.h"
-#include "includes/runstate.h"
+#include "foundation/runrecords.h"
 #include "simulation/multistep.h"
 #include "simulation/simulationinternal.h"
 

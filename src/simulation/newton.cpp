@@ -6,9 +6,9 @@
 
 #include "command/answers.h"
 #include "command/method.h"
-#include "command/optionrecords.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/optionrecords.h"
 #include "foundation/utilities.h"
 #include "simulation/simulation.h"
 #include "sparse/rowcolumns.h"

@@ -8,11 +8,11 @@
 #include <new>
 #include <vector>
 
-#include "command/optionrecords.h"
 #include "command/runfiles.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/optionrecords.h"
 #include "foundation/platform.h"
 #include "foundation/records.h"
 #include "foundation/unitio.h"

@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "command/openfile.h"
-#include "command/optionrecords.h"
 #include "foundation/arith.h"
 #include "foundation/basicvalues.h"
 #include "foundation/closing.h"
@@ -33,13 +32,13 @@
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/msgarrays.h"
+#include "foundation/optionrecords.h"
 #include "foundation/platform.h"
 #include "foundation/runflags.h"
 #include "foundation/startstop.h"
 #include "foundation/units.h"
 #include "harray/arrays7.h"
 #include "harray/records.h"
-#include "simulation/lucounters.h"
 #include "simulation/simulation.h"
 #include "simulation/storedpass.h"
 #include "sparse/btf.h"
@@ -48,6 +47,7 @@
 #include "sparse/sc20a.h"
 #include "sparse/sp28.h"
 #include "sparse/sp48.h"
+#include "sparse/sparserecords.h"
 #include "tables/memory.h"
 
 namespace {

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "closure/closure.h"
-#include "command/optionrecords.h"
 #include "foundation/messages.h"
+#include "foundation/optionrecords.h"
 #include "foundation/runflags.h"
 #include "harray/arrays7.h"
 #include "harray/harray.h"
 #include "harray/modelrecords.h"
-#include "includes/runstate.h"
 #include "simulation/accuracy.h"
+#include "simulation/shockchecks.h"
 #include "simulation/simulationinternal.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"

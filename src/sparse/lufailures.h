@@ -8,13 +8,7 @@
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 #include "foundation/textlist.h"
-
-// Set once a structurally or numerically singular LHS matrix has been met.
-struct Yqsin1Record {
-    int32_t singular = 0;
-    void reset() { *this = Yqsin1Record(); }
-};
-inline Yqsin1Record yqsin1;
+#include "sparse/sparserecords.h"
 
 // Explains the failure code of SP28A/SP28B (routine "sp28a", code iflag) or of SP48A,
 // SP48B, SP48C (routine "sp48a", "sp48b", "sp48c", code info(1)) and sets the status:

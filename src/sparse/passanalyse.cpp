@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "command/answers.h"
-#include "command/optionrecords.h"
 #include "foundation/arith.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/optionrecords.h"
 #include "foundation/platform.h"
 #include "foundation/records.h"
 #include "foundation/unitio.h"

@@ -19,13 +19,7 @@
 #include "foundation/status.h"
 #include "foundation/textlist.h"
 #include "sparse/rowcolumns.h"
-
-// Equations of the run not satisfied very accurately (the residual test).
-struct SgwensRecord {
-    int32_t count = 0;
-    void reset() { *this = SgwensRecord(); }
-};
-inline SgwensRecord sgwens;
+#include "sparse/sparserecords.h"
 
 // --- The LHS matrix (lhsmatrix.cpp) --------------------------------------------------------
 
@@ -98,13 +92,6 @@ void yqsim1(const PassRhsInput& in, const FullMatrix& full, ArrayView<float, 2> 
             VecView<int32_t> debg, Status& errmes);
 
 // --- Reuse of pivots (pivotreuse.cpp) and the analyse step (passanalyse.cpp) ---------------
-
-// The largest store lengths of the run (MMNZ, MMNZ1, MMNZ2) and the largest LHS entry count.
-struct YqnzbgRecord {
-    int32_t MMNZ = 0, MMNZ1 = 0, MMNZ2 = 0, NE = 0;
-    void reset() { *this = YqnzbgRecord(); }
-};
-inline YqnzbgRecord yqnzbg;
 
 // The driver's bookkeeping of the stored patterns: whether an analysis is stored, whether
 // reuse already failed on this pass, whether pass 1's LU came from an LU file; NE of the

@@ -7,15 +7,7 @@
 #include <cstdint>
 
 #include "foundation/status.h"
-
-// The SC19 scaling record: LP, the message unit of the published interface (not read),
-// and IFAIL, the result code of sc19ax.
-struct Sc19bRecord {
-    int32_t LP = 0;
-    int32_t IFAIL = 0;
-    void reset() { *this = Sc19bRecord(); }
-};
-inline Sc19bRecord sc19b;
+#include "sparse/sparserecords.h"
 
 // Scales an m by n matrix of ne entries a/irn/icn; w holds 2m + 3n reals. ifail: 0 success,
 // -1 when m or n < 1, -2 when ne < 1 (r and c untouched). Out-of-range entries are

@@ -4,8 +4,9 @@
 // Markowitz kernel (sp30ax); the refactorize (sp28bx) reuses its pivot sequence and
 // factor pattern for new values; the solve (sp28c) solves A x = b or A' x = b.
 //
-// Controls and statistics live in the shared records below; bdsp28, bdsp30, bdsc19 and
-// bdsc23 set their defaults at the start of every LU decomposition of an SP28 run.
+// Controls and statistics live in the shared records of sparse/sparserecords.h; bdsp28,
+// bdsp30, bdsc19 and bdsc23 set their defaults at the start of every LU decomposition of an
+// SP28 run.
 //
 // Arrays are passed as pointers to their first element and indexed 1-based as the
 // routines describe them. Factor layout after sp28ax (n the order, IDISP in sp28g):
@@ -24,58 +25,7 @@
 #include <cstdint>
 
 #include "foundation/status.h"
-#include "sparse/scaling.h"  // sc19b, which bdsc19 sets
-
-struct Sp28eRecord {
-    int32_t LP = 0, MP = 0, LBLOCK = 0, GROW = 0;
-};
-struct Sp28fRecord {
-    float EPS = 0, RMIN = 0, RESID = 0;
-    int32_t IRNCP = 0, ICNCP = 0, MINIRN = 0, MINICN = 0, IRANK = 0, ABORT1 = 0, ABORT2 = 0;
-};
-struct Sp28gRecord {
-    int32_t IDISP[2] = {0, 0};
-};
-struct Sp28hRecord {
-    float TOL = 0, THEMAX = 0, BIG = 0, DXMAX = 0, ERRMAX = 0, DRES = 0, CGCE = 0;
-    int32_t NDROP = 0, MAXIT = 0, NOITER = 0, NSRCH = 0, ISTART = 0, LBIG = 0;
-};
-struct Sp30eRecord {
-    int32_t LP = 0, ABORT1 = 0, ABORT2 = 0, ABORT3 = 0;
-};
-struct Sp30fRecord {
-    int32_t IRNCP = 0, ICNCP = 0, IRANK = 0, MINIRN = 0, MINICN = 0;
-};
-struct Sp30gRecord {
-    float EPS = 0, RMIN = 0;
-};
-struct Sp30hRecord {
-    float RESID = 0;
-};
-struct Sp30iRecord {
-    float TOL = 0, BIG = 0;
-    int32_t NDROP = 0, NSRCH = 0, LBIG = 0;
-};
-struct Sc23bRecord {
-    int32_t LP = 0, NUMNZ = 0, NUM = 0, LARGE = 0, ABORT = 0;
-};
-// Diagonal-block statistics for the driver's block report: order, entry count and number
-// of the largest block, and the entries of all diagonal blocks.
-struct Yqsp28aRecord {
-    int32_t LBORDR = 0, LBNZ = -1, TOTNZDIAG = 0, LBNUM = -1;
-};
-
-inline Sp28eRecord sp28e;
-inline Sp28fRecord sp28f;
-inline Sp28gRecord sp28g;
-inline Sp28hRecord sp28h;
-inline Sp30eRecord sp30e;
-inline Sp30fRecord sp30f;
-inline Sp30gRecord sp30g;
-inline Sp30hRecord sp30h;
-inline Sp30iRecord sp30i;
-inline Sc23bRecord sc23b;
-inline Yqsp28aRecord yqsp28a;
+#include "sparse/sparserecords.h"
 
 // The default setters: each stores its record's defaults and leaves statistics alone.
 void bdsp28();

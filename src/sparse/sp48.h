@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "foundation/status.h"
+#include "sparse/sparserecords.h"
 
 inline constexpr int kSp48CntlSize = 5;
 inline constexpr int kSp48IcntlSize = 9;
@@ -36,36 +37,6 @@ struct Sp48KeepOffsets {
     {
     }
 };
-
-// Statistics of the last analyse: the largest nontriangular diagonal block by entry count
-// (0, -1, -1 when every block is triangular).
-struct Yqsp48a1Record {
-    int32_t blockEntries = 0;
-    int32_t blockNumber = -1;
-    int32_t blockOrder = -1;
-    void reset() { *this = Yqsp48a1Record(); }
-};
-inline Yqsp48a1Record yqsp48a1;
-
-// Statistics of the last analyse: entries in the triangular diagonal blocks and entries
-// outside the diagonal blocks.
-struct Yqsp48a2Record {
-    int32_t triangularEntries = 0;
-    int32_t offDiagonalEntries = 0;
-    void reset() { *this = Yqsp48a2Record(); }
-};
-inline Yqsp48a2Record yqsp48a2;
-
-// Statistics of the last factorize: factor entries of all nontriangular blocks, the largest
-// such count for one block, that block's number and its entry count before factorization.
-struct Yqsp48b1Record {
-    int32_t factorEntries = 0;
-    int32_t largestFactorEntries = 0;
-    int32_t largestBlockNumber = -1;
-    int32_t largestBlockEntries = 0;
-    void reset() { *this = Yqsp48b1Record(); }
-};
-inline Yqsp48b1Record yqsp48b1;
 
 // Sets the system's default controls: CNTL = 0.5, 0.1, 0, 0, 0.5 and
 // ICNTL = 0, 0, 0, 3, 32, 1, 1, 0, 10.

@@ -9,8 +9,8 @@
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
-#include "simulation/lucounters.h"
 #include "sparse/sp48_internal.h"
+#include "sparse/sparserecords.h"
 #include "tables/memory.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "command/optionrecords.h"
 #include "foundation/errtrace.h"
+#include "foundation/optionrecords.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 

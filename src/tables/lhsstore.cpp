@@ -17,12 +17,12 @@
 
 #include "command/cmdaccess.h"
 #include "command/openfile.h"
-#include "command/optionrecords.h"
 #include "foundation/basicvalues.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
+#include "foundation/optionrecords.h"
 #include "foundation/platform.h"
 #include "foundation/runflags.h"
 #include "foundation/units.h"

@@ -12,9 +12,9 @@
 #include <cstdio>
 #include <string>
 
-#include "command/optionrecords.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/optionrecords.h"
 #include "foundation/platform.h"
 #include "tables/memory.h"
 

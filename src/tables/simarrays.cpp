@@ -13,10 +13,10 @@
 #include <new>
 #include <stdexcept>
 
-#include "command/optionrecords.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/msgarrays.h"
+#include "foundation/optionrecords.h"
 #include "foundation/platform.h"
 #include "harray/arrays7.h"
 #include "harray/harray.h"

@@ -11,7 +11,7 @@
 
 #include "closure/closure.h"
 #include "command/console_fixture.h"
-#include "command/optionrecords.h"
+#include "foundation/optionrecords.h"
 #include "foundation/records.h"
 #include "foundation/unitio.h"
 #include "support/envreader.h"

@@ -10,7 +10,7 @@
 
 #include "closure/closure.h"
 #include "command/cmdfile_fixture.h"
-#include "command/optionrecords.h"
+#include "foundation/optionrecords.h"
 #include "foundation/runflags.h"
 #include "foundation/unitio.h"
 #include "tables/memory.h"

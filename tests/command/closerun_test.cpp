@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "command/cmdfile_fixture.h"
-#include "command/optionrecords.h"
 #include "command/runfiles.h"
+#include "foundation/optionrecords.h"
 #include "foundation/unitio.h"
 
 using testing_support::readText;

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "command/cmdfile_fixture.h"
-#include "command/optionrecords.h"
 #include "command/runfiles.h"
 #include "foundation/cmdline.h"
+#include "foundation/optionrecords.h"
 #include "harray/modelrecords.h"
 #include "includes/program_fixture.h"
 #include "support/auxwriter.h"

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "command/runrecords.h"
 #include "foundation/closing.h"
+#include "foundation/runrecords.h"
 #include "framed_records.h"
 #include "fuzz_run.h"
 #include "tables/memory.h"

@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "command/optionrecords.h"
+#include "foundation/optionrecords.h"
 #include "foundation/runflags.h"
 #include "foundation/unitio.h"
 #include "foundation/units.h"

@@ -7,16 +7,16 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "command/optionrecords.h"
 #include "foundation/closing.h"
+#include "foundation/optionrecords.h"
 #include "foundation/runflags.h"
 #include "foundation/unitio.h"
-#include "generated/vaskmodel.h"
-#include "includes/runstate.h"
 #include "generated/equations/programequations.h"
 #include "generated/equations_fixture.h"
-#include "support/recordbytes.h"
+#include "generated/vaskmodel.h"
+#include "includes/runstate.h"
 #include "support/nationalref.h"
+#include "support/recordbytes.h"
 #include "support/support.h"
 #include "support/vaskmodel.h"
 #include "tables/memory.h"

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "command/runrecords.h"
+#include "foundation/runrecords.h"
 #include "generated/shared/storeargs.h"
 #include "generated/storefixture.h"
 #include "generated/updates/updates.h"

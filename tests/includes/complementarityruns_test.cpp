@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "command/optionrecords.h"
 #include "foundation/message_fixture.h"
+#include "foundation/optionrecords.h"
+#include "foundation/runrecords.h"
 #include "includes/loopnest.h"
-#include "command/runrecords.h"
 #include "tables/memory.h"
 
 namespace {

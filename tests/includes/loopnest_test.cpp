@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "command/optionrecords.h"
 #include "foundation/message_fixture.h"
+#include "foundation/optionrecords.h"
 #include "includes/loopnest.h"
 
 namespace {

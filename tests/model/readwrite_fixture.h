@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "command/optionrecords.h"
 #include "foundation/closing.h"
+#include "foundation/optionrecords.h"
 #include "foundation/records.h"
 #include "foundation/scratch.h"
 #include "foundation/unitio.h"

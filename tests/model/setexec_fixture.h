@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "command/console_fixture.h"
-#include "command/optionrecords.h"
+#include "foundation/optionrecords.h"
 #include "foundation/records.h"
 #include "foundation/runflags.h"
 #include "harray/harray.h"

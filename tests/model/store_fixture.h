@@ -14,11 +14,11 @@
 
 #include <gtest/gtest.h>
 
-#include "command/optionrecords.h"
+#include "foundation/optionrecords.h"
 #include "foundation/runflags.h"
-#include "support/terminal_capture.h"
 #include "model/stores/storearrays.h"
 #include "model/stores/stores.h"
+#include "support/terminal_capture.h"
 #include "tables/modeltables.h"
 
 class StoreTest : public ::testing::Test {

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "command/optionrecords.h"
 #include "command/runfiles.h"
+#include "foundation/optionrecords.h"
 #include "foundation/unitio.h"
 #include "harray/arrays7.h"
 #include "harray/harray.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "command/cmdfile_fixture.h"
-#include "command/optionrecords.h"
+#include "foundation/optionrecords.h"
 #include "results/complementarity.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "command/console_fixture.h"
-#include "command/optionrecords.h"
 #include "foundation/arith.h"
+#include "foundation/optionrecords.h"
 #include "results/complementarity.h"
 #include "tables/modeltables.h"
 

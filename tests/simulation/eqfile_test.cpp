@@ -15,9 +15,9 @@
 #include <tuple>
 #include <vector>
 
-#include "command/optionrecords.h"
 #include "command/runfiles.h"
 #include "foundation/message_fixture.h"
+#include "foundation/optionrecords.h"
 #include "foundation/records.h"
 #include "foundation/runflags.h"
 #include "foundation/unitio.h"

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "command/console_fixture.h"
-#include "command/optionrecords.h"
 #include "command/runfiles.h"
+#include "foundation/optionrecords.h"
 #include "foundation/scratch.h"
 #include "foundation/unitio.h"
 #include "includes/runstate.h"

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "command/method.h"
-#include "command/optionrecords.h"
 #include "command/runfiles.h"
 #include "foundation/errtrace.h"
 #include "foundation/message_fixture.h"
+#include "foundation/optionrecords.h"
 #include "foundation/records.h"
 #include "foundation/unitio.h"
 #include "foundation/units.h"

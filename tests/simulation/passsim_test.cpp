@@ -18,20 +18,20 @@
 #include <vector>
 
 #include "command/openfile.h"
-#include "command/optionrecords.h"
 #include "foundation/errtrace.h"
 #include "foundation/filenames.h"
 #include "foundation/message_fixture.h"
+#include "foundation/optionrecords.h"
 #include "foundation/records.h"
 #include "foundation/runflags.h"
 #include "foundation/unitio.h"
 #include "harray/harray.h"
 #include "harray/modelrecords.h"
 #include "passfixture.h"
-#include "simulation/lucounters.h"
 #include "simulation/simulation.h"
 #include "sparse/lufile.h"
 #include "sparse/sparse_reference.h"
+#include "sparse/sparserecords.h"
 #include "tables/memory.h"
 
 namespace {

@@ -13,8 +13,8 @@
 
 #include "foundation/basicvalues.h"
 #include "foundation/message_fixture.h"
-#include "simulation/lucounters.h"
 #include "sparse/sp48.h"
+#include "sparse/sparserecords.h"
 #include "tables/memory.h"
 
 namespace {

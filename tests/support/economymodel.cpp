@@ -12,10 +12,10 @@
 #include <map>
 #include <string>
 
+#include "command/runfiles.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
-#include "command/optionrecords.h"
-#include "command/runfiles.h"
+#include "foundation/optionrecords.h"
 #include "generated/updates/updates.h"
 #include "includes/runstate.h"
 #include "model/executors/executors.h"

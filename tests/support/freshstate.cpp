@@ -4,11 +4,7 @@
 
 #include "closure/closure.h"
 #include "command/cmdreader.h"
-#include "command/method.h"
 #include "command/openfile.h"
-#include "command/optionrecords.h"
-#include "command/runfiles.h"
-#include "command/runrecords.h"
 #include "command/zkpbop.h"
 #include "extra/parserstate.h"
 #include "foundation/basicvalues.h"
@@ -28,14 +24,8 @@
 #include "model/executors/executors.h"
 #include "results/results.h"
 #include "simulation/accuracy.h"
-#include "simulation/lucounters.h"
 #include "simulation/multistep.h"
 #include "simulation/simulation.h"
-#include "sparse/lufailures.h"
-#include "sparse/passlu.h"
-#include "sparse/scaling.h"
-#include "sparse/sp28.h"
-#include "sparse/sp48.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 #include "tables/tables.h"
@@ -65,27 +55,11 @@ void foundationRecords()
 
 void commandRecords()
 {
-    resetOptionRecords();
     oseq.reset();
     zkcvnm.reset();
     zkinputs.reset();
     zkcm.reset();
     zkbopState.reset();
-    yqdebg.reset();
-    yqprei.reset();
-    yqpostsim1.reset();
-    psimmod1.reset();
-    yqtpri.reset();
-    yqtpsi.reset();
-    yqun1.reset();
-    rdti.reset();
-    e2wk.reset();
-    yqslc1.reset();
-    yqaal.reset();
-    yqrcw1.reset();
-    yqrcw2.reset();
-    newtc.reset();
-    newti.reset();
 }
 
 void modelRecords()
@@ -110,9 +84,6 @@ void modelRecords()
 
 void solutionRecords()
 {
-    mainState.reset();
-    shsolcheck1.reset();
-    shsolcheck2.reset();
     stepEnd.reset();
     slnsel.reset();
     yqexst.reset();
@@ -120,24 +91,6 @@ void solutionRecords()
     yqlowacc.reset();
     resetPassDriver();
     resetEquationsFileRecord();
-    yqsin1.reset();
-    yqsp48a1.reset();
-    yqsp48a2.reset();
-    yqsp48b1.reset();
-    sgwens.reset();
-    yqnzbg.reset();
-    sc19b.reset();
-    sp28e = {};
-    sp28f = {};
-    sp28g = {};
-    sp28h = {};
-    sp30e = {};
-    sp30f = {};
-    sp30g = {};
-    sp30h = {};
-    sp30i = {};
-    sc23b = {};
-    yqsp28a = {};
 }
 
 }  // namespace
@@ -149,6 +102,7 @@ void startFresh()
     commandRecords();
     modelRecords();
     solutionRecords();
+    freshRunContext(runContext);
 }
 
 }  // namespace testing_support

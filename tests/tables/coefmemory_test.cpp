@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "command/optionrecords.h"
+#include "foundation/optionrecords.h"
 #include "tables/memory.h"
 #include "tables/memory_fixture.h"
 #include "tables/modeltables.h"

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <string>
 
+#include "command/cmdfile_fixture.h"
 #include "foundation/basicvalues.h"
 #include "foundation/filenames.h"
-#include "command/cmdfile_fixture.h"
-#include "command/optionrecords.h"
+#include "foundation/optionrecords.h"
 #include "foundation/runflags.h"
 #include "tables/memory.h"
 #include "tables/memory_fixture.h"

@@ -16,9 +16,9 @@
 #include <initializer_list>
 #include <string>
 
-#include "foundation/basicvalues.h"
 #include "command/console_fixture.h"
-#include "command/optionrecords.h"
+#include "foundation/basicvalues.h"
+#include "foundation/optionrecords.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "command/optionrecords.h"
+#include "foundation/optionrecords.h"
 #include "tables/memory.h"
 #include "tables/memory_fixture.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "command/openfile.h"
-#include "command/optionrecords.h"
+#include "foundation/optionrecords.h"
 #include "foundation/units.h"
 #include "tables/memory.h"
 #include "tables/memory_fixture.h"

@@ -19,10 +19,10 @@
 
 #include "closure/closure.h"
 #include "command/cmdreader.h"
-#include "command/optionrecords.h"
 #include "command/runfiles.h"
 #include "foundation/cmdline.h"
 #include "foundation/messages.h"
+#include "foundation/optionrecords.h"
 #include "foundation/runflags.h"
 #include "foundation/startstop.h"
 #include "foundation/unitio.h"

@@ -1,10 +1,10 @@
 // The walker of the update drivers and the last-pass flag they share.
 #include <vector>
 
-#include "command/optionrecords.h"
 #include "foundation/errtrace.h"
-#include "generated/updates/updates.h"
+#include "foundation/optionrecords.h"
 #include "generated/shared/storeargs.h"
+#include "generated/updates/updates.h"
 
 namespace generated::updates {
 

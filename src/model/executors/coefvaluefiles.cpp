@@ -9,18 +9,18 @@
 #include <initializer_list>
 #include <string>
 
-#include "command/optionrecords.h"
 #include "command/openfile.h"
 #include "command/runfiles.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
+#include "foundation/optionrecords.h"
 #include "foundation/runflags.h"
+#include "foundation/runrecords.h"
 #include "foundation/units.h"
 #include "harray/harray.h"
 #include "harray/modelrecords.h"
-#include "includes/runstate.h"
 #include "model/executors/executors.h"
 #include "model/executors/internal.h"
 #include "tables/memory.h"

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "command/datafiles.h"
-#include "command/optionrecords.h"
 #include "foundation/compnames.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/optionrecords.h"
 #include "foundation/scratch.h"
 #include "model/executors/internal.h"
 #include "model/executors/iostatement.h"

@@ -4,12 +4,12 @@
 // values. The SET executor's steps for 'p' and 'R' sets choose the sets and the values.
 #include <algorithm>
 
+#include "extra/extra.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/runrecords.h"
 #include "foundation/textlen.h"
 #include "foundation/utilities.h"
-#include "extra/extra.h"
-#include "command/runrecords.h"
 #include "model/executors/executors.h"
 #include "model/executors/setforming.h"
 #include "model/executors/stmtrecords.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <functional>
 
-#include "command/runrecords.h"
+#include "foundation/runrecords.h"
 #include "model/executors/executors.h"
 #include "model/executors/internal.h"
 

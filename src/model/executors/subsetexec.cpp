@@ -7,9 +7,9 @@
 
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/runrecords.h"
 #include "foundation/utilities.h"
 #include "harray/harray.h"
-#include "command/runrecords.h"
 #include "model/executors/executors.h"
 #include "model/executors/setforming.h"
 #include "model/executors/stmtrecords.h"

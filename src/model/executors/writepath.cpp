@@ -11,9 +11,9 @@
 #include <string>
 
 #include "command/datafiles.h"
-#include "command/optionrecords.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/optionrecords.h"
 #include "foundation/platform.h"
 #include "foundation/scratch.h"
 #include "harray/blocks7.h"

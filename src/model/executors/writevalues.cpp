@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "command/optionrecords.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/optionrecords.h"
 #include "foundation/platform.h"
+#include "foundation/runrecords.h"
 #include "harray/harray.h"
-#include "includes/runstate.h"
 #include "model/executors/executors.h"
 #include "model/executors/internal.h"
 #include "model/stores/stores.h"

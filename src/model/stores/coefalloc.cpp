@@ -3,8 +3,8 @@
 // "initialise coefficients" setting (yqincf), or all that the simulation uses (post-simulation
 // letter "n"). Before a coefficient of fixed shape is allocated, the sizes of its argument
 // sets are checked against its extents, so that no code views it larger than it is.
-#include "command/optionrecords.h"
 #include "foundation/errtrace.h"
+#include "foundation/optionrecords.h"
 #include "model/stores/storearrays.h"
 #include "model/stores/stores.h"
 

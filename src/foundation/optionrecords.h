@@ -4,7 +4,8 @@
 // the shock flag `sh0x`, the complementarity run state `cplog1` to `cplog9`, `cpdbl`, `cpuser`, the
 // check-on-read letters `yqchel`, the coefficient fill `yqincf`, the memory-sharing
 // switches `yqmemwf`, the SP48 choices `yqmkow` and `yq48or`, `orsng` and the assertion
-// setting `yqbas1`. Each record starts in the state the main program gives it.
+// setting `yqbas1`. Each record starts in the state the main program gives it; one object,
+// `optionRecords`, holds them all, so that a fresh run constructs them afresh.
 #pragma once
 
 #include <algorithm>
@@ -36,8 +37,8 @@ struct Yqpf1Record {
     int32_t USOEBC = 0;   // Equations and BCV files of an earlier run are reused
     float U = 0.1f;       // pivot threshold
     void reset() { *this = Yqpf1Record(); }
+    bool operator==(const Yqpf1Record&) const = default;
 };
-inline Yqpf1Record yqpf1;
 
 // The 29 file-open flags: switch i is 1 while the run's file i is open.
 struct Yqlg1Record {
@@ -45,8 +46,8 @@ struct Yqlg1Record {
     std::array<int32_t, count> open{};
     int32_t& operator()(int i) { assert(i >= 1 && i <= count); return open[static_cast<std::size_t>(i - 1)]; }
     void reset() { open.fill(0); }
+    bool operator==(const Yqlg1Record&) const = default;
 };
-inline Yqlg1Record yqlg1;
 
 // Display file page: width, length and figures after the decimal point.
 struct YqdspiRecord {
@@ -54,8 +55,8 @@ struct YqdspiRecord {
     int32_t length = 58;
     int32_t decimals = 6;
     void reset() { *this = YqdspiRecord(); }
+    bool operator==(const YqdspiRecord&) const = default;
 };
-inline YqdspiRecord yqdspi;
 
 // Display layout switches.
 struct YqdsplRecord {
@@ -63,23 +64,23 @@ struct YqdsplRecord {
     int32_t noIdentical = 0;     // word 2: suppress "identical" row messages
     int32_t oneDimAsRows = 1;    // word 3: one-dimensional arrays displayed as rows
     void reset() { *this = YqdsplRecord(); }
+    bool operator==(const YqdsplRecord&) const = default;
 };
-inline YqdsplRecord yqdspl;
 
 // Newton's method switches: word 1 Newton in use, word 3 asked for on the Command file.
 struct NewtlRecord {
     std::array<int32_t, 4> word{};
     int32_t& operator()(int i) { assert(i >= 1 && i <= 4); return word[static_cast<std::size_t>(i - 1)]; }
     void reset() { word.fill(0); }
+    bool operator==(const NewtlRecord&) const = default;
 };
-inline NewtlRecord newtl;
 
 // Newton error threshold: only equations whose residual exceeds it are reported.
 struct NewtrRecord {
     float minError = 0.0f;
     void reset() { minError = 0.0f; }
+    bool operator==(const NewtrRecord&) const = default;
 };
-inline NewtrRecord newtr;
 
 // When Newton errors are reported: words 1 to 4 at the start, after each subinterval,
 // after the simulation, at all stages; word 5 is kept by the Newton stage.
@@ -87,18 +88,16 @@ struct NewtrptlogRecord {
     std::array<int32_t, 5> word{1, 0, 0, 0, 0};
     int32_t& operator()(int i) { assert(i >= 1 && i <= 5); return word[static_cast<std::size_t>(i - 1)]; }
     void reset() { word = {1, 0, 0, 0, 0}; }
+    bool operator==(const NewtrptlogRecord&) const = default;
 };
-inline NewtrptlogRecord newtrptlog;
 
 // A record of one yes/no word, with its start value.
 struct SwitchRecord {
     int32_t on;
     int32_t start;
     void reset() { on = start; }
+    bool operator==(const SwitchRecord&) const = default;
 };
-
-// Shock statements are allowed for a variable with no exogenous component.
-inline SwitchRecord sh0x{0, 0};
 
 // The complementarity run state.
 // Word 1 the accurate run is in progress, word 2 the approximate run is.
@@ -106,28 +105,22 @@ struct Cplog1Record {
     int32_t accurate = 0;
     int32_t approximate = 0;
     void reset() { *this = Cplog1Record(); }
+    bool operator==(const Cplog1Record&) const = default;
 };
-inline Cplog1Record cplog1;
-inline SwitchRecord cplog5{1, 1};  // redo steps when a state changes during the approximate run
-inline SwitchRecord cplog6{1, 1};  // state/bound errors are fatal
-inline SwitchRecord cplog7{0, 0};  // no accurate run
-inline SwitchRecord cplog8{1, 1};  // subtotals on the approximate run
 // The approximate run's step: word 1 redo it, word 2 the run's progress is measured.
 struct Cplog2Record {
     int32_t redo = 0;
     int32_t measured = 0;
     void reset() { *this = Cplog2Record(); }
+    bool operator==(const Cplog2Record&) const = default;
 };
-inline Cplog2Record cplog2;
-inline SwitchRecord cplog3{0, 0};  // the step being redone was redone once without a state change
-inline SwitchRecord cplog4{0, 0};  // the user's automatic accuracy, kept during the approximate run
 // A state changed during the current step of the approximate run, and its copy.
 struct Cplog9Record {
     int32_t changed = 0;
     int32_t copy = 0;
     void reset() { *this = Cplog9Record(); }
+    bool operator==(const Cplog9Record&) const = default;
 };
-inline Cplog9Record cplog9;
 // The step fractions of the approximate run: cpdbl1 the fraction of the step at the first
 // state change (after a redo, new length over old); cpdbl2 the step's length, the fraction
 // done before it and at its end; cpdbl3 the length of the last accepted step.
@@ -136,23 +129,23 @@ struct CpdblRecord {
     double length = 0.0, before = 0.0, after = 0.0;
     double cpdbl3 = 0.0;
     void reset() { *this = CpdblRecord(); }
+    bool operator==(const CpdblRecord&) const = default;
 };
-inline CpdblRecord cpdbl;
 // The user's method (cpch1), number of multi-step solutions and their steps (cpin1).
 struct CpuserRecord {
     FText<6> cpch1;
     int32_t nsol = 1;
     std::array<int32_t, 3> steps{};
     void reset() { *this = CpuserRecord(); }
+    bool operator==(const CpuserRecord&) const = default;
 };
-inline CpuserRecord cpuser;
 
 // Check-on-read letters for sets, elements, coefficients and exact matches.
 struct YqchelRecord {
     FText<4> letters{"wynn"};
     void reset() { letters = "wynn"; }
+    bool operator==(const YqchelRecord&) const = default;
 };
-inline YqchelRecord yqchel;
 
 // Filling of newly allocated coefficient memory: switch and value.
 struct YqincfRecord {
@@ -167,8 +160,8 @@ struct YqincfRecord {
         return static_cast<int32_t>(std::clamp(t, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
     }
     void reset() { *this = YqincfRecord(); }
+    bool operator==(const YqincfRecord&) const = default;
 };
-inline YqincfRecord yqincf;
 
 // Memory sharing: words 1 and 2 share memory, and share the coefficient store too; two
 // switches that follow the share-memory switch, and the name of the coefficient dump
@@ -180,20 +173,16 @@ struct YqmemwfRecord {
     int32_t furtherSecond = 0;
     FText<512> dumpName;
     void reset() { *this = YqmemwfRecord(); }
+    bool operator==(const YqmemwfRecord&) const = default;
 };
-inline YqmemwfRecord yqmemwf;
-
-// Markowitz pivots in SP48; the original SP48 routines are used.
-inline SwitchRecord yqmkow{0, 0};
-inline SwitchRecord yq48or{0, 0};
 
 // Structural singularity: word 2 solves modified equations.
 struct OrsngRecord {
     std::array<int32_t, 2> word{};
     int32_t& operator()(int i) { assert(i >= 1 && i <= 2); return word[static_cast<std::size_t>(i - 1)]; }
     void reset() { word.fill(0); }
+    bool operator==(const OrsngRecord&) const = default;
 };
-inline OrsngRecord orsng;
 
 // Assertion setting: 'y' failures fatal, 'w' warn, 'n' ignore; and the assertion-failure
 // file: whether it is open, its unit and name, the failures shown in full and the count
@@ -206,29 +195,68 @@ struct Yqbas1Record {
     int32_t limit = 5;
     int32_t count = 0;
     void reset() { *this = Yqbas1Record(); }
+    bool operator==(const Yqbas1Record&) const = default;
 };
-inline Yqbas1Record yqbas1;
+
+// Every record of the options, as a run starts: one object holds them all for the run.
+struct OptionRecords {
+    Yqpf1Record yqpf1;
+    Yqlg1Record yqlg1;
+    YqdspiRecord yqdspi;
+    YqdsplRecord yqdspl;
+    NewtlRecord newtl;
+    NewtrRecord newtr;
+    NewtrptlogRecord newtrptlog;
+    SwitchRecord sh0x{0, 0};    // shock statements allowed for a variable with no exogenous component
+    Cplog1Record cplog1;
+    SwitchRecord cplog5{1, 1};  // redo steps when a state changes during the approximate run
+    SwitchRecord cplog6{1, 1};  // state/bound errors are fatal
+    SwitchRecord cplog7{0, 0};  // no accurate run
+    SwitchRecord cplog8{1, 1};  // subtotals on the approximate run
+    Cplog2Record cplog2;
+    SwitchRecord cplog3{0, 0};  // the step being redone was redone once without a state change
+    SwitchRecord cplog4{0, 0};  // the user's automatic accuracy, kept during the approximate run
+    Cplog9Record cplog9;
+    CpdblRecord cpdbl;
+    CpuserRecord cpuser;
+    YqchelRecord yqchel;
+    YqincfRecord yqincf;
+    YqmemwfRecord yqmemwf;
+    SwitchRecord yqmkow{0, 0};  // Markowitz pivots in SP48
+    SwitchRecord yq48or{0, 0};  // the original SP48 routines are used
+    OrsngRecord orsng;
+    Yqbas1Record yqbas1;
+    bool operator==(const OptionRecords&) const = default;
+};
+inline OptionRecords optionRecords;
+
+// The records' own names, each referring to its member.
+inline Yqpf1Record& yqpf1 = optionRecords.yqpf1;
+inline Yqlg1Record& yqlg1 = optionRecords.yqlg1;
+inline YqdspiRecord& yqdspi = optionRecords.yqdspi;
+inline YqdsplRecord& yqdspl = optionRecords.yqdspl;
+inline NewtlRecord& newtl = optionRecords.newtl;
+inline NewtrRecord& newtr = optionRecords.newtr;
+inline NewtrptlogRecord& newtrptlog = optionRecords.newtrptlog;
+inline SwitchRecord& sh0x = optionRecords.sh0x;
+inline Cplog1Record& cplog1 = optionRecords.cplog1;
+inline SwitchRecord& cplog5 = optionRecords.cplog5;
+inline SwitchRecord& cplog6 = optionRecords.cplog6;
+inline SwitchRecord& cplog7 = optionRecords.cplog7;
+inline SwitchRecord& cplog8 = optionRecords.cplog8;
+inline Cplog2Record& cplog2 = optionRecords.cplog2;
+inline SwitchRecord& cplog3 = optionRecords.cplog3;
+inline SwitchRecord& cplog4 = optionRecords.cplog4;
+inline Cplog9Record& cplog9 = optionRecords.cplog9;
+inline CpdblRecord& cpdbl = optionRecords.cpdbl;
+inline CpuserRecord& cpuser = optionRecords.cpuser;
+inline YqchelRecord& yqchel = optionRecords.yqchel;
+inline YqincfRecord& yqincf = optionRecords.yqincf;
+inline YqmemwfRecord& yqmemwf = optionRecords.yqmemwf;
+inline SwitchRecord& yqmkow = optionRecords.yqmkow;
+inline SwitchRecord& yq48or = optionRecords.yq48or;
+inline OrsngRecord& orsng = optionRecords.orsng;
+inline Yqbas1Record& yqbas1 = optionRecords.yqbas1;
 
 // Every record above back to its start state.
-inline void resetOptionRecords()
-{
-    yqpf1.reset();
-    yqlg1.reset();
-    yqdspi.reset();
-    yqdspl.reset();
-    newtl.reset();
-    newtr.reset();
-    newtrptlog.reset();
-    for (SwitchRecord* s : {&sh0x, &cplog5, &cplog6, &cplog7, &cplog8, &yqmkow, &yq48or}) s->reset();
-    yqchel.reset();
-    yqincf.reset();
-    yqmemwf.reset();
-    orsng.reset();
-    yqbas1.reset();
-    cplog1.reset();
-    for (SwitchRecord* s : {&cplog3, &cplog4}) s->reset();
-    cplog2.reset();
-    cplog9.reset();
-    cpdbl.reset();
-    cpuser.reset();
-}
+inline void resetOptionRecords() { optionRecords = OptionRecords{}; }

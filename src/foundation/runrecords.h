@@ -1,6 +1,7 @@
 // The run records the main program owns and the statement executors read: the debug
 // switches, the preliminary-pass records, the post-simulation job and its switches. The
-// main program sets them at its loop heads (includes/loopnest.h).
+// main program sets them at its loop heads (includes/loopnest.h). One object, `runRecords`,
+// holds them all, so that a fresh run constructs them afresh.
 #pragma once
 
 #include <array>
@@ -19,8 +20,8 @@ struct YqdebgRecord {
     int32_t& operator()(int i) { assert(i >= 1 && i <= program::kDebugSwitches); return DEBG[static_cast<std::size_t>(i - 1)]; }
     VecView<int32_t> view() { return vecView(DEBG.data(), program::kDebugSwitches); }
     void reset() { DEBG.fill(0); }
+    bool operator==(const YqdebgRecord&) const = default;
 };
-inline YqdebgRecord yqdebg;
 
 // Preliminary pass: whether one is done, `PRELIM` (the current pass is pass 0), a third word.
 struct YqpreiRecord {
@@ -28,8 +29,8 @@ struct YqpreiRecord {
     int32_t PRELIM = 0;
     int32_t third = 0;
     void reset() { *this = YqpreiRecord(); }
+    bool operator==(const YqpreiRecord&) const = default;
 };
-inline YqpreiRecord yqprei;
 
 // The post-simulation job: word 1 in progress; words 2, 3 (`POSTSIMPASS2`), 4 its passes.
 struct Yqpostsim1Record {
@@ -38,8 +39,8 @@ struct Yqpostsim1Record {
     int32_t POSTSIMPASS2 = 0;
     int32_t POSTSIMPASS3 = 0;
     void reset() { *this = Yqpostsim1Record(); }
+    bool operator==(const Yqpostsim1Record&) const = default;
 };
-inline Yqpostsim1Record yqpostsim1;
 
 // The post-simulation switches: statements exist, the job is done, its pass 1, pass 2 and
 // pass 3 are wanted.
@@ -47,8 +48,8 @@ struct Psimmod1Record {
     std::array<int32_t, 5> word{};
     int32_t& operator()(int i) { assert(i >= 1 && i <= 5); return word[static_cast<std::size_t>(i - 1)]; }
     void reset() { word.fill(0); }
+    bool operator==(const Psimmod1Record&) const = default;
 };
-inline Psimmod1Record psimmod1;
 
 // Reals and integers needed in coefficient memory, measured on the preliminary pass.
 struct YqtpriRecord {
@@ -56,14 +57,33 @@ struct YqtpriRecord {
     int32_t integers = 0;
     int32_t RUNTSS = 0;  // the preliminary-pass word
     void reset() { *this = YqtpriRecord(); }
+    bool operator==(const YqtpriRecord&) const = default;
 };
-inline YqtpriRecord yqtpri;
 
 // Words of the subset-map pool in use, and the preliminary-pass word.
 struct YqtpsiRecord {
     int32_t NSSMP = 0;
     int32_t preliminary = 0;
     void reset() { *this = YqtpsiRecord(); }
+    bool operator==(const YqtpsiRecord&) const = default;
 };
-inline YqtpsiRecord yqtpsi;
 
+// Every run record, as a run starts: one object holds them all for the run.
+struct RunRecords {
+    YqdebgRecord yqdebg;
+    YqpreiRecord yqprei;
+    Yqpostsim1Record yqpostsim1;
+    Psimmod1Record psimmod1;
+    YqtpriRecord yqtpri;
+    YqtpsiRecord yqtpsi;
+    bool operator==(const RunRecords&) const = default;
+};
+inline RunRecords runRecords;
+
+// The records' own names, each referring to its member.
+inline YqdebgRecord& yqdebg = runRecords.yqdebg;
+inline YqpreiRecord& yqprei = runRecords.yqprei;
+inline Yqpostsim1Record& yqpostsim1 = runRecords.yqpostsim1;
+inline Psimmod1Record& psimmod1 = runRecords.psimmod1;
+inline YqtpriRecord& yqtpri = runRecords.yqtpri;
+inline YqtpsiRecord& yqtpsi = runRecords.yqtpsi;

@@ -1,0 +1,66 @@
+// The run context: the records' old names reach the context's members, a fresh context
+// holds every record as constructed, and the program's start-up defaults leave the records
+// they give in that same state, so that a test started fresh sees what a program starts with.
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "includes/runstate.h"
+
+namespace {
+
+// Sets one word of a record through its old name, and tells whether the word reached the
+// context's member.
+struct Leftover {
+    std::string record;
+    std::function<void()> dirty;
+    std::function<bool()> reachedContext;
+};
+
+const Leftover kLeftovers[] = {
+    {"sp28e", [] { sp28e.LP = 6; }, [] { return runContext.sparse.sp28e.LP == 6; }},
+    {"yqsp48b1", [] { yqsp48b1.factorEntries = 9; }, [] { return runContext.sparse.yqsp48b1.factorEntries == 9; }},
+    {"nwnz", [] { nwnz.redo = true; }, [] { return runContext.sparse.nwnz.redo; }},
+    {"yqpf1", [] { yqpf1.NSTEPS = 6; }, [] { return runContext.options.yqpf1.NSTEPS == 6; }},
+    {"cplog5", [] { cplog5.on = 0; }, [] { return runContext.options.cplog5.on == 0; }},
+    {"cpuser", [] { cpuser.steps = {2, 4, 6}; }, [] { return runContext.options.cpuser.steps[2] == 6; }},
+    {"yqdebg", [] { yqdebg(177) = 1; }, [] { return runContext.run.yqdebg(177) == 1; }},
+    {"psimmod1", [] { psimmod1(3) = 1; }, [] { return runContext.run.psimmod1(3) == 1; }},
+    {"yqun1", [] { yqun1(unitword::SLNUN) = 12; }, [] { return runContext.runFiles.yqun1(unitword::SLNUN) == 12; }},
+    {"e2wk", [] { e2wk.waiting.push_back({1.0f, 2, 3}); }, [] { return runContext.runFiles.e2wk.waiting.size() == 1; }},
+    {"newtc", [] { newtc.form = 'u'; }, [] { return runContext.method.newtc.form == 'u'; }},
+    {"shsolcheck2", [] { shsolcheck2.text[4] = "x"; }, [] { return runContext.shockChecks.shsolcheck2.text[4] == "x"; }},
+    {"mainState", [] { mainState.KTRY = 3; }, [] { return runContext.main.KTRY == 3; }},
+};
+
+TEST(RunContext, AFreshContextClearsWhatEveryOldNameLeft)
+{
+    for (const Leftover& l : kLeftovers) {
+        l.dirty();
+        EXPECT_TRUE(l.reachedContext()) << l.record << " is not the context's member";
+    }
+    freshRunContext(runContext);
+    for (const Leftover& l : kLeftovers) EXPECT_FALSE(l.reachedContext()) << l.record << " kept its leftover";
+    EXPECT_TRUE(sparseRecords == SparseRecords{});
+    EXPECT_TRUE(optionRecords == OptionRecords{});
+    EXPECT_TRUE(runRecords == RunRecords{});
+    EXPECT_TRUE(methodRecords == MethodRecords{});
+    EXPECT_TRUE(shockCheckRecords == ShockCheckRecords{});
+    EXPECT_TRUE(e2wk.waiting.empty());
+}
+
+TEST(RunContext, StartDefaultsGiveTheRecordsTheirFreshState)
+{
+    for (const Leftover& l : kLeftovers) l.dirty();
+    giveStartDefaults(mainState);
+    EXPECT_TRUE(optionRecords == OptionRecords{});
+    EXPECT_TRUE(methodRecords == MethodRecords{});
+    EXPECT_TRUE(shockCheckRecords == ShockCheckRecords{});
+    EXPECT_TRUE(runRecords.yqdebg == YqdebgRecord{});
+    EXPECT_TRUE(runRecords.psimmod1 == Psimmod1Record{});
+    EXPECT_TRUE(runRecords.yqpostsim1 == Yqpostsim1Record{});
+    EXPECT_EQ(mainState.KTRY, 0);
+}
+
+}  // namespace
