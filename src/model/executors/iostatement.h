@@ -62,6 +62,9 @@ struct Statement {
     FText<4> readHeader;     // the header a Header Array READ reads
     bool headerMissing = false;
     bool keptOnWorkFile = false;  // its values went to the coefficient work file, not memory
+    // A whole real READ's target when it fills the coefficient's own values in place, not
+    // rcmem (empty otherwise).
+    VecView<float> ownValues;
 };
 
 // The read path: fills the statement's slice of coefficient memory from the file, the RDT
