@@ -305,10 +305,10 @@ TEST_F(ExecutorTest, LaterStepsTakeUpdatedValuesFromTheUpdateStore)
 }
 
 // A whole READ of a real coefficient, from its file on the first pass or from the update
-// store on a later one, fills the coefficient in place: the values arrive whole while
-// coefficient memory never grows to the coefficient's size (the largest coefficient of a
-// model would otherwise be held twice).
-TEST_F(ExecutorTest, AWholeRealReadFillsTheCoefficientWithoutACopyInCoefficientMemory)
+// store on a later one, fills the coefficient in place, and a WRITE takes it from there:
+// the values arrive whole while coefficient memory never grows to the coefficient's size
+// (the largest coefficient of a model would otherwise be held twice).
+TEST_F(ExecutorTest, AWholeRealCoefficientIsReadAndWrittenWithoutACopyInCoefficientMemory)
 {
     IoStatement fromUpdates = readOf(4, {4, 5}, "C004", 5);  // C4, 7 x 33
     fromUpdates.updated = 'y';
@@ -329,6 +329,12 @@ TEST_F(ExecutorTest, AWholeRealReadFillsTheCoefficientWithoutACopyInCoefficientM
     setPass(args, {.name = "l", .LLATER = true, .KPASS = 2});
     ASSERT_EQ(run(1), "") << terminal.text();
     EXPECT_EQ(values(4), updated);
+    EXPECT_LT(zvinc4::DRCMEM, 7 * 33);
+
+    // A WRITE of the whole coefficient takes it from the store as well.
+    writeRun({writeOf("wr", 4, {4, 5}, 2, 12)});
+    firstPass();
+    ASSERT_EQ(run(1), "") << terminal.text();
     EXPECT_LT(zvinc4::DRCMEM, 7 * 33);
 }
 

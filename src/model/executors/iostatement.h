@@ -62,8 +62,8 @@ struct Statement {
     FText<4> readHeader;     // the header a Header Array READ reads
     bool headerMissing = false;
     bool keptOnWorkFile = false;  // its values went to the coefficient work file, not memory
-    // A whole real READ's target when it fills the coefficient's own values in place, not
-    // rcmem (empty otherwise).
+    // The coefficient's own values when a real READ fills them, or a WRITE or DISPLAY takes
+    // them, in place of rcmem (empty otherwise).
     VecView<float> ownValues;
 };
 
