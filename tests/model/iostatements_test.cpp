@@ -304,6 +304,40 @@ TEST_F(ExecutorTest, LaterStepsTakeUpdatedValuesFromTheUpdateStore)
     EXPECT_EQ(values(437), std::vector<float>(7 * 34, -1.0f));  // not updated: not read again
 }
 
+// A whole READ of a real coefficient, from its file on the first pass or from the update
+// store on a later one, fills the coefficient in place, and a WRITE takes it from there:
+// the values arrive whole while coefficient memory never grows to the coefficient's size
+// (the largest coefficient of a model would otherwise be held twice).
+TEST_F(ExecutorTest, AWholeRealCoefficientIsReadAndWrittenWithoutACopyInCoefficientMemory)
+{
+    IoStatement fromUpdates = readOf(4, {4, 5}, "C004", 5);  // C4, 7 x 33
+    fromUpdates.updated = 'y';
+    auto& update = vask_u1::arrays[4];
+    for (int64_t k = 1; k <= update.size(); ++k) update.flat(k) = static_cast<float>(k) / 8.0f;
+    std::vector<float> updated(static_cast<std::size_t>(update.size()));
+    for (std::size_t k = 0; k < updated.size(); ++k) updated[k] = static_cast<float>(k + 1) / 8.0f;
+
+    fill(437, -1.0f);
+    writeRun({wholeRead()});
+    firstPass();
+    ASSERT_EQ(run(1), "") << terminal.text();
+    EXPECT_EQ(values(437), parsedValues("data.har", "C437"));
+    EXPECT_LT(zvinc4::DRCMEM, 7 * 34);
+
+    fill(4, -1.0f);
+    writeRun({fromUpdates});
+    setPass(args, {.name = "l", .LLATER = true, .KPASS = 2});
+    ASSERT_EQ(run(1), "") << terminal.text();
+    EXPECT_EQ(values(4), updated);
+    EXPECT_LT(zvinc4::DRCMEM, 7 * 33);
+
+    // A WRITE of the whole coefficient takes it from the store as well.
+    writeRun({writeOf("wr", 4, {4, 5}, 2, 12)});
+    firstPass();
+    ASSERT_EQ(run(1), "") << terminal.text();
+    EXPECT_LT(zvinc4::DRCMEM, 7 * 33);
+}
+
 TEST_F(ExecutorTest, RefusesDamagedStatementRecordsNamingTheField)
 {
     struct Case {
@@ -387,21 +421,25 @@ TEST_F(ExecutorTest, AStatementFileThatEndsInsideAStatementIsAReadFailure)
     EXPECT_EQ(run(1), "E--END OF FILE DURING READ");
 }
 
-TEST_F(ExecutorTest, DamagedDataEndsTheReadNamingFileAndHeaderWithTheStoreUnchanged)
+// A whole READ fills the coefficient in place, so the store is kept only when the read
+// fails before any value arrives; a check of the labels comes after the values, and the
+// failed READ ends the run either way.
+TEST_F(ExecutorTest, DamagedDataEndsTheReadNamingFileAndHeader)
 {
     struct Case {
         const char* what;
         std::string letters;
         std::function<void(auxfixture::Model&)> damage;
         std::string status;
+        bool storeKept;
     };
     const Case cases[] = {
-        {"swapped extents", "nnnn", [](auxfixture::Model& m) { m.ioStatements[0].sets = {6, 4}; }, "E-"},
-        {"missing header", "nnnn", [](auxfixture::Model& m) { m.ioStatements[0].header = "XXXX"; }, "E-"},
+        {"swapped extents", "nnnn", [](auxfixture::Model& m) { m.ioStatements[0].sets = {6, 4}; }, "E-", true},
+        {"missing header", "nnnn", [](auxfixture::Model& m) { m.ioStatements[0].header = "XXXX"; }, "E-", true},
         {"renamed element", "nfnn", [](auxfixture::Model& m) { m.sets[3].elements[1] = "renamed"; },
-         "E:Check-on-read fatal error"},
+         "E:Check-on-read fatal error", false},
         {"another coefficient", "nnfn", [](auxfixture::Model& m) { m.ioStatements[0].objectName = "OTHER"; },
-         "E:Check-on-read fatal error"},
+         "E:Check-on-read fatal error", false},
     };
     firstPass();
     for (const Case& c : cases) {
@@ -418,7 +456,9 @@ TEST_F(ExecutorTest, DamagedDataEndsTheReadNamingFileAndHeaderWithTheStoreUnchan
                                                  dir.file("data.har") + ")")),
                   std::string::npos)
             << said;
-        EXPECT_EQ(values(437), std::vector<float>(7 * 34, -1.0f));
+        if (c.storeKept) {
+            EXPECT_EQ(values(437), std::vector<float>(7 * 34, -1.0f));
+        }
     }
 }
 

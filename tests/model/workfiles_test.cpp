@@ -183,6 +183,10 @@ TEST_F(WorkFiles, TheUpdateWorkFileGivesBackEveryCoefficientBitForBitAndIsThenGo
                                           written.begin() + static_cast<long>(placeOf4() + c4.size()));
         for (std::size_t k = 0; k < held4.size(); ++k) vask_c1::reals[4].flat(static_cast<int64_t>(k + 1)) = floatOfBits(held4[k]);
         EXPECT_TRUE(storeBits() == written);
+        // Each real coefficient went to the file and back in place, none through rcmem.
+        int64_t largest = 0;
+        for (const auto& c : vask_c1::reals) largest = std::max(largest, c.size());
+        EXPECT_LT(zvinc4::DRCMEM, largest);
         EXPECT_EQ(uwOpen, 0);
         EXPECT_EQ(unitio::fileExists(dir.file("run.uw")), keep == 1);
         unitio::close(unit, false);

@@ -61,6 +61,7 @@ TEST_F(WriteValuesTest, ACoefficientGoesWholeToTheFileWithTheLongNameAsked)
     ASSERT_EQ(write("cs", 136, "har", "REAL", " ", 1), "");
     closeFile();
     EXPECT_EQ(parsedValues("values.har", "DFLT"), values(437));
+    EXPECT_LT(zvinc4::DRCMEM, vask_c1::reals[437].size());  // written from the store, not a copy in rcmem
     EXPECT_EQ(parsedLongName("values.har", "DFLT"), "C437");
     EXPECT_EQ(parsedLongName("values.har", "NONE"), "");
     EXPECT_EQ(parsedLongName("values.har", "GIVN"), "a long name");

@@ -116,9 +116,17 @@ void copyUpdate(int32_t number, VecView<float> memory, Status& errmes)
 }
 const stores::UpdateCopy kUpdateCopy = copyUpdate;
 
+// A coefficient's values as the copies move them, for a READ of it whole in place.
+VecView<float> ownValues(int32_t number)
+{
+    if (number < 1 || number > coefficientCount() || !c(number).allocated()) return {};
+    return vecView(c(number).data(), c(number).size());
+}
+
 const stores::CoefficientCopies kCopies{
     [](int32_t n, VecView<float> r, VecView<int32_t>, Status& e) { copy(true, n, r, e); },
     [](int32_t n, VecView<float> r, VecView<int32_t>, Status& e) { copy(false, n, r, e); },
+    ownValues,
 };
 
 // --- Formulas ---------------------------------------------------------------------------

@@ -4,8 +4,9 @@
 // Update Work file (memory sharing: parked around each solve, deleted once read back).
 // A coefficient stands under its number right-justified in four characters ("   7"): a
 // real one as an "RL" array of its argument sets' sizes, an integer one as a "2I" matrix.
-// Reads the model tables and the store; writes coefficient memory and, on reading, the
-// store and the READ tables rdtxor and rdlnm.
+// A real coefficient the store holds whole is written from, and read back into, its own
+// values. Reads the model tables and the store; writes coefficient memory and, on reading,
+// the store and the READ tables rdtxor and rdlnm.
 #include <algorithm>
 #include <string>
 
@@ -88,18 +89,33 @@ bool onFile(int32_t c, char CFHTP, bool selectByNeeded)
     return cstp(c)[0] == 'r' || cstp(c)[0] == 'i';
 }
 
+// The coefficient's own values when the store holds them as ssctri and ssritc would move
+// them (empty otherwise): the file's array is then written from, or read into, them in
+// place, without a copy of the coefficient in rcmem.
+VecView<float> ownValues(int32_t c, const Dims7& extents, int32_t size)
+{
+    int64_t values = 1;
+    for (int32_t e : extents) values *= e;
+    if (values != size) return {};
+    return stores::realCoefficientStorage(zvinc5::MMNST, zvinc5::ssz, c, size);
+}
+
 void realCoefficient(int32_t c, bool write, int32_t unit, const Dims7& extents, int32_t size, int32_t recordLimit,
                      bool report, Status& errmes)
 {
-    zvinc4::allrcm("?", std::max(size, 1), errmes);
+    const VecView<float> own = ownValues(c, extents, size);
+    const bool inPlace = own.size() > 0;
+    zvinc4::allrcm("?", inPlace ? 1 : std::max(size, 1), errmes);
     if (!errmes.failed()) zvinc4::allicm("?", 1, errmes);
     if (passOn(errmes)) return;
+    float* const values = inPlace ? own.data() : zvinc4::rcmem.data();
     const FText<4> header(TextView(coefficientHeader(c)));
     if (write) {
-        vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, c, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
-                        errmes);
+        if (!inPlace)
+            vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, c, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM,
+                            zvinc4::icmem, errmes);
         if (!errmes.failed())
-            put7r(unit, header, array7(zvinc4::rcmem.data(), extents), extents, {1, 1, 1, 1, 1, 1, 1}, extents, zvinc1::csnam(c),
+            put7r(unit, header, array7(values, extents), extents, {1, 1, 1, 1, 1, 1, 1}, extents, zvinc1::csnam(c),
                   recordLimit, report, errmes);
         passOn(errmes);
         return;
@@ -107,9 +123,9 @@ void realCoefficient(int32_t c, bool write, int32_t unit, const Dims7& extents, 
     FText<70> longName;
     Vec<float> work;
     work.allocate({1});
-    fgtr7c(unit, header, array7(zvinc4::rcmem.data(), extents), extents, {1, 1, 1, 1, 1, 1, 1}, extents, report, longName, 1, work, 1,
+    fgtr7c(unit, header, array7(values, extents), extents, {1, 1, 1, 1, 1, 1, 1}, extents, report, longName, 1, work, 1,
            errmes);
-    if (!errmes.failed())
+    if (!errmes.failed() && !inPlace)
         vask_c4::ssritc(zvinc5::MMNST, zvinc5::ssz, c, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
                         errmes);
     passOn(errmes);

@@ -62,6 +62,9 @@ struct Statement {
     FText<4> readHeader;     // the header a Header Array READ reads
     bool headerMissing = false;
     bool keptOnWorkFile = false;  // its values went to the coefficient work file, not memory
+    // The coefficient's own values when a real READ fills them, or a WRITE or DISPLAY takes
+    // them, in place of rcmem (empty otherwise).
+    VecView<float> ownValues;
 };
 
 // The read path: fills the statement's slice of coefficient memory from the file, the RDT

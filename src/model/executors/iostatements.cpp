@@ -3,7 +3,9 @@
 // stays aligned with the drivers' calls whether a statement runs on this pass or not;
 // every file-supplied field is checked before it indexes a table. A statement that runs
 // gets coefficient memory prepared, its file chosen and, for a READ, its values read
-// (readpath.cpp) and copied into the coefficient store. Reads and writes the model tables,
+// (readpath.cpp) and copied into the coefficient store, or read there in place when the
+// READ covers a real coefficient whole; a WRITE or DISPLAY of a real coefficient takes
+// its values from the store. Reads and writes the model tables,
 // coefficient memory (zvinc4, zvinc7), the scratch arrays (zkrwk, zkiwk) and yqchel.
 #include <algorithm>
 #include <string>
@@ -295,6 +297,7 @@ void copyOut(const Statement& s, const YqscrsArguments& a, Status& errmes)
         return;
     }
     if (letter(zvinc1::cspostsim, s.CSNO) == 'y' && !a.POSTSIM2 && !a.POSTSIM3) return;
+    if (s.ownValues.size() > 0) return;  // written from the store in place
     vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, s.CSNO, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
                     errmes);
     if (errmes.failed()) peret(kName);
@@ -308,9 +311,36 @@ void copyUpdateArray(const Statement& s, Status& errmes)
     if (errmes.failed()) peret(kName);
 }
 
+// A whole READ of a real coefficient (not one kept on the work file) fills it in place.
+bool readsInPlace(const Statement& s)
+{
+    return s.isRead && !s.UPDMOD && !s.CSOW && s.CSTP[0] == 'r' && s.ACTP[0] == 's';
+}
+
+// A WRITE or DISPLAY of a real coefficient of the store takes its values from there, but
+// for a post-simulation coefficient and for update-mode writes of updated values.
+bool writesFromStore(const Statement& s)
+{
+    if (!(s.isWrite || s.isDisplay) || s.isVariable || s.isMapping || s.CSTP[0] != 'r') return false;
+    return letter(zvinc1::cspostsim, s.CSNO) == 'n' && !(s.UPDMOD && s.UDLET[0] == 'y');
+}
+
+// Such a statement whose sets give the coefficient CSSIZE values uses the coefficient's own
+// values, when the store shows them, in place of rcmem: the same values in the same order,
+// without a copy of the array in rcmem.
+void chooseOwnValues(Statement& s)
+{
+    if (!readsInPlace(s) && !writesFromStore(s)) return;
+    int64_t values = 1;
+    for (int32_t k = 0; k < s.NARG; ++k) values *= std::max(zvinc5::ssz(s.ARGSET[k]), 0);
+    if (values != s.CSSIZE) return;
+    s.ownValues = stores::realCoefficientStorage(zvinc5::MMNST, zvinc5::ssz, s.CSNO, s.CSSIZE);
+}
+
 void allocateMemory(const Statement& s, Status& errmes)
 {
-    if (s.CSTP[0] == 'r') zvinc4::allrcm("?", std::max(1, s.CSSIZE), errmes);
+    const int32_t held = s.ownValues.size() > 0 ? 1 : s.CSSIZE;  // rcmem need not hold what goes in place
+    if (s.CSTP[0] == 'r') zvinc4::allrcm("?", std::max(1, held), errmes);
     else if (s.CSTP[0] == 'i') zvinc4::allicm("?", std::max(1, s.CSSIZE), errmes);
     if (errmes.failed()) peret(kName);
 }
@@ -321,6 +351,7 @@ void prepareMemory(Statement& s, const YqscrsArguments& a, Status& errmes)
     if (s.isVariable || isCoefficient(s)) {
         yqcvsiz(s.isVariable ? "vc" : "cs", s.CSNO, s.CSSIZE, errmes);
         if (errmes.failed()) return peret(kName);
+        chooseOwnValues(s);
         allocateMemory(s, errmes);
         if (errmes.failed()) return;
     }
@@ -449,6 +480,7 @@ void endStatement(const Statement& s, Status& errmes)
     if (!zvinc4::rcmem.allocated()) zvinc4::allrcm("p", 1, errmes);
     if (!errmes.failed() && !zvinc4::icmem.allocated()) zvinc4::allicm("p", 1, errmes);
     if (errmes.failed()) return peret(kName);
+    if (s.ownValues.size() > 0) return;  // read in place
     if (s.CSSIZE > (real ? zvinc4::DRCMEM : zvinc4::DICMEM)) return internalFault("E-DRCMEM/DICMEM problem", errmes);
     vask_c4::ssritc(zvinc5::MMNST, zvinc5::ssz, s.CSNO, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
                     errmes);

@@ -1,6 +1,6 @@
 // The read path of the READ executor: the statement's slice of a coefficient in
-// coefficient memory (rcmem or icmem from place 1, column-major with the full extents) is
-// filled from a Header Array file by header with its labels checked, from the RDT file
+// coefficient memory (rcmem or icmem from place 1, column-major with the full extents; for a
+// whole real READ the executor may give the coefficient's own values instead) is filled from a Header Array file by header with its labels checked, from the RDT file
 // (terminal data of the preliminary pass), or, on later passes, from the update store
 // (ucmem). Statements of the 'S' form go through the scratch arrays rwork and iwork and
 // the subset maps. Reads the model tables and coefficient memory; writes rdlnm.
@@ -40,6 +40,13 @@ int32_t product(const Dims7& d)
 }
 
 VecView<int32_t> mapEntries(Statement& s) { return vecView(s.MPSK.data(), kMostMaps); }
+
+// Where a real READ puts its values: the coefficient's own values when the executor chose
+// them, else coefficient memory.
+VecView<float> realTarget(const Statement& s)
+{
+    return s.ownValues.size() > 0 ? s.ownValues : vecView(zvinc4::rcmem.data(), zvinc4::DRCMEM);
+}
 
 // The slice from `vector` into coefficient memory through the statement's maps.
 void scatterReals(Statement& s, VecView<float> vector, int32_t DSVECT, VecView<float> target, Status& errmes)
@@ -83,7 +90,7 @@ void readRealHeaderArray(Statement& s, const YqscrsArguments& a, TextView letter
             return;
         }
     }
-    const VecView<float> memory = vecView(zvinc4::rcmem.data(), zvinc4::DRCMEM);
+    const VecView<float> memory = realTarget(s);
     if (s.ACTP[0] == 'S') {
         Dims7 found{1, 1, 1, 1, 1, 1, 1};
         yqgtrv(s.unit, s.readHeader, zkrwk::rwork, zkrwk::size, "DWA", 1, found, longName, letters, s.NAME12, s.NARG,
@@ -96,8 +103,8 @@ void readRealHeaderArray(Statement& s, const YqscrsArguments& a, TextView letter
         errmes = warning;
         return;
     }
-    if (static_cast<int64_t>(product(s.EXT)) > zvinc4::DRCMEM) return internalFault("E-DRCMEM/DICMEM problem", errmes);
-    yqgr7c(s.unit, s.readHeader, array7(zvinc4::rcmem.data(), s.EXT), s.EXT, s.ST, s.CNT, a.LOGDET != 0, longName,
+    if (static_cast<int64_t>(product(s.EXT)) > memory.size()) return internalFault("E-DRCMEM/DICMEM problem", errmes);
+    yqgr7c(s.unit, s.readHeader, array7(memory.data(), s.EXT), s.EXT, s.ST, s.CNT, a.LOGDET != 0, longName,
            letters, s.NAME12, s.NARG, vecView(s.ARGSET.data(), 7), vecView(s.IEINT.data(), 7), errmes);
     if (errmes.failed()) peret(kName);
 }
@@ -190,9 +197,9 @@ void readRealText(Statement& s, FText<3>& layout, Status& errmes)
     FText<4> header;
     FText<70> longName;
     std::array<int32_t, 7> sizes = s.CNT;
-    const VecView<float> memory = vecView(zvinc4::rcmem.data(), zvinc4::DRCMEM);
+    const VecView<float> memory = realTarget(s);
     const bool subsets = s.ACTP[0] == 'S';
-    if (!subsets && static_cast<int64_t>(product(s.EXT)) > zvinc4::DRCMEM) return internalFault("E-DRCMEM/DICMEM problem", errmes);
+    if (!subsets && static_cast<int64_t>(product(s.EXT)) > memory.size()) return internalFault("E-DRCMEM/DICMEM problem", errmes);
     rwr7tx("r", s.unit, subsets ? "v" : "a", true, false, s.NARG, s.EXT, memory, s.ST, zkrwk::size, "DWA",
            zkrwk::rwork, 1, sizes, layout, s.SEPLET[0], false, 0, false, false, l.labels, success, headerGiven, header,
            longName, errmes);
@@ -246,7 +253,7 @@ void keepTerminalValues(Statement& s, const YqscrsArguments& a, Status& errmes)
     const bool subsets = s.ACTP[0] == 'S';
     if (s.CSTP[0] == 'r') {
         const Dims7& declared = subsets ? s.CNT : s.EXT;
-        float* data = subsets ? zkrwk::rwork.data() : zvinc4::rcmem.data();
+        float* data = subsets ? zkrwk::rwork.data() : realTarget(s).data();
         put7r(a.RDTUN, header, array7(data, declared), declared,
               subsets ? Dims7{1, 1, 1, 1, 1, 1, 1} : s.ST, s.CNT, TextView(longName), a.MMRLR, false, errmes);
     } else if (subsets) {
@@ -353,12 +360,13 @@ void readFromUpdateStore(Statement& s, const YqscrsArguments& a, Status& errmes)
         s.keptOnWorkFile = true;
         return updateOnWorkFile(s, a, errmes);
     }
-    if (s.CSSIZE > zvinc4::DRCMEM) return internalFault("E-DRCMEM/DICMEM problem", errmes);
+    const VecView<float> memory = realTarget(s);
+    if (s.CSSIZE > memory.size()) return internalFault("E-DRCMEM/DICMEM problem", errmes);
     if (s.ACTP[0] == 'S') {
         gatherReals(s, vecView(zvinc7::ucmem.data(), zvinc7::DUCMEM), errmes);
-        if (!errmes.failed()) scatterReals(s, zkrwk::rwork, zkrwk::size, vecView(zvinc4::rcmem.data(), zvinc4::DRCMEM), errmes);
+        if (!errmes.failed()) scatterReals(s, zkrwk::rwork, zkrwk::size, memory, errmes);
     } else {
-        zkeqar(s.EXT, zvinc7::ucmem.data(), zvinc4::rcmem.data(), s.ST, s.CNT, errmes);
+        zkeqar(s.EXT, zvinc7::ucmem.data(), memory.data(), s.ST, s.CNT, errmes);
     }
     if (errmes.failed()) peret(kName);
 }

@@ -3,8 +3,8 @@
 // the model's sets and elements), as text data or GAMS text on a file or the terminal; a
 // DISPLAY prints it on the Display file; mappings are written as element names or
 // numbers; one set or all sets are written by their elements. Update-mode writes take the
-// new values of the update store. Values come from the front of coefficient memory
-// (rcmem, icmem), from ucmem, or for a variable from the simulation results; statements of
+// new values of the update store. Values come from the coefficient's own values, the front
+// of coefficient memory (rcmem, icmem), from ucmem, or for a variable from the simulation results; statements of
 // the 'S' form are gathered through their subset maps into rwork or iwork first. The
 // Display settings come from the run's (yqdspi, yqdspl).
 #include <algorithm>
@@ -138,8 +138,9 @@ FText<12> shortName(const Statement& s)
 
 // --- Values -------------------------------------------------------------------------------------
 
-// Where the values of a real statement are: coefficient memory, the update store, or the
-// simulation results from the variable's start; null after a fault.
+// Where the values of a real statement are: the coefficient in the store when the executor
+// chose it, coefficient memory, the update store, or the simulation results from the
+// variable's start; null after a fault.
 VecView<float> realSource(const Statement& s, Status& errmes)
 {
     if (s.isVariable) {
@@ -149,6 +150,11 @@ VecView<float> realSource(const Statement& s, Status& errmes)
             return {};
         }
         return vecView(simres0::simres.data() + (first - 1), product(s.EXT));
+    }
+    if (s.ownValues.size() > 0) {  // the coefficient in the store, CSSIZE values
+        if (product(s.EXT) <= s.ownValues.size()) return s.ownValues;
+        internalFault("E-DRCMEM/DICMEM problem", errmes);
+        return {};
     }
     const bool updated = s.UPDMOD && s.UDLET[0] == 'y';
     const int32_t size = updated ? zvinc7::DUCMEM : zvinc4::DRCMEM;

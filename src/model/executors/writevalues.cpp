@@ -156,9 +156,10 @@ void display(const Object& o, const Destination& d, TextView type, std::vector<f
     if (errmes.failed()) peret(kName);
 }
 
-// Where the values of a real coefficient or a variable stand (for the model's pass, a
-// real coefficient is first brought into rcmem); nullptr with errmes set when they cannot
-// be had. Not for an integer coefficient.
+// Where the values of a real coefficient or a variable stand (for the model's pass, the
+// coefficient in the store when it holds them as ssctri would copy them, else a copy
+// brought into rcmem); nullptr with errmes set when they cannot be had. Not for an integer
+// coefficient.
 float* realsInPlace(const Object& o, TextView PRGTYP, Status& errmes)
 {
     const int32_t n = o.number;
@@ -172,8 +173,10 @@ float* realsInPlace(const Object& o, TextView PRGTYP, Status& errmes)
         if (last > memory.size()) return internalFault("E-CSWKST out of range", errmes), nullptr;
         return memory.data() + (o.position - 1);
     }
-    zvinc4::allrcm("?", std::max(1, o.SIZE), errmes);
+    const VecView<float> own = stores::realCoefficientStorage(zvinc5::MMNST, zvinc5::ssz, n, o.SIZE);
+    zvinc4::allrcm("?", own.size() > 0 ? 1 : std::max(1, o.SIZE), errmes);
     if (!errmes.failed()) zvinc4::allicm("?", 1, errmes);
+    if (!errmes.failed() && own.size() > 0) return own.data();
     if (!errmes.failed())
         vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, n, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
                         errmes);

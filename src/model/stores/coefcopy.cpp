@@ -54,6 +54,28 @@ void copyCoefficient(Direction direction, TextView name, int32_t MMNST, VecView<
 
 }  // namespace
 
+namespace stores {
+
+VecView<float> realCoefficientStorage(int32_t MMNST, VecView<int32_t> SSZ, int32_t CSNO, int64_t n)
+{
+    if (const CoefficientCopies* plugged = pluggedCoefficients) {
+        const VecView<float> values = plugged->storage ? plugged->storage(CSNO) : VecView<float>();
+        return values.size() == n ? values : VecView<float>();
+    }
+    if (!vask_c1::kCoefficientTable.inRange(CSNO) || vask_c1::kCoefficientTable[CSNO].type != Element::real)
+        return {};
+    Extents7 extents;
+    if (!runExtents(vask_c1::kCoefficientTable[CSNO], MMNST, SSZ, extents)) return {};
+    StoreArray<float>& array = vask_c1::reals[static_cast<std::size_t>(CSNO)];
+    int64_t copied = 1;  // what ssritc copies: the run extents' values
+    for (int32_t e : extents) copied *= e;
+    if (!array.allocated() || array.extent(1) != extents[0] || array.size() != n || copied != n) return {};
+    if (!coefficientSetsAgree(CSNO, extents, MMNST, SSZ)) return {};
+    return vecView(array.data(), n);
+}
+
+}  // namespace stores
+
 namespace vask_c3 {
 
 void ssctri(int32_t MMNST, VecView<int32_t> SSZ, int32_t CSNO, int32_t DRCMEM, VecView<float> RCMEM,

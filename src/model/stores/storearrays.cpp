@@ -23,22 +23,34 @@ std::string setLabel(int32_t k)
     return "number " + std::to_string(k);
 }
 
-// Compares the sizes of the argument sets argList(first..first+count-1) with extents(1..count).
+// The first of the argument sets argList(first..first+count-1) whose size differs from its
+// extent in extents(1..count), with that position (0-based), or set 0 when all agree.
 // Entries the tables cannot resolve are left to the table checks and pass here.
-void checkArgumentSets(int32_t count, int32_t first, const Vec<int32_t>& argList, const Extents7& extents,
-                       int32_t MMNST, VecView<int32_t> SSZ, Status& errmes)
+struct SetMismatch {
+    int32_t set = 0;
+    std::size_t position = 0;
+};
+
+SetMismatch firstDifferingSet(int32_t count, int32_t first, const Vec<int32_t>& argList, const Extents7& extents,
+                              int32_t MMNST, VecView<int32_t> SSZ)
 {
     const int64_t sets = std::min<int64_t>(MMNST, SSZ.size());
     for (int32_t i = 0; i < std::min(count, 7); ++i) {
         const int64_t position = static_cast<int64_t>(first) + i;
-        if (position < 1 || position > argList.size()) return;
+        if (position < 1 || position > argList.size()) break;
         const int32_t set = argList(position);
         if (set < 1 || set > sets) continue;
         const int32_t size = SSZ(set);
-        if (size >= 0 && size != extents[static_cast<std::size_t>(i)]) {
-            return reportSetSize(set, size, extents[static_cast<std::size_t>(i)], errmes);
-        }
+        if (size >= 0 && size != extents[static_cast<std::size_t>(i)]) return {set, static_cast<std::size_t>(i)};
     }
+    return {};
+}
+
+void checkArgumentSets(int32_t count, int32_t first, const Vec<int32_t>& argList, const Extents7& extents,
+                       int32_t MMNST, VecView<int32_t> SSZ, Status& errmes)
+{
+    const SetMismatch m = firstDifferingSet(count, first, argList, extents, MMNST, SSZ);
+    if (m.set != 0) reportSetSize(m.set, SSZ(m.set), extents[m.position], errmes);
 }
 
 // Whether item k is described by tables of `count` items whose per-item arrays have `rows`
@@ -76,6 +88,13 @@ void checkCoefficientSets(int32_t csno, const Extents7& extents, int32_t MMNST, 
     using namespace zvinc1;
     if (!described(csno, NUMCS, std::min(csnind.size(), csstnp.size()))) return;
     checkArgumentSets(csnind(csno), csstnp(csno), csstn, extents, MMNST, SSZ, errmes);
+}
+
+bool coefficientSetsAgree(int32_t csno, const Extents7& extents, int32_t MMNST, VecView<int32_t> SSZ)
+{
+    using namespace zvinc1;
+    if (!described(csno, NUMCS, std::min(csnind.size(), csstnp.size()))) return true;
+    return firstDifferingSet(csnind(csno), csstnp(csno), csstn, extents, MMNST, SSZ).set == 0;
 }
 
 void checkVariableSets(int32_t vcno, const Extents7& extents, int32_t MMNST, VecView<int32_t> SSZ, Status& errmes)

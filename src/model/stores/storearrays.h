@@ -105,6 +105,8 @@ bool runExtents(const Entry& entry, int32_t MMNST, VecView<int32_t> SSZ, Extents
 void checkCoefficientSets(int32_t csno, const Extents7& extents, int32_t MMNST, VecView<int32_t> SSZ,
                           Status& errmes);
 void checkVariableSets(int32_t vcno, const Extents7& extents, int32_t MMNST, VecView<int32_t> SSZ, Status& errmes);
+// Whether checkCoefficientSets would pass, without a message.
+bool coefficientSetsAgree(int32_t csno, const Extents7& extents, int32_t MMNST, VecView<int32_t> SSZ);
 // The message and status of a set formed with `size` elements whose arrays hold `extent`.
 void reportSetSize(int32_t set, int32_t size, int32_t extent, Status& errmes);
 

@@ -36,10 +36,12 @@ void ssdaac(Status& errmes);
 namespace stores {
 // A program that carries another model than VASK plugs in the copies of its own
 // coefficients between its store and the coefficient memories (the arguments of ssctri
-// and ssritc); ssctri and ssritc then copy through it.
+// and ssritc); ssctri and ssritc then copy through it. `storage`, when given, shows a
+// real coefficient's own values in the order the copies move them (none when it has none).
 struct CoefficientCopies {
     std::function<void(int32_t CSNO, VecView<float> RCMEM, VecView<int32_t> ICMEM, Status& errmes)> toMemory;
     std::function<void(int32_t CSNO, VecView<float> RCMEM, VecView<int32_t> ICMEM, Status& errmes)> fromMemory;
+    std::function<VecView<float>(int32_t CSNO)> storage;
 };
 inline const CoefficientCopies* pluggedCoefficients = nullptr;
 // Likewise the copy of an update array of its own to the updated-coefficient memory (the
@@ -59,6 +61,14 @@ namespace vask_c4 {
 void ssritc(int32_t MMNST, VecView<int32_t> SSZ, int32_t CSNO, int32_t DRCMEM, VecView<float> RCMEM,
             int32_t DICMEM, VecView<int32_t> ICMEM, Status& errmes);
 }  // namespace vask_c4
+
+namespace stores {
+// The own values of real coefficient CSNO when they hold exactly `n` values laid out as
+// ssritc would copy them from RCMEM(1..n), so that a whole READ may fill them in place and
+// leave RCMEM alone; an empty view when ssritc would copy otherwise or fail (the caller then
+// goes through RCMEM as before).
+VecView<float> realCoefficientStorage(int32_t MMNST, VecView<int32_t> SSZ, int32_t CSNO, int64_t n);
+}  // namespace stores
 
 // --- Update store (updatestore.cpp) -----------------------------------------------------------
 
