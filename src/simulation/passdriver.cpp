@@ -960,8 +960,8 @@ bool reuseSp28(Attempt& t, Status& errmes)
     int32_t iflag = 0;
     zkaprw("before call to SP28B", " ", errmes);
     if (!errmes.failed())
-        sp28bx(t.n, t.lhsnz, eqcoef.data(), licn, ivect.data(), jvect.data(), eqcol.data(), t.keep.data(), iw.data(),
-               w.data(), iflag, errmes);
+        sp28bx(sparseRecords, t.n, t.lhsnz, eqcoef.data(), licn, ivect.data(), jvect.data(), eqcol.data(),
+               t.keep.data(), iw.data(), w.data(), iflag, errmes);
     if (!errmes.failed()) zkaprw("during call to SP28B", " ", errmes);
     if (errmes.failed()) return false;
     if (iflag >= 0) {
@@ -985,10 +985,10 @@ bool reuseSp28(Attempt& t, Status& errmes)
 
 void sp28Settings()
 {
-    bdsp28();
-    bdsp30();
-    bdsc19();
-    bdsc23();
+    bdsp28(sparseRecords);
+    bdsp30(sparseRecords);
+    bdsc19(sparseRecords);
+    bdsc23(sparseRecords);
 }
 
 Decomposed decomposeSp28(Attempt& t)
@@ -1005,8 +1005,8 @@ Decomposed decomposeSp28(Attempt& t)
     int32_t& iflag = t.iflag;
     zkaprw("before call to SP28A", " ", errmes);
     if (!errmes.failed())
-        sp28ax(t.n, t.lhsnz, eqcoef.data(), licn, eqrow.data(), lirn, eqcol.data(), yqpf1.U, t.keep.data(), iw.data(),
-               w.data(), iflag, errmes);
+        sp28ax(sparseRecords, t.n, t.lhsnz, eqcoef.data(), licn, eqrow.data(), lirn, eqcol.data(), yqpf1.U,
+               t.keep.data(), iw.data(), w.data(), iflag, errmes);
     if (!errmes.failed()) zkaprw("during call to SP28A", " ", errmes);
     if (errmes.failed()) return Decomposed::failed;
     sgnz2.raise(sp28f.MINIRN + copy, sp28f.MINICN + copy, sp28f.MINICN + copy);
@@ -1423,8 +1423,8 @@ bool timedDecomposition(Attempt& t, bool sp48, bool transpose, bool markowitz, T
         std::vector<int32_t> iw(8 * static_cast<size_t>(t.n));
         std::vector<float> w(static_cast<size_t>(t.n));
         int32_t iflag = 0;
-        sp28ax(t.n, t.lhsnz, eqcoef.data(), MMNZ1, eqrow.data(), MMNZ, eqcol.data(), yqpf1.U, t.keep.data(), iw.data(),
-               w.data(), iflag, errmes);
+        sp28ax(sparseRecords, t.n, t.lhsnz, eqcoef.data(), MMNZ1, eqrow.data(), MMNZ, eqcol.data(), yqpf1.U,
+               t.keep.data(), iw.data(), w.data(), iflag, errmes);
         out.least1 = sp28f.MINICN;
         out.least2 = sp28f.MINIRN;
         tooSmall = iflag >= -7 && iflag <= -3;

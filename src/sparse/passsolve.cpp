@@ -55,7 +55,8 @@ void sp48Solve(int32_t n, const PassFactors& f, int32_t job, VecView<float> rhs,
 // Factors of the transposed LHS ("-tr") solve the LHS system through their transpose.
 void sp28Solve(int32_t n, const PassFactors& f, VecView<float> x, const SolveWork& w)
 {
-    sp28c(n, f.values.data(), f.la, f.columns.data(), f.keep.data(), x.data(), w.simrw.data(), f.transpose ? 2 : 1);
+    sp28c(sparseRecords, n, f.values.data(), f.la, f.columns.data(), f.keep.data(), x.data(), w.simrw.data(),
+          f.transpose ? 2 : 1);
 }
 
 // The ill-conditioning test of variable i before its update by d (M6.11).

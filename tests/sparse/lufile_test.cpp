@@ -92,9 +92,10 @@ std::vector<float> solveWith(const Factors& f, const float* a, const int32_t* in
               w.data(), iw.data(), info.data());
         return x;
     }
-    sp28g.IDISP[0] = f.lunz[0];
-    sp28g.IDISP[1] = f.lunz[1];
-    sp28c(f.n, a, la, index, keep, b.data(), w.data(), 1);
+    SparseRecords records;
+    records.sp28g.IDISP[0] = f.lunz[0];
+    records.sp28g.IDISP[1] = f.lunz[1];
+    sp28c(records, f.n, a, la, index, keep, b.data(), w.data(), 1);
     return b;
 }
 

@@ -182,16 +182,16 @@ TEST_F(PassLu, EveryColumnAgreesWithAnIndependentSolve)
             f.error = error.data();
             f.kept = {true, c.transpose, 1, 1, lhsnz, p.view(p.a), p.view(p.irn), p.view(p.icn), p.view(keep)};
         } else {
-            bdsp28();
-            bdsp30();
-            bdsc19();
-            bdsc23();
+            bdsp28(sparseRecords);
+            bdsp30(sparseRecords);
+            bdsc19(sparseRecords);
+            bdsc23(sparseRecords);
             std::copy(p.irn.begin(), p.irn.begin() + lhsnz, sp28rows.begin());
             std::vector<int32_t> iw(8 * n);
             std::vector<float> sw(n);
             int32_t iflag = 0;
-            sp28ax(n, lhsnz, p.a.data(), la, sp28rows.data(), 2 * la, p.icn.data(), 0.1f, keep.data(), iw.data(),
-                   sw.data(), iflag, errmes);
+            sp28ax(sparseRecords, n, lhsnz, p.a.data(), la, sp28rows.data(), 2 * la, p.icn.data(), 0.1f, keep.data(),
+                   iw.data(), sw.data(), iflag, errmes);
             ASSERT_EQ(iflag, 0);
             ASSERT_EQ(sp28h.ISTART, 1);
             f.values = p.view(p.a);
@@ -358,12 +358,13 @@ TEST_F(PassLu, RefinementStopsOnExactResidualsAndOnTwoBadSigns)
             a[static_cast<size_t>(i)] = sign * keptValues[static_cast<size_t>(i)];
             irn[static_cast<size_t>(i)] = icn[static_cast<size_t>(i)] = i + 1;
         }
-        bdsp28();
-        bdsp30();
-        bdsc19();
-        bdsc23();
+        bdsp28(sparseRecords);
+        bdsp30(sparseRecords);
+        bdsc19(sparseRecords);
+        bdsc23(sparseRecords);
         int32_t iflag = 0;
-        sp28ax(n, n, a.data(), 40, irn.data(), 40, icn.data(), 0.1f, keep.data(), iw.data(), sw.data(), iflag, errmes);
+        sp28ax(sparseRecords, n, n, a.data(), 40, irn.data(), 40, icn.data(), 0.1f, keep.data(), iw.data(), sw.data(),
+               iflag, errmes);
         ASSERT_EQ(iflag, 0);
         sp28h.ISTART = 0;  // the first solve is made
         auto v = [](auto& vec) { return vecView(vec.data(), static_cast<int64_t>(vec.size())); };
@@ -396,12 +397,13 @@ TEST_F(PassLu, IllConditioningWarningsStopAtTenPerColumn)
         a[static_cast<size_t>(i)] = -1.0f;  // the factors of -A: every correction doubles the error
         irn[static_cast<size_t>(i)] = icn[static_cast<size_t>(i)] = i + 1;
     }
-    bdsp28();
-    bdsp30();
-    bdsc19();
-    bdsc23();
+    bdsp28(sparseRecords);
+    bdsp30(sparseRecords);
+    bdsc19(sparseRecords);
+    bdsc23(sparseRecords);
     int32_t iflag = 0;
-    sp28ax(n, n, a.data(), 4 * n, irn.data(), 4 * n, icn.data(), 0.1f, keep.data(), iw.data(), sw.data(), iflag, errmes);
+    sp28ax(sparseRecords, n, n, a.data(), 4 * n, irn.data(), 4 * n, icn.data(), 0.1f, keep.data(), iw.data(), sw.data(),
+           iflag, errmes);
     ASSERT_EQ(iflag, 0);
     sp28h.ISTART = 0;
     auto v = [](auto& vec) { return vecView(vec.data(), static_cast<int64_t>(vec.size())); };
