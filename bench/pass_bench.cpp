@@ -345,8 +345,8 @@ int main(int argc, char** argv)
     });
     std::vector<float> w(static_cast<size_t>(n));
     const double factorize = seconds([&] {
-        sp48bg(n, n, lhsnz, 1, yqmnz::eqcol.data(), keep.data(), cntl.data(), icntl.data(), w.data(), iw.data(),
-               info.data(), rinfo.data(), debg.data(), status);
+        sp48bg(sparseRecords, n, n, lhsnz, 1, yqmnz::eqcol.data(), keep.data(), cntl.data(), icntl.data(), w.data(),
+               iw.data(), info.data(), rinfo.data(), debg.data(), status);
     });
     if (status.failed() || info[0] < 0) {
         std::fprintf(stderr, "the phases failed: %s (INFO(1) = %d)\n", status.trimmedStr().c_str(), info[0]);

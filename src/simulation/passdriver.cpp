@@ -793,11 +793,11 @@ Decomposed factorizeSp48(Attempt& t, bool analysed)
     if (!errmes.failed()) zkaprw("before call to SP48B", " ", errmes);
     if (errmes.failed()) return Decomposed::failed;
     if (yq48or.on != 0)
-        sp48b(t.n, t.n, t.lhsnz, job, MINNZ01, eqcoef.data(), eqrow.data(), eqcol.data(), t.keep.data(), t.cntl.data(),
-              t.icntl.data(), w.data(), t.iw.data(), t.info.data(), t.rinfo.data());
+        sp48b(sparseRecords, t.n, t.n, t.lhsnz, job, MINNZ01, eqcoef.data(), eqrow.data(), eqcol.data(), t.keep.data(),
+              t.cntl.data(), t.icntl.data(), w.data(), t.iw.data(), t.info.data(), t.rinfo.data());
     else
-        sp48bg(t.n, t.n, t.lhsnz, job, eqcol.data(), t.keep.data(), t.cntl.data(), t.icntl.data(), w.data(),
-               t.iw.data(), t.info.data(), t.rinfo.data(), t.c.debg.data(), errmes);
+        sp48bg(sparseRecords, t.n, t.n, t.lhsnz, job, eqcol.data(), t.keep.data(), t.cntl.data(), t.icntl.data(),
+               w.data(), t.iw.data(), t.info.data(), t.rinfo.data(), t.c.debg.data(), errmes);
     if (!errmes.failed()) zkaprw("during call to SP48B", " ", errmes);
     if (errmes.failed()) return Decomposed::failed;
     sgnz2.raise(t.info[3], t.info[3], 0);
@@ -1409,12 +1409,12 @@ bool timedDecomposition(Attempt& t, bool sp48, bool transpose, bool markowitz, T
         sp48Settings(t);
         if (markowitz) t.icntl[3] = 0;
         std::vector<float> w(static_cast<size_t>(t.n) + 1);
-        sp48a(t.n, t.n, t.lhsnz, 1, MINNZ01, eqcoef.data(), eqrow.data(), eqcol.data(), t.keep.data(), t.cntl.data(),
-              t.icntl.data(), t.iw.data(), t.info.data(), t.rinfo.data());
+        sp48a(sparseRecords, t.n, t.n, t.lhsnz, 1, MINNZ01, eqcoef.data(), eqrow.data(), eqcol.data(), t.keep.data(),
+              t.cntl.data(), t.icntl.data(), t.iw.data(), t.info.data(), t.rinfo.data());
         out.least2 = t.info[2];
         if (t.info[0] >= 0)
-            sp48b(t.n, t.n, t.lhsnz, 1, MINNZ01, eqcoef.data(), eqrow.data(), eqcol.data(), t.keep.data(),
-                  t.cntl.data(), t.icntl.data(), w.data(), t.iw.data(), t.info.data(), t.rinfo.data());
+            sp48b(sparseRecords, t.n, t.n, t.lhsnz, 1, MINNZ01, eqcoef.data(), eqrow.data(), eqcol.data(),
+                  t.keep.data(), t.cntl.data(), t.icntl.data(), w.data(), t.iw.data(), t.info.data(), t.rinfo.data());
         tooSmall = t.info[0] == -3;
         out.least1 = t.info[3];
         if (t.info[0] < 0 && !tooSmall) explainSp48(t, "sp48b");

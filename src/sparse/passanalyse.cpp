@@ -60,14 +60,14 @@ void analyseNow(const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job, V
         }
         if (!errmes.failed()) zkto(" [Calling SP48AG.]", errmes);
         if (errmes.failed()) return;
-        sp48ag(n, n, ne, job, keep.data(), cntl, icntl, iw, info, rinfo, debg.data(), yqsp48a1.blockEntries,
-               yqsp48a1.blockNumber, yqsp48a1.blockOrder, yqsp48a2.triangularEntries, yqsp48a2.offDiagonalEntries,
-               errmes);
+        sp48ag(sparseRecords, n, n, ne, job, keep.data(), cntl, icntl, iw, info, rinfo, debg.data(),
+               yqsp48a1.blockEntries, yqsp48a1.blockNumber, yqsp48a1.blockOrder, yqsp48a2.triangularEntries,
+               yqsp48a2.offDiagonalEntries, errmes);
     } else {
         zkto(" [Calling SP48A.]", errmes);
         if (errmes.failed()) return;
-        sp48a(n, n, ne, job, yqmnz::MINNZ01, yqmnz::eqcoef.data(), yqmnz::eqrow.data(), yqmnz::eqcol.data(),
-              keep.data(), cntl, icntl, iw, info, rinfo);
+        sp48a(sparseRecords, n, n, ne, job, yqmnz::MINNZ01, yqmnz::eqcoef.data(), yqmnz::eqrow.data(),
+              yqmnz::eqcol.data(), keep.data(), cntl, icntl, iw, info, rinfo);
     }
     if (!errmes.failed()) zkaprw("during call to SP48A", " ", errmes);
 }

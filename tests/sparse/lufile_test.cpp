@@ -56,10 +56,11 @@ Factors sp48Factors(const CoordMatrix& m)
     std::vector<int32_t> iw(9 * static_cast<size_t>(f.n) + 1), info(kSp48InfoSize);
     std::vector<float> w(f.n + 1);
     float rinfo = 0;
-    sp48a(f.n, f.n, f.ne, 1, la, f.a.data(), f.index.data(), jcn.data(), f.keep.data(), f.cntl.data(),
+    SparseRecords records;
+    sp48a(records, f.n, f.n, f.ne, 1, la, f.a.data(), f.index.data(), jcn.data(), f.keep.data(), f.cntl.data(),
           f.icntl.data(), iw.data(), info.data(), &rinfo);
     EXPECT_EQ(info[0], 0);
-    sp48b(f.n, f.n, f.ne, 1, la, f.a.data(), f.index.data(), jcn.data(), f.keep.data(), f.cntl.data(),
+    sp48b(records, f.n, f.n, f.ne, 1, la, f.a.data(), f.index.data(), jcn.data(), f.keep.data(), f.cntl.data(),
           f.icntl.data(), w.data(), iw.data(), info.data(), &rinfo);
     EXPECT_EQ(info[0], 0);
     f.lunz[1] = info[3];

@@ -165,12 +165,12 @@ TEST_F(PassLu, EveryColumnAgreesWithAnIndependentSolve)
             sp48i(cntl.data(), icntl.data());
             std::vector<int32_t> iw(9 * n + 1);
             float rinfo = 0;
-            sp48a(n, n, lhsnz, 1, la, p.a.data(), p.irn.data(), p.icn.data(), keep.data(), cntl.data(), icntl.data(),
-                  iw.data(), info.data(), &rinfo);
+            sp48a(sparseRecords, n, n, lhsnz, 1, la, p.a.data(), p.irn.data(), p.icn.data(), keep.data(), cntl.data(),
+                  icntl.data(), iw.data(), info.data(), &rinfo);
             ASSERT_EQ(info[0], 0);
             std::vector<float> fw(n);
-            sp48b(n, n, lhsnz, 1, la, p.a.data(), p.irn.data(), p.icn.data(), keep.data(), cntl.data(), icntl.data(),
-                  fw.data(), iw.data(), info.data(), &rinfo);
+            sp48b(sparseRecords, n, n, lhsnz, 1, la, p.a.data(), p.irn.data(), p.icn.data(), keep.data(), cntl.data(),
+                  icntl.data(), fw.data(), iw.data(), info.data(), &rinfo);
             ASSERT_EQ(info[0], 0);
             f.values = p.view(p.a);
             f.rows = p.view(p.irn);

@@ -344,7 +344,7 @@ int32_t Sp48Solver::runAnalyse()
     std::copy(cols_.begin(), cols_.end(), jcn_.begin());
     keep_.assign(10 * static_cast<std::size_t>(n_) + 7, 0);
     std::vector<int32_t> iw(9 * static_cast<std::size_t>(n_) + 1);
-    sp48a(n_, n_, ne_, 1, la_, a_.data(), irn_.data(), jcn_.data(), keep_.data(), cntl_.data(), icntl_.data(),
+    sp48a(records_, n_, n_, ne_, 1, la_, a_.data(), irn_.data(), jcn_.data(), keep_.data(), cntl_.data(), icntl_.data(),
           iw.data(), info_.data(), &rinfo_);
     return info_[0];
 }
@@ -371,9 +371,9 @@ int32_t Sp48Solver::factorize()
     for (int attempt = 0;; ++attempt) {
         std::vector<float> w(static_cast<std::size_t>(n_) + 1);
         std::vector<int32_t> iw(4 * static_cast<std::size_t>(n_) + 1);
-        sp48b(n_, n_, ne_, 1, la_, a_.data(), irn_.data(), jcn_.data(), keep_.data(), cntl_.data(), icntl_.data(),
-              w.data(), iw.data(), info_.data(), &rinfo_);
-        factorEntries_ = yqsp48b1.factorEntries;
+        sp48b(records_, n_, n_, ne_, 1, la_, a_.data(), irn_.data(), jcn_.data(), keep_.data(), cntl_.data(),
+              icntl_.data(), w.data(), iw.data(), info_.data(), &rinfo_);
+        factorEntries_ = records_.yqsp48b1.factorEntries;
         if (info_[0] != -3 || attempt == 6) return info_[0];
         la_ = std::max(info_[3], 2 * la_);
         if (runAnalyse() < 0) return info_[0];

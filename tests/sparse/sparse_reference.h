@@ -127,6 +127,7 @@ public:
 
 private:
     int32_t runAnalyse();
+    SparseRecords records_;
     int32_t n_, ne_;
     int32_t la_ = 0;
     std::vector<float> values_;
