@@ -430,7 +430,7 @@ bool analyseBlocks(Analyse& s)
             for (int32_t i = 1; i <= nr; ++i) s.iw[j1 + i - 1] = i;
             for (int32_t j = 1; j <= nc; ++j) colWork[j - 1] = j;
         }
-        if (nzb > s.sparse.yqsp48a1.blockEntries) s.sparse.yqsp48a1 = Yqsp48a1Record { nzb, jb, nr };
+        if (nzb > s.sparse.yqsp48a1.blockEntries) s.sparse.yqsp48a1 = Yqsp48a1Record{nzb, jb, nr};
         s.info[7] = std::max(s.info[7], nr);
         s.info[8] += nc;
         s.info[9] += nzb;
@@ -447,11 +447,19 @@ bool analyseBlocks(Analyse& s)
         } else {
             // The block's arrays from its first slot on, taken afresh after the store grows.
             const bool done = analyseBlockGrowing(s, jb, nr, kOff, [&](int32_t* holdInt, float* holdReal) {
+                const Sp50Workspace work{.jfirst = s.iw.at(rw + 1),
+                                         .lenr = s.iw.at(rw + nr + 1),
+                                         .lastr = s.iw.at(rw + 2 * nr + 1),
+                                         .nextr = s.iw.at(rw + 3 * nr + 1),
+                                         .iw = s.iw.at(rw + 4 * nr + 1),
+                                         .ifirst = colWork,
+                                         .lenc = colWork + nc,
+                                         .nextc = keepWork + nc,
+                                         .holdInt = holdInt,
+                                         .holdReal = holdReal};
                 sp50ag(nr, nc, nzb, s.la - ne - kOff, s.a.at(ne + kOff + 1), s.irn.at(ne + kOff + 1), s.jcn.at(ne + 1),
-                       s.iw.at(m + j1), cntl50, icntl50, s.iw.at(j1), np, s.iw.at(rw + 1), s.iw.at(rw + nr + 1),
-                       s.iw.at(rw + 2 * nr + 1), s.iw.at(rw + 3 * nr + 1), s.iw.at(rw + 4 * nr + 1), colWork,
-                       colWork + nc, keepWork, keepWork + nc, info50, rinfo50, 0, s.store->debg, holdInt, holdReal,
-                       zkbas1.sp48Compress, s.compressCpu, *s.status);
+                       s.iw.at(m + j1), cntl50, icntl50, s.iw.at(j1), np, keepWork, info50, rinfo50, 0, s.store->debg,
+                       work, zkbas1.sp48Compress, s.compressCpu, *s.status);
                 return info50[0];
             });
             if (!done) return false;

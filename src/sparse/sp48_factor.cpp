@@ -100,7 +100,7 @@ bool recordFactorCount(Factorize& s, int32_t jb, int32_t j2, int32_t nr, int32_t
 {
     const int64_t mf = s.irn[start + 2];
     const int32_t count = sp48ClampToInt(mf * mf + s.keep[s.k.iptrl + j2] - 2);
-    s.sparse.yqsp48b1.factorEntries = sp48ClampToInt(int64_t { s.sparse.yqsp48b1.factorEntries } + count);
+    s.sparse.yqsp48b1.factorEntries = sp48ClampToInt(int64_t{s.sparse.yqsp48b1.factorEntries} + count);
     const bool largest = count > s.sparse.yqsp48b1.largestFactorEntries;
     if (largest) {
         s.sparse.yqsp48b1.largestFactorEntries = count;
@@ -161,10 +161,11 @@ bool factorizeBlock(Factorize& s, int32_t jb, int32_t j1, int32_t j2, const floa
     } else {
         // The arrays are taken afresh from the store for every call: it may have moved.
         const bool done = factorizeBlockGrowing(s, jb, nr, start, [&](int32_t* holdInt, float* holdReal) {
+            const Sp50Workspace work{.iw = s.iw.at(s.m + 1), .w = s.w, .holdInt = holdInt, .holdReal = holdReal};
             sp50bg(nr, nc, nzb, s.job, s.a.at(kOff + 1), s.irn.at(kOff + 1), s.keep.at(s.k.iptrd + j1), cntl50,
                    icntl50, s.iw.at(j1), iqb, np, s.la - start, s.a.at(start + 1), s.irn.at(start + 1),
-                   s.keep.at(s.k.iptrl + j1), s.keep.at(s.k.iptru + j1), s.w, s.iw.at(s.m + 1), info50, rinfo50, 0,
-                   s.store->debg, holdInt, holdReal, *s.status);
+                   s.keep.at(s.k.iptrl + j1), s.keep.at(s.k.iptru + j1), info50, rinfo50, 0, s.store->debg, work,
+                   *s.status);
             return info50[0];
         });
         if (!done) return false;

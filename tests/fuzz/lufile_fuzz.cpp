@@ -71,7 +71,7 @@ void solveSp28(int32_t n, Loaded& l)
     records.sp28g.IDISP[0] = l.idisp[0];
     records.sp28g.IDISP[1] = l.idisp[1];
     std::vector<float> b(n, 1.0f), w(n);
-    for (int32_t mtype : { 1, 2 })
+    for (int32_t mtype : {1, 2})
         sp28c(records, n, l.a.data(), kRoom, l.index.data(), l.keep.data(), b.data(), w.data(), mtype);
     // New values on the diagonal, refactorized with the pattern read.
     std::vector<int32_t> rows(n), iw(5 * static_cast<size_t>(n));

@@ -225,7 +225,7 @@ TEST(Sp48Analyse, GivenPermutationsMustBePermutations)
 TEST(Sp48Analyse, DiagonalMatrixIsOneTriangularBlock)
 {
     Sp48Matrix m(4, {{1, 1, 2}, {2, 2, 3}, {3, 3, 0}, {4, 4, 5}});
-    m.records.yqsp48a1 = Yqsp48a1Record { 7, 7, 7 };
+    m.records.yqsp48a1 = Yqsp48a1Record{7, 7, 7};
     EXPECT_EQ(m.analyse(), 0);
     EXPECT_EQ(m.blockCount(), 1);
     EXPECT_EQ(m.blockKind(1), -4);
