@@ -1232,7 +1232,7 @@ void yqs3c(int32_t n, ArrayView<float, 2> cumcol, ArrayView<float, 3> mstsol, in
         if (scaled)
             for (int32_t j = 1; j <= NSUBTO + 1; ++j)
                 for (int32_t r = 1; r <= n; ++r) block(r, j) *= rscal(r);
-        yqs1c(n, block, NSUBTO, f, scaled, rscal, cscal, w, s, errmes);
+        yqs1c(sparseRecords, n, block, NSUBTO, f, scaled, rscal, cscal, w, s, errmes);
         if (!errmes.failed()) zkto(kLines[m - 1], errmes);
         if (errmes.failed()) return peret("YQS3C");
     }

@@ -229,9 +229,9 @@ struct SolveSettings {
 
 // Solves one column: the first solve, then refinement while the residuals fall; leaves
 // the accepted solution in `solution` (which holds b on entry).
-void m4828i(int32_t n, const PassFactors& f, VecView<float> solution, const SolveWork& w, TextView description,
+void m4828i(SparseRecords& sparse, int32_t n, const PassFactors& f, VecView<float> solution, const SolveWork& w, TextView description,
             const SolveSettings& s, Status& errmes);
 // Solves every column of cumcol (n rows, NSUBTO + 1 columns) in place: each negated, solved,
 // tested, and unscaled by cscal when `scaled`.
-void yqs1c(int32_t n, ArrayView<float, 2> cumcol, int32_t NSUBTO, const PassFactors& f, bool scaled,
+void yqs1c(SparseRecords& sparse, int32_t n, ArrayView<float, 2> cumcol, int32_t NSUBTO, const PassFactors& f, bool scaled,
            VecView<float> rscal, VecView<float> cscal, const SolveWork& w, const SolveSettings& s, Status& errmes);

@@ -4,9 +4,9 @@
 // Markowitz kernel (sp30ax); the refactorize (sp28bx) reuses its pivot sequence and
 // factor pattern for new values; the solve (sp28c) solves A x = b or A' x = b.
 //
-// Controls and statistics live in the shared records of sparse/sparserecords.h; bdsp28,
-// bdsp30, bdsc19 and bdsc23 set their defaults at the start of every LU decomposition of an
-// SP28 run.
+// Controls and statistics live in the sparse records (sparse/sparserecords.h) that every
+// routine here takes as its first argument; bdsp28, bdsp30, bdsc19 and bdsc23 set their
+// defaults at the start of every LU decomposition of an SP28 run.
 //
 // Arrays are passed as pointers to their first element and indexed 1-based as the
 // routines describe them. Factor layout after sp28ax (n the order, IDISP in sp28g):

@@ -19,7 +19,7 @@ struct Leftover {
 };
 
 const Leftover kLeftovers[] = {
-    {"sp28e", [] { sp28e.LP = 6; }, [] { return runContext.sparse.sp28e.LP == 6; }},
+    {"sp28f", [] { sp28f.MINIRN = 6; }, [] { return runContext.sparse.sp28f.MINIRN == 6; }},
     {"yqsp48b1", [] { yqsp48b1.factorEntries = 9; }, [] { return runContext.sparse.yqsp48b1.factorEntries == 9; }},
     {"nwnz", [] { nwnz.redo = true; }, [] { return runContext.sparse.nwnz.redo; }},
     {"yqpf1", [] { yqpf1.NSTEPS = 6; }, [] { return runContext.options.yqpf1.NSTEPS == 6; }},

@@ -323,7 +323,7 @@ TEST_F(PivotReuse, ASecondPassReusesTheStoredAnalysisAndSolvesCorrectly)
                          vecView(dr.data(), n), Stored::v(iww)};
     const SolveSettings settings{false, true, true, Stored::v(debg)};
     sgwens.reset();
-    yqs1c(n, cumcol, 0, f, false, {}, {}, work, settings, errmes);
+    yqs1c(sparseRecords, n, cumcol, 0, f, false, {}, {}, work, settings, errmes);
     ASSERT_FALSE(errmes.failed()) << errmes.str();
     EXPECT_EQ(sgwens.count, 0);
     const CscMatrix A = toCsc(second.lhs());
