@@ -160,9 +160,10 @@ struct AnalyseSwitches {
 // the statistics, the storage shortage turned into a redo request and every other code
 // explained; or, with the analyse switch off, the analysis read back from the pivot work
 // file. header: "PIV1" or "PIV2".
-void yqsim5(const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job, int32_t unit, int32_t pass, int32_t limit,
-            VecView<int32_t> keep, float* cntl, int32_t* icntl, int32_t* info, float* rinfo, int32_t* iw,
-            FText<4>& header, float startCpu, VecView<int32_t> debg, AnalyseOutcome& out, Status& errmes);
+void yqsim5(SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job, int32_t unit,
+            int32_t pass, int32_t limit, VecView<int32_t> keep, float* cntl, int32_t* icntl, int32_t* info,
+            float* rinfo, int32_t* iw, FText<4>& header, float startCpu, VecView<int32_t> debg, AnalyseOutcome& out,
+            Status& errmes);
 
 // --- Residuals (residuals.cpp) -------------------------------------------------------------
 
