@@ -389,11 +389,11 @@ void startReport(Attempt& t)
     Status& errmes = t.errmes;
     zkcpu(t.startCpu, errmes);
     if (!errmes.failed()) zkto("\\n (Calculating the LU decomposition.)", errmes);
-    if (nwnz2.count > 0 && !errmes.failed())
+    if (t.sparse.nwnz2.count > 0 && !errmes.failed())
         zktog("t", 0, " [Have been %i extra reallocations of MMNZ,MMNZ1. This may be",
               "\\n   slowing down this sim considerably. A suitable\\n%t\\n%t.]", "\\x",
               "   \"start with MMNZ = <value> ;\" statement (see section", "   13.3 of ZKD-3) may speed things up", " ",
-              nwnz2.count, 0, 0.0f, 0.0f, errmes);
+              t.sparse.nwnz2.count, 0, 0.0f, 0.0f, errmes);
     if (t.c.automaticAccuracy && !errmes.failed())
         zktog("t", 0, " [Completed %r %t. Subint %i will do %r.]", "\\x", "\\x", "percent of the whole sim", " ", " ",
               yqpf1.KSINT, 0, static_cast<float>(100.0 * t.c.fractionDone),
@@ -809,7 +809,7 @@ Decomposed factorizeSp48(Attempt& t, bool analysed)
                t.iw.data(), t.info.data(), t.rinfo.data(), t.c.debg.data(), errmes);
     if (!errmes.failed()) zkaprw("during call to SP48B", " ", errmes);
     if (errmes.failed()) return Decomposed::failed;
-    sgnz2.raise(t.info[3], t.info[3], 0);
+    t.sparse.sgnz2.raise(t.info[3], t.info[3], 0);
     if (t.info[0] == 0) return Decomposed::done;
     if (!analysed) {
         // Reused pivots that do not serve: start again from the formed LHS with an analysis.
@@ -825,7 +825,7 @@ Decomposed factorizeSp48(Attempt& t, bool analysed)
         return restoreFormedLhs(t) ? Decomposed::retry : Decomposed::failed;
     }
     if (t.info[0] == -3) {
-        nwnz.NWMNZ = nwnz.NWMNZ1 = t.info[3];
+        t.sparse.nwnz.NWMNZ = t.sparse.nwnz.NWMNZ1 = t.info[3];
         if (MMNZ1 >= t.info[3] && MMNZ >= t.info[3] && MMNZ2 >= t.info[3]) {
             internalError("E-NWMNZ,NWMNZ1,MMNZ2 problem SP48", errmes);
             return Decomposed::failed;
@@ -876,8 +876,8 @@ Decomposed decomposeSp48(Attempt& t)
                t.cntl.data(), t.icntl.data(), t.info.data(), t.rinfo.data(), t.iw.data(), state.pivotHeader, t.startCpu,
                c.debg, out, errmes);
     if (out.redo) {
-        nwnz.NWMNZ = nwnz.NWMNZ1 = out.asked;
-        sgnz2.raise(out.asked, out.asked, 0);
+        t.sparse.nwnz.NWMNZ = t.sparse.nwnz.NWMNZ1 = out.asked;
+        t.sparse.sgnz2.raise(out.asked, out.asked, 0);
         return Decomposed::grow;
     }
     if (errmes.failed()) return Decomposed::failed;
@@ -904,7 +904,7 @@ Decomposed decomposeSp48(Attempt& t)
         if (t.debg(54) != 0 && !errmes.failed()) closeOlh(t, false);
         return errmes.failed() ? Decomposed::failed : Decomposed::done;
     }
-    sgnz2.raise(t.info[3], t.info[3], 0);
+    t.sparse.sgnz2.raise(t.info[3], t.info[3], 0);
     zkto2(" (Minimum size of MMNZ and MMNZ1 to %s SP48 is %i.)", " ", "allow LU decomposition by", " ", t.info[3], 0,
           errmes);
     return errmes.failed() ? Decomposed::failed : Decomposed::done;
@@ -1018,24 +1018,24 @@ Decomposed decomposeSp28(Attempt& t)
                iw.data(), w.data(), iflag, errmes);
     if (!errmes.failed()) zkaprw("during call to SP28A", " ", errmes);
     if (errmes.failed()) return Decomposed::failed;
-    sgnz2.raise(t.sparse.sp28f.MINIRN + copy, t.sparse.sp28f.MINICN + copy, t.sparse.sp28f.MINICN + copy);
+    t.sparse.sgnz2.raise(t.sparse.sp28f.MINIRN + copy, t.sparse.sp28f.MINICN + copy, t.sparse.sp28f.MINICN + copy);
     if (t.debg(8) != 0) sp28Line(t, " (\"Growth\" estimate from SP28A is %r.)", w[0]);
     if (iflag != 0 && iflag != -14) {
         const int32_t minirn = t.sparse.sp28f.MINIRN + copy, minicn = t.sparse.sp28f.MINICN + copy;
         if (iflag >= -7 && iflag <= -3) {
             if (iflag == -7) {
-                nwnz.NWMNZ = MMNZ + t.n;
-                nwnz.NWMNZ1 = MMNZ1 + t.n;
+                t.sparse.nwnz.NWMNZ = MMNZ + t.n;
+                t.sparse.nwnz.NWMNZ1 = MMNZ1 + t.n;
             } else {
-                nwnz.NWMNZ1 = minicn;
-                nwnz.NWMNZ = iflag == -5 ? minicn : minirn;
+                t.sparse.nwnz.NWMNZ1 = minicn;
+                t.sparse.nwnz.NWMNZ = iflag == -5 ? minicn : minirn;
             }
-            nwnz.NWMNZ = std::max(nwnz.NWMNZ, MMNZ);
-            if (MMNZ1 >= nwnz.NWMNZ1 && MMNZ >= nwnz.NWMNZ) {
+            t.sparse.nwnz.NWMNZ = std::max(t.sparse.nwnz.NWMNZ, MMNZ);
+            if (MMNZ1 >= t.sparse.nwnz.NWMNZ1 && MMNZ >= t.sparse.nwnz.NWMNZ) {
                 internalError("E-NWMNZ,NWMNZ1 problem SP28", errmes);
                 return Decomposed::failed;
             }
-            sgnz2.raise(nwnz.NWMNZ, nwnz.NWMNZ1, nwnz.NWMNZ1);
+            t.sparse.sgnz2.raise(t.sparse.nwnz.NWMNZ, t.sparse.nwnz.NWMNZ1, t.sparse.nwnz.NWMNZ1);
             if (t.debg(107) != 0) zkto(" [YQSIM. About to reallocate MMNZ etc after SP28A.]", errmes);
             return errmes.failed() ? Decomposed::failed : Decomposed::grow;
         }
@@ -1065,9 +1065,10 @@ bool growStore(Attempt& t)
 {
     Status& errmes = t.errmes;
     if (!t.c.USE48 && !t.keepCopy) {
-        zktog("t", 0, "\\n You need to increase MMNZ and MMNZ1 to at least", "\\n    %i and %i respectively.\\n%t\\n%t.",
-              "\\x", "    Use \"start with MMNZ\" and \"start with MMNZ1\"", "     statements - see section 13.3 of ZKD-3",
-              " ", nwnz.NWMNZ, nwnz.NWMNZ1, 0.0f, 0.0f, errmes);
+        zktog("t", 0, "\\n You need to increase MMNZ and MMNZ1 to at least",
+              "\\n    %i and %i respectively.\\n%t\\n%t.", "\\x",
+              "    Use \"start with MMNZ\" and \"start with MMNZ1\"", "     statements - see section 13.3 of ZKD-3",
+              " ", t.sparse.nwnz.NWMNZ, t.sparse.nwnz.NWMNZ1, 0.0f, 0.0f, errmes);
         if (!errmes.failed())
             zkto1(" [If you were using iterative refinement or warning\\n   about equations not satisfied well, the\\n    %t.]",
                   "software would increase these automatically for you", 0, errmes);
@@ -1076,25 +1077,26 @@ bool growStore(Attempt& t)
     }
     float megabytes = 0.0f;
     if (t.debg(95) != 0) zkhmem("before reallocation of MMNZ,MMNZ1", megabytes, errmes);
-    if (!errmes.failed()) allmnz("e", std::max(nwnz.NWMNZ, MMNZ), std::max(nwnz.NWMNZ1, MMNZ1), errmes);
+    if (!errmes.failed())
+        allmnz("e", std::max(t.sparse.nwnz.NWMNZ, MMNZ), std::max(t.sparse.nwnz.NWMNZ1, MMNZ1), errmes);
     if (errmes.failed()) return false;
-    ++nwnz.allocation;
+    ++t.sparse.nwnz.allocation;
     if (t.debg(119) != 0) {
         std::fill(eqcoef.data(), eqcoef.data() + MMNZ1, 66.66f);
         std::fill(eqrow.data(), eqrow.data() + MMNZ, -1);
         std::fill(eqcol.data(), eqcol.data() + MMNZ2, -1);
     }
-    ++nwnz2.count;
+    ++t.sparse.nwnz2.count;
     if (yqmemwf.shareMemory != 0) {
-        yqnzbg.MMNZ = std::max(yqnzbg.MMNZ, MMNZ);
-        yqnzbg.MMNZ1 = std::max(yqnzbg.MMNZ1, MMNZ1);
-        yqnzbg.MMNZ2 = std::max(yqnzbg.MMNZ2, MMNZ2);
+        t.sparse.yqnzbg.MMNZ = std::max(t.sparse.yqnzbg.MMNZ, MMNZ);
+        t.sparse.yqnzbg.MMNZ1 = std::max(t.sparse.yqnzbg.MMNZ1, MMNZ1);
+        t.sparse.yqnzbg.MMNZ2 = std::max(t.sparse.yqnzbg.MMNZ2, MMNZ2);
     }
     reportStoreMemory(t.c.debg, errmes);
     if (t.debg(95) != 0 && !errmes.failed()) zkhmem("after reallocation of MMNZ,MMNZ1", megabytes, errmes);
     if (errmes.failed() || !restoreFormedLhs(t)) return false;
-    zkto1("\\n (Redoing simulation with MMNZ allocation number %i.)\\n", " ", nwnz2.count, errmes);
-    nwnz.redo = true;
+    zkto1("\\n (Redoing simulation with MMNZ allocation number %i.)\\n", " ", t.sparse.nwnz2.count, errmes);
+    t.sparse.nwnz.redo = true;
     return !errmes.failed();
 }
 
@@ -1126,10 +1128,10 @@ Decomposed readOldLu(Attempt& t)
     }
     const int32_t copy = copyLength(t);
     const int32_t available = sp48 ? MINNZ01 : MMNZ1 - copy;
-    sgnz2.raise(size, size, 0);
+    t.sparse.sgnz2.raise(size, size, 0);
     if (size + (sp48 ? 0 : 1) > available) {
-        nwnz.NWMNZ = std::max(MMNZ, sp48 ? size : MMNZ);
-        nwnz.NWMNZ1 = size + copy + 1;
+        t.sparse.nwnz.NWMNZ = std::max(MMNZ, sp48 ? size : MMNZ);
+        t.sparse.nwnz.NWMNZ1 = size + copy + 1;
         return Decomposed::grow;
     }
     bool scaled = false;
@@ -1618,7 +1620,7 @@ void yqsim(SparseRecords& sparse, PassCall& c, Status& errmes)
         zkbas1.sp48Compress = "no";
     }
     orsng(1) = 0;  // the system is not modified yet in this pass
-    nwnz.redo = false;
+    sparse.nwnz.redo = false;
     const bool firstOfRun = c.pass == 1 && yqpf1.KMSTSL <= 1 && yqpf1.KSINT <= 1;
     if (firstOfRun && c.oldLuUnit != 0) {
         oldLuSettings(c, errmes);
