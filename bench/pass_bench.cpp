@@ -309,7 +309,7 @@ int main(int argc, char** argv)
     m.loadStore(length, colptr, status);
     call.colptr = v(colptr);
     resetPassDriver();
-    const double whole = seconds([&] { yqsim(call, status); });
+    const double whole = seconds([&] { yqsim(sparseRecords, call, status); });
     if (status.failed()) {
         std::fprintf(stderr, "the pass failed: %s\n", status.trimmedStr().c_str());
         return 1;
@@ -340,13 +340,13 @@ int main(int argc, char** argv)
     AnalyseOutcome out;
     FText<4> header("????");
     const double analyse = seconds([&] {
-        yqsim5(sw, n, lhsnz, 1, 0, 1, 8000, v(keep), cntl.data(), icntl.data(), info.data(), rinfo.data(), iw.data(),
-               header, 0.0f, v(debg), out, status);
+        yqsim5(sparseRecords, sw, n, lhsnz, 1, 0, 1, 8000, v(keep), cntl.data(), icntl.data(), info.data(),
+               rinfo.data(), iw.data(), header, 0.0f, v(debg), out, status);
     });
     std::vector<float> w(static_cast<size_t>(n));
     const double factorize = seconds([&] {
-        sp48bg(n, n, lhsnz, 1, yqmnz::eqcol.data(), keep.data(), cntl.data(), icntl.data(), w.data(), iw.data(),
-               info.data(), rinfo.data(), debg.data(), status);
+        sp48bg(sparseRecords, n, n, lhsnz, 1, yqmnz::eqcol.data(), keep.data(), cntl.data(), icntl.data(), w.data(),
+               iw.data(), info.data(), rinfo.data(), debg.data(), status);
     });
     if (status.failed() || info[0] < 0) {
         std::fprintf(stderr, "the phases failed: %s (INFO(1) = %d)\n", status.trimmedStr().c_str(), info[0]);
@@ -370,7 +370,7 @@ int main(int argc, char** argv)
     f.kept = {true, false, 1, 1, lhsnz, f.values, f.rows, vecView(yqmnz::eqcol.data(), yqmnz::MMNZ2), f.keep};
     const SolveSettings settings{false, true, true, v(debg)};
     const double solve = seconds([&] {
-        yqs3c(n, cumcol, mstsol, 0, 2, f, false, v(rscal), v(cscal), work, settings, status);
+        yqs3c(sparseRecords, n, cumcol, mstsol, 0, 2, f, false, v(rscal), v(cscal), work, settings, status);
     });
     if (status.failed()) {
         std::fprintf(stderr, "the solve failed: %s\n", status.trimmedStr().c_str());

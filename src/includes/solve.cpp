@@ -154,7 +154,7 @@ void simulatePass(MainRunState& s, Status& errmes)
     c.pwkUnit = yqlg1(kPivotWorkOpen) != 0 ? yqun1(unitword::PWKUN) : 0;
     c.solutionUnit = yqun1(unitword::SLNUN);
     c.debg = yqdebg.view();
-    yqsim(c, errmes);
+    yqsim(sparseRecords, c, errmes);
     keepLuFileUnits(c);
     // The pivot work file is deleted after the run's last pass; a pass after it (debug
     // option 161) decomposes afresh.

@@ -258,6 +258,7 @@ YqsimState state;
 enum class Decomposed { done, grow, retry, failed };
 
 struct Attempt {
+    SparseRecords& sparse;
     PassCall& c;
     Status& errmes;
     int32_t n = 0;
@@ -274,7 +275,13 @@ struct Attempt {
     int32_t fileExtent = 0;         // SP48 factors read from a file: their extent
     bool firstRecordOpen = false;   // SP48: pass 1's pivot record was just written, "LH2 " is due
 
-    Attempt(PassCall& call, Status& e) : c(call), errmes(e), n(call.n) {}
+    Attempt(SparseRecords& records, PassCall& call, Status& e)
+        : sparse(records)
+        , c(call)
+        , errmes(e)
+        , n(call.n)
+    {
+    }
     int32_t debg(int32_t i) const { return c.debg(i); }
     bool KMSTSL1() const { return yqpf1.KMSTSL <= 1; }
     bool firstOfRun() const { return c.pass == 1 && KMSTSL1() && yqpf1.KSINT <= 1; }
@@ -315,8 +322,8 @@ StoredDecomposition storedDecomposition(Attempt& t)
     StoredDecomposition d;
     d.sp48 = t.c.USE48;
     d.n = t.n;
-    d.extent = t.c.USE48 ? t.info[3] : sp28g.IDISP[1];
-    d.idisp1 = t.c.USE48 ? 0 : sp28g.IDISP[0];
+    d.extent = t.c.USE48 ? t.info[3] : t.sparse.sp28g.IDISP[1];
+    d.idisp1 = t.c.USE48 ? 0 : t.sparse.sp28g.IDISP[0];
     d.lhsnz = t.lhsnz;
     d.copyLength = copyLength(t);
     d.scaled = t.c.SCALEQ;
@@ -357,10 +364,10 @@ bool keepSp28Decomposition(Attempt& t)
 // The pivots of the last SP28 decomposition, kept for the next pass.
 void rememberSp28Pivots(const Attempt& t)
 {
-    state.sp28icn.assign(eqcol.data(), eqcol.data() + sp28g.IDISP[1]);
+    state.sp28icn.assign(eqcol.data(), eqcol.data() + t.sparse.sp28g.IDISP[1]);
     state.sp28keep.assign(t.keep.data(), t.keep.data() + 5 * static_cast<size_t>(t.n));
-    state.sp28idisp[0] = sp28g.IDISP[0];
-    state.sp28idisp[1] = sp28g.IDISP[1];
+    state.sp28idisp[0] = t.sparse.sp28g.IDISP[0];
+    state.sp28idisp[1] = t.sparse.sp28g.IDISP[1];
     state.sp28stored = true;
 }
 
@@ -382,11 +389,11 @@ void startReport(Attempt& t)
     Status& errmes = t.errmes;
     zkcpu(t.startCpu, errmes);
     if (!errmes.failed()) zkto("\\n (Calculating the LU decomposition.)", errmes);
-    if (nwnz2.count > 0 && !errmes.failed())
+    if (t.sparse.nwnz2.count > 0 && !errmes.failed())
         zktog("t", 0, " [Have been %i extra reallocations of MMNZ,MMNZ1. This may be",
               "\\n   slowing down this sim considerably. A suitable\\n%t\\n%t.]", "\\x",
               "   \"start with MMNZ = <value> ;\" statement (see section", "   13.3 of ZKD-3) may speed things up", " ",
-              nwnz2.count, 0, 0.0f, 0.0f, errmes);
+              t.sparse.nwnz2.count, 0, 0.0f, 0.0f, errmes);
     if (t.c.automaticAccuracy && !errmes.failed())
         zktog("t", 0, " [Completed %r %t. Subint %i will do %r.]", "\\x", "\\x", "percent of the whole sim", " ", " ",
               yqpf1.KSINT, 0, static_cast<float>(100.0 * t.c.fractionDone),
@@ -645,24 +652,24 @@ void sp48BlockInfo(const Attempt& t, Status& errmes)
             largest = std::max(largest, order);
             sum += order;
         }
-    const int32_t beforeLu = t.lhsnz - yqsp48a2.triangularEntries - yqsp48a2.offDiagonalEntries;
+    const int32_t beforeLu = t.lhsnz - t.sparse.yqsp48a2.triangularEntries - t.sparse.yqsp48a2.offDiagonalEntries;
     blockLine("[Information about diagonal and off-diagonal blocks.] ----", "\\x", " ", 0, 0, errmes);
     blockLine(" (Largest non-triangular diag block is of order %i.)",
               "\\n (Sum of orders of all non-triangular diag blocks is %i.)", " ", largest, sum, errmes);
     blockLine(" (Largest number of nonzeros in %t block before LU is %i.)", "\\x", "non-triang",
-              yqsp48a1.blockEntries, 0, errmes);
-    blockLine("   [This is diagonal block number %i. It has %i rows.]", "\\x", " ", yqsp48a1.blockNumber,
-              yqsp48a1.blockOrder, errmes);
+              t.sparse.yqsp48a1.blockEntries, 0, errmes);
+    blockLine("   [This is diagonal block number %i. It has %i rows.]", "\\x", " ", t.sparse.yqsp48a1.blockNumber,
+              t.sparse.yqsp48a1.blockOrder, errmes);
     blockLine(" (Total number of %t in all non-triang diag blocks is %i.)", "\\x", "entries before LU", beforeLu, 0,
               errmes);
     blockLine(" (Largest number of nonzeros in %t block after LU is %i.)", "\\n   [This is diagonal block number %i.]",
-              "non-triang", yqsp48b1.largestFactorEntries, yqsp48b1.largestBlockNumber, errmes);
+              "non-triang", t.sparse.yqsp48b1.largestFactorEntries, t.sparse.yqsp48b1.largestBlockNumber, errmes);
     if (!errmes.failed())
         zktog("t", 0, "    [This block had %i nonzeros before LU decomp.]",
               "\\n (Total number of nonzeros in LU decomp of all %t is %i.)", "\\x", "non-triang diag blocks", " ", " ",
-              yqsp48b1.largestBlockEntries, yqsp48b1.factorEntries, 0.0f, 0.0f, errmes);
-    blockLine(" (Are %i nonzeros in triangular digaonal blocks and", "\\n   %i nonzeros in the off-diagonal blocks.)", " ",
-              yqsp48a2.triangularEntries, yqsp48a2.offDiagonalEntries, errmes);
+              t.sparse.yqsp48b1.largestBlockEntries, t.sparse.yqsp48b1.factorEntries, 0.0f, 0.0f, errmes);
+    blockLine(" (Are %i nonzeros in triangular digaonal blocks and", "\\n   %i nonzeros in the off-diagonal blocks.)",
+              " ", t.sparse.yqsp48a2.triangularEntries, t.sparse.yqsp48a2.offDiagonalEntries, errmes);
     blockLine("[End of info about diagonal and off-diagonal blocks.] ----", "\\x", " ", 0, 0, errmes);
 }
 
@@ -684,20 +691,22 @@ void sp28BlockInfo(const Attempt& t, Status& errmes)
         }
         inBlock = 0;
     }
-    tsteqi(static_cast<int32_t>(ends.size()), sc23b.NUM, "E 1 163", errmes);
+    tsteqi(static_cast<int32_t>(ends.size()), t.sparse.sc23b.NUM, "E 1 163", errmes);
     if (errmes.failed()) return;
     blockLine("[Information about diagonal and off-diagonal blocks.] ----", "\\x", " ", 0, 0, errmes);
     if (!errmes.failed()) blockEnds(t, ends, errmes);
     if (!errmes.failed())
         zktog("t", 0, " (Largest diagonal block is of order %i. It has %i %t.)", "\\x", "\\x",
-              "nonzeros before LU decomp", " ", " ", yqsp28a.LBORDR, yqsp28a.LBNZ, 0.0f, 0.0f, errmes);
-    blockLine("   [This is diagonal block number %i.]", "\\x", " ", yqsp28a.LBNUM, 0, errmes);
-    blockLine(" (Total number of entries %t in all diagonal blocks is %i.)", "\\x", "before LU", yqsp28a.TOTNZDIAG, 0,
+              "nonzeros before LU decomp", " ", " ", t.sparse.yqsp28a.LBORDR, t.sparse.yqsp28a.LBNZ, 0.0f, 0.0f,
               errmes);
-    blockLine(" (Total number of entries in all off-diagonal blocks is %i.)", "\\x", " ", sp28g.IDISP[0] - 1, 0,
-              errmes);
+    blockLine("   [This is diagonal block number %i.]", "\\x", " ", t.sparse.yqsp28a.LBNUM, 0, errmes);
+    blockLine(" (Total number of entries %t in all diagonal blocks is %i.)", "\\x", "before LU",
+              t.sparse.yqsp28a.TOTNZDIAG, 0, errmes);
+    blockLine(" (Total number of entries in all off-diagonal blocks is %i.)", "\\x", " ", t.sparse.sp28g.IDISP[0] - 1,
+              0, errmes);
     if (errmes.failed()) return;
-    if (total != sp28g.IDISP[1] - sp28g.IDISP[0] + 1) return internalError("E-TOTNZDIAG,IDISP problem", errmes);
+    if (total != t.sparse.sp28g.IDISP[1] - t.sparse.sp28g.IDISP[0] + 1)
+        return internalError("E-TOTNZDIAG,IDISP problem", errmes);
     blockLine(" (Total number of nonzeros in %t after LU decomp is %i.)", "\\x", "diag blocks", total, 0, errmes);
     blockLine(" (Largest number of nonzeros in %t block after LU is %i.)", "\\n   [This is diagonal block number %i.]",
               "diagonal", largest, largestNumber, errmes);
@@ -793,14 +802,14 @@ Decomposed factorizeSp48(Attempt& t, bool analysed)
     if (!errmes.failed()) zkaprw("before call to SP48B", " ", errmes);
     if (errmes.failed()) return Decomposed::failed;
     if (yq48or.on != 0)
-        sp48b(t.n, t.n, t.lhsnz, job, MINNZ01, eqcoef.data(), eqrow.data(), eqcol.data(), t.keep.data(), t.cntl.data(),
-              t.icntl.data(), w.data(), t.iw.data(), t.info.data(), t.rinfo.data());
+        sp48b(t.sparse, t.n, t.n, t.lhsnz, job, MINNZ01, eqcoef.data(), eqrow.data(), eqcol.data(), t.keep.data(),
+              t.cntl.data(), t.icntl.data(), w.data(), t.iw.data(), t.info.data(), t.rinfo.data());
     else
-        sp48bg(t.n, t.n, t.lhsnz, job, eqcol.data(), t.keep.data(), t.cntl.data(), t.icntl.data(), w.data(),
+        sp48bg(t.sparse, t.n, t.n, t.lhsnz, job, eqcol.data(), t.keep.data(), t.cntl.data(), t.icntl.data(), w.data(),
                t.iw.data(), t.info.data(), t.rinfo.data(), t.c.debg.data(), errmes);
     if (!errmes.failed()) zkaprw("during call to SP48B", " ", errmes);
     if (errmes.failed()) return Decomposed::failed;
-    sgnz2.raise(t.info[3], t.info[3], 0);
+    t.sparse.sgnz2.raise(t.info[3], t.info[3], 0);
     if (t.info[0] == 0) return Decomposed::done;
     if (!analysed) {
         // Reused pivots that do not serve: start again from the formed LHS with an analysis.
@@ -816,7 +825,7 @@ Decomposed factorizeSp48(Attempt& t, bool analysed)
         return restoreFormedLhs(t) ? Decomposed::retry : Decomposed::failed;
     }
     if (t.info[0] == -3) {
-        nwnz.NWMNZ = nwnz.NWMNZ1 = t.info[3];
+        t.sparse.nwnz.NWMNZ = t.sparse.nwnz.NWMNZ1 = t.info[3];
         if (MMNZ1 >= t.info[3] && MMNZ >= t.info[3] && MMNZ2 >= t.info[3]) {
             internalError("E-NWMNZ,NWMNZ1,MMNZ2 problem SP48", errmes);
             return Decomposed::failed;
@@ -863,12 +872,12 @@ Decomposed decomposeSp48(Attempt& t)
     AnalyseOutcome out;
     if (!analyse) zkto(" (Calculating the LU decomposition reusing pivots.)", errmes);
     if (!errmes.failed())
-        yqsim5(sw, t.n, t.lhsnz, 1, c.pwkUnit, c.pass, yqpf1.MMRLI, vecView(t.keep.data(), t.keep.size()),
+        yqsim5(t.sparse, sw, t.n, t.lhsnz, 1, c.pwkUnit, c.pass, yqpf1.MMRLI, vecView(t.keep.data(), t.keep.size()),
                t.cntl.data(), t.icntl.data(), t.info.data(), t.rinfo.data(), t.iw.data(), state.pivotHeader, t.startCpu,
                c.debg, out, errmes);
     if (out.redo) {
-        nwnz.NWMNZ = nwnz.NWMNZ1 = out.asked;
-        sgnz2.raise(out.asked, out.asked, 0);
+        t.sparse.nwnz.NWMNZ = t.sparse.nwnz.NWMNZ1 = out.asked;
+        t.sparse.sgnz2.raise(out.asked, out.asked, 0);
         return Decomposed::grow;
     }
     if (errmes.failed()) return Decomposed::failed;
@@ -895,7 +904,7 @@ Decomposed decomposeSp48(Attempt& t)
         if (t.debg(54) != 0 && !errmes.failed()) closeOlh(t, false);
         return errmes.failed() ? Decomposed::failed : Decomposed::done;
     }
-    sgnz2.raise(t.info[3], t.info[3], 0);
+    t.sparse.sgnz2.raise(t.info[3], t.info[3], 0);
     zkto2(" (Minimum size of MMNZ and MMNZ1 to %s SP48 is %i.)", " ", "allow LU decomposition by", " ", t.info[3], 0,
           errmes);
     return errmes.failed() ? Decomposed::failed : Decomposed::done;
@@ -952,16 +961,16 @@ bool reuseSp28(Attempt& t, Status& errmes)
     if (errmes.failed()) return false;
     std::vector<int32_t> jvect(eqcol.data(), eqcol.data() + t.lhsnz), ivect(eqrow.data(), eqrow.data() + t.lhsnz);
     std::copy(state.sp28icn.begin(), state.sp28icn.end(), eqcol.data());
-    sp28g.IDISP[0] = state.sp28idisp[0];
-    sp28g.IDISP[1] = state.sp28idisp[1];
+    t.sparse.sp28g.IDISP[0] = state.sp28idisp[0];
+    t.sparse.sp28g.IDISP[1] = state.sp28idisp[1];
     std::copy(state.sp28keep.begin(), state.sp28keep.end(), t.keep.data());
     std::vector<int32_t> iw(5 * static_cast<size_t>(t.n));
     std::vector<float> w(static_cast<size_t>(t.n));
     int32_t iflag = 0;
     zkaprw("before call to SP28B", " ", errmes);
     if (!errmes.failed())
-        sp28bx(t.n, t.lhsnz, eqcoef.data(), licn, ivect.data(), jvect.data(), eqcol.data(), t.keep.data(), iw.data(),
-               w.data(), iflag, errmes);
+        sp28bx(t.sparse, t.n, t.lhsnz, eqcoef.data(), licn, ivect.data(), jvect.data(), eqcol.data(), t.keep.data(),
+               iw.data(), w.data(), iflag, errmes);
     if (!errmes.failed()) zkaprw("during call to SP28B", " ", errmes);
     if (errmes.failed()) return false;
     if (iflag >= 0) {
@@ -983,18 +992,18 @@ bool reuseSp28(Attempt& t, Status& errmes)
     return false;
 }
 
-void sp28Settings()
+void sp28Settings(SparseRecords& sparse)
 {
-    bdsp28();
-    bdsp30();
-    bdsc19();
-    bdsc23();
+    bdsp28(sparse);
+    bdsp30(sparse);
+    bdsc19(sparse);
+    bdsc23(sparse);
 }
 
 Decomposed decomposeSp28(Attempt& t)
 {
     Status& errmes = t.errmes;
-    sp28Settings();
+    sp28Settings(t.sparse);
     if (!makeSp28Copy(t)) return Decomposed::failed;
     if (reuseSp28(t, errmes)) return Decomposed::done;
     if (errmes.failed()) return Decomposed::failed;
@@ -1005,28 +1014,28 @@ Decomposed decomposeSp28(Attempt& t)
     int32_t& iflag = t.iflag;
     zkaprw("before call to SP28A", " ", errmes);
     if (!errmes.failed())
-        sp28ax(t.n, t.lhsnz, eqcoef.data(), licn, eqrow.data(), lirn, eqcol.data(), yqpf1.U, t.keep.data(), iw.data(),
-               w.data(), iflag, errmes);
+        sp28ax(t.sparse, t.n, t.lhsnz, eqcoef.data(), licn, eqrow.data(), lirn, eqcol.data(), yqpf1.U, t.keep.data(),
+               iw.data(), w.data(), iflag, errmes);
     if (!errmes.failed()) zkaprw("during call to SP28A", " ", errmes);
     if (errmes.failed()) return Decomposed::failed;
-    sgnz2.raise(sp28f.MINIRN + copy, sp28f.MINICN + copy, sp28f.MINICN + copy);
+    t.sparse.sgnz2.raise(t.sparse.sp28f.MINIRN + copy, t.sparse.sp28f.MINICN + copy, t.sparse.sp28f.MINICN + copy);
     if (t.debg(8) != 0) sp28Line(t, " (\"Growth\" estimate from SP28A is %r.)", w[0]);
     if (iflag != 0 && iflag != -14) {
-        const int32_t minirn = sp28f.MINIRN + copy, minicn = sp28f.MINICN + copy;
+        const int32_t minirn = t.sparse.sp28f.MINIRN + copy, minicn = t.sparse.sp28f.MINICN + copy;
         if (iflag >= -7 && iflag <= -3) {
             if (iflag == -7) {
-                nwnz.NWMNZ = MMNZ + t.n;
-                nwnz.NWMNZ1 = MMNZ1 + t.n;
+                t.sparse.nwnz.NWMNZ = MMNZ + t.n;
+                t.sparse.nwnz.NWMNZ1 = MMNZ1 + t.n;
             } else {
-                nwnz.NWMNZ1 = minicn;
-                nwnz.NWMNZ = iflag == -5 ? minicn : minirn;
+                t.sparse.nwnz.NWMNZ1 = minicn;
+                t.sparse.nwnz.NWMNZ = iflag == -5 ? minicn : minirn;
             }
-            nwnz.NWMNZ = std::max(nwnz.NWMNZ, MMNZ);
-            if (MMNZ1 >= nwnz.NWMNZ1 && MMNZ >= nwnz.NWMNZ) {
+            t.sparse.nwnz.NWMNZ = std::max(t.sparse.nwnz.NWMNZ, MMNZ);
+            if (MMNZ1 >= t.sparse.nwnz.NWMNZ1 && MMNZ >= t.sparse.nwnz.NWMNZ) {
                 internalError("E-NWMNZ,NWMNZ1 problem SP28", errmes);
                 return Decomposed::failed;
             }
-            sgnz2.raise(nwnz.NWMNZ, nwnz.NWMNZ1, nwnz.NWMNZ1);
+            t.sparse.sgnz2.raise(t.sparse.nwnz.NWMNZ, t.sparse.nwnz.NWMNZ1, t.sparse.nwnz.NWMNZ1);
             if (t.debg(107) != 0) zkto(" [YQSIM. About to reallocate MMNZ etc after SP28A.]", errmes);
             return errmes.failed() ? Decomposed::failed : Decomposed::grow;
         }
@@ -1041,11 +1050,12 @@ Decomposed decomposeSp28(Attempt& t)
     }
     rememberSp28Pivots(t);
     if (t.debg(113) != 0)
-        zktog("t", 0, " Compressions in SP28: IRNCP = %i, ICNCP = %i.", "\\x", "\\x", " ", " ", " ", sp28f.IRNCP,
-              sp28f.ICNCP, 0.0f, 0.0f, errmes);
+        zktog("t", 0, " Compressions in SP28: IRNCP = %i, ICNCP = %i.", "\\x", "\\x", " ", " ", " ",
+              t.sparse.sp28f.IRNCP, t.sparse.sp28f.ICNCP, 0.0f, 0.0f, errmes);
     if (!errmes.failed())
         zkto2("\\n (After LU decomposition by SP28A, the total number of",
-              "\\n   nonzero entries in the left hand side matrix is %i.)", " ", " ", sp28g.IDISP[1], 0, errmes);
+              "\\n   nonzero entries in the left hand side matrix is %i.)", " ", " ", t.sparse.sp28g.IDISP[1], 0,
+              errmes);
     return errmes.failed() ? Decomposed::failed : Decomposed::done;
 }
 
@@ -1055,9 +1065,10 @@ bool growStore(Attempt& t)
 {
     Status& errmes = t.errmes;
     if (!t.c.USE48 && !t.keepCopy) {
-        zktog("t", 0, "\\n You need to increase MMNZ and MMNZ1 to at least", "\\n    %i and %i respectively.\\n%t\\n%t.",
-              "\\x", "    Use \"start with MMNZ\" and \"start with MMNZ1\"", "     statements - see section 13.3 of ZKD-3",
-              " ", nwnz.NWMNZ, nwnz.NWMNZ1, 0.0f, 0.0f, errmes);
+        zktog("t", 0, "\\n You need to increase MMNZ and MMNZ1 to at least",
+              "\\n    %i and %i respectively.\\n%t\\n%t.", "\\x",
+              "    Use \"start with MMNZ\" and \"start with MMNZ1\"", "     statements - see section 13.3 of ZKD-3",
+              " ", t.sparse.nwnz.NWMNZ, t.sparse.nwnz.NWMNZ1, 0.0f, 0.0f, errmes);
         if (!errmes.failed())
             zkto1(" [If you were using iterative refinement or warning\\n   about equations not satisfied well, the\\n    %t.]",
                   "software would increase these automatically for you", 0, errmes);
@@ -1066,25 +1077,26 @@ bool growStore(Attempt& t)
     }
     float megabytes = 0.0f;
     if (t.debg(95) != 0) zkhmem("before reallocation of MMNZ,MMNZ1", megabytes, errmes);
-    if (!errmes.failed()) allmnz("e", std::max(nwnz.NWMNZ, MMNZ), std::max(nwnz.NWMNZ1, MMNZ1), errmes);
+    if (!errmes.failed())
+        allmnz("e", std::max(t.sparse.nwnz.NWMNZ, MMNZ), std::max(t.sparse.nwnz.NWMNZ1, MMNZ1), errmes);
     if (errmes.failed()) return false;
-    ++nwnz.allocation;
+    ++t.sparse.nwnz.allocation;
     if (t.debg(119) != 0) {
         std::fill(eqcoef.data(), eqcoef.data() + MMNZ1, 66.66f);
         std::fill(eqrow.data(), eqrow.data() + MMNZ, -1);
         std::fill(eqcol.data(), eqcol.data() + MMNZ2, -1);
     }
-    ++nwnz2.count;
+    ++t.sparse.nwnz2.count;
     if (yqmemwf.shareMemory != 0) {
-        yqnzbg.MMNZ = std::max(yqnzbg.MMNZ, MMNZ);
-        yqnzbg.MMNZ1 = std::max(yqnzbg.MMNZ1, MMNZ1);
-        yqnzbg.MMNZ2 = std::max(yqnzbg.MMNZ2, MMNZ2);
+        t.sparse.yqnzbg.MMNZ = std::max(t.sparse.yqnzbg.MMNZ, MMNZ);
+        t.sparse.yqnzbg.MMNZ1 = std::max(t.sparse.yqnzbg.MMNZ1, MMNZ1);
+        t.sparse.yqnzbg.MMNZ2 = std::max(t.sparse.yqnzbg.MMNZ2, MMNZ2);
     }
     reportStoreMemory(t.c.debg, errmes);
     if (t.debg(95) != 0 && !errmes.failed()) zkhmem("after reallocation of MMNZ,MMNZ1", megabytes, errmes);
     if (errmes.failed() || !restoreFormedLhs(t)) return false;
-    zkto1("\\n (Redoing simulation with MMNZ allocation number %i.)\\n", " ", nwnz2.count, errmes);
-    nwnz.redo = true;
+    zkto1("\\n (Redoing simulation with MMNZ allocation number %i.)\\n", " ", t.sparse.nwnz2.count, errmes);
+    t.sparse.nwnz.redo = true;
     return !errmes.failed();
 }
 
@@ -1111,15 +1123,15 @@ Decomposed readOldLu(Attempt& t)
     if (sp48) {
         sp48Settings(t);
     } else {
-        sp28Settings();
+        sp28Settings(t.sparse);
         if (!makeSp28Copy(t)) return Decomposed::failed;
     }
     const int32_t copy = copyLength(t);
     const int32_t available = sp48 ? MINNZ01 : MMNZ1 - copy;
-    sgnz2.raise(size, size, 0);
+    t.sparse.sgnz2.raise(size, size, 0);
     if (size + (sp48 ? 0 : 1) > available) {
-        nwnz.NWMNZ = std::max(MMNZ, sp48 ? size : MMNZ);
-        nwnz.NWMNZ1 = size + copy + 1;
+        t.sparse.nwnz.NWMNZ = std::max(MMNZ, sp48 ? size : MMNZ);
+        t.sparse.nwnz.NWMNZ1 = size + copy + 1;
         return Decomposed::grow;
     }
     bool scaled = false;
@@ -1135,8 +1147,8 @@ Decomposed readOldLu(Attempt& t)
     if (sp48) {
         t.info[3] = t.fileExtent = idisp[1];
     } else {
-        sp28g.IDISP[0] = idisp[0];
-        sp28g.IDISP[1] = idisp[1];
+        t.sparse.sp28g.IDISP[0] = idisp[0];
+        t.sparse.sp28g.IDISP[1] = idisp[1];
     }
     if (!c.automaticAccuracy) {
         clseq(c.oldLuUnit, "keep", errmes);
@@ -1158,7 +1170,8 @@ void writeNewLu(Attempt& t)
 {
     PassCall& c = t.c;
     Status& errmes = t.errmes;
-    const int32_t lunz[2] = {c.USE48 ? t.info[3] : sp28g.IDISP[0], c.USE48 ? t.info[3] : sp28g.IDISP[1]};
+    const int32_t lunz[2] = {c.USE48 ? t.info[3] : t.sparse.sp28g.IDISP[0],
+                             c.USE48 ? t.info[3] : t.sparse.sp28g.IDISP[1]};
     sgwlu(c.newLuUnit, c.USE48, yqpf1.U, t.n, lunz, values(), columns(), rows(), vecView(t.keep.data(), t.keep.size()),
           c.SCALEQ, t.n, c.rscal, c.cscal, errmes);
     if (!errmes.failed()) zkiefn(0, c.newLuUnit, " New LU file is", errmes);
@@ -1175,7 +1188,7 @@ bool decompositionFromPwk(Attempt& t)
         internalError("E-Expect PWK file open", t.errmes);
         return false;
     }
-    c.USE48 ? sp48Settings(t) : sp28Settings();
+    c.USE48 ? sp48Settings(t) : sp28Settings(t.sparse);
     StoredDecomposition d = storedDecomposition(t);
     d.copyLength = t.keepCopy ? 1 : 0;
     readDecomposition(c.pwkUnit, d, t.errmes);
@@ -1186,8 +1199,8 @@ bool decompositionFromPwk(Attempt& t)
         t.info[3] = t.fileExtent = d.extent;
         return true;
     }
-    sp28g.IDISP[0] = d.idisp1;
-    sp28g.IDISP[1] = d.extent;
+    t.sparse.sp28g.IDISP[0] = d.idisp1;
+    t.sparse.sp28g.IDISP[1] = d.extent;
     t.copyStart[0] = MMNZ1 - copyLength(t) + 1;
     t.copyStart[1] = MMNZ - copyLength(t) + 1;
     rememberSp28Pivots(t);
@@ -1217,9 +1230,9 @@ bool decompose(Attempt& t)
 
 }  // namespace
 
-void yqs3c(int32_t n, ArrayView<float, 2> cumcol, ArrayView<float, 3> mstsol, int32_t NSUBTO, int32_t pass,
-           const PassFactors& f, bool scaled, VecView<float> rscal, VecView<float> cscal, const SolveWork& w,
-           const SolveSettings& s, Status& errmes)
+void yqs3c(SparseRecords& sparse, int32_t n, ArrayView<float, 2> cumcol, ArrayView<float, 3> mstsol, int32_t NSUBTO,
+           int32_t pass, const PassFactors& f, bool scaled, VecView<float> rscal, VecView<float> cscal,
+           const SolveWork& w, const SolveSettings& s, Status& errmes)
 {
     static const TextView kLines[] = {" (Cumulative solution obtained.)", " (Second cumulative solution obtained.)",
                                          " (Third cumulative solution obtained.)"};
@@ -1232,7 +1245,7 @@ void yqs3c(int32_t n, ArrayView<float, 2> cumcol, ArrayView<float, 3> mstsol, in
         if (scaled)
             for (int32_t j = 1; j <= NSUBTO + 1; ++j)
                 for (int32_t r = 1; r <= n; ++r) block(r, j) *= rscal(r);
-        yqs1c(n, block, NSUBTO, f, scaled, rscal, cscal, w, s, errmes);
+        yqs1c(sparse, n, block, NSUBTO, f, scaled, rscal, cscal, w, s, errmes);
         if (!errmes.failed()) zkto(kLines[m - 1], errmes);
         if (errmes.failed()) return peret("YQS3C");
     }
@@ -1316,7 +1329,7 @@ void solve(Attempt& t)
     PassFactors f = factorsOf(t);
     f.error = error.data();
     const SolveSettings settings{yqpf1.CPU != 0, yqpf1.NIR != 0, yqpf1.NWE != 0, c.debg};
-    yqs3c(t.n, c.cumcol, c.mstsol, c.NSUBTO, c.pass, f, c.SCALEQ, c.rscal, c.cscal, work, settings, t.errmes);
+    yqs3c(t.sparse, t.n, c.cumcol, c.mstsol, c.NSUBTO, c.pass, f, c.SCALEQ, c.rscal, c.cscal, work, settings, t.errmes);
 }
 
 // Stage 1 of an old LU file: the run takes the file's solver and scaling. Traces its own
@@ -1409,24 +1422,24 @@ bool timedDecomposition(Attempt& t, bool sp48, bool transpose, bool markowitz, T
         sp48Settings(t);
         if (markowitz) t.icntl[3] = 0;
         std::vector<float> w(static_cast<size_t>(t.n) + 1);
-        sp48a(t.n, t.n, t.lhsnz, 1, MINNZ01, eqcoef.data(), eqrow.data(), eqcol.data(), t.keep.data(), t.cntl.data(),
-              t.icntl.data(), t.iw.data(), t.info.data(), t.rinfo.data());
+        sp48a(t.sparse, t.n, t.n, t.lhsnz, 1, MINNZ01, eqcoef.data(), eqrow.data(), eqcol.data(), t.keep.data(),
+              t.cntl.data(), t.icntl.data(), t.iw.data(), t.info.data(), t.rinfo.data());
         out.least2 = t.info[2];
         if (t.info[0] >= 0)
-            sp48b(t.n, t.n, t.lhsnz, 1, MINNZ01, eqcoef.data(), eqrow.data(), eqcol.data(), t.keep.data(),
+            sp48b(t.sparse, t.n, t.n, t.lhsnz, 1, MINNZ01, eqcoef.data(), eqrow.data(), eqcol.data(), t.keep.data(),
                   t.cntl.data(), t.icntl.data(), w.data(), t.iw.data(), t.info.data(), t.rinfo.data());
         tooSmall = t.info[0] == -3;
         out.least1 = t.info[3];
         if (t.info[0] < 0 && !tooSmall) explainSp48(t, "sp48b");
     } else {
-        sp28Settings();
+        sp28Settings(t.sparse);
         std::vector<int32_t> iw(8 * static_cast<size_t>(t.n));
         std::vector<float> w(static_cast<size_t>(t.n));
         int32_t iflag = 0;
-        sp28ax(t.n, t.lhsnz, eqcoef.data(), MMNZ1, eqrow.data(), MMNZ, eqcol.data(), yqpf1.U, t.keep.data(), iw.data(),
-               w.data(), iflag, errmes);
-        out.least1 = sp28f.MINICN;
-        out.least2 = sp28f.MINIRN;
+        sp28ax(t.sparse, t.n, t.lhsnz, eqcoef.data(), MMNZ1, eqrow.data(), MMNZ, eqcol.data(), yqpf1.U, t.keep.data(),
+               iw.data(), w.data(), iflag, errmes);
+        out.least1 = t.sparse.sp28f.MINICN;
+        out.least2 = t.sparse.sp28f.MINIRN;
         tooSmall = iflag >= -7 && iflag <= -3;
         if (!errmes.failed())
             zktog("t", 0, "  [Min value of MMNZ1=MMNZ2 is %i and %t %i.]", "\\x", "\\x", "min value of MMNZ is", " ",
@@ -1594,7 +1607,7 @@ void resetPassDriver()
     sgnz2.reset();
 }
 
-void yqsim(PassCall& c, Status& errmes)
+void yqsim(SparseRecords& sparse, PassCall& c, Status& errmes)
 {
     if (c.debg(177) != 0) {
         zkto("Setting TestLUAlternatives true", errmes);
@@ -1607,7 +1620,7 @@ void yqsim(PassCall& c, Status& errmes)
         zkbas1.sp48Compress = "no";
     }
     orsng(1) = 0;  // the system is not modified yet in this pass
-    nwnz.redo = false;
+    sparse.nwnz.redo = false;
     const bool firstOfRun = c.pass == 1 && yqpf1.KMSTSL <= 1 && yqpf1.KSINT <= 1;
     if (firstOfRun && c.oldLuUnit != 0) {
         oldLuSettings(c, errmes);
@@ -1621,7 +1634,7 @@ void yqsim(PassCall& c, Status& errmes)
     if (sharing && !errmes.failed()) releaseForThePass(c, errmes);
     if (errmes.failed()) return peret("YQSIM");
     c.newtonCount = c.passKind == 'n' ? c.newtonCount + 1 : 0;
-    Attempt t(c, errmes);
+    Attempt t(sparse, c, errmes);
     // SP48 keeps the pivots to reuse on the pivot work file, SP28 in memory.
     t.reuse = yqpf1.NRP != 0 && (!c.USE48 || c.pwkUnit != 0);
     t.keepCopy = !c.USE48 && (yqpf1.NIR != 0 || yqpf1.NWE != 0 || t.reuse);

@@ -178,14 +178,14 @@ struct PassCall {
 };
 // Solves the linearised model once for the pass: "W-Variation in solutions between passes"
 // is a warning, an "E-" status a failure. Grows the store and decomposes again as needed.
-void yqsim(PassCall& c, Status& errmes);
+void yqsim(SparseRecords& sparse, PassCall& c, Status& errmes);
 // Forgets what yqsim keeps from pass to pass (a new run, tests).
 void resetPassDriver();
 // Scales (by rscal, when scaled) and solves the right-hand sides of the pass in cumcol and,
 // on pass 1 of the first solution, those of solutions 2 and 3 in mstsol.
-void yqs3c(int32_t n, ArrayView<float, 2> cumcol, ArrayView<float, 3> mstsol, int32_t NSUBTO, int32_t pass,
-           const PassFactors& f, bool scaled, VecView<float> rscal, VecView<float> cscal, const SolveWork& w,
-           const SolveSettings& s, Status& errmes);
+void yqs3c(SparseRecords& sparse, int32_t n, ArrayView<float, 2> cumcol, ArrayView<float, 3> mstsol, int32_t NSUBTO,
+           int32_t pass, const PassFactors& f, bool scaled, VecView<float> rscal, VecView<float> cscal,
+           const SolveWork& w, const SolveSettings& s, Status& errmes);
 
 // The pass whose solution passVariation measures.
 struct PassVariation {

@@ -119,7 +119,8 @@ void yqsim2(int32_t n, int32_t lhsnz, VecView<float> a, VecView<int32_t> irn, Ve
             int32_t KMSTSL, int32_t attempt, VecView<int32_t> debg, Status& errmes)
 {
     if (debg(74) != 0) {
-        sc19ax(n, lhsnz, a.data(), irn.data(), icn.data(), rscal.data(), cscal.data(), work.data(), errmes);
+        sc19ax(sparseRecords, n, lhsnz, a.data(), irn.data(), icn.data(), rscal.data(), cscal.data(), work.data(),
+               errmes);
         if (errmes.failed()) return peret("YQSIM2");
     } else {
         int32_t ifail = 0;

@@ -47,8 +47,9 @@ void compilerFault(Status& errmes)
 }
 
 // The SP48 analyse itself with its floating-point checks and reports.
-void analyseNow(const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job, VecView<int32_t> keep, float* cntl,
-                int32_t* icntl, int32_t* info, float* rinfo, int32_t* iw, VecView<int32_t> debg, Status& errmes)
+void analyseNow(SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job,
+                VecView<int32_t> keep, float* cntl, int32_t* icntl, int32_t* info, float* rinfo, int32_t* iw,
+                VecView<int32_t> debg, Status& errmes)
 {
     zkaprw("before call to SP48A", " ", errmes);
     if (errmes.failed()) return;
@@ -60,13 +61,13 @@ void analyseNow(const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job, V
         }
         if (!errmes.failed()) zkto(" [Calling SP48AG.]", errmes);
         if (errmes.failed()) return;
-        sp48ag(n, n, ne, job, keep.data(), cntl, icntl, iw, info, rinfo, debg.data(), yqsp48a1.blockEntries,
-               yqsp48a1.blockNumber, yqsp48a1.blockOrder, yqsp48a2.triangularEntries, yqsp48a2.offDiagonalEntries,
-               errmes);
+        sp48ag(sparse, n, n, ne, job, keep.data(), cntl, icntl, iw, info, rinfo, debg.data(),
+               sparse.yqsp48a1.blockEntries, sparse.yqsp48a1.blockNumber, sparse.yqsp48a1.blockOrder,
+               sparse.yqsp48a2.triangularEntries, sparse.yqsp48a2.offDiagonalEntries, errmes);
     } else {
         zkto(" [Calling SP48A.]", errmes);
         if (errmes.failed()) return;
-        sp48a(n, n, ne, job, yqmnz::MINNZ01, yqmnz::eqcoef.data(), yqmnz::eqrow.data(), yqmnz::eqcol.data(),
+        sp48a(sparse, n, n, ne, job, yqmnz::MINNZ01, yqmnz::eqcoef.data(), yqmnz::eqrow.data(), yqmnz::eqcol.data(),
               keep.data(), cntl, icntl, iw, info, rinfo);
     }
     if (!errmes.failed()) zkaprw("during call to SP48A", " ", errmes);
@@ -164,14 +165,14 @@ void adjustStorage(int32_t ne, bool analysed, Status& errmes)
 }
 
 // The analysis of this pass; false when the pass ends here (a redo request or an error).
-bool analysePass(const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job, int32_t unit, int32_t pass,
-                 int32_t limit, VecView<int32_t> keep, float* cntl, int32_t* icntl, int32_t* info, float* rinfo,
-                 int32_t* iw, FText<4>& header, float startCpu, VecView<int32_t> debg, AnalyseOutcome& out,
-                 Status& errmes)
+bool analysePass(SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job, int32_t unit,
+                 int32_t pass, int32_t limit, VecView<int32_t> keep, float* cntl, int32_t* icntl, int32_t* info,
+                 float* rinfo, int32_t* iw, FText<4>& header, float startCpu, VecView<int32_t> debg,
+                 AnalyseOutcome& out, Status& errmes)
 {
     const int32_t before[3] = {yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2};
     raise(yqnzbg.NE, ne);
-    analyseNow(sw, n, ne, job, keep, cntl, icntl, info, rinfo, iw, debg, errmes);
+    analyseNow(sparse, sw, n, ne, job, keep, cntl, icntl, info, rinfo, iw, debg, errmes);
     if (errmes.failed()) return false;
     out.analysed = true;
     out.info3 = info[2];
@@ -222,14 +223,15 @@ void reportStoreMemory(VecView<int32_t> debg, Status& errmes)
            yqnzbg.NE, debg, errmes);
 }
 
-void yqsim5(const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job, int32_t unit, int32_t pass, int32_t limit,
-            VecView<int32_t> keep, float* cntl, int32_t* icntl, int32_t* info, float* rinfo, int32_t* iw,
-            FText<4>& header, float startCpu, VecView<int32_t> debg, AnalyseOutcome& out, Status& errmes)
+void yqsim5(SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job, int32_t unit,
+            int32_t pass, int32_t limit, VecView<int32_t> keep, float* cntl, int32_t* icntl, int32_t* info,
+            float* rinfo, int32_t* iw, FText<4>& header, float startCpu, VecView<int32_t> debg, AnalyseOutcome& out,
+            Status& errmes)
 {
     out.redo = false;
     out.analysed = false;
-    if (sw.analyse && !analysePass(sw, n, ne, job, unit, pass, limit, keep, cntl, icntl, info, rinfo, iw, header,
-                                   startCpu, debg, out, errmes))
+    if (sw.analyse && !analysePass(sparse, sw, n, ne, job, unit, pass, limit, keep, cntl, icntl, info, rinfo, iw,
+                                   header, startCpu, debg, out, errmes))
         return errmes.failed() ? peret("YQSIM5") : void();
     if (sw.recordMaxima) adjustStorage(ne, out.analysed, errmes);
     if (errmes.failed()) return peret("YQSIM5");

@@ -160,9 +160,10 @@ struct AnalyseSwitches {
 // the statistics, the storage shortage turned into a redo request and every other code
 // explained; or, with the analyse switch off, the analysis read back from the pivot work
 // file. header: "PIV1" or "PIV2".
-void yqsim5(const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job, int32_t unit, int32_t pass, int32_t limit,
-            VecView<int32_t> keep, float* cntl, int32_t* icntl, int32_t* info, float* rinfo, int32_t* iw,
-            FText<4>& header, float startCpu, VecView<int32_t> debg, AnalyseOutcome& out, Status& errmes);
+void yqsim5(SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job, int32_t unit,
+            int32_t pass, int32_t limit, VecView<int32_t> keep, float* cntl, int32_t* icntl, int32_t* info,
+            float* rinfo, int32_t* iw, FText<4>& header, float startCpu, VecView<int32_t> debg, AnalyseOutcome& out,
+            Status& errmes);
 
 // --- Residuals (residuals.cpp) -------------------------------------------------------------
 
@@ -229,9 +230,9 @@ struct SolveSettings {
 
 // Solves one column: the first solve, then refinement while the residuals fall; leaves
 // the accepted solution in `solution` (which holds b on entry).
-void m4828i(int32_t n, const PassFactors& f, VecView<float> solution, const SolveWork& w, TextView description,
+void m4828i(SparseRecords& sparse, int32_t n, const PassFactors& f, VecView<float> solution, const SolveWork& w, TextView description,
             const SolveSettings& s, Status& errmes);
 // Solves every column of cumcol (n rows, NSUBTO + 1 columns) in place: each negated, solved,
 // tested, and unscaled by cscal when `scaled`.
-void yqs1c(int32_t n, ArrayView<float, 2> cumcol, int32_t NSUBTO, const PassFactors& f, bool scaled,
+void yqs1c(SparseRecords& sparse, int32_t n, ArrayView<float, 2> cumcol, int32_t NSUBTO, const PassFactors& f, bool scaled,
            VecView<float> rscal, VecView<float> cscal, const SolveWork& w, const SolveSettings& s, Status& errmes);

@@ -1,7 +1,7 @@
 // Solving a pass for each right-hand side: yqs1c walks the columns of cumcol (cumulative,
 // then each subtotal), m4828i solves one with the SP48 or SP28 factors and refines it while
 // the residuals fall, warning of an ill-conditioned matrix. Reads and writes sp28h (MAXIT,
-// NOITER, ERRMAX, ISTART).
+// NOITER, ERRMAX, ISTART) of the sparse records it is given.
 #include <cmath>
 #include <string>
 
@@ -53,9 +53,10 @@ void sp48Solve(int32_t n, const PassFactors& f, int32_t job, VecView<float> rhs,
 }
 
 // Factors of the transposed LHS ("-tr") solve the LHS system through their transpose.
-void sp28Solve(int32_t n, const PassFactors& f, VecView<float> x, const SolveWork& w)
+void sp28Solve(SparseRecords& sparse, int32_t n, const PassFactors& f, VecView<float> x, const SolveWork& w)
 {
-    sp28c(n, f.values.data(), f.la, f.columns.data(), f.keep.data(), x.data(), w.simrw.data(), f.transpose ? 2 : 1);
+    sp28c(sparse, n, f.values.data(), f.la, f.columns.data(), f.keep.data(), x.data(), w.simrw.data(),
+          f.transpose ? 2 : 1);
 }
 
 // The ill-conditioning test of variable i before its update by d (M6.11).
@@ -74,12 +75,12 @@ ResidualWork residualWork(const SolveWork& w) { return {w.itrfdr, w.itrfar, w.si
 
 // The refinement loop M6: returns through the NBAD rule, the acceptance limit or an exact
 // residual. warnings counts the ill-conditioning flags of the column.
-void refine(int32_t n, const PassFactors& f, VecView<float> solution, const SolveWork& w, TextView description,
+void refine(SparseRecords& sparse, int32_t n, const PassFactors& f, VecView<float> solution, const SolveWork& w, TextView description,
             const SolveSettings& s, float XMAX, float BMAX, int32_t& warnings, Status& errmes)
 {
     const bool debug7 = s.debg(7) != 0, debug10 = s.debg(10) != 0, debug42 = s.debg(42) != 0;
     int32_t NBAD = 0;
-    for (int32_t k = 1; k <= sp28h.MAXIT + 1; ++k) {
+    for (int32_t k = 1; k <= sparse.sp28h.MAXIT + 1; ++k) {
         sgrsid(n, 0, description, f.kept, w.rhs, w.itrefy, w.itrefr, residualWork(w), 0, errmes);
         if (errmes.failed()) return;
         double SUMRES = 0.0, MAXRES = 0.0;
@@ -101,7 +102,7 @@ void refine(int32_t n, const PassFactors& f, VecView<float> solution, const Solv
             }
             if (MAXRES != 0.0 && XMAX != 0.0f && BMAX != 0.0f && debug7 && !errmes.failed()) {
                 const float condition =
-                    static_cast<float>((sp28h.ERRMAX / XMAX) / (MAXRES / static_cast<double>(BMAX)));
+                    static_cast<float>((sparse.sp28h.ERRMAX / XMAX) / (MAXRES / static_cast<double>(BMAX)));
                 zktog("t", 0, "(\"Condition\" estimate = %r.)", "\\x", "\\x", " ", " ", " ", 0, 0, condition, 0.0f,
                       errmes);
             }
@@ -111,9 +112,9 @@ void refine(int32_t n, const PassFactors& f, VecView<float> solution, const Solv
         SUMRS0 = SUMRES;
         MAXRS0 = MAXRES;
         if (k >= 2) {
-            ++sp28h.NOITER;
+            ++sparse.sp28h.NOITER;
             copy(n, w.itrefy, solution);
-            if (sp28h.NOITER == sp28h.MAXIT) return;
+            if (sparse.sp28h.NOITER == sparse.sp28h.MAXIT) return;
         }
         if (MAXRES == 0.0) return;
         if (f.sp48) {
@@ -121,7 +122,7 @@ void refine(int32_t n, const PassFactors& f, VecView<float> solution, const Solv
             sp48Solve(n, f, 2, w.itrfar, w.itrefr, w, errmes);
             if (errmes.failed()) return;
         } else {
-            sp28Solve(n, f, w.itrefr, w);
+            sp28Solve(sparse, n, f, w.itrefr, w);
         }
         float errmax = 0.0f;
         for (int32_t i = 1; i <= n; ++i) {
@@ -141,34 +142,34 @@ void refine(int32_t n, const PassFactors& f, VecView<float> solution, const Solv
             errmax = std::max(errmax, std::fabs(d));
             w.itrefy(i) = t + d;
         }
-        sp28h.ERRMAX = errmax;
+        sparse.sp28h.ERRMAX = errmax;
     }
 }
 
 }  // namespace
 
-void m4828i(int32_t n, const PassFactors& f, VecView<float> solution, const SolveWork& w, TextView description,
+void m4828i(SparseRecords& sparse, int32_t n, const PassFactors& f, VecView<float> solution, const SolveWork& w, TextView description,
             const SolveSettings& s, Status& errmes)
 {
-    sp28h.NOITER = 0;
-    sp28h.ERRMAX = 0.0f;
+    sparse.sp28h.NOITER = 0;
+    sparse.sp28h.ERRMAX = 0.0f;
     int32_t warnings = 0;
     if (f.sp48) {
-        sp28h.MAXIT = f.icntl[8];
+        sparse.sp28h.MAXIT = f.icntl[8];
         copy(n, w.rhs, w.itrfar);
         const int32_t job = s.refine && s.debg(77) != 0 ? 4 : 2;
         sp48Solve(n, f, job, w.itrfar, solution, w, errmes);
         if (errmes.failed()) return peret("M4828I");
         if (job == 4) return;
-    } else if (sp28h.ISTART != 1 || !s.refine) {
+    } else if (sparse.sp28h.ISTART != 1 || !s.refine) {
         // Without refinement the first solve is the answer: it is always made.
         copy(n, w.rhs, solution);
-        sp28Solve(n, f, solution, w);
+        sp28Solve(sparse, n, f, solution, w);
     }
-    if (sp28h.MAXIT == 0 || !s.refine) return;
+    if (sparse.sp28h.MAXIT == 0 || !s.refine) return;
     copy(n, solution, w.itrefy);
     const float XMAX = largestAbs(n, w.itrefy), BMAX = largestAbs(n, w.rhs);
-    refine(n, f, solution, w, description, s, XMAX, BMAX, warnings, errmes);
+    refine(sparse, n, f, solution, w, description, s, XMAX, BMAX, warnings, errmes);
     if (errmes.failed()) return peret("M4828I");
     if (warnings > 10)
         zkto2(" (\\%\\% Another %i possible ill-condition warnings\\n%s", "  for this RHS have been suppressed.)", " ",
@@ -194,7 +195,7 @@ void cpuLine(bool on, TextView text, float seconds, Status& errmes)
 
 }  // namespace
 
-void yqs1c(int32_t n, ArrayView<float, 2> cumcol, int32_t NSUBTO, const PassFactors& f, bool scaled,
+void yqs1c(SparseRecords& sparse, int32_t n, ArrayView<float, 2> cumcol, int32_t NSUBTO, const PassFactors& f, bool scaled,
            VecView<float> rscal, VecView<float> cscal, const SolveWork& w, const SolveSettings& s, Status& errmes)
 {
     float T0 = 0.0f, T1 = 0.0f;
@@ -208,7 +209,7 @@ void yqs1c(int32_t n, ArrayView<float, 2> cumcol, int32_t NSUBTO, const PassFact
         for (int32_t i = 1; i <= n; ++i) column(i) = -column(i);
         copy(n, column, w.rhs);
         if (f.sp48) copy(n, column, w.itrefy);
-        m4828i(n, f, column, w, description, s, errmes);
+        m4828i(sparse, n, f, column, w, description, s, errmes);
         if (errmes.failed()) break;
         // A code m4828i already explained is not explained again: the count grows once.
         zkcpu(T1, errmes);

@@ -192,24 +192,24 @@ void sc29a(int32_t m, int32_t n, int32_t ne, const float* a, const int32_t* irn,
     iterateScaling(entries, rv, cv, work);
 }
 
-void sc19ax(int32_t n, int32_t ne, const float* a, const int32_t* irn, const int32_t* icn, float* r, float* c,
-            float* w, Status& errmes)
+void sc19ax(SparseRecords& sparse, int32_t n, int32_t ne, const float* a, const int32_t* irn, const int32_t* icn,
+            float* r, float* c, float* w, Status& errmes)
 {
-    sc19b.IFAIL = 1;
+    sparse.sc19b.IFAIL = 1;
     if (n >= 1) {
-        sc19b.IFAIL = 0;
+        sparse.sc19b.IFAIL = 0;
         const Entries entries(n, n, std::max(ne, 0), a, irn, icn);
         const ScalingWork work(n, n, w);
         const VecView<float> rv = vecView(r, n), cv = vecView(c, n);
         clearScaling(entries, rv, cv, work);
         if (ne < 1) return;
         countingSweep(entries, rv, work, [&](int32_t k) {
-            sc19b.IFAIL = 3;
+            sparse.sc19b.IFAIL = 3;
             return listOutOfRange(k, entries.irn(k), entries.icn(k), errmes);
         });
         if (errmes.failed()) return peret("SC19AX");
-        if (sc19b.IFAIL == 0) return iterateScaling(entries, rv, cv, work);
+        if (sparse.sc19b.IFAIL == 0) return iterateScaling(entries, rv, cv, work);
     }
-    zkto1("\\n Error return %i from SC19.", " ", sc19b.IFAIL, errmes);
+    zkto1("\\n Error return %i from SC19.", " ", sparse.sc19b.IFAIL, errmes);
     if (errmes.failed()) return peret("SC19AX");
 }

@@ -18,5 +18,5 @@ void sc29a(int32_t m, int32_t n, int32_t ne, const float* a, const int32_t* irn,
 // Scales a square matrix of order n; w holds 5n reals. Result code in sc19b.IFAIL: 0
 // success, 1 when n < 1, 3 when an entry lies out of range (every such entry is listed and
 // r, c are then not scale factors). errmes fails only when a message cannot be written.
-void sc19ax(int32_t n, int32_t ne, const float* a, const int32_t* irn, const int32_t* icn, float* r, float* c,
-            float* w, Status& errmes);
+void sc19ax(SparseRecords& sparse, int32_t n, int32_t ne, const float* a, const int32_t* irn, const int32_t* icn,
+            float* r, float* c, float* w, Status& errmes);

@@ -18,42 +18,42 @@
 #include "sparse/sc20a.h"
 #include "sparse/sp28.h"
 
-void bdsp28()
+void bdsp28(SparseRecords& sparse)
 {
-    sp28e.LP = 6;
-    sp28e.MP = 6;
-    sp28e.LBLOCK = 1;
-    sp28e.GROW = 1;
-    sp28f.EPS = 1.0E-4f;
-    sp28f.ABORT1 = 1;
-    sp28f.ABORT2 = 1;
-    sp28h.TOL = 0.0f;
-    sp28h.CGCE = 0.5f;
-    sp28h.MAXIT = 16;
-    sp28h.NSRCH = 32768;
-    sp28h.ISTART = 1;
-    sp28h.LBIG = 1;
+    sparse.sp28e.LP = 6;
+    sparse.sp28e.MP = 6;
+    sparse.sp28e.LBLOCK = 1;
+    sparse.sp28e.GROW = 1;
+    sparse.sp28f.EPS = 1.0E-4f;
+    sparse.sp28f.ABORT1 = 1;
+    sparse.sp28f.ABORT2 = 1;
+    sparse.sp28h.TOL = 0.0f;
+    sparse.sp28h.CGCE = 0.5f;
+    sparse.sp28h.MAXIT = 16;
+    sparse.sp28h.NSRCH = 32768;
+    sparse.sp28h.ISTART = 1;
+    sparse.sp28h.LBIG = 1;
 }
 
-void bdsp30()
+void bdsp30(SparseRecords& sparse)
 {
-    sp30e.LP = 6;
-    sp30e.ABORT1 = 1;
-    sp30e.ABORT2 = 1;
-    sp30e.ABORT3 = 1;
-    sp30g.EPS = 1.0E-4f;
-    sp30i.TOL = 0.0f;
-    sp30i.BIG = 0.0f;
-    sp30i.NSRCH = 32768;
-    sp30i.LBIG = 1;
+    sparse.sp30e.LP = 6;
+    sparse.sp30e.ABORT1 = 1;
+    sparse.sp30e.ABORT2 = 1;
+    sparse.sp30e.ABORT3 = 1;
+    sparse.sp30g.EPS = 1.0E-4f;
+    sparse.sp30i.TOL = 0.0f;
+    sparse.sp30i.BIG = 0.0f;
+    sparse.sp30i.NSRCH = 32768;
+    sparse.sp30i.LBIG = 1;
 }
 
-void bdsc19() { sc19b.LP = 6; }
+void bdsc19(SparseRecords& sparse) { sparse.sc19b.LP = 6; }
 
-void bdsc23()
+void bdsc23(SparseRecords& sparse)
 {
-    sc23b.LP = 6;
-    sc23b.ABORT = 0;
+    sparse.sc23b.LP = 6;
+    sparse.sc23b.ABORT = 0;
 }
 
 namespace {
@@ -107,8 +107,8 @@ void moveToEnd(VecView<int32_t> icn, VecView<float> a, int32_t licn, int32_t cou
 
 }  // namespace
 
-void sc23ax(int32_t n, int32_t* icnp, float* ap, int32_t licn, int32_t* lenrp, int32_t* idisp, int32_t* ipp,
-            int32_t* iqp, int32_t* lenoffp, int32_t* iw, int32_t* iw1, Status& errmes)
+void sc23ax(SparseRecords& sparse, int32_t n, int32_t* icnp, float* ap, int32_t licn, int32_t* lenrp, int32_t* idisp,
+            int32_t* ipp, int32_t* iqp, int32_t* lenoffp, int32_t* iw, int32_t* iw1, Status& errmes)
 {
     const VecView<int32_t> icn = vecView(icnp, licn), lenr = vecView(lenrp, n), ip = vecView(ipp, n),
                            iq = vecView(iqp, n), lenoff = vecView(lenoffp, n);
@@ -123,8 +123,8 @@ void sc23ax(int32_t n, int32_t* icnp, float* ap, int32_t licn, int32_t* lenrp, i
     idisp[0] = count + 1;
     int32_t numnz = 0;
     sc21a(n, icnp, licn, iw1, lenrp, ipp, numnz, iw);
-    sc23b.NUMNZ = numnz;
-    if (numnz < n && sc23b.ABORT != 0) {
+    sparse.sc23b.NUMNZ = numnz;
+    if (numnz < n && sparse.sc23b.ABORT != 0) {
         const std::string line = "Error return from SC23A since  MATRIX IS STRUCTURALLY SINGULAR, RANK = " + field(numnz, 6);
         idisp[0] = -1;
         zkto1("%t", line, 0, errmes);
@@ -145,14 +145,14 @@ void sc23ax(int32_t n, int32_t* icnp, float* ap, int32_t licn, int32_t* lenrp, i
         sc13d(n, icnp, licn, iw1 + n, permLen.data() + 1, order.data(), ib, num, work.data());
         std::copy(order.begin(), order.end(), ior);
     }
-    sc23b.NUM = num;
+    sparse.sc23b.NUM = num;
     if (num == 1) {
         for (int32_t i = 1; i <= n; ++i) {
             ip(i) = i;
             iq(i) = i;
         }
         lenoff(1) = -1;
-        sc23b.LARGE = n;
+        sparse.sc23b.LARGE = n;
         moveToEnd(icn, a, licn, count, idisp);
         return;
     }
@@ -171,10 +171,10 @@ void sc23ax(int32_t n, int32_t* icnp, float* ap, int32_t licn, int32_t* lenrp, i
         span[r] = lenoff(r);
     }
     int32_t low = licn + 1;
-    sc23b.LARGE = 0;
+    sparse.sc23b.LARGE = 0;
     for (int32_t b = num; b >= 1; --b) {
         const int32_t first = blockStart[b], last = blockStart[b + 1] - 1;
-        sc23b.LARGE = std::max(sc23b.LARGE, last - first + 1);
+        sparse.sc23b.LARGE = std::max(sparse.sc23b.LARGE, last - first + 1);
         for (int32_t k = last; k >= first; --k) {
             const int32_t r = rowAt[k];
             if (low - idisp[0] < lenoff(r)) idisp[0] = compressOffDiagonal(n, icn, a, start, span);
@@ -254,18 +254,18 @@ void sc24a(int32_t n, const int32_t* icn, const float* a, int32_t nz, const int3
     w[0] = static_cast<float>(largestL * largestU);
 }
 
-void sp28ax(int32_t n, int32_t nz, float* ap, int32_t licn, int32_t* irnp, int32_t lirn, int32_t* icnp, float u,
-            int32_t* ikeep, int32_t* iw, float* w, int32_t& iflag, Status& errmes)
+void sp28ax(SparseRecords& sparse, int32_t n, int32_t nz, float* ap, int32_t licn, int32_t* irnp, int32_t lirn,
+            int32_t* icnp, float u, int32_t* ikeep, int32_t* iw, float* w, int32_t& iflag, Status& errmes)
 {
     iflag = 0;
-    sp30e.LP = sp28e.LP;
-    sp30e.ABORT1 = sp28f.ABORT1;
-    sp30e.ABORT2 = sp28f.ABORT2;
-    sc23b.LP = sp28e.LP;
-    sc23b.ABORT = sp28f.ABORT1;
-    sp30i.TOL = sp28h.TOL;
-    sp30i.LBIG = sp28h.LBIG;
-    sp30i.NSRCH = sp28h.NSRCH;
+    sparse.sp30e.LP = sparse.sp28e.LP;
+    sparse.sp30e.ABORT1 = sparse.sp28f.ABORT1;
+    sparse.sp30e.ABORT2 = sparse.sp28f.ABORT2;
+    sparse.sc23b.LP = sparse.sp28e.LP;
+    sparse.sc23b.ABORT = sparse.sp28f.ABORT1;
+    sparse.sp30i.TOL = sparse.sp28h.TOL;
+    sparse.sp30i.LBIG = sparse.sp28h.LBIG;
+    sparse.sp30i.NSRCH = sparse.sp28h.NSRCH;
     if (n <= 0) iflag = -8;
     else if (nz <= 0) iflag = -9;
     else if (licn < nz) iflag = -10;
@@ -323,15 +323,15 @@ void sp28ax(int32_t n, int32_t nz, float* ap, int32_t licn, int32_t* irnp, int32
         }
         lenr(i) = out - rowFirst;
     }
-    sp28h.THEMAX = static_cast<float>(themax);
+    sparse.sp28h.THEMAX = static_cast<float>(themax);
     const int32_t entries = nz - duplicates;
-    int32_t* idisp = sp28g.IDISP;
+    int32_t* idisp = sparse.sp28g.IDISP;
     int32_t* ip = ikeep + n;
     int32_t* iq = ikeep + 2 * n;
     int32_t* lenrl = ikeep + 3 * n;
     int32_t* lenoff = ikeep + 4 * n;
-    if (sp28e.LBLOCK != 0) {
-        sc23ax(n, icnp, ap, licn, ikeep, idisp, ip, iq, lenoff, iw + 2 * n, iw, errmes);
+    if (sparse.sp28e.LBLOCK != 0) {
+        sc23ax(sparse, n, icnp, ap, licn, ikeep, idisp, ip, iq, lenoff, iw + 2 * n, iw, errmes);
         if (errmes.failed()) return peret("SP28AX");
         if (idisp[0] <= 0) {
             iflag = idisp[0] == -1 ? -1 : -7;
@@ -346,26 +346,26 @@ void sp28ax(int32_t n, int32_t nz, float* ap, int32_t licn, int32_t* irnp, int32
         }
         lenoff[0] = -1;
     }
-    if (sp28h.LBIG != 0) sp30i.BIG = sp28h.THEMAX;
+    if (sparse.sp28h.LBIG != 0) sparse.sp30i.BIG = sparse.sp28h.THEMAX;
     float uk = u;
-    sp30ax(n, icnp, ap, licn, ikeep, lenrl, idisp, ip, iq, irnp, lirn, uk, iflag, errmes);
+    sp30ax(sparse, n, icnp, ap, licn, ikeep, lenrl, idisp, ip, iq, irnp, lirn, uk, iflag, errmes);
     if (errmes.failed()) return peret("SP28AX");
-    sp28f.MINIRN = std::max(nz, sp30f.MINIRN);
-    sp28f.MINICN = std::max(nz, sp30f.MINICN);
-    sp28f.IRNCP = sp30f.IRNCP;
-    sp28f.ICNCP = sp30f.ICNCP;
-    sp28f.IRANK = sp30f.IRANK;
-    sp28h.NDROP = sp30i.NDROP;
-    if (sp28h.LBIG != 0) sp28h.BIG = sp30i.BIG;
+    sparse.sp28f.MINIRN = std::max(nz, sparse.sp30f.MINIRN);
+    sparse.sp28f.MINICN = std::max(nz, sparse.sp30f.MINICN);
+    sparse.sp28f.IRNCP = sparse.sp30f.IRNCP;
+    sparse.sp28f.ICNCP = sparse.sp30f.ICNCP;
+    sparse.sp28f.IRANK = sparse.sp30f.IRANK;
+    sparse.sp28h.NDROP = sparse.sp30i.NDROP;
+    if (sparse.sp28h.LBIG != 0) sparse.sp28h.BIG = sparse.sp30i.BIG;
     if (iflag < 0) {
         closingLine("ERROR RETURN FROM SP30A/AD", errmes);
         return;
     }
     if (idisp[0] > 1) sc22a(n, icnp, ap, idisp[0] - 1, lenoff, ip, iq, iw, irnp);
-    if (sp28e.GROW != 0) {
+    if (sparse.sp28e.GROW != 0) {
         sc24a(n, icnp + idisp[0] - 1, ap + idisp[0] - 1, licn - idisp[0] + 1, ikeep, lenrl, w);
-        w[0] += sp28h.THEMAX;
-        if (n > 1) w[1] = sp28h.THEMAX;
+        w[0] += sparse.sp28h.THEMAX;
+        if (n > 1) w[1] = sparse.sp28h.THEMAX;
     }
     if (iflag >= 0 && duplicates > 0) iflag = -14;
 }

@@ -41,14 +41,14 @@ struct PatternMap {
 
 }  // namespace
 
-void sp28dx(int32_t n, float* ap, int32_t licn, const int32_t* ivect, const int32_t* jvect, int32_t nz,
-            const int32_t* jcnp, const int32_t* ikeep, float& big, int32_t& iflag, Status& errmes)
+void sp28dx(SparseRecords& sparse, int32_t n, float* ap, int32_t licn, const int32_t* ivect, const int32_t* jvect,
+            int32_t nz, const int32_t* jcnp, const int32_t* ikeep, float& big, int32_t& iflag, Status& errmes)
 {
     const VecView<float> a = vecView(ap, licn);
     const VecView<const int32_t> jcn = vecView(jcnp, licn);
     const int32_t *lenr = ikeep, *lenrl = ikeep + 3 * n, *lenoff = ikeep + 4 * n;
-    const int32_t last = sp28g.IDISP[1];
-    const PatternMap map(n, ikeep, sp28g.IDISP);
+    const int32_t last = sparse.sp28g.IDISP[1];
+    const PatternMap map(n, ikeep, sparse.sp28g.IDISP);
     std::vector<char> placed(static_cast<size_t>(std::max(last, nz)) + 1, 0);
     iflag = 0;
     // Position of entry (r, c) in pivot numbering within the pattern, 0 when absent.
@@ -123,21 +123,22 @@ void sp28dx(int32_t n, float* ap, int32_t licn, const int32_t* ivect, const int3
     if (errmes.failed()) peret("SP28DX");
 }
 
-void sp30bx(int32_t n, const int32_t* icnp, float* ap, int32_t licn, const int32_t* lenrp, const int32_t* lenrlp,
-            const int32_t* idisp, const int32_t* ipp, const int32_t* iqp, float* wp, int32_t& iflag, Status& errmes)
+void sp30bx(SparseRecords& sparse, int32_t n, const int32_t* icnp, float* ap, int32_t licn, const int32_t* lenrp,
+            const int32_t* lenrlp, const int32_t* idisp, const int32_t* ipp, const int32_t* iqp, float* wp,
+            int32_t& iflag, Status& errmes)
 {
     using Real = long double;
     const VecView<const int32_t> icn = vecView(icnp, licn), lenr = vecView(lenrp, n), lenrl = vecView(lenrlp, n),
                                  ip = vecView(ipp, n), iq = vecView(iqp, n);
     const VecView<float> a = vecView(ap, licn), w = vecView(wp, n);
-    const bool test = sp30g.EPS <= 1;
-    Real rmin = sp30g.EPS;
+    const bool test = sparse.sp30g.EPS <= 1;
+    Real rmin = sparse.sp30g.EPS;
     iflag = 0;
     for (int32_t i = 1; i <= n; ++i) w(i) = 0;
     std::vector<int32_t> start(n + 1);
     for (int32_t i = 1, pos = idisp[0]; i <= n; pos += lenr(i), ++i) start[i] = pos;
-    auto raiseBig = [](Real v) {
-        if (sp30i.LBIG != 0) sp30i.BIG = std::max(sp30i.BIG, static_cast<float>(std::fabs(v)));
+    auto raiseBig = [&sparse](Real v) {
+        if (sparse.sp30i.LBIG != 0) sparse.sp30i.BIG = std::max(sparse.sp30i.BIG, static_cast<float>(std::fabs(v)));
     };
     int32_t firstSingular = 0;
     std::vector<int32_t> unitPivots;
@@ -197,46 +198,48 @@ void sp30bx(int32_t n, const int32_t* icnp, float* ap, int32_t licn, const int32
             firstSingular = 0;
         }
     }
-    sp30g.RMIN = static_cast<float>(rmin);
+    sparse.sp30g.RMIN = static_cast<float>(rmin);
 }
 
-void sp28bx(int32_t n, int32_t nz, float* a, int32_t licn, const int32_t* ivect, const int32_t* jvect,
-            const int32_t* jcn, const int32_t* ikeep, int32_t* iw, float* w, int32_t& iflag, Status& errmes)
+void sp28bx(SparseRecords& sparse, int32_t n, int32_t nz, float* a, int32_t licn, const int32_t* ivect,
+            const int32_t* jvect, const int32_t* jcn, const int32_t* ikeep, int32_t* iw, float* w, int32_t& iflag,
+            Status& errmes)
 {
     (void)iw;
-    if (sp28h.NDROP != 0) {
+    if (sparse.sp28h.NDROP != 0) {
         iflag = -15;
-        zkto2("\\n Error return from SP28B with IFLAG %i.", "\\n %i entries dropped from structure by SP28A.", " ",
-              " ", iflag, sp28h.NDROP, errmes);
+        zkto2("\\n Error return from SP28B with IFLAG %i.", "\\n %i entries dropped from structure by SP28A.", " ", " ",
+              iflag, sparse.sp28h.NDROP, errmes);
         if (errmes.failed()) peret("SP28BX");
         return;
     }
     iflag = 0;
-    sp30g.EPS = sp28f.EPS;
-    sp30e.LP = sp28e.MP;
+    sparse.sp30g.EPS = sparse.sp28f.EPS;
+    sparse.sp30e.LP = sparse.sp28e.MP;
     if (n <= 0) iflag = -11;
     else if (nz <= 0) iflag = -10;
     else if (licn < nz) iflag = -9;
     if (iflag != 0) return;
     float big = 0;
-    sp28dx(n, a, licn, ivect, jvect, nz, jcn, ikeep, big, iflag, errmes);
+    sp28dx(sparse, n, a, licn, ivect, jvect, nz, jcn, ikeep, big, iflag, errmes);
     if (errmes.failed()) return peret("SP28BX");
-    sp28h.THEMAX = big;
-    if (sp28h.LBIG != 0) sp30i.BIG = big;
+    sparse.sp28h.THEMAX = big;
+    if (sparse.sp28h.LBIG != 0) sparse.sp30i.BIG = big;
     if (iflag < 0) return;
     const bool duplicates = iflag == n + 1;
-    sp30bx(n, jcn, a, licn, ikeep, ikeep + 3 * n, sp28g.IDISP, ikeep + n, ikeep + 2 * n, w, iflag, errmes);
+    sp30bx(sparse, n, jcn, a, licn, ikeep, ikeep + 3 * n, sparse.sp28g.IDISP, ikeep + n, ikeep + 2 * n, w, iflag,
+           errmes);
     if (errmes.failed()) return peret("SP28BX");
-    sp28f.RMIN = sp30g.RMIN;
+    sparse.sp28f.RMIN = sparse.sp30g.RMIN;
     if (iflag < 0) {
         iflag = -2;
         return;
     }
-    if (sp28e.GROW != 0) {
-        const int32_t first = sp28g.IDISP[0];
+    if (sparse.sp28e.GROW != 0) {
+        const int32_t first = sparse.sp28g.IDISP[0];
         sc24a(n, jcn + first - 1, a + first - 1, licn - first + 1, ikeep, ikeep + 3 * n, w);
-        w[0] += sp28h.THEMAX;
-        if (n > 1) w[1] = sp28h.THEMAX;
+        w[0] += sparse.sp28h.THEMAX;
+        if (n > 1) w[1] = sparse.sp28h.THEMAX;
     }
     if (iflag >= 0 && duplicates) iflag = -14;
 }

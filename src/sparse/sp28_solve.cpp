@@ -10,23 +10,23 @@
 #include "foundation/farray.h"
 #include "sparse/sp28.h"
 
-void sp30c(int32_t n, const int32_t* icnp, const float* ap, int32_t licn, const int32_t* lenrp, const int32_t* lenrlp,
-           const int32_t* lenoffp, const int32_t* idisp, const int32_t* ipp, const int32_t* iqp, float* xp, float* wp,
-           int32_t mtype)
+void sp30c(SparseRecords& sparse, int32_t n, const int32_t* icnp, const float* ap, int32_t licn, const int32_t* lenrp,
+           const int32_t* lenrlp, const int32_t* lenoffp, const int32_t* idisp, const int32_t* ipp, const int32_t* iqp,
+           float* xp, float* wp, int32_t mtype)
 {
     using Real = long double;
     const VecView<const int32_t> icn = vecView(icnp, licn), lenr = vecView(lenrp, n), lenrl = vecView(lenrlp, n),
                                  lenoff = vecView(lenoffp, n), ip = vecView(ipp, n), iq = vecView(iqp, n);
     const VecView<const float> a = vecView(ap, licn);
     const VecView<float> x = vecView(xp, n), w = vecView(wp, n);
-    sp30h.RESID = 0;
+    sparse.sp30h.RESID = 0;
     const bool oneBlock = lenoff(1) < 0;
     auto endsBlock = [&](int32_t i) { return i == n || ip(i) < 0; };
     // Position of the pivot of every row (the first entry after its L part).
     std::vector<int32_t> pivotAt(n + 1);
     for (int32_t i = 1, pos = idisp[0]; i <= n; pos += lenr(i), ++i) pivotAt[i] = pos + lenrl(i);
     auto unsatisfied = [&](int32_t i) {
-        sp30h.RESID = std::max(sp30h.RESID, std::fabs(w(i)));
+        sparse.sp30h.RESID = std::max(sparse.sp30h.RESID, std::fabs(w(i)));
         w(i) = 0;
     };
     if (mtype == 1) {
@@ -83,9 +83,10 @@ void sp30c(int32_t n, const int32_t* icnp, const float* ap, int32_t licn, const 
     for (int32_t i = 1; i <= n; ++i) x(std::abs(ip(i))) = w(i);
 }
 
-void sp28c(int32_t n, const float* a, int32_t licn, const int32_t* icn, const int32_t* ikeep, float* rhs, float* w,
-           int32_t mtype)
+void sp28c(SparseRecords& sparse, int32_t n, const float* a, int32_t licn, const int32_t* icn, const int32_t* ikeep,
+           float* rhs, float* w, int32_t mtype)
 {
-    sp30c(n, icn, a, licn, ikeep, ikeep + 3 * n, ikeep + 4 * n, sp28g.IDISP, ikeep + n, ikeep + 2 * n, rhs, w, mtype);
-    sp28f.RESID = sp30h.RESID;
+    sp30c(sparse, n, icn, a, licn, ikeep, ikeep + 3 * n, ikeep + 4 * n, sparse.sp28g.IDISP, ikeep + n, ikeep + 2 * n,
+          rhs, w, mtype);
+    sparse.sp28f.RESID = sparse.sp30h.RESID;
 }

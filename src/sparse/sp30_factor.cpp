@@ -71,17 +71,33 @@ struct Candidate {
 
 class Sp30Kernel {
 public:
-    Sp30Kernel(int32_t nn, int32_t* icn, float* a, int32_t licn, int32_t* lenr, int32_t* lenrl, int32_t* idisp,
-               int32_t* ip, int32_t* iq, int32_t lirn, float u, int32_t& iflag, Status& errmes)
-        : nn(nn), icn(vecView(icn, licn)), a(vecView(a, licn)), licn(licn), lenr(vecView(lenr, nn)),
-          lenrl(vecView(lenrl, nn)), idisp(idisp), ip(vecView(ip, nn)), iq(vecView(iq, nn)), lirn(lirn), u(u),
-          iflag(iflag), errmes(errmes), rowOfPivot(nn + 1, 0), colOfPivot(nn + 1, 0), singular(nn + 1, 0),
-          pivotLen(nn + 1, 0), pivotLlen(nn + 1, 0)
+    Sp30Kernel(SparseRecords& sparse, int32_t nn, int32_t* icn, float* a, int32_t licn, int32_t* lenr, int32_t* lenrl,
+               int32_t* idisp, int32_t* ip, int32_t* iq, int32_t lirn, float u, int32_t& iflag, Status& errmes)
+        : sparse(sparse)
+        , nn(nn)
+        , icn(vecView(icn, licn))
+        , a(vecView(a, licn))
+        , licn(licn)
+        , lenr(vecView(lenr, nn))
+        , lenrl(vecView(lenrl, nn))
+        , idisp(idisp)
+        , ip(vecView(ip, nn))
+        , iq(vecView(iq, nn))
+        , lirn(lirn)
+        , u(u)
+        , iflag(iflag)
+        , errmes(errmes)
+        , rowOfPivot(nn + 1, 0)
+        , colOfPivot(nn + 1, 0)
+        , singular(nn + 1, 0)
+        , pivotLen(nn + 1, 0)
+        , pivotLlen(nn + 1, 0)
     {
     }
     void run();
 
 private:
+    SparseRecords& sparse;
     int32_t nn;
     VecView<int32_t> icn;
     VecView<float> a;
@@ -110,10 +126,10 @@ private:
     std::vector<int32_t> mark;  // place of each column in the pivot row's U part, 0 elsewhere
     std::vector<char> present;  // the pivot row's U columns met in the row being updated
 
-    bool columnLists() const { return sp30i.NSRCH > nn; }
+    bool columnLists() const { return sparse.sp30i.NSRCH > nn; }
     void raiseBig(Real v)
     {
-        if (sp30i.LBIG != 0) sp30i.BIG = std::max(sp30i.BIG, static_cast<float>(std::fabs(v)));
+        if (sparse.sp30i.LBIG != 0) sparse.sp30i.BIG = std::max(sparse.sp30i.BIG, static_cast<float>(std::fabs(v)));
     }
     bool say(const std::string& line);
     void valueFailure(int32_t stage);
@@ -152,7 +168,7 @@ void Sp30Kernel::stageLine(int32_t stage)
     if (!say(" AT STAGE " + field(stage, 5) + " IN BLOCK " + field(block, 5) + " WITH FIRST ROW " +
              field(istart, 5) + " AND LAST ROW " + field(ilast, 5)))
         return;
-    if (stage == 0) say(" TO CONTINUE SET LIRN TO AT LEAST " + field(sp30f.MINIRN, 8));
+    if (stage == 0) say(" TO CONTINUE SET LIRN TO AT LEAST " + field(sparse.sp30f.MINIRN, 8));
 }
 
 void Sp30Kernel::valueFailure(int32_t stage)
@@ -173,20 +189,20 @@ void Sp30Kernel::columnFileFailure(int32_t stage)
 // Largest block by order (the first of several), its entries, its number, all entries.
 void Sp30Kernel::fillBlockStatistics()
 {
-    yqsp28a.TOTNZDIAG = 0;
-    yqsp28a.LBORDR = 0;
+    sparse.yqsp28a.TOTNZDIAG = 0;
+    sparse.yqsp28a.LBORDR = 0;
     int32_t first = 1, number = 0;
     for (int32_t i = 1; i <= nn; ++i) {
-        yqsp28a.TOTNZDIAG += lenr(i);
+        sparse.yqsp28a.TOTNZDIAG += lenr(i);
         if (ip(i) > 0 && i != nn) continue;
         ++number;
         const int32_t order = i - first + 1;
-        if (order > yqsp28a.LBORDR) {
+        if (order > sparse.yqsp28a.LBORDR) {
             int32_t entries = 0;
             for (int32_t k = first; k <= i; ++k) entries += lenr(k);
-            yqsp28a.LBORDR = order;
-            yqsp28a.LBNZ = entries;
-            yqsp28a.LBNUM = number;
+            sparse.yqsp28a.LBORDR = order;
+            sparse.yqsp28a.LBNZ = entries;
+            sparse.yqsp28a.LBNUM = number;
         }
         first = i + 1;
     }
@@ -195,7 +211,7 @@ void Sp30Kernel::fillBlockStatistics()
 bool Sp30Kernel::structurallySingular()
 {
     if (iflag != 2 && iflag != -5) iflag = 1;
-    if (sp30e.ABORT1 == 0) return true;
+    if (sparse.sp30e.ABORT1 == 0) return true;
     idisp[1] = static_cast<int32_t>(licn - nzrow + 1);
     iflag = -1;
     singularLine("STRUCTURALLY SINGULAR");
@@ -205,7 +221,7 @@ bool Sp30Kernel::structurallySingular()
 bool Sp30Kernel::numericallySingular()
 {
     if (iflag != -5) iflag = 2;
-    if (sp30e.ABORT2 == 0) return true;
+    if (sparse.sp30e.ABORT2 == 0) return true;
     idisp[1] = static_cast<int32_t>(licn - nzrow + 1);
     iflag = -2;
     singularLine("NUMERICALLY SINGULAR");
@@ -237,7 +253,7 @@ bool Sp30Kernel::makeRoom(int64_t needed, int64_t pivotRowLen, int32_t stage)
         ibeg = idisp[0] + kept;
         iflag = -5;
         if (!say(" LU DECOMPOSITION DESTROYED TO CREATE MORE SPACE")) return false;
-        if (sp30e.ABORT3 != 0) {
+        if (sparse.sp30e.ABORT3 != 0) {
             valueFailure(stage);
             return false;
         }
@@ -263,7 +279,7 @@ bool Sp30Kernel::orderOneBlock()
     const int32_t len = lenr(istart);
     bool zero = true;
     if (len == 0) {
-        --sp30f.IRANK;
+        --sparse.sp30f.IRANK;
         if (!structurallySingular()) return false;
         record(istart, 1, 1, true, 0, 0);
         return true;
@@ -271,7 +287,7 @@ bool Sp30Kernel::orderOneBlock()
     const int32_t start = rowStart[istart];
     const float v = packedVal[start];
     if (v == 0.0f) {
-        --sp30f.IRANK;
+        --sparse.sp30f.IRANK;
         if (!numericallySingular()) return false;
     } else {
         zero = false;
@@ -306,7 +322,7 @@ void Sp30Kernel::buildBlock(CountLists& rowLists, CountLists& colLists)
         for (int32_t c : rows[i].col) cols[c].push_back(i);
     nzcol = 0;
     for (int32_t c = 1; c <= n; ++c) nzcol += static_cast<int64_t>(cols[c].size());
-    sp30f.MINIRN = std::max<int64_t>(sp30f.MINIRN, nzcol);
+    sparse.sp30f.MINIRN = std::max<int64_t>(sparse.sp30f.MINIRN, nzcol);
     for (int32_t c = n; c >= 1; --c)
         if (!cols[c].empty() && columnLists()) colLists.insert(c, static_cast<int32_t>(cols[c].size()));
     for (int32_t i = n; i >= 1; --i)
@@ -347,7 +363,7 @@ bool Sp30Kernel::search(CountLists& rowLists, CountLists& colLists, int32_t& nzm
                     const int64_t cost = km1 * (static_cast<int64_t>(cols[r.col[q]].size()) - 1);
                     if (cost > jcost) continue;
                     const Real ratio = amax > 0 ? mag / amax : 0;
-                    if (cost == jcost && (ratio <= pivrat || sp30i.NSRCH > nn + 1)) continue;
+                    if (cost == jcost && (ratio <= pivrat || sparse.sp30i.NSRCH > nn + 1)) continue;
                     jcost = cost;
                     best = {i, r.col[q], static_cast<int32_t>(q)};
                     found = true;
@@ -389,7 +405,7 @@ bool Sp30Kernel::search(CountLists& rowLists, CountLists& colLists, int32_t& nzm
         }
         if (found) return true;
         msrch = n;
-        --sp30f.IRANK;
+        --sparse.sp30f.IRANK;
     }
     return false;
 }
@@ -398,7 +414,7 @@ bool Sp30Kernel::search(CountLists& rowLists, CountLists& colLists, int32_t& nzm
 // factors, and rows and columns take the remaining positions in block order.
 bool Sp30Kernel::finishSingularBlock(int32_t pivot, int32_t stage)
 {
-    sp30f.IRANK = sp30f.IRANK - ilast + pivot + 1;
+    sparse.sp30f.IRANK = sparse.sp30f.IRANK - ilast + pivot + 1;
     if (!structurallySingular()) return false;
     int32_t pos = pivot;
     std::vector<int32_t> freeCols;
@@ -408,7 +424,7 @@ bool Sp30Kernel::finishSingularBlock(int32_t pivot, int32_t stage)
     for (int32_t i = 1; i <= n; ++i) {
         if (rowDone[i]) continue;
         const ActiveRow& r = rows[i];
-        sp30f.MINICN = std::max<int64_t>(sp30f.MINICN, nzrow + ibeg - 1 + morei + r.llen);
+        sparse.sp30f.MINICN = std::max<int64_t>(sparse.sp30f.MINICN, nzrow + ibeg - 1 + morei + r.llen);
         nzrow -= static_cast<int64_t>(r.col.size());
         if (!makeRoom(r.llen, 0, stage)) return false;
         writeFactorRow(r, 0, r.llen);
@@ -433,7 +449,7 @@ bool Sp30Kernel::eliminate(const Candidate& p, CountLists& rowLists, CountLists&
     const Real pivotValue = prow.val[prow.llen];
     const int32_t rowLen = static_cast<int32_t>(prow.col.size());
     // Copy the pivot row to the factor area.
-    sp30f.MINICN = std::max<int64_t>(sp30f.MINICN, nzrow + ibeg - 1 + morei + rowLen);
+    sparse.sp30f.MINICN = std::max<int64_t>(sparse.sp30f.MINICN, nzrow + ibeg - 1 + morei + rowLen);
     nzrow -= rowLen;
     if (!makeRoom(rowLen, 0, stage)) return false;
     writeFactorRow(prow, 0, rowLen);
@@ -469,19 +485,19 @@ bool Sp30Kernel::eliminate(const Candidate& p, CountLists& rowLists, CountLists&
             r.val[q] = static_cast<float>(v);
             raiseBig(v);
             present[m - ufirst] = 1;
-            if (std::fabs(r.val[q]) < sp30i.TOL) ++small;
+            if (std::fabs(r.val[q]) < sparse.sp30i.TOL) ++small;
         }
         if (small > 0) {
             size_t out = r.llen;
             for (size_t q = r.llen; q < r.col.size(); ++q) {
-                if (std::fabs(r.val[q]) < sp30i.TOL) {
+                if (std::fabs(r.val[q]) < sparse.sp30i.TOL) {
                     std::vector<int32_t>& cl = cols[r.col[q]];
                     cl.erase(std::find(cl.begin(), cl.end(), i));
                     if (columnLists()) colLists.remove(r.col[q]);
                     changedCols.push_back(r.col[q]);
                     --nzcol;
                     --nzrow;
-                    ++sp30i.NDROP;
+                    ++sparse.sp30i.NDROP;
                     continue;
                 }
                 r.col[out] = r.col[q];
@@ -494,22 +510,23 @@ bool Sp30Kernel::eliminate(const Candidate& p, CountLists& rowLists, CountLists&
         int32_t fill = 0;
         for (int32_t q = 0; q < ulen; ++q) fill += present[q] == 0;
         if (fill == 0) continue;
-        sp30f.MINICN = std::max<int64_t>(sp30f.MINICN, morei + ibeg - 1 + nzrow + fill + r.col.size());
+        sparse.sp30f.MINICN = std::max<int64_t>(sparse.sp30f.MINICN, morei + ibeg - 1 + nzrow + fill + r.col.size());
         if (!makeRoom(fill, rowLen, stage)) return false;
         for (int32_t q = 0; q < ulen; ++q) {
             if (present[q]) continue;
             const int32_t c = prow.col[ufirst + q];
             const Real v = mult * static_cast<Real>(prow.val[ufirst + q]);
-            if (std::fabs(static_cast<float>(v)) < sp30i.TOL) {
-                ++sp30i.NDROP;
-                --sp30f.MINICN;
+            if (std::fabs(static_cast<float>(v)) < sparse.sp30i.TOL) {
+                ++sparse.sp30i.NDROP;
+                --sparse.sp30f.MINICN;
                 continue;
             }
             raiseBig(v);
             r.col.push_back(c);
             r.val.push_back(static_cast<float>(v));
             ++nzrow;
-            sp30f.MINIRN = std::max<int64_t>(sp30f.MINIRN, nzcol + static_cast<int64_t>(cols[c].size()) + 1);
+            sparse.sp30f.MINIRN
+                = std::max<int64_t>(sparse.sp30f.MINIRN, nzcol + static_cast<int64_t>(cols[c].size()) + 1);
             cols[c].push_back(i);
             if (++nzcol > lirn) {
                 columnFileFailure(stage);
@@ -550,7 +567,7 @@ bool Sp30Kernel::largeBlock()
     int64_t blockEntries = 0;
     for (int32_t k = istart; k <= ilast; ++k) blockEntries += lenr(k);
     if (blockEntries > lirn) {
-        sp30f.MINIRN = static_cast<int32_t>(blockEntries);
+        sparse.sp30f.MINIRN = static_cast<int32_t>(blockEntries);
         columnFileFailure(istart - 1);
         return false;
     }
@@ -591,20 +608,20 @@ void Sp30Kernel::finish()
 
 void Sp30Kernel::run()
 {
-    sp30i.NDROP = 0;
-    sp30f.MINIRN = 0;
-    sp30f.IRNCP = 0;
-    sp30f.ICNCP = 0;
+    sparse.sp30i.NDROP = 0;
+    sparse.sp30f.MINIRN = 0;
+    sparse.sp30f.IRNCP = 0;
+    sparse.sp30f.ICNCP = 0;
     iflag = 0;
-    sp30f.MINICN = idisp[0] - 1;
-    sp30f.IRANK = nn;
-    msrch = sp30i.NSRCH;
+    sparse.sp30f.MINICN = idisp[0] - 1;
+    sparse.sp30f.IRANK = nn;
+    msrch = sparse.sp30i.NSRCH;
     if (u > 0.9999L) u = 0.9999L;
     if (u <= 0) u = 0;
     ibeg = idisp[0];
     const int32_t iactiv = idisp[1];
     nzrow = licn - iactiv + 1;
-    sp30f.MINICN += static_cast<int32_t>(nzrow);
+    sparse.sp30f.MINICN += static_cast<int32_t>(nzrow);
     packedVal.assign(a.begin() + (iactiv - 1), a.end());
     packedCol.assign(icn.begin() + (iactiv - 1), icn.end());
     rowStart.assign(nn + 1, 0);
@@ -629,11 +646,12 @@ void Sp30Kernel::run()
 
 }  // namespace
 
-void sp30ax(int32_t nn, int32_t* icn, float* a, int32_t licn, int32_t* lenr, int32_t* lenrl, int32_t* idisp,
-            int32_t* ip, int32_t* iq, int32_t* irn, int32_t lirn, float& u, int32_t& iflag, Status& errmes)
+void sp30ax(SparseRecords& sparse, int32_t nn, int32_t* icn, float* a, int32_t licn, int32_t* lenr, int32_t* lenrl,
+            int32_t* idisp, int32_t* ip, int32_t* iq, int32_t* irn, int32_t lirn, float& u, int32_t& iflag,
+            Status& errmes)
 {
     (void)irn;
-    Sp30Kernel kernel(nn, icn, a, licn, lenr, lenrl, idisp, ip, iq, lirn, u, iflag, errmes);
+    Sp30Kernel kernel(sparse, nn, icn, a, licn, lenr, lenrl, idisp, ip, iq, lirn, u, iflag, errmes);
     kernel.run();
     u = std::clamp(u, 0.0f, 0.9999f);
 }

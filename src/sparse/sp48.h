@@ -51,8 +51,9 @@ void sp48i(float* cntl, int32_t* icntl);
 // 6, 7 their sums); -1 M or N, -2 NE (or no entry in range), -3 LA too small (INFO(3) the
 // length to go on), -4 structurally singular (INFO(10) the structural rank), -5 faulty
 // given permutations, -6 JOB.
-void sp48a(int32_t m, int32_t n, int32_t ne, int32_t job, int32_t la, float* a, int32_t* irn, int32_t* jcn,
-           int32_t* keep, const float* cntl, const int32_t* icntl, int32_t* iw, int32_t* info, float* rinfo);
+void sp48a(SparseRecords& sparse, int32_t m, int32_t n, int32_t ne, int32_t job, int32_t la, float* a, int32_t* irn,
+           int32_t* jcn, int32_t* keep, const float* cntl, const int32_t* icntl, int32_t* iw, int32_t* info,
+           float* rinfo);
 
 // sp48a on the LHS nonzero store (yqmnz: eqcoef, eqrow, eqcol; LA the smallest of their
 // lengths): when the SP50 analyse of a block runs out of working storage the store is
@@ -61,27 +62,28 @@ void sp48a(int32_t m, int32_t n, int32_t ne, int32_t job, int32_t la, float* a, 
 // reads the debug switches DEBG(112, 113, 128, 136, 178), returns the statistics of
 // yqsp48a1 and yqsp48a2 in the five integers and writes its closing report of the storage
 // needed. A failed service ends the call with its status.
-void sp48ag(int32_t m, int32_t n, int32_t ne, int32_t job, int32_t* keep, const float* cntl, const int32_t* icntl,
-            int32_t* iw, int32_t* info, float* rinfo, const int32_t* debg, int32_t& largestBlockEntries,
-            int32_t& largestBlockNumber, int32_t& largestBlockOrder, int32_t& triangularEntries,
-            int32_t& offDiagonalEntries, Status& errmes);
+void sp48ag(SparseRecords& sparse, int32_t m, int32_t n, int32_t ne, int32_t job, int32_t* keep, const float* cntl,
+            const int32_t* icntl, int32_t* iw, int32_t* info, float* rinfo, const int32_t* debg,
+            int32_t& largestBlockEntries, int32_t& largestBlockNumber, int32_t& largestBlockOrder,
+            int32_t& triangularEntries, int32_t& offDiagonalEntries, Status& errmes);
 
 // Factorize with the analysed pivot sequence: the new values stand in a(1..ne) in the order
 // given to the analyse. job 1: normal; 2: fast, repeating the previous factorize's sequence.
 // Also fills yqsp48b1. INFO(1): 2 rank deficient; -1 M or N, -2 NE, -3 LA too small (INFO(4)
 // the length needed), -6 JOB or entries dropped before a fast factorize, -7 the matrix does
 // not fit the pivot sequence.
-void sp48b(int32_t m, int32_t n, int32_t ne, int32_t job, int32_t la, float* a, int32_t* irn, const int32_t* jcn,
-           int32_t* keep, const float* cntl, const int32_t* icntl, float* w, int32_t* iw, int32_t* info, float* rinfo);
+void sp48b(SparseRecords& sparse, int32_t m, int32_t n, int32_t ne, int32_t job, int32_t la, float* a, int32_t* irn,
+           const int32_t* jcn, int32_t* keep, const float* cntl, const int32_t* icntl, float* w, int32_t* iw,
+           int32_t* info, float* rinfo);
 
 // sp48b on the LHS nonzero store (yqmnz: eqcoef and eqrow, LA the smaller of their
 // lengths; jcn is the store's column array, which holds the entry map): when the factors of
 // a block do not fit, the value and row arrays are enlarged (nwnz2 counts it) and the SP50
 // factorization continues where it stopped. Reads DEBG(114, 128, 137, 178). A failed
 // allocation or service ends the call with its status.
-void sp48bg(int32_t m, int32_t n, int32_t ne, int32_t job, const int32_t* jcn, int32_t* keep, const float* cntl,
-            const int32_t* icntl, float* w, int32_t* iw, int32_t* info, float* rinfo, const int32_t* debg,
-            Status& errmes);
+void sp48bg(SparseRecords& sparse, int32_t m, int32_t n, int32_t ne, int32_t job, const int32_t* jcn, int32_t* keep,
+            const float* cntl, const int32_t* icntl, float* w, int32_t* iw, int32_t* info, float* rinfo,
+            const int32_t* debg, Status& errmes);
 
 // Solve A x = b (trans false) or A' x = b with the factors. job 1: solve only; 2: also the
 // backward errors error(1), error(2); 3: iterative refinement; 4: refinement and the error

@@ -35,6 +35,7 @@ namespace {
 
 // Everything one analyse call shares between its steps.
 struct Analyse {
+    SparseRecords& sparse;
     int32_t m, n, ne, job, la;
     Ix1<float> a;
     Ix1<int32_t> irn, jcn, keep, iw, info;
@@ -389,7 +390,7 @@ bool analyseBlockGrowing(Analyse& s, int32_t jb, int32_t nr, int32_t kOff, Sp50C
 bool analyseBlocks(Analyse& s)
 {
     const int32_t m = s.m, n = s.n, ne = s.ne;
-    yqsp48a1.reset();
+    s.sparse.yqsp48a1.reset();
     float cntl50[kSp50CntlSize];
     int32_t icntl50[kSp50IcntlSize];
     buildSp50Controls(s.cntl, s.icntl, cntl50, icntl50);
@@ -429,7 +430,7 @@ bool analyseBlocks(Analyse& s)
             for (int32_t i = 1; i <= nr; ++i) s.iw[j1 + i - 1] = i;
             for (int32_t j = 1; j <= nc; ++j) colWork[j - 1] = j;
         }
-        if (nzb > yqsp48a1.blockEntries) yqsp48a1 = Yqsp48a1Record{nzb, jb, nr};
+        if (nzb > s.sparse.yqsp48a1.blockEntries) s.sparse.yqsp48a1 = Yqsp48a1Record{nzb, jb, nr};
         s.info[7] = std::max(s.info[7], nr);
         s.info[8] += nc;
         s.info[9] += nzb;
@@ -446,11 +447,19 @@ bool analyseBlocks(Analyse& s)
         } else {
             // The block's arrays from its first slot on, taken afresh after the store grows.
             const bool done = analyseBlockGrowing(s, jb, nr, kOff, [&](int32_t* holdInt, float* holdReal) {
+                const Sp50Workspace work{.jfirst = s.iw.at(rw + 1),
+                                         .lenr = s.iw.at(rw + nr + 1),
+                                         .lastr = s.iw.at(rw + 2 * nr + 1),
+                                         .nextr = s.iw.at(rw + 3 * nr + 1),
+                                         .iw = s.iw.at(rw + 4 * nr + 1),
+                                         .ifirst = colWork,
+                                         .lenc = colWork + nc,
+                                         .nextc = keepWork + nc,
+                                         .holdInt = holdInt,
+                                         .holdReal = holdReal};
                 sp50ag(nr, nc, nzb, s.la - ne - kOff, s.a.at(ne + kOff + 1), s.irn.at(ne + kOff + 1), s.jcn.at(ne + 1),
-                       s.iw.at(m + j1), cntl50, icntl50, s.iw.at(j1), np, s.iw.at(rw + 1), s.iw.at(rw + nr + 1),
-                       s.iw.at(rw + 2 * nr + 1), s.iw.at(rw + 3 * nr + 1), s.iw.at(rw + 4 * nr + 1), colWork,
-                       colWork + nc, keepWork, keepWork + nc, info50, rinfo50, 0, s.store->debg, holdInt, holdReal,
-                       zkbas1.sp48Compress, s.compressCpu, *s.status);
+                       s.iw.at(m + j1), cntl50, icntl50, s.iw.at(j1), np, keepWork, info50, rinfo50, 0, s.store->debg,
+                       work, zkbas1.sp48Compress, s.compressCpu, *s.status);
                 return info50[0];
             });
             if (!done) return false;
@@ -551,8 +560,8 @@ void blockStatistics(const Analyse& s)
         if (s.keep[s.k.mblock + 3 * jb] < 0) triangular += s.keep[s.k.iptrd + j2 + 1] - s.keep[s.k.iptrd + j1];
         j1 = j2 + 1;
     }
-    yqsp48a2.triangularEntries = triangular;
-    yqsp48a2.offDiagonalEntries = s.keep[s.k.iptro + s.n + 1] - s.keep[s.k.iptro + 1];
+    s.sparse.yqsp48a2.triangularEntries = triangular;
+    s.sparse.yqsp48a2.offDiagonalEntries = s.keep[s.k.iptro + s.n + 1] - s.keep[s.k.iptro + 1];
 }
 
 void printExit(const Analyse& s)
@@ -622,23 +631,24 @@ void closeStoreAnalyse(Analyse& s, Status& errmes)
 
 }  // namespace
 
-void sp48a(int32_t m, int32_t n, int32_t ne, int32_t job, int32_t la, float* a, int32_t* irn, int32_t* jcn,
-           int32_t* keep, const float* cntl, const int32_t* icntl, int32_t* iw, int32_t* info, float* rinfo)
+void sp48a(SparseRecords& sparse, int32_t m, int32_t n, int32_t ne, int32_t job, int32_t la, float* a, int32_t* irn,
+           int32_t* jcn, int32_t* keep, const float* cntl, const int32_t* icntl, int32_t* iw, int32_t* info,
+           float* rinfo)
 {
-    Analyse s{m,         n,        ne,       job,       la,
+    Analyse s{sparse,    m,        n,        ne,       job,       la,
               ix1(a),    ix1(irn), ix1(jcn), ix1(keep), ix1(iw),
               ix1(info), rinfo,    cntl,     icntl,     Sp48KeepOffsets(m, n),
               icntl[0],  icntl[1], icntl[2]};
     analyse(s);
 }
 
-void sp48ag(int32_t m, int32_t n, int32_t ne, int32_t job, int32_t* keep, const float* cntl, const int32_t* icntl,
-            int32_t* iw, int32_t* info, float* rinfo, const int32_t* debg, int32_t& largestBlockEntries,
-            int32_t& largestBlockNumber, int32_t& largestBlockOrder, int32_t& triangularEntries,
-            int32_t& offDiagonalEntries, Status& errmes)
+void sp48ag(SparseRecords& sparse, int32_t m, int32_t n, int32_t ne, int32_t job, int32_t* keep, const float* cntl,
+            const int32_t* icntl, int32_t* iw, int32_t* info, float* rinfo, const int32_t* debg,
+            int32_t& largestBlockEntries, int32_t& largestBlockNumber, int32_t& largestBlockOrder,
+            int32_t& triangularEntries, int32_t& offDiagonalEntries, Status& errmes)
 {
-    Sp48StoreGrowth store(debg, "SP48AG");
-    Analyse s{m,         n,        ne,       job,       0,
+    Sp48StoreGrowth store(sparse, debg, "SP48AG");
+    Analyse s{sparse,    m,        n,        ne,       job,       0,
               ix1<float>(nullptr), ix1<int32_t>(nullptr), ix1<int32_t>(nullptr), ix1(keep), ix1(iw),
               ix1(info), rinfo,    cntl,     icntl,     Sp48KeepOffsets(m, n),
               icntl[0],  icntl[1], icntl[2]};
@@ -646,11 +656,11 @@ void sp48ag(int32_t m, int32_t n, int32_t ne, int32_t job, int32_t* keep, const 
     s.status = &errmes;
     s.takeStore();
     if (!analyse(s)) return peret("SP48AG");
-    largestBlockEntries = yqsp48a1.blockEntries;
-    largestBlockNumber = yqsp48a1.blockNumber;
-    largestBlockOrder = yqsp48a1.blockOrder;
-    triangularEntries = yqsp48a2.triangularEntries;
-    offDiagonalEntries = yqsp48a2.offDiagonalEntries;
+    largestBlockEntries = sparse.yqsp48a1.blockEntries;
+    largestBlockNumber = sparse.yqsp48a1.blockNumber;
+    largestBlockOrder = sparse.yqsp48a1.blockOrder;
+    triangularEntries = sparse.yqsp48a2.triangularEntries;
+    offDiagonalEntries = sparse.yqsp48a2.offDiagonalEntries;
     closeStoreAnalyse(s, errmes);
     if (errmes.failed()) peret("SP48AG");
 }

@@ -18,6 +18,7 @@
 namespace {
 
 struct Factorize {
+    SparseRecords& sparse;
     int32_t m, n, ne, job, la;
     Ix1<float> a;
     Ix1<int32_t> irn;
@@ -99,12 +100,12 @@ bool recordFactorCount(Factorize& s, int32_t jb, int32_t j2, int32_t nr, int32_t
 {
     const int64_t mf = s.irn[start + 2];
     const int32_t count = sp48ClampToInt(mf * mf + s.keep[s.k.iptrl + j2] - 2);
-    yqsp48b1.factorEntries = sp48ClampToInt(int64_t{yqsp48b1.factorEntries} + count);
-    const bool largest = count > yqsp48b1.largestFactorEntries;
+    s.sparse.yqsp48b1.factorEntries = sp48ClampToInt(int64_t{s.sparse.yqsp48b1.factorEntries} + count);
+    const bool largest = count > s.sparse.yqsp48b1.largestFactorEntries;
     if (largest) {
-        yqsp48b1.largestFactorEntries = count;
-        yqsp48b1.largestBlockNumber = jb;
-        yqsp48b1.largestBlockEntries = nzb;
+        s.sparse.yqsp48b1.largestFactorEntries = count;
+        s.sparse.yqsp48b1.largestBlockNumber = jb;
+        s.sparse.yqsp48b1.largestBlockEntries = nzb;
     }
     return s.store == nullptr || reportBlockFactors(s, jb, nr, start, count, largest);
 }
@@ -160,10 +161,11 @@ bool factorizeBlock(Factorize& s, int32_t jb, int32_t j1, int32_t j2, const floa
     } else {
         // The arrays are taken afresh from the store for every call: it may have moved.
         const bool done = factorizeBlockGrowing(s, jb, nr, start, [&](int32_t* holdInt, float* holdReal) {
+            const Sp50Workspace work{.iw = s.iw.at(s.m + 1), .w = s.w, .holdInt = holdInt, .holdReal = holdReal};
             sp50bg(nr, nc, nzb, s.job, s.a.at(kOff + 1), s.irn.at(kOff + 1), s.keep.at(s.k.iptrd + j1), cntl50,
                    icntl50, s.iw.at(j1), iqb, np, s.la - start, s.a.at(start + 1), s.irn.at(start + 1),
-                   s.keep.at(s.k.iptrl + j1), s.keep.at(s.k.iptru + j1), s.w, s.iw.at(s.m + 1), info50, rinfo50, 0,
-                   s.store->debg, holdInt, holdReal, *s.status);
+                   s.keep.at(s.k.iptrl + j1), s.keep.at(s.k.iptru + j1), info50, rinfo50, 0, s.store->debg, work,
+                   *s.status);
             return info50[0];
         });
         if (!done) return false;
@@ -209,9 +211,9 @@ bool factorizeBlocks(Factorize& s, int32_t* iqb)
     int32_t icntl50[kSp50IcntlSize];
     buildSp50Controls(s.cntl, s.icntl, cntl50, icntl50);
     const float tol = sp48ZeroTolerance(s.cntl);
-    yqsp48b1.factorEntries = 0;
-    yqsp48b1.largestFactorEntries = 0;
-    yqsp48b1.largestBlockNumber = -1;
+    s.sparse.yqsp48b1.factorEntries = 0;
+    s.sparse.yqsp48b1.largestFactorEntries = 0;
+    s.sparse.yqsp48b1.largestBlockNumber = -1;
     int64_t f = 0;
     int32_t j1 = 1;
     for (int32_t jb = 1; jb <= s.nb; ++jb) {
@@ -280,20 +282,21 @@ bool factorize(Factorize& s, int32_t* iqb)
 
 }  // namespace
 
-void sp48b(int32_t m, int32_t n, int32_t ne, int32_t job, int32_t la, float* a, int32_t* irn, const int32_t* jcn,
-           int32_t* keep, const float* cntl, const int32_t* icntl, float* w, int32_t* iw, int32_t* info, float* rinfo)
+void sp48b(SparseRecords& sparse, int32_t m, int32_t n, int32_t ne, int32_t job, int32_t la, float* a, int32_t* irn,
+           const int32_t* jcn, int32_t* keep, const float* cntl, const int32_t* icntl, float* w, int32_t* iw,
+           int32_t* info, float* rinfo)
 {
     Vec<int32_t> iqb = sp48AllocateIqb(n);
-    Factorize s{m,         n,        ne,        job, la,    ix1(a), ix1(irn), ix1(jcn),
+    Factorize s{sparse,    m,        n,         ne,  job, la,    ix1(a), ix1(irn), ix1(jcn),
                 ix1(keep), ix1(iw),  ix1(info), w,   rinfo, cntl,   icntl,    Sp48KeepOffsets(m, n),
                 icntl[0],  icntl[1], icntl[2]};
     if (sp48ArgumentsFail("SP48B/BD", m, n, ne, job, la, 4, icntl, info)) return;  // before any value moves
     factorize(s, iqb.data());
 }
 
-void sp48bg(int32_t m, int32_t n, int32_t ne, int32_t job, const int32_t* jcn, int32_t* keep, const float* cntl,
-            const int32_t* icntl, float* w, int32_t* iw, int32_t* info, float* rinfo, const int32_t* debg,
-            Status& errmes)
+void sp48bg(SparseRecords& sparse, int32_t m, int32_t n, int32_t ne, int32_t job, const int32_t* jcn, int32_t* keep,
+            const float* cntl, const int32_t* icntl, float* w, int32_t* iw, int32_t* info, float* rinfo,
+            const int32_t* debg, Status& errmes)
 {
     Vec<int32_t> iqb;
     if (const int stat = iqb.allocate({std::max(n, 1)}); stat != 0) {
@@ -301,8 +304,8 @@ void sp48bg(int32_t m, int32_t n, int32_t ne, int32_t job, const int32_t* jcn, i
         return peret("SP48BG");
     }
     iqb(1) = 0;
-    Sp48StoreGrowth store(debg, "SP48BG");
-    Factorize s{m,         n,        ne,        job, 0,     ix1<float>(nullptr), ix1<int32_t>(nullptr), ix1(jcn),
+    Sp48StoreGrowth store(sparse, debg, "SP48BG");
+    Factorize s{sparse,    m,        n,         ne,  job, 0,     ix1<float>(nullptr), ix1<int32_t>(nullptr), ix1(jcn),
                 ix1(keep), ix1(iw),  ix1(info), w,   rinfo, cntl,   icntl,    Sp48KeepOffsets(m, n),
                 icntl[0],  icntl[1], icntl[2]};
     s.store = &store;

@@ -11,6 +11,7 @@
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
+#include "sparse/sparserecords.h"
 
 // Element i (1-based) of an array passed as a pointer to its first element.
 template <class T>
@@ -81,13 +82,14 @@ Vec<int32_t> sp48AllocateIqb(int32_t n);
 // routine's name for its messages and trace, and the enlargements made in one call with
 // their CPU seconds.
 struct Sp48StoreGrowth {
+    SparseRecords& sparse;  // the enlargements are counted in its nwnz2
     const int32_t* debg;  // DEBG(1..200)
     TextView routine;     // "SP48AG" or "SP48BG"
     bool reportEnlargements;
     int32_t count = 0;
     float seconds = 0.0f;
 
-    Sp48StoreGrowth(const int32_t* debg, TextView routine);
+    Sp48StoreGrowth(SparseRecords& sparse, const int32_t* debg, TextView routine);
     bool switchOn(int k) const { return debg[k - 1] != 0; }
 };
 

@@ -20,8 +20,11 @@ constexpr int kReportEnlargements = 178;
 
 }  // namespace
 
-Sp48StoreGrowth::Sp48StoreGrowth(const int32_t* debg, TextView routine)
-    : debg(debg), routine(routine), reportEnlargements(switchOn(kReportEnlargements))
+Sp48StoreGrowth::Sp48StoreGrowth(SparseRecords& sparse, const int32_t* debg, TextView routine)
+    : sparse(sparse)
+    , debg(debg)
+    , routine(routine)
+    , reportEnlargements(switchOn(kReportEnlargements))
 {
 }
 
@@ -51,7 +54,7 @@ bool sp48EnlargeStore(Sp48StoreGrowth& g, TextView exitLine, TextView which, int
     }
     yqmnz::yqsvramnz(which, !g.switchOn(kEnlargeExactly), static_cast<int32_t>(needed), errmes);
     if (errmes.failed()) return false;
-    ++nwnz2.count;
+    ++g.sparse.nwnz2.count;
     zkcpu(after, errmes);
     if (errmes.failed()) return false;
     g.seconds += after - before;

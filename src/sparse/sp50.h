@@ -32,6 +32,19 @@ inline constexpr int kHoldReal50ASize = 11;
 inline constexpr int kHoldInt50BSize = 34;   // HoldInt50B; element 33 the length needed to go on
 inline constexpr int kHoldReal50BSize = 5;
 
+// The work arrays of the resumable variants, each pointing at storage the caller keeps
+// unchanged from one call of an analyse or factorize to the next. sp50ag uses jfirst,
+// lenr, lastr, nextr and iw (m integers each), ifirst, lenc and nextc (n each) and its hold
+// arrays (kHoldInt50ASize and kHoldReal50ASize long); sp50bg uses w (m reals, zero on entry
+// and exit), iw (m + 2n integers) and its hold arrays (kHoldInt50BSize, kHoldReal50BSize).
+struct Sp50Workspace {
+    int32_t *jfirst = nullptr, *lenr = nullptr, *lastr = nullptr, *nextr = nullptr, *iw = nullptr;
+    int32_t *ifirst = nullptr, *lenc = nullptr, *nextc = nullptr;
+    float* w = nullptr;
+    int32_t* holdInt = nullptr;
+    float* holdReal = nullptr;
+};
+
 // Analyse an m by n matrix held by columns in a/irn(1..ne), column j starting at iq(j).
 // la is the length of a, irn and jcn (the working files). On exit iq(k) is the column in
 // pivot position k, ip(i) the position of row i, np the number of columns pivoted in the
@@ -43,17 +56,16 @@ void sp50a(int32_t m, int32_t n, int32_t ne, int32_t la, float* a, int32_t* irn,
            int32_t* lastr, int32_t* nextr, int32_t* iw, int32_t* ifirst, int32_t* lenc, int32_t* lastc,
            int32_t* nextc, int32_t* info, float& rinfo);
 
-// sp50a made resumable: when its working storage runs short it saves its state in
-// holdInt50A/holdReal50A, sets INFO(1) = 11 and returns; the caller enlarges la and the
-// three working arrays (keeping their contents), leaves everything else unchanged and calls
-// again. holdInt50A(1) = 0 starts a new analysis. compress is the run's compression policy
+// sp50a made resumable, its work arrays in `work`: when its working storage runs short it
+// saves its state in the hold arrays, sets INFO(1) = 11 and returns; the caller enlarges la
+// and the three working arrays (keeping their contents), leaves everything else unchanged
+// and calls again. holdInt(1) = 0 starts a new analysis. compress is the run's compression policy
 // ("yes", "few", "no"); compressCpu accumulates the seconds spent compressing. Reads
 // DEBG(109) (a shortage is the error -3) and DEBG(136) (pause on entry).
 void sp50ag(int32_t m, int32_t n, int32_t ne, int32_t la, float* a, int32_t* irn, int32_t* jcn, int32_t* iq,
-            const float* cntl, const int32_t* icntl, int32_t* ip, int32_t& np, int32_t* jfirst, int32_t* lenr,
-            int32_t* lastr, int32_t* nextr, int32_t* iw, int32_t* ifirst, int32_t* lenc, int32_t* lastc,
-            int32_t* nextc, int32_t* info, float& rinfo, int32_t unused, const int32_t* debg, int32_t* holdInt50A,
-            float* holdReal50A, TextView compress, float& compressCpu, Status& errmes);
+            const float* cntl, const int32_t* icntl, int32_t* ip, int32_t& np, int32_t* lastc, int32_t* info,
+            float& rinfo, int32_t unused, const int32_t* debg, const Sp50Workspace& work, TextView compress,
+            float& compressCpu, Status& errmes);
 
 // Compresses one working file: moves every list (start ptr(l) > 0, slots with a nonzero
 // index) down over the freed slots, keeping their order; lfree becomes the first position
@@ -71,15 +83,14 @@ void sp50b(int32_t m, int32_t n, int32_t ne, int32_t job, const float* a, const 
            float* fact, int32_t* irnf, int32_t* iptrl, int32_t* iptru, float* w, int32_t* iw, int32_t* info,
            float& rinfo);
 
-// sp50b made resumable: when the factor storage runs short it saves its state in
-// holdInt50B/holdReal50B, sets INFO(1) = 11 and returns; the caller enlarges lfact, fact
-// and irnf (keeping their first lfact elements), leaves everything else unchanged and calls
-// again. holdInt50B(1) = 0 starts a new factorization. Reads DEBG(109).
+// sp50b made resumable, its work arrays in `work`: when the factor storage runs short it
+// saves its state in the hold arrays, sets INFO(1) = 11 and returns; the caller enlarges
+// lfact, fact and irnf (keeping their first lfact elements), leaves everything else
+// unchanged and calls again. holdInt(1) = 0 starts a new factorization. Reads DEBG(109).
 void sp50bg(int32_t m, int32_t n, int32_t ne, int32_t job, const float* a, const int32_t* irna,
             const int32_t* iptra, const float* cntl, const int32_t* icntl, int32_t* ip, const int32_t* iq,
-            int32_t np, int32_t lfact, float* fact, int32_t* irnf, int32_t* iptrl, int32_t* iptru, float* w,
-            int32_t* iw, int32_t* info, float& rinfo, int32_t unused, const int32_t* debg, int32_t* holdInt50B,
-            float* holdReal50B, Status& errmes);
+            int32_t np, int32_t lfact, float* fact, int32_t* irnf, int32_t* iptrl, int32_t* iptru, int32_t* info,
+            float& rinfo, int32_t unused, const int32_t* debg, const Sp50Workspace& work, Status& errmes);
 
 // Solve A x = b (trans false) or A' x = b with the factors of sp50b. b is not changed;
 // w is work of the length of b. INFO(1) = -1 when m or n is below 1, else unchanged.

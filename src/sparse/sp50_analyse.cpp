@@ -1159,11 +1159,12 @@ void sp50a(int32_t m, int32_t n, int32_t ne, int32_t la, float* a, int32_t* irn,
 }
 
 void sp50ag(int32_t m, int32_t n, int32_t ne, int32_t la, float* a, int32_t* irn, int32_t* jcn, int32_t* iq,
-            const float* cntl, const int32_t* icntl, int32_t* ip, int32_t& np, int32_t* jfirst, int32_t* lenr,
-            int32_t* lastr, int32_t* nextr, int32_t* iw, int32_t* ifirst, int32_t* lenc, int32_t* lastc,
-            int32_t* nextc, int32_t* info, float& rinfo, int32_t unused, const int32_t* debg, int32_t* holdInt50A,
-            float* holdReal50A, TextView compress, float& compressCpu, Status& errmes)
+            const float* cntl, const int32_t* icntl, int32_t* ip, int32_t& np, int32_t* lastc, int32_t* info,
+            float& rinfo, int32_t unused, const int32_t* debg, const Sp50Workspace& work, TextView compress,
+            float& compressCpu, Status& errmes)
 {
+    int32_t* holdInt50A = work.holdInt;
+    float* holdReal50A = work.holdReal;
     (void)unused;
     if (debg[135] != 0) {
         zkto("Called SP50AG. C/R to continue", errmes);
@@ -1172,8 +1173,9 @@ void sp50ag(int32_t m, int32_t n, int32_t ne, int32_t la, float* a, int32_t* irn
         zkincs(reply, errmes);
         if (errmes.failed()) return peret("SP50AG");
     }
-    Analyser an = makeAnalyser(m, n, ne, la, a, irn, jcn, iq, cntl, icntl, ip, jfirst, lenr, lastr, nextr, iw, ifirst,
-                               lenc, lastc, nextc, info, policyOf(compress));
+    Analyser an = makeAnalyser(m, n, ne, la, a, irn, jcn, iq, cntl, icntl, ip, work.jfirst, work.lenr, work.lastr,
+                               work.nextr, work.iw, work.ifirst, work.lenc, lastc, work.nextc, info,
+                               policyOf(compress));
     an.resumable = debg[108] == 0;
     an.compressCpu = &compressCpu;
     an.errmes = &errmes;

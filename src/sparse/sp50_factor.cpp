@@ -682,13 +682,14 @@ void sp50b(int32_t m, int32_t n, int32_t ne, int32_t job, const float* a, const 
 
 void sp50bg(int32_t m, int32_t n, int32_t ne, int32_t job, const float* a, const int32_t* irna,
             const int32_t* iptra, const float* cntl, const int32_t* icntl, int32_t* ip, const int32_t* iq,
-            int32_t np, int32_t lfact, float* fact, int32_t* irnf, int32_t* iptrl, int32_t* iptru, float* w,
-            int32_t* iw, int32_t* info, float& rinfo, int32_t unused, const int32_t* debg, int32_t* holdInt50B,
-            float* holdReal50B, Status& errmes)
+            int32_t np, int32_t lfact, float* fact, int32_t* irnf, int32_t* iptrl, int32_t* iptru, int32_t* info,
+            float& rinfo, int32_t unused, const int32_t* debg, const Sp50Workspace& work, Status& errmes)
 {
     (void)unused;
+    int32_t* holdInt50B = work.holdInt;
+    float* holdReal50B = work.holdReal;
     Factorizer f = makeFactorizer(m, n, ne, job, a, irna, iptra, cntl, icntl, ip, iq, np, lfact, fact, irnf, iptrl,
-                                  iptru, w, iw, info);
+                                  iptru, work.w, work.iw, info);
     f.resumable = debg[108] == 0;
     Outcome outcome;
     if (holdInt50B[0] == 0) {

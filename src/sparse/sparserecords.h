@@ -7,7 +7,9 @@
 // the pass driver, `nwnz` the sizes the driver asks for when it grows the store, its
 // allocation number and whether the pass is redone, `sgnz2` the largest lengths found
 // necessary). One object, `sparseRecords`, holds them all for the run, so that a fresh
-// run constructs them afresh; each record's own name refers to its member.
+// run constructs them afresh. The sparse routines and the pass driver (yqsim) take a
+// `SparseRecords` (the run's, or a test's own) as their first argument; the records the
+// main program still reads directly keep their own names, each referring to its member.
 #pragma once
 
 #include <algorithm>
@@ -176,22 +178,8 @@ struct SparseRecords {
 };
 inline SparseRecords sparseRecords;
 
-// The records' names as the sparse routines use them.
-inline Sp28eRecord& sp28e = sparseRecords.sp28e;
-inline Sp28fRecord& sp28f = sparseRecords.sp28f;
-inline Sp28gRecord& sp28g = sparseRecords.sp28g;
-inline Sp28hRecord& sp28h = sparseRecords.sp28h;
-inline Sp30eRecord& sp30e = sparseRecords.sp30e;
-inline Sp30fRecord& sp30f = sparseRecords.sp30f;
-inline Sp30gRecord& sp30g = sparseRecords.sp30g;
-inline Sp30hRecord& sp30h = sparseRecords.sp30h;
-inline Sp30iRecord& sp30i = sparseRecords.sp30i;
-inline Sc23bRecord& sc23b = sparseRecords.sc23b;
-inline Yqsp28aRecord& yqsp28a = sparseRecords.yqsp28a;
-inline Sc19bRecord& sc19b = sparseRecords.sc19b;
-inline Yqsp48a1Record& yqsp48a1 = sparseRecords.yqsp48a1;
-inline Yqsp48a2Record& yqsp48a2 = sparseRecords.yqsp48a2;
-inline Yqsp48b1Record& yqsp48b1 = sparseRecords.yqsp48b1;
+// The names of the records the pass driver and the main program still read directly: the
+// driver's counts and the LU-storage counters.
 inline SgwensRecord& sgwens = sparseRecords.sgwens;
 inline YqnzbgRecord& yqnzbg = sparseRecords.yqnzbg;
 inline Yqsin1Record& yqsin1 = sparseRecords.yqsin1;

@@ -67,23 +67,25 @@ void solveSp48(int32_t n, int32_t lunz, Loaded& l)
 
 void solveSp28(int32_t n, Loaded& l)
 {
-    sp28g.IDISP[0] = l.idisp[0];
-    sp28g.IDISP[1] = l.idisp[1];
+    SparseRecords records;
+    records.sp28g.IDISP[0] = l.idisp[0];
+    records.sp28g.IDISP[1] = l.idisp[1];
     std::vector<float> b(n, 1.0f), w(n);
-    for (int32_t mtype : {1, 2}) sp28c(n, l.a.data(), kRoom, l.index.data(), l.keep.data(), b.data(), w.data(), mtype);
+    for (int32_t mtype : {1, 2})
+        sp28c(records, n, l.a.data(), kRoom, l.index.data(), l.keep.data(), b.data(), w.data(), mtype);
     // New values on the diagonal, refactorized with the pattern read.
     std::vector<int32_t> rows(n), iw(5 * static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
         rows[i] = i + 1;
         l.a[i] = 2.0f;
     }
-    bdsp28();
-    bdsp30();
-    sp28h.NDROP = 0;
+    bdsp28(records);
+    bdsp30(records);
+    records.sp28h.NDROP = 0;
     int32_t iflag = 0;
     Status s;
-    sp28bx(n, n, l.a.data(), kRoom, rows.data(), rows.data(), l.index.data(), l.keep.data(), iw.data(), w.data(),
-           iflag, s);
+    sp28bx(records, n, n, l.a.data(), kRoom, rows.data(), rows.data(), l.index.data(), l.keep.data(), iw.data(),
+           w.data(), iflag, s);
 }
 
 }  // namespace

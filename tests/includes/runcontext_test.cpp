@@ -19,8 +19,8 @@ struct Leftover {
 };
 
 const Leftover kLeftovers[] = {
-    {"sp28e", [] { sp28e.LP = 6; }, [] { return runContext.sparse.sp28e.LP == 6; }},
-    {"yqsp48b1", [] { yqsp48b1.factorEntries = 9; }, [] { return runContext.sparse.yqsp48b1.factorEntries == 9; }},
+    {"sgnz2", [] { sgnz2.MMNZ1 = 6; }, [] { return runContext.sparse.sgnz2.MMNZ1 == 6; }},
+    {"nwnz2", [] { nwnz2.count = 9; }, [] { return runContext.sparse.nwnz2.count == 9; }},
     {"nwnz", [] { nwnz.redo = true; }, [] { return runContext.sparse.nwnz.redo; }},
     {"yqpf1", [] { yqpf1.NSTEPS = 6; }, [] { return runContext.options.yqpf1.NSTEPS == 6; }},
     {"cplog5", [] { cplog5.on = 0; }, [] { return runContext.options.cplog5.on == 0; }},

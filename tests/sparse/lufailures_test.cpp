@@ -24,10 +24,10 @@ protected:
     {
         MessageTest::SetUp();
         yqsin1.reset();
-        bdsp28();
-        bdsp30();
-        bdsc19();
-        bdsc23();
+        bdsp28(sparseRecords);
+        bdsp30(sparseRecords);
+        bdsc19(sparseRecords);
+        bdsc23(sparseRecords);
     }
     // sgiflg with the LHS parameters of the driver; returns what it wrote.
     std::string explain(TextView caller, TextView routine, int32_t iflag, std::vector<int32_t> info, TextView kind,
@@ -134,7 +134,7 @@ protected:
         SolverStatus s;
         Sp28Solver sp28(m);
         const int32_t iflag = sp28.analyse();
-        s.sp28Rank = sc23b.NUMNZ;
+        s.sp28Rank = sp28.records().sc23b.NUMNZ;
         explain("yq", "sp28a", iflag, {}, "1");
         s.sp28 = errmes.trimmedStr();
         Sp48Solver sp48(m);

@@ -56,10 +56,11 @@ Factors sp48Factors(const CoordMatrix& m)
     std::vector<int32_t> iw(9 * static_cast<size_t>(f.n) + 1), info(kSp48InfoSize);
     std::vector<float> w(f.n + 1);
     float rinfo = 0;
-    sp48a(f.n, f.n, f.ne, 1, la, f.a.data(), f.index.data(), jcn.data(), f.keep.data(), f.cntl.data(),
+    SparseRecords records;
+    sp48a(records, f.n, f.n, f.ne, 1, la, f.a.data(), f.index.data(), jcn.data(), f.keep.data(), f.cntl.data(),
           f.icntl.data(), iw.data(), info.data(), &rinfo);
     EXPECT_EQ(info[0], 0);
-    sp48b(f.n, f.n, f.ne, 1, la, f.a.data(), f.index.data(), jcn.data(), f.keep.data(), f.cntl.data(),
+    sp48b(records, f.n, f.n, f.ne, 1, la, f.a.data(), f.index.data(), jcn.data(), f.keep.data(), f.cntl.data(),
           f.icntl.data(), w.data(), iw.data(), info.data(), &rinfo);
     EXPECT_EQ(info[0], 0);
     f.lunz[1] = info[3];
@@ -92,9 +93,10 @@ std::vector<float> solveWith(const Factors& f, const float* a, const int32_t* in
               w.data(), iw.data(), info.data());
         return x;
     }
-    sp28g.IDISP[0] = f.lunz[0];
-    sp28g.IDISP[1] = f.lunz[1];
-    sp28c(f.n, a, la, index, keep, b.data(), w.data(), 1);
+    SparseRecords records;
+    records.sp28g.IDISP[0] = f.lunz[0];
+    records.sp28g.IDISP[1] = f.lunz[1];
+    sp28c(records, f.n, a, la, index, keep, b.data(), w.data(), 1);
     return b;
 }
 

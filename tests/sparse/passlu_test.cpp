@@ -81,8 +81,8 @@ protected:
     {
         MessageTest::SetUp();
         sgwens.reset();
-        sp28h = Sp28hRecord();
     }
+    SparseRecords records;
     void TearDown() override
     {
         zvinc1::reset();
@@ -165,12 +165,12 @@ TEST_F(PassLu, EveryColumnAgreesWithAnIndependentSolve)
             sp48i(cntl.data(), icntl.data());
             std::vector<int32_t> iw(9 * n + 1);
             float rinfo = 0;
-            sp48a(n, n, lhsnz, 1, la, p.a.data(), p.irn.data(), p.icn.data(), keep.data(), cntl.data(), icntl.data(),
-                  iw.data(), info.data(), &rinfo);
+            sp48a(records, n, n, lhsnz, 1, la, p.a.data(), p.irn.data(), p.icn.data(), keep.data(), cntl.data(),
+                  icntl.data(), iw.data(), info.data(), &rinfo);
             ASSERT_EQ(info[0], 0);
             std::vector<float> fw(n);
-            sp48b(n, n, lhsnz, 1, la, p.a.data(), p.irn.data(), p.icn.data(), keep.data(), cntl.data(), icntl.data(),
-                  fw.data(), iw.data(), info.data(), &rinfo);
+            sp48b(records, n, n, lhsnz, 1, la, p.a.data(), p.irn.data(), p.icn.data(), keep.data(), cntl.data(),
+                  icntl.data(), fw.data(), iw.data(), info.data(), &rinfo);
             ASSERT_EQ(info[0], 0);
             f.values = p.view(p.a);
             f.rows = p.view(p.irn);
@@ -182,18 +182,18 @@ TEST_F(PassLu, EveryColumnAgreesWithAnIndependentSolve)
             f.error = error.data();
             f.kept = {true, c.transpose, 1, 1, lhsnz, p.view(p.a), p.view(p.irn), p.view(p.icn), p.view(keep)};
         } else {
-            bdsp28();
-            bdsp30();
-            bdsc19();
-            bdsc23();
+            bdsp28(records);
+            bdsp30(records);
+            bdsc19(records);
+            bdsc23(records);
             std::copy(p.irn.begin(), p.irn.begin() + lhsnz, sp28rows.begin());
             std::vector<int32_t> iw(8 * n);
             std::vector<float> sw(n);
             int32_t iflag = 0;
-            sp28ax(n, lhsnz, p.a.data(), la, sp28rows.data(), 2 * la, p.icn.data(), 0.1f, keep.data(), iw.data(),
-                   sw.data(), iflag, errmes);
+            sp28ax(records, n, lhsnz, p.a.data(), la, sp28rows.data(), 2 * la, p.icn.data(), 0.1f, keep.data(),
+                   iw.data(), sw.data(), iflag, errmes);
             ASSERT_EQ(iflag, 0);
-            ASSERT_EQ(sp28h.ISTART, 1);
+            ASSERT_EQ(records.sp28h.ISTART, 1);
             f.values = p.view(p.a);
             f.columns = p.view(p.icn);
             f.la = la;
@@ -205,7 +205,7 @@ TEST_F(PassLu, EveryColumnAgreesWithAnIndependentSolve)
         sgwens.reset();
         SolveSettings settings = w.settings(c.refine);
         settings.cpu = true;
-        yqs1c(n, cumcol, S, f, c.scaled, p.view(rscal), p.view(cscal), w.view(), settings, errmes);
+        yqs1c(records, n, cumcol, S, f, c.scaled, p.view(rscal), p.view(cscal), w.view(), settings, errmes);
         ASSERT_FALSE(errmes.failed()) << errmes.str();
         // Every equation passes the residual test, in the scaled and in the unscaled system.
         EXPECT_EQ(sgwens.count, 0) << terminalSince(mark);
@@ -358,14 +358,15 @@ TEST_F(PassLu, RefinementStopsOnExactResidualsAndOnTwoBadSigns)
             a[static_cast<size_t>(i)] = sign * keptValues[static_cast<size_t>(i)];
             irn[static_cast<size_t>(i)] = icn[static_cast<size_t>(i)] = i + 1;
         }
-        bdsp28();
-        bdsp30();
-        bdsc19();
-        bdsc23();
+        bdsp28(records);
+        bdsp30(records);
+        bdsc19(records);
+        bdsc23(records);
         int32_t iflag = 0;
-        sp28ax(n, n, a.data(), 40, irn.data(), 40, icn.data(), 0.1f, keep.data(), iw.data(), sw.data(), iflag, errmes);
+        sp28ax(records, n, n, a.data(), 40, irn.data(), 40, icn.data(), 0.1f, keep.data(), iw.data(), sw.data(),
+               iflag, errmes);
         ASSERT_EQ(iflag, 0);
-        sp28h.ISTART = 0;  // the first solve is made
+        records.sp28h.ISTART = 0;  // the first solve is made
         auto v = [](auto& vec) { return vecView(vec.data(), static_cast<int64_t>(vec.size())); };
         PassFactors f;
         f.sp48 = false;
@@ -377,9 +378,9 @@ TEST_F(PassLu, RefinementStopsOnExactResidualsAndOnTwoBadSigns)
         Work w(n);
         w.rhs = {2.0f, 4.0f, 8.0f};
         std::vector<float> solution(w.rhs);
-        m4828i(n, f, v(solution), w.view(), "Cumulative solution", w.settings(), errmes);
+        m4828i(records, n, f, v(solution), w.view(), "Cumulative solution", w.settings(), errmes);
         ASSERT_FALSE(errmes.failed()) << errmes.str();
-        EXPECT_EQ(sp28h.NOITER, 0);
+        EXPECT_EQ(records.sp28h.NOITER, 0);
         for (float s : solution) EXPECT_FLOAT_EQ(s, sign);
     }
 }
@@ -396,14 +397,15 @@ TEST_F(PassLu, IllConditioningWarningsStopAtTenPerColumn)
         a[static_cast<size_t>(i)] = -1.0f;  // the factors of -A: every correction doubles the error
         irn[static_cast<size_t>(i)] = icn[static_cast<size_t>(i)] = i + 1;
     }
-    bdsp28();
-    bdsp30();
-    bdsc19();
-    bdsc23();
+    bdsp28(records);
+    bdsp30(records);
+    bdsc19(records);
+    bdsc23(records);
     int32_t iflag = 0;
-    sp28ax(n, n, a.data(), 4 * n, irn.data(), 4 * n, icn.data(), 0.1f, keep.data(), iw.data(), sw.data(), iflag, errmes);
+    sp28ax(records, n, n, a.data(), 4 * n, irn.data(), 4 * n, icn.data(), 0.1f, keep.data(), iw.data(), sw.data(),
+           iflag, errmes);
     ASSERT_EQ(iflag, 0);
-    sp28h.ISTART = 0;
+    records.sp28h.ISTART = 0;
     auto v = [](auto& vec) { return vecView(vec.data(), static_cast<int64_t>(vec.size())); };
     PassFactors f;
     f.sp48 = false;
@@ -418,7 +420,7 @@ TEST_F(PassLu, IllConditioningWarningsStopAtTenPerColumn)
     std::vector<float> solution(w.rhs);
     int32_t before = 0;
     zkwrn("hm", before);
-    m4828i(n, f, v(solution), w.view(), "Subtotal number 1", w.settings(), errmes);
+    m4828i(records, n, f, v(solution), w.view(), "Subtotal number 1", w.settings(), errmes);
     EXPECT_EQ(errmes.trimmedStr(), "W-Possible ill-conditioned matrix");
     const std::string text = terminal.text();
     size_t warnings = 0;

@@ -267,8 +267,8 @@ TEST_F(PivotReuse, ASecondPassReusesTheStoredAnalysisAndSolvesCorrectly)
     ASSERT_TRUE(book.analyse);
     AnalyseSwitches on;
     AnalyseOutcome out;
-    yqsim5(on, n, lhsnz, 1, unit, 1, 8000, Stored::v(keep), cntl.data(), icntl.data(), info.data(), &rinfo, iw.data(),
-           book.header, 0.0f, Stored::v(debg), out, errmes);
+    yqsim5(sparseRecords, on, n, lhsnz, 1, unit, 1, 8000, Stored::v(keep), cntl.data(), icntl.data(), info.data(),
+           &rinfo, iw.data(), book.header, 0.0f, Stored::v(debg), out, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str() << info[0] << " " << info[1] << " " << info[2] << terminal.text();
     ASSERT_TRUE(out.analysed);
     EXPECT_EQ(book.header.view().trimmedStr(), "PIV1");
@@ -292,13 +292,13 @@ TEST_F(PivotReuse, ASecondPassReusesTheStoredAnalysisAndSolvesCorrectly)
     FText<4> header("PIV1");
     AnalyseSwitches readBack;
     readBack.analyse = false;
-    yqsim5(readBack, n, lhsnz2, 1, unit, 2, 8000, Stored::v(keep), cntl.data(), icntl.data(), info.data(), &rinfo,
-           iw.data(), header, 0.0f, Stored::v(debg), out, errmes);
+    yqsim5(sparseRecords, readBack, n, lhsnz2, 1, unit, 2, 8000, Stored::v(keep), cntl.data(), icntl.data(),
+           info.data(), &rinfo, iw.data(), header, 0.0f, Stored::v(debg), out, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     EXPECT_EQ(out.columnsRead, lhsnz);
     std::vector<float> w(n);
-    sp48bg(n, n, lhsnz2, 1, yqmnz::eqcol.data(), keep.data(), cntl.data(), icntl.data(), w.data(), iw.data(),
-           info.data(), &rinfo, debg.data(), errmes);
+    sp48bg(sparseRecords, n, n, lhsnz2, 1, yqmnz::eqcol.data(), keep.data(), cntl.data(), icntl.data(), w.data(),
+           iw.data(), info.data(), &rinfo, debg.data(), errmes);
     ASSERT_EQ(info[0], 0);
 
     // Solve the cumulative column and compare with UMFPACK on pass 2's matrix.
@@ -323,7 +323,7 @@ TEST_F(PivotReuse, ASecondPassReusesTheStoredAnalysisAndSolvesCorrectly)
                          vecView(dr.data(), n), Stored::v(iww)};
     const SolveSettings settings{false, true, true, Stored::v(debg)};
     sgwens.reset();
-    yqs1c(n, cumcol, 0, f, false, {}, {}, work, settings, errmes);
+    yqs1c(sparseRecords, n, cumcol, 0, f, false, {}, {}, work, settings, errmes);
     ASSERT_FALSE(errmes.failed()) << errmes.str();
     EXPECT_EQ(sgwens.count, 0);
     const CscMatrix A = toCsc(second.lhs());
@@ -433,8 +433,8 @@ TEST_F(PivotReuse, ReadBackRefusesARecordOfAnotherKindOrAShortKeep)
         readBack.recordMaxima = false;
         AnalyseOutcome out;
         FText<4> header("PIV1");
-        yqsim5(readBack, 2, 2, 1, unit, 2, 8000, Stored::v(keep), cntl.data(), icntl.data(), info.data(), &rinfo,
-               iw.data(), header, 0.0f, Stored::v(debg), out, errmes);
+        yqsim5(sparseRecords, readBack, 2, 2, 1, unit, 2, 8000, Stored::v(keep), cntl.data(), icntl.data(), info.data(),
+               &rinfo, iw.data(), header, 0.0f, Stored::v(debg), out, errmes);
         // For n = 2 a KEEP of fewer than 6n + 5 values cannot give NBLOCK.
         EXPECT_EQ(errmes.trimmedStr(), kind == "SP28" ? "E-THEAD should be SP48" : "E-N1 problem");
         unitio::close(unit, false);
@@ -463,8 +463,8 @@ TEST_F(PivotReuse, AStoreTooSmallForTheAnalysisAsksForARedo)
     sw.original = true;  // the published SP48A does not grow the store itself
     AnalyseOutcome out;
     FText<4> header("PIV1");
-    yqsim5(sw, n, lhsnz, 1, 0, 1, 8000, Stored::v(keep), cntl.data(), icntl.data(), info.data(), &rinfo, iw.data(),
-           header, 0.0f, Stored::v(debg), out, errmes);
+    yqsim5(sparseRecords, sw, n, lhsnz, 1, 0, 1, 8000, Stored::v(keep), cntl.data(), icntl.data(), info.data(), &rinfo,
+           iw.data(), header, 0.0f, Stored::v(debg), out, errmes);
     EXPECT_FALSE(errmes.failed()) << errmes.str();
     EXPECT_EQ(info[0], -3);
     EXPECT_TRUE(out.redo);

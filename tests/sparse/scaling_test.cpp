@@ -51,9 +51,9 @@ Factors scaleBySc19ax(const Coord& x, Status& errmes)
     const int32_t n = std::max(x.n, 1);
     Factors f{std::vector<float>(n, 7.0f), std::vector<float>(n, 7.0f)};
     std::vector<float> w(5 * n);
-    sc19b.reset();
-    sc19ax(x.n, x.ne(), x.a.data(), x.irn.data(), x.icn.data(), f.r.data(), f.c.data(), w.data(), errmes);
-    f.ifail = sc19b.IFAIL;
+    SparseRecords records;
+    sc19ax(records, x.n, x.ne(), x.a.data(), x.irn.data(), x.icn.data(), f.r.data(), f.c.data(), w.data(), errmes);
+    f.ifail = records.sc19b.IFAIL;
     return f;
 }
 

@@ -22,13 +22,14 @@ namespace {
 
 class Sp28Test : public MessageTest {
 protected:
+    SparseRecords records;
     void SetUp() override
     {
         MessageTest::SetUp();
-        bdsp28();
-        bdsp30();
-        bdsc19();
-        bdsc23();
+        bdsp28(records);
+        bdsp30(records);
+        bdsc19(records);
+        bdsc23(records);
     }
 };
 
@@ -107,7 +108,7 @@ void checkAgainstReferences(const NamedMatrix& nm)
     const bool duplicates = c.nonzeros() < a.entries();
     ASSERT_EQ(iflag, duplicates ? -14 : 0);
     const BtfSummary btf = btfReference(c);
-    EXPECT_EQ(sc23b.NUMNZ, btf.structuralRank);
+    EXPECT_EQ(sp.records().sc23b.NUMNZ, btf.structuralRank);
     std::vector<int> btfOrders = btf.blockSizes;
     std::sort(btfOrders.begin(), btfOrders.end());
     EXPECT_EQ(sp28BlockOrders(sp, c), btfOrders);
@@ -142,7 +143,7 @@ void checkAgainstReferences(const NamedMatrix& nm)
     Sp48Solver sp48(a);
     ASSERT_GE(sp48.analyse(), 0);
     ASSERT_GE(sp48.factorize(), 0);
-    EXPECT_EQ(sp48.info(10), sc23b.NUMNZ);
+    EXPECT_EQ(sp48.info(10), sp.records().sc23b.NUMNZ);
     int32_t info1 = 0;
     const std::vector<double> x48 = sp48.solve(b, 3, info1);
     EXPECT_LE(relativeDifference(x, x48), 2 * bound);
@@ -170,6 +171,7 @@ struct Entry {
 
 // One sp28ax call on a small matrix, with what it wrote to the terminal.
 struct Analysed {
+    SparseRecords* records = nullptr;  // the fixture's, which the analyse filled
     int32_t n = 0, nz = 0, iflag = 0, licn = 0;
     std::vector<float> a, w;
     std::vector<int32_t> irn, icn, ikeep;
@@ -179,7 +181,7 @@ struct Analysed {
     std::vector<float> solve(std::vector<float> b, int32_t mtype) const
     {
         std::vector<float> work(n);
-        sp28c(n, a.data(), licn, icn.data(), ikeep.data(), b.data(), work.data(), mtype);
+        sp28c(*records, n, a.data(), licn, icn.data(), ikeep.data(), b.data(), work.data(), mtype);
         return b;
     }
 };
@@ -189,6 +191,7 @@ protected:
     Analysed analyse(int32_t n, const std::vector<Entry>& entries, float u = 0.1f, int32_t licn = 0, int32_t lirn = 0)
     {
         Analysed r;
+        r.records = &records;
         r.n = n;
         r.entries = entries;
         r.nz = static_cast<int32_t>(entries.size());
@@ -207,8 +210,8 @@ protected:
         std::vector<int32_t> iw(8 * static_cast<size_t>(std::max(n, 1)));
         r.w.assign(std::max(n, 2), 0.0f);
         const std::size_t mark = terminal.text().size();
-        sp28ax(n, r.nz, r.a.data(), r.licn, r.irn.data(), lirn, r.icn.data(), u, r.ikeep.data(), iw.data(), r.w.data(),
-               r.iflag, errmes);
+        sp28ax(records, n, r.nz, r.a.data(), r.licn, r.irn.data(), lirn, r.icn.data(), u, r.ikeep.data(), iw.data(),
+               r.w.data(), r.iflag, errmes);
         r.out = terminalSince(mark);
         EXPECT_FALSE(errmes.failed());
         return r;
@@ -225,8 +228,8 @@ protected:
         std::vector<int32_t> iw(5 * static_cast<size_t>(r.n));
         int32_t iflag = 0;
         const std::size_t mark = terminal.text().size();
-        sp28bx(r.n, static_cast<int32_t>(entries.size()), r.a.data(), r.licn, rows.data(), cols.data(), r.icn.data(),
-               r.ikeep.data(), iw.data(), r.w.data(), iflag, errmes);
+        sp28bx(records, r.n, static_cast<int32_t>(entries.size()), r.a.data(), r.licn, rows.data(), cols.data(),
+               r.icn.data(), r.ikeep.data(), iw.data(), r.w.data(), iflag, errmes);
         out = terminalSince(mark);
         return iflag;
     }
@@ -248,36 +251,37 @@ const std::vector<Entry> kThreeByThree = {{1, 1, 4.0f}, {1, 2, 1.0f}, {2, 2, 3.0
 
 TEST(Sp28Controls, SettersStoreTheDefaultsAndLeaveTheStatistics)
 {
-    sp28f.IRANK = 77;
-    sp28h.NDROP = 5;
-    sc23b.NUMNZ = 9;
-    sp30f.MINICN = 11;
-    bdsp28();
-    bdsp30();
-    bdsc19();
-    bdsc23();
-    EXPECT_EQ(sp28e.LP, 6);
-    EXPECT_EQ(sp28e.MP, 6);
-    EXPECT_EQ(sp28e.LBLOCK, 1);
-    EXPECT_EQ(sp28e.GROW, 1);
-    EXPECT_EQ(sp28f.EPS, 1.0E-4f);
-    EXPECT_EQ(sp28f.ABORT1, 1);
-    EXPECT_EQ(sp28f.ABORT2, 1);
-    EXPECT_EQ(sp28h.TOL, 0.0f);
-    EXPECT_EQ(sp28h.CGCE, 0.5f);
-    EXPECT_EQ(sp28h.MAXIT, 16);
-    EXPECT_EQ(sp28h.NSRCH, 32768);
-    EXPECT_EQ(sp28h.ISTART, 1);
-    EXPECT_EQ(sp28h.LBIG, 1);
-    EXPECT_EQ(sp30e.ABORT3, 1);
-    EXPECT_EQ(sp30g.EPS, 1.0E-4f);
-    EXPECT_EQ(sp30i.NSRCH, 32768);
-    EXPECT_EQ(sc19b.LP, 6);
-    EXPECT_EQ(sc23b.ABORT, 0);
-    EXPECT_EQ(sp28f.IRANK, 77);
-    EXPECT_EQ(sp28h.NDROP, 5);
-    EXPECT_EQ(sc23b.NUMNZ, 9);
-    EXPECT_EQ(sp30f.MINICN, 11);
+    SparseRecords records;
+    records.sp28f.IRANK = 77;
+    records.sp28h.NDROP = 5;
+    records.sc23b.NUMNZ = 9;
+    records.sp30f.MINICN = 11;
+    bdsp28(records);
+    bdsp30(records);
+    bdsc19(records);
+    bdsc23(records);
+    EXPECT_EQ(records.sp28e.LP, 6);
+    EXPECT_EQ(records.sp28e.MP, 6);
+    EXPECT_EQ(records.sp28e.LBLOCK, 1);
+    EXPECT_EQ(records.sp28e.GROW, 1);
+    EXPECT_EQ(records.sp28f.EPS, 1.0E-4f);
+    EXPECT_EQ(records.sp28f.ABORT1, 1);
+    EXPECT_EQ(records.sp28f.ABORT2, 1);
+    EXPECT_EQ(records.sp28h.TOL, 0.0f);
+    EXPECT_EQ(records.sp28h.CGCE, 0.5f);
+    EXPECT_EQ(records.sp28h.MAXIT, 16);
+    EXPECT_EQ(records.sp28h.NSRCH, 32768);
+    EXPECT_EQ(records.sp28h.ISTART, 1);
+    EXPECT_EQ(records.sp28h.LBIG, 1);
+    EXPECT_EQ(records.sp30e.ABORT3, 1);
+    EXPECT_EQ(records.sp30g.EPS, 1.0E-4f);
+    EXPECT_EQ(records.sp30i.NSRCH, 32768);
+    EXPECT_EQ(records.sc19b.LP, 6);
+    EXPECT_EQ(records.sc23b.ABORT, 0);
+    EXPECT_EQ(records.sp28f.IRANK, 77);
+    EXPECT_EQ(records.sp28h.NDROP, 5);
+    EXPECT_EQ(records.sc23b.NUMNZ, 9);
+    EXPECT_EQ(records.sp30f.MINICN, 11);
 }
 
 TEST_F(Sp28Small, ArgumentErrorsEndWithTheirClosingLine)
@@ -325,7 +329,7 @@ TEST_F(Sp28Small, DuplicatesAreSummedIntoTheFactorsOfTheSummedMatrix)
     EXPECT_EQ(s.iflag, 0);
     EXPECT_NE(d.out.find("Duplicate element in position 3, 2 with value"), std::string::npos);
     EXPECT_EQ(d.ikeep, s.ikeep);
-    const int32_t last = sp28g.IDISP[1];
+    const int32_t last = records.sp28g.IDISP[1];
     EXPECT_TRUE(std::equal(d.a.begin(), d.a.begin() + last, s.a.begin()));
 }
 
@@ -335,14 +339,14 @@ TEST_F(Sp28Small, OrderOneAndTriangularMatricesAreBlocksOfOrderOne)
     EXPECT_EQ(one.iflag, 0);
     EXPECT_EQ(one.keep(5, 1), -1);
     EXPECT_EQ(one.keep(1, 1), 1);
-    EXPECT_EQ(one.a[sp28g.IDISP[0] - 1], 2.0f);
+    EXPECT_EQ(one.a[records.sp28g.IDISP[0] - 1], 2.0f);
 
     const Analysed tri = analyse(4, {{1, 1, 1.0f}, {2, 1, 2.0f}, {2, 2, 3.0f}, {3, 2, 4.0f}, {3, 3, 5.0f},
                                      {4, 1, 6.0f}, {4, 4, 7.0f}});
     EXPECT_EQ(tri.iflag, 0);
-    EXPECT_EQ(sc23b.NUM, 4);
-    EXPECT_EQ(sc23b.LARGE, 1);
-    EXPECT_EQ(sp28g.IDISP[0] - 1, 3);  // the three entries below the diagonal
+    EXPECT_EQ(records.sc23b.NUM, 4);
+    EXPECT_EQ(records.sc23b.LARGE, 1);
+    EXPECT_EQ(records.sp28g.IDISP[0] - 1, 3);  // the three entries below the diagonal
     for (int32_t i = 1; i <= 4; ++i) {
         EXPECT_EQ(tri.keep(4, i), 0);
         EXPECT_EQ(tri.keep(1, i), 1);
@@ -354,11 +358,11 @@ TEST_F(Sp28Small, OrderOneAndTriangularMatricesAreBlocksOfOrderOne)
 
 TEST_F(Sp28Small, WithoutBlockFormTheKernelChoosesBothPermutations)
 {
-    sp28e.LBLOCK = 0;
+    records.sp28e.LBLOCK = 0;
     const Analysed r = analyse(3, kThreeByThree);
     EXPECT_EQ(r.iflag, 0);
     EXPECT_EQ(r.keep(5, 1), -1);
-    EXPECT_EQ(sp28g.IDISP[0], 1);
+    EXPECT_EQ(records.sp28g.IDISP[0], 1);
     for (int mtype : {1, 2}) {
         const std::vector<float> x = r.solve({1, 2, 3}, mtype);
         const std::vector<double> ax = times(kThreeByThree, 3, x, mtype != 1);
@@ -370,11 +374,11 @@ TEST_F(Sp28Small, StructurallySingularMatrixNamesItsRank)
 {
     const Analysed r = analyse(3, {{1, 1, 1.0f}, {1, 2, 1.0f}, {3, 1, 1.0f}, {3, 3, 1.0f}});
     EXPECT_EQ(r.iflag, -1);
-    EXPECT_EQ(sc23b.NUMNZ, 2);
+    EXPECT_EQ(records.sc23b.NUMNZ, 2);
     EXPECT_EQ(splitLines(r.out), (std::vector<std::string>{
                                      " Error return from SC23A since  MATRIX IS STRUCTURALLY SINGULAR, RANK =      2",
                                      "  Error return from SP28A because    ERROR RETURN FROM SC23A/AD"}));
-    EXPECT_EQ(sc23b.ABORT, 1);  // copied from ABORT1 over the setter's false
+    EXPECT_EQ(records.sc23b.ABORT, 1);  // copied from ABORT1 over the setter's false
 }
 
 // The threshold is bounded to 0..0.9999: with 1.5 the largest entry of a row still
@@ -383,7 +387,7 @@ TEST_F(Sp28Small, PivotThresholdIsBoundedBelowOne)
 {
     const Analysed high = analyse(2, {{1, 1, 0.5f}, {1, 2, 1.0f}, {2, 1, 1.0f}, {2, 2, 1.0f}}, 1.5f);
     EXPECT_EQ(high.iflag, 0);
-    EXPECT_EQ(sp28f.IRANK, 2);
+    EXPECT_EQ(records.sp28f.IRANK, 2);
     EXPECT_EQ(std::abs(high.keep(2, 1)), 1);
     EXPECT_EQ(std::abs(high.keep(3, 1)), 2);
     const std::vector<Entry> cheapButSmall = {{1, 1, 1e-6f}, {1, 2, 1.0f}, {2, 2, 1.0f}, {2, 3, 1.0f},
@@ -402,19 +406,19 @@ TEST_F(Sp28Small, NumericalSingularityStopsOrLeavesZeroUnknowns)
     EXPECT_NE(stop.out.find(" ERROR RETURN FROM SP30A/AD BECAUSE MATRIX IS NUMERICALLY SINGULAR"), std::string::npos);
     EXPECT_NE(stop.out.find("ERROR RETURN FROM SP30A/AD\n"), std::string::npos);
 
-    sp28f.ABORT2 = 0;
+    records.sp28f.ABORT2 = 0;
     const Analysed goOn = analyse(3, kSingular);
     EXPECT_EQ(goOn.iflag, 2);
-    EXPECT_EQ(sp28f.IRANK, 2);
+    EXPECT_EQ(records.sp28f.IRANK, 2);
     // b in the range of A except for 0.5 on the dependent row: that much is left over.
     const std::vector<float> x = goOn.solve({1.0f, 2.5f, 1.0f}, 1);
-    EXPECT_NEAR(sp28f.RESID, 0.5f, 1e-6);
+    EXPECT_NEAR(records.sp28f.RESID, 0.5f, 1e-6);
     int zeros = 0;
     for (int32_t i = 1; i <= 3; ++i)
         if (goOn.keep(3, i) < 0) zeros += x[std::abs(goOn.keep(3, i)) - 1] == 0.0f;
     EXPECT_EQ(zeros, 1);
     goOn.solve({1.0f, 2.0f, 1.0f}, 1);
-    EXPECT_EQ(sp28f.RESID, 0.0f);
+    EXPECT_EQ(records.sp28f.RESID, 0.0f);
 }
 
 TEST_F(Sp28Small, DiagonalMatrixSolvesInBothModes)
@@ -457,11 +461,11 @@ TEST_F(Sp28Small, ShortArraysReportTheLengthsThatSuffice)
     EXPECT_EQ(some.iflag, -5);
     EXPECT_NE(some.out.find(" LU DECOMPOSITION DESTROYED TO CREATE MORE SPACE"), std::string::npos);
     EXPECT_NE(some.out.find(" ERROR RETURN FROM SP30A/AD BECAUSE LICN NOT BIG ENOUGH"), std::string::npos);
-    sp30e.ABORT3 = 0;
+    records.sp30e.ABORT3 = 0;
     const Analysed counted = analyse(40, random, 0.1f, nzr + 100);
     EXPECT_EQ(counted.iflag, -5);
     EXPECT_EQ(counted.out.find("LICN NOT BIG ENOUGH"), std::string::npos);
-    EXPECT_EQ(analyse(40, random, 0.1f, sp28f.MINICN).iflag, 0);
+    EXPECT_EQ(analyse(40, random, 0.1f, records.sp28f.MINICN).iflag, 0);
 }
 
 TEST_F(Sp28Small, KernelAsksForTheColumnFileLength)
@@ -471,9 +475,9 @@ TEST_F(Sp28Small, KernelAsksForTheColumnFileLength)
     std::vector<float> a = {0, 0, 0, 0, 4, 1, 1, 3};
     int32_t idisp[2] = {1, 5}, iflag = 0;
     float u = 0.1f;
-    sp30i.NSRCH = 32768;
-    sp30ax(2, icn.data(), a.data(), 8, lenr.data(), lenrl.data(), idisp, ip.data(), iq.data(), irn.data(), 3, u, iflag,
-           errmes);
+    records.sp30i.NSRCH = 32768;
+    sp30ax(records, 2, icn.data(), a.data(), 8, lenr.data(), lenrl.data(), idisp, ip.data(), iq.data(), irn.data(), 3,
+           u, iflag, errmes);
     EXPECT_EQ(iflag, -3);
     const std::vector<std::string> lines = terminalLines();
     ASSERT_GE(lines.size(), 3u);
@@ -486,11 +490,11 @@ TEST_F(Sp28Small, RefactorizeReusesThePivotsOrSaysWhyNot)
 {
     Analysed r = analyse(3, kThreeByThree);
     ASSERT_EQ(r.iflag, 0);
-    const std::vector<float> before(r.a.begin() + sp28g.IDISP[0] - 1, r.a.begin() + sp28g.IDISP[1]);
+    const std::vector<float> before(r.a.begin() + records.sp28g.IDISP[0] - 1, r.a.begin() + records.sp28g.IDISP[1]);
     std::string out;
     EXPECT_EQ(refactorize(r, kThreeByThree, out), 0);
-    EXPECT_EQ(sp28f.RMIN, sp28f.EPS);
-    const std::vector<float> after(r.a.begin() + sp28g.IDISP[0] - 1, r.a.begin() + sp28g.IDISP[1]);
+    EXPECT_EQ(records.sp28f.RMIN, records.sp28f.EPS);
+    const std::vector<float> after(r.a.begin() + records.sp28g.IDISP[0] - 1, r.a.begin() + records.sp28g.IDISP[1]);
     for (size_t k = 0; k < before.size(); ++k) EXPECT_NEAR(after[k], before[k], 1e-6f);
 
     // New values with the same pattern solve the new system.
@@ -524,10 +528,10 @@ TEST_F(Sp28Small, RefactorizeReusesThePivotsOrSaysWhyNot)
     small[0].value = 1e-6f;
     const int32_t warned = refactorize(r, small, out);
     EXPECT_GT(warned, 0);
-    EXPECT_LT(sp28f.RMIN, sp28f.EPS);
-    sp28f.EPS = 2.0f;
+    EXPECT_LT(records.sp28f.RMIN, records.sp28f.EPS);
+    records.sp28f.EPS = 2.0f;
     EXPECT_EQ(refactorize(r, small, out), 0);
-    EXPECT_EQ(sp28f.RMIN, 2.0f);
+    EXPECT_EQ(records.sp28f.RMIN, 2.0f);
 }
 
 TEST_F(Sp28Small, BlockTriangularFormHasBtfBlocksAndAnOffDiagonalPart)
@@ -536,12 +540,12 @@ TEST_F(Sp28Small, BlockTriangularFormHasBtfBlocksAndAnOffDiagonalPart)
     const std::vector<Entry> two = {{1, 1, 2.0f}, {1, 2, 1.0f}, {2, 1, 1.0f}, {2, 2, 3.0f}, {3, 1, 5.0f}, {3, 3, 1.0f}};
     Analysed r = analyse(3, two);
     EXPECT_EQ(r.iflag, 0);
-    EXPECT_EQ(sc23b.NUM, 2);
-    EXPECT_EQ(sc23b.LARGE, 2);
-    EXPECT_EQ(yqsp28a.LBORDR, 2);
-    EXPECT_EQ(yqsp28a.LBNZ, 4);
-    EXPECT_EQ(yqsp28a.TOTNZDIAG, 5);
-    EXPECT_EQ(sp28g.IDISP[0], 2);  // one off-diagonal entry
+    EXPECT_EQ(records.sc23b.NUM, 2);
+    EXPECT_EQ(records.sc23b.LARGE, 2);
+    EXPECT_EQ(records.yqsp28a.LBORDR, 2);
+    EXPECT_EQ(records.yqsp28a.LBNZ, 4);
+    EXPECT_EQ(records.yqsp28a.TOTNZDIAG, 5);
+    EXPECT_EQ(records.sp28g.IDISP[0], 2);  // one off-diagonal entry
     for (int mtype : {1, 2}) {
         const std::vector<float> x = r.solve({1, 2, 3}, mtype);
         const std::vector<double> ax = times(two, 3, x, mtype != 1);
@@ -549,16 +553,16 @@ TEST_F(Sp28Small, BlockTriangularFormHasBtfBlocksAndAnOffDiagonalPart)
     }
     // A matrix of order 1 leaves the block statistics as they were.
     analyse(1, {{1, 1, 3.0f}});
-    EXPECT_EQ(yqsp28a.LBORDR, 2);
+    EXPECT_EQ(records.yqsp28a.LBORDR, 2);
 }
 
 TEST_F(Sp28Small, AnAnalysisThatDroppedEntriesCannotBeRefactorized)
 {
-    sp28h.TOL = 0.5f;
+    records.sp28h.TOL = 0.5f;
     // The first pivot (1, 1) leaves 0.1 at (2, 2), below the tolerance.
     Analysed r = analyse(3, {{1, 1, 2.0f}, {1, 2, 1.0f}, {2, 1, 1.0f}, {2, 2, 0.6f}, {2, 3, 1.0f}, {3, 2, 1.0f}, {3, 3, 2.0f}});
     EXPECT_EQ(r.iflag, 0);
-    EXPECT_GT(sp28h.NDROP, 0);
+    EXPECT_GT(records.sp28h.NDROP, 0);
     std::string out;
     EXPECT_EQ(refactorize(r, r.entries, out), -15);
     EXPECT_NE(out.find(" Error return from SP28B with IFLAG -15."), std::string::npos);
@@ -712,18 +716,18 @@ TEST_F(Sp28Small, RandomSmallMatricesSolveOrReportSingularity)
             entries.push_back({i, j, v});
         }
         SCOPED_TRACE("trial " + std::to_string(trial));
-        bdsp28();
-        bdsp30();
-        bdsc23();
-        sp28f.ABORT1 = sp28f.ABORT2 = abortOff ? 0 : 1;
+        bdsp28(records);
+        bdsp30(records);
+        bdsc23(records);
+        records.sp28f.ABORT1 = records.sp28f.ABORT2 = abortOff ? 0 : 1;
         // Every third matrix with a search limit of 3 rows: rows only, ties by the ratio.
-        sp28h.NSRCH = trial % 3 == 2 ? 3 : 32768;
+        records.sp28h.NSRCH = trial % 3 == 2 ? 3 : 32768;
         Analysed r = analyse(n, entries, 0.1f, 20 * count + 20, 20 * count + 20);
         const int32_t code = r.iflag;
         ASSERT_TRUE(code == 0 || code == -14 || code == -1 || code == -2 || (abortOff && (code == 1 || code == 2)))
             << code;
         // Summed duplicates are reported over a singularity warning; the rank tells.
-        const bool fullRank = code == 0 || (code == -14 && sp28f.IRANK == n);
+        const bool fullRank = code == 0 || (code == -14 && records.sp28f.IRANK == n);
         if (fullRank) {
             ++solved;
             for (int mtype : {1, 2}) {
@@ -743,13 +747,13 @@ TEST_F(Sp28Small, RandomSmallMatricesSolveOrReportSingularity)
             for (int32_t i = 0; i < n; ++i) EXPECT_NEAR(x1[i], x2[i], 1e-3 * (1 + std::fabs(x1[i])));
         } else if (code > 0 || code == -14) {
             ++singular;
-            EXPECT_LT(sp28f.IRANK, n);
+            EXPECT_LT(records.sp28f.IRANK, n);
             const std::vector<float> x = r.solve(std::vector<float>(n, 1.0f), 1);
             int zeros = 0;
             for (int32_t i = 1; i <= n; ++i)
                 if (r.keep(3, i) < 0) zeros += x[std::abs(r.keep(3, i)) - 1] == 0.0f;
-            EXPECT_EQ(zeros, n - sp28f.IRANK);
-            EXPECT_TRUE(std::isfinite(sp28f.RESID));
+            EXPECT_EQ(zeros, n - records.sp28f.IRANK);
+            EXPECT_TRUE(std::isfinite(records.sp28f.RESID));
         }
     }
     EXPECT_GT(solved, 50);

@@ -23,11 +23,11 @@ namespace {
 // folder while it grows.
 class Sp48Store : public MessageTest {
 protected:
+    SparseRecords records;
     void SetUp() override
     {
         MessageTest::SetUp();
         yqmnz::reset();
-        nwnz2.reset();
         zkbas1.reset();
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(dir.path());
@@ -119,15 +119,15 @@ TEST_F(Sp48Store, UndersizedStoreGrowsAndGivesThePlainRoutinesResults)
     ref.jcn.resize(big);
     std::vector<int32_t> iw(9 * p.n);
     float rinfo = 0;
-    sp48a(p.n, p.n, p.ne, 1, big, ref.a.data(), ref.irn.data(), ref.jcn.data(), ref.keep.data(), cntl.data(),
+    sp48a(records, p.n, p.n, p.ne, 1, big, ref.a.data(), ref.irn.data(), ref.jcn.data(), ref.keep.data(), cntl.data(),
           icntl.data(), iw.data(), ref.info.data(), &rinfo);
     ASSERT_EQ(ref.info[0], 0);
     const std::vector<int32_t> analysed = ref.info;
-    const Yqsp48a1Record largestBlock = yqsp48a1;
+    const Yqsp48a1Record largestBlock = records.yqsp48a1;
     ASSERT_GT(analysed[2], 2 * p.ne) << "the analyse must need more than the smallest store";
     const Reference afterAnalyse = ref;
     std::vector<float> w(p.n);
-    sp48b(p.n, p.n, p.ne, 1, big, ref.a.data(), ref.irn.data(), ref.jcn.data(), ref.keep.data(), cntl.data(),
+    sp48b(records, p.n, p.n, p.ne, 1, big, ref.a.data(), ref.irn.data(), ref.jcn.data(), ref.keep.data(), cntl.data(),
           icntl.data(), w.data(), iw.data(), ref.info.data(), &rinfo);
     ASSERT_EQ(ref.info[0], 0);
     ASSERT_GT(ref.info[3], 2 * p.ne) << "the factorize must need more than the smallest store";
@@ -137,8 +137,8 @@ TEST_F(Sp48Store, UndersizedStoreGrowsAndGivesThePlainRoutinesResults)
     fillStore(2 * p.ne, p.a, p.irn, p.jcn, p.ne);
     std::vector<int32_t> keep(10 * p.n + 7), info(kSp48InfoSize);
     int32_t largest = 0, number = 0, order = 0, triangular = 0, off = 0;
-    sp48ag(p.n, p.n, p.ne, 1, keep.data(), cntl.data(), icntl.data(), iw.data(), info.data(), &rinfo, debg.data(),
-           largest, number, order, triangular, off, errmes);
+    sp48ag(records, p.n, p.n, p.ne, 1, keep.data(), cntl.data(), icntl.data(), iw.data(), info.data(), &rinfo,
+           debg.data(), largest, number, order, triangular, off, errmes);
     ASSERT_FALSE(errmes.failed()) << errmes.str();
     // The same analysis, apart from the compressions (INFO(2)) the small store needed and
     // the length to analyse (INFO(3)) they let the analyse go on with.
@@ -150,7 +150,7 @@ TEST_F(Sp48Store, UndersizedStoreGrowsAndGivesThePlainRoutinesResults)
     EXPECT_EQ(largest, largestBlock.blockEntries);
     EXPECT_EQ(number, largestBlock.blockNumber);
     EXPECT_EQ(order, largestBlock.blockOrder);
-    const int32_t analyseGrowths = nwnz2.count;
+    const int32_t analyseGrowths = records.nwnz2.count;
     EXPECT_GE(analyseGrowths, 1);
     const std::string shown = terminal.text();
     EXPECT_NE(shown.find("[Exit from SP50AG since must increase MMNZ, MMNZ1 and MMNZ2"), std::string::npos);
@@ -164,18 +164,18 @@ TEST_F(Sp48Store, UndersizedStoreGrowsAndGivesThePlainRoutinesResults)
     fillStore(2 * p.ne, afterAnalyse.a, afterAnalyse.irn, afterAnalyse.jcn, p.ne);
     const std::size_t mark = terminal.text().size();
     debg[177] = 1;  // report the enlargements
-    sp48bg(p.n, p.n, p.ne, 1, yqmnz::eqcol.data(), keep.data(), cntl.data(), icntl.data(), w.data(), iw.data(),
+    sp48bg(records, p.n, p.n, p.ne, 1, yqmnz::eqcol.data(), keep.data(), cntl.data(), icntl.data(), w.data(), iw.data(),
            info.data(), &rinfo, debg.data(), errmes);
     ASSERT_FALSE(errmes.failed()) << errmes.str();
     EXPECT_EQ(info[0], 0);
     EXPECT_EQ(info[3], ref.info[3]);
     EXPECT_EQ(info[4], ref.info[4]);
     EXPECT_EQ(keep, ref.keep);
-    EXPECT_GT(nwnz2.count, analyseGrowths);
+    EXPECT_GT(records.nwnz2.count, analyseGrowths);
     const std::string factorShown = terminalSince(mark);
     EXPECT_NE(factorShown.find("[Exit from SP50BG since must increase MMNZ and MMNZ1"), std::string::npos);
-    EXPECT_NE(factorShown.find(" There were " + std::to_string(nwnz2.count - analyseGrowths) +
-                               " reallocations of MMNZ etc in SP48BG via routine YQSVRAMNZ."),
+    EXPECT_NE(factorShown.find(" There were " + std::to_string(records.nwnz2.count - analyseGrowths)
+                               + " reallocations of MMNZ etc in SP48BG via routine YQSVRAMNZ."),
               std::string::npos);
     const int32_t la = std::min<int32_t>(yqmnz::eqcoef.size(), yqmnz::eqrow.size());
     EXPECT_EQ(solve(p, la, yqmnz::eqcoef.data(), yqmnz::eqrow.data(), keep.data(), cntl.data(), icntl.data()),
@@ -204,8 +204,8 @@ TEST_F(Sp48Store, ShortStoreGivesTheLengthErrorWithoutGrowth)
         float rinfo = 0;
         int32_t largest = 0, number = 0, order = 0, triangular = 0, off = 0;
         const std::size_t mark = terminal.text().size();
-        sp48ag(p.n, p.n, p.ne, 1, keep.data(), cntl.data(), icntl.data(), iw.data(), info.data(), &rinfo, debg.data(),
-               largest, number, order, triangular, off, errmes);
+        sp48ag(records, p.n, p.n, p.ne, 1, keep.data(), cntl.data(), icntl.data(), iw.data(), info.data(), &rinfo,
+               debg.data(), largest, number, order, triangular, off, errmes);
         ASSERT_FALSE(errmes.failed()) << errmes.str();
         EXPECT_EQ(info[0], -3);
         if (c.growthOff) {
@@ -213,7 +213,7 @@ TEST_F(Sp48Store, ShortStoreGivesTheLengthErrorWithoutGrowth)
         } else {
             EXPECT_EQ(info[2], 2 * p.ne);
         }
-        EXPECT_EQ(nwnz2.count, 0);
+        EXPECT_EQ(records.nwnz2.count, 0);
         EXPECT_EQ(yqmnz::eqcoef.size(), c.length);
         EXPECT_NE(terminalSince(mark).find(" [SP48AG. Minimum value of MMNZ to analyse is " + std::to_string(info[2]) +
                                            "."),

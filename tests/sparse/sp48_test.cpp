@@ -27,6 +27,7 @@ struct Entry {
 // One matrix with the caller-owned arrays of the SP48 routines, sized as this system
 // sizes them, and the steps analyse -> factorize -> solve.
 struct Sp48Matrix {
+    SparseRecords records;  // the statistics of its analyse and factorize
     int32_t n, ne, la;
     std::vector<Entry> entries;
     std::vector<float> a;
@@ -68,8 +69,8 @@ struct Sp48Matrix {
     }
     int32_t analyse(int32_t job = 1)
     {
-        sp48a(n, n, ne, job, la, a.data(), irn.data(), jcn.data(), keep.data(), cntl.data(), icntl.data(), iw.data(),
-              info.data(), &rinfo);
+        sp48a(records, n, n, ne, job, la, a.data(), irn.data(), jcn.data(), keep.data(), cntl.data(), icntl.data(),
+              iw.data(), info.data(), &rinfo);
         if (info[0] == -3 && grow) {  // start again with twice the room the analyse asked for
             resize(2 * info[2]);
             putEntries();
@@ -83,8 +84,8 @@ struct Sp48Matrix {
         putValues();
         std::vector<float> w(n);
         std::vector<int32_t> iwf(4 * n);
-        sp48b(n, n, ne, job, la, a.data(), irn.data(), jcn.data(), keep.data(), cntl.data(), icntl.data(), w.data(),
-              iwf.data(), info.data(), &rinfo);
+        sp48b(records, n, n, ne, job, la, a.data(), irn.data(), jcn.data(), keep.data(), cntl.data(), icntl.data(),
+              w.data(), iwf.data(), info.data(), &rinfo);
         if (info[0] == -3 && grow) {  // the factors need more room than the analyse foresaw
             resize(info[3]);
             putEntries();
@@ -223,8 +224,8 @@ TEST(Sp48Analyse, GivenPermutationsMustBePermutations)
 
 TEST(Sp48Analyse, DiagonalMatrixIsOneTriangularBlock)
 {
-    yqsp48a1 = Yqsp48a1Record{7, 7, 7};
     Sp48Matrix m(4, {{1, 1, 2}, {2, 2, 3}, {3, 3, 0}, {4, 4, 5}});
+    m.records.yqsp48a1 = Yqsp48a1Record{7, 7, 7};
     EXPECT_EQ(m.analyse(), 0);
     EXPECT_EQ(m.blockCount(), 1);
     EXPECT_EQ(m.blockKind(1), -4);
@@ -233,11 +234,11 @@ TEST(Sp48Analyse, DiagonalMatrixIsOneTriangularBlock)
     EXPECT_EQ(m.info[8], 0);
     EXPECT_EQ(m.info[4], 3);  // INFO(5): the diagonal values above TOL
     EXPECT_EQ(m.rinfo, 0.0f);
-    EXPECT_EQ(yqsp48a1.blockEntries, 0);
-    EXPECT_EQ(yqsp48a1.blockNumber, -1);
-    EXPECT_EQ(yqsp48a1.blockOrder, -1);
-    EXPECT_EQ(yqsp48a2.triangularEntries, 4);
-    EXPECT_EQ(yqsp48a2.offDiagonalEntries, 0);
+    EXPECT_EQ(m.records.yqsp48a1.blockEntries, 0);
+    EXPECT_EQ(m.records.yqsp48a1.blockNumber, -1);
+    EXPECT_EQ(m.records.yqsp48a1.blockOrder, -1);
+    EXPECT_EQ(m.records.yqsp48a2.triangularEntries, 4);
+    EXPECT_EQ(m.records.yqsp48a2.offDiagonalEntries, 0);
 }
 
 TEST(Sp48Analyse, LowerTriangularMatrixIsPermutedToOneUpperTriangularBlock)
@@ -256,8 +257,8 @@ TEST(Sp48Analyse, LowerTriangularMatrixIsPermutedToOneUpperTriangularBlock)
     ASSERT_EQ(m.factorize(), 0);
     EXPECT_EQ(m.rinfo, 0.0f);
     EXPECT_EQ(m.info[4], 4);
-    EXPECT_EQ(yqsp48b1.factorEntries, 0);
-    EXPECT_EQ(yqsp48b1.largestBlockNumber, -1);
+    EXPECT_EQ(m.records.yqsp48b1.factorEntries, 0);
+    EXPECT_EQ(m.records.yqsp48b1.largestBlockNumber, -1);
     for (bool trans : {false, true}) {
         const std::vector<double> x = oneToN(4);
         expectNear(m.solve(toFloat(m.multiply(x, trans)), trans).x, x, 1e-6);
@@ -277,9 +278,9 @@ TEST(Sp48Analyse, BlockTriangularFormSeparatesTheIrreducibleBlock)
     EXPECT_EQ(triangular, 3);
     EXPECT_EQ(m.info[6], 2);  // INFO(7): largest nontriangular block
     EXPECT_EQ(m.info[8], 4);  // INFO(9): its entries
-    EXPECT_EQ(yqsp48a1.blockEntries, 4);
-    EXPECT_EQ(yqsp48a1.blockOrder, 2);
-    EXPECT_EQ(yqsp48a2.triangularEntries + yqsp48a2.offDiagonalEntries + 4, 11);
+    EXPECT_EQ(m.records.yqsp48a1.blockEntries, 4);
+    EXPECT_EQ(m.records.yqsp48a1.blockOrder, 2);
+    EXPECT_EQ(m.records.yqsp48a2.triangularEntries + m.records.yqsp48a2.offDiagonalEntries + 4, 11);
     // Both permutations are permutations.
     std::vector<int32_t> seenRow(6, 0), seenCol(6, 0);
     for (int32_t i = 0; i < 5; ++i) {
@@ -287,15 +288,15 @@ TEST(Sp48Analyse, BlockTriangularFormSeparatesTheIrreducibleBlock)
         ++seenCol.at(m.keep[5 + i]);
     }
     for (int32_t i = 1; i <= 5; ++i) EXPECT_EQ(seenRow[i] + seenCol[i], 2);
-    const int32_t fullBlock = yqsp48a1.blockNumber;
+    const int32_t fullBlock = m.records.yqsp48a1.blockNumber;
     ASSERT_EQ(m.factorize(), 0);
     EXPECT_EQ(m.blockCount(), 2);
     EXPECT_EQ(m.info[4], 5);
     // The 2 by 2 block's factors hold its four entries.
-    EXPECT_EQ(yqsp48b1.factorEntries, 4);
-    EXPECT_EQ(yqsp48b1.largestFactorEntries, 4);
-    EXPECT_EQ(yqsp48b1.largestBlockNumber, fullBlock);
-    EXPECT_EQ(yqsp48b1.largestBlockEntries, 4);
+    EXPECT_EQ(m.records.yqsp48b1.factorEntries, 4);
+    EXPECT_EQ(m.records.yqsp48b1.largestFactorEntries, 4);
+    EXPECT_EQ(m.records.yqsp48b1.largestBlockNumber, fullBlock);
+    EXPECT_EQ(m.records.yqsp48b1.largestBlockEntries, 4);
     for (bool trans : {false, true}) {
         const std::vector<double> x = oneToN(5);
         expectNear(m.solve(toFloat(m.multiply(x, trans)), trans).x, x, 1e-5);
@@ -623,14 +624,15 @@ TEST(Sp48Solve, RectangularMatrixIsOneBlockWithoutAnErrorBound)
     sp48i(cntl.data(), icntl.data());
     float rinfo = 0.0f;
     std::copy(values.begin(), values.end(), a.begin());
-    sp48a(m, n, ne, 1, la, a.data(), irn.data(), jcn.data(), keep.data(), cntl.data(), icntl.data(), iw.data(),
+    SparseRecords records;
+    sp48a(records, m, n, ne, 1, la, a.data(), irn.data(), jcn.data(), keep.data(), cntl.data(), icntl.data(), iw.data(),
           info.data(), &rinfo);
     ASSERT_EQ(info[0], 0);
     EXPECT_EQ(info[9], 2);  // min(M, N) without the block form
     std::vector<float> w(m);
     std::vector<int32_t> iwf(2 * m + 2 * n);
     std::copy(values.begin(), values.end(), a.begin());
-    sp48b(m, n, ne, 1, la, a.data(), irn.data(), jcn.data(), keep.data(), cntl.data(), icntl.data(), w.data(),
+    sp48b(records, m, n, ne, 1, la, a.data(), irn.data(), jcn.data(), keep.data(), cntl.data(), icntl.data(), w.data(),
           iwf.data(), info.data(), &rinfo);
     ASSERT_EQ(info[0], 0);
 

@@ -145,11 +145,19 @@ Analysis analyseResuming(const Columns& c, int32_t la, const char* policy, int& 
     Status errmes;
     stops = 0;
     for (;;) {
+        const Sp50Workspace work{.jfirst = w.jfirst.data(),
+                                 .lenr = w.lenr.data(),
+                                 .lastr = w.lastr.data(),
+                                 .nextr = w.nextr.data(),
+                                 .iw = w.iw.data(),
+                                 .ifirst = w.ifirst.data(),
+                                 .lenc = w.lenc.data(),
+                                 .nextc = w.nextc.data(),
+                                 .holdInt = hold.data(),
+                                 .holdReal = holdReal.data()};
         sp50ag(c.m, c.n, c.ne, w.la(), w.a.data(), w.irn.data(), w.jcn.data(), w.out.iq.data(), kCntl.data(),
-               kIcntl.data(), w.out.ip.data(), w.out.np, w.jfirst.data(), w.lenr.data(), w.lastr.data(),
-               w.nextr.data(), w.iw.data(), w.ifirst.data(), w.lenc.data(), w.lastc.data(), w.nextc.data(),
-               w.out.info.data(), w.out.rinfo, 0, debg.data(), hold.data(), holdReal.data(),
-               TextView(std::string_view(policy)), cpu, errmes);
+               kIcntl.data(), w.out.ip.data(), w.out.np, w.lastc.data(), w.out.info.data(), w.out.rinfo, 0,
+               debg.data(), work, TextView(std::string_view(policy)), cpu, errmes);
         EXPECT_FALSE(errmes.failed()) << errmes.str();
         if (w.out.info[0] != 11 || errmes.failed()) break;
         ++stops;
@@ -206,10 +214,11 @@ struct ResumableFactorize {
     Status errmes;
     void call(const Columns& c, Factors& f, FactorWork& work)
     {
+        const Sp50Workspace arrays{
+            .iw = work.iw.data(), .w = work.w.data(), .holdInt = hold.data(), .holdReal = holdReal.data()};
         sp50bg(c.m, c.n, c.ne, 1, c.a.data(), c.irn.data(), c.starts.data(), kCntl.data(), kIcntl.data(), f.ip.data(),
                f.iq.data(), f.np, f.lfact(), f.fact.data(), f.irnf.data(), f.iptrl.data(), f.iptru.data(),
-               work.w.data(), work.iw.data(), f.info.data(), f.rinfo, 0, debg.data(), hold.data(), holdReal.data(),
-               errmes);
+               f.info.data(), f.rinfo, 0, debg.data(), arrays, errmes);
     }
 };
 

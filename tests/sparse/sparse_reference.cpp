@@ -344,7 +344,7 @@ int32_t Sp48Solver::runAnalyse()
     std::copy(cols_.begin(), cols_.end(), jcn_.begin());
     keep_.assign(10 * static_cast<std::size_t>(n_) + 7, 0);
     std::vector<int32_t> iw(9 * static_cast<std::size_t>(n_) + 1);
-    sp48a(n_, n_, ne_, 1, la_, a_.data(), irn_.data(), jcn_.data(), keep_.data(), cntl_.data(), icntl_.data(),
+    sp48a(records_, n_, n_, ne_, 1, la_, a_.data(), irn_.data(), jcn_.data(), keep_.data(), cntl_.data(), icntl_.data(),
           iw.data(), info_.data(), &rinfo_);
     return info_[0];
 }
@@ -371,9 +371,9 @@ int32_t Sp48Solver::factorize()
     for (int attempt = 0;; ++attempt) {
         std::vector<float> w(static_cast<std::size_t>(n_) + 1);
         std::vector<int32_t> iw(4 * static_cast<std::size_t>(n_) + 1);
-        sp48b(n_, n_, ne_, 1, la_, a_.data(), irn_.data(), jcn_.data(), keep_.data(), cntl_.data(), icntl_.data(),
-              w.data(), iw.data(), info_.data(), &rinfo_);
-        factorEntries_ = yqsp48b1.factorEntries;
+        sp48b(records_, n_, n_, ne_, 1, la_, a_.data(), irn_.data(), jcn_.data(), keep_.data(), cntl_.data(),
+              icntl_.data(), w.data(), iw.data(), info_.data(), &rinfo_);
+        factorEntries_ = records_.yqsp48b1.factorEntries;
         if (info_[0] != -3 || attempt == 6) return info_[0];
         la_ = std::max(info_[3], 2 * la_);
         if (runAnalyse() < 0) return info_[0];
@@ -410,10 +410,10 @@ Sp28Solver::Sp28Solver(const CoordMatrix& a, float u, int32_t licn, int32_t lirn
 int32_t Sp28Solver::analyse()
 {
     for (int attempt = 0;; ++attempt) {
-        bdsp28();
-        bdsp30();
-        bdsc19();
-        bdsc23();
+        bdsp28(records_);
+        bdsp30(records_);
+        bdsc19(records_);
+        bdsc23(records_);
         a_.assign(licn_, 0.0f);
         icn_.assign(licn_, 0);
         irn_.assign(lirn_, 0);
@@ -425,27 +425,27 @@ int32_t Sp28Solver::analyse()
         std::vector<float> w(n_ + 1);
         int32_t iflag = 0;
         Status errmes;
-        sp28ax(n_, nz_, a_.data(), licn_, irn_.data(), lirn_, icn_.data(), u_, ikeep_.data(), iw.data(), w.data(),
-               iflag, errmes);
-        idisp_[0] = sp28g.IDISP[0];
-        idisp_[1] = sp28g.IDISP[1];
+        sp28ax(records_, n_, nz_, a_.data(), licn_, irn_.data(), lirn_, icn_.data(), u_, ikeep_.data(), iw.data(),
+               w.data(), iflag, errmes);
+        idisp_[0] = records_.sp28g.IDISP[0];
+        idisp_[1] = records_.sp28g.IDISP[1];
         const bool short_ = iflag == -3 || iflag == -4 || iflag == -5 || iflag == -6 || iflag == -7;
         if (!short_ || attempt == 6) return iflag;
-        licn_ = std::max(2 * licn_, sp28f.MINICN + nz_);
-        lirn_ = std::max(iflag == -4 || iflag == -5 || iflag == -7 ? lirn_ : 2 * lirn_, sp28f.MINIRN + nz_);
+        licn_ = std::max(2 * licn_, records_.sp28f.MINICN + nz_);
+        lirn_ = std::max(iflag == -4 || iflag == -5 || iflag == -7 ? lirn_ : 2 * lirn_, records_.sp28f.MINIRN + nz_);
     }
 }
 
 int32_t Sp28Solver::refactorize(const std::vector<float>& values)
 {
     std::copy(values.begin(), values.end(), a_.begin());
-    sp28g.IDISP[0] = idisp_[0];
-    sp28g.IDISP[1] = idisp_[1];
+    records_.sp28g.IDISP[0] = idisp_[0];
+    records_.sp28g.IDISP[1] = idisp_[1];
     std::vector<int32_t> iw(5 * static_cast<std::size_t>(n_));
     std::vector<float> w(n_ + 1);
     int32_t iflag = 0;
     Status errmes;
-    sp28bx(n_, static_cast<int32_t>(values.size()), a_.data(), licn_, rows_.data(), cols_.data(), icn_.data(),
+    sp28bx(records_, n_, static_cast<int32_t>(values.size()), a_.data(), licn_, rows_.data(), cols_.data(), icn_.data(),
            ikeep_.data(), iw.data(), w.data(), iflag, errmes);
     return iflag;
 }
@@ -453,9 +453,9 @@ int32_t Sp28Solver::refactorize(const std::vector<float>& values)
 std::vector<double> Sp28Solver::solve(const std::vector<double>& b, int32_t mtype) const
 {
     std::vector<float> x(b.begin(), b.end()), w(n_ + 1);
-    sp28g.IDISP[0] = idisp_[0];
-    sp28g.IDISP[1] = idisp_[1];
-    sp28c(n_, a_.data(), licn_, icn_.data(), ikeep_.data(), x.data(), w.data(), mtype);
+    records_.sp28g.IDISP[0] = idisp_[0];
+    records_.sp28g.IDISP[1] = idisp_[1];
+    sp28c(records_, n_, a_.data(), licn_, icn_.data(), ikeep_.data(), x.data(), w.data(), mtype);
     return std::vector<double>(x.begin(), x.end());
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sparse/mmio.h"
+#include "sparse/sparserecords.h"
 
 // Column-compressed form with 0-based indices, duplicates summed, out-of-range entries
 // dropped.
@@ -126,6 +127,7 @@ public:
 
 private:
     int32_t runAnalyse();
+    SparseRecords records_;
     int32_t n_, ne_;
     int32_t la_ = 0;
     std::vector<float> values_;
@@ -160,8 +162,11 @@ public:
     int32_t idisp(int k) const { return idisp_[k - 1]; }
     // Entries kept for the solve: off-diagonal entries and factors.
     int64_t factorNonzeros() const { return idisp_[1]; }
+    // The solver's own records: its controls and the statistics of its last call.
+    const SparseRecords& records() const { return records_; }
 
 private:
+    mutable SparseRecords records_;
     int32_t n_, nz_;
     float u_;
     int32_t licn_ = 0, lirn_ = 0;
