@@ -1,7 +1,8 @@
 // The one table of the Command-file statements: for each statement the words it takes,
-// its group, its default and the line on what it does. The reader of the Command file
-// matches statements against these rows and scripts/guide writes the guide's list of
-// statements from them. No shared records.
+// its group, its default and the line on what it does, and for a yes/no option the lines
+// it echoes. The reader of the Command file matches statements against these rows, the
+// option statements take their keywords, choices and echoes from them, and scripts/guide
+// writes the guide's list of statements from them. No shared records.
 #pragma once
 
 #include <array>
@@ -15,12 +16,15 @@ enum class StatementGroup { files, closure, method, options, subtotals, extra };
 
 // One statement. In `syntax` a word with "|" offers alternatives (capitals mark the usual
 // value), "*" takes one word and "..." any words up to the ";". `byDefault` is the value
-// the run takes without the statement (empty when there is no single one).
+// the run takes without the statement (empty when there is no single one). A yes/no
+// option statement carries the lines it echoes for "yes" and for "no".
 struct StatementRow {
     std::string_view syntax;
     StatementGroup group;
     std::string_view byDefault;
     std::string_view help;
+    std::string_view yesEcho = {};
+    std::string_view noEcho = {};
 };
 
 // The statements in their fixed order: a statement's number is its place here.
@@ -91,35 +95,49 @@ inline constexpr std::array<StatementRow, kTemplateCount> kStatements = {{
      "names the log file: \"log file\" writes to the log and the terminal, \"log only\" to the log only; \"yes\" "
      "means <cmf>.log"},  // 28
     {"simulation = YES|no ;", StatementGroup::options, "yes",
-     "\"no\" sets up the run but solves nothing"},  // 29
+     "\"no\" sets up the run but solves nothing",
+     "Doing a simulation", "Not doing a simulation"},  // 29
     {"CPU = yes|NO ;", StatementGroup::options, "no",
-     "reports the CPU time used by each phase"},  // 30
+     "reports the CPU time used by each phase",
+     "Reporting CPU times", "Not reporting CPU times"},  // 30
     {"EAA = yes|NO ;", StatementGroup::options, "no",
      "echoes all activity on the terminal"},  // 31
     {"NRP = yes|NO ;", StatementGroup::options, "no",
-     "does not reuse the pivots of the first step's LU decomposition"},  // 32
+     "does not reuse the pivots of the first step's LU decomposition",
+     "Not reusing pivots", "Reusing pivots"},  // 32
     {"NEQ = yes|NO ;", StatementGroup::options, "no",
-     "does no equations (only reads, formulas, displays and writes)"},  // 33
+     "does no equations (only reads, formulas, displays and writes)",
+     "Doing no equations", "Doing equations"},  // 33
     {"NDS = yes|NO ;", StatementGroup::options, "no",
-     "does no displays"},  // 34
+     "does no displays",
+     "Doing no displays", "Doing displays"},  // 34
     {"NWR = yes|NO ;", StatementGroup::options, "no",
-     "does no writes"},  // 35
+     "does no writes",
+     "Doing no writes", "Doing writes"},  // 35
     {"NUD = yes|NO ;", StatementGroup::options, "no",
-     "does not write the final updated data"},  // 36
+     "does not write the final updated data",
+     "Not doing the final updates", "Doing the final updates"},  // 36
     {"NIR = yes|NO ;", StatementGroup::options, "no",
-     "does no iterative refinement of the solutions"},  // 37
+     "does no iterative refinement of the solutions",
+     "Not doing iterative refinement of solutions", "Doing iterative refinement of solutions"},  // 37
     {"IZ1 = yes|NO ;", StatementGroup::options, "yes",
-     "ignores zero coefficients on step 1, the default although the template shows NO; \"IZ1 = no ;\" keeps them"},  // 38
+     "ignores zero coefficients on step 1, the default although the template shows NO; \"IZ1 = no ;\" keeps them",
+     "Ignoring zero coefficients on step 1", "Not ignoring zero coefficients on step 1"},  // 38
     {"KZ2 = yes|NO ;", StatementGroup::options, "no",
-     "keeps zero coefficients on the steps after the first"},  // 39
+     "keeps zero coefficients on the steps after the first",
+     "Keeping zero coefficients on steps 2,3 etc", "Not keeping zero coefficients on steps 2,3 etc"},  // 39
     {"DWS = yes|NO ;", StatementGroup::options, "no",
-     "does displays and terminal writes at every step, not only the first"},  // 40
+     "does displays and terminal writes at every step, not only the first",
+     "Doing displays and writes to terminal at all steps",
+     "Not doing displays and writes to terminal at all steps"},  // 40
     {"RQF = * ;", StatementGroup::method, "",
      "the figures of accuracy required; results whose extrapolations agree to them are coded XRA"},  // 41
     {"TWC = yes|NO ;", StatementGroup::options, "no",
-     "terminal writes in column order instead of row order"},  // 42
+     "terminal writes in column order instead of row order",
+     "Writes to the terminal will be in column order", "Writes to the terminal will be in row order"},  // 42
     {"NWE = yes|NO ;", StatementGroup::options, "no",
-     "does not warn how well the equations are solved"},  // 43
+     "does not warn how well the equations are solved",
+     "Not warning how well equations are solved", "Warning how well equations are solved"},  // 43
     {"subintervals = * ;", StatementGroup::method, "",
      "splits the shocks into this many subintervals, each solved in turn"},  // 44
     {"Auxiliary files = * ;", StatementGroup::files, "",
@@ -130,17 +148,24 @@ inline constexpr std::array<StatementRow, kTemplateCount> kStatements = {{
      "no longer available: refused"},  // 47
     {"DPN = yes|NO ;", StatementGroup::options, "yes",
      "starts a new Display-file page only when needed, the default although the template shows NO; \"DPN = no ;\" "
-     "starts each displayed coefficient on a new page"},  // 48
+     "starts each displayed coefficient on a new page",
+     "New page will be started on display file only when needed",
+     "New page will be started on display file for each coefficient"},  // 48
     {"D1C = yes|NO ;", StatementGroup::options, "no",
-     "displays one-dimensional arrays as columns"},  // 49
+     "displays one-dimensional arrays as columns",
+     "Will display 1-dimensional arrays as columns", "Will display 1-dimensional arrays as rows"},  // 49
     {"DOI = yes|NO ;", StatementGroup::options, "no",
-     "suppresses the \"identical\" row messages in displays"},  // 50
+     "suppresses the \"identical\" row messages in displays",
+     "\"Identical\" row messages will be suppressed in displays",
+     "\"Identical\" row messages will be shown in displays"},  // 50
     {"NEL = yes|NO ;", StatementGroup::options, "no",
-     "writes no element labels on text files"},  // 51
+     "writes no element labels on text files",
+     "No element labels will be written on text files", "Element labels will be written on text files"},  // 51
     {"NSE = yes|NO ;", StatementGroup::options, "no",
      "no longer available: refused"},  // 52
     {"M28 = yes|NO ;", StatementGroup::method, "no",
-     "uses the SP28 LU routines in place of SP48"},  // 53
+     "uses the SP28 LU routines in place of SP48",
+     "Using SP28 routines (rather than SP48)", "Using SP48 routines (rather than SP28)"},  // 53
     {"xwrite ... ;", StatementGroup::extra, "",
      "writes a set or coefficient to a file, as the model's WRITE would"},  // 54
     {"xdisplay ... ;", StatementGroup::extra, "",
@@ -152,14 +177,18 @@ inline constexpr std::array<StatementRow, kTemplateCount> kStatements = {{
     {"xsubset ... ;", StatementGroup::extra, "",
      "declares that one set is a subset of another"},  // 58
     {"NAS = yes|NO ;", StatementGroup::options, "no",
-     "does no assertions"},  // 59
+     "does no assertions",
+     "Doing no assertions", "Doing assertions"},  // 59
     {"NWT = yes|NO ;", StatementGroup::method, "no",
      "uses Newton's method to correct the linearisation errors (only for a model with the Newton variable "
-     "$del_Newton)"},  // 60
+     "$del_Newton)",
+     "Using Newtons method", "Not using Newtons method"},  // 60
     {"SUI = yes|NO ;", StatementGroup::options, "no",
-     "saves the updated values of initial formulas"},  // 61
+     "saves the updated values of initial formulas",
+     "Saving updated formula(initial) data", "Not saving updated formula(initial) data"},  // 61
     {"automatic accuracy = yes|NO ;", StatementGroup::method, "no",
-     "automatic accuracy: subintervals are redone smaller until the results are accurate enough"},  // 62
+     "automatic accuracy: subintervals are redone smaller until the results are accurate enough",
+     "Automatic accuracy testing will be done", "Automatic accuracy testing will not be done"},  // 62
     {"accuracy figures|percent|criterion = * ;", StatementGroup::method, "",
      "the accuracy wanted under automatic accuracy: figures (default 4), percentage of results (default 80), and "
      "whether data (the default), solution or both are judged"},  // 63
@@ -171,13 +200,17 @@ inline constexpr std::array<StatementRow, kTemplateCount> kStatements = {{
      "no or warn, \"range test initial values =\" yes, no or warn; the default is warn, or both and yes under "
      "automatic accuracy"},  // 65
     {"scale equations = yes|NO ;", StatementGroup::options, "no",
-     "scales the equations before the LU decomposition"},  // 66
+     "scales the equations before the LU decomposition",
+     "The equations will be scaled before solving", "The equations will not be scaled before solving"},  // 66
     {"statements to shock variable with none exogenous are ok = yes|NO ;", StatementGroup::closure, "no",
-     "allows \"shock x = select from ...\" for a variable with no exogenous component"},  // 67
+     "allows \"shock x = select from ...\" for a variable with no exogenous component",
+     "\"Shock <x> = select from ..\" ok even if <x> has none exogenous",
+     "\"Shock <x> = select from ..\" not ok if <x> has none exogenous"},  // 67
     {"debug options = ... ;", StatementGroup::options, "",
      "switches on debug options by number"},  // 68
     {"levels results = YES|no ;", StatementGroup::options, "yes",
-     "writes the levels values of variables on the Solution file"},  // 69
+     "writes the levels values of variables on the Solution file",
+     "Will put levels results on Solution file", "Will not put levels results on Solution file"},  // 69
     {"closure information file = * ;", StatementGroup::files, "",
      "names the Closure Information file, a listing of the sets, variables and closure"},  // 70
     {"SVI file = * ;", StatementGroup::files, "",
@@ -202,7 +235,8 @@ inline constexpr std::array<StatementRow, kTemplateCount> kStatements = {{
     {"duplicate headers = DELETE|keep|warn|ignore ;", StatementGroup::options, "delete",
      "what duplicate headers on a file do: fatal (the file deleted), fatal (kept), warning or nothing"},  // 80
     {"randomize = YES|no ;", StatementGroup::options, "yes",
-     "randomizes the random numbers at the start"},  // 81
+     "randomizes the random numbers at the start",
+     "Randomizing at the start", "Not randomizing at the start"},  // 81
     {"set elements read style = FRIND|flexible ;", StatementGroup::options, "frind",
      "how set elements read are checked: FRIND style or flexible"},  // 82
     {"complementarity steps_approx_run|do_approx_run|report_state_changes|redo_steps|"
@@ -211,7 +245,8 @@ inline constexpr std::array<StatementRow, kTemplateCount> kStatements = {{
      "the settings of complementarities: approximate and accurate runs, state-change reports, redone steps, "
      "tolerances"},  // 83
     {"auto_shocks = YES|no ;", StatementGroup::closure, "yes",
-     "whether the automatic shocks are applied"},  // 84
+     "whether the automatic shocks are applied",
+     "Will appply any automatic shocks", "Will not appply any automatic shocks"},  // 84
     {"CVL file|system_coefficients = * ;", StatementGroup::files, "",
      "names the CVL file of coefficient values, written by a run that does no simulation (and whether system "
      "coefficients go on it)"},  // 85
@@ -223,13 +258,16 @@ inline constexpr std::array<StatementRow, kTemplateCount> kStatements = {{
     {"final_level|change|percent_change ... ;", StatementGroup::closure, "",
      "shocks given as a final level, a change or a percentage change of a variable's levels value"},  // 88
     {"structurally singular solve modified equations = yes|NO ;", StatementGroup::method, "no",
-     "when the LHS matrix is structurally singular, solves modified equations"},  // 89
+     "when the LHS matrix is structurally singular, solves modified equations",
+     "Will solve modified equations if structurally singular",
+     "Will not solve modified equations if structurally singular"},  // 89
     {"initialise|initialize coefficients = * ;", StatementGroup::options, "",
      "whether coefficients are initialised, and the value they start with"},  // 90
     {"share_memory ... ;", StatementGroup::options, "",
      "memory sharing between coefficient stores"},  // 91
     {"Markowitz pivots in SP48 = yes|NO ;", StatementGroup::method, "no",
-     "Markowitz pivoting in SP48"},  // 92
+     "Markowitz pivoting in SP48",
+     "Will select Markowitz pivots in SP48", "Will not select Markowitz pivots in SP48"},  // 92
     {"sp48 use_original|compress|increase_mmnz = yes|no|few|slow|medium|fast|veryfast ;", StatementGroup::method, "",
      "SP48 settings: use the original routines, compress the store, how fast the nonzero store grows"},  // 93
     {"Newton shock|steps-per-euler|extra-steps-at-end = * ;", StatementGroup::method, "",
@@ -242,8 +280,57 @@ inline constexpr std::array<StatementRow, kTemplateCount> kStatements = {{
     {"arithmetic problems = fatal|warn ;", StatementGroup::options, "",
      "arithmetic problems (division by zero, overflow) are fatal or warnings"},  // 97
     {"LU decompose transpose = yes|NO ;", StatementGroup::method, "no",
-     "LU decomposes the transpose of the LHS matrix"},  // 98
+     "LU decomposes the transpose of the LHS matrix",
+     "Will LU decompose transpose of LHS Matrix", "Will LU decompose the usual LHS Matrix (not its transpose)"},  // 98
     {"postsim = YES|no ;", StatementGroup::options, "yes",
-     "\"no\" does no post-simulation processing"},  // 99
+     "\"no\" does no post-simulation processing",
+     "Will do postsim processing", "Will NOT do postsim processing"},  // 99
 }};
 
+
+// The keyword a statement starts with: the words before " = " when they offer no
+// alternatives ("levels results"), else the first word ("display").
+constexpr std::string_view statementKeyword(const StatementRow& row)
+{
+    const std::string_view syntax = row.syntax;
+    const std::size_t equals = syntax.find(" = ");
+    if (equals != std::string_view::npos && syntax.substr(0, equals).find_first_of("|*") == std::string_view::npos) {
+        return syntax.substr(0, equals);
+    }
+    return syntax.substr(0, syntax.find(' '));
+}
+
+// The row of the statement that starts with `keyword`; a keyword no row has does not compile.
+consteval const StatementRow& statementNamed(std::string_view keyword)
+{
+    for (const StatementRow& row : kStatements) {
+        if (statementKeyword(row) == keyword) return row;
+    }
+    throw "no statement starts with this keyword";
+}
+
+// Up to 16 letters of a one-letter choice.
+struct ChoiceLetters {
+    std::array<char, 16> letters{};
+    std::size_t count = 0;
+    constexpr std::string_view view() const { return {letters.data(), count}; }
+};
+
+// The first letters of the alternatives after " = ", in lower case ("SSL = NONE|all|last ;"
+// gives "nal"): the letters a one-letter choice of the statement takes.
+constexpr ChoiceLetters choiceLetters(const StatementRow& row)
+{
+    ChoiceLetters choice;
+    const std::string_view syntax = row.syntax;
+    const std::size_t equals = syntax.find(" = ");
+    if (equals == std::string_view::npos) return choice;
+    bool first = true;
+    for (std::size_t at = equals + 3; at < syntax.size() && syntax[at] != ' '; ++at) {
+        const char c = syntax[at];
+        if (first && choice.count < choice.letters.size()) {
+            choice.letters[choice.count++] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+        first = c == '|';
+    }
+    return choice;
+}
