@@ -1,8 +1,9 @@
 // The one table of the Command-file statements: for each statement the words it takes,
 // its group, its default and the line on what it does, and for a yes/no option the lines
-// it echoes. The reader of the Command file matches statements against these rows, the
-// option statements take their keywords, choices and echoes from them, and scripts/guide
-// writes the guide's list of statements from them. No shared records.
+// it echoes and the text of the options screen. The reader of the Command file matches
+// statements against these rows, the option statements take their keywords, choices and
+// echoes from them, the options screen its lines, and scripts/guide writes the guide's
+// list of statements from them. No shared records.
 #pragma once
 
 #include <array>
@@ -17,7 +18,8 @@ enum class StatementGroup { files, closure, method, options, subtotals, extra };
 // One statement. In `syntax` a word with "|" offers alternatives (capitals mark the usual
 // value), "*" takes one word and "..." any words up to the ";". `byDefault` is the value
 // the run takes without the statement (empty when there is no single one). A yes/no
-// option statement carries the lines it echoes for "yes" and for "no".
+// option statement carries the lines it echoes for "yes" and for "no"; a statement whose
+// option the options screen also offers carries that screen's text for it.
 struct StatementRow {
     std::string_view syntax;
     StatementGroup group;
@@ -25,6 +27,7 @@ struct StatementRow {
     std::string_view help;
     std::string_view yesEcho = {};
     std::string_view noEcho = {};
+    std::string_view screen = {};
 };
 
 // The statements in their fixed order: a statement's number is its place here.
@@ -96,52 +99,67 @@ inline constexpr std::array<StatementRow, kTemplateCount> kStatements = {{
      "means <cmf>.log"},  // 28
     {"simulation = YES|no ;", StatementGroup::options, "yes",
      "\"no\" sets up the run but solves nothing",
-     "Doing a simulation", "Not doing a simulation"},  // 29
+     "Doing a simulation", "Not doing a simulation",
+     " NSM Don't do simulation  "},  // 29
     {"CPU = yes|NO ;", StatementGroup::options, "no",
      "reports the CPU time used by each phase",
-     "Reporting CPU times", "Not reporting CPU times"},  // 30
+     "Reporting CPU times", "Not reporting CPU times",
+     " CPU Report CPU times     "},  // 30
     {"EAA = yes|NO ;", StatementGroup::options, "no",
-     "echoes all activity on the terminal"},  // 31
+     "echoes all activity on the terminal",
+     {}, {}, " EAA Echo all activity    "},  // 31
     {"NRP = yes|NO ;", StatementGroup::options, "no",
      "does not reuse the pivots of the first step's LU decomposition",
-     "Not reusing pivots", "Reusing pivots"},  // 32
+     "Not reusing pivots", "Reusing pivots",
+     " NRP Don't reuse pivots   "},  // 32
     {"NEQ = yes|NO ;", StatementGroup::options, "no",
      "does no equations (only reads, formulas, displays and writes)",
-     "Doing no equations", "Doing equations"},  // 33
+     "Doing no equations", "Doing equations",
+     " NEQ Do no equations      "},  // 33
     {"NDS = yes|NO ;", StatementGroup::options, "no",
      "does no displays",
-     "Doing no displays", "Doing displays"},  // 34
+     "Doing no displays", "Doing displays",
+     " NDS Do no displays       "},  // 34
     {"NWR = yes|NO ;", StatementGroup::options, "no",
      "does no writes",
-     "Doing no writes", "Doing writes"},  // 35
+     "Doing no writes", "Doing writes",
+     " NWR Do no writes         "},  // 35
     {"NUD = yes|NO ;", StatementGroup::options, "no",
      "does not write the final updated data",
-     "Not doing the final updates", "Doing the final updates"},  // 36
+     "Not doing the final updates", "Doing the final updates",
+     " NUD Do no final updates  "},  // 36
     {"NIR = yes|NO ;", StatementGroup::options, "no",
      "does no iterative refinement of the solutions",
-     "Not doing iterative refinement of solutions", "Doing iterative refinement of solutions"},  // 37
+     "Not doing iterative refinement of solutions", "Doing iterative refinement of solutions",
+     " NIR Don't do solution iterative refinement"},  // 37
     {"IZ1 = yes|NO ;", StatementGroup::options, "yes",
      "ignores zero coefficients on step 1, the default although the template shows NO; \"IZ1 = no ;\" keeps them",
-     "Ignoring zero coefficients on step 1", "Not ignoring zero coefficients on step 1"},  // 38
+     "Ignoring zero coefficients on step 1", "Not ignoring zero coefficients on step 1",
+     " IZ1 Ignore zero coefficients in step 1"},  // 38
     {"KZ2 = yes|NO ;", StatementGroup::options, "no",
      "keeps zero coefficients on the steps after the first",
-     "Keeping zero coefficients on steps 2,3 etc", "Not keeping zero coefficients on steps 2,3 etc"},  // 39
+     "Keeping zero coefficients on steps 2,3 etc", "Not keeping zero coefficients on steps 2,3 etc",
+     " KZ2 Keep zero coefficients in steps 2,3 etc"},  // 39
     {"DWS = yes|NO ;", StatementGroup::options, "no",
      "does displays and terminal writes at every step, not only the first",
      "Doing displays and writes to terminal at all steps",
      "Not doing displays and writes to terminal at all steps"},  // 40
     {"RQF = * ;", StatementGroup::method, "",
-     "the figures of accuracy required; results whose extrapolations agree to them are coded XRA"},  // 41
+     "the figures of accuracy required; results whose extrapolations agree to them are coded XRA",
+     {}, {}, "   RQF Required figures agreement (extrap)"},  // 41
     {"TWC = yes|NO ;", StatementGroup::options, "no",
      "terminal writes in column order instead of row order",
      "Writes to the terminal will be in column order", "Writes to the terminal will be in row order"},  // 42
     {"NWE = yes|NO ;", StatementGroup::options, "no",
      "does not warn how well the equations are solved",
-     "Not warning how well equations are solved", "Warning how well equations are solved"},  // 43
+     "Not warning how well equations are solved", "Warning how well equations are solved",
+     " NWE Don't warn how well equations solved"},  // 43
     {"subintervals = * ;", StatementGroup::method, "",
-     "splits the shocks into this many subintervals, each solved in turn"},  // 44
+     "splits the shocks into this many subintervals, each solved in turn",
+     {}, {}, " SSI Several subintervals; extrap after each"},  // 44
     {"Auxiliary files = * ;", StatementGroup::files, "",
-     "the name (without suffix) of the model's Auxiliary Statement and Table files"},  // 45
+     "the name (without suffix) of the model's Auxiliary Statement and Table files",
+     {}, {}, "   NAX Name AXS/T files   "},  // 45
     {"BCV file = * ;", StatementGroup::files, "",
      "names the BCV file, which holds the coefficient values at the start of the run"},  // 46
     {"NSC = yes|NO ;", StatementGroup::options, "no",
@@ -165,7 +183,8 @@ inline constexpr std::array<StatementRow, kTemplateCount> kStatements = {{
      "no longer available: refused"},  // 52
     {"M28 = yes|NO ;", StatementGroup::method, "no",
      "uses the SP28 LU routines in place of SP48",
-     "Using SP28 routines (rather than SP48)", "Using SP48 routines (rather than SP28)"},  // 53
+     "Using SP28 routines (rather than SP48)", "Using SP48 routines (rather than SP28)",
+     " M28 Use SP28 routines (rather than SP48)"},  // 53
     {"xwrite ... ;", StatementGroup::extra, "",
      "writes a set or coefficient to a file, as the model's WRITE would"},  // 54
     {"xdisplay ... ;", StatementGroup::extra, "",
@@ -178,14 +197,17 @@ inline constexpr std::array<StatementRow, kTemplateCount> kStatements = {{
      "declares that one set is a subset of another"},  // 58
     {"NAS = yes|NO ;", StatementGroup::options, "no",
      "does no assertions",
-     "Doing no assertions", "Doing assertions"},  // 59
+     "Doing no assertions", "Doing assertions",
+     " NAS Do no assertions     "},  // 59
     {"NWT = yes|NO ;", StatementGroup::method, "no",
      "uses Newton's method to correct the linearisation errors (only for a model with the Newton variable "
      "$del_Newton)",
-     "Using Newtons method", "Not using Newtons method"},  // 60
+     "Using Newtons method", "Not using Newtons method",
+     " NWT Use Newton's method  "},  // 60
     {"SUI = yes|NO ;", StatementGroup::options, "no",
      "saves the updated values of initial formulas",
-     "Saving updated formula(initial) data", "Not saving updated formula(initial) data"},  // 61
+     "Saving updated formula(initial) data", "Not saving updated formula(initial) data",
+     " SUI Save updated formula(initial) data"},  // 61
     {"automatic accuracy = yes|NO ;", StatementGroup::method, "no",
      "automatic accuracy: subintervals are redone smaller until the results are accurate enough",
      "Automatic accuracy testing will be done", "Automatic accuracy testing will not be done"},  // 62
