@@ -19,7 +19,8 @@ enum class StatementGroup { files, closure, method, options, subtotals, extra };
 // value), "*" takes one word and "..." any words up to the ";". `byDefault` is the value
 // the run takes without the statement (empty when there is no single one). A yes/no
 // option statement carries the lines it echoes for "yes" and for "no"; a statement whose
-// option the options screen also offers carries that screen's text for it.
+// option an options screen also offers carries its text there: the whole line on the main
+// screen, the text after the option's code (its keyword) on the display-options screen.
 struct StatementRow {
     std::string_view syntax;
     StatementGroup group;
@@ -143,13 +144,15 @@ inline constexpr std::array<StatementRow, kTemplateCount> kStatements = {{
     {"DWS = yes|NO ;", StatementGroup::options, "no",
      "does displays and terminal writes at every step, not only the first",
      "Doing displays and writes to terminal at all steps",
-     "Not doing displays and writes to terminal at all steps"},  // 40
+     "Not doing displays and writes to terminal at all steps",
+     "Displays, terminal writes at all steps of a multi-step sim"},  // 40
     {"RQF = * ;", StatementGroup::method, "",
      "the figures of accuracy required; results whose extrapolations agree to them are coded XRA",
      {}, {}, "   RQF Required figures agreement (extrap)"},  // 41
     {"TWC = yes|NO ;", StatementGroup::options, "no",
      "terminal writes in column order instead of row order",
-     "Writes to the terminal will be in column order", "Writes to the terminal will be in row order"},  // 42
+     "Writes to the terminal will be in column order", "Writes to the terminal will be in row order",
+     "Terminal writes in column order"},  // 42
     {"NWE = yes|NO ;", StatementGroup::options, "no",
      "does not warn how well the equations are solved",
      "Not warning how well equations are solved", "Warning how well equations are solved",
@@ -168,17 +171,21 @@ inline constexpr std::array<StatementRow, kTemplateCount> kStatements = {{
      "starts a new Display-file page only when needed, the default although the template shows NO; \"DPN = no ;\" "
      "starts each displayed coefficient on a new page",
      "New page will be started on display file only when needed",
-     "New page will be started on display file for each coefficient"},  // 48
+     "New page will be started on display file for each coefficient",
+     "New page in display files only if needed"},  // 48
     {"D1C = yes|NO ;", StatementGroup::options, "no",
      "displays one-dimensional arrays as columns",
-     "Will display 1-dimensional arrays as columns", "Will display 1-dimensional arrays as rows"},  // 49
+     "Will display 1-dimensional arrays as columns", "Will display 1-dimensional arrays as rows",
+     "In display files, show 1-dimensional array as a column"},  // 49
     {"DOI = yes|NO ;", StatementGroup::options, "no",
      "suppresses the \"identical\" row messages in displays",
      "\"Identical\" row messages will be suppressed in displays",
-     "\"Identical\" row messages will be shown in displays"},  // 50
+     "\"Identical\" row messages will be shown in displays",
+     "In display files, omit \"identical\" row messages"},  // 50
     {"NEL = yes|NO ;", StatementGroup::options, "no",
      "writes no element labels on text files",
-     "No element labels will be written on text files", "Element labels will be written on text files"},  // 51
+     "No element labels will be written on text files", "Element labels will be written on text files",
+     "No element labels on ROW_ORDER or COL_ORDER text files"},  // 51
     {"NSE = yes|NO ;", StatementGroup::options, "no",
      "no longer available: refused"},  // 52
     {"M28 = yes|NO ;", StatementGroup::method, "no",
