@@ -10,6 +10,7 @@
 #include "command/cmdfile_fixture.h"
 #include "command/openfile.h"
 #include "command/options.h"
+#include "command/statementtable.h"
 #include "command/zkpbop.h"
 #include "foundation/basicvalues.h"
 #include "foundation/cmdline.h"
@@ -450,3 +451,22 @@ TEST_F(OptionStatements, TheListOfActions)
 }
 
 }  // namespace
+
+// A yes/no statement that gives its default from the statement table changes no setting:
+// the table's defaults are the run's start values.
+TEST_F(OptionStatements, TheDefaultOfEachYesNoStatementIsTheStartValue)
+{
+    // What the option statements set when none is given.
+    ASSERT_FALSE(apply("verbal description = none ;\n").failed());
+    const RunOptions runBefore = opt;
+    const OptionRecords recordsBefore = optionRecords;
+    for (const StatementRow& row : kStatements) {
+        if (row.yesEcho.empty()) continue;
+        fresh();
+        const std::string statement = std::string(statementKeyword(row)) + " = " + std::string(row.byDefault) + " ;";
+        const Status s = apply(statement + "\n");
+        EXPECT_FALSE(s.failed()) << statement << ": " << s.str();
+        EXPECT_TRUE(opt == runBefore) << statement << " changed a run option";
+        EXPECT_TRUE(optionRecords == recordsBefore) << statement << " changed an option record";
+    }
+}
