@@ -342,6 +342,11 @@ void cmpyn(TextView keyword, int32_t& answer, TextView yesText, TextView noText,
     if (errmes.failed()) peret("CMPYN");
 }
 
+void cmpyn(const StatementRow& row, int32_t& answer, ZkcmRecord& cm, Status& errmes)
+{
+    cmpyn(TextView(statementKeyword(row)), answer, TextView(row.yesEcho), TextView(row.noEcho), cm, errmes);
+}
+
 void cmdbop(ZkcmRecord& cm, int32_t nswitches, VecView<int32_t> switches, Status& errmes)
 {
     int32_t statement = 0;

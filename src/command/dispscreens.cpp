@@ -4,9 +4,11 @@
 #include "command/dispscreens.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "command/basicscreens.h"
+#include "command/statementtable.h"
 #include "command/zkpbop.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
@@ -64,17 +66,21 @@ const std::vector<HelpPage>& displayPages()
 void yqdxo1(int32_t DWS, int32_t TWC, int32_t DPL, int32_t DPW, int32_t DDC, int32_t DPN, int32_t D1C, int32_t DOI,
             int32_t NEL, Status& errmes)
 {
-    struct Line { int32_t flag; const char* code; const char* text; };
+    struct Line { int32_t flag; std::string_view code; std::string_view text; };
+    // An option that is also a statement: its keyword and screen text from the table.
+    const auto statement = [](int32_t flag, const StatementRow& row) {
+        return Line{flag, statementKeyword(row), row.screen};
+    };
     const Line lines[] = {
-        {DWS, "DWS", "Displays, terminal writes at all steps of a multi-step sim"},
-        {TWC, "TWC", "Terminal writes in column order"},
+        statement(DWS, statementNamed("DWS")),
+        statement(TWC, statementNamed("TWC")),
         {DPW, "DPW", "Change page width of display file"},
         {DPL, "DPL", "Change page length of display file"},
         {DDC, "DDC", "Change number of figures after decimal point in displays"},
-        {DPN, "DPN", "New page in display files only if needed"},
-        {D1C, "D1C", "In display files, show 1-dimensional array as a column"},
-        {DOI, "DOI", "In display files, omit \"identical\" row messages"},
-        {NEL, "NEL", "No element labels on ROW_ORDER or COL_ORDER text files"},
+        statement(DPN, statementNamed("DPN")),
+        statement(D1C, statementNamed("D1C")),
+        statement(DOI, statementNamed("DOI")),
+        statement(NEL, statementNamed("NEL")),
     };
     const auto show = [&](TextView t1, TextView s1, TextView s2) {
         if (!errmes.failed()) zktog("t", 0, t1, "\\x", "\\x", s1, s2, " ", 0, 0, 0.0f, 0.0f, errmes);
@@ -83,7 +89,8 @@ void yqdxo1(int32_t DWS, int32_t TWC, int32_t DPL, int32_t DPW, int32_t DDC, int
     show("\\n\\n%s%s OPTIONS", std::string(14, ' '), "DISPLAY/TERMINAL/TEXT FILE");
     show("%s ( --> indicates those in effect )\\n\\n", std::string(13, ' '), " ");
     for (const Line& l : lines) {
-        FText<79> line(std::string(4, ' ') + (l.flag != 0 ? "-->" : "   ") + " " + l.code + " " + l.text);
+        FText<79> line(std::string(4, ' ') + (l.flag != 0 ? "-->" : "   ") + " " + std::string(l.code) + " " +
+                       std::string(l.text));
         show("%t", line, " ");
     }
     show("\\n  Select an option   :  <opt>%s", "      Deselect an option      : -<opt>", " ");

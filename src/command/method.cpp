@@ -215,8 +215,7 @@ bool automaticAccuracy(Settlement& st, Status& errmes)
         yqrcw1.automatic = 1;
         if (!say("[Doing automatic accuracy (command line)]", errmes)) return false;
     } else {
-        cmpyn("automatic accuracy", yqrcw1.automatic, "Automatic accuracy testing will be done",
-              "Automatic accuracy testing will not be done", st.cm, errmes);
+        cmpyn(statementNamed("automatic accuracy"), yqrcw1.automatic, st.cm, errmes);
         if (passed(errmes)) return false;
     }
     if (yqrcw1.automatic == 0) return true;
@@ -723,8 +722,7 @@ bool stepsFromCommandFile(Settlement& st, Status& errmes)
 bool settleSimulation(Settlement& st, Status& errmes)
 {
     if (st.commandFile) {
-        cmpyn("scale equations", st.s.scaleEquations, "The equations will be scaled before solving",
-              "The equations will not be scaled before solving", st.cm, errmes);
+        cmpyn(statementNamed("scale equations"), st.s.scaleEquations, st.cm, errmes);
         if (passed(errmes)) return false;
     }
     if (!automaticAccuracy(st, errmes) || !rangeTestUpdated(st, errmes) || !chooseMethod(st, errmes)) return false;

@@ -6,8 +6,10 @@
 // `zkbas1` and the option records of foundation/optionrecords.h.
 #include "command/options.h"
 
+#include <algorithm>
 #include <climits>
 #include <initializer_list>
+#include <string_view>
 
 #include "command/cmdaccess.h"
 #include "command/openfile.h"
@@ -72,6 +74,12 @@ struct YesNo {
     TextView noText;
 };
 
+// A yes/no statement of the table: its keyword and echoes, and the setting it governs.
+YesNo tableYesNo(const StatementRow& row, int32_t* setting, bool negated)
+{
+    return {TextView(statementKeyword(row)), setting, negated, TextView(row.yesEcho), TextView(row.noEcho)};
+}
+
 bool takeYesNo(OptionRun& run, std::initializer_list<YesNo> statements, Status& errmes)
 {
     for (const YesNo& s : statements) {
@@ -89,6 +97,16 @@ bool takeLetter(OptionRun& run, TextView keyword, int32_t wordNumber, TextView a
 {
     cmpsoc(keyword, wordNumber, allowed, found, letter, run.cm, errmes);
     return !passed(errmes);
+}
+
+// A one-letter choice of a statement of the table: its keyword and the first letters of
+// its alternatives.
+bool takeLetter(OptionRun& run, const StatementRow& row, int32_t& found, char& letter, Status& errmes)
+{
+    const std::string_view keyword = statementKeyword(row);
+    const auto words = static_cast<int32_t>(std::count(keyword.begin(), keyword.end(), ' ')) + 1;
+    const ChoiceLetters letters = choiceLetters(row);
+    return takeLetter(run, TextView(keyword), words + 2, TextView(letters.view()), found, letter, errmes);
 }
 
 // A value statement of kind 'c', 'i' or 'r'.
@@ -197,10 +215,9 @@ void takeFirstYesNo(OptionRun& run, Status& errmes)
 {
     RunOptions& o = run.opt;
     takeYesNo(run,
-              {{"simulation", &o.NOSIM, true, "Doing a simulation", "Not doing a simulation"},
-               {"NIR", &yqpf1.NIR, true, "Not doing iterative refinement of solutions",
-                "Doing iterative refinement of solutions"},
-               {"CPU", &yqpf1.CPU, false, "Reporting CPU times", "Not reporting CPU times"}},
+              {tableYesNo(statementNamed("simulation"), &o.NOSIM, true),
+               tableYesNo(statementNamed("NIR"), &yqpf1.NIR, true),
+               tableYesNo(statementNamed("CPU"), &yqpf1.CPU, false)},
               errmes);
 }
 
@@ -221,7 +238,7 @@ void refuseNscNse(OptionRun& run, Status& errmes)
 void takeEchoAll(OptionRun& run, Status& errmes)
 {
     int32_t found = 0;
-    if (!takeLetter(run, "EAA", 3, "yn", found, run.opt.EAA, errmes) || found == 0) return;
+    if (!takeLetter(run, statementNamed("EAA"), found, run.opt.EAA, errmes) || found == 0) return;
     say(run.opt.EAA == 'y' ? TextView("\\n (Echoing all activity.)") : TextView("\\n (Not echoing all activity.)"),
         errmes);
 }
@@ -232,21 +249,17 @@ void takeSecondYesNo(OptionRun& run, Status& errmes)
     int32_t columnOrder = sameText(o.TWORD, "col") ? 1 : 0;
     const bool taken = takeYesNo(
         run,
-        {{"NRP", &yqpf1.NRP, true, "Not reusing pivots", "Reusing pivots"},
-         {"NWE", &yqpf1.NWE, true, "Not warning how well equations are solved", "Warning how well equations are solved"},
-         {"IZ1", &o.keepZerosStep1, true, "Ignoring zero coefficients on step 1",
-          "Not ignoring zero coefficients on step 1"},
-         {"KZ2", &o.keepZerosLater, false, "Keeping zero coefficients on steps 2,3 etc",
-          "Not keeping zero coefficients on steps 2,3 etc"},
-         {"DWS", &o.DWS, false, "Doing displays and writes to terminal at all steps",
-          "Not doing displays and writes to terminal at all steps"},
-         {"TWC", &columnOrder, false, "Writes to the terminal will be in column order",
-          "Writes to the terminal will be in row order"},
-         {"NEQ", &o.NEQ, false, "Doing no equations", "Doing equations"},
-         {"NDS", &o.NDS, false, "Doing no displays", "Doing displays"},
-         {"NWR", &o.NWR, false, "Doing no writes", "Doing writes"},
-         {"NUD", &o.NUD, false, "Not doing the final updates", "Doing the final updates"},
-         {"NAS", &o.NAS, false, "Doing no assertions", "Doing assertions"}},
+        {tableYesNo(statementNamed("NRP"), &yqpf1.NRP, true),
+         tableYesNo(statementNamed("NWE"), &yqpf1.NWE, true),
+         tableYesNo(statementNamed("IZ1"), &o.keepZerosStep1, true),
+         tableYesNo(statementNamed("KZ2"), &o.keepZerosLater, false),
+         tableYesNo(statementNamed("DWS"), &o.DWS, false),
+         tableYesNo(statementNamed("TWC"), &columnOrder, false),
+         tableYesNo(statementNamed("NEQ"), &o.NEQ, false),
+         tableYesNo(statementNamed("NDS"), &o.NDS, false),
+         tableYesNo(statementNamed("NWR"), &o.NWR, false),
+         tableYesNo(statementNamed("NUD"), &o.NUD, false),
+         tableYesNo(statementNamed("NAS"), &o.NAS, false)},
         errmes);
     if (!taken) return;
     o.DWST = o.DWS;
@@ -257,7 +270,7 @@ void takeAssertions(OptionRun& run, Status& errmes)
 {
     int32_t found = 0;
     char letter = ' ';
-    if (!takeLetter(run, "assertions", 3, "ywn", found, letter, errmes)) return;
+    if (!takeLetter(run, statementNamed("assertions"), found, letter, errmes)) return;
     if (found == 0) {
         yqbas1.assertions = run.opt.NAS != 0 ? 'n' : 'y';
         return;
@@ -315,17 +328,13 @@ void takeThirdYesNo(OptionRun& run, Status& errmes)
     RunOptions& o = run.opt;
     const bool taken = takeYesNo(
         run,
-        {{"DPN", &yqdspl.newPageEach, true, "New page will be started on display file only when needed",
-          "New page will be started on display file for each coefficient"},
-         {"D1C", &yqdspl.oneDimAsRows, true, "Will display 1-dimensional arrays as columns",
-          "Will display 1-dimensional arrays as rows"},
-         {"DOI", &yqdspl.noIdentical, false, "\"Identical\" row messages will be suppressed in displays",
-          "\"Identical\" row messages will be shown in displays"},
-         {"NEL", &o.NEL, false, "No element labels will be written on text files",
-          "Element labels will be written on text files"},
-         {"M28", &o.USE48, true, "Using SP28 routines (rather than SP48)", "Using SP48 routines (rather than SP28)"},
-         {"NWT", &newtl(3), false, "Using Newtons method", "Not using Newtons method"},
-         {"SUI", &o.SUI, false, "Saving updated formula(initial) data", "Not saving updated formula(initial) data"}},
+        {tableYesNo(statementNamed("DPN"), &yqdspl.newPageEach, true),
+         tableYesNo(statementNamed("D1C"), &yqdspl.oneDimAsRows, true),
+         tableYesNo(statementNamed("DOI"), &yqdspl.noIdentical, false),
+         tableYesNo(statementNamed("NEL"), &o.NEL, false),
+         tableYesNo(statementNamed("M28"), &o.USE48, true),
+         tableYesNo(statementNamed("NWT"), &newtl(3), false),
+         tableYesNo(statementNamed("SUI"), &o.SUI, false)},
         errmes);
     if (taken && newtl(3) == 1) {
         o.NEWTMT = 1;
@@ -371,19 +380,16 @@ void takeNewtonReports(OptionRun& run, Status& errmes)
 void takeSubintervalLetters(OptionRun& run, Status& errmes)
 {
     int32_t found = 0;
-    if (takeLetter(run, "SSL", 3, "aln", found, run.opt.SSL, errmes)) {
-        takeLetter(run, "SUP", 3, "aln", found, run.opt.SUP, errmes);
+    if (takeLetter(run, statementNamed("SSL"), found, run.opt.SSL, errmes)) {
+        takeLetter(run, statementNamed("SUP"), found, run.opt.SUP, errmes);
     }
 }
 
 void takeShockAndLevels(OptionRun& run, Status& errmes)
 {
     takeYesNo(run,
-              {{"statements to shock variable with none exogenous are ok", &sh0x.on, false,
-                "\"Shock <x> = select from ..\" ok even if <x> has none exogenous",
-                "\"Shock <x> = select from ..\" not ok if <x> has none exogenous"},
-               {"levels results", &run.opt.dolevl, false, "Will put levels results on Solution file",
-                "Will not put levels results on Solution file"}},
+              {tableYesNo(statementNamed("statements to shock variable with none exogenous are ok"), &sh0x.on, false),
+               tableYesNo(statementNamed("levels results"), &run.opt.dolevl, false)},
               errmes);
 }
 
@@ -448,7 +454,7 @@ void takeDuplicateHeaders(OptionRun& run, Status& errmes)
 {
     int32_t found = 0;
     char letter = ' ';
-    if (!takeLetter(run, "duplicate headers", 4, "dkwi", found, letter, errmes) || found == 0) return;
+    if (!takeLetter(run, statementNamed("duplicate headers"), found, letter, errmes) || found == 0) return;
     zkrun.flag(16) = letter;
     const bool fatal = letter == 'd' || letter == 'k';
     const TextView first = fatal ? TextView("(Duplicate headers on any file are a fatal error.\\n%s")
@@ -462,7 +468,7 @@ void takeDuplicateHeaders(OptionRun& run, Status& errmes)
 
 void takeRandomize(OptionRun& run, Status& errmes)
 {
-    takeYesNo(run, {{"randomize", &run.opt.randomize, false, "Randomizing at the start", "Not randomizing at the start"}},
+    takeYesNo(run, {tableYesNo(statementNamed("randomize"), &run.opt.randomize, false)},
               errmes);
 }
 
@@ -580,11 +586,8 @@ void takeComplementarity(OptionRun& run, Status& errmes)
 void takeShocksAndSingular(OptionRun& run, Status& errmes)
 {
     takeYesNo(run,
-              {{"auto_shocks", &run.opt.autoShocks, false, "Will appply any automatic shocks",
-                "Will not appply any automatic shocks"},
-               {"structurally singular solve modified equations", &orsng(2), false,
-                "Will solve modified equations if structurally singular",
-                "Will not solve modified equations if structurally singular"}},
+              {tableYesNo(statementNamed("auto_shocks"), &run.opt.autoShocks, false),
+               tableYesNo(statementNamed("structurally singular solve modified equations"), &orsng(2), false)},
               errmes);
 }
 
@@ -668,8 +671,7 @@ void takeShareMemory(OptionRun& run, Status& errmes)
 void takeSp48(OptionRun& run, Status& errmes)
 {
     if (!takeYesNo(run,
-                   {{"Markowitz pivots in SP48", &yqmkow.on, false, "Will select Markowitz pivots in SP48",
-                     "Will not select Markowitz pivots in SP48"},
+                   {tableYesNo(statementNamed("Markowitz pivots in SP48"), &yqmkow.on, false),
                     {"sp48 use_original", &yq48or.on, false, "Will use original version of SP48 routines",
                      "Will not use original version of SP48 routines"}},
                    errmes)) {
@@ -711,8 +713,7 @@ void takeSp48(OptionRun& run, Status& errmes)
 void takeTranspose(OptionRun& run, Status& errmes)
 {
     takeYesNo(run,
-              {{"LU decompose transpose", &run.opt.LUTRAN, false, "Will LU decompose transpose of LHS Matrix",
-                "Will LU decompose the usual LHS Matrix (not its transpose)"}},
+              {tableYesNo(statementNamed("LU decompose transpose"), &run.opt.LUTRAN, false)},
               errmes);
 }
 
@@ -720,7 +721,7 @@ void takeArithmetic(OptionRun& run, Status& errmes)
 {
     int32_t found = 0;
     char letter = ' ';
-    if (!takeLetter(run, "arithmetic problems", 4, "fw", found, letter, errmes) || found == 0) return;
+    if (!takeLetter(run, statementNamed("arithmetic problems"), found, letter, errmes) || found == 0) return;
     zkbas1.arithFatal = letter == 'f';
     say(letter == 'f' ? TextView("\\n (Arithmetic problems will be fatal.)")
                       : TextView("\\n (Arithmetic problems will not be fatal.)"),
@@ -729,7 +730,7 @@ void takeArithmetic(OptionRun& run, Status& errmes)
 
 void takePostsim(OptionRun& run, Status& errmes)
 {
-    takeYesNo(run, {{"postsim", &run.opt.NPSOPT, true, "Will do postsim processing", "Will NOT do postsim processing"}},
+    takeYesNo(run, {tableYesNo(statementNamed("postsim"), &run.opt.NPSOPT, true)},
               errmes);
 }
 

@@ -61,6 +61,7 @@ struct RunOptions {
     int32_t secondSetting = 0;  // set to 1 and 0 at the start of the options menu,
     int32_t finishSetting = 1;  // and one set to 1 when the menu finishes
     void reset() { *this = RunOptions(); }
+    bool operator==(const RunOptions&) const = default;
 };
 
 // Display, write and assertion counts that `yqpop` combines: count := count + added - removed.

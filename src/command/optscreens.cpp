@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "command/answers.h"
@@ -18,6 +19,7 @@
 #include "command/dispscreens.h"
 #include "command/openfile.h"
 #include "command/opthelp.h"
+#include "command/statementtable.h"
 #include "command/zkpbop.h"
 #include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
@@ -490,6 +492,12 @@ bool displayCode(DisplayChoices& d, TextView code, bool on, FText<80>& confirmat
     return false;
 }
 
+// The options screen's text for the option of a statement of the table.
+consteval std::string_view onScreen(std::string_view keyword)
+{
+    return statementNamed(keyword).screen;
+}
+
 }  // namespace
 
 void yqipfl()
@@ -521,19 +529,19 @@ void yqdop(TextView, const RunOptions& opt, const MenuMarks& marks, int32_t batc
     struct Line { bool leftOn; TextView left; bool rightOn; TextView right; };
     const std::string none(26, ' ');
     const Line lines[] = {
-        {marks.NAX != 0, "   NAX Name AXS/T files   ", opt.cmfInUse != 0, " CMF Take inputs from a Command file"},
-        {opt.EAA == 'y', " EAA Echo all activity    ", yqpf1.SVX != 0, "   SVX Select variables on XAC file (later)"},
-        {yqpf1.CPU != 0, " CPU Report CPU times     ", opt.RQF != 0, "   RQF Required figures agreement (extrap)"},
-        {yqpf1.NRP == 0, " NRP Don't reuse pivots   ", yqpf1.NIR == 0, " NIR Don't do solution iterative refinement"},
-        {false, none, opt.keepZerosStep1 == 0, " IZ1 Ignore zero coefficients in step 1"},
-        {false, none, opt.keepZerosLater == 1, " KZ2 Keep zero coefficients in steps 2,3 etc"},
-        {opt.NEQ != 0, " NEQ Do no equations      ", marks.NWE != 0, " NWE Don't warn how well equations solved"},
-        {opt.NDS != 0, " NDS Do no displays       ", marks.SSI != 0, " SSI Several subintervals; extrap after each"},
-        {opt.NWR != 0, " NWR Do no writes         ", marks.SP28 != 0, " M28 Use SP28 routines (rather than SP48)"},
-        {opt.NAS != 0, " NAS Do no assertions     ", opt.SUI != 0, " SUI Save updated formula(initial) data"},
-        {opt.NUD != 0, " NUD Do no final updates  ", false, "           Extra Options Screen"},
-        {opt.NOSIM != 0, " NSM Don't do simulation  ", false, "           --------------------"},
-        {opt.NEWTMT != 0, " NWT Use Newton's method  ", false, "   DTO Display, Terminal/Text write Options"},
+        {marks.NAX != 0, onScreen("Auxiliary files"), opt.cmfInUse != 0, " CMF Take inputs from a Command file"},
+        {opt.EAA == 'y', onScreen("EAA"), yqpf1.SVX != 0, "   SVX Select variables on XAC file (later)"},
+        {yqpf1.CPU != 0, onScreen("CPU"), opt.RQF != 0, onScreen("RQF")},
+        {yqpf1.NRP == 0, onScreen("NRP"), yqpf1.NIR == 0, onScreen("NIR")},
+        {false, none, opt.keepZerosStep1 == 0, onScreen("IZ1")},
+        {false, none, opt.keepZerosLater == 1, onScreen("KZ2")},
+        {opt.NEQ != 0, onScreen("NEQ"), marks.NWE != 0, onScreen("NWE")},
+        {opt.NDS != 0, onScreen("NDS"), marks.SSI != 0, onScreen("subintervals")},
+        {opt.NWR != 0, onScreen("NWR"), marks.SP28 != 0, onScreen("M28")},
+        {opt.NAS != 0, onScreen("NAS"), opt.SUI != 0, onScreen("SUI")},
+        {opt.NUD != 0, onScreen("NUD"), false, "           Extra Options Screen"},
+        {opt.NOSIM != 0, onScreen("simulation"), false, "           --------------------"},
+        {opt.NEWTMT != 0, onScreen("NWT"), false, "   DTO Display, Terminal/Text write Options"},
         {marks.checkOnRead != 0, " CR  Check-on-read options ", false, ""},
     };
     for (const Line& l : lines) {

@@ -5,11 +5,11 @@
 #include <cstdint>
 
 #include "command/cmdreader.h"
+#include "command/statementtable.h"
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 
-inline constexpr int32_t kTemplateCount = 99;
 inline constexpr int32_t kTemplateLength = 256;
 
 // The template rows in their fixed order, each blank-padded to 256 characters; row 15

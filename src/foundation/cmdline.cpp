@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -216,9 +218,25 @@ void takeFileKey(const std::string& key, const std::string& name, TextView kind,
     deriveLogName(errmes);
 }
 
+// The keys that name a file: each with an example and what it does (the user's guide
+// lists them from here).
+struct FileKey {
+    std::string_view key;
+    std::string_view example;
+    std::string_view help;
+};
+constexpr std::array<FileKey, 5> kFileKeys = {{
+    {"-cmf", "vask -cmf sim.cmf", "takes all input from the Command file named"},
+    {"-sti", "vask -sti sim.sti", "takes the answers to the program's prompts from the Stored-input file named"},
+    {"-log", "vask -cmf sim.cmf -log sim.log", "writes the output to this log file and to the terminal"},
+    {"-lon", "vask -cmf sim.cmf -lon sim.log",
+     "writes the output to this log file only (the closing lines still reach the terminal)"},
+    {"-los", "vask -cmf sim.cmf -los sim.log", "writes the output to this log file only, silently"},
+}};
+
 bool isFileKey(std::string_view lower)
 {
-    return lower == "-log" || lower == "-lon" || lower == "-los" || lower == "-sti" || lower == "-cmf";
+    return std::any_of(kFileKeys.begin(), kFileKeys.end(), [&](const FileKey& k) { return k.key == lower; });
 }
 
 // One word of the command line and, for a file key, the word after it.

@@ -63,8 +63,9 @@ bool realValue(const OptionWord& w, float& value, Status& errmes)
     return good;
 }
 
-// "-aaflsi=" and "-aaflsia=": the value is checked before the name.
-bool aaflsiOption(const OptionWord& w, ProgramOptions& o, Status& errmes)
+// "-aaflsi=" and "-aaflsia=" (and any other name starting "aaflsi"): the value is checked
+// before the name.
+bool aaflsiOption(const OptionWord& w, ProgramOptions& o, VecView<int32_t>, Status& errmes)
 {
     int32_t value = 0;
     if (!integerValue(w, "aaflsi", value, errmes)) return false;
@@ -81,7 +82,7 @@ bool aaflsiOption(const OptionWord& w, ProgramOptions& o, Status& errmes)
     return true;
 }
 
-bool csifludOption(const OptionWord& w, ProgramOptions& o, Status& errmes)
+bool csifludOption(const OptionWord& w, ProgramOptions& o, VecView<int32_t>, Status& errmes)
 {
     std::array<int32_t, kListLimit> values{};
     int32_t count = 0;
@@ -99,6 +100,14 @@ bool csifludOption(const OptionWord& w, ProgramOptions& o, Status& errmes)
     return !passed(errmes);
 }
 
+bool csifludexsiOption(const OptionWord& w, ProgramOptions& o, VecView<int32_t>, Status& errmes)
+{
+    if (!integerValue(w, "csifludexsi", o.csifludexsiValue, errmes)) return false;
+    o.csifludexsi = 1;
+    zkto1(" [CSIFLUDEXSI set to %i (command line)]", " ", o.csifludexsiValue, errmes);
+    return !passed(errmes);
+}
+
 bool debugOption(const OptionWord& w, ProgramOptions& o, VecView<int32_t> debug, Status& errmes)
 {
     int32_t n = 0;
@@ -113,92 +122,107 @@ bool debugOption(const OptionWord& w, ProgramOptions& o, VecView<int32_t> debug,
     return !passed(errmes);
 }
 
-// The options this program takes after "-cmf", each as "// -name: example | what it does"
-// (the user's guide lists them from here; scripts/guide checks the list against the code).
-// -si=: -si=4 | solves in this many subintervals (overrides "subintervals =")
-// -meth=: -meth=euler | the solution method (overrides "method =")
-// -steps=: -steps=2,4,6 | the step numbers, up to three (overrides "steps =")
-// -msc=: -msc=13 | keeps only the solutions numbered (here the 1st and 3rd of the steps set)
-// -aa: -aa | automatic accuracy on (overrides "automatic accuracy =")
-// -ap=: -ap=90 | automatic accuracy: percentage of results that must be accurate (default 80)
-// -af=: -af=5 | automatic accuracy: figures of accuracy wanted (default 4)
-// -ac=: -ac=both | automatic accuracy: what is judged, data (the default), solution or both
-// -udc: -udc | writes the UDC file of coefficient values at the end of the run
-// -tr: -tr | LU decomposes the transpose of the LHS matrix
-// -shm: -shm | shares memory between the coefficient stores
-// -m28: -m28 | uses the SP28 LU routines in place of SP48
-// -nosim: -nosim | sets up the run but does no simulation
-// -nps: -nps | does no post-simulation processing
-// -deb=: -deb=130 | switches on one debug option (1 to 200)
-// -aaflsi=: -aaflsi=2 | testing: automatic accuracy judges subinterval 2 not accurate enough, once
-// -aaflsia=: -aaflsia=2 | testing: automatic accuracy judges attempt 2 not accurate enough
-// -aafllast: -aafllast | testing: automatic accuracy judges the last subinterval not accurate enough, once
-// -csiflud=: -csiflud=1,2 | testing: subinterval 1 ends unusable after its 2nd solution
-// -csifludexsi=: -csifludexsi=1 | testing: subinterval 1 ends unusable after its extra updates
+// A number of subintervals below 1 would leave the run without a subinterval.
+bool subintervalsOption(const OptionWord& w, ProgramOptions& o, VecView<int32_t>, Status& errmes)
+{
+    if (!integerValue(w, "si", o.method.siValue, errmes)) return false;
+    if (o.method.siValue < 1) {
+        refuse("E-si string not a positive integer", errmes);
+        return false;
+    }
+    o.method.si = 1;
+    return true;
+}
+
+bool percentOption(const OptionWord& w, ProgramOptions& o, VecView<int32_t>, Status& errmes)
+{
+    o.method.ap = 1;
+    return realValue(w, o.method.apValue, errmes);
+}
+
+bool figuresOption(const OptionWord& w, ProgramOptions& o, VecView<int32_t>, Status& errmes)
+{
+    o.method.af = 1;
+    return integerValue(w, "af", o.method.afValue, errmes);
+}
+
+// An option without a value: its flag is set.
+template <int32_t ProgramOptions::*flag>
+bool flagOption(const OptionWord&, ProgramOptions& o, VecView<int32_t>, Status&)
+{
+    o.*flag = 1;
+    return true;
+}
+
+template <int32_t MethodOptions::*flag>
+bool methodFlagOption(const OptionWord&, ProgramOptions& o, VecView<int32_t>, Status&)
+{
+    o.method.*flag = 1;
+    return true;
+}
+
+// An option whose value is a text, kept as given.
+template <int32_t MethodOptions::*flag, auto text>
+bool methodTextOption(const OptionWord& w, ProgramOptions& o, VecView<int32_t>, Status&)
+{
+    o.method.*flag = 1;
+    o.method.*text = w.value;
+    return true;
+}
+
+// The options this program takes after "-cmf": the name ("=" when it takes a value), an
+// example, what it does and how it is taken. The user's guide lists them from here.
+struct ProgramOptionRow {
+    std::string_view name;
+    std::string_view example;
+    std::string_view help;
+    bool (*take)(const OptionWord&, ProgramOptions&, VecView<int32_t>, Status&);
+
+    // The name as the word gives it: without "-" and "=".
+    constexpr std::string_view bare() const
+    {
+        const std::string_view rest = name.substr(1);
+        return rest.ends_with('=') ? rest.substr(0, rest.size() - 1) : rest;
+    }
+};
+constexpr std::array<ProgramOptionRow, 20> kProgramOptions = {{
+    {"-si=", "-si=4", "solves in this many subintervals (overrides \"subintervals =\")", subintervalsOption},
+    {"-meth=", "-meth=euler", "the solution method (overrides \"method =\")",
+     methodTextOption<&MethodOptions::meth, &MethodOptions::methValue>},
+    {"-steps=", "-steps=2,4,6", "the step numbers, up to three (overrides \"steps =\")",
+     methodTextOption<&MethodOptions::steps, &MethodOptions::stepsValue>},
+    {"-msc=", "-msc=13", "keeps only the solutions numbered (here the 1st and 3rd of the steps set)",
+     methodTextOption<&MethodOptions::msc, &MethodOptions::mscValue>},
+    {"-aa", "-aa", "automatic accuracy on (overrides \"automatic accuracy =\")", methodFlagOption<&MethodOptions::aa>},
+    {"-ap=", "-ap=90", "automatic accuracy: percentage of results that must be accurate (default 80)", percentOption},
+    {"-af=", "-af=5", "automatic accuracy: figures of accuracy wanted (default 4)", figuresOption},
+    {"-ac=", "-ac=both", "automatic accuracy: what is judged, data (the default), solution or both",
+     methodTextOption<&MethodOptions::ac, &MethodOptions::acValue>},
+    {"-udc", "-udc", "writes the UDC file of coefficient values at the end of the run", flagOption<&ProgramOptions::udc>},
+    {"-tr", "-tr", "LU decomposes the transpose of the LHS matrix", flagOption<&ProgramOptions::tr>},
+    {"-shm", "-shm", "shares memory between the coefficient stores", flagOption<&ProgramOptions::shm>},
+    {"-m28", "-m28", "uses the SP28 LU routines in place of SP48", flagOption<&ProgramOptions::m28>},
+    {"-nosim", "-nosim", "sets up the run but does no simulation", flagOption<&ProgramOptions::nosim>},
+    {"-nps", "-nps", "does no post-simulation processing", flagOption<&ProgramOptions::nps>},
+    {"-deb=", "-deb=130", "switches on one debug option (1 to 200)", debugOption},
+    {"-aaflsi=", "-aaflsi=2", "testing: automatic accuracy judges subinterval 2 not accurate enough, once",
+     aaflsiOption},
+    {"-aaflsia=", "-aaflsia=2", "testing: automatic accuracy judges attempt 2 not accurate enough", aaflsiOption},
+    {"-aafllast", "-aafllast", "testing: automatic accuracy judges the last subinterval not accurate enough, once",
+     flagOption<&ProgramOptions::aafllast>},
+    {"-csiflud=", "-csiflud=1,2", "testing: subinterval 1 ends unusable after its 2nd solution", csifludOption},
+    {"-csifludexsi=", "-csifludexsi=1", "testing: subinterval 1 ends unusable after its extra updates",
+     csifludexsiOption},
+}};
+
 // Records one option; false after a refusal or a callee's fault.
 bool recordOption(const OptionWord& w, ProgramOptions& o, VecView<int32_t> debug, Status& errmes)
 {
-    MethodOptions& m = o.method;
-    const TextView name = w.name;
-    const auto is = [&](TextView n) { return sameText(name, n); };
-
-    // The options without a value.
-    struct Flag { TextView name; int32_t& flag; };
-    for (const Flag& f : {Flag{"shm", o.shm}, Flag{"aa", m.aa}, Flag{"aafllast", o.aafllast}, Flag{"tr", o.tr},
-                          Flag{"m28", o.m28}, Flag{"nosim", o.nosim}, Flag{"nps", o.nps}, Flag{"udc", o.udc}}) {
-        if (!is(f.name)) continue;
-        f.flag = 1;
-        return true;
+    for (const ProgramOptionRow& row : kProgramOptions) {
+        if (sameText(w.name, TextView(row.bare()))) return row.take(w, o, debug, errmes);
     }
-    // The options whose value is a text.
-    if (is("meth")) {
-        m.meth = 1;
-        m.methValue = w.value;
-        return true;
-    }
-    if (is("ac")) {
-        m.ac = 1;
-        m.acValue = w.value;
-        return true;
-    }
-    if (is("steps")) {
-        m.steps = 1;
-        m.stepsValue = w.value;
-        return true;
-    }
-    if (is("msc")) {
-        m.msc = 1;
-        m.mscValue = w.value;
-        return true;
-    }
-    if (is("si")) {
-        // A number of subintervals below 1 would leave the run without a subinterval.
-        if (!integerValue(w, "si", m.siValue, errmes)) return false;
-        if (m.siValue < 1) {
-            refuse("E-si string not a positive integer", errmes);
-            return false;
-        }
-        m.si = 1;
-        return true;
-    }
-    if (is("ap")) {
-        m.ap = 1;
-        return realValue(w, m.apValue, errmes);
-    }
-    if (is("af")) {
-        m.af = 1;
-        return integerValue(w, "af", m.afValue, errmes);
-    }
-    if (name.sv().substr(0, 6) == "aaflsi") return aaflsiOption(w, o, errmes);
-    if (is("csifludexsi")) {
-        if (!integerValue(w, "csifludexsi", o.csifludexsiValue, errmes)) return false;
-        o.csifludexsi = 1;
-        zkto1(" [CSIFLUDEXSI set to %i (command line)]", " ", o.csifludexsiValue, errmes);
-        return !passed(errmes);
-    }
-    if (is("csiflud")) return csifludOption(w, o, errmes);
-    if (is("deb")) return debugOption(w, o, debug, errmes);
-    refuse("E-Unexpected option on command line: " + name.trimmedStr(), errmes);
+    if (TextView(w.name).sv().substr(0, 6) == "aaflsi") return aaflsiOption(w, o, debug, errmes);
+    refuse("E-Unexpected option on command line: " + w.name.trimmedStr(), errmes);
     return false;
 }
 

@@ -36,6 +36,19 @@ TEST_F(ProgramRun, TheScreenMarksTheOptionsInEffect)
     // menu marks IZ1 and STI.
     const std::string flat = flattened(r.output);
     EXPECT_EQ(count(flat, "--> DPN New page in display files only if needed"), 2u) << r.output;
+    // Every option in its place, with its code and text.
+    std::size_t at = r.output.find("DISPLAY/TERMINAL/TEXT FILE OPTIONS");
+    for (const char* line : {"    DWS Displays, terminal writes at all steps of a multi-step sim",
+                             "    TWC Terminal writes in column order", "    DPW Change page width of display file",
+                             "    DPL Change page length of display file",
+                             "    DDC Change number of figures after decimal point in displays",
+                             "--> DPN New page in display files only if needed",
+                             "    D1C In display files, show 1-dimensional array as a column",
+                             "    DOI In display files, omit \"identical\" row messages",
+                             "    NEL No element labels on ROW_ORDER or COL_ORDER text files"}) {
+        at = r.output.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << r.output;
+    }
     EXPECT_EQ(count(flat, "--> DPL"), 2u) << r.output;
     EXPECT_EQ(count(flat, "-->"), count(flat, "--> DPN") + count(flat, "--> DPL") + count(flat, "--> IZ1") + count(flat, "--> STI") +
                                      count(flat, "( --> indicates"))

@@ -10,6 +10,7 @@
 #include "command/cmdfile_fixture.h"
 #include "command/openfile.h"
 #include "command/options.h"
+#include "command/statementtable.h"
 #include "command/zkpbop.h"
 #include "foundation/basicvalues.h"
 #include "foundation/cmdline.h"
@@ -113,6 +114,11 @@ TEST_F(OptionStatements, EachStatementSetsItsSettingAndEchoesIt)
          [](const RunOptions&) { return newtrptlog(1) == 1 && newtrptlog(2) == 1 && newtrptlog(3) == 1 && newtrptlog(4) == 0; }},
         {"report newton min_error = 0.5 ;", "(Will only report equations where Newton residual exceeds 0.5",
          [](const RunOptions&) { return newtr.minError == 0.5f; }},
+        {"SSL = last ;", "", [](const RunOptions& o) { return o.SSL == 'l' && o.SUP == 'n'; }},
+        {"SUP = all ;", "", [](const RunOptions& o) { return o.SUP == 'a' && o.SSL == 'n'; }},
+        {"SSL = none ;\nSUP = last ;", "", [](const RunOptions& o) { return o.SSL == 'n' && o.SUP == 'l'; }},
+        {"duplicate headers = ignore ;", "They will be ignored",
+         [](const RunOptions&) { return zkrun.flag(16) == 'i'; }},
         {"levels results = no ;", "(Will not put levels results on Solution file.)",
          [](const RunOptions& o) { return o.dolevl == 0; }},
         {"duplicate headers = keep ;", "A new file with them will be KEPT.)",
@@ -445,3 +451,22 @@ TEST_F(OptionStatements, TheListOfActions)
 }
 
 }  // namespace
+
+// A yes/no statement that gives its default from the statement table changes no setting:
+// the table's defaults are the run's start values.
+TEST_F(OptionStatements, TheDefaultOfEachYesNoStatementIsTheStartValue)
+{
+    // What the option statements set when none is given.
+    ASSERT_FALSE(apply("verbal description = none ;\n").failed());
+    const RunOptions runBefore = opt;
+    const OptionRecords recordsBefore = optionRecords;
+    for (const StatementRow& row : kStatements) {
+        if (row.yesEcho.empty()) continue;
+        fresh();
+        const std::string statement = std::string(statementKeyword(row)) + " = " + std::string(row.byDefault) + " ;";
+        const Status s = apply(statement + "\n");
+        EXPECT_FALSE(s.failed()) << statement << ": " << s.str();
+        EXPECT_TRUE(opt == runBefore) << statement << " changed a run option";
+        EXPECT_TRUE(optionRecords == recordsBefore) << statement << " changed an option record";
+    }
+}

@@ -227,3 +227,28 @@ TEST_F(OptionsMenu, FileOpenFlagsStartCleared)
 }
 
 }  // namespace
+
+TEST_F(OptionsMenu, TheScreenShowsEveryOptionInItsPlace)
+{
+    ASSERT_FALSE(run("\n").failed());
+    const std::string screen = output().substr(output().find("FRIND-GENERATED PROGRAM OPTIONS"));
+    std::size_t at = 0;
+    for (const char* line : {
+             "        NAX Name AXS/T files        CMF Take inputs from a Command file",
+             "      EAA Echo all activity           SVX Select variables on XAC file (later)",
+             "      CPU Report CPU times            RQF Required figures agreement (extrap)",
+             "      NRP Don't reuse pivots        NIR Don't do solution iterative refinement",
+             "                                --> IZ1 Ignore zero coefficients in step 1",
+             "                                    KZ2 Keep zero coefficients in steps 2,3 etc",
+             "      NEQ Do no equations           NWE Don't warn how well equations solved",
+             "      NDS Do no displays            SSI Several subintervals; extrap after each",
+             "      NWR Do no writes              M28 Use SP28 routines (rather than SP48)",
+             "      NAS Do no assertions          SUI Save updated formula(initial) data",
+             "      NUD Do no final updates                 Extra Options Screen",
+             "      NSM Don't do simulation                 --------------------",
+             "      NWT Use Newton's method         DTO Display, Terminal/Text write Options",
+             "      CR  Check-on-read options"}) {
+        at = screen.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << screen;
+    }
+}

@@ -1,0 +1,365 @@
+// The one table of the Command-file statements: for each statement the words it takes,
+// its group, its default and the line on what it does, and for a yes/no option the lines
+// it echoes and the text of the options screen. The reader of the Command file matches
+// statements against these rows, the option statements take their keywords, choices and
+// echoes from them, the options screen its lines, and scripts/guide writes the guide's
+// list of statements from them. No shared records.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+inline constexpr int32_t kTemplateCount = 99;
+
+// The group a statement is listed under in the guide.
+enum class StatementGroup { files, closure, method, options, subtotals, extra };
+
+// One statement. In `syntax` a word with "|" offers alternatives (capitals mark the usual
+// value), "*" takes one word and "..." any words up to the ";". `byDefault` is the value
+// the run takes without the statement (empty when there is no single one). A yes/no
+// option statement carries the lines it echoes for "yes" and for "no"; a statement whose
+// option an options screen also offers carries its text there: the whole line on the main
+// screen, the text after the option's code (its keyword) on the display-options screen.
+struct StatementRow {
+    std::string_view syntax;
+    StatementGroup group;
+    std::string_view byDefault;
+    std::string_view help;
+    std::string_view yesEcho = {};
+    std::string_view noEcho = {};
+    std::string_view screen = {};
+};
+
+// The statements in their fixed order: a statement's number is its place here.
+inline constexpr std::array<StatementRow, kTemplateCount> kStatements = {{
+    {"equations file = * ;", StatementGroup::files, "",
+     "names the Equations file, which holds the linearised equations of the run"},  // 1
+    {"solution file = * ;", StatementGroup::files, "",
+     "names the Solution file (suffix .sl4); \"<cmf>\" stands for the Command file's stem"},  // 2
+    {"exogenous ... ;", StatementGroup::closure, "",
+     "makes the listed variables, or the listed components of them, exogenous"},  // 3
+    {"endogenous ... ;", StatementGroup::closure, "",
+     "makes the listed variables, or components, endogenous"},  // 4
+    {"rest exogenous|endogenous ;", StatementGroup::closure, "",
+     "makes every component not yet named exogenous (or endogenous)"},  // 5
+    {"use environment|lu|equations|bcv file * ;", StatementGroup::files, "",
+     "reuses an Environment, LU, Equations or BCV file from an earlier run; \"use lu file\" and \"use bcv file\" "
+     "need \"use equations file\" too"},  // 6
+    {"take closure from environment|lu|solution file * ;", StatementGroup::closure, "",
+     "takes the closure from an Environment, LU or Solution file (a Solution file only when the model backsolves "
+     "no variable)"},  // 7
+    {"modify closure from environment|lu|solution file * ;", StatementGroup::closure, "",
+     "takes the closure from such a file, then changes it by the swaps and exogenous/endogenous statements that "
+     "follow"},  // 8
+    {"swap ... ;", StatementGroup::closure, "",
+     "swaps one exogenous and one endogenous variable or component: \"swap x = y ;\""},  // 9
+    {"cumulatively-retained endogenous ... ;", StatementGroup::closure, "",
+     "the endogenous variables whose results are kept on the Solution file (default: all)"},  // 10
+    {"shock ... ;", StatementGroup::closure, "",
+     "shocks the components of an exogenous variable: one value, \"uniform\", a list, \"file\" or \"select from\""},  // 11
+    {"pivot parameter = * ;", StatementGroup::method, "",
+     "how large (0 to 1) a pivot must be against the largest entry of its column"},  // 12
+    {"save environment|LU file * ;", StatementGroup::files, "",
+     "saves the closure on an Environment file, or the closure and LU decomposition on an LU file; the name is "
+     "taken as written (\"<cmf>\" is not replaced)"},  // 13
+    {"verbal description = ... ;", StatementGroup::files, "",
+     "a text describing the simulation, stored on the Solution file; ends at the next \";\"; a simulation needs one"},  // 14
+    {"method = johansen|euler|midpoint|GRAGG|newton ;", StatementGroup::method, "gragg",
+     "the solution method: Johansen (one step), Euler, midpoint, Gragg (the usual) or Newton (only for a model "
+     "with the Newton variable $del_Newton)"},  // 15
+    {"steps = ... ;", StatementGroup::method, "",
+     "the steps of up to three multi-step solutions; two or three are extrapolated, three also judged for accuracy"},  // 16
+    {"SSL = NONE|all|last ;", StatementGroup::options, "none",
+     "separate Solution files for subintervals: none, all or the last only"},  // 17
+    {"SUP = NONE|all|last ;", StatementGroup::options, "none",
+     "separate updated data for subintervals: none, all or the last only"},  // 18
+    {"display file|width|length|decimals = * ;", StatementGroup::options, "",
+     "names the Display file (the name as written, no suffix added; without it <cmf>.dis), or sets its width, page "
+     "length or decimals"},  // 19
+    {"extrapolation accuracy file = yes|NO ;", StatementGroup::files, "no",
+     "writes the Extrapolation Accuracy file (suffix .xac) of a run with two or three multi-step solutions"},  // 20
+    {"file * = * ;", StatementGroup::files, "",
+     "connects a logical file of the model to a real file: \"file basedata = economy.har ;\""},  // 21
+    {"updated file|terminal|formula ... ;", StatementGroup::files, "",
+     "names the updated copy of a logical data file (\"updated file basedata = new.har ;\"), needed for every file "
+     "the model updates; \"terminal\" and \"formula\" forms also exist"},  // 22
+    {"intermediate file|extra * = * ;", StatementGroup::files, "",
+     "stem of the files holding data updated after each step (\"intermediate file\"), or the extra data "
+     "(\"intermediate extra\")"},  // 23
+    {"model = * ;", StatementGroup::files, "",
+     "the model's name, checked against the one on the Auxiliary files"},  // 24
+    {"version = * ;", StatementGroup::files, "",
+     "the model's version number, checked against the Auxiliary files"},  // 25
+    {"identifier = ... ;", StatementGroup::files, "",
+     "the model's identifier text, checked against the Auxiliary files"},  // 26
+    {"XAC-retained ... ;", StatementGroup::closure, "",
+     "the variables whose results go on the Extrapolation Accuracy file (default: the endogenous ones)"},  // 27
+    {"log file|only = * ;", StatementGroup::files, "",
+     "names the log file: \"log file\" writes to the log and the terminal, \"log only\" to the log only; \"yes\" "
+     "means <cmf>.log"},  // 28
+    {"simulation = YES|no ;", StatementGroup::options, "yes",
+     "\"no\" sets up the run but solves nothing",
+     "Doing a simulation", "Not doing a simulation",
+     " NSM Don't do simulation  "},  // 29
+    {"CPU = yes|NO ;", StatementGroup::options, "no",
+     "reports the CPU time used by each phase",
+     "Reporting CPU times", "Not reporting CPU times",
+     " CPU Report CPU times     "},  // 30
+    {"EAA = yes|NO ;", StatementGroup::options, "no",
+     "echoes all activity on the terminal",
+     {}, {}, " EAA Echo all activity    "},  // 31
+    {"NRP = yes|NO ;", StatementGroup::options, "no",
+     "does not reuse the pivots of the first step's LU decomposition",
+     "Not reusing pivots", "Reusing pivots",
+     " NRP Don't reuse pivots   "},  // 32
+    {"NEQ = yes|NO ;", StatementGroup::options, "no",
+     "does no equations (only reads, formulas, displays and writes)",
+     "Doing no equations", "Doing equations",
+     " NEQ Do no equations      "},  // 33
+    {"NDS = yes|NO ;", StatementGroup::options, "no",
+     "does no displays",
+     "Doing no displays", "Doing displays",
+     " NDS Do no displays       "},  // 34
+    {"NWR = yes|NO ;", StatementGroup::options, "no",
+     "does no writes",
+     "Doing no writes", "Doing writes",
+     " NWR Do no writes         "},  // 35
+    {"NUD = yes|NO ;", StatementGroup::options, "no",
+     "does not write the final updated data",
+     "Not doing the final updates", "Doing the final updates",
+     " NUD Do no final updates  "},  // 36
+    {"NIR = yes|NO ;", StatementGroup::options, "no",
+     "does no iterative refinement of the solutions",
+     "Not doing iterative refinement of solutions", "Doing iterative refinement of solutions",
+     " NIR Don't do solution iterative refinement"},  // 37
+    {"IZ1 = yes|NO ;", StatementGroup::options, "yes",
+     "ignores zero coefficients on step 1, the default although the template shows NO; \"IZ1 = no ;\" keeps them",
+     "Ignoring zero coefficients on step 1", "Not ignoring zero coefficients on step 1",
+     " IZ1 Ignore zero coefficients in step 1"},  // 38
+    {"KZ2 = yes|NO ;", StatementGroup::options, "no",
+     "keeps zero coefficients on the steps after the first",
+     "Keeping zero coefficients on steps 2,3 etc", "Not keeping zero coefficients on steps 2,3 etc",
+     " KZ2 Keep zero coefficients in steps 2,3 etc"},  // 39
+    {"DWS = yes|NO ;", StatementGroup::options, "no",
+     "does displays and terminal writes at every step, not only the first",
+     "Doing displays and writes to terminal at all steps",
+     "Not doing displays and writes to terminal at all steps",
+     "Displays, terminal writes at all steps of a multi-step sim"},  // 40
+    {"RQF = * ;", StatementGroup::method, "",
+     "the figures of accuracy required; results whose extrapolations agree to them are coded XRA",
+     {}, {}, "   RQF Required figures agreement (extrap)"},  // 41
+    {"TWC = yes|NO ;", StatementGroup::options, "no",
+     "terminal writes in column order instead of row order",
+     "Writes to the terminal will be in column order", "Writes to the terminal will be in row order",
+     "Terminal writes in column order"},  // 42
+    {"NWE = yes|NO ;", StatementGroup::options, "no",
+     "does not warn how well the equations are solved",
+     "Not warning how well equations are solved", "Warning how well equations are solved",
+     " NWE Don't warn how well equations solved"},  // 43
+    {"subintervals = * ;", StatementGroup::method, "",
+     "splits the shocks into this many subintervals, each solved in turn",
+     {}, {}, " SSI Several subintervals; extrap after each"},  // 44
+    {"Auxiliary files = * ;", StatementGroup::files, "",
+     "the name (without suffix) of the model's Auxiliary Statement and Table files",
+     {}, {}, "   NAX Name AXS/T files   "},  // 45
+    {"BCV file = * ;", StatementGroup::files, "",
+     "names the BCV file, which holds the coefficient values at the start of the run"},  // 46
+    {"NSC = yes|NO ;", StatementGroup::options, "no",
+     "no longer available: refused"},  // 47
+    {"DPN = yes|NO ;", StatementGroup::options, "yes",
+     "starts a new Display-file page only when needed, the default although the template shows NO; \"DPN = no ;\" "
+     "starts each displayed coefficient on a new page",
+     "New page will be started on display file only when needed",
+     "New page will be started on display file for each coefficient",
+     "New page in display files only if needed"},  // 48
+    {"D1C = yes|NO ;", StatementGroup::options, "no",
+     "displays one-dimensional arrays as columns",
+     "Will display 1-dimensional arrays as columns", "Will display 1-dimensional arrays as rows",
+     "In display files, show 1-dimensional array as a column"},  // 49
+    {"DOI = yes|NO ;", StatementGroup::options, "no",
+     "suppresses the \"identical\" row messages in displays",
+     "\"Identical\" row messages will be suppressed in displays",
+     "\"Identical\" row messages will be shown in displays",
+     "In display files, omit \"identical\" row messages"},  // 50
+    {"NEL = yes|NO ;", StatementGroup::options, "no",
+     "writes no element labels on text files",
+     "No element labels will be written on text files", "Element labels will be written on text files",
+     "No element labels on ROW_ORDER or COL_ORDER text files"},  // 51
+    {"NSE = yes|NO ;", StatementGroup::options, "no",
+     "no longer available: refused"},  // 52
+    {"M28 = yes|NO ;", StatementGroup::method, "no",
+     "uses the SP28 LU routines in place of SP48",
+     "Using SP28 routines (rather than SP48)", "Using SP48 routines (rather than SP28)",
+     " M28 Use SP28 routines (rather than SP48)"},  // 53
+    {"xwrite ... ;", StatementGroup::extra, "",
+     "writes a set or coefficient to a file, as the model's WRITE would"},  // 54
+    {"xdisplay ... ;", StatementGroup::extra, "",
+     "displays a coefficient on the Display file, or, in the post-simulation job, a variable's results"},  // 55
+    {"xfile ... ;", StatementGroup::extra, "",
+     "declares an extra logical file for the extra statements"},  // 56
+    {"xset ... ;", StatementGroup::extra, "",
+     "declares an extra set"},  // 57
+    {"xsubset ... ;", StatementGroup::extra, "",
+     "declares that one set is a subset of another"},  // 58
+    {"NAS = yes|NO ;", StatementGroup::options, "no",
+     "does no assertions",
+     "Doing no assertions", "Doing assertions",
+     " NAS Do no assertions     "},  // 59
+    {"NWT = yes|NO ;", StatementGroup::method, "no",
+     "uses Newton's method to correct the linearisation errors (only for a model with the Newton variable "
+     "$del_Newton)",
+     "Using Newtons method", "Not using Newtons method",
+     " NWT Use Newton's method  "},  // 60
+    {"SUI = yes|NO ;", StatementGroup::options, "no",
+     "saves the updated values of initial formulas",
+     "Saving updated formula(initial) data", "Not saving updated formula(initial) data",
+     " SUI Save updated formula(initial) data"},  // 61
+    {"automatic accuracy = yes|NO ;", StatementGroup::method, "no",
+     "automatic accuracy: subintervals are redone smaller until the results are accurate enough",
+     "Automatic accuracy testing will be done", "Automatic accuracy testing will not be done"},  // 62
+    {"accuracy figures|percent|criterion = * ;", StatementGroup::method, "",
+     "the accuracy wanted under automatic accuracy: figures (default 4), percentage of results (default 80), and "
+     "whether data (the default), solution or both are judged"},  // 63
+    {"minimum subinterval length|fails = * ;", StatementGroup::method, "",
+     "under automatic accuracy: the smallest subinterval length allowed (default 1.0E-6), and whether the run "
+     "stops (the default) or continues when a subinterval that short is not accurate enough"},  // 64
+    {"range test updated|initial values = updated|extrapolated|BOTH|no|YES|warn ;", StatementGroup::options, "warn",
+     "range checks against the declared ranges: \"range test updated values =\" takes updated, extrapolated, both, "
+     "no or warn, \"range test initial values =\" yes, no or warn; the default is warn, or both and yes under "
+     "automatic accuracy"},  // 65
+    {"scale equations = yes|NO ;", StatementGroup::options, "no",
+     "scales the equations before the LU decomposition",
+     "The equations will be scaled before solving", "The equations will not be scaled before solving"},  // 66
+    {"statements to shock variable with none exogenous are ok = yes|NO ;", StatementGroup::closure, "no",
+     "allows \"shock x = select from ...\" for a variable with no exogenous component",
+     "\"Shock <x> = select from ..\" ok even if <x> has none exogenous",
+     "\"Shock <x> = select from ..\" not ok if <x> has none exogenous"},  // 67
+    {"debug options = ... ;", StatementGroup::options, "",
+     "switches on debug options by number"},  // 68
+    {"levels results = YES|no ;", StatementGroup::options, "yes",
+     "writes the levels values of variables on the Solution file",
+     "Will put levels results on Solution file", "Will not put levels results on Solution file"},  // 69
+    {"closure information file = * ;", StatementGroup::files, "",
+     "names the Closure Information file, a listing of the sets, variables and closure"},  // 70
+    {"SVI file = * ;", StatementGroup::files, "",
+     "names the SVI (sets and variables information) file, a listing of the model's sets and variables"},  // 71
+    {"start with * = * ;", StatementGroup::method, "",
+     "the starting size of a store, e.g. \"start with MMNZ = 2000000 ;\""},  // 72
+    {"check-on-read coefficients|sets|elements|all|exact = yes|warn|no ;", StatementGroup::options, "",
+     "how data read are checked against the model: sets, elements, coefficients, all, exact"},  // 73
+    {"ashock ... ;", StatementGroup::closure, "",
+     "an additional shock, combined with any shock the same components already have; percentage changes compound "
+     "(10 and 10 give 21)"},  // 74
+    {"assertions = YES|no|warn ;", StatementGroup::options, "yes",
+     "assertions fatal, warnings only, or ignored"},  // 75
+    {"subtotal ... ;", StatementGroup::subtotals, "",
+     "a subtotal: the part of each result due to the shocks of the variables listed, with a description"},  // 76
+    {"slc file|system_coefficients = YES|no ;", StatementGroup::files, "yes",
+     "writes the SLC file, holding the coefficient values at the start of the run"},  // 77
+    {"xtransfer * from file * to updated|file * ;", StatementGroup::extra, "",
+     "copies a header from one file to an updated or new file"},  // 78
+    {"tshock ... ;", StatementGroup::closure, "",
+     "a target shock, which replaces any shock the same components already have"},  // 79
+    {"duplicate headers = DELETE|keep|warn|ignore ;", StatementGroup::options, "delete",
+     "what duplicate headers on a file do: fatal (the file deleted), fatal (kept), warning or nothing"},  // 80
+    {"randomize = YES|no ;", StatementGroup::options, "yes",
+     "randomizes the random numbers at the start",
+     "Randomizing at the start", "Not randomizing at the start"},  // 81
+    {"set elements read style = FRIND|flexible ;", StatementGroup::options, "frind",
+     "how set elements read are checked: FRIND style or flexible"},  // 82
+    {"complementarity steps_approx_run|do_approx_run|report_state_changes|redo_steps|"
+     "redo_step_min_fraction|state/bound_error|do_acc_run|approx_as_subtot|subtotals|tolerance|"
+     "expression_tolerance|variable_tolerance = ... ;", StatementGroup::subtotals, "",
+     "the settings of complementarities: approximate and accurate runs, state-change reports, redone steps, "
+     "tolerances"},  // 83
+    {"auto_shocks = YES|no ;", StatementGroup::closure, "yes",
+     "whether the automatic shocks are applied",
+     "Will appply any automatic shocks", "Will not appply any automatic shocks"},  // 84
+    {"CVL file|system_coefficients = * ;", StatementGroup::files, "",
+     "names the CVL file of coefficient values, written by a run that does no simulation (and whether system "
+     "coefficients go on it)"},  // 85
+    {"UDC file = * ;", StatementGroup::files, "",
+     "\"yes\" writes the UDC file beside the Solution file, holding the coefficient values at the end of the run"},  // 86
+    {"AVC file = * ;", StatementGroup::files, "",
+     "\"yes\" writes the AVC file beside the Solution file, holding each coefficient's average of its values at "
+     "the start and at the end"},  // 87
+    {"final_level|change|percent_change ... ;", StatementGroup::closure, "",
+     "shocks given as a final level, a change or a percentage change of a variable's levels value"},  // 88
+    {"structurally singular solve modified equations = yes|NO ;", StatementGroup::method, "no",
+     "when the LHS matrix is structurally singular, solves modified equations",
+     "Will solve modified equations if structurally singular",
+     "Will not solve modified equations if structurally singular"},  // 89
+    {"initialise|initialize coefficients = * ;", StatementGroup::options, "",
+     "whether coefficients are initialised, and the value they start with"},  // 90
+    {"share_memory ... ;", StatementGroup::options, "",
+     "memory sharing between coefficient stores"},  // 91
+    {"Markowitz pivots in SP48 = yes|NO ;", StatementGroup::method, "no",
+     "Markowitz pivoting in SP48",
+     "Will select Markowitz pivots in SP48", "Will not select Markowitz pivots in SP48"},  // 92
+    {"sp48 use_original|compress|increase_mmnz = yes|no|few|slow|medium|fast|veryfast ;", StatementGroup::method, "",
+     "SP48 settings: use the original routines, compress the store, how fast the nonzero store grows"},  // 93
+    {"Newton shock|steps-per-euler|extra-steps-at-end = * ;", StatementGroup::method, "",
+     "Newton's method: the shock of the Newton steps, Euler steps per Newton step, extra steps at the end"},  // 94
+    {"report Newton errors|min_error = * ;", StatementGroup::method, "",
+     "Newton error reports: when to report, and the smallest error shown"},  // 95
+    {"xpostsim ... ;", StatementGroup::extra, "",
+     "\"xpostsim (begin) ;\" and \"xpostsim (end) ;\" bracket the extra statements that belong to the "
+     "post-simulation job"},  // 96
+    {"arithmetic problems = fatal|warn ;", StatementGroup::options, "",
+     "arithmetic problems (division by zero, overflow) are fatal or warnings"},  // 97
+    {"LU decompose transpose = yes|NO ;", StatementGroup::method, "no",
+     "LU decomposes the transpose of the LHS matrix",
+     "Will LU decompose transpose of LHS Matrix", "Will LU decompose the usual LHS Matrix (not its transpose)"},  // 98
+    {"postsim = YES|no ;", StatementGroup::options, "yes",
+     "\"no\" does no post-simulation processing",
+     "Will do postsim processing", "Will NOT do postsim processing"},  // 99
+}};
+
+
+// The keyword a statement starts with: the words before " = " when they offer no
+// alternatives ("levels results"), else the first word ("display").
+constexpr std::string_view statementKeyword(const StatementRow& row)
+{
+    const std::string_view syntax = row.syntax;
+    const std::size_t equals = syntax.find(" = ");
+    if (equals != std::string_view::npos && syntax.substr(0, equals).find_first_of("|*") == std::string_view::npos) {
+        return syntax.substr(0, equals);
+    }
+    return syntax.substr(0, syntax.find(' '));
+}
+
+// The row of the statement that starts with `keyword`; a keyword no row has does not compile.
+consteval const StatementRow& statementNamed(std::string_view keyword)
+{
+    for (const StatementRow& row : kStatements) {
+        if (statementKeyword(row) == keyword) return row;
+    }
+    throw "no statement starts with this keyword";
+}
+
+// Up to 16 letters of a one-letter choice.
+struct ChoiceLetters {
+    std::array<char, 16> letters{};
+    std::size_t count = 0;
+    constexpr std::string_view view() const { return {letters.data(), count}; }
+};
+
+// The first letters of the alternatives after " = ", in lower case ("SSL = NONE|all|last ;"
+// gives "nal"): the letters a one-letter choice of the statement takes.
+constexpr ChoiceLetters choiceLetters(const StatementRow& row)
+{
+    ChoiceLetters choice;
+    const std::string_view syntax = row.syntax;
+    const std::size_t equals = syntax.find(" = ");
+    if (equals == std::string_view::npos) return choice;
+    bool first = true;
+    for (std::size_t at = equals + 3; at < syntax.size() && syntax[at] != ' '; ++at) {
+        const char c = syntax[at];
+        if (first && choice.count < choice.letters.size()) {
+            choice.letters[choice.count++] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+        first = c == '|';
+    }
+    return choice;
+}

@@ -1,0 +1,88 @@
+// The statement table: the keyword and the one-letter choices the option statements take
+// come from each statement's words, no two statements share a keyword, a default is one
+// of the statement's own choices, and echoes belong to yes/no statements only.
+#include <algorithm>
+#include <cctype>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "command/statementtable.h"
+
+namespace {
+
+std::string lower(std::string_view text)
+{
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    return out;
+}
+
+// The alternatives of the word after " = " ("NONE|all|last"), empty without one.
+std::vector<std::string> choicesOf(std::string_view syntax)
+{
+    const std::size_t equals = syntax.find(" = ");
+    if (equals == std::string_view::npos) return {};
+    std::string_view word = syntax.substr(equals + 3);
+    word = word.substr(0, word.find(' '));
+    std::vector<std::string> choices;
+    for (std::size_t bar; (bar = word.find('|')) != std::string_view::npos; word.remove_prefix(bar + 1))
+        choices.push_back(lower(word.substr(0, bar)));
+    choices.push_back(lower(word));
+    return choices;
+}
+
+struct KeywordCase {
+    std::string_view keyword;
+    std::string_view letters;
+};
+
+}  // namespace
+
+TEST(StatementTable, KeywordAndLettersComeFromTheWords)
+{
+    static_assert(statementKeyword(statementNamed("SSL")) == "SSL");
+    for (const KeywordCase& c : {KeywordCase{"SSL", "nal"}, KeywordCase{"EAA", "yn"},
+                                 KeywordCase{"assertions", "ynw"}, KeywordCase{"duplicate headers", "dkwi"},
+                                 KeywordCase{"arithmetic problems", "fw"}, KeywordCase{"levels results", "yn"},
+                                 KeywordCase{"statements to shock variable with none exogenous are ok", "yn"}}) {
+        const auto row = std::find_if(kStatements.begin(), kStatements.end(),
+                                      [&](const StatementRow& r) { return statementKeyword(r) == c.keyword; });
+        ASSERT_NE(row, kStatements.end()) << c.keyword;
+        EXPECT_EQ(choiceLetters(*row).view(), c.letters) << row->syntax;
+    }
+    // Words with alternatives before " = ": the keyword is the first word alone.
+    EXPECT_EQ(statementKeyword(kStatements[18]), "display");
+    EXPECT_EQ(statementKeyword(kStatements[82]), "complementarity");
+    EXPECT_EQ(statementKeyword(kStatements[2]), "exogenous");
+}
+
+TEST(StatementTable, NoTwoStatementsShareAKeyword)
+{
+    std::set<std::string> seen;
+    for (const StatementRow& row : kStatements) {
+        EXPECT_TRUE(seen.insert(lower(statementKeyword(row))).second) << row.syntax;
+    }
+}
+
+TEST(StatementTable, ADefaultIsOneOfTheStatementsChoices)
+{
+    for (const StatementRow& row : kStatements) {
+        if (row.byDefault.empty()) continue;
+        const std::vector<std::string> choices = choicesOf(row.syntax);
+        EXPECT_NE(std::find(choices.begin(), choices.end(), std::string(row.byDefault)), choices.end())
+            << row.syntax << " defaults to " << row.byDefault;
+    }
+}
+
+TEST(StatementTable, OnlyYesNoStatementsEchoAndTheyEchoBothAnswers)
+{
+    for (const StatementRow& row : kStatements) {
+        if (row.yesEcho.empty() && row.noEcho.empty()) continue;
+        EXPECT_FALSE(row.yesEcho.empty() || row.noEcho.empty()) << row.syntax;
+        EXPECT_EQ(choicesOf(row.syntax), (std::vector<std::string>{"yes", "no"})) << row.syntax;
+    }
+}
