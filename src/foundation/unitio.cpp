@@ -496,7 +496,7 @@ int open(int unit, std::string_view name, const OpenOptions& options)
     if (staged) c.slot = listStaged(onDisk, c.replaces ? path : std::string());
     c.options = options;
     c.readOnly = readOnly;
-    c.buffer = std::make_unique<char[]>(kBufferBytes);
+    c.buffer = std::make_unique_for_overwrite<char[]>(kBufferBytes);  // the C library writes before it reads
     struct stat st {};
     if (fstat(fileno(f), &st) == 0) c.fileId = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
     stampAnew(c);
