@@ -164,7 +164,7 @@ void shareMemoryBeforeSolve(MainRunState& s, Status& errmes)
     }
 }
 
-bool firstSolveOfRun(const MainRunState& s)
+bool firstSolveOfRun(const MainRunState& s, const NwnzRecord& nwnz)
 {
     return s.KTRY == 1 && s.run.EQSOLV != 0 && s.KSTEPA == 1 && yqpf1.KMSTSL == 1 && nwnz.allocation == 1;
 }
@@ -201,15 +201,15 @@ void writeSolutionSets(MainRunState& s, Status& errmes)
     passed(errmes);
 }
 
-PassEnd prepareSolve(MainRunState& s, Status& errmes)
+PassEnd prepareSolve(MainRunState& s, SparseRecords& sparse, Status& errmes)
 {
     zkcpu(s.CPUSLV, errmes);
     if (passed(errmes)) return PassEnd::tail;
     shareMemoryBeforeSolve(s, errmes);
     if (errmes.failed()) return PassEnd::tail;
-    if (firstSolveOfRun(s)) {
+    if (firstSolveOfRun(s, sparse.nwnz)) {
         const PassEnd end = writeSolutionTop(s, errmes);
         if (errmes.failed() || end != PassEnd::tail) return end;
     }
-    return solvePass(s, errmes);
+    return solvePass(s, sparse, errmes);
 }

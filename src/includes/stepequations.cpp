@@ -47,7 +47,7 @@ bool storeIsDue(const MainRunState& s)
     return s.KSTEPA == 1 && yqpf1.KMSTSL == 1 && s.KTRY == 1 && cplog1.accurate == 0;
 }
 
-void createLhsStore(const MainRunState& s, Status& errmes)
+void createLhsStore(const MainRunState& s, const YqnzbgRecord& yqnzbg, Status& errmes)
 {
     if (debugOn(95)) {
         float megabytes = 0.0f;
@@ -117,7 +117,7 @@ PassSetup stepShockSetup(MainRunState& s)
     return setup;
 }
 
-void prepareStepEquations(MainRunState& s, Status& errmes)
+void prepareStepEquations(MainRunState& s, SparseRecords& sparse, Status& errmes)
 {
     zkseha("off", errmes);
     if (passed(errmes)) return;
@@ -127,10 +127,10 @@ void prepareStepEquations(MainRunState& s, Status& errmes)
     }
     if (zvinc1::NUMVC == 0 || s.run.MODSIM == 0) return internalError("E-Should not get here", errmes);
     if (storeIsDue(s)) {
-        createLhsStore(s, errmes);
+        createLhsStore(s, sparse.yqnzbg, errmes);
         if (errmes.failed()) return;
     }
-    nwnz.allocation = 1;
+    sparse.nwnz.allocation = 1;
     if (e2wk.use != 0) {
         e2wk.dropWaiting();
         zkrew(e2wk.unit, errmes);

@@ -35,7 +35,6 @@ protected:
     {
         MessageTest::SetUp();
         yqmnz::reset();
-        yqnzbg.reset();
         yqmemwf.reset();
     }
     void TearDown() override
@@ -46,6 +45,7 @@ protected:
         MessageTest::TearDown();
     }
     std::vector<int32_t> debg = std::vector<int32_t>(200, 0);
+    YqnzbgRecord largest;
 };
 
 TEST_F(PassDriver, StoreLengthCheckRefusesMmnz1BelowMmnz)
@@ -108,7 +108,7 @@ TEST_F(PassDriver, EveryNonzeroComesIntoAStoreLargeEnoughForTheDecomposition)
             unitio::writeRecord(unit, bytes, 12);
         }
         debg[105] = c.debug106;
-        yqcmnz(c.simulating, 0, !c.simulating, 1, true, false, NROW, unit, c.TOTNZ, v(debg), errmes);
+        yqcmnz(largest, c.simulating, 0, !c.simulating, 1, true, false, NROW, unit, c.TOTNZ, v(debg), errmes);
         ASSERT_FALSE(errmes.failed()) << errmes.str();
         for (int32_t length : {yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2}) {
             EXPECT_GE(length, c.least);

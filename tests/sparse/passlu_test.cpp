@@ -77,11 +77,6 @@ struct Work {
 
 class PassLu : public MessageTest {
 protected:
-    void SetUp() override
-    {
-        MessageTest::SetUp();
-        sgwens.reset();
-    }
     SparseRecords records;
     void TearDown() override
     {
@@ -202,13 +197,13 @@ TEST_F(PassLu, EveryColumnAgreesWithAnIndependentSolve)
         }
         w.debg[9] = c.scaled ? 1 : 0;  // DEBG(10): statistics, and the test of the unscaled system
         const size_t mark = terminal.text().size();
-        sgwens.reset();
+        records.sgwens.reset();
         SolveSettings settings = w.settings(c.refine);
         settings.cpu = true;
         yqs1c(records, n, cumcol, S, f, c.scaled, p.view(rscal), p.view(cscal), w.view(), settings, errmes);
         ASSERT_FALSE(errmes.failed()) << errmes.str();
         // Every equation passes the residual test, in the scaled and in the unscaled system.
-        EXPECT_EQ(sgwens.count, 0) << terminalSince(mark);
+        EXPECT_EQ(records.sgwens.count, 0) << terminalSince(mark);
         const std::string said = terminalSince(mark);
         EXPECT_EQ(said.find("[Above relates to scaled problem, below to original.]") != std::string::npos, c.scaled);
         // One column reports its solve and its check; several columns one line for all.
@@ -277,7 +272,7 @@ TEST_F(PassLu, ResidualTestUsesTheThreeBandsAndSkipsUntestedEquations)
     Work w(n);
     int32_t before = 0;
     zkwrn("hm", before);
-    sgrsid(n, 1, "Cumulative solution", m, v(b), v(x), v(r), w.residual(), 0, errmes);
+    sgrsid(records.sgwens, n, 1, "Cumulative solution", m, v(b), v(x), v(r), w.residual(), 0, errmes);
     EXPECT_EQ(errmes.str().substr(0, 47), "W-One equation is not satisfied very accurately");
     const std::string text = terminal.text();
     int32_t expected = 0;
@@ -287,7 +282,7 @@ TEST_F(PassLu, ResidualTestUsesTheThreeBandsAndSkipsUntestedEquations)
         expected += cases[static_cast<size_t>(i - 1)].warned ? 1 : 0;
         EXPECT_FLOAT_EQ(r[static_cast<size_t>(i - 1)], b[static_cast<size_t>(i - 1)] - x[static_cast<size_t>(i - 1)]);
     }
-    EXPECT_EQ(sgwens.count, expected);
+    EXPECT_EQ(records.sgwens.count, expected);
     int32_t after = 0;
     zkwrn("hm", after);
     EXPECT_EQ(after - before, expected);
@@ -306,7 +301,7 @@ TEST_F(PassLu, ResidualWarningsStopAtTenPerColumnButAllAreCounted)
     Work w(n);
     int32_t before = 0;
     zkwrn("hm", before);
-    sgrsid(n, 1, "Subtotal number 2", m, v(b), v(x), v(r), w.residual(), 1, errmes);
+    sgrsid(records.sgwens, n, 1, "Subtotal number 2", m, v(b), v(x), v(r), w.residual(), 1, errmes);
     const std::string text = terminal.text();
     size_t warnings = 0;
     for (size_t at = text.find("WARNING. Equation"); at != std::string::npos; at = text.find("WARNING. Equation", at + 1))
@@ -314,7 +309,7 @@ TEST_F(PassLu, ResidualWarningsStopAtTenPerColumnButAllAreCounted)
     EXPECT_EQ(warnings, 10u);
     EXPECT_NE(text.find("Another 3 such warnings for this RHS have been suppressed"), std::string::npos);
     EXPECT_EQ(text.find("Subtotal number 2"), text.rfind("Subtotal number 2"));
-    EXPECT_EQ(sgwens.count, 13);
+    EXPECT_EQ(records.sgwens.count, 13);
     int32_t after = 0;
     zkwrn("hm", after);
     EXPECT_EQ(after - before, 10);
@@ -323,7 +318,7 @@ TEST_F(PassLu, ResidualWarningsStopAtTenPerColumnButAllAreCounted)
     // With no tested equation the statistics count no ratio and give no average ratio.
     std::vector<float> zeros(n, 0.0f), negative(n, -1.0f);
     const size_t before0 = terminal.text().size();
-    sgrsid(n, 1, "Subtotal number 3", m, v(zeros), v(negative), v(r), w.residual(), 1, errmes);
+    sgrsid(records.sgwens, n, 1, "Subtotal number 3", m, v(zeros), v(negative), v(r), w.residual(), 1, errmes);
     const std::string none = terminalSince(before0);
     EXPECT_NE(none.find("Number of residual ratios is 0."), std::string::npos) << none;
     EXPECT_EQ(none.find("Average residual ratio"), std::string::npos);
@@ -334,9 +329,9 @@ TEST_F(PassLu, ResidualWarningsStopAtTenPerColumnButAllAreCounted)
     const size_t mark = terminal.text().size();
     std::fill(r.begin(), r.end(), 9.0f);
     std::fill(w.itrfdr.begin(), w.itrfdr.end(), 9.0);
-    sgrsid(n, 0, "Subtotal number 2", m, v(b), v(x), v(r), w.residual(), 1, errmes);
+    sgrsid(records.sgwens, n, 0, "Subtotal number 2", m, v(b), v(x), v(r), w.residual(), 1, errmes);
     EXPECT_EQ(terminalSince(mark), "");
-    EXPECT_EQ(sgwens.count, 13);
+    EXPECT_EQ(records.sgwens.count, 13);
     EXPECT_EQ(r, std::vector<float>(n, 0.5f));
     EXPECT_EQ(w.itrfdr, std::vector<double>(n, 0.5));
 }
