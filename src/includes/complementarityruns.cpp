@@ -3,8 +3,10 @@
 // an approximate Euler run that follows the states of the complementarities, then by an
 // accurate run of the same subinterval with the user's method and the states found
 // imposed. The approximate run starts at the attempt head; at the end of the subinterval
-// loop its subtotals are extrapolated, the user's settings restored, the states and the
-// subtotals of the accurate run prepared and the subinterval started again. Writes
+// loop its subtotals are extrapolated, the user's settings restored (the user's steps are
+// never replaced: the approximate run has steps of its own, `approximateSteps` of the main
+// program's state), the states and the subtotals of the accurate run prepared and the
+// subinterval started again. Writes
 // `cplog1`, `cplog2`, `cpdbl`, the run counters and the loop fields of `mainState`.
 #include "includes/loopnest.h"
 
@@ -47,7 +49,7 @@ ComplementarityRunSettings currentSettings(const MainRunState& s)
     c.approximateSteps = s.options.cplSteps;
     c.method = s.method.method;
     c.NMSTSL = yqpf1.NMSTSL;
-    for (std::size_t k = 0; k < c.steps.size(); ++k) c.steps[k] = s.method.steps[k];
+    c.userSteps = s.method.steps;
     c.NSOLT = s.NSOLT;
     c.XSOLN = s.XSOLN;
     c.automaticAccuracy = yqrcw1.automatic;
@@ -67,7 +69,6 @@ void applySettings(MainRunState& s, const ComplementarityRunSettings& c)
     s.method.method = c.method;
     yqexst.method = c.method;
     yqpf1.NMSTSL = c.NMSTSL;
-    for (std::size_t k = 0; k < c.steps.size(); ++k) s.method.steps[k] = c.steps[k];
     s.NSOLT = c.NSOLT;
     s.XSOLN = c.XSOLN;
     yqrcw1.automatic = c.automaticAccuracy;
@@ -87,6 +88,7 @@ void beginApproximateRun(MainRunState& s, Status& errmes)
     yqcppr("approx", c, errmes);
     if (passed(errmes)) return;
     applySettings(s, c);
+    s.approximateSteps = {c.approximateSteps, s.method.steps[1], s.method.steps[2]};
     cplog1.approximate = 1;
     cplog1.accurate = 0;
     // The run is measured as a fraction of the whole, each step as long as the states allow.
@@ -191,6 +193,7 @@ void beginAccurateRun(MainRunState& s, Status& errmes)
     yqcppr("accurate", c, errmes);
     if (passed(errmes)) return;
     applySettings(s, c);
+    s.approximateSteps.reset();
     cplog2.measured = 0;
     complementarityStates(s, "acc", errmes);
     if (errmes.failed()) return;

@@ -75,7 +75,7 @@ SolutionShape shapeOf(const MainRunState& s)
     shape.XSOLN = s.XSOLN != 0;
     shape.NSOLT = s.NSOLT;
     shape.NMSTSL = yqpf1.NMSTSL;
-    shape.steps = s.method.steps.data();
+    shape.steps = stepsInForce(s).data();
     shape.method = s.method.method;
     return shape;
 }

@@ -172,7 +172,7 @@ void continueAsOnePassSolution(MainRunState& s)
 {
     cplog4.on = 0;
     yqpf1.NPASS = 1;
-    s.method.steps[1] = s.method.steps[2] = 0;
+    stepsInForce(s)[1] = stepsInForce(s)[2] = 0;
     s.NSOLT = 2;
     s.XSOLN = 0;
     s.FRBEG = 1.0;

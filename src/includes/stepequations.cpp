@@ -99,7 +99,7 @@ PassSetup stepShockSetup(MainRunState& s)
     setup.at.subinterval = yqpf1.KSINT;
     setup.at.NS = yqpf1.NSUBIN;
     setup.at.solution = yqpf1.KMSTSL;
-    setup.at.solutionSteps = vecView(s.method.steps.data(), std::clamp<int32_t>(yqpf1.NMSTSL, 1, kMostSolutions));
+    setup.at.solutionSteps = vecView(stepsInForce(s).data(), std::clamp<int32_t>(yqpf1.NMSTSL, 1, kMostSolutions));
     setup.fractions.automaticAccuracy = yqrcw1.automatic != 0;
     setup.fractions.H = static_cast<float>(s.FRBEG);
     setup.fractions.I = static_cast<float>(s.FRLEN);

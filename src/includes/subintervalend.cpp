@@ -44,7 +44,7 @@ ExtrapolatedUpdateRun extrapolatedUpdateRun(MainRunState& s)
     ExtrapolatedUpdateRun run;
     run.axsUnit = s.AXSUN;
     run.nsol = yqpf1.NMSTSL;
-    run.steps = vecView(s.method.steps.data(), kMostSolutions);
+    run.steps = vecView(stepsInForce(s).data(), kMostSolutions);
     run.method = s.method.method;
     run.subinterval = yqpf1.KSINT;
     run.nsubin = yqpf1.NSUBIN;
@@ -188,7 +188,7 @@ void endOfSolution(MainRunState& s, Status& errmes)
     }
     zkcpu(stepEnd.CPUNOW, errmes);
     if (passed(errmes) || s.ISEXPT != 0 || yqpf1.CPU == 0) return;
-    const int32_t steps = s.method.steps[static_cast<std::size_t>(std::clamp(yqpf1.KMSTSL, 1, kMostSolutions) - 1)];
+    const int32_t steps = stepsInForce(s)[static_cast<std::size_t>(std::clamp(yqpf1.KMSTSL, 1, kMostSolutions) - 1)];
     zktog("t", 0, "[CPU for all of this %i-step calculation is %r seconds.]", "\\x", "\\x", " ", " ", " ", steps, 0,
           stepEnd.CPUNOW - s.CPUSOL, 0.0f, errmes);
     passed(errmes);

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,10 +46,11 @@ void yqcpep(Status& errmes);
 
 // The main program's settings that the start of each run switches.
 struct ComplementarityRunSettings {
-    int32_t approximateSteps = 0;      // "complementarity steps_approx_run" (below 1: not given)
+    int32_t approximateSteps = 0;      // "complementarity steps_approx_run" (below 1: not given);
+                                       // "approx" leaves the approximate run's steps here
     FText<6> method;                   // "euler", "midpt", "gragg"
     int32_t NMSTSL = 1;                // multi-step solutions
-    std::array<int32_t, 3> steps{};    // their step counts
+    std::span<const int32_t> userSteps;  // the user's step counts of each solution (read only)
     int32_t NSOLT = 1;                 // solutions in the solution loop
     int32_t XSOLN = 0;                 // cleared by the approximate run, restored by the accurate run
     int32_t automaticAccuracy = 0;     // yqrcw1 word 1
@@ -61,7 +63,8 @@ struct ComplementarityRunSettings {
 };
 // `which` "approx": Euler with one solution of the approximate steps (the user's steps
 // summed when none are given), automatic accuracy off; the first attempt refuses reused
-// Equations/BCV files and "levels results = no". "accurate": the user's settings back.
+// Equations/BCV files and "levels results = no". "accurate": the user's settings back. The
+// user's steps are never changed: the caller hands the approximate run its own.
 void yqcppr(TextView which, ComplementarityRunSettings& s, Status& errmes);
 
 // --- States and redone steps (cpstates.cpp) -----------------------------------------------------

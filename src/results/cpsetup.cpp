@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <numeric>
 #include <string>
 
 #include "closure/closure.h"
@@ -167,7 +168,7 @@ constexpr TextView kPr("YQCPPR");
 
 // The settings the approximate run changes, kept at the first attempt of the run.
 struct KeptSettings {
-    int32_t NSOLT = 1, XSOLN = 0, DOWR = 1, DODS = 1, userSteps = 1;
+    int32_t NSOLT = 1, XSOLN = 0, DOWR = 1, DODS = 1;
 };
 KeptSettings kept;
 
@@ -192,21 +193,23 @@ void beginApproximate(ComplementarityRunSettings& s, Status& errmes)
     if (s.attempt == 1) {
         refuseFirstApproximate(s, errmes);
         if (errmes.failed()) return;
-        kept = {s.NSOLT, s.XSOLN, s.DOWR, s.DODS, 0};
-        for (int32_t k = 0; k < std::min(s.NMSTSL, 3); ++k) kept.userSteps += s.steps[static_cast<std::size_t>(k)];
+        kept = {s.NSOLT, s.XSOLN, s.DOWR, s.DODS};
     }
+    // The user's steps summed: every attempt of the run begins with the user's solutions.
+    const auto solutions = std::min<std::size_t>(std::max(s.NMSTSL, 0), s.userSteps.size());
+    const int32_t userTotal = std::accumulate(s.userSteps.begin(), s.userSteps.begin() + solutions, 0);
     const bool accurateFollows = cplog7.on == 0;
     s.method = "euler";
     s.NMSTSL = 1;
     if (accurateFollows) s.NSOLT = 1;
-    s.steps[0] = s.approximateSteps >= 1 ? s.approximateSteps : kept.userSteps;
+    if (s.approximateSteps < 1) s.approximateSteps = userTotal;
     s.automaticAccuracy = 0;
     s.XSOLN = 0;
     if (accurateFollows) {
         if (s.keepWrite == 0) s.DOWR = 0;
         if (s.keepDisplay == 0) s.DODS = 0;
     }
-    zkto2("\\n ===> Beginning approximate %t run (%i-step Euler).", "\\x", "complementarity", " ", s.steps[0], 0,
+    zkto2("\\n ===> Beginning approximate %t run (%i-step Euler).", "\\x", "complementarity", " ", s.approximateSteps, 0,
           errmes);
     fault::passOn(kPr, errmes);
 }
@@ -215,7 +218,6 @@ void beginAccurate(ComplementarityRunSettings& s, Status& errmes)
 {
     s.method = cpuser.cpch1;
     s.NMSTSL = cpuser.nsol;
-    s.steps = cpuser.steps;
     s.NSOLT = kept.NSOLT;
     s.XSOLN = kept.XSOLN;
     s.DOWR = kept.DOWR;
