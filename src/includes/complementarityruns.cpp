@@ -46,10 +46,8 @@ bool debugOn(int32_t option) { return yqdebg(option) != 0; }
 ComplementarityRunSettings currentSettings(const MainRunState& s)
 {
     ComplementarityRunSettings c;
-    c.approximateSteps = s.options.cplSteps;
     c.method = s.method.method;
     c.NMSTSL = yqpf1.NMSTSL;
-    c.userSteps = s.method.steps;
     c.NSOLT = s.NSOLT;
     c.XSOLN = s.XSOLN;
     c.automaticAccuracy = yqrcw1.automatic;
@@ -84,11 +82,14 @@ void beginApproximateRun(MainRunState& s, Status& errmes)
         yqcpep(errmes);
         if (passed(errmes)) return;
     }
+    // The approximate run's steps: the user's summed over their solutions (as kept at the
+    // run set-up) unless the options give them.
+    const int32_t steps = approximateRunSteps(s.options.cplSteps, s.method.steps, cpuser.nsol);
     ComplementarityRunSettings c = currentSettings(s);
-    yqcppr("approx", c, errmes);
+    yqcppr("approx", steps, c, errmes);
     if (passed(errmes)) return;
     applySettings(s, c);
-    s.approximateSteps = {c.approximateSteps, s.method.steps[1], s.method.steps[2]};
+    s.approximateSteps = {steps, s.method.steps[1], s.method.steps[2]};
     cplog1.approximate = 1;
     cplog1.accurate = 0;
     // The run is measured as a fraction of the whole, each step as long as the states allow.
@@ -190,7 +191,7 @@ void beginAccurateRun(MainRunState& s, Status& errmes)
            zvinc5::shock, static_cast<float>(start), static_cast<float>(s.FRLEN), errmes);
     if (passed(errmes)) return;
     ComplementarityRunSettings c = currentSettings(s);
-    yqcppr("accurate", c, errmes);
+    yqcppr("accurate", 0, c, errmes);
     if (passed(errmes)) return;
     applySettings(s, c);
     s.approximateSteps.reset();

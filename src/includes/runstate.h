@@ -159,8 +159,8 @@ struct MainRunState {
 };
 inline MainRunState mainState;
 
-// The steps of each multi-step solution in force: the approximate complementarity run's
-// while it runs, else the user's.
+// The steps of each multi-step solution in force (the approximate run's while it runs).
+// Outside the approximate complementarity run they are the user's (`method`).
 const std::array<int32_t, kMostSolutions>& stepsInForce(const MainRunState& state);
 std::array<int32_t, kMostSolutions>& stepsInForce(MainRunState& state);
 

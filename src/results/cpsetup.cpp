@@ -188,28 +188,24 @@ void refuseFirstApproximate(const ComplementarityRunSettings& s, Status& errmes)
     }
 }
 
-void beginApproximate(ComplementarityRunSettings& s, Status& errmes)
+void beginApproximate(int32_t steps, ComplementarityRunSettings& s, Status& errmes)
 {
     if (s.attempt == 1) {
         refuseFirstApproximate(s, errmes);
         if (errmes.failed()) return;
         kept = {s.NSOLT, s.XSOLN, s.DOWR, s.DODS};
     }
-    // The user's steps summed: every attempt of the run begins with the user's solutions.
-    const auto solutions = std::min<std::size_t>(std::max(s.NMSTSL, 0), s.userSteps.size());
-    const int32_t userTotal = std::accumulate(s.userSteps.begin(), s.userSteps.begin() + solutions, 0);
     const bool accurateFollows = cplog7.on == 0;
     s.method = "euler";
     s.NMSTSL = 1;
     if (accurateFollows) s.NSOLT = 1;
-    if (s.approximateSteps < 1) s.approximateSteps = userTotal;
     s.automaticAccuracy = 0;
     s.XSOLN = 0;
     if (accurateFollows) {
         if (s.keepWrite == 0) s.DOWR = 0;
         if (s.keepDisplay == 0) s.DODS = 0;
     }
-    zkto2("\\n ===> Beginning approximate %t run (%i-step Euler).", "\\x", "complementarity", " ", s.approximateSteps, 0,
+    zkto2("\\n ===> Beginning approximate %t run (%i-step Euler).", "\\x", "complementarity", " ", steps, 0,
           errmes);
     fault::passOn(kPr, errmes);
 }
@@ -291,9 +287,16 @@ void yqcpep(Status& errmes)
     if (!errmes.failed()) listMarks(cpshap, 'y', shcomp, shlst, "MMLIST", errmes);
 }
 
-void yqcppr(TextView which, ComplementarityRunSettings& s, Status& errmes)
+int32_t approximateRunSteps(int32_t given, std::span<const int32_t> userSteps, int32_t solutions)
 {
-    if (sameText(which, "approx")) return beginApproximate(s, errmes);
+    if (given >= 1) return given;
+    const auto counted = std::min<std::size_t>(static_cast<std::size_t>(std::max(solutions, 0)), userSteps.size());
+    return std::accumulate(userSteps.begin(), userSteps.begin() + static_cast<std::ptrdiff_t>(counted), 0);
+}
+
+void yqcppr(TextView which, int32_t approximateSteps, ComplementarityRunSettings& s, Status& errmes)
+{
+    if (sameText(which, "approx")) return beginApproximate(approximateSteps, s, errmes);
     if (sameText(which, "accurate")) return beginAccurate(s, errmes);
     fault::fail(kPr, "E-Unexpected WHICH", errmes, true);
 }

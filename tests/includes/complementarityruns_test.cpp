@@ -32,6 +32,7 @@ protected:
         state.method.method = "gragg";
         state.method.steps = {2, 4, 6};
         yqpf1.NMSTSL = 3;
+        cpuser.nsol = 3;  // as the run set-up keeps the user's solutions
         yqrcw1.automatic = 1;
     }
     void TearDown() override
