@@ -237,7 +237,7 @@ void decideNewtonCorrections(MainRunState& s, Status& errmes)
     at.P = s.KSTEPA;
     bool considered = false;
     FText<1> form;
-    yqnewt(at, s.NPASSD, considered, form, s.NEWTCA, errmes);
+    yqnewt(runContext.method, at, s.NPASSD, considered, form, s.NEWTCA, errmes);
     s.shockKind = form[0];
     passed(errmes);
 }

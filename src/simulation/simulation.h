@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "command/method.h"
 #include "command/runfiles.h"
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
@@ -108,8 +109,9 @@ struct NewtonPass {
     int32_t P = 1;                // the current pass
 };
 // Decides the corrections after pass P: `considered`, the shock form ('u', 'c', or 'n' when
-// none follow) and their number, which is added to N (the passes of the solution).
-void yqnewt(const NewtonPass& at, int32_t& N, bool& considered, FText<1>& shockForm, int32_t& corrections,
+// none follow) and their number, which is added to N (the passes of the solution). Without
+// the terminal's answers they are the Newton settings of `method`.
+void yqnewt(const MethodRecords& method, const NewtonPass& at, int32_t& N, bool& considered, FText<1>& shockForm, int32_t& corrections,
             Status& errmes);
 // Reports the equation warnings of the run; more than 100 end it with an error.
 void sgrens(int32_t count, Status& errmes);
