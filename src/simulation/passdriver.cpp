@@ -448,7 +448,7 @@ bool formLhs(Attempt& t)
     }
     if (c.SCALEQ && !errmes.failed()) {
         std::vector<float> work(5 * static_cast<size_t>(t.n) + 5);
-        yqsim2(t.n, t.lhsnz, values(), rows(), columns(), c.transpose, c.rscal, c.cscal,
+        yqsim2(t.sparse, t.n, t.lhsnz, values(), rows(), columns(), c.transpose, c.rscal, c.cscal,
                vecView(work.data(), static_cast<int64_t>(work.size())), c.pass, yqpf1.KMSTSL, c.attempt, c.debg,
                errmes);
     }

@@ -39,8 +39,8 @@ void sgflhm(TextView caller, int32_t nvar, VecView<int32_t> components, VecView<
 // leaving the factors (not their logarithms) of the equations in rscal and of the variables
 // in cscal, also when the matrix is the `transposed` one ("-tr"), whose rows are the
 // variables. DEBG(73) reports their ranges, DEBG(72) prints them on pass 1 of solution 1
-// of the first attempt. work holds 5n reals.
-void yqsim2(int32_t n, int32_t lhsnz, VecView<float> a, VecView<int32_t> irn, VecView<int32_t> icn,
+// of the first attempt. work holds 5n reals. SC19AX reports its result in `sparse`.
+void yqsim2(SparseRecords& sparse, int32_t n, int32_t lhsnz, VecView<float> a, VecView<int32_t> irn, VecView<int32_t> icn,
             bool transposed, VecView<float> rscal, VecView<float> cscal, VecView<float> work, int32_t pass,
             int32_t KMSTSL, int32_t attempt, VecView<int32_t> debg, Status& errmes);
 

@@ -142,7 +142,7 @@ TEST_F(PassLu, EveryColumnAgreesWithAnIndependentSolve)
         std::vector<float> rscal(n, 1.0f), cscal(n, 1.0f), scaleWork(5 * n);
         Work w(n);
         if (c.scaled) {
-            yqsim2(n, lhsnz, p.view(p.a), p.view(p.irn), p.view(p.icn), c.transpose, p.view(rscal), p.view(cscal),
+            yqsim2(records, n, lhsnz, p.view(p.a), p.view(p.irn), p.view(p.icn), c.transpose, p.view(rscal), p.view(cscal),
                    p.view(scaleWork), 1, 1, 1, vecView(w.debg.data(), 200), errmes);
             ASSERT_TRUE(errmes.ok()) << errmes.str();
             for (int32_t k = 1; k <= S + 1; ++k)
@@ -440,7 +440,7 @@ TEST_F(PassLu, ScalingBringsEntriesTowardsOne)
         std::vector<int32_t> irn = {1}, icn = {1}, debg(200, 0);
         debg[72] = 1;  // DEBG(73): the single factor is both ends of its range
         auto v = [](auto& vec) { return vecView(vec.data(), static_cast<int64_t>(vec.size())); };
-        yqsim2(1, 1, v(a), v(irn), v(icn), false, v(r), v(c), v(w), 1, 1, 1, v(debg), errmes);
+        yqsim2(records, 1, 1, v(a), v(irn), v(icn), false, v(r), v(c), v(w), 1, 1, 1, v(debg), errmes);
         ASSERT_TRUE(errmes.ok());
         EXPECT_NEAR(std::log(r[0]), 0.0f, 1e-5f);
         EXPECT_NEAR(std::log(c[0]), -2.0f, 1e-5f);
@@ -464,7 +464,7 @@ TEST_F(PassLu, ScalingBringsEntriesTowardsOne)
     const double before = objective();
     debg[72] = 1;  // DEBG(73): report the ranges
     auto v = [](auto& vec) { return vecView(vec.data(), static_cast<int64_t>(vec.size())); };
-    yqsim2(30, m.entries(), v(a), v(irn), v(icn), false, v(r), v(c), v(w), 1, 1, 1, v(debg), errmes);
+    yqsim2(records, 30, m.entries(), v(a), v(irn), v(icn), false, v(r), v(c), v(w), 1, 1, 1, v(debg), errmes);
     ASSERT_TRUE(errmes.ok());
     EXPECT_LE(objective(), before);
     EXPECT_NE(terminal.text().find("Equation row scalings vary from"), std::string::npos);
@@ -476,7 +476,7 @@ TEST_F(PassLu, ScalingRefusesAMatrixWithoutEntries)
     std::vector<float> a(1), r(1), c(1), w(5);
     std::vector<int32_t> irn(1), icn(1), debg(200, 0);
     auto v = [](auto& vec) { return vecView(vec.data(), static_cast<int64_t>(vec.size())); };
-    yqsim2(1, 0, v(a), v(irn), v(icn), false, v(r), v(c), v(w), 1, 1, 1, v(debg), errmes);
+    yqsim2(records, 1, 0, v(a), v(irn), v(icn), false, v(r), v(c), v(w), 1, 1, 1, v(debg), errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Error scaling LHS");
 }
 
