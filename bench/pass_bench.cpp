@@ -308,7 +308,7 @@ int main(int argc, char** argv)
     // The whole pass through the driver.
     m.loadStore(length, colptr, status);
     call.colptr = v(colptr);
-    resetPassDriver();
+    resetPassDriver(sparseRecords);
     const double whole = seconds([&] { yqsim(sparseRecords, call, status); });
     if (status.failed()) {
         std::fprintf(stderr, "the pass failed: %s\n", status.trimmedStr().c_str());

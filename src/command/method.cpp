@@ -3,8 +3,8 @@
 // tests, method, step numbers, Newton settings and subintervals, each from a program
 // option, a Command-file statement, the terminal or its default, confirmed on the
 // terminal and log. Reads the Command-file and recovery run flags (7, 1) and the
-// platform constant "machf"; writes `yqrcw1`, `yqrcw2`, `newtc`, `newti`, `newtl` and
-// the NMSTSL and NSUBIN words of `yqpf1`.
+// platform constant "machf"; writes the method records it is handed (`yqrcw1`, `yqrcw2`,
+// `newtc`, `newti`), `newtl` and the NMSTSL and NSUBIN words of `yqpf1`.
 #include "command/method.h"
 
 #include <algorithm>
@@ -31,6 +31,7 @@ constexpr int32_t kStepListLimit = 20;  // values read from the "-steps=" list
 // What every step of the settlement works with.
 struct Settlement {
     MethodSettings& s;
+    MethodRecords& r;
     const MethodOptions& o;
     ZkcmRecord& cm;
     bool commandFile = false;
@@ -212,13 +213,13 @@ bool minimumSubinterval(Settlement& st, Status& errmes)
 bool automaticAccuracy(Settlement& st, Status& errmes)
 {
     if (st.o.aa != 0) {
-        yqrcw1.automatic = 1;
+        st.r.yqrcw1.automatic = 1;
         if (!say("[Doing automatic accuracy (command line)]", errmes)) return false;
     } else {
-        cmpyn(statementNamed("automatic accuracy"), yqrcw1.automatic, st.cm, errmes);
+        cmpyn(statementNamed("automatic accuracy"), st.r.yqrcw1.automatic, st.cm, errmes);
         if (passed(errmes)) return false;
     }
-    if (yqrcw1.automatic == 0) return true;
+    if (st.r.yqrcw1.automatic == 0) return true;
     return accuracyFigures(st, errmes) && accuracyPercent(st, errmes) && accuracyCriterion(st, errmes) &&
            minimumSubinterval(st, errmes);
 }
@@ -229,8 +230,8 @@ constexpr TextView kWarnings = "produce warnings";
 
 bool rangeTestUpdated(Settlement& st, Status& errmes)
 {
-    const bool automatic = yqrcw1.automatic != 0;
-    if (!automatic) yqrcw2.updated = 'w';
+    const bool automatic = st.r.yqrcw1.automatic != 0;
+    if (!automatic) st.r.yqrcw2.updated = 'w';
     int32_t found = 0;
     FText<80> word;
     if (!statementWord(st, "range test updated values", 6, found, word, errmes)) return false;
@@ -250,14 +251,14 @@ bool rangeTestUpdated(Settlement& st, Status& errmes)
             refuse("E-Unexpected range test upd values", errmes);
         return false;
     }
-    yqrcw2.updated = c->letter;
+    st.r.yqrcw2.updated = c->letter;
     return say(c->confirmation, errmes, c->filler);
 }
 
 bool rangeTestInitial(Settlement& st, Status& errmes)
 {
-    const bool automatic = yqrcw1.automatic != 0;
-    if (!automatic) yqrcw2.initial = 'w';
+    const bool automatic = st.r.yqrcw1.automatic != 0;
+    if (!automatic) st.r.yqrcw2.initial = 'w';
     int32_t found = 0;
     FText<80> word;
     if (!statementWord(st, "range test initial values", 6, found, word, errmes)) return false;
@@ -275,7 +276,7 @@ bool rangeTestInitial(Settlement& st, Status& errmes)
             refuse("E-Unexpected range test initial values", errmes);
         return false;
     }
-    yqrcw2.initial = c->letter;
+    st.r.yqrcw2.initial = c->letter;
     return say(c->confirmation, errmes);
 }
 
@@ -338,7 +339,7 @@ bool johansen(Settlement& st, Status& errmes)
     st.s.steps[0] = 1;
     st.s.method = "euler";
     if (st.commandFile && !say("\\n (Using Johansen's method.)", errmes)) return false;
-    if (yqrcw1.automatic == 0) return true;
+    if (st.r.yqrcw1.automatic == 0) return true;
     if (say(" \\%\\% Automatic accuracy cannot be used %s", errmes, "with Johansen's method"))
         refuse("E-Johansen and auto accuracy inconsistent", errmes);
     return false;
@@ -435,15 +436,15 @@ bool newtonStatements(Settlement& st, Status& errmes)
                                "E - wrong method for newton shock command");
         }
         if (word[0] == 'y' || word[0] == 'Y') {
-            newtc.form = 'c';
+            st.r.newtc.form = 'c';
         } else if (word[0] == 'n' || word[0] == 'N') {
-            newtc.form = 'u';
+            st.r.newtc.form = 'u';
         } else {
             if (say("\\n \\%\\% Expect yes or no after \"newton shock =\" ", errmes))
                 refuse("E-Newton shock not = yes/no", errmes);
             return false;
         }
-        if (!say(newtc.form == 'c' ? TextView("   (Newton correction added to shocks for each euler step.)")
+        if (!say(st.r.newtc.form == 'c' ? TextView("   (Newton correction added to shocks for each euler step.)")
                                    : TextView("   (Usual shocks for each euler step.)"),
                  errmes))
             return false;
@@ -457,9 +458,9 @@ bool newtonStatements(Settlement& st, Status& errmes)
             return wrongMethod("\\n \\%\\% For Command file statement %s", "\"newton steps-per-euler =...\"",
                                "E - wrong method for newton step-per-euler command");
         }
-        newti.perEuler = count;
+        st.r.newti.perEuler = count;
         if (!say("   (Newton steps-per-euler set at %i.)", errmes, " ", count)) return false;
-    } else if (newton && !say("   (Using default Newton steps-per-euler of %i.)", errmes, " ", newti.perEuler)) {
+    } else if (newton && !say("   (Using default Newton steps-per-euler of %i.)", errmes, " ", st.r.newti.perEuler)) {
         return false;
     }
 
@@ -470,9 +471,9 @@ bool newtonStatements(Settlement& st, Status& errmes)
             return wrongMethod("\\n \\%\\% For CMF statement \"newton extra-steps-at-end =...\"", " ",
                                "E - wrong method for \"newton extra-steps-at-end\" command");
         }
-        newti.extraAtEnd = count;
+        st.r.newti.extraAtEnd = count;
         if (!say("   (Newton extra-steps-at-end set at %i.)", errmes, " ", count)) return false;
-    } else if (newton && !say("   (Using default Newton extra-steps-at-end of %i.)", errmes, " ", newti.extraAtEnd)) {
+    } else if (newton && !say("   (Using default Newton extra-steps-at-end of %i.)", errmes, " ", st.r.newti.extraAtEnd)) {
         return false;
     }
 
@@ -491,7 +492,7 @@ bool readStepsStatement(Settlement& st, Status& errmes)
     cmgnck("steps", st.stepsStatement, st.cm, errmes);
     if (passed(errmes)) return false;
     if (st.stepsStatement == 0) {
-        if (yqrcw1.automatic != 0) {
+        if (st.r.yqrcw1.automatic != 0) {
             yqpf1.NMSTSL = kMostSolutions;
             st.s.steps = {2, 4, 6};
             return true;
@@ -603,7 +604,7 @@ bool checkSteps(Settlement& st, Status& errmes)
     MethodSettings& s = st.s;
     const bool path = sameText(s.method, "path");
     const int32_t count = yqpf1.NMSTSL;
-    if (!path && yqrcw1.automatic != 0 && count != kMostSolutions) {
+    if (!path && st.r.yqrcw1.automatic != 0 && count != kMostSolutions) {
         return refuseSteps(st, " \\%\\% Three different step numbers are required if \\n%s",
                            "  you specify step numbers and automatic accuracy.", 0,
                            "E-Unexpected number of steps specified", errmes);
@@ -649,8 +650,8 @@ bool confirmSolutions(const Settlement& st, Status& errmes)
         case 1:
             if (!say(" (Doing a single %i-step %t solution.)", errmes, s.method, s.steps[0])) return false;
             if (s.newtonMethod == 0) return true;
-            return say(" (Each euler step followed by %i newton corrections,", errmes, " ", newti.perEuler) &&
-                   say("  with %i extra newton corrections after the last step.)", errmes, " ", newti.extraAtEnd);
+            return say(" (Each euler step followed by %i newton corrections,", errmes, " ", st.r.newti.perEuler) &&
+                   say("  with %i extra newton corrections after the last step.)", errmes, " ", st.r.newti.extraAtEnd);
         case 2:
             return say(" (Extrapolating from %i and %i-step solutions.)", errmes, " ", s.steps[0], s.steps[1]);
         default: {
@@ -677,7 +678,7 @@ bool subintervals(Settlement& st, Status& errmes)
         if (passed(errmes)) return false;
     }
     if (found == 0) {
-        if (yqrcw1.automatic == 0) return true;
+        if (st.r.yqrcw1.automatic == 0) return true;
         yqpf1.NSUBIN = 2;
         return say("(Setting 2 subintervals initially, by default.)", errmes);
     }
@@ -732,10 +733,10 @@ bool settleSimulation(Settlement& st, Status& errmes)
 
 }  // namespace
 
-void settleSolutionMethod(MethodSettings& settings, const MethodOptions& options, int32_t simulation,
-                          ZkcmRecord& cm, Status& errmes)
+void settleSolutionMethod(MethodSettings& settings, MethodRecords& records, const MethodOptions& options,
+                          int32_t simulation, ZkcmRecord& cm, Status& errmes)
 {
-    Settlement st{settings, options, cm};
+    Settlement st{settings, records, options, cm};
     bool commandFile = false;
     zkcmdf(commandFile, errmes);
     if (passed(errmes)) return;

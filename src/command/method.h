@@ -102,10 +102,11 @@ struct MethodOptions {
 
 // The first half of `yqondf`: settles the solution from `options`, the statements of
 // `cm` (or, without a Command file, the terminal) and the defaults, and confirms each
-// setting. `simulation` is 0 when no simulation is to be done: then only the range test
-// of initial values is settled. A refusal writes its message and the trace line "YQONDF".
-void settleSolutionMethod(MethodSettings& settings, const MethodOptions& options, int32_t simulation,
-                          ZkcmRecord& cm, Status& errmes);
+// setting, in `settings` and the method records `records`. `simulation` is 0 when no
+// simulation is to be done: then only the range test of initial values is settled. A
+// refusal writes its message and the trace line "YQONDF".
+void settleSolutionMethod(MethodSettings& settings, MethodRecords& records, const MethodOptions& options,
+                          int32_t simulation, ZkcmRecord& cm, Status& errmes);
 
 // Refuses automatic accuracy with Newton's method, a low-memory option (LMC, ECS, SCS,
 // UCS), final updates switched off (`finalUpdates` 0) or SUP or SSL other than 'n'.

@@ -198,7 +198,7 @@ EndpointRun endpointRun(const MainRunState& s)
     r.xacUnit = yqun1(unitword::SLXUN);
     r.xacOpen = yqlg1(kXacOpen) != 0;
     r.NMSTSL = yqpf1.NMSTSL;
-    for (int32_t m = 0; m < 3; ++m) r.steps[m] = s.method.steps[static_cast<std::size_t>(m)];
+    for (int32_t m = 0; m < 3; ++m) r.steps[m] = stepsInForce(s)[static_cast<std::size_t>(m)];
     r.KSINT = yqpf1.KSINT;
     r.NSUBIN = yqpf1.NSUBIN;
     r.automatic = yqrcw1.automatic != 0;
@@ -236,7 +236,7 @@ void writeCumulativeSolution(MainRunState& s, Status& errmes)
     run.writeType = s.files.solutionWriteType;
     run.ssl = s.options.SSL;
     run.nsol = yqpf1.NMSTSL;
-    run.steps = vecView(s.method.steps.data(), kMostSolutions);
+    run.steps = vecView(stepsInForce(s).data(), kMostSolutions);
     run.nsubto = zvinc5::NSUBTO;
     run.subtotals = {yqun1(unitword::SBTUN), yqlg1(27)};
     run.endSubtotals = {yqun1(unitword::ENSUN), yqlg1(kEnsOpen)};

@@ -85,13 +85,13 @@ void chooseComponents(const ComponentChoice& choice, VecView<int32_t> counts, Ve
     chosen = result.total;
 }
 
-// The solution method as the user set it (kept across the complementarity runs).
-SolutionMethod userMethod(MainRunState& s)
+// The solution method in force (the approximate complementarity run's while it runs).
+SolutionMethod methodInForce(MainRunState& s)
 {
     SolutionMethod m;
     m.method = s.method.method;
     m.solutions = yqpf1.NMSTSL;
-    m.steps = vecView(s.method.steps.data(), static_cast<int64_t>(s.method.steps.size()));
+    m.steps = vecView(stepsInForce(s).data(), kMostSolutions);
     m.NS = yqpf1.NSUBIN;
     m.automaticAccuracy = yqrcw1.automatic != 0 || cplog4.on != 0;
     return m;
@@ -106,7 +106,7 @@ SolutionChoices solutionChoices(MainRunState& s)
         zkcmdf(commandFile, errmes);
         if (errmes.failed()) return;
         VerbalDescription d;
-        const SolutionMethod m = userMethod(s);
+        const SolutionMethod m = methodInForce(s);
         if (commandFile) sgvdcf(m, zkcm, d, errmes);
         else vbdsc(m, d, errmes);
         lines = d.lines;
@@ -164,7 +164,7 @@ void shareMemoryBeforeSolve(MainRunState& s, Status& errmes)
     }
 }
 
-bool firstSolveOfRun(const MainRunState& s)
+bool firstSolveOfRun(const MainRunState& s, const NwnzRecord& nwnz)
 {
     return s.KTRY == 1 && s.run.EQSOLV != 0 && s.KSTEPA == 1 && yqpf1.KMSTSL == 1 && nwnz.allocation == 1;
 }
@@ -201,15 +201,15 @@ void writeSolutionSets(MainRunState& s, Status& errmes)
     passed(errmes);
 }
 
-PassEnd prepareSolve(MainRunState& s, Status& errmes)
+PassEnd prepareSolve(MainRunState& s, SparseRecords& sparse, Status& errmes)
 {
     zkcpu(s.CPUSLV, errmes);
     if (passed(errmes)) return PassEnd::tail;
     shareMemoryBeforeSolve(s, errmes);
     if (errmes.failed()) return PassEnd::tail;
-    if (firstSolveOfRun(s)) {
+    if (firstSolveOfRun(s, sparse.nwnz)) {
         const PassEnd end = writeSolutionTop(s, errmes);
         if (errmes.failed() || end != PassEnd::tail) return end;
     }
-    return solvePass(s, errmes);
+    return solvePass(s, sparse, errmes);
 }

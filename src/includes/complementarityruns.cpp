@@ -3,8 +3,10 @@
 // an approximate Euler run that follows the states of the complementarities, then by an
 // accurate run of the same subinterval with the user's method and the states found
 // imposed. The approximate run starts at the attempt head; at the end of the subinterval
-// loop its subtotals are extrapolated, the user's settings restored, the states and the
-// subtotals of the accurate run prepared and the subinterval started again. Writes
+// loop its subtotals are extrapolated, the user's settings restored (the user's steps are
+// never replaced: the approximate run has steps of its own, `approximateSteps` of the main
+// program's state), the states and the subtotals of the accurate run prepared and the
+// subinterval started again. Writes
 // `cplog1`, `cplog2`, `cpdbl`, the run counters and the loop fields of `mainState`.
 #include "includes/loopnest.h"
 
@@ -44,10 +46,8 @@ bool debugOn(int32_t option) { return yqdebg(option) != 0; }
 ComplementarityRunSettings currentSettings(const MainRunState& s)
 {
     ComplementarityRunSettings c;
-    c.approximateSteps = s.options.cplSteps;
     c.method = s.method.method;
     c.NMSTSL = yqpf1.NMSTSL;
-    for (std::size_t k = 0; k < c.steps.size(); ++k) c.steps[k] = s.method.steps[k];
     c.NSOLT = s.NSOLT;
     c.XSOLN = s.XSOLN;
     c.automaticAccuracy = yqrcw1.automatic;
@@ -67,7 +67,6 @@ void applySettings(MainRunState& s, const ComplementarityRunSettings& c)
     s.method.method = c.method;
     yqexst.method = c.method;
     yqpf1.NMSTSL = c.NMSTSL;
-    for (std::size_t k = 0; k < c.steps.size(); ++k) s.method.steps[k] = c.steps[k];
     s.NSOLT = c.NSOLT;
     s.XSOLN = c.XSOLN;
     yqrcw1.automatic = c.automaticAccuracy;
@@ -83,10 +82,14 @@ void beginApproximateRun(MainRunState& s, Status& errmes)
         yqcpep(errmes);
         if (passed(errmes)) return;
     }
+    // The approximate run's steps: the user's summed over their solutions (as kept at the
+    // run set-up) unless the options give them.
+    const int32_t steps = approximateRunSteps(s.options.cplSteps, s.method.steps, cpuser.nsol);
     ComplementarityRunSettings c = currentSettings(s);
-    yqcppr("approx", c, errmes);
+    yqcppr("approx", steps, c, errmes);
     if (passed(errmes)) return;
     applySettings(s, c);
+    s.approximateSteps = {steps, s.method.steps[1], s.method.steps[2]};
     cplog1.approximate = 1;
     cplog1.accurate = 0;
     // The run is measured as a fraction of the whole, each step as long as the states allow.
@@ -188,9 +191,10 @@ void beginAccurateRun(MainRunState& s, Status& errmes)
            zvinc5::shock, static_cast<float>(start), static_cast<float>(s.FRLEN), errmes);
     if (passed(errmes)) return;
     ComplementarityRunSettings c = currentSettings(s);
-    yqcppr("accurate", c, errmes);
+    yqcppr("accurate", 0, c, errmes);
     if (passed(errmes)) return;
     applySettings(s, c);
+    s.approximateSteps.reset();
     cplog2.measured = 0;
     complementarityStates(s, "acc", errmes);
     if (errmes.failed()) return;

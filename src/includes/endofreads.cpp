@@ -175,12 +175,12 @@ bool equationsFileFits(const MainRunState& s, EquationsFileSizes& sizes, Status&
 // The LHS nonzero store made at once for the equations of the earlier run: exactly their
 // size when no equations are solved, else room for twice as many (at least the start
 // lengths); an accurate complementarity run keeps the store of the approximate run.
-void storeForOldEquations(const MainRunState& s, int32_t nonzeros, Status& errmes)
+void storeForOldEquations(const MainRunState& s, SparseRecords& sparse, int32_t nonzeros, Status& errmes)
 {
     if (s.run.EQSOLV == 0) {
         yqmnz::allmnz("p", nonzeros, nonzeros, errmes);
         if (passed(errmes)) return;
-        sgnz2.raise(nonzeros, nonzeros, 0);
+        sparse.sgnz2.raise(nonzeros, nonzeros, 0);
     } else {
         if (cplog1.accurate != 0) return;
         const int32_t twice = 2 * nonzeros;
@@ -188,38 +188,39 @@ void storeForOldEquations(const MainRunState& s, int32_t nonzeros, Status& errme
         lhsStartLengths(MMNZ, MMNZ1, MMNZ2);
         yqmnz::allmnz2("p", std::max(twice, MMNZ), std::max(twice, MMNZ1), std::max(twice, MMNZ2), errmes);
         if (passed(errmes)) return;
-        sgnz2.raise(twice, twice, 0);
+        sparse.sgnz2.raise(twice, twice, 0);
     }
     yqtmem(yqrcw1.automatic, yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ, yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2,
-           yqnzbg.MMNZ, yqnzbg.MMNZ1, yqnzbg.MMNZ2, s.options.USE48, yqnzbg.NE, yqdebg.view(), errmes);
+           sparse.yqnzbg.MMNZ, sparse.yqnzbg.MMNZ1, sparse.yqnzbg.MMNZ2, s.options.USE48, sparse.yqnzbg.NE, yqdebg.view(),
+           errmes);
     passed(errmes);
 }
 
 // The Equations and BCV files of an earlier run: every coefficient allocated, the
 // Equations file checked against the model and the LHS store made for its nonzeros.
-void reuseOldEquations(MainRunState& s, Status& errmes)
+void reuseOldEquations(MainRunState& s, SparseRecords& sparse, Status& errmes)
 {
     if (!runStoreAction(s.model->allocateEveryCoefficient, errmes)) return;
     EquationsFileSizes sizes;
     if (!equationsFileFits(s, sizes, errmes)) return;
-    storeForOldEquations(s, sizes.nnz, errmes);
+    storeForOldEquations(s, sparse, sizes.nnz, errmes);
     if (errmes.failed()) return;
     if (yqdebg(95) != 0) {
         float megabytes = 0.0f;
         zkhmem("after preliminary allocation of MMNZ,MMNZ1 (USOEBC case)", megabytes, errmes);
         if (passed(errmes)) return;
     }
-    nwnz.allocation = 1;
+    sparse.nwnz.allocation = 1;
 }
 
 // The stores of the coefficients (when memory sharing released them), of the old
 // equations' run, and of the variables and updates, unless their sharing keeps them.
-void allocateStores(MainRunState& s, Status& errmes)
+void allocateStores(MainRunState& s, SparseRecords& sparse, Status& errmes)
 {
     const ModelInterface& model = *s.model;
     if (yqmemwf.shareCoefficients != 0 && !runStoreAction(model.allocateCoefficients, errmes)) return;
     if (yqpf1.USOEBC != 0) {
-        reuseOldEquations(s, errmes);
+        reuseOldEquations(s, sparse, errmes);
         if (errmes.failed()) return;
     }
     if (s.run.EQSOLV == 0) return;
@@ -325,7 +326,7 @@ PassEnd endReads(MainRunState& s, Status& errmes)
     return yqprei.PRELIM != 0 ? PassEnd::afterPreliminary : PassEnd::tail;
 }
 
-PassEnd afterPreliminaryPass(MainRunState& s, Status& errmes)
+PassEnd afterPreliminaryPass(MainRunState& s, SparseRecords& sparse, Status& errmes)
 {
     if (yqmemwf.shareCoefficients != 0 && yqprei.PRELIM != 0 && !runStoreAction(s.model->releaseCoefficients, errmes))
         return PassEnd::tail;
@@ -351,6 +352,6 @@ PassEnd afterPreliminaryPass(MainRunState& s, Status& errmes)
     allocateSimulationArrays(s, errmes);
     if (errmes.failed()) return PassEnd::tail;
     s.SIMARR = 1;
-    allocateStores(s, errmes);
+    allocateStores(s, sparse, errmes);
     return PassEnd::tail;
 }

@@ -75,7 +75,7 @@ SolutionShape shapeOf(const MainRunState& s)
     shape.XSOLN = s.XSOLN != 0;
     shape.NSOLT = s.NSOLT;
     shape.NMSTSL = yqpf1.NMSTSL;
-    shape.steps = s.method.steps.data();
+    shape.steps = stepsInForce(s).data();
     shape.method = s.method.method;
     return shape;
 }
@@ -237,13 +237,13 @@ void decideNewtonCorrections(MainRunState& s, Status& errmes)
     at.P = s.KSTEPA;
     bool considered = false;
     FText<1> form;
-    yqnewt(at, s.NPASSD, considered, form, s.NEWTCA, errmes);
+    yqnewt(runContext.method, at, s.NPASSD, considered, form, s.NEWTCA, errmes);
     s.shockKind = form[0];
     passed(errmes);
 }
 
 // The start of a pass, the extra pass of debug option 161 included.
-void passStart(MainRunState& s, Status& errmes)
+void passStart(MainRunState& s, SparseRecords& sparse, Status& errmes)
 {
     ++yqpf1.KPASS;
     const bool job = postsimJob();
@@ -257,7 +257,7 @@ void passStart(MainRunState& s, Status& errmes)
         listSetsAndMaps(errmes);
         if (errmes.failed()) return;
     }
-    yqsin1.reset();
+    sparse.yqsin1.reset();
     yqprei.PRELIM = yqpf1.KPASS == 0 ? 1 : 0;
     ++s.KSTEPA;
     yqbpre(yqprei.PRELIM, yqpf1.USOEBC, yqtpri.reals, yqtpri.integers, yqtpsi.NSSMP, errmes);
@@ -305,7 +305,7 @@ TailStep passTail(MainRunState& s, bool& extraPassMade, Status& errmes)
 
 // The passes of one solution; `end` receives a way out of the nest other than the tail,
 // or `PassEnd::nextSolution` when the solution goes on to the next at once.
-bool runSolution(MainRunState& s, const PassBody& body, PassEnd& end, Status& errmes)
+bool runSolution(MainRunState& s, SparseRecords& sparse, const PassBody& body, PassEnd& end, Status& errmes)
 {
     bool extraPassMade = false;
     bool headed = false;
@@ -315,10 +315,10 @@ bool runSolution(MainRunState& s, const PassBody& body, PassEnd& end, Status& er
             postsimPasses(s, errmes);
             if (errmes.failed()) return false;
         }
-        passStart(s, errmes);
+        passStart(s, sparse, errmes);
         if (errmes.failed()) return false;
         do {
-            end = body(s, errmes);  // a Newton correction repeats the step from its set-up
+            end = body(s, sparse, errmes);  // a Newton correction repeats the step from its set-up
         } while (!errmes.failed() && end == PassEnd::repeatStep);
         if (errmes.failed()) return false;
         if (end == PassEnd::endOfSolution || end == PassEnd::nextSolution) return true;
@@ -332,7 +332,7 @@ bool runSolution(MainRunState& s, const PassBody& body, PassEnd& end, Status& er
 
 // One attempt at the current subinterval: its solutions, each ended, then the update
 // after the last. `end` receives a way out of the attempt other than its end.
-bool runAttempt(MainRunState& s, const PassBody& body, PassEnd& end, Status& errmes)
+bool runAttempt(MainRunState& s, SparseRecords& sparse, const PassBody& body, PassEnd& end, Status& errmes)
 {
     attemptHead(s, *s.model, errmes);
     if (errmes.failed()) return false;
@@ -341,7 +341,7 @@ bool runAttempt(MainRunState& s, const PassBody& body, PassEnd& end, Status& err
         if (orsng(1) != 0 && yqpf1.KMSTSL > s.NSOLT) continue;
         solutionHead(s, errmes);
         if (errmes.failed()) return false;
-        if (!runSolution(s, body, end, errmes)) return false;
+        if (!runSolution(s, sparse, body, end, errmes)) return false;
         if (end == PassEnd::nextSolution) continue;
         endOfSolution(s, errmes);
         if (errmes.failed()) return false;
@@ -352,14 +352,14 @@ bool runAttempt(MainRunState& s, const PassBody& body, PassEnd& end, Status& err
 
 // The attempts at the current subinterval until one is not to be redone; false when the
 // nest is left (`end`), or when the attempt ended the post-simulation job.
-bool runSubinterval(MainRunState& s, const PassBody& body, PassEnd& end, Status& errmes)
+bool runSubinterval(MainRunState& s, SparseRecords& sparse, const PassBody& body, PassEnd& end, Status& errmes)
 {
     for (;;) {
-        if (!runAttempt(s, body, end, errmes)) {
+        if (!runAttempt(s, sparse, body, end, errmes)) {
             if (errmes.failed() || end != PassEnd::endOfSubinterval) return false;
         }
         if (postsimJob()) return true;
-        const bool redo = endOfSubinterval(s, errmes);
+        const bool redo = endOfSubinterval(s, sparse, errmes);
         if (errmes.failed()) return false;
         if (!redo) return true;
     }
@@ -452,7 +452,7 @@ bool newtonRepeat(MainRunState& s, Status& errmes)
     return true;
 }
 
-PassEnd runLoopNest(MainRunState& s, const PassBody& body, Status& errmes)
+PassEnd runLoopNest(MainRunState& s, SparseRecords& sparse, const PassBody& body, Status& errmes)
 {
     refuseUncountablePasses(s, errmes);
     if (errmes.failed()) return PassEnd::tail;
@@ -463,7 +463,7 @@ PassEnd runLoopNest(MainRunState& s, const PassBody& body, Status& errmes)
     for (;;) {
         subintervalHead(s, errmes);
         if (errmes.failed()) return end;
-        if (!runSubinterval(s, body, end, errmes)) {
+        if (!runSubinterval(s, sparse, body, end, errmes)) {
             if (errmes.failed() || (end != PassEnd::endOfPostsimJob && end != PassEnd::endOfApproximateRun))
                 return end;
         }

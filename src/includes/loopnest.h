@@ -88,7 +88,7 @@ enum class PassEnd {
     reports,          // the reports at the end of the run
     stop,             // the stop alone
 };
-using PassBody = std::function<PassEnd(MainRunState&, Status&)>;
+using PassBody = std::function<PassEnd(MainRunState&, SparseRecords&, Status&)>;
 
 // A Newton correction after the updates of a step: one fewer to make; while some remain
 // the step is repeated (true) with KSTEPA one higher. "E-Expect NEWTCA > 0" when none was due.
@@ -96,5 +96,6 @@ bool newtonRepeat(MainRunState& state, Status& errmes);
 
 // Runs the nest from the first subinterval to the end of the simulation (the
 // post-simulation job included) and returns how the run ends: with the reports or with
-// the stop alone. A failure leaves the status set and the trace line written.
-PassEnd runLoopNest(MainRunState& state, const PassBody& body, Status& errmes);
+// the stop alone. Each pass gets the run's sparse records `sparse`. A failure leaves the
+// status set and the trace line written.
+PassEnd runLoopNest(MainRunState& state, SparseRecords& sparse, const PassBody& body, Status& errmes);

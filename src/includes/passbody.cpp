@@ -11,9 +11,9 @@ namespace {
 
 // The solve and, when its results follow, the end of the step; a step of the approximate
 // complementarity run that is to be redone shorter takes its results from the same solve again.
-PassEnd solveStep(MainRunState& s, Status& errmes)
+PassEnd solveStep(MainRunState& s, SparseRecords& sparse, Status& errmes)
 {
-    PassEnd end = prepareSolve(s, errmes);
+    PassEnd end = prepareSolve(s, sparse, errmes);
     while (!errmes.failed() && end == PassEnd::backsolve) {
         backsolveAndCombine(s, errmes);
         if (errmes.failed()) return PassEnd::tail;
@@ -24,29 +24,29 @@ PassEnd solveStep(MainRunState& s, Status& errmes)
 
 }  // namespace
 
-PassEnd runPass(MainRunState& s, Status& errmes)
+PassEnd runPass(MainRunState& s, SparseRecords& sparse, Status& errmes)
 {
     PassEnd end = setUpPass(s, errmes);
     if (errmes.failed()) return PassEnd::tail;
-    if (end == PassEnd::solve) return solveStep(s, errmes);
-    if (end == PassEnd::afterPreliminary) return afterPreliminaryPass(s, errmes);
+    if (end == PassEnd::solve) return solveStep(s, sparse, errmes);
+    if (end == PassEnd::afterPreliminary) return afterPreliminaryPass(s, sparse, errmes);
     end = runReadsAndFormulas(s, end == PassEnd::closure, errmes);
     if (errmes.failed() || end != PassEnd::tail) return end;
     // A pass that computes no coefficients goes on to the solve stage.
-    if (s.DOCOEF == 0) return solveStep(s, errmes);
+    if (s.DOCOEF == 0) return solveStep(s, sparse, errmes);
     takeInitialLevels(s, errmes);
     if (errmes.failed()) return PassEnd::tail;
     end = endReads(s, errmes);
     if (errmes.failed()) return PassEnd::tail;
-    if (end == PassEnd::afterPreliminary) return afterPreliminaryPass(s, errmes);
+    if (end == PassEnd::afterPreliminary) return afterPreliminaryPass(s, sparse, errmes);
     if (end == PassEnd::endOfPass) return PassEnd::tail;
     if (end != PassEnd::tail) return end;
     // The extra pass of debug option 161 only works out the coefficients at the end of the
     // solution: solving and updating again would add one more step to the solution.
     if (s.XTRAPS != 0) return PassEnd::endOfSolution;
     if (s.run.MODSIM == 0) return PassEnd::reports;
-    prepareStepEquations(s, errmes);
+    prepareStepEquations(s, sparse, errmes);
     if (!errmes.failed()) runEquationDrivers(s, errmes);
     if (errmes.failed()) return PassEnd::tail;
-    return solveStep(s, errmes);
+    return solveStep(s, sparse, errmes);
 }

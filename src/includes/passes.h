@@ -35,12 +35,12 @@ void checkFirstStepTookClosureAndShocks(const MainRunState& state, TextView clos
 // phase after it.
 PassEnd endReads(MainRunState& state, Status& errmes);
 // After the preliminary pass: the coefficient memory laid out and the condensed system measured.
-PassEnd afterPreliminaryPass(MainRunState& state, Status& errmes);
+PassEnd afterPreliminaryPass(MainRunState& state, SparseRecords& sparse, Status& errmes);
 // The start of the equations of a simulation pass: the coefficient values of a
 // subinterval's first step kept on the BCV or Interval Work file, the LHS store created
 // on the run's first step, this step's shocks taken, the store emptied and the Auxiliary
 // Statement file positioned at the equations.
-void prepareStepEquations(MainRunState& state, Status& errmes);
+void prepareStepEquations(MainRunState& state, SparseRecords& sparse, Status& errmes);
 // The lengths the LHS nonzero store starts with: 50000 each (10 under debug option 71), or
 // those of the "start with MMNZ" statement unless memory is shared.
 void lhsStartLengths(int32_t& MMNZ, int32_t& MMNZ1, int32_t& MMNZ2);
@@ -54,7 +54,7 @@ void runEquationDrivers(MainRunState& state, Status& errmes);
 // parked on the Update Work file and the store released; on the run's first solve the top
 // of the Solution file (writeSolutionTop); then the solve (solvePass). The run stops
 // (`PassEnd::stop`) after the top when it was to end after the closure or its method is "path".
-PassEnd prepareSolve(MainRunState& state, Status& errmes);
+PassEnd prepareSolve(MainRunState& state, SparseRecords& sparse, Status& errmes);
 // The top of the Solution file with the retained components and the verbal description.
 PassEnd writeSolutionTop(MainRunState& state, Status& errmes);
 // The sets and subsets of the post-simulation job on the Solution file.
@@ -66,6 +66,7 @@ void writeSolutionSets(MainRunState& state, Status& errmes);
 // the step follow, `PassEnd::reports` when the run solves no equations or ends after the
 // closure, `PassEnd::endOfSubinterval` when a singular LHS matrix after the first pass under
 // automatic accuracy has the subinterval redone.
-PassEnd solvePass(MainRunState& state, Status& errmes);
+PassEnd solvePass(MainRunState& state, SparseRecords& sparse, Status& errmes);
 // The phases of one pass, from the pass set-up to the end of the equation drivers.
-PassEnd runPass(MainRunState& state, Status& errmes);
+// `sparse` holds the run's sparse records.
+PassEnd runPass(MainRunState& state, SparseRecords& sparse, Status& errmes);

@@ -39,8 +39,8 @@ void runMainProgram(const ModelInterface* model)
         if (errmes.failed()) stopAfterError(state, errmes);
         stopRun(state, errmes);
     }
-    const PassEnd end = runLoopNest(state, runPass, errmes);
+    const PassEnd end = runLoopNest(state, runContext.sparse, runPass, errmes);
     if (errmes.failed()) stopAfterError(state, errmes);
     if (end == PassEnd::stop) stopRun(state, errmes);
-    reportAndStop(state, errmes);
+    reportAndStop(state, runContext.sparse, errmes);
 }

@@ -51,9 +51,10 @@ void reportCompressions(Status& errmes)
 
 // The smallest lengths of the LHS store with which this run would have completed, and,
 // when the store had to grow during the run, the advice to start it larger.
-void adviseLhsSizes(const MainRunState& s, Status& errmes)
+void adviseLhsSizes(const MainRunState& s, SparseRecords& sparse, Status& errmes)
 {
     if (s.run.EQSOLV == 0) return;
+    Sgnz2Record& sgnz2 = sparse.sgnz2;
     if (s.options.USE48 == 0) sgnz2.MMNZ2 = sgnz2.MMNZ1;
     FText<12> mmnz2;
     int32_t length = 0;
@@ -64,9 +65,9 @@ void adviseLhsSizes(const MainRunState& s, Status& errmes)
     // With compressions allowed the LU routines can just manage at these lengths.
     if (!errmes.failed() && !sameText(zkbas1.sp48Compress, "no"))
         zkto("  (But if you reset these parameters,\\n   ideally set them a few percent higher.)", errmes);
-    if (passed(errmes) || nwnz2.count <= 0) return;
+    if (passed(errmes) || sparse.nwnz2.count <= 0) return;
     zkto2("\\n \\%\\% ADVICE. During this run MMNZ,MMNZ1 were", "\\n      reallocated %i times. This may have\\n %t.",
-          "   slowed down this run considerably", " ", nwnz2.count, 0, errmes);
+          "   slowed down this run considerably", " ", sparse.nwnz2.count, 0, errmes);
     if (passed(errmes)) return;
     const float seconds = zkbas1.lhsStoreGrowthCpu;
     if (seconds > kLongReallocations || (yqdebg(178) != 0 && seconds > 0.0f)) {
@@ -111,7 +112,7 @@ void reportLowAccuracy(Status& errmes)
 
 // The memory used, with the LHS store's largest sizes when memory is shared, else its
 // current ones.
-void reportTotalMemory(const MainRunState& s, Status& errmes)
+void reportTotalMemory(const MainRunState& s, const YqnzbgRecord& yqnzbg, Status& errmes)
 {
     if (s.run.EQSOLV == 0 && s.options.SIMNEQ == 0) return;
     const bool shared = yqmemwf.shareMemory != 0;
@@ -155,13 +156,13 @@ void reportShockChecks(Status& errmes)
 
 }  // namespace
 
-void reportAndStop(MainRunState& s, Status& errmes)
+void reportAndStop(MainRunState& s, SparseRecords& sparse, Status& errmes)
 {
     reportCpu(s, errmes);
     if (!errmes.failed()) closeDataFiles(s, 'e', errmes);
     if (!errmes.failed()) reportCompressions(errmes);
-    if (!errmes.failed()) adviseLhsSizes(s, errmes);
-    if (!errmes.failed()) reportTotalMemory(s, errmes);
+    if (!errmes.failed()) adviseLhsSizes(s, sparse, errmes);
+    if (!errmes.failed()) reportTotalMemory(s, sparse.yqnzbg, errmes);
     if (!errmes.failed()) reportConvergence(errmes);
     if (!errmes.failed()) {
         yqerwa(errmes);
@@ -171,7 +172,7 @@ void reportAndStop(MainRunState& s, Status& errmes)
     if (!errmes.failed()) reportStructuralSingularity(errmes);
     if (errmes.failed()) stopAfterError(s, errmes);
     closeRunFiles(s, errmes);
-    if (s.run.EQSOLV != 0 && yqpf1.NWE != 0) sgrens(sgwens.count, errmes);
+    if (s.run.EQSOLV != 0 && yqpf1.NWE != 0) sgrens(sparse.sgwens.count, errmes);
     if (yqdebg(95) != 0) {
         float megabytes = 0.0f;
         Status probe;

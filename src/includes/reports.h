@@ -9,8 +9,8 @@
 // The end-of-run reports of a completed run (CPU time, compressions, total memory,
 // range-check warnings, structural singularity, the closing of the files, the equation
 // warnings, the memory probe, the shock-check summary), then the stop with the status
-// they leave.
-[[noreturn]] void reportAndStop(MainRunState& state, Status& errmes);
+// they leave; the LHS store's sizes and the equation warnings come from `sparse`.
+[[noreturn]] void reportAndStop(MainRunState& state, SparseRecords& sparse, Status& errmes);
 // The stop alone after a run given up after its closure: the run's files closed, then the stop.
 [[noreturn]] void stopRun(MainRunState& state, Status& errmes);
 // The error exit: the log file's line on the Report file while the log is not settled,

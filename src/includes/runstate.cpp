@@ -22,6 +22,16 @@ void freshRunContext(RunContext& context)
     context.shockChecks = ShockCheckRecords();
 }
 
+const std::array<int32_t, kMostSolutions>& stepsInForce(const MainRunState& state)
+{
+    return state.approximateSteps ? *state.approximateSteps : state.method.steps;
+}
+
+std::array<int32_t, kMostSolutions>& stepsInForce(MainRunState& state)
+{
+    return state.approximateSteps ? *state.approximateSteps : state.method.steps;
+}
+
 void giveStartDefaults(MainRunState& state)
 {
     state.reset();

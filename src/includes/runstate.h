@@ -10,6 +10,7 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <optional>
 
 #include "command/datafiles.h"
 #include "command/method.h"
@@ -93,6 +94,10 @@ struct MainRunState {
     int32_t newtonCorrections = 0;
     int32_t NMSTSL0 = 0;       // NMSTSL and automatic accuracy as the user set them, kept
     int32_t automatic0 = 0;    // across the post-simulation job
+    // The steps of each solution while the approximate complementarity run is in force: its
+    // Euler steps, then the user's later ones (a run without an accurate run goes on through
+    // the user's solution count); none outside it, when the user's steps (`method`) hold.
+    std::optional<std::array<int32_t, kMostSolutions>> approximateSteps;
     // The pass settings (pass set-up)
     int32_t FSTPAS = 0;        // first step of the run
     int32_t FSTSTS = 0;        // first step of the first solution of the subinterval
@@ -153,6 +158,11 @@ struct MainRunState {
     void reset() { *this = MainRunState(); }
 };
 inline MainRunState mainState;
+
+// The steps of each multi-step solution in force (the approximate run's while it runs).
+// Outside the approximate complementarity run they are the user's (`method`).
+const std::array<int32_t, kMostSolutions>& stepsInForce(const MainRunState& state);
+std::array<int32_t, kMostSolutions>& stepsInForce(MainRunState& state);
 
 // The shared records of the run, one aggregate for each subsystem, each an object of its
 // own header whose members the records' old names refer to; and the main program's state.

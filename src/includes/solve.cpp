@@ -41,7 +41,7 @@ LineNaming condensedNaming()
     return naming;
 }
 
-EquationsBlock equationsBlock(const MainRunState& s)
+EquationsBlock equationsBlock(const MainRunState& s, const NwnzRecord& nwnz)
 {
     EquationsBlock b;
     b.passKind = s.shockKind == 'c' ? TextView("c") : s.shockKind == 'n' ? TextView("n") : TextView("u");
@@ -87,7 +87,7 @@ void keepLuFileUnits(const PassCall& c)
 
 // The simulation of the pass with the LHS matrix in the store; what it changes of the
 // run (a modified singular system becomes an Euler one-pass solution) goes back to it.
-void simulatePass(MainRunState& s, Status& errmes)
+void simulatePass(MainRunState& s, SparseRecords& sparse, Status& errmes)
 {
     using namespace zvinc1;
     std::vector<int32_t> rowptr(static_cast<size_t>(std::max(s.NCROW, 0)) + 1, 0);
@@ -154,7 +154,7 @@ void simulatePass(MainRunState& s, Status& errmes)
     c.pwkUnit = yqlg1(kPivotWorkOpen) != 0 ? yqun1(unitword::PWKUN) : 0;
     c.solutionUnit = yqun1(unitword::SLNUN);
     c.debg = yqdebg.view();
-    yqsim(sparseRecords, c, errmes);
+    yqsim(sparse, c, errmes);
     keepLuFileUnits(c);
     // The pivot work file is deleted after the run's last pass; a pass after it (debug
     // option 161) decomposes afresh.
@@ -172,7 +172,7 @@ void continueAsOnePassSolution(MainRunState& s)
 {
     cplog4.on = 0;
     yqpf1.NPASS = 1;
-    s.method.steps[1] = s.method.steps[2] = 0;
+    stepsInForce(s)[1] = stepsInForce(s)[2] = 0;
     s.NSOLT = 2;
     s.XSOLN = 0;
     s.FRBEG = 1.0;
@@ -183,7 +183,7 @@ void continueAsOnePassSolution(MainRunState& s)
 
 // With memory sharing the store goes back to its size before the solve (the factors are
 // no longer needed) and the coefficients come back from the Update Work file.
-void restoreSharedMemory(MainRunState& s, Status& errmes)
+void restoreSharedMemory(MainRunState& s, YqnzbgRecord& yqnzbg, Status& errmes)
 {
     yqnzbg.MMNZ = std::max(yqnzbg.MMNZ, yqmnz::MMNZ);
     yqnzbg.MMNZ1 = std::max(yqnzbg.MMNZ1, yqmnz::MMNZ1);
@@ -197,7 +197,7 @@ void restoreSharedMemory(MainRunState& s, Status& errmes)
 
 // A singular LHS matrix after the first pass under automatic accuracy is no error: the
 // subinterval ends at once and is redone shorter.
-bool redoSingularSubinterval(Status& errmes)
+bool redoSingularSubinterval(const Yqsin1Record& yqsin1, Status& errmes)
 {
     if (yqsin1.singular == 0 || yqrcw1.automatic == 0 || yqpf1.KPASS <= 1) return false;
     errmes.clear();
@@ -207,7 +207,7 @@ bool redoSingularSubinterval(Status& errmes)
 
 // A singular LHS matrix in the approximate complementarity run ends the run with the
 // solve's error, after the states reached so far are reported.
-void reportStatesReached(MainRunState& s)
+void reportStatesReached(MainRunState& s, const Yqsin1Record& yqsin1)
 {
     if (cplog1.approximate == 0 || yqsin1.singular == 0) return;
     Status report;
@@ -227,29 +227,29 @@ void announceBacksolve(const MainRunState& s, Status& errmes)
 }
 
 // Steps 8 to 12: the equations block and what the solve leaves behind.
-PassEnd solveEquations(MainRunState& s, Status& errmes)
+PassEnd solveEquations(MainRunState& s, SparseRecords& sparse, Status& errmes)
 {
     zvinc5::yqarmstsol(true, zvinc5::TBCOL, listKeptSolutions(), errmes);
     if (passed(errmes)) return PassEnd::tail;
-    yqeqb(equationsBlock(s), [&](Status& st) { simulatePass(s, st); }, errmes);
+    yqeqb(sparse, equationsBlock(s, sparse.nwnz), [&](Status& st) { simulatePass(s, sparse, st); }, errmes);
     if (orsng(1) != 0 && s.FSTPAS != 0) continueAsOnePassSolution(s);
-    if (errmes.failed() && redoSingularSubinterval(errmes)) return PassEnd::endOfSubinterval;
-    if (errmes.failed()) reportStatesReached(s);
+    if (errmes.failed() && redoSingularSubinterval(sparse.yqsin1, errmes)) return PassEnd::endOfSubinterval;
+    if (errmes.failed()) reportStatesReached(s, sparse.yqsin1);
     if (passed(errmes)) return PassEnd::tail;
     if (newtrptlog(5) != 0) return psimmod1(4) != 0 ? PassEnd::tail : PassEnd::endOfPostsimJob;
     zvinc5::yqwdmstsol(zvinc5::TBCOL, listKeptSolutions(), errmes);
     if (passed(errmes)) return PassEnd::tail;
-    if (nwnz.redo) internalError("E-NWALNZ should never be set now", errmes);
+    if (sparse.nwnz.redo) internalError("E-NWALNZ should never be set now", errmes);
     return PassEnd::tail;
 }
 
 }  // namespace
 
-PassEnd solvePass(MainRunState& s, Status& errmes)
+PassEnd solvePass(MainRunState& s, SparseRecords& sparse, Status& errmes)
 {
     const bool reuse = reusesEarlierSolve(s);
     if (!reuse) {
-        const PassEnd end = solveEquations(s, errmes);
+        const PassEnd end = solveEquations(s, sparse, errmes);
         if (errmes.failed() || end != PassEnd::tail || newtrptlog(5) != 0) return end;
     }
     if (s.run.EQSOLV == 0 || yqpf1.SHDONE != 0) return PassEnd::reports;
@@ -263,7 +263,7 @@ PassEnd solvePass(MainRunState& s, Status& errmes)
         if (passed(errmes)) return PassEnd::tail;
     }
     if (yqmemwf.shareMemory != 0) {
-        restoreSharedMemory(s, errmes);
+        restoreSharedMemory(s, sparse.yqnzbg, errmes);
         if (errmes.failed()) return PassEnd::tail;
     }
     announceBacksolve(s, errmes);

@@ -57,8 +57,9 @@ void endOfSolution(MainRunState& state, Status& errmes);
 void afterLastSolution(MainRunState& state, Status& errmes);
 // The end of a subinterval: face numbers, the automatic-accuracy verdict and the fractions
 // of the next subinterval, the convergence check, the data files of the subinterval, its
-// CPU; true when the subinterval is to be redone (shorter).
-bool endOfSubinterval(MainRunState& state, Status& errmes);
+// CPU; true when the subinterval is to be redone (shorter). A singular LHS matrix met
+// (`sparse`) makes the subinterval's results unusable.
+bool endOfSubinterval(MainRunState& state, SparseRecords& sparse, Status& errmes);
 // The levels the levels variables reach with the accumulated solution, from their levels
 // before the simulation, into `post`.
 void postSimulationLevels(VecView<float> post, Status& errmes);

@@ -47,7 +47,7 @@ bool storeIsDue(const MainRunState& s)
     return s.KSTEPA == 1 && yqpf1.KMSTSL == 1 && s.KTRY == 1 && cplog1.accurate == 0;
 }
 
-void createLhsStore(const MainRunState& s, Status& errmes)
+void createLhsStore(const MainRunState& s, const YqnzbgRecord& yqnzbg, Status& errmes)
 {
     if (debugOn(95)) {
         float megabytes = 0.0f;
@@ -99,7 +99,7 @@ PassSetup stepShockSetup(MainRunState& s)
     setup.at.subinterval = yqpf1.KSINT;
     setup.at.NS = yqpf1.NSUBIN;
     setup.at.solution = yqpf1.KMSTSL;
-    setup.at.solutionSteps = vecView(s.method.steps.data(), std::clamp<int32_t>(yqpf1.NMSTSL, 1, kMostSolutions));
+    setup.at.solutionSteps = vecView(stepsInForce(s).data(), std::clamp<int32_t>(yqpf1.NMSTSL, 1, kMostSolutions));
     setup.fractions.automaticAccuracy = yqrcw1.automatic != 0;
     setup.fractions.H = static_cast<float>(s.FRBEG);
     setup.fractions.I = static_cast<float>(s.FRLEN);
@@ -117,7 +117,7 @@ PassSetup stepShockSetup(MainRunState& s)
     return setup;
 }
 
-void prepareStepEquations(MainRunState& s, Status& errmes)
+void prepareStepEquations(MainRunState& s, SparseRecords& sparse, Status& errmes)
 {
     zkseha("off", errmes);
     if (passed(errmes)) return;
@@ -127,10 +127,10 @@ void prepareStepEquations(MainRunState& s, Status& errmes)
     }
     if (zvinc1::NUMVC == 0 || s.run.MODSIM == 0) return internalError("E-Should not get here", errmes);
     if (storeIsDue(s)) {
-        createLhsStore(s, errmes);
+        createLhsStore(s, sparse.yqnzbg, errmes);
         if (errmes.failed()) return;
     }
-    nwnz.allocation = 1;
+    sparse.nwnz.allocation = 1;
     if (e2wk.use != 0) {
         e2wk.dropWaiting();
         zkrew(e2wk.unit, errmes);

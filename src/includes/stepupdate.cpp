@@ -100,7 +100,7 @@ void openUpdatedFiles(MainRunState& s, Status& errmes)
     phase.approximate = cplog1.approximate != 0;
     phase.accurateFollows = cplog7.on == 0;
     yqocuf(zvinc5::MMNFL, zvinc5::NUMFL, yqun1(unitword::WRUN), s.io.files.WRFSNO, d.identification, d.EXTIF, d.EXTIF,
-           d.stepFiles, yqpf1.NMSTSL, vecView(s.method.steps.data(), kMostSolutions), s.method.method,
+           d.stepFiles, yqpf1.NMSTSL, vecView(stepsInForce(s).data(), kMostSolutions), s.method.method,
            yqpostsim1.inProgress != 0, phase, errmes);
     passed(errmes);
 }

@@ -44,7 +44,7 @@ ExtrapolatedUpdateRun extrapolatedUpdateRun(MainRunState& s)
     ExtrapolatedUpdateRun run;
     run.axsUnit = s.AXSUN;
     run.nsol = yqpf1.NMSTSL;
-    run.steps = vecView(s.method.steps.data(), kMostSolutions);
+    run.steps = vecView(stepsInForce(s).data(), kMostSolutions);
     run.method = s.method.method;
     run.subinterval = yqpf1.KSINT;
     run.nsubin = yqpf1.NSUBIN;
@@ -84,7 +84,7 @@ ForcedFailures forcedFailures(const ProgramOptions& o)
 }
 
 // Step 13 under automatic accuracy: the verdict on the subinterval and the next fractions.
-void judgeSubinterval(MainRunState& s, Status& errmes)
+void judgeSubinterval(MainRunState& s, const Yqsin1Record& yqsin1, Status& errmes)
 {
     if (!stepEnd.forcedTaken) {
         stepEnd.forced = forcedFailures(s.programOptions);
@@ -154,7 +154,7 @@ void reportSubintervalCpu(const MainRunState& s, Status& errmes)
 // first attempt (decomposition on the pivot work file, shocked-column entries on the EWK
 // file) when the saved entries fit the store and no complementarity run is on; with
 // memory sharing the LHS store goes back to the largest sizes reached.
-void prepareRedo(MainRunState& s, Status& errmes)
+void prepareRedo(MainRunState& s, const YqnzbgRecord& yqnzbg, Status& errmes)
 {
     zkto1("\\n +++>  Redoing subinterval number %i.", " ", yqpf1.KSINT, errmes);
     if (passed(errmes)) return;
@@ -188,7 +188,7 @@ void endOfSolution(MainRunState& s, Status& errmes)
     }
     zkcpu(stepEnd.CPUNOW, errmes);
     if (passed(errmes) || s.ISEXPT != 0 || yqpf1.CPU == 0) return;
-    const int32_t steps = s.method.steps[static_cast<std::size_t>(std::clamp(yqpf1.KMSTSL, 1, kMostSolutions) - 1)];
+    const int32_t steps = stepsInForce(s)[static_cast<std::size_t>(std::clamp(yqpf1.KMSTSL, 1, kMostSolutions) - 1)];
     zktog("t", 0, "[CPU for all of this %i-step calculation is %r seconds.]", "\\x", "\\x", " ", " ", " ", steps, 0,
           stepEnd.CPUNOW - s.CPUSOL, 0.0f, errmes);
     passed(errmes);
@@ -213,7 +213,7 @@ void afterLastSolution(MainRunState& s, Status& errmes)
     if (cplog1.accurate != 0) checkAccurateRunStates(s, errmes);
 }
 
-bool endOfSubinterval(MainRunState& s, Status& errmes)
+bool endOfSubinterval(MainRunState& s, SparseRecords& sparse, Status& errmes)
 {
     if (s.RTSIOK != 0) {
         yqface("endint", 'b', yqpf1.NMSTSL, automaticAccuracy(), yqpf1.KSINT, yqpf1.NSUBIN, stepEnd.dataFigures,
@@ -225,7 +225,7 @@ bool endOfSubinterval(MainRunState& s, Status& errmes)
         }
     }
     if (automaticAccuracy()) {
-        judgeSubinterval(s, errmes);
+        judgeSubinterval(s, sparse.yqsin1, errmes);
         if (errmes.failed()) return false;
     } else if (orsng(1) == 0) {
         s.FRBEG = s.FREND;
@@ -240,6 +240,6 @@ bool endOfSubinterval(MainRunState& s, Status& errmes)
     }
     reportSubintervalCpu(s, errmes);
     if (errmes.failed() || !automaticAccuracy() || s.SIOK != 0) return false;
-    prepareRedo(s, errmes);
+    prepareRedo(s, sparse.yqnzbg, errmes);
     return !errmes.failed();
 }

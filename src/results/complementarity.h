@@ -8,6 +8,7 @@
 //   yqcpbt   the tolerances of every complementarity from the Command file (cpsetup.cpp)
 //   yqcpms   the size of the value work area (cpsetup.cpp)
 //   yqcpep   the closure lists of a redone approximate run from its marks (cpsetup.cpp)
+//   approximateRunSteps  the steps of the approximate run (cpsetup.cpp)
 //   yqcppr   the run settings at the start of the approximate and of the accurate run (cpsetup.cpp)
 //   yqcpsc   the five moments of a run: states gathered, checked, reported, switched (cpprocess.cpp)
 //   yqcps1   the states of one complementarity, their report and the closure switch (cpstates.cpp)
@@ -18,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,10 +47,8 @@ void yqcpep(Status& errmes);
 
 // The main program's settings that the start of each run switches.
 struct ComplementarityRunSettings {
-    int32_t approximateSteps = 0;      // "complementarity steps_approx_run" (below 1: not given)
     FText<6> method;                   // "euler", "midpt", "gragg"
     int32_t NMSTSL = 1;                // multi-step solutions
-    std::array<int32_t, 3> steps{};    // their step counts
     int32_t NSOLT = 1;                 // solutions in the solution loop
     int32_t XSOLN = 0;                 // cleared by the approximate run, restored by the accurate run
     int32_t automaticAccuracy = 0;     // yqrcw1 word 1
@@ -59,10 +59,14 @@ struct ComplementarityRunSettings {
     bool reused = false;               // Equations and BCV files of an earlier run are reused
     int32_t attempt = 1;               // attempt of the subinterval loop (1 the first)
 };
-// `which` "approx": Euler with one solution of the approximate steps (the user's steps
-// summed when none are given), automatic accuracy off; the first attempt refuses reused
+// The approximate run's steps: `given` when at least 1, else the user's summed.
+// (`given` is "complementarity steps_approx_run"; the user's steps of `solutions` solutions count.)
+int32_t approximateRunSteps(int32_t given, std::span<const int32_t> userSteps, int32_t solutions);
+// `which` "approx": Euler with one solution of `approximateSteps` steps (the approximate
+// run's, which the caller holds), automatic accuracy off; the first attempt refuses reused
 // Equations/BCV files and "levels results = no". "accurate": the user's settings back.
-void yqcppr(TextView which, ComplementarityRunSettings& s, Status& errmes);
+// Neither touches a step count: the user's stay with the caller.
+void yqcppr(TextView which, int32_t approximateSteps, ComplementarityRunSettings& s, Status& errmes);
 
 // --- States and redone steps (cpstates.cpp) -----------------------------------------------------
 

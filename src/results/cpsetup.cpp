@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <numeric>
 #include <string>
 
 #include "closure/closure.h"
@@ -167,7 +168,7 @@ constexpr TextView kPr("YQCPPR");
 
 // The settings the approximate run changes, kept at the first attempt of the run.
 struct KeptSettings {
-    int32_t NSOLT = 1, XSOLN = 0, DOWR = 1, DODS = 1, userSteps = 1;
+    int32_t NSOLT = 1, XSOLN = 0, DOWR = 1, DODS = 1;
 };
 KeptSettings kept;
 
@@ -187,26 +188,24 @@ void refuseFirstApproximate(const ComplementarityRunSettings& s, Status& errmes)
     }
 }
 
-void beginApproximate(ComplementarityRunSettings& s, Status& errmes)
+void beginApproximate(int32_t steps, ComplementarityRunSettings& s, Status& errmes)
 {
     if (s.attempt == 1) {
         refuseFirstApproximate(s, errmes);
         if (errmes.failed()) return;
-        kept = {s.NSOLT, s.XSOLN, s.DOWR, s.DODS, 0};
-        for (int32_t k = 0; k < std::min(s.NMSTSL, 3); ++k) kept.userSteps += s.steps[static_cast<std::size_t>(k)];
+        kept = {s.NSOLT, s.XSOLN, s.DOWR, s.DODS};
     }
     const bool accurateFollows = cplog7.on == 0;
     s.method = "euler";
     s.NMSTSL = 1;
     if (accurateFollows) s.NSOLT = 1;
-    s.steps[0] = s.approximateSteps >= 1 ? s.approximateSteps : kept.userSteps;
     s.automaticAccuracy = 0;
     s.XSOLN = 0;
     if (accurateFollows) {
         if (s.keepWrite == 0) s.DOWR = 0;
         if (s.keepDisplay == 0) s.DODS = 0;
     }
-    zkto2("\\n ===> Beginning approximate %t run (%i-step Euler).", "\\x", "complementarity", " ", s.steps[0], 0,
+    zkto2("\\n ===> Beginning approximate %t run (%i-step Euler).", "\\x", "complementarity", " ", steps, 0,
           errmes);
     fault::passOn(kPr, errmes);
 }
@@ -215,7 +214,6 @@ void beginAccurate(ComplementarityRunSettings& s, Status& errmes)
 {
     s.method = cpuser.cpch1;
     s.NMSTSL = cpuser.nsol;
-    s.steps = cpuser.steps;
     s.NSOLT = kept.NSOLT;
     s.XSOLN = kept.XSOLN;
     s.DOWR = kept.DOWR;
@@ -289,9 +287,16 @@ void yqcpep(Status& errmes)
     if (!errmes.failed()) listMarks(cpshap, 'y', shcomp, shlst, "MMLIST", errmes);
 }
 
-void yqcppr(TextView which, ComplementarityRunSettings& s, Status& errmes)
+int32_t approximateRunSteps(int32_t given, std::span<const int32_t> userSteps, int32_t solutions)
 {
-    if (sameText(which, "approx")) return beginApproximate(s, errmes);
+    if (given >= 1) return given;
+    const auto counted = std::min<std::size_t>(static_cast<std::size_t>(std::max(solutions, 0)), userSteps.size());
+    return std::accumulate(userSteps.begin(), userSteps.begin() + static_cast<std::ptrdiff_t>(counted), 0);
+}
+
+void yqcppr(TextView which, int32_t approximateSteps, ComplementarityRunSettings& s, Status& errmes)
+{
+    if (sameText(which, "approx")) return beginApproximate(approximateSteps, s, errmes);
     if (sameText(which, "accurate")) return beginAccurate(s, errmes);
     fault::fail(kPr, "E-Unexpected WHICH", errmes, true);
 }

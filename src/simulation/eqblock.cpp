@@ -96,7 +96,7 @@ void writeEquationsFile(const EquationsBlock& b, Status& errmes)
 }
 
 // Steps 3 to 15: everything before the simulation of the pass; false when the pass ends here.
-bool organise(const EquationsBlock& b, Status& errmes)
+bool organise(YqnzbgRecord& yqnzbg, const EquationsBlock& b, Status& errmes)
 {
     using namespace zvinc1;
     int32_t condensed = 0, inSystem = 0;
@@ -125,14 +125,10 @@ bool organise(const EquationsBlock& b, Status& errmes)
     const bool firstPass = b.pass == 1 && b.attempt == 1 && b.allocationNumber == 1 && !b.complementarityStarted;
     if (firstPass && !b.complementarityAll) writeLevelsInfo(b, errmes);
     if (!errmes.failed())
-        yqcmnz(b.simulating, b.automaticAccuracy, b.equationsFile, b.NSUBIN, b.USE48, b.cpu, b.NROW, b.e2kUnit, b.TOTNZ,
-               b.debg, errmes);
+        yqcmnz(yqnzbg, b.simulating, b.automaticAccuracy, b.equationsFile, b.NSUBIN, b.USE48, b.cpu, b.NROW, b.e2kUnit,
+               b.TOTNZ, b.debg, errmes);
     if (errmes.failed()) return false;
-    if (sharing) {
-        yqnzbg.MMNZ = std::max(yqnzbg.MMNZ, yqmnz::MMNZ);
-        yqnzbg.MMNZ1 = std::max(yqnzbg.MMNZ1, yqmnz::MMNZ1);
-        yqnzbg.MMNZ2 = std::max(yqnzbg.MMNZ2, yqmnz::MMNZ2);
-    }
+    if (sharing) yqnzbg.raise(yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2);
     if (b.equationsFile && firstPass) {
         writeEquationsFile(b, errmes);
     } else if (!b.zvotl3) {
@@ -153,7 +149,8 @@ bool organise(const EquationsBlock& b, Status& errmes)
 
 }  // namespace
 
-void yqeqb(const EquationsBlock& b, const std::function<void(Status&)>& simulatePass, Status& errmes)
+void yqeqb(SparseRecords& sparse, const EquationsBlock& b, const std::function<void(Status&)>& simulatePass,
+           Status& errmes)
 {
     yqtzz1(b.kind, yqmnz::MMNZ1, yqmnz::MMNZ, false, errmes);
     if (errmes.failed()) return peret("YQEQB");
@@ -161,7 +158,7 @@ void yqeqb(const EquationsBlock& b, const std::function<void(Status&)>& simulate
     zkeha(echo, errmes);
     if (!errmes.failed()) zkseha("off", errmes);
     if (errmes.failed()) return peret("YQEQB");
-    const bool simulate = organise(b, errmes);
+    const bool simulate = organise(sparse.yqnzbg, b, errmes);
     Status own;
     zkseha(echo, own);
     if (errmes.failed()) return peret("YQEQB");

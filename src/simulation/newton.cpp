@@ -1,6 +1,7 @@
 // Newton corrections: whether and how many follow a pass (yqnewt), the report of the Newton
 // error terms of the rows (yqrele); and the end-of-run report of the equation warnings
-// (sgrens). Reads newtl, newtc, newti.
+// (sgrens). Reads newtl and the Newton settings (newtc, newti) of the method records it is
+// handed.
 #include <cmath>
 #include <string>
 
@@ -13,7 +14,7 @@
 #include "simulation/simulation.h"
 #include "sparse/rowcolumns.h"
 
-void yqnewt(const NewtonPass& at, int32_t& N, bool& considered, FText<1>& shockForm, int32_t& corrections,
+void yqnewt(const MethodRecords& method, const NewtonPass& at, int32_t& N, bool& considered, FText<1>& shockForm, int32_t& corrections,
             Status& errmes)
 {
     considered = true;
@@ -50,8 +51,8 @@ void yqnewt(const NewtonPass& at, int32_t& N, bool& considered, FText<1>& shockF
         if (errmes.failed()) return peret("YQNEWT");
         corrections = std::max(corrections, 0);
     } else {
-        shockForm = TextView(std::string(1, newtc.form));
-        corrections = newti.perEuler + (at.P == N ? newti.extraAtEnd : 0);
+        shockForm = TextView(std::string(1, method.newtc.form));
+        corrections = method.newti.perEuler + (at.P == N ? method.newti.extraAtEnd : 0);
     }
     N += corrections;
 }

@@ -3,7 +3,7 @@
 // beyond the store's room coming back from memory (or the E2K work file). The store's own
 // entries wait in memory while the store is re-created (on the work file only when memory
 // is short).
-// Reads and writes yqmnz and yqnzbg.
+// Reads and writes yqmnz and the run's largest lengths it is handed (yqnzbg).
 #include <algorithm>
 #include <new>
 #include <vector>
@@ -117,16 +117,9 @@ void memoryProbe(bool on, TextView when, Status& errmes)
     if (on && !errmes.failed()) zkhmem(when, megabytes, errmes);
 }
 
-void raiseLargest()
-{
-    yqnzbg.MMNZ = std::max(yqnzbg.MMNZ, yqmnz::MMNZ);
-    yqnzbg.MMNZ1 = std::max(yqnzbg.MMNZ1, yqmnz::MMNZ1);
-    yqnzbg.MMNZ2 = std::max(yqnzbg.MMNZ2, yqmnz::MMNZ2);
-}
-
 // The new lengths of the store during a simulation, with the allocation action.
-void simulationLengths(int32_t TOTNZ, int32_t NROW, bool USE48, bool sharing, VecView<int32_t> debg, int32_t N[3],
-                       FText<1>& action)
+void simulationLengths(const YqnzbgRecord& yqnzbg, int32_t TOTNZ, int32_t NROW, bool USE48, bool sharing,
+                       VecView<int32_t> debg, int32_t N[3], FText<1>& action)
 {
     const bool exact = debg(106) != 0;
     N[0] = N[1] = N[2] = exact ? 2 * TOTNZ : 2 * TOTNZ + NROW;
@@ -156,8 +149,8 @@ void simulationLengths(int32_t TOTNZ, int32_t NROW, bool USE48, bool sharing, Ve
 
 }  // namespace
 
-void yqcmnz(bool simulating, int32_t autoAccuracy, bool equationsFile, int32_t NSUBIN, bool USE48, bool cpu,
-            int32_t NROW, int32_t e2kUnit, int32_t TOTNZ, VecView<int32_t> debg, Status& errmes)
+void yqcmnz(YqnzbgRecord& yqnzbg, bool simulating, int32_t autoAccuracy, bool equationsFile, int32_t NSUBIN,
+            bool USE48, bool cpu, int32_t NROW, int32_t e2kUnit, int32_t TOTNZ, VecView<int32_t> debg, Status& errmes)
 {
     (void)autoAccuracy;
     (void)NSUBIN;
@@ -185,15 +178,15 @@ void yqcmnz(bool simulating, int32_t autoAccuracy, bool equationsFile, int32_t N
         if (simulating) {
             int32_t N[3];
             FText<1> action;
-            simulationLengths(TOTNZ, NROW, USE48, sharing, debg, N, action);
+            simulationLengths(yqnzbg, TOTNZ, NROW, USE48, sharing, debg, N, action);
             yqmnz::allmnz2(action, N[0], N[1], N[2], errmes);
         } else {
             yqmnz::allmnz("d", TOTNZ, TOTNZ, errmes);
         }
         if (errmes.failed()) return peret("YQCMNZ");
-        if (sharing) raiseLargest();
+        if (sharing) yqnzbg.raise(yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2);
         const bool grew = yqmnz::MMNZ > recorded[0] || yqmnz::MMNZ1 > recorded[1] || yqmnz::MMNZ2 > recorded[2];
-        if (grew && (simulating || equationsFile)) reportStoreMemory(debg, errmes);
+        if (grew && (simulating || equationsFile)) reportStoreMemory(yqnzbg, debg, errmes);
         memoryProbe(probe, "after reallocation in YQCMNZ", errmes);
         if (errmes.failed()) return peret("YQCMNZ");
         if (!inMemory) {
@@ -217,7 +210,7 @@ void yqcmnz(bool simulating, int32_t autoAccuracy, bool equationsFile, int32_t N
             if (errmes.failed() || (!inMemory && !park(e2kUnit, 1, TOTNZ, errmes))) return peret("YQCMNZ");
             memoryProbe(probe, "before reallocation in YQCMNZ", errmes);
             if (!errmes.failed()) yqmnz::allmnz2(exact ? "d" : "e", N, N, N, errmes);
-            if (!errmes.failed()) reportStoreMemory(debg, errmes);
+            if (!errmes.failed()) reportStoreMemory(yqnzbg, debg, errmes);
             memoryProbe(probe, "after reallocation in YQCMNZ", errmes);
             if (!errmes.failed()) zkrew(e2kUnit, errmes);
             if (errmes.failed()) return peret("YQCMNZ");

@@ -448,7 +448,7 @@ bool formLhs(Attempt& t)
     }
     if (c.SCALEQ && !errmes.failed()) {
         std::vector<float> work(5 * static_cast<size_t>(t.n) + 5);
-        yqsim2(t.n, t.lhsnz, values(), rows(), columns(), c.transpose, c.rscal, c.cscal,
+        yqsim2(t.sparse, t.n, t.lhsnz, values(), rows(), columns(), c.transpose, c.rscal, c.cscal,
                vecView(work.data(), static_cast<int64_t>(work.size())), c.pass, yqpf1.KMSTSL, c.attempt, c.debg,
                errmes);
     }
@@ -786,7 +786,7 @@ bool closeOlh(Attempt& t, bool failedReuse)
 void explainSp48(const Attempt& t, TextView routine)
 {
     const bool yq = t.c.kind == TextView("yq");
-    sgiflg(t.c.kind, routine, 0, t.info.data(), "1", MMNZ1,
+    sgiflg(t.sparse.yqsin1, t.c.kind, routine, 0, t.info.data(), "1", MMNZ1,
            yq ? TextView("MMNZ1 declared in the main program") : TextView("MMNZ1 declared in MOLTIX Include file ZVINC"),
            MMNZ, "MMNZ", 0, 0, t.errmes);
 }
@@ -1041,7 +1041,7 @@ Decomposed decomposeSp28(Attempt& t)
         }
         const bool yq = t.c.kind == TextView("yq");
         int32_t info[1] = {iflag};
-        sgiflg(t.c.kind, "sp28a", iflag, info, "1", MMNZ1,
+        sgiflg(t.sparse.yqsin1, t.c.kind, "sp28a", iflag, info, "1", MMNZ1,
                yq ? TextView("MMNZ1 declared in main program") : TextView("MMNZ1 declared in MOLTIX Include file ZVINC"),
                MMNZ,
                yq ? TextView("MMNZ declared in the main program") : TextView("MMNZ declared in MOLTIX Include file ZVINC"),
@@ -1088,11 +1088,9 @@ bool growStore(Attempt& t)
     }
     ++t.sparse.nwnz2.count;
     if (yqmemwf.shareMemory != 0) {
-        t.sparse.yqnzbg.MMNZ = std::max(t.sparse.yqnzbg.MMNZ, MMNZ);
-        t.sparse.yqnzbg.MMNZ1 = std::max(t.sparse.yqnzbg.MMNZ1, MMNZ1);
-        t.sparse.yqnzbg.MMNZ2 = std::max(t.sparse.yqnzbg.MMNZ2, MMNZ2);
+        t.sparse.yqnzbg.raise(MMNZ, MMNZ1, MMNZ2);
     }
-    reportStoreMemory(t.c.debg, errmes);
+    reportStoreMemory(t.sparse.yqnzbg, t.c.debg, errmes);
     if (t.debg(95) != 0 && !errmes.failed()) zkhmem("after reallocation of MMNZ,MMNZ1", megabytes, errmes);
     if (errmes.failed() || !restoreFormedLhs(t)) return false;
     zkto1("\\n (Redoing simulation with MMNZ allocation number %i.)\\n", " ", t.sparse.nwnz2.count, errmes);
@@ -1445,7 +1443,7 @@ bool timedDecomposition(Attempt& t, bool sp48, bool transpose, bool markowitz, T
             zktog("t", 0, "  [Min value of MMNZ1=MMNZ2 is %i and %t %i.]", "\\x", "\\x", "min value of MMNZ is", " ",
                   " ", out.least1, out.least2, 0.0f, 0.0f, errmes);
         if (iflag < 0 && iflag != -14 && !tooSmall && !errmes.failed())
-            sgiflg(t.c.kind, "sp28a", iflag, &iflag, "1", MMNZ1, "MMNZ1 declared in main program", MMNZ,
+            sgiflg(t.sparse.yqsin1, t.c.kind, "sp28a", iflag, &iflag, "1", MMNZ1, "MMNZ1 declared in main program", MMNZ,
                    "MMNZ declared in the main program", out.least2, out.least1, errmes);
     }
     if (tooSmall && !errmes.failed()) errmes = "E-Need to redo testing since MMNZ not large enough";
@@ -1599,12 +1597,12 @@ void solvePass(Attempt& t)
 
 }  // namespace
 
-void resetPassDriver()
+void resetPassDriver(SparseRecords& sparse)
 {
     state = YqsimState();
-    nwnz.reset();
-    nwnz2.reset();
-    sgnz2.reset();
+    sparse.nwnz.reset();
+    sparse.nwnz2.reset();
+    sparse.sgnz2.reset();
 }
 
 void yqsim(SparseRecords& sparse, PassCall& c, Status& errmes)

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "command/method.h"
 #include "command/runfiles.h"
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
@@ -56,7 +57,9 @@ struct EquationsBlock {
 };
 // Runs the equations block, then `simulatePass` (the simulation of the pass) unless no
 // simulation is carried out or the Newton stage stops it. Header echo is off meanwhile.
-void yqeqb(const EquationsBlock& b, const std::function<void(Status&)>& simulatePass, Status& errmes);
+// The store's largest lengths are recorded in `sparse`.
+void yqeqb(SparseRecords& sparse, const EquationsBlock& b, const std::function<void(Status&)>& simulatePass,
+           Status& errmes);
 
 // --- Organising the LHS nonzeros (organise.cpp) --------------------------------------------
 
@@ -67,8 +70,9 @@ void yqtzz1(TextView kind, int32_t MMNZ1, int32_t MMNZ, bool declaredInProcedure
 // and are forgotten once in the store; during a simulation the store leaves with room
 // for 2 TOTNZ + NROW entries in each array (2 TOTNZ with DEBG(106)), without one with exactly
 // TOTNZ. DEBG(95) reports memory, DEBG(125) keeps parked entries in memory when sharing.
-void yqcmnz(bool simulating, int32_t autoAccuracy, bool equationsFile, int32_t NSUBIN, bool USE48, bool cpu,
-            int32_t NROW, int32_t e2kUnit, int32_t TOTNZ, VecView<int32_t> debg, Status& errmes);
+// Memory sharing sizes the store from, and records its lengths in, the run's largest (`yqnzbg`).
+void yqcmnz(YqnzbgRecord& yqnzbg, bool simulating, int32_t autoAccuracy, bool equationsFile, int32_t NSUBIN,
+            bool USE48, bool cpu, int32_t NROW, int32_t e2kUnit, int32_t TOTNZ, VecView<int32_t> debg, Status& errmes);
 
 // --- The Equations file (eqfile.cpp) --------------------------------------------------------
 
@@ -105,8 +109,9 @@ struct NewtonPass {
     int32_t P = 1;                // the current pass
 };
 // Decides the corrections after pass P: `considered`, the shock form ('u', 'c', or 'n' when
-// none follow) and their number, which is added to N (the passes of the solution).
-void yqnewt(const NewtonPass& at, int32_t& N, bool& considered, FText<1>& shockForm, int32_t& corrections,
+// none follow) and their number, which is added to N (the passes of the solution). Without
+// the terminal's answers they are the Newton settings of `method`.
+void yqnewt(const MethodRecords& method, const NewtonPass& at, int32_t& N, bool& considered, FText<1>& shockForm, int32_t& corrections,
             Status& errmes);
 // Reports the equation warnings of the run; more than 100 end it with an error.
 void sgrens(int32_t count, Status& errmes);
@@ -180,7 +185,8 @@ struct PassCall {
 // is a warning, an "E-" status a failure. Grows the store and decomposes again as needed.
 void yqsim(SparseRecords& sparse, PassCall& c, Status& errmes);
 // Forgets what yqsim keeps from pass to pass (a new run, tests).
-void resetPassDriver();
+// The store's enlargements counted in `sparse` go too.
+void resetPassDriver(SparseRecords& sparse);
 // Scales (by rscal, when scaled) and solves the right-hand sides of the pass in cumcol and,
 // on pass 1 of the first solution, those of solutions 2 and 3 in mstsol.
 void yqs3c(SparseRecords& sparse, int32_t n, ArrayView<float, 2> cumcol, ArrayView<float, 3> mstsol, int32_t NSUBTO,

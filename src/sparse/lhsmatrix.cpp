@@ -114,12 +114,12 @@ void reportRange(VecView<float> f, int32_t n, TextView what, TextView layout, St
 
 }  // namespace
 
-void yqsim2(int32_t n, int32_t lhsnz, VecView<float> a, VecView<int32_t> irn, VecView<int32_t> icn,
+void yqsim2(SparseRecords& sparse, int32_t n, int32_t lhsnz, VecView<float> a, VecView<int32_t> irn, VecView<int32_t> icn,
             bool transposed, VecView<float> rscal, VecView<float> cscal, VecView<float> work, int32_t pass,
             int32_t KMSTSL, int32_t attempt, VecView<int32_t> debg, Status& errmes)
 {
     if (debg(74) != 0) {
-        sc19ax(sparseRecords, n, lhsnz, a.data(), irn.data(), icn.data(), rscal.data(), cscal.data(), work.data(),
+        sc19ax(sparse, n, lhsnz, a.data(), irn.data(), icn.data(), rscal.data(), cscal.data(), work.data(),
                errmes);
         if (errmes.failed()) return peret("YQSIM2");
     } else {

@@ -78,8 +78,8 @@ void unexpected(TextView what, Status& errmes)
 
 }  // namespace
 
-void sgiflg(TextView caller, TextView routine, int32_t iflag, const int32_t* info, TextView kind, int32_t value1,
-            TextView name1, int32_t value2, TextView name2, int32_t needed1, int32_t needed2, Status& errmes)
+void sgiflg(Yqsin1Record& singular, TextView caller, TextView routine, int32_t iflag, const int32_t* info, TextView kind,
+            int32_t value1, TextView name1, int32_t value2, TextView name2, int32_t needed1, int32_t needed2, Status& errmes)
 {
     if (!oneOf(routine, {"sp28a", "sp48a", "sp48b", "sp48c"})) return unexpected("E-Unexpected WHICHR", errmes);
     const bool sp28 = routine == TextView("sp28a");
@@ -101,12 +101,12 @@ void sgiflg(TextView caller, TextView routine, int32_t iflag, const int32_t* inf
         say.line("   This indicates that either the exogenous/endogenous %s", "split is not");
         say.line("    appropriate or else there is an error in %s", "the model implementation.");
         if (!sp28) say.line("   (Structural rank is %i.)", " ", info[9]);
-        yqsin1.singular = 1;
+        singular.singular = 1;
         status = "E-LHS structurally singular";
     } else if (numerical) {
         say.line("\\n  \\%\\% Left-hand-side matrix is NUMERICALLY singular.");
         if (!sp28) say.line("  (Numerical rank seems to be %i.)", " ", info[4]);
-        yqsin1.singular = 1;
+        singular.singular = 1;
         status = "E-LHS numerically singular";
     } else if (factorStorage) {
         say.notEnoughMemory();

@@ -14,9 +14,10 @@
 // SP48B, SP48C (routine "sp48a", "sp48b", "sp48c", code info(1)) and sets the status:
 // caller "yq", "zv" or "sg" ("yq" adds the advice on changing the program), kind "1" a
 // single calculation or "m" a step of a multi-step one; the size parameters the user must
-// raise with their present values, and the sizes SP28A reported as needed.
-void sgiflg(TextView caller, TextView routine, int32_t iflag, const int32_t* info, TextView kind, int32_t value1,
-            TextView name1, int32_t value2, TextView name2, int32_t needed1, int32_t needed2, Status& errmes);
+// raise with their present values, and the sizes SP28A reported as needed. A singular LHS
+// matrix is recorded in `singular`.
+void sgiflg(Yqsin1Record& singular, TextView caller, TextView routine, int32_t iflag, const int32_t* info, TextView kind,
+            int32_t value1, TextView name1, int32_t value2, TextView name2, int32_t needed1, int32_t needed2, Status& errmes);
 
 // Replaces each of the nalt equations in `rows` by one that sets the variable component
 // columnOf(row) to zero: the row's entries are deleted, one entry 1.0 appended and its

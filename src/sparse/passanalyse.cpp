@@ -153,7 +153,7 @@ namespace {
 
 // The store made ready for the factorize: eqcol cut to the entries, the store raised to the
 // largest lengths of the run (and the "start with" values).
-void adjustStorage(int32_t ne, bool analysed, Status& errmes)
+void adjustStorage(YqnzbgRecord& yqnzbg, int32_t ne, bool analysed, Status& errmes)
 {
     if (yqstmnz.MMNZ > 0 && yqstmnz.MMNZ1 > 0) {
         raise(yqnzbg.MMNZ, yqstmnz.MMNZ);
@@ -170,6 +170,7 @@ bool analysePass(SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, in
                  float* rinfo, int32_t* iw, FText<4>& header, float startCpu, VecView<int32_t> debg,
                  AnalyseOutcome& out, Status& errmes)
 {
+    YqnzbgRecord& yqnzbg = sparse.yqnzbg;
     const int32_t before[3] = {yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2};
     raise(yqnzbg.NE, ne);
     analyseNow(sparse, sw, n, ne, job, keep, cntl, icntl, info, rinfo, iw, debg, errmes);
@@ -183,7 +184,7 @@ bool analysePass(SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, in
         raise(yqnzbg.MMNZ2, yqmnz::MMNZ2);
     }
     if (yqmnz::MMNZ > before[0] || yqmnz::MMNZ1 > before[1] || yqmnz::MMNZ2 > before[2])
-        reportStoreMemory(debg, errmes);
+        reportStoreMemory(sparse.yqnzbg, debg, errmes);
     if (!errmes.failed()) compressions(sw.original, info[1], debg, errmes);
     if (errmes.failed()) return false;
     if (info[0] != 0) {
@@ -198,7 +199,7 @@ bool analysePass(SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, in
             return false;
         }
         const bool yq = sw.caller == TextView("yq");
-        sgiflg(sw.caller, "sp48a", 0, info, "1", yqmnz::MMNZ1,
+        sgiflg(sparse.yqsin1, sw.caller, "sp48a", 0, info, "1", yqmnz::MMNZ1,
                yq ? TextView("MMNZ1 declared in the main program") : TextView("MMNZ1 declared in MOLTIX Include file ZVINC"),
                yqmnz::MMNZ, "MMNZ", 0, 0, errmes);
         return false;
@@ -217,7 +218,7 @@ bool analysePass(SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, in
 
 }  // namespace
 
-void reportStoreMemory(VecView<int32_t> debg, Status& errmes)
+void reportStoreMemory(const YqnzbgRecord& yqnzbg, VecView<int32_t> debg, Status& errmes)
 {
     yqtmem(0, yqpf1.NSUBIN, 1, 1, yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2, yqnzbg.MMNZ, yqnzbg.MMNZ1, yqnzbg.MMNZ2, 1,
            yqnzbg.NE, debg, errmes);
@@ -233,7 +234,7 @@ void yqsim5(SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, int32_t
     if (sw.analyse && !analysePass(sparse, sw, n, ne, job, unit, pass, limit, keep, cntl, icntl, info, rinfo, iw,
                                    header, startCpu, debg, out, errmes))
         return errmes.failed() ? peret("YQSIM5") : void();
-    if (sw.recordMaxima) adjustStorage(ne, out.analysed, errmes);
+    if (sw.recordMaxima) adjustStorage(sparse.yqnzbg, ne, out.analysed, errmes);
     if (errmes.failed()) return peret("YQSIM5");
     if (sw.analyse) return;
     float start = 0.0f, end = 0.0f;

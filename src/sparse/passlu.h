@@ -39,8 +39,8 @@ void sgflhm(TextView caller, int32_t nvar, VecView<int32_t> components, VecView<
 // leaving the factors (not their logarithms) of the equations in rscal and of the variables
 // in cscal, also when the matrix is the `transposed` one ("-tr"), whose rows are the
 // variables. DEBG(73) reports their ranges, DEBG(72) prints them on pass 1 of solution 1
-// of the first attempt. work holds 5n reals.
-void yqsim2(int32_t n, int32_t lhsnz, VecView<float> a, VecView<int32_t> irn, VecView<int32_t> icn,
+// of the first attempt. work holds 5n reals. SC19AX reports its result in `sparse`.
+void yqsim2(SparseRecords& sparse, int32_t n, int32_t lhsnz, VecView<float> a, VecView<int32_t> irn, VecView<int32_t> icn,
             bool transposed, VecView<float> rscal, VecView<float> cscal, VecView<float> work, int32_t pass,
             int32_t KMSTSL, int32_t attempt, VecView<int32_t> debg, Status& errmes);
 
@@ -134,7 +134,7 @@ void saveAnalysis(int32_t n, int32_t ne, int32_t unit, int32_t pass, int32_t lim
                   FText<4>& header, Status& errmes);
 
 // The memory report after the store has grown (yqtmem with the store's lengths and maxima).
-void reportStoreMemory(VecView<int32_t> debg, Status& errmes);
+void reportStoreMemory(const YqnzbgRecord& yqnzbg, VecView<int32_t> debg, Status& errmes);
 
 // What the analyse step reports to the driver.
 struct AnalyseOutcome {
@@ -185,13 +185,13 @@ struct ResidualWork {
 };
 // r = b - A x for the n equations, with their sums S in the work; with `report` not 0 also
 // the sums SA and XM, and tests every equation, warns for at most 10 per column
-// (description names the column), adds every failure to sgwens and, with `statistics`,
+// (description names the column), adds every failure to `sgwens` and, with `statistics`,
 // summarises the residuals.
-void sgrsid(int32_t n, int32_t report, TextView description, const KeptMatrix& m, VecView<float> b,
+void sgrsid(SgwensRecord& sgwens, int32_t n, int32_t report, TextView description, const KeptMatrix& m, VecView<float> b,
             VecView<float> x, VecView<float> r, const ResidualWork& work, int32_t statistics, Status& errmes);
 // The same test for the unscaled system: the kept entries divided by their factors and b by
 // the row factors (b stays so), the entries restored afterwards.
-void sgrsos(int32_t n, TextView description, const KeptMatrix& m, VecView<float> b, VecView<float> x,
+void sgrsos(SgwensRecord& sgwens, int32_t n, TextView description, const KeptMatrix& m, VecView<float> b, VecView<float> x,
             VecView<float> r, const ResidualWork& work, int32_t statistics, VecView<float> rscal,
             VecView<float> cscal, Status& errmes);
 

@@ -40,14 +40,14 @@ float largestAbs(int32_t n, VecView<float> v)
 // reads (its ERROR and work vectors are overwritten before they are read): allowed its one
 // step (ICNTL(9) at least 1), that JOB is solved as JOB 1, and x then made what JOB 2
 // leaves, the sum 0 + x of its step (which turns a -0 into +0).
-void sp48Solve(int32_t n, const PassFactors& f, int32_t job, VecView<float> rhs, VecView<float> x,
-               const SolveWork& w, Status& errmes)
+void sp48Solve(SparseRecords& sparse, int32_t n, const PassFactors& f, int32_t job, VecView<float> rhs,
+               VecView<float> x, const SolveWork& w, Status& errmes)
 {
     const bool plain = job == 2 && f.icntl[8] >= 1;
     sp48c(n, n, f.transpose, plain ? 1 : job, f.la, f.values.data(), f.rows.data(), f.keep.data(), f.cntl, f.icntl,
           rhs.data(), x.data(), f.error, w.simrw.data(), w.iww.data(), f.info);
     if (f.info[0] != 0)
-        return sgiflg("yq", "sp48c", 0, f.info, "1", 0, " ", 0, " ", 0, 0, errmes);
+        return sgiflg(sparse.yqsin1, "yq", "sp48c", 0, f.info, "1", 0, " ", 0, " ", 0, 0, errmes);
     if (plain)
         for (int32_t i = 1; i <= n; ++i) x(i) = 0.0f + x(i);
 }
@@ -81,7 +81,7 @@ void refine(SparseRecords& sparse, int32_t n, const PassFactors& f, VecView<floa
     const bool debug7 = s.debg(7) != 0, debug10 = s.debg(10) != 0, debug42 = s.debg(42) != 0;
     int32_t NBAD = 0;
     for (int32_t k = 1; k <= sparse.sp28h.MAXIT + 1; ++k) {
-        sgrsid(n, 0, description, f.kept, w.rhs, w.itrefy, w.itrefr, residualWork(w), 0, errmes);
+        sgrsid(sparse.sgwens, n, 0, description, f.kept, w.rhs, w.itrefy, w.itrefr, residualWork(w), 0, errmes);
         if (errmes.failed()) return;
         double SUMRES = 0.0, MAXRES = 0.0;
         for (int32_t i = 1; i <= n; ++i) {
@@ -119,7 +119,7 @@ void refine(SparseRecords& sparse, int32_t n, const PassFactors& f, VecView<floa
         if (MAXRES == 0.0) return;
         if (f.sp48) {
             copy(n, w.itrefr, w.itrfar);
-            sp48Solve(n, f, 2, w.itrfar, w.itrefr, w, errmes);
+            sp48Solve(sparse, n, f, 2, w.itrfar, w.itrefr, w, errmes);
             if (errmes.failed()) return;
         } else {
             sp28Solve(sparse, n, f, w.itrefr, w);
@@ -158,7 +158,7 @@ void m4828i(SparseRecords& sparse, int32_t n, const PassFactors& f, VecView<floa
         sparse.sp28h.MAXIT = f.icntl[8];
         copy(n, w.rhs, w.itrfar);
         const int32_t job = s.refine && s.debg(77) != 0 ? 4 : 2;
-        sp48Solve(n, f, job, w.itrfar, solution, w, errmes);
+        sp48Solve(sparse, n, f, job, w.itrfar, solution, w, errmes);
         if (errmes.failed()) return peret("M4828I");
         if (job == 4) return;
     } else if (sparse.sp28h.ISTART != 1 || !s.refine) {
@@ -216,7 +216,7 @@ void yqs1c(SparseRecords& sparse, int32_t n, ArrayView<float, 2> cumcol, int32_t
         cpuLine(s.cpu && NSUBTO == 0, " [CPU time for SP48C/SP28I is %r seconds.]", T1 - T0, errmes);
         if (s.checkEquations && !errmes.failed()) {
             if (NSUBTO == 0) zkcpu(T0, errmes);
-            sgrsid(n, 1, description, f.kept, w.rhs, column, w.itrefr, residualWork(w), s.debg(10), errmes);
+            sgrsid(sparse.sgwens, n, 1, description, f.kept, w.rhs, column, w.itrefr, residualWork(w), s.debg(10), errmes);
             if (!errmes.failed()) zkcpu(T1, errmes);
             cpuLine(s.cpu && NSUBTO == 0, " [CPU time for solution accuracy check is %r seconds.]", T1 - T0, errmes);
         }
@@ -224,8 +224,8 @@ void yqs1c(SparseRecords& sparse, int32_t n, ArrayView<float, 2> cumcol, int32_t
         if (scaled) {
             for (int32_t i = 1; i <= n; ++i) column(i) *= cscal(i);
             if (s.checkEquations && s.debg(10) != 0)
-                sgrsos(n, description, f.kept, w.rhs, column, w.itrefr, residualWork(w), s.debg(10), rscal, cscal,
-                       errmes);
+                sgrsos(sparse.sgwens, n, description, f.kept, w.rhs, column, w.itrefr, residualWork(w), s.debg(10),
+                       rscal, cscal, errmes);
         }
         if (!errmes.failed()) zkaprw("while calculating " + description, " ", errmes);
     }

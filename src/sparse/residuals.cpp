@@ -106,7 +106,7 @@ void statisticsReport(int32_t n, VecView<float> b, VecView<float> r, const Resid
 
 }  // namespace
 
-void sgrsid(int32_t n, int32_t report, TextView description, const KeptMatrix& m, VecView<float> b,
+void sgrsid(SgwensRecord& sgwens, int32_t n, int32_t report, TextView description, const KeptMatrix& m, VecView<float> b,
             VecView<float> x, VecView<float> r, const ResidualWork& w, int32_t statistics, Status& errmes)
 {
     const auto residual = [&](int32_t i, double S) {
@@ -159,7 +159,7 @@ void sgrsid(int32_t n, int32_t report, TextView description, const KeptMatrix& m
     if (errmes.failed()) peret("SGRSID");
 }
 
-void sgrsos(int32_t n, TextView description, const KeptMatrix& m, VecView<float> b, VecView<float> x,
+void sgrsos(SgwensRecord& sgwens, int32_t n, TextView description, const KeptMatrix& m, VecView<float> b, VecView<float> x,
             VecView<float> r, const ResidualWork& work, int32_t statistics, VecView<float> rscal,
             VecView<float> cscal, Status& errmes)
 {
@@ -167,7 +167,7 @@ void sgrsos(int32_t n, TextView description, const KeptMatrix& m, VecView<float>
     forEachEntry(n, m, [&](int32_t i, int32_t j, int32_t q) { m.values(q) /= factor(i, j); });
     for (int32_t i = 1; i <= n; ++i) b(i) /= rscal(i);
     zkto("\\n [Above relates to scaled problem, below to original.]", errmes);
-    if (!errmes.failed()) sgrsid(n, 1, description, m, b, x, r, work, statistics, errmes);
+    if (!errmes.failed()) sgrsid(sgwens, n, 1, description, m, b, x, r, work, statistics, errmes);
     forEachEntry(n, m, [&](int32_t i, int32_t j, int32_t q) { m.values(q) *= factor(i, j); });
     if (errmes.failed()) peret("SGRSOS");
 }

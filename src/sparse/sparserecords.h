@@ -7,9 +7,9 @@
 // the pass driver, `nwnz` the sizes the driver asks for when it grows the store, its
 // allocation number and whether the pass is redone, `sgnz2` the largest lengths found
 // necessary). One object, `sparseRecords`, holds them all for the run, so that a fresh
-// run constructs them afresh. The sparse routines and the pass driver (yqsim) take a
-// `SparseRecords` (the run's, or a test's own) as their first argument; the records the
-// main program still reads directly keep their own names, each referring to its member.
+// run constructs them afresh. The sparse routines, the pass driver (yqsim) and the main
+// program's phases that read them take a `SparseRecords` (the run's, or a test's own), or
+// the one record they need, from their caller.
 #pragma once
 
 #include <algorithm>
@@ -114,6 +114,12 @@ struct SgwensRecord {
 // The largest store lengths of the run (MMNZ, MMNZ1, MMNZ2) and the largest LHS entry count.
 struct YqnzbgRecord {
     int32_t MMNZ = 0, MMNZ1 = 0, MMNZ2 = 0, NE = 0;
+    void raise(int32_t mmnz, int32_t mmnz1, int32_t mmnz2)
+    {
+        MMNZ = std::max(MMNZ, mmnz);
+        MMNZ1 = std::max(MMNZ1, mmnz1);
+        MMNZ2 = std::max(MMNZ2, mmnz2);
+    }
     void reset() { *this = YqnzbgRecord(); }
     bool operator==(const YqnzbgRecord&) const = default;
 };
@@ -177,12 +183,3 @@ struct SparseRecords {
     bool operator==(const SparseRecords&) const = default;
 };
 inline SparseRecords sparseRecords;
-
-// The names of the records the pass driver and the main program still read directly: the
-// driver's counts and the LU-storage counters.
-inline SgwensRecord& sgwens = sparseRecords.sgwens;
-inline YqnzbgRecord& yqnzbg = sparseRecords.yqnzbg;
-inline Yqsin1Record& yqsin1 = sparseRecords.yqsin1;
-inline Nwnz2Record& nwnz2 = sparseRecords.nwnz2;
-inline NwnzRecord& nwnz = sparseRecords.nwnz;
-inline Sgnz2Record& sgnz2 = sparseRecords.sgnz2;

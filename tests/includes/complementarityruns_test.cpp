@@ -2,6 +2,7 @@
 // approximate run and the hand-over to the accurate run at the attempt head, the subtotals
 // each run computes, the passes of an approximate run measured as a fraction of the whole,
 // and where the subinterval loop goes at its end.
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -31,6 +32,7 @@ protected:
         state.method.method = "gragg";
         state.method.steps = {2, 4, 6};
         yqpf1.NMSTSL = 3;
+        cpuser.nsol = 3;  // as the run set-up keeps the user's solutions
         yqrcw1.automatic = 1;
     }
     void TearDown() override
@@ -54,7 +56,9 @@ TEST_F(ComplementarityRuns, TheFirstAttemptBeginsAnEulerRunMeasuredAsAFraction)
     // One Euler solution of the user's steps summed, without extrapolation or automatic accuracy.
     EXPECT_EQ(state.method.method.trimmedStr(), "euler");
     EXPECT_EQ(yqpf1.NMSTSL, 1);
-    EXPECT_EQ(state.method.steps[0], 12);
+    EXPECT_EQ(stepsInForce(state)[0], 12);
+    // The user's steps stay as they were: the approximate run has steps of its own.
+    EXPECT_EQ(state.method.steps, (std::array<int32_t, 3>{2, 4, 6}));
     EXPECT_EQ(state.NSOLT, 1);
     EXPECT_EQ(state.XSOLN, 0);
     EXPECT_EQ(yqrcw1.automatic, 0);

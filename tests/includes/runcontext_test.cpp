@@ -19,9 +19,9 @@ struct Leftover {
 };
 
 const Leftover kLeftovers[] = {
-    {"sgnz2", [] { sgnz2.MMNZ1 = 6; }, [] { return runContext.sparse.sgnz2.MMNZ1 == 6; }},
-    {"nwnz2", [] { nwnz2.count = 9; }, [] { return runContext.sparse.nwnz2.count == 9; }},
-    {"nwnz", [] { nwnz.redo = true; }, [] { return runContext.sparse.nwnz.redo; }},
+    {"sgnz2", [] { sparseRecords.sgnz2.MMNZ1 = 6; }, [] { return runContext.sparse.sgnz2.MMNZ1 == 6; }},
+    {"nwnz2", [] { sparseRecords.nwnz2.count = 9; }, [] { return runContext.sparse.nwnz2.count == 9; }},
+    {"nwnz", [] { sparseRecords.nwnz.redo = true; }, [] { return runContext.sparse.nwnz.redo; }},
     {"yqpf1", [] { yqpf1.NSTEPS = 6; }, [] { return runContext.options.yqpf1.NSTEPS == 6; }},
     {"cplog5", [] { cplog5.on = 0; }, [] { return runContext.options.cplog5.on == 0; }},
     {"cpuser", [] { cpuser.steps = {2, 4, 6}; }, [] { return runContext.options.cpuser.steps[2] == 6; }},

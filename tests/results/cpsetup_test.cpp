@@ -123,14 +123,12 @@ protected:
         resetOptionRecords();
         s.method = "gragg";
         s.NMSTSL = 3;
-        s.steps = {2, 4, 6};
         s.NSOLT = 4;
         s.XSOLN = 7;
         s.automaticAccuracy = 1;
         s.SIMNEQ = 5;
         cpuser.cpch1 = "gragg";
         cpuser.nsol = 3;
-        cpuser.steps = {2, 4, 6};
         cplog4.on = 1;
     }
     void TearDown() override
@@ -142,25 +140,34 @@ protected:
     Status errmes;
 };
 
+TEST(ApproximateRunSteps, TheStatementElseTheUserStepsOfTheirSolutionsSummed)
+{
+    struct Case {
+        int32_t given, solutions, steps;
+    };
+    const std::array<int32_t, 3> user{2, 4, 6};
+    for (const Case& c : {Case{0, 3, 12}, Case{-1, 2, 6}, Case{0, 1, 2}, Case{5, 3, 5}, Case{0, 0, 0}}) {
+        EXPECT_EQ(approximateRunSteps(c.given, user, c.solutions), c.steps) << c.given << " " << c.solutions;
+    }
+}
+
 TEST_F(ComplementarityRuns, GraggTwoFourSixGivesTwelveEulerStepsThenComesBack)
 {
-    yqcppr("approx", s, errmes);
+    yqcppr("approx", 12, s, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     EXPECT_TRUE(output().find(" ===> Beginning approximate complementarity run (12-step Euler).") != std::string::npos)
         << output();
     EXPECT_EQ(s.method.trimmedStr(), "euler");
     EXPECT_EQ(s.NMSTSL, 1);
-    EXPECT_EQ(s.steps[0], 12);
     EXPECT_EQ(s.NSOLT, 1);
     EXPECT_EQ(s.automaticAccuracy, 0);
     EXPECT_EQ(s.XSOLN, 0);
     EXPECT_EQ(s.DOWR, 0);
     EXPECT_EQ(s.DODS, 0);
-    yqcppr("accurate", s, errmes);
+    yqcppr("accurate", 0, s, errmes);
     ASSERT_TRUE(errmes.ok());
     EXPECT_EQ(s.method.trimmedStr(), "gragg");
     EXPECT_EQ(s.NMSTSL, 3);
-    EXPECT_EQ(s.steps, (std::array<int32_t, 3>{2, 4, 6}));
     EXPECT_EQ(s.NSOLT, 4);
     EXPECT_EQ(s.XSOLN, 7);
     EXPECT_EQ(s.automaticAccuracy, 1);
@@ -172,16 +179,15 @@ TEST_F(ComplementarityRuns, GraggTwoFourSixGivesTwelveEulerStepsThenComesBack)
 
 TEST_F(ComplementarityRuns, ApproximateStepsStatementAndKeptOutputSwitches)
 {
-    s.approximateSteps = 5;
     s.keepWrite = 1;
-    yqcppr("approx", s, errmes);
-    EXPECT_EQ(s.steps[0], 5);
+    yqcppr("approx", 5, s, errmes);
+    EXPECT_NE(output().find("(5-step Euler)"), std::string::npos) << output();
     EXPECT_EQ(s.DOWR, 1);
     EXPECT_EQ(s.DODS, 0);
     cplog7.on = 1;  // no accurate run: the output switches and the solution loop stay
     s = ComplementarityRunSettings{};
     s.NSOLT = 2;
-    yqcppr("approx", s, errmes);
+    yqcppr("approx", 5, s, errmes);
     EXPECT_EQ(s.NSOLT, 2);
     EXPECT_EQ(s.DODS, 1);
 }
@@ -201,11 +207,11 @@ TEST_F(ComplementarityRuns, FirstApproximateCallRefusesReusedFilesAndNoLevels)
         settings.dolevl = c.dolevl;
         settings.attempt = c.attempt;
         errmes.clear();
-        yqcppr("approx", settings, errmes);
+        yqcppr("approx", 1, settings, errmes);
         EXPECT_EQ(errmes.trimmedStr(), c.status);
     }
     EXPECT_TRUE(output().find("Remove \"levels results = no ;\" statement from CMF file.") != std::string::npos);
-    yqcppr("neither", s, errmes);
+    yqcppr("neither", 0, s, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Unexpected WHICH");
 }
 

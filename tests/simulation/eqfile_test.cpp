@@ -211,7 +211,6 @@ protected:
         MessageTest::SetUp();
         modelTables();
         yqmnz::reset();
-        yqnzbg.reset();
         yqmemwf.reset();
         yqlg1.reset();
         resetEquationsFileRecord();
@@ -224,6 +223,7 @@ protected:
         zvinc3::reset();
         MessageTest::TearDown();
     }
+    SparseRecords records;
     // Runs the block on the first pass of a run that only writes the Equations file: the
     // first `room` entries in the store, the rest on the E2K work file.
     void run(const std::vector<Triple>& entries, int32_t room, TextView writeType = "ha",
@@ -266,7 +266,7 @@ protected:
         if (adjust) adjust(b);
         simulated = false;
         errmes.clear();
-        yqeqb(b, [&](Status&) { simulated = true; }, errmes);
+        yqeqb(records, b, [&](Status&) { simulated = true; }, errmes);
     }
     std::vector<HarArray> fileArrays()
     {

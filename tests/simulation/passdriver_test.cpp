@@ -35,7 +35,6 @@ protected:
     {
         MessageTest::SetUp();
         yqmnz::reset();
-        yqnzbg.reset();
         yqmemwf.reset();
     }
     void TearDown() override
@@ -46,6 +45,7 @@ protected:
         MessageTest::TearDown();
     }
     std::vector<int32_t> debg = std::vector<int32_t>(200, 0);
+    YqnzbgRecord largest;
 };
 
 TEST_F(PassDriver, StoreLengthCheckRefusesMmnz1BelowMmnz)
@@ -108,7 +108,7 @@ TEST_F(PassDriver, EveryNonzeroComesIntoAStoreLargeEnoughForTheDecomposition)
             unitio::writeRecord(unit, bytes, 12);
         }
         debg[105] = c.debug106;
-        yqcmnz(c.simulating, 0, !c.simulating, 1, true, false, NROW, unit, c.TOTNZ, v(debg), errmes);
+        yqcmnz(largest, c.simulating, 0, !c.simulating, 1, true, false, NROW, unit, c.TOTNZ, v(debg), errmes);
         ASSERT_FALSE(errmes.failed()) << errmes.str();
         for (int32_t length : {yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2}) {
             EXPECT_GE(length, c.least);
@@ -139,9 +139,10 @@ struct NewtonCase {
 TEST_F(PassDriver, NewtonCorrectionsFollowEulerPassesAndMoreFollowTheLast)
 {
     newtl.reset();
-    newti.perEuler = 3;
-    newti.extraAtEnd = 2;
-    newtc.form = 'c';
+    MethodRecords method;
+    method.newti.perEuler = 3;
+    method.newti.extraAtEnd = 2;
+    method.newtc.form = 'c';
     NewtonPass base;
     base.simulate1 = base.simulate2 = base.newton = true;
     base.NMSTSL = 2;
@@ -163,7 +164,7 @@ TEST_F(PassDriver, NewtonCorrectionsFollowEulerPassesAndMoreFollowTheLast)
         int32_t N = c.N, corrections = -1;
         bool considered = false;
         FText<1> form;
-        yqnewt(c.at, N, considered, form, corrections, errmes);
+        yqnewt(method, c.at, N, considered, form, corrections, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str();
         EXPECT_EQ(considered, c.considered);
         EXPECT_EQ(form.str(), c.form);
@@ -175,7 +176,7 @@ TEST_F(PassDriver, NewtonCorrectionsFollowEulerPassesAndMoreFollowTheLast)
     int32_t N = 4, corrections = 0;
     bool considered = false;
     FText<1> form;
-    yqnewt(midpoint, N, considered, form, corrections, errmes);
+    yqnewt(method, midpoint, N, considered, form, corrections, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E - Newton solution needs Euler method");
     EXPECT_NE(terminal.text().find("For Newton solution, you must select Newton's  method or Euler's method."),
               std::string::npos);

@@ -49,9 +49,8 @@ protected:
         MessageTest::SetUp();
         resetOptionRecords();
         yqmnz::reset();
-        yqnzbg.reset();
-        sgwens.reset();
-        resetPassDriver();
+        records = SparseRecords();
+        resetPassDriver(records);
         yqpf1.KSINT = 1;
         yqpf1.KMSTSL = 1;
     }
@@ -74,6 +73,7 @@ protected:
         }
     }
 public:
+    SparseRecords records;  // the pass driver's, fresh for each solver
     int32_t shockWorkFileFor(std::vector<float> totals) { return shockWorkFile(std::move(totals)); }
 
 protected:
@@ -238,9 +238,9 @@ TEST_F(PassSimulation, EveryColumnAgreesWithAnIndependentSolve)
         d.call.rhs.shockUnit = shockWorkFile(d.p.shocks);
         if (c.reuse) d.call.pwkUnit = openUnformattedFile(dir.file("run.pwk"), "PWKUN ");
         d.load(4 * d.p.full.entries() + 10 * d.p.n, errmes);
-        yqsim(sparseRecords, d.call, errmes);
+        yqsim(records, d.call, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
-        EXPECT_EQ(sgwens.count, 0);
+        EXPECT_EQ(records.sgwens.count, 0);
         d.expectSolved(1, errmes, d.cumcol);
         EXPECT_NE(terminal.text().find("(Beginning a simulation.)"), std::string::npos);
         EXPECT_NE(terminal.text().find(" (Cumulative solution obtained.)"), std::string::npos);
@@ -259,7 +259,7 @@ TEST_F(PassSimulation, ASecondPassReusesThePivotsAndAgreesWithTheIndependentSolv
         d.call.pwkUnit = openUnformattedFile(dir.file("run.pwk"), "PWKUN ");
         const int32_t room = 4 * d.p.full.entries() + 10 * d.p.n;
         d.load(room, errmes);
-        yqsim(sparseRecords, d.call, errmes);
+        yqsim(records, d.call, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
         d.expectSolved(1, errmes, d.cumcol);
 
@@ -268,7 +268,7 @@ TEST_F(PassSimulation, ASecondPassReusesThePivotsAndAgreesWithTheIndependentSolv
         d.load(room, errmes);
         d.call.pass = 2;
         const size_t mark = terminal.text().size();
-        yqsim(sparseRecords, d.call, errmes);
+        yqsim(records, d.call, errmes);
         ASSERT_FALSE(errmes.failed()) << errmes.str() << terminal.text();
         const std::string said = terminalSince(mark);
         EXPECT_NE(said.find("(Calculating the LU decomposition reusing pivots.)"), std::string::npos) << said;
@@ -284,7 +284,7 @@ TEST_F(PassSimulation, ASecondPassReusesThePivotsAndAgreesWithTheIndependentSolv
 TEST_F(PassSimulation, AStoreTooSmallGrowsAndThePassIsRedone)
 {
     forEachSolver([&](bool sp48) {
-        nwnz2.reset();
+        records.nwnz2.reset();
         DriverPass d(5, 1, 1);
         yqpf1.NRP = 0;
         yq48or.on = sp48 ? 1 : 0;  // the original SP48 routines do not enlarge the store themselves
@@ -296,7 +296,7 @@ TEST_F(PassSimulation, AStoreTooSmallGrowsAndThePassIsRedone)
         d.load(std::max(d.p.full.entries(), 2 * lhsnz), errmes);
         d.call.TOTNZ = 0;
         const int32_t before = yqmnz::MMNZ1;
-        yqsim(sparseRecords, d.call, errmes);
+        yqsim(records, d.call, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
         EXPECT_GT(yqmnz::MMNZ1, before);
         EXPECT_NE(terminal.text().find("(Redoing simulation with MMNZ allocation number 1.)"), std::string::npos)
@@ -331,7 +331,7 @@ TEST_F(PassSimulation, APassRedoneInAGrownStoreStartsAgainFromTheFormedLhsWaitin
     ::close(probe);
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(folder);
-    nwnz2.reset();
+    records.nwnz2.reset();
     DriverPass d(5, 1, 1);
     yqpf1.NRP = 0;
     yq48or.on = 1;  // the original SP48 routines: a store too small redoes the pass
@@ -348,7 +348,7 @@ TEST_F(PassSimulation, APassRedoneInAGrownStoreStartsAgainFromTheFormedLhsWaitin
         return names;
     };
     const std::vector<std::filesystem::path> beforeRun = kept();
-    yqsim(sparseRecords, d.call, errmes);
+    yqsim(records, d.call, errmes);
     std::filesystem::current_path(before);
     ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
     EXPECT_NE(terminal.text().find("(Redoing simulation with MMNZ allocation number 1.)"), std::string::npos)
@@ -366,7 +366,7 @@ TEST_F(PassSimulation, LaterSolutionsFirstPassesAreSolvedOnTheFirstAndCopiedAfte
     d.call.debg = v(debg);
     d.call.rhs.shockUnit = shockWorkFile(d.p.shocks);
     d.load(4 * d.p.full.entries() + 10 * d.p.n, errmes);
-    yqsim(sparseRecords, d.call, errmes);
+    yqsim(records, d.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
     for (const std::string line : {" (Cumulative solution obtained.)", " (Second cumulative solution obtained.)",
                                    " (Third cumulative solution obtained.)"})
@@ -374,7 +374,7 @@ TEST_F(PassSimulation, LaterSolutionsFirstPassesAreSolvedOnTheFirstAndCopiedAfte
     // Solution 2's first pass: copied, no decomposition.
     yqpf1.KMSTSL = 2;
     const size_t mark = terminal.text().size();
-    yqsim(sparseRecords, d.call, errmes);
+    yqsim(records, d.call, errmes);
     ASSERT_FALSE(errmes.failed()) << errmes.str();
     EXPECT_EQ(terminalSince(mark).find("LU decomposition"), std::string::npos);
     for (int32_t j = 1; j <= 2; ++j)
@@ -472,7 +472,7 @@ TEST_F(PassSimulation, Sp28GrowsTheStoreFromItsKeptCopyAndSolves)
     const CoordMatrix m = fillingMatrix();
     StoredLhs s(m, 2 * m.entries(), v(debg), errmes);
     s.call.USE48 = false;
-    yqsim(sparseRecords, s.call, errmes);
+    yqsim(records, s.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
     EXPECT_NE(terminal.text().find("(Redoing simulation with MMNZ allocation number 1.)"), std::string::npos);
     s.expectSolved();
@@ -496,13 +496,13 @@ TEST_F(PassSimulation, WithMemorySharingALaterPassFindsRoomForTwiceItsLhs)
     const CoordMatrix m = randomLhs(50, 4, 12);
     StoredLhs s(m, 8 * m.entries(), v(debg), errmes);
     s.call.passes = 2;
-    yqsim(sparseRecords, s.call, errmes);
+    yqsim(records, s.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     EXPECT_LT(yqmnz::MMNZ2, 2 * m.entries());
     refill(m);
     s.call.pass = 2;
     std::fill(&s.cumcol(1, 1), &s.cumcol(1, 1) + m.rows, 1.0f);
-    yqsim(sparseRecords, s.call, errmes);
+    yqsim(records, s.call, errmes);
     ASSERT_FALSE(errmes.failed()) << errmes.str() << terminal.text();
     s.expectSolved();
 }
@@ -515,7 +515,7 @@ TEST_F(PassSimulation, AnEntryOutsideTheStoredPatternMeansAFreshDecomposition)
         s.call.USE48 = sp48;
         s.call.passes = 2;
         if (sp48) s.call.pwkUnit = openUnformattedFile(dir.file("run.pwk"), "PWKUN ");
-        yqsim(sparseRecords, s.call, errmes);
+        yqsim(records, s.call, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str();
         // Pass 2: one entry where pass 1 had none.
         CoordMatrix second = first;
@@ -528,7 +528,7 @@ TEST_F(PassSimulation, AnEntryOutsideTheStoredPatternMeansAFreshDecomposition)
         s.call.pass = 2;
         std::fill(&s.cumcol(1, 1), &s.cumcol(1, 1) + first.rows, 1.0f);
         const size_t mark = terminal.text().size();
-        yqsim(sparseRecords, s.call, errmes);
+        yqsim(records, s.call, errmes);
         ASSERT_FALSE(errmes.failed()) << errmes.str() << terminalSince(mark);
         const std::string said = terminalSince(mark);
         if (sp48) {
@@ -555,7 +555,7 @@ TEST_F(PassSimulation, ASolutionThreeTimesTheLastWarnsAndThePassGoesOn)
         s.call.USE48 = sp48;
         s.call.passes = 2;
         if (sp48) s.call.pwkUnit = openUnformattedFile(dir.file("run.pwk"), "PWKUN ");
-        yqsim(sparseRecords, s.call, errmes);
+        yqsim(records, s.call, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str();
         CoordMatrix second = first;
         for (size_t k = 0; k < second.val.size(); ++k)
@@ -565,7 +565,7 @@ TEST_F(PassSimulation, ASolutionThreeTimesTheLastWarnsAndThePassGoesOn)
         s.call.pass = 2;
         std::fill(&s.cumcol(1, 1), &s.cumcol(1, 1) + 3, 1.0f);
         const size_t mark = terminal.text().size();
-        yqsim(sparseRecords, s.call, errmes);
+        yqsim(records, s.call, errmes);
         EXPECT_EQ(errmes.trimmedStr(), "W-Variation in solutions between passes");
         const std::string said = terminalSince(mark);
         EXPECT_NE(said.find("(Calculating the LU decomposition reusing pivots.)"), std::string::npos) << said;
@@ -581,7 +581,7 @@ TEST_F(PassSimulation, Sp28WithoutAKeptCopyCannotGrowTheStore)
     const CoordMatrix m = fillingMatrix();
     StoredLhs s(m, 2 * m.entries(), v(debg), errmes);
     s.call.USE48 = false;
-    yqsim(sparseRecords, s.call, errmes);
+    yqsim(records, s.call, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Must increase MMNZ or MMNZ1");
     EXPECT_NE(terminal.text().find("You need to increase MMNZ and MMNZ1 to at least"), std::string::npos);
     EXPECT_NE(terminal.text().find("software would increase these automatically for you"), std::string::npos);
@@ -611,7 +611,7 @@ TEST_F(PassSimulation, StopsBeforeAnyDecomposition)
             for (int32_t& r : m.irn) r = r == 7 ? 8 : r;
         StoredLhs s(m, 8 * m.entries(), v(d), errmes);
         s.call.transpose = c.transpose;
-        yqsim(sparseRecords, s.call, errmes);
+        yqsim(records, s.call, errmes);
         EXPECT_EQ(errmes.trimmedStr(), c.status);
         EXPECT_EQ(terminal.text().find("[Calling SP48AG.]"), std::string::npos);
         TearDown();
@@ -627,7 +627,7 @@ TEST_F(PassSimulation, LhsListingAndBlockInformation)
         const CoordMatrix m = randomLhs(60, 2, 5);
         StoredLhs s(m, 40 * m.entries(), v(d), errmes);
         s.call.USE48 = sp48;
-        yqsim(sparseRecords, s.call, errmes);
+        yqsim(records, s.call, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
         const std::string said = terminal.text();
         const std::vector<std::string> lines = {
@@ -666,7 +666,7 @@ TEST_F(PassSimulation, Sp48DiagnosticsGoToTheLogUnderDebugSwitches49And50)
         StoredLhs s(m, 8 * m.entries(), v(d), errmes);
         const std::string logName = dir.file("run" + std::to_string(debugSwitch) + ".log");
         zkslog(true, openTextFile(logName), 'l', errmes);
-        yqsim(sparseRecords, s.call, errmes);
+        yqsim(records, s.call, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str();
         s.expectSolved();
         zkslog(false, 0, 'n', errmes);
@@ -683,7 +683,7 @@ TEST_F(PassSimulation, Sp48DiagnosticsGoToTheLogUnderDebugSwitches49And50)
     d[48] = 1;
     const CoordMatrix m = randomLhs(30, 3, 7);
     StoredLhs s(m, 8 * m.entries(), v(d), errmes);
-    yqsim(sparseRecords, s.call, errmes);
+    yqsim(records, s.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     EXPECT_EQ(terminal.text().find("Entering SP48A"), std::string::npos);
 }
@@ -698,13 +698,13 @@ TEST_F(PassSimulation, TheOlhFileOfDebugSwitch54IsGoneAfterTheReusedFactorizatio
     StoredLhs s(m, 8 * m.entries(), v(d), errmes);
     s.call.passes = 2;
     s.call.pwkUnit = openUnformattedFile(dir.file("run.pwk"), "PWKUN ");
-    yqsim(sparseRecords, s.call, errmes);
+    yqsim(records, s.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     refill(m);
     s.call.pass = 2;
     std::fill(&s.cumcol(1, 1), &s.cumcol(1, 1) + m.rows, 1.0f);
     const size_t mark = terminal.text().size();
-    yqsim(sparseRecords, s.call, errmes);
+    yqsim(records, s.call, errmes);
     std::filesystem::current_path(before);
     ASSERT_TRUE(errmes.ok()) << errmes.str() << terminalSince(mark);
     EXPECT_NE(terminalSince(mark).find("(Calculating the LU decomposition reusing pivots.)"), std::string::npos);
@@ -725,7 +725,7 @@ TEST_F(PassSimulation, AfterAFailedReuseTheOlhFileHoldsTheLhsTheDecompositionSta
     StoredLhs s(first, 200, v(d), errmes);
     s.call.passes = 2;
     s.call.pwkUnit = openUnformattedFile(dir.file("run.pwk"), "PWKUN ");
-    yqsim(sparseRecords, s.call, errmes);
+    yqsim(records, s.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     // Pass 2: the same pattern, every value 1: the reused pivots cannot serve (nor can any).
     CoordMatrix second = first;
@@ -733,7 +733,7 @@ TEST_F(PassSimulation, AfterAFailedReuseTheOlhFileHoldsTheLhsTheDecompositionSta
     refill(second);
     s.call.pass = 2;
     const size_t mark = terminal.text().size();
-    yqsim(sparseRecords, s.call, errmes);
+    yqsim(records, s.call, errmes);
     std::filesystem::current_path(before);
     const std::string said = terminalSince(mark);
     EXPECT_NE(said.find("(For information only - reusing pivots unsuccessful. INFO(1) ="), std::string::npos) << said;
@@ -768,7 +768,7 @@ TEST_F(PassSimulation, WithMemorySharingTheSimulationWorkSetWaitsOnItsFileDuring
     d.call.debg = v(debg);
     d.call.rhs.shockUnit = shockWorkFile(d.p.shocks);
     d.load(4 * d.p.full.entries() + 10 * d.p.n, errmes);
-    yqsim(sparseRecords, d.call, errmes);
+    yqsim(records, d.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
     d.expectSolved(1, errmes, d.cumcol);
     EXPECT_EQ(zvinc5::rscal.size(), 1);
@@ -798,7 +798,7 @@ TEST_F(PassSimulation, TimingTheDecompositionsReportsSixAndStopsTheRun)
             d[176] = 1;  // DEBG(177)
             Status s;
             StoredLhs lhs(m, 40 * m.entries(), v(d), s);
-            yqsim(sparseRecords, lhs.call, s);
+            yqsim(records, lhs.call, s);
             std::exit(3);  // not reached: the timing ends the run
         },
         testing::ExitedWithCode(0), "");
@@ -885,13 +885,13 @@ TEST_F(PassSimulation, APassReadFromAnLuFileIsBitIdenticalToThePassThatWroteIt)
             writer.call.USE48 = sp48;
             writer.call.SCALEQ = scaled;
             writer.call.newLuUnit = headedLuFile(path, errmes);
-            yqsim(sparseRecords, writer.call, errmes);
+            yqsim(records, writer.call, errmes);
             ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
             EXPECT_EQ(writer.call.newLuUnit, 0);
             EXPECT_NE(terminal.text().find("New LU file is"), std::string::npos);
             writer.expectSolved();
 
-            resetPassDriver();
+            resetPassDriver(records);
             yqpf1.USOEBC = 1;
             StoredLhs reader(m, 8 * m.entries(), v(debg), errmes);
             reader.call.USE48 = sp48;
@@ -899,7 +899,7 @@ TEST_F(PassSimulation, APassReadFromAnLuFileIsBitIdenticalToThePassThatWroteIt)
             reader.call.oldLuUnit = openOn(path, unitio::Disposition::Old, errmes);
             reader.call.equationsUnit = equationsFileOf(path + ".eq4", m, errmes);
             const size_t mark = terminal.text().size();
-            yqsim(sparseRecords, reader.call, errmes);
+            yqsim(records, reader.call, errmes);
             ASSERT_TRUE(errmes.ok()) << errmes.str() << terminalSince(mark);
             EXPECT_EQ(reader.call.SCALEQ, scaled);
             EXPECT_NE(terminalSince(mark).find(scaled ? "(Will scale the equations since this was done when producing"
@@ -922,15 +922,15 @@ TEST_F(PassSimulation, AnLuFileFromTheOtherSolverIsRefused)
         StoredLhs writer(m, 8 * m.entries(), v(debg), errmes);
         writer.call.USE48 = sp48;
         writer.call.newLuUnit = headedLuFile(path, errmes);
-        yqsim(sparseRecords, writer.call, errmes);
+        yqsim(records, writer.call, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str();
 
-        resetPassDriver();
+        resetPassDriver(records);
         yqpf1.USOEBC = 1;
         StoredLhs reader(m, 8 * m.entries(), v(debg), errmes);
         reader.call.USE48 = !sp48;
         reader.call.oldLuUnit = openOn(path, unitio::Disposition::Old, errmes);
-        yqsim(sparseRecords, reader.call, errmes);
+        yqsim(records, reader.call, errmes);
         EXPECT_EQ(errmes.trimmedStr(), sp48 ? "E-LU from SP48 but asked to use SP28" : "E-LU from SP28 but asked to use SP48");
         EXPECT_NE(terminal.text().find(sp48 ? "Old LU file comes from SP48. So please remove"
                                             : "Old LU file comes from SP28. So please add"),
@@ -945,15 +945,15 @@ TEST_F(PassSimulation, AnLuFileOfAnotherLhsIsRefused)
     const CoordMatrix m = randomLhs(30, 3, 4);
     StoredLhs writer(m, 8 * m.entries(), v(debg), errmes);
     writer.call.newLuUnit = headedLuFile(path, errmes);
-    yqsim(sparseRecords, writer.call, errmes);
+    yqsim(records, writer.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
-    resetPassDriver();
+    resetPassDriver(records);
     yqpf1.USOEBC = 1;
     const CoordMatrix other = randomLhs(30, 4, 4);
     StoredLhs reader(other, 8 * other.entries(), v(debg), errmes);
     reader.call.oldLuUnit = openOn(path, unitio::Disposition::Old, errmes);
     reader.call.equationsUnit = equationsFileOf(dir.file("other.eq4"), other, errmes);
-    yqsim(sparseRecords, reader.call, errmes);
+    yqsim(records, reader.call, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-LHSNZ mismatch on LU file");
 }
 
@@ -976,12 +976,13 @@ int32_t ewkFileOf(const std::string& path, const PassFixture& p, int32_t missing
 // A run with automatic accuracy on the model-like fixture: its first pass keeps the
 // decomposition on the pivot work file for a repeat of the subinterval.
 struct RepeatedPass {
+    SparseRecords& records;
     DriverPass d;
     int32_t room;
     CoordMatrix values;  // the first pass's full matrix
     RepeatedPass(PassSimulation& t, const std::string& dir, VecView<int32_t> debg, bool sp48, bool scaled,
                  Status& errmes)
-        : d(29, 1, 2)
+        : records(t.records), d(29, 1, 2)
     {
         d.call.USE48 = sp48;
         d.call.SCALEQ = scaled;
@@ -1001,7 +1002,7 @@ struct RepeatedPass {
             for (double& x : d.p.full.val) x *= 1.25 + 0.01 * static_cast<double>((&x - d.p.full.val.data()) % 3);
         d.load(room, errmes);
         d.call.pass = pass;
-        yqsim(sparseRecords, d.call, errmes);
+        yqsim(records, d.call, errmes);
     }
     // The first pass again with nothing in the store: its equations must come from a file.
     void repeatFirstPass(Status& errmes)
@@ -1013,7 +1014,7 @@ struct RepeatedPass {
         yqmnz::NZSTOR = 0;
         d.call.firstPassStored = true;
         d.call.pass = 1;
-        yqsim(sparseRecords, d.call, errmes);
+        yqsim(records, d.call, errmes);
     }
 };
 
@@ -1095,7 +1096,7 @@ TEST_F(PassSimulation, ARepeatedFirstPassRefusesWhatItCannotUse)
         {"no decomposition kept",
          [&](RepeatedPass& r, Status& e) {
              // A run without automatic accuracy reusing pivots keeps only the pivot records.
-             resetPassDriver();
+             resetPassDriver(records);
              r.d.call.automaticAccuracy = false;
              yqpf1.NRP = 1;
              r.run(1, e);
@@ -1166,7 +1167,7 @@ TEST_F(PassSimulation, AStructurallySingularLhsIsReportedWithTheRankBtfFinds)
         StoredLhs s(singularMatrix(1), 200, v(debg), errmes);
         s.call.USE48 = sp48;
         const BtfSummary btf = btfReference(toCsc(s.m));
-        yqsim(sparseRecords, s.call, errmes);
+        yqsim(records, s.call, errmes);
         EXPECT_TRUE(errmes.failed());
         const std::string rank = "Structural rank is " + std::to_string(btf.structuralRank) +
                                  ". Hence rank deficiency is " + std::to_string(4 - btf.structuralRank) + ".";
@@ -1191,7 +1192,7 @@ TEST_F(PassSimulation, AModifiedSingularSystemGoesOnAsOneEulerPass)
     s.call.passes = 6;
     s.call.automaticAccuracy = true;
     s.call.method = "gragg";
-    yqsim(sparseRecords, s.call, errmes);
+    yqsim(records, s.call, errmes);
     ASSERT_FALSE(errmes.failed()) << errmes.str() << terminal.text();
     EXPECT_EQ(s.call.method.view().trimmedStr(), "euler");
     EXPECT_EQ(s.call.passes, 1);
@@ -1209,7 +1210,7 @@ TEST_F(PassSimulation, ALaterPassThatIsSingularStopsEvenWithTheOptionOn)
     StoredLhs s(singularMatrix(2), 200, v(debg), errmes);
     s.call.pass = 2;
     s.call.passes = 2;
-    yqsim(sparseRecords, s.call, errmes);
+    yqsim(records, s.call, errmes);
     EXPECT_TRUE(errmes.failed());
     EXPECT_NE(terminal.text().find("Hence rank deficiency is 2."), std::string::npos) << terminal.text();
     EXPECT_NE(terminal.text().find("The following 2 equations would not be used."), std::string::npos);
@@ -1295,10 +1296,10 @@ TEST_F(PassSimulation, NewtonCountRestartsOnAnOrdinaryPass)
     d.call.debg = v(debg);
     d.call.newtonCount = 2;
     d.call.passKind = 'n';
-    yqsim(sparseRecords, d.call, errmes);
+    yqsim(records, d.call, errmes);
     EXPECT_EQ(d.call.newtonCount, 3);
     d.call.passKind = 'u';
-    yqsim(sparseRecords, d.call, errmes);
+    yqsim(records, d.call, errmes);
     EXPECT_EQ(d.call.newtonCount, 0);
 }
 

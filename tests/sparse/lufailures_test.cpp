@@ -23,12 +23,12 @@ protected:
     void SetUp() override
     {
         MessageTest::SetUp();
-        yqsin1.reset();
-        bdsp28(sparseRecords);
-        bdsp30(sparseRecords);
-        bdsc19(sparseRecords);
-        bdsc23(sparseRecords);
+        bdsp28(records);
+        bdsp30(records);
+        bdsc19(records);
+        bdsc23(records);
     }
+    SparseRecords records;
     // sgiflg with the LHS parameters of the driver; returns what it wrote.
     std::string explain(TextView caller, TextView routine, int32_t iflag, std::vector<int32_t> info, TextView kind,
                         int32_t value2 = 5000, int32_t needed2 = 4000)
@@ -36,8 +36,8 @@ protected:
         info.resize(kSp48InfoSize, 0);
         const std::size_t mark = terminal.text().size();
         errmes.clear();
-        sgiflg(caller, routine, iflag, info.data(), kind, 1000, "MMNZ1 declared in main program", value2, "MMNZ",
-               3000, needed2, errmes);
+        sgiflg(records.yqsin1, caller, routine, iflag, info.data(), kind, 1000, "MMNZ1 declared in main program",
+               value2, "MMNZ", 3000, needed2, errmes);
         return terminalSince(mark);
     }
 };
@@ -103,7 +103,7 @@ TEST_F(LuFailures, EveryCodeHasItsWordsAndStatus)
         for (const std::string& s : c.absent) EXPECT_EQ(text.find(s), std::string::npos) << s;
         EXPECT_NE(text.find("SGIFLG"), std::string::npos);
     }
-    EXPECT_EQ(yqsin1.singular, 1);
+    EXPECT_EQ(records.yqsin1.singular, 1);
 }
 
 TEST_F(LuFailures, UnconvergedRefinementIsOneWarningAndSuccessIsSilent)
@@ -118,7 +118,7 @@ TEST_F(LuFailures, UnconvergedRefinementIsOneWarningAndSuccessIsSilent)
     EXPECT_EQ(text.find("SGIFLG"), std::string::npos);
     EXPECT_EQ(explain("yq", "sp28a", 0, {}, "1"), "");
     EXPECT_TRUE(errmes.ok());
-    EXPECT_EQ(yqsin1.singular, 0);
+    EXPECT_EQ(records.yqsin1.singular, 0);
 }
 
 // The status of each solver on a matrix, through sgiflg.

@@ -77,11 +77,6 @@ struct Work {
 
 class PassLu : public MessageTest {
 protected:
-    void SetUp() override
-    {
-        MessageTest::SetUp();
-        sgwens.reset();
-    }
     SparseRecords records;
     void TearDown() override
     {
@@ -147,7 +142,7 @@ TEST_F(PassLu, EveryColumnAgreesWithAnIndependentSolve)
         std::vector<float> rscal(n, 1.0f), cscal(n, 1.0f), scaleWork(5 * n);
         Work w(n);
         if (c.scaled) {
-            yqsim2(n, lhsnz, p.view(p.a), p.view(p.irn), p.view(p.icn), c.transpose, p.view(rscal), p.view(cscal),
+            yqsim2(records, n, lhsnz, p.view(p.a), p.view(p.irn), p.view(p.icn), c.transpose, p.view(rscal), p.view(cscal),
                    p.view(scaleWork), 1, 1, 1, vecView(w.debg.data(), 200), errmes);
             ASSERT_TRUE(errmes.ok()) << errmes.str();
             for (int32_t k = 1; k <= S + 1; ++k)
@@ -202,13 +197,13 @@ TEST_F(PassLu, EveryColumnAgreesWithAnIndependentSolve)
         }
         w.debg[9] = c.scaled ? 1 : 0;  // DEBG(10): statistics, and the test of the unscaled system
         const size_t mark = terminal.text().size();
-        sgwens.reset();
+        records.sgwens.reset();
         SolveSettings settings = w.settings(c.refine);
         settings.cpu = true;
         yqs1c(records, n, cumcol, S, f, c.scaled, p.view(rscal), p.view(cscal), w.view(), settings, errmes);
         ASSERT_FALSE(errmes.failed()) << errmes.str();
         // Every equation passes the residual test, in the scaled and in the unscaled system.
-        EXPECT_EQ(sgwens.count, 0) << terminalSince(mark);
+        EXPECT_EQ(records.sgwens.count, 0) << terminalSince(mark);
         const std::string said = terminalSince(mark);
         EXPECT_EQ(said.find("[Above relates to scaled problem, below to original.]") != std::string::npos, c.scaled);
         // One column reports its solve and its check; several columns one line for all.
@@ -277,7 +272,7 @@ TEST_F(PassLu, ResidualTestUsesTheThreeBandsAndSkipsUntestedEquations)
     Work w(n);
     int32_t before = 0;
     zkwrn("hm", before);
-    sgrsid(n, 1, "Cumulative solution", m, v(b), v(x), v(r), w.residual(), 0, errmes);
+    sgrsid(records.sgwens, n, 1, "Cumulative solution", m, v(b), v(x), v(r), w.residual(), 0, errmes);
     EXPECT_EQ(errmes.str().substr(0, 47), "W-One equation is not satisfied very accurately");
     const std::string text = terminal.text();
     int32_t expected = 0;
@@ -287,7 +282,7 @@ TEST_F(PassLu, ResidualTestUsesTheThreeBandsAndSkipsUntestedEquations)
         expected += cases[static_cast<size_t>(i - 1)].warned ? 1 : 0;
         EXPECT_FLOAT_EQ(r[static_cast<size_t>(i - 1)], b[static_cast<size_t>(i - 1)] - x[static_cast<size_t>(i - 1)]);
     }
-    EXPECT_EQ(sgwens.count, expected);
+    EXPECT_EQ(records.sgwens.count, expected);
     int32_t after = 0;
     zkwrn("hm", after);
     EXPECT_EQ(after - before, expected);
@@ -306,7 +301,7 @@ TEST_F(PassLu, ResidualWarningsStopAtTenPerColumnButAllAreCounted)
     Work w(n);
     int32_t before = 0;
     zkwrn("hm", before);
-    sgrsid(n, 1, "Subtotal number 2", m, v(b), v(x), v(r), w.residual(), 1, errmes);
+    sgrsid(records.sgwens, n, 1, "Subtotal number 2", m, v(b), v(x), v(r), w.residual(), 1, errmes);
     const std::string text = terminal.text();
     size_t warnings = 0;
     for (size_t at = text.find("WARNING. Equation"); at != std::string::npos; at = text.find("WARNING. Equation", at + 1))
@@ -314,7 +309,7 @@ TEST_F(PassLu, ResidualWarningsStopAtTenPerColumnButAllAreCounted)
     EXPECT_EQ(warnings, 10u);
     EXPECT_NE(text.find("Another 3 such warnings for this RHS have been suppressed"), std::string::npos);
     EXPECT_EQ(text.find("Subtotal number 2"), text.rfind("Subtotal number 2"));
-    EXPECT_EQ(sgwens.count, 13);
+    EXPECT_EQ(records.sgwens.count, 13);
     int32_t after = 0;
     zkwrn("hm", after);
     EXPECT_EQ(after - before, 10);
@@ -323,7 +318,7 @@ TEST_F(PassLu, ResidualWarningsStopAtTenPerColumnButAllAreCounted)
     // With no tested equation the statistics count no ratio and give no average ratio.
     std::vector<float> zeros(n, 0.0f), negative(n, -1.0f);
     const size_t before0 = terminal.text().size();
-    sgrsid(n, 1, "Subtotal number 3", m, v(zeros), v(negative), v(r), w.residual(), 1, errmes);
+    sgrsid(records.sgwens, n, 1, "Subtotal number 3", m, v(zeros), v(negative), v(r), w.residual(), 1, errmes);
     const std::string none = terminalSince(before0);
     EXPECT_NE(none.find("Number of residual ratios is 0."), std::string::npos) << none;
     EXPECT_EQ(none.find("Average residual ratio"), std::string::npos);
@@ -334,9 +329,9 @@ TEST_F(PassLu, ResidualWarningsStopAtTenPerColumnButAllAreCounted)
     const size_t mark = terminal.text().size();
     std::fill(r.begin(), r.end(), 9.0f);
     std::fill(w.itrfdr.begin(), w.itrfdr.end(), 9.0);
-    sgrsid(n, 0, "Subtotal number 2", m, v(b), v(x), v(r), w.residual(), 1, errmes);
+    sgrsid(records.sgwens, n, 0, "Subtotal number 2", m, v(b), v(x), v(r), w.residual(), 1, errmes);
     EXPECT_EQ(terminalSince(mark), "");
-    EXPECT_EQ(sgwens.count, 13);
+    EXPECT_EQ(records.sgwens.count, 13);
     EXPECT_EQ(r, std::vector<float>(n, 0.5f));
     EXPECT_EQ(w.itrfdr, std::vector<double>(n, 0.5));
 }
@@ -445,7 +440,7 @@ TEST_F(PassLu, ScalingBringsEntriesTowardsOne)
         std::vector<int32_t> irn = {1}, icn = {1}, debg(200, 0);
         debg[72] = 1;  // DEBG(73): the single factor is both ends of its range
         auto v = [](auto& vec) { return vecView(vec.data(), static_cast<int64_t>(vec.size())); };
-        yqsim2(1, 1, v(a), v(irn), v(icn), false, v(r), v(c), v(w), 1, 1, 1, v(debg), errmes);
+        yqsim2(records, 1, 1, v(a), v(irn), v(icn), false, v(r), v(c), v(w), 1, 1, 1, v(debg), errmes);
         ASSERT_TRUE(errmes.ok());
         EXPECT_NEAR(std::log(r[0]), 0.0f, 1e-5f);
         EXPECT_NEAR(std::log(c[0]), -2.0f, 1e-5f);
@@ -469,7 +464,7 @@ TEST_F(PassLu, ScalingBringsEntriesTowardsOne)
     const double before = objective();
     debg[72] = 1;  // DEBG(73): report the ranges
     auto v = [](auto& vec) { return vecView(vec.data(), static_cast<int64_t>(vec.size())); };
-    yqsim2(30, m.entries(), v(a), v(irn), v(icn), false, v(r), v(c), v(w), 1, 1, 1, v(debg), errmes);
+    yqsim2(records, 30, m.entries(), v(a), v(irn), v(icn), false, v(r), v(c), v(w), 1, 1, 1, v(debg), errmes);
     ASSERT_TRUE(errmes.ok());
     EXPECT_LE(objective(), before);
     EXPECT_NE(terminal.text().find("Equation row scalings vary from"), std::string::npos);
@@ -481,7 +476,7 @@ TEST_F(PassLu, ScalingRefusesAMatrixWithoutEntries)
     std::vector<float> a(1), r(1), c(1), w(5);
     std::vector<int32_t> irn(1), icn(1), debg(200, 0);
     auto v = [](auto& vec) { return vecView(vec.data(), static_cast<int64_t>(vec.size())); };
-    yqsim2(1, 0, v(a), v(irn), v(icn), false, v(r), v(c), v(w), 1, 1, 1, v(debg), errmes);
+    yqsim2(records, 1, 0, v(a), v(irn), v(icn), false, v(r), v(c), v(w), 1, 1, 1, v(debg), errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Error scaling LHS");
 }
 

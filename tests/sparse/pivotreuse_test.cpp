@@ -61,6 +61,7 @@ struct Stored {
 
 class PivotReuse : public MessageTest {
 protected:
+    SparseRecords records;
     int32_t pwk() { return openUnformattedFile(dir.file("run.pwk"), "PWKUN "); }
     void reuse(ReuseBook& book, int32_t pass, Stored& s, int32_t unit)
     {
@@ -245,7 +246,6 @@ int32_t loadLhs(PassFixture& p, int32_t room, Status& errmes)
 TEST_F(PivotReuse, ASecondPassReusesTheStoredAnalysisAndSolvesCorrectly)
 {
     yqmnz::reset();
-    yqnzbg.reset();
     const int32_t unit = pwk();
     std::vector<int32_t> debg(200, 0);
     debg[52] = 1;  // DEBG(53): the analyse step saves its pivot record itself
@@ -267,7 +267,7 @@ TEST_F(PivotReuse, ASecondPassReusesTheStoredAnalysisAndSolvesCorrectly)
     ASSERT_TRUE(book.analyse);
     AnalyseSwitches on;
     AnalyseOutcome out;
-    yqsim5(sparseRecords, on, n, lhsnz, 1, unit, 1, 8000, Stored::v(keep), cntl.data(), icntl.data(), info.data(),
+    yqsim5(records, on, n, lhsnz, 1, unit, 1, 8000, Stored::v(keep), cntl.data(), icntl.data(), info.data(),
            &rinfo, iw.data(), book.header, 0.0f, Stored::v(debg), out, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str() << info[0] << " " << info[1] << " " << info[2] << terminal.text();
     ASSERT_TRUE(out.analysed);
@@ -292,12 +292,12 @@ TEST_F(PivotReuse, ASecondPassReusesTheStoredAnalysisAndSolvesCorrectly)
     FText<4> header("PIV1");
     AnalyseSwitches readBack;
     readBack.analyse = false;
-    yqsim5(sparseRecords, readBack, n, lhsnz2, 1, unit, 2, 8000, Stored::v(keep), cntl.data(), icntl.data(),
+    yqsim5(records, readBack, n, lhsnz2, 1, unit, 2, 8000, Stored::v(keep), cntl.data(), icntl.data(),
            info.data(), &rinfo, iw.data(), header, 0.0f, Stored::v(debg), out, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     EXPECT_EQ(out.columnsRead, lhsnz);
     std::vector<float> w(n);
-    sp48bg(sparseRecords, n, n, lhsnz2, 1, yqmnz::eqcol.data(), keep.data(), cntl.data(), icntl.data(), w.data(),
+    sp48bg(records, n, n, lhsnz2, 1, yqmnz::eqcol.data(), keep.data(), cntl.data(), icntl.data(), w.data(),
            iw.data(), info.data(), &rinfo, debg.data(), errmes);
     ASSERT_EQ(info[0], 0);
 
@@ -322,10 +322,9 @@ TEST_F(PivotReuse, ASecondPassReusesTheStoredAnalysisAndSolvesCorrectly)
     const SolveWork work{Stored::v(rhs), Stored::v(y), Stored::v(r), Stored::v(far), Stored::v(simrw),
                          vecView(dr.data(), n), Stored::v(iww)};
     const SolveSettings settings{false, true, true, Stored::v(debg)};
-    sgwens.reset();
-    yqs1c(sparseRecords, n, cumcol, 0, f, false, {}, {}, work, settings, errmes);
+    yqs1c(records, n, cumcol, 0, f, false, {}, {}, work, settings, errmes);
     ASSERT_FALSE(errmes.failed()) << errmes.str();
-    EXPECT_EQ(sgwens.count, 0);
+    EXPECT_EQ(records.sgwens.count, 0);
     const CscMatrix A = toCsc(second.lhs());
     UmfpackSolver umf(A);
     ASSERT_TRUE(umf.analyse() && umf.factorize());
@@ -433,7 +432,7 @@ TEST_F(PivotReuse, ReadBackRefusesARecordOfAnotherKindOrAShortKeep)
         readBack.recordMaxima = false;
         AnalyseOutcome out;
         FText<4> header("PIV1");
-        yqsim5(sparseRecords, readBack, 2, 2, 1, unit, 2, 8000, Stored::v(keep), cntl.data(), icntl.data(), info.data(),
+        yqsim5(records, readBack, 2, 2, 1, unit, 2, 8000, Stored::v(keep), cntl.data(), icntl.data(), info.data(),
                &rinfo, iw.data(), header, 0.0f, Stored::v(debg), out, errmes);
         // For n = 2 a KEEP of fewer than 6n + 5 values cannot give NBLOCK.
         EXPECT_EQ(errmes.trimmedStr(), kind == "SP28" ? "E-THEAD should be SP48" : "E-N1 problem");
@@ -449,7 +448,6 @@ namespace {
 TEST_F(PivotReuse, AStoreTooSmallForTheAnalysisAsksForARedo)
 {
     yqmnz::reset();
-    yqnzbg.reset();
     PassFixture p(5, 3);
     const int32_t room = p.full.entries() + 2;  // room for the entries, not for the analysis
     int32_t lhsnz = loadLhs(p, room, errmes);
@@ -463,7 +461,7 @@ TEST_F(PivotReuse, AStoreTooSmallForTheAnalysisAsksForARedo)
     sw.original = true;  // the published SP48A does not grow the store itself
     AnalyseOutcome out;
     FText<4> header("PIV1");
-    yqsim5(sparseRecords, sw, n, lhsnz, 1, 0, 1, 8000, Stored::v(keep), cntl.data(), icntl.data(), info.data(), &rinfo,
+    yqsim5(records, sw, n, lhsnz, 1, 0, 1, 8000, Stored::v(keep), cntl.data(), icntl.data(), info.data(), &rinfo,
            iw.data(), header, 0.0f, Stored::v(debg), out, errmes);
     EXPECT_FALSE(errmes.failed()) << errmes.str();
     EXPECT_EQ(info[0], -3);

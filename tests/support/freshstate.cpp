@@ -89,7 +89,7 @@ void solutionRecords()
     yqexst.reset();
     yqacokState.reset();
     yqlowacc.reset();
-    resetPassDriver();
+    resetPassDriver(sparseRecords);
     resetEquationsFileRecord();
 }
 
