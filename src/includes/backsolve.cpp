@@ -150,7 +150,8 @@ void backsolveColumn(MainRunState& s, int32_t column, Status& errmes)
         if (passed(errmes)) return;
     }
     if (s.model->backsolve) {
-        s.model->backsolve(s, errmes);
+        ModelPass pass = modelPass(s, runContext.run);
+        s.model->backsolve(pass, errmes);
         if (passed(errmes)) return;
     }
     yqcmpv(zvinc1::NUMVC, zvinc1::vcstat, simres0::simres, fulsol, errmes);
