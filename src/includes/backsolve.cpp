@@ -83,8 +83,9 @@ void extrapolateColumn(MainRunState& s, int32_t column, Status& errmes)
     }
     s.KEEPEP = column > 1 && subtotalsFromApproximateRun() ? 0 : 1;
     if (s.KEEPEP != 0) {
-        yqpext(s.ISEXPT != 0, endpointRun(s), retainedLength(), TBCOL, column, mstsol, s.method.method,
-               ListedVariables::fromModelTables(), ListedVariableTable::fromModelTables(), endsol, pndsol, errmes);
+        yqpext(runContext.run.yqdebg, s.ISEXPT != 0, endpointRun(s), retainedLength(), TBCOL, column, mstsol,
+               s.method.method, ListedVariables::fromModelTables(), ListedVariableTable::fromModelTables(), endsol,
+               pndsol, errmes);
         if (passed(errmes)) return;
     }
     if (shared(kFGA)) {
