@@ -277,7 +277,8 @@ void yqpext(const YqdebgRecord& yqdebg, bool extrapolation, const EndpointRun& r
         if (single) {
             for (int32_t i = 1; i <= retained; ++i) extsol(i) = mstsol(i, column, 1);
         } else {
-            yqrext(yqdebg, s.NMSTSL, s.steps, declaredLength, retained, mstsol, extsol, s.NSUBTO, column, method, list, errmes);
+            yqrext(yqdebg, s.NMSTSL, s.steps, declaredLength, retained, mstsol, extsol, s.NSUBTO, column, method, list,
+                   errmes);
             if (passedOn("YQPEXT", errmes)) return;
         }
         previousAccumulation(run, retained, column, endsol, pndsol, errmes);

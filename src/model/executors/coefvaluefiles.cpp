@@ -274,8 +274,8 @@ bool oneOf(TextView value, std::initializer_list<TextView> allowed)
 
 }  // namespace
 
-void yqwacv(const RunRecords& records, TextView PRGTYP, TextView STSSACT, TextView ACTTP, const CoefficientValueRun& run,
-            Status& errmes)
+void yqwacv(const RunRecords& records, TextView PRGTYP, TextView STSSACT, TextView ACTTP,
+            const CoefficientValueRun& run, Status& errmes)
 {
     if (!oneOf(STSSACT, {"all", "notstss", "juststss", "none"}))
         return internalFault("E-Unexpected STSSACT:" + STSSACT.trimmedStr(), errmes);

@@ -176,8 +176,8 @@ struct CoefficientValueRun {
 // coefficients' values to the file of ACTTP ("slc": the SLC or CVL file, "udc", "avc",
 // "udctmp": the temporary UDC file it opens, "top": the tables alone on the UDC unit),
 // each coefficient under its number in four digits, and closes a file once complete.
-void yqwacv(const RunRecords& records, TextView PRGTYP, TextView STSSACT, TextView ACTTP, const CoefficientValueRun& run,
-            Status& errmes);
+void yqwacv(const RunRecords& records, TextView PRGTYP, TextView STSSACT, TextView ACTTP,
+            const CoefficientValueRun& run, Status& errmes);
 
 // --- Numbering without post-simulation items (numbering.cpp) -----------------------------------
 
