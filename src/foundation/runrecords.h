@@ -18,7 +18,19 @@ inline constexpr int32_t kDebugSwitches = 200;
 struct YqdebgRecord {
     std::array<int32_t, program::kDebugSwitches> DEBG{};
     int32_t& operator()(int i) { assert(i >= 1 && i <= program::kDebugSwitches); return DEBG[static_cast<std::size_t>(i - 1)]; }
+    int32_t operator()(int i) const
+    {
+        assert(i >= 1 && i <= program::kDebugSwitches);
+        return DEBG[static_cast<std::size_t>(i - 1)];
+    }
     VecView<int32_t> view() { return vecView(DEBG.data(), program::kDebugSwitches); }
+    // The switches a caller hands as a view of its own, those beyond it off.
+    static YqdebgRecord fromView(VecView<int32_t> switches)
+    {
+        YqdebgRecord r;
+        for (int i = 1; i <= program::kDebugSwitches && i <= switches.size(); ++i) r(i) = switches(i);
+        return r;
+    }
     void reset() { DEBG.fill(0); }
     bool operator==(const YqdebgRecord&) const = default;
 };

@@ -25,7 +25,6 @@
 #include "generated/secondgroup/secondgroup.h"
 #include "generated/shared/programexecutors.h"
 #include "generated/updates/updates.h"
-#include "includes/runstate.h"
 #include "model/stores/stores.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
@@ -38,11 +37,12 @@ namespace {
 // driver of the pass, before which the zero-divide state is reset.
 ModelDriver passDriver(Driver driver, bool startsPass)
 {
-    return [driver, startsPass](MainRunState& s, Status& errmes) {
+    return [driver, startsPass](ModelPass& s, Status& errmes) {
         if (startsPass) zvzdi.reset();
-        ProgramExecutors run(s.io, s.FSTPAS != 0, s.options.SERTAB != 0);
-        DriverContext ctx{run, s.ECHO1, yqprei.PRELIM != 0, yqpostsim1.POSTSIMPASS2 != 0, yqtpsi.NSSMP,
-                          s.FSTPAS != 0, yqpostsim1.POSTSIMPASS3 != 0};
+        ProgramExecutors run(s.io, s.FSTPAS != 0, s.SERTAB != 0);
+        RunRecords& r = s.records;
+        DriverContext ctx{run, s.ECHO1, r.yqprei.PRELIM != 0, r.yqpostsim1.POSTSIMPASS2 != 0, r.yqtpsi.NSSMP,
+                          s.FSTPAS != 0, r.yqpostsim1.POSTSIMPASS3 != 0};
         driver(ctx, errmes);
     };
 }
@@ -65,15 +65,15 @@ std::vector<ModelDriver> formulasGroup2()
 // --- Equations ----------------------------------------------------------------------------
 
 // Zero coefficients kept on step 1 ("IZ1") or on later steps ("KZ2").
-bool keepZeros(const MainRunState& s)
+bool keepZeros(const ModelPass& s)
 {
-    return (s.KSTEPA == 1 ? s.options.keepZerosStep1 : s.options.keepZerosLater) != 0;
+    return (s.KSTEPA == 1 ? s.keepZerosStep1 : s.keepZerosLater) != 0;
 }
 
 // The equation pass of a step: the run's equation executors and what they keep between
 // drivers (the entries stored, those written for the exogenous columns).
 struct StepEquations {
-    explicit StepEquations(const MainRunState& s)
+    explicit StepEquations(const ModelPass& s)
         : run{.AXSUN = s.AXSUN,
               .EWKUN = yqun1(unitword::EWKUN),
               .step = s.KSTEPA,
@@ -83,7 +83,7 @@ struct StepEquations {
               .shockEntries = s.NZLHS,
               .TOTNZ = yqmnz::NZSTOR},
           program(run),
-          pass(equations::modelEquationPass(program, s.run.MODSIM != 0, keepZeros(s), s.zvotl3 != 0, s.ECHO1))
+          pass(equations::modelEquationPass(program, s.MODSIM != 0, keepZeros(s), s.zvotl3 != 0, s.ECHO1))
     {
     }
     equations::EquationRun run;
@@ -96,7 +96,7 @@ using EquationDriver = void (*)(const equations::EquationPass&, Status&);
 
 ModelDriver equationDriver(EquationDriver driver, bool startsPass)
 {
-    return [driver, startsPass](MainRunState& s, Status& errmes) {
+    return [driver, startsPass](ModelPass& s, Status& errmes) {
         if (startsPass || !stepEquations) stepEquations = std::make_unique<StepEquations>(s);
         StepEquations& step = *stepEquations;
         driver(step.pass, errmes);
@@ -159,9 +159,9 @@ using UpdateDriver = void (*)(const updates::UpdatePhase&, Status&);
 
 ModelDriver updateDriver(UpdateDriver driver)
 {
-    return [driver](MainRunState& s, Status& errmes) {
-        ProgramExecutors run(s.io, s.FSTPAS != 0, s.options.SERTAB != 0);
-        updates::UpdateStep step{modelFormulaTables(s.ECHO1), s.method.method, yqun1(unitword::DWKUN), yqpf1.KPASS,
+    return [driver](ModelPass& s, Status& errmes) {
+        ProgramExecutors run(s.io, s.FSTPAS != 0, s.SERTAB != 0);
+        updates::UpdateStep step{modelFormulaTables(s.ECHO1), s.method, yqun1(unitword::DWKUN), yqpf1.KPASS,
                                  yqpf1.NSTEPS, zvinc1::dwkpos};
         driver(updates::UpdatePhase{run, step, s.KSTEPA, s.NPASSD, cpdbl.after}, errmes);
     };
@@ -177,7 +177,7 @@ const ModelInterface& vaskModel()
 
 ModelDriver vaskBacksolve()
 {
-    return [](MainRunState& s, Status& errmes) {
+    return [](ModelPass& s, Status& errmes) {
         const TextListView vcstat(zvinc1::vcstat);
         vask_v0::ssvfts("f", zvinc1::NUMVC, vcstat, simres0::DSMRES, simres0::simres, errmes);
         if (!errmes.failed()) backsolve::m00033(modelFormulaTables(s.ECHO1), errmes);

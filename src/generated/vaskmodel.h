@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "includes/modelseam.h"
+#include "model/modelseam.h"
 
 namespace generated {
 

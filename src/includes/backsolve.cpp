@@ -83,8 +83,9 @@ void extrapolateColumn(MainRunState& s, int32_t column, Status& errmes)
     }
     s.KEEPEP = column > 1 && subtotalsFromApproximateRun() ? 0 : 1;
     if (s.KEEPEP != 0) {
-        yqpext(s.ISEXPT != 0, endpointRun(s), retainedLength(), TBCOL, column, mstsol, s.method.method,
-               ListedVariables::fromModelTables(), ListedVariableTable::fromModelTables(), endsol, pndsol, errmes);
+        yqpext(runContext.run.yqdebg, s.ISEXPT != 0, endpointRun(s), retainedLength(), TBCOL, column, mstsol,
+               s.method.method, ListedVariables::fromModelTables(), ListedVariableTable::fromModelTables(), endsol,
+               pndsol, errmes);
         if (passed(errmes)) return;
     }
     if (shared(kFGA)) {
@@ -150,7 +151,8 @@ void backsolveColumn(MainRunState& s, int32_t column, Status& errmes)
         if (passed(errmes)) return;
     }
     if (s.model->backsolve) {
-        s.model->backsolve(s, errmes);
+        ModelPass pass = modelPass(s, runContext.run);
+        s.model->backsolve(pass, errmes);
         if (passed(errmes)) return;
     }
     yqcmpv(zvinc1::NUMVC, zvinc1::vcstat, simres0::simres, fulsol, errmes);

@@ -131,9 +131,9 @@ void extrapolateApproximateSubtotals(MainRunState& s, Status& errmes)
     }
     for (int32_t column = 2; column <= s.yqsubt1 + 1; ++column) {
         if (s.ISEXPT != 0) return internalError("E-Do not expect ISEXPT to be true", errmes);
-        yqpext(false, approximateEndpointRun(s), static_cast<int32_t>(fulsol.size()), TBCOL, column, mstsol,
-               s.method.method, ListedVariables::fromModelTables(), ListedVariableTable::fromModelTables(), endsol,
-               pndsol, errmes);
+        yqpext(runContext.run.yqdebg, false, approximateEndpointRun(s), static_cast<int32_t>(fulsol.size()), TBCOL,
+               column, mstsol, s.method.method, ListedVariables::fromModelTables(),
+               ListedVariableTable::fromModelTables(), endsol, pndsol, errmes);
         if (passed(errmes)) return;
     }
 }

@@ -277,7 +277,7 @@ void writeValueFiles(MainRunState& s, Status& errmes)
     else if (f.writeUdc) s.valueFileKind = "udc";
     for (;;) {
         s.valueFileAction = valueFileAction(s.valueFileKind, s.valueFileAction);
-        yqwacv(program::kKind, s.valueFileAction, s.valueFileKind, valueFileRun(s), errmes);
+        yqwacv(runContext.run, program::kKind, s.valueFileAction, s.valueFileKind, valueFileRun(s), errmes);
         if (passed(errmes)) return;
         if (!postsim || !f.writeSlc || !f.writeUdc) break;
         if (sameText(s.valueFileKind, "slc")) s.valueFileKind = "udc";
@@ -312,7 +312,7 @@ PassEnd endReads(MainRunState& s, Status& errmes)
     }
     if (s.files.writeUdc && s.XTRAPS != 0) {
         // The extra pass for updated values writes them all to a temporary UDC file.
-        yqwacv(program::kKind, "all", "udctmp", valueFileRun(s), errmes);
+        yqwacv(runContext.run, program::kKind, "all", "udctmp", valueFileRun(s), errmes);
         if (passed(errmes)) return PassEnd::tail;
         if (newtrptlog(3) == 0) return PassEnd::endOfSolution;
     }

@@ -6,7 +6,7 @@
 #include "foundation/errtrace.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
-#include "includes/modelseam.h"
+#include "model/modelseam.h"
 
 namespace program {
 inline constexpr TextView kName = "YQPROG";

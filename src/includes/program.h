@@ -2,7 +2,7 @@
 // operation (exit status 0, or 1 after an error); it never returns.
 #pragma once
 
-#include "includes/modelseam.h"
+#include "model/modelseam.h"
 
 // Runs the program; `model` null: no model half yet, the run stops after its set-up.
 [[noreturn]] void runMainProgram(const ModelInterface* model);

@@ -30,7 +30,8 @@ namespace {
 bool runDrivers(MainRunState& s, const std::vector<ModelDriver>& drivers, Status& errmes)
 {
     for (const ModelDriver& driver : drivers) {
-        driver(s, errmes);
+        ModelPass pass = modelPass(s, runContext.run);
+        driver(pass, errmes);
         if (passed(errmes)) return false;
     }
     return true;

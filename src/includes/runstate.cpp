@@ -1,6 +1,6 @@
 // The main program's first phase (giveStartDefaults, startUp, setPreliminaryPassRecords):
 // the defaults of the run, the start-up of the run foundation, the program options and
-// the options of the run. Writes `mainState`,
+// the options of the run; and the pass as the model's drivers see it (modelPass). Writes `mainState`,
 // `yqdebg`, the preliminary-pass records, the shock-check records, the option records of
 // foundation/optionrecords.h and the solution records of command/method.h; reads `zkcmdl`.
 #include "includes/runstate.h"
@@ -81,4 +81,25 @@ void setPreliminaryPassRecords()
     yqtpei.preliminary = yqprei.doPreliminary;
     yqtpsi.preliminary = yqprei.doPreliminary;
     yqtpei.allPreliminary = yqtpri.RUNTSS != 0 && yqtpei.preliminary != 0 && yqtpsi.preliminary != 0 ? 1 : 0;
+}
+
+ModelPass modelPass(MainRunState& state, RunRecords& records)
+{
+    return ModelPass{.io = state.io,
+                     .records = records,
+                     .FSTPAS = state.FSTPAS,
+                     .ECHO1 = state.ECHO1,
+                     .KSTEPA = state.KSTEPA,
+                     .NPASSD = state.NPASSD,
+                     .AXSUN = state.AXSUN,
+                     .SAVLHS = state.SAVLHS,
+                     .zvkzc = state.zvkzc,
+                     .zvotl3 = state.zvotl3,
+                     .MODSIM = state.run.MODSIM,
+                     .SERTAB = state.options.SERTAB,
+                     .keepZerosStep1 = state.options.keepZerosStep1,
+                     .keepZerosLater = state.options.keepZerosLater,
+                     .method = state.method.method,
+                     .NZLHS = state.NZLHS,
+                     .rangesOk = state.rangesOk};
 }

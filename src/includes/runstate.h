@@ -23,9 +23,9 @@
 #include "foundation/runrecords.h"
 #include "foundation/status.h"
 #include "includes/mainstatus.h"
-#include "includes/modelseam.h"
 #include "includes/progopts.h"
 #include "model/executors/executors.h"
+#include "model/modelseam.h"
 #include "simulation/shockchecks.h"
 #include "sparse/sparserecords.h"
 #include "tables/tables.h"
@@ -189,3 +189,5 @@ void giveStartDefaults(MainRunState& state);
 void startUp(MainRunState& state, Status& errmes);
 // The preliminary-pass flags as they stand before the first pass.
 void setPreliminaryPassRecords();
+// What the model's drivers see of the pass `state` stands at, with the run records.
+ModelPass modelPass(MainRunState& state, RunRecords& records);

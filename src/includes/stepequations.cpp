@@ -158,7 +158,8 @@ void prepareStepEquations(MainRunState& s, SparseRecords& sparse, Status& errmes
 void runEquationDrivers(MainRunState& s, Status& errmes)
 {
     for (const ModelDriver& driver : s.model->equations) {
-        driver(s, errmes);
+        ModelPass pass = modelPass(s, runContext.run);
+        driver(pass, errmes);
         if (passed(errmes)) return;
     }
     float endOfEquations = 0.0f;

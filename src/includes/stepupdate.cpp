@@ -114,7 +114,8 @@ void runUpdateDrivers(MainRunState& s, Status& errmes)
     if (passed(errmes)) return;
     s.RTSIOK = 1;
     for (const ModelDriver& driver : s.model->updates) {
-        driver(s, errmes);
+        ModelPass pass = modelPass(s, runContext.run);
+        driver(pass, errmes);
         if (passed(errmes)) return;
     }
 }

@@ -112,7 +112,8 @@ void judgeSubinterval(MainRunState& s, const Yqsin1Record& yqsin1, Status& errme
     j.NSUBTO = zvinc5::NSUBTO;
     SubintervalPosition at{s.FRBEG, s.FRLEN, s.FREND};
     bool accepted = false, stop = false;
-    yqacok(j, at, zvinc5::TBCOL, zvinc5::endsol, zvinc5::pndsol, stepEnd.forced, accepted, stop, errmes);
+    yqacok(runContext.run.yqdebg, j, at, zvinc5::TBCOL, zvinc5::endsol, zvinc5::pndsol, stepEnd.forced,
+           accepted, stop, errmes);
     if (passed(errmes)) return;
     s.SIOK = accepted ? 1 : 0;
     stepEnd.minimumLengthStop = stop ? 1 : 0;

@@ -39,6 +39,7 @@
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/runflags.h"
+#include "foundation/runrecords.h"
 #include "foundation/units.h"
 #include "harray/harray.h"
 #include "harray/modelrecords.h"
@@ -132,7 +133,8 @@ bool readWrite(int32_t unit, Write& w, Status& errmes)
 // Where the run stands and what it keeps between statements.
 class Update {
 public:
-    Update(const ExtrapolatedUpdateRun& run, ExtrapolatedUpdateResults& out) : run_(run), out_(out)
+    Update(const ExtrapolatedUpdateRun& run, ExtrapolatedUpdateResults& out)
+        : debug_(YqdebgRecord::fromView(run.debug)), run_(run), out_(out)
     {
         last_ = run.subinterval == run.nsubin;
         units_.fill(0);
@@ -555,7 +557,7 @@ private:
         for (int64_t i = 1; i <= n; ++i) {
             const double a = values(i), b = values(i + n), c = S == 3 ? values(i + 2 * n) : 0.0;
             double result = 0.0;
-            yqrex1(S, steps, a, b, c, result, errmes);
+            yqrex1(debug_, S, steps, a, b, c, result, errmes);
             if (passOn(errmes)) return;
             if (S == 3) {
                 int32_t code = 0, figures = 0, levels = 0;
@@ -778,6 +780,7 @@ private:
         passOn(errmes);
     }
 
+    const YqdebgRecord debug_;  // the run's debug switches, as the extrapolation takes them
     const ExtrapolatedUpdateRun& run_;
     ExtrapolatedUpdateResults& out_;
     bool last_ = false;

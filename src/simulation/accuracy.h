@@ -84,9 +84,9 @@ struct SummaryRun {
 
 // Judges each XAC-retained component of column `column`, tallies and writes its block of
 // the Extrapolation Accuracy file and its summary, and keeps the accuracy records.
-void yqexsl(const SummaryRun& run, int32_t declaredLength, ArrayView<float, 3> mstsol, VecView<float> extsol,
-            const XacSelection& selection, int32_t column, const ListedVariables& list, const ListedVariableTable& table,
-            Status& errmes);
+void yqexsl(const YqdebgRecord& yqdebg, const SummaryRun& run, int32_t declaredLength, ArrayView<float, 3> mstsol,
+            VecView<float> extsol, const XacSelection& selection, int32_t column, const ListedVariables& list,
+            const ListedVariableTable& table, Status& errmes);
 // Writes a summary from its tallies to dest 't' (terminal and log) or 'b' (also `unit`):
 // the code table, the figure counts, the levels figure counts; the legend of the codes to
 // the unit; and keeps the lines as summary type "v", "ov", "d" or "od" when `store`.
@@ -123,9 +123,10 @@ struct EndpointRun {
 };
 // The end-point solution of result column `column`, accumulated over the subintervals into
 // `endsol`, with its accuracy summaries.
-void yqpext(bool extrapolation, const EndpointRun& run, int32_t declaredLength, int32_t retained, int32_t column,
-            ArrayView<float, 3> mstsol, TextView method, const ListedVariables& list, const ListedVariableTable& table,
-            VecView<float> endsol, VecView<float> pndsol, Status& errmes);
+void yqpext(const YqdebgRecord& yqdebg, bool extrapolation, const EndpointRun& run, int32_t declaredLength,
+            int32_t retained, int32_t column, ArrayView<float, 3> mstsol, TextView method,
+            const ListedVariables& list, const ListedVariableTable& table, VecView<float> endsol,
+            VecView<float> pndsol, Status& errmes);
 
 // --- Automatic accuracy (autoaccuracy.cpp) -----------------------------------------------
 
@@ -176,8 +177,9 @@ inline YqacokRecord yqacokState;
 // Accepts the subinterval just done (OK) or asks for it to be redone shorter, or for the
 // run to stop (`stop`); sizes the next attempt and keeps the end-point solutions, the
 // Extrapolation Accuracy file and the automatic-accuracy log in step with the verdict.
-void yqacok(const AccuracyJudgement& j, SubintervalPosition& at, int32_t retained, VecView<float> endsol,
-            VecView<float> pndsol, ForcedFailures& forced, bool& OK, bool& stop, Status& errmes);
+void yqacok(const YqdebgRecord& yqdebg, const AccuracyJudgement& j, SubintervalPosition& at, int32_t retained,
+            VecView<float> endsol, VecView<float> pndsol, ForcedFailures& forced, bool& OK, bool& stop,
+            Status& errmes);
 
 // --- Face numbers and the overall summary (facenumbers.cpp) -----------------------------
 

@@ -383,9 +383,9 @@ void yqcvac(TextView kind, int32_t index, int32_t byComponent, int32_t cmpno, co
     length = std::min(static_cast<int32_t>(result.size()), text.len());
 }
 
-void yqexsl(const SummaryRun& run, int32_t declaredLength, ArrayView<float, 3> mstsol, VecView<float> extsol,
-            const XacSelection& selection, int32_t column, const ListedVariables& list, const ListedVariableTable& table,
-            Status& errmes)
+void yqexsl(const YqdebgRecord& yqdebg, const SummaryRun& run, int32_t declaredLength, ArrayView<float, 3> mstsol,
+            VecView<float> extsol, const XacSelection& selection, int32_t column, const ListedVariables& list,
+            const ListedVariableTable& table, Status& errmes)
 {
     const bool toFile = run.xacOpen && (column == 1 || yqdebg(164) != 0);
     if (run.NMSTSL == 2 && !toFile) return;

@@ -135,7 +135,7 @@ void logAccepted(int32_t KSINT, float percent, Status& errmes)
 }
 
 // The next length after an acceptance of accuracy p.
-double grownLength(const AccuracyJudgement& j, double L, float p)
+double grownLength(const YqdebgRecord& yqdebg, const AccuracyJudgement& j, double L, float p)
 {
     if (isMethod(j.method, "path")) return static_cast<double>(1.2f) * L;
     const float req = j.requiredPercent;
@@ -148,8 +148,9 @@ double grownLength(const AccuracyJudgement& j, double L, float p)
 
 }  // namespace
 
-void yqacok(const AccuracyJudgement& j, SubintervalPosition& at, int32_t retained, VecView<float> endsol,
-            VecView<float> pndsol, ForcedFailures& forced, bool& OK, bool& stop, Status& errmes)
+void yqacok(const YqdebgRecord& yqdebg, const AccuracyJudgement& j, SubintervalPosition& at, int32_t retained,
+            VecView<float> endsol, VecView<float> pndsol, ForcedFailures& forced, bool& OK, bool& stop,
+            Status& errmes)
 {
     stop = false;
     const double L = at.length;
@@ -221,7 +222,7 @@ void yqacok(const AccuracyJudgement& j, SubintervalPosition& at, int32_t retaine
                               j.KSINT, p, 0, errmes)) {
             return;
         }
-        next = grownLength(j, L, p);
+        next = grownLength(yqdebg, j, L, p);
     }
     const double E = at.end;
     at.completed = E;

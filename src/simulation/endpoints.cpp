@@ -93,9 +93,9 @@ void extrapolationHeading(int32_t NSUBTO, int32_t column, Status& errmes)
 
 }  // namespace
 
-void yqrext(int32_t NMSTSL, const int32_t (&steps)[3], int32_t declaredLength, int32_t retained,
-            ArrayView<float, 3> mstsol, VecView<float> extsol, int32_t NSUBTO, int32_t column, TextView method,
-            const ListedVariables& list, Status& errmes)
+void yqrext(const YqdebgRecord& yqdebg, int32_t NMSTSL, const int32_t (&steps)[3], int32_t declaredLength,
+            int32_t retained, ArrayView<float, 3> mstsol, VecView<float> extsol, int32_t NSUBTO, int32_t column,
+            TextView method, const ListedVariables& list, Status& errmes)
 {
     (void)method;  // the extrapolation reads the run's method word itself
     extrapolationHeading(NSUBTO, column, errmes);
@@ -117,7 +117,7 @@ void yqrext(int32_t NMSTSL, const int32_t (&steps)[3], int32_t declaredLength, i
         for (int32_t c = 1; c <= list.components(v); ++c) {
             ++i;
             double result = extsol(i);
-            yqrex1(NMSTSL, steps, mstsol(i, column, 1), mstsol(i, column, 2),
+            yqrex1(yqdebg, NMSTSL, steps, mstsol(i, column, 1), mstsol(i, column, 2),
                    NMSTSL == 3 ? mstsol(i, column, 3) : 0.0f, result, errmes);
             if (passedOn("YQREXT", errmes)) return;
             extsol(i) = static_cast<float>(result);
@@ -226,9 +226,9 @@ void previousAccumulation(const EndpointRun& run, int32_t retained, int32_t colu
 }
 
 // The accuracy summaries of an extrapolated column and, for column 1, the simulation results.
-void summariseExtrapolation(const EndpointRun& run, int32_t declaredLength, int32_t column, ArrayView<float, 3> mstsol,
-                            VecView<float> extsol, const ListedVariables& list, const ListedVariableTable& table,
-                            Status& errmes)
+void summariseExtrapolation(const YqdebgRecord& yqdebg, const EndpointRun& run, int32_t declaredLength,
+                            int32_t column, ArrayView<float, 3> mstsol, VecView<float> extsol,
+                            const ListedVariables& list, const ListedVariableTable& table, Status& errmes)
 {
     const SummaryRun& s = run.summary;
     XacSelection selection;
@@ -242,7 +242,7 @@ void summariseExtrapolation(const EndpointRun& run, int32_t declaredLength, int3
             return internalFault("YQPEXT", "E-FoudnTSXLSTValue problem", errmes);
         }
     }
-    yqexsl(s, declaredLength, mstsol, extsol, selection, column, list, table, errmes);
+    yqexsl(yqdebg, s, declaredLength, mstsol, extsol, selection, column, list, table, errmes);
     if (passedOn("YQPEXT", errmes)) return;
     if (run.xacComplete) *run.xacComplete = s.xacOpen ? 1 : 0;
     if (column == 1 && run.toResults) {
@@ -253,9 +253,10 @@ void summariseExtrapolation(const EndpointRun& run, int32_t declaredLength, int3
 
 }  // namespace
 
-void yqpext(bool extrapolation, const EndpointRun& run, int32_t declaredLength, int32_t retained, int32_t column,
-            ArrayView<float, 3> mstsol, TextView method, const ListedVariables& list, const ListedVariableTable& table,
-            VecView<float> endsol, VecView<float> pndsol, Status& errmes)
+void yqpext(const YqdebgRecord& yqdebg, bool extrapolation, const EndpointRun& run, int32_t declaredLength,
+            int32_t retained, int32_t column, ArrayView<float, 3> mstsol, TextView method,
+            const ListedVariables& list, const ListedVariableTable& table, VecView<float> endsol,
+            VecView<float> pndsol, Status& errmes)
 {
     const SummaryRun& s = run.summary;
     int32_t limit = 0;
@@ -276,7 +277,8 @@ void yqpext(bool extrapolation, const EndpointRun& run, int32_t declaredLength, 
         if (single) {
             for (int32_t i = 1; i <= retained; ++i) extsol(i) = mstsol(i, column, 1);
         } else {
-            yqrext(s.NMSTSL, s.steps, declaredLength, retained, mstsol, extsol, s.NSUBTO, column, method, list, errmes);
+            yqrext(yqdebg, s.NMSTSL, s.steps, declaredLength, retained, mstsol, extsol, s.NSUBTO, column, method, list,
+                   errmes);
             if (passedOn("YQPEXT", errmes)) return;
         }
         previousAccumulation(run, retained, column, endsol, pndsol, errmes);
@@ -284,7 +286,7 @@ void yqpext(bool extrapolation, const EndpointRun& run, int32_t declaredLength, 
         yqcbs2(declaredLength, retained, endsol, extsol, list, s.KSINT, pndsol, errmes);
         if (passedOn("YQPEXT", errmes)) return;
         if (!single) {
-            summariseExtrapolation(run, declaredLength, column, mstsol, extsol, list, table, errmes);
+            summariseExtrapolation(yqdebg, run, declaredLength, column, mstsol, extsol, list, table, errmes);
             if (errmes.failed()) return;
         }
     }

@@ -95,8 +95,8 @@ void overflowWarning(Status& errmes)
 
 }  // namespace
 
-void yqrex1(int32_t count, const int32_t (&steps)[3], double s1, double s2, double s3, double& result,
-            Status& errmes)
+void yqrex1(const YqdebgRecord& yqdebg, int32_t count, const int32_t (&steps)[3], double s1, double s2, double s3,
+            double& result, Status& errmes)
 {
     const StepFactors f = stepFactors(steps, yqexst.method);
     if (count == 2) {

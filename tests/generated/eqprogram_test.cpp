@@ -14,7 +14,6 @@
 #include "generated/equations/programequations.h"
 #include "generated/equations_fixture.h"
 #include "generated/vaskmodel.h"
-#include "includes/runstate.h"
 #include "support/nationalref.h"
 #include "support/recordbytes.h"
 #include "support/support.h"
@@ -244,9 +243,10 @@ TEST_F(ProgramDrivers, ReadEveryGroupWithTheEquationsFlagFalse)
 // starts afresh from the count the main program set.
 TEST_F(ProgramDrivers, TheModelsSeamRunsThemOnThePassTheMainProgramSetUp)
 {
-    mainState.AXSUN = kUnit;
-    mainState.KSTEPA = 1;
-    mainState.run.MODSIM = 1;
+    YqscrsArguments io;
+    int32_t shockEntries = 0, rangesOk = 1;
+    ModelPass step{.io = io, .records = runRecords, .KSTEPA = 1, .AXSUN = kUnit, .MODSIM = 1,
+                   .NZLHS = shockEntries, .rangesOk = rangesOk};
     yqpf1.KPASS = 1;
     yqdebg(12) = 1;  // the exogenous columns stay in the LHS, as in the tests above
     const std::vector<Placed> want = expectedStore();
@@ -258,7 +258,7 @@ TEST_F(ProgramDrivers, TheModelsSeamRunsThemOnThePassTheMainProgramSetUp)
         zkrew(kUnit, s);
         yqmnz::NZSTOR = 0;
         for (std::size_t d = 0; d < driverCalls().size(); ++d) {
-            drivers[d](mainState, s);
+            drivers[d](step, s);
             ASSERT_FALSE(s.failed()) << s.str();
         }
         ASSERT_EQ(yqmnz::NZSTOR, static_cast<int32_t>(want.size()));
@@ -269,7 +269,6 @@ TEST_F(ProgramDrivers, TheModelsSeamRunsThemOnThePassTheMainProgramSetUp)
             ASSERT_EQ(yqmnz::eqcoef(at), want[k].value) << "entry " << at;
         }
     }
-    mainState.reset();
     yqpf1.reset();
     yqdebg.reset();
 }

@@ -104,7 +104,8 @@ protected:
 TEST_F(EconomyEquations, EntriesAreHomogeneousInPricesAndInQuantities)
 {
     Status s;
-    economyInterface().equations.front()(state, s);
+    ModelPass pass = modelPass(state, runContext.run);
+    economyInterface().equations.front()(pass, s);
     ASSERT_FALSE(s.failed()) << s.str();
     // Four entries in each E_xf row, three in E_p, E_xh, E_fac and E_num, two in E_mkt.
     EXPECT_EQ(yqmnz::NZSTOR, 4 * 4 + 2 * 3 + 2 * 3 + 2 * 2 + 2 * 3 + 3);
@@ -147,7 +148,8 @@ TEST_F(EconomyEquations, ShockedColumnsGoToTheRightHandSideOfEverySubtotalTheyBe
         zvinc5::xshock(c) = c == 13 ? 5.0f : c == 14 ? 2.0f : 0.0f;
     }
     state.zvotl3 = 1;
-    economyInterface().equations.front()(state, s);
+    ModelPass pass = modelPass(state, runContext.run);
+    economyInterface().equations.front()(pass, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(yqmnz::NZSTOR, 41 - 3);  // no entry of xfs or pnum on the LHS
     for (int32_t k = 1; k <= yqmnz::NZSTOR; ++k) EXPECT_LE(yqmnz::eqcol(k), endogenous);

@@ -18,7 +18,6 @@ protected:
     void SetUp() override
     {
         ExecutorTest::SetUp();
-        yqpostsim1.reset();
         yqslc1.reset();
         // Coefficients 1..260 on the files; values only for 23, 136 (an integer) and 258
         // (a post-simulation coefficient).
@@ -30,7 +29,6 @@ protected:
     }
     void TearDown() override
     {
-        yqpostsim1.reset();
         yqslc1.reset();
         ExecutorTest::TearDown();
     }
@@ -42,13 +40,13 @@ protected:
     std::string call(TextView STSSACT, TextView ACTTP)
     {
         Status s;
-        yqwacv("yq", STSSACT, ACTTP, run, s);
+        yqwacv(records, "yq", STSSACT, ACTTP, run, s);
         return s.trimmedStr();
     }
     void pass(int32_t which)
     {
-        yqpostsim1.POSTSIMPASS1 = which == 1;
-        yqpostsim1.POSTSIMPASS3 = which == 3;
+        records.yqpostsim1.POSTSIMPASS1 = which == 1;
+        records.yqpostsim1.POSTSIMPASS3 = which == 3;
     }
     // The headers of the arrays of a file in order (the records of four bytes).
     std::vector<std::string> headers(const std::string& name) const
@@ -60,6 +58,7 @@ protected:
     }
 
     CoefficientValueRun run;
+    RunRecords records;  // the post-simulation passes and the subset-map pool yqwacv is handed
 };
 
 const std::vector<std::string> kSetTables = {"SZUB", "SSZ ", "SIST", "STNM", "STTP", "STIM", "ELST", "STLB", "ELAD",

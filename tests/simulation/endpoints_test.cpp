@@ -93,7 +93,7 @@ TEST_F(Endpoints, AnEntryOfAnotherColumnOrSubintervalIsRefused)
         er.pnsunUnit = pnsun;
         er.pnsunOpen = true;
         errmes.clear();
-        yqpext(true, er, kRetained, kRetained, 1, zvinc5::mstsol, "gragg", ListedVariables::fromModelTables(),
+        yqpext(debug, true, er, kRetained, kRetained, 1, zvinc5::mstsol, "gragg", ListedVariables::fromModelTables(),
                ListedVariableTable::fromModelTables(), zvinc5::endsol, zvinc5::pndsol, errmes);
         EXPECT_EQ(errmes.trimmedStr(), c.status);
     }
@@ -122,17 +122,17 @@ TEST_F(Endpoints, TheSelectionAndTheCountsMustBeWhatTheRunSetUp)
         er.cnd.name = TextView(file(c.name));
         er.cnd.listLength = c.listLength;
         errmes.clear();
-        yqpext(true, er, kRetained, kRetained, 1, zvinc5::mstsol, "gragg", list, table, zvinc5::endsol,
+        yqpext(debug, true, er, kRetained, kRetained, 1, zvinc5::mstsol, "gragg", list, table, zvinc5::endsol,
                zvinc5::pndsol, errmes);
         EXPECT_EQ(errmes.trimmedStr(), c.status);
     }
     Vec<float> extsol;
     extsol.allocate({kRetained});
     errmes.clear();
-    yqrext(4, {2, 4, 6}, kRetained, kRetained, zvinc5::mstsol, extsol, 0, 1, "gragg", list, errmes);
+    yqrext(debug, 4, {2, 4, 6}, kRetained, kRetained, zvinc5::mstsol, extsol, 0, 1, "gragg", list, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-not implemented");
     errmes.clear();
-    yqrext(3, {2, 4, 6}, kRetained, kRetained - 1, zvinc5::mstsol, extsol, 0, 1, "gragg", list, errmes);
+    yqrext(debug, 3, {2, 4, 6}, kRetained, kRetained - 1, zvinc5::mstsol, extsol, 0, 1, "gragg", list, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-TOTCOL,BVCNCP problem");
 }
 

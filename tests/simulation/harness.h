@@ -118,7 +118,7 @@ protected:
             if (er.pnsunOpen) unitio::rewind(pnsun_);
             for (int32_t k = 2; k <= S + 2 && !errmes.failed(); ++k) {
                 const int32_t column = k == S + 2 ? 1 : k;
-                yqpext(NMSTSL > 1, er, kRetained, kRetained, column, zvinc5::mstsol, yqexst.method, list, table,
+                yqpext(debug, NMSTSL > 1, er, kRetained, kRetained, column, zvinc5::mstsol, yqexst.method, list, table,
                        zvinc5::endsol, zvinc5::pndsol, errmes);
             }
             if (errmes.failed()) break;
@@ -143,7 +143,7 @@ protected:
                 j.ensunOpen = er.ensunOpen, j.pnsunOpen = er.pnsunOpen;
                 j.declaredLength = kRetained;
                 j.NSUBTO = S;
-                yqacok(j, at, kRetained, zvinc5::endsol, zvinc5::pndsol, forced, OK, stop, errmes);
+                yqacok(debug, j, at, kRetained, zvinc5::endsol, zvinc5::pndsol, forced, OK, stop, errmes);
                 if (errmes.failed()) break;
             }
             if (multiple) {

@@ -36,6 +36,7 @@ protected:
         resetRecords();
         CleanRun::TearDown();
     }
+    YqdebgRecord debug;  // the debug switches the routines under test are handed
     static void resetRecords()
     {
         zvinc1::reset();
@@ -44,7 +45,6 @@ protected:
         zvinc5::resetSimulationArrays();
         zkaccsum::reset();
         yqexst.reset();
-        yqdebg.reset();
         yqlowacc.reset();
         yqacokState.reset();
         yqaal.reset();

@@ -36,7 +36,7 @@ protected:
     {
         resetRecords();
         install();
-        yqdebg(164) = x.every ? 1 : 0;
+        debug(164) = x.every ? 1 : 0;
         HarnessConfig c;
         c.method = x.method;
         c.steps = x.steps;

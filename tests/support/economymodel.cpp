@@ -17,7 +17,6 @@
 #include "foundation/messages.h"
 #include "foundation/optionrecords.h"
 #include "generated/updates/updates.h"
-#include "includes/runstate.h"
 #include "model/executors/executors.h"
 #include "model/stores/stores.h"
 #include "results/results.h"
@@ -223,7 +222,7 @@ bool firstStepOnly(int32_t target)
 
 // A range-tested coefficient of this economy holds no value below 0; a value out of range
 // clears the pass's range switch, which ends the run at the end of the reads.
-void testRange(MainRunState& s, int32_t target, Status& errmes)
+void testRange(ModelPass& s, int32_t target, Status& errmes)
 {
     if (description().coefficients[static_cast<std::size_t>(target - 1)].rangeTested != 'y') return;
     Array<float, 7>& a = c(target);
@@ -231,17 +230,17 @@ void testRange(MainRunState& s, int32_t target, Status& errmes)
     for (int d = 1; d <= 7; ++d) extents[static_cast<std::size_t>(d - 1)] = static_cast<int32_t>(a.extent(d));
     bool acceptable = true;
     bool subintervalAcceptable = true;
-    yqcuv("GE", "0", zvinc1::csnam(target), target, 's', a, extents, yqdebg.view(), SubintervalLengths{}, acceptable,
-          subintervalAcceptable, errmes);
+    yqcuv("GE", "0", zvinc1::csnam(target), target, 's', a, extents, s.records.yqdebg.view(), SubintervalLengths{},
+          acceptable, subintervalAcceptable, errmes);
     if (!acceptable) s.rangesOk = 0;
 }
 
-void formula(MainRunState& s, int32_t g, Status& errmes)
+void formula(ModelPass& s, int32_t g, Status& errmes)
 {
     const int32_t target = description().groups[static_cast<std::size_t>(g - 1)].entries.front();
     for (const Formula& f : formulas()) {
         if (f.target != target) continue;
-        if (firstStepOnly(target) && s.FSTPAS == 0 && yqprei.PRELIM == 0) return;
+        if (firstStepOnly(target) && s.FSTPAS == 0 && s.records.yqprei.PRELIM == 0) return;
         if (!done(g)) return;
         if (s.ECHO1 != 0) zkto1(" Formula for '%t'", zvinc1::csnam(target), 0, errmes);
         if (errmes.failed()) return;
@@ -250,32 +249,32 @@ void formula(MainRunState& s, int32_t g, Status& errmes)
     }
 }
 
-void setStatements(MainRunState& s, int32_t g, Status& errmes)
+void setStatements(ModelPass& s, int32_t g, Status& errmes)
 {
     for (const auxfixture::SetStatement& st : description().setStatements) {
         if (st.group != g || errmes.failed()) continue;
         int32_t setNo = st.set;
-        yqst("yq", s.AXSUN, setNo, s.io.files, s.FSTPAS != 0, s.options.SERTAB != 0, errmes);
+        yqst("yq", s.AXSUN, setNo, s.io.files, s.FSTPAS != 0, s.SERTAB != 0, errmes);
     }
 }
 
-void subsetStatements(MainRunState& s, int32_t g, Status& errmes)
+void subsetStatements(ModelPass& s, int32_t g, Status& errmes)
 {
     for (const auxfixture::SubsetStatement& st : description().subsetStatements) {
         if (st.group != g || errmes.failed()) continue;
-        const bool formed = yqprei.PRELIM != 0 || yqpostsim1.POSTSIMPASS2 != 0;
+        const bool formed = s.records.yqprei.PRELIM != 0 || s.records.yqpostsim1.POSTSIMPASS2 != 0;
         if (formed && zvinc5::ssmpst(st.subset) < 1) {
             const int32_t n = std::max(zvinc5::ssz(st.small), 0);
-            zvinc5::ssmpst(st.subset) = yqtpsi.NSSMP + 1;
-            yqtpsi.NSSMP += n;
-            yqincp(yqtpsi.NSSMP + std::max(1, n) - n, zvinc6::DSSMP, "DSSMP", errmes);
+            zvinc5::ssmpst(st.subset) = s.records.yqtpsi.NSSMP + 1;
+            s.records.yqtpsi.NSSMP += n;
+            yqincp(s.records.yqtpsi.NSSMP + std::max(1, n) - n, zvinc6::DSSMP, "DSSMP", errmes);
             if (errmes.failed()) return;
         }
         yqniss("yq", s.AXSUN, st.subset, s.io.files, s.FSTPAS != 0, errmes);
     }
 }
 
-void ioStatements(MainRunState& s, int32_t g, Status& errmes)
+void ioStatements(ModelPass& s, int32_t g, Status& errmes)
 {
     for (const auxfixture::IoStatement& st : description().ioStatements) {
         if (st.group != g || errmes.failed()) continue;
@@ -285,14 +284,14 @@ void ioStatements(MainRunState& s, int32_t g, Status& errmes)
 
 // The groups first..last in model order; the coefficients are allocated on the
 // preliminary pass once the sets are formed.
-void walkGroups(MainRunState& s, int32_t first, int32_t last, TextView name, Status& errmes)
+void walkGroups(ModelPass& s, int32_t first, int32_t last, TextView name, Status& errmes)
 {
     const auxfixture::Model& m = description();
     bool allocated = false;
     for (int32_t g = first; g <= last && !errmes.failed(); ++g) {
         const std::string& kind = m.groups[static_cast<std::size_t>(g - 1)].kind;
         const bool setGroup = kind == "st" || kind == "ss";
-        if (!setGroup && !allocated && yqprei.PRELIM != 0 && first == 1) {
+        if (!setGroup && !allocated && s.records.yqprei.PRELIM != 0 && first == 1) {
             allocateCoefficients(errmes);
             allocated = true;
             if (errmes.failed()) break;
@@ -396,7 +395,7 @@ float value(int32_t coefficient, int32_t i, int32_t j = 1) { return c(coefficien
 // equation-row executor.
 class RowWriter {
 public:
-    explicit RowWriter(MainRunState& s) : s_(s) {}
+    explicit RowWriter(ModelPass& s) : s_(s) {}
     void add(int32_t col, float v)
     {
         values_.push_back(v);
@@ -419,13 +418,13 @@ public:
     }
 
 private:
-    MainRunState& s_;
+    ModelPass& s_;
     int32_t row_ = 0;
     std::vector<float> values_;
     std::vector<int32_t> columns_;
 };
 
-void equations(MainRunState& s, Status& errmes)
+void equations(ModelPass& s, Status& errmes)
 {
     const int32_t F = size(kFac), J = size(kSect);
     RowWriter w(s);
@@ -510,7 +509,7 @@ float result(int32_t variable, int32_t component) { return resultOf(variable + v
 
 // `change` gives the percentage change of each element for a product update ('p'), its
 // change for a change update ('c').
-void updateCoefficient(MainRunState& s, int32_t number, char kind, const std::function<double(int32_t, int32_t)>& change,
+void updateCoefficient(ModelPass& s, int32_t number, char kind, const std::function<double(int32_t, int32_t)>& change,
                        Status& errmes)
 {
     Array<float, 7>& current = c(number);
@@ -529,7 +528,7 @@ void updateCoefficient(MainRunState& s, int32_t number, char kind, const std::fu
     for (std::size_t d = 0; d < 7; ++d) dims[d] = static_cast<int32_t>(extents[d]);
     Vec<float> earlier;
     earlier.allocate({std::max<int64_t>(current.size(), 1)});
-    yquda(yqun1(unitword::DWKUN), zvinc1::dwkpos(number), yqpf1.KPASS, yqpf1.NSTEPS, s.method.method, dims, dims,
+    yquda(yqun1(unitword::DWKUN), zvinc1::dwkpos(number), yqpf1.KPASS, yqpf1.NSTEPS, s.method, dims, dims,
           vecView(current.begin(), current.size()), vecView(next.begin(), next.size()), earlier.view(), true, kind,
           errmes);
     if (errmes.failed()) return peret("ECON05");
@@ -539,7 +538,7 @@ void updateCoefficient(MainRunState& s, int32_t number, char kind, const std::fu
     if (errmes.failed()) peret("ECON05");
 }
 
-void updates(MainRunState& s, Status& errmes)
+void updates(ModelPass& s, Status& errmes)
 {
     const int32_t F = size(kFac);
     updateCoefficient(s, FACINP, 'p', [F](int32_t f, int32_t j) {
@@ -567,7 +566,7 @@ void updates(MainRunState& s, Status& errmes)
 // results, where the backsolved variable has its own place.
 enum ModelVariable : int32_t { kY = 7, kPnum = 8, kRealy = 9 };
 
-void backsolve(MainRunState&, Status& errmes)
+void backsolve(ModelPass&, Status& errmes)
 {
     const auto place = [](int32_t v) { return zvinc1::vcwkst(v + variableShift()); };
     for (int32_t v : {kY, kPnum, kRealy}) {
@@ -583,8 +582,8 @@ ModelInterface makeInterface()
 {
     ModelInterface model;
     model.readsAndFormulas = {
-        [](MainRunState& s, Status& e) { walkGroups(s, 1, firstGroupOfSecondDriver() - 1, "ECON01", e); }};
-    model.formulasGroup2 = {[](MainRunState& s, Status& e) {
+        [](ModelPass& s, Status& e) { walkGroups(s, 1, firstGroupOfSecondDriver() - 1, "ECON01", e); }};
+    model.formulasGroup2 = {[](ModelPass& s, Status& e) {
         walkGroups(s, firstGroupOfSecondDriver(), static_cast<int32_t>(description().groups.size()), "ECON02", e);
     }};
     model.equations = {equations};

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/farray.h"
-#include "includes/modelseam.h"
+#include "model/modelseam.h"
 
 namespace economy {
 

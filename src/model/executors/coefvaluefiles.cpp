@@ -3,7 +3,7 @@
 // pass. Each call writes, as the action asks, the tables of sets, subsets, READ statements
 // and coefficients a reader needs to find and label the values, then every coefficient's
 // values under a header made from its number, and closes the file once it is complete.
-// Reads the model tables (zvinc1, zvinc3, zvinc5, zvinc6), yqpostsim1, yqtpsi, cplog1;
+// Reads the model tables (zvinc1, zvinc3, zvinc5, zvinc6), cplog1, and the run records it is handed;
 // writes yqslc1.
 #include <cstdio>
 #include <initializer_list>
@@ -79,7 +79,7 @@ int32_t knownElements()
     return n;
 }
 
-bool writeSetTables(int32_t unit, Status& errmes)
+bool writeSetTables(const RunRecords& records, int32_t unit, Status& errmes)
 {
     using namespace zvinc5;
     const int32_t nss = NUMSS;
@@ -94,7 +94,7 @@ bool writeSetTables(int32_t unit, Status& errmes)
            putTexts(unit, "STLB", stlb, NUMST, "STLB", errmes) &&
            putIntegers(unit, "ELAD", elad, NUMST, "ELAD", errmes) &&
            putTexts(unit, "STEL", zvinc3::stel, knownElements(), "STEL", errmes) &&
-           putIntegers(unit, "SSMP", zvinc6::ssmp, yqtpsi.NSSMP, "SSMAP", errmes) &&
+           putIntegers(unit, "SSMP", zvinc6::ssmp, records.yqtpsi.NSSMP, "SSMAP", errmes) &&
            putIntegers(unit, "SSIO", ssios, nss, "SSIOS", errmes) &&
            putIntegers(unit, "SSMS", ssmpst, nss + 1, "SSMPST", errmes) &&
            putIntegers(unit, "SSLS", ssltsn, nss, "SSLTSN", errmes) &&
@@ -203,9 +203,11 @@ bool closeAndHandBack(int32_t unit, TextView reportKind, Status& errmes)
 }
 
 // The SLC file once it holds everything, and the UDC file.
-void closeCompleteFiles(TextView ACTTP, const CoefficientValueRun& run, int32_t unit, Status& errmes)
+void closeCompleteFiles(const RunRecords& records, TextView ACTTP, const CoefficientValueRun& run, int32_t unit,
+                        Status& errmes)
 {
-    const bool pass1 = yqpostsim1.POSTSIMPASS1 != 0, pass3 = yqpostsim1.POSTSIMPASS3 != 0;
+    const Yqpostsim1Record& postsim = records.yqpostsim1;
+    const bool pass1 = postsim.POSTSIMPASS1 != 0, pass3 = postsim.POSTSIMPASS3 != 0;
     const bool done = (pass1 && !run.postsimStatements) || pass3;
     if (sameText(ACTTP, "slc") && run.complementarities == 0 && unit == yqslc1.unit &&
         (done || (run.firstStep && !run.postsimFollows))) {
@@ -272,7 +274,8 @@ bool oneOf(TextView value, std::initializer_list<TextView> allowed)
 
 }  // namespace
 
-void yqwacv(TextView PRGTYP, TextView STSSACT, TextView ACTTP, const CoefficientValueRun& run, Status& errmes)
+void yqwacv(const RunRecords& records, TextView PRGTYP, TextView STSSACT, TextView ACTTP,
+            const CoefficientValueRun& run, Status& errmes)
 {
     if (!oneOf(STSSACT, {"all", "notstss", "juststss", "none"}))
         return internalFault("E-Unexpected STSSACT:" + STSSACT.trimmedStr(), errmes);
@@ -313,16 +316,16 @@ void yqwacv(TextView PRGTYP, TextView STSSACT, TextView ACTTP, const Coefficient
         if (errmes.failed()) peret(kName);
         return !errmes.failed();
     };
-    const bool pass1 = yqpostsim1.POSTSIMPASS1 != 0, pass3 = yqpostsim1.POSTSIMPASS3 != 0;
+    const bool pass1 = records.yqpostsim1.POSTSIMPASS1 != 0, pass3 = records.yqpostsim1.POSTSIMPASS3 != 0;
     if (tables) {
         const bool juststss = sameText(STSSACT, "juststss");
         if (!juststss) {
             const int32_t version = 5;
             if (!putIntegers(unit, "VRNO", &version, 1, 1, "SLC version number", errmes)) return;
         }
-        if (!sameText(STSSACT, "notstss") && !writeSetTables(unit, errmes)) return;
+        if (!sameText(STSSACT, "notstss") && !writeSetTables(records, unit, errmes)) return;
         if (juststss && !pass3) {
-            if (restoreEcho()) closeCompleteFiles(ACTTP, run, unit, errmes);
+            if (restoreEcho()) closeCompleteFiles(records, ACTTP, run, unit, errmes);
             return;
         }
         if (!juststss && !writeCoefficientTables(unit, NCS, errmes)) return;
@@ -351,5 +354,5 @@ void yqwacv(TextView PRGTYP, TextView STSSACT, TextView ACTTP, const Coefficient
         if (closeAndHandBack(unit, "cvl file", errmes)) yqslc1.open = 0;
         return;
     }
-    closeCompleteFiles(ACTTP, run, unit, errmes);
+    closeCompleteFiles(records, ACTTP, run, unit, errmes);
 }

@@ -7,6 +7,7 @@
 
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
+#include "foundation/runrecords.h"
 #include "foundation/status.h"
 #include "foundation/textlist.h"
 #include "harray/arrays7.h"
@@ -152,7 +153,7 @@ void yqwcvv(TextView PRGTYP, TextView CSVCTP, int32_t number, TextView WriteTo, 
 
 // --- Coefficient-value files (coefvaluefiles.cpp) ---------------------------------------------
 
-// What a call of yqwacv takes besides the model tables and the run state it reads itself:
+// What a call of yqwacv takes besides the model tables and the run records it is handed:
 // the UDC and AVC units, the UDC file's name, the multi-step solution, the model's own
 // coefficients (NUCS), the pass's report flag, the first step of the simulation, the
 // complementarities, a CVL file asked for, system coefficients on the files, and the
@@ -175,7 +176,8 @@ struct CoefficientValueRun {
 // coefficients' values to the file of ACTTP ("slc": the SLC or CVL file, "udc", "avc",
 // "udctmp": the temporary UDC file it opens, "top": the tables alone on the UDC unit),
 // each coefficient under its number in four digits, and closes a file once complete.
-void yqwacv(TextView PRGTYP, TextView STSSACT, TextView ACTTP, const CoefficientValueRun& run, Status& errmes);
+void yqwacv(const RunRecords& records, TextView PRGTYP, TextView STSSACT, TextView ACTTP,
+            const CoefficientValueRun& run, Status& errmes);
 
 // --- Numbering without post-simulation items (numbering.cpp) -----------------------------------
 

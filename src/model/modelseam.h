@@ -2,20 +2,47 @@
 // drivers of each block of a pass, the stores of the model's coefficients, updates and
 // variables as the phases reach them, and the formulas computed on the first step only.
 // The phases call nothing model-specific except through a `ModelInterface`, so that one
-// library and one set of phases serve every program built from them.
+// library and one set of phases serve every program built from them. The seam sits below
+// the model's code and the phases alike: a driver sees of the main program's state only
+// the `ModelPass` the phases hand it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "foundation/ftext.h"
+#include "foundation/runrecords.h"
 #include "foundation/status.h"
+#include "model/executors/executors.h"
 
-struct MainRunState;
+// What a driver reads and sets of the pass the main program is running: the READ
+// executor's arguments with the open data files, the run records, the pass settings as
+// they stand when the driver is called, and the two words a driver may set.
+struct ModelPass {
+    YqscrsArguments& io;
+    RunRecords& records;
+    int32_t FSTPAS = 0;          // the first step of the run
+    int32_t ECHO1 = 0;           // statements echo what they do
+    int32_t KSTEPA = 0;          // pass number within the current solution, and its passes
+    int32_t NPASSD = 0;
+    int32_t AXSUN = 0;           // unit of the Auxiliary Statement file
+    int32_t SAVLHS = 0;          // the first pass's LHS matrix is saved
+    int32_t zvkzc = 0;           // zero entries of the LHS matrix are kept
+    int32_t zvotl3 = 0;          // exogenous columns go to the shock side while equations are built
+    int32_t MODSIM = 0;          // the run simulates
+    int32_t SERTAB = 0;          // set elements read in FRIND style
+    int32_t keepZerosStep1 = 0;  // keep zero coefficients on step 1, on later steps
+    int32_t keepZerosLater = 0;
+    FText<6> method{};           // the solution method
+    int32_t& NZLHS;              // entries of the shock columns stored so far
+    int32_t& rangesOk;           // every coefficient value within its required range
+};
 
-// One generated driver: it carries out its statements for the pass the state describes
-// (the pass settings, the open data files of `state.io`) and reports through the status.
-using ModelDriver = std::function<void(MainRunState& state, Status& errmes)>;
+// One generated driver: it carries out its statements for the pass it is handed and
+// reports through the status.
+using ModelDriver = std::function<void(ModelPass& pass, Status& errmes)>;
 // A store operation of the phases.
 using StoreAction = std::function<void(Status& errmes)>;
 
