@@ -20,6 +20,7 @@ void freshRunContext(RunContext& context)
     context.runFiles = RunFileRecords();
     context.method = MethodRecords();
     context.shockChecks = ShockCheckRecords();
+    context.tables = ModelTables();
 }
 
 void giveStartDefaults(MainRunState& state)

@@ -165,6 +165,7 @@ struct RunContext {
     RunFileRecords& runFiles = runFileRecords;
     MethodRecords& method = methodRecords;
     ShockCheckRecords& shockChecks = shockCheckRecords;
+    ModelTables& tables = modelTables;
 };
 inline RunContext runContext;
 

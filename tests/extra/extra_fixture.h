@@ -53,7 +53,7 @@ protected:
     {
         unitio::closeAll();
         zkuni2Table.reset();
-        resetModelTables();
+        modelTables = ModelTables();
         resetParserState();
         zkcmdl.cmfName = "run.cmf";
         Status s;
@@ -91,7 +91,7 @@ protected:
     }
     void TearDown() override
     {
-        resetModelTables();
+        modelTables = ModelTables();
         CommandFileRun::TearDown();
     }
 

@@ -34,7 +34,7 @@ constexpr int kExs = 51;
 void makeTables()
 {
     using namespace zvinc5;
-    resetModelTables();
+    modelTables = ModelTables();
     Status s;
     allst("p", 20, s);
     allss("p", 20, s);

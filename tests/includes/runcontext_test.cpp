@@ -32,7 +32,28 @@ const Leftover kLeftovers[] = {
     {"newtc", [] { newtc.form = 'u'; }, [] { return runContext.method.newtc.form == 'u'; }},
     {"shsolcheck2", [] { shsolcheck2.text[4] = "x"; }, [] { return runContext.shockChecks.shsolcheck2.text[4] == "x"; }},
     {"mainState", [] { mainState.KTRY = 3; }, [] { return runContext.main.KTRY == 3; }},
+    {"zvinc1", [] { zvinc1::NUMCS = 4; }, [] { return runContext.tables.zvinc1.NUMCS == 4; }},
+    {"zvinc5 sizes", [] { zvinc5::TBCOL = 7; }, [] { return runContext.tables.zvinc5Simulation.TBCOL == 7; }},
+    {"zvcomp", [] { zvcomp::cpcst = "12"; }, [] { return runContext.tables.zvcomp.cpcst == "12"; }},
+    {"zvinc4", [] { (void)zvinc4::rcmem.allocate({3}); },
+     [] { return runContext.tables.coefficientMemory.zvinc4.rcmem.allocated(); }},
+    {"yqmnz", [] { yqmnz::NZSTOR = 5; }, [] { return runContext.tables.yqmnz.NZSTOR == 5; }},
+    {"yqstmnz", [] { yqstmnz.MMNZ = 10; }, [] { return runContext.tables.yqstmnz.MMNZ == 10; }},
+    {"yqmemwf", [] { yqmemwfGroups[kSIMWK].on = 1; }, [] { return runContext.tables.yqmemwfGroups[kSIMWK].on == 1; }},
+    {"yqaxnm", [] { yqaxnm.tableFile = "vask.axt"; }, [] { return runContext.tables.yqaxnm.tableFile == "vask.axt"; }},
 };
+
+// Every table allocated once per run, as a finished run leaves them.
+Status allocateEveryTable()
+{
+    Status s;
+    zvinc1::allcs(2, s);
+    if (!s.failed()) zvinc5::allst("p", 2, s);
+    if (!s.failed()) zvinc3::allel("p", 2, s);
+    if (!s.failed()) zvcomp::yqalcp("p", 2, s);
+    if (!s.failed()) zvinc5::allfga(2, s);
+    return s;
+}
 
 TEST(RunContext, AFreshContextClearsWhatEveryOldNameLeft)
 {
@@ -48,6 +69,18 @@ TEST(RunContext, AFreshContextClearsWhatEveryOldNameLeft)
     EXPECT_TRUE(methodRecords == MethodRecords{});
     EXPECT_TRUE(shockCheckRecords == ShockCheckRecords{});
     EXPECT_TRUE(e2wk.waiting.empty());
+}
+
+// The tables refuse a second allocation in a run; a fresh context forgets what the last
+// run allocated, so that the next run allocates them anew.
+TEST(RunContext, AFreshContextLetsTheNextRunAllocateEveryTable)
+{
+    ASSERT_FALSE(allocateEveryTable().failed());
+    freshRunContext(runContext);
+    EXPECT_EQ(zvinc1::MMNCS, 0);
+    EXPECT_EQ(zvinc5::vnfga.count(), 0);
+    EXPECT_EQ(zvinc3::stel.count(), 0);
+    EXPECT_FALSE(allocateEveryTable().failed());
 }
 
 TEST(RunContext, StartDefaultsGiveTheRecordsTheirFreshState)

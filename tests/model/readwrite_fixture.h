@@ -69,7 +69,7 @@ protected:
         yqchel.reset();
         zkrwk::reset();
         zkiwk::reset();
-        resetCoefficientMemory();
+        modelTables.coefficientMemory = {};
         describeModel(kSize17);
         ssz[kSubsetSet - 1] = 2;
         zvinc5::ssz(kSubsetSet) = 2;
@@ -84,7 +84,7 @@ protected:
         unitio::closeAll();
         zkrwk::reset();
         zkiwk::reset();
-        resetCoefficientMemory();
+        modelTables.coefficientMemory = {};
         StoreTest::TearDown();
     }
 

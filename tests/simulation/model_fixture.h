@@ -38,10 +38,10 @@ protected:
     }
     static void resetRecords()
     {
-        zvinc1::reset();
-        zvinc5::reset();
-        zvinc3::reset();
-        zvinc5::resetSimulationArrays();
+        modelTables.zvinc1 = {};
+        modelTables.zvinc5 = {};
+        modelTables.zvinc3 = {};
+        modelTables.zvinc5Simulation = {};
         zkaccsum::reset();
         yqexst.reset();
         yqdebg.reset();

@@ -48,7 +48,7 @@ protected:
     {
         MessageTest::SetUp();
         resetOptionRecords();
-        yqmnz::reset();
+        modelTables.yqmnz = {};
         yqnzbg.reset();
         sgwens.reset();
         resetPassDriver();
@@ -57,7 +57,7 @@ protected:
     }
     void TearDown() override
     {
-        yqmnz::reset();
+        modelTables.yqmnz = {};
         resetOptionRecords();
         MessageTest::TearDown();
     }
@@ -161,7 +161,7 @@ struct DriverPass {
     void load(int32_t length, Status& errmes)
     {
         p.loadStore(p.full.entries());
-        yqmnz::reset();
+        modelTables.yqmnz = {};
         yqmnz::allmnz2("p", length, length, length, errmes);
         std::fill(yqmnz::eqcoef.data(), yqmnz::eqcoef.data() + length, 0.0f);
         std::copy(p.a.begin(), p.a.end(), yqmnz::eqcoef.data());
@@ -408,7 +408,7 @@ struct StoredLhs {
         rscal.assign(static_cast<size_t>(n), 1.0f);
         cscal.assign(static_cast<size_t>(n), 1.0f);
         varNames(1) = TextView("x");
-        yqmnz::reset();
+        modelTables.yqmnz = {};
         yqmnz::allmnz2("p", length, length, length, errmes);
         for (int32_t k = 1; k <= nz; ++k) {
             yqmnz::eqcoef(k) = static_cast<float>(m.val[static_cast<size_t>(k - 1)]);
@@ -749,7 +749,7 @@ TEST_F(PassSimulation, WithMemorySharingTheSimulationWorkSetWaitsOnItsFileDuring
     zkunit("new", unit, errmes);
     opflpn(unit, dir.file("simwk.wrk"), "new", "unformatted", opened, errmes);
     ASSERT_TRUE(opened != 0 && errmes.ok()) << errmes.str();
-    zvinc5::resetSimulationArrays();
+    modelTables.zvinc5Simulation = {};
     yqmemwfGroups[kSIMWK] = {1, 1, {}, unit};
     yqmemwf.shareMemory = 1;
     yqpf1.NRP = 0;
@@ -775,7 +775,7 @@ TEST_F(PassSimulation, WithMemorySharingTheSimulationWorkSetWaitsOnItsFileDuring
     EXPECT_GT(unitio::fileSize(unit), 0);  // written out and read back
     EXPECT_EQ(zvinc5::endsol(3), 1.5f);
     EXPECT_EQ(zvinc5::lhsmap(d.p.ncol), 7 * d.p.ncol);
-    zvinc5::resetSimulationArrays();
+    modelTables.zvinc5Simulation = {};
     yqmemwf.reset();
 }
 

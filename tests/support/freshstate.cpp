@@ -64,15 +64,6 @@ void commandRecords()
 
 void modelRecords()
 {
-    resetModelTables();
-    zvinc5::resetSimulationArrays();
-    resetCoefficientMemory();
-    resetMemoryReports();
-    yqmnz::reset();
-    yqaxnm.reset();
-    yqmemwfFigures.reset();
-    yqstmnz.reset();
-    sgnznx.reset();
     generated::zvzdi.reset();
     displayPosition = DisplayPosition();
     zkdphsFile.reset();
