@@ -27,6 +27,7 @@
 #include "foundation/units.h"
 #include "harray/harray.h"
 #include "simulation/simulation.h"
+#include "simulation/simulationrecords.h"
 #include "sparse/sc20a.h"
 #include "sparse/sp48.h"
 #include "sparse/sparse_reference.h"
@@ -308,7 +309,10 @@ int main(int argc, char** argv)
     // The whole pass through the driver.
     m.loadStore(length, colptr, status);
     call.colptr = v(colptr);
-    resetPassDriver();
+    simulationRecords.passDriver.reset();
+    nwnz.reset();
+    nwnz2.reset();
+    sgnz2.reset();
     const double whole = seconds([&] { yqsim(sparseRecords, call, status); });
     if (status.failed()) {
         std::fprintf(stderr, "the pass failed: %s\n", status.trimmedStr().c_str());

@@ -21,6 +21,15 @@ void freshRunContext(RunContext& context)
     context.method = MethodRecords();
     context.shockChecks = ShockCheckRecords();
     context.tables = ModelTables();
+    context.foundation = FoundationRecords();
+    context.command = CommandRecords();
+    context.parser = ParserRecords();
+    context.modelFiles = ModelFileRecords();
+    context.generatedCode = generated::GeneratedRecords();
+    context.executors = ExecutorRecords();
+    context.closure = ClosureRecords();
+    context.results = ResultsRecords();
+    context.simulation = SimulationRecords();
 }
 
 void giveStartDefaults(MainRunState& state)

@@ -54,7 +54,7 @@ protected:
         unitio::closeAll();
         zkuni2Table.reset();
         modelTables = ModelTables();
-        resetParserState();
+        parserRecords = ParserRecords();
         zkcmdl.cmfName = "run.cmf";
         Status s;
         zvinc5::allst("p", 40, s);

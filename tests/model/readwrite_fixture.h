@@ -67,8 +67,8 @@ protected:
         unitio::closeAll();
         zkuni2Table.reset();
         yqchel.reset();
-        zkrwk::reset();
-        zkiwk::reset();
+        foundationRecords.zkrwk = {};
+        foundationRecords.zkiwk = {};
         modelTables.coefficientMemory = {};
         describeModel(kSize17);
         ssz[kSubsetSet - 1] = 2;
@@ -82,8 +82,8 @@ protected:
     void TearDown() override
     {
         unitio::closeAll();
-        zkrwk::reset();
-        zkiwk::reset();
+        foundationRecords.zkrwk = {};
+        foundationRecords.zkiwk = {};
         modelTables.coefficientMemory = {};
         StoreTest::TearDown();
     }

@@ -23,6 +23,7 @@
 #include "foundation/unitio.h"
 #include "foundation/units.h"
 #include "simulation/simulation.h"
+#include "simulation/simulationrecords.h"
 #include "sparse/passlu.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
@@ -214,7 +215,7 @@ protected:
         yqnzbg.reset();
         yqmemwf.reset();
         yqlg1.reset();
-        resetEquationsFileRecord();
+        simulationRecords.equationsFileWritten = false;
     }
     void TearDown() override
     {
@@ -403,7 +404,7 @@ TEST_F(EquationsFile, TheFirstPassWritesTheFileLaterPassesOnlySortAndSimulate)
     };
     for (const BlockCase& c : cases) {
         SCOPED_TRACE(c.name);
-        resetEquationsFileRecord();
+        simulationRecords.equationsFileWritten = false;
         modelTables.yqmnz = {};
         yqlg1.reset();
         run(kEntries, 5, "ha", c.adjust);

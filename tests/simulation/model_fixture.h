@@ -42,7 +42,7 @@ protected:
         modelTables.zvinc5 = {};
         modelTables.zvinc3 = {};
         modelTables.zvinc5Simulation = {};
-        zkaccsum::reset();
+        foundationRecords.zkaccsum = {};
         yqexst.reset();
         yqdebg.reset();
         yqlowacc.reset();

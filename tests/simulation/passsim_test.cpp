@@ -29,6 +29,7 @@
 #include "harray/modelrecords.h"
 #include "passfixture.h"
 #include "simulation/simulation.h"
+#include "simulation/simulationrecords.h"
 #include "sparse/lufile.h"
 #include "sparse/sparse_reference.h"
 #include "sparse/sparserecords.h"
@@ -51,7 +52,10 @@ protected:
         modelTables.yqmnz = {};
         yqnzbg.reset();
         sgwens.reset();
-        resetPassDriver();
+        simulationRecords.passDriver.reset();
+        nwnz.reset();
+        nwnz2.reset();
+        sgnz2.reset();
         yqpf1.KSINT = 1;
         yqpf1.KMSTSL = 1;
     }
@@ -891,7 +895,10 @@ TEST_F(PassSimulation, APassReadFromAnLuFileIsBitIdenticalToThePassThatWroteIt)
             EXPECT_NE(terminal.text().find("New LU file is"), std::string::npos);
             writer.expectSolved();
 
-            resetPassDriver();
+            simulationRecords.passDriver.reset();
+            nwnz.reset();
+            nwnz2.reset();
+            sgnz2.reset();
             yqpf1.USOEBC = 1;
             StoredLhs reader(m, 8 * m.entries(), v(debg), errmes);
             reader.call.USE48 = sp48;
@@ -925,7 +932,10 @@ TEST_F(PassSimulation, AnLuFileFromTheOtherSolverIsRefused)
         yqsim(sparseRecords, writer.call, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str();
 
-        resetPassDriver();
+        simulationRecords.passDriver.reset();
+        nwnz.reset();
+        nwnz2.reset();
+        sgnz2.reset();
         yqpf1.USOEBC = 1;
         StoredLhs reader(m, 8 * m.entries(), v(debg), errmes);
         reader.call.USE48 = !sp48;
@@ -947,7 +957,10 @@ TEST_F(PassSimulation, AnLuFileOfAnotherLhsIsRefused)
     writer.call.newLuUnit = headedLuFile(path, errmes);
     yqsim(sparseRecords, writer.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
-    resetPassDriver();
+    simulationRecords.passDriver.reset();
+    nwnz.reset();
+    nwnz2.reset();
+    sgnz2.reset();
     yqpf1.USOEBC = 1;
     const CoordMatrix other = randomLhs(30, 4, 4);
     StoredLhs reader(other, 8 * other.entries(), v(debg), errmes);
@@ -1095,7 +1108,10 @@ TEST_F(PassSimulation, ARepeatedFirstPassRefusesWhatItCannotUse)
         {"no decomposition kept",
          [&](RepeatedPass& r, Status& e) {
              // A run without automatic accuracy reusing pivots keeps only the pivot records.
-             resetPassDriver();
+             simulationRecords.passDriver.reset();
+             nwnz.reset();
+             nwnz2.reset();
+             sgnz2.reset();
              r.d.call.automaticAccuracy = false;
              yqpf1.NRP = 1;
              r.run(1, e);
