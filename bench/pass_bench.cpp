@@ -27,6 +27,7 @@
 #include "foundation/units.h"
 #include "harray/harray.h"
 #include "simulation/simulation.h"
+#include "simulation/simulationrecords.h"
 #include "sparse/sc20a.h"
 #include "sparse/sp48.h"
 #include "sparse/sparse_reference.h"
@@ -185,7 +186,7 @@ struct ModelSystem {
     // The store holding the full matrix sorted by column, with its pointers.
     void loadStore(int32_t length, std::vector<int32_t>& colptr, Status& status) const
     {
-        yqmnz::reset();
+        modelTables.yqmnz = {};
         yqmnz::allmnz2("p", length, length, length, status);
         for (int32_t k = 1; k <= full.entries(); ++k) {
             yqmnz::eqcoef(k) = static_cast<float>(full.val[static_cast<size_t>(k - 1)]);
@@ -308,7 +309,10 @@ int main(int argc, char** argv)
     // The whole pass through the driver.
     m.loadStore(length, colptr, status);
     call.colptr = v(colptr);
-    resetPassDriver(sparseRecords);
+    simulationRecords.passDriver.reset();
+    sparseRecords.nwnz.reset();
+    sparseRecords.nwnz2.reset();
+    sparseRecords.sgnz2.reset();
     const double whole = seconds([&] { yqsim(sparseRecords, call, status); });
     if (status.failed()) {
         std::fprintf(stderr, "the pass failed: %s\n", status.trimmedStr().c_str());

@@ -59,7 +59,6 @@ struct ClosureRecord {
     bool gaveUp = false;
     void reset() { *this = ClosureRecord(); }
 };
-inline ClosureRecord clstat;
 
 // A table of variables as the component operations read it (the condensed variables, for
 // the closure): names (15 characters), levels-coefficient names (12), component counts,
@@ -333,7 +332,16 @@ struct ShockRecord {
     int32_t nshlst = 0;
     void reset() { *this = ShockRecord(); }
 };
-inline ShockRecord shkstat;
+
+// The closure and shock records, one object for the run, so that a fresh run constructs them afresh.
+struct ClosureRecords {
+    ClosureRecord clstat;
+    ShockRecord shkstat;
+};
+inline ClosureRecords closureRecords;
+// The records' own names, each referring to its member.
+inline ClosureRecord& clstat = closureRecords.clstat;
+inline ShockRecord& shkstat = closureRecords.shkstat;
 
 // Writes the shock work file on `unit` from its current position: "SHOC", the shocks as
 // blocked real records, the exogenous ("OREX"), endogenous ("ORND") and shocked ("SHCK")

@@ -7,23 +7,13 @@
 #include <cstdint>
 
 #include "foundation/farray.h"
+#include "command/commandrecords.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 #include "foundation/textlist.h"
 
-// The Stored Command file. Statement i occupies cmch(|cmst(i)|) .. cmch(cmen(i)), its
-// words separated by single blanks and ending with ";"; cmst(i) is made negative once a
-// consumer has taken the statement.
-struct ZkcmRecord {
-    int32_t MMCMCH = 0;  // capacity of cmch in characters
-    int32_t MMCM = 0;    // capacity of cmst and cmen in statements
-    int32_t ncmst = 0;   // statements stored
-    Vec<int32_t> cmst;
-    Vec<int32_t> cmen;
-    Vec<char> cmch;
-    void reset() { *this = ZkcmRecord{}; }
-};
-inline ZkcmRecord zkcm;
+// The shared record, a member of `commandRecords` (command/commandrecords.h).
+inline ZkcmRecord& zkcm = commandRecords.zkcm;
 
 // The character with byte value 1 that separates the later lines of the verbal description.
 inline constexpr char kVerbalLineMarker = '\x01';

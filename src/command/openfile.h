@@ -11,47 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "command/commandrecords.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 
-// Reason of the last refused open: 0 none in particular, 1 existing file unusable,
-// 2 existing file of a new file's name not deletable, 3 new file not writable,
-// 22 a Kirro file not converted.
-struct OseqRecord {
-    int32_t reason = 0;
-    void reset() { reason = 0; }
-};
-inline OseqRecord oseq;
-
-// The file last opened by `opsfpn`: 'y' when it is a converted temporary copy.
-struct ZkcvnmRecord {
-    char converted = 'n';
-    FText<512> openedName;
-    FText<512> givenName;
-    void reset() { *this = ZkcvnmRecord{}; }
-};
-inline ZkcvnmRecord zkcvnm;
-
-// The files a run reads must outlive it. The files this run created and the existing
-// files it opened to read that it did not create, each by its name and its identity
-// (device and inode), so that another spelling of a name is recognised; an entry whose name
-// no longer leads to that identity (the file was deleted) counts no more.
-// A new file never replaces one of the inputs.
-struct FileIdentity {
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    std::string name;
-};
-struct ZkinputsRecord {
-    std::vector<FileIdentity> created;
-    std::vector<FileIdentity> inputs;
-    void reset()
-    {
-        created.clear();
-        inputs.clear();
-    }
-};
-inline ZkinputsRecord zkinputs;
+// The shared records, members of `commandRecords` (command/commandrecords.h).
+inline OseqRecord& oseq = commandRecords.oseq;
+inline ZkcvnmRecord& zkcvnm = commandRecords.zkcvnm;
+inline ZkinputsRecord& zkinputs = commandRecords.zkinputs;
 
 // Whether this run created the file `name` (by its identity, while the name leads to it).
 bool createdByThisRun(const std::string& name);

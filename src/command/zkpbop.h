@@ -7,21 +7,12 @@
 
 #include <cstdint>
 
+#include "command/commandrecords.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 
-struct ZkbopRecord {
-    int32_t batch = 0;         // BAT: stop at the first invalid input
-    int32_t briefPrompts = 0;  // BPR
-    char stiState = 'n';       // 'n' none, 'u' STI in use, 'a' ASI in use
-    int32_t storeInputs = 0;   // SIF
-    int32_t logFlag = 0;       // LOG
-    int32_t tempLog = 1;       // the temporary log still holds the output so far
-    int32_t report = 0;        // RPT
-    int32_t keepTempLog = 0;   // KLG
-    void reset() { *this = ZkbopRecord(); }
-};
-inline ZkbopRecord zkbopState;
+// The shared record, a member of `commandRecords` (command/commandrecords.h).
+inline ZkbopRecord& zkbopState = commandRecords.zkbopState;
 
 // 1 when `code` is exactly one of "bat", "bpr", "asi", "sti", "sif", "log", "rpt", "klg",
 // "dro", "dre" (lower case), else 0.

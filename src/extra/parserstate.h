@@ -44,21 +44,18 @@ struct TbsdiRecord {
     int32_t NSYNER = 0;  // syntax errors reported in the run
     void reset() { *this = TbsdiRecord(); }
 };
-inline TbsdiRecord tbsdi;
 
 struct TbsdlRecord {
     bool RPSAVD = false;  // a reading position is saved and not yet restored
     bool STMTOK = false;  // the current statement has shown no error
     void reset() { *this = TbsdlRecord(); }
 };
-inline TbsdlRecord tbsdl;
 
 struct PflglRecord {
     bool SEMCHK = false;  // semantic checking is on
     bool NOERRS = false;  // no error in any extra statement so far
     void reset() { *this = PflglRecord(); }
 };
-inline PflglRecord pflgl;
 
 struct Units1Record {
     int32_t INFUN = 0;      // the INF file, which receives a copy of every parser message
@@ -66,14 +63,12 @@ struct Units1Record {
     int32_t ELTUN = 0;      // the direct-access element-name file; 0: the in-memory store
     void reset() { *this = Units1Record(); }
 };
-inline Units1Record units1;
 
 struct Tbsdc2Record {
     FText<1> POSTSIM;   // 'y' inside an "xpostsim (begin)" ... "xpostsim (end)" bracket
     FText<1> POSTSIM2;  // working copy of the write and display parser
     void reset() { *this = Tbsdc2Record(); }
 };
-inline Tbsdc2Record tbsdc2;
 
 // The names of the indices met in the extra statements of the run; an index keeps its
 // position here as its number ("MMNIN declared locally in YQPEAC", 100 names).
@@ -82,11 +77,26 @@ struct TbsixRecord {
     int32_t count = 0;
     void reset() { count = 0; }
 };
-inline TbsixRecord tbsix;
 
-inline bool tbsdl3 = false;
-// Subsets in the model tables before the current statement.
-inline int32_t nssbfi = 0;
+// Every record of the parser, one object for the run, so that a fresh run constructs them afresh.
+struct ParserRecords {
+    TbsdiRecord tbsdi;
+    TbsdlRecord tbsdl;
+    PflglRecord pflgl;
+    Units1Record units1;
+    Tbsdc2Record tbsdc2;
+    TbsixRecord tbsix;
+    bool tbsdl3 = false;
+    int32_t nssbfi = 0;  // subsets in the model tables before the current statement
+};
+inline ParserRecords parserRecords;
+// The records' own names, each referring to its member.
+inline TbsdiRecord& tbsdi = parserRecords.tbsdi;
+inline TbsdlRecord& tbsdl = parserRecords.tbsdl;
+inline PflglRecord& pflgl = parserRecords.pflgl;
+inline Units1Record& units1 = parserRecords.units1;
+inline Tbsdc2Record& tbsdc2 = parserRecords.tbsdc2;
+inline TbsixRecord& tbsix = parserRecords.tbsix;
+inline bool& tbsdl3 = parserRecords.tbsdl3;
+inline int32_t& nssbfi = parserRecords.nssbfi;
 
-// Every record above back to its start state (for tests and a new run).
-void resetParserState();

@@ -253,15 +253,3 @@ void tbsrrp(Status& errmes)
     tbsdi.RDCPOS = tbsdi.SVCPOS;
     tbsdl.RPSAVD = false;
 }
-
-void resetParserState()
-{
-    tbsdi.reset();
-    tbsdl.reset();
-    pflgl.reset();
-    units1.reset();
-    tbsdc2.reset();
-    tbsix.reset();
-    tbsdl3 = false;
-    nssbfi = 0;
-}

@@ -8,20 +8,7 @@
 
 #include <cstdint>
 
+#include "foundation/foundationrecords.h"
 #include "foundation/ftext.h"
 
-struct ZkbasRecord {
-    FText<512> exePath;         // full path of the running program; blank when not found
-    bool exePathFound = false;
-    FText<512> currentDir;      // current directory; blank when not found
-    bool currentDirFound = false;
-    bool arithFatal = true;     // arithmetic problems are fatal (false: warnings)
-    int32_t arithCount = 0;     // arithmetic problems found so far
-    FText<3> sp48Compress{"no"};  // compression of the SP50 analyse: "yes", "few" or "no"
-    FText<8> IncreaseMMNZRateSP48{"fast"};  // growth of the LHS store: "slow", "medium", "fast", "veryfast"
-    float lhsStoreGrowthCpu = 0.0f;  // CPU seconds of LHS-store enlargements inside SP48
-    float sp50CompressCpu = 0.0f;    // CPU seconds of the SP50 analyse's compressions
-
-    void reset() { *this = ZkbasRecord(); }
-};
-inline ZkbasRecord zkbas1;
+inline ZkbasRecord& zkbas1 = foundationRecords.zkbas1;

@@ -6,21 +6,11 @@
 
 #include <cstdint>
 
+#include "foundation/foundationrecords.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 
-// The two files nominated for deletion when the run ends ok or with an error; their
-// set letters and units live in the run flags and run integers.
-struct ZkdfroRecord {
-    FText<512> okName;
-    FText<512> errorName;
-    void reset()
-    {
-        okName.blank();
-        errorName.blank();
-    }
-};
-inline ZkdfroRecord zkdfroNames;
+inline ZkdfroRecord& zkdfroNames = foundationRecords.zkdfroNames;
 
 // Closes a sequential file ("keep" or "delete"): tests the connection, rewinds, closes.
 void clseq(int32_t unit, TextView status, Status& errmes);

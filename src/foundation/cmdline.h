@@ -11,40 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "foundation/foundationrecords.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 
-struct ZkcmdlRecord {
-    static constexpr int kLongestLine = 1024;  // the command line the platform hands over
-    static constexpr int kMostExtraWords = 15;
-
-    FText<2048> commandLine;  // a copy of the whole command line
-    bool stiGiven = false;    // "-sti" and the Stored-input file's name
-    FText<512> stiName;
-    bool cmfGiven = false;    // "-cmf" and the Command file's name
-    FText<512> cmfName;
-    bool logGiven = false;    // "-log": output to terminal and log
-    bool lonGiven = false;    // "-lon" (or "-los"): output to the log only
-    FText<512> logName;
-    bool silent = false;      // "-los": nothing reaches the terminal
-    int32_t inCount = 0;      // "-in=" words found, and the number allowed
-    int32_t inLimit = 0;
-    int32_t outCount = 0;     // "-out=" words found, and the number allowed
-    int32_t outLimit = 0;
-    int32_t extraCount = 0;   // further words found, and the number allowed
-    int32_t extraLimit = kMostExtraWords;
-    std::array<FText<512>, kMostExtraWords> extraWords;  // lower case, quotes removed
-
-    // The arguments as the platform gave them to the program (its own name excluded);
-    // the program's entry point records them before start-up.
-    std::vector<std::string> platformArgs;
-
-    // Clears the flags, names and counts; keeps the limits and the platform's arguments.
-    void clearWords();
-    // Everything back to its state before a run, the platform's arguments included.
-    void reset() { *this = ZkcmdlRecord(); }
-};
-inline ZkcmdlRecord zkcmdl;
+inline ZkcmdlRecord& zkcmdl = foundationRecords.zkcmdl;
 
 // Reads and sorts the command line; `kind` is the program kind name ("YQPROG").
 void zkpcml(TextView kind, Status& errmes);

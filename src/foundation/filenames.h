@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/foundationrecords.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 
@@ -48,13 +49,7 @@ void zkomsf(TextRef filename, TextView suffix, Status& errmes);
 // Removes the double quotes that enclose `filename`.
 void zkomq(TextRef filename, Status& errmes);
 
-// A temporary name stands as an empty file from the moment it is handed out until its
-// first opening as a new file replaces it: the names so claimed and not yet opened.
-struct ZktmpRecord {
-    std::vector<std::string> names;
-    void reset();
-};
-inline ZktmpRecord zktmpClaims;
+inline ZktmpRecord& zktmpClaims = foundationRecords.zktmpClaims;
 // Whether `name` is a claimed temporary name; the claim ends here. The opening of a new
 // file asks this before it replaces an existing file, and replaces a claim silently.
 bool releaseTemporaryClaim(TextView name);

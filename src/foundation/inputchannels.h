@@ -6,20 +6,11 @@
 #include <array>
 #include <cstdint>
 
+#include "foundation/foundationrecords.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 
-struct ZkstilRecord {
-    struct Channel {
-        char letter = ' ';
-        int32_t unit1 = 0;
-        int32_t unit2 = 0;
-        int32_t count = 0;
-    };
-    std::array<Channel, 2> channel{};
-    void reset() { channel = {}; }
-};
-inline ZkstilRecord zkstilChannels;
+inline ZkstilRecord& zkstilChannels = foundationRecords.zkstilChannels;
 
 // Action "b" resets both channels; "s" stores letter, unit1 and unit2; "i" adds one to the
 // channel's count and returns it; "?" returns letter, units and count; "L" the count.

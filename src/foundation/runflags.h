@@ -13,31 +13,13 @@
 #include <cstdint>
 
 #include "foundation/bounds.h"
+#include "foundation/foundationrecords.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 
-struct ZkrunRecord {
-    FText<128> ZKRCON;
+inline ZkrunRecord& zkrun = foundationRecords.zkrun;
 
-    // The letter at 1-based position `pos`.
-    char& flag(int pos) { VASK_BOUNDS(pos >= 1 && pos <= 128); return ZKRCON[pos - 1]; }
-    // Start-up state: every position '?', then the defaults of the used positions
-    // (the silent flag and the program kind name stay '?' until start-up sets them).
-    void reset();
-};
-inline ZkrunRecord zkrun;
-
-struct ZkruniRecord {
-    static constexpr int count = 52;
-    std::array<int32_t, count> value{};
-
-    // The run integer at 1-based index `i`.
-    int32_t& operator()(int i) { VASK_BOUNDS(i >= 1 && i <= count); return value[static_cast<std::size_t>(i - 1)]; }
-    // Start-up state: integers 1 to 50 are -1, the warning count 0, the nominated-file
-    // units "not set" (-1000); 51 and 52 are 0.
-    void reset();
-};
-inline ZkruniRecord zkruni;
+inline ZkruniRecord& zkruni = foundationRecords.zkruni;
 
 // Indexes of the run integers that other operations use.
 namespace runint {

@@ -80,25 +80,16 @@ void allocateScratch(int32_t n, int32_t& size, Vec<T>& array, TextView name, Sta
     reportAllocation(allocateVector(array, n), name, errmes);
 }
 
-template <class T>
-void resetScratch(int32_t& size, Vec<T>& array)
-{
-    size = 0;
-    array.deallocate();
-}
-
 }  // namespace
 
 namespace zkrwk {
 void zkarw(int32_t n, Status& errmes) { allocateScratch(n, size, rwork, "ZKARW", errmes); }
 void zkdrw(Status& errmes) { reportRelease(releaseVector(rwork), "ZKDRW", errmes); }
-void reset() { resetScratch(size, rwork); }
 }  // namespace zkrwk
 
 namespace zkiwk {
 void zkaiw(int32_t n, Status& errmes) { allocateScratch(n, size, iwork, "ZKAIW", errmes); }
 void zkdiw(Status& errmes) { reportRelease(releaseVector(iwork), "ZKDIW", errmes); }
-void reset() { resetScratch(size, iwork); }
 }  // namespace zkiwk
 
 namespace zkcwk {
@@ -108,12 +99,6 @@ void zkacw(int32_t n, Status& errmes)
     reportAllocation(allocateTexts(cwork, allocated, kLineLength, n), "ZKACW", errmes);
 }
 void zkdcw(Status& errmes) { reportRelease(releaseTexts(cwork, allocated), "ZKDCW", errmes); }
-void reset()
-{
-    size = 0;
-    cwork = TextArray();
-    allocated = false;
-}
 }  // namespace zkcwk
 
 namespace zkaccsum {
@@ -131,17 +116,6 @@ void yqacsall(TextView sumType, int32_t n, Status& errmes)
     if (reportAllocation(allocateTexts(lines, allocated, kLineLength, n), "YQACSALL", errmes)) return;
     (variables ? VarAccSumLines : DataAccSumLines) = 0;
     (variables ? VarAccSumType : DataAccSumType) = ' ';
-}
-void reset()
-{
-    VarAccSumLines = 0;
-    DataAccSumLines = 0;
-    VarAccSumStrings = TextArray();
-    DataAccSumStrings = TextArray();
-    VarAccSumAllocated = false;
-    DataAccSumAllocated = false;
-    VarAccSumType = ' ';
-    DataAccSumType = ' ';
 }
 }  // namespace zkaccsum
 
@@ -207,14 +181,4 @@ void zkedp1(Status& errmes)
     if (errmes.failed()) return peret("ZKEDP1");
 }
 
-void reset()
-{
-    HashTable.deallocate();
-    HashTableSize = 0;
-    DupTestStrings = TextArray();
-    DupTestStrings2 = TextArray();
-    DupTestStringsSize = 0;
-    DupTestStringsAllocated = false;
-    reportProbes = false;
-}
 }  // namespace zkdup1

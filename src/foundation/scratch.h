@@ -10,64 +10,59 @@
 
 #include <cstdint>
 
-
 #include "foundation/farray.h"
+#include "foundation/foundationrecords.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 #include "foundation/textlist.h"
 
 namespace zkrwk {
-inline int32_t size = 0;
-inline Vec<float> rwork;
+inline int32_t& size = foundationRecords.zkrwk.size;
+inline Vec<float>& rwork = foundationRecords.zkrwk.rwork;
 void zkarw(int32_t n, Status& errmes);  // allocates rwork(n)
 void zkdrw(Status& errmes);             // frees rwork
-void reset();
 }  // namespace zkrwk
 
 namespace zkiwk {
-inline int32_t size = 0;
-inline Vec<int32_t> iwork;
+inline int32_t& size = foundationRecords.zkiwk.size;
+inline Vec<int32_t>& iwork = foundationRecords.zkiwk.iwork;
 void zkaiw(int32_t n, Status& errmes);  // allocates iwork(n)
 void zkdiw(Status& errmes);             // frees iwork
-void reset();
 }  // namespace zkiwk
 
 namespace zkcwk {
 inline constexpr int kLineLength = 1024;
-inline int32_t size = 0;
-inline TextArray cwork;
-inline bool allocated = false;
+inline int32_t& size = foundationRecords.zkcwk.size;
+inline TextArray& cwork = foundationRecords.zkcwk.cwork;
+inline bool& allocated = foundationRecords.zkcwk.allocated;
 void zkacw(int32_t n, Status& errmes);  // allocates cwork(n), 1024 characters each
 void zkdcw(Status& errmes);             // frees cwork
-void reset();
 }  // namespace zkcwk
 
 namespace zkaccsum {
 inline constexpr int kLineLength = 132;
-inline int32_t VarAccSumLines = 0;  // variable-summary lines in use
-inline int32_t DataAccSumLines = 0;  // data-summary lines in use
-inline TextArray VarAccSumStrings;
-inline TextArray DataAccSumStrings;
-inline bool VarAccSumAllocated = false;
-inline bool DataAccSumAllocated = false;
-inline char VarAccSumType = ' ';
-inline char DataAccSumType = ' ';
+inline int32_t& VarAccSumLines = foundationRecords.zkaccsum.VarAccSumLines;
+inline int32_t& DataAccSumLines = foundationRecords.zkaccsum.DataAccSumLines;
+inline TextArray& VarAccSumStrings = foundationRecords.zkaccsum.VarAccSumStrings;
+inline TextArray& DataAccSumStrings = foundationRecords.zkaccsum.DataAccSumStrings;
+inline bool& VarAccSumAllocated = foundationRecords.zkaccsum.VarAccSumAllocated;
+inline bool& DataAccSumAllocated = foundationRecords.zkaccsum.DataAccSumAllocated;
+inline char& VarAccSumType = foundationRecords.zkaccsum.VarAccSumType;
+inline char& DataAccSumType = foundationRecords.zkaccsum.DataAccSumType;
 // Creates n blank lines of the variable ("v") or data ("d") summary, replacing any before.
 void yqacsall(TextView sumType, int32_t n, Status& errmes);
-void reset();
 }  // namespace zkaccsum
 
 namespace zkdup1 {
 inline constexpr uint32_t HashMask = 0xF0000000u;
 inline constexpr int kNameLength = 12;  // entries of DupTestStrings
-inline Vec<int32_t> HashTable;  // -1 for an empty slot, else an index into the caller's list
-inline int32_t HashTableSize = 0;
-inline TextArray DupTestStrings;
-inline TextArray DupTestStrings2;
-inline int32_t DupTestStringsSize = 0;
-inline bool DupTestStringsAllocated = false;
-// When set, the duplicate-name finder reports how many further slots its lookups probed.
-inline bool reportProbes = false;
+inline Vec<int32_t>& HashTable = foundationRecords.zkdup1.HashTable;
+inline int32_t& HashTableSize = foundationRecords.zkdup1.HashTableSize;
+inline TextArray& DupTestStrings = foundationRecords.zkdup1.DupTestStrings;
+inline TextArray& DupTestStrings2 = foundationRecords.zkdup1.DupTestStrings2;
+inline int32_t& DupTestStringsSize = foundationRecords.zkdup1.DupTestStringsSize;
+inline bool& DupTestStringsAllocated = foundationRecords.zkdup1.DupTestStringsAllocated;
+inline bool& reportProbes = foundationRecords.zkdup1.reportProbes;
 
 // Creates HashTable with max(n, 1) empty slots; action "p" allocates, "d" frees first.
 void allhst(TextView action, int32_t n, Status& errmes);
@@ -88,5 +83,4 @@ void alldup1(TextView action, int32_t n, Status& errmes);
 void dalldup1(Status& errmes);
 // Frees the hash table and the name list.
 void zkedp1(Status& errmes);
-void reset();
 }  // namespace zkdup1

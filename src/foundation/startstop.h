@@ -7,15 +7,11 @@
 
 #include <cstdint>
 
+#include "foundation/foundationrecords.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 
-// The temporary log that catches all output until the user's log file takes over.
-struct ZktlogRecord {
-    int32_t unit = 0;  // its unit while it is open, else 0
-    void reset() { unit = 0; }
-};
-inline ZktlogRecord zktlogFile;
+inline ZktlogRecord& zktlogFile = foundationRecords.zktlogFile;
 
 // Start-up: run flags and integers, start date, temporary log, command line, basic
 // options from the command line, banner, program path. `menu` asks for the basic-options

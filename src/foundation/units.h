@@ -6,30 +6,12 @@
 #include <array>
 #include <cstdint>
 
+#include "foundation/foundationrecords.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 
-inline constexpr int32_t kUnitTableSize = 240;
-inline constexpr int32_t kFirstTableUnit = 51;  // entry i holds unit 50 + i
 
-// The table, one record for the whole run (entries 1..240 stored at 0..239).
-struct Zkuni2Record {
-    std::array<int32_t, kUnitTableSize> UN{};
-    std::array<int32_t, kUnitTableSize> inUse{};
-    std::array<FText<6>, kUnitTableSize> UNDESC{};
-    std::array<int32_t, kUnitTableSize> width{};
-    std::array<char, kUnitTableSize> IsTempCopyOpen{};
-    Zkuni2Record() { reset(); }
-    void reset()
-    {
-        UN.fill(0);
-        inUse.fill(0);
-        for (FText<6>& d : UNDESC) d.blank();
-        width.fill(0);
-        IsTempCopyOpen.fill('?');
-    }
-};
-inline Zkuni2Record zkuni2Table;
+inline Zkuni2Record& zkuni2Table = foundationRecords.zkuni2Table;
 
 // Carries out one action ("begin", "new", "end", "width", "w<digits>", "desc",
 // "tempcopy", "nottempc", "tempc?") on the table; `lunit` is input and output,

@@ -65,7 +65,6 @@ struct ZkdphsRecord {
     FText<512> firstFile;
     void reset() { firstFile.blank(); }
 };
-inline ZkdphsRecord zkdphsFile;
 
 // --- Set and element records ---------------------------------------------------------------------
 
@@ -178,7 +177,17 @@ struct CndwkRecord {
     FText<512> name;
     void reset() { name.blank(); }
 };
-inline CndwkRecord cndwk;
+
+// The duplicate-header and CND Work file records, one object for the run, so that a fresh run
+// constructs them afresh.
+struct ModelFileRecords {
+    ZkdphsRecord zkdphsFile;
+    CndwkRecord cndwk;
+};
+inline ModelFileRecords modelFileRecords;
+// The records' own names, each referring to its member.
+inline ZkdphsRecord& zkdphsFile = modelFileRecords.zkdphsFile;
+inline CndwkRecord& cndwk = modelFileRecords.cndwk;
 
 // The levels results on the Solution file in its write type ("ha" or "4b"): `which` 'A'
 // everything, 'v' LVOK, 'L' LINS ("4b" only), 'b' LEVB, 'a' LEVA. VCLVC1 holds 'y' for

@@ -20,6 +20,16 @@ void freshRunContext(RunContext& context)
     context.runFiles = RunFileRecords();
     context.method = MethodRecords();
     context.shockChecks = ShockCheckRecords();
+    context.tables = ModelTables();
+    context.foundation = FoundationRecords();
+    context.command = CommandRecords();
+    context.parser = ParserRecords();
+    context.modelFiles = ModelFileRecords();
+    context.generatedCode = generated::GeneratedRecords();
+    context.executors = ExecutorRecords();
+    context.closure = ClosureRecords();
+    context.results = ResultsRecords();
+    context.simulation = SimulationRecords();
 }
 
 const std::array<int32_t, kMostSolutions>& stepsInForce(const MainRunState& state)

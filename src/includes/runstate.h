@@ -12,22 +12,32 @@
 #include <cstdint>
 #include <optional>
 
+#include "closure/closure.h"
+#include "command/commandrecords.h"
 #include "command/datafiles.h"
 #include "command/method.h"
 #include "command/options.h"
 #include "command/runfiles.h"
 #include "extra/extra.h"
+#include "extra/parserstate.h"
 #include "foundation/farray.h"
+#include "foundation/foundationrecords.h"
 #include "foundation/ftext.h"
 #include "foundation/optionrecords.h"
 #include "foundation/runrecords.h"
 #include "foundation/status.h"
+#include "generated/shared/context.h"
+#include "harray/modelrecords.h"
 #include "includes/mainstatus.h"
 #include "includes/progopts.h"
 #include "model/executors/executors.h"
 #include "model/modelseam.h"
+#include "results/results.h"
+#include "simulation/accuracy.h"
 #include "simulation/shockchecks.h"
+#include "simulation/simulationrecords.h"
 #include "sparse/sparserecords.h"
+#include "tables/tablerecords.h"
 #include "tables/tables.h"
 
 // Fixed texts and numbers the main program hands to its callees.
@@ -46,6 +56,25 @@ struct RunSwitches {
     int32_t DOWR0 = 0, DODS0 = 0;
     int32_t displays = 0, writes = 0, assertions = 0;  // what the run carries out
     int32_t EAA = 0;           // echo all activity
+};
+
+// What the phases after the solve of a step keep between them (includes/stepend.h).
+struct StepEndRecord {
+    int32_t keptLogWord = 0;    // the detail-log word at the start of the backsolve
+    float CPUCOL = 0.0f;        // CPU clock after the results of the last column
+    float CPUUPD = 0.0f;        // and at the start of the updates
+    float CPUNOW = 0.0f;        // at the end of a solution
+    float CPUSND = 0.0f;        // at the end of a subinterval
+    int32_t csifludActed = 0;   // "-csiflud=" and "-csifludexsi=" have acted
+    int32_t csifludexsiActed = 0;
+    int32_t extrapolatedUpdate = 0;  // the update after the extrapolation ran
+    int32_t minimumLengthStop = 0;   // the subinterval failed at its minimum length
+    CodeTable codes{};          // accuracy of the total solution's extrapolation
+    FigureTable figures{};      // its variable figures, and those of the extrapolated data
+    FigureTable dataFigures{};
+    ForcedFailures forced;      // "-aaflsi=", "-aaflsia=", "-aafllast", taken once per run
+    int32_t forcedTaken = 0;
+    void reset() { *this = StepEndRecord(); }
 };
 
 // The main program's own state, shared by its phases; yes/no words hold 1 or 0.
@@ -155,6 +184,7 @@ struct MainRunState {
     RunFileNames files;        // the run's files that are not data files
     DataFileSettings dataFiles;  // as the data files were named
     RunEndSettings fileEnd;    // what the closing of the run's files reads
+    StepEndRecord stepEnd;     // what the phases after the solve of a step keep (stepEnd)
     void reset() { *this = MainRunState(); }
 };
 inline MainRunState mainState;
@@ -175,6 +205,16 @@ struct RunContext {
     RunFileRecords& runFiles = runFileRecords;
     MethodRecords& method = methodRecords;
     ShockCheckRecords& shockChecks = shockCheckRecords;
+    ModelTables& tables = modelTables;
+    FoundationRecords& foundation = foundationRecords;
+    CommandRecords& command = commandRecords;
+    ParserRecords& parser = parserRecords;
+    ModelFileRecords& modelFiles = modelFileRecords;
+    generated::GeneratedRecords& generatedCode = generated::generatedRecords;
+    ExecutorRecords& executors = executorRecords;
+    ClosureRecords& closure = closureRecords;
+    ResultsRecords& results = resultsRecords;
+    SimulationRecords& simulation = simulationRecords;
 };
 inline RunContext runContext;
 

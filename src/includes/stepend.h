@@ -12,24 +12,8 @@
 #include "includes/runstate.h"
 #include "simulation/accuracy.h"
 
-struct StepEndRecord {
-    int32_t keptLogWord = 0;    // the detail-log word at the start of the backsolve
-    float CPUCOL = 0.0f;        // CPU clock after the results of the last column
-    float CPUUPD = 0.0f;        // and at the start of the updates
-    float CPUNOW = 0.0f;        // at the end of a solution
-    float CPUSND = 0.0f;        // at the end of a subinterval
-    int32_t csifludActed = 0;   // "-csiflud=" and "-csifludexsi=" have acted
-    int32_t csifludexsiActed = 0;
-    int32_t extrapolatedUpdate = 0;  // the update after the extrapolation ran
-    int32_t minimumLengthStop = 0;   // the subinterval failed at its minimum length
-    CodeTable codes{};          // accuracy of the total solution's extrapolation
-    FigureTable figures{};      // its variable figures, and those of the extrapolated data
-    FigureTable dataFigures{};
-    ForcedFailures forced;      // "-aaflsi=", "-aaflsia=", "-aafllast", taken once per run
-    int32_t forcedTaken = 0;
-    void reset() { *this = StepEndRecord(); }
-};
-inline StepEndRecord stepEnd;
+// The step end's record, a member of the main program's state.
+inline StepEndRecord& stepEnd = mainState.stepEnd;
 
 // The endpoint driver's view of the run: the files, the step numbers, the tables of the
 // total solution's accuracy and the hand-over of the extrapolated total solution.

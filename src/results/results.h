@@ -216,7 +216,14 @@ struct SolutionSelections {
     bool cndWorkFile = false, cndHoldsSlxr = false;
     void reset() { *this = SolutionSelections(); }
 };
-inline SolutionSelections slnsel;
+
+// The records of the results, one object for the run, so that a fresh run constructs them afresh.
+struct ResultsRecords {
+    SolutionSelections slnsel;
+};
+inline ResultsRecords resultsRecords;
+// The records' own names, each referring to its member.
+inline SolutionSelections& slnsel = resultsRecords.slnsel;
 
 // One choice of components handed to the closure's choosers: what is chosen
 // ("cumulatively-retained endogenous", "XAC-retained"), the default letter ('a' every

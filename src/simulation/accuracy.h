@@ -168,12 +168,6 @@ struct AccuracyJudgement {
     int32_t declaredLength = 0;
     int32_t NSUBTO = 0;
 };
-// The accuracy last worked out by yqacok (0 before the first judged subinterval).
-struct YqacokRecord {
-    float accuracy = 0.0f;
-    void reset() { *this = YqacokRecord(); }
-};
-inline YqacokRecord yqacokState;
 // Accepts the subinterval just done (OK) or asks for it to be redone shorter, or for the
 // run to stop (`stop`); sizes the next attempt and keeps the end-point solutions, the
 // Extrapolation Accuracy file and the automatic-accuracy log in step with the verdict.
@@ -183,12 +177,6 @@ void yqacok(const YqdebgRecord& yqdebg, const AccuracyJudgement& j, SubintervalP
 
 // --- Face numbers and the overall summary (facenumbers.cpp) -----------------------------
 
-// Accuracy was too low on the last subinterval: the run completes its files, then fails.
-struct YqlowaccRecord {
-    bool low = false;
-    void reset() { *this = YqlowaccRecord(); }
-};
-inline YqlowaccRecord yqlowacc;
 // The face number (0..10) of a figure table, -1 when it has no components.
 int32_t faceNumber(const FigureTable& table, Status& errmes);
 // Reports the face numbers of the variables and (what 'b') the data at the moment

@@ -15,6 +15,7 @@
 #include "harray/modelrecords.h"
 #include "model/executors/executors.h"
 #include "simulation/simulation.h"
+#include "simulation/simulationrecords.h"
 #include "sparse/rowcolumns.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
@@ -114,10 +115,8 @@ void yqwcei(int32_t unit, TextView writeType, bool ordinal, Status& errmes)
 }
 
 namespace {
-bool equationsFileWritten = false;
+bool& equationsFileWritten = simulationRecords.equationsFileWritten;
 }  // namespace
-
-void resetEquationsFileRecord() { equationsFileWritten = false; }
 
 void yqoreq(int32_t unit, TextView writeType, int32_t NROW, int32_t NCOL, int32_t TOTNZ, VecView<int32_t> rowptr,
             VecView<int32_t> colptr, const RunFileNames& names, Status& errmes)

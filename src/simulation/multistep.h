@@ -14,6 +14,7 @@
 #include "foundation/runrecords.h"
 #include "foundation/status.h"
 #include "foundation/textlist.h"
+#include "simulation/simulationrecords.h"
 
 // The listed (condensed and backsolved) variables and the set tables that name their
 // components; by default the model tables' own.
@@ -35,17 +36,6 @@ struct ListedVariables {
 // Figures the system distinguishes ("machf"), and the bounds of the accuracy tables.
 inline constexpr int32_t MMRES = 18;
 inline constexpr int32_t MMFIG = 20;
-
-// The run settings the extrapolation reads: the method word and the required figures RQF,
-// both set from the run's own settings when the method is settled (no method is assumed
-// before), and the machine figures (set from "machf" by the accuracy summaries).
-struct ExtrapolationSettings {
-    FText<6> method;
-    int32_t RQF = 0;
-    int32_t machineFigures = 6;
-    void reset() { *this = ExtrapolationSettings(); }
-};
-inline ExtrapolationSettings yqexst;
 
 // --- Combining step solutions (combine.cpp) ---------------------------------------------
 

@@ -40,6 +40,7 @@
 #include "harray/arrays7.h"
 #include "harray/records.h"
 #include "simulation/simulation.h"
+#include "simulation/simulationrecords.h"
 #include "simulation/storedpass.h"
 #include "sparse/btf.h"
 #include "sparse/lufailures.h"
@@ -241,6 +242,8 @@ void sortByColumn(int32_t n, int32_t lhsnz, VecView<int32_t> colptr, SortScratch
     writeColumnIndices(n, colptr);
 }
 
+}  // namespace
+
 // The state yqsim keeps from one call to the next.
 struct YqsimState {
     float previousSum = 0.0f;
@@ -252,7 +255,18 @@ struct YqsimState {
     int32_t sp28idisp[2] = {0, 0};
     bool sp28stored = false;
 };
-YqsimState state;
+
+void YqsimStateRelease::operator()(YqsimState* state) const { delete state; }
+
+namespace {
+
+// The run's pass-driver state, made at the first call of the run.
+YqsimState& runState()
+{
+    std::unique_ptr<YqsimState, YqsimStateRelease>& state = simulationRecords.passDriver;
+    if (!state) state.reset(new YqsimState());
+    return *state;
+}
 
 // What one attempt of the decomposition ended with.
 enum class Decomposed { done, grow, retry, failed };
@@ -300,7 +314,7 @@ int32_t copyLength(const Attempt& t) { return t.keepCopy ? t.lhsnz : 0; }
 // its file did not give it back.
 bool restoreFormedLhs(Attempt& t)
 {
-    t.lhsnz = state.saved.restore(t.c.colptr);
+    t.lhsnz = runState().saved.restore(t.c.colptr);
     if (t.lhsnz >= 0) return true;
     internalError("E-Unable to read back the formed LHS", t.errmes);
     return false;
@@ -310,7 +324,7 @@ bool restoreFormedLhs(Attempt& t)
 // when its file did not give it back.
 bool formedLhsAtHand(Attempt& t)
 {
-    if (state.saved.unpark()) return true;
+    if (runState().saved.unpark()) return true;
     internalError("E-Unable to read back the formed LHS", t.errmes);
     return false;
 }
@@ -364,11 +378,11 @@ bool keepSp28Decomposition(Attempt& t)
 // The pivots of the last SP28 decomposition, kept for the next pass.
 void rememberSp28Pivots(const Attempt& t)
 {
-    state.sp28icn.assign(eqcol.data(), eqcol.data() + t.sparse.sp28g.IDISP[1]);
-    state.sp28keep.assign(t.keep.data(), t.keep.data() + 5 * static_cast<size_t>(t.n));
-    state.sp28idisp[0] = t.sparse.sp28g.IDISP[0];
-    state.sp28idisp[1] = t.sparse.sp28g.IDISP[1];
-    state.sp28stored = true;
+    runState().sp28icn.assign(eqcol.data(), eqcol.data() + t.sparse.sp28g.IDISP[1]);
+    runState().sp28keep.assign(t.keep.data(), t.keep.data() + 5 * static_cast<size_t>(t.n));
+    runState().sp28idisp[0] = t.sparse.sp28g.IDISP[0];
+    runState().sp28idisp[1] = t.sparse.sp28g.IDISP[1];
+    runState().sp28stored = true;
 }
 
 // --- Messages of the pass ----------------------------------------------------------------
@@ -409,7 +423,7 @@ void startReport(Attempt& t)
 SortScratch sortScratch(int32_t lhsnz)
 {
     if (MMNZ1 >= 2 * lhsnz && MMNZ >= 2 * lhsnz) return {eqcoef.data() + lhsnz, eqrow.data() + lhsnz};
-    return state.saved.sortScratch(lhsnz);
+    return runState().saved.sortScratch(lhsnz);
 }
 
 bool formLhs(Attempt& t)
@@ -561,7 +575,7 @@ bool structurallySingular(Attempt& t)
 {
     Status& errmes = t.errmes;
     if (!formedLhsAtHand(t)) return false;
-    const Deficiency d = findDeficiency(state.saved, t.n);
+    const Deficiency d = findDeficiency(runState().saved, t.n);
     TextArray variables, equations;
     reportDeficiency(t, d, variables, equations);
     if (!(t.c.pass == 1 && t.KMSTSL1() && t.c.attempt <= 1)) return false;
@@ -601,7 +615,7 @@ bool structurallySingular(Attempt& t)
     orsng(1) = 1;
     NZSTOR = t.lhsnz;
     sortByColumn(t.n, t.lhsnz, t.c.colptr);
-    state.saved.take(t.lhsnz, t.n, t.c.colptr);
+    runState().saved.take(t.lhsnz, t.n, t.c.colptr);
     zktog("t", 0, "\\n Have modified the %i equations above and will now\\n%t.",
           "\\n Hopefully the solution to this modified system will\\n%t.", "\\n [See section 15.2 of ZKD-3.]\\n",
           "  attempt to solve the modified system", "  assist you to find the cause of the singularity", " ", D, 0,
@@ -756,7 +770,7 @@ bool olhHoldsTheFormedLhs(Attempt& t, int32_t unit)
     if (errmes.failed()) return false;
     colptr[static_cast<size_t>(t.n)] = count + 1;
     if (!formedLhsAtHand(t)) return false;
-    FormedLhs& formed = state.saved;
+    FormedLhs& formed = runState().saved;
     const int32_t formedCount = static_cast<int32_t>(formed.a.size());
     yqcsp(t.n, formedCount, vecView(formed.a.data(), formedCount), vecView(formed.irn.data(), formedCount),
           vecView(formed.colptr.data(), t.n + 1), count, values(), rows(), vecView(colptr.data(), t.n + 1), errmes);
@@ -820,7 +834,7 @@ Decomposed factorizeSp48(Attempt& t, bool analysed)
                   "\\n  simulation by recomputing the LU decomposition %s.)", "\\x", "continue the", "from scratch", " ",
                   0, 0, 0.0f, 0.0f, errmes);
         if (errmes.failed()) return Decomposed::failed;
-        state.book.reuseFailed = true;
+        runState().book.reuseFailed = true;
         if (t.debg(54) != 0 && !closeOlh(t, true)) return Decomposed::failed;
         return restoreFormedLhs(t) ? Decomposed::retry : Decomposed::failed;
     }
@@ -853,15 +867,15 @@ Decomposed decomposeSp48(Attempt& t)
     PassCall& c = t.c;
     Status& errmes = t.errmes;
     sp48Settings(t);
-    state.book.analyse = true;
+    runState().book.analyse = true;
     if (t.reuse) {
-        yqsim3(true, state.book, yqpf1.CPU != 0, c.pass, yqpf1.KSINT, yqpf1.KMSTSL, t.lhsnz, yqpf1.MMRLI, t.n,
+        yqsim3(true, runState().book, yqpf1.CPU != 0, c.pass, yqpf1.KSINT, yqpf1.KMSTSL, t.lhsnz, yqpf1.MMRLI, t.n,
                c.pwkUnit, c.debg, values(), rows(), columns(), c.colptr, vecView(t.keep.data(), t.keep.size()), errmes);
         if (errmes.failed()) return Decomposed::failed;
     }
-    const bool analyse = state.book.analyse || !state.book.analysisStored;
+    const bool analyse = runState().book.analyse || !runState().book.analysisStored;
     if (analyse) releaseFreeHeap();
-    if (!analyse) state.pivotHeader = state.book.header.view().trimmedStr() == "LH1" ? "PIV1" : "PIV2";
+    if (!analyse) runState().pivotHeader = runState().book.header.view().trimmedStr() == "LH1" ? "PIV1" : "PIV2";
     AnalyseSwitches sw;
     sw.analyse = analyse;
     sw.cpu = yqpf1.CPU != 0;
@@ -873,7 +887,7 @@ Decomposed decomposeSp48(Attempt& t)
     if (!analyse) zkto(" (Calculating the LU decomposition reusing pivots.)", errmes);
     if (!errmes.failed())
         yqsim5(t.sparse, sw, t.n, t.lhsnz, 1, c.pwkUnit, c.pass, yqpf1.MMRLI, vecView(t.keep.data(), t.keep.size()),
-               t.cntl.data(), t.icntl.data(), t.info.data(), t.rinfo.data(), t.iw.data(), state.pivotHeader, t.startCpu,
+               t.cntl.data(), t.icntl.data(), t.info.data(), t.rinfo.data(), t.iw.data(), runState().pivotHeader, t.startCpu,
                c.debg, out, errmes);
     if (out.redo) {
         t.sparse.nwnz.NWMNZ = t.sparse.nwnz.NWMNZ1 = out.asked;
@@ -886,9 +900,9 @@ Decomposed decomposeSp48(Attempt& t)
     // Under debug switch 53 the analyse step saves the analysis of a run reusing pivots.
     if (analyse && reusePivotsNow(t) && (t.debg(53) == 0 || !t.reuse)) {
         saveAnalysis(t.n, t.lhsnz, c.pwkUnit, c.pass, yqpf1.MMRLI, vecView(t.keep.data(), t.keep.size()),
-                     state.pivotHeader, errmes);
+                     runState().pivotHeader, errmes);
         if (errmes.failed()) return Decomposed::failed;
-        state.book.analysisStored = true;
+        runState().book.analysisStored = true;
     }
     t.firstRecordOpen = analyse && reusePivotsNow(t) && c.pass == 1;
     const Decomposed d = factorizeSp48(t, analyse);
@@ -954,16 +968,16 @@ void sp28Line(const Attempt& t, TextView text, float value)
 bool reuseSp28(Attempt& t, Status& errmes)
 {
     const int32_t licn = MMNZ1 - copyLength(t);
-    if (!state.sp28stored || !t.reuse || state.book.reuseFailed || state.sp28idisp[1] > licn ||
-        static_cast<int32_t>(state.sp28keep.size()) != 5 * t.n)
+    if (!runState().sp28stored || !t.reuse || runState().book.reuseFailed || runState().sp28idisp[1] > licn ||
+        static_cast<int32_t>(runState().sp28keep.size()) != 5 * t.n)
         return false;
     zkto(" (Calculating the LU decomposition reusing pivots.)", errmes);
     if (errmes.failed()) return false;
     std::vector<int32_t> jvect(eqcol.data(), eqcol.data() + t.lhsnz), ivect(eqrow.data(), eqrow.data() + t.lhsnz);
-    std::copy(state.sp28icn.begin(), state.sp28icn.end(), eqcol.data());
-    t.sparse.sp28g.IDISP[0] = state.sp28idisp[0];
-    t.sparse.sp28g.IDISP[1] = state.sp28idisp[1];
-    std::copy(state.sp28keep.begin(), state.sp28keep.end(), t.keep.data());
+    std::copy(runState().sp28icn.begin(), runState().sp28icn.end(), eqcol.data());
+    t.sparse.sp28g.IDISP[0] = runState().sp28idisp[0];
+    t.sparse.sp28g.IDISP[1] = runState().sp28idisp[1];
+    std::copy(runState().sp28keep.begin(), runState().sp28keep.end(), t.keep.data());
     std::vector<int32_t> iw(5 * static_cast<size_t>(t.n));
     std::vector<float> w(static_cast<size_t>(t.n));
     int32_t iflag = 0;
@@ -988,7 +1002,7 @@ bool reuseSp28(Attempt& t, Status& errmes)
         eqcol(k) = eqcol(t.copyStart[0] + k - 1);
         eqrow(k) = eqrow(t.copyStart[1] + k - 1);
     }
-    state.book.reuseFailed = true;
+    runState().book.reuseFailed = true;
     return false;
 }
 
@@ -1154,7 +1168,7 @@ Decomposed readOldLu(Attempt& t)
     }
     // The next pass analyses afresh: the file holds no pattern to compare with, but the
     // pivot work file gets the records after which pass 2 stores its pattern and pivots.
-    state.book.luFromFile = true;
+    runState().book.luFromFile = true;
     if (!errmes.failed() && sp48 && t.reuse) {
         zkrew(c.pwkUnit, errmes);
         for (const char* word : {"LH1 ", "PIV1", "LH2 "})
@@ -1538,14 +1552,14 @@ bool computeDecomposition(Attempt& t)
     PassCall& c = t.c;
     Status& errmes = t.errmes;
     if (!formLhs(t)) return false;
-    state.saved.take(t.lhsnz, t.n, c.colptr);
+    runState().saved.take(t.lhsnz, t.n, c.colptr);
     if (!passesDebug101(t)) return false;
     if (c.debg(170) != 0) listLhs(t, errmes);
     if (errmes.failed()) return false;
     if (c.debg(177) != 0) testLuAlternatives(t);
     startReport(t);
     if (errmes.failed() || !decompose(t)) return false;
-    state.saved = FormedLhs();  // decomposed: no attempt starts again from the formed LHS
+    runState().saved = FormedLhs();  // decomposed: no attempt starts again from the formed LHS
     float now = 0.0f;
     zkcpu(now, errmes);
     if (yqpf1.CPU != 0 && !errmes.failed())
@@ -1597,14 +1611,6 @@ void solvePass(Attempt& t)
 
 }  // namespace
 
-void resetPassDriver(SparseRecords& sparse)
-{
-    state = YqsimState();
-    sparse.nwnz.reset();
-    sparse.nwnz2.reset();
-    sparse.sgnz2.reset();
-}
-
 void yqsim(SparseRecords& sparse, PassCall& c, Status& errmes)
 {
     if (c.debg(177) != 0) {
@@ -1640,8 +1646,8 @@ void yqsim(SparseRecords& sparse, PassCall& c, Status& errmes)
     if (t.keep.allocate({10 * int64_t{c.n} + 7}) != 0 || t.iw.allocate({9 * int64_t{c.n} + 10}) != 0)
         throw std::bad_alloc();
     // A repeat of the run's first pass keeps the pattern and pivot records of the first.
-    if (firstOfRun && (t.reuse || c.automaticAccuracy) && !c.firstPassStored) state.book = ReuseBook();
-    state.book.reuseFailed = false;
+    if (firstOfRun && (t.reuse || c.automaticAccuracy) && !c.firstPassStored) runState().book = ReuseBook();
+    runState().book.reuseFailed = false;
     if (c.pass == 1 && yqpf1.KMSTSL > 1)
         copyKeptSolution(c, errmes);
     else
@@ -1658,7 +1664,7 @@ void yqsim(SparseRecords& sparse, PassCall& c, Status& errmes)
     v.stepLength = cpdbl.length;
     v.cpdbl3 = cpdbl.cpdbl3;
     Status said;
-    passVariation(v, vecView(&c.cumcol(1, 1), c.n), state.previousSum, said);
+    passVariation(v, vecView(&c.cumcol(1, 1), c.n), runState().previousSum, said);
     if (said.failed()) {
         errmes = said;
         return peret("YQSIM");

@@ -89,8 +89,6 @@ void yqwcei(int32_t unit, TextView writeType, bool ordinal, Status& errmes);
 // failure before the file is complete deletes it.
 void yqoreq(int32_t unit, TextView writeType, int32_t NROW, int32_t NCOL, int32_t TOTNZ, VecView<int32_t> rowptr,
             VecView<int32_t> colptr, const RunFileNames& names, Status& errmes);
-// Forgets that the run's Equations file was written (tests, a new run).
-void resetEquationsFileRecord();
 // "#NCVARIABLES", their number and a line (and an argument-set line) for each variable that
 // is neither condensed nor backsolved, on the listing file on `unit`; action "svi".
 void vncsvi(TextView action, int32_t unit, Status& errmes);
@@ -184,9 +182,6 @@ struct PassCall {
 // Solves the linearised model once for the pass: "W-Variation in solutions between passes"
 // is a warning, an "E-" status a failure. Grows the store and decomposes again as needed.
 void yqsim(SparseRecords& sparse, PassCall& c, Status& errmes);
-// Forgets what yqsim keeps from pass to pass (a new run, tests).
-// The store's enlargements counted in `sparse` go too.
-void resetPassDriver(SparseRecords& sparse);
 // Scales (by rscal, when scaled) and solves the right-hand sides of the pass in cumcol and,
 // on pass 1 of the first solution, those of solutions 2 and 3 in mstsol.
 void yqs3c(SparseRecords& sparse, int32_t n, ArrayView<float, 2> cumcol, ArrayView<float, 3> mstsol, int32_t NSUBTO,

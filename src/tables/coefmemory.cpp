@@ -237,17 +237,3 @@ void yqincp(int32_t request, int32_t& current, TextView name, Status& errmes)
     *found->length = newLength;
     current = newLength;
 }
-
-void resetCoefficientMemory()
-{
-    for (Vec<float>* a :
-         {&zvinc4::rcmem, &psimmod2::rcmemps, &zvinc7::ucmem, &zvinc8::rcow, &simres0::simres, &zvinc5b::ent})
-        a->deallocate();
-    for (Vec<int32_t>* a : {&zvinc4::icmem, &psimmod2::icmemps, &zvinc6::ssmp, &zvinc5b::lrw, &zvinc5b::adr,
-                            &zvinc5b::icn, &smvlst0::smvlst, &yqsmvl::stmval})
-        a->deallocate();
-    for (int32_t* length : {&zvinc4::DRCMEM, &zvinc4::DICMEM, &psimmod2::DRCMEMPS, &psimmod2::DICMEMPS,
-                            &psimmod2::realsNeeded, &psimmod2::integersNeeded, &zvinc7::DUCMEM, &zvinc6::DSSMP,
-                            &zvinc8::length, &simres0::DSMRES, &zvinc5b::length, &yqsmvl::length, &yqsmvl::inUse})
-        *length = 0;
-}

@@ -378,12 +378,6 @@ void yqsvramnzxx(int32_t increaseMMNZ1, int32_t increaseMMNZ, int32_t increaseMM
     file.close(errmes);
 }
 
-void reset()
-{
-    freeArrays({true, true, true});
-    MMNZ = MMNZ1 = MMNZ2 = MINNZ01 = MINNZ = NZSTOR = 0;
-}
-
 }  // namespace yqmnz
 
 void yqsnz(TextView kind, bool sp48, int32_t& mmnzStart, int32_t& mmnz1Start, int32_t& mmnz2Start, ZkcmRecord& cm,

@@ -2,7 +2,8 @@
 // coefficient memory and the other single-array records with their allocators and growth
 // on demand, the simulation arrays with the memory-sharing work files of five of their
 // groups, the LHS nonzero store, the set tables taken from an existing BCV file, and the
-// memory reports. The operations read and write the
+// memory reports. Their records live in `modelTables` (tables/tablerecords.h), each name
+// here a reference to its member. The operations read and write the
 // model tables of modeltables.h directly; their other inputs and outputs are arguments,
 // the status text last.
 #pragma once
@@ -16,6 +17,7 @@
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 #include "foundation/textlist.h"
+#include "tables/tablerecords.h"
 
 // --- Sizes and storage positions (sizes.cpp) ----------------------------------------------
 
@@ -50,62 +52,67 @@ int32_t yqcsmr(int32_t coefficient, Status& errmes);
 // an allocated array at least as long as asked, else allocate afresh.
 
 namespace zvinc4 {
-inline int32_t DRCMEM = 0, DICMEM = 0;
-inline Vec<float> rcmem;      // ordinary real coefficients
-inline Vec<int32_t> icmem;    // ordinary integer coefficients
+inline int32_t& DRCMEM = modelTables.coefficientMemory.zvinc4.DRCMEM;
+inline int32_t& DICMEM = modelTables.coefficientMemory.zvinc4.DICMEM;
+inline Vec<float>& rcmem = modelTables.coefficientMemory.zvinc4.rcmem;
+inline Vec<int32_t>& icmem = modelTables.coefficientMemory.zvinc4.icmem;
 void allrcm(TextView action, int32_t n, Status& errmes);
 void allicm(TextView action, int32_t n, Status& errmes);
 }  // namespace zvinc4
 
 namespace psimmod2 {
-inline int32_t DRCMEMPS = 0, DICMEMPS = 0;
-inline int32_t realsNeeded = 0, integersNeeded = 0;  // by the post-simulation coefficients
-inline Vec<float> rcmemps;
-inline Vec<int32_t> icmemps;
+inline int32_t& DRCMEMPS = modelTables.coefficientMemory.psimmod2.DRCMEMPS;
+inline int32_t& DICMEMPS = modelTables.coefficientMemory.psimmod2.DICMEMPS;
+inline int32_t& realsNeeded = modelTables.coefficientMemory.psimmod2.realsNeeded;
+inline int32_t& integersNeeded = modelTables.coefficientMemory.psimmod2.integersNeeded;
+inline Vec<float>& rcmemps = modelTables.coefficientMemory.psimmod2.rcmemps;
+inline Vec<int32_t>& icmemps = modelTables.coefficientMemory.psimmod2.icmemps;
 void allrcmps(TextView action, int32_t n, Status& errmes);
 void allicmps(TextView action, int32_t n, Status& errmes);
 }  // namespace psimmod2
 
 namespace zvinc7 {
-inline int32_t DUCMEM = 0;
-inline Vec<float> ucmem;      // changes of the updated coefficients
+inline int32_t& DUCMEM = modelTables.coefficientMemory.zvinc7.DUCMEM;
+inline Vec<float>& ucmem = modelTables.coefficientMemory.zvinc7.ucmem;
 void allucm(TextView action, int32_t n, Status& errmes);
 }  // namespace zvinc7
 
 namespace zvinc6 {
-inline int32_t DSSMP = 0;
-inline Vec<int32_t> ssmp;     // subset-map pool
+inline int32_t& DSSMP = modelTables.coefficientMemory.zvinc6.DSSMP;
+inline Vec<int32_t>& ssmp = modelTables.coefficientMemory.zvinc6.ssmp;
 void allssm(TextView action, int32_t n, Status& errmes);
 }  // namespace zvinc6
 
 namespace simres0 {
-inline int32_t DSMRES = 0;
-inline Vec<float> simres;     // simulation results
+inline int32_t& DSMRES = modelTables.coefficientMemory.simres0.DSMRES;
+inline Vec<float>& simres = modelTables.coefficientMemory.simres0.simres;
 void allsmr(int32_t n, Status& errmes);
 }  // namespace simres0
 
 namespace zvinc5b {
-inline int32_t length = 0;
-inline Vec<int32_t> lrw, adr, icn;  // work space of the equation drivers: merge marks, columns
-inline Vec<float> ent;               // and the row's values
+inline int32_t& length = modelTables.coefficientMemory.zvinc5b.length;
+inline Vec<int32_t>& lrw = modelTables.coefficientMemory.zvinc5b.lrw;
+inline Vec<int32_t>& adr = modelTables.coefficientMemory.zvinc5b.adr;
+inline Vec<int32_t>& icn = modelTables.coefficientMemory.zvinc5b.icn;
+inline Vec<float>& ent = modelTables.coefficientMemory.zvinc5b.ent;
 void allmco1(int32_t n, Status& errmes);
 }  // namespace zvinc5b
 
 namespace zvinc8 {
-inline int32_t length = 0;
-inline Vec<float> rcow;
+inline int32_t& length = modelTables.coefficientMemory.zvinc8.length;
+inline Vec<float>& rcow = modelTables.coefficientMemory.zvinc8.rcow;
 void allcow(TextView action, int32_t n, Status& errmes);
 }  // namespace zvinc8
 
 namespace smvlst0 {
-inline Vec<int32_t> smvlst;   // every entry -1 after allocation
+inline Vec<int32_t>& smvlst = modelTables.coefficientMemory.smvlst0.smvlst;
 void all_smvlst(int32_t n, Status& errmes);
 }  // namespace smvlst0
 
 namespace yqsmvl {
-inline int32_t length = 0;
-inline int32_t inUse = 0;
-inline Vec<int32_t> stmval;
+inline int32_t& length = modelTables.coefficientMemory.yqsmvl.length;
+inline int32_t& inUse = modelTables.coefficientMemory.yqsmvl.inUse;
+inline Vec<int32_t>& stmval = modelTables.coefficientMemory.yqsmvl.stmval;
 // "p" allocates; "d" grows keeping the entries in use; other letters do nothing.
 void allsmv(TextView action, int32_t n, Status& errmes);
 }  // namespace yqsmvl
@@ -114,67 +121,84 @@ void allsmv(TextView action, int32_t n, Status& errmes);
 // "DICMEMPS", "DSSMP") to at least `request` keeping its contents; `current` is that
 // length variable and holds the new length on return.
 void yqincp(int32_t request, int32_t& current, TextView name, Status& errmes);
-// Frees every array of coefficient memory and clears the lengths (tests, a new run).
-void resetCoefficientMemory();
 
 // --- Simulation arrays and memory-sharing work files (simarrays.cpp) ----------------------
 
-// The memory-sharing groups in their order, each with its switch, opened flag, work-file
-// name and unit (the share of `yqmemwf` that the run files set up).
-enum MemoryShareGroup { kFGA = 0, kMV, kSOL1, kMSTSOL, kSIMWK, kShareGroups };
-struct ShareGroupWords {
-    int32_t on = 0;
-    int32_t opened = 0;
-    FText<512> name;
-    int32_t unit = 0;
-};
-struct YqmemwfGroupsRecord {
-    std::array<ShareGroupWords, kShareGroups> group;
-    ShareGroupWords& operator[](MemoryShareGroup g) { return group[static_cast<std::size_t>(g)]; }
-    void reset() { *this = YqmemwfGroupsRecord(); }
-};
-inline YqmemwfGroupsRecord yqmemwfGroups;
+// The switches, opened flags, work-file names and units of the memory-sharing groups.
+inline YqmemwfGroupsRecord& yqmemwfGroups = modelTables.yqmemwfGroups;
 
 namespace zvinc5 {
-// Sizes of the simulation arrays.
-inline int32_t MMNROW = 0, MMNCOL = 0;
-inline int32_t MBNCOL = 0;   // the solution length given to allbnc
-inline int32_t TBCOL = 0;    // values in use in each solution vector
-inline int32_t TLVAL = 0;    // levels values
-inline int32_t TOTCOL = 0;   // columns of the condensed system
-inline int32_t MSUBTO = 0;   // S: subtotals the subtotal-indexed arrays are sized for
-inline int32_t NSUBTO = 0;   // subtotals in use
-inline int32_t NVNFGA = 0;   // entries of vnfga in use
-inline int32_t NMVUSE = 0;   // entries of the max/mean arrays in use
-inline int32_t MMSHK = 0, MMLIST = 0, MMSRW = 0, MMLVAL = 0, MMFGA = 0, MMMV = 0, MMLEVR = 0, MMSOL1 = 0,
-               MMLSTS = 0, MMMSTS = 0, MMSCAL = 0, MMSIM1 = 0, MMNEWT = 0;  // lengths as allocated
+inline int32_t& MMNROW = modelTables.zvinc5Simulation.MMNROW;
+inline int32_t& MMNCOL = modelTables.zvinc5Simulation.MMNCOL;
+inline int32_t& MBNCOL = modelTables.zvinc5Simulation.MBNCOL;
+inline int32_t& TBCOL = modelTables.zvinc5Simulation.TBCOL;
+inline int32_t& TLVAL = modelTables.zvinc5Simulation.TLVAL;
+inline int32_t& TOTCOL = modelTables.zvinc5Simulation.TOTCOL;
+inline int32_t& MSUBTO = modelTables.zvinc5Simulation.MSUBTO;
+inline int32_t& NSUBTO = modelTables.zvinc5Simulation.NSUBTO;
+inline int32_t& NVNFGA = modelTables.zvinc5Simulation.NVNFGA;
+inline int32_t& NMVUSE = modelTables.zvinc5Simulation.NMVUSE;
+inline int32_t& MMSHK = modelTables.zvinc5Simulation.MMSHK;
+inline int32_t& MMLIST = modelTables.zvinc5Simulation.MMLIST;
+inline int32_t& MMSRW = modelTables.zvinc5Simulation.MMSRW;
+inline int32_t& MMLVAL = modelTables.zvinc5Simulation.MMLVAL;
+inline int32_t& MMFGA = modelTables.zvinc5Simulation.MMFGA;
+inline int32_t& MMMV = modelTables.zvinc5Simulation.MMMV;
+inline int32_t& MMLEVR = modelTables.zvinc5Simulation.MMLEVR;
+inline int32_t& MMSOL1 = modelTables.zvinc5Simulation.MMSOL1;
+inline int32_t& MMLSTS = modelTables.zvinc5Simulation.MMLSTS;
+inline int32_t& MMMSTS = modelTables.zvinc5Simulation.MMMSTS;
+inline int32_t& MMSCAL = modelTables.zvinc5Simulation.MMSCAL;
+inline int32_t& MMSIM1 = modelTables.zvinc5Simulation.MMSIM1;
+inline int32_t& MMNEWT = modelTables.zvinc5Simulation.MMNEWT;
 
-inline Vec<float> shock;
-inline Vec<int32_t> exlst, endlst, shlst, sblist;
-inline Vec<float> endsol, pndsol;
-inline Array<float, 2> cumcol;           // MMNROW x (S + 1)
-inline Vec<int32_t> colptr;              // MMNCOL + 1
-inline Vec<float> xshock, xshoc2, xshoc3;
-inline Vec<int32_t> lhsmap;
-inline Vec<float> cpfsol;
-inline TextArray env, bgset1, sbset1, cpxnap, cpshap;  // 1 character each
-inline TextArray shenv;                  // 1 character, MMNCOL x (S + 1)
-inline Vec<float> simrw;
-inline Vec<float> prelev, pstlev, prelvi, pstlvi;
-inline TextArray vnfga;                  // 6 characters
-inline Vec<float> mvmaxp, mvmaxc, mvmeap, mvmeac;
-inline Vec<int32_t> mvsint;
-inline TextArray mvxtpc;                 // 1 character
-inline Vec<float> levres;
-inline Vec<float> fulsol, cpmsol;
-inline Array<float, 2> lstsol;           // n x (S + 1)
-inline Array<float, 3> mstsol;           // n x (S + 1) x NMSTSL
-inline Vec<float> rscal, cscal;
-inline Vec<float> rhs;
-inline Vec<float> itrefy, itrefr, itrfar;
-inline Vec<double> itrfdr;
-inline Vec<int32_t> iww, ikeep1;
-inline Vec<float> NewtErr;
+inline Vec<float>& shock = modelTables.zvinc5Simulation.shock;
+inline Vec<int32_t>& exlst = modelTables.zvinc5Simulation.exlst;
+inline Vec<int32_t>& endlst = modelTables.zvinc5Simulation.endlst;
+inline Vec<int32_t>& shlst = modelTables.zvinc5Simulation.shlst;
+inline Vec<int32_t>& sblist = modelTables.zvinc5Simulation.sblist;
+inline Vec<float>& endsol = modelTables.zvinc5Simulation.endsol;
+inline Vec<float>& pndsol = modelTables.zvinc5Simulation.pndsol;
+inline Array<float, 2>& cumcol = modelTables.zvinc5Simulation.cumcol;
+inline Vec<int32_t>& colptr = modelTables.zvinc5Simulation.colptr;
+inline Vec<float>& xshock = modelTables.zvinc5Simulation.xshock;
+inline Vec<float>& xshoc2 = modelTables.zvinc5Simulation.xshoc2;
+inline Vec<float>& xshoc3 = modelTables.zvinc5Simulation.xshoc3;
+inline Vec<int32_t>& lhsmap = modelTables.zvinc5Simulation.lhsmap;
+inline Vec<float>& cpfsol = modelTables.zvinc5Simulation.cpfsol;
+inline TextArray& env = modelTables.zvinc5Simulation.env;
+inline TextArray& bgset1 = modelTables.zvinc5Simulation.bgset1;
+inline TextArray& sbset1 = modelTables.zvinc5Simulation.sbset1;
+inline TextArray& cpxnap = modelTables.zvinc5Simulation.cpxnap;
+inline TextArray& cpshap = modelTables.zvinc5Simulation.cpshap;
+inline TextArray& shenv = modelTables.zvinc5Simulation.shenv;
+inline Vec<float>& simrw = modelTables.zvinc5Simulation.simrw;
+inline Vec<float>& prelev = modelTables.zvinc5Simulation.prelev;
+inline Vec<float>& pstlev = modelTables.zvinc5Simulation.pstlev;
+inline Vec<float>& prelvi = modelTables.zvinc5Simulation.prelvi;
+inline Vec<float>& pstlvi = modelTables.zvinc5Simulation.pstlvi;
+inline TextArray& vnfga = modelTables.zvinc5Simulation.vnfga;
+inline Vec<float>& mvmaxp = modelTables.zvinc5Simulation.mvmaxp;
+inline Vec<float>& mvmaxc = modelTables.zvinc5Simulation.mvmaxc;
+inline Vec<float>& mvmeap = modelTables.zvinc5Simulation.mvmeap;
+inline Vec<float>& mvmeac = modelTables.zvinc5Simulation.mvmeac;
+inline Vec<int32_t>& mvsint = modelTables.zvinc5Simulation.mvsint;
+inline TextArray& mvxtpc = modelTables.zvinc5Simulation.mvxtpc;
+inline Vec<float>& levres = modelTables.zvinc5Simulation.levres;
+inline Vec<float>& fulsol = modelTables.zvinc5Simulation.fulsol;
+inline Vec<float>& cpmsol = modelTables.zvinc5Simulation.cpmsol;
+inline Array<float, 2>& lstsol = modelTables.zvinc5Simulation.lstsol;
+inline Array<float, 3>& mstsol = modelTables.zvinc5Simulation.mstsol;
+inline Vec<float>& rscal = modelTables.zvinc5Simulation.rscal;
+inline Vec<float>& cscal = modelTables.zvinc5Simulation.cscal;
+inline Vec<float>& rhs = modelTables.zvinc5Simulation.rhs;
+inline Vec<float>& itrefy = modelTables.zvinc5Simulation.itrefy;
+inline Vec<float>& itrefr = modelTables.zvinc5Simulation.itrefr;
+inline Vec<float>& itrfar = modelTables.zvinc5Simulation.itrfar;
+inline Vec<double>& itrfdr = modelTables.zvinc5Simulation.itrfdr;
+inline Vec<int32_t>& iww = modelTables.zvinc5Simulation.iww;
+inline Vec<int32_t>& ikeep1 = modelTables.zvinc5Simulation.ikeep1;
+inline Vec<float>& NewtErr = modelTables.zvinc5Simulation.NewtErr;
 
 void allsh(int32_t n, Status& errmes);
 void allmli(int32_t n, Status& errmes);
@@ -214,34 +238,24 @@ void yqarmstsol(bool readBack, int32_t& count, bool list, Status& errmes);
 void readpartmstsol(int32_t j, int32_t k, int32_t workLength, VecView<float> work, Status& errmes);
 void yqwdsimwk(int32_t TOTCOL, bool write, Status& errmes);
 void yqarsimwk(int32_t TOTCOL, Status& errmes);
-// Frees every simulation array and clears the sizes (tests, a new run).
-void resetSimulationArrays();
 }  // namespace zvinc5
 
 // --- LHS nonzero store (lhsstore.cpp) ------------------------------------------------------
 
-// Start lengths from the "start with" statements; -1 when not given.
-struct YqstmnzRecord {
-    int32_t MMNZ = -1, MMNZ1 = -1, MMNZ2 = -1;
-    void reset() { *this = YqstmnzRecord(); }
-};
-inline YqstmnzRecord yqstmnz;
-
-// MNZNOX, set false by allmnz2 before its tries.
-struct SgnznxRecord {
-    int32_t MNZNOX = 0;
-    void reset() { *this = SgnznxRecord(); }
-};
-inline SgnznxRecord sgnznx;
+// Start lengths from the "start with" statements, and MNZNOX of allmnz2.
+inline YqstmnzRecord& yqstmnz = modelTables.yqstmnz;
+inline SgnznxRecord& sgnznx = modelTables.sgnznx;
 
 namespace yqmnz {
-inline int32_t MMNZ = 0, MMNZ1 = 0, MMNZ2 = 0;  // lengths of eqrow, eqcoef, eqcol
-inline int32_t MINNZ01 = 0;  // the smaller of MMNZ and MMNZ1
-inline int32_t MINNZ = 0;    // the smallest of the three
-inline int32_t NZSTOR = 0;   // entries stored so far
-inline Vec<int32_t> eqrow;
-inline Vec<float> eqcoef;
-inline Vec<int32_t> eqcol;
+inline int32_t& MMNZ = modelTables.yqmnz.MMNZ;
+inline int32_t& MMNZ1 = modelTables.yqmnz.MMNZ1;
+inline int32_t& MMNZ2 = modelTables.yqmnz.MMNZ2;
+inline int32_t& MINNZ01 = modelTables.yqmnz.MINNZ01;
+inline int32_t& MINNZ = modelTables.yqmnz.MINNZ;
+inline int32_t& NZSTOR = modelTables.yqmnz.NZSTOR;
+inline Vec<int32_t>& eqrow = modelTables.yqmnz.eqrow;
+inline Vec<float>& eqcoef = modelTables.yqmnz.eqcoef;
+inline Vec<int32_t>& eqcol = modelTables.yqmnz.eqcol;
 // How fast SP48 grows the store: "slow", "medium", "fast" or "veryfast".
 
 void allmnz2(TextView action, int32_t n1, int32_t n2, int32_t n3, Status& errmes);
@@ -252,7 +266,6 @@ void yqsvramnz(TextView which, bool useRate, int32_t n, Status& errmes);
 void yqsvraeqcol(int32_t n, Status& errmes);
 // Grows each array by the given positive increase keeping its contents.
 void yqsvramnzxx(int32_t increaseMMNZ1, int32_t increaseMMNZ, int32_t increaseMMNZ2, Status& errmes);
-void reset();
 }  // namespace yqmnz
 
 // Start lengths of the store from the Command file (program kind "yq", "zv" or "sg").
@@ -277,14 +290,7 @@ void yqrtb2(int32_t unit, bool ECHO1, Status& errmes);
 // --- Memory reports (memreport.cpp) --------------------------------------------------------
 
 // The figures of the memory reports (the share of `yqmemwf` they keep), all in bytes.
-struct YqmemwfFiguresRecord {
-    int32_t CoefficientsMem = 0, UpdatedCoefficientsMem = 0, VariablesMem = 0, FormulasMem = 0,
-            LUSolveMemExcMMNZ = 0, BacksolveMem = 0, SubmatricesMem = 0, UpdateMem = 0, ExtrapMem = 0,
-            UnShareableYQMem1 = 0, VNFGAMEM = 0, DIMMVMEM = 0, SOL1MEM = 0, MSTSOLMEM = 0;
-    int32_t YQMem1Total = 0, YQMem2Total = 0;
-    void reset() { *this = YqmemwfFiguresRecord(); }
-};
-inline YqmemwfFiguresRecord yqmemwfFigures;
+inline YqmemwfFiguresRecord& yqmemwfFigures = modelTables.yqmemwfFigures;
 
 // A number of megabytes as the reports show it: 6 characters below 9999.99, else 10.
 std::string megabyteText(double megabytes);
@@ -304,5 +310,3 @@ void yqmem2(TextView kind, int32_t MODSIM, int32_t EQSOLV, const std::array<int3
 void yqtmem(int32_t autoAccuracy, int32_t NSUBIN, int32_t EQSOLV, int32_t SIMNEQ, int32_t MMNZ, int32_t MMNZ1,
             int32_t MMNZ2, int32_t shareMMNZ, int32_t shareMMNZ1, int32_t shareMMNZ2, int32_t USE48, int32_t LHSNZBIG,
             VecView<int32_t> debug, Status& errmes);
-// Clears the figures the reports keep from one call to the next (tests, a new run).
-void resetMemoryReports();

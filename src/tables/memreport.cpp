@@ -70,23 +70,9 @@ bool elementSizes(double& CHPRL, double& CHPI, TextView trace, Status& errmes)
     return true;
 }
 
-// The working figures of yqmem1, kept for the run.
-struct Mem1Working {
-    double XMNROWMEM = 0, XMNCOLMEM = 0, MMLIST = 0, MMLISTMEM = 0, MCOMEM = 0, XBNCOLMEM = 0, release80 = 0,
-           MMSHK = 0, MMSHKMEM = 0, DIMMV = 0, DVNFGA = 0, DLEVRES = 0, LEVRESMEM = 0, MMLVALMEM = 0, SIMWKMEM = 0,
-           Sim1Mem = 0;
-    // The four figures of the sharing groups, also kept in yqmemwfFigures.
-    double VNFGAMEM = 0, DIMMVMEM = 0, SOL1MEM = 0, MSTSOLMEM = 0;
-};
-Mem1Working mem1;
-
-// The working figures of yqtmem, kept from one call to the next.
-struct TmemWorking {
-    double N = 0, N1 = 0, N2 = 0, MMNZMemUseNoShare = 0, SP48AMMNZMemUseIfShare = 0, SP48BMMNZMemUseIfShare = 0,
-           MMNZMemUseIfShare = 0, LUSolveMemUseNoShare = 0, LUSolveMemUseIfShare = 0, LUSolveMemUse = 0,
-           TmemUseNoShare = 0, YQMem1UseIfShare = 0, TmemUseIfShare = 0;
-};
-TmemWorking tmem;
+// The working figures of yqmem1, kept for the run, and of yqtmem, kept from one call to the next.
+Mem1Working& mem1 = modelTables.mem1;
+TmemWorking& tmem = modelTables.tmem;
 
 bool groupShared(MemoryShareGroup g) { return yqmemwfGroups[g].on != 0; }
 
@@ -352,11 +338,4 @@ void yqtmem(int32_t autoAccuracy, int32_t NSUBIN, int32_t EQSOLV, int32_t SIMNEQ
     zkto2(" [Total size of work files used to share memory", " is about %t MB.]", fixedField(megabytes, 10, 1), " ", 0,
           0, errmes);
     if (errmes.failed()) peret("YQTMEM");
-}
-
-void resetMemoryReports()
-{
-    mem1 = Mem1Working();
-    tmem = TmemWorking();
-    yqmemwfFigures.reset();
 }

@@ -58,15 +58,6 @@ struct Release {
     }
 };
 
-// Which tables hold arrays, so that a second allocation or a release of nothing is refused.
-struct Allocated {
-    bool cs = false, css = false, csvr = false, cmv = false, rd = false, vc = false, vcs = false, eq = false,
-         eqs = false, cvc = false, bvc = false, cvs = false, bvs = false;
-    bool st = false, ss = false, fl = false, wr = false, tr = false, ig = false, rig = false;
-    bool el = false, cp = false;
-};
-Allocated allocated;
-
 // Allocates a table that is allocated once per run.
 template <class Visit>
 void allocateOnce(TextView trace, bool& isAllocated, Visit visit, Status& errmes)
@@ -111,6 +102,9 @@ void allocateByAction(TextView action, TextView trace, int32_t& extentWord, int3
 }  // namespace
 
 namespace zvinc1 {
+namespace {
+auto& allocated = modelTables.zvinc1.allocated;
+}  // namespace
 
 template <class S>
 void coefficientArrays(S& s)
@@ -271,28 +265,12 @@ void allbvs(int32_t n, Status& errmes)
     allocateOnce("ALLBVS", allocated.bvs, [](auto& s) { s.vec(bvcstn, MMBVSTN); }, errmes);
 }
 
-void reset()
-{
-    Release r;
-    coefficientArrays(r);
-    readArrays(r);
-    variableArrays(r);
-    equationArrays(r);
-    condensedArrays(r);
-    backsolvedArrays(r);
-    for (Vec<int32_t>* v : {&cspos, &csstn, &csmvc, &vcstn, &eqstn, &cvcstn, &bvcstn}) v->deallocate();
-    csvrst = TextArray();
-    for (int32_t* w : {&MMNCS, &NUMCS, &MMCSTN, &NCSSTN, &MMCSVR, &TPCR, &MMCSMV, &NCSMVC, &MMNRD, &NUMRD, &MMNVC,
-                       &NUMVC, &MMVSTN, &NVCSTN, &MMNEQ, &NUMEQ, &MMESTN, &NEQSTN, &MMNCVC, &NUMCVC, &MMCVSTN,
-                       &NCVSTN, &MMNBVC, &NUMBVC, &MMBVSTN, &NBVSTN})
-        *w = 0;
-    allocated.cs = allocated.css = allocated.csvr = allocated.cmv = allocated.rd = allocated.vc = allocated.vcs =
-        allocated.eq = allocated.eqs = allocated.cvc = allocated.bvc = allocated.cvs = allocated.bvs = false;
-}
-
 }  // namespace zvinc1
 
 namespace zvinc5 {
+namespace {
+auto& allocated = modelTables.zvinc5.allocated;
+}  // namespace
 
 template <class S>
 void setArrays(S& s)
@@ -403,25 +381,12 @@ void allrig(int32_t n, Status& errmes)
     allocateOnce("ALLRIG", allocated.rig, [](auto& s) { s.vec(csrig, MMCSRI); }, errmes);
 }
 
-void reset()
-{
-    Release r;
-    setArrays(r);
-    subsetArrays(r);
-    fileArrays(r);
-    writeArrays(r);
-    transferArrays(r);
-    groupArrays(r);
-    csrig.deallocate();
-    for (int32_t* w : {&MMNST, &NUMST, &MMNSS, &NUMSS, &MMNFL, &NUMFL, &MMNWR, &NUMWR, &MMNTR, &NUMTR, &MMNIG, &NUMIG,
-                       &MMCSRI, &NCSRIG})
-        *w = 0;
-    allocated.st = allocated.ss = allocated.fl = allocated.wr = allocated.tr = allocated.ig = allocated.rig = false;
-}
-
 }  // namespace zvinc5
 
 namespace zvinc3 {
+namespace {
+auto& allocated = modelTables.zvinc3.allocated;
+}  // namespace
 
 void allel(TextView action, int32_t n, Status& errmes)
 {
@@ -429,16 +394,12 @@ void allel(TextView action, int32_t n, Status& errmes)
                      [](auto& s) { s.text(stel, 12, MMEL); }, errmes);
 }
 
-void reset()
-{
-    stel = TextArray();
-    MMEL = 0;
-    allocated.el = false;
-}
-
 }  // namespace zvinc3
 
 namespace zvcomp {
+namespace {
+auto& allocated = modelTables.zvcomp.allocated;
+}  // namespace
 
 template <class S>
 void complementarityArrays(S& s)
@@ -455,23 +416,4 @@ void yqalcp(TextView action, int32_t n, Status& errmes)
     allocateByAction(action, "YQALCP", MMNCP, n, allocated.cp, [](auto& s) { complementarityArrays(s); }, errmes);
 }
 
-void reset()
-{
-    Release r;
-    complementarityArrays(r);
-    MMNCP = 0;
-    NUMCP = 0;
-    cpcst.clear();
-    allocated.cp = false;
-}
-
 }  // namespace zvcomp
-
-void resetModelTables()
-{
-    zvinc1::reset();
-    zvinc5::reset();
-    zvinc3::reset();
-    zvcomp::reset();
-    yqtpei.reset();
-}

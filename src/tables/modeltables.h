@@ -10,6 +10,8 @@
 //   zvinc5  sets, subsets, logical files, WRITE and TRANSFER statements, statement groups;
 //   zvinc3  set element names;
 //   zvcomp  complementarities.
+// The arrays and words live in `modelTables` (tables/tablerecords.h); each keeps its name
+// here as a reference to its member, so that a fresh ModelTables frees and clears them all.
 // Every allocation operation stores the extent, then allocates all its arrays; a failed
 // allocation is "E-Insufficient memory". Operations with an action letter accept 'p'
 // (allocate) and 'd' (free, then allocate); the others run once per run.
@@ -21,6 +23,7 @@
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
+#include "tables/tablerecords.h"
 
 // The mark of a subset offset or map start not yet placed.
 inline constexpr int32_t kUnsetSubsetMark = -9653;
@@ -28,102 +31,114 @@ inline constexpr int32_t kUnsetSubsetMark = -9653;
 inline constexpr int32_t kMostArguments = 7;
 
 namespace zvinc1 {
-// --- Coefficients (extent MMNCS, count NUMCS) ---
-inline int32_t MMNCS = 0, NUMCS = 0;
-inline TextArray csnam;        // 12: name
-inline Vec<int32_t> csnind;    // number of arguments (at most 7)
-inline Vec<int32_t> csstnp;    // first entry of the coefficient's arguments in csstn
-inline Array<int32_t, 2> csdim;  // MMNCS x 7: size of each argument set, 1 beyond them
-inline TextArray cstp;         // 1: 'r' real, 'i' integer
-inline TextArray cspostsim;    // 1: 'y' post-simulation coefficient
-inline TextArray cslb;         // 80: labelling text
-inline Vec<int32_t> csow;      // 1 when left out of the coefficient-value outputs
-inline TextArray cscalc;       // 1: 'y' calculated on the current pass
-inline TextArray csnud;        // 1: 'y' needed on every pass whose equations are solved
-inline Vec<int32_t> csmpdm;    // domain set of a set mapping (below 1: not a mapping)
-inline Vec<int32_t> csmpcd;    // codomain set of a set mapping (below 1: not a mapping)
-inline TextArray cssmch;       // 1: 'y' placed in coefficient memory on the preliminary pass
-inline TextArray csas;         // 1: letter of the translator
-inline TextArray csiufm;       // 1: letter of the translator
-inline Vec<int32_t> csdif;     // integer of the translator
-inline Vec<int32_t> csvrp;     // position of the value-range letters in csvrst
-inline Vec<int32_t> cswkst;    // start in coefficient memory; 0 none, -1 not yet placed
-inline Vec<int32_t> ucwkst;    // MMNCS + 1: starts of the per-step changes
-inline Vec<int32_t> dwkpos;    // position on the data work file
-inline Vec<int32_t> cspos;     // start positions; allocated by the main program (MMNCS)
-// Argument-set list of all coefficients (extent MMCSTN, count NCSSTN).
-inline int32_t MMCSTN = 0, NCSSTN = 0;
-inline Vec<int32_t> csstn;
-// Value-range letters of all coefficients (extent MMCSVR, count TPCR).
-inline int32_t MMCSVR = 0, TPCR = 0;
-inline TextArray csvrst;       // 1
-// Coefficients needed by the variables, variable after variable (extent MMCSMV, count NCSMVC).
-inline int32_t MMCSMV = 0, NCSMVC = 0;
-inline Vec<int32_t> csmvc;
+inline int32_t& MMNCS = modelTables.zvinc1.MMNCS;
+inline int32_t& NUMCS = modelTables.zvinc1.NUMCS;
+inline TextArray& csnam = modelTables.zvinc1.csnam;
+inline Vec<int32_t>& csnind = modelTables.zvinc1.csnind;
+inline Vec<int32_t>& csstnp = modelTables.zvinc1.csstnp;
+inline Array<int32_t, 2>& csdim = modelTables.zvinc1.csdim;
+inline TextArray& cstp = modelTables.zvinc1.cstp;
+inline TextArray& cspostsim = modelTables.zvinc1.cspostsim;
+inline TextArray& cslb = modelTables.zvinc1.cslb;
+inline Vec<int32_t>& csow = modelTables.zvinc1.csow;
+inline TextArray& cscalc = modelTables.zvinc1.cscalc;
+inline TextArray& csnud = modelTables.zvinc1.csnud;
+inline Vec<int32_t>& csmpdm = modelTables.zvinc1.csmpdm;
+inline Vec<int32_t>& csmpcd = modelTables.zvinc1.csmpcd;
+inline TextArray& cssmch = modelTables.zvinc1.cssmch;
+inline TextArray& csas = modelTables.zvinc1.csas;
+inline TextArray& csiufm = modelTables.zvinc1.csiufm;
+inline Vec<int32_t>& csdif = modelTables.zvinc1.csdif;
+inline Vec<int32_t>& csvrp = modelTables.zvinc1.csvrp;
+inline Vec<int32_t>& cswkst = modelTables.zvinc1.cswkst;
+inline Vec<int32_t>& ucwkst = modelTables.zvinc1.ucwkst;
+inline Vec<int32_t>& dwkpos = modelTables.zvinc1.dwkpos;
+inline Vec<int32_t>& cspos = modelTables.zvinc1.cspos;
+inline int32_t& MMCSTN = modelTables.zvinc1.MMCSTN;
+inline int32_t& NCSSTN = modelTables.zvinc1.NCSSTN;
+inline Vec<int32_t>& csstn = modelTables.zvinc1.csstn;
+inline int32_t& MMCSVR = modelTables.zvinc1.MMCSVR;
+inline int32_t& TPCR = modelTables.zvinc1.TPCR;
+inline TextArray& csvrst = modelTables.zvinc1.csvrst;
+inline int32_t& MMCSMV = modelTables.zvinc1.MMCSMV;
+inline int32_t& NCSMVC = modelTables.zvinc1.NCSMVC;
+inline Vec<int32_t>& csmvc = modelTables.zvinc1.csmvc;
 
-// --- READ statements (extent MMNRD, count NUMRD) ---
-inline int32_t MMNRD = 0, NUMRD = 0;
-inline Vec<int32_t> rdfln;     // logical-file number
-inline Vec<int32_t> rdcsn;     // coefficient read
-inline TextArray rdhd;         // 4: header
-inline Array<int32_t, 2> rdarg;  // MMNRD x 7: per-argument information
-inline TextArray rdinit;       // 1
-inline TextArray rdlnm;        // 70
-inline TextArray rdtxor;       // 1
-inline Vec<int32_t> rddrls;    // 0 when allocated
+inline int32_t& MMNRD = modelTables.zvinc1.MMNRD;
+inline int32_t& NUMRD = modelTables.zvinc1.NUMRD;
+inline Vec<int32_t>& rdfln = modelTables.zvinc1.rdfln;
+inline Vec<int32_t>& rdcsn = modelTables.zvinc1.rdcsn;
+inline TextArray& rdhd = modelTables.zvinc1.rdhd;
+inline Array<int32_t, 2>& rdarg = modelTables.zvinc1.rdarg;
+inline TextArray& rdinit = modelTables.zvinc1.rdinit;
+inline TextArray& rdlnm = modelTables.zvinc1.rdlnm;
+inline TextArray& rdtxor = modelTables.zvinc1.rdtxor;
+inline Vec<int32_t>& rddrls = modelTables.zvinc1.rddrls;
 
-// --- Variables (extent MMNVC, count NUMVC) ---
-inline int32_t MMNVC = 0, NUMVC = 0;
-inline TextArray vcnam;        // 15: name
-inline Vec<int32_t> vcnind;    // MMNVC + 1: number of arguments
-inline Vec<int32_t> vcstnp;    // first entry of the variable's arguments in vcstn
-inline TextArray vcstat;       // 1: c=condensed b=backsolved o=omitted s=subbed out
-inline TextArray vctp;         // 1: 'p' percentage change, 'c' change
-inline TextArray vclb;         // 80: labelling text
-inline TextArray vcpgch;       // 1: 'y' sized and placed in the solution
-inline Vec<int32_t> ncp;       // number of components
-inline Array<int32_t, 2> vcdim;  // MMNVC x 7: argument-set sizes
-inline Vec<int32_t> vcwkst;    // MMNVC + 1: start in the simulation results
-inline Vec<int32_t> colbf;     // column offset in the LHS matrix
-inline Vec<int32_t> ncsmvc;    // entries of csmvc for the variable
-inline TextArray smnd;         // 1: 'y' makes the variable's needed coefficients calculated
-inline Vec<int32_t> vclev;     // coefficient holding the levels values; 0 none
-inline TextArray vclevc;       // 16: levels information
-inline int32_t MMVSTN = 0, NVCSTN = 0;
-inline Vec<int32_t> vcstn;     // argument-set list of all variables
+inline int32_t& MMNVC = modelTables.zvinc1.MMNVC;
+inline int32_t& NUMVC = modelTables.zvinc1.NUMVC;
+inline TextArray& vcnam = modelTables.zvinc1.vcnam;
+inline Vec<int32_t>& vcnind = modelTables.zvinc1.vcnind;
+inline Vec<int32_t>& vcstnp = modelTables.zvinc1.vcstnp;
+inline TextArray& vcstat = modelTables.zvinc1.vcstat;
+inline TextArray& vctp = modelTables.zvinc1.vctp;
+inline TextArray& vclb = modelTables.zvinc1.vclb;
+inline TextArray& vcpgch = modelTables.zvinc1.vcpgch;
+inline Vec<int32_t>& ncp = modelTables.zvinc1.ncp;
+inline Array<int32_t, 2>& vcdim = modelTables.zvinc1.vcdim;
+inline Vec<int32_t>& vcwkst = modelTables.zvinc1.vcwkst;
+inline Vec<int32_t>& colbf = modelTables.zvinc1.colbf;
+inline Vec<int32_t>& ncsmvc = modelTables.zvinc1.ncsmvc;
+inline TextArray& smnd = modelTables.zvinc1.smnd;
+inline Vec<int32_t>& vclev = modelTables.zvinc1.vclev;
+inline TextArray& vclevc = modelTables.zvinc1.vclevc;
+inline int32_t& MMVSTN = modelTables.zvinc1.MMVSTN;
+inline int32_t& NVCSTN = modelTables.zvinc1.NVCSTN;
+inline Vec<int32_t>& vcstn = modelTables.zvinc1.vcstn;
 
-// --- Equations (extent MMNEQ, count NUMEQ) ---
-inline int32_t MMNEQ = 0, NUMEQ = 0;
-inline TextArray eqnam;        // 20: name
-inline Vec<int32_t> eqnind;    // number of arguments
-inline Vec<int32_t> eqstnp;    // first entry of the equation's arguments in eqstn
-inline TextArray eqstat;       // 1: 'c' condensed
-inline TextArray eqpgch;       // 1: 'y' sized
-inline Vec<int32_t> neq;       // number of components
-inline Vec<int32_t> rowbf;     // row offset in the LHS matrix
-inline TextArray eqlb;         // 80: labelling text
-inline int32_t MMESTN = 0, NEQSTN = 0;
-inline Vec<int32_t> eqstn;     // argument-set list of all equations
+inline int32_t& MMNEQ = modelTables.zvinc1.MMNEQ;
+inline int32_t& NUMEQ = modelTables.zvinc1.NUMEQ;
+inline TextArray& eqnam = modelTables.zvinc1.eqnam;
+inline Vec<int32_t>& eqnind = modelTables.zvinc1.eqnind;
+inline Vec<int32_t>& eqstnp = modelTables.zvinc1.eqstnp;
+inline TextArray& eqstat = modelTables.zvinc1.eqstat;
+inline TextArray& eqpgch = modelTables.zvinc1.eqpgch;
+inline Vec<int32_t>& neq = modelTables.zvinc1.neq;
+inline Vec<int32_t>& rowbf = modelTables.zvinc1.rowbf;
+inline TextArray& eqlb = modelTables.zvinc1.eqlb;
+inline int32_t& MMESTN = modelTables.zvinc1.MMESTN;
+inline int32_t& NEQSTN = modelTables.zvinc1.NEQSTN;
+inline Vec<int32_t>& eqstn = modelTables.zvinc1.eqstn;
 
-// --- Condensed variables (extent MMNCVC, count NUMCVC) ---
-inline int32_t MMNCVC = 0, NUMCVC = 0;
-inline TextArray cvcnam, ovname;  // 15
-inline TextArray cvctp;        // 1: 'p'/'c'
-inline Vec<int32_t> cvcnin, cvcncp;
-inline TextArray cvclvn;       // 12
-inline Vec<int32_t> excmp, endcmp, shcomp, oncomp, colbfc;
-inline int32_t MMCVSTN = 0, NCVSTN = 0;
-inline Vec<int32_t> cvcstn;
+inline int32_t& MMNCVC = modelTables.zvinc1.MMNCVC;
+inline int32_t& NUMCVC = modelTables.zvinc1.NUMCVC;
+inline TextArray& cvcnam = modelTables.zvinc1.cvcnam;
+inline TextArray& ovname = modelTables.zvinc1.ovname;
+inline TextArray& cvctp = modelTables.zvinc1.cvctp;
+inline Vec<int32_t>& cvcnin = modelTables.zvinc1.cvcnin;
+inline Vec<int32_t>& cvcncp = modelTables.zvinc1.cvcncp;
+inline TextArray& cvclvn = modelTables.zvinc1.cvclvn;
+inline Vec<int32_t>& excmp = modelTables.zvinc1.excmp;
+inline Vec<int32_t>& endcmp = modelTables.zvinc1.endcmp;
+inline Vec<int32_t>& shcomp = modelTables.zvinc1.shcomp;
+inline Vec<int32_t>& oncomp = modelTables.zvinc1.oncomp;
+inline Vec<int32_t>& colbfc = modelTables.zvinc1.colbfc;
+inline int32_t& MMCVSTN = modelTables.zvinc1.MMCVSTN;
+inline int32_t& NCVSTN = modelTables.zvinc1.NCVSTN;
+inline Vec<int32_t>& cvcstn = modelTables.zvinc1.cvcstn;
 
-// --- Backsolved variables (extent MMNBVC, count NUMBVC: condensed plus backsolved) ---
-inline int32_t MMNBVC = 0, NUMBVC = 0;
-inline TextArray bvcnam;       // 15
-inline TextArray bvctp;        // 1: 'p'/'c'
-inline Vec<int32_t> bvcnin, bvcncp, sbcomp;
-inline TextArray bvclvn;       // 12
-inline TextArray vclvc1;       // 1: which variables have levels results available
-inline int32_t MMBVSTN = 0, NBVSTN = 0;
-inline Vec<int32_t> bvcstn;
+inline int32_t& MMNBVC = modelTables.zvinc1.MMNBVC;
+inline int32_t& NUMBVC = modelTables.zvinc1.NUMBVC;
+inline TextArray& bvcnam = modelTables.zvinc1.bvcnam;
+inline TextArray& bvctp = modelTables.zvinc1.bvctp;
+inline Vec<int32_t>& bvcnin = modelTables.zvinc1.bvcnin;
+inline Vec<int32_t>& bvcncp = modelTables.zvinc1.bvcncp;
+inline Vec<int32_t>& sbcomp = modelTables.zvinc1.sbcomp;
+inline TextArray& bvclvn = modelTables.zvinc1.bvclvn;
+inline TextArray& vclvc1 = modelTables.zvinc1.vclvc1;
+inline int32_t& MMBVSTN = modelTables.zvinc1.MMBVSTN;
+inline int32_t& NBVSTN = modelTables.zvinc1.NBVSTN;
+inline Vec<int32_t>& bvcstn = modelTables.zvinc1.bvcstn;
 
 void allcs(int32_t n, Status& errmes);   // coefficient arrays (not csstn, csvrst, cspos, csmvc)
 void allcss(int32_t n, Status& errmes);  // csstn
@@ -138,76 +153,82 @@ void allcvc(int32_t n, Status& errmes);  // condensed-variable arrays (not cvcst
 void allbvc(int32_t n, Status& errmes);  // backsolved-variable arrays (not bvcstn)
 void allcvs(int32_t n, Status& errmes);  // cvcstn
 void allbvs(int32_t n, Status& errmes);  // bvcstn
-void reset();  // frees everything and clears the words
 }  // namespace zvinc1
 
 namespace zvinc5 {
-// --- Sets (extent MMNST, count NUMST) ---
-inline int32_t MMNST = 0, NUMST = 0;
-inline TextArray stnm;         // 12: name
-inline TextArray stlb;         // 80: labelling text
-inline Vec<int32_t> ssz;       // size
-inline Vec<int32_t> szub;      // upper bound of the size
-inline Vec<int32_t> elad;      // position of the first element in stel; 0 none there
-inline TextArray stelst;       // 1: 'f' names in the model, 'k' known, 'u' unknown
-inline TextArray sttp;         // 1: n=nonintertemporal, i=intertemporal
-inline Vec<int32_t> stist;     // first index of an intertemporal set
-inline Vec<int32_t> stiscn, stiecn, stisin, stiein;
-inline TextArray stistm;       // 6: element stem of an intertemporal set
-inline TextArray stelhd;       // 4: header of the elements
-inline Vec<int32_t> stelfn;    // logical file of the elements
-inline TextArray stpostsim;    // 1: 'y' post-simulation set
+inline int32_t& MMNST = modelTables.zvinc5.MMNST;
+inline int32_t& NUMST = modelTables.zvinc5.NUMST;
+inline TextArray& stnm = modelTables.zvinc5.stnm;
+inline TextArray& stlb = modelTables.zvinc5.stlb;
+inline Vec<int32_t>& ssz = modelTables.zvinc5.ssz;
+inline Vec<int32_t>& szub = modelTables.zvinc5.szub;
+inline Vec<int32_t>& elad = modelTables.zvinc5.elad;
+inline TextArray& stelst = modelTables.zvinc5.stelst;
+inline TextArray& sttp = modelTables.zvinc5.sttp;
+inline Vec<int32_t>& stist = modelTables.zvinc5.stist;
+inline Vec<int32_t>& stiscn = modelTables.zvinc5.stiscn;
+inline Vec<int32_t>& stiecn = modelTables.zvinc5.stiecn;
+inline Vec<int32_t>& stisin = modelTables.zvinc5.stisin;
+inline Vec<int32_t>& stiein = modelTables.zvinc5.stiein;
+inline TextArray& stistm = modelTables.zvinc5.stistm;
+inline TextArray& stelhd = modelTables.zvinc5.stelhd;
+inline Vec<int32_t>& stelfn = modelTables.zvinc5.stelfn;
+inline TextArray& stpostsim = modelTables.zvinc5.stpostsim;
 
-// --- Subsets (extent MMNSS, count NUMSS) ---
-inline int32_t MMNSS = 0, NUMSS = 0;
-inline Vec<int32_t> ssltsn;    // Subsets. Small set numbers
-inline Vec<int32_t> ssbgsn;    // Subsets. Big set numbers
-inline Vec<int32_t> ssios;     // Subsets. Offsets when sets are intertemporal
-inline Vec<int32_t> ssmpst;    // MMNSS + 1: Start position in SSMP of subset mappings
-inline Vec<int32_t> ssenfn;    // logical file of the subset's elements
-inline TextArray ssenhd;       // 4: their header
-inline TextArray sspostsim;    // 1
+inline int32_t& MMNSS = modelTables.zvinc5.MMNSS;
+inline int32_t& NUMSS = modelTables.zvinc5.NUMSS;
+inline Vec<int32_t>& ssltsn = modelTables.zvinc5.ssltsn;
+inline Vec<int32_t>& ssbgsn = modelTables.zvinc5.ssbgsn;
+inline Vec<int32_t>& ssios = modelTables.zvinc5.ssios;
+inline Vec<int32_t>& ssmpst = modelTables.zvinc5.ssmpst;
+inline Vec<int32_t>& ssenfn = modelTables.zvinc5.ssenfn;
+inline TextArray& ssenhd = modelTables.zvinc5.ssenhd;
+inline TextArray& sspostsim = modelTables.zvinc5.sspostsim;
 
 // --- Logical files (extent MMNFL, count NUMFL); nine versions of each file ---
 inline constexpr int32_t kFileVersions = 9;
-inline int32_t MMNFL = 0, NUMFL = 0;
-inline TextArray afn;          // 512, MMNFL x 9: actual name of each version (afnAt)
-inline TextArray afs;          // 1, MMNFL x 9: status letter of each version (afsAt)
-inline TextArray fltyp;        // 3
-inline TextArray flfm;         // 1: form letter
-inline TextArray flstat, flspsp;  // 1
-inline TextArray fllnam;       // 20: logical name
-inline TextArray flanam;       // 40: file name given in the model
-inline TextArray fltoo;        // 3
-inline Vec<int32_t> flsm;      // logical
-inline TextArray fludst;       // 1: 'y' the file has an updated version
-inline Vec<int32_t> flrls, fludh1, flntru;
-inline TextArray fltempcopy;   // 1
+inline int32_t& MMNFL = modelTables.zvinc5.MMNFL;
+inline int32_t& NUMFL = modelTables.zvinc5.NUMFL;
+inline TextArray& afn = modelTables.zvinc5.afn;
+inline TextArray& afs = modelTables.zvinc5.afs;
+inline TextArray& fltyp = modelTables.zvinc5.fltyp;
+inline TextArray& flfm = modelTables.zvinc5.flfm;
+inline TextArray& flstat = modelTables.zvinc5.flstat;
+inline TextArray& flspsp = modelTables.zvinc5.flspsp;
+inline TextArray& fllnam = modelTables.zvinc5.fllnam;
+inline TextArray& flanam = modelTables.zvinc5.flanam;
+inline TextArray& fltoo = modelTables.zvinc5.fltoo;
+inline Vec<int32_t>& flsm = modelTables.zvinc5.flsm;
+inline TextArray& fludst = modelTables.zvinc5.fludst;
+inline Vec<int32_t>& flrls = modelTables.zvinc5.flrls;
+inline Vec<int32_t>& fludh1 = modelTables.zvinc5.fludh1;
+inline Vec<int32_t>& flntru = modelTables.zvinc5.flntru;
+inline TextArray& fltempcopy = modelTables.zvinc5.fltempcopy;
 // Version v (1..9) of file i, column-major as the table is laid out.
 inline TextRef afnAt(int32_t i, int32_t v) { return afn((v - 1) * MMNFL + i); }
 inline TextRef afsAt(int32_t i, int32_t v) { return afs((v - 1) * MMNFL + i); }
 
-// --- WRITE statements (extent MMNWR, count NUMWR) ---
-inline int32_t MMNWR = 0, NUMWR = 0;
-inline Vec<int32_t> wrfln;     // logical file; -1 the terminal
-inline TextArray wrhd;         // 4
-inline TextArray wrvltp;       // 1: 'c' or 'v'
+inline int32_t& MMNWR = modelTables.zvinc5.MMNWR;
+inline int32_t& NUMWR = modelTables.zvinc5.NUMWR;
+inline Vec<int32_t>& wrfln = modelTables.zvinc5.wrfln;
+inline TextArray& wrhd = modelTables.zvinc5.wrhd;
+inline TextArray& wrvltp = modelTables.zvinc5.wrvltp;
 
-// --- TRANSFER statements (extent MMNTR, count NUMTR) ---
-inline int32_t MMNTR = 0, NUMTR = 0;
-inline Vec<int32_t> trfln1, trfln2;
-inline TextArray trhd;         // 4
+inline int32_t& MMNTR = modelTables.zvinc5.MMNTR;
+inline int32_t& NUMTR = modelTables.zvinc5.NUMTR;
+inline Vec<int32_t>& trfln1 = modelTables.zvinc5.trfln1;
+inline Vec<int32_t>& trfln2 = modelTables.zvinc5.trfln2;
+inline TextArray& trhd = modelTables.zvinc5.trhd;
 
-// --- Statement groups (extent MMNIG, count NUMIG) ---
-inline int32_t MMNIG = 0, NUMIG = 0;
-inline TextArray igtp;         // 2: rd fm wr ds zd st ss
-inline Vec<int32_t> ncsrig;    // entries of the group in csrig
-inline TextArray igpostsim;    // 1: 'y' post-simulation group
-inline TextArray doig;         // 1: 'y' carried out on the current pass
-// Entries of all groups one after the other (extent MMCSRI, count NCSRIG): first the
-// group's own coefficient (-1 tied to a set, -100 an assertion), then those it uses.
-inline int32_t MMCSRI = 0, NCSRIG = 0;
-inline Vec<int32_t> csrig;
+inline int32_t& MMNIG = modelTables.zvinc5.MMNIG;
+inline int32_t& NUMIG = modelTables.zvinc5.NUMIG;
+inline TextArray& igtp = modelTables.zvinc5.igtp;
+inline Vec<int32_t>& ncsrig = modelTables.zvinc5.ncsrig;
+inline TextArray& igpostsim = modelTables.zvinc5.igpostsim;
+inline TextArray& doig = modelTables.zvinc5.doig;
+inline int32_t& MMCSRI = modelTables.zvinc5.MMCSRI;
+inline int32_t& NCSRIG = modelTables.zvinc5.NCSRIG;
+inline Vec<int32_t>& csrig = modelTables.zvinc5.csrig;
 
 void allst(TextView action, int32_t n, Status& errmes);  // set arrays, MMNST = max(n, 1); no set formed
 void allss(TextView action, int32_t n, Status& errmes);  // subset arrays; ssios, ssmpst unset
@@ -216,7 +237,6 @@ void allwr(int32_t n, Status& errmes);
 void alltr(int32_t n, Status& errmes);
 void allig(int32_t n, Status& errmes);   // ncsrig, igtp, doig, igpostsim
 void allrig(int32_t n, Status& errmes);  // csrig
-void reset();
 
 // Every set not yet formed: size -1 until its SET statement runs, so that the statements
 // lay out the element store by the upper bounds of the sets still to come.
@@ -224,36 +244,22 @@ void setSizesUnknown();
 }  // namespace zvinc5
 
 namespace zvinc3 {
-// Element names of all sets with known elements, each set's run from its elad entry.
-inline int32_t MMEL = 0;
-inline TextArray stel;         // 12
+inline int32_t& MMEL = modelTables.zvinc3.MMEL;
+inline TextArray& stel = modelTables.zvinc3.stel;
 void allel(TextView action, int32_t n, Status& errmes);  // MMEL = max(n, 1)
-void reset();
 }  // namespace zvinc3
 
 namespace zvcomp {
-inline int32_t MMNCP = 0, NUMCP = 0;
-inline Array<int32_t, 2> cpint;  // 11 x MMNCP
-inline Array<float, 2> cpreal;   // 2 x MMNCP
-inline TextArray cpchar;         // 63
-inline Vec<float> cpeactol, cpbactol;  // expression and bound tolerances
-// The approximate run's state ('1', '2', '3') of every component of every complementarity,
-// back to back in number order; made at the first complementarity call of a run.
-inline std::string cpcst;
-void yqalcp(TextView action, int32_t n, Status& errmes);
-void reset();
+inline int32_t& MMNCP = modelTables.zvcomp.MMNCP;
+inline int32_t& NUMCP = modelTables.zvcomp.NUMCP;
+inline Array<int32_t, 2>& cpint = modelTables.zvcomp.cpint;
+inline Array<float, 2>& cpreal = modelTables.zvcomp.cpreal;
+inline TextArray& cpchar = modelTables.zvcomp.cpchar;
+inline Vec<float>& cpeactol = modelTables.zvcomp.cpeactol;
+inline Vec<float>& cpbactol = modelTables.zvcomp.cpbactol;
+inline std::string& cpcst = modelTables.zvcomp.cpcst;
+void yqalcp(TextView action, int32_t n, Status& errmes);  // complementarity arrays
 }  // namespace zvcomp
 
-// The preliminary-pass record of set elements: word 1 TPSTEL, the places of the element
-// store handed out; word 2 a copy of the run's do-a-preliminary-pass word; word 3 the
-// AND of the preliminary-pass words of yqtpri, yqtpei and yqtpsi (set by the main program).
-struct YqtpeiRecord {
-    int32_t TPSTEL = 0;
-    int32_t preliminary = 0;
-    int32_t allPreliminary = 0;
-    void reset() { *this = YqtpeiRecord(); }
-};
-inline YqtpeiRecord yqtpei;
-
-// Frees every model table and clears their words (for tests and a new run).
-void resetModelTables();
+// The preliminary-pass record of set elements (tables/tablerecords.h).
+inline YqtpeiRecord& yqtpei = modelTables.yqtpei;

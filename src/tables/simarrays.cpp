@@ -25,7 +25,7 @@
 namespace zvinc5 {
 namespace {
 
-bool vnfgaAllocated = false;
+bool& vnfgaAllocated = modelTables.zvinc5Simulation.vnfgaAllocated;
 
 // Gives each array its extent; `stat` becomes nonzero at the first failure.
 struct Allocation {
@@ -275,26 +275,6 @@ void dallbnc(Status&)
 }
 void dall_levres(Status&) { levres.deallocate(); }
 void dall_newterr(Status&) { NewtErr.deallocate(); }
-
-void resetSimulationArrays()
-{
-    Status ignored;
-    for (Vec<float>* v : {&shock, &endsol, &pndsol, &xshock, &xshoc2, &xshoc3, &cpfsol, &simrw, &levres, &fulsol,
-                          &cpmsol, &rscal, &cscal, &NewtErr})
-        v->deallocate();
-    for (Vec<int32_t>* v : {&exlst, &endlst, &shlst, &sblist, &colptr, &lhsmap}) v->deallocate();
-    for (TextArray* t : {&env, &bgset1, &sbset1, &cpxnap, &cpshap, &shenv}) *t = TextArray();
-    cumcol.deallocate();
-    lstsol.deallocate();
-    mstsol.deallocate();
-    freeLevels();
-    freeMaxMean();
-    freeSim1();
-    dalfga(ignored);
-    MMNROW = MMNCOL = MBNCOL = TBCOL = TLVAL = TOTCOL = MSUBTO = NSUBTO = NVNFGA = NMVUSE = 0;
-    MMSHK = MMLIST = MMSRW = MMLVAL = MMFGA = MMMV = MMLEVR = MMSOL1 = MMLSTS = MMMSTS = MMSCAL = MMSIM1 = MMNEWT = 0;
-    yqmemwfGroups.reset();
-}
 
 // --- Memory-sharing work files --------------------------------------------------------------
 // A shared group is written to its own work file (one generation: every save rewinds it

@@ -53,12 +53,7 @@ struct AuxStatementHeader {
 // --- Auxiliary files (auxfiles.cpp) --------------------------------------------------------
 
 // The full names of the two Auxiliary files as opened.
-struct YqaxnmRecord {
-    FText<512> statementFile;
-    FText<512> tableFile;
-    void reset() { *this = YqaxnmRecord(); }
-};
-inline YqaxnmRecord yqaxnm;
+inline YqaxnmRecord& yqaxnm = modelTables.yqaxnm;
 
 // Names and opens both Auxiliary files: the base name is the names given when `namesGiven`
 // (the user named the files), else the "Auxiliary files =" statement, else the program's

@@ -20,15 +20,13 @@ protected:
     void SetUp() override
     {
         CommandFileRun::SetUp();
-        resetModelTables();
-        zvinc5::resetSimulationArrays();
+        modelTables = ModelTables();
         clstat.reset();
         zksrec(false);
     }
     void TearDown() override
     {
-        resetModelTables();
-        zvinc5::resetSimulationArrays();
+        modelTables = ModelTables();
         CommandFileRun::TearDown();
     }
     Status errmes;

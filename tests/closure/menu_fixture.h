@@ -20,8 +20,7 @@ protected:
     void SetUp() override
     {
         CommandFileRun::SetUp();
-        resetModelTables();
-        zvinc5::resetSimulationArrays();
+        modelTables = ModelTables();
         clstat.reset();
         zkscmf(false);
         zksfpr(true);
@@ -39,8 +38,7 @@ protected:
     }
     void TearDown() override
     {
-        resetModelTables();
-        zvinc5::resetSimulationArrays();
+        modelTables = ModelTables();
         CommandFileRun::TearDown();
     }
     std::string settle(const std::string& answers, int32_t required, bool recovery, const char* caller = "yq")

@@ -28,8 +28,7 @@ protected:
     void SetUp() override
     {
         CleanRun::SetUp();
-        resetModelTables();
-        zvinc5::resetSimulationArrays();
+        modelTables = ModelTables();
         clstat.reset();
         shkstat.reset();
         using namespace zvinc1;
@@ -66,8 +65,7 @@ protected:
     void TearDown() override
     {
         unitio::closeAll();
-        resetModelTables();
-        zvinc5::resetSimulationArrays();
+        modelTables = ModelTables();
         CleanRun::TearDown();
     }
     template <class V, class T>

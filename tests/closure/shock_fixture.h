@@ -41,9 +41,7 @@ protected:
     void SetUp() override
     {
         CommandFileRun::SetUp();
-        resetModelTables();
-        zvinc5::resetSimulationArrays();
-        resetCoefficientMemory();
+        modelTables = ModelTables();
         zkscmf(true);
         zksrec(false);
         using namespace zvinc1;
@@ -89,9 +87,7 @@ protected:
     void TearDown() override
     {
         unitio::closeAll();
-        resetModelTables();
-        zvinc5::resetSimulationArrays();
-        resetCoefficientMemory();
+        modelTables = ModelTables();
         CommandFileRun::TearDown();
     }
     // Reads `statements` as the Command file and takes its shock statements.

@@ -26,14 +26,14 @@ protected:
     void SetUp() override
     {
         CommandFileRun::SetUp();
-        resetModelTables();
+        modelTables = ModelTables();
         zkcmdl.reset();
         niouf = 0;
         settings.identification = "<test program>";
     }
     void TearDown() override
     {
-        resetModelTables();
+        modelTables = ModelTables();
         CommandFileRun::TearDown();
     }
 

@@ -106,7 +106,7 @@ protected:
     // arrays read through the data unit are compared with the bytes.
     void readAsOriginal(const std::string& path, bool echo)
     {
-        resetModelTables();
+        modelTables = ModelTables();
         useFiles({{"BASEDATA", "old", 'h', 'n'}});
         zksefo(echo);
         zkseci(echo);

@@ -107,7 +107,7 @@ TEST_F(DataFileRun, FaultyStatementsAreRefused)
     };
     for (const StatementCase& c : cases) {
         SCOPED_TRACE(c.statements);
-        resetModelTables();
+        modelTables = ModelTables();
         useFiles(kModel);
         writeHeaderArray("base.har");
         writeHeaderArray("par.har");
@@ -158,7 +158,7 @@ TEST_F(DataFileRun, NoCreatedNameMayNameAnInput)
     };
     for (const Conflict& c : cases) {
         SCOPED_TRACE(c.statements);
-        resetModelTables();
+        modelTables = ModelTables();
         for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) std::filesystem::remove(entry);
         useFiles(kModel);
         writeHeaderArray("base.har");
@@ -291,7 +291,7 @@ TEST_F(DataFileRun, FormulaInitialDataTakesADefaultNameForThePostSimulationJob)
     for (const Case& c : {Case{"run.cmf", true, "run-suifil.ud0", ""}, Case{"run.txt", true, "ZKXXX.ud0", ""},
                           Case{"run.cmf", false, "", "E-Updated formula initial data file not named"}}) {
         SCOPED_TRACE(c.cmf);
-        resetModelTables();
+        modelTables = ModelTables();
         useFiles(kModel);
         writeHeaderArray("base.har");
         writeHeaderArray("par.har");

@@ -53,8 +53,8 @@ protected:
     {
         unitio::closeAll();
         zkuni2Table.reset();
-        resetModelTables();
-        resetParserState();
+        modelTables = ModelTables();
+        parserRecords = ParserRecords();
         zkcmdl.cmfName = "run.cmf";
         Status s;
         zvinc5::allst("p", 40, s);
@@ -91,7 +91,7 @@ protected:
     }
     void TearDown() override
     {
-        resetModelTables();
+        modelTables = ModelTables();
         CommandFileRun::TearDown();
     }
 

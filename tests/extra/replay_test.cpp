@@ -48,9 +48,9 @@ class ReplayRun : public ExtraParse {
 protected:
     void TearDown() override
     {
-        resetCoefficientMemory();
+        modelTables.coefficientMemory = {};
         yqprei.reset();
-        yqtpei.reset();
+        yqtpei = {};
         yqtpsi.reset();
         ExtraParse::TearDown();
     }

@@ -20,7 +20,7 @@ protected:
     void store(const std::string& text)
     {
         storeOneStatement(cm, text);
-        resetParserState();
+        parserRecords = ParserRecords();
         pflgl.SEMCHK = pflgl.NOERRS = tbsdl.STMTOK = true;
         tbsdi.RDCPOS = static_cast<int32_t>(text.find(' '));
     }

@@ -39,12 +39,12 @@ protected:
         afnAt(3, 1) = TextView(dir.file("out.har"));
         // The run creates its new files before the first pass; the writes open them again.
         testing_support::writeText(dir.file("out.har"), "");
-        resetParserState();
+        parserRecords = ParserRecords();
         zkcmdl.cmfName = dir.file("run.cmf");
     }
     void TearDown() override
     {
-        resetParserState();
+        parserRecords = ParserRecords();
         zkcmdl.cmfName.blank();
         ExecutorTest::TearDown();
     }

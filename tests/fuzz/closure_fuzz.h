@@ -43,7 +43,7 @@ inline void model(Status& errmes)
 // `mayUseLU`: an old LU file's decomposition may be kept open for its factors.
 inline void takeClosure(FuzzRun& run, const std::string& statements, bool mayUseLU, Status& errmes)
 {
-    zvinc5::resetSimulationArrays();
+    modelTables.zvinc5Simulation = {};
     clstat.reset();
     std::vector<int32_t> debug(200, 0);
     const VecView<int32_t> debugView = vecView(debug.data(), static_cast<int64_t>(debug.size()));

@@ -34,7 +34,7 @@ constexpr int kExs = 51;
 void makeTables()
 {
     using namespace zvinc5;
-    resetModelTables();
+    modelTables = ModelTables();
     Status s;
     allst("p", 20, s);
     allss("p", 20, s);
@@ -264,7 +264,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const char mode = static_cast<char>(data[0]);
     if (mode == 'd') {
         makeTables();
-        resetParserState();
+        parserRecords = ParserRecords();
         runDriver(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
         return 0;
     }
@@ -278,7 +278,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text = keyword + " " + std::string(reinterpret_cast<const char*>(data + 1), size - 1);
 
     makeTables();
-    resetParserState();
+    parserRecords = ParserRecords();
     pflgl.SEMCHK = pflgl.NOERRS = tbsdl.STMTOK = true;
     tbsdc2.POSTSIM = tbsdc2.POSTSIM2 = "n";
     nssbfi = zvinc5::NUMSS;

@@ -70,7 +70,7 @@ public:
         zkinputs.reset();
         zkbas1.reset();
         zkcm.reset();
-        resetModelTables();
+        modelTables = ModelTables();
     }
     // Writes the bytes as the file `name` of the folder; its full name.
     std::string write(const std::string& name, const uint8_t* data, std::size_t size) const

@@ -99,8 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         yqscrs("yq", 1, a, s);
         if (s.failed()) break;
     }
-    zkrwk::reset();
-    zkiwk::reset();
+    foundationRecords.zkrwk = {};
+    foundationRecords.zkiwk = {};
     unitio::closeAll();
     return 0;
 }

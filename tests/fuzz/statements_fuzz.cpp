@@ -77,8 +77,7 @@ const std::string& outputFile()
 // Six sets (three with names), two subsets with runs in a pool of 16 words, two files.
 void makeTables()
 {
-    resetModelTables();
-    resetCoefficientMemory();
+    modelTables = ModelTables();
     Status s;
     zvinc5::allst("p", 6, s);
     zvinc3::allel("p", 8, s);

@@ -67,8 +67,7 @@ protected:
     {
         Status s;
         vask_c6::ssdaac(s);
-        resetModelTables();
-        resetCoefficientMemory();
+        modelTables = ModelTables();
         generated::zvzdi.reset();
         zkbas1.reset();
     }

@@ -42,9 +42,7 @@ protected:
     {
         unitio::close(kUnit, true);
         for (int32_t c = 1; c <= vask_c1::kCoefficients; ++c) vask_c1::reals[static_cast<std::size_t>(c)].deallocate();
-        yqmnz::reset();
-        resetModelTables();
-        resetCoefficientMemory();
+        modelTables = ModelTables();
         LastEquations::TearDown();
     }
 

@@ -26,7 +26,7 @@ protected:
     {
         Status s;
         vask_c6::ssdaac(s);
-        resetCoefficientMemory();
+        modelTables.coefficientMemory = {};
         yqprei.reset();
         yqtpsi.reset();
         TablesTest::TearDown();

@@ -118,9 +118,7 @@ protected:
     {
         Status s;
         vask_c6::ssdaac(s);
-        yqmnz::reset();
-        resetModelTables();
-        resetCoefficientMemory();
+        modelTables = ModelTables();
         VaskEquations::TearDown();
     }
     void loadTables()

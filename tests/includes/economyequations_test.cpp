@@ -38,8 +38,7 @@ protected:
         zkrun.reset();
         zkruni.reset();
         Status s;
-        resetModelTables();
-        yqmnz::reset();
+        modelTables = ModelTables();
         zvinc5::allst("p", 3, s);
         zvinc5::NUMST = 3;
         zvinc5::ssz(kFac) = 2;
@@ -57,8 +56,7 @@ protected:
     void TearDown() override
     {
         for (int32_t k = 1; k <= kCoefficients; ++k) coefficientValues(k).deallocate();
-        yqmnz::reset();
-        resetModelTables();
+        modelTables = ModelTables();
     }
 
     // FSHR (cost shares), FDSHR (employment shares) and HSHR (budget shares) of the base data.
@@ -158,7 +156,7 @@ TEST_F(EconomyEquations, ShockedColumnsGoToTheRightHandSideOfEverySubtotalTheyBe
     EXPECT_EQ(zvinc5::cumcol(12, 1), 2.0f);
     EXPECT_EQ(zvinc5::cumcol(11, 2), 5.0f);
     EXPECT_EQ(zvinc5::cumcol(12, 2), 0.0f);
-    zvinc5::resetSimulationArrays();
+    modelTables.zvinc5Simulation = {};
 }
 
 }  // namespace

@@ -6,7 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include "command/openfile.h"
+#include "command/zkpbop.h"
+#include "foundation/basicvalues.h"
+#include "foundation/closing.h"
+#include "foundation/cmdline.h"
+#include "foundation/filenames.h"
+#include "foundation/inputchannels.h"
+#include "foundation/runflags.h"
+#include "foundation/scratch.h"
+#include "foundation/startstop.h"
+#include "foundation/units.h"
 #include "includes/runstate.h"
+#include "includes/stepend.h"
 
 namespace {
 
@@ -32,7 +44,65 @@ const Leftover kLeftovers[] = {
     {"newtc", [] { newtc.form = 'u'; }, [] { return runContext.method.newtc.form == 'u'; }},
     {"shsolcheck2", [] { shsolcheck2.text[4] = "x"; }, [] { return runContext.shockChecks.shsolcheck2.text[4] == "x"; }},
     {"mainState", [] { mainState.KTRY = 3; }, [] { return runContext.main.KTRY == 3; }},
+    {"zvinc1", [] { zvinc1::NUMCS = 4; }, [] { return runContext.tables.zvinc1.NUMCS == 4; }},
+    {"zvinc5 sizes", [] { zvinc5::TBCOL = 7; }, [] { return runContext.tables.zvinc5Simulation.TBCOL == 7; }},
+    {"zvcomp", [] { zvcomp::cpcst = "12"; }, [] { return runContext.tables.zvcomp.cpcst == "12"; }},
+    {"zvinc4", [] { (void)zvinc4::rcmem.allocate({3}); },
+     [] { return runContext.tables.coefficientMemory.zvinc4.rcmem.allocated(); }},
+    {"yqmnz", [] { yqmnz::NZSTOR = 5; }, [] { return runContext.tables.yqmnz.NZSTOR == 5; }},
+    {"yqstmnz", [] { yqstmnz.MMNZ = 10; }, [] { return runContext.tables.yqstmnz.MMNZ == 10; }},
+    {"yqmemwf", [] { yqmemwfGroups[kSIMWK].on = 1; }, [] { return runContext.tables.yqmemwfGroups[kSIMWK].on == 1; }},
+    {"yqaxnm", [] { yqaxnm.tableFile = "vask.axt"; }, [] { return runContext.tables.yqaxnm.tableFile == "vask.axt"; }},
+    {"zkuni2", [] { zkuni2Table.inUse[0] = 1; }, [] { return runContext.foundation.zkuni2Table.inUse[0] == 1; }},
+    {"zkstil", [] { zkstilChannels.channel[1].count = 3; },
+     [] { return runContext.foundation.zkstilChannels.channel[1].count == 3; }},
+    {"zktmp", [] { zktmpClaims.names.push_back("zk1.tmp"); },
+     [] { return !runContext.foundation.zktmpClaims.names.empty(); }},
+    {"zktlog", [] { zktlogFile.unit = 60; }, [] { return runContext.foundation.zktlogFile.unit == 60; }},
+    {"zkdfro", [] { zkdfroNames.okName = "a.har"; }, [] { return runContext.foundation.zkdfroNames.okName == "a.har"; }},
+    {"zkcmdl", [] { zkcmdl.cmfGiven = true; }, [] { return runContext.foundation.zkcmdl.cmfGiven; }},
+    {"zkbas1", [] { zkbas1.arithCount = 2; }, [] { return runContext.foundation.zkbas1.arithCount == 2; }},
+    {"zkrun", [] { zkrun.flag(128) = 'x'; }, [] { return runContext.foundation.zkrun.flag(128) == 'x'; }},
+    {"zkruni", [] { zkruni(51) = 7; }, [] { return runContext.foundation.zkruni(51) == 7; }},
+    {"zkrwk", [] { zkrwk::size = 5; }, [] { return runContext.foundation.zkrwk.size == 5; }},
+    {"zkiwk", [] { zkiwk::size = 5; }, [] { return runContext.foundation.zkiwk.size == 5; }},
+    {"zkcwk", [] { zkcwk::allocated = true; }, [] { return runContext.foundation.zkcwk.allocated; }},
+    {"zkaccsum", [] { zkaccsum::VarAccSumLines = 2; }, [] { return runContext.foundation.zkaccsum.VarAccSumLines == 2; }},
+    {"zkdup1", [] { zkdup1::reportProbes = true; }, [] { return runContext.foundation.zkdup1.reportProbes; }},
+    {"oseq", [] { oseq.reason = 22; }, [] { return runContext.command.oseq.reason == 22; }},
+    {"zkcvnm", [] { zkcvnm.converted = 'y'; }, [] { return runContext.command.zkcvnm.converted == 'y'; }},
+    {"zkinputs", [] { zkinputs.created.push_back({}); }, [] { return !runContext.command.zkinputs.created.empty(); }},
+    {"zkcm", [] { zkcm.ncmst = 4; }, [] { return runContext.command.zkcm.ncmst == 4; }},
+    {"zkbop", [] { zkbopState.batch = 1; }, [] { return runContext.command.zkbopState.batch == 1; }},
+    {"tbsdi", [] { tbsdi.NSEMER = 2; }, [] { return runContext.parser.tbsdi.NSEMER == 2; }},
+    {"tbsix", [] { tbsix.count = 3; }, [] { return runContext.parser.tbsix.count == 3; }},
+    {"nssbfi", [] { nssbfi = 4; }, [] { return runContext.parser.nssbfi == 4; }},
+    {"zvzdi", [] { generated::zvzdi.zeroByZeroSwitch = 0; },
+     [] { return runContext.generatedCode.zvzdi.zeroByZeroSwitch == 0; }},
+    {"displayPosition", [] { displayPosition.page = 2; }, [] { return runContext.executors.displayPosition.page == 2; }},
+    {"zkdphs", [] { zkdphsFile.firstFile = "a.har"; },
+     [] { return runContext.modelFiles.zkdphsFile.firstFile == "a.har"; }},
+    {"cndwk", [] { cndwk.name = "c.cwk"; }, [] { return runContext.modelFiles.cndwk.name == "c.cwk"; }},
+    {"clstat", [] { clstat.nexo = 3; }, [] { return runContext.closure.clstat.nexo == 3; }},
+    {"shkstat", [] { shkstat.nshk = 2; }, [] { return runContext.closure.shkstat.nshk == 2; }},
+    {"slnsel", [] { slnsel.topWritten = true; }, [] { return runContext.results.slnsel.topWritten; }},
+    {"yqexst", [] { yqexst.RQF = 3; }, [] { return runContext.simulation.yqexst.RQF == 3; }},
+    {"yqacok", [] { yqacokState.accuracy = 1.5f; }, [] { return runContext.simulation.yqacokState.accuracy == 1.5f; }},
+    {"yqlowacc", [] { yqlowacc.low = true; }, [] { return runContext.simulation.yqlowacc.low; }},
+    {"stepEnd", [] { stepEnd.forcedTaken = 1; }, [] { return runContext.main.stepEnd.forcedTaken == 1; }},
 };
+
+// Every table allocated once per run, as a finished run leaves them.
+Status allocateEveryTable()
+{
+    Status s;
+    zvinc1::allcs(2, s);
+    if (!s.failed()) zvinc5::allst("p", 2, s);
+    if (!s.failed()) zvinc3::allel("p", 2, s);
+    if (!s.failed()) zvcomp::yqalcp("p", 2, s);
+    if (!s.failed()) zvinc5::allfga(2, s);
+    return s;
+}
 
 TEST(RunContext, AFreshContextClearsWhatEveryOldNameLeft)
 {
@@ -48,6 +118,18 @@ TEST(RunContext, AFreshContextClearsWhatEveryOldNameLeft)
     EXPECT_TRUE(methodRecords == MethodRecords{});
     EXPECT_TRUE(shockCheckRecords == ShockCheckRecords{});
     EXPECT_TRUE(e2wk.waiting.empty());
+}
+
+// The tables refuse a second allocation in a run; a fresh context forgets what the last
+// run allocated, so that the next run allocates them anew.
+TEST(RunContext, AFreshContextLetsTheNextRunAllocateEveryTable)
+{
+    ASSERT_FALSE(allocateEveryTable().failed());
+    freshRunContext(runContext);
+    EXPECT_EQ(zvinc1::MMNCS, 0);
+    EXPECT_EQ(zvinc5::vnfga.count(), 0);
+    EXPECT_EQ(zvinc3::stel.count(), 0);
+    EXPECT_FALSE(allocateEveryTable().failed());
 }
 
 TEST(RunContext, StartDefaultsGiveTheRecordsTheirFreshState)

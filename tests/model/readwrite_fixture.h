@@ -67,9 +67,9 @@ protected:
         unitio::closeAll();
         zkuni2Table.reset();
         yqchel.reset();
-        zkrwk::reset();
-        zkiwk::reset();
-        resetCoefficientMemory();
+        foundationRecords.zkrwk = {};
+        foundationRecords.zkiwk = {};
+        modelTables.coefficientMemory = {};
         describeModel(kSize17);
         ssz[kSubsetSet - 1] = 2;
         zvinc5::ssz(kSubsetSet) = 2;
@@ -82,9 +82,9 @@ protected:
     void TearDown() override
     {
         unitio::closeAll();
-        zkrwk::reset();
-        zkiwk::reset();
-        resetCoefficientMemory();
+        foundationRecords.zkrwk = {};
+        foundationRecords.zkiwk = {};
+        modelTables.coefficientMemory = {};
         StoreTest::TearDown();
     }
 

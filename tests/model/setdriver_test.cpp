@@ -69,7 +69,7 @@ protected:
     void SetUp() override
     {
         TablesTest::SetUp();
-        resetCoefficientMemory();
+        modelTables.coefficientMemory = {};
         yqprei.reset();
         yqpostsim1.reset();
         yqtpsi.reset();
@@ -146,7 +146,7 @@ protected:
 
     void TearDown() override
     {
-        resetCoefficientMemory();
+        modelTables.coefficientMemory = {};
         TablesTest::TearDown();
     }
 

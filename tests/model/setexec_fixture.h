@@ -52,8 +52,7 @@ protected:
     void SetUp() override
     {
         CleanRun::SetUp();
-        resetModelTables();
-        resetCoefficientMemory();
+        modelTables = ModelTables();
         yqprei.reset();
         yqpostsim1.reset();
         yqtpri.reset();
@@ -67,8 +66,7 @@ protected:
     }
     void TearDown() override
     {
-        resetModelTables();
-        resetCoefficientMemory();
+        modelTables = ModelTables();
         CleanRun::TearDown();
     }
 

@@ -39,7 +39,7 @@ protected:
         vask_u4::ssdauc(ignored);
         vask_v4::ssdavc(ignored);
         yqincf.reset();
-        resetModelTables();
+        modelTables = ModelTables();
     }
 
     // SSZ as the stores receive it: 20 sets, set 17 of `size17`.

@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         HarrayTest::SetUp();
-        resetModelTables();
+        modelTables = ModelTables();
         using namespace zvinc1;
         allcs(5, errmes);
         allcss(4, errmes);
@@ -53,7 +53,7 @@ protected:
     }
     void TearDown() override
     {
-        resetModelTables();
+        modelTables = ModelTables();
         HarrayTest::TearDown();
     }
     // A coefficient-value file as the SLC and UDC files hold them.

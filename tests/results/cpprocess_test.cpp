@@ -51,7 +51,7 @@ protected:
     {
         TablesTest::SetUp();
         resetOptionRecords();
-        zvinc5::resetSimulationArrays();
+        modelTables.zvinc5Simulation = {};
         loadAfresh(model());
         Status s;
         zvcomp::cpeactol(1) = zvcomp::cpbactol(1) = 2.0E-5f;
@@ -86,7 +86,7 @@ protected:
     }
     void TearDown() override
     {
-        zvinc5::resetSimulationArrays();
+        modelTables.zvinc5Simulation = {};
         resetOptionRecords();
         TablesTest::TearDown();
     }

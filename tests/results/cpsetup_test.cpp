@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         CommandFileRun::SetUp();
-        resetModelTables();
+        modelTables = ModelTables();
         Status s;
         zvcomp::yqalcp("p", 2, s);
         ASSERT_FALSE(s.failed());
@@ -31,7 +31,7 @@ protected:
     }
     void TearDown() override
     {
-        resetModelTables();
+        modelTables = ModelTables();
         CommandFileRun::TearDown();
     }
     Status take(const std::string& statements)
@@ -102,7 +102,7 @@ TEST_F(ComplementarityTolerances, ConflictsUnknownNamesAndNonRealsAreRefused)
 
 TEST(ComplementarityTolerancesWithoutCommandFile, AreAllTheDefault)
 {
-    resetModelTables();
+    modelTables = ModelTables();
     Status s;
     zvcomp::yqalcp("p", 3, s);
     zvcomp::NUMCP = 3;
@@ -112,7 +112,7 @@ TEST(ComplementarityTolerancesWithoutCommandFile, AreAllTheDefault)
         EXPECT_EQ(zvcomp::cpeactol(i), 2.0E-5f);
         EXPECT_EQ(zvcomp::cpbactol(i), 2.0E-5f);
     }
-    resetModelTables();
+    modelTables = ModelTables();
 }
 
 class ComplementarityRuns : public CleanRun {
@@ -220,7 +220,7 @@ class ComplementarityWorkArea : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resetModelTables();
+        modelTables = ModelTables();
         Status s;
         zvinc5::allst("p", 2, s);
         zvinc1::allcs(2, s);
@@ -238,7 +238,7 @@ protected:
         zvinc1::csnind(2) = 0;
         zvinc1::csstnp(2) = 3;
     }
-    void TearDown() override { resetModelTables(); }
+    void TearDown() override { modelTables = ModelTables(); }
 };
 
 TEST_F(ComplementarityWorkArea, LargestSumOfXEAndArrayBounds)
@@ -273,8 +273,7 @@ TEST_F(ComplementarityWorkArea, LargestSumOfXEAndArrayBounds)
 // Condensed variables of 3, 1 and 2 components; the approximate run's marks become lists.
 TEST(ComplementarityClosureLists, RebuiltFromTheApproximateRunsMarks)
 {
-    resetModelTables();
-    zvinc5::resetSimulationArrays();
+    modelTables = ModelTables();
     Status s;
     zvinc1::allcvc(3, s);
     ASSERT_FALSE(s.failed());
@@ -306,8 +305,7 @@ TEST(ComplementarityClosureLists, RebuiltFromTheApproximateRunsMarks)
     zvinc5::cpxnap(2)[0] = 'q';
     yqcpep(s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected CPXNAP character q");
-    zvinc5::resetSimulationArrays();
-    resetModelTables();
+    modelTables = ModelTables();
 }
 
 }  // namespace

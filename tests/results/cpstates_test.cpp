@@ -100,11 +100,11 @@ protected:
     {
         CleanRun::SetUp();
         resetOptionRecords();
-        zvcomp::reset();
+        modelTables.zvcomp = {};
     }
     void TearDown() override
     {
-        zvcomp::reset();
+        modelTables.zvcomp = {};
         resetOptionRecords();
         CleanRun::TearDown();
     }

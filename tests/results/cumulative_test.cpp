@@ -21,8 +21,7 @@ protected:
     void SetUp() override
     {
         HarrayTest::SetUp();
-        resetModelTables();
-        zvinc5::resetSimulationArrays();
+        modelTables = ModelTables();
         using namespace zvinc1;
         allvc(3, errmes);
         allcvc(2, errmes);
@@ -53,8 +52,7 @@ protected:
     }
     void TearDown() override
     {
-        zvinc5::resetSimulationArrays();
-        resetModelTables();
+        modelTables = ModelTables();
         HarrayTest::TearDown();
     }
     // n subtotals on both work files: subtotal k is k times the cumulative vector, over

@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         HarrayTest::SetUp();
-        resetModelTables();
+        modelTables = ModelTables();
         yqexst.reset();
         yqrcw1.reset();
         yqrcw2.reset();
@@ -82,7 +82,7 @@ protected:
     }
     void TearDown() override
     {
-        resetModelTables();
+        modelTables = ModelTables();
         yqexst.reset();
         yqrcw2.reset();
         HarrayTest::TearDown();

@@ -66,7 +66,7 @@ class ResultsLayout : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resetModelTables();
+        modelTables = ModelTables();
         Status s;
         zvinc1::allvc(5, s);
         zvinc1::allvcs(5, s);
@@ -83,7 +83,7 @@ protected:
             zvinc1::vcstat(v) = std::string(1, status[static_cast<std::size_t>(v - 1)]);
         }
     }
-    void TearDown() override { resetModelTables(); }
+    void TearDown() override { modelTables = ModelTables(); }
     std::string status = "cobBc";
 };
 
@@ -123,8 +123,7 @@ protected:
     void SetUp() override
     {
         HarrayTest::SetUp();
-        resetModelTables();
-        zvinc5::resetSimulationArrays();
+        modelTables = ModelTables();
         using namespace zvinc1;
         allvc(2, errmes);
         allvcs(2, errmes);
@@ -168,8 +167,7 @@ protected:
     }
     void TearDown() override
     {
-        zvinc5::resetSimulationArrays();
-        resetModelTables();
+        modelTables = ModelTables();
         HarrayTest::TearDown();
     }
     std::vector<float> vectorOf(const Vec<float>& v) { return std::vector<float>(v.data(), v.data() + v.size()); }

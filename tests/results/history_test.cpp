@@ -63,7 +63,7 @@ protected:
     void SetUp() override
     {
         HarrayTest::SetUp();
-        resetModelTables();
+        modelTables = ModelTables();
         zvinc5::allfl(3, errmes);
         ASSERT_TRUE(errmes.ok());
         zvinc5::NUMFL = 1;
@@ -83,7 +83,7 @@ protected:
     }
     void TearDown() override
     {
-        resetModelTables();
+        modelTables = ModelTables();
         HarrayTest::TearDown();
     }
     void update(int32_t K, bool finalExtra = false)
@@ -153,7 +153,7 @@ TEST_F(UpdateFiles, ApproximateRunWithoutAccurateRunWritesAfterTheTransferredArr
 
 TEST(TextLineLength, SixteenCharactersPerValueOfTheLongestSpreadsheetRow)
 {
-    resetModelTables();
+    modelTables = ModelTables();
     Status errmes;
     zvinc1::allrd(4, errmes);
     zvinc5::allfl(3, errmes);
@@ -173,7 +173,7 @@ TEST(TextLineLength, SixteenCharactersPerValueOfTheLongestSpreadsheetRow)
     zvinc1::rdfln(4) = 4;
     yqrlut(4, 3, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-FLNO out of range");
-    resetModelTables();
+    modelTables = ModelTables();
 }
 
 }  // namespace

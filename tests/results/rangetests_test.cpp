@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         CleanRun::SetUp();
-        resetModelTables();
+        modelTables = ModelTables();
         yqrcw1.reset();
         yqrcw2.reset();
         yqbas1.reset();
@@ -43,7 +43,7 @@ protected:
     }
     void TearDown() override
     {
-        resetModelTables();
+        modelTables = ModelTables();
         CleanRun::TearDown();
     }
     // Tests the four values; returns the status.

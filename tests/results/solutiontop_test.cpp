@@ -22,9 +22,7 @@ protected:
     void SetUp() override
     {
         HarrayTest::SetUp();
-        resetModelTables();
-        resetCoefficientMemory();
-        zvinc5::resetSimulationArrays();
+        modelTables = ModelTables();
         slnsel.reset();
         using namespace zvinc1;
         allvc(5, errmes);
@@ -103,9 +101,7 @@ protected:
     void TearDown() override
     {
         slnsel.reset();
-        zvinc5::resetSimulationArrays();
-        resetCoefficientMemory();
-        resetModelTables();
+        modelTables = ModelTables();
         HarrayTest::TearDown();
     }
     hareader::File write(TextView action = "all")

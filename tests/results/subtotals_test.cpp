@@ -112,8 +112,7 @@ protected:
     void SetUp() override
     {
         HarrayTest::SetUp();
-        resetModelTables();
-        zvinc5::resetSimulationArrays();
+        modelTables = ModelTables();
         zvinc1::allcvc(2, errmes);
         zvinc1::allbvc(2, errmes);
         zvinc5::MSUBTO = 3;
@@ -131,8 +130,7 @@ protected:
     }
     void TearDown() override
     {
-        zvinc5::resetSimulationArrays();
-        resetModelTables();
+        modelTables = ModelTables();
         HarrayTest::TearDown();
     }
     SubtotalChooser chooser()

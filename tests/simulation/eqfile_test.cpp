@@ -23,6 +23,7 @@
 #include "foundation/unitio.h"
 #include "foundation/units.h"
 #include "simulation/simulation.h"
+#include "simulation/simulationrecords.h"
 #include "sparse/passlu.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
@@ -127,14 +128,14 @@ const HarArray* find(const std::vector<HarArray>& arrays, const std::string& hea
 
 void setString(TextArray& t, int i, const std::string& s) { t(i) = TextView(s); }
 
-void modelTables()
+void buildModelTables()
 {
     Status s;
     using namespace zvinc1;
-    zvinc1::reset();
-    zvinc5::reset();
-    zvinc3::reset();
-    resetCoefficientMemory();
+    modelTables.zvinc1 = {};
+    modelTables.zvinc5 = {};
+    modelTables.zvinc3 = {};
+    modelTables.coefficientMemory = {};
     zvinc5::allst("p", 2, s);
     zvinc5::allss("p", 1, s);
     zvinc3::allel("p", 3, s);
@@ -209,18 +210,18 @@ protected:
     void SetUp() override
     {
         MessageTest::SetUp();
-        modelTables();
-        yqmnz::reset();
+        buildModelTables();
+        modelTables.yqmnz = {};
         yqmemwf.reset();
         yqlg1.reset();
-        resetEquationsFileRecord();
+        simulationRecords.equationsFileWritten = false;
     }
     void TearDown() override
     {
-        yqmnz::reset();
-        zvinc1::reset();
-        zvinc5::reset();
-        zvinc3::reset();
+        modelTables.yqmnz = {};
+        modelTables.zvinc1 = {};
+        modelTables.zvinc5 = {};
+        modelTables.zvinc3 = {};
         MessageTest::TearDown();
     }
     SparseRecords records;
@@ -403,8 +404,8 @@ TEST_F(EquationsFile, TheFirstPassWritesTheFileLaterPassesOnlySortAndSimulate)
     };
     for (const BlockCase& c : cases) {
         SCOPED_TRACE(c.name);
-        resetEquationsFileRecord();
-        yqmnz::reset();
+        simulationRecords.equationsFileWritten = false;
+        modelTables.yqmnz = {};
         yqlg1.reset();
         run(kEntries, 5, "ha", c.adjust);
         ASSERT_TRUE(errmes.ok()) << errmes.str();

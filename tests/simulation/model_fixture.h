@@ -39,11 +39,11 @@ protected:
     YqdebgRecord debug;  // the debug switches the routines under test are handed
     static void resetRecords()
     {
-        zvinc1::reset();
-        zvinc5::reset();
-        zvinc3::reset();
-        zvinc5::resetSimulationArrays();
-        zkaccsum::reset();
+        modelTables.zvinc1 = {};
+        modelTables.zvinc5 = {};
+        modelTables.zvinc3 = {};
+        modelTables.zvinc5Simulation = {};
+        foundationRecords.zkaccsum = {};
         yqexst.reset();
         yqlowacc.reset();
         yqacokState.reset();

@@ -34,14 +34,14 @@ protected:
     void SetUp() override
     {
         MessageTest::SetUp();
-        yqmnz::reset();
+        modelTables.yqmnz = {};
         yqmemwf.reset();
     }
     void TearDown() override
     {
-        yqmnz::reset();
-        zvinc1::reset();
-        zvinc5::reset();
+        modelTables.yqmnz = {};
+        modelTables.zvinc1 = {};
+        modelTables.zvinc5 = {};
         MessageTest::TearDown();
     }
     std::vector<int32_t> debg = std::vector<int32_t>(200, 0);
@@ -83,7 +83,7 @@ TEST_F(PassDriver, EveryNonzeroComesIntoAStoreLargeEnoughForTheDecomposition)
     };
     for (const OrganiseCase& c : cases) {
         SCOPED_TRACE(c.name);
-        yqmnz::reset();
+        modelTables.yqmnz = {};
         errmes.clear();
         yqmnz::allmnz2("p", c.room, c.room, c.room, errmes);
         const int32_t unit = openUnformattedFile(dir.file("run.e2k"), "E2KUN ");
@@ -200,9 +200,9 @@ TEST_F(PassDriver, MoreThanAHundredEquationWarningsEndTheRun)
 void newtonTables()
 {
     Status s;
-    zvinc1::reset();
-    zvinc5::reset();
-    zvinc3::reset();
+    modelTables.zvinc1 = {};
+    modelTables.zvinc5 = {};
+    modelTables.zvinc3 = {};
     zvinc1::alleq(1, s);
     zvinc1::alleqs(1, s);
     zvinc5::allst("p", 1, s);
@@ -260,8 +260,8 @@ TEST_F(PassDriver, NewtonErrorTermsListLargeOnesAndTheLargestWithItsSign)
 void sizingTables()
 {
     Status s;
-    zvinc1::reset();
-    zvinc5::reset();
+    modelTables.zvinc1 = {};
+    modelTables.zvinc5 = {};
     using namespace zvinc1;
     allcs(3, s);
     allcss(4, s);

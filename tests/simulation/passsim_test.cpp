@@ -29,6 +29,7 @@
 #include "harray/modelrecords.h"
 #include "passfixture.h"
 #include "simulation/simulation.h"
+#include "simulation/simulationrecords.h"
 #include "sparse/lufile.h"
 #include "sparse/sparse_reference.h"
 #include "sparse/sparserecords.h"
@@ -48,15 +49,15 @@ protected:
     {
         MessageTest::SetUp();
         resetOptionRecords();
-        yqmnz::reset();
+        modelTables.yqmnz = {};
         records = SparseRecords();
-        resetPassDriver(records);
+        simulationRecords.passDriver.reset();
         yqpf1.KSINT = 1;
         yqpf1.KMSTSL = 1;
     }
     void TearDown() override
     {
-        yqmnz::reset();
+        modelTables.yqmnz = {};
         resetOptionRecords();
         MessageTest::TearDown();
     }
@@ -161,7 +162,7 @@ struct DriverPass {
     void load(int32_t length, Status& errmes)
     {
         p.loadStore(p.full.entries());
-        yqmnz::reset();
+        modelTables.yqmnz = {};
         yqmnz::allmnz2("p", length, length, length, errmes);
         std::fill(yqmnz::eqcoef.data(), yqmnz::eqcoef.data() + length, 0.0f);
         std::copy(p.a.begin(), p.a.end(), yqmnz::eqcoef.data());
@@ -408,7 +409,7 @@ struct StoredLhs {
         rscal.assign(static_cast<size_t>(n), 1.0f);
         cscal.assign(static_cast<size_t>(n), 1.0f);
         varNames(1) = TextView("x");
-        yqmnz::reset();
+        modelTables.yqmnz = {};
         yqmnz::allmnz2("p", length, length, length, errmes);
         for (int32_t k = 1; k <= nz; ++k) {
             yqmnz::eqcoef(k) = static_cast<float>(m.val[static_cast<size_t>(k - 1)]);
@@ -749,7 +750,7 @@ TEST_F(PassSimulation, WithMemorySharingTheSimulationWorkSetWaitsOnItsFileDuring
     zkunit("new", unit, errmes);
     opflpn(unit, dir.file("simwk.wrk"), "new", "unformatted", opened, errmes);
     ASSERT_TRUE(opened != 0 && errmes.ok()) << errmes.str();
-    zvinc5::resetSimulationArrays();
+    modelTables.zvinc5Simulation = {};
     yqmemwfGroups[kSIMWK] = {1, 1, {}, unit};
     yqmemwf.shareMemory = 1;
     yqpf1.NRP = 0;
@@ -775,7 +776,7 @@ TEST_F(PassSimulation, WithMemorySharingTheSimulationWorkSetWaitsOnItsFileDuring
     EXPECT_GT(unitio::fileSize(unit), 0);  // written out and read back
     EXPECT_EQ(zvinc5::endsol(3), 1.5f);
     EXPECT_EQ(zvinc5::lhsmap(d.p.ncol), 7 * d.p.ncol);
-    zvinc5::resetSimulationArrays();
+    modelTables.zvinc5Simulation = {};
     yqmemwf.reset();
 }
 
@@ -891,7 +892,10 @@ TEST_F(PassSimulation, APassReadFromAnLuFileIsBitIdenticalToThePassThatWroteIt)
             EXPECT_NE(terminal.text().find("New LU file is"), std::string::npos);
             writer.expectSolved();
 
-            resetPassDriver(records);
+            simulationRecords.passDriver.reset();
+            records.nwnz.reset();
+            records.nwnz2.reset();
+            records.sgnz2.reset();
             yqpf1.USOEBC = 1;
             StoredLhs reader(m, 8 * m.entries(), v(debg), errmes);
             reader.call.USE48 = sp48;
@@ -925,7 +929,10 @@ TEST_F(PassSimulation, AnLuFileFromTheOtherSolverIsRefused)
         yqsim(records, writer.call, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str();
 
-        resetPassDriver(records);
+        simulationRecords.passDriver.reset();
+        records.nwnz.reset();
+        records.nwnz2.reset();
+        records.sgnz2.reset();
         yqpf1.USOEBC = 1;
         StoredLhs reader(m, 8 * m.entries(), v(debg), errmes);
         reader.call.USE48 = !sp48;
@@ -947,7 +954,10 @@ TEST_F(PassSimulation, AnLuFileOfAnotherLhsIsRefused)
     writer.call.newLuUnit = headedLuFile(path, errmes);
     yqsim(records, writer.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
-    resetPassDriver(records);
+    simulationRecords.passDriver.reset();
+    records.nwnz.reset();
+    records.nwnz2.reset();
+    records.sgnz2.reset();
     yqpf1.USOEBC = 1;
     const CoordMatrix other = randomLhs(30, 4, 4);
     StoredLhs reader(other, 8 * other.entries(), v(debg), errmes);
@@ -1096,7 +1106,10 @@ TEST_F(PassSimulation, ARepeatedFirstPassRefusesWhatItCannotUse)
         {"no decomposition kept",
          [&](RepeatedPass& r, Status& e) {
              // A run without automatic accuracy reusing pivots keeps only the pivot records.
-             resetPassDriver(records);
+             simulationRecords.passDriver.reset();
+             records.nwnz.reset();
+             records.nwnz2.reset();
+             records.sgnz2.reset();
              r.d.call.automaticAccuracy = false;
              yqpf1.NRP = 1;
              r.run(1, e);

@@ -31,9 +31,9 @@ namespace {
 // "E_pass(i)".
 void equationTables(int32_t n)
 {
-    zvinc1::reset();
-    zvinc5::reset();
-    zvinc3::reset();
+    modelTables.zvinc1 = {};
+    modelTables.zvinc5 = {};
+    modelTables.zvinc3 = {};
     Status s;
     zvinc1::alleq(1, s);
     zvinc1::alleqs(1, s);
@@ -80,9 +80,9 @@ protected:
     SparseRecords records;
     void TearDown() override
     {
-        zvinc1::reset();
-        zvinc5::reset();
-        zvinc3::reset();
+        modelTables.zvinc1 = {};
+        modelTables.zvinc5 = {};
+        modelTables.zvinc3 = {};
         MessageTest::TearDown();
     }
 };

@@ -179,9 +179,9 @@ TEST_F(RowColumns, EquationsFileKindListsEmptyColumnsForInformationOnly)
 
 TEST_F(RowColumns, RowTextsCountOnlyCondensedBlocksWhenAsked)
 {
-    zvinc1::reset();
-    zvinc5::reset();
-    zvinc3::reset();
+    modelTables.zvinc1 = {};
+    modelTables.zvinc5 = {};
+    modelTables.zvinc3 = {};
     zvinc1::alleq(3, errmes);
     zvinc1::alleqs(3, errmes);
     zvinc5::allst("p", 1, errmes);
@@ -206,8 +206,8 @@ TEST_F(RowColumns, RowTextsCountOnlyCondensedBlocksWhenAsked)
     EXPECT_EQ(text.view().sub(1, length).str(), "E_other(1)");
     zkeqn0(7, true, true, text, length, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-EQBLNO problem no 1");
-    zvinc1::reset();
-    zvinc5::reset();
+    modelTables.zvinc1 = {};
+    modelTables.zvinc5 = {};
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         MessageTest::SetUp();
-        yqmnz::reset();
+        modelTables.yqmnz = {};
         zkbas1.reset();
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(dir.path());
@@ -35,7 +35,7 @@ protected:
     void TearDown() override
     {
         std::filesystem::current_path(previous_);
-        yqmnz::reset();
+        modelTables.yqmnz = {};
         MessageTest::TearDown();
     }
 
@@ -160,7 +160,7 @@ TEST_F(Sp48Store, UndersizedStoreGrowsAndGivesThePlainRoutinesResults)
               std::string::npos);
 
     // sp48bg on the analysed arrays moved to a store of 2 NE entries again.
-    yqmnz::reset();
+    modelTables.yqmnz = {};
     fillStore(2 * p.ne, afterAnalyse.a, afterAnalyse.irn, afterAnalyse.jcn, p.ne);
     const std::size_t mark = terminal.text().size();
     debg[177] = 1;  // report the enlargements
@@ -197,7 +197,7 @@ TEST_F(Sp48Store, ShortStoreGivesTheLengthErrorWithoutGrowth)
     };
     for (const Case c : {Case{p.ne, false}, Case{2 * p.ne, true}}) {
         SCOPED_TRACE(c.length);
-        yqmnz::reset();
+        modelTables.yqmnz = {};
         fillStore(c.length, p.a, p.irn, p.jcn, p.ne);
         debg[108] = c.growthOff ? 1 : 0;
         std::vector<int32_t> keep(10 * p.n + 7), info(kSp48InfoSize), iw(9 * p.n);

@@ -201,7 +201,7 @@ protected:
         CommandFileRun::SetUp();
         zkbas1.reset();  // the program's path is not known
         zkcmdl.reset();
-        yqaxnm.reset();
+        yqaxnm = {};
     }
     // Reads the Command file `text` (as "<folder>/<cmf>") and opens the Auxiliary files,
     // named `base` by the user when `named`.

@@ -76,8 +76,7 @@ protected:
     // The pass set-up's use of the file, for a model of `sets` sets and `subsets` subsets.
     Status readBack(int32_t sets, int32_t subsets, bool echo1)
     {
-        resetModelTables();
-        resetCoefficientMemory();
+        modelTables = ModelTables();
         Status s;
         allst("p", sets, s);
         allss("p", subsets, s);

@@ -200,7 +200,7 @@ TEST_F(LhsStoreTest, GrowthNeverShrinks)
     expectKept(100, 300, 100);
 
     zkbas1.IncreaseMMNZRateSP48 = "medium";  // settles at 1.1 x 200 = 220, below eqrow's 230
-    yqmnz::reset();
+    modelTables.yqmnz = {};
     zkbas1.IncreaseMMNZRateSP48 = "medium";
     fill(230, 230, 230);
     yqmnz::yqsvramnz("3", true, 200, s);

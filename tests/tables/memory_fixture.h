@@ -27,20 +27,14 @@ protected:
     void SetUp() override
     {
         CleanRun::SetUp();
-        resetModelTables();
-        resetCoefficientMemory();
-        zvinc5::resetSimulationArrays();
-        yqmnz::reset();
+        modelTables = ModelTables();
         zkbas1.reset();
-        resetMemoryReports();
+        modelTables = ModelTables();
         resetOptionRecords();
     }
     void TearDown() override
     {
-        resetModelTables();
-        resetCoefficientMemory();
-        zvinc5::resetSimulationArrays();
-        yqmnz::reset();
+        modelTables = ModelTables();
         CleanRun::TearDown();
     }
 

@@ -21,15 +21,15 @@ protected:
     void SetUp() override
     {
         CleanRun::SetUp();
-        resetModelTables();
+        modelTables = ModelTables();
         zkbas1.reset();
         zkcmdl.reset();
         zkcm.reset();
-        yqaxnm.reset();
+        yqaxnm = {};
     }
     void TearDown() override
     {
-        resetModelTables();
+        modelTables = ModelTables();
         CleanRun::TearDown();
     }
 
@@ -45,7 +45,7 @@ protected:
     // Back to no tables, no open files and a fresh unit table, for the next case of a test.
     void resetRun()
     {
-        resetModelTables();
+        modelTables = ModelTables();
         unitio::closeAll();
         zkuni2Table.reset();
     }

@@ -55,7 +55,15 @@ struct ZvzdiRecord {
     float nonzeroByZero = 0.0f;
     void reset() { *this = ZvzdiRecord(); }
 };
-inline ZvzdiRecord zvzdi;
+
+// The records of the generated code, one object for the run, so that a fresh run constructs them
+// afresh.
+struct GeneratedRecords {
+    ZvzdiRecord zvzdi;
+};
+inline GeneratedRecords generatedRecords;
+// The records' own names, each referring to its member.
+inline ZvzdiRecord& zvzdi = generatedRecords.zvzdi;
 
 inline void Executors::zerodivide(float value) { zvzdi.zeroByZero = value; }
 

@@ -137,8 +137,13 @@ struct DisplayRequest {
 void yqdsp(TextView caller, const DisplayRequest& request, DisplayPosition& position, int32_t& DSPDEC,
            Status& errmes);
 
-// The page position of the displays that yqwcvv makes.
-inline DisplayPosition displayPosition;
+// The records of the executors, one object for the run, so that a fresh run constructs them afresh.
+struct ExecutorRecords {
+    DisplayPosition displayPosition;  // the page position of the displays that yqwcvv makes
+};
+inline ExecutorRecords executorRecords;
+// The records' own names, each referring to its member.
+inline DisplayPosition& displayPosition = executorRecords.displayPosition;
 
 // --- Writing one coefficient's or variable's values (writevalues.cpp) ------------------------
 

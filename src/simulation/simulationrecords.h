@@ -1,0 +1,55 @@
+// The shared records of the simulation: the extrapolation's run settings (`yqexst`), the
+// accuracy last judged (`yqacokState`), the low-accuracy verdict (`yqlowacc`), whether the
+// run's Equations file has been written, and what the pass driver (yqsim) keeps from one
+// call to the next. One object, `simulationRecords`, holds them for the run, so that a
+// fresh run constructs them afresh; each record's own name refers to its member.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "foundation/ftext.h"
+
+// The run settings the extrapolation reads: the method word and the required figures RQF,
+// both set from the run's own settings when the method is settled (no method is assumed
+// before), and the machine figures (set from "machf" by the accuracy summaries).
+struct ExtrapolationSettings {
+    FText<6> method;
+    int32_t RQF = 0;
+    int32_t machineFigures = 6;
+    void reset() { *this = ExtrapolationSettings(); }
+};
+
+// The accuracy last worked out by yqacok (0 before the first judged subinterval).
+struct YqacokRecord {
+    float accuracy = 0.0f;
+    void reset() { *this = YqacokRecord(); }
+};
+
+// Accuracy was too low on the last subinterval: the run completes its files, then fails.
+struct YqlowaccRecord {
+    bool low = false;
+    void reset() { *this = YqlowaccRecord(); }
+};
+
+// What the pass driver keeps from one call to the next (passdriver.cpp); made at its first
+// call of the run.
+struct YqsimState;
+struct YqsimStateRelease {
+    void operator()(YqsimState* state) const;
+};
+
+// Every record of the simulation.
+struct SimulationRecords {
+    ExtrapolationSettings yqexst;
+    YqacokRecord yqacokState;
+    YqlowaccRecord yqlowacc;
+    bool equationsFileWritten = false;  // the run's Equations file has been written (yqoreq)
+    std::unique_ptr<YqsimState, YqsimStateRelease> passDriver;
+};
+inline SimulationRecords simulationRecords;
+
+// The records' own names, each referring to its member.
+inline ExtrapolationSettings& yqexst = simulationRecords.yqexst;
+inline YqacokRecord& yqacokState = simulationRecords.yqacokState;
+inline YqlowaccRecord& yqlowacc = simulationRecords.yqlowacc;
