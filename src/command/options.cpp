@@ -23,6 +23,14 @@
 #include "foundation/units.h"
 #include "foundation/utilities.h"
 
+// The option records below the command folder cannot read the statement table: their
+// start values are held to the defaults of the statements that set them here.
+static_assert(Yqpf1Record{}.CPU == yesNoStart("CPU", false) && Yqpf1Record{}.NRP == yesNoStart("NRP", true) &&
+              Yqpf1Record{}.NIR == yesNoStart("NIR", true) && Yqpf1Record{}.NWE == yesNoStart("NWE", true));
+static_assert(YqdsplRecord{}.newPageEach == yesNoStart("DPN", true) &&
+              YqdsplRecord{}.oneDimAsRows == yesNoStart("D1C", true) &&
+              YqdsplRecord{}.noIdentical == yesNoStart("DOI", false));
+
 namespace {
 
 constexpr TextView kNonRecovery = "E-Unexpected input in non-recovery mode";

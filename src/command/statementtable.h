@@ -338,6 +338,20 @@ consteval const StatementRow& statementNamed(std::string_view keyword)
     throw "no statement starts with this keyword";
 }
 
+// The start value of the setting a yes/no statement governs: 1 when the statement's
+// default is "yes", or, when `negated` (the statement switches the setting off, as
+// "simulation = no" sets NOSIM), when it is "no".
+consteval int32_t yesNoStart(std::string_view keyword, bool negated)
+{
+    return (statementNamed(keyword).byDefault == "yes") != negated ? 1 : 0;
+}
+
+// The start letter of a one-letter choice: the first of the statement's default ("none" gives 'n').
+consteval char choiceStart(std::string_view keyword)
+{
+    return statementNamed(keyword).byDefault.front();
+}
+
 // Up to 16 letters of a one-letter choice.
 struct ChoiceLetters {
     std::array<char, 16> letters{};
