@@ -461,7 +461,8 @@ TEST_F(OptionStatements, TheDefaultOfEachYesNoStatementIsTheStartValue)
     const RunOptions runBefore = opt;
     const OptionRecords recordsBefore = optionRecords;
     for (const StatementRow& row : kStatements) {
-        if (row.yesEcho.empty()) continue;
+        // EAA starts undecided, for the run to settle when it knows what the model does.
+        if (row.yesEcho.empty() || statementKeyword(row) == "EAA") continue;
         fresh();
         const std::string statement = std::string(statementKeyword(row)) + " = " + std::string(row.byDefault) + " ;";
         const Status s = apply(statement + "\n");
