@@ -123,6 +123,19 @@ bool takeLetter(OptionRun& run, const StatementRow& row, int32_t& found, char& l
     return takeLetter(run, TextView(keyword), words + 2, TextView(letters.view()), found, letter, errmes);
 }
 
+// A one-letter choice of a keyword of the table, with the letters it takes.
+bool takeLetter(OptionRun& run, const KeywordRow& row, int32_t& found, char& letter, Status& errmes)
+{
+    const auto words = static_cast<int32_t>(std::count(row.keyword.begin(), row.keyword.end(), ' ')) + 1;
+    return takeLetter(run, TextView(row.keyword), words + 2, TextView(row.letters), found, letter, errmes);
+}
+
+// The line a letter of a keyword's one-letter choice echoes.
+TextView letterEcho(const KeywordRow& row, char letter)
+{
+    return TextView(row.letterEchoes[row.letters.find(letter)]);
+}
+
 // A value statement of kind 'c', 'i' or 'r'.
 struct Value {
     int32_t found = 0;
@@ -380,27 +393,24 @@ void takeNewtonReports(OptionRun& run, Status& errmes)
     }
     int32_t found = 0;
     char letter = ' ';
-    if (!takeLetter(run, keyword("report Newton errors"), 5, "ifsan", found, letter, errmes) || found == 0) return;
-    TextView echo;
+    constexpr const KeywordRow& errors = keywordNamed("report Newton errors");
+    if (!takeLetter(run, errors, found, letter, errmes) || found == 0) return;
     switch (letter) {
-    case 'i': newtrptlog(1) = 1; echo = "(Report Newton errors at the start)"; break;
-    case 'f': newtrptlog(3) = 1; newtrptlog(1) = 1; echo = "(Report Newton errors after the simulation)"; break;
+    case 'i': newtrptlog(1) = 1; break;
+    case 'f': newtrptlog(3) = 1; newtrptlog(1) = 1; break;
     case 's':
         newtrptlog(2) = 1;
         newtrptlog(1) = 1;
         newtrptlog(3) = 1;
-        echo = "(Report Newton errors after each subinterval)";
         break;
     case 'a':
         for (int i = 1; i <= 4; ++i) newtrptlog(i) = 1;
-        echo = "(Report Newton errors at all stages)";
         break;
     default:
         for (int i = 1; i <= 4; ++i) newtrptlog(i) = 0;
-        echo = "(Do not report Newton errors)";
         break;
     }
-    say(echo, errmes);
+    say(letterEcho(errors, letter), errmes);
 }
 
 void takeSubintervalLetters(OptionRun& run, Status& errmes)
@@ -580,14 +590,11 @@ void takeComplementarity(OptionRun& run, Status& errmes)
     if (!takeComplementarityNumbers(run, errmes)) return;
     int32_t found = 0;
     char letter = ' ';
-    if (!takeLetter(run, keyword("complementarity state/bound_error"), 4, "fw", found, letter, errmes)) return;
+    constexpr const KeywordRow& stateErrors = keywordNamed("complementarity state/bound_error");
+    if (!takeLetter(run, stateErrors, found, letter, errmes)) return;
     if (found != 0) {
         cplog6.on = letter == 'f' ? 1 : 0;
-        if (!say(letter == 'f' ? TextView("(State/bound errors for complementarities will be fatal.)")
-                               : TextView("(State/bound errors for complementarities will not be fatal.)"),
-                 errmes)) {
-            return;
-        }
+        if (!say(letterEcho(stateErrors, letter), errmes)) return;
     }
     if (!takeYesNo(run,
                    {tableYesNo(keywordNamed("complementarity do_acc_run"), &cplog7.on, true)},
@@ -596,14 +603,10 @@ void takeComplementarity(OptionRun& run, Status& errmes)
     }
     if (!takeComplementaritySubtotals(run, errmes)) return;
     o.cplApproxSubtotal = ' ';
-    if (!takeLetter(run, keyword("complementarity approx_as_subtot"), 4, "flyn", found, letter, errmes) || found == 0) {
-        return;
-    }
+    constexpr const KeywordRow& asSubtotal = keywordNamed("complementarity approx_as_subtot");
+    if (!takeLetter(run, asSubtotal, found, letter, errmes) || found == 0) return;
     o.cplApproxSubtotal = letter == 'y' ? 'f' : letter;
-    say(o.cplApproxSubtotal == 'f'   ? TextView("\\n (Approximate solution will be first subtotal.)")
-        : o.cplApproxSubtotal == 'l' ? TextView("\\n (Approximate solution will be last subtotal.)")
-                                     : TextView("\\n (Approximate solution will not be a subtotal.)"),
-        errmes);
+    say(letterEcho(asSubtotal, letter), errmes);
 }
 
 void takeShocksAndSingular(OptionRun& run, Status& errmes)
@@ -702,29 +705,23 @@ void takeSp48(OptionRun& run, Status& errmes)
     const bool sharing = yqmemwf.shareMemory != 0;
     int32_t found = 0;
     char letter = ' ';
-    if (!takeLetter(run, keyword("sp48 compress"), 4, "yfn", found, letter, errmes)) return;
+    constexpr const KeywordRow& compress = keywordNamed("sp48 compress");
+    if (!takeLetter(run, compress, found, letter, errmes)) return;
     if (found != 0) {
         zkbas1.sp48Compress = letter == 'y' ? TextView("yes") : letter == 'f' ? TextView("few") : TextView("no");
-        if (!say(letter == 'y'   ? TextView("(Will do compressions in SP48A.)")
-                 : letter == 'f' ? TextView("(Will do only a FEW compressions in SP48A.)")
-                                 : TextView("(Will NOT do compressions in SP48A.)"),
-                 errmes)) {
-            return;
-        }
+        if (!say(letterEcho(compress, letter), errmes)) return;
     } else if (sharing) {
         zkbas1.sp48Compress = "yes";
         if (!say("(Will do compressions in SP48A %t.)", errmes, "since are sharing memory")) return;
     }
-    if (!takeLetter(run, keyword("sp48 increase_mmnz"), 4, "smfv", found, letter, errmes)) return;
+    constexpr const KeywordRow& increase = keywordNamed("sp48 increase_mmnz");
+    if (!takeLetter(run, increase, found, letter, errmes)) return;
     if (found != 0) {
-        struct Rate { char letter; TextView word; TextView echo; };
-        for (const Rate& r : {Rate{'s', "slow", "(Will increase MMNZ slowly in SP48.)"},
-                              Rate{'m', "medium", "(Will increase MMNZ at a medium rate in SP48.)"},
-                              Rate{'f', "fast", "(Will increase MMNZ fast in SP48.)"},
-                              Rate{'v', "veryfast", "(Will increase MMNZ very fast in SP48.)"}}) {
+        struct Rate { char letter; TextView word; };
+        for (const Rate& r : {Rate{'s', "slow"}, Rate{'m', "medium"}, Rate{'f', "fast"}, Rate{'v', "veryfast"}}) {
             if (r.letter != letter) continue;
             zkbas1.IncreaseMMNZRateSP48 = r.word;
-            say(r.echo, errmes);
+            say(letterEcho(increase, letter), errmes);
         }
     } else if (sharing) {
         zkbas1.IncreaseMMNZRateSP48 = "medium";

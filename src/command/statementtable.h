@@ -392,11 +392,14 @@ constexpr bool templateOffers(const StatementRow& row, std::string_view keyword)
 
 // One keyword of a statement whose row offers several ("complementarity do_acc_run"): the
 // words the parser matches and the line it echoes, for a yes/no answer the "yes" line and
-// the "no" line; the line is a format when the value echoed is a number (%i, %r).
+// the "no" line; the line is a format when the value echoed is a number (%i, %r). A
+// one-letter choice carries its letters and, in their order, the line each echoes.
 struct KeywordRow {
     std::string_view keyword;
     std::string_view echo = {};
     std::string_view noEcho = {};
+    std::string_view letters = {};
+    std::array<std::string_view, 5> letterEchoes = {};
 };
 
 inline constexpr std::array kKeywords = {
@@ -418,7 +421,10 @@ inline constexpr std::array kKeywords = {
     KeywordRow{"check-on-read elements"},
     KeywordRow{"check-on-read coefficients"},
     KeywordRow{"report Newton min_error", "(Will only report equations where %t exceeds %r.)"},
-    KeywordRow{"report Newton errors"},
+    KeywordRow{"report Newton errors", {}, {}, "ifsan",
+               {"(Report Newton errors at the start)", "(Report Newton errors after the simulation)",
+                "(Report Newton errors after each subinterval)", "(Report Newton errors at all stages)",
+                "(Do not report Newton errors)"}},
     KeywordRow{"complementarity do_approx_run", "Will do approx run for complementarities",
                "Will not do approx run for complementarities"},
     KeywordRow{"complementarity report_state_changes", "Will report state changes for complementarities",
@@ -427,15 +433,24 @@ inline constexpr std::array kKeywords = {
     KeywordRow{"complementarity redo_steps", "Will redo steps if state changes during approx run",
                "Will not redo steps if state changes during approx run"},
     KeywordRow{"complementarity redo_step_min_fraction", "(Complmentarities: redo_step_min_fraction set at %r.)"},
-    KeywordRow{"complementarity state/bound_error"},
+    KeywordRow{"complementarity state/bound_error", {}, {}, "fw",
+               {"(State/bound errors for complementarities will be fatal.)",
+                "(State/bound errors for complementarities will not be fatal.)"}},
     KeywordRow{"complementarity do_acc_run", "Will do accurate run for complementarities",
                "Will not do accurate run for complementarities"},
     KeywordRow{"complementarity subtotals"},
-    KeywordRow{"complementarity approx_as_subtot"},
+    KeywordRow{"complementarity approx_as_subtot", {}, {}, "flyn",
+               {"\\n (Approximate solution will be first subtotal.)", "\\n (Approximate solution will be last subtotal.)",
+                "\\n (Approximate solution will be first subtotal.)",
+                "\\n (Approximate solution will not be a subtotal.)"}},
     KeywordRow{"sp48 use_original", "Will use original version of SP48 routines",
                "Will not use original version of SP48 routines"},
-    KeywordRow{"sp48 compress"},
-    KeywordRow{"sp48 increase_mmnz"},
+    KeywordRow{"sp48 compress", {}, {}, "yfn",
+               {"(Will do compressions in SP48A.)", "(Will do only a FEW compressions in SP48A.)",
+                "(Will NOT do compressions in SP48A.)"}},
+    KeywordRow{"sp48 increase_mmnz", {}, {}, "smfv",
+               {"(Will increase MMNZ slowly in SP48.)", "(Will increase MMNZ at a medium rate in SP48.)",
+                "(Will increase MMNZ fast in SP48.)", "(Will increase MMNZ very fast in SP48.)"}},
 };
 
 // Whether some statement of the table offers `keyword`.

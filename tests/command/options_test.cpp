@@ -84,6 +84,7 @@ TEST_F(OptionStatements, EachStatementSetsItsSettingAndEchoesIt)
         {"NIR = yes ;", "(Not doing iterative refinement of solutions.)", [](const RunOptions&) { return yqpf1.NIR == 0; }},
         {"CPU = yes ;", "(Reporting CPU times.)", [](const RunOptions&) { return yqpf1.CPU == 1; }},
         {"EAA = no ;", "(Not echoing all activity.)", [](const RunOptions& o) { return o.EAA == 'n'; }},
+        {"EAA = yes ;", "(Echoing all activity.)", [](const RunOptions& o) { return o.EAA == 'y'; }},
         {"NRP = yes ;", "(Not reusing pivots.)", [](const RunOptions&) { return yqpf1.NRP == 0; }},
         {"NWE = yes ;", "(Not warning how well equations are solved.)", [](const RunOptions&) { return yqpf1.NWE == 0; }},
         {"IZ1 = no ;", "(Not ignoring zero coefficients on step 1.)",

@@ -95,6 +95,10 @@ TEST(StatementTable, EveryKeywordRowIsOfferedByItsTemplate)
     for (const KeywordRow& row : kKeywords) {
         EXPECT_TRUE(someStatementOffers(row.keyword)) << row.keyword;
         EXPECT_TRUE(seen.insert(lower(row.keyword)).second) << row.keyword << " twice";
+        ASSERT_LE(row.letters.size(), row.letterEchoes.size()) << row.keyword;
+        for (std::size_t i = 0; i < row.letters.size(); ++i) {
+            EXPECT_FALSE(row.letterEchoes[i].empty()) << row.keyword << ": letter " << row.letters[i] << " echoes nothing";
+        }
     }
 }
 
