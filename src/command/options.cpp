@@ -312,7 +312,7 @@ void takeAssertions(OptionRun& run, Status& errmes)
     char letter = ' ';
     if (!takeLetter(run, statementNamed("assertions"), found, letter, errmes)) return;
     if (found == 0) {
-        yqbas1.assertions = run.opt.NAS != 0 ? 'n' : 'y';
+        yqbas1.assertions = run.opt.NAS != 0 ? 'n' : choiceStart("assertions");
         return;
     }
     yqbas1.assertions = letter;
