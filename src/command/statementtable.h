@@ -353,13 +353,18 @@ consteval char choiceStart(std::string_view keyword)
     return statementNamed(keyword).byDefault.front();
 }
 
+// A letter in lower case.
+constexpr char lowerLetter(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 // Whether `a` and `b` are the same word in any case.
 constexpr bool sameWordAnyCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lowered = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lowered(a[i]) != lowered(b[i])) return false;
+        if (lowerLetter(a[i]) != lowerLetter(b[i])) return false;
     }
     return true;
 }
@@ -492,7 +497,7 @@ constexpr ChoiceLetters choiceLetters(const StatementRow& row)
     for (std::size_t at = equals + 3; at < syntax.size() && syntax[at] != ' '; ++at) {
         const char c = syntax[at];
         if (first && choice.count < choice.letters.size()) {
-            choice.letters[choice.count++] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            choice.letters[choice.count++] = lowerLetter(c);
         }
         first = c == '|';
     }
