@@ -347,6 +347,11 @@ void cmpyn(const StatementRow& row, int32_t& answer, ZkcmRecord& cm, Status& err
     cmpyn(TextView(statementKeyword(row)), answer, TextView(row.yesEcho), TextView(row.noEcho), cm, errmes);
 }
 
+void cmpyn(const KeywordRow& row, int32_t& answer, ZkcmRecord& cm, Status& errmes)
+{
+    cmpyn(TextView(row.keyword), answer, TextView(row.echo), TextView(row.noEcho), cm, errmes);
+}
+
 void cmdbop(ZkcmRecord& cm, int32_t nswitches, VecView<int32_t> switches, Status& errmes)
 {
     int32_t statement = 0;

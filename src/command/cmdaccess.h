@@ -42,8 +42,9 @@ void cmpsoc(TextView keyword, int32_t wordNumber, TextView allowed, int32_t& fou
 // "keyword = yes|no ;": answer 1 or 0 (unchanged when absent), echoed as "(yes text.)",
 // "(no text.)" or "(Not ...)" when the no text is blank.
 void cmpyn(TextView keyword, int32_t& answer, TextView yesText, TextView noText, ZkcmRecord& cm, Status& errmes);
-// The same for a yes/no statement of the statement table, with its keyword and echoes.
+// The same for a yes/no statement or keyword of the statement table, with its keyword and echoes.
 void cmpyn(const StatementRow& row, int32_t& answer, ZkcmRecord& cm, Status& errmes);
+void cmpyn(const KeywordRow& row, int32_t& answer, ZkcmRecord& cm, Status& errmes);
 // Applies "debug options = n1 n2 ... ;" to switches(1..nswitches).
 void cmdbop(ZkcmRecord& cm, int32_t nswitches, VecView<int32_t> switches, Status& errmes);
 // Replaces every "<name>" (here "<cmf>") of `filename` by `replacement` when `allowed`.

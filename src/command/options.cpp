@@ -23,6 +23,14 @@
 #include "foundation/units.h"
 #include "foundation/utilities.h"
 
+// The option records below the command folder cannot read the statement table: their
+// start values are held to the defaults of the statements that set them here.
+static_assert(Yqpf1Record{}.CPU == yesNoStart("CPU", false) && Yqpf1Record{}.NRP == yesNoStart("NRP", true) &&
+              Yqpf1Record{}.NIR == yesNoStart("NIR", true) && Yqpf1Record{}.NWE == yesNoStart("NWE", true));
+static_assert(YqdsplRecord{}.newPageEach == yesNoStart("DPN", true) &&
+              YqdsplRecord{}.oneDimAsRows == yesNoStart("D1C", true) &&
+              YqdsplRecord{}.noIdentical == yesNoStart("DOI", false));
+
 namespace {
 
 constexpr TextView kNonRecovery = "E-Unexpected input in non-recovery mode";
@@ -80,6 +88,12 @@ YesNo tableYesNo(const StatementRow& row, int32_t* setting, bool negated)
     return {TextView(statementKeyword(row)), setting, negated, TextView(row.yesEcho), TextView(row.noEcho)};
 }
 
+// A yes/no keyword of a statement that offers several: its keyword and echoes.
+YesNo tableYesNo(const KeywordRow& row, int32_t* setting, bool negated)
+{
+    return {TextView(row.keyword), setting, negated, TextView(row.echo), TextView(row.noEcho)};
+}
+
 bool takeYesNo(OptionRun& run, std::initializer_list<YesNo> statements, Status& errmes)
 {
     for (const YesNo& s : statements) {
@@ -109,6 +123,19 @@ bool takeLetter(OptionRun& run, const StatementRow& row, int32_t& found, char& l
     return takeLetter(run, TextView(keyword), words + 2, TextView(letters.view()), found, letter, errmes);
 }
 
+// A one-letter choice of a keyword of the table, with the letters it takes.
+bool takeLetter(OptionRun& run, const KeywordRow& row, int32_t& found, char& letter, Status& errmes)
+{
+    const auto words = static_cast<int32_t>(std::count(row.keyword.begin(), row.keyword.end(), ' ')) + 1;
+    return takeLetter(run, TextView(row.keyword), words + 2, TextView(row.letters), found, letter, errmes);
+}
+
+// The line a letter of a keyword's one-letter choice echoes.
+TextView letterEcho(const KeywordRow& row, char letter)
+{
+    return TextView(row.letterEchoes[row.letters.find(letter)]);
+}
+
 // A value statement of kind 'c', 'i' or 'r'.
 struct Value {
     int32_t found = 0;
@@ -121,6 +148,20 @@ bool takeValue(OptionRun& run, TextView keyword, char kind, int32_t wordNumber, 
 {
     cmpsc(keyword, kind, wordNumber, v.found, v.text, v.integer, v.real, run.cm, errmes);
     return !passed(errmes);
+}
+
+// The words a keyword of the table matches.
+consteval TextView keyword(std::string_view words)
+{
+    const std::string_view k = keywordNamed(words).keyword;
+    return TextView(k.data(), static_cast<int>(k.size()));
+}
+
+// The line a keyword of the table echoes.
+consteval TextView echoOf(std::string_view words)
+{
+    const std::string_view echo = keywordNamed(words).echo;
+    return TextView(echo.data(), static_cast<int>(echo.size()));
 }
 
 // The Command file's stem: its name less ".cmf" when it is longer than 4 characters
@@ -159,8 +200,8 @@ void takeLogFile(OptionRun& run, Status& errmes)
 {
     Value file;
     Value only;
-    if (!takeValue(run, "log file", 'c', 4, file, errmes)) return;
-    if (!takeValue(run, "log only", 'c', 4, only, errmes)) return;
+    if (!takeValue(run, keyword("log file"), 'c', 4, file, errmes)) return;
+    if (!takeValue(run, keyword("log only"), 'c', 4, only, errmes)) return;
     if (file.found != 0 && only.found != 0) {
         if (say("\\n \"LOG FILE =\" and \"LOG ONLY =\" cannot both occur.", errmes)) refuse(kNonRecovery, errmes);
         return;
@@ -183,9 +224,7 @@ void takeLogFile(OptionRun& run, Status& errmes)
     FText<6> description("LOGUN");
     zkuni2("new", unit, description, errmes);
     if (passed(errmes)) return;
-    if (!say(mode == 'b' ? TextView("\\n (Writing output to log file, and also to the terminal.)")
-                         : TextView("\\n (Writing output to log file only.)"),
-             errmes)) {
+    if (!say(mode == 'b' ? echoOf("log file") : echoOf("log only"), errmes)) {
         return;
     }
     int32_t ok = 0;
@@ -238,9 +277,10 @@ void refuseNscNse(OptionRun& run, Status& errmes)
 void takeEchoAll(OptionRun& run, Status& errmes)
 {
     int32_t found = 0;
-    if (!takeLetter(run, statementNamed("EAA"), found, run.opt.EAA, errmes) || found == 0) return;
-    say(run.opt.EAA == 'y' ? TextView("\\n (Echoing all activity.)") : TextView("\\n (Not echoing all activity.)"),
-        errmes);
+    constexpr const StatementRow& row = statementNamed("EAA");
+    if (!takeLetter(run, row, found, run.opt.EAA, errmes) || found == 0) return;
+    const std::string_view echo = run.opt.EAA == 'y' ? row.yesEcho : row.noEcho;
+    say(TextView("\\n (" + std::string(echo) + ".)"), errmes);
 }
 
 void takeSecondYesNo(OptionRun& run, Status& errmes)
@@ -272,7 +312,7 @@ void takeAssertions(OptionRun& run, Status& errmes)
     char letter = ' ';
     if (!takeLetter(run, statementNamed("assertions"), found, letter, errmes)) return;
     if (found == 0) {
-        yqbas1.assertions = run.opt.NAS != 0 ? 'n' : 'y';
+        yqbas1.assertions = run.opt.NAS != 0 ? 'n' : choiceStart("assertions");
         return;
     }
     yqbas1.assertions = letter;
@@ -304,13 +344,12 @@ struct DisplaySetting {
 void takeDisplaySettings(OptionRun& run, Status& errmes)
 {
     for (const DisplaySetting& d :
-         {DisplaySetting{"display width", &yqdspi.width, 70, 200, "\\n \\%\\% Display width must be between 70 and 200.",
-                         "\\n (Display file width set to %i.)"},
-          DisplaySetting{"display length", &yqdspi.length, 20, INT_MAX, "\\n \\%\\% Display length must be at least 20.",
-                         "\\n (Display file length set to %i.)"},
-          DisplaySetting{"display decimals", &yqdspi.decimals, 0, 10,
-                         "\\n \\%\\% Display decimals must be between 0 and 10.",
-                         "\\n (%i figures after decimal place in display files.)"}}) {
+         {DisplaySetting{keyword("display width"), &yqdspi.width, 70, 200,
+                         "\\n \\%\\% Display width must be between 70 and 200.", echoOf("display width")},
+          DisplaySetting{keyword("display length"), &yqdspi.length, 20, INT_MAX,
+                         "\\n \\%\\% Display length must be at least 20.", echoOf("display length")},
+          DisplaySetting{keyword("display decimals"), &yqdspi.decimals, 0, 10,
+                         "\\n \\%\\% Display decimals must be between 0 and 10.", echoOf("display decimals")}}) {
         Value v;
         if (!takeValue(run, d.keyword, 'i', 4, v, errmes)) return;
         if (v.found == 0) continue;
@@ -346,35 +385,32 @@ void takeThirdYesNo(OptionRun& run, Status& errmes)
 void takeNewtonReports(OptionRun& run, Status& errmes)
 {
     Value v;
-    if (!takeValue(run, "report Newton min_error", 'r', 5, v, errmes)) return;
+    if (!takeValue(run, keyword("report Newton min_error"), 'r', 5, v, errmes)) return;
     if (v.found != 0) {
         newtr.minError = v.real;
         newtrptlog(1) = 1;
-        if (!say("(Will only report equations where %t exceeds %r.)", errmes, "Newton residual", " ", v.real)) return;
+        if (!say(echoOf("report Newton min_error"), errmes, "Newton residual", " ", v.real)) return;
     }
     int32_t found = 0;
     char letter = ' ';
-    if (!takeLetter(run, "report Newton errors", 5, "ifsan", found, letter, errmes) || found == 0) return;
-    TextView echo;
+    constexpr const KeywordRow& errors = keywordNamed("report Newton errors");
+    if (!takeLetter(run, errors, found, letter, errmes) || found == 0) return;
     switch (letter) {
-    case 'i': newtrptlog(1) = 1; echo = "(Report Newton errors at the start)"; break;
-    case 'f': newtrptlog(3) = 1; newtrptlog(1) = 1; echo = "(Report Newton errors after the simulation)"; break;
+    case 'i': newtrptlog(1) = 1; break;
+    case 'f': newtrptlog(3) = 1; newtrptlog(1) = 1; break;
     case 's':
         newtrptlog(2) = 1;
         newtrptlog(1) = 1;
         newtrptlog(3) = 1;
-        echo = "(Report Newton errors after each subinterval)";
         break;
     case 'a':
         for (int i = 1; i <= 4; ++i) newtrptlog(i) = 1;
-        echo = "(Report Newton errors at all stages)";
         break;
     default:
         for (int i = 1; i <= 4; ++i) newtrptlog(i) = 0;
-        echo = "(Do not report Newton errors)";
         break;
     }
-    say(echo, errmes);
+    say(letterEcho(errors, letter), errmes);
 }
 
 void takeSubintervalLetters(OptionRun& run, Status& errmes)
@@ -415,7 +451,7 @@ void takeCheckOnRead(OptionRun& run, Status& errmes)
     FText<4>& letters = yqchel.letters;
     int32_t found = 0;
     char letter = ' ';
-    if (!takeLetter(run, "check-on-read exact", 4, "ywn", found, letter, errmes)) return;
+    if (!takeLetter(run, keyword("check-on-read exact"), 4, "ywn", found, letter, errmes)) return;
     if (found != 0) {
         if (letter == 'w') {
             if (say("\\n \\%\\% The statement \"check-on-read exact = warn ;\" %s.", errmes, "is not allowed")) {
@@ -425,7 +461,7 @@ void takeCheckOnRead(OptionRun& run, Status& errmes)
         }
         letters[3] = letter;
     }
-    if (!takeLetter(run, "check-on-read all", 4, "ywn", found, letter, errmes)) return;
+    if (!takeLetter(run, keyword("check-on-read all"), 4, "ywn", found, letter, errmes)) return;
     if (found != 0) {
         letters[0] = letters[1] = letters[2] = letter;
         int32_t statement = 0;
@@ -439,7 +475,8 @@ void takeCheckOnRead(OptionRun& run, Status& errmes)
             return;
         }
     } else {
-        const TextView kinds[3] = {"check-on-read sets", "check-on-read elements", "check-on-read coefficients"};
+        const TextView kinds[3] = {keyword("check-on-read sets"), keyword("check-on-read elements"),
+                                   keyword("check-on-read coefficients")};
         for (int i = 0; i < 3; ++i) {
             if (!takeLetter(run, kinds[i], 4, "ywn", found, letters[i], errmes)) return;
         }
@@ -487,22 +524,20 @@ void takeReadStyle(OptionRun& run, Status& errmes)
 bool takeComplementarityNumbers(OptionRun& run, Status& errmes)
 {
     Value steps;
-    if (!takeValue(run, "complementarity steps_approx_run", 'i', 4, steps, errmes)) return false;
+    if (!takeValue(run, keyword("complementarity steps_approx_run"), 'i', 4, steps, errmes)) return false;
     if (steps.found != 0) {
         if (steps.integer < 1) {
             refuse("E-Must be at least 1 Euler step in approx run", errmes);
             return false;
         }
         run.opt.cplSteps = steps.integer;
-        if (!sayInt("\\n (Approximate run will use %i Euler steps.)", steps.integer, errmes)) return false;
+        if (!sayInt(echoOf("complementarity steps_approx_run"), steps.integer, errmes)) return false;
     }
-    int32_t redo = cplog5.on;
-    cmpyn("complementarity redo_steps", redo, "Will redo steps if state changes during approx run",
-          "Will not redo steps if state changes during approx run", run.cm, errmes);
-    if (passed(errmes)) return false;
-    cplog5.on = redo;
+    if (!takeYesNo(run, {tableYesNo(keywordNamed("complementarity redo_steps"), &cplog5.on, false)}, errmes)) {
+        return false;
+    }
     Value fraction;
-    if (!takeValue(run, "complementarity redo_step_min_fraction", 'r', 4, fraction, errmes)) return false;
+    if (!takeValue(run, keyword("complementarity redo_step_min_fraction"), 'r', 4, fraction, errmes)) return false;
     if (fraction.found != 0) {
         run.opt.cplMinFraction = fraction.real;
         if (!(fraction.real >= 0.0f && fraction.real <= 0.9f)) {
@@ -511,7 +546,7 @@ bool takeComplementarityNumbers(OptionRun& run, Status& errmes)
             }
             return false;
         }
-        if (!say("(Complmentarities: redo_step_min_fraction set at %r.)", errmes, " ", " ", fraction.real)) return false;
+        if (!say(echoOf("complementarity redo_step_min_fraction"), errmes, " ", " ", fraction.real)) return false;
     }
     return true;
 }
@@ -521,7 +556,7 @@ bool takeComplementarityNumbers(OptionRun& run, Status& errmes)
 bool takeComplementaritySubtotals(OptionRun& run, Status& errmes)
 {
     Value v;
-    if (!takeValue(run, "complementarity subtotals", 'c', 4, v, errmes)) return false;
+    if (!takeValue(run, keyword("complementarity subtotals"), 'c', 4, v, errmes)) return false;
     if (v.found == 0) {
         cplog8.on = run.opt.cplApprox;
         return true;
@@ -547,40 +582,31 @@ void takeComplementarity(OptionRun& run, Status& errmes)
 {
     RunOptions& o = run.opt;
     if (!takeYesNo(run,
-                   {{"complementarity do_approx_run", &o.cplApprox, false, "Will do approx run for complementarities",
-                     "Will not do approx run for complementarities"},
-                    {"complementarity report_state_changes", &o.cplReport, false,
-                     "Will report state changes for complementarities",
-                     "Not reporting state changes for complementarities"}},
+                   {tableYesNo(keywordNamed("complementarity do_approx_run"), &o.cplApprox, false),
+                    tableYesNo(keywordNamed("complementarity report_state_changes"), &o.cplReport, false)},
                    errmes)) {
         return;
     }
     if (!takeComplementarityNumbers(run, errmes)) return;
     int32_t found = 0;
     char letter = ' ';
-    if (!takeLetter(run, "complementarity state/bound_error", 4, "fw", found, letter, errmes)) return;
+    constexpr const KeywordRow& stateErrors = keywordNamed("complementarity state/bound_error");
+    if (!takeLetter(run, stateErrors, found, letter, errmes)) return;
     if (found != 0) {
         cplog6.on = letter == 'f' ? 1 : 0;
-        if (!say(letter == 'f' ? TextView("(State/bound errors for complementarities will be fatal.)")
-                               : TextView("(State/bound errors for complementarities will not be fatal.)"),
-                 errmes)) {
-            return;
-        }
+        if (!say(letterEcho(stateErrors, letter), errmes)) return;
     }
     if (!takeYesNo(run,
-                   {{"complementarity do_acc_run", &cplog7.on, true, "Will do accurate run for complementarities",
-                     "Will not do accurate run for complementarities"}},
+                   {tableYesNo(keywordNamed("complementarity do_acc_run"), &cplog7.on, true)},
                    errmes)) {
         return;
     }
     if (!takeComplementaritySubtotals(run, errmes)) return;
     o.cplApproxSubtotal = ' ';
-    if (!takeLetter(run, "complementarity approx_as_subtot", 4, "flyn", found, letter, errmes) || found == 0) return;
+    constexpr const KeywordRow& asSubtotal = keywordNamed("complementarity approx_as_subtot");
+    if (!takeLetter(run, asSubtotal, found, letter, errmes) || found == 0) return;
     o.cplApproxSubtotal = letter == 'y' ? 'f' : letter;
-    say(o.cplApproxSubtotal == 'f'   ? TextView("\\n (Approximate solution will be first subtotal.)")
-        : o.cplApproxSubtotal == 'l' ? TextView("\\n (Approximate solution will be last subtotal.)")
-                                     : TextView("\\n (Approximate solution will not be a subtotal.)"),
-        errmes);
+    say(letterEcho(asSubtotal, letter), errmes);
 }
 
 void takeShocksAndSingular(OptionRun& run, Status& errmes)
@@ -672,37 +698,30 @@ void takeSp48(OptionRun& run, Status& errmes)
 {
     if (!takeYesNo(run,
                    {tableYesNo(statementNamed("Markowitz pivots in SP48"), &yqmkow.on, false),
-                    {"sp48 use_original", &yq48or.on, false, "Will use original version of SP48 routines",
-                     "Will not use original version of SP48 routines"}},
+                    tableYesNo(keywordNamed("sp48 use_original"), &yq48or.on, false)},
                    errmes)) {
         return;
     }
     const bool sharing = yqmemwf.shareMemory != 0;
     int32_t found = 0;
     char letter = ' ';
-    if (!takeLetter(run, "sp48 compress", 4, "yfn", found, letter, errmes)) return;
+    constexpr const KeywordRow& compress = keywordNamed("sp48 compress");
+    if (!takeLetter(run, compress, found, letter, errmes)) return;
     if (found != 0) {
         zkbas1.sp48Compress = letter == 'y' ? TextView("yes") : letter == 'f' ? TextView("few") : TextView("no");
-        if (!say(letter == 'y'   ? TextView("(Will do compressions in SP48A.)")
-                 : letter == 'f' ? TextView("(Will do only a FEW compressions in SP48A.)")
-                                 : TextView("(Will NOT do compressions in SP48A.)"),
-                 errmes)) {
-            return;
-        }
+        if (!say(letterEcho(compress, letter), errmes)) return;
     } else if (sharing) {
         zkbas1.sp48Compress = "yes";
         if (!say("(Will do compressions in SP48A %t.)", errmes, "since are sharing memory")) return;
     }
-    if (!takeLetter(run, "sp48 increase_mmnz", 4, "smfv", found, letter, errmes)) return;
+    constexpr const KeywordRow& increase = keywordNamed("sp48 increase_mmnz");
+    if (!takeLetter(run, increase, found, letter, errmes)) return;
     if (found != 0) {
-        struct Rate { char letter; TextView word; TextView echo; };
-        for (const Rate& r : {Rate{'s', "slow", "(Will increase MMNZ slowly in SP48.)"},
-                              Rate{'m', "medium", "(Will increase MMNZ at a medium rate in SP48.)"},
-                              Rate{'f', "fast", "(Will increase MMNZ fast in SP48.)"},
-                              Rate{'v', "veryfast", "(Will increase MMNZ very fast in SP48.)"}}) {
+        struct Rate { char letter; TextView word; };
+        for (const Rate& r : {Rate{'s', "slow"}, Rate{'m', "medium"}, Rate{'f', "fast"}, Rate{'v', "veryfast"}}) {
             if (r.letter != letter) continue;
             zkbas1.IncreaseMMNZRateSP48 = r.word;
-            say(r.echo, errmes);
+            say(letterEcho(increase, letter), errmes);
         }
     } else if (sharing) {
         zkbas1.IncreaseMMNZRateSP48 = "medium";

@@ -9,48 +9,52 @@
 #include <cstdint>
 
 #include "command/cmdreader.h"
+#include "command/statementtable.h"
 #include "foundation/ftext.h"
 #include "foundation/optionrecords.h"
 #include "foundation/status.h"
 
 // The main program's run settings that the options menu and the option statements set.
+// A setting an option statement governs starts at the statement's default in the table.
 struct RunOptions {
     int32_t LOGOK = 1;          // the run's output still goes to the temporary log
-    int32_t NOSIM = 0;          // no simulation
+    int32_t NOSIM = yesNoStart("simulation", true);  // no simulation
     char EAA = ' ';             // echo all activity: 'y', 'n', or blank (decided by yqpop)
-    int32_t keepZerosStep1 = 0; // keep zero coefficients on step 1
-    int32_t keepZerosLater = 0; // keep zero coefficients on steps 2, 3, ...
-    int32_t DWS = 0;            // displays and terminal writes at all steps (two copies)
-    int32_t DWST = 0;
-    FText<3> TWORD{"row"};      // terminal-write order, "row" or "col"
-    int32_t NEQ = 0;            // leave out equations, displays, writes, final updates, assertions
-    int32_t NDS = 0;
-    int32_t NWR = 0;
-    int32_t NUD = 0;
-    int32_t NAS = 0;
+    int32_t keepZerosStep1 = yesNoStart("IZ1", true);  // keep zero coefficients on step 1
+    int32_t keepZerosLater = yesNoStart("KZ2", false);  // keep zero coefficients on steps 2, 3, ...
+    int32_t DWS = yesNoStart("DWS", false);  // displays and terminal writes at all steps (two copies)
+    int32_t DWST = DWS;
+    // Terminal-write order, "row" or "col".
+    FText<3> TWORD{TextView(yesNoStart("TWC", false) != 0 ? "col" : "row", 3)};
+    int32_t NEQ = yesNoStart("NEQ", false);  // leave out equations, displays, writes, final updates, assertions
+    int32_t NDS = yesNoStart("NDS", false);
+    int32_t NWR = yesNoStart("NWR", false);
+    int32_t NUD = yesNoStart("NUD", false);
+    int32_t NAS = yesNoStart("NAS", false);
     int32_t RQF = 0;            // required figures; 0 the default accuracy
-    int32_t NEL = 0;            // no element labels on text files
-    int32_t USE48 = 1;          // use SP48 (0: SP28)
+    int32_t NEL = yesNoStart("NEL", false);  // no element labels on text files
+    int32_t USE48 = yesNoStart("M28", true);  // use SP48 (0: SP28)
     int32_t NEWTMT = 0;         // Newton's method chosen in the options menu
-    int32_t SUI = 0;            // save updated formula(initial) data
-    char SSL = 'n';             // subinterval solutions: 'a' all, 'l' last, 'n' none
-    char SUP = 'n';             // subinterval updates: likewise
-    int32_t dolevl = 1;         // levels results on the Solution file
+    int32_t SUI = yesNoStart("SUI", false);  // save updated formula(initial) data
+    char SSL = choiceStart("SSL");  // subinterval solutions: 'a' all, 'l' last, 'n' none
+    char SUP = choiceStart("SUP");  // subinterval updates: likewise
+    int32_t dolevl = yesNoStart("levels results", false);  // levels results on the Solution file
     int32_t CLOSST = 0;         // Closure Information file requested, and its name
     FText<512> closureInfoName;
     int32_t SVIREQ = 0;         // SVI file requested, and its name
     FText<512> sviName;
-    int32_t randomize = 1;      // seed the random numbers at the start
-    int32_t SERTAB = 1;         // set elements read in FRIND style (0: flexible)
+    int32_t randomize = yesNoStart("randomize", false);  // seed the random numbers at the start
+    // Set elements read in FRIND style (0: flexible).
+    int32_t SERTAB = choiceStart("set elements read style") == 'f' ? 1 : 0;
     int32_t cplApprox = 1;      // complementarity: do the approximate run
     int32_t cplReport = 1;      // report state changes
     int32_t cplSteps = -1;      // Euler steps of the approximate run (-1 not given)
     float cplMinFraction = 0.005f;  // smallest fraction of a redone step
     char cplApproxSubtotal = ' ';   // approximate solution as a subtotal: 'f', 'l', 'n' or blank
-    int32_t autoShocks = 1;     // apply automatic shocks
+    int32_t autoShocks = yesNoStart("auto_shocks", false);  // apply automatic shocks
     int32_t coeffShareable = 1; // coefficients may share memory
-    int32_t LUTRAN = 0;         // LU decompose the transpose
-    int32_t NPSOPT = 0;         // no post-simulation processing
+    int32_t LUTRAN = yesNoStart("LU decompose transpose", false);  // LU decompose the transpose
+    int32_t NPSOPT = yesNoStart("postsim", true);  // no post-simulation processing
 
     // Set by the options menu.
     int32_t cmfInUse = 0;       // input comes from a Command file, open on cmfUnit

@@ -367,18 +367,29 @@ void answer(Menu& m, Status& errmes)
 void startValues(Menu& m, Status& errmes)
 {
     RunOptions& o = m.opt;
-    o.RQF = 0;
-    o.keepZerosStep1 = o.keepZerosLater = 0;
+    const RunOptions start;
+    const Yqpf1Record startRecord;
+    o.RQF = start.RQF;
+    o.keepZerosStep1 = start.keepZerosStep1;
+    o.keepZerosLater = start.keepZerosLater;
     o.cmfInUse = o.cmfUnit = 0;
-    yqpf1.CPU = yqpf1.SVX = 0;
-    yqpf1.NRP = yqpf1.NIR = 1;
-    o.NEQ = o.NDS = o.NWR = o.NUD = o.NOSIM = o.NAS = 0;
-    o.EAA = ' ';
+    yqpf1.CPU = startRecord.CPU;
+    yqpf1.SVX = startRecord.SVX;
+    yqpf1.NRP = startRecord.NRP;
+    yqpf1.NIR = startRecord.NIR;
+    o.NEQ = start.NEQ;
+    o.NDS = start.NDS;
+    o.NWR = start.NWR;
+    o.NUD = start.NUD;
+    o.NOSIM = start.NOSIM;
+    o.NAS = start.NAS;
+    o.EAA = start.EAA;
     zkbnf1("page width", yqdspi.width, errmes);
     if (!errmes.failed()) zkbnf1("page length", yqdspi.length, errmes);
     yqdspi.decimals = 6;
     yqpf1.NSUBIN = 1;
-    o.NEWTMT = o.SUI = 0;
+    o.NEWTMT = start.NEWTMT;
+    o.SUI = start.SUI;
     const bool logOnCommandLine = zkcmdl.logGiven || zkcmdl.lonGiven;
     o.LOGOK = logOnCommandLine ? 0 : 1;
     yqchel.reset();

@@ -156,7 +156,7 @@ void solutionHeaders(Context& c, Status& errmes)
 void slcUdcAvcChoices(Context& c, Status& errmes)
 {
     int32_t slc = c.f.writeSlc ? 1 : 0;
-    if (c.commandFile && slc != 0) cmpyn("slc file", slc, "Will produce SLC file", "Will not produce SLC file", c.cm, errmes);
+    if (c.commandFile && slc != 0) cmpyn(keywordNamed("slc file"), slc, c.cm, errmes);
     if (passOn(errmes)) return;
     c.f.writeSlc = slc != 0;
     c.f.writeUdc = c.f.writeAvc = false;
@@ -166,10 +166,10 @@ void slcUdcAvcChoices(Context& c, Status& errmes)
         zkto("[Will produce UDC file (command line).]", errmes);
         udc = 1;
     } else {
-        cmpyn("udc file", udc, "Will produce UDC file", "Will not produce UDC file", c.cm, errmes);
+        cmpyn(keywordNamed("udc file"), udc, c.cm, errmes);
     }
     int32_t avc = 0;
-    if (!errmes.failed()) cmpyn("avc file", avc, "Will produce AVC file", "Will not produce AVC file", c.cm, errmes);
+    if (!errmes.failed()) cmpyn(keywordNamed("avc file"), avc, c.cm, errmes);
     if (passOn(errmes)) return;
     c.f.writeUdc = udc != 0;
     c.f.writeAvc = avc != 0;
@@ -198,13 +198,10 @@ void systemCoefficientsAndUnit(Context& c, Status& errmes)
 {
     if (!c.f.writeSlc && !c.f.writeCvl) return;
     if (c.f.writeSlc && c.f.writeCvl) return fail("E-DOSLC/WRCVL problem", errmes, true);
-    const std::string lower = c.f.writeSlc ? "slc" : "cvl";
-    const std::string upper = c.f.writeSlc ? "SLC" : "CVL";
     if (c.commandFile) {
         int32_t answer = c.f.systemCoefficients ? 1 : 0;
-        cmpyn(TextView(lower + " system_coefficients"), answer,
-              TextView("Will write system-initiated coefficients to " + upper + " file"),
-              TextView("Will not write system-initiated coefficients to " + upper + " file"), c.cm, errmes);
+        cmpyn(c.f.writeSlc ? keywordNamed("slc system_coefficients") : keywordNamed("cvl system_coefficients"), answer,
+              c.cm, errmes);
         if (passOn(errmes)) return;
         c.f.systemCoefficients = answer != 0;
     }

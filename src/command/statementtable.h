@@ -108,7 +108,8 @@ inline constexpr std::array<StatementRow, kTemplateCount> kStatements = {{
      " CPU Report CPU times     "},  // 30
     {"EAA = yes|NO ;", StatementGroup::options, "no",
      "echoes all activity on the terminal",
-     {}, {}, " EAA Echo all activity    "},  // 31
+     "Echoing all activity", "Not echoing all activity",
+     " EAA Echo all activity    "},  // 31
     {"NRP = yes|NO ;", StatementGroup::options, "no",
      "does not reuse the pivots of the first step's LU decomposition",
      "Not reusing pivots", "Reusing pivots",
@@ -338,6 +339,145 @@ consteval const StatementRow& statementNamed(std::string_view keyword)
     throw "no statement starts with this keyword";
 }
 
+// The start value of the setting a yes/no statement governs: 1 when the statement's
+// default is "yes", or, when `negated` (the statement switches the setting off, as
+// "simulation = no" sets NOSIM), when it is "no".
+consteval int32_t yesNoStart(std::string_view keyword, bool negated)
+{
+    return (statementNamed(keyword).byDefault == "yes") != negated ? 1 : 0;
+}
+
+// The start letter of a one-letter choice: the first of the statement's default ("none" gives 'n').
+consteval char choiceStart(std::string_view keyword)
+{
+    return statementNamed(keyword).byDefault.front();
+}
+
+// A letter in lower case.
+constexpr char lowerLetter(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether `a` and `b` are the same word in any case.
+constexpr bool sameWordAnyCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lowerLetter(a[i]) != lowerLetter(b[i])) return false;
+    }
+    return true;
+}
+
+// Whether `word` is one of the "|"-separated alternatives of `offered`.
+constexpr bool offersWord(std::string_view offered, std::string_view word)
+{
+    for (;;) {
+        const std::size_t bar = offered.find('|');
+        if (sameWordAnyCase(offered.substr(0, bar), word)) return true;
+        if (bar == std::string_view::npos) return false;
+        offered.remove_prefix(bar + 1);
+    }
+}
+
+// Whether `keyword` is one the statement of `row` offers: its words, one by one, are among
+// the alternatives of the words before " = " ("display width" of "display file|width|... = * ;").
+constexpr bool templateOffers(const StatementRow& row, std::string_view keyword)
+{
+    std::string_view words = row.syntax.substr(0, row.syntax.find(" = "));
+    while (!keyword.empty() && !words.empty()) {
+        const std::size_t keywordEnd = keyword.find(' ');
+        const std::size_t wordEnd = words.find(' ');
+        if (!offersWord(words.substr(0, wordEnd), keyword.substr(0, keywordEnd))) return false;
+        keyword = keywordEnd == std::string_view::npos ? std::string_view() : keyword.substr(keywordEnd + 1);
+        words = wordEnd == std::string_view::npos ? std::string_view() : words.substr(wordEnd + 1);
+    }
+    return keyword.empty() && words.empty();
+}
+
+// One keyword of a statement whose row offers several ("complementarity do_acc_run"): the
+// words the parser matches and the line it echoes, for a yes/no answer the "yes" line and
+// the "no" line; the line is a format when the value echoed is a number (%i, %r). A
+// one-letter choice carries its letters and, in their order, the line each echoes.
+struct KeywordRow {
+    std::string_view keyword;
+    std::string_view echo = {};
+    std::string_view noEcho = {};
+    std::string_view letters = {};
+    std::array<std::string_view, 5> letterEchoes = {};
+};
+
+inline constexpr std::array kKeywords = {
+    KeywordRow{"display width", "\\n (Display file width set to %i.)"},
+    KeywordRow{"display length", "\\n (Display file length set to %i.)"},
+    KeywordRow{"display decimals", "\\n (%i figures after decimal place in display files.)"},
+    KeywordRow{"log file", "\\n (Writing output to log file, and also to the terminal.)"},
+    KeywordRow{"log only", "\\n (Writing output to log file only.)"},
+    KeywordRow{"slc file", "Will produce SLC file", "Will not produce SLC file"},
+    KeywordRow{"udc file", "Will produce UDC file", "Will not produce UDC file"},
+    KeywordRow{"avc file", "Will produce AVC file", "Will not produce AVC file"},
+    KeywordRow{"slc system_coefficients", "Will write system-initiated coefficients to SLC file",
+               "Will not write system-initiated coefficients to SLC file"},
+    KeywordRow{"cvl system_coefficients", "Will write system-initiated coefficients to CVL file",
+               "Will not write system-initiated coefficients to CVL file"},
+    KeywordRow{"check-on-read exact"},
+    KeywordRow{"check-on-read all"},
+    KeywordRow{"check-on-read sets"},
+    KeywordRow{"check-on-read elements"},
+    KeywordRow{"check-on-read coefficients"},
+    KeywordRow{"report Newton min_error", "(Will only report equations where %t exceeds %r.)"},
+    KeywordRow{"report Newton errors", {}, {}, "ifsan",
+               {"(Report Newton errors at the start)", "(Report Newton errors after the simulation)",
+                "(Report Newton errors after each subinterval)", "(Report Newton errors at all stages)",
+                "(Do not report Newton errors)"}},
+    KeywordRow{"complementarity do_approx_run", "Will do approx run for complementarities",
+               "Will not do approx run for complementarities"},
+    KeywordRow{"complementarity report_state_changes", "Will report state changes for complementarities",
+               "Not reporting state changes for complementarities"},
+    KeywordRow{"complementarity steps_approx_run", "\\n (Approximate run will use %i Euler steps.)"},
+    KeywordRow{"complementarity redo_steps", "Will redo steps if state changes during approx run",
+               "Will not redo steps if state changes during approx run"},
+    KeywordRow{"complementarity redo_step_min_fraction", "(Complmentarities: redo_step_min_fraction set at %r.)"},
+    KeywordRow{"complementarity state/bound_error", {}, {}, "fw",
+               {"(State/bound errors for complementarities will be fatal.)",
+                "(State/bound errors for complementarities will not be fatal.)"}},
+    KeywordRow{"complementarity do_acc_run", "Will do accurate run for complementarities",
+               "Will not do accurate run for complementarities"},
+    KeywordRow{"complementarity subtotals"},
+    KeywordRow{"complementarity approx_as_subtot", {}, {}, "flyn",
+               {"\\n (Approximate solution will be first subtotal.)", "\\n (Approximate solution will be last subtotal.)",
+                "\\n (Approximate solution will be first subtotal.)",
+                "\\n (Approximate solution will not be a subtotal.)"}},
+    KeywordRow{"sp48 use_original", "Will use original version of SP48 routines",
+               "Will not use original version of SP48 routines"},
+    KeywordRow{"sp48 compress", {}, {}, "yfn",
+               {"(Will do compressions in SP48A.)", "(Will do only a FEW compressions in SP48A.)",
+                "(Will NOT do compressions in SP48A.)"}},
+    KeywordRow{"sp48 increase_mmnz", {}, {}, "smfv",
+               {"(Will increase MMNZ slowly in SP48.)", "(Will increase MMNZ at a medium rate in SP48.)",
+                "(Will increase MMNZ fast in SP48.)", "(Will increase MMNZ very fast in SP48.)"}},
+};
+
+// Whether some statement of the table offers `keyword`.
+constexpr bool someStatementOffers(std::string_view keyword)
+{
+    for (const StatementRow& row : kStatements) {
+        if (templateOffers(row, keyword)) return true;
+    }
+    return false;
+}
+
+// The row of `keyword`; a keyword no row has, or no statement offers, does not compile.
+consteval const KeywordRow& keywordNamed(std::string_view keyword)
+{
+    for (const KeywordRow& row : kKeywords) {
+        if (row.keyword != keyword) continue;
+        if (!someStatementOffers(keyword)) throw "no statement offers this keyword";
+        return row;
+    }
+    throw "no keyword row has this keyword";
+}
+
 // Up to 16 letters of a one-letter choice.
 struct ChoiceLetters {
     std::array<char, 16> letters{};
@@ -357,7 +497,7 @@ constexpr ChoiceLetters choiceLetters(const StatementRow& row)
     for (std::size_t at = equals + 3; at < syntax.size() && syntax[at] != ' '; ++at) {
         const char c = syntax[at];
         if (first && choice.count < choice.letters.size()) {
-            choice.letters[choice.count++] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            choice.letters[choice.count++] = lowerLetter(c);
         }
         first = c == '|';
     }

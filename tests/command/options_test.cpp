@@ -84,6 +84,7 @@ TEST_F(OptionStatements, EachStatementSetsItsSettingAndEchoesIt)
         {"NIR = yes ;", "(Not doing iterative refinement of solutions.)", [](const RunOptions&) { return yqpf1.NIR == 0; }},
         {"CPU = yes ;", "(Reporting CPU times.)", [](const RunOptions&) { return yqpf1.CPU == 1; }},
         {"EAA = no ;", "(Not echoing all activity.)", [](const RunOptions& o) { return o.EAA == 'n'; }},
+        {"EAA = yes ;", "(Echoing all activity.)", [](const RunOptions& o) { return o.EAA == 'y'; }},
         {"NRP = yes ;", "(Not reusing pivots.)", [](const RunOptions&) { return yqpf1.NRP == 0; }},
         {"NWE = yes ;", "(Not warning how well equations are solved.)", [](const RunOptions&) { return yqpf1.NWE == 0; }},
         {"IZ1 = no ;", "(Not ignoring zero coefficients on step 1.)",
@@ -461,7 +462,8 @@ TEST_F(OptionStatements, TheDefaultOfEachYesNoStatementIsTheStartValue)
     const RunOptions runBefore = opt;
     const OptionRecords recordsBefore = optionRecords;
     for (const StatementRow& row : kStatements) {
-        if (row.yesEcho.empty()) continue;
+        // EAA starts undecided, for the run to settle when it knows what the model does.
+        if (row.yesEcho.empty() || statementKeyword(row) == "EAA") continue;
         fresh();
         const std::string statement = std::string(statementKeyword(row)) + " = " + std::string(row.byDefault) + " ;";
         const Status s = apply(statement + "\n");

@@ -86,3 +86,32 @@ TEST(StatementTable, OnlyYesNoStatementsEchoAndTheyEchoBothAnswers)
         EXPECT_EQ(choicesOf(row.syntax), (std::vector<std::string>{"yes", "no"})) << row.syntax;
     }
 }
+
+// Every keyword row names words its statement's template offers, so the template shown to
+// the user and the words the parser matches cannot drift apart.
+TEST(StatementTable, EveryKeywordRowIsOfferedByItsTemplate)
+{
+    std::set<std::string> seen;
+    for (const KeywordRow& row : kKeywords) {
+        EXPECT_TRUE(someStatementOffers(row.keyword)) << row.keyword;
+        EXPECT_TRUE(seen.insert(lower(row.keyword)).second) << row.keyword << " twice";
+        ASSERT_LE(row.letters.size(), row.letterEchoes.size()) << row.keyword;
+        for (std::size_t i = 0; i < row.letters.size(); ++i) {
+            EXPECT_FALSE(row.letterEchoes[i].empty()) << row.keyword << ": letter " << row.letters[i] << " echoes nothing";
+        }
+    }
+}
+
+TEST(StatementTable, AKeywordMustMatchEveryWordOfItsTemplate)
+{
+    struct Case {
+        std::string_view keyword;
+        bool offered;
+    };
+    for (const Case& c : {Case{"display width", true}, Case{"DISPLAY Decimals", true}, Case{"udc file", true},
+                          Case{"check-on-read exact", true}, Case{"report Newton min_error", true},
+                          Case{"display colour", false}, Case{"display", false}, Case{"display width extra", false},
+                          Case{"report errors", false}, Case{"sp48 use", false}, Case{"log file only", false}}) {
+        EXPECT_EQ(someStatementOffers(c.keyword), c.offered) << c.keyword;
+    }
+}

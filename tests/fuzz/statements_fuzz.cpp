@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kStatements = 51;
+constexpr int kStatementsUnit = 51;
 constexpr int kRead = 52;
 constexpr int kWrite = 53;
 
@@ -128,7 +128,7 @@ bool openStatements(const uint8_t* data, size_t size)
     unitio::OpenOptions options;
     options.form = unitio::Form::Unformatted;
     options.readOnly = true;
-    return unitio::open(kStatements, statementFile(), options) == unitio::kOk;
+    return unitio::open(kStatementsUnit, statementFile(), options) == unitio::kOk;
 }
 
 }  // namespace
@@ -154,22 +154,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int call = 0; call < 16 && !s.failed(); ++call) {
         if (choice == 0) {
             std::vector<unsigned char> action;
-            if (unitio::readRecord(kStatements, action) != unitio::kOk || action.size() < 6) break;
+            if (unitio::readRecord(kStatementsUnit, action) != unitio::kOk || action.size() < 6) break;
             const std::string code(action.begin() + 4, action.begin() + 6);
             if (code == "dn") break;
             YqscrsArguments io;
             FText<2> last;
             int32_t number = 0;
-            yqdeac(kStatements, TextView(code), false, files, pass, io, last, number, s);
+            yqdeac(kStatementsUnit, TextView(code), false, files, pass, io, last, number, s);
         } else if (choice == 1) {
             int32_t setNo = 0;
-            yqst("yq", kStatements, setNo, files, true, (data[0] & 8) != 0, s);
+            yqst("yq", kStatementsUnit, setNo, files, true, (data[0] & 8) != 0, s);
         } else if (choice == 2) {
-            yqniss("yq", kStatements, 1 + (data[0] >> 7), files, true, s);
+            yqniss("yq", kStatementsUnit, 1 + (data[0] >> 7), files, true, s);
         } else if (choice == 3) {
-            yqssc("yq", kStatements, true, 2, 5, s);
+            yqssc("yq", kStatementsUnit, true, 2, 5, s);
         } else {
-            yqtrhd("yq", kStatements, true, true, true, true, files, s);
+            yqtrhd("yq", kStatementsUnit, true, true, true, true, files, s);
         }
     }
     return 0;
