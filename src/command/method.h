@@ -3,8 +3,9 @@
 // of updated and initial values, the solution method, the step numbers of the
 // multi-step solutions, the Newton settings and the number of subintervals, each from a
 // program option, a Command-file statement or its default. `yqcaa` refuses what
-// automatic accuracy cannot serve. Writes `yqrcw1`, `yqrcw2`, `newtc`, `newti` below and
-// `yqpf1` (NMSTSL, NSUBIN) and `newtl` of foundation/optionrecords.h.
+// automatic accuracy cannot serve. Writes the method records it is handed (`yqrcw1`,
+// `yqrcw2`, `newtc`, `newti` below) and `yqpf1` (NMSTSL, NSUBIN) and `newtl` of
+// foundation/optionrecords.h.
 #pragma once
 
 #include <array>
@@ -57,12 +58,6 @@ struct MethodRecords {
     bool operator==(const MethodRecords&) const = default;
 };
 inline MethodRecords methodRecords;
-
-// The records' own names, each referring to its member.
-inline Yqrcw1Record& yqrcw1 = methodRecords.yqrcw1;
-inline Yqrcw2Record& yqrcw2 = methodRecords.yqrcw2;
-inline NewtcRecord& newtc = methodRecords.newtc;
-inline NewtiRecord& newti = methodRecords.newti;
 
 inline constexpr int32_t kMostSolutions = 3;
 

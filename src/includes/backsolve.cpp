@@ -97,7 +97,7 @@ void extrapolateColumn(MainRunState& s, int32_t column, Status& errmes)
         yqwdmv(errmes);
         if (passed(errmes)) return;
     }
-    if (yqpf1.KSINT == yqpf1.NSUBIN && yqrcw1.automatic == 0 && column == 1) {
+    if (yqpf1.KSINT == yqpf1.NSUBIN && runContext.method.yqrcw1.automatic == 0 && column == 1) {
         writeCumulativeSolution(s, errmes);
         if (passed(errmes)) return;
     }
@@ -203,7 +203,7 @@ EndpointRun endpointRun(const MainRunState& s)
     for (int32_t m = 0; m < 3; ++m) r.steps[m] = stepsInForce(s)[static_cast<std::size_t>(m)];
     r.KSINT = yqpf1.KSINT;
     r.NSUBIN = yqpf1.NSUBIN;
-    r.automatic = yqrcw1.automatic != 0;
+    r.automatic = runContext.method.yqrcw1.automatic != 0;
     r.redo = s.KTRY > yqpf1.KSINT;
     r.NSUBTO = zvinc5::NSUBTO;
     r.shlst = zvinc5::shlst;

@@ -93,7 +93,7 @@ SolutionMethod methodInForce(MainRunState& s)
     m.solutions = yqpf1.NMSTSL;
     m.steps = vecView(stepsInForce(s).data(), kMostSolutions);
     m.NS = yqpf1.NSUBIN;
-    m.automaticAccuracy = yqrcw1.automatic != 0 || cplog4.on != 0;
+    m.automaticAccuracy = runContext.method.yqrcw1.automatic != 0 || cplog4.on != 0;
     return m;
 }
 

@@ -50,7 +50,7 @@ ComplementarityRunSettings currentSettings(const MainRunState& s)
     c.NMSTSL = yqpf1.NMSTSL;
     c.NSOLT = s.NSOLT;
     c.XSOLN = s.XSOLN;
-    c.automaticAccuracy = yqrcw1.automatic;
+    c.automaticAccuracy = runContext.method.yqrcw1.automatic;
     c.SIMNEQ = s.options.SIMNEQ;
     c.keepDisplay = s.options.DWS;
     c.keepWrite = s.options.DWST;
@@ -69,7 +69,7 @@ void applySettings(MainRunState& s, const ComplementarityRunSettings& c)
     yqpf1.NMSTSL = c.NMSTSL;
     s.NSOLT = c.NSOLT;
     s.XSOLN = c.XSOLN;
-    yqrcw1.automatic = c.automaticAccuracy;
+    runContext.method.yqrcw1.automatic = c.automaticAccuracy;
     s.options.SIMNEQ = c.SIMNEQ;
     s.run.DOWR = c.DOWR;
     s.run.DODS = c.DODS;
@@ -149,7 +149,7 @@ ComplementarityMoment complementarityMoment(MainRunState& s, TextView action, bo
     m.NSUBIN = yqpf1.NSUBIN;
     m.approximateWanted = s.CPLACT != 0;
     m.userApproximate = s.options.cplApprox != 0;
-    m.automaticAccuracy = yqrcw1.automatic != 0;
+    m.automaticAccuracy = runContext.method.yqrcw1.automatic != 0;
     m.accepted = accepted;
     m.shockUnit = yqun1(unitword::SWKUN);
     m.solutionOpen = yqlg1(10) != 0;

@@ -101,7 +101,7 @@ void reportMemory(MainRunState& s, bool sizing, Status& errmes)
         yqmem1(program::kKind, s.run.EQSOLV, s.SHCKST, s.method.method, s.run.MODSIM, sizing ? 1 : 0,
                s.method.scaleEquations, yqtpri.reals, yqtpri.integers, zvinc5::TLVAL, s.NCCOMP, s.NCROW, s.MXVSIZ,
                newtonErrorTerms(s), s.DUCMEM, s.DSMRES, s.NSOLN, s.NRCOW, zvinc5::NSUBTO, yqpf1.NSUBIN,
-               yqrcw1.automatic, yqpf1.NMSTSL, yqdebg.view(), errmes);
+               runContext.method.yqrcw1.automatic, yqpf1.NMSTSL, yqdebg.view(), errmes);
         if (passed(errmes)) return;
         const ExtraStatementCounts& x = s.extra;
         const AuxStatementHeader& h = s.aux;
@@ -114,7 +114,8 @@ void reportMemory(MainRunState& s, bool sizing, Status& errmes)
         yqmem2(program::kKind, s.run.MODSIM, s.run.EQSOLV, counts, total, errmes);
         if (passed(errmes)) return;
     }
-    yqtmem(yqrcw1.automatic, yqpf1.NSUBIN, s.run.EQSOLV, o.SIMNEQ, 1, 1, 1, 1, 1, 1, o.USE48, 1, yqdebg.view(), errmes);
+    yqtmem(runContext.method.yqrcw1.automatic, yqpf1.NSUBIN, s.run.EQSOLV, o.SIMNEQ, 1, 1, 1, 1, 1, 1, o.USE48, 1,
+           yqdebg.view(), errmes);
     passed(errmes);
 }
 
@@ -190,9 +191,9 @@ void storeForOldEquations(const MainRunState& s, SparseRecords& sparse, int32_t 
         if (passed(errmes)) return;
         sparse.sgnz2.raise(twice, twice, 0);
     }
-    yqtmem(yqrcw1.automatic, yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ, yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2,
-           sparse.yqnzbg.MMNZ, sparse.yqnzbg.MMNZ1, sparse.yqnzbg.MMNZ2, s.options.USE48, sparse.yqnzbg.NE, yqdebg.view(),
-           errmes);
+    yqtmem(runContext.method.yqrcw1.automatic, yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ, yqmnz::MMNZ, yqmnz::MMNZ1,
+           yqmnz::MMNZ2, sparse.yqnzbg.MMNZ, sparse.yqnzbg.MMNZ1, sparse.yqnzbg.MMNZ2, s.options.USE48,
+           sparse.yqnzbg.NE, yqdebg.view(), errmes);
     passed(errmes);
 }
 

@@ -30,7 +30,7 @@ namespace {
 constexpr double kNearlyWhole = static_cast<double>(0.9999995f);
 
 bool postsimJob() { return yqpostsim1.inProgress != 0; }
-bool automaticAccuracy() { return yqrcw1.automatic != 0; }
+bool automaticAccuracy() { return runContext.method.yqrcw1.automatic != 0; }
 
 // The subinterval's number, line and fractions, and the LHS reuse flags.
 void subintervalHead(MainRunState& s, Status& errmes)
@@ -376,7 +376,7 @@ bool startPostsimJob(MainRunState& s, Status& errmes)
     cplog1.reset();
     s.CPLACT = 0;
     cplog2.measured = 0;
-    yqrcw1.automatic = 0;
+    runContext.method.yqrcw1.automatic = 0;
     cplog4.on = 0;
     s.NMSTSL0 = yqpf1.NMSTSL;
     return true;
@@ -387,7 +387,7 @@ void finishPostsimJob(MainRunState& s, Status& errmes)
     zkto("\\n [Finished the Post-sim Job.]\\n", errmes);
     if (passed(errmes)) return;
     --yqpf1.KSINT;
-    yqrcw1.automatic = cplog4.on = s.automatic0;
+    runContext.method.yqrcw1.automatic = cplog4.on = s.automatic0;
     yqpf1.NMSTSL = s.NMSTSL0;
     yqpostsim1.inProgress = 0;
 }
@@ -458,7 +458,7 @@ PassEnd runLoopNest(MainRunState& s, SparseRecords& sparse, const PassBody& body
     if (errmes.failed()) return PassEnd::tail;
     yqpf1.KSINT = 0;
     s.KTRY = 0;
-    s.automatic0 = yqrcw1.automatic;
+    s.automatic0 = runContext.method.yqrcw1.automatic;
     PassEnd end = PassEnd::tail;
     for (;;) {
         subintervalHead(s, errmes);

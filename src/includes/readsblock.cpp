@@ -135,7 +135,7 @@ void takeShocks(MainRunState& s, Status& errmes)
     stage.NSUBIN = yqpf1.NSUBIN;
     // The user's automatic accuracy, which the approximate complementarity run suspends: a
     // subinterval it redoes starts again from the closure marks kept here.
-    stage.automaticAccuracy = yqrcw1.automatic != 0 || cplog4.on != 0;
+    stage.automaticAccuracy = runContext.method.yqrcw1.automatic != 0 || cplog4.on != 0;
     stage.solutions = yqpf1.NMSTSL;
     stage.passes = s.NPASSD;
     stage.workUnit = yqun1(unitword::SWKUN);

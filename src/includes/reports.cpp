@@ -84,7 +84,7 @@ void adviseLhsSizes(const MainRunState& s, SparseRecords& sparse, Status& errmes
 // The components whose movement failed the convergence test in some subinterval.
 void reportConvergence(Status& errmes)
 {
-    if (yqpf1.NSUBIN <= 1 && yqrcw1.automatic == 0) return;
+    if (yqpf1.NSUBIN <= 1 && runContext.method.yqrcw1.automatic == 0) return;
     const bool shared = yqmemwfGroups[kMV].on != 0;
     if (shared) {
         zvinc5::yqarmv(true, errmes);
@@ -106,7 +106,8 @@ void reportLowAccuracy(Status& errmes)
 {
     if (!yqlowacc.low) return;
     const FigureTable none{};
-    yqface("veryend", 'b', yqpf1.NMSTSL, yqrcw1.automatic != 0, yqpf1.KSINT, yqpf1.NSUBIN, none, none, errmes);
+    yqface("veryend", 'b', yqpf1.NMSTSL, runContext.method.yqrcw1.automatic != 0, yqpf1.KSINT, yqpf1.NSUBIN, none, none,
+           errmes);
     passed(errmes);
 }
 
@@ -116,9 +117,9 @@ void reportTotalMemory(const MainRunState& s, const YqnzbgRecord& yqnzbg, Status
 {
     if (s.run.EQSOLV == 0 && s.options.SIMNEQ == 0) return;
     const bool shared = yqmemwf.shareMemory != 0;
-    yqtmem(yqrcw1.automatic, yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ, yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2,
-           shared ? yqnzbg.MMNZ : yqmnz::MMNZ, shared ? yqnzbg.MMNZ1 : yqmnz::MMNZ1, shared ? yqnzbg.MMNZ2 : yqmnz::MMNZ2,
-           s.options.USE48, yqnzbg.NE, yqdebg.view(), errmes);
+    yqtmem(runContext.method.yqrcw1.automatic, yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ, yqmnz::MMNZ, yqmnz::MMNZ1,
+           yqmnz::MMNZ2, shared ? yqnzbg.MMNZ : yqmnz::MMNZ, shared ? yqnzbg.MMNZ1 : yqmnz::MMNZ1,
+           shared ? yqnzbg.MMNZ2 : yqmnz::MMNZ2, s.options.USE48, yqnzbg.NE, yqdebg.view(), errmes);
     passed(errmes);
 }
 
@@ -165,7 +166,7 @@ void reportAndStop(MainRunState& s, SparseRecords& sparse, Status& errmes)
     if (!errmes.failed()) reportTotalMemory(s, sparse.yqnzbg, errmes);
     if (!errmes.failed()) reportConvergence(errmes);
     if (!errmes.failed()) {
-        yqerwa(errmes);
+        yqerwa(runContext.method.yqrcw1, errmes);
         passed(errmes);
     }
     if (!errmes.failed()) reportLowAccuracy(errmes);

@@ -60,7 +60,7 @@ RunFileSettings runFileSettings(const MainRunState& state, const RunSwitches& w)
     s.solutions = yqpf1.NMSTSL;
     for (std::size_t k = 0; k < s.steps.size(); ++k) s.steps[k] = state.method.steps[k];
     s.extrapolate = state.method.extrapolate != 0;
-    s.automaticAccuracy = yqrcw1.automatic != 0;
+    s.automaticAccuracy = runContext.method.yqrcw1.automatic != 0;
     s.newtonErrorsEachSubinterval = newtrptlog(2) != 0;
     s.subintervals = yqpf1.NSUBIN;
     s.debugPartialResults = yqdebg(1) != 0;
@@ -175,7 +175,7 @@ void closeDataFiles(MainRunState& state, char phase, Status& errmes)
     closing.EXTIF = state.dataFiles.EXTIF;
     closing.stepFiles = state.dataFiles.stepFiles;
     closing.automaticAccuracy = state.dataFiles.automaticAccuracy;
-    closing.redo = phase == 's' && yqrcw1.automatic != 0 && state.SIOK == 0;
+    closing.redo = phase == 's' && runContext.method.yqrcw1.automatic != 0 && state.SIOK == 0;
     closing.KSINT = yqpf1.KSINT;
     closing.NSUBIN = yqpf1.NSUBIN;
     closing.keepSubintervalFiles = yqdebg(6) != 0;

@@ -55,10 +55,7 @@ void giveStartDefaults(MainRunState& state)
     shsolcheck2.reset();
     yqipfl();
     resetOptionRecords();
-    yqrcw1.reset();
-    yqrcw2.reset();
-    newtc.reset();
-    newti.reset();
+    runContext.method = MethodRecords();
     yqdebg.reset();
 }
 

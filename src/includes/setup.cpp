@@ -110,7 +110,7 @@ void keepUserSettings(MainRunState& state)
     cpuser.cpch1 = state.method.method;
     cpuser.nsol = yqpf1.NMSTSL;
     for (std::size_t k = 0; k < cpuser.steps.size(); ++k) cpuser.steps[k] = state.method.steps[k];
-    cplog4.on = yqrcw1.automatic;
+    cplog4.on = runContext.method.yqrcw1.automatic;
     state.PNOPEN0 = yqlg1(28);
     state.ENOPEN0 = yqlg1(29);
 }
@@ -206,7 +206,7 @@ void settleSolutions(MainRunState& state, Status& errmes)
     state.SHDONE = 0;
     state.LSSKND = state.DONKND = state.LSWKND = "1 ";
     state.LSSCNT = state.DONCNT = state.LSWCNT = 0;
-    if (yqrcw1.automatic == 0) return;
+    if (runContext.method.yqrcw1.automatic == 0) return;
     state.FRLEN = 1.0 / yqpf1.NSUBIN;
     state.FRBEG = 0.0;
     state.FREND = state.FRLEN;
@@ -273,7 +273,7 @@ void settleRunSetup(MainRunState& state, Status& errmes)
     // and required figures.
     yqexst.method = state.method.method;
     yqexst.RQF = opt.RQF;
-    if (yqrcw1.automatic != 0) {
+    if (runContext.method.yqrcw1.automatic != 0) {
         // This program offers none of the low-memory options LMC, ECS, SCS and UCS.
         yqcaa(state.method.newtonMethod, 0, 0, 0, 0, opt.NUD == 0 ? 1 : 0, opt.SUP, opt.SSL, errmes);
         if (passed(errmes)) return;
@@ -303,7 +303,7 @@ void settleRunSetup(MainRunState& state, Status& errmes)
     if (errmes.failed()) return;
     yqsnz(program::kKind, opt.USE48 != 0, yqstmnz.MMNZ, yqstmnz.MMNZ1, yqstmnz.MMNZ2, zkcm, errmes);
     if (passed(errmes)) return;
-    yqirwa(errmes);
+    yqirwa(runContext.method.yqrcw1, errmes);
     if (passed(errmes)) return;
     markNeededVariablesAndReads(state);
     zkseha("off", errmes);
@@ -315,6 +315,6 @@ void settleRunSetup(MainRunState& state, Status& errmes)
     if (passed(errmes)) return;
     // The user's automatic-accuracy setting, kept for the end of each subinterval and of
     // the simulation.
-    cplog4.on = yqrcw1.automatic;
+    cplog4.on = runContext.method.yqrcw1.automatic;
     settleSolutions(state, errmes);
 }

@@ -53,8 +53,8 @@ void overallAccuracySummary(Status& errmes)
     cnd.selectionOnFile = slnsel.cndHoldsSlxr;
     cnd.name = cndwk.name;
     cnd.listLength = slnsel.nslxls;
-    yqwoas(yqun1(unitword::SLXUN), yqlg1(kXacOpen) != 0, yqpf1.NMSTSL, yqrcw1.automatic != 0, yqpf1.NSUBIN,
-           ListedVariables::fromModelTables(), zvinc5::vnfga, cnd, errmes);
+    yqwoas(yqun1(unitword::SLXUN), yqlg1(kXacOpen) != 0, yqpf1.NMSTSL, runContext.method.yqrcw1.automatic != 0,
+           yqpf1.NSUBIN, ListedVariables::fromModelTables(), zvinc5::vnfga, cnd, errmes);
     if (passed(errmes) || !shared) return;
     zvinc5::dalfga(errmes);
     passed(errmes);

@@ -60,7 +60,7 @@ EquationsBlock equationsBlock(const MainRunState& s, const NwnzRecord& nwnz)
     b.USE48 = s.options.USE48 != 0;
     b.cpu = yqpf1.CPU != 0;
     b.zvotl3 = s.zvotl3 != 0;
-    b.automaticAccuracy = yqrcw1.automatic;
+    b.automaticAccuracy = runContext.method.yqrcw1.automatic;
     b.newtonDue = s.reportNewtonErrors != 0;
     b.postSimulation = yqpostsim1.inProgress != 0;
     b.TOTNZ = yqmnz::NZSTOR;
@@ -104,7 +104,7 @@ void simulatePass(MainRunState& s, SparseRecords& sparse, Status& errmes)
     c.passes = s.NPASSD;
     c.newtonCount = s.newtonCorrections;
     c.attempt = s.KTRY;
-    c.automaticAccuracy = yqrcw1.automatic != 0;
+    c.automaticAccuracy = runContext.method.yqrcw1.automatic != 0;
     c.fractionDone = s.FRBEG;
     c.fractionOfSubinterval = s.FRLEN;
     c.method = s.method.method;
@@ -160,7 +160,7 @@ void simulatePass(MainRunState& s, SparseRecords& sparse, Status& errmes)
     // option 161) decomposes afresh.
     if (c.pwkUnit == 0) yqlg1(kPivotWorkOpen) = 0;
     s.newtonCorrections = c.newtonCount;
-    yqrcw1.automatic = c.automaticAccuracy ? 1 : 0;
+    runContext.method.yqrcw1.automatic = c.automaticAccuracy ? 1 : 0;
     s.method.method = c.method;
 }
 
@@ -199,7 +199,7 @@ void restoreSharedMemory(MainRunState& s, YqnzbgRecord& yqnzbg, Status& errmes)
 // subinterval ends at once and is redone shorter.
 bool redoSingularSubinterval(const Yqsin1Record& yqsin1, Status& errmes)
 {
-    if (yqsin1.singular == 0 || yqrcw1.automatic == 0 || yqpf1.KPASS <= 1) return false;
+    if (yqsin1.singular == 0 || runContext.method.yqrcw1.automatic == 0 || yqpf1.KPASS <= 1) return false;
     errmes.clear();
     zkto1("\\n (Will redo this subinterval to try to avoid %t.)\\n", "this singularity", 0, errmes);
     return !passed(errmes);

@@ -58,8 +58,8 @@ void createLhsStore(const MainRunState& s, const YqnzbgRecord& yqnzbg, Status& e
     lhsStartLengths(MMNZ, MMNZ1, MMNZ2);
     yqmnz::allmnz2("p", MMNZ, MMNZ1, MMNZ2, errmes);
     if (passed(errmes)) return;
-    yqtmem(yqrcw1.automatic, yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ, yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2,
-           MMNZ, MMNZ1, MMNZ2, s.options.USE48, yqnzbg.NE, yqdebg.view(), errmes);
+    yqtmem(runContext.method.yqrcw1.automatic, yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ, yqmnz::MMNZ, yqmnz::MMNZ1,
+           yqmnz::MMNZ2, MMNZ, MMNZ1, MMNZ2, s.options.USE48, yqnzbg.NE, yqdebg.view(), errmes);
     passed(errmes);
 }
 
@@ -100,7 +100,7 @@ PassSetup stepShockSetup(MainRunState& s)
     setup.at.NS = yqpf1.NSUBIN;
     setup.at.solution = yqpf1.KMSTSL;
     setup.at.solutionSteps = vecView(stepsInForce(s).data(), std::clamp<int32_t>(yqpf1.NMSTSL, 1, kMostSolutions));
-    setup.fractions.automaticAccuracy = yqrcw1.automatic != 0;
+    setup.fractions.automaticAccuracy = runContext.method.yqrcw1.automatic != 0;
     setup.fractions.H = static_cast<float>(s.FRBEG);
     setup.fractions.I = static_cast<float>(s.FRLEN);
     setup.fractions.accurateComplementarity = cplog1.accurate != 0;

@@ -150,8 +150,8 @@ void keepValuesForLaterUpdate(MainRunState& s, Status& errmes)
 void deleteTemporaryBcv(MainRunState& s, Status& errmes)
 {
     if (s.run.MODSIM == 0 || cplog1.approximate != 0 || yqpf1.KSINT != 1 || s.KSTEPA != 1 ||
-        yqpf1.KMSTSL != yqpf1.NMSTSL || yqpf1.USOEBC != 0 || !s.files.bcvByDefault || yqrcw1.automatic != 0 ||
-        yqlg1(kBcvOpen) == 0)
+        yqpf1.KMSTSL != yqpf1.NMSTSL || yqpf1.USOEBC != 0 || !s.files.bcvByDefault ||
+        runContext.method.yqrcw1.automatic != 0 || yqlg1(kBcvOpen) == 0)
         return;
     const int32_t unit = yqun1(unitword::BCVUN);
     zkiefn(0, unit, " Deleted new BCV file", errmes);
@@ -202,7 +202,7 @@ bool approximateStepRedone(MainRunState& s, Status& errmes)
 PassEnd unusableResults()
 {
     if (cplog1.approximate != 0) {
-        yqrcw1.automatic = cplog4.on;
+        runContext.method.yqrcw1.automatic = cplog4.on;
         cplog1.approximate = 0;
     }
     return PassEnd::endOfSubinterval;
@@ -235,7 +235,7 @@ PassEnd updateData(MainRunState& s, Status& errmes)
     zkseha(s.ECHO1 != 0 ? TextView("on") : TextView("off"), errmes);
     if (passed(errmes)) return PassEnd::tail;
     s.io.files.WRFSNO = writtenVersion(s);
-    if (sameText(s.method.method, "path") && yqrcw1.automatic != 0 && (s.SIOK == 0 || s.FREND < 1.0))
+    if (sameText(s.method.method, "path") && runContext.method.yqrcw1.automatic != 0 && (s.SIOK == 0 || s.FREND < 1.0))
         return PassEnd::endOfSubinterval;
     openUpdatedFiles(s, errmes);
     if (errmes.failed()) return PassEnd::tail;

@@ -30,7 +30,7 @@ namespace {
 
 constexpr int32_t kXacOpen = 11, kPnsOpen = 28, kEnsOpen = 29;  // words of yqlg1
 
-bool automaticAccuracy() { return yqrcw1.automatic != 0; }
+bool automaticAccuracy() { return runContext.method.yqrcw1.automatic != 0; }
 
 void checkShocks(TextView moment, int32_t KMSTSL, const MainRunState& s, Status& errmes)
 {
@@ -204,7 +204,7 @@ void afterLastSolution(MainRunState& s, Status& errmes)
     stepEnd.extrapolatedUpdate = due ? 1 : 0;
     if (due) {
         ExtrapolatedUpdateResults out;
-        yqudex(extrapolatedUpdateRun(s), out, errmes);
+        yqudex(extrapolatedUpdateRun(s), runContext.method, out, errmes);
         if (passed(errmes)) return;
         std::copy(out.histogram.begin(), out.histogram.end(), stepEnd.dataFigures.begin());
         if (!out.subintervalAcceptable) s.RTSIOK = 0;

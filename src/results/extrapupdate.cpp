@@ -23,7 +23,8 @@
 //                kinds 'c' and 'S' a record leading with the fixed elements (N integers, 0
 //                for a whole set; for 'S' the subset maps follow in the same record).
 // Reads the model tables (zvinc1 coefficients and READs, zvinc5 sets and files, zvinc3
-// element names) and the range-test settings (yqrcw1, yqrcw2); writes the file states
+// element names) and the range-test settings of the method records it is handed (yqrcw1,
+// yqrcw2), whose counters it updates; writes the file states
 // zvinc5::afs.
 #include <algorithm>
 #include <cmath>
@@ -133,8 +134,8 @@ bool readWrite(int32_t unit, Write& w, Status& errmes)
 // Where the run stands and what it keeps between statements.
 class Update {
 public:
-    Update(const ExtrapolatedUpdateRun& run, ExtrapolatedUpdateResults& out)
-        : debug_(YqdebgRecord::fromView(run.debug)), run_(run), out_(out)
+    Update(const ExtrapolatedUpdateRun& run, MethodRecords& method, ExtrapolatedUpdateResults& out)
+        : debug_(YqdebgRecord::fromView(run.debug)), run_(run), method_(method), out_(out)
     {
         last_ = run.subinterval == run.nsubin;
         units_.fill(0);
@@ -523,17 +524,17 @@ private:
             if (passOn(errmes)) return;
             arithmetic_ = arithmetic_ || reported;
         }
-        const char setting = yqrcw2.updated;
+        const char setting = method_.yqrcw2.updated;
         if (afterCv && (setting == 'e' || setting == 'b' || setting == 'w')) {
             bool subintervalOk = true;
             Status test;
             yqcuv(op_, bound_, w.name.sub(1, 12), csno, 'e', ArrayView<float, 7>(values.data(), {N[0], N[1], N[2], N[3], N[4], N[5], N[6]}),
-                  N, run_.debug, run_.lengths, out_.valuesAcceptable, subintervalOk, test);
+                  N, run_.debug, run_.lengths, method_, out_.valuesAcceptable, subintervalOk, test);
             if (test.failed()) {
                 errmes = test;
                 return peret(kName);
             }
-            if (yqrcw1.automatic != 0 && !subintervalOk) out_.subintervalAcceptable = false;
+            if (method_.yqrcw1.automatic != 0 && !subintervalOk) out_.subintervalAcceptable = false;
         }
         const FText<70> name = isBlank(zvinc1::rdlnm.count() >= w.readNumber && w.readNumber > 0 ? TextView(zvinc1::rdlnm(w.readNumber)) : TextView(" "))
                                    ? longName
@@ -768,7 +769,7 @@ private:
             FText<6> d("SUIUN");
             zkuni2("end", suiunUnit_, d, releasing);
         }
-        if (yqrcw1.automatic == 0 && !out_.valuesAcceptable) {
+        if (method_.yqrcw1.automatic == 0 && !out_.valuesAcceptable) {
             zkto1("\\n Extrapolated values of at least one coefficient are \\n%s.", "  not in the required range", 0, errmes);
             if (!errmes.failed())
                 zkto1("\\n (See the earlier message(s) referring to %s.)", "\"test that extrapolated value\"", 0, errmes);
@@ -782,6 +783,7 @@ private:
 
     const YqdebgRecord debug_;  // the run's debug switches, as the extrapolation takes them
     const ExtrapolatedUpdateRun& run_;
+    MethodRecords& method_;
     ExtrapolatedUpdateResults& out_;
     bool last_ = false;
     std::array<int32_t, 3> units_{};
@@ -806,10 +808,10 @@ private:
 
 }  // namespace
 
-void yqudex(const ExtrapolatedUpdateRun& run, ExtrapolatedUpdateResults& out, Status& errmes)
+void yqudex(const ExtrapolatedUpdateRun& run, MethodRecords& method, ExtrapolatedUpdateResults& out, Status& errmes)
 {
     if (yqexst.machineFigures > MMFIG) return internalError("E 1 861", errmes);
-    Update u(run, out);
+    Update u(run, method, out);
     u.start(errmes);
     if (!errmes.failed()) u.loop(errmes);
 }

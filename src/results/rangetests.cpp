@@ -1,9 +1,10 @@
 // Range tests of coefficient values: the counters reset at the start of the run (yqirwa),
 // the test of one coefficient's values against one bound (yqcuv), and the end-of-run
 // summary of range-check and assertion warnings (yqerwa).
-// Reads and writes the range-test counters of yqrcw1 (pairs of limit and count for initial,
-// updated and extrapolated values) and the assertion counters of yqbas1; reads the
-// settings of yqrcw2 and the coefficient, set and element tables for component names.
+// Reads and writes the range-test counters of the yqrcw1 record it is handed (pairs of
+// limit and count for initial, updated and extrapolated values) and the assertion counters
+// of yqbas1; reads the settings of the yqrcw2 record it is handed and the coefficient, set
+// and element tables for component names.
 #include <cmath>
 #include <string>
 
@@ -35,11 +36,11 @@ bool fails(TextView op, float v, float bound)
 }
 
 // Failures of this kind under the settings of the run are only warnings.
-bool onlyWarnings(char kind)
+bool onlyWarnings(char kind, const Yqrcw2Record& tests)
 {
-    if (kind == 's') return yqrcw2.initial == 'w';
-    if (kind == 'u') return yqrcw2.updated == 'w' || yqrcw2.updated == 'e';
-    return yqrcw2.updated == 'w' || yqrcw2.updated == 'u';
+    if (kind == 's') return tests.initial == 'w';
+    if (kind == 'u') return tests.updated == 'w' || tests.updated == 'e';
+    return tests.updated == 'w' || tests.updated == 'u';
 }
 
 // Writes the failing element: the test, then the component's name and its value.
@@ -62,11 +63,11 @@ void show(char kind, TextView op, TextView bound, TextView name, int32_t number,
 
 }  // namespace
 
-void yqirwa(Status& /*errmes*/)
+void yqirwa(Yqrcw1Record& counters, Status& /*errmes*/)
 {
     for (int k : {0, 2, 4}) {
-        yqrcw1.rangeWarnings[static_cast<std::size_t>(k)] = 5;
-        yqrcw1.rangeWarnings[static_cast<std::size_t>(k + 1)] = 0;
+        counters.rangeWarnings[static_cast<std::size_t>(k)] = 5;
+        counters.rangeWarnings[static_cast<std::size_t>(k + 1)] = 0;
     }
     yqbas1.limit = 5;
     yqbas1.count = 0;
@@ -74,7 +75,7 @@ void yqirwa(Status& /*errmes*/)
 
 void yqcuv(TextView op, TextView boundText, TextView name, int32_t number, char kind, ArrayView<float, 7> values,
            const std::array<int32_t, 7>& extents, VecView<int32_t> debug, const SubintervalLengths& lengths,
-           bool& valuesAcceptable, bool& subintervalAcceptable, Status& errmes)
+           MethodRecords& method, bool& valuesAcceptable, bool& subintervalAcceptable, Status& errmes)
 {
     float bound = 0.0f;
     bool good = false;
@@ -86,10 +87,10 @@ void yqcuv(TextView op, TextView boundText, TextView name, int32_t number, char 
         text = (std::string("E-Unexpected OP:") + op.str()).substr(0, 16);
         return fault::fail(kCuv, text, errmes, true);
     }
-    const bool automatic = yqrcw1.automatic != 0;
+    const bool automatic = method.yqrcw1.automatic != 0;
     const bool every = debug.size() >= 76 && debug(76) != 0;
-    int32_t& limit = yqrcw1.rangeWarnings[static_cast<std::size_t>(pairOf(kind))];
-    int32_t& count = yqrcw1.rangeWarnings[static_cast<std::size_t>(pairOf(kind) + 1)];
+    int32_t& limit = method.yqrcw1.rangeWarnings[static_cast<std::size_t>(pairOf(kind))];
+    int32_t& count = method.yqrcw1.rangeWarnings[static_cast<std::size_t>(pairOf(kind) + 1)];
     int64_t failures = 0, position = 0;
     const TextView warning = kind == 's' ? TextView("W-Initial value out of range")
                                          : (kind == 'u' ? TextView("W-Updated value out of range")
@@ -127,7 +128,7 @@ void yqcuv(TextView op, TextView boundText, TextView name, int32_t number, char 
     }
     if (failures == 0) {
         subintervalAcceptable = true;
-    } else if (!onlyWarnings(kind)) {
+    } else if (!onlyWarnings(kind, method.yqrcw2)) {
         valuesAcceptable = false;
         if (automatic) subintervalAcceptable = false;
     }
@@ -145,9 +146,9 @@ void yqcuv(TextView op, TextView boundText, TextView name, int32_t number, char 
     }
 }
 
-void yqerwa(Status& errmes)
+void yqerwa(const Yqrcw1Record& counters, Status& errmes)
 {
-    const auto& w = yqrcw1.rangeWarnings;
+    const auto& w = counters.rangeWarnings;
     const int32_t n = w[1] + w[3] + w[5];
     if (n > 0) {
         std::string types;

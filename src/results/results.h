@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "command/cmdreader.h"
+#include "command/method.h"
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
@@ -117,17 +118,19 @@ struct SubintervalLengths {
     char actionAtMinimum = ' ';
 };
 // Resets the range-test counters (limits 5, counts 0) and the assertion counters.
-void yqirwa(Status& errmes);
+// The range-test counters are those of `counters`.
+void yqirwa(Yqrcw1Record& counters, Status& errmes);
 // Tests values(1..extents) of coefficient `number` (`name`) against the bound: operator
 // "GE", "GT", "LE" or "LT"; kind 's' initial, 'u' updated, 'e' extrapolated values.
-// Failures are counted and shown as the settings say; a warning sets "W-... out of
-// range"; fatal failures clear valuesAcceptable (and, under automatic accuracy,
-// subintervalAcceptable).
+// Failures are counted in `method`'s yqrcw1 and shown as its settings (automatic accuracy,
+// yqrcw2) say; a warning sets "W-... out of range"; fatal failures clear valuesAcceptable
+// (and, under automatic accuracy, subintervalAcceptable).
 void yqcuv(TextView op, TextView boundText, TextView name, int32_t number, char kind, ArrayView<float, 7> values,
            const std::array<int32_t, 7>& extents, VecView<int32_t> debug, const SubintervalLengths& lengths,
-           bool& valuesAcceptable, bool& subintervalAcceptable, Status& errmes);
+           MethodRecords& method, bool& valuesAcceptable, bool& subintervalAcceptable, Status& errmes);
 // The end-of-run summary of range-check warnings and failed assertions.
-void yqerwa(Status& errmes);
+// The warnings are those counted in `counters`.
+void yqerwa(const Yqrcw1Record& counters, Status& errmes);
 
 // --- AVC file (avcfile.cpp) ------------------------------------------------------------------
 
@@ -294,5 +297,6 @@ struct ExtrapolatedUpdateResults {
     bool subintervalAcceptable = true;
 };
 // Carries out the extrapolated-update section of the Auxiliary Statement file; the range
-// tests follow the settings of yqrcw1 (automatic accuracy) and yqrcw2 (updated values).
-void yqudex(const ExtrapolatedUpdateRun& run, ExtrapolatedUpdateResults& out, Status& errmes);
+// tests follow the settings of `method` (automatic accuracy, updated values) and count
+// their warnings there.
+void yqudex(const ExtrapolatedUpdateRun& run, MethodRecords& method, ExtrapolatedUpdateResults& out, Status& errmes);

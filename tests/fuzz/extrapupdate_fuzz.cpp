@@ -114,8 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     r.identification = "fuzz";
     r.debug = vecView(debug.data(), 200);
     ExtrapolatedUpdateResults out;
+    MethodRecords method;
     Status s;
-    yqirwa(s);
-    yqudex(r, out, s);
+    yqirwa(method.yqrcw1, s);
+    yqudex(r, method, out, s);
     return 0;
 }

@@ -33,12 +33,12 @@ protected:
         state.method.steps = {2, 4, 6};
         yqpf1.NMSTSL = 3;
         cpuser.nsol = 3;  // as the run set-up keeps the user's solutions
-        yqrcw1.automatic = 1;
+        runContext.method.yqrcw1.automatic = 1;
     }
     void TearDown() override
     {
         resetOptionRecords();
-        yqrcw1.automatic = 0;
+        runContext.method.yqrcw1.automatic = 0;
         zvinc5::NSUBTO = 0;
         MessageTest::TearDown();
     }
@@ -61,7 +61,7 @@ TEST_F(ComplementarityRuns, TheFirstAttemptBeginsAnEulerRunMeasuredAsAFraction)
     EXPECT_EQ(state.method.steps, (std::array<int32_t, 3>{2, 4, 6}));
     EXPECT_EQ(state.NSOLT, 1);
     EXPECT_EQ(state.XSOLN, 0);
-    EXPECT_EQ(yqrcw1.automatic, 0);
+    EXPECT_EQ(runContext.method.yqrcw1.automatic, 0);
     EXPECT_NE(terminal.text().find("Beginning approximate complementarity run (12-step Euler)."), std::string::npos)
         << terminal.text();
 }

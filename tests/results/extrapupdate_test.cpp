@@ -31,8 +31,6 @@ protected:
         HarrayTest::SetUp();
         modelTables = ModelTables();
         yqexst.reset();
-        yqrcw1.reset();
-        yqrcw2.reset();
         using namespace zvinc1;
         allcs(3, errmes);
         allcss(3, errmes);
@@ -75,7 +73,7 @@ protected:
             zvinc5::afnAt(2, slot) = file("extra" + std::to_string(slot) + ".har");
         }
         freshFinalFile();
-        yqirwa(errmes);
+        yqirwa(records.yqrcw1, errmes);
         debug.assign(200, 0);
         run.debug = vecView(debug.data(), 200);
         run.identification = "VASK";
@@ -84,7 +82,6 @@ protected:
     {
         modelTables = ModelTables();
         yqexst.reset();
-        yqrcw2.reset();
         HarrayTest::TearDown();
     }
     // The final updated file as the earlier phases left it: the transferred array only.
@@ -178,12 +175,13 @@ protected:
         run.steps = vecView(steps.data(), static_cast<int64_t>(steps.size()));
         run.method = TextView(std::string_view(method));
         yqexst.method = std::string(method);
-        yqudex(run, out, errmes);
+        yqudex(run, records, out, errmes);
         return hareader::read(file("base2.har"));
     }
 
     std::vector<int32_t> debug, steps;
     ExtrapolatedUpdateRun run;
+    MethodRecords records;  // the method records the update is handed
     ExtrapolatedUpdateResults out;
 };
 
@@ -266,7 +264,7 @@ TEST_F(ExtrapolatedUpdate, OutOfRangeValuesEndTheSectionWithAnErrorUnlessOnlyWar
     version(1, {1, 2, 3, 4, 5, 6}, 1);
     version(2, {-1, 2, 3, 4, 5, 6}, 1);
     statements();
-    yqrcw2.updated = 'w';
+    records.yqrcw2.updated = 'w';
     update(2, {2, 4}, "euler");
     EXPECT_FALSE(errmes.failed()) << errmes.str();
 }

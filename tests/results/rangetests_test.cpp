@@ -21,8 +21,6 @@ protected:
     {
         CleanRun::SetUp();
         modelTables = ModelTables();
-        yqrcw1.reset();
-        yqrcw2.reset();
         yqbas1.reset();
         zvinc1::allcs(1, s_);
         zvinc1::allcss(1, s_);
@@ -39,7 +37,7 @@ protected:
         zvinc5::stelst(1) = "k";
         zvinc5::elad(1) = 1;
         for (int e = 1; e <= 4; ++e) zvinc3::stel(e) = "r" + std::to_string(e);
-        yqirwa(s_);
+        yqirwa(method.yqrcw1, s_);
     }
     void TearDown() override
     {
@@ -54,10 +52,10 @@ protected:
         if (debug76) debug[75] = 1;
         ArrayView<float, 7> view(values.data(), {4, 1, 1, 1, 1, 1, 1});
         yqcuv(op, std::to_string(bound), "ABC", 1, kind, view, {4, 1, 1, 1, 1, 1, 1},
-              vecView(debug.data(), 200), lengths, valuesOk, subintervalOk, errmes);
+              vecView(debug.data(), 200), lengths, method, valuesOk, subintervalOk, errmes);
         return errmes;
     }
-    int32_t count(char kind) const { return yqrcw1.rangeWarnings[kind == 's' ? 1 : kind == 'u' ? 3 : 5]; }
+    int32_t count(char kind) const { return method.yqrcw1.rangeWarnings[kind == 's' ? 1 : kind == 'u' ? 3 : 5]; }
     static std::size_t occurrences(const std::string& text, const std::string& what)
     {
         std::size_t n = 0;
@@ -65,6 +63,7 @@ protected:
         return n;
     }
 
+    MethodRecords method;  // the records the routines are handed
     Status s_;
     bool debug76 = false;
     bool valuesOk = true, subintervalOk = true;
@@ -82,7 +81,7 @@ TEST_F(RangeTest, OperatorsCompareAsStatedAndNaNFailsNothing)
     for (const Case& c : {Case{"GE", 0.0f, false}, Case{"GE", -0.001f, true}, Case{"GT", 0.0f, true},
                           Case{"LE", 0.001f, true}, Case{"LE", 0.0f, false}, Case{"LT", 0.0f, true},
                           Case{"GE", nan, false}, Case{"LT", nan, false}}) {
-        yqirwa(s_);
+        yqirwa(method.yqrcw1, s_);
         std::feclearexcept(FE_ALL_EXCEPT);
         const float passes = c.op[0] == 'G' ? 1.0f : -1.0f;
         const Status st = test(c.op, 0.0f, 'e', {passes, c.value, passes, passes});
@@ -124,7 +123,7 @@ TEST_F(RangeTest, SettingsDecideWhetherAFailureIsFatal)
     };
     for (const Case& c : {Case{'w', 'e', false}, Case{'u', 'e', false}, Case{'b', 'e', true}, Case{'e', 'e', true},
                           Case{'e', 'u', false}, Case{'b', 'u', true}}) {
-        yqrcw2.updated = c.updated;
+        method.yqrcw2.updated = c.updated;
         valuesOk = subintervalOk = true;
         test("GE", 0.0f, c.kind, {-1, 1, 1, 1});
         EXPECT_EQ(valuesOk, !c.fatal) << c.updated << c.kind;
@@ -134,7 +133,7 @@ TEST_F(RangeTest, SettingsDecideWhetherAFailureIsFatal)
 
 TEST_F(RangeTest, AutomaticAccuracyRedoesUnlessAtTheMinimumLength)
 {
-    yqrcw1.automatic = 1;
+    method.yqrcw1.automatic = 1;
     lengths = {0.25, 0.5f, 'c'};
     test("GE", 0.0f, 'e', {-1, 1, 1, 1});
     EXPECT_TRUE(subintervalOk);
@@ -153,22 +152,22 @@ TEST_F(RangeTest, RefusesABoundThatIsNoNumberAndAnUnknownOperator)
     ArrayView<float, 7> view(v.data(), {4, 1, 1, 1, 1, 1, 1});
     std::vector<int32_t> debug(200, 0);
     Status errmes;
-    yqcuv("GE", "abc", "ABC", 1, 'e', view, {4, 1, 1, 1, 1, 1, 1}, vecView(debug.data(), 200), lengths, valuesOk,
-          subintervalOk, errmes);
+    yqcuv("GE", "abc", "ABC", 1, 'e', view, {4, 1, 1, 1, 1, 1, 1}, vecView(debug.data(), 200), lengths, method,
+          valuesOk, subintervalOk, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Not a real");
     errmes.clear();
-    yqcuv("EQ", "0", "ABC", 1, 'e', view, {4, 1, 1, 1, 1, 1, 1}, vecView(debug.data(), 200), lengths, valuesOk,
-          subintervalOk, errmes);
+    yqcuv("EQ", "0", "ABC", 1, 'e', view, {4, 1, 1, 1, 1, 1, 1}, vecView(debug.data(), 200), lengths, method,
+          valuesOk, subintervalOk, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Unexpected OP:");
 }
 
 TEST_F(RangeTest, SummaryNamesTheKindsThatFailedAndIsSilentOtherwise)
 {
     Status errmes;
-    yqerwa(errmes);
+    yqerwa(method.yqrcw1, errmes);
     EXPECT_EQ(output().find("WARNING"), std::string::npos);
-    yqrcw1.rangeWarnings[5] = 2;
-    yqerwa(errmes);
+    method.yqrcw1.rangeWarnings[5] = 2;
+    yqerwa(method.yqrcw1, errmes);
     ASSERT_TRUE(errmes.ok());
     EXPECT_NE(output().find("There have been 2 range-check warnings."), std::string::npos);
     EXPECT_NE(output().find("values:\n  Extrapolated\n"), std::string::npos) << output();
