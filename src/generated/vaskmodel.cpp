@@ -39,7 +39,7 @@ ModelDriver passDriver(Driver driver, bool startsPass)
 {
     return [driver, startsPass](ModelPass& s, Status& errmes) {
         if (startsPass) zvzdi.reset();
-        ProgramExecutors run(s.io, s.FSTPAS != 0, s.SERTAB != 0);
+        ProgramExecutors run(s.io, s.records, s.FSTPAS != 0, s.SERTAB != 0);
         RunRecords& r = s.records;
         DriverContext ctx{run, s.ECHO1, r.yqprei.PRELIM != 0, r.yqpostsim1.POSTSIMPASS2 != 0, r.yqtpsi.NSSMP,
                           s.FSTPAS != 0, r.yqpostsim1.POSTSIMPASS3 != 0};
@@ -160,9 +160,9 @@ using UpdateDriver = void (*)(const updates::UpdatePhase&, Status&);
 ModelDriver updateDriver(UpdateDriver driver)
 {
     return [driver](ModelPass& s, Status& errmes) {
-        ProgramExecutors run(s.io, s.FSTPAS != 0, s.SERTAB != 0);
+        ProgramExecutors run(s.io, s.records, s.FSTPAS != 0, s.SERTAB != 0);
         updates::UpdateStep step{modelFormulaTables(s.ECHO1), s.method, yqun1(unitword::DWKUN), yqpf1.KPASS,
-                                 yqpf1.NSTEPS, zvinc1::dwkpos};
+                                 yqpf1.NSTEPS, zvinc1::dwkpos, s.records.yqdebg(11) != 0};
         driver(updates::UpdatePhase{run, step, s.KSTEPA, s.NPASSD, cpdbl.after}, errmes);
     };
 }

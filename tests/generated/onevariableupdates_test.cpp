@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/runrecords.h"
 #include "generated/shared/storeargs.h"
 #include "generated/storefixture.h"
 #include "generated/updates/updates.h"
@@ -132,11 +131,13 @@ protected:
         st.DWKPOS = vecView(dwkpos.data(), static_cast<int64_t>(dwkpos.size()));
         return st;
     }
-    void update(const Member& m, Status& s)
+    void update(const Member& m, Status& s, bool keepPositive = false)
     {
         const std::vector<int16_t> own{static_cast<int16_t>(m.coefficient)}, variable{m.variable};
         const auto arrays = generated::storeArrays(own, variable, m.coefficient);
-        m.procedure(step(), generated::FormulaArgs{.arrays = arrays}, s);
+        UpdateStep st = step();
+        st.keepPositive = keepPositive;
+        m.procedure(st, generated::FormulaArgs{.arrays = arrays}, s);
     }
     // One member's first-pass Euler value from one coefficient and variable element.
     static float expected(const Member& m, float c, float x)
@@ -198,17 +199,15 @@ TEST_F(OneVariableUpdateTest, DebugSwitch11ActsOnProductsOnly)
     const Member& product = kMembers.front();
     const Member& change = kMembers[kMembers.size() - 2];  // C_RM
     ASSERT_TRUE(change.change);
-    const auto run = [&](const Member& m) {
+    const auto run = [&](const Member& m, bool keepPositive = false) {
         setAll(C(m.coefficient), 3.0f);
         setAll(V(m.variable), -200.0f);
         Status s;
-        update(m, s);
+        update(m, s, keepPositive);
         EXPECT_FALSE(s.failed()) << s.str();
     };
-    yqdebg(11) = 1;
-    run(product);
-    run(change);
-    yqdebg.reset();
+    run(product, true);
+    run(change, true);
     EXPECT_EQ(U(product.coefficient)({2}), static_cast<float>(static_cast<double>(0.01f) * 3.0));
     EXPECT_EQ(U(change.coefficient)({2}), -197.0f);
     run(product);

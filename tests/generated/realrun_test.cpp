@@ -100,7 +100,7 @@ TEST_F(RealRun, PreliminaryPassAndFirstStepGiveTheSecondEvaluation)
     yqprei.doPreliminary = 1;
     yqprei.PRELIM = 1;
     io.PRELIM = true;
-    generated::ProgramExecutors preliminary(io, false, true);
+    generated::ProgramExecutors preliminary(io, runRecords, false, true);
     s = pass(preliminary, true);
     ASSERT_FALSE(s.failed()) << s.str() << output();
     for (int32_t k = 1; k <= vaskfixture::kSets; ++k) EXPECT_EQ(zvinc5::ssz(k), vaskfixture::setSize(k)) << "set " << k;
@@ -130,7 +130,7 @@ TEST_F(RealRun, PreliminaryPassAndFirstStepGiveTheSecondEvaluation)
     io.PRELIM = false;
     io.LFIRST = true;
     io.KPASS = 1;
-    generated::ProgramExecutors firstStep(io, true, true);
+    generated::ProgramExecutors firstStep(io, runRecords, true, true);
     s = pass(firstStep, false, 1);
     ASSERT_FALSE(s.failed()) << s.str() << output();
     expectSecondEvaluation();
@@ -152,7 +152,7 @@ TEST_F(RealRun, DamagedDataEndThePassWithTheirMessage)
     yqprei.doPreliminary = 1;
     yqprei.PRELIM = 1;
     io.PRELIM = true;
-    generated::ProgramExecutors preliminary(io, false, true);
+    generated::ProgramExecutors preliminary(io, runRecords, false, true);
     const Status s = pass(preliminary, true);
     EXPECT_EQ(s.str().rfind("E-Division by zero", 0), 0u) << s.str() << output();
 }
@@ -168,7 +168,7 @@ TEST_F(RealRun, AMissingHeaderEndsThePassWithTheReadersMessage)
     yqprei.doPreliminary = 1;
     yqprei.PRELIM = 1;
     io.PRELIM = true;
-    generated::ProgramExecutors preliminary(io, false, true);
+    generated::ProgramExecutors preliminary(io, runRecords, false, true);
     const Status s = pass(preliminary, true);
     EXPECT_EQ(s.str().rfind("E-HEADER NOT FOUND", 0), 0u) << s.str() << output();
     EXPECT_NE(output().find("D115"), std::string::npos) << output();

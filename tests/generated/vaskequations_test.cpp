@@ -611,7 +611,7 @@ TEST_F(VaskUpdateDrivers, ConsumeExactlyTheirRecordsAndLeaveTheDataUnchangedByAZ
     }
     YqscrsArguments io;
     io.AXSUN = kUnit;
-    generated::ProgramExecutors executors(io, false, false);
+    generated::ProgramExecutors executors(io, runRecords, false, false);
     const generated::updates::UpdatePhase phase{executors, step(), 1, 3, 0.0};
     const std::vector<void (*)(const generated::updates::UpdatePhase&, Status&)> drivers = {
         generated::updates::m00034, generated::updates::m00035, generated::updates::m00036,

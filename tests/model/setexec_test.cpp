@@ -48,8 +48,10 @@ SetStatement operation(int32_t set, char op, char elst, int32_t first, int32_t s
 
 class SetExecutor : public ExecutorRun {
 protected:
-    // The statement read from the Auxiliary Statement file ("yq") or the EXS file ("zv").
-    Status run(const SetStatement& st, bool FSTPAS = false, bool SERTAB = true, const std::string& type = "yq")
+    // The statement read from the Auxiliary Statement file ("yq") or the EXS file ("zv"),
+    // with the run records `records` handed down.
+    Status run(const SetStatement& st, bool FSTPAS = false, bool SERTAB = true, const std::string& type = "yq",
+               RunRecords& records = runRecords)
     {
         const int32_t unit = statements([&](int32_t u) {
             if (type == "yq") auxfixture::writeSetStatement(u, st);
@@ -57,7 +59,7 @@ protected:
         });
         Status s;
         int32_t setNo = 0;
-        yqst(TextView(type), unit, setNo, files, FSTPAS, SERTAB, s);
+        yqst(TextView(type), unit, setNo, files, FSTPAS, SERTAB, records, s);
         if (!s.failed()) {
             EXPECT_EQ(setNo, st.set);
         }
@@ -271,13 +273,17 @@ TEST_F(SetExecutor, ConditionKeepsTheElementsWhoseWordIsOne)
         preliminaryPass();
         zvinc5::ssmpst(1) = 3;
         for (std::size_t k = 0; k < c.words.size(); ++k) zvinc6::ssmp(3 + static_cast<int32_t>(k)) = c.words[k];
-        yqtpsi.NSSMP = 2;
+        // The words in use are counted in the records handed down, not in the run's own.
+        RunRecords handed = runRecords;
+        handed.yqtpsi.NSSMP = 2;
+        const int32_t own = yqtpsi.NSSMP;
         SetStatement st = operation(2, ' ', 'F', 1, 1, 5);
         st.condition = 1;
-        ASSERT_FALSE(run(st).failed()) << output();
+        ASSERT_FALSE(run(st, false, true, "yq", handed).failed()) << output();
         EXPECT_EQ(namesOf(2), c.expected);
         EXPECT_EQ(poolRun(3, 5), c.run);
-        EXPECT_EQ(yqtpsi.NSSMP, 2 + static_cast<int32_t>(c.expected.size()));
+        EXPECT_EQ(handed.yqtpsi.NSSMP, 2 + static_cast<int32_t>(c.expected.size()));
+        EXPECT_EQ(yqtpsi.NSSMP, own);
     }
 }
 
@@ -375,11 +381,11 @@ TEST_F(SetExecutor, StatementsNotDueConsumeTheirRecords)
     });
     Status s;
     int32_t setNo = 0;
-    yqst("yq", unit, setNo, files, true, true, s);
-    yqst("yq", unit, setNo, files, true, true, s);
+    yqst("yq", unit, setNo, files, true, true, runRecords, s);
+    yqst("yq", unit, setNo, files, true, true, runRecords, s);
     EXPECT_EQ(output().find("Set '"), std::string::npos);
     yqpostsim1.POSTSIMPASS2 = 1;
-    yqst("yq", unit, setNo, files, false, true, s);
+    yqst("yq", unit, setNo, files, false, true, runRecords, s);
     ASSERT_FALSE(s.failed()) << s.str() << output();
     EXPECT_EQ(setNo, 3);
     EXPECT_EQ((std::vector<int32_t>{zvinc5::ssz(1), zvinc5::ssz(2), zvinc5::ssz(3)}), (std::vector<int32_t>{-1, -1, 3}));
@@ -452,7 +458,7 @@ TEST_F(SetExecutor, DamagedRecordFieldsAreRefusedBeforeUse)
     });
     Status s;
     int32_t setNo = 0;
-    yqst("yq", unit, setNo, files, false, true, s);
+    yqst("yq", unit, setNo, files, false, true, runRecords, s);
     EXPECT_EQ(s.trimmedStr(), "E-Damaged Auxiliary Statement file");
 }
 

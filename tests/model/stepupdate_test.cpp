@@ -34,7 +34,6 @@ struct UpdateFixture {
     {
         zkrun.reset();
         zkruni.reset();
-        yqdebg.reset();
         unitio::OpenOptions o;
         o.form = unitio::Form::Direct;
         o.disposition = unitio::Disposition::New;
@@ -52,11 +51,12 @@ struct UpdateFixture {
     {
         return ArrayView<float, 7>(p, {e[0], e[1], e[2], e[3], e[4], e[5], e[6]});
     }
-    std::vector<float> uda(int32_t pass, int32_t steps, const char* method, char kind, Status& s)
+    std::vector<float> uda(int32_t pass, int32_t steps, const char* method, char kind, Status& s,
+                           bool keepPositive = false)
     {
         std::vector<float> update = change;
         yquda(unit, 3, pass, steps, std::string(method), kDeclared, kCounts, vecView(current.data(), 6),
-              vecView(update.data(), 6), vecView(work.data(), 6), true, kind, s);
+              vecView(update.data(), 6), vecView(work.data(), 6), true, kind, keepPositive, s);
         return update;
     }
 };
@@ -110,15 +110,13 @@ TEST(StepUpdate, DebugSwitch11KeepsProductUpdatesFromGoingNegative)
                  {true, 'p', nan, static_cast<float>(static_cast<double>(0.01f) * 10.0)}};
     for (const auto& c : cases) {
         UpdateFixture f;
-        if (c.debug) yqdebg(11) = 1;
         f.change[0] = c.change;
         Status s;
         std::feclearexcept(FE_ALL_EXCEPT);
-        EXPECT_EQ(f.uda(1, 1, "euler", c.kind, s)[0], c.expected) << c.kind << " " << c.change;
+        EXPECT_EQ(f.uda(1, 1, "euler", c.kind, s, c.debug)[0], c.expected) << c.kind << " " << c.change;
         // A NaN is tested quietly: no invalid-operation flag for a later arithmetic check to find.
         EXPECT_FALSE(std::fetestexcept(FE_INVALID)) << c.kind << " " << c.change;
     }
-    yqdebg.reset();
 }
 
 TEST(StepUpdate, ExplicitUpdatesTakeTheMidpointRuleOrSmoothing)
@@ -152,7 +150,7 @@ TEST(StepUpdate, FaultsLeaveTheUpdateArrayAsItWas)
     // The Data Work record holds 2 x 2 values; asking for 3 x 2 is refused.
     Status sizes;
     yquda(f.unit, 3, 2, 4, "midpt", kDeclared, kDeclared, vecView(f.current.data(), 6), vecView(update.data(), 6),
-          vecView(f.work.data(), 6), true, 'p', sizes);
+          vecView(f.work.data(), 6), true, 'p', false, sizes);
     EXPECT_EQ(sizes.trimmedStr(), "E-Sizes not as expected");
     EXPECT_EQ(update, f.change);
     EXPECT_NE(terminal.text().find("(ERROR RETURN FROM ROUTINE: YQUDA)"), std::string::npos);

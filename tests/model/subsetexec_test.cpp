@@ -23,7 +23,7 @@ protected:
     {
         const int32_t unit = statements([&](int32_t u) { auxfixture::writeSubsetStatement(u, st); });
         Status s;
-        yqniss("yq", unit, 1, files, FSTPAS, s);
+        yqniss("yq", unit, 1, files, FSTPAS, runRecords, s);
         return s;
     }
     static SubsetStatement byElements()
@@ -155,10 +155,13 @@ TEST_F(SubsetExecutor, KindWithoutMapAnnouncesAndWritesNothing)
     EXPECT_EQ(poolRun(1, 12), std::vector<int32_t>(12, -7));
 }
 
+// The pass rules read the run records the caller hands down: here a later pass of a run
+// with a preliminary pass, while the run's own records still stand at the preliminary pass.
 TEST_F(SubsetExecutor, StatementsNotDueConsumeTheirRecords)
 {
     twoSets({"a", "b"}, {"b"});
-    yqprei.PRELIM = 0;  // a later pass of a run with a preliminary pass
+    RunRecords later = runRecords;
+    later.yqprei.PRELIM = 0;
     SubsetStatement ordinary = byElements();
     SubsetStatement postsim = byElements();
     postsim.postsim = 'y';
@@ -168,12 +171,12 @@ TEST_F(SubsetExecutor, StatementsNotDueConsumeTheirRecords)
         auxfixture::writeSubsetStatement(u, postsim);
     });
     Status s;
-    yqniss("yq", unit, 1, files, true, s);
-    yqniss("yq", unit, 1, files, true, s);
+    yqniss("yq", unit, 1, files, true, later, s);
+    yqniss("yq", unit, 1, files, true, later, s);
     EXPECT_EQ(output().find("as a subset of"), std::string::npos);
     EXPECT_EQ(zvinc6::ssmp(3), -7);
-    yqpostsim1.POSTSIMPASS2 = 1;
-    yqniss("yq", unit, 1, files, false, s);
+    later.yqpostsim1.POSTSIMPASS2 = 1;
+    yqniss("yq", unit, 1, files, false, later, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(zvinc6::ssmp(3), 2);
 }
@@ -197,9 +200,9 @@ TEST_F(SubsetExecutor, DamagedRecordsAndCallersAreRefused)
     }
     const int32_t unit = statements([&](int32_t u) { auxfixture::writeSetStatement(u, {}); });
     Status s;
-    yqniss("yq", unit, 1, files, false, s);
+    yqniss("yq", unit, 1, files, false, runRecords, s);
     EXPECT_EQ(s.trimmedStr(), "E-Expected SS");
-    yqniss("xx", unit, 1, files, false, s);
+    yqniss("xx", unit, 1, files, false, runRecords, s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected CALLER");
     EXPECT_EQ(poolRun(1, 12), std::vector<int32_t>(12, -7));
 }

@@ -254,7 +254,7 @@ void setStatements(ModelPass& s, int32_t g, Status& errmes)
     for (const auxfixture::SetStatement& st : description().setStatements) {
         if (st.group != g || errmes.failed()) continue;
         int32_t setNo = st.set;
-        yqst("yq", s.AXSUN, setNo, s.io.files, s.FSTPAS != 0, s.SERTAB != 0, errmes);
+        yqst("yq", s.AXSUN, setNo, s.io.files, s.FSTPAS != 0, s.SERTAB != 0, s.records, errmes);
     }
 }
 
@@ -270,7 +270,7 @@ void subsetStatements(ModelPass& s, int32_t g, Status& errmes)
             yqincp(s.records.yqtpsi.NSSMP + std::max(1, n) - n, zvinc6::DSSMP, "DSSMP", errmes);
             if (errmes.failed()) return;
         }
-        yqniss("yq", s.AXSUN, st.subset, s.io.files, s.FSTPAS != 0, errmes);
+        yqniss("yq", s.AXSUN, st.subset, s.io.files, s.FSTPAS != 0, s.records, errmes);
     }
 }
 
@@ -530,7 +530,7 @@ void updateCoefficient(ModelPass& s, int32_t number, char kind, const std::funct
     earlier.allocate({std::max<int64_t>(current.size(), 1)});
     yquda(yqun1(unitword::DWKUN), zvinc1::dwkpos(number), yqpf1.KPASS, yqpf1.NSTEPS, s.method, dims, dims,
           vecView(current.begin(), current.size()), vecView(next.begin(), next.size()), earlier.view(), true, kind,
-          errmes);
+          s.records.yqdebg(11) != 0, errmes);
     if (errmes.failed()) return peret("ECON05");
     s.io.LLAST = generated::updates::lastPassFlag(s.KSTEPA, s.NPASSD, cpdbl.after);
     yqscrs("yq", 1, s.io, errmes);

@@ -52,7 +52,7 @@ std::string runSetGroup(const Model& m, int32_t g, YqscrsArguments& io)
 {
     return runEach(m.setStatements, g, io, [&io](const SetStatement&, DataFileState& files, Status& s) {
         int32_t setNo = 0;
-        yqst("yq", io.AXSUN, setNo, files, firstPass(io), true, s);
+        yqst("yq", io.AXSUN, setNo, files, firstPass(io), true, runRecords, s);
     });
 }
 
@@ -72,7 +72,7 @@ std::string runSubsetGroup(const Model& m, int32_t g, YqscrsArguments& io)
             else yqincp(words, zvinc6::DSSMP, "DSSMP", s);
             if (s.failed()) return;
         }
-        yqniss("yq", io.AXSUN, st.subset, files, firstPass(io), s);
+        yqniss("yq", io.AXSUN, st.subset, files, firstPass(io), runRecords, s);
     });
 }
 

@@ -14,14 +14,14 @@ void ProgramExecutors::ssal1c(int32_t csno, Status& errmes) { vask_c5::ssal1c(cs
 
 void ProgramExecutors::yqst(int32_t& SETNO, Status& errmes)
 {
-    ::yqst("yq", io_.AXSUN, SETNO, io_.files, FSTPAS_, SERTAB_, errmes);
+    ::yqst("yq", io_.AXSUN, SETNO, io_.files, FSTPAS_, SERTAB_, records_, errmes);
 }
 
 void ProgramExecutors::yqincp(int32_t request, Status& errmes) { ::yqincp(request, zvinc6::DSSMP, "DSSMP", errmes); }
 
 void ProgramExecutors::yqniss(int32_t subset, Status& errmes)
 {
-    ::yqniss("yq", io_.AXSUN, subset, io_.files, FSTPAS_, errmes);
+    ::yqniss("yq", io_.AXSUN, subset, io_.files, FSTPAS_, records_, errmes);
 }
 
 void ProgramExecutors::yqscrs(WriteWords& words, Status& errmes)

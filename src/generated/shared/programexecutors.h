@@ -12,8 +12,12 @@ namespace generated {
 class ProgramExecutors : public Executors {
 public:
     // `io` is the yqscrs record of the pass (AXSUN, the data units and open files);
-    // FSTPAS the first pass of the run's first solution; SERTAB the element-name rules.
-    ProgramExecutors(YqscrsArguments& io, bool FSTPAS, bool SERTAB) : io_(io), FSTPAS_(FSTPAS), SERTAB_(SERTAB) {}
+    // `records` the run records of the pass; FSTPAS the first pass of the run's first
+    // solution; SERTAB the element-name rules.
+    ProgramExecutors(YqscrsArguments& io, RunRecords& records, bool FSTPAS, bool SERTAB)
+        : io_(io), records_(records), FSTPAS_(FSTPAS), SERTAB_(SERTAB)
+    {
+    }
 
     void ssal1c(int32_t csno, Status& errmes) override;
     void yqst(int32_t& SETNO, Status& errmes) override;
@@ -28,6 +32,7 @@ private:
     void keepWriteWords(WriteWords& words) const;
 
     YqscrsArguments& io_;
+    RunRecords& records_;
     bool FSTPAS_;
     bool SERTAB_;
 };

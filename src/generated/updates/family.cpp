@@ -49,7 +49,7 @@ bool combine(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts&
                true, errmes);
     } else {
         yquda(step.DWKUN, step.DWKPOS(f.number), step.pass, step.steps, step.method, extents, extents, X, U,
-              zkrwk::rwork.view(), true, f.kind, errmes);
+              zkrwk::rwork.view(), true, f.kind, step.keepPositive, errmes);
     }
     if (errmes.failed()) return peret(f.procedure), false;
     zkrwk::zkdrw(errmes);

@@ -50,8 +50,9 @@ namespace generated::updates {
 
 // What an update procedure is handed besides its arrays: the set tables, the solution
 // method ("euler", "midpt" or "gragg"), the Data Work file's unit, the current pass number,
-// the number of steps of the multi-step solution and each coefficient's position on the
-// Data Work file (DWKPOS, by coefficient number).
+// the number of steps of the multi-step solution, each coefficient's position on the Data
+// Work file (DWKPOS, by coefficient number) and whether a product update keeps its elements
+// from turning negative (debug switch 11).
 struct UpdateStep {
     FormulaTables tables;
     FText<6> method;
@@ -59,6 +60,7 @@ struct UpdateStep {
     int32_t pass = 0;
     int32_t steps = 0;
     VecView<int32_t> DWKPOS;
+    bool keepPositive = false;
 };
 
 // An update procedure: the arrays in `args.arrays` are the coefficients of its UPDATE

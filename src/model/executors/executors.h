@@ -65,11 +65,11 @@ void yqcsm2(TextView programType, bool equations, int32_t unit, VecView<int32_t>
 // --- Update of a coefficient for a step (stepupdate.cpp) --------------------------------------
 
 // Product ('p') and change ('c') updates: the change in `update` becomes the next values
-// (plain, midpoint rule or Gragg's smoothing, by method and pass); with debug switch 11 a
-// product update never turns an element negative.
+// (plain, midpoint rule or Gragg's smoothing, by method and pass); with `keepPositive` (debug
+// switch 11) a product update never turns an element negative.
 void yquda(int32_t unit, int32_t position, int32_t pass, int32_t steps, TextView method, const Dims7& declared,
            const Dims7& counts, VecView<float> current, VecView<float> update, VecView<float> earlier, bool readSwitch,
-           char kind, Status& errmes);
+           char kind, bool keepPositive, Status& errmes);
 // Explicit updates on midpoint and Gragg passes after the first: the new values in `update`
 // become the step's values.
 void yqmmud(int32_t unit, int32_t position, int32_t pass, int32_t steps, const Dims7& declared, const Dims7& counts,
@@ -332,7 +332,7 @@ void yqrsti(TextView programType, int32_t unit, int32_t& setNumber, int32_t& SZC
 // store and names of set SETNO ("zv": SETNO is set from the record). SERTAB: names read
 // from files follow the FRIND rules.
 void yqst(TextView programType, int32_t unit, int32_t& SETNO, DataFileState& files, bool FSTPAS, bool SERTAB,
-          Status& errmes);
+          RunRecords& records, Status& errmes);
 // The s1 x s2 names of a product set from address ap on, in the store (unit 0) or the EL2
 // file on `unit`; ok false when a name repeats an earlier one, the pair that did named.
 void yqelpr(int32_t unit, TextView firstSetName, TextView secondSetName, TextView productSetName, int32_t a1,
@@ -346,7 +346,8 @@ void yqstrnk(int32_t n, int32_t descending, int32_t rankedFrom, int32_t rankedTo
 
 // Carries out the next SUBSET statement of subset s when due: its map into its big set in
 // the subset-map pool, by element names or by numbers read from a data file.
-void yqniss(TextView callerType, int32_t unit, int32_t s, DataFileState& files, bool FSTPAS, Status& errmes);
+void yqniss(TextView callerType, int32_t unit, int32_t s, DataFileState& files, bool FSTPAS,
+            const RunRecords& records, Status& errmes);
 // map(1..SSZ(t)): the positions in big set b of the elements of set t, found by name.
 void yqssel(int32_t t, int32_t b, int32_t capacity, VecView<int32_t> map, Status& errmes);
 // map(1..n): n distinct positions in 1..m read as an integer vector at `header` of file f.

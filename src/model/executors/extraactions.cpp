@@ -34,9 +34,6 @@ bool leadingSubsetRecord(TextView callerType, int32_t unit, TextView routine, St
     return readLeadingRecord(unit, RecordReadReport::Stop, "ss", "E-Expected SS", routine, errmes);
 }
 
-// The rule of ordinary subsets: the preliminary pass, or the first pass of a run without one.
-bool ordinarySubsetDue(bool FSTPAS) { return yqprei.doPreliminary != 0 ? yqprei.PRELIM != 0 : FSTPAS; }
-
 void announceSubset(TextView subsetName, TextView bigSetName, TextView routine, Status& errmes)
 {
     zkto2("'%t' as a subset of '%t'", "\\x", subsetName, bigSetName, 0, 0, errmes);
@@ -55,7 +52,7 @@ void subsetAction(int32_t unit, DataFileState& files, const ExtraActionPass& pas
         if (!fieldInRange(set, 1, NUMST, "zv", "set number of the subset", kYqdeac, errmes)) return;
         return yqssc("zv", unit, pass.FSTPAS, subset, set, errmes);
     }
-    if (kind[0] == 'n') return yqniss("zv", unit, subset, files, pass.FSTPAS, errmes);
+    if (kind[0] == 'n') return yqniss("zv", unit, subset, files, pass.FSTPAS, runRecords, errmes);
     if (kind[0] == 'i') return yqiss("zv", unit, subset, pass.FSTPAS, errmes);
     internalError(kYqdeac, "E-Unexpected SETTP", errmes);
 }
@@ -146,7 +143,7 @@ void yqdeac(int32_t unit, TextView ACTP, bool LOWMEM, DataFileState& files, cons
         if (io.ISWR) LNUM = io.IGWR;
     } else if (sameText(ACTP, "st")) {
         int32_t setNo = 0;
-        yqst("zv", unit, setNo, files, pass.FSTPAS, pass.SERTAB, errmes);
+        yqst("zv", unit, setNo, files, pass.FSTPAS, pass.SERTAB, runRecords, errmes);
         LNUM = setNo;
     } else if (sameText(ACTP, "ss")) {
         subsetAction(unit, files, pass, LNUM, errmes);
@@ -180,7 +177,7 @@ void yqiss(TextView callerType, int32_t unit, int32_t s, bool FSTPAS, Status& er
         !fieldInRange(b, 1, NUMST, callerType, "set number of the big set", kYqiss, errmes) ||
         !letterAmong(postsim[0], "ny", callerType, "post-simulation letter", kYqiss, errmes))
         return;
-    const bool due = postsim[0] == 'n' ? ordinarySubsetDue(FSTPAS) : yqpostsim1.POSTSIMPASS2 != 0;
+    const bool due = postsim[0] == 'n' ? ordinarySubsetDue(FSTPAS, runRecords) : yqpostsim1.POSTSIMPASS2 != 0;
     if (!due) return;
     announceSubset(subsetName, bigSetName, kYqiss, errmes);
     if (errmes.failed()) return;
@@ -223,7 +220,7 @@ void yqssc(TextView callerType, int32_t unit, bool FSTPAS, int32_t s, int32_t c,
     if (!leadingSubsetRecord(callerType, unit, kYqssc, errmes)) return;
     ComplementStatement st;
     if (!readComplementRecord(unit, callerType, st, errmes)) return;
-    if (!ordinarySubsetDue(FSTPAS)) return;
+    if (!ordinarySubsetDue(FSTPAS, runRecords)) return;
     announceSubset(st.subsetName, st.bigSetName, kYqssc, errmes);
     if (errmes.failed()) return;
     // A run is written only where one has been reserved, and only as far as it reaches.

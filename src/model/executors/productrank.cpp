@@ -93,8 +93,8 @@ bool storeHolds(int32_t address, int64_t n, Status& errmes)
 
 // The ranking values of the statement, or none on a pass where an extra statement's
 // coefficient has no values (`take` false).
-bool rankingValues(TextView type, const SetStatement& s, int32_t n, VecView<float>& values, bool& take,
-                   Status& errmes)
+bool rankingValues(TextView type, const SetStatement& s, int32_t n, const RunRecords& records,
+                   VecView<float>& values, bool& take, Status& errmes)
 {
     take = true;
     if (s.IEIN < 0) {
@@ -123,8 +123,8 @@ bool rankingValues(TextView type, const SetStatement& s, int32_t n, VecView<floa
         values = vecView(zvinc4::rcmem.data(), n);
         return true;
     }
-    const bool prelim = yqprei.PRELIM != 0;
-    if (!prelim && yqpostsim1.POSTSIMPASS2 == 0) return take = false, true;
+    const bool prelim = records.yqprei.PRELIM != 0;
+    if (!prelim && records.yqpostsim1.POSTSIMPASS2 == 0) return take = false, true;
     Vec<float>& memory = prelim ? zvinc4::rcmem : psimmod2::rcmemps;
     const int32_t length = prelim ? zvinc4::DRCMEM : psimmod2::DRCMEMPS;
     const int32_t position = zvinc1::cspos(c);
@@ -219,7 +219,8 @@ void productSetNames(TextView type, const SetStatement& s, int32_t setNo, Status
     peretm(kYqst, errmes);
 }
 
-void rankedSetNames(TextView type, const SetStatement& s, int32_t setNo, Status& errmes)
+void rankedSetNames(TextView type, const SetStatement& s, int32_t setNo, const RunRecords& records,
+                    Status& errmes)
 {
     const int32_t r = s.startInteger;
     if (!operandNamed(type, r, "set ranked", kYqst, errmes)) return;
@@ -229,7 +230,7 @@ void rankedSetNames(TextView type, const SetStatement& s, int32_t setNo, Status&
     if (s.IEIN == 0) return internalError(kYqst, "E-Unexpected IEIN value for ranked set", errmes);
     VecView<float> values;
     bool take = true;
-    if (!rankingValues(type, s, n, values, take, errmes) || !take) return;
+    if (!rankingValues(type, s, n, records, values, take, errmes) || !take) return;
     const bool descending = s.ISTEM == "d";
     if (!descending && !(s.ISTEM == "u")) {
         return internalError(kYqst, "E-Unexpected ISTEM value for Set Ranked:" + s.ISTEM.str(), errmes);

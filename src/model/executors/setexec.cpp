@@ -102,10 +102,10 @@ bool checkSetRecord(TextView type, const SetStatement& s, Status& errmes)
 }
 
 // "yq": the values of the integer coefficients SZCN, ISCN, IECN into icmem(1..3).
-void copySizeCoefficients(const SetStatement& s, Status& errmes)
+void copySizeCoefficients(const SetStatement& s, const RunRecords& records, Status& errmes)
 {
-    const bool ordinaryDue = s.postsim == 'n' && yqprei.PRELIM != 0;
-    const bool postsimDue = s.postsim == 'y' && yqpostsim1.POSTSIMPASS2 != 0;
+    const bool ordinaryDue = s.postsim == 'n' && records.yqprei.PRELIM != 0;
+    const bool postsimDue = s.postsim == 'y' && records.yqpostsim1.POSTSIMPASS2 != 0;
     if (!ordinaryDue && !postsimDue) return;
     zvinc4::allicm("?", 3, errmes);
     if (errmes.failed()) return peret(kYqst);
@@ -137,19 +137,22 @@ bool integerCoefficient(TextView type, int32_t c, int32_t k, TextView positionPr
     return true;
 }
 
-bool statementDue(const SetStatement& s, bool FSTPAS)
+bool statementDue(const SetStatement& s, bool FSTPAS, const RunRecords& records)
 {
-    if (FSTPAS && yqprei.third != 0) return false;
-    if (s.postsim == 'n') return FSTPAS || yqprei.PRELIM != 0;
-    if (s.postsim == 'y') return yqpostsim1.POSTSIMPASS2 != 0;
+    if (FSTPAS && records.yqprei.third != 0) return false;
+    if (s.postsim == 'n') return FSTPAS || records.yqprei.PRELIM != 0;
+    if (s.postsim == 'y') return records.yqpostsim1.POSTSIMPASS2 != 0;
     return true;
 }
 
-bool setPassKind() { return yqprei.PRELIM != 0 || yqpostsim1.POSTSIMPASS2 != 0; }
+bool setPassKind(const RunRecords& records)
+{
+    return records.yqprei.PRELIM != 0 || records.yqpostsim1.POSTSIMPASS2 != 0;
+}
 
 // The condition count: the words 1 of the condition's run become the element numbers
 // where the condition holds, the rest of the run 0.
-bool conditionSize(TextView type, const SetStatement& s, int32_t& size, Status& errmes)
+bool conditionSize(TextView type, const SetStatement& s, int32_t& size, RunRecords& records, Status& errmes)
 {
     const int32_t n = ssz(s.first);
     const int32_t m = ssmpst(s.second);
@@ -162,15 +165,15 @@ bool conditionSize(TextView type, const SetStatement& s, int32_t& size, Status& 
         if (zvinc6::ssmp(m + k - 1) == 1) zvinc6::ssmp(m + size++) = k;
     }
     for (int32_t w = m + size; w <= m + n - 1; ++w) zvinc6::ssmp(w) = 0;
-    const bool measured = setPassKind() && yqtpsi.preliminary != 0;
-    yqtpsi.NSSMP += measured ? size : s.SZUB0;
+    const bool measured = setPassKind(records) && records.yqtpsi.preliminary != 0;
+    records.yqtpsi.NSSMP += measured ? size : s.SZUB0;
     return true;
 }
 
 // Step 9 of the statement: the size by the first rule that applies; `known` false when the
 // size follows later (names from a header, union, intersection, equality).
 bool statementSize(TextView type, const SetStatement& s, int32_t& size, bool& known, int32_t& start,
-                   Status& errmes)
+                   RunRecords& records, Status& errmes)
 {
     known = true;
     switch (s.operation) {
@@ -193,7 +196,8 @@ bool statementSize(TextView type, const SetStatement& s, int32_t& size, bool& kn
     }
     default: break;
     }
-    if (s.SETCND != 0) return operandKnown(type, s.first, "first set", kYqst, errmes) && conditionSize(type, s, size, errmes);
+    if (s.SETCND != 0)
+        return operandKnown(type, s.first, "first set", kYqst, errmes) && conditionSize(type, s, size, records, errmes);
     if (s.TYPE == 'n' && s.SZST == 'f') return size = s.SZUB0, true;
     if (s.TYPE == 'n' && s.SZST == 'c') {
         if (s.SZCN < 1) {
@@ -298,10 +302,10 @@ void placeSet(int32_t setNo, Status& errmes)
     }
 }
 
-bool placementDue(const SetStatement& s, int32_t sizeBefore)
+bool placementDue(const SetStatement& s, int32_t sizeBefore, const RunRecords& records)
 {
-    const bool prelim = yqprei.PRELIM != 0;
-    const bool pass2 = yqpostsim1.POSTSIMPASS2 != 0;
+    const bool prelim = records.yqprei.PRELIM != 0;
+    const bool pass2 = records.yqpostsim1.POSTSIMPASS2 != 0;
     return (prelim || pass2) && yqtpei.preliminary != 0 && (prelim || (pass2 && sizeBefore == -1)) &&
            has("riCUIpF=R", s.ELST);
 }
@@ -446,7 +450,7 @@ void finalChecks(const SetStatement& s, int32_t setNo, Status& errmes)
 
 // Steps 13 and 15: the names, by the element letter.
 void formNames(TextView type, const SetStatement& s, int32_t setNo, int32_t start, int32_t headerCount,
-               DataFileState& files, bool SERTAB, Status& errmes)
+               DataFileState& files, bool SERTAB, const RunRecords& records, Status& errmes)
 {
     const bool intertemporal = s.TYPE == 'i' && s.ELST == 'i';
     const bool fromHeader = s.TYPE == 'n' && s.ELST == 'r';
@@ -455,7 +459,7 @@ void formNames(TextView type, const SetStatement& s, int32_t setNo, int32_t star
     if (intertemporal) return intertemporalNames(s, setNo, start, errmes);
     if (fromHeader) return headerNames(s, setNo, headerCount, files, SERTAB, errmes);
     if (s.ELST == 'p') return productSetNames(type, s, setNo, errmes);
-    if (s.ELST == 'R') return rankedSetNames(type, s, setNo, errmes);
+    if (s.ELST == 'R') return rankedSetNames(type, s, setNo, records, errmes);
     operationNames(type, s, setNo, errmes);
 }
 
@@ -507,7 +511,7 @@ void yqrsti(TextView programType, int32_t unit, int32_t& setNumber, int32_t& SZC
 }
 
 void yqst(TextView programType, int32_t unit, int32_t& SETNO, DataFileState& files, bool FSTPAS, bool SERTAB,
-          Status& errmes)
+          RunRecords& records, Status& errmes)
 {
     const bool yq = sameText(programType, "yq");
     if (yq) {
@@ -524,11 +528,11 @@ void yqst(TextView programType, int32_t unit, int32_t& SETNO, DataFileState& fil
     if (yq && SETNO != s.number) return internalError(kYqst, "E-Unexpected N1", errmes);
     SETNO = s.number;
     if (yq) {
-        copySizeCoefficients(s, errmes);
+        copySizeCoefficients(s, records, errmes);
         if (errmes.failed()) return;
     }
     const int32_t sizeBefore = ssz(SETNO);
-    if (!statementDue(s, FSTPAS)) return;
+    if (!statementDue(s, FSTPAS, records)) return;
     if (szub(SETNO) != s.SZUB0) {
         Status own;
         zkto2("SZUB0=%i, SZUB(SETNO)=%i", "\\x", " ", " ", s.SZUB0, szub(SETNO), own);
@@ -539,7 +543,7 @@ void yqst(TextView programType, int32_t unit, int32_t& SETNO, DataFileState& fil
     int32_t size = 0;
     int32_t start = 0;
     bool known = false;
-    if (!statementSize(programType, s, size, known, start, errmes)) return;
+    if (!statementSize(programType, s, size, known, start, records, errmes)) return;
     if (known) ssz(SETNO) = size;
     int32_t headerCount = 0;
     if (s.TYPE == 'n' && s.ELST == 'r') {
@@ -547,12 +551,12 @@ void yqst(TextView programType, int32_t unit, int32_t& SETNO, DataFileState& fil
         if (errmes.failed()) return;
     }
     if (has("ui=", s.operation) && !operationSize(programType, s, SETNO, errmes)) return;
-    if (placementDue(s, sizeBefore)) {
+    if (placementDue(s, sizeBefore, records)) {
         placeSet(SETNO, errmes);
         if (errmes.failed()) return;
     }
     stist(SETNO) = (s.TYPE == 'i' && s.ELST == 'i') ? start : 0;
-    formNames(programType, s, SETNO, start, headerCount, files, SERTAB, errmes);
+    formNames(programType, s, SETNO, start, headerCount, files, SERTAB, records, errmes);
     if (errmes.failed()) return;
     finalChecks(s, SETNO, errmes);
 }

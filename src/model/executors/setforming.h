@@ -6,9 +6,16 @@
 #include <string_view>
 
 #include "foundation/ftext.h"
+#include "foundation/runrecords.h"
 #include "foundation/status.h"
 
 struct DataFileState;
+
+// The rule of ordinary subsets: the preliminary pass, or the first pass of a run without one.
+inline bool ordinarySubsetDue(bool FSTPAS, const RunRecords& records)
+{
+    return records.yqprei.doPreliminary != 0 ? records.yqprei.PRELIM != 0 : FSTPAS;
+}
 
 // ISCN of a disjoint union (the "+" of the model language).
 inline constexpr int32_t kDisjointUnion = -112;
@@ -56,4 +63,5 @@ void headerNames(const SetStatement& s, int32_t setNo, int32_t count, DataFileSt
                  Status& errmes);
 // Product and ranked names (productrank.cpp).
 void productSetNames(TextView type, const SetStatement& s, int32_t setNo, Status& errmes);
-void rankedSetNames(TextView type, const SetStatement& s, int32_t setNo, Status& errmes);
+void rankedSetNames(TextView type, const SetStatement& s, int32_t setNo, const RunRecords& records,
+                    Status& errmes);

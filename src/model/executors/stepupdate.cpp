@@ -6,7 +6,6 @@
 #include <cmath>
 #include <functional>
 
-#include "foundation/runrecords.h"
 #include "model/executors/executors.h"
 #include "model/executors/internal.h"
 
@@ -43,11 +42,11 @@ bool readEarlier(int32_t unit, int32_t position, const Dims7& declared, const Di
 
 void yquda(int32_t unit, int32_t position, int32_t pass, int32_t steps, TextView method, const Dims7& declared,
            const Dims7& counts, VecView<float> current, VecView<float> update, VecView<float> earlier, bool readSwitch,
-           char kind, Status& errmes)
+           char kind, bool keepPositive, Status& errmes)
 {
     const bool twoStep = pass > 1 && (sameText(method, "gragg") || sameText(method, "midpt"));
     if (readSwitch && twoStep && !readEarlier(unit, position, declared, counts, earlier, "YQUDA", errmes)) return;
-    const bool guarded = yqdebg(11) != 0 && kind == 'p';
+    const bool guarded = keepPositive && kind == 'p';
     forEachCounted(declared, counts, [&](int64_t k) {
         const double now = current.data()[k];
         const double change = update.data()[k];

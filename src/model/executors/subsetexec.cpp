@@ -86,15 +86,15 @@ bool vectorOfN(TextView header, int32_t n, int32_t rows, int32_t columns, Status
 
 }  // namespace
 
-void yqniss(TextView callerType, int32_t unit, int32_t s, DataFileState& files, bool FSTPAS, Status& errmes)
+void yqniss(TextView callerType, int32_t unit, int32_t s, DataFileState& files, bool FSTPAS,
+            const RunRecords& records, Status& errmes)
 {
     const bool yq = sameText(callerType, "yq");
     if (!yq && !sameText(callerType, "zv")) return internalError(kYqniss, "E-Unexpected CALLER", errmes);
     if (yq && !readLeadingRecord(unit, RecordReadReport::Stop, "ss", "E-Expected SS", kYqniss, errmes)) return;
     SubsetStatement st;
     if (!readSubsetRecord(unit, callerType, st, errmes)) return;
-    const bool due = st.postsim == 'n' ? (yqprei.doPreliminary != 0 ? yqprei.PRELIM != 0 : FSTPAS)
-                                       : yqpostsim1.POSTSIMPASS2 != 0;
+    const bool due = st.postsim == 'n' ? ordinarySubsetDue(FSTPAS, records) : records.yqpostsim1.POSTSIMPASS2 != 0;
     if (!due) return;
     zkto2("'%t' as a subset of '%t'", "\\x", st.subsetName, st.bigSetName, 0, 0, errmes);
     if (errmes.failed()) return peret(kYqniss);
