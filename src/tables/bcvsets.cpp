@@ -14,6 +14,7 @@
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/runflags.h"
+#include "foundation/unitio.h"
 #include "harray/harray.h"
 #include "harray/modelrecords.h"
 #include "tables/memory.h"
@@ -71,11 +72,11 @@ bool readTexts(int32_t unit, TextView header, TextArray& texts, int32_t n, int32
 
 // After the lines that explain why the file is refused: `status` and the first trace line,
 // unless writing the lines failed. Returns false.
-bool refused(std::string_view status, Status& errmes)
+bool refused(std::string_view status, Status& errmes, TextView routine = "YQRTB1")
 {
     if (!passed(errmes)) return false;
     errmes = status;
-    peretm("YQRTB1", errmes);
+    peretm(routine, errmes);
     return false;
 }
 
@@ -146,6 +147,17 @@ bool tablesInRange(int32_t NUMSTF, int32_t NSSMP, Status& errmes)
            entriesInRange(ssmpst, NUMSS + 1, 0, NSSMP + 1, "SSMS", errmes, true);
 }
 
+// A header holding `count` integers needs 4 bytes for each on the file: a count beyond what
+// the file can hold is damage, refused before it sizes any table.
+bool countFitsFile(int32_t unit, int32_t count, TextView header, Status& errmes)
+{
+    const int64_t bytes = unitio::fileState(unit).size;
+    if (count >= 0 && (bytes < 0 || static_cast<int64_t>(count) * 4 <= bytes)) return true;
+    zktog("t", 0, "\\n \\%\\% Header \"%t\" on the BCV file claims %i entries,", "\\n   more than the file holds.",
+          "\\x", header, " ", " ", count, 0, 0.0f, 0.0f, errmes);
+    return refused("E-Damaged BCV file", errmes, "YQNTB1");
+}
+
 void echoAfter(bool ECHO1, Status& errmes) { zkseha(ECHO1 ? TextView("on") : TextView("off"), errmes); }
 
 }  // namespace
@@ -157,6 +169,9 @@ void yqntb1(int32_t unit, int32_t NUMST, int32_t NUMSS, int32_t& NUMSTF, int32_t
     if (!errmes.failed()) hahmd1(unit, "SSMP", mapWords, errmes);
     if (!errmes.failed()) hahmd1(unit, "SSIO", NUMSSF, errmes);
     if (errmes.failed()) return peret("YQNTB1");
+    if (!countFitsFile(unit, NUMSTF, "SSZ ", errmes) || !countFitsFile(unit, mapWords, "SSMP", errmes) ||
+        !countFitsFile(unit, NUMSSF, "SSIO", errmes))
+        return;
     if (NUMSTF >= NUMST && NUMSSF >= NUMSS) return;
     zkto1("\\n The BCV file you are reading is not compatible %s.", "the model Auxiliary files", 0, errmes);
     if (!errmes.failed() && NUMSTF < NUMST)
