@@ -2,7 +2,8 @@
 // of the columns, then places every entry by following the cycles of the permutation in
 // place, each placed entry marked by -jdisp in its column slot; the ends, lowered by one
 // at every placement, finish as the column starts. Given scratch, the same cycles are
-// followed on the column numbers alone and the entries then moved in one pass. Entries
+// followed on the column numbers alone and the entries then moved in one pass, and the
+// places they give are kept for the next sort of the same columns. Entries
 // already in column order (the LHS sorted again) are put where the cycles would leave them
 // in one pass without the cycles.
 #include "sparse/sc20a.h"
@@ -47,20 +48,18 @@ void sortInPlace(int32_t maxa, float* a, int32_t* inum, int32_t* jptr, int32_t* 
 }
 
 // The same cycles as sortInPlace, followed on jnum alone: a slot whose entry has a place
-// holds it as -jdisp - 1 - place (below column 1), and only then are the values and rows
-// moved, through the scratch. One array is then chased at random instead of three.
+// holds it as -jdisp - 1 - place (below column 1); the values and rows are moved after.
+// One array is then chased at random instead of three.
 // Each column keeps at hand (in `next`) the column of the entry in its next free place,
 // read when the place above it was taken: a step of a cycle then waits on one small table,
 // the column's, instead of on that and then on jnum far away. The place is not written
 // before it is taken, unless it starts the cycle under way, which ends there unread.
-void sortThroughScratch(int32_t nc, int32_t maxa, float* a, int32_t* inum, int32_t* jptr, int32_t* jnum,
-                        int32_t jdisp, SortScratch scratch)
+void followCycles(int32_t nc, int32_t maxa, int32_t* jptr, int32_t* jnum, int32_t jdisp, int32_t* scratchIndices)
 {
-    if (maxa < 1) return;
     // The rows' scratch is free until the entries move; a table longer than it is made.
     std::vector<int32_t> own;
     if (nc > maxa) own.resize(static_cast<std::size_t>(nc));
-    int32_t* const next = nc > maxa ? own.data() : scratch.indices;
+    int32_t* const next = nc > maxa ? own.data() : scratchIndices;
     for (int32_t j = 0, start = 0; j < nc; ++j) {
         const int32_t end = jptr[j] - 1;
         if (end > start) next[j] = jnum[end - 1] + jdisp;
@@ -80,14 +79,75 @@ void sortThroughScratch(int32_t nc, int32_t maxa, float* a, int32_t* inum, int32
             col = following;
         }
     }
+}
+
+// The entries moved to their places (entry k to placeOf(k)) through the scratch; jnum then
+// holds -jdisp throughout.
+template <class PlaceOf>
+void moveToPlaces(int32_t maxa, float* a, int32_t* inum, int32_t* jnum, int32_t jdisp, PlaceOf placeOf,
+                  SortScratch scratch)
+{
     for (int32_t k = 0; k < maxa; ++k) {
-        const int32_t place = -jdisp - 1 - jnum[k];
+        const int32_t place = placeOf(k);
         scratch.values[place] = a[k];
         scratch.indices[place] = inum[k];
     }
     std::copy(scratch.values, scratch.values + maxa, a);
     std::copy(scratch.indices, scratch.indices + maxa, inum);
     std::fill(jnum, jnum + maxa, -jdisp);
+}
+
+// The places the cycles gave the entries of a sort, kept with the column ends they started
+// from. A multi-step run sorts the same columns, in the same order, at every step; such a
+// sort takes its places from here instead of following the cycles again. The places are
+// taken only when each entry's place lies within its column: the places being a
+// permutation and every column as long as before, each entry's column is then the one it
+// had, so the places are those the cycles would give.
+// One order is kept (each costs an integer per entry). A step sorts its LHS by rows and
+// then by columns, so the kept order gives way only to a sort that follows two sorts it
+// did not fit: it stays with the sort that recurs.
+struct KeptOrder {
+    std::vector<int32_t> ends;    // jptr as columnEnds left it
+    std::vector<int32_t> places;  // the place of entry k
+    int32_t misses = 0;           // sorts in a row it did not fit
+
+    bool fits(int32_t nc, int32_t maxa, const int32_t* jptr, const int32_t* jnum, int32_t jdisp) const
+    {
+        if (ends.size() != static_cast<std::size_t>(nc) || places.size() != static_cast<std::size_t>(maxa)) return false;
+        if (!std::equal(ends.begin(), ends.end(), jptr)) return false;
+        for (int32_t k = 0; k < maxa; ++k) {
+            const int32_t col = jnum[k] + jdisp;
+            const int32_t first = col > 1 ? jptr[col - 2] - 1 : 0;
+            if (places[k] < first || places[k] >= jptr[col - 1] - 1) return false;
+        }
+        return true;
+    }
+    // Whether the sort that did not fit is to be kept in its place.
+    bool givesWay() { return places.empty() || ++misses >= 2; }
+};
+
+KeptOrder keptOrder;
+
+void sortThroughScratch(int32_t nc, int32_t maxa, float* a, int32_t* inum, int32_t* jptr, int32_t* jnum,
+                        int32_t jdisp, SortScratch scratch)
+{
+    if (maxa < 1) return;
+    const auto keptPlace = [](int32_t k) { return keptOrder.places[static_cast<std::size_t>(k)]; };
+    if (keptOrder.fits(nc, maxa, jptr, jnum, jdisp)) {
+        keptOrder.misses = 0;
+        // The column starts, where the cycles would leave jptr.
+        for (int32_t j = nc - 1; j > 0; --j) jptr[j] = jptr[j - 1];
+        if (nc > 0) jptr[0] = 1;
+        return moveToPlaces(maxa, a, inum, jnum, jdisp, keptPlace, scratch);
+    }
+    const bool keep = keptOrder.givesWay();
+    if (keep) keptOrder.ends.assign(jptr, jptr + nc);
+    followCycles(nc, maxa, jptr, jnum, jdisp, scratch.indices);
+    if (!keep) return moveToPlaces(maxa, a, inum, jnum, jdisp, [&](int32_t k) { return -jdisp - 1 - jnum[k]; }, scratch);
+    keptOrder.places.resize(static_cast<std::size_t>(maxa));
+    for (int32_t k = 0; k < maxa; ++k) keptOrder.places[static_cast<std::size_t>(k)] = -jdisp - 1 - jnum[k];
+    keptOrder.misses = 0;
+    moveToPlaces(maxa, a, inum, jnum, jdisp, keptPlace, scratch);
 }
 
 // Entries already in column order: the cycles stay within each column, whose first entry
