@@ -9,8 +9,11 @@
 #include "sparse/sc20a.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
+
+#include "foundation/farray.h"
 
 namespace {
 
@@ -103,27 +106,49 @@ void moveToPlaces(int32_t maxa, float* a, int32_t* inum, int32_t* jnum, int32_t 
 // taken only when each entry's place lies within its column: the places being a
 // permutation and every column as long as before, each entry's column is then the one it
 // had, so the places are those the cycles would give.
-// One order is kept (each costs an integer per entry). A step sorts its LHS by rows and
-// then by columns, so the kept order gives way only to a sort that follows two sorts it
-// did not fit: it stays with the sort that recurs.
+// One order is kept (an integer per entry), and only that of a sort that recurs: its
+// fingerprint is one of the last two sorts' that did not fit (a step sorts its LHS by rows
+// and then by columns). A kept order gives way only after two sorts in a row it did not
+// fit, so that it stays with the sort that recurs.
 struct KeptOrder {
-    std::vector<int32_t> ends;    // jptr as columnEnds left it
-    std::vector<int32_t> places;  // the place of entry k
-    int32_t misses = 0;           // sorts in a row it did not fit
+    std::vector<int32_t> ends;      // jptr as columnEnds left it
+    ZeroedBuffer<int32_t> places;   // the place of entry k
+    int32_t misses = 0;             // sorts in a row it did not fit
+    uint64_t recent[2] = {0, 0};    // the fingerprints of the last two sorts it did not fit
 
     bool fits(int32_t nc, int32_t maxa, const int32_t* jptr, const int32_t* jnum, int32_t jdisp) const
     {
         if (ends.size() != static_cast<std::size_t>(nc) || places.size() != static_cast<std::size_t>(maxa)) return false;
         if (!std::equal(ends.begin(), ends.end(), jptr)) return false;
+        const int32_t* const place = places.data();
         for (int32_t k = 0; k < maxa; ++k) {
             const int32_t col = jnum[k] + jdisp;
             const int32_t first = col > 1 ? jptr[col - 2] - 1 : 0;
-            if (places[k] < first || places[k] >= jptr[col - 1] - 1) return false;
+            if (place[k] < first || place[k] >= jptr[col - 1] - 1) return false;
         }
         return true;
     }
-    // Whether the sort that did not fit is to be kept in its place.
-    bool givesWay() { return places.empty() || ++misses >= 2; }
+    // Whether the places of a sort that did not fit are to be kept in place of these.
+    bool takesOver(int32_t nc, int32_t maxa, const int32_t* jnum, int32_t jdisp)
+    {
+        ++misses;
+        const uint64_t print = fingerprint(nc, maxa, jnum, jdisp);
+        const bool recurs = print == recent[0] || print == recent[1];
+        recent[1] = recent[0];
+        recent[0] = print;
+        return recurs && (places.size() == 0 || misses >= 2) && places.resize(static_cast<std::size_t>(maxa));
+    }
+    // Tells sorts apart; which places are taken, fits alone decides.
+    static uint64_t fingerprint(int32_t nc, int32_t maxa, const int32_t* jnum, int32_t jdisp)
+    {
+        uint64_t sum = 0, weighted = 0;
+        for (int32_t k = 0; k < maxa; ++k) {
+            const uint64_t col = static_cast<uint32_t>(jnum[k] + jdisp);
+            sum += col;
+            weighted += col * static_cast<uint64_t>(k + 1);
+        }
+        return (weighted * 0x9E3779B97F4A7C15ull) ^ sum ^ (static_cast<uint64_t>(nc) << 32) ^ static_cast<uint32_t>(maxa);
+    }
 };
 
 KeptOrder keptOrder;
@@ -132,22 +157,23 @@ void sortThroughScratch(int32_t nc, int32_t maxa, float* a, int32_t* inum, int32
                         int32_t jdisp, SortScratch scratch)
 {
     if (maxa < 1) return;
-    const auto keptPlace = [](int32_t k) { return keptOrder.places[static_cast<std::size_t>(k)]; };
+    const int32_t* const kept = keptOrder.places.data();
     if (keptOrder.fits(nc, maxa, jptr, jnum, jdisp)) {
         keptOrder.misses = 0;
         // The column starts, where the cycles would leave jptr.
         for (int32_t j = nc - 1; j > 0; --j) jptr[j] = jptr[j - 1];
         if (nc > 0) jptr[0] = 1;
-        return moveToPlaces(maxa, a, inum, jnum, jdisp, keptPlace, scratch);
+        return moveToPlaces(maxa, a, inum, jnum, jdisp, [&](int32_t k) { return kept[k]; }, scratch);
     }
-    const bool keep = keptOrder.givesWay();
+    const bool keep = keptOrder.takesOver(nc, maxa, jnum, jdisp);
     if (keep) keptOrder.ends.assign(jptr, jptr + nc);
     followCycles(nc, maxa, jptr, jnum, jdisp, scratch.indices);
-    if (!keep) return moveToPlaces(maxa, a, inum, jnum, jdisp, [&](int32_t k) { return -jdisp - 1 - jnum[k]; }, scratch);
-    keptOrder.places.resize(static_cast<std::size_t>(maxa));
-    for (int32_t k = 0; k < maxa; ++k) keptOrder.places[static_cast<std::size_t>(k)] = -jdisp - 1 - jnum[k];
-    keptOrder.misses = 0;
-    moveToPlaces(maxa, a, inum, jnum, jdisp, keptPlace, scratch);
+    if (keep) {
+        int32_t* const place = keptOrder.places.data();
+        for (int32_t k = 0; k < maxa; ++k) place[k] = -jdisp - 1 - jnum[k];
+        keptOrder.misses = 0;
+    }
+    moveToPlaces(maxa, a, inum, jnum, jdisp, [&](int32_t k) { return -jdisp - 1 - jnum[k]; }, scratch);
 }
 
 // Entries already in column order: the cycles stay within each column, whose first entry
