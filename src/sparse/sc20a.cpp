@@ -106,15 +106,10 @@ void moveToPlaces(int32_t maxa, float* a, int32_t* inum, int32_t* jnum, int32_t 
 // taken only when each entry's place lies within its column: the places being a
 // permutation and every column as long as before, each entry's column is then the one it
 // had, so the places are those the cycles would give.
-// One order is kept (an integer per entry), and only that of a sort that recurs: its
-// fingerprint is one of the last two sorts' that did not fit (a step sorts its LHS by rows
-// and then by columns). A kept order gives way only after two sorts in a row it did not
-// fit, so that it stays with the sort that recurs.
 struct KeptOrder {
-    std::vector<int32_t> ends;      // jptr as columnEnds left it
-    ZeroedBuffer<int32_t> places;   // the place of entry k
-    int32_t misses = 0;             // sorts in a row it did not fit
-    uint64_t recent[2] = {0, 0};    // the fingerprints of the last two sorts it did not fit
+    std::vector<int32_t> ends;     // jptr as columnEnds left it
+    ZeroedBuffer<int32_t> places;  // the place of entry k
+    int32_t misses = 0;            // sorts in a row it did not fit
 
     bool fits(int32_t nc, int32_t maxa, const int32_t* jptr, const int32_t* jnum, int32_t jdisp) const
     {
@@ -128,15 +123,45 @@ struct KeptOrder {
         }
         return true;
     }
-    // Whether the places of a sort that did not fit are to be kept in place of these.
-    bool takesOver(int32_t nc, int32_t maxa, const int32_t* jnum, int32_t jdisp)
+};
+
+// Two orders are kept (an integer per entry each), as a step sorts its LHS by rows and
+// then by columns, and only those of sorts that recur: a sort whose fingerprint is one of
+// the last two sorts' that fitted no kept order. An order gives way only after two sorts
+// in a row it did not fit.
+struct KeptOrders {
+    KeptOrder order[2];
+    uint64_t recent[2] = {0, 0};
+
+    // The kept order the sort fits, or none.
+    const KeptOrder* find(int32_t nc, int32_t maxa, const int32_t* jptr, const int32_t* jnum, int32_t jdisp)
     {
-        ++misses;
+        const KeptOrder* found = nullptr;
+        for (KeptOrder& o : order) {
+            if (found == nullptr && o.fits(nc, maxa, jptr, jnum, jdisp)) {
+                o.misses = 0;
+                found = &o;
+            } else {
+                ++o.misses;
+            }
+        }
+        return found;
+    }
+    // The order that is to keep the places of a sort that fitted none, or none.
+    KeptOrder* takeOver(int32_t nc, int32_t maxa, const int32_t* jnum, int32_t jdisp)
+    {
         const uint64_t print = fingerprint(nc, maxa, jnum, jdisp);
         const bool recurs = print == recent[0] || print == recent[1];
         recent[1] = recent[0];
         recent[0] = print;
-        return recurs && (places.size() == 0 || misses >= 2) && places.resize(static_cast<std::size_t>(maxa));
+        if (!recurs) return nullptr;
+        for (KeptOrder& o : order) {
+            if (o.places.size() != 0 && o.misses < 2) continue;
+            if (!o.places.resize(static_cast<std::size_t>(maxa))) return nullptr;
+            o.misses = 0;
+            return &o;
+        }
+        return nullptr;
     }
     // Tells sorts apart; which places are taken, fits alone decides.
     static uint64_t fingerprint(int32_t nc, int32_t maxa, const int32_t* jnum, int32_t jdisp)
@@ -151,27 +176,25 @@ struct KeptOrder {
     }
 };
 
-KeptOrder keptOrder;
+KeptOrders keptOrders;
 
 void sortThroughScratch(int32_t nc, int32_t maxa, float* a, int32_t* inum, int32_t* jptr, int32_t* jnum,
                         int32_t jdisp, SortScratch scratch)
 {
     if (maxa < 1) return;
-    const int32_t* const kept = keptOrder.places.data();
-    if (keptOrder.fits(nc, maxa, jptr, jnum, jdisp)) {
-        keptOrder.misses = 0;
+    if (const KeptOrder* found = keptOrders.find(nc, maxa, jptr, jnum, jdisp)) {
         // The column starts, where the cycles would leave jptr.
         for (int32_t j = nc - 1; j > 0; --j) jptr[j] = jptr[j - 1];
         if (nc > 0) jptr[0] = 1;
+        const int32_t* const kept = found->places.data();
         return moveToPlaces(maxa, a, inum, jnum, jdisp, [&](int32_t k) { return kept[k]; }, scratch);
     }
-    const bool keep = keptOrder.takesOver(nc, maxa, jnum, jdisp);
-    if (keep) keptOrder.ends.assign(jptr, jptr + nc);
+    KeptOrder* const keep = keptOrders.takeOver(nc, maxa, jnum, jdisp);
+    if (keep != nullptr) keep->ends.assign(jptr, jptr + nc);
     followCycles(nc, maxa, jptr, jnum, jdisp, scratch.indices);
-    if (keep) {
-        int32_t* const place = keptOrder.places.data();
+    if (keep != nullptr) {
+        int32_t* const place = keep->places.data();
         for (int32_t k = 0; k < maxa; ++k) place[k] = -jdisp - 1 - jnum[k];
-        keptOrder.misses = 0;
     }
     moveToPlaces(maxa, a, inum, jnum, jdisp, [&](int32_t k) { return -jdisp - 1 - jnum[k]; }, scratch);
 }
