@@ -157,6 +157,7 @@ struct KeptOrders {
         if (!recurs) return nullptr;
         for (KeptOrder& o : order) {
             if (o.places.size() != 0 && o.misses < 2) continue;
+            o.ends.clear();  // fits nothing until its places are all written
             if (!o.places.resize(static_cast<std::size_t>(maxa))) return nullptr;
             o.misses = 0;
             return &o;
@@ -190,11 +191,13 @@ void sortThroughScratch(int32_t nc, int32_t maxa, float* a, int32_t* inum, int32
         return moveToPlaces(maxa, a, inum, jnum, jdisp, [&](int32_t k) { return kept[k]; }, scratch);
     }
     KeptOrder* const keep = keptOrders.takeOver(nc, maxa, jnum, jdisp);
-    if (keep != nullptr) keep->ends.assign(jptr, jptr + nc);
     followCycles(nc, maxa, jptr, jnum, jdisp, scratch.indices);
     if (keep != nullptr) {
         int32_t* const place = keep->places.data();
         for (int32_t k = 0; k < maxa; ++k) place[k] = -jdisp - 1 - jnum[k];
+        // The ends the sort started from: each column ends where the next one now starts.
+        keep->ends.assign(jptr + 1, jptr + nc);
+        keep->ends.push_back(maxa + 1);
     }
     moveToPlaces(maxa, a, inum, jnum, jdisp, [&](int32_t k) { return -jdisp - 1 - jnum[k]; }, scratch);
 }
