@@ -104,7 +104,10 @@ void RecordReader::int32s(int32_t* out, std::size_t n)
         std::memset(out, 0, 4 * n);
         return;
     }
-    for (std::size_t i = 0; i < n; ++i) out[i] = int32();
+    // The whole run is checked once above; each value is then decoded in place.
+    const unsigned char* const from = p_ + pos_;
+    for (std::size_t i = 0; i < n; ++i) out[i] = getInt32LE(from + 4 * i);
+    pos_ += 4 * n;
 }
 
 void RecordReader::reals(float* out, std::size_t n)
@@ -113,5 +116,7 @@ void RecordReader::reals(float* out, std::size_t n)
         std::memset(out, 0, 4 * n);
         return;
     }
-    for (std::size_t i = 0; i < n; ++i) out[i] = real();
+    const unsigned char* const from = p_ + pos_;
+    for (std::size_t i = 0; i < n; ++i) out[i] = getRealLE(from + 4 * i);
+    pos_ += 4 * n;
 }
