@@ -469,7 +469,7 @@ PassEnd runLoopNest(MainRunState& s, SparseRecords& sparse, const PassBody& body
         }
         if (postsimJob()) {
             finishPostsimJob(s, errmes);
-            if (!errmes.failed()) endSimulationSummaries(s, errmes);
+            if (!errmes.failed()) endSimulationSummaries(runContext, errmes);
             return PassEnd::reports;
         }
         // The next subinterval starts where this one ended (a structurally singular LHS
@@ -481,7 +481,7 @@ PassEnd runLoopNest(MainRunState& s, SparseRecords& sparse, const PassBody& body
         endSimulationResults(s, errmes);
         if (errmes.failed()) return end;
         if (startPostsimJob(s, errmes)) continue;
-        if (!errmes.failed()) endSimulationSummaries(s, errmes);
+        if (!errmes.failed()) endSimulationSummaries(runContext, errmes);
         return PassEnd::reports;
     }
 }

@@ -29,16 +29,16 @@ PassEnd runPass(MainRunState& s, SparseRecords& sparse, Status& errmes)
     PassEnd end = setUpPass(s, errmes);
     if (errmes.failed()) return PassEnd::tail;
     if (end == PassEnd::solve) return solveStep(s, sparse, errmes);
-    if (end == PassEnd::afterPreliminary) return afterPreliminaryPass(s, sparse, errmes);
-    end = runReadsAndFormulas(s, end == PassEnd::closure, errmes);
+    if (end == PassEnd::afterPreliminary) return afterPreliminaryPass(runContext, errmes);
+    end = runReadsAndFormulas(runContext, end == PassEnd::closure, errmes);
     if (errmes.failed() || end != PassEnd::tail) return end;
     // A pass that computes no coefficients goes on to the solve stage.
     if (s.DOCOEF == 0) return solveStep(s, sparse, errmes);
     takeInitialLevels(s, errmes);
     if (errmes.failed()) return PassEnd::tail;
-    end = endReads(s, errmes);
+    end = endReads(runContext, errmes);
     if (errmes.failed()) return PassEnd::tail;
-    if (end == PassEnd::afterPreliminary) return afterPreliminaryPass(s, sparse, errmes);
+    if (end == PassEnd::afterPreliminary) return afterPreliminaryPass(runContext, errmes);
     if (end == PassEnd::endOfPass) return PassEnd::tail;
     if (end != PassEnd::tail) return end;
     // The extra pass of debug option 161 only works out the coefficients at the end of the

@@ -13,7 +13,7 @@
 PassEnd setUpPass(MainRunState& state, Status& errmes);
 // The model's read and formula drivers, the closure and shocks in their place, the extra
 // actions; `fromSecondPlace`: the drivers are skipped (set tables from a BCV file).
-PassEnd runReadsAndFormulas(MainRunState& state, bool fromSecondPlace, Status& errmes);
+PassEnd runReadsAndFormulas(RunContext& context, bool fromSecondPlace, Status& errmes);
 // The subtotals chosen from the Command file and recorded on the subtotal work file, with
 // the approximate complementarity run's solution where `approximateLetter` puts it
 // ('f', 'l'); `takeAgain` makes the statements available again. The count must be NSUBTO.
@@ -33,9 +33,9 @@ void checkFirstStepTookClosureAndShocks(const MainRunState& state, TextView clos
 // The end of the reads: data files closed or repositioned, the CPU report, the
 // post-simulation passes routed, the range check; the preliminary pass goes on to the
 // phase after it.
-PassEnd endReads(MainRunState& state, Status& errmes);
+PassEnd endReads(RunContext& context, Status& errmes);
 // After the preliminary pass: the coefficient memory laid out and the condensed system measured.
-PassEnd afterPreliminaryPass(MainRunState& state, SparseRecords& sparse, Status& errmes);
+PassEnd afterPreliminaryPass(RunContext& context, Status& errmes);
 // The start of the equations of a simulation pass: the coefficient values of a
 // subinterval's first step kept on the BCV or Interval Work file, the LHS store created
 // on the run's first step, this step's shocks taken, the store emptied and the Auxiliary

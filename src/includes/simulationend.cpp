@@ -41,7 +41,7 @@ void withoutEcho(Status& errmes, Write write)
 }
 
 // Step 5: the accuracy of the overall results of a run of several subintervals.
-void overallAccuracySummary(Status& errmes)
+void overallAccuracySummary(const MethodRecords& method, Status& errmes)
 {
     const bool shared = yqmemwfGroups[kFGA].on != 0;
     if (shared) {
@@ -53,7 +53,7 @@ void overallAccuracySummary(Status& errmes)
     cnd.selectionOnFile = slnsel.cndHoldsSlxr;
     cnd.name = cndwk.name;
     cnd.listLength = slnsel.nslxls;
-    yqwoas(yqun1(unitword::SLXUN), yqlg1(kXacOpen) != 0, yqpf1.NMSTSL, runContext.method.yqrcw1.automatic != 0,
+    yqwoas(yqun1(unitword::SLXUN), yqlg1(kXacOpen) != 0, yqpf1.NMSTSL, method.yqrcw1.automatic != 0,
            yqpf1.NSUBIN, ListedVariables::fromModelTables(), zvinc5::vnfga, cnd, errmes);
     if (passed(errmes) || !shared) return;
     zvinc5::dalfga(errmes);
@@ -114,11 +114,12 @@ void endSimulationResults(MainRunState& s, Status& errmes)
     passed(errmes);
 }
 
-void endSimulationSummaries(MainRunState& s, Status& errmes)
+void endSimulationSummaries(RunContext& context, Status& errmes)
 {
+    MainRunState& s = context.main;
     const bool solved = s.run.EQSOLV != 0;
     if (solved && yqpf1.NSUBIN > 1) {
-        overallAccuracySummary(errmes);
+        overallAccuracySummary(context.method, errmes);
         if (errmes.failed()) return;
     }
     if (solved && solutionOpen() && yqpf1.NMSTSL == 3) {

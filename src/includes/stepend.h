@@ -52,4 +52,4 @@ void postSimulationLevels(VecView<float> post, Status& errmes);
 void endSimulationResults(MainRunState& state, Status& errmes);
 // The end of the simulation after it: the overall accuracy summary, the accuracy summaries
 // and the linear solution on the Solution file, the final shock check, the levels results.
-void endSimulationSummaries(MainRunState& state, Status& errmes);
+void endSimulationSummaries(RunContext& context, Status& errmes);

@@ -211,7 +211,7 @@ PassEnd unusableResults()
 void endStep(MainRunState& s, Status& errmes)
 {
     if (yqmemwf.furtherSecond != 0 && !runStoreAction(s.model->releaseVariables, errmes)) return;
-    closeDataFiles(s, 'u', errmes);
+    closeDataFiles(runContext, 'u', errmes);
     if (passed(errmes)) return;
     float now = 0.0f;
     zkcpu(now, errmes);

@@ -236,7 +236,7 @@ bool endOfSubinterval(MainRunState& s, SparseRecords& sparse, Status& errmes)
         if (errmes.failed()) return false;
     }
     if ((yqpf1.KSINT > 1 || automaticAccuracy()) && s.ISEXPT != 0) {
-        closeDataFiles(s, 's', errmes);
+        closeDataFiles(runContext, 's', errmes);
         if (passed(errmes)) return false;
     }
     reportSubintervalCpu(s, errmes);
