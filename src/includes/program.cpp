@@ -39,7 +39,7 @@ void runMainProgram(const ModelInterface* model)
         if (errmes.failed()) stopAfterError(state, errmes);
         stopRun(state, errmes);
     }
-    const PassEnd end = runLoopNest(state, runContext.sparse, runPass, errmes);
+    const PassEnd end = runLoopNest(runContext, runPass, errmes);
     if (errmes.failed()) stopAfterError(state, errmes);
     if (end == PassEnd::stop) stopRun(state, errmes);
     reportAndStop(state, runContext.sparse, errmes);

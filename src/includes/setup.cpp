@@ -282,7 +282,7 @@ void settleRunSetup(MainRunState& state, Status& errmes)
     if (errmes.failed()) return;
     classifyStatements(state, errmes);
     if (errmes.failed()) return;
-    countSubtotals(state, errmes);
+    countSubtotals(runContext, errmes);
     if (errmes.failed()) return;
     announceRun(state, errmes);
     if (errmes.failed()) return;

@@ -89,7 +89,7 @@ void levelsResults(MainRunState& s, Status& errmes)
                slnsel.ncndls, zvinc5::TBCOL, errmes);
     });
     if (errmes.failed() || zvcomp::NUMCP <= 0) return;
-    complementarityStates(s, "end", errmes);
+    complementarityStates(runContext, "end", errmes);
 }
 
 }  // namespace
@@ -105,7 +105,7 @@ void postSimulationLevels(VecView<float> post, Status& errmes)
 void endSimulationResults(MainRunState& s, Status& errmes)
 {
     if (sameText(s.method.method, "path") || cplog4.on != 0) {
-        writeCumulativeSolution(s, errmes);
+        writeCumulativeSolution(runContext, errmes);
         if (errmes.failed()) return;
     }
     if (s.run.EQSOLV == 0) return;

@@ -17,7 +17,7 @@ inline StepEndRecord& stepEnd = mainState.stepEnd;
 
 // The endpoint driver's view of the run: the files, the step numbers, the tables of the
 // total solution's accuracy and the hand-over of the extrapolated total solution.
-EndpointRun endpointRun(const MainRunState& state);
+EndpointRun endpointRun(const RunContext& context);
 // The closing solution of a subinterval: the extrapolation solution, or solution 2 of a
 // run with one multi-step solution.
 bool closingSolution(const MainRunState& state);
@@ -25,25 +25,25 @@ bool closingSolution(const MainRunState& state);
 // The results of each column of the step (subtotals first, the total solution last):
 // built, backsolved and combined into the multi-step solution, or on the closing solution
 // extrapolated, with the cumulative solution written after the last subinterval.
-void backsolveAndCombine(MainRunState& state, Status& errmes);
+void backsolveAndCombine(RunContext& context, Status& errmes);
 // The cumulative solution and the subtotals to the Solution file, which is then complete.
-void writeCumulativeSolution(MainRunState& state, Status& errmes);
+void writeCumulativeSolution(RunContext& context, Status& errmes);
 // The end of a step: the solution arrays parked, and on an ordinary pass the updates of
 // the data, the Data Work file, the updated files closed or repositioned and the step's CPU;
 // returns where the run goes: the pass tail, the next solution, the end of the subinterval
 // (results unusable), the step again as a Newton correction, the backsolve again (a step
 // of the approximate complementarity run redone shorter) or the end of the approximate run.
-PassEnd updateAndEndStep(MainRunState& state, Status& errmes);
+PassEnd updateAndEndStep(RunContext& context, Status& errmes);
 // The end of a solution: the accumulated solution checked against the shocks, its CPU.
-void endOfSolution(MainRunState& state, Status& errmes);
+void endOfSolution(RunContext& context, Status& errmes);
 // After the last solution of a subinterval: the update after the extrapolation when due
 // (the final or intermediate updated data), which may make the subinterval unusable.
-void afterLastSolution(MainRunState& state, Status& errmes);
+void afterLastSolution(RunContext& context, Status& errmes);
 // The end of a subinterval: face numbers, the automatic-accuracy verdict and the fractions
 // of the next subinterval, the convergence check, the data files of the subinterval, its
 // CPU; true when the subinterval is to be redone (shorter). A singular LHS matrix met
-// (`sparse`) makes the subinterval's results unusable.
-bool endOfSubinterval(MainRunState& state, SparseRecords& sparse, Status& errmes);
+// (the context's sparse records) makes the subinterval's results unusable.
+bool endOfSubinterval(RunContext& context, Status& errmes);
 // The levels the levels variables reach with the accumulated solution, from their levels
 // before the simulation, into `post`.
 void postSimulationLevels(VecView<float> post, Status& errmes);

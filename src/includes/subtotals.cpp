@@ -55,10 +55,11 @@ void chooseFromStatement(VecView<int32_t> counts, VecView<int32_t> list, int32_t
 
 }  // namespace
 
-void countSubtotals(MainRunState& s, Status& errmes)
+void countSubtotals(RunContext& context, Status& errmes)
 {
     using zvinc5::NSUBTO;
-    yqcsbt(s.options.cmfInUse != 0, s.run.MODSIM != 0, zkcm, NSUBTO, yqdebg.view(), errmes);
+    MainRunState& s = context.main;
+    yqcsbt(s.options.cmfInUse != 0, s.run.MODSIM != 0, zkcm, NSUBTO, context.run.yqdebg.view(), errmes);
     if (passed(errmes)) return;
     s.cpch2 = approximateRunLetter(s, errmes);
     if (errmes.failed()) return;
