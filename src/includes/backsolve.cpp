@@ -181,6 +181,7 @@ void processColumn(RunContext& context, int32_t column, int32_t keptLogWord, Sta
         if (zvinc5::TBCOL != s.NSOLN) return internalError("E-TBCOL,XBNCOL mismatch", errmes);
     }
     if (errmes.failed() || (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2)) return;
+    StepEndRecord& stepEnd = s.stepEnd;
     zkcpu(stepEnd.CPUCOL, errmes);
     if (passed(errmes)) return;
     if (yqpf1.CPU != 0 && s.ISEXPT != 0) {
@@ -210,8 +211,8 @@ EndpointRun endpointRun(const RunContext& context)
     r.NSUBTO = zvinc5::NSUBTO;
     r.shlst = zvinc5::shlst;
     r.shlstLength = shockedListLength();
-    r.codes = &stepEnd.codes;
-    r.figures = &stepEnd.figures;
+    r.codes = &context.main.stepEnd.codes;
+    r.figures = &context.main.stepEnd.figures;
     r.vnfga = &zvinc5::vnfga;
     r.mvxtpc = &zvinc5::mvxtpc;
     run.KMSTSL = yqpf1.KMSTSL;
@@ -263,6 +264,7 @@ void backsolveAndCombine(RunContext& context, Status& errmes)
     if (yqmemwf.furtherSecond != 0 && !runStoreAction(s.model->allocateVariables, errmes)) return;
     prepareExtrapolationFiles(s, errmes);
     if (errmes.failed()) return;
+    StepEndRecord& stepEnd = s.stepEnd;
     stepEnd.keptLogWord = s.ECHO1;
     if (shared(kSOL1)) {
         yqarsol1(s.KSTEPA > 1, TBCOL, s.method.method, errmes);

@@ -2,8 +2,8 @@
 // each solution column with the backsolve and the combination into the multi-step
 // solution, the updates of the data and the end of the step; the ends of a solution, of
 // the solutions of a subinterval and of a subinterval (with the automatic-accuracy
-// verdict and the redo); the end of the simulation. `stepEnd` holds what these phases
-// keep between them.
+// verdict and the redo); the end of the simulation. The main program state's `stepEnd`
+// holds what these phases keep between them.
 #pragma once
 
 #include "foundation/farray.h"
@@ -11,9 +11,6 @@
 #include "includes/loopnest.h"
 #include "includes/runstate.h"
 #include "simulation/accuracy.h"
-
-// The step end's record, a member of the main program's state.
-inline StepEndRecord& stepEnd = mainState.stepEnd;
 
 // The endpoint driver's view of the run: the files, the step numbers, the tables of the
 // total solution's accuracy and the hand-over of the extrapolated total solution.

@@ -47,10 +47,10 @@ void parkSolutionArrays(MainRunState& s, const YqdebgRecord& yqdebg, Status& err
     }
     zvinc5::yqwdmstsol(zvinc5::TBCOL, yqdebg(123) != 0, errmes);
     if (passed(errmes)) return;
-    s.ECHO1 = stepEnd.keptLogWord;
+    s.ECHO1 = s.stepEnd.keptLogWord;
 }
 
-void reportBacksolveCpu(Status& errmes)
+void reportBacksolveCpu(StepEndRecord& stepEnd, Status& errmes)
 {
     float now = 0.0f;
     zkcpu(now, errmes);
@@ -217,7 +217,7 @@ void endStep(MainRunState& s, Status& errmes)
     zkcpu(now, errmes);
     if (passed(errmes) || yqpf1.CPU == 0) return;
     zktog("t", 0, " [CPU for update is %r seconds.]", "\\n [CPU for step %i is %r seconds.]", "\\x", " ", " ", " ",
-          s.KSTEPA, 0, now - stepEnd.CPUUPD, now - s.CPURD, errmes);
+          s.KSTEPA, 0, now - s.stepEnd.CPUUPD, now - s.CPURD, errmes);
     passed(errmes);
 }
 
@@ -266,7 +266,7 @@ PassEnd updateAndEndStep(RunContext& context, Status& errmes)
     if (errmes.failed()) return PassEnd::tail;
     if (s.ISEXPT != 0) return PassEnd::tail;
     if (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2) return PassEnd::nextSolution;
-    reportBacksolveCpu(errmes);
+    reportBacksolveCpu(s.stepEnd, errmes);
     if (errmes.failed()) return PassEnd::tail;
     const PassEnd end = updateData(context, errmes);
     if (errmes.failed() || end != PassEnd::tail) return end;

@@ -88,6 +88,7 @@ void judgeSubinterval(RunContext& context, Status& errmes)
 {
     MainRunState& s = context.main;
     const Yqsin1Record& yqsin1 = context.sparse.yqsin1;
+    StepEndRecord& stepEnd = s.stepEnd;
     if (!stepEnd.forcedTaken) {
         stepEnd.forced = forcedFailures(s.programOptions);
         stepEnd.forcedTaken = 1;
@@ -133,7 +134,7 @@ void checkConvergence(const MainRunState& s, bool automatic, Status& errmes)
         if (passed(errmes)) return;
     }
     MovementArrays mv = MovementArrays::fromSimulationArrays();
-    yqcrmv(automatic, s.SIOK != 0, stepEnd.minimumLengthStop != 0, yqpf1.KSINT, s.FRBEG, s.FRLEN,
+    yqcrmv(automatic, s.SIOK != 0, s.stepEnd.minimumLengthStop != 0, yqpf1.KSINT, s.FRBEG, s.FRLEN,
            ListedVariables::fromModelTables(), zvinc5::TBCOL, mv, errmes);
     if (passed(errmes)) return;
     if (sharedMv) {
@@ -142,8 +143,9 @@ void checkConvergence(const MainRunState& s, bool automatic, Status& errmes)
     }
 }
 
-void reportSubintervalCpu(const MainRunState& s, Status& errmes)
+void reportSubintervalCpu(MainRunState& s, Status& errmes)
 {
+    StepEndRecord& stepEnd = s.stepEnd;
     zkcpu(stepEnd.CPUSND, errmes);
     if (passed(errmes)) return;
     if ((yqpf1.NSUBIN > 1 || cplog4.on != 0) && yqpf1.CPU != 0) {
@@ -190,6 +192,7 @@ void endOfSolution(RunContext& context, Status& errmes)
         checkShocks("endmstsl", yqpf1.KMSTSL, s, errmes);
         if (errmes.failed()) return;
     }
+    StepEndRecord& stepEnd = s.stepEnd;
     zkcpu(stepEnd.CPUNOW, errmes);
     if (passed(errmes) || s.ISEXPT != 0 || yqpf1.CPU == 0) return;
     const int32_t steps = stepsInForce(s)[static_cast<std::size_t>(std::clamp(yqpf1.KMSTSL, 1, kMostSolutions) - 1)];
@@ -205,6 +208,7 @@ void afterLastSolution(RunContext& context, Status& errmes)
     const bool approximateEnds = cplog1.approximate == 0 || cplog7.on != 0;
     const bool due = ((yqpf1.KSINT < yqpf1.NSUBIN || s.run.DOUD != 0) && s.XSOLN != 0) ||
                      (yqpf1.NMSTSL == 1 && s.run.DOUD != 0 && approximateEnds);
+    StepEndRecord& stepEnd = s.stepEnd;
     stepEnd.extrapolatedUpdate = due ? 1 : 0;
     if (due) {
         ExtrapolatedUpdateResults out;
@@ -223,8 +227,8 @@ bool endOfSubinterval(RunContext& context, Status& errmes)
     MainRunState& s = context.main;
     const bool automatic = automaticAccuracy(context.method);
     if (s.RTSIOK != 0) {
-        yqface("endint", 'b', yqpf1.NMSTSL, automatic, yqpf1.KSINT, yqpf1.NSUBIN, stepEnd.dataFigures,
-               stepEnd.figures, errmes);
+        yqface("endint", 'b', yqpf1.NMSTSL, automatic, yqpf1.KSINT, yqpf1.NSUBIN, s.stepEnd.dataFigures,
+               s.stepEnd.figures, errmes);
         if (passed(errmes)) return false;
         if (s.run.EQSOLV != 0 && yqpf1.NMSTSL == 3) {
             checkShocks("endint", 0, s, errmes);
