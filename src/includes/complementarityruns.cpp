@@ -6,8 +6,8 @@
 // loop its subtotals are extrapolated, the user's settings restored (the user's steps are
 // never replaced: the approximate run has steps of its own, `approximateSteps` of the main
 // program's state), the states and the subtotals of the accurate run prepared and the
-// subinterval started again. Writes
-// `cplog1`, `cplog2`, `cpdbl`, the run counters and the loop fields of `mainState`.
+// subinterval started again. Writes `cplog1`, `cplog2`, `cpdbl`, the run counters and the
+// loop fields of the main state handed down.
 #include "includes/loopnest.h"
 
 #include <algorithm>

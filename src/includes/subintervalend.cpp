@@ -5,7 +5,7 @@
 // numbers, the automatic-accuracy verdict that accepts it or has it redone shorter, the
 // convergence check, the data files closed or repositioned, and the fractions of the next
 // subinterval. Writes FRBEG, FRLEN, FREND, SIOK, CONTSI, RTSIOK and the LHS reuse flags of
-// `mainState`.
+// the main state handed down.
 #include "includes/stepend.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // is to be a subtotal, which sizes the subtotal columns of the simulation arrays; chosen
 // and recorded on the subtotal work file once the shocks are known, and chosen again when
 // an accurate complementarity run computes them itself. Writes `zvinc5::NSUBTO`,
-// `zvinc5::MSUBTO`, and `yqsubt1` and `cpch2` of `mainState`.
+// `zvinc5::MSUBTO`, and `yqsubt1` and `cpch2` of the main state handed down.
 #include "includes/passes.h"
 #include "includes/setup.h"
 
