@@ -41,7 +41,7 @@ void runMainProgram(const ModelInterface* model)
         if (errmes.failed()) stopAfterError(context, errmes);
         stopRun(context, errmes);
     }
-    const PassEnd end = runLoopNest(state, runContext.sparse, runPass, errmes);
+    const PassEnd end = runLoopNest(context, runPass, errmes);
     if (errmes.failed()) stopAfterError(context, errmes);
     if (end == PassEnd::stop) stopRun(context, errmes);
     reportAndStop(context, errmes);

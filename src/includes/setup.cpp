@@ -283,7 +283,7 @@ void settleRunSetup(RunContext& context, Status& errmes)
     if (errmes.failed()) return;
     classifyStatements(state, errmes);
     if (errmes.failed()) return;
-    countSubtotals(state, errmes);
+    countSubtotals(context, errmes);
     if (errmes.failed()) return;
     announceRun(state, errmes);
     if (errmes.failed()) return;

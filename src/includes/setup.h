@@ -18,4 +18,4 @@ void settleRunSetup(RunContext& context, Status& errmes);
 // The "subtotal" statements counted (one more when the approximate complementarity run's
 // solution is to be a subtotal): NSUBTO, the run's count and the subtotal columns of the
 // simulation arrays.
-void countSubtotals(MainRunState& state, Status& errmes);
+void countSubtotals(RunContext& context, Status& errmes);

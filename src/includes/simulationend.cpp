@@ -77,8 +77,9 @@ void linearSolutionAndShockCheck(const MainRunState& s, Status& errmes)
 }
 
 // Step 8: the post-simulation levels of the levels variables, and the levels results.
-void levelsResults(MainRunState& s, Status& errmes)
+void levelsResults(RunContext& context, Status& errmes)
 {
+    const MainRunState& s = context.main;
     using namespace zvinc1;
     postSimulationLevels(zvinc5::pstlev, errmes);
     if (errmes.failed() || s.options.dolevl == 0) return;
@@ -89,7 +90,7 @@ void levelsResults(MainRunState& s, Status& errmes)
                slnsel.ncndls, zvinc5::TBCOL, errmes);
     });
     if (errmes.failed() || zvcomp::NUMCP <= 0) return;
-    complementarityStates(s, "end", errmes);
+    complementarityStates(context, "end", errmes);
 }
 
 }  // namespace
@@ -102,10 +103,11 @@ void postSimulationLevels(VecView<float> post, Status& errmes)
     passed(errmes);
 }
 
-void endSimulationResults(MainRunState& s, Status& errmes)
+void endSimulationResults(RunContext& context, Status& errmes)
 {
+    const MainRunState& s = context.main;
     if (sameText(s.method.method, "path") || cplog4.on != 0) {
-        writeCumulativeSolution(s, errmes);
+        writeCumulativeSolution(context, errmes);
         if (errmes.failed()) return;
     }
     if (s.run.EQSOLV == 0) return;
@@ -130,5 +132,5 @@ void endSimulationSummaries(RunContext& context, Status& errmes)
         linearSolutionAndShockCheck(s, errmes);
         if (errmes.failed()) return;
     }
-    if (s.levelsResults != 0) levelsResults(s, errmes);
+    if (s.levelsResults != 0) levelsResults(context, errmes);
 }

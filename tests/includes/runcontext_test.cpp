@@ -90,7 +90,7 @@ const Leftover kLeftovers[] = {
     {"yqexst", [] { yqexst.RQF = 3; }, [] { return runContext.simulation.yqexst.RQF == 3; }},
     {"yqacok", [] { yqacokState.accuracy = 1.5f; }, [] { return runContext.simulation.yqacokState.accuracy == 1.5f; }},
     {"yqlowacc", [] { yqlowacc.low = true; }, [] { return runContext.simulation.yqlowacc.low; }},
-    {"stepEnd", [] { stepEnd.forcedTaken = 1; }, [] { return runContext.main.stepEnd.forcedTaken == 1; }},
+    {"stepEnd", [] { mainState.stepEnd.forcedTaken = 1; }, [] { return runContext.main.stepEnd.forcedTaken == 1; }},
 };
 
 // Every table allocated once per run, as a finished run leaves them.
