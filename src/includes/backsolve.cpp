@@ -34,7 +34,6 @@ constexpr int32_t kSolutionComplete = 21;  // word of yqlg1
 constexpr int32_t kXacComplete = 22;       // word of yqlg1
 constexpr int32_t kXacOpen = 11, kPnsOpen = 28, kEnsOpen = 29;
 
-bool debugOn(int32_t option) { return yqdebg.view()(option) != 0; }
 bool shared(MemoryShareGroup g) { return yqmemwfGroups[g].on != 0; }
 // Subtotals of the accurate complementarity run taken from the approximate run: only the
 // total solution is extrapolated.
@@ -69,9 +68,10 @@ void prepareExtrapolationFiles(MainRunState& s, Status& errmes)
 
 // Step 7.2: the column of the closing solution extrapolated; on the last subinterval the
 // cumulative solution and the subtotals written once, with the total solution.
-void extrapolateColumn(MainRunState& s, int32_t column, Status& errmes)
+void extrapolateColumn(RunContext& context, int32_t column, Status& errmes)
 {
     using namespace zvinc5;
+    MainRunState& s = context.main;
     if (shared(kFGA)) {
         NVNFGA = TBCOL;
         yqarfga(yqpf1.KSINT > 1, errmes);
@@ -83,7 +83,7 @@ void extrapolateColumn(MainRunState& s, int32_t column, Status& errmes)
     }
     s.KEEPEP = column > 1 && subtotalsFromApproximateRun() ? 0 : 1;
     if (s.KEEPEP != 0) {
-        yqpext(runContext.run.yqdebg, s.ISEXPT != 0, endpointRun(s), retainedLength(), TBCOL, column, mstsol,
+        yqpext(context.run.yqdebg, s.ISEXPT != 0, endpointRun(context), retainedLength(), TBCOL, column, mstsol,
                s.method.method, ListedVariables::fromModelTables(), ListedVariableTable::fromModelTables(), endsol,
                pndsol, errmes);
         if (passed(errmes)) return;
@@ -97,13 +97,13 @@ void extrapolateColumn(MainRunState& s, int32_t column, Status& errmes)
         yqwdmv(errmes);
         if (passed(errmes)) return;
     }
-    if (yqpf1.KSINT == yqpf1.NSUBIN && runContext.method.yqrcw1.automatic == 0 && column == 1) {
-        writeCumulativeSolution(s, errmes);
+    if (yqpf1.KSINT == yqpf1.NSUBIN && context.method.yqrcw1.automatic == 0 && column == 1) {
+        writeCumulativeSolution(context, errmes);
         if (passed(errmes)) return;
     }
 }
 
-StepColumn stepColumn(const MainRunState& s, int32_t column)
+StepColumn stepColumn(const MainRunState& s, const YqdebgRecord& yqdebg, int32_t column)
 {
     StepColumn c;
     c.b = column;
@@ -114,8 +114,8 @@ StepColumn stepColumn(const MainRunState& s, int32_t column)
     c.redo = cplog2.redo != 0;
     c.cpdbl1 = cpdbl.cpdbl1;
     c.redoSteps = cplog5.on != 0;
-    c.debug1 = debugOn(1);
-    c.debug131 = debugOn(131);
+    c.debug1 = yqdebg(1) != 0;
+    c.debug131 = yqdebg(131) != 0;
     c.eaUnit = yqun1(unitword::SLXUN);
     c.eaOpen = yqlg1(kXacOpen);
     c.cstsUnit = s.files.cssUnit;
@@ -142,16 +142,16 @@ void keepMovement(MainRunState& s, Status& errmes)
 }
 
 // Steps 7.7 to 7.13 for an ordinary pass: the backsolve, the movement and the combination.
-void backsolveColumn(MainRunState& s, int32_t column, Status& errmes)
+void backsolveColumn(MainRunState& s, RunRecords& run, int32_t column, Status& errmes)
 {
     using namespace zvinc5;
     if (s.DOCOEF == 0) {
         yqrwcv(program::kKind, "r", "b", yqun1(unitword::BCVUN), s.files.bcv, yqpf1.KSINT, yqun1(unitword::IWKUN),
-               yqtpsi.NSSMP, yqpf1.MMRLR, s.ECHO1 != 0, s.updateWorkOpen, false, yqdebg.view(), errmes);
+               run.yqtpsi.NSSMP, yqpf1.MMRLR, s.ECHO1 != 0, s.updateWorkOpen, false, run.yqdebg.view(), errmes);
         if (passed(errmes)) return;
     }
     if (s.model->backsolve) {
-        ModelPass pass = modelPass(s, runContext.run);
+        ModelPass pass = modelPass(s, run);
         s.model->backsolve(pass, errmes);
         if (passed(errmes)) return;
     }
@@ -169,17 +169,19 @@ void backsolveColumn(MainRunState& s, int32_t column, Status& errmes)
 }
 
 // One iteration of the column loop.
-void processColumn(MainRunState& s, int32_t column, int32_t keptLogWord, Status& errmes)
+void processColumn(RunContext& context, int32_t column, int32_t keptLogWord, Status& errmes)
 {
+    MainRunState& s = context.main;
     s.ECHO1 = column == 1 ? keptLogWord : 0;
     if (closingSolution(s)) {
-        extrapolateColumn(s, column, errmes);
+        extrapolateColumn(context, column, errmes);
     } else {
-        yqpbu(stepColumn(s, column), errmes);
+        yqpbu(stepColumn(s, context.run.yqdebg, column), errmes);
         if (passed(errmes)) return;
         if (zvinc5::TBCOL != s.NSOLN) return internalError("E-TBCOL,XBNCOL mismatch", errmes);
     }
     if (errmes.failed() || (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2)) return;
+    StepEndRecord& stepEnd = s.stepEnd;
     zkcpu(stepEnd.CPUCOL, errmes);
     if (passed(errmes)) return;
     if (yqpf1.CPU != 0 && s.ISEXPT != 0) {
@@ -188,13 +190,14 @@ void processColumn(MainRunState& s, int32_t column, int32_t keptLogWord, Status&
         if (passed(errmes)) return;
     }
     if (s.ISEXPT != 0) return;
-    backsolveColumn(s, column, errmes);
+    backsolveColumn(s, context.run, column, errmes);
 }
 
 }  // namespace
 
-EndpointRun endpointRun(const MainRunState& s)
+EndpointRun endpointRun(const RunContext& context)
 {
+    const MainRunState& s = context.main;
     EndpointRun run;
     SummaryRun& r = run.summary;
     r.xacUnit = yqun1(unitword::SLXUN);
@@ -203,13 +206,13 @@ EndpointRun endpointRun(const MainRunState& s)
     for (int32_t m = 0; m < 3; ++m) r.steps[m] = stepsInForce(s)[static_cast<std::size_t>(m)];
     r.KSINT = yqpf1.KSINT;
     r.NSUBIN = yqpf1.NSUBIN;
-    r.automatic = runContext.method.yqrcw1.automatic != 0;
+    r.automatic = context.method.yqrcw1.automatic != 0;
     r.redo = s.KTRY > yqpf1.KSINT;
     r.NSUBTO = zvinc5::NSUBTO;
     r.shlst = zvinc5::shlst;
     r.shlstLength = shockedListLength();
-    r.codes = &stepEnd.codes;
-    r.figures = &stepEnd.figures;
+    r.codes = &context.main.stepEnd.codes;
+    r.figures = &context.main.stepEnd.figures;
     r.vnfga = &zvinc5::vnfga;
     r.mvxtpc = &zvinc5::mvxtpc;
     run.KMSTSL = yqpf1.KMSTSL;
@@ -231,8 +234,9 @@ EndpointRun endpointRun(const MainRunState& s)
 
 bool closingSolution(const MainRunState& s) { return s.ISEXPT != 0 || (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2); }
 
-void writeCumulativeSolution(MainRunState& s, Status& errmes)
+void writeCumulativeSolution(RunContext& context, Status& errmes)
 {
+    MainRunState& s = context.main;
     CumulativeRun run;
     run.unit = yqun1(unitword::SLNUN);
     run.writeType = s.files.solutionWriteType;
@@ -245,25 +249,28 @@ void writeCumulativeSolution(MainRunState& s, Status& errmes)
     run.cumulativeTotal = slnsel.totalCumulative;
     run.endsol = zvinc5::endsol;
     run.mstsolShared = shared(kMSTSOL);
-    run.debug172 = debugOn(172);
+    run.debug172 = context.run.yqdebg(172) != 0;
     run.MMRLR = yqpf1.MMRLR;
     yqcmst(run, s.NSOLR, errmes);
     if (passed(errmes)) return;
     yqlg1(kSolutionComplete) = 1;
 }
 
-void backsolveAndCombine(MainRunState& s, Status& errmes)
+void backsolveAndCombine(RunContext& context, Status& errmes)
 {
     using namespace zvinc5;
+    MainRunState& s = context.main;
+    YqdebgRecord& yqdebg = context.run.yqdebg;
     if (yqmemwf.furtherSecond != 0 && !runStoreAction(s.model->allocateVariables, errmes)) return;
     prepareExtrapolationFiles(s, errmes);
     if (errmes.failed()) return;
+    StepEndRecord& stepEnd = s.stepEnd;
     stepEnd.keptLogWord = s.ECHO1;
     if (shared(kSOL1)) {
         yqarsol1(s.KSTEPA > 1, TBCOL, s.method.method, errmes);
         if (passed(errmes)) return;
     }
-    yqarmstsol(true, TBCOL, debugOn(kListKeptSolutions), errmes);
+    yqarmstsol(true, TBCOL, yqdebg(kListKeptSolutions) != 0, errmes);
     if (passed(errmes)) return;
     if (s.files.cssOpen != 0 && cplog1.approximate != 0 && cplog8.on != 0) {
         zkrew(s.files.cssUnit, errmes);
@@ -273,10 +280,10 @@ void backsolveAndCombine(MainRunState& s, Status& errmes)
     // first pass of a later solution reuses the first solve, whose set-up left the shock
     // vector holding another solution's shocks).
     if (!closingSolution(s) && (s.run.EQSOLV != 0 || s.SHCKST != 0)) {
-        passShockValues(stepShockSetup(s), yqdebg.view(), errmes);
+        passShockValues(stepShockSetup(context), yqdebg.view(), errmes);
         if (passed(errmes)) return;
     }
     // The subtotal columns in order, then the total solution.
     for (int32_t k = 1; k <= NSUBTO + 1 && !errmes.failed(); ++k)
-        processColumn(s, k <= NSUBTO ? k + 1 : 1, stepEnd.keptLogWord, errmes);
+        processColumn(context, k <= NSUBTO ? k + 1 : 1, stepEnd.keptLogWord, errmes);
 }

@@ -86,27 +86,28 @@ void chooseComponents(const ComponentChoice& choice, VecView<int32_t> counts, Ve
 }
 
 // The solution method in force (the approximate complementarity run's while it runs).
-SolutionMethod methodInForce(MainRunState& s)
+SolutionMethod methodInForce(RunContext& context)
 {
+    MainRunState& s = context.main;
     SolutionMethod m;
     m.method = s.method.method;
     m.solutions = yqpf1.NMSTSL;
     m.steps = vecView(stepsInForce(s).data(), kMostSolutions);
     m.NS = yqpf1.NSUBIN;
-    m.automaticAccuracy = runContext.method.yqrcw1.automatic != 0 || cplog4.on != 0;
+    m.automaticAccuracy = context.method.yqrcw1.automatic != 0 || cplog4.on != 0;
     return m;
 }
 
-SolutionChoices solutionChoices(MainRunState& s)
+SolutionChoices solutionChoices(RunContext& context)
 {
     SolutionChoices choices;
     choices.choose = chooseComponents;
-    choices.describe = [&s](TextArray& lines, int32_t& count, Status& errmes) {
+    choices.describe = [&context](TextArray& lines, int32_t& count, Status& errmes) {
         bool commandFile = false;
         zkcmdf(commandFile, errmes);
         if (errmes.failed()) return;
         VerbalDescription d;
-        const SolutionMethod m = methodInForce(s);
+        const SolutionMethod m = methodInForce(context);
         if (commandFile) sgvdcf(m, zkcm, d, errmes);
         else vbdsc(m, d, errmes);
         lines = d.lines;
@@ -115,7 +116,7 @@ SolutionChoices solutionChoices(MainRunState& s)
     return choices;
 }
 
-SolutionTopRun solutionTopRun(const MainRunState& s)
+SolutionTopRun solutionTopRun(const MainRunState& s, const YqtpsiRecord& yqtpsi)
 {
     SolutionTopRun run;
     run.unit = yqun1(unitword::SLNUN);
@@ -145,14 +146,14 @@ bool reusesEarlierSolve(const MainRunState& s) { return s.ISEXPT != 0 || (yqpf1.
 
 // With memory sharing the coefficient values wait on the Update Work file while the LHS
 // store holds the matrix and its factors; the store's lengths are kept for after the solve.
-void shareMemoryBeforeSolve(MainRunState& s, Status& errmes)
+void shareMemoryBeforeSolve(MainRunState& s, RunRecords& run, Status& errmes)
 {
-    if (reusesEarlierSolve(s) || yqpostsim1.inProgress != 0) return;
+    if (reusesEarlierSolve(s) || run.yqpostsim1.inProgress != 0) return;
     const bool shareCoefficients = yqmemwf.shareCoefficients != 0 && s.run.EQSOLV != 0;
     if (shareCoefficients) {
         yqrwcv(program::kKind, "w", "u", yqun1(unitword::UWUN), s.files.updateWork, yqpf1.KSINT,
-               yqun1(unitword::IWKUN), yqtpsi.NSSMP, yqpf1.MMRLR, s.ECHO1 != 0, s.updateWorkOpen, false,
-               yqdebg.view(), errmes);
+               yqun1(unitword::IWKUN), run.yqtpsi.NSSMP, yqpf1.MMRLR, s.ECHO1 != 0, s.updateWorkOpen, false,
+               run.yqdebg.view(), errmes);
         if (passed(errmes)) return;
     }
     if ((shareCoefficients || (yqmemwf.shareMemory != 0 && s.options.SIMNEQ != 0)) &&
@@ -176,7 +177,7 @@ namespace {
 // Entries of exogenous columns go to the shock side of the equations, unless saved
 // Equations and BCV files are reused, the first step simulates without equations, or
 // debug option 12 is set; then the whole shocks are on the shock work file.
-bool exogenousColumnsSplit(const MainRunState& s)
+bool exogenousColumnsSplit(const MainRunState& s, const YqdebgRecord& yqdebg)
 {
     if (yqpf1.KSINT == 1 && yqpf1.USOEBC != 0) return false;
     if (s.KSTEPA == 1 && s.options.SIMNEQ != 0 && yqpf1.KMSTSL == 1 && yqpf1.KSINT == 1) return false;
@@ -185,31 +186,36 @@ bool exogenousColumnsSplit(const MainRunState& s)
 
 }  // namespace
 
-PassEnd writeSolutionTop(MainRunState& s, Status& errmes)
+PassEnd writeSolutionTop(RunContext& context, Status& errmes)
 {
-    const TextView action = psimmod1(3) != 0 ? TextView("notstss") : TextView("all");
+    const MainRunState& s = context.main;
+    RunRecords& run = context.run;
+    const TextView action = run.psimmod1(3) != 0 ? TextView("notstss") : TextView("all");
     // The shocks of the Solution file are the whole shocks, not those of this step.
-    yqssim(action, exogenousColumnsSplit(s), solutionTopRun(s), solutionChoices(s), errmes);
+    yqssim(action, exogenousColumnsSplit(s, run.yqdebg), solutionTopRun(s, run.yqtpsi), solutionChoices(context),
+           errmes);
     if (passed(errmes)) return PassEnd::tail;
     if (yqpf1.SHDONE != 0 || sameText(s.method.method, "path")) return PassEnd::stop;
     return PassEnd::tail;
 }
 
-void writeSolutionSets(MainRunState& s, Status& errmes)
+void writeSolutionSets(RunContext& context, Status& errmes)
 {
-    yqssim("juststss", s.SAVLHS != 0, solutionTopRun(s), solutionChoices(s), errmes);
+    const MainRunState& s = context.main;
+    yqssim("juststss", s.SAVLHS != 0, solutionTopRun(s, context.run.yqtpsi), solutionChoices(context), errmes);
     passed(errmes);
 }
 
-PassEnd prepareSolve(MainRunState& s, SparseRecords& sparse, Status& errmes)
+PassEnd prepareSolve(RunContext& context, Status& errmes)
 {
+    MainRunState& s = context.main;
     zkcpu(s.CPUSLV, errmes);
     if (passed(errmes)) return PassEnd::tail;
-    shareMemoryBeforeSolve(s, errmes);
+    shareMemoryBeforeSolve(s, context.run, errmes);
     if (errmes.failed()) return PassEnd::tail;
-    if (firstSolveOfRun(s, sparse.nwnz)) {
-        const PassEnd end = writeSolutionTop(s, errmes);
+    if (firstSolveOfRun(s, context.sparse.nwnz)) {
+        const PassEnd end = writeSolutionTop(context, errmes);
         if (errmes.failed() || end != PassEnd::tail) return end;
     }
-    return solvePass(s, sparse, errmes);
+    return solvePass(context, errmes);
 }

@@ -6,8 +6,8 @@
 // loop its subtotals are extrapolated, the user's settings restored (the user's steps are
 // never replaced: the approximate run has steps of its own, `approximateSteps` of the main
 // program's state), the states and the subtotals of the accurate run prepared and the
-// subinterval started again. Writes
-// `cplog1`, `cplog2`, `cpdbl`, the run counters and the loop fields of `mainState`.
+// subinterval started again. Writes `cplog1`, `cplog2`, `cpdbl`, the run counters and the
+// loop fields of the main state handed down.
 #include "includes/loopnest.h"
 
 #include <algorithm>
@@ -40,17 +40,16 @@ constexpr int32_t kListApproximateSolutions = 132;
 constexpr int32_t kNotMeasured = 182;
 constexpr int32_t kPnsOpen = 28, kEnsOpen = 29;  // words of yqlg1
 
-bool debugOn(int32_t option) { return yqdebg(option) != 0; }
-
 // The run settings that the start of each complementarity run switches, as they stand.
-ComplementarityRunSettings currentSettings(const MainRunState& s)
+ComplementarityRunSettings currentSettings(const RunContext& context)
 {
+    const MainRunState& s = context.main;
     ComplementarityRunSettings c;
     c.method = s.method.method;
     c.NMSTSL = yqpf1.NMSTSL;
     c.NSOLT = s.NSOLT;
     c.XSOLN = s.XSOLN;
-    c.automaticAccuracy = runContext.method.yqrcw1.automatic;
+    c.automaticAccuracy = context.method.yqrcw1.automatic;
     c.SIMNEQ = s.options.SIMNEQ;
     c.keepDisplay = s.options.DWS;
     c.keepWrite = s.options.DWST;
@@ -62,21 +61,23 @@ ComplementarityRunSettings currentSettings(const MainRunState& s)
     return c;
 }
 
-void applySettings(MainRunState& s, const ComplementarityRunSettings& c)
+void applySettings(RunContext& context, const ComplementarityRunSettings& c)
 {
+    MainRunState& s = context.main;
     s.method.method = c.method;
     yqexst.method = c.method;
     yqpf1.NMSTSL = c.NMSTSL;
     s.NSOLT = c.NSOLT;
     s.XSOLN = c.XSOLN;
-    runContext.method.yqrcw1.automatic = c.automaticAccuracy;
+    context.method.yqrcw1.automatic = c.automaticAccuracy;
     s.options.SIMNEQ = c.SIMNEQ;
     s.run.DOWR = c.DOWR;
     s.run.DODS = c.DODS;
 }
 
-void beginApproximateRun(MainRunState& s, Status& errmes)
+void beginApproximateRun(RunContext& context, Status& errmes)
 {
+    MainRunState& s = context.main;
     if (s.KTRY >= 2) {
         // A later attempt starts from the closure of the approximate run's marks.
         yqcpep(errmes);
@@ -85,15 +86,15 @@ void beginApproximateRun(MainRunState& s, Status& errmes)
     // The approximate run's steps: the user's summed over their solutions (as kept at the
     // run set-up) unless the options give them.
     const int32_t steps = approximateRunSteps(s.options.cplSteps, s.method.steps, cpuser.nsol);
-    ComplementarityRunSettings c = currentSettings(s);
+    ComplementarityRunSettings c = currentSettings(context);
     yqcppr("approx", steps, c, errmes);
     if (passed(errmes)) return;
-    applySettings(s, c);
+    applySettings(context, c);
     s.approximateSteps = {steps, s.method.steps[1], s.method.steps[2]};
     cplog1.approximate = 1;
     cplog1.accurate = 0;
     // The run is measured as a fraction of the whole, each step as long as the states allow.
-    cplog2.measured = debugOn(kNotMeasured) ? 0 : 1;
+    cplog2.measured = context.run.yqdebg(kNotMeasured) != 0 ? 0 : 1;
     if (cplog2.measured != 0) cpdbl.before = cpdbl.after = s.approximateDone = 0.0;
 }
 
@@ -102,9 +103,9 @@ void beginApproximateRun(MainRunState& s, Status& errmes)
 // complete and is the subinterval's end point: the run leaves its solution loop before
 // the solution count moves on, and nothing is extrapolated from a single solution. It is
 // accumulated over the subintervals as the accurate run's total solution is.
-EndpointRun approximateEndpointRun(const MainRunState& s)
+EndpointRun approximateEndpointRun(const RunContext& context)
 {
-    EndpointRun run = endpointRun(s);
+    EndpointRun run = endpointRun(context);
     run.KMSTSL = yqpf1.NMSTSL + 1;
     run.accumulateSingle = true;
     run.summary.codes = nullptr;
@@ -118,11 +119,12 @@ EndpointRun approximateEndpointRun(const MainRunState& s)
 // files start again at their first entry: the subtotals read their accumulations from
 // PNSUN and write the new ones to ENSUN, and the accurate run's total solution follows
 // them on both, as its column comes last.
-void extrapolateApproximateSubtotals(MainRunState& s, Status& errmes)
+void extrapolateApproximateSubtotals(RunContext& context, Status& errmes)
 {
     using namespace zvinc5;
+    const MainRunState& s = context.main;
     if (s.yqsubt1 <= 0 || cplog8.on == 0) return;
-    yqarmstsol(true, TBCOL, debugOn(kListKeptSolutions), errmes);
+    yqarmstsol(true, TBCOL, context.run.yqdebg(kListKeptSolutions) != 0, errmes);
     if (passed(errmes)) return;
     for (const auto& [open, unit] : {std::pair{kPnsOpen, unitword::PNSUN}, std::pair{kEnsOpen, unitword::ENSUN}}) {
         if (yqlg1(open) == 0) continue;
@@ -131,7 +133,7 @@ void extrapolateApproximateSubtotals(MainRunState& s, Status& errmes)
     }
     for (int32_t column = 2; column <= s.yqsubt1 + 1; ++column) {
         if (s.ISEXPT != 0) return internalError("E-Do not expect ISEXPT to be true", errmes);
-        yqpext(runContext.run.yqdebg, false, approximateEndpointRun(s), static_cast<int32_t>(fulsol.size()), TBCOL,
+        yqpext(context.run.yqdebg, false, approximateEndpointRun(context), static_cast<int32_t>(fulsol.size()), TBCOL,
                column, mstsol, s.method.method, ListedVariables::fromModelTables(),
                ListedVariableTable::fromModelTables(), endsol, pndsol, errmes);
         if (passed(errmes)) return;
@@ -140,8 +142,9 @@ void extrapolateApproximateSubtotals(MainRunState& s, Status& errmes)
 
 // The coefficient copies and levels values the states of the complementarities are read
 // from: the levels of the subinterval during the runs, those of the whole simulation at its end.
-ComplementarityMoment complementarityMoment(MainRunState& s, TextView action, bool* accepted)
+ComplementarityMoment complementarityMoment(RunContext& context, TextView action, bool* accepted)
 {
+    MainRunState& s = context.main;
     ComplementarityMoment m;
     m.action = action;
     m.pass = s.KSTEPA;
@@ -149,7 +152,7 @@ ComplementarityMoment complementarityMoment(MainRunState& s, TextView action, bo
     m.NSUBIN = yqpf1.NSUBIN;
     m.approximateWanted = s.CPLACT != 0;
     m.userApproximate = s.options.cplApprox != 0;
-    m.automaticAccuracy = runContext.method.yqrcw1.automatic != 0;
+    m.automaticAccuracy = context.method.yqrcw1.automatic != 0;
     m.accepted = accepted;
     m.shockUnit = yqun1(unitword::SWKUN);
     m.solutionOpen = yqlg1(10) != 0;
@@ -164,42 +167,43 @@ ComplementarityMoment complementarityMoment(MainRunState& s, TextView action, bo
     m.preLevels = whole ? zvinc5::prelev : zvinc5::prelvi;
     m.postLevels = whole ? zvinc5::pstlev : zvinc5::pstlvi;
     m.nshk = &s.NSHK;
-    m.debug = yqdebg.view();
+    m.debug = context.run.yqdebg.view();
     return m;
 }
 
 // Debug option 132: the cumulative solution and the first subtotal after the approximate run.
-void listApproximateSolutions(Status& errmes)
+void listApproximateSolutions(const YqdebgRecord& yqdebg, Status& errmes)
 {
-    if (cplog8.on == 0 || !debugOn(kListApproximateSolutions)) return;
+    if (cplog8.on == 0 || yqdebg(kListApproximateSolutions) == 0) return;
     listKeptColumns("Cumulative solution, after approx run.", "Subtotal number 1, after approx run.", errmes);
 }
 
 // The end of the approximate run and the start of the accurate run of its subinterval.
 // The subinterval starts at FREND - FRLEN: by now FRBEG may already stand at its end.
-void beginAccurateRun(MainRunState& s, Status& errmes)
+void beginAccurateRun(RunContext& context, Status& errmes)
 {
+    MainRunState& s = context.main;
     const double start = s.FREND - s.FRLEN;
     ShockCheckData data = ShockCheckData::fromModelTables();
     yqcshs("endmstsl", yqun1(unitword::SWKUN), yqpf1.KMSTSL, yqpf1.KSINT, s.options.cplApprox != 0, start, s.FRLEN,
            data, errmes);
     if (passed(errmes)) return;
-    extrapolateApproximateSubtotals(s, errmes);
+    extrapolateApproximateSubtotals(context, errmes);
     if (errmes.failed()) return;
     using namespace zvinc1;
     yqcpsi(yqun1(unitword::SWKUN), NUMCVC, shcomp, cvctp, static_cast<int32_t>(zvinc5::shock.size()), s.NSHK,
            zvinc5::shock, static_cast<float>(start), static_cast<float>(s.FRLEN), errmes);
     if (passed(errmes)) return;
-    ComplementarityRunSettings c = currentSettings(s);
+    ComplementarityRunSettings c = currentSettings(context);
     yqcppr("accurate", 0, c, errmes);
     if (passed(errmes)) return;
-    applySettings(s, c);
+    applySettings(context, c);
     s.approximateSteps.reset();
     cplog2.measured = 0;
-    complementarityStates(s, "acc", errmes);
+    complementarityStates(context, "acc", errmes);
     if (errmes.failed()) return;
     for (int32_t v = 1; v <= NUMVC; ++v) smnd(v) = "y";
-    listApproximateSolutions(errmes);
+    listApproximateSolutions(context.run.yqdebg, errmes);
     if (errmes.failed()) return;
     if (cplog8.on == 0) {
         zvinc5::NSUBTO = s.yqsubt1;
@@ -229,7 +233,7 @@ void listKeptColumns(TextView cumulativeTitle, TextView subtotalTitle, Status& e
     passed(errmes);
 }
 
-void complementarityStates(MainRunState& s, TextView action, Status& errmes)
+void complementarityStates(RunContext& context, TextView action, Status& errmes)
 {
     int32_t largest = 0;
     yqcpms(largest, errmes);
@@ -237,14 +241,14 @@ void complementarityStates(MainRunState& s, TextView action, Status& errmes)
     if (!errmes.failed()) zvinc7::allucm("?", largest, errmes);
     if (passed(errmes)) return;
     if (!sameText(action, "end-subint")) {
-        yqcpsc(complementarityMoment(s, action, nullptr), errmes);
+        yqcpsc(complementarityMoment(context, action, nullptr), errmes);
         passed(errmes);
         return;
     }
-    bool accepted = s.CPOK != 0;
-    yqcpsc(complementarityMoment(s, action, &accepted), errmes);
+    bool accepted = context.main.CPOK != 0;
+    yqcpsc(complementarityMoment(context, action, &accepted), errmes);
     if (passed(errmes)) return;
-    s.CPOK = accepted ? 1 : 0;
+    context.main.CPOK = accepted ? 1 : 0;
 }
 
 bool approximateRunComplete()
@@ -254,17 +258,18 @@ bool approximateRunComplete()
     return yqpf1.KPASS == yqpf1.NPASS;
 }
 
-void startComplementarityRun(MainRunState& s, Status& errmes)
+void startComplementarityRun(RunContext& context, Status& errmes)
 {
-    if (s.CPLACT == 0 || yqpostsim1.inProgress != 0) return;
-    if (cplog1.approximate == 0) return beginApproximateRun(s, errmes);
+    if (context.main.CPLACT == 0 || context.run.yqpostsim1.inProgress != 0) return;
+    if (cplog1.approximate == 0) return beginApproximateRun(context, errmes);
     cplog1.approximate = 0;
     cplog1.accurate = 1;
 }
 
-void attemptSubtotals(MainRunState& s)
+void attemptSubtotals(RunContext& context)
 {
-    if (yqpostsim1.inProgress != 0) return;
+    if (context.run.yqpostsim1.inProgress != 0) return;
+    const MainRunState& s = context.main;
     const bool approximate = cplog1.approximate != 0, accurate = cplog1.accurate != 0;
     const bool computed = cplog8.on != 0 ? approximate : accurate;
     if (computed) {
@@ -278,14 +283,15 @@ void attemptSubtotals(MainRunState& s)
     }
 }
 
-bool anotherPass(MainRunState& s, Status& errmes)
+bool anotherPass(RunContext& context, Status& errmes)
 {
+    MainRunState& s = context.main;
     if (cplog2.measured == 0) return yqpf1.KPASS < yqpf1.NPASS;
     // Measured as a fraction the approximate run goes on until the whole is done.
     s.NPASSD = std::max(yqpf1.KPASS + 1, s.NPASSD);
     if (!(cpdbl.before < 1.0)) return false;
     // Every step covers part of the whole: a step that covered none would be repeated for ever.
-    if (yqprei.PRELIM == 0 && !(cpdbl.before > s.approximateDone)) {
+    if (context.run.yqprei.PRELIM == 0 && !(cpdbl.before > s.approximateDone)) {
         internalError("E-Approximate run makes no progress", errmes);
         return false;
     }
@@ -293,13 +299,13 @@ bool anotherPass(MainRunState& s, Status& errmes)
     return true;
 }
 
-LoopEnd endOfSubintervalLoop(MainRunState& s, Status& errmes)
+LoopEnd endOfSubintervalLoop(RunContext& context, Status& errmes)
 {
-    const bool approximate = s.CPLACT != 0 && cplog1.approximate != 0;
+    const bool approximate = context.main.CPLACT != 0 && cplog1.approximate != 0;
     if (approximate && cplog7.on == 0) {
-        beginAccurateRun(s, errmes);
+        beginAccurateRun(context, errmes);
         return LoopEnd::accurateRun;
     }
     if (approximate) return LoopEnd::endOfSimulation;
-    return s.FRBEG < 1.0 ? LoopEnd::nextSubinterval : LoopEnd::endOfSimulation;
+    return context.main.FRBEG < 1.0 ? LoopEnd::nextSubinterval : LoopEnd::endOfSimulation;
 }

@@ -4,8 +4,9 @@
 // post-simulation job sent on, the temporary UDC file of the extra pass, the range check; after the preliminary
 // pass the coefficient memory laid out from the set sizes now known, the sizes of the
 // condensed system and of the simulation's storage measured, the memory needed reported
-// and the simulation arrays allocated, at full size only where the run needs them. Reads the pass settings of `mainState`; writes `yqtpri`,
-// `yqprei.third` and the post-simulation coefficient totals.
+// and the simulation arrays allocated, at full size only where the run needs them. Reads the
+// pass settings of the context's main state; writes the coefficient-memory counts and the
+// third preliminary-pass word of its run records and the post-simulation coefficient totals.
 #include "includes/passes.h"
 
 #include <algorithm>
@@ -31,10 +32,11 @@
 namespace {
 
 // Where a pass of the post-simulation job goes after its reads.
-PassEnd postsimPassEnd()
+PassEnd postsimPassEnd(RunRecords& records)
 {
+    const Yqpostsim1Record& yqpostsim1 = records.yqpostsim1;
     if (yqpostsim1.POSTSIMPASS1 != 0 && newtrptlog(5) == 0)
-        return psimmod1(4) != 0 ? PassEnd::endOfPass : PassEnd::endOfPostsimJob;
+        return records.psimmod1(4) != 0 ? PassEnd::endOfPass : PassEnd::endOfPostsimJob;
     if (yqpostsim1.POSTSIMPASS2 != 0) return PassEnd::afterPreliminary;
     if (yqpostsim1.POSTSIMPASS3 != 0) return PassEnd::endOfPostsimJob;
     return PassEnd::tail;
@@ -60,13 +62,13 @@ void allocateCondensedArrays(MainRunState& s, Status& errmes)
 // The storage of the simulation: coefficient values before and after updating, the
 // simulation results and the solution vector; the variables' components and, with levels
 // results, which of them have levels values.
-void measureStorage(MainRunState& s, Status& errmes)
+void measureStorage(MainRunState& s, RunRecords& records, Status& errmes)
 {
     StorageSizes sizes;
     // The updated-coefficient memory is sized in full even when the update store is shared.
     const bool updateStoreShared = false;
-    yqapr3(s.SHCKST != 0 || s.run.EQSOLV != 0, yqprei.doPreliminary != 0, yqprei.PRELIM != 0, updateStoreShared,
-           s.NCROW, yqdebg.view(), sizes, errmes);
+    yqapr3(s.SHCKST != 0 || s.run.EQSOLV != 0, records.yqprei.doPreliminary != 0, records.yqprei.PRELIM != 0,
+           updateStoreShared, s.NCROW, records.yqdebg.view(), sizes, errmes);
     if (passed(errmes)) return;
     s.DUCMEM = sizes.DUCMEM;
     s.DSMRES = sizes.DSMRES;
@@ -94,14 +96,16 @@ void measureStorage(MainRunState& s, Status& errmes)
 int32_t newtonErrorTerms(const MainRunState& s) { return s.newtonVariable != 0 ? std::max(s.NCROW + 2, 1) : 1; }
 
 // The memory the run needs, reported once the sizes are known; the LHS store does not exist yet.
-void reportMemory(MainRunState& s, bool sizing, Status& errmes)
+void reportMemory(RunContext& context, bool sizing, Status& errmes)
 {
+    const MainRunState& s = context.main;
     const RunOptions& o = s.options;
-    if (yqprei.doPreliminary != 0) {
+    RunRecords& records = context.run;
+    if (records.yqprei.doPreliminary != 0) {
         yqmem1(program::kKind, s.run.EQSOLV, s.SHCKST, s.method.method, s.run.MODSIM, sizing ? 1 : 0,
-               s.method.scaleEquations, yqtpri.reals, yqtpri.integers, zvinc5::TLVAL, s.NCCOMP, s.NCROW, s.MXVSIZ,
+               s.method.scaleEquations, records.yqtpri.reals, records.yqtpri.integers, zvinc5::TLVAL, s.NCCOMP, s.NCROW, s.MXVSIZ,
                newtonErrorTerms(s), s.DUCMEM, s.DSMRES, s.NSOLN, s.NRCOW, zvinc5::NSUBTO, yqpf1.NSUBIN,
-               runContext.method.yqrcw1.automatic, yqpf1.NMSTSL, yqdebg.view(), errmes);
+               context.method.yqrcw1.automatic, yqpf1.NMSTSL, records.yqdebg.view(), errmes);
         if (passed(errmes)) return;
         const ExtraStatementCounts& x = s.extra;
         const AuxStatementHeader& h = s.aux;
@@ -114,8 +118,8 @@ void reportMemory(MainRunState& s, bool sizing, Status& errmes)
         yqmem2(program::kKind, s.run.MODSIM, s.run.EQSOLV, counts, total, errmes);
         if (passed(errmes)) return;
     }
-    yqtmem(runContext.method.yqrcw1.automatic, yqpf1.NSUBIN, s.run.EQSOLV, o.SIMNEQ, 1, 1, 1, 1, 1, 1, o.USE48, 1,
-           yqdebg.view(), errmes);
+    yqtmem(context.method.yqrcw1.automatic, yqpf1.NSUBIN, s.run.EQSOLV, o.SIMNEQ, 1, 1, 1, 1, 1, 1, o.USE48, 1,
+           records.yqdebg.view(), errmes);
     passed(errmes);
 }
 
@@ -176,8 +180,10 @@ bool equationsFileFits(const MainRunState& s, EquationsFileSizes& sizes, Status&
 // The LHS nonzero store made at once for the equations of the earlier run: exactly their
 // size when no equations are solved, else room for twice as many (at least the start
 // lengths); an accurate complementarity run keeps the store of the approximate run.
-void storeForOldEquations(const MainRunState& s, SparseRecords& sparse, int32_t nonzeros, Status& errmes)
+void storeForOldEquations(RunContext& context, int32_t nonzeros, Status& errmes)
 {
+    const MainRunState& s = context.main;
+    SparseRecords& sparse = context.sparse;
     if (s.run.EQSOLV == 0) {
         yqmnz::allmnz("p", nonzeros, nonzeros, errmes);
         if (passed(errmes)) return;
@@ -186,42 +192,44 @@ void storeForOldEquations(const MainRunState& s, SparseRecords& sparse, int32_t 
         if (cplog1.accurate != 0) return;
         const int32_t twice = 2 * nonzeros;
         int32_t MMNZ = 0, MMNZ1 = 0, MMNZ2 = 0;
-        lhsStartLengths(MMNZ, MMNZ1, MMNZ2);
+        lhsStartLengths(context.run.yqdebg, MMNZ, MMNZ1, MMNZ2);
         yqmnz::allmnz2("p", std::max(twice, MMNZ), std::max(twice, MMNZ1), std::max(twice, MMNZ2), errmes);
         if (passed(errmes)) return;
         sparse.sgnz2.raise(twice, twice, 0);
     }
-    yqtmem(runContext.method.yqrcw1.automatic, yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ, yqmnz::MMNZ, yqmnz::MMNZ1,
+    yqtmem(context.method.yqrcw1.automatic, yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ, yqmnz::MMNZ, yqmnz::MMNZ1,
            yqmnz::MMNZ2, sparse.yqnzbg.MMNZ, sparse.yqnzbg.MMNZ1, sparse.yqnzbg.MMNZ2, s.options.USE48,
-           sparse.yqnzbg.NE, yqdebg.view(), errmes);
+           sparse.yqnzbg.NE, context.run.yqdebg.view(), errmes);
     passed(errmes);
 }
 
 // The Equations and BCV files of an earlier run: every coefficient allocated, the
 // Equations file checked against the model and the LHS store made for its nonzeros.
-void reuseOldEquations(MainRunState& s, SparseRecords& sparse, Status& errmes)
+void reuseOldEquations(RunContext& context, Status& errmes)
 {
+    const MainRunState& s = context.main;
     if (!runStoreAction(s.model->allocateEveryCoefficient, errmes)) return;
     EquationsFileSizes sizes;
     if (!equationsFileFits(s, sizes, errmes)) return;
-    storeForOldEquations(s, sparse, sizes.nnz, errmes);
+    storeForOldEquations(context, sizes.nnz, errmes);
     if (errmes.failed()) return;
-    if (yqdebg(95) != 0) {
+    if (context.run.yqdebg(95) != 0) {
         float megabytes = 0.0f;
         zkhmem("after preliminary allocation of MMNZ,MMNZ1 (USOEBC case)", megabytes, errmes);
         if (passed(errmes)) return;
     }
-    sparse.nwnz.allocation = 1;
+    context.sparse.nwnz.allocation = 1;
 }
 
 // The stores of the coefficients (when memory sharing released them), of the old
 // equations' run, and of the variables and updates, unless their sharing keeps them.
-void allocateStores(MainRunState& s, SparseRecords& sparse, Status& errmes)
+void allocateStores(RunContext& context, Status& errmes)
 {
+    const MainRunState& s = context.main;
     const ModelInterface& model = *s.model;
     if (yqmemwf.shareCoefficients != 0 && !runStoreAction(model.allocateCoefficients, errmes)) return;
     if (yqpf1.USOEBC != 0) {
-        reuseOldEquations(s, sparse, errmes);
+        reuseOldEquations(context, errmes);
         if (errmes.failed()) return;
     }
     if (s.run.EQSOLV == 0) return;
@@ -229,24 +237,25 @@ void allocateStores(MainRunState& s, SparseRecords& sparse, Status& errmes)
     if (yqmemwf.furtherFirst == 0) runStoreAction(model.allocateUpdates, errmes);
 }
 
-bool postsimPass1() { return yqpostsim1.POSTSIMPASS1 != 0; }
-bool postsimPass3() { return yqpostsim1.POSTSIMPASS3 != 0; }
+bool postsimPass1(const RunRecords& records) { return records.yqpostsim1.POSTSIMPASS1 != 0; }
+bool postsimPass3(const RunRecords& records) { return records.yqpostsim1.POSTSIMPASS3 != 0; }
 
 // Which records of a kind of coefficient-value file this pass writes.
-TextView valueFileAction(TextView kind, TextView previous)
+TextView valueFileAction(RunRecords& records, TextView kind, TextView previous)
 {
+    Psimmod1Record& psimmod1 = records.psimmod1;
     const bool pass1Wanted = psimmod1(3) != 0;
     if (sameText(kind, "slc")) {
         if (!pass1Wanted) return "all";
-        if (postsimPass1()) return psimmod1(5) != 0 ? TextView("none") : TextView("juststss");
-        return postsimPass3() ? TextView("juststss") : TextView("notstss");
+        if (postsimPass1(records)) return psimmod1(5) != 0 ? TextView("none") : TextView("juststss");
+        return postsimPass3(records) ? TextView("juststss") : TextView("notstss");
     }
-    if (postsimPass1()) return psimmod1(4) != 0 ? TextView("notstss") : TextView("all");
-    if (postsimPass3()) return "juststss";
+    if (postsimPass1(records)) return psimmod1(4) != 0 ? TextView("notstss") : TextView("all");
+    if (postsimPass3(records)) return "juststss";
     return previous;
 }
 
-CoefficientValueRun valueFileRun(const MainRunState& s)
+CoefficientValueRun valueFileRun(const MainRunState& s, Psimmod1Record& psimmod1)
 {
     CoefficientValueRun run;
     run.udcUnit = s.files.udcUnit;
@@ -267,25 +276,27 @@ CoefficientValueRun valueFileRun(const MainRunState& s)
 // The SLC (or CVL), UDC and AVC files on the passes that write them: the first step of the
 // run (not again on a redone first subinterval) and passes 1 and 3 of the post-simulation
 // job; the averages of the AVC file last.
-void writeValueFiles(MainRunState& s, Status& errmes)
+void writeValueFiles(RunContext& context, Status& errmes)
 {
+    MainRunState& s = context.main;
+    RunRecords& records = context.run;
     const RunFileNames& f = s.files;
-    const bool postsim = postsimPass1() || postsimPass3();
+    const bool postsim = postsimPass1(records) || postsimPass3(records);
     const bool pass = (s.FSTPAS != 0 && s.KTRY == 1) || postsim;
     if (!(f.writeSlc || f.writeCvl || f.writeUdc) || !pass) return;
     if (!postsim) s.valueFileKind = "slc";
     else if (f.writeSlc) s.valueFileKind = "slc";
     else if (f.writeUdc) s.valueFileKind = "udc";
     for (;;) {
-        s.valueFileAction = valueFileAction(s.valueFileKind, s.valueFileAction);
-        yqwacv(runContext.run, program::kKind, s.valueFileAction, s.valueFileKind, valueFileRun(s), errmes);
+        s.valueFileAction = valueFileAction(records, s.valueFileKind, s.valueFileAction);
+        yqwacv(records, program::kKind, s.valueFileAction, s.valueFileKind, valueFileRun(s, records.psimmod1), errmes);
         if (passed(errmes)) return;
         if (!postsim || !f.writeSlc || !f.writeUdc) break;
         if (sameText(s.valueFileKind, "slc")) s.valueFileKind = "udc";
         else if (sameText(s.valueFileKind, "udc") && f.writeAvc) s.valueFileKind = "avc";
         else break;
     }
-    if (f.writeAvc && (postsimPass3() || (postsimPass1() && psimmod1(5) == 0))) {
+    if (f.writeAvc && (postsimPass3(records) || (postsimPass1(records) && records.psimmod1(5) == 0))) {
         yqwavc(f.udc, f.avcUnit, f.slc, errmes);
         passed(errmes);
     }
@@ -293,9 +304,11 @@ void writeValueFiles(MainRunState& s, Status& errmes)
 
 }  // namespace
 
-PassEnd endReads(MainRunState& s, Status& errmes)
+PassEnd endReads(RunContext& context, Status& errmes)
 {
-    closeDataFiles(s, 'c', errmes);
+    MainRunState& s = context.main;
+    RunRecords& records = context.run;
+    closeDataFiles(context, 'c', errmes);
     if (passed(errmes)) return PassEnd::tail;
     float now = 0.0f;
     zkcpu(now, errmes);
@@ -305,15 +318,15 @@ PassEnd endReads(MainRunState& s, Status& errmes)
               errmes);
         if (passed(errmes)) return PassEnd::tail;
     }
-    writeValueFiles(s, errmes);
+    writeValueFiles(context, errmes);
     if (errmes.failed()) return PassEnd::tail;
-    if (yqpostsim1.inProgress != 0) {
-        const PassEnd end = postsimPassEnd();
+    if (records.yqpostsim1.inProgress != 0) {
+        const PassEnd end = postsimPassEnd(records);
         if (end != PassEnd::tail) return end;
     }
     if (s.files.writeUdc && s.XTRAPS != 0) {
         // The extra pass for updated values writes them all to a temporary UDC file.
-        yqwacv(runContext.run, program::kKind, "all", "udctmp", valueFileRun(s), errmes);
+        yqwacv(records, program::kKind, "all", "udctmp", valueFileRun(s, records.psimmod1), errmes);
         if (passed(errmes)) return PassEnd::tail;
         if (newtrptlog(3) == 0) return PassEnd::endOfSolution;
     }
@@ -324,23 +337,26 @@ PassEnd endReads(MainRunState& s, Status& errmes)
         refuse("E-Coeff out of range", errmes);
         return PassEnd::tail;
     }
-    return yqprei.PRELIM != 0 ? PassEnd::afterPreliminary : PassEnd::tail;
+    return records.yqprei.PRELIM != 0 ? PassEnd::afterPreliminary : PassEnd::tail;
 }
 
-PassEnd afterPreliminaryPass(MainRunState& s, SparseRecords& sparse, Status& errmes)
+PassEnd afterPreliminaryPass(RunContext& context, Status& errmes)
 {
+    MainRunState& s = context.main;
+    RunRecords& records = context.run;
+    YqpreiRecord& yqprei = records.yqprei;
     if (yqmemwf.shareCoefficients != 0 && yqprei.PRELIM != 0 && !runStoreAction(s.model->releaseCoefficients, errmes))
         return PassEnd::tail;
-    yqapr1(yqprei.PRELIM, yqprei.third, yqtpri.reals, yqtpri.integers, psimmod2::realsNeeded, psimmod2::integersNeeded,
-           yqtpsi.NSSMP, errmes);
+    yqapr1(yqprei.PRELIM, yqprei.third, records.yqtpri.reals, records.yqtpri.integers, psimmod2::realsNeeded,
+           psimmod2::integersNeeded, records.yqtpsi.NSSMP, errmes);
     if (passed(errmes)) return PassEnd::tail;
-    if (yqpostsim1.POSTSIMPASS2 != 0) return PassEnd::tail;
+    if (records.yqpostsim1.POSTSIMPASS2 != 0) return PassEnd::tail;
     const bool sizing = s.run.MODSIM != 0 || s.CLOSST != 0 || s.options.SVIREQ != 0;
     yqapr2(sizing, s.NCROW, s.NCCOMP, s.MXVSIZ, errmes);
     if (passed(errmes)) return PassEnd::tail;
-    measureStorage(s, errmes);
+    measureStorage(s, records, errmes);
     if (errmes.failed()) return PassEnd::tail;
-    reportMemory(s, sizing, errmes);
+    reportMemory(context, sizing, errmes);
     if (errmes.failed()) return PassEnd::tail;
     if (sizing) {
         allocateCondensedArrays(s, errmes);
@@ -353,6 +369,6 @@ PassEnd afterPreliminaryPass(MainRunState& s, SparseRecords& sparse, Status& err
     allocateSimulationArrays(s, errmes);
     if (errmes.failed()) return PassEnd::tail;
     s.SIMARR = 1;
-    allocateStores(s, sparse, errmes);
+    allocateStores(context, errmes);
     return PassEnd::tail;
 }

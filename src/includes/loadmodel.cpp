@@ -120,7 +120,7 @@ void allocateValueRangeLetters(int32_t tableUnit, Status& errmes)
 
 // Checks the two files belong together (unless debug option 26 is on), then reads the
 // tables and writes the set elements to the element file, with the header echo off.
-void readTables(MainRunState& state, Status& errmes)
+void readTables(MainRunState& state, const YqdebgRecord& yqdebg, Status& errmes)
 {
     const AuxStatementHeader& h = state.aux;
     const int32_t unit = state.AXTUN;
@@ -148,7 +148,7 @@ void readTables(MainRunState& state, Status& errmes)
 // The extra statements of the Command file, parsed against the loaded tables while the
 // element file holds the model's element names, added to the tables and recorded on the
 // EXS file (BPNF flag 17 says whether the model's code allows them).
-void recordExtraStatements(MainRunState& state, Status& errmes)
+void recordExtraStatements(MainRunState& state, YqtpsiRecord& yqtpsi, Status& errmes)
 {
     state.extraRun = ExtraRun();
     if (state.options.cmfInUse == 0) return;
@@ -171,8 +171,9 @@ void deleteElementFile(int32_t unit)
 
 }  // namespace
 
-void loadModelTables(MainRunState& state, Status& errmes)
+void loadModelTables(RunContext& context, Status& errmes)
 {
+    MainRunState& state = context.main;
     RunOptions& opt = state.options;
     AuxStatementHeader& h = state.aux;
     // The approximate complementarity run is wanted unless an option statement said no;
@@ -201,11 +202,11 @@ void loadModelTables(MainRunState& state, Status& errmes)
 
     zkseha("off", errmes);
     if (passed(errmes)) return;
-    readTables(state, errmes);
+    readTables(state, context.run.yqdebg, errmes);
     if (errmes.failed()) return deleteElementFile(state.EL2UN);
     zkseha("on", errmes);
     if (passed(errmes)) return;
-    recordExtraStatements(state, errmes);
+    recordExtraStatements(state, context.run.yqtpsi, errmes);
     if (!errmes.failed()) {
         yqtem(state.EL2UN, errmes);
         passed(errmes);

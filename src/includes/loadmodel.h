@@ -8,4 +8,4 @@
 #include "includes/runstate.h"
 
 // Loads the model tables from the Auxiliary files opened by readCommandFile.
-void loadModelTables(MainRunState& state, Status& errmes);
+void loadModelTables(RunContext& context, Status& errmes);

@@ -1,8 +1,8 @@
 // The loop nest (runLoopNest and the rules of its heads): subinterval head, attempt head,
 // solution head and pass head with its announcements, the pass tail, the solution tail,
 // the end of a subinterval and of the subinterval loop, and the start and end of the
-// post-simulation job. Writes the run counters of `yqpf1`, `yqprei.PRELIM`, the pass words
-// of `yqpostsim1` and the loop fields of `mainState`.
+// post-simulation job. Writes the run counters of `yqpf1`, the run records' `yqprei.PRELIM`
+// and pass words of `yqpostsim1`, and the loop fields of the main program's state.
 #include "includes/loopnest.h"
 
 #include <algorithm>
@@ -29,42 +29,45 @@ namespace {
 // The single-precision constant 0.9999995 as the double it widens to.
 constexpr double kNearlyWhole = static_cast<double>(0.9999995f);
 
-bool postsimJob() { return yqpostsim1.inProgress != 0; }
-bool automaticAccuracy() { return runContext.method.yqrcw1.automatic != 0; }
+bool postsimJob(const RunRecords& run) { return run.yqpostsim1.inProgress != 0; }
+bool automaticAccuracy(const MethodRecords& method) { return method.yqrcw1.automatic != 0; }
 
 // The subinterval's number, line and fractions, and the LHS reuse flags.
-void subintervalHead(MainRunState& s, Status& errmes)
+void subintervalHead(RunContext& context, Status& errmes)
 {
+    MainRunState& s = context.main;
+    const bool automatic = automaticAccuracy(context.method);
     ++yqpf1.KSINT;
-    if ((yqpf1.NSUBIN > 1 || automaticAccuracy()) && cplog1.approximate == 0 && !postsimJob()) {
+    if ((yqpf1.NSUBIN > 1 || automatic) && cplog1.approximate == 0 && !postsimJob(context.run)) {
         zkto1("\\n +++>  Beginning subinterval number %i.", " ", yqpf1.KSINT, errmes);
         if (passed(errmes)) return;
     }
-    if (!automaticAccuracy()) subintervalFractions(yqpf1.KSINT, yqpf1.NSUBIN, s.FRBEG, s.FRLEN, s.FREND);
+    if (!automatic) subintervalFractions(yqpf1.KSINT, yqpf1.NSUBIN, s.FRBEG, s.FRLEN, s.FREND);
     s.REDOLHS = 0;
     s.LHSSVD = 0;
-    s.SAVLHS = yqdebg(74) == 0 && automaticAccuracy() && !(yqpf1.KSINT == 1 && s.options.SIMNEQ != 0) ? 1 : 0;
+    s.SAVLHS = context.run.yqdebg(74) == 0 && automatic && !(yqpf1.KSINT == 1 && s.options.SIMNEQ != 0) ? 1 : 0;
     s.SAVLH0 = s.SAVLHS;
     s.NZLHS = 0;
 }
 
 // The head of an attempt at a subinterval, the complementarity runs and their subtotals included.
-void attemptHead(MainRunState& s, const ModelInterface& model, Status& errmes)
+void attemptHead(RunContext& context, const ModelInterface& model, Status& errmes)
 {
+    MainRunState& s = context.main;
     ++s.KTRY;
-    if (automaticAccuracy()) automaticSubintervalCount(yqpf1.KSINT, s.FREND, yqpf1.NSUBIN);
+    if (automaticAccuracy(context.method)) automaticSubintervalCount(yqpf1.KSINT, s.FREND, yqpf1.NSUBIN);
     s.CONTSI = 1;
     s.CPOK = 1;
-    startComplementarityRun(s, errmes);
+    startComplementarityRun(context, errmes);
     if (errmes.failed()) return;
-    attemptSubtotals(s);
+    attemptSubtotals(context);
     zkcpu(s.CPUSIN, errmes);
     if (passed(errmes)) return;
     if (yqmemwf.furtherFirst != 0 && model.releaseUpdates) {
         model.releaseUpdates(errmes);
         if (passed(errmes)) return;
     }
-    if (postsimJob()) yqpf1.NMSTSL = 1;
+    if (postsimJob(context.run)) yqpf1.NMSTSL = 1;
 }
 
 SolutionShape shapeOf(const MainRunState& s)
@@ -81,8 +84,9 @@ SolutionShape shapeOf(const MainRunState& s)
 }
 
 // The head of a solution: its passes, whether it is the extrapolation, its first pass.
-void solutionHead(MainRunState& s, Status& errmes)
+void solutionHead(RunContext& context, Status& errmes)
 {
+    MainRunState& s = context.main;
     zkcpu(s.CPUSOL, errmes);
     if (passed(errmes)) return;
     const SolutionPlan plan = planSolution(shapeOf(s), yqpf1.KMSTSL);
@@ -90,7 +94,7 @@ void solutionHead(MainRunState& s, Status& errmes)
     yqpf1.NPASS = plan.NPASS;
     if (plan.NSTEPS >= 0) yqpf1.NSTEPS = plan.NSTEPS;
     s.NPASSD = yqpf1.NPASS;
-    s.KSTEP0 = firstPassNumber(yqpf1.KMSTSL, s.KTRY, yqprei.doPreliminary != 0, cplog1.accurate != 0);
+    s.KSTEP0 = firstPassNumber(yqpf1.KMSTSL, s.KTRY, context.run.yqprei.doPreliminary != 0, cplog1.accurate != 0);
     s.KSTEPA = s.KSTEP0 - 1;
     if (cplog2.measured != 0 && yqpf1.NSTEPS > 0) {
         // The nominal length of a step of the approximate run, as a fraction of the whole.
@@ -115,17 +119,18 @@ void refuseUncountablePasses(const MainRunState& s, Status& errmes)
 }
 
 // The passes of the post-simulation job.
-void postsimPasses(MainRunState& s, Status& errmes)
+void postsimPasses(RunContext& context, Status& errmes)
 {
-    if (!postsimJob()) return;
-    if (psimmod1(5) != 0) yqpf1.NPASS = 3;
-    else if (psimmod1(3) != 0) yqpf1.NPASS = 1;
+    RunRecords& run = context.run;
+    if (!postsimJob(run)) return;
+    if (run.psimmod1(5) != 0) yqpf1.NPASS = 3;
+    else if (run.psimmod1(3) != 0) yqpf1.NPASS = 1;
     else return internalError("E-Unexpected DoPostsim values", errmes);
-    s.NPASSD = yqpf1.NPASS;
+    context.main.NPASSD = yqpf1.NPASS;
 }
 
 // The line that begins a pass.
-void announcePass(const MainRunState& s, Status& errmes)
+void announcePass(const MainRunState& s, const YqpreiRecord& yqprei, Status& errmes)
 {
     if (yqprei.PRELIM != 0) return zkto1("\\n --->  Beginning the preliminary %s", "pass (aimed at sets and subsets).", 0, errmes);
     if (yqpf1.KMSTSL > yqpf1.NMSTSL || s.ISEXPT != 0) return;
@@ -144,9 +149,10 @@ void announcePass(const MainRunState& s, Status& errmes)
 }
 
 // What each pass of the post-simulation job does.
-void announcePostsimPass(Status& errmes)
+void announcePostsimPass(const RunRecords& run, Status& errmes)
 {
-    if (!postsimJob()) return;
+    if (!postsimJob(run)) return;
+    const Yqpostsim1Record& yqpostsim1 = run.yqpostsim1;
     if (yqpostsim1.POSTSIMPASS1 != 0)
         return zkto2("\\n [On this pass, do all reads and formulas, starting %t.",
                      "\\n  This finds the post-simulation values of all %t.]\\n", "from the updated data", "Coefficients", 0,
@@ -160,9 +166,9 @@ void announcePostsimPass(Status& errmes)
 }
 
 // The progress of an approximate complementarity run measured as a fraction of the whole.
-void announceApproximateProgress(const MainRunState& s, Status& errmes)
+void announceApproximateProgress(const MainRunState& s, const RunRecords& run, Status& errmes)
 {
-    if (postsimJob() || s.KSTEPA < 2 || cplog2.measured == 0) return;
+    if (postsimJob(run) || s.KSTEPA < 2 || cplog2.measured == 0) return;
     zktog("t", 0, "\\n Have completed %r of the approximate run so far.", "\\n If do not redo this next step, will have done",
           "\\n  %r by the end of this next step.", " ", " ", " ", 0, 0, static_cast<float>(cpdbl.before),
           static_cast<float>(cpdbl.after), errmes);
@@ -170,14 +176,16 @@ void announceApproximateProgress(const MainRunState& s, Status& errmes)
 
 // Passes 2 and 3 of the post-simulation job: the variables take the simulation's results
 // before the sets of the job are formed; the Solution file gets those sets.
-void postsimResults(MainRunState& s, Status& errmes)
+void postsimResults(RunContext& context, Status& errmes)
 {
+    MainRunState& s = context.main;
+    const Yqpostsim1Record& yqpostsim1 = context.run.yqpostsim1;
     if (yqpostsim1.POSTSIMPASS2 != 0 && s.run.EQSOLV != 0) {
         yqetsp(zvinc5::endsol, simres0::simres, errmes);
         if (passed(errmes)) return;
         if (!runStoreAction(s.model->variablesFromResults, errmes)) return;
     }
-    if (yqpostsim1.POSTSIMPASS3 != 0) writeSolutionSets(s, errmes);
+    if (yqpostsim1.POSTSIMPASS3 != 0) writeSolutionSets(context, errmes);
 }
 
 // The coefficient memories at their smallest before the preliminary pass.
@@ -192,7 +200,7 @@ void smallestCoefficientMemories(Status& errmes)
 }
 
 // Debug option 141: the sets with known elements and the subset maps as they stand.
-void listSetsAndMaps(Status& errmes)
+void listSetsAndMaps(const YqtpsiRecord& yqtpsi, Status& errmes)
 {
     using namespace zvinc5;
     zkto2("NUMST=%i, NUMSS=%i", "\\x", " ", " ", NUMST, NUMSS, errmes);
@@ -220,8 +228,9 @@ void listSetsAndMaps(Status& errmes)
 }
 
 // Whether Newton corrections follow this step, how many, and the shocks of the step.
-void decideNewtonCorrections(MainRunState& s, Status& errmes)
+void decideNewtonCorrections(RunContext& context, Status& errmes)
 {
+    MainRunState& s = context.main;
     if (s.run.MODSIM == 0) return;
     NewtonPass at;
     at.extraSolution = s.ISEXPT != 0;
@@ -233,36 +242,39 @@ void decideNewtonCorrections(MainRunState& s, Status& errmes)
     at.NMSTSL = yqpf1.NMSTSL;
     at.KSINT = yqpf1.KSINT;
     at.NSUBIN = yqpf1.NSUBIN;
-    at.PRELIM = yqprei.PRELIM != 0;
+    at.PRELIM = context.run.yqprei.PRELIM != 0;
     at.P = s.KSTEPA;
     bool considered = false;
     FText<1> form;
-    yqnewt(runContext.method, at, s.NPASSD, considered, form, s.NEWTCA, errmes);
+    yqnewt(context.method, at, s.NPASSD, considered, form, s.NEWTCA, errmes);
     s.shockKind = form[0];
     passed(errmes);
 }
 
 // The start of a pass, the extra pass of debug option 161 included.
-void passStart(MainRunState& s, SparseRecords& sparse, Status& errmes)
+void passStart(RunContext& context, Status& errmes)
 {
+    MainRunState& s = context.main;
+    RunRecords& run = context.run;
+    Yqpostsim1Record& yqpostsim1 = run.yqpostsim1;
     ++yqpf1.KPASS;
-    const bool job = postsimJob();
+    const bool job = postsimJob(run);
     yqpostsim1.POSTSIMPASS1 = job && yqpf1.KPASS == 1 ? 1 : 0;
     yqpostsim1.POSTSIMPASS2 = job && yqpf1.KPASS == 2 ? 1 : 0;
     yqpostsim1.POSTSIMPASS3 = job && yqpf1.KPASS == 3 ? 1 : 0;
     if (yqpf1.KPASS >= 2) newtrptlog(5) = 0;
-    postsimResults(s, errmes);
+    postsimResults(context, errmes);
     if (errmes.failed()) return;
-    if (yqdebg(141) != 0 && (s.FSTPAS != 0 || yqpostsim1.POSTSIMPASS3 != 0)) {
-        listSetsAndMaps(errmes);
+    if (run.yqdebg(141) != 0 && (s.FSTPAS != 0 || yqpostsim1.POSTSIMPASS3 != 0)) {
+        listSetsAndMaps(run.yqtpsi, errmes);
         if (errmes.failed()) return;
     }
-    sparse.yqsin1.reset();
-    yqprei.PRELIM = yqpf1.KPASS == 0 ? 1 : 0;
+    context.sparse.yqsin1.reset();
+    run.yqprei.PRELIM = yqpf1.KPASS == 0 ? 1 : 0;
     ++s.KSTEPA;
-    yqbpre(yqprei.PRELIM, yqpf1.USOEBC, yqtpri.reals, yqtpri.integers, yqtpsi.NSSMP, errmes);
+    yqbpre(run.yqprei.PRELIM, yqpf1.USOEBC, run.yqtpri.reals, run.yqtpri.integers, run.yqtpsi.NSSMP, errmes);
     if (passed(errmes)) return;
-    if (yqprei.PRELIM != 0) {
+    if (run.yqprei.PRELIM != 0) {
         smallestCoefficientMemories(errmes);
         if (passed(errmes)) return;
     } else {
@@ -273,27 +285,28 @@ void passStart(MainRunState& s, SparseRecords& sparse, Status& errmes)
         zkrew(yqun1(unitword::EWKUN), errmes);
         if (passed(errmes)) return;
     }
-    announcePass(s, errmes);
+    announcePass(s, run.yqprei, errmes);
     if (passed(errmes)) return;
     // Whether the states changed during the previous step of the approximate run.
     if (s.KSTEPA > 1) cplog9.copy = cplog9.changed;
     cplog9.changed = 0;
-    decideNewtonCorrections(s, errmes);
+    decideNewtonCorrections(context, errmes);
     if (errmes.failed()) return;
-    announcePostsimPass(errmes);
-    if (!errmes.failed()) announceApproximateProgress(s, errmes);
+    announcePostsimPass(run, errmes);
+    if (!errmes.failed()) announceApproximateProgress(s, run, errmes);
     passed(errmes);
 }
 
 // The pass tail: whether the solution has another pass, and the extra pass of debug
 // option 161, made at most once per solution.
 enum class TailStep { nextPass, extraPass, endOfSolution };
-TailStep passTail(MainRunState& s, bool& extraPassMade, Status& errmes)
+TailStep passTail(RunContext& context, bool& extraPassMade, Status& errmes)
 {
-    if (anotherPass(s, errmes)) return TailStep::nextPass;
+    MainRunState& s = context.main;
+    if (anotherPass(context, errmes)) return TailStep::nextPass;
     if (errmes.failed()) return TailStep::endOfSolution;
     const bool runAllowsIt = cplog1.approximate == 0 || cplog7.on != 0;
-    if (yqdebg(161) != 0 && s.ISEXPT == 0 && runAllowsIt && !extraPassMade) {
+    if (context.run.yqdebg(161) != 0 && s.ISEXPT == 0 && runAllowsIt && !extraPassMade) {
         zkto1("\\n [Doing extra pass to get updated coefficient values\\n%s", "   from this solution.]", 0, errmes);
         if (passed(errmes)) return TailStep::endOfSolution;
         extraPassMade = true;
@@ -305,25 +318,25 @@ TailStep passTail(MainRunState& s, bool& extraPassMade, Status& errmes)
 
 // The passes of one solution; `end` receives a way out of the nest other than the tail,
 // or `PassEnd::nextSolution` when the solution goes on to the next at once.
-bool runSolution(MainRunState& s, SparseRecords& sparse, const PassBody& body, PassEnd& end, Status& errmes)
+bool runSolution(RunContext& context, const PassBody& body, PassEnd& end, Status& errmes)
 {
     bool extraPassMade = false;
     bool headed = false;
     for (;;) {
         if (!headed) {
-            s.XTRAPS = 0;
-            postsimPasses(s, errmes);
+            context.main.XTRAPS = 0;
+            postsimPasses(context, errmes);
             if (errmes.failed()) return false;
         }
-        passStart(s, sparse, errmes);
+        passStart(context, errmes);
         if (errmes.failed()) return false;
         do {
-            end = body(s, sparse, errmes);  // a Newton correction repeats the step from its set-up
+            end = body(context, errmes);  // a Newton correction repeats the step from its set-up
         } while (!errmes.failed() && end == PassEnd::repeatStep);
         if (errmes.failed()) return false;
         if (end == PassEnd::endOfSolution || end == PassEnd::nextSolution) return true;
         if (end != PassEnd::tail) return false;
-        const TailStep next = passTail(s, extraPassMade, errmes);
+        const TailStep next = passTail(context, extraPassMade, errmes);
         if (errmes.failed()) return false;
         if (next == TailStep::endOfSolution) return true;
         headed = next == TailStep::extraPass;
@@ -332,64 +345,67 @@ bool runSolution(MainRunState& s, SparseRecords& sparse, const PassBody& body, P
 
 // One attempt at the current subinterval: its solutions, each ended, then the update
 // after the last. `end` receives a way out of the attempt other than its end.
-bool runAttempt(MainRunState& s, SparseRecords& sparse, const PassBody& body, PassEnd& end, Status& errmes)
+bool runAttempt(RunContext& context, const PassBody& body, PassEnd& end, Status& errmes)
 {
-    attemptHead(s, *s.model, errmes);
+    MainRunState& s = context.main;
+    attemptHead(context, *s.model, errmes);
     if (errmes.failed()) return false;
     const int32_t solutions = s.NSOLT;
     for (yqpf1.KMSTSL = 1; yqpf1.KMSTSL <= solutions; ++yqpf1.KMSTSL) {
         if (orsng(1) != 0 && yqpf1.KMSTSL > s.NSOLT) continue;
-        solutionHead(s, errmes);
+        solutionHead(context, errmes);
         if (errmes.failed()) return false;
-        if (!runSolution(s, sparse, body, end, errmes)) return false;
+        if (!runSolution(context, body, end, errmes)) return false;
         if (end == PassEnd::nextSolution) continue;
-        endOfSolution(s, errmes);
+        endOfSolution(context, errmes);
         if (errmes.failed()) return false;
     }
-    afterLastSolution(s, errmes);
+    afterLastSolution(context, errmes);
     return !errmes.failed();
 }
 
 // The attempts at the current subinterval until one is not to be redone; false when the
 // nest is left (`end`), or when the attempt ended the post-simulation job.
-bool runSubinterval(MainRunState& s, SparseRecords& sparse, const PassBody& body, PassEnd& end, Status& errmes)
+bool runSubinterval(RunContext& context, const PassBody& body, PassEnd& end, Status& errmes)
 {
     for (;;) {
-        if (!runAttempt(s, sparse, body, end, errmes)) {
+        if (!runAttempt(context, body, end, errmes)) {
             if (errmes.failed() || end != PassEnd::endOfSubinterval) return false;
         }
-        if (postsimJob()) return true;
-        const bool redo = endOfSubinterval(s, sparse, errmes);
+        if (postsimJob(context.run)) return true;
+        const bool redo = endOfSubinterval(context, errmes);
         if (errmes.failed()) return false;
         if (!redo) return true;
     }
 }
 
 // The post-simulation job starts (true) when it is wanted and not yet run.
-bool startPostsimJob(MainRunState& s, Status& errmes)
+bool startPostsimJob(RunContext& context, Status& errmes)
 {
-    if (psimmod1(3) == 0 || postsimJob()) return false;
-    yqpostsim1.inProgress = 1;
+    MainRunState& s = context.main;
+    if (context.run.psimmod1(3) == 0 || postsimJob(context.run)) return false;
+    context.run.yqpostsim1.inProgress = 1;
     zkto("\\n ---> Starting the Post-sim Job", errmes);
     if (passed(errmes)) return false;
     if (newtrptlog(3) != 0) newtrptlog(5) = 1;
     cplog1.reset();
     s.CPLACT = 0;
     cplog2.measured = 0;
-    runContext.method.yqrcw1.automatic = 0;
+    context.method.yqrcw1.automatic = 0;
     cplog4.on = 0;
     s.NMSTSL0 = yqpf1.NMSTSL;
     return true;
 }
 
-void finishPostsimJob(MainRunState& s, Status& errmes)
+void finishPostsimJob(RunContext& context, Status& errmes)
 {
+    const MainRunState& s = context.main;
     zkto("\\n [Finished the Post-sim Job.]\\n", errmes);
     if (passed(errmes)) return;
     --yqpf1.KSINT;
-    runContext.method.yqrcw1.automatic = cplog4.on = s.automatic0;
+    context.method.yqrcw1.automatic = cplog4.on = s.automatic0;
     yqpf1.NMSTSL = s.NMSTSL0;
-    yqpostsim1.inProgress = 0;
+    context.run.yqpostsim1.inProgress = 0;
 }
 
 }  // namespace
@@ -452,36 +468,37 @@ bool newtonRepeat(MainRunState& s, Status& errmes)
     return true;
 }
 
-PassEnd runLoopNest(MainRunState& s, SparseRecords& sparse, const PassBody& body, Status& errmes)
+PassEnd runLoopNest(RunContext& context, const PassBody& body, Status& errmes)
 {
+    MainRunState& s = context.main;
     refuseUncountablePasses(s, errmes);
     if (errmes.failed()) return PassEnd::tail;
     yqpf1.KSINT = 0;
     s.KTRY = 0;
-    s.automatic0 = runContext.method.yqrcw1.automatic;
+    s.automatic0 = context.method.yqrcw1.automatic;
     PassEnd end = PassEnd::tail;
     for (;;) {
-        subintervalHead(s, errmes);
+        subintervalHead(context, errmes);
         if (errmes.failed()) return end;
-        if (!runSubinterval(s, sparse, body, end, errmes)) {
+        if (!runSubinterval(context, body, end, errmes)) {
             if (errmes.failed() || (end != PassEnd::endOfPostsimJob && end != PassEnd::endOfApproximateRun))
                 return end;
         }
-        if (postsimJob()) {
-            finishPostsimJob(s, errmes);
-            if (!errmes.failed()) endSimulationSummaries(s, errmes);
+        if (postsimJob(context.run)) {
+            finishPostsimJob(context, errmes);
+            if (!errmes.failed()) endSimulationSummaries(context, errmes);
             return PassEnd::reports;
         }
         // The next subinterval starts where this one ended (a structurally singular LHS
         // matrix that the solve modified leaves FRBEG at 1, which ends the simulation); an
         // approximate complementarity run is followed by the accurate one.
-        const LoopEnd next = endOfSubintervalLoop(s, errmes);
+        const LoopEnd next = endOfSubintervalLoop(context, errmes);
         if (errmes.failed()) return end;
         if (next != LoopEnd::endOfSimulation) continue;
-        endSimulationResults(s, errmes);
+        endSimulationResults(context, errmes);
         if (errmes.failed()) return end;
-        if (startPostsimJob(s, errmes)) continue;
-        if (!errmes.failed()) endSimulationSummaries(s, errmes);
+        if (startPostsimJob(context, errmes)) continue;
+        if (!errmes.failed()) endSimulationSummaries(context, errmes);
         return PassEnd::reports;
     }
 }

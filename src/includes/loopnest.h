@@ -1,10 +1,10 @@
 // The loop nest of a run: subintervals, attempts at a subinterval, the solutions of an
 // attempt and the passes of a solution, with the preliminary pass as pass 0 of the first
 // solution of the run and the post-simulation job as one extra subinterval after the
-// last. The loop heads set the run counters of `yqpf1` and the pass state of `mainState`
-// and announce each pass; the phases of a pass are a `PassBody` that tells the nest where
-// the pass leaves it. The rules of the heads are separate operations so that each can be
-// checked on its own.
+// last. The loop heads set the run counters of `yqpf1` and the pass state of the main
+// program's state and announce each pass; the phases of a pass are a `PassBody` that tells
+// the nest where the pass leaves it. The phases take the run context from their caller.
+// The rules of the heads are separate operations so that each can be checked on its own.
 #pragma once
 
 #include <cstdint>
@@ -43,18 +43,18 @@ int32_t firstPassNumber(int32_t KMSTSL, int32_t KTRY, bool preliminary, bool acc
 
 // The attempt head of a model with complementarities: an approximate run begins, or the
 // accurate run follows the approximate run just ended.
-void startComplementarityRun(MainRunState& state, Status& errmes);
+void startComplementarityRun(RunContext& context, Status& errmes);
 // The subtotals of an attempt: those of the run in the complementarity run that computes
 // them (with the end-point work files' flags back), none in the other.
-void attemptSubtotals(MainRunState& state);
+void attemptSubtotals(RunContext& context);
 // The pass tail's test: another pass of the solution follows (an approximate run measured
 // as a fraction goes on until the whole is done, counting its passes as it goes; a step
 // that covered nothing of it is an internal error).
-bool anotherPass(MainRunState& state, Status& errmes);
+bool anotherPass(RunContext& context, Status& errmes);
 // The complementarities at one moment of a run ("rep-states", "end-step", "acc",
 // "end-subint", "end"), the coefficient memories first made large enough for them;
 // "end-subint" may clear CPOK (the subinterval is then rejected).
-void complementarityStates(MainRunState& state, TextView action, Status& errmes);
+void complementarityStates(RunContext& context, TextView action, Status& errmes);
 // The cumulative column of the kept multi-step solution and, with subtotals, the first
 // subtotal column, each under its title on the terminal.
 void listKeptColumns(TextView cumulativeTitle, TextView subtotalTitle, Status& errmes);
@@ -65,7 +65,7 @@ bool approximateRunComplete();
 // approximate run has just done (begun here), the next subinterval, or the end of the
 // simulation.
 enum class LoopEnd { nextSubinterval, accurateRun, endOfSimulation };
-LoopEnd endOfSubintervalLoop(MainRunState& state, Status& errmes);
+LoopEnd endOfSubintervalLoop(RunContext& context, Status& errmes);
 
 // Where a pass leaves the nest.
 enum class PassEnd {
@@ -88,7 +88,7 @@ enum class PassEnd {
     reports,          // the reports at the end of the run
     stop,             // the stop alone
 };
-using PassBody = std::function<PassEnd(MainRunState&, SparseRecords&, Status&)>;
+using PassBody = std::function<PassEnd(RunContext&, Status&)>;
 
 // A Newton correction after the updates of a step: one fewer to make; while some remain
 // the step is repeated (true) with KSTEPA one higher. "E-Expect NEWTCA > 0" when none was due.
@@ -96,6 +96,6 @@ bool newtonRepeat(MainRunState& state, Status& errmes);
 
 // Runs the nest from the first subinterval to the end of the simulation (the
 // post-simulation job included) and returns how the run ends: with the reports or with
-// the stop alone. Each pass gets the run's sparse records `sparse`. A failure leaves the
-// status set and the trace line written.
-PassEnd runLoopNest(MainRunState& state, SparseRecords& sparse, const PassBody& body, Status& errmes);
+// the stop alone. Each pass gets the run context `context`. A failure leaves the status
+// set and the trace line written.
+PassEnd runLoopNest(RunContext& context, const PassBody& body, Status& errmes);

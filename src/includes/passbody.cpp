@@ -11,42 +11,43 @@ namespace {
 
 // The solve and, when its results follow, the end of the step; a step of the approximate
 // complementarity run that is to be redone shorter takes its results from the same solve again.
-PassEnd solveStep(MainRunState& s, SparseRecords& sparse, Status& errmes)
+PassEnd solveStep(RunContext& context, Status& errmes)
 {
-    PassEnd end = prepareSolve(s, sparse, errmes);
+    PassEnd end = prepareSolve(context, errmes);
     while (!errmes.failed() && end == PassEnd::backsolve) {
-        backsolveAndCombine(s, errmes);
+        backsolveAndCombine(context, errmes);
         if (errmes.failed()) return PassEnd::tail;
-        end = updateAndEndStep(s, errmes);
+        end = updateAndEndStep(context, errmes);
     }
     return end;
 }
 
 }  // namespace
 
-PassEnd runPass(MainRunState& s, SparseRecords& sparse, Status& errmes)
+PassEnd runPass(RunContext& context, Status& errmes)
 {
-    PassEnd end = setUpPass(s, errmes);
+    MainRunState& s = context.main;
+    PassEnd end = setUpPass(context, errmes);
     if (errmes.failed()) return PassEnd::tail;
-    if (end == PassEnd::solve) return solveStep(s, sparse, errmes);
-    if (end == PassEnd::afterPreliminary) return afterPreliminaryPass(s, sparse, errmes);
-    end = runReadsAndFormulas(s, end == PassEnd::closure, errmes);
+    if (end == PassEnd::solve) return solveStep(context, errmes);
+    if (end == PassEnd::afterPreliminary) return afterPreliminaryPass(context, errmes);
+    end = runReadsAndFormulas(context, end == PassEnd::closure, errmes);
     if (errmes.failed() || end != PassEnd::tail) return end;
     // A pass that computes no coefficients goes on to the solve stage.
-    if (s.DOCOEF == 0) return solveStep(s, sparse, errmes);
+    if (s.DOCOEF == 0) return solveStep(context, errmes);
     takeInitialLevels(s, errmes);
     if (errmes.failed()) return PassEnd::tail;
-    end = endReads(s, errmes);
+    end = endReads(context, errmes);
     if (errmes.failed()) return PassEnd::tail;
-    if (end == PassEnd::afterPreliminary) return afterPreliminaryPass(s, sparse, errmes);
+    if (end == PassEnd::afterPreliminary) return afterPreliminaryPass(context, errmes);
     if (end == PassEnd::endOfPass) return PassEnd::tail;
     if (end != PassEnd::tail) return end;
     // The extra pass of debug option 161 only works out the coefficients at the end of the
     // solution: solving and updating again would add one more step to the solution.
     if (s.XTRAPS != 0) return PassEnd::endOfSolution;
     if (s.run.MODSIM == 0) return PassEnd::reports;
-    prepareStepEquations(s, sparse, errmes);
-    if (!errmes.failed()) runEquationDrivers(s, errmes);
+    prepareStepEquations(context, errmes);
+    if (!errmes.failed()) runEquationDrivers(context, errmes);
     if (errmes.failed()) return PassEnd::tail;
-    return solveStep(s, sparse, errmes);
+    return solveStep(context, errmes);
 }

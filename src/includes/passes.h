@@ -10,10 +10,10 @@
 
 // What the pass does: echo, file versions, schedule, whether it computes coefficients,
 // where the closure may run; positions the Auxiliary Statement file at the reads.
-PassEnd setUpPass(MainRunState& state, Status& errmes);
+PassEnd setUpPass(RunContext& context, Status& errmes);
 // The model's read and formula drivers, the closure and shocks in their place, the extra
 // actions; `fromSecondPlace`: the drivers are skipped (set tables from a BCV file).
-PassEnd runReadsAndFormulas(MainRunState& state, bool fromSecondPlace, Status& errmes);
+PassEnd runReadsAndFormulas(RunContext& context, bool fromSecondPlace, Status& errmes);
 // The subtotals chosen from the Command file and recorded on the subtotal work file, with
 // the approximate complementarity run's solution where `approximateLetter` puts it
 // ('f', 'l'); `takeAgain` makes the statements available again. The count must be NSUBTO.
@@ -33,32 +33,32 @@ void checkFirstStepTookClosureAndShocks(const MainRunState& state, TextView clos
 // The end of the reads: data files closed or repositioned, the CPU report, the
 // post-simulation passes routed, the range check; the preliminary pass goes on to the
 // phase after it.
-PassEnd endReads(MainRunState& state, Status& errmes);
+PassEnd endReads(RunContext& context, Status& errmes);
 // After the preliminary pass: the coefficient memory laid out and the condensed system measured.
-PassEnd afterPreliminaryPass(MainRunState& state, SparseRecords& sparse, Status& errmes);
+PassEnd afterPreliminaryPass(RunContext& context, Status& errmes);
 // The start of the equations of a simulation pass: the coefficient values of a
 // subinterval's first step kept on the BCV or Interval Work file, the LHS store created
 // on the run's first step, this step's shocks taken, the store emptied and the Auxiliary
 // Statement file positioned at the equations.
-void prepareStepEquations(MainRunState& state, SparseRecords& sparse, Status& errmes);
+void prepareStepEquations(RunContext& context, Status& errmes);
 // The lengths the LHS nonzero store starts with: 50000 each (10 under debug option 71), or
 // those of the "start with MMNZ" statement unless memory is shared.
-void lhsStartLengths(int32_t& MMNZ, int32_t& MMNZ1, int32_t& MMNZ2);
+void lhsStartLengths(const YqdebgRecord& yqdebg, int32_t& MMNZ, int32_t& MMNZ1, int32_t& MMNZ2);
 // Where this step stands and how its shocks are taken (the shock work file, the method,
 // the fractions of the simulation), for the shocks and the right-hand sides of the step.
-PassSetup stepShockSetup(MainRunState& state);
+PassSetup stepShockSetup(RunContext& context);
 // The model's equation drivers fill the LHS store; the CPU of the equations reported, the
 // submatrix work arrays reduced and the kept multi-step solutions back on their work file.
-void runEquationDrivers(MainRunState& state, Status& errmes);
+void runEquationDrivers(RunContext& context, Status& errmes);
 // The solve entry of a pass: the clock read; with memory sharing the coefficient values
 // parked on the Update Work file and the store released; on the run's first solve the top
 // of the Solution file (writeSolutionTop); then the solve (solvePass). The run stops
 // (`PassEnd::stop`) after the top when it was to end after the closure or its method is "path".
-PassEnd prepareSolve(MainRunState& state, SparseRecords& sparse, Status& errmes);
+PassEnd prepareSolve(RunContext& context, Status& errmes);
 // The top of the Solution file with the retained components and the verbal description.
-PassEnd writeSolutionTop(MainRunState& state, Status& errmes);
+PassEnd writeSolutionTop(RunContext& context, Status& errmes);
 // The sets and subsets of the post-simulation job on the Solution file.
-void writeSolutionSets(MainRunState& state, Status& errmes);
+void writeSolutionSets(RunContext& context, Status& errmes);
 // The solve of a simulation pass: the equations block and the simulation of the pass,
 // a modified singular LHS turned into one one-pass solution, the store and shared memory
 // restored and the backsolve announced; the extrapolation solution and the second solution
@@ -66,7 +66,6 @@ void writeSolutionSets(MainRunState& state, Status& errmes);
 // the step follow, `PassEnd::reports` when the run solves no equations or ends after the
 // closure, `PassEnd::endOfSubinterval` when a singular LHS matrix after the first pass under
 // automatic accuracy has the subinterval redone.
-PassEnd solvePass(MainRunState& state, SparseRecords& sparse, Status& errmes);
+PassEnd solvePass(RunContext& context, Status& errmes);
 // The phases of one pass, from the pass set-up to the end of the equation drivers.
-// `sparse` holds the run's sparse records.
-PassEnd runPass(MainRunState& state, SparseRecords& sparse, Status& errmes);
+PassEnd runPass(RunContext& context, Status& errmes);

@@ -2,8 +2,8 @@
 // the Newton error terms reported, zeros kept, the echo, the version of each data file
 // read and written, whether the pass computes coefficients at all, the statement groups
 // done, and where the closure and the shocks may be processed. Ends with the Auxiliary
-// Statement file positioned at the reads and formulas. Writes the pass settings of
-// `mainState` and the open-file slots of `mainState.io`.
+// Statement file positioned at the reads and formulas. Writes the pass settings of the
+// main program's state and its open-file slots (`io`).
 #include "includes/passes.h"
 
 #include <algorithm>
@@ -25,15 +25,16 @@
 namespace {
 
 // The version column READ statements read.
-int32_t readVersion(const MainRunState& s)
+int32_t readVersion(const MainRunState& s, const RunRecords& run)
 {
+    const Yqpostsim1Record& yqpostsim1 = run.yqpostsim1;
     if (yqpostsim1.inProgress != 0) return yqpostsim1.POSTSIMPASS1 != 0 ? 3 : 1;
-    if (s.KSTEPA == 1 || yqprei.PRELIM != 0) return yqpf1.KSINT == 1 ? 1 : 8 + yqpf1.KSINT % 2;
+    if (s.KSTEPA == 1 || run.yqprei.PRELIM != 0) return yqpf1.KSINT == 1 ? 1 : 8 + yqpf1.KSINT % 2;
     return s.KSTEPA % 2 == 0 ? 3 : 4;
 }
 
 // The version column WRITE statements write, and the post-simulation switches.
-void writeVersion(MainRunState& s)
+void writeVersion(MainRunState& s, const Yqpostsim1Record& yqpostsim1)
 {
     DataFileState& f = s.io.files;
     if (yqpostsim1.inProgress == 0) {
@@ -76,13 +77,13 @@ void updatedInputNames()
     afsAt(NUMFL + 1, 3) = "k";
 }
 
-GroupSchedulePass schedulePass(const MainRunState& s)
+GroupSchedulePass schedulePass(const MainRunState& s, const RunRecords& run)
 {
     GroupSchedulePass p;
-    p.PRELIM = yqprei.PRELIM != 0;
-    p.POSTSIMPASS1 = yqpostsim1.POSTSIMPASS1 != 0;
-    p.POSTSIMPASS2 = yqpostsim1.POSTSIMPASS2 != 0;
-    p.POSTSIMPASS3 = yqpostsim1.POSTSIMPASS3 != 0;
+    p.PRELIM = run.yqprei.PRELIM != 0;
+    p.POSTSIMPASS1 = run.yqpostsim1.POSTSIMPASS1 != 0;
+    p.POSTSIMPASS2 = run.yqpostsim1.POSTSIMPASS2 != 0;
+    p.POSTSIMPASS3 = run.yqpostsim1.POSTSIMPASS3 != 0;
     p.KSINT = yqpf1.KSINT;
     p.KMSTSL = yqpf1.KMSTSL;
     p.KPASS = s.KSTEPA;
@@ -99,21 +100,21 @@ GroupSchedulePass schedulePass(const MainRunState& s)
     p.WRMOD = s.aux.WRMOD != 0;
     p.ASMOD = s.aux.ASMOD != 0;
     p.VALWNT = (s.files.writeCvl || s.files.writeSlc || s.RATEPC != 0) && s.FSTPAS != 0;
-    p.XTRUDC = yqdebg(161) != 0 && s.files.writeUdc;
+    p.XTRUDC = run.yqdebg(161) != 0 && s.files.writeUdc;
     p.NUCS = s.NUCS;
     p.dolevl = s.options.dolevl != 0;
-    p.listDoig = yqdebg(176) != 0;
+    p.listDoig = run.yqdebg(176) != 0;
     return p;
 }
 
 // The statement groups done on this pass.
-void schedule(MainRunState& s, Status& errmes)
+void schedule(MainRunState& s, const RunRecords& run, Status& errmes)
 {
-    const bool prelim = yqprei.PRELIM != 0;
+    const bool prelim = run.yqprei.PRELIM != 0;
     const bool wanted = (s.FSTPAS != 0 && yqpf1.USOEBC == 0) || prelim || (s.FSTPAS == 0 && s.LSCHED == 0) ||
-                        yqpostsim1.inProgress != 0 || (yqdebg(161) != 0 && s.files.writeUdc);
+                        run.yqpostsim1.inProgress != 0 || (run.yqdebg(161) != 0 && s.files.writeUdc);
     if (s.ISEXPT != 0 || !wanted) return;
-    yqrftd(schedulePass(s), s.AXTUN, errmes);
+    yqrftd(schedulePass(s, run), s.AXTUN, errmes);
     if (passed(errmes)) return;
     // Newton's method and the Newton errors after the simulation change what later steps
     // need, unless the complementarities reschedule the first step of each run anyway.
@@ -123,7 +124,7 @@ void schedule(MainRunState& s, Status& errmes)
 
 // The Newton error terms cleared, whether they are reported on this pass,
 // and whether the Newton variable's equations are needed.
-void newtonErrorTerms(MainRunState& s)
+void newtonErrorTerms(MainRunState& s, const YqpreiRecord& yqprei)
 {
     if (s.newtonVariable == 0) {
         s.reportNewtonErrors = 0;
@@ -141,7 +142,7 @@ void newtonErrorTerms(MainRunState& s)
 
 // The set and subset tables and the element names from an existing BCV file,
 // the tables enlarged first when the file has more sets, subsets or map words.
-void setTablesFromBcv(MainRunState& s, Status& errmes)
+void setTablesFromBcv(MainRunState& s, YqtpsiRecord& yqtpsi, Status& errmes)
 {
     using namespace zvinc5;
     const int32_t unit = yqun1(unitword::BCVUN);
@@ -171,9 +172,9 @@ void setTablesFromBcv(MainRunState& s, Status& errmes)
 
 // Statements echo on the preliminary pass, the post-simulation job, the first step
 // of a run that solves equations, and always with "echo all activity".
-void settleEcho(MainRunState& s)
+void settleEcho(MainRunState& s, const RunRecords& run)
 {
-    if (yqprei.PRELIM != 0 || yqpostsim1.inProgress != 0) s.ECHO1 = 1;
+    if (run.yqprei.PRELIM != 0 || run.yqpostsim1.inProgress != 0) s.ECHO1 = 1;
     else if (s.run.EQSOLV != 0) s.ECHO1 = (s.KTRY == 1 && s.KSTEPA == 1 && yqpf1.KMSTSL == 1) || s.run.EAA != 0;
     else s.ECHO1 = s.run.EAA;
 }
@@ -190,7 +191,7 @@ void settleKeepZeros(MainRunState& s)
 // LHS comes from an old Equations file, on the first step of a simulation that solves no
 // equations, on the step whose equations are written to a new Equations file (the file
 // holds every condensed column, as a later run reads it), and under debug option 12.
-void settleExogenousColumns(MainRunState& s)
+void settleExogenousColumns(MainRunState& s, const YqdebgRecord& yqdebg)
 {
     const bool firstStep = s.KSTEPA == 1 && yqpf1.KMSTSL == 1 && yqpf1.KSINT == 1;
     const bool writesEquations = firstStep && s.KTRY == 1 && s.files.writeEquations;
@@ -253,9 +254,9 @@ bool echoHeaders(const MainRunState& s, Status& errmes)
 
 // The schedule of the pass, the Statement file at its reads and formulas,
 // the places of the closure and the shocks, the count of set statements done.
-void startReads(MainRunState& s, Status& errmes)
+void startReads(MainRunState& s, const RunRecords& run, Status& errmes)
 {
-    schedule(s, errmes);
+    schedule(s, run, errmes);
     if (errmes.failed()) return;
     FText<4> buffer;
     posfil(s.AXSUN, "BCBC", buffer, errmes);
@@ -276,23 +277,25 @@ void startReads(MainRunState& s, Status& errmes)
     s.DONKND = "1 ";
     s.DONCNT = 0;
     yqsmvl::inUse = 0;
-    if (yqprei.PRELIM == 0) return;
+    if (run.yqprei.PRELIM == 0) return;
     smvlst0::all_smvlst(zvinc1::NUMCS, errmes);
     passed(errmes);
 }
 
 }  // namespace
 
-PassEnd setUpPass(MainRunState& s, Status& errmes)
+PassEnd setUpPass(RunContext& context, Status& errmes)
 {
-    newtonErrorTerms(s);
+    MainRunState& s = context.main;
+    RunRecords& run = context.run;
+    newtonErrorTerms(s, run.yqprei);
     zkcpu(s.CPURD, errmes);
     if (passed(errmes)) return PassEnd::tail;
     s.LATSTP = yqpf1.KSINT > 1 || s.KSTEPA > 1 ? 1 : 0;
     s.FSTPAS = s.KSTEPA == 1 && yqpf1.KMSTSL == 1 && yqpf1.KSINT == 1 ? 1 : 0;
     settleKeepZeros(s);
-    settleEcho(s);
-    settleExogenousColumns(s);
+    settleEcho(s, run);
+    settleExogenousColumns(s, run.yqdebg);
     if (!subtotalsAllowed(s, errmes)) return PassEnd::tail;
     complementaritySelection(s);
     zksefo(s.ECHO1 != 0);
@@ -305,19 +308,19 @@ PassEnd setUpPass(MainRunState& s, Status& errmes)
     }
     if (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2) return PassEnd::solve;
     s.FSTSTS = s.KSTEPA == 1 && yqpf1.KMSTSL == 1 ? 1 : 0;
-    s.io.files.RDFSNO = readVersion(s);
-    if (yqpostsim1.POSTSIMPASS1 != 0) updatedInputNames();
-    writeVersion(s);
+    s.io.files.RDFSNO = readVersion(s, run);
+    if (run.yqpostsim1.POSTSIMPASS1 != 0) updatedInputNames();
+    writeVersion(s, run.yqpostsim1);
     if (!echoHeaders(s, errmes)) return PassEnd::tail;
     if (s.KSTEPA == 1 && yqpf1.KMSTSL > 1) {
         s.DOCOEF = 0;
         return PassEnd::solve;
     }
-    const bool prelim = yqprei.PRELIM != 0;
+    const bool prelim = run.yqprei.PRELIM != 0;
     if (((yqpf1.KSINT == 1 && s.KSTEPA == 1) || prelim) && yqpf1.USOEBC != 0) {
         s.DOCOEF = 0;
-        if (yqprei.third == 0) {
-            setTablesFromBcv(s, errmes);
+        if (run.yqprei.third == 0) {
+            setTablesFromBcv(s, run.yqtpsi, errmes);
             if (errmes.failed()) return PassEnd::tail;
         }
         return prelim ? PassEnd::afterPreliminary : PassEnd::closure;
@@ -329,6 +332,6 @@ PassEnd setUpPass(MainRunState& s, Status& errmes)
         s.DOCOEF = 0;
         return PassEnd::solve;
     }
-    startReads(s, errmes);
+    startReads(s, run, errmes);
     return PassEnd::tail;
 }

@@ -15,32 +15,34 @@ void endOnSignal(int signal)
     zktowe("t", 0, "x", stopSignalLine(signal));
     Status errmes;
     errmes = "E-Stopped by a signal";
-    stopAfterError(mainState, errmes);
+    stopAfterError(runContext, errmes);
 }
 
 }  // namespace
 
 void runMainProgram(const ModelInterface* model)
 {
-    MainRunState& state = mainState;
-    giveStartDefaults(state);
+    // The one place that names the run's records: every phase is handed them.
+    RunContext& context = runContext;
+    MainRunState& state = context.main;
+    giveStartDefaults(context);
     state.model = model;
     catchStopSignals(endOnSignal);
     Status errmes;
-    startUp(state, errmes);
-    if (!errmes.failed()) readCommandFile(state, errmes);
-    if (!errmes.failed()) loadModelTables(state, errmes);
-    if (!errmes.failed()) settleRunSetup(state, errmes);
-    if (errmes.failed()) stopAfterError(state, errmes);
+    startUp(context, errmes);
+    if (!errmes.failed()) readCommandFile(context, errmes);
+    if (!errmes.failed()) loadModelTables(context, errmes);
+    if (!errmes.failed()) settleRunSetup(context, errmes);
+    if (errmes.failed()) stopAfterError(context, errmes);
     if (model == nullptr) {
         zkto("\\n (This build of the program stops after the run set-up: it loads the model tables and runs no "
              "simulation yet.)",
              errmes);
-        if (errmes.failed()) stopAfterError(state, errmes);
-        stopRun(state, errmes);
+        if (errmes.failed()) stopAfterError(context, errmes);
+        stopRun(context, errmes);
     }
-    const PassEnd end = runLoopNest(state, runContext.sparse, runPass, errmes);
-    if (errmes.failed()) stopAfterError(state, errmes);
-    if (end == PassEnd::stop) stopRun(state, errmes);
-    reportAndStop(state, runContext.sparse, errmes);
+    const PassEnd end = runLoopNest(context, runPass, errmes);
+    if (errmes.failed()) stopAfterError(context, errmes);
+    if (end == PassEnd::stop) stopRun(context, errmes);
+    reportAndStop(context, errmes);
 }

@@ -27,10 +27,10 @@
 
 namespace {
 
-bool runDrivers(MainRunState& s, const std::vector<ModelDriver>& drivers, Status& errmes)
+bool runDrivers(RunContext& context, const std::vector<ModelDriver>& drivers, Status& errmes)
 {
     for (const ModelDriver& driver : drivers) {
-        ModelPass pass = modelPass(s, runContext.run);
+        ModelPass pass = modelPass(context.main, context.run);
         driver(pass, errmes);
         if (passed(errmes)) return false;
     }
@@ -107,7 +107,7 @@ PassEnd closureFirstPlace(MainRunState& s, Status& errmes)
 
 // The second place: after formula group 2 and after each extra action, once the set
 // statements it waits for are done (or the preliminary pass has measured them).
-PassEnd closureSecondPlace(MainRunState& s, Status& errmes)
+PassEnd closureSecondPlace(MainRunState& s, const YqpreiRecord& yqprei, Status& errmes)
 {
     if (!closureWanted(s)) return PassEnd::tail;
     const bool setsDone = (s.DONKND == s.LSSKND && s.DONCNT == s.LSSCNT) || yqprei.third != 0;
@@ -126,8 +126,9 @@ bool shocksWanted(const MainRunState& s)
 
 // The shock code: the shocks read and checked and written to the shock work file (the data
 // file the reads left open is closed by it), then the subtotals chosen.
-void takeShocks(MainRunState& s, Status& errmes)
+void takeShocks(RunContext& context, Status& errmes)
 {
+    MainRunState& s = context.main;
     s.SHDONE = 1;
     ShockStage stage;
     stage.simulates = s.run.MODSIM != 0;
@@ -135,12 +136,12 @@ void takeShocks(MainRunState& s, Status& errmes)
     stage.NSUBIN = yqpf1.NSUBIN;
     // The user's automatic accuracy, which the approximate complementarity run suspends: a
     // subinterval it redoes starts again from the closure marks kept here.
-    stage.automaticAccuracy = runContext.method.yqrcw1.automatic != 0 || cplog4.on != 0;
+    stage.automaticAccuracy = context.method.yqrcw1.automatic != 0 || cplog4.on != 0;
     stage.solutions = yqpf1.NMSTSL;
     stage.passes = s.NPASSD;
     stage.workUnit = yqun1(unitword::SWKUN);
     stage.input.complementarities = s.aux.NUMCP > 0;
-    stage.input.debug = yqdebg.view();
+    stage.input.debug = context.run.yqdebg.view();
     stage.input.levelsCopy = [](int32_t csno, Status& e) {
         vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, csno, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem, e);
     };
@@ -164,7 +165,7 @@ void takeShocks(MainRunState& s, Status& errmes)
 }
 
 // The subset-map pool gets room for a subset mapped on this pass before its action runs.
-void reserveSubsetMap(int32_t unit, Status& errmes)
+void reserveSubsetMap(int32_t unit, RunRecords& records, Status& errmes)
 {
     int32_t SSNO = 0;
     int32_t LITSN = 0;
@@ -175,16 +176,18 @@ void reserveSubsetMap(int32_t unit, Status& errmes)
     if (SSNO < 1 || SSNO > NUMSS || LITSN < 1 || LITSN > NUMST) return;  // the action refuses the record
     const bool mapped = second[0] == 'C' || first[0] == 'n';
     const char postsim = sspostsim(SSNO)[0];
-    const bool due = (yqprei.PRELIM != 0 && postsim == 'n') || (yqpostsim1.POSTSIMPASS2 != 0 && postsim == 'y');
+    const bool due = (records.yqprei.PRELIM != 0 && postsim == 'n') ||
+                     (records.yqpostsim1.POSTSIMPASS2 != 0 && postsim == 'y');
     if (!mapped || !due || ssmpst(SSNO) > 0) return;
     const int32_t size = ssz(LITSN);
-    ssmpst(SSNO) = yqtpsi.NSSMP + 1;
-    yqtpsi.NSSMP += size;
-    yqincp(yqtpsi.NSSMP + std::max(size, 1) - size, zvinc6::DSSMP, "DSSMP", errmes);
+    int32_t& NSSMP = records.yqtpsi.NSSMP;
+    ssmpst(SSNO) = NSSMP + 1;
+    NSSMP += size;
+    yqincp(NSSMP + std::max(size, 1) - size, zvinc6::DSSMP, "DSSMP", errmes);
 }
 
 // One extra action; false when the actions are exhausted or the run fails.
-bool extraAction(MainRunState& s, Status& errmes)
+bool extraAction(MainRunState& s, RunRecords& records, Status& errmes)
 {
     const int32_t unit = s.extraRun.EXSUN;
     s.DONCNT = -4;
@@ -197,8 +200,8 @@ bool extraAction(MainRunState& s, Status& errmes)
         internalError("E-Unexpected ACTP on extra (EXS) file", errmes);
         return false;
     }
-    if (ACTP == "ss" && (yqprei.PRELIM != 0 || yqpostsim1.POSTSIMPASS2 != 0)) {
-        reserveSubsetMap(unit, errmes);
+    if (ACTP == "ss" && (records.yqprei.PRELIM != 0 || records.yqpostsim1.POSTSIMPASS2 != 0)) {
+        reserveSubsetMap(unit, records, errmes);
         if (passed(errmes)) return false;
     }
     ExtraActionPass pass;
@@ -219,8 +222,9 @@ bool extraAction(MainRunState& s, Status& errmes)
 }
 
 // What the READ executor is given on this pass (the open data files stay as they are).
-void passExecutorArguments(MainRunState& s)
+void passExecutorArguments(MainRunState& s, const RunRecords& records)
 {
+    const Yqpostsim1Record& yqpostsim1 = records.yqpostsim1;
     YqscrsArguments& io = s.io;
     io.LFIRST = s.FSTSTS != 0;
     io.LLAST = s.KSTEPA == s.NPASSD;
@@ -238,7 +242,7 @@ void passExecutorArguments(MainRunState& s)
     io.TRMORD = s.options.TWORD;
     takeDisplaySettings(io);
     io.LPSJOB = yqpostsim1.inProgress != 0;
-    io.PRELIM = yqprei.PRELIM != 0;
+    io.PRELIM = records.yqprei.PRELIM != 0;
     io.POSTSIM1 = yqpostsim1.POSTSIMPASS1 != 0;
     io.POSTSIM2 = yqpostsim1.POSTSIMPASS2 != 0;
     io.POSTSIM3 = yqpostsim1.POSTSIMPASS3 != 0;
@@ -266,29 +270,32 @@ bool readExtraAction(int32_t unit, FText<2>& ACTP, Status& errmes)
 
 // Where the closure and the shocks stand in the pass: the first place after formula group
 // 1, the second after formula group 2 and after each extra action.
-PassEnd closureAndShocks(MainRunState& s, bool firstPlace, Status& errmes)
+PassEnd closureAndShocks(RunContext& context, bool firstPlace, Status& errmes)
 {
-    const PassEnd end = firstPlace ? closureFirstPlace(s, errmes) : closureSecondPlace(s, errmes);
+    MainRunState& s = context.main;
+    const PassEnd end =
+        firstPlace ? closureFirstPlace(s, errmes) : closureSecondPlace(s, context.run.yqprei, errmes);
     if (errmes.failed() || end != PassEnd::tail) return end;
     if (!shocksWanted(s)) return PassEnd::tail;
     const bool due = firstPlace ? s.SHOCK1 != 0 && s.RATEPC == 0
                                 : (s.DONKND == s.LSWKND && s.DONCNT >= s.LSWCNT) || s.RATEPC != 0;
-    if (due) takeShocks(s, errmes);
+    if (due) takeShocks(context, errmes);
     return PassEnd::tail;
 }
 
-PassEnd runReadsAndFormulas(MainRunState& s, bool fromSecondPlace, Status& errmes)
+PassEnd runReadsAndFormulas(RunContext& context, bool fromSecondPlace, Status& errmes)
 {
+    MainRunState& s = context.main;
     const ModelInterface& model = *s.model;
-    passExecutorArguments(s);
+    passExecutorArguments(s, context.run);
     PassEnd end = PassEnd::tail;
     if (!fromSecondPlace) {
         // The preliminary pass forms every set afresh.
-        if (yqprei.PRELIM != 0) zvinc5::setSizesUnknown();
-        if (!runDrivers(s, model.readsAndFormulas, errmes)) return PassEnd::tail;
-        end = closureAndShocks(s, true, errmes);
+        if (context.run.yqprei.PRELIM != 0) zvinc5::setSizesUnknown();
+        if (!runDrivers(context, model.readsAndFormulas, errmes)) return PassEnd::tail;
+        end = closureAndShocks(context, true, errmes);
         if (errmes.failed() || end != PassEnd::tail) return end;
-        if (!runDrivers(s, model.formulasGroup2, errmes)) return PassEnd::tail;
+        if (!runDrivers(context, model.formulasGroup2, errmes)) return PassEnd::tail;
         s.DONKND = "1 ";
         s.DONCNT = 0;
         if (s.XTRAST != 0) {
@@ -297,10 +304,10 @@ PassEnd runReadsAndFormulas(MainRunState& s, bool fromSecondPlace, Status& errme
         }
     }
     for (;;) {
-        end = closureAndShocks(s, false, errmes);
+        end = closureAndShocks(context, false, errmes);
         if (errmes.failed() || end != PassEnd::tail) return end;
         if (s.DOCOEF == 0) return PassEnd::tail;  // on to the solve stage
-        if (s.XTRAST == 0 || !extraAction(s, errmes)) break;
+        if (s.XTRAST == 0 || !extraAction(s, context.run, errmes)) break;
     }
     if (errmes.failed()) return PassEnd::tail;
     checkFirstStepTookClosureAndShocks(s, "E-Expect SZENDN  true", errmes);

@@ -2,7 +2,7 @@
 // completed run in their order (those of the solve and the accuracy come with the phases
 // that give their figures), the error exit shared by every failure of the run, and
 // the stop. Every way out closes the data files (once their table is set up) and the
-// run's other files before `zkstop`. Reads `mainState`, `zkbas1`, `orsng` and the
+// run's other files before `zkstop`. Reads the run context, `zkbas1`, `orsng` and the
 // shock-check records.
 #include "includes/reports.h"
 
@@ -51,8 +51,10 @@ void reportCompressions(Status& errmes)
 
 // The smallest lengths of the LHS store with which this run would have completed, and,
 // when the store had to grow during the run, the advice to start it larger.
-void adviseLhsSizes(const MainRunState& s, SparseRecords& sparse, Status& errmes)
+void adviseLhsSizes(const RunContext& context, Status& errmes)
 {
+    const MainRunState& s = context.main;
+    SparseRecords& sparse = context.sparse;
     if (s.run.EQSOLV == 0) return;
     Sgnz2Record& sgnz2 = sparse.sgnz2;
     if (s.options.USE48 == 0) sgnz2.MMNZ2 = sgnz2.MMNZ1;
@@ -70,7 +72,7 @@ void adviseLhsSizes(const MainRunState& s, SparseRecords& sparse, Status& errmes
           "   slowed down this run considerably", " ", sparse.nwnz2.count, 0, errmes);
     if (passed(errmes)) return;
     const float seconds = zkbas1.lhsStoreGrowthCpu;
-    if (seconds > kLongReallocations || (yqdebg(178) != 0 && seconds > 0.0f)) {
+    if (seconds > kLongReallocations || (context.run.yqdebg(178) != 0 && seconds > 0.0f)) {
         zktog("t", 0, "  These reallocations added about %r seconds to", "\\n   the total CPU time for this run.", "\\x", " ",
               " ", " ", 0, 0, seconds, 0.0f, errmes);
         if (passed(errmes)) return;
@@ -82,9 +84,9 @@ void adviseLhsSizes(const MainRunState& s, SparseRecords& sparse, Status& errmes
 }
 
 // The components whose movement failed the convergence test in some subinterval.
-void reportConvergence(Status& errmes)
+void reportConvergence(const MethodRecords& method, Status& errmes)
 {
-    if (yqpf1.NSUBIN <= 1 && runContext.method.yqrcw1.automatic == 0) return;
+    if (yqpf1.NSUBIN <= 1 && method.yqrcw1.automatic == 0) return;
     const bool shared = yqmemwfGroups[kMV].on != 0;
     if (shared) {
         zvinc5::yqarmv(true, errmes);
@@ -102,24 +104,26 @@ void reportConvergence(Status& errmes)
 }
 
 // Accuracy too low on the last subinterval: the verdict, and the run fails.
-void reportLowAccuracy(Status& errmes)
+void reportLowAccuracy(const MethodRecords& method, Status& errmes)
 {
     if (!yqlowacc.low) return;
     const FigureTable none{};
-    yqface("veryend", 'b', yqpf1.NMSTSL, runContext.method.yqrcw1.automatic != 0, yqpf1.KSINT, yqpf1.NSUBIN, none, none,
+    yqface("veryend", 'b', yqpf1.NMSTSL, method.yqrcw1.automatic != 0, yqpf1.KSINT, yqpf1.NSUBIN, none, none,
            errmes);
     passed(errmes);
 }
 
 // The memory used, with the LHS store's largest sizes when memory is shared, else its
 // current ones.
-void reportTotalMemory(const MainRunState& s, const YqnzbgRecord& yqnzbg, Status& errmes)
+void reportTotalMemory(const RunContext& context, Status& errmes)
 {
+    const MainRunState& s = context.main;
+    const YqnzbgRecord& yqnzbg = context.sparse.yqnzbg;
     if (s.run.EQSOLV == 0 && s.options.SIMNEQ == 0) return;
     const bool shared = yqmemwf.shareMemory != 0;
-    yqtmem(runContext.method.yqrcw1.automatic, yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ, yqmnz::MMNZ, yqmnz::MMNZ1,
+    yqtmem(context.method.yqrcw1.automatic, yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ, yqmnz::MMNZ, yqmnz::MMNZ1,
            yqmnz::MMNZ2, shared ? yqnzbg.MMNZ : yqmnz::MMNZ, shared ? yqnzbg.MMNZ1 : yqmnz::MMNZ1,
-           shared ? yqnzbg.MMNZ2 : yqmnz::MMNZ2, s.options.USE48, yqnzbg.NE, yqdebg.view(), errmes);
+           shared ? yqnzbg.MMNZ2 : yqmnz::MMNZ2, s.options.USE48, yqnzbg.NE, context.run.yqdebg.view(), errmes);
     passed(errmes);
 }
 
@@ -157,44 +161,45 @@ void reportShockChecks(Status& errmes)
 
 }  // namespace
 
-void reportAndStop(MainRunState& s, SparseRecords& sparse, Status& errmes)
+void reportAndStop(RunContext& context, Status& errmes)
 {
+    MainRunState& s = context.main;
     reportCpu(s, errmes);
-    if (!errmes.failed()) closeDataFiles(s, 'e', errmes);
+    if (!errmes.failed()) closeDataFiles(context, 'e', errmes);
     if (!errmes.failed()) reportCompressions(errmes);
-    if (!errmes.failed()) adviseLhsSizes(s, sparse, errmes);
-    if (!errmes.failed()) reportTotalMemory(s, sparse.yqnzbg, errmes);
-    if (!errmes.failed()) reportConvergence(errmes);
+    if (!errmes.failed()) adviseLhsSizes(context, errmes);
+    if (!errmes.failed()) reportTotalMemory(context, errmes);
+    if (!errmes.failed()) reportConvergence(context.method, errmes);
     if (!errmes.failed()) {
-        yqerwa(runContext.method.yqrcw1, errmes);
+        yqerwa(context.method.yqrcw1, errmes);
         passed(errmes);
     }
-    if (!errmes.failed()) reportLowAccuracy(errmes);
+    if (!errmes.failed()) reportLowAccuracy(context.method, errmes);
     if (!errmes.failed()) reportStructuralSingularity(errmes);
-    if (errmes.failed()) stopAfterError(s, errmes);
-    closeRunFiles(s, errmes);
-    if (s.run.EQSOLV != 0 && yqpf1.NWE != 0) sgrens(sparse.sgwens.count, errmes);
-    if (yqdebg(95) != 0) {
+    if (errmes.failed()) stopAfterError(context, errmes);
+    closeRunFiles(context, errmes);
+    if (s.run.EQSOLV != 0 && yqpf1.NWE != 0) sgrens(context.sparse.sgwens.count, errmes);
+    if (context.run.yqdebg(95) != 0) {
         float megabytes = 0.0f;
         Status probe;
         zkhmem("at the end", megabytes, probe);
     }
     if (!errmes.failed()) {
         reportShockChecks(errmes);
-        if (errmes.failed()) stopAfterError(s, errmes);
+        if (errmes.failed()) stopAfterError(context, errmes);
     }
     zkstop(errmes);
 }
 
-void stopRun(MainRunState& s, Status& errmes)
+void stopRun(RunContext& context, Status& errmes)
 {
-    closeRunFiles(s, errmes);
+    closeRunFiles(context, errmes);
     zkstop(errmes);
 }
 
-void stopAfterError(MainRunState& s, Status& errmes)
+void stopAfterError(RunContext& context, Status& errmes)
 {
-    if (s.LOGDON == 0) zklfrp(errmes);
-    closeRunFiles(s, errmes);
+    if (context.main.LOGDON == 0) zklfrp(errmes);
+    closeRunFiles(context, errmes);
     zkstop(errmes);
 }

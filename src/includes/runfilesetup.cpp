@@ -43,8 +43,10 @@ void settleRunSwitches(MainRunState& state, Status& errmes)
 
 namespace {
 
-RunFileSettings runFileSettings(const MainRunState& state, const RunSwitches& w)
+RunFileSettings runFileSettings(const RunContext& context, const RunSwitches& w)
 {
+    const MainRunState& state = context.main;
+    const YqdebgRecord& yqdebg = context.run.yqdebg;
     RunFileSettings s;
     s.formsEquations = w.EQSOLV != 0;
     s.canSimulate = state.aux.UPDMOD() != 0;
@@ -60,7 +62,7 @@ RunFileSettings runFileSettings(const MainRunState& state, const RunSwitches& w)
     s.solutions = yqpf1.NMSTSL;
     for (std::size_t k = 0; k < s.steps.size(); ++k) s.steps[k] = state.method.steps[k];
     s.extrapolate = state.method.extrapolate != 0;
-    s.automaticAccuracy = runContext.method.yqrcw1.automatic != 0;
+    s.automaticAccuracy = context.method.yqrcw1.automatic != 0;
     s.newtonErrorsEachSubinterval = newtrptlog(2) != 0;
     s.subintervals = yqpf1.NSUBIN;
     s.debugPartialResults = yqdebg(1) != 0;
@@ -70,7 +72,8 @@ RunFileSettings runFileSettings(const MainRunState& state, const RunSwitches& w)
     return s;
 }
 
-DataFileSettings dataFileSettings(const MainRunState& state, const RunSwitches& w, const RunFileSettings& r)
+DataFileSettings dataFileSettings(const MainRunState& state, const RunSwitches& w, const RunFileSettings& r,
+                                  const YqdebgRecord& yqdebg)
 {
     DataFileSettings d;
     d.writes = w.DOWR != 0;
@@ -91,7 +94,8 @@ DataFileSettings dataFileSettings(const MainRunState& state, const RunSwitches& 
     return d;
 }
 
-RunEndSettings endSettings(const MainRunState& state, const RunSwitches& w, const RunFileSettings& r)
+RunEndSettings endSettings(const MainRunState& state, const RunSwitches& w, const RunFileSettings& r,
+                           const YqdebgRecord& yqdebg)
 {
     RunEndSettings e;
     e.finalUpdates = w.UPDMOD != 0;
@@ -143,21 +147,23 @@ void startNamingRunFiles(MainRunState& state, Status& errmes)
     passed(errmes);
 }
 
-void nameRunFiles(MainRunState& state, Status& errmes)
+void nameRunFiles(RunContext& context, Status& errmes)
 {
+    MainRunState& state = context.main;
     const RunSwitches& w = state.run;
-    const RunFileSettings r = runFileSettings(state, w);
-    state.fileEnd = endSettings(state, w, r);
+    const RunFileSettings r = runFileSettings(context, w);
+    state.fileEnd = endSettings(state, w, r, context.run.yqdebg);
     yqondf(r, state.files, zkcm, errmes);
     state.fileEnd.subintervals = yqpf1.NSUBIN;
     passed(errmes);
 }
 
-void nameDataFiles(MainRunState& state, Status& errmes)
+void nameDataFiles(RunContext& context, Status& errmes)
 {
-    const RunFileSettings r = runFileSettings(state, state.run);
-    state.dataFiles = dataFileSettings(state, state.run, r);
-    state.dataFiles.postsimJob = psimmod1(3) != 0;
+    MainRunState& state = context.main;
+    const RunFileSettings r = runFileSettings(context, state.run);
+    state.dataFiles = dataFileSettings(state, state.run, r, context.run.yqdebg);
+    state.dataFiles.postsimJob = context.run.psimmod1(3) != 0;
     DataUnits units = dataUnitsOf(state);
     FText<512> formulaInitialName;
     yqoadf(state.dataFiles, units, zkcm, formulaInitialName, errmes);
@@ -167,18 +173,19 @@ void nameDataFiles(MainRunState& state, Status& errmes)
     passed(errmes);
 }
 
-void closeDataFiles(MainRunState& state, char phase, Status& errmes)
+void closeDataFiles(RunContext& context, char phase, Status& errmes)
 {
+    MainRunState& state = context.main;
     if (phase == 'e' && state.FILTAB == 0) return;
     DataUnits units = dataUnitsOf(state);
     DataCloseSettings closing;
     closing.EXTIF = state.dataFiles.EXTIF;
     closing.stepFiles = state.dataFiles.stepFiles;
     closing.automaticAccuracy = state.dataFiles.automaticAccuracy;
-    closing.redo = phase == 's' && runContext.method.yqrcw1.automatic != 0 && state.SIOK == 0;
+    closing.redo = phase == 's' && context.method.yqrcw1.automatic != 0 && state.SIOK == 0;
     closing.KSINT = yqpf1.KSINT;
     closing.NSUBIN = yqpf1.NSUBIN;
-    closing.keepSubintervalFiles = yqdebg(6) != 0;
+    closing.keepSubintervalFiles = context.run.yqdebg(6) != 0;
     // The accurate complementarity run reads the subinterval's start data again.
     closing.complementarityKeeps = cplog1.approximate != 0;
     closing.extrapolation = state.method.extrapolate != 0;
@@ -190,13 +197,14 @@ void closeDataFiles(MainRunState& state, char phase, Status& errmes)
     keepDataUnits(state, units);
 }
 
-void closeRunFiles(MainRunState& state, Status& errmes)
+void closeRunFiles(RunContext& context, Status& errmes)
 {
+    MainRunState& state = context.main;
     // The Auxiliary files and the EXS statement work file may be open although the run
     // stopped before its files were named.
     yqun1(unitword::AXSUN) = state.AXSUN;
     yqun1(unitword::AXTUN) = state.AXTUN;
     yqun1(unitword::EXSUN) = state.extraRun.EXSUN;
-    closeDataFiles(state, 'e', errmes);
+    closeDataFiles(context, 'e', errmes);
     yqcmf(state.fileEnd, state.files, errmes);
 }

@@ -11,14 +11,14 @@ void startNamingRunFiles(MainRunState& state, Status& errmes);
 // What the run will do for this model (yqpop), kept in `state.run`.
 void settleRunSwitches(MainRunState& state, Status& errmes);
 // The run files that are not data files (yqondf).
-void nameRunFiles(MainRunState& state, Status& errmes);
+void nameRunFiles(RunContext& context, Status& errmes);
 // The data files (yqoadf) and the check of the Display file's name against them (yqntds).
-void nameDataFiles(MainRunState& state, Status& errmes);
+void nameDataFiles(RunContext& context, Status& errmes);
 // The data files closed or repositioned at phase 'c' (after the reads of a pass), 'u'
 // (after the updates of a step), 's' (the end of a subinterval, to be redone when automatic
 // accuracy rejected it) or 'e' (the end of the run: yqcdfe, once the file table is set
 // up); `errmes` holds the run's error, if any, at the end.
-void closeDataFiles(MainRunState& state, char phase, Status& errmes);
+void closeDataFiles(RunContext& context, char phase, Status& errmes);
 // The data files (yqcdfe), then the other files (yqcmf); `errmes` holds the run's error,
 // if any, and receives a failure of the closing on a normal end.
-void closeRunFiles(MainRunState& state, Status& errmes);
+void closeRunFiles(RunContext& context, Status& errmes);

@@ -1,8 +1,9 @@
 // The main program's first phase (giveStartDefaults, startUp, setPreliminaryPassRecords):
 // the defaults of the run, the start-up of the run foundation, the program options and
-// the options of the run; and the pass as the model's drivers see it (modelPass). Writes `mainState`,
-// `yqdebg`, the preliminary-pass records, the shock-check records, the option records of
-// foundation/optionrecords.h and the solution records of command/method.h; reads `zkcmdl`.
+// the options of the run; and the pass as the model's drivers see it (modelPass). Writes the
+// context's main state, its debug switches, preliminary-pass and post-simulation records and
+// its method records, the shock-check records and the option records of
+// foundation/optionrecords.h; reads `zkcmdl`.
 #include "includes/runstate.h"
 
 #include "command/optscreens.h"
@@ -42,25 +43,28 @@ std::array<int32_t, kMostSolutions>& stepsInForce(MainRunState& state)
     return state.approximateSteps ? *state.approximateSteps : state.method.steps;
 }
 
-void giveStartDefaults(MainRunState& state)
+void giveStartDefaults(RunContext& context)
 {
+    MainRunState& state = context.main;
     state.reset();
     state.modelName = program::kModelName;
     state.modelNameCopy = state.modelName;
     state.axsName = state.modelName;
     state.axtName = state.modelName;
-    psimmod1.reset();
-    yqpostsim1.reset();
+    context.run.psimmod1.reset();
+    context.run.yqpostsim1.reset();
     shsolcheck1.reset();
     shsolcheck2.reset();
     yqipfl();
     resetOptionRecords();
-    runContext.method = MethodRecords();
-    yqdebg.reset();
+    context.method = MethodRecords();
+    context.run.yqdebg.reset();
 }
 
-void startUp(MainRunState& state, Status& errmes)
+void startUp(RunContext& context, Status& errmes)
 {
+    MainRunState& state = context.main;
+    YqdebgRecord& yqdebg = context.run.yqdebg;
     zkcmdl.extraLimit = program::kMostProgramOptions;
     zkstrt(program::kBanner, false, program::kName, program::kVersion, errmes);
     if (errmes.failed()) return peret(program::kName);
@@ -79,15 +83,17 @@ void startUp(MainRunState& state, Status& errmes)
     }
 }
 
-void setPreliminaryPassRecords()
+void setPreliminaryPassRecords(RunRecords& records)
 {
+    YqpreiRecord& yqprei = records.yqprei;
     yqprei.doPreliminary = 1;
     yqprei.PRELIM = 0;
     yqprei.third = 0;
-    yqtpri.RUNTSS = yqprei.doPreliminary;
+    records.yqtpri.RUNTSS = yqprei.doPreliminary;
     yqtpei.preliminary = yqprei.doPreliminary;
-    yqtpsi.preliminary = yqprei.doPreliminary;
-    yqtpei.allPreliminary = yqtpri.RUNTSS != 0 && yqtpei.preliminary != 0 && yqtpsi.preliminary != 0 ? 1 : 0;
+    records.yqtpsi.preliminary = yqprei.doPreliminary;
+    yqtpei.allPreliminary =
+        records.yqtpri.RUNTSS != 0 && yqtpei.preliminary != 0 && records.yqtpsi.preliminary != 0 ? 1 : 0;
 }
 
 ModelPass modelPass(MainRunState& state, RunRecords& records)

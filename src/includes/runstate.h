@@ -223,11 +223,11 @@ void freshRunContext(RunContext& context);
 
 // Steps 1 to 6 of start-up: program kind, model name, shock-check record, file-open flags
 // and the defaults of the shared run settings and the debug switches.
-void giveStartDefaults(MainRunState& state);
+void giveStartDefaults(RunContext& context);
 // Steps 7 to 12: start-up of the run foundation, the program options and the options of
 // the run. A fault writes its trace lines under the main program's name.
-void startUp(MainRunState& state, Status& errmes);
-// The preliminary-pass flags as they stand before the first pass.
-void setPreliminaryPassRecords();
+void startUp(RunContext& context, Status& errmes);
+// The preliminary-pass flags of `records` as they stand before the first pass.
+void setPreliminaryPassRecords(RunRecords& records);
 // What the model's drivers see of the pass `state` stands at, with the run records.
 ModelPass modelPass(MainRunState& state, RunRecords& records);

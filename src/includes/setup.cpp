@@ -1,6 +1,6 @@
 // The Command file and the run set-up of the main program (readCommandFile,
 // settleRunSetup): the counting and the storing reading of the Command file into
-// `zkcm`, the debug options into `yqdebg`, the counts of extra statements, the opening of the Auxiliary files, the option
+// `zkcm`, the debug options into the run's debug switches, the counts of extra statements, the opening of the Auxiliary files, the option
 // statements, the program options that act after them, the solution settings and the end
 // of the temporary log. Writes `mainState`, open flags 1 and 2 of `yqlg1` and the records
 // its callees set.
@@ -15,7 +15,6 @@
 #include "command/cmdreader.h"
 #include "command/templates.h"
 #include "command/zkpbop.h"
-#include "foundation/errtrace.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/optionrecords.h"
@@ -32,7 +31,7 @@
 namespace {
 
 // The Command file is read twice: once to size the store, once to fill it.
-void storeCommandFile(int32_t unit, Status& errmes)
+void storeCommandFile(int32_t unit, YqdebgRecord& yqdebg, Status& errmes)
 {
     yqrcmf(unit, zkcm, true, program::kDebugSwitches, yqdebg.view(), errmes);
     if (passed(errmes)) return;
@@ -79,7 +78,7 @@ void announceRun(MainRunState& state, Status& errmes)
 }
 
 // Whether the post-simulation job runs, and which of its passes are wanted.
-void settlePostsimSwitches(MainRunState& state, Status& errmes)
+void settlePostsimSwitches(MainRunState& state, Psimmod1Record& psimmod1, Status& errmes)
 {
     psimmod1.reset();
     for (int32_t g = 1; g <= zvinc5::NUMIG; ++g) {
@@ -105,12 +104,12 @@ void settlePostsimSwitches(MainRunState& state, Status& errmes)
 
 // What the complementarity runs switch and the accurate run restores: the user's method,
 // solutions and steps, automatic accuracy and the end-point work files' open flags.
-void keepUserSettings(MainRunState& state)
+void keepUserSettings(MainRunState& state, const MethodRecords& method)
 {
     cpuser.cpch1 = state.method.method;
     cpuser.nsol = yqpf1.NMSTSL;
     for (std::size_t k = 0; k < cpuser.steps.size(); ++k) cpuser.steps[k] = state.method.steps[k];
-    cplog4.on = runContext.method.yqrcw1.automatic;
+    cplog4.on = method.yqrcw1.automatic;
     state.PNOPEN0 = yqlg1(28);
     state.ENOPEN0 = yqlg1(29);
 }
@@ -137,7 +136,7 @@ bool anyLevelsVariable()
 // Levels results only for a simulation (they are worked out at its end; without one the
 // variable tables may not even have been read) of a model that has levels variables, not
 // from the files of an earlier run; the Newton variable of Newton's method.
-void settleLevelsAndNewton(MainRunState& state, Status& errmes)
+void settleLevelsAndNewton(MainRunState& state, Psimmod1Record& psimmod1, Status& errmes)
 {
     RunOptions& opt = state.options;
     const bool wanted = opt.dolevl != 0;
@@ -186,7 +185,7 @@ void markNeededVariablesAndReads(const MainRunState& state)
 
 // The solutions of a subinterval, the subinterval options that need only one, the
 // closure and shocks still to come, and the first subinterval under automatic accuracy.
-void settleSolutions(MainRunState& state, Status& errmes)
+void settleSolutions(MainRunState& state, const MethodRecords& method, Status& errmes)
 {
     RunOptions& opt = state.options;
     const bool simulates = state.run.MODSIM != 0 && state.run.EQSOLV != 0;
@@ -206,7 +205,7 @@ void settleSolutions(MainRunState& state, Status& errmes)
     state.SHDONE = 0;
     state.LSSKND = state.DONKND = state.LSWKND = "1 ";
     state.LSSCNT = state.DONCNT = state.LSWCNT = 0;
-    if (runContext.method.yqrcw1.automatic == 0) return;
+    if (method.yqrcw1.automatic == 0) return;
     state.FRLEN = 1.0 / yqpf1.NSUBIN;
     state.FRBEG = 0.0;
     state.FREND = state.FRLEN;
@@ -214,19 +213,20 @@ void settleSolutions(MainRunState& state, Status& errmes)
 
 }  // namespace
 
-void readCommandFile(MainRunState& state, Status& errmes)
+void readCommandFile(RunContext& context, Status& errmes)
 {
+    MainRunState& state = context.main;
     RunOptions& opt = state.options;
     zkalcm("p", 1, 1, errmes);
     if (passed(errmes)) return;
     if (opt.cmfInUse != 0) {
-        storeCommandFile(opt.cmfUnit, errmes);
+        storeCommandFile(opt.cmfUnit, context.run.yqdebg, errmes);
         if (errmes.failed()) return;
     }
     // The model tables are sized with room for what the extra statements add.
-    yqcexs(opt.cmfInUse != 0, zkcm, state.extra, yqdebg(81), errmes);
+    yqcexs(opt.cmfInUse != 0, zkcm, state.extra, context.run.yqdebg(81), errmes);
     if (passed(errmes)) return;
-    setPreliminaryPassRecords();
+    setPreliminaryPassRecords(context.run);
     // The Auxiliary files: units and open flags 1 and 2 of the run's files.
     yqoaxf(program::kKind, state.axsName, state.axtName, state.AXSUN, state.AXTUN, yqlg1(1), yqlg1(2),
            opt.auxNamed != 0, opt.cmfInUse != 0, zkcm, errmes);
@@ -260,20 +260,21 @@ void readCommandFile(MainRunState& state, Status& errmes)
     passed(errmes);
 }
 
-void settleRunSetup(MainRunState& state, Status& errmes)
+void settleRunSetup(RunContext& context, Status& errmes)
 {
+    MainRunState& state = context.main;
     RunOptions& opt = state.options;
     applyNoPostsimOption(state.programOptions, opt, errmes);
     if (passed(errmes)) return;
     startNamingRunFiles(state, errmes);
     if (errmes.failed()) return;
-    settleSolutionMethod(state.method, runContext.method, state.programOptions.method, opt.NOSIM == 0 ? 1 : 0, zkcm, errmes);
+    settleSolutionMethod(state.method, context.method, state.programOptions.method, opt.NOSIM == 0 ? 1 : 0, zkcm, errmes);
     if (passed(errmes)) return;
     // The extrapolation of the results and of the data works with the run's own method
     // and required figures.
     yqexst.method = state.method.method;
     yqexst.RQF = opt.RQF;
-    if (runContext.method.yqrcw1.automatic != 0) {
+    if (context.method.yqrcw1.automatic != 0) {
         // This program offers none of the low-memory options LMC, ECS, SCS and UCS.
         yqcaa(state.method.newtonMethod, 0, 0, 0, 0, opt.NUD == 0 ? 1 : 0, opt.SUP, opt.SSL, errmes);
         if (passed(errmes)) return;
@@ -282,28 +283,28 @@ void settleRunSetup(MainRunState& state, Status& errmes)
     if (errmes.failed()) return;
     classifyStatements(state, errmes);
     if (errmes.failed()) return;
-    countSubtotals(state, errmes);
+    countSubtotals(context, errmes);
     if (errmes.failed()) return;
     announceRun(state, errmes);
     if (errmes.failed()) return;
-    nameRunFiles(state, errmes);
+    nameRunFiles(context, errmes);
     if (errmes.failed()) return;
-    settlePostsimSwitches(state, errmes);
+    settlePostsimSwitches(state, context.run.psimmod1, errmes);
     if (errmes.failed()) return;
-    keepUserSettings(state);
+    keepUserSettings(state, context.method);
     if (state.run.EQSOLV != 0) {
         zkwiacs("i", 0, 0, errmes);
         if (passed(errmes)) return;
     }
     checkExtraStatementsAgainstBcv(state, errmes);
     if (errmes.failed()) return;
-    settleLevelsAndNewton(state, errmes);
+    settleLevelsAndNewton(state, context.run.psimmod1, errmes);
     if (errmes.failed()) return;
-    nameDataFiles(state, errmes);
+    nameDataFiles(context, errmes);
     if (errmes.failed()) return;
     yqsnz(program::kKind, opt.USE48 != 0, yqstmnz.MMNZ, yqstmnz.MMNZ1, yqstmnz.MMNZ2, zkcm, errmes);
     if (passed(errmes)) return;
-    yqirwa(runContext.method.yqrcw1, errmes);
+    yqirwa(context.method.yqrcw1, errmes);
     if (passed(errmes)) return;
     markNeededVariablesAndReads(state);
     zkseha("off", errmes);
@@ -315,6 +316,6 @@ void settleRunSetup(MainRunState& state, Status& errmes)
     if (passed(errmes)) return;
     // The user's automatic-accuracy setting, kept for the end of each subinterval and of
     // the simulation.
-    cplog4.on = runContext.method.yqrcw1.automatic;
-    settleSolutions(state, errmes);
+    cplog4.on = context.method.yqrcw1.automatic;
+    settleSolutions(state, context.method, errmes);
 }

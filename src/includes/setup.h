@@ -11,11 +11,11 @@
 // Reads the Command file (when input comes from one) into `zkcm`, opens the Auxiliary
 // files and applies the debug and option statements and the switches "-tr", "-shm",
 // "-m28" and "-nosim".
-void readCommandFile(MainRunState& state, Status& errmes);
+void readCommandFile(RunContext& context, Status& errmes);
 // Settles "-nps", the method, steps, subintervals and accuracy of the run and checks them
 // against automatic accuracy; closes the temporary log.
-void settleRunSetup(MainRunState& state, Status& errmes);
+void settleRunSetup(RunContext& context, Status& errmes);
 // The "subtotal" statements counted (one more when the approximate complementarity run's
 // solution is to be a subtotal): NSUBTO, the run's count and the subtotal columns of the
 // simulation arrays.
-void countSubtotals(MainRunState& state, Status& errmes);
+void countSubtotals(RunContext& context, Status& errmes);

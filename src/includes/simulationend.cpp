@@ -41,7 +41,7 @@ void withoutEcho(Status& errmes, Write write)
 }
 
 // Step 5: the accuracy of the overall results of a run of several subintervals.
-void overallAccuracySummary(Status& errmes)
+void overallAccuracySummary(const MethodRecords& method, Status& errmes)
 {
     const bool shared = yqmemwfGroups[kFGA].on != 0;
     if (shared) {
@@ -53,7 +53,7 @@ void overallAccuracySummary(Status& errmes)
     cnd.selectionOnFile = slnsel.cndHoldsSlxr;
     cnd.name = cndwk.name;
     cnd.listLength = slnsel.nslxls;
-    yqwoas(yqun1(unitword::SLXUN), yqlg1(kXacOpen) != 0, yqpf1.NMSTSL, runContext.method.yqrcw1.automatic != 0,
+    yqwoas(yqun1(unitword::SLXUN), yqlg1(kXacOpen) != 0, yqpf1.NMSTSL, method.yqrcw1.automatic != 0,
            yqpf1.NSUBIN, ListedVariables::fromModelTables(), zvinc5::vnfga, cnd, errmes);
     if (passed(errmes) || !shared) return;
     zvinc5::dalfga(errmes);
@@ -77,8 +77,9 @@ void linearSolutionAndShockCheck(const MainRunState& s, Status& errmes)
 }
 
 // Step 8: the post-simulation levels of the levels variables, and the levels results.
-void levelsResults(MainRunState& s, Status& errmes)
+void levelsResults(RunContext& context, Status& errmes)
 {
+    const MainRunState& s = context.main;
     using namespace zvinc1;
     postSimulationLevels(zvinc5::pstlev, errmes);
     if (errmes.failed() || s.options.dolevl == 0) return;
@@ -89,7 +90,7 @@ void levelsResults(MainRunState& s, Status& errmes)
                slnsel.ncndls, zvinc5::TBCOL, errmes);
     });
     if (errmes.failed() || zvcomp::NUMCP <= 0) return;
-    complementarityStates(s, "end", errmes);
+    complementarityStates(context, "end", errmes);
 }
 
 }  // namespace
@@ -102,10 +103,11 @@ void postSimulationLevels(VecView<float> post, Status& errmes)
     passed(errmes);
 }
 
-void endSimulationResults(MainRunState& s, Status& errmes)
+void endSimulationResults(RunContext& context, Status& errmes)
 {
+    const MainRunState& s = context.main;
     if (sameText(s.method.method, "path") || cplog4.on != 0) {
-        writeCumulativeSolution(s, errmes);
+        writeCumulativeSolution(context, errmes);
         if (errmes.failed()) return;
     }
     if (s.run.EQSOLV == 0) return;
@@ -114,11 +116,12 @@ void endSimulationResults(MainRunState& s, Status& errmes)
     passed(errmes);
 }
 
-void endSimulationSummaries(MainRunState& s, Status& errmes)
+void endSimulationSummaries(RunContext& context, Status& errmes)
 {
+    MainRunState& s = context.main;
     const bool solved = s.run.EQSOLV != 0;
     if (solved && yqpf1.NSUBIN > 1) {
-        overallAccuracySummary(errmes);
+        overallAccuracySummary(context.method, errmes);
         if (errmes.failed()) return;
     }
     if (solved && solutionOpen() && yqpf1.NMSTSL == 3) {
@@ -129,5 +132,5 @@ void endSimulationSummaries(MainRunState& s, Status& errmes)
         linearSolutionAndShockCheck(s, errmes);
         if (errmes.failed()) return;
     }
-    if (s.levelsResults != 0) levelsResults(s, errmes);
+    if (s.levelsResults != 0) levelsResults(context, errmes);
 }

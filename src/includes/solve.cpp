@@ -29,8 +29,6 @@ namespace {
 constexpr int32_t kListKeptSolutions = 123;
 constexpr int32_t kPivotWorkOpen = 25;  // word of yqlg1
 
-bool listKeptSolutions() { return yqdebg.view()(kListKeptSolutions) != 0; }
-
 bool reusesEarlierSolve(const MainRunState& s) { return s.ISEXPT != 0 || (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2); }
 
 LineNaming condensedNaming()
@@ -41,8 +39,10 @@ LineNaming condensedNaming()
     return naming;
 }
 
-EquationsBlock equationsBlock(const MainRunState& s, const NwnzRecord& nwnz)
+EquationsBlock equationsBlock(RunContext& context)
 {
+    const MainRunState& s = context.main;
+    const NwnzRecord& nwnz = context.sparse.nwnz;
     EquationsBlock b;
     b.passKind = s.shockKind == 'c' ? TextView("c") : s.shockKind == 'n' ? TextView("n") : TextView("u");
     b.pass = s.KSTEPA;
@@ -60,20 +60,20 @@ EquationsBlock equationsBlock(const MainRunState& s, const NwnzRecord& nwnz)
     b.USE48 = s.options.USE48 != 0;
     b.cpu = yqpf1.CPU != 0;
     b.zvotl3 = s.zvotl3 != 0;
-    b.automaticAccuracy = runContext.method.yqrcw1.automatic;
+    b.automaticAccuracy = context.method.yqrcw1.automatic;
     b.newtonDue = s.reportNewtonErrors != 0;
-    b.postSimulation = yqpostsim1.inProgress != 0;
+    b.postSimulation = context.run.yqpostsim1.inProgress != 0;
     b.TOTNZ = yqmnz::NZSTOR;
     b.NROW = s.NCROW;
     b.NCOL = s.NCCOMP;
-    b.NSSMP = yqtpsi.NSSMP;
+    b.NSSMP = context.run.yqtpsi.NSSMP;
     b.e2kUnit = e2wk.unit;
     b.equationsUnit = yqun1(unitword::EQSUN);
     b.solutionUnit = yqun1(unitword::SLNUN);
     b.names = s.files;
     b.colptr = zvinc5::colptr;
     b.newtErr = zvinc5::NewtErr;
-    b.debg = yqdebg.view();
+    b.debg = context.run.yqdebg.view();
     return b;
 }
 
@@ -87,8 +87,9 @@ void keepLuFileUnits(const PassCall& c)
 
 // The simulation of the pass with the LHS matrix in the store; what it changes of the
 // run (a modified singular system becomes an Euler one-pass solution) goes back to it.
-void simulatePass(MainRunState& s, SparseRecords& sparse, Status& errmes)
+void simulatePass(RunContext& context, Status& errmes)
 {
+    MainRunState& s = context.main;
     using namespace zvinc1;
     std::vector<int32_t> rowptr(static_cast<size_t>(std::max(s.NCROW, 0)) + 1, 0);
     PassCall c;
@@ -104,7 +105,7 @@ void simulatePass(MainRunState& s, SparseRecords& sparse, Status& errmes)
     c.passes = s.NPASSD;
     c.newtonCount = s.newtonCorrections;
     c.attempt = s.KTRY;
-    c.automaticAccuracy = runContext.method.yqrcw1.automatic != 0;
+    c.automaticAccuracy = context.method.yqrcw1.automatic != 0;
     c.fractionDone = s.FRBEG;
     c.fractionOfSubinterval = s.FRLEN;
     c.method = s.method.method;
@@ -119,7 +120,7 @@ void simulatePass(MainRunState& s, SparseRecords& sparse, Status& errmes)
     c.endoList = zvinc5::endlst;
     c.naming = condensedNaming();
     PassRhsInput& in = c.rhs;
-    const PassSetup setup = stepShockSetup(s);
+    const PassSetup setup = stepShockSetup(context);
     in.n = s.NCROW;
     in.nvar = NUMCVC;
     in.components = cvcncp;
@@ -153,14 +154,14 @@ void simulatePass(MainRunState& s, SparseRecords& sparse, Status& errmes)
     c.ewkUnit = yqun1(unitword::EWKUN);
     c.pwkUnit = yqlg1(kPivotWorkOpen) != 0 ? yqun1(unitword::PWKUN) : 0;
     c.solutionUnit = yqun1(unitword::SLNUN);
-    c.debg = yqdebg.view();
-    yqsim(sparse, c, errmes);
+    c.debg = context.run.yqdebg.view();
+    yqsim(context.sparse, c, errmes);
     keepLuFileUnits(c);
     // The pivot work file is deleted after the run's last pass; a pass after it (debug
     // option 161) decomposes afresh.
     if (c.pwkUnit == 0) yqlg1(kPivotWorkOpen) = 0;
     s.newtonCorrections = c.newtonCount;
-    runContext.method.yqrcw1.automatic = c.automaticAccuracy ? 1 : 0;
+    context.method.yqrcw1.automatic = c.automaticAccuracy ? 1 : 0;
     s.method.method = c.method;
 }
 
@@ -183,23 +184,26 @@ void continueAsOnePassSolution(MainRunState& s)
 
 // With memory sharing the store goes back to its size before the solve (the factors are
 // no longer needed) and the coefficients come back from the Update Work file.
-void restoreSharedMemory(MainRunState& s, YqnzbgRecord& yqnzbg, Status& errmes)
+void restoreSharedMemory(RunContext& context, Status& errmes)
 {
+    MainRunState& s = context.main;
+    YqnzbgRecord& yqnzbg = context.sparse.yqnzbg;
+    RunRecords& run = context.run;
     yqnzbg.MMNZ = std::max(yqnzbg.MMNZ, yqmnz::MMNZ);
     yqnzbg.MMNZ1 = std::max(yqnzbg.MMNZ1, yqmnz::MMNZ1);
     yqmnz::allmnz("d", s.keptMMNZ, s.keptMMNZ1, errmes);
     if (passed(errmes) || yqmemwf.shareCoefficients == 0) return;
     if (!runStoreAction(s.model->allocateCoefficients, errmes)) return;
     yqrwcv(program::kKind, "r", "u", yqun1(unitword::UWUN), s.files.updateWork, yqpf1.KSINT, yqun1(unitword::IWKUN),
-           yqtpsi.NSSMP, yqpf1.MMRLR, s.ECHO1 != 0, s.updateWorkOpen, false, yqdebg.view(), errmes);
+           run.yqtpsi.NSSMP, yqpf1.MMRLR, s.ECHO1 != 0, s.updateWorkOpen, false, run.yqdebg.view(), errmes);
     passed(errmes);
 }
 
 // A singular LHS matrix after the first pass under automatic accuracy is no error: the
 // subinterval ends at once and is redone shorter.
-bool redoSingularSubinterval(const Yqsin1Record& yqsin1, Status& errmes)
+bool redoSingularSubinterval(const Yqsin1Record& yqsin1, const MethodRecords& method, Status& errmes)
 {
-    if (yqsin1.singular == 0 || runContext.method.yqrcw1.automatic == 0 || yqpf1.KPASS <= 1) return false;
+    if (yqsin1.singular == 0 || method.yqrcw1.automatic == 0 || yqpf1.KPASS <= 1) return false;
     errmes.clear();
     zkto1("\\n (Will redo this subinterval to try to avoid %t.)\\n", "this singularity", 0, errmes);
     return !passed(errmes);
@@ -207,11 +211,11 @@ bool redoSingularSubinterval(const Yqsin1Record& yqsin1, Status& errmes)
 
 // A singular LHS matrix in the approximate complementarity run ends the run with the
 // solve's error, after the states reached so far are reported.
-void reportStatesReached(MainRunState& s, const Yqsin1Record& yqsin1)
+void reportStatesReached(RunContext& context)
 {
-    if (cplog1.approximate == 0 || yqsin1.singular == 0) return;
+    if (cplog1.approximate == 0 || context.sparse.yqsin1.singular == 0) return;
     Status report;
-    complementarityStates(s, "rep-states", report);
+    complementarityStates(context, "rep-states", report);
 }
 
 void announceBacksolve(const MainRunState& s, Status& errmes)
@@ -227,17 +231,20 @@ void announceBacksolve(const MainRunState& s, Status& errmes)
 }
 
 // Steps 8 to 12: the equations block and what the solve leaves behind.
-PassEnd solveEquations(MainRunState& s, SparseRecords& sparse, Status& errmes)
+PassEnd solveEquations(RunContext& context, Status& errmes)
 {
-    zvinc5::yqarmstsol(true, zvinc5::TBCOL, listKeptSolutions(), errmes);
+    MainRunState& s = context.main;
+    SparseRecords& sparse = context.sparse;
+    zvinc5::yqarmstsol(true, zvinc5::TBCOL, context.run.yqdebg(kListKeptSolutions) != 0, errmes);
     if (passed(errmes)) return PassEnd::tail;
-    yqeqb(sparse, equationsBlock(s, sparse.nwnz), [&](Status& st) { simulatePass(s, sparse, st); }, errmes);
+    yqeqb(sparse, equationsBlock(context), [&](Status& st) { simulatePass(context, st); }, errmes);
     if (orsng(1) != 0 && s.FSTPAS != 0) continueAsOnePassSolution(s);
-    if (errmes.failed() && redoSingularSubinterval(sparse.yqsin1, errmes)) return PassEnd::endOfSubinterval;
-    if (errmes.failed()) reportStatesReached(s, sparse.yqsin1);
+    if (errmes.failed() && redoSingularSubinterval(sparse.yqsin1, context.method, errmes))
+        return PassEnd::endOfSubinterval;
+    if (errmes.failed()) reportStatesReached(context);
     if (passed(errmes)) return PassEnd::tail;
-    if (newtrptlog(5) != 0) return psimmod1(4) != 0 ? PassEnd::tail : PassEnd::endOfPostsimJob;
-    zvinc5::yqwdmstsol(zvinc5::TBCOL, listKeptSolutions(), errmes);
+    if (newtrptlog(5) != 0) return context.run.psimmod1(4) != 0 ? PassEnd::tail : PassEnd::endOfPostsimJob;
+    zvinc5::yqwdmstsol(zvinc5::TBCOL, context.run.yqdebg(kListKeptSolutions) != 0, errmes);
     if (passed(errmes)) return PassEnd::tail;
     if (sparse.nwnz.redo) internalError("E-NWALNZ should never be set now", errmes);
     return PassEnd::tail;
@@ -245,11 +252,12 @@ PassEnd solveEquations(MainRunState& s, SparseRecords& sparse, Status& errmes)
 
 }  // namespace
 
-PassEnd solvePass(MainRunState& s, SparseRecords& sparse, Status& errmes)
+PassEnd solvePass(RunContext& context, Status& errmes)
 {
+    MainRunState& s = context.main;
     const bool reuse = reusesEarlierSolve(s);
     if (!reuse) {
-        const PassEnd end = solveEquations(s, sparse, errmes);
+        const PassEnd end = solveEquations(context, errmes);
         if (errmes.failed() || end != PassEnd::tail || newtrptlog(5) != 0) return end;
     }
     if (s.run.EQSOLV == 0 || yqpf1.SHDONE != 0) return PassEnd::reports;
@@ -263,7 +271,7 @@ PassEnd solvePass(MainRunState& s, SparseRecords& sparse, Status& errmes)
         if (passed(errmes)) return PassEnd::tail;
     }
     if (yqmemwf.shareMemory != 0) {
-        restoreSharedMemory(s, sparse.yqnzbg, errmes);
+        restoreSharedMemory(context, errmes);
         if (errmes.failed()) return PassEnd::tail;
     }
     announceBacksolve(s, errmes);

@@ -2,8 +2,8 @@
 // each solution column with the backsolve and the combination into the multi-step
 // solution, the updates of the data and the end of the step; the ends of a solution, of
 // the solutions of a subinterval and of a subinterval (with the automatic-accuracy
-// verdict and the redo); the end of the simulation. `stepEnd` holds what these phases
-// keep between them.
+// verdict and the redo); the end of the simulation. The main program state's `stepEnd`
+// holds what these phases keep between them.
 #pragma once
 
 #include "foundation/farray.h"
@@ -12,12 +12,9 @@
 #include "includes/runstate.h"
 #include "simulation/accuracy.h"
 
-// The step end's record, a member of the main program's state.
-inline StepEndRecord& stepEnd = mainState.stepEnd;
-
 // The endpoint driver's view of the run: the files, the step numbers, the tables of the
 // total solution's accuracy and the hand-over of the extrapolated total solution.
-EndpointRun endpointRun(const MainRunState& state);
+EndpointRun endpointRun(const RunContext& context);
 // The closing solution of a subinterval: the extrapolation solution, or solution 2 of a
 // run with one multi-step solution.
 bool closingSolution(const MainRunState& state);
@@ -25,31 +22,31 @@ bool closingSolution(const MainRunState& state);
 // The results of each column of the step (subtotals first, the total solution last):
 // built, backsolved and combined into the multi-step solution, or on the closing solution
 // extrapolated, with the cumulative solution written after the last subinterval.
-void backsolveAndCombine(MainRunState& state, Status& errmes);
+void backsolveAndCombine(RunContext& context, Status& errmes);
 // The cumulative solution and the subtotals to the Solution file, which is then complete.
-void writeCumulativeSolution(MainRunState& state, Status& errmes);
+void writeCumulativeSolution(RunContext& context, Status& errmes);
 // The end of a step: the solution arrays parked, and on an ordinary pass the updates of
 // the data, the Data Work file, the updated files closed or repositioned and the step's CPU;
 // returns where the run goes: the pass tail, the next solution, the end of the subinterval
 // (results unusable), the step again as a Newton correction, the backsolve again (a step
 // of the approximate complementarity run redone shorter) or the end of the approximate run.
-PassEnd updateAndEndStep(MainRunState& state, Status& errmes);
+PassEnd updateAndEndStep(RunContext& context, Status& errmes);
 // The end of a solution: the accumulated solution checked against the shocks, its CPU.
-void endOfSolution(MainRunState& state, Status& errmes);
+void endOfSolution(RunContext& context, Status& errmes);
 // After the last solution of a subinterval: the update after the extrapolation when due
 // (the final or intermediate updated data), which may make the subinterval unusable.
-void afterLastSolution(MainRunState& state, Status& errmes);
+void afterLastSolution(RunContext& context, Status& errmes);
 // The end of a subinterval: face numbers, the automatic-accuracy verdict and the fractions
 // of the next subinterval, the convergence check, the data files of the subinterval, its
 // CPU; true when the subinterval is to be redone (shorter). A singular LHS matrix met
-// (`sparse`) makes the subinterval's results unusable.
-bool endOfSubinterval(MainRunState& state, SparseRecords& sparse, Status& errmes);
+// (the context's sparse records) makes the subinterval's results unusable.
+bool endOfSubinterval(RunContext& context, Status& errmes);
 // The levels the levels variables reach with the accumulated solution, from their levels
 // before the simulation, into `post`.
 void postSimulationLevels(VecView<float> post, Status& errmes);
 // The end of the simulation before the post-simulation job: the cumulative solution when
 // not yet written (automatic accuracy) and the change types of the variables.
-void endSimulationResults(MainRunState& state, Status& errmes);
+void endSimulationResults(RunContext& context, Status& errmes);
 // The end of the simulation after it: the overall accuracy summary, the accuracy summaries
 // and the linear solution on the Solution file, the final shock check, the levels results.
-void endSimulationSummaries(MainRunState& state, Status& errmes);
+void endSimulationSummaries(RunContext& context, Status& errmes);

@@ -27,15 +27,13 @@ namespace {
 constexpr int32_t kBcvComplete = 18;  // word of yqlg1: the new BCV file is complete
 constexpr int32_t kListKeptSolutions = 123;
 
-bool debugOn(int32_t option) { return yqdebg.view()(option) != 0; }
-
 // Every coefficient's values at the start of the subinterval: to the BCV file on the
 // first subinterval, to the Interval Work file on later ones.
-void keepSubintervalStartValues(const MainRunState& s, Status& errmes)
+void keepSubintervalStartValues(const MainRunState& s, RunRecords& run, Status& errmes)
 {
     int32_t updateWorkOpen = 0;
     yqrwcv(program::kKind, "w", "b", yqun1(unitword::BCVUN), s.files.bcv, yqpf1.KSINT, yqun1(unitword::IWKUN),
-           yqtpsi.NSSMP, yqpf1.MMRLR, s.ECHO1 != 0, updateWorkOpen, false, yqdebg.view(), errmes);
+           run.yqtpsi.NSSMP, yqpf1.MMRLR, s.ECHO1 != 0, updateWorkOpen, false, run.yqdebg.view(), errmes);
     if (passed(errmes)) return;
     yqlg1(kBcvComplete) = 1;
 }
@@ -47,30 +45,33 @@ bool storeIsDue(const MainRunState& s)
     return s.KSTEPA == 1 && yqpf1.KMSTSL == 1 && s.KTRY == 1 && cplog1.accurate == 0;
 }
 
-void createLhsStore(const MainRunState& s, const YqnzbgRecord& yqnzbg, Status& errmes)
+void createLhsStore(RunContext& context, Status& errmes)
 {
-    if (debugOn(95)) {
+    const MainRunState& s = context.main;
+    YqdebgRecord& yqdebg = context.run.yqdebg;
+    if (yqdebg(95) != 0) {
         float megabytes = 0.0f;
         zkhmem("before preliminary allocation of MMNZ,MMNZ1", megabytes, errmes);
         if (passed(errmes)) return;
     }
     int32_t MMNZ = 0, MMNZ1 = 0, MMNZ2 = 0;
-    lhsStartLengths(MMNZ, MMNZ1, MMNZ2);
+    lhsStartLengths(yqdebg, MMNZ, MMNZ1, MMNZ2);
     yqmnz::allmnz2("p", MMNZ, MMNZ1, MMNZ2, errmes);
     if (passed(errmes)) return;
-    yqtmem(runContext.method.yqrcw1.automatic, yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ, yqmnz::MMNZ, yqmnz::MMNZ1,
-           yqmnz::MMNZ2, MMNZ, MMNZ1, MMNZ2, s.options.USE48, yqnzbg.NE, yqdebg.view(), errmes);
+    yqtmem(context.method.yqrcw1.automatic, yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ, yqmnz::MMNZ, yqmnz::MMNZ1,
+           yqmnz::MMNZ2, MMNZ, MMNZ1, MMNZ2, s.options.USE48, context.sparse.yqnzbg.NE, yqdebg.view(), errmes);
     passed(errmes);
 }
 
 // This step's shocks, partitioned over the passes, from the shock work file.
-void takeStepShocks(MainRunState& s, Status& errmes)
+void takeStepShocks(RunContext& context, Status& errmes)
 {
-    const bool list = debugOn(kListKeptSolutions);
+    const MainRunState& s = context.main;
+    const bool list = context.run.yqdebg(kListKeptSolutions) != 0;
     zvinc5::yqarmstsol(s.FSTPAS == 0, zvinc5::TBCOL, list, errmes);
     if (passed(errmes)) return;
-    const PassSetup setup = stepShockSetup(s);
-    yqprs(s.NCROW, s.NCCOMP, setup, yqdebg.view(), errmes);
+    const PassSetup setup = stepShockSetup(context);
+    yqprs(s.NCROW, s.NCCOMP, setup, context.run.yqdebg.view(), errmes);
     if (passed(errmes)) return;
     zvinc5::yqwdmstsol(zvinc5::TBCOL, list, errmes);
     passed(errmes);
@@ -78,9 +79,9 @@ void takeStepShocks(MainRunState& s, Status& errmes)
 
 }  // namespace
 
-void lhsStartLengths(int32_t& MMNZ, int32_t& MMNZ1, int32_t& MMNZ2)
+void lhsStartLengths(const YqdebgRecord& yqdebg, int32_t& MMNZ, int32_t& MMNZ1, int32_t& MMNZ2)
 {
-    MMNZ = debugOn(71) ? 10 : 50000;
+    MMNZ = yqdebg(71) != 0 ? 10 : 50000;
     MMNZ1 = MMNZ2 = MMNZ;
     // The "start with MMNZ" lengths, unless memory sharing chooses the store's size itself.
     if (yqmemwf.shareMemory == 0 && yqstmnz.MMNZ >= 1) {
@@ -90,8 +91,9 @@ void lhsStartLengths(int32_t& MMNZ, int32_t& MMNZ1, int32_t& MMNZ2)
     }
 }
 
-PassSetup stepShockSetup(MainRunState& s)
+PassSetup stepShockSetup(RunContext& context)
 {
+    MainRunState& s = context.main;
     PassSetup setup;
     setup.at.pass = s.KSTEPA;
     setup.at.passCounter = yqpf1.KPASS;
@@ -100,7 +102,7 @@ PassSetup stepShockSetup(MainRunState& s)
     setup.at.NS = yqpf1.NSUBIN;
     setup.at.solution = yqpf1.KMSTSL;
     setup.at.solutionSteps = vecView(stepsInForce(s).data(), std::clamp<int32_t>(yqpf1.NMSTSL, 1, kMostSolutions));
-    setup.fractions.automaticAccuracy = runContext.method.yqrcw1.automatic != 0;
+    setup.fractions.automaticAccuracy = context.method.yqrcw1.automatic != 0;
     setup.fractions.H = static_cast<float>(s.FRBEG);
     setup.fractions.I = static_cast<float>(s.FRLEN);
     setup.fractions.accurateComplementarity = cplog1.accurate != 0;
@@ -117,33 +119,34 @@ PassSetup stepShockSetup(MainRunState& s)
     return setup;
 }
 
-void prepareStepEquations(MainRunState& s, SparseRecords& sparse, Status& errmes)
+void prepareStepEquations(RunContext& context, Status& errmes)
 {
+    MainRunState& s = context.main;
     zkseha("off", errmes);
     if (passed(errmes)) return;
     if (s.KSTEPA == 1 && s.aux.EQSOLV() != 0) {
-        keepSubintervalStartValues(s, errmes);
+        keepSubintervalStartValues(s, context.run, errmes);
         if (errmes.failed()) return;
     }
     if (zvinc1::NUMVC == 0 || s.run.MODSIM == 0) return internalError("E-Should not get here", errmes);
     if (storeIsDue(s)) {
-        createLhsStore(s, sparse.yqnzbg, errmes);
+        createLhsStore(context, errmes);
         if (errmes.failed()) return;
     }
-    sparse.nwnz.allocation = 1;
+    context.sparse.nwnz.allocation = 1;
     if (e2wk.use != 0) {
         e2wk.dropWaiting();
         zkrew(e2wk.unit, errmes);
         if (passed(errmes)) return;
     }
     if (s.run.EQSOLV != 0 || s.SHCKST != 0) {
-        takeStepShocks(s, errmes);
+        takeStepShocks(context, errmes);
         if (errmes.failed()) return;
     }
     zkcpu(s.CPUEQS, errmes);
     if (passed(errmes)) return;
     // The submatrix code places the entries of exogenous columns from the kept solutions.
-    zvinc5::yqarmstsol(true, zvinc5::TBCOL, debugOn(kListKeptSolutions), errmes);
+    zvinc5::yqarmstsol(true, zvinc5::TBCOL, context.run.yqdebg(kListKeptSolutions) != 0, errmes);
     if (passed(errmes)) return;
     if (s.SIMARR != 0) {
         zvinc5b::allmco1(std::max(1, s.MXVSIZ), errmes);
@@ -155,10 +158,11 @@ void prepareStepEquations(MainRunState& s, SparseRecords& sparse, Status& errmes
     passed(errmes);
 }
 
-void runEquationDrivers(MainRunState& s, Status& errmes)
+void runEquationDrivers(RunContext& context, Status& errmes)
 {
+    MainRunState& s = context.main;
     for (const ModelDriver& driver : s.model->equations) {
-        ModelPass pass = modelPass(s, runContext.run);
+        ModelPass pass = modelPass(s, context.run);
         driver(pass, errmes);
         if (passed(errmes)) return;
     }
@@ -177,6 +181,6 @@ void runEquationDrivers(MainRunState& s, Status& errmes)
         zvinc5b::allmco1(1, errmes);
         if (passed(errmes)) return;
     }
-    zvinc5::yqwdmstsol(zvinc5::TBCOL, debugOn(kListKeptSolutions), errmes);
+    zvinc5::yqwdmstsol(zvinc5::TBCOL, context.run.yqdebg(kListKeptSolutions) != 0, errmes);
     passed(errmes);
 }

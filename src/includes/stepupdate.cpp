@@ -33,25 +33,24 @@ namespace {
 
 constexpr int32_t kBcvOpen = 3, kDataWorkOpen = 6;  // words of yqlg1
 
-bool debugOn(int32_t option) { return yqdebg.view()(option) != 0; }
 bool twoStepMethod(const MainRunState& s)
 {
     return sameText(s.method.method, "gragg") || sameText(s.method.method, "midpt");
 }
 
 // Steps 1 and 3: the solution arrays back on their work files and the CPU of the backsolve.
-void parkSolutionArrays(MainRunState& s, Status& errmes)
+void parkSolutionArrays(MainRunState& s, const YqdebgRecord& yqdebg, Status& errmes)
 {
     if (yqmemwfGroups[kSOL1].on != 0) {
         zvinc5::yqwdsol1(zvinc5::TBCOL, s.method.method, errmes);
         if (passed(errmes)) return;
     }
-    zvinc5::yqwdmstsol(zvinc5::TBCOL, debugOn(123), errmes);
+    zvinc5::yqwdmstsol(zvinc5::TBCOL, yqdebg(123) != 0, errmes);
     if (passed(errmes)) return;
-    s.ECHO1 = stepEnd.keptLogWord;
+    s.ECHO1 = s.stepEnd.keptLogWord;
 }
 
-void reportBacksolveCpu(Status& errmes)
+void reportBacksolveCpu(StepEndRecord& stepEnd, Status& errmes)
 {
     float now = 0.0f;
     zkcpu(now, errmes);
@@ -93,7 +92,7 @@ int32_t writtenVersion(const MainRunState& s)
     return s.KSTEPA % 2 == 1 ? 3 : 4;
 }
 
-void openUpdatedFiles(MainRunState& s, Status& errmes)
+void openUpdatedFiles(MainRunState& s, const Yqpostsim1Record& yqpostsim1, Status& errmes)
 {
     const DataFileSettings& d = s.dataFiles;
     ComplementarityPhase phase;
@@ -107,14 +106,14 @@ void openUpdatedFiles(MainRunState& s, Status& errmes)
 
 // Steps 12 and 13: the update records of the Auxiliary Statement file, carried out by the
 // model's update drivers in order.
-void runUpdateDrivers(MainRunState& s, Status& errmes)
+void runUpdateDrivers(MainRunState& s, RunRecords& run, Status& errmes)
 {
     FText<4> buffer;
     posfil(s.AXSUN, "BUPD", buffer, errmes);
     if (passed(errmes)) return;
     s.RTSIOK = 1;
     for (const ModelDriver& driver : s.model->updates) {
-        ModelPass pass = modelPass(s, runContext.run);
+        ModelPass pass = modelPass(s, run);
         driver(pass, errmes);
         if (passed(errmes)) return;
     }
@@ -147,11 +146,11 @@ void keepValuesForLaterUpdate(MainRunState& s, Status& errmes)
 
 // Step 16: a BCV file the run made for itself is no longer needed after the first step of
 // a run that neither reuses it nor redoes subintervals.
-void deleteTemporaryBcv(MainRunState& s, Status& errmes)
+void deleteTemporaryBcv(MainRunState& s, const MethodRecords& method, Status& errmes)
 {
     if (s.run.MODSIM == 0 || cplog1.approximate != 0 || yqpf1.KSINT != 1 || s.KSTEPA != 1 ||
         yqpf1.KMSTSL != yqpf1.NMSTSL || yqpf1.USOEBC != 0 || !s.files.bcvByDefault ||
-        runContext.method.yqrcw1.automatic != 0 || yqlg1(kBcvOpen) == 0)
+        method.yqrcw1.automatic != 0 || yqlg1(kBcvOpen) == 0)
         return;
     const int32_t unit = yqun1(unitword::BCVUN);
     zkiefn(0, unit, " Deleted new BCV file", errmes);
@@ -162,14 +161,14 @@ void deleteTemporaryBcv(MainRunState& s, Status& errmes)
 
 // Debug options 131 and 132 during the approximate run: the cumulative solution and the
 // first subtotal after the step, and the check that the two agree.
-void listApproximateStep(Status& errmes)
+void listApproximateStep(const YqdebgRecord& yqdebg, Status& errmes)
 {
     using namespace zvinc5;
-    if (debugOn(131)) {
+    if (yqdebg(131) != 0) {
         listKeptColumns("Cumulative solution, after this step.", "Subtotal number 1, after this step.", errmes);
         if (errmes.failed()) return;
     }
-    if (!debugOn(132) || NSUBTO <= 0 || mstsol.extent(2) < 2) return;
+    if (yqdebg(132) == 0 || NSUBTO <= 0 || mstsol.extent(2) < 2) return;
     const int32_t n = std::min<int32_t>(TBCOL, static_cast<int32_t>(mstsol.extent(1)));
     bool differ = false;
     for (int32_t i = 1; i <= n; ++i) {
@@ -183,47 +182,50 @@ void listApproximateStep(Status& errmes)
 
 // Step 17: the states after the updates of a step of the approximate run and the length of
 // its next step; true when this step is to be redone shorter.
-bool approximateStepRedone(MainRunState& s, Status& errmes)
+bool approximateStepRedone(RunContext& context, Status& errmes)
 {
     if (cplog1.approximate == 0) return false;
-    listApproximateStep(errmes);
+    listApproximateStep(context.run.yqdebg, errmes);
     if (errmes.failed()) return false;
-    complementarityStates(s, "end-step", errmes);
+    complementarityStates(context, "end-step", errmes);
     if (errmes.failed() || cplog2.measured == 0) return false;
     const double normal = yqpf1.NSTEPS > 0 ? 1.0 / static_cast<double>(yqpf1.NSTEPS) : 1.0;
-    yqcprs(s.KEEPEP, normal, s.options.cplMinFraction, s.SAVLHS, s.NZLHS, yqun1(unitword::EWKUN), yqdebg.view(),
-           errmes);
+    MainRunState& s = context.main;
+    yqcprs(s.KEEPEP, normal, s.options.cplMinFraction, s.SAVLHS, s.NZLHS, yqun1(unitword::EWKUN),
+           context.run.yqdebg.view(), errmes);
     if (passed(errmes)) return false;
     return cplog2.redo != 0;
 }
 
 // Step 19: results that cannot be used end the approximate run, with the user's automatic
 // accuracy back; the subinterval ends at once.
-PassEnd unusableResults()
+PassEnd unusableResults(MethodRecords& method)
 {
     if (cplog1.approximate != 0) {
-        runContext.method.yqrcw1.automatic = cplog4.on;
+        method.yqrcw1.automatic = cplog4.on;
         cplog1.approximate = 0;
     }
     return PassEnd::endOfSubinterval;
 }
 
-void endStep(MainRunState& s, Status& errmes)
+void endStep(RunContext& context, Status& errmes)
 {
+    const MainRunState& s = context.main;
     if (yqmemwf.furtherSecond != 0 && !runStoreAction(s.model->releaseVariables, errmes)) return;
-    closeDataFiles(s, 'u', errmes);
+    closeDataFiles(context, 'u', errmes);
     if (passed(errmes)) return;
     float now = 0.0f;
     zkcpu(now, errmes);
     if (passed(errmes) || yqpf1.CPU == 0) return;
     zktog("t", 0, " [CPU for update is %r seconds.]", "\\n [CPU for step %i is %r seconds.]", "\\x", " ", " ", " ",
-          s.KSTEPA, 0, now - stepEnd.CPUUPD, now - s.CPURD, errmes);
+          s.KSTEPA, 0, now - s.stepEnd.CPUUPD, now - s.CPURD, errmes);
     passed(errmes);
 }
 
 // Steps 4 to 18: the updates of one step.
-PassEnd updateData(MainRunState& s, Status& errmes)
+PassEnd updateData(RunContext& context, Status& errmes)
 {
+    MainRunState& s = context.main;
     if (yqpf1.NMSTSL == 1 && s.run.DOUD == 0 && lastPassOfSolution(s)) return PassEnd::tail;
     if (yqpf1.KSINT == 1 && s.KSTEPA == 1 && yqpf1.KMSTSL == 1) {
         yqrlut(zvinc1::NUMRD, zvinc5::NUMFL, errmes);
@@ -235,22 +237,22 @@ PassEnd updateData(MainRunState& s, Status& errmes)
     zkseha(s.ECHO1 != 0 ? TextView("on") : TextView("off"), errmes);
     if (passed(errmes)) return PassEnd::tail;
     s.io.files.WRFSNO = writtenVersion(s);
-    if (sameText(s.method.method, "path") && runContext.method.yqrcw1.automatic != 0 && (s.SIOK == 0 || s.FREND < 1.0))
+    if (sameText(s.method.method, "path") && context.method.yqrcw1.automatic != 0 && (s.SIOK == 0 || s.FREND < 1.0))
         return PassEnd::endOfSubinterval;
-    openUpdatedFiles(s, errmes);
+    openUpdatedFiles(s, context.run.yqpostsim1, errmes);
     if (errmes.failed()) return PassEnd::tail;
     if (yqmemwf.furtherFirst != 0 && s.run.UPDMOD != 0 && !runStoreAction(s.model->allocateUpdates, errmes))
         return PassEnd::tail;
-    runUpdateDrivers(s, errmes);
+    runUpdateDrivers(s, context.run, errmes);
     if (errmes.failed()) return PassEnd::tail;
-    if (csifludActs(s, errmes)) return errmes.failed() ? PassEnd::tail : unusableResults();
+    if (csifludActs(s, errmes)) return errmes.failed() ? PassEnd::tail : unusableResults(context.method);
     keepValuesForLaterUpdate(s, errmes);
-    if (!errmes.failed()) deleteTemporaryBcv(s, errmes);
+    if (!errmes.failed()) deleteTemporaryBcv(s, context.method, errmes);
     if (errmes.failed()) return PassEnd::tail;
-    if (approximateStepRedone(s, errmes)) return PassEnd::backsolve;
-    if (!errmes.failed()) endStep(s, errmes);
+    if (approximateStepRedone(context, errmes)) return PassEnd::backsolve;
+    if (!errmes.failed()) endStep(context, errmes);
     if (errmes.failed()) return PassEnd::tail;
-    if (s.RTSIOK == 0) return unusableResults();
+    if (s.RTSIOK == 0) return unusableResults(context.method);
     // Step 20: the last step of the approximate run hands over to the accurate run.
     if (approximateRunComplete() && cplog7.on == 0) return PassEnd::endOfApproximateRun;
     return PassEnd::tail;
@@ -258,15 +260,16 @@ PassEnd updateData(MainRunState& s, Status& errmes)
 
 }  // namespace
 
-PassEnd updateAndEndStep(MainRunState& s, Status& errmes)
+PassEnd updateAndEndStep(RunContext& context, Status& errmes)
 {
-    parkSolutionArrays(s, errmes);
+    MainRunState& s = context.main;
+    parkSolutionArrays(s, context.run.yqdebg, errmes);
     if (errmes.failed()) return PassEnd::tail;
     if (s.ISEXPT != 0) return PassEnd::tail;
     if (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2) return PassEnd::nextSolution;
-    reportBacksolveCpu(errmes);
+    reportBacksolveCpu(s.stepEnd, errmes);
     if (errmes.failed()) return PassEnd::tail;
-    const PassEnd end = updateData(s, errmes);
+    const PassEnd end = updateData(context, errmes);
     if (errmes.failed() || end != PassEnd::tail) return end;
     return newtonRepeat(s, errmes) ? PassEnd::repeatStep : PassEnd::tail;
 }

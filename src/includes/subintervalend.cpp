@@ -5,7 +5,7 @@
 // numbers, the automatic-accuracy verdict that accepts it or has it redone shorter, the
 // convergence check, the data files closed or repositioned, and the fractions of the next
 // subinterval. Writes FRBEG, FRLEN, FREND, SIOK, CONTSI, RTSIOK and the LHS reuse flags of
-// `mainState`.
+// the main state handed down.
 #include "includes/stepend.h"
 
 #include <algorithm>
@@ -30,7 +30,7 @@ namespace {
 
 constexpr int32_t kXacOpen = 11, kPnsOpen = 28, kEnsOpen = 29;  // words of yqlg1
 
-bool automaticAccuracy() { return runContext.method.yqrcw1.automatic != 0; }
+bool automaticAccuracy(const MethodRecords& method) { return method.yqrcw1.automatic != 0; }
 
 void checkShocks(TextView moment, int32_t KMSTSL, const MainRunState& s, Status& errmes)
 {
@@ -39,7 +39,7 @@ void checkShocks(TextView moment, int32_t KMSTSL, const MainRunState& s, Status&
     passed(errmes);
 }
 
-ExtrapolatedUpdateRun extrapolatedUpdateRun(MainRunState& s)
+ExtrapolatedUpdateRun extrapolatedUpdateRun(MainRunState& s, RunRecords& records)
 {
     ExtrapolatedUpdateRun run;
     run.axsUnit = s.AXSUN;
@@ -50,10 +50,10 @@ ExtrapolatedUpdateRun extrapolatedUpdateRun(MainRunState& s)
     run.nsubin = yqpf1.NSUBIN;
     run.identification = s.dataFiles.identification;
     run.finalExtra = run.intermediateExtra = s.dataFiles.EXTIF;
-    run.postsim = yqpostsim1.inProgress != 0;
+    run.postsim = records.yqpostsim1.inProgress != 0;
     run.RQF = s.options.RQF;
     run.lengths = {s.FRLEN, s.method.minSubintervalLength, s.method.minSubintervalFails};
-    run.debug = yqdebg.view();
+    run.debug = records.yqdebg.view();
     return run;
 }
 
@@ -84,8 +84,11 @@ ForcedFailures forcedFailures(const ProgramOptions& o)
 }
 
 // Step 13 under automatic accuracy: the verdict on the subinterval and the next fractions.
-void judgeSubinterval(MainRunState& s, const Yqsin1Record& yqsin1, Status& errmes)
+void judgeSubinterval(RunContext& context, Status& errmes)
 {
+    MainRunState& s = context.main;
+    const Yqsin1Record& yqsin1 = context.sparse.yqsin1;
+    StepEndRecord& stepEnd = s.stepEnd;
     if (!stepEnd.forcedTaken) {
         stepEnd.forced = forcedFailures(s.programOptions);
         stepEnd.forcedTaken = 1;
@@ -112,7 +115,7 @@ void judgeSubinterval(MainRunState& s, const Yqsin1Record& yqsin1, Status& errme
     j.NSUBTO = zvinc5::NSUBTO;
     SubintervalPosition at{s.FRBEG, s.FRLEN, s.FREND};
     bool accepted = false, stop = false;
-    yqacok(runContext.run.yqdebg, j, at, zvinc5::TBCOL, zvinc5::endsol, zvinc5::pndsol, stepEnd.forced,
+    yqacok(context.run.yqdebg, j, at, zvinc5::TBCOL, zvinc5::endsol, zvinc5::pndsol, stepEnd.forced,
            accepted, stop, errmes);
     if (passed(errmes)) return;
     s.SIOK = accepted ? 1 : 0;
@@ -123,7 +126,7 @@ void judgeSubinterval(MainRunState& s, const Yqsin1Record& yqsin1, Status& errme
 }
 
 // Step 14: each component's movement in the subinterval against its running average.
-void checkConvergence(MainRunState& s, Status& errmes)
+void checkConvergence(const MainRunState& s, bool automatic, Status& errmes)
 {
     const bool sharedMv = yqmemwfGroups[kMV].on != 0;
     if (sharedMv) {
@@ -131,7 +134,7 @@ void checkConvergence(MainRunState& s, Status& errmes)
         if (passed(errmes)) return;
     }
     MovementArrays mv = MovementArrays::fromSimulationArrays();
-    yqcrmv(automaticAccuracy(), s.SIOK != 0, stepEnd.minimumLengthStop != 0, yqpf1.KSINT, s.FRBEG, s.FRLEN,
+    yqcrmv(automatic, s.SIOK != 0, s.stepEnd.minimumLengthStop != 0, yqpf1.KSINT, s.FRBEG, s.FRLEN,
            ListedVariables::fromModelTables(), zvinc5::TBCOL, mv, errmes);
     if (passed(errmes)) return;
     if (sharedMv) {
@@ -140,8 +143,9 @@ void checkConvergence(MainRunState& s, Status& errmes)
     }
 }
 
-void reportSubintervalCpu(const MainRunState& s, Status& errmes)
+void reportSubintervalCpu(MainRunState& s, Status& errmes)
 {
+    StepEndRecord& stepEnd = s.stepEnd;
     zkcpu(stepEnd.CPUSND, errmes);
     if (passed(errmes)) return;
     if ((yqpf1.NSUBIN > 1 || cplog4.on != 0) && yqpf1.CPU != 0) {
@@ -155,7 +159,7 @@ void reportSubintervalCpu(const MainRunState& s, Status& errmes)
 // first attempt (decomposition on the pivot work file, shocked-column entries on the EWK
 // file) when the saved entries fit the store and no complementarity run is on; with
 // memory sharing the LHS store goes back to the largest sizes reached.
-void prepareRedo(MainRunState& s, const YqnzbgRecord& yqnzbg, Status& errmes)
+void prepareRedo(MainRunState& s, const YqnzbgRecord& yqnzbg, const YqdebgRecord& yqdebg, Status& errmes)
 {
     zkto1("\\n +++>  Redoing subinterval number %i.", " ", yqpf1.KSINT, errmes);
     if (passed(errmes)) return;
@@ -172,21 +176,23 @@ void prepareRedo(MainRunState& s, const YqnzbgRecord& yqnzbg, Status& errmes)
 // The accurate complementarity run at the end of its subinterval: the levels the variables
 // reach, then the states of the complementarities checked against those the approximate
 // run found (state errors under automatic accuracy reject the subinterval through CPOK).
-void checkAccurateRunStates(MainRunState& s, Status& errmes)
+void checkAccurateRunStates(RunContext& context, Status& errmes)
 {
     postSimulationLevels(zvinc5::pstlvi, errmes);
     if (errmes.failed()) return;
-    complementarityStates(s, "end-subint", errmes);
+    complementarityStates(context, "end-subint", errmes);
 }
 
 }  // namespace
 
-void endOfSolution(MainRunState& s, Status& errmes)
+void endOfSolution(RunContext& context, Status& errmes)
 {
-    if (s.run.EQSOLV != 0 && s.ISEXPT == 0 && yqpostsim1.inProgress == 0) {
+    MainRunState& s = context.main;
+    if (s.run.EQSOLV != 0 && s.ISEXPT == 0 && context.run.yqpostsim1.inProgress == 0) {
         checkShocks("endmstsl", yqpf1.KMSTSL, s, errmes);
         if (errmes.failed()) return;
     }
+    StepEndRecord& stepEnd = s.stepEnd;
     zkcpu(stepEnd.CPUNOW, errmes);
     if (passed(errmes) || s.ISEXPT != 0 || yqpf1.CPU == 0) return;
     const int32_t steps = stepsInForce(s)[static_cast<std::size_t>(std::clamp(yqpf1.KMSTSL, 1, kMostSolutions) - 1)];
@@ -195,52 +201,56 @@ void endOfSolution(MainRunState& s, Status& errmes)
     passed(errmes);
 }
 
-void afterLastSolution(MainRunState& s, Status& errmes)
+void afterLastSolution(RunContext& context, Status& errmes)
 {
-    if (yqpostsim1.inProgress != 0) return;
+    MainRunState& s = context.main;
+    if (context.run.yqpostsim1.inProgress != 0) return;
     const bool approximateEnds = cplog1.approximate == 0 || cplog7.on != 0;
     const bool due = ((yqpf1.KSINT < yqpf1.NSUBIN || s.run.DOUD != 0) && s.XSOLN != 0) ||
                      (yqpf1.NMSTSL == 1 && s.run.DOUD != 0 && approximateEnds);
+    StepEndRecord& stepEnd = s.stepEnd;
     stepEnd.extrapolatedUpdate = due ? 1 : 0;
     if (due) {
         ExtrapolatedUpdateResults out;
-        yqudex(extrapolatedUpdateRun(s), runContext.method, out, errmes);
+        yqudex(extrapolatedUpdateRun(s, context.run), context.method, out, errmes);
         if (passed(errmes)) return;
         std::copy(out.histogram.begin(), out.histogram.end(), stepEnd.dataFigures.begin());
         if (!out.subintervalAcceptable) s.RTSIOK = 0;
         csifludexsiActs(s, errmes);
         if (errmes.failed() || s.RTSIOK == 0) return;
     }
-    if (cplog1.accurate != 0) checkAccurateRunStates(s, errmes);
+    if (cplog1.accurate != 0) checkAccurateRunStates(context, errmes);
 }
 
-bool endOfSubinterval(MainRunState& s, SparseRecords& sparse, Status& errmes)
+bool endOfSubinterval(RunContext& context, Status& errmes)
 {
+    MainRunState& s = context.main;
+    const bool automatic = automaticAccuracy(context.method);
     if (s.RTSIOK != 0) {
-        yqface("endint", 'b', yqpf1.NMSTSL, automaticAccuracy(), yqpf1.KSINT, yqpf1.NSUBIN, stepEnd.dataFigures,
-               stepEnd.figures, errmes);
+        yqface("endint", 'b', yqpf1.NMSTSL, automatic, yqpf1.KSINT, yqpf1.NSUBIN, s.stepEnd.dataFigures,
+               s.stepEnd.figures, errmes);
         if (passed(errmes)) return false;
         if (s.run.EQSOLV != 0 && yqpf1.NMSTSL == 3) {
             checkShocks("endint", 0, s, errmes);
             if (errmes.failed()) return false;
         }
     }
-    if (automaticAccuracy()) {
-        judgeSubinterval(s, sparse.yqsin1, errmes);
+    if (automatic) {
+        judgeSubinterval(context, errmes);
         if (errmes.failed()) return false;
     } else if (orsng(1) == 0) {
         s.FRBEG = s.FREND;
     }
     if (yqpf1.NSUBIN > 1 || cplog4.on != 0) {
-        checkConvergence(s, errmes);
+        checkConvergence(s, automatic, errmes);
         if (errmes.failed()) return false;
     }
-    if ((yqpf1.KSINT > 1 || automaticAccuracy()) && s.ISEXPT != 0) {
-        closeDataFiles(s, 's', errmes);
+    if ((yqpf1.KSINT > 1 || automatic) && s.ISEXPT != 0) {
+        closeDataFiles(context, 's', errmes);
         if (passed(errmes)) return false;
     }
     reportSubintervalCpu(s, errmes);
-    if (errmes.failed() || !automaticAccuracy() || s.SIOK != 0) return false;
-    prepareRedo(s, sparse.yqnzbg, errmes);
+    if (errmes.failed() || !automatic || s.SIOK != 0) return false;
+    prepareRedo(s, context.sparse.yqnzbg, context.run.yqdebg, errmes);
     return !errmes.failed();
 }

@@ -3,7 +3,7 @@
 // is to be a subtotal, which sizes the subtotal columns of the simulation arrays; chosen
 // and recorded on the subtotal work file once the shocks are known, and chosen again when
 // an accurate complementarity run computes them itself. Writes `zvinc5::NSUBTO`,
-// `zvinc5::MSUBTO`, and `yqsubt1` and `cpch2` of `mainState`.
+// `zvinc5::MSUBTO`, and `yqsubt1` and `cpch2` of the main state handed down.
 #include "includes/passes.h"
 #include "includes/setup.h"
 
@@ -55,10 +55,11 @@ void chooseFromStatement(VecView<int32_t> counts, VecView<int32_t> list, int32_t
 
 }  // namespace
 
-void countSubtotals(MainRunState& s, Status& errmes)
+void countSubtotals(RunContext& context, Status& errmes)
 {
     using zvinc5::NSUBTO;
-    yqcsbt(s.options.cmfInUse != 0, s.run.MODSIM != 0, zkcm, NSUBTO, yqdebg.view(), errmes);
+    MainRunState& s = context.main;
+    yqcsbt(s.options.cmfInUse != 0, s.run.MODSIM != 0, zkcm, NSUBTO, context.run.yqdebg.view(), errmes);
     if (passed(errmes)) return;
     s.cpch2 = approximateRunLetter(s, errmes);
     if (errmes.failed()) return;

@@ -10,19 +10,19 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     static FuzzRun run;
-    static MainRunState state;
     if (size < 4) return 0;
     const std::size_t statementBytes = data[0] | (data[1] << 8) | (data[2] << 16) | (std::size_t{data[3]} << 24);
     if (statementBytes > size - 4) return 0;
     run.reset();
     run.write("model.axs", data + 4, statementBytes);
     run.write("model.axt", data + 4 + statementBytes, size - 4 - statementBytes);
-    giveStartDefaults(state);
+    giveStartDefaults(runContext);
+    MainRunState& state = runContext.main;
     zkbas1.exePath = TextView(run.folder() + "/model");
     zkbas1.exePathFound = true;
     Status errmes;
     yqoaxf(program::kKind, state.axsName, state.axtName, state.AXSUN, state.AXTUN, yqlg1(1), yqlg1(2), false, false,
            zkcm, errmes);
-    if (!errmes.failed()) loadModelTables(state, errmes);
+    if (!errmes.failed()) loadModelTables(runContext, errmes);
     return 0;
 }

@@ -23,7 +23,6 @@ protected:
     {
         MessageTest::SetUp();
         resetOptionRecords();
-        yqpostsim1.reset();
         zvinc5::NSUBTO = 0;
         state.CPLACT = 1;
         state.KTRY = 1;
@@ -33,22 +32,26 @@ protected:
         state.method.steps = {2, 4, 6};
         yqpf1.NMSTSL = 3;
         cpuser.nsol = 3;  // as the run set-up keeps the user's solutions
-        runContext.method.yqrcw1.automatic = 1;
+        method.yqrcw1.automatic = 1;
     }
     void TearDown() override
     {
         resetOptionRecords();
-        runContext.method.yqrcw1.automatic = 0;
         zvinc5::NSUBTO = 0;
         MessageTest::TearDown();
     }
+    // The phases read and write the records of the context handed to them: this test's own
+    // main state, run and method records, with the global others.
     MainRunState state;
+    RunRecords run;
+    MethodRecords method;
+    RunContext context{.main = state, .run = run, .method = method};
 };
 
 TEST_F(ComplementarityRuns, TheFirstAttemptBeginsAnEulerRunMeasuredAsAFraction)
 {
     Status s;
-    startComplementarityRun(state, s);
+    startComplementarityRun(context, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(cplog1.approximate, 1);
     EXPECT_EQ(cplog1.accurate, 0);
@@ -61,7 +64,7 @@ TEST_F(ComplementarityRuns, TheFirstAttemptBeginsAnEulerRunMeasuredAsAFraction)
     EXPECT_EQ(state.method.steps, (std::array<int32_t, 3>{2, 4, 6}));
     EXPECT_EQ(state.NSOLT, 1);
     EXPECT_EQ(state.XSOLN, 0);
-    EXPECT_EQ(runContext.method.yqrcw1.automatic, 0);
+    EXPECT_EQ(method.yqrcw1.automatic, 0);
     EXPECT_NE(terminal.text().find("Beginning approximate complementarity run (12-step Euler)."), std::string::npos)
         << terminal.text();
 }
@@ -70,7 +73,7 @@ TEST_F(ComplementarityRuns, TheNextRoundOfTheSameAttemptIsTheAccurateRun)
 {
     cplog1.approximate = 1;
     Status s;
-    startComplementarityRun(state, s);
+    startComplementarityRun(context, s);
     EXPECT_EQ(cplog1.approximate, 0);
     EXPECT_EQ(cplog1.accurate, 1);
     EXPECT_EQ(state.method.method.trimmedStr(), "gragg");  // nothing else changes here
@@ -80,9 +83,9 @@ TEST_F(ComplementarityRuns, NoRunStartsWithoutApproximateRunOrDuringThePostSimul
 {
     for (const bool postsim : {false, true}) {
         state.CPLACT = postsim ? 1 : 0;
-        yqpostsim1.inProgress = postsim ? 1 : 0;
+        run.yqpostsim1.inProgress = postsim ? 1 : 0;
         Status s;
-        startComplementarityRun(state, s);
+        startComplementarityRun(context, s);
         EXPECT_EQ(cplog1.approximate, 0);
         EXPECT_EQ(state.method.method.trimmedStr(), "gragg");
     }
@@ -90,10 +93,9 @@ TEST_F(ComplementarityRuns, NoRunStartsWithoutApproximateRunOrDuringThePostSimul
 
 TEST_F(ComplementarityRuns, DebugOption182RunsTheApproximateStepsAsPasses)
 {
-    yqdebg(182) = 1;
+    run.yqdebg(182) = 1;
     Status s;
-    startComplementarityRun(state, s);
-    yqdebg(182) = 0;
+    startComplementarityRun(context, s);
     EXPECT_EQ(cplog2.measured, 0);
 }
 
@@ -119,7 +121,7 @@ TEST_F(ComplementarityRuns, OnlyTheRunThatComputesTheSubtotalsHasThem)
         cplog1.accurate = c.accurate ? 1 : 0;
         zvinc5::NSUBTO = 7;
         yqlg1(28) = yqlg1(29) = 9;
-        attemptSubtotals(state);
+        attemptSubtotals(context);
         EXPECT_EQ(zvinc5::NSUBTO, c.NSUBTO);
         EXPECT_EQ(yqlg1(28), c.flags);
         EXPECT_EQ(yqlg1(29), c.flags);
@@ -134,16 +136,16 @@ TEST_F(ComplementarityRuns, AMeasuredRunHasPassesUntilTheWholeIsDone)
     state.NPASSD = 2;
     cpdbl.before = 0.75;
     Status s;
-    EXPECT_TRUE(anotherPass(state, s));
+    EXPECT_TRUE(anotherPass(context, s));
     EXPECT_EQ(state.NPASSD, 6);  // the passes announced grow with the passes made
     for (const double done : {1.0, 1.25, std::numeric_limits<double>::quiet_NaN()}) {
         cpdbl.before = done;
-        EXPECT_FALSE(anotherPass(state, s)) << done;
+        EXPECT_FALSE(anotherPass(context, s)) << done;
     }
     cplog2.measured = 0;
-    EXPECT_FALSE(anotherPass(state, s));  // otherwise the solution's passes count
+    EXPECT_FALSE(anotherPass(context, s));  // otherwise the solution's passes count
     yqpf1.KPASS = 1;
-    EXPECT_TRUE(anotherPass(state, s));
+    EXPECT_TRUE(anotherPass(context, s));
     EXPECT_FALSE(s.failed()) << s.str();
 }
 
@@ -152,12 +154,12 @@ TEST_F(ComplementarityRuns, AStepThatCoversNothingOfTheWholeEndsTheRunRatherThan
     cplog2.measured = 1;
     Status s;
     cpdbl.before = 0.0;
-    yqprei.PRELIM = 1;  // the preliminary pass makes no step
-    EXPECT_TRUE(anotherPass(state, s));
-    yqprei.PRELIM = 0;
+    run.yqprei.PRELIM = 1;  // the preliminary pass makes no step
+    EXPECT_TRUE(anotherPass(context, s));
+    run.yqprei.PRELIM = 0;
     cpdbl.before = 0.25;
-    EXPECT_TRUE(anotherPass(state, s));
-    EXPECT_FALSE(anotherPass(state, s));  // still 0.25 after the next pass
+    EXPECT_TRUE(anotherPass(context, s));
+    EXPECT_FALSE(anotherPass(context, s));  // still 0.25 after the next pass
     EXPECT_EQ(s.trimmedStr(), "E-Approximate run makes no progress");
 }
 
@@ -208,7 +210,7 @@ TEST_F(ComplementarityRuns, TheSubintervalLoopEndsAfterAnApproximateRunWithoutAc
         cplog7.on = c.noAccurateRun ? 1 : 0;
         state.FRBEG = c.FRBEG;
         Status s;
-        EXPECT_EQ(endOfSubintervalLoop(state, s), c.expected) << c.approximate << " " << c.FRBEG;
+        EXPECT_EQ(endOfSubintervalLoop(context, s), c.expected) << c.approximate << " " << c.FRBEG;
         EXPECT_FALSE(s.failed());
     }
 }

@@ -1,6 +1,7 @@
 // The run context: the records' old names reach the context's members, a fresh context
 // holds every record as constructed, and the program's start-up defaults leave the records
-// they give in that same state, so that a test started fresh sees what a program starts with.
+// they give in that same state, so that a test started fresh sees what a program starts with;
+// the phases act on the records of the context they are handed.
 #include <functional>
 #include <string>
 
@@ -89,7 +90,7 @@ const Leftover kLeftovers[] = {
     {"yqexst", [] { yqexst.RQF = 3; }, [] { return runContext.simulation.yqexst.RQF == 3; }},
     {"yqacok", [] { yqacokState.accuracy = 1.5f; }, [] { return runContext.simulation.yqacokState.accuracy == 1.5f; }},
     {"yqlowacc", [] { yqlowacc.low = true; }, [] { return runContext.simulation.yqlowacc.low; }},
-    {"stepEnd", [] { stepEnd.forcedTaken = 1; }, [] { return runContext.main.stepEnd.forcedTaken == 1; }},
+    {"stepEnd", [] { mainState.stepEnd.forcedTaken = 1; }, [] { return runContext.main.stepEnd.forcedTaken == 1; }},
 };
 
 // Every table allocated once per run, as a finished run leaves them.
@@ -135,7 +136,7 @@ TEST(RunContext, AFreshContextLetsTheNextRunAllocateEveryTable)
 TEST(RunContext, StartDefaultsGiveTheRecordsTheirFreshState)
 {
     for (const Leftover& l : kLeftovers) l.dirty();
-    giveStartDefaults(mainState);
+    giveStartDefaults(runContext);
     EXPECT_TRUE(optionRecords == OptionRecords{});
     EXPECT_TRUE(methodRecords == MethodRecords{});
     EXPECT_TRUE(shockCheckRecords == ShockCheckRecords{});
@@ -143,6 +144,37 @@ TEST(RunContext, StartDefaultsGiveTheRecordsTheirFreshState)
     EXPECT_TRUE(runRecords.psimmod1 == Psimmod1Record{});
     EXPECT_TRUE(runRecords.yqpostsim1 == Yqpostsim1Record{});
     EXPECT_EQ(mainState.KTRY, 0);
+}
+
+// A phase acts on the records of the context it is handed, never on the run's own: the
+// start defaults clear the debug switches, the post-simulation records and the method
+// records they are given, and the preliminary-pass flags go to the records given.
+TEST(RunContext, StartPhasesActOnTheRecordsTheyAreHanded)
+{
+    RunRecords records;
+    MethodRecords method;
+    RunContext context{.run = records, .method = method};
+    for (RunRecords* r : {&records, &runRecords}) {
+        r->yqdebg(40) = 1;
+        r->psimmod1(2) = 1;
+        r->yqpostsim1.inProgress = 1;
+    }
+    method.newtc.form = 'u';
+    methodRecords.newtc.form = 'u';
+    giveStartDefaults(context);
+    EXPECT_TRUE(records == RunRecords{});
+    EXPECT_TRUE(method == MethodRecords{});
+    EXPECT_EQ(runRecords.yqdebg(40), 1);
+    EXPECT_EQ(runRecords.psimmod1(2), 1);
+    EXPECT_EQ(runRecords.yqpostsim1.inProgress, 1);
+    EXPECT_EQ(methodRecords.newtc.form, 'u');
+
+    setPreliminaryPassRecords(records);
+    EXPECT_EQ(records.yqprei.doPreliminary, 1);
+    EXPECT_EQ(records.yqtpri.RUNTSS, 1);
+    EXPECT_EQ(records.yqtpsi.preliminary, 1);
+    EXPECT_TRUE(runRecords.yqprei == YqpreiRecord{});
+    EXPECT_TRUE(runRecords.yqtpri == YqtpriRecord{});
 }
 
 }  // namespace

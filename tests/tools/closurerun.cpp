@@ -112,7 +112,7 @@ void takeShocks(MainRunState& state, Status& errmes)
     stage.workUnit = yqun1(unitword::SWKUN);
     stage.input.fileUnit = 0;
     zkunit("new", stage.input.fileUnit, errmes);
-    stage.input.debug = yqdebg.view();
+    stage.input.debug = runContext.run.yqdebg.view();
     OpenDataFile none;
     if (!errmes.failed()) yqshk(stage, none, zkcm, errmes);
     if (errmes.failed() || !stage.simulates) return;
@@ -138,13 +138,14 @@ int main(int argc, char** argv)
         existingBcv = true;
         args.erase(args.begin());
     }
-    MainRunState& state = mainState;
-    giveStartDefaults(state);
+    RunContext& context = runContext;
+    MainRunState& state = context.main;
+    giveStartDefaults(context);
     Status errmes;
-    startUp(state, errmes);
-    if (!errmes.failed()) readCommandFile(state, errmes);
-    if (!errmes.failed()) loadModelTables(state, errmes);
-    if (!errmes.failed()) settleRunSetup(state, errmes);
+    startUp(context, errmes);
+    if (!errmes.failed()) readCommandFile(context, errmes);
+    if (!errmes.failed()) loadModelTables(context, errmes);
+    if (!errmes.failed()) settleRunSetup(context, errmes);
     ClosureRun run;
     run.modelName = "VASK";
     run.version = state.aux.version;
@@ -160,13 +161,13 @@ int main(int argc, char** argv)
     int32_t levels = 0;
     if (!errmes.failed()) yqclos(closure, shocks, levels, zkcm, errmes);
     if (!errmes.failed()) yqen("yq", run, zkcm, errmes);
-    if (errmes.failed()) stopAfterError(state, errmes);
+    if (errmes.failed()) stopAfterError(context, errmes);
     if (yqpf1.SHDONE != 0) zkto("\\n (The run ends after the closure.)", errmes);
     if (yqpf1.SHDONE == 0) informationFiles(state, errmes);
-    if (errmes.failed()) stopAfterError(state, errmes);
+    if (errmes.failed()) stopAfterError(context, errmes);
     bool commandFile = true;
     zkcmdf(commandFile, errmes);
     if (!errmes.failed() && yqpf1.SHDONE == 0 && (shocks != 0 || !commandFile)) takeShocks(state, errmes);
-    if (errmes.failed()) stopAfterError(state, errmes);
-    stopRun(state, errmes);
+    if (errmes.failed()) stopAfterError(context, errmes);
+    stopRun(context, errmes);
 }
