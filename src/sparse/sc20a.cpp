@@ -3,7 +3,7 @@
 // place, each placed entry marked by -jdisp in its column slot; the ends, lowered by one
 // at every placement, finish as the column starts. Given scratch, the same cycles are
 // followed on the column numbers alone and the entries then moved in one pass, and the
-// places they give are kept for the next sort of the same columns. Entries
+// places they give are kept in the caller's orders for its next sort of the same columns. Entries
 // already in column order (the LHS sorted again) are put where the cycles would leave them
 // in one pass without the cycles.
 #include "sparse/sc20a.h"
@@ -100,97 +100,31 @@ void moveToPlaces(int32_t maxa, float* a, int32_t* inum, int32_t* jnum, int32_t 
     std::fill(jnum, jnum + maxa, -jdisp);
 }
 
-// The places the cycles gave the entries of a sort, kept with the column ends they started
-// from. A multi-step run sorts the same columns, in the same order, at every step; such a
-// sort takes its places from here instead of following the cycles again. The places are
-// taken only when each entry's place lies within its column: the places being a
-// permutation and every column as long as before, each entry's column is then the one it
-// had, so the places are those the cycles would give.
-struct KeptOrder {
-    std::vector<int32_t> ends;     // jptr as columnEnds left it
-    ZeroedBuffer<int32_t> places;  // the place of entry k
-    int32_t misses = 0;            // sorts in a row it did not fit
-
-    bool fits(int32_t nc, int32_t maxa, const int32_t* jptr, const int32_t* jnum, int32_t jdisp) const
-    {
-        if (ends.size() != static_cast<std::size_t>(nc) || places.size() != static_cast<std::size_t>(maxa)) return false;
-        if (!std::equal(ends.begin(), ends.end(), jptr)) return false;
-        const int32_t* const place = places.data();
-        for (int32_t k = 0; k < maxa; ++k) {
-            const int32_t col = jnum[k] + jdisp;
-            const int32_t first = col > 1 ? jptr[col - 2] - 1 : 0;
-            if (place[k] < first || place[k] >= jptr[col - 1] - 1) return false;
-        }
-        return true;
+// Tells sorts apart; which places are taken, fits alone decides.
+uint64_t fingerprint(int32_t nc, int32_t maxa, const int32_t* jnum, int32_t jdisp)
+{
+    uint64_t sum = 0, weighted = 0;
+    for (int32_t k = 0; k < maxa; ++k) {
+        const uint64_t col = static_cast<uint32_t>(jnum[k] + jdisp);
+        sum += col;
+        weighted += col * static_cast<uint64_t>(k + 1);
     }
-};
-
-// Two orders are kept (an integer per entry each), as a step sorts its LHS by rows and
-// then by columns, and only those of sorts that recur: a sort whose fingerprint is one of
-// the last two sorts' that fitted no kept order. An order gives way only after two sorts
-// in a row it did not fit.
-struct KeptOrders {
-    KeptOrder order[2];
-    uint64_t recent[2] = {0, 0};
-
-    // The kept order the sort fits, or none.
-    const KeptOrder* find(int32_t nc, int32_t maxa, const int32_t* jptr, const int32_t* jnum, int32_t jdisp)
-    {
-        const KeptOrder* found = nullptr;
-        for (KeptOrder& o : order) {
-            if (found == nullptr && o.fits(nc, maxa, jptr, jnum, jdisp)) {
-                o.misses = 0;
-                found = &o;
-            } else {
-                ++o.misses;
-            }
-        }
-        return found;
-    }
-    // The order that is to keep the places of a sort that fitted none, or none.
-    KeptOrder* takeOver(int32_t nc, int32_t maxa, const int32_t* jnum, int32_t jdisp)
-    {
-        const uint64_t print = fingerprint(nc, maxa, jnum, jdisp);
-        const bool recurs = print == recent[0] || print == recent[1];
-        recent[1] = recent[0];
-        recent[0] = print;
-        if (!recurs) return nullptr;
-        for (KeptOrder& o : order) {
-            if (o.places.size() != 0 && o.misses < 2) continue;
-            o.ends.clear();  // fits nothing until its places are all written
-            if (!o.places.resize(static_cast<std::size_t>(maxa))) return nullptr;
-            o.misses = 0;
-            return &o;
-        }
-        return nullptr;
-    }
-    // Tells sorts apart; which places are taken, fits alone decides.
-    static uint64_t fingerprint(int32_t nc, int32_t maxa, const int32_t* jnum, int32_t jdisp)
-    {
-        uint64_t sum = 0, weighted = 0;
-        for (int32_t k = 0; k < maxa; ++k) {
-            const uint64_t col = static_cast<uint32_t>(jnum[k] + jdisp);
-            sum += col;
-            weighted += col * static_cast<uint64_t>(k + 1);
-        }
-        return (weighted * 0x9E3779B97F4A7C15ull) ^ sum ^ (static_cast<uint64_t>(nc) << 32) ^ static_cast<uint32_t>(maxa);
-    }
-};
-
-KeptOrders keptOrders;
+    return (weighted * 0x9E3779B97F4A7C15ull) ^ sum ^ (static_cast<uint64_t>(nc) << 32) ^ static_cast<uint32_t>(maxa);
+}
 
 void sortThroughScratch(int32_t nc, int32_t maxa, float* a, int32_t* inum, int32_t* jptr, int32_t* jnum,
                         int32_t jdisp, SortScratch scratch)
 {
     if (maxa < 1) return;
-    if (const KeptOrder* found = keptOrders.find(nc, maxa, jptr, jnum, jdisp)) {
+    SortOrders* const orders = scratch.kept;
+    if (const KeptOrder* found = orders != nullptr ? orders->find(nc, maxa, jptr, jnum, jdisp) : nullptr) {
         // The column starts, where the cycles would leave jptr.
         for (int32_t j = nc - 1; j > 0; --j) jptr[j] = jptr[j - 1];
         if (nc > 0) jptr[0] = 1;
         const int32_t* const kept = found->places.data();
         return moveToPlaces(maxa, a, inum, jnum, jdisp, [&](int32_t k) { return kept[k]; }, scratch);
     }
-    KeptOrder* const keep = keptOrders.takeOver(nc, maxa, jnum, jdisp);
+    KeptOrder* const keep = orders != nullptr ? orders->takeOver(nc, maxa, jnum, jdisp) : nullptr;
     followCycles(nc, maxa, jptr, jnum, jdisp, scratch.indices);
     if (keep != nullptr) {
         int32_t* const place = keep->places.data();
@@ -234,4 +168,48 @@ void sc20a(int32_t nc, int32_t maxa, float* a, int32_t* inum, int32_t* jptr, int
         sortThroughScratch(nc, maxa, a, inum, jptr, jnum, jdisp, scratch);
     else
         sortInPlace(maxa, a, inum, jptr, jnum, jdisp);
+}
+
+bool KeptOrder::fits(int32_t nc, int32_t maxa, const int32_t* jptr, const int32_t* jnum, int32_t jdisp) const
+{
+    if (ends.size() != static_cast<std::size_t>(nc) || places.size() != static_cast<std::size_t>(maxa)) return false;
+    if (!std::equal(ends.begin(), ends.end(), jptr)) return false;
+    const int32_t* const place = places.data();
+    for (int32_t k = 0; k < maxa; ++k) {
+        const int32_t col = jnum[k] + jdisp;
+        const int32_t first = col > 1 ? jptr[col - 2] - 1 : 0;
+        if (place[k] < first || place[k] >= jptr[col - 1] - 1) return false;
+    }
+    return true;
+}
+
+const KeptOrder* SortOrders::find(int32_t nc, int32_t maxa, const int32_t* jptr, const int32_t* jnum, int32_t jdisp)
+{
+    const KeptOrder* found = nullptr;
+    for (KeptOrder& o : order) {
+        if (found == nullptr && o.fits(nc, maxa, jptr, jnum, jdisp)) {
+            o.misses = 0;
+            found = &o;
+        } else {
+            ++o.misses;
+        }
+    }
+    return found;
+}
+
+KeptOrder* SortOrders::takeOver(int32_t nc, int32_t maxa, const int32_t* jnum, int32_t jdisp)
+{
+    const uint64_t print = fingerprint(nc, maxa, jnum, jdisp);
+    const bool recurs = print == recent[0] || print == recent[1];
+    recent[1] = recent[0];
+    recent[0] = print;
+    if (!recurs) return nullptr;
+    for (KeptOrder& o : order) {
+        if (o.places.size() != 0 && o.misses < 2) continue;
+        o.ends.clear();  // fits nothing until its places are all written
+        if (!o.places.resize(static_cast<std::size_t>(maxa))) return nullptr;
+        o.misses = 0;
+        return &o;
+    }
+    return nullptr;
 }

@@ -736,6 +736,7 @@ TEST(Sc20a, RepeatedSortsEndWhereTheCyclesLeaveThem)
         {"fewer entries", std::vector<int32_t>(byColumns.begin(), byColumns.end() - 7), 60},
         {"by columns at the end", byColumns, 60},
     };
+    SortOrders kept;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto n = static_cast<int32_t>(c.cols.size());
@@ -748,12 +749,16 @@ TEST(Sc20a, RepeatedSortsEndWhereTheCyclesLeaveThem)
         std::vector<float> expectedA(a);
         std::vector<int32_t> expectedRows(rows), expectedPtr, cols(c.cols), ptr(static_cast<size_t>(c.columns));
         cycleSort(c.columns, expectedA, expectedRows, expectedPtr, c.cols, 0);
-        sc20a(c.columns, n, a.data(), rows.data(), ptr.data(), cols.data(), 0, {valuesRoom.data(), rowsRoom.data()});
+        sc20a(c.columns, n, a.data(), rows.data(), ptr.data(), cols.data(), 0,
+              {valuesRoom.data(), rowsRoom.data(), &kept});
         EXPECT_EQ(a, expectedA);
         EXPECT_EQ(rows, expectedRows);
         EXPECT_EQ(ptr, expectedPtr);
         EXPECT_EQ(cols, std::vector<int32_t>(static_cast<size_t>(n), 0));
     }
+    // Both recurring sorts left their places in the orders the caller keeps.
+    EXPECT_NE(kept.order[0].places.size(), 0u);
+    EXPECT_NE(kept.order[1].places.size(), 0u);
 }
 
 }  // namespace
