@@ -9,7 +9,9 @@
 // and the program's own CPU lines give the Gragg run's phases summed over its steps, its
 // first step, and its later steps apart: those that reuse the pivots of an earlier step
 // and those that analyse afresh. Printed: those figures and each run's CPU over KLU's.
-//   vaskrun_bench
+// A program given on the command line runs in place of the vask built with the bench, so
+// that two builds can be measured in turn within one time window.
+//   vaskrun_bench [program]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -167,7 +169,7 @@ void printSteps(const char* name, const std::vector<Step>& steps)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     const std::filesystem::path dir = benchfolder::scratch("vask-run-bench");
     std::filesystem::remove_all(dir);
@@ -175,7 +177,7 @@ int main()
     try {
         const vaskfixture::Description d = vaskfixture::describe(kParts);
         vaskcondition::writeDescription(d, dir.string());
-        std::filesystem::copy_file(VASK_PROGRAM, dir / "vask");
+        std::filesystem::copy_file(argc > 1 ? argv[1] : VASK_PROGRAM, dir / "vask");
         for (const char* cmf : {"johansen.cmf", "gragg.cmf"}) {
             std::ofstream out(dir / cmf, std::ios::app);
             out << "CPU = yes ;\n";

@@ -1,6 +1,25 @@
 // Little-endian encoding of unformatted record contents.
 #include "foundation/records.h"
 
+#include <bit>
+
+namespace {
+
+// Decodes n little-endian 4-byte values from `from` into `out`: on a little-endian machine
+// the bytes are the values and are copied as a block.
+template <class T, class Decode>
+void decodeRun(T* out, const unsigned char* from, std::size_t n, Decode decode)
+{
+    static_assert(sizeof(T) == 4);
+    if constexpr (std::endian::native == std::endian::little) {
+        if (n > 0) std::memcpy(out, from, 4 * n);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) out[i] = decode(from + 4 * i);
+    }
+}
+
+}  // namespace
+
 RecordWriter& RecordWriter::int32(int32_t v)
 {
     unsigned char b[4];
@@ -104,7 +123,9 @@ void RecordReader::int32s(int32_t* out, std::size_t n)
         std::memset(out, 0, 4 * n);
         return;
     }
-    for (std::size_t i = 0; i < n; ++i) out[i] = int32();
+    // The whole run is checked once above, then decoded at once.
+    decodeRun(out, p_ + pos_, n, getInt32LE);
+    pos_ += 4 * n;
 }
 
 void RecordReader::reals(float* out, std::size_t n)
@@ -113,5 +134,6 @@ void RecordReader::reals(float* out, std::size_t n)
         std::memset(out, 0, 4 * n);
         return;
     }
-    for (std::size_t i = 0; i < n; ++i) out[i] = real();
+    decodeRun(out, p_ + pos_, n, getRealLE);
+    pos_ += 4 * n;
 }

@@ -250,6 +250,8 @@ struct YqsimState {
     ReuseBook book;
     FText<4> pivotHeader{"????"};  // the SP48 pivot record of the pattern in use
     FormedLhs saved;
+    // The orders of the sorts that form the LHS, which every step of the run repeats.
+    SortOrders sortOrders;
     // SP28 pivots of the last SP28A: the factor column indices and IKEEP.
     std::vector<int32_t> sp28icn, sp28keep;
     int32_t sp28idisp[2] = {0, 0};
@@ -419,11 +421,16 @@ void startReport(Attempt& t)
 // The scratch of the sorts that form the LHS: the store's room beyond its lhsnz entries,
 // whose pages the decomposition works in and keeps from pass to pass, so that no buffer is
 // mapped and touched for the sorts alone; the formed LHS's buffers where the store has not
-// that room.
+// that room. The orders the run's sorts leave are kept with the pass driver's state, so that
+// the next step's sorts of the same columns take their places from them.
 SortScratch sortScratch(int32_t lhsnz)
 {
-    if (MMNZ1 >= 2 * lhsnz && MMNZ >= 2 * lhsnz) return {eqcoef.data() + lhsnz, eqrow.data() + lhsnz};
-    return runState().saved.sortScratch(lhsnz);
+    YqsimState& state = runState();
+    SortScratch scratch = MMNZ1 >= 2 * lhsnz && MMNZ >= 2 * lhsnz
+                              ? SortScratch{eqcoef.data() + lhsnz, eqrow.data() + lhsnz}
+                              : state.saved.sortScratch(lhsnz);
+    if (scratch.values != nullptr) scratch.kept = &state.sortOrders;
+    return scratch;
 }
 
 bool formLhs(Attempt& t)

@@ -12,11 +12,40 @@
 
 namespace {
 
-// Calls visit(equation, variable, position of the value) for every kept entry, in the
-// unpermuted numbering. The value stands at m.values(position); the row index of an SP28
-// entry at m.rows(k + position - j). A template, flattened, so that the visit of each of
-// the many entries is compiled into the loop (at its three call sites the compiler would
-// otherwise call it for every entry).
+// Where the sums of the equations are formed: at the place the entries give directly. An
+// SP48 kept copy gives each entry's row in the permuted numbering; its sums stand at that
+// place, so that an entry does not look its equation up on the way, and each equation finds
+// its place once at the end. Place n + 1 holds no entry: its sums stay zero.
+struct SumPlaces {
+    const KeptMatrix& m;
+    std::vector<int32_t> equationAt;  // by place, 1..n; empty: the place is the equation
+
+    SumPlaces(int32_t n, const KeptMatrix& kept) : m(kept)
+    {
+        if (!m.sp48 || m.transpose) return;
+        equationAt.assign(static_cast<size_t>(n) + 1, 0);
+        for (int32_t i = 1; i <= n; ++i) equationAt[static_cast<size_t>(m.keep(i))] = i;
+    }
+    // The place of equation i's sums, or n + 1 when no place is its.
+    size_t of(int32_t i) const
+    {
+        if (equationAt.empty()) return static_cast<size_t>(i);
+        const auto p = static_cast<size_t>(m.keep(i));
+        return equationAt[p] == i ? p : equationAt.size();
+    }
+    // The equation whose sums stand at `place`, or 0.
+    int32_t equation(int32_t place) const
+    {
+        return equationAt.empty() ? place : equationAt[static_cast<size_t>(place)];
+    }
+};
+
+// Calls visit(place, variable, position of the value) for every kept entry: `place` the
+// place of its equation's sums (SumPlaces), the variable in the unpermuted numbering. The
+// value stands at m.values(position); the row index of an SP28 entry at
+// m.rows(k + position - j). Every equation's entries come in the same order whatever its
+// place. A template, flattened, so that the visit of each of the many entries is compiled
+// into the loop (at its call sites the compiler would otherwise call it for every entry).
 template <class Visit>
 [[gnu::flatten]] void forEachEntry(int32_t n, const KeptMatrix& m, const Visit& visit)
 {
@@ -29,15 +58,18 @@ template <class Visit>
         return;
     }
     const Sp48KeepOffsets off(n, n);
-    std::vector<int32_t> rowAt(static_cast<size_t>(n) + 1);  // unpermuted row at each permuted position
-    for (int32_t i = 1; i <= n; ++i) rowAt[static_cast<size_t>(m.keep(i))] = i;
+    std::vector<int32_t> rowAt;  // unpermuted row at each permuted position, for the variables
+    if (m.transpose) {
+        rowAt.resize(static_cast<size_t>(n) + 1);
+        for (int32_t i = 1; i <= n; ++i) rowAt[static_cast<size_t>(m.keep(i))] = i;
+    }
     for (int32_t jp = 1; jp <= n; ++jp) {
         const int32_t column = m.keep(n + jp);
         for (int32_t base : {off.iptrd, off.iptro}) {
             for (int32_t q = m.keep(base + jp); q < m.keep(base + jp + 1); ++q) {
-                const int32_t row = rowAt[static_cast<size_t>(m.rows(m.k + q - 1))];
-                if (m.transpose) visit(column, row, q);
-                else visit(row, column, q);
+                const int32_t place = m.rows(m.k + q - 1);
+                if (m.transpose) visit(column, rowAt[static_cast<size_t>(place)], q);
+                else visit(place, column, q);
             }
         }
     }
@@ -113,13 +145,14 @@ void sgrsid(SgwensRecord& sgwens, int32_t n, int32_t report, TextView descriptio
         w.S(i) = S;
         r(i) = static_cast<float>(static_cast<double>(b(i)) - S);
     };
+    const SumPlaces places(n, m);
     if (report == 0) {
         // No test: the sums S alone, which give r; the sums the tests read are not formed.
-        std::vector<double> sums(static_cast<size_t>(n) + 1);
-        forEachEntry(n, m, [&](int32_t i, int32_t j, int32_t q) {
-            sums[static_cast<size_t>(i)] += static_cast<double>(m.values(q) * x(j));
+        std::vector<double> sums(static_cast<size_t>(n) + 2);
+        forEachEntry(n, m, [&](int32_t p, int32_t j, int32_t q) {
+            sums[static_cast<size_t>(p)] += static_cast<double>(m.values(q) * x(j));
         });
-        for (int32_t i = 1; i <= n; ++i) residual(i, sums[static_cast<size_t>(i)]);
+        for (int32_t i = 1; i <= n; ++i) residual(i, sums[places.of(i)]);
         return;
     }
     // An equation's three sums side by side, so that an entry updates one place in memory
@@ -128,17 +161,17 @@ void sgrsid(SgwensRecord& sgwens, int32_t n, int32_t report, TextView descriptio
         double S = 0.0;
         float SA = 0.0f, XM = 0.0f;
     };
-    std::vector<Sums> sums(static_cast<size_t>(n) + 1);
-    forEachEntry(n, m, [&](int32_t i, int32_t j, int32_t q) {
+    std::vector<Sums> sums(static_cast<size_t>(n) + 2);
+    forEachEntry(n, m, [&](int32_t p, int32_t j, int32_t q) {
         const float a = m.values(q);
         const float t = a * x(j);
-        Sums& e = sums[static_cast<size_t>(i)];
+        Sums& e = sums[static_cast<size_t>(p)];
         e.S += static_cast<double>(t);
         e.SA += std::fabs(t);
         if (a != 0.0f) e.XM = std::max(e.XM, x(j));
     });
     for (int32_t i = 1; i <= n; ++i) {
-        const Sums& e = sums[static_cast<size_t>(i)];
+        const Sums& e = sums[places.of(i)];
         w.SA(i) = e.SA;
         w.XM(i) = e.XM;
         residual(i, e.S);
@@ -163,11 +196,12 @@ void sgrsos(SgwensRecord& sgwens, int32_t n, TextView description, const KeptMat
             VecView<float> r, const ResidualWork& work, int32_t statistics, VecView<float> rscal,
             VecView<float> cscal, Status& errmes)
 {
-    auto factor = [&](int32_t i, int32_t j) { return rscal(i) * cscal(j); };
-    forEachEntry(n, m, [&](int32_t i, int32_t j, int32_t q) { m.values(q) /= factor(i, j); });
+    const SumPlaces places(n, m);
+    auto factor = [&](int32_t p, int32_t j) { return rscal(places.equation(p)) * cscal(j); };
+    forEachEntry(n, m, [&](int32_t p, int32_t j, int32_t q) { m.values(q) /= factor(p, j); });
     for (int32_t i = 1; i <= n; ++i) b(i) /= rscal(i);
     zkto("\\n [Above relates to scaled problem, below to original.]", errmes);
     if (!errmes.failed()) sgrsid(sgwens, n, 1, description, m, b, x, r, work, statistics, errmes);
-    forEachEntry(n, m, [&](int32_t i, int32_t j, int32_t q) { m.values(q) *= factor(i, j); });
+    forEachEntry(n, m, [&](int32_t p, int32_t j, int32_t q) { m.values(q) *= factor(p, j); });
     if (errmes.failed()) peret("SGRSOS");
 }

@@ -2,14 +2,18 @@
 // of the columns, then places every entry by following the cycles of the permutation in
 // place, each placed entry marked by -jdisp in its column slot; the ends, lowered by one
 // at every placement, finish as the column starts. Given scratch, the same cycles are
-// followed on the column numbers alone and the entries then moved in one pass. Entries
+// followed on the column numbers alone and the entries then moved in one pass, and the
+// places they give are kept in the caller's orders for its next sort of the same columns. Entries
 // already in column order (the LHS sorted again) are put where the cycles would leave them
 // in one pass without the cycles.
 #include "sparse/sc20a.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
+
+#include "foundation/farray.h"
 
 namespace {
 
@@ -47,20 +51,18 @@ void sortInPlace(int32_t maxa, float* a, int32_t* inum, int32_t* jptr, int32_t* 
 }
 
 // The same cycles as sortInPlace, followed on jnum alone: a slot whose entry has a place
-// holds it as -jdisp - 1 - place (below column 1), and only then are the values and rows
-// moved, through the scratch. One array is then chased at random instead of three.
+// holds it as -jdisp - 1 - place (below column 1); the values and rows are moved after.
+// One array is then chased at random instead of three.
 // Each column keeps at hand (in `next`) the column of the entry in its next free place,
 // read when the place above it was taken: a step of a cycle then waits on one small table,
 // the column's, instead of on that and then on jnum far away. The place is not written
 // before it is taken, unless it starts the cycle under way, which ends there unread.
-void sortThroughScratch(int32_t nc, int32_t maxa, float* a, int32_t* inum, int32_t* jptr, int32_t* jnum,
-                        int32_t jdisp, SortScratch scratch)
+void followCycles(int32_t nc, int32_t maxa, int32_t* jptr, int32_t* jnum, int32_t jdisp, int32_t* scratchIndices)
 {
-    if (maxa < 1) return;
     // The rows' scratch is free until the entries move; a table longer than it is made.
     std::vector<int32_t> own;
     if (nc > maxa) own.resize(static_cast<std::size_t>(nc));
-    int32_t* const next = nc > maxa ? own.data() : scratch.indices;
+    int32_t* const next = nc > maxa ? own.data() : scratchIndices;
     for (int32_t j = 0, start = 0; j < nc; ++j) {
         const int32_t end = jptr[j] - 1;
         if (end > start) next[j] = jnum[end - 1] + jdisp;
@@ -80,14 +82,58 @@ void sortThroughScratch(int32_t nc, int32_t maxa, float* a, int32_t* inum, int32
             col = following;
         }
     }
+}
+
+// The entries moved to their places (entry k to placeOf(k)) through the scratch; jnum then
+// holds -jdisp throughout.
+template <class PlaceOf>
+void moveToPlaces(int32_t maxa, float* a, int32_t* inum, int32_t* jnum, int32_t jdisp, PlaceOf placeOf,
+                  SortScratch scratch)
+{
     for (int32_t k = 0; k < maxa; ++k) {
-        const int32_t place = -jdisp - 1 - jnum[k];
+        const int32_t place = placeOf(k);
         scratch.values[place] = a[k];
         scratch.indices[place] = inum[k];
     }
     std::copy(scratch.values, scratch.values + maxa, a);
     std::copy(scratch.indices, scratch.indices + maxa, inum);
     std::fill(jnum, jnum + maxa, -jdisp);
+}
+
+// Tells sorts apart; which places are taken, fits alone decides.
+uint64_t fingerprint(int32_t nc, int32_t maxa, const int32_t* jnum, int32_t jdisp)
+{
+    uint64_t sum = 0, weighted = 0;
+    for (int32_t k = 0; k < maxa; ++k) {
+        const uint64_t col = static_cast<uint32_t>(jnum[k] + jdisp);
+        sum += col;
+        weighted += col * static_cast<uint64_t>(k + 1);
+    }
+    return (weighted * 0x9E3779B97F4A7C15ull) ^ sum ^ (static_cast<uint64_t>(nc) << 32) ^ static_cast<uint32_t>(maxa);
+}
+
+void sortThroughScratch(int32_t nc, int32_t maxa, float* a, int32_t* inum, int32_t* jptr, int32_t* jnum,
+                        int32_t jdisp, SortScratch scratch)
+{
+    if (maxa < 1) return;
+    SortOrders* const orders = scratch.kept;
+    if (const KeptOrder* found = orders != nullptr ? orders->find(nc, maxa, jptr, jnum, jdisp) : nullptr) {
+        // The column starts, where the cycles would leave jptr.
+        for (int32_t j = nc - 1; j > 0; --j) jptr[j] = jptr[j - 1];
+        if (nc > 0) jptr[0] = 1;
+        const int32_t* const kept = found->places.data();
+        return moveToPlaces(maxa, a, inum, jnum, jdisp, [&](int32_t k) { return kept[k]; }, scratch);
+    }
+    KeptOrder* const keep = orders != nullptr ? orders->takeOver(nc, maxa, jnum, jdisp) : nullptr;
+    followCycles(nc, maxa, jptr, jnum, jdisp, scratch.indices);
+    if (keep != nullptr) {
+        int32_t* const place = keep->places.data();
+        for (int32_t k = 0; k < maxa; ++k) place[k] = -jdisp - 1 - jnum[k];
+        // The ends the sort started from: each column ends where the next one now starts.
+        keep->ends.assign(jptr + 1, jptr + nc);
+        keep->ends.push_back(maxa + 1);
+    }
+    moveToPlaces(maxa, a, inum, jnum, jdisp, [&](int32_t k) { return -jdisp - 1 - jnum[k]; }, scratch);
 }
 
 // Entries already in column order: the cycles stay within each column, whose first entry
@@ -122,4 +168,48 @@ void sc20a(int32_t nc, int32_t maxa, float* a, int32_t* inum, int32_t* jptr, int
         sortThroughScratch(nc, maxa, a, inum, jptr, jnum, jdisp, scratch);
     else
         sortInPlace(maxa, a, inum, jptr, jnum, jdisp);
+}
+
+bool KeptOrder::fits(int32_t nc, int32_t maxa, const int32_t* jptr, const int32_t* jnum, int32_t jdisp) const
+{
+    if (ends.size() != static_cast<std::size_t>(nc) || places.size() != static_cast<std::size_t>(maxa)) return false;
+    if (!std::equal(ends.begin(), ends.end(), jptr)) return false;
+    const int32_t* const place = places.data();
+    for (int32_t k = 0; k < maxa; ++k) {
+        const int32_t col = jnum[k] + jdisp;
+        const int32_t first = col > 1 ? jptr[col - 2] - 1 : 0;
+        if (place[k] < first || place[k] >= jptr[col - 1] - 1) return false;
+    }
+    return true;
+}
+
+const KeptOrder* SortOrders::find(int32_t nc, int32_t maxa, const int32_t* jptr, const int32_t* jnum, int32_t jdisp)
+{
+    const KeptOrder* found = nullptr;
+    for (KeptOrder& o : order) {
+        if (found == nullptr && o.fits(nc, maxa, jptr, jnum, jdisp)) {
+            o.misses = 0;
+            found = &o;
+        } else {
+            ++o.misses;
+        }
+    }
+    return found;
+}
+
+KeptOrder* SortOrders::takeOver(int32_t nc, int32_t maxa, const int32_t* jnum, int32_t jdisp)
+{
+    const uint64_t print = fingerprint(nc, maxa, jnum, jdisp);
+    const bool recurs = print == recent[0] || print == recent[1];
+    recent[1] = recent[0];
+    recent[0] = print;
+    if (!recurs) return nullptr;
+    for (KeptOrder& o : order) {
+        if (o.places.size() != 0 && o.misses < 2) continue;
+        o.ends.clear();  // fits nothing until its places are all written
+        if (!o.places.resize(static_cast<std::size_t>(maxa))) return nullptr;
+        o.misses = 0;
+        return &o;
+    }
+    return nullptr;
 }

@@ -2,11 +2,45 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
-// Room for maxa values and maxa row indices that the sort may overwrite.
+#include "foundation/farray.h"
+
+// The places the cycles gave the entries of a sort, kept with the column ends they started
+// from. A multi-step run sorts the same columns, in the same order, at every step; such a
+// sort takes its places from here instead of following the cycles again. The places are
+// taken only when each entry's place lies within its column: the places being a
+// permutation and every column as long as before, each entry's column is then the one it
+// had, so the places are those the cycles would give.
+struct KeptOrder {
+    std::vector<int32_t> ends;     // jptr as the column count left it
+    ZeroedBuffer<int32_t> places;  // the place of entry k
+    int32_t misses = 0;            // sorts in a row it did not fit
+
+    bool fits(int32_t nc, int32_t maxa, const int32_t* jptr, const int32_t* jnum, int32_t jdisp) const;
+};
+
+// Two orders are kept (an integer per entry each), as a step sorts its LHS by rows and
+// then by columns, and only those of sorts that recur: a sort whose fingerprint is one of
+// the last two sorts' that fitted no kept order. An order gives way only after two sorts
+// in a row it did not fit. Its owner (the pass driver, for the sorts that form the LHS)
+// keeps it from step to step of a run.
+struct SortOrders {
+    KeptOrder order[2];
+    uint64_t recent[2] = {0, 0};
+
+    // The kept order the sort fits, or none.
+    const KeptOrder* find(int32_t nc, int32_t maxa, const int32_t* jptr, const int32_t* jnum, int32_t jdisp);
+    // The order that is to keep the places of a sort that fitted none, or none.
+    KeptOrder* takeOver(int32_t nc, int32_t maxa, const int32_t* jnum, int32_t jdisp);
+};
+
+// Room for maxa values and maxa row indices that the sort may overwrite, and the orders
+// of earlier sorts that a sort of the same columns may take its places from.
 struct SortScratch {
     float* values = nullptr;
     int32_t* indices = nullptr;
+    SortOrders* kept = nullptr;
 };
 
 // Sorts the maxa entries a/inum/jnum (value, row, column jnum + jdisp in 1..nc) so that
@@ -14,6 +48,7 @@ struct SortScratch {
 // j (the caller sets the pointer of column nc + 1). jnum is left holding -jdisp
 // everywhere. The order within a column is that of the cycle sort, not the input order.
 // With scratch the same order is reached faster: the cycles are followed on the column
-// numbers alone and the values and rows then moved in one pass.
+// numbers alone and the values and rows then moved in one pass; with kept orders too, a
+// sort that fits one takes its places from it, and one that recurs leaves its places there.
 void sc20a(int32_t nc, int32_t maxa, float* a, int32_t* inum, int32_t* jptr, int32_t* jnum, int32_t jdisp,
            SortScratch scratch = {});

@@ -134,3 +134,30 @@ TEST(Records, EncodeLittleEndianAndDetectOverrun)
     r.int32();
     EXPECT_TRUE(r.overrun());
 }
+
+// Runs of values: each decoded from its own four bytes, the position moved past the run,
+// and a run longer than what is left read as zeros with the overrun set.
+TEST(Records, RunsOfValuesDecodeInPlaceAndStopAtTheEnd)
+{
+    const std::vector<unsigned char> bytes = {0xff, 0xff, 0xff, 0xff, 2, 1, 0, 0,    0, 0, 0x80, 0x3f,
+                                              0,    0,    0xc0, 0xbf, 7, 0, 0, 0x80, 9, 9, 9,    9};
+    RecordReader r(bytes);
+    int32_t ints[2] = {5, 5};
+    r.int32s(ints, 2);
+    EXPECT_EQ(ints[0], -1);
+    EXPECT_EQ(ints[1], 258);
+    float reals[2] = {5, 5};
+    r.reals(reals, 2);
+    EXPECT_EQ(reals[0], 1.0f);
+    EXPECT_EQ(reals[1], -1.5f);
+    EXPECT_EQ(r.position(), 16u);
+    EXPECT_EQ(r.int32(), INT32_MIN + 7);
+    int32_t past[2] = {5, 5};
+    r.int32s(past, 2);
+    EXPECT_TRUE(r.overrun());
+    EXPECT_EQ(past[0], 0);
+    EXPECT_EQ(past[1], 0);
+    float none[1] = {5};
+    r.reals(none, 1);
+    EXPECT_EQ(none[0], 0.0f);
+}

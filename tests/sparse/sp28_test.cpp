@@ -694,6 +694,73 @@ TEST(Sc20a, EntriesInColumnOrderEndWhereTheCyclesLeaveThem)
     }
 }
 
+// A multi-step run sorts the same columns again and again, by rows and by columns in turn;
+// each sort must end where the cycles leave it, whether it repeats an earlier sort's
+// columns (new values and rows), or differs from it only where two entries trade columns
+// (every column as long as before), or has other sizes.
+TEST(Sc20a, RepeatedSortsEndWhereTheCyclesLeaveThem)
+{
+    std::mt19937 random(20261214);
+    const auto randomColumns = [&](int32_t n, int32_t columns) {
+        std::vector<int32_t> cols(static_cast<size_t>(n));
+        for (int32_t& c : cols) c = 1 + static_cast<int32_t>(random() % static_cast<uint32_t>(columns));
+        return cols;
+    };
+    const std::vector<int32_t> byRows = randomColumns(500, 40), byColumns = randomColumns(500, 60);
+    // The same columns but for two entries that trade theirs.
+    const auto trade = [](std::vector<int32_t> cols) {
+        const auto other = std::find_if(cols.begin(), cols.end(), [&](int32_t c) { return c != cols[0]; });
+        std::iter_swap(cols.begin(), other);
+        return cols;
+    };
+    struct Case {
+        const char* name;
+        std::vector<int32_t> cols;
+        int32_t columns;
+    };
+    // Sorts by rows come first and in a row, so that whatever earlier sorts left behind,
+    // theirs is the order kept when the trade comes; later the sorts by columns follow
+    // one another and take over.
+    const Case cases[] = {
+        {"by rows", byRows, 40},
+        {"by rows again", byRows, 40},
+        {"by rows a third time", byRows, 40},
+        {"two entries trade rows", trade(byRows), 40},
+        {"by rows after the trade", byRows, 40},
+        {"by columns", byColumns, 60},
+        {"by rows between", byRows, 40},
+        {"by columns again", byColumns, 60},
+        {"by columns in a row", byColumns, 60},
+        {"by columns a third time", byColumns, 60},
+        {"two entries trade columns", trade(byColumns), 60},
+        {"fewer entries", std::vector<int32_t>(byColumns.begin(), byColumns.end() - 7), 60},
+        {"by columns at the end", byColumns, 60},
+    };
+    SortOrders kept;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto n = static_cast<int32_t>(c.cols.size());
+        std::vector<float> a(static_cast<size_t>(n)), valuesRoom(static_cast<size_t>(n));
+        std::vector<int32_t> rows(static_cast<size_t>(n)), rowsRoom(static_cast<size_t>(n));
+        for (int32_t k = 0; k < n; ++k) {
+            a[k] = static_cast<float>(random() % 1000) + 0.5f;
+            rows[k] = 1 + static_cast<int32_t>(random() % 90);
+        }
+        std::vector<float> expectedA(a);
+        std::vector<int32_t> expectedRows(rows), expectedPtr, cols(c.cols), ptr(static_cast<size_t>(c.columns));
+        cycleSort(c.columns, expectedA, expectedRows, expectedPtr, c.cols, 0);
+        sc20a(c.columns, n, a.data(), rows.data(), ptr.data(), cols.data(), 0,
+              {valuesRoom.data(), rowsRoom.data(), &kept});
+        EXPECT_EQ(a, expectedA);
+        EXPECT_EQ(rows, expectedRows);
+        EXPECT_EQ(ptr, expectedPtr);
+        EXPECT_EQ(cols, std::vector<int32_t>(static_cast<size_t>(n), 0));
+    }
+    // Both recurring sorts left their places in the orders the caller keeps.
+    EXPECT_NE(kept.order[0].places.size(), 0u);
+    EXPECT_NE(kept.order[1].places.size(), 0u);
+}
+
 }  // namespace
 
 namespace {
