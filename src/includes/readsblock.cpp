@@ -201,7 +201,7 @@ bool extraAction(MainRunState& s, Status& errmes)
         reserveSubsetMap(unit, errmes);
         if (passed(errmes)) return false;
     }
-    ExtraActionPass pass;
+    ExtraActionPass pass{.records = runContext.run};
     pass.FSTPAS = s.FSTPAS != 0;
     pass.SERTAB = s.options.SERTAB != 0;
     pass.DOWR = s.run.DOWR != 0;

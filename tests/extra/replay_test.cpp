@@ -81,7 +81,7 @@ protected:
         files.WRUN = newUnit();
     }
     // Each group of the recorded file carried out in turn up to "dn"; the kinds done.
-    std::vector<std::string> walk(Status& s, const ExtraActionPass& pass = {})
+    std::vector<std::string> walk(Status& s, const ExtraActionPass& pass = {.records = runRecords})
     {
         std::vector<std::string> done;
         YqscrsArguments io;
@@ -204,7 +204,7 @@ TEST_F(ReplayRun, TransferOfUnreadHeadersCopiesExactlyThoseNotReadOrWritten)
     ASSERT_FALSE(parse("xtransfer unread from file basedata to file outha ;\n").failed()) << output();
     prepareRun();
     Status s;
-    ExtraActionPass pass;
+    ExtraActionPass pass{.records = runRecords};
     pass.FSTPAS = pass.DOWR = true;
     EXPECT_EQ(walk(s, pass), (std::vector<std::string>{"tr", "dn"}));
     ASSERT_FALSE(s.failed()) << output();
