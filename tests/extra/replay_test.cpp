@@ -49,9 +49,9 @@ protected:
     void TearDown() override
     {
         modelTables.coefficientMemory = {};
-        yqprei.reset();
+        runRecords.yqprei.reset();
         yqtpei = {};
-        yqtpsi.reset();
+        runRecords.yqtpsi.reset();
         ExtraParse::TearDown();
     }
     // The state the executors find on the preliminary pass: every set with names known,
@@ -75,8 +75,8 @@ protected:
         zvinc6::allssm("p", next, s);
         ASSERT_FALSE(s.failed());
         for (int32_t k = 1; k < next; ++k) zvinc6::ssmp(k) = -7;
-        yqprei.doPreliminary = yqprei.PRELIM = 1;
-        yqtpei.preliminary = yqtpsi.preliminary = yqtpei.allPreliminary = 1;
+        runRecords.yqprei.doPreliminary = runRecords.yqprei.PRELIM = 1;
+        yqtpei.preliminary = runRecords.yqtpsi.preliminary = yqtpei.allPreliminary = 1;
         files.RDUN = newUnit();
         files.WRUN = newUnit();
     }

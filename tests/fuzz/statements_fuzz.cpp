@@ -114,8 +114,8 @@ void makeTables()
         zvinc5::afnAt(i, 2) = TextView(outputFile());
     }
     yqtpei.TPSTEL = 8;
-    yqprei.doPreliminary = yqprei.PRELIM = 1;
-    yqtpei.preliminary = yqtpsi.preliminary = 1;
+    runRecords.yqprei.doPreliminary = runRecords.yqprei.PRELIM = 1;
+    yqtpei.preliminary = runRecords.yqtpsi.preliminary = 1;
     yqtpei.allPreliminary = 1;
 }
 

@@ -112,7 +112,7 @@ void takeShocks(MainRunState& state, Status& errmes)
     stage.workUnit = yqun1(unitword::SWKUN);
     stage.input.fileUnit = 0;
     zkunit("new", stage.input.fileUnit, errmes);
-    stage.input.debug = yqdebg.view();
+    stage.input.debug = runRecords.yqdebg.view();
     OpenDataFile none;
     if (!errmes.failed()) yqshk(stage, none, zkcm, errmes);
     if (errmes.failed() || !stage.simulates) return;
