@@ -86,7 +86,7 @@ void beginApproximateRun(MainRunState& s, Status& errmes)
     // run set-up) unless the options give them.
     const int32_t steps = approximateRunSteps(s.options.cplSteps, s.method.steps, cpuser.nsol);
     ComplementarityRunSettings c = currentSettings(s);
-    yqcppr("approx", steps, c, errmes);
+    yqcppr("approx", steps, c, runContext.results.approximateKept, errmes);
     if (passed(errmes)) return;
     applySettings(s, c);
     s.approximateSteps = {steps, s.method.steps[1], s.method.steps[2]};
@@ -191,7 +191,7 @@ void beginAccurateRun(MainRunState& s, Status& errmes)
            zvinc5::shock, static_cast<float>(start), static_cast<float>(s.FRLEN), errmes);
     if (passed(errmes)) return;
     ComplementarityRunSettings c = currentSettings(s);
-    yqcppr("accurate", 0, c, errmes);
+    yqcppr("accurate", 0, c, runContext.results.approximateKept, errmes);
     if (passed(errmes)) return;
     applySettings(s, c);
     s.approximateSteps.reset();

@@ -231,7 +231,8 @@ PassEnd solveEquations(MainRunState& s, SparseRecords& sparse, Status& errmes)
 {
     zvinc5::yqarmstsol(true, zvinc5::TBCOL, listKeptSolutions(), errmes);
     if (passed(errmes)) return PassEnd::tail;
-    yqeqb(sparse, equationsBlock(s, sparse.nwnz), [&](Status& st) { simulatePass(s, sparse, st); }, errmes);
+    yqeqb(sparse, runContext.simulation.newtonReports, equationsBlock(s, sparse.nwnz),
+          [&](Status& st) { simulatePass(s, sparse, st); }, errmes);
     if (orsng(1) != 0 && s.FSTPAS != 0) continueAsOnePassSolution(s);
     if (errmes.failed() && redoSingularSubinterval(sparse.yqsin1, errmes)) return PassEnd::endOfSubinterval;
     if (errmes.failed()) reportStatesReached(s, sparse.yqsin1);
