@@ -1,8 +1,9 @@
 // Argument lists and component numbers (clas, clcma1, zkparg, ssltc2, vlset): the parser
-// of v(arg,...) lists, which may run over several texts and keeps its state in `clasState`
-// between them; the position of an element of a subset within the variable's argument set
-// through the chain of subset maps; the component number of a tuple of positions (first
-// index fastest); and the per-component marks and values of a chosen-components list.
+// of v(arg,...) lists, which may run over several texts and keeps where it stands in the
+// caller's list between them; the position of an element of a subset within the
+// variable's argument set through the chain of subset maps; the component number of a
+// tuple of positions (first index fastest); and the per-component marks and values of a
+// chosen-components list.
 // Reads the set types and subset maps it is given; no other shared records.
 #include <algorithm>
 #include <string>
@@ -18,13 +19,6 @@ namespace {
 constexpr int32_t kElementLength = 12;
 constexpr int32_t kMarkLimit = 512;
 constexpr int32_t kMostIndices = 10;
-
-// The parser's state between the calls that make up one list: 1 expecting "(", 2 an
-// argument, 3 "," or ")", 4 ":" after an element in the colon form.
-struct ClasState {
-    int32_t state = 1;
-};
-ClasState clasState;
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -129,9 +123,9 @@ void clas(TextView action, TextView text, int32_t nsetsDeclared, int32_t nsearch
         args.namesOk = true;
         args.closed = false;
         args.closePosition = 0;
-        clasState.state = 1;
+        args.state = 1;
     }
-    int32_t& state = clasState.state;
+    int32_t& state = args.state;
     bool afterColon = false;
     const TextView separators = colonAllowed ? TextView("(),:") : TextView("(),");
     for (int32_t start = 1;;) {

@@ -1,7 +1,7 @@
 // Component-number lists (clcmp2, clcmp, pone, prange, rdcmp): single numbers and ranges
 // "M - N", separated by blanks or commas, possibly over several texts, ending by a fixed
-// total, at the first word that is not a number or at ";". The reading state of a list
-// that goes on in the next text is kept in `clcmpState`.
+// total, at the first word that is not a number or at ";". A list that goes on in the
+// next text keeps where its reading stands in the caller's `NumberList`.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -18,15 +18,6 @@ namespace {
 
 constexpr int32_t kMarkLimit = 200;
 constexpr int32_t kLongestLine = 200;
-
-// 1 expecting a number, 2 after a number M still pending, 3 after "M -" expecting N;
-// `rangeDone` a range was just stored (a comma may follow it).
-struct ClcmpState {
-    int32_t state = 1;
-    int32_t pending = 0;
-    bool rangeDone = false;
-};
-ClcmpState clcmpState;
 
 // One list being read: what is needed to store and to refuse.
 struct ListReading {
@@ -96,7 +87,7 @@ struct ListReading {
 };
 
 // The refusal of a word in state 1 or 3.
-TextView expectation(const ClcmpState& s)
+TextView expectation(const ComponentListReading& s)
 {
     return s.state == 1 && s.rangeDone ? TextView(" Expecting ',' or an integer.") : TextView(" Expecting an integer.");
 }
@@ -104,7 +95,7 @@ TextView expectation(const ClcmpState& s)
 // Takes one word; false when the list was refused, ended or is in error.
 bool takeWord(ListReading& r, TextView word, int32_t first, int32_t last)
 {
-    ClcmpState& s = clcmpState;
+    ComponentListReading& s = r.result.reading;
     bool number = false;
     int32_t value = 0;
     if (word[0] >= '0' && word[0] <= '9') {
@@ -168,7 +159,7 @@ bool takeWord(ListReading& r, TextView word, int32_t first, int32_t last)
 // The end of the text or of the list: the pending number, an unfinished range, the total.
 void finish(ListReading& r, bool lastText)
 {
-    ClcmpState& s = clcmpState;
+    ComponentListReading& s = r.result.reading;
     const int32_t total = r.rule.total;
     const int32_t pendingCount = s.state == 1 ? 0 : 1;
     const bool overfull = total > 0 && (r.result.count > total || (r.result.count == total && pendingCount > 0));
@@ -209,7 +200,7 @@ void clcmp2(TextView action, TextView text, bool check, TextView variable, int32
     if (a == 's' || a == 'w') {
         result.count = 0;
         result.ordered = true;
-        clcmpState = ClcmpState();
+        result.reading = ComponentListReading();
         tstlei(0, offset, "E 1 110", errmes);
         if (!errmes.failed()) tstlei(offset, capacity, "E 1 120", errmes);
         if (errmes.failed()) return componentFault(name, errmes, errmes);

@@ -27,10 +27,13 @@ struct ArgumentList {
     bool namesOk = true;
     bool closed = false;
     int32_t closePosition = 0;
+    // Where the parser stands between the texts of the list: 1 expecting "(", 2 an
+    // argument, 3 "," or ")", 4 ":" after an element in the colon form.
+    int32_t state = 1;
 };
 // Parses an argument list or a piece of it: action "s" starts a list that may go on, "c"
-// continues it in a new text, "w" takes the whole list. Refusals are shown and reported
-// through the two flags; only internal faults set a status.
+// continues it in a new text (where `args` left it), "w" takes the whole list. Refusals
+// are shown and reported through the two flags; only internal faults set a status.
 void clas(TextView action, TextView text, int32_t nsetsDeclared, int32_t nsearch, TextListView setNames,
           bool elementsAllowed, int32_t limit, ArgumentList& args, bool colonAllowed, Status& errmes);
 // The position in the variable's argument set of position `position` of argument L's own
@@ -54,6 +57,14 @@ void vlset(int32_t components, int32_t chosen, int32_t value, VecView<int32_t> l
 
 // --- Component-number lists (cmplists.cpp) ----------------------------------------------------
 
+// Where the reading of a component list stands between its texts: 1 expecting a number,
+// 2 after a number `pending` still to be stored, 3 after "M -" expecting N; `rangeDone` a
+// range was just stored (a comma may follow it).
+struct ComponentListReading {
+    int32_t state = 1;
+    int32_t pending = 0;
+    bool rangeDone = false;
+};
 // What a list read so far gives its caller.
 struct NumberList {
     int32_t count = 0;     // numbers read
@@ -61,6 +72,7 @@ struct NumberList {
     bool ordered = true;   // every number larger than the one before
     bool ended = false;    // the list is complete
     int32_t after = 0;     // position in the text just after the list
+    ComponentListReading reading;  // where a list that goes on in the next text stands
 };
 // The one end rule of a list: a fixed total (`total` > 0), the first word that is not an
 // integer, or ";".

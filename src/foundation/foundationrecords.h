@@ -172,6 +172,16 @@ struct ZkaccsumRecord {
     char DataAccSumType = ' ';
 };
 
+// The duplicate-name finder's actions (zkcda), and where an "all" search over the table
+// stands: the action of the call before, the probes made so far and the list position of
+// the last duplicate found.
+enum class DuplicateSearch { None, First, AllFirst, AllContinue };
+struct DuplicateSearchState {
+    DuplicateSearch previous = DuplicateSearch::None;
+    int32_t probes = 0;
+    int32_t lastSecond = 0;
+};
+
 struct Zkdup1Record {
     Vec<int32_t> HashTable;  // -1 for an empty slot, else an index into the caller's list
     int32_t HashTableSize = 0;
@@ -181,6 +191,7 @@ struct Zkdup1Record {
     bool DupTestStringsAllocated = false;
     // When set, the duplicate-name finder reports how many further slots its lookups probed.
     bool reportProbes = false;
+    DuplicateSearchState search;  // the search under way on the table
 };
 
 // Every record of the run foundation.

@@ -1,7 +1,7 @@
 // zkcda: finds duplicate names in a list through the duplicate-name hash table. "first"
 // reports the first name equal to an earlier one; "allfirst" followed by repeated
 // "allcontinue" reports every duplicate in turn, each search resuming after the last
-// one found. Uses the table of zkdup1; keeps the state of an "all" search between calls.
+// one found. Uses the table of zkdup1, and keeps where an "all" search stands beside it.
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/scratch.h"
@@ -11,15 +11,7 @@
 
 namespace {
 
-enum class Action { None, First, AllFirst, AllContinue };
-
-// What an "allcontinue" takes up from the call before it.
-struct SearchState {
-    Action previous = Action::None;
-    int32_t probes = 0;
-    int32_t lastSecond = 0;
-};
-SearchState search;
+using Action = DuplicateSearch;
 
 Action actionOf(TextView action)
 {
@@ -44,6 +36,7 @@ void zkcda(TextView action, int32_t n, TextListView names, bool ignoreCase, bool
     found = false;
     first = 0;
     second = 0;
+    DuplicateSearchState& search = foundationRecords.zkdup1.search;
     const Action kind = actionOf(action);
     if (kind == Action::None) return internalFault("E-Unexpected Action: " + action.trimmedStr(), errmes);
     if (kind == Action::AllContinue && search.previous != Action::AllFirst && search.previous != Action::AllContinue)

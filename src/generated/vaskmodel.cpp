@@ -81,7 +81,8 @@ struct StepEquations {
               .NMSTSL = yqpf1.NMSTSL,
               .STRHS = s.SAVLHS != 0,
               .shockEntries = s.NZLHS,
-              .TOTNZ = yqmnz::NZSTOR},
+              .TOTNZ = yqmnz::NZSTOR,
+              .timing = s.records.yqdebg(64) != 0},
           program(run),
           pass(equations::modelEquationPass(program, s.MODSIM != 0, keepZeros(s), s.zvotl3 != 0, s.ECHO1))
     {

@@ -87,7 +87,7 @@ void beginApproximateRun(RunContext& context, Status& errmes)
     // run set-up) unless the options give them.
     const int32_t steps = approximateRunSteps(s.options.cplSteps, s.method.steps, cpuser.nsol);
     ComplementarityRunSettings c = currentSettings(context);
-    yqcppr("approx", steps, c, errmes);
+    yqcppr("approx", steps, c, context.results.approximateKept, errmes);
     if (passed(errmes)) return;
     applySettings(context, c);
     s.approximateSteps = {steps, s.method.steps[1], s.method.steps[2]};
@@ -195,7 +195,7 @@ void beginAccurateRun(RunContext& context, Status& errmes)
            zvinc5::shock, static_cast<float>(start), static_cast<float>(s.FRLEN), errmes);
     if (passed(errmes)) return;
     ComplementarityRunSettings c = currentSettings(context);
-    yqcppr("accurate", 0, c, errmes);
+    yqcppr("accurate", 0, c, context.results.approximateKept, errmes);
     if (passed(errmes)) return;
     applySettings(context, c);
     s.approximateSteps.reset();

@@ -204,7 +204,7 @@ bool extraAction(MainRunState& s, RunRecords& records, Status& errmes)
         reserveSubsetMap(unit, records, errmes);
         if (passed(errmes)) return false;
     }
-    ExtraActionPass pass;
+    ExtraActionPass pass{.records = records};
     pass.FSTPAS = s.FSTPAS != 0;
     pass.SERTAB = s.options.SERTAB != 0;
     pass.DOWR = s.run.DOWR != 0;

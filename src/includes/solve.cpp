@@ -237,7 +237,8 @@ PassEnd solveEquations(RunContext& context, Status& errmes)
     SparseRecords& sparse = context.sparse;
     zvinc5::yqarmstsol(true, zvinc5::TBCOL, context.run.yqdebg(kListKeptSolutions) != 0, errmes);
     if (passed(errmes)) return PassEnd::tail;
-    yqeqb(sparse, equationsBlock(context), [&](Status& st) { simulatePass(context, st); }, errmes);
+    yqeqb(sparse, context.simulation.newtonReports, equationsBlock(context), [&](Status& st) { simulatePass(context, st); },
+          errmes);
     if (orsng(1) != 0 && s.FSTPAS != 0) continueAsOnePassSolution(s);
     if (errmes.failed() && redoSingularSubinterval(sparse.yqsin1, context.method, errmes))
         return PassEnd::endOfSubinterval;

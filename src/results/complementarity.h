@@ -59,14 +59,20 @@ struct ComplementarityRunSettings {
     bool reused = false;               // Equations and BCV files of an earlier run are reused
     int32_t attempt = 1;               // attempt of the subinterval loop (1 the first)
 };
+// The settings the approximate run changes, kept at its first attempt for the accurate run.
+struct ApproximateRunKept {
+    int32_t NSOLT = 1, XSOLN = 0, DOWR = 1, DODS = 1;
+};
 // The approximate run's steps: `given` when at least 1, else the user's summed.
 // (`given` is "complementarity steps_approx_run"; the user's steps of `solutions` solutions count.)
 int32_t approximateRunSteps(int32_t given, std::span<const int32_t> userSteps, int32_t solutions);
 // `which` "approx": Euler with one solution of `approximateSteps` steps (the approximate
 // run's, which the caller holds), automatic accuracy off; the first attempt refuses reused
 // Equations/BCV files and "levels results = no". "accurate": the user's settings back.
-// Neither touches a step count: the user's stay with the caller.
-void yqcppr(TextView which, int32_t approximateSteps, ComplementarityRunSettings& s, Status& errmes);
+// Neither touches a step count: the user's stay with the caller. The settings the
+// approximate run changes are kept in `kept` for the accurate run.
+void yqcppr(TextView which, int32_t approximateSteps, ComplementarityRunSettings& s, ApproximateRunKept& kept,
+            Status& errmes);
 
 // --- States and redone steps (cpstates.cpp) -----------------------------------------------------
 

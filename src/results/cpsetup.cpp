@@ -166,12 +166,6 @@ void listMarks(const TextArray& marks, char mark, VecView<int32_t> counts, Vec<i
 
 constexpr TextView kPr("YQCPPR");
 
-// The settings the approximate run changes, kept at the first attempt of the run.
-struct KeptSettings {
-    int32_t NSOLT = 1, XSOLN = 0, DOWR = 1, DODS = 1;
-};
-KeptSettings kept;
-
 void refuseFirstApproximate(const ComplementarityRunSettings& s, Status& errmes)
 {
     constexpr TextView because("   when model contains complementarities");
@@ -188,7 +182,7 @@ void refuseFirstApproximate(const ComplementarityRunSettings& s, Status& errmes)
     }
 }
 
-void beginApproximate(int32_t steps, ComplementarityRunSettings& s, Status& errmes)
+void beginApproximate(int32_t steps, ComplementarityRunSettings& s, ApproximateRunKept& kept, Status& errmes)
 {
     if (s.attempt == 1) {
         refuseFirstApproximate(s, errmes);
@@ -210,7 +204,7 @@ void beginApproximate(int32_t steps, ComplementarityRunSettings& s, Status& errm
     fault::passOn(kPr, errmes);
 }
 
-void beginAccurate(ComplementarityRunSettings& s, Status& errmes)
+void beginAccurate(ComplementarityRunSettings& s, const ApproximateRunKept& kept, Status& errmes)
 {
     s.method = cpuser.cpch1;
     s.NMSTSL = cpuser.nsol;
@@ -294,9 +288,10 @@ int32_t approximateRunSteps(int32_t given, std::span<const int32_t> userSteps, i
     return std::accumulate(userSteps.begin(), userSteps.begin() + static_cast<std::ptrdiff_t>(counted), 0);
 }
 
-void yqcppr(TextView which, int32_t approximateSteps, ComplementarityRunSettings& s, Status& errmes)
+void yqcppr(TextView which, int32_t approximateSteps, ComplementarityRunSettings& s, ApproximateRunKept& kept,
+            Status& errmes)
 {
-    if (sameText(which, "approx")) return beginApproximate(approximateSteps, s, errmes);
-    if (sameText(which, "accurate")) return beginAccurate(s, errmes);
+    if (sameText(which, "approx")) return beginApproximate(approximateSteps, s, kept, errmes);
+    if (sameText(which, "accurate")) return beginAccurate(s, kept, errmes);
     fault::fail(kPr, "E-Unexpected WHICH", errmes, true);
 }

@@ -16,6 +16,7 @@
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 #include "foundation/textlist.h"
+#include "results/complementarity.h"
 
 // --- Subtotals (subtotals.cpp) -------------------------------------------------------------
 
@@ -223,6 +224,7 @@ struct SolutionSelections {
 // The records of the results, one object for the run, so that a fresh run constructs them afresh.
 struct ResultsRecords {
     SolutionSelections slnsel;
+    ApproximateRunKept approximateKept;
 };
 inline ResultsRecords resultsRecords;
 // The records' own names, each referring to its member.

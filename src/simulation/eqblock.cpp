@@ -96,7 +96,7 @@ void writeEquationsFile(const EquationsBlock& b, Status& errmes)
 }
 
 // Steps 3 to 15: everything before the simulation of the pass; false when the pass ends here.
-bool organise(YqnzbgRecord& yqnzbg, const EquationsBlock& b, Status& errmes)
+bool organise(YqnzbgRecord& yqnzbg, NewtonReports& newtonReports, const EquationsBlock& b, Status& errmes)
 {
     using namespace zvinc1;
     int32_t condensed = 0, inSystem = 0;
@@ -142,15 +142,15 @@ bool organise(YqnzbgRecord& yqnzbg, const EquationsBlock& b, Status& errmes)
     if (errmes.failed()) return false;
     if ((b.newtonReportWithoutSimulation && !b.simulating) || b.newtonDue)
         yqrele(b.pass, b.subinterval, b.passKind, NUMCVC, cvcnam, cvcncp, b.newtErr, b.NROW, newtr.minError,
-               b.postSimulation, errmes);
+               b.postSimulation, newtonReports, errmes);
     if (errmes.failed()) return false;
     return b.simulating && newtrptlog(5) == 0;
 }
 
 }  // namespace
 
-void yqeqb(SparseRecords& sparse, const EquationsBlock& b, const std::function<void(Status&)>& simulatePass,
-           Status& errmes)
+void yqeqb(SparseRecords& sparse, NewtonReports& newtonReports, const EquationsBlock& b,
+           const std::function<void(Status&)>& simulatePass, Status& errmes)
 {
     yqtzz1(b.kind, yqmnz::MMNZ1, yqmnz::MMNZ, false, errmes);
     if (errmes.failed()) return peret("YQEQB");
@@ -158,7 +158,7 @@ void yqeqb(SparseRecords& sparse, const EquationsBlock& b, const std::function<v
     zkeha(echo, errmes);
     if (!errmes.failed()) zkseha("off", errmes);
     if (errmes.failed()) return peret("YQEQB");
-    const bool simulate = organise(sparse.yqnzbg, b, errmes);
+    const bool simulate = organise(sparse.yqnzbg, newtonReports, b, errmes);
     Status own;
     zkseha(echo, own);
     if (errmes.failed()) return peret("YQEQB");

@@ -80,14 +80,6 @@ void sgrens(int32_t count, Status& errmes)
 
 namespace {
 
-// Reports kept between calls: how many, and the last one's largest row, sum and norm.
-struct NewtonReports {
-    int32_t count = 0;
-    int32_t largestRow = 0;
-    float sum = 0.0f, norm = 0.0f;
-};
-NewtonReports newtonReports;
-
 std::string rowText(int32_t row, Status& errmes)
 {
     FText<200> text;
@@ -100,7 +92,7 @@ std::string rowText(int32_t row, Status& errmes)
 
 void yqrele(int32_t pass, int32_t subinterval, TextView passKind, int32_t NUMCVC, TextListView cvcnam,
             VecView<int32_t> cvcncp, VecView<float> newtErr, int32_t NROW, float newtr, bool postSimulation,
-            Status& errmes)
+            NewtonReports& newtonReports, Status& errmes)
 {
     bool found = false;
     int32_t at = 0;

@@ -28,6 +28,7 @@
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 #include "foundation/textlist.h"
+#include "simulation/simulationrecords.h"
 #include "sparse/passlu.h"
 #include "sparse/rowcolumns.h"
 
@@ -57,9 +58,10 @@ struct EquationsBlock {
 };
 // Runs the equations block, then `simulatePass` (the simulation of the pass) unless no
 // simulation is carried out or the Newton stage stops it. Header echo is off meanwhile.
-// The store's largest lengths are recorded in `sparse`.
-void yqeqb(SparseRecords& sparse, const EquationsBlock& b, const std::function<void(Status&)>& simulatePass,
-           Status& errmes);
+// The store's largest lengths are recorded in `sparse`, the Newton error terms' reports in
+// `newtonReports`.
+void yqeqb(SparseRecords& sparse, NewtonReports& newtonReports, const EquationsBlock& b,
+           const std::function<void(Status&)>& simulatePass, Status& errmes);
 
 // --- Organising the LHS nonzeros (organise.cpp) --------------------------------------------
 
@@ -115,10 +117,11 @@ void yqnewt(const MethodRecords& method, const NewtonPass& at, int32_t& N, bool&
 void sgrens(int32_t count, Status& errmes);
 // Reports the Newton error terms newtErr(1..NROW) of the rows when "$del_Newton" is a
 // condensed variable with one component: those above the threshold `newtr` one by one,
-// then their sum, norm and the largest. passKind 'n': a Newton correction only.
+// then their sum, norm and the largest. passKind 'n': a Newton correction only. Each report
+// is counted in `newtonReports`, which keeps the last one's figures.
 void yqrele(int32_t pass, int32_t subinterval, TextView passKind, int32_t NUMCVC, TextListView cvcnam,
             VecView<int32_t> cvcncp, VecView<float> newtErr, int32_t NROW, float newtr, bool postSimulation,
-            Status& errmes);
+            NewtonReports& newtonReports, Status& errmes);
 
 // --- Storage sizing after the preliminary pass (sizing.cpp) --------------------------------
 

@@ -1,6 +1,6 @@
 // The shared records of the simulation: the extrapolation's run settings (`yqexst`), the
 // accuracy last judged (`yqacokState`), the low-accuracy verdict (`yqlowacc`), whether the
-// run's Equations file has been written, and what the pass driver (yqsim) keeps from one
+// run's Equations file has been written, the Newton error terms' reports, and what the pass driver (yqsim) keeps from one
 // call to the next. One object, `simulationRecords`, holds them for the run, so that a
 // fresh run constructs them afresh; each record's own name refers to its member.
 #pragma once
@@ -32,6 +32,14 @@ struct YqlowaccRecord {
     void reset() { *this = YqlowaccRecord(); }
 };
 
+// The Newton error terms' reports of the run (yqrele): how many, and the last one's
+// largest row, sum of absolute values and norm.
+struct NewtonReports {
+    int32_t count = 0;
+    int32_t largestRow = 0;
+    float sum = 0.0f, norm = 0.0f;
+};
+
 // What the pass driver keeps from one call to the next (passdriver.cpp); made at its first
 // call of the run.
 struct YqsimState;
@@ -45,6 +53,7 @@ struct SimulationRecords {
     YqacokRecord yqacokState;
     YqlowaccRecord yqlowacc;
     bool equationsFileWritten = false;  // the run's Equations file has been written (yqoreq)
+    NewtonReports newtonReports;
     std::unique_ptr<YqsimState, YqsimStateRelease> passDriver;
 };
 inline SimulationRecords simulationRecords;

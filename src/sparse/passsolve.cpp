@@ -17,12 +17,6 @@
 
 namespace {
 
-// The refinement's memory from one column to the next (only read once set for a column).
-struct RefinementState {
-    double SUMRS0 = 0.0, MAXRS0 = 0.0;
-};
-RefinementState refinement;
-
 void copy(int32_t n, VecView<float> from, VecView<float> to)
 {
     for (int32_t i = 1; i <= n; ++i) to(i) = from(i);
@@ -80,6 +74,7 @@ void refine(SparseRecords& sparse, int32_t n, const PassFactors& f, VecView<floa
 {
     const bool debug7 = s.debg(7) != 0, debug10 = s.debg(10) != 0, debug42 = s.debg(42) != 0;
     int32_t NBAD = 0;
+    double SUMRS0 = 0.0, MAXRS0 = 0.0;  // the residual sums of the iteration before
     for (int32_t k = 1; k <= sparse.sp28h.MAXIT + 1; ++k) {
         sgrsid(sparse.sgwens, n, 0, description, f.kept, w.rhs, w.itrefy, w.itrefr, residualWork(w), 0, errmes);
         if (errmes.failed()) return;
@@ -88,8 +83,6 @@ void refine(SparseRecords& sparse, int32_t n, const PassFactors& f, VecView<floa
             SUMRES += std::fabs(static_cast<double>(w.itrefr(i)));
             MAXRES = std::max(MAXRES, std::fabs(static_cast<double>(w.itrefr(i))));
         }
-        double& SUMRS0 = refinement.SUMRS0;
-        double& MAXRS0 = refinement.MAXRS0;
         if (k >= 2) {
             const bool mixed = (SUMRES < SUMRS0 && MAXRES == MAXRS0) || (SUMRES == SUMRS0 && MAXRES < MAXRS0);
             if (!mixed) NBAD += (SUMRES >= SUMRS0 ? 1 : 0) + (MAXRES >= MAXRS0 ? 1 : 0);

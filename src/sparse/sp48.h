@@ -104,10 +104,18 @@ void sp48d(int32_t n, int32_t ne, int32_t lfact, const float* fact, const int32_
            const int32_t* iptrl, const int32_t* iptru, float* rhs, float* x, bool trans, const int32_t* icntl5,
            float* w);
 
+// Where one norm estimate of sc41a stands between its calls; its caller keeps one for each
+// estimate.
+struct Sc41aState {
+    int32_t stage = 0;  // the next stage
+    int32_t j = 0;      // the column of the last unit vector
+    int32_t iter = 0;   // the iterations made
+};
 // Estimates the 1-norm of a matrix B known only through products, by reverse
 // communication: call with kase = 0; on return kase = 1 asks for x := B x, kase = 2 for
-// x := B' x, kase = 0 means est holds the estimate. w and iw (n each) are kept between calls.
-void sc41a(int32_t n, int32_t& kase, float* x, float& est, float* w, int32_t* iw);
+// x := B' x, kase = 0 means est holds the estimate. w, iw (n each) and `state` are kept
+// between calls.
+void sc41a(Sc41aState& state, int32_t n, int32_t& kase, float* x, float& est, float* w, int32_t* iw);
 
 // Machine constants: 1 epsilon (1 + e > 1), 2 epsilon (1 - e < 1), 3 smallest positive,
 // 4 smallest full-precision positive, 5 largest finite; another k ends the process.

@@ -96,27 +96,19 @@ void sp48d(int32_t n, int32_t ne, int32_t lfact, const float* fact, const int32_
 
 namespace {
 
-// Stage of one norm estimate, kept between the calls of sc41a.
-struct Sc41aState {
-    int32_t stage = 0;
-    int32_t j = 0;
-    int32_t iter = 0;
-};
-Sc41aState sc41aState;
-
 int32_t signOf(float v) { return v >= 0.0f ? 1 : -1; }
 
 // x = the j-th unit vector; the caller is asked for B x.
-void askForUnitProduct(int32_t n, int32_t& kase, const Ix1<float>& x)
+void askForUnitProduct(Sc41aState& st, int32_t n, int32_t& kase, const Ix1<float>& x)
 {
     for (int32_t i = 1; i <= n; ++i) x[i] = 0.0f;
-    x[sc41aState.j] = 1.0f;
+    x[st.j] = 1.0f;
     kase = 1;
-    sc41aState.stage = 3;
+    st.stage = 3;
 }
 
 // The alternating test vector that guards against the estimate missing large columns.
-void askForAlternatingProduct(int32_t n, int32_t& kase, const Ix1<float>& x)
+void askForAlternatingProduct(Sc41aState& st, int32_t n, int32_t& kase, const Ix1<float>& x)
 {
     float sign = 1.0f;
     for (int32_t i = 1; i <= n; ++i) {
@@ -124,12 +116,12 @@ void askForAlternatingProduct(int32_t n, int32_t& kase, const Ix1<float>& x)
         sign = -sign;
     }
     kase = 1;
-    sc41aState.stage = 5;
+    st.stage = 5;
 }
 
 }  // namespace
 
-void sc41a(int32_t n, int32_t& kase, float* xp, float& est, float* wp, int32_t* iwp)
+void sc41a(Sc41aState& st, int32_t n, int32_t& kase, float* xp, float& est, float* wp, int32_t* iwp)
 {
     const Ix1<float> x = ix1(xp), w = ix1(wp);
     const Ix1<int32_t> iw = ix1(iwp);
@@ -137,7 +129,6 @@ void sc41a(int32_t n, int32_t& kase, float* xp, float& est, float* wp, int32_t* 
         kase = -1;
         return;
     }
-    Sc41aState& st = sc41aState;
     if (kase == 0) {
         for (int32_t i = 1; i <= n; ++i) x[i] = 1.0f / static_cast<float>(n);
         kase = 1;
@@ -162,7 +153,7 @@ void sc41a(int32_t n, int32_t& kase, float* xp, float& est, float* wp, int32_t* 
     case 2:  // x holds B' x
         st.j = blas::isamax(n, xp);
         st.iter = 2;
-        return askForUnitProduct(n, kase, x);
+        return askForUnitProduct(st, n, kase, x);
     case 3: {  // x holds B e_j
         est = 0.0f;
         for (int32_t i = 1; i <= n; ++i) {
@@ -171,7 +162,7 @@ void sc41a(int32_t n, int32_t& kase, float* xp, float& est, float* wp, int32_t* 
         }
         bool repeated = true;
         for (int32_t i = 1; i <= n && repeated; ++i) repeated = signOf(x[i]) == iw[i];
-        if (repeated) return askForAlternatingProduct(n, kase, x);
+        if (repeated) return askForAlternatingProduct(st, n, kase, x);
         for (int32_t i = 1; i <= n; ++i) {
             iw[i] = signOf(x[i]);
             x[i] = static_cast<float>(iw[i]);
@@ -185,9 +176,9 @@ void sc41a(int32_t n, int32_t& kase, float* xp, float& est, float* wp, int32_t* 
         st.j = blas::isamax(n, xp);
         if (std::fabs(x[jlast]) != std::fabs(x[st.j]) && st.iter < 5) {
             ++st.iter;
-            return askForUnitProduct(n, kase, x);
+            return askForUnitProduct(st, n, kase, x);
         }
-        return askForAlternatingProduct(n, kase, x);
+        return askForAlternatingProduct(st, n, kase, x);
     }
     default: {  // x holds B times the alternating vector
         float sum = 0.0f;
@@ -321,8 +312,9 @@ bool estimateError(Solve& s, const BackwardErrors& e, float* rhs, int32_t* iw, f
         int32_t kase = 0;
         float est = 0.0f;
         bool finished = false;
+        Sc41aState state;
         for (int32_t call = 1; call <= 40 && !finished; ++call) {
-            sc41a(n, kase, w4.at(1), est, rhs, iw);
+            sc41a(state, n, kase, w4.at(1), est, rhs, iw);
             if (kase == 1) {
                 s.solve(!s.trans, w4.at(1), w3.at(1));
                 for (int32_t i = 1; i <= n; ++i) w4[i] = w3[i] * weight[i];

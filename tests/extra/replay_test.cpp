@@ -49,9 +49,9 @@ protected:
     void TearDown() override
     {
         modelTables.coefficientMemory = {};
-        yqprei.reset();
+        runRecords.yqprei.reset();
         yqtpei = {};
-        yqtpsi.reset();
+        runRecords.yqtpsi.reset();
         ExtraParse::TearDown();
     }
     // The state the executors find on the preliminary pass: every set with names known,
@@ -75,13 +75,13 @@ protected:
         zvinc6::allssm("p", next, s);
         ASSERT_FALSE(s.failed());
         for (int32_t k = 1; k < next; ++k) zvinc6::ssmp(k) = -7;
-        yqprei.doPreliminary = yqprei.PRELIM = 1;
-        yqtpei.preliminary = yqtpsi.preliminary = yqtpei.allPreliminary = 1;
+        runRecords.yqprei.doPreliminary = runRecords.yqprei.PRELIM = 1;
+        yqtpei.preliminary = runRecords.yqtpsi.preliminary = yqtpei.allPreliminary = 1;
         files.RDUN = newUnit();
         files.WRUN = newUnit();
     }
     // Each group of the recorded file carried out in turn up to "dn"; the kinds done.
-    std::vector<std::string> walk(Status& s, const ExtraActionPass& pass = {})
+    std::vector<std::string> walk(Status& s, const ExtraActionPass& pass = {.records = runRecords})
     {
         std::vector<std::string> done;
         YqscrsArguments io;
@@ -204,7 +204,7 @@ TEST_F(ReplayRun, TransferOfUnreadHeadersCopiesExactlyThoseNotReadOrWritten)
     ASSERT_FALSE(parse("xtransfer unread from file basedata to file outha ;\n").failed()) << output();
     prepareRun();
     Status s;
-    ExtraActionPass pass;
+    ExtraActionPass pass{.records = runRecords};
     pass.FSTPAS = pass.DOWR = true;
     EXPECT_EQ(walk(s, pass), (std::vector<std::string>{"tr", "dn"}));
     ASSERT_FALSE(s.failed()) << output();

@@ -63,7 +63,7 @@ protected:
         DataFileState files;
         files.RDUN = args.files.RDUN;
         files.WRUN = args.files.WRUN;
-        ExtraActionPass pass;
+        ExtraActionPass pass{.records = runRecords};
         pass.FSTPAS = true;
         std::vector<unsigned char> action;
         while (unitio::readRecord(extra.EXSUN, action) == unitio::kOk) {

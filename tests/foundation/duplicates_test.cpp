@@ -6,6 +6,7 @@
 #include "foundation/runflags.h"
 #include "foundation/scratch.h"
 #include "foundation/utilities.h"
+#include "support/freshstate.h"
 
 namespace {
 
@@ -159,6 +160,21 @@ TEST(DuplicateNames, ActionsOutOfOrderAreInternalFaults)
     Status order;
     zkcda("allcontinue", 1, list, true, found, first, second, order);
     EXPECT_EQ(order.trimmedStr(), "E-PreviousAction problem");
+}
+
+// A search left unfinished by one run is not taken up by the next: its "allcontinue" comes
+// out of order there.
+TEST(DuplicateNames, AFreshRunHasNoSearchToContinue)
+{
+    const TextArray list = names(12, {"A", "B", "A", "B"});
+    ASSERT_TRUE(duplicate("allfirst", list, true).found);
+    testing_support::startFresh();
+    bool found = true;
+    int32_t first = 0, second = 0;
+    Status errmes;
+    zkcda("allcontinue", list.count(), list, true, found, first, second, errmes);
+    EXPECT_EQ(errmes.trimmedStr(), "E-PreviousAction problem");
+    EXPECT_FALSE(found);
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int32_t TOTNZ = 0, ewkCount = 0;
     for (int n = 0; n < 4; ++n) {
         Status s;
-        yqcsm2("yq", true, kUnit, vecView(sizes.data(), 5), 1, 'y', 0, 10, 100, kEwk, kCapacity,
+        yqcsm2("yq", true, kUnit, vecView(sizes.data(), 5), 1, 'y', 0, false, 10, 100, kEwk, kCapacity,
                vecView(eqcoef.data(), kCapacity), vecView(eqrow.data(), kCapacity), vecView(eqcol.data(), kCapacity),
                TOTNZ, Dims7{4, 4, 4, 1, 1, 1, 1}, vecView(coefficient.data(), 64), (flags & 1) != 0, (flags & 2) == 0,
                ArrayView<float, 2>(cumcol.data(), {1, 0}, {kRows, 2}),

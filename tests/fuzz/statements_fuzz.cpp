@@ -114,8 +114,8 @@ void makeTables()
         zvinc5::afnAt(i, 2) = TextView(outputFile());
     }
     yqtpei.TPSTEL = 8;
-    yqprei.doPreliminary = yqprei.PRELIM = 1;
-    yqtpei.preliminary = yqtpsi.preliminary = 1;
+    runRecords.yqprei.doPreliminary = runRecords.yqprei.PRELIM = 1;
+    yqtpei.preliminary = runRecords.yqtpsi.preliminary = 1;
     yqtpei.allPreliminary = 1;
 }
 
@@ -147,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DataFileState files;
     files.RDUN = kRead;
     files.WRUN = kWrite;
-    ExtraActionPass pass;
+    ExtraActionPass pass{.records = runRecords};
     pass.FSTPAS = true;
     const int choice = data[0] % 5;
     Status s;
@@ -167,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         } else if (choice == 2) {
             yqniss("yq", kStatementsUnit, 1 + (data[0] >> 7), files, true, runRecords, s);
         } else if (choice == 3) {
-            yqssc("yq", kStatementsUnit, true, 2, 5, s);
+            yqssc("yq", kStatementsUnit, true, 2, 5, runRecords, s);
         } else {
             yqtrhd("yq", kStatementsUnit, true, true, true, true, files, s);
         }

@@ -246,7 +246,7 @@ TEST_F(ProgramDrivers, TheModelsSeamRunsThemOnThePassTheMainProgramSetUp)
     ModelPass step{.io = io, .records = runRecords, .KSTEPA = 1, .AXSUN = kUnit, .MODSIM = 1,
                    .NZLHS = shockEntries, .rangesOk = rangesOk};
     yqpf1.KPASS = 1;
-    yqdebg(12) = 1;  // the exogenous columns stay in the LHS, as in the tests above
+    runRecords.yqdebg(12) = 1;  // the exogenous columns stay in the LHS, as in the tests above
     const std::vector<Placed> want = expectedStore();
     const std::vector<ModelDriver>& drivers = generated::vaskModel().equations;
     ASSERT_EQ(drivers.size(), 19u);
@@ -268,7 +268,7 @@ TEST_F(ProgramDrivers, TheModelsSeamRunsThemOnThePassTheMainProgramSetUp)
         }
     }
     yqpf1.reset();
-    yqdebg.reset();
+    runRecords.yqdebg.reset();
 }
 
 }  // namespace

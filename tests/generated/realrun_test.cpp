@@ -27,8 +27,8 @@ protected:
         Status s;
         vask_c6::ssdaac(s);
         modelTables.coefficientMemory = {};
-        yqprei.reset();
-        yqtpsi.reset();
+        runRecords.yqprei.reset();
+        runRecords.yqtpsi.reset();
         TablesTest::TearDown();
     }
     // One pass of the three drivers from the "BCBC" marker.
@@ -39,7 +39,7 @@ protected:
         posfil(axsUnit, "BCBC", buffer, s);
         if (s.failed()) return s;
         // The pass after the preliminary one is the run's first step.
-        generated::DriverContext ctx{executors, ECHO1, PRELIM, false, yqtpsi.NSSMP, !PRELIM};
+        generated::DriverContext ctx{executors, ECHO1, PRELIM, false, runRecords.yqtpsi.NSSMP, !PRELIM};
         for (const generated::DriverEntry& driver : generated::kDrivers) {
             driver.run(ctx, s);
             if (s.failed()) return s;
@@ -97,8 +97,8 @@ TEST_F(RealRun, PreliminaryPassAndFirstStepGiveTheSecondEvaluation)
     start(m, m);
     Status s;
 
-    yqprei.doPreliminary = 1;
-    yqprei.PRELIM = 1;
+    runRecords.yqprei.doPreliminary = 1;
+    runRecords.yqprei.PRELIM = 1;
     io.PRELIM = true;
     generated::ProgramExecutors preliminary(io, runRecords, false, true);
     s = pass(preliminary, true);
@@ -126,7 +126,7 @@ TEST_F(RealRun, PreliminaryPassAndFirstStepGiveTheSecondEvaluation)
 
     // The first step reads the data and computes the formulas again, naming each in the log.
     std::fill(vask_c1::reals[114].begin(), vask_c1::reals[114].end(), 0.0f);
-    yqprei.PRELIM = 0;
+    runRecords.yqprei.PRELIM = 0;
     io.PRELIM = false;
     io.LFIRST = true;
     io.KPASS = 1;
@@ -149,8 +149,8 @@ TEST_F(RealRun, DamagedDataEndThePassWithTheirMessage)
     auxfixture::Model m = vaskfixture::auxiliaryModel();
     m.dataValues.at("D115")[0] = 0.0f;  // FRISCH
     start(m, m);
-    yqprei.doPreliminary = 1;
-    yqprei.PRELIM = 1;
+    runRecords.yqprei.doPreliminary = 1;
+    runRecords.yqprei.PRELIM = 1;
     io.PRELIM = true;
     generated::ProgramExecutors preliminary(io, runRecords, false, true);
     const Status s = pass(preliminary, true);
@@ -165,8 +165,8 @@ TEST_F(RealRun, AMissingHeaderEndsThePassWithTheReadersMessage)
         if (r.header == "D115") r.header = "X115";
     }
     start(m, onFile);
-    yqprei.doPreliminary = 1;
-    yqprei.PRELIM = 1;
+    runRecords.yqprei.doPreliminary = 1;
+    runRecords.yqprei.PRELIM = 1;
     io.PRELIM = true;
     generated::ProgramExecutors preliminary(io, runRecords, false, true);
     const Status s = pass(preliminary, true);

@@ -1,8 +1,9 @@
 // Whole runs on inputs a user may have spoilt: base data with one byte changed in a data
 // record, a value that is not a number or is infinite, another model's Auxiliary files,
-// and step counts whose passes cannot be counted. Each run must end with exit status 1
-// and a plain message naming the file (and the header) at fault, never the internal-error
-// notice, leave its inputs as they were and no output behind.
+// step counts whose passes cannot be counted, and a BCV file whose count claims more
+// entries than it holds. Each run must end with exit status 1 and a plain message naming
+// the file (and the header) at fault, never the internal-error notice, leave its inputs as
+// they were and no output behind.
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -164,6 +165,52 @@ TEST_F(DamagedInputs, AnotherModelsAuxiliaryFilesAreRefusedNamingTheFile)
     fs::copy_file(VASK_PROGRAM, vask);
     expectRefused(vask, {"is damaged or was not made for this program:", "economy.axs",
                          "a record of kind"});
+}
+
+// Where the dimensions of the array at `header` start on a Header Array file: after the
+// header's own record (four characters framed by their length 4) comes the array's
+// description record, framed by its length, holding four blanks, the type (2), the storage
+// (4), the long name (70) and the number of dimensions before them.
+std::size_t dimensionsOf(const std::string& bytes, const std::string& header)
+{
+    const std::string four("\x04\0\0\0", 4);
+    const std::size_t at = bytes.find(four + header + four);
+    EXPECT_NE(at, std::string::npos) << header;
+    return at == std::string::npos ? 0 : at + 12 + 4 + 4 + 2 + 4 + 70 + 4;
+}
+
+// An earlier run leaves its Equations and BCV files; the BCV file then has its count of
+// sets raised far beyond what the file holds. A run that uses them refuses the file as
+// damaged before the count sizes anything, and leaves every file as it was.
+TEST_F(DamagedInputs, ABcvFileWhoseCountClaimsMoreThanItHoldsIsRefused)
+{
+    const std::string earlier = "auxiliary files = economy ;\nfile basedata = base.har ;\nfile summary = sum0.har ;\n"
+                                "updated file basedata = upd0.har ;\nverbal description = an earlier run ;\n";
+    testing_support::writeText(dir.file("first.cmf"), earlier + kClosure +
+                                                          "method = johansen ;\nequations file = first ;\nBCV file = first ;\n");
+    const auto first = testing_support::runProgram({"-cmf", "first.cmf"}, dir.path().string(), "", program());
+    ASSERT_EQ(first.status, 0) << first.output;
+    std::string bcv = testing_support::readText(dir.file("first.bcv"));
+    const std::size_t sets = dimensionsOf(bcv, "SSZ ");
+    ASSERT_GT(sets, 0u);
+    int32_t count = 0;
+    std::memcpy(&count, bcv.data() + sets, sizeof count);
+    ASSERT_GT(count, 0);  // the count of sets as written
+    ASSERT_LT(count, 100);
+    const int32_t claimed = 50000000;
+    std::memcpy(bcv.data() + sets, &claimed, sizeof claimed);
+    testing_support::writeText(dir.file("first.bcv"), bcv);
+
+    const std::string uses = "method = johansen ;\nuse equations file first ;\nuse bcv file first ;\n";
+    testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + uses);
+    const wholerun::Snapshot before = wholerun::snapshot(dir.path());
+    const auto r = testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program());
+    EXPECT_EQ(r.status, 1) << r.output;
+    for (const char* text : {"Header \"SSZ \" on the BCV file claims 50000000 entries,", "more than the file holds.",
+                             "(E-Damaged BCV file)", kTerminated})
+        EXPECT_TRUE(shows(r.output, text)) << "missing: " << text << "\n" << r.output;
+    EXPECT_FALSE(shows(r.output, kInternal)) << r.output;
+    wholerun::expectFolder(dir.path(), before, {});
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ protected:
     }
 
     // The main program's walk: each action record read here, its records by yqdeac.
-    std::vector<std::pair<std::string, int32_t>> walk(int32_t unit, Status& s, ExtraActionPass pass = {})
+    std::vector<std::pair<std::string, int32_t>> walk(int32_t unit, Status& s, ExtraActionPass pass = {.records = runRecords})
     {
         std::vector<std::pair<std::string, int32_t>> done;
         YqscrsArguments io;
@@ -109,7 +109,7 @@ TEST_F(ExtraActions, ComplementMapsWhatTheOtherSetDoesNotReach)
             exsfixture::writeComplementRecord(u, compOfA());
         });
         Status s;
-        yqssc("yq", unit, false, 2, 3, s);
+        yqssc("yq", unit, false, 2, 3, runRecords, s);
         ASSERT_FALSE(s.failed()) << s.str() << output();
         EXPECT_EQ(poolRun(5, 5), [&] {
             std::vector<int32_t> run = c.expected;
@@ -176,7 +176,7 @@ TEST_F(ExtraActions, IntertemporalSubsetOffsetsAreCheckedAgainstTheBigSet)
             exsfixture::writeIntertemporalRecord(u, t2OfT(c.elst));
         });
         Status s;
-        yqiss("yq", unit, 3, false, s);
+        yqiss("yq", unit, 3, false, runRecords, s);
         EXPECT_EQ(s.trimmedStr(), c.status);
         EXPECT_EQ(zvinc5::ssios(3), c.offset);
         EXPECT_NE(output().find(c.message), std::string::npos);
@@ -207,10 +207,10 @@ TEST_F(ExtraActions, UnknownActionsAndKindsAreInternalErrors)
     FText<2> last;
     int32_t number = 0;
     Status s;
-    yqdeac(1, "ss", true, files, {}, io, last, number, s);
+    yqdeac(1, "ss", true, files, {.records = runRecords}, io, last, number, s);
     EXPECT_EQ(s.trimmedStr(), "E-Cannot work when LOWMEM is true");
     s.clear();
-    yqdeac(1, "zz", false, files, {}, io, last, number, s);
+    yqdeac(1, "zz", false, files, {.records = runRecords}, io, last, number, s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected ACTP");
     s.clear();
     const int32_t unit = exsFile([](int32_t u) {

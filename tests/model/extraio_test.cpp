@@ -32,7 +32,7 @@ TEST_F(ExecutorTest, ExtraReadWriteAndDisplayActionsRunInOrderUpToTheEnd)
     DataFileState files;
     files.RDUN = args.files.RDUN;
     files.WRUN = args.files.WRUN;
-    ExtraActionPass pass;
+    ExtraActionPass pass{.records = runRecords};
     pass.FSTPAS = true;
 
     std::vector<std::pair<std::string, int32_t>> done;

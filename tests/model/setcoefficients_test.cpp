@@ -16,7 +16,7 @@ namespace {
 TEST_F(ExecutorTest, SetSizesAndRangesFromIntegerCoefficientsComeFromTheStore)
 {
     vask_c1::integers[136].flat(1) = 4;  // an integer coefficient without arguments
-    yqprei.PRELIM = 1;
+    runRecords.yqprei.PRELIM = 1;
     const auto statementFile = [this](const auxfixture::SetStatement& st) {
         const int32_t unit = newFile("set" + std::to_string(st.set) + ".axs");
         auxfixture::writeSetStatement(unit, st);
@@ -37,7 +37,7 @@ TEST_F(ExecutorTest, SetSizesAndRangesFromIntegerCoefficientsComeFromTheStore)
          statementFile({.set = 20, .name = "YEARS", .maxSize = 10, .type = 'i', .sizeStatus = 'e', .elementStatus = 'i',
                         .start = 1, .end = 6, .startCoefficient = 136, .endCoefficient = 136, .stem = "y"}),
          setNo, files, false, true, runRecords, s);
-    yqprei.reset();
+    runRecords.yqprei.reset();
     ASSERT_FALSE(s.failed()) << s.str() << terminal.text();
     EXPECT_EQ(zvinc5::ssz(20), 6);
     EXPECT_EQ(zvinc5::stist(20), 5);
@@ -61,7 +61,7 @@ TEST_F(ExecutorTest, RankedSetOrdersTheNamesByTheCoefficientsValuesInTheStore)
     std::vector<std::string> expected;
     for (int32_t k : order) expected.push_back(elementName(4, k));
 
-    yqprei.PRELIM = 1;
+    runRecords.yqprei.PRELIM = 1;
     zvinc5::ssz(20) = -1;
     zvinc5::szub(20) = 7;
     const int32_t unit = newFile("ranked.axs");
@@ -72,7 +72,7 @@ TEST_F(ExecutorTest, RankedSetOrdersTheNamesByTheCoefficientsValuesInTheStore)
     int32_t setNo = 0;
     DataFileState files;
     yqst("yq", unit, setNo, files, false, true, runRecords, s);
-    yqprei.reset();
+    runRecords.yqprei.reset();
     ASSERT_FALSE(s.failed()) << s.str() << terminal.text();
     std::vector<std::string> names;
     for (int32_t i = 1; i <= zvinc5::ssz(20); ++i) names.push_back(zvinc3::stel(zvinc5::elad(20) + i - 1).trimmedStr());

@@ -70,10 +70,10 @@ protected:
     {
         TablesTest::SetUp();
         modelTables.coefficientMemory = {};
-        yqprei.reset();
-        yqpostsim1.reset();
-        yqtpsi.reset();
-        yqtpri.reset();
+        runRecords.yqprei.reset();
+        runRecords.yqpostsim1.reset();
+        runRecords.yqtpsi.reset();
+        runRecords.yqtpri.reset();
         model = withFormedSets();
         loadAfresh(model);
         Status s;
@@ -126,8 +126,8 @@ protected:
         io.files.WRUN = files.WRUN;
         io.LFIRST = FSTPAS;
         io.KPASS = FSTPAS ? 1 : 2;
-        io.PRELIM = yqprei.PRELIM != 0;
-        io.POSTSIM2 = yqpostsim1.POSTSIMPASS2 != 0;
+        io.PRELIM = runRecords.yqprei.PRELIM != 0;
+        io.POSTSIM2 = runRecords.yqpostsim1.POSTSIMPASS2 != 0;
         return auxfixture::runGroupStatements(model, io);
     }
     // The record after the walk must be the marker that closes the statements.
@@ -156,8 +156,8 @@ protected:
 
 TEST_F(SmallModelSets, PreliminaryPassGivesTheSizesNamesPlacesAndMaps)
 {
-    yqprei.doPreliminary = yqprei.PRELIM = 1;
-    yqtpei.preliminary = yqtpsi.preliminary = 1;
+    runRecords.yqprei.doPreliminary = runRecords.yqprei.PRELIM = 1;
+    yqtpei.preliminary = runRecords.yqtpsi.preliminary = 1;
     ASSERT_EQ(walk(false), "") << output();
     expectAtEnd();
 
@@ -224,10 +224,10 @@ TEST_F(SmallModelSets, OtherPassesConsumeEveryStatementAndDoNothing)
     for (const Pass& p : {Pass{"first pass after the preliminary one", 1, 0, 1, 0, true},
                           Pass{"later pass", 1, 0, 1, 0, false}, Pass{"post-simulation pass 2", 1, 0, 1, 1, false}}) {
         SCOPED_TRACE(p.kind);
-        yqprei.doPreliminary = p.doPreliminary;
-        yqprei.PRELIM = p.PRELIM;
-        yqprei.third = p.third;
-        yqpostsim1.POSTSIMPASS2 = p.postsim2;
+        runRecords.yqprei.doPreliminary = p.doPreliminary;
+        runRecords.yqprei.PRELIM = p.PRELIM;
+        runRecords.yqprei.third = p.third;
+        runRecords.yqpostsim1.POSTSIMPASS2 = p.postsim2;
         const std::string before = output();
         ASSERT_EQ(walk(p.FSTPAS), "") << output();
         expectAtEnd();

@@ -53,10 +53,10 @@ protected:
     {
         CleanRun::SetUp();
         modelTables = ModelTables();
-        yqprei.reset();
-        yqpostsim1.reset();
-        yqtpri.reset();
-        yqtpsi.reset();
+        runRecords.yqprei.reset();
+        runRecords.yqpostsim1.reset();
+        runRecords.yqtpri.reset();
+        runRecords.yqtpsi.reset();
         cplog1.reset();
         cplog7.reset();
         Status s;
@@ -132,8 +132,8 @@ protected:
     // declared maxima are accepted (the measured sizes are applied afterwards).
     void preliminaryPass(bool limits = false)
     {
-        yqprei.doPreliminary = yqprei.PRELIM = 1;
-        yqtpei.preliminary = yqtpsi.preliminary = 1;
+        runRecords.yqprei.doPreliminary = runRecords.yqprei.PRELIM = 1;
+        yqtpei.preliminary = runRecords.yqtpsi.preliminary = 1;
         yqtpei.allPreliminary = limits ? 0 : 1;
     }
 

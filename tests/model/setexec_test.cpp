@@ -276,14 +276,14 @@ TEST_F(SetExecutor, ConditionKeepsTheElementsWhoseWordIsOne)
         // The words in use are counted in the records handed down, not in the run's own.
         RunRecords handed = runRecords;
         handed.yqtpsi.NSSMP = 2;
-        const int32_t own = yqtpsi.NSSMP;
+        const int32_t own = runRecords.yqtpsi.NSSMP;
         SetStatement st = operation(2, ' ', 'F', 1, 1, 5);
         st.condition = 1;
         ASSERT_FALSE(run(st, false, true, "yq", handed).failed()) << output();
         EXPECT_EQ(namesOf(2), c.expected);
         EXPECT_EQ(poolRun(3, 5), c.run);
         EXPECT_EQ(handed.yqtpsi.NSSMP, 2 + static_cast<int32_t>(c.expected.size()));
-        EXPECT_EQ(yqtpsi.NSSMP, own);
+        EXPECT_EQ(runRecords.yqtpsi.NSSMP, own);
     }
 }
 
@@ -367,8 +367,8 @@ TEST_F(SetExecutor, StatementsNotDueConsumeTheirRecords)
 {
     useSets({{"A", -1, {}, 'i', 3}, {"B", -1, {}, 'i', 3}, {"C", -1, {}, 'i', 3}});
     for (int32_t k = 1; k <= 3; ++k) zvinc5::stelst(k) = "u";  // names not kept in the store
-    yqprei.doPreliminary = 1;
-    yqprei.third = 1;  // the first pass after a completed preliminary pass
+    runRecords.yqprei.doPreliminary = 1;
+    runRecords.yqprei.third = 1;  // the first pass after a completed preliminary pass
     yqtpei.preliminary = 1;
     const auto stem = [](int32_t set, char postsim) {
         return SetStatement{.set = set, .name = "S", .maxSize = 3, .type = 'i', .sizeStatus = 'e', .elementStatus = 'f',
@@ -384,7 +384,7 @@ TEST_F(SetExecutor, StatementsNotDueConsumeTheirRecords)
     yqst("yq", unit, setNo, files, true, true, runRecords, s);
     yqst("yq", unit, setNo, files, true, true, runRecords, s);
     EXPECT_EQ(output().find("Set '"), std::string::npos);
-    yqpostsim1.POSTSIMPASS2 = 1;
+    runRecords.yqpostsim1.POSTSIMPASS2 = 1;
     yqst("yq", unit, setNo, files, false, true, runRecords, s);
     ASSERT_FALSE(s.failed()) << s.str() << output();
     EXPECT_EQ(setNo, 3);

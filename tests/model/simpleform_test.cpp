@@ -166,7 +166,7 @@ struct SimpleFormFixture {
     {
         Status s;
         std::vector<int32_t> sizes = kSizes;
-        yqcsm2("yq", equations, unit, vecView(sizes.data(), 5), 1, smnd, 0, kRowbf, kColbf, ewkUnit, capacity,
+        yqcsm2("yq", equations, unit, vecView(sizes.data(), 5), 1, smnd, 0, false, kRowbf, kColbf, ewkUnit, capacity,
                vecView(eqcoef.data(), 40000), vecView(eqrow.data(), 40000), vecView(eqcol.data(), 40000), TOTNZ,
                Dims7{ext[0], ext[1], ext[2], ext[3], ext[4], ext[5], ext[6]},
                vecView(coef.data(), static_cast<int64_t>(coef.size())), keepZeros, notSplit,
@@ -456,7 +456,9 @@ TEST(SimpleForm, SplitModeAgreesWithTheEvaluatorOnRandomDescriptions)
         std::vector<float> coef = coefficientWithZeros();
         SimpleFormFixture f(ds);
         TerminalCapture terminal;
+        bool timing = round % 2 == 0;  // the term's CPU time logged on every other term
         for (const Description& d : ds) {
+            timing = !timing;
             const bool keep = rng() % 2 == 0;
             const int32_t before = f.TOTNZ;
             const std::size_t lhsBefore = oracle.lhs.size();
@@ -465,7 +467,7 @@ TEST(SimpleForm, SplitModeAgreesWithTheEvaluatorOnRandomDescriptions)
             std::vector<int32_t> sizes = kSizes;
             Status s;
             const std::size_t said = terminal.text().size();
-            yqcsm2("yq", true, f.unit, vecView(sizes.data(), 5), 1, 'y', 1, kRowbf, kColbf, f.ewkUnit, f.capacity,
+            yqcsm2("yq", true, f.unit, vecView(sizes.data(), 5), 1, 'y', 1, timing, kRowbf, kColbf, f.ewkUnit, f.capacity,
                    vecView(f.eqcoef.data(), 40000), vecView(f.eqrow.data(), 40000), vecView(f.eqcol.data(), 40000),
                    f.TOTNZ, Dims7{ext[0], ext[1], ext[2], ext[3], ext[4], ext[5], ext[6]},
                    vecView(coef.data(), static_cast<int64_t>(coef.size())), keep, false,
@@ -486,6 +488,7 @@ TEST(SimpleForm, SplitModeAgreesWithTheEvaluatorOnRandomDescriptions)
                 count = "(There are " + std::to_string(L) + " nonzeros on the LHS and " + std::to_string(K) +
                         " corresponding to shocks.)";
             EXPECT_NE(terminal.text().find(count, said), std::string::npos) << count;
+            EXPECT_EQ(terminal.text().find(" [CPU time is ", said) != std::string::npos, timing);
         }
         EXPECT_EQ(f.ewkCount, oracle.ewk);
         shocked += oracle.shocks;

@@ -37,7 +37,7 @@ protected:
         std::vector<float> none(64, 0.0f);
         std::vector<int32_t> map(64, 1);
         TextArray shenv(1, 64);
-        yqcsm2("yq", equations, axsUnit, vecView(sizes.data(), static_cast<int64_t>(sizes.size())), 1, 'y', 0, rowbf,
+        yqcsm2("yq", equations, axsUnit, vecView(sizes.data(), static_cast<int64_t>(sizes.size())), 1, 'y', 0, false, rowbf,
                colbf, 0, static_cast<int32_t>(eqcoef.size()), vecView(eqcoef.data(), static_cast<int64_t>(eqcoef.size())),
                vecView(eqrow.data(), static_cast<int64_t>(eqrow.size())),
                vecView(eqcol.data(), static_cast<int64_t>(eqcol.size())), TOTNZ, Dims7{4, 4, 4, 1, 1, 1, 1},

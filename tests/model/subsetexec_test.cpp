@@ -135,8 +135,8 @@ TEST_F(SubsetExecutor, RunIsWrittenOnlyWhereOneIsReservedInsideThePool)
 {
     twoSets({"a", "b"}, {"a"});
     zvinc5::ssmpst(1) = kUnsetSubsetMark;
-    yqprei.PRELIM = 0;  // checked on every pass, not only the preliminary one
-    yqprei.doPreliminary = 0;
+    runRecords.yqprei.PRELIM = 0;  // checked on every pass, not only the preliminary one
+    runRecords.yqprei.doPreliminary = 0;
     EXPECT_EQ(run(byElements(), true).trimmedStr(), "E-Expect SSMPST(SSNO) > 0");
     twoSets({"a", "b"}, {"a", "b"});
     zvinc5::ssmpst(1) = 12;

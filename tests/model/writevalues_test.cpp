@@ -18,25 +18,19 @@ protected:
     void SetUp() override
     {
         ExecutorTest::SetUp();
-        yqpostsim1.reset();
         unit = newFile("values.har");
-    }
-    void TearDown() override
-    {
-        yqpostsim1.reset();
-        ExecutorTest::TearDown();
     }
     std::string write(TextView type, int32_t number, TextView to, TextView header, TextView longName,
                       int32_t integerFlag = 0, bool report = false)
     {
         Status s;
-        yqwcvv("yq", type, number, to, unit, header, longName, false, integerFlag, report, s);
+        yqwcvv("yq", type, number, to, unit, header, longName, false, integerFlag, report, laterPostsimPass, s);
         return s.trimmedStr();
     }
     std::string writeAs(TextView program, TextView type, int32_t number, TextView header)
     {
         Status s;
-        yqwcvv(program, type, number, "har", unit, header, " ", false, 0, false, s);
+        yqwcvv(program, type, number, "har", unit, header, " ", false, 0, false, false, s);
         return s.trimmedStr();
     }
     void closeFile()
@@ -46,6 +40,7 @@ protected:
         ASSERT_FALSE(s.failed()) << s.str();
     }
     int32_t unit = 0;
+    bool laterPostsimPass = false;  // the pass is post-simulation pass 2 or 3
 };
 
 }  // namespace
@@ -96,7 +91,7 @@ TEST_F(WriteValuesTest, AVariableIsWrittenOnlyInPostSimulationPasses2And3)
     EXPECT_EQ(write("vc", 2, "har", "V002", " "), "E-Unable to write in YQWCVV");
     EXPECT_NE(terminal.text().find("Can only write variables in Postsim pass2 or 3"), std::string::npos);
     EXPECT_NE(terminal.text().find(" Unable to write variable \"v2\". CSVCNO=2 in YQWCVV"), std::string::npos);
-    yqpostsim1.POSTSIMPASS3 = 1;
+    laterPostsimPass = true;
     EXPECT_EQ(write("vc", omitted, "har", "VOMT", " "), "E-Unable to write in YQWCVV");
     EXPECT_NE(terminal.text().find("Variable v" + std::to_string(omitted) + " number " + std::to_string(omitted) +
                                    " is not in condensed model"),
@@ -169,7 +164,7 @@ TEST_F(WriteValuesTest, RefusesRequestsThatNameNothingItCanWrite)
     for (const Case& c : cases) {
         Status s;
         yqwcvv(TextView(std::string(c.program)), TextView(std::string(c.type)), c.number, TextView(std::string(c.to)),
-               unit, "HEAD", " ", false, 0, false, s);
+               unit, "HEAD", " ", false, 0, false, false, s);
         EXPECT_EQ(s.trimmedStr(), c.status) << c.program << " " << c.type << " " << c.number << " " << c.to;
     }
 }

@@ -137,6 +137,7 @@ protected:
         CleanRun::TearDown();
     }
     ComplementarityRunSettings s;
+    ApproximateRunKept kept;
     Status errmes;
 };
 
@@ -153,7 +154,7 @@ TEST(ApproximateRunSteps, TheStatementElseTheUserStepsOfTheirSolutionsSummed)
 
 TEST_F(ComplementarityRuns, GraggTwoFourSixGivesTwelveEulerStepsThenComesBack)
 {
-    yqcppr("approx", 12, s, errmes);
+    yqcppr("approx", 12, s, kept, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     EXPECT_TRUE(output().find(" ===> Beginning approximate complementarity run (12-step Euler).") != std::string::npos)
         << output();
@@ -164,7 +165,7 @@ TEST_F(ComplementarityRuns, GraggTwoFourSixGivesTwelveEulerStepsThenComesBack)
     EXPECT_EQ(s.XSOLN, 0);
     EXPECT_EQ(s.DOWR, 0);
     EXPECT_EQ(s.DODS, 0);
-    yqcppr("accurate", 0, s, errmes);
+    yqcppr("accurate", 0, s, kept, errmes);
     ASSERT_TRUE(errmes.ok());
     EXPECT_EQ(s.method.trimmedStr(), "gragg");
     EXPECT_EQ(s.NMSTSL, 3);
@@ -180,14 +181,14 @@ TEST_F(ComplementarityRuns, GraggTwoFourSixGivesTwelveEulerStepsThenComesBack)
 TEST_F(ComplementarityRuns, ApproximateStepsStatementAndKeptOutputSwitches)
 {
     s.keepWrite = 1;
-    yqcppr("approx", 5, s, errmes);
+    yqcppr("approx", 5, s, kept, errmes);
     EXPECT_NE(output().find("(5-step Euler)"), std::string::npos) << output();
     EXPECT_EQ(s.DOWR, 1);
     EXPECT_EQ(s.DODS, 0);
     cplog7.on = 1;  // no accurate run: the output switches and the solution loop stay
     s = ComplementarityRunSettings{};
     s.NSOLT = 2;
-    yqcppr("approx", 5, s, errmes);
+    yqcppr("approx", 5, s, kept, errmes);
     EXPECT_EQ(s.NSOLT, 2);
     EXPECT_EQ(s.DODS, 1);
 }
@@ -207,11 +208,11 @@ TEST_F(ComplementarityRuns, FirstApproximateCallRefusesReusedFilesAndNoLevels)
         settings.dolevl = c.dolevl;
         settings.attempt = c.attempt;
         errmes.clear();
-        yqcppr("approx", 1, settings, errmes);
+        yqcppr("approx", 1, settings, kept, errmes);
         EXPECT_EQ(errmes.trimmedStr(), c.status);
     }
     EXPECT_TRUE(output().find("Remove \"levels results = no ;\" statement from CMF file.") != std::string::npos);
-    yqcppr("neither", 0, s, errmes);
+    yqcppr("neither", 0, s, kept, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Unexpected WHICH");
 }
 

@@ -267,7 +267,8 @@ protected:
         if (adjust) adjust(b);
         simulated = false;
         errmes.clear();
-        yqeqb(records, b, [&](Status&) { simulated = true; }, errmes);
+        NewtonReports reports;
+        yqeqb(records, reports, b, [&](Status&) { simulated = true; }, errmes);
     }
     std::vector<HarArray> fileArrays()
     {

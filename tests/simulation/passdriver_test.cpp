@@ -229,7 +229,8 @@ TEST_F(PassDriver, NewtonErrorTermsListLargeOnesAndTheLargestWithItsSign)
     names(2) = TextView(std::string("$DEL_NEWTON"));
     std::vector<int32_t> counts = {4, 1};
     std::vector<float> terms = {0.5f, -3.0f, 0.0f, 3.0f};
-    yqrele(1, 1, "u", 2, names, v(counts), v(terms), 4, 0.4f, false, errmes);
+    NewtonReports reports;
+    yqrele(1, 1, "u", 2, names, v(counts), v(terms), 4, 0.4f, false, reports, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     std::string text = terminal.text();
     EXPECT_NE(text.find("Newton error terms (based on initial data)."), std::string::npos);
@@ -240,18 +241,24 @@ TEST_F(PassDriver, NewtonErrorTermsListLargeOnesAndTheLargestWithItsSign)
     // The first of two equal magnitudes is the largest, reported with its sign.
     EXPECT_NE(text.find("Largest $del_Newton term is in equation E_n(b)."), std::string::npos);
     EXPECT_NE(text.find("The $del_newton term in this is -3.0000000."), std::string::npos) << text;
+    // The report's figures kept for the run: the norm is sqrt(0.25 + 9 + 9).
+    EXPECT_EQ(reports.count, 1);
+    EXPECT_EQ(reports.largestRow, 2);
+    EXPECT_FLOAT_EQ(reports.sum, 6.5f);
+    EXPECT_FLOAT_EQ(reports.norm, std::sqrt(18.25f));
 
     const size_t mark = text.size();
     std::vector<float> zeros(4, 0.0f);
-    yqrele(2, 1, "n", 2, names, v(counts), v(zeros), 4, 0.0f, false, errmes);
+    yqrele(2, 1, "n", 2, names, v(counts), v(zeros), 4, 0.0f, false, reports, errmes);
     text = terminalSince(mark);
     EXPECT_NE(text.find("as at the start of this Newton correction step"), std::string::npos);
     EXPECT_EQ(text.find("Newton error ="), std::string::npos);
     EXPECT_EQ(text.find("Largest"), std::string::npos);
 
     names(2) = TextView(std::string("y"));
-    yqrele(2, 1, "u", 2, names, v(counts), v(zeros), 4, 0.0f, false, errmes);
+    yqrele(2, 1, "u", 2, names, v(counts), v(zeros), 4, 0.0f, false, reports, errmes);
     EXPECT_TRUE(errmes.ok());
+    EXPECT_EQ(reports.count, 2);  // a model without "$del_Newton" makes no report
     EXPECT_NE(terminal.text().find(" Variable $del_newton not found."), std::string::npos);
 }
 

@@ -658,12 +658,13 @@ TEST(Sp48NormEstimate, FindsTheOneNormOfASmallMatrix)
 {
     // B = [1 -4; 2 3]: column sums of moduli 3 and 7.
     const float b[2][2] = {{1, -4}, {2, 3}};
+    Sc41aState state;
     std::vector<float> x(2), w(2);
     std::vector<int32_t> iw(2);
     int32_t kase = 0;
     float est = 0.0f;
     for (int call = 0; call < 20; ++call) {
-        sc41a(2, kase, x.data(), est, w.data(), iw.data());
+        sc41a(state, 2, kase, x.data(), est, w.data(), iw.data());
         if (kase == 0) break;
         const std::vector<float> v = x;
         for (int i = 0; i < 2; ++i)
@@ -671,7 +672,7 @@ TEST(Sp48NormEstimate, FindsTheOneNormOfASmallMatrix)
     }
     EXPECT_EQ(kase, 0);
     EXPECT_FLOAT_EQ(est, 7.0f);
-    sc41a(0, kase, x.data(), est, w.data(), iw.data());
+    sc41a(state, 0, kase, x.data(), est, w.data(), iw.data());
     EXPECT_EQ(kase, -1);
 }
 

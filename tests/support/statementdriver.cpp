@@ -61,13 +61,13 @@ std::string runSetGroup(const Model& m, int32_t g, YqscrsArguments& io)
 std::string runSubsetGroup(const Model& m, int32_t g, YqscrsArguments& io)
 {
     return runEach(m.subsetStatements, g, io, [&io](const SubsetStatement& st, DataFileState& files, Status& s) {
-        const bool mapped = yqprei.PRELIM != 0 || yqpostsim1.POSTSIMPASS2 != 0 ||
-                            (yqprei.doPreliminary == 0 && firstPass(io));
+        const bool mapped = runRecords.yqprei.PRELIM != 0 || runRecords.yqpostsim1.POSTSIMPASS2 != 0 ||
+                            (runRecords.yqprei.doPreliminary == 0 && firstPass(io));
         if (mapped && zvinc5::ssmpst(st.subset) < 1) {
             const int32_t size = std::max(zvinc5::ssz(st.small), 0);
-            zvinc5::ssmpst(st.subset) = yqtpsi.NSSMP + 1;
-            yqtpsi.NSSMP += size;
-            const int32_t words = yqtpsi.NSSMP + std::max(1, size) - size;
+            zvinc5::ssmpst(st.subset) = runRecords.yqtpsi.NSSMP + 1;
+            runRecords.yqtpsi.NSSMP += size;
+            const int32_t words = runRecords.yqtpsi.NSSMP + std::max(1, size) - size;
             if (zvinc6::DSSMP == 0) zvinc6::allssm("p", words, s);
             else yqincp(words, zvinc6::DSSMP, "DSSMP", s);
             if (s.failed()) return;

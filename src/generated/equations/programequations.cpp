@@ -59,7 +59,7 @@ void ProgramEquations::yqcsm2(const SimpleFormTerm& term, const EquationPass& pa
         coefficient = vecView(a.data(), a.size());
     }
     ::yqcsm2("yq", pass.equations, run_.AXSUN, pass.tables.SSZ, run_.step, pass.smnd(term.V)[0], pass.tables.ECHO1,
-             pass.rowbf(term.E), pass.colbf(term.V), run_.EWKUN, yqmnz::MINNZ, yqmnz::eqcoef, yqmnz::eqrow,
+             run_.timing, pass.rowbf(term.E), pass.colbf(term.V), run_.EWKUN, yqmnz::MINNZ, yqmnz::eqcoef, yqmnz::eqrow,
              yqmnz::eqcol, run_.TOTNZ, extents, coefficient, pass.keepZeros, !pass.zvotl3, zvinc5::cumcol,
              zvinc5::mstsol, run_.NMSTSL, zvinc5::MMNCOL, zvinc5::shenv, zvinc5::lhsmap, zvinc5::xshock,
              zvinc5::xshoc2, zvinc5::xshoc3, run_.STRHS, run_.shockEntries, zvinc5::MSUBTO, errmes);

@@ -20,6 +20,7 @@ struct EquationRun {
     bool STRHS = false;    // shock-side entries also written to the equations work file
     int32_t shockEntries = 0;  // entries written under STRHS
     int32_t TOTNZ = 0;     // entries of the LHS nonzero store this pass (the main program sets 0)
+    bool timing = false;   // each simple-form term logs its CPU time (debug switch 64)
 };
 
 class ProgramEquations : public EquationExecutors {

@@ -160,7 +160,7 @@ std::string coefficientLongName(int32_t i, bool updated)
 }
 
 bool writeCoefficients(TextView PRGTYP, int32_t unit, int32_t NCS, bool slcPass1, bool skipPostsim, bool onlyPostsim,
-                       bool report, Status& errmes)
+                       bool report, bool laterPostsimPass, Status& errmes)
 {
     for (int32_t i = 1; i <= NCS; ++i) {
         const bool postsim = zvinc1::cspostsim(i)[0] == 'y';
@@ -174,7 +174,7 @@ bool writeCoefficients(TextView PRGTYP, int32_t unit, int32_t NCS, bool slcPass1
         if (!coefficientRecordHeader(i, slcPass1, header, errmes)) return false;
         const bool integers = zvinc1::cstp(i)[0] == 'i' && zvinc1::csnind(i) <= 2;
         yqwcvv(PRGTYP, "cs", i, "har", unit, TextView(header), TextView(coefficientLongName(i, slcPass1)), false,
-               integers ? 0 : 1, report, errmes);
+               integers ? 0 : 1, report, laterPostsimPass, errmes);
         if (errmes.failed()) {
             peret(kName);
             return false;
@@ -344,7 +344,9 @@ void yqwacv(const RunRecords& records, TextView PRGTYP, TextView STSSACT, TextVi
     const bool skipPostsim = run.firstStep || pass1 || temporary;
     const bool onlyPostsim = !skipPostsim && pass3;
     const bool slcPass1 = sameText(ACTTP, "slc") && pass1;
-    if (!writeCoefficients(PRGTYP, unit, NCS, slcPass1, skipPostsim, onlyPostsim, run.report, errmes)) return;
+    const bool laterPass = records.yqpostsim1.POSTSIMPASS2 != 0 || pass3;
+    if (!writeCoefficients(PRGTYP, unit, NCS, slcPass1, skipPostsim, onlyPostsim, run.report, laterPass, errmes))
+        return;
     if (!restoreEcho()) return;
     if (!pass3 && temporary) {
         closeAndHandBack(unit, " ", errmes);

@@ -54,10 +54,13 @@ void tbvccl(int32_t N, const std::array<int32_t, 10>& I, const std::array<int32_
 // Reads the next simple-form description from `unit` and places its entries (one
 // coefficient element or a constant each) like submatrix rows; nothing is added when
 // `equations` is false or `smnd` is 'n'. cumcol and mstsol have second dimension from 0.
+// With LOGDET the entries are counted on the log, and with `timing` (debug switch 64) too
+// the term's CPU time.
 void yqcsm2(TextView programType, bool equations, int32_t unit, VecView<int32_t> ssz, int32_t pass, char smnd,
-            int32_t LOGDET, int32_t rowbf, int32_t colbf, int32_t ewkUnit, int32_t capacity, VecView<float> eqcoef,
-            VecView<int32_t> eqrow, VecView<int32_t> eqcol, int32_t& TOTNZ, const Dims7& coefExtents,
-            VecView<float> coefficient, bool keepZeros, bool notSplit, ArrayView<float, 2> cumcol,
+            int32_t LOGDET, bool timing, int32_t rowbf, int32_t colbf, int32_t ewkUnit, int32_t capacity,
+            VecView<float> eqcoef, VecView<int32_t> eqrow, VecView<int32_t> eqcol, int32_t& TOTNZ,
+            const Dims7& coefExtents, VecView<float> coefficient, bool keepZeros, bool notSplit,
+            ArrayView<float, 2> cumcol,
             ArrayView<float, 3> mstsol, int32_t solutions, int32_t columns, TextListView shenv,
             VecView<int32_t> lhsmap, VecView<float> xshock, VecView<float> xshoc2, VecView<float> xshoc3, bool STRHS,
             int32_t& ewkCount, int32_t S, Status& errmes);
@@ -152,9 +155,11 @@ inline DisplayPosition& displayPosition = executorRecords.displayPosition;
 // "dsp" (Display file). A blank long name gives the default, "%none%" a blank one;
 // `textHeading` puts the "!" heading before real text; integerFlag 0 writes an integer
 // coefficient as integers, else as reals; `report`, the pass's report flag, has a real
-// array written to a Header Array file reported. PRGTYP "yq" takes a coefficient from the store.
+// array written to a Header Array file reported; a variable is written only when
+// `laterPostsimPass` (post-simulation pass 2 or 3). PRGTYP "yq" takes a coefficient from the store.
 void yqwcvv(TextView PRGTYP, TextView CSVCTP, int32_t number, TextView WriteTo, int32_t unit, TextView header,
-            TextView longName, bool textHeading, int32_t integerFlag, bool report, Status& errmes);
+            TextView longName, bool textHeading, int32_t integerFlag, bool report, bool laterPostsimPass,
+            Status& errmes);
 
 // --- Coefficient-value files (coefvaluefiles.cpp) ---------------------------------------------
 
@@ -356,9 +361,10 @@ void yqssen(int32_t f, DataFileState& files, TextView header, int32_t n, int32_t
 
 // --- Extra-statement actions (extraactions.cpp) ------------------------------------------------
 
-// What the pass allows the actions: first pass of the simulation, FRIND-style names,
-// transfers to output and to updated files, a line per transfer.
+// What the pass allows the actions: the run records of the pass, first pass of the
+// simulation, FRIND-style names, transfers to output and to updated files, a line per transfer.
 struct ExtraActionPass {
+    RunRecords& records;
     bool FSTPAS = false;
     bool SERTAB = true;
     bool DOWR = false, DOUD = false;
@@ -373,10 +379,11 @@ void yqdeac(int32_t unit, TextView ACTP, bool LOWMEM, DataFileState& files, cons
 // leaves the file on that record again.
 void yqrssi(int32_t unit, int32_t stepBack, int32_t& i1, TextRef t1, int32_t& i2, TextRef t2, Status& errmes);
 // Carries out an intertemporal SUBSET statement: the offset SSIOS(s) of the subset in its big set.
-void yqiss(TextView callerType, int32_t unit, int32_t s, bool FSTPAS, Status& errmes);
+void yqiss(TextView callerType, int32_t unit, int32_t s, bool FSTPAS, const RunRecords& records, Status& errmes);
 // Carries out a complement SUBSET statement: subset s of set c maps the elements of the big
 // set that the other set, through its chain of subset maps, does not reach.
-void yqssc(TextView callerType, int32_t unit, bool FSTPAS, int32_t s, int32_t c, Status& errmes);
+void yqssc(TextView callerType, int32_t unit, bool FSTPAS, int32_t s, int32_t c, const RunRecords& records,
+           Status& errmes);
 
 // --- TRANSFER statements (transfer.cpp) --------------------------------------------------------
 

@@ -50,10 +50,10 @@ void subsetAction(int32_t unit, DataFileState& files, const ExtraActionPass& pas
     if (!fieldInRange(subset, 1, NUMSS, "zv", "subset number", kYqdeac, errmes)) return;
     if (mapLetter[0] == 'C') {
         if (!fieldInRange(set, 1, NUMST, "zv", "set number of the subset", kYqdeac, errmes)) return;
-        return yqssc("zv", unit, pass.FSTPAS, subset, set, errmes);
+        return yqssc("zv", unit, pass.FSTPAS, subset, set, pass.records, errmes);
     }
-    if (kind[0] == 'n') return yqniss("zv", unit, subset, files, pass.FSTPAS, runRecords, errmes);
-    if (kind[0] == 'i') return yqiss("zv", unit, subset, pass.FSTPAS, errmes);
+    if (kind[0] == 'n') return yqniss("zv", unit, subset, files, pass.FSTPAS, pass.records, errmes);
+    if (kind[0] == 'i') return yqiss("zv", unit, subset, pass.FSTPAS, pass.records, errmes);
     internalError(kYqdeac, "E-Unexpected SETTP", errmes);
 }
 
@@ -143,7 +143,7 @@ void yqdeac(int32_t unit, TextView ACTP, bool LOWMEM, DataFileState& files, cons
         if (io.ISWR) LNUM = io.IGWR;
     } else if (sameText(ACTP, "st")) {
         int32_t setNo = 0;
-        yqst("zv", unit, setNo, files, pass.FSTPAS, pass.SERTAB, runRecords, errmes);
+        yqst("zv", unit, setNo, files, pass.FSTPAS, pass.SERTAB, pass.records, errmes);
         LNUM = setNo;
     } else if (sameText(ACTP, "ss")) {
         subsetAction(unit, files, pass, LNUM, errmes);
@@ -155,7 +155,7 @@ void yqdeac(int32_t unit, TextView ACTP, bool LOWMEM, DataFileState& files, cons
     if (errmes.failed()) peret(kYqdeac);
 }
 
-void yqiss(TextView callerType, int32_t unit, int32_t s, bool FSTPAS, Status& errmes)
+void yqiss(TextView callerType, int32_t unit, int32_t s, bool FSTPAS, const RunRecords& records, Status& errmes)
 {
     if (!leadingSubsetRecord(callerType, unit, kYqiss, errmes)) return;
     std::vector<unsigned char> record;
@@ -177,7 +177,7 @@ void yqiss(TextView callerType, int32_t unit, int32_t s, bool FSTPAS, Status& er
         !fieldInRange(b, 1, NUMST, callerType, "set number of the big set", kYqiss, errmes) ||
         !letterAmong(postsim[0], "ny", callerType, "post-simulation letter", kYqiss, errmes))
         return;
-    const bool due = postsim[0] == 'n' ? ordinarySubsetDue(FSTPAS, runRecords) : yqpostsim1.POSTSIMPASS2 != 0;
+    const bool due = postsim[0] == 'n' ? ordinarySubsetDue(FSTPAS, records) : records.yqpostsim1.POSTSIMPASS2 != 0;
     if (!due) return;
     announceSubset(subsetName, bigSetName, kYqiss, errmes);
     if (errmes.failed()) return;
@@ -215,12 +215,13 @@ void yqiss(TextView callerType, int32_t unit, int32_t s, bool FSTPAS, Status& er
     ssios(s) = p - elad(b);
 }
 
-void yqssc(TextView callerType, int32_t unit, bool FSTPAS, int32_t s, int32_t c, Status& errmes)
+void yqssc(TextView callerType, int32_t unit, bool FSTPAS, int32_t s, int32_t c, const RunRecords& records,
+           Status& errmes)
 {
     if (!leadingSubsetRecord(callerType, unit, kYqssc, errmes)) return;
     ComplementStatement st;
     if (!readComplementRecord(unit, callerType, st, errmes)) return;
-    if (!ordinarySubsetDue(FSTPAS, runRecords)) return;
+    if (!ordinarySubsetDue(FSTPAS, records)) return;
     announceSubset(st.subsetName, st.bigSetName, kYqssc, errmes);
     if (errmes.failed()) return;
     // A run is written only where one has been reserved, and only as far as it reaches.

@@ -11,7 +11,6 @@
 #include "foundation/messages.h"
 #include "foundation/platform.h"
 #include "foundation/records.h"
-#include "foundation/runrecords.h"
 #include "foundation/utilities.h"
 #include "model/executors/executors.h"
 #include "model/executors/lhsentry.h"
@@ -153,15 +152,16 @@ void tbvccl(int32_t N, const std::array<int32_t, 10>& I, const std::array<int32_
 }
 
 void yqcsm2(TextView programType, bool equations, int32_t unit, VecView<int32_t> ssz, int32_t pass, char smnd,
-            int32_t LOGDET, int32_t rowbf, int32_t colbf, int32_t ewkUnit, int32_t capacity, VecView<float> eqcoef,
-            VecView<int32_t> eqrow, VecView<int32_t> eqcol, int32_t& TOTNZ, const Dims7& coefExtents,
-            VecView<float> coefficient, bool keepZeros, bool notSplit, ArrayView<float, 2> cumcol,
+            int32_t LOGDET, bool timing, int32_t rowbf, int32_t colbf, int32_t ewkUnit, int32_t capacity,
+            VecView<float> eqcoef, VecView<int32_t> eqrow, VecView<int32_t> eqcol, int32_t& TOTNZ,
+            const Dims7& coefExtents, VecView<float> coefficient, bool keepZeros, bool notSplit,
+            ArrayView<float, 2> cumcol,
             ArrayView<float, 3> mstsol, int32_t solutions, int32_t columns, TextListView shenv,
             VecView<int32_t> lhsmap, VecView<float> xshock, VecView<float> xshoc2, VecView<float> xshoc3, bool STRHS,
             int32_t& ewkCount, int32_t S, Status& errmes)
 {
     (void)programType;  // every caller passes "yq": each description starts with its kind record
-    const bool timed = LOGDET != 0 && yqdebg(64) != 0;
+    const bool timed = LOGDET != 0 && timing;
     float started = 0.0f;
     if (timed) {
         zkcpu(started, errmes);

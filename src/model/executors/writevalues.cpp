@@ -2,8 +2,7 @@
 // one destination (`yqwcvv`): a Header Array file as a labelled "RE" array (or an integer
 // "2I" matrix), a text file or the terminal as text data, or the Display file. Reads the
 // model tables (zvinc1, zvinc5, zvinc3), the coefficient store through coefficient memory
-// (zvinc4, psimmod2), the simulation results (simres0), yqpostsim1 and the run's Display
-// settings.
+// (zvinc4, psimmod2), the simulation results (simres0) and the run's Display settings.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -12,7 +11,6 @@
 #include "foundation/messages.h"
 #include "foundation/optionrecords.h"
 #include "foundation/platform.h"
-#include "foundation/runrecords.h"
 #include "harray/harray.h"
 #include "model/executors/executors.h"
 #include "model/executors/internal.h"
@@ -324,7 +322,8 @@ void putLabelled(int32_t unit, TextView header, ArrayView<float, 7> array, const
 }
 
 void yqwcvv(TextView PRGTYP, TextView CSVCTP, int32_t number, TextView WriteTo, int32_t unit, TextView header,
-            TextView longName, bool textHeading, int32_t integerFlag, bool report, Status& errmes)
+            TextView longName, bool textHeading, int32_t integerFlag, bool report, bool laterPostsimPass,
+            Status& errmes)
 {
     Object o;
     o.number = number;
@@ -343,7 +342,7 @@ void yqwcvv(TextView PRGTYP, TextView CSVCTP, int32_t number, TextView WriteTo, 
             if (errmes.failed()) return peret(kName);
             return unableToWrite(o, errmes);
         }
-        if (yqpostsim1.POSTSIMPASS2 == 0 && yqpostsim1.POSTSIMPASS3 == 0) {
+        if (!laterPostsimPass) {
             zkto("Can only write variables in Postsim pass2 or 3", errmes);
             if (errmes.failed()) return peret(kName);
             return unableToWrite(o, errmes);
