@@ -91,11 +91,3 @@ struct RunRecords {
     bool operator==(const RunRecords&) const = default;
 };
 inline RunRecords runRecords;
-
-// The records' own names, each referring to its member.
-inline YqdebgRecord& yqdebg = runRecords.yqdebg;
-inline YqpreiRecord& yqprei = runRecords.yqprei;
-inline Yqpostsim1Record& yqpostsim1 = runRecords.yqpostsim1;
-inline Psimmod1Record& psimmod1 = runRecords.psimmod1;
-inline YqtpriRecord& yqtpri = runRecords.yqtpri;
-inline YqtpsiRecord& yqtpsi = runRecords.yqtpsi;
