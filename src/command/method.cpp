@@ -16,6 +16,7 @@
 
 #include "command/answers.h"
 #include "command/cmdaccess.h"
+#include "command/statementtable.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/optionrecords.h"
@@ -231,7 +232,7 @@ constexpr TextView kWarnings = "produce warnings";
 bool rangeTestUpdated(Settlement& st, Status& errmes)
 {
     const bool automatic = st.r.yqrcw1.automatic != 0;
-    if (!automatic) st.r.yqrcw2.updated = 'w';
+    if (!automatic) st.r.yqrcw2.updated = choiceStart("range");
     int32_t found = 0;
     FText<80> word;
     if (!statementWord(st, "range test updated values", 6, found, word, errmes)) return false;
@@ -258,7 +259,7 @@ bool rangeTestUpdated(Settlement& st, Status& errmes)
 bool rangeTestInitial(Settlement& st, Status& errmes)
 {
     const bool automatic = st.r.yqrcw1.automatic != 0;
-    if (!automatic) st.r.yqrcw2.initial = 'w';
+    if (!automatic) st.r.yqrcw2.initial = choiceStart("range");
     int32_t found = 0;
     FText<80> word;
     if (!statementWord(st, "range test initial values", 6, found, word, errmes)) return false;
@@ -290,7 +291,7 @@ bool isMultiStep(TextView method)
 
 bool chooseMethod(Settlement& st, Status& errmes)
 {
-    char letter = 'g';
+    char letter = choiceStart("method");
     if (st.o.meth != 0) {
         // A value that names no method is refused, not taken for Johansen's.
         letter = static_cast<char>(std::tolower(static_cast<unsigned char>(st.o.methValue[0])));
@@ -310,13 +311,12 @@ bool chooseMethod(Settlement& st, Status& errmes)
         FText<1> answer;
         ansck(answer, " jemg", errmes);
         if (passed(errmes)) return false;
-        letter = answer[0];
+        if (answer[0] != ' ') letter = answer[0];
     }
     MethodSettings& s = st.s;
     s.method.blank();
     switch (letter) {
-        case 'g':
-        case ' ': s.method = "gragg"; break;
+        case 'g': s.method = "gragg"; break;
         case 'e': s.method = "euler"; break;
         case 'm': s.method = "midpt"; break;
         case 'j': s.method = "j"; break;

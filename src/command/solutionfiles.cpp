@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "command/cmdaccess.h"
+#include "command/statementtable.h"
 #include "command/fault.h"
 #include "command/openfile.h"
 #include "command/runfilecontext.h"
@@ -363,7 +364,7 @@ void openSolutionFiles(const RunFileSettings& s, RunFileNames& f, ZkcmRecord& cm
         solutionName(c, errmes);
         if (!errmes.failed()) solutionHeaders(c, errmes);
         if (errmes.failed()) return;
-        f.writeSlc = true;
+        f.writeSlc = yesNoStart("slc", false) != 0;
         f.cdk = TextView(runWorkName(solutionRoot(f), ".cdk"));
         cndwk.name = f.cdk;
     }

@@ -399,12 +399,15 @@ constexpr bool templateOffers(const StatementRow& row, std::string_view keyword)
 // words the parser matches and the line it echoes, for a yes/no answer the "yes" line and
 // the "no" line; the line is a format when the value echoed is a number (%i, %r). A
 // one-letter choice carries its letters and, in their order, the line each echoes.
+// `byDefault` is the value the run takes without the keyword (empty when there is no
+// single one).
 struct KeywordRow {
     std::string_view keyword;
     std::string_view echo = {};
     std::string_view noEcho = {};
     std::string_view letters = {};
     std::array<std::string_view, 5> letterEchoes = {};
+    std::string_view byDefault = {};
 };
 
 inline constexpr std::array kKeywords = {
@@ -431,18 +434,20 @@ inline constexpr std::array kKeywords = {
                 "(Report Newton errors after each subinterval)", "(Report Newton errors at all stages)",
                 "(Do not report Newton errors)"}},
     KeywordRow{"complementarity do_approx_run", "Will do approx run for complementarities",
-               "Will not do approx run for complementarities"},
+               "Will not do approx run for complementarities", {}, {}, "yes"},
     KeywordRow{"complementarity report_state_changes", "Will report state changes for complementarities",
-               "Not reporting state changes for complementarities"},
+               "Not reporting state changes for complementarities", {}, {}, "yes"},
     KeywordRow{"complementarity steps_approx_run", "\\n (Approximate run will use %i Euler steps.)"},
     KeywordRow{"complementarity redo_steps", "Will redo steps if state changes during approx run",
-               "Will not redo steps if state changes during approx run"},
-    KeywordRow{"complementarity redo_step_min_fraction", "(Complmentarities: redo_step_min_fraction set at %r.)"},
+               "Will not redo steps if state changes during approx run", {}, {}, "yes"},
+    KeywordRow{"complementarity redo_step_min_fraction", "(Complmentarities: redo_step_min_fraction set at %r.)", {},
+               {}, {}, "0.005"},
     KeywordRow{"complementarity state/bound_error", {}, {}, "fw",
                {"(State/bound errors for complementarities will be fatal.)",
-                "(State/bound errors for complementarities will not be fatal.)"}},
+                "(State/bound errors for complementarities will not be fatal.)"},
+               "fatal"},
     KeywordRow{"complementarity do_acc_run", "Will do accurate run for complementarities",
-               "Will not do accurate run for complementarities"},
+               "Will not do accurate run for complementarities", {}, {}, "yes"},
     KeywordRow{"complementarity subtotals"},
     KeywordRow{"complementarity approx_as_subtot", {}, {}, "flyn",
                {"\\n (Approximate solution will be first subtotal.)", "\\n (Approximate solution will be last subtotal.)",
@@ -476,6 +481,33 @@ consteval const KeywordRow& keywordNamed(std::string_view keyword)
         return row;
     }
     throw "no keyword row has this keyword";
+}
+
+// The start value of the setting a yes/no keyword governs, as yesNoStart does for a statement.
+consteval int32_t keywordYesNoStart(std::string_view keyword, bool negated)
+{
+    return (keywordNamed(keyword).byDefault == "yes") != negated ? 1 : 0;
+}
+
+// The value of a keyword's default written as a decimal fraction ("0.005").
+consteval float keywordRealStart(std::string_view keyword)
+{
+    const std::string_view text = keywordNamed(keyword).byDefault;
+    double value = 0.0;
+    double scale = 1.0;
+    bool fraction = false;
+    for (const char c : text) {
+        if (c == '.' && !fraction) {
+            fraction = true;
+        } else if (c >= '0' && c <= '9') {
+            value = value * 10.0 + (c - '0');
+            if (fraction) scale *= 10.0;
+        } else {
+            throw "the default is not a decimal fraction";
+        }
+    }
+    if (text.empty()) throw "the keyword has no default";
+    return static_cast<float>(value / scale);
 }
 
 // Up to 16 letters of a one-letter choice.

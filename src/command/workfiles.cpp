@@ -9,6 +9,7 @@
 
 #include "command/answers.h"
 #include "command/cmdaccess.h"
+#include "command/statementtable.h"
 #include "command/datafiles.h"
 #include "command/fault.h"
 #include "command/openfile.h"
@@ -72,7 +73,7 @@ void extrapolationAccuracyFile(Context& c, Status& errmes)
     const RunFileSettings& s = c.s;
     yqlg1(11) = 0;
     if (!s.extrapolate && !s.debugPartialResults) return;
-    char choice = 'n';
+    char choice = choiceStart("extrapolation accuracy file");
     if (c.commandFile) {
         int32_t found = 0;
         cmpsoc("extrapolation accuracy file =", 5, "yn", found, choice, c.cm, errmes);

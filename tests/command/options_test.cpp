@@ -3,6 +3,7 @@
 // the run will do (yqpop) and the list of its actions (tbcdpd).
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -453,22 +454,39 @@ TEST_F(OptionStatements, TheListOfActions)
 
 }  // namespace
 
-// A yes/no statement that gives its default from the statement table changes no setting:
-// the table's defaults are the run's start values.
-TEST_F(OptionStatements, TheDefaultOfEachYesNoStatementIsTheStartValue)
+// An option statement or keyword that gives its default from the statement table changes
+// no setting: the table's defaults are the run's start values, those of the option records
+// and of the duplicate-header policy included.
+TEST_F(OptionStatements, TheDefaultOfEachOptionStatementIsTheStartValue)
 {
+    std::vector<std::string> statements;
+    for (const StatementRow& row : kStatements) {
+        const std::string_view keyword = statementKeyword(row);
+        // EAA starts undecided, for the run to settle when it knows what the model does;
+        // NSC and NSE are refused whatever they say.
+        if (row.byDefault.empty() || keyword == "EAA" || keyword == "NSC" || keyword == "NSE") continue;
+        // A statement whose first words offer alternatives is its keywords' business.
+        if (row.syntax.substr(0, row.syntax.find(" = ")) != keyword) continue;
+        statements.push_back(std::string(keyword) + " = " + std::string(row.byDefault) + " ;");
+    }
+    for (const KeywordRow& row : kKeywords) {
+        if (!row.byDefault.empty()) {
+            statements.push_back(std::string(row.keyword) + " = " + std::string(row.byDefault) + " ;");
+        }
+    }
+
     // What the option statements set when none is given.
     ASSERT_FALSE(apply("verbal description = none ;\n").failed());
     const RunOptions runBefore = opt;
     const OptionRecords recordsBefore = optionRecords;
-    for (const StatementRow& row : kStatements) {
-        // EAA starts undecided, for the run to settle when it knows what the model does.
-        if (row.yesEcho.empty() || statementKeyword(row) == "EAA") continue;
+    EXPECT_EQ(OptionRecords{}.yqbas1.assertions, recordsBefore.yqbas1.assertions);
+    const char policyBefore = zkrun.flag(16);
+    for (const std::string& statement : statements) {
         fresh();
-        const std::string statement = std::string(statementKeyword(row)) + " = " + std::string(row.byDefault) + " ;";
         const Status s = apply(statement + "\n");
         EXPECT_FALSE(s.failed()) << statement << ": " << s.str();
         EXPECT_TRUE(opt == runBefore) << statement << " changed a run option";
         EXPECT_TRUE(optionRecords == recordsBefore) << statement << " changed an option record";
+        EXPECT_EQ(zkrun.flag(16), policyBefore) << statement << " changed the duplicate-header policy";
     }
 }
