@@ -164,6 +164,23 @@ consteval TextView echoOf(std::string_view words)
     return TextView(echo.data(), static_cast<int>(echo.size()));
 }
 
+// Piece `piece` of the refusal of a keyword of the table: its message, the texts it takes
+// (a blank for one the row leaves empty) or its status (non-recovery mode's when empty).
+TextView refusalPiece(const KeywordRow& row, std::size_t piece)
+{
+    const std::string_view text = row.refusal[piece];
+    if (!text.empty()) return TextView(text);
+    return piece == 3 ? kNonRecovery : TextView(" ");
+}
+
+// Says the refusal of a keyword of the table, with its own texts, and stops with its status.
+void refuseAs(const KeywordRow& row, Status& errmes)
+{
+    if (say(TextView(row.refusal[0]), errmes, refusalPiece(row, 1), refusalPiece(row, 2))) {
+        refuse(refusalPiece(row, 3), errmes);
+    }
+}
+
 // The Command file's stem: its name less ".cmf" when it is longer than 4 characters
 // and ends so (any case).
 void commandFileStem(OptionRun& run)
@@ -184,11 +201,7 @@ void logFileName(OptionRun& run, bool logOnly, TextRef name, Status& errmes)
     if (passed(errmes)) return;
     if (!(trimmedLength(name) == 3 && sameTextIgnoringCase(name, "yes"))) return;
     if (run.endsCmf == 0) {
-        const TextView form = logOnly ? TextView("\\n \\%\\% \"log only = yes ;\" statement not allowed\\n%s")
-                                      : TextView("\\n \\%\\% \"log file = yes ;\" statement not allowed\\n%s");
-        if (say(form, errmes, "    because Command file name does not end with \".CMF\".")) {
-            refuse("E-\"Log=yes\" problem", errmes);
-        }
+        refuseAs(logOnly ? keywordNamed("log only") : keywordNamed("log file"), errmes);
         return;
     }
     const int length = trimmedLength(run.stem);
@@ -310,17 +323,15 @@ void takeAssertions(OptionRun& run, Status& errmes)
 {
     int32_t found = 0;
     char letter = ' ';
-    if (!takeLetter(run, statementNamed("assertions"), found, letter, errmes)) return;
+    constexpr const KeywordRow& row = keywordNamed("assertions");
+    if (!takeLetter(run, row, found, letter, errmes)) return;
     if (found == 0) {
         yqbas1.assertions = run.opt.NAS != 0 ? 'n' : choiceStart("assertions");
         return;
     }
     yqbas1.assertions = letter;
     run.opt.NAS = letter == 'n' ? 1 : 0;
-    say(letter == 'y'   ? TextView("(Assertion failures will be treated as fatal.)")
-        : letter == 'w' ? TextView("(Will only warn about assertion failures.)")
-                        : TextView("(Will ignore any assertion failures.)"),
-        errmes);
+    say(letterEcho(row, letter), errmes);
 }
 
 void takeRequiredFigures(OptionRun& run, Status& errmes)
@@ -331,34 +342,29 @@ void takeRequiredFigures(OptionRun& run, Status& errmes)
     sayInt("\\n (Requiring %i figures accuracy.)", v.integer, errmes);
 }
 
-// Display width, length or decimals with its limits, refusal and echo.
+// Display width, length or decimals with its limits.
 struct DisplaySetting {
-    TextView keyword;
+    const KeywordRow& row;
     int32_t* value;
     int32_t lowest;
     int32_t highest;
-    TextView refusal;
-    TextView echo;
 };
 
 void takeDisplaySettings(OptionRun& run, Status& errmes)
 {
     for (const DisplaySetting& d :
-         {DisplaySetting{keyword("display width"), &yqdspi.width, 70, 200,
-                         "\\n \\%\\% Display width must be between 70 and 200.", echoOf("display width")},
-          DisplaySetting{keyword("display length"), &yqdspi.length, 20, INT_MAX,
-                         "\\n \\%\\% Display length must be at least 20.", echoOf("display length")},
-          DisplaySetting{keyword("display decimals"), &yqdspi.decimals, 0, 10,
-                         "\\n \\%\\% Display decimals must be between 0 and 10.", echoOf("display decimals")}}) {
+         {DisplaySetting{keywordNamed("display width"), &yqdspi.width, 70, 200},
+          DisplaySetting{keywordNamed("display length"), &yqdspi.length, 20, INT_MAX},
+          DisplaySetting{keywordNamed("display decimals"), &yqdspi.decimals, 0, 10}}) {
         Value v;
-        if (!takeValue(run, d.keyword, 'i', 4, v, errmes)) return;
+        if (!takeValue(run, TextView(d.row.keyword), 'i', 4, v, errmes)) return;
         if (v.found == 0) continue;
         if (v.integer < d.lowest || v.integer > d.highest) {
-            if (say(d.refusal, errmes)) refuse(kNonRecovery, errmes);
+            refuseAs(d.row, errmes);
             return;
         }
         *d.value = v.integer;
-        if (!sayInt(d.echo, v.integer, errmes)) return;
+        if (!sayInt(TextView(d.row.echo), v.integer, errmes)) return;
     }
 }
 
@@ -454,9 +460,7 @@ void takeCheckOnRead(OptionRun& run, Status& errmes)
     if (!takeLetter(run, keyword("check-on-read exact"), 4, "ywn", found, letter, errmes)) return;
     if (found != 0) {
         if (letter == 'w') {
-            if (say("\\n \\%\\% The statement \"check-on-read exact = warn ;\" %s.", errmes, "is not allowed")) {
-                refuse("E-Unexpected check-on-read statement", errmes);
-            }
+            refuseAs(keywordNamed("check-on-read exact"), errmes);
             return;
         }
         letters[3] = letter;
@@ -468,10 +472,7 @@ void takeCheckOnRead(OptionRun& run, Status& errmes)
         cmgnck("check-on-read", statement, run.cm, errmes);
         if (passed(errmes)) return;
         if (statement != 0) {
-            if (say("\\n \\%\\% Since is a \"check-on-read all\" statement,\\n%s", errmes,
-                    "  cannot have any \"check-on-read coeff|sets|elem\" ones.")) {
-                refuse("E:Check-on-read problem", errmes);
-            }
+            refuseAs(keywordNamed("check-on-read all"), errmes);
             return;
         }
     } else {
@@ -491,16 +492,11 @@ void takeDuplicateHeaders(OptionRun& run, Status& errmes)
 {
     int32_t found = 0;
     char letter = ' ';
-    if (!takeLetter(run, statementNamed("duplicate headers"), found, letter, errmes) || found == 0) return;
+    constexpr const KeywordRow& row = keywordNamed("duplicate headers");
+    if (!takeLetter(run, row, found, letter, errmes) || found == 0) return;
     zkrun.flag(16) = letter;
     const bool fatal = letter == 'd' || letter == 'k';
-    const TextView first = fatal ? TextView("(Duplicate headers on any file are a fatal error.\\n%s")
-                                 : TextView("(Duplicate headers on any file are not a fatal error.\\n%s");
-    const TextView second = letter == 'd'   ? TextView(" A new file with them will be DELETED.)")
-                            : letter == 'k' ? TextView(" A new file with them will be KEPT.)")
-                            : letter == 'w' ? TextView(" A warning only will be issued.)")
-                                            : TextView(" They will be ignored - not even a warning  will be issued.)");
-    say(first, errmes, second);
+    say(TextView(fatal ? row.echo : row.noEcho), errmes, letterEcho(row, letter));
 }
 
 void takeRandomize(OptionRun& run, Status& errmes)
@@ -512,12 +508,11 @@ void takeRandomize(OptionRun& run, Status& errmes)
 void takeReadStyle(OptionRun& run, Status& errmes)
 {
     Value v;
-    if (!takeValue(run, "set elements read style", 'c', 6, v, errmes) || v.found == 0) return;
+    constexpr const KeywordRow& row = keywordNamed("set elements read style");
+    if (!takeValue(run, TextView(row.keyword), 'c', 6, v, errmes) || v.found == 0) return;
     const bool frind = sameTextIgnoringCase(v.text, "FRIND");
     run.opt.SERTAB = frind ? 1 : 0;
-    say(frind ? TextView("(Will check set elements read using FRIND style syntax.)")
-              : TextView("(Will check set elements read using flexible style syntax.)"),
-        errmes);
+    say(TextView(frind ? row.echo : row.noEcho), errmes);
 }
 
 // "complementarity steps_approx_run = n ;" and "redo_step_min_fraction = r ;".
@@ -527,7 +522,7 @@ bool takeComplementarityNumbers(OptionRun& run, Status& errmes)
     if (!takeValue(run, keyword("complementarity steps_approx_run"), 'i', 4, steps, errmes)) return false;
     if (steps.found != 0) {
         if (steps.integer < 1) {
-            refuse("E-Must be at least 1 Euler step in approx run", errmes);
+            refuse(refusalPiece(keywordNamed("complementarity steps_approx_run"), 3), errmes);
             return false;
         }
         run.opt.cplSteps = steps.integer;
@@ -541,9 +536,7 @@ bool takeComplementarityNumbers(OptionRun& run, Status& errmes)
     if (fraction.found != 0) {
         run.opt.cplMinFraction = fraction.real;
         if (!(fraction.real >= 0.0f && fraction.real <= 0.9f)) {
-            if (say("\\n \\%\\% redo_step_min_fraction value must be %t", errmes, "between zero and 0.9.")) {
-                refuse("E-Unexpected redo_step_min_fraction", errmes);
-            }
+            refuseAs(keywordNamed("complementarity redo_step_min_fraction"), errmes);
             return false;
         }
         if (!say(echoOf("complementarity redo_step_min_fraction"), errmes, " ", " ", fraction.real)) return false;
@@ -555,8 +548,9 @@ bool takeComplementarityNumbers(OptionRun& run, Status& errmes)
 // the approximate run.
 bool takeComplementaritySubtotals(OptionRun& run, Status& errmes)
 {
+    constexpr const KeywordRow& row = keywordNamed("complementarity subtotals");
     Value v;
-    if (!takeValue(run, keyword("complementarity subtotals"), 'c', 4, v, errmes)) return false;
+    if (!takeValue(run, TextView(row.keyword), 'c', 4, v, errmes)) return false;
     if (v.found == 0) {
         cplog8.on = run.opt.cplApprox;
         return true;
@@ -567,15 +561,13 @@ bool takeComplementaritySubtotals(OptionRun& run, Status& errmes)
     } else if (sameTextIgnoringCase(start, "ac")) {
         cplog8.on = 0;
     } else {
-        if (say("\\n \\%\\% Invalid statement \"COMPLEMENTARITY SUBTOTALS = %t\"", errmes, v.text) &&
-            say("\\n   [Should be \"APPROXIMATE\" or \"ACCURATE\" after \"=\".]", errmes)) {
-            refuse(kNonRecovery, errmes);
+        // The word refused, then the line on what is expected.
+        if (say(TextView(row.refusal[0]), errmes, v.text) && say(TextView(row.refusal[1]), errmes)) {
+            refuse(refusalPiece(row, 3), errmes);
         }
         return false;
     }
-    return say(cplog8.on != 0 ? TextView("\\n (Subtotals will be calculated on approximate run.)")
-                              : TextView("\\n (Subtotals will be calculated on accurate run.)"),
-               errmes);
+    return say(TextView(cplog8.on != 0 ? row.echo : row.noEcho), errmes);
 }
 
 void takeComplementarity(OptionRun& run, Status& errmes)
@@ -622,7 +614,7 @@ void takeInitialise(OptionRun& run, Status& errmes)
 {
     Value british;
     Value american;
-    if (!takeValue(run, "initialise coefficients", 'c', 4, british, errmes)) return;
+    if (!takeValue(run, keyword("initialise coefficients"), 'c', 4, british, errmes)) return;
     if (!takeValue(run, "initialize coefficients", 'c', 4, american, errmes)) return;
     if (british.found != 0 && american.found != 0) {
         if (say("\\n \"INITIALISE COEFFICIENTS =\" and\\n \"INITIALIZE COEFFICIENTS =\" cannot both occur.", errmes)) {
@@ -644,10 +636,9 @@ void takeInitialise(OptionRun& run, Status& errmes)
         zkchtr(word.trimmed(), good, value, errmes);
         if (passed(errmes)) return;
         if (!good) {
-            if (say("\\n Problem interpreting \"INITIALISE COEFFICIENTS =\" statement\\n  since \"%t\" does not "
-                    "represent a real number.",
-                    errmes, word)) {
-                refuse(kNonRecovery, errmes);
+            constexpr const KeywordRow& row = keywordNamed("initialise coefficients");
+            if (say(TextView(row.refusal[0]), errmes, word)) {
+                refuse(refusalPiece(row, 3), errmes);
             }
             return;
         }
@@ -660,12 +651,13 @@ void takeInitialise(OptionRun& run, Status& errmes)
 // "no_coeff" when it is that word in full.
 void takeShareMemory(OptionRun& run, Status& errmes)
 {
+    constexpr const KeywordRow& row = keywordNamed("share_memory");
     bool yes = false;
     bool no = false;
     bool noCoefficients = false;
     for (;;) {
         int32_t statement = 0;
-        cmgnck("share_memory", statement, run.cm, errmes);
+        cmgnck(TextView(row.keyword), statement, run.cm, errmes);
         if (passed(errmes)) return;
         if (statement == 0) break;
         FText<20> word;
@@ -678,17 +670,12 @@ void takeShareMemory(OptionRun& run, Status& errmes)
         noCoefficients = noCoefficients || sameTextIgnoringCase(word, "no_coeff");
     }
     if (yes && no) {
-        if (say("\\%\\% Statements \"%t\" and \"%t\" not both allowed.", errmes, "share_memory yes ;",
-                "share_memory no ;")) {
-            refuse("E-Problem with share_memory statements", errmes);
-        }
+        refuseAs(row, errmes);
         return;
     }
     if (!yes) return;
     if (run.opt.coeffShareable != 0 && !noCoefficients) yqmemwf.shareCoefficients = 1;
-    if (!say(yqmemwf.shareCoefficients != 0 ? TextView(" [Sharing memory.]")
-                                            : TextView(" [Sharing memory, but coefficients do not.]"),
-             errmes)) {
+    if (!say(TextView(yqmemwf.shareCoefficients != 0 ? row.echo : row.noEcho), errmes)) {
         return;
     }
     yqmemwf.shareMemory = 1;
@@ -712,7 +699,7 @@ void takeSp48(OptionRun& run, Status& errmes)
         if (!say(letterEcho(compress, letter), errmes)) return;
     } else if (sharing) {
         zkbas1.sp48Compress = "yes";
-        if (!say("(Will do compressions in SP48A %t.)", errmes, "since are sharing memory")) return;
+        if (!say(TextView(compress.sharingEcho[0]), errmes, TextView(compress.sharingEcho[1]))) return;
     }
     constexpr const KeywordRow& increase = keywordNamed("sp48 increase_mmnz");
     if (!takeLetter(run, increase, found, letter, errmes)) return;
@@ -725,7 +712,7 @@ void takeSp48(OptionRun& run, Status& errmes)
         }
     } else if (sharing) {
         zkbas1.IncreaseMMNZRateSP48 = "medium";
-        say("(Will increase MMNZ at a medium rate in SP48 %t.)", errmes, "since are sharing memory");
+        say(TextView(increase.sharingEcho[0]), errmes, TextView(increase.sharingEcho[1]));
     }
 }
 
@@ -740,11 +727,10 @@ void takeArithmetic(OptionRun& run, Status& errmes)
 {
     int32_t found = 0;
     char letter = ' ';
-    if (!takeLetter(run, statementNamed("arithmetic problems"), found, letter, errmes) || found == 0) return;
+    constexpr const KeywordRow& row = keywordNamed("arithmetic problems");
+    if (!takeLetter(run, row, found, letter, errmes) || found == 0) return;
     zkbas1.arithFatal = letter == 'f';
-    say(letter == 'f' ? TextView("\\n (Arithmetic problems will be fatal.)")
-                      : TextView("\\n (Arithmetic problems will not be fatal.)"),
-        errmes);
+    say(letterEcho(row, letter), errmes);
 }
 
 void takePostsim(OptionRun& run, Status& errmes)

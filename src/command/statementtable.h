@@ -381,7 +381,8 @@ constexpr bool offersWord(std::string_view offered, std::string_view word)
 }
 
 // Whether `keyword` is one the statement of `row` offers: its words, one by one, are among
-// the alternatives of the words before " = " ("display width" of "display file|width|... = * ;").
+// the alternatives of the words before " = " ("display width" of "display file|width|... = * ;"),
+// or are the words before the "..." of a statement without " = " ("share_memory ... ;").
 constexpr bool templateOffers(const StatementRow& row, std::string_view keyword)
 {
     std::string_view words = row.syntax.substr(0, row.syntax.find(" = "));
@@ -392,15 +393,20 @@ constexpr bool templateOffers(const StatementRow& row, std::string_view keyword)
         keyword = keywordEnd == std::string_view::npos ? std::string_view() : keyword.substr(keywordEnd + 1);
         words = wordEnd == std::string_view::npos ? std::string_view() : words.substr(wordEnd + 1);
     }
-    return keyword.empty() && words.empty();
+    return keyword.empty() && (words.empty() || words.starts_with("..."));
 }
 
-// One keyword of a statement whose row offers several ("complementarity do_acc_run"): the
-// words the parser matches and the line it echoes, for a yes/no answer the "yes" line and
-// the "no" line; the line is a format when the value echoed is a number (%i, %r). A
-// one-letter choice carries its letters and, in their order, the line each echoes.
-// `byDefault` is the value the run takes without the keyword (empty when there is no
-// single one).
+// One keyword of a statement whose row offers several ("complementarity do_acc_run"), or
+// of a statement whose echoes and refusals need more than its row holds: the words the
+// parser matches and the line it echoes, for a yes/no answer (or the first and second of
+// two words) the "yes" line and the "no" line; the line is a format when the value echoed
+// is a number (%i, %r). A one-letter choice carries its letters and, in their order, the
+// line each echoes (where a head is common to several letters, `echo` and `noEcho` hold
+// the heads). `byDefault` is the value the run takes without the keyword (empty when
+// there is no single one). `sharingEcho` is the line, and the text for its %t, echoed
+// when sharing memory rather than the keyword settles the choice. `refusal` is the message
+// of a value the keyword refuses, the texts it takes (for its %s and %t, or a line that
+// follows it) and the status, empty for the status of non-recovery mode.
 struct KeywordRow {
     std::string_view keyword;
     std::string_view echo = {};
@@ -408,14 +414,23 @@ struct KeywordRow {
     std::string_view letters = {};
     std::array<std::string_view, 5> letterEchoes = {};
     std::string_view byDefault = {};
+    std::array<std::string_view, 2> sharingEcho = {};
+    std::array<std::string_view, 4> refusal = {};
 };
 
 inline constexpr std::array kKeywords = {
-    KeywordRow{"display width", "\\n (Display file width set to %i.)"},
-    KeywordRow{"display length", "\\n (Display file length set to %i.)"},
-    KeywordRow{"display decimals", "\\n (%i figures after decimal place in display files.)"},
-    KeywordRow{"log file", "\\n (Writing output to log file, and also to the terminal.)"},
-    KeywordRow{"log only", "\\n (Writing output to log file only.)"},
+    KeywordRow{"display width", "\\n (Display file width set to %i.)", {}, {}, {}, {}, {},
+               {"\\n \\%\\% Display width must be between 70 and 200."}},
+    KeywordRow{"display length", "\\n (Display file length set to %i.)", {}, {}, {}, {}, {},
+               {"\\n \\%\\% Display length must be at least 20."}},
+    KeywordRow{"display decimals", "\\n (%i figures after decimal place in display files.)", {}, {}, {}, {}, {},
+               {"\\n \\%\\% Display decimals must be between 0 and 10."}},
+    KeywordRow{"log file", "\\n (Writing output to log file, and also to the terminal.)", {}, {}, {}, {}, {},
+               {"\\n \\%\\% \"log file = yes ;\" statement not allowed\\n%s",
+                "    because Command file name does not end with \".CMF\".", {}, "E-\"Log=yes\" problem"}},
+    KeywordRow{"log only", "\\n (Writing output to log file only.)", {}, {}, {}, {}, {},
+               {"\\n \\%\\% \"log only = yes ;\" statement not allowed\\n%s",
+                "    because Command file name does not end with \".CMF\".", {}, "E-\"Log=yes\" problem"}},
     KeywordRow{"slc file", "Will produce SLC file", "Will not produce SLC file"},
     KeywordRow{"udc file", "Will produce UDC file", "Will not produce UDC file"},
     KeywordRow{"avc file", "Will produce AVC file", "Will not produce AVC file"},
@@ -423,8 +438,12 @@ inline constexpr std::array kKeywords = {
                "Will not write system-initiated coefficients to SLC file"},
     KeywordRow{"cvl system_coefficients", "Will write system-initiated coefficients to CVL file",
                "Will not write system-initiated coefficients to CVL file"},
-    KeywordRow{"check-on-read exact"},
-    KeywordRow{"check-on-read all"},
+    KeywordRow{"check-on-read exact", {}, {}, {}, {}, {}, {},
+               {"\\n \\%\\% The statement \"check-on-read exact = warn ;\" %s.", "is not allowed", {},
+                "E-Unexpected check-on-read statement"}},
+    KeywordRow{"check-on-read all", {}, {}, {}, {}, {}, {},
+               {"\\n \\%\\% Since is a \"check-on-read all\" statement,\\n%s",
+                "  cannot have any \"check-on-read coeff|sets|elem\" ones.", {}, "E:Check-on-read problem"}},
     KeywordRow{"check-on-read sets"},
     KeywordRow{"check-on-read elements"},
     KeywordRow{"check-on-read coefficients"},
@@ -437,18 +456,24 @@ inline constexpr std::array kKeywords = {
                "Will not do approx run for complementarities", {}, {}, "yes"},
     KeywordRow{"complementarity report_state_changes", "Will report state changes for complementarities",
                "Not reporting state changes for complementarities", {}, {}, "yes"},
-    KeywordRow{"complementarity steps_approx_run", "\\n (Approximate run will use %i Euler steps.)"},
+    KeywordRow{"complementarity steps_approx_run", "\\n (Approximate run will use %i Euler steps.)", {}, {}, {}, {},
+               {}, {"", "", "", "E-Must be at least 1 Euler step in approx run"}},
     KeywordRow{"complementarity redo_steps", "Will redo steps if state changes during approx run",
                "Will not redo steps if state changes during approx run", {}, {}, "yes"},
     KeywordRow{"complementarity redo_step_min_fraction", "(Complmentarities: redo_step_min_fraction set at %r.)", {},
-               {}, {}, "0.005"},
+               {}, {}, "0.005", {},
+               {"\\n \\%\\% redo_step_min_fraction value must be %t", "between zero and 0.9.", {},
+                "E-Unexpected redo_step_min_fraction"}},
     KeywordRow{"complementarity state/bound_error", {}, {}, "fw",
                {"(State/bound errors for complementarities will be fatal.)",
                 "(State/bound errors for complementarities will not be fatal.)"},
                "fatal"},
     KeywordRow{"complementarity do_acc_run", "Will do accurate run for complementarities",
                "Will not do accurate run for complementarities", {}, {}, "yes"},
-    KeywordRow{"complementarity subtotals"},
+    KeywordRow{"complementarity subtotals", "\\n (Subtotals will be calculated on approximate run.)",
+               "\\n (Subtotals will be calculated on accurate run.)", {}, {}, {}, {},
+               {"\\n \\%\\% Invalid statement \"COMPLEMENTARITY SUBTOTALS = %t\"",
+                "\\n   [Should be \"APPROXIMATE\" or \"ACCURATE\" after \"=\".]"}},
     KeywordRow{"complementarity approx_as_subtot", {}, {}, "flyn",
                {"\\n (Approximate solution will be first subtotal.)", "\\n (Approximate solution will be last subtotal.)",
                 "\\n (Approximate solution will be first subtotal.)",
@@ -457,10 +482,29 @@ inline constexpr std::array kKeywords = {
                "Will not use original version of SP48 routines"},
     KeywordRow{"sp48 compress", {}, {}, "yfn",
                {"(Will do compressions in SP48A.)", "(Will do only a FEW compressions in SP48A.)",
-                "(Will NOT do compressions in SP48A.)"}},
+                "(Will NOT do compressions in SP48A.)"},
+               {}, {"(Will do compressions in SP48A %t.)", "since are sharing memory"}},
     KeywordRow{"sp48 increase_mmnz", {}, {}, "smfv",
                {"(Will increase MMNZ slowly in SP48.)", "(Will increase MMNZ at a medium rate in SP48.)",
-                "(Will increase MMNZ fast in SP48.)", "(Will increase MMNZ very fast in SP48.)"}},
+                "(Will increase MMNZ fast in SP48.)", "(Will increase MMNZ very fast in SP48.)"},
+               {}, {"(Will increase MMNZ at a medium rate in SP48 %t.)", "since are sharing memory"}},
+    KeywordRow{"assertions", {}, {}, "ynw",
+               {"(Assertion failures will be treated as fatal.)", "(Will ignore any assertion failures.)",
+                "(Will only warn about assertion failures.)"}},
+    KeywordRow{"duplicate headers", "(Duplicate headers on any file are a fatal error.\\n%s",
+               "(Duplicate headers on any file are not a fatal error.\\n%s", "dkwi",
+               {" A new file with them will be DELETED.)", " A new file with them will be KEPT.)",
+                " A warning only will be issued.)", " They will be ignored - not even a warning  will be issued.)"}},
+    KeywordRow{"set elements read style", "(Will check set elements read using FRIND style syntax.)",
+               "(Will check set elements read using flexible style syntax.)"},
+    KeywordRow{"initialise coefficients", {}, {}, {}, {}, {}, {},
+               {"\\n Problem interpreting \"INITIALISE COEFFICIENTS =\" statement\\n  since \"%t\" does not "
+                "represent a real number."}},
+    KeywordRow{"share_memory", " [Sharing memory.]", " [Sharing memory, but coefficients do not.]", {}, {}, {}, {},
+               {"\\%\\% Statements \"%t\" and \"%t\" not both allowed.", "share_memory yes ;", "share_memory no ;",
+                "E-Problem with share_memory statements"}},
+    KeywordRow{"arithmetic problems", {}, {}, "fw",
+               {"\\n (Arithmetic problems will be fatal.)", "\\n (Arithmetic problems will not be fatal.)"}},
 };
 
 // Whether some statement of the table offers `keyword`.

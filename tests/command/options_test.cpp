@@ -101,6 +101,10 @@ TEST_F(OptionStatements, EachStatementSetsItsSettingAndEchoesIt)
          [](const RunOptions& o) { return o.NAS == 1 && yqbas1.assertions == 'n'; }},
         {"assertions = warn ;", "(Will only warn about assertion failures.)",
          [](const RunOptions& o) { return o.NAS == 0 && yqbas1.assertions == 'w'; }},
+        {"assertions = no ;", "(Will ignore any assertion failures.)",
+         [](const RunOptions& o) { return o.NAS == 1 && yqbas1.assertions == 'n'; }},
+        {"assertions = yes ;", "(Assertion failures will be treated as fatal.)",
+         [](const RunOptions& o) { return o.NAS == 0 && yqbas1.assertions == 'y'; }},
         {"RQF = 4 ;", "(Requiring 4 figures accuracy.)", [](const RunOptions& o) { return o.RQF == 4; }},
         {"display width = 200 ;", "(Display file width set to 200.)", [](const RunOptions&) { return yqdspi.width == 200; }},
         {"display decimals = 0 ;", "(0 figures after decimal place in display files.)",
@@ -123,11 +127,17 @@ TEST_F(OptionStatements, EachStatementSetsItsSettingAndEchoesIt)
          [](const RunOptions&) { return zkrun.flag(16) == 'i'; }},
         {"levels results = no ;", "(Will not put levels results on Solution file.)",
          [](const RunOptions& o) { return o.dolevl == 0; }},
-        {"duplicate headers = keep ;", "A new file with them will be KEPT.)",
+        {"duplicate headers = keep ;",
+         "(Duplicate headers on any file are a fatal error.\n  A new file with them will be KEPT.)",
          [](const RunOptions&) { return zkrun.flag(16) == 'k'; }},
+        {"duplicate headers = warn ;",
+         "(Duplicate headers on any file are not a fatal error.\n  A warning only will be issued.)",
+         [](const RunOptions&) { return zkrun.flag(16) == 'w'; }},
         {"randomize = no ;", "(Not randomizing at the start.)", [](const RunOptions& o) { return o.randomize == 0; }},
         {"set elements read style = flexible ;", "(Will check set elements read using flexible style syntax.)",
          [](const RunOptions& o) { return o.SERTAB == 0; }},
+        {"set elements read style = frind ;", "(Will check set elements read using FRIND style syntax.)",
+         [](const RunOptions& o) { return o.SERTAB == 1; }},
         {"complementarity steps_approx_run = 3 ;", "(Approximate run will use 3 Euler steps.)",
          [](const RunOptions& o) { return o.cplSteps == 3; }},
         {"complementarity do_acc_run = no ;", "(Will not do accurate run for complementarities.)",
@@ -138,6 +148,8 @@ TEST_F(OptionStatements, EachStatementSetsItsSettingAndEchoesIt)
          [](const RunOptions& o) { return o.cplApproxSubtotal == 'f'; }},
         {"complementarity subtotals = accurate ;", "(Subtotals will be calculated on accurate run.)",
          [](const RunOptions&) { return cplog8.on == 0; }},
+        {"complementarity subtotals = approximate ;", "(Subtotals will be calculated on approximate run.)",
+         [](const RunOptions&) { return cplog8.on == 1; }},
         {"structurally singular solve modified equations = yes ;",
          "(Will solve modified equations if structurally singular.)", [](const RunOptions&) { return orsng(2) == 1; }},
         {"initialise coefficients = no ;", "(Will not initialise coefficients.)",
@@ -150,6 +162,8 @@ TEST_F(OptionStatements, EachStatementSetsItsSettingAndEchoesIt)
          [](const RunOptions&) { return zkbas1.IncreaseMMNZRateSP48.trimmedStr() == "veryfast"; }},
         {"arithmetic problems = warn ;", "(Arithmetic problems will not be fatal.)",
          [](const RunOptions&) { return !zkbas1.arithFatal; }},
+        {"arithmetic problems = fatal ;", "(Arithmetic problems will be fatal.)",
+         [](const RunOptions&) { return zkbas1.arithFatal; }},
         {"postsim = no ;", "(Will NOT do postsim processing.)", [](const RunOptions& o) { return o.NPSOPT == 1; }},
     };
     for (const StatementCase& c : cases) {
@@ -193,7 +207,8 @@ TEST_F(OptionStatements, RefusedValuesAndCombinationsStopTheRun)
          "redo_step_min_fraction value must be between zero and 0.9."},
         {"complementarity steps_approx_run = 0 ;", "E-Must be at least 1 Euler step in approx run", ""},
         {"complementarity subtotals = both ;", "E-Unexpected input in non-recovery mode",
-         "Invalid statement \"COMPLEMENTARITY SUBTOTALS = both\""},
+         "Invalid statement \"COMPLEMENTARITY SUBTOTALS = both\"\n  \n"
+         "    [Should be \"APPROXIMATE\" or \"ACCURATE\" after \"=\".]"},
         {"check-on-read all = yes ;\ncheck-on-read sets = no ;", "E:Check-on-read problem",
          "Since is a \"check-on-read all\" statement,"},
         {"check-on-read exact = warn ;", "E-Unexpected check-on-read statement",
@@ -261,6 +276,8 @@ TEST_F(OptionStatements, SharingMemory)
             EXPECT_EQ(zkbas1.sp48Compress.str(), "yes");
             EXPECT_EQ(zkbas1.IncreaseMMNZRateSP48.trimmedStr(), "medium");
             EXPECT_NE(echoed().find("(Will do compressions in SP48A since are sharing memory.)"), std::string::npos);
+            EXPECT_NE(echoed().find("(Will increase MMNZ at a medium rate in SP48 since are sharing memory.)"),
+                      std::string::npos);
         }
     }
 }
