@@ -3,7 +3,7 @@
 // are taken in a fixed order, which fixes the error reported when several are wrong.
 // Reads the Command-file name and writes the log-file name of `zkcmdl`; writes the log
 // state (run flag 19), the duplicate-header policy (run flag 16), the arithmetic mode of
-// `zkbas1` and the option records of foundation/optionrecords.h.
+// `zkbas1` and the option records it is handed (foundation/optionrecords.h).
 #include "command/options.h"
 
 #include <algorithm>
@@ -38,6 +38,7 @@ constexpr TextView kNonRecovery = "E-Unexpected input in non-recovery mode";
 // What every step of `yqopcf` works with.
 struct OptionRun {
     RunOptions& opt;
+    OptionRecords& records;
     ZkcmRecord& cm;
     TextView banner;
     FText<512> stem;      // the Command file's name less ".cmf"
@@ -268,8 +269,8 @@ void takeFirstYesNo(OptionRun& run, Status& errmes)
     RunOptions& o = run.opt;
     takeYesNo(run,
               {tableYesNo(statementNamed("simulation"), &o.NOSIM, true),
-               tableYesNo(statementNamed("NIR"), &yqpf1.NIR, true),
-               tableYesNo(statementNamed("CPU"), &yqpf1.CPU, false)},
+               tableYesNo(statementNamed("NIR"), &run.records.yqpf1.NIR, true),
+               tableYesNo(statementNamed("CPU"), &run.records.yqpf1.CPU, false)},
               errmes);
 }
 
@@ -302,8 +303,8 @@ void takeSecondYesNo(OptionRun& run, Status& errmes)
     int32_t columnOrder = sameText(o.TWORD, "col") ? 1 : 0;
     const bool taken = takeYesNo(
         run,
-        {tableYesNo(statementNamed("NRP"), &yqpf1.NRP, true),
-         tableYesNo(statementNamed("NWE"), &yqpf1.NWE, true),
+        {tableYesNo(statementNamed("NRP"), &run.records.yqpf1.NRP, true),
+         tableYesNo(statementNamed("NWE"), &run.records.yqpf1.NWE, true),
          tableYesNo(statementNamed("IZ1"), &o.keepZerosStep1, true),
          tableYesNo(statementNamed("KZ2"), &o.keepZerosLater, false),
          tableYesNo(statementNamed("DWS"), &o.DWS, false),
@@ -326,10 +327,10 @@ void takeAssertions(OptionRun& run, Status& errmes)
     constexpr const KeywordRow& row = keywordNamed("assertions");
     if (!takeLetter(run, row, found, letter, errmes)) return;
     if (found == 0) {
-        yqbas1.assertions = run.opt.NAS != 0 ? 'n' : choiceStart("assertions");
+        run.records.yqbas1.assertions = run.opt.NAS != 0 ? 'n' : choiceStart("assertions");
         return;
     }
-    yqbas1.assertions = letter;
+    run.records.yqbas1.assertions = letter;
     run.opt.NAS = letter == 'n' ? 1 : 0;
     say(letterEcho(row, letter), errmes);
 }
@@ -353,9 +354,9 @@ struct DisplaySetting {
 void takeDisplaySettings(OptionRun& run, Status& errmes)
 {
     for (const DisplaySetting& d :
-         {DisplaySetting{keywordNamed("display width"), &yqdspi.width, 70, 200},
-          DisplaySetting{keywordNamed("display length"), &yqdspi.length, 20, INT_MAX},
-          DisplaySetting{keywordNamed("display decimals"), &yqdspi.decimals, 0, 10}}) {
+         {DisplaySetting{keywordNamed("display width"), &run.records.yqdspi.width, 70, 200},
+          DisplaySetting{keywordNamed("display length"), &run.records.yqdspi.length, 20, INT_MAX},
+          DisplaySetting{keywordNamed("display decimals"), &run.records.yqdspi.decimals, 0, 10}}) {
         Value v;
         if (!takeValue(run, TextView(d.row.keyword), 'i', 4, v, errmes)) return;
         if (v.found == 0) continue;
@@ -373,28 +374,29 @@ void takeThirdYesNo(OptionRun& run, Status& errmes)
     RunOptions& o = run.opt;
     const bool taken = takeYesNo(
         run,
-        {tableYesNo(statementNamed("DPN"), &yqdspl.newPageEach, true),
-         tableYesNo(statementNamed("D1C"), &yqdspl.oneDimAsRows, true),
-         tableYesNo(statementNamed("DOI"), &yqdspl.noIdentical, false),
+        {tableYesNo(statementNamed("DPN"), &run.records.yqdspl.newPageEach, true),
+         tableYesNo(statementNamed("D1C"), &run.records.yqdspl.oneDimAsRows, true),
+         tableYesNo(statementNamed("DOI"), &run.records.yqdspl.noIdentical, false),
          tableYesNo(statementNamed("NEL"), &o.NEL, false),
          tableYesNo(statementNamed("M28"), &o.USE48, true),
-         tableYesNo(statementNamed("NWT"), &newtl(3), false),
+         tableYesNo(statementNamed("NWT"), &run.records.newtl(3), false),
          tableYesNo(statementNamed("SUI"), &o.SUI, false)},
         errmes);
-    if (taken && newtl(3) == 1) {
+    if (taken && run.records.newtl(3) == 1) {
         o.NEWTMT = 1;
-        newtl(1) = 1;
-        newtrptlog(1) = 1;
+        run.records.newtl(1) = 1;
+        run.records.newtrptlog(1) = 1;
     }
 }
 
 void takeNewtonReports(OptionRun& run, Status& errmes)
 {
+    NewtrptlogRecord& reports = run.records.newtrptlog;
     Value v;
     if (!takeValue(run, keyword("report Newton min_error"), 'r', 5, v, errmes)) return;
     if (v.found != 0) {
-        newtr.minError = v.real;
-        newtrptlog(1) = 1;
+        run.records.newtr.minError = v.real;
+        reports(1) = 1;
         if (!say(echoOf("report Newton min_error"), errmes, "Newton residual", " ", v.real)) return;
     }
     int32_t found = 0;
@@ -402,18 +404,18 @@ void takeNewtonReports(OptionRun& run, Status& errmes)
     constexpr const KeywordRow& errors = keywordNamed("report Newton errors");
     if (!takeLetter(run, errors, found, letter, errmes) || found == 0) return;
     switch (letter) {
-    case 'i': newtrptlog(1) = 1; break;
-    case 'f': newtrptlog(3) = 1; newtrptlog(1) = 1; break;
+    case 'i': reports(1) = 1; break;
+    case 'f': reports(3) = 1; reports(1) = 1; break;
     case 's':
-        newtrptlog(2) = 1;
-        newtrptlog(1) = 1;
-        newtrptlog(3) = 1;
+        reports(2) = 1;
+        reports(1) = 1;
+        reports(3) = 1;
         break;
     case 'a':
-        for (int i = 1; i <= 4; ++i) newtrptlog(i) = 1;
+        for (int i = 1; i <= 4; ++i) reports(i) = 1;
         break;
     default:
-        for (int i = 1; i <= 4; ++i) newtrptlog(i) = 0;
+        for (int i = 1; i <= 4; ++i) reports(i) = 0;
         break;
     }
     say(letterEcho(errors, letter), errmes);
@@ -430,7 +432,8 @@ void takeSubintervalLetters(OptionRun& run, Status& errmes)
 void takeShockAndLevels(OptionRun& run, Status& errmes)
 {
     takeYesNo(run,
-              {tableYesNo(statementNamed("statements to shock variable with none exogenous are ok"), &sh0x.on, false),
+              {tableYesNo(statementNamed("statements to shock variable with none exogenous are ok"), &run.records.sh0x.on,
+                          false),
                tableYesNo(statementNamed("levels results"), &run.opt.dolevl, false)},
               errmes);
 }
@@ -454,7 +457,7 @@ void takeListingFiles(OptionRun& run, Status& errmes)
 // Check-on-read letters for sets, elements, coefficients and exact; silent.
 void takeCheckOnRead(OptionRun& run, Status& errmes)
 {
-    FText<4>& letters = yqchel.letters;
+    FText<4>& letters = run.records.yqchel.letters;
     int32_t found = 0;
     char letter = ' ';
     if (!takeLetter(run, keyword("check-on-read exact"), 4, "ywn", found, letter, errmes)) return;
@@ -528,7 +531,8 @@ bool takeComplementarityNumbers(OptionRun& run, Status& errmes)
         run.opt.cplSteps = steps.integer;
         if (!sayInt(echoOf("complementarity steps_approx_run"), steps.integer, errmes)) return false;
     }
-    if (!takeYesNo(run, {tableYesNo(keywordNamed("complementarity redo_steps"), &cplog5.on, false)}, errmes)) {
+    if (!takeYesNo(run, {tableYesNo(keywordNamed("complementarity redo_steps"), &run.records.cplog5.on, false)},
+                   errmes)) {
         return false;
     }
     Value fraction;
@@ -552,14 +556,14 @@ bool takeComplementaritySubtotals(OptionRun& run, Status& errmes)
     Value v;
     if (!takeValue(run, TextView(row.keyword), 'c', 4, v, errmes)) return false;
     if (v.found == 0) {
-        cplog8.on = run.opt.cplApprox;
+        run.records.cplog8.on = run.opt.cplApprox;
         return true;
     }
     const TextView start = v.text.sub(1, 2);
     if (sameTextIgnoringCase(start, "ap")) {
-        cplog8.on = 1;
+        run.records.cplog8.on = 1;
     } else if (sameTextIgnoringCase(start, "ac")) {
-        cplog8.on = 0;
+        run.records.cplog8.on = 0;
     } else {
         // The word refused, then the line on what is expected.
         if (say(TextView(row.refusal[0]), errmes, v.text) && say(TextView(row.refusal[1]), errmes)) {
@@ -567,7 +571,7 @@ bool takeComplementaritySubtotals(OptionRun& run, Status& errmes)
         }
         return false;
     }
-    return say(TextView(cplog8.on != 0 ? row.echo : row.noEcho), errmes);
+    return say(TextView(run.records.cplog8.on != 0 ? row.echo : row.noEcho), errmes);
 }
 
 void takeComplementarity(OptionRun& run, Status& errmes)
@@ -585,11 +589,11 @@ void takeComplementarity(OptionRun& run, Status& errmes)
     constexpr const KeywordRow& stateErrors = keywordNamed("complementarity state/bound_error");
     if (!takeLetter(run, stateErrors, found, letter, errmes)) return;
     if (found != 0) {
-        cplog6.on = letter == 'f' ? 1 : 0;
+        run.records.cplog6.on = letter == 'f' ? 1 : 0;
         if (!say(letterEcho(stateErrors, letter), errmes)) return;
     }
     if (!takeYesNo(run,
-                   {tableYesNo(keywordNamed("complementarity do_acc_run"), &cplog7.on, true)},
+                   {tableYesNo(keywordNamed("complementarity do_acc_run"), &run.records.cplog7.on, true)},
                    errmes)) {
         return;
     }
@@ -605,7 +609,8 @@ void takeShocksAndSingular(OptionRun& run, Status& errmes)
 {
     takeYesNo(run,
               {tableYesNo(statementNamed("auto_shocks"), &run.opt.autoShocks, false),
-               tableYesNo(statementNamed("structurally singular solve modified equations"), &orsng(2), false)},
+               tableYesNo(statementNamed("structurally singular solve modified equations"), &run.records.orsng(2),
+                          false)},
               errmes);
 }
 
@@ -625,10 +630,10 @@ void takeInitialise(OptionRun& run, Status& errmes)
     if (british.found == 0 && american.found == 0) return;
     const FText<512>& word = british.found != 0 ? british.text : american.text;
     if (sameTextIgnoringCase(word, "yes")) {
-        yqincf = {1, 0.0f};
+        run.records.yqincf = {1, 0.0f};
         say("\\n (Will initialise all coefficients to zero.)", errmes);
     } else if (sameTextIgnoringCase(word, "no")) {
-        yqincf = {0, 0.0f};
+        run.records.yqincf = {0, 0.0f};
         say("\\n (Will not initialise coefficients.)", errmes);
     } else {
         bool good = false;
@@ -642,7 +647,7 @@ void takeInitialise(OptionRun& run, Status& errmes)
             }
             return;
         }
-        yqincf = {1, value};
+        run.records.yqincf = {1, value};
         say("\\n (Will initialise all coefficients to %t.)", errmes, word);
     }
 }
@@ -674,22 +679,22 @@ void takeShareMemory(OptionRun& run, Status& errmes)
         return;
     }
     if (!yes) return;
-    if (run.opt.coeffShareable != 0 && !noCoefficients) yqmemwf.shareCoefficients = 1;
-    if (!say(TextView(yqmemwf.shareCoefficients != 0 ? row.echo : row.noEcho), errmes)) {
+    if (run.opt.coeffShareable != 0 && !noCoefficients) run.records.yqmemwf.shareCoefficients = 1;
+    if (!say(TextView(run.records.yqmemwf.shareCoefficients != 0 ? row.echo : row.noEcho), errmes)) {
         return;
     }
-    yqmemwf.shareMemory = 1;
+    run.records.yqmemwf.shareMemory = 1;
 }
 
 void takeSp48(OptionRun& run, Status& errmes)
 {
     if (!takeYesNo(run,
-                   {tableYesNo(statementNamed("Markowitz pivots in SP48"), &yqmkow.on, false),
-                    tableYesNo(keywordNamed("sp48 use_original"), &yq48or.on, false)},
+                   {tableYesNo(statementNamed("Markowitz pivots in SP48"), &run.records.yqmkow.on, false),
+                    tableYesNo(keywordNamed("sp48 use_original"), &run.records.yq48or.on, false)},
                    errmes)) {
         return;
     }
-    const bool sharing = yqmemwf.shareMemory != 0;
+    const bool sharing = run.records.yqmemwf.shareMemory != 0;
     int32_t found = 0;
     char letter = ' ';
     constexpr const KeywordRow& compress = keywordNamed("sp48 compress");
@@ -741,14 +746,14 @@ void takePostsim(OptionRun& run, Status& errmes)
 
 }  // namespace
 
-void yqopcf(TextView kind, RunOptions& opt, ZkcmRecord& cm, TextView banner, Status& errmes)
+void yqopcf(TextView kind, RunOptions& opt, OptionRecords& records, ZkcmRecord& cm, TextView banner, Status& errmes)
 {
     if (!sameText(kind, "yq")) {
         errmes = "E-Unexpected CALLER";
         zkpger(0);
         return peretm("YQOPCF", errmes);
     }
-    OptionRun run{opt, cm, banner, FText<512>(), 0};
+    OptionRun run{opt, records, cm, banner, FText<512>(), 0};
     commandFileStem(run);
     using Step = void (*)(OptionRun&, Status&);
     for (Step step : {takeLogFile, takeFirstYesNo, refuseNscNse, takeEchoAll, takeSecondYesNo, takeAssertions,

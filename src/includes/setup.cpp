@@ -238,7 +238,7 @@ void readCommandFile(MainRunState& state, Status& errmes)
         if (passed(errmes)) return;
         openCommandLineLog(program::kBanner, errmes);
         if (passed(errmes)) return;
-        yqopcf(program::kKind, opt, zkcm, program::kBanner, errmes);
+        yqopcf(program::kKind, opt, runContext.options, zkcm, program::kBanner, errmes);
         if (passed(errmes)) return;
     }
     applyProgramSwitches(state.programOptions, opt, errmes);

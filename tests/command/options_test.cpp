@@ -63,7 +63,7 @@ protected:
     {
         before = output().size();
         Status s;
-        yqopcf("yq", opt, zkcm, "<banner>", s);
+        yqopcf("yq", opt, optionRecords, zkcm, "<banner>", s);
         return s;
     }
     std::string echoed() { return output().substr(before); }
@@ -234,6 +234,24 @@ TEST_F(OptionStatements, RefusedValuesAndCombinationsStopTheRun)
     }
 }
 
+// The statements write the option records they are handed, and no others.
+TEST_F(OptionStatements, TheStatementsWriteTheOptionRecordsTheyAreHanded)
+{
+    ASSERT_FALSE(read("CPU = yes ;\ndisplay width = 100 ;\nassertions = warn ;\n"
+                      "complementarity redo_steps = no ;\nshare_memory yes ;\n")
+                     .failed());
+    OptionRecords handed;
+    Status s;
+    yqopcf("yq", opt, handed, zkcm, "<banner>", s);
+    ASSERT_FALSE(s.failed()) << s.str();
+    EXPECT_EQ(handed.yqpf1.CPU, 1);
+    EXPECT_EQ(handed.yqdspi.width, 100);
+    EXPECT_EQ(handed.yqbas1.assertions, 'w');
+    EXPECT_EQ(handed.cplog5.on, 0);
+    EXPECT_EQ(handed.yqmemwf.shareMemory, 1);
+    EXPECT_TRUE(optionRecords == OptionRecords{}) << "the run's own option records were written";
+}
+
 TEST_F(OptionStatements, LimitsOfTheRangesAreAccepted)
 {
     ASSERT_FALSE(apply("display width = 70 ;\ndisplay length = 20 ;\ndisplay decimals = 10 ;\n"
@@ -376,7 +394,7 @@ TEST_F(OptionStatements, OnlyThisProgramKindIsAccepted)
 {
     ASSERT_FALSE(read("cpu = yes ;\n").failed());
     Status s;
-    yqopcf("gs", opt, zkcm, "<banner>", s);
+    yqopcf("gs", opt, optionRecords, zkcm, "<banner>", s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected CALLER");
     EXPECT_EQ(yqpf1.CPU, 0);
 }
