@@ -4,7 +4,8 @@
 // option, a Command-file statement, the terminal or its default, confirmed on the
 // terminal and log. Reads the Command-file and recovery run flags (7, 1) and the
 // platform constant "machf"; writes the method records it is handed (`yqrcw1`, `yqrcw2`,
-// `newtc`, `newti`), `newtl` and the NMSTSL and NSUBIN words of `yqpf1`.
+// `newtc`, `newti`) and, of the option records it is handed, `newtl` and the NMSTSL and
+// NSUBIN words of `yqpf1`.
 #include "command/method.h"
 
 #include <algorithm>
@@ -33,6 +34,7 @@ constexpr int32_t kStepListLimit = 20;  // values read from the "-steps=" list
 struct Settlement {
     MethodSettings& s;
     MethodRecords& r;
+    OptionRecords& options;
     const MethodOptions& o;
     ZkcmRecord& cm;
     bool commandFile = false;
@@ -323,9 +325,9 @@ bool chooseMethod(Settlement& st, Status& errmes)
         case 'p': s.method = "path"; break;
         case 'n':
             s.method = "euler";
-            newtl(4) = 1;
+            st.options.newtl(4) = 1;
             s.newtonMethod = 1;
-            newtl(1) = 0;
+            st.options.newtl(1) = 0;
             break;
         default: break;  // any other method is Johansen's
     }
@@ -335,7 +337,7 @@ bool chooseMethod(Settlement& st, Status& errmes)
 // One solution of one step, computed as Euler's.
 bool johansen(Settlement& st, Status& errmes)
 {
-    yqpf1.NMSTSL = 1;
+    st.options.yqpf1.NMSTSL = 1;
     st.s.steps[0] = 1;
     st.s.method = "euler";
     if (st.commandFile && !say("\\n (Using Johansen's method.)", errmes)) return false;
@@ -381,7 +383,7 @@ bool askSteps(Settlement& st, Status& errmes)
             if (!say("\\n How many steps ?", errmes)) return false;
             zkinim(s.steps[0], 1, errmes);
             if (passed(errmes)) return false;
-            yqpf1.NMSTSL = 1;
+            st.options.yqpf1.NMSTSL = 1;
             s.extrapolate = 0;
             return true;
         }
@@ -401,7 +403,7 @@ bool askSteps(Settlement& st, Status& errmes)
             fault = "\\n Numbers of steps must be in increasing order.";
         }
         if (fault.len() == 0) {
-            yqpf1.NMSTSL = count;
+            st.options.yqpf1.NMSTSL = count;
             return true;
         }
         if (!say(fault, errmes)) return false;
@@ -477,7 +479,7 @@ bool newtonStatements(Settlement& st, Status& errmes)
         return false;
     }
 
-    if (newton && (newtl(2) != 0 || newtl(3) != 0)) {
+    if (newton && (st.options.newtl(2) != 0 || st.options.newtl(3) != 0)) {
         if (say("\\n \\%\\% NWT = yes ; or NWT option can not be used %s", errmes,
                 "with \"method = newton\" statement."))
             refuse("E-NWT not needed with method=newton", errmes);
@@ -493,7 +495,7 @@ bool readStepsStatement(Settlement& st, Status& errmes)
     if (passed(errmes)) return false;
     if (st.stepsStatement == 0) {
         if (st.r.yqrcw1.automatic != 0) {
-            yqpf1.NMSTSL = kMostSolutions;
+            st.options.yqpf1.NMSTSL = kMostSolutions;
             st.s.steps = {2, 4, 6};
             return true;
         }
@@ -536,7 +538,7 @@ bool readStepsStatement(Settlement& st, Status& errmes)
             refuse("E-No step numbers", errmes);
         return false;
     }
-    yqpf1.NMSTSL = count;
+    st.options.yqpf1.NMSTSL = count;
     return true;
 }
 
@@ -553,7 +555,7 @@ bool stepsOption(Settlement& st, Status& errmes)
         return false;
     }
     std::copy(values.begin(), values.begin() + count, st.s.steps.begin());
-    yqpf1.NMSTSL = count;
+    st.options.yqpf1.NMSTSL = count;
     return say(" [Steps set as %t (from command line).]", errmes, st.o.stepsValue);
 }
 
@@ -569,18 +571,19 @@ bool selectSolutions(Settlement& st, Status& errmes)
     const std::string chosen = value.trimmedStr();
     const bool known = chosen == "1" || chosen == "2" || chosen == "3" || chosen == "12" || chosen == "13" ||
                        chosen == "23";
-    const bool set = known && std::all_of(chosen.begin(), chosen.end(), [](char c) { return c - '0' <= yqpf1.NMSTSL; });
+    const int32_t solutions = st.options.yqpf1.NMSTSL;
+    const bool set = known && std::all_of(chosen.begin(), chosen.end(), [solutions](char c) { return c - '0' <= solutions; });
     if (!set) {
         if (known && !say("\\n \\%\\% \"-msc=%t\" names a solution that was not set: there are only %i.", errmes,
-                          value, yqpf1.NMSTSL))
+                          value, st.options.yqpf1.NMSTSL))
             return false;
         refuse("E-Unexpected value after \"msc=\" on command line:" + value.trimmedStr(), errmes);
         return false;
     }
     const std::array<int32_t, kMostSolutions> steps = st.s.steps;
     for (std::size_t i = 0; i < chosen.size(); ++i) st.s.steps[i] = steps[static_cast<std::size_t>(chosen[i] - '1')];
-    yqpf1.NMSTSL = static_cast<int32_t>(chosen.size());
-    return yqpf1.NMSTSL == 2
+    st.options.yqpf1.NMSTSL = static_cast<int32_t>(chosen.size());
+    return st.options.yqpf1.NMSTSL == 2
                ? say(" [Doing %i and %i-step solutions (from command line).]", errmes, " ", st.s.steps[0], st.s.steps[1])
                : say(" [Doing a single %i-step solution (from command line).]", errmes, " ", st.s.steps[0]);
 }
@@ -603,7 +606,7 @@ bool checkSteps(Settlement& st, Status& errmes)
 {
     MethodSettings& s = st.s;
     const bool path = sameText(s.method, "path");
-    const int32_t count = yqpf1.NMSTSL;
+    const int32_t count = st.options.yqpf1.NMSTSL;
     if (!path && st.r.yqrcw1.automatic != 0 && count != kMostSolutions) {
         return refuseSteps(st, " \\%\\% Three different step numbers are required if \\n%s",
                            "  you specify step numbers and automatic accuracy.", 0,
@@ -646,7 +649,7 @@ bool checkSteps(Settlement& st, Status& errmes)
 bool confirmSolutions(const Settlement& st, Status& errmes)
 {
     const MethodSettings& s = st.s;
-    switch (yqpf1.NMSTSL) {
+    switch (st.options.yqpf1.NMSTSL) {
         case 1:
             if (!say(" (Doing a single %i-step %t solution.)", errmes, s.method, s.steps[0])) return false;
             if (s.newtonMethod == 0) return true;
@@ -679,7 +682,7 @@ bool subintervals(Settlement& st, Status& errmes)
     }
     if (found == 0) {
         if (st.r.yqrcw1.automatic == 0) return true;
-        yqpf1.NSUBIN = 2;
+        st.options.yqpf1.NSUBIN = 2;
         return say("(Setting 2 subintervals initially, by default.)", errmes);
     }
     if (count < 1) {
@@ -688,7 +691,7 @@ bool subintervals(Settlement& st, Status& errmes)
             refuse("E-Subinterval number problem", errmes);
         return false;
     }
-    const bool single = yqpf1.NMSTSL == 1 && !sameText(st.s.method, "path");
+    const bool single = st.options.yqpf1.NMSTSL == 1 && !sameText(st.s.method, "path");
     if (single && count > 1) {
         if (say("\\n \\%\\% You have specified %i subintervals but are only\\n%s.", errmes,
                 "    doing a single multi-step calculation", count, 0, 0.0f,
@@ -697,7 +700,7 @@ bool subintervals(Settlement& st, Status& errmes)
             refuse("E-Subinterval/steps problem", errmes);
         return false;
     }
-    yqpf1.NSUBIN = count;
+    st.options.yqpf1.NSUBIN = count;
     if (single) return true;
     return say("\\n (Number of subintervals is %i.)", errmes, " ", count);
 }
@@ -707,7 +710,7 @@ bool stepsFromCommandFile(Settlement& st, Status& errmes)
 {
     const bool path = sameText(st.s.method, "path");
     if (path) {
-        yqpf1.NMSTSL = 1;
+        st.options.yqpf1.NMSTSL = 1;
         st.s.steps[0] = 1;
     } else if (!newtonStatements(st, errmes) || !readStepsStatement(st, errmes)) {
         return false;
@@ -733,10 +736,10 @@ bool settleSimulation(Settlement& st, Status& errmes)
 
 }  // namespace
 
-void settleSolutionMethod(MethodSettings& settings, MethodRecords& records, const MethodOptions& options,
-                          int32_t simulation, ZkcmRecord& cm, Status& errmes)
+void settleSolutionMethod(MethodSettings& settings, MethodRecords& records, OptionRecords& optionRecords,
+                          const MethodOptions& options, int32_t simulation, ZkcmRecord& cm, Status& errmes)
 {
-    Settlement st{settings, records, options, cm};
+    Settlement st{settings, records, optionRecords, options, cm};
     bool commandFile = false;
     zkcmdf(commandFile, errmes);
     if (passed(errmes)) return;

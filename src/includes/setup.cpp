@@ -267,7 +267,8 @@ void settleRunSetup(MainRunState& state, Status& errmes)
     if (passed(errmes)) return;
     startNamingRunFiles(state, errmes);
     if (errmes.failed()) return;
-    settleSolutionMethod(state.method, runContext.method, state.programOptions.method, opt.NOSIM == 0 ? 1 : 0, zkcm, errmes);
+    settleSolutionMethod(state.method, runContext.method, runContext.options, state.programOptions.method,
+                         opt.NOSIM == 0 ? 1 : 0, zkcm, errmes);
     if (passed(errmes)) return;
     // The extrapolation of the results and of the data works with the run's own method
     // and required figures.
