@@ -53,7 +53,7 @@ void giveStartDefaults(MainRunState& state)
     yqpostsim1.reset();
     shsolcheck1.reset();
     shsolcheck2.reset();
-    yqipfl();
+    yqipfl(runContext.options.yqlg1);
     resetOptionRecords();
     runContext.method = MethodRecords();
     yqdebg.reset();
@@ -70,8 +70,8 @@ void startUp(MainRunState& state, Status& errmes)
     }
     parseProgramOptions(state.programOptions, yqdebg.view(), errmes);
     if (errmes.failed()) return;
-    yqcop(program::kKind, state.options, program::kBanner, program::kDebugSwitches, yqdebg.view(), state.axsName,
-          state.axtName, errmes);
+    yqcop(program::kKind, state.options, runContext.options, program::kBanner, program::kDebugSwitches, yqdebg.view(),
+          state.axsName, state.axtName, errmes);
     if (errmes.failed()) return peret(program::kName);
     if (state.options.NEWTMT != 0) {
         newtl(1) = 1;
