@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "command/answers.h"
 #include "command/cmdaccess.h"
@@ -229,58 +230,60 @@ bool automaticAccuracy(Settlement& st, Status& errmes)
 
 // --- Range tests ---------------------------------------------------------------------------
 
-constexpr TextView kWarnings = "produce warnings";
+// The letter of the range test `word` names, among `choices` (each a word and its letter);
+// a blank when it names none.
+char rangeLetter(TextView word, std::initializer_list<std::pair<TextView, char>> choices)
+{
+    for (const auto& [name, letter] : choices) {
+        if (sameText(word, name)) return letter;
+    }
+    return ' ';
+}
+
+// Says a refusal of the statement table (its message, the text for its %s and a line that
+// follows it) and stops with its status.
+void refuseAs(const RefusalTexts& refusal, Status& errmes)
+{
+    const TextView filler = refusal[1].empty() ? TextView(" ") : TextView(refusal[1]);
+    const TextView next = refusal[2].empty() ? TextView("\\x") : TextView(refusal[2]);
+    if (say(TextView(refusal[0]), errmes, filler, 0, 0, 0.0f, next)) refuse(TextView(refusal[3]), errmes);
+}
 
 bool rangeTestUpdated(Settlement& st, Status& errmes)
 {
-    const bool automatic = st.r.yqrcw1.automatic != 0;
-    if (!automatic) st.r.yqrcw2.updated = choiceStart("range");
+    constexpr const KeywordRow& row = keywordNamed("range test updated values");
+    if (st.r.yqrcw1.automatic == 0) st.r.yqrcw2.updated = choiceStart("range");
     int32_t found = 0;
     FText<80> word;
-    if (!statementWord(st, "range test updated values", 6, found, word, errmes)) return false;
-    if (found == 0) {
-        return automatic ? say("(Will range test both updated and extrapolated values.)", errmes)
-                         : say("(Range test of updated or extrapolated values will %s.)", errmes, kWarnings);
-    }
-    const std::optional<Choice> c =
-        chosen(word, {{"updated", 'u', "(Will only range test updated values.)", " "},
-                      {"extrapolated", 'e', "(Will only range test extrapolated updated values.)", " "},
-                      {"both", 'b', "(Will range test both updated and extrapolated values.)", " "},
-                      {"no", 'n', "(Will range test neither updated nor extrapolated values.)", " "},
-                      {"warn", 'w', "(Range test of updated or extrapolated values will %s.)", kWarnings}});
-    if (!c) {
-        if (say(" \\%\\% Unexpected \"range test updated values =\" value.", errmes, "'none' or 'warn'", 0, 0, 0.0f,
-                "\\n   Expect 'updated', 'extrapolated', 'both', %s."))
-            refuse("E-Unexpected range test upd values", errmes);
+    if (!statementWord(st, TextView(row.keyword), 6, found, word, errmes)) return false;
+    // Without the statement the setting in force: warnings, or the records' start under
+    // automatic accuracy.
+    if (found == 0) return say(TextView(echoOfLetter(row, st.r.yqrcw2.updated)), errmes);
+    const char letter = rangeLetter(word, {{"updated", 'u'}, {"extrapolated", 'e'}, {"both", 'b'}, {"no", 'n'},
+                                           {"warn", 'w'}});
+    if (letter == ' ') {
+        refuseAs(row.refusal, errmes);
         return false;
     }
-    st.r.yqrcw2.updated = c->letter;
-    return say(c->confirmation, errmes, c->filler);
+    st.r.yqrcw2.updated = letter;
+    return say(TextView(echoOfLetter(row, letter)), errmes);
 }
 
 bool rangeTestInitial(Settlement& st, Status& errmes)
 {
-    const bool automatic = st.r.yqrcw1.automatic != 0;
-    if (!automatic) st.r.yqrcw2.initial = choiceStart("range");
+    constexpr const KeywordRow& row = keywordNamed("range test initial values");
+    if (st.r.yqrcw1.automatic == 0) st.r.yqrcw2.initial = choiceStart("range");
     int32_t found = 0;
     FText<80> word;
-    if (!statementWord(st, "range test initial values", 6, found, word, errmes)) return false;
-    if (found == 0) {
-        return say(automatic ? TextView("(Will range test initial values.)")
-                             : TextView("(Range test of initial values will produce warnings.)"),
-                   errmes);
-    }
-    const std::optional<Choice> c = chosen(word, {{"yes", 'y', "(Will range test initial values.)", " "},
-                                    {"no", 'n', "(Will not range test initial values.)", " "},
-                                    {"warn", 'w', "(Range test of initial values will produce warnings.)", " "}});
-    if (!c) {
-        if (say(" \\%\\% Unexpected \"range test initial values =\" value.\\n %s.", errmes,
-                "   Expect 'yes' or 'no' or 'warn'"))
-            refuse("E-Unexpected range test initial values", errmes);
+    if (!statementWord(st, TextView(row.keyword), 6, found, word, errmes)) return false;
+    if (found == 0) return say(TextView(echoOfLetter(row, st.r.yqrcw2.initial)), errmes);
+    const char letter = rangeLetter(word, {{"yes", 'y'}, {"no", 'n'}, {"warn", 'w'}});
+    if (letter == ' ') {
+        refuseAs(row.refusal, errmes);
         return false;
     }
-    st.r.yqrcw2.initial = c->letter;
-    return say(c->confirmation, errmes);
+    st.r.yqrcw2.initial = letter;
+    return say(TextView(echoOfLetter(row, letter)), errmes);
 }
 
 // --- Method ----------------------------------------------------------------------------------

@@ -131,12 +131,6 @@ bool takeLetter(OptionRun& run, const KeywordRow& row, int32_t& found, char& let
     return takeLetter(run, TextView(row.keyword), words + 2, TextView(row.letters), found, letter, errmes);
 }
 
-// The line a letter of a keyword's one-letter choice echoes.
-TextView letterEcho(const KeywordRow& row, char letter)
-{
-    return TextView(row.letterEchoes[row.letters.find(letter)]);
-}
-
 // A value statement of kind 'c', 'i' or 'r'.
 struct Value {
     int32_t found = 0;
@@ -165,20 +159,20 @@ consteval TextView echoOf(std::string_view words)
     return TextView(echo.data(), static_cast<int>(echo.size()));
 }
 
-// Piece `piece` of the refusal of a keyword of the table: its message, the texts it takes
-// (a blank for one the row leaves empty) or its status (non-recovery mode's when empty).
-TextView refusalPiece(const KeywordRow& row, std::size_t piece)
+// Piece `piece` of a refusal of the table: its message, the texts it takes (a blank for
+// one the row leaves empty) or its status (non-recovery mode's when empty).
+TextView refusalPiece(const RefusalTexts& refusal, std::size_t piece)
 {
-    const std::string_view text = row.refusal[piece];
+    const std::string_view text = refusal[piece];
     if (!text.empty()) return TextView(text);
     return piece == 3 ? kNonRecovery : TextView(" ");
 }
 
-// Says the refusal of a keyword of the table, with its own texts, and stops with its status.
-void refuseAs(const KeywordRow& row, Status& errmes)
+// Says a refusal of the table, with its own texts, and stops with its status.
+void refuseAs(const RefusalTexts& refusal, Status& errmes)
 {
-    if (say(TextView(row.refusal[0]), errmes, refusalPiece(row, 1), refusalPiece(row, 2))) {
-        refuse(refusalPiece(row, 3), errmes);
+    if (say(TextView(refusal[0]), errmes, refusalPiece(refusal, 1), refusalPiece(refusal, 2))) {
+        refuse(refusalPiece(refusal, 3), errmes);
     }
 }
 
@@ -202,7 +196,7 @@ void logFileName(OptionRun& run, bool logOnly, TextRef name, Status& errmes)
     if (passed(errmes)) return;
     if (!(trimmedLength(name) == 3 && sameTextIgnoringCase(name, "yes"))) return;
     if (run.endsCmf == 0) {
-        refuseAs(logOnly ? keywordNamed("log only") : keywordNamed("log file"), errmes);
+        refuseAs((logOnly ? keywordNamed("log only") : keywordNamed("log file")).refusal, errmes);
         return;
     }
     const int length = trimmedLength(run.stem);
@@ -217,7 +211,7 @@ void takeLogFile(OptionRun& run, Status& errmes)
     if (!takeValue(run, keyword("log file"), 'c', 4, file, errmes)) return;
     if (!takeValue(run, keyword("log only"), 'c', 4, only, errmes)) return;
     if (file.found != 0 && only.found != 0) {
-        if (say("\\n \"LOG FILE =\" and \"LOG ONLY =\" cannot both occur.", errmes)) refuse(kNonRecovery, errmes);
+        refuseAs(keywordNamed("log only").conflict, errmes);
         return;
     }
     if (file.found == 0 && only.found == 0) return;
@@ -229,9 +223,7 @@ void takeLogFile(OptionRun& run, Status& errmes)
     zklog(state, logUnit, errmes);
     if (passed(errmes)) return;
     if (state != 'n' && (zktlogFile.unit == 0 || logUnit != zktlogFile.unit)) {
-        if (say("\\n \\%\\% LOG file command invalid since a %s.", errmes, "log file is already open.")) {
-            refuse("E-Log command invalid", errmes);
-        }
+        refuseAs(keywordNamed("log file").conflict, errmes);
         return;
     }
     int32_t unit = 0;
@@ -332,7 +324,7 @@ void takeAssertions(OptionRun& run, Status& errmes)
     }
     run.records.yqbas1.assertions = letter;
     run.opt.NAS = letter == 'n' ? 1 : 0;
-    say(letterEcho(row, letter), errmes);
+    say(TextView(echoOfLetter(row, letter)), errmes);
 }
 
 void takeRequiredFigures(OptionRun& run, Status& errmes)
@@ -361,7 +353,7 @@ void takeDisplaySettings(OptionRun& run, Status& errmes)
         if (!takeValue(run, TextView(d.row.keyword), 'i', 4, v, errmes)) return;
         if (v.found == 0) continue;
         if (v.integer < d.lowest || v.integer > d.highest) {
-            refuseAs(d.row, errmes);
+            refuseAs(d.row.refusal, errmes);
             return;
         }
         *d.value = v.integer;
@@ -418,7 +410,7 @@ void takeNewtonReports(OptionRun& run, Status& errmes)
         for (int i = 1; i <= 4; ++i) reports(i) = 0;
         break;
     }
-    say(letterEcho(errors, letter), errmes);
+    say(TextView(echoOfLetter(errors, letter)), errmes);
 }
 
 void takeSubintervalLetters(OptionRun& run, Status& errmes)
@@ -463,7 +455,7 @@ void takeCheckOnRead(OptionRun& run, Status& errmes)
     if (!takeLetter(run, keyword("check-on-read exact"), 4, "ywn", found, letter, errmes)) return;
     if (found != 0) {
         if (letter == 'w') {
-            refuseAs(keywordNamed("check-on-read exact"), errmes);
+            refuseAs(keywordNamed("check-on-read exact").refusal, errmes);
             return;
         }
         letters[3] = letter;
@@ -475,7 +467,7 @@ void takeCheckOnRead(OptionRun& run, Status& errmes)
         cmgnck("check-on-read", statement, run.cm, errmes);
         if (passed(errmes)) return;
         if (statement != 0) {
-            refuseAs(keywordNamed("check-on-read all"), errmes);
+            refuseAs(keywordNamed("check-on-read all").refusal, errmes);
             return;
         }
     } else {
@@ -499,7 +491,7 @@ void takeDuplicateHeaders(OptionRun& run, Status& errmes)
     if (!takeLetter(run, row, found, letter, errmes) || found == 0) return;
     zkrun.flag(16) = letter;
     const bool fatal = letter == 'd' || letter == 'k';
-    say(TextView(fatal ? row.echo : row.noEcho), errmes, letterEcho(row, letter));
+    say(TextView(fatal ? row.echo : row.noEcho), errmes, TextView(echoOfLetter(row, letter)));
 }
 
 void takeRandomize(OptionRun& run, Status& errmes)
@@ -525,7 +517,7 @@ bool takeComplementarityNumbers(OptionRun& run, Status& errmes)
     if (!takeValue(run, keyword("complementarity steps_approx_run"), 'i', 4, steps, errmes)) return false;
     if (steps.found != 0) {
         if (steps.integer < 1) {
-            refuse(refusalPiece(keywordNamed("complementarity steps_approx_run"), 3), errmes);
+            refuse(refusalPiece(keywordNamed("complementarity steps_approx_run").refusal, 3), errmes);
             return false;
         }
         run.opt.cplSteps = steps.integer;
@@ -540,7 +532,7 @@ bool takeComplementarityNumbers(OptionRun& run, Status& errmes)
     if (fraction.found != 0) {
         run.opt.cplMinFraction = fraction.real;
         if (!(fraction.real >= 0.0f && fraction.real <= 0.9f)) {
-            refuseAs(keywordNamed("complementarity redo_step_min_fraction"), errmes);
+            refuseAs(keywordNamed("complementarity redo_step_min_fraction").refusal, errmes);
             return false;
         }
         if (!say(echoOf("complementarity redo_step_min_fraction"), errmes, " ", " ", fraction.real)) return false;
@@ -567,7 +559,7 @@ bool takeComplementaritySubtotals(OptionRun& run, Status& errmes)
     } else {
         // The word refused, then the line on what is expected.
         if (say(TextView(row.refusal[0]), errmes, v.text) && say(TextView(row.refusal[1]), errmes)) {
-            refuse(refusalPiece(row, 3), errmes);
+            refuse(refusalPiece(row.refusal, 3), errmes);
         }
         return false;
     }
@@ -590,7 +582,7 @@ void takeComplementarity(OptionRun& run, Status& errmes)
     if (!takeLetter(run, stateErrors, found, letter, errmes)) return;
     if (found != 0) {
         run.records.cplog6.on = letter == 'f' ? 1 : 0;
-        if (!say(letterEcho(stateErrors, letter), errmes)) return;
+        if (!say(TextView(echoOfLetter(stateErrors, letter)), errmes)) return;
     }
     if (!takeYesNo(run,
                    {tableYesNo(keywordNamed("complementarity do_acc_run"), &run.records.cplog7.on, true)},
@@ -602,7 +594,7 @@ void takeComplementarity(OptionRun& run, Status& errmes)
     constexpr const KeywordRow& asSubtotal = keywordNamed("complementarity approx_as_subtot");
     if (!takeLetter(run, asSubtotal, found, letter, errmes) || found == 0) return;
     o.cplApproxSubtotal = letter == 'y' ? 'f' : letter;
-    say(letterEcho(asSubtotal, letter), errmes);
+    say(TextView(echoOfLetter(asSubtotal, letter)), errmes);
 }
 
 void takeShocksAndSingular(OptionRun& run, Status& errmes)
@@ -622,9 +614,7 @@ void takeInitialise(OptionRun& run, Status& errmes)
     if (!takeValue(run, keyword("initialise coefficients"), 'c', 4, british, errmes)) return;
     if (!takeValue(run, "initialize coefficients", 'c', 4, american, errmes)) return;
     if (british.found != 0 && american.found != 0) {
-        if (say("\\n \"INITIALISE COEFFICIENTS =\" and\\n \"INITIALIZE COEFFICIENTS =\" cannot both occur.", errmes)) {
-            refuse(kNonRecovery, errmes);
-        }
+        refuseAs(keywordNamed("initialise coefficients").conflict, errmes);
         return;
     }
     if (british.found == 0 && american.found == 0) return;
@@ -643,7 +633,7 @@ void takeInitialise(OptionRun& run, Status& errmes)
         if (!good) {
             constexpr const KeywordRow& row = keywordNamed("initialise coefficients");
             if (say(TextView(row.refusal[0]), errmes, word)) {
-                refuse(refusalPiece(row, 3), errmes);
+                refuse(refusalPiece(row.refusal, 3), errmes);
             }
             return;
         }
@@ -675,7 +665,7 @@ void takeShareMemory(OptionRun& run, Status& errmes)
         noCoefficients = noCoefficients || sameTextIgnoringCase(word, "no_coeff");
     }
     if (yes && no) {
-        refuseAs(row, errmes);
+        refuseAs(row.refusal, errmes);
         return;
     }
     if (!yes) return;
@@ -701,7 +691,7 @@ void takeSp48(OptionRun& run, Status& errmes)
     if (!takeLetter(run, compress, found, letter, errmes)) return;
     if (found != 0) {
         zkbas1.sp48Compress = letter == 'y' ? TextView("yes") : letter == 'f' ? TextView("few") : TextView("no");
-        if (!say(letterEcho(compress, letter), errmes)) return;
+        if (!say(TextView(echoOfLetter(compress, letter)), errmes)) return;
     } else if (sharing) {
         zkbas1.sp48Compress = "yes";
         if (!say(TextView(compress.sharingEcho[0]), errmes, TextView(compress.sharingEcho[1]))) return;
@@ -713,7 +703,7 @@ void takeSp48(OptionRun& run, Status& errmes)
         for (const Rate& r : {Rate{'s', "slow"}, Rate{'m', "medium"}, Rate{'f', "fast"}, Rate{'v', "veryfast"}}) {
             if (r.letter != letter) continue;
             zkbas1.IncreaseMMNZRateSP48 = r.word;
-            say(letterEcho(increase, letter), errmes);
+            say(TextView(echoOfLetter(increase, letter)), errmes);
         }
     } else if (sharing) {
         zkbas1.IncreaseMMNZRateSP48 = "medium";
@@ -735,7 +725,7 @@ void takeArithmetic(OptionRun& run, Status& errmes)
     constexpr const KeywordRow& row = keywordNamed("arithmetic problems");
     if (!takeLetter(run, row, found, letter, errmes) || found == 0) return;
     zkbas1.arithFatal = letter == 'f';
-    say(letterEcho(row, letter), errmes);
+    say(TextView(echoOfLetter(row, letter)), errmes);
 }
 
 void takePostsim(OptionRun& run, Status& errmes)

@@ -406,7 +406,9 @@ constexpr bool templateOffers(const StatementRow& row, std::string_view keyword)
 // there is no single one). `sharingEcho` is the line, and the text for its %t, echoed
 // when sharing memory rather than the keyword settles the choice. `refusal` is the message
 // of a value the keyword refuses, the texts it takes (for its %s and %t, or a line that
-// follows it) and the status, empty for the status of non-recovery mode.
+// follows it) and the status, empty for the status of non-recovery mode; `conflict` is the
+// refusal, in the same form, of the keyword where it meets what it cannot go with.
+using RefusalTexts = std::array<std::string_view, 4>;
 struct KeywordRow {
     std::string_view keyword;
     std::string_view echo = {};
@@ -415,7 +417,8 @@ struct KeywordRow {
     std::array<std::string_view, 5> letterEchoes = {};
     std::string_view byDefault = {};
     std::array<std::string_view, 2> sharingEcho = {};
-    std::array<std::string_view, 4> refusal = {};
+    RefusalTexts refusal = {};
+    RefusalTexts conflict = {};
 };
 
 inline constexpr std::array kKeywords = {
@@ -427,10 +430,13 @@ inline constexpr std::array kKeywords = {
                {"\\n \\%\\% Display decimals must be between 0 and 10."}},
     KeywordRow{"log file", "\\n (Writing output to log file, and also to the terminal.)", {}, {}, {}, {}, {},
                {"\\n \\%\\% \"log file = yes ;\" statement not allowed\\n%s",
-                "    because Command file name does not end with \".CMF\".", {}, "E-\"Log=yes\" problem"}},
+                "    because Command file name does not end with \".CMF\".", {}, "E-\"Log=yes\" problem"},
+               {"\\n \\%\\% LOG file command invalid since a %s.", "log file is already open.", {},
+                "E-Log command invalid"}},
     KeywordRow{"log only", "\\n (Writing output to log file only.)", {}, {}, {}, {}, {},
                {"\\n \\%\\% \"log only = yes ;\" statement not allowed\\n%s",
-                "    because Command file name does not end with \".CMF\".", {}, "E-\"Log=yes\" problem"}},
+                "    because Command file name does not end with \".CMF\".", {}, "E-\"Log=yes\" problem"},
+               {"\\n \"LOG FILE =\" and \"LOG ONLY =\" cannot both occur."}},
     KeywordRow{"slc file", "Will produce SLC file", "Will not produce SLC file"},
     KeywordRow{"udc file", "Will produce UDC file", "Will not produce UDC file"},
     KeywordRow{"avc file", "Will produce AVC file", "Will not produce AVC file"},
@@ -499,13 +505,34 @@ inline constexpr std::array kKeywords = {
                "(Will check set elements read using flexible style syntax.)"},
     KeywordRow{"initialise coefficients", {}, {}, {}, {}, {}, {},
                {"\\n Problem interpreting \"INITIALISE COEFFICIENTS =\" statement\\n  since \"%t\" does not "
-                "represent a real number."}},
+                "represent a real number."},
+               {"\\n \"INITIALISE COEFFICIENTS =\" and\\n \"INITIALIZE COEFFICIENTS =\" cannot both occur."}},
     KeywordRow{"share_memory", " [Sharing memory.]", " [Sharing memory, but coefficients do not.]", {}, {}, {}, {},
                {"\\%\\% Statements \"%t\" and \"%t\" not both allowed.", "share_memory yes ;", "share_memory no ;",
                 "E-Problem with share_memory statements"}},
+    KeywordRow{"range test updated values", {}, {}, "uebnw",
+               {"(Will only range test updated values.)", "(Will only range test extrapolated updated values.)",
+                "(Will range test both updated and extrapolated values.)",
+                "(Will range test neither updated nor extrapolated values.)",
+                "(Range test of updated or extrapolated values will produce warnings.)"},
+               {}, {},
+               {" \\%\\% Unexpected \"range test updated values =\" value.", "'none' or 'warn'",
+                "\\n   Expect 'updated', 'extrapolated', 'both', %s.", "E-Unexpected range test upd values"}},
+    KeywordRow{"range test initial values", {}, {}, "ynw",
+               {"(Will range test initial values.)", "(Will not range test initial values.)",
+                "(Range test of initial values will produce warnings.)"},
+               {}, {},
+               {" \\%\\% Unexpected \"range test initial values =\" value.\\n %s.", "   Expect 'yes' or 'no' or 'warn'",
+                {}, "E-Unexpected range test initial values"}},
     KeywordRow{"arithmetic problems", {}, {}, "fw",
                {"\\n (Arithmetic problems will be fatal.)", "\\n (Arithmetic problems will not be fatal.)"}},
 };
+
+// The line a letter of a keyword's one-letter choice echoes.
+constexpr std::string_view echoOfLetter(const KeywordRow& row, char letter)
+{
+    return row.letterEchoes[row.letters.find(letter)];
+}
 
 // Whether some statement of the table offers `keyword`.
 constexpr bool someStatementOffers(std::string_view keyword)

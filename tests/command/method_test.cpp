@@ -181,6 +181,9 @@ TEST_F(MethodRun, AcceptedSettingsAreConfirmed)
         {"steps = 2 4 6 ; range test updated values = warn ; range test initial values = no ;",
          {"(Range test of updated or extrapolated values will produce warnings.)",
           "(Will not range test initial values.)"}},
+        {"steps = 2 4 6 ; range test updated values = no ; range test initial values = yes ;",
+         {"(Will range test neither updated nor extrapolated values.)", "(Will range test initial values.)"}},
+        {"steps = 2 4 6 ; range test updated values = updated ;", {"(Will only range test updated values.)"}},
         {"steps = 2 4 6 ; range test updated values = extrap ;",
          {"(Will only range test extrapolated updated values.)"}},
         // The method "path" is offered by debug option 130; its subintervals need no extrapolation.
