@@ -136,7 +136,7 @@ void startNamingRunFiles(MainRunState& state, Status& errmes)
 {
     yqun1(unitword::AXSUN) = state.AXSUN;
     yqun1(unitword::AXTUN) = state.AXTUN;
-    startRunFiles(state.files, errmes);
+    startRunFiles(state.files, runContext.options, errmes);
     // Entries beyond the LHS store wait on the E2K work file, which the run opens when it
     // forms equations; without it they would be lost.
     e2wk.use = 1;
@@ -148,7 +148,7 @@ void nameRunFiles(MainRunState& state, Status& errmes)
     const RunSwitches& w = state.run;
     const RunFileSettings r = runFileSettings(state, w);
     state.fileEnd = endSettings(state, w, r);
-    yqondf(r, state.files, zkcm, errmes);
+    yqondf(r, state.files, runContext.options, zkcm, errmes);
     state.fileEnd.subintervals = yqpf1.NSUBIN;
     passed(errmes);
 }
