@@ -1,8 +1,8 @@
 // The files of a run that are not data files: their units (`yqun1`), the Command-file
 // root that default names take, the naming and opening of the Equations, BCV, Solution,
 // coefficient-value, Display, Extrapolation Accuracy and work files (`yqondf`) and their
-// closing at the end of the run (`yqcmf`). The open flags are `yqlg1` of
-// foundation/optionrecords.h.
+// closing at the end of the run (`yqcmf`). The open flags are `yqlg1` of the option
+// records (foundation/optionrecords.h) the set-up and the closing are handed.
 #pragma once
 
 #include <algorithm>
@@ -217,8 +217,9 @@ struct RunEndSettings {
     bool beforeCompletingStages = false;
 };
 // Closes every file of the run that is not a data file, keeping what is complete and
-// deleting work files and incomplete new files; the status is the last one set.
-void yqcmf(const RunEndSettings& settings, RunFileNames& files, Status& errmes);
+// deleting work files and incomplete new files, and clearing their open flags in the
+// option records `options`; the status is the last one set.
+void yqcmf(const RunEndSettings& settings, RunFileNames& files, OptionRecords& options, Status& errmes);
 
 // The Command file's name less ".cmf" (letter case ignored) when the run takes its input
 // from a Command file whose name is longer than 4 characters and ends so; otherwise

@@ -198,5 +198,5 @@ void closeRunFiles(MainRunState& state, Status& errmes)
     yqun1(unitword::AXTUN) = state.AXTUN;
     yqun1(unitword::EXSUN) = state.extraRun.EXSUN;
     closeDataFiles(state, 'e', errmes);
-    yqcmf(state.fileEnd, state.files, errmes);
+    yqcmf(state.fileEnd, state.files, runContext.options, errmes);
 }
