@@ -372,10 +372,10 @@ void openWorkFiles(const RunFileSettings& s, RunFileNames& f, OptionRecords& opt
         if (errmes.failed()) return;
         zksefo(false);
         openNamedWork(c, yqun1(unitword::SWKUN), ".swk", f.shockWork, "unformatted", "E-Unable to open SWK file",
-                      yqlg1(14), errmes);
+                      options.yqlg1(14), errmes);
         if (!errmes.failed())
-            openNamedWork(c, yqun1(unitword::PWKUN), ".pwk", name, "unformatted", "E-Unable to open PWK file", yqlg1(25),
-                          errmes);
+            openNamedWork(c, yqun1(unitword::PWKUN), ".pwk", name, "unformatted", "E-Unable to open PWK file",
+                          options.yqlg1(25), errmes);
         zksefo(true);
         if (errmes.failed()) return;
     }

@@ -93,13 +93,16 @@ TEST_F(SolutionHeaders, StandInOrderWithOneCreationStampForAllFiles)
     zkscmf(true);
     zkcmdl.cmfName = "run.cmf";
     RunFileNames files;
-    startRunFiles(files, optionRecords, s);
+    OptionRecords records;  // handed to the set-up in place of the run's own
+    startRunFiles(files, records, s);
     yqun1(unitword::AXTUN) = table;
     RunFileSettings settings;
     settings.simulation = true;
     settings.identification = "<test program>";
-    openSolutionFiles(settings, files, optionRecords, zkcm, s);
+    openSolutionFiles(settings, files, records, zkcm, s);
     ASSERT_FALSE(s.failed()) << s.str() << output();
+    EXPECT_EQ(records.yqlg1(10), 1);  // the Solution file is open
+    EXPECT_TRUE(optionRecords == OptionRecords{}) << "the run's own option records were written";
     unitio::closeAll();
 
     const HaFile sl4 = readHa("sol.sl4");
