@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cctype>
 #include <initializer_list>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -84,22 +83,23 @@ bool statementWord(Settlement& st, TextView keyword, int32_t wordNumber, int32_t
     return !passed(errmes);
 }
 
-// A word of a statement that names one of several choices, each with its letter and
-// confirmation.
-struct Choice {
-    TextView word;
-    char letter;
-    TextView confirmation;
-    TextView filler;  // the text for a %s of the confirmation
-};
-
-// The choice named by `word`, if any.
-std::optional<Choice> chosen(TextView word, std::initializer_list<Choice> choices)
+// The letter of the choice `word` names, among `choices` (each a word and its letter); a
+// blank when it names none.
+char letterNamed(TextView word, std::initializer_list<std::pair<TextView, char>> choices)
 {
-    for (const Choice& c : choices) {
-        if (sameText(word, c.word)) return c;
+    for (const auto& [name, letter] : choices) {
+        if (sameText(word, name)) return letter;
     }
-    return std::nullopt;
+    return ' ';
+}
+
+// Says a refusal of the statement table (its message, the text for its %s and a line that
+// follows it) and stops with its status.
+void refuseAs(const RefusalTexts& refusal, Status& errmes)
+{
+    const TextView filler = refusal[1].empty() ? TextView(" ") : TextView(refusal[1]);
+    const TextView next = refusal[2].empty() ? TextView("\\x") : TextView(refusal[2]);
+    if (say(TextView(refusal[0]), errmes, filler, 0, 0, 0.0f, next)) refuse(TextView(refusal[3]), errmes);
 }
 
 // --- Automatic accuracy ------------------------------------------------------------------
@@ -155,26 +155,24 @@ bool accuracyPercent(Settlement& st, Status& errmes)
 
 bool accuracyCriterion(Settlement& st, Status& errmes)
 {
+    constexpr const KeywordRow& row = keywordNamed("accuracy criterion");
     int32_t found = st.o.ac;
     FText<80> word(st.o.acValue);
     if (st.o.ac != 0) {
         if (!say("[Automatic accuracy criterion set to %t (command line).]", errmes, st.o.acValue)) return false;
         tbtrcs(word, "lower", errmes);
         if (passed(errmes)) return false;
-    } else if (!statementWord(st, "accuracy criterion", 4, found, word, errmes)) {
+    } else if (!statementWord(st, TextView(row.keyword), 4, found, word, errmes)) {
         return false;
     }
-    if (found == 0) return say("(Using default accuracy criterion DATA.)", errmes);
-    const std::optional<Choice> c = chosen(word, {{"data", 'd', "(Accuracy criterion is DATA.)", " "},
-                                    {"solution", 's', "(Accuracy criterion is the SOLUTION.)", " "},
-                                    {"both", 'b', "(Accuracy criterion is both DATA and the SOLUTION.)", " "}});
-    if (!c) {
-        if (say(" \\%\\% Unexpected accuracy criterion - expect %s.", errmes, "'data', 'solution' or 'both'"))
-            refuse("E-Unexpected accuracy criterion", errmes);
+    if (found == 0) return say(TextView(row.echo), errmes);
+    const char letter = letterNamed(word, {{"data", 'd'}, {"solution", 's'}, {"both", 'b'}});
+    if (letter == ' ') {
+        refuseAs(row.refusal, errmes);
         return false;
     }
-    st.s.accuracyCriterion = c->letter;
-    return say(c->confirmation, errmes);
+    st.s.accuracyCriterion = letter;
+    return say(TextView(echoOfLetter(row, letter)), errmes);
 }
 
 bool minimumSubinterval(Settlement& st, Status& errmes)
@@ -197,21 +195,20 @@ bool minimumSubinterval(Settlement& st, Status& errmes)
         if (!say("(Minimum subinterval length set at %r.)", errmes, " ", 0, 0, length)) return false;
     }
 
+    constexpr const KeywordRow& row = keywordNamed("minimum subinterval fails");
     FText<80> word;
-    if (!statementWord(st, "minimum subinterval fails", 5, found, word, errmes)) return false;
+    if (!statementWord(st, TextView(row.keyword), 5, found, word, errmes)) return false;
     if (found == 0) {
-        st.s.minSubintervalFails = 's';
-        return say("(Will STOP %s if minimum subinterval length fails.)", errmes, "- the default -");
+        st.s.minSubintervalFails = row.byDefault.front();
+        return say(TextView(row.echo), errmes);
     }
-    const std::optional<Choice> c = chosen(word, {{"stop", 's', "(Will STOP if minimum subinterval length fails.)", " "},
-                                    {"continue", 'c', "(Will CONTINUE if minimum subinterval length fails.)", " "}});
-    if (!c) {
-        if (say(" \\%\\% Unexpected \"minimum subinterval fails =\" value - %s.", errmes, "expect 'stop' or 'continue'"))
-            refuse("E-Unexpected min subint fails value", errmes);
+    const char letter = letterNamed(word, {{"stop", 's'}, {"continue", 'c'}});
+    if (letter == ' ') {
+        refuseAs(row.refusal, errmes);
         return false;
     }
-    st.s.minSubintervalFails = c->letter;
-    return say(c->confirmation, errmes);
+    st.s.minSubintervalFails = letter;
+    return say(TextView(echoOfLetter(row, letter)), errmes);
 }
 
 bool automaticAccuracy(Settlement& st, Status& errmes)
@@ -230,25 +227,6 @@ bool automaticAccuracy(Settlement& st, Status& errmes)
 
 // --- Range tests ---------------------------------------------------------------------------
 
-// The letter of the range test `word` names, among `choices` (each a word and its letter);
-// a blank when it names none.
-char rangeLetter(TextView word, std::initializer_list<std::pair<TextView, char>> choices)
-{
-    for (const auto& [name, letter] : choices) {
-        if (sameText(word, name)) return letter;
-    }
-    return ' ';
-}
-
-// Says a refusal of the statement table (its message, the text for its %s and a line that
-// follows it) and stops with its status.
-void refuseAs(const RefusalTexts& refusal, Status& errmes)
-{
-    const TextView filler = refusal[1].empty() ? TextView(" ") : TextView(refusal[1]);
-    const TextView next = refusal[2].empty() ? TextView("\\x") : TextView(refusal[2]);
-    if (say(TextView(refusal[0]), errmes, filler, 0, 0, 0.0f, next)) refuse(TextView(refusal[3]), errmes);
-}
-
 bool rangeTestUpdated(Settlement& st, Status& errmes)
 {
     constexpr const KeywordRow& row = keywordNamed("range test updated values");
@@ -259,7 +237,7 @@ bool rangeTestUpdated(Settlement& st, Status& errmes)
     // Without the statement the setting in force: warnings, or the records' start under
     // automatic accuracy.
     if (found == 0) return say(TextView(echoOfLetter(row, st.r.yqrcw2.updated)), errmes);
-    const char letter = rangeLetter(word, {{"updated", 'u'}, {"extrapolated", 'e'}, {"both", 'b'}, {"no", 'n'},
+    const char letter = letterNamed(word, {{"updated", 'u'}, {"extrapolated", 'e'}, {"both", 'b'}, {"no", 'n'},
                                            {"warn", 'w'}});
     if (letter == ' ') {
         refuseAs(row.refusal, errmes);
@@ -277,7 +255,7 @@ bool rangeTestInitial(Settlement& st, Status& errmes)
     FText<80> word;
     if (!statementWord(st, TextView(row.keyword), 6, found, word, errmes)) return false;
     if (found == 0) return say(TextView(echoOfLetter(row, st.r.yqrcw2.initial)), errmes);
-    const char letter = rangeLetter(word, {{"yes", 'y'}, {"no", 'n'}, {"warn", 'w'}});
+    const char letter = letterNamed(word, {{"yes", 'y'}, {"no", 'n'}, {"warn", 'w'}});
     if (letter == ' ') {
         refuseAs(row.refusal, errmes);
         return false;

@@ -402,7 +402,7 @@ constexpr bool templateOffers(const StatementRow& row, std::string_view keyword)
 // two words) the "yes" line and the "no" line; the line is a format when the value echoed
 // is a number (%i, %r). A one-letter choice carries its letters and, in their order, the
 // line each echoes (where a head is common to several letters, `echo` and `noEcho` hold
-// the heads). `byDefault` is the value the run takes without the keyword (empty when
+// the heads; where the run says it takes the default, `echo` is that line). `byDefault` is the value the run takes without the keyword (empty when
 // there is no single one). `sharingEcho` is the line, and the text for its %t, echoed
 // when sharing memory rather than the keyword settles the choice. `refusal` is the message
 // of a value the keyword refuses, the texts it takes (for its %s and %t, or a line that
@@ -510,6 +510,19 @@ inline constexpr std::array kKeywords = {
     KeywordRow{"share_memory", " [Sharing memory.]", " [Sharing memory, but coefficients do not.]", {}, {}, {}, {},
                {"\\%\\% Statements \"%t\" and \"%t\" not both allowed.", "share_memory yes ;", "share_memory no ;",
                 "E-Problem with share_memory statements"}},
+    KeywordRow{"accuracy criterion", "(Using default accuracy criterion DATA.)", {}, "dsb",
+               {"(Accuracy criterion is DATA.)", "(Accuracy criterion is the SOLUTION.)",
+                "(Accuracy criterion is both DATA and the SOLUTION.)"},
+               "data", {},
+               {" \\%\\% Unexpected accuracy criterion - expect %s.", "'data', 'solution' or 'both'", {},
+                "E-Unexpected accuracy criterion"}},
+    KeywordRow{"minimum subinterval fails", "(Will STOP - the default - if minimum subinterval length fails.)", {},
+               "sc",
+               {"(Will STOP if minimum subinterval length fails.)",
+                "(Will CONTINUE if minimum subinterval length fails.)"},
+               "stop", {},
+               {" \\%\\% Unexpected \"minimum subinterval fails =\" value - %s.", "expect 'stop' or 'continue'", {},
+                "E-Unexpected min subint fails value"}},
     KeywordRow{"range test updated values", {}, {}, "uebnw",
                {"(Will only range test updated values.)", "(Will only range test extrapolated updated values.)",
                 "(Will range test both updated and extrapolated values.)",
