@@ -1,9 +1,10 @@
 // Closing the run's files that are not data files at the end of a run (yqcmf): what is
 // complete is kept and reported, work files and incomplete new files are deleted (and said
 // to be once they are gone), and the Report file receives the simulation's summary. Reads
-// and clears the open flags `yqlg1` with the units of `yqun1`, `rdti`, `e2wk`, `yqslc1`,
-// the memory-sharing records and the names of `RunFileNames`; reads `yqpf1` (SHDONE,
-// reuse), `yqaal` and the Command file's name.
+// and clears the open flags `yqlg1` of the option records it is handed with the units of
+// `yqun1`, `rdti`, `e2wk`, `yqslc1`, the memory-sharing records and the names of
+// `RunFileNames`; reads `yqpf1` (SHDONE, reuse) of those records, `yqaal` and the Command
+// file's name.
 #include <filesystem>
 #include <string>
 
@@ -29,6 +30,7 @@ struct Closing {
     bool errorSeen;
     TextView work;  // "delete", or "keep" with debug switch 124
     bool incompleteExpected;  // the stages that complete files were not run
+    OptionRecords& options;   // the open flags and the run counters
 
     // A close that fails only marks the error; the next file is tried all the same.
     void close(int32_t unit, TextView status, bool viaClfile = false)
@@ -104,31 +106,31 @@ void reportSummary(const RunEndSettings& s)
 
 void equationsFile(Closing& c, const RunEndSettings& s)
 {
-    if (yqlg1(7) == 0) return;
+    if (c.options.yqlg1(7) == 0) return;
     const int32_t unit = yqun1(unitword::EQSUN);
-    if (yqpf1.USOEBC != 0) {
-        c.closeFlag(yqlg1(7), unit, "keep");
-    } else if (yqlg1(20) != 0) {
+    if (c.options.yqpf1.USOEBC != 0) {
+        c.closeFlag(c.options.yqlg1(7), unit, "keep");
+    } else if (c.options.yqlg1(20) != 0) {
         if (s.debugEquations < 0) return;  // left open and untouched
         c.line(unit, s.debugEquations == 0 ? TextView("New Equations file is") : TextView("Deleted new Equations file"));
-        c.closeFlag(yqlg1(7), unit, s.debugEquations == 0 ? TextView("keep") : TextView("delete"));
+        c.closeFlag(c.options.yqlg1(7), unit, s.debugEquations == 0 ? TextView("keep") : TextView("delete"));
     } else {
         if (!c.errorSeen && !c.incompleteExpected) c.check("E-EQS should be kept");
-        c.deleteIncomplete(yqlg1(7), unit, "Equations");
+        c.deleteIncomplete(c.options.yqlg1(7), unit, "Equations");
     }
 }
 
 void bcvFile(Closing& c, const RunFileNames& f)
 {
-    if (yqlg1(3) == 0) return;
+    if (c.options.yqlg1(3) == 0) return;
     const int32_t unit = yqun1(unitword::BCVUN);
-    if (yqpf1.USOEBC != 0) return c.closeFlag(yqlg1(3), unit, "keep");
-    if (yqlg1(18) != 0) {
+    if (c.options.yqpf1.USOEBC != 0) return c.closeFlag(c.options.yqlg1(3), unit, "keep");
+    if (c.options.yqlg1(18) != 0) {
         c.line(unit, f.bcvByDefault ? TextView("Deleted new Base Coefficient Values file")
                                     : TextView("New Base Coefficient Values file is"));
-        return c.closeFlag(yqlg1(3), unit, f.bcvByDefault ? TextView("delete") : TextView("keep"));
+        return c.closeFlag(c.options.yqlg1(3), unit, f.bcvByDefault ? TextView("delete") : TextView("keep"));
     }
-    c.deleteIncomplete(yqlg1(3), unit, "BCV");
+    c.deleteIncomplete(c.options.yqlg1(3), unit, "BCV");
 }
 
 // A file whose close failed goes, whether or not its unit is still connected.
@@ -144,10 +146,10 @@ void removeIncomplete(Closing& c, int32_t unit, const std::string& name, TextVie
 
 void solutionFile(Closing& c, const RunEndSettings& s, const RunFileNames& f)
 {
-    if (yqlg1(10) == 0 || (!s.simulation && !s.finalUpdates)) return;
+    if (c.options.yqlg1(10) == 0 || (!s.simulation && !s.finalUpdates)) return;
     const int32_t unit = yqun1(unitword::SLNUN);
-    if (yqpf1.SHDONE != 0) return c.closeFlag(yqlg1(10), unit, "delete");
-    if (yqlg1(21) != 0) {
+    if (c.options.yqpf1.SHDONE != 0) return c.closeFlag(c.options.yqlg1(10), unit, "delete");
+    if (c.options.yqlg1(21) != 0) {
         c.line(unit, "Solution file is");
         Status own;
         zkfnrp("Solution file", unit, own);
@@ -161,27 +163,27 @@ void solutionFile(Closing& c, const RunEndSettings& s, const RunFileNames& f)
                 // Its last records could not be written (a full disk): the file is incomplete.
                 removeIncomplete(c, unit, name, "Solution");
             }
-            yqlg1(10) = 0;
+            c.options.yqlg1(10) = 0;
             return;
         }
-        return c.closeFlag(yqlg1(10), unit, "keep");
+        return c.closeFlag(c.options.yqlg1(10), unit, "keep");
     }
-    if (c.errorSeen || c.incompleteExpected) return c.closeFlag(yqlg1(10), unit, "delete");
+    if (c.errorSeen || c.incompleteExpected) return c.closeFlag(c.options.yqlg1(10), unit, "delete");
     c.check("E-SLN should be kept");
 }
 
 void extrapolationAccuracyFile(Closing& c)
 {
-    if (yqlg1(11) == 0) return;
+    if (c.options.yqlg1(11) == 0) return;
     const int32_t unit = yqun1(unitword::SLXUN);
-    if (yqlg1(22) != 0) {
+    if (c.options.yqlg1(22) != 0) {
         c.line(unit, "Extrapolation accuracy file is");
         Status own;
         zkfnrp("XAC file", unit, own);
-        return c.closeFlag(yqlg1(11), unit, "keep");
+        return c.closeFlag(c.options.yqlg1(11), unit, "keep");
     }
-    if (yqpf1.SHDONE == 0 && !c.errorSeen && !c.incompleteExpected) c.check("E-SLX should be kept");
-    c.closeFlag(yqlg1(11), unit, "delete");
+    if (c.options.yqpf1.SHDONE == 0 && !c.errorSeen && !c.incompleteExpected) c.check("E-SLX should be kept");
+    c.closeFlag(c.options.yqlg1(11), unit, "delete");
 }
 
 // The automatic-accuracy log receives a line for each accepted subinterval: one still empty
@@ -236,22 +238,22 @@ void inputReport(const Closing& c)
 
 }  // namespace
 
-void yqcmf(const RunEndSettings& s, RunFileNames& f, Status& errmes)
+void yqcmf(const RunEndSettings& s, RunFileNames& f, OptionRecords& options, Status& errmes)
 {
     Closing c{errmes, errmes.failed(), s.keepWorkFiles ? TextView("keep") : TextView("delete"),
-              s.beforeCompletingStages};
-    c.closeFlag(yqlg1(1), yqun1(unitword::AXSUN), "keep");
-    c.closeFlag(yqlg1(2), yqun1(unitword::AXTUN), "keep");
-    c.closeFlag(yqlg1(4), yqun1(unitword::CWKUN), "delete", true);
+              s.beforeCompletingStages, options};
+    c.closeFlag(c.options.yqlg1(1), yqun1(unitword::AXSUN), "keep");
+    c.closeFlag(c.options.yqlg1(2), yqun1(unitword::AXTUN), "keep");
+    c.closeFlag(c.options.yqlg1(4), yqun1(unitword::CWKUN), "delete", true);
     c.closeFlag(rdti.open, rdti.unit, "delete");
     c.closeFlag(f.assertFailOpen, f.assertFailUnit, f.assertFailKeep > 0 ? TextView("keep") : TextView("delete"));
-    c.closeFlag(yqlg1(6), yqun1(unitword::DWKUN), "delete", true);
+    c.closeFlag(c.options.yqlg1(6), yqun1(unitword::DWKUN), "delete", true);
     equationsFile(c, s);
     bcvFile(c, f);
     solutionFile(c, s, f);
-    c.closeFlag(yqlg1(14), yqun1(unitword::SWKUN), "delete");
-    c.closeFlag(yqlg1(25), yqun1(unitword::PWKUN), "delete");
-    c.closeFlag(yqlg1(26), yqun1(unitword::EXSUN), "delete");
+    c.closeFlag(c.options.yqlg1(14), yqun1(unitword::SWKUN), "delete");
+    c.closeFlag(c.options.yqlg1(25), yqun1(unitword::PWKUN), "delete");
+    c.closeFlag(c.options.yqlg1(26), yqun1(unitword::EXSUN), "delete");
     extrapolationAccuracyFile(c);
     automaticAccuracyLog(c);
     if (yqslc1.open != 0) {
@@ -265,19 +267,19 @@ void yqcmf(const RunEndSettings& s, RunFileNames& f, Status& errmes)
     // Their writers close the UDC and AVC files once complete: one still open is incomplete.
     c.closeFlag(f.udcOpen, f.udcUnit, unitio::isConnected(f.udcUnit) ? TextView("delete") : TextView());
     c.closeFlag(f.avcOpen, f.avcUnit, unitio::isConnected(f.avcUnit) ? TextView("delete") : TextView());
-    if (yqlg1(5) != 0) c.line(yqun1(unitword::DSPUN), "Display file is");
-    c.closeFlag(yqlg1(5), yqun1(unitword::DSPUN), "keep");
-    c.closeFlag(yqlg1(9), yqun1(unitword::IWKUN), "delete");
-    c.closeFlag(yqlg1(8), yqun1(unitword::EWKUN), "delete");
-    c.closeFlag(yqlg1(15), yqun1(unitword::UWUN), c.work);
+    if (c.options.yqlg1(5) != 0) c.line(yqun1(unitword::DSPUN), "Display file is");
+    c.closeFlag(c.options.yqlg1(5), yqun1(unitword::DSPUN), "keep");
+    c.closeFlag(c.options.yqlg1(9), yqun1(unitword::IWKUN), "delete");
+    c.closeFlag(c.options.yqlg1(8), yqun1(unitword::EWKUN), "delete");
+    c.closeFlag(c.options.yqlg1(15), yqun1(unitword::UWUN), c.work);
     c.closeFlag(e2wk.open, e2wk.unit, "delete");
-    c.closeFlag(yqlg1(27), yqun1(unitword::SBTUN), "delete");
-    c.closeFlag(yqlg1(28), yqun1(unitword::PNSUN), "delete");
-    c.closeFlag(yqlg1(29), yqun1(unitword::ENSUN), "delete");
-    c.closeFlag(yqlg1(16), yqun1(unitword::ENVUN), "keep");
-    if (yqlg1(17) != 0) {
+    c.closeFlag(c.options.yqlg1(27), yqun1(unitword::SBTUN), "delete");
+    c.closeFlag(c.options.yqlg1(28), yqun1(unitword::PNSUN), "delete");
+    c.closeFlag(c.options.yqlg1(29), yqun1(unitword::ENSUN), "delete");
+    c.closeFlag(c.options.yqlg1(16), yqun1(unitword::ENVUN), "keep");
+    if (c.options.yqlg1(17) != 0) {
         if (c.errorSeen) {
-            c.deleteIncomplete(yqlg1(17), yqun1(unitword::LUUN), "LU");
+            c.deleteIncomplete(c.options.yqlg1(17), yqun1(unitword::LUUN), "LU");
         } else {
             c.check("E-SAVELU should be false");
         }

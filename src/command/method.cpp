@@ -4,18 +4,20 @@
 // option, a Command-file statement, the terminal or its default, confirmed on the
 // terminal and log. Reads the Command-file and recovery run flags (7, 1) and the
 // platform constant "machf"; writes the method records it is handed (`yqrcw1`, `yqrcw2`,
-// `newtc`, `newti`), `newtl` and the NMSTSL and NSUBIN words of `yqpf1`.
+// `newtc`, `newti`) and, of the option records it is handed, `newtl` and the NMSTSL and
+// NSUBIN words of `yqpf1`.
 #include "command/method.h"
 
 #include <algorithm>
 #include <cctype>
 #include <initializer_list>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "command/answers.h"
 #include "command/cmdaccess.h"
+#include "command/statementtable.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/optionrecords.h"
@@ -32,6 +34,7 @@ constexpr int32_t kStepListLimit = 20;  // values read from the "-steps=" list
 struct Settlement {
     MethodSettings& s;
     MethodRecords& r;
+    OptionRecords& options;
     const MethodOptions& o;
     ZkcmRecord& cm;
     bool commandFile = false;
@@ -80,22 +83,23 @@ bool statementWord(Settlement& st, TextView keyword, int32_t wordNumber, int32_t
     return !passed(errmes);
 }
 
-// A word of a statement that names one of several choices, each with its letter and
-// confirmation.
-struct Choice {
-    TextView word;
-    char letter;
-    TextView confirmation;
-    TextView filler;  // the text for a %s of the confirmation
-};
-
-// The choice named by `word`, if any.
-std::optional<Choice> chosen(TextView word, std::initializer_list<Choice> choices)
+// The letter of the choice `word` names, among `choices` (each a word and its letter); a
+// blank when it names none.
+char letterNamed(TextView word, std::initializer_list<std::pair<TextView, char>> choices)
 {
-    for (const Choice& c : choices) {
-        if (sameText(word, c.word)) return c;
+    for (const auto& [name, letter] : choices) {
+        if (sameText(word, name)) return letter;
     }
-    return std::nullopt;
+    return ' ';
+}
+
+// Says a refusal of the statement table (its message, the text for its %s and a line that
+// follows it) and stops with its status.
+void refuseAs(const RefusalTexts& refusal, Status& errmes)
+{
+    const TextView filler = refusal[1].empty() ? TextView(" ") : TextView(refusal[1]);
+    const TextView next = refusal[2].empty() ? TextView("\\x") : TextView(refusal[2]);
+    if (say(TextView(refusal[0]), errmes, filler, 0, 0, 0.0f, next)) refuse(TextView(refusal[3]), errmes);
 }
 
 // --- Automatic accuracy ------------------------------------------------------------------
@@ -151,26 +155,24 @@ bool accuracyPercent(Settlement& st, Status& errmes)
 
 bool accuracyCriterion(Settlement& st, Status& errmes)
 {
+    constexpr const KeywordRow& row = keywordNamed("accuracy criterion");
     int32_t found = st.o.ac;
     FText<80> word(st.o.acValue);
     if (st.o.ac != 0) {
         if (!say("[Automatic accuracy criterion set to %t (command line).]", errmes, st.o.acValue)) return false;
         tbtrcs(word, "lower", errmes);
         if (passed(errmes)) return false;
-    } else if (!statementWord(st, "accuracy criterion", 4, found, word, errmes)) {
+    } else if (!statementWord(st, TextView(row.keyword), 4, found, word, errmes)) {
         return false;
     }
-    if (found == 0) return say("(Using default accuracy criterion DATA.)", errmes);
-    const std::optional<Choice> c = chosen(word, {{"data", 'd', "(Accuracy criterion is DATA.)", " "},
-                                    {"solution", 's', "(Accuracy criterion is the SOLUTION.)", " "},
-                                    {"both", 'b', "(Accuracy criterion is both DATA and the SOLUTION.)", " "}});
-    if (!c) {
-        if (say(" \\%\\% Unexpected accuracy criterion - expect %s.", errmes, "'data', 'solution' or 'both'"))
-            refuse("E-Unexpected accuracy criterion", errmes);
+    if (found == 0) return say(TextView(row.echo), errmes);
+    const char letter = letterNamed(word, {{"data", 'd'}, {"solution", 's'}, {"both", 'b'}});
+    if (letter == ' ') {
+        refuseAs(row.refusal, errmes);
         return false;
     }
-    st.s.accuracyCriterion = c->letter;
-    return say(c->confirmation, errmes);
+    st.s.accuracyCriterion = letter;
+    return say(TextView(echoOfLetter(row, letter)), errmes);
 }
 
 bool minimumSubinterval(Settlement& st, Status& errmes)
@@ -193,21 +195,20 @@ bool minimumSubinterval(Settlement& st, Status& errmes)
         if (!say("(Minimum subinterval length set at %r.)", errmes, " ", 0, 0, length)) return false;
     }
 
+    constexpr const KeywordRow& row = keywordNamed("minimum subinterval fails");
     FText<80> word;
-    if (!statementWord(st, "minimum subinterval fails", 5, found, word, errmes)) return false;
+    if (!statementWord(st, TextView(row.keyword), 5, found, word, errmes)) return false;
     if (found == 0) {
-        st.s.minSubintervalFails = 's';
-        return say("(Will STOP %s if minimum subinterval length fails.)", errmes, "- the default -");
+        st.s.minSubintervalFails = row.byDefault.front();
+        return say(TextView(row.echo), errmes);
     }
-    const std::optional<Choice> c = chosen(word, {{"stop", 's', "(Will STOP if minimum subinterval length fails.)", " "},
-                                    {"continue", 'c', "(Will CONTINUE if minimum subinterval length fails.)", " "}});
-    if (!c) {
-        if (say(" \\%\\% Unexpected \"minimum subinterval fails =\" value - %s.", errmes, "expect 'stop' or 'continue'"))
-            refuse("E-Unexpected min subint fails value", errmes);
+    const char letter = letterNamed(word, {{"stop", 's'}, {"continue", 'c'}});
+    if (letter == ' ') {
+        refuseAs(row.refusal, errmes);
         return false;
     }
-    st.s.minSubintervalFails = c->letter;
-    return say(c->confirmation, errmes);
+    st.s.minSubintervalFails = letter;
+    return say(TextView(echoOfLetter(row, letter)), errmes);
 }
 
 bool automaticAccuracy(Settlement& st, Status& errmes)
@@ -226,58 +227,41 @@ bool automaticAccuracy(Settlement& st, Status& errmes)
 
 // --- Range tests ---------------------------------------------------------------------------
 
-constexpr TextView kWarnings = "produce warnings";
-
 bool rangeTestUpdated(Settlement& st, Status& errmes)
 {
-    const bool automatic = st.r.yqrcw1.automatic != 0;
-    if (!automatic) st.r.yqrcw2.updated = 'w';
+    constexpr const KeywordRow& row = keywordNamed("range test updated values");
+    if (st.r.yqrcw1.automatic == 0) st.r.yqrcw2.updated = choiceStart("range");
     int32_t found = 0;
     FText<80> word;
-    if (!statementWord(st, "range test updated values", 6, found, word, errmes)) return false;
-    if (found == 0) {
-        return automatic ? say("(Will range test both updated and extrapolated values.)", errmes)
-                         : say("(Range test of updated or extrapolated values will %s.)", errmes, kWarnings);
-    }
-    const std::optional<Choice> c =
-        chosen(word, {{"updated", 'u', "(Will only range test updated values.)", " "},
-                      {"extrapolated", 'e', "(Will only range test extrapolated updated values.)", " "},
-                      {"both", 'b', "(Will range test both updated and extrapolated values.)", " "},
-                      {"no", 'n', "(Will range test neither updated nor extrapolated values.)", " "},
-                      {"warn", 'w', "(Range test of updated or extrapolated values will %s.)", kWarnings}});
-    if (!c) {
-        if (say(" \\%\\% Unexpected \"range test updated values =\" value.", errmes, "'none' or 'warn'", 0, 0, 0.0f,
-                "\\n   Expect 'updated', 'extrapolated', 'both', %s."))
-            refuse("E-Unexpected range test upd values", errmes);
+    if (!statementWord(st, TextView(row.keyword), 6, found, word, errmes)) return false;
+    // Without the statement the setting in force: warnings, or the records' start under
+    // automatic accuracy.
+    if (found == 0) return say(TextView(echoOfLetter(row, st.r.yqrcw2.updated)), errmes);
+    const char letter = letterNamed(word, {{"updated", 'u'}, {"extrapolated", 'e'}, {"both", 'b'}, {"no", 'n'},
+                                           {"warn", 'w'}});
+    if (letter == ' ') {
+        refuseAs(row.refusal, errmes);
         return false;
     }
-    st.r.yqrcw2.updated = c->letter;
-    return say(c->confirmation, errmes, c->filler);
+    st.r.yqrcw2.updated = letter;
+    return say(TextView(echoOfLetter(row, letter)), errmes);
 }
 
 bool rangeTestInitial(Settlement& st, Status& errmes)
 {
-    const bool automatic = st.r.yqrcw1.automatic != 0;
-    if (!automatic) st.r.yqrcw2.initial = 'w';
+    constexpr const KeywordRow& row = keywordNamed("range test initial values");
+    if (st.r.yqrcw1.automatic == 0) st.r.yqrcw2.initial = choiceStart("range");
     int32_t found = 0;
     FText<80> word;
-    if (!statementWord(st, "range test initial values", 6, found, word, errmes)) return false;
-    if (found == 0) {
-        return say(automatic ? TextView("(Will range test initial values.)")
-                             : TextView("(Range test of initial values will produce warnings.)"),
-                   errmes);
-    }
-    const std::optional<Choice> c = chosen(word, {{"yes", 'y', "(Will range test initial values.)", " "},
-                                    {"no", 'n', "(Will not range test initial values.)", " "},
-                                    {"warn", 'w', "(Range test of initial values will produce warnings.)", " "}});
-    if (!c) {
-        if (say(" \\%\\% Unexpected \"range test initial values =\" value.\\n %s.", errmes,
-                "   Expect 'yes' or 'no' or 'warn'"))
-            refuse("E-Unexpected range test initial values", errmes);
+    if (!statementWord(st, TextView(row.keyword), 6, found, word, errmes)) return false;
+    if (found == 0) return say(TextView(echoOfLetter(row, st.r.yqrcw2.initial)), errmes);
+    const char letter = letterNamed(word, {{"yes", 'y'}, {"no", 'n'}, {"warn", 'w'}});
+    if (letter == ' ') {
+        refuseAs(row.refusal, errmes);
         return false;
     }
-    st.r.yqrcw2.initial = c->letter;
-    return say(c->confirmation, errmes);
+    st.r.yqrcw2.initial = letter;
+    return say(TextView(echoOfLetter(row, letter)), errmes);
 }
 
 // --- Method ----------------------------------------------------------------------------------
@@ -290,7 +274,7 @@ bool isMultiStep(TextView method)
 
 bool chooseMethod(Settlement& st, Status& errmes)
 {
-    char letter = 'g';
+    char letter = choiceStart("method");
     if (st.o.meth != 0) {
         // A value that names no method is refused, not taken for Johansen's.
         letter = static_cast<char>(std::tolower(static_cast<unsigned char>(st.o.methValue[0])));
@@ -310,22 +294,21 @@ bool chooseMethod(Settlement& st, Status& errmes)
         FText<1> answer;
         ansck(answer, " jemg", errmes);
         if (passed(errmes)) return false;
-        letter = answer[0];
+        if (answer[0] != ' ') letter = answer[0];
     }
     MethodSettings& s = st.s;
     s.method.blank();
     switch (letter) {
-        case 'g':
-        case ' ': s.method = "gragg"; break;
+        case 'g': s.method = "gragg"; break;
         case 'e': s.method = "euler"; break;
         case 'm': s.method = "midpt"; break;
         case 'j': s.method = "j"; break;
         case 'p': s.method = "path"; break;
         case 'n':
             s.method = "euler";
-            newtl(4) = 1;
+            st.options.newtl(4) = 1;
             s.newtonMethod = 1;
-            newtl(1) = 0;
+            st.options.newtl(1) = 0;
             break;
         default: break;  // any other method is Johansen's
     }
@@ -335,7 +318,7 @@ bool chooseMethod(Settlement& st, Status& errmes)
 // One solution of one step, computed as Euler's.
 bool johansen(Settlement& st, Status& errmes)
 {
-    yqpf1.NMSTSL = 1;
+    st.options.yqpf1.NMSTSL = 1;
     st.s.steps[0] = 1;
     st.s.method = "euler";
     if (st.commandFile && !say("\\n (Using Johansen's method.)", errmes)) return false;
@@ -381,7 +364,7 @@ bool askSteps(Settlement& st, Status& errmes)
             if (!say("\\n How many steps ?", errmes)) return false;
             zkinim(s.steps[0], 1, errmes);
             if (passed(errmes)) return false;
-            yqpf1.NMSTSL = 1;
+            st.options.yqpf1.NMSTSL = 1;
             s.extrapolate = 0;
             return true;
         }
@@ -401,7 +384,7 @@ bool askSteps(Settlement& st, Status& errmes)
             fault = "\\n Numbers of steps must be in increasing order.";
         }
         if (fault.len() == 0) {
-            yqpf1.NMSTSL = count;
+            st.options.yqpf1.NMSTSL = count;
             return true;
         }
         if (!say(fault, errmes)) return false;
@@ -477,7 +460,7 @@ bool newtonStatements(Settlement& st, Status& errmes)
         return false;
     }
 
-    if (newton && (newtl(2) != 0 || newtl(3) != 0)) {
+    if (newton && (st.options.newtl(2) != 0 || st.options.newtl(3) != 0)) {
         if (say("\\n \\%\\% NWT = yes ; or NWT option can not be used %s", errmes,
                 "with \"method = newton\" statement."))
             refuse("E-NWT not needed with method=newton", errmes);
@@ -493,7 +476,7 @@ bool readStepsStatement(Settlement& st, Status& errmes)
     if (passed(errmes)) return false;
     if (st.stepsStatement == 0) {
         if (st.r.yqrcw1.automatic != 0) {
-            yqpf1.NMSTSL = kMostSolutions;
+            st.options.yqpf1.NMSTSL = kMostSolutions;
             st.s.steps = {2, 4, 6};
             return true;
         }
@@ -536,7 +519,7 @@ bool readStepsStatement(Settlement& st, Status& errmes)
             refuse("E-No step numbers", errmes);
         return false;
     }
-    yqpf1.NMSTSL = count;
+    st.options.yqpf1.NMSTSL = count;
     return true;
 }
 
@@ -553,7 +536,7 @@ bool stepsOption(Settlement& st, Status& errmes)
         return false;
     }
     std::copy(values.begin(), values.begin() + count, st.s.steps.begin());
-    yqpf1.NMSTSL = count;
+    st.options.yqpf1.NMSTSL = count;
     return say(" [Steps set as %t (from command line).]", errmes, st.o.stepsValue);
 }
 
@@ -569,18 +552,19 @@ bool selectSolutions(Settlement& st, Status& errmes)
     const std::string chosen = value.trimmedStr();
     const bool known = chosen == "1" || chosen == "2" || chosen == "3" || chosen == "12" || chosen == "13" ||
                        chosen == "23";
-    const bool set = known && std::all_of(chosen.begin(), chosen.end(), [](char c) { return c - '0' <= yqpf1.NMSTSL; });
+    const int32_t solutions = st.options.yqpf1.NMSTSL;
+    const bool set = known && std::all_of(chosen.begin(), chosen.end(), [solutions](char c) { return c - '0' <= solutions; });
     if (!set) {
         if (known && !say("\\n \\%\\% \"-msc=%t\" names a solution that was not set: there are only %i.", errmes,
-                          value, yqpf1.NMSTSL))
+                          value, st.options.yqpf1.NMSTSL))
             return false;
         refuse("E-Unexpected value after \"msc=\" on command line:" + value.trimmedStr(), errmes);
         return false;
     }
     const std::array<int32_t, kMostSolutions> steps = st.s.steps;
     for (std::size_t i = 0; i < chosen.size(); ++i) st.s.steps[i] = steps[static_cast<std::size_t>(chosen[i] - '1')];
-    yqpf1.NMSTSL = static_cast<int32_t>(chosen.size());
-    return yqpf1.NMSTSL == 2
+    st.options.yqpf1.NMSTSL = static_cast<int32_t>(chosen.size());
+    return st.options.yqpf1.NMSTSL == 2
                ? say(" [Doing %i and %i-step solutions (from command line).]", errmes, " ", st.s.steps[0], st.s.steps[1])
                : say(" [Doing a single %i-step solution (from command line).]", errmes, " ", st.s.steps[0]);
 }
@@ -603,7 +587,7 @@ bool checkSteps(Settlement& st, Status& errmes)
 {
     MethodSettings& s = st.s;
     const bool path = sameText(s.method, "path");
-    const int32_t count = yqpf1.NMSTSL;
+    const int32_t count = st.options.yqpf1.NMSTSL;
     if (!path && st.r.yqrcw1.automatic != 0 && count != kMostSolutions) {
         return refuseSteps(st, " \\%\\% Three different step numbers are required if \\n%s",
                            "  you specify step numbers and automatic accuracy.", 0,
@@ -646,7 +630,7 @@ bool checkSteps(Settlement& st, Status& errmes)
 bool confirmSolutions(const Settlement& st, Status& errmes)
 {
     const MethodSettings& s = st.s;
-    switch (yqpf1.NMSTSL) {
+    switch (st.options.yqpf1.NMSTSL) {
         case 1:
             if (!say(" (Doing a single %i-step %t solution.)", errmes, s.method, s.steps[0])) return false;
             if (s.newtonMethod == 0) return true;
@@ -679,7 +663,7 @@ bool subintervals(Settlement& st, Status& errmes)
     }
     if (found == 0) {
         if (st.r.yqrcw1.automatic == 0) return true;
-        yqpf1.NSUBIN = 2;
+        st.options.yqpf1.NSUBIN = 2;
         return say("(Setting 2 subintervals initially, by default.)", errmes);
     }
     if (count < 1) {
@@ -688,7 +672,7 @@ bool subintervals(Settlement& st, Status& errmes)
             refuse("E-Subinterval number problem", errmes);
         return false;
     }
-    const bool single = yqpf1.NMSTSL == 1 && !sameText(st.s.method, "path");
+    const bool single = st.options.yqpf1.NMSTSL == 1 && !sameText(st.s.method, "path");
     if (single && count > 1) {
         if (say("\\n \\%\\% You have specified %i subintervals but are only\\n%s.", errmes,
                 "    doing a single multi-step calculation", count, 0, 0.0f,
@@ -697,7 +681,7 @@ bool subintervals(Settlement& st, Status& errmes)
             refuse("E-Subinterval/steps problem", errmes);
         return false;
     }
-    yqpf1.NSUBIN = count;
+    st.options.yqpf1.NSUBIN = count;
     if (single) return true;
     return say("\\n (Number of subintervals is %i.)", errmes, " ", count);
 }
@@ -707,7 +691,7 @@ bool stepsFromCommandFile(Settlement& st, Status& errmes)
 {
     const bool path = sameText(st.s.method, "path");
     if (path) {
-        yqpf1.NMSTSL = 1;
+        st.options.yqpf1.NMSTSL = 1;
         st.s.steps[0] = 1;
     } else if (!newtonStatements(st, errmes) || !readStepsStatement(st, errmes)) {
         return false;
@@ -733,10 +717,10 @@ bool settleSimulation(Settlement& st, Status& errmes)
 
 }  // namespace
 
-void settleSolutionMethod(MethodSettings& settings, MethodRecords& records, const MethodOptions& options,
-                          int32_t simulation, ZkcmRecord& cm, Status& errmes)
+void settleSolutionMethod(MethodSettings& settings, MethodRecords& records, OptionRecords& optionRecords,
+                          const MethodOptions& options, int32_t simulation, ZkcmRecord& cm, Status& errmes)
 {
-    Settlement st{settings, records, options, cm};
+    Settlement st{settings, records, optionRecords, options, cm};
     bool commandFile = false;
     zkcmdf(commandFile, errmes);
     if (passed(errmes)) return;

@@ -4,8 +4,8 @@
 // multi-step solutions, the Newton settings and the number of subintervals, each from a
 // program option, a Command-file statement or its default. `yqcaa` refuses what
 // automatic accuracy cannot serve. Writes the method records it is handed (`yqrcw1`,
-// `yqrcw2`, `newtc`, `newti` below) and `yqpf1` (NMSTSL, NSUBIN) and `newtl` of
-// foundation/optionrecords.h.
+// `yqrcw2`, `newtc`, `newti` below) and the option records it is handed: `yqpf1` (NMSTSL,
+// NSUBIN) and `newtl`.
 #pragma once
 
 #include <array>
@@ -13,6 +13,7 @@
 
 #include "command/cmdreader.h"
 #include "foundation/ftext.h"
+#include "foundation/optionrecords.h"
 #include "foundation/status.h"
 
 // Automatic accuracy in force, then three pairs (limit, count) of range-test warnings for
@@ -99,9 +100,10 @@ struct MethodOptions {
 // `cm` (or, without a Command file, the terminal) and the defaults, and confirms each
 // setting, in `settings` and the method records `records`. `simulation` is 0 when no
 // simulation is to be done: then only the range test of initial values is settled. A
-// refusal writes its message and the trace line "YQONDF".
-void settleSolutionMethod(MethodSettings& settings, MethodRecords& records, const MethodOptions& options,
-                          int32_t simulation, ZkcmRecord& cm, Status& errmes);
+// refusal writes its message and the trace line "YQONDF". Writes `newtl` and the NMSTSL
+// and NSUBIN words of `yqpf1` in the option records `optionRecords`.
+void settleSolutionMethod(MethodSettings& settings, MethodRecords& records, OptionRecords& optionRecords,
+                          const MethodOptions& options, int32_t simulation, ZkcmRecord& cm, Status& errmes);
 
 // Refuses automatic accuracy with Newton's method, a low-memory option (LMC, ECS, SCS,
 // UCS), final updates switched off (`finalUpdates` 0) or SUP or SSL other than 'n'.

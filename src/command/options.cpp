@@ -3,7 +3,7 @@
 // are taken in a fixed order, which fixes the error reported when several are wrong.
 // Reads the Command-file name and writes the log-file name of `zkcmdl`; writes the log
 // state (run flag 19), the duplicate-header policy (run flag 16), the arithmetic mode of
-// `zkbas1` and the option records of foundation/optionrecords.h.
+// `zkbas1` and the option records it is handed (foundation/optionrecords.h).
 #include "command/options.h"
 
 #include <algorithm>
@@ -38,6 +38,7 @@ constexpr TextView kNonRecovery = "E-Unexpected input in non-recovery mode";
 // What every step of `yqopcf` works with.
 struct OptionRun {
     RunOptions& opt;
+    OptionRecords& records;
     ZkcmRecord& cm;
     TextView banner;
     FText<512> stem;      // the Command file's name less ".cmf"
@@ -130,12 +131,6 @@ bool takeLetter(OptionRun& run, const KeywordRow& row, int32_t& found, char& let
     return takeLetter(run, TextView(row.keyword), words + 2, TextView(row.letters), found, letter, errmes);
 }
 
-// The line a letter of a keyword's one-letter choice echoes.
-TextView letterEcho(const KeywordRow& row, char letter)
-{
-    return TextView(row.letterEchoes[row.letters.find(letter)]);
-}
-
 // A value statement of kind 'c', 'i' or 'r'.
 struct Value {
     int32_t found = 0;
@@ -164,6 +159,23 @@ consteval TextView echoOf(std::string_view words)
     return TextView(echo.data(), static_cast<int>(echo.size()));
 }
 
+// Piece `piece` of a refusal of the table: its message, the texts it takes (a blank for
+// one the row leaves empty) or its status (non-recovery mode's when empty).
+TextView refusalPiece(const RefusalTexts& refusal, std::size_t piece)
+{
+    const std::string_view text = refusal[piece];
+    if (!text.empty()) return TextView(text);
+    return piece == 3 ? kNonRecovery : TextView(" ");
+}
+
+// Says a refusal of the table, with its own texts, and stops with its status.
+void refuseAs(const RefusalTexts& refusal, Status& errmes)
+{
+    if (say(TextView(refusal[0]), errmes, refusalPiece(refusal, 1), refusalPiece(refusal, 2))) {
+        refuse(refusalPiece(refusal, 3), errmes);
+    }
+}
+
 // The Command file's stem: its name less ".cmf" when it is longer than 4 characters
 // and ends so (any case).
 void commandFileStem(OptionRun& run)
@@ -184,11 +196,7 @@ void logFileName(OptionRun& run, bool logOnly, TextRef name, Status& errmes)
     if (passed(errmes)) return;
     if (!(trimmedLength(name) == 3 && sameTextIgnoringCase(name, "yes"))) return;
     if (run.endsCmf == 0) {
-        const TextView form = logOnly ? TextView("\\n \\%\\% \"log only = yes ;\" statement not allowed\\n%s")
-                                      : TextView("\\n \\%\\% \"log file = yes ;\" statement not allowed\\n%s");
-        if (say(form, errmes, "    because Command file name does not end with \".CMF\".")) {
-            refuse("E-\"Log=yes\" problem", errmes);
-        }
+        refuseAs((logOnly ? keywordNamed("log only") : keywordNamed("log file")).refusal, errmes);
         return;
     }
     const int length = trimmedLength(run.stem);
@@ -203,7 +211,7 @@ void takeLogFile(OptionRun& run, Status& errmes)
     if (!takeValue(run, keyword("log file"), 'c', 4, file, errmes)) return;
     if (!takeValue(run, keyword("log only"), 'c', 4, only, errmes)) return;
     if (file.found != 0 && only.found != 0) {
-        if (say("\\n \"LOG FILE =\" and \"LOG ONLY =\" cannot both occur.", errmes)) refuse(kNonRecovery, errmes);
+        refuseAs(keywordNamed("log only").conflict, errmes);
         return;
     }
     if (file.found == 0 && only.found == 0) return;
@@ -215,9 +223,7 @@ void takeLogFile(OptionRun& run, Status& errmes)
     zklog(state, logUnit, errmes);
     if (passed(errmes)) return;
     if (state != 'n' && (zktlogFile.unit == 0 || logUnit != zktlogFile.unit)) {
-        if (say("\\n \\%\\% LOG file command invalid since a %s.", errmes, "log file is already open.")) {
-            refuse("E-Log command invalid", errmes);
-        }
+        refuseAs(keywordNamed("log file").conflict, errmes);
         return;
     }
     int32_t unit = 0;
@@ -255,8 +261,8 @@ void takeFirstYesNo(OptionRun& run, Status& errmes)
     RunOptions& o = run.opt;
     takeYesNo(run,
               {tableYesNo(statementNamed("simulation"), &o.NOSIM, true),
-               tableYesNo(statementNamed("NIR"), &yqpf1.NIR, true),
-               tableYesNo(statementNamed("CPU"), &yqpf1.CPU, false)},
+               tableYesNo(statementNamed("NIR"), &run.records.yqpf1.NIR, true),
+               tableYesNo(statementNamed("CPU"), &run.records.yqpf1.CPU, false)},
               errmes);
 }
 
@@ -289,8 +295,8 @@ void takeSecondYesNo(OptionRun& run, Status& errmes)
     int32_t columnOrder = sameText(o.TWORD, "col") ? 1 : 0;
     const bool taken = takeYesNo(
         run,
-        {tableYesNo(statementNamed("NRP"), &yqpf1.NRP, true),
-         tableYesNo(statementNamed("NWE"), &yqpf1.NWE, true),
+        {tableYesNo(statementNamed("NRP"), &run.records.yqpf1.NRP, true),
+         tableYesNo(statementNamed("NWE"), &run.records.yqpf1.NWE, true),
          tableYesNo(statementNamed("IZ1"), &o.keepZerosStep1, true),
          tableYesNo(statementNamed("KZ2"), &o.keepZerosLater, false),
          tableYesNo(statementNamed("DWS"), &o.DWS, false),
@@ -310,17 +316,15 @@ void takeAssertions(OptionRun& run, Status& errmes)
 {
     int32_t found = 0;
     char letter = ' ';
-    if (!takeLetter(run, statementNamed("assertions"), found, letter, errmes)) return;
+    constexpr const KeywordRow& row = keywordNamed("assertions");
+    if (!takeLetter(run, row, found, letter, errmes)) return;
     if (found == 0) {
-        yqbas1.assertions = run.opt.NAS != 0 ? 'n' : choiceStart("assertions");
+        run.records.yqbas1.assertions = run.opt.NAS != 0 ? 'n' : choiceStart("assertions");
         return;
     }
-    yqbas1.assertions = letter;
+    run.records.yqbas1.assertions = letter;
     run.opt.NAS = letter == 'n' ? 1 : 0;
-    say(letter == 'y'   ? TextView("(Assertion failures will be treated as fatal.)")
-        : letter == 'w' ? TextView("(Will only warn about assertion failures.)")
-                        : TextView("(Will ignore any assertion failures.)"),
-        errmes);
+    say(TextView(echoOfLetter(row, letter)), errmes);
 }
 
 void takeRequiredFigures(OptionRun& run, Status& errmes)
@@ -331,34 +335,29 @@ void takeRequiredFigures(OptionRun& run, Status& errmes)
     sayInt("\\n (Requiring %i figures accuracy.)", v.integer, errmes);
 }
 
-// Display width, length or decimals with its limits, refusal and echo.
+// Display width, length or decimals with its limits.
 struct DisplaySetting {
-    TextView keyword;
+    const KeywordRow& row;
     int32_t* value;
     int32_t lowest;
     int32_t highest;
-    TextView refusal;
-    TextView echo;
 };
 
 void takeDisplaySettings(OptionRun& run, Status& errmes)
 {
     for (const DisplaySetting& d :
-         {DisplaySetting{keyword("display width"), &yqdspi.width, 70, 200,
-                         "\\n \\%\\% Display width must be between 70 and 200.", echoOf("display width")},
-          DisplaySetting{keyword("display length"), &yqdspi.length, 20, INT_MAX,
-                         "\\n \\%\\% Display length must be at least 20.", echoOf("display length")},
-          DisplaySetting{keyword("display decimals"), &yqdspi.decimals, 0, 10,
-                         "\\n \\%\\% Display decimals must be between 0 and 10.", echoOf("display decimals")}}) {
+         {DisplaySetting{keywordNamed("display width"), &run.records.yqdspi.width, 70, 200},
+          DisplaySetting{keywordNamed("display length"), &run.records.yqdspi.length, 20, INT_MAX},
+          DisplaySetting{keywordNamed("display decimals"), &run.records.yqdspi.decimals, 0, 10}}) {
         Value v;
-        if (!takeValue(run, d.keyword, 'i', 4, v, errmes)) return;
+        if (!takeValue(run, TextView(d.row.keyword), 'i', 4, v, errmes)) return;
         if (v.found == 0) continue;
         if (v.integer < d.lowest || v.integer > d.highest) {
-            if (say(d.refusal, errmes)) refuse(kNonRecovery, errmes);
+            refuseAs(d.row.refusal, errmes);
             return;
         }
         *d.value = v.integer;
-        if (!sayInt(d.echo, v.integer, errmes)) return;
+        if (!sayInt(TextView(d.row.echo), v.integer, errmes)) return;
     }
 }
 
@@ -367,28 +366,29 @@ void takeThirdYesNo(OptionRun& run, Status& errmes)
     RunOptions& o = run.opt;
     const bool taken = takeYesNo(
         run,
-        {tableYesNo(statementNamed("DPN"), &yqdspl.newPageEach, true),
-         tableYesNo(statementNamed("D1C"), &yqdspl.oneDimAsRows, true),
-         tableYesNo(statementNamed("DOI"), &yqdspl.noIdentical, false),
+        {tableYesNo(statementNamed("DPN"), &run.records.yqdspl.newPageEach, true),
+         tableYesNo(statementNamed("D1C"), &run.records.yqdspl.oneDimAsRows, true),
+         tableYesNo(statementNamed("DOI"), &run.records.yqdspl.noIdentical, false),
          tableYesNo(statementNamed("NEL"), &o.NEL, false),
          tableYesNo(statementNamed("M28"), &o.USE48, true),
-         tableYesNo(statementNamed("NWT"), &newtl(3), false),
+         tableYesNo(statementNamed("NWT"), &run.records.newtl(3), false),
          tableYesNo(statementNamed("SUI"), &o.SUI, false)},
         errmes);
-    if (taken && newtl(3) == 1) {
+    if (taken && run.records.newtl(3) == 1) {
         o.NEWTMT = 1;
-        newtl(1) = 1;
-        newtrptlog(1) = 1;
+        run.records.newtl(1) = 1;
+        run.records.newtrptlog(1) = 1;
     }
 }
 
 void takeNewtonReports(OptionRun& run, Status& errmes)
 {
+    NewtrptlogRecord& reports = run.records.newtrptlog;
     Value v;
     if (!takeValue(run, keyword("report Newton min_error"), 'r', 5, v, errmes)) return;
     if (v.found != 0) {
-        newtr.minError = v.real;
-        newtrptlog(1) = 1;
+        run.records.newtr.minError = v.real;
+        reports(1) = 1;
         if (!say(echoOf("report Newton min_error"), errmes, "Newton residual", " ", v.real)) return;
     }
     int32_t found = 0;
@@ -396,21 +396,21 @@ void takeNewtonReports(OptionRun& run, Status& errmes)
     constexpr const KeywordRow& errors = keywordNamed("report Newton errors");
     if (!takeLetter(run, errors, found, letter, errmes) || found == 0) return;
     switch (letter) {
-    case 'i': newtrptlog(1) = 1; break;
-    case 'f': newtrptlog(3) = 1; newtrptlog(1) = 1; break;
+    case 'i': reports(1) = 1; break;
+    case 'f': reports(3) = 1; reports(1) = 1; break;
     case 's':
-        newtrptlog(2) = 1;
-        newtrptlog(1) = 1;
-        newtrptlog(3) = 1;
+        reports(2) = 1;
+        reports(1) = 1;
+        reports(3) = 1;
         break;
     case 'a':
-        for (int i = 1; i <= 4; ++i) newtrptlog(i) = 1;
+        for (int i = 1; i <= 4; ++i) reports(i) = 1;
         break;
     default:
-        for (int i = 1; i <= 4; ++i) newtrptlog(i) = 0;
+        for (int i = 1; i <= 4; ++i) reports(i) = 0;
         break;
     }
-    say(letterEcho(errors, letter), errmes);
+    say(TextView(echoOfLetter(errors, letter)), errmes);
 }
 
 void takeSubintervalLetters(OptionRun& run, Status& errmes)
@@ -424,7 +424,8 @@ void takeSubintervalLetters(OptionRun& run, Status& errmes)
 void takeShockAndLevels(OptionRun& run, Status& errmes)
 {
     takeYesNo(run,
-              {tableYesNo(statementNamed("statements to shock variable with none exogenous are ok"), &sh0x.on, false),
+              {tableYesNo(statementNamed("statements to shock variable with none exogenous are ok"), &run.records.sh0x.on,
+                          false),
                tableYesNo(statementNamed("levels results"), &run.opt.dolevl, false)},
               errmes);
 }
@@ -448,15 +449,13 @@ void takeListingFiles(OptionRun& run, Status& errmes)
 // Check-on-read letters for sets, elements, coefficients and exact; silent.
 void takeCheckOnRead(OptionRun& run, Status& errmes)
 {
-    FText<4>& letters = yqchel.letters;
+    FText<4>& letters = run.records.yqchel.letters;
     int32_t found = 0;
     char letter = ' ';
     if (!takeLetter(run, keyword("check-on-read exact"), 4, "ywn", found, letter, errmes)) return;
     if (found != 0) {
         if (letter == 'w') {
-            if (say("\\n \\%\\% The statement \"check-on-read exact = warn ;\" %s.", errmes, "is not allowed")) {
-                refuse("E-Unexpected check-on-read statement", errmes);
-            }
+            refuseAs(keywordNamed("check-on-read exact").refusal, errmes);
             return;
         }
         letters[3] = letter;
@@ -468,10 +467,7 @@ void takeCheckOnRead(OptionRun& run, Status& errmes)
         cmgnck("check-on-read", statement, run.cm, errmes);
         if (passed(errmes)) return;
         if (statement != 0) {
-            if (say("\\n \\%\\% Since is a \"check-on-read all\" statement,\\n%s", errmes,
-                    "  cannot have any \"check-on-read coeff|sets|elem\" ones.")) {
-                refuse("E:Check-on-read problem", errmes);
-            }
+            refuseAs(keywordNamed("check-on-read all").refusal, errmes);
             return;
         }
     } else {
@@ -491,16 +487,11 @@ void takeDuplicateHeaders(OptionRun& run, Status& errmes)
 {
     int32_t found = 0;
     char letter = ' ';
-    if (!takeLetter(run, statementNamed("duplicate headers"), found, letter, errmes) || found == 0) return;
+    constexpr const KeywordRow& row = keywordNamed("duplicate headers");
+    if (!takeLetter(run, row, found, letter, errmes) || found == 0) return;
     zkrun.flag(16) = letter;
     const bool fatal = letter == 'd' || letter == 'k';
-    const TextView first = fatal ? TextView("(Duplicate headers on any file are a fatal error.\\n%s")
-                                 : TextView("(Duplicate headers on any file are not a fatal error.\\n%s");
-    const TextView second = letter == 'd'   ? TextView(" A new file with them will be DELETED.)")
-                            : letter == 'k' ? TextView(" A new file with them will be KEPT.)")
-                            : letter == 'w' ? TextView(" A warning only will be issued.)")
-                                            : TextView(" They will be ignored - not even a warning  will be issued.)");
-    say(first, errmes, second);
+    say(TextView(fatal ? row.echo : row.noEcho), errmes, TextView(echoOfLetter(row, letter)));
 }
 
 void takeRandomize(OptionRun& run, Status& errmes)
@@ -512,12 +503,11 @@ void takeRandomize(OptionRun& run, Status& errmes)
 void takeReadStyle(OptionRun& run, Status& errmes)
 {
     Value v;
-    if (!takeValue(run, "set elements read style", 'c', 6, v, errmes) || v.found == 0) return;
+    constexpr const KeywordRow& row = keywordNamed("set elements read style");
+    if (!takeValue(run, TextView(row.keyword), 'c', 6, v, errmes) || v.found == 0) return;
     const bool frind = sameTextIgnoringCase(v.text, "FRIND");
     run.opt.SERTAB = frind ? 1 : 0;
-    say(frind ? TextView("(Will check set elements read using FRIND style syntax.)")
-              : TextView("(Will check set elements read using flexible style syntax.)"),
-        errmes);
+    say(TextView(frind ? row.echo : row.noEcho), errmes);
 }
 
 // "complementarity steps_approx_run = n ;" and "redo_step_min_fraction = r ;".
@@ -527,13 +517,14 @@ bool takeComplementarityNumbers(OptionRun& run, Status& errmes)
     if (!takeValue(run, keyword("complementarity steps_approx_run"), 'i', 4, steps, errmes)) return false;
     if (steps.found != 0) {
         if (steps.integer < 1) {
-            refuse("E-Must be at least 1 Euler step in approx run", errmes);
+            refuse(refusalPiece(keywordNamed("complementarity steps_approx_run").refusal, 3), errmes);
             return false;
         }
         run.opt.cplSteps = steps.integer;
         if (!sayInt(echoOf("complementarity steps_approx_run"), steps.integer, errmes)) return false;
     }
-    if (!takeYesNo(run, {tableYesNo(keywordNamed("complementarity redo_steps"), &cplog5.on, false)}, errmes)) {
+    if (!takeYesNo(run, {tableYesNo(keywordNamed("complementarity redo_steps"), &run.records.cplog5.on, false)},
+                   errmes)) {
         return false;
     }
     Value fraction;
@@ -541,9 +532,7 @@ bool takeComplementarityNumbers(OptionRun& run, Status& errmes)
     if (fraction.found != 0) {
         run.opt.cplMinFraction = fraction.real;
         if (!(fraction.real >= 0.0f && fraction.real <= 0.9f)) {
-            if (say("\\n \\%\\% redo_step_min_fraction value must be %t", errmes, "between zero and 0.9.")) {
-                refuse("E-Unexpected redo_step_min_fraction", errmes);
-            }
+            refuseAs(keywordNamed("complementarity redo_step_min_fraction").refusal, errmes);
             return false;
         }
         if (!say(echoOf("complementarity redo_step_min_fraction"), errmes, " ", " ", fraction.real)) return false;
@@ -555,27 +544,26 @@ bool takeComplementarityNumbers(OptionRun& run, Status& errmes)
 // the approximate run.
 bool takeComplementaritySubtotals(OptionRun& run, Status& errmes)
 {
+    constexpr const KeywordRow& row = keywordNamed("complementarity subtotals");
     Value v;
-    if (!takeValue(run, keyword("complementarity subtotals"), 'c', 4, v, errmes)) return false;
+    if (!takeValue(run, TextView(row.keyword), 'c', 4, v, errmes)) return false;
     if (v.found == 0) {
-        cplog8.on = run.opt.cplApprox;
+        run.records.cplog8.on = run.opt.cplApprox;
         return true;
     }
     const TextView start = v.text.sub(1, 2);
     if (sameTextIgnoringCase(start, "ap")) {
-        cplog8.on = 1;
+        run.records.cplog8.on = 1;
     } else if (sameTextIgnoringCase(start, "ac")) {
-        cplog8.on = 0;
+        run.records.cplog8.on = 0;
     } else {
-        if (say("\\n \\%\\% Invalid statement \"COMPLEMENTARITY SUBTOTALS = %t\"", errmes, v.text) &&
-            say("\\n   [Should be \"APPROXIMATE\" or \"ACCURATE\" after \"=\".]", errmes)) {
-            refuse(kNonRecovery, errmes);
+        // The word refused, then the line on what is expected.
+        if (say(TextView(row.refusal[0]), errmes, v.text) && say(TextView(row.refusal[1]), errmes)) {
+            refuse(refusalPiece(row.refusal, 3), errmes);
         }
         return false;
     }
-    return say(cplog8.on != 0 ? TextView("\\n (Subtotals will be calculated on approximate run.)")
-                              : TextView("\\n (Subtotals will be calculated on accurate run.)"),
-               errmes);
+    return say(TextView(run.records.cplog8.on != 0 ? row.echo : row.noEcho), errmes);
 }
 
 void takeComplementarity(OptionRun& run, Status& errmes)
@@ -593,11 +581,11 @@ void takeComplementarity(OptionRun& run, Status& errmes)
     constexpr const KeywordRow& stateErrors = keywordNamed("complementarity state/bound_error");
     if (!takeLetter(run, stateErrors, found, letter, errmes)) return;
     if (found != 0) {
-        cplog6.on = letter == 'f' ? 1 : 0;
-        if (!say(letterEcho(stateErrors, letter), errmes)) return;
+        run.records.cplog6.on = letter == 'f' ? 1 : 0;
+        if (!say(TextView(echoOfLetter(stateErrors, letter)), errmes)) return;
     }
     if (!takeYesNo(run,
-                   {tableYesNo(keywordNamed("complementarity do_acc_run"), &cplog7.on, true)},
+                   {tableYesNo(keywordNamed("complementarity do_acc_run"), &run.records.cplog7.on, true)},
                    errmes)) {
         return;
     }
@@ -606,14 +594,15 @@ void takeComplementarity(OptionRun& run, Status& errmes)
     constexpr const KeywordRow& asSubtotal = keywordNamed("complementarity approx_as_subtot");
     if (!takeLetter(run, asSubtotal, found, letter, errmes) || found == 0) return;
     o.cplApproxSubtotal = letter == 'y' ? 'f' : letter;
-    say(letterEcho(asSubtotal, letter), errmes);
+    say(TextView(echoOfLetter(asSubtotal, letter)), errmes);
 }
 
 void takeShocksAndSingular(OptionRun& run, Status& errmes)
 {
     takeYesNo(run,
               {tableYesNo(statementNamed("auto_shocks"), &run.opt.autoShocks, false),
-               tableYesNo(statementNamed("structurally singular solve modified equations"), &orsng(2), false)},
+               tableYesNo(statementNamed("structurally singular solve modified equations"), &run.records.orsng(2),
+                          false)},
               errmes);
 }
 
@@ -622,21 +611,19 @@ void takeInitialise(OptionRun& run, Status& errmes)
 {
     Value british;
     Value american;
-    if (!takeValue(run, "initialise coefficients", 'c', 4, british, errmes)) return;
+    if (!takeValue(run, keyword("initialise coefficients"), 'c', 4, british, errmes)) return;
     if (!takeValue(run, "initialize coefficients", 'c', 4, american, errmes)) return;
     if (british.found != 0 && american.found != 0) {
-        if (say("\\n \"INITIALISE COEFFICIENTS =\" and\\n \"INITIALIZE COEFFICIENTS =\" cannot both occur.", errmes)) {
-            refuse(kNonRecovery, errmes);
-        }
+        refuseAs(keywordNamed("initialise coefficients").conflict, errmes);
         return;
     }
     if (british.found == 0 && american.found == 0) return;
     const FText<512>& word = british.found != 0 ? british.text : american.text;
     if (sameTextIgnoringCase(word, "yes")) {
-        yqincf = {1, 0.0f};
+        run.records.yqincf = {1, 0.0f};
         say("\\n (Will initialise all coefficients to zero.)", errmes);
     } else if (sameTextIgnoringCase(word, "no")) {
-        yqincf = {0, 0.0f};
+        run.records.yqincf = {0, 0.0f};
         say("\\n (Will not initialise coefficients.)", errmes);
     } else {
         bool good = false;
@@ -644,14 +631,13 @@ void takeInitialise(OptionRun& run, Status& errmes)
         zkchtr(word.trimmed(), good, value, errmes);
         if (passed(errmes)) return;
         if (!good) {
-            if (say("\\n Problem interpreting \"INITIALISE COEFFICIENTS =\" statement\\n  since \"%t\" does not "
-                    "represent a real number.",
-                    errmes, word)) {
-                refuse(kNonRecovery, errmes);
+            constexpr const KeywordRow& row = keywordNamed("initialise coefficients");
+            if (say(TextView(row.refusal[0]), errmes, word)) {
+                refuse(refusalPiece(row.refusal, 3), errmes);
             }
             return;
         }
-        yqincf = {1, value};
+        run.records.yqincf = {1, value};
         say("\\n (Will initialise all coefficients to %t.)", errmes, word);
     }
 }
@@ -660,12 +646,13 @@ void takeInitialise(OptionRun& run, Status& errmes)
 // "no_coeff" when it is that word in full.
 void takeShareMemory(OptionRun& run, Status& errmes)
 {
+    constexpr const KeywordRow& row = keywordNamed("share_memory");
     bool yes = false;
     bool no = false;
     bool noCoefficients = false;
     for (;;) {
         int32_t statement = 0;
-        cmgnck("share_memory", statement, run.cm, errmes);
+        cmgnck(TextView(row.keyword), statement, run.cm, errmes);
         if (passed(errmes)) return;
         if (statement == 0) break;
         FText<20> word;
@@ -678,41 +665,36 @@ void takeShareMemory(OptionRun& run, Status& errmes)
         noCoefficients = noCoefficients || sameTextIgnoringCase(word, "no_coeff");
     }
     if (yes && no) {
-        if (say("\\%\\% Statements \"%t\" and \"%t\" not both allowed.", errmes, "share_memory yes ;",
-                "share_memory no ;")) {
-            refuse("E-Problem with share_memory statements", errmes);
-        }
+        refuseAs(row.refusal, errmes);
         return;
     }
     if (!yes) return;
-    if (run.opt.coeffShareable != 0 && !noCoefficients) yqmemwf.shareCoefficients = 1;
-    if (!say(yqmemwf.shareCoefficients != 0 ? TextView(" [Sharing memory.]")
-                                            : TextView(" [Sharing memory, but coefficients do not.]"),
-             errmes)) {
+    if (run.opt.coeffShareable != 0 && !noCoefficients) run.records.yqmemwf.shareCoefficients = 1;
+    if (!say(TextView(run.records.yqmemwf.shareCoefficients != 0 ? row.echo : row.noEcho), errmes)) {
         return;
     }
-    yqmemwf.shareMemory = 1;
+    run.records.yqmemwf.shareMemory = 1;
 }
 
 void takeSp48(OptionRun& run, Status& errmes)
 {
     if (!takeYesNo(run,
-                   {tableYesNo(statementNamed("Markowitz pivots in SP48"), &yqmkow.on, false),
-                    tableYesNo(keywordNamed("sp48 use_original"), &yq48or.on, false)},
+                   {tableYesNo(statementNamed("Markowitz pivots in SP48"), &run.records.yqmkow.on, false),
+                    tableYesNo(keywordNamed("sp48 use_original"), &run.records.yq48or.on, false)},
                    errmes)) {
         return;
     }
-    const bool sharing = yqmemwf.shareMemory != 0;
+    const bool sharing = run.records.yqmemwf.shareMemory != 0;
     int32_t found = 0;
     char letter = ' ';
     constexpr const KeywordRow& compress = keywordNamed("sp48 compress");
     if (!takeLetter(run, compress, found, letter, errmes)) return;
     if (found != 0) {
         zkbas1.sp48Compress = letter == 'y' ? TextView("yes") : letter == 'f' ? TextView("few") : TextView("no");
-        if (!say(letterEcho(compress, letter), errmes)) return;
+        if (!say(TextView(echoOfLetter(compress, letter)), errmes)) return;
     } else if (sharing) {
         zkbas1.sp48Compress = "yes";
-        if (!say("(Will do compressions in SP48A %t.)", errmes, "since are sharing memory")) return;
+        if (!say(TextView(compress.sharingEcho[0]), errmes, TextView(compress.sharingEcho[1]))) return;
     }
     constexpr const KeywordRow& increase = keywordNamed("sp48 increase_mmnz");
     if (!takeLetter(run, increase, found, letter, errmes)) return;
@@ -721,11 +703,11 @@ void takeSp48(OptionRun& run, Status& errmes)
         for (const Rate& r : {Rate{'s', "slow"}, Rate{'m', "medium"}, Rate{'f', "fast"}, Rate{'v', "veryfast"}}) {
             if (r.letter != letter) continue;
             zkbas1.IncreaseMMNZRateSP48 = r.word;
-            say(letterEcho(increase, letter), errmes);
+            say(TextView(echoOfLetter(increase, letter)), errmes);
         }
     } else if (sharing) {
         zkbas1.IncreaseMMNZRateSP48 = "medium";
-        say("(Will increase MMNZ at a medium rate in SP48 %t.)", errmes, "since are sharing memory");
+        say(TextView(increase.sharingEcho[0]), errmes, TextView(increase.sharingEcho[1]));
     }
 }
 
@@ -740,11 +722,10 @@ void takeArithmetic(OptionRun& run, Status& errmes)
 {
     int32_t found = 0;
     char letter = ' ';
-    if (!takeLetter(run, statementNamed("arithmetic problems"), found, letter, errmes) || found == 0) return;
+    constexpr const KeywordRow& row = keywordNamed("arithmetic problems");
+    if (!takeLetter(run, row, found, letter, errmes) || found == 0) return;
     zkbas1.arithFatal = letter == 'f';
-    say(letter == 'f' ? TextView("\\n (Arithmetic problems will be fatal.)")
-                      : TextView("\\n (Arithmetic problems will not be fatal.)"),
-        errmes);
+    say(TextView(echoOfLetter(row, letter)), errmes);
 }
 
 void takePostsim(OptionRun& run, Status& errmes)
@@ -755,14 +736,14 @@ void takePostsim(OptionRun& run, Status& errmes)
 
 }  // namespace
 
-void yqopcf(TextView kind, RunOptions& opt, ZkcmRecord& cm, TextView banner, Status& errmes)
+void yqopcf(TextView kind, RunOptions& opt, OptionRecords& records, ZkcmRecord& cm, TextView banner, Status& errmes)
 {
     if (!sameText(kind, "yq")) {
         errmes = "E-Unexpected CALLER";
         zkpger(0);
         return peretm("YQOPCF", errmes);
     }
-    OptionRun run{opt, cm, banner, FText<512>(), 0};
+    OptionRun run{opt, records, cm, banner, FText<512>(), 0};
     commandFileStem(run);
     using Step = void (*)(OptionRun&, Status&);
     for (Step step : {takeLogFile, takeFirstYesNo, refuseNscNse, takeEchoAll, takeSecondYesNo, takeAssertions,

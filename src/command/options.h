@@ -46,10 +46,12 @@ struct RunOptions {
     int32_t randomize = yesNoStart("randomize", false);  // seed the random numbers at the start
     // Set elements read in FRIND style (0: flexible).
     int32_t SERTAB = choiceStart("set elements read style") == 'f' ? 1 : 0;
-    int32_t cplApprox = 1;      // complementarity: do the approximate run
-    int32_t cplReport = 1;      // report state changes
+    // Complementarity: do the approximate run, report state changes.
+    int32_t cplApprox = keywordYesNoStart("complementarity do_approx_run", false);
+    int32_t cplReport = keywordYesNoStart("complementarity report_state_changes", false);
     int32_t cplSteps = -1;      // Euler steps of the approximate run (-1 not given)
-    float cplMinFraction = 0.005f;  // smallest fraction of a redone step
+    // Smallest fraction of a redone step.
+    float cplMinFraction = keywordRealStart("complementarity redo_step_min_fraction");
     char cplApproxSubtotal = ' ';   // approximate solution as a subtotal: 'f', 'l', 'n' or blank
     int32_t autoShocks = yesNoStart("auto_shocks", false);  // apply automatic shocks
     int32_t coeffShareable = 1; // coefficients may share memory
@@ -75,9 +77,10 @@ struct ActionCounts {
     int32_t removed = 0;
 };
 
-// Applies the option statements of the stored Command file `cm` to the settings. `kind`
-// is the program kind ("yq"); `banner` heads a new log file.
-void yqopcf(TextView kind, RunOptions& opt, ZkcmRecord& cm, TextView banner, Status& errmes);
+// Applies the option statements of the stored Command file `cm` to the settings and the
+// option records `records`. `kind` is the program kind ("yq"); `banner` heads a new log file.
+void yqopcf(TextView kind, RunOptions& opt, OptionRecords& records, ZkcmRecord& cm, TextView banner,
+            Status& errmes);
 
 // Reconciles the options with the model: sets the equations (EQSOLV), displays (DODS),
 // writes (DOWR) and assertions (DOAS) switches, settles simulation (MODSIM), final updates

@@ -5,8 +5,8 @@
 // opens a Command file and an empty answer ends the menu.
 // Reads the command-line keys of `zkcmdl` and writes its Command-file name; writes the
 // basic-option states `zkbopState`, the run flags of recovery (1), Command file (7),
-// creation-information echo (17) and log (19), and the option records `yqpf1`, `yqlg1`,
-// `yqdspi`, `yqdspl` and `yqchel`.
+// creation-information echo (17) and log (19), and the option records it is handed
+// (`yqpf1`, `yqlg1`, `yqdspi`, `yqdspl` and `yqchel`).
 #include "command/optscreens.h"
 
 #include <filesystem>
@@ -37,6 +37,7 @@ constexpr TextView kNonRecovery = "E-Unexpected input in non-recovery mode";
 // The menu's state between answers.
 struct Menu {
     RunOptions& opt;
+    OptionRecords& records;
     TextView kind;
     TextView banner;
     int32_t ndebug;
@@ -106,7 +107,7 @@ bool checkOnRead(Menu& m, TextView code, bool on)
                             Choice{"crw", "wwwn", "Check-on-read discrepancies generate warnings"},
                             Choice{"crf", "yyyn", "Check-on-read discrepancies are fatal"}}) {
         if (!sameText(code, c.code)) continue;
-        yqchel.letters = on ? c.letters : TextView("wynn");
+        m.records.yqchel.letters = on ? c.letters : YqchelRecord().letters.view();
         m.marks.checkOnRead = on ? 1 : 0;
         m.confirmation = on ? c.text : TextView("Check-on-read reverts to the default checks");
         return true;
@@ -124,15 +125,15 @@ bool switchOption(Menu& m, TextView code, bool on)
         {"iz1", &o.keepZerosStep1, 0, "Ignoring zero coefficients in step 1", "Not ignoring zero coefficients in step 1"},
         {"kz2", &o.keepZerosLater, 1, "Keeping zero coefficients in steps 2,3 etc",
          "Not keeping zero coefficients in steps 2,3 etc"},
-        {"cpu", &yqpf1.CPU, 1, "Reporting CPU times", "Not reporting CPU times"},
-        {"svx", &yqpf1.SVX, 1, "Selecting variables on SLX file (later)", "Not selecting variables on SLX file"},
+        {"cpu", &m.records.yqpf1.CPU, 1, "Reporting CPU times", "Not reporting CPU times"},
+        {"svx", &m.records.yqpf1.SVX, 1, "Selecting variables on SLX file (later)", "Not selecting variables on SLX file"},
         {"neq", &o.NEQ, 1, "Not doing equations", "Doing equations"},
         {"nds", &o.NDS, 1, "Not doing displays", "Doing displays"},
         {"nwr", &o.NWR, 1, "Not doing writes", "Doing writes"},
         {"nud", &o.NUD, 1, "Not doing updates", "Doing updates"},
         {"nsm", &o.NOSIM, 1, "Not doing simulation", "Doing simulation"},
-        {"nir", &yqpf1.NIR, 0, "Not doing iterative refinement", "Doing iterative refinement"},
-        {"nrp", &yqpf1.NRP, 0, "Not reusing pivots", "Reusing pivots"},
+        {"nir", &m.records.yqpf1.NIR, 0, "Not doing iterative refinement", "Doing iterative refinement"},
+        {"nrp", &m.records.yqpf1.NRP, 0, "Not reusing pivots", "Reusing pivots"},
         {"nwe", &m.marks.NWE, 1, "Warnings will not be given re how well equations are solved",
          "Warnings will be given re how well equations are solved"},
         {"m28", &m.marks.SP28, 1, "Will use SP28 routines to solve equations",
@@ -172,7 +173,7 @@ void askRequiredFigures(Menu& m, bool on, Status& errmes)
 void askSubintervals(Menu& m, bool on, Status& errmes)
 {
     if (!on) {
-        yqpf1.NSUBIN = 1;
+        m.records.yqpf1.NSUBIN = 1;
         m.marks.SSI = 0;
         m.confirmation = "Only one subinterval";
         return;
@@ -181,7 +182,7 @@ void askSubintervals(Menu& m, bool on, Status& errmes)
     zkto("\\n How many subintervals?", errmes);
     if (!errmes.failed()) zkinim(count, 2, errmes);
     if (errmes.failed()) return;
-    yqpf1.NSUBIN = count;
+    m.records.yqpf1.NSUBIN = count;
     m.marks.SSI = 1;
     m.confirmation = "More than one subinterval";
 }
@@ -280,7 +281,7 @@ void takeCommandFile(Menu& m, Status& errmes)
 void showMenu(Menu& m, Status& errmes)
 {
     const ZkbopRecord& b = zkbopState;
-    yqdop(m.kind, m.opt, m.marks, b.batch, b.briefPrompts, b.stiState, b.storeInputs, b.logFlag, errmes);
+    yqdop(m.kind, m.opt, m.records.yqpf1, m.marks, b.batch, b.briefPrompts, b.stiState, b.storeInputs, b.logFlag, errmes);
 }
 
 // Acts on one code of the main menu; false when the code is not known.
@@ -369,14 +370,15 @@ void startValues(Menu& m, Status& errmes)
     RunOptions& o = m.opt;
     const RunOptions start;
     const Yqpf1Record startRecord;
+    const YqdspiRecord startDisplay;
     o.RQF = start.RQF;
     o.keepZerosStep1 = start.keepZerosStep1;
     o.keepZerosLater = start.keepZerosLater;
     o.cmfInUse = o.cmfUnit = 0;
-    yqpf1.CPU = startRecord.CPU;
-    yqpf1.SVX = startRecord.SVX;
-    yqpf1.NRP = startRecord.NRP;
-    yqpf1.NIR = startRecord.NIR;
+    m.records.yqpf1.CPU = startRecord.CPU;
+    m.records.yqpf1.SVX = startRecord.SVX;
+    m.records.yqpf1.NRP = startRecord.NRP;
+    m.records.yqpf1.NIR = startRecord.NIR;
     o.NEQ = start.NEQ;
     o.NDS = start.NDS;
     o.NWR = start.NWR;
@@ -384,15 +386,15 @@ void startValues(Menu& m, Status& errmes)
     o.NOSIM = start.NOSIM;
     o.NAS = start.NAS;
     o.EAA = start.EAA;
-    zkbnf1("page width", yqdspi.width, errmes);
-    if (!errmes.failed()) zkbnf1("page length", yqdspi.length, errmes);
-    yqdspi.decimals = 6;
-    yqpf1.NSUBIN = 1;
+    zkbnf1("page width", m.records.yqdspi.width, errmes);
+    if (!errmes.failed()) zkbnf1("page length", m.records.yqdspi.length, errmes);
+    m.records.yqdspi.decimals = startDisplay.decimals;
+    m.records.yqpf1.NSUBIN = 1;
     o.NEWTMT = start.NEWTMT;
     o.SUI = start.SUI;
     const bool logOnCommandLine = zkcmdl.logGiven || zkcmdl.lonGiven;
     o.LOGOK = logOnCommandLine ? 0 : 1;
-    yqchel.reset();
+    m.records.yqchel = YqchelRecord();
     o.firstSetting = 1;
     o.secondSetting = 0;
 
@@ -400,9 +402,9 @@ void startValues(Menu& m, Status& errmes)
     b.batch = b.briefPrompts = b.storeInputs = 0;
     b.stiState = zkcmdl.stiGiven ? 'u' : 'n';
     b.logFlag = logOnCommandLine ? 1 : 0;
-    m.display.width = m.display.widthDefault = yqdspi.width;
-    m.display.length = m.display.lengthDefault = yqdspi.length;
-    m.display.decimals = m.display.decimalsDefault = yqdspi.decimals;
+    m.display.width = m.display.widthDefault = m.records.yqdspi.width;
+    m.display.length = m.display.lengthDefault = m.records.yqdspi.length;
+    m.display.decimals = m.display.decimalsDefault = m.records.yqdspi.decimals;
 }
 
 // The menu's choices become the run's settings.
@@ -413,7 +415,7 @@ void finish(Menu& m, TextRef axsName, TextRef axtName, Status& errmes)
     if (errmes.failed()) return;
     o.DWS = o.DWST = m.display.DWS;
     o.TWORD = m.display.TWC != 0 ? "col" : "row";
-    yqpf1.NWE = m.marks.NWE != 0 ? 0 : 1;
+    m.records.yqpf1.NWE = m.marks.NWE != 0 ? 0 : 1;
     if (m.marks.NAX != 0) {
         axsName = m.auxName;
         axtName = m.auxName;
@@ -421,12 +423,12 @@ void finish(Menu& m, TextRef axsName, TextRef axtName, Status& errmes)
     o.auxNamed = m.marks.NAX;
     o.SIMNEQ = 0;
     o.finishSetting = 1;
-    yqdspi.width = m.display.width;
-    yqdspi.length = m.display.length;
-    yqdspi.decimals = m.display.decimals;
-    yqdspl.newPageEach = m.display.DPN != 0 ? 0 : 1;
-    yqdspl.noIdentical = m.display.DOI;
-    yqdspl.oneDimAsRows = m.display.D1C != 0 ? 0 : 1;
+    m.records.yqdspi.width = m.display.width;
+    m.records.yqdspi.length = m.display.length;
+    m.records.yqdspi.decimals = m.display.decimals;
+    m.records.yqdspl.newPageEach = m.display.DPN != 0 ? 0 : 1;
+    m.records.yqdspl.noIdentical = m.display.DOI;
+    m.records.yqdspl.oneDimAsRows = m.display.D1C != 0 ? 0 : 1;
     o.NEL = m.display.NEL;
     o.USE48 = m.marks.SP28 != 0 ? 0 : 1;
 }
@@ -511,20 +513,20 @@ consteval std::string_view onScreen(std::string_view keyword)
 
 }  // namespace
 
-void yqipfl()
+void yqipfl(Yqlg1Record& flags)
 {
-    yqlg1.reset();
+    flags.reset();
 }
 
-void yqcop(TextView kind, RunOptions& opt, TextView banner, int32_t ndebug, VecView<int32_t> debug, TextRef axsName,
-           TextRef axtName, Status& errmes)
+void yqcop(TextView kind, RunOptions& opt, OptionRecords& records, TextView banner, int32_t ndebug,
+           VecView<int32_t> debug, TextRef axsName, TextRef axtName, Status& errmes)
 {
     if (!sameText(kind, "yq")) {
         errmes = "E-Unexpected CALLER";
         zkpger(0);
         return peretm("YQCOP", errmes);
     }
-    Menu m{opt, kind, banner, ndebug, debug, MenuMarks(), DisplayChoices(), FText<512>(), FText<70>()};
+    Menu m{opt, records, kind, banner, ndebug, debug, MenuMarks(), DisplayChoices(), FText<512>(), FText<70>()};
     startValues(m, errmes);
     if (!errmes.failed()) showMenu(m, errmes);
     while (!errmes.failed() && !m.finished) answer(m, errmes);
@@ -532,8 +534,8 @@ void yqcop(TextView kind, RunOptions& opt, TextView banner, int32_t ndebug, VecV
     if (errmes.failed() && !m.traced) peret("YQCOP");
 }
 
-void yqdop(TextView, const RunOptions& opt, const MenuMarks& marks, int32_t batch, int32_t briefPrompts,
-           char stiState, int32_t storeInputs, int32_t logFlag, Status& errmes)
+void yqdop(TextView, const RunOptions& opt, const Yqpf1Record& counters, const MenuMarks& marks, int32_t batch,
+           int32_t briefPrompts, char stiState, int32_t storeInputs, int32_t logFlag, Status& errmes)
 {
     zkdbop("FRIND-GENERATED PROGRAM", "top", batch, briefPrompts, stiState, storeInputs, logFlag, errmes);
     if (errmes.failed()) return peret("YQDOP");
@@ -541,9 +543,9 @@ void yqdop(TextView, const RunOptions& opt, const MenuMarks& marks, int32_t batc
     const std::string none(26, ' ');
     const Line lines[] = {
         {marks.NAX != 0, onScreen("Auxiliary files"), opt.cmfInUse != 0, " CMF Take inputs from a Command file"},
-        {opt.EAA == 'y', onScreen("EAA"), yqpf1.SVX != 0, "   SVX Select variables on XAC file (later)"},
-        {yqpf1.CPU != 0, onScreen("CPU"), opt.RQF != 0, onScreen("RQF")},
-        {yqpf1.NRP == 0, onScreen("NRP"), yqpf1.NIR == 0, onScreen("NIR")},
+        {opt.EAA == 'y', onScreen("EAA"), counters.SVX != 0, "   SVX Select variables on XAC file (later)"},
+        {counters.CPU != 0, onScreen("CPU"), opt.RQF != 0, onScreen("RQF")},
+        {counters.NRP == 0, onScreen("NRP"), counters.NIR == 0, onScreen("NIR")},
         {false, none, opt.keepZerosStep1 == 0, onScreen("IZ1")},
         {false, none, opt.keepZerosLater == 1, onScreen("KZ2")},
         {opt.NEQ != 0, onScreen("NEQ"), marks.NWE != 0, onScreen("NWE")},

@@ -11,16 +11,17 @@
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 
-// Sets the 29 file-open flags of `yqlg1` to false.
-void yqipfl();
+// Sets the 29 file-open flags to false.
+void yqipfl(Yqlg1Record& flags);
 
 // The options of the run: start values, then the Command file ("-cmf" or the menu's
 // "cmf") or the menu's choices. Debug switches 1..ndebug may be chosen ("deb"); a new name
-// for the Auxiliary files ("nax") replaces `axsName` and `axtName`.
-void yqcop(TextView kind, RunOptions& opt, TextView banner, int32_t ndebug, VecView<int32_t> debug, TextRef axsName,
-           TextRef axtName, Status& errmes);
+// for the Auxiliary files ("nax") replaces `axsName` and `axtName`. Writes the option
+// records `records`.
+void yqcop(TextView kind, RunOptions& opt, OptionRecords& records, TextView banner, int32_t ndebug,
+           VecView<int32_t> debug, TextRef axsName, TextRef axtName, Status& errmes);
 
-// The main options screen with "-->" against the options in effect.
+// The marks of the main options screen that no run option holds.
 struct MenuMarks {
     int32_t NAX = 0;     // new names for the Auxiliary files
     int32_t NWE = 0;     // no warnings on how well equations are solved
@@ -28,8 +29,10 @@ struct MenuMarks {
     int32_t SP28 = 0;    // use SP28
     int32_t checkOnRead = 0;  // a check-on-read option chosen
 };
-void yqdop(TextView kind, const RunOptions& opt, const MenuMarks& marks, int32_t batch, int32_t briefPrompts,
-           char stiState, int32_t storeInputs, int32_t logFlag, Status& errmes);
+// The main options screen with "-->" against the options in effect; the run counters
+// `counters` give the CPU, SVX, NRP and NIR marks.
+void yqdop(TextView kind, const RunOptions& opt, const Yqpf1Record& counters, const MenuMarks& marks, int32_t batch,
+           int32_t briefPrompts, char stiState, int32_t storeInputs, int32_t logFlag, Status& errmes);
 
 // The display options of the menu: flags, and for page length, width and decimals
 // whether changed, the current value and the default.

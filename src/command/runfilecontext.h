@@ -1,18 +1,22 @@
 // What the parts of the run-file set-up share while they name and open the files: the
-// settings, the names being filled, the stored Command file, whether input comes from a
+// settings, the names being filled, the option records they write (the file-open flags
+// among them), the stored Command file, whether input comes from a
 // Command file, the recovery mode and the Command file's root.
 #pragma once
 
 #include "command/cmdreader.h"
 #include "command/runfiles.h"
+#include "foundation/optionrecords.h"
 #include "foundation/runflags.h"
 
 struct RunFileContext {
-    RunFileContext(const RunFileSettings& settings, RunFileNames& names, ZkcmRecord& c) : s(settings), f(names), cm(c)
+    RunFileContext(const RunFileSettings& settings, RunFileNames& names, OptionRecords& records, ZkcmRecord& c)
+        : s(settings), f(names), options(records), cm(c)
     {
     }
     const RunFileSettings& s;
     RunFileNames& f;
+    OptionRecords& options;
     ZkcmRecord& cm;
     bool commandFile = false;
     bool recovery = false;

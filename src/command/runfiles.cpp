@@ -1,9 +1,9 @@
 // The start of the run-file set-up, the run's claim on its Command file's outputs and the
 // Equations and BCV files (startRunFiles, claimCommandFileOutputs, yqondf,
-// openEquationsAndBcv). Writes the unit record `yqun1`, `rdti`, `e2wk`, the
-// record limits of `yqpf1`, open flags 3, 7 and 20 of `yqlg1`, and the names, model
-// identification and choices of `RunFileNames`; reads the Command file's statements
-// "use equations file", "use bcv file", "equations file", "BCV file", "model",
+// openEquationsAndBcv). Writes the unit record `yqun1`, `rdti`, `e2wk`, the record limits
+// of `yqpf1` and open flags 3, 7 and 20 of `yqlg1` in the option records it is handed, and
+// the names, model identification and choices of `RunFileNames`; reads the Command file's
+// statements "use equations file", "use bcv file", "equations file", "BCV file", "model",
 // "version" and "identifier", or asks at the terminal.
 #include "command/runfiles.h"
 
@@ -91,8 +91,8 @@ void refuseBcvWithoutEquations(ZkcmRecord& cm, Status& errmes)
 }
 
 // With a Command file: an Equations file reused, or written when a statement names it.
-void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, const Root& root, ZkcmRecord& cm,
-                              Status& errmes)
+void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, OptionRecords& options, const Root& root,
+                              ZkcmRecord& cm, Status& errmes)
 {
     FText<512> name;
     int32_t found = 0;
@@ -111,7 +111,7 @@ void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, const R
         openByStatement(yqun1(unitword::EQSUN), "old", name, ".eq4", f.equations, "E-Could not open Equations file",
                         errmes);
         if (errmes.failed()) return;
-        yqlg1(7) = 1;
+        options.yqlg1(7) = 1;
         // From here the open Equations file is an input the run keeps, even if the BCV
         // file then fails to open.
         f.reuseBcv = true;
@@ -126,7 +126,7 @@ void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, const R
         if (passOn(errmes)) return;
         openByStatement(yqun1(unitword::BCVUN), "old", bcv, ".bcv", f.bcv, "E-Could not open BCV file", errmes);
         if (errmes.failed()) return;
-        yqlg1(3) = 1;
+        options.yqlg1(3) = 1;
         zkiefn(0, yqun1(unitword::BCVUN), "Using existing Base Coefficient Values file", errmes);
         passOn(errmes);
         return;
@@ -143,7 +143,7 @@ void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, const R
         openByStatement(yqun1(unitword::EQSUN), "new", name, ".eq4", f.equations, "E-Could not open Equations file",
                         errmes);
         if (errmes.failed()) return;
-        yqlg1(7) = 1;
+        options.yqlg1(7) = 1;
         zkiefn(0, yqun1(unitword::EQSUN), "New Equations file is", errmes);
         if (!errmes.failed()) zkfnrp("equations file", yqun1(unitword::EQSUN), errmes);
         if (passOn(errmes)) return;
@@ -170,7 +170,7 @@ void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, const R
         if (passOn(errmes)) return;
         openByStatement(yqun1(unitword::BCVUN), "new", bcv, ".bcv", f.bcv, "E-Could not open BCV file", errmes);
         if (errmes.failed()) return;
-        yqlg1(3) = 1;
+        options.yqlg1(3) = 1;
         if (!f.bcvByDefault) {
             zkiefn(0, yqun1(unitword::BCVUN), "New Base Coefficient Values file is", errmes);
             if (!errmes.failed()) zkfnrp("bcv file", yqun1(unitword::BCVUN), errmes);
@@ -202,7 +202,8 @@ void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, const R
 }
 
 // Without a Command file: the Equations and BCV files are asked for.
-void equationsFromTerminal(const RunFileSettings& s, RunFileNames& f, bool writeEquations, Status& errmes)
+void equationsFromTerminal(const RunFileSettings& s, RunFileNames& f, OptionRecords& options, bool writeEquations,
+                           Status& errmes)
 {
     const int32_t eq = yqun1(unitword::EQSUN);
     const int32_t bcv = yqun1(unitword::BCVUN);
@@ -222,7 +223,7 @@ void equationsFromTerminal(const RunFileSettings& s, RunFileNames& f, bool write
             zksuf("eq", suffix, suflen, errmes);
             if (!errmes.failed()) tbopeq(eq, suffix, f.equations, f.modelName, f.version, f.identifier, errmes);
             if (passOn(errmes)) return;
-            yqlg1(7) = 1;
+            options.yqlg1(7) = 1;
             zkfnrp("equations file", eq, errmes);
             if (passOn(errmes)) return;
             const std::string name = f.equations.trimmedStr();
@@ -231,7 +232,7 @@ void equationsFromTerminal(const RunFileSettings& s, RunFileNames& f, bool write
             opflpn(bcv, f.bcv, "new", "header", ok, errmes);
             if (passOn(errmes)) return;
             if (ok == 0) return fail("E-Unable to open BCV file", errmes);
-            yqlg1(3) = 1;
+            options.yqlg1(3) = 1;
             zkiefn(0, bcv, "Base Coefficient Values file is", errmes);
             if (!errmes.failed()) zkfnrp("bcv file", bcv, errmes);
             passOn(errmes);
@@ -252,14 +253,14 @@ void equationsFromTerminal(const RunFileSettings& s, RunFileNames& f, bool write
             if (!errmes.failed()) opapps(bcv, "new", "unformatted", ".bcv", f.bcv, ok, errmes);
             if (passOn(errmes)) return;
             if (ok == 0) return fail("E-Unable to open BCV file", errmes);
-            yqlg1(3) = 1;
+            options.yqlg1(3) = 1;
             return;
         }
         zkto1("\\n Existing Equations file\\n%s", " -----------------------", 0, errmes);
         if (!errmes.failed()) opapps(eq, "old", "unformatted", ".eq4", f.equations, ok, errmes);
         if (passOn(errmes)) return;
         if (ok == 0) continue;
-        yqlg1(7) = 1;
+        options.yqlg1(7) = 1;
         f.reuseBcv = true;  // an input from here, kept however the run ends
         readModelIdentification(eq, f, errmes);
         if (errmes.failed()) return;
@@ -270,13 +271,13 @@ void equationsFromTerminal(const RunFileSettings& s, RunFileNames& f, bool write
             opsfod(bcv, TextView(name.substr(0, name.size() - 4)), "old", "unformatted", true, ".bcv", f.bcv, ok, errmes);
         if (passOn(errmes)) return;
         if (ok == 0) return fail("E-BCV file not opened", errmes);
-        yqlg1(3) = 1;
+        options.yqlg1(3) = 1;
         return;
     }
 }
 
 // The identification headers of a new Equations file and a new BCV file.
-void writeIdentification(const RunFileSettings& s, RunFileNames& f, Status& errmes)
+void writeIdentification(const RunFileSettings& s, RunFileNames& f, OptionRecords& options, Status& errmes)
 {
     const int32_t eq = yqun1(unitword::EQSUN);
     if (f.writeEquations) {
@@ -298,7 +299,7 @@ void writeIdentification(const RunFileSettings& s, RunFileNames& f, Status& errm
         if (!errmes.failed()) putiv(eq, "XXVN", vecView(one.data(), 1), 1, 1, 1, 1, "Equations file Version number", errmes);
         if (passOn(errmes)) return;
     }
-    if (s.canSimulate && yqlg1(3) != 0) {
+    if (s.canSimulate && options.yqlg1(3) != 0) {
         wrcref(yqun1(unitword::BCVUN), s.identification, "unformatted", errmes);
         passOn(errmes);
     }
@@ -306,7 +307,7 @@ void writeIdentification(const RunFileSettings& s, RunFileNames& f, Status& errm
 
 }  // namespace
 
-void startRunFiles(RunFileNames& files, Status& errmes)
+void startRunFiles(RunFileNames& files, OptionRecords& options, Status& errmes)
 {
     niouf = 0;
     for (int i = 1; i <= Yqun1Record::count; ++i) {
@@ -317,9 +318,9 @@ void startRunFiles(RunFileNames& files, Status& errmes)
     yqslc1.reset();
     yqaal.reset();
     cndwk.reset();
-    zkbnf1("mmrli", yqpf1.MMRLI, errmes);
-    if (!errmes.failed()) zkbnf1("mmrlr", yqpf1.MMRLR, errmes);
-    if (!errmes.failed()) zkbnf1("mmrlch", yqpf1.MMRLCH, errmes);
+    zkbnf1("mmrli", options.yqpf1.MMRLI, errmes);
+    if (!errmes.failed()) zkbnf1("mmrlr", options.yqpf1.MMRLR, errmes);
+    if (!errmes.failed()) zkbnf1("mmrlch", options.yqpf1.MMRLCH, errmes);
     if (!errmes.failed()) zkbnf1("mmrdr", files.directRecordLength, errmes);
     if (passOn(errmes)) return;
     struct Handout {
@@ -349,7 +350,8 @@ void startRunFiles(RunFileNames& files, Status& errmes)
     files.reuseBcv = false;
 }
 
-void openEquationsAndBcv(const RunFileSettings& s, RunFileNames& f, ZkcmRecord& cm, Status& errmes)
+void openEquationsAndBcv(const RunFileSettings& s, RunFileNames& f, OptionRecords& options, ZkcmRecord& cm,
+                         Status& errmes)
 {
     if (!s.formsEquations) return;
     f.modelName.blank();
@@ -362,10 +364,10 @@ void openEquationsAndBcv(const RunFileSettings& s, RunFileNames& f, ZkcmRecord& 
         Root root;
         commandFileRoot(root.text, root.exists, errmes);
         if (passOn(errmes)) return;
-        equationsFromCommandFile(s, f, root, cm, errmes);
+        equationsFromCommandFile(s, f, options, root, cm, errmes);
     } else {
         // Without a Command file an Equations file is written only when there is no simulation.
-        equationsFromTerminal(s, f, !s.simulation, errmes);
+        equationsFromTerminal(s, f, options, !s.simulation, errmes);
     }
     if (errmes.failed()) return;
     if (f.writeEquations) {
@@ -373,7 +375,7 @@ void openEquationsAndBcv(const RunFileSettings& s, RunFileNames& f, ZkcmRecord& 
         if (name.size() < 5) return fail("E-EWK length error", errmes, true);
         f.equationsWork = TextView(runWorkName(name.substr(0, name.size() - 4), ".ewk"));
     }
-    if (!f.reuseBcv) writeIdentification(s, f, errmes);
+    if (!f.reuseBcv) writeIdentification(s, f, options, errmes);
 }
 
 void claimCommandFileOutputs(Status& errmes)
@@ -388,10 +390,11 @@ void claimCommandFileOutputs(Status& errmes)
     fail("E-Command file in use by another run", errmes);
 }
 
-void yqondf(const RunFileSettings& settings, RunFileNames& files, ZkcmRecord& cm, Status& errmes)
+void yqondf(const RunFileSettings& settings, RunFileNames& files, OptionRecords& options, ZkcmRecord& cm,
+            Status& errmes)
 {
-    openEquationsAndBcv(settings, files, cm, errmes);
-    if (!errmes.failed()) openSolutionFiles(settings, files, cm, errmes);
-    if (!errmes.failed()) openWorkFiles(settings, files, cm, errmes);
-    yqpf1.USOEBC = files.reuseBcv ? 1 : 0;
+    openEquationsAndBcv(settings, files, options, cm, errmes);
+    if (!errmes.failed()) openSolutionFiles(settings, files, options, cm, errmes);
+    if (!errmes.failed()) openWorkFiles(settings, files, options, cm, errmes);
+    options.yqpf1.USOEBC = files.reuseBcv ? 1 : 0;
 }

@@ -1,8 +1,8 @@
 // The files of a run that are not data files: their units (`yqun1`), the Command-file
 // root that default names take, the naming and opening of the Equations, BCV, Solution,
 // coefficient-value, Display, Extrapolation Accuracy and work files (`yqondf`) and their
-// closing at the end of the run (`yqcmf`). The open flags are `yqlg1` of
-// foundation/optionrecords.h.
+// closing at the end of the run (`yqcmf`). The open flags are `yqlg1` of the option
+// records (foundation/optionrecords.h) the set-up and the closing are handed.
 #pragma once
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include "command/cmdreader.h"
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
+#include "foundation/optionrecords.h"
 #include "foundation/status.h"
 
 // The unit of each file of the run, word by word (0 or -1 while no file uses it).
@@ -180,17 +181,22 @@ struct RunFileNames {
 // Names and opens every file of the run that is not a data file: units and suffixes,
 // the Equations and BCV files, the Solution and coefficient-value files, the Display and
 // Extrapolation Accuracy files and the work files. `startRunFiles` goes before the method
-// is settled, `yqondf` after it.
-void startRunFiles(RunFileNames& files, Status& errmes);
-void yqondf(const RunFileSettings& settings, RunFileNames& files, ZkcmRecord& cm, Status& errmes);
+// is settled, `yqondf` after it. Both write the option records `options` they are handed:
+// the record limits, the file-open flags, the display width read, the memory sharing.
+void startRunFiles(RunFileNames& files, OptionRecords& options, Status& errmes);
+void yqondf(const RunFileSettings& settings, RunFileNames& files, OptionRecords& options, ZkcmRecord& cm,
+            Status& errmes);
 // The Solution file's name less its suffix, the root of its companions' names.
 std::string solutionRoot(const RunFileNames& files);
 // The Assert Fail file's name for a root ("<root>-assert-fail.har").
 std::string assertFailName(const std::string& root);
 // The three parts of `yqondf`.
-void openEquationsAndBcv(const RunFileSettings& settings, RunFileNames& files, ZkcmRecord& cm, Status& errmes);
-void openSolutionFiles(const RunFileSettings& settings, RunFileNames& files, ZkcmRecord& cm, Status& errmes);
-void openWorkFiles(const RunFileSettings& settings, RunFileNames& files, ZkcmRecord& cm, Status& errmes);
+void openEquationsAndBcv(const RunFileSettings& settings, RunFileNames& files, OptionRecords& options, ZkcmRecord& cm,
+                         Status& errmes);
+void openSolutionFiles(const RunFileSettings& settings, RunFileNames& files, OptionRecords& options, ZkcmRecord& cm,
+                       Status& errmes);
+void openWorkFiles(const RunFileSettings& settings, RunFileNames& files, OptionRecords& options, ZkcmRecord& cm,
+                   Status& errmes);
 
 // What the closing at the end of the run reads besides the open flags.
 struct RunEndSettings {
@@ -211,8 +217,9 @@ struct RunEndSettings {
     bool beforeCompletingStages = false;
 };
 // Closes every file of the run that is not a data file, keeping what is complete and
-// deleting work files and incomplete new files; the status is the last one set.
-void yqcmf(const RunEndSettings& settings, RunFileNames& files, Status& errmes);
+// deleting work files and incomplete new files, and clearing their open flags in the
+// option records `options`; the status is the last one set.
+void yqcmf(const RunEndSettings& settings, RunFileNames& files, OptionRecords& options, Status& errmes);
 
 // The Command file's name less ".cmf" (letter case ignored) when the run takes its input
 // from a Command file whose name is longer than 4 characters and ends so; otherwise

@@ -1,6 +1,7 @@
 // The Solution file and the coefficient-value files beside it (openSolutionFiles): the
 // SLC, UDC, AVC and CVL files, each opened new with its identification headers and the
-// common creation stamp XXTD. Writes open flag 10 of `yqlg1`, `yqslc1` and the names and
+// common creation stamp XXTD. Writes open flag 10 of `yqlg1` in the option records it is
+// handed, `yqslc1` and the names and
 // switches of `RunFileNames`; reads the statements "solution file", "slc file",
 // "udc file", "avc file", "CVL file" and "... system_coefficients", the Auxiliary Table
 // file (TBFL, STFL, DTXT, TSFN) and the Command file's lines.
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "command/cmdaccess.h"
+#include "command/statementtable.h"
 #include "command/fault.h"
 #include "command/openfile.h"
 #include "command/runfilecontext.h"
@@ -111,7 +113,7 @@ void solutionName(Context& c, Status& errmes)
     }
     if (passOn(errmes)) return;
     if (ok == 0) return fail("E-Unable to open Solution file", errmes);
-    yqlg1(10) = 1;
+    c.options.yqlg1(10) = 1;
     c.f.solutionLength = trimmedLength(c.f.solution);
     c.f.solutionRootLength = c.f.solutionLength - 4;
 }
@@ -352,9 +354,10 @@ std::string solutionRoot(const RunFileNames& f)
     return f.solution.trimmedStr().substr(0, static_cast<std::size_t>(std::max(f.solutionRootLength, 0)));
 }
 
-void openSolutionFiles(const RunFileSettings& s, RunFileNames& f, ZkcmRecord& cm, Status& errmes)
+void openSolutionFiles(const RunFileSettings& s, RunFileNames& f, OptionRecords& options, ZkcmRecord& cm,
+                       Status& errmes)
 {
-    Context c(s, f, cm);
+    Context c(s, f, options, cm);
     c.start(errmes);
     if (passOn(errmes)) return;
     f.writeSlc = false;
@@ -363,7 +366,7 @@ void openSolutionFiles(const RunFileSettings& s, RunFileNames& f, ZkcmRecord& cm
         solutionName(c, errmes);
         if (!errmes.failed()) solutionHeaders(c, errmes);
         if (errmes.failed()) return;
-        f.writeSlc = true;
+        f.writeSlc = yesNoStart("slc", false) != 0;
         f.cdk = TextView(runWorkName(solutionRoot(f), ".cdk"));
         cndwk.name = f.cdk;
     }

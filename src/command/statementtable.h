@@ -381,7 +381,8 @@ constexpr bool offersWord(std::string_view offered, std::string_view word)
 }
 
 // Whether `keyword` is one the statement of `row` offers: its words, one by one, are among
-// the alternatives of the words before " = " ("display width" of "display file|width|... = * ;").
+// the alternatives of the words before " = " ("display width" of "display file|width|... = * ;"),
+// or are the words before the "..." of a statement without " = " ("share_memory ... ;").
 constexpr bool templateOffers(const StatementRow& row, std::string_view keyword)
 {
     std::string_view words = row.syntax.substr(0, row.syntax.find(" = "));
@@ -392,27 +393,50 @@ constexpr bool templateOffers(const StatementRow& row, std::string_view keyword)
         keyword = keywordEnd == std::string_view::npos ? std::string_view() : keyword.substr(keywordEnd + 1);
         words = wordEnd == std::string_view::npos ? std::string_view() : words.substr(wordEnd + 1);
     }
-    return keyword.empty() && words.empty();
+    return keyword.empty() && (words.empty() || words.starts_with("..."));
 }
 
-// One keyword of a statement whose row offers several ("complementarity do_acc_run"): the
-// words the parser matches and the line it echoes, for a yes/no answer the "yes" line and
-// the "no" line; the line is a format when the value echoed is a number (%i, %r). A
-// one-letter choice carries its letters and, in their order, the line each echoes.
+// One keyword of a statement whose row offers several ("complementarity do_acc_run"), or
+// of a statement whose echoes and refusals need more than its row holds: the words the
+// parser matches and the line it echoes, for a yes/no answer (or the first and second of
+// two words) the "yes" line and the "no" line; the line is a format when the value echoed
+// is a number (%i, %r). A one-letter choice carries its letters and, in their order, the
+// line each echoes (where a head is common to several letters, `echo` and `noEcho` hold
+// the heads; where the run says it takes the default, `echo` is that line). `byDefault` is the value the run takes without the keyword (empty when
+// there is no single one). `sharingEcho` is the line, and the text for its %t, echoed
+// when sharing memory rather than the keyword settles the choice. `refusal` is the message
+// of a value the keyword refuses, the texts it takes (for its %s and %t, or a line that
+// follows it) and the status, empty for the status of non-recovery mode; `conflict` is the
+// refusal, in the same form, of the keyword where it meets what it cannot go with.
+using RefusalTexts = std::array<std::string_view, 4>;
 struct KeywordRow {
     std::string_view keyword;
     std::string_view echo = {};
     std::string_view noEcho = {};
     std::string_view letters = {};
     std::array<std::string_view, 5> letterEchoes = {};
+    std::string_view byDefault = {};
+    std::array<std::string_view, 2> sharingEcho = {};
+    RefusalTexts refusal = {};
+    RefusalTexts conflict = {};
 };
 
 inline constexpr std::array kKeywords = {
-    KeywordRow{"display width", "\\n (Display file width set to %i.)"},
-    KeywordRow{"display length", "\\n (Display file length set to %i.)"},
-    KeywordRow{"display decimals", "\\n (%i figures after decimal place in display files.)"},
-    KeywordRow{"log file", "\\n (Writing output to log file, and also to the terminal.)"},
-    KeywordRow{"log only", "\\n (Writing output to log file only.)"},
+    KeywordRow{"display width", "\\n (Display file width set to %i.)", {}, {}, {}, {}, {},
+               {"\\n \\%\\% Display width must be between 70 and 200."}},
+    KeywordRow{"display length", "\\n (Display file length set to %i.)", {}, {}, {}, {}, {},
+               {"\\n \\%\\% Display length must be at least 20."}},
+    KeywordRow{"display decimals", "\\n (%i figures after decimal place in display files.)", {}, {}, {}, {}, {},
+               {"\\n \\%\\% Display decimals must be between 0 and 10."}},
+    KeywordRow{"log file", "\\n (Writing output to log file, and also to the terminal.)", {}, {}, {}, {}, {},
+               {"\\n \\%\\% \"log file = yes ;\" statement not allowed\\n%s",
+                "    because Command file name does not end with \".CMF\".", {}, "E-\"Log=yes\" problem"},
+               {"\\n \\%\\% LOG file command invalid since a %s.", "log file is already open.", {},
+                "E-Log command invalid"}},
+    KeywordRow{"log only", "\\n (Writing output to log file only.)", {}, {}, {}, {}, {},
+               {"\\n \\%\\% \"log only = yes ;\" statement not allowed\\n%s",
+                "    because Command file name does not end with \".CMF\".", {}, "E-\"Log=yes\" problem"},
+               {"\\n \"LOG FILE =\" and \"LOG ONLY =\" cannot both occur."}},
     KeywordRow{"slc file", "Will produce SLC file", "Will not produce SLC file"},
     KeywordRow{"udc file", "Will produce UDC file", "Will not produce UDC file"},
     KeywordRow{"avc file", "Will produce AVC file", "Will not produce AVC file"},
@@ -420,8 +444,12 @@ inline constexpr std::array kKeywords = {
                "Will not write system-initiated coefficients to SLC file"},
     KeywordRow{"cvl system_coefficients", "Will write system-initiated coefficients to CVL file",
                "Will not write system-initiated coefficients to CVL file"},
-    KeywordRow{"check-on-read exact"},
-    KeywordRow{"check-on-read all"},
+    KeywordRow{"check-on-read exact", {}, {}, {}, {}, {}, {},
+               {"\\n \\%\\% The statement \"check-on-read exact = warn ;\" %s.", "is not allowed", {},
+                "E-Unexpected check-on-read statement"}},
+    KeywordRow{"check-on-read all", {}, {}, {}, {}, {}, {},
+               {"\\n \\%\\% Since is a \"check-on-read all\" statement,\\n%s",
+                "  cannot have any \"check-on-read coeff|sets|elem\" ones.", {}, "E:Check-on-read problem"}},
     KeywordRow{"check-on-read sets"},
     KeywordRow{"check-on-read elements"},
     KeywordRow{"check-on-read coefficients"},
@@ -431,19 +459,27 @@ inline constexpr std::array kKeywords = {
                 "(Report Newton errors after each subinterval)", "(Report Newton errors at all stages)",
                 "(Do not report Newton errors)"}},
     KeywordRow{"complementarity do_approx_run", "Will do approx run for complementarities",
-               "Will not do approx run for complementarities"},
+               "Will not do approx run for complementarities", {}, {}, "yes"},
     KeywordRow{"complementarity report_state_changes", "Will report state changes for complementarities",
-               "Not reporting state changes for complementarities"},
-    KeywordRow{"complementarity steps_approx_run", "\\n (Approximate run will use %i Euler steps.)"},
+               "Not reporting state changes for complementarities", {}, {}, "yes"},
+    KeywordRow{"complementarity steps_approx_run", "\\n (Approximate run will use %i Euler steps.)", {}, {}, {}, {},
+               {}, {"", "", "", "E-Must be at least 1 Euler step in approx run"}},
     KeywordRow{"complementarity redo_steps", "Will redo steps if state changes during approx run",
-               "Will not redo steps if state changes during approx run"},
-    KeywordRow{"complementarity redo_step_min_fraction", "(Complmentarities: redo_step_min_fraction set at %r.)"},
+               "Will not redo steps if state changes during approx run", {}, {}, "yes"},
+    KeywordRow{"complementarity redo_step_min_fraction", "(Complmentarities: redo_step_min_fraction set at %r.)", {},
+               {}, {}, "0.005", {},
+               {"\\n \\%\\% redo_step_min_fraction value must be %t", "between zero and 0.9.", {},
+                "E-Unexpected redo_step_min_fraction"}},
     KeywordRow{"complementarity state/bound_error", {}, {}, "fw",
                {"(State/bound errors for complementarities will be fatal.)",
-                "(State/bound errors for complementarities will not be fatal.)"}},
+                "(State/bound errors for complementarities will not be fatal.)"},
+               "fatal"},
     KeywordRow{"complementarity do_acc_run", "Will do accurate run for complementarities",
-               "Will not do accurate run for complementarities"},
-    KeywordRow{"complementarity subtotals"},
+               "Will not do accurate run for complementarities", {}, {}, "yes"},
+    KeywordRow{"complementarity subtotals", "\\n (Subtotals will be calculated on approximate run.)",
+               "\\n (Subtotals will be calculated on accurate run.)", {}, {}, {}, {},
+               {"\\n \\%\\% Invalid statement \"COMPLEMENTARITY SUBTOTALS = %t\"",
+                "\\n   [Should be \"APPROXIMATE\" or \"ACCURATE\" after \"=\".]"}},
     KeywordRow{"complementarity approx_as_subtot", {}, {}, "flyn",
                {"\\n (Approximate solution will be first subtotal.)", "\\n (Approximate solution will be last subtotal.)",
                 "\\n (Approximate solution will be first subtotal.)",
@@ -452,11 +488,64 @@ inline constexpr std::array kKeywords = {
                "Will not use original version of SP48 routines"},
     KeywordRow{"sp48 compress", {}, {}, "yfn",
                {"(Will do compressions in SP48A.)", "(Will do only a FEW compressions in SP48A.)",
-                "(Will NOT do compressions in SP48A.)"}},
+                "(Will NOT do compressions in SP48A.)"},
+               {}, {"(Will do compressions in SP48A %t.)", "since are sharing memory"}},
     KeywordRow{"sp48 increase_mmnz", {}, {}, "smfv",
                {"(Will increase MMNZ slowly in SP48.)", "(Will increase MMNZ at a medium rate in SP48.)",
-                "(Will increase MMNZ fast in SP48.)", "(Will increase MMNZ very fast in SP48.)"}},
+                "(Will increase MMNZ fast in SP48.)", "(Will increase MMNZ very fast in SP48.)"},
+               {}, {"(Will increase MMNZ at a medium rate in SP48 %t.)", "since are sharing memory"}},
+    KeywordRow{"assertions", {}, {}, "ynw",
+               {"(Assertion failures will be treated as fatal.)", "(Will ignore any assertion failures.)",
+                "(Will only warn about assertion failures.)"}},
+    KeywordRow{"duplicate headers", "(Duplicate headers on any file are a fatal error.\\n%s",
+               "(Duplicate headers on any file are not a fatal error.\\n%s", "dkwi",
+               {" A new file with them will be DELETED.)", " A new file with them will be KEPT.)",
+                " A warning only will be issued.)", " They will be ignored - not even a warning  will be issued.)"}},
+    KeywordRow{"set elements read style", "(Will check set elements read using FRIND style syntax.)",
+               "(Will check set elements read using flexible style syntax.)"},
+    KeywordRow{"initialise coefficients", {}, {}, {}, {}, {}, {},
+               {"\\n Problem interpreting \"INITIALISE COEFFICIENTS =\" statement\\n  since \"%t\" does not "
+                "represent a real number."},
+               {"\\n \"INITIALISE COEFFICIENTS =\" and\\n \"INITIALIZE COEFFICIENTS =\" cannot both occur."}},
+    KeywordRow{"share_memory", " [Sharing memory.]", " [Sharing memory, but coefficients do not.]", {}, {}, {}, {},
+               {"\\%\\% Statements \"%t\" and \"%t\" not both allowed.", "share_memory yes ;", "share_memory no ;",
+                "E-Problem with share_memory statements"}},
+    KeywordRow{"accuracy criterion", "(Using default accuracy criterion DATA.)", {}, "dsb",
+               {"(Accuracy criterion is DATA.)", "(Accuracy criterion is the SOLUTION.)",
+                "(Accuracy criterion is both DATA and the SOLUTION.)"},
+               "data", {},
+               {" \\%\\% Unexpected accuracy criterion - expect %s.", "'data', 'solution' or 'both'", {},
+                "E-Unexpected accuracy criterion"}},
+    KeywordRow{"minimum subinterval fails", "(Will STOP - the default - if minimum subinterval length fails.)", {},
+               "sc",
+               {"(Will STOP if minimum subinterval length fails.)",
+                "(Will CONTINUE if minimum subinterval length fails.)"},
+               "stop", {},
+               {" \\%\\% Unexpected \"minimum subinterval fails =\" value - %s.", "expect 'stop' or 'continue'", {},
+                "E-Unexpected min subint fails value"}},
+    KeywordRow{"range test updated values", {}, {}, "uebnw",
+               {"(Will only range test updated values.)", "(Will only range test extrapolated updated values.)",
+                "(Will range test both updated and extrapolated values.)",
+                "(Will range test neither updated nor extrapolated values.)",
+                "(Range test of updated or extrapolated values will produce warnings.)"},
+               {}, {},
+               {" \\%\\% Unexpected \"range test updated values =\" value.", "'none' or 'warn'",
+                "\\n   Expect 'updated', 'extrapolated', 'both', %s.", "E-Unexpected range test upd values"}},
+    KeywordRow{"range test initial values", {}, {}, "ynw",
+               {"(Will range test initial values.)", "(Will not range test initial values.)",
+                "(Range test of initial values will produce warnings.)"},
+               {}, {},
+               {" \\%\\% Unexpected \"range test initial values =\" value.\\n %s.", "   Expect 'yes' or 'no' or 'warn'",
+                {}, "E-Unexpected range test initial values"}},
+    KeywordRow{"arithmetic problems", {}, {}, "fw",
+               {"\\n (Arithmetic problems will be fatal.)", "\\n (Arithmetic problems will not be fatal.)"}},
 };
+
+// The line a letter of a keyword's one-letter choice echoes.
+constexpr std::string_view echoOfLetter(const KeywordRow& row, char letter)
+{
+    return row.letterEchoes[row.letters.find(letter)];
+}
 
 // Whether some statement of the table offers `keyword`.
 constexpr bool someStatementOffers(std::string_view keyword)
@@ -476,6 +565,33 @@ consteval const KeywordRow& keywordNamed(std::string_view keyword)
         return row;
     }
     throw "no keyword row has this keyword";
+}
+
+// The start value of the setting a yes/no keyword governs, as yesNoStart does for a statement.
+consteval int32_t keywordYesNoStart(std::string_view keyword, bool negated)
+{
+    return (keywordNamed(keyword).byDefault == "yes") != negated ? 1 : 0;
+}
+
+// The value of a keyword's default written as a decimal fraction ("0.005").
+consteval float keywordRealStart(std::string_view keyword)
+{
+    const std::string_view text = keywordNamed(keyword).byDefault;
+    double value = 0.0;
+    double scale = 1.0;
+    bool fraction = false;
+    for (const char c : text) {
+        if (c == '.' && !fraction) {
+            fraction = true;
+        } else if (c >= '0' && c <= '9') {
+            value = value * 10.0 + (c - '0');
+            if (fraction) scale *= 10.0;
+        } else {
+            throw "the default is not a decimal fraction";
+        }
+    }
+    if (text.empty()) throw "the keyword has no default";
+    return static_cast<float>(value / scale);
 }
 
 // Up to 16 letters of a one-letter choice.

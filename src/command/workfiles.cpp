@@ -1,14 +1,16 @@
 // The Display, Extrapolation Accuracy and work files of the run (openWorkFiles): each
 // work file is the Solution file's root followed by its own suffix, or a temporary name
-// when the run does no simulation. Writes open flags 5, 6, 8, 9, 11, 14, 19, 20, 25, 28
-// and 29 of `yqlg1`, `rdti`, `e2wk`, `yqaal`, the memory-sharing records `yqmemwf` and
-// `yqmemwfGroups`, the subintervals of `yqpf1` and the names of `RunFileNames`; reads the
-// statements "extrapolation accuracy file" and "display file".
+// when the run does no simulation. Writes, in the option records it is handed, open flags
+// 5, 6, 8, 9, 11, 14, 19, 20, 25, 28 and 29 of `yqlg1`, the memory sharing of `yqmemwf`
+// and the subintervals of `yqpf1`; writes `rdti`, `e2wk`, `yqaal`, `yqmemwfGroups` and
+// the names of `RunFileNames`; reads the statements "extrapolation accuracy file" and
+// "display file".
 #include <string>
 #include <string_view>
 
 #include "command/answers.h"
 #include "command/cmdaccess.h"
+#include "command/statementtable.h"
 #include "command/datafiles.h"
 #include "command/fault.h"
 #include "command/openfile.h"
@@ -70,9 +72,9 @@ std::string stepText(int32_t steps) { return std::to_string(steps); }
 void extrapolationAccuracyFile(Context& c, Status& errmes)
 {
     const RunFileSettings& s = c.s;
-    yqlg1(11) = 0;
+    c.options.yqlg1(11) = 0;
     if (!s.extrapolate && !s.debugPartialResults) return;
-    char choice = 'n';
+    char choice = choiceStart("extrapolation accuracy file");
     if (c.commandFile) {
         int32_t found = 0;
         cmpsoc("extrapolation accuracy file =", 5, "yn", found, choice, c.cm, errmes);
@@ -94,7 +96,7 @@ void extrapolationAccuracyFile(Context& c, Status& errmes)
         passOn(errmes);
         return;
     }
-    yqlg1(11) = 1;
+    c.options.yqlg1(11) = 1;
     if (s.extrapolate) {
         zktog("f", unit, " Results shown in the extrapolation part of this file are", "\\x", "\\x", " ", " ", " ", 0, 0,
               0.0f, 0.0f, errmes);
@@ -147,7 +149,7 @@ void displayFile(Context& c, Status& errmes)
 {
     if (!c.s.hasDisplays || c.f.reuseBcv) return;
     const int32_t unit = yqun1(unitword::DSPUN);
-    const int32_t width = yqdspi.width;
+    const int32_t width = c.options.yqdspi.width;
     int32_t ok = 0;
     int32_t used = 0;
     if (c.commandFile) {
@@ -164,8 +166,8 @@ void displayFile(Context& c, Status& errmes)
     }
     if (passOn(errmes)) return;
     if (ok == 0) return fail("E-Display file not opened", errmes);
-    yqlg1(5) = 1;
-    yqlg1(19) = 1;
+    c.options.yqlg1(5) = 1;
+    c.options.yqlg1(19) = 1;
     zkiefn(unit, unit, "This Display file is", errmes);
     if (!errmes.failed()) wrcref(unit, c.s.identification, "print", errmes);
     int32_t u = unit;
@@ -203,11 +205,11 @@ void dataReadAndWorkFiles(Context& c, Status& errmes)
         opdpfn(yqun1(unitword::DWKUN), f.dataWork, "new", "unformatted", 0, 0, f.directRecordLength, ok, errmes);
         if (passOn(errmes)) return;
         if (ok == 0) return fail("E-Unable to open DWK file", errmes);
-        yqlg1(6) = 1;
+        c.options.yqlg1(6) = 1;
     }
     if (f.subintervals > 1 || s.automaticAccuracy || s.newtonErrorsEachSubinterval) {
         FText<512> name;
-        openNamedWork(c, yqun1(unitword::IWKUN), ".iwk", name, "header", "E-Unable to open IWK file", yqlg1(9), errmes);
+        openNamedWork(c, yqun1(unitword::IWKUN), ".iwk", name, "header", "E-Unable to open IWK file", c.options.yqlg1(9), errmes);
         if (errmes.failed()) return;
     }
     if (!s.formsEquations) return;
@@ -216,7 +218,7 @@ void dataReadAndWorkFiles(Context& c, Status& errmes)
             zktmpn(".ewk", f.equationsWork, errmes);
             if (passOn(errmes)) return;
         }
-        openWork(yqun1(unitword::EWKUN), f.equationsWork, "unformatted", "E-EWK file not opened", yqlg1(8), errmes,
+        openWork(yqun1(unitword::EWKUN), f.equationsWork, "unformatted", "E-EWK file not opened", c.options.yqlg1(8), errmes,
                  true);
         if (errmes.failed()) return;
     }
@@ -233,9 +235,9 @@ void checksAndSubtotalFiles(Context& c, Status& errmes)
 {
     const RunFileSettings& s = c.s;
     RunFileNames& f = c.f;
-    yqlg1(20) = f.reuseBcv ? 1 : 0;
+    c.options.yqlg1(20) = f.reuseBcv ? 1 : 0;
     if (!s.extrapolate && !sameText(s.method, "path")) f.subintervals = 1;
-    yqpf1.NSUBIN = f.subintervals;
+    c.options.yqpf1.NSUBIN = f.subintervals;
     if (f.reuseBcv && s.sviRequested) {
         zkto1("\\n \\%\\% Writing SVI file is not allowed when %s.", "using existing Equations/BCV files", 0, errmes);
         if (passOn(errmes)) return;
@@ -244,11 +246,11 @@ void checksAndSubtotalFiles(Context& c, Status& errmes)
     if (s.subtotals <= 0) return;
     FText<512> name;
     if (s.automaticAccuracy || f.subintervals > 1) {
-        openNamedWork(c, yqun1(unitword::PNSUN), ".pn0", name, "unformatted", "E-Unable to open PN work file", yqlg1(28),
+        openNamedWork(c, yqun1(unitword::PNSUN), ".pn0", name, "unformatted", "E-Unable to open PN work file", c.options.yqlg1(28),
                       errmes);
         if (errmes.failed()) return;
     }
-    openNamedWork(c, yqun1(unitword::ENSUN), ".en0", name, "unformatted", "E-Unable to open EN work file", yqlg1(29),
+    openNamedWork(c, yqun1(unitword::ENSUN), ".en0", name, "unformatted", "E-Unable to open EN work file", c.options.yqlg1(29),
                   errmes);
 }
 
@@ -276,7 +278,7 @@ void automaticAccuracyLog(Context& c, Status& errmes)
 
 void complementarityCheck(const Context& c, Status& errmes)
 {
-    if (cplog7.on == 0) return;
+    if (c.options.cplog7.on == 0) return;
     if (!c.s.automaticAccuracy && c.f.subintervals == 1 && c.s.solutions == 1 && sameText(c.s.method, "euler")) return;
     zktog("t", 0, "\\n \"complementarity do_acc_run = no ;\" is only allowed\\n%t",
           "\\n  subinterval without automatic accuracy. Since this\\n%t", "\\n [See section 16.5.6 of ZKD-3.]\\n",
@@ -289,36 +291,36 @@ void complementarityCheck(const Context& c, Status& errmes)
 void memorySharing(Context& c, Status& errmes)
 {
     const RunFileSettings& s = c.s;
-    const bool anyShare = yqmemwf.shareMemory != 0 || yqmemwf.shareCoefficients != 0;
+    const bool anyShare = c.options.yqmemwf.shareMemory != 0 || c.options.yqmemwf.shareCoefficients != 0;
     if (!c.f.writeEquations && !s.simulation) {
         if (anyShare) {
             zkto1("\\n [Memory sharing not relevant since not doing %t.]", "simulation or saving Equations file", 0, errmes);
             if (passOn(errmes)) return;
         }
-        yqmemwf.shareMemory = 0;
-        yqmemwf.shareCoefficients = 0;
-    } else if (yqmemwf.shareMemory != 0 && s.simulation && c.f.writeEquations) {
+        c.options.yqmemwf.shareMemory = 0;
+        c.options.yqmemwf.shareCoefficients = 0;
+    } else if (c.options.yqmemwf.shareMemory != 0 && s.simulation && c.f.writeEquations) {
         zkto2("\\n \\%\\% When sharing memory, cannot save an %t", "\\n  and do a simulation on the same run. \\n %t.",
               "Equations file", "Please choose one or the other", 0, 0, errmes);
         if (passOn(errmes)) return;
         return fail("E-Sharing memory. Do sim or save Eq file (not both)", errmes);
     }
-    if (anyShare && c.f.reuseBcv && (yqmemwf.shareMemory != 0 || yqmemwf.shareCoefficients != 0)) {
+    if (anyShare && c.f.reuseBcv && (c.options.yqmemwf.shareMemory != 0 || c.options.yqmemwf.shareCoefficients != 0)) {
         zkto1("\\n \\%\\% Cannot share memory when use %t.", "existing Eq and BCV files", 0, errmes);
         if (passOn(errmes)) return;
         return fail("E-Sharing memory not compatible with old EQ,BCV files", errmes);
     }
-    const int32_t share = yqmemwf.shareMemory;
+    const int32_t share = c.options.yqmemwf.shareMemory;
     for (MemoryShareGroup g : {kMV, kSOL1, kMSTSOL, kSIMWK}) yqmemwfGroups[g].on = share;
-    yqmemwf.furtherFirst = share;
-    yqmemwf.furtherSecond = share;
+    c.options.yqmemwf.furtherFirst = share;
+    c.options.yqmemwf.furtherSecond = share;
     yqmemwfGroups[kFGA].on = s.simulation ? share : 0;
     if (!s.automaticAccuracy && c.f.subintervals < 2) yqmemwfGroups[kFGA].on = yqmemwfGroups[kMV].on = 0;
-    yqmemwf.dumpName.blank();
+    c.options.yqmemwf.dumpName.blank();
     if (!s.simulation) {
         for (MemoryShareGroup g : {kMV, kSOL1, kMSTSOL, kSIMWK}) yqmemwfGroups[g].on = 0;
     } else {
-        yqmemwf.dumpName = c.f.cdk;
+        c.options.yqmemwf.dumpName = c.f.cdk;
     }
     struct Group {
         MemoryShareGroup group;
@@ -355,9 +357,10 @@ void currentStepSubtotals(Context& c, Status& errmes)
 
 }  // namespace
 
-void openWorkFiles(const RunFileSettings& s, RunFileNames& f, ZkcmRecord& cm, Status& errmes)
+void openWorkFiles(const RunFileSettings& s, RunFileNames& f, OptionRecords& options, ZkcmRecord& cm,
+                   Status& errmes)
 {
-    Context c(s, f, cm);
+    Context c(s, f, options, cm);
     c.start(errmes);
     if (passOn(errmes)) return;
     f.subintervals = s.subintervals;
@@ -369,10 +372,10 @@ void openWorkFiles(const RunFileSettings& s, RunFileNames& f, ZkcmRecord& cm, St
         if (errmes.failed()) return;
         zksefo(false);
         openNamedWork(c, yqun1(unitword::SWKUN), ".swk", f.shockWork, "unformatted", "E-Unable to open SWK file",
-                      yqlg1(14), errmes);
+                      options.yqlg1(14), errmes);
         if (!errmes.failed())
-            openNamedWork(c, yqun1(unitword::PWKUN), ".pwk", name, "unformatted", "E-Unable to open PWK file", yqlg1(25),
-                          errmes);
+            openNamedWork(c, yqun1(unitword::PWKUN), ".pwk", name, "unformatted", "E-Unable to open PWK file",
+                          options.yqlg1(25), errmes);
         zksefo(true);
         if (errmes.failed()) return;
     }

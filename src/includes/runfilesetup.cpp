@@ -136,11 +136,11 @@ void keepDataUnits(MainRunState& state, const DataUnits& units)
 
 }  // namespace
 
-void startNamingRunFiles(MainRunState& state, Status& errmes)
+void startNamingRunFiles(MainRunState& state, OptionRecords& options, Status& errmes)
 {
     yqun1(unitword::AXSUN) = state.AXSUN;
     yqun1(unitword::AXTUN) = state.AXTUN;
-    startRunFiles(state.files, errmes);
+    startRunFiles(state.files, options, errmes);
     // Entries beyond the LHS store wait on the E2K work file, which the run opens when it
     // forms equations; without it they would be lost.
     e2wk.use = 1;
@@ -153,7 +153,7 @@ void nameRunFiles(RunContext& context, Status& errmes)
     const RunSwitches& w = state.run;
     const RunFileSettings r = runFileSettings(context, w);
     state.fileEnd = endSettings(state, w, r, context.run.yqdebg);
-    yqondf(r, state.files, zkcm, errmes);
+    yqondf(r, state.files, context.options, zkcm, errmes);
     state.fileEnd.subintervals = yqpf1.NSUBIN;
     passed(errmes);
 }
@@ -206,5 +206,5 @@ void closeRunFiles(RunContext& context, Status& errmes)
     yqun1(unitword::AXTUN) = state.AXTUN;
     yqun1(unitword::EXSUN) = state.extraRun.EXSUN;
     closeDataFiles(context, 'e', errmes);
-    yqcmf(state.fileEnd, state.files, errmes);
+    yqcmf(state.fileEnd, state.files, context.options, errmes);
 }

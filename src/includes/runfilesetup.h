@@ -7,7 +7,7 @@
 #include "includes/runstate.h"
 
 // Units, record limits and suffixes of the run files (before the method is settled).
-void startNamingRunFiles(MainRunState& state, Status& errmes);
+void startNamingRunFiles(MainRunState& state, OptionRecords& options, Status& errmes);
 // What the run will do for this model (yqpop), kept in `state.run`.
 void settleRunSwitches(MainRunState& state, Status& errmes);
 // The run files that are not data files (yqondf).

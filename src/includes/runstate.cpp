@@ -55,8 +55,8 @@ void giveStartDefaults(RunContext& context)
     context.run.yqpostsim1.reset();
     shsolcheck1.reset();
     shsolcheck2.reset();
-    yqipfl();
-    resetOptionRecords();
+    yqipfl(context.options.yqlg1);
+    context.options = OptionRecords();
     context.method = MethodRecords();
     context.run.yqdebg.reset();
 }
@@ -74,8 +74,8 @@ void startUp(RunContext& context, Status& errmes)
     }
     parseProgramOptions(state.programOptions, yqdebg.view(), errmes);
     if (errmes.failed()) return;
-    yqcop(program::kKind, state.options, program::kBanner, program::kDebugSwitches, yqdebg.view(), state.axsName,
-          state.axtName, errmes);
+    yqcop(program::kKind, state.options, context.options, program::kBanner, program::kDebugSwitches, yqdebg.view(),
+          state.axsName, state.axtName, errmes);
     if (errmes.failed()) return peret(program::kName);
     if (state.options.NEWTMT != 0) {
         newtl(1) = 1;

@@ -238,7 +238,7 @@ void readCommandFile(RunContext& context, Status& errmes)
         if (passed(errmes)) return;
         openCommandLineLog(program::kBanner, errmes);
         if (passed(errmes)) return;
-        yqopcf(program::kKind, opt, zkcm, program::kBanner, errmes);
+        yqopcf(program::kKind, opt, context.options, zkcm, program::kBanner, errmes);
         if (passed(errmes)) return;
     }
     applyProgramSwitches(state.programOptions, opt, errmes);
@@ -266,9 +266,10 @@ void settleRunSetup(RunContext& context, Status& errmes)
     RunOptions& opt = state.options;
     applyNoPostsimOption(state.programOptions, opt, errmes);
     if (passed(errmes)) return;
-    startNamingRunFiles(state, errmes);
+    startNamingRunFiles(state, context.options, errmes);
     if (errmes.failed()) return;
-    settleSolutionMethod(state.method, context.method, state.programOptions.method, opt.NOSIM == 0 ? 1 : 0, zkcm, errmes);
+    settleSolutionMethod(state.method, context.method, context.options, state.programOptions.method,
+                         opt.NOSIM == 0 ? 1 : 0, zkcm, errmes);
     if (passed(errmes)) return;
     // The extrapolation of the results and of the data works with the run's own method
     // and required figures.

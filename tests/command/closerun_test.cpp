@@ -16,9 +16,9 @@ protected:
     void SetUp() override
     {
         CommandFileRun::SetUp();
-        yqlg1.reset();
+        records.yqlg1.reset();
         yqun1.reset();
-        yqpf1.reset();
+        records.yqpf1.reset();
         yqslc1.reset();
         rdti.reset();
         e2wk.reset();
@@ -31,12 +31,13 @@ protected:
         o.form = unitio::Form::Unformatted;
         o.disposition = unitio::Disposition::New;
         ASSERT_EQ(unitio::open(yqun1(word), name, o), unitio::kOk);
-        yqlg1(flag) = 1;
+        records.yqlg1(flag) = 1;
     }
     bool exists(const std::string& name) { return unitio::fileExists(name); }
 
     RunEndSettings end;
     RunFileNames files;
+    OptionRecords records;  // handed to the closing in place of the run's own
 };
 
 TEST_F(RunClosing, EquationsFileByCompletenessAndDebugSwitch9)
@@ -54,25 +55,25 @@ TEST_F(RunClosing, EquationsFileByCompletenessAndDebugSwitch9)
                           Case{false, 0, "E-Earlier", false, "(Incomplete new Equations file has been deleted.)", "E-Earlier"},
                           Case{false, 0, "", false, "(Incomplete new Equations file has been deleted.)", "E-EQS should be kept"}}) {
         SCOPED_TRACE(c.line + " " + c.status);
-        yqlg1.reset();
+        records.yqlg1.reset();
         open(unitword::EQSUN, 7, "eq.eq4");
-        yqlg1(20) = c.complete ? 1 : 0;
+        records.yqlg1(20) = c.complete ? 1 : 0;
         end.debugEquations = c.debug9;
         const std::size_t before = output().size();
         Status s = TextView(c.incoming);
-        yqcmf(end, files, s);
+        yqcmf(end, files, records, s);
         EXPECT_EQ(s.trimmedStr(), c.status);
         EXPECT_EQ(exists("eq.eq4"), c.kept);
         EXPECT_NE(output().find(c.line, before), std::string::npos) << output().substr(before);
         EXPECT_EQ(output().find("internal program error", before) != std::string::npos, c.status == "E-EQS should be kept");
-        EXPECT_EQ(yqlg1(7), 0);
+        EXPECT_EQ(records.yqlg1(7), 0);
     }
     // A negative switch 9 leaves a complete file open and untouched.
     open(unitword::EQSUN, 7, "eq.eq4");
-    yqlg1(20) = 1;
+    records.yqlg1(20) = 1;
     end.debugEquations = -1;
     Status s;
-    yqcmf(end, files, s);
+    yqcmf(end, files, records, s);
     EXPECT_TRUE(unitio::isConnected(yqun1(unitword::EQSUN)));
 }
 
@@ -80,11 +81,11 @@ TEST_F(RunClosing, ABcvFileWithADefaultNameIsDeletedEvenWhenComplete)
 {
     for (bool byDefault : {true, false}) {
         open(unitword::BCVUN, 3, "run.bcv");
-        yqlg1(18) = 1;
+        records.yqlg1(18) = 1;
         files.bcvByDefault = byDefault;
         const std::size_t before = output().size();
         Status s;
-        yqcmf(end, files, s);
+        yqcmf(end, files, records, s);
         EXPECT_FALSE(s.failed()) << s.str();
         EXPECT_EQ(exists("run.bcv"), !byDefault);
         EXPECT_NE(output().find(byDefault ? "(Deleted new Base Coefficient Values file" : "(New Base Coefficient Values file is",
@@ -101,7 +102,7 @@ TEST_F(RunClosing, ACompleteSolutionFileIsKeptAndSummarisedOnTheReportFile)
     ASSERT_EQ(unitio::open(report, "run.rpt", o), unitio::kOk);
     zksrpt(true, report);
     open(unitword::SLNUN, 10, "run.sl4");
-    yqlg1(21) = 1;
+    records.yqlg1(21) = 1;
     end.simulation = true;
     end.solutions = 2;
     end.steps = {4, 6, 0};
@@ -109,7 +110,7 @@ TEST_F(RunClosing, ACompleteSolutionFileIsKeptAndSummarisedOnTheReportFile)
     end.subintervals = 1;
     Status s;
     files.solutionWriteType = "4b";
-    yqcmf(end, files, s);
+    yqcmf(end, files, records, s);
     EXPECT_FALSE(s.failed()) << s.str();
     EXPECT_TRUE(exists("run.sl4"));
     unitio::close(report, true);
@@ -133,7 +134,7 @@ TEST_F(RunClosing, ChecksAtANormalEndAndWorkFiles)
     open(unitword::UWUN, 15, "run.uwk");
     end.simulation = true;
     Status s;
-    yqcmf(end, files, s);
+    yqcmf(end, files, records, s);
     EXPECT_EQ(s.trimmedStr(), "E-SLN should be kept");
     EXPECT_TRUE(unitio::isConnected(yqun1(unitword::SLNUN)));
     EXPECT_NE(output().find("(Incomplete new LU file has been deleted.)"), std::string::npos) << output();
@@ -142,12 +143,12 @@ TEST_F(RunClosing, ChecksAtANormalEndAndWorkFiles)
     EXPECT_FALSE(exists("run.uwk"));
 
     // Alone, an LU file still open at a normal end is the fault.
-    yqlg1.reset();
+    records.yqlg1.reset();
     open(unitword::LUUN, 17, "run.lu4");
     open(unitword::UWUN, 15, "run.uwk");
     end.keepWorkFiles = true;
     Status lu;
-    yqcmf(end, files, lu);
+    yqcmf(end, files, records, lu);
     EXPECT_EQ(lu.trimmedStr(), "E-SAVELU should be false");
     EXPECT_TRUE(exists("run.uwk"));
 }
@@ -163,7 +164,7 @@ TEST_F(RunClosing, AnAssertionFailureFileIsKeptOnlyWhenItHoldsFailures)
         files.assertFailOpen = 1;
         files.assertFailKeep = failures;
         Status s;
-        yqcmf(end, files, s);
+        yqcmf(end, files, records, s);
         EXPECT_EQ(exists("run-assert-fail.har"), failures > 0);
     }
 }
@@ -173,7 +174,7 @@ TEST_F(RunClosing, AnIncompleteFileIsSaidToBeDeletedOnlyOnceItIsGone)
     // Deleted on its unit: gone, and said so.
     open(unitword::BCVUN, 3, "run.bcv");
     Status s("E-Earlier");
-    yqcmf(end, files, s);
+    yqcmf(end, files, records, s);
     EXPECT_FALSE(exists("run.bcv"));
     EXPECT_NE(output().find("(Incomplete new BCV file has been deleted.)"), std::string::npos) << output();
 
@@ -182,7 +183,7 @@ TEST_F(RunClosing, AnIncompleteFileIsSaidToBeDeletedOnlyOnceItIsGone)
     open(unitword::BCVUN, 3, "run.bcv");
     ASSERT_EQ(unitio::close(yqun1(unitword::BCVUN), true), unitio::kOk);
     Status again("E-Earlier");
-    yqcmf(end, files, again);
+    yqcmf(end, files, records, again);
     EXPECT_TRUE(exists("run.bcv"));
     EXPECT_EQ(output().find("has been deleted", before), std::string::npos) << output();
 }

@@ -151,6 +151,11 @@ TEST_F(MethodRun, AcceptedSettingsAreConfirmed)
 {
     const std::string aa = "automatic accuracy = yes ; ";
     const Case cases[] = {
+        // Without their statements: Gragg's method, range tests that warn.
+        {"steps = 2 4 6 ;",
+         {"(Method is gragg.)", "(Extrapolating from 2, 4 and 6-step solutions.)",
+          "(Range test of updated or extrapolated values will produce warnings.)",
+          "(Range test of initial values will produce warnings.)"}},
         {"method = euler ; steps = 2 3 8 ;",
          {"(Method is euler.)", "(Extrapolating from 2, 3 and 8-step solutions.)"}},
         {"method = midpoint ; steps = 3 5 ; subintervals = 4 ;",
@@ -176,6 +181,9 @@ TEST_F(MethodRun, AcceptedSettingsAreConfirmed)
         {"steps = 2 4 6 ; range test updated values = warn ; range test initial values = no ;",
          {"(Range test of updated or extrapolated values will produce warnings.)",
           "(Will not range test initial values.)"}},
+        {"steps = 2 4 6 ; range test updated values = no ; range test initial values = yes ;",
+         {"(Will range test neither updated nor extrapolated values.)", "(Will range test initial values.)"}},
+        {"steps = 2 4 6 ; range test updated values = updated ;", {"(Will only range test updated values.)"}},
         {"steps = 2 4 6 ; range test updated values = extrap ;",
          {"(Will only range test extrapolated updated values.)"}},
         // The method "path" is offered by debug option 130; its subintervals need no extrapolation.

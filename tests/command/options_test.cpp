@@ -3,6 +3,7 @@
 // the run will do (yqpop) and the list of its actions (tbcdpd).
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ protected:
     {
         before = output().size();
         Status s;
-        yqopcf("yq", opt, zkcm, "<banner>", s);
+        yqopcf("yq", opt, optionRecords, zkcm, "<banner>", s);
         return s;
     }
     std::string echoed() { return output().substr(before); }
@@ -100,6 +101,10 @@ TEST_F(OptionStatements, EachStatementSetsItsSettingAndEchoesIt)
          [](const RunOptions& o) { return o.NAS == 1 && yqbas1.assertions == 'n'; }},
         {"assertions = warn ;", "(Will only warn about assertion failures.)",
          [](const RunOptions& o) { return o.NAS == 0 && yqbas1.assertions == 'w'; }},
+        {"assertions = no ;", "(Will ignore any assertion failures.)",
+         [](const RunOptions& o) { return o.NAS == 1 && yqbas1.assertions == 'n'; }},
+        {"assertions = yes ;", "(Assertion failures will be treated as fatal.)",
+         [](const RunOptions& o) { return o.NAS == 0 && yqbas1.assertions == 'y'; }},
         {"RQF = 4 ;", "(Requiring 4 figures accuracy.)", [](const RunOptions& o) { return o.RQF == 4; }},
         {"display width = 200 ;", "(Display file width set to 200.)", [](const RunOptions&) { return yqdspi.width == 200; }},
         {"display decimals = 0 ;", "(0 figures after decimal place in display files.)",
@@ -122,11 +127,17 @@ TEST_F(OptionStatements, EachStatementSetsItsSettingAndEchoesIt)
          [](const RunOptions&) { return zkrun.flag(16) == 'i'; }},
         {"levels results = no ;", "(Will not put levels results on Solution file.)",
          [](const RunOptions& o) { return o.dolevl == 0; }},
-        {"duplicate headers = keep ;", "A new file with them will be KEPT.)",
+        {"duplicate headers = keep ;",
+         "(Duplicate headers on any file are a fatal error.\n  A new file with them will be KEPT.)",
          [](const RunOptions&) { return zkrun.flag(16) == 'k'; }},
+        {"duplicate headers = warn ;",
+         "(Duplicate headers on any file are not a fatal error.\n  A warning only will be issued.)",
+         [](const RunOptions&) { return zkrun.flag(16) == 'w'; }},
         {"randomize = no ;", "(Not randomizing at the start.)", [](const RunOptions& o) { return o.randomize == 0; }},
         {"set elements read style = flexible ;", "(Will check set elements read using flexible style syntax.)",
          [](const RunOptions& o) { return o.SERTAB == 0; }},
+        {"set elements read style = frind ;", "(Will check set elements read using FRIND style syntax.)",
+         [](const RunOptions& o) { return o.SERTAB == 1; }},
         {"complementarity steps_approx_run = 3 ;", "(Approximate run will use 3 Euler steps.)",
          [](const RunOptions& o) { return o.cplSteps == 3; }},
         {"complementarity do_acc_run = no ;", "(Will not do accurate run for complementarities.)",
@@ -137,6 +148,8 @@ TEST_F(OptionStatements, EachStatementSetsItsSettingAndEchoesIt)
          [](const RunOptions& o) { return o.cplApproxSubtotal == 'f'; }},
         {"complementarity subtotals = accurate ;", "(Subtotals will be calculated on accurate run.)",
          [](const RunOptions&) { return cplog8.on == 0; }},
+        {"complementarity subtotals = approximate ;", "(Subtotals will be calculated on approximate run.)",
+         [](const RunOptions&) { return cplog8.on == 1; }},
         {"structurally singular solve modified equations = yes ;",
          "(Will solve modified equations if structurally singular.)", [](const RunOptions&) { return orsng(2) == 1; }},
         {"initialise coefficients = no ;", "(Will not initialise coefficients.)",
@@ -149,6 +162,8 @@ TEST_F(OptionStatements, EachStatementSetsItsSettingAndEchoesIt)
          [](const RunOptions&) { return zkbas1.IncreaseMMNZRateSP48.trimmedStr() == "veryfast"; }},
         {"arithmetic problems = warn ;", "(Arithmetic problems will not be fatal.)",
          [](const RunOptions&) { return !zkbas1.arithFatal; }},
+        {"arithmetic problems = fatal ;", "(Arithmetic problems will be fatal.)",
+         [](const RunOptions&) { return zkbas1.arithFatal; }},
         {"postsim = no ;", "(Will NOT do postsim processing.)", [](const RunOptions& o) { return o.NPSOPT == 1; }},
     };
     for (const StatementCase& c : cases) {
@@ -192,7 +207,8 @@ TEST_F(OptionStatements, RefusedValuesAndCombinationsStopTheRun)
          "redo_step_min_fraction value must be between zero and 0.9."},
         {"complementarity steps_approx_run = 0 ;", "E-Must be at least 1 Euler step in approx run", ""},
         {"complementarity subtotals = both ;", "E-Unexpected input in non-recovery mode",
-         "Invalid statement \"COMPLEMENTARITY SUBTOTALS = both\""},
+         "Invalid statement \"COMPLEMENTARITY SUBTOTALS = both\"\n  \n"
+         "    [Should be \"APPROXIMATE\" or \"ACCURATE\" after \"=\".]"},
         {"check-on-read all = yes ;\ncheck-on-read sets = no ;", "E:Check-on-read problem",
          "Since is a \"check-on-read all\" statement,"},
         {"check-on-read exact = warn ;", "E-Unexpected check-on-read statement",
@@ -216,6 +232,24 @@ TEST_F(OptionStatements, RefusedValuesAndCombinationsStopTheRun)
         EXPECT_NE(echoed().find(c.message), std::string::npos) << c.text << "\n" << echoed();
         EXPECT_NE(echoed().find("YQOPCF"), std::string::npos) << c.text << ": no trace line";
     }
+}
+
+// The statements write the option records they are handed, and no others.
+TEST_F(OptionStatements, TheStatementsWriteTheOptionRecordsTheyAreHanded)
+{
+    ASSERT_FALSE(read("CPU = yes ;\ndisplay width = 100 ;\nassertions = warn ;\n"
+                      "complementarity redo_steps = no ;\nshare_memory yes ;\n")
+                     .failed());
+    OptionRecords handed;
+    Status s;
+    yqopcf("yq", opt, handed, zkcm, "<banner>", s);
+    ASSERT_FALSE(s.failed()) << s.str();
+    EXPECT_EQ(handed.yqpf1.CPU, 1);
+    EXPECT_EQ(handed.yqdspi.width, 100);
+    EXPECT_EQ(handed.yqbas1.assertions, 'w');
+    EXPECT_EQ(handed.cplog5.on, 0);
+    EXPECT_EQ(handed.yqmemwf.shareMemory, 1);
+    EXPECT_TRUE(optionRecords == OptionRecords{}) << "the run's own option records were written";
 }
 
 TEST_F(OptionStatements, LimitsOfTheRangesAreAccepted)
@@ -260,6 +294,8 @@ TEST_F(OptionStatements, SharingMemory)
             EXPECT_EQ(zkbas1.sp48Compress.str(), "yes");
             EXPECT_EQ(zkbas1.IncreaseMMNZRateSP48.trimmedStr(), "medium");
             EXPECT_NE(echoed().find("(Will do compressions in SP48A since are sharing memory.)"), std::string::npos);
+            EXPECT_NE(echoed().find("(Will increase MMNZ at a medium rate in SP48 since are sharing memory.)"),
+                      std::string::npos);
         }
     }
 }
@@ -358,7 +394,7 @@ TEST_F(OptionStatements, OnlyThisProgramKindIsAccepted)
 {
     ASSERT_FALSE(read("cpu = yes ;\n").failed());
     Status s;
-    yqopcf("gs", opt, zkcm, "<banner>", s);
+    yqopcf("gs", opt, optionRecords, zkcm, "<banner>", s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected CALLER");
     EXPECT_EQ(yqpf1.CPU, 0);
 }
@@ -453,22 +489,39 @@ TEST_F(OptionStatements, TheListOfActions)
 
 }  // namespace
 
-// A yes/no statement that gives its default from the statement table changes no setting:
-// the table's defaults are the run's start values.
-TEST_F(OptionStatements, TheDefaultOfEachYesNoStatementIsTheStartValue)
+// An option statement or keyword that gives its default from the statement table changes
+// no setting: the table's defaults are the run's start values, those of the option records
+// and of the duplicate-header policy included.
+TEST_F(OptionStatements, TheDefaultOfEachOptionStatementIsTheStartValue)
 {
+    std::vector<std::string> statements;
+    for (const StatementRow& row : kStatements) {
+        const std::string_view keyword = statementKeyword(row);
+        // EAA starts undecided, for the run to settle when it knows what the model does;
+        // NSC and NSE are refused whatever they say.
+        if (row.byDefault.empty() || keyword == "EAA" || keyword == "NSC" || keyword == "NSE") continue;
+        // A statement whose first words offer alternatives is its keywords' business.
+        if (row.syntax.substr(0, row.syntax.find(" = ")) != keyword) continue;
+        statements.push_back(std::string(keyword) + " = " + std::string(row.byDefault) + " ;");
+    }
+    for (const KeywordRow& row : kKeywords) {
+        if (!row.byDefault.empty()) {
+            statements.push_back(std::string(row.keyword) + " = " + std::string(row.byDefault) + " ;");
+        }
+    }
+
     // What the option statements set when none is given.
     ASSERT_FALSE(apply("verbal description = none ;\n").failed());
     const RunOptions runBefore = opt;
     const OptionRecords recordsBefore = optionRecords;
-    for (const StatementRow& row : kStatements) {
-        // EAA starts undecided, for the run to settle when it knows what the model does.
-        if (row.yesEcho.empty() || statementKeyword(row) == "EAA") continue;
+    EXPECT_EQ(OptionRecords{}.yqbas1.assertions, recordsBefore.yqbas1.assertions);
+    const char policyBefore = zkrun.flag(16);
+    for (const std::string& statement : statements) {
         fresh();
-        const std::string statement = std::string(statementKeyword(row)) + " = " + std::string(row.byDefault) + " ;";
         const Status s = apply(statement + "\n");
         EXPECT_FALSE(s.failed()) << statement << ": " << s.str();
         EXPECT_TRUE(opt == runBefore) << statement << " changed a run option";
         EXPECT_TRUE(optionRecords == recordsBefore) << statement << " changed an option record";
+        EXPECT_EQ(zkrun.flag(16), policyBefore) << statement << " changed the duplicate-header policy";
     }
 }

@@ -41,7 +41,7 @@ protected:
     {
         type(typed);
         Status s;
-        yqcop("yq", opt, "<banner>", 200, vecView(debug.data(), 200), axs, axt, s);
+        yqcop("yq", opt, records, "<banner>", 200, vecView(debug.data(), 200), axs, axt, s);
         return s;
     }
     bool shows(const std::string& part) { return output().find(part) != std::string::npos; }
@@ -54,6 +54,7 @@ protected:
     }
 
     RunOptions opt;
+    OptionRecords records;  // the records handed to the menu, not the run's own
     std::array<int32_t, 200> debug{};
     FText<512> axs;
     FText<512> axt;
@@ -111,16 +112,16 @@ TEST_F(OptionsMenu, AnEmptyAnswerEndsTheMenuWithoutACommandFile)
     EXPECT_EQ(opt.auxNamed, 0);
     EXPECT_EQ(count("Your selection >"), 1u);
     // The start values.
-    EXPECT_EQ(yqdspi.width, 80);
-    EXPECT_EQ(yqdspi.length, 58);
-    EXPECT_EQ(yqdspi.decimals, 6);
-    EXPECT_EQ(yqdspl.newPageEach, 0);
-    EXPECT_EQ(yqdspl.oneDimAsRows, 1);
-    EXPECT_EQ(yqchel.letters.str(), "wynn");
+    EXPECT_EQ(records.yqdspi.width, 80);
+    EXPECT_EQ(records.yqdspi.length, 58);
+    EXPECT_EQ(records.yqdspi.decimals, 6);
+    EXPECT_EQ(records.yqdspl.newPageEach, 0);
+    EXPECT_EQ(records.yqdspl.oneDimAsRows, 1);
+    EXPECT_EQ(records.yqchel.letters.str(), "wynn");
     EXPECT_EQ(opt.USE48, 1);
     EXPECT_EQ(opt.LOGOK, 1);
     EXPECT_EQ(opt.TWORD.str(), "row");
-    EXPECT_EQ(yqpf1.NWE, 1);
+    EXPECT_EQ(records.yqpf1.NWE, 1);
 }
 
 TEST_F(OptionsMenu, CodesSwitchOptionsOnAndOff)
@@ -130,13 +131,13 @@ TEST_F(OptionsMenu, CodesSwitchOptionsOnAndOff)
     ASSERT_FALSE(run(answers).failed()) << output();
     EXPECT_EQ(opt.NEQ, 1);
     EXPECT_EQ(opt.NDS, 0);
-    EXPECT_EQ(yqpf1.NRP, 1);
-    EXPECT_EQ(yqpf1.NIR, 0);
+    EXPECT_EQ(records.yqpf1.NRP, 1);
+    EXPECT_EQ(records.yqpf1.NIR, 0);
     EXPECT_EQ(opt.RQF, 0);  // a negative number of figures counts as 0
-    EXPECT_EQ(yqchel.letters.str(), "wynn");
-    EXPECT_EQ(yqpf1.NSUBIN, 3);
+    EXPECT_EQ(records.yqchel.letters.str(), "wynn");
+    EXPECT_EQ(records.yqpf1.NSUBIN, 3);
     EXPECT_EQ(opt.USE48, 0);
-    EXPECT_EQ(yqpf1.NWE, 0);
+    EXPECT_EQ(records.yqpf1.NWE, 0);
     EXPECT_EQ(opt.EAA, 'y');
     EXPECT_EQ(opt.keepZerosStep1, 1);
     EXPECT_EQ(opt.SUI, 1);
@@ -198,11 +199,11 @@ TEST_F(OptionsMenu, DisplayOptions)
     EXPECT_TRUE(shows("Option DPW allows you to change the page width in DISPLAY files."));
     EXPECT_TRUE(shows("    --> DPW Change page width of display file"));
     EXPECT_TRUE(shows("         DPL Change page length of display file"));
-    EXPECT_EQ(yqdspi.decimals, 5);
-    EXPECT_EQ(yqdspi.width, 71);
-    EXPECT_EQ(yqdspi.length, 58);
-    EXPECT_EQ(yqdspl.newPageEach, 1);
-    EXPECT_EQ(yqdspl.oneDimAsRows, 0);
+    EXPECT_EQ(records.yqdspi.decimals, 5);
+    EXPECT_EQ(records.yqdspi.width, 71);
+    EXPECT_EQ(records.yqdspi.length, 58);
+    EXPECT_EQ(records.yqdspl.newPageEach, 1);
+    EXPECT_EQ(records.yqdspl.oneDimAsRows, 0);
     EXPECT_EQ(opt.TWORD.str(), "col");
     EXPECT_EQ(opt.DWS, 1);
     EXPECT_EQ(opt.DWST, 1);
@@ -220,10 +221,10 @@ TEST_F(OptionsMenu, DebugSwitchesChosenAtTheTerminal)
 
 TEST_F(OptionsMenu, FileOpenFlagsStartCleared)
 {
-    yqlg1(5) = 1;
-    yqlg1(29) = 1;
-    yqipfl();
-    for (int i = 1; i <= Yqlg1Record::count; ++i) EXPECT_EQ(yqlg1(i), 0) << i;
+    records.yqlg1(5) = 1;
+    records.yqlg1(29) = 1;
+    yqipfl(records.yqlg1);
+    for (int i = 1; i <= Yqlg1Record::count; ++i) EXPECT_EQ(records.yqlg1(i), 0) << i;
 }
 
 }  // namespace

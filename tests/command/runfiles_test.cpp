@@ -93,13 +93,16 @@ TEST_F(SolutionHeaders, StandInOrderWithOneCreationStampForAllFiles)
     zkscmf(true);
     zkcmdl.cmfName = "run.cmf";
     RunFileNames files;
-    startRunFiles(files, s);
+    OptionRecords records;  // handed to the set-up in place of the run's own
+    startRunFiles(files, records, s);
     yqun1(unitword::AXTUN) = table;
     RunFileSettings settings;
     settings.simulation = true;
     settings.identification = "<test program>";
-    openSolutionFiles(settings, files, zkcm, s);
+    openSolutionFiles(settings, files, records, zkcm, s);
     ASSERT_FALSE(s.failed()) << s.str() << output();
+    EXPECT_EQ(records.yqlg1(10), 1);  // the Solution file is open
+    EXPECT_TRUE(optionRecords == OptionRecords{}) << "the run's own option records were written";
     unitio::closeAll();
 
     const HaFile sl4 = readHa("sol.sl4");
@@ -297,7 +300,7 @@ protected:
     {
         CommandFileRun::SetUp();
         Status s;
-        startRunFiles(files, s);
+        startRunFiles(files, records, s);
         ASSERT_FALSE(s.failed());
         zkscmf(true);
         zkcmdl.cmfName = "run.cmf";
@@ -324,12 +327,13 @@ protected:
     {
         Status s = read(statements);
         EXPECT_FALSE(s.failed());
-        openEquationsAndBcv(settings, files, zkcm, s);
+        openEquationsAndBcv(settings, files, records, zkcm, s);
         unitio::closeAll();
         return s;
     }
     RunFileSettings settings;
     RunFileNames files;
+    OptionRecords records;  // handed to the set-up in place of the run's own
 };
 
 TEST_F(EquationsAndBcv, FilesOfAnEarlierRunAreReused)
@@ -342,7 +346,7 @@ TEST_F(EquationsAndBcv, FilesOfAnEarlierRunAreReused)
     for (const Case& c : {Case{"use equations file old ;\n", "old.eq4", "old.bcv"},
                           Case{"use equations file old2.eq4 ;\nuse bcv file prev.bcv ;\n", "old2.eq4", "prev.bcv"}}) {
         SCOPED_TRACE(c.statements);
-        yqlg1.reset();
+        records.yqlg1.reset();
         const Status s = open(c.statements);
         ASSERT_FALSE(s.failed()) << s.str() << output();
         EXPECT_EQ(files.equations.trimmedStr(), c.equations);
@@ -351,7 +355,8 @@ TEST_F(EquationsAndBcv, FilesOfAnEarlierRunAreReused)
         EXPECT_EQ(files.modelName.trimmedStr(), "VASK");
         EXPECT_EQ(files.version, 3);
         EXPECT_EQ(files.identifier.trimmedStr(), "earlier run");
-        EXPECT_EQ(yqlg1(7) + yqlg1(3), 2);
+        EXPECT_EQ(records.yqlg1(7) + records.yqlg1(3), 2);
+        EXPECT_TRUE(optionRecords == OptionRecords{}) << "the run's own option records were written";
     }
     EXPECT_NE(output().find("(Using existing Base Coefficient Values file 'prev.bcv'.)"), std::string::npos) << output();
 }
@@ -372,7 +377,7 @@ TEST_F(EquationsAndBcv, ANewEquationsFileWithItsIdentification)
 
     // Without a "BCV file" statement the BCV file takes the Command file's root and the run's
     // process number, unannounced.
-    yqlg1.reset();
+    records.yqlg1.reset();
     const std::size_t before = output().size();
     ASSERT_FALSE(open("model = VASK ;\n").failed());
     EXPECT_EQ(files.bcv.trimmedStr(), "run-" + std::to_string(getpid()) + ".bcv");
@@ -398,7 +403,7 @@ TEST_F(EquationsAndBcv, AtTheTerminalTheFilesOfAnEarlierRunAreOffered)
     // Reuse: the Equations file "old" (its suffix added), then the BCV file offered as "old".
     type("y\nold\n\n");
     Status s;
-    openEquationsAndBcv(settings, files, zkcm, s);
+    openEquationsAndBcv(settings, files, records, zkcm, s);
     ASSERT_FALSE(s.failed()) << s.str() << output();
     EXPECT_EQ(files.equations.trimmedStr(), "old.eq4");
     EXPECT_EQ(files.bcv.trimmedStr(), "old.bcv");
@@ -407,12 +412,12 @@ TEST_F(EquationsAndBcv, AtTheTerminalTheFilesOfAnEarlierRunAreOffered)
     unitio::closeAll();
 
     // No reuse in a simulation: the model's identification is asked for, then a new BCV file.
-    yqlg1.reset();
+    records.yqlg1.reset();
     files = RunFileNames();
     settings.simulation = true;
     type("n\nVASK\n4\nfirst try\nnew\n");
     Status again;
-    openEquationsAndBcv(settings, files, zkcm, again);
+    openEquationsAndBcv(settings, files, records, zkcm, again);
     ASSERT_FALSE(again.failed()) << again.str() << output();
     EXPECT_EQ(files.bcv.trimmedStr(), "new.bcv");
     EXPECT_EQ(files.modelName.trimmedStr(), "VASK");

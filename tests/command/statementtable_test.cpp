@@ -99,6 +99,12 @@ TEST(StatementTable, EveryKeywordRowIsOfferedByItsTemplate)
         for (std::size_t i = 0; i < row.letters.size(); ++i) {
             EXPECT_FALSE(row.letterEchoes[i].empty()) << row.keyword << ": letter " << row.letters[i] << " echoes nothing";
         }
+        // The letters of a whole statement's choice are those its template offers, in order.
+        for (const StatementRow& statement : kStatements) {
+            if (!row.letters.empty() && statementKeyword(statement) == row.keyword) {
+                EXPECT_EQ(row.letters, choiceLetters(statement).view()) << row.keyword;
+            }
+        }
     }
 }
 
@@ -110,6 +116,7 @@ TEST(StatementTable, AKeywordMustMatchEveryWordOfItsTemplate)
     };
     for (const Case& c : {Case{"display width", true}, Case{"DISPLAY Decimals", true}, Case{"udc file", true},
                           Case{"check-on-read exact", true}, Case{"report Newton min_error", true},
+                          Case{"share_memory", true}, Case{"share_memory yes", false},
                           Case{"display colour", false}, Case{"display", false}, Case{"display width extra", false},
                           Case{"report errors", false}, Case{"sp48 use", false}, Case{"log file only", false}}) {
         EXPECT_EQ(someStatementOffers(c.keyword), c.offered) << c.keyword;
