@@ -594,6 +594,29 @@ consteval float keywordRealStart(std::string_view keyword)
     return static_cast<float>(value / scale);
 }
 
+// The start letter of a keyword: the alternative in capitals it takes in its statement.
+// It serves a keyword whose statement's default holds only in some runs: "range test
+// updated values" takes BOTH, its start under automatic accuracy, and warns otherwise.
+consteval char keywordUsualLetter(std::string_view keyword)
+{
+    const KeywordRow& row = keywordNamed(keyword);
+    for (const StatementRow& statement : kStatements) {
+        if (!templateOffers(statement, keyword)) continue;
+        std::string_view words = statement.syntax.substr(statement.syntax.find(" = ") + 3);
+        words = words.substr(0, words.find(' '));
+        for (;;) {
+            const std::string_view word = words.substr(0, words.find('|'));
+            const bool capitals = word.find_first_of("abcdefghijklmnopqrstuvwxyz") == std::string_view::npos;
+            if (capitals && row.letters.find(lowerLetter(word.front())) != std::string_view::npos) {
+                return lowerLetter(word.front());
+            }
+            if (word.size() == words.size()) break;
+            words.remove_prefix(word.size() + 1);
+        }
+    }
+    throw "no alternative in capitals among the keyword's letters";
+}
+
 // Up to 16 letters of a one-letter choice.
 struct ChoiceLetters {
     std::array<char, 16> letters{};
