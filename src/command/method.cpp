@@ -93,13 +93,15 @@ char letterNamed(TextView word, std::initializer_list<std::pair<TextView, char>>
     return ' ';
 }
 
-// Says a refusal of the statement table (its message, the text for its %s and a line that
-// follows it) and stops with its status.
-void refuseAs(const RefusalTexts& refusal, Status& errmes)
+// Says a refusal of the statement table (its message, the texts for its %s, the number for
+// its %i and a line that follows it) and stops with its status.
+void refuseAs(const RefusalTexts& refusal, Status& errmes, int32_t number = 0)
 {
-    const TextView filler = refusal[1].empty() ? TextView(" ") : TextView(refusal[1]);
-    const TextView next = refusal[2].empty() ? TextView("\\x") : TextView(refusal[2]);
-    if (say(TextView(refusal[0]), errmes, filler, 0, 0, 0.0f, next)) refuse(TextView(refusal[3]), errmes);
+    const auto textOr = [&refusal](std::size_t piece, TextView otherwise) {
+        return refusal[piece].empty() ? otherwise : TextView(refusal[piece]);
+    };
+    if (say(TextView(refusal[0]), errmes, textOr(1, " "), number, 0, 0.0f, textOr(2, "\\x"), "\\x", textOr(4, " ")))
+        refuse(TextView(refusal[3]), errmes);
 }
 
 // --- Automatic accuracy ------------------------------------------------------------------
@@ -113,7 +115,7 @@ bool accuracyFigures(Settlement& st, Status& errmes)
     } else {
         FText<80> text;
         float rvalue = 0.0f;
-        cmpsc("accuracy figures", 'i', 4, found, text, value, rvalue, st.cm, errmes);
+        cmpsc(TextView(keywordNamed("accuracy figures").keyword), 'i', 4, found, text, value, rvalue, st.cm, errmes);
         if (passed(errmes)) return false;
     }
     if (found == 0) return say("(Using default accuracy figures value of %i.)", errmes, " ", st.s.accuracyFigures);
@@ -121,8 +123,7 @@ bool accuracyFigures(Settlement& st, Status& errmes)
     zkbnf1("machf", machf, errmes);
     if (passed(errmes)) return false;
     if (value < 1 || value > machf) {
-        if (say("\\n \\%\\% Accuracy figures must be between 1 and %i", errmes, " ", machf))
-            refuse("E-Unexpected Accuracy figures", errmes);
+        refuseAs(keywordNamed("accuracy figures").refusal, errmes, machf);
         return false;
     }
     st.s.accuracyFigures = value;
@@ -138,15 +139,14 @@ bool accuracyPercent(Settlement& st, Status& errmes)
     } else {
         FText<80> text;
         int32_t ivalue = 0;
-        cmpsc("accuracy percent", 'r', 4, found, text, ivalue, value, st.cm, errmes);
+        cmpsc(TextView(keywordNamed("accuracy percent").keyword), 'r', 4, found, text, ivalue, value, st.cm, errmes);
         if (passed(errmes)) return false;
     }
     if (found == 0) {
         return say("(Using default accuracy percent value of %r.)", errmes, " ", 0, 0, st.s.accuracyPercent);
     }
     if (!(value >= 0.0f && value <= 100.0f)) {
-        if (say("\\n \\%\\% Accuracy percent must be positive and %s", errmes, "not more than 100."))
-            refuse("E-Unexpected Accuracy percent", errmes);
+        refuseAs(keywordNamed("accuracy percent").refusal, errmes);
         return false;
     }
     st.s.accuracyPercent = value;
@@ -181,14 +181,14 @@ bool minimumSubinterval(Settlement& st, Status& errmes)
     FText<80> text;
     int32_t ivalue = 0;
     float length = 0.0f;
-    cmpsc("minimum subinterval length", 'r', 5, found, text, ivalue, length, st.cm, errmes);
+    constexpr const KeywordRow& lengthRow = keywordNamed("minimum subinterval length");
+    cmpsc(TextView(lengthRow.keyword), 'r', 5, found, text, ivalue, length, st.cm, errmes);
     if (passed(errmes)) return false;
     if (found == 0) {
         if (!say("(Using default minimum subinterval length of %r.)", errmes, " ", 0, 0, st.s.minSubintervalLength))
             return false;
     } else if (!(length >= 0.0f)) {
-        if (say("\\n \\%\\% Minimum subinterval length must be positive.", errmes))
-            refuse("E-Unexpected Min subinterval length", errmes);
+        refuseAs(lengthRow.refusal, errmes);
         return false;
     } else {
         st.s.minSubintervalLength = length;
@@ -403,69 +403,54 @@ bool askSteps(Settlement& st, Status& errmes)
 bool newtonStatements(Settlement& st, Status& errmes)
 {
     const bool newton = st.s.newtonMethod != 0;
-    const auto wrongMethod = [&](TextView t1, TextView s1, TextView status) {
-        if (say(t1, errmes, s1, 0, 0, 0.0f, "     method must be newton.")) refuse(status, errmes);
+    const auto wrongMethod = [&errmes](const KeywordRow& row) {
+        refuseAs(row.conflict, errmes);
         return false;
     };
+    constexpr const KeywordRow& shock = keywordNamed("Newton shock");
     int32_t found = 0;
     FText<80> word;
     int32_t count = 0;
     float rvalue = 0.0f;
-    cmpsc("Newton shock", 'c', 4, found, word, count, rvalue, st.cm, errmes);
+    cmpsc(TextView(shock.keyword), 'c', 4, found, word, count, rvalue, st.cm, errmes);
     if (passed(errmes)) return false;
     if (found != 0) {
-        if (!newton) {
-            return wrongMethod("\\n \\%\\% For Command file statement \"newton shock =...\"", " ",
-                               "E - wrong method for newton shock command");
-        }
+        if (!newton) return wrongMethod(shock);
         if (word[0] == 'y' || word[0] == 'Y') {
             st.r.newtc.form = 'c';
         } else if (word[0] == 'n' || word[0] == 'N') {
             st.r.newtc.form = 'u';
         } else {
-            if (say("\\n \\%\\% Expect yes or no after \"newton shock =\" ", errmes))
-                refuse("E-Newton shock not = yes/no", errmes);
+            refuseAs(shock.refusal, errmes);
             return false;
         }
-        if (!say(st.r.newtc.form == 'c' ? TextView("   (Newton correction added to shocks for each euler step.)")
-                                   : TextView("   (Usual shocks for each euler step.)"),
-                 errmes))
-            return false;
+        if (!say(TextView(st.r.newtc.form == 'c' ? shock.echo : shock.noEcho), errmes)) return false;
     }
 
     // The counts are unsigned integers: the statement reader refuses anything else.
-    cmpsc("Newton steps-per-euler", 'i', 4, found, word, count, rvalue, st.cm, errmes);
+    constexpr const KeywordRow& perEuler = keywordNamed("Newton steps-per-euler");
+    cmpsc(TextView(perEuler.keyword), 'i', 4, found, word, count, rvalue, st.cm, errmes);
     if (passed(errmes)) return false;
     if (found != 0) {
-        if (!newton) {
-            return wrongMethod("\\n \\%\\% For Command file statement %s", "\"newton steps-per-euler =...\"",
-                               "E - wrong method for newton step-per-euler command");
-        }
+        if (!newton) return wrongMethod(perEuler);
         st.r.newti.perEuler = count;
         if (!say("   (Newton steps-per-euler set at %i.)", errmes, " ", count)) return false;
     } else if (newton && !say("   (Using default Newton steps-per-euler of %i.)", errmes, " ", st.r.newti.perEuler)) {
         return false;
     }
 
-    cmpsc("Newton extra-steps-at-end", 'i', 4, found, word, count, rvalue, st.cm, errmes);
+    constexpr const KeywordRow& extraAtEnd = keywordNamed("Newton extra-steps-at-end");
+    cmpsc(TextView(extraAtEnd.keyword), 'i', 4, found, word, count, rvalue, st.cm, errmes);
     if (passed(errmes)) return false;
     if (found != 0) {
-        if (!newton) {
-            return wrongMethod("\\n \\%\\% For CMF statement \"newton extra-steps-at-end =...\"", " ",
-                               "E - wrong method for \"newton extra-steps-at-end\" command");
-        }
+        if (!newton) return wrongMethod(extraAtEnd);
         st.r.newti.extraAtEnd = count;
         if (!say("   (Newton extra-steps-at-end set at %i.)", errmes, " ", count)) return false;
     } else if (newton && !say("   (Using default Newton extra-steps-at-end of %i.)", errmes, " ", st.r.newti.extraAtEnd)) {
         return false;
     }
 
-    if (newton && (st.options.newtl(2) != 0 || st.options.newtl(3) != 0)) {
-        if (say("\\n \\%\\% NWT = yes ; or NWT option can not be used %s", errmes,
-                "with \"method = newton\" statement."))
-            refuse("E-NWT not needed with method=newton", errmes);
-        return false;
-    }
+    if (newton && (st.options.newtl(2) != 0 || st.options.newtl(3) != 0)) return wrongMethod(keywordNamed("NWT"));
     return true;
 }
 
@@ -651,6 +636,7 @@ bool confirmSolutions(const Settlement& st, Status& errmes)
 
 bool subintervals(Settlement& st, Status& errmes)
 {
+    constexpr const KeywordRow& row = keywordNamed("subintervals");
     int32_t found = st.o.si;
     int32_t count = st.o.siValue;
     if (st.o.si != 0) {
@@ -658,7 +644,7 @@ bool subintervals(Settlement& st, Status& errmes)
     } else {
         FText<80> text;
         float rvalue = 0.0f;
-        cmpsc("subintervals", 'i', 3, found, text, count, rvalue, st.cm, errmes);
+        cmpsc(TextView(row.keyword), 'i', 3, found, text, count, rvalue, st.cm, errmes);
         if (passed(errmes)) return false;
     }
     if (found == 0) {
@@ -667,18 +653,12 @@ bool subintervals(Settlement& st, Status& errmes)
         return say("(Setting 2 subintervals initially, by default.)", errmes);
     }
     if (count < 1) {
-        if (say("\\n \\%\\% Error in \"subintervals =\" statement in Command file:", errmes, " ", 0, 0, 0.0f,
-                "\\n  Number of subintervals must be at least 1."))
-            refuse("E-Subinterval number problem", errmes);
+        refuseAs(row.refusal, errmes);
         return false;
     }
     const bool single = st.options.yqpf1.NMSTSL == 1 && !sameText(st.s.method, "path");
     if (single && count > 1) {
-        if (say("\\n \\%\\% You have specified %i subintervals but are only\\n%s.", errmes,
-                "    doing a single multi-step calculation", count, 0, 0.0f,
-                "\\n  You must extrapolate from 2 or 3 multi-step \\n%s.", "\\x",
-                "   calculations when you specify more than one subinterval"))
-            refuse("E-Subinterval/steps problem", errmes);
+        refuseAs(row.conflict, errmes, count);
         return false;
     }
     st.options.yqpf1.NSUBIN = count;

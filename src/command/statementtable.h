@@ -406,9 +406,10 @@ constexpr bool templateOffers(const StatementRow& row, std::string_view keyword)
 // there is no single one). `sharingEcho` is the line, and the text for its %t, echoed
 // when sharing memory rather than the keyword settles the choice. `refusal` is the message
 // of a value the keyword refuses, the texts it takes (for its %s and %t, or a line that
-// follows it) and the status, empty for the status of non-recovery mode; `conflict` is the
-// refusal, in the same form, of the keyword where it meets what it cannot go with.
-using RefusalTexts = std::array<std::string_view, 4>;
+// follows it), the status, empty for the status of non-recovery mode, and the text for a
+// %s of the line that follows; `conflict` is the refusal, in the same form, of the keyword
+// where it meets what it cannot go with.
+using RefusalTexts = std::array<std::string_view, 5>;
 struct KeywordRow {
     std::string_view keyword;
     std::string_view echo = {};
@@ -453,6 +454,7 @@ inline constexpr std::array kKeywords = {
     KeywordRow{"check-on-read sets"},
     KeywordRow{"check-on-read elements"},
     KeywordRow{"check-on-read coefficients"},
+    KeywordRow{"RQF", "\\n (Requiring %i figures accuracy.)"},
     KeywordRow{"report Newton min_error", "(Will only report equations where %t exceeds %r.)"},
     KeywordRow{"report Newton errors", {}, {}, "ifsan",
                {"(Report Newton errors at the start)", "(Report Newton errors after the simulation)",
@@ -503,13 +505,43 @@ inline constexpr std::array kKeywords = {
                 " A warning only will be issued.)", " They will be ignored - not even a warning  will be issued.)"}},
     KeywordRow{"set elements read style", "(Will check set elements read using FRIND style syntax.)",
                "(Will check set elements read using flexible style syntax.)"},
-    KeywordRow{"initialise coefficients", {}, {}, {}, {}, {}, {},
+    KeywordRow{"initialize coefficients"},
+    KeywordRow{"initialise coefficients", "\\n (Will initialise all coefficients to %t.)", {}, "yn",
+               {"\\n (Will initialise all coefficients to zero.)", "\\n (Will not initialise coefficients.)"}, {}, {},
                {"\\n Problem interpreting \"INITIALISE COEFFICIENTS =\" statement\\n  since \"%t\" does not "
                 "represent a real number."},
                {"\\n \"INITIALISE COEFFICIENTS =\" and\\n \"INITIALIZE COEFFICIENTS =\" cannot both occur."}},
     KeywordRow{"share_memory", " [Sharing memory.]", " [Sharing memory, but coefficients do not.]", {}, {}, {}, {},
                {"\\%\\% Statements \"%t\" and \"%t\" not both allowed.", "share_memory yes ;", "share_memory no ;",
                 "E-Problem with share_memory statements"}},
+    KeywordRow{"accuracy figures", {}, {}, {}, {}, {}, {},
+               {"\\n \\%\\% Accuracy figures must be between 1 and %i", {}, {}, "E-Unexpected Accuracy figures"}},
+    KeywordRow{"accuracy percent", {}, {}, {}, {}, {}, {},
+               {"\\n \\%\\% Accuracy percent must be positive and %s", "not more than 100.", {},
+                "E-Unexpected Accuracy percent"}},
+    KeywordRow{"minimum subinterval length", {}, {}, {}, {}, {}, {},
+               {"\\n \\%\\% Minimum subinterval length must be positive.", {}, {},
+                "E-Unexpected Min subinterval length"}},
+    KeywordRow{"subintervals", {}, {}, {}, {}, {}, {},
+               {"\\n \\%\\% Error in \"subintervals =\" statement in Command file:", {},
+                "\\n  Number of subintervals must be at least 1.", "E-Subinterval number problem"},
+               {"\\n \\%\\% You have specified %i subintervals but are only\\n%s.",
+                "    doing a single multi-step calculation", "\\n  You must extrapolate from 2 or 3 multi-step \\n%s.",
+                "E-Subinterval/steps problem", "   calculations when you specify more than one subinterval"}},
+    KeywordRow{"Newton shock", "   (Newton correction added to shocks for each euler step.)",
+               "   (Usual shocks for each euler step.)", {}, {}, {}, {},
+               {"\\n \\%\\% Expect yes or no after \"newton shock =\" ", {}, {}, "E-Newton shock not = yes/no"},
+               {"\\n \\%\\% For Command file statement \"newton shock =...\"", {}, "     method must be newton.",
+                "E - wrong method for newton shock command"}},
+    KeywordRow{"Newton steps-per-euler", {}, {}, {}, {}, {}, {}, {},
+               {"\\n \\%\\% For Command file statement %s", "\"newton steps-per-euler =...\"",
+                "     method must be newton.", "E - wrong method for newton step-per-euler command"}},
+    KeywordRow{"Newton extra-steps-at-end", {}, {}, {}, {}, {}, {}, {},
+               {"\\n \\%\\% For CMF statement \"newton extra-steps-at-end =...\"", {}, "     method must be newton.",
+                "E - wrong method for \"newton extra-steps-at-end\" command"}},
+    KeywordRow{"NWT", {}, {}, {}, {}, {}, {}, {},
+               {"\\n \\%\\% NWT = yes ; or NWT option can not be used %s", "with \"method = newton\" statement.", {},
+                "E-NWT not needed with method=newton"}},
     KeywordRow{"accuracy criterion", "(Using default accuracy criterion DATA.)", {}, "dsb",
                {"(Accuracy criterion is DATA.)", "(Accuracy criterion is the SOLUTION.)",
                 "(Accuracy criterion is both DATA and the SOLUTION.)"},
