@@ -104,6 +104,9 @@ void refuseAs(const RefusalTexts& refusal, Status& errmes, int32_t number = 0)
         refuse(TextView(refusal[3]), errmes);
 }
 
+// The refusal of step numbers wrong in the way `fault`.
+const RefusalTexts& stepsFault(StepsFault fault) { return keywordNamed("steps").faults[fault]; }
+
 // --- Automatic accuracy ------------------------------------------------------------------
 
 bool accuracyFigures(Settlement& st, Status& errmes)
@@ -483,25 +486,15 @@ bool readStepsStatement(Settlement& st, Status& errmes)
         int32_t value = 0;
         zkctip(word, isInteger, value, errmes);
         if (passed(errmes)) return false;
-        TextView message;
-        TextView status;
-        if (!isInteger) {
-            message = " \\%\\% Integer number of steps expected but not found.";
-            status = "E-integer steps expected";
-        } else if (count == kMostSolutions) {
-            message = " \\%\\% At most %i separate solutions are allowed.";
-            status = "E-Too many solutions requested";
-        }
-        if (status.len() > 0) {
-            if (showStepsStatement(st, position, errmes) && say(message, errmes, " ", kMostSolutions))
-                refuse(status, errmes);
+        if (!isInteger || count == kMostSolutions) {
+            if (showStepsStatement(st, position, errmes))
+                refuseAs(stepsFault(isInteger ? stepsTooMany : stepsNotInteger), errmes, kMostSolutions);
             return false;
         }
         st.s.steps[static_cast<std::size_t>(count++)] = value;
     }
     if (count == 0) {
-        if (showStepsStatement(st, 0, errmes) && say(" \\%\\% No step numbers present.", errmes))
-            refuse("E-No step numbers", errmes);
+        if (showStepsStatement(st, 0, errmes)) refuseAs(stepsFault(stepsNone), errmes);
         return false;
     }
     st.options.yqpf1.NMSTSL = count;
@@ -556,15 +549,17 @@ bool selectSolutions(Settlement& st, Status& errmes)
 
 // A refusal of the step numbers: where they came from (the "steps =" statement, or
 // "-steps=" on the command line, which replaces it), the message and the status.
-bool refuseSteps(const Settlement& st, TextView t, TextView s1, int32_t i1, TextView status, Status& errmes)
+bool refuseSteps(const Settlement& st, StepsFault fault, Status& errmes)
 {
+    const RefusalTexts& refusal = stepsFault(fault);
     const bool fromCommandLine = st.o.steps != 0;
     if (!fromCommandLine && !showStepsStatement(st, 0, errmes)) return false;
-    if (!say(t, errmes, s1, i1)) return false;
+    const TextView filler = refusal[1].empty() ? TextView(" ") : TextView(refusal[1]);
+    if (!say(TextView(refusal[0]), errmes, filler)) return false;
     if (fromCommandLine && !say(" (The numbers of steps are from \"-steps=%t\" on the command line.)", errmes,
                                 st.o.stepsValue))
         return false;
-    refuse(status, errmes);
+    refuse(TextView(refusal[3]), errmes);
     return false;
 }
 
@@ -574,17 +569,14 @@ bool checkSteps(Settlement& st, Status& errmes)
     const bool path = sameText(s.method, "path");
     const int32_t count = st.options.yqpf1.NMSTSL;
     if (!path && st.r.yqrcw1.automatic != 0 && count != kMostSolutions) {
-        return refuseSteps(st, " \\%\\% Three different step numbers are required if \\n%s",
-                           "  you specify step numbers and automatic accuracy.", 0,
-                           "E-Unexpected number of steps specified", errmes);
+        return refuseSteps(st, stepsNotThree, errmes);
     }
     if (!path) {
         int32_t second = 0;
         cmgnck("steps", second, st.cm, errmes);
         if (passed(errmes)) return false;
         if (second != 0) {
-            if (say("\\n \\%\\% Only one \"steps = ... ;\" statement is allowed %s", errmes, "in a Command file."))
-                refuse("E-Two 'STEPS =' statements", errmes);
+            refuseAs(stepsFault(stepsTwice), errmes);
             return false;
         }
     }
@@ -592,22 +584,18 @@ bool checkSteps(Settlement& st, Status& errmes)
     if (!say("\\n (Method is %t.)", errmes, s.newtonMethod != 0 ? TextView("newton") : TextView(s.method))) return false;
     // This refusal names the count alone; it does not point at the "steps" statement.
     if (s.newtonMethod != 0 && count > 1) {
-        if (say(" \\%\\% For Newton's method, only one number %s not %i.", errmes, " after steps is allowed,", count))
-            refuse("E-Newton's method and nmstsl > 1", errmes);
+        refuseAs(stepsFault(stepsNewtonMany), errmes, count);
         return false;
     }
     // A solution of no steps has no pass to compute.
     if (std::any_of(s.steps.begin(), s.steps.begin() + count, [](int32_t n) { return n < 1; })) {
-        return refuseSteps(st, " \\%\\% Each number of steps must be at least one.", " ", 0,
-                           "E-Number of steps less than one", errmes);
+        return refuseSteps(st, stepsBelowOne, errmes);
     }
     if (!stepsIncrease(s, count)) {
-        return refuseSteps(st, " \\%\\% Numbers of steps must be in increasing order.", " ", 0,
-                           "E-Step numbers not in increasing order", errmes);
+        return refuseSteps(st, stepsNotIncreasing, errmes);
     }
     if (evenOrOddMethod(s.method) && !stepsShareParity(s, count)) {
-        return refuseSteps(st, " \\%\\% For this method, all step numbers %s", "must be even or all must be odd.", 0,
-                           "E-Step numbers inconsistent", errmes);
+        return refuseSteps(st, stepsParity, errmes);
     }
     return true;
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 inline constexpr int32_t kTemplateCount = 99;
@@ -396,6 +397,30 @@ constexpr bool templateOffers(const StatementRow& row, std::string_view keyword)
     return keyword.empty() && (words.empty() || words.starts_with("..."));
 }
 
+// A refusal, in the form KeywordRow describes.
+using RefusalTexts = std::array<std::string_view, 5>;
+
+// The ways the step numbers can be wrong, in the order of their refusals in the "steps" row.
+enum StepsFault : std::size_t {
+    stepsNotInteger, stepsTooMany, stepsNone, stepsNotThree, stepsTwice, stepsNewtonMany, stepsBelowOne,
+    stepsNotIncreasing, stepsParity, stepsFaultCount
+};
+inline constexpr std::array<RefusalTexts, stepsFaultCount> kStepsFaults = {{
+    {" \\%\\% Integer number of steps expected but not found.", {}, {}, "E-integer steps expected"},
+    {" \\%\\% At most %i separate solutions are allowed.", {}, {}, "E-Too many solutions requested"},
+    {" \\%\\% No step numbers present.", {}, {}, "E-No step numbers"},
+    {" \\%\\% Three different step numbers are required if \\n%s",
+     "  you specify step numbers and automatic accuracy.", {}, "E-Unexpected number of steps specified"},
+    {"\\n \\%\\% Only one \"steps = ... ;\" statement is allowed %s", "in a Command file.", {},
+     "E-Two 'STEPS =' statements"},
+    {" \\%\\% For Newton's method, only one number %s not %i.", " after steps is allowed,", {},
+     "E-Newton's method and nmstsl > 1"},
+    {" \\%\\% Each number of steps must be at least one.", {}, {}, "E-Number of steps less than one"},
+    {" \\%\\% Numbers of steps must be in increasing order.", {}, {}, "E-Step numbers not in increasing order"},
+    {" \\%\\% For this method, all step numbers %s", "must be even or all must be odd.", {},
+     "E-Step numbers inconsistent"},
+}};
+
 // One keyword of a statement whose row offers several ("complementarity do_acc_run"), or
 // of a statement whose echoes and refusals need more than its row holds: the words the
 // parser matches and the line it echoes, for a yes/no answer (or the first and second of
@@ -408,8 +433,8 @@ constexpr bool templateOffers(const StatementRow& row, std::string_view keyword)
 // of a value the keyword refuses, the texts it takes (for its %s and %t, or a line that
 // follows it), the status, empty for the status of non-recovery mode, and the text for a
 // %s of the line that follows; `conflict` is the refusal, in the same form, of the keyword
-// where it meets what it cannot go with.
-using RefusalTexts = std::array<std::string_view, 5>;
+// where it meets what it cannot go with; `faults` are further refusals, of a keyword whose
+// values can be wrong in more ways.
 struct KeywordRow {
     std::string_view keyword;
     std::string_view echo = {};
@@ -420,6 +445,7 @@ struct KeywordRow {
     std::array<std::string_view, 2> sharingEcho = {};
     RefusalTexts refusal = {};
     RefusalTexts conflict = {};
+    std::span<const RefusalTexts> faults = {};
 };
 
 inline constexpr std::array kKeywords = {
@@ -514,6 +540,7 @@ inline constexpr std::array kKeywords = {
     KeywordRow{"share_memory", " [Sharing memory.]", " [Sharing memory, but coefficients do not.]", {}, {}, {}, {},
                {"\\%\\% Statements \"%t\" and \"%t\" not both allowed.", "share_memory yes ;", "share_memory no ;",
                 "E-Problem with share_memory statements"}},
+    KeywordRow{"steps", {}, {}, {}, {}, {}, {}, {}, {}, kStepsFaults},
     KeywordRow{"accuracy figures", {}, {}, {}, {}, {}, {},
                {"\\n \\%\\% Accuracy figures must be between 1 and %i", {}, {}, "E-Unexpected Accuracy figures"}},
     KeywordRow{"accuracy percent", {}, {}, {}, {}, {}, {},
