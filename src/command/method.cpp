@@ -324,10 +324,10 @@ bool johansen(Settlement& st, Status& errmes)
     st.options.yqpf1.NMSTSL = 1;
     st.s.steps[0] = 1;
     st.s.method = "euler";
-    if (st.commandFile && !say("\\n (Using Johansen's method.)", errmes)) return false;
+    constexpr const KeywordRow& row = keywordNamed("method");
+    if (st.commandFile && !say(TextView(row.echo), errmes)) return false;
     if (st.r.yqrcw1.automatic == 0) return true;
-    if (say(" \\%\\% Automatic accuracy cannot be used %s", errmes, "with Johansen's method"))
-        refuse("E-Johansen and auto accuracy inconsistent", errmes);
+    refuseAs(row.conflict, errmes);
     return false;
 }
 
