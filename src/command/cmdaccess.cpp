@@ -313,6 +313,8 @@ void cmpsoc(TextView keyword, int32_t wordNumber, TextView allowed, int32_t& fou
     peretm("CMPSOC", errmes);
 }
 
+void echoSetting(TextView text, Status& errmes) { zkto1("\\n (%t.)", text, 0, errmes); }
+
 void cmpyn(TextView keyword, int32_t& answer, TextView yesText, TextView noText, ZkcmRecord& cm, Status& errmes)
 {
     const TextView phrase = keyword.trimmed();
@@ -324,17 +326,17 @@ void cmpyn(TextView keyword, int32_t& answer, TextView yesText, TextView noText,
     if (found == 0) return;
     if (letter == 'y') {
         answer = 1;
-        zkto1("\\n (%t.)", yesText, 0, errmes);
+        echoSetting(yesText, errmes);
     } else if (letter == 'n') {
         answer = 0;
         if (!isBlank(noText)) {
-            zkto1("\\n (%t.)", noText, 0, errmes);
+            echoSetting(noText, errmes);
         } else {
             char first = ' ';
             if (yesText.len() > 0) chcs1(yesText.at(1), first, errmes);
             if (errmes.failed()) return peret("CMPYN");
             const std::string rest = yesText.len() > 1 ? yesText.sub(2, kNotTextLength + 1).str() : std::string();
-            zkto1("\\n (%t.)", "Not " + std::string(1, first) + rest, 0, errmes);
+            echoSetting("Not " + std::string(1, first) + rest, errmes);
         }
     } else {
         return internalError("CMPYN", "E-Unexpected CH", errmes);

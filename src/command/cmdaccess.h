@@ -39,6 +39,8 @@ void cmpsc(TextView keyword, char kind, int32_t wordNumber, int32_t& found, Text
 // word `wordNumber`. Absent: found 0, letter unchanged.
 void cmpsoc(TextView keyword, int32_t wordNumber, TextView allowed, int32_t& found, char& letter, ZkcmRecord& cm,
             Status& errmes);
+// Echoes a setting a statement made as the line "(text.)".
+void echoSetting(TextView text, Status& errmes);
 // "keyword = yes|no ;": answer 1 or 0 (unchanged when absent), echoed as "(yes text.)",
 // "(no text.)" or "(Not ...)" when the no text is blank.
 void cmpyn(TextView keyword, int32_t& answer, TextView yesText, TextView noText, ZkcmRecord& cm, Status& errmes);

@@ -93,14 +93,19 @@ char letterNamed(TextView word, std::initializer_list<std::pair<TextView, char>>
     return ' ';
 }
 
-// Says a refusal of the statement table (its message, the text for its %s and a line that
-// follows it) and stops with its status.
-void refuseAs(const RefusalTexts& refusal, Status& errmes)
+// Says a refusal of the statement table (its message, the texts for its %s, the number for
+// its %i and a line that follows it) and stops with its status.
+void refuseAs(const RefusalTexts& refusal, Status& errmes, int32_t number = 0)
 {
-    const TextView filler = refusal[1].empty() ? TextView(" ") : TextView(refusal[1]);
-    const TextView next = refusal[2].empty() ? TextView("\\x") : TextView(refusal[2]);
-    if (say(TextView(refusal[0]), errmes, filler, 0, 0, 0.0f, next)) refuse(TextView(refusal[3]), errmes);
+    const auto textOr = [&refusal](std::size_t piece, TextView otherwise) {
+        return refusal[piece].empty() ? otherwise : TextView(refusal[piece]);
+    };
+    if (say(TextView(refusal[0]), errmes, textOr(1, " "), number, 0, 0.0f, textOr(2, "\\x"), "\\x", textOr(4, " ")))
+        refuse(TextView(refusal[3]), errmes);
 }
+
+// The refusal of step numbers wrong in the way `fault`.
+const RefusalTexts& stepsFault(StepsFault fault) { return keywordNamed("steps").faults[fault]; }
 
 // --- Automatic accuracy ------------------------------------------------------------------
 
@@ -113,7 +118,7 @@ bool accuracyFigures(Settlement& st, Status& errmes)
     } else {
         FText<80> text;
         float rvalue = 0.0f;
-        cmpsc("accuracy figures", 'i', 4, found, text, value, rvalue, st.cm, errmes);
+        cmpsc(TextView(keywordNamed("accuracy figures").keyword), 'i', 4, found, text, value, rvalue, st.cm, errmes);
         if (passed(errmes)) return false;
     }
     if (found == 0) return say("(Using default accuracy figures value of %i.)", errmes, " ", st.s.accuracyFigures);
@@ -121,8 +126,7 @@ bool accuracyFigures(Settlement& st, Status& errmes)
     zkbnf1("machf", machf, errmes);
     if (passed(errmes)) return false;
     if (value < 1 || value > machf) {
-        if (say("\\n \\%\\% Accuracy figures must be between 1 and %i", errmes, " ", machf))
-            refuse("E-Unexpected Accuracy figures", errmes);
+        refuseAs(keywordNamed("accuracy figures").refusal, errmes, machf);
         return false;
     }
     st.s.accuracyFigures = value;
@@ -138,15 +142,14 @@ bool accuracyPercent(Settlement& st, Status& errmes)
     } else {
         FText<80> text;
         int32_t ivalue = 0;
-        cmpsc("accuracy percent", 'r', 4, found, text, ivalue, value, st.cm, errmes);
+        cmpsc(TextView(keywordNamed("accuracy percent").keyword), 'r', 4, found, text, ivalue, value, st.cm, errmes);
         if (passed(errmes)) return false;
     }
     if (found == 0) {
         return say("(Using default accuracy percent value of %r.)", errmes, " ", 0, 0, st.s.accuracyPercent);
     }
     if (!(value >= 0.0f && value <= 100.0f)) {
-        if (say("\\n \\%\\% Accuracy percent must be positive and %s", errmes, "not more than 100."))
-            refuse("E-Unexpected Accuracy percent", errmes);
+        refuseAs(keywordNamed("accuracy percent").refusal, errmes);
         return false;
     }
     st.s.accuracyPercent = value;
@@ -181,14 +184,14 @@ bool minimumSubinterval(Settlement& st, Status& errmes)
     FText<80> text;
     int32_t ivalue = 0;
     float length = 0.0f;
-    cmpsc("minimum subinterval length", 'r', 5, found, text, ivalue, length, st.cm, errmes);
+    constexpr const KeywordRow& lengthRow = keywordNamed("minimum subinterval length");
+    cmpsc(TextView(lengthRow.keyword), 'r', 5, found, text, ivalue, length, st.cm, errmes);
     if (passed(errmes)) return false;
     if (found == 0) {
         if (!say("(Using default minimum subinterval length of %r.)", errmes, " ", 0, 0, st.s.minSubintervalLength))
             return false;
     } else if (!(length >= 0.0f)) {
-        if (say("\\n \\%\\% Minimum subinterval length must be positive.", errmes))
-            refuse("E-Unexpected Min subinterval length", errmes);
+        refuseAs(lengthRow.refusal, errmes);
         return false;
     } else {
         st.s.minSubintervalLength = length;
@@ -321,10 +324,10 @@ bool johansen(Settlement& st, Status& errmes)
     st.options.yqpf1.NMSTSL = 1;
     st.s.steps[0] = 1;
     st.s.method = "euler";
-    if (st.commandFile && !say("\\n (Using Johansen's method.)", errmes)) return false;
+    constexpr const KeywordRow& row = keywordNamed("method");
+    if (st.commandFile && !say(TextView(row.echo), errmes)) return false;
     if (st.r.yqrcw1.automatic == 0) return true;
-    if (say(" \\%\\% Automatic accuracy cannot be used %s", errmes, "with Johansen's method"))
-        refuse("E-Johansen and auto accuracy inconsistent", errmes);
+    refuseAs(row.conflict, errmes);
     return false;
 }
 
@@ -403,69 +406,54 @@ bool askSteps(Settlement& st, Status& errmes)
 bool newtonStatements(Settlement& st, Status& errmes)
 {
     const bool newton = st.s.newtonMethod != 0;
-    const auto wrongMethod = [&](TextView t1, TextView s1, TextView status) {
-        if (say(t1, errmes, s1, 0, 0, 0.0f, "     method must be newton.")) refuse(status, errmes);
+    const auto wrongMethod = [&errmes](const KeywordRow& row) {
+        refuseAs(row.conflict, errmes);
         return false;
     };
+    constexpr const KeywordRow& shock = keywordNamed("Newton shock");
     int32_t found = 0;
     FText<80> word;
     int32_t count = 0;
     float rvalue = 0.0f;
-    cmpsc("Newton shock", 'c', 4, found, word, count, rvalue, st.cm, errmes);
+    cmpsc(TextView(shock.keyword), 'c', 4, found, word, count, rvalue, st.cm, errmes);
     if (passed(errmes)) return false;
     if (found != 0) {
-        if (!newton) {
-            return wrongMethod("\\n \\%\\% For Command file statement \"newton shock =...\"", " ",
-                               "E - wrong method for newton shock command");
-        }
+        if (!newton) return wrongMethod(shock);
         if (word[0] == 'y' || word[0] == 'Y') {
             st.r.newtc.form = 'c';
         } else if (word[0] == 'n' || word[0] == 'N') {
             st.r.newtc.form = 'u';
         } else {
-            if (say("\\n \\%\\% Expect yes or no after \"newton shock =\" ", errmes))
-                refuse("E-Newton shock not = yes/no", errmes);
+            refuseAs(shock.refusal, errmes);
             return false;
         }
-        if (!say(st.r.newtc.form == 'c' ? TextView("   (Newton correction added to shocks for each euler step.)")
-                                   : TextView("   (Usual shocks for each euler step.)"),
-                 errmes))
-            return false;
+        if (!say(TextView(st.r.newtc.form == 'c' ? shock.echo : shock.noEcho), errmes)) return false;
     }
 
     // The counts are unsigned integers: the statement reader refuses anything else.
-    cmpsc("Newton steps-per-euler", 'i', 4, found, word, count, rvalue, st.cm, errmes);
+    constexpr const KeywordRow& perEuler = keywordNamed("Newton steps-per-euler");
+    cmpsc(TextView(perEuler.keyword), 'i', 4, found, word, count, rvalue, st.cm, errmes);
     if (passed(errmes)) return false;
     if (found != 0) {
-        if (!newton) {
-            return wrongMethod("\\n \\%\\% For Command file statement %s", "\"newton steps-per-euler =...\"",
-                               "E - wrong method for newton step-per-euler command");
-        }
+        if (!newton) return wrongMethod(perEuler);
         st.r.newti.perEuler = count;
         if (!say("   (Newton steps-per-euler set at %i.)", errmes, " ", count)) return false;
     } else if (newton && !say("   (Using default Newton steps-per-euler of %i.)", errmes, " ", st.r.newti.perEuler)) {
         return false;
     }
 
-    cmpsc("Newton extra-steps-at-end", 'i', 4, found, word, count, rvalue, st.cm, errmes);
+    constexpr const KeywordRow& extraAtEnd = keywordNamed("Newton extra-steps-at-end");
+    cmpsc(TextView(extraAtEnd.keyword), 'i', 4, found, word, count, rvalue, st.cm, errmes);
     if (passed(errmes)) return false;
     if (found != 0) {
-        if (!newton) {
-            return wrongMethod("\\n \\%\\% For CMF statement \"newton extra-steps-at-end =...\"", " ",
-                               "E - wrong method for \"newton extra-steps-at-end\" command");
-        }
+        if (!newton) return wrongMethod(extraAtEnd);
         st.r.newti.extraAtEnd = count;
         if (!say("   (Newton extra-steps-at-end set at %i.)", errmes, " ", count)) return false;
     } else if (newton && !say("   (Using default Newton extra-steps-at-end of %i.)", errmes, " ", st.r.newti.extraAtEnd)) {
         return false;
     }
 
-    if (newton && (st.options.newtl(2) != 0 || st.options.newtl(3) != 0)) {
-        if (say("\\n \\%\\% NWT = yes ; or NWT option can not be used %s", errmes,
-                "with \"method = newton\" statement."))
-            refuse("E-NWT not needed with method=newton", errmes);
-        return false;
-    }
+    if (newton && (st.options.newtl(2) != 0 || st.options.newtl(3) != 0)) return wrongMethod(keywordNamed("NWT"));
     return true;
 }
 
@@ -498,25 +486,15 @@ bool readStepsStatement(Settlement& st, Status& errmes)
         int32_t value = 0;
         zkctip(word, isInteger, value, errmes);
         if (passed(errmes)) return false;
-        TextView message;
-        TextView status;
-        if (!isInteger) {
-            message = " \\%\\% Integer number of steps expected but not found.";
-            status = "E-integer steps expected";
-        } else if (count == kMostSolutions) {
-            message = " \\%\\% At most %i separate solutions are allowed.";
-            status = "E-Too many solutions requested";
-        }
-        if (status.len() > 0) {
-            if (showStepsStatement(st, position, errmes) && say(message, errmes, " ", kMostSolutions))
-                refuse(status, errmes);
+        if (!isInteger || count == kMostSolutions) {
+            if (showStepsStatement(st, position, errmes))
+                refuseAs(stepsFault(isInteger ? stepsTooMany : stepsNotInteger), errmes, kMostSolutions);
             return false;
         }
         st.s.steps[static_cast<std::size_t>(count++)] = value;
     }
     if (count == 0) {
-        if (showStepsStatement(st, 0, errmes) && say(" \\%\\% No step numbers present.", errmes))
-            refuse("E-No step numbers", errmes);
+        if (showStepsStatement(st, 0, errmes)) refuseAs(stepsFault(stepsNone), errmes);
         return false;
     }
     st.options.yqpf1.NMSTSL = count;
@@ -571,15 +549,17 @@ bool selectSolutions(Settlement& st, Status& errmes)
 
 // A refusal of the step numbers: where they came from (the "steps =" statement, or
 // "-steps=" on the command line, which replaces it), the message and the status.
-bool refuseSteps(const Settlement& st, TextView t, TextView s1, int32_t i1, TextView status, Status& errmes)
+bool refuseSteps(const Settlement& st, StepsFault fault, Status& errmes)
 {
+    const RefusalTexts& refusal = stepsFault(fault);
     const bool fromCommandLine = st.o.steps != 0;
     if (!fromCommandLine && !showStepsStatement(st, 0, errmes)) return false;
-    if (!say(t, errmes, s1, i1)) return false;
+    const TextView filler = refusal[1].empty() ? TextView(" ") : TextView(refusal[1]);
+    if (!say(TextView(refusal[0]), errmes, filler)) return false;
     if (fromCommandLine && !say(" (The numbers of steps are from \"-steps=%t\" on the command line.)", errmes,
                                 st.o.stepsValue))
         return false;
-    refuse(status, errmes);
+    refuse(TextView(refusal[3]), errmes);
     return false;
 }
 
@@ -589,17 +569,14 @@ bool checkSteps(Settlement& st, Status& errmes)
     const bool path = sameText(s.method, "path");
     const int32_t count = st.options.yqpf1.NMSTSL;
     if (!path && st.r.yqrcw1.automatic != 0 && count != kMostSolutions) {
-        return refuseSteps(st, " \\%\\% Three different step numbers are required if \\n%s",
-                           "  you specify step numbers and automatic accuracy.", 0,
-                           "E-Unexpected number of steps specified", errmes);
+        return refuseSteps(st, stepsNotThree, errmes);
     }
     if (!path) {
         int32_t second = 0;
         cmgnck("steps", second, st.cm, errmes);
         if (passed(errmes)) return false;
         if (second != 0) {
-            if (say("\\n \\%\\% Only one \"steps = ... ;\" statement is allowed %s", errmes, "in a Command file."))
-                refuse("E-Two 'STEPS =' statements", errmes);
+            refuseAs(stepsFault(stepsTwice), errmes);
             return false;
         }
     }
@@ -607,22 +584,18 @@ bool checkSteps(Settlement& st, Status& errmes)
     if (!say("\\n (Method is %t.)", errmes, s.newtonMethod != 0 ? TextView("newton") : TextView(s.method))) return false;
     // This refusal names the count alone; it does not point at the "steps" statement.
     if (s.newtonMethod != 0 && count > 1) {
-        if (say(" \\%\\% For Newton's method, only one number %s not %i.", errmes, " after steps is allowed,", count))
-            refuse("E-Newton's method and nmstsl > 1", errmes);
+        refuseAs(stepsFault(stepsNewtonMany), errmes, count);
         return false;
     }
     // A solution of no steps has no pass to compute.
     if (std::any_of(s.steps.begin(), s.steps.begin() + count, [](int32_t n) { return n < 1; })) {
-        return refuseSteps(st, " \\%\\% Each number of steps must be at least one.", " ", 0,
-                           "E-Number of steps less than one", errmes);
+        return refuseSteps(st, stepsBelowOne, errmes);
     }
     if (!stepsIncrease(s, count)) {
-        return refuseSteps(st, " \\%\\% Numbers of steps must be in increasing order.", " ", 0,
-                           "E-Step numbers not in increasing order", errmes);
+        return refuseSteps(st, stepsNotIncreasing, errmes);
     }
     if (evenOrOddMethod(s.method) && !stepsShareParity(s, count)) {
-        return refuseSteps(st, " \\%\\% For this method, all step numbers %s", "must be even or all must be odd.", 0,
-                           "E-Step numbers inconsistent", errmes);
+        return refuseSteps(st, stepsParity, errmes);
     }
     return true;
 }
@@ -651,6 +624,7 @@ bool confirmSolutions(const Settlement& st, Status& errmes)
 
 bool subintervals(Settlement& st, Status& errmes)
 {
+    constexpr const KeywordRow& row = keywordNamed("subintervals");
     int32_t found = st.o.si;
     int32_t count = st.o.siValue;
     if (st.o.si != 0) {
@@ -658,7 +632,7 @@ bool subintervals(Settlement& st, Status& errmes)
     } else {
         FText<80> text;
         float rvalue = 0.0f;
-        cmpsc("subintervals", 'i', 3, found, text, count, rvalue, st.cm, errmes);
+        cmpsc(TextView(row.keyword), 'i', 3, found, text, count, rvalue, st.cm, errmes);
         if (passed(errmes)) return false;
     }
     if (found == 0) {
@@ -667,18 +641,12 @@ bool subintervals(Settlement& st, Status& errmes)
         return say("(Setting 2 subintervals initially, by default.)", errmes);
     }
     if (count < 1) {
-        if (say("\\n \\%\\% Error in \"subintervals =\" statement in Command file:", errmes, " ", 0, 0, 0.0f,
-                "\\n  Number of subintervals must be at least 1."))
-            refuse("E-Subinterval number problem", errmes);
+        refuseAs(row.refusal, errmes);
         return false;
     }
     const bool single = st.options.yqpf1.NMSTSL == 1 && !sameText(st.s.method, "path");
     if (single && count > 1) {
-        if (say("\\n \\%\\% You have specified %i subintervals but are only\\n%s.", errmes,
-                "    doing a single multi-step calculation", count, 0, 0.0f,
-                "\\n  You must extrapolate from 2 or 3 multi-step \\n%s.", "\\x",
-                "   calculations when you specify more than one subinterval"))
-            refuse("E-Subinterval/steps problem", errmes);
+        refuseAs(row.conflict, errmes, count);
         return false;
     }
     st.options.yqpf1.NSUBIN = count;

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "command/cmdreader.h"
+#include "command/statementtable.h"
 #include "foundation/ftext.h"
 #include "foundation/optionrecords.h"
 #include "foundation/status.h"
@@ -26,10 +27,10 @@ struct Yqrcw1Record {
 };
 
 // Range tests: of initial values ('y', 'n', 'w') and of updated and extrapolated values
-// ('b', 'u', 'e', 'n', 'w').
+// ('b', 'u', 'e', 'n', 'w'), starting as automatic accuracy has them.
 struct Yqrcw2Record {
-    char initial = 'y';
-    char updated = 'b';
+    char initial = keywordUsualLetter("range test initial values");
+    char updated = keywordUsualLetter("range test updated values");
     void reset() { *this = Yqrcw2Record(); }
     bool operator==(const Yqrcw2Record&) const = default;
 };
@@ -67,9 +68,9 @@ struct MethodSettings {
     int32_t scaleEquations = 0;
     int32_t accuracyFigures = 4;
     float accuracyPercent = 80.0f;
-    char accuracyCriterion = 'd';        // 'd' data, 's' solution, 'b' both
+    char accuracyCriterion = keywordNamed("accuracy criterion").byDefault.front();  // 'd' data, 's' solution, 'b' both
     float minSubintervalLength = 1.0e-6f;
-    char minSubintervalFails = 's';      // 's' stop, 'c' continue
+    char minSubintervalFails = keywordNamed("minimum subinterval fails").byDefault.front();  // 's' stop, 'c' continue
     FText<6> method;                     // "gragg", "euler", "midpt", "path"
     int32_t newtonMethod = 0;
     std::array<int32_t, kMostSolutions> steps{};  // steps of each multi-step solution

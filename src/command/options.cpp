@@ -285,8 +285,8 @@ void takeEchoAll(OptionRun& run, Status& errmes)
     int32_t found = 0;
     constexpr const StatementRow& row = statementNamed("EAA");
     if (!takeLetter(run, row, found, run.opt.EAA, errmes) || found == 0) return;
-    const std::string_view echo = run.opt.EAA == 'y' ? row.yesEcho : row.noEcho;
-    say(TextView("\\n (" + std::string(echo) + ".)"), errmes);
+    echoSetting(TextView(run.opt.EAA == 'y' ? row.yesEcho : row.noEcho), errmes);
+    passed(errmes);
 }
 
 void takeSecondYesNo(OptionRun& run, Status& errmes)
@@ -330,9 +330,9 @@ void takeAssertions(OptionRun& run, Status& errmes)
 void takeRequiredFigures(OptionRun& run, Status& errmes)
 {
     Value v;
-    if (!takeValue(run, "RQF", 'i', 3, v, errmes) || v.found == 0) return;
+    if (!takeValue(run, keyword("RQF"), 'i', 3, v, errmes) || v.found == 0) return;
     run.opt.RQF = v.integer;
-    sayInt("\\n (Requiring %i figures accuracy.)", v.integer, errmes);
+    sayInt(echoOf("RQF"), v.integer, errmes);
 }
 
 // Display width, length or decimals with its limits.
@@ -609,36 +609,36 @@ void takeShocksAndSingular(OptionRun& run, Status& errmes)
 // "initialise coefficients = yes|no|value ;" (or "initialize").
 void takeInitialise(OptionRun& run, Status& errmes)
 {
+    constexpr const KeywordRow& row = keywordNamed("initialise coefficients");
     Value british;
     Value american;
     if (!takeValue(run, keyword("initialise coefficients"), 'c', 4, british, errmes)) return;
-    if (!takeValue(run, "initialize coefficients", 'c', 4, american, errmes)) return;
+    if (!takeValue(run, keyword("initialize coefficients"), 'c', 4, american, errmes)) return;
     if (british.found != 0 && american.found != 0) {
-        refuseAs(keywordNamed("initialise coefficients").conflict, errmes);
+        refuseAs(row.conflict, errmes);
         return;
     }
     if (british.found == 0 && american.found == 0) return;
     const FText<512>& word = british.found != 0 ? british.text : american.text;
     if (sameTextIgnoringCase(word, "yes")) {
         run.records.yqincf = {1, 0.0f};
-        say("\\n (Will initialise all coefficients to zero.)", errmes);
+        say(TextView(echoOfLetter(row, 'y')), errmes);
     } else if (sameTextIgnoringCase(word, "no")) {
         run.records.yqincf = {0, 0.0f};
-        say("\\n (Will not initialise coefficients.)", errmes);
+        say(TextView(echoOfLetter(row, 'n')), errmes);
     } else {
         bool good = false;
         float value = 0.0f;
         zkchtr(word.trimmed(), good, value, errmes);
         if (passed(errmes)) return;
         if (!good) {
-            constexpr const KeywordRow& row = keywordNamed("initialise coefficients");
             if (say(TextView(row.refusal[0]), errmes, word)) {
                 refuse(refusalPiece(row.refusal, 3), errmes);
             }
             return;
         }
         run.records.yqincf = {1, value};
-        say("\\n (Will initialise all coefficients to %t.)", errmes, word);
+        say(TextView(row.echo), errmes, word);
     }
 }
 

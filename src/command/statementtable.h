@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 inline constexpr int32_t kTemplateCount = 99;
@@ -396,6 +397,30 @@ constexpr bool templateOffers(const StatementRow& row, std::string_view keyword)
     return keyword.empty() && (words.empty() || words.starts_with("..."));
 }
 
+// A refusal, in the form KeywordRow describes.
+using RefusalTexts = std::array<std::string_view, 5>;
+
+// The ways the step numbers can be wrong, in the order of their refusals in the "steps" row.
+enum StepsFault : std::size_t {
+    stepsNotInteger, stepsTooMany, stepsNone, stepsNotThree, stepsTwice, stepsNewtonMany, stepsBelowOne,
+    stepsNotIncreasing, stepsParity, stepsFaultCount
+};
+inline constexpr std::array<RefusalTexts, stepsFaultCount> kStepsFaults = {{
+    {" \\%\\% Integer number of steps expected but not found.", {}, {}, "E-integer steps expected"},
+    {" \\%\\% At most %i separate solutions are allowed.", {}, {}, "E-Too many solutions requested"},
+    {" \\%\\% No step numbers present.", {}, {}, "E-No step numbers"},
+    {" \\%\\% Three different step numbers are required if \\n%s",
+     "  you specify step numbers and automatic accuracy.", {}, "E-Unexpected number of steps specified"},
+    {"\\n \\%\\% Only one \"steps = ... ;\" statement is allowed %s", "in a Command file.", {},
+     "E-Two 'STEPS =' statements"},
+    {" \\%\\% For Newton's method, only one number %s not %i.", " after steps is allowed,", {},
+     "E-Newton's method and nmstsl > 1"},
+    {" \\%\\% Each number of steps must be at least one.", {}, {}, "E-Number of steps less than one"},
+    {" \\%\\% Numbers of steps must be in increasing order.", {}, {}, "E-Step numbers not in increasing order"},
+    {" \\%\\% For this method, all step numbers %s", "must be even or all must be odd.", {},
+     "E-Step numbers inconsistent"},
+}};
+
 // One keyword of a statement whose row offers several ("complementarity do_acc_run"), or
 // of a statement whose echoes and refusals need more than its row holds: the words the
 // parser matches and the line it echoes, for a yes/no answer (or the first and second of
@@ -406,9 +431,10 @@ constexpr bool templateOffers(const StatementRow& row, std::string_view keyword)
 // there is no single one). `sharingEcho` is the line, and the text for its %t, echoed
 // when sharing memory rather than the keyword settles the choice. `refusal` is the message
 // of a value the keyword refuses, the texts it takes (for its %s and %t, or a line that
-// follows it) and the status, empty for the status of non-recovery mode; `conflict` is the
-// refusal, in the same form, of the keyword where it meets what it cannot go with.
-using RefusalTexts = std::array<std::string_view, 4>;
+// follows it), the status, empty for the status of non-recovery mode, and the text for a
+// %s of the line that follows; `conflict` is the refusal, in the same form, of the keyword
+// where it meets what it cannot go with; `faults` are further refusals, of a keyword whose
+// values can be wrong in more ways.
 struct KeywordRow {
     std::string_view keyword;
     std::string_view echo = {};
@@ -419,6 +445,7 @@ struct KeywordRow {
     std::array<std::string_view, 2> sharingEcho = {};
     RefusalTexts refusal = {};
     RefusalTexts conflict = {};
+    std::span<const RefusalTexts> faults = {};
 };
 
 inline constexpr std::array kKeywords = {
@@ -453,6 +480,7 @@ inline constexpr std::array kKeywords = {
     KeywordRow{"check-on-read sets"},
     KeywordRow{"check-on-read elements"},
     KeywordRow{"check-on-read coefficients"},
+    KeywordRow{"RQF", "\\n (Requiring %i figures accuracy.)"},
     KeywordRow{"report Newton min_error", "(Will only report equations where %t exceeds %r.)"},
     KeywordRow{"report Newton errors", {}, {}, "ifsan",
                {"(Report Newton errors at the start)", "(Report Newton errors after the simulation)",
@@ -503,13 +531,47 @@ inline constexpr std::array kKeywords = {
                 " A warning only will be issued.)", " They will be ignored - not even a warning  will be issued.)"}},
     KeywordRow{"set elements read style", "(Will check set elements read using FRIND style syntax.)",
                "(Will check set elements read using flexible style syntax.)"},
-    KeywordRow{"initialise coefficients", {}, {}, {}, {}, {}, {},
+    KeywordRow{"initialize coefficients"},
+    KeywordRow{"initialise coefficients", "\\n (Will initialise all coefficients to %t.)", {}, "yn",
+               {"\\n (Will initialise all coefficients to zero.)", "\\n (Will not initialise coefficients.)"}, {}, {},
                {"\\n Problem interpreting \"INITIALISE COEFFICIENTS =\" statement\\n  since \"%t\" does not "
                 "represent a real number."},
                {"\\n \"INITIALISE COEFFICIENTS =\" and\\n \"INITIALIZE COEFFICIENTS =\" cannot both occur."}},
     KeywordRow{"share_memory", " [Sharing memory.]", " [Sharing memory, but coefficients do not.]", {}, {}, {}, {},
                {"\\%\\% Statements \"%t\" and \"%t\" not both allowed.", "share_memory yes ;", "share_memory no ;",
                 "E-Problem with share_memory statements"}},
+    KeywordRow{"method", "\\n (Using Johansen's method.)", {}, {}, {}, {}, {}, {},
+               {" \\%\\% Automatic accuracy cannot be used %s", "with Johansen's method", {},
+                "E-Johansen and auto accuracy inconsistent"}},
+    KeywordRow{"steps", {}, {}, {}, {}, {}, {}, {}, {}, kStepsFaults},
+    KeywordRow{"accuracy figures", {}, {}, {}, {}, {}, {},
+               {"\\n \\%\\% Accuracy figures must be between 1 and %i", {}, {}, "E-Unexpected Accuracy figures"}},
+    KeywordRow{"accuracy percent", {}, {}, {}, {}, {}, {},
+               {"\\n \\%\\% Accuracy percent must be positive and %s", "not more than 100.", {},
+                "E-Unexpected Accuracy percent"}},
+    KeywordRow{"minimum subinterval length", {}, {}, {}, {}, {}, {},
+               {"\\n \\%\\% Minimum subinterval length must be positive.", {}, {},
+                "E-Unexpected Min subinterval length"}},
+    KeywordRow{"subintervals", {}, {}, {}, {}, {}, {},
+               {"\\n \\%\\% Error in \"subintervals =\" statement in Command file:", {},
+                "\\n  Number of subintervals must be at least 1.", "E-Subinterval number problem"},
+               {"\\n \\%\\% You have specified %i subintervals but are only\\n%s.",
+                "    doing a single multi-step calculation", "\\n  You must extrapolate from 2 or 3 multi-step \\n%s.",
+                "E-Subinterval/steps problem", "   calculations when you specify more than one subinterval"}},
+    KeywordRow{"Newton shock", "   (Newton correction added to shocks for each euler step.)",
+               "   (Usual shocks for each euler step.)", {}, {}, {}, {},
+               {"\\n \\%\\% Expect yes or no after \"newton shock =\" ", {}, {}, "E-Newton shock not = yes/no"},
+               {"\\n \\%\\% For Command file statement \"newton shock =...\"", {}, "     method must be newton.",
+                "E - wrong method for newton shock command"}},
+    KeywordRow{"Newton steps-per-euler", {}, {}, {}, {}, {}, {}, {},
+               {"\\n \\%\\% For Command file statement %s", "\"newton steps-per-euler =...\"",
+                "     method must be newton.", "E - wrong method for newton step-per-euler command"}},
+    KeywordRow{"Newton extra-steps-at-end", {}, {}, {}, {}, {}, {}, {},
+               {"\\n \\%\\% For CMF statement \"newton extra-steps-at-end =...\"", {}, "     method must be newton.",
+                "E - wrong method for \"newton extra-steps-at-end\" command"}},
+    KeywordRow{"NWT", {}, {}, {}, {}, {}, {}, {},
+               {"\\n \\%\\% NWT = yes ; or NWT option can not be used %s", "with \"method = newton\" statement.", {},
+                "E-NWT not needed with method=newton"}},
     KeywordRow{"accuracy criterion", "(Using default accuracy criterion DATA.)", {}, "dsb",
                {"(Accuracy criterion is DATA.)", "(Accuracy criterion is the SOLUTION.)",
                 "(Accuracy criterion is both DATA and the SOLUTION.)"},
@@ -592,6 +654,29 @@ consteval float keywordRealStart(std::string_view keyword)
     }
     if (text.empty()) throw "the keyword has no default";
     return static_cast<float>(value / scale);
+}
+
+// The start letter of a keyword: the alternative in capitals it takes in its statement.
+// It serves a keyword whose statement's default holds only in some runs: "range test
+// updated values" takes BOTH, its start under automatic accuracy, and warns otherwise.
+consteval char keywordUsualLetter(std::string_view keyword)
+{
+    const KeywordRow& row = keywordNamed(keyword);
+    for (const StatementRow& statement : kStatements) {
+        if (!templateOffers(statement, keyword)) continue;
+        std::string_view words = statement.syntax.substr(statement.syntax.find(" = ") + 3);
+        words = words.substr(0, words.find(' '));
+        for (;;) {
+            const std::string_view word = words.substr(0, words.find('|'));
+            const bool capitals = word.find_first_of("abcdefghijklmnopqrstuvwxyz") == std::string_view::npos;
+            if (capitals && row.letters.find(lowerLetter(word.front())) != std::string_view::npos) {
+                return lowerLetter(word.front());
+            }
+            if (word.size() == words.size()) break;
+            words.remove_prefix(word.size() + 1);
+        }
+    }
+    throw "no alternative in capitals among the keyword's letters";
 }
 
 // Up to 16 letters of a one-letter choice.

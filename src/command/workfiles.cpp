@@ -74,10 +74,11 @@ void extrapolationAccuracyFile(Context& c, Status& errmes)
     const RunFileSettings& s = c.s;
     c.options.yqlg1(11) = 0;
     if (!s.extrapolate && !s.debugPartialResults) return;
+    constexpr std::string_view keyword = statementKeyword(statementNamed("extrapolation accuracy file"));
     char choice = choiceStart("extrapolation accuracy file");
     if (c.commandFile) {
         int32_t found = 0;
-        cmpsoc("extrapolation accuracy file =", 5, "yn", found, choice, c.cm, errmes);
+        cmpsoc(TextView(std::string(keyword) + " ="), 5, "yn", found, choice, c.cm, errmes);
     } else {
         zkto("\\n Do you want an Extrapolation Accuracy file?  [y/N]  ", errmes);
         FText<1> reply;

@@ -163,6 +163,8 @@ TEST_F(MethodRun, AcceptedSettingsAreConfirmed)
         {"method = euler ; steps = 4 ; subintervals = 1 ; scale equations = yes ;",
          {"(The equations will be scaled before solving.)", "(Doing a single 4-step euler solution.)"}},
         {"method = johansen ;", {"(Using Johansen's method.)"}},
+        {"method = newton ; Newton shock = yes ; steps = 3 ;",
+         {"(Newton correction added to shocks for each euler step.)", "(Using default Newton steps-per-euler of 2.)"}},
         {"method = newton ; Newton shock = no ; Newton steps-per-euler = 3 ; steps = 5 ;",
          {"(Usual shocks for each euler step.)", "(Newton steps-per-euler set at 3.)",
           "(Using default Newton extra-steps-at-end of 4.)", "(Method is newton.)",

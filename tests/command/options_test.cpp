@@ -152,6 +152,8 @@ TEST_F(OptionStatements, EachStatementSetsItsSettingAndEchoesIt)
          [](const RunOptions&) { return cplog8.on == 1; }},
         {"structurally singular solve modified equations = yes ;",
          "(Will solve modified equations if structurally singular.)", [](const RunOptions&) { return orsng(2) == 1; }},
+        {"initialise coefficients = yes ;", "(Will initialise all coefficients to zero.)",
+         [](const RunOptions&) { return yqincf.fill == 1 && yqincf.value == 0.0f; }},
         {"initialise coefficients = no ;", "(Will not initialise coefficients.)",
          [](const RunOptions&) { return yqincf.fill == 0; }},
         {"initialize coefficients = 2.5 ;", "(Will initialise all coefficients to 2.5.)",
