@@ -4,7 +4,6 @@
 // first. The midpoint rule and Gragg's smoothing use the values two steps back, read
 // from the Data Work file. Each element is computed in double and rounded once on storing.
 #include <cmath>
-#include <functional>
 
 #include "model/executors/executors.h"
 #include "model/executors/internal.h"
@@ -12,18 +11,21 @@
 namespace {
 
 // Calls `visit` with the column-major offset of every element within the seven counts
-// (the last dimension outermost), in the array of the declared extents.
-void forEachCounted(const Dims7& declared, const Dims7& counts, const std::function<void(int64_t)>& visit)
+// (the last dimension outermost), in the array of the declared extents. The elements of
+// the first dimension lie side by side, so each run of them is one plain loop.
+template <class Visit>
+void forEachCounted(const Dims7& declared, const Dims7& counts, Visit visit)
 {
     for (int32_t d = 0; d < 7; ++d)
         if (counts[static_cast<std::size_t>(d)] <= 0) return;
     std::array<int32_t, 7> at{1, 1, 1, 1, 1, 1, 1};
     while (true) {
         int64_t offset = 0;
-        for (int32_t d = 6; d >= 0; --d)
+        for (int32_t d = 6; d >= 1; --d)
             offset = offset * declared[static_cast<std::size_t>(d)] + (at[static_cast<std::size_t>(d)] - 1);
-        visit(offset);
-        int32_t d = 0;
+        offset *= declared[0];
+        for (int64_t k = offset, end = offset + counts[0]; k < end; ++k) visit(k);
+        int32_t d = 1;
         while (d < 7 && ++at[static_cast<std::size_t>(d)] > counts[static_cast<std::size_t>(d)]) at[static_cast<std::size_t>(d++)] = 1;
         if (d == 7) return;
     }
