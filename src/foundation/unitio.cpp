@@ -818,6 +818,19 @@ int skipRecord(int unit)
 
 namespace {
 
+// Writes `count` copies of `pad`, a block at a time.
+bool writePadding(std::FILE* file, char pad, std::size_t count)
+{
+    char block[512];
+    std::memset(block, pad, std::min(count, sizeof block));
+    while (count > 0) {
+        const std::size_t n = std::min(count, sizeof block);
+        if (std::fwrite(block, 1, n, file) != n) return false;
+        count -= n;
+    }
+    return true;
+}
+
 int writeDirectUnnoted(int unit, int32_t rec, const void* bytes, std::size_t count)
 {
     Connection* c = find(unit);
@@ -832,9 +845,7 @@ int writeDirectUnnoted(int unit, int32_t rec, const void* bytes, std::size_t cou
     c->directAt = -1;  // until this record is whole
     if (!switchTo(*c, LastOp::Write) || (!follows && !seekTo(*c, start))) return kPositionFailed;
     if (std::fwrite(bytes, 1, count, c->file) != count) return kWriteFailed;
-    const int pad = c->options.textRecords ? ' ' : 0;
-    for (std::size_t i = count; i < length; ++i)
-        if (std::fputc(pad, c->file) == EOF) return kWriteFailed;
+    if (!writePadding(c->file, c->options.textRecords ? ' ' : '\0', length - count)) return kWriteFailed;
     c->directAt = start + static_cast<int64_t>(length);
     return kOk;
 }
