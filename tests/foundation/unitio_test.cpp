@@ -333,6 +333,25 @@ TEST_F(UnitIo, DirectRecordsHaveAFixedLengthAndAreFoundByNumber)
     }
 }
 
+TEST_F(UnitIo, ALongRecordIsPaddedToItsWholeLength)
+{
+    for (bool text : {false, true}) {
+        SCOPED_TRACE(text ? "text records" : "binary records");
+        const std::string name = dir.file(text ? "long-t.dat" : "long-b.dat");
+        OpenOptions o = form(Form::Direct);
+        o.recordLength = 1301;  // padding of more than two blocks of the writer
+        o.textRecords = text;
+        ASSERT_EQ(open(51, name, o), kOk);
+        ASSERT_EQ(writeDirect(51, 1, "q", 1), kOk);
+        ASSERT_EQ(writeDirect(51, 2, "rs", 2), kOk);
+        ASSERT_EQ(close(51, true), kOk);
+        const char pad = text ? ' ' : '\0';
+        const std::string expected = "q" + std::string(1300, pad) + "rs" + std::string(1299, pad);
+        const std::vector<unsigned char> bytes = testing_support::readBytes(name);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
+    }
+}
+
 TEST_F(UnitIo, DirectRecordsWrittenInAnyOrderReadBackThroughEitherUnitOnTheFile)
 {
     const std::string name = dir.file("d.dat");
