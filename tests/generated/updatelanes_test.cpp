@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "generated/edgevalues.h"
 #include "generated/updates/lanes.h"
 
 namespace {
@@ -18,20 +19,6 @@ using namespace generated::updates;
 
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// Values where rounding to 4 bytes, overflow, underflow and signed zeros show.
-const std::vector<float> kEdges = {0.0f,
-                                   -0.0f,
-                                   1.0f,
-                                   -3.0f,
-                                   0.1f,
-                                   1.0f + std::numeric_limits<float>::epsilon(),
-                                   16777217.0f,
-                                   3.0e38f,
-                                   -3.0e38f,
-                                   std::numeric_limits<float>::denorm_min(),
-                                   1.0e-38f,
-                                   std::numeric_limits<float>::infinity(),
-                                   std::numeric_limits<float>::quiet_NaN()};
 
 // acc <- F(D(acc) - (a x b) x c) and the other shapes of a sum's step, in lanes and one
 // value at a time, over every choice of four edge values in the lanes.

@@ -9,6 +9,7 @@
 #include "generated/groupend/groupend.h"
 #include "generated/groupend/parts.h"
 #include "generated/shared/lanes.h"
+#include "generated/shared/widelanes.h"
 
 namespace groupend {
 
@@ -161,31 +162,33 @@ private:
 void bracketedBaseSum(const FormulaTables& t, TextView doit, const FormulaArgs& args, const BaseMember& m,
                       Status& errmes)
 {
-    runFormula(t, doit, args, m.facts, errmes, [&](Binder& b, int32_t&) {
-        const auto BAS = b.coef<4, 14, 1, 13>(1);
-        const auto MAR = b.coef<4, 14, 1, 13, 5>(2);
-        const Bracket k(b, 3);
-        const auto Base = m.base ? b.coef<4, 15, 5>(12) : Coef<4, 15, 5>();
-        const auto X = b.coef<4, 15, 5>(m.facts.arrays);
-        const auto m13 = b.map<13, 15, 13>();
-        if (!b.ok()) return;
-        BracketLanes lanes(t, k);
-        const int32_t n14 = t.size(14);
-        std::vector<float> t3(static_cast<std::size_t>(t.size(1)) * static_cast<std::size_t>(n14));
-        Nest<4, 15>::run(t, [&](Pos<4> i4, Pos<15> i15) {
-            const Pos<13> r = m13(i15);
-            forEach<1>(t, [&](Pos<1> i1) {
-                lanes.form(i4.v - 1, i1.v - 1, r.v - 1, &BAS(i4, Pos<14>{1}, i1, r), &t3[static_cast<std::size_t>(i1.v - 1) * n14]);
-            });
-            forEach<5>(t, [&](Pos<5> i5) {
-                const float a = sumOver<1>(t, [&](Pos<1> i1, double acc) {
-                    const float* t3i = &t3[static_cast<std::size_t>(i1.v - 1) * n14];
-                    const float s = sumOver<14>(t, [&](Pos<14> i14, double inner) {
-                        return dbl(MAR(i4, i14, i1, r, i5)) * t3i[i14.v - 1] + inner;
-                    });
-                    return dbl(s) + acc;
+    runLanes([&] {
+        runFormula(t, doit, args, m.facts, errmes, [&](Binder& b, int32_t&) {
+            const auto BAS = b.coef<4, 14, 1, 13>(1);
+            const auto MAR = b.coef<4, 14, 1, 13, 5>(2);
+            const Bracket k(b, 3);
+            const auto Base = m.base ? b.coef<4, 15, 5>(12) : Coef<4, 15, 5>();
+            const auto X = b.coef<4, 15, 5>(m.facts.arrays);
+            const auto m13 = b.map<13, 15, 13>();
+            if (!b.ok()) return;
+            BracketLanes lanes(t, k);
+            const int32_t n14 = t.size(14);
+            std::vector<float> t3(static_cast<std::size_t>(t.size(1)) * static_cast<std::size_t>(n14));
+            Nest<4, 15>::run(t, [&](Pos<4> i4, Pos<15> i15) {
+                const Pos<13> r = m13(i15);
+                forEach<1>(t, [&](Pos<1> i1) {
+                    lanes.form(i4.v - 1, i1.v - 1, r.v - 1, &BAS(i4, Pos<14>{1}, i1, r), &t3[static_cast<std::size_t>(i1.v - 1) * n14]);
                 });
-                X(i4, i15, i5) = withBase(m.base, Base, a, i4, i15, i5);
+                forEach<5>(t, [&](Pos<5> i5) {
+                    const float a = sumOver<1>(t, [&](Pos<1> i1, double acc) {
+                        const float* t3i = &t3[static_cast<std::size_t>(i1.v - 1) * n14];
+                        const float s = sumOver<14>(t, [&](Pos<14> i14, double inner) {
+                            return dbl(MAR(i4, i14, i1, r, i5)) * t3i[i14.v - 1] + inner;
+                        });
+                        return dbl(s) + acc;
+                    });
+                    X(i4, i15, i5) = withBase(m.base, Base, a, i4, i15, i5);
+                });
             });
         });
     });
@@ -199,34 +202,36 @@ void bracketedBaseSum(const FormulaTables& t, TextView doit, const FormulaArgs& 
 void bracketedMarginSum(const FormulaTables& t, TextView doit, const FormulaArgs& args, const BaseMember& m,
                         Status& errmes)
 {
-    runFormula(t, doit, args, m.facts, errmes, [&](Binder& b, int32_t&) {
-        const auto MAR = b.coef<4, 14, 1, 13, 5>(1);
-        const Bracket k(b, 2);
-        const auto Base = m.base ? b.coef<15, 5, 5>(11) : Coef<15, 5, 5>();
-        const auto X = b.coef<15, 5, 5>(m.facts.arrays);
-        const auto m13 = b.map<13, 15, 13>();
-        if (!b.ok()) return;
-        BracketLanes lanes(t, k);
-        const std::size_t n14 = static_cast<std::size_t>(t.size(14)), n4 = static_cast<std::size_t>(t.size(4));
-        std::vector<float> t3(static_cast<std::size_t>(t.size(1)) * n4 * n14);
-        // The brackets of (i1, i4), i14 fastest.
-        const auto at = [&](Pos<1> i1, Pos<4> i4) { return &t3[(static_cast<std::size_t>(i1.v - 1) * n4 + static_cast<std::size_t>(i4.v - 1)) * n14]; };
-        Nest<15, 5>::run(t, [&](Pos<15> i15, Pos<5> i5) {
-            const Pos<13> r = m13(i15);
-            Nest<4, 1>::run(t, [&](Pos<4> i4, Pos<1> i1) {
-                lanes.form(i4.v - 1, i1.v - 1, r.v - 1, &MAR(i4, Pos<14>{1}, i1, r, i5), at(i1, i4));
-            });
-            forEach<5>(t, [&](Pos<5> j5) {
-                const float a = sumOver<1>(t, [&](Pos<1> i1, double acc) {
-                    const float sb = sumOver<14>(t, [&](Pos<14> i14, double accb) {
-                        const float sc = sumOver<4>(t, [&](Pos<4> i4, double accc) {
-                            return dbl(MAR(i4, i14, i1, r, j5)) * at(i1, i4)[i14.v - 1] + accc;
-                        });
-                        return dbl(sc) + accb;
-                    });
-                    return dbl(sb) + acc;
+    runLanes([&] {
+        runFormula(t, doit, args, m.facts, errmes, [&](Binder& b, int32_t&) {
+            const auto MAR = b.coef<4, 14, 1, 13, 5>(1);
+            const Bracket k(b, 2);
+            const auto Base = m.base ? b.coef<15, 5, 5>(11) : Coef<15, 5, 5>();
+            const auto X = b.coef<15, 5, 5>(m.facts.arrays);
+            const auto m13 = b.map<13, 15, 13>();
+            if (!b.ok()) return;
+            BracketLanes lanes(t, k);
+            const std::size_t n14 = static_cast<std::size_t>(t.size(14)), n4 = static_cast<std::size_t>(t.size(4));
+            std::vector<float> t3(static_cast<std::size_t>(t.size(1)) * n4 * n14);
+            // The brackets of (i1, i4), i14 fastest.
+            const auto at = [&](Pos<1> i1, Pos<4> i4) { return &t3[(static_cast<std::size_t>(i1.v - 1) * n4 + static_cast<std::size_t>(i4.v - 1)) * n14]; };
+            Nest<15, 5>::run(t, [&](Pos<15> i15, Pos<5> i5) {
+                const Pos<13> r = m13(i15);
+                Nest<4, 1>::run(t, [&](Pos<4> i4, Pos<1> i1) {
+                    lanes.form(i4.v - 1, i1.v - 1, r.v - 1, &MAR(i4, Pos<14>{1}, i1, r, i5), at(i1, i4));
                 });
-                X(i15, j5, i5) = withBase(m.base, Base, a, i15, j5, i5);
+                forEach<5>(t, [&](Pos<5> j5) {
+                    const float a = sumOver<1>(t, [&](Pos<1> i1, double acc) {
+                        const float sb = sumOver<14>(t, [&](Pos<14> i14, double accb) {
+                            const float sc = sumOver<4>(t, [&](Pos<4> i4, double accc) {
+                                return dbl(MAR(i4, i14, i1, r, j5)) * at(i1, i4)[i14.v - 1] + accc;
+                            });
+                            return dbl(sc) + accb;
+                        });
+                        return dbl(sb) + acc;
+                    });
+                    X(i15, j5, i5) = withBase(m.base, Base, a, i15, j5, i5);
+                });
             });
         });
     });

@@ -1,4 +1,4 @@
-// The flat flow arrays and the per-lane factors of G and H (flowlanes.h).
+// The flat flow arrays (flowlanes.h).
 #include "generated/secondgroup/flowlanes.h"
 
 namespace secondgroup {
@@ -13,23 +13,6 @@ FlowRuns::FlowRuns(const FormulaTables& t, const Flows& f, SubsetMap<10, 15, 14>
       imp(f.imp.data()), cr(f.cr.data()), cs(f.cs.data())
 {
     for (std::size_t q = 0; q < xs.size(); ++q) xs[q] = P10(Pos<15>{static_cast<int32_t>(q) + 1}).v - 1;
-}
-
-void FactorPair::form(const FlowRuns& f, const float* q, const float* w1, const float* v1, const float* w2,
-                      const float* v2, int32_t u, int32_t k, int32_t j)
-{
-    first.resize(f.lanes.size());
-    second.resize(f.lanes.size());
-    const int64_t o = f.at(u, k, j);
-    const double qu = wide(q[f.rowAt(u, k, j)]);
-    for (std::size_t lane = 0; lane < f.xs.size(); ++lane) {
-        const int32_t x = f.xs[lane];
-        const double bas = wide(f.bas[o + x * f.s14]);
-        first[lane] = bas * wide(w1[x]) * wide(v1[u]) * qu;
-        second[lane] = bas * wide(w2[x]) * wide(v2[u]) * qu;
-    }
-    f.lanes.repeatLast(first);
-    f.lanes.repeatLast(second);
 }
 
 }  // namespace secondgroup

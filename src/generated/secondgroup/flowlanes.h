@@ -63,6 +63,24 @@ private:
               int32_t u, int32_t k, int32_t j);
 };
 
+// Inline: the lane kernels compile it into their AVX2 code too (shared/widelanes.h).
+inline void FactorPair::form(const FlowRuns& f, const float* q, const float* w1, const float* v1, const float* w2,
+                             const float* v2, int32_t u, int32_t k, int32_t j)
+{
+    first.resize(f.lanes.size());
+    second.resize(f.lanes.size());
+    const int64_t o = f.at(u, k, j);
+    const double qu = wide(q[f.rowAt(u, k, j)]);
+    for (std::size_t lane = 0; lane < f.xs.size(); ++lane) {
+        const int32_t x = f.xs[lane];
+        const double bas = wide(f.bas[o + x * f.s14]);
+        first[lane] = bas * wide(w1[x]) * wide(v1[u]) * qu;
+        second[lane] = bas * wide(w2[x]) * wide(v2[u]) * qu;
+    }
+    f.lanes.repeatLast(first);
+    f.lanes.repeatLast(second);
+}
+
 // The step of a SUM for every lane x at one element y of the summed set: pv = pval(y),
 // rc = rec(y) and `last` the term's last factor at y, G = G(x,y) and H = H(x,y) formed from
 // their factors; each lane's accumulator acc[x] takes its term and is rounded. The lanes

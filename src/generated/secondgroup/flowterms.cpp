@@ -9,6 +9,7 @@
 
 #include "generated/secondgroup/flowlanes.h"
 #include "generated/secondgroup/secondgroup.h"
+#include "generated/shared/widelanes.h"
 
 namespace secondgroup {
 
@@ -293,27 +294,29 @@ template <int Subset, int Small>
 void rowG(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts,
           const FlowRoles& roles, bool holds, Status& errmes)
 {
-    runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
-        const Bound<Small, 15, 14> x(b, roles);
-        const auto row = b.map<Subset, Small, 4>();
-        const Map10 P10 = b.map<10, 15, 14>();
-        if (!b.ok()) return;
-        const FlowRuns f(t, x.f, P10);
-        FactorPair g;
-        const auto step = [&](LaneGrid& inner, int32_t u, int32_t i, int32_t r) {
-            g.formG(f, u, i, r);
-            for (int32_t s = 0; s < f.n14; ++s) {
-                const int64_t e = f.at(u, i, r) + s * f.s14;
-                const double pv = wide(f.pval[e]), rc = wide(f.rec[e]), flow = f.flow(e);
-                if (holds) {
-                    subtractHeldG(inner.row(s), g, pv, rc, flow);
-                } else {
-                    subtractG(inner.row(s), g, pv, rc, flow);
+    runLanes([&] {
+        runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
+            const Bound<Small, 15, 14> x(b, roles);
+            const auto row = b.map<Subset, Small, 4>();
+            const Map10 P10 = b.map<10, 15, 14>();
+            if (!b.ok()) return;
+            const FlowRuns f(t, x.f, P10);
+            FactorPair g;
+            const auto step = [&](LaneGrid& inner, int32_t u, int32_t i, int32_t r) {
+                g.formG(f, u, i, r);
+                for (int32_t s = 0; s < f.n14; ++s) {
+                    const int64_t e = f.at(u, i, r) + s * f.s14;
+                    const double pv = wide(f.pval[e]), rc = wide(f.rec[e]), flow = f.flow(e);
+                    if (holds) {
+                        subtractHeldG(inner.row(s), g, pv, rc, flow);
+                    } else {
+                        subtractG(inner.row(s), g, pv, rc, flow);
+                    }
                 }
-            }
-        };
-        sumOverRI<Small>(t, row, LaneGrid(f.n14, f.lanes.size()), step, [&](Pos<Small> a, LaneGrid& sum) {
-            Nest<15, 14>::run(t, [&](Pos<15> q, Pos<14> s) { x.store(wide(sum.row(s.v - 1)[q.v - 1]), a, q, s); });
+            };
+            sumOverRI<Small>(t, row, LaneGrid(f.n14, f.lanes.size()), step, [&](Pos<Small> a, LaneGrid& sum) {
+                Nest<15, 14>::run(t, [&](Pos<15> q, Pos<14> s) { x.store(wide(sum.row(s.v - 1)[q.v - 1]), a, q, s); });
+            });
         });
     });
 }
@@ -573,27 +576,29 @@ private:
 void gHMargins(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts,
                const FlowRoles& roles, Status& errmes)
 {
-    runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
-        const Bound<15, 13, 5> x(b, roles);
-        const Map10 P10 = b.map<10, 15, 14>();
-        const Pos<14> e34 = b.fixed<14, 34>();
-        if (!b.ok()) return;
-        const FlowRuns f(t, x.f, P10);
-        MarginLanes lanes(f);
-        std::vector<float> T1(f.lanes.size()), T2(f.lanes.size());
-        Nest<13, 5>::run(t, [&](Pos<13> j, Pos<5> m) {
-            std::fill(T1.begin(), T1.end(), 0.0f);
-            std::fill(T2.begin(), T2.end(), 0.0f);
-            for (int32_t k = 0; k < f.n1; ++k) {
-                lanes.form(k, j.v - 1);
-                addEach(T1, lanes.sum(false, m.v - 1));
-                addEach(T2, lanes.sum(true, m.v - 1));
-            }
-            forEach<15>(t, [&](Pos<15> q) {
-                const float T3 = weightedMarginSum(t, x.f, false, P10(q), e34, j, m);
-                const float T4 = weightedMarginSum(t, x.f, true, P10(q), e34, j, m);
-                const std::size_t lane = static_cast<std::size_t>(q.v - 1);
-                x.store(wide(T2[lane]) + wide(T1[lane]) + wide(T3) + wide(T4), q, j, m);
+    runLanes([&] {
+        runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
+            const Bound<15, 13, 5> x(b, roles);
+            const Map10 P10 = b.map<10, 15, 14>();
+            const Pos<14> e34 = b.fixed<14, 34>();
+            if (!b.ok()) return;
+            const FlowRuns f(t, x.f, P10);
+            MarginLanes lanes(f);
+            std::vector<float> T1(f.lanes.size()), T2(f.lanes.size());
+            Nest<13, 5>::run(t, [&](Pos<13> j, Pos<5> m) {
+                std::fill(T1.begin(), T1.end(), 0.0f);
+                std::fill(T2.begin(), T2.end(), 0.0f);
+                for (int32_t k = 0; k < f.n1; ++k) {
+                    lanes.form(k, j.v - 1);
+                    addEach(T1, lanes.sum(false, m.v - 1));
+                    addEach(T2, lanes.sum(true, m.v - 1));
+                }
+                forEach<15>(t, [&](Pos<15> q) {
+                    const float T3 = weightedMarginSum(t, x.f, false, P10(q), e34, j, m);
+                    const float T4 = weightedMarginSum(t, x.f, true, P10(q), e34, j, m);
+                    const std::size_t lane = static_cast<std::size_t>(q.v - 1);
+                    x.store(wide(T2[lane]) + wide(T1[lane]) + wide(T3) + wide(T4), q, j, m);
+                });
             });
         });
     });

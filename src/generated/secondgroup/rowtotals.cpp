@@ -6,6 +6,7 @@
 #include "generated/secondgroup/flowlanes.h"
 #include "generated/secondgroup/flowterms.h"
 #include "generated/secondgroup/secondgroup.h"
+#include "generated/shared/widelanes.h"
 
 namespace secondgroup {
 
@@ -101,22 +102,24 @@ private:
 void rowFourSums(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts,
                  const FlowRoles& roles, Status& errmes)
 {
-    runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
-        const Flows f = bindFlows(b, roles);
-        const auto R = b.coef<4, 15, 13>(roles.written);
-        const auto base = roles.base != 0 ? b.coef<4, 15, 13>(roles.base) : Coef<4, 15, 13>();
-        const Map10 P10 = b.map<10, 15, 14>();
-        const Pos<14> e34 = b.fixed<14, 34>();
-        if (!b.ok()) return;
-        RowFourSums row(t, f, P10, e34, false);
-        RowFourSums::Sums T(row.lanes());
-        forEach<13>(t, [&](Pos<13> j) {
-            forEach<4>(t, [&](Pos<4> i) {
-                T.clear();
-                for (int32_t k = 0; k < t.size(1); ++k) row.addStep(T, i.v - 1, k, j.v - 1);
-                forEach<15>(t, [&](Pos<15> q) {
-                    const double sums = T.total(static_cast<std::size_t>(q.v - 1));
-                    R(i, q, j) = static_cast<float>(roles.base != 0 ? sums + wide(base(i, q, j)) : sums);
+    runLanes([&] {
+        runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
+            const Flows f = bindFlows(b, roles);
+            const auto R = b.coef<4, 15, 13>(roles.written);
+            const auto base = roles.base != 0 ? b.coef<4, 15, 13>(roles.base) : Coef<4, 15, 13>();
+            const Map10 P10 = b.map<10, 15, 14>();
+            const Pos<14> e34 = b.fixed<14, 34>();
+            if (!b.ok()) return;
+            RowFourSums row(t, f, P10, e34, false);
+            RowFourSums::Sums T(row.lanes());
+            forEach<13>(t, [&](Pos<13> j) {
+                forEach<4>(t, [&](Pos<4> i) {
+                    T.clear();
+                    for (int32_t k = 0; k < t.size(1); ++k) row.addStep(T, i.v - 1, k, j.v - 1);
+                    forEach<15>(t, [&](Pos<15> q) {
+                        const double sums = T.total(static_cast<std::size_t>(q.v - 1));
+                        R(i, q, j) = static_cast<float>(roles.base != 0 ? sums + wide(base(i, q, j)) : sums);
+                    });
                 });
             });
         });
@@ -129,27 +132,29 @@ template <int Subset, int Small>
 void subsetRowFourSums(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts,
                        const FlowRoles& roles, Status& errmes)
 {
-    runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
-        const Flows f = bindFlows(b, roles);
-        const auto R = b.coef<Small, 15>(roles.written);
-        const auto base = roles.base != 0 ? b.coef<Small, 15>(roles.base) : Coef<Small, 15>();
-        const auto row = b.map<Subset, Small, 4>();
-        const Map10 P10 = b.map<10, 15, 14>();
-        const Pos<14> e34 = b.fixed<14, 34>();
-        if (!b.ok()) return;
-        RowFourSums sums(t, f, P10, e34, true);
-        RowFourSums::Sums T(sums.lanes()), inner(sums.lanes());
-        forEach<Small>(t, [&](Pos<Small> a) {
-            const int32_t u = row(a).v - 1;
-            T.clear();
-            for (int32_t j = 0; j < t.size(13); ++j) {
-                inner.clear();
-                for (int32_t k = 0; k < t.size(1); ++k) sums.addStep(inner, u, k, j);
-                T.add(inner);
-            }
-            forEach<15>(t, [&](Pos<15> q) {
-                const double total = T.total(static_cast<std::size_t>(q.v - 1));
-                R(a, q) = static_cast<float>(roles.base != 0 ? total + wide(base(a, q)) : total);
+    runLanes([&] {
+        runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
+            const Flows f = bindFlows(b, roles);
+            const auto R = b.coef<Small, 15>(roles.written);
+            const auto base = roles.base != 0 ? b.coef<Small, 15>(roles.base) : Coef<Small, 15>();
+            const auto row = b.map<Subset, Small, 4>();
+            const Map10 P10 = b.map<10, 15, 14>();
+            const Pos<14> e34 = b.fixed<14, 34>();
+            if (!b.ok()) return;
+            RowFourSums sums(t, f, P10, e34, true);
+            RowFourSums::Sums T(sums.lanes()), inner(sums.lanes());
+            forEach<Small>(t, [&](Pos<Small> a) {
+                const int32_t u = row(a).v - 1;
+                T.clear();
+                for (int32_t j = 0; j < t.size(13); ++j) {
+                    inner.clear();
+                    for (int32_t k = 0; k < t.size(1); ++k) sums.addStep(inner, u, k, j);
+                    T.add(inner);
+                }
+                forEach<15>(t, [&](Pos<15> q) {
+                    const double total = T.total(static_cast<std::size_t>(q.v - 1));
+                    R(a, q) = static_cast<float>(roles.base != 0 ? total + wide(base(a, q)) : total);
+                });
             });
         });
     });

@@ -11,6 +11,7 @@
 
 #include "generated/updates/industry.h"
 #include "generated/updates/lanes.h"
+#include "generated/shared/widelanes.h"
 
 namespace generated::updates {
 
@@ -148,72 +149,74 @@ struct MarginSourceSums : MarginSums {
 
 void industryMargins(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts& f, Status& errmes)
 {
-    const FormulaTables& t = step.tables;
-    runUpdate<4, 14, 1, 13, 5>(step, args, f, errmes, [&](Binder& b, const Coef<4, 14, 1, 13, 5>&,
-                                                           const Coef<4, 14, 1, 13, 5>& U) {
-        const IndustryArrays g(b, true);
-        const Map3 m3 = b.map<3, 5, 4>();
-        const Map14 m14 = b.map<14, 13, 15>();
-        const Map10 m10 = b.map<10, 15, 14>();
-        const Pos<14> s34 = b.fixed<14, 34>();
-        if (!b.ok()) return;
-        const int32_t margins = t.size(5);
-        SourceOperands o(t.size(14), margins);
-        MarginSourceSums S(margins);
-        forElements<4, 1, 13>(t, [&](Pos<4> c, Pos<1> i, Pos<13> r) {
-            const Pos<14> R = m10(m14(r));
-            o.fill(
-                [&](Pos<14> k) {
-                    return SourceOperands::Source{D(g.PVAL(c, k, i, r)), D(g.CR(c, k, i, r)), D(g.BAS(c, k, i, r)),
-                                                  D(g.BAS(c, k, i, r)) + D(g.TAX(c, k, i, r)), D(g.p0a(c, k))};
-                },
-                [&](Pos<14> k, Pos<5> n) {
-                    return SourceOperands::Margin{D(g.MAR(c, k, i, r, n)), D(g.amargOwn(k, r, n)), D(g.amarg(k, r, n))};
+    runLanes([&] {
+        const FormulaTables& t = step.tables;
+        runUpdate<4, 14, 1, 13, 5>(step, args, f, errmes, [&](Binder& b, const Coef<4, 14, 1, 13, 5>&,
+                                                               const Coef<4, 14, 1, 13, 5>& U) {
+            const IndustryArrays g(b, true);
+            const Map3 m3 = b.map<3, 5, 4>();
+            const Map14 m14 = b.map<14, 13, 15>();
+            const Map10 m10 = b.map<10, 15, 14>();
+            const Pos<14> s34 = b.fixed<14, 34>();
+            if (!b.ok()) return;
+            const int32_t margins = t.size(5);
+            SourceOperands o(t.size(14), margins);
+            MarginSourceSums S(margins);
+            forElements<4, 1, 13>(t, [&](Pos<4> c, Pos<1> i, Pos<13> r) {
+                const Pos<14> R = m10(m14(r));
+                o.fill(
+                    [&](Pos<14> k) {
+                        return SourceOperands::Source{D(g.PVAL(c, k, i, r)), D(g.CR(c, k, i, r)), D(g.BAS(c, k, i, r)),
+                                                      D(g.BAS(c, k, i, r)) + D(g.TAX(c, k, i, r)), D(g.p0a(c, k))};
+                    },
+                    [&](Pos<14> k, Pos<5> n) {
+                        return SourceOperands::Margin{D(g.MAR(c, k, i, r, n)), D(g.amargOwn(k, r, n)), D(g.amarg(k, r, n))};
+                    });
+                forLaneGroups<14>(t, [&](const LaneGroup<14>& s) {
+                    const LeadingFactors lf(g, s, c, i, r, s34);
+                    const DoubleLanes &Q = lf.Q, &Dm = lf.Dm, &Im = lf.Im, &gD = lf.gD, &gM = lf.gM;
+                    S.clear();
+                    S.overSources(o, lf);
+                    S.overSubset(o, lf, m10, t.size(15));
+                    // The sums over the margins at the flow's own source s and at the imported one:
+                    // S4, and S8, S9 (S12, S13) of the margin changes `am`.
+                    FloatLanes S4{}, S8{}, S9{}, S12{}, S13{};
+                    for (int32_t v = 1; v <= margins; ++v) {
+                        const Pos<5> n{v};
+                        const std::size_t at = static_cast<std::size_t>(v - 1);
+                        const DoubleLanes marS = s.each([&](Pos<14> x) { return g.MAR(c, x, i, r, n); });
+                        const double mar34 = D(g.MAR(c, s34, i, r, n));
+                        S4 = F((((D(S.F2[at]) + D(S.F1[at])) - gD * marS) - gM * mar34) * D(g.p0a(m3(n), R)) + D(S4));
+                        const DoubleLanes ownS = s.each([&](Pos<14> x) { return g.amargOwn(x, r, n); });
+                        const DoubleLanes allS = s.each([&](Pos<14> x) { return g.amarg(x, r, n); });
+                        S8 = F(D(S8) - (gD * marS) * ownS);
+                        S9 = F(D(S9) - (gM * mar34) * D(g.amargOwn(s34, r, n)));
+                        S12 = F(D(S12) - (gD * marS) * allS);
+                        S13 = F(D(S13) - (gM * mar34) * D(g.amarg(s34, r, n)));
+                    }
+                    const DoubleLanes basS = s.each([&](Pos<14> x) { return g.BAS(c, x, i, r); });
+                    const DoubleLanes flowS = basS + s.each([&](Pos<14> x) { return g.TAX(c, x, i, r); });
+                    const DoubleLanes p0aS = s.each([&](Pos<14> x) { return g.p0a(c, x); });
+                    for (int32_t v = 1; v <= margins; ++v) {
+                        const Pos<5> m{v};
+                        const FloatLanes W1 = F(((((-(Q * Dm)) - (Q * Im)) * D(g.demand(i, r)) +
+                                                  (((D(S.S2) + D(S.S1)) - gD * basS) - gM * D(g.BAS(c, s34, i, r))) *
+                                                      D(g.deltax(c))) +
+                                                 D(S.S3) + D(S4)) +
+                                                D(S.S5));
+                        const FloatLanes W2 = F((((((D(W1) - (gD * flowS) * p0aS) - (gM * o.at[static_cast<std::size_t>(s34.v - 1)].flow) * D(g.p0a(c, s34))) +
+                                                   D(S.S6)) +
+                                                  D(S.S7) + D(S8)) +
+                                                 D(S9)) -
+                                                s.each([&](Pos<14> x) { return g.amargOwn(x, r, m); }) * 1.0);
+                        const FloatLanes change =
+                            F((pct(D(g.p0a(m3(m), R))) -
+                               pct(((((D(W2) + D(S.S10)) + D(S.S11)) + D(S12)) + D(S13)) -
+                                   s.each([&](Pos<14> x) { return g.amarg(x, r, m); }) * 1.0)) *
+                              s.each([&](Pos<14> x) { return g.MAR(c, x, i, r, m); }));
+                        for (int l = 0; l < s.used; ++l) U(c, s[l], i, r, m) = change[l];
+                    }
                 });
-            forLaneGroups<14>(t, [&](const LaneGroup<14>& s) {
-                const LeadingFactors lf(g, s, c, i, r, s34);
-                const DoubleLanes &Q = lf.Q, &Dm = lf.Dm, &Im = lf.Im, &gD = lf.gD, &gM = lf.gM;
-                S.clear();
-                S.overSources(o, lf);
-                S.overSubset(o, lf, m10, t.size(15));
-                // The sums over the margins at the flow's own source s and at the imported one:
-                // S4, and S8, S9 (S12, S13) of the margin changes `am`.
-                FloatLanes S4{}, S8{}, S9{}, S12{}, S13{};
-                for (int32_t v = 1; v <= margins; ++v) {
-                    const Pos<5> n{v};
-                    const std::size_t at = static_cast<std::size_t>(v - 1);
-                    const DoubleLanes marS = s.each([&](Pos<14> x) { return g.MAR(c, x, i, r, n); });
-                    const double mar34 = D(g.MAR(c, s34, i, r, n));
-                    S4 = F((((D(S.F2[at]) + D(S.F1[at])) - gD * marS) - gM * mar34) * D(g.p0a(m3(n), R)) + D(S4));
-                    const DoubleLanes ownS = s.each([&](Pos<14> x) { return g.amargOwn(x, r, n); });
-                    const DoubleLanes allS = s.each([&](Pos<14> x) { return g.amarg(x, r, n); });
-                    S8 = F(D(S8) - (gD * marS) * ownS);
-                    S9 = F(D(S9) - (gM * mar34) * D(g.amargOwn(s34, r, n)));
-                    S12 = F(D(S12) - (gD * marS) * allS);
-                    S13 = F(D(S13) - (gM * mar34) * D(g.amarg(s34, r, n)));
-                }
-                const DoubleLanes basS = s.each([&](Pos<14> x) { return g.BAS(c, x, i, r); });
-                const DoubleLanes flowS = basS + s.each([&](Pos<14> x) { return g.TAX(c, x, i, r); });
-                const DoubleLanes p0aS = s.each([&](Pos<14> x) { return g.p0a(c, x); });
-                for (int32_t v = 1; v <= margins; ++v) {
-                    const Pos<5> m{v};
-                    const FloatLanes W1 = F(((((-(Q * Dm)) - (Q * Im)) * D(g.demand(i, r)) +
-                                              (((D(S.S2) + D(S.S1)) - gD * basS) - gM * D(g.BAS(c, s34, i, r))) *
-                                                  D(g.deltax(c))) +
-                                             D(S.S3) + D(S4)) +
-                                            D(S.S5));
-                    const FloatLanes W2 = F((((((D(W1) - (gD * flowS) * p0aS) - (gM * o.at[static_cast<std::size_t>(s34.v - 1)].flow) * D(g.p0a(c, s34))) +
-                                               D(S.S6)) +
-                                              D(S.S7) + D(S8)) +
-                                             D(S9)) -
-                                            s.each([&](Pos<14> x) { return g.amargOwn(x, r, m); }) * 1.0);
-                    const FloatLanes change =
-                        F((pct(D(g.p0a(m3(m), R))) -
-                           pct(((((D(W2) + D(S.S10)) + D(S.S11)) + D(S12)) + D(S13)) -
-                               s.each([&](Pos<14> x) { return g.amarg(x, r, m); }) * 1.0)) *
-                          s.each([&](Pos<14> x) { return g.MAR(c, x, i, r, m); }));
-                    for (int l = 0; l < s.used; ++l) U(c, s[l], i, r, m) = change[l];
-                }
             });
         });
     });

@@ -1,0 +1,122 @@
+// The lane steps compiled for AVX2 and for the x86-64 baseline (shared/widelanes.h): the
+// same bits (a NaN's sign aside) and the same arithmetic flags either way, on values at
+// the edges of single precision, over lanes padded to whole blocks.
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "generated/edgevalues.h"
+#include "generated/secondgroup/flowlanes.h"
+#include "generated/shared/widelanes.h"
+#include "generated/updates/lanes.h"
+
+#if defined(__x86_64__)
+
+namespace {
+
+using generated::Lanes;
+using secondgroup::FactorPair;
+
+
+// Seven elements: one whole block and one padded with the last element.
+const Lanes kLanes(7);
+
+float edge(std::size_t k) { return kEdges[k % kEdges.size()]; }
+
+// The lanes of a sum: accumulators and the two factors of G or H, from edge values
+// chosen by `k`, the padded lanes repeating the last element.
+struct LaneValues {
+    std::vector<float> acc, terms;
+    FactorPair factors;
+
+    explicit LaneValues(std::size_t k) : acc(kLanes.size()), terms(kLanes.size())
+    {
+        factors.first.resize(kLanes.size());
+        factors.second.resize(kLanes.size());
+        for (std::size_t x = 0; x < kLanes.count(); ++x) {
+            acc[x] = edge(k + x);
+            terms[x] = edge(k + 3 * x + 1);
+            factors.first[x] = static_cast<double>(edge(k / 2 + 5 * x)) * 1.5;
+            factors.second[x] = static_cast<double>(edge(k / 3 + 7 * x + 2));
+        }
+        kLanes.repeatLast(acc);
+        kLanes.repeatLast(terms);
+        kLanes.repeatLast(factors.first);
+        kLanes.repeatLast(factors.second);
+    }
+};
+
+// A margin update's step in the four-lane registers of updates/lanes.h:
+// acc = F(D(acc) - (a x pv) x rc + last / 100) for each block.
+const auto updateStep = [](LaneValues& v, double pv, double rc, double last) {
+    using namespace generated::updates;
+    for (std::size_t b = 0; b < v.acc.size(); b += 4) {
+        FloatLanes acc{{v.acc[b], v.acc[b + 1]}, {v.acc[b + 2], v.acc[b + 3]}};
+        const DoubleLanes a(DoublePair{v.factors.first[b], v.factors.first[b + 1]},
+                            DoublePair{v.factors.first[b + 2], v.factors.first[b + 3]});
+        acc = F(D(acc) - (a * pv) * rc + pct(DoubleLanes(last)));
+        for (std::size_t l = 0; l < 4; ++l) v.acc[b + l] = acc[static_cast<int>(l)];
+    }
+};
+
+struct Outcome {
+    std::vector<uint32_t> bits;
+    int flags;
+};
+
+// The accumulators' bits, every NaN as one: where two NaNs meet, the one an operation
+// passes on depends on its operands' order, which the compiler may swap in any build
+// (an addition or a product is commutative for every other value).
+Outcome outcome(const LaneValues& v)
+{
+    Outcome o{std::vector<uint32_t>(v.acc.size()), std::fetestexcept(FE_ALL_EXCEPT)};
+    for (std::size_t x = 0; x < v.acc.size(); ++x) {
+        const float value = std::isnan(v.acc[x]) ? std::numeric_limits<float>::quiet_NaN() : v.acc[x];
+        std::memcpy(&o.bits[x], &value, sizeof value);
+    }
+    return o;
+}
+
+// Steps every lane with `step` at each choice of three edge operands, compiled for the
+// baseline and, flattened into runForAvx2, for AVX2.
+template <class Step>
+void expectSameEitherWay(const char* name, Step step)
+{
+    const std::size_t n = kEdges.size();
+    for (std::size_t k = 0; k < n * n * n; ++k) {
+        const double pv = edge(k), rc = edge(k / n), last = edge(k / (n * n));
+        LaneValues baseline(k), wide(k);
+        std::feclearexcept(FE_ALL_EXCEPT);
+        step(baseline, pv, rc, last);
+        const Outcome expected = outcome(baseline);
+        std::feclearexcept(FE_ALL_EXCEPT);
+        generated::runForAvx2([&] { step(wide, pv, rc, last); });
+        const Outcome got = outcome(wide);
+        EXPECT_EQ(got.bits, expected.bits) << name << " case " << k;
+        EXPECT_EQ(got.flags, expected.flags) << name << " case " << k;
+    }
+}
+
+TEST(WideLanes, Avx2AndBaselineStepsGiveTheSameBitsAndFlags)
+{
+    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "the processor has no AVX2";
+    // The edge values raise arithmetic flags; the program's later checks must not see them.
+    std::fexcept_t saved;
+    std::fegetexceptflag(&saved, FE_ALL_EXCEPT);
+    using V = LaneValues;
+    expectSameEitherWay("subtractG", [](V& v, double pv, double rc, double last) { secondgroup::subtractG(v.acc.data(), v.factors, pv, rc, last); });
+    expectSameEitherWay("subtractHeldG", [](V& v, double pv, double rc, double last) { secondgroup::subtractHeldG(v.acc.data(), v.factors, pv, rc, last); });
+    expectSameEitherWay("addH", [](V& v, double pv, double rc, double last) { secondgroup::addH(v.acc.data(), v.factors, pv, rc, last); });
+    expectSameEitherWay("addEach", [](V& v, double, double, double) { secondgroup::addEach(v.acc, v.terms); });
+    expectSameEitherWay("updateStep", updateStep);
+    std::fesetexceptflag(&saved, FE_ALL_EXCEPT);
+}
+
+}  // namespace
+
+#endif
