@@ -162,7 +162,9 @@ class ArrayView {
     static_assert(R >= 1 && R <= 7, "arrays have one to seven dimensions");
 
 public:
-    ArrayView() { lower_.fill(1); extent_.fill(0); }
+    // constexpr so that a static array (the model's stores) is laid out by the compiler
+    // rather than written by an initializer at start-up.
+    constexpr ArrayView() { lower_.fill(1); extent_.fill(0); }
     // A view of `data` with the given extents, lower bounds 1.
     ArrayView(T* data, const std::array<int64_t, R>& extents) : data_(data), extent_(extents) { lower_.fill(1); }
     ArrayView(T* data, const std::array<int64_t, R>& lower, const std::array<int64_t, R>& extents)

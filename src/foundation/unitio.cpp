@@ -111,7 +111,9 @@ const Connection* findStaged(std::string_view name)
 }
 
 // The staged files' names as plain characters, for a signal handler to unlink: written
-// before an entry is marked used, and the mark cleared before the entry is reused.
+// before an entry is marked used, and the mark cleared before the entry is reused. The
+// list is constinit, all zero: it lies in zeroed static storage and nothing writes its
+// 700 KB at start-up (an initializer run then would touch every page of it).
 constexpr std::size_t kLongestPath = 1200;
 constexpr int kStagedEntries = 300;  // more than the unit table hands out
 struct StagedEntry {
@@ -119,7 +121,7 @@ struct StagedEntry {
     char temporary[kLongestPath];
     char replaced[kLongestPath];  // empty unless the staged file replaces one
 };
-StagedEntry stagedEntries[kStagedEntries];
+constinit StagedEntry stagedEntries[kStagedEntries]{};
 
 void copyPath(char* to, const std::string& from)
 {

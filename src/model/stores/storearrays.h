@@ -28,20 +28,22 @@ template <class T, int32_t N>
 using NumberedArrays = std::array<StoreArray<T>, static_cast<std::size_t>(N) + 1>;  // entry 0 unused
 }  // namespace stores
 
+// The stores are constinit: the compiler lays them out, and no initializer writes their
+// hundreds of kilobytes at start-up.
 namespace vask_c1 {
 // Coefficient k is reals[k], or integers[k] for the two integer coefficients.
-inline stores::NumberedArrays<float, kCoefficients> reals;
-inline stores::NumberedArrays<int32_t, kCoefficients> integers;
+constinit inline stores::NumberedArrays<float, kCoefficients> reals;
+constinit inline stores::NumberedArrays<int32_t, kCoefficients> integers;
 }  // namespace vask_c1
 
 namespace vask_u1 {
 // The update array of coefficient k.
-inline stores::NumberedArrays<float, vask_c1::kCoefficients> arrays;
+constinit inline stores::NumberedArrays<float, vask_c1::kCoefficients> arrays;
 }  // namespace vask_u1
 
 namespace vask_v1 {
 // The array of variable k.
-inline stores::NumberedArrays<float, kVariables> arrays;
+constinit inline stores::NumberedArrays<float, kVariables> arrays;
 }  // namespace vask_v1
 
 namespace stores {
