@@ -5,8 +5,9 @@
 // the endogenous columns of that LHS are analysed, factorized and solved by KLU (CPU
 // seconds, the least of three tries). Then vask runs the description by Johansen's method
 // and by Gragg's with 2, 4 and 6 steps, CPU reports on; each run's CPU (user and system,
-// as the system counts it for the child) and peak resident set size are measured here,
-// and the program's own CPU lines give the Gragg run's phases summed over its steps, its
+// as the system counts it for the child; the least of three tries, as for KLU) and peak
+// resident set size (the most of the tries) are measured here, and the least try's own
+// CPU lines give the Gragg run's phases summed over its steps, its
 // first step, and its later steps apart: those that reuse the pivots of an earlier step
 // and those that analyse afresh. Printed: those figures and each run's CPU over KLU's.
 // A program given on the command line runs in place of the vask built with the bench, so
@@ -30,6 +31,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "benchfolder.h"
@@ -77,6 +79,8 @@ KluTimes measureKlu(const vaskfixture::Description& d)
     }
     return t;
 }
+
+constexpr int kTries = 3;
 
 struct RunMeasure {
     double cpu = 0;       // user and system seconds of the child
@@ -127,6 +131,28 @@ RunMeasure runVask(const std::filesystem::path& dir, const std::string& cmf)
             1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
     m.output = cpureport::readFile(out);
     return m;
+}
+
+// The try of the run with the least CPU, with the most peak resident set of all tries.
+RunMeasure leastOfTries(const std::filesystem::path& dir, const std::string& cmf)
+{
+    RunMeasure least = runVask(dir, cmf);
+    for (int attempt = 1; attempt < kTries; ++attempt) {
+        RunMeasure m = runVask(dir, cmf);
+        const double peak = std::max(least.peakMiB, m.peakMiB);
+        if (m.cpu < least.cpu) least = std::move(m);
+        least.peakMiB = peak;
+    }
+    return least;
+}
+
+// The load average as the system gives it, for the record of the conditions.
+std::string loadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one.empty() ? "unknown" : one + " " + five + " " + fifteen;
 }
 
 // A step of a multi-step run as its output shows it: its CPU, its LU decomposition's, and
@@ -183,13 +209,14 @@ int main(int argc, char** argv)
             out << "CPU = yes ;\n";
         }
         const KluTimes klu = measureKlu(d);
-        const RunMeasure johansen = runVask(dir, "johansen");
-        const RunMeasure gragg = runVask(dir, "gragg");
+        const RunMeasure johansen = leastOfTries(dir, "johansen");
+        const RunMeasure gragg = leastOfTries(dir, "gragg");
 
         std::printf("KLU on the first step's LHS: order %d, %d entries (CPU seconds)\n", klu.order, klu.entries);
         std::printf("%-34s %19.3f  analyse %.3f, factorize %.3f, solve %.3f\n", "KLU", klu.total(), klu.analyse,
                     klu.factorize, klu.solve);
-        std::printf("\n%-34s %9s %9s %9s\n", "whole run", "CPU", "/ KLU", "peak MiB");
+        std::printf("\n%-34s %9s %9s %9s   (least of %d tries; load average %s)\n", "whole run", "CPU", "/ KLU",
+                    "peak MiB", kTries, loadAverage().c_str());
         for (const auto& [name, m] : {std::pair<const char*, const RunMeasure&>{"Johansen", johansen},
                                       std::pair<const char*, const RunMeasure&>{"Gragg 2-4-6", gragg}})
             std::printf("%-34s %9.3f %9.2f %9.1f\n", name, m.cpu, m.cpu / klu.total(), m.peakMiB);
