@@ -101,10 +101,21 @@ public:
         return static_cast<std::size_t>(list) < tables_.size() && tables_.data()[list].slots != nullptr;
     }
 
+    // Whether list `list` (numbered 1 to `lists`) was asked about before; from now on it
+    // was. A table built for a list searched only once costs more than the scan it spares.
+    bool searchedBefore(int32_t list, int32_t lists)
+    {
+        makeRecords(lists);
+        Table& t = tables_.data()[list];
+        const bool before = t.searched;
+        t.searched = true;
+        return before;
+    }
+
     // A table for list `list` (numbered 1 to `lists`) with `len` entries from `keys` on.
     void build(int32_t list, int32_t lists, const int32_t* keys, int32_t len)
     {
-        if (tables_.size() == 0) tables_ = ZeroedBuffer<Table>(static_cast<std::size_t>(lists) + 1);
+        makeRecords(lists);
         uint32_t capacity = 16;
         while (capacity < 2 * static_cast<uint32_t>(len)) capacity *= 2;
         fill(tables_.data()[list], keys, len, capacity);
@@ -126,6 +137,13 @@ public:
             if (v == kEmpty) return -1;
             if (keys[v - t.base] == key) return v - t.base;
         }
+    }
+    // Starts loading the slot where a look-up of `key` begins, so that several look-ups
+    // wait for their slots together rather than one after the other.
+    void prefetch(int32_t list, int32_t key) const
+    {
+        const Table& t = tables_.data()[list];
+        __builtin_prefetch(t.slots + home(key, t.capacity - 1));
     }
     // The entry at place `off` of the list, now `len` long, enters the table; a table half
     // full doubles.
@@ -172,6 +190,7 @@ private:
         uint32_t capacity = 0;     // a power of two
         int32_t used = 0;
         int32_t base = 0;
+        bool searched = false;  // see searchedBefore
     };
 
     // The memory of the tables: large zeroed blocks, whose pages (large ones where the
@@ -215,6 +234,10 @@ private:
     ZeroedBuffer<Table> tables_;
     Arena arena_;
 
+    void makeRecords(int32_t lists)
+    {
+        if (tables_.size() == 0) tables_ = ZeroedBuffer<Table>(static_cast<std::size_t>(lists) + 1);
+    }
     static uint32_t home(int32_t key, uint32_t mask)
     {
         uint32_t h = static_cast<uint32_t>(key) * 2654435761u;
@@ -366,7 +389,8 @@ struct Analyser {
     {
         int32_t* const first = &JCN(IP(i));
         int32_t* const end = first + LENR(i);
-        if (LENR(i) >= ListIndex::kShortest && !rowIndex.has(i)) rowIndex.build(i, m, first, LENR(i));
+        if (LENR(i) >= ListIndex::kShortest && !rowIndex.has(i) && rowIndex.searchedBefore(i, m))
+            rowIndex.build(i, m, first, LENR(i));
         int32_t* at = end;
         if (rowIndex.has(i)) {
             const int32_t off = rowIndex.find(i, first, j);
@@ -770,6 +794,10 @@ struct Analyser {
     {
         const int32_t* const keys = &IRN(IQ(j));
         const int32_t qStart = IQ(s.q);
+        // Every row looked up below, and the last entry of the column, which the removal
+        // of the pivot row's entry moves.
+        for (int32_t k = qStart, end = qStart + LENC(s.q); k < end; ++k) columnIndex.prefetch(j, IRN(k));
+        columnIndex.prefetch(j, keys[LENC(j) - 1]);
         int32_t met = 0;
         for (int32_t k = qStart + 1, end = qStart + LENC(s.q); k < end; ++k) {
             const int32_t row = IRN(k);
