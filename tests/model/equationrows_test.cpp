@@ -210,6 +210,22 @@ TEST(EquationRows, SplitKeepsEndogenousColumnsCondensedAndAccumulatesShocks)
     }
 }
 
+// With the store full, a condensed endogenous column waits beyond it under its condensed
+// number, and a shocked column still only accumulates.
+TEST(EquationRows, SplitEntriesBeyondTheStoreWaitCondensed)
+{
+    RowFixture f;
+    f.split = true;
+    f.capacity = 1;
+    // buffer columns 0, 1, 3 are full columns 1 (n, condensed 1), 2 (s) and 4 (n, condensed 2)
+    EXPECT_FALSE(f.row(1, {1.5f, 0.5f, 2.5f}, {0, 1, 3}).failed());
+    EXPECT_EQ(f.TOTNZ, 2);
+    EXPECT_EQ(f.shocks, 1);
+    EXPECT_EQ(f.stored(), (std::vector<Entry>{{1.5f, 3, 1}}));
+    EXPECT_EQ(f.waiting(), (std::vector<Entry>{{2.5f, 3, 2}}));
+    EXPECT_EQ(f.cumcol[2], static_cast<float>(0.5 * 0.25));
+}
+
 TEST(EquationRows, AWriteErrorLeavesTheCountersAsTheyWere)
 {
     RowFixture f;

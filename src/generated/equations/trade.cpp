@@ -129,33 +129,49 @@ struct CommodityLanes {
     }
 };
 
-// The sums over s of p0a's blocks 1 and 3 in family g at source j, one for each commodity
-// c (n of them), each pass rounded. Block 1 (with the row's flow leads): U(c) = (BAS + TAX)
-// x G + U(c), G = -(the flow priced at PVAL) x CR; block 3, a source shift (with the
-// sourced leads): V(c) = CR x Fp x (BAS + TAX) + V(c), Fp = -(the shift priced at PVAL);
-// the elements at (c, j, s, r). The sums of the commodities are independent, so they run
-// side by side: each keeps the order of its own terms.
-void familySums(const MarginCoefs& m, const RowLeads& lead, int g, bool shift, Pos<14> j, Pos<13> r,
-                int32_t industries, int32_t n, float* sums)
+// The elements of industry family g at source j, industry s and region r that the sums of
+// p0a's blocks 1 and 3 read, for c = 1, 2, ... side by side, with the row's leads.
+struct FamilyLanes {
+    const MarginCoefs::Lead* leads;
+    const float *pval, *cr, *bas, *tax;
+
+    FamilyLanes(const MarginCoefs& m, const RowLeads& lead, int g, bool shift, Pos<14> j, Pos<1> s, Pos<13> r)
+    {
+        const IndustryFamily& h = m.ind[static_cast<std::size_t>(g)];
+        leads = shift ? lead.sourced(g, s) : lead.both(g, s);
+        pval = lanes(h.PVAL, j, s, r);
+        cr = lanes(h.CR, j, s, r);
+        bas = lanes(h.BAS, j, s, r);
+        tax = lanes(h.TAX, j, s, r);
+    }
+    // Sum `sum` of commodity c after this industry's term. Block 1 (with the row's flow
+    // leads): U(c) = (BAS + TAX) x G + U(c), G = -(the flow priced at PVAL) x CR; block 3, a
+    // source shift (with the sourced leads): V(c) = CR x Fp x (BAS + TAX) + V(c), Fp = -(the
+    // shift priced at PVAL).
+    float step(bool shift, int32_t c, float sum) const
+    {
+        const double priced = -pricedAt(leads[c], pval[c]);
+        const double basTax = D(bas[c]) + D(tax[c]);
+        if (shift) return F(D(cr[c]) * D(F(priced)) * basTax + D(sum));
+        return F(basTax * D(F(priced * D(cr[c]))) + D(sum));
+    }
+};
+
+// The sums over s of p0a's blocks 1 and 3 at source j, one for each commodity c (n of
+// them) in each industry family: the second family's into `second`, the first's into
+// `first`, each pass rounded. The sums of the commodities and families are independent, so
+// they run side by side: each keeps the order of its own terms.
+void familySums(const MarginCoefs& m, const RowLeads& lead, bool shift, Pos<14> j, Pos<13> r, int32_t industries,
+                int32_t n, float* second, float* first)
 {
-    const IndustryFamily& h = m.ind[static_cast<std::size_t>(g)];
-    std::fill(sums, sums + n, 0.0f);
+    std::fill(second, second + n, 0.0f);
+    std::fill(first, first + n, 0.0f);
     for (int32_t s = 1; s <= industries; ++s) {
-        const MarginCoefs::Lead* leads = shift ? lead.sourced(g, Pos<1>{s}) : lead.both(g, Pos<1>{s});
-        const float* pval = lanes(h.PVAL, j, Pos<1>{s}, r);
-        const float* cr = lanes(h.CR, j, Pos<1>{s}, r);
-        const float* bas = lanes(h.BAS, j, Pos<1>{s}, r);
-        const float* tax = lanes(h.TAX, j, Pos<1>{s}, r);
+        const FamilyLanes family2(m, lead, 1, shift, j, Pos<1>{s}, r);
+        const FamilyLanes family1(m, lead, 0, shift, j, Pos<1>{s}, r);
         for (int32_t c = 0; c < n; ++c) {
-            const double priced = -pricedAt(leads[c], pval[c]);
-            const double basTax = D(bas[c]) + D(tax[c]);
-            if (shift) {
-                const float Fp = F(priced);
-                sums[c] = F(D(cr[c]) * D(Fp) * basTax + D(sums[c]));
-            } else {
-                const float G = F(priced * D(cr[c]));
-                sums[c] = F(basTax * D(G) + D(sums[c]));
-            }
+            second[c] = family2.step(shift, c, second[c]);
+            first[c] = family1.step(shift, c, first[c]);
         }
     }
 }
@@ -219,8 +235,7 @@ void s00655(const EquationPass& p, TextView smnd, const FormulaArgs& args, Statu
             const bool commodities = n > 0;
             e.block(1);
             if (commodities) forEach<14>(t, [&](Pos<14> j) {
-                familySums(m, lead, 1, false, j, r, industries, n, second);
-                familySums(m, lead, 0, false, j, r, industries, n, first);
+                familySums(m, lead, false, j, r, industries, n, second, first);
                 const CommodityLanes x(m, j, r);
                 for (int32_t c = 0; c < n; ++c) {
                     const double basTax = D(x.bas[c]) + D(x.tax[c]);
@@ -236,8 +251,7 @@ void s00655(const EquationPass& p, TextView smnd, const FormulaArgs& args, Statu
             e.block(3);
             if (commodities) forEach<15>(t, [&](Pos<15> k) {
                 const Pos<14> kp = map10(k);
-                familySums(m, lead, 1, true, kp, r, industries, n, second);
-                familySums(m, lead, 0, true, kp, r, industries, n, first);
+                familySums(m, lead, true, kp, r, industries, n, second, first);
                 const CommodityLanes x(m, kp, r);
                 for (int32_t c = 0; c < n; ++c) {
                     const float W = sourcedPartial3(lead.sourced3()[c], x.pval[c], x.c386[c]);

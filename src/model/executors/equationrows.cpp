@@ -54,14 +54,9 @@ int placeLhsEntry(const LhsSide& side, float v, int32_t R, int32_t c, bool simpl
 {
     const auto letter = [&](int32_t plane) { return side.shenv(c + side.columns * plane)[0]; };
     const auto place = [&](int32_t column) {
-        ++T;
         failedUnit = e2wk.unit;
-        if (T <= side.capacity) {
-            side.eqcoef(T) = v;
-            side.eqrow(T) = R;
-            side.eqcol(T) = column;
-            return 0;
-        }
+        if (intoStore(side, v, R, column, T)) return 0;
+        ++T;
         return holdBeyondStore(v, R, column);
     };
     const auto toEwk = [&]() {
@@ -69,12 +64,13 @@ int placeLhsEntry(const LhsSide& side, float v, int32_t R, int32_t c, bool simpl
         ++ewk;
         return writeEntry(side.ewkUnit, v, R, c);
     };
+    int32_t column = 0;
+    if (storeOnly(side, v, c, column)) return place(column);
     if (!side.split) {
         const int iostat = place(c);
-        if (iostat == 0 && side.STRHS && v != 0.0f && letter(0) == 's') return toEwk();
+        if (iostat == 0) return toEwk();
         return iostat;
     }
-    if (letter(0) == 'n') return place(side.lhsmap(c));
     // A simple-form submatrix counts a kept zero as a shock entry; a row of a generated one drops it.
     if (letter(0) != 's' || (v == 0.0f && !simpleForm)) return 0;
     ++shocks;
@@ -120,8 +116,13 @@ void yqanz2(int32_t& n, int32_t r, VecView<float> ent, VecView<int32_t> icn, int
     for (int32_t j = 1; j <= n; ++j) {
         const float v = ent(j);
         if (v == 0.0f && !keepZeros) continue;
+        // Most entries go to the store alone while it has room: placed here, without the
+        // general path's call.
+        const int32_t c = colbf + icn(j);
+        int32_t column = 0;
+        if (storeOnly(side, v, c, column) && intoStore(side, v, R, column, T)) continue;
         int32_t failedUnit = 0;
-        const int iostat = placeLhsEntry(side, v, R, colbf + icn(j), false, T, shocks, ewk, failedUnit);
+        const int iostat = placeLhsEntry(side, v, R, c, false, T, shocks, ewk, failedUnit);
         if (iostat != 0) return reportLhsWriteError(TOTNZ, failedUnit, iostat, "YQANZ2", errmes);
     }
     blockCount += T - TOTNZ;

@@ -27,6 +27,30 @@ struct LhsSide {
     int32_t S;
 };
 
+// Whether entry (v, full column c) goes to the store and nowhere else, and if so its
+// column there: an unsplit column without an EWK record, or one split off as endogenous.
+inline bool storeOnly(const LhsSide& side, float v, int32_t c, int32_t& column)
+{
+    if (!side.split) {
+        column = c;
+        return !(side.STRHS && v != 0.0f && side.shenv(c)[0] == 's');
+    }
+    if (side.shenv(c)[0] != 'n') return false;
+    column = side.lhsmap(c);
+    return true;
+}
+
+// Entry T + 1 (v, R, column) into the store when it has room: advances T; false when full.
+inline bool intoStore(const LhsSide& side, float v, int32_t R, int32_t column, int32_t& T)
+{
+    if (T >= side.capacity) return false;
+    ++T;
+    side.eqcoef(T) = v;
+    side.eqrow(T) = R;
+    side.eqcol(T) = column;
+    return true;
+}
+
 // Places entry (v, R, full column c), advancing T, the shock count and the EWK count;
 // returns the I/O status of a failed write and the unit in `failedUnit`. `simpleForm`
 // counts kept zeros of shocked columns and writes an EWK record only for a nonzero shock.

@@ -227,9 +227,12 @@ void yqcsm2(TextView programType, bool equations, int32_t unit, VecView<int32_t>
             int32_t position = 1;
             tbvccl(d.VCNIND, at, ext, position, errmes);
             if (errmes.failed()) return peret("YQCSM2");
+            const int32_t c = colbf + position;
+            int32_t column = 0;
+            if (storeOnly(side, v, c, column) && intoStore(side, v, R, column, TOTNZ)) continue;
             int32_t failedUnit = 0;
             int32_t T = TOTNZ;
-            const int iostat = placeLhsEntry(side, v, R, colbf + position, true, T, shocks, ewkCount, failedUnit);
+            const int iostat = placeLhsEntry(side, v, R, c, true, T, shocks, ewkCount, failedUnit);
             if (iostat != 0) {
                 zkwerr(failedUnit, iostat, errmes);
                 return peretm("YQCSM2", errmes);
