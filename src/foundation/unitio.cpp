@@ -29,6 +29,7 @@ constexpr int kLargestUnit = 99999;
 constexpr std::size_t kMarkerBytes = 4;            // an unformatted record's byte count
 constexpr std::size_t kLongestLine = 1u << 20;     // characters of a text line kept
 constexpr std::size_t kBufferBytes = 1u << 16;
+constexpr std::size_t kShortMoveBytes = 4096;  // a move forward read through rather than positioned
 
 enum class LastOp { None, Read, Write };
 
@@ -226,8 +227,19 @@ int64_t position(Connection& c)
     return static_cast<int64_t>(ftello(c.file));
 }
 
+// A short move forward while reading passes over the bytes, which the C library mostly
+// holds already: a positioning would cost a call to the system each time, and a search
+// for a header passes over many small records. A move that meets the end of the file, or
+// any other move, is a positioning.
 bool seekTo(Connection& c, int64_t pos)
 {
+    if (c.last == LastOp::Read && !std::feof(c.file)) {
+        const int64_t ahead = pos - position(c);
+        unsigned char passed[kShortMoveBytes];
+        if (ahead >= 0 && ahead <= static_cast<int64_t>(kShortMoveBytes) &&
+            std::fread(passed, 1, static_cast<std::size_t>(ahead), c.file) == static_cast<std::size_t>(ahead))
+            return true;
+    }
     return fseeko(c.file, static_cast<off_t>(pos), SEEK_SET) == 0;
 }
 

@@ -172,6 +172,47 @@ TEST_F(UnitIo, UnformattedRecordsAreFramedByTheirByteCount)
     EXPECT_EQ(testing_support::readBytes(name), concat({framed(small), framed(empty), framed(big)}));
 }
 
+// Records passed over, short and long, within the read buffer and across its end, land the
+// unit on the next record's start: on a file written from the record framing alone.
+TEST_F(UnitIo, PassingOverRecordsLandsOnTheNextRecord)
+{
+    std::vector<Bytes> records;
+    for (std::size_t n : {0, 1, 4087, 4092, 4095, 4096, 4097, 9000, 65520, 3, 70000, 12}) {
+        Bytes r(n);
+        for (std::size_t i = 0; i < n; ++i) r[i] = static_cast<unsigned char>(i * 7 + records.size());
+        records.push_back(r);
+    }
+    Bytes file;
+    std::vector<int64_t> starts;
+    for (const Bytes& r : records) {
+        starts.push_back(static_cast<int64_t>(file.size()));
+        const Bytes f = framed(r);
+        file.insert(file.end(), f.begin(), f.end());
+    }
+    const std::string name = dir.file("many.bin");
+    testing_support::writeBytes(name, file);
+    ASSERT_EQ(open(51, name, form(Form::Unformatted, Disposition::Old)), kOk);
+    for (std::size_t skipped = 0; skipped < records.size(); ++skipped) {
+        SCOPED_TRACE(testing::Message() << skipped << " records passed over");
+        ASSERT_EQ(rewind(51), kOk);
+        for (std::size_t k = 0; k < skipped; ++k) ASSERT_EQ(skipRecord(51), kOk);
+        EXPECT_EQ(tell(51), starts[skipped]);
+        std::size_t length = 0;
+        ASSERT_EQ(peekRecordLength(51, length), kOk);
+        EXPECT_EQ(length, records[skipped].size());
+        Bytes got;
+        ASSERT_EQ(readRecord(51, got), kOk);
+        EXPECT_EQ(got, records[skipped]);
+    }
+    ASSERT_EQ(rewind(51), kOk);
+    for (const Bytes& r : records) {
+        Bytes start;
+        ASSERT_EQ(readRecordStart(51, 2, start), kOk);
+        EXPECT_EQ(start, Bytes(r.begin(), r.begin() + std::min<std::size_t>(2, r.size())));
+    }
+    EXPECT_EQ(skipRecord(51), kEndOfFile);
+}
+
 TEST_F(UnitIo, DamagedRecordFramingIsAReadErrorAndTheUnitStaysAtTheRecord)
 {
     const Bytes good = framed({7, 8});
