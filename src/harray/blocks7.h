@@ -32,10 +32,11 @@ bool fitsInside(const Dims7& declared, const Dims7& start, const Dims7& extents,
 // readers' room rule asks even of an empty block.
 bool endsWithin(const Dims7& declared, const Dims7& start, const Dims7& extents);
 
-// Calls run(offset, n) for every run along dimension 1 of the block first..last, in
+// Calls run(offset, n) for the runs along dimension 1 of the block first..last, in
 // column-major order: n is the run's length and offset the 0-based position of its first
 // element in an array of declared extents `declared` in which the block's index 1 lies at
-// `start`. The offset is stepped from run to run, not recomputed.
+// `start`. Runs that follow one another in the array are passed as one, so a block that
+// fills whole columns is one run. The offset is stepped from run to run, not recomputed.
 template <class Run>
 void forEachRun(const Dims7& declared, const Dims7& start, const Dims7& first, const Dims7& last, Run&& run)
 {
@@ -53,20 +54,28 @@ void forEachRun(const Dims7& declared, const Dims7& start, const Dims7& first, c
         step *= declared[k];
     }
     int64_t offset = offsetOf(declared, at);
-    const int32_t n = last[0] - first[0] + 1;
+    const int64_t n = int64_t{last[0]} - first[0] + 1;
+    int64_t joinedOffset = offset;
+    int64_t joined = 0;
     Dims7 index = first;
     for (;;) {
-        run(offset, n);
+        if (offset != joinedOffset + joined) {
+            run(joinedOffset, joined);
+            joinedOffset = offset;
+            joined = 0;
+        }
+        joined += n;
         int k = 1;
         while (k < kDims && index[k] == last[k]) {
             index[k] = first[k];
             offset -= span[k];
             ++k;
         }
-        if (k == kDims) return;
+        if (k == kDims) break;
         ++index[k];
         offset += stride[k];
     }
+    run(joinedOffset, joined);
 }
 
 // Sets `status`, writes the internal-error notice when `notice` asks for it (for states the

@@ -30,7 +30,7 @@ constexpr int32_t kDirectOverhead = 20;
 void putBlockValues(RecordWriter& record, ArrayView<float, 7> array, const Dims7& declared, const Dims7& start,
                     const Dims7& first, const Dims7& last)
 {
-    blocks7::forEachRun(declared, start, first, last, [&](int64_t offset, int32_t n) {
+    blocks7::forEachRun(declared, start, first, last, [&](int64_t offset, int64_t n) {
         record.reals(array.data() + offset, static_cast<std::size_t>(n));
     });
 }
