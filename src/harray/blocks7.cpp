@@ -64,23 +64,6 @@ bool endsWithin(const Dims7& declared, const Dims7& start, const Dims7& extents)
     return true;
 }
 
-void forEachRun(const Dims7& first, const Dims7& last, const std::function<void(const Dims7& index, int32_t n)>& run)
-{
-    if (blockSize(first, last) == 0) return;
-    const int32_t n = last[0] - first[0] + 1;
-    Dims7 index = first;
-    for (;;) {
-        run(index, n);
-        int k = 1;
-        while (k < kDims && index[k] == last[k]) {
-            index[k] = first[k];
-            ++k;
-        }
-        if (k == kDims) return;
-        ++index[k];
-    }
-}
-
 void fail(TextView status, bool notice, TextView name, Status& errmes)
 {
     errmes = status;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "foundation/ftext.h"
 #include "foundation/status.h"
@@ -33,9 +32,51 @@ bool fitsInside(const Dims7& declared, const Dims7& start, const Dims7& extents,
 // readers' room rule asks even of an empty block.
 bool endsWithin(const Dims7& declared, const Dims7& start, const Dims7& extents);
 
-// Calls `run` for every run along dimension 1 of the block first..last, in column-major
-// order, with the index of the run's first element and its length.
-void forEachRun(const Dims7& first, const Dims7& last, const std::function<void(const Dims7& index, int32_t n)>& run);
+// Calls run(offset, n) for the runs along dimension 1 of the block first..last, in
+// column-major order: n is the run's length and offset the 0-based position of its first
+// element in an array of declared extents `declared` in which the block's index 1 lies at
+// `start`. Runs that follow one another in the array are passed as one, so a block that
+// fills whole columns is one run. The offset is stepped from run to run, not recomputed.
+template <class Run>
+void forEachRun(const Dims7& declared, const Dims7& start, const Dims7& first, const Dims7& last, Run&& run)
+{
+    if (blockSize(first, last) == 0) return;
+    // stride[k] is the step in position of one step in dimension k; span[k] the step back
+    // when dimension k returns from its last index to its first.
+    int64_t stride[kDims];
+    int64_t span[kDims];
+    Dims7 at{};
+    int64_t step = 1;
+    for (int k = 0; k < kDims; ++k) {
+        stride[k] = step;
+        span[k] = (int64_t{last[k]} - first[k]) * step;
+        at[k] = start[k] + first[k] - 1;
+        step *= declared[k];
+    }
+    int64_t offset = offsetOf(declared, at);
+    const int64_t n = int64_t{last[0]} - first[0] + 1;
+    int64_t joinedOffset = offset;
+    int64_t joined = 0;
+    Dims7 index = first;
+    for (;;) {
+        if (offset != joinedOffset + joined) {
+            run(joinedOffset, joined);
+            joinedOffset = offset;
+            joined = 0;
+        }
+        joined += n;
+        int k = 1;
+        while (k < kDims && index[k] == last[k]) {
+            index[k] = first[k];
+            offset -= span[k];
+            ++k;
+        }
+        if (k == kDims) break;
+        ++index[k];
+        offset += stride[k];
+    }
+    run(joinedOffset, joined);
+}
 
 // Sets `status`, writes the internal-error notice when `notice` asks for it (for states the
 // system's own files never produce) and the first trace line of `name`.

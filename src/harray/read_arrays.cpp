@@ -73,10 +73,8 @@ void spreadIntoBlock(VecView<float> work, int32_t p, ArrayView<float, 7> target,
     Dims7 ones{};
     ones.fill(1);
     const float* from = work.data() + (p - 1);
-    blocks7::forEachRun(ones, expected, [&](const Dims7& index, int32_t n) {
-        Dims7 at{};
-        for (int k = 0; k < kDims; ++k) at[k] = start[k] + index[k] - 1;
-        std::copy(from, from + n, target.data() + blocks7::offsetOf(declared, at));
+    blocks7::forEachRun(declared, start, ones, expected, [&](int64_t offset, int64_t n) {
+        std::copy(from, from + n, target.data() + offset);
         from += n;
     });
 }
@@ -299,10 +297,8 @@ bool blockFinite(ArrayView<float, 7> target, const Dims7& declared, const Dims7&
     Dims7 ones{};
     ones.fill(1);
     bool finite = true;
-    blocks7::forEachRun(ones, extents, [&](const Dims7& index, int32_t n) {
-        Dims7 at{};
-        for (int k = 0; k < kDims; ++k) at[k] = start[k] + index[k] - 1;
-        const float* from = target.data() + blocks7::offsetOf(declared, at);
+    blocks7::forEachRun(declared, start, ones, extents, [&](int64_t offset, int64_t n) {
+        const float* from = target.data() + offset;
         finite = finite && std::all_of(from, from + n, [](float v) { return std::isfinite(v); });
     });
     return finite;

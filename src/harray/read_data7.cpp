@@ -154,10 +154,8 @@ bool readBlocks(Source& source, int32_t krec, const Dims7& extents, float* base,
         if (!source.direct && !nextInRun(source, record, reader, krec, errmes)) return false;
         const int64_t size = blocks7::blockSize(first, last);
         if (static_cast<uint64_t>(size) * sizeof(float) > reader.remaining()) return shortRecord(source, errmes);
-        blocks7::forEachRun(first, last, [&](const Dims7& index, int32_t n) {
-            Dims7 at{};
-            for (int k = 0; k < kDims; ++k) at[k] = start[k] + index[k] - 1;
-            reader.reals(base + blocks7::offsetOf(declared, at), static_cast<std::size_t>(n));
+        blocks7::forEachRun(declared, start, first, last, [&](int64_t offset, int64_t n) {
+            reader.reals(base + offset, static_cast<std::size_t>(n));
         });
         placed += size;
     } while (krec > 1);

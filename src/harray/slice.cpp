@@ -145,8 +145,8 @@ void gtrslc(int32_t unit, TextView header, TextView sliceElement, int32_t& dimen
     Dims7 lastIndex = sliceExtents;
     first[match.dimension - 1] = lastIndex[match.dimension - 1] = match.index;
     float* to = destination.data() + (start - 1);
-    blocks7::forEachRun(first, lastIndex, [&](const Dims7& index, int32_t n) {
-        const float* from = values.data() + blocks7::offsetOf(sliceExtents, index);
+    blocks7::forEachRun(sliceExtents, ones, first, lastIndex, [&](int64_t offset, int64_t n) {
+        const float* from = values.data() + offset;
         to = std::copy(from, from + n, to);
     });
     dimension = match.dimension;

@@ -30,10 +30,8 @@ constexpr int32_t kDirectOverhead = 20;
 void putBlockValues(RecordWriter& record, ArrayView<float, 7> array, const Dims7& declared, const Dims7& start,
                     const Dims7& first, const Dims7& last)
 {
-    blocks7::forEachRun(first, last, [&](const Dims7& index, int32_t n) {
-        Dims7 at{};
-        for (int k = 0; k < kDims; ++k) at[k] = start[k] + index[k] - 1;
-        record.reals(array.data() + blocks7::offsetOf(declared, at), static_cast<std::size_t>(n));
+    blocks7::forEachRun(declared, start, first, last, [&](int64_t offset, int64_t n) {
+        record.reals(array.data() + offset, static_cast<std::size_t>(n));
     });
 }
 
