@@ -1,17 +1,17 @@
 // Whole runs of the VASK model against KLU, in one process so that every ratio is taken
 // within one time window. The synthetic description the tests generate is written to a
-// scratch folder of this process with a copy of vask. First KLU on the real LHS of the
+// scratch folder of this process with a copy of vask. KLU works on the real LHS of the
 // run's first step: a Johansen run writes its Equations file and saves its closure, and
 // the endogenous columns of that LHS are analysed, factorized and solved by KLU (CPU
-// seconds, the least of three tries). Then vask runs the description by Johansen's method
-// and by Gragg's with 2, 4 and 6 steps, CPU reports on; each run's CPU (user and system,
-// as the system counts it for the child; the least of three tries, as for KLU) and peak
-// resident set size (the most of the tries) are measured here, and the least try's own
-// CPU lines give the Gragg run's phases summed over its steps, its
-// first step, and its later steps apart: those that reuse the pivots of an earlier step
-// and those that analyse afresh. Printed: those figures and each run's CPU over KLU's.
-// A program given on the command line runs in place of the vask built with the bench, so
-// that two builds can be measured in turn within one time window.
+// seconds). vask runs the description by Johansen's method and by Gragg's with 2, 4 and 6
+// steps, CPU reports on; each run's CPU (user and system, as the system counts it for the
+// child) and peak resident set size are measured here. The host's speed drifts, so each
+// round times KLU and then both runs, and each figure is the least of three rounds (the
+// peak the most); the least Gragg try's own CPU lines give its phases summed over its
+// steps, its first step, and its later steps apart: those that reuse the pivots of an
+// earlier step and those that analyse afresh. Printed: those figures and each run's CPU
+// over KLU's. A program given on the command line runs in place of the vask built with
+// the bench, so that two builds can be measured in turn within one time window.
 //   vaskrun_bench [program]
 #include <fcntl.h>
 #include <spawn.h>
@@ -27,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -60,25 +61,33 @@ struct KluTimes {
     double total() const { return analyse + factorize + solve; }
 };
 
-// KLU on the endogenous columns of the first step's LHS, the least time of three tries.
-KluTimes measureKlu(const vaskfixture::Description& d)
-{
-    const vaskcondition::FirstStep step = vaskcondition::firstStep(d);
-    const CscMatrix lhs = vaskcondition::endogenousColumns(step.lhs, step.exogenous).first;
-    KluTimes t;
-    t.order = lhs.rows;
-    t.entries = lhs.nonzeros();
-    const std::vector<double> b(static_cast<std::size_t>(lhs.rows), 1.0);
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        KluSolver klu(lhs);
-        bool ok = true;
-        t.analyse = std::min(t.analyse, cpuSeconds([&] { ok = klu.analyse(); }));
-        if (ok) t.factorize = std::min(t.factorize, cpuSeconds([&] { ok = klu.factorize(); }));
-        if (!ok) throw std::runtime_error("KLU failed on the first step's LHS");
-        t.solve = std::min(t.solve, cpuSeconds([&] { klu.solve(b); }));
+// KLU on the endogenous columns of the first step's LHS; each try keeps the least times.
+class KluBench {
+public:
+    explicit KluBench(const vaskfixture::Description& d)
+    {
+        const vaskcondition::FirstStep step = vaskcondition::firstStep(d);
+        lhs_ = vaskcondition::endogenousColumns(step.lhs, step.exogenous).first;
+        b_.assign(static_cast<std::size_t>(lhs_.rows), 1.0);
+        times_.order = lhs_.rows;
+        times_.entries = lhs_.nonzeros();
     }
-    return t;
-}
+    void tryOnce()
+    {
+        KluSolver klu(lhs_);
+        bool ok = true;
+        times_.analyse = std::min(times_.analyse, cpuSeconds([&] { ok = klu.analyse(); }));
+        if (ok) times_.factorize = std::min(times_.factorize, cpuSeconds([&] { ok = klu.factorize(); }));
+        if (!ok) throw std::runtime_error("KLU failed on the first step's LHS");
+        times_.solve = std::min(times_.solve, cpuSeconds([&] { klu.solve(b_); }));
+    }
+    const KluTimes& times() const { return times_; }
+
+private:
+    CscMatrix lhs_;
+    std::vector<double> b_;
+    KluTimes times_;
+};
 
 constexpr int kTries = 3;
 
@@ -133,17 +142,16 @@ RunMeasure runVask(const std::filesystem::path& dir, const std::string& cmf)
     return m;
 }
 
-// The try of the run with the least CPU, with the most peak resident set of all tries.
-RunMeasure leastOfTries(const std::filesystem::path& dir, const std::string& cmf)
+// Keeps in `least` the try with the least CPU, with the most peak resident set of all.
+void keepLeast(std::optional<RunMeasure>& least, RunMeasure tried)
 {
-    RunMeasure least = runVask(dir, cmf);
-    for (int attempt = 1; attempt < kTries; ++attempt) {
-        RunMeasure m = runVask(dir, cmf);
-        const double peak = std::max(least.peakMiB, m.peakMiB);
-        if (m.cpu < least.cpu) least = std::move(m);
-        least.peakMiB = peak;
+    if (!least) {
+        least = std::move(tried);
+        return;
     }
-    return least;
+    const double peak = std::max(least->peakMiB, tried.peakMiB);
+    if (tried.cpu < least->cpu) *least = std::move(tried);
+    least->peakMiB = peak;
 }
 
 // The load average as the system gives it, for the record of the conditions.
@@ -208,14 +216,21 @@ int main(int argc, char** argv)
             std::ofstream out(dir / cmf, std::ios::app);
             out << "CPU = yes ;\n";
         }
-        const KluTimes klu = measureKlu(d);
-        const RunMeasure johansen = leastOfTries(dir, "johansen");
-        const RunMeasure gragg = leastOfTries(dir, "gragg");
+        KluBench kluBench(d);
+        std::optional<RunMeasure> leastJohansen, leastGragg;
+        for (int round = 0; round < kTries; ++round) {
+            kluBench.tryOnce();
+            keepLeast(leastJohansen, runVask(dir, "johansen"));
+            keepLeast(leastGragg, runVask(dir, "gragg"));
+        }
+        const KluTimes& klu = kluBench.times();
+        const RunMeasure& johansen = *leastJohansen;
+        const RunMeasure& gragg = *leastGragg;
 
         std::printf("KLU on the first step's LHS: order %d, %d entries (CPU seconds)\n", klu.order, klu.entries);
         std::printf("%-34s %19.3f  analyse %.3f, factorize %.3f, solve %.3f\n", "KLU", klu.total(), klu.analyse,
                     klu.factorize, klu.solve);
-        std::printf("\n%-34s %9s %9s %9s   (least of %d tries; load average %s)\n", "whole run", "CPU", "/ KLU",
+        std::printf("\n%-34s %9s %9s %9s   (least of %d rounds; load average %s)\n", "whole run", "CPU", "/ KLU",
                     "peak MiB", kTries, loadAverage().c_str());
         for (const auto& [name, m] : {std::pair<const char*, const RunMeasure&>{"Johansen", johansen},
                                       std::pair<const char*, const RunMeasure&>{"Gragg 2-4-6", gragg}})
