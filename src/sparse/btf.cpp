@@ -1,5 +1,5 @@
 // Block triangular form of a square sparse pattern given by rows: the maximum transversal
-// (sc21a/sc21b, depth-first augmenting paths with a cheap-assignment look-ahead) and the
+// (sc21a, depth-first augmenting paths with a cheap-assignment look-ahead) and the
 // strongly connected components of the directed graph (sc13d/sc13e, Tarjan's algorithm
 // without recursion). Structure only; no shared records, no messages, no failure.
 //
@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "foundation/farray.h"
 
@@ -37,108 +38,136 @@ struct RowPattern {
 constexpr int64_t kSearchWorkFloor = int64_t{1} << 22;
 constexpr int64_t kSearchWorkPerEntry = 4;
 
-// The state of the maximum-transversal search. During the search perm[j] is the row
-// assigned to column j (0: none yet); ahead[i] and left[i] are one less than the number
-// of entries of row i not yet scanned by the look-ahead and by the depth-first search;
-// mark[j] is the pass (or phase) in which column j was last visited; prev[i] the previous
-// row on the search path (-1 at its start); allowance the entry scans the searches may
-// still make. The depth-first search scans a row's entries in storage order, or in
-// reverse order when `backward` is set. The arrays are indexed from 1 (element i at
-// [i]) and the pattern's too: the search runs through them millions of times, so they are
-// held as plain pointers that the compiler keeps in registers.
+// A column during the search: the search (pass or phase) in which it was last visited,
+// the row assigned to it (0: none yet) and where that row's entries stand in icn. A search
+// enters a row through its column, so the column holds what the scan of the row needs
+// first: the row's entries can be fetched without waiting for the row's own state.
+struct Column {
+    int32_t mark, row, first, last;
+};
+
+// The state of the maximum-transversal search. cols[j] is column j; for row i, ahead(i)
+// and left(i) are one less than the number of entries of row i not yet scanned by the
+// look-ahead and by the depth-first search, prev(i) the previous row on the search path
+// (-1 at its start) and last(i) the position of its last entry; the four stand together
+// in one record of four integers. allowance is the entry scans the searches may still
+// make. The depth-first search scans a row's entries in storage order, or in reverse
+// order when `backward` is set. Everything is indexed from 1 (element i at [i]) and held
+// as plain pointers that the compiler keeps in registers: the search runs through them
+// millions of times.
 struct TransversalSearch {
     int32_t n;
     const int32_t *icn, *start, *len;
-    int32_t *perm, *prev, *ahead, *mark, *left;
+    Column* cols;
+    int32_t* rows;
     int64_t allowance = 0;
     bool backward = false;
 
     static constexpr int32_t kSpent = 0, kExhausted = -1, kAugmented = -2;
 
-    TransversalSearch(const RowPattern& p, int32_t* perm, int32_t* prev, int32_t* ahead, int32_t* mark, int32_t* left)
+    TransversalSearch(const RowPattern& p, Column* cols, int32_t* rowRecords)
         : n(static_cast<int32_t>(p.start.size())), icn(p.icn.data() - 1), start(p.start.data() - 1),
-          len(p.len.data() - 1), perm(perm - 1), prev(prev - 1), ahead(ahead - 1), mark(mark - 1), left(left - 1)
+          len(p.len.data() - 1), cols(cols - 1), rows(rowRecords - 4)
     {
     }
 
-    int32_t last(int32_t row) const { return start[row] + len[row] - 1; }
+    int32_t& ahead(int32_t row) const { return rows[4 * row]; }
+    int32_t& left(int32_t row) const { return rows[4 * row + 1]; }
+    int32_t& prev(int32_t row) const { return rows[4 * row + 2]; }
+    int32_t& last(int32_t row) const { return rows[4 * row + 3]; }
 
-    // Cheap assignment: the position of an entry of `row` in a free column among the
-    // entries not yet looked at, or 0. Each entry is looked at once over the whole search.
-    int32_t cheapAssignment(int32_t row) const
+    void assign(int32_t col, int32_t row) const
     {
-        if (ahead[row] < 0) return 0;
-        const int32_t end = last(row);
-        for (int32_t k = end - ahead[row]; k <= end; ++k)
-            if (perm[icn[k]] == 0) return k;
-        ahead[row] = -1;
+        Column& c = cols[col];
+        c.row = row;
+        c.first = start[row];
+        c.last = last(row);
+    }
+
+    // Cheap assignment: the position of an entry of `row` (its last entry at `end`) in a
+    // free column among the entries not yet looked at, or 0. Each entry is looked at once
+    // over the whole search.
+    int32_t cheapAssignment(int32_t row, int32_t end) const
+    {
+        if (ahead(row) < 0) return 0;
+        for (int32_t k = end - ahead(row); k <= end; ++k)
+            if (cols[icn[k]].row == 0) return k;
+        ahead(row) = -1;
         return 0;
     }
 
-    // The position of the entry of `row` that the depth-first search scans when `remaining`
-    // more entries follow it.
-    int32_t scanPosition(int32_t row, int32_t remaining) const
+    // The position of the entry of a row (entries from `first` to `end`) that the
+    // depth-first search scans when `remaining` more entries follow it.
+    int32_t scanPosition(int32_t first, int32_t end, int32_t remaining) const
     {
-        return backward ? start[row] + remaining : last(row) - remaining;
+        return backward ? first + remaining : end - remaining;
     }
 
-    // Leaves `row` through its first column not yet visited in this search (`tag`) and
-    // returns the row assigned to that column; a row with none left backs up along the
-    // path, resuming the previous row's scan. Returns kExhausted when the path is
-    // exhausted, kSpent when the allowance is (each scan takes one from it, and the scan
-    // that would take it below 0 is not made).
-    int32_t nextOnPath(int32_t row, int32_t tag)
+    // Leaves `row` (entries from `first` to `end`) through its first column not yet
+    // visited in this search (`tag`) and returns that column; a row with none left backs
+    // up along the path, resuming the previous row's scan. Returns kExhausted when the
+    // path is exhausted, kSpent when the allowance is (each scan takes one from it, and
+    // the scan that would take it below 0 is not made).
+    int32_t nextOnPath(int32_t row, int32_t first, int32_t end, int32_t tag)
     {
         const int32_t step = backward ? -1 : 1;  // from one scanned entry to the next
-        while (row != -1) {
-            const int32_t toScan = left[row] + 1;
+        for (;;) {
+            const int32_t toScan = left(row) + 1;
             const int32_t granted = static_cast<int32_t>(std::min<int64_t>(toScan, std::max<int64_t>(allowance, 0)));
-            const int32_t* entry = icn + scanPosition(row, left[row]);
+            const int32_t* entry = icn + scanPosition(first, end, left(row));
             for (int32_t done = 0; done < granted; ++done, entry += step) {
                 const int32_t col = *entry;
-                if (mark[col] == tag) continue;
-                mark[col] = tag;
+                Column& c = cols[col];
+                if (c.mark == tag) continue;
+                c.mark = tag;
                 allowance -= done + 1;
-                left[row] -= done + 1;
-                prev[perm[col]] = row;
-                return perm[col];
+                left(row) -= done + 1;
+                prev(c.row) = row;
+                return col;
             }
             allowance -= granted;
             if (granted < toScan) {
                 allowance = -1;
                 return kSpent;
             }
-            row = prev[row];
+            row = prev(row);
+            if (row == -1) return kExhausted;
+            first = start[row];
+            end = last(row);
         }
-        return kExhausted;
     }
 
     // Assigns the free column of entry `found` to `row`, and to each earlier row on the
     // path the column through which the search left it.
     void augment(int32_t row, int32_t found) const
     {
-        perm[icn[found]] = row;
-        ahead[row] = last(row) - found - 1;  // a later look-ahead resumes behind it
-        for (row = prev[row]; row != -1; row = prev[row]) perm[icn[scanPosition(row, left[row] + 1)]] = row;
+        assign(icn[found], row);
+        ahead(row) = last(row) - found - 1;  // a later look-ahead resumes behind it
+        for (row = prev(row); row != -1; row = prev(row))
+            assign(icn[scanPosition(start[row], last(row), left(row) + 1)], row);
     }
 
     // One search for an augmenting path from the unassigned row `from`, visiting columns
     // not yet marked with `tag`. Returns kAugmented, kExhausted or kSpent.
     int32_t searchFrom(int32_t from, int32_t tag)
     {
-        int32_t row = from;
-        prev[row] = -1;
-        while (row > 0) {
-            const int32_t found = cheapAssignment(row);
+        int32_t row = from, first = start[from], end = last(from);
+        prev(row) = -1;
+        for (;;) {
+            const int32_t found = cheapAssignment(row, end);
             if (found != 0) {
-                mark[icn[found]] = tag;  // no later search of a phase enters the row through it
+                cols[icn[found]].mark = tag;  // no later search of a phase enters the row through it
                 augment(row, found);
                 return kAugmented;
             }
-            left[row] = len[row] - 1;  // a row is entered at most once in a search
-            row = nextOnPath(row, tag);
+            left(row) = end - first;  // a row is entered at most once in a search
+            const int32_t col = nextOnPath(row, first, end, tag);
+            if (col <= 0) return col;
+            const Column& c = cols[col];
+            row = c.row;
+            first = c.first;
+            end = c.last;
         }
-        return row;
     }
 
     // The passes: rows in order, each with a search of its own, as far as the allowance
@@ -161,15 +190,15 @@ struct TransversalSearch {
     {
         constexpr int32_t kUnassigned = -2;  // below every scan count
         allowance = INT64_MAX;
-        for (int32_t j = 1; j <= n; ++j) mark[j] = 0;
+        for (int32_t j = 1; j <= n; ++j) cols[j].mark = 0;
         for (int32_t phase = 1;; ++phase) {
             backward = phase % 2 == 0;
-            for (int32_t i = 1; i <= n; ++i) left[i] = kUnassigned;
+            for (int32_t i = 1; i <= n; ++i) left(i) = kUnassigned;
             for (int32_t j = 1; j <= n; ++j)
-                if (perm[j] != 0) left[perm[j]] = -1;
+                if (cols[j].row != 0) left(cols[j].row) = -1;
             int32_t found = 0;
             for (int32_t from = 1; from <= n; ++from)
-                if (left[from] == kUnassigned && searchFrom(from, phase) == kAugmented) ++found;
+                if (left(from) == kUnassigned && searchFrom(from, phase) == kAugmented) ++found;
             if (found == 0) return;
             numnz += found;
         }
@@ -200,27 +229,21 @@ void completePermutation(int32_t n, IntView iperm, IntView rowOfColumn, IntView 
 void sc21a(int32_t n, const int32_t* icn, int32_t licn, const int32_t* ip, const int32_t* lenr,
            int32_t* iperm, int32_t& numnz, int32_t* iw)
 {
-    const int64_t m = std::max<int32_t>(n, 0);
-    sc21b(n, icn, licn, ip, lenr, iperm, numnz, iw, iw + m, iw + 2 * m, iw + 3 * m);
-}
-
-void sc21b(int32_t n, const int32_t* icn, int32_t licn, const int32_t* ip, const int32_t* lenr,
-           int32_t* iperm, int32_t& numnz, int32_t* pr, int32_t* arp, int32_t* cv, int32_t* out)
-{
     numnz = 0;
     if (n <= 0) return;
     const RowPattern p(n, icn, licn, ip, lenr);
-    TransversalSearch search(p, iperm, pr, arp, cv, out);
+    std::vector<Column> cols(static_cast<std::size_t>(n));
+    TransversalSearch search(p, cols.data(), iw);
     int64_t entries = 0;
     for (int32_t i = 1; i <= n; ++i) {
-        search.ahead[i] = p.len(i) - 1;
-        search.mark[i] = 0;
-        search.perm[i] = 0;
+        search.ahead(i) = p.len(i) - 1;
+        search.last(i) = p.last(i);
         entries += p.len(i);
     }
     search.allowance = kSearchWorkFloor + kSearchWorkPerEntry * entries;
     if (!search.runPasses(numnz)) search.runPhases(numnz);
-    if (numnz != n) completePermutation(n, vecView(iperm, n), vecView(arp, n), vecView(out, n));
+    for (int32_t j = 1; j <= n; ++j) iperm[j - 1] = search.cols[j].row;
+    if (numnz != n) completePermutation(n, vecView(iperm, n), vecView(iw, n), vecView(iw + n, n));
 }
 
 void sc13d(int32_t n, const int32_t* icn, int32_t licn, const int32_t* ip, const int32_t* lenr,

@@ -1,4 +1,4 @@
-// Block triangular form of a square sparse pattern: a maximum transversal (sc21a/sc21b)
+// Block triangular form of a square sparse pattern: a maximum transversal (sc21a)
 // and the strongly connected components of the directed graph (sc13d/sc13e).
 // Both work on the structure alone, write no message and cannot fail; a structurally
 // singular matrix shows as a diagonal count below the order.
@@ -18,11 +18,6 @@
 // on the diagonal; numnz receives that number, the structural rank. iw holds 4n integers.
 void sc21a(int32_t n, const int32_t* icn, int32_t licn, const int32_t* ip, const int32_t* lenr,
            int32_t* iperm, int32_t& numnz, int32_t* iw);
-
-// Worker of sc21a with its work split into the path (pr), look-ahead counts (arp),
-// column pass marks (cv) and search counts (out), each of n integers.
-void sc21b(int32_t n, const int32_t* icn, int32_t licn, const int32_t* ip, const int32_t* lenr,
-           int32_t* iperm, int32_t& numnz, int32_t* pr, int32_t* arp, int32_t* cv, int32_t* out);
 
 // Symmetric permutation ior (position k holds node ior(k)) to block lower triangular form,
 // with num blocks starting at positions ib(1..num). iw holds 3n integers.

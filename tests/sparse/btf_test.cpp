@@ -1,10 +1,19 @@
 // Maximum transversal (sc21a) and strong components (sc13d) on small patterns whose
-// answers are known by hand, including the structurally singular and empty cases.
+// answers are known by hand, including the structurally singular and empty cases; the
+// transversal also against a plain search written here from its description, on larger
+// patterns (some that spend the passes' work allowance) and on the real LHS of the VASK
+// model's first step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <random>
 #include <vector>
 
 #include "sparse/btf.h"
+#include "support/vaskcondition.h"
+#include "support/vaskequations.h"
+#include "support/vaskmodel.h"
 
 namespace {
 
@@ -129,6 +138,225 @@ TEST(MaxTransversal, OrderZeroTouchesNothing)
     EXPECT_EQ(numnz, 0);
     EXPECT_EQ(iperm, 77);
     EXPECT_EQ(iw, 88);
+}
+
+// The transversal searched plainly, as described: passes over the rows in order, each a
+// depth-first search for an augmenting path that first looks ahead for a free column
+// (each entry looked at once over the whole run) and then scans the row's entries in
+// storage order for a column not yet visited in that search. The searches share an
+// allowance of 2^22 plus 4 per entry of scans; a scan that would overdraw it stops the
+// passes. Then phases: from every unassigned row in turn, the searches of a phase sharing
+// their visited columns, the scans running backward in even phases, until a phase finds
+// nothing. Last, the columns without a row take the rows without a column, both in
+// increasing order.
+class PlainTransversal {
+public:
+    explicit PlainTransversal(const std::vector<std::vector<int32_t>>& rows)
+        : rows_(rows), n_(static_cast<int32_t>(rows.size())), rowOf_(n_ + 1, 0), lookedAt_(n_ + 1, 0)
+    {
+        int64_t entries = 0;
+        for (const std::vector<int32_t>& r : rows) entries += static_cast<int64_t>(r.size());
+        allowance_ = (int64_t{1} << 22) + 4 * entries;
+        spent_ = !runPasses();
+        if (spent_) runPhases();
+        complete();
+    }
+    const std::vector<int32_t>& iperm() const { return iperm_; }
+    int32_t numnz() const { return numnz_; }
+    bool spentAllowance() const { return spent_; }
+
+private:
+    enum class Outcome { augmented, exhausted, spent };
+    struct OnPath {
+        int32_t row, scanned = 0, leftThrough = 0;
+        bool entered = true;
+    };
+
+    const std::vector<int32_t>& entries(int32_t row) const { return rows_[static_cast<std::size_t>(row - 1)]; }
+
+    // A free column among the entries of `row` not looked at before, or 0.
+    int32_t lookAhead(int32_t row)
+    {
+        const std::vector<int32_t>& e = entries(row);
+        for (int32_t& k = lookedAt_[row]; k < static_cast<int32_t>(e.size());) {
+            const int32_t col = e[static_cast<std::size_t>(k++)];
+            if (rowOf_[col] == 0) return col;
+        }
+        return 0;
+    }
+
+    Outcome search(int32_t root, std::vector<bool>& visited, bool backward, bool limited)
+    {
+        std::vector<OnPath> path{{root}};
+        while (!path.empty()) {
+            OnPath& top = path.back();
+            if (top.entered) {
+                top.entered = false;
+                if (const int32_t free = lookAhead(top.row); free != 0) {
+                    visited[free] = true;
+                    rowOf_[free] = top.row;
+                    for (std::size_t k = 0; k + 1 < path.size(); ++k) rowOf_[path[k].leftThrough] = path[k].row;
+                    return Outcome::augmented;
+                }
+            }
+            const std::vector<int32_t>& e = entries(top.row);
+            const int32_t size = static_cast<int32_t>(e.size());
+            int32_t next = 0;
+            while (next == 0 && top.scanned < size) {
+                if (limited && allowance_ == 0) return Outcome::spent;
+                --allowance_;
+                const int32_t k = backward ? size - 1 - top.scanned : top.scanned;
+                ++top.scanned;
+                const int32_t col = e[static_cast<std::size_t>(k)];
+                if (!visited[col]) next = col;
+            }
+            if (next == 0) {
+                path.pop_back();
+                continue;
+            }
+            visited[next] = true;
+            top.leftThrough = next;
+            path.push_back({rowOf_[next]});
+        }
+        return Outcome::exhausted;
+    }
+
+    bool runPasses()
+    {
+        for (int32_t row = 1; row <= n_; ++row) {
+            std::vector<bool> visited(n_ + 1, false);
+            const Outcome o = search(row, visited, false, true);
+            if (o == Outcome::spent) return false;
+            numnz_ += o == Outcome::augmented;
+        }
+        return true;
+    }
+
+    void runPhases()
+    {
+        for (int32_t phase = 1;; ++phase) {
+            std::vector<bool> assigned(n_ + 1, false), visited(n_ + 1, false);
+            for (int32_t col = 1; col <= n_; ++col) assigned[rowOf_[col]] = true;
+            int32_t found = 0;
+            for (int32_t row = 1; row <= n_; ++row)
+                if (!assigned[row]) found += search(row, visited, phase % 2 == 0, false) == Outcome::augmented;
+            if (found == 0) return;
+            numnz_ += found;
+        }
+    }
+
+    void complete()
+    {
+        std::vector<bool> assigned(n_ + 1, false);
+        for (int32_t col = 1; col <= n_; ++col) assigned[rowOf_[col]] = true;
+        int32_t nextRow = 1;
+        for (int32_t col = 1; col <= n_; ++col) {
+            if (rowOf_[col] != 0) continue;
+            while (assigned[nextRow]) ++nextRow;
+            rowOf_[col] = nextRow++;
+        }
+        iperm_.assign(rowOf_.begin() + 1, rowOf_.end());
+    }
+
+    const std::vector<std::vector<int32_t>>& rows_;
+    int32_t n_;
+    std::vector<int32_t> rowOf_, lookedAt_, iperm_;
+    int64_t allowance_ = 0;
+    int32_t numnz_ = 0;
+    bool spent_ = false;
+};
+
+// Random whole numbers from 0 to bound-1, the same on every platform.
+class Draw {
+public:
+    explicit Draw(uint32_t seed) : engine_(seed) {}
+    int32_t below(int32_t bound) { return static_cast<int32_t>(engine_() % static_cast<uint32_t>(bound)); }
+
+private:
+    std::mt19937 engine_;
+};
+
+// n rows of about `perRow` entries in random distinct columns, `emptyColumns` columns left
+// out; the diagonal entry added last to every row when `diagonalLast` (the look-ahead then
+// finds it only after the shared columns are taken).
+std::vector<std::vector<int32_t>> randomRows(int32_t n, int32_t perRow, int32_t emptyColumns, bool diagonalLast,
+                                             uint32_t seed)
+{
+    Draw draw(seed);
+    std::vector<std::vector<int32_t>> rows(static_cast<std::size_t>(n));
+    for (int32_t i = 1; i <= n; ++i) {
+        std::vector<int32_t>& r = rows[static_cast<std::size_t>(i - 1)];
+        const int32_t count = 1 + draw.below(2 * perRow);
+        for (int32_t k = 0; k < count; ++k) {
+            const int32_t col = 1 + draw.below(n - emptyColumns);
+            if (std::find(r.begin(), r.end(), col) == r.end()) r.push_back(col);
+        }
+        if (diagonalLast && i <= n - emptyColumns && std::find(r.begin(), r.end(), i) == r.end()) r.push_back(i);
+    }
+    return rows;
+}
+
+// `trap` rows that hold the same `shared` columns (every seventh also a column of its own,
+// last), then `behind` rows as randomRows makes them over all the columns. Once the
+// shared columns are taken every later trap row searches them all in vain, which spends
+// the allowance; the phases then work through the rest.
+std::vector<std::vector<int32_t>> trapThenRandom(int32_t shared, int32_t trap, int32_t behind, int32_t perRow,
+                                                 uint32_t seed)
+{
+    std::vector<std::vector<int32_t>> rows;
+    for (int32_t i = 1; i <= trap; ++i) {
+        std::vector<int32_t> r;
+        for (int32_t c = 1; c <= shared; ++c) r.push_back(c);
+        if (i % 7 == 0) r.push_back(shared + i / 7);
+        rows.push_back(r);
+    }
+    const std::vector<std::vector<int32_t>> tail = randomRows(trap + behind, perRow, 0, true, seed);
+    rows.insert(rows.end(), tail.begin() + trap, tail.end());
+    return rows;
+}
+
+struct PlainCase {
+    const char* name;
+    std::vector<std::vector<int32_t>> rows;
+    bool spendsAllowance;
+};
+
+TEST(MaxTransversal, MatchesThePlainSearchOnLargerPatterns)
+{
+    const std::vector<PlainCase> cases = {
+        {"random, full rank likely", randomRows(3000, 3, 0, true, 1), false},
+        {"random, sparse and singular", randomRows(3000, 1, 0, false, 2), false},
+        {"random with empty columns", randomRows(2000, 2, 40, false, 3), false},
+        {"dense trap, sparse rows behind it", trapThenRandom(120, 900, 2000, 2, 4), true},
+        {"dense trap, denser rows behind it", trapThenRandom(150, 700, 1500, 5, 5), true},
+    };
+    for (const PlainCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PlainTransversal plain(c.rows);
+        ASSERT_EQ(plain.spentAllowance(), c.spendsAllowance);
+        const Transversal t = maxTransversal(RowPattern(c.rows));
+        EXPECT_EQ(t.numnz, plain.numnz());
+        EXPECT_EQ(t.iperm, plain.iperm());
+    }
+}
+
+// The LHS of the synthetic description's first step, its endogenous columns given as the
+// analyse gives them (a column's rows as a row of the pattern), each column's rows in
+// decreasing order: in that order, as in the program's own, the passes spend the
+// allowance and the phases finish.
+TEST(MaxTransversal, MatchesThePlainSearchOnTheFirstStepsLhs)
+{
+    constexpr vaskfixture::DescriptionPart kParts[] = {vaskfixture::formulaSide, vaskequations::equationSide};
+    const vaskcondition::FirstStep step = vaskcondition::firstStep(vaskfixture::describe(kParts));
+    const CscMatrix a = vaskcondition::endogenousColumns(step.lhs, step.exogenous).first;
+    std::vector<std::vector<int32_t>> rows(static_cast<std::size_t>(a.cols));
+    for (int32_t j = 0; j < a.cols; ++j)
+        for (int32_t k = a.Ap[j + 1] - 1; k >= a.Ap[j]; --k) rows[static_cast<std::size_t>(j)].push_back(a.Ai[k] + 1);
+    const PlainTransversal plain(rows);
+    ASSERT_TRUE(plain.spentAllowance());
+    const Transversal t = maxTransversal(RowPattern(rows));
+    EXPECT_EQ(t.numnz, plain.numnz());
+    EXPECT_EQ(t.iperm, plain.iperm());
 }
 
 struct ComponentCase {
