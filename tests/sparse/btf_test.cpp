@@ -164,6 +164,8 @@ public:
     const std::vector<int32_t>& iperm() const { return iperm_; }
     int32_t numnz() const { return numnz_; }
     bool spentAllowance() const { return spent_; }
+    // The scans left when the pass of `row` began (-1: the passes stopped before it).
+    int64_t allowanceBeforePass(int32_t row) const { return leftBeforePass_[static_cast<std::size_t>(row)]; }
 
 private:
     enum class Outcome { augmented, exhausted, spent };
@@ -223,7 +225,9 @@ private:
 
     bool runPasses()
     {
+        leftBeforePass_.assign(n_ + 1, -1);
         for (int32_t row = 1; row <= n_; ++row) {
+            leftBeforePass_[static_cast<std::size_t>(row)] = allowance_;
             std::vector<bool> visited(n_ + 1, false);
             const Outcome o = search(row, visited, false, true);
             if (o == Outcome::spent) return false;
@@ -261,6 +265,7 @@ private:
     const std::vector<std::vector<int32_t>>& rows_;
     int32_t n_;
     std::vector<int32_t> rowOf_, lookedAt_, iperm_;
+    std::vector<int64_t> leftBeforePass_;
     int64_t allowance_ = 0;
     int32_t numnz_ = 0;
     bool spent_ = false;
@@ -335,6 +340,52 @@ TEST(MaxTransversal, MatchesThePlainSearchOnLargerPatterns)
         const PlainTransversal plain(c.rows);
         ASSERT_EQ(plain.spentAllowance(), c.spendsAllowance);
         const Transversal t = maxTransversal(RowPattern(c.rows));
+        EXPECT_EQ(t.numnz, plain.numnz());
+        EXPECT_EQ(t.iperm, plain.iperm());
+    }
+}
+
+// Rows on which the allowance runs out at the edge of one search. Rows [a f1], [b f2],
+// [c f3] and rows of one entry take their first columns; two traps (60 columns held by
+// 1290 rows, 4 columns by 561) and a row failing through two of the one-entry rows (and,
+// when oneScanLeft, through a row [d g] too) leave no scan (one scan) for the last two
+// rows. S1 [a c] needs one scan: through a to [a f1], which looks ahead to f1. S2 [a b]
+// then needs three with marks of its own (a, S1's c, to [c f3] and f3), but in a phase
+// that shares S1's marks it goes through b to f2: run in the passes or in the phases, S1
+// leaves a different transversal.
+std::vector<std::vector<int32_t>> allowanceEdgeRows(bool oneScanLeft)
+{
+    int32_t col = 0;
+    const int32_t a = ++col, b = ++col, c = ++col, f1 = ++col, f2 = ++col, f3 = ++col;
+    std::vector<std::vector<int32_t>> rows = {{a, f1}, {b, f2}, {c, f3}};
+    std::vector<int32_t> failing;
+    for (int32_t k = 0; k < (oneScanLeft ? 2 : 4); ++k) {
+        rows.push_back({++col});
+        if (k < 2) failing.push_back(col);
+    }
+    if (oneScanLeft) {
+        rows.push_back({failing[0], ++col});
+        failing.push_back(col);
+    }
+    for (const auto& [shared, held] : {std::pair{60, 1290}, std::pair{4, 561}}) {
+        std::vector<int32_t> r;
+        for (int32_t k = 0; k < shared; ++k) r.push_back(++col);
+        rows.insert(rows.end(), static_cast<std::size_t>(held), r);
+    }
+    rows.push_back(failing);
+    rows.push_back({a, c});
+    rows.push_back({a, b});
+    return rows;
+}
+
+TEST(MaxTransversal, SpendsTheAllowanceAtTheSameScanAsThePlainSearch)
+{
+    for (const bool oneScanLeft : {false, true}) {
+        SCOPED_TRACE(oneScanLeft ? "one scan left for the last but one row" : "no scan left for it");
+        const std::vector<std::vector<int32_t>> rows = allowanceEdgeRows(oneScanLeft);
+        const PlainTransversal plain(rows);
+        ASSERT_EQ(plain.allowanceBeforePass(static_cast<int32_t>(rows.size()) - 1), oneScanLeft ? 1 : 0);
+        const Transversal t = maxTransversal(RowPattern(rows));
         EXPECT_EQ(t.numnz, plain.numnz());
         EXPECT_EQ(t.iperm, plain.iperm());
     }
