@@ -8,8 +8,12 @@
 // to choose the same pivots. "--save file" writes the
 // matrix taken from the run to a Matrix Market file, which later runs can read in place of
 // a run of vask.
-//   lhsanalyse_bench [--save file.mtx] [file.mtx] [--tries n]
+// "--la n" sets the length of the analyse's arrays (default 4 NE + 10 N, ample); a run's
+// log gives the length it used (MMNZ), with which the analyse compresses its files as often
+// as in that run.
+//   lhsanalyse_bench [--save file.mtx] [file.mtx] [--tries n] [--la n]
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -58,8 +62,9 @@ double threadCpuSeconds()
 // scattered loads that the program does not pay).
 class Analysis {
 public:
-    explicit Analysis(const CoordMatrix& m)
-        : matrix_(m), la_(std::max<int64_t>(2 * int64_t{m.entries()}, 4 * int64_t{m.entries()} + 10 * int64_t{m.rows})),
+    // `la` the arrays' length; 0: 4 NE + 10 N.
+    Analysis(const CoordMatrix& m, int64_t la)
+        : matrix_(m), la_(la > 0 ? la : 4 * int64_t{m.entries()} + 10 * int64_t{m.rows}),
           a_(la_), irn_(la_), jcn_(la_), keep_(10 * static_cast<std::size_t>(m.rows) + 7),
           iw_(9 * static_cast<std::size_t>(m.rows) + 1)
     {
@@ -118,10 +123,13 @@ int main(int argc, char** argv)
 {
     std::string save, input;
     int tries = 21;
+    int64_t la = 0;
     for (int k = 1; k < argc; ++k) {
         const std::string arg = argv[k];
         if (arg == "--save" && k + 1 < argc) {
             save = argv[++k];
+        } else if (arg == "--la" && k + 1 < argc) {
+            la = std::atoll(argv[++k]);
         } else if (arg == "--tries" && k + 1 < argc) {
             tries = std::max(1, std::atoi(argv[++k]));
         } else {
@@ -146,7 +154,12 @@ int main(int argc, char** argv)
     }
     quietMessageEngine();
     std::vector<double> seconds;
-    Analysis analysis(a);
+    if (la != 0 && (la < a.entries() || la > INT32_MAX)) {
+        std::fprintf(stderr, "lhsanalyse_bench: --la %lld is shorter than the matrix or too long\n",
+                     static_cast<long long>(la));
+        return 1;
+    }
+    Analysis analysis(a, la);
     for (int t = 0; t < tries; ++t) {
         double time = 0;
         const int32_t code = analysis.run(time);
