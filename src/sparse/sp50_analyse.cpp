@@ -145,6 +145,19 @@ public:
         const Table& t = tables_.data()[list];
         __builtin_prefetch(t.slots + home(key, t.capacity - 1));
     }
+    // Starts loading the table's record of list `list`, the first thing a look-up reads.
+    void prefetchRecord(int32_t list) const
+    {
+        if (static_cast<std::size_t>(list) < tables_.size()) __builtin_prefetch(tables_.data() + list);
+    }
+    // The place that the slot where a look-up of `key` begins names, or -1 when that slot
+    // is free: most look-ups end there, so the caller can have that entry loaded early.
+    int32_t likelyPlace(int32_t list, int32_t key) const
+    {
+        const Table& t = tables_.data()[list];
+        const int32_t v = t.slots[home(key, t.capacity - 1)];
+        return v == kEmpty ? -1 : v - t.base;
+    }
     // The entry at place `off` of the list, now `len` long, enters the table; a table half
     // full doubles.
     void insert(int32_t list, const int32_t* keys, int32_t off, int32_t len)
@@ -753,9 +766,65 @@ struct Analyser {
     // scanning it; the table is made on the first such look-up.
     bool lookUpPivotColumnRows(int32_t j)
     {
-        if (LENC(j) < ListIndex::kShortest || kLookUpCost * LENC(s.q) > LENC(j)) return false;
+        if (!longerThanLookUps(j)) return false;
         if (!columnIndex.has(j)) columnIndex.build(j, n, &IRN(IQ(j)), LENC(j));
         return true;
+    }
+    bool longerThanLookUps(int32_t j) const
+    {
+        return LENC(j) >= ListIndex::kShortest && kLookUpCost * LENC(s.q) <= LENC(j);
+    }
+    bool lookedUp(int32_t j) const { return longerThanLookUps(j) && columnIndex.has(j); }
+
+    // Each column of the pivot row costs a chain of loads that miss the cache, each needing
+    // the one before: the column's start, count and table record, then the table's slots,
+    // then the column's entries. While column t is worked, the loads of the columns ahead
+    // are started, one link of the chain for each: column t + 3's records, column t + 2's
+    // slots (or the first lines of a column that is scanned), column t + 1's entries.
+    // Only loads are started here; nothing is changed.
+    void prefetchColumnsAhead(int32_t t) const
+    {
+        const int32_t* const columns = &JCN(IP(s.p));
+        const int32_t len = LENR(s.p);
+        if (t + 3 < len) prefetchColumnRecords(columns[t + 3]);
+        if (t + 2 < len) prefetchColumnSlots(columns[t + 2]);
+        if (t + 1 < len) prefetchColumnEntries(columns[t + 1]);
+    }
+    void prefetchColumnRecords(int32_t j) const
+    {
+        __builtin_prefetch(&IQ(j));
+        __builtin_prefetch(&LENC(j));
+        columnIndex.prefetchRecord(j);
+    }
+    // The slots of the pivot row and of the column's last entry (which the removal of the
+    // pivot row's entry moves) in a looked-up column; the first lines of a scanned one.
+    void prefetchColumnSlots(int32_t j) const
+    {
+        const int32_t start = IQ(j);
+        if (lookedUp(j)) {
+            columnIndex.prefetch(j, s.p);
+            __builtin_prefetch(&IRN(start + LENC(j) - 1));
+            return;
+        }
+        constexpr int32_t kPerLine = 64 / sizeof(int32_t);
+        constexpr int32_t kScanLines = 4;
+        const int32_t lines = std::min(kScanLines, (LENC(j) + kPerLine - 1) / kPerLine);
+        for (int32_t l = 0; l < lines; ++l) {
+            __builtin_prefetch(&IRN(start + l * kPerLine));
+            __builtin_prefetch(&A(start + l * kPerLine));
+        }
+    }
+    // The pivot row's entry of a looked-up column and the slot of its last entry.
+    void prefetchColumnEntries(int32_t j) const
+    {
+        if (!lookedUp(j)) return;
+        const int32_t start = IQ(j);
+        const int32_t at = columnIndex.likelyPlace(j, s.p);
+        if (at >= 0) {
+            __builtin_prefetch(&IRN(start + at));
+            __builtin_prefetch(&A(start + at));
+        }
+        columnIndex.prefetch(j, IRN(start + LENC(j) - 1));
     }
     static constexpr int32_t kLookUpCost = 4;  // a look-up costs about as much as scanning this many entries
 
@@ -892,6 +961,7 @@ struct Analyser {
         for (; s.t < LENR(s.p); ++s.t) {
             if (phase == kNoStep) {
                 s.j = JCN(IP(s.p) + s.t);
+                prefetchColumnsAhead(s.t);
                 updateColumn(s.j);
             }
             if (phase != kRowRoom) {

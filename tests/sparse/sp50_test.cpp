@@ -916,6 +916,42 @@ TEST_F(Sp50, ResumableAnalyseContinuesWhereItStoppedUnderEveryPolicy)
     }
 }
 
+// Rows and columns far longer than the rest (a sparse matrix with dense rows and columns
+// running through it): their entries are found through tables rather than by scans, and
+// the steps that pivot on a long row run over many columns. In a large store and in one so
+// short that the files are compressed and moved under the tables, the analysis must stay
+// complete and its factors solve the system.
+TEST_F(Sp50, LongRowsAndColumnsAreAnalysedInLargeAndShortStores)
+{
+    constexpr int32_t kOrder = 300;
+    Dense d = randomSparse(kOrder, 3, 23);
+    std::mt19937 gen(5);
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+    for (int32_t border : {7, 58, 151, 222, 299}) {
+        for (int32_t k = 1; k <= kOrder; k += 2) {
+            d.at(border, k) = value(gen);
+            d.at(k, border) = value(gen);
+        }
+    }
+    for (int32_t limit : {3, 0}) {
+        SCOPED_TRACE("search limit " + std::to_string(limit));
+        Icntl icntl = kIcntl;
+        icntl[3] = limit;
+        expectSolves(d, withDensity(1.0f), icntl);
+    }
+    const Columns c = byColumns(d);
+    int stops = 0;
+    const Analysis resumed = analyseResuming(c, c.ne + 40, "yes", stops);
+    EXPECT_GT(stops, 0) << "the small store ran short";
+    ASSERT_EQ(resumed.info[0], 0);
+    EXPECT_TRUE(isPermutation(resumed.iq));
+    EXPECT_TRUE(isPermutation(resumed.ip));
+    const Factors f = factorize(c, resumed);
+    ASSERT_EQ(f.info[0], 0);
+    const std::vector<float> b = multiply(d, oneToN(kOrder), false);
+    EXPECT_LT(relativeResidual(d, solve(f, kOrder, kOrder, b, false), b, false), 1e-3);
+}
+
 TEST_F(Sp50, PlainAnalyseReportsAShortStoreWithMinusThree)
 {
     const Columns diagonal = byColumns(fromRows(3, 3, {1, 0, 0, 0, 2, 0, 0, 0, 3}));
