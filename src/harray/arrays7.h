@@ -93,6 +93,13 @@ void fgr7ce(int32_t unit, TextView header, ArrayView<float, 7> target, const Dim
             TextRef name, bool& namesFlag, int32_t ddset, TextArray& setNames, VecView<int32_t> setIndex,
             TextArray& statusLetters, VecView<int32_t> positions, VecView<int32_t> elementStart, int32_t mmel,
             TextView sizeName, TextArray& elementStore, int32_t w, VecView<float> work, int32_t p, Status& errmes);
+// fgr7ce staging such a file array in a zeroed array of its own, allocated only when the
+// array is not read in place.
+void fgr7ce(int32_t unit, TextView header, ArrayView<float, 7> target, const Dims7& declared, const Dims7& start,
+            const Dims7& expected, bool echo, TextRef longName, bool labels, bool& trailingOnes, int32_t& acdim,
+            TextRef name, bool& namesFlag, int32_t ddset, TextArray& setNames, VecView<int32_t> setIndex,
+            TextArray& statusLetters, VecView<int32_t> positions, VecView<int32_t> elementStart, int32_t mmel,
+            TextView sizeName, TextArray& elementStore, Status& errmes);
 // fgr7ce without the labelling.
 void fgtr7c(int32_t unit, TextView header, ArrayView<float, 7> target, const Dims7& declared, const Dims7& start,
             const Dims7& expected, bool echo, TextRef longName, int32_t w, VecView<float> work, int32_t p,

@@ -17,6 +17,7 @@
 #include "harray/finite.h"
 #include "harray/harray.h"
 #include "harray/records.h"
+#include "harray/wtype.h"
 #include "text/arraysizes.h"
 
 namespace {
@@ -91,13 +92,36 @@ void refuseDamagedData(int32_t unit, TextView header, TextView trace, Status& er
                   reason, trace, errmes);
 }
 
-}  // namespace
+// Where a file array that differs from the expected extents by extents of 1 waits before
+// it is spread into its block: the caller's work(p..) of capacity w, or, when the caller
+// lends none, a zeroed array of the array's own size, allocated only for such a read (a
+// read in place touches no memory of its own).
+struct Staging {
+    Staging() = default;
+    Staging(int32_t capacity, VecView<float> lentWork, int32_t first) : w(capacity), work(lentWork), p(first), lent(true) {}
 
-void fgr7ce(int32_t unit, TextView header, ArrayView<float, 7> target, const Dims7& declared, const Dims7& start,
-            const Dims7& expected, bool echo, TextRef longName, bool labels, bool& trailingOnes, int32_t& acdim,
-            TextRef name, bool& namesFlag, int32_t ddset, TextArray& setNames, VecView<int32_t> setIndex,
-            TextArray& statusLetters, VecView<int32_t> positions, VecView<int32_t> elementStart, int32_t mmel,
-            TextView sizeName, TextArray& elementStore, int32_t w, VecView<float> work, int32_t p, Status& errmes)
+    int32_t w = 0;
+    VecView<float> work;
+    int32_t p = 1;
+    bool lent = false;
+    Vec<float> own;
+
+    bool prepare(int64_t count, TextView trace, Status& errmes)
+    {
+        if (lent) return true;
+        if (!mrec::scratch(own, count, trace, errmes)) return false;
+        w = static_cast<int32_t>(own.size());
+        work = own;
+        return true;
+    }
+};
+
+void readRealArray(int32_t unit, TextView header, ArrayView<float, 7> target, const Dims7& declared,
+                   const Dims7& start, const Dims7& expected, bool echo, TextRef longName, bool labels,
+                   bool& trailingOnes, int32_t& acdim, TextRef name, bool& namesFlag, int32_t ddset,
+                   TextArray& setNames, VecView<int32_t> setIndex, TextArray& statusLetters, VecView<int32_t> positions,
+                   VecView<int32_t> elementStart, int32_t mmel, TextView sizeName, TextArray& elementStore,
+                   Staging& staging, Status& errmes)
 {
     constexpr TextView trace("FGR7CE");
     FText<2> dataType;
@@ -142,6 +166,10 @@ void fgr7ce(int32_t unit, TextView header, ArrayView<float, 7> target, const Dim
         if (errmes.failed()) return peret(trace);
     }
     const int64_t count = blocks7::elementCount(expected);
+    if (!exact && count >= 0 && count <= INT32_MAX && !staging.prepare(count, trace, errmes)) return;
+    const int32_t w = staging.w;
+    const VecView<float> work = staging.work;
+    const int32_t p = staging.p;
     if (!exact && (count < 0 || p < 1 || int64_t{p} + count - 1 > std::min<int64_t>(w, work.size()))) {
         return harec::refuse({{.t1 = "\\n Must increase dimension of WORK array."}}, "E-DWORK too small", trace,
                              errmes);
@@ -172,6 +200,32 @@ void fgr7ce(int32_t unit, TextView header, ArrayView<float, 7> target, const Dim
     if (!echo) return;
     blocks7::echo("r", extents, kDims, header, errmes);
     if (errmes.failed()) peret(trace);
+}
+
+}  // namespace
+
+void fgr7ce(int32_t unit, TextView header, ArrayView<float, 7> target, const Dims7& declared, const Dims7& start,
+            const Dims7& expected, bool echo, TextRef longName, bool labels, bool& trailingOnes, int32_t& acdim,
+            TextRef name, bool& namesFlag, int32_t ddset, TextArray& setNames, VecView<int32_t> setIndex,
+            TextArray& statusLetters, VecView<int32_t> positions, VecView<int32_t> elementStart, int32_t mmel,
+            TextView sizeName, TextArray& elementStore, int32_t w, VecView<float> work, int32_t p, Status& errmes)
+{
+    Staging staging(w, work, p);
+    readRealArray(unit, header, target, declared, start, expected, echo, longName, labels, trailingOnes, acdim, name,
+                  namesFlag, ddset, setNames, setIndex, statusLetters, positions, elementStart, mmel, sizeName,
+                  elementStore, staging, errmes);
+}
+
+void fgr7ce(int32_t unit, TextView header, ArrayView<float, 7> target, const Dims7& declared, const Dims7& start,
+            const Dims7& expected, bool echo, TextRef longName, bool labels, bool& trailingOnes, int32_t& acdim,
+            TextRef name, bool& namesFlag, int32_t ddset, TextArray& setNames, VecView<int32_t> setIndex,
+            TextArray& statusLetters, VecView<int32_t> positions, VecView<int32_t> elementStart, int32_t mmel,
+            TextView sizeName, TextArray& elementStore, Status& errmes)
+{
+    Staging staging;
+    readRealArray(unit, header, target, declared, start, expected, echo, longName, labels, trailingOnes, acdim, name,
+                  namesFlag, ddset, setNames, setIndex, statusLetters, positions, elementStart, mmel, sizeName,
+                  elementStore, staging, errmes);
 }
 
 void fgtr7c(int32_t unit, TextView header, ArrayView<float, 7> target, const Dims7& declared, const Dims7& start,

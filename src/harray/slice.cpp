@@ -102,11 +102,10 @@ void gtrslc(int32_t unit, TextView header, TextView sliceElement, int32_t& dimen
         return peretm(kName, errmes);
     }
     Array<float, 7> values;
-    Vec<float> work;
     TextArray elementStore;
     std::array<int64_t, 7> wide{};
     for (int k = 0; k < kDims; ++k) wide[k] = sliceExtents[k];
-    const int stat = values.allocate(wide) + work.allocate({std::max<int64_t>(count, 1)});
+    const int stat = values.allocate(wide);
     if (stat != 0) {
         zkaerr(stat, errmes);
         return peret(kName);
@@ -117,7 +116,7 @@ void gtrslc(int32_t unit, TextView header, TextView sliceElement, int32_t& dimen
     ones.fill(1);
     fgr7ce(unit, header, values, sliceExtents, ones, sliceExtents, true, longName, true, l.trailingOnes, l.acdim,
            l.name, l.namesFlag, l.ddset, l.setNames, l.setIndex, l.statusLetters, l.positions, l.elementStart,
-           nelements, "tempmmel", elementStore, static_cast<int32_t>(work.size()), work, 1, errmes);
+           nelements, "tempmmel", elementStore, errmes);
     if (errmes.failed()) return peret(kName);
 
     const int32_t lastDim = std::min(nls, l.acdim);

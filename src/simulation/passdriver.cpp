@@ -10,7 +10,6 @@
 // file during the pass.
 #include <fcntl.h>
 #ifdef __GLIBC__
-#include <malloc.h>
 #endif
 #include <sys/stat.h>
 #include <unistd.h>
@@ -858,17 +857,6 @@ Decomposed factorizeSp48(Attempt& t, bool analysed)
     return Decomposed::failed;
 }
 
-// The heap's free pages go back to the system before an analysis, the run's peak of
-// memory: pages freed by earlier phases in the middle of the heap would otherwise stay
-// counted in it. Only before an analysis: the pages given back cost a fault each when the
-// heap takes them again.
-void releaseFreeHeap()
-{
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
-
 Decomposed decomposeSp48(Attempt& t)
 {
     PassCall& c = t.c;
@@ -881,7 +869,6 @@ Decomposed decomposeSp48(Attempt& t)
         if (errmes.failed()) return Decomposed::failed;
     }
     const bool analyse = runState().book.analyse || !runState().book.analysisStored;
-    if (analyse) releaseFreeHeap();
     if (!analyse) runState().pivotHeader = runState().book.header.view().trimmedStr() == "LH1" ? "PIV1" : "PIV2";
     AnalyseSwitches sw;
     sw.analyse = analyse;

@@ -13,6 +13,7 @@
 namespace {
 
 const Dims7 kOnes{1, 1, 1, 1, 1, 1, 1};
+const Dims7 kThreeByFour{3, 4, 1, 1, 1, 1, 1};
 
 int64_t countOf(const Dims7& e) { return std::accumulate(e.begin(), e.end(), int64_t{1}, std::multiplies<>()); }
 
@@ -70,6 +71,17 @@ protected:
         put7re(unit, header, a, extents, kOnes, extents, true, true, acdim, "COEF", true, 7, setNames, letters,
                vecView(positions.data(), 7), vecView(elad.data(), 7), used, store, "labelled", limit, false, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str();
+    }
+    // A new file holding the 3 x 4 array `written` as "RL34" and as the matrix "MA34".
+    int32_t writeThreeByFour(const Array<float, 7>& written)
+    {
+        const int32_t unit = newFile();
+        put7r(unit, "RL34", written, kThreeByFour, kOnes, kThreeByFour, "", 8000, false, errmes);
+        Array<float, 2> matrix;
+        matrix.allocate({3, 4});
+        std::copy(written.begin(), written.end(), matrix.begin());
+        putrm(unit, "MA34", matrix, 3, 4, 3, 4, "", errmes);
+        return unit;
     }
     void readLabelled(int32_t unit, const std::string& header, Array<float, 7>& a, const Dims7& extents, Labels& l)
     {
@@ -154,14 +166,9 @@ TEST_F(ReadArrays, LabelledAndUnlabelledArraysOfOneToSevenDimensionsReadBack)
 
 TEST_F(ReadArrays, ShapeThatDiffersByExtentsOfOneGoesThroughTheWorkVector)
 {
-    const Dims7 onFile{3, 4, 1, 1, 1, 1, 1};
-    const Array<float, 7> written = arrayOf(onFile);
-    const int32_t unit = newFile();
-    put7r(unit, "RL34", written, onFile, kOnes, onFile, "", 8000, false, errmes);
-    Array<float, 2> matrix;
-    matrix.allocate({3, 4});
-    std::copy(written.begin(), written.end(), matrix.begin());
-    putrm(unit, "MA34", matrix, 3, 4, 3, 4, "", errmes);
+    const Array<float, 7> written = arrayOf(kThreeByFour);
+    const Dims7& onFile = kThreeByFour;
+    const int32_t unit = writeThreeByFour(written);
     ASSERT_TRUE(errmes.ok());
 
     const Dims7 expected{3, 1, 4, 1, 1, 1, 1};
@@ -200,6 +207,43 @@ TEST_F(ReadArrays, ShapeThatDiffersByExtentsOfOneGoesThroughTheWorkVector)
     EXPECT_TRUE(std::equal(vector.begin(), vector.end(), written.begin()));
 }
 
+// Without a lent work vector the reader stages such an array in memory of its own: the
+// values land where the lent vector puts them, and an exact read needs no staging at all.
+TEST_F(ReadArrays, ShapeThatDiffersByExtentsOfOneStagedWithoutALentWorkVector)
+{
+    const Array<float, 7> written = arrayOf(kThreeByFour);
+    const Dims7& onFile = kThreeByFour;
+    const int32_t unit = writeThreeByFour(written);
+    ASSERT_TRUE(errmes.ok());
+
+    struct Case {
+        TextView header;
+        Dims7 declared, start, expected;
+    };
+    const Case cases[] = {
+        {"RL34", {3, 1, 4, 1, 1, 1, 1}, kOnes, {3, 1, 4, 1, 1, 1, 1}},  // staged
+        {"MA34", {3, 4, 2, 1, 1, 1, 1}, {1, 1, 2, 1, 1, 1, 1}, onFile},  // staged
+        {"RL34", {4, 5, 1, 1, 1, 1, 1}, {2, 2, 1, 1, 1, 1, 1}, onFile},  // in place
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header.str() + " from " + std::to_string(c.start[0]) + "," + std::to_string(c.start[2]));
+        Array<float, 7> lent = filled(c.declared, -1.0f);
+        Array<float, 7> own = filled(c.declared, -1.0f);
+        Vec<float> work;
+        work.allocate({12});
+        FText<70> longName;
+        errmes.clear();
+        fgtr7c(unit, c.header, lent, c.declared, c.start, c.expected, false, longName, 12, work, 1, errmes);
+        ASSERT_TRUE(errmes.ok()) << errmes.str();
+        Labels l;
+        fgr7ce(unit, c.header, own, c.declared, c.start, c.expected, false, longName, true, l.trailingOnes, l.acdim,
+               l.name, l.namesFlag, l.ddset, l.setNames, l.setIndex, l.statusLetters, l.positions, l.elementStart, 100,
+               "MMEL", l.store, errmes);
+        ASSERT_TRUE(errmes.ok()) << errmes.str();
+        EXPECT_TRUE(std::equal(own.begin(), own.end(), lent.begin()));
+        EXPECT_EQ(std::count(own.begin(), own.end(), -1.0f), own.size() - 12);  // all 12 values placed
+    }
+}
 TEST_F(ReadArrays, WrongShapeRoomOrTypeIsRefused)
 {
     const Dims7 onFile{3, 4, 1, 1, 1, 1, 1};

@@ -259,17 +259,10 @@ void yqgr7c(int32_t unit, TextView header, ArrayView<float, 7> target, const Dim
     const bool check = !sameText(letters, "nnnn");
     CheckedLabels file;
     file.extents = expected;
-    int64_t n = 1;
-    for (int32_t e : expected) n *= std::max(e, 1);
-    Vec<float> work;
-    if (work.allocate({n}) != 0) {
-        zkaerr(1, errmes);
-        return peretm("YQGR7C", errmes);
-    }
     Labels7& l = file.labels;
     fgr7ce(unit, header, target, declared, start, expected, echo, longName, check, l.trailingOnes, l.acdim, l.name,
            l.namesFlag, l.ddset, l.setNames, l.setIndex, l.statusLetters, l.positions, l.elementStart, kMMRDEL,
-           "MMRDEL declared in YQSCRS", file.elements, static_cast<int32_t>(n), work, 1, errmes);
+           "MMRDEL declared in YQSCRS", file.elements, errmes);
     if (errmes.failed()) return peret("YQGR7C");
     if (!blockFinite(target, declared, start, expected)) return refuseNonFinite(unit, header, "YQGR7C", errmes);
     if (!check) return;
