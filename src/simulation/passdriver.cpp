@@ -9,8 +9,6 @@
 // file (storedpass.cpp). With memory sharing the simulation work set waits on its work
 // file during the pass.
 #include <fcntl.h>
-#ifdef __GLIBC__
-#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
