@@ -5,9 +5,8 @@
 // on arrays held as the program holds them; it is repeated, each try's CPU time taken
 // (the arrays set afresh before it, untimed). Printed: the median and least times and a
 // digest of the pivot sequence (KEEP), so that two builds can be compared in turn and shown
-// to choose the same pivots. "--save file" writes the
-// matrix taken from the run to a Matrix Market file, which later runs can read in place of
-// a run of vask.
+// to choose the same pivots. "--save file" writes the matrix taken from the run to a
+// Matrix Market file, which later runs can read in place of a run of vask.
 // "--la n" sets the length of the analyse's arrays (default 4 NE + 10 N, ample); a run's
 // log gives the length it used (MMNZ), with which the analyse compresses its files as often
 // as in that run.

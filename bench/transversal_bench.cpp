@@ -2,8 +2,9 @@
 // first step: the synthetic description's Johansen run writes its Equations file, and the
 // endogenous columns of that LHS are given to sc21a and sc13d by columns, as the analyse
 // gives them, each column's rows in decreasing order (in that order, as in the program's
-// own, the transversal's passes spend their work allowance). Each routine runs many times in turn; printed are the median and least CPU
-// seconds of a call, the structural rank and the number of blocks.
+// own, the transversal's passes spend their work allowance). Each routine runs many times
+// in turn; printed are the median and least CPU seconds of a call, the structural rank and
+// the number of blocks.
 //   transversal_bench [calls]
 #include <algorithm>
 #include <cstdint>
@@ -73,7 +74,8 @@ int main(int argc, char** argv)
             sc13d(n, icn.data(), licn, pstart.data(), plen.data(), ior.data(), ib.data(), blocks, iw.data());
         });
         std::printf("first step's LHS: order %d, %d entries; %d calls of each (CPU seconds)\n", n, licn, calls);
-        std::printf("sc21a  median %.5f  least %.5f  structural rank %d\n", transversal.median, transversal.least, rank);
+        std::printf("sc21a  median %.5f  least %.5f  structural rank %d\n", transversal.median, transversal.least,
+                    rank);
         std::printf("sc13d  median %.5f  least %.5f  %d blocks\n", components.median, components.least, blocks);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "transversal_bench: %s\n", e.what());

@@ -98,7 +98,8 @@ void refuseDamagedData(int32_t unit, TextView header, TextView trace, Status& er
 // read in place touches no memory of its own).
 struct Staging {
     Staging() = default;
-    Staging(int32_t capacity, VecView<float> lentWork, int32_t first) : w(capacity), work(lentWork), p(first), lent(true) {}
+    Staging(int32_t capacity, VecView<float> lentWork, int32_t first)
+        : w(capacity), work(lentWork), p(first), lent(true) {}
 
     int32_t w = 0;
     VecView<float> work;
