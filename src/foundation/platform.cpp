@@ -1,11 +1,15 @@
-// Clock, dates, platform constants, where the program runs, and the memory probe.
+// Clock, dates, platform constants, where the program runs, the memory probe, and the heap's
+// large pages.
 // Reads the stopping flag (run flag 21); writes the program path and current directory
 // of the basic run values `zkbas1`.
 #include "foundation/platform.h"
 
+#include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdint>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -20,6 +24,15 @@
 #include "foundation/textlen.h"
 #include "foundation/unitio.h"
 #include "foundation/utilities.h"
+
+// AddressSanitizer brings an allocator of its own in place of the C library's.
+#if defined(VASK_SANITIZE) || defined(__SANITIZE_ADDRESS__)
+#define VASK_ADDRESS_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VASK_ADDRESS_SANITIZER
+#endif
+#endif
 
 namespace {
 
@@ -349,6 +362,36 @@ void zkhmem(TextView text, float& megabytes, Status& errmes)
         zkto2("\\n (Are approx %t Mb of allocatable memory available", "\\n %t.)", amount, text, 0, 0, errmes);
     }
     if (errmes.failed()) return peret("ZKHMEM");
+}
+
+// The first touch of each small page of memory costs the systems the program runs on
+// far more, per byte, than that of a large page; the model's stores and the middle-sized
+// arrays of each phase come from the C library's heap, a small page at a time. So the heap
+// grows by a pad of 16 MB at once, and the pad first added is advised onto large pages;
+// blocks up to 1 MB come from the heap (from a fixed threshold, not one the library raises
+// as it goes), so that the arrays each step of a multi-step run takes and frees again are
+// carved from pages already touched rather than mapped afresh. A larger pad would gain little
+// more: what lies untouched within a touched large page is resident all the same, and the
+// peak of memory would grow. Advice only: where it is not taken, nothing but the speed
+// changes. Skipped under AddressSanitizer.
+void preferLargePagesForHeap()
+{
+#ifndef VASK_ADDRESS_SANITIZER
+    constexpr std::size_t kPad = std::size_t(16) << 20;
+    constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    mallopt(M_TOP_PAD, static_cast<int>(kPad));
+    malloc_trim(0);  // the free top of the heap goes, so that the next growth adds the pad
+    // Blocks too small to be mapped are taken until the heap has grown.
+    const auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    void* volatile taken[64];  // volatile: the blocks are not optimised away
+    int count = 0;
+    while (count < 64 && reinterpret_cast<std::uintptr_t>(sbrk(0)) == before) taken[count++] = std::malloc(256 << 10);
+    for (int k = 0; k < count; ++k) std::free(taken[k]);
+    const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    const std::uintptr_t start = (before + kLargePage - 1) / kLargePage * kLargePage;
+    if (end > start && end - start >= kLargePage) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#endif
 }
 
 namespace {

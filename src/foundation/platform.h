@@ -35,6 +35,8 @@ void zkpncd(Status& errmes);
 void zklapncd(Status& errmes);
 // Estimates how many megabytes can still be allocated and reports it with `text`.
 void zkhmem(TextView text, float& megabytes, Status& errmes);
+// Puts the first part of the C library's heap on large pages, for the program's start.
+void preferLargePagesForHeap();
 
 // SIGINT, SIGTERM and SIGHUP end the run as an error would. The handler only notes the
 // signal; the next write of a line or record calls `onSignal` with it, which shows why

@@ -269,3 +269,61 @@ TEST_F(Platform, MemoryProbeFindsTheLimitOfTheAddressSpace)
     // The probe has to bisect down to what it can really allocate.
     EXPECT_EXIT(probeInASmallAddressSpace(), ::testing::ExitedWithCode(0), "");
 }
+
+// The heap's mappings, as /proc lists them: where each lies and whether it is advised onto
+// large pages.
+struct HeapMapping {
+    uintptr_t start, end;
+    bool largePages;
+};
+std::vector<HeapMapping> heapMappings()
+{
+    std::vector<HeapMapping> found;
+    std::ifstream maps("/proc/self/smaps");
+    const std::regex head(R"(^([0-9a-f]+)-([0-9a-f]+) .*)");
+    bool inHeap = false;
+    for (std::string line; std::getline(maps, line);) {
+        std::smatch m;
+        if (std::regex_match(line, m, head)) {
+            inHeap = line.find("[heap]") != std::string::npos;
+            if (inHeap) found.push_back({std::stoul(m[1], nullptr, 16), std::stoul(m[2], nullptr, 16), false});
+        } else if (inHeap && line.rfind("VmFlags:", 0) == 0) {
+            found.back().largePages = (line + " ").find(" hg ") != std::string::npos;
+        }
+    }
+    return found;
+}
+
+// Advises the heap, then exits with 0 when at least 2 MB of the heap are advised onto large
+// pages and a block of half a megabyte is carved from the heap (not mapped on its own).
+[[noreturn]] void adviseTheHeap()
+{
+    preferLargePagesForHeap();
+    void* volatile block = std::malloc(512 << 10);
+    const auto at = reinterpret_cast<uintptr_t>(block);
+    uintptr_t advised = 0;
+    bool inHeap = false;
+    for (const HeapMapping& h : heapMappings()) {
+        if (h.largePages) advised += h.end - h.start;
+        inHeap = inHeap || (at >= h.start && at < h.end);
+    }
+    std::free(block);
+    std::exit(advised >= (2u << 20) && inHeap ? 0 : 1);
+}
+
+TEST_F(Platform, TheHeapGrowsOntoLargePagesAndHoldsMiddleSizedBlocks)
+{
+#ifdef VASK_SANITIZE
+    GTEST_SKIP() << "AddressSanitizer's allocator is not the C library's";
+#endif
+    std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string modes;
+    if (!std::getline(setting, modes) || modes.find("[never]") != std::string::npos)
+        GTEST_SKIP() << "this system has no large pages for the heap";
+    // In a process of its own, started afresh: the advice changes the C library's settings
+    // for good, and the program gives it at its start, when the heap is small.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(adviseTheHeap(), ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+}
