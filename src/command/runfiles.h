@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "command/cmdreader.h"
@@ -43,33 +44,51 @@ struct RdtiRecord {
     bool operator==(const RdtiRecord&) const = default;
 };
 
-// One LHS entry beyond the store: value, row and column.
-struct E2kEntry {
-    float value;
-    int32_t row, column;
+// LHS entries as three columns, the store's own layout: values, rows and columns.
+struct EntryColumns {
+    ZeroedBuffer<float> values;
+    ZeroedBuffer<int32_t> rows, columns;
 };
 
-// LHS entries in the order placed, in one block of memory that grows by remapping its
-// pages (foundation/farray.h): a growth copies none of the many entries already held. The
-// first block is large enough for the entries of a large LHS: only the pages written are
-// taken, and those of one large block can be large pages.
+// LHS entries in the order placed, in three columns each of one block of memory that grows
+// by remapping its pages (foundation/farray.h): a growth copies none of the many entries
+// already held. The first block is large enough for the entries of a large LHS: only the
+// pages written are taken, and those of one large block can be large pages. Past the
+// entries every value is zero, so that the columns can become the store as they are.
 class WaitingEntries {
 public:
     // Throws std::bad_alloc when memory cannot be had.
-    void push_back(const E2kEntry& e)
+    void push_back(float value, int32_t row, int32_t column)
     {
-        if (count_ == buffer_.size() && !buffer_.resize(std::max(2 * count_, kFirstBlock))) throw std::bad_alloc();
-        buffer_.data()[count_++] = e;
+        if (count_ == capacity_) grow();
+        columns_.values.data()[count_] = value;
+        columns_.rows.data()[count_] = row;
+        columns_.columns.data()[count_] = column;
+        ++count_;
     }
-    const E2kEntry* begin() const { return buffer_.data(); }
-    const E2kEntry* end() const { return buffer_.data() + count_; }
+    const EntryColumns& columns() const { return columns_; }
     std::size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
+    // Hands the columns over (their first size() values the entries), none left waiting.
+    EntryColumns release()
+    {
+        count_ = capacity_ = 0;
+        return std::exchange(columns_, EntryColumns());
+    }
 
 private:
     static constexpr std::size_t kFirstBlock = std::size_t(1) << 20;
-    ZeroedBuffer<E2kEntry> buffer_;
+    void grow()
+    {
+        const std::size_t n = std::max(2 * count_, kFirstBlock);
+        if (!columns_.values.resize(n) || !columns_.rows.resize(n) || !columns_.columns.resize(n))
+            throw std::bad_alloc();
+        capacity_ = n;
+    }
+
+    EntryColumns columns_;
     std::size_t count_ = 0;
+    std::size_t capacity_ = 0;  // of all three columns
 };
 
 // The E2K work file: unit, use and open flags. The entries of a pass beyond the LHS store

@@ -289,6 +289,17 @@ public:
         allocated_ = true;
         return 0;
     }
+    // A one-dimensional array whose storage becomes `buffer` (left empty), its values the
+    // array's own: values already written take no copy and no fresh pages.
+    void adopt(ZeroedBuffer<T>&& buffer)
+        requires(R == 1 && kZeroed)
+    {
+        storage_ = std::move(buffer);
+        this->data_ = storage_.data();
+        this->lower_.fill(1);
+        this->extent_[0] = static_cast<int64_t>(storage_.size());
+        allocated_ = true;
+    }
 
 private:
     static bool isZero(const T& v)

@@ -1,8 +1,8 @@
 // Organising the LHS nonzeros of a pass: the store's lengths checked (yqtzz1) and every
 // entry brought into a store large enough for the LU decomposition (yqcmnz), the entries
-// beyond the store's room coming back from memory (or the E2K work file). The store's own
-// entries wait in memory while the store is re-created (on the work file only when memory
-// is short).
+// beyond the store's room coming back from memory (or the E2K work file): the new store
+// grows from the columns they wait in. The store's own entries wait in memory while the
+// store is re-created (on the work file only when memory is short).
 // Reads and writes yqmnz and the run's largest lengths it is handed (yqnzbg).
 #include <algorithm>
 #include <new>
@@ -60,14 +60,13 @@ bool park(int32_t unit, int32_t first, int32_t last, Status& errmes)
 // those in memory, then the records of the E2K work file.
 bool takeBack(int32_t unit, int32_t first, int32_t last, Status& errmes)
 {
-    int32_t k = first;
-    for (auto e = e2wk.waiting.begin(); e != e2wk.waiting.end() && k <= last; ++e, ++k) {
-        yqmnz::eqcoef(k) = e->value;
-        yqmnz::eqrow(k) = e->row;
-        yqmnz::eqcol(k) = e->column;
-    }
+    const EntryColumns& waiting = e2wk.waiting.columns();
+    const auto inMemory = static_cast<int32_t>(std::min<int64_t>(e2wk.waiting.size(), std::max(0, last - first + 1)));
+    std::copy_n(waiting.values.data(), inMemory, yqmnz::eqcoef.data() + (first - 1));
+    std::copy_n(waiting.rows.data(), inMemory, yqmnz::eqrow.data() + (first - 1));
+    std::copy_n(waiting.columns.data(), inMemory, yqmnz::eqcol.data() + (first - 1));
     std::vector<unsigned char> bytes;
-    for (; k <= last; ++k) {
+    for (int32_t k = first + inMemory; k <= last; ++k) {
         const int iostat = unitio::readRecord(unit, bytes);
         if (iostat == unitio::kEndOfFile) {
             zkeofe(unit, errmes);
@@ -175,13 +174,17 @@ void yqcmnz(YqnzbgRecord& yqnzbg, bool simulating, int32_t autoAccuracy, bool eq
         if (errmes.failed()) return peret("YQCMNZ");
         const int32_t recorded[3] = {sharing ? yqnzbg.MMNZ : yqmnz::MMNZ, sharing ? yqnzbg.MMNZ1 : yqmnz::MMNZ1,
                                      sharing ? yqnzbg.MMNZ2 : yqmnz::MMNZ2};
+        // Where the waiting entries come first, the new store grows from their columns, so
+        // that they are neither copied nor given fresh pages.
+        const auto adopted = static_cast<int32_t>(storeFirst ? 0 : e2wk.waiting.size());
+        EntryColumns first = storeFirst ? EntryColumns() : e2wk.waiting.release();
         if (simulating) {
             int32_t N[3];
             FText<1> action;
             simulationLengths(yqnzbg, TOTNZ, NROW, USE48, sharing, debg, N, action);
-            yqmnz::allmnz2(action, N[0], N[1], N[2], errmes);
+            yqmnz::allmnz2(action, N[0], N[1], N[2], first, errmes);
         } else {
-            yqmnz::allmnz("d", TOTNZ, TOTNZ, errmes);
+            yqmnz::allmnz("d", TOTNZ, TOTNZ, first, errmes);
         }
         if (errmes.failed()) return peret("YQCMNZ");
         if (sharing) yqnzbg.raise(yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2);
@@ -190,12 +193,12 @@ void yqcmnz(YqnzbgRecord& yqnzbg, bool simulating, int32_t autoAccuracy, bool eq
         memoryProbe(probe, "after reallocation in YQCMNZ", errmes);
         if (errmes.failed()) return peret("YQCMNZ");
         if (!inMemory) {
-            if (!takeBack(e2kUnit, 1, TOTNZ, errmes)) return peret("YQCMNZ");
+            if (!takeBack(e2kUnit, adopted + 1, TOTNZ, errmes)) return peret("YQCMNZ");
         } else if (storeFirst) {
             held.putBack(1);
             if (!takeBack(e2kUnit, oldMMNZ + 1, TOTNZ, errmes)) return peret("YQCMNZ");
         } else {
-            if (!takeBack(e2kUnit, 1, overflow, errmes)) return peret("YQCMNZ");
+            if (!takeBack(e2kUnit, adopted + 1, overflow, errmes)) return peret("YQCMNZ");
             held.putBack(overflow + 1);
         }
         e2wk.dropWaiting();

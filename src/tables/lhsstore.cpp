@@ -1,22 +1,25 @@
 // The LHS nonzero store `yqmnz`: the row indices `eqrow` (MMNZ), values `eqcoef` (MMNZ1)
 // and column indices `eqcol` (MMNZ2) of the nonzero LHS entries. Its start lengths come
 // from the "start with" statements (`yqstmnz`); it is allocated with optional probing for
-// headroom (`sgnznx` records the probe), grown keeping its contents, and its column-index
-// array can be shrunk the same way. A probe asks for the memory of a larger try without
-// touching it; the arrays come zeroed from their allocation, so that a large store costs
-// only the pages the program writes. A growth or shrink moves each array's contents in
-// memory; the work file "zkxxx-<process>.w5k" that used to hold them meanwhile is still opened and
-// deleted, so that the run reports what it always did. Reads `yq48or`, the share-memory
-// switch of `yqmemwf` and the increase rate `zkbas1.IncreaseMMNZRateSP48`.
+// headroom (`sgnznx` records the probe), or grown from columns of entries it takes over
+// (the entries that waited beyond a full store), grown keeping its contents, and its
+// column-index array can be shrunk the same way. A probe asks for the memory of a larger
+// try without touching it; the arrays come zeroed from their allocation, so that a large
+// store costs only the pages the program writes. A growth or shrink moves each array's
+// contents in memory; the work file "zkxxx-<process>.w5k" that used to hold them meanwhile
+// is still opened and deleted, so that the run reports what it always did. Reads `yq48or`,
+// the share-memory switch of `yqmemwf` and the increase rate `zkbas1.IncreaseMMNZRateSP48`.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "command/cmdaccess.h"
 #include "command/openfile.h"
+#include "command/runfiles.h"
 #include "foundation/basicvalues.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
@@ -77,14 +80,24 @@ void freeArrays(Which w)
     if (w.col) eqcol.deallocate();
 }
 
-// Allocates the arrays of `w` in the order eqcoef, eqrow, eqcol, stopping at the first
-// failure; returns 0 or the failing allocation's status value.
-int allocateArrays(Which w, Lengths n)
+// An array of `n` values grown from `column` (taken over: its values come first, the rest
+// zero; an empty column gives a fresh array); returns 0, or 1 when memory could not be had.
+template <class T>
+int growFrom(Vec<T>& array, ZeroedBuffer<T>& column, int32_t n)
+{
+    if (n < 0) return 1;
+    array.adopt(std::move(column));
+    return array.resize(n);
+}
+
+// Allocates the arrays of `w` in the order eqcoef, eqrow, eqcol, each grown from its column
+// of `first`, stopping at the first failure; returns 0 or the failing allocation's status value.
+int allocateArrays(Which w, Lengths n, EntryColumns& first)
 {
     int stat = 0;
-    if (w.coef && stat == 0) stat = n.coef < 0 ? 1 : eqcoef.allocate({n.coef});
-    if (w.row && stat == 0) stat = n.row < 0 ? 1 : eqrow.allocate({n.row});
-    if (w.col && stat == 0) stat = n.col < 0 ? 1 : eqcol.allocate({n.col});
+    if (w.coef && stat == 0) stat = growFrom(eqcoef, first.values, n.coef);
+    if (w.row && stat == 0) stat = growFrom(eqrow, first.rows, n.row);
+    if (w.col && stat == 0) stat = growFrom(eqcol, first.columns, n.col);
     return stat;
 }
 
@@ -212,7 +225,7 @@ void reportLengths(TextView t3, TextView t2, TextView trace, Lengths n, Status& 
 
 namespace yqmnz {
 
-void allmnz2(TextView action, int32_t n1, int32_t n2, int32_t n3, Status& errmes)
+void allmnz2(TextView action, int32_t n1, int32_t n2, int32_t n3, EntryColumns& first, Status& errmes)
 {
     const char letter = action.len() > 0 ? action[0] : ' ';
     if (letter != 'd' && letter != 'e' && letter != 'p') return internalFault("ALLMNZ2", "E-Unexpected ACTION", errmes);
@@ -238,7 +251,7 @@ void allmnz2(TextView action, int32_t n1, int32_t n2, int32_t n3, Status& errmes
         say("%t. Trying MMNZ=%i, MMNZ1=%i, MMNZ2=%t", "ALLMNZ2", digits(n.col), n.row, n.coef, errmes);
         if (errmes.failed()) return peret("ALLMNZ2");
         // A larger try is only probed; the last one is the store itself.
-        const int stat = k < 4 ? (roomFor(all, n) ? 0 : 1) : allocateArrays(all, n);
+        const int stat = k < 4 ? (roomFor(all, n) ? 0 : 1) : allocateArrays(all, n, first);
         if (stat != 0) {
             freeArrays(all);
             if (k == 4) return allocationFailed(stat, "ALLMNZ2", errmes);
@@ -252,7 +265,7 @@ void allmnz2(TextView action, int32_t n1, int32_t n2, int32_t n3, Status& errmes
             takeLengths(n);
             say("%t. Trying (to be used) MMNZ=%i, MMNZ1=%i, MMNZ2=%t", "ALLMNZ2", digits(n.col), n.row, n.coef, errmes);
             if (errmes.failed()) return peret("ALLMNZ2");
-            if (const int again = allocateArrays(all, n); again != 0) {
+            if (const int again = allocateArrays(all, n, first); again != 0) {
                 freeArrays(all);
                 zkto("\\n ** Reallocation failed.", errmes);
                 errmes.clear();
@@ -267,10 +280,22 @@ void allmnz2(TextView action, int32_t n1, int32_t n2, int32_t n3, Status& errmes
     if (errmes.failed()) peret("ALLMNZ2");
 }
 
+void allmnz2(TextView action, int32_t n1, int32_t n2, int32_t n3, Status& errmes)
+{
+    EntryColumns none;
+    allmnz2(action, n1, n2, n3, none, errmes);
+}
+
+void allmnz(TextView action, int32_t n1, int32_t n2, EntryColumns& first, Status& errmes)
+{
+    allmnz2(action, n1, n2, n2, first, errmes);
+    if (errmes.failed()) peret("ALLMNZ");
+}
+
 void allmnz(TextView action, int32_t n1, int32_t n2, Status& errmes)
 {
-    allmnz2(action, n1, n2, n2, errmes);
-    if (errmes.failed()) peret("ALLMNZ");
+    EntryColumns none;
+    allmnz(action, n1, n2, none, errmes);
 }
 
 void yqsvramnz(TextView which, bool useRate, int32_t n, Status& errmes)

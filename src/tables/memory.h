@@ -242,6 +242,9 @@ void yqarsimwk(int32_t TOTCOL, Status& errmes);
 
 // --- LHS nonzero store (lhsstore.cpp) ------------------------------------------------------
 
+// Entries in the store's three columns (command/runfiles.h).
+struct EntryColumns;
+
 // Start lengths from the "start with" statements, and MNZNOX of allmnz2.
 inline YqstmnzRecord& yqstmnz = modelTables.yqstmnz;
 inline SgnznxRecord& sgnznx = modelTables.sgnznx;
@@ -260,6 +263,10 @@ inline Vec<int32_t>& eqcol = modelTables.yqmnz.eqcol;
 
 void allmnz2(TextView action, int32_t n1, int32_t n2, int32_t n3, Status& errmes);
 void allmnz(TextView action, int32_t n1, int32_t n2, Status& errmes);
+// The same, the new arrays grown from the columns of `first` by remapping (their values the
+// store's first entries, the columns left empty) rather than allocated afresh.
+void allmnz2(TextView action, int32_t n1, int32_t n2, int32_t n3, EntryColumns& first, Status& errmes);
+void allmnz(TextView action, int32_t n1, int32_t n2, EntryColumns& first, Status& errmes);
 // Grows eqcoef, eqrow (and for "3" eqcol) below the target keeping their contents.
 void yqsvramnz(TextView which, bool useRate, int32_t n, Status& errmes);
 // Shrinks eqcol to its first n entries.

@@ -79,6 +79,32 @@ std::set<std::string> filesIn(const fs::path& dir)
 
 }  // namespace
 
+// Entries waiting beyond the LHS store keep their order through the growths of their
+// columns, and the columns handed over hold them first and zeros after them, as the store
+// that takes them over must; none wait afterwards.
+TEST(WaitingEntries, KeepEveryEntryThroughGrowthsAndHandOverColumnsZeroPastThem)
+{
+    constexpr std::size_t count = 2'300'000;  // past two growths of the first block
+    WaitingEntries waiting;
+    for (std::size_t k = 0; k < count; ++k)
+        waiting.push_back(0.25f * static_cast<float>(k), static_cast<int32_t>(k % 7 + 1), static_cast<int32_t>(k + 1));
+    ASSERT_EQ(waiting.size(), count);
+    const EntryColumns columns = waiting.release();
+    EXPECT_TRUE(waiting.empty());
+    ASSERT_GE(columns.values.size(), count + 1);
+    ASSERT_EQ(columns.rows.size(), columns.values.size());
+    ASSERT_EQ(columns.columns.size(), columns.values.size());
+    for (std::size_t k = 0; k < columns.values.size(); ++k) {
+        const bool entry = k < count;
+        ASSERT_EQ(columns.values.data()[k], entry ? 0.25f * static_cast<float>(k) : 0.0f) << k;
+        ASSERT_EQ(columns.rows.data()[k], entry ? static_cast<int32_t>(k % 7 + 1) : 0) << k;
+        ASSERT_EQ(columns.columns.data()[k], entry ? static_cast<int32_t>(k + 1) : 0) << k;
+    }
+    waiting.push_back(1.0f, 2, 3);
+    EXPECT_EQ(waiting.size(), 1u);
+    EXPECT_EQ(waiting.columns().rows.data()[0], 2);
+}
+
 class SolutionHeaders : public CommandFileRun {};
 
 TEST_F(SolutionHeaders, StandInOrderWithOneCreationStampForAllFiles)

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "foundation/farray.h"
 
@@ -63,6 +64,34 @@ TEST(ZeroedBuffer, ACopyHoldsTheSameValues)
         const ZeroedBuffer<int32_t> copy(b);
         ASSERT_EQ(copy.size(), n);
         EXPECT_EQ(firstWrong(copy, 0, n, n), n);
+    }
+}
+
+// An array that takes a buffer over holds its values where they are, without a copy, and
+// grows or shrinks from it as from its own storage.
+TEST(Array, TakesABufferOverAndGrowsFromIt)
+{
+    // first: the buffer's length, shrunk: the values written, regrown: the array's new length
+    for (const ResizeCase& c : {ResizeCase{kSmall, kSmall, kSeveralMapped},
+                                ResizeCase{kSeveralMapped, kSeveralMapped, 2 * kSeveralMapped},
+                                ResizeCase{kSeveralMapped, kOneMapped, kSmall}}) {
+        SCOPED_TRACE(testing::Message() << c.first << " -> " << c.regrown);
+        ZeroedBuffer<int32_t> b(c.first);
+        fillCounting(b, c.shrunk);
+        const int32_t* values = b.data();
+        Vec<int32_t> a;
+        a.adopt(std::move(b));
+        EXPECT_EQ(b.size(), 0u);
+        ASSERT_TRUE(a.allocated());
+        ASSERT_EQ(a.data(), values);
+        ASSERT_EQ(a.size(), static_cast<int64_t>(c.first));
+        EXPECT_EQ(a(1), 1);
+        ASSERT_EQ(a.resize(static_cast<int64_t>(c.regrown)), 0);
+        ASSERT_EQ(a.size(), static_cast<int64_t>(c.regrown));
+        for (std::size_t k = 0; k < c.regrown; ++k) {
+            const int32_t expected = k < c.shrunk ? static_cast<int32_t>(k + 1) : 0;
+            ASSERT_EQ(a.data()[k], expected) << k;
+        }
     }
 }
 

@@ -41,7 +41,7 @@ const Leftover kLeftovers[] = {
     {"yqdebg", [] { runRecords.yqdebg(177) = 1; }, [] { return runContext.run.yqdebg(177) == 1; }},
     {"psimmod1", [] { runRecords.psimmod1(3) = 1; }, [] { return runContext.run.psimmod1(3) == 1; }},
     {"yqun1", [] { yqun1(unitword::SLNUN) = 12; }, [] { return runContext.runFiles.yqun1(unitword::SLNUN) == 12; }},
-    {"e2wk", [] { e2wk.waiting.push_back({1.0f, 2, 3}); }, [] { return runContext.runFiles.e2wk.waiting.size() == 1; }},
+    {"e2wk", [] { e2wk.waiting.push_back(1.0f, 2, 3); }, [] { return runContext.runFiles.e2wk.waiting.size() == 1; }},
     {"methodRecords", [] { methodRecords.newtc.form = 'u'; }, [] { return runContext.method.newtc.form == 'u'; }},
     {"shsolcheck2", [] { shsolcheck2.text[4] = "x"; }, [] { return runContext.shockChecks.shsolcheck2.text[4] == "x"; }},
     {"mainState", [] { mainState.KTRY = 3; }, [] { return runContext.main.KTRY == 3; }},

@@ -231,6 +231,18 @@ const std::vector<Row> kOptions = {
      .shows = {"(Will only warn about assertion failures.)", "Saving updated formula(initial) data"},
      .kept = kOutputs,
      .check = wholerun::exact(1e-5, 1e-6)},
+    // The LHS of 38 entries (13 rows) fits a store of 40 but not the decomposition; or the
+    // store starts at 10 (debug switch 71) with memory shared, where debug switch 125 keeps
+    // the store's own entries in front of those beyond it.
+    {.name = "AStoreHoldingEveryEntryGrowsForTheDecomposition",
+     .cmf = std::string("{files}{closure}start with MMNZ = 40 ;\n") + kGragg,
+     .kept = kOutputs,
+     .check = wholerun::exact(1e-5, 1e-6)},
+    {.name = "ASharedStoreKeepsItsOwnEntriesInFront",
+     .cmf = std::string("{files}{closure}share_memory yes ;\nshare_memory no_coeff ;\ndebug options = 71 125 ;\n") +
+            kGragg,
+     .kept = kOutputs,
+     .check = wholerun::exact(1e-5, 1e-6)},
     {.name = "MemorySharedWithoutTheCoefficients",
      .cmf = std::string("{files}{closure}share_memory yes ;\nshare_memory no_coeff ;\n") + kGragg,
      .shows = {"[Sharing memory, but coefficients do not.]"},

@@ -114,7 +114,9 @@ struct RowFixture {
     std::vector<Entry> waiting()
     {
         std::vector<Entry> out;
-        for (const E2kEntry& e : e2wk.waiting) out.push_back({e.value, e.row, e.column});
+        const EntryColumns& columns = e2wk.waiting.columns();
+        for (std::size_t k = 0; k < e2wk.waiting.size(); ++k)
+            out.push_back({columns.values.data()[k], columns.rows.data()[k], columns.columns.data()[k]});
         unitio::close(e2wk.unit, true);
         for (const Entry& e : entriesOf(dir.file("w.e2k"))) out.push_back(e);
         return out;

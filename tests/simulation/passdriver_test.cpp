@@ -66,6 +66,7 @@ struct OrganiseCase {
     int32_t debug106;
     int32_t least, most;  // bounds on every length after the call
     int32_t waitingInMemory = 0;  // of the entries beyond the room, the first ones wait in memory
+    bool storeFirst = false;      // debug switch 125 with memory sharing: the store's entries stay in front
 };
 
 TEST_F(PassDriver, EveryNonzeroComesIntoAStoreLargeEnoughForTheDecomposition)
@@ -80,6 +81,8 @@ TEST_F(PassDriver, EveryNonzeroComesIntoAStoreLargeEnoughForTheDecomposition)
         {"three wait in memory", 4, 7, true, 0, 2 * 7 + NROW, 1000, 3},
         {"two wait in memory, then one on the file", 4, 7, true, 0, 2 * 7 + NROW, 1000, 2},
         {"no simulation: one in memory, two on the file", 3, 6, false, 0, 6, 6, 1},
+        {"store first: three wait in memory", 4, 7, true, 0, 2 * 7 + NROW, 1000, 3, true},
+        {"store first: one in memory, two on the file", 4, 7, true, 0, 2 * 7 + NROW, 1000, 1, true},
     };
     for (const OrganiseCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,7 +101,7 @@ TEST_F(PassDriver, EveryNonzeroComesIntoAStoreLargeEnoughForTheDecomposition)
                 continue;
             }
             if (k <= c.room + c.waitingInMemory) {
-                e2wk.waiting.push_back({static_cast<float>(k), k % NROW + 1, k});
+                e2wk.waiting.push_back(static_cast<float>(k), k % NROW + 1, k);
                 continue;
             }
             unsigned char bytes[12];
@@ -108,6 +111,9 @@ TEST_F(PassDriver, EveryNonzeroComesIntoAStoreLargeEnoughForTheDecomposition)
             unitio::writeRecord(unit, bytes, 12);
         }
         debg[105] = c.debug106;
+        debg[124] = c.storeFirst ? 1 : 0;
+        yqmemwf.shareMemory = c.storeFirst ? 1 : 0;
+        largest = {};
         yqcmnz(largest, c.simulating, 0, !c.simulating, 1, true, false, NROW, unit, c.TOTNZ, v(debg), errmes);
         ASSERT_FALSE(errmes.failed()) << errmes.str();
         for (int32_t length : {yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2}) {
@@ -115,13 +121,19 @@ TEST_F(PassDriver, EveryNonzeroComesIntoAStoreLargeEnoughForTheDecomposition)
             EXPECT_LE(length, c.most);
         }
         EXPECT_TRUE(e2wk.waiting.empty());
-        // The entries that waited come first, then the parked ones in their order.
-        const int32_t waited = std::max(0, c.TOTNZ - c.room);
+        // The entries that waited come first, then the parked ones in their order (with the
+        // store first, all in the order placed); past them every array holds zeros.
+        const int32_t waited = c.storeFirst ? 0 : std::max(0, c.TOTNZ - c.room);
         for (int32_t k = 1; k <= c.TOTNZ; ++k) {
             const int32_t entry = k <= waited ? c.room + k : (waited > 0 ? k - waited : k);
             EXPECT_EQ(yqmnz::eqcoef(k), static_cast<float>(entry)) << k;
             EXPECT_EQ(yqmnz::eqrow(k), entry % NROW + 1);
             EXPECT_EQ(yqmnz::eqcol(k), entry);
+        }
+        for (int32_t k = c.TOTNZ + 1; k <= yqmnz::MINNZ; ++k) {
+            EXPECT_EQ(yqmnz::eqcoef(k), 0.0f) << k;
+            EXPECT_EQ(yqmnz::eqrow(k), 0) << k;
+            EXPECT_EQ(yqmnz::eqcol(k), 0) << k;
         }
         unitio::close(unit, false);
     }

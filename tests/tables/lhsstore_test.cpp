@@ -4,6 +4,7 @@
 #include <string>
 
 #include "command/cmdfile_fixture.h"
+#include "command/runfiles.h"
 #include "foundation/basicvalues.h"
 #include "foundation/filenames.h"
 #include "foundation/optionrecords.h"
@@ -138,6 +139,48 @@ TEST_F(LhsStoreTest, ProbingSettlesBelowTheLargestTry)
     EXPECT_TRUE(shows("ALLMNZ2. Trying MMNZ=60000, MMNZ1=60000, MMNZ2=60000"));
     EXPECT_TRUE(shows("ALLMNZ2. Trying (to be used) MMNZ=55000, MMNZ1=55000, MMNZ2=55000"));
     EXPECT_TRUE(shows("(Reallocated MMNZ=55000, MMNZ1=55000, MMNZ2=55000)"));
+}
+
+// A re-created store takes over the columns it is given (by remapping, without a copy):
+// their values come first, zeros follow, whether the columns were shorter or longer than
+// the store, and the tries and reports are those of a fresh store.
+TEST_F(LhsStoreTest, ARecreatedStoreGrowsFromTheColumnsItIsGiven)
+{
+    struct Case {
+        std::size_t columnLength, written;
+    };
+    for (const Case& c : {Case{1000, 700}, Case{300'000, 40'000}, Case{300'000, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.columnLength << " values, " << c.written << " written");
+        modelTables.yqmnz = {};
+        EntryColumns first{ZeroedBuffer<float>(c.columnLength), ZeroedBuffer<int32_t>(c.columnLength),
+                           ZeroedBuffer<int32_t>(c.columnLength)};
+        for (std::size_t k = 0; k < c.written; ++k) {
+            first.values.data()[k] = 0.5f * static_cast<float>(k + 1);
+            first.rows.data()[k] = static_cast<int32_t>(k + 1);
+            first.columns.data()[k] = -static_cast<int32_t>(k + 1);
+        }
+        Status s;
+        yqmnz::allmnz2("p", 10, 10, 10, s);
+        yqmnz::allmnz2("e", 50000, 50000, 50000, first, s);
+        ASSERT_FALSE(s.failed()) << s.str();
+        expectLengths(55000, 55000, 55000);
+        EXPECT_TRUE(shows("ALLMNZ2. Trying (to be used) MMNZ=55000, MMNZ1=55000, MMNZ2=55000"));
+        EXPECT_TRUE(shows("(Reallocated MMNZ=55000, MMNZ1=55000, MMNZ2=55000)"));
+        expectKept(static_cast<int32_t>(c.written), static_cast<int32_t>(c.written), 0);
+        for (int32_t i = 1; i <= static_cast<int32_t>(c.written); ++i) ASSERT_EQ(yqmnz::eqcol(i), -i);
+        for (int32_t i = static_cast<int32_t>(c.written) + 1; i <= 55000; ++i) {
+            ASSERT_EQ(yqmnz::eqrow(i), 0) << i;
+            ASSERT_EQ(yqmnz::eqcoef(i), 0.0f) << i;
+            ASSERT_EQ(yqmnz::eqcol(i), 0) << i;
+        }
+        EXPECT_EQ(first.values.size() + first.rows.size() + first.columns.size(), 0u);
+    }
+    // A store that cannot be had fails as a fresh one does, and holds nothing.
+    EntryColumns first{ZeroedBuffer<float>(100), ZeroedBuffer<int32_t>(100), ZeroedBuffer<int32_t>(100)};
+    Status s;
+    yqmnz::allmnz2("d", 5, 5, -1, first, s);
+    EXPECT_EQ(s.trimmedStr(), "E-Insufficient memory");
+    EXPECT_FALSE(yqmnz::eqrow.allocated() || yqmnz::eqcoef.allocated() || yqmnz::eqcol.allocated());
 }
 
 TEST_F(LhsStoreTest, AllocationChecks)

@@ -32,7 +32,7 @@ int holdBeyondStore(float value, int32_t row, int32_t column)
 {
     if (!e2wk.spilled) {
         try {
-            e2wk.waiting.push_back({value, row, column});
+            e2wk.waiting.push_back(value, row, column);
             return 0;
         } catch (const std::bad_alloc&) {
             e2wk.spilled = true;
