@@ -368,7 +368,7 @@ void zkhmem(TextView text, float& megabytes, Status& errmes)
 // far more, per byte, than that of a large page; the model's stores and the middle-sized
 // arrays of each phase come from the C library's heap, a small page at a time. So the heap
 // grows by a pad of 16 MB at once, and the pad first added is advised onto large pages;
-// blocks up to 1 MB come from the heap (from a fixed threshold, not one the library raises
+// blocks under 1 MB come from the heap (below a fixed threshold, not one the library raises
 // as it goes), so that the arrays each step of a multi-step run takes and frees again are
 // carved from pages already touched rather than mapped afresh. A larger pad would gain little
 // more: what lies untouched within a touched large page is resident all the same, and the
