@@ -124,7 +124,8 @@ public:
         return wide(t) ? placeAt<int32_t>(t, h) : placeAt<int16_t>(t, h);
     }
     // The entry at place `off` of the list, now `len` long, enters the table; a table half
-    // full doubles.
+    // full doubles. A narrow table whose base went below its range is rebased first: its
+    // list, short of half its slots, has places that fit from base 0.
     void insert(TableArena& arena, int32_t list, const int32_t* keys, int32_t off, int32_t len)
     {
         Table& t = tables_.data()[list];
@@ -132,15 +133,12 @@ public:
             fill(arena, t, keys, len, 2 * t.capacity);
             return;
         }
+        if (!wide(t) && t.base < kLowestNarrowBase) rebase(t);
         add(t, keys, off);
     }
-    // Every place moves up by one: an entry went in front of the list.
-    void shiftUp(int32_t list)
-    {
-        Table& t = tables_.data()[list];
-        --t.base;
-        if (!wide(t) && t.base < kLowestNarrowBase) rebase(t);
-    }
+    // Every place moves up by one: an entry went in front of the list, and goes into the
+    // table next (insert at place 0).
+    void shiftUp(int32_t list) { --tables_.data()[list].base; }
     // The entry of `key` leaves the table; the list is still as the table knows it.
     void erase(int32_t list, const int32_t* keys, int32_t key)
     {
@@ -165,7 +163,8 @@ public:
 private:
     // A table of this many slots or fewer holds its places in 2 bytes: its list has at
     // most half as many entries, so place + base lies within -32767 .. 32767 while the base
-    // stays at or above kLowestNarrowBase (the lowest value, -32768, marks a free slot).
+    // stays at or above kLowestNarrowBase (the lowest value, -32768, marks a free slot); a
+    // base that went one below is mended by insert before anything is stored with it.
     static constexpr uint32_t kNarrowCapacity = uint32_t(1) << 16;
     static constexpr int32_t kLowestNarrowBase = -32767;
 

@@ -105,6 +105,7 @@ TEST(ListIndex, LookUpsMatchTheScanWhateverTheListGoesThrough)
         {"small list, mixed changes", 100, 3000, 3000, 1},
         {"grows to 4-byte places", 1000, 40000, 0, 0},
         {"front insertions past the 2-byte base", 64, 0, 40000, 1},
+        {"long list, front insertions past the 2-byte base", 32000, 0, 40000, 1},
         {"shrinks to a few entries", 5000, 0, 0, 0},
     };
     for (const GrowthCase& c : cases) {
