@@ -13,7 +13,6 @@
 // for a Markowitz search) in ifirst/lastr/nextr. During a pivot step iw(i) holds the place
 // of row i in the pivot column (negated once the row is met in the column being updated).
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -25,6 +24,7 @@
 #include "foundation/messages.h"
 #include "foundation/platform.h"
 #include "sparse/blas.h"
+#include "sparse/listindex.h"
 #include "sparse/sp48_internal.h"
 #include "sparse/sp50.h"
 
@@ -84,205 +84,6 @@ struct CountLists {
     }
 };
 
-// Finds an entry of a long list of a working file by its index (the row of an entry of a
-// column, the column of an entry of a row) without scanning the list: a long list that is
-// searched gets an open-addressing table of its entries' places in the list. The indices
-// themselves are read from the file, so a table stays right however the list moves in the
-// file while the order within the list is kept. An entry placed in front of a list shifts
-// the other places by one, which the table's `base` absorbs. A list with no table is left
-// to the caller's scan.
-class ListIndex {
-public:
-    // Lists shorter than this are scanned: building and keeping a table would cost more.
-    static constexpr int32_t kShortest = 64;
-
-    bool has(int32_t list) const
-    {
-        return static_cast<std::size_t>(list) < tables_.size() && tables_.data()[list].slots != nullptr;
-    }
-
-    // Whether list `list` (numbered 1 to `lists`) was asked about before; from now on it
-    // was. A table built for a list searched only once costs more than the scan it spares.
-    bool searchedBefore(int32_t list, int32_t lists)
-    {
-        makeRecords(lists);
-        Table& t = tables_.data()[list];
-        const bool before = t.searched;
-        t.searched = true;
-        return before;
-    }
-
-    // A table for list `list` (numbered 1 to `lists`) with `len` entries from `keys` on.
-    void build(int32_t list, int32_t lists, const int32_t* keys, int32_t len)
-    {
-        makeRecords(lists);
-        uint32_t capacity = 16;
-        while (capacity < 2 * static_cast<uint32_t>(len)) capacity *= 2;
-        fill(tables_.data()[list], keys, len, capacity);
-    }
-    void drop(int32_t list)
-    {
-        if (!has(list)) return;
-        arena_.giveBack(tables_.data()[list].slots, tables_.data()[list].capacity);
-        tables_.data()[list] = Table{};
-    }
-
-    // The place of `key` in the list, or -1.
-    int32_t find(int32_t list, const int32_t* keys, int32_t key) const
-    {
-        const Table& t = tables_.data()[list];
-        const uint32_t mask = t.capacity - 1;
-        for (uint32_t h = home(key, mask);; h = (h + 1) & mask) {
-            const int32_t v = t.slots[h];
-            if (v == kEmpty) return -1;
-            if (keys[v - t.base] == key) return v - t.base;
-        }
-    }
-    // Starts loading the slot where a look-up of `key` begins, so that several look-ups
-    // wait for their slots together rather than one after the other.
-    void prefetch(int32_t list, int32_t key) const
-    {
-        const Table& t = tables_.data()[list];
-        __builtin_prefetch(t.slots + home(key, t.capacity - 1));
-    }
-    // Starts loading the table's record of list `list`, the first thing a look-up reads.
-    void prefetchRecord(int32_t list) const
-    {
-        if (static_cast<std::size_t>(list) < tables_.size()) __builtin_prefetch(tables_.data() + list);
-    }
-    // The place that the slot where a look-up of `key` begins names, or -1 when that slot
-    // is free: most look-ups end there, so the caller can have that entry loaded early.
-    int32_t likelyPlace(int32_t list, int32_t key) const
-    {
-        const Table& t = tables_.data()[list];
-        const int32_t v = t.slots[home(key, t.capacity - 1)];
-        return v == kEmpty ? -1 : v - t.base;
-    }
-    // The entry at place `off` of the list, now `len` long, enters the table; a table half
-    // full doubles.
-    void insert(int32_t list, const int32_t* keys, int32_t off, int32_t len)
-    {
-        Table& t = tables_.data()[list];
-        if (2 * (t.used + 1) > static_cast<int64_t>(t.capacity)) {
-            fill(t, keys, len, 2 * t.capacity);
-            return;
-        }
-        add(t, keys, off);
-    }
-    // Every place moves up by one: an entry went in front of the list.
-    void shiftUp(int32_t list) { --tables_.data()[list].base; }
-    // The entry of `key` leaves the table; the list is still as the table knows it.
-    void erase(int32_t list, const int32_t* keys, int32_t key)
-    {
-        Table& t = tables_.data()[list];
-        const uint32_t mask = t.capacity - 1;
-        uint32_t gap = slotOf(t, keys, key);
-        // Backward shift: later members of the probe run move into the gap when their home
-        // does not lie between the gap and them.
-        for (uint32_t h = (gap + 1) & mask; t.slots[h] != kEmpty; h = (h + 1) & mask) {
-            const uint32_t want = home(keys[t.slots[h] - t.base], mask);
-            if (((h - want) & mask) >= ((h - gap) & mask)) {
-                t.slots[gap] = t.slots[h];
-                gap = h;
-            }
-        }
-        t.slots[gap] = kEmpty;
-        --t.used;
-    }
-    // The entry of `key` is about to move to place `off`.
-    void move(int32_t list, const int32_t* keys, int32_t key, int32_t off)
-    {
-        Table& t = tables_.data()[list];
-        t.slots[slotOf(t, keys, key)] = off + t.base;
-    }
-
-private:
-    static constexpr int32_t kEmpty = INT32_MIN;
-    struct Table {
-        int32_t* slots = nullptr;  // place + base, kEmpty where free; from the arena
-        uint32_t capacity = 0;     // a power of two
-        int32_t used = 0;
-        int32_t base = 0;
-        bool searched = false;  // see searchedBefore
-    };
-
-    // The memory of the tables: large zeroed blocks, whose pages (large ones where the
-    // system gives them) are far fewer to touch than those of thousands of separate
-    // allocations, carved into slot arrays; the arrays of dropped or outgrown tables are
-    // kept by capacity for the next tables of that capacity.
-    class Arena {
-    public:
-        int32_t* take(uint32_t capacity)
-        {
-            const std::size_t c = static_cast<std::size_t>(std::countr_zero(capacity));
-            if (c < spare_.size() && !spare_[c].empty()) {
-                int32_t* slots = spare_[c].back();
-                spare_[c].pop_back();
-                return slots;
-            }
-            if (blocks_.empty() || blocks_.back().size() - used_ < capacity) {
-                blocks_.emplace_back(std::max<std::size_t>(capacity, kBlock));
-                used_ = 0;
-            }
-            int32_t* slots = blocks_.back().data() + used_;
-            used_ += capacity;
-            return slots;
-        }
-        void giveBack(int32_t* slots, uint32_t capacity)
-        {
-            const std::size_t c = static_cast<std::size_t>(std::countr_zero(capacity));
-            if (spare_.size() <= c) spare_.resize(c + 1);
-            spare_[c].push_back(slots);
-        }
-
-    private:
-        static constexpr std::size_t kBlock = std::size_t(1) << 20;  // slots
-        std::vector<ZeroedBuffer<int32_t>> blocks_;
-        std::size_t used_ = 0;  // slots taken from the last block
-        std::vector<std::vector<int32_t*>> spare_;
-    };
-
-    // One table record for every list, zero (no table) until built: the pages of the
-    // records of lists never searched are not touched.
-    ZeroedBuffer<Table> tables_;
-    Arena arena_;
-
-    void makeRecords(int32_t lists)
-    {
-        if (tables_.size() == 0) tables_ = ZeroedBuffer<Table>(static_cast<std::size_t>(lists) + 1);
-    }
-    static uint32_t home(int32_t key, uint32_t mask)
-    {
-        uint32_t h = static_cast<uint32_t>(key) * 2654435761u;
-        return (h ^ (h >> 15)) & mask;
-    }
-    void fill(Table& t, const int32_t* keys, int32_t len, uint32_t capacity)
-    {
-        if (t.slots != nullptr) arena_.giveBack(t.slots, t.capacity);
-        t.slots = arena_.take(capacity);
-        t.capacity = capacity;
-        t.base = 0;
-        t.used = 0;
-        std::fill(t.slots, t.slots + capacity, kEmpty);
-        for (int32_t off = 0; off < len; ++off) add(t, keys, off);
-    }
-    static void add(Table& t, const int32_t* keys, int32_t off)
-    {
-        const uint32_t mask = t.capacity - 1;
-        uint32_t h = home(keys[off], mask);
-        while (t.slots[h] != kEmpty) h = (h + 1) & mask;
-        t.slots[h] = off + t.base;
-        ++t.used;
-    }
-    uint32_t slotOf(const Table& t, const int32_t* keys, int32_t key) const
-    {
-        const uint32_t mask = t.capacity - 1;
-        uint32_t h = home(key, mask);
-        while (keys[t.slots[h] - t.base] != key) h = (h + 1) & mask;
-        return h;
-    }
-};
-
 struct Analyser {
     // Arguments.
     int32_t m, n, ne, la;
@@ -323,8 +124,9 @@ struct Analyser {
     // and those rows' places in the pivot column.
     std::vector<int32_t> metAt{}, metPlace{};
     int32_t metCount = -1;  // how many of them updateColumn found (-1: none since this call began)
-    // Tables of the long columns and rows that are searched.
+    // Tables of the long columns and rows that are searched, and the memory they share.
     ListIndex columnIndex{}, rowIndex{};
+    TableArena tableArena{};
 
     // 1-based access.
     float& A(int64_t k) const { return a[k - 1]; }
@@ -403,7 +205,7 @@ struct Analyser {
         int32_t* const first = &JCN(IP(i));
         int32_t* const end = first + LENR(i);
         if (LENR(i) >= ListIndex::kShortest && !rowIndex.has(i) && rowIndex.searchedBefore(i, m))
-            rowIndex.build(i, m, first, LENR(i));
+            rowIndex.build(tableArena, i, m, first, LENR(i));
         int32_t* at = end;
         if (rowIndex.has(i)) {
             const int32_t off = rowIndex.find(i, first, j);
@@ -564,7 +366,7 @@ struct Analyser {
         ++LENR(i);
         if (rowIndex.has(i)) {
             if (inFront) rowIndex.shiftUp(i);
-            rowIndex.insert(i, &JCN(IP(i)), inFront ? 0 : LENR(i) - 1, LENR(i));
+            rowIndex.insert(tableArena, i, &JCN(IP(i)), inFront ? 0 : LENR(i) - 1, LENR(i));
         }
         return Outcome::done;
     }
@@ -681,7 +483,7 @@ struct Analyser {
     {
         const int32_t p = s.p;
         const int32_t q = s.q;
-        columnIndex.drop(q);  // the pivot column leaves the active part
+        columnIndex.drop(tableArena, q);  // the pivot column leaves the active part
         if (LENC(q) > 0) unlistColumn(q);
         s.factorSize += LENC(q);
         s.qPos = nextColumnPosition(q);
@@ -767,7 +569,7 @@ struct Analyser {
     bool lookUpPivotColumnRows(int32_t j)
     {
         if (!longerThanLookUps(j)) return false;
-        if (!columnIndex.has(j)) columnIndex.build(j, n, &IRN(IQ(j)), LENC(j));
+        if (!columnIndex.has(j)) columnIndex.build(tableArena, j, n, &IRN(IQ(j)), LENC(j));
         return true;
     }
     bool longerThanLookUps(int32_t j) const
@@ -932,7 +734,7 @@ struct Analyser {
                 A(slot) = v;
                 IRN(slot) = row;
                 ++LENC(j);
-                if (columnIndex.has(j)) columnIndex.insert(j, &IRN(IQ(j)), LENC(j) - 1, LENC(j));
+                if (columnIndex.has(j)) columnIndex.insert(tableArena, j, &IRN(IQ(j)), LENC(j) - 1, LENC(j));
                 ++s.nzActive;
             }
             const Outcome placed = insertInRow(row, j, resumingRow);
@@ -995,7 +797,7 @@ struct Analyser {
                 listColumn(j);
             }
         }
-        rowIndex.drop(p);
+        rowIndex.drop(tableArena, p);
         IP(p) = -++s.rowPos;
         LENR(p) = 0;
         --s.activeRows;

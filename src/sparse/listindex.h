@@ -1,0 +1,291 @@
+// The tables of the SP50 analyse's long lists: ListIndex finds an entry of a long list of a
+// working file by its index (the row of an entry of a column, the column of an entry of a
+// row) without scanning the list, and TableArena holds the memory of the tables of the row
+// and the column lists together. Internal to the analyse (sp50_analyse.cpp).
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "foundation/farray.h"
+
+// The memory of the tables: large zeroed blocks, whose pages (large ones where the system
+// gives them) are far fewer to touch than those of thousands of separate allocations,
+// carved into slot arrays; the arrays of dropped or outgrown tables are kept by size for
+// the next tables of that size. The row and the column tables share one arena, so that
+// together they touch the fewest fresh pages.
+class TableArena {
+public:
+    // `words` 4-byte words (a power of two).
+    void* take(uint32_t words)
+    {
+        const std::size_t c = static_cast<std::size_t>(std::countr_zero(words));
+        if (c < spare_.size() && !spare_[c].empty()) {
+            int32_t* slots = spare_[c].back();
+            spare_[c].pop_back();
+            return slots;
+        }
+        if (blocks_.empty() || blocks_.back().size() - used_ < words) {
+            blocks_.emplace_back(std::max<std::size_t>(words, kBlock));
+            used_ = 0;
+        }
+        int32_t* slots = blocks_.back().data() + used_;
+        used_ += words;
+        return slots;
+    }
+    void giveBack(void* slots, uint32_t words)
+    {
+        const std::size_t c = static_cast<std::size_t>(std::countr_zero(words));
+        if (spare_.size() <= c) spare_.resize(c + 1);
+        spare_[c].push_back(static_cast<int32_t*>(slots));
+    }
+
+private:
+    static constexpr std::size_t kBlock = std::size_t(1) << 20;  // words
+    std::vector<ZeroedBuffer<int32_t>> blocks_;
+    std::size_t used_ = 0;  // words taken from the last block
+    std::vector<std::vector<int32_t*>> spare_;
+};
+
+// A long list that is searched gets an open-addressing table of its entries' places in the
+// list. The indices themselves are read from the file, so a table stays right however the
+// list moves in the file while the order within the list is kept. An entry placed in front
+// of a list shifts the other places by one, which the table's `base` absorbs. A list with
+// no table is left to the caller's scan. A table of up to 65536 slots (a list of up to
+// 32768 entries) holds its places in 2 bytes each, a larger one in 4: half the memory, in
+// the common case, to take fresh from the system.
+class ListIndex {
+public:
+    // Lists shorter than this are scanned: building and keeping a table would cost more.
+    static constexpr int32_t kShortest = 64;
+
+    bool has(int32_t list) const
+    {
+        return static_cast<std::size_t>(list) < tables_.size() && tables_.data()[list].slots != nullptr;
+    }
+
+    // Whether list `list` (numbered 1 to `lists`) was asked about before; from now on it
+    // was. A table built for a list searched only once costs more than the scan it spares.
+    bool searchedBefore(int32_t list, int32_t lists)
+    {
+        makeRecords(lists);
+        Table& t = tables_.data()[list];
+        const bool before = t.searched;
+        t.searched = true;
+        return before;
+    }
+
+    // A table for list `list` (numbered 1 to `lists`) with `len` entries from `keys` on,
+    // its slots from `arena` (every call that takes or gives back slots names the arena).
+    void build(TableArena& arena, int32_t list, int32_t lists, const int32_t* keys, int32_t len)
+    {
+        makeRecords(lists);
+        uint32_t capacity = 16;
+        while (capacity < 2 * static_cast<uint32_t>(len)) capacity *= 2;
+        fill(arena, tables_.data()[list], keys, len, capacity);
+    }
+    void drop(TableArena& arena, int32_t list)
+    {
+        if (!has(list)) return;
+        Table& t = tables_.data()[list];
+        arena.giveBack(t.slots, words(t.capacity));
+        t = Table{};
+    }
+
+    // The place of `key` in the list, or -1.
+    int32_t find(int32_t list, const int32_t* keys, int32_t key) const
+    {
+        const Table& t = tables_.data()[list];
+        return wide(t) ? findIn<int32_t>(t, keys, key) : findIn<int16_t>(t, keys, key);
+    }
+    // Starts loading the slot where a look-up of `key` begins, so that several look-ups
+    // wait for their slots together rather than one after the other.
+    void prefetch(int32_t list, int32_t key) const
+    {
+        const Table& t = tables_.data()[list];
+        const std::size_t width = wide(t) ? sizeof(int32_t) : sizeof(int16_t);
+        __builtin_prefetch(static_cast<const char*>(t.slots) + home(key, t.capacity - 1) * width);
+    }
+    // Starts loading the table's record of list `list`, the first thing a look-up reads.
+    void prefetchRecord(int32_t list) const
+    {
+        if (static_cast<std::size_t>(list) < tables_.size()) __builtin_prefetch(tables_.data() + list);
+    }
+    // The place that the slot where a look-up of `key` begins names, or -1 when that slot
+    // is free: most look-ups end there, so the caller can have that entry loaded early.
+    int32_t likelyPlace(int32_t list, int32_t key) const
+    {
+        const Table& t = tables_.data()[list];
+        const uint32_t h = home(key, t.capacity - 1);
+        return wide(t) ? placeAt<int32_t>(t, h) : placeAt<int16_t>(t, h);
+    }
+    // The entry at place `off` of the list, now `len` long, enters the table; a table half
+    // full doubles. A narrow table whose base went below its range is rebased first: its
+    // list, short of half its slots, has places that fit from base 0.
+    void insert(TableArena& arena, int32_t list, const int32_t* keys, int32_t off, int32_t len)
+    {
+        Table& t = tables_.data()[list];
+        if (2 * (t.used + 1) > static_cast<int64_t>(t.capacity)) {
+            fill(arena, t, keys, len, 2 * t.capacity);
+            return;
+        }
+        if (!wide(t) && t.base < kLowestNarrowBase) rebase(t);
+        add(t, keys, off);
+    }
+    // Every place moves up by one: an entry went in front of the list, and goes into the
+    // table next (insert at place 0).
+    void shiftUp(int32_t list) { --tables_.data()[list].base; }
+    // The entry of `key` leaves the table; the list is still as the table knows it.
+    void erase(int32_t list, const int32_t* keys, int32_t key)
+    {
+        Table& t = tables_.data()[list];
+        if (wide(t)) {
+            eraseIn<int32_t>(t, keys, key);
+        } else {
+            eraseIn<int16_t>(t, keys, key);
+        }
+    }
+    // The entry of `key` is about to move to place `off`.
+    void move(int32_t list, const int32_t* keys, int32_t key, int32_t off)
+    {
+        Table& t = tables_.data()[list];
+        if (wide(t)) {
+            slots<int32_t>(t)[slotOf<int32_t>(t, keys, key)] = off + t.base;
+        } else {
+            slots<int16_t>(t)[slotOf<int16_t>(t, keys, key)] = static_cast<int16_t>(off + t.base);
+        }
+    }
+
+private:
+    // A table of this many slots or fewer holds its places in 2 bytes: its list has at
+    // most half as many entries, so place + base lies within -32767 .. 32767 while the base
+    // stays at or above kLowestNarrowBase (the lowest value, -32768, marks a free slot); a
+    // base that went one below is mended by insert before anything is stored with it.
+    static constexpr uint32_t kNarrowCapacity = uint32_t(1) << 16;
+    static constexpr int32_t kLowestNarrowBase = -32767;
+
+    struct Table {
+        void* slots = nullptr;  // place + base as int16_t or int32_t (see wide), the type's lowest value where free
+        uint32_t capacity = 0;  // a power of two
+        int32_t used = 0;
+        int32_t base = 0;
+        bool searched = false;  // see searchedBefore
+    };
+
+    // One table record for every list, zero (no table) until built: the pages of the
+    // records of lists never searched are not touched.
+    ZeroedBuffer<Table> tables_;
+
+    static bool wide(const Table& t) { return t.capacity > kNarrowCapacity; }
+    static uint32_t words(uint32_t capacity)
+    {
+        return capacity > kNarrowCapacity ? capacity : capacity / 2;
+    }
+    template <class S>
+    static S* slots(const Table& t)
+    {
+        return static_cast<S*>(t.slots);
+    }
+    template <class S>
+    static constexpr int32_t kEmpty = std::numeric_limits<S>::min();
+
+    void makeRecords(int32_t lists)
+    {
+        if (tables_.size() == 0) tables_ = ZeroedBuffer<Table>(static_cast<std::size_t>(lists) + 1);
+    }
+    static uint32_t home(int32_t key, uint32_t mask)
+    {
+        uint32_t h = static_cast<uint32_t>(key) * 2654435761u;
+        return (h ^ (h >> 15)) & mask;
+    }
+    static void fill(TableArena& arena, Table& t, const int32_t* keys, int32_t len, uint32_t capacity)
+    {
+        if (t.slots != nullptr) arena.giveBack(t.slots, words(t.capacity));
+        t.slots = arena.take(words(capacity));
+        t.capacity = capacity;
+        t.base = 0;
+        t.used = 0;
+        if (wide(t)) {
+            std::fill(slots<int32_t>(t), slots<int32_t>(t) + capacity, kEmpty<int32_t>);
+        } else {
+            std::fill(slots<int16_t>(t), slots<int16_t>(t) + capacity, static_cast<int16_t>(kEmpty<int16_t>));
+        }
+        for (int32_t off = 0; off < len; ++off) add(t, keys, off);
+    }
+    static void add(Table& t, const int32_t* keys, int32_t off)
+    {
+        if (wide(t)) {
+            addIn<int32_t>(t, keys, off);
+        } else {
+            addIn<int16_t>(t, keys, off);
+        }
+    }
+    template <class S>
+    static void addIn(Table& t, const int32_t* keys, int32_t off)
+    {
+        S* const s = slots<S>(t);
+        const uint32_t mask = t.capacity - 1;
+        uint32_t h = home(keys[off], mask);
+        while (s[h] != kEmpty<S>) h = (h + 1) & mask;
+        s[h] = static_cast<S>(off + t.base);
+        ++t.used;
+    }
+    template <class S>
+    static int32_t findIn(const Table& t, const int32_t* keys, int32_t key)
+    {
+        const S* const s = slots<S>(t);
+        const uint32_t mask = t.capacity - 1;
+        for (uint32_t h = home(key, mask);; h = (h + 1) & mask) {
+            const int32_t v = s[h];
+            if (v == kEmpty<S>) return -1;
+            if (keys[v - t.base] == key) return v - t.base;
+        }
+    }
+    template <class S>
+    static int32_t placeAt(const Table& t, uint32_t h)
+    {
+        const int32_t v = slots<S>(t)[h];
+        return v == kEmpty<S> ? -1 : v - t.base;
+    }
+    template <class S>
+    static void eraseIn(Table& t, const int32_t* keys, int32_t key)
+    {
+        S* const s = slots<S>(t);
+        const uint32_t mask = t.capacity - 1;
+        uint32_t gap = slotOf<S>(t, keys, key);
+        // Backward shift: later members of the probe run move into the gap when their home
+        // does not lie between the gap and them.
+        for (uint32_t h = (gap + 1) & mask; s[h] != kEmpty<S>; h = (h + 1) & mask) {
+            const uint32_t want = home(keys[s[h] - t.base], mask);
+            if (((h - want) & mask) >= ((h - gap) & mask)) {
+                s[gap] = s[h];
+                gap = h;
+            }
+        }
+        s[gap] = static_cast<S>(kEmpty<S>);
+        --t.used;
+    }
+    template <class S>
+    static uint32_t slotOf(const Table& t, const int32_t* keys, int32_t key)
+    {
+        const S* const s = slots<S>(t);
+        const uint32_t mask = t.capacity - 1;
+        uint32_t h = home(key, mask);
+        while (keys[s[h] - t.base] != key) h = (h + 1) & mask;
+        return h;
+    }
+    // The base of a narrow table back to 0, every place kept: its places stay within range
+    // however many entries go in front of its list.
+    static void rebase(Table& t)
+    {
+        int16_t* const s = slots<int16_t>(t);
+        for (uint32_t h = 0; h < t.capacity; ++h) {
+            if (s[h] != kEmpty<int16_t>) s[h] = static_cast<int16_t>(s[h] - t.base);
+        }
+        t.base = 0;
+    }
+};
