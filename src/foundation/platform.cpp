@@ -374,23 +374,44 @@ void zkhmem(TextView text, float& megabytes, Status& errmes)
 // more: what lies untouched within a touched large page is resident all the same, and the
 // peak of memory would grow. Advice only: where it is not taken, nothing but the speed
 // changes. Skipped under AddressSanitizer.
+//
+// Only whole large pages within the heap can be large, and only those the library has not
+// touched before the advice: so the pad lies between two large-page boundaries. The program
+// moves the break itself, first to a small page short of a boundary, where the library
+// then writes its records of the growth, and after the growth on to the next boundary. The
+// library takes memory it did not add to the heap as another's and never carves from it:
+// what lies below the pad is left to the blocks already made, rather than a few hundred
+// small pages of it being touched, one by one, by the blocks to come.
 void preferLargePagesForHeap()
 {
 #ifndef VASK_ADDRESS_SANITIZER
-    constexpr std::size_t kPad = std::size_t(16) << 20;
     constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
+    constexpr std::size_t kPad = std::size_t(16) << 20;
+    const auto smallPage = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto breakAt = [] { return reinterpret_cast<std::uintptr_t>(sbrk(0)); };
+    const auto boundaryFrom = [](std::uintptr_t at) { return (at + kLargePage - 1) / kLargePage * kLargePage; };
+    const auto moveBreakTo = [&](std::uintptr_t to) {
+        const std::uintptr_t at = breakAt();
+        if (to > at) sbrk(static_cast<intptr_t>(to - at));
+    };
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
-    mallopt(M_TOP_PAD, static_cast<int>(kPad));
+    // The growth ends a little beyond the pad from the small page below the boundary: a pad
+    // smaller by two pages keeps it short of the boundary 16 MB on.
+    mallopt(M_TOP_PAD, static_cast<int>(kPad - 2 * smallPage));
     malloc_trim(0);  // the free top of the heap goes, so that the next growth adds the pad
-    // Blocks too small to be mapped are taken until the heap has grown.
-    const auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    const std::uintptr_t start = boundaryFrom(breakAt() + smallPage);
+    moveBreakTo(start - smallPage);
+    if (breakAt() != start - smallPage) return;
+    // Blocks well within a small page are taken until the heap has grown: neither they nor
+    // the library's records of the free memory beyond them reach the boundary.
     void* volatile taken[64];  // volatile: the blocks are not optimised away
     int count = 0;
-    while (count < 64 && reinterpret_cast<std::uintptr_t>(sbrk(0)) == before) taken[count++] = std::malloc(256 << 10);
+    while (count < 64 && breakAt() == start - smallPage) taken[count++] = std::malloc(smallPage / 4);
     for (int k = 0; k < count; ++k) std::free(taken[k]);
-    const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
-    const std::uintptr_t start = (before + kLargePage - 1) / kLargePage * kLargePage;
-    if (end > start && end - start >= kLargePage) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    if (breakAt() <= start) return;
+    moveBreakTo(boundaryFrom(breakAt()));
+    const std::uintptr_t end = breakAt();
+    if (end % kLargePage == 0) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 #endif
 }
 

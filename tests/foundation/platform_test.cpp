@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -295,20 +296,34 @@ std::vector<HeapMapping> heapMappings()
 }
 
 // Advises the heap, then exits with 0 when at least 2 MB of the heap are advised onto large
-// pages and a block of half a megabyte is carved from the heap (not mapped on its own).
+// pages, every advised stretch begins and ends on a large-page boundary (a large page can back
+// only a whole one), and blocks of half a megabyte are carved from the advised stretch (not
+// mapped on their own, nor carved from the small pages below it: the library's records of
+// the stretch may take the one small page just below).
 [[noreturn]] void adviseTheHeap()
 {
+    constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
     preferLargePagesForHeap();
-    void* volatile block = std::malloc(512 << 10);
-    const auto at = reinterpret_cast<uintptr_t>(block);
+    void* volatile blocks[8];
+    for (void* volatile& block : blocks) block = std::malloc(512 << 10);
+    const std::vector<HeapMapping> mappings = heapMappings();
     uintptr_t advised = 0;
-    bool inHeap = false;
-    for (const HeapMapping& h : heapMappings()) {
-        if (h.largePages) advised += h.end - h.start;
-        inHeap = inHeap || (at >= h.start && at < h.end);
+    bool whole = true;
+    for (const HeapMapping& h : mappings) {
+        if (!h.largePages) continue;
+        advised += h.end - h.start;
+        whole = whole && h.start % kLargePage == 0 && h.end % kLargePage == 0;
     }
-    std::free(block);
-    std::exit(advised >= (2u << 20) && inHeap ? 0 : 1);
+    const auto smallPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    bool carved = true;
+    for (void* block : blocks) {
+        const auto at = reinterpret_cast<uintptr_t>(block);
+        carved = carved && std::any_of(mappings.begin(), mappings.end(), [&](const HeapMapping& h) {
+            return h.largePages && at + smallPage >= h.start && at + (512 << 10) <= h.end;
+        });
+    }
+    for (void* block : blocks) std::free(block);
+    std::exit(advised >= (2u << 20) && whole && carved ? 0 : 1);
 }
 
 TEST_F(Platform, TheHeapGrowsOntoLargePagesAndHoldsMiddleSizedBlocks)
