@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/farray.h"
@@ -100,15 +101,14 @@ public:
     int32_t find(int32_t list, const int32_t* keys, int32_t key) const
     {
         const Table& t = tables_.data()[list];
-        return wide(t) ? findIn<int32_t>(t, keys, key) : findIn<int16_t>(t, keys, key);
+        return withSlots(t, [&](auto* s) { return findIn(s, t, keys, key); });
     }
     // Starts loading the slot where a look-up of `key` begins, so that several look-ups
     // wait for their slots together rather than one after the other.
     void prefetch(int32_t list, int32_t key) const
     {
         const Table& t = tables_.data()[list];
-        const std::size_t width = wide(t) ? sizeof(int32_t) : sizeof(int16_t);
-        __builtin_prefetch(static_cast<const char*>(t.slots) + home(key, t.capacity - 1) * width);
+        withSlots(t, [&](auto* s) { __builtin_prefetch(s + home(key, t.capacity - 1)); });
     }
     // Starts loading the table's record of list `list`, the first thing a look-up reads.
     void prefetchRecord(int32_t list) const
@@ -120,8 +120,10 @@ public:
     int32_t likelyPlace(int32_t list, int32_t key) const
     {
         const Table& t = tables_.data()[list];
-        const uint32_t h = home(key, t.capacity - 1);
-        return wide(t) ? placeAt<int32_t>(t, h) : placeAt<int16_t>(t, h);
+        return withSlots(t, [&](auto* s) {
+            const int32_t v = s[home(key, t.capacity - 1)];
+            return v == emptyOf(s) ? -1 : v - t.base;
+        });
     }
     // The entry at place `off` of the list, now `len` long, enters the table; a table half
     // full doubles. A narrow table whose base went below its range is rebased first: its
@@ -143,21 +145,13 @@ public:
     void erase(int32_t list, const int32_t* keys, int32_t key)
     {
         Table& t = tables_.data()[list];
-        if (wide(t)) {
-            eraseIn<int32_t>(t, keys, key);
-        } else {
-            eraseIn<int16_t>(t, keys, key);
-        }
+        withSlots(t, [&](auto* s) { eraseIn(s, t, keys, key); });
     }
     // The entry of `key` is about to move to place `off`.
     void move(int32_t list, const int32_t* keys, int32_t key, int32_t off)
     {
-        Table& t = tables_.data()[list];
-        if (wide(t)) {
-            slots<int32_t>(t)[slotOf<int32_t>(t, keys, key)] = off + t.base;
-        } else {
-            slots<int16_t>(t)[slotOf<int16_t>(t, keys, key)] = static_cast<int16_t>(off + t.base);
-        }
+        const Table& t = tables_.data()[list];
+        withSlots(t, [&](auto* s) { s[slotOf(s, t, keys, key)] = static_cast<SlotOf<decltype(s)>>(off + t.base); });
     }
 
 private:
@@ -185,13 +179,20 @@ private:
     {
         return capacity > kNarrowCapacity ? capacity : capacity / 2;
     }
-    template <class S>
-    static S* slots(const Table& t)
+    // Calls f with the table's slots as the type they hold.
+    template <class F>
+    static auto withSlots(const Table& t, F&& f) -> std::invoke_result_t<F&, int32_t*>
     {
-        return static_cast<S*>(t.slots);
+        return wide(t) ? f(static_cast<int32_t*>(t.slots)) : f(static_cast<int16_t*>(t.slots));
     }
+    template <class P>
+    using SlotOf = std::remove_const_t<std::remove_pointer_t<P>>;
+    // The value of a free slot: the lowest of the slots' type.
     template <class S>
-    static constexpr int32_t kEmpty = std::numeric_limits<S>::min();
+    static constexpr int32_t emptyOf(const S*)
+    {
+        return std::numeric_limits<S>::min();
+    }
 
     void makeRecords(int32_t lists)
     {
@@ -209,70 +210,49 @@ private:
         t.capacity = capacity;
         t.base = 0;
         t.used = 0;
-        if (wide(t)) {
-            std::fill(slots<int32_t>(t), slots<int32_t>(t) + capacity, kEmpty<int32_t>);
-        } else {
-            std::fill(slots<int16_t>(t), slots<int16_t>(t) + capacity, static_cast<int16_t>(kEmpty<int16_t>));
-        }
+        withSlots(t, [&](auto* s) { std::fill(s, s + capacity, static_cast<SlotOf<decltype(s)>>(emptyOf(s))); });
         for (int32_t off = 0; off < len; ++off) add(t, keys, off);
     }
     static void add(Table& t, const int32_t* keys, int32_t off)
     {
-        if (wide(t)) {
-            addIn<int32_t>(t, keys, off);
-        } else {
-            addIn<int16_t>(t, keys, off);
-        }
-    }
-    template <class S>
-    static void addIn(Table& t, const int32_t* keys, int32_t off)
-    {
-        S* const s = slots<S>(t);
-        const uint32_t mask = t.capacity - 1;
-        uint32_t h = home(keys[off], mask);
-        while (s[h] != kEmpty<S>) h = (h + 1) & mask;
-        s[h] = static_cast<S>(off + t.base);
+        withSlots(t, [&](auto* s) {
+            const uint32_t mask = t.capacity - 1;
+            uint32_t h = home(keys[off], mask);
+            while (s[h] != emptyOf(s)) h = (h + 1) & mask;
+            s[h] = static_cast<SlotOf<decltype(s)>>(off + t.base);
+        });
         ++t.used;
     }
     template <class S>
-    static int32_t findIn(const Table& t, const int32_t* keys, int32_t key)
+    static int32_t findIn(const S* s, const Table& t, const int32_t* keys, int32_t key)
     {
-        const S* const s = slots<S>(t);
         const uint32_t mask = t.capacity - 1;
         for (uint32_t h = home(key, mask);; h = (h + 1) & mask) {
             const int32_t v = s[h];
-            if (v == kEmpty<S>) return -1;
+            if (v == emptyOf(s)) return -1;
             if (keys[v - t.base] == key) return v - t.base;
         }
     }
     template <class S>
-    static int32_t placeAt(const Table& t, uint32_t h)
+    static void eraseIn(S* s, Table& t, const int32_t* keys, int32_t key)
     {
-        const int32_t v = slots<S>(t)[h];
-        return v == kEmpty<S> ? -1 : v - t.base;
-    }
-    template <class S>
-    static void eraseIn(Table& t, const int32_t* keys, int32_t key)
-    {
-        S* const s = slots<S>(t);
         const uint32_t mask = t.capacity - 1;
-        uint32_t gap = slotOf<S>(t, keys, key);
+        uint32_t gap = slotOf(s, t, keys, key);
         // Backward shift: later members of the probe run move into the gap when their home
         // does not lie between the gap and them.
-        for (uint32_t h = (gap + 1) & mask; s[h] != kEmpty<S>; h = (h + 1) & mask) {
+        for (uint32_t h = (gap + 1) & mask; s[h] != emptyOf(s); h = (h + 1) & mask) {
             const uint32_t want = home(keys[s[h] - t.base], mask);
             if (((h - want) & mask) >= ((h - gap) & mask)) {
                 s[gap] = s[h];
                 gap = h;
             }
         }
-        s[gap] = static_cast<S>(kEmpty<S>);
+        s[gap] = static_cast<S>(emptyOf(s));
         --t.used;
     }
     template <class S>
-    static uint32_t slotOf(const Table& t, const int32_t* keys, int32_t key)
+    static uint32_t slotOf(const S* s, const Table& t, const int32_t* keys, int32_t key)
     {
-        const S* const s = slots<S>(t);
         const uint32_t mask = t.capacity - 1;
         uint32_t h = home(key, mask);
         while (keys[s[h] - t.base] != key) h = (h + 1) & mask;
@@ -282,9 +262,9 @@ private:
     // however many entries go in front of its list.
     static void rebase(Table& t)
     {
-        int16_t* const s = slots<int16_t>(t);
+        int16_t* const s = static_cast<int16_t*>(t.slots);
         for (uint32_t h = 0; h < t.capacity; ++h) {
-            if (s[h] != kEmpty<int16_t>) s[h] = static_cast<int16_t>(s[h] - t.base);
+            if (s[h] != emptyOf(s)) s[h] = static_cast<int16_t>(s[h] - t.base);
         }
         t.base = 0;
     }
