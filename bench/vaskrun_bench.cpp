@@ -5,15 +5,18 @@
 // the endogenous columns of that LHS are analysed, factorized and solved by KLU (CPU
 // seconds). vask runs the description by Johansen's method and by Gragg's with 2, 4 and 6
 // steps, CPU reports on; each run's CPU (user and system, as the system counts it for the
-// child) and peak resident set size are measured here. The host's speed drifts, so each
-// round times KLU and then both runs, and each figure is the least of three rounds (the
-// peak the most); the least Gragg try's own CPU lines give its phases summed over its
+// child) and peak resident set size are measured here. The host's speed drifts, and its
+// processors do not run at one speed (on a shared host one may run half as fast again as
+// another for minutes), so KLU and every run work on one processor, the one this process
+// starts on, while this process watches a run's memory from the others; each round times
+// KLU and then both runs, and each figure is the least of three rounds (the peak the most); the least Gragg try's own CPU lines give its phases summed over its
 // steps, its first step, and its later steps apart: those that reuse the pivots of an
 // earlier step and those that analyse afresh. Printed: those figures and each run's CPU
 // over KLU's. A program given on the command line runs in place of the vask built with
 // the bench, so that two builds can be measured in turn within one time window.
 //   vaskrun_bench [program]
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -107,8 +110,43 @@ double peakKiB(const std::string& statusFile)
     return 0;
 }
 
-// Runs "./vask -cmf <cmf>" in `dir`, its output to <cmf>.out, and measures the child.
-RunMeasure runVask(const std::filesystem::path& dir, const std::string& cmf)
+// The processor the timed work runs on, and the others this process may use, where it
+// waits for a run and reads its memory without taking the run's processor from it.
+class Processors {
+public:
+    Processors()
+    {
+        CPU_ZERO(&timed_);
+        if (sched_getaffinity(0, sizeof others_, &others_) != 0) return;
+        cpu_ = sched_getcpu();
+        if (cpu_ < 0) return;
+        CPU_SET(cpu_, &timed_);
+        CPU_CLR(cpu_, &others_);
+        if (CPU_COUNT(&others_) == 0) others_ = timed_;
+        pinned_ = true;
+        toTimed();
+    }
+    // This process, and the runs it starts from now on, on the timed processor.
+    void toTimed() const
+    {
+        if (pinned_) sched_setaffinity(0, sizeof timed_, &timed_);
+    }
+    // This process on the other processors, a run it has started left alone on the timed one.
+    void toOthers() const
+    {
+        if (pinned_) sched_setaffinity(0, sizeof others_, &others_);
+    }
+    std::string describe() const { return pinned_ ? "processor " + std::to_string(cpu_) : "any processor"; }
+
+private:
+    cpu_set_t timed_, others_;
+    int cpu_ = -1;
+    bool pinned_ = false;
+};
+
+// Runs "./vask -cmf <cmf>" in `dir`, its output to <cmf>.out, on the timed processor, and
+// measures the child.
+RunMeasure runVask(const std::filesystem::path& dir, const std::string& cmf, const Processors& processors)
 {
     const std::string out = (dir / (cmf + ".out")).string();
     posix_spawn_file_actions_t actions;
@@ -120,8 +158,10 @@ RunMeasure runVask(const std::filesystem::path& dir, const std::string& cmf)
     char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("-cmf"), const_cast<char*>(file.c_str()),
                     nullptr};
     pid_t child = 0;
+    processors.toTimed();
     const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
+    processors.toOthers();
     if (spawned != 0) throw std::runtime_error("cannot start " + program);
     // The child's own peak resident set, read while it runs: the peak that wait4 reports
     // starts from this process's, which holds the description.
@@ -134,6 +174,7 @@ RunMeasure runVask(const std::filesystem::path& dir, const std::string& cmf)
         m.peakMiB = std::max(m.peakMiB, peakKiB(statusFile) / 1024.0);
         usleep(2000);
     }
+    processors.toTimed();
     if (done != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error("the run of " + file + " failed; its output is in " + out);
     m.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
@@ -217,17 +258,19 @@ int main(int argc, char** argv)
             out << "CPU = yes ;\n";
         }
         KluBench kluBench(d);
+        const Processors processors;
         std::optional<RunMeasure> leastJohansen, leastGragg;
         for (int round = 0; round < kTries; ++round) {
             kluBench.tryOnce();
-            keepLeast(leastJohansen, runVask(dir, "johansen"));
-            keepLeast(leastGragg, runVask(dir, "gragg"));
+            keepLeast(leastJohansen, runVask(dir, "johansen", processors));
+            keepLeast(leastGragg, runVask(dir, "gragg", processors));
         }
         const KluTimes& klu = kluBench.times();
         const RunMeasure& johansen = *leastJohansen;
         const RunMeasure& gragg = *leastGragg;
 
-        std::printf("KLU on the first step's LHS: order %d, %d entries (CPU seconds)\n", klu.order, klu.entries);
+        std::printf("KLU on the first step's LHS: order %d, %d entries (CPU seconds); KLU and the runs on %s\n",
+                    klu.order, klu.entries, processors.describe().c_str());
         std::printf("%-34s %19.3f  analyse %.3f, factorize %.3f, solve %.3f\n", "KLU", klu.total(), klu.analyse,
                     klu.factorize, klu.solve);
         std::printf("\n%-34s %9s %9s %9s   (least of %d rounds; load average %s)\n", "whole run", "CPU", "/ KLU",
