@@ -277,6 +277,9 @@ struct Attempt {
     int32_t n = 0;
     int32_t lhsnz = 0;
     bool reuse = false;
+    // SP48: the pass's pattern and analysis go to the pivot work file for the later passes;
+    // not on a pass that is the run's first and last, after which the file is deleted unread.
+    bool pivotsKept = false;
     bool keepCopy = false;  // SP28: the LHS copy at the end of the arrays
     Array<int32_t, 1> keep, iw;
     std::vector<float> cntl = std::vector<float>(kSp48CntlSize), rinfo = std::vector<float>(1);
@@ -737,7 +740,7 @@ void sp28BlockInfo(const Attempt& t, Status& errmes)
 // subinterval's first pass.
 bool reusePivotsNow(const Attempt& t)
 {
-    return t.c.pwkUnit != 0 && (t.reuse || (t.c.automaticAccuracy && t.c.pass == 1 && t.KMSTSL1()));
+    return t.c.pwkUnit != 0 && (t.pivotsKept || (t.c.automaticAccuracy && t.c.pass == 1 && t.KMSTSL1()));
 }
 
 void sp48Settings(Attempt& t)
@@ -861,7 +864,7 @@ Decomposed decomposeSp48(Attempt& t)
     Status& errmes = t.errmes;
     sp48Settings(t);
     runState().book.analyse = true;
-    if (t.reuse) {
+    if (t.pivotsKept) {
         yqsim3(true, runState().book, yqpf1.CPU != 0, c.pass, yqpf1.KSINT, yqpf1.KMSTSL, t.lhsnz, yqpf1.MMRLI, t.n,
                c.pwkUnit, c.debg, values(), rows(), columns(), c.colptr, vecView(t.keep.data(), t.keep.size()), errmes);
         if (errmes.failed()) return Decomposed::failed;
@@ -871,7 +874,7 @@ Decomposed decomposeSp48(Attempt& t)
     AnalyseSwitches sw;
     sw.analyse = analyse;
     sw.cpu = yqpf1.CPU != 0;
-    sw.reuse = t.reuse;
+    sw.reuse = t.pivotsKept;
     sw.recordMaxima = yqmemwf.shareMemory != 0;
     sw.original = yq48or.on != 0;
     sw.caller = c.kind;
@@ -890,7 +893,7 @@ Decomposed decomposeSp48(Attempt& t)
     if (analyse && t.debg(102) != 0) sp48BlockEnds(t, errmes);
     if (errmes.failed()) return Decomposed::failed;
     // Under debug switch 53 the analyse step saves the analysis of a run reusing pivots.
-    if (analyse && reusePivotsNow(t) && (t.debg(53) == 0 || !t.reuse)) {
+    if (analyse && reusePivotsNow(t) && (t.debg(53) == 0 || !t.pivotsKept)) {
         saveAnalysis(t.n, t.lhsnz, c.pwkUnit, c.pass, yqpf1.MMRLI, vecView(t.keep.data(), t.keep.size()),
                      runState().pivotHeader, errmes);
         if (errmes.failed()) return Decomposed::failed;
@@ -1401,6 +1404,13 @@ bool lastPassOfRun(const PassCall& c)
     return c.pass == c.passes && yqpf1.KMSTSL >= yqpf1.NMSTSL && yqpf1.KSINT >= yqpf1.NSUBIN;
 }
 
+// Whether the pivot work file is closed and deleted after this pass, which reuses pivots:
+// no later pass reads what it writes there.
+bool pivotWorkEndsWith(const PassCall& c)
+{
+    return lastPassOfRun(c) && c.pwkUnit != 0 && cplog1.approximate == 0 && !c.automaticAccuracy;
+}
+
 // --- Timing the decompositions (debug switch 177) -----------------------------------------
 
 // One of the six timed decompositions: the CPU time and the smallest lengths it needed.
@@ -1633,6 +1643,9 @@ void yqsim(SparseRecords& sparse, PassCall& c, Status& errmes)
     Attempt t(sparse, c, errmes);
     // SP48 keeps the pivots to reuse on the pivot work file, SP28 in memory.
     t.reuse = yqpf1.NRP != 0 && (!c.USE48 || c.pwkUnit != 0);
+    // A first pass reads nothing back from the pivot work file (the grown store's redo
+    // analyses afresh), so a first pass that is also the run's last keeps nothing there.
+    t.pivotsKept = t.reuse && !(c.pass == 1 && pivotWorkEndsWith(c));
     t.keepCopy = !c.USE48 && (yqpf1.NIR != 0 || yqpf1.NWE != 0 || t.reuse);
     // Zeroed arrays: the pages SP48 and SP28 leave alone are never touched.
     if (t.keep.allocate({10 * int64_t{c.n} + 7}) != 0 || t.iw.allocate({9 * int64_t{c.n} + 10}) != 0)
@@ -1661,7 +1674,7 @@ void yqsim(SparseRecords& sparse, PassCall& c, Status& errmes)
         errmes = said;
         return peret("YQSIM");
     }
-    if (lastPassOfRun(c) && t.reuse && c.pwkUnit != 0 && cplog1.approximate == 0 && !c.automaticAccuracy) {
+    if (t.reuse && pivotWorkEndsWith(c)) {
         clseq(c.pwkUnit, "delete", errmes);
         c.pwkUnit = 0;
         yqlg1(25) = 0;  // the pivot work file is no longer open
