@@ -9,11 +9,12 @@
 // processors do not run at one speed (on a shared host one may run half as fast again as
 // another for minutes), so KLU and every run work on one processor, the one this process
 // starts on, while this process watches a run's memory from the others; each round times
-// KLU and then both runs, and each figure is the least of three rounds (the peak the most); the least Gragg try's own CPU lines give its phases summed over its
-// steps, its first step, and its later steps apart: those that reuse the pivots of an
-// earlier step and those that analyse afresh. Printed: those figures and each run's CPU
-// over KLU's. A program given on the command line runs in place of the vask built with
-// the bench, so that two builds can be measured in turn within one time window.
+// KLU and then both runs, and each figure is the least of three rounds (the peak the
+// most); the least Gragg try's own CPU lines give its phases summed over its steps, its
+// first step, and its later steps apart: those that reuse the pivots of an earlier step
+// and those that analyse afresh. Printed: those figures and each run's CPU over KLU's. A
+// program given on the command line runs in place of the vask built with the bench, so
+// that two builds can be measured in turn within one time window.
 //   vaskrun_bench [program]
 #include <fcntl.h>
 #include <sched.h>
