@@ -892,7 +892,7 @@ Decomposed decomposeSp48(Attempt& t)
     if (errmes.failed()) return Decomposed::failed;
     if (analyse && t.debg(102) != 0) sp48BlockEnds(t, errmes);
     if (errmes.failed()) return Decomposed::failed;
-    // Under debug switch 53 the analyse step saves the analysis of a run reusing pivots.
+    // Under debug switch 53 the analyse step saves the analysis of a pass keeping its pivots.
     if (analyse && reusePivotsNow(t) && (t.debg(53) == 0 || !t.pivotsKept)) {
         saveAnalysis(t.n, t.lhsnz, c.pwkUnit, c.pass, yqpf1.MMRLI, vecView(t.keep.data(), t.keep.size()),
                      runState().pivotHeader, errmes);
