@@ -281,7 +281,9 @@ struct Attempt {
     // not on a pass that is the run's first and last, after which the file is deleted unread.
     bool pivotsKept = false;
     bool keepCopy = false;  // SP28: the LHS copy at the end of the arrays
-    Array<int32_t, 1> keep, iw;
+    // The storage of IW and KEEP (see allocateWork) and the views the decomposition uses.
+    Array<int32_t, 1> workStorage, keepStorage;
+    ArrayView<int32_t, 1> keep, iw;
     std::vector<float> cntl = std::vector<float>(kSp48CntlSize), rinfo = std::vector<float>(1);
     std::vector<int32_t> icntl = std::vector<int32_t>(kSp48IcntlSize), info = std::vector<int32_t>(kSp48InfoSize);
     float startCpu = 0.0f;
@@ -308,6 +310,22 @@ struct Attempt {
         return c.pass == 1 && KMSTSL1() && c.automaticAccuracy && !c.firstPassStored && c.pwkUnit != 0 && !fromFile;
     }
 };
+
+// IW and KEEP, zeroed: the pages SP48 and SP28 leave alone are never touched. An SP48
+// decomposition that analyses uses nearly all of IW and the front of KEEP: there the two
+// share one buffer, IW first, whose first large page backs both at one touch where apart
+// each of their hundreds of small pages would be touched on its own, each at the system's
+// cost. One that may reuse pivots uses few of their pages: apart, on small pages, the
+// others stay out of memory.
+void allocateWork(Attempt& t)
+{
+    const int64_t work = 9 * int64_t{t.n} + 10, keep = 10 * int64_t{t.n} + 7;
+    const bool shared = t.c.USE48 && !t.pivotsKept;
+    if (t.workStorage.allocate({shared ? work + keep : work}) != 0) throw std::bad_alloc();
+    if (!shared && t.keepStorage.allocate({keep}) != 0) throw std::bad_alloc();
+    t.iw = ArrayView<int32_t, 1>(t.workStorage.data(), {work});
+    t.keep = ArrayView<int32_t, 1>(shared ? t.workStorage.data() + work : t.keepStorage.data(), {keep});
+}
 
 // SP28: the entries of the LHS copy kept at the end of the store.
 int32_t copyLength(const Attempt& t) { return t.keepCopy ? t.lhsnz : 0; }
@@ -1647,9 +1665,7 @@ void yqsim(SparseRecords& sparse, PassCall& c, Status& errmes)
     // analyses afresh), so a first pass that is also the run's last keeps nothing there.
     t.pivotsKept = t.reuse && !(c.pass == 1 && pivotWorkEndsWith(c));
     t.keepCopy = !c.USE48 && (yqpf1.NIR != 0 || yqpf1.NWE != 0 || t.reuse);
-    // Zeroed arrays: the pages SP48 and SP28 leave alone are never touched.
-    if (t.keep.allocate({10 * int64_t{c.n} + 7}) != 0 || t.iw.allocate({9 * int64_t{c.n} + 10}) != 0)
-        throw std::bad_alloc();
+    allocateWork(t);
     // A repeat of the run's first pass keeps the pattern and pivot records of the first.
     if (firstOfRun && (t.reuse || c.automaticAccuracy) && !c.firstPassStored) runState().book = ReuseBook();
     runState().book.reuseFailed = false;
