@@ -303,6 +303,8 @@ struct Attempt {
     int32_t debg(int32_t i) const { return c.debg(i); }
     bool KMSTSL1() const { return yqpf1.KMSTSL <= 1; }
     bool firstOfRun() const { return c.pass == 1 && KMSTSL1() && yqpf1.KSINT <= 1; }
+    // The decomposition comes from the old LU file (the run's first pass, while it is open).
+    bool readsOldLu() const { return c.oldLuUnit != 0 && firstOfRun(); }
     // The first pass of the subinterval's first solution, computed: its decomposition is
     // kept on the pivot work file for a repeat of the subinterval (automatic accuracy).
     bool keepsDecomposition() const
@@ -315,12 +317,13 @@ struct Attempt {
 // decomposition that analyses uses nearly all of IW and the front of KEEP: there the two
 // share one buffer, IW first, whose first large page backs both at one touch where apart
 // each of their hundreds of small pages would be touched on its own, each at the system's
-// cost. One that may reuse pivots uses few of their pages: apart, on small pages, the
-// others stay out of memory.
+// cost. One that may reuse pivots, or reads them from an old LU file, uses few of their
+// pages: apart, on small pages, the others stay out of memory. A pass that keeps no pivots
+// has none to reuse.
 void allocateWork(Attempt& t)
 {
     const int64_t work = 9 * int64_t{t.n} + 10, keep = 10 * int64_t{t.n} + 7;
-    const bool shared = t.c.USE48 && !t.pivotsKept;
+    const bool shared = t.c.USE48 && !t.pivotsKept && !t.readsOldLu();
     if (t.workStorage.allocate({shared ? work + keep : work}) != 0) throw std::bad_alloc();
     if (!shared && t.keepStorage.allocate({keep}) != 0) throw std::bad_alloc();
     t.iw = ArrayView<int32_t, 1>(t.workStorage.data(), {work});
@@ -1240,8 +1243,7 @@ bool decompose(Attempt& t)
 {
     for (;;) {
         if (!sizeCheck(t)) return false;
-        const bool useLu = t.c.oldLuUnit != 0 && t.firstOfRun();
-        const Decomposed d = useLu ? readOldLu(t) : t.c.USE48 ? decomposeSp48(t) : decomposeSp28(t);
+        const Decomposed d = t.readsOldLu() ? readOldLu(t) : t.c.USE48 ? decomposeSp48(t) : decomposeSp28(t);
         if (d == Decomposed::done) return true;
         if (d == Decomposed::retry) continue;
         if (d == Decomposed::grow) {
@@ -1620,8 +1622,7 @@ void solvePass(Attempt& t)
     if (!errmes.failed()) yqsim1(in, FullMatrix{values(), rows(), c.colptr, c.ncol}, c.cumcol, c.mstsol, c.debg, errmes);
     if (errmes.failed()) return;
     // A repeated first pass reads its decomposition back unless an old LU file supplies it.
-    const bool useLu = c.oldLuUnit != 0 && t.firstOfRun();
-    if (c.firstPassStored && firstOfSolution && !useLu) {
+    if (c.firstPassStored && firstOfSolution && !t.readsOldLu()) {
         if (!passesDebug101(t) || !decompositionFromPwk(t)) return;
     } else if (!computeDecomposition(t)) {
         return;
