@@ -605,6 +605,12 @@ void zktow(TextView dest, int32_t unit, TextView mode, TextView text, Status& er
     }
 }
 
+void flushTerminalLines(Status& errmes)
+{
+    const int iostat = unitio::flushTerminal();
+    if (iostat != unitio::kOk && !errmes.failed()) reportTerminalWriteError(iostat, errmes);
+}
+
 void zktowe(TextView dest, int32_t unit, TextView mode, TextView text)
 {
     const char d = letterOf(dest);

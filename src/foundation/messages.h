@@ -19,6 +19,9 @@ void zkto2(TextView t1, TextView t2, TextView s1, TextView s2, int32_t i1, int32
 void zktow(TextView dest, int32_t unit, TextView mode, TextView text, Status& errmes);
 // Writes one line and ignores every error (for error paths).
 void zktowe(TextView dest, int32_t unit, TextView mode, TextView text);
+// Writes out the terminal lines still held; one that cannot be written fails as a line
+// written on its own would (nothing changes when the status has failed already).
+void flushTerminalLines(Status& errmes);
 // The output width of a unit, from the unit table.
 void zkwide(int32_t unit, int32_t& width, Status& errmes);
 

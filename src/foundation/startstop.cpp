@@ -347,6 +347,9 @@ void zkstop(Status& errmes)
     settleNominatedFile("?o", !errmes.failed(), "(Ran ok so deleting specified file)", errmes);
     settleNominatedFile("?e", errmes.failed(), "(Ran with error so deleting specified file)", errmes);
     failAfterFailedWrite(errmes);
+    // Terminal lines a regular file still holds go out before the verdict: a block that
+    // cannot be written fails the run, as a line written on its own would have.
+    flushTerminalLines(errmes);
     if (errmes.failed()) deleteIncompleteFiles();
 
     // The log is written out once the incomplete files have made room, its last lines and

@@ -86,6 +86,8 @@ std::map<int, Connection>& table()
 
 std::FILE* terminalOut = nullptr;
 std::FILE* terminalIn = nullptr;
+std::FILE* judgedOutput = nullptr;  // the terminal output whose kind eachLineOut holds
+bool eachLineOut = true;
 void (*safePoint)() = nullptr;
 
 void reachSafePoint()
@@ -952,16 +954,44 @@ std::string iostatMessage(int iostat)
     }
 }
 
-void setTerminalOutput(std::FILE* out) { terminalOut = out; }
+void setTerminalOutput(std::FILE* out)
+{
+    terminalOut = out;
+    judgedOutput = nullptr;
+}
 void setTerminalInput(std::FILE* in) { terminalIn = in; }
+
+namespace {
+
+// Whether each terminal line goes to the system as it is written. A terminal, a pipe or a
+// device may have a reader that follows the run as it goes (and a device may refuse a line,
+// which its writer then reports at once). A regular file takes the lines in blocks, as the
+// log file does: a line written out on its own costs a call to the system, and a run writes
+// thousands. A block goes out before a read from the terminal, before a line on the error
+// console and at the end of the run (flushTerminal).
+bool eachLineGoesOut(std::FILE* out)
+{
+    if (out != judgedOutput) {
+        struct stat st {};
+        const int fd = fileno(out);
+        eachLineOut = fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode);
+        judgedOutput = out;
+    }
+    return eachLineOut;
+}
+
+}  // namespace
 
 int writeTerminal(std::string_view line)
 {
     reachSafePoint();
     std::FILE* out = terminalOutput();
     const int code = writeTextLine(out, line);
-    return code == kOk && std::fflush(out) != 0 ? kWriteFailed : code;
+    if (code != kOk || !eachLineGoesOut(out)) return code;
+    return std::fflush(out) != 0 ? kWriteFailed : code;
 }
+
+int flushTerminal() { return std::fflush(terminalOutput()) == 0 ? kOk : kWriteFailed; }
 
 int writeConsoleError(std::string_view line)
 {

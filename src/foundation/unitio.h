@@ -167,6 +167,8 @@ bool osFailurePending();
 void setTerminalOutput(std::FILE* out);  // nullptr restores standard output
 void setTerminalInput(std::FILE* in);    // nullptr restores standard input
 int writeTerminal(std::string_view line);
+// Writes out the terminal lines still held (a regular file takes them in blocks).
+int flushTerminal();
 int writeConsoleError(std::string_view line);
 int readTerminal(std::string& line);
 

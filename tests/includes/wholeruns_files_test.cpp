@@ -474,6 +474,64 @@ TEST_F(FilesOfARun, ARunOutOfRoomSaysSoAndLeavesOnlyCompleteFiles)
     }
 }
 
+// The terminal output of a run as two runs in the same folder show it alike: the process
+// number in the names of temporary and work files, and the CPU times, masked.
+std::string sameInEveryRun(const std::string& output)
+{
+    std::string masked = std::regex_replace(output, std::regex(R"(-[0-9]+(\.|'))"), "-N$1");
+    return std::regex_replace(masked, std::regex(R"(.*(CPU|seconds).*\n)"), "");
+}
+
+// A regular file takes the terminal lines in blocks, where a pipe takes each as it is
+// written. Either way the run shows the same lines in the same order, whether it completes,
+// stops on a faulty statement or runs out of room; and a terminal file that has no room for
+// a block fails the run, which then leaves no output.
+TEST_F(FilesOfARun, TerminalOutputToAFileIsTheOutputThroughAPipe)
+{
+    struct Case {
+        std::string statements;
+        std::string limit;  // the shell's words before the program
+        std::string words;  // after it
+        int status;
+    };
+    const auto runShell = [&](const std::string& command) {
+        return testing_support::runProgram({"-c", command}, dir.path().string(), "", "/bin/sh");
+    };
+    const auto removeMade = [&](const Snapshot& before) {
+        for (const auto& [name, bytes] : snapshot())
+            if (!before.count(name)) fs::remove(dir.file(name));
+    };
+    for (const Case& c : {Case{kGragg2, "", "", 0}, Case{std::string(kGragg2) + "xsubset MOB is subset of SECT ;\n", "", "", 1},
+                          Case{"method = euler ;\nsteps = 40 ;\n", "ulimit -f 40; ", " -los my.log", 1}}) {
+        SCOPED_TRACE(c.statements + c.words);
+        testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + c.statements);
+        const Snapshot before = snapshot();
+        const auto piped = runShell(c.limit + "exec ./economy -cmf run.cmf" + c.words);
+        EXPECT_EQ(piped.status, c.status) << piped.output;
+        removeMade(before);
+        EXPECT_EQ(runShell(c.limit + "exec ./economy -cmf run.cmf" + c.words + " >terminal.txt 2>&1").status, c.status);
+        EXPECT_EQ(sameInEveryRun(testing_support::readText(dir.file("terminal.txt"))), sameInEveryRun(piped.output));
+        removeMade(before);
+    }
+    // The terminal file, appended to, is a little short of a limit that every other file
+    // stays well within. Its first block meets the limit: in the run, or, when the log
+    // alone takes the run's lines, as the run stops (the lines held until then are the few
+    // written before the log was opened).
+    constexpr std::size_t kLimit = 200 * 512;
+    testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + kGragg2);
+    for (const std::string logWords : {" -log run.log", " -lon run.log"}) {
+        SCOPED_TRACE(logWords);
+        testing_support::writeText(dir.file("terminal.txt"), std::string(kLimit - 100, '.'));
+        const Snapshot before = snapshot();
+        EXPECT_EQ(runShell("ulimit -f 200; exec ./economy -cmf run.cmf" + logWords + " >>terminal.txt 2>&1").status, 1);
+        EXPECT_EQ(fs::file_size(dir.file("terminal.txt")), kLimit);
+        const std::string log = testing_support::readText(dir.file("run.log"));
+        for (const char* text : {"**ERROR during write to unit", kTerminated}) EXPECT_TRUE(shows(log, text)) << log;
+        EXPECT_FALSE(shows(log, "completed without error")) << log;
+        removeMade(before);
+    }
+}
+
 // Runs that fail while files are still being written leave none of them, and the clean-up
 // deletes each without trying to open it again.
 const std::vector<Row> kFailuresWhileWriting = {
