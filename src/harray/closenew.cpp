@@ -126,17 +126,33 @@ void closeAs(int32_t unit, TextView status, Status& errmes)
     if (errmes.failed()) peret("CLNWHF");
 }
 
+// The headers of the file in file order, as lsthd2 stores them, but read in one pass where
+// lsthd2 takes a first pass to count them: the file just written may be large. Rewinds
+// before and after.
+void listHeaders(int32_t unit, TextArray& headers, int32_t& count, Status& errmes)
+{
+    constexpr TextView name("LSTHD2");
+    count = 0;
+    zkrew(unit, errmes);
+    if (!mrec::passed(name, errmes)) return;
+    std::vector<FText<4>> found;
+    for (FText<4> start; mrec::nextHeader(unit, start, name, errmes);) found.push_back(start);
+    if (errmes.failed()) return;
+    zkrew(unit, errmes);
+    if (!mrec::passed(name, errmes)) return;
+    count = static_cast<int32_t>(found.size());
+    headers.resize(4, std::max(count, 1));
+    for (int32_t k = 1; k <= count; ++k) headers(k) = found[static_cast<std::size_t>(k - 1)];
+}
+
 // Lists and checks the headers of the file; false after an error (the file still open).
 bool checkHeaders(int32_t unit, int32_t& noDuplicates, Status& errmes)
 {
     constexpr TextView name("CLNWHF");
     noDuplicates = 1;
-    TextArray headers(4, 1);
+    TextArray headers;
     int32_t count = 0;
-    lsthd2(unit, true, 1, "MMHEAD", headers, count, errmes);
-    if (!mrec::passed(name, errmes)) return false;
-    headers.resize(4, std::max(count, 1));
-    lsthd2(unit, false, headers.count(), "MMHEAD", headers, count, errmes);
+    listHeaders(unit, headers, count, errmes);
     if (!mrec::passed(name, errmes)) return false;
     char policy = ' ';
     char seen = ' ';
