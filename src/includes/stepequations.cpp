@@ -16,6 +16,7 @@
 #include "foundation/runflags.h"
 #include "harray/harray.h"
 #include "includes/mainstatus.h"
+#include "includes/stepend.h"
 #include "model/executors/executors.h"
 #include "sparse/passlu.h"
 #include "sparse/sparserecords.h"
@@ -28,12 +29,15 @@ constexpr int32_t kBcvComplete = 18;  // word of yqlg1: the new BCV file is comp
 constexpr int32_t kListKeptSolutions = 123;
 
 // Every coefficient's values at the start of the subinterval: to the BCV file on the
-// first subinterval, to the Interval Work file on later ones.
-void keepSubintervalStartValues(const MainRunState& s, RunRecords& run, Status& errmes)
+// first subinterval, to the Interval Work file on later ones. A BCV file the run made for
+// itself that goes after this step, on a pass that computes the coefficients and so reads
+// none back, takes its tables alone: the values would be written and deleted unread.
+void keepSubintervalStartValues(const MainRunState& s, const RunContext& context, RunRecords& run, Status& errmes)
 {
     int32_t updateWorkOpen = 0;
+    const bool unread = s.DOCOEF != 0 && temporaryBcvEndsWithStep(s, context.method);
     yqrwcv(program::kKind, "w", "b", yqun1(unitword::BCVUN), s.files.bcv, yqpf1.KSINT, yqun1(unitword::IWKUN),
-           run.yqtpsi.NSSMP, yqpf1.MMRLR, s.ECHO1 != 0, updateWorkOpen, false, run.yqdebg.view(), errmes);
+           run.yqtpsi.NSSMP, yqpf1.MMRLR, s.ECHO1 != 0, updateWorkOpen, false, run.yqdebg.view(), errmes, !unread);
     if (passed(errmes)) return;
     yqlg1(kBcvComplete) = 1;
 }
@@ -125,7 +129,7 @@ void prepareStepEquations(RunContext& context, Status& errmes)
     zkseha("off", errmes);
     if (passed(errmes)) return;
     if (s.KSTEPA == 1 && s.aux.EQSOLV() != 0) {
-        keepSubintervalStartValues(s, context.run, errmes);
+        keepSubintervalStartValues(s, context, context.run, errmes);
         if (errmes.failed()) return;
     }
     if (zvinc1::NUMVC == 0 || s.run.MODSIM == 0) return internalError("E-Should not get here", errmes);

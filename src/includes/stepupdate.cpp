@@ -148,10 +148,7 @@ void keepValuesForLaterUpdate(MainRunState& s, Status& errmes)
 // a run that neither reuses it nor redoes subintervals.
 void deleteTemporaryBcv(MainRunState& s, const MethodRecords& method, Status& errmes)
 {
-    if (s.run.MODSIM == 0 || cplog1.approximate != 0 || yqpf1.KSINT != 1 || s.KSTEPA != 1 ||
-        yqpf1.KMSTSL != yqpf1.NMSTSL || yqpf1.USOEBC != 0 || !s.files.bcvByDefault ||
-        method.yqrcw1.automatic != 0 || yqlg1(kBcvOpen) == 0)
-        return;
+    if (!temporaryBcvEndsWithStep(s, method)) return;
     const int32_t unit = yqun1(unitword::BCVUN);
     zkiefn(0, unit, " Deleted new BCV file", errmes);
     if (!errmes.failed()) clseq(unit, "delete", errmes);
@@ -259,6 +256,13 @@ PassEnd updateData(RunContext& context, Status& errmes)
 }
 
 }  // namespace
+
+bool temporaryBcvEndsWithStep(const MainRunState& s, const MethodRecords& method)
+{
+    return s.run.MODSIM != 0 && cplog1.approximate == 0 && yqpf1.KSINT == 1 && s.KSTEPA == 1 &&
+           yqpf1.KMSTSL == yqpf1.NMSTSL && yqpf1.USOEBC == 0 && s.files.bcvByDefault &&
+           method.yqrcw1.automatic == 0 && yqlg1(kBcvOpen) != 0;
+}
 
 PassEnd updateAndEndStep(RunContext& context, Status& errmes)
 {

@@ -213,7 +213,7 @@ std::string coefficientHeader(int32_t number)
 
 void yqrwcv(TextView, TextView ACT, TextView CFHTP, int32_t unit, TextView fileName, int32_t KSINT, int32_t intervalUnit,
             int32_t NSSMP, int32_t recordLimit, bool report, int32_t& uwOpen, bool selectByNeeded,
-            VecView<int32_t> debug, Status& errmes)
+            VecView<int32_t> debug, Status& errmes, bool values)
 {
     const char kind = CFHTP.len() > 0 ? CFHTP[0] : ' ';
     if (!sameText(CFHTP, "u") && !sameText(CFHTP, "b")) return internalFault("E-Unexpected CFHTP", errmes);
@@ -234,7 +234,7 @@ void yqrwcv(TextView, TextView ACT, TextView CFHTP, int32_t unit, TextView fileN
             if (write) writeTables(unit, NSSMP, errmes);
             else readReadTables(unit, errmes);
         }
-        if (passOn(errmes)) return;
+        if (passOn(errmes) || (write && !values)) return;
     }
     const int32_t file = kind == 'b' && KSINT > 1 ? intervalUnit : unit;
     if (!(write && baseFile)) {

@@ -307,10 +307,10 @@ bool coefficientExtents(int32_t c, Dims7& extents, int32_t& size, TextView routi
 // ('b', later subintervals, on intervalUnit) or the Update Work file ('u', opened by name
 // on writing, closed on reading and deleted unless debug switch 124 is set). NSSMP is the
 // number of words of the subset-map pool in use; selectByNeeded keeps only coefficients
-// whose csnud is 'y'.
+// whose csnud is 'y'. Without `values` the BCV file takes its tables alone.
 void yqrwcv(TextView kind, TextView ACT, TextView CFHTP, int32_t unit, TextView fileName, int32_t KSINT, int32_t intervalUnit,
             int32_t NSSMP, int32_t recordLimit, bool report, int32_t& uwOpen, bool selectByNeeded,
-            VecView<int32_t> debug, Status& errmes);
+            VecView<int32_t> debug, Status& errmes, bool values = true);
 
 // --- Data Work file (dataworkfile.cpp) ---------------------------------------------------------
 
