@@ -1,12 +1,10 @@
 // Submatrices of simple form (`yqcsm2`): every entry is plus or minus one coefficient
 // element or one constant, laid along the index pattern that the next description of the
 // Auxiliary Statement file gives ("sf" kind record, then the description record). Each
-// entry is placed like a row entry of a generated submatrix. `tbvccl` gives the
-// column-major position of up to ten subscripts.
+// entry is placed like a row entry of a generated submatrix.
 #include <array>
 #include <vector>
 
-#include "command/components.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
@@ -133,23 +131,40 @@ bool descriptionSound(const SimpleForm& d, VecView<int32_t> ssz, const Dims7& co
     return mapFits(d.CSNIND, d.coefMap, coefExtents, loopExtent, "coefficient argument map", errmes);
 }
 
-int32_t subscript(int32_t map, const std::array<int32_t, kLoops + 1>& index) { return map > 0 ? index[static_cast<std::size_t>(map)] : -map; }
+// The place, counted from 0 with the first subscript fastest, of the element that `count`
+// subscripts pick from an array of the given extents, each subscript a loop index (map > 0)
+// or fixed (minus the map): the coefficient's element, or the variable's component less one
+// (the component numbering of the Command file's argument lists). It moves with each loop
+// index by a step fixed for the description, so an entry's place is a sum of eight products
+// rather than a walk through its subscripts. The description is sound: every place lies
+// within the array.
+struct LoopSteps {
+    int64_t base = 0;
+    std::array<int64_t, kLoops + 1> step{};
+
+    LoopSteps(int32_t count, const std::array<int32_t, kArguments>& map, const std::array<int32_t, 7>& extents)
+    {
+        int64_t stride = 1;
+        for (int32_t k = 0; k < count; ++k) {
+            const int32_t m = map[static_cast<std::size_t>(k)];
+            if (m > 0) {
+                step[static_cast<std::size_t>(m)] += stride;
+                base -= stride;
+            } else {
+                base += (-m - 1) * stride;
+            }
+            stride *= extents[static_cast<std::size_t>(k)];
+        }
+    }
+    int64_t at(const std::array<int32_t, kLoops + 1>& index) const
+    {
+        int64_t place = base;
+        for (std::size_t l = 1; l <= kLoops; ++l) place += index[l] * step[l];
+        return place;
+    }
+};
 
 }  // namespace
-
-void tbvccl(int32_t N, const std::array<int32_t, 10>& I, const std::array<int32_t, 10>& E, int32_t& position,
-            Status& errmes)
-{
-    if (N < 0 || N > 10) {
-        errmes = "E-Unexpected N";
-        zkpger(0);
-        return peretm("TBVCCL", errmes);
-    }
-    // The component numbering of the Command file's argument lists, the first subscript fastest.
-    position = zkparg("f", 10, N, vecView(const_cast<int32_t*>(E.data()), 10), vecView(const_cast<int32_t*>(I.data()), 10),
-                      errmes);
-    if (errmes.failed()) peret("TBVCCL");
-}
 
 void yqcsm2(TextView programType, bool equations, int32_t unit, VecView<int32_t> ssz, int32_t pass, char smnd,
             int32_t LOGDET, bool timing, int32_t rowbf, int32_t colbf, int32_t ewkUnit, int32_t capacity,
@@ -192,9 +207,8 @@ void yqcsm2(TextView programType, bool equations, int32_t unit, VecView<int32_t>
     }
     const LhsSide side{capacity, eqcoef, eqrow, eqcol, !notSplit, columns, xshock, xshoc2, xshoc3, lhsmap, shenv,
                        cumcol, mstsol, pass, solutions, ewkUnit, STRHS, S};
-    const auto coefArray = ArrayView<float, 7>(coefficient.data(), {coefExtents[0], coefExtents[1], coefExtents[2],
-                                                                    coefExtents[3], coefExtents[4], coefExtents[5],
-                                                                    coefExtents[6]});
+    const LoopSteps element(coefficientForm ? d.CSNIND : 0, d.coefMap, coefExtents);
+    const LoopSteps component(d.VCNIND, d.varMap, varExtent);
     std::array<int32_t, kLoops + 1> index{};
     const int32_t T0 = TOTNZ;
     int32_t shocks = 0;
@@ -211,23 +225,12 @@ void yqcsm2(TextView programType, bool equations, int32_t unit, VecView<int32_t>
         for (index[8] = 1; index[8] <= extent[8]; ++index[8]) {
             float v = constant;
             if (coefficientForm) {
-                std::array<int32_t, 7> at{1, 1, 1, 1, 1, 1, 1};
-                for (int32_t k = 0; k < d.CSNIND; ++k) at[static_cast<std::size_t>(k)] = subscript(d.coefMap[static_cast<std::size_t>(k)], index);
-                v = coefArray(at[0], at[1], at[2], at[3], at[4], at[5], at[6]);
+                v = coefficient(static_cast<int32_t>(element.at(index)) + 1);
                 if (!signKnown) return internalError("YQCSM2", "E-Unexpected SIGN", errmes);
                 if (sign == '-') v = -v;
             }
             if (v == 0.0f && !keepZeros) continue;
-            std::array<int32_t, 10> at{1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-            std::array<int32_t, 10> ext{1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-            for (int32_t k = 0; k < d.VCNIND; ++k) {
-                at[static_cast<std::size_t>(k)] = subscript(d.varMap[static_cast<std::size_t>(k)], index);
-                ext[static_cast<std::size_t>(k)] = varExtent[static_cast<std::size_t>(k)];
-            }
-            int32_t position = 1;
-            tbvccl(d.VCNIND, at, ext, position, errmes);
-            if (errmes.failed()) return peret("YQCSM2");
-            const int32_t c = colbf + position;
+            const int32_t c = colbf + static_cast<int32_t>(component.at(index)) + 1;
             int32_t column = 0;
             if (storeOnly(side, v, c, column) && intoStore(side, v, R, column, TOTNZ)) continue;
             int32_t failedUnit = 0;
