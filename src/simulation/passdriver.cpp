@@ -439,18 +439,24 @@ void startReport(Attempt& t)
 
 // --- Forming the LHS (stage 18) ----------------------------------------------------------
 
+bool lastPassOfRun(const PassCall& c)
+{
+    return c.pass == c.passes && yqpf1.KMSTSL >= yqpf1.NMSTSL && yqpf1.KSINT >= yqpf1.NSUBIN;
+}
+
 // The scratch of the sorts that form the LHS: the store's room beyond its lhsnz entries,
 // whose pages the decomposition works in and keeps from pass to pass, so that no buffer is
 // mapped and touched for the sorts alone; the formed LHS's buffers where the store has not
 // that room. The orders the run's sorts leave are kept with the pass driver's state, so that
-// the next step's sorts of the same columns take their places from them.
-SortScratch sortScratch(int32_t lhsnz)
+// the next step's sorts of the same columns take their places from them; the run's last
+// pass keeps none, as no step follows it.
+SortScratch sortScratch(const PassCall& c, int32_t lhsnz)
 {
     YqsimState& state = runState();
     SortScratch scratch = MMNZ1 >= 2 * lhsnz && MMNZ >= 2 * lhsnz
                               ? SortScratch{eqcoef.data() + lhsnz, eqrow.data() + lhsnz}
                               : state.saved.sortScratch(lhsnz);
-    if (scratch.values != nullptr) scratch.kept = &state.sortOrders;
+    if (scratch.values != nullptr && !lastPassOfRun(c)) scratch.kept = &state.sortOrders;
     return scratch;
 }
 
@@ -466,7 +472,7 @@ bool formLhs(Attempt& t)
         if (errmes.failed()) return false;
         EmptyLines found;
         eqrcz2(t.n, t.n, "lhs", t.lhsnz, values(), rows(), columns(), c.naming, c.rowptr, c.colptr, found, errmes,
-               sortScratch(t.lhsnz));
+               sortScratch(c, t.lhsnz));
         if (errmes.failed()) return false;
         if (found.emptyRow || found.emptyColumn) {
             zkto1("\\n  The LHS Matrix (see section 2.13.2 of ZKD-1) must be\\n   structurally singular %t, because",
@@ -477,7 +483,7 @@ bool formLhs(Attempt& t)
             if (!errmes.failed()) errmes = "E-One row or column of LHS Matrix has no entries";
             return false;
         }
-        sortByColumn(t.n, t.lhsnz, c.colptr, sortScratch(t.lhsnz));
+        sortByColumn(t.n, t.lhsnz, c.colptr, sortScratch(c, t.lhsnz));
     } else {
         sgflhm("yq", c.nvar, c.components, c.endoCounts, c.endoList, values(), rows(), columns(), c.colptr, c.rowptr,
                t.n, t.lhsnz, false, 0, false, c.naming, errmes);
@@ -485,7 +491,7 @@ bool formLhs(Attempt& t)
     }
     if (c.transpose) {
         for (int32_t k = 1; k <= t.lhsnz; ++k) std::swap(eqrow(k), eqcol(k));
-        sortByColumn(t.n, t.lhsnz, c.colptr, sortScratch(t.lhsnz));
+        sortByColumn(t.n, t.lhsnz, c.colptr, sortScratch(c, t.lhsnz));
         zkto(" [Have formed transpose of LHS matrix.]", errmes);
     }
     if (c.SCALEQ && !errmes.failed()) {
@@ -1417,11 +1423,6 @@ void restoreAfterThePass(PassCall& c, Status& errmes)
         c.cscal = zvinc5::cscal;
     }
     if (!errmes.failed()) zvinc5::yqarsimwk(zvinc5::TOTCOL, errmes);
-}
-
-bool lastPassOfRun(const PassCall& c)
-{
-    return c.pass == c.passes && yqpf1.KMSTSL >= yqpf1.NMSTSL && yqpf1.KSINT >= yqpf1.NSUBIN;
 }
 
 // Whether the pivot work file is closed and deleted after this pass, which reuses pivots:
