@@ -5,6 +5,7 @@
 // policy) and 18 (duplicates seen) and the first file found with duplicates (`zkdphsFile`).
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "command/openfile.h"
@@ -112,6 +113,22 @@ void warnDuplicates(Status& errmes)
     }
 }
 
+// Whether two of the headers are the same, letter case aside, found in one pass through a
+// set of their capitals: a new file can hold thousands of headers, whose pairs duphd then
+// compares for its report only when some are.
+bool anyHeaderTwice(int32_t nheaders, TextListView headers)
+{
+    std::unordered_set<std::string> capitals;
+    capitals.reserve(static_cast<std::size_t>(std::max(nheaders, 0)));
+    for (int32_t e = 1; e <= nheaders; ++e) {
+        std::string key = headers(e).str();
+        Status never;  // "UPPER" is a valid translation
+        tbtrcs(TextRef(key.data(), static_cast<int>(key.size())), "UPPER", never);
+        if (!capitals.insert(std::move(key)).second) return true;
+    }
+    return false;
+}
+
 bool sameHeader(TextView a, TextView b)
 {
     bool equal = false;
@@ -204,6 +221,7 @@ void duphd(int32_t nheaders, TextListView headers, int32_t& noDuplicates, Status
     constexpr TextView name("DUPHD");
     noDuplicates = 1;
     if (!harec::holds({{nheaders, headers.count(), "E 1 110"}}, name, false, errmes)) return;
+    if (!anyHeaderTwice(nheaders, headers)) return;
     for (int32_t e = 1; e < nheaders; ++e) {
         bool reported = false;
         for (int32_t earlier = 1; earlier < e && !reported; ++earlier) {
