@@ -362,6 +362,24 @@ TEST(SimpleForm, SplitCountsKeptZerosAsShocksAndWritesEwkOnlyForNonzeroShocks)
     EXPECT_EQ(f.cumcol[11], 0.0f);
 }
 
+TEST(SimpleForm, PositionOfTenSubscripts)
+{
+    const struct {
+        int32_t N;
+        std::array<int32_t, 10> I, E;
+        int32_t position;
+    } cases[] = {{5, {2, 1, 1, 1, 3, 1, 1, 1, 1, 1}, {4, 2, 2, 2, 5, 1, 1, 1, 1, 1}, 66},
+                 {0, {5, 5, 5, 5, 5, 5, 5, 5, 5, 5}, {9, 9, 9, 9, 9, 9, 9, 9, 9, 9}, 1},
+                 {10, {1, 1, 1, 1, 1, 1, 1, 1, 1, 2}, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, 513}};
+    for (const auto& c : cases) {
+        Status s;
+        int32_t position = 0;
+        tbvccl(c.N, c.I, c.E, position, s);
+        EXPECT_FALSE(s.failed());
+        EXPECT_EQ(position, c.position) << c.N;
+    }
+}
+
 }  // namespace
 
 namespace {

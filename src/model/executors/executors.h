@@ -48,6 +48,9 @@ void yqenz2(int32_t lhsCount, int32_t shockCount, Status& errmes);
 
 // --- Submatrices of simple form (simpleform.cpp) ----------------------------------------------
 
+// The column-major position of subscripts I(1..N) in extents E(1..N), N in 0..10 (1 for N = 0).
+void tbvccl(int32_t N, const std::array<int32_t, 10>& I, const std::array<int32_t, 10>& E, int32_t& position,
+            Status& errmes);
 // Reads the next simple-form description from `unit` and places its entries (one
 // coefficient element or a constant each) like submatrix rows; nothing is added when
 // `equations` is false or `smnd` is 'n'. cumcol and mstsol have second dimension from 0.

@@ -1,10 +1,12 @@
 // Submatrices of simple form (`yqcsm2`): every entry is plus or minus one coefficient
 // element or one constant, laid along the index pattern that the next description of the
 // Auxiliary Statement file gives ("sf" kind record, then the description record). Each
-// entry is placed like a row entry of a generated submatrix.
+// entry is placed like a row entry of a generated submatrix. `tbvccl` gives the
+// column-major position of up to ten subscripts.
 #include <array>
 #include <vector>
 
+#include "command/components.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
@@ -164,7 +166,27 @@ struct LoopSteps {
     }
 };
 
+// Variables of up to this many arguments have their columns computed directly (by the
+// steps); those of more, through tbvccl.
+constexpr int32_t kDirectArguments = 4;
+
+int32_t subscript(int32_t map, const std::array<int32_t, kLoops + 1>& index) { return map > 0 ? index[static_cast<std::size_t>(map)] : -map; }
+
 }  // namespace
+
+void tbvccl(int32_t N, const std::array<int32_t, 10>& I, const std::array<int32_t, 10>& E, int32_t& position,
+            Status& errmes)
+{
+    if (N < 0 || N > 10) {
+        errmes = "E-Unexpected N";
+        zkpger(0);
+        return peretm("TBVCCL", errmes);
+    }
+    // The component numbering of the Command file's argument lists, the first subscript fastest.
+    position = zkparg("f", 10, N, vecView(const_cast<int32_t*>(E.data()), 10), vecView(const_cast<int32_t*>(I.data()), 10),
+                      errmes);
+    if (errmes.failed()) peret("TBVCCL");
+}
 
 void yqcsm2(TextView programType, bool equations, int32_t unit, VecView<int32_t> ssz, int32_t pass, char smnd,
             int32_t LOGDET, bool timing, int32_t rowbf, int32_t colbf, int32_t ewkUnit, int32_t capacity,
@@ -230,7 +252,18 @@ void yqcsm2(TextView programType, bool equations, int32_t unit, VecView<int32_t>
                 if (sign == '-') v = -v;
             }
             if (v == 0.0f && !keepZeros) continue;
-            const int32_t c = colbf + static_cast<int32_t>(component.at(index)) + 1;
+            int32_t position = static_cast<int32_t>(component.at(index)) + 1;
+            if (d.VCNIND > kDirectArguments) {
+                std::array<int32_t, 10> at{1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+                std::array<int32_t, 10> ext{1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+                for (int32_t k = 0; k < d.VCNIND; ++k) {
+                    at[static_cast<std::size_t>(k)] = subscript(d.varMap[static_cast<std::size_t>(k)], index);
+                    ext[static_cast<std::size_t>(k)] = varExtent[static_cast<std::size_t>(k)];
+                }
+                tbvccl(d.VCNIND, at, ext, position, errmes);
+                if (errmes.failed()) return peret("YQCSM2");
+            }
+            const int32_t c = colbf + position;
             int32_t column = 0;
             if (storeOnly(side, v, c, column) && intoStore(side, v, R, column, TOTNZ)) continue;
             int32_t failedUnit = 0;
