@@ -987,7 +987,10 @@ int writeTerminal(std::string_view line)
     reachSafePoint();
     std::FILE* out = terminalOutput();
     const int code = writeTextLine(out, line);
-    if (code != kOk || !eachLineGoesOut(out)) return code;
+    if (code != kOk) return code;
+    // A block that could not be written leaves the stream's error set: every later line
+    // fails too, as it would written out on its own.
+    if (!eachLineGoesOut(out)) return std::ferror(out) ? kWriteFailed : code;
     return std::fflush(out) != 0 ? kWriteFailed : code;
 }
 

@@ -485,7 +485,7 @@ std::string sameInEveryRun(const std::string& output)
 // A regular file takes the terminal lines in blocks, where a pipe takes each as it is
 // written. Either way the run shows the same lines in the same order, whether it completes,
 // stops on a faulty statement or runs out of room; and a terminal file that has no room for
-// a block fails the run, which then leaves no output.
+// a block fails the run, which leaves only the outputs it completed before.
 TEST_F(FilesOfARun, TerminalOutputToAFileIsTheOutputThroughAPipe)
 {
     struct Case {
@@ -501,7 +501,8 @@ TEST_F(FilesOfARun, TerminalOutputToAFileIsTheOutputThroughAPipe)
         for (const auto& [name, bytes] : snapshot())
             if (!before.count(name)) fs::remove(dir.file(name));
     };
-    for (const Case& c : {Case{kGragg2, "", "", 0}, Case{std::string(kGragg2) + "xsubset MOB is subset of SECT ;\n", "", "", 1},
+    for (const Case& c : {Case{kGragg2, "", "", 0},
+                          Case{std::string(kGragg2) + "xsubset MOB is subset of SECT ;\n", "", "", 1},
                           Case{"method = euler ;\nsteps = 40 ;\n", "ulimit -f 40; ", " -los my.log", 1}}) {
         SCOPED_TRACE(c.statements + c.words);
         testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + c.statements);
@@ -514,20 +515,25 @@ TEST_F(FilesOfARun, TerminalOutputToAFileIsTheOutputThroughAPipe)
         removeMade(before);
     }
     // The terminal file, appended to, is a little short of a limit that every other file
-    // stays well within. Its first block meets the limit: in the run, or, when the log
-    // alone takes the run's lines, as the run stops (the lines held until then are the few
-    // written before the log was opened).
+    // stays well within. Its first block meets the limit during the run, which stops there;
+    // or, when the log alone takes the run's lines, as the run stops (the lines held until
+    // then are the few written before the log was opened): the outputs complete by then stay.
     constexpr std::size_t kLimit = 200 * 512;
     testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + kGragg2);
-    for (const std::string logWords : {" -log run.log", " -lon run.log"}) {
+    using Made = std::set<std::string>;
+    for (const auto& [logWords, made] :
+         {std::pair<std::string, Made>{" -log run.log", {"run.log", "terminal.txt"}},
+          {" -lon run.log", {"run.log", "run.sl4", "run.slc", "sum.har", "upd.har", "terminal.txt"}}}) {
         SCOPED_TRACE(logWords);
-        testing_support::writeText(dir.file("terminal.txt"), std::string(kLimit - 100, '.'));
         const Snapshot before = snapshot();
-        EXPECT_EQ(runShell("ulimit -f 200; exec ./economy -cmf run.cmf" + logWords + " >>terminal.txt 2>&1").status, 1);
+        testing_support::writeText(dir.file("terminal.txt"), std::string(kLimit - 100, '.'));
+        const std::string command = "ulimit -f 200; exec ./economy -cmf run.cmf" + logWords + " >>terminal.txt 2>&1";
+        EXPECT_EQ(runShell(command).status, 1);
         EXPECT_EQ(fs::file_size(dir.file("terminal.txt")), kLimit);
         const std::string log = testing_support::readText(dir.file("run.log"));
         for (const char* text : {"**ERROR during write to unit", kTerminated}) EXPECT_TRUE(shows(log, text)) << log;
         EXPECT_FALSE(shows(log, "completed without error")) << log;
+        expectFolder(before, made);
         removeMade(before);
     }
 }
