@@ -32,8 +32,10 @@ constexpr int32_t kListKeptSolutions = 123;
 // first subinterval, to the Interval Work file on later ones. A BCV file the run made for
 // itself that goes after this step, on a pass that computes the coefficients and so reads
 // none back, takes its tables alone: the values would be written and deleted unread.
-void keepSubintervalStartValues(const MainRunState& s, const RunContext& context, RunRecords& run, Status& errmes)
+void keepSubintervalStartValues(RunContext& context, Status& errmes)
 {
+    const MainRunState& s = context.main;
+    RunRecords& run = context.run;
     int32_t updateWorkOpen = 0;
     const bool unread = s.DOCOEF != 0 && temporaryBcvEndsWithStep(s, context.method);
     yqrwcv(program::kKind, "w", "b", yqun1(unitword::BCVUN), s.files.bcv, yqpf1.KSINT, yqun1(unitword::IWKUN),
@@ -129,7 +131,7 @@ void prepareStepEquations(RunContext& context, Status& errmes)
     zkseha("off", errmes);
     if (passed(errmes)) return;
     if (s.KSTEPA == 1 && s.aux.EQSOLV() != 0) {
-        keepSubintervalStartValues(s, context, context.run, errmes);
+        keepSubintervalStartValues(context, errmes);
         if (errmes.failed()) return;
     }
     if (zvinc1::NUMVC == 0 || s.run.MODSIM == 0) return internalError("E-Should not get here", errmes);

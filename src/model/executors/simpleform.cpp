@@ -252,8 +252,10 @@ void yqcsm2(TextView programType, bool equations, int32_t unit, VecView<int32_t>
                 if (sign == '-') v = -v;
             }
             if (v == 0.0f && !keepZeros) continue;
-            int32_t position = static_cast<int32_t>(component.at(index)) + 1;
-            if (d.VCNIND > kDirectArguments) {
+            int32_t position = 0;
+            if (d.VCNIND <= kDirectArguments) {
+                position = static_cast<int32_t>(component.at(index)) + 1;
+            } else {
                 std::array<int32_t, 10> at{1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
                 std::array<int32_t, 10> ext{1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
                 for (int32_t k = 0; k < d.VCNIND; ++k) {
