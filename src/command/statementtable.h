@@ -72,9 +72,12 @@ inline constexpr std::array<StatementRow, kTemplateCount> kStatements = {{
     {"steps = ... ;", StatementGroup::method, "",
      "the steps of up to three multi-step solutions; two or three are extrapolated, three also judged for accuracy"},  // 16
     {"SSL = NONE|all|last ;", StatementGroup::options, "none",
-     "separate Solution files for subintervals: none, all or the last only"},  // 17
+     "with one subinterval, keeps each multi-step solution (all) or the last one (last) as a further column of "
+     "the Solution file, after the subtotals' columns (headers 001S, 002S, ...); refused with more than one "
+     "subinterval and under automatic accuracy, ignored with one multi-step solution"},  // 17
     {"SUP = NONE|all|last ;", StatementGroup::options, "none",
-     "separate updated data for subintervals: none, all or the last only"},  // 18
+     "checked as SSL is (refused with more than one subinterval and under automatic accuracy), but keeps no "
+     "updated data of its own: the updated files hold the extrapolated data whatever it says"},  // 18
     {"display file|width|length|decimals = * ;", StatementGroup::options, "",
      "names the Display file (the name as written, no suffix added; without it <cmf>.dis), or sets its width, page "
      "length or decimals"},  // 19
@@ -228,8 +231,8 @@ inline constexpr std::array<StatementRow, kTemplateCount> kStatements = {{
      "stops (the default) or continues when a subinterval that short is not accurate enough"},  // 64
     {"range test updated|initial values = updated|extrapolated|BOTH|no|YES|warn ;", StatementGroup::options, "warn",
      "range checks against the declared ranges: \"range test updated values =\" takes updated, extrapolated, both, "
-     "no or warn, \"range test initial values =\" yes, no or warn; the default is warn, or both and yes under "
-     "automatic accuracy"},  // 65
+     "no or warn (yes is refused, and the refusal's \"'none'\" is the word no), \"range test initial values =\" "
+     "yes, no or warn; the default is warn, or both and yes under automatic accuracy"},  // 65
     {"scale equations = yes|NO ;", StatementGroup::options, "no",
      "scales the equations before the LU decomposition",
      "The equations will be scaled before solving", "The equations will not be scaled before solving"},  // 66

@@ -8,6 +8,8 @@
 //   ```output FILE                           lines the run of FILE shows, in this order
 //   ```file FILE NAME                        lines of the file NAME that the run leaves, in
 //                                            this order
+//   ```input FILE NAME                       lines of docs/examples/NAME, an input file that
+//                                            is put beside FILE before it runs
 // Each example runs with the test model's program in a fresh folder holding the model's
 // Auxiliary files and its base data economy.har, which must come out unchanged. Where the
 // guide shows results (Extrapolation Accuracy lines, Display-file tables) or describes them
@@ -50,6 +52,7 @@ struct Example {
     int status = 0;
     std::vector<std::string> parts{};  // the parts of the Command file the guide shows
     std::vector<Quoted> quoted{};
+    std::vector<Quoted> inputs{};      // files of docs/examples put beside it, with the lines shown
 };
 
 void PrintTo(const Example& e, std::ostream* out) { *out << e.cmf; }
@@ -81,6 +84,8 @@ void addBlock(std::vector<Example>& examples, const std::vector<std::string>& in
             if (info[i].rfind("after=", 0) == 0) e.after.push_back(info[i].substr(6));
             if (info[i].rfind("status=", 0) == 0) e.status = std::stoi(info[i].substr(7));
         }
+    } else if (info[0] == "input") {
+        e.inputs.push_back({info.size() > 2 ? info[2] : "", lines});
     } else {
         e.quoted.push_back({info[0] == "file" && info.size() > 2 ? info[2] : "", lines});
     }
@@ -114,7 +119,8 @@ std::vector<Example> guideExamples()
         text.clear();
         lines.clear();
         const std::vector<std::string> w = words(line.substr(start + 3));
-        if (inside && w.size() >= 2 && (w[0] == "cmf" || w[0] == "output" || w[0] == "file")) info = w;
+        if (inside && w.size() >= 2 && (w[0] == "cmf" || w[0] == "output" || w[0] == "file" || w[0] == "input"))
+            info = w;
     }
     return examples;
 }
@@ -306,6 +312,11 @@ const std::map<std::string, ResultCheck> kResultChecks = {
     // Capital up 5 per cent on the equations, coefficients and LU decomposition of the
     // labour shock's run.
     {"docs/examples/reuse-use.cmf", {Results::linearSolution, {{{"xfs", 0}, {"pnum", 0}}, {{"xfs", 2, 5.0}}}}},
+    // Labour up 10 per cent and capital up 5, the shocks read from a text file.
+    {"docs/examples/shockfile.cmf", {Results::linearSolution, closure("pnum", 10.0, 5.0)}},
+    // Both factor supplies up 60 per cent over five subintervals: the updated data within a
+    // few units of their sixth figure.
+    {"docs/examples/subintervals.cmf", {Results::updatedPayments, closure("pnum", 60.0, 60.0)}},
 };
 
 void checkResults(const Example& e, const fs::path& dir)
@@ -367,6 +378,12 @@ TEST_P(GuideExample, RunsAsTheGuideSays)
 
     auxfixture::writeDataFile(model, dir.file("economy.har"));
     const std::vector<unsigned char> data = readBytes(dir.file("economy.har"));
+    for (const Quoted& input : e.inputs) {
+        const std::string source = kSource + "docs/examples/" + input.file;
+        ASSERT_TRUE(fs::exists(source)) << input.file << " is not in docs/examples";
+        expectInOrder(readText(source), input.lines, input.file);
+        fs::copy_file(source, dir.file(input.file), fs::copy_options::overwrite_existing);
+    }
     for (const std::string& before : e.after) {
         const auto r = runExample(before);
         ASSERT_EQ(r.status, 0) << before << "\n" << r.output;
@@ -388,7 +405,8 @@ TEST_P(GuideExample, RunsAsTheGuideSays)
 INSTANTIATE_TEST_SUITE_P(Guide, GuideExample, ::testing::ValuesIn(kExamples), testName);
 
 // Every Command file of docs/examples/ is run: an example the guide shows, or a run one of
-// them starts from. Every example whose results are checked is in the guide.
+// them starts from; every other file there is an input the guide shows. Every example whose
+// results are checked is in the guide.
 TEST(GuideExamples, EveryExampleFileIsRun)
 {
     std::vector<std::string> shown, run;
@@ -396,6 +414,7 @@ TEST(GuideExamples, EveryExampleFileIsRun)
         shown.push_back(e.cmf);
         run.push_back(e.cmf);
         run.insert(run.end(), e.after.begin(), e.after.end());
+        for (const Quoted& input : e.inputs) run.push_back("docs/examples/" + input.file);
         EXPECT_FALSE(e.parts.empty()) << e.cmf << " has quoted lines but the guide does not show it";
     }
     for (const fs::directory_entry& f : fs::directory_iterator(kSource + "docs/examples")) {
