@@ -1,7 +1,8 @@
 // The margin-price term of p0a in the market-clearing equations (block 2 of s00504 and of
 // s00520): at the row's commodity c and source d, for margin u and every buyer t of set 13,
 // the value
-//   F(L + K - BAS3 x IMP x k33 x C386(34) x MAR3(34, u)), K = F(S10 - BAS3 x DOM x k37 x C386(d) x MAR3(d, u)),
+//   F(L + K - BAS3 x IMP x k33 x C386(34) x MAR3(34, u)),
+//   K = F(S10 - BAS3 x DOM x k37 x C386(d) x MAR3(d, u)),
 //   L = F(-((-(BAS3 x DOM) - BAS3 x IMP) x C387(u)) + S1 + S2 + ... + S9),
 // with S1 and S10 the commodity family's sums over the sources of set 14 and of map10(set 15),
 // S2, S3 (S7, S4) the two industry families' sums over the industries of their produced
@@ -28,6 +29,7 @@ public:
     // The values at (c, d, u) for t = 1, 2, ..., n (the size of set 13).
     const float* at(Pos<4> c, Pos<14> d, Pos<5> u);
 
+private:
     // The buyer-dependent operands of one (c, u), the lanes innermost: the lanes of an
     // operand over (f, i, s) start at fis(f, i, s), over (f, i) at fi(f, i), over s at sAt(s).
     struct Table {
@@ -38,7 +40,6 @@ public:
         std::vector<float> c315, c316, c387;    // C315, C316 and C387(u)
     };
 
-private:
     std::size_t fis(std::size_t f, std::size_t i, std::size_t s) const { return ((f * n1_ + i) * n14_ + s) * L_; }
     std::size_t fi(std::size_t f, std::size_t i) const { return (f * n1_ + i) * L_; }
     std::size_t sAt(std::size_t s) const { return s * L_; }
