@@ -1,8 +1,11 @@
-// Times each generated submatrix procedure of the first two equation drivers and of the
-// market-clearing equations once at the model's full set sizes (set 1 and set 4: 7, set 5:
-// 1, set 6: 6, sets 7 and 8: 6, set 13 and set 15: 33, set 14: 34) on random data; the
-// rows go to a row store that only counts them.
-#include <chrono>
+// Times the generated submatrix procedures of the first two equation drivers, of the
+// market-clearing equations and of the trade equation at the model's full set sizes
+// (set 1 and set 4: 7, set 5: 1, set 6: 6, sets 7 and 8: 6, set 13 and set 15: 33, set 14:
+// 34) on random data; the rows go to a row store that only counts them. Each time is the
+// least CPU time of this thread over five calls, as the host is shared.
+#include <time.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -10,6 +13,7 @@
 
 #include "generated/equations/equations.h"
 #include "model/stores/storearrays.h"
+#include "support/nationalref.h"
 #include "support/recordingequations.h"
 #include "support/submatrixref.h"
 
@@ -31,6 +35,40 @@ public:
     void nonzeroCount(bool, int32_t, int32_t, Status&) override {}
     int64_t entries = 0;
 };
+
+// Each procedure runs this many times; its least CPU time is reported.
+constexpr int kRounds = 5;
+
+// The CPU time of this thread: other work on the host does not count.
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// A member to time, the sets of its coefficients and its procedure.
+struct Timed {
+    const subref::Member* member;
+    std::vector<int32_t> (*sets)(int32_t);
+    SubmatrixProcedure procedure;
+};
+
+// The members of the first drivers and the market-clearing equations, then those of the
+// trade equation.
+std::vector<Timed> timedMembers()
+{
+    std::vector<Timed> out;
+    for (const subref::Member& m : subref::members()) {
+        out.push_back({&m, subref::coefficientSets, eqfixture::procedure(m.statement)});
+    }
+    const std::map<int32_t, SubmatrixProcedure> trade = {{654, s00654}, {655, s00655}, {656, s00656}, {657, s00657},
+                                                         {658, s00658}, {659, s00659}, {660, s00660}};
+    for (const auto& [statement, procedure] : trade) {
+        out.push_back({&natref::member(statement), natref::coefficientSets, procedure});
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -62,14 +100,16 @@ int main()
     Vec<float> ent;
     ncp.allocate({210}, 0);
     colbf.allocate({210}, 0);
-    rowbf.allocate({70}, 0);
+    rowbf.allocate({120}, 0);
     TextArray smnd(1, 210), shenv(1, 1);
     int32_t widest = 1;
-    for (const subref::Member& m : subref::members()) {
+    const std::vector<Timed> timed = timedMembers();
+    for (const Timed& x : timed) {
+        const subref::Member& m = *x.member;
         for (int32_t c : m.arguments) {
             std::array<int64_t, 7> ext;
             ext.fill(1);
-            const std::vector<int32_t> sets = subref::coefficientSets(c);
+            const std::vector<int32_t> sets = x.sets(c);
             for (std::size_t k = 0; k < sets.size(); ++k) ext[k] = ssz(sets[k]);
             if (arrays[c].allocated()) continue;
             arrays[c].allocate(ext, 0.0f);
@@ -93,20 +133,25 @@ int main()
     t.SSMP = ssmp;
     const EquationPass pass{rows, t, true, false, false, smnd, shenv, ncp, rowbf, colbf, ent, icn, adr, lrw};
     double total = 0.0;
-    std::printf("procedure  seconds     entries\n");
-    for (const subref::Member& m : subref::members()) {
+    std::printf("procedure  CPU seconds  entries\n");
+    for (const Timed& x : timed) {
+        const subref::Member& m = *x.member;
         std::vector<stores::StoreArray<float>*> a;
         for (int32_t c : m.arguments) a.push_back(&arrays[c]);
         const generated::FormulaArgs args{std::span<stores::StoreArray<float>* const>(a.data(), a.size())};
         Status s;
-        rows.entries = 0;
-        const auto start = std::chrono::steady_clock::now();
-        eqfixture::procedure(m.statement)(pass, TextView("y"), args, s);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        double seconds = 0.0;
+        for (int round = 0; round < kRounds; ++round) {
+            rows.entries = 0;
+            const double start = threadCpuSeconds();
+            x.procedure(pass, TextView("y"), args, s);
+            const double used = threadCpuSeconds() - start;
+            seconds = round == 0 ? used : std::min(seconds, used);
+        }
         total += seconds;
         std::printf("s%05d  %10.6f  %10lld%s\n", m.statement, seconds, static_cast<long long>(rows.entries),
                     s.failed() ? "  (failed)" : "");
     }
-    std::printf("all 62  %10.6f\n", total);
+    std::printf("all %zu  %10.6f\n", timed.size(), total);
     return 0;
 }

@@ -78,6 +78,27 @@ protected:
         arrays.clear();
         build(seed);
     }
+    // Set `set` at `n` elements, every map laid out afresh over the sets' sizes (element q
+    // of a small set to element (5q + subset) mod N + 1 of its big set of N), and fresh data.
+    void relaidOut(int32_t set, int32_t n, uint32_t seed = 7)
+    {
+        model.size[static_cast<std::size_t>(set)] = n;
+        for (auto& [subset, map] : model.maps) {
+            map.resize(static_cast<std::size_t>(N(smallSetOf(subset))));
+            for (std::size_t q = 0; q < map.size(); ++q)
+                map[q] = static_cast<int32_t>((5 * q + static_cast<std::size_t>(subset)) %
+                                              static_cast<std::size_t>(N(bigSetOf(subset)))) + 1;
+        }
+        model.coef.clear();
+        arrays.clear();
+        build(seed);
+    }
+    static int32_t bigSetOf(int32_t subset)
+    {
+        static const std::map<int32_t, int32_t> big = {{3, 4},   {4, 4},   {5, 4},   {6, 4},  {9, 12},
+                                                       {10, 14}, {13, 13}, {14, 15}, {15, 1}, {16, 4}};
+        return big.at(subset);
+    }
     static int32_t smallSetOf(int32_t subset)
     {
         static const std::map<int32_t, int32_t> small = {{3, 5},   {4, 6},   {5, 7},  {6, 8},  {9, 13},

@@ -123,6 +123,23 @@ TEST_F(NationalTerms, EveryMemberHandsOverTheRowsOfItsTermsBitForBit)
     }
 }
 
+// p0a in the trade equation runs its blocks 1 and 3 in lanes by commodity and source, the
+// operands of a buyer region held for the region's rows: at sizes that leave one lane or a
+// part-filled last block, its rows match the second evaluation bit for bit.
+TEST_F(NationalTerms, TheTradePricesMatchTheirSecondEvaluationAtAwkwardWidths)
+{
+    const struct {
+        int32_t set, size;
+    } widths[] = {{4, 1}, {4, 5}, {15, 1}, {15, 5}, {14, 37}, {13, 1}};
+    for (const auto& w : widths) {
+        relaidOut(w.set, w.size);
+        for (bool keep : {false, true}) {
+            SCOPED_TRACE("set " + std::to_string(w.set) + " at " + std::to_string(w.size) + (keep ? " keep" : ""));
+            EXPECT_TRUE(eqfixture::sameRows(rowsOf(655, pass(keep, keep)), expected(655, keep, keep)));
+        }
+    }
+}
+
 // A member reads no coefficient it does not list: NaN everywhere else changes nothing.
 TEST_F(NationalTerms, NaNInCoefficientsAMemberDoesNotListChangesNothing)
 {

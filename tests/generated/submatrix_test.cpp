@@ -44,6 +44,26 @@ TEST_F(Submatrices, EveryMemberHandsOverTheRowsOfItsTermsBitForBit)
     }
 }
 
+// The members whose entries run in lanes (p0a's margin prices by buyer, its buyer prices by
+// source), at sizes that leave one lane, or a last block of lanes part-filled, against the
+// second evaluation: the same bits whichever copy of the lane kernels the processor runs.
+TEST_F(Submatrices, TheLaneMembersMatchTheirSecondEvaluationAtAwkwardWidths)
+{
+    const struct {
+        int32_t set, size;
+    } widths[] = {{13, 1}, {13, 6}, {13, 9}, {15, 1}, {15, 5}, {4, 1}, {4, 7}, {14, 37}};
+    for (const auto& w : widths) {
+        relaidOut(w.set, w.size);
+        for (const int32_t statement : {504, 520}) {
+            for (bool keep : {false, true}) {
+                SCOPED_TRACE("s00" + std::to_string(statement) + " set " + std::to_string(w.set) + " at " +
+                             std::to_string(w.size) + (keep ? " keep" : ""));
+                EXPECT_TRUE(sameRows(rowsOf(statement, pass(keep, keep)), expected(statement, keep, keep)));
+            }
+        }
+    }
+}
+
 // A NaN is kept wherever it lands and makes every entry merged with it NaN; the other
 // entries are unchanged.
 TEST_F(Submatrices, ANaNIsKeptAndMergesLikeAnyValue)

@@ -117,18 +117,6 @@ struct MarginCoefs {
     float comSpreadProduced(const FormulaTables& t, Pos<14> s, Pos<13> e, Pos<5> j, Pos<5> u) const;
     float comSpreadDomestic(const FormulaTables& t, Pos<14> s, Pos<13> e, Pos<5> j, Pos<5> u) const;
     float comSpreadSourced(const FormulaTables& t, Pos<14> s, Pos<13> e, Pos<5> j, Pos<5> u) const;
-
-    // For each industry family f (index f of the result), the sum over the industries i of
-    // their sums over the sources of -termAt(lead(f, i), source), both levels rounded at
-    // every pass: the produced sums over the sources s of set 14, or the sourced ones over
-    // map10(q), q in set 15.
-    std::array<float, 2> familySums(const FormulaTables& t, bool sourced, Pos<4> c, Pos<14> d, Pos<13> tb, Pos<5> u,
-                                    const Map10& map10) const;
-
-    // The value of a component (i of set 4 at the element a, source s) of the margin-price
-    // term of p0a: the ten sums of the margin flows at buyer t and margin u.
-    float marginPrice(const FormulaTables& t, Pos<4> c, Pos<14> d, Pos<13> tb, Pos<5> u, Pos<14> s34,
-                      const Map10& map10) const;
 };
 
 // Binds the coefficients of MarginCoefs that a procedure takes: `numbers` lists its

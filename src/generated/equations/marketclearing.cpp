@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "generated/equations/equations.h"
-#include "generated/equations/margins.h"
+#include "generated/equations/marginprices.h"
+#include "generated/shared/widelanes.h"
 
 namespace generated::equations {
 
@@ -374,66 +375,82 @@ void importedFlows(const EquationPass& p, TextView smnd, const FormulaArgs& args
 }
 
 // Blocks 6 and 8 of p0a in E_mkt_clear_margins for one row: buyer g and margin c. The
-// values of the components (i, s) come for every commodity i of set 4 at once, side by
-// side (i is the first index of every coefficient, so its elements lie next to each other),
-// each value computed in its own order. The products that do not depend on the
-// component's source are formed once for the row, left to right as the terms form them.
-// The tables are made once for all rows: fresh ones for every row would cost page faults.
+// values of the components (i, s) come for every source s of a list (every source of set
+// 14, or map10 of set 15) at once, side by side, for each commodity i of set 4 (the lanes,
+// shared/lanes.h): each value is computed in its own order. The products that do not
+// depend on the component's source are formed once for the row, left to right as the
+// terms form them. The tables are made once for all rows: fresh ones for every row would
+// cost page faults.
 class BuyerPrices {
 public:
     BuyerPrices(const MarginCoefs& m, const FormulaTables& t);
     // Starts the row of buyer g and margin c.
     void row(Pos<13> g, Pos<5> c);
-    // Block 6: the values of the components (i, s), i = 1, 2, ..., into `out`.
-    void spread(Pos<14> s, float* out);
-    // Block 8: the values of the components (i, d') for the source d'.
-    void sourced(Pos<14> dq, float* out);
+    // Block 6: the values of the components (i, s) for every s of `sources` into `out`, by
+    // source, i fastest.
+    void spread(const std::vector<Pos<14>>& sources, float* out);
+    // Block 8: the values of the components (i, d') for every source d' of `sources`.
+    void sourced(const std::vector<Pos<14>>& sources, float* out);
 
 private:
-    // Family f's sum over j of its sums over v, at source s, into acc (one per i):
-    // inner(i) = inner(i) - MAR(i, v, j, g, c) x T x CR(i, s, j, g) x (BAS + TAX)(i, s, j, g),
+    // Family f's sum over j of its sums over v, at every source, into acc (lanes by i):
+    // inner = inner - MAR(i, v, j, g, c) x T x CR(i, s, j, g) x (BAS + TAX)(i, s, j, g),
     // T = first(j, v, i) x PVAL(i, s, j, g) + second(j, v, i) x PVAL(i, s, j, g) rounded, the
-    // first product negated when `negatedFirst`.
-    void flowSums(std::size_t f, const std::vector<double>& first, const std::vector<double>& second, bool negatedFirst,
-                  Pos<14> s, float* acc);
-    // Starts the commodity family's sum at source s: (BAS3 + TAX3)(i, s, g) into basTax_, com_ at 0.
-    void startCommodity(Pos<14> s);
+    // first product negated when `NegatedFirst`.
+    template <bool NegatedFirst>
+    void flowSums(std::size_t f, const std::vector<double>& first, const std::vector<double>& second, float* acc);
+    // The commodity family's sums over v at every lane, into com_: step(k, MAR3(i, v, g, c),
+    // PVAL3A, C386, BAS3 + TAX3, com) gives the lane's next sum, k the place of (v, i) in the
+    // commodity tables.
+    template <class Step>
+    void commoditySum(Step step);
+    // Starts the commodity family's sums at every source: (BAS3 + TAX3), PVAL3A and C386
+    // into basTax_, pval_ and cr_, com_ at 0.
+    void startCommodity();
     // Offset of the leading products at (f, j, v) in the industry tables, of v in the commodity ones.
     std::size_t at(std::size_t f, std::size_t j, std::size_t v) const { return ((f * n1_ + j) * n14_ + v) * n4_; }
     std::size_t at(std::size_t v) const { return v * n4_; }
+    // The first lane of commodity i (from 0) in the scratch.
+    std::size_t lane(std::size_t i) const { return i * nq_; }
+    // Takes the list of sources for the next block, the scratch grown to its lanes.
+    void useSources(const std::vector<Pos<14>>& sources);
+    // The values of the lanes into `out`, by source, i fastest.
+    void put(const float* values, float* out) const;
 
     MarginCoefs m_;  // its own copy of the views: it outlives the binding
     Pos<13> g_{0};
     Pos<5> c_{0};
     std::size_t n4_, n1_, n14_;
+    const std::vector<Pos<14>>* sources_ = nullptr;
+    std::size_t nq_ = 0;  // the sources
     // C133 x DOM x kA x CP, C133 x IMP x kA x CP, C133 x DOM x kA x CQ and C133 x DOM x kB x CQ
     // of the industry families, over (f, j, v, i).
     std::vector<double> spreadDom_, spreadImp_, sourcedA_, sourcedB_;
     // C133 x DOM x k33 x C315, C133 x IMP x k33 x C315, (-(C133 x DOM) - C133 x IMP) x
     // ALPHA x C315, C133 x DOM x k33 x C316 and C133 x DOM x k37 x C316, over (v, i).
     std::vector<double> comDom_, comImp_, comBoth_, comA_, comB_;
-    // Scratch of one value per i.
+    // Scratch over the lanes (i, q), q fastest.
     std::vector<double> pval_, cr_, basTax_;
-    std::vector<float> inner_, spread0_, spread1_, own0_, own1_, com_;
+    std::vector<float> inner_, spread0_, spread1_, own0_, own1_, com_, values_;
 };
 
 BuyerPrices::BuyerPrices(const MarginCoefs& m, const FormulaTables& t)
     : m_(m),
       n4_(static_cast<std::size_t>(t.size(4))),
       n1_(static_cast<std::size_t>(t.size(1))),
-      n14_(static_cast<std::size_t>(t.size(14))),
-      pval_(n4_),
-      cr_(n4_),
-      basTax_(n4_),
-      inner_(n4_),
-      spread0_(n4_),
-      spread1_(n4_),
-      own0_(n4_),
-      own1_(n4_),
-      com_(n4_)
+      n14_(static_cast<std::size_t>(t.size(14)))
 {
     for (auto* table : {&spreadDom_, &spreadImp_, &sourcedA_, &sourcedB_}) table->resize(at(2, 0, 0));
     for (auto* table : {&comDom_, &comImp_, &comBoth_, &comA_, &comB_}) table->resize(at(n14_));
+}
+
+void BuyerPrices::useSources(const std::vector<Pos<14>>& sources)
+{
+    sources_ = &sources;
+    nq_ = sources.size();
+    if (values_.size() >= lane(n4_)) return;
+    for (auto* v : {&pval_, &cr_, &basTax_}) v->resize(lane(n4_));
+    for (auto* v : {&inner_, &spread0_, &spread1_, &own0_, &own1_, &com_, &values_}) v->resize(lane(n4_));
 }
 
 void BuyerPrices::row(Pos<13> g, Pos<5> c)
@@ -474,21 +491,23 @@ void BuyerPrices::row(Pos<13> g, Pos<5> c)
     }
 }
 
+template <bool NegatedFirst>
 void BuyerPrices::flowSums(std::size_t f, const std::vector<double>& first, const std::vector<double>& second,
-                           bool negatedFirst, Pos<14> s, float* acc)
+                           float* acc)
 {
     const IndustryFamily& n = m_.ind[f];
-    std::fill(acc, acc + n4_, 0.0f);
+    const std::vector<Pos<14>>& sources = *sources_;
+    std::fill(acc, acc + lane(n4_), 0.0f);
     for (std::size_t j = 0; j < n1_; ++j) {
         const Pos<1> jp{static_cast<int32_t>(j) + 1};
-        const float* pval = lanes(n.PVAL, s, jp, g_);
-        const float* cr = lanes(n.CR, s, jp, g_);
-        const float* bas = lanes(n.BAS, s, jp, g_);
-        const float* tax = lanes(n.TAX, s, jp, g_);
         for (std::size_t i = 0; i < n4_; ++i) {
-            pval_[i] = D(pval[i]);
-            cr_[i] = D(cr[i]);
-            basTax_[i] = D(bas[i]) + D(tax[i]);
+            const Pos<4> ip{static_cast<int32_t>(i) + 1};
+            for (std::size_t q = 0; q < nq_; ++q) {
+                const std::size_t l = lane(i) + q;
+                pval_[l] = D(n.PVAL(ip, sources[q], jp, g_));
+                cr_[l] = D(n.CR(ip, sources[q], jp, g_));
+                basTax_[l] = D(n.BAS(ip, sources[q], jp, g_)) + D(n.TAX(ip, sources[q], jp, g_));
+            }
         }
         std::fill(inner_.begin(), inner_.end(), 0.0f);
         for (std::size_t v = 0; v < n14_; ++v) {
@@ -496,86 +515,119 @@ void BuyerPrices::flowSums(std::size_t f, const std::vector<double>& first, cons
             const double* b = &second[at(f, j, v)];
             const float* mar = lanes(n.MAR, Pos<14>{static_cast<int32_t>(v) + 1}, jp, g_, c_);
             for (std::size_t i = 0; i < n4_; ++i) {
-                const double pa = a[i] * pval_[i];
-                const float T = F((negatedFirst ? -pa : pa) + b[i] * pval_[i]);
-                inner_[i] = F(D(inner_[i]) - D(mar[i]) * D(T) * cr_[i] * basTax_[i]);
+                const double ai = a[i];
+                const double bi = b[i];
+                const double mi = D(mar[i]);
+                const double* pval = &pval_[lane(i)];
+                const double* cr = &cr_[lane(i)];
+                const double* basTax = &basTax_[lane(i)];
+                float* inner = &inner_[lane(i)];
+                for (std::size_t q = 0; q < nq_; ++q) {
+                    const double pa = ai * pval[q];
+                    const float T = F((NegatedFirst ? -pa : pa) + bi * pval[q]);
+                    inner[q] = F(D(inner[q]) - mi * D(T) * cr[q] * basTax[q]);
+                }
             }
         }
-        for (std::size_t i = 0; i < n4_; ++i) acc[i] = F(D(inner_[i]) + D(acc[i]));
+        for (std::size_t l = 0; l < lane(n4_); ++l) acc[l] = F(D(inner_[l]) + D(acc[l]));
     }
 }
 
-void BuyerPrices::startCommodity(Pos<14> s)
+template <class Step>
+void BuyerPrices::commoditySum(Step step)
 {
-    const float* bas3 = lanes(m_.BAS3, s, g_);
-    const float* tax3 = lanes(m_.TAX3, s, g_);
-    for (std::size_t i = 0; i < n4_; ++i) basTax_[i] = D(bas3[i]) + D(tax3[i]);
+    startCommodity();
+    for (std::size_t v = 0; v < n14_; ++v) {
+        const float* mar3 = lanes(m_.MAR3, Pos<14>{static_cast<int32_t>(v) + 1}, g_, c_);
+        for (std::size_t i = 0; i < n4_; ++i) {
+            const double m3 = D(mar3[i]);
+            const std::size_t k = at(v) + i;
+            for (std::size_t l = lane(i); l < lane(i) + nq_; ++l) {
+                com_[l] = step(k, m3, pval_[l], cr_[l], basTax_[l], com_[l]);
+            }
+        }
+    }
+}
+
+void BuyerPrices::startCommodity()
+{
+    for (std::size_t i = 0; i < n4_; ++i) {
+        const Pos<4> ip{static_cast<int32_t>(i) + 1};
+        for (std::size_t q = 0; q < nq_; ++q) {
+            const Pos<14> s = (*sources_)[q];
+            const std::size_t l = lane(i) + q;
+            basTax_[l] = D(m_.BAS3(ip, s, g_)) + D(m_.TAX3(ip, s, g_));
+            pval_[l] = D(m_.PVAL3A(ip, s, g_));
+            cr_[l] = D(m_.C386(ip, s, g_));
+        }
+    }
     std::fill(com_.begin(), com_.end(), 0.0f);
 }
 
-void BuyerPrices::spread(Pos<14> s, float* out)
+void BuyerPrices::put(const float* values, float* out) const
 {
-    flowSums(0, spreadDom_, spreadImp_, false, s, spread0_.data());
-    flowSums(1, spreadDom_, spreadImp_, false, s, spread1_.data());
-    // The sums over j at the component's own source, of family 1 and family 2.
-    const float* c133 = lanes(m_.C133, s, g_);
-    for (int f : {0, 1}) {
-        const IndustryFamily& n = m_.ind[static_cast<std::size_t>(f)];
-        float* own = f == 0 ? own0_.data() : own1_.data();
-        const float* kB = lanes(n.kB);
-        std::fill(own, own + n4_, 0.0f);
-        for (std::size_t j = 0; j < n1_; ++j) {
-            const Pos<1> jp{static_cast<int32_t>(j) + 1};
-            const float* mar = lanes(n.MAR, s, jp, g_, c_);
-            const float* cr = lanes(n.CR, s, jp, g_);
-            const float* bas = lanes(n.BAS, s, jp, g_);
-            const float* tax = lanes(n.TAX, s, jp, g_);
-            for (std::size_t i = 0; i < n4_; ++i) {
-                own[i] = F(D(own[i]) - D(mar[i]) * D(c133[i]) * D(m_.DOM(s)) * D(kB[i]) * D(cr[i]) *
-                                           (D(bas[i]) + D(tax[i])));
-            }
-        }
-    }
-    // The commodity family's sum over v.
-    startCommodity(s);
-    const float* pval3 = lanes(m_.PVAL3A, s, g_);
-    const float* c386 = lanes(m_.C386, s, g_);
-    for (std::size_t v = 0; v < n14_; ++v) {
-        const double* dom = &comDom_[at(v)];
-        const double* imp = &comImp_[at(v)];
-        const double* both = &comBoth_[at(v)];
-        const float* mar3 = lanes(m_.MAR3, Pos<14>{static_cast<int32_t>(v) + 1}, g_, c_);
-        for (std::size_t i = 0; i < n4_; ++i) {
-            const float T1 = F((dom[i] * D(pval3[i]) + imp[i] * D(pval3[i])) * D(c386[i]));
-            const float T2 = F(-(both[i] * D(pval3[i]) * D(c386[i]) * basTax_[i]));
-            com_[i] = F((D(T2) - basTax_[i] * D(T1)) * D(mar3[i]) + D(com_[i]));
-        }
-    }
-    const float* mar3 = lanes(m_.MAR3, s, g_, c_);
-    const float* k37 = lanes(m_.k37);
-    for (std::size_t i = 0; i < n4_; ++i) {
-        out[i] = F(D(own0_[i]) + D(spread0_[i]) + D(spread1_[i]) + D(own1_[i]) + D(com_[i]) -
-                   D(mar3[i]) * D(c133[i]) * D(m_.DOM(s)) * D(k37[i]) * D(c386[i]) * basTax_[i]);
+    for (std::size_t q = 0; q < nq_; ++q) {
+        for (std::size_t i = 0; i < n4_; ++i) out[q * n4_ + i] = values[lane(i) + q];
     }
 }
 
-void BuyerPrices::sourced(Pos<14> dq, float* out)
+void BuyerPrices::spread(const std::vector<Pos<14>>& sources, float* out)
 {
-    flowSums(0, sourcedA_, sourcedB_, true, dq, spread0_.data());
-    flowSums(1, sourcedA_, sourcedB_, true, dq, spread1_.data());
-    startCommodity(dq);
-    const float* pval3 = lanes(m_.PVAL3A, dq, g_);
-    const float* c386 = lanes(m_.C386, dq, g_);
-    for (std::size_t v = 0; v < n14_; ++v) {
-        const double* a = &comA_[at(v)];
-        const double* b = &comB_[at(v)];
-        const float* mar3 = lanes(m_.MAR3, Pos<14>{static_cast<int32_t>(v) + 1}, g_, c_);
-        for (std::size_t i = 0; i < n4_; ++i) {
-            const float T = F(-(a[i] * D(pval3[i])) + b[i] * D(pval3[i]));
-            com_[i] = F(D(com_[i]) - D(mar3[i]) * D(T) * D(c386[i]) * basTax_[i]);
+    useSources(sources);
+    // The sums over j at the component's own source, of family 1 and family 2.
+    for (int f : {0, 1}) {
+        const IndustryFamily& n = m_.ind[static_cast<std::size_t>(f)];
+        float* own = f == 0 ? own0_.data() : own1_.data();
+        std::fill(own, own + lane(n4_), 0.0f);
+        for (std::size_t j = 0; j < n1_; ++j) {
+            const Pos<1> jp{static_cast<int32_t>(j) + 1};
+            for (std::size_t i = 0; i < n4_; ++i) {
+                const Pos<4> ip{static_cast<int32_t>(i) + 1};
+                for (std::size_t q = 0; q < nq_; ++q) {
+                    const Pos<14> s = sources[q];
+                    float& acc = own[lane(i) + q];
+                    acc = F(D(acc) - D(n.MAR(ip, s, jp, g_, c_)) * D(m_.C133(ip, s, g_)) * D(m_.DOM(s)) *
+                                         D(n.kB(ip)) * D(n.CR(ip, s, jp, g_)) *
+                                         (D(n.BAS(ip, s, jp, g_)) + D(n.TAX(ip, s, jp, g_))));
+                }
+            }
         }
     }
-    for (std::size_t i = 0; i < n4_; ++i) out[i] = F(D(spread1_[i]) + D(spread0_[i]) + D(com_[i]));
+    runLanes([&] {
+        flowSums<false>(0, spreadDom_, spreadImp_, spread0_.data());
+        flowSums<false>(1, spreadDom_, spreadImp_, spread1_.data());
+        commoditySum([&](std::size_t k, double m3, double pval3, double c386, double basTax, float com) {
+            const float T1 = F((comDom_[k] * pval3 + comImp_[k] * pval3) * c386);
+            const float T2 = F(-(comBoth_[k] * pval3 * c386 * basTax));
+            return F((D(T2) - basTax * D(T1)) * m3 + D(com));
+        });
+    });
+    for (std::size_t i = 0; i < n4_; ++i) {
+        const Pos<4> ip{static_cast<int32_t>(i) + 1};
+        for (std::size_t q = 0; q < nq_; ++q) {
+            const Pos<14> s = sources[q];
+            const std::size_t l = lane(i) + q;
+            values_[l] = F(D(own0_[l]) + D(spread0_[l]) + D(spread1_[l]) + D(own1_[l]) + D(com_[l]) -
+                           D(m_.MAR3(ip, s, g_, c_)) * D(m_.C133(ip, s, g_)) * D(m_.DOM(s)) * D(m_.k37(ip)) *
+                               cr_[l] * basTax_[l]);
+        }
+    }
+    put(values_.data(), out);
+}
+
+void BuyerPrices::sourced(const std::vector<Pos<14>>& sources, float* out)
+{
+    useSources(sources);
+    runLanes([&] {
+        flowSums<true>(0, sourcedA_, sourcedB_, spread0_.data());
+        flowSums<true>(1, sourcedA_, sourcedB_, spread1_.data());
+        commoditySum([&](std::size_t k, double m3, double pval3, double c386, double basTax, float com) {
+            const float T = F(-(comA_[k] * pval3) + comB_[k] * pval3);
+            return F(D(com) - m3 * D(T) * c386 * basTax);
+        });
+        for (std::size_t l = 0; l < lane(n4_); ++l) values_[l] = F(D(spread1_[l]) + D(spread0_[l]) + D(com_[l]));
+    });
+    put(values_.data(), out);
 }
 
 constexpr int16_t kS00504[] = {1,   2,   3,   7,   8,   9,   13,  14,  15,  31,  32,  33,  35,
@@ -656,8 +708,11 @@ void s00504(const EquationPass& p, TextView smnd, const FormulaArgs& args, Statu
         const Pos<14> s34 = b.fixed<14, 34>();
         const FormulaTables& t = p.tables;
         const Var<4, 14> p0a{t};
-        std::vector<float> values(static_cast<std::size_t>(t.size(4)));
-        return [=, &t, prices = BuyerPrices(m, t)](RowEntries& e, Pos<5> c, Pos<15> r) mutable {
+        std::vector<float> values(static_cast<std::size_t>(t.size(4)) *
+                                  static_cast<std::size_t>(std::max(t.size(14), t.size(15))));
+        std::vector<Pos<14>> every, mapped;
+        return [=, &t, prices = BuyerPrices(m, t), margin = MarginPrices(m, t, s34, map10)](RowEntries& e, Pos<5> c,
+                                                                                          Pos<15> r) mutable {
             const Pos<4> a = map3(c);
             const Pos<14> d = map10(r);
             const Pos<13> g = map13(r);
@@ -665,9 +720,8 @@ void s00504(const EquationPass& p, TextView smnd, const FormulaArgs& args, Statu
             forEach<14>(t, [&](Pos<14> s) { e.put(C00452(c, r, s), p0a(a, s)); });
             e.block(2);
             forEach<5>(t, [&](Pos<5> c1) {
-                forEach<13>(t, [&](Pos<13> tt) {
-                    e.put(m.marginPrice(t, a, d, tt, c1, s34, map10), p0a(map3(c1), map10(map14(tt))));
-                });
+                const float* value = margin.at(a, d, c1);
+                forEach<13>(t, [&](Pos<13> tt) { e.put(value[tt.v - 1], p0a(map3(c1), map10(map14(tt)))); });
             });
             e.block(3);
             forEach<15>(t, [&](Pos<15> r1) { e.put(C00395(c, r, r1), p0a(a, map10(r1))); });
@@ -676,23 +730,25 @@ void s00504(const EquationPass& p, TextView smnd, const FormulaArgs& args, Statu
             e.block(5);
             e.put(C00397(c, r), p0a(a, s34));
             prices.row(g, c);
-            const auto putValues = [&](Pos<14> s) {
-                for (int32_t i = 1; i <= t.size(4); ++i) {
-                    e.put(values[static_cast<std::size_t>(i - 1)], p0a(Pos<4>{i}, s));
+            // The sources of blocks 6 and 8, listed at the first row (the map is bound by then).
+            if (every.empty()) forEach<14>(t, [&](Pos<14> s) { every.push_back(s); });
+            if (mapped.empty()) forEach<15>(t, [&](Pos<15> r1) { mapped.push_back(map10(r1)); });
+            const auto putValues = [&](const std::vector<Pos<14>>& sources) {
+                for (std::size_t q = 0; q < sources.size(); ++q) {
+                    for (int32_t i = 1; i <= t.size(4); ++i) {
+                        e.put(values[q * static_cast<std::size_t>(t.size(4)) + static_cast<std::size_t>(i - 1)],
+                              p0a(Pos<4>{i}, sources[q]));
+                    }
                 }
             };
             e.block(6);
-            forEach<14>(t, [&](Pos<14> s) {
-                prices.spread(s, values.data());
-                putValues(s);
-            });
+            prices.spread(every, values.data());
+            putValues(every);
             e.block(7);
             forEach<5>(t, [&](Pos<5> c2) { e.put(C00479(r, c, c2), p0a(map3(c2), d)); });
             e.block(8);
-            forEach<15>(t, [&](Pos<15> r1) {
-                prices.sourced(map10(r1), values.data());
-                putValues(map10(r1));
-            });
+            prices.sourced(mapped, values.data());
+            putValues(mapped);
             e.block(9);
             forEach<4>(t, [&](Pos<4> i) { e.put(C00480(i, r, c), p0a(i, s34)); });
         };
@@ -802,16 +858,15 @@ void s00520(const EquationPass& p, TextView smnd, const FormulaArgs& args, Statu
         const Pos<14> s34 = b.fixed<14, 34>();
         const FormulaTables& t = p.tables;
         const Var<4, 14> p0a{t};
-        return [=, &t](RowEntries& e, Pos<6> j, Pos<15> r) {
+        return [=, &t, margin = MarginPrices(m, t, s34, map10)](RowEntries& e, Pos<6> j, Pos<15> r) mutable {
             const Pos<4> c = map4(j);
             const Pos<14> d = map10(r);
             e.block(1);
             forEach<14>(t, [&](Pos<14> s) { e.put(C00454(j, r, s), p0a(c, s)); });
             e.block(2);
             forEach<5>(t, [&](Pos<5> u) {
-                forEach<13>(t, [&](Pos<13> tt) {
-                    e.put(m.marginPrice(t, c, d, tt, u, s34, map10), p0a(map3(u), map10(map14(tt))));
-                });
+                const float* value = margin.at(c, d, u);
+                forEach<13>(t, [&](Pos<13> tt) { e.put(value[tt.v - 1], p0a(map3(u), map10(map14(tt)))); });
             });
             e.block(3);
             forEach<15>(t, [&](Pos<15> q) { e.put(C00399(j, r, q), p0a(c, map10(q))); });

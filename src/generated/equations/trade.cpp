@@ -8,6 +8,7 @@
 
 #include "generated/equations/equations.h"
 #include "generated/equations/margins.h"
+#include "generated/shared/widelanes.h"
 
 namespace generated::equations {
 
@@ -120,58 +121,141 @@ private:
     std::vector<MarginCoefs::Lead> both_, sourced_, both3_, sourced3_;
 };
 
-// The commodity family's elements at source j in region r, for c = 1, 2, ... side by side.
-struct CommodityLanes {
-    const float *pval, *c386, *bas, *tax;
-    CommodityLanes(const MarginCoefs& m, Pos<14> j, Pos<13> r)
-        : pval(lanes(m.PVAL3A, j, r)), c386(lanes(m.C386, j, r)), bas(lanes(m.BAS3, j, r)), tax(lanes(m.TAX3, j, r))
+// The operands of p0a's blocks 1 and 3 at one buyer region r, for a list of sources j
+// (every source of set 14, or map10 of set 15): the lanes are the components (c, j), the
+// source's place q in the list fastest, so that a commodity's leads hold along its lanes.
+// They depend on the region alone: the rows of one region (the row's i fastest) share them.
+class SourceLanes {
+public:
+    explicit SourceLanes(const FormulaTables& t)
+        : n4_(static_cast<std::size_t>(t.size(4))), n1_(static_cast<std::size_t>(t.size(1)))
     {
     }
+
+    // The operands at region r for `sources`, unless they are those already held.
+    void gather(const MarginCoefs& m, const std::vector<Pos<14>>& sources, Pos<13> r)
+    {
+        if (r.v == region_) return;
+        region_ = r.v;
+        nq_ = sources.size();
+        for (auto* v : {&pval, &cr, &bas, &tax}) v->resize(at(2, 0, 0));
+        for (auto* v : {&pval3, &c386, &bas3, &tax3, &second, &first, &values}) v->resize(at(n4_));
+        for (std::size_t c = 0; c < n4_; ++c) {
+            const Pos<4> cp{static_cast<int32_t>(c) + 1};
+            for (std::size_t q = 0; q < nq_; ++q) {
+                const Pos<14> j = sources[q];
+                for (std::size_t g = 0; g < 2; ++g) {
+                    const IndustryFamily& h = m.ind[g];
+                    for (std::size_t s = 0; s < n1_; ++s) {
+                        const Pos<1> sp{static_cast<int32_t>(s) + 1};
+                        const std::size_t l = at(g, s, c) + q;
+                        pval[l] = h.PVAL(cp, j, sp, r);
+                        cr[l] = h.CR(cp, j, sp, r);
+                        bas[l] = h.BAS(cp, j, sp, r);
+                        tax[l] = h.TAX(cp, j, sp, r);
+                    }
+                }
+                const std::size_t l = at(c) + q;
+                pval3[l] = m.PVAL3A(cp, j, r);
+                c386[l] = m.C386(cp, j, r);
+                bas3[l] = m.BAS3(cp, j, r);
+                tax3[l] = m.TAX3(cp, j, r);
+            }
+        }
+    }
+    // The first lane of commodity c in family g and industry s, and in the commodity family.
+    std::size_t at(std::size_t g, std::size_t s, std::size_t c) const { return ((g * n1_ + s) * n4_ + c) * nq_; }
+    std::size_t at(std::size_t c) const { return c * nq_; }
+    std::size_t commodities() const { return n4_; }
+    std::size_t industries() const { return n1_; }
+    std::size_t sources() const { return nq_; }
+
+    std::vector<float> pval, cr, bas, tax;      // industry families, over (g, s, c, q)
+    std::vector<float> pval3, c386, bas3, tax3;  // commodity family, over (c, q)
+    std::vector<float> second, first, values;    // the sums of each family and the values, over (c, q)
+
+private:
+    std::size_t n4_, n1_, nq_ = 0;
+    int32_t region_ = 0;
 };
 
-// The elements of industry family g at source j, industry s and region r that the sums of
-// p0a's blocks 1 and 3 read, for c = 1, 2, ... side by side, with the row's leads.
-struct FamilyLanes {
-    const MarginCoefs::Lead* leads;
-    const float *pval, *cr, *bas, *tax;
-
-    FamilyLanes(const MarginCoefs& m, const RowLeads& lead, int g, bool shift, Pos<14> j, Pos<1> s, Pos<13> r)
-    {
-        const IndustryFamily& h = m.ind[static_cast<std::size_t>(g)];
-        leads = shift ? lead.sourced(g, s) : lead.both(g, s);
-        pval = lanes(h.PVAL, j, s, r);
-        cr = lanes(h.CR, j, s, r);
-        bas = lanes(h.BAS, j, s, r);
-        tax = lanes(h.TAX, j, s, r);
-    }
-    // Sum `sum` of commodity c after this industry's term. Block 1 (with the row's flow
-    // leads): U(c) = (BAS + TAX) x G + U(c), G = -(the flow priced at PVAL) x CR; block 3, a
-    // source shift (with the sourced leads): V(c) = CR x Fp x (BAS + TAX) + V(c), Fp = -(the
-    // shift priced at PVAL).
-    float step(bool shift, int32_t c, float sum) const
-    {
-        const double priced = -pricedAt(leads[c], pval[c]);
-        const double basTax = D(bas[c]) + D(tax[c]);
-        if (shift) return F(D(cr[c]) * D(F(priced)) * basTax + D(sum));
-        return F(basTax * D(F(priced * D(cr[c]))) + D(sum));
-    }
-};
-
-// The sums over s of p0a's blocks 1 and 3 at source j, one for each commodity c (n of
-// them) in each industry family: the second family's into `second`, the first's into
-// `first`, each pass rounded. The sums of the commodities and families are independent, so
-// they run side by side: each keeps the order of its own terms.
-void familySums(const MarginCoefs& m, const RowLeads& lead, bool shift, Pos<14> j, Pos<13> r, int32_t industries,
-                int32_t n, float* second, float* first)
+// The sums over s of p0a's blocks 1 and 3 at every lane of x in each industry family: the
+// second family's into x.second, the first's into x.first, each pass rounded. Block 1 (with
+// the row's flow leads): U = (BAS + TAX) x G + U, G = -(the flow priced at PVAL) x CR
+// rounded; block 3, a source shift (with the sourced leads): V = CR x Fp x (BAS + TAX) + V,
+// Fp = -(the shift priced at PVAL) rounded.
+template <bool Shift>
+void familySums(SourceLanes& x, const RowLeads& lead)
 {
-    std::fill(second, second + n, 0.0f);
-    std::fill(first, first + n, 0.0f);
-    for (int32_t s = 1; s <= industries; ++s) {
-        const FamilyLanes family2(m, lead, 1, shift, j, Pos<1>{s}, r);
-        const FamilyLanes family1(m, lead, 0, shift, j, Pos<1>{s}, r);
-        for (int32_t c = 0; c < n; ++c) {
-            second[c] = family2.step(shift, c, second[c]);
-            first[c] = family1.step(shift, c, first[c]);
+    std::fill(x.second.begin(), x.second.end(), 0.0f);
+    std::fill(x.first.begin(), x.first.end(), 0.0f);
+    const std::size_t nq = x.sources();
+    for (std::size_t s = 0; s < x.industries(); ++s) {
+        const Pos<1> sp{static_cast<int32_t>(s) + 1};
+        for (const int g : {1, 0}) {
+            const MarginCoefs::Lead* leads = Shift ? lead.sourced(g, sp) : lead.both(g, sp);
+            for (std::size_t c = 0; c < x.commodities(); ++c) {
+                const double a = leads[c].first;
+                const double b = leads[c].second;
+                const std::size_t o = x.at(static_cast<std::size_t>(g), s, c);
+                const float* pval = &x.pval[o];
+                const float* cr = &x.cr[o];
+                const float* bas = &x.bas[o];
+                const float* tax = &x.tax[o];
+                float* sum = &(g == 1 ? x.second : x.first)[x.at(c)];
+                for (std::size_t q = 0; q < nq; ++q) {
+                    const double priced = -(a * D(pval[q]) + b * D(pval[q]));
+                    const double basTax = D(bas[q]) + D(tax[q]);
+                    sum[q] = Shift ? F(D(cr[q]) * D(F(priced)) * basTax + D(sum[q]))
+                                   : F(basTax * D(F(priced * D(cr[q]))) + D(sum[q]));
+                }
+            }
+        }
+    }
+}
+
+// Block 1's value at every lane of x (every source): the two families' sums plus the
+// commodity family's terms, -shared - H, `sharedLead` the leading products of the shared term.
+void spreadValues(SourceLanes& x, const RowLeads& lead, const std::vector<double>& sharedLead)
+{
+    familySums<false>(x, lead);
+    for (std::size_t c = 0; c < x.commodities(); ++c) {
+        const double a = lead.both3()[c].first;
+        const double b = lead.both3()[c].second;
+        const double shareLead = sharedLead[c];
+        const std::size_t o = x.at(c);
+        for (std::size_t q = 0; q < x.sources(); ++q) {
+            const std::size_t l = o + q;
+            const double basTax = D(x.bas3[l]) + D(x.tax3[l]);
+            const float H = F((a * D(x.pval3[l]) + b * D(x.pval3[l])) * D(x.c386[l]) * basTax);
+            const double shared = shareLead * D(x.pval3[l]) * D(x.c386[l]) * basTax;
+            x.values[l] = F(-shared - D(H) + D(x.second[l]) + D(x.first[l]));
+        }
+    }
+}
+
+// Block 3's value at every lane of x (the sources map10(k)): the two families' shifts plus
+// the commodity family's, (BAS3 + TAX3) x W.
+void sourcedValues(SourceLanes& x, const RowLeads& lead)
+{
+    familySums<true>(x, lead);
+    for (std::size_t c = 0; c < x.commodities(); ++c) {
+        const MarginCoefs::Lead lead3 = lead.sourced3()[c];
+        const std::size_t o = x.at(c);
+        for (std::size_t q = 0; q < x.sources(); ++q) {
+            const std::size_t l = o + q;
+            const float W = sourcedPartial3(lead3, x.pval3[l], x.c386[l]);
+            x.values[l] = F((D(x.bas3[l]) + D(x.tax3[l])) * D(W) + D(x.second[l]) + D(x.first[l]));
+        }
+    }
+}
+
+// Puts the values of x in the order of the block: by source, each source's commodities.
+void putValues(RowEntries& e, const SourceLanes& x, const std::vector<Pos<14>>& sources, const Var<4, 14>& p0a)
+{
+    for (std::size_t q = 0; q < x.sources(); ++q) {
+        for (std::size_t c = 0; c < x.commodities(); ++c) {
+            e.put(x.values[x.at(c) + q], p0a(Pos<4>{static_cast<int32_t>(c) + 1}, sources[q]));
         }
     }
 }
@@ -215,10 +299,9 @@ void s00655(const EquationPass& p, TextView smnd, const FormulaArgs& args, Statu
         const Pos<14> s34 = b.fixed<14, 34>();
         const FormulaTables& t = p.tables;
         const Var<4, 14> p0a{t};
-        return [=, &t](RowEntries& e, Pos<15> i, Pos<13> r) {
+        return [=, &t, spread = SourceLanes(t), shifted = SourceLanes(t), every = std::vector<Pos<14>>(),
+                mapped = std::vector<Pos<14>>()](RowEntries& e, Pos<15> i, Pos<13> r) mutable {
             const Pos<14> ip = map10(i);
-            const int32_t n = t.size(4);
-            const int32_t industries = t.size(1);
             const auto basTax3 = [&](Pos<4> c, Pos<14> j) { return D(m.BAS3(c, j, r)) + D(m.TAX3(c, j, r)); };
             const RowLeads lead(t, m, ip, r);
             // The leading products of block 1's shared term, which do not depend on j.
@@ -227,37 +310,20 @@ void s00655(const EquationPass& p, TextView smnd, const FormulaArgs& args, Statu
                 sharedLead.push_back(negatedBoth(m.BAS3(c, ip, r), m.DOM(ip), m.IMP(ip)) * D(m.ALPHA(c, r)) *
                                      D(m.C315(c, r)));
             });
-            // The sums of the second industry family (first n) and of the first (next n).
-            std::vector<float> sums(2 * static_cast<std::size_t>(n));
-            float* second = sums.data();
-            float* first = second + n;
-            // With set 4 empty blocks 1 and 3 have no entries (and no lanes to step through).
-            const bool commodities = n > 0;
+            // The sources of blocks 1 and 3, listed at the first row (the map is bound by then).
+            if (every.empty()) forEach<14>(t, [&](Pos<14> j) { every.push_back(j); });
+            if (mapped.empty()) forEach<15>(t, [&](Pos<15> k) { mapped.push_back(map10(k)); });
+            spread.gather(m, every, r);
+            shifted.gather(m, mapped, r);
             e.block(1);
-            if (commodities) forEach<14>(t, [&](Pos<14> j) {
-                familySums(m, lead, false, j, r, industries, n, second, first);
-                const CommodityLanes x(m, j, r);
-                for (int32_t c = 0; c < n; ++c) {
-                    const double basTax = D(x.bas[c]) + D(x.tax[c]);
-                    const float H = F(pricedAt(lead.both3()[c], x.pval[c]) * D(x.c386[c]) * basTax);
-                    const double lead3 = sharedLead[static_cast<std::size_t>(c)];
-                    const double shared = lead3 * D(x.pval[c]) * D(x.c386[c]) * basTax;
-                    e.put(F(-shared - D(H) + D(second[c]) + D(first[c])), p0a(Pos<4>{c + 1}, j));
-                }
-            });
+            runLanes([&] { spreadValues(spread, lead, sharedLead); });
+            putValues(e, spread, every, p0a);
             e.block(2);
             const Pos<14> rp = map10(map14(r));
             forEach<5>(t, [&](Pos<5> k) { e.put(C00461(i, r, k), p0a(map3(k), rp)); });
             e.block(3);
-            if (commodities) forEach<15>(t, [&](Pos<15> k) {
-                const Pos<14> kp = map10(k);
-                familySums(m, lead, true, kp, r, industries, n, second, first);
-                const CommodityLanes x(m, kp, r);
-                for (int32_t c = 0; c < n; ++c) {
-                    const float W = sourcedPartial3(lead.sourced3()[c], x.pval[c], x.c386[c]);
-                    e.put(F((D(x.bas[c]) + D(x.tax[c])) * D(W) + D(second[c]) + D(first[c])), p0a(Pos<4>{c + 1}, kp));
-                }
-            });
+            runLanes([&] { sourcedValues(shifted, lead); });
+            putValues(e, shifted, mapped, p0a);
             e.block(4);
             forEach<4>(t, [&](Pos<4> c) {
                 e.put(F(D(C00374(c, i, r)) - D(m.BAS3(c, ip, r)) * D(m.DOM(ip)) * D(m.k37(c)) *

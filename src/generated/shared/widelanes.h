@@ -3,7 +3,10 @@
 //
 // AVX2 holds a block of four double-precision lanes in one register where the baseline
 // needs two. It leaves out fused multiply-add (a separate extension, never enabled here),
-// so each operation rounds as the baseline's does and both give the same bits.
+// so each operation rounds as the baseline's does and both give the same bits. There is
+// no 512-bit copy: on a processor with AVX-512 it measured no faster than this one (the
+// lanes are few, 33 or 34 for the widest kernels, and the kernels convert to and from
+// double precision at every rounded pass).
 #pragma once
 
 namespace generated {
