@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <regex>
 
@@ -150,18 +151,25 @@ TEST_F(Description, EveryDatumIsReadOnceAndNoFormulaComputesOne)
     EXPECT_EQ(vaskfixture::descriptionFaults(vaskfixture::auxiliaryModel()), std::vector<std::string>{});
 }
 
-// The generator's files, and its data read back by the test's own reader.
+// The generator's files, and its data read back by the test's own reader. The generator runs
+// once for the suite: its gate runs the program some fifty times.
 class GeneratedFiles : public Description {
 protected:
+    static void SetUpTestSuite()
+    {
+        dir = std::make_unique<testing_support::TempDir>();
+        status = std::system((std::string(VASK_WRITEMODEL_PROGRAM) + " " + dir->path().string()).c_str());
+    }
+    static void TearDownTestSuite() { dir.reset(); }
     void SetUp() override
     {
         Description::SetUp();
-        const std::string command = std::string(VASK_WRITEMODEL_PROGRAM) + " " + dir.path().string();
-        ASSERT_EQ(std::system(command.c_str()), 0);
-        data = hareader::read(dir.file("basedata.har"));
+        ASSERT_EQ(status, 0);
+        data = hareader::read(dir->file("basedata.har"));
         ASSERT_TRUE(data.ok()) << data.problems.front();
     }
-    testing_support::TempDir dir;
+    static inline std::unique_ptr<testing_support::TempDir> dir;
+    static inline int status = -1;
     hareader::File data;
 };
 
@@ -177,13 +185,13 @@ TEST_F(GeneratedFiles, HoldEveryDatumStrictlyPositiveUnderItsOwnHeader)
         for (int32_t v : a.ints) ASSERT_GT(v, 0);
     }
     for (const char* name : {"johansen.cmf", "gragg.cmf", "homogeneity.cmf"}) {
-        const std::string cmf = testing_support::readText(dir.file(name));
+        const std::string cmf = testing_support::readText(dir->file(name));
         EXPECT_NE(cmf.find("auxiliary files = vask ;\n"), std::string::npos) << name;
         EXPECT_NE(cmf.find("file basedata = basedata.har ;\n"), std::string::npos) << name;
         EXPECT_NE(cmf.find("rest endogenous ;\n"), std::string::npos) << name;
     }
-    EXPECT_GT(testing_support::readBytes(dir.file("vask.axs")).size(), 0u);
-    EXPECT_GT(testing_support::readBytes(dir.file("vask.axt")).size(), 0u);
+    EXPECT_GT(testing_support::readBytes(dir->file("vask.axs")).size(), 0u);
+    EXPECT_GT(testing_support::readBytes(dir->file("vask.axt")).size(), 0u);
 }
 
 // The generator runs the program on the description and measures its first step before it
@@ -220,28 +228,57 @@ TEST(GeneratorGate, AcceptsTheDescriptionAndRefusesOneWithASpoiltPairing)
     EXPECT_TRUE(std::regex_search(faults[0], fault)) << faults[0];
 }
 
-// Spoilt so that one region's export x4r(93) is endogenous, the national export price shifter
-// natfep exogenous in its place (the closure the matching once found), the description is
-// still well conditioned but one region's export answers a shock to the margins hundreds of
-// times over: the rule "no hypersensitive component" refuses it, naming the shock and the
-// component.
-TEST(GeneratorGate, RefusesADescriptionWithAHypersensitiveComponent)
+// Spoilt so that a result answers a shock tens or hundreds of times over, the description is
+// still well conditioned, but the rule "no hypersensitive component" refuses it, naming the
+// shock and the component: one region's export x4r(2,14) endogenous and the national export
+// price shifter natfep exogenous in its place (the closure the matching once found); the
+// change of a region's balance of interregional trade v156 weighed by 100, as it once was,
+// in place of about the size of its trade, so that a rise of the household margins a3marg_i
+// moves it about 67 times. Every wholly exogenous variable is shocked, a3marg_i among them.
+TEST(GeneratorGate, RefusesADescriptionWithAHypersensitiveComponentNamingTheShockAndTheComponent)
 {
+    const struct {
+        const char* what;
+        int32_t (*spoil)(vaskfixture::Description& d);  // how many lines or terms it changes
+        int32_t changes;
+        const char* fault;
+    } cases[] = {
+        {"x4r(2,14) endogenous, natfep exogenous",
+         [](vaskfixture::Description& d) {
+             int32_t spoilt = 0;
+             for (std::string& line : d.command) {
+                 const std::string before = line;
+                 line = std::regex_replace(line, std::regex(R"( 88 93 95 )"), " 88 95 ");
+                 line = std::regex_replace(line, std::regex(R"(\bfep feq\b)"), "fep feq natfep");
+                 spoilt += line != before;
+             }
+             return spoilt;
+         },
+         2, R"(a shock of 1 to \w+ moves x4r\(2,14\) by -?[0-9.]+)"},
+        {"v156 weighed by 100",
+         [](vaskfixture::Description& d) {
+             int32_t spoilt = 0;
+             for (auxfixture::SimpleFormTerm& t : d.model.simpleForms) {
+                 if (t.variableName != "v156" || t.sign != '+') continue;  // E_delb_dom's own term
+                 t.constant = vaskequations::kDominant;
+                 ++spoilt;
+             }
+             return spoilt;
+         },
+         1, R"(a shock of 1 to a3marg_i moves v156\(13\) by -6\d\.\d+)"},
+    };
     constexpr vaskfixture::DescriptionPart kParts[] = {vaskfixture::formulaSide, vaskequations::equationSide};
-    vaskfixture::Description d = vaskfixture::describe(kParts);
-    int32_t spoilt = 0;
-    for (std::string& line : d.command) {
-        const std::string before = line;
-        line = std::regex_replace(line, std::regex(R"( 88 93 95 )"), " 88 95 ");
-        line = std::regex_replace(line, std::regex(R"(\bfep feq\b)"), "fep feq natfep");
-        spoilt += line != before;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vaskfixture::Description d = vaskfixture::describe(kParts);
+        ASSERT_EQ(c.spoil(d), c.changes);
+        const std::vector<std::string> faults = vaskcondition::conditionFaults(d);
+        const std::regex fault(std::string("^no hypersensitive component: ") + c.fault +
+                               R"( in the first step \(at most 50 times the shock\)$)");
+        EXPECT_TRUE(std::any_of(faults.begin(), faults.end(),
+                                [&fault](const std::string& f) { return std::regex_search(f, fault); }))
+            << testing::PrintToString(faults);
     }
-    ASSERT_EQ(spoilt, 2);
-    const std::vector<std::string> faults = vaskcondition::conditionFaults(d);
-    ASSERT_FALSE(faults.empty());
-    const std::regex fault(R"(^no hypersensitive component: a shock of 2 to a1marg_ij moves \w+(\([0-9,]+\))? by )"
-                           R"(\S+ in the first step \(at most 50 times the shock\)$)");
-    EXPECT_TRUE(std::regex_search(faults[0], fault)) << faults[0];
 }
 
 TEST_F(GeneratedFiles, BalanceAsTheProgramsFormulasFindThem)

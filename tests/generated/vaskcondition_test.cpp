@@ -9,15 +9,18 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "includes/economy_fixture.h"
+#include "support/envreader.h"
 #include "support/hareader.h"
 #include "support/vaskcondition.h"
 #include "support/vaskequations.h"
@@ -359,49 +362,87 @@ TEST(VaskCondition, MeasuresTheDescriptionsFirstStepUnderItsClosure)
     std::printf("The description's condition estimate: %.2e%s%s\n", c.estimate, fault.empty() ? "" : "\n", fault.c_str());
 }
 
-// The sensitivity rule reads every component of the program's runs, the backsolved ones too:
-// under a limit of half the shock every shock breaks it, and for each the rule names the
-// component that moves most in a Johansen run of that shock, as the tests' own reading of the
-// run's Solution file finds it over every variable the description has, backsolved ones
-// included.
-TEST(SensitivityRule, NamesTheComponentThatMovesMostOverEveryVariable)
+// The component of `results` that moves most, as "name(k)", and its move, every variable of
+// `d` read but the substituted ones and those `passed` names.
+std::pair<std::string, double> mostMoved(const std::map<std::string, std::vector<double>>& results,
+                                         const vaskfixture::Description& d, const std::set<std::string>& passed = {})
+{
+    std::pair<std::string, double> most{"", 0.0};
+    for (const auxfixture::Variable& v : d.model.variables) {
+        if (v.status == 's' || passed.contains(v.name)) continue;
+        EXPECT_TRUE(results.contains(v.name)) << v.name;
+        if (!results.contains(v.name)) continue;
+        const std::vector<double>& values = results.at(v.name);
+        for (std::size_t k = 0; k < values.size(); ++k)
+            if (std::abs(values[k]) > std::abs(most.second)) most = {v.name + "(" + std::to_string(k + 1) + ")", values[k]};
+    }
+    return most;
+}
+
+// Whether `fault` names the variable of `most` (its component's name in the rule's own form)
+// and its move as the rule prints it.
+bool namesMove(const std::string& fault, const std::string& shock, const std::pair<std::string, double>& most)
+{
+    char moved[32];
+    std::snprintf(moved, sizeof moved, "%.4g", most.second);
+    return fault.starts_with("no hypersensitive component: " + shock + " moves " + most.first.substr(0, most.first.find('('))) &&
+           fault.find(std::string(" by ") + moved + " in the first step (at most 0.5 times the shock)") != std::string::npos;
+}
+
+// The sensitivity rule shocks by 1 every percentage-change variable that the closure holds
+// exogenous in every component, as the program's own saved closure gives them, beside the
+// example shock and the nominal shocks, and reads every component of each run, the
+// backsolved ones too: under a limit of half the shock every shock breaks it, and each fault
+// names the component that moves most in a Johansen run of that shock as the test's own
+// reading of the run's Solution file finds it over every variable the description has. For
+// the power of the import duty v122 it passes over the duty revenue, taxrevm and v334, by name.
+TEST(SensitivityRule, ShocksEveryWhollyExogenousVariableAndNamesTheComponentThatMovesMost)
 {
     constexpr vaskfixture::DescriptionPart kParts[] = {vaskfixture::formulaSide, vaskequations::equationSide};
     const vaskfixture::Description d = vaskfixture::describe(kParts);
     const std::vector<std::string> faults = vaskcondition::sensitivityFaults(d, 0.5);
-    ASSERT_EQ(faults.size(), 4u);
+
     const testing_support::TempDir dir;
     const std::string at = dir.path().string();
     vaskcondition::writeDescription(d, at);
     std::filesystem::copy_file(VASK_PROGRAM, at + "/vask");
-    testing_support::writeText(at + "/margins.cmf", std::regex_replace(testing_support::readText(at + "/johansen.cmf"),
-                                                                       std::regex(R"(shock [^;]*;)"),
-                                                                       "shock a1marg_ij = uniform 2 ;"));
-    ASSERT_EQ(testing_support::runProgram({"-cmf", "margins.cmf"}, at, "", at + "/vask").status, 0);
-    const auto results = hareader::cumulativeResults(hareader::read(at + "/margins.sl4"));
-    std::string most;
-    double largest = 0.0;
-    for (const auxfixture::Variable& v : d.model.variables) {
-        if (v.status == 's') continue;
-        ASSERT_TRUE(results.contains(v.name)) << v.name;
-        const std::vector<double>& values = results.at(v.name);
-        for (std::size_t k = 0; k < values.size(); ++k)
-            if (std::abs(values[k]) > std::abs(largest)) {
-                largest = values[k];
-                most = v.name + "(" + std::to_string(k + 1) + ")";
-            }
+    const auto runShock = [&](const std::string& name, const std::string& statements) {
+        testing_support::writeText(at + "/" + name + ".cmf",
+                                   std::regex_replace(testing_support::readText(at + "/johansen.cmf"),
+                                                      std::regex(R"(\nshock [^;]*;)"), "\n" + statements));
+        EXPECT_EQ(testing_support::runProgram({"-cmf", name + ".cmf"}, at, "", at + "/vask").status, 0) << name;
+        return hareader::cumulativeResults(hareader::read(at + "/" + name + ".sl4"));
+    };
+    runShock("closure", "shock a1lab = uniform 1 ;\nsave environment file closure ;");
+    const testing_support::EnvironmentOnFile closure = testing_support::readEnvironmentFile(at + "/closure.en4");
+    ASSERT_TRUE(closure.ok);
+    std::vector<std::string> expected{"the example shock (1 to a1lab)"};
+    for (std::size_t v = 0; v < closure.names.size(); ++v) {
+        const auto variable = std::find_if(d.model.variables.begin(), d.model.variables.end(),
+                                           [&](const auxfixture::Variable& x) { return x.name == closure.names[v]; });
+        ASSERT_NE(variable, d.model.variables.end()) << closure.names[v];
+        if (closure.exoPointers[v] == closure.components[v] && variable->type == 'p' && variable->name != "a1lab")
+            expected.push_back("a shock of 1 to " + variable->name);
     }
-    char moved[32];
-    std::snprintf(moved, sizeof moved, "%.4g", largest);
-    EXPECT_NE(faults[1].find(std::string("a shock of 2 to a1marg_ij moves ") + most.substr(0, most.find('('))),
-              std::string::npos)
-        << faults[1] << " (largest: " << most << ")";
-    EXPECT_NE(faults[1].find(std::string(" by ") + moved + " in the first step (at most 0.5 times the shock)"),
-              std::string::npos)
-        << faults[1];
-    EXPECT_NE(faults[0].find("the example shock (1 to a1lab) moves "), std::string::npos) << faults[0];
-    EXPECT_NE(faults[2].find("a shock of 2 to pm moves "), std::string::npos) << faults[2];
-    EXPECT_NE(faults[3].find("a shock of 1 to every exogenous nominal component moves "), std::string::npos) << faults[3];
+    expected.push_back("a shock of 1 to every exogenous nominal component");
+    ASSERT_EQ(faults.size(), expected.size());
+    for (std::size_t k = 0; k < faults.size(); ++k)
+        EXPECT_TRUE(faults[k].starts_with("no hypersensitive component: " + expected[k] + " moves ")) << faults[k];
+
+    for (const char* shocked : {"a1marg_ij", "a3marg_i", "v122"}) {
+        SCOPED_TRACE(shocked);
+        const std::string shock = std::string("a shock of 1 to ") + shocked;
+        const auto fault = std::find_if(faults.begin(), faults.end(),
+                                        [&](const std::string& f) { return f.find(shock + " moves ") != std::string::npos; });
+        ASSERT_NE(fault, faults.end());
+        const std::set<std::string> passed = shocked == std::string("v122") ? std::set<std::string>{"taxrevm", "v334"}
+                                                                            : std::set<std::string>{};
+        const auto results = runShock(shocked, std::string("shock ") + shocked + " = uniform 1 ;");
+        EXPECT_TRUE(namesMove(*fault, shock, mostMoved(results, d, passed))) << *fault;
+        if (!passed.empty()) {
+            EXPECT_GT(std::abs(mostMoved(results, d).second), 50.0);  // the revenue itself
+        }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <klu.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -13,7 +15,9 @@
 #include <limits>
 #include <map>
 #include <numeric>
+#include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "support/envreader.h"
@@ -513,12 +517,29 @@ std::string conditionFault(const Conditioning& c, const std::vector<Block>& equa
 
 namespace {
 
-// A shock of the sensitivity rule: its description, its size and its shock statements.
+// A shock of the sensitivity rule: its description, the variable it shocks (empty: several)
+// and its shock statements, each by 1.
 struct GateShock {
     std::string text;
-    double size = 0.0;
+    std::string variable;
     std::vector<std::string> statements;
 };
+
+// The words of the description's "exogenous" statement, the keyword and the closing ";" left out.
+std::vector<std::string> closureWords(const std::vector<std::string>& command)
+{
+    std::vector<std::string> words;
+    bool inStatement = false;
+    for (const std::string& line : command) {
+        inStatement = inStatement || line.starts_with("exogenous ");
+        if (!inStatement) continue;
+        std::istringstream in(line.substr(0, line.find(';')));
+        for (std::string word; in >> word;) words.push_back(word);
+        if (line.find(';') != std::string::npos) break;
+    }
+    if (!words.empty()) words.erase(words.begin());
+    return words;
+}
 
 // The description's own shock statement and the variable it shocks.
 std::pair<std::string, std::string> exampleShock(const vaskfixture::Description& d)
@@ -528,20 +549,41 @@ std::pair<std::string, std::string> exampleShock(const vaskfixture::Description&
     return {};
 }
 
+bool componentList(const std::string& word) { return std::isdigit(static_cast<unsigned char>(word.front())) != 0; }
+
+// The shocks of the rule: the description's own shock, a shock of 1 to every percentage-change
+// variable its closure holds exogenous in every component (a name that no list of components
+// follows), in the closure's order, and a shock of 1 to every exogenous nominal component.
 std::vector<GateShock> gateShocks(const vaskfixture::Description& d)
 {
     const auto [example, shocked] = exampleShock(d);
-    return {
-        {"the example shock (1 to " + shocked + ")", 1.0, {example}},
-        {"a shock of 2 to a1marg_ij", 2.0, {"shock a1marg_ij = uniform 2 ;"}},
-        {"a shock of 2 to pm", 2.0, {"shock pm = uniform 2 ;"}},
-        {"a shock of 1 to every exogenous nominal component", 1.0, d.nominalShocks},
-    };
+    std::vector<GateShock> shocks = {{"the example shock (1 to " + shocked + ")", shocked, {example}}};
+    const std::vector<std::string> words = closureWords(d.command);
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        if (componentList(words[k]) || (k + 1 < words.size() && componentList(words[k + 1]))) continue;
+        const auto variable = std::find_if(d.model.variables.begin(), d.model.variables.end(),
+                                           [&](const auxfixture::Variable& v) { return v.name == words[k]; });
+        if (variable == d.model.variables.end() || variable->type != 'p') continue;
+        const std::string statement = "shock " + words[k] + " = uniform 1 ;";
+        if (statement != example)
+            shocks.push_back({"a shock of 1 to " + words[k], words[k], {statement}});
+    }
+    shocks.push_back({"a shock of 1 to every exogenous nominal component", "", d.nominalShocks});
+    return shocks;
+}
+
+// Whether the rule lets `shock` move variable `result` by any amount (kExpectedResponses).
+bool expected(const std::string& shock, const std::string& result)
+{
+    return std::any_of(std::begin(kExpectedResponses), std::end(kExpectedResponses),
+                       [&](const ExpectedResponse& e) { return shock == e.shock && result == e.result; });
 }
 
 // The result of the Solution file `path` that moves most, every variable's every component
-// read (backsolved and exogenous ones too), and its component's name.
-std::pair<std::string, double> largestResult(const std::string& path, const vaskfixture::Description& d)
+// read (backsolved and exogenous ones too) but those of the variables that the shock of
+// `shocked` may move by any amount, and its component's name.
+std::pair<std::string, double> largestResult(const std::string& path, const vaskfixture::Description& d,
+                                             const std::string& shocked)
 {
     const hareader::File solution = hareader::read(path);
     if (!solution.ok()) throw std::runtime_error(path + ": " + solution.problems.front());
@@ -551,6 +593,7 @@ std::pair<std::string, double> largestResult(const std::string& path, const vask
         const auto variable = std::find_if(d.model.variables.begin(), d.model.variables.end(),
                                            [&name](const auxfixture::Variable& v) { return v.name == name; });
         if (variable == d.model.variables.end()) throw std::runtime_error(path + ": no variable " + name + " in the description");
+        if (expected(shocked, name)) continue;
         Block block{name, {}};
         for (const int32_t set : variable->sets) block.dims.push_back(setSize.at(static_cast<std::size_t>(set)));
         for (std::size_t k = 0; k < values.size(); ++k)
@@ -558,6 +601,24 @@ std::pair<std::string, double> largestResult(const std::string& path, const vask
                 most = {componentName({block}, static_cast<int32_t>(k) + 1), values[k]};
     }
     return most;
+}
+
+// Runs the program (`at`/vask) on each Command file `at`/run<k>/run.cmf, k = 1..`runs`,
+// kGateRunsAtOnce at a time, each in its own folder (the runs there name their outputs
+// alike); the results in that order.
+std::vector<testing_support::RunResult> runSideBySide(const std::string& at, std::size_t runs)
+{
+    std::vector<testing_support::RunResult> results(runs);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t k = next++; k < runs; k = next++)
+            results[k] = testing_support::runProgram({"-cmf", "run.cmf"}, at + "/run" + std::to_string(k + 1), "",
+                                                     at + "/vask");
+    };
+    std::vector<std::thread> workers;
+    for (int32_t w = 0; w < kGateRunsAtOnce; ++w) workers.emplace_back(work);
+    for (std::thread& w : workers) w.join();
+    return results;
 }
 
 }  // namespace
@@ -568,18 +629,24 @@ std::vector<std::string> sensitivityFaults(const vaskfixture::Description& d, do
     const std::string at = scratch.path().string();
     writeDescription(d, at);
     std::filesystem::copy_file(VASK_PROGRAM, at + "/vask");
-    std::vector<std::string> faults;
     const std::vector<GateShock> shocks = gateShocks(d);
     for (std::size_t k = 0; k < shocks.size(); ++k) {
-        const std::string name = "shock" + std::to_string(k + 1);
+        const std::string folder = at + "/run" + std::to_string(k + 1);
+        std::filesystem::create_directory(folder);
+        for (const char* file : {"vask.axs", "vask.axt", "basedata.har"})
+            std::filesystem::create_hard_link(at + "/" + file, folder + "/" + file);
         writeCommandFile(shockCommand(d, shocks[k].statements, shocks[k].text), {"method = johansen ;"},
-                         at + "/" + name + ".cmf");
-        const testing_support::RunResult r = testing_support::runProgram({"-cmf", name + ".cmf"}, at, "", at + "/vask");
-        if (r.status != 0 || !std::filesystem::exists(at + "/" + name + ".sl4"))
+                         folder + "/run.cmf");
+    }
+    const std::vector<testing_support::RunResult> runs = runSideBySide(at, shocks.size());
+    std::vector<std::string> faults;
+    for (std::size_t k = 0; k < shocks.size(); ++k) {
+        const std::string solution = at + "/run" + std::to_string(k + 1) + "/run.sl4";
+        if (runs[k].status != 0 || !std::filesystem::exists(solution))
             throw std::runtime_error("the program's run of " + shocks[k].text + " failed (exit status " +
-                                     std::to_string(r.status) + "):\n" + lastLines(r.output, 8));
-        const auto [component, moved] = largestResult(at + "/" + name + ".sl4", d);
-        if (std::abs(moved) <= limit * shocks[k].size) continue;
+                                     std::to_string(runs[k].status) + "):\n" + lastLines(runs[k].output, 8));
+        const auto [component, moved] = largestResult(solution, d, shocks[k].variable);
+        if (std::abs(moved) <= limit) continue;
         char value[32], most[32];
         std::snprintf(value, sizeof value, "%.4g", moved);
         std::snprintf(most, sizeof most, "%g", limit);

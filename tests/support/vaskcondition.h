@@ -143,15 +143,29 @@ std::vector<Block> variableBlocks(const vaskfixture::Description& d);
 // at most kConditionLimit, otherwise the estimate, the equation and variable of the near-null
 // direction's largest components and those of the smallest pivot.
 std::string conditionFault(const Conditioning& c, const std::vector<Block>& equations, const std::vector<Block>& variables);
-// The most a result may move in the first step, in multiples of the largest shock.
+// The most a result may move in the first step, in multiples of the shock.
 inline constexpr double kSensitivityLimit = 50;
+// The responses that the economics makes large, which the rule lets a shock give: a shock
+// to the variable `shock` may move the variable `result` by any amount. The import duty
+// revenue taxrevm of a region is about 1.8 per cent of its duty-paid imports, on which the
+// power of the duty v122 acts: a rise of 1 per cent in the power raises the revenue by the
+// imports over the revenue, about 55 per cent (41 to 55 over the regions); v334, the same
+// revenue in the regional income accounts (E_dompy310), moves with it.
+struct ExpectedResponse {
+    const char* shock;
+    const char* result;
+};
+inline constexpr ExpectedResponse kExpectedResponses[] = {{"v122", "taxrevm"}, {"v122", "v334"}};
+// How many of the rule's runs of the program go at once.
+inline constexpr int32_t kGateRunsAtOnce = 4;
 // The rule "no hypersensitive component" for `d`: Johansen's runs of the program on the
-// description in a scratch folder, on the example shock, on uniform shocks of 2 to the
-// margins a1marg_ij and to the world import prices pm, and on a shock of 1 to every
-// exogenous nominal component, move no result (backsolved and exogenous components
-// included, as the Solution file gives them) by more than `limit` times the shock; a fault
-// for each shock that breaks it, naming the component. Throws std::runtime_error with the
-// end of the program's output when a run fails.
+// description in a scratch folder, on the example shock, on a shock of 1 to every
+// percentage-change variable the description's closure holds exogenous in every component,
+// and on a shock of 1 to every exogenous nominal component, move no result (backsolved and
+// exogenous components included, as the Solution file gives them; kExpectedResponses
+// aside) by more than `limit` times the shock; a fault for each shock that breaks it,
+// naming the component. Throws std::runtime_error with the end of the program's output
+// when a run fails.
 std::vector<std::string> sensitivityFaults(const vaskfixture::Description& d, double limit = kSensitivityLimit);
 // The rules for `d`, measured on its firstStep: "well conditioned" (one fault or none), and
 // when it holds, "no hypersensitive component".

@@ -652,12 +652,18 @@ std::string constantText(double weight, int32_t entries)
 // curcap, moves with the region's capital rent v243, so that with the rent held a higher
 // rental lowers the stock one for one (the long-run capital closure swaps them); in
 // E_realwage_p the regional producer wage v212 is the regional price index v222 times the
-// real producer wage v223 (the labour-market closure swaps v223 with employment).
+// real producer wage v223 (the labour-market closure swaps v223 with employment); in
+// E_curcap each industry's primary factors x1prim move with its capital stock one for one,
+// the relative price of capital (p1cap against xi_fac, with their data) turning them a
+// little (with x1prim's own coefficient, a third of the prices' in the data, the primary
+// factors moved three times the relative price: a rise of the margins raised the prices
+// and the wages, capital's rental held, and the backsolved labour by occupation x1laboi
+// fell about 38 times a rise of a1marg_ij and 76 times one of a3marg_i).
 struct DiagonalPartner {
     int32_t E, V;
     char sign;
 };
-constexpr DiagonalPartner kDiagonalPartners[] = {{189, 19, '+'}, {172, 223, '-'}};
+constexpr DiagonalPartner kDiagonalPartners[] = {{189, 19, '+'}, {172, 223, '-'}, {9, 19, '-'}};
 
 const DiagonalPartner* diagonalPartner(int32_t E, int32_t V)
 {
@@ -694,6 +700,14 @@ constexpr int32_t kConstantDiagonals[] = {198, 218, 219};
 // and Gragg's extrapolation judged few results accurate.
 constexpr int32_t kFallingWithCost[] = {411};
 
+// The equations whose own variable is the change of a region's balance of values, weighed
+// by about the size of the values (the interregional trade of E_delb_dom, 1.3e4 to 1.4e4
+// in each row of the data), so that the balance moves by a percentage of the trade (with
+// kDominant the balance v156 moved by the values' changes times 140, about 68 times a rise
+// of the household margins a3marg_i).
+constexpr int32_t kBalanceChanges[] = {101};
+constexpr const char* kTradeScale = "10000";
+
 // The equations whose real own variable is the quantity of a value that their nominal terms
 // give as value and price (weights w and -w): the national other final demand v180 of
 // E_natothnom6 (its value natothnom6, its price natxi6). The own variable weighs -w, so that
@@ -719,14 +733,22 @@ bool keepsConstantDiagonal(int32_t E)
            std::any_of(std::begin(kDiagonalPartners), std::end(kDiagonalPartners), partnered);
 }
 
+// The constant of equation E's own variable: 1 in a real share sum, kTradeScale in a
+// balance's change, else kDominant.
+const char* ownConstant(int32_t E)
+{
+    if (listed(kRealShareSums, E)) return "1";
+    return listed(kBalanceChanges, E) ? kTradeScale : kDominant;
+}
+
 // One simple-form term designed from its driver entry, on its layout: a nominal term
 // with a weight (nominalWeights) keeps its coefficient with the weight's sign where the
 // weight says so, else is a constant, its weight spread over the entries it gives each
 // row; the own variable's term otherwise keeps its coefficient, positive, on the diagonal
 // (the constant kDominant where it has none, or in kConstantDiagonals, or where a diagonal
-// partner weighs as much as it; 1 in a real share sum, kRealShareSums; a diagonal partner's
-// kDominant with its sign), a term without a coefficient is a constant spread between 0.5
-// and 2, and any other term keeps its coefficient.
+// partner weighs as much as it; ownConstant's for a real share sum or a balance's change; a
+// diagonal partner's kDominant with its sign), a term without a coefficient is a constant
+// spread between 0.5 and 2, and any other term keeps its coefficient.
 auxfixture::SimpleFormTerm design(const EquationTerm& t, int32_t E)
 {
     auxfixture::SimpleFormTerm f = layout(t, E);
@@ -740,7 +762,7 @@ auxfixture::SimpleFormTerm design(const EquationTerm& t, int32_t E)
         for (std::size_t k = static_cast<std::size_t>(f.N1); k < f.sets.size(); ++k) entries *= vaskfixture::setSize(f.sets[k]);
         f.constant = constantText(w->second.value, entries);
     } else if ((own && keepsConstantDiagonal(E)) || t.simple.coefficient == 0) {
-        f.constant = !own ? spreadConstant(t.statement) : listed(kRealShareSums, E) ? "1" : kDominant;
+        f.constant = own ? ownConstant(E) : spreadConstant(t.statement);
         f.sign = partner != nullptr ? partner->sign : own || t.statement % 2 == 0 ? '+' : '-';
         if (own && partner == nullptr && listed(kValueQuantities, E)) {
             f.constant = constantText(valueWeight(weights), 1);

@@ -12,8 +12,10 @@
 // conditioned: the description is first written in a scratch folder and run by the program
 // (VASK_PROGRAM), which writes its LHS and saves its closure there, and a condition estimate
 // above 1e4 after row and column scaling refuses it, naming the worst block
-// (tests/tools/condition.cpp shows the whole measurement). The numbers are made up; the
-// files are a test fixture.
+// (tests/tools/condition.cpp shows the whole measurement). Another is that no result of
+// Johansen's runs there, a shock of 1 to each variable the closure holds exogenous among
+// them, move by more than 50 times the shock (vaskcondition::sensitivityFaults). The numbers
+// are made up; the files are a test fixture.
 #include <cstdio>
 #include <exception>
 #include <string>
