@@ -59,6 +59,7 @@ struct Yqpostsim1Record {
 struct Psimmod1Record {
     std::array<int32_t, 5> word{};
     int32_t& operator()(int i) { assert(i >= 1 && i <= 5); return word[static_cast<std::size_t>(i - 1)]; }
+    int32_t operator()(int i) const { assert(i >= 1 && i <= 5); return word[static_cast<std::size_t>(i - 1)]; }
     void reset() { word.fill(0); }
     bool operator==(const Psimmod1Record&) const = default;
 };

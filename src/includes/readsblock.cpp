@@ -229,6 +229,7 @@ void passExecutorArguments(MainRunState& s, const RunRecords& records)
     io.LFIRST = s.FSTSTS != 0;
     io.LLAST = s.KSTEPA == s.NPASSD;
     io.LLATER = s.LATSTP != 0;
+    io.REREAD = yqpf1.NSUBIN > 1 || records.psimmod1(2) != 0;
     io.LOGDET = s.ECHO1;
     io.AXSUN = s.AXSUN;
     io.DSPUN = yqun1(unitword::DSPUN);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <map>
 #include <regex>
@@ -73,16 +74,29 @@ std::string place(const testing_support::TempDir& dir, const auxfixture::Model& 
     return at;
 }
 
-// Runs the program in `folder` on the description with the base data of `data` (the
-// description's own unless a case damages it).
-testing_support::RunResult run(const testing_support::TempDir& dir, const auxfixture::Model& data,
-                               const std::string& folder, const std::vector<std::string>& method,
-                               const std::string& shock = uniformShock("1"))
+// Makes `folder` ready for a run on the description with the base data of `data` (the
+// description's own unless a case damages it) and the Command file run.cmf of `method`
+// and `shock`; returns the folder.
+std::string prepare(const testing_support::TempDir& dir, const auxfixture::Model& data, const std::string& folder,
+                    const std::vector<std::string>& method, const std::string& shock)
 {
     const std::string at = place(dir, description().model, folder);
     auxfixture::writeDataFile(data, at + "/basedata.har");
     testing_support::writeText(at + "/run.cmf", commandFile(method, shock));
+    return at;
+}
+
+testing_support::RunResult runIn(const std::string& at)
+{
     return testing_support::runProgram({"-cmf", "run.cmf"}, at, "", at + "/vask");
+}
+
+// Runs the program in `folder` as `prepare` makes it ready.
+testing_support::RunResult run(const testing_support::TempDir& dir, const auxfixture::Model& data,
+                               const std::string& folder, const std::vector<std::string>& method,
+                               const std::string& shock = uniformShock("1"))
+{
+    return runIn(prepare(dir, data, folder, method, shock));
 }
 
 // The passes and the statements carried out, in output order: "pass" for the start of a
@@ -142,7 +156,9 @@ protected:
         delete writer;
         writer = nullptr;
         delete result;
+        result = nullptr;
         delete dir;
+        dir = nullptr;
     }
     // A Johansen run that writes an Equations file and a BCV file in "equations", run once
     // for the tests that look at it or reuse its files.
@@ -500,11 +516,11 @@ std::vector<std::string> missingVariables(const Results& got)
 // How far a result may depart from what is wanted: 1e-4, relative above 1 or absolute.
 enum class Tolerance { relativeAboveOne, absolute };
 
-// How `got` departs from `want` times `scale`, component by component, beyond 1e-4
+// How `got` departs from `want` times `scale`, component by component, beyond `limit`
 // (relative above 1 unless `tolerance` says absolute): the count and the first few, named.
 // Empty when they agree.
 std::string departures(const Results& got, const Results& want, double scale,
-                       Tolerance tolerance = Tolerance::relativeAboveOne)
+                       Tolerance tolerance = Tolerance::relativeAboveOne, double limit = 1e-4)
 {
     std::size_t count = 0;
     std::string first;
@@ -513,7 +529,7 @@ std::string departures(const Results& got, const Results& want, double scale,
         for (std::size_t k = 0; k < values.size(); ++k) {
             const double expected = w == want.end() || k >= w->second.size() ? 0.0 : scale * w->second[k];
             const double allowed = tolerance == Tolerance::absolute ? 1.0 : std::max(1.0, std::abs(expected));
-            if (std::abs(values[k] - expected) <= 1e-4 * allowed) continue;
+            if (std::abs(values[k] - expected) <= limit * allowed) continue;
             if (count++ < 8)
                 first += " " + name + "(" + std::to_string(k + 1) + ") " + std::to_string(values[k]) + " not " +
                          std::to_string(expected) + ";";
@@ -572,6 +588,213 @@ TEST_F(VaskRun, GraggJudgesNearlyEveryResultOfTheExampleShockAccurateToFourFigur
     const auto r = run(*dir, description().model, "graggshock", kGragg, exampleShock());
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(inaccurate(r.output), "");
+}
+
+// --- Several subintervals, and the runs that read the description's data again ------------
+
+// The judgements of a run's Solution file (its variable accuracy summary, "ACSV"): empty
+// when at least 99 per cent of the results are judged accurate to 4 figures or more.
+std::string inaccurateOnFile(const std::string& folder)
+{
+    const hareader::File sl4 = hareader::read(folder + "/run.sl4");
+    const hareader::Array* summary = sl4.find("ACSV");
+    if (!sl4.ok() || summary == nullptr) return "no accuracy summary on the Solution file";
+    std::string text;
+    for (const std::string& line : summary->strings) text += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
+    return inaccurate(text);
+}
+
+// Gragg's 2-4-6 on the example shock with the further statements `more`.
+std::vector<std::string> graggWith(const std::vector<std::string>& more)
+{
+    std::vector<std::string> method = kGragg;
+    method.insert(method.end(), more.begin(), more.end());
+    return method;
+}
+
+// The description's Command file without its closure, which a run reusing an LU file takes
+// from there.
+std::vector<std::string> withoutClosure(const std::vector<std::string>& statements)
+{
+    std::vector<std::string> kept;
+    bool closure = false;
+    for (const std::string& line : statements) {
+        if (line.starts_with("exogenous ") || line.starts_with("rest ") || line.starts_with("swap ")) closure = true;
+        if (!closure) kept.push_back(line);
+        if (closure && line.ends_with(";")) closure = false;
+    }
+    return kept;
+}
+
+// The real READ of a one-argument coefficient that the simulation updates: the post-
+// simulation job displays its updated values.
+const auxfixture::IoStatement& updatedVectorRead()
+{
+    for (const auxfixture::IoStatement& s : description().model.ioStatements)
+        if (s.kind == "rd" && s.updated == 'y' && s.objectType == 'r' && s.sets.size() == 1) return s;
+    throw std::logic_error("the description reads no updated vector");
+}
+
+// The numbers of the Display file's table of the one-argument `name`: its values in
+// element order and then their total (a row of up to four numbers under the heading line
+// of each part, "No." and the elements' names, after the row's number).
+std::vector<double> displayedValues(const std::string& display, const std::string& name)
+{
+    std::vector<double> values;
+    std::istringstream in(display.substr(std::min(display.find("Display of (all of) '" + name + "("), display.size())));
+    for (std::string line; std::getline(in, line);) {
+        if (!line.starts_with(" No.") || !std::getline(in, line)) continue;
+        std::istringstream row(line);
+        int32_t number = 0;
+        row >> number;
+        for (double v; row >> v;) values.push_back(v);
+    }
+    return values;
+}
+
+// Gragg's 2-4-6 on the example shock over one subinterval, saving its Equations, BCV and LU
+// files ("one"), over 2 and 3 subintervals, under automatic accuracy, with a post-simulation
+// job, with `SSL = all ;`, and Gragg's 2, 4 and 6 steps alone; then a run reusing the
+// saved files. Independent runs go side by side.
+class VaskSubintervals : public VaskRun {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = new testing_support::TempDir;
+        const std::string postsim = "xdisplay " + updatedVectorRead().objectName + " ;";
+        const std::vector<std::pair<std::string, std::vector<std::string>>> first = {
+            {"one", graggWith({"equations file = lu ;", "BCV file = lu ;", "save LU file lu ;"})},
+            {"two", graggWith({"subintervals = 2 ;"})},
+            {"three", graggWith({"subintervals = 3 ;"})},
+            {"automatic", graggWith({"automatic accuracy = yes ;"})},
+            {"postsim", graggWith({"xpostsim (begin) ;", postsim, "xpostsim (end) ;"})},
+            {"ssl", graggWith({"SSL = all ;"})},
+            {"steps2", {"method = gragg ;", "steps = 2 ;"}},
+            {"steps4", {"method = gragg ;", "steps = 4 ;"}},
+            {"steps6", {"method = gragg ;", "steps = 6 ;"}},
+        };
+        std::vector<std::string> folders;
+        for (const auto& [folder, method] : first) folders.push_back(prepare(*dir, description().model, folder, method, exampleShock()));
+        runs = new std::map<std::string, testing_support::RunResult>(sideBySide(folders));
+        const std::string reuse = place(*dir, description().model, "reuse");
+        auxfixture::writeDataFile(description().model, reuse + "/basedata.har");
+        for (const char* f : {"lu.eq4", "lu.bcv", "lu.lu4"}) std::filesystem::copy_file(dir->file("one") + "/" + f, reuse + "/" + f);
+        std::string cmf;
+        for (const std::string& line : withoutClosure(description().command))
+            cmf += (line.starts_with("shock ") ? exampleShock() : line) + "\n";
+        for (const std::string& line : graggWith({"use equations file lu ;", "use BCV file lu ;", "use LU file lu ;"})) cmf += line + "\n";
+        testing_support::writeText(reuse + "/run.cmf", cmf);
+        (*runs)["reuse"] = runIn(reuse);
+    }
+    static void TearDownTestSuite()
+    {
+        delete runs;
+        runs = nullptr;
+        VaskRun::TearDownTestSuite();
+    }
+    // The runs in their folders, four at a time; each result by the folder's name.
+    static std::map<std::string, testing_support::RunResult> sideBySide(const std::vector<std::string>& folders)
+    {
+        std::map<std::string, testing_support::RunResult> results;
+        for (std::size_t k = 0; k < folders.size(); k += 4) {
+            std::vector<std::future<testing_support::RunResult>> running;
+            for (std::size_t j = k; j < std::min(folders.size(), k + 4); ++j)
+                running.push_back(std::async(std::launch::async, runIn, folders[j]));
+            for (std::size_t j = k; j < std::min(folders.size(), k + 4); ++j)
+                results[std::filesystem::path(folders[j]).filename().string()] = running[j - k].get();
+        }
+        return results;
+    }
+    // The run of `folder`, which ended well with every variable on its Solution file.
+    static Results resultsOf(const std::string& folder)
+    {
+        const testing_support::RunResult& r = runs->at(folder);
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_FALSE(shows(r.output, "is not satisfied very accurately")) << r.output;
+        const Results got = solutionOf(dir->file(folder));
+        EXPECT_EQ(missingVariables(got), std::vector<std::string>{});
+        return got;
+    }
+    static std::map<std::string, testing_support::RunResult>* runs;
+};
+std::map<std::string, testing_support::RunResult>* VaskSubintervals::runs = nullptr;
+
+// Over 2 and 3 subintervals, and under automatic accuracy (which starts with 2), each later
+// subinterval reads the data the one before updated: every run judges at least 99 per cent
+// of its results accurate to 4 figures or more, and they agree with the one-subinterval
+// run within 1e-3 (relative above 1). Each is judged accurate to 4 figures, so two of them
+// may differ in the fourth figure; the example shock moves no result by more than a few
+// per cent, where the linear part of the answer is the same for all.
+TEST_F(VaskSubintervals, GraggOverSeveralSubintervalsAgreesWithOneSubinterval)
+{
+    const Results one = resultsOf("one");
+    EXPECT_EQ(inaccurateOnFile(dir->file("one")), "");
+    for (const char* folder : {"two", "three", "automatic"}) {
+        SCOPED_TRACE(folder);
+        const Results got = resultsOf(folder);
+        EXPECT_EQ(inaccurateOnFile(dir->file(folder)), "");
+        EXPECT_EQ(departures(got, one, 1.0, Tolerance::relativeAboveOne, 1e-3), "");
+    }
+    EXPECT_TRUE(shows(runs->at("three").output, "Beginning subinterval number 3.")) << runs->at("three").output;
+    EXPECT_TRUE(shows(runs->at("automatic").output, "Beginning subinterval number 2.")) << runs->at("automatic").output;
+}
+
+// The post-simulation job displays a coefficient the simulation updates with the values of
+// the updated data (and their total), and leaves the results those of the same run without it.
+TEST_F(VaskSubintervals, APostSimulationJobDisplaysTheUpdatedValues)
+{
+    const Results got = resultsOf("postsim");
+    EXPECT_EQ(inaccurateOnFile(dir->file("postsim")), "");
+    EXPECT_EQ(departures(got, resultsOf("one"), 1.0, Tolerance::relativeAboveOne, 1e-6), "");
+    const auxfixture::IoStatement& read = updatedVectorRead();
+    const hareader::File base = hareader::read(dir->file("postsim") + "/basedata.har");
+    const hareader::File updated = hareader::read(dir->file("postsim") + "/run.upd");
+    ASSERT_TRUE(base.ok() && updated.ok());
+    const hareader::Array* before = base.find(read.header);
+    const hareader::Array* after = updated.find(read.header);
+    ASSERT_TRUE(before && after) << read.header;
+    EXPECT_NE(before->reals, after->reals) << read.objectName << " is not updated";
+    const std::vector<double> shown =
+        displayedValues(testing_support::readText(dir->file("postsim") + "/run.dis"), read.objectName);
+    ASSERT_EQ(shown.size(), after->reals.size() + 1) << testing_support::readText(dir->file("postsim") + "/run.dis");
+    double total = 0.0;
+    for (std::size_t k = 0; k < after->reals.size(); ++k) {
+        EXPECT_NEAR(shown[k], after->reals[k], 5e-7 + 1e-6 * std::abs(after->reals[k])) << read.objectName << "(" << k + 1 << ")";
+        total += after->reals[k];
+    }
+    EXPECT_NEAR(shown.back(), total, 1e-5 * std::abs(total)) << "the total";
+}
+
+// A run that takes its closure and first LU decomposition from the LU file of an earlier
+// run, with its Equations and BCV files, gives that run's results.
+TEST_F(VaskSubintervals, ReusingTheLuFileGivesTheResultsWithoutReuse)
+{
+    const Results got = resultsOf("reuse");
+    EXPECT_TRUE(shows(runs->at("reuse").output, "(Old LU decomposition read.)")) << runs->at("reuse").output;
+    EXPECT_EQ(inaccurateOnFile(dir->file("reuse")), "");
+    EXPECT_EQ(departures(got, resultsOf("one"), 1.0), "");
+}
+
+// With `SSL = all ;` over one subinterval the Solution file holds each multi-step solution
+// as a column of its own (001S, 002S, 003S), each the answer of Gragg's method with that
+// many steps alone, beside the extrapolated results.
+TEST_F(VaskSubintervals, SslAllPutsEachMultiStepSolutionInAColumnOfTheSolutionFile)
+{
+    const Results got = resultsOf("ssl");
+    EXPECT_EQ(inaccurateOnFile(dir->file("ssl")), "");
+    EXPECT_EQ(departures(got, resultsOf("one"), 1.0, Tolerance::relativeAboveOne, 1e-6), "");
+    const hareader::File sl4 = hareader::read(dir->file("ssl") + "/run.sl4");
+    ASSERT_TRUE(sl4.ok()) << sl4.problems.front();
+    const std::pair<const char*, const char*> columns[] = {{"001S", "steps2"}, {"002S", "steps4"}, {"003S", "steps6"}};
+    for (const auto& [header, alone] : columns) {
+        SCOPED_TRACE(header);
+        resultsOf(alone);
+        const hareader::File single = hareader::read(dir->file(alone) + "/run.sl4");
+        const hareader::Array* column = sl4.find(header);
+        ASSERT_TRUE(single.ok() && column && single.find("CUMS"));
+        expectSameValues(*single.find("CUMS"), column);
+    }
+    EXPECT_EQ(sl4.find("004S"), nullptr);
 }
 
 // The standard closures through the Command files the writer puts beside the description

@@ -1,13 +1,14 @@
 // Whole runs on inputs a user may have spoilt: base data with one byte changed in a data
 // record, a value that is not a number or is infinite, another model's Auxiliary files,
-// step counts whose passes cannot be counted, and a BCV file whose count claims more
-// entries than it holds. Each run must end with exit status 1 and a plain message naming
-// the file (and the header) at fault, never the internal-error notice, leave its inputs as
-// they were and no output behind.
+// step counts whose passes cannot be counted, a BCV file whose count claims more entries
+// than it holds, and a READ without the header of its data on the updated data. Each run
+// must end with exit status 1 and a plain message naming the file (and the header) at
+// fault, never the internal-error notice, leave its inputs as they were and no output behind.
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,51 @@ TEST_F(DamagedInputs, AnotherModelsAuxiliaryFilesAreRefusedNamingTheFile)
     fs::copy_file(VASK_PROGRAM, vask);
     expectRefused(vask, {"is damaged or was not made for this program:", "economy.axs",
                          "a record of kind"});
+}
+
+// The READ of the factor payments FACINP gives no header for its data on the updated data.
+// A run that would read the data again from there (a second subinterval, automatic
+// accuracy, a post-simulation job) is refused on the preliminary pass, before any step,
+// naming the coefficient and its READ, and leaves its inputs as they were and no output;
+// a run of one subinterval never reads them again and completes.
+TEST_F(DamagedInputs, AReadWithoutAnUpdatedHeaderIsRefusedWhereTheRunWouldReadItAgain)
+{
+    auxfixture::Model blank = model;
+    for (auxfixture::IoStatement& s : blank.ioStatements)
+        if (s.objectName == "FACINP") s.updatedHeader.clear();
+    auxfixture::writeAuxiliaryFiles(blank, program());
+    const std::string gragg = "method = gragg ;\nsteps = 2 4 6 ;\n";
+    const struct {
+        const char* name;
+        std::string statements;
+        int status;
+        std::set<std::string> leaves;  // the Display file, opened with the run's files, stays
+    } cases[] = {
+        {"two subintervals", gragg + "subintervals = 2 ;\n", 1, {}},
+        {"automatic accuracy", gragg + "automatic accuracy = yes ;\n", 1, {}},
+        {"post-simulation job", "method = johansen ;\nxpostsim (begin) ;\nxdisplay xf ;\nxpostsim (end) ;\n", 1,
+         {"run.dis"}},
+        {"one subinterval", gragg, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + c.statements);
+        const wholerun::Snapshot before = wholerun::snapshot(dir.path());
+        const auto r = testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program());
+        EXPECT_EQ(r.status, c.status) << r.output;
+        EXPECT_FALSE(shows(r.output, kInternal)) << r.output;
+        if (c.status == 0) {
+            for (const std::string& name : kOutputs) fs::remove(dir.file(name));
+            continue;
+        }
+        for (const char* text : {"The READ of coefficient 'FACINP' (READ statement 1) gives no header for its data",
+                                 "on the updated data, which a later subinterval or the post-simulation job reads.",
+                                 "(E-READ without an updated header)", kTerminated})
+            EXPECT_TRUE(shows(r.output, text)) << "missing: " << text << "\n" << r.output;
+        EXPECT_FALSE(shows(r.output, "Beginning pass number 1")) << r.output;
+        wholerun::expectFolder(dir.path(), before, c.leaves);
+        for (const std::string& name : c.leaves) fs::remove(dir.file(name));
+    }
 }
 
 // Where the dimensions of the array at `header` start on a Header Array file: after the

@@ -663,6 +663,8 @@ void addStatement(auxfixture::Model& m, const Record& r, int32_t group)
     if (r.kind == "rd") {
         s.file = 1;
         s.header = dataHeader(r.number);
+        s.updatedHeader = s.header;  // the update section writes each read array under its own header
+        m.coefficients[static_cast<std::size_t>(r.number - 1)].assigned = 'a';  // read whole
         s.readNumber = static_cast<int32_t>(m.reads.size()) + 1;
         s.updated = vask_u1::kUpdateTable.has(r.number) ? 'y' : 'n';
         m.reads.push_back({1, s.header});

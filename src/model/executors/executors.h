@@ -255,6 +255,9 @@ struct YqscrsArguments {
     bool LFIRST = false;   // first pass of multi-step solution 1
     bool LLAST = false;    // update-mode writes run only when set
     bool LLATER = false;   // subinterval > 1 or pass counter > 1
+    // A later subinterval or the post-simulation job reads each READ's data again, from
+    // the updated data under the READ's updated header.
+    bool REREAD = false;
     int32_t LOGDET = 0;    // progress lines
     int32_t AXSUN = 0, DSPUN = 0, COWUN = 0;
     DataFileState files;   // the data files open for reading and writing, and the slots used

@@ -141,6 +141,23 @@ bool checkDescription(Statement& s, const YqscrsArguments& a, Status& errmes)
     return true;
 }
 
+// A READ without an updated header cannot be read again from the updated data: a run that
+// would do so is refused on the preliminary pass, before any step.
+bool checkUpdatedHeader(const Statement& s, const YqscrsArguments& a, Status& errmes)
+{
+    if (!s.isRead || !a.REREAD || !isBlank(s.UDHEADER)) return true;
+    zkto2("\\n \\%\\% The READ of coefficient '%t' (READ statement %i) gives no header for its data",
+          "\\n    on the updated data, which a later subinterval or the post-simulation job reads.",
+          s.OBJNAME.trimmed(), " ", s.READNO, 0, errmes);
+    if (errmes.failed()) {
+        peret(kName);
+        return false;
+    }
+    errmes = "E-READ without an updated header";
+    peretm(kName, errmes);
+    return false;
+}
+
 bool readLongName(int32_t unit, Statement& s, Status& errmes)
 {
     StatementRecord r;
@@ -244,6 +261,7 @@ bool readStatementRecords(int32_t unit, Statement& s, YqscrsArguments& a, Status
         a.IGWR = s.IGNO;
     }
     if (!readDescription(unit, s, errmes) || !checkDescription(s, a, errmes)) return false;
+    if (!checkUpdatedHeader(s, a, errmes)) return false;
     if (s.isWrite && !readLongName(unit, s, errmes)) return false;
     if (!readArgumentForm(unit, s, errmes)) return false;
     for (int32_t k = 0; k < s.NARG; ++k) {
