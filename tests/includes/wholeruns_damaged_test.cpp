@@ -179,6 +179,21 @@ std::size_t dimensionsOf(const std::string& bytes, const std::string& header)
     return at == std::string::npos ? 0 : at + 12 + 4 + 4 + 2 + 4 + 70 + 4;
 }
 
+// Base data whose array at FINP is of larger sets than the model's (1000x2000x300x33 where
+// 2x2 is expected) are refused with both sizes, whatever their length.
+TEST_F(DamagedInputs, DataOfLargerSetsAreRefusedWithBothSizes)
+{
+    std::string bytes = testing_support::readText(dir.file("base.har"));
+    const std::size_t dims = dimensionsOf(bytes, "FINP");
+    ASSERT_GT(dims, 0u);
+    const int32_t larger[] = {1000, 2000, 300, 33};
+    std::memcpy(bytes.data() + dims, larger, sizeof larger);
+    testing_support::writeText(dir.file("base.har"), bytes);
+    expectRefused(program(), {"Expecting data of size 2x2 but found data of size 1000x2000x300x33x1x1x1 on the file.",
+                              "Amount of data at header 'FINP' is not as expected.", "(E-Unexpected amount of data)",
+                              "(Could not read 'FACINP' from header 'FINP' of file BASEDATA (base.har).)"});
+}
+
 // An earlier run leaves its Equations and BCV files; the BCV file then has its count of
 // sets raised far beyond what the file holds. A run that uses them refuses the file as
 // damaged before the count sizes anything, and leaves every file as it was.
