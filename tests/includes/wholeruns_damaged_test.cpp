@@ -13,6 +13,7 @@
 
 #include "includes/economy_fixture.h"
 #include "includes/wholerun.h"
+#include "support/habytes.h"
 #include "support/hareader.h"
 
 namespace {
@@ -51,6 +52,35 @@ void runIn(const fs::path& dir, const std::string& name, const std::string& cmf)
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
+// hadump lists the Solution file in "4b" form header by header, as the file's framing has
+// them: the "ha" arrays on it as on any file, the results' sections by their records and
+// the totals of their arrays of blocked records, which are those the tests' reader `b` found.
+void listedByHadump(const fs::path& dir, const hareader::Results4b& b)
+{
+    const fs::path hadump = fs::path(VASK_ECONOMY_PROGRAM).parent_path() / "hadump";
+    const auto r = testing_support::runProgram({"run.sl4"}, dir.string(), "", hadump.string());
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> headers;  // the records of four characters that are not blank
+    for (const Bytes& record : unframed(testing_support::readBytes((dir / "run.sl4").string()))) {
+        if (record.size() == 4 && record != Bytes(4, ' ')) headers.emplace_back(record.begin(), record.end());
+    }
+    std::vector<std::string> listed;  // the listing's lines, each led by its header
+    for (const std::string& line : linesOf(r.output)) {
+        if (!line.empty() && line[0] != ' ') listed.push_back(line);
+    }
+    ASSERT_EQ(listed.size(), headers.size()) << r.output;
+    for (std::size_t k = 0; k < headers.size(); ++k) EXPECT_EQ(listed[k].substr(0, 5), headers[k] + " ") << listed[k];
+    const auto line = [&](const std::string& header) {
+        const auto at = std::find_if(listed.begin(), listed.end(), [&](const std::string& l) { return l.starts_with(header); });
+        return at == listed.end() ? std::string() : *at;
+    };
+    const hareader::Column4b& column = b.subtotals.front();
+    EXPECT_EQ(line("STLS"), "STLS 4b records=7 arrays=" + std::to_string(column.counts.size()) + "," +
+                                std::to_string(column.list.size()) + "," + std::to_string(column.values.size()));
+    EXPECT_EQ(line("CUMS"), "CUMS 4b records=3 arrays=" + std::to_string(b.cumulative.size()));
+    EXPECT_TRUE(line("XXWT").starts_with("XXWT 1C 1x2 ")) << line("XXWT");
+}
+
 // The Solution file in "4b" form holds what the usual form holds for the same run: the
 // count of retained components, each subtotal's number, description, counts, component
 // list and values, and the cumulative results, read by the tests' own reader of each form.
@@ -78,6 +108,7 @@ void holdsTheUsualResults(const fs::path& dir)
     EXPECT_EQ(subtotal.values, ha.find("001S")->reals);
     // The subtotal of the only shock is the whole result.
     EXPECT_EQ(subtotal.values, b.cumulative);
+    listedByHadump(dir, b);
 }
 
 const std::vector<Row> kSolutionForms = {
