@@ -198,6 +198,80 @@ TEST_F(DamagedInputs, AnotherModelsAuxiliaryFilesAreRefusedNamingTheFile)
                          "a record of kind"});
 }
 
+// One damaged version of an Auxiliary file and what the failure must show besides its name.
+struct AuxDamage {
+    std::string what;
+    std::string file;  // economy.axs or economy.axt
+    std::string bytes;
+    std::vector<std::string> shows;
+};
+
+// The file's first `kept` records, framed as the file frames them.
+std::string firstRecords(const std::string& bytes, std::size_t kept)
+{
+    std::vector<Bytes> records = unframed(Bytes(bytes.begin(), bytes.end()));
+    records.resize(std::min(kept, records.size()));
+    const Bytes framedBytes = framed(records);
+    return std::string(framedBytes.begin(), framedBytes.end());
+}
+
+// The model's Auxiliary files cut short after some of their records or inside one, and a
+// Statement file whose count of logical files (NUMFL, the fourth count after the BPNF
+// marker and the flags) the Table file does not bear out. Once both files are open, the
+// failure names the damaged one and not the other; the run ends with status 1 without the internal-error
+// notice and leaves the file as it was (a Statement file cut among its statement records
+// fails in the simulation, after the summary and SLC files are complete).
+TEST_F(DamagedInputs, DamagedAuxiliaryFilesAreNamedInTheFailure)
+{
+    std::vector<AuxDamage> cases;
+    for (const std::string file : {"economy.axs", "economy.axt"}) {
+        const std::string plain = testing_support::readText(dir.file(file));
+        const std::size_t records = unframed(Bytes(plain.begin(), plain.end())).size();
+        for (const double part : {0.05, 0.25, 0.5, 0.75, 0.99}) {
+            const auto kept = static_cast<std::size_t>(part * static_cast<double>(records));
+            cases.push_back({file + " cut after " + std::to_string(kept) + " records", file,
+                             firstRecords(plain, std::max<std::size_t>(kept, 1)), {}});
+        }
+        cases.push_back({file + " cut inside a record", file, plain.substr(0, plain.size() / 2),
+                         {"Read error: the record is damaged or incomplete", "(E-Read error)"}});
+    }
+    const std::string statements = testing_support::readText(dir.file("economy.axs"));
+    std::vector<Bytes> records = unframed(Bytes(statements.begin(), statements.end()));
+    const auto marker = std::find_if(records.begin(), records.end(),
+                                     [](const Bytes& r) { return r.size() >= 4 && std::string(r.begin(), r.begin() + 4) == "BPNF"; });
+    ASSERT_LT(marker + 2, records.end());
+    Bytes& counts = *(marker + 2);
+    ASSERT_EQ(intAt(counts, 4 + 3 * 4), 2);  // the economy's two logical files
+    const int32_t files = 5;
+    std::memcpy(counts.data() + 4 + 3 * 4, &files, sizeof files);
+    const Bytes recounted = framed(records);
+    cases.push_back({"a count of the Statement file", "economy.axs", std::string(recounted.begin(), recounted.end()),
+                     {"The count NUMFL (the entries of header \"FLUS\" on the Table file)", "is 5,",
+                      "(E-Damaged Auxiliary Statement file)"}});
+
+    const std::string opened = "(Opened existing file 'economy.axt'.)";
+    for (const AuxDamage& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string plain = testing_support::readText(dir.file(c.file));
+        testing_support::writeText(dir.file(c.file), c.bytes);
+        testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + "method = johansen ;\n");
+        const auto r = testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program());
+        EXPECT_EQ(r.status, 1) << r.output;
+        for (const std::string& text : wholerun::plus(c.shows, {kTerminated}))
+            EXPECT_TRUE(shows(r.output, text)) << "missing: " << text << "\n" << r.output;
+        EXPECT_FALSE(shows(r.output, kInternal)) << r.output;
+        const std::size_t at = r.output.find(opened);
+        ASSERT_NE(at, std::string::npos) << r.output;
+        // The damaged file is named, never the other one.
+        const std::string failure = r.output.substr(at + opened.size());
+        EXPECT_TRUE(shows(failure, c.file)) << r.output;
+        EXPECT_FALSE(shows(failure, c.file == "economy.axs" ? "economy.axt" : "economy.axs")) << r.output;
+        EXPECT_EQ(testing_support::readText(dir.file(c.file)), c.bytes);
+        for (const std::string& name : kOutputs) fs::remove(dir.file(name));
+        testing_support::writeText(dir.file(c.file), plain);
+    }
+}
+
 // Where the dimensions of the array at `header` start on a Header Array file: after the
 // header's own record (four characters framed by their length 4) comes the array's
 // description record, framed by its length, holding four blanks, the type (2), the storage
