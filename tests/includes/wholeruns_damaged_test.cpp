@@ -188,6 +188,38 @@ TEST_F(DamagedInputs, DamagedBaseDataIsRefusedNamingTheFileAndTheHeader)
     }
 }
 
+// The labelling record of FINP (after its header and descriptor records: four blanks, the
+// count of element-name blocks NLS, the trailing-ones flag, the count of labelled
+// dimensions ACDIM, ...) with a count negative or beyond any array: a damaged file, refused
+// naming the file and the header.
+TEST_F(DamagedInputs, ALabellingRecordWithImpossibleCountsIsRefusedNamingTheFileAndTheHeader)
+{
+    struct LabelDamage {
+        const char* what;
+        std::size_t offset;
+        int32_t value;
+        const char* status;
+    };
+    const std::string plain = testing_support::readText(dir.file("base.har"));
+    const std::vector<Bytes> records = unframed(Bytes(plain.begin(), plain.end()));
+    const auto header = std::find(records.begin(), records.end(), Bytes{'F', 'I', 'N', 'P'});
+    ASSERT_LT(header + 2, records.end());
+    const std::size_t labelling = static_cast<std::size_t>(header + 2 - records.begin());
+    ASSERT_EQ(intAt(records[labelling], 4), 2);   // NLS: the blocks of FAC and SECT
+    ASSERT_EQ(intAt(records[labelling], 12), 2);  // ACDIM
+    for (const LabelDamage& d : {LabelDamage{"negative NLS", 4, -1, "(E-NLS problem)"},
+                                 LabelDamage{"huge NLS", 4, 1000000, "(E-NLS problem)"},
+                                 LabelDamage{"negative ACDIM", 12, -3, "(E-ACDIM problem)"},
+                                 LabelDamage{"huge ACDIM", 12, 1000000, "(E-ACDIM problem)"}}) {
+        SCOPED_TRACE(d.what);
+        std::vector<Bytes> damaged = records;
+        std::memcpy(damaged[labelling].data() + d.offset, &d.value, sizeof d.value);
+        const Bytes bytes = framed(damaged);
+        testing_support::writeText(dir.file("base.har"), std::string(bytes.begin(), bytes.end()));
+        expectRefused(program(), {"File 'base.har' is damaged:", "the data at header 'FINP' cannot be read.", d.status});
+    }
+}
+
 // vask runs on the test model's Auxiliary files: the first record out of the order of its
 // own statements names the file.
 TEST_F(DamagedInputs, AnotherModelsAuxiliaryFilesAreRefusedNamingTheFile)
