@@ -20,8 +20,8 @@ constexpr TextView kName("RDHSE");
 using blocks7::kDims;
 constexpr int32_t kNameLength = 12;
 
-// A caller that hands the reader lists too short or an unknown mode is an internal fault
-// and carries the internal-error notice.
+// A caller that hands the reader lists too short, an unknown mode or a count of names that
+// is not its top pass's is an internal fault and carries the internal-error notice.
 void fail(TextView status, Status& errmes) { blocks7::fail(status, true, kName, errmes); }
 // A labelling record or element-name block whose counts, letters or sizes do not fit is a
 // damaged file: the status alone, which the array's reader reports naming the file and
@@ -227,7 +227,7 @@ void rdhse(int32_t unit, const Dims7& extents, TextView mode, bool& trailingOnes
         nelements = static_cast<int32_t>(count);
         return;
     }
-    if (count != nelements) return damaged("E-TPSTEL problem", errmes);
+    if (count != nelements) return fail("E-TPSTEL problem", errmes);
     tsteqi(blockCount, nls, "E 1 160", errmes);
     if (harec::checkFailed(kName, false, errmes)) return;
     tsteqi(elementDims, ne, "E 1 170", errmes);
