@@ -14,6 +14,7 @@
 #include "foundation/closing.h"
 #include "foundation/messages.h"
 #include "foundation/runflags.h"
+#include "foundation/unitfile.h"
 #include "foundation/unitio.h"
 #include "foundation/units.h"
 
@@ -113,6 +114,12 @@ void reportOsFailure()
 
 }  // namespace
 
+void nameUnitFile(int32_t unit)
+{
+    const std::string name = unitio::connectedName(unit);
+    if (!name.empty()) zktowe("t", 0, "x", "  [File is " + name + "]");
+}
+
 // A full disk or a file-size limit is said to be a lack of room. One line, so that the
 // last line of a failed run says both the file and the reason.
 std::string osFailureLine(const std::string& name, int errnum)
@@ -143,6 +150,7 @@ void zkrerr(int32_t unit, int32_t iostat, Status& errmes)
     zkto2("\\n  **STOP since error during read from unit number %i. ", "\\n     (IOSTAT value is %i.)", " ", " ", unit,
           iostat, own);
     zktun(unit);
+    nameUnitFile(unit);
     zktios(iostat);
     errmes = "E-Read error";
 }
@@ -164,6 +172,7 @@ void zkeofe(int32_t unit, Status& errmes)
     zkto2("\\n  **STOP since end of file reached during", "\\n    a read statement from unit number %i.", " ", " ",
           unit, 0, own);
     zktun(unit);
+    nameUnitFile(unit);
     errmes = "E--END OF FILE DURING READ";
 }
 

@@ -135,8 +135,7 @@ void hahmd1(int32_t unit, TextView header, int32_t& count, Status& errmes)
     ps4bfs(unit, header, found, errmes);
     if (errmes.failed()) return peret(name);
     if (found == 0) {
-        return harec::refuse({{.t1 = "\\n There is no header '%s' on the file.", .s1 = header}}, "E-HEADER NOT FOUND",
-                             name, errmes);
+        return harec::refuseAbsentHeader(unit, header, name, errmes);
     }
     hahmd0(unit, count, errmes);
     if (errmes.failed()) return peret(name);

@@ -20,9 +20,13 @@ constexpr TextView kName("RDHSE");
 using blocks7::kDims;
 constexpr int32_t kNameLength = 12;
 
-// Every fault the labelling reader finds itself is a state that the system's files never
-// produce, and carries the internal-error notice.
+// A caller that hands the reader lists too short, an unknown mode or a count of names that
+// is not its top pass's is an internal fault and carries the internal-error notice.
 void fail(TextView status, Status& errmes) { blocks7::fail(status, true, kName, errmes); }
+// A labelling record or element-name block whose counts, letters or sizes do not fit is a
+// damaged file: the status alone, which the array's reader reports naming the file and
+// the header.
+void damaged(TextView status, Status& errmes) { blocks7::fail(status, false, kName, errmes); }
 
 bool readLabellingRecord(int32_t unit, std::vector<unsigned char>& record, Status& errmes)
 {
@@ -47,7 +51,7 @@ bool takeBlockCount(int32_t unit, RecordReader& reader, int32_t& nls, Status& er
     nls = reader.int32();
     if (reader.overrun()) return shortRecord(unit, errmes);
     if (nls >= 0 && nls <= kDims) return true;
-    fail("E-NLS problem", errmes);
+    damaged("E-NLS problem", errmes);
     return false;
 }
 
@@ -69,7 +73,7 @@ bool readTop(int32_t unit, RecordReader& reader, bool& trailingOnes, int32_t& ac
     if (reader.overrun()) return shortRecord(unit, errmes);
     const int32_t most = std::min(ddset, kDims);
     if (acdim < 0 || acdim > most) {
-        fail("E-ACDIM problem", errmes);
+        damaged("E-ACDIM problem", errmes);
         return false;
     }
     for (int32_t i = 1; i <= ddset; ++i) setNames(i).blank();
@@ -84,7 +88,7 @@ bool readTop(int32_t unit, RecordReader& reader, bool& trailingOnes, int32_t& ac
     ne = reader.int32();
     if (reader.overrun()) return shortRecord(unit, errmes);
     if (ne < 0 || ne > most) {
-        fail("E-NELTRD problem", errmes);
+        damaged("E-NELTRD problem", errmes);
         return false;
     }
     for (int32_t i = 1; i <= ddset; ++i) elementList(i).blank();
@@ -159,7 +163,7 @@ void rdhse(int32_t unit, const Dims7& extents, TextView mode, bool& trailingOnes
         }
     } else {
         blockCount = 0;
-        if (acdim < 0 || acdim > kDims) return fail("E-ACDIM problem", errmes);
+        if (acdim < 0 || acdim > kDims) return damaged("E-ACDIM problem", errmes);
     }
     if (!namesFlag) {
         if (top) return;
@@ -186,7 +190,7 @@ void rdhse(int32_t unit, const Dims7& extents, TextView mode, bool& trailingOnes
                     elementStart(i) = elementStart(j);
                     setIndex(i) = j;
                 }
-                if (extents[j - 1] != extent) return fail("E-Size problem", errmes);
+                if (extents[j - 1] != extent) return damaged("E-Size problem", errmes);
                 continue;
             }
             int32_t size = extent;
@@ -199,11 +203,11 @@ void rdhse(int32_t unit, const Dims7& extents, TextView mode, bool& trailingOnes
                 blockSizes(++blockCount) = size;
             }
             count += size;
-            if (size != extent || size < 0 || count > INT32_MAX) return fail("E-Size problem", errmes);
+            if (size != extent || size < 0 || count > INT32_MAX) return damaged("E-Size problem", errmes);
         } else if (status == 'e') {
             ++elementDims;
             ++count;
-            if (count > INT32_MAX) return fail("E-Size problem", errmes);
+            if (count > INT32_MAX) return damaged("E-Size problem", errmes);
             if (!top) {
                 incpar(static_cast<int32_t>(count), room, sizeName, errmes);
                 if (errmes.failed()) return peret(kName);
@@ -215,7 +219,7 @@ void rdhse(int32_t unit, const Dims7& extents, TextView mode, bool& trailingOnes
         } else {
             std::string text = "E-Unexpected RDELST ";
             text += status;
-            return fail(text, errmes);
+            return damaged(text, errmes);
         }
     }
     for (int32_t i = acdim + 1; i <= ddset; ++i) setIndex(i) = 0;

@@ -80,8 +80,8 @@ void spreadIntoBlock(VecView<float> work, int32_t p, ArrayView<float, 7> target,
     });
 }
 
-// The data records at `header` could not be read: the file is damaged. The file and the
-// header are named; the reader's status is kept.
+// The labelling or data records at `header` could not be read: the file is damaged. The
+// file and the header are named; the reader's status is kept.
 void refuseDamagedData(int32_t unit, TextView header, TextView trace, Status& errmes)
 {
     const Status reason = errmes;
@@ -164,7 +164,7 @@ void readRealArray(int32_t unit, TextView header, ArrayView<float, 7> target, co
         int32_t nelements = 0;
         rdhase(unit, extents, labels, trailingOnes, acdim, name, namesFlag, ddset, setNames, setIndex, statusLetters,
                positions, elementStart, blockCount, blockSizes, mmel, sizeName, elementStore, nelements, errmes);
-        if (errmes.failed()) return peret(trace);
+        if (errmes.failed()) return refuseDamagedData(unit, header, trace, errmes);
     }
     const int64_t count = blocks7::elementCount(expected);
     if (!exact && count >= 0 && count <= INT32_MAX && !staging.prepare(count, trace, errmes)) return;
@@ -262,7 +262,7 @@ void grvdet(int32_t unit, TextView header, Dims7& extents, int32_t /*unused*/, T
     if (!sameText(dataType, "RE")) return;
     rdhset(unit, extents, labels, trailingOnes, acdim, name, nls, ne, elementList, namesFlag, ddset, setNames,
            setIndex, statusLetters, positions, nelements, errmes);
-    if (errmes.failed()) peret(trace);
+    if (errmes.failed()) refuseDamagedData(unit, header, trace, errmes);
 }
 
 void grvdeb(int32_t unit, TextView header, VecView<float> vector, int32_t n, TextView sizeName, int32_t p,
@@ -289,7 +289,7 @@ void grvdeb(int32_t unit, TextView header, VecView<float> vector, int32_t n, Tex
         rdhseb(unit, extents, labels, acdim, nls, ne, elementList, namesFlag, ddset, setNames, setIndex,
                statusLetters, positions, elementStart, blockCount, blockSizes, mmel, elementSizeName, elementStore,
                namesCounted, errmes);
-        if (errmes.failed()) return peret(trace);
+        if (errmes.failed()) return refuseDamagedData(unit, header, trace, errmes);
     }
     FText<4> buffer;
     Dims7 extentsRead{};

@@ -236,8 +236,7 @@ void getcvn(int32_t unit, TextView header, TextArray& strings, int32_t capacity,
     fndarr(unit, header, dataType, nstr, lenstr, longName, found, errmes);
     if (errmes.failed()) return peret(name);
     if (found == 0) {
-        return harec::refuse({{.t1 = "\\n There is no header '%s' on the file.", .s1 = header}}, "E-HEADER NOT FOUND",
-                             name, errmes);
+        return harec::refuseAbsentHeader(unit, header, name, errmes);
     }
     getcvc(unit, header, strings, capacity, start, nstr, lenstr, longName, errmes);
     if (errmes.failed()) peret(name);

@@ -11,6 +11,7 @@
 #include "foundation/messages.h"
 #include "foundation/runflags.h"
 #include "foundation/textlen.h"
+#include "foundation/unitfile.h"
 #include "foundation/unitio.h"
 #include "harray/harray.h"
 
@@ -122,11 +123,13 @@ void reportDescriptorRead(int32_t unit, int iostat, Status& errmes)
     if (iostat == unitio::kEndOfFile) {
         zkto2("\\n  ** END OF FILE reached during", "\\n    a read statement from unit number %i.", " ", " ", unit, 0,
               own);
+        nameUnitFile(unit);
         errmes = "E--END OF FILE DURING READ";
         return;
     }
     zkto2("\\n  ** ERROR during read from unit number %i.", "\\n     (IOSTAT value is %i.)", " ", " ", unit, iostat,
           own);
+    nameUnitFile(unit);
     zktios(iostat);
     errmes = "E--READ ERROR";
 }
@@ -146,6 +149,15 @@ void reportRead(int32_t unit, int iostat, ReadReport report, Status& errmes)
 }
 
 }  // namespace
+
+void refuseAbsentHeader(int32_t unit, TextView header, TextView name, Status& errmes)
+{
+    zkto2("\\n There is no header '%s' on the file.", "\\x", header, " ", 0, 0, errmes);
+    if (errmes.failed()) return peret(name);
+    nameUnitFile(unit);
+    errmes = "E-HEADER NOT FOUND";
+    peretm(name, errmes);
+}
 
 bool readRecord(int32_t unit, std::vector<unsigned char>& record, ReadReport report, Status& errmes)
 {
@@ -183,7 +195,7 @@ bool findDescriptor(int32_t unit, TextView header, TextRef dataType, TextRef sto
         return false;
     }
     if (found == 0) {
-        refuse({{.t1 = "\\n There is no header '%s' on the file.", .s1 = header}}, "E-HEADER NOT FOUND", name, errmes);
+        refuseAbsentHeader(unit, header, name, errmes);
         return false;
     }
     rdr2ha(unit, dataType, storage, maxDims, ndim, dims, longName, errmes);

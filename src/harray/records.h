@@ -71,6 +71,10 @@ struct Line {
 // cannot be written, the engine's failure is passed on instead.
 void refuse(std::initializer_list<Line> lines, TextView status, TextView name, Status& errmes);
 
+// The header is not on the file: "There is no header '...' on the file." and the file's
+// name, then "E-HEADER NOT FOUND" and the first trace line of `name`.
+void refuseAbsentHeader(int32_t unit, TextView header, TextView name, Status& errmes);
+
 // Finds the array under the 4-character `header` and reads its descriptor (at most
 // `maxDims` dimensions). False after an error, with the trace line of `name`.
 bool findDescriptor(int32_t unit, TextView header, TextRef dataType, TextRef storage, int32_t maxDims, int32_t& ndim,

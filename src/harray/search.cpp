@@ -21,6 +21,7 @@
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/textlen.h"
+#include "foundation/unitfile.h"
 #include "foundation/unitio.h"
 #include "harray/harray.h"
 #include "harray/records.h"
@@ -245,6 +246,7 @@ void posfil(int32_t unit, TextView key, TextRef buffer, Status& errmes)
     zkto2(" ?? while searching unit number %i,", "\\n  unable to find header '%s'.", key, " ", unit, 0, errmes);
     if (errmes.failed()) return peret(name);
     zktun(unit);
+    nameUnitFile(unit);
     errmes = "E--TYPE: 5";
     peretm(name, errmes);
 }
@@ -298,6 +300,7 @@ void psfil2(int32_t unit, TextView key, TextRef buffer, int32_t ignoreCase, int3
     zkto2("\\n \\%\\% while searching unit number %i,", " unable to find header \"%s\".\\n", key, " ", unit, 0,
           errmes);
     if (errmes.failed()) return peret(name);
+    nameUnitFile(unit);
     std::string status = "E-header \"";
     status += key.str();
     status += "\" not found";

@@ -186,8 +186,7 @@ void copyOutOfHa(const Copy& c, int32_t source, int32_t destination, int32_t mml
     fndarr(source, header, dataType, nstr, length, longName, found, errmes);
     if (!mrec::passed(kZkdt4b, errmes)) return;
     if (found == 0) {
-        return harec::refuse({{.t1 = "\\n There is no header '%s' on the file.", .s1 = header}}, "E-HEADER NOT FOUND",
-                             kZkdt4b, errmes);
+        return harec::refuseAbsentHeader(source, header, kZkdt4b, errmes);
     }
     if (!sameText(dataType, "1C")) return (void)mrec::fail("E-HEADER NOT FOUND", kZkdt4b, false, errmes);
     if (c.to == End::Direct && length > mmline) {

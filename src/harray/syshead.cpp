@@ -445,7 +445,7 @@ void rprwhs(TextView act, TextView type, int32_t ndim, VecView<int32_t> dims, bo
     std::array<int32_t, 7> extents;
     extents.fill(1);
     for (int32_t d = 1; d <= ndim; ++d) extents[static_cast<std::size_t>(d - 1)] = dims(d);
-    FText<80> size;
+    FText<kSizeTextMost> size;
     int32_t length = 0;
     int32_t n = ndim;
     zkcxsz2(n, extents, size, length, errmes);

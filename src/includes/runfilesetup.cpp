@@ -17,6 +17,14 @@ constexpr TextView kIdentification = "<VASK 13-FEB-2008 (a FRIND-generated progr
 
 }  // namespace
 
+bool anyPostsimGroup()
+{
+    for (int32_t g = 1; g <= zvinc5::NUMIG; ++g) {
+        if (zvinc5::igpostsim(g)[0] == 'y') return true;
+    }
+    return false;
+}
+
 void settleRunSwitches(MainRunState& state, Status& errmes)
 {
     const AuxStatementHeader& h = state.aux;
@@ -30,8 +38,10 @@ void settleRunSwitches(MainRunState& state, Status& errmes)
     ActionCounts writes{h.writeCount, state.extra.NEXWR, 0};
     ActionCounts assertions{h.NUMAS, 0, 0};
     int32_t echo = 0;
+    // The post-simulation job runs on the updated data, unless postsim processing is off.
+    const int32_t postsim = anyPostsimGroup() && state.options.NPSOPT == 0 ? 1 : 0;
     yqpop(w.EQSOLV, w.DODS, w.DOWR, w.DOAS, w.MODSIM, w.UPDMOD, w.DOUD, state.options, echo, state.options.SIMNEQ,
-          displays, writes, assertions, h.NUMTR, h.NUMCP, 0, errmes);
+          displays, writes, assertions, h.NUMTR, h.NUMCP, postsim, errmes);
     w.DOWR0 = w.DOWR;
     w.DODS0 = w.DODS;
     w.displays = displays.count;

@@ -8,6 +8,9 @@
 
 // Units, record limits and suffixes of the run files (before the method is settled).
 void startNamingRunFiles(MainRunState& state, OptionRecords& options, Status& errmes);
+// Whether a statement group of the model or of the Command file's extra statements
+// belongs to the post-simulation job.
+bool anyPostsimGroup();
 // What the run will do for this model (yqpop), kept in `state.run`.
 void settleRunSwitches(MainRunState& state, Status& errmes);
 // The run files that are not data files (yqondf).

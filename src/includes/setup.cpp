@@ -81,9 +81,7 @@ void announceRun(MainRunState& state, Status& errmes)
 void settlePostsimSwitches(MainRunState& state, Psimmod1Record& psimmod1, Status& errmes)
 {
     psimmod1.reset();
-    for (int32_t g = 1; g <= zvinc5::NUMIG; ++g) {
-        if (zvinc5::igpostsim(g)[0] == 'y') psimmod1(1) = 1;
-    }
+    psimmod1(1) = anyPostsimGroup() ? 1 : 0;
     if (psimmod1(1) != 0 && (state.aux.EQSOLV() == 0 || state.run.EQSOLV == 0)) {
         const bool noEquations = state.aux.EQSOLV() == 0;
         zktog("t", 0, "\\n %s", noEquations ? TextView("\\n    There are no EQUATIONs or UPDATEs so the postsim")

@@ -233,7 +233,9 @@ bool countAgrees(int32_t tableUnit, int64_t fileBytes, const CountedArray& c, St
         const int32_t most = static_cast<int32_t>(std::min<int64_t>(fileBytes, INT32_MAX));
         return auxValueInRange(c.count, 0, most, what, "Statement", "YQOAXC", errmes);
     }
-    return auxValueInRange(c.count, 0, 0, what, "Statement", "YQOAXC", errmes);
+    // Entries the Statement file counts stand under a header the Table file lacks: the
+    // Table file is the one at fault (cut short, or damaged at the header).
+    return refuseMissingTableHeader(std::string_view(c.header), "YQOAXC", errmes);
 }
 
 }  // namespace

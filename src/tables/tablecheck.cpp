@@ -8,20 +8,43 @@
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/runflags.h"
+#include "tables/tables.h"
+
+namespace {
+
+// "Statement file 'NAME'" or "Table file 'NAME'": the Auxiliary file by kind and by the
+// name it was opened under.
+std::string auxFileNamed(TextView file)
+{
+    const TextView name = sameText(file, "Table") ? yqaxnm.tableFile.view() : yqaxnm.statementFile.view();
+    return file.trimmedStr() + " file '" + name.trimmedStr() + "'";
+}
+
+void refuseDamaged(TextView file, TextView trace, Status& errmes)
+{
+    if (errmes.failed()) return peret(trace);
+    errmes = TextView("E-Damaged Auxiliary " + file.trimmedStr() + " file");
+    peretm(trace, errmes);
+}
+
+}  // namespace
 
 bool auxValueInRange(int32_t value, int32_t low, int32_t high, TextView what, TextView file, TextView trace,
                      Status& errmes)
 {
     if (value >= low && value <= high) return true;
     const std::string range = std::to_string(low) + " to " + std::to_string(high);
-    zktog("t", 0, "\\n \\%\\% %t on the Auxiliary %t file is %i,", "\\n   outside the range %t.", "\\x", what, file,
-          range, value, 0, 0.0f, 0.0f, errmes);
-    if (errmes.failed()) {
-        peret(trace);
-        return false;
-    }
-    errmes = TextView("E-Damaged Auxiliary " + file.trimmedStr() + " file");
-    peretm(trace, errmes);
+    zktog("t", 0, "\\n \\%\\% %t on the Auxiliary %t is %i,", "\\n   outside the range %t.", "\\x", what,
+          auxFileNamed(file), range, value, 0, 0.0f, 0.0f, errmes);
+    refuseDamaged(file, trace, errmes);
+    return false;
+}
+
+bool refuseMissingTableHeader(TextView header, TextView trace, Status& errmes)
+{
+    zkto2("\\n \\%\\% Header \"%t\" is missing from the Auxiliary %t.", "\\x", header, auxFileNamed("Table"), 0, 0,
+          errmes);
+    refuseDamaged("Table", trace, errmes);
     return false;
 }
 
@@ -46,14 +69,10 @@ bool auxLettersInList(const TextArray& list, int32_t n, std::initializer_list<Te
         std::string letters;
         for (TextView a : allowed) letters += (letters.empty() ? "" : " ") + a.str();
         const std::string what = "Entry " + std::to_string(k) + " of header \"" + header.trimmedStr() + "\"";
-        zktog("t", 0, "\\n \\%\\% %t on the Auxiliary Table file is \"%t\",", "\\n   not one of %t.", "\\x", what,
-              entry.trimmed(), letters, 0, 0, 0.0f, 0.0f, errmes);
-        if (errmes.failed()) {
-            peret(trace);
-            return false;
-        }
-        errmes = "E-Damaged Auxiliary Table file";
-        peretm(trace, errmes);
+        const std::string where = what + " on the Auxiliary " + auxFileNamed("Table");
+        zktog("t", 0, "\\n \\%\\% %t is \"%t\",", "\\n   not one of %t.", "\\x", where, entry.trimmed(), letters, 0, 0,
+              0.0f, 0.0f, errmes);
+        refuseDamaged("Table", trace, errmes);
         return false;
     }
     return true;

@@ -11,13 +11,16 @@
 #include "foundation/status.h"
 
 // True when low <= value <= high. Otherwise writes which value of which Auxiliary file
-// ("Statement" or "Table") is out of range, sets "E-Damaged Auxiliary <file> file",
-// writes the first trace line `trace` and returns false.
+// ("Statement" or "Table", named by the name it was opened under) is out of range, sets
+// "E-Damaged Auxiliary <file> file", writes the first trace line `trace` and returns false.
 bool auxValueInRange(int32_t value, int32_t low, int32_t high, TextView what, TextView file, TextView trace,
                      Status& errmes);
+// Writes that `header` is missing from the Table file (named), sets "E-Damaged Auxiliary
+// Table file", writes the first trace line `trace` and returns false.
+bool refuseMissingTableHeader(TextView header, TextView trace, Status& errmes);
 // True when entries 1..n of `list` are each one of `allowed`; otherwise writes the first
-// entry that is not, sets "E-Damaged Auxiliary Table file", writes the first trace line
-// `trace` and returns false.
+// entry that is not (the file named), sets "E-Damaged Auxiliary Table file", writes the
+// first trace line `trace` and returns false.
 bool auxLettersInList(const TextArray& list, int32_t n, std::initializer_list<TextView> allowed, TextView header,
                       TextView trace, Status& errmes);
 // Saves the header-echo setting in `saved` and turns the echo off.

@@ -15,8 +15,6 @@
 namespace {
 
 constexpr int32_t kDims = 7;
-// The size texts in the mismatch message are at most this long.
-constexpr int kSizeTextLength = 20;
 
 // The entries greater than 1 among the first n.
 std::vector<int32_t> aboveOne(const std::array<int32_t, 7>& extents, int32_t n)
@@ -77,8 +75,8 @@ void zkchmd(const std::array<int32_t, 7>& expected, int32_t ndim, const std::arr
     for (std::size_t k = 0; k < inMemory.size(); ++k) memoryList[k] = inMemory[k];
     int32_t memoryDims = static_cast<int32_t>(inMemory.size());
     int32_t fileDims = n;
-    FText<kSizeTextLength> memoryText;
-    FText<kSizeTextLength> fileText;
+    FText<kSizeTextMost> memoryText;
+    FText<kSizeTextMost> fileText;
     int32_t memoryLength = 0;
     int32_t fileLength = 0;
     zkcxsz2(memoryDims, memoryList, memoryText, memoryLength, errmes);

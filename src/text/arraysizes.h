@@ -9,6 +9,9 @@
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 
+// The longest size text: seven extents of up to 10 digits (an extent is never negative)
+// and six "x".
+inline constexpr int kSizeTextMost = 7 * 10 + 6;
 // The extents joined by "x" (3x4x2). A negative `ndim` asks for the count of dimensions
 // (trailing extents of 1 left out), returned in it; 0 dimensions give "1" and ndim 1.
 void zkcxsz2(int32_t& ndim, const std::array<int32_t, 7>& extents, TextRef text, int32_t& length, Status& errmes);

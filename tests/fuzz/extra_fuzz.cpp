@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "extra/extra.h"
 #include "foundation/cmdline.h"
 #include "foundation/unitio.h"
 #include "foundation/units.h"
 #include "tables/modeltables.h"
+
+#include "scratch_file.h"
 
 namespace {
 
@@ -111,12 +111,7 @@ void makeTables()
 // A scratch EXS file, emptied for every input.
 void openExsFile()
 {
-    static const std::string name = [] {
-        std::string path = "/tmp/extra_fuzz_XXXXXX";
-        const int fd = mkstemp(path.data());
-        if (fd >= 0) close(fd);
-        return path;
-    }();
+    static const std::string name = scratchFile("extra_fuzz.exs");
     unitio::close(kExs, true);
     unitio::OpenOptions options;
     options.form = unitio::Form::Unformatted;
@@ -256,7 +251,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FILE* f = std::fopen("/dev/null", "w");
         unitio::setTerminalOutput(f);
         // The driver's work files are named after this Command file.
-        zkcmdl.cmfName = "/tmp/extra_fuzz_driver.cmf";
+        zkcmdl.cmfName = TextView(scratchFile("extra_fuzz_driver.cmf"));
         return f;
     }();
     (void)quiet;

@@ -1,19 +1,16 @@
-// The run a fuzz target works in: a folder of its own as the current folder, a terminal
-// that shows nothing and answers nothing, and, before every input, every shared record of
-// a run back at its start (run settings, unit table, input channels, temporary-name
-// claims, model tables, the Stored Command file) and the folder emptied, so that no input
-// sees what an earlier one left. The folder goes when the fuzzing ends; corpus folders and
-// the artifact prefix given to a target must therefore be absolute.
+// The run a fuzz target works in: its own folder (scratch_file.h) as the current folder, a
+// terminal that shows nothing and answers nothing, and, before every input, every shared
+// record of a run back at its start (run settings, unit table, input channels,
+// temporary-name claims, model tables, the Stored Command file) and the folder emptied, so
+// that no input sees what an earlier one left. The folder goes when the fuzzing ends; corpus
+// folders and the artifact prefix given to a target must therefore be absolute.
 #pragma once
-
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "command/cmdreader.h"
 #include "command/templates.h"
@@ -26,23 +23,17 @@
 #include "foundation/units.h"
 #include "tables/tables.h"
 
+#include "scratch_file.h"
+
 class FuzzRun {
 public:
-    FuzzRun()
+    FuzzRun() : folder_(scratchFolder())
     {
-        char folder[] = "/tmp/vask_fuzz_XXXXXX";
-        if (mkdtemp(folder) == nullptr) std::abort();
-        folder_ = folder;
         std::filesystem::current_path(folder_);
         silent_ = std::fopen("/dev/null", "w");
         unitio::setTerminalOutput(silent_);
     }
-    ~FuzzRun()
-    {
-        unitio::closeAll();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    ~FuzzRun() { unitio::closeAll(); }
     FuzzRun(const FuzzRun&) = delete;
     FuzzRun& operator=(const FuzzRun&) = delete;
 

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "foundation/optionrecords.h"
 #include "foundation/runflags.h"
 #include "foundation/unitio.h"
@@ -21,25 +19,17 @@
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 
+#include "scratch_file.h"
+
 namespace {
 
 constexpr int kStatementsUnit = 51;
 constexpr int kRead = 52;
 constexpr int kWrite = 53;
 
-std::string scratch(const char* pattern)
-{
-    std::string path = "/tmp/";
-    path += pattern;
-    path += "_XXXXXX";
-    const int fd = mkstemp(path.data());
-    if (fd >= 0) close(fd);
-    return path;
-}
-
 const std::string& statementFile()
 {
-    static const std::string name = scratch("statements_fuzz");
+    static const std::string name = scratchFile("statements_fuzz");
     return name;
 }
 
@@ -47,7 +37,7 @@ const std::string& statementFile()
 const std::string& dataFile()
 {
     static const std::string name = [] {
-        std::string path = scratch("statements_fuzz_data");
+        std::string path = scratchFile("statements_fuzz_data");
         unitio::OpenOptions options;
         options.form = unitio::Form::Unformatted;
         options.disposition = unitio::Disposition::New;
@@ -70,7 +60,7 @@ const std::string& dataFile()
 // The file transfers write to, emptied for every input.
 const std::string& outputFile()
 {
-    static const std::string name = scratch("statements_fuzz_out");
+    static const std::string name = scratchFile("statements_fuzz_out");
     return name;
 }
 

@@ -14,6 +14,7 @@
 
 #include "includes/economy_fixture.h"
 #include "includes/wholerun.h"
+#include "support/habytes.h"
 #include "support/hareader.h"
 
 namespace {
@@ -52,6 +53,35 @@ void runIn(const fs::path& dir, const std::string& name, const std::string& cmf)
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
+// hadump lists the Solution file in "4b" form header by header, as the file's framing has
+// them: the "ha" arrays on it as on any file, the results' sections by their records and
+// the totals of their arrays of blocked records, which are those the tests' reader `b` found.
+void listedByHadump(const fs::path& dir, const hareader::Results4b& b)
+{
+    const fs::path hadump = fs::path(VASK_ECONOMY_PROGRAM).parent_path() / "hadump";
+    const auto r = testing_support::runProgram({"run.sl4"}, dir.string(), "", hadump.string());
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> headers;  // the records of four characters that are not blank
+    for (const Bytes& record : unframed(testing_support::readBytes((dir / "run.sl4").string()))) {
+        if (record.size() == 4 && record != Bytes(4, ' ')) headers.emplace_back(record.begin(), record.end());
+    }
+    std::vector<std::string> listed;  // the listing's lines, each led by its header
+    for (const std::string& line : linesOf(r.output)) {
+        if (!line.empty() && line[0] != ' ') listed.push_back(line);
+    }
+    ASSERT_EQ(listed.size(), headers.size()) << r.output;
+    for (std::size_t k = 0; k < headers.size(); ++k) EXPECT_EQ(listed[k].substr(0, 5), headers[k] + " ") << listed[k];
+    const auto line = [&](const std::string& header) {
+        const auto at = std::find_if(listed.begin(), listed.end(), [&](const std::string& l) { return l.starts_with(header); });
+        return at == listed.end() ? std::string() : *at;
+    };
+    const hareader::Column4b& column = b.subtotals.front();
+    EXPECT_EQ(line("STLS"), "STLS 4b records=7 arrays=" + std::to_string(column.counts.size()) + "," +
+                                std::to_string(column.list.size()) + "," + std::to_string(column.values.size()));
+    EXPECT_EQ(line("CUMS"), "CUMS 4b records=3 arrays=" + std::to_string(b.cumulative.size()));
+    EXPECT_TRUE(line("XXWT").starts_with("XXWT 1C 1x2 ")) << line("XXWT");
+}
+
 // The Solution file in "4b" form holds what the usual form holds for the same run: the
 // count of retained components, each subtotal's number, description, counts, component
 // list and values, and the cumulative results, read by the tests' own reader of each form.
@@ -79,6 +109,7 @@ void holdsTheUsualResults(const fs::path& dir)
     EXPECT_EQ(subtotal.values, ha.find("001S")->reals);
     // The subtotal of the only shock is the whole result.
     EXPECT_EQ(subtotal.values, b.cumulative);
+    listedByHadump(dir, b);
 }
 
 const std::vector<Row> kSolutionForms = {
@@ -158,6 +189,38 @@ TEST_F(DamagedInputs, DamagedBaseDataIsRefusedNamingTheFileAndTheHeader)
     }
 }
 
+// The labelling record of FINP (after its header and descriptor records: four blanks, the
+// count of element-name blocks NLS, the trailing-ones flag, the count of labelled
+// dimensions ACDIM, ...) with a count negative or beyond any array: a damaged file, refused
+// naming the file and the header.
+TEST_F(DamagedInputs, ALabellingRecordWithImpossibleCountsIsRefusedNamingTheFileAndTheHeader)
+{
+    struct LabelDamage {
+        const char* what;
+        std::size_t offset;
+        int32_t value;
+        const char* status;
+    };
+    const std::string plain = testing_support::readText(dir.file("base.har"));
+    const std::vector<Bytes> records = unframed(Bytes(plain.begin(), plain.end()));
+    const auto header = std::find(records.begin(), records.end(), Bytes{'F', 'I', 'N', 'P'});
+    ASSERT_LT(header + 2, records.end());
+    const std::size_t labelling = static_cast<std::size_t>(header + 2 - records.begin());
+    ASSERT_EQ(intAt(records[labelling], 4), 2);   // NLS: the blocks of FAC and SECT
+    ASSERT_EQ(intAt(records[labelling], 12), 2);  // ACDIM
+    for (const LabelDamage& d : {LabelDamage{"negative NLS", 4, -1, "(E-NLS problem)"},
+                                 LabelDamage{"huge NLS", 4, 1000000, "(E-NLS problem)"},
+                                 LabelDamage{"negative ACDIM", 12, -3, "(E-ACDIM problem)"},
+                                 LabelDamage{"huge ACDIM", 12, 1000000, "(E-ACDIM problem)"}}) {
+        SCOPED_TRACE(d.what);
+        std::vector<Bytes> damaged = records;
+        std::memcpy(damaged[labelling].data() + d.offset, &d.value, sizeof d.value);
+        const Bytes bytes = framed(damaged);
+        testing_support::writeText(dir.file("base.har"), std::string(bytes.begin(), bytes.end()));
+        expectRefused(program(), {"File 'base.har' is damaged:", "the data at header 'FINP' cannot be read.", d.status});
+    }
+}
+
 // vask runs on the test model's Auxiliary files: the first record out of the order of its
 // own statements names the file.
 TEST_F(DamagedInputs, AnotherModelsAuxiliaryFilesAreRefusedNamingTheFile)
@@ -213,6 +276,80 @@ TEST_F(DamagedInputs, AReadWithoutAnUpdatedHeaderIsRefusedWhereTheRunWouldReadIt
     }
 }
 
+// One damaged version of an Auxiliary file and what the failure must show besides its name.
+struct AuxDamage {
+    std::string what;
+    std::string file;  // economy.axs or economy.axt
+    std::string bytes;
+    std::vector<std::string> shows;
+};
+
+// The file's first `kept` records, framed as the file frames them.
+std::string firstRecords(const std::string& bytes, std::size_t kept)
+{
+    std::vector<Bytes> records = unframed(Bytes(bytes.begin(), bytes.end()));
+    records.resize(std::min(kept, records.size()));
+    const Bytes framedBytes = framed(records);
+    return std::string(framedBytes.begin(), framedBytes.end());
+}
+
+// The model's Auxiliary files cut short after some of their records or inside one, and a
+// Statement file whose count of logical files (NUMFL, the fourth count after the BPNF
+// marker and the flags) the Table file does not bear out. Once both files are open, the
+// failure names the damaged one and not the other; the run ends with status 1 without the internal-error
+// notice and leaves the file as it was (a Statement file cut among its statement records
+// fails in the simulation, after the summary and SLC files are complete).
+TEST_F(DamagedInputs, DamagedAuxiliaryFilesAreNamedInTheFailure)
+{
+    std::vector<AuxDamage> cases;
+    for (const std::string file : {"economy.axs", "economy.axt"}) {
+        const std::string plain = testing_support::readText(dir.file(file));
+        const std::size_t records = unframed(Bytes(plain.begin(), plain.end())).size();
+        for (const double part : {0.05, 0.25, 0.5, 0.75, 0.99}) {
+            const auto kept = static_cast<std::size_t>(part * static_cast<double>(records));
+            cases.push_back({file + " cut after " + std::to_string(kept) + " records", file,
+                             firstRecords(plain, std::max<std::size_t>(kept, 1)), {}});
+        }
+        cases.push_back({file + " cut inside a record", file, plain.substr(0, plain.size() / 2),
+                         {"Read error: the record is damaged or incomplete", "(E-Read error)"}});
+    }
+    const std::string statements = testing_support::readText(dir.file("economy.axs"));
+    std::vector<Bytes> records = unframed(Bytes(statements.begin(), statements.end()));
+    const auto marker = std::find_if(records.begin(), records.end(),
+                                     [](const Bytes& r) { return r.size() >= 4 && std::string(r.begin(), r.begin() + 4) == "BPNF"; });
+    ASSERT_LT(marker + 2, records.end());
+    Bytes& counts = *(marker + 2);
+    ASSERT_EQ(intAt(counts, 4 + 3 * 4), 2);  // the economy's two logical files
+    const int32_t files = 5;
+    std::memcpy(counts.data() + 4 + 3 * 4, &files, sizeof files);
+    const Bytes recounted = framed(records);
+    cases.push_back({"a count of the Statement file", "economy.axs", std::string(recounted.begin(), recounted.end()),
+                     {"The count NUMFL (the entries of header \"FLUS\" on the Table file)", "is 5,",
+                      "(E-Damaged Auxiliary Statement file)"}});
+
+    const std::string opened = "(Opened existing file 'economy.axt'.)";
+    for (const AuxDamage& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string plain = testing_support::readText(dir.file(c.file));
+        testing_support::writeText(dir.file(c.file), c.bytes);
+        testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + "method = johansen ;\n");
+        const auto r = testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program());
+        EXPECT_EQ(r.status, 1) << r.output;
+        for (const std::string& text : wholerun::plus(c.shows, {kTerminated}))
+            EXPECT_TRUE(shows(r.output, text)) << "missing: " << text << "\n" << r.output;
+        EXPECT_FALSE(shows(r.output, kInternal)) << r.output;
+        const std::size_t at = r.output.find(opened);
+        ASSERT_NE(at, std::string::npos) << r.output;
+        // The damaged file is named, never the other one.
+        const std::string failure = r.output.substr(at + opened.size());
+        EXPECT_TRUE(shows(failure, c.file)) << r.output;
+        EXPECT_FALSE(shows(failure, c.file == "economy.axs" ? "economy.axt" : "economy.axs")) << r.output;
+        EXPECT_EQ(testing_support::readText(dir.file(c.file)), c.bytes);
+        for (const std::string& name : kOutputs) fs::remove(dir.file(name));
+        testing_support::writeText(dir.file(c.file), plain);
+    }
+}
+
 // Where the dimensions of the array at `header` start on a Header Array file: after the
 // header's own record (four characters framed by their length 4) comes the array's
 // description record, framed by its length, holding four blanks, the type (2), the storage
@@ -223,6 +360,21 @@ std::size_t dimensionsOf(const std::string& bytes, const std::string& header)
     const std::size_t at = bytes.find(four + header + four);
     EXPECT_NE(at, std::string::npos) << header;
     return at == std::string::npos ? 0 : at + 12 + 4 + 4 + 2 + 4 + 70 + 4;
+}
+
+// Base data whose array at FINP is of larger sets than the model's (1000x2000x300x33 where
+// 2x2 is expected) are refused with both sizes, whatever their length.
+TEST_F(DamagedInputs, DataOfLargerSetsAreRefusedWithBothSizes)
+{
+    std::string bytes = testing_support::readText(dir.file("base.har"));
+    const std::size_t dims = dimensionsOf(bytes, "FINP");
+    ASSERT_GT(dims, 0u);
+    const int32_t larger[] = {1000, 2000, 300, 33};
+    std::memcpy(bytes.data() + dims, larger, sizeof larger);
+    testing_support::writeText(dir.file("base.har"), bytes);
+    expectRefused(program(), {"Expecting data of size 2x2 but found data of size 1000x2000x300x33x1x1x1 on the file.",
+                              "Amount of data at header 'FINP' is not as expected.", "(E-Unexpected amount of data)",
+                              "(Could not read 'FACINP' from header 'FINP' of file BASEDATA (base.har).)"});
 }
 
 // An earlier run leaves its Equations and BCV files; the BCV file then has its count of

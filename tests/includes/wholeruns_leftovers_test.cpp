@@ -1,7 +1,7 @@
 // Whole runs of the test model that once left files behind: a run without final updates
-// must still clear away its step and per-solution versions of the data, and a run that
-// fails for want of accuracy the data it kept for a later subinterval and an empty
-// automatic-accuracy log.
+// must still clear away its step and per-solution versions of the data (and is refused
+// when a post-simulation job would need them), and a run that fails for want of accuracy
+// the data it kept for a later subinterval and an empty automatic-accuracy log.
 #include "includes/wholerun.h"
 
 namespace {
@@ -10,6 +10,7 @@ using wholerun::Row;
 
 // The outputs of a run that writes no updated data.
 const std::vector<std::string> kWithoutUpdates{"run.sl4", "run.slc", "sum.har"};
+constexpr const char* kPostsimDisplay = "xpostsim (begin) ;\nxdisplay xf ;\nxpostsim (end) ;\n";
 
 const std::vector<Row> kWithoutFinalUpdates = {
     // Each step but the last writes the data for the next; the last reads them and writes none.
@@ -24,6 +25,23 @@ const std::vector<Row> kWithoutFinalUpdates = {
      .kept = kWithoutUpdates,
      .gone = {"upd.har"},
      .check = {.kind = wholerun::Check::Kind::exact, .relative = 1e-5, .absolute = 1e-6, .data = false}},
+    // The post-simulation job works on the updated data: a run that writes none is refused
+    // before it simulates, unless postsim processing is off.
+    {.name = "PostSimulationStatementsNeedTheUpdatedData",
+     .cmf = std::string("{files}{closure}method = johansen ;\nNUD = yes ;\n") + kPostsimDisplay,
+     .status = 1,
+     .shows = {"%% Cannot do postsim statements since you are not writing updated data.",
+               "[Remove \"nud = yes ;\" from your Command file if it is there.]",
+               "(E-Must do updated data for postsim statements)"},
+     .hides = {"internal program error", "Beginning pass number"},
+     .kept = {"zkxx1.log"}},
+    {.name = "PostSimulationStatementsLeftUndoneNeedNoUpdatedData",
+     .cmf = std::string("{files}{closure}method = johansen ;\nNUD = yes ;\npostsim = no ;\n") + kPostsimDisplay,
+     .shows = {"(Will NOT do postsim processing.)"},
+     .hides = {"internal program error"},
+     .kept = wholerun::plus(kWithoutUpdates, {"run.dis"}),
+     .gone = {"upd.har"},
+     .check = {.kind = wholerun::Check::Kind::linear, .relative = 1e-5, .absolute = 1e-6, .data = false}},
 };
 WHOLE_RUN_TABLE(WithoutFinalUpdates, kWithoutFinalUpdates);
 

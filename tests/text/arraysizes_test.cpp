@@ -7,6 +7,7 @@
 
 #include "foundation/runflags.h"
 #include "support/terminal_capture.h"
+#include "support/textmatch.h"
 #include "text/arraysizes.h"
 
 namespace {
@@ -54,6 +55,17 @@ TEST(SizeText, NumberWithoutRoomFails)
     EXPECT_EQ(text.str(), "123x45");
 }
 
+constexpr int32_t kMost = 2147483647;
+constexpr int32_t kNext = kMost - 1;
+
+// Seven copies of `extent` joined by "x".
+std::string repeatedSize(const std::string& extent)
+{
+    std::string text = extent;
+    for (int k = 2; k <= 7; ++k) text += "x" + extent;
+    return text;
+}
+
 TEST(ExtentCheck, ExactCompatibleOrReported)
 {
     struct Case {
@@ -71,6 +83,11 @@ TEST(ExtentCheck, ExactCompatibleOrReported)
          " Expecting data of size 4x3 but found data of size 3x4 on the file.\n"},
         {{1, 1, 1, 1, 1, 1, 1}, 1, {2, 0, 0, 0, 0, 0, 0}, false, false,
          " Expecting data of size 1 but found data of size 2 on the file.\n"},
+        // The longest size texts: seven extents of the most digits.
+        {{kMost, kMost, kMost, kMost, kMost, kMost, kMost}, 7, {kNext, kNext, kNext, kNext, kNext, kNext, kNext},
+         false, false,
+         " Expecting data of size " + repeatedSize("2147483647") + " but found data of size " +
+             repeatedSize("2147483646") + " on the file."},
     };
     for (const Case& c : cases) {
         zkrun.reset();
@@ -85,7 +102,7 @@ TEST(ExtentCheck, ExactCompatibleOrReported)
         if (c.message.empty()) {
             EXPECT_EQ(terminal.text(), "");
         } else {
-            EXPECT_NE(terminal.text().find(c.message), std::string::npos) << terminal.text();
+            EXPECT_TRUE(shows(terminal.text(), c.message)) << terminal.text();
         }
     }
 }

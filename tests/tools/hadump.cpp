@@ -4,7 +4,10 @@
 //   HEAD TYPE dims "long name" sum=<sum>                 for "RL" arrays (all seven extents)
 //   HEAD TYPE dims "long name" sum=<sum> sets=<A,B,...>  for "RE" arrays, with the set names
 //                                                        of the labelled dimensions
-// reading every array with the system's readers. A Kirro file is read through a converted
+//   HEAD 4b records=<n> arrays=<total,...>                for a header of a file in "4b"
+//       form (no descriptor after it): its records, and the total of each array of
+//       blocked records among them (a "4b" array carries no type or dimensions)
+// reading every "ha" array with the system's readers. A Kirro file is read through a converted
 // copy, deleted at the end. On a fault it prints the status text and ends with exit
 // status 1.
 #include <cstdio>

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -70,23 +71,127 @@ int64_t elementCount(const Descriptor& d, int32_t count)
     return elements;
 }
 
+using Record = std::vector<unsigned char>;
+
+// The next record, or false at the end of the file.
+bool nextRecord(int32_t unit, Record& record)
+{
+    const int iostat = unitio::readRecord(unit, record);
+    if (iostat == unitio::kEndOfFile) return false;
+    if (iostat != unitio::kOk) {
+        Status errmes;
+        zkrerr(unit, iostat, errmes);
+        fail(errmes);
+    }
+    return true;
+}
+
+// Records led by four blanks belong to the array before them; any other is a header record.
+bool blankLed(const Record& record)
+{
+    return record.size() < 4 || isBlank(TextView(reinterpret_cast<const char*>(record.data()), 4));
+}
+
 // The next header record, or false at the end of the file. Records led by blanks belong to
 // the array just read and are passed over.
 bool nextHeader(int32_t unit, FText<4>& header)
 {
-    std::vector<unsigned char> record;
-    for (;;) {
-        const int iostat = unitio::readRecord(unit, record);
-        if (iostat == unitio::kEndOfFile) return false;
-        Status errmes;
-        if (iostat != unitio::kOk) {
-            zkrerr(unit, iostat, errmes);
-            fail(errmes);
-        }
-        if (record.size() < 4) continue;
+    Record record;
+    while (nextRecord(unit, record)) {
+        if (blankLed(record)) continue;
         header = TextView(reinterpret_cast<const char*>(record.data()), 4);
-        if (!isBlank(header)) return true;
+        return true;
     }
+    return false;
+}
+
+int32_t int32At(const Record& record, std::size_t at)
+{
+    int32_t value = 0;
+    std::memcpy(&value, record.data() + at, sizeof value);
+    return value;
+}
+
+// Whether the record after a header record describes an "ha" array: four blanks, one of
+// the five data types, the storage, the long name, the number of dimensions and as many
+// dimensions.
+bool isDescriptor(const Record& record)
+{
+    constexpr std::size_t kFixed = 4 + 2 + 4 + 70 + 4;
+    if (record.size() < kFixed || !blankLed(record)) return false;
+    const std::string type(record.begin() + 4, record.begin() + 6);
+    if (type != "1C" && type != "2I" && type != "2R" && type != "RE" && type != "RL") return false;
+    const int64_t ndim = int32At(record, kFixed - 4);
+    return ndim >= 0 && record.size() == kFixed + 4 * static_cast<std::size_t>(ndim);
+}
+
+// A blocked record of a "4b" array: four blanks, the array's records still to come (this
+// one included), the array's total number of elements, this record's count k, and k
+// elements of one width (4 bytes for numbers, the strings' length for strings).
+struct Blocked {
+    int32_t toCome = 0, total = 0, count = 0;
+    std::size_t width = 0;  // 0 when the record holds no elements
+};
+bool readBlocked(const Record& record, Blocked& b)
+{
+    constexpr std::size_t kLead = 16;
+    if (record.size() < kLead || !blankLed(record)) return false;
+    b.toCome = int32At(record, 4);
+    b.total = int32At(record, 8);
+    b.count = int32At(record, 12);
+    if (b.toCome < 1 || b.total < 0 || b.count < 0 || b.count > b.total) return false;
+    const std::size_t bytes = record.size() - kLead;
+    if (b.count == 0) return bytes == 0;
+    b.width = bytes / static_cast<std::size_t>(b.count);
+    return bytes % static_cast<std::size_t>(b.count) == 0;
+}
+
+// The number of records of the "4b" array that starts at `first`: its blocked records count
+// down to 1, agree on the total and the width, and their counts add up to the total; 0
+// when the records there are not such an array.
+std::size_t blockedArray(const std::vector<Record>& records, std::size_t first)
+{
+    Blocked head;
+    if (!readBlocked(records[first], head) || records.size() - first < static_cast<std::size_t>(head.toCome)) return 0;
+    int64_t elements = 0;
+    for (int32_t k = 0; k < head.toCome; ++k) {
+        Blocked b;
+        if (!readBlocked(records[first + static_cast<std::size_t>(k)], b) || b.toCome != head.toCome - k ||
+            b.total != head.total || (b.count > 0 && head.width > 0 && b.width != head.width)) {
+            return 0;
+        }
+        elements += b.count;
+    }
+    return elements == head.total ? static_cast<std::size_t>(head.toCome) : 0;
+}
+
+// A header of a "4b" file (a header record without a descriptor after it): its records up
+// to the next header record, and the total of each array of blocked records among them, in
+// order. The other records are the file's writer's own, which the format leaves to it.
+void dump4b(int32_t unit, const FText<4>& header)
+{
+    std::vector<Record> records;
+    Record record;
+    while (nextRecord(unit, record)) {
+        if (!blankLed(record)) {
+            Status errmes;
+            zkbsp(unit, 1, errmes);
+            failIf(errmes);
+            break;
+        }
+        records.push_back(record);
+    }
+    std::string arrays;
+    for (std::size_t at = 0; at < records.size();) {
+        const std::size_t n = blockedArray(records, at);
+        if (n == 0) {
+            ++at;
+            continue;
+        }
+        arrays += (arrays.empty() ? " arrays=" : ",") + std::to_string(int32At(records[at], 8));
+        at += n;
+    }
+    std::fprintf(listing, "%s 4b records=%zu%s\n", header.str().c_str(), records.size(), arrays.c_str());
 }
 
 // Reads the descriptor after the header record just read, leaving the header to be read next.
@@ -213,9 +318,17 @@ void list(const std::string& path, int32_t& unit)
 
     FText<4> header;
     while (nextHeader(unit, header)) {
-        zkbsp(unit, 1, errmes);
+        Record next;
+        const bool more = nextRecord(unit, next);
+        if (!more || !isDescriptor(next)) {
+            if (more) zkbsp(unit, 1, errmes);
+            failIf(errmes);
+            dump4b(unit, header);
+            continue;
+        }
+        zkbsp(unit, 2, errmes);
         failIf(errmes);
-        std::vector<unsigned char> headerRecord;
+        Record headerRecord;
         unitio::readRecord(unit, headerRecord);
         const Descriptor d = describe(unit, header);
         if (sameText(d.type, "1C")) {

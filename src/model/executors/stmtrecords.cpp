@@ -6,6 +6,7 @@
 
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/unitfile.h"
 #include "foundation/unitio.h"
 #include "command/datafiles.h"
 #include "model/executors/executors.h"
@@ -31,6 +32,7 @@ bool readStatementRecord(int32_t unit, RecordReadReport report, TextView routine
                   " ", unit, iostat, own);
             errmes = "E--READ ERROR";
         }
+        nameUnitFile(unit);
     }
     peretm(routine, errmes);
     return false;
