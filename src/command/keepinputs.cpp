@@ -1,9 +1,10 @@
-// The guards of the files a run reads and writes. `refuseCollidingFiles` names every file
-// the Command file's statements and the command line give before the run creates any, and
-// refuses a run in which two uses meet on one file while one of them writes it, or an
-// output would replace what is no regular file or the program itself (`unfitForOutput`,
-// which the openers of new files ask too). Names differing in letter case only are two
-// files. The files only read become inputs at once. `refuseToDestroyInput` is
+// The plan of a run's files and the guards of the files a run reads and writes.
+// `planRunFiles` names every file the Command file's statements and the command line give,
+// and those the run derives, before the run creates any, and refuses a run in which two
+// uses meet on one file while one of them writes it, or an output would replace what is no
+// regular file or the program itself (`unfitForOutput`, which the openers of new files ask
+// too). Names differing in letter case only are two files. The files only read become
+// inputs at once. `refuseToDestroyInput` is
 // the last guard: before a file is closed with "delete" or cut short, its identity is
 // looked up among the inputs the openers recorded (`zkinputs`); a temporary converted
 // copy, which the run made itself, may go.
@@ -39,16 +40,6 @@ bool identity(const std::string& name, uint64_t& device, uint64_t& inode)
 }
 
 // --- The files the statements name ----------------------------------------------------------
-
-// What a use does with its file: reads it, writes it, or (a data file whose kind only the
-// model knows) either.
-enum class Use { Reads, Writes, Data };
-
-struct NamedFile {
-    std::string name;
-    std::string what;  // "the Solution file", "data file 'basedata'", ...
-    Use use;
-};
 
 std::string lower(std::string text)
 {
@@ -91,26 +82,35 @@ bool begins(const std::vector<std::string>& words, const std::vector<std::string
     return true;
 }
 
+// The longest value word of the statements whose names the run reads as one value (the
+// Solution, Equations, BCV, Display, CVL, LU and Environment files).
+constexpr std::size_t kValueWord = 256;
+
 struct Namer {
     bool rootExists = false;
     std::string root;  // the Command file's name less ".cmf"
-    std::vector<NamedFile> files;
+    std::vector<PlannedFile> files;
 
-    // A name of a statement as its opener takes it: quotes removed, "<cmf>" replaced, and
-    // with `suffix` (when given) once at its end.
-    bool add(const std::string& word, const std::string& suffix, const std::string& what, Use use, Status& errmes)
+    void plan(const std::string& name, FileRole role, const std::string& what)
     {
-        FText<512> name = TextView(word);  // as long as the openers take it
+        files.push_back({name, role, what, {}, {}});
+    }
+    // A name of a statement as its opener takes it: at most `longest` characters, quotes
+    // removed, "<cmf>" replaced, and with `suffix` (when given) once at its end.
+    bool add(const std::string& word, const std::string& suffix, FileRole role, const std::string& what,
+             Status& errmes, std::size_t longest = 512)
+    {
+        FText<512> name = TextView(word.substr(0, longest));
         zkomq(name, errmes);
         if (!errmes.failed()) zkreps("cmf", rootExists ? 1 : 0, TextView(root), name, errmes);
         if (!errmes.failed() && !suffix.empty()) zkomsf(name, TextView(suffix), errmes);
         if (errmes.failed()) return false;
-        files.push_back({name.trimmedStr() + suffix, what, use});
+        plan(name.trimmedStr() + suffix, role, what);
         return true;
     }
-    void addRooted(const std::string& suffix, const std::string& what, Use use)
+    void addRooted(const std::string& suffix, FileRole role, const std::string& what)
     {
-        if (rootExists) files.push_back({root + suffix, what, use});
+        if (rootExists) plan(root + suffix, role, what);
     }
 };
 
@@ -135,13 +135,6 @@ std::size_t extraLogicalName(const std::vector<std::string>& w, bool& created)
         if (word.back() == ')') return k + 1 < w.size() ? k + 1 : 0;
     }
     return 0;
-}
-
-bool createdByExtraStatement(const std::vector<std::string>& w)
-{
-    bool created = false;
-    extraLogicalName(w, created);
-    return created;
 }
 
 // The logical names of the new files the extra statements declare.
@@ -175,92 +168,110 @@ const char* closureSuffix(const std::string& kind)
     return kind == "environment" ? ".en4" : kind == "lu" ? ".lu4" : ".sl4";
 }
 
-bool nameFiles(const std::vector<std::vector<std::string>>& all, Namer& n, Status& errmes)
+// "xfile (qualifiers) <logical> = <name>" or "xfile (qualifiers) <logical> <name>": a new
+// file is written, any other read.
+bool nameExtraFile(const std::vector<std::string>& w, Namer& n, Status& errmes)
 {
-    bool solutionNamed = false;
-    bool equationsUsed = false;
-    bool bcvNamed = false;
-    std::string solution;
+    bool created = false;
+    const std::size_t at = extraLogicalName(w, created);
+    if (at == 0 || at + 1 >= w.size()) return true;
+    const std::size_t name = w[at + 1] == "=" ? at + 2 : at + 1;
+    if (name >= w.size()) return true;
+    return n.add(w[name], "", created ? FileRole::NewExtraFile : FileRole::ExtraFile,
+                 "the file of the extra statement's logical file '" + w[at] + "'", errmes);
+}
+
+// The statements that name a file, each with the role it gives the file.
+bool nameStatementFiles(const std::vector<std::vector<std::string>>& all, Namer& n, std::string& solution,
+                        bool& solutionNamed, Status& errmes)
+{
     const std::set<std::string> newExtra = newExtraFiles(all);
     for (const auto& w : all) {
         bool ok = true;
         if ((begins(w, {"log", "file", "="}) || begins(w, {"log", "only", "="})) && w.size() > 3) {
-            if (lower(w[3]) == "yes") n.addRooted(".log", "the log file", Use::Writes);
-            else ok = n.add(w[3], "", "the log file", Use::Writes, errmes);
+            if (lower(w[3]) == "yes") n.addRooted(".log", FileRole::Log, "the log file");
+            else ok = n.add(w[3], "", FileRole::Log, "the log file", errmes);
         } else if (begins(w, {"solution", "file", "="}) && w.size() > 3) {
             solutionNamed = true;
-            ok = n.add(w[3], ".sl4", "the Solution file", Use::Writes, errmes);
+            ok = n.add(w[3], ".sl4", FileRole::Solution, "the Solution file", errmes, kValueWord);
             if (ok) solution = n.files.back().name;
         } else if (begins(w, {"equations", "file", "="}) && w.size() > 3) {
-            ok = n.add(w[3], ".eq4", "the new Equations file", Use::Writes, errmes);
+            ok = n.add(w[3], ".eq4", FileRole::NewEquations, "the new Equations file", errmes, kValueWord);
         } else if (begins(w, {"bcv", "file", "="}) && w.size() > 3) {
-            bcvNamed = true;
-            ok = n.add(w[3], ".bcv", "the new BCV file", Use::Writes, errmes);
+            ok = n.add(w[3], ".bcv", FileRole::NewBcv, "the new BCV file", errmes, kValueWord);
         } else if (begins(w, {"save"}) && w.size() > 3) {
             const bool lu = lower(w[1]) == "lu";
-            ok = n.add(w[3], lu ? ".lu4" : ".en4", lu ? "the LU file saved" : "the Environment file saved", Use::Writes,
-                       errmes);
+            ok = n.add(w[3], lu ? ".lu4" : ".en4", lu ? FileRole::SavedLu : FileRole::SavedEnvironment,
+                       lu ? "the LU file saved" : "the Environment file saved", errmes, kValueWord);
         } else if (begins(w, {"use"}) && w.size() > 3) {
             const std::string kind = lower(w[1]);
-            equationsUsed = equationsUsed || kind == "equations";
             const std::string suffix = kind == "equations" ? ".eq4" : kind == "bcv" ? ".bcv" : closureSuffix(kind);
-            ok = n.add(w[3], suffix, "the " + kind + " file used", Use::Reads, errmes);
+            ok = n.add(w[3], suffix, FileRole::Used, "the " + kind + " file used", errmes, kValueWord);
         } else if ((begins(w, {"take", "closure", "from"}) || begins(w, {"modify", "closure", "from"})) && w.size() > 5) {
-            ok = n.add(w[5], closureSuffix(lower(w[3])), "the file the closure is taken from", Use::Reads, errmes);
+            ok = n.add(w[5], closureSuffix(lower(w[3])), FileRole::ClosureSource, "the file the closure is taken from",
+                       errmes);
         } else if (begins(w, {"file"}) && w.size() > 3 && w[2] == "=") {
             // A file the extra statements create is written; the model's own are the data
             // set-up's to judge.
-            const Use use = newExtra.count(lower(w[1])) ? Use::Writes : Use::Data;
-            ok = n.add(w[3], "", "the data file of logical file '" + w[1] + "'", use, errmes);
+            ok = n.add(w[3], "", newExtra.count(lower(w[1])) ? FileRole::NewData : FileRole::Data,
+                       "the data file of logical file '" + w[1] + "'", errmes);
         } else if (begins(w, {"updated", "file"}) && w.size() > 4 && w[3] == "=") {
-            ok = n.add(w[4], "", "the updated file of logical file '" + w[2] + "'", Use::Writes, errmes);
+            ok = n.add(w[4], "", FileRole::Updated, "the updated file of logical file '" + w[2] + "'", errmes);
+        } else if (begins(w, {"updated", "terminal", "data", "="}) && w.size() > 4) {
+            ok = n.add(w[4], "", FileRole::Updated, "the updated terminal data file", errmes);
+        } else if (begins(w, {"updated", "formula", "initial", "data", "="}) && w.size() > 5) {
+            ok = n.add(w[5], "", FileRole::Updated, "the updated formula initial data file", errmes);
         } else if (begins(w, {"xfile"})) {
-            // "xfile (qualifiers) <logical> = <name>": a new file is written, any other read.
-            for (std::size_t k = 2; k + 1 < w.size() && ok; ++k) {
-                if (w[k] != "=") continue;
-                ok = n.add(w[k + 1], "", "the file of the extra statement's logical file '" + w[k - 1] + "'",
-                           createdByExtraStatement(w) ? Use::Writes : Use::Data, errmes);
-                break;
-            }
+            ok = nameExtraFile(w, n, errmes);
         } else if (begins(w, {"display", "file", "="}) && w.size() > 3) {
-            ok = n.add(w[3], "", "the Display file", Use::Writes, errmes);
+            ok = n.add(w[3], "", FileRole::Display, "the Display file", errmes, kValueWord);
         } else if (begins(w, {"svi", "file", "="}) && w.size() > 3) {
-            ok = n.add(w[3], "", "the SVI file", Use::Writes, errmes);
+            ok = n.add(w[3], "", FileRole::Svi, "the SVI file", errmes);
         } else if (begins(w, {"closure", "information", "file", "="}) && w.size() > 4) {
-            ok = n.add(w[4], "", "the Closure Information file", Use::Writes, errmes);
+            ok = n.add(w[4], "", FileRole::ClosureInformation, "the Closure Information file", errmes);
+        } else if (begins(w, {"cvl", "file", "="}) && w.size() > 3) {
+            ok = n.add(lower(w[3]) == "yes" ? "<cmf>" : w[3], ".cvl", FileRole::Cvl, "the CVL file", errmes, kValueWord);
         } else if (const std::string shocks = shockFileWord(w); !shocks.empty()) {
-            ok = n.add(shocks, "", "the shock file of \"" + w[0] + " " + w[1] + "\"", Use::Reads, errmes);
+            ok = n.add(shocks, "", FileRole::Shock, "the shock file of \"" + w[0] + " " + w[1] + "\"", errmes);
         }
         if (!ok) return false;
     }
-    if (!solutionNamed && n.rootExists && valueOf(all, {"simulation"}) != "no") {
-        solution = n.root + ".sl4";
-        n.files.push_back({solution, "the Solution file", Use::Writes});
-    }
-    if (!solution.empty()) {
-        const std::string root = solution.substr(0, solution.size() - 4);
-        if (valueOf(all, {"slc", "file"}) != "no") n.files.push_back({root + ".slc", "the SLC file", Use::Writes});
-        if (valueOf(all, {"udc", "file"}) == "yes") n.files.push_back({root + ".udc", "the UDC file", Use::Writes});
-        if (valueOf(all, {"avc", "file"}) == "yes") n.files.push_back({root + ".avc", "the AVC file", Use::Writes});
-        if (valueOf(all, {"extrapolation", "accuracy", "file"}) == "yes")
-            n.files.push_back({root + ".xac", "the Extrapolation Accuracy file", Use::Writes});
-    }
-    if (!equationsUsed && !bcvNamed) n.addRooted(".bcv", "the new BCV file", Use::Writes);
     return true;
 }
 
-// The same file for two names: the same identity when it exists, else the same path.
-std::string fileKey(const std::string& name)
+// The names the run derives itself: the Solution file's companions (each planned when the
+// run may write it: the UDC file and the automatic-accuracy log may also be asked for on the
+// command line), the default Display file and the BCV file the user did not name, which is
+// a work file of the run.
+void nameDerivedFiles(const std::vector<std::vector<std::string>>& all, Namer& n, std::string solution,
+                      bool solutionNamed)
 {
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    if (identity(name, device, inode)) return std::to_string(device) + ":" + std::to_string(inode);
-    std::error_code ec;
-    const std::filesystem::path path = std::filesystem::weakly_canonical(std::filesystem::absolute(name, ec), ec);
-    return ec ? name : path.string();
+    if (!solutionNamed && n.rootExists && valueOf(all, {"simulation"}) != "no") {
+        solution = n.root + ".sl4";
+        n.plan(solution, FileRole::Solution, "the Solution file");
+    }
+    if (!solution.empty()) {
+        const std::string root = solution.substr(0, solution.size() - 4);
+        if (valueOf(all, {"slc", "file"}) != "no") n.plan(root + ".slc", FileRole::Slc, "the SLC file");
+        n.plan(root + ".udc", FileRole::Udc, "the UDC file");
+        if (valueOf(all, {"avc", "file"}) == "yes") n.plan(root + ".avc", FileRole::Avc, "the AVC file");
+        if (valueOf(all, {"extrapolation", "accuracy", "file"}) == "yes")
+            n.plan(root + ".xac", FileRole::Xac, "the Extrapolation Accuracy file");
+        n.plan(root + ".aal", FileRole::AutomaticAccuracyLog, "the automatic-accuracy log");
+        n.plan(assertFailName(root), FileRole::AssertFail, "the Assert Fail file");
+    }
+    const bool displayNamed = std::any_of(all.begin(), all.end(), [](const auto& w) {
+        return begins(w, {"display", "file", "="});
+    });
+    if (!displayNamed) n.addRooted(".dis", FileRole::Display, "the Display file");
+    const bool bcvNamed = std::any_of(all.begin(), all.end(), [](const auto& w) {
+        return begins(w, {"use", "equations"}) || begins(w, {"bcv", "file", "="});
+    });
+    if (std::string stem; !bcvNamed && commandFileWorkStem(stem))
+        n.plan(runWorkName(stem, ".bcv"), FileRole::WorkFile, "the BCV file of this run");
 }
 
-void refuseCollision(const NamedFile& a, const NamedFile& b, Status& errmes)
+void refuseCollision(const PlannedFile& a, const PlannedFile& b, Status& errmes)
 {
     zkto1("\\n \\%\\% The file '%t' is named for two uses in this run:", TextView(a.name), 0, errmes);
     if (!errmes.failed()) zkto1("  as %t", TextView(a.what), 0, errmes);
@@ -275,16 +286,30 @@ void refuseCollision(const NamedFile& a, const NamedFile& b, Status& errmes)
 void nameStartFiles(Namer& n)
 {
     const std::string cmf = zkcmdl.cmfName.trimmedStr();
-    if (!cmf.empty()) n.files.push_back({cmf, "the Command file", Use::Reads});
-    if (zkcmdl.stiGiven) n.files.push_back({zkcmdl.stiName.trimmedStr(), "the Stored-input file", Use::Reads});
+    if (!cmf.empty()) n.plan(cmf, FileRole::CommandFile, "the Command file");
+    if (zkcmdl.stiGiven) n.plan(zkcmdl.stiName.trimmedStr(), FileRole::StoredInput, "the Stored-input file");
     if (zkcmdl.logGiven || zkcmdl.lonGiven)
-        n.files.push_back({zkcmdl.logName.trimmedStr(), "the log file named on the command line", Use::Writes});
+        n.plan(zkcmdl.logName.trimmedStr(), FileRole::CommandLineLog, "the log file named on the command line");
     if (zktlogFile.unit != 0)
-        n.files.push_back({unitio::connectedName(zktlogFile.unit), "the temporary log", Use::Writes});
-    for (const FileIdentity& input : zkinputs.inputs) n.files.push_back({input.name, "a file this run reads", Use::Reads});
+        n.plan(unitio::connectedName(zktlogFile.unit), FileRole::TemporaryLog, "the temporary log");
+    for (const FileIdentity& input : zkinputs.inputs) n.plan(input.name, FileRole::ReadByRun, "a file this run reads");
 }
 
-void refuseUnfitOutput(const NamedFile& f, TextView reason, Status& errmes)
+// The claim of this run on each output (foundation/runclaim.h), a file beside it: its name
+// can be no output of the run.
+void nameClaims(Namer& n)
+{
+    const std::size_t planned = n.files.size();
+    for (std::size_t k = 0; k < planned; ++k) {
+        const PlannedFile& f = n.files[k];
+        if (f.role == FileRole::CommandFile)
+            n.plan(f.name + ".lock", FileRole::Claim, "this run's claim on its Command file");
+        else if (claimedByRun(f))
+            n.plan(outputClaimName(f), FileRole::Claim, "this run's claim on the file '" + f.name + "'");
+    }
+}
+
+void refuseUnfitOutput(const PlannedFile& f, TextView reason, Status& errmes)
 {
     zkto1("\\n \\%\\% The file '%t' is named", TextView(f.name), 0, errmes);
     if (!errmes.failed()) zkto1("  as %t,", TextView(f.what), 0, errmes);
@@ -294,13 +319,28 @@ void refuseUnfitOutput(const NamedFile& f, TextView reason, Status& errmes)
     fault::fail("YQCFNM", "E-Not a file an output may replace", errmes);
 }
 
+// The intermediate versions of an updated file take its name less its suffix, the process
+// number and their own suffix: a name legal by itself may leave them none.
+bool updatedNamesFit(const std::vector<PlannedFile>& files, Status& errmes)
+{
+    for (const PlannedFile& f : files) {
+        if (f.role != FileRole::Updated || f.name.size() <= 4) continue;
+        const std::string longest = runWorkName(f.name.substr(0, f.name.size() - 4), ".ud9");
+        if (!nameWithinLimits(f.name) || nameWithinLimits(longest)) continue;
+        refuseNameTooLong("YQCFNM", "\\n \\%\\% The updated file name \\b'%t'\\b cannot be used:", f.name, longest,
+                          "E-Updated file name too long", errmes);
+        return false;
+    }
+    return true;
+}
+
 // The files only read are inputs from now on, before the run opens them: no new file, nor
 // the clean-up of one, may take their place.
-void recordInputs(const std::vector<NamedFile>& files)
+void recordInputs(const std::vector<PlannedFile>& files)
 {
-    for (const NamedFile& f : files) {
+    for (const PlannedFile& f : files) {
         FileIdentity id{0, 0, f.name};
-        if (f.use != Use::Reads || !identity(f.name, id.device, id.inode)) continue;
+        if (useOf(f.role) != FileUse::Reads || !identity(f.name, id.device, id.inode)) continue;
         const auto same = [&](const FileIdentity& input) {
             return input.device == id.device && input.inode == id.inode;
         };
@@ -321,28 +361,48 @@ std::string unfitForOutput(const std::string& name)
     return {};
 }
 
-void refuseCollidingFiles(const ZkcmRecord& cm, Status& errmes)
+bool claimedByRun(const PlannedFile& f)
+{
+    // A data file not there yet can only be made by the run.
+    return useOf(f.role) == FileUse::Writes ? f.role != FileRole::Claim && f.role != FileRole::TemporaryLog &&
+                                                  f.role != FileRole::WorkFile
+                                            : useOf(f.role) == FileUse::Data && !unitio::fileExists(f.name);
+}
+
+std::string outputClaimName(const PlannedFile& f) { return resolvedPath(f.name) + ".lock"; }
+
+void planRunFiles(const ZkcmRecord& cm, RunFilePlan& plan, Status& errmes)
 {
     Namer n;
     n.rootExists = commandFileStem(n.root);
     nameStartFiles(n);
-    if (!nameFiles(statementWords(cm), n, errmes)) return peret("YQCFNM");
-    for (const NamedFile& f : n.files) {
-        if (f.use != Use::Writes) continue;
+    const auto all = statementWords(cm);
+    std::string solution;
+    bool solutionNamed = false;
+    if (!nameStatementFiles(all, n, solution, solutionNamed, errmes)) return peret("YQCFNM");
+    nameDerivedFiles(all, n, solution, solutionNamed);
+    nameClaims(n);
+    for (const PlannedFile& f : n.files) {
+        if (useOf(f.role) != FileUse::Writes) continue;
         const std::string reason = unfitForOutput(f.name);
         if (!reason.empty()) return refuseUnfitOutput(f, reason, errmes);
     }
-    std::vector<std::string> keys;
-    for (const NamedFile& f : n.files) keys.push_back(fileKey(f.name));
+    for (PlannedFile& f : n.files) {
+        f.key = fileKey(f.name);
+        f.path = resolvedPath(f.name);
+    }
     for (std::size_t b = 0; b < n.files.size(); ++b) {
         for (std::size_t a = 0; a < b; ++a) {
             // Two readers may share a file; the data files among themselves are the data
             // set-up's to judge, once the model says which of them are new.
-            const bool writes = n.files[a].use == Use::Writes || n.files[b].use == Use::Writes;
-            if (writes && keys[a] == keys[b]) return refuseCollision(n.files[a], n.files[b], errmes);
+            const bool writes = useOf(n.files[a].role) == FileUse::Writes || useOf(n.files[b].role) == FileUse::Writes;
+            if (writes && n.files[a].key == n.files[b].key) return refuseCollision(n.files[a], n.files[b], errmes);
         }
     }
+    if (!updatedNamesFit(n.files, errmes)) return;
     recordInputs(n.files);
+    plan.files = std::move(n.files);
+    plan.built = true;
 }
 
 bool refuseToDestroyInput(int32_t unit, bool temporaryCopy, TextView routine, Status& errmes)

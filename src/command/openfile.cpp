@@ -10,9 +10,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "command/answers.h"
@@ -120,6 +122,17 @@ void noteRead(const std::string& name)
         zkinputs.inputs.push_back(id);
 }
 
+// A new file of a name the run's plan does not hold is a fault of the program: a file the
+// plan never weighed against the others might be one of them.
+bool refuseUnplannedOutput(const std::string& name, TextView routine, Status& errmes)
+{
+    if (planHoldsOutput(runFilePlan, name)) return false;
+    zkto1("\\n **UNABLE TO OPEN NEW FILE \\b'%t'\\b: it is no output of this run's plan of its files.", name, 0,
+          errmes);
+    fail(routine, "E-New file not in the plan of the run's files", errmes, true);
+    return true;
+}
+
 // A new file may not take the place of a file this run reads, nor of one that is no
 // regular file or is the running program: refuse with an error.
 bool refuseToReplaceInput(const std::string& name, TextView routine, Status& errmes)
@@ -143,10 +156,17 @@ bool refuseToReplaceInput(const std::string& name, TextView routine, Status& err
 // temporary name this run claimed holds its own empty file, created exclusively: it stays,
 // for the new file's open to take over, so that the name is never free for another run to
 // claim meanwhile.
+// The file whose removal the system refused last, with its reason, until it is explained.
+unitio::OsFailure refusedRemoval;
+
 bool deleteExisting(const std::string& name, Status& errmes)
 {
     if (releaseTemporaryClaim(name)) return true;
-    if (!unitio::removeFile(name) || unitio::fileExists(name)) return false;
+    if (!unitio::removeFile(name)) {
+        refusedRemoval = {name, errno};
+        return false;
+    }
+    if (unitio::fileExists(name)) return false;
     zkto1("\\n  (Existing file \\b'%s'\\b has been deleted.)", name, 0, errmes);
     return true;
 }
@@ -232,7 +252,7 @@ void openExisting(int32_t unit, const std::string& name, OpenStatus status, bool
 void openNew(int32_t unit, const std::string& name, bool formatted, bool staged, int32_t& ok, bool quiet,
              Status& errmes)
 {
-    if (refuseToReplaceInput(name, "OPSEQ2", errmes)) return;
+    if (refuseUnplannedOutput(name, "OPSEQ2", errmes) || refuseToReplaceInput(name, "OPSEQ2", errmes)) return;
     // A claimed temporary name proved itself writable when it was created: its file is
     // opened in place, with no test record that would delete it in between.
     const bool claimed = releaseTemporaryClaim(name);
@@ -280,7 +300,12 @@ void explainRefusedOpen(TextView name, OpenStatus status, Status& errmes)
     if (status == OpenStatus::New) {
         zkto1("\\n **UNABLE TO OPEN NEW FILE \\b'%t'.", name, 0, errmes);
         sayWhyRefused(name, errmes);
-        if (reason == 2) {
+        const unitio::OsFailure removal = std::exchange(refusedRemoval, {});
+        if (reason == 2 && removal.errnum != 0 && removal.name == name.trimmedStr()) {
+            // The system said why the existing file could not be replaced: no guess is needed.
+            zkto1("  (The existing file cannot be replaced. The system's reason: %t.)",
+                  std::string(std::strerror(removal.errnum)), 0, errmes);
+        } else if (reason == 2) {
             zkto1(" It seems that the existing version of this file\\n%s", "  may be in use in another application.", 0,
                   errmes);
             zkto1(" [If so, you will need to close the file in \\n%s.]", "  that application before proceeding here",
@@ -641,6 +666,7 @@ void opdir(int32_t unit, TextView name, TextView status, TextView form, int32_t 
     if (isBlank(name) || reclen < 1 || reclen > INT32_MAX) return;
 
     const std::string fileName = name.trimmedStr();
+    if (!old && refuseUnplannedOutput(fileName, "OPDIR", errmes)) return;
     if (!old && unitio::fileExists(fileName)) {
         if (refuseToReplaceInput(fileName, "OPDIR", errmes)) return;
         if (!deleteExisting(fileName, errmes)) return;

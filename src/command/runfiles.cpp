@@ -1,5 +1,5 @@
 // The start of the run-file set-up, the run's claim on its Command file's outputs and the
-// Equations and BCV files (startRunFiles, claimCommandFileOutputs, yqondf,
+// Equations and BCV files (startRunFiles, claimRunOutputs, yqondf,
 // openEquationsAndBcv). Writes the unit record `yqun1`, `rdti`, `e2wk`, the record limits
 // of `yqpf1` and open flags 3, 7 and 20 of `yqlg1` in the option records it is handed, and
 // the names, model identification and choices of `RunFileNames`; reads the Command file's
@@ -7,7 +7,10 @@
 // "version" and "identifier", or asks at the terminal.
 #include "command/runfiles.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "closure/tbopeq.h"
 #include "command/answers.h"
@@ -155,9 +158,9 @@ void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, OptionR
         f.bcvByDefault = found == 0;
         if (found != 0) {
             givenName(root, bcv, ".bcv", errmes);
-        } else if (root.exists) {
+        } else if (std::string stem; root.exists && commandFileWorkStem(stem)) {
             // A BCV file the user did not name belongs to this run alone.
-            bcv = TextView(runWorkName(root.text.trimmedStr(), ""));
+            bcv = TextView(runWorkName(stem, ""));
         } else {
             FText<512> temporary;
             zktmpn(".bcv", temporary, errmes);
@@ -378,16 +381,75 @@ void openEquationsAndBcv(const RunFileSettings& s, RunFileNames& f, OptionRecord
     if (!f.reuseBcv) writeIdentification(s, f, options, errmes);
 }
 
-void claimCommandFileOutputs(Status& errmes)
+namespace {
+
+void refuseClaimed(TextView first, TextView second, const std::string& a, const std::string& b, TextView status,
+                   Status& errmes)
+{
+    zkto2(first, second, a, b, 0, 0, errmes);
+    if (passOn(errmes)) return;
+    fail(status, errmes);
+}
+
+// The claim on one output: the output itself while it exists, so that a run that names it
+// otherwise (a hard link, another path) meets this one, and its claim file.
+bool claimOutput(const std::string& output, const std::string& claim, Status& errmes)
+{
+    const bool exists = unitio::fileExists(output);
+    if (exists && claimExistingFile(output) == RunClaim::held) {
+        refuseClaimed("\\n \\%\\% The file \\b'%t'\\b is an output of another run under way%t",
+                      "\\n (Two runs writing one file would destroy each other's output.)", output, " (under another name).",
+                      "E-Output file in use by another run", errmes);
+        return false;
+    }
+    const RunClaim got = claimRun(claim);
+    if (got == RunClaim::takenStale) {
+        zkto1("\\n (Removed the claim \\b'%t'\\b of a run that no longer exists.)", claim, 0, errmes);
+        return !passOn(errmes);
+    }
+    if (got == RunClaim::held) {
+        refuseClaimed("\\n \\%\\% The file \\b'%t'\\b is an output of another run under way.",
+                      "\\n (Two runs writing one file would destroy each other's output. That run's claim\\n  on it is "
+                      "the file \\b'%t'\\b, which it deletes as it ends.)",
+                      output, claim, "E-Output file in use by another run", errmes);
+        return false;
+    }
+    if (got == RunClaim::notAClaim) {
+        refuseClaimed("\\n \\%\\% The file \\b'%t'\\b is in the place of this run's claim on its output",
+                      "\\n  \\b'%t'\\b (a file of that name made by a run). Rename or move it.", claim, output,
+                      "E-File in the place of a claim", errmes);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void claimRunOutputs(const RunFilePlan& plan, Status& errmes)
 {
     const std::string cmf = zkcmdl.cmfName.trimmedStr();
     const std::string claim = cmf + ".lock";
-    if (claimRun(claim) != RunClaim::held) return;
-    zkto2("\\n \\%\\% Another run of the Command file \\b'%t'\\b is under way.",
-          "\\n (Two runs of one Command file would write the same files. Its claim on them is\\n  the file \\b'%t'\\b, which it deletes as it ends.)",
-          cmf, claim, 0, 0, errmes);
-    if (passOn(errmes)) return;
-    fail("E-Command file in use by another run", errmes);
+    const RunClaim got = claimRun(claim);
+    if (got == RunClaim::held) {
+        return refuseClaimed("\\n \\%\\% Another run of the Command file \\b'%t'\\b is under way.",
+                             "\\n (Two runs of one Command file would write the same files. Its claim on them is\\n  the "
+                             "file \\b'%t'\\b, which it deletes as it ends.)",
+                             cmf, claim, "E-Command file in use by another run", errmes);
+    }
+    if (got == RunClaim::takenStale) {
+        zkto1("\\n (Removed the claim \\b'%t'\\b of a run that no longer exists.)", claim, 0, errmes);
+        if (passOn(errmes)) return;
+    }
+    // In the order of their claims' names, the same for every run: of two runs sharing
+    // outputs, the one that claims the first shared output first takes them all.
+    std::vector<std::pair<std::string, std::string>> outputs;
+    for (const PlannedFile& f : plan.files) {
+        if (claimedByRun(f)) outputs.emplace_back(outputClaimName(f), f.name);
+    }
+    std::sort(outputs.begin(), outputs.end());
+    for (const auto& [claimName, output] : outputs) {
+        if (!claimOutput(output, claimName, errmes)) return;
+    }
 }
 
 void yqondf(const RunFileSettings& settings, RunFileNames& files, OptionRecords& options, ZkcmRecord& cm,

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "command/cmdreader.h"
+#include "command/runfileplan.h"
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
 #include "foundation/optionrecords.h"
@@ -134,6 +135,7 @@ struct RunFileRecords {
     E2wkRecord e2wk;
     Yqslc1Record yqslc1;
     YqaalRecord yqaal;
+    RunFilePlan plan;
 };
 inline RunFileRecords runFileRecords;
 
@@ -143,6 +145,7 @@ inline RdtiRecord& rdti = runFileRecords.rdti;
 inline E2wkRecord& e2wk = runFileRecords.e2wk;
 inline Yqslc1Record& yqslc1 = runFileRecords.yqslc1;
 inline YqaalRecord& yqaal = runFileRecords.yqaal;
+inline RunFilePlan& runFilePlan = runFileRecords.plan;
 
 // What the main program tells the run-file set-up.
 struct RunFileSettings {
@@ -244,13 +247,23 @@ void yqcmf(const RunEndSettings& settings, RunFileNames& files, OptionRecords& o
 // from a Command file whose name is longer than 4 characters and ends so; otherwise
 // blank, and `exists` false.
 void commandFileRoot(TextRef root, bool& exists, Status& errmes);
-// Before the run creates any file: claims the outputs of the Command file for this run,
-// refusing the run while another run of the same Command file holds them.
-void claimCommandFileOutputs(Status& errmes);
-// Before the run creates any file: names every file the Command file's statements give
-// (as their openers will) and refuses the run, naming the file and both uses, when one
-// file would serve two uses and one of them writes it.
-void refuseCollidingFiles(const ZkcmRecord& cm, Status& errmes);
+// Before the run creates any file: claims the Command file and each output of the plan for
+// this run, refusing the run, naming the file, while another run holds one of them. A claim
+// left by a run that no longer exists is removed, and the removal shown.
+void claimRunOutputs(const RunFilePlan& plan, Status& errmes);
+// Before the run creates any file: makes the plan of the run's files (command/runfileplan.h):
+// every file the command line and the Command file's statements name (as their openers will
+// take the names), the names the run derives and its claims. Refuses the run, naming the
+// file and both uses, when one file would serve two uses and one of them writes it, and when
+// an output's name cannot be used.
+void planRunFiles(const ZkcmRecord& cm, RunFilePlan& plan, Status& errmes);
+// Whether the run claims the planned file as its output, and the name of that claim.
+bool claimedByRun(const PlannedFile& f);
+std::string outputClaimName(const PlannedFile& f);
+// Refuses, under `routine`, a name the user gave (`given`, shown by `heading`) because a name
+// the run derives from it (`derived`) is too long for the system, with the status `failure`.
+void refuseNameTooLong(TextView routine, TextView heading, const std::string& given, const std::string& derived,
+                       TextView failure, Status& errmes);
 // Why a file of this name may not be replaced by an output: it is not a regular file (a
 // device, a FIFO, a socket or a folder), or it is the running program. Empty when it may,
 // or when there is no such file.

@@ -67,11 +67,8 @@ bool derivedNamesFit(const Context& c, const std::string& root, Status& errmes)
     if (c.s.hasAssertions) derived.push_back(assertFailName(root));
     for (const std::string& name : derived) {
         if (nameWithinLimits(name)) continue;
-        zkto2("\\n \\%\\% The Solution file name \\b'%t.sl4'\\b cannot be used:",
-              "\\n  this run would also write the file \\b'%t'\\b, a name too long for the system.", root, name, 0, 0,
-              errmes);
-        if (!errmes.failed()) zkto1("  (The system's reason: %t.)", std::string(std::strerror(ENAMETOOLONG)), 0, errmes);
-        if (!passOn(errmes)) fail("E-Solution file name too long", errmes);
+        refuseNameTooLong(kName, "\\n \\%\\% The Solution file name \\b'%t'\\b cannot be used:", root + ".sl4", name,
+                          "E-Solution file name too long", errmes);
         return false;
     }
     return true;
@@ -348,6 +345,15 @@ void copiedHeaders(Context& c, int32_t tableUnit, Status& errmes)
 }  // namespace
 
 std::string assertFailName(const std::string& root) { return root + "-assert-fail.har"; }
+
+void refuseNameTooLong(TextView routine, TextView heading, const std::string& given, const std::string& derived,
+                       TextView failure, Status& errmes)
+{
+    zkto2(heading, "\\n  this run would also write the file \\b'%t'\\b, a name too long for the system.", given, derived,
+          0, 0, errmes);
+    if (!errmes.failed()) zkto1("  (The system's reason: %t.)", std::string(std::strerror(ENAMETOOLONG)), 0, errmes);
+    if (!fault::passOn(routine, errmes)) fault::fail(routine, failure, errmes);
+}
 
 std::string solutionRoot(const RunFileNames& f)
 {

@@ -225,7 +225,7 @@ void dataReadAndWorkFiles(Context& c, Status& errmes)
     }
     if (e2wk.use != 0) {
         FText<512> name;
-        if (c.cmrootExists) name = TextView(runWorkName(c.cmroot.trimmedStr(), ".e2k"));
+        if (std::string stem; c.cmrootExists && commandFileWorkStem(stem)) name = TextView(runWorkName(stem, ".e2k"));
         else zktmpn(".e2k", name, errmes);
         if (passOn(errmes)) return;
         openWork(e2wk.unit, name, "unformatted", "E-E2K file not opened", e2wk.open, errmes, true);

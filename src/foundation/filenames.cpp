@@ -257,10 +257,52 @@ bool commandFileStem(std::string& stem)
     return true;
 }
 
+bool commandFileWorkStem(std::string& stem)
+{
+    if (!commandFileStem(stem)) return false;
+    const std::size_t slash = stem.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : stem.substr(0, std::max<std::size_t>(slash, 1));
+    if (::access(folder.c_str(), W_OK) == 0) return true;
+    const char* temporary = std::getenv("TMPDIR");
+    const std::string base = slash == std::string::npos ? stem : stem.substr(slash + 1);
+    stem = std::string(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp") + "/" + base;
+    return true;
+}
+
+namespace {
+
+std::string_view lastPart(std::string_view name)
+{
+    const std::size_t slash = name.rfind('/');
+    return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
+}  // namespace
+
+bool isRunWorkName(std::string_view name)
+{
+    const std::string mark = "-" + std::to_string(static_cast<long>(getpid()));
+    const std::string_view part = lastPart(name);
+    for (std::size_t at = part.find(mark); at != std::string_view::npos; at = part.find(mark, at + 1)) {
+        const std::size_t end = at + mark.size();
+        if (end == part.size() || part[end] == '.') return true;
+    }
+    return false;
+}
+
+bool isTemporaryName(std::string_view name)
+{
+    const std::string_view part = lastPart(name);
+    if (part.size() < 5 || part.substr(0, 2) != "zk") return false;
+    std::size_t end = 2;
+    while (end < part.size() && (part[end] == 'x' || (part[end] >= '0' && part[end] <= '9'))) ++end;
+    return end >= 5 && (end == part.size() || part[end] == '.' || part[end] == '-');
+}
+
 void zkcmwf(TextView suffix, TextView caller, std::string& name, Status& errmes)
 {
     std::string stem;
-    if (commandFileStem(stem)) {
+    if (commandFileWorkStem(stem)) {
         name = runWorkName(stem, suffix.trimmedStr());
         return;
     }

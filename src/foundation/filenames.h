@@ -39,6 +39,14 @@ void zkcmwf(TextView suffix, TextView caller, std::string& name, Status& errmes)
 // never meet on it: `stem`, the process number, `suffix` ("zkxxx" ".w5k" gives
 // "zkxxx-4711.w5k"). The same for every request in one run.
 std::string runWorkName(std::string_view stem, std::string_view suffix);
+// The stem of the work files named after the Command file: its stem when the run may write
+// its folder, else the same last part in the temporary folder ($TMPDIR, or /tmp), so that a
+// Command file in a folder the run cannot write still runs. False without a stem.
+bool commandFileWorkStem(std::string& stem);
+// Whether `name` is a work file's name of this run (its last part holds "-<process number>"
+// before its suffix or at its end), or a temporary name ("zkxx1.log", "zkxxx-assert-fail.har").
+bool isRunWorkName(std::string_view name);
+bool isTemporaryName(std::string_view name);
 // Whether the system takes `name` as a file name: its last part no longer than the
 // system's limit for one part (255 bytes), the whole no longer than a name of the run.
 bool nameWithinLimits(std::string_view name);

@@ -1,5 +1,5 @@
-// The run's claim on its Command file's outputs (claimRun, releaseRunClaim): an advisory
-// lock on a claim file, taken without waiting.
+// The run's claims on its Command file and its outputs (claimRun, claimExistingFile,
+// releaseRunClaim): advisory locks, taken without waiting.
 #include "foundation/runclaim.h"
 
 #include <fcntl.h>
@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -17,10 +18,21 @@ struct Held {
     std::string name;
     bool created = false;
 };
-Held held;
+std::vector<Held> held;
 
 // A claim file found is locked and, as its holder ends, deleted: a few tries settle the race.
 constexpr int kTries = 8;
+
+// What a claim file holds, so that a file of a claim's name that is not one is never taken
+// for one: the mark and the process number. The claims of earlier versions are empty.
+const std::string kMark = "claim of the run of process ";
+
+bool isClaimFile(int fd)
+{
+    char head[64] = {};
+    const ssize_t got = ::pread(fd, head, sizeof head, 0);
+    return got == 0 || (got >= static_cast<ssize_t>(kMark.size()) && std::string(head, kMark.size()) == kMark);
+}
 
 bool namesFile(int fd, const std::string& name)
 {
@@ -39,7 +51,10 @@ int publishLocked(const std::string& name)
     const int fd = ::open(own.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return -1;
     int failure = 0;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ::link(own.c_str(), name.c_str()) != 0) failure = errno;
+    const std::string mark = kMark + std::to_string(::getpid()) + "\n";
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ::write(fd, mark.data(), mark.size()) != static_cast<ssize_t>(mark.size()) ||
+        ::link(own.c_str(), name.c_str()) != 0)
+        failure = errno;
     ::unlink(own.c_str());
     if (failure == 0) return fd;
     ::close(fd);
@@ -51,6 +66,7 @@ int publishLocked(const std::string& name)
 
 RunClaim claimRun(const std::string& name)
 {
+    bool removedStale = false;
     for (int attempt = 0; attempt < kTries; ++attempt) {
         bool created = true;
         int fd = publishLocked(name);
@@ -74,16 +90,41 @@ RunClaim claimRun(const std::string& name)
             ::close(fd);
             continue;
         }
-        held = {fd, name, created};
-        return RunClaim::taken;
+        if (!created && !isClaimFile(fd)) {
+            ::close(fd);
+            return RunClaim::notAClaim;
+        }
+        if (!created) {
+            // Left by a run that no longer exists: removed while locked, so that a run
+            // that opened it meanwhile finds it gone, and made afresh as this run's own.
+            removedStale = ::unlink(name.c_str()) == 0;
+            ::close(fd);
+            continue;
+        }
+        held.push_back({fd, name, created});
+        return removedStale ? RunClaim::takenStale : RunClaim::taken;
     }
     return RunClaim::unavailable;
 }
 
+RunClaim claimExistingFile(const std::string& name)
+{
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return RunClaim::unavailable;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool busy = errno == EWOULDBLOCK;
+        ::close(fd);
+        return busy ? RunClaim::held : RunClaim::unavailable;
+    }
+    held.push_back({fd, name, false});
+    return RunClaim::taken;
+}
+
 void releaseRunClaim()
 {
-    if (held.fd < 0) return;
-    if (held.created) ::unlink(held.name.c_str());
-    ::close(held.fd);
-    held = Held();
+    for (const Held& claim : held) {
+        if (claim.created) ::unlink(claim.name.c_str());
+        ::close(claim.fd);
+    }
+    held.clear();
 }

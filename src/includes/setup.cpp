@@ -230,9 +230,9 @@ void readCommandFile(RunContext& context, Status& errmes)
            opt.auxNamed != 0, opt.cmfInUse != 0, zkcm, errmes);
     if (passed(errmes)) return;
     if (opt.cmfInUse != 0) {
-        refuseCollidingFiles(zkcm, errmes);
+        planRunFiles(zkcm, context.runFiles.plan, errmes);
         if (passed(errmes)) return;
-        claimCommandFileOutputs(errmes);
+        claimRunOutputs(context.runFiles.plan, errmes);
         if (passed(errmes)) return;
         openCommandLineLog(program::kBanner, errmes);
         if (passed(errmes)) return;

@@ -96,7 +96,8 @@ void refuse(TextView message, TextView piece, TextView status, Status& errmes)
     peretm("SGESV", errmes);
 }
 
-// The file name of a "save ... file" statement, without its suffix; found false without one.
+// The file name of a "save ... file" statement, "<cmf>" replaced by the Command file's root
+// as in every name a statement gives, without its suffix; found false without one.
 void savedName(TextView keyword, TextView suffix, bool& found, FText<512>& name, ZkcmRecord& cm, Status& errmes)
 {
     int32_t present = 0;
@@ -104,6 +105,9 @@ void savedName(TextView keyword, TextView suffix, bool& found, FText<512>& name,
     float rvalue = 0.0f;
     cmpsc(keyword, 'c', 4, present, name, ivalue, rvalue, cm, errmes);
     found = present == 1;
+    std::string root;
+    const bool rooted = commandFileStem(root);
+    if (!errmes.failed() && found) zkreps("cmf", rooted ? 1 : 0, TextView(root), name, errmes);
     if (!errmes.failed() && found) zkomsf(name, suffix, errmes);
     if (errmes.failed()) traced();
 }

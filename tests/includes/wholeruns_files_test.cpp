@@ -287,6 +287,183 @@ const std::vector<Row> kEveryFileNamed = {
 };
 WHOLE_RUN_TABLE(EveryFileNamed, kEveryFileNamed);
 
+// A user's file that a run refused at its start never reads.
+wholerun::File userFile(const std::string& name) { return {.name = name, .content = "the user's data\n"}; }
+constexpr const char* kUpdated = "the updated file of logical file 'basedata'";
+constexpr const char* kCommandFileClaim = "this run's claim on its Command file";
+
+// The names the run derives itself are in its plan too: the default Display file, the
+// automatic-accuracy log, the CVL file and the LU file saved under "<cmf>"; and so are the
+// new files of the extra statements in both forms, and the claim on the Command file.
+const std::vector<Row> kDerivedNames = {
+    {.name = "TheBaseDataNamedAsTheDefaultDisplayFileIsRefused",
+     .cmf = files("run.dis", "sum.har", "upd.har") + "{closure}method = johansen ;\n",
+     .files = {userFile("run.dis")},
+     .status = 1,
+     .shows = collision("run.dis", kBase, "the Display file"),
+     .kept = kTemporaryLog},
+    {.name = "TheBaseDataNamedAsTheAutomaticAccuracyLogIsRefused",
+     .cmf = files("run.aal", "sum.har", "upd.har") + "{closure}method = gragg ;\nautomatic accuracy = yes ;\n",
+     .files = {userFile("run.aal")},
+     .status = 1,
+     .shows = collision("run.aal", kBase, "the automatic-accuracy log"),
+     .kept = kTemporaryLog},
+    {.name = "TheBaseDataNamedAsTheCvlFileIsRefused",
+     .cmf = files("run.cvl", "sum.har", "upd.har") + "{closure}simulation = no ;\nCVL file = yes ;\n",
+     .files = {userFile("run.cvl")},
+     .status = 1,
+     .shows = collision("run.cvl", kBase, "the CVL file"),
+     .kept = kTemporaryLog},
+    {.name = "ANewExtraFileNamedInQuotesAsTheUpdatedDataIsRefused",
+     .cmf = "{files}{closure}method = johansen ;\nxfile (new) xout \"upd.har\" ;\nxwrite pnum to file xout ;\n",
+     .status = 1,
+     .shows = collision("upd.har", kUpdated, "the file of the extra statement's logical file 'xout'"),
+     .kept = kTemporaryLog},
+    {.name = "ANewExtraTextFileNamedAsTheLogIsRefused",
+     .cmf = "{files}{closure}method = johansen ;\nlog file = yes ;\nxfile (new, text) vt \"run.log\" ;\n"
+            "xwrite pnum to file vt ;\n",
+     .status = 1,
+     .shows = collision("run.log", "the log file", "the file of the extra statement's logical file 'vt'"),
+     .kept = kTemporaryLog},
+    {.name = "TheCommandLineLogNamedAsTheDefaultDisplayFileIsRefused",
+     .cmf = "{files}{closure}method = johansen ;\n",
+     .words = {"-log", "run.dis"},
+     .status = 1,
+     .shows = collision("run.dis", kCommandLineLog, "the Display file"),
+     .kept = kTemporaryLog},
+    {.name = "ASilentLogNamedAsTheDefaultDisplayFileIsRefused",
+     .cmf = "{files}{closure}method = johansen ;\n",
+     .words = {"-los", "run.dis"},
+     .status = 1,
+     .kept = kTemporaryLog,
+     .inspect = temporaryLogShows(collision("run.dis", kCommandLineLog, "the Display file"))},
+    {.name = "TheLogFileNamedAsTheDefaultDisplayFileIsRefused",
+     .cmf = "{files}{closure}method = johansen ;\nlog file = run.dis ;\n",
+     .status = 1,
+     .shows = collision("run.dis", "the log file", "the Display file"),
+     .kept = kTemporaryLog},
+    {.name = "TheLogFileNamedAsTheCvlFileIsRefused",
+     .cmf = "{files}{closure}simulation = no ;\nCVL file = yes ;\nlog file = run.cvl ;\n",
+     .status = 1,
+     .shows = collision("run.cvl", "the CVL file", "the log file"),
+     .kept = kTemporaryLog},
+    {.name = "TheCommandLineLogNamedAsTheLuFileSavedUnderTheCommandFilesRootIsRefused",
+     .cmf = "{files}{closure}method = euler ;\nsteps = 2 ;\nequations file = <cmf> ;\nBCV file = <cmf> ;\n"
+            "save LU file <cmf> ;\n",
+     .words = {"-log", "run.lu4"},
+     .status = 1,
+     .shows = collision("run.lu4", kCommandLineLog, "the LU file saved"),
+     .kept = kTemporaryLog},
+    // "<cmf>" stands for the Command file's root in the name of the LU file saved, as in every other name.
+    {.name = "TheLuFileSavedUnderTheCommandFilesRootTakesItsName",
+     .cmf = "{files}{closure}method = euler ;\nsteps = 2 ;\nequations file = <cmf> ;\nBCV file = <cmf> ;\n"
+            "save LU file <cmf> ;\n",
+     .kept = wholerun::plus(wholerun::kOutputs, {"run.eq4", "run.bcv", "run.lu4"})},
+    {.name = "TheUpdatedDataNamedAsTheClaimOnTheCommandFileIsRefused",
+     .cmf = files("base.har", "sum.har", "run.cmf.lock") + "{closure}method = johansen ;\n",
+     .status = 1,
+     .shows = collision("run.cmf.lock", kUpdated, kCommandFileClaim),
+     .kept = kTemporaryLog},
+    {.name = "TheLogFileNamedAsTheClaimOnTheCommandFileIsRefused",
+     .cmf = "{files}{closure}method = johansen ;\nlog file = run.cmf.lock ;\n",
+     .status = 1,
+     .shows = collision("run.cmf.lock", "the log file", kCommandFileClaim),
+     .kept = kTemporaryLog},
+    // The run's own BCV file, which it names with its process number, is no clash.
+    {.name = "TheUpdatedDataNamedLikeTheCommandFileWithTheBcvSuffixIsNoClash",
+     .cmf = files("base.har", "sum.har", "run.bcv") + "{closure}method = johansen ;\n",
+     .kept = {"run.sl4", "run.slc", "sum.har", "run.bcv"},
+     .check = wholerun::linear(1e-5, 1e-6),
+     .updated = "run.bcv"},
+    // The intermediate versions of the updated data add the process number to its name:
+    // a legal name that leaves them no room is refused before the run makes anything.
+    {.name = "AnUpdatedNameWithNoRoomForItsIntermediateVersionsIsRefusedAtOnce",
+     .cmf = files("base.har", "sum.har", std::string(251, 'u') + ".har") + "{closure}method = gragg ;\nsteps = 2 ;\n",
+     .status = 1,
+     .shows = {"The updated file name '" + std::string(251, 'u') + ".har' cannot be used:", "a name too long for the system.",
+               "(E-Updated file name too long)"},
+     .kept = kTemporaryLog},
+};
+WHOLE_RUN_TABLE(DerivedNames, kDerivedNames);
+
+// The base data named like the Command file with the BCV suffix: the run's own BCV file
+// carries its process number, so the two never meet.
+TEST_F(FilesOfARun, BaseDataNamedLikeTheCommandFileWithTheBcvSuffixIsRead)
+{
+    fs::copy_file(dir.file("base.har"), dir.file("run.bcv"));
+    testing_support::writeText(dir.file("run.cmf"), files("run.bcv", "sum.har", "upd.har") + kClosure + "method = johansen ;\n");
+    const Snapshot before = snapshot();
+    const auto r = testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program());
+    EXPECT_EQ(r.status, 0) << r.output;
+    expectFolder(before, {"run.sl4", "run.slc", "sum.har", "upd.har"});
+    EXPECT_EQ(dataArrays("run.bcv"), dataArrays("base.har"));
+}
+
+// A folder the run may not write, seen by a user who is not the superuser: the superuser
+// may write anywhere, so the run is then made as the user "nobody". `tmp` is the run's
+// temporary folder.
+class FilesInAReadOnlyFolder : public FilesOfARun {
+public:
+    void SetUp() override
+    {
+        FilesOfARun::SetUp();
+        if (superuser && !fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "setpriv is needed to run as another user";
+        fs::create_directory(dir.file("ro"));
+        fs::create_directory(dir.file("tmp"));
+        fs::permissions(dir.file("tmp"), fs::perms::all);
+        if (superuser) fs::permissions(dir.path(), fs::perms::all);
+    }
+    void makeReadOnly(const std::string& folder)
+    {
+        fs::permissions(dir.file(folder), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    }
+    testing_support::RunResult runAsUser(const std::string& cmf)
+    {
+        std::vector<std::string> words{"/usr/bin/env", "TMPDIR=" + dir.file("tmp"), "./economy", "-cmf", cmf};
+        if (!superuser) return testing_support::runProgram(std::vector<std::string>(words.begin() + 1, words.end()),
+                                                           dir.path().string(), "", "/usr/bin/env");
+        words.insert(words.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups"});
+        return testing_support::runProgram(words, dir.path().string(), "", "/usr/bin/setpriv");
+    }
+    const bool superuser = geteuid() == 0;
+};
+
+// An earlier output the run may not replace: the system's reason, not a list of guesses.
+TEST_F(FilesInAReadOnlyFolder, AnExistingOutputThatCannotBeReplacedGivesTheSystemsReason)
+{
+    testing_support::writeText(dir.file("ro/sol.sl4"), "an earlier Solution file\n");
+    makeReadOnly("ro");
+    testing_support::writeText(dir.file("run.cmf"), files("base.har", "sum.har", "upd.har") + kClosure +
+                                                        "method = johansen ;\nsolution file = ro/sol ;\n");
+    const Snapshot before = snapshot();
+    const auto r = runAsUser("run.cmf");
+    EXPECT_EQ(r.status, 1) << r.output;
+    for (const std::string& line : {std::string("**UNABLE TO OPEN NEW FILE 'ro/sol.sl4'."),
+                                    std::string("(The existing file cannot be replaced. The system's reason: Permission denied.)"),
+                                    std::string("(E-Unable to open Solution file)")})
+        EXPECT_TRUE(shows(r.output, line)) << "missing: " << line << "\n" << r.output;
+    EXPECT_FALSE(shows(r.output, "may be in use in another application")) << r.output;
+    expectFolder(before, {"zkxx1.log"});
+    EXPECT_EQ(testing_support::readText(dir.file("ro/sol.sl4")), "an earlier Solution file\n");
+}
+
+// A Command file in a folder the run may not write runs whole: its work files go to the
+// temporary folder, which it leaves empty, and its folder stays as it was.
+TEST_F(FilesInAReadOnlyFolder, ACommandFileInAFolderTheRunCannotWriteRuns)
+{
+    testing_support::writeText(dir.file("ro/run.cmf"), files("base.har", "sum.har", "upd.har") + kClosure + kGragg2 +
+                                                           "start with mmnz = 20 ;\nsolution file = sol ;\n");
+    makeReadOnly("ro");
+    const Snapshot before = snapshot();
+    const Snapshot roBefore = wholerun::snapshot(dir.file("ro"));
+    const auto r = runAsUser("ro/run.cmf");
+    EXPECT_EQ(r.status, 0) << r.output;
+    expectFolder(before, {"sol.sl4", "sol.slc", "sum.har", "upd.har"});
+    wholerun::expectFolder(dir.file("ro"), roBefore, {});
+    EXPECT_TRUE(fs::is_empty(dir.file("tmp")));
+}
+
 // An output named like a FIFO or a folder is refused before the run makes anything, and
 // the FIFO or folder stays as it was.
 TEST_F(FilesOfARun, AnOutputNamedLikeSomethingNotARegularFileIsRefused)

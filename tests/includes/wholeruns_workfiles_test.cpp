@@ -214,16 +214,21 @@ TEST_F(RunsAtOnce, OneCommandFileStartedSeveralTimesAtOnceRunsOnceAtATime)
 }
 
 // The claim is a lock that ends with its process: a claim file left by a run that was killed
-// blocks no later run, and is left as it was; a claim held by a living process refuses the run.
+// blocks no later run, which removes it and says so; a claim held by a living process
+// refuses the run.
 TEST_F(RunsAtOnce, OnlyALivingClaimRefusesARun)
 {
     testing_support::writeText(dir.file("run.cmf"), cmf("sum.har", "upd.har", "run"));
     testing_support::writeText(dir.file("run.cmf.lock"), "");
     Snapshot before = wholerun::snapshot(dir.path());
+    before.erase("run.cmf.lock");
     const auto stale = testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program());
     EXPECT_EQ(stale.status, 0) << stale.output;
+    EXPECT_TRUE(shows(stale.output, "(Removed the claim '" + dir.file("run.cmf.lock") + "' of a run that no longer exists.)"))
+        << stale.output;
     wholerun::expectFolder(dir.path(), before, {"sum.har", "upd.har", "run.sl4", "run.slc"});
 
+    testing_support::writeText(dir.file("run.cmf.lock"), "");
     before = wholerun::snapshot(dir.path());
     const auto held = testing_support::runProgram({"run.cmf.lock", "./economy", "-cmf", "run.cmf"},
                                                   dir.path().string(), "", "/usr/bin/flock");

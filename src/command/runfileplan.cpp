@@ -1,0 +1,89 @@
+// The roles of a run's files, the identity by which two names are found to be one file, and
+// the check of a new file's name against the run's plan (fileRoles, fileKey, resolvedPath,
+// planHoldsOutput). The plan itself is made by `planRunFiles` (command/keepinputs.cpp).
+#include "command/runfileplan.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/filenames.h"
+
+const std::vector<FileRoleInfo>& fileRoles()
+{
+    using R = FileRole;
+    using U = FileUse;
+    static const std::vector<FileRoleInfo> roles = {
+        {R::CommandFile, U::Reads, "CommandFile"},
+        {R::StoredInput, U::Reads, "StoredInput"},
+        {R::CommandLineLog, U::Writes, "CommandLineLog"},
+        {R::TemporaryLog, U::Writes, "TemporaryLog"},
+        {R::ReadByRun, U::Reads, "ReadByRun"},
+        {R::Log, U::Writes, "Log"},
+        {R::Solution, U::Writes, "Solution"},
+        {R::NewEquations, U::Writes, "NewEquations"},
+        {R::NewBcv, U::Writes, "NewBcv"},
+        {R::SavedLu, U::Writes, "SavedLu"},
+        {R::SavedEnvironment, U::Writes, "SavedEnvironment"},
+        {R::Used, U::Reads, "Used"},
+        {R::ClosureSource, U::Reads, "ClosureSource"},
+        {R::Data, U::Data, "Data"},
+        {R::NewData, U::Writes, "NewData"},
+        {R::Updated, U::Writes, "Updated"},
+        {R::ExtraFile, U::Data, "ExtraFile"},
+        {R::NewExtraFile, U::Writes, "NewExtraFile"},
+        {R::Display, U::Writes, "Display"},
+        {R::Svi, U::Writes, "Svi"},
+        {R::ClosureInformation, U::Writes, "ClosureInformation"},
+        {R::Shock, U::Reads, "Shock"},
+        {R::Slc, U::Writes, "Slc"},
+        {R::Udc, U::Writes, "Udc"},
+        {R::Avc, U::Writes, "Avc"},
+        {R::Xac, U::Writes, "Xac"},
+        {R::Cvl, U::Writes, "Cvl"},
+        {R::AutomaticAccuracyLog, U::Writes, "AutomaticAccuracyLog"},
+        {R::AssertFail, U::Writes, "AssertFail"},
+        {R::WorkFile, U::Writes, "WorkFile"},
+        {R::Claim, U::Writes, "Claim"},
+    };
+    return roles;
+}
+
+FileUse useOf(FileRole role)
+{
+    for (const FileRoleInfo& info : fileRoles()) {
+        if (info.role == role) return info.use;
+    }
+    return FileUse::Data;
+}
+
+std::string resolvedPath(const std::string& name)
+{
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(name, ec);
+    if (ec) return name;
+    const std::filesystem::path path = std::filesystem::weakly_canonical(absolute, ec);
+    return ec ? absolute.lexically_normal().string() : path.string();
+}
+
+std::string fileKey(const std::string& name)
+{
+    struct stat st;
+    if (!name.empty() && stat(name.c_str(), &st) == 0)
+        return std::to_string(static_cast<uint64_t>(st.st_dev)) + ":" + std::to_string(static_cast<uint64_t>(st.st_ino));
+    return resolvedPath(name);
+}
+
+bool planHoldsOutput(const RunFilePlan& plan, const std::string& name)
+{
+    if (!plan.built || isRunWorkName(name) || isTemporaryName(name)) return true;
+    // A file made since the plan was, or replaced since, is known by its path.
+    const std::string key = fileKey(name);
+    const std::string path = resolvedPath(name);
+    return std::any_of(plan.files.begin(), plan.files.end(), [&](const PlannedFile& f) {
+        return useOf(f.role) != FileUse::Reads && f.role != FileRole::Claim && (f.key == key || f.path == path);
+    });
+}

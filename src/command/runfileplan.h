@@ -1,0 +1,85 @@
+// The plan of a run's files: every file a run from a Command file will read or write, each
+// with its role, named before the run creates any file. The plan is where two uses of one
+// file are found and refused, where the run's claims on its outputs come from, and what every
+// open of a new file is checked against (command/openfile.cpp): an output the plan does not
+// hold is never opened. A file is known by its identity (device and inode) when it exists,
+// by its resolved path when it does not.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What a use does with its file: reads it, writes it, or (a data file whose kind only the
+// model knows) either.
+enum class FileUse { Reads, Writes, Data };
+
+// Every role a file may have in a run. The work files and the temporary log take names the
+// program makes unique to the run; every other role may be named by the user, directly or
+// through the names the program derives from a name the user gives.
+enum class FileRole {
+    CommandFile,
+    StoredInput,
+    CommandLineLog,
+    TemporaryLog,
+    ReadByRun,          // a file read before the plan is made (the Auxiliary files)
+    Log,
+    Solution,
+    NewEquations,
+    NewBcv,
+    SavedLu,
+    SavedEnvironment,
+    Used,               // an Equations, BCV, Environment, LU or Solution file reused
+    ClosureSource,
+    Data,
+    NewData,            // the data file of a logical file the extra statements create
+    Updated,
+    ExtraFile,          // the file of an extra statement's logical file, read or new
+    NewExtraFile,
+    Display,
+    Svi,
+    ClosureInformation,
+    Shock,
+    Slc,
+    Udc,
+    Avc,
+    Xac,
+    Cvl,
+    AutomaticAccuracyLog,
+    AssertFail,
+    WorkFile,
+    Claim,
+};
+
+struct FileRoleInfo {
+    FileRole role;
+    FileUse use;
+    const char* name;  // for reports and tests
+};
+// Every role, with what its use does to its file.
+const std::vector<FileRoleInfo>& fileRoles();
+FileUse useOf(FileRole role);
+
+struct PlannedFile {
+    std::string name;  // as the run's opener will take it
+    FileRole role;
+    std::string what;  // "the Solution file", "the data file of logical file 'basedata'", ...
+    std::string key;   // the identity, or the resolved path of a file not there yet
+    std::string path;  // the resolved path
+};
+
+struct RunFilePlan {
+    bool built = false;
+    std::vector<PlannedFile> files;
+    void reset() { *this = RunFilePlan(); }
+};
+
+// The same file for two names: "<device>:<inode>" of the file when it exists, else its
+// absolute path with every link and "." or ".." of its folders resolved.
+std::string fileKey(const std::string& name);
+// The file's resolved path, whether it exists or not.
+std::string resolvedPath(const std::string& name);
+// Whether the plan lets this run open `name` as a new file: a file the plan names as an
+// output (or as a data file the model may make), or a work file or temporary name of the
+// run. Always true while no plan is made (a run whose names come from the terminal).
+bool planHoldsOutput(const RunFilePlan& plan, const std::string& name);

@@ -1,0 +1,361 @@
+// The plan of a run's files, tried role by role from outside: for every role the program's
+// plan knows that writes a file, a run naming one file for that role and for any other role
+// is refused before it makes any file but its temporary log, and every file in the folder
+// stays byte for byte as it was. And the claims that keep two runs off one output: runs
+// sharing an output (through a symlink, a hard link, a copy of the Command file, or only one
+// name) never both write it.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "command/runfileplan.h"
+#include "includes/economy_fixture.h"
+#include "includes/wholerun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// How a test names the file of one role: the name must end with `ending`; "{name}" in the
+// statements and words stands for the whole name, "{stem}" for the name less its ending;
+// `cmf`, when given, names the Command file itself.
+struct Naming {
+    std::string ending;
+    std::string statements;
+    std::vector<std::string> words{};
+    std::string cmf{};
+};
+
+// Each role of the program's plan, and how a Command file gives it a name; no naming for
+// the roles whose names the program makes unique to the run.
+const std::map<FileRole, std::optional<Naming>> kNamings = {
+    {FileRole::CommandFile, Naming{"", "", {}, "{name}"}},
+    // A Stored-input file is read for its answers before the Command file: its own tests
+    // name it with the files of the run.
+    {FileRole::StoredInput, std::nullopt},
+    {FileRole::CommandLineLog, Naming{"", "", {"-log", "{name}"}}},
+    {FileRole::TemporaryLog, std::nullopt},  // a name no file has
+    {FileRole::ReadByRun, Naming{"economy.axt", ""}},
+    {FileRole::Log, Naming{"", "log file = {name} ;\n"}},
+    {FileRole::Solution, Naming{".sl4", "solution file = {stem} ;\n"}},
+    {FileRole::NewEquations, Naming{".eq4", "equations file = {stem} ;\n"}},
+    {FileRole::NewBcv, Naming{".bcv", "BCV file = {stem} ;\n"}},
+    {FileRole::SavedLu, Naming{".lu4", "save LU file {stem} ;\n"}},
+    {FileRole::SavedEnvironment, Naming{".en4", "save environment file {stem} ;\n"}},
+    {FileRole::Used, Naming{".eq4", "use equations file {stem} ;\n"}},
+    {FileRole::ClosureSource, Naming{".en4", "take closure from environment file {stem} ;\n"}},
+    {FileRole::Data, Naming{"", "file basedata = {name} ;\n"}},
+    {FileRole::NewData, Naming{"", "xfile (new) xn ;\nfile xn = {name} ;\n"}},
+    {FileRole::Updated, Naming{"", "updated file basedata = {name} ;\n"}},
+    {FileRole::ExtraFile, Naming{"", "xfile xo = {name} ;\n"}},
+    {FileRole::NewExtraFile, Naming{"", "xfile (new, text) xt \"{name}\" ;\n"}},
+    {FileRole::Display, Naming{"", "display file = {name} ;\n"}},
+    {FileRole::Svi, Naming{"", "SVI file = {name} ;\n"}},
+    {FileRole::ClosureInformation, Naming{"", "closure information file = {name} ;\n"}},
+    {FileRole::Shock, Naming{"", "shock xfs = file {name} ;\n"}},
+    {FileRole::Slc, Naming{".slc", "solution file = {stem} ;\n"}},
+    {FileRole::Udc, Naming{".udc", "solution file = {stem} ;\nudc file = yes ;\n"}},
+    {FileRole::Avc, Naming{".avc", "solution file = {stem} ;\nudc file = yes ;\navc file = yes ;\n"}},
+    {FileRole::Xac, Naming{".xac", "solution file = {stem} ;\nextrapolation accuracy file = yes ;\n"}},
+    {FileRole::Cvl, Naming{".cvl", "CVL file = {stem} ;\n"}},
+    {FileRole::AutomaticAccuracyLog, Naming{".aal", "solution file = {stem} ;\nautomatic accuracy = yes ;\n"}},
+    {FileRole::AssertFail, Naming{"-assert-fail.har", "solution file = {stem} ;\n"}},
+    {FileRole::WorkFile, std::nullopt},  // carries the process number
+    {FileRole::Claim, Naming{".lock", "", {}, "{stem}"}},
+};
+
+// What refuses the run: the plan's clash, or, for a log named on the command line, the
+// command line's own check of the log against the Command file.
+std::vector<std::string> refusal(const Naming& a, const Naming& b)
+{
+    if ((!a.words.empty() && b.cmf == "{name}") || (!b.words.empty() && a.cmf == "{name}"))
+        return {"(E-Log file would replace an input file)"};
+    return {"is named for two uses in this run:", "(E-File name conflict)"};
+}
+
+std::string replaced(std::string text, const std::string& name, const std::string& stem)
+{
+    for (const auto& [mark, by] : {std::pair<std::string, std::string>{"{name}", name}, {"{stem}", stem}}) {
+        for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + by.size()))
+            text.replace(at, mark.size(), by);
+    }
+    return text;
+}
+
+bool endsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The one name both namings can give, or none: "shared" with the longer ending when one
+// ending ends the other.
+std::optional<std::string> sharedName(const Naming& a, const Naming& b)
+{
+    const std::string& longer = a.ending.size() >= b.ending.size() ? a.ending : b.ending;
+    const std::string& shorter = a.ending.size() >= b.ending.size() ? b.ending : a.ending;
+    if (!endsWith(longer, shorter)) return std::nullopt;
+    if (!a.cmf.empty() && !b.cmf.empty()) return std::nullopt;
+    // A fixed name (the Auxiliary Table file) is an ending with no room before it.
+    return longer.find('.') == 0 || longer.find('-') == 0 || longer.empty() ? "shared" + longer : longer;
+}
+
+class RunFilePlanRoles : public EconomyRun {
+public:
+    // Every file of the folder but the program, byte for byte: the program is large, and
+    // the plan refuses any output named like it before anything else.
+    wholerun::Snapshot files() const
+    {
+        wholerun::Snapshot all;
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_regular_file() && name != "economy") all[name] = testing_support::readBytes(entry.path().string());
+        }
+        return all;
+    }
+
+    // Runs a Command file that gives `name` to both roles; the run must be refused for the
+    // clash and leave every file as it was.
+    void expectRefused(const Naming& a, const Naming& b, const std::string& name)
+    {
+        const std::string stem = name.substr(0, name.size() - std::max(a.ending.size(), b.ending.size()));
+        const std::string cmfName = replaced(a.cmf.empty() ? (b.cmf.empty() ? "run.cmf" : b.cmf) : a.cmf, name, stem);
+        const std::string text = std::string(kFiles) + kClosure + "method = johansen ;\n" +
+                                 replaced(a.statements, name, stem) + replaced(b.statements, name, stem);
+        testing_support::writeText(dir.file(cmfName), text);
+        if (cmfName != name && !fs::exists(dir.file(name))) testing_support::writeText(dir.file(name), "precious\n");
+        std::vector<std::string> words{"-cmf", cmfName};
+        for (const Naming* n : {&a, &b})
+            for (const std::string& w : n->words) words.push_back(replaced(w, name, stem));
+        wholerun::Snapshot expected = files();
+        const auto r = testing_support::runProgram(words, dir.path().string(), "", program());
+        EXPECT_EQ(r.status, 1) << r.output;
+        for (const std::string& line : refusal(a, b))
+            EXPECT_TRUE(shows(r.output, line)) << "missing: " << line << "\n" << r.output;
+        EXPECT_TRUE(shows(r.output, name)) << r.output;
+        const wholerun::Snapshot after = files();
+        EXPECT_TRUE(after.count("zkxx1.log")) << r.output;
+        expected["zkxx1.log"] = after.count("zkxx1.log") ? after.at("zkxx1.log") : std::vector<unsigned char>{};
+        EXPECT_TRUE(after == expected) << "a file was changed, made or deleted\n" << r.output;
+        fs::remove(dir.file("zkxx1.log"));
+        if (cmfName != "run.cmf" && cmfName != name) fs::remove(dir.file(cmfName));
+        if (name != "economy.axt") fs::remove(dir.file(name));
+    }
+};
+
+// Every role of the plan is named by this test, or is said to have a name the program alone makes.
+TEST_F(RunFilePlanRoles, EveryRoleOfThePlanIsKnownToThisTest)
+{
+    for (const FileRoleInfo& info : fileRoles()) EXPECT_TRUE(kNamings.count(info.role)) << info.name;
+}
+
+// For each output role, a clash with each other role that can share its name: refused,
+// with every file unchanged.
+TEST_F(RunFilePlanRoles, AnOutputSharingItsFileWithAnyOtherRoleIsRefused)
+{
+    for (const FileRoleInfo& output : fileRoles()) {
+        const auto& a = kNamings.at(output.role);
+        if (output.use != FileUse::Writes || !a) continue;
+        for (const FileRoleInfo& other : fileRoles()) {
+            const auto& b = kNamings.at(other.role);
+            if (other.role == output.role || !b) continue;
+            // Two outputs are one pair, whichever comes first.
+            if (other.use == FileUse::Writes && other.role < output.role) continue;
+            const std::optional<std::string> name = sharedName(*a, *b);
+            if (!name) continue;
+            SCOPED_TRACE(std::string(output.name) + " and " + other.name + " as " + *name);
+            expectRefused(*a, *b, *name);
+        }
+    }
+}
+
+// --- Runs sharing an output ------------------------------------------------------------------
+
+constexpr const char* kInUse = "is an output of another run under way";
+
+// The statements of a run whose outputs are all named: its summary, updated data, Solution
+// file and log.
+std::string namedOutputs(const std::string& summary, const std::string& updated, const std::string& solution,
+                         const std::string& log)
+{
+    return "auxiliary files = economy ;\nfile basedata = base.har ;\nfile summary = " + summary +
+           " ;\nupdated file basedata = " + updated + " ;\nverbal description = shared outputs ;\n" +
+           EconomyRun::kClosure + "method = gragg ;\nsteps = 2 ;\nstart with mmnz = 20 ;\nsolution file = " +
+           solution + " ;\nlog file = " + log + " ;\n";
+}
+
+class RunsSharingAnOutput : public EconomyRun {
+public:
+    // Starts the program on `cmf` with its output to `out`.
+    pid_t start(const std::string& cmf, const std::string& out)
+    {
+        const std::string folder = dir.path().string();
+        const std::string exe = program();
+        const std::string outPath = dir.file(out);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(folder.c_str()) != 0) _exit(127);
+            if (!freopen("/dev/null", "r", stdin) || !freopen(outPath.c_str(), "w", stdout)) _exit(127);
+            dup2(fileno(stdout), fileno(stderr));
+            execl(exe.c_str(), exe.c_str(), "-cmf", cmf.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return pid;
+    }
+    // Stops the run while it holds the claim file `claim`; false when it ended before.
+    static bool stopWhileHolding(pid_t pid, const fs::path& claim)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < until) {
+            if (fs::exists(claim)) {
+                kill(pid, SIGSTOP);
+                if (fs::exists(claim)) return true;
+                kill(pid, SIGCONT);
+            }
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) return false;
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+        return false;
+    }
+    static int finish(pid_t pid)
+    {
+        kill(pid, SIGCONT);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Runs `first` and, while it holds the claim on `shared`, `second`: the second is refused
+    // naming the shared file and leaves nothing but its temporary log; the first completes
+    // with the data a run of it alone gives, and every other file stays as it was.
+    void expectOneWholeRun(const std::string& first, const std::string& second, const std::string& shared,
+                           const std::set<std::string>& outputs)
+    {
+        const auto alone = testing_support::runProgram({"-cmf", first}, dir.path().string(), "", program());
+        ASSERT_EQ(alone.status, 0) << alone.output;
+        const auto expected = wholerun::dataArrays(dir.file("upd.har"));
+        for (const std::string& name : outputs) fs::remove(dir.file(name));
+        const wholerun::Snapshot before = wholerun::snapshot(dir.path());
+        const fs::path claim = fs::path(dir.file(shared + ".lock"));
+        // A run too quick to be caught holding its claims is tried again.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const pid_t pid = start(first, "first.out");
+            if (!stopWhileHolding(pid, claim)) {
+                finish(pid);
+                for (const std::string& name : outputs) fs::remove(dir.file(name));
+                fs::remove(dir.file("first.out"));
+                continue;
+            }
+            const wholerun::Snapshot during = wholerun::snapshot(dir.path());
+            const auto refused = testing_support::runProgram({"-cmf", second}, dir.path().string(), "", program());
+            EXPECT_EQ(refused.status, 1) << refused.output;
+            for (const std::string& line : {std::string(kInUse), std::string("(E-Output file in use by another run)")})
+                EXPECT_TRUE(shows(refused.output, line)) << "missing: " << line << "\n" << refused.output;
+            const auto logs = matches(refused.output, "log file 'zkxx[0-9]+\\.log'");
+            ASSERT_EQ(logs.size(), 1u) << refused.output;
+            const std::string temporaryLog = logs[0].substr(10, logs[0].size() - 11);
+            wholerun::expectFolder(dir.path(), during, {temporaryLog});
+            fs::remove(dir.file(temporaryLog));
+            EXPECT_EQ(finish(pid), 0) << testing_support::readText(dir.file("first.out"));
+            EXPECT_EQ(wholerun::dataArrays(dir.file("upd.har")), expected);
+            std::set<std::string> made = outputs;
+            made.insert("first.out");
+            wholerun::expectFolder(dir.path(), before, made);
+            return;
+        }
+        GTEST_SKIP() << "no run could be caught holding its claims";
+    }
+};
+
+const std::set<std::string> kNamedOutputs{"sum.har", "upd.har", "sol.sl4", "sol.slc", "run.log"};
+
+TEST_F(RunsSharingAnOutput, TheSameCommandFileThroughASymlinkIsRefused)
+{
+    testing_support::writeText(dir.file("run.cmf"), namedOutputs("sum.har", "upd.har", "sol", "run.log"));
+    fs::create_symlink("run.cmf", dir.file("link.cmf"));
+    expectOneWholeRun("run.cmf", "link.cmf", "upd.har", kNamedOutputs);
+}
+
+TEST_F(RunsSharingAnOutput, TheSameCommandFileThroughAHardLinkIsRefused)
+{
+    testing_support::writeText(dir.file("run.cmf"), namedOutputs("sum.har", "upd.har", "sol", "run.log"));
+    fs::create_hard_link(dir.file("run.cmf"), dir.file("hard.cmf"));
+    expectOneWholeRun("run.cmf", "hard.cmf", "upd.har", kNamedOutputs);
+}
+
+TEST_F(RunsSharingAnOutput, ACopyOfTheCommandFileIsRefused)
+{
+    testing_support::writeText(dir.file("run.cmf"), namedOutputs("sum.har", "upd.har", "sol", "run.log"));
+    fs::copy_file(dir.file("run.cmf"), dir.file("copy.cmf"));
+    expectOneWholeRun("run.cmf", "copy.cmf", "upd.har", kNamedOutputs);
+}
+
+TEST_F(RunsSharingAnOutput, AnotherCommandFileSharingOnlyTheUpdatedDataIsRefused)
+{
+    testing_support::writeText(dir.file("run.cmf"), namedOutputs("sum.har", "upd.har", "sol", "run.log"));
+    testing_support::writeText(dir.file("other.cmf"), namedOutputs("other-sum.har", "upd.har", "other", "other.log"));
+    expectOneWholeRun("run.cmf", "other.cmf", "upd.har", kNamedOutputs);
+}
+
+TEST_F(RunsSharingAnOutput, AnotherCommandFileSharingOnlyTheLogIsRefused)
+{
+    testing_support::writeText(dir.file("run.cmf"), namedOutputs("sum.har", "upd.har", "sol", "run.log"));
+    testing_support::writeText(dir.file("other.cmf"), namedOutputs("other-sum.har", "other-upd.har", "other", "run.log"));
+    expectOneWholeRun("run.cmf", "other.cmf", "run.log", kNamedOutputs);
+}
+
+// An updated file of another name that is a hard link to this run's: one file, refused.
+TEST_F(RunsSharingAnOutput, AnOutputThroughAHardLinkIsRefused)
+{
+    testing_support::writeText(dir.file("run.cmf"), namedOutputs("sum.har", "upd.har", "sol", "run.log"));
+    testing_support::writeText(dir.file("other.cmf"), namedOutputs("other-sum.har", "link.har", "other", "other.log"));
+    const auto earlier = testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program());
+    ASSERT_EQ(earlier.status, 0) << earlier.output;
+    for (const char* name : {"sum.har", "sol.sl4", "sol.slc", "run.log"}) fs::remove(dir.file(name));
+    fs::create_hard_link(dir.file("upd.har"), dir.file("link.har"));
+    const std::set<std::string> outputs{"sum.har", "sol.sl4", "sol.slc", "run.log"};
+    // The earlier updated data stay: the claim is on the file itself, whatever its name.
+    const pid_t pid = start("run.cmf", "first.out");
+    if (!stopWhileHolding(pid, dir.file("upd.har.lock"))) {
+        finish(pid);
+        GTEST_SKIP() << "the run could not be caught holding its claims";
+    }
+    const auto refused = testing_support::runProgram({"-cmf", "other.cmf"}, dir.path().string(), "", program());
+    EXPECT_EQ(refused.status, 1) << refused.output;
+    EXPECT_TRUE(shows(refused.output, "The file 'link.har' " + std::string(kInUse) + " (under another name).")) << refused.output;
+    EXPECT_EQ(finish(pid), 0) << testing_support::readText(dir.file("first.out"));
+}
+
+// A claim left by a run that no longer exists is removed, and the run says so; a file of a
+// claim's name that no run made is left alone, and the run refused.
+TEST_F(RunsSharingAnOutput, AStaleClaimIsRemovedAndAFileInItsPlaceIsLeftAlone)
+{
+    testing_support::writeText(dir.file("run.cmf"), namedOutputs("sum.har", "upd.har", "sol", "run.log"));
+    testing_support::writeText(dir.file("upd.har.lock"), "claim of the run of process 999999999\n");
+    auto before = wholerun::snapshot(dir.path());
+    before.erase("upd.har.lock");
+    const auto stale = testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program());
+    EXPECT_EQ(stale.status, 0) << stale.output;
+    EXPECT_TRUE(shows(stale.output, "(Removed the claim '" + dir.file("upd.har.lock") + "' of a run that no longer exists.)"))
+        << stale.output;
+    wholerun::expectFolder(dir.path(), before, kNamedOutputs);
+
+    for (const std::string& name : kNamedOutputs) fs::remove(dir.file(name));
+    testing_support::writeText(dir.file("upd.har.lock"), "a user's notes\n");
+    before = wholerun::snapshot(dir.path());
+    const auto foreign = testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program());
+    EXPECT_EQ(foreign.status, 1) << foreign.output;
+    EXPECT_TRUE(shows(foreign.output, "(E-File in the place of a claim)")) << foreign.output;
+    wholerun::expectFolder(dir.path(), before, {"zkxx1.log"});
+}
+
+}  // namespace
