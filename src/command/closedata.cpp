@@ -249,7 +249,7 @@ void deleteUnwrittenUpdatedFiles(int32_t entries)
         if (afsAt(i, 2)[0] != 'n' || isBlank(afnAt(i, 2))) continue;
         const std::string name = afnAt(i, 2).trimmedStr();
         std::error_code ec;
-        if (!createdByThisRun(name) || std::filesystem::file_size(name, ec) != 0 || ec) continue;
+        if (!createdByThisRun(name) || std::filesystem::file_size(unitio::diskName(name), ec) != 0 || ec) continue;
         Status own;
         if (unitio::removeFile(name)) zkto1("\n (Deleted incomplete file '%t'.)", TextView(name), 0, own);
     }

@@ -193,7 +193,7 @@ void automaticAccuracyLog(Closing& c)
     if (yqaal.inUse == 0) return;
     const std::string name = yqaal.name.trimmedStr();
     std::error_code ec;
-    if (std::filesystem::file_size(name, ec) != 0 || ec || !createdByThisRun(name)) return;
+    if (std::filesystem::file_size(unitio::diskName(name), ec) != 0 || ec || !createdByThisRun(name)) return;
     unitio::removeFile(name);
     c.reportDeleted(name, "automatic-accuracy log");
 }

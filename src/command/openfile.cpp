@@ -248,7 +248,8 @@ void openExisting(int32_t unit, const std::string& name, OpenStatus status, bool
 }
 
 // Opens a new file: deletes a file of the name, then proves the new file writable with a
-// test record before opening it for good.
+// test record before opening it for good. A staged file deletes nothing: the rename that
+// puts it in place replaces the file of the name, which until then stays as it was.
 void openNew(int32_t unit, const std::string& name, bool formatted, bool staged, int32_t& ok, bool quiet,
              Status& errmes)
 {
@@ -256,8 +257,9 @@ void openNew(int32_t unit, const std::string& name, bool formatted, bool staged,
     // A claimed temporary name proved itself writable when it was created: its file is
     // opened in place, with no test record that would delete it in between.
     const bool claimed = releaseTemporaryClaim(name);
+    staged = staged && !claimed;
     for (int attempt = claimed ? 2 : 1; attempt <= 2; ++attempt) {
-        if (!claimed && unitio::fileExists(name) && !deleteExisting(name, errmes)) {
+        if (!claimed && !staged && unitio::fileExists(name) && !deleteExisting(name, errmes)) {
             oseq.reason = 2;
             return;
         }
@@ -269,7 +271,7 @@ void openNew(int32_t unit, const std::string& name, bool formatted, bool staged,
         int written = formatted ? unitio::writeLine(unit, test) : unitio::writeRecord(unit, test.data(), test.size());
         if (written == unitio::kOk) written = unitio::flush(unit);  // the record must reach the disk
         const int closed = unitio::close(unit, false);
-        if (written != unitio::kOk || closed != unitio::kOk || unitio::fileExists(name)) {
+        if (written != unitio::kOk || closed != unitio::kOk || (!staged && unitio::fileExists(name))) {
             oseq.reason = 3;
             return noteRefusal(written != unitio::kOk ? written : closed, quiet);
         }
@@ -667,16 +669,16 @@ void opdir(int32_t unit, TextView name, TextView status, TextView form, int32_t 
 
     const std::string fileName = name.trimmedStr();
     if (!old && refuseUnplannedOutput(fileName, "OPDIR", errmes)) return;
-    if (!old && unitio::fileExists(fileName)) {
-        if (refuseToReplaceInput(fileName, "OPDIR", errmes)) return;
-        if (!deleteExisting(fileName, errmes)) return;
-    }
+    // A new file is staged: the file of its name stays until the new one replaces it. A
+    // claimed temporary name is the run's own, opened in place.
+    if (!old && unitio::fileExists(fileName) && refuseToReplaceInput(fileName, "OPDIR", errmes)) return;
+    const bool claimed = !old && releaseTemporaryClaim(fileName);
     unitio::OpenOptions options;
     options.form = unitio::Form::Direct;
     options.disposition = old ? unitio::Disposition::Old : unitio::Disposition::New;
     options.recordLength = static_cast<int32_t>(reclen);
     options.textRecords = formatted;
-    options.staged = !old;
+    options.staged = !old && !claimed;
     const int iostat = unitio::open(unit, fileName, options);
     // A refused direct-access open is noted by its code alone; the explanation follows.
     if (iostat != unitio::kOk) return noteIostat(iostat);

@@ -419,7 +419,9 @@ namespace {
 
 // How long a signal waits for a safe point before the process ends without one.
 constexpr unsigned kGraceSeconds = 15;
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// A broken pipe is a stop signal too: the reader of the terminal lines has gone, and the
+// run ends with its clean-up rather than at once.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 volatile std::sig_atomic_t pendingSignal = 0;
 volatile std::sig_atomic_t acting = 0;
@@ -433,6 +435,7 @@ const char* signalName(int signal)
     case SIGINT: return "SIGINT";
     case SIGTERM: return "SIGTERM";
     case SIGHUP: return "SIGHUP";
+    case SIGPIPE: return "SIGPIPE";
     }
     return "?";
 }
@@ -444,10 +447,13 @@ void noteStopSignal(int signal)
     alarm(kGraceSeconds);
 }
 
-// The grace period is over with no safe point reached: only async-signal-safe work.
+// The grace period is over with no safe point reached: the terminal lines held are written
+// out, then the line that says why the run stops; every file the run was writing or held
+// for its commit goes. Only work that a signal handler may do, besides the terminal's.
 void endWithoutSafePoint(int)
 {
     if (acting) return;
+    unitio::writeOutTerminalAtAbort();
     for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
         if (kStopSignals[i] != pendingSignal) continue;
         const std::string& line = emergencyLines[i];
@@ -457,10 +463,10 @@ void endWithoutSafePoint(int)
     _exit(1);
 }
 
+// The stop the signal asks for takes the signal up (holdStopSignals).
 void actOnStopSignal()
 {
     if (pendingSignal == 0 || acting) return;
-    acting = 1;
     alarm(0);
     unitio::setSafePoint(nullptr);
     signalAction(pendingSignal);
@@ -480,6 +486,20 @@ void handle(int signal, void (*handler)(int))
 std::string stopSignalLine(int signal)
 {
     return std::string("%% The run was stopped by the signal ") + signalName(signal) + ".";
+}
+
+int holdStopSignals()
+{
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal : kStopSignals) sigaddset(&held, signal);
+    sigaddset(&held, SIGALRM);
+    sigprocmask(SIG_BLOCK, &held, nullptr);
+    alarm(0);
+    unitio::setSafePoint(nullptr);
+    const int signal = acting ? 0 : pendingSignal;
+    acting = 1;
+    return signal;
 }
 
 void catchStopSignals(void (*onSignal)(int signal))

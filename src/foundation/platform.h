@@ -38,11 +38,16 @@ void zkhmem(TextView text, float& megabytes, Status& errmes);
 // Puts the first part of the C library's heap on large pages, for the program's start.
 void preferLargePagesForHeap();
 
-// SIGINT, SIGTERM and SIGHUP end the run as an error would. The handler only notes the
-// signal; the next write of a line or record calls `onSignal` with it, which shows why
-// the run stops and cleans up as after an error. Should no write come within a grace
-// period (a long factorisation), the staged outputs are deleted and the process ends at
-// once, with the same line on the terminal.
+// SIGINT, SIGTERM, SIGHUP and SIGPIPE end the run as an error would. The handler only notes
+// the signal; the next write of a line or record calls `onSignal` with it, which begins the
+// stop (holdStopSignals). Should no write come within a grace period (a long
+// factorisation), the terminal lines held are written out, the files the run was writing
+// or held for its commit are deleted and the process ends at once, with the same line on
+// the terminal.
 void catchStopSignals(void (*onSignal)(int signal));
+// The run's stop begins: the stop signals that come from now on are held until the process
+// ends, so that the stop runs to its end once, its verdict and log as they would be without
+// them. Returns the signal that came before and was not yet acted on (0 when none).
+int holdStopSignals();
 // The one line that says a signal stopped the run.
 std::string stopSignalLine(int signal);

@@ -26,12 +26,17 @@
 #include "foundation/platform.h"
 #include "foundation/runclaim.h"
 #include "foundation/runflags.h"
+#include "foundation/runphases.h"
 #include "foundation/textlen.h"
 #include "foundation/unitio.h"
 #include "foundation/units.h"
 #include "harray/modelrecords.h"
 
 namespace {
+
+// A run stopped by a signal keeps none of its outputs: each was cut short at a moment no
+// phase of the run chose.
+bool stoppedBySignal = false;
 
 constexpr TextView kRelease = "<VORTANE  Release 9.0   April 2005>";
 constexpr int32_t kReleaseNumber = 90000;
@@ -205,6 +210,7 @@ void closeReport(Status& errmes)
 }
 
 // The files still being written when a run fails are incomplete: each goes, and is named.
+// The outputs it completed go too, unnamed, but for those its error exit kept on purpose.
 void deleteIncompleteFiles()
 {
     for (const std::string& name : unitio::stagedNames()) {
@@ -213,6 +219,17 @@ void deleteIncompleteFiles()
         zkiefn(0, unit, "Deleted incomplete file", own);
         unitio::close(unit, false);
     }
+    unitio::discardOutputs();
+}
+
+// The commit: every output of the run reaches its name. A rename that fails fails the run,
+// and the outputs not yet in place go.
+void commitOutputs(Status& errmes)
+{
+    reachPhase(RunPhase::commit);
+    if (unitio::commitOutputs() == unitio::kOk) return;
+    failAfterFailedWrite(errmes);
+    deleteIncompleteFiles();
 }
 
 }  // namespace
@@ -334,8 +351,21 @@ void zkstrt(TextView banner, bool menu, TextView kind, int32_t version, Status& 
     zkbas1.arithCount = 0;
 }
 
+void beginStop(Status& errmes)
+{
+    const int signal = holdStopSignals();
+    if (signal != 0) {
+        line(stopSignalLine(signal));
+        if (!errmes.failed()) errmes = "E-Stopped by a signal";
+        stoppedBySignal = true;
+    }
+    if (errmes.failed() && !stoppedBySignal) unitio::keepWhatTheErrorExitKeeps();
+}
+
 void zkstop(Status& errmes)
 {
+    beginStop(errmes);
+    reachPhase(RunPhase::stop);
     // A write of the run that failed, even one no caller reported, fails the run.
     failAfterFailedWrite(errmes);
     zksstp(true);
@@ -351,6 +381,7 @@ void zkstop(Status& errmes)
     // cannot be written fails the run, as a line written on its own would have.
     flushTerminalLines(errmes);
     if (errmes.failed()) deleteIncompleteFiles();
+    else commitOutputs(errmes);
 
     // The log is written out once the incomplete files have made room, its last lines and
     // the Report file's status before the terminal's verdict, which therefore never says

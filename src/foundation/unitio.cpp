@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "foundation/records.h"
 
@@ -36,10 +37,10 @@ enum class LastOp { None, Read, Write };
 struct Connection {
     std::FILE* file = nullptr;
     std::string name;
-    std::string path;       // where the file is on disk: a staged file's temporary name
-    bool staged = false;    // renamed to `name` when closed to be kept
-    bool replaces = false;  // staged over a file of the name, which a deletion takes too
-    int slot = -1;          // the staged file's entry in the signal-safe list
+    std::string path;     // where the file is on disk: a staged file's temporary name
+    std::string target;   // where a staged file goes: `name`, or the file a link of that name leads to
+    bool staged = false;  // put under `name` when closed to be kept, or at the commit
+    int slot = -1;        // the staged file's entry in the signal-safe list
     OpenOptions options;
     bool readOnly = false;
     LastOp last = LastOp::None;
@@ -101,28 +102,57 @@ Connection* find(int unit)
     return it == table().end() ? nullptr : &it->second;
 }
 
-// The staged connection of `name`, however the name is spelt ("./a", "/dir/a").
+// Whether two spellings name the same place ("./a", "/dir/a").
+bool sameName(std::string_view a, std::string_view b)
+{
+    if (a == b) return true;
+    std::error_code ec;
+    return std::filesystem::absolute(a, ec).lexically_normal() == std::filesystem::absolute(b, ec).lexically_normal();
+}
+
+// The staged connection of `name`, however the name is spelt.
 const Connection* findStaged(std::string_view name)
 {
-    std::error_code ec;
-    const std::filesystem::path wanted = std::filesystem::absolute(name, ec).lexically_normal();
     for (const auto& [unit, c] : table()) {
-        if (c.staged && (c.name == name || std::filesystem::absolute(c.name, ec).lexically_normal() == wanted))
-            return &c;
+        if (c.staged && sameName(c.name, name)) return &c;
     }
     return nullptr;
 }
 
-// The staged files' names as plain characters, for a signal handler to unlink: written
-// before an entry is marked used, and the mark cleared before the entry is reused. The
+// A complete output closed while the run holds its outputs for the commit: it stays under
+// its temporary name until then.
+struct Held {
+    std::string name;
+    std::string path;
+    int slot = -1;
+    bool keptByFailure = false;  // closed to be kept by the run's error exit
+};
+bool holdingForCommit = false;
+bool failureKeeps = false;  // the error exit has begun, and what it keeps stays
+
+std::vector<Held>& heldOutputs()
+{
+    static auto* held = new std::vector<Held>;
+    return *held;
+}
+
+std::vector<Held>::iterator findHeld(std::string_view name)
+{
+    auto& held = heldOutputs();
+    return std::find_if(held.begin(), held.end(), [&](const Held& h) { return sameName(h.name, name); });
+}
+
+// The temporary names of the staged and held files as plain characters, for a signal
+// handler to unlink: written before an entry is marked used, and the mark cleared before
+// the entry is reused. The
 // list is constinit, all zero: it lies in zeroed static storage and nothing writes its
 // 700 KB at start-up (an initializer run then would touch every page of it).
 constexpr std::size_t kLongestPath = 1200;
-constexpr int kStagedEntries = 300;  // more than the unit table hands out
+// More than the unit table hands out, with the outputs held for the commit.
+constexpr int kStagedEntries = 1000;
 struct StagedEntry {
     volatile std::sig_atomic_t used = 0;
     char temporary[kLongestPath];
-    char replaced[kLongestPath];  // empty unless the staged file replaces one
 };
 constinit StagedEntry stagedEntries[kStagedEntries]{};
 
@@ -133,13 +163,12 @@ void copyPath(char* to, const std::string& from)
     to[n] = '\0';
 }
 
-int listStaged(const std::string& temporary, const std::string& replaced)
+int listStaged(const std::string& temporary)
 {
     for (int i = 0; i < kStagedEntries; ++i) {
         StagedEntry& e = stagedEntries[i];
         if (e.used) continue;
         copyPath(e.temporary, temporary);
-        copyPath(e.replaced, replaced);
         std::atomic_signal_fence(std::memory_order_seq_cst);
         e.used = 1;
         return i;
@@ -167,8 +196,62 @@ std::string stagedName(const std::string& name, int k)
     return name.substr(0, slash == std::string::npos ? 0 : slash + 1) + "staged" + tail;
 }
 
+// Whether `text` is a process number of no process now running.
+bool endedProcess(std::string_view text)
+{
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    const pid_t pid = static_cast<pid_t>(std::stol(std::string(text)));
+    return pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Whether `entry` is a temporary name a run that has ended left for the file `base` of the
+// same folder ("<base>.<process>.part", "<base>.<process>-<k>.part"), or for a work file
+// of that run ("<stem>-<process>.<kind>.<process>.part").
+bool leftByEndedRun(const std::string& entry, const std::string& base)
+{
+    constexpr std::string_view kTail = ".part";
+    if (!entry.ends_with(kTail)) return false;
+    const std::string stem = entry.substr(0, entry.size() - kTail.size());
+    const std::size_t dot = stem.rfind('.');
+    if (dot == std::string::npos) return false;
+    const std::string process = stem.substr(dot + 1, stem.find('-', dot) - dot - 1);
+    const std::string staged = stem.substr(0, dot);
+    const bool workFile = staged.find("-" + process + ".") != std::string::npos;
+    return (staged == base || workFile) && endedProcess(process);
+}
+
+void (*reportLeftFile)(const std::string& name) = nullptr;
+
+// The names whose folders were searched for what ended runs left (until closeAll).
+std::set<std::string>& sweptNames()
+{
+    static auto* swept = new std::set<std::string>;
+    return *swept;
+}
+
+// Deletes what runs of the same files that have since ended (killed, or ended by a power
+// failure) left under temporary names in the folder of `name`, and says so.
+void removeLeftByEndedRuns(const std::string& name)
+{
+    // Once a name in a run: a work file of one name is made again at every step.
+    if (!sweptNames().insert(name).second) return;
+    const std::size_t slash = name.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+    const std::string base = name.substr(slash == std::string::npos ? 0 : slash + 1);
+    std::error_code ec;
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string entryName = entry.path().filename().string();
+        if (leftByEndedRun(entryName, base)) left.push_back(slash == std::string::npos ? entryName : folder + entryName);
+    }
+    std::sort(left.begin(), left.end());
+    for (const std::string& file : left)
+        if (::unlink(file.c_str()) == 0 && reportLeftFile) reportLeftFile(file);
+}
+
 std::FILE* createStaged(const std::string& name, std::string& temporary)
 {
+    removeLeftByEndedRuns(name);
     for (int k = 0; k < 1000; ++k) {
         temporary = stagedName(name, k);
         if (temporary.size() >= kLongestPath) return nullptr;
@@ -471,6 +554,30 @@ bool isLink(const std::string& name)
 
 std::FILE* terminalOutput() { return terminalOut ? terminalOut : stdout; }
 
+// The file that `name` stands for: the end of the chain of links it starts, whether or not
+// a file is there; `name` itself when it is no link.
+std::string linkTarget(const std::string& name)
+{
+    std::filesystem::path at = name;
+    for (int hops = 0; hops < 40 && isLink(at.string()); ++hops) {
+        std::error_code ec;
+        const std::filesystem::path to = std::filesystem::read_symlink(at, ec);
+        if (ec) break;
+        at = to.is_absolute() ? to : at.parent_path() / to;
+    }
+    return at.string();
+}
+
+// A held output written anew: the run's earlier version of it goes.
+void dropHeld(std::string_view name)
+{
+    const auto it = findHeld(name);
+    if (it == heldOutputs().end()) return;
+    ::unlink(it->path.c_str());
+    unlistStaged(it->slot);
+    heldOutputs().erase(it);
+}
+
 }  // namespace
 
 int open(int unit, std::string_view name, const OpenOptions& options)
@@ -486,13 +593,15 @@ int open(int unit, std::string_view name, const OpenOptions& options)
         return kOpenFailed;
     }
 
-    // A name that is a link is written through the link, as it always was: renaming a
-    // finished file into place would replace the user's link itself.
-    const bool staged = options.staged && options.disposition != Disposition::Old && !isLink(path);
-    // A staged file still being written is read back under its temporary name.
+    // A new file of a name that is a link is staged beside the file the link leads to, and
+    // put in its place: the user's link stays, and leads to the new file.
+    const bool staged = options.staged && options.disposition != Disposition::Old;
+    if (staged) dropHeld(path);
+    // A staged or held file of the run is read back under its temporary name.
     std::string onDisk = options.disposition == Disposition::Old ? diskName(path) : path;
+    const std::string target = staged ? linkTarget(path) : path;
     bool readOnly = options.readOnly && options.disposition == Disposition::Old;
-    std::FILE* f = staged ? createStaged(path, onDisk) : std::fopen(onDisk.c_str(), openMode(options, readOnly));
+    std::FILE* f = staged ? createStaged(target, onDisk) : std::fopen(onDisk.c_str(), openMode(options, readOnly));
     // An existing file that may not be written is still opened, for reading only.
     if (!f && options.disposition == Disposition::Old && !readOnly && (errno == EACCES || errno == EROFS)) {
         readOnly = true;
@@ -506,10 +615,10 @@ int open(int unit, std::string_view name, const OpenOptions& options)
     Connection c;
     c.file = f;
     c.name = path;
+    c.target = target;
     c.path = onDisk;
     c.staged = staged;
-    c.replaces = staged && fileExists(path);
-    if (staged) c.slot = listStaged(onDisk, c.replaces ? path : std::string());
+    if (staged) c.slot = listStaged(onDisk);
     c.options = options;
     c.readOnly = readOnly;
     c.buffer = std::make_unique_for_overwrite<char[]>(kBufferBytes);  // the C library writes before it reads
@@ -523,12 +632,18 @@ int open(int unit, std::string_view name, const OpenOptions& options)
 
 namespace {
 
-// Puts a staged file complete under its name; an incomplete one (a write of it failed, or
-// its last buffer could not be written) goes, and what it was to replace stays.
+// Puts a staged file complete under its name, or holds it for the commit; an incomplete one
+// (a write of it failed, or its last buffer could not be written) goes, and whatever stands
+// under its name stays.
 int settleStaged(Connection& c, bool closed)
 {
     const bool whole = closed && c.failedErrnum == 0;
-    if (whole && ::rename(c.path.c_str(), c.name.c_str()) == 0) return kOk;
+    if (whole && holdingForCommit) {
+        heldOutputs().push_back({c.name, c.path, c.slot, failureKeeps});
+        return kOk;
+    }
+    unlistStaged(c.slot);
+    if (whole && ::rename(c.path.c_str(), c.target.c_str()) == 0) return kOk;
     if (whole) keepFailure(c, errno);
     ::unlink(c.path.c_str());
     return kCloseFailed;
@@ -542,20 +657,56 @@ int close(int unit, bool keep)
     if (it == table().end()) return kOk;
     Connection c = std::move(it->second);
     table().erase(it);
-    unlistStaged(c.slot);
     // What a file to be deleted still holds in its buffer is never written.
     if (!keep) __fpurge(c.file);
     beginNoting();
     const bool closed = std::fclose(c.file) == 0;
     if (!closed && errno != 0) keepFailure(c, errno);
     if (!keep) {
+        unlistStaged(c.slot);
         const bool gone = ::unlink(c.path.c_str()) == 0;
-        if (c.replaces) ::unlink(c.name.c_str());
+        // A held output read back and deleted is no longer held.
+        if (c.path != c.name) dropHeld(c.name);
         return gone ? kOk : kCloseFailed;
     }
     if (c.staged) return settleStaged(c, closed);
     return closed ? kOk : kCloseFailed;
 }
+
+void holdOutputsForCommit() { holdingForCommit = true; }
+
+int commitOutputs()
+{
+    int code = kOk;
+    for (Held& h : heldOutputs()) {
+        if (code == kOk && ::rename(h.path.c_str(), linkTarget(h.name).c_str()) != 0) {
+            lastFailure = {h.name, errno};
+            if (firstFailure.errnum == 0) firstFailure = lastFailure;
+            code = kCloseFailed;
+        }
+        // What could not be put in place once one rename failed goes with the rest.
+        if (code != kOk) ::unlink(h.path.c_str());
+        unlistStaged(h.slot);
+    }
+    heldOutputs().clear();
+    return code;
+}
+
+void keepWhatTheErrorExitKeeps() { failureKeeps = true; }
+
+void discardOutputs()
+{
+    auto& held = heldOutputs();
+    const auto kept = std::stable_partition(held.begin(), held.end(), [](const Held& h) { return h.keptByFailure; });
+    for (auto it = kept; it != held.end(); ++it) {
+        ::unlink(it->path.c_str());
+        unlistStaged(it->slot);
+    }
+    held.erase(kept, held.end());
+    commitOutputs();
+}
+
+void setLeftFileReport(void (*report)(const std::string& name)) { reportLeftFile = report; }
 
 OsFailure takeOsFailure()
 {
@@ -585,8 +736,9 @@ std::string connectedName(int unit)
 
 std::string diskName(std::string_view name)
 {
-    const Connection* c = findStaged(name);
-    return c ? c->path : std::string(name);
+    if (const Connection* c = findStaged(name)) return c->path;
+    const auto held = findHeld(name);
+    return held != heldOutputs().end() ? held->path : std::string(name);
 }
 
 int unitNamed(std::string_view name)
@@ -927,7 +1079,11 @@ bool fileExists(std::string_view name)
 
 bool removeFile(std::string_view name)
 {
-    return !name.empty() && ::unlink(diskName(name).c_str()) == 0;
+    if (name.empty()) return false;
+    const std::string onDisk = diskName(name);
+    const bool removed = ::unlink(onDisk.c_str()) == 0;
+    if (onDisk != name) dropHeld(name);
+    return removed;
 }
 
 std::string iostatMessage(int iostat)
@@ -982,9 +1138,28 @@ bool eachLineGoesOut(std::FILE* out)
 
 }  // namespace
 
+namespace {
+
+// Set while the terminal's streams are being written or read: the C library's state of them
+// is whole only outside such a call.
+volatile std::sig_atomic_t usingTerminal = 0;
+
+struct UsingTerminal {
+    UsingTerminal() { usingTerminal = 1; }
+    ~UsingTerminal() { usingTerminal = 0; }
+};
+
+}  // namespace
+
+void writeOutTerminalAtAbort()
+{
+    if (!usingTerminal) std::fflush(terminalOutput());
+}
+
 int writeTerminal(std::string_view line)
 {
     reachSafePoint();
+    const UsingTerminal using_;
     std::FILE* out = terminalOutput();
     const int code = writeTextLine(out, line);
     if (code != kOk) return code;
@@ -994,10 +1169,15 @@ int writeTerminal(std::string_view line)
     return std::fflush(out) != 0 ? kWriteFailed : code;
 }
 
-int flushTerminal() { return std::fflush(terminalOutput()) == 0 ? kOk : kWriteFailed; }
+int flushTerminal()
+{
+    const UsingTerminal using_;
+    return std::fflush(terminalOutput()) == 0 ? kOk : kWriteFailed;
+}
 
 int writeConsoleError(std::string_view line)
 {
+    const UsingTerminal using_;
     std::fflush(terminalOutput());  // keep the two console streams in order
     const int code = writeTextLine(stderr, line);
     return code == kOk && std::fflush(stderr) != 0 ? kWriteFailed : code;
@@ -1005,6 +1185,7 @@ int writeConsoleError(std::string_view line)
 
 int readTerminal(std::string& line)
 {
+    const UsingTerminal using_;
     std::fflush(terminalOutput());  // a prompt is seen before the answer is awaited
     return readTextLine(terminalIn ? terminalIn : stdin, line);
 }
@@ -1014,16 +1195,16 @@ void setSafePoint(void (*check)()) { safePoint = check; }
 void closeAll()
 {
     while (!table().empty()) close(table().begin()->first, true);
+    commitOutputs();
+    holdingForCommit = failureKeeps = false;
+    sweptNames().clear();
     lastFailure = firstFailure = {};
 }
 
 void removeStagedFiles()
 {
-    for (StagedEntry& e : stagedEntries) {
-        if (!e.used) continue;
-        ::unlink(e.temporary);
-        if (e.replaced[0] != '\0') ::unlink(e.replaced);
-    }
+    for (StagedEntry& e : stagedEntries)
+        if (e.used) ::unlink(e.temporary);
 }
 
 // The operations that may fail for a reason of the system keep it for the report.

@@ -50,9 +50,11 @@ struct OpenOptions {
     bool readOnly = false;
     int32_t recordLength = 0;  // Direct: bytes per record
     bool textRecords = false;  // Direct: formatted records, so a short write is blank-padded
-    // New: the file is written under a temporary name in its folder and renamed to `name`
-    // only when it is closed to be kept, so that no incomplete file ever stands under its
-    // name. A file of the name already there stays until then, and goes with a deletion.
+    // New: the file is written under a temporary name in its folder ("<name>.<process>.part")
+    // and renamed to `name` only when it is closed to be kept, or, while the run holds its
+    // outputs, at the commit: no incomplete file ever stands under its name, and a file of
+    // the name already there stays until the rename replaces it. A name that is a link is
+    // staged beside the file the link leads to, which the rename replaces.
     bool staged = false;
 };
 
@@ -75,7 +77,7 @@ bool atEndOfFile(int unit);
 int32_t recordLength(int unit);  // Direct connections; 0 otherwise
 
 // Where the file of `name` is on disk now: the temporary name of a staged file still being
-// written, otherwise `name` itself.
+// written or held for the commit, otherwise `name` itself.
 std::string diskName(std::string_view name);
 // The unit connected to the file of `name` (0 when none).
 int unitNamed(std::string_view name);
@@ -137,10 +139,29 @@ int readBytes(int unit, void* bytes, std::size_t count, std::size_t& got);
 int writeBytes(int unit, const void* bytes, std::size_t count);
 int64_t fileSize(int unit);
 
-// File system enquiries. Removing a staged file still being written removes what it holds.
+// File system enquiries. Removing a staged file still being written, or one held for the
+// commit, removes the run's file and leaves what stands under its name.
 bool removeFile(std::string_view name);
-// Whether a file of the name exists; a staged file still being written does.
+// Whether a file of the name exists; a staged file still being written or held does.
 bool fileExists(std::string_view name);
+
+// The run's outputs reach their names together, at its end. From this call on, a staged file
+// closed to be kept is held under its temporary name (where the run reads it back and writes
+// it again) until commitOutputs renames every one into place, or discardOutputs deletes
+// them after a failure; until then nothing under an output's name changes.
+void holdOutputsForCommit();
+// Renames every held output into place. When a rename fails, the outputs not yet renamed are
+// deleted and the failure is kept (takeOsFailure); kCloseFailed then.
+int commitOutputs();
+// The error exit of a run that failed (not one stopped by a signal) has begun: the outputs it
+// closes to be kept from now on are those a failed run keeps on purpose (a Solution file kept
+// for the analysis of the failure).
+void keepWhatTheErrorExitKeeps();
+// Deletes the held outputs, except those the error exit kept, which reach their names.
+void discardOutputs();
+// The function that is told of each file a run that has since ended left under a temporary
+// name, deleted when this run stages a file of the same name or a work file in its folder.
+void setLeftFileReport(void (*report)(const std::string& name));
 
 // The platform's text for an input/output status value ("" for 0).
 std::string iostatMessage(int iostat);
@@ -169,6 +190,9 @@ void setTerminalInput(std::FILE* in);    // nullptr restores standard input
 int writeTerminal(std::string_view line);
 // Writes out the terminal lines still held (a regular file takes them in blocks).
 int flushTerminal();
+// The same from a signal handler that ends the process: done only when the run is in no
+// call on the terminal's streams, whose state is whole then.
+void writeOutTerminalAtAbort();
 int writeConsoleError(std::string_view line);
 int readTerminal(std::string& line);
 
@@ -176,11 +200,12 @@ int readTerminal(std::string& line);
 // done at a point where the run's state is whole.
 void setSafePoint(void (*check)());
 
-// Disconnects every unit (keeping the files) and forgets the failures kept; for tests and
-// the end of a run.
+// Disconnects every unit (keeping the files, and committing the held outputs) and forgets
+// the failures kept; for tests and the end of a run.
 void closeAll();
-// Deletes the files of every staged connection, and the file each stands to replace.
-// Safe to call from a signal handler: it only unlinks names kept for it in advance.
+// Deletes the temporary files of every staged connection and held output; what stands
+// under their names stays. Safe to call from a signal handler: it only unlinks names kept
+// for it in advance.
 void removeStagedFiles();
 
 }  // namespace unitio

@@ -15,6 +15,7 @@
 #include "foundation/messages.h"
 #include "foundation/optionrecords.h"
 #include "foundation/platform.h"
+#include "foundation/runphases.h"
 #include "foundation/textlen.h"
 #include "includes/mainstatus.h"
 #include "includes/passes.h"
@@ -36,6 +37,7 @@ bool automaticAccuracy(const MethodRecords& method) { return method.yqrcw1.autom
 void subintervalHead(RunContext& context, Status& errmes)
 {
     MainRunState& s = context.main;
+    reachPhase(RunPhase::subintervalBegins);
     const bool automatic = automaticAccuracy(context.method);
     ++yqpf1.KSINT;
     if ((yqpf1.NSUBIN > 1 || automatic) && cplog1.approximate == 0 && !postsimJob(context.run)) {
@@ -285,6 +287,7 @@ void passStart(RunContext& context, Status& errmes)
         zkrew(yqun1(unitword::EWKUN), errmes);
         if (passed(errmes)) return;
     }
+    reachPhase(RunPhase::passBegins);
     announcePass(s, run.yqprei, errmes);
     if (passed(errmes)) return;
     // Whether the states changed during the previous step of the approximate run.
@@ -385,6 +388,7 @@ bool startPostsimJob(RunContext& context, Status& errmes)
     MainRunState& s = context.main;
     if (context.run.psimmod1(3) == 0 || postsimJob(context.run)) return false;
     context.run.yqpostsim1.inProgress = 1;
+    reachPhase(RunPhase::postsimJobBegins);
     zkto("\\n ---> Starting the Post-sim Job", errmes);
     if (passed(errmes)) return false;
     if (newtrptlog(3) != 0) newtrptlog(5) = 1;
@@ -497,6 +501,7 @@ PassEnd runLoopNest(RunContext& context, const PassBody& body, Status& errmes)
         if (next != LoopEnd::endOfSimulation) continue;
         endSimulationResults(context, errmes);
         if (errmes.failed()) return end;
+        reachPhase(RunPhase::simulationEnded);
         if (startPostsimJob(context, errmes)) continue;
         if (!errmes.failed()) endSimulationSummaries(context, errmes);
         return PassEnd::reports;

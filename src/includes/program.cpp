@@ -6,16 +6,24 @@
 
 #include "foundation/messages.h"
 #include "foundation/platform.h"
+#include "foundation/runphases.h"
+#include "foundation/unitio.h"
 
 namespace {
 
-// A stop signal ends the run as an error does, after one line that says so.
-void endOnSignal(int signal)
+// A stop signal ends the run as an error does, after one line that says so (the stop takes
+// the signal up as it begins).
+void endOnSignal(int)
 {
-    zktowe("t", 0, "x", stopSignalLine(signal));
     Status errmes;
-    errmes = "E-Stopped by a signal";
     stopAfterError(runContext, errmes);
+}
+
+// A file a run that has since ended left under a temporary name, deleted.
+void reportLeftFile(const std::string& name)
+{
+    Status own;
+    zkto1("\\n (Deleted '%s', left by a run that has ended.)", name, 0, own);
 }
 
 }  // namespace
@@ -28,12 +36,24 @@ void runMainProgram(const ModelInterface* model)
     giveStartDefaults(context);
     state.model = model;
     catchStopSignals(endOnSignal);
+    unitio::holdOutputsForCommit();
+    unitio::setLeftFileReport(reportLeftFile);
     Status errmes;
     startUp(context, errmes);
-    if (!errmes.failed()) readCommandFile(context, errmes);
-    if (!errmes.failed()) loadModelTables(context, errmes);
-    if (!errmes.failed()) settleRunSetup(context, errmes);
+    if (!errmes.failed()) {
+        reachPhase(RunPhase::started);
+        readCommandFile(context, errmes);
+    }
+    if (!errmes.failed()) {
+        reachPhase(RunPhase::commandFileRead);
+        loadModelTables(context, errmes);
+    }
+    if (!errmes.failed()) {
+        reachPhase(RunPhase::modelLoaded);
+        settleRunSetup(context, errmes);
+    }
     if (errmes.failed()) stopAfterError(context, errmes);
+    reachPhase(RunPhase::runSetUp);
     if (model == nullptr) {
         zkto("\\n (This build of the program stops after the run set-up: it loads the model tables and runs no "
              "simulation yet.)",
@@ -44,5 +64,6 @@ void runMainProgram(const ModelInterface* model)
     const PassEnd end = runLoopNest(context, runPass, errmes);
     if (errmes.failed()) stopAfterError(context, errmes);
     if (end == PassEnd::stop) stopRun(context, errmes);
+    reachPhase(RunPhase::reports);
     reportAndStop(context, errmes);
 }

@@ -163,6 +163,8 @@ void reportShockChecks(Status& errmes)
 
 void reportAndStop(RunContext& context, Status& errmes)
 {
+    beginStop(errmes);
+    if (errmes.failed()) stopAfterError(context, errmes);
     MainRunState& s = context.main;
     reportCpu(s, errmes);
     if (!errmes.failed()) closeDataFiles(context, 'e', errmes);
@@ -193,12 +195,15 @@ void reportAndStop(RunContext& context, Status& errmes)
 
 void stopRun(RunContext& context, Status& errmes)
 {
+    beginStop(errmes);
+    if (errmes.failed()) stopAfterError(context, errmes);
     closeRunFiles(context, errmes);
     zkstop(errmes);
 }
 
 void stopAfterError(RunContext& context, Status& errmes)
 {
+    beginStop(errmes);
     if (context.main.LOGDON == 0) zklfrp(errmes);
     closeRunFiles(context, errmes);
     zkstop(errmes);

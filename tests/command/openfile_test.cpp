@@ -36,6 +36,7 @@ std::vector<unsigned char> kirroHeaderArrayFile()
 
 using OpenFile = CleanRun;
 
+// The existing file stays as it was until the new one, closed, replaces it.
 TEST_F(OpenFile, NewReplacesAnExistingFileAndLeavesItEmpty)
 {
     writeText("out.txt", "old contents\n");
@@ -44,7 +45,8 @@ TEST_F(OpenFile, NewReplacesAnExistingFileAndLeavesItEmpty)
     Status s;
     opseq(unit, "out.txt", "new", "formatted", 0, width, ok, s);
     ASSERT_EQ(ok, 1);
-    EXPECT_TRUE(contains(output(), "(Existing file 'out.txt' has been deleted.)")) << output();
+    EXPECT_FALSE(contains(output(), "has been deleted")) << output();
+    EXPECT_EQ(readText("out.txt"), "old contents\n");
     EXPECT_EQ(width, 0);
     unitio::close(unit, true);
     EXPECT_EQ(readText("out.txt"), "");  // the test record "OPSEQ2" is not in it

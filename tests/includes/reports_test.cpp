@@ -37,10 +37,9 @@ TEST_F(EconomyRun, ACoefficientOutOfRangeEndsTheRunAtTheEndOfTheReads)
     const auto r = run("method = euler ;\nsteps = 1 ;\nrange test initial values = yes ;\n");
     EXPECT_RUN(r, 1, "Values of at least one coefficient are not in the required range.", "(See the earlier message.)",
                "(E-Coeff out of range)", "(ERROR RETURN FROM ROUTINE: YQPROG)", kEnded);
-    // The writes of the pass came before the check: their file is complete and kept.
-    const hareader::File summary = hareader::read(dir.file("sum.har"));
-    EXPECT_TRUE(summary.ok());
-    EXPECT_NE(summary.find("MOBS"), nullptr);
+    // The writes of the pass came before the check: their file was complete, but a run that
+    // fails keeps none of its outputs but those its error exit keeps on purpose.
+    EXPECT_FALSE(std::filesystem::exists(dir.file("sum.har")));
 }
 
 TEST_F(EconomyRun, AnErrorWhileAnOutputFileIsOpenDeletesTheIncompleteFile)

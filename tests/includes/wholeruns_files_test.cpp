@@ -513,17 +513,18 @@ const std::vector<Row> kFailedRuns = {
      .status = 1,
      .shows = {"run-updated.har'.)", "(Deleted incomplete file '/"}},
     // The closure leaves the numeraire's row empty: the summary file and the SLC file are
-    // complete before the equations are solved, and stay.
-    {.name = "AFailureKeepsTheOutputsCompletedBeforeIt",
+    // complete before the equations are solved, but a failed run keeps none of its outputs.
+    {.name = "AFailureKeepsNoneOfTheOutputsCompletedBeforeIt",
      .cmf = std::string("{files}") + kEmptyRow + kGragg2,
      .status = 1,
      .shows = {"structurally singular (see sections 15.1 and 15.2 of ZKD-3)"},
-     .kept = {"run.slc", "sum.har"}},
+     .gone = {"run.slc", "sum.har"}},
+    // Only what its error exit keeps on purpose: the complete Equations file.
     {.name = "AFailureKeepsACompleteEquationsFile",
      .cmf = std::string("{files}") + kEmptyRow + kGragg2 + "equations file = eq ;\n",
      .status = 1,
      .shows = {"(New Equations file is 'eq.eq4'.)"},
-     .kept = {"eq.eq4", "run.slc", "sum.har"}},
+     .kept = {"eq.eq4"}},
 };
 WHOLE_RUN_TABLE(FailedRunFiles, kFailedRuns);
 
@@ -586,7 +587,8 @@ std::vector<std::string> linesNotBlank(const std::string& text)
 // Each file the run writes may grow to a few blocks only: the first write past that fails
 // as on a full disk, whichever file it is, a work file or the log included. The run stops
 // there, its last line says which file had no room and why, it never says it completed,
-// and it leaves only what it had completed before (the log as far as it got).
+// and it leaves none of its outputs but the log (as far as it got); a run whose log alone
+// meets the limit as its last lines are written has put its outputs in place already.
 TEST_F(FilesOfARun, ARunOutOfRoomSaysSoAndLeavesOnlyCompleteFiles)
 {
     struct Room {
@@ -608,12 +610,11 @@ TEST_F(FilesOfARun, ARunOutOfRoomSaysSoAndLeavesOnlyCompleteFiles)
     // second pass reads back; the log of 40 Euler steps outgrows every other file, and meets
     // the limit as its last lines are written: a silent run then shows its closing lines.
     for (const Room& room : {Room{kGragg2, 4, "sum.har", {}},
-                             Room{kGragg2, 16, folder + "/run.slc", {"sum.har"}},
-                             Room{kGragg2, 24, folder + "/run.sl4", {"run.slc", "sum.har", "upd.har"}},
+                             Room{kGragg2, 16, folder + "/run.slc", {}},
+                             Room{kGragg2, 24, folder + "/run.sl4", {}},
                              Room{std::string(kGragg2) + "log file = run.log ;\n", 24, folder + "/run.sl4",
-                                  {"run.slc", "sum.har", "upd.har", "run.log"}, "run.log", "", true},
-                             Room{std::string(kGragg2) + "slc file = no ;\n", 6, folder + "/run-[0-9]+\\.dwk",
-                                  {"sum.har"}},
+                                  {"run.log"}, "run.log", "", true},
+                             Room{std::string(kGragg2) + "slc file = no ;\n", 6, folder + "/run-[0-9]+\\.dwk", {}},
                              Room{euler + "log file = run.log ;\n", 40, "run.log",
                                   {"run.log", "run.sl4", "run.slc", "sum.har", "upd.har"}, "run.log"},
                              Room{euler, 40, "my.log", {"my.log", "run.sl4", "run.slc", "sum.har", "upd.har"}, "my.log",
@@ -694,13 +695,13 @@ TEST_F(FilesOfARun, TerminalOutputToAFileIsTheOutputThroughAPipe)
     // The terminal file, appended to, is a little short of a limit that every other file
     // stays well within. Its first block meets the limit during the run, which stops there;
     // or, when the log alone takes the run's lines, as the run stops (the lines held until
-    // then are the few written before the log was opened): the outputs complete by then stay.
+    // then are the few written before the log was opened): either way no output is kept.
     constexpr std::size_t kLimit = 200 * 512;
     testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + kGragg2);
     using Made = std::set<std::string>;
     for (const auto& [logWords, made] :
          {std::pair<std::string, Made>{" -log run.log", {"run.log", "terminal.txt"}},
-          {" -lon run.log", {"run.log", "run.sl4", "run.slc", "sum.har", "upd.har", "terminal.txt"}}}) {
+          {" -lon run.log", {"run.log", "terminal.txt"}}}) {
         SCOPED_TRACE(logWords);
         const Snapshot before = snapshot();
         testing_support::writeText(dir.file("terminal.txt"), std::string(kLimit - 100, '.'));

@@ -47,7 +47,8 @@ WHOLE_RUN_TABLE(WithoutFinalUpdates, kWithoutFinalUpdates);
 
 constexpr const char* kClosure = "exogenous xfs pnum ;\nrest endogenous ;\n";
 
-// The summary and SLC files are complete before the simulation begins, and stay.
+// The summary and SLC files are complete before the simulation begins, but a run that fails
+// keeps none of its outputs.
 const std::vector<Row> kInaccurateRuns = {
     // The first subinterval writes the data the second would start from, then fails.
     {.name = "AccuracyTooLowBeforeTheLastSubinterval",
@@ -55,7 +56,7 @@ const std::vector<Row> kInaccurateRuns = {
             "shock xfs(\"lab\") = 900 ;\nmethod = euler ;\nsteps = 1 2 3 ;\nsubintervals = 2 ;\n",
      .status = 1,
      .shows = {"(E-Accuracy too low)"},
-     .kept = {"run.slc", "sum.har"}},
+     .gone = {"run.slc", "sum.har"}},
     // Subintervals are accepted until one cannot be made short enough; here the first.
     {.name = "InsufficientAccuracyLeavesNoEmptyLog",
      .cmf = std::string("{files}") + kClosure +
@@ -63,7 +64,7 @@ const std::vector<Row> kInaccurateRuns = {
             "accuracy figures = 6 ;\nminimum subinterval length = 0.4 ;\n",
      .status = 1,
      .shows = {"(E-Insufficient accuracy)", "(Incomplete new automatic-accuracy log file has been deleted.)"},
-     .kept = {"run.slc", "sum.har"}},
+     .gone = {"run.slc", "sum.har"}},
 };
 WHOLE_RUN_TABLE(InaccurateRuns, kInaccurateRuns);
 

@@ -239,8 +239,8 @@ const std::vector<Row> kLimits = {
      .shows = {"State 2 after accurate simulation is different from state 3 after approx run",
                "(so complementarity simulation has not worked)", "Stopping because of errors reported earlier",
                "[Keeping Solution file to help you anlayse the problem.]"},
-     // No SLC file: the run stops before the report over the whole simulation.
-     .kept = {"run.sl4", "sum.har", "upd.har"},
+     // The Solution file alone, which the run keeps for the analysis.
+     .kept = {"run.sl4"},
      .limits = {{.kind = 'U', .upper = 84.354f}}},
     {.name = "AccurateRunEndingInAStateCloseEnough",
      .cmf = std::string("{files}{closure}complementarity expression_tolerance = 0.01 ;\n") + kGragg,
@@ -269,7 +269,7 @@ const std::vector<Row> kLimits = {
      .cmf = std::string("{files}{closure}complementarity do_approx_run = no ;\n") + kGragg,
      .status = 1,
      .shows = {"Stopping because of state changes reported earlier."},
-     .kept = kOutputs,
+     .kept = {"run.sl4"},
      .limits = {{.kind = 'U', .upper = 82.0f}}},
     {.name = "StateChangeWithoutApproximateRunWarnsWhenNotFatal",
      .cmf = std::string("{files}{closure}complementarity do_approx_run = no ;\n"

@@ -1,0 +1,29 @@
+// The phases of a run, in the order a run reaches them, by name: the places where a test
+// stops a run with a signal, to see what each way of stopping leaves. A run given the
+// environment variable VASK_TEST_SIGNAL = "<phase>/<n>/<signal number>" sends itself the
+// signal the n-th time it reaches the phase, and with "/hang" added then waits, writing
+// nothing, as in a long factorisation. Nothing else reads the variable.
+#pragma once
+
+#include <string_view>
+
+enum class RunPhase {
+    started,            // start-up done, the command line read
+    commandFileRead,    // the Command file read, the run's files named
+    modelLoaded,        // the model tables loaded
+    runSetUp,           // the closure, shocks and data files set up
+    subintervalBegins,  // the head of each subinterval
+    passBegins,         // the head of each pass, the preliminary pass and the post-simulation job's included
+    simulationEnded,    // the final solution written
+    postsimJobBegins,   // the post-simulation job started
+    reports,            // the end-of-run reports begin
+    stop,               // the stop begins: signals are held from here on
+    commit,             // the outputs are about to reach their names
+};
+
+inline constexpr std::string_view kRunPhaseNames[] = {
+    "started",     "command-file-read",  "model-loaded", "run-set-up", "subinterval-begins", "pass-begins",
+    "simulation-ended", "postsim-job-begins", "reports",   "stop",       "commit",
+};
+
+void reachPhase(RunPhase phase);

@@ -1,0 +1,365 @@
+// What a run that is stopped leaves, as a user's folder sees it: the run's outputs reach
+// their names together at its end, so that a run stopped by a signal at any phase, killed,
+// or failing leaves every earlier file as it was and no file of its own but the log; a
+// signal that comes during the stop changes nothing; what a killed run left under its
+// temporary names the next run of the same files deletes, and says so. Each run sends
+// itself the signal at a named phase of the program's own list (VASK_TEST_SIGNAL).
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "foundation/runphases.h"
+#include "includes/economy_fixture.h"
+#include "includes/wholerun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using wholerun::Snapshot;
+
+constexpr const char* kTerminated = "(The program terminated with an error.)";
+constexpr const char* kCompleted = "(The program has completed without error.)";
+
+// The runs stopped: each writes a different set of outputs, some of them at the end only.
+struct Case {
+    std::string name;
+    std::string statements;  // after the files, closure and shock
+    bool postsim = false;
+    std::vector<economy::SalesLimit> limits{};
+};
+
+const std::vector<Case> kCases = {
+    {"GraggWithSubintervalsAndAccuracyFile",
+     "method = gragg ;\nsteps = 2 4 6 ;\nsubintervals = 2 ;\nextrapolation accuracy file = yes ;\nlog file = run.log ;\n"},
+    {"PostSimulationJob",
+     "method = gragg ;\nsteps = 2 ;\nxfile (new, text) vt \"ps.txt\" ;\nxpostsim (begin) ;\nxset PS size 3 ;\n"
+     "xwrite pf to file vt ;\nxdisplay (all,f,FAC) FSHR(f,\"manu\") ;\nxpostsim (end) ;\n",
+     true},
+    {"Complementarity", "method = gragg ;\nsteps = 2 4 6 ;\n", false, {{.kind = 'U', .upper = 82.0f}}},
+    {"SavingLuEquationsAndBcvFiles",
+     "method = euler ;\nsteps = 2 ;\nequations file = eq ;\nBCV file = eq ;\nsave LU file eq ;\n"},
+};
+
+// A name the run gives a file it is writing, or holds for its commit.
+bool temporaryName(const std::string& name) { return std::regex_match(name, std::regex(R"(.*\.[0-9]+(-[0-9]+)?\.part)")); }
+
+// The log the run keeps whatever becomes of it: the one it names, or the temporary log that
+// takes the output of a run stopped before it names one; and the claim on the Command file.
+bool logOrClaim(const std::string& name)
+{
+    return name == "run.log" || name == "run.cmf.lock" || std::regex_match(name, std::regex(R"(zkxx[0-9]+\.log)"));
+}
+
+class StoppedRun : public EconomyRun, public ::testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override
+    {
+        EconomyRun::SetUp();
+        if (!GetParam().limits.empty()) {
+            model = economy::limitedEconomyModel(GetParam().limits);
+            auxfixture::writeAuxiliaryFiles(model, program());
+            auxfixture::writeDataFile(model, dir.file("base.har"));
+        }
+        testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + GetParam().statements);
+    }
+
+    // The program on run.cmf through the shell, with `environment` set; stdout and stderr
+    // to terminal.txt when `toFile`.
+    testing_support::RunResult run(const std::string& environment, const std::string& words = "", bool toFile = false)
+    {
+        const std::string command = "exec env " + environment + " ./economy -cmf run.cmf" + words + (toFile ? " >terminal.txt 2>&1" : "");
+        return testing_support::runProgram({"-c", command}, dir.path().string(), "", "/bin/sh");
+    }
+    testing_support::RunResult stoppedAt(std::string_view phase, int count, int signal, const std::string& how = "")
+    {
+        return run("VASK_TEST_SIGNAL=" + std::string(phase) + "/" + std::to_string(count) + "/" + std::to_string(signal) + how);
+    }
+
+    Snapshot snapshot() const { return wholerun::snapshot(dir.path()); }
+
+    // Every file of `before` that is no log (nor `mayChange`) as it was; no other file but the
+    // log and the claim.
+    void expectEarlierFilesOnly(const Snapshot& before, const std::string& output, const std::string& mayChange = "")
+    {
+        const Snapshot after = snapshot();
+        for (const auto& [name, bytes] : before) {
+            if (logOrClaim(name) || name == mayChange) continue;
+            const auto it = after.find(name);
+            EXPECT_TRUE(it != after.end() && it->second == bytes) << "earlier file changed: " << name << "\n" << output;
+        }
+        for (const auto& [name, bytes] : after)
+            EXPECT_TRUE(before.count(name) || logOrClaim(name)) << "left behind: " << name << "\n" << output;
+    }
+
+    // The outputs of `complete` all there, each whole, and no other file.
+    void expectOutputsOf(const Snapshot& complete, const std::string& output)
+    {
+        const Snapshot after = snapshot();
+        std::set<std::string> want, got;
+        for (const auto& [name, bytes] : complete) {
+            if (!logOrClaim(name)) want.insert(name);
+        }
+        for (const auto& [name, bytes] : after) {
+            if (!logOrClaim(name)) got.insert(name);
+        }
+        EXPECT_EQ(got, want) << output;
+        for (const std::string& name : got) {
+            if (name.ends_with(".har") || name.ends_with(".sl4")) {
+                EXPECT_TRUE(hareader::read(dir.file(name)).ok()) << name;
+            }
+        }
+    }
+
+    // The log's verdict is the run's: one verdict, the one its exit status gives.
+    void expectLogVerdict(int status)
+    {
+        if (!fs::exists(dir.file("run.log"))) return;
+        const std::string log = testing_support::readText(dir.file("run.log"));
+        EXPECT_EQ(shows(log, kCompleted), status == 0) << log;
+        EXPECT_EQ(shows(log, kTerminated), status != 0) << log;
+    }
+
+    // The files the run stopped or killed may leave besides the earlier ones go before the next.
+    void removeLogs()
+    {
+        for (const auto& [name, bytes] : snapshot())
+            if (name != "run.cmf" && logOrClaim(name)) fs::remove(dir.file(name));
+    }
+};
+
+// The phases at which a stop signal fails the run: all before the stop. The head of a pass
+// is reached many times: the first, an early and a late one.
+struct Moment {
+    std::string_view phase;
+    int count;
+};
+std::vector<Moment> momentsBeforeTheStop()
+{
+    std::vector<Moment> moments;
+    for (std::size_t p = 0; p < std::size(kRunPhaseNames); ++p) {
+        const auto phase = static_cast<RunPhase>(p);
+        if (phase == RunPhase::stop || phase == RunPhase::commit) continue;
+        moments.push_back({kRunPhaseNames[p], 1});
+        if (phase == RunPhase::passBegins || phase == RunPhase::subintervalBegins) moments.push_back({kRunPhaseNames[p], 2});
+        if (phase == RunPhase::passBegins) moments.push_back({kRunPhaseNames[p], 9});
+    }
+    return moments;
+}
+
+std::string momentName(const Moment& m) { return std::string(m.phase) + " " + std::to_string(m.count); }
+
+// A stop signal at any phase before the stop fails the run: the line that says so, status 1,
+// every earlier file (outputs of an earlier run included) byte for byte as it was, and no
+// file of the run's own but its log.
+TEST_P(StoppedRun, ASignalBeforeTheCommitLeavesEveryEarlierFile)
+{
+    const auto earlier = run("");
+    ASSERT_EQ(earlier.status, 0) << earlier.output;
+    removeLogs();
+    Snapshot before = snapshot();
+    for (const Moment& m : momentsBeforeTheStop()) {
+        SCOPED_TRACE(momentName(m));
+        const auto r = stoppedAt(m.phase, m.count, SIGTERM);
+        // Every run reaches each phase once, but a run with no post-simulation job its start.
+        const bool reached = m.count == 1 && (m.phase != kRunPhaseNames[static_cast<int>(RunPhase::postsimJobBegins)] ||
+                                              GetParam().postsim);
+        if (r.status == 0 && !reached) {
+            expectOutputsOf(before, r.output);
+            removeLogs();
+            before = snapshot();
+            continue;
+        }
+        EXPECT_EQ(r.status, 1) << r.output;
+        for (const char* text : {"%% The run was stopped by the signal SIGTERM.", kTerminated})
+            EXPECT_TRUE(shows(r.output, text)) << "missing: " << text << "\n" << r.output;
+        expectLogVerdict(r.status);
+        expectEarlierFilesOnly(before, r.output);
+        removeLogs();
+    }
+}
+
+// A signal that comes once the stop has begun is held: the run ends as it would have
+// without it, its outputs committed, the verdict in the log and on the terminal the same.
+TEST_P(StoppedRun, ASignalDuringTheStopChangesNothing)
+{
+    const auto earlier = run("");
+    ASSERT_EQ(earlier.status, 0) << earlier.output;
+    const Snapshot complete = snapshot();
+    for (const RunPhase phase : {RunPhase::stop, RunPhase::commit}) {
+        for (const int signal : {SIGTERM, SIGINT}) {
+            SCOPED_TRACE(std::string(kRunPhaseNames[static_cast<int>(phase)]) + " " + std::to_string(signal));
+            fs::remove(dir.file("upd.har"));
+            const auto r = stoppedAt(kRunPhaseNames[static_cast<int>(phase)], 1, signal);
+            EXPECT_EQ(r.status, 0) << r.output;
+            EXPECT_TRUE(shows(r.output, kCompleted)) << r.output;
+            EXPECT_FALSE(shows(r.output, "stopped by the signal")) << r.output;
+            expectLogVerdict(r.status);
+            expectOutputsOf(complete, r.output);
+        }
+    }
+}
+
+// A killed run leaves, besides the earlier files, only names that are plainly temporary
+// (and its log); the next run of the same Command file deletes them, says so, and completes.
+TEST_P(StoppedRun, AKilledRunLeavesOnlyTemporaryNamesWhichTheNextRunDeletes)
+{
+    const auto earlier = run("");
+    ASSERT_EQ(earlier.status, 0) << earlier.output;
+    removeLogs();
+    Snapshot before = snapshot();
+    std::vector<Moment> moments = momentsBeforeTheStop();
+    moments.push_back({kRunPhaseNames[static_cast<int>(RunPhase::stop)], 1});
+    moments.push_back({kRunPhaseNames[static_cast<int>(RunPhase::commit)], 1});
+    int leftSeen = 0;
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(momentName(m));
+        const auto killed = stoppedAt(m.phase, m.count, SIGKILL);
+        if (killed.status == 0) {  // a phase this run never reaches
+            expectOutputsOf(before, killed.output);
+            removeLogs();
+            before = snapshot();
+            continue;
+        }
+        std::set<std::string> left;
+        for (const auto& [name, bytes] : snapshot()) {
+            if (before.count(name) && name != "run.log") {
+                EXPECT_TRUE(bytes == before.at(name)) << "earlier file changed: " << name;
+            } else if (!logOrClaim(name)) {
+                EXPECT_TRUE(temporaryName(name)) << "left under a name not plainly temporary: " << name;
+                left.insert(name);
+            }
+        }
+        EXPECT_TRUE(killed.status == -1 || killed.status == 128 + SIGKILL) << killed.status << killed.output;
+        leftSeen += static_cast<int>(left.size());
+        removeLogs();
+        const auto next = run("");
+        EXPECT_EQ(next.status, 0) << next.output;
+        for (const std::string& name : left)
+            EXPECT_TRUE(shows(next.output, name + "', left by a run that has ended.)")) << name << "\n" << next.output;
+        expectOutputsOf(before, next.output);
+        removeLogs();
+        before = snapshot();
+    }
+    EXPECT_GT(leftSeen, 0);  // some phase had files under temporary names
+}
+
+// A rerun that fails (a subset statement the sets contradict) leaves every earlier output.
+TEST_P(StoppedRun, AFailedRerunKeepsTheEarlierOutputs)
+{
+    const auto earlier = run("");
+    ASSERT_EQ(earlier.status, 0) << earlier.output;
+    const Snapshot before = snapshot();
+    testing_support::writeText(dir.file("run.cmf"),
+                               std::string(kFiles) + kClosure + GetParam().statements + "xsubset MOB is subset of SECT ;\n");
+    const Snapshot withFailingCmf = snapshot();
+    const auto r = run("");
+    EXPECT_EQ(r.status, 1) << r.output;
+    expectLogVerdict(r.status);
+    // The Display file the error exit keeps, to show what the run displayed, may replace the earlier one.
+    expectEarlierFilesOnly(withFailingCmf, r.output, "run.dis");
+    EXPECT_EQ(before.size(), withFailingCmf.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, StoppedRun, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+using OutputsOfARun = EconomyRun;
+
+// No write within the grace time after a signal (a long factorisation): the run ends at once,
+// and still the terminal file keeps its last block and the signal's line, every earlier file
+// stays, and no file of the run's own is left.
+TEST_F(OutputsOfARun, ASignalWithNoWriteInTheGraceTimeRemovesWhatTheRunMade)
+{
+    testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + "method = gragg ;\nsteps = 2 ;\n");
+    const auto shell = [&](const std::string& command) {
+        return testing_support::runProgram({"-c", command}, dir.path().string(), "", "/bin/sh");
+    };
+    ASSERT_EQ(shell("exec ./economy -cmf run.cmf >/dev/null").status, 0);
+    const Snapshot before = wholerun::snapshot(dir.path());
+    const std::string pass = std::string(kRunPhaseNames[static_cast<int>(RunPhase::passBegins)]);
+    const auto r = shell("VASK_TEST_SIGNAL=" + pass + "/3/" + std::to_string(SIGTERM) +
+                         "/hang exec ./economy -cmf run.cmf >terminal.txt 2>&1");
+    EXPECT_EQ(r.status, 1);
+    const std::string terminal = testing_support::readText(dir.file("terminal.txt"));
+    EXPECT_TRUE(shows(terminal, "(Beginning the update after pass 1 of this 3-pass calculation.)")) << terminal;
+    EXPECT_TRUE(terminal.ends_with(" %% The run was stopped by the signal SIGTERM.\n")) << terminal;
+    fs::remove(dir.file("terminal.txt"));
+    std::set<std::string> claim;
+    if (fs::exists(dir.file("run.cmf.lock"))) claim.insert("run.cmf.lock");
+    wholerun::expectFolder(dir.path(), before, claim);
+}
+
+// A reader of the terminal lines that has gone stops the run as a stop signal does: with its
+// clean-up and status 1 rather than killed, the log saying why, every earlier file as it was.
+TEST_F(OutputsOfARun, AReaderThatHasGoneStopsTheRunWithItsCleanUp)
+{
+    testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + "method = gragg ;\nsteps = 2 ;\n");
+    ASSERT_EQ(testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program()).status, 0);
+    const Snapshot before = wholerun::snapshot(dir.path());
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ::close(fds[0]);  // the reader has gone before the first line
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], STDOUT_FILENO);
+        if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
+        ::execl("./economy", "./economy", "-cmf", "run.cmf", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    // Stopped before its files were named: the temporary log is its log.
+    std::set<std::string> made;
+    for (const auto& [name, bytes] : wholerun::snapshot(dir.path())) {
+        if (before.count(name)) {
+            EXPECT_TRUE(before.at(name) == bytes) << name;
+        } else {
+            made.insert(name);
+        }
+    }
+    ASSERT_EQ(made, std::set<std::string>{"zkxx1.log"});
+    const std::string log = testing_support::readText(dir.file("zkxx1.log"));
+    for (const char* text : {"%% The run was stopped by the signal SIGPIPE.", kTerminated})
+        EXPECT_TRUE(shows(log, text)) << "missing: " << text << "\n" << log;
+}
+
+// An output named by a link: a run that fails leaves the link and what it leads to as they
+// were (a link that leads nowhere gets no file); one that completes writes the file the link
+// leads to, and the link stays.
+TEST_F(OutputsOfARun, AnOutputNamedByALinkIsWrittenThroughIt)
+{
+    fs::create_directory(dir.file("data"));
+    fs::create_symlink("data/target.har", dir.file("upd.har"));
+    const auto shell = [&](const std::string& statements) {
+        testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + statements);
+        return testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program());
+    };
+    const auto failed = shell("method = gragg ;\nsteps = 2 ;\nxsubset MOB is subset of SECT ;\n");
+    EXPECT_EQ(failed.status, 1) << failed.output;
+    EXPECT_TRUE(fs::is_symlink(dir.file("upd.har")));
+    EXPECT_TRUE(fs::is_empty(dir.file("data"))) << failed.output;
+    const auto done = shell("method = gragg ;\nsteps = 2 ;\n");
+    EXPECT_EQ(done.status, 0) << done.output;
+    EXPECT_TRUE(fs::is_symlink(dir.file("upd.har")));
+    EXPECT_TRUE(hareader::read(dir.file("data/target.har")).ok());
+    // A failed rerun keeps the file the link leads to.
+    const auto complete = testing_support::readBytes(dir.file("data/target.har"));
+    const auto again = shell("method = gragg ;\nsteps = 2 ;\nxsubset MOB is subset of SECT ;\n");
+    EXPECT_EQ(again.status, 1);
+    EXPECT_TRUE(fs::is_symlink(dir.file("upd.har")));
+    EXPECT_EQ(testing_support::readBytes(dir.file("data/target.har")), complete);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("data")), fs::directory_iterator()), 1);
+}
+
+}  // namespace
