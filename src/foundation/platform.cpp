@@ -20,6 +20,7 @@
 #include "foundation/basicvalues.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/runclaim.h"
 #include "foundation/runflags.h"
 #include "foundation/textlen.h"
 #include "foundation/unitio.h"
@@ -449,7 +450,7 @@ void noteStopSignal(int signal)
 
 // The grace period is over with no safe point reached: the terminal lines held are written
 // out, then the line that says why the run stops; every file the run was writing or held
-// for its commit goes. Only work that a signal handler may do, besides the terminal's.
+// for its commit goes, and so do its claims. Only work that a signal handler may do, besides the terminal's.
 void endWithoutSafePoint(int)
 {
     if (acting) return;
@@ -460,6 +461,7 @@ void endWithoutSafePoint(int)
         [[maybe_unused]] const ssize_t n = ::write(STDOUT_FILENO, line.data(), line.size());
     }
     unitio::removeStagedFiles();
+    removeRunClaimFilesAtAbort();
     _exit(1);
 }
 

@@ -1,5 +1,5 @@
 // The run's claims on its Command file and its outputs (claimRun, claimExistingFile,
-// releaseRunClaim): advisory locks, taken without waiting.
+// releaseRunClaim, removeRunClaimFilesAtAbort): advisory locks, taken without waiting.
 #include "foundation/runclaim.h"
 
 #include <fcntl.h>
@@ -127,4 +127,10 @@ void releaseRunClaim()
         ::close(claim.fd);
     }
     held.clear();
+}
+
+void removeRunClaimFilesAtAbort()
+{
+    for (const Held& claim : held)
+        if (claim.created) ::unlink(claim.name.c_str());
 }

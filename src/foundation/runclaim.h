@@ -23,3 +23,6 @@ RunClaim claimRun(const std::string& name);
 RunClaim claimExistingFile(const std::string& name);
 // Ends every claim of this run, deleting the claim files this run holds as its own.
 void releaseRunClaim();
+// Deletes the claim files this run holds as its own, as the process ends without its stop
+// (a signal with no safe point in time): only calls a signal handler may make.
+void removeRunClaimFilesAtAbort();

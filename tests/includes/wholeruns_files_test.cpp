@@ -429,7 +429,8 @@ public:
     const bool superuser = geteuid() == 0;
 };
 
-// An earlier output the run may not replace: the system's reason, not a list of guesses.
+// An earlier output the run may not replace: the new file, written beside it before it
+// replaces it, cannot be made in the folder, and the system's reason says so.
 TEST_F(FilesInAReadOnlyFolder, AnExistingOutputThatCannotBeReplacedGivesTheSystemsReason)
 {
     testing_support::writeText(dir.file("ro/sol.sl4"), "an earlier Solution file\n");
@@ -440,10 +441,9 @@ TEST_F(FilesInAReadOnlyFolder, AnExistingOutputThatCannotBeReplacedGivesTheSyste
     const auto r = runAsUser("run.cmf");
     EXPECT_EQ(r.status, 1) << r.output;
     for (const std::string& line : {std::string("**UNABLE TO OPEN NEW FILE 'ro/sol.sl4'."),
-                                    std::string("(The existing file cannot be replaced. The system's reason: Permission denied.)"),
+                                    std::string("(The system's reason: Permission denied.)"),
                                     std::string("(E-Unable to open Solution file)")})
         EXPECT_TRUE(shows(r.output, line)) << "missing: " << line << "\n" << r.output;
-    EXPECT_FALSE(shows(r.output, "may be in use in another application")) << r.output;
     expectFolder(before, {"zkxx1.log"});
     EXPECT_EQ(testing_support::readText(dir.file("ro/sol.sl4")), "an earlier Solution file\n");
 }

@@ -51,11 +51,15 @@ const std::vector<Case> kCases = {
 // A name the run gives a file it is writing, or holds for its commit.
 bool temporaryName(const std::string& name) { return std::regex_match(name, std::regex(R"(.*\.[0-9]+(-[0-9]+)?\.part)")); }
 
+// A claim of the run on its Command file or one of its outputs: the name and ".lock".
+bool claimName(const std::string& name) { return name.ends_with(".lock"); }
+
 // The log the run keeps whatever becomes of it: the one it names, or the temporary log that
-// takes the output of a run stopped before it names one; and the claim on the Command file.
+// takes the output of a run stopped before it names one; and the run's claims, which only
+// a run that can no longer remove them leaves.
 bool logOrClaim(const std::string& name)
 {
-    return name == "run.log" || name == "run.cmf.lock" || std::regex_match(name, std::regex(R"(zkxx[0-9]+\.log)"));
+    return name == "run.log" || claimName(name) || std::regex_match(name, std::regex(R"(zkxx[0-9]+\.log)"));
 }
 
 class StoppedRun : public EconomyRun, public ::testing::WithParamInterface<Case> {
@@ -127,11 +131,12 @@ protected:
         EXPECT_EQ(shows(log, kTerminated), status != 0) << log;
     }
 
-    // The files the run stopped or killed may leave besides the earlier ones go before the next.
+    // The logs the run stopped or killed leaves go before the next run; its claims stay, for
+    // the next run to find.
     void removeLogs()
     {
         for (const auto& [name, bytes] : snapshot())
-            if (name != "run.cmf" && logOrClaim(name)) fs::remove(dir.file(name));
+            if (name != "run.cmf" && logOrClaim(name) && !claimName(name)) fs::remove(dir.file(name));
     }
 };
 
@@ -228,10 +233,12 @@ TEST_P(StoppedRun, AKilledRunLeavesOnlyTemporaryNamesWhichTheNextRunDeletes)
             before = snapshot();
             continue;
         }
-        std::set<std::string> left;
+        std::set<std::string> left, claims;
         for (const auto& [name, bytes] : snapshot()) {
             if (before.count(name) && name != "run.log") {
                 EXPECT_TRUE(bytes == before.at(name)) << "earlier file changed: " << name;
+            } else if (claimName(name)) {
+                claims.insert(name);
             } else if (!logOrClaim(name)) {
                 EXPECT_TRUE(temporaryName(name)) << "left under a name not plainly temporary: " << name;
                 left.insert(name);
@@ -244,6 +251,12 @@ TEST_P(StoppedRun, AKilledRunLeavesOnlyTemporaryNamesWhichTheNextRunDeletes)
         EXPECT_EQ(next.status, 0) << next.output;
         for (const std::string& name : left)
             EXPECT_TRUE(shows(next.output, name + "', left by a run that has ended.)")) << name << "\n" << next.output;
+        // The killed run's claims are stale: the next run removes them and says so.
+        for (const std::string& name : claims) {
+            EXPECT_TRUE(shows(next.output, "/" + name + "' of a run that no longer exists.)"))
+                << name << "\n" << next.output;
+            EXPECT_FALSE(fs::exists(dir.file(name))) << name;
+        }
         expectOutputsOf(before, next.output);
         removeLogs();
         before = snapshot();
@@ -292,9 +305,7 @@ TEST_F(OutputsOfARun, ASignalWithNoWriteInTheGraceTimeRemovesWhatTheRunMade)
     EXPECT_TRUE(shows(terminal, "(Beginning the update after pass 1 of this 3-pass calculation.)")) << terminal;
     EXPECT_TRUE(terminal.ends_with(" %% The run was stopped by the signal SIGTERM.\n")) << terminal;
     fs::remove(dir.file("terminal.txt"));
-    std::set<std::string> claim;
-    if (fs::exists(dir.file("run.cmf.lock"))) claim.insert("run.cmf.lock");
-    wholerun::expectFolder(dir.path(), before, claim);
+    wholerun::expectFolder(dir.path(), before, {});
 }
 
 // A reader of the terminal lines that has gone stops the run as a stop signal does: with its
