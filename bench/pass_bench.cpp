@@ -343,10 +343,9 @@ int main(int argc, char** argv)
     sw.recordMaxima = false;
     AnalyseOutcome out;
     FText<4> header("????");
-    KeptAnalysis kept;
     const double analyse = seconds([&] {
-        yqsim5(sparseRecords, sw, n, lhsnz, 1, kept, 1, v(keep), cntl.data(), icntl.data(), info.data(), rinfo.data(),
-               iw.data(), header, 0.0f, v(debg), out, status);
+        yqsim5(sparseRecords, sw, n, lhsnz, 1, 0, 1, 8000, v(keep), cntl.data(), icntl.data(), info.data(),
+               rinfo.data(), iw.data(), header, 0.0f, v(debg), out, status);
     });
     std::vector<float> w(static_cast<size_t>(n));
     const double factorize = seconds([&] {

@@ -12,9 +12,10 @@
 // KLU and then both runs, and each figure is the least of three rounds (the peak the
 // most); the least Gragg try's own CPU lines give its phases summed over its steps, its
 // first step, and its later steps apart: those that reuse the pivots of an earlier step
-// and those that analyse afresh. Printed: those figures and each run's CPU over KLU's. A
-// program given on the command line runs in place of the vask built with the bench, so
-// that two builds can be measured in turn within one time window.
+// and those that analyse afresh. Printed: those figures, each run's CPU over KLU's and its
+// peak over the most memory for arrays its log reports. A program given on the command
+// line runs in place of the vask built with the bench, so that two builds can be measured
+// in turn within one time window.
 //   vaskrun_bench [program]
 #include <fcntl.h>
 #include <sched.h>
@@ -196,6 +197,17 @@ void keepLeast(std::optional<RunMeasure>& least, RunMeasure tried)
     least->peakMiB = peak;
 }
 
+// The most memory for arrays the run's output reports ("Total memory used so far for all
+// arrays is approximately 32.4 megabytes.", in MiB), the measure the peak is held to.
+double arraysMiB(const std::string& output)
+{
+    double most = 0;
+    const std::regex line("Total memory used so far for all arrays is approximately +([0-9.]+) megabytes");
+    for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it)
+        most = std::max(most, std::atof((*it)[1].str().c_str()));
+    return most;
+}
+
 // The load average as the system gives it, for the record of the conditions.
 std::string loadAverage()
 {
@@ -274,11 +286,14 @@ int main(int argc, char** argv)
                     klu.order, klu.entries, processors.describe().c_str());
         std::printf("%-34s %19.3f  analyse %.3f, factorize %.3f, solve %.3f\n", "KLU", klu.total(), klu.analyse,
                     klu.factorize, klu.solve);
-        std::printf("\n%-34s %9s %9s %9s   (least of %d rounds; load average %s)\n", "whole run", "CPU", "/ KLU",
-                    "peak MiB", kTries, loadAverage().c_str());
+        std::printf("\n%-34s %9s %9s %9s %11s %9s   (least of %d rounds; load average %s)\n", "whole run", "CPU",
+                    "/ KLU", "peak MiB", "arrays MiB", "/ arrays", kTries, loadAverage().c_str());
         for (const auto& [name, m] : {std::pair<const char*, const RunMeasure&>{"Johansen", johansen},
-                                      std::pair<const char*, const RunMeasure&>{"Gragg 2-4-6", gragg}})
-            std::printf("%-34s %9.3f %9.2f %9.1f\n", name, m.cpu, m.cpu / klu.total(), m.peakMiB);
+                                      std::pair<const char*, const RunMeasure&>{"Gragg 2-4-6", gragg}}) {
+            const double arrays = arraysMiB(m.output);
+            std::printf("%-34s %9.3f %9.2f %9.1f %11.1f %9.2f\n", name, m.cpu, m.cpu / klu.total(), m.peakMiB, arrays,
+                        arrays > 0 ? m.peakMiB / arrays : 0.0);
+        }
 
         const std::map<std::string, double> cpu = cpureport::cpuByPhase(gragg.output);
         std::printf("\nThe Gragg run's phases summed over its steps (the program's CPU lines)\n");

@@ -3,9 +3,8 @@
 // the store grown and the pass redone when too small, a structurally singular matrix
 // explained and, on request, modified), the solve of every column (yqs3c) and the variation
 // check against the previous pass. The run's first pass may read its decomposition from an
-// old LU file or write it to a new one. The pattern and analysis that later passes reuse
-// stay in memory with the pass driver's state. A subinterval's first pass keeps its
-// decomposition on the pivot work file under automatic accuracy; a repeat of it reads it
+// old LU file or write it to a new one. A subinterval's first pass keeps its decomposition
+// on the pivot work file under automatic accuracy; a repeat of it reads the decomposition
 // back, and on the first subinterval its equations from the Equations file or the EWK work
 // file (storedpass.cpp). With memory sharing the simulation work set waits on its work
 // file during the pass.
@@ -292,6 +291,7 @@ struct Attempt {
     int32_t iflag = 0;              // of the last SP28A
     bool fromFile = false;          // the decomposition was read from an old LU file or the PWK file
     int32_t fileExtent = 0;         // SP48 factors read from a file: their extent
+    bool firstRecordOpen = false;   // SP48: pass 1's pivot record was just written, "LH2 " is due
 
     Attempt(SparseRecords& records, PassCall& call, Status& e)
         : sparse(records)
@@ -377,16 +377,22 @@ bool writeWord(int32_t unit, TextView word, Status& errmes)
     return harec::writeRecord(unit, r, "PWKUN", errmes);
 }
 
-// The decomposition of a subinterval's first pass to the pivot work file, for a repeat of
-// the pass (automatic accuracy): from the start of the file, "PIV1", the solver's name and
-// the decomposition, which the repeat reads in that order. The pivot work file holds
-// nothing else: the pattern and analysis that later passes reuse stay in memory.
-bool keepDecomposition(Attempt& t)
+// SP48, pass 1: the decomposition follows the pivot record just written when it is to be
+// kept, then the marker after which the later passes' records go.
+bool closeFirstPivotRecord(Attempt& t)
+{
+    t.firstRecordOpen = false;
+    if (t.keepsDecomposition()) writeDecomposition(t.c.pwkUnit, storedDecomposition(t), yqpf1.MMRLI, t.errmes);
+    return !t.errmes.failed() && writeWord(t.c.pwkUnit, "LH2 ", t.errmes);
+}
+
+// SP28 keeps its pivots in memory between passes: the pivot work file holds only the
+// decomposition of the first pass, under "PIV1".
+bool keepSp28Decomposition(Attempt& t)
 {
     Status& errmes = t.errmes;
     zkrew(t.c.pwkUnit, errmes);
-    if (errmes.failed() || !writeWord(t.c.pwkUnit, "PIV1", errmes) ||
-        !writeWord(t.c.pwkUnit, t.c.USE48 ? TextView("SP48") : TextView("SP28"), errmes))
+    if (errmes.failed() || !writeWord(t.c.pwkUnit, "PIV1", errmes) || !writeWord(t.c.pwkUnit, "SP28", errmes))
         return false;
     writeDecomposition(t.c.pwkUnit, storedDecomposition(t), yqpf1.MMRLI, errmes);
     return !errmes.failed();
@@ -757,6 +763,13 @@ void sp28BlockInfo(const Attempt& t, Status& errmes)
 
 // --- SP48 --------------------------------------------------------------------------------
 
+// The SP48 analysis goes to the pivot work file: for the next pass, or for a repeat of the
+// subinterval's first pass.
+bool reusePivotsNow(const Attempt& t)
+{
+    return t.c.pwkUnit != 0 && (t.pivotsKept || (t.c.automaticAccuracy && t.c.pass == 1 && t.KMSTSL1()));
+}
+
 void sp48Settings(Attempt& t)
 {
     sp48i(t.cntl.data(), t.icntl.data());
@@ -880,7 +893,7 @@ Decomposed decomposeSp48(Attempt& t)
     runState().book.analyse = true;
     if (t.pivotsKept) {
         yqsim3(true, runState().book, yqpf1.CPU != 0, c.pass, yqpf1.KSINT, yqpf1.KMSTSL, t.lhsnz, yqpf1.MMRLI, t.n,
-               c.debg, values(), rows(), columns(), c.colptr, vecView(t.keep.data(), t.keep.size()), errmes);
+               c.pwkUnit, c.debg, values(), rows(), columns(), c.colptr, vecView(t.keep.data(), t.keep.size()), errmes);
         if (errmes.failed()) return Decomposed::failed;
     }
     const bool analyse = runState().book.analyse || !runState().book.analysisStored;
@@ -895,7 +908,7 @@ Decomposed decomposeSp48(Attempt& t)
     AnalyseOutcome out;
     if (!analyse) zkto(" (Calculating the LU decomposition reusing pivots.)", errmes);
     if (!errmes.failed())
-        yqsim5(t.sparse, sw, t.n, t.lhsnz, 1, runState().book.kept, c.pass, vecView(t.keep.data(), t.keep.size()),
+        yqsim5(t.sparse, sw, t.n, t.lhsnz, 1, c.pwkUnit, c.pass, yqpf1.MMRLI, vecView(t.keep.data(), t.keep.size()),
                t.cntl.data(), t.icntl.data(), t.info.data(), t.rinfo.data(), t.iw.data(), runState().pivotHeader, t.startCpu,
                c.debg, out, errmes);
     if (out.redo) {
@@ -906,16 +919,17 @@ Decomposed decomposeSp48(Attempt& t)
     if (errmes.failed()) return Decomposed::failed;
     if (analyse && t.debg(102) != 0) sp48BlockEnds(t, errmes);
     if (errmes.failed()) return Decomposed::failed;
-    // The analysis later passes reuse is kept (under debug switch 53 by the analyse step).
-    if (analyse && t.pivotsKept && t.debg(53) == 0) {
-        saveAnalysis(t.n, t.lhsnz, c.pass, vecView(t.keep.data(), t.keep.size()), runState().book.kept,
+    // Under debug switch 53 the analyse step saves the analysis of a pass keeping its pivots.
+    if (analyse && reusePivotsNow(t) && (t.debg(53) == 0 || !t.pivotsKept)) {
+        saveAnalysis(t.n, t.lhsnz, c.pwkUnit, c.pass, yqpf1.MMRLI, vecView(t.keep.data(), t.keep.size()),
                      runState().pivotHeader, errmes);
         if (errmes.failed()) return Decomposed::failed;
         runState().book.analysisStored = true;
     }
+    t.firstRecordOpen = analyse && reusePivotsNow(t) && c.pass == 1;
     const Decomposed d = factorizeSp48(t, analyse);
     if (d != Decomposed::done) return d;
-    if (analyse && t.keepsDecomposition() && !keepDecomposition(t)) return Decomposed::failed;
+    if (t.firstRecordOpen && !closeFirstPivotRecord(t)) return Decomposed::failed;
     if (!analyse) {
         float now = 0.0f;
         zkcpu(now, errmes);
@@ -1174,8 +1188,14 @@ Decomposed readOldLu(Attempt& t)
         clseq(c.oldLuUnit, "keep", errmes);
         c.oldLuUnit = 0;
     }
-    // The next pass analyses afresh: the file holds no pattern to compare with.
+    // The next pass analyses afresh: the file holds no pattern to compare with, but the
+    // pivot work file gets the records after which pass 2 stores its pattern and pivots.
     runState().book.luFromFile = true;
+    if (!errmes.failed() && sp48 && t.reuse) {
+        zkrew(c.pwkUnit, errmes);
+        for (const char* word : {"LH1 ", "PIV1", "LH2 "})
+            if (!errmes.failed()) writeWord(c.pwkUnit, TextView(word, 4), errmes);
+    }
     return errmes.failed() ? Decomposed::failed : Decomposed::done;
 }
 
@@ -1571,7 +1591,7 @@ bool computeDecomposition(Attempt& t)
     if (c.debg(2) != 0 && !t.fromFile && !errmes.failed())
         c.USE48 ? sp48BlockInfo(t, errmes) : sp28BlockInfo(t, errmes);
     if (t.firstOfRun() && c.newLuUnit != 0 && !errmes.failed()) writeNewLu(t);
-    if (!c.USE48 && t.keepsDecomposition() && !errmes.failed()) keepDecomposition(t);
+    if (!c.USE48 && t.keepsDecomposition() && !errmes.failed()) keepSp28Decomposition(t);
     return !errmes.failed();
 }
 

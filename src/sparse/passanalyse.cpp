@@ -1,7 +1,7 @@
 // The analyse step of a pass on the SP48 path (yqsim5): SP48AG (or SP48A) on the LHS
 // nonzero store with its reports, a storage shortage turned into a redo request, or the
-// analysis a later pass reuses copied back from memory, where saveAnalysis keeps it. Reads
-// and writes yqmnz and yqnzbg.
+// analysis read back from the pivot work file; and the pivot record's writer. Reads and
+// writes yqmnz and yqnzbg.
 #include <algorithm>
 #include <vector>
 
@@ -33,6 +33,18 @@ void internalError(TextView status, Status& errmes)
 }
 
 void raise(int32_t& maximum, int32_t value) { maximum = std::max(maximum, value); }
+
+// The pivot record changed while it was written out: a fault of the build, not of the run.
+void compilerFault(Status& errmes)
+{
+    zkto2("\\n \\%\\% An internal error has occurred. This seems to\\n%s",
+          "\\n  We suggest that you rerun this again, not reusing\\n%s", "  be caused by a compiler bug.",
+          "  pivots. [That is, put \"NRP = YES ;\" in your Command file.]", 0, 0, errmes);
+    if (!errmes.failed())
+        zkto1("\\n If the rerun crashes again, please notify the%t.\\n", " VORTANE developers", 0, errmes);
+    if (!errmes.failed()) errmes = "E-Try \"NRP = YES ;\"";
+    peretm("YQSIM", errmes);
+}
 
 // The SP48 analyse itself with its floating-point checks and reports.
 void analyseNow(SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job,
@@ -69,27 +81,29 @@ void compressions(bool original, int32_t count, VecView<int32_t> debg, Status& e
     zkto1(" [There were %i compressions in %t.]", "SP48AG", count, errmes);
 }
 
-// Copies the kept pivot record under `header` into the store and KEEP, checking every count.
-void readBack(int32_t n, int32_t ne, const KeptAnalysis& kept, VecView<int32_t> keep, TextView header,
-              AnalyseOutcome& out, Status& errmes)
+// Reads the pivot record under `header` into the store and KEEP, checking every count.
+void readBack(int32_t n, int32_t ne, int32_t unit, VecView<int32_t> keep, TextView header, AnalyseOutcome& out,
+              Status& errmes)
 {
-    if (!(kept.header.view() == header)) return internalError("E-THEAD should be SP48", errmes);
-    out.rowsRead = kept.rows.size();
-    out.columnsRead = static_cast<int32_t>(kept.entryMap.size());
-    out.keepRead = static_cast<int32_t>(kept.keep.size());
-    // The store and KEEP hold what is copied.
-    tstlei(out.rowsRead, yqmnz::MMNZ, "E 3 240", errmes);
-    if (!errmes.failed()) tstlei(out.columnsRead, yqmnz::MMNZ2, "E 3 240", errmes);
+    FText<4> buffer, kind;
+    zkrew(unit, errmes);
+    if (!errmes.failed()) posfil(unit, header, buffer, errmes);
+    std::vector<unsigned char> bytes;
+    if (errmes.failed() || !readPwkRecord(unit, bytes, errmes)) return;
+    RecordReader(bytes).chars(kind);
+    if (!(kind.view() == TextView("SP48"))) return internalError("E-THEAD should be SP48", errmes);
+    rd1i1b(unit, yqmnz::MMNZ, vecView(yqmnz::eqrow.data(), yqmnz::MMNZ), 1, out.rowsRead, "    ", buffer, errmes);
+    if (!errmes.failed())
+        rd1i1b(unit, yqmnz::MMNZ2, vecView(yqmnz::eqcol.data(), yqmnz::MMNZ2), 1, out.columnsRead, "    ", buffer,
+               errmes);
     if (!errmes.failed()) tsteqi(out.columnsRead, ne, "E 1 843", errmes);
-    if (!errmes.failed()) tstlei(out.keepRead, static_cast<int32_t>(keep.size()), "E 3 240", errmes);
+    if (!errmes.failed())
+        rd1i1b(unit, static_cast<int32_t>(keep.size()), keep, 1, out.keepRead, "    ", buffer, errmes);
     if (errmes.failed()) return;
     if (out.keepRead < 6 * n + 5) return internalError("E-N1 problem", errmes);
-    kept.rows.copyTo(yqmnz::eqrow.data());
-    std::copy(kept.entryMap.begin(), kept.entryMap.end(), yqmnz::eqcol.data());
-    std::copy(kept.keep.begin(), kept.keep.end(), keep.data());
     out.NBLOCK = keep(6 * n + 5);
     tsteqi(out.keepRead, 6 * n + 3 * out.NBLOCK + 2, "E 1 844", errmes);
-    // Every analysis keeps ROWKP = KEEP(6N+2) - 1 rows.
+    // Every writer of the record writes ROWKP = KEEP(6N+2) - 1 rows.
     if (!errmes.failed()) tsteqi(out.rowsRead, keep(6 * n + 2) - 1, "E 1 842", errmes);
     out.ROWKP = out.rowsRead;
     out.keepLength = out.keepRead;
@@ -97,19 +111,42 @@ void readBack(int32_t n, int32_t ne, const KeptAnalysis& kept, VecView<int32_t> 
 
 }  // namespace
 
-void saveAnalysis(int32_t n, int32_t ne, int32_t pass, VecView<int32_t> keep, KeptAnalysis& kept, FText<4>& header,
-                  Status& errmes)
+void savePivotRecord(int32_t unit, int32_t N, int32_t NE, int32_t limit, VecView<int32_t> irn, VecView<int32_t> jcn,
+                     VecView<int32_t> keep, Status& errmes)
 {
-    const int32_t ROWKP = keep(6 * n + 2) - 1;
-    if (ROWKP > ne || ROWKP < 0) return internalError("E-ROWKP problem", errmes);
-    const int32_t NBLOCK = keep(6 * n + 5);
-    if (NBLOCK > n || NBLOCK < 0) return internalError("E-NBLOCK problem", errmes);
-    kept.rows.assign(yqmnz::eqrow.data(), ROWKP, n);
-    kept.entryMap.assign(yqmnz::eqcol.data(), yqmnz::eqcol.data() + ne);
-    kept.keep.assign(keep.data(), keep.data() + 6 * n + 3 * NBLOCK + 2);
-    kept.header = pass == 1 ? "PIV1" : "PIV2";
-    kept.dropPatternGivenByRecord(n);
-    header = kept.header;
+    RecordWriter word;
+    word.chars("SP48");
+    if (!harec::writeRecord(unit, word, "PWKUN", errmes)) return;
+    const int32_t ROWKP = keep(6 * N + 2) - 1;
+    if (ROWKP > NE || ROWKP < 0) return internalError("E-ROWKP problem", errmes);
+    const int32_t firstRow = irn(1);
+    wr1i1b(unit, static_cast<int32_t>(irn.size()), irn, 1, ROWKP, limit, "    ", errmes);
+    if (!errmes.failed() && irn(1) != firstRow) return compilerFault(errmes);
+    if (!errmes.failed()) wr1i1b(unit, static_cast<int32_t>(jcn.size()), jcn, 1, NE, limit, "    ", errmes);
+    if (errmes.failed()) return;
+    const int32_t NBLOCK = keep(6 * N + 5);
+    if (NBLOCK > N || NBLOCK < 0) return internalError("E-NBLOCK problem", errmes);
+    wr1i1b(unit, static_cast<int32_t>(keep.size()), keep, 1, 6 * N + 3 * NBLOCK + 2, limit, "    ", errmes);
+}
+
+void saveAnalysis(int32_t n, int32_t ne, int32_t unit, int32_t pass, int32_t limit, VecView<int32_t> keep,
+                  FText<4>& header, Status& errmes)
+{
+    FText<4> buffer;
+    const TextView name = pass == 1 ? TextView("PIV1") : TextView("PIV2");
+    int32_t found = 0;
+    zkrew(unit, errmes);
+    if (!errmes.failed()) psfils(unit, name, buffer, found, errmes);
+    // Without pivot reuse no pattern stands before the record: it starts the file.
+    if (found == 0 && !errmes.failed()) {
+        RecordWriter marker;
+        marker.chars(name);
+        harec::writeRecord(unit, marker, "PWKUN", errmes);
+    }
+    if (!errmes.failed())
+        savePivotRecord(unit, n, ne, limit, vecView(yqmnz::eqrow.data(), yqmnz::MMNZ),
+                        vecView(yqmnz::eqcol.data(), yqmnz::MMNZ2), keep, errmes);
+    if (!errmes.failed()) header = name;
 }
 
 namespace {
@@ -128,8 +165,8 @@ void adjustStorage(YqnzbgRecord& yqnzbg, int32_t ne, bool analysed, Status& errm
 }
 
 // The analysis of this pass; false when the pass ends here (a redo request or an error).
-bool analysePass(SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job,
-                 KeptAnalysis& kept, int32_t pass, VecView<int32_t> keep, float* cntl, int32_t* icntl, int32_t* info,
+bool analysePass(SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job, int32_t unit,
+                 int32_t pass, int32_t limit, VecView<int32_t> keep, float* cntl, int32_t* icntl, int32_t* info,
                  float* rinfo, int32_t* iw, FText<4>& header, float startCpu, VecView<int32_t> debg,
                  AnalyseOutcome& out, Status& errmes)
 {
@@ -172,7 +209,7 @@ bool analysePass(SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, in
     if (sw.cpu && !errmes.failed())
         zktog("t", 0, "\\n  [CPU time for SP48A is %r seconds.]", "\\x", "\\x", " ", " ", " ", 0, 0, now - startCpu,
               0.0f, errmes);
-    if (sw.reuse && debg(53) != 0 && !errmes.failed()) saveAnalysis(n, ne, pass, keep, kept, header, errmes);
+    if (sw.reuse && debg(53) != 0 && !errmes.failed()) saveAnalysis(n, ne, unit, pass, limit, keep, header, errmes);
     out.ROWKP = keep(6 * n + 2) - 1;
     out.NBLOCK = keep(6 * n + 5);
     out.keepLength = 6 * n + 3 * out.NBLOCK + 2;
@@ -187,22 +224,22 @@ void reportStoreMemory(const YqnzbgRecord& yqnzbg, VecView<int32_t> debg, Status
            yqnzbg.NE, debg, errmes);
 }
 
-void yqsim5(SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job, KeptAnalysis& kept,
-            int32_t pass, VecView<int32_t> keep, float* cntl, int32_t* icntl, int32_t* info, float* rinfo,
-            int32_t* iw, FText<4>& header, float startCpu, VecView<int32_t> debg, AnalyseOutcome& out,
+void yqsim5(SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job, int32_t unit,
+            int32_t pass, int32_t limit, VecView<int32_t> keep, float* cntl, int32_t* icntl, int32_t* info,
+            float* rinfo, int32_t* iw, FText<4>& header, float startCpu, VecView<int32_t> debg, AnalyseOutcome& out,
             Status& errmes)
 {
     out.redo = false;
     out.analysed = false;
-    if (sw.analyse && !analysePass(sparse, sw, n, ne, job, kept, pass, keep, cntl, icntl, info, rinfo, iw, header,
-                                   startCpu, debg, out, errmes))
+    if (sw.analyse && !analysePass(sparse, sw, n, ne, job, unit, pass, limit, keep, cntl, icntl, info, rinfo, iw,
+                                   header, startCpu, debg, out, errmes))
         return errmes.failed() ? peret("YQSIM5") : void();
     if (sw.recordMaxima) adjustStorage(sparse.yqnzbg, ne, out.analysed, errmes);
     if (errmes.failed()) return peret("YQSIM5");
     if (sw.analyse) return;
     float start = 0.0f, end = 0.0f;
     zkcpu(start, errmes);
-    if (!errmes.failed()) readBack(n, ne, kept, keep, header, out, errmes);
+    if (!errmes.failed()) readBack(n, ne, unit, keep, header, out, errmes);
     if (!errmes.failed()) zkcpu(end, errmes);
     if (debg(3) != 0 && !errmes.failed()) {
         zkto1("\\n (Pivot info read from '%s', ready for SP48B.)", header, 0, errmes);

@@ -11,9 +11,7 @@
 // `sgwens` counts the equations of the run that failed the residual test.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
-#include <vector>
 
 #include "closure/closure.h"
 #include "foundation/farray.h"
@@ -95,90 +93,23 @@ void yqsim1(const PassRhsInput& in, const FullMatrix& full, ArrayView<float, 2> 
 
 // --- Reuse of pivots (pivotreuse.cpp) and the analyse step (passanalyse.cpp) ---------------
 
-// Row indices kept between passes: in 2 bytes each while the matrix's order allows (up
-// to 65535 rows), which halves what a multi-step run holds for them; else in 4.
-class KeptRows {
-public:
-    void assign(const int32_t* from, int32_t count, int32_t order)
-    {
-        narrow_.clear();
-        wide_.clear();
-        if (order <= 65535)
-            narrow_.assign(from, from + count);
-        else
-            wide_.assign(from, from + count);
-    }
-    void copyTo(int32_t* to) const
-    {
-        std::copy(narrow_.begin(), narrow_.end(), to);
-        std::copy(wide_.begin(), wide_.end(), to);
-    }
-    int32_t size() const { return static_cast<int32_t>(narrow_.size() + wide_.size()); }
-    int32_t operator[](std::size_t i) const { return narrow_.empty() ? wide_[i] : narrow_[i]; }
-    void release()
-    {
-        std::vector<uint16_t>().swap(narrow_);
-        std::vector<int32_t>().swap(wide_);
-    }
-
-private:
-    std::vector<uint16_t> narrow_;
-    std::vector<int32_t> wide_;
-};
-
-// The analysis that later passes reuse, held in memory from the pass that made it, so that
-// no pass writes it to the pivot work file and reads it back: the pattern it was made for
-// (the row of every entry, column by column, and the column pointers) and its pivot record
-// (the analysis rows, the entry map and KEEP) under the record's header ("PIV1" or "PIV2",
-// blank while none is held). Its vectors keep their room from pass to pass, but a pivot
-// record that a new pattern outdates gives its memory back at once: the analysis about to
-// be made for the new pattern, the pass's peak of memory, does not hold it as well.
-// The pattern's rows are not held beside a record that gives them (see patternFromRecord).
-struct KeptAnalysis {
-    KeptRows patternRows;
-    std::vector<int32_t> patternPointers;
-    FText<4> header = "    ";
-    KeptRows rows;
-    std::vector<int32_t> entryMap, keep;
-    bool patternFromRecord = false;
-
-    void releaseRecord()
-    {
-        header = "    ";
-        rows.release();
-        std::vector<int32_t>().swap(entryMap);
-        std::vector<int32_t>().swap(keep);
-        patternFromRecord = false;
-    }
-    // The pattern's rows into to(0..count-1), from the record when they are not held.
-    void patternRowsInto(int32_t n, int32_t* to) const;
-    // Gives up the pattern's rows when the record of order n gives every one of them.
-    void dropPatternGivenByRecord(int32_t n);
-    int32_t patternEntries() const
-    {
-        return patternFromRecord ? static_cast<int32_t>(entryMap.size()) : patternRows.size();
-    }
-};
-
 // The driver's bookkeeping of the stored patterns: whether an analysis is stored, whether
 // reuse already failed on this pass, whether pass 1's LU came from an LU file; NE of the
-// pattern compared with and of the "LH1" pattern; its header text ("LH1" or "LH2"); the
-// analyse switch (off when the stored analysis applies); and the kept analysis itself.
+// pattern compared with and of the "LH1" pattern; its header text ("LH1" or "LH2"); and the
+// analyse switch (off when the stored analysis applies).
 struct ReuseBook {
     bool analysisStored = false, reuseFailed = false, luFromFile = false;
     int32_t storedNE = 0, lh1NE = 0;
     FText<4> header = "LH1";
     bool analyse = true;
-    KeptAnalysis kept;
 };
 
 // Matches this pass's lhsnz entries (a, row irn, column jcn, column pointers colptr of the N
-// columns) against the kept pattern; when every entry has its place, rearranges the values
-// into the kept order (the kept rows and pointers in irn and colptr), sets lhsnz to the kept
-// count and the analyse switch off. Otherwise (or when no comparison is due) keeps this
-// pass's pattern. keep is scratch; `limit` bounds the records of the OLH file (DEBG(54)).
+// columns) against the stored pattern; when every entry has its place, rearranges the values
+// into the stored order, sets lhsnz to the stored count and the analyse switch off.
+// Otherwise (or when no comparison is due) stores this pass's pattern. keep is scratch.
 void yqsim3(bool reuse, ReuseBook& book, bool cpu, int32_t pass, int32_t KSINT, int32_t KMSTSL, int32_t& lhsnz,
-            int32_t limit, int32_t N, VecView<int32_t> debg, VecView<float> a, VecView<int32_t> irn,
+            int32_t limit, int32_t N, int32_t unit, VecView<int32_t> debg, VecView<float> a, VecView<int32_t> irn,
             VecView<int32_t> jcn, VecView<int32_t> colptr, VecView<int32_t> keep, Status& errmes);
 // Whether the SP28 pivots stored under `header` serve this pass: not on pass 1 of solution 1,
 // without reuse or without a stored analysis; else when their factors end (IDISP(2)) below
@@ -192,11 +123,15 @@ void yqolhs(int32_t NE, int32_t N, VecView<int32_t> irn, VecView<int32_t> jcn, V
 void yqcsp(int32_t N, int32_t NE1, VecView<float> a1, VecView<int32_t> rows1, VecView<int32_t> ptr1, int32_t NE2,
            VecView<float> a2, VecView<int32_t> rows2, VecView<int32_t> ptr2, Status& errmes);
 
-// Keeps the SP48 analysis on the store (the analysis rows, ROWKP = KEEP(6N+2) - 1; the
-// entry map, NE; KEEP, 6N + 3 NBLOCK + 2) in `kept` under "PIV1" (pass 1) or "PIV2", and
-// names the record in `header`. A count out of its range is an internal error.
-void saveAnalysis(int32_t n, int32_t ne, int32_t pass, VecView<int32_t> keep, KeptAnalysis& kept, FText<4>& header,
-                  Status& errmes);
+// Writes the SP48 pivot record after the header just found: "SP48", the analysis rows
+// (ROWKP = KEEP(6N+2) - 1), columns (NE) and KEEP (6N + 3 NBLOCK + 2), from the store.
+void savePivotRecord(int32_t unit, int32_t N, int32_t NE, int32_t limit, VecView<int32_t> irn, VecView<int32_t> jcn,
+                     VecView<int32_t> keep, Status& errmes);
+
+// Saves the SP48 analysis on the store under "PIV1" (pass 1, then the marker "LH2 ") or
+// "PIV2" of the pivot work file, and names the record in `header`.
+void saveAnalysis(int32_t n, int32_t ne, int32_t unit, int32_t pass, int32_t limit, VecView<int32_t> keep,
+                  FText<4>& header, Status& errmes);
 
 // The memory report after the store has grown (yqtmem with the store's lengths and maxima).
 void reportStoreMemory(const YqnzbgRecord& yqnzbg, VecView<int32_t> debg, Status& errmes);
@@ -223,11 +158,11 @@ struct AnalyseSwitches {
 };
 // The SP48 analyse of the LHS matrix of n rows and ne entries on the store (yqmnz), with
 // the statistics, the storage shortage turned into a redo request and every other code
-// explained; or, with the analyse switch off, the kept analysis under `header` ("PIV1" or
-// "PIV2") copied back into the store and KEEP.
-void yqsim5(SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job, KeptAnalysis& kept,
-            int32_t pass, VecView<int32_t> keep, float* cntl, int32_t* icntl, int32_t* info, float* rinfo,
-            int32_t* iw, FText<4>& header, float startCpu, VecView<int32_t> debg, AnalyseOutcome& out,
+// explained; or, with the analyse switch off, the analysis read back from the pivot work
+// file. header: "PIV1" or "PIV2".
+void yqsim5(SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job, int32_t unit,
+            int32_t pass, int32_t limit, VecView<int32_t> keep, float* cntl, int32_t* icntl, int32_t* info,
+            float* rinfo, int32_t* iw, FText<4>& header, float startCpu, VecView<int32_t> debg, AnalyseOutcome& out,
             Status& errmes);
 
 // --- Residuals (residuals.cpp) -------------------------------------------------------------

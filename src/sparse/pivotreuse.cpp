@@ -1,13 +1,10 @@
 // Reuse of pivots between passes: yqsim3 matches this pass's LHS entries against the
-// pattern kept in memory with the analysis made for it and rearranges the values into the
-// kept order (or keeps this pass's pattern for a fresh analysis); yqsim4 decides for the
-// SP28 pivots from the pivot work file; yqolhs gives the entries their natural rows and
-// columns back after a failed reuse; yqcsp compares two column-stored matrices. The SP48
-// pattern and analysis stay in memory, where the next pass takes them without a file
-// written and read back (the "LH1" pattern gives way to the "LH2" one as the file's
-// records did).
+// pattern stored on the pivot work file and rearranges the values into the stored order
+// (or stores this pass's pattern for a fresh analysis); yqsim4 decides for the SP28 pivots;
+// yqolhs gives the entries their natural rows and columns back after a failed reuse; yqcsp
+// compares two column-stored matrices. The pivot work file holds "LH1 ", its pattern rows
+// and column pointers, "PIV1", its pivot record, then "LH2 " ... "PIV2" in the same layout.
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 #include "command/openfile.h"
@@ -32,6 +29,13 @@ void internalError(TextView status, TextView routine, Status& errmes)
     errmes = status;
     zkpger(0);
     peretm(routine, errmes);
+}
+
+bool writeWord(int32_t unit, TextView word, Status& errmes)
+{
+    RecordWriter r;
+    r.chars(word);
+    return harec::writeRecord(unit, r, "PWKUN", errmes);
 }
 
 // The stored columns lie in order within the k stored positions; a pattern read back
@@ -99,44 +103,21 @@ void writeOlh(int32_t n, int32_t k, int32_t N, VecView<float> a, VecView<int32_t
     if (!errmes.failed()) clseq(unit, "keep", errmes);
 }
 
-// The row of entry k of the analysed pattern, from the record: the entry map gives its
-// position in the analysis (the first one negated when duplicates were summed), where the
-// analysis rows hold its permuted row; the row permutation (KEEP(1..n)) turned back gives
-// the natural row.
-class RowsFromRecord {
-public:
-    RowsFromRecord(const KeptAnalysis& kept, int32_t n) : kept_(kept), natural_(static_cast<size_t>(n) + 1, 0)
-    {
-        for (int32_t i = 1; i <= n; ++i) {
-            const int32_t p = kept.keep[static_cast<size_t>(i - 1)];
-            if (p >= 1 && p <= n) natural_[static_cast<size_t>(p)] = i;
-        }
-    }
-    // 0 when the record does not give it.
-    int32_t row(size_t k) const
-    {
-        const int32_t position = std::abs(kept_.entryMap[k]);
-        if (position < 1 || position > kept_.rows.size()) return 0;
-        const int32_t permuted = kept_.rows[static_cast<size_t>(position - 1)];
-        return permuted >= 1 && static_cast<size_t>(permuted) < natural_.size() ? natural_[static_cast<size_t>(permuted)]
-                                                                               : 0;
-    }
-
-private:
-    const KeptAnalysis& kept_;
-    std::vector<int32_t> natural_;
-};
-
-// Keeps this pass's pattern for the analysis about to be made.
-void savePattern(ReuseBook& book, int32_t pass, int32_t KMSTSL, int32_t lhsnz, int32_t N, VecView<int32_t> irn,
-                 VecView<int32_t> colptr)
+// Stores this pass's pattern for the analysis about to be made.
+void savePattern(ReuseBook& book, int32_t pass, int32_t KSINT, int32_t KMSTSL, int32_t lhsnz, int32_t N, int32_t unit,
+                 int32_t limit, VecView<int32_t> irn, VecView<int32_t> colptr, Status& errmes)
 {
     const bool first = pass == 1 && KMSTSL == 1;
+    FText<4> buffer;
     book.header = first ? "LH1" : "LH2";
-    KeptAnalysis& kept = book.kept;
-    kept.patternRows.assign(irn.data(), lhsnz, N);
-    kept.patternPointers.assign(colptr.data(), colptr.data() + N);
-    kept.releaseRecord();  // the pattern's own record follows its analysis
+    zkrew(unit, errmes);
+    if (errmes.failed()) return;
+    if (first && KSINT == 1) writeWord(unit, "LH1 ", errmes);
+    else posfil(unit, first ? "LH1 " : "LH2 ", buffer, errmes);
+    if (!errmes.failed()) wr1i1b(unit, lhsnz, irn, 1, lhsnz, limit, "    ", errmes);
+    if (!errmes.failed()) wr1i1b(unit, N, colptr, 1, N, limit, "    ", errmes);
+    if (!errmes.failed()) writeWord(unit, first ? "PIV1" : "PIV2", errmes);
+    if (errmes.failed()) return;
     book.storedNE = lhsnz;
     if (first) book.lh1NE = lhsnz;
 }
@@ -144,7 +125,7 @@ void savePattern(ReuseBook& book, int32_t pass, int32_t KMSTSL, int32_t lhsnz, i
 }  // namespace
 
 void yqsim3(bool reuse, ReuseBook& book, bool cpu, int32_t pass, int32_t KSINT, int32_t KMSTSL, int32_t& lhsnz,
-            int32_t limit, int32_t N, VecView<int32_t> debg, VecView<float> a, VecView<int32_t> irn,
+            int32_t limit, int32_t N, int32_t unit, VecView<int32_t> debg, VecView<float> a, VecView<int32_t> irn,
             VecView<int32_t> jcn, VecView<int32_t> colptr, VecView<int32_t> keep, Status& errmes)
 {
     float start = 0.0f;
@@ -156,7 +137,6 @@ void yqsim3(bool reuse, ReuseBook& book, bool cpu, int32_t pass, int32_t KSINT, 
                      !(book.luFromFile && KSINT == 1 && pass == 2);
     if (due) {
         const int32_t n = lhsnz, k = book.storedNE;
-        const KeptAnalysis& kept = book.kept;
         if (k < n) {
             zkto("(Unable to reuse pivots - more LHS entries this time)", errmes);
         } else if (jcn.size() < n + k || a.size() < n + k) {
@@ -168,11 +148,16 @@ void yqsim3(bool reuse, ReuseBook& book, bool cpu, int32_t pass, int32_t KSINT, 
                 jcn(k + i) = irn(i);
             }
             for (int32_t c = 1; c <= N; ++c) keep(c) = colptr(c);
-            tsteqi(kept.patternEntries(), k, "E 1 642", errmes);
-            if (!errmes.failed()) tsteqi(static_cast<int32_t>(kept.patternPointers.size()), N, "E 1 643", errmes);
+            FText<4> buffer;
+            int32_t rows = 0, pointers = 0;
+            zkrew(unit, errmes);
+            if (!errmes.failed()) posfil(unit, book.header.view().trimmedStr() + " ", buffer, errmes);
+            if (!errmes.failed()) rd1i1b(unit, static_cast<int32_t>(irn.size()), irn, 1, rows, "    ", buffer, errmes);
+            if (!errmes.failed()) tsteqi(rows, k, "E 1 642", errmes);
+            if (!errmes.failed())
+                rd1i1b(unit, static_cast<int32_t>(colptr.size()), colptr, 1, pointers, "    ", buffer, errmes);
+            if (!errmes.failed()) tsteqi(pointers, N, "E 1 643", errmes);
             if (errmes.failed()) return peret("YQSIM3");
-            kept.patternRowsInto(N, irn.data());
-            std::copy(kept.patternPointers.begin(), kept.patternPointers.end(), colptr.data());
             if (placeEntries(n, k, N, a, irn, jcn, colptr)) {
                 if (debg(54) != 0) writeOlh(n, k, N, a, jcn, keep, limit, errmes);
                 if (errmes.failed()) return peret("YQSIM3");
@@ -195,26 +180,8 @@ void yqsim3(bool reuse, ReuseBook& book, bool cpu, int32_t pass, int32_t KSINT, 
         }
         if (errmes.failed()) return peret("YQSIM3");
     }
-    savePattern(book, pass, KMSTSL, lhsnz, N, irn, colptr);
-}
-
-void KeptAnalysis::patternRowsInto(int32_t n, int32_t* to) const
-{
-    if (!patternFromRecord) return patternRows.copyTo(to);
-    const RowsFromRecord record(*this, n);
-    for (size_t k = 0; k < entryMap.size(); ++k) to[k] = record.row(k);
-}
-
-void KeptAnalysis::dropPatternGivenByRecord(int32_t n)
-{
-    if (patternFromRecord || patternRows.size() != static_cast<int32_t>(entryMap.size()) ||
-        keep.size() < static_cast<size_t>(n))
-        return;
-    const RowsFromRecord record(*this, n);
-    for (size_t k = 0; k < entryMap.size(); ++k)
-        if (record.row(k) != patternRows[k]) return;
-    patternRows.release();
-    patternFromRecord = true;
+    savePattern(book, pass, KSINT, KMSTSL, lhsnz, N, unit, limit, irn, colptr, errmes);
+    if (errmes.failed()) peret("YQSIM3");
 }
 
 void yqolhs(int32_t NE, int32_t N, VecView<int32_t> irn, VecView<int32_t> jcn, VecView<int32_t> keep, Status& errmes)

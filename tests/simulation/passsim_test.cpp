@@ -263,9 +263,6 @@ TEST_F(PassSimulation, ASecondPassReusesThePivotsAndAgreesWithTheIndependentSolv
         yqsim(records, d.call, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
         d.expectSolved(1, errmes, d.cumcol);
-        // The pattern and pivots that pass 2 reuses stay in memory: nothing goes to the file.
-        unitio::flush(d.call.pwkUnit);
-        EXPECT_EQ(std::filesystem::file_size(dir.file("run.pwk")), 0u);
 
         // Pass 2: new values on the same pattern.
         for (double& x : d.p.full.val) x *= 1.25 + 0.01 * static_cast<double>((&x - d.p.full.val.data()) % 3);
@@ -1107,13 +1104,15 @@ TEST_F(PassSimulation, ARepeatedFirstPassRefusesWhatItCannotUse)
         {"decomposition of the other solver",
          [](RepeatedPass& r, Status&) { r.d.call.USE48 = false; }, "E-THEAD should be SP28", ""},
         {"no decomposition kept",
-         [](RepeatedPass& r, Status&) {
-             // The pivot work file ends after the solver's name.
-             const int unit = r.d.call.pwkUnit;
-             unitio::rewind(unit);
-             unitio::writeRecord(unit, "PIV1", 4);
-             unitio::writeRecord(unit, "SP48", 4);
-             unitio::endfile(unit);
+         [&](RepeatedPass& r, Status& e) {
+             // A run without automatic accuracy reusing pivots keeps only the pivot records.
+             simulationRecords.passDriver.reset();
+             records.nwnz.reset();
+             records.nwnz2.reset();
+             records.sgnz2.reset();
+             r.d.call.automaticAccuracy = false;
+             yqpf1.NRP = 1;
+             r.run(1, e);
          },
          "E-No LU decomposition on PWK file", ""},
         {"EWK file shorter than its count",

@@ -1,8 +1,7 @@
-// Reuse of pivots between passes: the pattern match against the kept pattern (entries
+// Reuse of pivots between passes: the pattern match against the pivot work file (entries
 // inside the pattern, duplicates, refusals with the arrays left as they were), the natural
 // numbering restored after a failed reuse, the matrix comparison, and a second pass that
-// reuses the first pass's kept analysis through the store and solves like an independent
-// solver.
+// reuses the first pass's analysis through the store and solves like an independent solver.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,34 +59,26 @@ struct Stored {
     }
 };
 
-// The rows of the kept pattern.
-std::vector<int32_t> keptPattern(const KeptAnalysis& kept, int32_t n = 3)
-{
-    std::vector<int32_t> rows(static_cast<size_t>(kept.patternEntries()));
-    kept.patternRowsInto(n, rows.data());
-    return rows;
-}
-
 class PivotReuse : public MessageTest {
 protected:
     SparseRecords records;
     int32_t pwk() { return openUnformattedFile(dir.file("run.pwk"), "PWKUN "); }
-    void reuse(ReuseBook& book, int32_t pass, Stored& s)
+    void reuse(ReuseBook& book, int32_t pass, Stored& s, int32_t unit)
     {
         std::vector<int32_t> debg(200, 0);
         errmes.clear();
-        yqsim3(true, book, false, pass, 1, 1, s.ne, 8000, s.N, Stored::v(debg), Stored::v(s.a), Stored::v(s.irn),
+        yqsim3(true, book, false, pass, 1, 1, s.ne, 8000, s.N, unit, Stored::v(debg), Stored::v(s.a), Stored::v(s.irn),
                Stored::v(s.jcn), Stored::v(s.colptr), Stored::v(s.keep), errmes);
     }
-    // Pass 1 keeps the pattern of `first` ("LH1").
-    ReuseBook firstPass(Stored& first)
+    // Pass 1 stores the pattern of `first` ("LH1"), and the driver's pivot record ends with "LH2 ".
+    ReuseBook firstPass(Stored& first, int32_t unit)
     {
         ReuseBook book;
-        reuse(book, 1, first);
+        reuse(book, 1, first, unit);
         EXPECT_TRUE(errmes.ok()) << errmes.str();
         EXPECT_TRUE(book.analyse);
         EXPECT_EQ(book.storedNE, first.ne);
-        EXPECT_EQ(keptPattern(book.kept), std::vector<int32_t>(first.irn.begin(), first.irn.begin() + first.ne));
+        unitio::writeRecord(unit, "LH2 ", 4);
         book.analysisStored = true;
         return book;
     }
@@ -109,10 +100,11 @@ const std::vector<Entry> kPattern = {{1, 1, 1.0f}, {1, 3, 2.0f}, {2, 2, 3.0f}, {
 
 TEST_F(PivotReuse, EntriesInsideThePatternTakeItsOrderAndMissingOnesAreZero)
 {
+    const int32_t unit = pwk();
     Stored first(3, kPattern);
-    ReuseBook book = firstPass(first);
+    ReuseBook book = firstPass(first, unit);
     Stored second(3, {{3, 3, 50.0f}, {1, 1, 10.0f}, {2, 2, 30.0f}, {3, 1, 40.0f}});
-    reuse(book, 2, second);
+    reuse(book, 2, second, unit);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     EXPECT_FALSE(book.analyse);
     EXPECT_EQ(second.ne, 5);
@@ -126,13 +118,14 @@ TEST_F(PivotReuse, EntriesInsideThePatternTakeItsOrderAndMissingOnesAreZero)
 
 TEST_F(PivotReuse, DuplicatesMatchInOrderAndAnExtraDuplicateIsRefused)
 {
+    const int32_t unit = pwk();
     std::vector<Entry> withDuplicate = kPattern;
     withDuplicate.push_back({2, 2, 6.0f});
     Stored first(3, withDuplicate);
-    ReuseBook book = firstPass(first);
+    ReuseBook book = firstPass(first, unit);
     // Two entries at (2, 2): the first goes to the first stored place, the second to the next.
     Stored second(3, {{2, 2, 7.0f}, {2, 2, 8.0f}});
-    reuse(book, 2, second);
+    reuse(book, 2, second, unit);
     ASSERT_TRUE(errmes.ok());
     EXPECT_FALSE(book.analyse);
     EXPECT_EQ(second.a[2], 7.0f);
@@ -142,7 +135,7 @@ TEST_F(PivotReuse, DuplicatesMatchInOrderAndAnExtraDuplicateIsRefused)
     book.storedNE = 6;
     Stored third(3, {{1, 1, 1.0f}, {1, 1, 2.0f}, {1, 1, 3.0f}});
     const Stored before = third;
-    reuse(book, 2, third);
+    reuse(book, 2, third, unit);
     EXPECT_TRUE(book.analyse);
     EXPECT_NE(terminal.text().find("(Unable to reuse pivots - one entry in new position)"), std::string::npos);
     expectSameEntries(third, before);
@@ -166,22 +159,22 @@ TEST_F(PivotReuse, RefusalsLeaveTheArraysAndStoreThisPattern)
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.name);
+        const int32_t unit = pwk();
         Stored first(3, kPattern);
-        ReuseBook book = firstPass(first);
+        ReuseBook book = firstPass(first, unit);
         Stored second(3, c.entries, c.room);
         const Stored before = second;
         const size_t mark = terminal.text().size();
-        reuse(book, 2, second);
+        reuse(book, 2, second, unit);
         ASSERT_TRUE(errmes.ok()) << errmes.str();
         EXPECT_TRUE(book.analyse);
         EXPECT_NE(terminalSince(mark).find(c.line), std::string::npos);
         expectSameEntries(second, before);
-        // The new pattern is kept under "LH2" for the analysis about to be made.
+        // The new pattern is stored under "LH2" for the analysis about to be made.
         EXPECT_EQ(book.header.view().trimmedStr(), "LH2");
         EXPECT_EQ(book.storedNE, second.ne);
         EXPECT_EQ(book.lh1NE, first.ne);
-        EXPECT_EQ(keptPattern(book.kept), std::vector<int32_t>(second.irn.begin(), second.irn.begin() + second.ne));
-        EXPECT_EQ(book.kept.patternPointers, std::vector<int32_t>(second.colptr.begin(), second.colptr.end() - 1));
+        unitio::close(unit, false);
     }
 }
 
@@ -197,9 +190,10 @@ TEST_F(PivotReuse, PatternsOutOfColumnOrderAreNotReused)
     for (const Case& c : {Case{"stored column 2 ends before it starts, column 3 takes column 1's last place", {1, 4, 3, 6}, false},
                           Case{"the new entries' columns descend", {1, 3, 4, 6}, true}}) {
         SCOPED_TRACE(c.name);
+        const int32_t unit = pwk();
         Stored first(3, kPattern);
         first.colptr = c.storedPointers;
-        ReuseBook book = firstPass(first);
+        ReuseBook book = firstPass(first, unit);
         Stored second(3, {{1, 1, 10.0f}, {3, 3, 50.0f}});
         if (c.newColumnsSwapped) {
             std::swap(second.a[0], second.a[1]);
@@ -208,11 +202,12 @@ TEST_F(PivotReuse, PatternsOutOfColumnOrderAreNotReused)
         }
         const Stored before = second;
         const size_t mark = terminal.text().size();
-        reuse(book, 2, second);
+        reuse(book, 2, second, unit);
         ASSERT_TRUE(errmes.ok()) << errmes.str();
         EXPECT_TRUE(book.analyse);
         EXPECT_NE(terminalSince(mark).find("(Unable to reuse pivots - one entry in new position)"), std::string::npos);
         expectSameEntries(second, before);
+        unitio::close(unit, false);
     }
 }
 
@@ -251,6 +246,7 @@ int32_t loadLhs(PassFixture& p, int32_t room, Status& errmes)
 TEST_F(PivotReuse, ASecondPassReusesTheStoredAnalysisAndSolvesCorrectly)
 {
     modelTables.yqmnz = {};
+    const int32_t unit = pwk();
     std::vector<int32_t> debg(200, 0);
     debg[52] = 1;  // DEBG(53): the analyse step saves its pivot record itself
     PassFixture first(21, 2);
@@ -266,18 +262,16 @@ TEST_F(PivotReuse, ASecondPassReusesTheStoredAnalysisAndSolvesCorrectly)
     auto rows = [] { return vecView(yqmnz::eqrow.data(), yqmnz::MMNZ); };
     auto cols = [] { return vecView(yqmnz::eqcol.data(), yqmnz::MMNZ2); };
     auto vals = [] { return vecView(yqmnz::eqcoef.data(), yqmnz::MMNZ1); };
-    yqsim3(true, book, false, 1, 1, 1, lhsnz, 8000, n, Stored::v(debg), vals(), rows(), cols(),
+    yqsim3(true, book, false, 1, 1, 1, lhsnz, 8000, n, unit, Stored::v(debg), vals(), rows(), cols(),
            first.view(first.colptr), Stored::v(keep), errmes);
     ASSERT_TRUE(book.analyse);
     AnalyseSwitches on;
     AnalyseOutcome out;
-    FText<4> saved;
-    yqsim5(records, on, n, lhsnz, 1, book.kept, 1, Stored::v(keep), cntl.data(), icntl.data(), info.data(), &rinfo,
-           iw.data(), saved, 0.0f, Stored::v(debg), out, errmes);
+    yqsim5(records, on, n, lhsnz, 1, unit, 1, 8000, Stored::v(keep), cntl.data(), icntl.data(), info.data(),
+           &rinfo, iw.data(), book.header, 0.0f, Stored::v(debg), out, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str() << info[0] << " " << info[1] << " " << info[2] << terminal.text();
     ASSERT_TRUE(out.analysed);
-    EXPECT_EQ(saved.view().trimmedStr(), "PIV1");
-    EXPECT_EQ(book.kept.header.view().trimmedStr(), "PIV1");
+    EXPECT_EQ(book.header.view().trimmedStr(), "PIV1");
     book.analysisStored = true;
 
     // Pass 2: the same pattern less one entry, with other values.
@@ -290,7 +284,7 @@ TEST_F(PivotReuse, ASecondPassReusesTheStoredAnalysisAndSolvesCorrectly)
     int32_t lhsnz2 = loadLhs(second, room, errmes);
     ASSERT_EQ(lhsnz2, lhsnz - 1);
     book.header = "LH1";
-    yqsim3(true, book, false, 2, 1, 1, lhsnz2, 8000, n, Stored::v(debg), vals(), rows(), cols(),
+    yqsim3(true, book, false, 2, 1, 1, lhsnz2, 8000, n, unit, Stored::v(debg), vals(), rows(), cols(),
            second.view(second.colptr), Stored::v(keep), errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     ASSERT_FALSE(book.analyse) << terminal.text();
@@ -298,8 +292,8 @@ TEST_F(PivotReuse, ASecondPassReusesTheStoredAnalysisAndSolvesCorrectly)
     FText<4> header("PIV1");
     AnalyseSwitches readBack;
     readBack.analyse = false;
-    yqsim5(records, readBack, n, lhsnz2, 1, book.kept, 2, Stored::v(keep), cntl.data(), icntl.data(), info.data(),
-           &rinfo, iw.data(), header, 0.0f, Stored::v(debg), out, errmes);
+    yqsim5(records, readBack, n, lhsnz2, 1, unit, 2, 8000, Stored::v(keep), cntl.data(), icntl.data(),
+           info.data(), &rinfo, iw.data(), header, 0.0f, Stored::v(debg), out, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     EXPECT_EQ(out.columnsRead, lhsnz);
     std::vector<float> w(n);
@@ -414,7 +408,7 @@ TEST_F(PivotReuse, StoredSp28PivotsServeWhenTheirFactorsFit)
     }
 }
 
-TEST_F(PivotReuse, ReadBackRefusesAnotherRecordOrAShortKeep)
+TEST_F(PivotReuse, ReadBackRefusesARecordOfAnotherKindOrAShortKeep)
 {
     std::vector<int32_t> debg(200, 0), keep(80);
     std::vector<float> cntl(kSp48CntlSize);
@@ -422,30 +416,27 @@ TEST_F(PivotReuse, ReadBackRefusesAnotherRecordOrAShortKeep)
     float rinfo = 0;
     modelTables.yqmnz = {};
     yqmnz::allmnz2("p", 50, 50, 50, errmes);
-    struct Case {
-        const char* name;
-        TextView keptHeader;
-        std::string status;
-    };
-    // For n = 2 a KEEP of fewer than 6n + 5 values cannot give NBLOCK.
-    for (const Case& c : {Case{"no record under the header", "PIV2", "E-THEAD should be SP48"},
-                          Case{"a short KEEP", "PIV1", "E-N1 problem"}}) {
-        SCOPED_TRACE(c.name);
+    for (const std::string& kind : {std::string("SP28"), std::string("SP48")}) {
+        SCOPED_TRACE(kind);
         errmes.clear();
-        KeptAnalysis kept;
-        kept.header = c.keptHeader;
-        const int32_t rows[2] = {1, 2};
-        kept.rows.assign(rows, 2, 2);
-        kept.entryMap = {1, 2};
-        kept.keep.assign(10, 1);
+        const int32_t unit = pwk();
+        unitio::writeRecord(unit, "PIV1", 4);
+        unitio::writeRecord(unit, kind.data(), 4);
+        std::vector<int32_t> rows = {1, 2}, columns = {1, 2}, shortKeep(10, 1);
+        wr1i1b(unit, 2, Stored::v(rows), 1, 2, 8000, "    ", errmes);
+        wr1i1b(unit, 2, Stored::v(columns), 1, 2, 8000, "    ", errmes);
+        wr1i1b(unit, 10, Stored::v(shortKeep), 1, 10, 8000, "    ", errmes);
+        ASSERT_TRUE(errmes.ok());
         AnalyseSwitches readBack;
         readBack.analyse = false;
         readBack.recordMaxima = false;
         AnalyseOutcome out;
         FText<4> header("PIV1");
-        yqsim5(records, readBack, 2, 2, 1, kept, 2, Stored::v(keep), cntl.data(), icntl.data(), info.data(), &rinfo,
-               iw.data(), header, 0.0f, Stored::v(debg), out, errmes);
-        EXPECT_EQ(errmes.trimmedStr(), c.status);
+        yqsim5(records, readBack, 2, 2, 1, unit, 2, 8000, Stored::v(keep), cntl.data(), icntl.data(), info.data(),
+               &rinfo, iw.data(), header, 0.0f, Stored::v(debg), out, errmes);
+        // For n = 2 a KEEP of fewer than 6n + 5 values cannot give NBLOCK.
+        EXPECT_EQ(errmes.trimmedStr(), kind == "SP28" ? "E-THEAD should be SP48" : "E-N1 problem");
+        unitio::close(unit, false);
     }
     modelTables.yqmnz = {};
 }
@@ -470,8 +461,7 @@ TEST_F(PivotReuse, AStoreTooSmallForTheAnalysisAsksForARedo)
     sw.original = true;  // the published SP48A does not grow the store itself
     AnalyseOutcome out;
     FText<4> header("PIV1");
-    KeptAnalysis kept;
-    yqsim5(records, sw, n, lhsnz, 1, kept, 1, Stored::v(keep), cntl.data(), icntl.data(), info.data(), &rinfo,
+    yqsim5(records, sw, n, lhsnz, 1, 0, 1, 8000, Stored::v(keep), cntl.data(), icntl.data(), info.data(), &rinfo,
            iw.data(), header, 0.0f, Stored::v(debg), out, errmes);
     EXPECT_FALSE(errmes.failed()) << errmes.str();
     EXPECT_EQ(info[0], -3);
