@@ -7,6 +7,8 @@
 // tables, `yqexst` and debug switches 164 (every column to the file) and 193 (shocked
 // components judged too).
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -56,12 +58,21 @@ std::string rightAligned(int32_t n, int width)
     std::string s = digits(n);
     return s.size() >= static_cast<std::size_t>(width) ? s : std::string(width - s.size(), ' ') + s;
 }
-// A result as the file shows it: 15 characters, one digit before the point, six after.
+// A result as the file shows it: 15 characters, one digit before the point, six after,
+// as printf's "%15.6E" writes it. A finite value is converted by to_chars, which rounds
+// its exact value as printf does but at a fraction of the cost (a Gragg run writes some
+// 190,000 of them); printf keeps the words of an infinity and a NaN.
 std::string scientific(float value)
 {
     char field[40];
-    std::snprintf(field, sizeof field, "%15.6E", static_cast<double>(value));
-    return field;
+    if (!std::isfinite(value)) {
+        std::snprintf(field, sizeof field, "%15.6E", static_cast<double>(value));
+        return field;
+    }
+    char* const end = std::to_chars(field, field + sizeof field, value, std::chars_format::scientific, 6).ptr;
+    std::string text(field, end);
+    text[text.find('e')] = 'E';
+    return text.size() >= 15 ? text : std::string(15 - text.size(), ' ') + text;
 }
 bool codeHasFigures(int32_t code) { return code != 5 && code != 6; }
 

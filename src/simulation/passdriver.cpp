@@ -483,7 +483,9 @@ bool formLhs(Attempt& t)
             if (!errmes.failed()) errmes = "E-One row or column of LHS Matrix has no entries";
             return false;
         }
-        sortByColumn(t.n, t.lhsnz, c.colptr, sortScratch(c, t.lhsnz));
+        // eqrcz2 leaves the entries in column order with their pointers and column indices:
+        // the column sort that follows only moves each column's entries round by one.
+        sc20aSorted(t.n, t.lhsnz, eqcoef.data(), eqrow.data(), c.colptr.data());
     } else {
         sgflhm("yq", c.nvar, c.components, c.endoCounts, c.endoList, values(), rows(), columns(), c.colptr, c.rowptr,
                t.n, t.lhsnz, false, 0, false, c.naming, errmes);

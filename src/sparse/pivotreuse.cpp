@@ -49,6 +49,24 @@ bool columnsInOrder(int32_t k, int32_t N, VecView<int32_t> colptr)
     return true;
 }
 
+// Whether the new entries (as placeEntries reads them) lie where the stored ones do: as
+// many, each at its own position within its column's stored range, with the stored row.
+// Each entry is then the t-th with its row and column at the t-th such stored position, so
+// that placeEntries would leave every value where it stands. A multi-step run forms the
+// same pattern in every pass, so this is the usual case: a comparison of the rows in
+// place of the chains.
+bool samePlaces(int32_t n, int32_t k, int32_t N, VecView<int32_t> irn, VecView<int32_t> jcn,
+                VecView<int32_t> colptr)
+{
+    if (n != k || (N >= 1 && colptr(1) != 1) || (N < 1 && k > 0)) return false;
+    for (int32_t c = 1; c <= N; ++c) {
+        const int32_t last = c < N ? colptr(c + 1) - 1 : k;
+        for (int32_t i = colptr(c); i <= last; ++i)
+            if (jcn(i) != c || irn(i) != jcn(k + i) || irn(i) < 1 || irn(i) > N) return false;
+    }
+    return true;
+}
+
 // Places each new entry i (column jcn(i), row jcn(k+i), value a(k+i)) at a stored position
 // of its column with its row: the t-th new entry with a given row and column goes to the
 // t-th such stored position. False when some entry has no place, or when the entries are
@@ -60,6 +78,7 @@ bool placeEntries(int32_t n, int32_t k, int32_t N, VecView<float> a, VecView<int
                   VecView<int32_t> colptr)
 {
     if (!columnsInOrder(k, N, colptr)) return false;
+    if (samePlaces(n, k, N, irn, jcn, colptr)) return true;
     int32_t longest = 0;
     for (int32_t c = 1; c <= N; ++c) longest = std::max(longest, (c < N ? colptr(c + 1) : k + 1) - colptr(c));
     for (int32_t p = 1; p <= k; ++p) a(p) = 0.0f;

@@ -136,28 +136,37 @@ void sortThroughScratch(int32_t nc, int32_t maxa, float* a, int32_t* inum, int32
     moveToPlaces(maxa, a, inum, jnum, jdisp, [&](int32_t k) { return -jdisp - 1 - jnum[k]; }, scratch);
 }
 
-// Entries already in column order: the cycles stay within each column, whose first entry
-// goes to its end while the others move up by one place; done here in one pass without the
-// cycles. The ends become the column starts.
+// Entries already in column order: the ends become the column starts, and the entries go
+// where the cycles would leave them (sc20aSorted).
 bool rotateSortedColumns(int32_t nc, int32_t maxa, float* a, int32_t* inum, int32_t* jptr, int32_t* jnum,
                          int32_t jdisp)
 {
     for (int32_t k = 1; k < maxa; ++k)
         if (jnum[k] < jnum[k - 1]) return false;
-    for (int32_t j = 0, start = 0; j < nc; ++j) {
-        const int32_t end = jptr[j] - 1;
-        if (end - start > 1) {
-            std::rotate(a + start, a + start + 1, a + end);
-            std::rotate(inum + start, inum + start + 1, inum + end);
-        }
-        jptr[j] = start + 1;
-        start = end;
-    }
+    for (int32_t j = nc - 1; j > 0; --j) jptr[j] = jptr[j - 1];
+    if (nc > 0) jptr[0] = 1;
+    sc20aSorted(nc, maxa, a, inum, jptr);
     std::fill(jnum, jnum + maxa, -jdisp);
     return true;
 }
 
 }  // namespace
+
+void sc20aSorted(int32_t nc, int32_t maxa, float* a, int32_t* inum, const int32_t* jptr)
+{
+    for (int32_t j = 0; j < nc; ++j) {
+        const int32_t start = jptr[j] - 1, end = j + 1 < nc ? jptr[j + 1] - 1 : maxa;
+        if (end - start < 2) continue;
+        const float firstValue = a[start];
+        const int32_t firstRow = inum[start];
+        for (int32_t k = start; k < end - 1; ++k) {
+            a[k] = a[k + 1];
+            inum[k] = inum[k + 1];
+        }
+        a[end - 1] = firstValue;
+        inum[end - 1] = firstRow;
+    }
+}
 
 void sc20a(int32_t nc, int32_t maxa, float* a, int32_t* inum, int32_t* jptr, int32_t* jnum, int32_t jdisp,
            SortScratch scratch)

@@ -52,3 +52,8 @@ struct SortScratch {
 // sort that fits one takes its places from it, and one that recurs leaves its places there.
 void sc20a(int32_t nc, int32_t maxa, float* a, int32_t* inum, int32_t* jptr, int32_t* jnum, int32_t jdisp,
            SortScratch scratch = {});
+// The same sort of maxa entries already in column order, given their column starts jptr
+// (0-based array of nc pointers, 1-based positions): the cycles stay within each column,
+// whose first entry goes to its end while the others move up by one place; done in one pass
+// without the cycles. Neither the pointers nor the column indices change.
+void sc20aSorted(int32_t nc, int32_t maxa, float* a, int32_t* inum, const int32_t* jptr);

@@ -116,6 +116,41 @@ TEST_F(PivotReuse, EntriesInsideThePatternTakeItsOrderAndMissingOnesAreZero)
     }
 }
 
+// The same pattern again (as every pass of a multi-step run forms it) leaves each value where
+// it stands; the same entries with a column's rows in another order take the stored order.
+TEST_F(PivotReuse, TheSamePatternKeepsItsPlacesAndAnotherOrderTakesTheStoredOne)
+{
+    struct Case {
+        const char* name;
+        std::vector<Entry> entries;
+        std::vector<float> values;
+    };
+    const Case cases[] = {
+        {"same pattern", {{1, 1, 10.0f}, {1, 3, 20.0f}, {2, 2, 30.0f}, {3, 1, 40.0f}, {3, 3, -0.0f}},
+         {10.0f, 20.0f, 30.0f, 40.0f, -0.0f}},
+        {"column 3's rows swapped", {{1, 1, 10.0f}, {1, 3, 20.0f}, {2, 2, 30.0f}, {3, 3, 50.0f}, {3, 1, 40.0f}},
+         {10.0f, 20.0f, 30.0f, 40.0f, 50.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t unit = pwk();
+        Stored first(3, kPattern);
+        ReuseBook book = firstPass(first, unit);
+        Stored second(3, c.entries);
+        reuse(book, 2, second, unit);
+        ASSERT_TRUE(errmes.ok()) << errmes.str();
+        EXPECT_FALSE(book.analyse);
+        EXPECT_EQ(second.ne, 5);
+        for (size_t k = 0; k < 5; ++k) {
+            EXPECT_EQ(std::signbit(second.a[k]), std::signbit(c.values[k])) << k;
+            EXPECT_EQ(second.a[k], c.values[k]) << k;
+            EXPECT_EQ(second.irn[k], first.irn[k]) << k;
+        }
+        EXPECT_EQ(second.colptr, first.colptr);
+        unitio::close(unit, false);
+    }
+}
+
 TEST_F(PivotReuse, DuplicatesMatchInOrderAndAnExtraDuplicateIsRefused)
 {
     const int32_t unit = pwk();

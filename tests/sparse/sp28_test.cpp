@@ -691,6 +691,13 @@ TEST(Sc20a, EntriesInColumnOrderEndWhereTheCyclesLeaveThem)
             EXPECT_EQ(ptr, expectedPtr) << "scratch " << scratch;
             EXPECT_EQ(cols, std::vector<int32_t>(static_cast<size_t>(n), -c.jdisp));
         }
+        // Given the column starts, the short way alone moves them to the same places.
+        if (!std::is_sorted(c.cols.begin(), c.cols.end())) continue;
+        std::vector<float> sortedA(a);
+        std::vector<int32_t> sortedRows(rows);
+        sc20aSorted(c.columns, n, sortedA.data(), sortedRows.data(), expectedPtr.data());
+        EXPECT_EQ(sortedA, expectedA);
+        EXPECT_EQ(sortedRows, expectedRows);
     }
 }
 
