@@ -164,7 +164,7 @@ struct Factorizer {
     // Loads column j into the work vector; false on a duplicated entry (work vector cleared).
     bool loadColumn(int32_t j, int32_t c)
     {
-        for (int32_t e = firstEntry(c); e <= lastEntry(c); ++e) {
+        for (int32_t e = firstEntry(c), last = lastEntry(c); e <= last; ++e) {
             const int32_t r = irna[e - 1];
             if (mark(r) == j) {
                 for (int32_t f = firstEntry(c); f < e; ++f) W(irna[f - 1]) = 0.0f;
@@ -268,8 +268,11 @@ struct Factorizer {
         const bool sparse = j <= np;
         const int32_t start = s.lend + 1;
 
+        // The loops' bounds are held in locals: read through the members, they would be read
+        // again after every store of an index, which the compiler cannot tell from them.
+        const int32_t first = firstEntry(c), last = lastEntry(c);
         int32_t nu = 0;
-        for (int32_t e = firstEntry(c); e <= lastEntry(c); ++e) {
+        for (int32_t e = first; e <= last; ++e) {
             const int32_t r = irna[e - 1];
             if (IP(r) < 0 && mark(r) != -j) search(j, r, nu);
         }
@@ -278,7 +281,7 @@ struct Factorizer {
         int32_t ncand = 0;
         const int32_t cand = start + nu;
         if (sparse) {
-            for (int32_t e = firstEntry(c); e <= lastEntry(c); ++e) {
+            for (int32_t e = first; e <= last; ++e) {
                 const int32_t r = irna[e - 1];
                 if (IP(r) >= 0) IR(cand + ncand++) = r;
             }
@@ -290,7 +293,7 @@ struct Factorizer {
             if (std::fabs(wv) < dropTol) continue;
             const float mult = -wv * F(pivotSlot(k));
             W(pr) = mult;
-            for (int32_t p = pivotSlot(k) + 1; p <= iptrl[k - 1]; ++p) {
+            for (int32_t p = pivotSlot(k) + 1, lLast = iptrl[k - 1]; p <= lLast; ++p) {
                 const int32_t r = IR(p);
                 W(r) += mult * F(p);
                 if (sparse && IP(r) >= 0 && mark(r) != j) {
