@@ -5,6 +5,8 @@
 #include "generated/groupend/baseterms.h"
 #include "generated/groupend/groupend.h"
 #include "generated/groupend/parts.h"
+#include "generated/groupend/termlanes.h"
+#include "generated/shared/widelanes.h"
 
 namespace groupend {
 
@@ -226,35 +228,58 @@ void s00286(const FormulaTables& t, TextView doit, const FormulaArgs& args, Stat
 // Arguments BAS3, MAR3, C00033, C00037, PVAL3A, IS_DOM, IS_IMP, C00315, C00316, C00373, C00386, X.
 void s00291(const FormulaTables& t, TextView doit, const FormulaArgs& args, Status& errmes)
 {
-    runFormula(t, doit, args, {"S00291", "C00407", 12}, errmes, [&](Binder& b, int32_t&) {
-        const BaseTerms k(b, kMarginPlaces);
-        const auto MAR3 = b.coef<4, 14, 13, 5>(2);
-        const auto C00373 = b.coef<15, 13, 5>(10);
-        const auto X = b.coef<15, 13, 5>(12);
-        if (!b.ok()) return;
-        const Pos<14> e34 = k.e34;
-        Nest<15, 13, 5>::run(t, [&](Pos<15> p, Pos<13> r, Pos<5> m) {
-            const Pos<14> x = k.m10(p);
-            const float A = sumOver<14>(t, [&](Pos<14> s, double acc) {
-                const float inner = sumOver<4>(t, [&](Pos<4> i, double a) {
-                    return a - k.U(k.bas(i, x, r), i, x, r, s) * k.C00386(i, s, r) * MAR3(i, s, r, m);
+    runLanes([&] {
+        runFormula(t, doit, args, {"S00291", "C00407", 12}, errmes, [&](Binder& b, int32_t&) {
+            const BaseTerms k(b, kMarginPlaces);
+            const auto MAR3 = b.coef<4, 14, 13, 5>(2);
+            const auto C00373 = b.coef<15, 13, 5>(10);
+            const auto X = b.coef<15, 13, 5>(12);
+            if (!b.ok() || t.size(5) == 0) return;  // no element, no term formed
+            const Pos<14> e34 = k.e34;
+            // The elements of every p go side by side, lane p - 1 at x = M10(p); at each i of
+            // set 4 the lanes weigh BAS3(i,x,r), their leading products formed once for every m.
+            const auto place = TermLanes::mappedPlaces(k);
+            const auto n15 = static_cast<std::size_t>(t.size(15));
+            std::vector<TermLanes> atI(static_cast<std::size_t>(t.size(4)), TermLanes(n15));
+            const std::size_t width = generated::Lanes(n15).size();
+            std::vector<float> A, B, C, D, inner;
+            forEach<13>(t, [&](Pos<13> r) {
+                forEach<4>(t, [&](Pos<4> i) {
+                    TermLanes& lanes = atI[static_cast<std::size_t>(i.v - 1)];
+                    lanes.place(i, r, [&](std::size_t l) { return k.bas(i, place(l), r); }, place);
+                    if (t.size(14) > 0) lanes.formU(k);
+                    lanes.formV(k);
                 });
-                return dbl(inner) + acc;
-            });
-            const float B = sumOver<15>(t, [&](Pos<15> q, double acc) {
-                const Pos<14> y = k.m10(q);
-                const float inner = sumOver<4>(t, [&](Pos<4> i, double a) {
-                    return dbl(MAR3(i, y, r, m)) * -(k.V(k.bas(i, x, r), i, x, r, y) * k.C00386(i, y, r)) + a;
+                forEach<5>(t, [&](Pos<5> m) {
+                    for (auto* sum : {&A, &B, &C, &D}) sum->assign(width, 0.0f);
+                    forEach<14>(t, [&](Pos<14> s) {
+                        inner.assign(width, 0.0f);
+                        forEach<4>(t, [&](Pos<4> i) {
+                            atI[static_cast<std::size_t>(i.v - 1)].subtractU(inner.data(), k.PVAL3A(i, s, r), k.C00386(i, s, r), MAR3(i, s, r, m));
+                        });
+                        for (std::size_t l = 0; l < width; ++l) A[l] = held(dbl(inner[l]) + A[l]);
+                    });
+                    forEach<15>(t, [&](Pos<15> q) {
+                        const Pos<14> y = k.m10(q);
+                        inner.assign(width, 0.0f);
+                        forEach<4>(t, [&](Pos<4> i) {
+                            atI[static_cast<std::size_t>(i.v - 1)].addLastTimesNegatedV(inner.data(), k.PVAL3A(i, y, r), k.C00386(i, y, r), MAR3(i, y, r, m));
+                        });
+                        for (std::size_t l = 0; l < width; ++l) B[l] = held(dbl(inner[l]) + B[l]);
+                    });
+                    forEach<15>(t, [&](Pos<15> p) {
+                        const Pos<14> x = k.m10(p);
+                        const std::size_t l = static_cast<std::size_t>(p.v - 1);
+                        forEach<4>(t, [&](Pos<4> i) {
+                            C[l] = held(C[l] - k.bas(i, x, r) * k.IS_DOM(x) * k.C00037(i) * k.C00386(i, x, r) * MAR3(i, x, r, m));
+                        });
+                        forEach<4>(t, [&](Pos<4> i) {
+                            D[l] = held(D[l] - k.bas(i, x, r) * k.IS_IMP(x) * k.C00033(i) * k.C00386(i, e34, r) * MAR3(i, e34, r, m));
+                        });
+                        X(p, r, m) = held(dbl(B[l]) + A[l] + C[l] + D[l] + C00373(p, r, m));
+                    });
                 });
-                return dbl(inner) + acc;
             });
-            const float C = sumOver<4>(t, [&](Pos<4> i, double acc) {
-                return acc - k.bas(i, x, r) * k.IS_DOM(x) * k.C00037(i) * k.C00386(i, x, r) * MAR3(i, x, r, m);
-            });
-            const float D = sumOver<4>(t, [&](Pos<4> i, double acc) {
-                return acc - k.bas(i, x, r) * k.IS_IMP(x) * k.C00033(i) * k.C00386(i, e34, r) * MAR3(i, e34, r, m);
-            });
-            X(p, r, m) = held(dbl(B) + A + C + D + C00373(p, r, m));
         });
     });
 }
@@ -375,19 +400,29 @@ void s00300(const FormulaTables& t, TextView doit, const FormulaArgs& args, Stat
 // Arguments BAS3, C00033, C00037, PVAL3A, IS_DOM, IS_IMP, C00133, C00315, C00316, C00386, X.
 void s00301(const FormulaTables& t, TextView doit, const FormulaArgs& args, Status& errmes)
 {
-    runFormula(t, doit, args, {"S00301", "C00417", 11}, errmes, [&](Binder& b, int32_t&) {
-        const BaseTerms k(b, {.bas = 1, .c33 = 2, .c37 = 3, .pval = 4, .dom = 5, .imp = 6, .c315 = 8, .c316 = 9, .c386 = 10});
-        const auto C00133 = b.coef<4, 14, 13>(7);
-        const auto X = b.coef<4, 14, 13>(11);
-        if (!b.ok()) return;
-        const Pos<14> e34 = k.e34;
-        Nest<4, 14, 13>::run(t, [&](Pos<4> i, Pos<14> s, Pos<13> r) {
-            const double w = C00133(i, s, r);
-            const auto bas = [&](Pos<14> y) { return k.BAS3(i, y, r); };
-            const float A = k.sumU(t, w, i, s, r, bas);
-            const float B = k.sumV(t, w, i, s, r, bas);
-            X(i, s, r) = held(dbl(B) + A - w * k.IS_DOM(s) * k.C00037(i) * k.C00386(i, s, r) * k.BAS3(i, s, r) -
-                              w * k.IS_IMP(s) * k.C00033(i) * k.C00386(i, e34, r) * k.BAS3(i, e34, r));
+    runLanes([&] {
+        runFormula(t, doit, args, {"S00301", "C00417", 11}, errmes, [&](Binder& b, int32_t&) {
+            const BaseTerms k(b, {.bas = 1, .c33 = 2, .c37 = 3, .pval = 4, .dom = 5, .imp = 6, .c315 = 8, .c316 = 9, .c386 = 10});
+            const auto C00133 = b.coef<4, 14, 13>(7);
+            const auto X = b.coef<4, 14, 13>(11);
+            if (!b.ok()) return;
+            const Pos<14> e34 = k.e34;
+            // The elements of every s go side by side, lane s - 1 weighing C00133(i,s,r) at x = s.
+            TermLanes lanes(static_cast<std::size_t>(t.size(14)));
+            std::vector<float> A, B;
+            Nest<4, 13>::run(t, [&](Pos<4> i, Pos<13> r) {
+                const auto place = [](std::size_t l) { return Pos<14>{static_cast<int32_t>(l) + 1}; };
+                lanes.place(i, r, [&](std::size_t l) { return dbl(C00133(i, place(l), r)); }, place);
+                const auto bas = [&](Pos<14> y) { return k.BAS3(i, y, r); };
+                lanes.sumU(t, k, bas, A);
+                lanes.sumV(t, k, bas, B);
+                forEach<14>(t, [&](Pos<14> s) {
+                    const double w = C00133(i, s, r);
+                    const std::size_t l = static_cast<std::size_t>(s.v - 1);
+                    X(i, s, r) = held(dbl(B[l]) + A[l] - w * k.IS_DOM(s) * k.C00037(i) * k.C00386(i, s, r) * k.BAS3(i, s, r) -
+                                      w * k.IS_IMP(s) * k.C00033(i) * k.C00386(i, e34, r) * k.BAS3(i, e34, r));
+                });
+            });
         });
     });
 }
