@@ -127,6 +127,28 @@ public:
             }
         }
     }
+    // last x T1 + acc, T1 = -(U rc) held in single precision
+    void addLastTimesHeldNegatedU(float* acc, double pv, double rc, double last) const
+    {
+        const double *dom = uDom_.data(), *imp = uImp_.data();
+        for (std::size_t b = 0; b < lanes_.size(); b += generated::kLaneBlock) {
+            for (std::size_t l = b; l < b + generated::kLaneBlock; ++l) {
+                const float T1 = held(-((dom[l] * pv + imp[l] * pv) * rc));
+                acc[l] = held(last * T1 + dbl(acc[l]));
+            }
+        }
+    }
+    // rc x T2 x last + acc, T2 = -V held in single precision
+    void addHeldNegatedV(float* acc, double pv, double rc, double last) const
+    {
+        const double *d33 = vDom33_.data(), *d37 = vDom37_.data();
+        for (std::size_t b = 0; b < lanes_.size(); b += generated::kLaneBlock) {
+            for (std::size_t l = b; l < b + generated::kLaneBlock; ++l) {
+                const float T2 = held(-(-(d33[l] * pv) + d37[l] * pv));
+                acc[l] = held(rc * T2 * last + dbl(acc[l]));
+            }
+        }
+    }
 
 private:
     void clear(std::vector<float>& acc) const { acc.assign(lanes_.size(), 0.0f); }
