@@ -127,6 +127,16 @@ public:
             }
         }
     }
+    // last x -((vDom37 pv + -(vDom33 pv)) rc) + acc: V with its two terms the other way round
+    void addLastTimesNegatedSwappedV(float* acc, double pv, double rc, double last) const
+    {
+        const double *d33 = vDom33_.data(), *d37 = vDom37_.data();
+        for (std::size_t b = 0; b < lanes_.size(); b += generated::kLaneBlock) {
+            for (std::size_t l = b; l < b + generated::kLaneBlock; ++l) {
+                acc[l] = held(last * -((d37[l] * pv + -(d33[l] * pv)) * rc) + dbl(acc[l]));
+            }
+        }
+    }
     // last x T1 + acc, T1 = -(U rc) held in single precision
     void addLastTimesHeldNegatedU(float* acc, double pv, double rc, double last) const
     {

@@ -429,6 +429,34 @@ void s00301(const FormulaTables& t, TextView doit, const FormulaArgs& args, Stat
 
 namespace {
 
+// The lanes of shapes 1 and 2 at the place c in set 4, one TermLanes for each r of set 13:
+// lane p - 1 (p in set 15) weighs BAS3(c,x,r) at x = M10(p), the leading products of U (of
+// V with `v`) formed once at each r for every element of the formula's other index.
+struct MappedLanesByRegion {
+    explicit MappedLanesByRegion(const FormulaTables& t)
+        : atR(static_cast<std::size_t>(t.size(13)), TermLanes(static_cast<std::size_t>(t.size(15)))),
+          width(generated::Lanes(static_cast<std::size_t>(t.size(15))).size())
+    {
+    }
+    void form(const FormulaTables& t, const BaseTerms& k, Pos<4> c, bool v)
+    {
+        const auto place = TermLanes::mappedPlaces(k);
+        forEach<13>(t, [&](Pos<13> r) {
+            TermLanes& lanes = at(r);
+            lanes.place(c, r, [&](std::size_t l) { return k.bas(c, place(l), r); }, place);
+            if (v) {
+                lanes.formV(k);
+            } else {
+                lanes.formU(k);
+            }
+        });
+    }
+    TermLanes& at(Pos<13> r) { return atR[static_cast<std::size_t>(r.v - 1)]; }
+
+    std::vector<TermLanes> atR;
+    std::size_t width;  // the lanes, padded
+};
+
 // Shape 1 (C00394, C00398): X(n,q,j) = OLD(n,q,j) + the sum over set 13 of
 // -(U(BAS3(c,x,k), c, x, k, j) C00386(c,j,k) (BAS3(c,j,k) + TAX3(c,j,k))), c the place of n
 // in set 4, x = M10(q). Arguments BAS3, TAX3, C00033, PVAL3A, IS_DOM, IS_IMP, C00315, OLD, C00386, X.
@@ -436,20 +464,28 @@ template <int K>
 void importFlowShares(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts,
                       Status& errmes)
 {
-    runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
-        const BaseTerms k(b, {.bas = 1, .c33 = 3, .pval = 4, .dom = 5, .imp = 6, .c315 = 7, .c386 = 9});
-        const auto TAX3 = b.coef<4, 14, 13>(2);
-        const auto OLD = b.coef<K, 15, 14>(8);
-        const auto X = b.coef<K, 15, 14>(10);
-        const auto toSet4 = intoSet4<K>(b);
-        if (!b.ok()) return;
-        Nest<K, 15, 14>::run(t, [&](Pos<K> n, Pos<15> q, Pos<14> j) {
-            const Pos<4> c = toSet4(n);
-            const Pos<14> x = k.m10(q);
-            const float s = sumOver<13>(t, [&](Pos<13> r, double acc) {
-                return acc - k.U(k.bas(c, x, r), c, x, r, j) * k.C00386(c, j, r) * (k.bas(c, j, r) + TAX3(c, j, r));
+    runLanes([&] {
+        runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
+            const BaseTerms k(b, {.bas = 1, .c33 = 3, .pval = 4, .dom = 5, .imp = 6, .c315 = 7, .c386 = 9});
+            const auto TAX3 = b.coef<4, 14, 13>(2);
+            const auto OLD = b.coef<K, 15, 14>(8);
+            const auto X = b.coef<K, 15, 14>(10);
+            const auto toSet4 = intoSet4<K>(b);
+            if (!b.ok() || t.size(14) == 0) return;  // no element, no term formed
+            // The elements of every q go side by side (lane q - 1) for each j.
+            MappedLanesByRegion lanes(t);
+            std::vector<float> s;
+            forEach<K>(t, [&](Pos<K> n) {
+                const Pos<4> c = toSet4(n);
+                lanes.form(t, k, c, false);
+                forEach<14>(t, [&](Pos<14> j) {
+                    s.assign(lanes.width, 0.0f);
+                    forEach<13>(t, [&](Pos<13> r) {
+                        lanes.at(r).subtractU(s.data(), k.PVAL3A(c, j, r), k.C00386(c, j, r), k.bas(c, j, r) + TAX3(c, j, r));
+                    });
+                    forEach<15>(t, [&](Pos<15> q) { X(n, q, j) = held(dbl(OLD(n, q, j)) + s[static_cast<std::size_t>(q.v - 1)]); });
+                });
             });
-            X(n, q, j) = held(dbl(OLD(n, q, j)) + s);
         });
     });
 }
@@ -462,23 +498,30 @@ template <int K>
 void importCrossShares(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts,
                        Status& errmes)
 {
-    runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
-        const BaseTerms k(b, {.bas = 1, .c33 = 3, .c37 = 4, .pval = 5, .dom = 6, .c316 = 7, .c386 = 9});
-        const auto TAX3 = b.coef<4, 14, 13>(2);
-        const auto OLD = b.coef<K, 15, 15>(8);
-        const auto X = b.coef<K, 15, 15>(10);
-        const auto toSet4 = intoSet4<K>(b);
-        if (!b.ok()) return;
-        Nest<K, 15, 15>::run(t, [&](Pos<K> n, Pos<15> p, Pos<15> q) {
-            const Pos<4> c = toSet4(n);
-            const Pos<14> x = k.m10(p);
-            const Pos<14> y = k.m10(q);
-            const float s = sumOver<13>(t, [&](Pos<13> r, double acc) {
-                const double bracket = k.bas(c, x, r) * k.IS_DOM(x) * k.C00037(c) * k.C00316(c, r) * k.PVAL3A(c, y, r) +
-                                       -(k.bas(c, x, r) * k.IS_DOM(x) * k.C00033(c) * k.C00316(c, r) * k.PVAL3A(c, y, r));
-                return (k.bas(c, y, r) + TAX3(c, y, r)) * -(bracket * k.C00386(c, y, r)) + acc;
+    runLanes([&] {
+        runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
+            const BaseTerms k(b, {.bas = 1, .c33 = 3, .c37 = 4, .pval = 5, .dom = 6, .c316 = 7, .c386 = 9});
+            const auto TAX3 = b.coef<4, 14, 13>(2);
+            const auto OLD = b.coef<K, 15, 15>(8);
+            const auto X = b.coef<K, 15, 15>(10);
+            const auto toSet4 = intoSet4<K>(b);
+            if (!b.ok()) return;
+            // The elements of every p go side by side (lane p - 1) for each q; the bracket is V's.
+            MappedLanesByRegion lanes(t);
+            std::vector<float> s;
+            forEach<K>(t, [&](Pos<K> n) {
+                const Pos<4> c = toSet4(n);
+                lanes.form(t, k, c, true);
+                forEach<15>(t, [&](Pos<15> q) {
+                    const Pos<14> y = k.m10(q);
+                    s.assign(lanes.width, 0.0f);
+                    forEach<13>(t, [&](Pos<13> r) {
+                        lanes.at(r).addLastTimesNegatedSwappedV(s.data(), k.PVAL3A(c, y, r), k.C00386(c, y, r),
+                                                                k.bas(c, y, r) + TAX3(c, y, r));
+                    });
+                    forEach<15>(t, [&](Pos<15> p) { X(n, p, q) = held(dbl(OLD(n, p, q)) + s[static_cast<std::size_t>(p.v - 1)]); });
+                });
             });
-            X(n, p, q) = held(dbl(OLD(n, p, q)) + s);
         });
     });
 }
