@@ -112,6 +112,11 @@ TEST(WideLanes, Avx2AndBaselineStepsGiveTheSameBitsAndFlags)
     expectSameEitherWay("subtractG", [](V& v, double pv, double rc, double last) { secondgroup::subtractG(v.acc.data(), v.factors, pv, rc, last); });
     expectSameEitherWay("subtractHeldG", [](V& v, double pv, double rc, double last) { secondgroup::subtractHeldG(v.acc.data(), v.factors, pv, rc, last); });
     expectSameEitherWay("addH", [](V& v, double pv, double rc, double last) { secondgroup::addH(v.acc.data(), v.factors, pv, rc, last); });
+    for (const bool holds : {false, true}) {
+        expectSameEitherWay(holds ? "addLastTimesH held" : "addLastTimesH", [holds](V& v, double pv, double rc, double last) {
+            secondgroup::addLastTimesH(v.acc.data(), v.factors, pv, rc, last, holds);
+        });
+    }
     expectSameEitherWay("addEach", [](V& v, double, double, double) { secondgroup::addEach(v.acc, v.terms); });
     expectSameEitherWay("updateStep", updateStep);
     std::fesetexceptflag(&saved, FE_ALL_EXCEPT);

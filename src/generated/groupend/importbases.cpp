@@ -4,6 +4,8 @@
 #include "generated/groupend/groupend.h"
 #include "generated/groupend/baseterms.h"
 #include "generated/groupend/parts.h"
+#include "generated/groupend/termlanes.h"
+#include "generated/shared/widelanes.h"
 
 namespace groupend {
 
@@ -22,28 +24,40 @@ template <int E>
 void importBaseShares(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts,
                       Status& errmes)
 {
-    runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
-        const BaseTerms k(b, kImportPlaces);
-        const auto P = b.coef<E, 15>(9);
-        const auto R = b.coef<E, 15>(11);
-        const auto toSet4 = intoSet4<E>(b);
-        if (!b.ok()) return;
-        Nest<E, 15>::run(t, [&](Pos<E> i, Pos<15> p) {
-            const Pos<4> c = toSet4(i);
-            const Pos<14> x = k.m10(p);
-            const float A = sumOver<13>(t, [&](Pos<13> r, double acc) {
-                return dbl(k.sumU(t, k.bas(c, x, r), c, x, r, [&](Pos<14> y) { return k.BAS3(c, y, r); })) + acc;
+    runLanes([&] {
+        runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
+            const BaseTerms k(b, kImportPlaces);
+            const auto P = b.coef<E, 15>(9);
+            const auto R = b.coef<E, 15>(11);
+            const auto toSet4 = intoSet4<E>(b);
+            if (!b.ok()) return;
+            // The elements of every p go side by side, lane p - 1 weighing BAS3(c,x,r) at x = M10(p).
+            const auto place = TermLanes::mappedPlaces(k);
+            TermLanes lanes(static_cast<std::size_t>(t.size(15)));
+            std::vector<float> A, B, C, D, inner;
+            forEach<E>(t, [&](Pos<E> i) {
+                const Pos<4> c = toSet4(i);
+                for (auto* sum : {&A, &B, &C, &D}) sum->assign(lanes.size(), 0.0f);
+                forEach<13>(t, [&](Pos<13> r) {
+                    lanes.place(c, r, [&](std::size_t l) { return k.bas(c, place(l), r); }, place);
+                    const auto bas = [&](Pos<14> y) { return k.BAS3(c, y, r); };
+                    lanes.sumU(t, k, bas, inner);
+                    for (std::size_t l = 0; l < inner.size(); ++l) A[l] = held(dbl(inner[l]) + A[l]);
+                    lanes.sumV(t, k, bas, inner);
+                    for (std::size_t l = 0; l < inner.size(); ++l) B[l] = held(dbl(inner[l]) + B[l]);
+                    forEach<15>(t, [&](Pos<15> p) {
+                        const Pos<14> x = k.m10(p);
+                        const std::size_t l = static_cast<std::size_t>(p.v - 1);
+                        C[l] = held(C[l] - dbl(k.BAS3(c, x, r)) * k.IS_DOM(x) * k.C00037(c) * k.C00386(c, x, r) * k.BAS3(c, x, r));
+                        D[l] = held(D[l] - dbl(k.BAS3(c, x, r)) * k.IS_IMP(x) * k.C00033(c) * k.C00386(c, k.e34, r) *
+                                               k.BAS3(c, k.e34, r));
+                    });
+                });
+                forEach<15>(t, [&](Pos<15> p) {
+                    const std::size_t l = static_cast<std::size_t>(p.v - 1);
+                    R(i, p) = held(dbl(B[l]) + A[l] + C[l] + D[l] + P(i, p));
+                });
             });
-            const float B = sumOver<13>(t, [&](Pos<13> r, double acc) {
-                return dbl(k.sumV(t, k.bas(c, x, r), c, x, r, [&](Pos<14> y) { return k.BAS3(c, y, r); })) + acc;
-            });
-            const float C = sumOver<13>(t, [&](Pos<13> r, double acc) {
-                return acc - dbl(k.BAS3(c, x, r)) * k.IS_DOM(x) * k.C00037(c) * k.C00386(c, x, r) * k.BAS3(c, x, r);
-            });
-            const float D = sumOver<13>(t, [&](Pos<13> r, double acc) {
-                return acc - dbl(k.BAS3(c, x, r)) * k.IS_IMP(x) * k.C00033(c) * k.C00386(c, k.e34, r) * k.BAS3(c, k.e34, r);
-            });
-            R(i, p) = held(dbl(B) + A + C + D + P(i, p));
         });
     });
 }
@@ -81,23 +95,31 @@ void s00304(const FormulaTables& t, TextView doit, const FormulaArgs& args, Stat
 // A as sumU, B the sum over set 15 (y = M10(q)) of BAS3(i,y,r) x -(V(i,x,r,y) C00386(i,y,r)).
 void s00306(const FormulaTables& t, TextView doit, const FormulaArgs& args, Status& errmes)
 {
-    runFormula(t, doit, args, {"S00306", "C00422", 11}, errmes, [&](Binder& b, int32_t&) {
-        const BaseTerms k(b, kImportPlaces);
-        const auto C00385 = b.coef<4, 15, 13>(9);
-        const auto C00422 = b.coef<4, 15, 13>(11);
-        if (!b.ok()) return;
-        const Pos<14> e34 = k.e34;
-        Nest<4, 15, 13>::run(t, [&](Pos<4> i, Pos<15> p, Pos<13> r) {
-            const Pos<14> x = k.m10(p);
-            const float A = k.sumU(t, k.bas(i, x, r), i, x, r, [&](Pos<14> y) { return k.BAS3(i, y, r); });
-            const float B = sumOver<15>(t, [&](Pos<15> q, double acc) {
-                const Pos<14> y = k.m10(q);
-                return dbl(k.BAS3(i, y, r)) * -(k.V(k.bas(i, x, r), i, x, r, y) * k.C00386(i, y, r)) + acc;
+    runLanes([&] {
+        runFormula(t, doit, args, {"S00306", "C00422", 11}, errmes, [&](Binder& b, int32_t&) {
+            const BaseTerms k(b, kImportPlaces);
+            const auto C00385 = b.coef<4, 15, 13>(9);
+            const auto C00422 = b.coef<4, 15, 13>(11);
+            if (!b.ok()) return;
+            const Pos<14> e34 = k.e34;
+            // The elements of every p go side by side, lane p - 1 weighing BAS3(i,x,r) at x = M10(p).
+            TermLanes lanes(static_cast<std::size_t>(t.size(15)));
+            std::vector<float> A, B;
+            Nest<4, 13>::run(t, [&](Pos<4> i, Pos<13> r) {
+                const auto place = TermLanes::mappedPlaces(k);
+                lanes.place(i, r, [&](std::size_t l) { return k.bas(i, place(l), r); }, place);
+                const auto bas = [&](Pos<14> y) { return k.BAS3(i, y, r); };
+                lanes.sumU(t, k, bas, A);
+                lanes.sumNegatedV(t, k, bas, B);
+                forEach<15>(t, [&](Pos<15> p) {
+                    const Pos<14> x = k.m10(p);
+                    const std::size_t l = static_cast<std::size_t>(p.v - 1);
+                    C00422(i, p, r) = held(dbl(B[l]) + A[l] -
+                                           dbl(k.BAS3(i, x, r)) * k.IS_DOM(x) * k.C00037(i) * k.C00386(i, x, r) * k.BAS3(i, x, r) -
+                                           dbl(k.BAS3(i, x, r)) * k.IS_IMP(x) * k.C00033(i) * k.C00386(i, e34, r) * k.BAS3(i, e34, r) +
+                                           C00385(i, p, r));
+                });
             });
-            C00422(i, p, r) =
-                held(dbl(B) + A - dbl(k.BAS3(i, x, r)) * k.IS_DOM(x) * k.C00037(i) * k.C00386(i, x, r) * k.BAS3(i, x, r) -
-                     dbl(k.BAS3(i, x, r)) * k.IS_IMP(x) * k.C00033(i) * k.C00386(i, e34, r) * k.BAS3(i, e34, r) +
-                     C00385(i, p, r));
         });
     });
 }

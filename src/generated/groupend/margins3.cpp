@@ -4,6 +4,8 @@
 // TAX3 and coefficients computed earlier. Some read element 34 of set 14. None divides.
 #include "generated/groupend/groupend.h"
 #include "generated/groupend/parts.h"
+#include "generated/groupend/termlanes.h"
+#include "generated/shared/widelanes.h"
 
 namespace groupend {
 
@@ -142,52 +144,52 @@ void s00362(const FormulaTables& t, TextView doit, const FormulaArgs& args, Stat
 // b := (-((-(C x D) - C x I) x C00387(i4,m,i5)) + c + w) x MAR3(i4,i14,m,j5) + b; C00470 + a.
 void s00363(const FormulaTables& t, TextView doit, const FormulaArgs& args, Status& errmes)
 {
-    runFormula(t, doit, args, {"S00363", "C00479", 13}, errmes, [&](Binder& b, int32_t&) {
-        const auto MAR3 = b.coef<4, 14, 13, 5>(1);
-        const auto C00033 = b.coef<4>(2);
-        const auto C00037 = b.coef<4>(3);
-        const auto PVAL3A = b.coef<4, 14, 13>(4);
-        const auto IS_DOM = b.coef<14>(5);
-        const auto IS_IMP = b.coef<14>(6);
-        const auto C00133 = b.coef<4, 14, 13>(7);
-        const auto C00315 = b.coef<4, 13>(8);
-        const auto C00316 = b.coef<4, 13>(9);
-        const auto C00386 = b.coef<4, 14, 13>(10);
-        const auto C00387 = b.coef<4, 13, 5>(11);
-        const auto C00470 = b.coef<15, 5, 5>(12);
-        const auto C00479 = b.coef<15, 5, 5>(13);
-        const auto m13 = b.map<13, 15, 13>();
-        const auto m10 = b.map<10, 15, 14>();
-        const auto e34 = b.fixed<14, 34>();
-        if (!b.ok()) return;
-        // One step of the sum over set 4.
-        const auto step = [&](Pos<4> i4, Pos<14> i14, Pos<13> m, Pos<5> j5, Pos<5> i5, double acc) {
-            const double C = C00133(i4, i14, m);
-            const double D = IS_DOM(i14);
-            const double I = IS_IMP(i14);
-            const float c = sumOver<14>(t, [&](Pos<14> j14, double cc) {
-                const float u = held(-((C * D * C00033(i4) * C00315(i4, m) * PVAL3A(i4, j14, m) +
-                                        C * I * C00033(i4) * C00315(i4, m) * PVAL3A(i4, j14, m)) *
-                                       C00386(i4, j14, m)));
-                return dbl(MAR3(i4, j14, m, i5)) * u + cc;
+    runLanes([&] {
+        runFormula(t, doit, args, {"S00363", "C00479", 13}, errmes, [&](Binder& b, int32_t&) {
+            const auto MAR3 = b.coef<4, 14, 13, 5>(1);
+            const BaseTerms k(b, {.c33 = 2, .c37 = 3, .pval = 4, .dom = 5, .imp = 6, .c315 = 8, .c316 = 9, .c386 = 10});
+            const auto C00133 = b.coef<4, 14, 13>(7);
+            const auto C00387 = b.coef<4, 13, 5>(11);
+            const auto C00470 = b.coef<15, 5, 5>(12);
+            const auto C00479 = b.coef<15, 5, 5>(13);
+            const auto m13 = b.map<13, 15, 13>();
+            if (!b.ok()) return;
+            // The steps of every i14 go side by side, lane i14 - 1 weighing C at x = i14; each
+            // lane's sum over set 4 is s, summed over set 14 in order last.
+            const auto n14 = static_cast<std::size_t>(t.size(14));
+            TermLanes lanes(n14);
+            const std::size_t width = lanes.size();
+            std::vector<float> s, c, e;
+            const auto place = [](std::size_t l) { return Pos<14>{static_cast<int32_t>(l) + 1}; };
+            Nest<15, 5, 5>::run(t, [&](Pos<15> i15, Pos<5> j5, Pos<5> i5) {
+                const Pos<13> m = m13(i15);
+                s.assign(width, 0.0f);
+                forEach<4>(t, [&](Pos<4> i4) {
+                    lanes.place(i4, m, [&](std::size_t l) { return dbl(C00133(i4, place(l), m)); }, place);
+                    c.assign(width, 0.0f);
+                    lanes.formU(k);
+                    forEach<14>(t, [&](Pos<14> j14) {
+                        lanes.addLastTimesHeldNegatedU(c.data(), k.PVAL3A(i4, j14, m), k.C00386(i4, j14, m), MAR3(i4, j14, m, i5));
+                    });
+                    e.assign(width, 0.0f);
+                    if (t.size(15) > 0) lanes.formV(k);
+                    forEach<15>(t, [&](Pos<15> j15) {
+                        const Pos<14> n = k.m10(j15);
+                        lanes.addHeldNegatedV(e.data(), k.PVAL3A(i4, n, m), k.C00386(i4, n, m), MAR3(i4, n, m, i5));
+                    });
+                    forEach<14>(t, [&](Pos<14> i14) {
+                        const std::size_t l = static_cast<std::size_t>(i14.v - 1);
+                        const double C = C00133(i4, i14, m);
+                        const double D = k.IS_DOM(i14);
+                        const double I = k.IS_IMP(i14);
+                        const float w = held(dbl(e[l]) - C * D * k.C00037(i4) * k.C00386(i4, i14, m) * MAR3(i4, i14, m, i5) -
+                                             C * I * k.C00033(i4) * k.C00386(i4, k.e34, m) * MAR3(i4, k.e34, m, i5));
+                        s[l] = held((-((-(C * D) - C * I) * C00387(i4, m, i5)) + c[l] + w) * MAR3(i4, i14, m, j5) + dbl(s[l]));
+                    });
+                });
+                const float a = sumOver<14>(t, [&](Pos<14> i14, double acc) { return dbl(s[static_cast<std::size_t>(i14.v - 1)]) + acc; });
+                C00479(i15, j5, i5) = held(dbl(C00470(i15, j5, i5)) + a);
             });
-            const float e = sumOver<15>(t, [&](Pos<15> j15, double ee) {
-                const Pos<14> n = m10(j15);
-                const float v = held(-(-(C * D * C00033(i4) * C00316(i4, m) * PVAL3A(i4, n, m)) +
-                                       C * D * C00037(i4) * C00316(i4, m) * PVAL3A(i4, n, m)));
-                return dbl(C00386(i4, n, m)) * v * MAR3(i4, n, m, i5) + ee;
-            });
-            const float w = held(dbl(e) - C * D * C00037(i4) * C00386(i4, i14, m) * MAR3(i4, i14, m, i5) -
-                                 C * I * C00033(i4) * C00386(i4, e34, m) * MAR3(i4, e34, m, i5));
-            return (-((-(C * D) - C * I) * C00387(i4, m, i5)) + c + w) * MAR3(i4, i14, m, j5) + acc;
-        };
-        Nest<15, 5, 5>::run(t, [&](Pos<15> i15, Pos<5> j5, Pos<5> i5) {
-            const Pos<13> m = m13(i15);
-            const float a = sumOver<14>(t, [&](Pos<14> i14, double acc) {
-                const float s = sumOver<4>(t, [&](Pos<4> i4, double inner) { return step(i4, i14, m, j5, i5, inner); });
-                return dbl(s) + acc;
-            });
-            C00479(i15, j5, i5) = held(dbl(C00470(i15, j5, i5)) + a);
         });
     });
 }

@@ -5,6 +5,8 @@
 #include "generated/groupend/baseterms.h"
 #include "generated/groupend/groupend.h"
 #include "generated/groupend/parts.h"
+#include "generated/groupend/termlanes.h"
+#include "generated/shared/widelanes.h"
 
 namespace groupend {
 
@@ -226,35 +228,58 @@ void s00286(const FormulaTables& t, TextView doit, const FormulaArgs& args, Stat
 // Arguments BAS3, MAR3, C00033, C00037, PVAL3A, IS_DOM, IS_IMP, C00315, C00316, C00373, C00386, X.
 void s00291(const FormulaTables& t, TextView doit, const FormulaArgs& args, Status& errmes)
 {
-    runFormula(t, doit, args, {"S00291", "C00407", 12}, errmes, [&](Binder& b, int32_t&) {
-        const BaseTerms k(b, kMarginPlaces);
-        const auto MAR3 = b.coef<4, 14, 13, 5>(2);
-        const auto C00373 = b.coef<15, 13, 5>(10);
-        const auto X = b.coef<15, 13, 5>(12);
-        if (!b.ok()) return;
-        const Pos<14> e34 = k.e34;
-        Nest<15, 13, 5>::run(t, [&](Pos<15> p, Pos<13> r, Pos<5> m) {
-            const Pos<14> x = k.m10(p);
-            const float A = sumOver<14>(t, [&](Pos<14> s, double acc) {
-                const float inner = sumOver<4>(t, [&](Pos<4> i, double a) {
-                    return a - k.U(k.bas(i, x, r), i, x, r, s) * k.C00386(i, s, r) * MAR3(i, s, r, m);
+    runLanes([&] {
+        runFormula(t, doit, args, {"S00291", "C00407", 12}, errmes, [&](Binder& b, int32_t&) {
+            const BaseTerms k(b, kMarginPlaces);
+            const auto MAR3 = b.coef<4, 14, 13, 5>(2);
+            const auto C00373 = b.coef<15, 13, 5>(10);
+            const auto X = b.coef<15, 13, 5>(12);
+            if (!b.ok() || t.size(5) == 0) return;  // no element, no term formed
+            const Pos<14> e34 = k.e34;
+            // The elements of every p go side by side, lane p - 1 at x = M10(p); at each i of
+            // set 4 the lanes weigh BAS3(i,x,r), their leading products formed once for every m.
+            const auto place = TermLanes::mappedPlaces(k);
+            const auto n15 = static_cast<std::size_t>(t.size(15));
+            std::vector<TermLanes> atI(static_cast<std::size_t>(t.size(4)), TermLanes(n15));
+            const std::size_t width = generated::Lanes(n15).size();
+            std::vector<float> A, B, C, D, inner;
+            forEach<13>(t, [&](Pos<13> r) {
+                forEach<4>(t, [&](Pos<4> i) {
+                    TermLanes& lanes = atI[static_cast<std::size_t>(i.v - 1)];
+                    lanes.place(i, r, [&](std::size_t l) { return k.bas(i, place(l), r); }, place);
+                    if (t.size(14) > 0) lanes.formU(k);
+                    lanes.formV(k);
                 });
-                return dbl(inner) + acc;
-            });
-            const float B = sumOver<15>(t, [&](Pos<15> q, double acc) {
-                const Pos<14> y = k.m10(q);
-                const float inner = sumOver<4>(t, [&](Pos<4> i, double a) {
-                    return dbl(MAR3(i, y, r, m)) * -(k.V(k.bas(i, x, r), i, x, r, y) * k.C00386(i, y, r)) + a;
+                forEach<5>(t, [&](Pos<5> m) {
+                    for (auto* sum : {&A, &B, &C, &D}) sum->assign(width, 0.0f);
+                    forEach<14>(t, [&](Pos<14> s) {
+                        inner.assign(width, 0.0f);
+                        forEach<4>(t, [&](Pos<4> i) {
+                            atI[static_cast<std::size_t>(i.v - 1)].subtractU(inner.data(), k.PVAL3A(i, s, r), k.C00386(i, s, r), MAR3(i, s, r, m));
+                        });
+                        for (std::size_t l = 0; l < width; ++l) A[l] = held(dbl(inner[l]) + A[l]);
+                    });
+                    forEach<15>(t, [&](Pos<15> q) {
+                        const Pos<14> y = k.m10(q);
+                        inner.assign(width, 0.0f);
+                        forEach<4>(t, [&](Pos<4> i) {
+                            atI[static_cast<std::size_t>(i.v - 1)].addLastTimesNegatedV(inner.data(), k.PVAL3A(i, y, r), k.C00386(i, y, r), MAR3(i, y, r, m));
+                        });
+                        for (std::size_t l = 0; l < width; ++l) B[l] = held(dbl(inner[l]) + B[l]);
+                    });
+                    forEach<15>(t, [&](Pos<15> p) {
+                        const Pos<14> x = k.m10(p);
+                        const std::size_t l = static_cast<std::size_t>(p.v - 1);
+                        forEach<4>(t, [&](Pos<4> i) {
+                            C[l] = held(C[l] - k.bas(i, x, r) * k.IS_DOM(x) * k.C00037(i) * k.C00386(i, x, r) * MAR3(i, x, r, m));
+                        });
+                        forEach<4>(t, [&](Pos<4> i) {
+                            D[l] = held(D[l] - k.bas(i, x, r) * k.IS_IMP(x) * k.C00033(i) * k.C00386(i, e34, r) * MAR3(i, e34, r, m));
+                        });
+                        X(p, r, m) = held(dbl(B[l]) + A[l] + C[l] + D[l] + C00373(p, r, m));
+                    });
                 });
-                return dbl(inner) + acc;
             });
-            const float C = sumOver<4>(t, [&](Pos<4> i, double acc) {
-                return acc - k.bas(i, x, r) * k.IS_DOM(x) * k.C00037(i) * k.C00386(i, x, r) * MAR3(i, x, r, m);
-            });
-            const float D = sumOver<4>(t, [&](Pos<4> i, double acc) {
-                return acc - k.bas(i, x, r) * k.IS_IMP(x) * k.C00033(i) * k.C00386(i, e34, r) * MAR3(i, e34, r, m);
-            });
-            X(p, r, m) = held(dbl(B) + A + C + D + C00373(p, r, m));
         });
     });
 }
@@ -375,24 +400,62 @@ void s00300(const FormulaTables& t, TextView doit, const FormulaArgs& args, Stat
 // Arguments BAS3, C00033, C00037, PVAL3A, IS_DOM, IS_IMP, C00133, C00315, C00316, C00386, X.
 void s00301(const FormulaTables& t, TextView doit, const FormulaArgs& args, Status& errmes)
 {
-    runFormula(t, doit, args, {"S00301", "C00417", 11}, errmes, [&](Binder& b, int32_t&) {
-        const BaseTerms k(b, {.bas = 1, .c33 = 2, .c37 = 3, .pval = 4, .dom = 5, .imp = 6, .c315 = 8, .c316 = 9, .c386 = 10});
-        const auto C00133 = b.coef<4, 14, 13>(7);
-        const auto X = b.coef<4, 14, 13>(11);
-        if (!b.ok()) return;
-        const Pos<14> e34 = k.e34;
-        Nest<4, 14, 13>::run(t, [&](Pos<4> i, Pos<14> s, Pos<13> r) {
-            const double w = C00133(i, s, r);
-            const auto bas = [&](Pos<14> y) { return k.BAS3(i, y, r); };
-            const float A = k.sumU(t, w, i, s, r, bas);
-            const float B = k.sumV(t, w, i, s, r, bas);
-            X(i, s, r) = held(dbl(B) + A - w * k.IS_DOM(s) * k.C00037(i) * k.C00386(i, s, r) * k.BAS3(i, s, r) -
-                              w * k.IS_IMP(s) * k.C00033(i) * k.C00386(i, e34, r) * k.BAS3(i, e34, r));
+    runLanes([&] {
+        runFormula(t, doit, args, {"S00301", "C00417", 11}, errmes, [&](Binder& b, int32_t&) {
+            const BaseTerms k(b, {.bas = 1, .c33 = 2, .c37 = 3, .pval = 4, .dom = 5, .imp = 6, .c315 = 8, .c316 = 9, .c386 = 10});
+            const auto C00133 = b.coef<4, 14, 13>(7);
+            const auto X = b.coef<4, 14, 13>(11);
+            if (!b.ok()) return;
+            const Pos<14> e34 = k.e34;
+            // The elements of every s go side by side, lane s - 1 weighing C00133(i,s,r) at x = s.
+            TermLanes lanes(static_cast<std::size_t>(t.size(14)));
+            std::vector<float> A, B;
+            Nest<4, 13>::run(t, [&](Pos<4> i, Pos<13> r) {
+                const auto place = [](std::size_t l) { return Pos<14>{static_cast<int32_t>(l) + 1}; };
+                lanes.place(i, r, [&](std::size_t l) { return dbl(C00133(i, place(l), r)); }, place);
+                const auto bas = [&](Pos<14> y) { return k.BAS3(i, y, r); };
+                lanes.sumU(t, k, bas, A);
+                lanes.sumV(t, k, bas, B);
+                forEach<14>(t, [&](Pos<14> s) {
+                    const double w = C00133(i, s, r);
+                    const std::size_t l = static_cast<std::size_t>(s.v - 1);
+                    X(i, s, r) = held(dbl(B[l]) + A[l] - w * k.IS_DOM(s) * k.C00037(i) * k.C00386(i, s, r) * k.BAS3(i, s, r) -
+                                      w * k.IS_IMP(s) * k.C00033(i) * k.C00386(i, e34, r) * k.BAS3(i, e34, r));
+                });
+            });
         });
     });
 }
 
 namespace {
+
+// The lanes of shapes 1 and 2 at the place c in set 4, one TermLanes for each r of set 13:
+// lane p - 1 (p in set 15) weighs BAS3(c,x,r) at x = M10(p), the leading products of U (of
+// V with `v`) formed once at each r for every element of the formula's other index.
+struct MappedLanesByRegion {
+    explicit MappedLanesByRegion(const FormulaTables& t)
+        : atR(static_cast<std::size_t>(t.size(13)), TermLanes(static_cast<std::size_t>(t.size(15)))),
+          width(generated::Lanes(static_cast<std::size_t>(t.size(15))).size())
+    {
+    }
+    void form(const FormulaTables& t, const BaseTerms& k, Pos<4> c, bool v)
+    {
+        const auto place = TermLanes::mappedPlaces(k);
+        forEach<13>(t, [&](Pos<13> r) {
+            TermLanes& lanes = at(r);
+            lanes.place(c, r, [&](std::size_t l) { return k.bas(c, place(l), r); }, place);
+            if (v) {
+                lanes.formV(k);
+            } else {
+                lanes.formU(k);
+            }
+        });
+    }
+    TermLanes& at(Pos<13> r) { return atR[static_cast<std::size_t>(r.v - 1)]; }
+
+    std::vector<TermLanes> atR;
+    std::size_t width;  // the lanes, padded
+};
 
 // Shape 1 (C00394, C00398): X(n,q,j) = OLD(n,q,j) + the sum over set 13 of
 // -(U(BAS3(c,x,k), c, x, k, j) C00386(c,j,k) (BAS3(c,j,k) + TAX3(c,j,k))), c the place of n
@@ -401,20 +464,28 @@ template <int K>
 void importFlowShares(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts,
                       Status& errmes)
 {
-    runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
-        const BaseTerms k(b, {.bas = 1, .c33 = 3, .pval = 4, .dom = 5, .imp = 6, .c315 = 7, .c386 = 9});
-        const auto TAX3 = b.coef<4, 14, 13>(2);
-        const auto OLD = b.coef<K, 15, 14>(8);
-        const auto X = b.coef<K, 15, 14>(10);
-        const auto toSet4 = intoSet4<K>(b);
-        if (!b.ok()) return;
-        Nest<K, 15, 14>::run(t, [&](Pos<K> n, Pos<15> q, Pos<14> j) {
-            const Pos<4> c = toSet4(n);
-            const Pos<14> x = k.m10(q);
-            const float s = sumOver<13>(t, [&](Pos<13> r, double acc) {
-                return acc - k.U(k.bas(c, x, r), c, x, r, j) * k.C00386(c, j, r) * (k.bas(c, j, r) + TAX3(c, j, r));
+    runLanes([&] {
+        runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
+            const BaseTerms k(b, {.bas = 1, .c33 = 3, .pval = 4, .dom = 5, .imp = 6, .c315 = 7, .c386 = 9});
+            const auto TAX3 = b.coef<4, 14, 13>(2);
+            const auto OLD = b.coef<K, 15, 14>(8);
+            const auto X = b.coef<K, 15, 14>(10);
+            const auto toSet4 = intoSet4<K>(b);
+            if (!b.ok() || t.size(14) == 0) return;  // no element, no term formed
+            // The elements of every q go side by side (lane q - 1) for each j.
+            MappedLanesByRegion lanes(t);
+            std::vector<float> s;
+            forEach<K>(t, [&](Pos<K> n) {
+                const Pos<4> c = toSet4(n);
+                lanes.form(t, k, c, false);
+                forEach<14>(t, [&](Pos<14> j) {
+                    s.assign(lanes.width, 0.0f);
+                    forEach<13>(t, [&](Pos<13> r) {
+                        lanes.at(r).subtractU(s.data(), k.PVAL3A(c, j, r), k.C00386(c, j, r), k.bas(c, j, r) + TAX3(c, j, r));
+                    });
+                    forEach<15>(t, [&](Pos<15> q) { X(n, q, j) = held(dbl(OLD(n, q, j)) + s[static_cast<std::size_t>(q.v - 1)]); });
+                });
             });
-            X(n, q, j) = held(dbl(OLD(n, q, j)) + s);
         });
     });
 }
@@ -427,23 +498,30 @@ template <int K>
 void importCrossShares(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts,
                        Status& errmes)
 {
-    runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
-        const BaseTerms k(b, {.bas = 1, .c33 = 3, .c37 = 4, .pval = 5, .dom = 6, .c316 = 7, .c386 = 9});
-        const auto TAX3 = b.coef<4, 14, 13>(2);
-        const auto OLD = b.coef<K, 15, 15>(8);
-        const auto X = b.coef<K, 15, 15>(10);
-        const auto toSet4 = intoSet4<K>(b);
-        if (!b.ok()) return;
-        Nest<K, 15, 15>::run(t, [&](Pos<K> n, Pos<15> p, Pos<15> q) {
-            const Pos<4> c = toSet4(n);
-            const Pos<14> x = k.m10(p);
-            const Pos<14> y = k.m10(q);
-            const float s = sumOver<13>(t, [&](Pos<13> r, double acc) {
-                const double bracket = k.bas(c, x, r) * k.IS_DOM(x) * k.C00037(c) * k.C00316(c, r) * k.PVAL3A(c, y, r) +
-                                       -(k.bas(c, x, r) * k.IS_DOM(x) * k.C00033(c) * k.C00316(c, r) * k.PVAL3A(c, y, r));
-                return (k.bas(c, y, r) + TAX3(c, y, r)) * -(bracket * k.C00386(c, y, r)) + acc;
+    runLanes([&] {
+        runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
+            const BaseTerms k(b, {.bas = 1, .c33 = 3, .c37 = 4, .pval = 5, .dom = 6, .c316 = 7, .c386 = 9});
+            const auto TAX3 = b.coef<4, 14, 13>(2);
+            const auto OLD = b.coef<K, 15, 15>(8);
+            const auto X = b.coef<K, 15, 15>(10);
+            const auto toSet4 = intoSet4<K>(b);
+            if (!b.ok()) return;
+            // The elements of every p go side by side (lane p - 1) for each q; the bracket is V's.
+            MappedLanesByRegion lanes(t);
+            std::vector<float> s;
+            forEach<K>(t, [&](Pos<K> n) {
+                const Pos<4> c = toSet4(n);
+                lanes.form(t, k, c, true);
+                forEach<15>(t, [&](Pos<15> q) {
+                    const Pos<14> y = k.m10(q);
+                    s.assign(lanes.width, 0.0f);
+                    forEach<13>(t, [&](Pos<13> r) {
+                        lanes.at(r).addLastTimesNegatedSwappedV(s.data(), k.PVAL3A(c, y, r), k.C00386(c, y, r),
+                                                                k.bas(c, y, r) + TAX3(c, y, r));
+                    });
+                    forEach<15>(t, [&](Pos<15> p) { X(n, p, q) = held(dbl(OLD(n, p, q)) + s[static_cast<std::size_t>(p.v - 1)]); });
+                });
             });
-            X(n, p, q) = held(dbl(OLD(n, p, q)) + s);
         });
     });
 }

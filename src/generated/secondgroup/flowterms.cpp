@@ -330,23 +330,25 @@ template <int Subset, int Small>
 void rowH(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts,
           const FlowRoles& roles, bool holds, Status& errmes)
 {
-    runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
-        const Bound<Small, 15, 15> x(b, roles);
-        const auto row = b.map<Subset, Small, 4>();
-        const Map10 P10 = b.map<10, 15, 14>();
-        if (!b.ok()) return;
-        const FlowRuns f(t, x.f, P10);
-        FactorPair h;
-        const auto step = [&](LaneGrid& inner, int32_t u, int32_t i, int32_t r) {
-            h.formH(f, u, i, r);
-            for (int32_t qq = 0; qq < f.n15; ++qq) {
-                const int64_t e = f.at(u, i, r) + f.xs[static_cast<std::size_t>(qq)] * f.s14;
-                const double pv = wide(f.pval[e]), rc = wide(f.rec[e]), flow = f.flow(e);
-                addLastTimesH(inner.row(qq), h, pv, rc, flow, holds);
-            }
-        };
-        sumOverRI<Small>(t, row, LaneGrid(f.n15, f.lanes.size()), step, [&](Pos<Small> a, LaneGrid& sum) {
-            Nest<15, 15>::run(t, [&](Pos<15> pp, Pos<15> qq) { x.store(wide(sum.row(qq.v - 1)[pp.v - 1]), a, pp, qq); });
+    runLanes([&] {
+        runFormula(t, doit, args, facts, errmes, [&](Binder& b, int32_t&) {
+            const Bound<Small, 15, 15> x(b, roles);
+            const auto row = b.map<Subset, Small, 4>();
+            const Map10 P10 = b.map<10, 15, 14>();
+            if (!b.ok()) return;
+            const FlowRuns f(t, x.f, P10);
+            FactorPair h;
+            const auto step = [&](LaneGrid& inner, int32_t u, int32_t i, int32_t r) {
+                h.formH(f, u, i, r);
+                for (int32_t qq = 0; qq < f.n15; ++qq) {
+                    const int64_t e = f.at(u, i, r) + f.xs[static_cast<std::size_t>(qq)] * f.s14;
+                    const double pv = wide(f.pval[e]), rc = wide(f.rec[e]), flow = f.flow(e);
+                    addLastTimesH(inner.row(qq), h, pv, rc, flow, holds);
+                }
+            };
+            sumOverRI<Small>(t, row, LaneGrid(f.n15, f.lanes.size()), step, [&](Pos<Small> a, LaneGrid& sum) {
+                Nest<15, 15>::run(t, [&](Pos<15> pp, Pos<15> qq) { x.store(wide(sum.row(qq.v - 1)[pp.v - 1]), a, pp, qq); });
+            });
         });
     });
 }
