@@ -20,8 +20,9 @@ using namespace generated::updates;
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 
-// acc <- F(D(acc) - (a x b) x c) and the other shapes of a sum's step, in lanes and one
-// value at a time, over every choice of four edge values in the lanes.
+// acc <- F(D(acc) - (a x b) x c) and the other shapes of a sum's step (a scalar operand on
+// either side of each operation), in lanes and one value at a time, over every choice of
+// four edge values in the lanes.
 TEST(UpdateLanes, EveryLaneIsTheScalarComputation)
 {
     // The edge values raise arithmetic flags; the program's later checks must not see them.
@@ -35,16 +36,18 @@ TEST(UpdateLanes, EveryLaneIsTheScalarComputation)
             a[l] = kEdges[(k / n + static_cast<std::size_t>(l) * 3) % n];
         }
         const double b = D(kEdges[k / (n * n)]), c = D(kEdges[(k + 7) % n]);
-        FloatLanes accL{{acc[0], acc[1]}, {acc[2], acc[3]}};
-        const DoubleLanes aL(DoublePair{D(a[0]), D(a[1])}, DoublePair{D(a[2]), D(a[3])});
+        FloatLanes accL{FloatQuad{acc[0], acc[1], acc[2], acc[3]}};
+        const DoubleLanes aL(DoubleQuad{D(a[0]), D(a[1]), D(a[2]), D(a[3])});
         const FloatLanes step = F(D(accL) - (aL * b) * c);
         const FloatLanes mixed = F((-(aL / 3.0) + b * aL) * c + D(accL));
         const FloatLanes percent = F(pct(D(accL)) - pct(aL - c * 1.0));
+        const FloatLanes sides = F(((b + aL) - (c - aL)) + (D(accL) + b));
         for (int l = 0; l < kLanes; ++l) {
             const double x = D(a[l]);
             EXPECT_TRUE(sameBits(step[l], F(D(acc[l]) - (x * b) * c))) << k << " lane " << l;
             EXPECT_TRUE(sameBits(mixed[l], F((-(x / 3.0) + b * x) * c + D(acc[l])))) << k << " lane " << l;
             EXPECT_TRUE(sameBits(percent[l], F(pct(D(acc[l])) - pct(x - c * 1.0)))) << k << " lane " << l;
+            EXPECT_TRUE(sameBits(sides[l], F(((b + x) - (c - x)) + (D(acc[l]) + b)))) << k << " lane " << l;
         }
     }
     std::fesetexceptflag(&flags, FE_ALL_EXCEPT);

@@ -51,14 +51,13 @@ struct LaneValues {
     }
 };
 
-// A margin update's step in the four-lane registers of updates/lanes.h:
+// A margin update's step in the four-lane vectors of updates/lanes.h:
 // acc = F(D(acc) - (a x pv) x rc + last / 100) for each block.
 const auto updateStep = [](LaneValues& v, double pv, double rc, double last) {
     using namespace generated::updates;
     for (std::size_t b = 0; b < v.acc.size(); b += 4) {
-        FloatLanes acc{{v.acc[b], v.acc[b + 1]}, {v.acc[b + 2], v.acc[b + 3]}};
-        const DoubleLanes a(DoublePair{v.factors.first[b], v.factors.first[b + 1]},
-                            DoublePair{v.factors.first[b + 2], v.factors.first[b + 3]});
+        FloatLanes acc{FloatQuad{v.acc[b], v.acc[b + 1], v.acc[b + 2], v.acc[b + 3]}};
+        const DoubleLanes a = loadLanes(&v.factors.first[b]);
         acc = F(D(acc) - (a * pv) * rc + pct(DoubleLanes(last)));
         for (std::size_t l = 0; l < 4; ++l) v.acc[b + l] = acc[static_cast<int>(l)];
     }

@@ -3,7 +3,9 @@
 // the scalar code for that element, so each lane's result is bit for bit the scalar one.
 // The point is the sums rounded to 4 bytes after every term: one element's chain of
 // conversions and adds is bound by their latency, where the lanes' chains run side by
-// side in SSE2 instructions. Four lanes are two registers of two doubles each.
+// side. Four lanes are one vector of four doubles: one register in the AVX2 copy of a
+// kernel (shared/widelanes.h), where each rounding of the four lanes to 4 bytes and back is
+// one conversion each way; two SSE2 registers in the baseline copy.
 #pragma once
 
 #include <algorithm>
@@ -15,44 +17,57 @@
 namespace generated::updates {
 
 inline constexpr int kLanes = 4;
-using DoublePair = double __attribute__((vector_size(2 * sizeof(double))));
-using FloatPair = float __attribute__((vector_size(2 * sizeof(float))));
+using DoubleQuad = double __attribute__((vector_size(kLanes * sizeof(double))));
+using FloatQuad = float __attribute__((vector_size(kLanes * sizeof(float))));
 
 // The lanes of a double-precision value; a scalar operand stands for the same value in
-// every lane.
+// every lane. (Taken by reference: a 32-byte vector passed by value has another ABI in the
+// baseline copy than in the AVX2 one.)
 struct DoubleLanes {
-    DoublePair lo, hi;
+    DoubleQuad v;
 
     DoubleLanes() = default;
-    DoubleLanes(DoublePair low, DoublePair high) : lo(low), hi(high) {}
-    DoubleLanes(double x) : lo{x, x}, hi{x, x} {}  // NOLINT(google-explicit-constructor)
-    double operator[](int l) const { return l < 2 ? lo[l] : hi[l - 2]; }
+    DoubleLanes(const DoubleQuad& x) : v(x) {}  // NOLINT(google-explicit-constructor)
+    DoubleLanes(double x) : v{x, x, x, x} {}    // NOLINT(google-explicit-constructor)
+    double operator[](int l) const { return v[l]; }
 };
 
 // The lanes of a 4-byte value (a sum's accumulator), zero when value-initialised.
 struct FloatLanes {
-    FloatPair lo{}, hi{};
-    float operator[](int l) const { return l < 2 ? lo[l] : hi[l - 2]; }
+    FloatQuad v{};
+    float operator[](int l) const { return v[l]; }
 };
 
-inline DoubleLanes operator+(DoubleLanes a, DoubleLanes b) { return {a.lo + b.lo, a.hi + b.hi}; }
-inline DoubleLanes operator-(DoubleLanes a, DoubleLanes b) { return {a.lo - b.lo, a.hi - b.hi}; }
-inline DoubleLanes operator*(DoubleLanes a, DoubleLanes b) { return {a.lo * b.lo, a.hi * b.hi}; }
-inline DoubleLanes operator/(DoubleLanes a, DoubleLanes b) { return {a.lo / b.lo, a.hi / b.hi}; }
-inline DoubleLanes operator-(DoubleLanes a) { return {-a.lo, -a.hi}; }
+inline DoubleLanes operator+(const DoubleLanes& a, const DoubleLanes& b) { return a.v + b.v; }
+inline DoubleLanes operator-(const DoubleLanes& a, const DoubleLanes& b) { return a.v - b.v; }
+inline DoubleLanes operator*(const DoubleLanes& a, const DoubleLanes& b) { return a.v * b.v; }
+inline DoubleLanes operator/(const DoubleLanes& a, const DoubleLanes& b) { return a.v / b.v; }
+inline DoubleLanes operator-(const DoubleLanes& a) { return -a.v; }
+// A scalar operand as the vectors' own scalar operand: the compilers then broadcast it in
+// one instruction, where the converting constructor took two.
+inline DoubleLanes operator+(const DoubleLanes& a, double b) { return a.v + b; }
+inline DoubleLanes operator-(const DoubleLanes& a, double b) { return a.v - b; }
+inline DoubleLanes operator*(const DoubleLanes& a, double b) { return a.v * b; }
+inline DoubleLanes operator/(const DoubleLanes& a, double b) { return a.v / b; }
+inline DoubleLanes operator+(double a, const DoubleLanes& b) { return a + b.v; }
+inline DoubleLanes operator-(double a, const DoubleLanes& b) { return a - b.v; }
+inline DoubleLanes operator*(double a, const DoubleLanes& b) { return a * b.v; }
 
-// The lanes' values widened, as D widens one value.
-inline DoubleLanes D(FloatLanes x)
+// The lanes' values widened, as D widens one value. (Element by element: the compilers
+// make one conversion of it, where a vector conversion became two halves.)
+inline DoubleLanes D(const FloatLanes& x)
 {
-    return {__builtin_convertvector(x.lo, DoublePair), __builtin_convertvector(x.hi, DoublePair)};
+    return DoubleQuad{x.v[0], x.v[1], x.v[2], x.v[3]};
 }
 // The lanes' values rounded to 4 bytes, as F rounds one value.
-inline FloatLanes F(DoubleLanes x)
+inline FloatLanes F(const DoubleLanes& x)
 {
-    return {__builtin_convertvector(x.lo, FloatPair), __builtin_convertvector(x.hi, FloatPair)};
+    return {__builtin_convertvector(x.v, FloatQuad)};
 }
 // The lanes' percentage changes as fractions, as pct does for one value.
-inline DoubleLanes pct(DoubleLanes x) { return x / 100.0; }
+inline DoubleLanes pct(const DoubleLanes& x) { return x / 100.0; }
+// The lanes of four consecutive values from p on.
+inline DoubleLanes loadLanes(const double* p) { return DoubleQuad{p[0], p[1], p[2], p[3]}; }
 
 // The elements of set `Set` in the lanes of one group, from `first` on: a group past the
 // set's last element repeats that element in its spare lanes, so they compute what a real
@@ -72,7 +87,7 @@ struct LaneGroup {
     template <class Value>
     DoubleLanes each(Value value) const
     {
-        return {DoublePair{D(value(at[0])), D(value(at[1]))}, DoublePair{D(value(at[2])), D(value(at[3]))}};
+        return DoubleQuad{D(value(at[0])), D(value(at[1])), D(value(at[2])), D(value(at[3]))};
     }
 };
 

@@ -2,10 +2,10 @@
 // change, a long expression of sums over the sources: MAR1 and MAR2 (one routine over
 // either industry family) and MAR3. The margin loop is innermost; the sums are formed
 // once for each (c, s, i, r) and every element of its margins, as the formula is the same.
-// MAR1 and MAR2 form the sums of several flow sources s side by side in lanes (lanes.h):
-// for fixed (c, i, r) the sources' operands are widened once into flat arrays, and one
-// pass over a set of sources forms every sum over it for all lanes, each sum on its own
-// accumulator in its own order.
+// Each forms the sums of several flow sources s side by side in lanes (lanes.h), compiled
+// for AVX2 too: for fixed (c, i, r) (MAR3: (c, r)) the sources' operands are widened once
+// into flat arrays, and one pass over a set of sources forms every sum over it for all
+// lanes, each sum on its own accumulator in its own order.
 #include <algorithm>
 #include <vector>
 
@@ -17,11 +17,13 @@ namespace generated::updates {
 
 namespace {
 
-// The operands the sums over the sources read at each source k, widened once for every
-// group of lanes: by source its value PVAL, its share factor (C00317 or C00386), its
-// basic flow, the flow with its tax and its price change p0a(c, k); by source and margin
-// (the margin fastest) the margin flow and the margin changes (the family's own and
-// amarg_i).
+// The operands the sums over the sources read, widened once for each (c, i, r) (MAR3:
+// (c, r)) into flat arrays by source: its value PVAL, its share factor (C00317 or C00386),
+// its basic flow, the flow with its tax and its price change p0a(c, k); by margin and
+// source the margin flow and the margin changes (the family's own and amarg_i). Each
+// array is padded to whole groups of lanes, the spare places repeating the last source as
+// a group's spare lanes do, so that a group takes its own sources' operands in one
+// contiguous read rather than gathering them again from the coefficients.
 struct SourceOperands {
     struct Source {
         double PVAL, CR, BAS, flow, p0a;
@@ -29,24 +31,40 @@ struct SourceOperands {
     struct Margin {
         double MAR, own, all;
     };
-    std::vector<Source> at;
-    std::vector<Margin> margin;
-    int32_t margins;
+    std::size_t sources, padded, margins;
+    std::vector<double> PVAL, CR, BAS, flow, p0a;  // by source
+    std::vector<double> MAR, own, all;             // by margin, then source
 
     SourceOperands(int32_t sources, int32_t margins)
-        : at(static_cast<std::size_t>(sources)),
-          margin(static_cast<std::size_t>(sources) * static_cast<std::size_t>(margins)), margins(margins)
+        : sources(static_cast<std::size_t>(sources)),
+          padded((this->sources + kLanes - 1) / kLanes * kLanes),
+          margins(static_cast<std::size_t>(margins)), PVAL(padded), CR(padded), BAS(padded), flow(padded),
+          p0a(padded), MAR(padded * this->margins), own(MAR.size()), all(MAR.size())
     {
     }
     // source(k) gives the operands of source k, marginOf(k, n) those of (k, n).
     template <class SourceOf, class MarginOf>
     void fill(SourceOf source, MarginOf marginOf)
     {
-        std::size_t kn = 0;
-        for (int32_t v = 1; v <= static_cast<int32_t>(at.size()); ++v) {
-            at[static_cast<std::size_t>(v - 1)] = source(Pos<14>{v});
-            for (int32_t n = 1; n <= margins; ++n) margin[kn++] = marginOf(Pos<14>{v}, Pos<5>{n});
+        for (std::size_t k = 0; k < padded; ++k) {
+            const Pos<14> v{static_cast<int32_t>(std::min(k + 1, sources))};
+            const Source x = source(v);
+            PVAL[k] = x.PVAL, CR[k] = x.CR, BAS[k] = x.BAS, flow[k] = x.flow, p0a[k] = x.p0a;
+            for (std::size_t n = 0; n < margins; ++n) {
+                const Margin m = marginOf(v, Pos<5>{static_cast<int32_t>(n + 1)});
+                MAR[at(k, n)] = m.MAR, own[at(k, n)] = m.own, all[at(k, n)] = m.all;
+            }
         }
+    }
+    // The operands of source k and of (k, margin n), both from 0.
+    Source source(std::size_t k) const { return {PVAL[k], CR[k], BAS[k], flow[k], p0a[k]}; }
+    Margin margin(std::size_t k, std::size_t n) const { return {MAR[at(k, n)], own[at(k, n)], all[at(k, n)]}; }
+    // The place of (source k, margin n), both from 0, in a by-margin array.
+    std::size_t at(std::size_t k, std::size_t n) const { return n * padded + k; }
+    // The lanes of group s in a by-source array, or in margin n's part of a by-margin one.
+    DoubleLanes lanes(const std::vector<double>& a, const LaneGroup<14>& s, std::size_t n = 0) const
+    {
+        return loadLanes(&a[at(static_cast<std::size_t>(s[0].v - 1), n)]);
     }
 };
 
@@ -58,6 +76,21 @@ struct SourceFactors {
     DoubleLanes a(const SourceOperands::Source& x) const { return (aDom * x.PVAL + aImp * x.PVAL) * x.CR; }
     DoubleLanes bK(const SourceOperands::Source& x) const { return (-(bA * x.PVAL) + bB * x.PVAL) * x.CR; }
 };
+
+// Source k's terms in the sums over a set of sources with its factor p: each margin n's
+// sum (F1 or F2) less p x MAR(k, n), and this source's sums over the margins (`own`,
+// `all`, from zero) less p x MAR(k, n) times the margin's changes there.
+inline void subtractMarginTerms(std::vector<FloatLanes>& sums, const SourceOperands& o, std::size_t k,
+                                const DoubleLanes& p, FloatLanes& own, FloatLanes& all)
+{
+    for (std::size_t n = 0; n < sums.size(); ++n) {
+        const SourceOperands::Margin m = o.margin(k, n);
+        const DoubleLanes pm = p * m.MAR;
+        sums[n] = F(D(sums[n]) - pm);
+        own = F(D(own) - pm * m.own);
+        all = F(D(all) - pm * m.all);
+    }
+}
 
 // The sums over the sources of every margin n in one group of lanes: F1 over every
 // source, F2 over the sources of set 15, one accumulator for each margin.
@@ -79,12 +112,13 @@ struct LeadingFactors {
     SourceFactors ab;
     DoubleLanes gD, gM;
 
-    LeadingFactors(const IndustryArrays& g, const LaneGroup<14>& s, Pos<4> c, Pos<1> i, Pos<13> r, Pos<14> s34)
+    LeadingFactors(const IndustryArrays& g, const SourceOperands& o, const LaneGroup<14>& s, Pos<4> c, Pos<1> i,
+                   Pos<13> r, Pos<14> s34)
         : Q(s.each([&](Pos<14> x) { return g.Q(c, x, r); })), Dm(s.each([&](Pos<14> x) { return g.DOM(x); })),
           Im(s.each([&](Pos<14> x) { return g.IMP(x); })),
           ab{((Q * Dm) * D(g.kA(c))) * D(g.CP(c, i, r)), ((Q * Im) * D(g.kA(c))) * D(g.CP(c, i, r)),
              ((Q * Dm) * D(g.kA(c))) * D(g.CQ(c, i, r)), ((Q * Dm) * D(g.kB(c))) * D(g.CQ(c, i, r))},
-          gD(((Q * Dm) * D(g.kB(c))) * s.each([&](Pos<14> x) { return g.CR(c, x, i, r); })),
+          gD(((Q * Dm) * D(g.kB(c))) * o.lanes(o.CR, s)),
           gM(((Q * Im) * D(g.kA(c))) * D(g.CR(c, s34, i, r)))
     {
     }
@@ -107,19 +141,14 @@ struct MarginSourceSums : MarginSums {
 
     void overSources(const SourceOperands& o, const LeadingFactors& f)
     {
-        const std::size_t margins = F1.size();
-        for (std::size_t k = 0; k < o.at.size(); ++k) {
-            const SourceOperands::Source& x = o.at[k];
+        for (std::size_t k = 0; k < o.sources; ++k) {
+            const SourceOperands::Source x = o.source(k);
             const DoubleLanes ak = f.ab.a(x);
             S1 = F(D(S1) - ak * x.BAS);
             S3 = F(D(S3) - (ak * x.flow) * x.p0a);
             // This source's sums over the margins of its margin changes, for S6 and S10.
             FloatLanes H6{}, H10{};
-            for (std::size_t n = 0, kn = k * margins; n < margins; ++n, ++kn) {
-                F1[n] = F(D(F1[n]) - ak * o.margin[kn].MAR);
-                H6 = F(D(H6) - (ak * o.margin[kn].MAR) * o.margin[kn].own);
-                H10 = F(D(H10) - (ak * o.margin[kn].MAR) * o.margin[kn].all);
-            }
+            subtractMarginTerms(F1, o, k, ak, H6, H10);
             S6 = F(D(H6) + D(S6));
             S10 = F(D(H10) + D(S10));
         }
@@ -129,23 +158,80 @@ struct MarginSourceSums : MarginSums {
         const std::size_t margins = F2.size();
         for (int32_t q = 1; q <= subset; ++q) {
             const std::size_t K = static_cast<std::size_t>(m10(Pos<15>{q}).v - 1);
-            const SourceOperands::Source& x = o.at[K];
+            const SourceOperands::Source x = o.source(K);
             const DoubleLanes bk = f.ab.bK(x);
             S2 = F(D(S2) - bk * x.BAS);
             const FloatLanes e = F(-bk);
             S5 = F((x.flow * D(e)) * x.p0a + D(S5));
             FloatLanes H7{}, H11{};
-            for (std::size_t n = 0, kn = K * margins; n < margins; ++n, ++kn) {
-                F2[n] = F(D(F2[n]) - bk * o.margin[kn].MAR);
-                const FloatLanes em = F(-(bk * o.margin[kn].MAR));
-                H7 = F(o.margin[kn].own * D(em) + D(H7));
-                H11 = F(o.margin[kn].all * D(em) + D(H11));
+            for (std::size_t n = 0; n < margins; ++n) {
+                const SourceOperands::Margin m = o.margin(K, n);
+                const DoubleLanes bm = bk * m.MAR;
+                F2[n] = F(D(F2[n]) - bm);
+                const FloatLanes em = F(-bm);
+                H7 = F(m.own * D(em) + D(H7));
+                H11 = F(m.all * D(em) + D(H11));
             }
             S7 = F(D(H7) + D(S7));
             S11 = F(D(H11) + D(S11));
         }
     }
 };
+
+// The sums over the margins of the margin changes at the flow's own source s and at the
+// imported one: of the family's own changes (atS, at34) and of amarg_i (allS, all34).
+struct ChangeSums {
+    // Margin n's flow at s and at the imported source, each times its factor.
+    struct Flows {
+        DoubleLanes atS, at34;
+    };
+    FloatLanes atS{}, at34{}, allS{}, all34{};
+
+    // Adds margin n's terms, gD x MAR(s) and gM x MAR(s34) times the changes there, and
+    // gives those two products.
+    Flows add(const SourceOperands& o, const LaneGroup<14>& s, std::size_t n, Pos<14> s34, const DoubleLanes& gD,
+              const DoubleLanes& gM)
+    {
+        const std::size_t k34 = o.at(static_cast<std::size_t>(s34.v - 1), n);
+        const Flows m{gD * o.lanes(o.MAR, s, n), gM * o.MAR[k34]};
+        atS = F(D(atS) - m.atS * o.lanes(o.own, s, n));
+        at34 = F(D(at34) - m.at34 * o.own[k34]);
+        allS = F(D(allS) - m.atS * o.lanes(o.all, s, n));
+        all34 = F(D(all34) - m.at34 * o.all[k34]);
+        return m;
+    }
+    // For every margin n in order: adds its terms, then term(n, its place from 0, its flows)
+    // forms the caller's own sum.
+    template <class Term>
+    void overMargins(const SourceOperands& o, const LaneGroup<14>& s, Pos<14> s34, const DoubleLanes& gD,
+                     const DoubleLanes& gM, Term term)
+    {
+        for (std::size_t n = 0; n < o.margins; ++n) term(Pos<5>{static_cast<int32_t>(n + 1)}, n, add(o, s, n, s34, gD, gM));
+    }
+};
+
+// The maps and the imported source both kinds of margin update take.
+struct MarginMaps {
+    Map3 m3;
+    Map14 m14;
+    Map10 m10;
+    Pos<14> s34;
+
+    explicit MarginMaps(Binder& b)
+        : m3(b.map<3, 5, 4>()), m14(b.map<14, 13, 15>()), m10(b.map<10, 15, 14>()), s34(b.fixed<14, 34>())
+    {
+    }
+};
+
+// Every sum over the sources of one group of lanes, from zero: those over all the sources
+// in one pass, then those over the sources of set 15 (`subset` of them, through map 10).
+template <class Sums, class Factors>
+void formSums(Sums& S, const SourceOperands& o, const Factors& f, const Map10& m10, int32_t subset)
+{
+    S.clear();
+    S.overSources(o, f);
+    S.overSubset(o, f, m10, subset);
+}
 
 void industryMargins(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts& f, Status& errmes)
 {
@@ -154,16 +240,13 @@ void industryMargins(const UpdateStep& step, const FormulaArgs& args, const Upda
         runUpdate<4, 14, 1, 13, 5>(step, args, f, errmes, [&](Binder& b, const Coef<4, 14, 1, 13, 5>&,
                                                                const Coef<4, 14, 1, 13, 5>& U) {
             const IndustryArrays g(b, true);
-            const Map3 m3 = b.map<3, 5, 4>();
-            const Map14 m14 = b.map<14, 13, 15>();
-            const Map10 m10 = b.map<10, 15, 14>();
-            const Pos<14> s34 = b.fixed<14, 34>();
+            const MarginMaps maps(b);
             if (!b.ok()) return;
             const int32_t margins = t.size(5);
             SourceOperands o(t.size(14), margins);
             MarginSourceSums S(margins);
             forElements<4, 1, 13>(t, [&](Pos<4> c, Pos<1> i, Pos<13> r) {
-                const Pos<14> R = m10(m14(r));
+                const Pos<14> R = maps.m10(maps.m14(r));
                 o.fill(
                     [&](Pos<14> k) {
                         return SourceOperands::Source{D(g.PVAL(c, k, i, r)), D(g.CR(c, k, i, r)), D(g.BAS(c, k, i, r)),
@@ -173,47 +256,37 @@ void industryMargins(const UpdateStep& step, const FormulaArgs& args, const Upda
                         return SourceOperands::Margin{D(g.MAR(c, k, i, r, n)), D(g.amargOwn(k, r, n)), D(g.amarg(k, r, n))};
                     });
                 forLaneGroups<14>(t, [&](const LaneGroup<14>& s) {
-                    const LeadingFactors lf(g, s, c, i, r, s34);
+                    const LeadingFactors lf(g, o, s, c, i, r, maps.s34);
                     const DoubleLanes &Q = lf.Q, &Dm = lf.Dm, &Im = lf.Im, &gD = lf.gD, &gM = lf.gM;
-                    S.clear();
-                    S.overSources(o, lf);
-                    S.overSubset(o, lf, m10, t.size(15));
+                    formSums(S, o, lf, maps.m10, t.size(15));
                     // The sums over the margins at the flow's own source s and at the imported one:
-                    // S4, and S8, S9 (S12, S13) of the margin changes `am`.
-                    FloatLanes S4{}, S8{}, S9{}, S12{}, S13{};
-                    for (int32_t v = 1; v <= margins; ++v) {
-                        const Pos<5> n{v};
-                        const std::size_t at = static_cast<std::size_t>(v - 1);
-                        const DoubleLanes marS = s.each([&](Pos<14> x) { return g.MAR(c, x, i, r, n); });
-                        const double mar34 = D(g.MAR(c, s34, i, r, n));
-                        S4 = F((((D(S.F2[at]) + D(S.F1[at])) - gD * marS) - gM * mar34) * D(g.p0a(m3(n), R)) + D(S4));
-                        const DoubleLanes ownS = s.each([&](Pos<14> x) { return g.amargOwn(x, r, n); });
-                        const DoubleLanes allS = s.each([&](Pos<14> x) { return g.amarg(x, r, n); });
-                        S8 = F(D(S8) - (gD * marS) * ownS);
-                        S9 = F(D(S9) - (gM * mar34) * D(g.amargOwn(s34, r, n)));
-                        S12 = F(D(S12) - (gD * marS) * allS);
-                        S13 = F(D(S13) - (gM * mar34) * D(g.amarg(s34, r, n)));
-                    }
-                    const DoubleLanes basS = s.each([&](Pos<14> x) { return g.BAS(c, x, i, r); });
-                    const DoubleLanes flowS = basS + s.each([&](Pos<14> x) { return g.TAX(c, x, i, r); });
-                    const DoubleLanes p0aS = s.each([&](Pos<14> x) { return g.p0a(c, x); });
+                    // S4, and those of the margin changes.
+                    FloatLanes S4{};
+                    ChangeSums am;
+                    am.overMargins(o, s, maps.s34, gD, gM, [&](Pos<5> n, std::size_t at, const ChangeSums::Flows& m) {
+                        S4 = F((((D(S.F2[at]) + D(S.F1[at])) - m.atS) - m.at34) * D(g.p0a(maps.m3(n), R)) + D(S4));
+                    });
+                    const DoubleLanes basS = o.lanes(o.BAS, s);
+                    const DoubleLanes flowS = o.lanes(o.flow, s);
+                    const DoubleLanes p0aS = o.lanes(o.p0a, s);
                     for (int32_t v = 1; v <= margins; ++v) {
                         const Pos<5> m{v};
+                        const std::size_t at = static_cast<std::size_t>(v - 1);
                         const FloatLanes W1 = F(((((-(Q * Dm)) - (Q * Im)) * D(g.demand(i, r)) +
-                                                  (((D(S.S2) + D(S.S1)) - gD * basS) - gM * D(g.BAS(c, s34, i, r))) *
+                                                  (((D(S.S2) + D(S.S1)) - gD * basS) - gM * D(g.BAS(c, maps.s34, i, r))) *
                                                       D(g.deltax(c))) +
                                                  D(S.S3) + D(S4)) +
                                                 D(S.S5));
-                        const FloatLanes W2 = F((((((D(W1) - (gD * flowS) * p0aS) - (gM * o.at[static_cast<std::size_t>(s34.v - 1)].flow) * D(g.p0a(c, s34))) +
+                        const FloatLanes W2 = F((((((D(W1) - (gD * flowS) * p0aS) - (gM * o.flow[static_cast<std::size_t>(maps.s34.v - 1)]) * D(g.p0a(c, maps.s34))) +
                                                    D(S.S6)) +
-                                                  D(S.S7) + D(S8)) +
-                                                 D(S9)) -
-                                                s.each([&](Pos<14> x) { return g.amargOwn(x, r, m); }) * 1.0);
+                                                  D(S.S7) + D(am.atS)) +
+                                                 D(am.at34)) -
+                                                o.lanes(o.own, s, at) * 1.0);
                         const FloatLanes change =
-                            F((pct(D(g.p0a(m3(m), R))) -
-                               pct(((((D(W2) + D(S.S10)) + D(S.S11)) + D(S12)) + D(S13)) -
-                                   s.each([&](Pos<14> x) { return g.amarg(x, r, m); }) * 1.0)) *
-                              s.each([&](Pos<14> x) { return g.MAR(c, x, i, r, m); }));
+                            F((pct(D(g.p0a(maps.m3(m), R))) -
+                               pct(((((D(W2) + D(S.S10)) + D(S.S11)) + D(am.allS)) + D(am.all34)) -
+                                   o.lanes(o.all, s, at) * 1.0)) *
+                              o.lanes(o.MAR, s, at));
                         for (int l = 0; l < s.used; ++l) U(c, s[l], i, r, m) = change[l];
                     }
                 });
@@ -260,13 +333,14 @@ struct CommodityFactors {
     SourceFactors ab;
     DoubleLanes hA, gD, gM;
 
-    CommodityFactors(const CommodityMargins& g, const LaneGroup<14>& s, Pos<4> c, Pos<13> r, Pos<14> s34)
+    CommodityFactors(const CommodityMargins& g, const SourceOperands& o, const LaneGroup<14>& s, Pos<4> c, Pos<13> r,
+                     Pos<14> s34)
         : Q(s.each([&](Pos<14> x) { return g.Q(c, x, r); })), Dm(s.each([&](Pos<14> x) { return g.DOM(x); })),
           Im(s.each([&](Pos<14> x) { return g.IMP(x); })), h((-(Q * Dm)) - (Q * Im)),
           ab{((Q * Dm) * D(g.k33(c))) * D(g.C315(c, r)), ((Q * Im) * D(g.k33(c))) * D(g.C315(c, r)),
              ((Q * Dm) * D(g.k33(c))) * D(g.C316(c, r)), ((Q * Dm) * D(g.k37(c))) * D(g.C316(c, r))},
           hA((h * D(g.ALPHA(c, r))) * D(g.C315(c, r))),
-          gD(((Q * Dm) * D(g.k37(c))) * s.each([&](Pos<14> x) { return g.C386(c, x, r); })),
+          gD(((Q * Dm) * D(g.k37(c))) * o.lanes(o.CR, s)),
           gM(((Q * Im) * D(g.k33(c))) * D(g.C386(c, s34, r)))
     {
     }
@@ -289,19 +363,21 @@ struct CommoditySourceSums : MarginSums {
     void overSources(const SourceOperands& o, const CommodityFactors& f)
     {
         const std::size_t margins = F1.size();
-        for (std::size_t k = 0; k < o.at.size(); ++k) {
-            const SourceOperands::Source& x = o.at[k];
+        for (std::size_t k = 0; k < o.sources; ++k) {
+            const SourceOperands::Source x = o.source(k);
             const DoubleLanes ak = f.ab.a(x);
             const DoubleLanes qk = (f.hA * x.PVAL) * x.CR;
             const FloatLanes e = F(ak * x.flow);
             S1 = F(((-(qk * x.flow)) - D(e)) * x.p0a + D(S1));
             FloatLanes H4{}, H8{};
-            for (std::size_t n = 0, kn = k * margins; n < margins; ++n, ++kn) {
-                const SourceOperands::Margin& m = o.margin[kn];
-                F1[n] = F(D(F1[n]) - ak * m.MAR);
-                const FloatLanes em = F(-(ak * m.MAR));
-                H4 = F(((-(qk * m.MAR)) + D(em)) * m.own + D(H4));
-                H8 = F(((-(qk * m.MAR)) + D(em)) * m.all + D(H8));
+            for (std::size_t n = 0; n < margins; ++n) {
+                const SourceOperands::Margin m = o.margin(k, n);
+                const DoubleLanes am = ak * m.MAR;
+                const DoubleLanes qm = -(qk * m.MAR);
+                F1[n] = F(D(F1[n]) - am);
+                const FloatLanes em = F(-am);
+                H4 = F((qm + D(em)) * m.own + D(H4));
+                H8 = F((qm + D(em)) * m.all + D(H8));
             }
             S4 = F(D(H4) + D(S4));
             S8 = F(D(H8) + D(S8));
@@ -309,20 +385,14 @@ struct CommoditySourceSums : MarginSums {
     }
     void overSubset(const SourceOperands& o, const CommodityFactors& f, const Map10& m10, int32_t subset)
     {
-        const std::size_t margins = F2.size();
         for (int32_t q = 1; q <= subset; ++q) {
             const std::size_t K = static_cast<std::size_t>(m10(Pos<15>{q}).v - 1);
-            const SourceOperands::Source& x = o.at[K];
+            const SourceOperands::Source x = o.source(K);
             const DoubleLanes bk = f.ab.bK(x);
             const FloatLanes e = F(-(bk * x.flow));
             S3 = F(x.p0a * D(e) + D(S3));
             FloatLanes H5{}, H9{};
-            for (std::size_t n = 0, kn = K * margins; n < margins; ++n, ++kn) {
-                const SourceOperands::Margin& m = o.margin[kn];
-                F2[n] = F(D(F2[n]) - bk * m.MAR);
-                H5 = F(D(H5) - (bk * m.MAR) * m.own);
-                H9 = F(D(H9) - (bk * m.MAR) * m.all);
-            }
+            subtractMarginTerms(F2, o, K, bk, H5, H9);
             S5 = F(D(H5) + D(S5));
             S9 = F(D(H9) + D(S9));
         }
@@ -331,82 +401,68 @@ struct CommoditySourceSums : MarginSums {
 
 void commodityMargins(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts& f, Status& errmes)
 {
-    const FormulaTables& t = step.tables;
-    runUpdate<4, 14, 13, 5>(step, args, f, errmes, [&](Binder& b, const Coef<4, 14, 13, 5>&,
-                                                        const Coef<4, 14, 13, 5>& U) {
-        const CommodityMargins g(b);
-        const Map3 m3 = b.map<3, 5, 4>();
-        const Map14 m14 = b.map<14, 13, 15>();
-        const Map10 m10 = b.map<10, 15, 14>();
-        const Pos<14> s34 = b.fixed<14, 34>();
-        if (!b.ok()) return;
-        const int32_t margins = t.size(5);
-        SourceOperands o(t.size(14), margins);
-        CommoditySourceSums S(margins);
-        forElements<4, 13>(t, [&](Pos<4> c, Pos<13> r) {
-            const Pos<14> R = m10(m14(r));
-            o.fill(
-                [&](Pos<14> k) {
-                    return SourceOperands::Source{D(g.PVAL(c, k, r)), D(g.C386(c, k, r)), D(g.BAS3(c, k, r)),
-                                                  D(g.BAS3(c, k, r)) + D(g.TAX3(c, k, r)), D(g.p0a(c, k))};
-                },
-                [&](Pos<14> k, Pos<5> n) {
-                    return SourceOperands::Margin{D(g.MAR3(c, k, r, n)), D(g.a3marg(k, r, n)), D(g.amarg(k, r, n))};
+    runLanes([&] {
+        const FormulaTables& t = step.tables;
+        runUpdate<4, 14, 13, 5>(step, args, f, errmes, [&](Binder& b, const Coef<4, 14, 13, 5>&,
+                                                            const Coef<4, 14, 13, 5>& U) {
+            const CommodityMargins g(b);
+            const MarginMaps maps(b);
+            if (!b.ok()) return;
+            const int32_t margins = t.size(5);
+            SourceOperands o(t.size(14), margins);
+            CommoditySourceSums S(margins);
+            forElements<4, 13>(t, [&](Pos<4> c, Pos<13> r) {
+                const Pos<14> R = maps.m10(maps.m14(r));
+                o.fill(
+                    [&](Pos<14> k) {
+                        return SourceOperands::Source{D(g.PVAL(c, k, r)), D(g.C386(c, k, r)), D(g.BAS3(c, k, r)),
+                                                      D(g.BAS3(c, k, r)) + D(g.TAX3(c, k, r)), D(g.p0a(c, k))};
+                    },
+                    [&](Pos<14> k, Pos<5> n) {
+                        return SourceOperands::Margin{D(g.MAR3(c, k, r, n)), D(g.a3marg(k, r, n)), D(g.amarg(k, r, n))};
+                    });
+                const double flow34 = o.flow[static_cast<std::size_t>(maps.s34.v - 1)];
+                forLaneGroups<14>(t, [&](const LaneGroup<14>& s) {
+                    const CommodityFactors lf(g, o, s, c, r, maps.s34);
+                    const DoubleLanes &h = lf.h, &gD = lf.gD, &gM = lf.gM;
+                    formSums(S, o, lf, maps.m10, t.size(15));
+                    // The sums over the margins at the flow's own source s and at the imported
+                    // one: S2, and those of the margin changes a3marg_i and amarg_i.
+                    FloatLanes S2{};
+                    ChangeSums am;
+                    am.overMargins(o, s, maps.s34, gD, gM, [&](Pos<5> n, std::size_t at, const ChangeSums::Flows& m) {
+                        const FloatLanes e =
+                            F((((-(h * D(g.C387(c, r, n))) + D(S.F1[at])) + D(S.F2[at])) - m.atS) - m.at34);
+                        S2 = F(D(g.p0a(maps.m3(n), R)) * D(e) + D(S2));
+                    });
+                    const DoubleLanes flowS = o.lanes(o.flow, s);
+                    const DoubleLanes p0aS = o.lanes(o.p0a, s);
+                    for (int32_t v = 1; v <= margins; ++v) {
+                        const Pos<5> m{v};
+                        const std::size_t at = static_cast<std::size_t>(v - 1);
+                        const FloatLanes W1 =
+                            F((((h * D(g.ALPHA(c, r))) * D(g.luxexp(r)) + (h * (1.0 - D(g.ALPHA(c, r)))) * D(g.qhous(r))) +
+                               ((-(h * D(g.C414(c, r)))) + s.each([&](Pos<14> x) { return g.C417(c, x, r); })) *
+                                   D(g.deltax(c))) +
+                              D(S.S1));
+                        const FloatLanes W2 =
+                            F(((((((((((((D(W1) + D(S2)) + D(S.S3)) - (gD * flowS) * p0aS) - (gM * flow34) * D(g.p0a(c, maps.s34))) +
+                                        D(S.S4)) +
+                                       D(S.S5)) +
+                                      D(am.atS)) +
+                                     D(am.at34)) -
+                                    o.lanes(o.own, s, at) * 1.0) +
+                                   D(S.S8)) +
+                                  D(S.S9)) +
+                                 D(am.allS)) +
+                              D(am.all34));
+                        const FloatLanes change =
+                            F((pct(D(g.p0a(maps.m3(m), R))) - pct(D(W2) - o.lanes(o.all, s, at) * 1.0)) * o.lanes(o.MAR, s, at));
+                        for (int l = 0; l < s.used; ++l) U(c, s[l], r, m) = change[l];
+                    }
                 });
-            const double flow34 = o.at[static_cast<std::size_t>(s34.v - 1)].flow;
-            forLaneGroups<14>(t, [&](const LaneGroup<14>& s) {
-                const CommodityFactors lf(g, s, c, r, s34);
-                const DoubleLanes &h = lf.h, &gD = lf.gD, &gM = lf.gM;
-                S.clear();
-                S.overSources(o, lf);
-                S.overSubset(o, lf, m10, t.size(15));
-                // The sums over the margins at the flow's own source s and at the imported
-                // one: S2, and S6, S7 (S10, S11) of the margin changes a3marg_i (amarg_i).
-                FloatLanes S2{}, S6{}, S7{}, S10{}, S11{};
-                for (int32_t v = 1; v <= margins; ++v) {
-                    const Pos<5> n{v};
-                    const std::size_t at = static_cast<std::size_t>(v - 1);
-                    const DoubleLanes marS = s.each([&](Pos<14> x) { return g.MAR3(c, x, r, n); });
-                    const double mar34 = D(g.MAR3(c, s34, r, n));
-                    const FloatLanes e = F((((-(h * D(g.C387(c, r, n))) + D(S.F1[at])) + D(S.F2[at])) - gD * marS) -
-                                           gM * mar34);
-                    S2 = F(D(g.p0a(m3(n), R)) * D(e) + D(S2));
-                    const DoubleLanes ownS = s.each([&](Pos<14> x) { return g.a3marg(x, r, n); });
-                    const DoubleLanes allS = s.each([&](Pos<14> x) { return g.amarg(x, r, n); });
-                    S6 = F(D(S6) - (gD * marS) * ownS);
-                    S7 = F(D(S7) - (gM * mar34) * D(g.a3marg(s34, r, n)));
-                    S10 = F(D(S10) - (gD * marS) * allS);
-                    S11 = F(D(S11) - (gM * mar34) * D(g.amarg(s34, r, n)));
-                }
-                const DoubleLanes flowS = s.each([&](Pos<14> x) { return g.BAS3(c, x, r); }) +
-                                          s.each([&](Pos<14> x) { return g.TAX3(c, x, r); });
-                const DoubleLanes p0aS = s.each([&](Pos<14> x) { return g.p0a(c, x); });
-                for (int32_t v = 1; v <= margins; ++v) {
-                    const Pos<5> m{v};
-                    const FloatLanes W1 =
-                        F((((h * D(g.ALPHA(c, r))) * D(g.luxexp(r)) + (h * (1.0 - D(g.ALPHA(c, r)))) * D(g.qhous(r))) +
-                           ((-(h * D(g.C414(c, r)))) + s.each([&](Pos<14> x) { return g.C417(c, x, r); })) *
-                               D(g.deltax(c))) +
-                          D(S.S1));
-                    const FloatLanes W2 =
-                        F(((((((((((((D(W1) + D(S2)) + D(S.S3)) - (gD * flowS) * p0aS) - (gM * flow34) * D(g.p0a(c, s34))) +
-                                    D(S.S4)) +
-                                   D(S.S5)) +
-                                  D(S6)) +
-                                 D(S7)) -
-                                s.each([&](Pos<14> x) { return g.a3marg(x, r, m); }) * 1.0) +
-                               D(S.S8)) +
-                              D(S.S9)) +
-                             D(S10)) +
-                          D(S11));
-                    const FloatLanes change =
-                        F((pct(D(g.p0a(m3(m), R))) - pct(D(W2) - s.each([&](Pos<14> x) { return g.amarg(x, r, m); }) * 1.0)) *
-                          s.each([&](Pos<14> x) { return g.MAR3(c, x, r, m); }));
-                    for (int l = 0; l < s.used; ++l) U(c, s[l], r, m) = change[l];
-                }
             });
-        });
-    });
+    });    });
 }
 
 }  // namespace
