@@ -8,14 +8,17 @@
 // child) and peak resident set size are measured here. The host's speed drifts, and its
 // processors do not run at one speed (on a shared host one may run half as fast again as
 // another for minutes), so KLU and every run work on one processor, the one this process
-// starts on, while this process watches a run's memory from the others; each round times
-// KLU and then both runs, and each figure is the least of three rounds (the peak the
+// starts on, while this process watches a run's memory from the others. KLU is timed
+// before and after each run, and each figure is the least of five rounds (the peak the
 // most); the least Gragg try's own CPU lines give its phases summed over its steps, its
 // first step, and its later steps apart: those that reuse the pivots of an earlier step
-// and those that analyse afresh. Printed: those figures, each run's CPU over KLU's and its
-// peak over the most memory for arrays its log reports. A program given on the command
-// line runs in place of the vask built with the bench, so that two builds can be measured
-// in turn within one time window.
+// and those that analyse afresh. Printed: those figures, each run's least CPU over KLU's
+// least, the median over the rounds of each run's CPU over the mean of the KLU timings
+// just before and after it ("paired": the speed of the processor drifts less between a
+// run and its own KLU timings than over the whole bench), and each run's peak over the
+// most memory for arrays its log reports. A program given on the command line runs in
+// place of the vask built with the bench, so that two builds can be measured in turn
+// within one time window.
 //   vaskrun_bench [program]
 #include <fcntl.h>
 #include <sched.h>
@@ -37,6 +40,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -77,14 +81,19 @@ public:
         times_.order = lhs_.rows;
         times_.entries = lhs_.nonzeros();
     }
-    void tryOnce()
+    // One analyse, factorize and solve; returns its CPU seconds.
+    double tryOnce()
     {
         KluSolver klu(lhs_);
         bool ok = true;
-        times_.analyse = std::min(times_.analyse, cpuSeconds([&] { ok = klu.analyse(); }));
-        if (ok) times_.factorize = std::min(times_.factorize, cpuSeconds([&] { ok = klu.factorize(); }));
+        const double analyse = cpuSeconds([&] { ok = klu.analyse(); });
+        const double factorize = ok ? cpuSeconds([&] { ok = klu.factorize(); }) : 0.0;
         if (!ok) throw std::runtime_error("KLU failed on the first step's LHS");
-        times_.solve = std::min(times_.solve, cpuSeconds([&] { klu.solve(b_); }));
+        const double solve = cpuSeconds([&] { klu.solve(b_); });
+        times_.analyse = std::min(times_.analyse, analyse);
+        times_.factorize = std::min(times_.factorize, factorize);
+        times_.solve = std::min(times_.solve, solve);
+        return analyse + factorize + solve;
     }
     const KluTimes& times() const { return times_; }
 
@@ -94,7 +103,7 @@ private:
     KluTimes times_;
 };
 
-constexpr int kTries = 3;
+constexpr int kTries = 5;
 
 struct RunMeasure {
     double cpu = 0;       // user and system seconds of the child
@@ -208,6 +217,14 @@ double arraysMiB(const std::string& output)
     return most;
 }
 
+// The median of `values` (not empty).
+double median(std::vector<double>& values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 == 1 ? values[mid] : 0.5 * (values[mid - 1] + values[mid]);
+}
+
 // The load average as the system gives it, for the record of the conditions.
 std::string loadAverage()
 {
@@ -273,26 +290,35 @@ int main(int argc, char** argv)
         KluBench kluBench(d);
         const Processors processors;
         std::optional<RunMeasure> leastJohansen, leastGragg;
+        std::vector<double> johansenPaired, graggPaired;
+        double klu = kluBench.tryOnce();
         for (int round = 0; round < kTries; ++round) {
-            kluBench.tryOnce();
-            keepLeast(leastJohansen, runVask(dir, "johansen", processors));
-            keepLeast(leastGragg, runVask(dir, "gragg", processors));
+            RunMeasure j = runVask(dir, "johansen", processors);
+            const double between = kluBench.tryOnce();
+            RunMeasure g = runVask(dir, "gragg", processors);
+            const double after = kluBench.tryOnce();
+            johansenPaired.push_back(j.cpu / (0.5 * (klu + between)));
+            graggPaired.push_back(g.cpu / (0.5 * (between + after)));
+            klu = after;
+            keepLeast(leastJohansen, std::move(j));
+            keepLeast(leastGragg, std::move(g));
         }
-        const KluTimes& klu = kluBench.times();
+        const KluTimes& kluTimes = kluBench.times();
         const RunMeasure& johansen = *leastJohansen;
         const RunMeasure& gragg = *leastGragg;
 
         std::printf("KLU on the first step's LHS: order %d, %d entries (CPU seconds); KLU and the runs on %s\n",
-                    klu.order, klu.entries, processors.describe().c_str());
-        std::printf("%-34s %19.3f  analyse %.3f, factorize %.3f, solve %.3f\n", "KLU", klu.total(), klu.analyse,
-                    klu.factorize, klu.solve);
-        std::printf("\n%-34s %9s %9s %9s %11s %9s   (least of %d rounds; load average %s)\n", "whole run", "CPU",
-                    "/ KLU", "peak MiB", "arrays MiB", "/ arrays", kTries, loadAverage().c_str());
-        for (const auto& [name, m] : {std::pair<const char*, const RunMeasure&>{"Johansen", johansen},
-                                      std::pair<const char*, const RunMeasure&>{"Gragg 2-4-6", gragg}}) {
+                    kluTimes.order, kluTimes.entries, processors.describe().c_str());
+        std::printf("%-34s %19.3f  analyse %.3f, factorize %.3f, solve %.3f\n", "KLU", kluTimes.total(),
+                    kluTimes.analyse, kluTimes.factorize, kluTimes.solve);
+        std::printf("\n%-34s %9s %9s %9s %9s %11s %9s   (%d rounds; load average %s)\n", "whole run", "CPU",
+                    "/ KLU", "paired", "peak MiB", "arrays MiB", "/ arrays", kTries, loadAverage().c_str());
+        for (const auto& [name, m, paired] :
+             {std::tuple<const char*, const RunMeasure&, std::vector<double>&>{"Johansen", johansen, johansenPaired},
+              std::tuple<const char*, const RunMeasure&, std::vector<double>&>{"Gragg 2-4-6", gragg, graggPaired}}) {
             const double arrays = arraysMiB(m.output);
-            std::printf("%-34s %9.3f %9.2f %9.1f %11.1f %9.2f\n", name, m.cpu, m.cpu / klu.total(), m.peakMiB, arrays,
-                        arrays > 0 ? m.peakMiB / arrays : 0.0);
+            std::printf("%-34s %9.3f %9.2f %9.2f %9.1f %11.1f %9.2f\n", name, m.cpu, m.cpu / kluTimes.total(),
+                        median(paired), m.peakMiB, arrays, arrays > 0 ? m.peakMiB / arrays : 0.0);
         }
 
         const std::map<std::string, double> cpu = cpureport::cpuByPhase(gragg.output);
