@@ -7,6 +7,8 @@
 
 #include "generated/lastequations_fixture.h"
 
+namespace lastequations_test {
+
 namespace {
 
 using namespace lastfixture;
@@ -537,3 +539,5 @@ TEST_F(LastDrivers, RefuseTablesTheirTermsWouldOverrun)
 }
 
 }  // namespace
+
+}  // namespace lastequations_test

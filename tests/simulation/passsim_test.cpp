@@ -35,6 +35,8 @@
 #include "sparse/sparserecords.h"
 #include "tables/memory.h"
 
+namespace passsim_test {
+
 namespace {
 
 template <class T>
@@ -1318,3 +1320,5 @@ TEST_F(PassSimulation, NewtonCountRestartsOnAnOrdinaryPass)
 }
 
 }  // namespace
+
+}  // namespace passsim_test
