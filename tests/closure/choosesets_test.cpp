@@ -9,6 +9,8 @@
 
 #include "closure/shock_fixture.h"
 
+namespace choosesets_test {
+
 namespace {
 
 class ChooseSets : public ShockStatements {
@@ -108,3 +110,5 @@ TEST_F(ChooseSets, RefusalsStopTheRun)
 }
 
 }  // namespace
+
+}  // namespace choosesets_test

@@ -8,6 +8,8 @@
 #include "closure/closure.h"
 #include "closure/closure_fixture.h"
 
+namespace closureinfo_test {
+
 namespace {
 
 std::vector<std::string> linesOf(const std::string& file)
@@ -95,3 +97,5 @@ TEST(CondensedVariableListing, SelectsByStatusAndChecksTheCount)
 }
 
 }  // namespace
+
+}  // namespace closureinfo_test

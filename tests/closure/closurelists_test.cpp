@@ -13,6 +13,8 @@
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 
+namespace closurelists_test {
+
 namespace {
 
 class ClosurePieces : public CommandFileRun {
@@ -419,3 +421,5 @@ TEST_F(ClosureListing, TypesCompareEquationsWithEndogenousComponents)
 }
 
 }  // namespace
+
+}  // namespace closurelists_test

@@ -10,6 +10,8 @@
 #include "foundation/cmdline.h"
 #include "foundation/runflags.h"
 
+namespace description_test {
+
 namespace {
 
 class Description : public CommandFileRun {
@@ -113,3 +115,5 @@ TEST_F(Description, TypedDescriptionEndsAtTheEndLine)
 }
 
 }  // namespace
+
+}  // namespace description_test

@@ -7,6 +7,8 @@
 #include "closure/menu_fixture.h"
 #include "support/envreader.h"
 
+namespace editor_test {
+
 namespace {
 
 bool has(const std::string& said, const std::string& part) { return said.find(part) != std::string::npos; }
@@ -76,3 +78,5 @@ TEST_F(ClosureMenu, AbortingAndFinishingAnInvalidClosure)
 }
 
 }  // namespace
+
+}  // namespace editor_test

@@ -8,6 +8,8 @@
 
 #include "closure/shock_fixture.h"
 
+namespace interactive_test {
+
 namespace {
 
 class InteractiveChoiceRun : public ShockStatements {
@@ -157,3 +159,5 @@ TEST_F(InteractiveChoiceRun, RecoveryModeAsksAgain)
 }
 
 }  // namespace
+
+}  // namespace interactive_test

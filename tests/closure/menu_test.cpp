@@ -7,6 +7,8 @@
 
 #include "closure/menu_fixture.h"
 
+namespace menu_test {
+
 namespace {
 
 TEST_F(ClosureMenu, AllEndogenousIsValidWhenEveryComponentHasAnEquation)
@@ -62,3 +64,5 @@ TEST_F(ClosureMenu, AnInvalidCommandFileClosureIsListedByKindForItsOtherCaller)
 }
 
 }  // namespace
+
+}  // namespace menu_test

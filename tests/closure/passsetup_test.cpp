@@ -18,6 +18,8 @@
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 
+namespace passsetup_test {
+
 namespace {
 
 // Condensed variables p (type p, 3 components: 1 and 3 exogenous, both shocked by 10 and
@@ -286,3 +288,5 @@ TEST_F(PassSetupRun, FirstPassesOfLaterSolutionsTakeTheirOwnShares)
 }
 
 }  // namespace
+
+}  // namespace passsetup_test

@@ -13,6 +13,8 @@
 #include "foundation/unitio.h"
 #include "harray/harray.h"
 
+namespace passshocks_test {
+
 namespace {
 
 // Shocked variables, one value each unless given: name, type, total shocks.
@@ -339,3 +341,5 @@ TEST_F(PassShocks, NewtonShock)
 }
 
 }  // namespace
+
+}  // namespace passshocks_test

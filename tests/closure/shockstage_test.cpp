@@ -5,6 +5,8 @@
 #include "closure/closure_fixture.h"
 #include "closure/shock_fixture.h"
 
+namespace shockstage_test {
+
 namespace {
 
 constexpr const char* kClosure = "exogenous s f 1 ;\nrest endogenous ;\n";
@@ -286,3 +288,5 @@ TEST_F(ShockStageInProcess, InteractiveShocksAreChosenThenGivenValues)
 }
 
 }  // namespace
+
+}  // namespace shockstage_test

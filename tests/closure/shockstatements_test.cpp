@@ -13,6 +13,8 @@
 #include "support/auxwriter.h"
 #include "support/support.h"
 
+namespace shockstatements_test {
+
 namespace {
 
 struct Merged {
@@ -229,3 +231,5 @@ TEST_F(ShockStatements, SliceOfALabelledArray)
 }
 
 }  // namespace
+
+}  // namespace shockstatements_test

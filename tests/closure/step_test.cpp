@@ -8,6 +8,8 @@
 
 #include "closure/closure_fixture.h"
 
+namespace step_test {
+
 namespace {
 
 // The closure statements that give a valid closure: s and f 1 exogenous.
@@ -354,3 +356,5 @@ TEST_F(ClosureStep, PivotParameterIsClampedToZeroOne)
 }
 
 }  // namespace
+
+}  // namespace step_test

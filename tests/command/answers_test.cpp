@@ -10,6 +10,8 @@
 #include "foundation/runflags.h"
 #include "support/support.h"
 
+namespace answers_test {
+
 namespace {
 
 bool contains(const std::string& text, const std::string& part)
@@ -149,3 +151,5 @@ TEST_F(Answers, RealNumbersFromATextFile)
     zkinra(unit, "ft", 3, vecView(values.data(), 3), 1, 1, 1, done, style);
     EXPECT_EQ(style.trimmedStr(), "E-Unexpected STYLE");
 }
+
+}  // namespace answers_test

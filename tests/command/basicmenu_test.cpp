@@ -6,6 +6,8 @@
 
 #include "includes/program_fixture.h"
 
+namespace basicmenu_test {
+
 namespace {
 
 using testing_support::readText;
@@ -68,3 +70,5 @@ TEST_F(ProgramRun, ReportAndLogFilesChosenInTheMenuLastTheWholeRun)
 }
 
 }  // namespace
+
+}  // namespace basicmenu_test

@@ -11,6 +11,8 @@
 #include "command/console_fixture.h"
 #include "foundation/runflags.h"
 
+namespace choices_test {
+
 namespace {
 
 class Choices : public CleanRun {
@@ -118,3 +120,5 @@ TEST_F(Choices, HelpForListedCommands)
 }
 
 }  // namespace
+
+}  // namespace choices_test

@@ -9,6 +9,8 @@
 #include "foundation/closing.h"
 #include "foundation/unitio.h"
 
+namespace closedata_test {
+
 using testing_support::readBytes;
 
 class DataClosing : public DataFileRun {
@@ -219,3 +221,5 @@ TEST_F(DataClosing, TemporaryCopiesAreDeletedAtEveryEnd)
     EXPECT_FALSE(fine.failed());
     EXPECT_EQ(remaining(), "3456789");
 }
+
+}  // namespace closedata_test

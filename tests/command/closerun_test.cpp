@@ -9,6 +9,8 @@
 #include "foundation/optionrecords.h"
 #include "foundation/unitio.h"
 
+namespace closerun_test {
+
 using testing_support::readText;
 
 class RunClosing : public CommandFileRun {
@@ -187,3 +189,5 @@ TEST_F(RunClosing, AnIncompleteFileIsSaidToBeDeletedOnlyOnceItIsGone)
     EXPECT_TRUE(exists("run.bcv"));
     EXPECT_EQ(output().find("has been deleted", before), std::string::npos) << output();
 }
+
+}  // namespace closerun_test

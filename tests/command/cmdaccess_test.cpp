@@ -10,6 +10,8 @@
 #include "command/cmdaccess.h"
 #include "command/cmdfile_fixture.h"
 
+namespace cmdaccess_test {
+
 using StatementAccess = CommandFileRun;
 
 TEST_F(StatementAccess, StatementsAreTakenInFileOrderOnce)
@@ -285,3 +287,5 @@ TEST_F(CommandFileNameInFileNames, ReplacesEveryCmf)
                 std::string::npos)
         << output();
 }
+
+}  // namespace cmdaccess_test

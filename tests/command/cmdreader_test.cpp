@@ -14,6 +14,8 @@
 #include "command/templates.h"
 #include "support/support.h"
 
+namespace cmdreader_test {
+
 namespace {
 
 // A long Command file of the VASK model, with comments, quoted names and most kinds of statement.
@@ -288,3 +290,5 @@ TEST_F(CommandWordMatch, OneAlternativeMustBeginWithTheTypedWord)
     EXPECT_EQ(s.trimmedStr(), "E-MATCH too short");
     EXPECT_TRUE(output().find("(ERROR RETURN FROM ROUTINE: CMMAT)") != std::string::npos);
 }
+
+}  // namespace cmdreader_test

@@ -10,6 +10,8 @@
 #include "command/components.h"
 #include "command/console_fixture.h"
 
+namespace components_test {
+
 namespace {
 
 class ComponentLists : public CleanRun {
@@ -306,3 +308,5 @@ TEST_F(ComponentLists, StreamedRunsFillLinesOfTheUsableWidth)
 }
 
 }  // namespace
+
+}  // namespace components_test

@@ -16,6 +16,8 @@
 #include "harray/harray.h"
 #include "support/support.h"
 
+namespace creationinfo_test {
+
 namespace {
 
 constexpr const char* kEchoStart = "!  This file was created ";
@@ -193,3 +195,5 @@ TEST_F(CreationInformation, PromptingOpenerGivesUpAFileWithUnreadableInformation
 }
 
 }  // namespace
+
+}  // namespace creationinfo_test

@@ -10,6 +10,8 @@
 #include "command/datafile_fixture.h"
 #include "foundation/errtrace.h"
 
+namespace datafiles_shared_test {
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -197,3 +199,5 @@ TEST_F(SharedDataFiles, DamagedCreationInformationIsReadWithAWarning)
         EXPECT_EQ(shownSince(before, "Despite that, continue executing the program."), d.warns);
     }
 }
+
+}  // namespace datafiles_shared_test

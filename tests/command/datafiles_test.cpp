@@ -10,6 +10,8 @@
 #include "command/datafile_fixture.h"
 #include "foundation/unitio.h"
 
+namespace datafiles_test {
+
 using testing_support::readBytes;
 using testing_support::readText;
 
@@ -324,3 +326,5 @@ TEST_F(DataFileRun, AModelWithoutDataFilesNamesNothing)
     unitio::close(report, true);
     EXPECT_EQ(readText("run.rpt"), "Number of IOU files = 0\n");
 }
+
+}  // namespace datafiles_test

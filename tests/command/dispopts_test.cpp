@@ -7,6 +7,8 @@
 
 #include "includes/program_fixture.h"
 
+namespace dispopts_test {
+
 namespace {
 
 // Menu answers: the display options, then `answers` there, then back, finish, Johansen.
@@ -99,3 +101,5 @@ TEST_F(ProgramRun, AnyKeyButEnterAtAPauseEndsTheHelp)
 }
 
 }  // namespace
+
+}  // namespace dispopts_test

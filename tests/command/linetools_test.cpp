@@ -7,6 +7,8 @@
 #include "command/console_fixture.h"
 #include "command/linetools.h"
 
+namespace linetools_test {
+
 namespace {
 
 // The words zkgnw3 finds in `text`, one after the other.
@@ -67,3 +69,5 @@ TEST_F(LineTools, CommentsAndControlCharacters)
     zkrmcc("abc", "\t", "", tooShort, found, pos, s);
     EXPECT_EQ(s.trimmedStr(), "E-OUTSTR not long enough");
 }
+
+}  // namespace linetools_test

@@ -10,6 +10,8 @@
 #include "command/method.h"
 #include "includes/program_fixture.h"
 
+namespace method_test {
+
 namespace {
 
 struct Case {
@@ -219,3 +221,5 @@ TEST_F(AutomaticAccuracyCheck, RefusesWhatItCannotServe)
 }
 
 }  // namespace
+
+}  // namespace method_test

@@ -12,6 +12,8 @@
 #include "foundation/unitio.h"
 #include "support/support.h"
 
+namespace openfile_test {
+
 using testing_support::readText;
 using testing_support::writeBytes;
 using testing_support::writeText;
@@ -346,3 +348,5 @@ TEST_F(OpenFile, OpeningReportSplitsALongName)
     unitio::close(listing, true);
     EXPECT_EQ(readText("listing.txt"), " \n! (Reading\n! '" + longName + "'.)\n");
 }
+
+}  // namespace openfile_test

@@ -10,6 +10,8 @@
 #include "command/console_fixture.h"
 #include "command/opthelp.h"
 
+namespace opthelp_test {
+
 namespace {
 
 class OptionHelp : public CleanRun {
@@ -121,3 +123,5 @@ TEST_F(OptionHelp, AHeadingTooLongForColumn16StartsAtColumn6)
 }
 
 }  // namespace
+
+}  // namespace opthelp_test

@@ -19,6 +19,8 @@
 #include "foundation/runflags.h"
 #include "foundation/startstop.h"
 
+namespace options_test {
+
 namespace {
 
 class OptionStatements : public CommandFileRun {
@@ -527,3 +529,5 @@ TEST_F(OptionStatements, TheDefaultOfEachOptionStatementIsTheStartValue)
         EXPECT_EQ(zkrun.flag(16), policyBefore) << statement << " changed the duplicate-header policy";
     }
 }
+
+}  // namespace options_test

@@ -15,6 +15,8 @@
 #include "foundation/startstop.h"
 #include "support/support.h"
 
+namespace optscreens_test {
+
 namespace {
 
 class OptionsMenu : public CleanRun {
@@ -253,3 +255,5 @@ TEST_F(OptionsMenu, TheScreenShowsEveryOptionInItsPlace)
         ASSERT_NE(at, std::string::npos) << line << "\n" << screen;
     }
 }
+
+}  // namespace optscreens_test

@@ -19,6 +19,8 @@
 #include "includes/program_fixture.h"
 #include "support/auxwriter.h"
 
+namespace runfiles_test {
+
 namespace fs = std::filesystem;
 using testing_support::readBytes;
 using testing_support::readText;
@@ -451,3 +453,5 @@ TEST_F(EquationsAndBcv, AtTheTerminalTheFilesOfAnEarlierRunAreOffered)
     EXPECT_EQ(files.identifier.trimmedStr(), "first try");
     EXPECT_FALSE(files.writeEquations);
 }
+
+}  // namespace runfiles_test

@@ -12,6 +12,8 @@
 
 #include "command/statementtable.h"
 
+namespace statementtable_test {
+
 namespace {
 
 std::string lower(std::string_view text)
@@ -122,3 +124,5 @@ TEST(StatementTable, AKeywordMustMatchEveryWordOfItsTemplate)
         EXPECT_EQ(someStatementOffers(c.keyword), c.offered) << c.keyword;
     }
 }
+
+}  // namespace statementtable_test

@@ -12,6 +12,8 @@
 #include "command/templates.h"
 #include "foundation/runflags.h"
 
+namespace templates_test {
+
 namespace {
 
 std::vector<std::string> wordsOf(const std::string& text)
@@ -174,3 +176,5 @@ TEST_F(CommandTemplateReading, WithALogFileTheReportPointsToIt)
         << output();
     EXPECT_TRUE(shows("(Search for %% in this LOG file.)")) << output();
 }
+
+}  // namespace templates_test

@@ -11,6 +11,8 @@
 #include "foundation/runflags.h"
 #include "foundation/startstop.h"
 
+namespace zkpbop_test {
+
 namespace {
 
 bool startsWith(const std::string& text, const std::string& head) { return text.rfind(head, 0) == 0; }
@@ -199,3 +201,5 @@ TEST_F(BasicOptions, AFileToDeleteIsNamedOnce)
 }
 
 }  // namespace
+
+}  // namespace zkpbop_test

@@ -9,6 +9,8 @@
 #include "extra/extra_fixture.h"
 #include "extra/one_statement.h"
 
+namespace arguments_test {
+
 namespace {
 
 class Arguments : public ExtraParse {
@@ -139,3 +141,5 @@ TEST_F(Arguments, AnOffsetOverIntertemporalSetsIsAUserError)
 }
 
 }  // namespace
+
+}  // namespace arguments_test

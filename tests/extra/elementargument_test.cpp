@@ -11,6 +11,8 @@
 #include "extra/extra_fixture.h"
 #include "extra/one_statement.h"
 
+namespace elementargument_test {
+
 namespace {
 
 class ElementArguments : public ExtraParse {
@@ -116,3 +118,5 @@ TEST_F(ElementArguments, NamesThatAgreeInTenCharactersGetCountedSetNames)
 }
 
 }  // namespace
+
+}  // namespace elementargument_test

@@ -10,6 +10,8 @@
 #include "extra/extra_fixture.h"
 #include "includes/program_fixture.h"
 
+namespace errors_test {
+
 namespace {
 
 struct FaultCase {
@@ -337,3 +339,5 @@ TEST_F(FaultyStatements, AModelWithoutExtraStatementsRefusesTheFirstOne)
 }
 
 }  // namespace
+
+}  // namespace errors_test

@@ -9,6 +9,8 @@
 
 #include "includes/program_fixture.h"
 
+namespace program_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -136,3 +138,5 @@ TEST_F(ExtraProgram, FaultyWritesSubsetsAndTransfersAreAllReportedAsTheUsersErro
 }
 
 }  // namespace
+
+}  // namespace program_test

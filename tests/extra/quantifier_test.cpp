@@ -9,6 +9,8 @@
 #include "extra/extra_fixture.h"
 #include "extra/one_statement.h"
 
+namespace quantifier_test {
+
 namespace {
 
 class Quantifiers : public ExtraParse {
@@ -143,3 +145,5 @@ TEST_F(Quantifiers, AnEighthActiveIndexStopsTheRun)
 }
 
 }  // namespace
+
+}  // namespace quantifier_test

@@ -9,6 +9,8 @@
 #include "extra/extra_fixture.h"
 #include "extra/one_statement.h"
 
+namespace record_test {
+
 namespace {
 
 using exs::Group;
@@ -270,3 +272,5 @@ TEST_F(Recording, TheWorkFileIsNamedAfterACommandFileEndingInCmf)
 }
 
 }  // namespace
+
+}  // namespace record_test

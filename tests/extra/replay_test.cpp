@@ -14,6 +14,8 @@
 #include "support/exswriter.h"
 #include "tables/memory.h"
 
+namespace replay_test {
+
 namespace {
 
 class Replay : public ExtraParse {};
@@ -213,3 +215,5 @@ TEST_F(ReplayRun, TransferOfUnreadHeadersCopiesExactlyThoseNotReadOrWritten)
 }
 
 }  // namespace
+
+}  // namespace replay_test

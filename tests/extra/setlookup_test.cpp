@@ -8,6 +8,8 @@
 
 #include "extra/extra_fixture.h"
 
+namespace setlookup_test {
+
 namespace {
 
 class Relations : public ExtraParse {
@@ -204,3 +206,5 @@ TEST_F(Relations, WriteClausesNameTheirFileHeaderAndLongName)
 }
 
 }  // namespace
+
+}  // namespace setlookup_test

@@ -9,6 +9,8 @@
 #include "extra/extra.h"
 #include "tables/modeltables.h"
 
+namespace subsetchain_test {
+
 namespace {
 
 class SubsetChain : public CleanRun {};
@@ -62,3 +64,5 @@ TEST_F(SubsetChain, AChainLongerThanItsCapacityIsAParameterProblem)
 }
 
 }  // namespace
+
+}  // namespace subsetchain_test

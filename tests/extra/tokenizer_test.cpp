@@ -11,6 +11,8 @@
 #include "extra/one_statement.h"
 #include "includes/program_fixture.h"
 
+namespace tokenizer_test {
+
 namespace {
 
 // A store holding the one statement `text`, as the driver hands it to a parser: reading
@@ -180,3 +182,5 @@ TEST_F(OneStatement, AQuantifierStartIsRecognisedToTheDepthAskedFor)
 }
 
 }  // namespace
+
+}  // namespace tokenizer_test

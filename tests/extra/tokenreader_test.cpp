@@ -9,6 +9,8 @@
 
 #include "extra/extra_fixture.h"
 
+namespace tokenreader_test {
+
 namespace {
 
 class TokenListRead : public ExtraParse {
@@ -130,3 +132,5 @@ TEST_F(TokenListRead, AMalformedListIsAnInternalError)
 }
 
 }  // namespace
+
+}  // namespace tokenreader_test

@@ -10,6 +10,8 @@
 
 #include "extra/extra_fixture.h"
 
+namespace tokenwriter_test {
+
 namespace {
 
 TextView text(const char* s) { return TextView(s, static_cast<int>(std::strlen(s))); }
@@ -229,3 +231,5 @@ TEST_F(TokenListWrite, AFileDestinationTakesTheSameRecordsWithoutTheCapacity)
 }
 
 }  // namespace
+
+}  // namespace tokenwriter_test

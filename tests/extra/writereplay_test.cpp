@@ -14,6 +14,8 @@
 #include "harray/modelrecords.h"
 #include "model/readwrite_fixture.h"
 
+namespace writereplay_test {
+
 namespace {
 
 class WriteReplay : public ExecutorTest {
@@ -112,3 +114,5 @@ TEST_F(WriteReplay, AllSetsWritesEveryKnownSet)
 }
 
 }  // namespace
+
+}  // namespace writereplay_test

@@ -10,6 +10,8 @@
 #include "extra/extra_fixture.h"
 #include "includes/program_fixture.h"
 
+namespace xsubset_test {
+
 namespace {
 
 class SubsetRecording : public ExtraParse {
@@ -95,3 +97,5 @@ TEST_F(SubsetRecording, FaultsAgainstEarlierStatementsAreReportedAndNothingOfThe
 }
 
 }  // namespace
+
+}  // namespace xsubset_test

@@ -10,6 +10,8 @@
 #include "extra/extra_fixture.h"
 #include "includes/program_fixture.h"
 
+namespace xtransfer_test {
+
 namespace {
 
 class TransferRecording : public ExtraParse {
@@ -125,3 +127,5 @@ TEST_F(TransferRecording, NoTransferToTheUpdatedVersionOfAFileThatNothingUpdates
 }
 
 }  // namespace
+
+}  // namespace xtransfer_test

@@ -11,6 +11,8 @@
 #include "extra/one_statement.h"
 #include "includes/program_fixture.h"
 
+namespace xwrite_test {
+
 namespace {
 
 using exs::WriteGroup;
@@ -218,3 +220,5 @@ TEST_F(WriteRecording, AStatementCutShortStopsTheRun)
 }
 
 }  // namespace
+
+}  // namespace xwrite_test

@@ -10,6 +10,8 @@
 #include "foundation/runflags.h"
 #include "support/terminal_capture.h"
 
+namespace arith_test {
+
 namespace {
 
 class ArithmeticProblems : public ::testing::Test {
@@ -184,3 +186,5 @@ TEST_F(ArithmeticProblems, ComponentCheckNamesTheComponent)
     EXPECT_EQ(errmes.trimmedStr(), "E-Arithmetic problem -  invalid operation");
     EXPECT_NE(terminal.text().find("  for xp(mfg)."), std::string::npos) << terminal.text();
 }
+
+}  // namespace arith_test

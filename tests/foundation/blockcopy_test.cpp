@@ -6,6 +6,8 @@
 #include "foundation/compnames.h"
 #include "foundation/runflags.h"
 
+namespace blockcopy_test {
+
 namespace {
 
 class BlockCopy : public ::testing::Test {
@@ -93,3 +95,5 @@ TEST_F(BlockCopy, ZeroCountCopiesNothingAndAFailedStatusStopsTheCopy)
 }
 
 }  // namespace
+
+}  // namespace blockcopy_test

@@ -13,6 +13,8 @@
 #include "support/support.h"
 #include "support/terminal_capture.h"
 
+namespace closing_test {
+
 using testing_support::TempDir;
 using unitio::Disposition;
 using unitio::Form;
@@ -306,3 +308,5 @@ TEST_F(Closing, ReportLineNamesTheFileOnTheUnit)
     unitio::closeAll();
     EXPECT_EQ(testing_support::readText(dir.file("report.txt")), "Data file    = " + dir.file("data.txt") + "\n");
 }
+
+}  // namespace closing_test

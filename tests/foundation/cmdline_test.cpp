@@ -10,6 +10,8 @@
 #include "foundation/runflags.h"
 #include "support/support.h"
 
+namespace cmdline_test {
+
 namespace {
 
 using testing_support::runProgram;
@@ -258,3 +260,5 @@ TEST(ProgramCommandLine, ALogNamedLikeTheCommandFileLeavesItAlone)
 }
 
 }  // namespace
+
+}  // namespace cmdline_test

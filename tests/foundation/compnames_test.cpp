@@ -6,6 +6,8 @@
 #include "foundation/compnames.h"
 #include "foundation/runflags.h"
 
+namespace compnames_test {
+
 namespace {
 
 template <class T>
@@ -193,3 +195,5 @@ TEST_F(ComponentNames, ElementListInParentheses)
 }
 
 }  // namespace
+
+}  // namespace compnames_test

@@ -8,6 +8,8 @@
 #include "foundation/utilities.h"
 #include "support/freshstate.h"
 
+namespace duplicates_test {
+
 namespace {
 
 TextArray names(int len, const std::vector<std::string>& items)
@@ -178,3 +180,5 @@ TEST(DuplicateNames, AFreshRunHasNoSearchToContinue)
 }
 
 }  // namespace
+
+}  // namespace duplicates_test

@@ -12,6 +12,8 @@
 #include "foundation/unitio.h"
 #include "message_fixture.h"
 
+namespace errtrace_test {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -288,3 +290,5 @@ TEST_F(MessageTest, LogFileLineGoesToAnOpenReportFile)
 }
 
 }  // namespace
+
+}  // namespace errtrace_test

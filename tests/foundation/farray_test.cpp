@@ -8,6 +8,8 @@
 
 #include "foundation/farray.h"
 
+namespace farray_test {
+
 namespace {
 
 // Sizes in 4-byte values: small buffers are allocated, from 1 MiB on a buffer is a mapping;
@@ -96,3 +98,5 @@ TEST(Array, TakesABufferOverAndGrowsFromIt)
 }
 
 }  // namespace
+
+}  // namespace farray_test

@@ -10,6 +10,8 @@
 #include "foundation/unitio.h"
 #include "support/support.h"
 
+namespace filenames_test {
+
 using testing_support::writeText;
 
 TEST(FileSuffix, FoundByExactCodeword)
@@ -190,3 +192,5 @@ TEST(FileNameParts, EnclosingQuotesAndSuffixRemoved)
     EXPECT_EQ(nlfnam("   ", s), 1);
     EXPECT_EQ(nlfnam("ab c  ", s), 4);
 }
+
+}  // namespace filenames_test

@@ -7,6 +7,8 @@
 #include "foundation/records.h"
 #include "foundation/status.h"
 
+namespace ftext_test {
+
 TEST(FixedText, AssignmentPadsWithBlanksOrCuts)
 {
     FText<6> name = "ZKTO";
@@ -161,3 +163,5 @@ TEST(Records, RunsOfValuesDecodeInPlaceAndStopAtTheEnd)
     r.reals(none, 1);
     EXPECT_EQ(none[0], 0.0f);
 }
+
+}  // namespace ftext_test

@@ -6,6 +6,8 @@
 #include "foundation/runflags.h"
 #include "foundation/utilities.h"
 
+namespace lists_test {
+
 namespace {
 
 // Failed checks write their messages through the run flags' log setting.
@@ -156,3 +158,5 @@ TEST(PositionMap, ListEntriesOutsideTheMapAreNotWritten)
 }
 
 }  // namespace
+
+}  // namespace lists_test

@@ -12,6 +12,8 @@
 #include "foundation/messages.h"
 #include "message_fixture.h"
 
+namespace messages_test {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -295,3 +297,5 @@ TEST_F(MessageTest, EntryWithAFatalStatusStopsTheRun)
 }
 
 }  // namespace
+
+}  // namespace messages_test

@@ -10,6 +10,8 @@
 #include "foundation/msgarrays.h"
 #include "message_fixture.h"
 
+namespace msgarrays_test {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -184,3 +186,5 @@ TEST_F(ArrayMessages, LabelledFormRefusesABadSetNumber)
 }
 
 }  // namespace
+
+}  // namespace msgarrays_test

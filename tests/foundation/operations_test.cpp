@@ -9,6 +9,8 @@
 
 #include "support/support.h"
 
+namespace operations_test {
+
 namespace {
 
 using testing_support::readText;
@@ -39,3 +41,5 @@ TEST(OperationsFinder, GivesFolderFileAndComment)
 }
 
 }  // namespace
+
+}  // namespace operations_test

@@ -17,6 +17,8 @@
 #include "support/support.h"
 #include "support/terminal_capture.h"
 
+namespace platform_test {
+
 namespace {
 
 class Platform : public ::testing::Test {
@@ -342,3 +344,5 @@ TEST_F(Platform, TheHeapGrowsOntoLargePagesAndHoldsMiddleSizedBlocks)
     EXPECT_EXIT(adviseTheHeap(), ::testing::ExitedWithCode(0), "");
     GTEST_FLAG_SET(death_test_style, style);
 }
+
+}  // namespace platform_test

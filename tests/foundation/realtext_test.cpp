@@ -6,6 +6,8 @@
 
 #include "foundation/utilities.h"
 
+namespace realtext_test {
+
 namespace {
 
 struct RealText {
@@ -147,3 +149,5 @@ TEST(RealToText, RefusesDecimalsThatDoNotFit)
 }
 
 }  // namespace
+
+}  // namespace realtext_test

@@ -11,6 +11,8 @@
 #include "foundation/unitio.h"
 #include "support/support.h"
 
+namespace recconv_test {
+
 using Bytes = std::vector<unsigned char>;
 using testing_support::readBytes;
 using testing_support::writeBytes;
@@ -230,3 +232,5 @@ TEST_F(RecordConvention, ConversionFollowsTheRunsSetting)
     }
     unsetenv("TEMP");
 }
+
+}  // namespace recconv_test

@@ -7,6 +7,8 @@
 #include "foundation/runflags.h"
 #include "support/terminal_capture.h"
 
+namespace runflags_test {
+
 namespace {
 
 class RunFlags : public ::testing::Test {
@@ -315,3 +317,5 @@ TEST_F(RunFlags, OutputErrorIsRecorded)
     zkswer(true);
     EXPECT_EQ(zkrun.flag(25), 'y');
 }
+
+}  // namespace runflags_test

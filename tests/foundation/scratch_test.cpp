@@ -3,6 +3,8 @@
 #include "foundation/runflags.h"
 #include "foundation/scratch.h"
 
+namespace scratch_test {
+
 namespace {
 
 // Each test starts with the run flags and every scratch array as a fresh program has them
@@ -127,3 +129,5 @@ TEST_F(ScratchArrays, NameListGrowsKeepingItsEntries)
 }
 
 }  // namespace
+
+}  // namespace scratch_test

@@ -9,6 +9,8 @@
 #include "foundation/sortindex.h"
 #include "foundation/utilities.h"
 
+namespace sortindex_test {
+
 namespace {
 
 template <class T>
@@ -99,3 +101,5 @@ TEST(Rank, CountBeyondTheArraysIsRefused)
 }
 
 }  // namespace
+
+}  // namespace sortindex_test

@@ -23,6 +23,8 @@
 #include "foundation/startstop.h"
 #include "support/support.h"
 
+namespace startstop_test {
+
 namespace {
 
 using testing_support::readText;
@@ -494,3 +496,5 @@ TEST(Program, AMissingStoredInputFileEndsTheRun)
 }
 
 }  // namespace
+
+}  // namespace startstop_test

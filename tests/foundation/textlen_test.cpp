@@ -7,6 +7,8 @@
 #include "foundation/textlen.h"
 #include "support/terminal_capture.h"
 
+namespace textlen_test {
+
 namespace {
 
 // Keeps the trace lines of the failing cases off the test's output.
@@ -222,3 +224,5 @@ TEST_F(TextLengths, IntegerListNeverWritesBeyondTheArrayItIsGiven)
     EXPECT_EQ(errmes.trimmedStr(), "E-MaxNumValues is not large enough");
     EXPECT_EQ(storage[2], -1);
 }
+
+}  // namespace textlen_test

@@ -16,6 +16,8 @@
 #include "foundation/unitio.h"
 #include "support/support.h"
 
+namespace unitio_test {
+
 using namespace unitio;
 using testing_support::TempDir;
 using Bytes = std::vector<unsigned char>;
@@ -704,3 +706,5 @@ TEST_F(UnitIo, TruncatingTakesBackLinesThatCouldNotAllBeWritten)
     ASSERT_EQ(close(54, true), kOk);
     EXPECT_EQ(testing_support::readText(name), "kept\nafter\n");
 }
+
+}  // namespace unitio_test

@@ -9,6 +9,8 @@
 #include "foundation/units.h"
 #include "support/terminal_capture.h"
 
+namespace units_test {
+
 namespace {
 
 class UnitTable : public ::testing::Test {
@@ -183,3 +185,5 @@ TEST(SixWide, RightAlignsInSixCharacters)
     EXPECT_EQ(sixWide(-1).str(), "    -1");
     EXPECT_EQ(sixWide(1234567).str(), "******");
 }
+
+}  // namespace units_test

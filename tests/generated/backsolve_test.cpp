@@ -16,6 +16,8 @@
 #include "model/stores/storearrays.h"
 #include "generated/storefixture.h"
 
+namespace backsolve_test {
+
 namespace {
 
 using generated::FormulaTables;
@@ -303,3 +305,5 @@ TEST_F(BacksolveTest, OverflowIsReportedAfterTheLoops)
 }
 
 }  // namespace
+
+}  // namespace backsolve_test

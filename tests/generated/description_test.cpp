@@ -22,6 +22,8 @@
 #include "support/vaskequations.h"
 #include "tables/tables_fixture.h"
 
+namespace description_test {
+
 namespace {
 
 using vaskfixture::DriverStep;
@@ -417,3 +419,5 @@ TEST_F(DescriptionSchedule, OneNeededCoefficientCarriesOutExactlyTheFormulasAndR
     }
     EXPECT_EQ(schedule(), expected);
 }
+
+}  // namespace description_test

@@ -9,6 +9,8 @@
 
 #include "generated/generated_fixture.h"
 
+namespace drivers_test {
+
 namespace {
 
 using vaskfixture::Call;
@@ -350,3 +352,5 @@ TEST_F(FormulaDrivers, AGroupBeyondTheGroupTableIsRefused)
 }
 
 }  // namespace
+
+}  // namespace drivers_test

@@ -4,6 +4,8 @@
 
 #include "generated/equations_fixture.h"
 
+namespace eqdrivers_test {
+
 namespace {
 
 using eqfixture::EquationModel;
@@ -150,3 +152,5 @@ TEST_F(EquationDrivers, RefuseTablesTheirTermsWouldOverrun)
 }
 
 }  // namespace
+
+}  // namespace eqdrivers_test

@@ -21,6 +21,8 @@
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 
+namespace eqprogram_test {
+
 namespace {
 
 using generated::equations::EquationTerm;
@@ -272,3 +274,5 @@ TEST_F(ProgramDrivers, TheModelsSeamRunsThemOnThePassTheMainProgramSetUp)
 }
 
 }  // namespace
+
+}  // namespace eqprogram_test

@@ -8,6 +8,8 @@
 #include "generated/firstgroup_fixture.h"
 #include "generated/generated.h"
 
+namespace firstgroup_drivers_test {
+
 namespace {
 
 using vaskfixture::Call;
@@ -273,3 +275,5 @@ TEST_F(LaterDrivers, AFailureEndsItsDriverWithTheTraceOfTheCalleeAndTheDriver)
 }
 
 }  // namespace
+
+}  // namespace firstgroup_drivers_test

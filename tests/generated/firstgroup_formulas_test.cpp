@@ -10,6 +10,8 @@
 
 #include "generated/firstgroup_fixture.h"
 
+namespace firstgroup_formulas_test {
+
 namespace {
 
 using namespace firstgroup;
@@ -475,3 +477,5 @@ TEST_F(LaterFormulas, EachFormulaReadsOnlyItsArraysAndComputesOnlyUnderItsOwnLet
 }
 
 }  // namespace
+
+}  // namespace firstgroup_formulas_test

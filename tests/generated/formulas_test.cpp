@@ -8,6 +8,8 @@
 
 #include "generated/generated_fixture.h"
 
+namespace formulas_test {
+
 namespace {
 
 // Formula k: its statement group, the coefficient it computes and its arrays in argument
@@ -402,3 +404,5 @@ TEST_F(FormulaResults, EachFormulaReadsOnlyItsArraysAndWritesOnlyItsResult)
 }
 
 }  // namespace
+
+}  // namespace formulas_test

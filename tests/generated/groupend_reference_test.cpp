@@ -12,6 +12,8 @@
 #include "generated/formulacheck.h"
 #include "generated/groupend/groupend.h"
 
+namespace groupend_reference_test {
+
 namespace {
 
 using namespace formulacheck;
@@ -868,3 +870,5 @@ TEST_F(GroupEndTwinTest, SubsetFiveAndSixTwinsAgreeWithTheirInputsBound)
 }
 
 }  // namespace
+
+}  // namespace groupend_reference_test

@@ -12,6 +12,8 @@
 #include "generated/groupend/groupend.h"
 #include "generated/secondgroup/secondgroup.h"
 
+namespace groupend_test {
+
 namespace {
 
 using vaskfixture::Data;
@@ -696,3 +698,5 @@ TEST_F(GroupEndTest, SecondRunRepeatsEveryResult)
 }
 
 }  // namespace
+
+}  // namespace groupend_test

@@ -8,6 +8,8 @@
 
 #include "generated/equations_fixture.h"
 
+namespace guardedterms_test {
+
 namespace {
 
 using eqfixture::EquationModel;
@@ -234,3 +236,5 @@ TEST_F(LaterProcedures, NaNInEveryOtherCoefficientChangesNothing)
 }
 
 }  // namespace
+
+}  // namespace guardedterms_test

@@ -7,6 +7,8 @@
 
 #include "generated/lastequations_fixture.h"
 
+namespace lastequations_test {
+
 namespace {
 
 using namespace lastfixture;
@@ -256,7 +258,7 @@ TEST_F(LastEquations, AnEmptySet13BuildsNoRows)
 
 // The calls in order: "E<name>" a log line, "S<V>:<E>:<coefficient>:<extents>" a
 // simple-form term, "G<V>:<E>" a generated term (its log line).
-std::string shape(const std::vector<eqfixture::Call>& calls)
+std::string driverShape(const std::vector<eqfixture::Call>& calls)
 {
     std::ostringstream out;
     int32_t pendingV = 0;
@@ -386,7 +388,7 @@ TEST_F(LastDrivers, MakeTheirCallsInTheOrderOfTheirTerms)
         Status s;
         d.run(pass(false, false, true, 1), s);
         ASSERT_FALSE(s.failed()) << s.str();
-        EXPECT_EQ(shape(run.calls), d.shape);
+        EXPECT_EQ(driverShape(run.calls), d.shape);
         EXPECT_EQ(run.count("yqcsm2"), d.simple);
     }
 }
@@ -537,3 +539,5 @@ TEST_F(LastDrivers, RefuseTablesTheirTermsWouldOverrun)
 }
 
 }  // namespace
+
+}  // namespace lastequations_test

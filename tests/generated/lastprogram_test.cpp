@@ -13,6 +13,8 @@
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 
+namespace lastprogram_test {
+
 namespace {
 
 using generated::equations::DriverEquation;
@@ -173,3 +175,5 @@ TEST_F(LastProgramDrivers, ReadEveryGroupWithTheEquationsFlagFalse)
 }
 
 }  // namespace
+
+}  // namespace lastprogram_test

@@ -6,6 +6,8 @@
 
 #include "generated/eqprices_fixture.h"
 
+namespace m00021_test {
+
 namespace {
 
 using eqprices::PriceModel;
@@ -356,3 +358,5 @@ TEST_F(M00021, GeneratedTermsReadOnlyTheCoefficientsTheyList)
 }
 
 }  // namespace
+
+}  // namespace m00021_test

@@ -6,6 +6,8 @@
 
 #include "generated/eqprices_fixture.h"
 
+namespace m00022_test {
+
 namespace {
 
 using eqprices::PriceModel;
@@ -517,3 +519,5 @@ TEST_F(M00022, GeneratedTermsReadOnlyTheCoefficientsTheyList) {
 }
 
 } // namespace
+
+}  // namespace m00022_test

@@ -5,6 +5,8 @@
 
 #include "generated/eqprices_fixture.h"
 
+namespace m00023_test {
+
 namespace {
 
 using eqprices::PriceModel;
@@ -170,3 +172,5 @@ TEST_F(M00023, GeneratedTermsReadOnlyTheCoefficientsTheyList)
 }
 
 }  // namespace
+
+}  // namespace m00023_test

@@ -5,6 +5,8 @@
 
 #include "generated/eqprices_fixture.h"
 
+namespace m00024_test {
+
 namespace {
 
 using eqprices::PriceModel;
@@ -208,3 +210,5 @@ TEST_F(M00024, GeneratedTermsReadOnlyTheCoefficientsTheyList)
 }
 
 }  // namespace
+
+}  // namespace m00024_test

@@ -5,6 +5,8 @@
 
 #include "generated/eqprices_fixture.h"
 
+namespace m00025_test {
+
 namespace {
 
 using eqprices::PriceModel;
@@ -148,3 +150,5 @@ TEST_F(M00025, GeneratedTermsReadOnlyTheCoefficientsTheyList)
 }
 
 }  // namespace
+
+}  // namespace m00025_test

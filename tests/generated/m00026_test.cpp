@@ -4,6 +4,8 @@
 
 #include "generated/eqprices_fixture.h"
 
+namespace m00026_test {
+
 namespace {
 
 using eqprices::PriceModel;
@@ -168,3 +170,5 @@ TEST_F(M00026, GeneratedTermsReadOnlyTheCoefficientsTheyList)
 }
 
 }  // namespace
+
+}  // namespace m00026_test

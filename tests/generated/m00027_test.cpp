@@ -2,6 +2,8 @@
 // terms through subset 9, with recording executors.
 #include "generated/eqprices_fixture.h"
 
+namespace m00027_test {
+
 namespace {
 
 using eqprices::PriceModel;
@@ -108,3 +110,5 @@ TEST_F(M00027, RefusesAVariableThatDiffersFromItsSet)
 }
 
 }  // namespace
+
+}  // namespace m00027_test

@@ -2,6 +2,8 @@
 // 14, with recording executors.
 #include "generated/eqprices_fixture.h"
 
+namespace m00028_test {
+
 namespace {
 
 using eqprices::PriceModel;
@@ -111,3 +113,5 @@ TEST_F(M00028, RefusesAMapOutsideItsBigSet)
 }
 
 }  // namespace
+
+}  // namespace m00028_test

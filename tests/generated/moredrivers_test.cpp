@@ -6,6 +6,8 @@
 #include "generated/equations_fixture.h"
 #include "support/terminal_capture.h"
 
+namespace moredrivers_test {
+
 namespace {
 
 using generated::equations::DriverEquation;
@@ -179,3 +181,5 @@ TEST_F(MarketPriceAndTradeDrivers, RefuseAnEquationTableWithoutTheirEquations)
 }
 
 }  // namespace
+
+}  // namespace moredrivers_test

@@ -9,6 +9,8 @@
 #include "generated/equations_fixture.h"
 #include "support/nationalref.h"
 
+namespace nationalterms_test {
+
 namespace {
 
 using generated::equations::SubmatrixProcedure;
@@ -600,3 +602,5 @@ TEST_F(NationalDrivers, AVariableLetteredNGetsNoGeneratedRows)
 }
 
 }  // namespace
+
+}  // namespace nationalterms_test

@@ -14,6 +14,8 @@
 #include "generated/updates/updates.h"
 #include "support/recordingexecutors.h"
 
+namespace onevariableupdates_test {
+
 namespace {
 
 using namespace generated::updates;
@@ -318,3 +320,5 @@ TEST_F(OneVariableUpdateTest, FailingSlotStopsTheDriver)
 }
 
 }  // namespace
+
+}  // namespace onevariableupdates_test

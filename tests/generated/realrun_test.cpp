@@ -18,6 +18,8 @@
 #include "tables/memory.h"
 #include "tables/tables_fixture.h"
 
+namespace realrun_test {
+
 namespace {
 
 class RealRun : public TablesTest {
@@ -175,3 +177,5 @@ TEST_F(RealRun, AMissingHeaderEndsThePassWithTheReadersMessage)
 }
 
 }  // namespace
+
+}  // namespace realrun_test

@@ -11,6 +11,8 @@
 #include "generated/formulacheck.h"
 #include "generated/secondgroup/secondgroup.h"
 
+namespace secondgroup_reference_test {
+
 namespace {
 
 using namespace formulacheck;
@@ -753,3 +755,5 @@ TEST_F(SecondGroupReferenceTest, SecondKindSumsOfGAndH)
 }
 
 }  // namespace
+
+}  // namespace secondgroup_reference_test

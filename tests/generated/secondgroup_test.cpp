@@ -12,6 +12,8 @@
 #include "generated/firstgroup_fixture.h"
 #include "generated/secondgroup/secondgroup.h"
 
+namespace secondgroup_test {
+
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -328,3 +330,5 @@ TEST_F(SecondGroupTest, FailureInTheSecondDriverStopsItWithTraceLines)
 }
 
 }  // namespace
+
+}  // namespace secondgroup_test

@@ -18,6 +18,8 @@
 #include "support/recordingexecutors.h"
 #include "support/support.h"
 
+namespace secondupdates_test {
+
 namespace {
 
 using namespace generated::updates;
@@ -318,3 +320,5 @@ TEST_F(SecondUpdatesTest, FailingUpdateStopsTheSecondDriver)
 }
 
 }  // namespace
+
+}  // namespace secondupdates_test

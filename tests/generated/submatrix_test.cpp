@@ -8,6 +8,8 @@
 #include "generated/equations_fixture.h"
 #include "generated/shared/kernels.h"
 
+namespace submatrix_test {
+
 namespace {
 
 using eqfixture::EquationModel;
@@ -355,3 +357,5 @@ TEST_F(Submatrices, BadArgumentsAreRefusedBeforeAnyRow)
 }
 
 }  // namespace
+
+}  // namespace submatrix_test

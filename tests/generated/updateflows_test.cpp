@@ -15,6 +15,8 @@
 #include "generated/updates/updates.h"
 #include "support/recordingexecutors.h"
 
+namespace updateflows_test {
+
 namespace {
 
 using namespace generated::updates;
@@ -593,3 +595,5 @@ TEST_F(UpdateFlowTest, MissingDataWorkPositionIsRefused)
 }
 
 }  // namespace
+
+}  // namespace updateflows_test

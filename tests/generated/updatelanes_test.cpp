@@ -13,6 +13,8 @@
 #include "generated/edgevalues.h"
 #include "generated/updates/lanes.h"
 
+namespace updatelanes_test {
+
 namespace {
 
 using namespace generated::updates;
@@ -71,3 +73,5 @@ TEST(UpdateLanes, SpareLanesRepeatTheLastElement)
 }
 
 }  // namespace
+
+}  // namespace updatelanes_test

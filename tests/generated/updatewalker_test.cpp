@@ -11,6 +11,8 @@
 #include "generated/updates/updates.h"
 #include "support/recordingexecutors.h"
 
+namespace updatewalker_test {
+
 namespace {
 
 using namespace generated::updates;
@@ -123,3 +125,5 @@ TEST_F(UpdateWalkerTest, AnUnexpectedRecordEndsTheDriver)
 }
 
 }  // namespace
+
+}  // namespace updatewalker_test

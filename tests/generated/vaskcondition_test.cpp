@@ -26,6 +26,8 @@
 #include "support/vaskequations.h"
 #include "support/vaskmodel.h"
 
+namespace vaskcondition_test {
+
 namespace {
 
 using Dense = std::vector<std::vector<double>>;  // by rows
@@ -446,3 +448,5 @@ TEST(SensitivityRule, ShocksEveryWhollyExogenousVariableAndNamesTheComponentThat
 }
 
 }  // namespace
+
+}  // namespace vaskcondition_test

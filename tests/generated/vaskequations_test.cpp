@@ -30,6 +30,8 @@
 #include "support/vaskequations.h"
 #include "support/vaskmodel.h"
 
+namespace vaskequations_test {
+
 namespace {
 
 using vaskequations::SetTables;
@@ -751,3 +753,5 @@ TEST(VaskDescription, InventedTermsVaryWithTheData)
 }
 
 }  // namespace
+
+}  // namespace vaskequations_test

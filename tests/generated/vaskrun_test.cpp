@@ -26,6 +26,8 @@
 #include "support/vaskequations.h"
 #include "support/vaskmodel.h"
 
+namespace vaskrun_test {
+
 namespace {
 
 constexpr vaskfixture::DescriptionPart kParts[] = {vaskfixture::formulaSide, vaskequations::equationSide};
@@ -955,3 +957,4 @@ TEST_F(VaskRun, NoResultMovesByMoreThanFiftyTimesTheShock)
 
 }  // namespace
 
+}  // namespace vaskrun_test

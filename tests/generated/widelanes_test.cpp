@@ -15,6 +15,8 @@
 #include "generated/shared/widelanes.h"
 #include "generated/updates/lanes.h"
 
+namespace widelanes_test {
+
 #if defined(__x86_64__)
 
 namespace {
@@ -124,3 +126,5 @@ TEST(WideLanes, Avx2AndBaselineStepsGiveTheSameBitsAndFlags)
 }  // namespace
 
 #endif
+
+}  // namespace widelanes_test

@@ -5,6 +5,8 @@
 
 #include "harray_fixture.h"
 
+namespace blocked_test {
+
 namespace {
 
 class Blocked : public HarrayTest {};
@@ -107,3 +109,5 @@ TEST_F(Blocked, FailedWriteIsReported)
 }
 
 }  // namespace
+
+}  // namespace blocked_test

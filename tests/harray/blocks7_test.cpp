@@ -8,6 +8,8 @@
 
 #include "harray/blocks7.h"
 
+namespace blocks7_test {
+
 namespace {
 
 struct RunCase {
@@ -77,3 +79,5 @@ TEST(BlockRuns, CoverTheBlockInOrderAndJoinWhatFollowsOn)
 }
 
 }  // namespace
+
+}  // namespace blocks7_test

@@ -9,6 +9,8 @@
 #include "harray/modelrecords.h"
 #include "harray_fixture.h"
 
+namespace closenew_test {
+
 namespace {
 
 class CloseNew : public HarrayTest {
@@ -178,3 +180,5 @@ TEST_F(CloseNew, StopSaysNothingWhenThePolicyIsNotWarn)
 }
 
 }  // namespace
+
+}  // namespace closenew_test

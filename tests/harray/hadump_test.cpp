@@ -7,6 +7,8 @@
 
 #include "harray_fixture.h"
 
+namespace hadump_test {
+
 namespace {
 
 class Hadump : public HarrayTest {};
@@ -177,3 +179,5 @@ TEST_F(Hadump, FileThatIsNotThereIsAnError)
 }
 
 }  // namespace
+
+}  // namespace hadump_test

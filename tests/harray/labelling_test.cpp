@@ -7,6 +7,8 @@
 #include "harray/arrays7.h"
 #include "harray_fixture.h"
 
+namespace labelling_test {
+
 namespace {
 
 std::string name12(const std::string& s) { return s + std::string(12 - s.size(), ' '); }
@@ -269,3 +271,5 @@ TEST_F(Labelling, DamagedLabellingRecordsAreRefused)
 }
 
 }  // namespace
+
+}  // namespace labelling_test

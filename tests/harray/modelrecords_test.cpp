@@ -9,6 +9,8 @@
 #include "harray/modelrecords.h"
 #include "harray_fixture.h"
 
+namespace modelrecords_test {
+
 namespace {
 
 const std::vector<std::string> kForms = {"ha", "4b"};
@@ -738,3 +740,5 @@ TEST_F(ModelRecords, AModelWithoutSetsWritesEmptySetRecordsThatReadBack)
         unitio::close(unit, true);
     }
 }
+
+}  // namespace modelrecords_test

@@ -10,6 +10,8 @@
 #include "harray/arrays7.h"
 #include "harray_fixture.h"
 
+namespace read_arrays_test {
+
 namespace {
 
 const Dims7 kOnes{1, 1, 1, 1, 1, 1, 1};
@@ -514,3 +516,5 @@ TEST_F(DamagedArrays, GiveAnErrorStatusNeverACrash)
 }
 
 }  // namespace
+
+}  // namespace read_arrays_test

@@ -7,6 +7,8 @@
 #include "harray/arrays7.h"
 #include "harray_fixture.h"
 
+namespace read_blocked_test {
+
 namespace {
 
 class ReadBlocked : public HarrayTest {};
@@ -141,3 +143,5 @@ TEST_F(ReadBlocked, CallerArgumentsAreCheckedBeforeAnyRead)
 }
 
 }  // namespace
+
+}  // namespace read_blocked_test

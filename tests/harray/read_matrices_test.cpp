@@ -8,6 +8,8 @@
 
 #include "harray_fixture.h"
 
+namespace read_matrices_test {
+
 namespace {
 
 struct Damage {
@@ -369,3 +371,5 @@ TEST_F(ReadMatrices, EveryTruncationAndEveryDamagedByteIsHandled)
 }
 
 }  // namespace
+
+}  // namespace read_matrices_test

@@ -7,6 +7,8 @@
 
 #include "harray_fixture.h"
 
+namespace rhmd1h_test {
+
 namespace {
 
 class SizeByWriteType : public HarrayTest {
@@ -102,3 +104,5 @@ TEST_F(SizeByWriteType, FailuresNameTheHeaderBeforeTheTrace)
 }
 
 }  // namespace
+
+}  // namespace rhmd1h_test

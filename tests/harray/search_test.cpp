@@ -7,6 +7,8 @@
 
 #include "harray_fixture.h"
 
+namespace search_test {
+
 namespace {
 
 class Search : public HarrayTest {
@@ -469,3 +471,5 @@ TEST_F(Search, AFileRewrittenBehindTheUnitIsSearchedAsItIsNow)
         closeFile(unit);
     }
 }
+
+}  // namespace search_test

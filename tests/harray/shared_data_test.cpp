@@ -10,6 +10,8 @@
 #include "harray/arrays7.h"
 #include "harray_fixture.h"
 
+namespace shared_data_test {
+
 namespace {
 
 // One array as read straight from the bytes, without the system's readers.
@@ -293,3 +295,5 @@ TEST_F(SharedData, HadumpRefusesDamagedCopies)
 }
 
 }  // namespace
+
+}  // namespace shared_data_test

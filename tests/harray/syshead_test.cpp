@@ -11,6 +11,8 @@
 #include "harray/modelrecords.h"
 #include "harray_fixture.h"
 
+namespace syshead_test {
+
 namespace {
 
 class SystemHeaders : public HarrayTest {
@@ -545,3 +547,5 @@ TEST_F(SystemHeaders, EveryArrayOfRealFilesIsCopiedRecordForRecord)
 }
 
 }  // namespace
+
+}  // namespace syshead_test

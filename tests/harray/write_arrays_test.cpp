@@ -9,6 +9,8 @@
 #include "harray/arrays7.h"
 #include "harray_fixture.h"
 
+namespace write_arrays_test {
+
 namespace {
 
 struct Block {
@@ -396,3 +398,5 @@ TEST_F(WriteArrays, EchoLinesOfArraysWrittenAndReadFollowTheSetting)
 }
 
 }  // namespace
+
+}  // namespace write_arrays_test

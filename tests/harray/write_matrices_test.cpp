@@ -6,6 +6,8 @@
 
 #include "harray_fixture.h"
 
+namespace write_matrices_test {
+
 namespace {
 
 constexpr int kDataStart = 32;  // lead, KREC, M, N, r1, r2, c1, c2
@@ -287,3 +289,5 @@ TEST_F(WriteMatrices, FailedHeaderWriteIsReported)
 }
 
 }  // namespace
+
+}  // namespace write_matrices_test

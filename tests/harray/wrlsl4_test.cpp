@@ -6,6 +6,8 @@
 #include "harray/modelrecords.h"
 #include "harray_fixture.h"
 
+namespace wrlsl4_test {
+
 namespace {
 
 // Three variables: 2 components with levels, 2 without, 1 with; the condensed components
@@ -157,3 +159,5 @@ TEST_F(LevelsResults, Refusals)
     // What was written before the failure stays: the four sections before STLV.
     EXPECT_EQ(headers(), (std::vector<std::string>{"LV61", "LVOK", "LINS", "LEVB", "LEVA"}));
 }
+
+}  // namespace wrlsl4_test

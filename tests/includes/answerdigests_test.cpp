@@ -45,6 +45,8 @@
 #include "support/vaskequations.h"
 #include "support/vaskmodel.h"
 
+namespace answerdigests_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -475,3 +477,5 @@ TEST(AnswerDigests, TheSyntheticDescriptionsRunsWriteTheSameSolutionUpdatedDataA
 }
 
 }  // namespace
+
+}  // namespace answerdigests_test

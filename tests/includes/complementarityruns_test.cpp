@@ -15,6 +15,8 @@
 #include "includes/loopnest.h"
 #include "tables/memory.h"
 
+namespace complementarityruns_test {
+
 namespace {
 
 class ComplementarityRuns : public MessageTest {
@@ -216,3 +218,5 @@ TEST_F(ComplementarityRuns, TheSubintervalLoopEndsAfterAnApproximateRunWithoutAc
 }
 
 }  // namespace
+
+}  // namespace complementarityruns_test

@@ -8,6 +8,8 @@
 #include "includes/economy_answer.h"
 #include "includes/economy_levels.h"
 
+namespace economy_levels_test {
+
 namespace {
 
 using economylevels::Closure;
@@ -72,3 +74,5 @@ TEST(EconomyLevels, RefusesClosuresWithoutAnAnswer)
 }
 
 }  // namespace
+
+}  // namespace economy_levels_test

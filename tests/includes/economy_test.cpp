@@ -10,6 +10,8 @@
 #include "includes/economy_fixture.h"
 #include "support/hareader.h"
 
+namespace economy_test {
+
 namespace {
 
 using economy::kFactorPayments;
@@ -296,3 +298,5 @@ TEST_F(EconomyRun, TheInformationFilesAskedForShowTheClosure)
 }
 
 }  // namespace
+
+}  // namespace economy_test

@@ -20,6 +20,8 @@
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 
+namespace economyequations_test {
+
 namespace {
 
 using namespace economy;
@@ -160,3 +162,5 @@ TEST_F(EconomyEquations, ShockedColumnsGoToTheRightHandSideOfEverySubtotalTheyBe
 }
 
 }  // namespace
+
+}  // namespace economyequations_test

@@ -14,6 +14,8 @@
 #include "includes/economy_fixture.h"
 #include "support/hareader.h"
 
+namespace economyquota_test {
+
 namespace {
 
 constexpr double kLabourShock = 10.0;
@@ -125,3 +127,5 @@ TEST_F(EconomyQuota, AShockedDummyVariableIsRefused)
 }
 
 }  // namespace
+
+}  // namespace economyquota_test

@@ -15,6 +15,8 @@
 #include "includes/wholerun.h"
 #include "support/hareader.h"
 
+namespace economysimulation_test {
+
 namespace {
 
 using Results = std::map<std::string, std::vector<double>>;
@@ -297,3 +299,5 @@ TEST_F(EconomySimulation, AStoreStartedTinyGrowsKeepingEveryEntry)
     EXPECT_TRUE(shows(r.output, "[YQSVRAMNZ. Reallocated MMNZ=148, MMNZ1=148.]"));
     EXPECT_LT(largestRelativeError(solution(), exact()), 1e-5) << describe(solution(), exact());
 }
+
+}  // namespace economysimulation_test

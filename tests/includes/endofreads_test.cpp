@@ -4,6 +4,8 @@
 
 #include "includes/economy_fixture.h"
 
+namespace endofreads_test {
+
 namespace {
 
 TEST_F(EconomyRun, AnEquationsFileOfOtherSetSizesIsRefusedAfterThePreliminaryPass)
@@ -26,3 +28,5 @@ TEST_F(EconomyRun, AnEquationsFileOfOtherSetSizesIsRefusedAfterThePreliminaryPas
 }
 
 }  // namespace
+
+}  // namespace endofreads_test

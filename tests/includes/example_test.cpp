@@ -13,6 +13,8 @@
 #include "includes/economy_fixture.h"
 #include "includes/economy_levels.h"
 
+namespace example_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -92,3 +94,5 @@ TEST_F(ShippedExample, RunsAsTheReadmeSaysAndAgreesWithTheLevelsAnswer)
 }
 
 }  // namespace
+
+}  // namespace example_test

@@ -33,6 +33,8 @@
 #include "includes/economy_levels.h"
 #include "support/hareader.h"
 
+namespace guideexamples_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -426,3 +428,5 @@ TEST(GuideExamples, EveryExampleFileIsRun)
 }
 
 }  // namespace
+
+}  // namespace guideexamples_test

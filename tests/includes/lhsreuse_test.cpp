@@ -12,6 +12,8 @@
 #include "includes/economy_fixture.h"
 #include "support/hareader.h"
 
+namespace lhsreuse_test {
+
 namespace {
 
 constexpr const char* kAutomatic = "method = gragg ;\nsteps = 2 4 6 ;\nautomatic accuracy = yes ;\n";
@@ -119,3 +121,5 @@ TEST_F(LhsReuse, AnEquationsFileThatDoesNotFitTheBcvFileIsRefused)
 }
 
 }  // namespace
+
+}  // namespace lhsreuse_test

@@ -12,6 +12,8 @@
 #include "includes/program_fixture.h"
 #include "support/auxwriter.h"
 
+namespace loadmodel_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -171,3 +173,5 @@ TEST_F(ModelLoad, ASimulationModelTranslatedWithOtherSettingsIsRefused)
 }
 
 }  // namespace
+
+}  // namespace loadmodel_test

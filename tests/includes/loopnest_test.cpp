@@ -11,6 +11,8 @@
 #include "foundation/optionrecords.h"
 #include "includes/loopnest.h"
 
+namespace loopnest_test {
+
 namespace {
 
 TEST(SubintervalFractions, TileTheWholeWithALastEndOfExactlyOne)
@@ -168,3 +170,5 @@ TEST_F(NewtonRepeat, ACorrectionThatWasNotDueIsAnInternalError)
 }
 
 }  // namespace
+
+}  // namespace loopnest_test

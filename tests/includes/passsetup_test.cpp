@@ -5,6 +5,8 @@
 
 #include "includes/economy_fixture.h"
 
+namespace passsetup_test {
+
 namespace {
 
 // The nonzeros the equations of each later pass stored, in order.
@@ -55,3 +57,5 @@ TEST_F(EconomyRun, ZeroEntriesAreKeptOnLaterStepsOnlyWhenAsked)
         EXPECT_EQ(storedNonzeros(r.output), std::vector<std::string>{c.nonzeros}) << r.output;
     }
 }
+
+}  // namespace passsetup_test

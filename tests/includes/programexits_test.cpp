@@ -10,6 +10,8 @@
 #include "includes/economy_fixture.h"
 #include "support/hareader.h"
 
+namespace programexits_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -320,3 +322,5 @@ TEST_F(ProgramExits, ResultsFailures)
 }
 
 }  // namespace
+
+}  // namespace programexits_test

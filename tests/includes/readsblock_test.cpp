@@ -8,6 +8,8 @@
 #include "foundation/message_fixture.h"
 #include "includes/passes.h"
 
+namespace readsblock_test {
+
 namespace {
 
 class ExtraActionFile : public MessageTest {
@@ -65,3 +67,4 @@ TEST_F(ExtraActionFile, ARecordTooShortForAKindIsAReadError)
 
 }  // namespace
 
+}  // namespace readsblock_test

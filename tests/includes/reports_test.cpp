@@ -7,6 +7,8 @@
 #include "includes/economy_fixture.h"
 #include "support/hareader.h"
 
+namespace reports_test {
+
 namespace {
 
 constexpr const char* kEnded = "(The program terminated with an error.)";
@@ -93,3 +95,5 @@ TEST_F(EconomyRun, AStoreThatHadToGrowBringsTheAdviceToStartItLarger)
 }
 
 }  // namespace
+
+}  // namespace reports_test

@@ -21,6 +21,8 @@
 #include "includes/runstate.h"
 #include "includes/stepend.h"
 
+namespace runcontext_test {
+
 namespace {
 
 // Sets one word of a record through its old name, and tells whether the word reached the
@@ -178,3 +180,5 @@ TEST(RunContext, StartPhasesActOnTheRecordsTheyAreHanded)
 }
 
 }  // namespace
+
+}  // namespace runcontext_test

@@ -9,6 +9,8 @@
 
 #include "includes/program_fixture.h"
 
+namespace runstate_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -188,3 +190,5 @@ TEST_F(ProgramRun, AtTheTerminalAFailedCheckAsksAgain)
 }
 
 }  // namespace
+
+}  // namespace runstate_test

@@ -9,6 +9,8 @@
 #include "model/stores/updatenames.h"
 #include "model/store_fixture.h"
 
+namespace services_test {
+
 namespace {
 
 using ServicesTest = StoreTest;
@@ -119,3 +121,5 @@ TEST_F(ServicesTest, PostSimulationLettersComeFromTheTablesAndNoItemIsNo)
 }
 
 }  // namespace
+
+}  // namespace services_test

@@ -5,6 +5,8 @@
 
 #include "includes/program_fixture.h"
 
+namespace setup_test {
+
 namespace {
 
 constexpr const char* kSteps = "method = gragg ;\nsteps = 2 4 6 ;\n";
@@ -32,3 +34,5 @@ TEST_F(ProgramRun, SubintervalSolutionOptionsNeedOneSubinterval)
 }
 
 }  // namespace
+
+}  // namespace setup_test

@@ -9,6 +9,8 @@
 #include "includes/economy_fixture.h"
 #include "support/hareader.h"
 
+namespace singularlhs_test {
+
 namespace {
 
 constexpr const char* kSingularClosure =
@@ -68,3 +70,5 @@ TEST_F(SingularLhs, ANumericallySingularFirstPassEndsTheRunEvenUnderAutomaticAcc
 }
 
 }  // namespace
+
+}  // namespace singularlhs_test

@@ -5,6 +5,8 @@
 
 #include "includes/economy_fixture.h"
 
+namespace solutiontop_test {
+
 namespace {
 
 // The number the chooser reports for the cumulatively-retained endogenous components.
@@ -60,3 +62,5 @@ TEST_F(EconomyRun, ARunWithoutAVerbalDescriptionStopsBeforeItsFirstSolve)
 }
 
 }  // namespace
+
+}  // namespace solutiontop_test

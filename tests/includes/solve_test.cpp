@@ -6,6 +6,8 @@
 
 #include "includes/economy_fixture.h"
 
+namespace solve_test {
+
 namespace {
 
 std::vector<std::string> backsolves(const std::string& output)
@@ -66,3 +68,5 @@ TEST_F(EconomyRun, TheBacksolveOfASubintervalNamesIt)
 }
 
 }  // namespace
+
+}  // namespace solve_test

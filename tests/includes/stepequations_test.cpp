@@ -10,6 +10,8 @@
 #include "includes/economy_fixture.h"
 #include "support/hareader.h"
 
+namespace stepequations_test {
+
 namespace {
 
 using economy::kFactorPayments;
@@ -102,3 +104,5 @@ TEST_F(EconomyRun, TheEquationsRunOnEverySimulationPassAfterTheStoreIsReady)
 }
 
 }  // namespace
+
+}  // namespace stepequations_test

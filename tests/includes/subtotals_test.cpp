@@ -9,6 +9,8 @@
 #include "includes/economy_fixture.h"
 #include "support/hareader.h"
 
+namespace subtotals_test {
+
 namespace {
 
 constexpr const char* kTwoSubtotals =
@@ -110,3 +112,5 @@ TEST_F(EconomyRun, TheSubtotalColumnsOnTheSolutionFileAddUpToTheTotal)
 }
 
 }  // namespace
+
+}  // namespace subtotals_test

@@ -17,6 +17,8 @@
 #include "support/habytes.h"
 #include "support/hareader.h"
 
+namespace wholeruns_damaged_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -412,3 +414,5 @@ TEST_F(DamagedInputs, ABcvFileWhoseCountClaimsMoreThanItHoldsIsRefused)
 }
 
 }  // namespace
+
+}  // namespace wholeruns_damaged_test

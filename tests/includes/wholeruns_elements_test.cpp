@@ -15,6 +15,8 @@
 #include "support/hareader.h"
 #include "support/support.h"
 
+namespace wholeruns_elements_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -171,3 +173,5 @@ const std::vector<Row> kElementsNotInTheSet = {
 WHOLE_RUN_TABLE(ElementsNotInTheSet, kElementsNotInTheSet);
 
 }  // namespace
+
+}  // namespace wholeruns_elements_test

@@ -17,6 +17,8 @@
 #include "includes/wholerun.h"
 #include "support/hareader.h"
 
+namespace wholeruns_extrapolation_test {
+
 namespace {
 
 using economylevels::Results;
@@ -336,3 +338,5 @@ TEST_F(ExtrapolationRuns, ALevelReachingZeroAtASubintervalsEndIsRefusedBeforeThe
 }
 
 }  // namespace
+
+}  // namespace wholeruns_extrapolation_test

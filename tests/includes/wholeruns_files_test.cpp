@@ -20,6 +20,8 @@
 #include "includes/economy_fixture.h"
 #include "includes/wholerun.h"
 
+namespace wholeruns_files_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -849,3 +851,5 @@ TEST_F(FilesOfARun, AStopSignalEndsTheRunWithOnlyCompleteOutputs)
 }
 
 }  // namespace
+
+}  // namespace wholeruns_files_test

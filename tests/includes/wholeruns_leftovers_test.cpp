@@ -4,6 +4,8 @@
 // the data it kept for a later subinterval and an empty automatic-accuracy log.
 #include "includes/wholerun.h"
 
+namespace wholeruns_leftovers_test {
+
 namespace {
 
 using wholerun::Row;
@@ -69,3 +71,5 @@ const std::vector<Row> kInaccurateRuns = {
 WHOLE_RUN_TABLE(InaccurateRuns, kInaccurateRuns);
 
 }  // namespace
+
+}  // namespace wholeruns_leftovers_test

@@ -14,6 +14,8 @@
 
 #include "includes/wholerun.h"
 
+namespace wholeruns_limits_test {
+
 namespace {
 
 using economy::SalesLimit;
@@ -346,3 +348,5 @@ const std::vector<Row> kLimits = {
 WHOLE_RUN_TABLE(Limits, kLimits);
 
 }  // namespace
+
+}  // namespace wholeruns_limits_test

@@ -14,6 +14,8 @@
 #include "support/economy.h"
 #include "support/hareader.h"
 
+namespace wholeruns_lufiles_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -283,3 +285,5 @@ TEST_F(FailingRuns, ShowTheirStatusOnceAndLeaveNoWorkFile)
 }
 
 }  // namespace
+
+}  // namespace wholeruns_lufiles_test

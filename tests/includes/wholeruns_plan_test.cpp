@@ -21,6 +21,8 @@
 #include "includes/economy_fixture.h"
 #include "includes/wholerun.h"
 
+namespace wholeruns_plan_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -359,3 +361,5 @@ TEST_F(RunsSharingAnOutput, AStaleClaimIsRemovedAndAFileInItsPlaceIsLeftAlone)
 }
 
 }  // namespace
+
+}  // namespace wholeruns_plan_test

@@ -13,6 +13,8 @@
 #include "support/hareader.h"
 #include "support/support.h"
 
+namespace wholeruns_sets_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -216,3 +218,5 @@ TEST_F(BeyondTheRangeOfAReal, TheUsersNumberIsRefusedWhereItStands)
 }
 
 }  // namespace
+
+}  // namespace wholeruns_sets_test

@@ -19,6 +19,8 @@
 #include "includes/economy_fixture.h"
 #include "includes/wholerun.h"
 
+namespace wholeruns_signals_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -374,3 +376,5 @@ TEST_F(OutputsOfARun, AnOutputNamedByALinkIsWrittenThroughIt)
 }
 
 }  // namespace
+
+}  // namespace wholeruns_signals_test

@@ -18,6 +18,8 @@
 #include "support/hareader.h"
 #include "support/support.h"
 
+namespace wholeruns_statements_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -313,3 +315,5 @@ const std::vector<Row> kCoefficientValueRows = {
 WHOLE_RUN_TABLE(CoefficientValues, kCoefficientValueRows);
 
 }  // namespace
+
+}  // namespace wholeruns_statements_test

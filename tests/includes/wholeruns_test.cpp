@@ -11,6 +11,8 @@
 #include "support/economy.h"
 #include "support/hareader.h"
 
+namespace wholeruns_test {
+
 namespace {
 
 using wholerun::kOutputs;
@@ -339,3 +341,5 @@ TEST(WholeRunTables, EveryStatementTemplateAppearsInAWholeRun)
 }
 
 }  // namespace
+
+}  // namespace wholeruns_test

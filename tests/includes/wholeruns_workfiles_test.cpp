@@ -14,6 +14,8 @@
 #include "includes/economy_fixture.h"
 #include "includes/wholerun.h"
 
+namespace wholeruns_workfiles_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -265,3 +267,5 @@ TEST_F(RunsAtOnce, AReadOnlyFolderGivesTheSystemsReason)
 }
 
 }  // namespace
+
+}  // namespace wholeruns_workfiles_test

@@ -8,6 +8,8 @@
 #include "model/executors/executors.h"
 #include "support/terminal_capture.h"
 
+namespace arithreports_test {
+
 namespace {
 
 // The terminal text without the blank each line starts with and without trailing blanks.
@@ -129,3 +131,5 @@ TEST(ZeroDivideReport, WritesOnlyTheCountsAboveZeroInTheFormulaOrWarningForm)
 }
 
 }  // namespace
+
+}  // namespace arithreports_test

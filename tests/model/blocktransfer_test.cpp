@@ -10,6 +10,8 @@
 #include "model/executors/executors.h"
 #include "support/terminal_capture.h"
 
+namespace blocktransfer_test {
+
 namespace {
 
 const Dims7 kOnes{1, 1, 1, 1, 1, 1, 1};
@@ -149,3 +151,5 @@ TEST(BlockCopy, IntegersMoveUnchangedThroughTheSameRules)
 }
 
 }  // namespace
+
+}  // namespace blocktransfer_test

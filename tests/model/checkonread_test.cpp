@@ -7,6 +7,8 @@
 
 #include "model/readwrite_fixture.h"
 
+namespace checkonread_test {
+
 namespace {
 
 // One argument of the array on the file: a set with its element names, or one element.
@@ -180,3 +182,5 @@ TEST_F(CheckOnRead, ArraysWithoutLabelsAreNeverChecked)
 }
 
 }  // namespace
+
+}  // namespace checkonread_test

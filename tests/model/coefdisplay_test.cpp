@@ -11,6 +11,8 @@
 #include "model/executors/internal.h"
 #include "model/readwrite_fixture.h"
 
+namespace coefdisplay_test {
+
 namespace {
 
 class DisplayTest : public ExecutorTest {
@@ -179,3 +181,5 @@ TEST_F(DisplayTest, WithoutNewPagesADisplayGoesOnFromTheCallersPageAndLine)
 }
 
 }  // namespace
+
+}  // namespace coefdisplay_test

@@ -10,6 +10,8 @@
 #include "model/stores/coefnames.h"
 #include "model/store_fixture.h"
 
+namespace coefstore_test {
+
 namespace {
 
 using CoefficientTest = StoreTest;
@@ -423,3 +425,5 @@ TEST_F(CoefficientTest, SetSizesShorterThanSet17AreAParameterProblem)
 }
 
 }  // namespace
+
+}  // namespace coefstore_test

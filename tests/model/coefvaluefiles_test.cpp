@@ -11,6 +11,8 @@
 #include "includes/runstate.h"
 #include "model/readwrite_fixture.h"
 
+namespace coefvaluefiles_test {
+
 namespace {
 
 class CoefficientValueFilesTest : public ExecutorTest {
@@ -169,3 +171,5 @@ TEST_F(CoefficientValueFilesTest, RefusesUnknownActionsAndCoefficientsKeptOutOfM
     zvinc1::csow(23) = 1;
     EXPECT_EQ(call("none", "slc"), "E-CSCALC,CSOW mismatch");
 }
+
+}  // namespace coefvaluefiles_test

@@ -15,6 +15,8 @@
 #include "support/support.h"
 #include "support/terminal_capture.h"
 
+namespace equationrows_test {
+
 namespace {
 
 struct Entry {
@@ -268,3 +270,5 @@ TEST(EquationRows, CountReportsNameTheLhsAndShockSides)
 }
 
 }  // namespace
+
+}  // namespace equationrows_test

@@ -3,6 +3,8 @@
 // record that chooses a subset executor, and the refusals of damaged records.
 #include "model/setexec_fixture.h"
 
+namespace extraactions_test {
+
 namespace {
 
 using exsfixture::ComplementSubset;
@@ -222,3 +224,5 @@ TEST_F(ExtraActions, UnknownActionsAndKindsAreInternalErrors)
 }
 
 }  // namespace
+
+}  // namespace extraactions_test

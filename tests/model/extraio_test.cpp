@@ -6,6 +6,8 @@
 #include "model/readwrite_fixture.h"
 #include "support/exswriter.h"
 
+namespace extraio_test {
+
 namespace {
 
 using auxfixture::IoStatement;
@@ -54,3 +56,5 @@ TEST_F(ExecutorTest, ExtraReadWriteAndDisplayActionsRunInOrderUpToTheEnd)
 }
 
 }  // namespace
+
+}  // namespace extraio_test

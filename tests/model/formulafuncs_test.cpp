@@ -7,6 +7,8 @@
 
 #include "model/executors/executors.h"
 
+namespace formulafuncs_test {
+
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -47,3 +49,5 @@ TEST(FormulaFunctions, NormalDistribution)
 }
 
 }  // namespace
+
+}  // namespace formulafuncs_test

@@ -13,6 +13,8 @@
 #include "support/support.h"
 #include "support/terminal_capture.h"
 
+namespace gamsoutput_test {
+
 namespace {
 
 // Sets 1 COM (2 elements), 2 REG (3), 3 EMPTY (0), 4 UNK (elements not known).
@@ -233,3 +235,5 @@ TEST(SetOutput, AllSetsGetHeadersThatNoElementHeaderClaims)
 }
 
 }  // namespace
+
+}  // namespace gamsoutput_test

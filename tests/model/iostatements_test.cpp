@@ -12,6 +12,8 @@
 #include "model/readwrite_fixture.h"
 #include "support/textmatch.h"
 
+namespace iostatements_test {
+
 namespace {
 
 using auxfixture::IoStatement;
@@ -664,3 +666,5 @@ TEST_F(ExecutorTest, UpdateModeWritesRunOnTheLastPassOnlyAndMustBeWritesToTheNex
         }
     }
 }
+
+}  // namespace iostatements_test

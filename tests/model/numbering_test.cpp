@@ -8,6 +8,8 @@
 #include "support/terminal_capture.h"
 #include "model/executors/executors.h"
 
+namespace numbering_test {
+
 namespace {
 
 TextArray lettersOf(const std::string& letters)
@@ -61,3 +63,5 @@ TEST(Numbering, RefusesAnyOtherLetterAndMoreItemsThanTheListsHold)
 }
 
 }  // namespace
+
+}  // namespace numbering_test

@@ -9,6 +9,8 @@
 #include "includes/runstate.h"
 #include "model/readwrite_fixture.h"
 
+namespace setcoefficients_test {
+
 namespace {
 
 // SET statements of the model take the integer coefficients of their sizes and ranges from
@@ -80,3 +82,5 @@ TEST_F(ExecutorTest, RankedSetOrdersTheNamesByTheCoefficientsValuesInTheStore)
 }
 
 }  // namespace
+
+}  // namespace setcoefficients_test

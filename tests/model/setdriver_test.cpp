@@ -9,6 +9,8 @@
 #include "support/statementdriver.h"
 #include "tables/tables_fixture.h"
 
+namespace setdriver_test {
+
 namespace {
 
 using auxfixture::Model;
@@ -237,3 +239,5 @@ TEST_F(SmallModelSets, OtherPassesConsumeEveryStatementAndDoNothing)
 }
 
 }  // namespace
+
+}  // namespace setdriver_test

@@ -4,6 +4,8 @@
 // limits and the refusal of damaged statement records.
 #include "model/setexec_fixture.h"
 
+namespace setexec_test {
+
 namespace {
 
 using auxfixture::SetStatement;
@@ -525,3 +527,5 @@ TEST_F(SetExecutor, ExtraSetSizeComesFromTheCoefficientsPlaceInMemory)
 }
 
 }  // namespace
+
+}  // namespace setexec_test

@@ -20,6 +20,8 @@
 #include "support/support.h"
 #include "support/terminal_capture.h"
 
+namespace simpleform_test {
+
 namespace {
 
 // One description as the translator writes it.
@@ -510,3 +512,5 @@ TEST(SimpleForm, SplitModeAgreesWithTheEvaluatorOnRandomDescriptions)
     EXPECT_GT(shocked, 100);
     EXPECT_GT(kept, 100);
 }
+
+}  // namespace simpleform_test

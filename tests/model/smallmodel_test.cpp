@@ -11,6 +11,8 @@
 #include "tables/memory.h"
 #include "tables/tables_fixture.h"
 
+namespace smallmodel_test {
+
 namespace {
 
 class SmallModelStatements : public TablesTest {
@@ -202,3 +204,5 @@ TEST_F(SmallModelStatements, TheDataFileHoldsTheReadsOfTheModelLabelledOverItsSe
 }
 
 }  // namespace
+
+}  // namespace smallmodel_test

@@ -15,6 +15,8 @@
 #include "support/support.h"
 #include "support/terminal_capture.h"
 
+namespace stepupdate_test {
+
 namespace {
 
 // Declared 3 x 2, updated over 2 x 2: the third row is never touched.
@@ -157,3 +159,5 @@ TEST(StepUpdate, FaultsLeaveTheUpdateArrayAsItWas)
 }
 
 }  // namespace
+
+}  // namespace stepupdate_test

@@ -10,6 +10,8 @@
 #include "model/stores/varnames.h"
 #include "support/support.h"
 
+namespace storenames_test {
+
 namespace {
 
 using testing_support::TempDir;
@@ -41,3 +43,5 @@ TEST(StoreNames, EachNameIsTheArrayOfItsNumber)
 }
 
 }  // namespace
+
+}  // namespace storenames_test

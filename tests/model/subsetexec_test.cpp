@@ -3,6 +3,8 @@
 // checks, the pool checks made before any word is written, and the pass rules.
 #include "model/setexec_fixture.h"
 
+namespace subsetexec_test {
+
 namespace {
 
 using auxfixture::SubsetStatement;
@@ -237,3 +239,5 @@ TEST_F(SubsetExecutor, DamagedDataHeadersAreRefusedNamingTheHeader)
 }
 
 }  // namespace
+
+}  // namespace subsetexec_test

@@ -11,6 +11,8 @@
 #include "model/executors/executors.h"
 #include "support/support.h"
 
+namespace textcomments_test {
+
 namespace {
 
 std::string commentBlock(const char* name, int32_t narg, std::array<int32_t, 7> sets, std::array<int32_t, 7> sizes,
@@ -53,3 +55,5 @@ TEST(TextComments, TitleUnderlinedWithSizeAndLabel)
 }
 
 }  // namespace
+
+}  // namespace textcomments_test

@@ -6,6 +6,8 @@
 
 #include "model/setexec_fixture.h"
 
+namespace transfer_test {
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -177,3 +179,5 @@ TEST_F(Transfer, RefusalsAndPassesWithoutEffect)
 }
 
 }  // namespace
+
+}  // namespace transfer_test

@@ -6,6 +6,8 @@
 #include "model/stores/updatenames.h"
 #include "model/store_fixture.h"
 
+namespace updatestore_test {
+
 namespace {
 
 using UpdateTest = StoreTest;
@@ -119,3 +121,5 @@ TEST_F(UpdateTest, RefusesAVectorShorterThanTheArray)
 }
 
 }  // namespace
+
+}  // namespace updatestore_test

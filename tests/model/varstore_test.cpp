@@ -5,6 +5,8 @@
 #include "model/stores/varnames.h"
 #include "model/store_fixture.h"
 
+namespace varstore_test {
+
 namespace {
 
 class VariableTest : public StoreTest {
@@ -235,3 +237,5 @@ TEST_F(VariableTest, RunBeyondTheDeclaredVectorIsRefused)
 }
 
 }  // namespace
+
+}  // namespace varstore_test

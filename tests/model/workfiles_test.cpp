@@ -12,6 +12,8 @@
 #include "model/readwrite_fixture.h"
 #include "tables/tables.h"
 
+namespace workfiles_test {
+
 namespace {
 
 class WorkFiles : public ExecutorTest {
@@ -335,3 +337,5 @@ TEST_F(WorkFiles, ReportsWhichFileItWritesOrReads)
 }
 
 }  // namespace
+
+}  // namespace workfiles_test

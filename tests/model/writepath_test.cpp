@@ -11,6 +11,8 @@
 #include "harray/modelrecords.h"
 #include "model/readwrite_fixture.h"
 
+namespace writepath_test {
+
 namespace {
 
 using auxfixture::IoStatement;
@@ -334,3 +336,5 @@ TEST_F(WritePathTest, WritesThatCannotBeMadeStopWithTheirMessage)
         EXPECT_EQ(run(1), c.status) << terminal.text();
     }
 }
+
+}  // namespace writepath_test

@@ -11,6 +11,8 @@
 #include "includes/runstate.h"
 #include "model/readwrite_fixture.h"
 
+namespace writevalues_test {
+
 namespace {
 
 class WriteValuesTest : public ExecutorTest {
@@ -168,3 +170,5 @@ TEST_F(WriteValuesTest, RefusesRequestsThatNameNothingItCanWrite)
         EXPECT_EQ(s.trimmedStr(), c.status) << c.program << " " << c.type << " " << c.number << " " << c.to;
     }
 }
+
+}  // namespace writevalues_test

@@ -10,6 +10,8 @@
 #include "support/hareader.h"
 #include "tables/modeltables.h"
 
+namespace avcfile_test {
+
 namespace {
 
 // Coefficients: 1 "FLOWS" real over REG x COM (2 x 3); 2 "CODES" integer over REG;
@@ -127,3 +129,5 @@ TEST_F(AvcFile, RefusesAMissingUdcFileAndSizesThatDifferFromTheSets)
 }
 
 }  // namespace
+
+}  // namespace avcfile_test

@@ -21,6 +21,8 @@
 #include "tables/memory.h"
 #include "tables/tables_fixture.h"
 
+namespace cpprocess_test {
+
 namespace {
 
 constexpr double kSwitch = 2.0 / 3.0;
@@ -542,3 +544,5 @@ TEST_F(SubsetQuota, ElementsOutOfOrderAreRefusedWithTheirExplanation)
 }
 
 }  // namespace
+
+}  // namespace cpprocess_test

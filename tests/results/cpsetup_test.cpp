@@ -13,6 +13,8 @@
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 
+namespace cpsetup_test {
+
 namespace {
 
 // Two complementarities, "C1" and "TARIFFQUOTA".
@@ -310,3 +312,5 @@ TEST(ComplementarityClosureLists, RebuiltFromTheApproximateRunsMarks)
 }
 
 }  // namespace
+
+}  // namespace cpsetup_test

@@ -16,6 +16,8 @@
 #include "results/complementarity.h"
 #include "tables/modeltables.h"
 
+namespace cpstates_test {
+
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -405,3 +407,5 @@ TEST_F(RedoneSteps, AcceptedStepsAdvanceAndTheLastOneNeverOvershoots)
 }
 
 }  // namespace
+
+}  // namespace cpstates_test

@@ -11,6 +11,8 @@
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 
+namespace cumulative_test {
+
 namespace {
 
 // Variables: v1 condensed (3 components), v2 backsolved (2), v3 condensed (2), all
@@ -216,3 +218,5 @@ TEST_F(Cumulative, RefusesAMismatchedRetainedTotalAndAnUnexpectedSubtotalNumber)
 }
 
 }  // namespace
+
+}  // namespace cumulative_test

@@ -19,6 +19,8 @@
 #include "support/hareader.h"
 #include "tables/modeltables.h"
 
+namespace extrapupdate_test {
+
 namespace {
 
 // Sets REG (north, south) and COM (food, mfg, svc); coefficients 1 FLOWS (real, REG x COM,
@@ -392,3 +394,5 @@ TEST_F(ExtrapolatedUpdate, PostSimulationPassGetsTheExtraDataOnItsOwnFiles)
 }
 
 }  // namespace
+
+}  // namespace extrapupdate_test

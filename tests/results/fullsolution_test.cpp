@@ -10,6 +10,8 @@
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 
+namespace fullsolution_test {
+
 namespace {
 
 // Three condensed variables: v1 (3 components) all endogenous; v2 (4) endogenous 1 and 3,
@@ -220,3 +222,5 @@ TEST_F(StepColumns, RedoWithoutTheWorkFileOrWithDifferingColumnsIsRefused)
 }
 
 }  // namespace
+
+}  // namespace fullsolution_test

@@ -8,6 +8,8 @@
 #include "support/habytes.h"
 #include "support/hareader.h"
 
+namespace hareader_test {
+
 namespace {
 
 TEST(IndependentReader, ReadsEveryRealDataFileWithoutProblems)
@@ -51,3 +53,5 @@ TEST(IndependentReader, FindsEachKindOfFault)
 }
 
 }  // namespace
+
+}  // namespace hareader_test

@@ -8,6 +8,8 @@
 #include "support/hareader.h"
 #include "tables/modeltables.h"
 
+namespace history_test {
+
 namespace {
 
 struct HistoryCase {
@@ -177,3 +179,5 @@ TEST(TextLineLength, SixteenCharactersPerValueOfTheLongestSpreadsheetRow)
 }
 
 }  // namespace
+
+}  // namespace history_test

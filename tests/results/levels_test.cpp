@@ -7,6 +7,8 @@
 
 #include "results/results.h"
 
+namespace levels_test {
+
 namespace {
 
 constexpr float kMarker = 1.0e10f;
@@ -106,3 +108,5 @@ TEST(PostSimulationLevels, PercentageAndOrdinaryChangesInClosedForm)
 }
 
 }  // namespace
+
+}  // namespace levels_test

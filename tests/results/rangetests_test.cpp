@@ -12,6 +12,8 @@
 #include "support/habytes.h"
 #include "tables/modeltables.h"
 
+namespace rangetests_test {
+
 namespace {
 
 // Coefficient 1, "ABC", over set 1 ("REG": r1, r2, r3, r4).
@@ -174,3 +176,5 @@ TEST_F(RangeTest, SummaryNamesTheKindsThatFailedAndIsSilentOtherwise)
 }
 
 }  // namespace
+
+}  // namespace rangetests_test

@@ -12,6 +12,8 @@
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 
+namespace solutiontop_test {
+
 namespace {
 
 // Variables: 1 "p1" condensed over REG (2 components: both exogenous, the second shocked
@@ -242,3 +244,5 @@ TEST_F(SolutionTop, FourBFormHoldsThePivotThresholdAnswerAndShocksAsRecords)
 }
 
 }  // namespace
+
+}  // namespace solutiontop_test

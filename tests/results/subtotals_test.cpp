@@ -13,6 +13,8 @@
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 
+namespace subtotals_test {
+
 namespace {
 
 class SubtotalRecord : public HarrayTest {};
@@ -251,3 +253,5 @@ TEST_F(Subtotals, TakingAgainReplacesTheFirstRecords)
 }
 
 }  // namespace
+
+}  // namespace subtotals_test

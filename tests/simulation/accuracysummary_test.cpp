@@ -11,6 +11,8 @@
 #include "harray/modelrecords.h"
 #include "simulation/model_fixture.h"
 
+namespace accuracysummary_test {
+
 namespace {
 
 class AccuracySummary : public SmallModel {};
@@ -177,3 +179,5 @@ TEST_F(AccuracySummary, TheKeptLinesGoToTheSolutionFileAndCopyFromAnother)
 }
 
 }  // namespace
+
+}  // namespace accuracysummary_test

@@ -13,6 +13,8 @@
 #include "simulation/harness.h"
 #include "simulation/xac_oracle.h"
 
+namespace autoaccuracy_test {
+
 namespace {
 
 class AutomaticAccuracy : public MultiStepHarness {
@@ -302,3 +304,5 @@ TEST_F(AutomaticAccuracy, AnInaccurateSubintervalIsRedoneAndCutFromTheFile)
 }
 
 }  // namespace
+
+}  // namespace autoaccuracy_test

@@ -10,6 +10,8 @@
 #include "harray/harray.h"
 #include "simulation/model_fixture.h"
 
+namespace checks_test {
+
 namespace {
 
 class FaceNumbers : public SmallModel {
@@ -199,3 +201,5 @@ TEST_F(ShockCheck, TheFirstFailureIsDescribedAndTheEndTakesTheShocksExactly)
 }
 
 }  // namespace
+
+}  // namespace checks_test

@@ -12,6 +12,8 @@
 #include "simulation/listed_fixture.h"
 #include "simulation/multistep.h"
 
+namespace combine_test {
+
 namespace {
 
 class Combine : public CleanRun {
@@ -188,3 +190,5 @@ TEST_F(Combine, SubintervalsAccumulateWithThePreviousCumulativeAsBase)
 }
 
 }  // namespace
+
+}  // namespace combine_test

@@ -9,6 +9,8 @@
 #include "foundation/records.h"
 #include "simulation/harness.h"
 
+namespace endpoints_test {
+
 namespace {
 
 class Endpoints : public MultiStepHarness {
@@ -162,3 +164,5 @@ TEST_F(Endpoints, HeadingsNameTheColumnUnlessThereIsOneSubtotal)
 }
 
 }  // namespace
+
+}  // namespace endpoints_test

@@ -28,6 +28,8 @@
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 
+namespace eqfile_test {
+
 namespace {
 
 // --- The independent reader ------------------------------------------------------------
@@ -448,3 +450,5 @@ TEST_F(EquationsFile, VariablesOutsideTheSystemAreListed)
 }
 
 }  // namespace
+
+}  // namespace eqfile_test

@@ -15,6 +15,8 @@
 #include "includes/runstate.h"
 #include "simulation/multistep.h"
 
+namespace extrapolate_test {
+
 namespace {
 
 class Extrapolate : public CleanRun {
@@ -185,3 +187,5 @@ TEST_F(Extrapolate, OnlyThreeResultsAreClassified)
 }
 
 }  // namespace
+
+}  // namespace extrapolate_test

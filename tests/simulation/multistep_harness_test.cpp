@@ -11,6 +11,8 @@
 #include "simulation/harness.h"
 #include "simulation/xac_oracle.h"
 
+namespace multistep_harness_test {
+
 namespace {
 
 class MultiStepMethod : public MultiStepHarness {
@@ -108,3 +110,5 @@ TEST_F(MultiStepMethod, SubintervalsAndSubtotalsCarryTheSameAnswers)
 }
 
 }  // namespace
+
+}  // namespace multistep_harness_test

@@ -21,6 +21,8 @@
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 
+namespace passdriver_test {
+
 namespace {
 
 template <class T>
@@ -342,3 +344,5 @@ TEST_F(PassDriver, StorageSizingCountsMemoryAndSolutionPositions)
 }
 
 }  // namespace
+
+}  // namespace passdriver_test

@@ -35,6 +35,8 @@
 #include "sparse/sparserecords.h"
 #include "tables/memory.h"
 
+namespace passsim_test {
+
 namespace {
 
 template <class T>
@@ -1317,3 +1319,5 @@ TEST_F(PassSimulation, NewtonCountRestartsOnAnOrdinaryPass)
 }
 
 }  // namespace
+
+}  // namespace passsim_test

@@ -13,6 +13,8 @@
 #include "simulation/harness.h"
 #include "simulation/xac_oracle.h"
 
+namespace xac_test {
+
 namespace {
 
 namespace xo = xacoracle;
@@ -208,3 +210,5 @@ TEST_F(XacFile, FaceNumbersFollowTheAverageFigures)
 }
 
 }  // namespace
+
+}  // namespace xac_test

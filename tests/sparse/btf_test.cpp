@@ -15,6 +15,8 @@
 #include "support/vaskequations.h"
 #include "support/vaskmodel.h"
 
+namespace btf_test {
+
 namespace {
 
 // A pattern by rows, stored with a gap before every row and the rows in reverse order
@@ -472,3 +474,5 @@ TEST(BlockTriangularForm, LongChainOfSmallCyclesIsSplitIntoItsBlocks)
 }
 
 }  // namespace
+
+}  // namespace btf_test

@@ -12,6 +12,8 @@
 
 #include "sparse/listindex.h"
 
+namespace listindex_test {
+
 namespace {
 
 // One list of distinct keys in a file with room on both sides, changed as the analyse
@@ -158,3 +160,5 @@ TEST(ListIndex, TablesSharingAnArenaKeepTheirOwnPlaces)
 }
 
 }  // namespace
+
+}  // namespace listindex_test

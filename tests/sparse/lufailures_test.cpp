@@ -16,6 +16,8 @@
 #include "sparse/sp48.h"
 #include "sparse/sparse_reference.h"
 
+namespace lufailures_test {
+
 namespace {
 
 class LuFailures : public MessageTest {
@@ -272,3 +274,5 @@ TEST_F(SingularMatrices, ModifiedEquationsMakeTheMatrixNonsingular)
 }
 
 }  // namespace
+
+}  // namespace lufailures_test

@@ -21,6 +21,8 @@
 #include "sparse/sp48.h"
 #include "sparse/sparse_reference.h"
 
+namespace lufile_test {
+
 namespace {
 
 // The factors of one matrix by either solver, as the driver holds them.
@@ -405,3 +407,5 @@ TEST_F(LuFileTest, FilesCutAtAnyRecordBoundaryAreRefused)
 }
 
 }  // namespace
+
+}  // namespace lufile_test

@@ -8,6 +8,8 @@
 #include "sparse/mmio.h"
 #include "support/support.h"
 
+namespace mmio_test {
+
 namespace {
 
 struct ReadCase {
@@ -60,3 +62,5 @@ TEST(MatrixMarketReader, ReadsCoordinateFilesAndRefusesBadOnes)
 }
 
 }  // namespace
+
+}  // namespace mmio_test

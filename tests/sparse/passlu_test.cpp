@@ -25,6 +25,8 @@
 #include "foundation/units.h"
 #include "foundation/unitio.h"
 
+namespace passlu_test {
+
 namespace {
 
 // One equation block "E_pass" over a set of n elements with unknown names: row i is named
@@ -562,3 +564,5 @@ TEST_F(PassRhs, FormsTheColumnsOfThisSolutionAndTheFirstPassesOfTheOthers)
 }
 
 }  // namespace
+
+}  // namespace passlu_test

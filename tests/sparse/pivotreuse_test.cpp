@@ -21,6 +21,8 @@
 #include "sparse/sparse_reference.h"
 #include "tables/memory.h"
 
+namespace pivotreuse_test {
+
 namespace {
 
 using Entry = std::tuple<int32_t, int32_t, float>;  // column, row, value
@@ -508,3 +510,5 @@ TEST_F(PivotReuse, AStoreTooSmallForTheAnalysisAsksForARedo)
 }
 
 }  // namespace
+
+}  // namespace pivotreuse_test

@@ -16,6 +16,8 @@
 #include "sparse/pivotsave.h"
 #include "support/envreader.h"
 
+namespace pivotsave_test {
+
 namespace {
 
 // The text with every run of blanks and line breaks made one blank.
@@ -277,3 +279,5 @@ TEST_F(PivotAndSave, NoSaveStatementSavesNothing)
 }
 
 }  // namespace
+
+}  // namespace pivotsave_test

@@ -18,6 +18,8 @@
 #include "sparse/sparse_reference.h"
 #include "support/support.h"
 
+namespace reference_test {
+
 namespace {
 
 // A clean run state with the terminal caught: the solve reports its refinement steps
@@ -405,3 +407,5 @@ TEST_F(SparseReference, TransversalOfLongSearchPathsIsMaximum)
 }
 
 }  // namespace
+
+}  // namespace reference_test

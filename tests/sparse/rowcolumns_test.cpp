@@ -13,6 +13,8 @@
 #include "sparse/rowcolumns.h"
 #include "tables/modeltables.h"
 
+namespace rowcolumns_test {
+
 namespace {
 
 // A store of entries (row, full column, value) over variables of the given component
@@ -211,3 +213,5 @@ TEST_F(RowColumns, RowTextsCountOnlyCondensedBlocksWhenAsked)
 }
 
 }  // namespace
+
+}  // namespace rowcolumns_test

@@ -12,6 +12,8 @@
 #include "foundation/unitio.h"
 #include "sparse/scaling.h"
 
+namespace scaling_test {
+
 namespace {
 
 // A clean run state with the terminal caught, as sc19ax writes through the message engine.
@@ -188,3 +190,5 @@ TEST_F(LeastSquaresScaling, Sc19axCodesForEmptyInput)
 }
 
 }  // namespace
+
+}  // namespace scaling_test

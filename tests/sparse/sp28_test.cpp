@@ -18,6 +18,8 @@
 #include "sparse/sparse_reference.h"
 #include "support/support.h"
 
+namespace sp28_test {
+
 namespace {
 
 class Sp28Test : public MessageTest {
@@ -835,3 +837,5 @@ TEST_F(Sp28Small, RandomSmallMatricesSolveOrReportSingularity)
 }
 
 }  // namespace
+
+}  // namespace sp28_test

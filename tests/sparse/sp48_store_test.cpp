@@ -17,6 +17,8 @@
 #include "sparse/sparserecords.h"
 #include "tables/memory.h"
 
+namespace sp48_store_test {
+
 namespace {
 
 // A clean store and counters; the store parks its arrays on a work file in the test's
@@ -222,3 +224,5 @@ TEST_F(Sp48Store, ShortStoreGivesTheLengthErrorWithoutGrowth)
 }
 
 }  // namespace
+
+}  // namespace sp48_store_test

@@ -17,6 +17,8 @@
 #include "sparse/sp48.h"
 #include "support/support.h"
 
+namespace sp48_test {
+
 namespace {
 
 struct Entry {
@@ -693,3 +695,5 @@ TEST(Sp48Solve, LargerRandomMatricesSolveAccurately)
 }
 
 }  // namespace
+
+}  // namespace sp48_test

@@ -20,6 +20,8 @@
 #include "foundation/status.h"
 #include "sparse/sp50.h"
 
+namespace sp50_test {
+
 namespace {
 
 using Cntl = std::array<float, 4>;
@@ -1024,3 +1026,5 @@ TEST_F(Sp50, PlainFactorizeMeasuresTheStoreItWouldHaveNeeded)
 }
 
 }  // namespace
+
+}  // namespace sp50_test

@@ -591,7 +591,7 @@ std::pair<std::string, double> largestResult(const std::string& path, const vask
     std::pair<std::string, double> most;
     for (const auto& [name, values] : hareader::cumulativeResults(solution)) {
         const auto variable = std::find_if(d.model.variables.begin(), d.model.variables.end(),
-                                           [&name](const auxfixture::Variable& v) { return v.name == name; });
+                                           [&wanted = name](const auxfixture::Variable& v) { return v.name == wanted; });
         if (variable == d.model.variables.end()) throw std::runtime_error(path + ": no variable " + name + " in the description");
         if (expected(shocked, name)) continue;
         Block block{name, {}};

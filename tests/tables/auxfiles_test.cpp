@@ -7,6 +7,8 @@
 #include "foundation/unitio.h"
 #include "tables/tables_fixture.h"
 
+namespace auxfiles_test {
+
 using auxfixture::Model;
 using auxfixture::smallModel;
 
@@ -264,3 +266,5 @@ TEST_F(AuxiliaryStatementTest, CmfIsRefusedWhenTheCommandFileDoesNotEndInCmf)
     const Status errmes = open("auxiliary files = <cmf>-model ;\n", "run.txt", base);
     EXPECT_EQ(errmes.trimmedStr(), "E-<cmf> replacement not allowed here");
 }
+
+}  // namespace auxfiles_test

@@ -17,6 +17,8 @@
 #include "tables/memory_fixture.h"
 #include "tables/modeltables.h"
 
+namespace bcvfile_test {
+
 using namespace zvinc5;
 
 namespace {
@@ -241,3 +243,5 @@ TEST_F(BcvFile, ActionOTakesTheSizesOfTheFilesExtraSetsOnly)
 }
 
 }  // namespace
+
+}  // namespace bcvfile_test

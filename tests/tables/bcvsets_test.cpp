@@ -13,6 +13,8 @@
 #include "tables/memory_fixture.h"
 #include "tables/modeltables.h"
 
+namespace bcvsets_test {
+
 using namespace zvinc5;
 
 namespace {
@@ -171,3 +173,5 @@ TEST_F(BcvSetsTest, UpperBoundsBelowTheSizesAreRefused)
     yqszub("e", numst, 1, s);
     EXPECT_EQ(s.trimmedStr(), "E-NUMST,NUMSTF problem");
 }
+
+}  // namespace bcvsets_test

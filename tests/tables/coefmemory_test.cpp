@@ -8,6 +8,8 @@
 #include "tables/memory_fixture.h"
 #include "tables/modeltables.h"
 
+namespace coefmemory_test {
+
 using CoefficientMemoryTest = MemoryTest;
 
 TEST_F(CoefficientMemoryTest, ActionLetters)
@@ -143,3 +145,5 @@ TEST_F(CoefficientMemoryTest, OtherRecords)
     EXPECT_EQ(yqsmvl::length, 5);
     EXPECT_FALSE(s.failed());
 }
+
+}  // namespace coefmemory_test

@@ -9,6 +9,8 @@
 #include "foundation/unitio.h"
 #include "tables/tables_fixture.h"
 
+namespace elements_test {
+
 using auxfixture::Model;
 using auxfixture::smallModel;
 
@@ -79,3 +81,5 @@ TEST_F(ElementsTest, WithoutElementNamesTheFileIsEmptyAndTheStoreHasOneEntry)
     EXPECT_EQ(zvinc3::MMEL, 1);
     EXPECT_EQ(elementFiles(), 0);
 }
+
+}  // namespace elements_test

@@ -12,6 +12,8 @@
 #include "tables/memory.h"
 #include "tables/memory_fixture.h"
 
+namespace lhsstore_test {
+
 // --- Start lengths from the Command file ------------------------------------------------
 
 class StartLengthsTest : public CommandFileRun {
@@ -301,3 +303,5 @@ TEST_F(LhsStoreTest, GrowthByGivenIncreases)
     expectKept(10, 10, 10);
     EXPECT_TRUE(shows("[YQSVRAMNZXX. Increasing MMNZ2 from 10 to 30.]"));
 }
+
+}  // namespace lhsstore_test

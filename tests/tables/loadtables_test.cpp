@@ -5,6 +5,8 @@
 
 #include "tables/tables_fixture.h"
 
+namespace loadtables_test {
+
 using auxfixture::Model;
 using auxfixture::smallModel;
 using SV = std::vector<std::string>;
@@ -275,3 +277,5 @@ TEST_F(TablesTest, DamagedTableFilesGiveAnErrorStatus)
         }
     }
 }
+
+}  // namespace loadtables_test

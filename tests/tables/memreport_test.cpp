@@ -7,6 +7,8 @@
 #include "tables/memory.h"
 #include "tables/memory_fixture.h"
 
+namespace memreport_test {
+
 namespace {
 
 struct Mem1Run {
@@ -175,3 +177,5 @@ TEST_F(MemoryReportTest, SharingNeedsEveryGroupOfTheRun)
     EXPECT_FALSE(shows("If memory sharing was not"));
     EXPECT_FALSE(shows("Total size of work files"));
 }
+
+}  // namespace memreport_test

@@ -2,6 +2,8 @@
 // the refusal of a second allocation.
 #include "tables/tables_fixture.h"
 
+namespace modeltables_test {
+
 TEST_F(TablesTest, SetAndElementTablesHaveAtLeastOneEntry)
 {
     Status errmes;
@@ -64,3 +66,5 @@ TEST_F(TablesTest, ActionLettersAndRepeatedAllocationsAreRefused)
     zvinc1::allrd(-1, errmes);  // a negative extent is no allocation
     EXPECT_EQ(errmes.trimmedStr(), "E-Insufficient memory");
 }
+
+}  // namespace modeltables_test

@@ -5,6 +5,8 @@
 
 #include "tables/tables_fixture.h"
 
+namespace schedule_test {
+
 using auxfixture::Model;
 using auxfixture::smallModel;
 
@@ -296,3 +298,5 @@ TEST_F(ScheduleTest, LaysOutTheColumnsAndRowsOfTheCondensedSystem)
     yqrcbf(columns, rows, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-No vectors in condensed system");
 }
+
+}  // namespace schedule_test

@@ -8,6 +8,8 @@
 #include "tables/memory.h"
 #include "tables/memory_fixture.h"
 
+namespace simarrays_test {
+
 using namespace zvinc5;
 
 class SimulationArraysTest : public MemoryTest {
@@ -177,3 +179,5 @@ TEST_F(SimulationArraysTest, MaxMeanGroupComesBackAtItsCount)
     EXPECT_EQ(mvsint(2), 7);
     EXPECT_EQ(mvxtpc(1).str(), "x");
 }
+
+}  // namespace simarrays_test

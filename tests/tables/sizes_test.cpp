@@ -8,6 +8,8 @@
 #include "tables/modeltables.h"
 #include "tables/tables.h"
 
+namespace sizes_test {
+
 using namespace zvinc1;
 
 class SizesTest : public MemoryTest {
@@ -290,3 +292,5 @@ TEST_F(SizesTest, BlockSizesWalkTheListByRunningSums)
     yqobsz(3, counts, sets, letters, zvinc5::ssz, sizes, s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected OBINCH");
 }
+
+}  // namespace sizes_test

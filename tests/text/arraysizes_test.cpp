@@ -10,6 +10,8 @@
 #include "support/textmatch.h"
 #include "text/arraysizes.h"
 
+namespace arraysizes_test {
+
 namespace {
 
 using Seven = std::array<int32_t, 7>;
@@ -208,3 +210,5 @@ TEST(PositionText, PlaceholdersPositionsAndRanges)
 }
 
 }  // namespace
+
+}  // namespace arraysizes_test

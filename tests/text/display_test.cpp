@@ -12,6 +12,8 @@
 #include "text/pagecheck.h"
 #include "text/textdata_fixture.h"
 
+namespace display_test {
+
 using testing_support::readText;
 
 class Display : public TextDataRun {
@@ -427,3 +429,5 @@ TEST_F(Display, IntegersInFieldsOfEleven)
         << text;
     EXPECT_NE(text.find("   TOTALS                 23      300071\n"), std::string::npos) << text;
 }
+
+}  // namespace display_test

@@ -10,6 +10,8 @@
 #include "text/textdata_fixture.h"
 #include "text/textdata.h"
 
+namespace howmuchdata_test {
+
 using testing_support::readText;
 using testing_support::writeText;
 
@@ -234,3 +236,5 @@ TEST_F(HowMuchData, WrittenLinesAndTheirComments)
         EXPECT_EQ(readText("w.txt"), c.expected) << c.layout;
     }
 }
+
+}  // namespace howmuchdata_test

@@ -12,6 +12,8 @@
 #include "text/textdata_fixture.h"
 #include "text/text.h"
 
+namespace integertext_test {
+
 using testing_support::readText;
 using testing_support::writeText;
 
@@ -174,3 +176,5 @@ TEST_F(IntegerTextData, TypedMatrixRowByRow)
     EXPECT_EQ(m, (std::vector<int32_t>{1, 3, 2, 4}));
     EXPECT_TRUE(contains(output(), "Please input the 2 entries in row 2 of this matrix.")) << output();
 }
+
+}  // namespace integertext_test

@@ -14,6 +14,8 @@
 #include "support/support.h"
 #include "text/lineinput.h"
 
+namespace lineinput_test {
+
 using testing_support::readText;
 using testing_support::writeText;
 
@@ -332,3 +334,5 @@ TEST(IntegerText, SignedIntegers)
         }
     }
 }
+
+}  // namespace lineinput_test

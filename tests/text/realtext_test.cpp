@@ -18,6 +18,8 @@
 #include "text/textdata_fixture.h"
 #include "text/textdata.h"
 
+namespace realtext_test {
+
 using testing_support::readText;
 using testing_support::writeText;
 
@@ -517,3 +519,5 @@ TEST_F(RealText, SizesOnTheFileMustFitTheArrayExpected)
         }
     }
 }
+
+}  // namespace realtext_test

@@ -9,6 +9,8 @@
 #include "text/textdata.h"
 #include "text/textdata_fixture.h"
 
+namespace stringtext_test {
+
 using testing_support::readText;
 
 class StringText : public TextDataRun {
@@ -135,3 +137,5 @@ TEST_F(StringText, MappingAsNumbersReadsBackAsIntegers)
     EXPECT_TRUE(success) << output();
     EXPECT_EQ(back, (std::vector<int32_t>{2, 1, 2}));
 }
+
+}  // namespace stringtext_test

@@ -7,6 +7,8 @@
 #include "support/terminal_capture.h"
 #include "text/text.h"
 
+namespace zkptcs_test {
+
 namespace {
 
 TEST(PlaceInField, LeftCentredRightAndCut)
@@ -53,3 +55,5 @@ TEST(PlaceInField, RefusesANarrowFieldAndAnUnknownPlacement)
 }
 
 }  // namespace
+
+}  // namespace zkptcs_test
