@@ -28,8 +28,8 @@ constexpr std::array<int16_t, 29> kAmargCoefficients{1,   2,   3,   7,   8,   9,
                                                      303, 304, 315, 316, 317, 350, 386, 410, 411};
 
 // A flow priced at a source j from its leading products (see MarginCoefs::Lead), which do
-// not depend on j: first x PVAL(j) + second x PVAL(j).
-double pricedAt(const MarginCoefs::Lead& lead, float pval) { return lead.first * D(pval) + lead.second * D(pval); }
+// not depend on j: first x PVAL(j) + second x PVAL(j), PVAL(j) widened.
+double pricedAt(const MarginCoefs::Lead& lead, double pval) { return lead.first * pval + lead.second * pval; }
 
 // The leading products of bothSourcesAt: B DOM kA CP and B IMP kA CP.
 MarginCoefs::Lead bothSourcesLead(const MarginCoefs& m, int f, Pos<4> c, Pos<14> ip, Pos<1> s, Pos<13> r)
@@ -43,7 +43,7 @@ MarginCoefs::Lead bothSourcesLead(const MarginCoefs& m, int f, Pos<4> c, Pos<14>
 // BAS2), priced at source j, both sources together: (B DOM kA CP PVAL(j) + B IMP kA CP PVAL(j)).
 double bothSourcesAt(const MarginCoefs& m, int f, Pos<4> c, Pos<14> ip, Pos<1> s, Pos<13> r, Pos<14> j)
 {
-    return pricedAt(bothSourcesLead(m, f, c, ip, s, r), m.ind[static_cast<std::size_t>(f)].PVAL(c, j, s, r));
+    return pricedAt(bothSourcesLead(m, f, c, ip, s, r), D(m.ind[static_cast<std::size_t>(f)].PVAL(c, j, s, r)));
 }
 
 // The leading products of bothSourcesAt3: B3 DOM k33 C315 and B3 IMP k33 C315.
@@ -56,7 +56,7 @@ MarginCoefs::Lead bothSourcesLead3(const MarginCoefs& m, Pos<4> c, Pos<14> ip, P
 // The commodity family's counterpart: (B3 DOM k33 C315 PVAL3A(j) + B3 IMP k33 C315 PVAL3A(j)).
 double bothSourcesAt3(const MarginCoefs& m, Pos<4> c, Pos<14> ip, Pos<13> r, Pos<14> j)
 {
-    return pricedAt(bothSourcesLead3(m, c, ip, r), m.PVAL3A(c, j, r));
+    return pricedAt(bothSourcesLead3(m, c, ip, r), D(m.PVAL3A(c, j, r)));
 }
 
 // The leading products of sourcedPartial: -B DOM kA CQ and B DOM kB CQ.
@@ -71,7 +71,7 @@ MarginCoefs::Lead sourcedLead(const MarginCoefs& m, int f, Pos<4> c, Pos<14> ip,
 // and P2 with kB, both on the domestic flow.
 float sourcedPartial(const MarginCoefs& m, int f, Pos<4> c, Pos<14> ip, Pos<1> s, Pos<13> r, Pos<14> k)
 {
-    return F(-pricedAt(sourcedLead(m, f, c, ip, s, r), m.ind[static_cast<std::size_t>(f)].PVAL(c, k, s, r)));
+    return F(-pricedAt(sourcedLead(m, f, c, ip, s, r), D(m.ind[static_cast<std::size_t>(f)].PVAL(c, k, s, r))));
 }
 
 // The leading products of sourcedPartial3: -B3 DOM k33 C316 and B3 DOM k37 C316.
@@ -82,23 +82,30 @@ MarginCoefs::Lead sourcedLead3(const MarginCoefs& m, Pos<4> c, Pos<14> ip, Pos<1
 }
 
 // The commodity family's stored partial W at a source k from its leading products (those
-// of sourcedLead3), PVAL3A(c, k, r) and C386(c, k, r): -[(-P1 + P2) x C386(k)].
-float sourcedPartial3(const MarginCoefs::Lead& lead, float pval, float c386)
+// of sourcedLead3), PVAL3A(c, k, r) and C386(c, k, r) widened: -[(-P1 + P2) x C386(k)].
+float sourcedPartial3(const MarginCoefs::Lead& lead, double pval, double c386)
 {
-    return F(-(pricedAt(lead, pval) * D(c386)));
+    return F(-(pricedAt(lead, pval) * c386));
 }
 
 // The leading products of one row (i', r) for every commodity c and, in the industry
 // families, every s of set 1, formed once for the row's sums over the sources. Each
-// accessor gives them for c = 1, 2, ... side by side.
+// accessor gives them for c = 1, 2, ... side by side. One object serves every row of a
+// pass, so that the rows allocate nothing.
 class RowLeads {
 public:
-    RowLeads(const FormulaTables& t, const MarginCoefs& m, Pos<14> ip, Pos<13> r)
-        : commodities_(t.size(4)), industries_(t.size(1))
+    // The leads of row (i', r), in place of the previous row's.
+    void form(const FormulaTables& t, const MarginCoefs& m, Pos<14> ip, Pos<13> r)
     {
+        commodities_ = t.size(4);
+        industries_ = t.size(1);
+        for (auto* v : {&both_, &sourced_, &both3_, &sourced3_}) v->clear();
+        shared3_.clear();
         forEach<4>(t, [&](Pos<4> c) {
             both3_.push_back(bothSourcesLead3(m, c, ip, r));
             sourced3_.push_back(sourcedLead3(m, c, ip, r));
+            shared3_.push_back(negatedBoth(m.BAS3(c, ip, r), m.DOM(ip), m.IMP(ip)) * D(m.ALPHA(c, r)) *
+                               D(m.C315(c, r)));
         });
         for (int g : {0, 1}) {
             forElements<4, 1>(t, [&](Pos<4> c, Pos<1> s) {
@@ -111,20 +118,24 @@ public:
     const MarginCoefs::Lead* sourced(int g, Pos<1> s) const { return &sourced_[at(g, s)]; }
     const MarginCoefs::Lead* both3() const { return both3_.data(); }
     const MarginCoefs::Lead* sourced3() const { return sourced3_.data(); }
+    // The leading products of block 1's shared term: (-(B3 DOM) - B3 IMP) ALPHA C315.
+    const double* shared3() const { return shared3_.data(); }
 
 private:
     std::size_t at(int g, Pos<1> s) const
     {
         return static_cast<std::size_t>((g * industries_ + s.v - 1) * commodities_);
     }
-    int32_t commodities_, industries_;
+    int32_t commodities_ = 0, industries_ = 0;
     std::vector<MarginCoefs::Lead> both_, sourced_, both3_, sourced3_;
+    std::vector<double> shared3_;
 };
 
 // The operands of p0a's blocks 1 and 3 at one buyer region r, for a list of sources j
 // (every source of set 14, or map10 of set 15): the lanes are the components (c, j), the
 // source's place q in the list fastest, so that a commodity's leads hold along its lanes.
-// They depend on the region alone: the rows of one region (the row's i fastest) share them.
+// They depend on the region alone: the rows of one region (the row's i fastest) share them,
+// so they are held widened, and each flow's BAS + TAX summed (in double, as every term sums it).
 class SourceLanes {
 public:
     explicit SourceLanes(const FormulaTables& t)
@@ -138,8 +149,9 @@ public:
         if (r.v == region_) return;
         region_ = r.v;
         nq_ = sources.size();
-        for (auto* v : {&pval, &cr, &bas, &tax}) v->resize(at(2, 0, 0));
-        for (auto* v : {&pval3, &c386, &bas3, &tax3, &second, &first, &values}) v->resize(at(n4_));
+        for (auto* v : {&pval, &cr, &basTax}) v->resize(at(2, 0, 0));
+        for (auto* v : {&pval3, &c386, &basTax3}) v->resize(at(n4_));
+        for (auto* v : {&second, &first, &values}) v->resize(at(n4_));
         for (std::size_t c = 0; c < n4_; ++c) {
             const Pos<4> cp{static_cast<int32_t>(c) + 1};
             for (std::size_t q = 0; q < nq_; ++q) {
@@ -149,17 +161,15 @@ public:
                     for (std::size_t s = 0; s < n1_; ++s) {
                         const Pos<1> sp{static_cast<int32_t>(s) + 1};
                         const std::size_t l = at(g, s, c) + q;
-                        pval[l] = h.PVAL(cp, j, sp, r);
-                        cr[l] = h.CR(cp, j, sp, r);
-                        bas[l] = h.BAS(cp, j, sp, r);
-                        tax[l] = h.TAX(cp, j, sp, r);
+                        pval[l] = D(h.PVAL(cp, j, sp, r));
+                        cr[l] = D(h.CR(cp, j, sp, r));
+                        basTax[l] = D(h.BAS(cp, j, sp, r)) + D(h.TAX(cp, j, sp, r));
                     }
                 }
                 const std::size_t l = at(c) + q;
-                pval3[l] = m.PVAL3A(cp, j, r);
-                c386[l] = m.C386(cp, j, r);
-                bas3[l] = m.BAS3(cp, j, r);
-                tax3[l] = m.TAX3(cp, j, r);
+                pval3[l] = D(m.PVAL3A(cp, j, r));
+                c386[l] = D(m.C386(cp, j, r));
+                basTax3[l] = D(m.BAS3(cp, j, r)) + D(m.TAX3(cp, j, r));
             }
         }
     }
@@ -170,8 +180,8 @@ public:
     std::size_t industries() const { return n1_; }
     std::size_t sources() const { return nq_; }
 
-    std::vector<float> pval, cr, bas, tax;      // industry families, over (g, s, c, q)
-    std::vector<float> pval3, c386, bas3, tax3;  // commodity family, over (c, q)
+    std::vector<double> pval, cr, basTax;      // industry families, over (g, s, c, q)
+    std::vector<double> pval3, c386, basTax3;  // commodity family, over (c, q)
     std::vector<float> second, first, values;    // the sums of each family and the values, over (c, q)
 
 private:
@@ -198,16 +208,14 @@ void familySums(SourceLanes& x, const RowLeads& lead)
                 const double a = leads[c].first;
                 const double b = leads[c].second;
                 const std::size_t o = x.at(static_cast<std::size_t>(g), s, c);
-                const float* pval = &x.pval[o];
-                const float* cr = &x.cr[o];
-                const float* bas = &x.bas[o];
-                const float* tax = &x.tax[o];
+                const double* pval = &x.pval[o];
+                const double* cr = &x.cr[o];
+                const double* basTax = &x.basTax[o];
                 float* sum = &(g == 1 ? x.second : x.first)[x.at(c)];
                 for (std::size_t q = 0; q < nq; ++q) {
-                    const double priced = -(a * D(pval[q]) + b * D(pval[q]));
-                    const double basTax = D(bas[q]) + D(tax[q]);
-                    sum[q] = Shift ? F(D(cr[q]) * D(F(priced)) * basTax + D(sum[q]))
-                                   : F(basTax * D(F(priced * D(cr[q]))) + D(sum[q]));
+                    const double priced = -(a * pval[q] + b * pval[q]);
+                    sum[q] = Shift ? F(cr[q] * D(F(priced)) * basTax[q] + D(sum[q]))
+                                   : F(basTax[q] * D(F(priced * cr[q])) + D(sum[q]));
                 }
             }
         }
@@ -215,20 +223,20 @@ void familySums(SourceLanes& x, const RowLeads& lead)
 }
 
 // Block 1's value at every lane of x (every source): the two families' sums plus the
-// commodity family's terms, -shared - H, `sharedLead` the leading products of the shared term.
-void spreadValues(SourceLanes& x, const RowLeads& lead, const std::vector<double>& sharedLead)
+// commodity family's terms, -shared - H.
+void spreadValues(SourceLanes& x, const RowLeads& lead)
 {
     familySums<false>(x, lead);
     for (std::size_t c = 0; c < x.commodities(); ++c) {
         const double a = lead.both3()[c].first;
         const double b = lead.both3()[c].second;
-        const double shareLead = sharedLead[c];
+        const double shareLead = lead.shared3()[c];
         const std::size_t o = x.at(c);
         for (std::size_t q = 0; q < x.sources(); ++q) {
             const std::size_t l = o + q;
-            const double basTax = D(x.bas3[l]) + D(x.tax3[l]);
-            const float H = F((a * D(x.pval3[l]) + b * D(x.pval3[l])) * D(x.c386[l]) * basTax);
-            const double shared = shareLead * D(x.pval3[l]) * D(x.c386[l]) * basTax;
+            const double basTax = x.basTax3[l];
+            const float H = F((a * x.pval3[l] + b * x.pval3[l]) * x.c386[l] * basTax);
+            const double shared = shareLead * x.pval3[l] * x.c386[l] * basTax;
             x.values[l] = F(-shared - D(H) + D(x.second[l]) + D(x.first[l]));
         }
     }
@@ -245,7 +253,7 @@ void sourcedValues(SourceLanes& x, const RowLeads& lead)
         for (std::size_t q = 0; q < x.sources(); ++q) {
             const std::size_t l = o + q;
             const float W = sourcedPartial3(lead3, x.pval3[l], x.c386[l]);
-            x.values[l] = F((D(x.bas3[l]) + D(x.tax3[l])) * D(W) + D(x.second[l]) + D(x.first[l]));
+            x.values[l] = F(x.basTax3[l] * D(W) + D(x.second[l]) + D(x.first[l]));
         }
     }
 }
@@ -299,24 +307,19 @@ void s00655(const EquationPass& p, TextView smnd, const FormulaArgs& args, Statu
         const Pos<14> s34 = b.fixed<14, 34>();
         const FormulaTables& t = p.tables;
         const Var<4, 14> p0a{t};
-        return [=, &t, spread = SourceLanes(t), shifted = SourceLanes(t), every = std::vector<Pos<14>>(),
-                mapped = std::vector<Pos<14>>()](RowEntries& e, Pos<15> i, Pos<13> r) mutable {
+        return [=, &t, spread = SourceLanes(t), shifted = SourceLanes(t), lead = RowLeads(),
+                every = std::vector<Pos<14>>(), mapped = std::vector<Pos<14>>()](RowEntries& e, Pos<15> i,
+                                                                                  Pos<13> r) mutable {
             const Pos<14> ip = map10(i);
             const auto basTax3 = [&](Pos<4> c, Pos<14> j) { return D(m.BAS3(c, j, r)) + D(m.TAX3(c, j, r)); };
-            const RowLeads lead(t, m, ip, r);
-            // The leading products of block 1's shared term, which do not depend on j.
-            std::vector<double> sharedLead;
-            forEach<4>(t, [&](Pos<4> c) {
-                sharedLead.push_back(negatedBoth(m.BAS3(c, ip, r), m.DOM(ip), m.IMP(ip)) * D(m.ALPHA(c, r)) *
-                                     D(m.C315(c, r)));
-            });
+            lead.form(t, m, ip, r);
             // The sources of blocks 1 and 3, listed at the first row (the map is bound by then).
             if (every.empty()) forEach<14>(t, [&](Pos<14> j) { every.push_back(j); });
             if (mapped.empty()) forEach<15>(t, [&](Pos<15> k) { mapped.push_back(map10(k)); });
             spread.gather(m, every, r);
             shifted.gather(m, mapped, r);
             e.block(1);
-            runLanes([&] { spreadValues(spread, lead, sharedLead); });
+            runLanes([&] { spreadValues(spread, lead); });
             putValues(e, spread, every, p0a);
             e.block(2);
             const Pos<14> rp = map10(map14(r));
@@ -525,7 +528,7 @@ void s00659(const EquationPass& p, TextView smnd, const FormulaArgs& args, Statu
                     float E3 = 0.0f;
                     forEach<4>(t, [&](Pos<4> c) {
                         const float W =
-                            sourcedPartial3(sourcedLead3(m, c, ip, r), m.PVAL3A(c, kp, r), m.C386(c, kp, r));
+                            sourcedPartial3(sourcedLead3(m, c, ip, r), D(m.PVAL3A(c, kp, r)), D(m.C386(c, kp, r)));
                         E3 = F(D(m.MAR3(c, kp, r, k)) * D(W) + D(E3));
                     });
                     const auto shift = [&](int g, Pos<4> c, Pos<1> s, float acc) {
