@@ -734,10 +734,12 @@ void s00504(const EquationPass& p, TextView smnd, const FormulaArgs& args, Statu
             if (every.empty()) forEach<14>(t, [&](Pos<14> s) { every.push_back(s); });
             if (mapped.empty()) forEach<15>(t, [&](Pos<15> r1) { mapped.push_back(map10(r1)); });
             const auto putValues = [&](const std::vector<Pos<14>>& sources) {
+                const int32_t n4 = t.size(4);
                 for (std::size_t q = 0; q < sources.size(); ++q) {
-                    for (int32_t i = 1; i <= t.size(4); ++i) {
-                        e.put(values[q * static_cast<std::size_t>(t.size(4)) + static_cast<std::size_t>(i - 1)],
-                              p0a(Pos<4>{i}, sources[q]));
+                    // A source's commodities are consecutive columns: p0a's first index is the fastest.
+                    const int32_t first = p0a(Pos<4>{1}, sources[q]);
+                    for (int32_t i = 0; i < n4; ++i) {
+                        e.put(values[q * static_cast<std::size_t>(n4) + static_cast<std::size_t>(i)], first + i);
                     }
                 }
             };

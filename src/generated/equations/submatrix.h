@@ -103,12 +103,15 @@ public:
             p_.ent(k) = static_cast<float>(static_cast<double>(p_.ent(k)) + static_cast<double>(value));
             return;
         }
-        ++count;
-        p_.ent(count) = value;
-        p_.icn(count) = c;
+        // The new entry's place in a local: the stores to the integer arrays would otherwise
+        // make the compiler read count and row back from memory after each.
+        const int32_t k = ++count;
+        const int32_t thisRow = row;
+        p_.ent(k) = value;
+        p_.icn(k) = c;
         if (merging_) {
-            p_.lrw(c) = row;
-            p_.adr(c) = count;
+            p_.lrw(c) = thisRow;
+            p_.adr(c) = k;
         }
     }
 

@@ -262,8 +262,10 @@ void sourcedValues(SourceLanes& x, const RowLeads& lead)
 void putValues(RowEntries& e, const SourceLanes& x, const std::vector<Pos<14>>& sources, const Var<4, 14>& p0a)
 {
     for (std::size_t q = 0; q < x.sources(); ++q) {
+        // A source's commodities are consecutive columns: p0a's first index is the fastest.
+        const int32_t first = p0a(Pos<4>{1}, sources[q]);
         for (std::size_t c = 0; c < x.commodities(); ++c) {
-            e.put(x.values[x.at(c) + q], p0a(Pos<4>{static_cast<int32_t>(c) + 1}, sources[q]));
+            e.put(x.values[x.at(c) + q], first + static_cast<int32_t>(c));
         }
     }
 }
