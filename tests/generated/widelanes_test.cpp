@@ -25,8 +25,9 @@ using generated::Lanes;
 using secondgroup::FactorPair;
 
 
-// Seven elements: one whole block and one padded with the last element.
-const Lanes kLanes(7);
+// Eleven elements: a pair of whole blocks, which the steps take together, and one block
+// padded with the last element, which they take alone (secondgroup::forEachBlock).
+const Lanes kLanes(11);
 
 float edge(std::size_t k) { return kEdges[k % kEdges.size()]; }
 

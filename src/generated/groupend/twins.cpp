@@ -8,12 +8,15 @@
 
 #include "generated/groupend/groupend.h"
 #include "generated/groupend/parts.h"
+#include "generated/secondgroup/flowlanes.h"
 #include "generated/shared/lanes.h"
 #include "generated/shared/widelanes.h"
 
 namespace groupend {
 
 using namespace generated;
+using secondgroup::Block;
+using secondgroup::forEachBlock;
 
 namespace {
 
@@ -123,26 +126,20 @@ private:
     {
         const double *dom = cDom.data(), *imp = cImp.data();
         float* acc = c.data();
-        for (std::size_t b = 0; b < c.size(); b += kLaneBlock) {
-            for (std::size_t l = 0; l < kLaneBlock; ++l) {
-                const std::size_t x = b + l;
-                const float t1 = held(-((dom[x] * pv + imp[x] * pv) * w));
-                acc[x] = held(v * t1 + acc[x]);
-            }
-        }
+        forEachBlock(c.size(), [&](std::size_t x) {
+            const Block t1 = (-((Block::at(dom + x) * pv + Block::at(imp + x) * pv) * w)).held();
+            (v * t1 + Block::widened(acc + x)).storeHeld(acc + x);
+        });
     }
     // The step of d of every lane at u = M10(j15): W(u) x t2 x V(u) + d.
     void addD(double pv, double w, double v)
     {
         const double *f = dF.data(), *g = dG.data();
         float* acc = d.data();
-        for (std::size_t b = 0; b < d.size(); b += kLaneBlock) {
-            for (std::size_t l = 0; l < kLaneBlock; ++l) {
-                const std::size_t x = b + l;
-                const float t2 = held(-((-(f[x] * pv)) + g[x] * pv));
-                acc[x] = held(w * t2 * v + acc[x]);
-            }
-        }
+        forEachBlock(d.size(), [&](std::size_t x) {
+            const Block t2 = (-((-(Block::at(f + x) * pv)) + Block::at(g + x) * pv)).held();
+            (w * t2 * v + Block::widened(acc + x)).storeHeld(acc + x);
+        });
     }
 
     int32_t n4, n14, n1;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "generated/secondgroup/flowterms.h"
@@ -25,6 +26,47 @@ inline void addEach(std::vector<float>& acc, const std::vector<float>& terms)
 {
     for (std::size_t q = 0; q < acc.size(); ++q) acc[q] = plus(acc[q], wide(terms[q]));
 }
+
+// A block of kLaneBlock lanes as one vector of doubles: one register in the AVX2 copy of a
+// kernel (shared/widelanes.h), two in the baseline copy; each operation acts on every lane
+// alone, as the scalar code does on one. (Wrapped in a struct: a bare 32-byte vector
+// returned by value has another ABI in the baseline copy than in the AVX2 one.)
+struct Block {
+    using Doubles = double __attribute__((vector_size(generated::kLaneBlock * sizeof(double))));
+    using Floats = float __attribute__((vector_size(generated::kLaneBlock * sizeof(float))));
+    Doubles v;
+
+    // The block of lanes from p on (lane arrays are not aligned to a block).
+    static Block at(const double* p)
+    {
+        Block b;
+        std::memcpy(&b.v, p, sizeof b.v);
+        return b;
+    }
+    // The block of 4-byte lanes from p on, widened (element by element: the compilers then
+    // make one conversion of it, where a vector conversion became two halves).
+    static Block widened(const float* p) { return {Doubles{p[0], p[1], p[2], p[3]}}; }
+    // Each lane rounded to 4 bytes and stored from p on.
+    void storeHeld(float* p) const
+    {
+        const Floats f = __builtin_convertvector(v, Floats);
+        std::memcpy(p, &f, sizeof f);
+    }
+    // Each lane rounded to 4 bytes, as a temporary held in single precision.
+    Block held() const
+    {
+        const Floats f = __builtin_convertvector(v, Floats);
+        return {Doubles{f[0], f[1], f[2], f[3]}};
+    }
+};
+static_assert(generated::kLaneBlock == 4, "Block::widened and Block::held spell out four lanes");
+
+inline Block operator+(const Block& a, const Block& b) { return {a.v + b.v}; }
+inline Block operator-(const Block& a, const Block& b) { return {a.v - b.v}; }
+inline Block operator-(const Block& a) { return {-a.v}; }
+// A scalar operand stands for the same value in every lane.
+inline Block operator*(const Block& a, double b) { return {a.v * b}; }
+inline Block operator*(double a, const Block& b) { return {a * b.v}; }
 
 // The roles of one call as flat arrays, positions counted from 0. The views' layout:
 // first index fastest, the current set sizes as extents, so every array over the same
@@ -81,76 +123,75 @@ inline void FactorPair::form(const FlowRuns& f, const float* q, const float* w1,
     f.lanes.repeatLast(second);
 }
 
+// Calls step(x) with the first lane x of every block of `lanes` (padded), two blocks an
+// iteration: the two share the loop's count and test. The count is handed by value, read
+// once: a store through a step's accumulators could change a vector's size, for all the
+// compiler knows, and it would read it again after every block.
+template <class Step>
+void forEachBlock(std::size_t lanes, Step step)
+{
+    constexpr std::size_t kPair = 2 * generated::kLaneBlock;
+    std::size_t x = 0;
+    for (; x + kPair <= lanes; x += kPair) {
+        step(x);
+        step(x + generated::kLaneBlock);
+    }
+    if (x < lanes) step(x);
+}
+
 // The step of a SUM for every lane x at one element y of the summed set: pv = pval(y),
 // rc = rec(y) and `last` the term's last factor at y, G = G(x,y) and H = H(x,y) formed from
 // their factors; each lane's accumulator acc[x] takes its term and is rounded. The lanes
-// go a block at a time (shared/lanes.h).
+// go a block at a time (shared/lanes.h), one Block each (forEachBlock).
 
 // acc - G rc last
 inline void subtractG(float* acc, const FactorPair& g, double pv, double rc, double last)
 {
     const double *dom = g.first.data(), *imp = g.second.data();
-    for (std::size_t b = 0; b < g.first.size(); b += generated::kLaneBlock) {
-        for (std::size_t l = 0; l < generated::kLaneBlock; ++l) {
-            const std::size_t x = b + l;
-            acc[x] = minus(acc[x], (dom[x] * pv + imp[x] * pv) * rc * last);
-        }
-    }
+    forEachBlock(g.first.size(), [&](std::size_t x) {
+        (Block::widened(acc + x) - (Block::at(dom + x) * pv + Block::at(imp + x) * pv) * rc * last).storeHeld(acc + x);
+    });
 }
 // acc - (dom term + imp term held in single precision) rc last
 inline void subtractHeldG(float* acc, const FactorPair& g, double pv, double rc, double last)
 {
     const double *dom = g.first.data(), *imp = g.second.data();
-    for (std::size_t b = 0; b < g.first.size(); b += generated::kLaneBlock) {
-        for (std::size_t l = 0; l < generated::kLaneBlock; ++l) {
-            const std::size_t x = b + l;
-            acc[x] = minus(acc[x], (dom[x] * pv + wide(static_cast<float>(imp[x] * pv))) * rc * last);
-        }
-    }
+    forEachBlock(g.first.size(), [&](std::size_t x) {
+        (Block::widened(acc + x) - (Block::at(dom + x) * pv + (Block::at(imp + x) * pv).held()) * rc * last)
+            .storeHeld(acc + x);
+    });
 }
 // acc + rc * -H * last, H = -Hd + He
 inline void addH(float* acc, const FactorPair& h, double pv, double rc, double last)
 {
     const double *hd = h.first.data(), *he = h.second.data();
-    for (std::size_t b = 0; b < h.first.size(); b += generated::kLaneBlock) {
-        for (std::size_t l = 0; l < generated::kLaneBlock; ++l) {
-            const std::size_t x = b + l;
-            acc[x] = plus(acc[x], rc * -(-(hd[x] * pv) + he[x] * pv) * last);
-        }
-    }
+    forEachBlock(h.first.size(), [&](std::size_t x) {
+        (Block::widened(acc + x) + rc * -(-(Block::at(hd + x) * pv) + Block::at(he + x) * pv) * last).storeHeld(acc + x);
+    });
 }
 // acc - (He + -Hd) rc last
 inline void subtractSwappedH(float* acc, const FactorPair& h, double pv, double rc, double last)
 {
     const double *hd = h.first.data(), *he = h.second.data();
-    for (std::size_t b = 0; b < h.first.size(); b += generated::kLaneBlock) {
-        for (std::size_t l = 0; l < generated::kLaneBlock; ++l) {
-            const std::size_t x = b + l;
-            acc[x] = minus(acc[x], (he[x] * pv + -(hd[x] * pv)) * rc * last);
-        }
-    }
+    forEachBlock(h.first.size(), [&](std::size_t x) {
+        (Block::widened(acc + x) - (Block::at(he + x) * pv + -(Block::at(hd + x) * pv)) * rc * last).storeHeld(acc + x);
+    });
 }
 // last * T2 + acc, T2 = -((He + -Hd) rc); with `holds` T1 = -Hd and T2 = -((He + T1) rc)
 // are each held in single precision.
 inline void addLastTimesH(float* acc, const FactorPair& h, double pv, double rc, double last, bool holds)
 {
     const double *hd = h.first.data(), *he = h.second.data();
-    for (std::size_t b = 0; b < h.first.size(); b += generated::kLaneBlock) {
+    forEachBlock(h.first.size(), [&](std::size_t x) {
         if (holds) {
-            for (std::size_t l = 0; l < generated::kLaneBlock; ++l) {
-                const std::size_t x = b + l;
-                const float T1 = static_cast<float>(-(hd[x] * pv));
-                const double T2 = wide(static_cast<float>(-((he[x] * pv + wide(T1)) * rc)));
-                acc[x] = static_cast<float>(last * T2 + wide(acc[x]));
-            }
+            const Block T1 = (-(Block::at(hd + x) * pv)).held();
+            const Block T2 = (-((Block::at(he + x) * pv + T1) * rc)).held();
+            (last * T2 + Block::widened(acc + x)).storeHeld(acc + x);
         } else {
-            for (std::size_t l = 0; l < generated::kLaneBlock; ++l) {
-                const std::size_t x = b + l;
-                const double T2 = -((he[x] * pv + -(hd[x] * pv)) * rc);
-                acc[x] = static_cast<float>(last * T2 + wide(acc[x]));
-            }
+            const Block T2 = -((Block::at(he + x) * pv + -(Block::at(hd + x) * pv)) * rc);
+            (last * T2 + Block::widened(acc + x)).storeHeld(acc + x);
         }
-    }
+    });
 }
 
 }  // namespace secondgroup

@@ -569,12 +569,42 @@ private:
     std::vector<float> outer_, inner_;
 };
 
+// The domestic and import sums of weightedMarginSum of every lane q (x = P10(q)) at (j, m),
+// T3 and T4 (xs.size() long), read from the flat arrays: each lane's terms, steps and
+// roundings are weightedMarginSum's.
+void weightedMarginLanes(const FlowRuns& f, int32_t e34, int32_t j, int32_t m, std::vector<float>& T3,
+                         std::vector<float>& T4)
+{
+    std::vector<float> inner3(f.xs.size()), inner4(f.xs.size());
+    std::fill(T3.begin(), T3.end(), 0.0f);
+    std::fill(T4.begin(), T4.end(), 0.0f);
+    for (int32_t k = 0; k < f.n1; ++k) {
+        std::fill(inner3.begin(), inner3.end(), 0.0f);
+        std::fill(inner4.begin(), inner4.end(), 0.0f);
+        for (int32_t i = 0; i < f.n4; ++i) {
+            const int64_t o = f.at(i, k, j), at34 = o + e34 * f.s14;
+            const double cb = wide(f.cb[i]), ca = wide(f.ca[i]);
+            const double rec34 = wide(f.rec[at34]), mar34 = wide(f.mar[at34 + m * f.s5]);
+            for (std::size_t q = 0; q < f.xs.size(); ++q) {
+                const int32_t x = f.xs[q];
+                const int64_t e = o + x * f.s14;
+                const double bas = wide(f.bas[e]);
+                inner3[q] = minus(inner3[q], bas * wide(f.dom[x]) * cb * wide(f.rec[e]) * wide(f.mar[e + m * f.s5]));
+                inner4[q] = minus(inner4[q], bas * wide(f.imp[x]) * ca * rec34 * mar34);
+            }
+        }
+        addEach(T3, inner3);
+        addEach(T4, inner4);
+    }
+}
+
 }  // namespace
 
 // R(q,j,m) = (((T2 + T1) + T3) + T4) + base, i summed innermost: T1 over (S1, S14, S4) of
 // -(G(i,P10(q),p) rec mar), T2 over (S1, S15, S4) of rec(i,P10(t)) * -H(i,P10(q),P10(t)) *
 // mar, added; T3 and T4 the domestic and import sums of weightedMargins. T1 and T2 of every
-// q at one (j, m) are summed side by side (MarginLanes).
+// q at one (j, m) are summed side by side (MarginLanes), and so are T3 and T4
+// (weightedMarginLanes).
 void gHMargins(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts,
                const FlowRoles& roles, Status& errmes)
 {
@@ -586,7 +616,7 @@ void gHMargins(const FormulaTables& t, TextView doit, const FormulaArgs& args, c
             if (!b.ok()) return;
             const FlowRuns f(t, x.f, P10);
             MarginLanes lanes(f);
-            std::vector<float> T1(f.lanes.size()), T2(f.lanes.size());
+            std::vector<float> T1(f.lanes.size()), T2(f.lanes.size()), T3(f.xs.size()), T4(f.xs.size());
             Nest<13, 5>::run(t, [&](Pos<13> j, Pos<5> m) {
                 std::fill(T1.begin(), T1.end(), 0.0f);
                 std::fill(T2.begin(), T2.end(), 0.0f);
@@ -595,11 +625,10 @@ void gHMargins(const FormulaTables& t, TextView doit, const FormulaArgs& args, c
                     addEach(T1, lanes.sum(false, m.v - 1));
                     addEach(T2, lanes.sum(true, m.v - 1));
                 }
+                weightedMarginLanes(f, e34.v - 1, j.v - 1, m.v - 1, T3, T4);
                 forEach<15>(t, [&](Pos<15> q) {
-                    const float T3 = weightedMarginSum(t, x.f, false, P10(q), e34, j, m);
-                    const float T4 = weightedMarginSum(t, x.f, true, P10(q), e34, j, m);
                     const std::size_t lane = static_cast<std::size_t>(q.v - 1);
-                    x.store(wide(T2[lane]) + wide(T1[lane]) + wide(T3) + wide(T4), q, j, m);
+                    x.store(wide(T2[lane]) + wide(T1[lane]) + wide(T3[lane]) + wide(T4[lane]), q, j, m);
                 });
             });
         });
