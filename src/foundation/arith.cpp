@@ -37,6 +37,10 @@ void setProblemStatus(TextView prefix, TextView description, Status& errmes)
 
 }  // namespace
 
+bool arithmeticProblemFlagged() { return std::fetestexcept(kReportedFlags) != 0; }
+
+void clearArithmeticProblems() { std::feclearexcept(kReportedFlags); }
+
 void zkaprb(bool clear, bool& found, TextRef description)
 {
     const int raised = std::fetestexcept(kReportedFlags);
@@ -58,7 +62,7 @@ void zkapw2(TextView where, TextView text, bool stop, bool& reported, Status& er
     // A clean state leaves the flags alone, as the component check does: underflow and
     // inexact results are never reported, and the check runs after every component of
     // some loops, where clearing them each time would cost more than the loop's work.
-    if (std::fetestexcept(kReportedFlags) == 0) return;
+    if (!arithmeticProblemFlagged()) return;
     bool found = false;
     FText<78> description;
     zkaprb(true, found, description);
@@ -101,7 +105,7 @@ void zkapsc(bool stop, int32_t item, int32_t cmpno, int32_t numItems, TextListVi
 {
     reported = false;
     // The component is named only when there is something to report.
-    if (std::fetestexcept(kReportedFlags) == 0) return;
+    if (!arithmeticProblemFlagged()) return;
     FText<130> component;
     int32_t length = 0;
     zkcta2(item, cmpno, numItems, itemNames, argCounts, argSets, setSizes, setLetters, elementAddresses,

@@ -13,6 +13,10 @@
 // Reads the exception flags (clearing them when `clear`); `found` when a reported problem
 // is flagged; `description` names the problems found, or is blank.
 void zkaprb(bool clear, bool& found, TextRef description);
+// Whether a reported problem (overflow, division by zero, invalid operation) is flagged.
+bool arithmeticProblemFlagged();
+// Clears the flags of the reported problems.
+void clearArithmeticProblems();
 // Checks and clears the flags and reports a problem found at `where` (and `text`).
 void zkapw2(TextView where, TextView text, bool stop, bool& reported, Status& errmes);
 // The check made before and after every generated calculation.

@@ -6,6 +6,7 @@
 // cumulative result before the step. Values are worked in 8 bytes and stored in 4.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "foundation/arith.h"
 #include "foundation/compnames.h"
@@ -92,6 +93,36 @@ void combineComponent(const StepContext& s, char type, int32_t i, double& X)
     s.lstsol(i, s.k) = static_cast<float>(oldC);
 }
 
+// Combines the n components of one variable from offset + 1 without a check after each,
+// keeping their values before in `before` (C, then L); true when no reported arithmetic
+// problem came up. The flags were clear before, as every check clears them; so when none is
+// up after, none came up at any component, and the check after each would have found none.
+// Flattened, so that each component's combination is compiled into the loop.
+[[gnu::flatten]] bool combineUnchecked(const StepContext& s, char type, int32_t offset, int32_t n, std::vector<float>& before)
+{
+    before.resize(2 * static_cast<size_t>(n));
+    for (int32_t c = 1; c <= n; ++c) {
+        const int32_t i = offset + c;
+        before[static_cast<size_t>(c - 1)] = s.mstsol(i, s.k, s.m);
+        if (!s.euler) before[static_cast<size_t>(n + c - 1)] = s.lstsol(i, s.k);
+        double X = 0.0;
+        combineComponent(s, type, i, X);
+    }
+    return !arithmeticProblemFlagged();
+}
+
+// The components' values before combineUnchecked, and the flags it raised cleared, so that
+// they can be combined again with the check after each.
+void restoreUnchecked(const StepContext& s, int32_t offset, int32_t n, const std::vector<float>& before)
+{
+    for (int32_t c = 1; c <= n; ++c) {
+        const int32_t i = offset + c;
+        s.mstsol(i, s.k, s.m) = before[static_cast<size_t>(c - 1)];
+        if (!s.euler) s.lstsol(i, s.k) = before[static_cast<size_t>(n + c - 1)];
+    }
+    clearArithmeticProblems();
+}
+
 void reportUnsupportedType(Status& errmes)
 {
     zkto1("\\n Combining solutions for variables of\\n%s", "  unspecified type is not yet implemented.", 0, errmes);
@@ -133,6 +164,7 @@ void yqcbsl(int32_t declaredLength, int32_t& retained, ArrayView<float, 3> mstso
         const StepContext s{mstsol, lstsol, fulsol, cpmsol, KMSTSL, column, euler, CPRDOS, pass > steps};
         bool fatal = false;
         int32_t offset = 0;
+        std::vector<float> before;
         for (int32_t v = 1; v <= list.count; ++v) {
             const int32_t n = list.components(v);
             const char type = list.type(v);
@@ -143,12 +175,26 @@ void yqcbsl(int32_t declaredLength, int32_t& retained, ArrayView<float, 3> mstso
             }
             if (type != 'p' && type != 'c') return reportUnsupportedType(errmes);
             int32_t warned = 0;
+            const bool warns = type == 'p' && column == 1;
+            // The flags are read once for the variable; only when one came up are its
+            // components combined again, checked one by one, to name the component.
+            if (combineUnchecked(s, type, offset, n, before)) {
+                // Column 1 combines in place: X, the result before the step, is C before.
+                for (int32_t c = 1; c <= n && warns && warned == 0; ++c) {
+                    const double X = (euler && CPRDOS) ? cpmsol(offset + c) : before[static_cast<size_t>(c - 1)];
+                    yqwnch(list.names(v), X, fulsol(offset + c), warned, v, c, list, errmes);
+                    if (passedOn("YQCBSL", errmes)) return;
+                }
+                offset += n;
+                continue;
+            }
+            restoreUnchecked(s, offset, n, before);
             for (int32_t c = 1; c <= n; ++c) {
                 double X = 0.0;
                 combineComponent(s, type, offset + c, X);
                 if (componentProblem(list, v, c, "  for", errmes)) fatal = true;
                 if (passedOn("YQCBSL", errmes)) return;
-                if (type == 'p' && column == 1 && warned == 0) {
+                if (warns && warned == 0) {
                     yqwnch(list.names(v), X, fulsol(offset + c), warned, v, c, list, errmes);
                     if (passedOn("YQCBSL", errmes)) return;
                 }

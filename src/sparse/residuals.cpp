@@ -40,6 +40,29 @@ struct SumPlaces {
     }
 };
 
+// The SP48 kept copy's entries, column by column in the permuted order: first the column's
+// entries of its diagonal block, then those of the blocks off it. The views and bounds the
+// loop reads are held in locals, and the transpose is settled outside it, so that the many
+// short columns cost little more than their entries.
+template <bool Transpose, class Visit>
+void forEachSp48Entry(int32_t n, const KeptMatrix& m, const std::vector<int32_t>& rowAt, const Visit& visit)
+{
+    const Sp48KeepOffsets off(n, n);
+    const VecView<int32_t> keep = m.keep, rows = m.rows;
+    const int32_t rowOffset = m.k - 1;
+    for (int32_t jp = 1; jp <= n; ++jp) {
+        const int32_t column = keep(n + jp);
+        for (const int32_t base : {off.iptrd, off.iptro}) {
+            const int32_t end = keep(base + jp + 1);
+            for (int32_t q = keep(base + jp); q < end; ++q) {
+                const int32_t place = rows(rowOffset + q);
+                if constexpr (Transpose) visit(column, rowAt[static_cast<size_t>(place)], q);
+                else visit(place, column, q);
+            }
+        }
+    }
+}
+
 // Calls visit(place, variable, position of the value) for every kept entry: `place` the
 // place of its equation's sums (SumPlaces), the variable in the unpermuted numbering. The
 // value stands at m.values(position); the row index of an SP28 entry at
@@ -57,22 +80,11 @@ template <class Visit>
         }
         return;
     }
-    const Sp48KeepOffsets off(n, n);
     std::vector<int32_t> rowAt;  // unpermuted row at each permuted position, for the variables
-    if (m.transpose) {
-        rowAt.resize(static_cast<size_t>(n) + 1);
-        for (int32_t i = 1; i <= n; ++i) rowAt[static_cast<size_t>(m.keep(i))] = i;
-    }
-    for (int32_t jp = 1; jp <= n; ++jp) {
-        const int32_t column = m.keep(n + jp);
-        for (int32_t base : {off.iptrd, off.iptro}) {
-            for (int32_t q = m.keep(base + jp); q < m.keep(base + jp + 1); ++q) {
-                const int32_t place = m.rows(m.k + q - 1);
-                if (m.transpose) visit(column, rowAt[static_cast<size_t>(place)], q);
-                else visit(place, column, q);
-            }
-        }
-    }
+    if (!m.transpose) return forEachSp48Entry<false>(n, m, rowAt, visit);
+    rowAt.resize(static_cast<size_t>(n) + 1);
+    for (int32_t i = 1; i <= n; ++i) rowAt[static_cast<size_t>(m.keep(i))] = i;
+    forEachSp48Entry<true>(n, m, rowAt, visit);
 }
 
 // Whether equation i is tested, and whether it fails: the three bands of D = |b| + SA.
@@ -149,8 +161,10 @@ void sgrsid(SgwensRecord& sgwens, int32_t n, int32_t report, TextView descriptio
     if (report == 0) {
         // No test: the sums S alone, which give r; the sums the tests read are not formed.
         std::vector<double> sums(static_cast<size_t>(n) + 2);
+        double* const sum = sums.data();
+        const VecView<float> values = m.values;
         forEachEntry(n, m, [&](int32_t p, int32_t j, int32_t q) {
-            sums[static_cast<size_t>(p)] += static_cast<double>(m.values(q) * x(j));
+            sum[p] += static_cast<double>(values(q) * x(j));
         });
         for (int32_t i = 1; i <= n; ++i) residual(i, sums[places.of(i)]);
         return;
@@ -162,13 +176,15 @@ void sgrsid(SgwensRecord& sgwens, int32_t n, int32_t report, TextView descriptio
         float SA = 0.0f, XM = 0.0f;
     };
     std::vector<Sums> sums(static_cast<size_t>(n) + 2);
+    Sums* const sum = sums.data();
+    const VecView<float> values = m.values;
     forEachEntry(n, m, [&](int32_t p, int32_t j, int32_t q) {
-        const float a = m.values(q);
-        const float t = a * x(j);
-        Sums& e = sums[static_cast<size_t>(p)];
+        const float a = values(q), xj = x(j);
+        const float t = a * xj;
+        Sums& e = sum[p];
         e.S += static_cast<double>(t);
         e.SA += std::fabs(t);
-        if (a != 0.0f) e.XM = std::max(e.XM, x(j));
+        if (a != 0.0f) e.XM = std::max(e.XM, xj);
     });
     for (int32_t i = 1; i <= n; ++i) {
         const Sums& e = sums[places.of(i)];

@@ -3,9 +3,10 @@
 // place, each placed entry marked by -jdisp in its column slot; the ends, lowered by one
 // at every placement, finish as the column starts. Given scratch, the same cycles are
 // followed on the column numbers alone and the entries then moved in one pass, and the
-// places they give are kept in the caller's orders for its next sort of the same columns. Entries
-// already in column order (the LHS sorted again) are put where the cycles would leave them
-// in one pass without the cycles.
+// places they give are kept in the caller's orders for its next sort of the same columns,
+// which takes them without counting the columns or following the cycles. Entries already
+// in column order (the LHS sorted again) are put where the cycles would leave them in one
+// pass without the cycles.
 #include "sparse/sc20a.h"
 
 #include <algorithm>
@@ -84,23 +85,16 @@ void followCycles(int32_t nc, int32_t maxa, int32_t* jptr, int32_t* jnum, int32_
     }
 }
 
-// The entries moved to their places (entry k to placeOf(k)) through the scratch; jnum then
-// holds -jdisp throughout.
-template <class PlaceOf>
-void moveToPlaces(int32_t maxa, float* a, int32_t* inum, int32_t* jnum, int32_t jdisp, PlaceOf placeOf,
-                  SortScratch scratch)
+// The entries, which stand at their places in the scratch, copied back; jnum then holds
+// -jdisp throughout.
+void copyBack(int32_t maxa, float* a, int32_t* inum, int32_t* jnum, int32_t jdisp, SortScratch scratch)
 {
-    for (int32_t k = 0; k < maxa; ++k) {
-        const int32_t place = placeOf(k);
-        scratch.values[place] = a[k];
-        scratch.indices[place] = inum[k];
-    }
     std::copy(scratch.values, scratch.values + maxa, a);
     std::copy(scratch.indices, scratch.indices + maxa, inum);
     std::fill(jnum, jnum + maxa, -jdisp);
 }
 
-// Tells sorts apart; which places are taken, fits alone decides.
+// Tells sorts apart; which places are taken, placeInto alone decides.
 uint64_t fingerprint(int32_t nc, int32_t maxa, const int32_t* jnum, int32_t jdisp)
 {
     uint64_t sum = 0, weighted = 0;
@@ -115,15 +109,17 @@ uint64_t fingerprint(int32_t nc, int32_t maxa, const int32_t* jnum, int32_t jdis
 void sortThroughScratch(int32_t nc, int32_t maxa, float* a, int32_t* inum, int32_t* jptr, int32_t* jnum,
                         int32_t jdisp, SortScratch scratch)
 {
-    if (maxa < 1) return;
     SortOrders* const orders = scratch.kept;
-    if (const KeptOrder* found = orders != nullptr ? orders->find(nc, maxa, jptr, jnum, jdisp) : nullptr) {
-        // The column starts, where the cycles would leave jptr.
-        for (int32_t j = nc - 1; j > 0; --j) jptr[j] = jptr[j - 1];
+    const KeptOrder* const found =
+        orders != nullptr ? orders->place(nc, maxa, jnum, jdisp, a, inum, scratch.values, scratch.indices) : nullptr;
+    if (found != nullptr) {
+        // The column starts, where the cycles would leave jptr: each column starts where
+        // the one before it ends.
         if (nc > 0) jptr[0] = 1;
-        const int32_t* const kept = found->places.data();
-        return moveToPlaces(maxa, a, inum, jnum, jdisp, [&](int32_t k) { return kept[k]; }, scratch);
+        std::copy(found->ends.begin(), found->ends.end() - 1, jptr + 1);
+        return copyBack(maxa, a, inum, jnum, jdisp, scratch);
     }
+    columnEnds(nc, maxa, jptr, jnum, jdisp);
     KeptOrder* const keep = orders != nullptr ? orders->takeOver(nc, maxa, jnum, jdisp) : nullptr;
     followCycles(nc, maxa, jptr, jnum, jdisp, scratch.indices);
     if (keep != nullptr) {
@@ -133,21 +129,31 @@ void sortThroughScratch(int32_t nc, int32_t maxa, float* a, int32_t* inum, int32
         keep->ends.assign(jptr + 1, jptr + nc);
         keep->ends.push_back(maxa + 1);
     }
-    moveToPlaces(maxa, a, inum, jnum, jdisp, [&](int32_t k) { return -jdisp - 1 - jnum[k]; }, scratch);
+    for (int32_t k = 0; k < maxa; ++k) {
+        const int32_t place = -jdisp - 1 - jnum[k];
+        scratch.values[place] = a[k];
+        scratch.indices[place] = inum[k];
+    }
+    copyBack(maxa, a, inum, jnum, jdisp, scratch);
+}
+
+bool inColumnOrder(int32_t maxa, const int32_t* jnum)
+{
+    for (int32_t k = 1; k < maxa; ++k)
+        if (jnum[k] < jnum[k - 1]) return false;
+    return true;
 }
 
 // Entries already in column order: the ends become the column starts, and the entries go
 // where the cycles would leave them (sc20aSorted).
-bool rotateSortedColumns(int32_t nc, int32_t maxa, float* a, int32_t* inum, int32_t* jptr, int32_t* jnum,
+void rotateSortedColumns(int32_t nc, int32_t maxa, float* a, int32_t* inum, int32_t* jptr, int32_t* jnum,
                          int32_t jdisp)
 {
-    for (int32_t k = 1; k < maxa; ++k)
-        if (jnum[k] < jnum[k - 1]) return false;
+    columnEnds(nc, maxa, jptr, jnum, jdisp);
     for (int32_t j = nc - 1; j > 0; --j) jptr[j] = jptr[j - 1];
     if (nc > 0) jptr[0] = 1;
     sc20aSorted(nc, maxa, a, inum, jptr);
     std::fill(jnum, jnum + maxa, -jdisp);
-    return true;
 }
 
 }  // namespace
@@ -171,32 +177,37 @@ void sc20aSorted(int32_t nc, int32_t maxa, float* a, int32_t* inum, const int32_
 void sc20a(int32_t nc, int32_t maxa, float* a, int32_t* inum, int32_t* jptr, int32_t* jnum, int32_t jdisp,
            SortScratch scratch)
 {
-    columnEnds(nc, maxa, jptr, jnum, jdisp);
-    if (rotateSortedColumns(nc, maxa, a, inum, jptr, jnum, jdisp)) return;
+    if (inColumnOrder(maxa, jnum)) return rotateSortedColumns(nc, maxa, a, inum, jptr, jnum, jdisp);
     if (scratch.values != nullptr && scratch.indices != nullptr)
-        sortThroughScratch(nc, maxa, a, inum, jptr, jnum, jdisp, scratch);
-    else
-        sortInPlace(maxa, a, inum, jptr, jnum, jdisp);
+        return sortThroughScratch(nc, maxa, a, inum, jptr, jnum, jdisp, scratch);
+    columnEnds(nc, maxa, jptr, jnum, jdisp);
+    sortInPlace(maxa, a, inum, jptr, jnum, jdisp);
 }
 
-bool KeptOrder::fits(int32_t nc, int32_t maxa, const int32_t* jptr, const int32_t* jnum, int32_t jdisp) const
+bool KeptOrder::placeInto(int32_t nc, int32_t maxa, const int32_t* jnum, int32_t jdisp, const float* a,
+                          const int32_t* inum, float* values, int32_t* indices) const
 {
     if (ends.size() != static_cast<std::size_t>(nc) || places.size() != static_cast<std::size_t>(maxa)) return false;
-    if (!std::equal(ends.begin(), ends.end(), jptr)) return false;
+    // Checked and placed in one pass: the entries are read once.
+    const int32_t* const end = ends.data();
     const int32_t* const place = places.data();
     for (int32_t k = 0; k < maxa; ++k) {
         const int32_t col = jnum[k] + jdisp;
-        const int32_t first = col > 1 ? jptr[col - 2] - 1 : 0;
-        if (place[k] < first || place[k] >= jptr[col - 1] - 1) return false;
+        if (col < 1 || col > nc) return false;
+        const int32_t first = col > 1 ? end[col - 2] - 1 : 0;
+        if (place[k] < first || place[k] >= end[col - 1] - 1) return false;
+        values[place[k]] = a[k];
+        indices[place[k]] = inum[k];
     }
     return true;
 }
 
-const KeptOrder* SortOrders::find(int32_t nc, int32_t maxa, const int32_t* jptr, const int32_t* jnum, int32_t jdisp)
+const KeptOrder* SortOrders::place(int32_t nc, int32_t maxa, const int32_t* jnum, int32_t jdisp, const float* a,
+                                   const int32_t* inum, float* values, int32_t* indices)
 {
     const KeptOrder* found = nullptr;
     for (KeptOrder& o : order) {
-        if (found == nullptr && o.fits(nc, maxa, jptr, jnum, jdisp)) {
+        if (found == nullptr && o.placeInto(nc, maxa, jnum, jdisp, a, inum, values, indices)) {
             o.misses = 0;
             found = &o;
         } else {

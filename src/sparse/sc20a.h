@@ -8,16 +8,19 @@
 
 // The places the cycles gave the entries of a sort, kept with the column ends they started
 // from. A multi-step run sorts the same columns, in the same order, at every step; such a
-// sort takes its places from here instead of following the cycles again. The places are
-// taken only when each entry's place lies within its column: the places being a
-// permutation and every column as long as before, each entry's column is then the one it
-// had, so the places are those the cycles would give.
+// sort takes its places from here instead of counting the columns and following the cycles
+// again. The places are taken only when each entry's place lies within its column's kept
+// range: the places being a permutation, every column then holds as many entries as its
+// range, the ends are those a count would give, and the places those the cycles would give.
 struct KeptOrder {
     std::vector<int32_t> ends;     // jptr as the column count left it
     ZeroedBuffer<int32_t> places;  // the place of entry k
     int32_t misses = 0;            // sorts in a row it did not fit
 
-    bool fits(int32_t nc, int32_t maxa, const int32_t* jptr, const int32_t* jnum, int32_t jdisp) const;
+    // Whether the sort fits: then each entry k (value a[k], row inum[k]) stands at its place
+    // in the scratch. One that does not fit may have written some of the scratch.
+    bool placeInto(int32_t nc, int32_t maxa, const int32_t* jnum, int32_t jdisp, const float* a, const int32_t* inum,
+                   float* values, int32_t* indices) const;
 };
 
 // Two orders are kept (an integer per entry each), as a step sorts its LHS by rows and
@@ -29,8 +32,10 @@ struct SortOrders {
     KeptOrder order[2];
     uint64_t recent[2] = {0, 0};
 
-    // The kept order the sort fits, or none.
-    const KeptOrder* find(int32_t nc, int32_t maxa, const int32_t* jptr, const int32_t* jnum, int32_t jdisp);
+    // The kept order the sort fits, or none; its entries then stand at their places in the
+    // scratch, as placeInto leaves them.
+    const KeptOrder* place(int32_t nc, int32_t maxa, const int32_t* jnum, int32_t jdisp, const float* a,
+                           const int32_t* inum, float* values, int32_t* indices);
     // The order that is to keep the places of a sort that fitted none, or none.
     KeptOrder* takeOver(int32_t nc, int32_t maxa, const int32_t* jnum, int32_t jdisp);
 };

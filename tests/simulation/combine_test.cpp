@@ -141,6 +141,49 @@ TEST_F(Combine, AnOverflowingComponentIsNamedAndTheCombinationFailsAfterAll)
     std::feclearexcept(FE_ALL_EXCEPT);
 }
 
+// The components of a variable are combined before the flags are read; when one of them
+// overflows, all are combined again from their values before, each checked: every problem
+// is reported once, and every component ends as one combination leaves it.
+TEST_F(Combine, OverflowsAmongAVariablesComponentsAreEachReportedOnce)
+{
+    ListedFixture f({{"big", 'p', 4}});
+    Array<float, 3> mstsol;
+    mstsol.allocate({4, 1, 1});
+    Array<float, 2> lstsol;
+    lstsol.allocate({4, 1});
+    Vec<float> fulsol, cpmsol;
+    fulsol.allocate({4});
+    cpmsol.allocate({4});
+    // C, Y and L of each component; the second and fourth overflow a 4-byte real.
+    const float C[] = {1, 1, 2, 1}, Y[] = {2, 3e38f, 1, 3e38f}, L[] = {3, 0, 5, 0};
+    for (int32_t i = 1; i <= 4; ++i) {
+        mstsol(i, 1, 1) = C[i - 1];
+        fulsol(i) = Y[i - 1];
+        lstsol(i, 1) = L[i - 1];
+    }
+    int32_t retained = 4;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    const std::string before = output();
+    yqcbsl(4, retained, mstsol, 1, fulsol, lstsol, false, cpmsol, f.list(), "gragg", 2, 2, 2, 0, 1, errmes);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    EXPECT_EQ(errmes.trimmedStr(), "E-Arithmetic problem encountered during routine YQCBSL");
+    const std::string said = output().substr(before.size());
+    const std::string where = "while combining multistep solutions";
+    const std::size_t first = said.find(where);
+    ASSERT_NE(first, std::string::npos);
+    const std::size_t second = said.find(where, first + 1);
+    EXPECT_NE(second, std::string::npos);
+    EXPECT_EQ(said.find(where, second + 1), std::string::npos);
+    // A Gragg step before the last: C = (L + 2Y) + (2Y X) / 100 with X the C before, and L
+    // takes the C before; worked from the values before, not from a first combination.
+    for (int32_t i : {1, 3}) {
+        const double c = C[i - 1], y = Y[i - 1], l = L[i - 1];
+        EXPECT_EQ(mstsol(i, 1, 1), static_cast<float>((l + (y + y)) + ((y + y) * c) * 0.01)) << i;
+        EXPECT_EQ(lstsol(i, 1), C[i - 1]) << i;
+    }
+    for (int32_t i : {2, 4}) EXPECT_EQ(lstsol(i, 1), C[i - 1]) << i;
+}
+
 TEST_F(Combine, WarnsOncePerVariableWhenPercentChangesCompoundTooMuch)
 {
     struct WarnCase {
