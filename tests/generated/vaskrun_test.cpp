@@ -144,13 +144,14 @@ std::vector<std::string> expectedSequence(const auxfixture::Model& m)
 // The text from the first step's banner on.
 std::string firstStep(const std::string& output) { return output.substr(std::min(output.find("Beginning pass number 1"), output.size())); }
 
-// One Johansen run with a uniform shock of 1, shared by the tests that look at it.
+// One Johansen run with a uniform shock of 1, shared by the tests that look at it and made
+// when the first of them does, so that a test run alone that does not look at it (as ctest
+// runs each test) does not wait for it.
 class VaskRun : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         dir = new testing_support::TempDir;
-        result = new testing_support::RunResult(run(*dir, description().model, "johansen", kJohansen));
         at = dir->file("johansen") + "/";
     }
     static void TearDownTestSuite()
@@ -161,6 +162,12 @@ protected:
         result = nullptr;
         delete dir;
         dir = nullptr;
+    }
+    // The shared Johansen run, its files in `at`.
+    static const testing_support::RunResult& johansenRun()
+    {
+        if (!result) result = new testing_support::RunResult(run(*dir, description().model, "johansen", kJohansen));
+        return *result;
     }
     // A Johansen run that writes an Equations file and a BCV file in "equations", run once
     // for the tests that look at it or reuse its files.
@@ -184,7 +191,7 @@ std::string VaskRun::at;
 
 TEST_F(VaskRun, DriversCarryOutTheStatementsOfTheirRecordsInModelOrder)
 {
-    const testing_support::RunResult& r = *result;
+    const testing_support::RunResult& r = johansenRun();
     EXPECT_EQ(statementSequence(r.output), expectedSequence(description().model)) << r.output;
     // The first step computes the formulas, the first-step-only ones among them.
     const std::string step = firstStep(r.output);
@@ -198,7 +205,7 @@ TEST_F(VaskRun, DriversCarryOutTheStatementsOfTheirRecordsInModelOrder)
 
 TEST_F(VaskRun, WritesASolutionFileAndUpdatedDataThatAnIndependentReaderReads)
 {
-    ASSERT_EQ(result->status, 0) << result->output;
+    ASSERT_EQ(johansenRun().status, 0) << johansenRun().output;
     const hareader::File solution = hareader::read(at + "run.sl4");
     ASSERT_TRUE(solution.ok()) << solution.problems.front();
     const hareader::Array* endogenous = solution.find("ORND");
@@ -455,7 +462,7 @@ TEST_F(VaskRun, DamagedDataEndTheRunWithTheErrorOfTheStatementThatMetThem)
         for (const std::string& t : c.shown) EXPECT_TRUE(shows(r.output, t)) << "missing: " << t << "\n" << r.output;
         // The run stopped there: the datum m00004 reads after ALPHA was not read.
         const std::string next = description().model.coefficients[137 - 1].name;
-        EXPECT_TRUE(shows(firstStep(result->output), "Reading '" + next + "'"));  // as the sound run does
+        EXPECT_TRUE(shows(firstStep(johansenRun().output), "Reading '" + next + "'"));  // as the sound run does
         EXPECT_FALSE(shows(firstStep(r.output), "Reading '" + next + "'")) << r.output;
     }
 }
@@ -544,7 +551,7 @@ std::string departures(const Results& got, const Results& want, double scale,
 // shock of 0.001, and SP28's factors give SP48's answer.
 TEST_F(VaskRun, JohansensAnswerIsLinearInTheShockAndTheSameFromEitherSparseSolver)
 {
-    ASSERT_EQ(result->status, 0) << result->output;
+    ASSERT_EQ(johansenRun().status, 0) << johansenRun().output;
     const Results big = solutionOf(dir->file("johansen"));
     EXPECT_EQ(missingVariables(big), std::vector<std::string>{});
     const auto small = run(*dir, description().model, "small", kJohansen, uniformShock("0.001"));
@@ -657,14 +664,26 @@ std::vector<double> displayedValues(const std::string& display, const std::strin
 // Gragg's 2-4-6 on the example shock over one subinterval, saving its Equations, BCV and LU
 // files ("one"), over 2 and 3 subintervals, under automatic accuracy, with a post-simulation
 // job, with `SSL = all ;`, and Gragg's 2, 4 and 6 steps alone; then a run reusing the
-// saved files. Independent runs go side by side.
+// saved files. Each run is made when the first test that looks at it asks for it, the runs
+// a test asks for side by side: a test run alone (as ctest runs each test) makes only its own.
 class VaskSubintervals : public VaskRun {
 protected:
     static void SetUpTestSuite()
     {
-        dir = new testing_support::TempDir;
+        VaskRun::SetUpTestSuite();
+        runs = new std::map<std::string, testing_support::RunResult>;
+    }
+    static void TearDownTestSuite()
+    {
+        delete runs;
+        runs = nullptr;
+        VaskRun::TearDownTestSuite();
+    }
+    // The method's lines of the run in `folder` on the description's own data.
+    static std::vector<std::string> methodOf(const std::string& folder)
+    {
         const std::string postsim = "xdisplay " + updatedVectorRead().objectName + " ;";
-        const std::vector<std::pair<std::string, std::vector<std::string>>> first = {
+        const std::map<std::string, std::vector<std::string>> methods = {
             {"one", graggWith({"equations file = lu ;", "BCV file = lu ;", "save LU file lu ;"})},
             {"two", graggWith({"subintervals = 2 ;"})},
             {"three", graggWith({"subintervals = 3 ;"})},
@@ -675,9 +694,22 @@ protected:
             {"steps4", {"method = gragg ;", "steps = 4 ;"}},
             {"steps6", {"method = gragg ;", "steps = 6 ;"}},
         };
-        std::vector<std::string> folders;
-        for (const auto& [folder, method] : first) folders.push_back(prepare(*dir, description().model, folder, method, exampleShock()));
-        runs = new std::map<std::string, testing_support::RunResult>(sideBySide(folders));
+        return methods.at(folder);
+    }
+    // Makes the runs of `folders` not made yet, side by side.
+    static void make(const std::vector<std::string>& folders)
+    {
+        std::vector<std::string> ready;
+        for (const std::string& folder : folders)
+            if (!runs->contains(folder))
+                ready.push_back(prepare(*dir, description().model, folder, methodOf(folder), exampleShock()));
+        runs->merge(sideBySide(ready));
+    }
+    // Makes the run reusing the Equations, BCV and LU files of "one" (made first if need be).
+    static void makeReuse()
+    {
+        if (runs->contains("reuse")) return;
+        make({"one"});
         const std::string reuse = place(*dir, description().model, "reuse");
         auxfixture::writeDataFile(description().model, reuse + "/basedata.har");
         for (const char* f : {"lu.eq4", "lu.bcv", "lu.lu4"}) std::filesystem::copy_file(dir->file("one") + "/" + f, reuse + "/" + f);
@@ -687,12 +719,6 @@ protected:
         for (const std::string& line : graggWith({"use equations file lu ;", "use BCV file lu ;", "use LU file lu ;"})) cmf += line + "\n";
         testing_support::writeText(reuse + "/run.cmf", cmf);
         (*runs)["reuse"] = runIn(reuse);
-    }
-    static void TearDownTestSuite()
-    {
-        delete runs;
-        runs = nullptr;
-        VaskRun::TearDownTestSuite();
     }
     // The runs in their folders, four at a time; each result by the folder's name.
     static std::map<std::string, testing_support::RunResult> sideBySide(const std::vector<std::string>& folders)
@@ -707,7 +733,8 @@ protected:
         }
         return results;
     }
-    // The run of `folder`, which ended well with every variable on its Solution file.
+    // The run of `folder` (made by `make` or `makeReuse`), which ended well with every
+    // variable on its Solution file.
     static Results resultsOf(const std::string& folder)
     {
         const testing_support::RunResult& r = runs->at(folder);
@@ -729,6 +756,7 @@ std::map<std::string, testing_support::RunResult>* VaskSubintervals::runs = null
 // per cent, where the linear part of the answer is the same for all.
 TEST_F(VaskSubintervals, GraggOverSeveralSubintervalsAgreesWithOneSubinterval)
 {
+    make({"one", "two", "three", "automatic"});
     const Results one = resultsOf("one");
     EXPECT_EQ(inaccurateOnFile(dir->file("one")), "");
     for (const char* folder : {"two", "three", "automatic"}) {
@@ -745,6 +773,7 @@ TEST_F(VaskSubintervals, GraggOverSeveralSubintervalsAgreesWithOneSubinterval)
 // the updated data (and their total), and leaves the results those of the same run without it.
 TEST_F(VaskSubintervals, APostSimulationJobDisplaysTheUpdatedValues)
 {
+    make({"one", "postsim"});
     const Results got = resultsOf("postsim");
     EXPECT_EQ(inaccurateOnFile(dir->file("postsim")), "");
     EXPECT_EQ(departures(got, resultsOf("one"), 1.0, Tolerance::relativeAboveOne, 1e-6), "");
@@ -771,6 +800,7 @@ TEST_F(VaskSubintervals, APostSimulationJobDisplaysTheUpdatedValues)
 // run, with its Equations and BCV files, gives that run's results.
 TEST_F(VaskSubintervals, ReusingTheLuFileGivesTheResultsWithoutReuse)
 {
+    makeReuse();
     const Results got = resultsOf("reuse");
     EXPECT_TRUE(shows(runs->at("reuse").output, "(Old LU decomposition read.)")) << runs->at("reuse").output;
     EXPECT_EQ(inaccurateOnFile(dir->file("reuse")), "");
@@ -782,6 +812,7 @@ TEST_F(VaskSubintervals, ReusingTheLuFileGivesTheResultsWithoutReuse)
 // many steps alone, beside the extrapolated results.
 TEST_F(VaskSubintervals, SslAllPutsEachMultiStepSolutionInAColumnOfTheSolutionFile)
 {
+    make({"one", "ssl", "steps2", "steps4", "steps6"});
     const Results got = resultsOf("ssl");
     EXPECT_EQ(inaccurateOnFile(dir->file("ssl")), "");
     EXPECT_EQ(departures(got, resultsOf("one"), 1.0, Tolerance::relativeAboveOne, 1e-6), "");
@@ -941,7 +972,7 @@ TEST_F(VaskRun, NoResultMovesByMoreThanFiftyTimesTheShock)
                  {"margins", "shock a1marg_ij = uniform 2 ;", 2.0},
                  {"worldprices", "shock pm = uniform 2 ;", 2.0},
                  {"nominalshock", nominalShocks("1"), 1.0}};
-    ASSERT_EQ(result->status, 0) << result->output;  // the shared run is the example shock's
+    ASSERT_EQ(johansenRun().status, 0) << johansenRun().output;  // the shared run is the example shock's
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shock);
         if (c.folder != std::string("johansen")) {
