@@ -63,6 +63,10 @@ struct Factorizer {
     // State of the factorization (saved across a storage shortage).
     SavedFactorState s{};
     double rinfo = 0;
+    // The two parts of iw after the row marks, 1-based (set up once: the search reads them
+    // for every row it starts from).
+    int32_t* searchPositions = nullptr;
+    int32_t* pruneEnds = nullptr;
     // Plain routine after a shortage: U parts are counted and discarded.
     bool shortMode = false;
     int64_t uDiscarded = 0;
@@ -74,8 +78,8 @@ struct Factorizer {
     float& W(int32_t r) const { return w[r - 1]; }
     int32_t& IP(int32_t r) const { return ip[r - 1]; }
     int32_t& mark(int32_t r) const { return iw[r - 1]; }
-    int32_t& searchPos(int32_t d) const { return iw[m + d - 1]; }
-    int32_t& pruneEnd(int32_t k) const { return iw[m + n + k - 1]; }
+    int32_t& searchPos(int32_t d) const { return searchPositions[d]; }
+    int32_t& pruneEnd(int32_t k) const { return pruneEnds[k]; }
     int32_t& INFO(int i) const { return info[i - 1]; }
 
     int32_t nf() const { return n - np; }
@@ -132,32 +136,34 @@ struct Factorizer {
     // Depth-first search from pivoted row `row` through the L parts of the columns where
     // the reached rows were pivoted; each column is appended to the U list at irnf(lend+1..)
     // when it is finished, so the list ends up in the reverse of the order of application.
-    void search(int32_t j, int32_t row, int32_t& nu)
+    // The column being scanned is kept in `k` and found again from its parent's scan only
+    // when the search climbs back to it.
+    void search(int32_t j, int32_t row, int32_t* uList, int32_t& nu)
     {
+        int32_t* const pos = searchPositions;  // pos[d]: where the scan at depth d stands
+        const int32_t* const pruned = pruneEnds;
         mark(row) = -j;
         const int32_t root = -IP(row);
+        int32_t k = root;
         int32_t d = 1;
-        searchPos(1) = pivotSlot(root) + 1;
-        while (d > 0) {
-            const int32_t k = d == 1 ? root : -IP(IR(searchPos(d - 1)));
-            const int32_t end = pruneEnd(k) != 0 ? pruneEnd(k) : iptrl[k - 1];
-            bool descended = false;
-            for (int32_t p = searchPos(d); p <= end; ++p) {
+        pos[1] = pivotSlot(root) + 1;
+        for (;;) {
+            const int32_t end = pruned[k] != 0 ? pruned[k] : iptrl[k - 1];
+            int32_t p = pos[d];
+            while (p <= end && (IP(IR(p)) >= 0 || mark(IR(p)) == -j)) ++p;
+            if (p <= end) {
                 const int32_t r = IR(p);
-                if (IP(r) < 0 && mark(r) != -j) {
-                    mark(r) = -j;
-                    searchPos(d) = p;
-                    ++d;
-                    searchPos(d) = pivotSlot(-IP(r)) + 1;
-                    descended = true;
-                    break;
-                }
+                mark(r) = -j;
+                pos[d] = p;
+                ++d;
+                k = -IP(r);
+                pos[d] = pivotSlot(k) + 1;
+                continue;
             }
-            if (descended) continue;
-            ++nu;
-            IR(s.lend + nu) = k;
-            --d;
-            if (d > 0) ++searchPos(d);
+            uList[++nu] = k;
+            if (--d == 0) return;
+            ++pos[d];
+            k = d == 1 ? root : -IP(IR(pos[d - 1]));
         }
     }
 
@@ -272,9 +278,10 @@ struct Factorizer {
         // again after every store of an index, which the compiler cannot tell from them.
         const int32_t first = firstEntry(c), last = lastEntry(c);
         int32_t nu = 0;
+        int32_t* const uList = &IR(s.lend);  // uList[t]: the t-th column of the U list
         for (int32_t e = first; e <= last; ++e) {
             const int32_t r = irna[e - 1];
-            if (IP(r) < 0 && mark(r) != -j) search(j, r, nu);
+            if (IP(r) < 0 && mark(r) != -j) search(j, r, uList, nu);
         }
         // L candidates follow the U list: the loaded rows not pivoted, then the rows that
         // the earlier columns fill in.
@@ -286,14 +293,25 @@ struct Factorizer {
                 if (IP(r) >= 0) IR(cand + ncand++) = r;
             }
         }
+        // The columns of the U list in the order of application; each multiplier is stored
+        // at once in the U part (in the list's place) and its row cleared: no later column
+        // of the list reaches a row pivoted before it.
+        const int32_t uStart = s.lend;
+        const float drop = dropTol;
+        int64_t operations = 0;
         for (int32_t t = nu; t >= 1; --t) {
-            const int32_t k = IR(s.lend + t);
-            const int32_t pr = IR(pivotSlot(k));
+            const int32_t k = IR(uStart + t);
+            const int32_t slot = pivotSlot(k), lLast = iptrl[k - 1];
+            const int32_t pr = IR(slot);
             const float wv = W(pr);
-            if (std::fabs(wv) < dropTol) continue;
-            const float mult = -wv * F(pivotSlot(k));
-            W(pr) = mult;
-            for (int32_t p = pivotSlot(k) + 1, lLast = iptrl[k - 1]; p <= lLast; ++p) {
+            W(pr) = 0.0f;
+            if (std::fabs(wv) < drop) {
+                F(uStart + t) = wv;
+                continue;
+            }
+            const float mult = -wv * F(slot);
+            F(uStart + t) = mult;
+            for (int32_t p = slot + 1; p <= lLast; ++p) {
                 const int32_t r = IR(p);
                 W(r) += mult * F(p);
                 if (sparse && IP(r) >= 0 && mark(r) != j) {
@@ -301,24 +319,10 @@ struct Factorizer {
                     IR(cand + ncand++) = r;
                 }
             }
-            rinfo += 1 + 2.0 * (iptrl[k - 1] - pivotSlot(k));
+            operations += 1 + 2 * int64_t{lLast - slot};
         }
-        // Store the U part in the order found; values under the drop tolerance are dropped.
-        int32_t kept = 0;
-        for (int32_t t = 1; t <= nu; ++t) {
-            const int32_t k = IR(s.lend + t);
-            const int32_t pr = IR(pivotSlot(k));
-            const float v = W(pr);
-            W(pr) = 0.0f;
-            if (dropTol > 0 && std::fabs(v) < dropTol) {
-                ++INFO(6);
-                continue;
-            }
-            ++kept;
-            IR(s.lend + kept) = k;
-            F(s.lend + kept) = v;
-        }
-        iptru[j - 1] = s.lend + kept;
+        rinfo += static_cast<double>(operations);
+        iptru[j - 1] = uStart + (dropTol > 0 ? keepLargeUEntries(uStart, nu) : nu);
 
         if (!sparse) {
             gatherFullColumn(j);
@@ -339,6 +343,24 @@ struct Factorizer {
         if (shortMode) discardUPart(j, start);
         s.lend = iptrl[j - 1];
         return true;
+    }
+
+    // The U part at uStart+1..uStart+nu without its entries under the drop tolerance;
+    // returns how many are kept.
+    int32_t keepLargeUEntries(int32_t uStart, int32_t nu)
+    {
+        int32_t kept = 0;
+        for (int32_t t = 1; t <= nu; ++t) {
+            const float v = F(uStart + t);
+            if (std::fabs(v) < dropTol) {
+                ++INFO(6);
+                continue;
+            }
+            ++kept;
+            IR(uStart + kept) = IR(uStart + t);
+            F(uStart + kept) = v;
+        }
+        return kept;
     }
 
     void gatherFullColumn(int32_t j)
@@ -620,6 +642,8 @@ struct Factorizer {
         u = std::clamp(cntl[1], 0.0f, 1.0f);
         dropTol = cntl[2];
         pivTol = cntl[3];
+        searchPositions = iw + m - 1;
+        pruneEnds = iw + m + n - 1;
     }
 
     // Job 1 or 3 from the start; returns as factorizeColumns does.
