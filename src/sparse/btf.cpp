@@ -47,21 +47,21 @@ struct Column {
 };
 
 // The state of the maximum-transversal search. cols[j] is column j; for row i, ahead(i)
-// and left(i) are one less than the number of entries of row i not yet scanned by the
-// look-ahead and by the depth-first search, prev(i) the previous row on the search path
-// (-1 at its start) and last(i) the position of its last entry; the four stand together
-// in one record of four integers. allowance is the entry scans the searches may still
-// make. The depth-first search scans a row's entries in storage order, or in reverse
-// order when `backward` is set. Everything is indexed from 1 (element i at [i]) and held
-// as plain pointers that the compiler keeps in registers: the search runs through them
-// millions of times.
+// is one less than the number of entries of row i not yet looked at by the look-ahead,
+// left(i), set when the depth-first search leaves row i through a column, one less than
+// the number of its entries that search has still to scan, prev(i) the previous row on the
+// search path (-1 at its start) and last(i) the position of its last entry; the four stand
+// together in one record of four integers. allowance is the entry scans the searches may
+// still make. The depth-first search scans a row's entries in storage order, or in reverse
+// order (Backward). Everything is indexed from 1 (element i at [i]) and held as plain
+// pointers that the compiler keeps in registers: the search runs through them millions of
+// times.
 struct TransversalSearch {
     int32_t n;
     const int32_t *icn, *start, *len;
     Column* cols;
     int32_t* rows;
     int64_t allowance = 0;
-    bool backward = false;
 
     static constexpr int32_t kSpent = 0, kExhausted = -1, kAugmented = -2;
 
@@ -98,72 +98,81 @@ struct TransversalSearch {
 
     // The position of the entry of a row (entries from `first` to `end`) that the
     // depth-first search scans when `remaining` more entries follow it.
-    int32_t scanPosition(int32_t first, int32_t end, int32_t remaining) const
+    template <bool Backward>
+    static int32_t scanPosition(int32_t first, int32_t end, int32_t remaining)
     {
-        return backward ? first + remaining : end - remaining;
+        return Backward ? first + remaining : end - remaining;
     }
 
-    // Leaves `row` (entries from `first` to `end`) through its first column not yet
-    // visited in this search (`tag`) and returns that column; a row with none left backs
-    // up along the path, resuming the previous row's scan. Returns kExhausted when the
-    // path is exhausted, kSpent when the allowance is (each scan takes one from it, and
-    // the scan that would take it below 0 is not made).
-    int32_t nextOnPath(int32_t row, int32_t first, int32_t end, int32_t tag)
+    // The first of the entries from `entry` up to `stop` (not included), taken in the scan
+    // direction, in a column not yet visited in search `tag`; `stop` when there is none.
+    // The search spends most of its time here.
+    template <int Step>
+    const int32_t* firstUnvisited(const int32_t* entry, const int32_t* stop, int32_t tag) const
     {
-        const int32_t step = backward ? -1 : 1;  // from one scanned entry to the next
-        for (;;) {
-            const int32_t toScan = left(row) + 1;
-            const int32_t granted = static_cast<int32_t>(std::min<int64_t>(toScan, std::max<int64_t>(allowance, 0)));
-            const int32_t* entry = icn + scanPosition(first, end, left(row));
-            for (int32_t done = 0; done < granted; ++done, entry += step) {
-                const int32_t col = *entry;
-                Column& c = cols[col];
-                if (c.mark == tag) continue;
-                c.mark = tag;
-                allowance -= done + 1;
-                left(row) -= done + 1;
-                prev(c.row) = row;
-                return col;
-            }
-            allowance -= granted;
-            if (granted < toScan) {
-                allowance = -1;
-                return kSpent;
-            }
-            row = prev(row);
-            if (row == -1) return kExhausted;
-            first = start[row];
-            end = last(row);
-        }
+        for (; entry != stop; entry += Step)
+            if (cols[*entry].mark != tag) break;
+        return entry;
     }
 
     // Assigns the free column of entry `found` to `row`, and to each earlier row on the
     // path the column through which the search left it.
+    template <bool Backward>
     void augment(int32_t row, int32_t found) const
     {
         assign(icn[found], row);
         ahead(row) = last(row) - found - 1;  // a later look-ahead resumes behind it
         for (row = prev(row); row != -1; row = prev(row))
-            assign(icn[scanPosition(start[row], last(row), left(row) + 1)], row);
+            assign(icn[scanPosition<Backward>(start[row], last(row), left(row) + 1)], row);
     }
 
     // One search for an augmenting path from the unassigned row `from`, visiting columns
-    // not yet marked with `tag`. Returns kAugmented, kExhausted or kSpent.
+    // not yet marked with `tag`. Returns kAugmented, kExhausted or kSpent. The search
+    // leaves a row through its first column not yet visited; a row with none left backs up
+    // along the path, resuming the previous row's scan. Each scan takes one from the
+    // allowance, and the scan that would take it below 0 is not made: the search is spent.
+    template <bool Backward>
     int32_t searchFrom(int32_t from, int32_t tag)
     {
+        constexpr int32_t step = Backward ? -1 : 1;  // from one scanned entry to the next
         int32_t row = from, first = start[from], end = last(from);
         prev(row) = -1;
         for (;;) {
             const int32_t found = cheapAssignment(row, end);
             if (found != 0) {
                 cols[icn[found]].mark = tag;  // no later search of a phase enters the row through it
-                augment(row, found);
+                augment<Backward>(row, found);
                 return kAugmented;
             }
-            left(row) = end - first;  // a row is entered at most once in a search
-            const int32_t col = nextOnPath(row, first, end, tag);
-            if (col <= 0) return col;
-            const Column& c = cols[col];
+            // A row is entered at most once in a search: its scan starts at its first entry.
+            int32_t toScan = end - first + 1;
+            const int32_t* entry = icn + (Backward ? end : first);
+            const int32_t* at = nullptr;
+            for (;;) {
+                if (toScan > allowance) [[unlikely]] {
+                    const int32_t* const granted = entry + step * std::max<int64_t>(allowance, 0);
+                    at = firstUnvisited<step>(entry, granted, tag);
+                    if (at == granted) {
+                        allowance = -1;
+                        return kSpent;
+                    }
+                    break;
+                }
+                const int32_t* const stop = entry + step * toScan;
+                at = firstUnvisited<step>(entry, stop, tag);
+                if (at != stop) break;
+                allowance -= toScan;
+                row = prev(row);
+                if (row == -1) return kExhausted;
+                toScan = left(row) + 1;
+                entry = icn + scanPosition<Backward>(start[row], last(row), left(row));
+            }
+            const int32_t scanned = static_cast<int32_t>((at - entry) * step) + 1;
+            allowance -= scanned;
+            left(row) = toScan - scanned - 1;
+            Column& c = cols[*at];
+            c.mark = tag;
+            prev(c.row) = row;
             row = c.row;
             first = c.first;
             end = c.last;
@@ -175,7 +184,7 @@ struct TransversalSearch {
     bool runPasses(int32_t& numnz)
     {
         for (int32_t pass = 1; pass <= n; ++pass) {
-            const int32_t outcome = searchFrom(pass, pass);
+            const int32_t outcome = searchFrom<false>(pass, pass);
             if (outcome == kSpent) return false;
             if (outcome == kAugmented) ++numnz;
         }
@@ -192,13 +201,15 @@ struct TransversalSearch {
         allowance = INT64_MAX;
         for (int32_t j = 1; j <= n; ++j) cols[j].mark = 0;
         for (int32_t phase = 1;; ++phase) {
-            backward = phase % 2 == 0;
+            const bool backward = phase % 2 == 0;
             for (int32_t i = 1; i <= n; ++i) left(i) = kUnassigned;
             for (int32_t j = 1; j <= n; ++j)
                 if (cols[j].row != 0) left(cols[j].row) = -1;
             int32_t found = 0;
             for (int32_t from = 1; from <= n; ++from)
-                if (left(from) == kUnassigned && searchFrom(from, phase) == kAugmented) ++found;
+                if (left(from) == kUnassigned &&
+                    (backward ? searchFrom<true>(from, phase) : searchFrom<false>(from, phase)) == kAugmented)
+                    ++found;
             if (found == 0) return;
             numnz += found;
         }
