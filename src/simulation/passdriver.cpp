@@ -198,6 +198,15 @@ struct FormedLhs {
         if (!a.resize(count) || !irn.resize(count)) return {};
         return {a.data(), irn.data()};
     }
+    // The copy let go once the LHS is decomposed. The file stays open for the next pass,
+    // whose copy then overwrites the pages the system holds for it, rather than the system
+    // taking fresh pages for every pass's copy and giving them back when the file is closed.
+    void letGo()
+    {
+        a = ZeroedBuffer<float>();
+        irn = jcn = colptr = ZeroedBuffer<int32_t>();
+        parked = -1;
+    }
     // The copy brought back from its file into the buffers; false when the file did not give it.
     bool unpark()
     {
@@ -1614,7 +1623,10 @@ bool computeDecomposition(Attempt& t)
     if (c.debg(177) != 0) testLuAlternatives(t);
     startReport(t);
     if (errmes.failed() || !decompose(t)) return false;
-    runState().saved = FormedLhs();  // decomposed: no attempt starts again from the formed LHS
+    // Decomposed: no attempt starts again from the formed LHS. Its file waits for the next
+    // pass's copy; after the run's last pass it is closed.
+    if (lastPassOfRun(c)) runState().saved = FormedLhs();
+    else runState().saved.letGo();
     float now = 0.0f;
     zkcpu(now, errmes);
     if (yqpf1.CPU != 0 && !errmes.failed())
