@@ -198,6 +198,15 @@ struct FormedLhs {
         if (!a.resize(count) || !irn.resize(count)) return {};
         return {a.data(), irn.data()};
     }
+    // The copy let go once the LHS is decomposed. The file stays open for the next pass,
+    // whose copy then overwrites the pages the system holds for it, rather than the system
+    // taking fresh pages for every pass's copy and giving them back when the file is closed.
+    void letGo()
+    {
+        a = ZeroedBuffer<float>();
+        irn = jcn = colptr = ZeroedBuffer<int32_t>();
+        parked = -1;
+    }
     // The copy brought back from its file into the buffers; false when the file did not give it.
     bool unpark()
     {
@@ -249,6 +258,8 @@ struct YqsimState {
     FormedLhs saved;
     // The orders of the sorts that form the LHS, which every step of the run repeats.
     SortOrders sortOrders;
+    // IW and KEEP of the last pass that held them apart, for the next such pass (see allocateWork).
+    Array<int32_t, 1> workStorage, keepStorage;
     // SP28 pivots of the last SP28A: the factor column indices and IKEEP.
     std::vector<int32_t> sp28icn, sp28keep;
     int32_t sp28idisp[2] = {0, 0};
@@ -281,6 +292,7 @@ struct Attempt {
     // not on a pass that is the run's first and last, after which the file is deleted unread.
     bool pivotsKept = false;
     bool keepCopy = false;  // SP28: the LHS copy at the end of the arrays
+    bool analysed = false;  // an analysis ran (not only a reuse of pivots)
     // The storage of IW and KEEP (see allocateWork) and the views the decomposition uses.
     Array<int32_t, 1> workStorage, keepStorage;
     ArrayView<int32_t, 1> keep, iw;
@@ -313,19 +325,36 @@ struct Attempt {
     }
 };
 
+// The attempt's IW and KEEP exchanged with those the run holds between passes.
+void exchangeHeldWork(Attempt& t)
+{
+    std::swap(t.workStorage, runState().workStorage);
+    std::swap(t.keepStorage, runState().keepStorage);
+}
+
 // IW and KEEP, zeroed: the pages SP48 and SP28 leave alone are never touched. An SP48
 // decomposition that analyses uses nearly all of IW and the front of KEEP: there the two
 // share one buffer, IW first, whose first large page backs both at one touch where apart
 // each of their hundreds of small pages would be touched on its own, each at the system's
 // cost. One that may reuse pivots, or reads them from an old LU file, uses few of their
 // pages: apart, on small pages, the others stay out of memory. A pass that keeps no pivots
-// has none to reuse.
+// has none to reuse. IW and KEEP held apart go on from pass to pass (see handOnWork): the
+// pages a pass touched are not mapped, zeroed by the system and freed again by the next,
+// which touches the same ones. SP48 and SP28 write every value of IW and KEEP they read, so
+// that what an earlier pass left there is never seen.
 void allocateWork(Attempt& t)
 {
     const int64_t work = 9 * int64_t{t.n} + 10, keep = 10 * int64_t{t.n} + 7;
     const bool shared = t.c.USE48 && !t.pivotsKept && !t.readsOldLu();
-    if (t.workStorage.allocate({shared ? work + keep : work}) != 0) throw std::bad_alloc();
-    if (!shared && t.keepStorage.allocate({keep}) != 0) throw std::bad_alloc();
+    YqsimState& state = runState();
+    if (!shared && state.workStorage.size() == work && state.keepStorage.size() == keep) {
+        exchangeHeldWork(t);
+    } else {
+        state.workStorage.deallocate();
+        state.keepStorage.deallocate();
+        if (t.workStorage.allocate({shared ? work + keep : work}) != 0) throw std::bad_alloc();
+        if (!shared && t.keepStorage.allocate({keep}) != 0) throw std::bad_alloc();
+    }
     t.iw = ArrayView<int32_t, 1>(t.workStorage.data(), {work});
     t.keep = ArrayView<int32_t, 1>(shared ? t.workStorage.data() + work : t.keepStorage.data(), {keep});
 }
@@ -442,6 +471,14 @@ void startReport(Attempt& t)
 bool lastPassOfRun(const PassCall& c)
 {
     return c.pass == c.passes && yqpf1.KMSTSL >= yqpf1.NMSTSL && yqpf1.KSINT >= yqpf1.NSUBIN;
+}
+
+// IW and KEEP held apart are handed on to the next pass, unless the pass analysed or is the
+// run's last. A pass that reuses pivots touches the same pages as the one before it, so
+// that the pages kept raise no peak of memory; an analysis touches far more of them.
+void handOnWork(Attempt& t)
+{
+    if (t.keepStorage.allocated() && !t.analysed && !lastPassOfRun(t.c)) exchangeHeldWork(t);
 }
 
 // The scratch of the sorts that form the LHS: the store's room beyond its lhsnz entries,
@@ -899,6 +936,7 @@ Decomposed decomposeSp48(Attempt& t)
         if (errmes.failed()) return Decomposed::failed;
     }
     const bool analyse = runState().book.analyse || !runState().book.analysisStored;
+    t.analysed = t.analysed || analyse;
     if (!analyse) runState().pivotHeader = runState().book.header.view().trimmedStr() == "LH1" ? "PIV1" : "PIV2";
     AnalyseSwitches sw;
     sw.analyse = analyse;
@@ -1050,6 +1088,7 @@ Decomposed decomposeSp28(Attempt& t)
     std::vector<int32_t> iw(8 * static_cast<size_t>(t.n));
     std::vector<float> w(static_cast<size_t>(t.n));
     int32_t& iflag = t.iflag;
+    t.analysed = true;
     zkaprw("before call to SP28A", " ", errmes);
     if (!errmes.failed())
         sp28ax(t.sparse, t.n, t.lhsnz, eqcoef.data(), licn, eqrow.data(), lirn, eqcol.data(), yqpf1.U, t.keep.data(),
@@ -1584,7 +1623,10 @@ bool computeDecomposition(Attempt& t)
     if (c.debg(177) != 0) testLuAlternatives(t);
     startReport(t);
     if (errmes.failed() || !decompose(t)) return false;
-    runState().saved = FormedLhs();  // decomposed: no attempt starts again from the formed LHS
+    // Decomposed: no attempt starts again from the formed LHS. Its file waits for the next
+    // pass's copy; after the run's last pass it is closed.
+    if (lastPassOfRun(c)) runState().saved = FormedLhs();
+    else runState().saved.letGo();
     float now = 0.0f;
     zkcpu(now, errmes);
     if (yqpf1.CPU != 0 && !errmes.failed())
@@ -1699,6 +1741,7 @@ void yqsim(SparseRecords& sparse, PassCall& c, Status& errmes)
         c.pwkUnit = 0;
         yqlg1(25) = 0;  // the pivot work file is no longer open
     }
+    handOnWork(t);
     if (sharing && !errmes.failed()) restoreAfterThePass(c, errmes);
     if (errmes.failed()) return peret("YQSIM");
     if (!said.ok()) errmes = said;
