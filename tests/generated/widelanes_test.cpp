@@ -54,15 +54,17 @@ struct LaneValues {
     }
 };
 
-// A margin update's step in the four-lane vectors of updates/lanes.h:
+// A margin update's step in the W-lane vectors of updates/lanes.h:
 // acc = F(D(acc) - (a x pv) x rc + last / 100) for each block.
+template <int W>
 const auto updateStep = [](LaneValues& v, double pv, double rc, double last) {
     using namespace generated::updates;
-    for (std::size_t b = 0; b < v.acc.size(); b += 4) {
-        FloatLanes acc{FloatQuad{v.acc[b], v.acc[b + 1], v.acc[b + 2], v.acc[b + 3]}};
-        const DoubleLanes a = loadLanes(&v.factors.first[b]);
-        acc = F(D(acc) - (a * pv) * rc + pct(DoubleLanes(last)));
-        for (std::size_t l = 0; l < 4; ++l) v.acc[b + l] = acc[static_cast<int>(l)];
+    for (std::size_t b = 0; b < v.acc.size(); b += W) {
+        FloatLanes<W> acc;
+        for (std::size_t l = 0; l < W; ++l) acc.v[l] = v.acc[b + l];
+        const DoubleLanes<W> a = loadLanes<W>(&v.factors.first[b]);
+        acc = F(D(acc) - (a * pv) * rc + pct(DoubleLanes<W>(last)));
+        for (std::size_t l = 0; l < W; ++l) v.acc[b + l] = acc[static_cast<int>(l)];
     }
 };
 
@@ -84,24 +86,33 @@ Outcome outcome(const LaneValues& v)
     return o;
 }
 
-// Steps every lane with `step` at each choice of three edge operands, compiled for the
-// baseline and, flattened into runForAvx2, for AVX2.
-template <class Step>
-void expectSameEitherWay(const char* name, Step step)
+// Steps every lane at each choice of three edge operands with `step`, compiled for the
+// baseline, and with `wide`, a wider copy of it.
+template <class Step, class Wide>
+void expectSameBothWays(const char* name, Step step, Wide wide)
 {
     const std::size_t n = kEdges.size();
     for (std::size_t k = 0; k < n * n * n; ++k) {
         const double pv = edge(k), rc = edge(k / n), last = edge(k / (n * n));
-        LaneValues baseline(k), wide(k);
+        LaneValues baseline(k), widened(k);
         std::feclearexcept(FE_ALL_EXCEPT);
         step(baseline, pv, rc, last);
         const Outcome expected = outcome(baseline);
         std::feclearexcept(FE_ALL_EXCEPT);
-        generated::runForAvx2([&] { step(wide, pv, rc, last); });
-        const Outcome got = outcome(wide);
+        wide(widened, pv, rc, last);
+        const Outcome got = outcome(widened);
         EXPECT_EQ(got.bits, expected.bits) << name << " case " << k;
         EXPECT_EQ(got.flags, expected.flags) << name << " case " << k;
     }
+}
+
+// The same with `step` compiled for the baseline and, flattened into runForAvx2, for AVX2.
+template <class Step>
+void expectSameEitherWay(const char* name, Step step)
+{
+    expectSameBothWays(name, step, [&](LaneValues& v, double pv, double rc, double last) {
+        generated::runForAvx2([&] { step(v, pv, rc, last); });
+    });
 }
 
 TEST(WideLanes, Avx2AndBaselineStepsGiveTheSameBitsAndFlags)
@@ -120,7 +131,20 @@ TEST(WideLanes, Avx2AndBaselineStepsGiveTheSameBitsAndFlags)
         });
     }
     expectSameEitherWay("addEach", [](V& v, double, double, double) { secondgroup::addEach(v.acc, v.terms); });
-    expectSameEitherWay("updateStep", updateStep);
+    expectSameEitherWay("updateStep", updateStep<4>);
+    std::fesetexceptflag(&saved, FE_ALL_EXCEPT);
+}
+
+// The margin updates' eight-lane blocks compiled for AVX-512 against the baseline's
+// four-lane ones, which the test above holds to the AVX2 copy.
+TEST(WideLanes, Avx512AndBaselineUpdateStepsGiveTheSameBitsAndFlags)
+{
+    if (!__builtin_cpu_supports("avx512f")) GTEST_SKIP() << "the processor has no AVX-512";
+    std::fexcept_t saved;
+    std::fegetexceptflag(&saved, FE_ALL_EXCEPT);
+    expectSameBothWays("updateStep", updateStep<4>, [](LaneValues& v, double pv, double rc, double last) {
+        generated::runForAvx512([&] { updateStep<8>(v, pv, rc, last); });
+    });
     std::fesetexceptflag(&saved, FE_ALL_EXCEPT);
 }
 

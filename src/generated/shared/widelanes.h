@@ -3,11 +3,15 @@
 //
 // AVX2 holds a block of four double-precision lanes in one register where the baseline
 // needs two. It leaves out fused multiply-add (a separate extension, never enabled here),
-// so each operation rounds as the baseline's does and both give the same bits. There is
-// no 512-bit copy: on a processor with AVX-512 it measured no faster than this one (the
-// lanes are few, 33 or 34 for the widest kernels, and the kernels convert to and from
-// double precision at every rounded pass).
+// so each operation rounds as the baseline's does and both give the same bits; so does
+// AVX-512, which the contraction switched off keeps from fusing too. Only the margin
+// updates have an AVX-512 copy (runLaneWidths), in blocks of eight lanes, one register:
+// their 34 flow sources then take 5 passes over the sources where four lanes took 9, and
+// that driver's time fell by about a quarter. Their four-lane code compiled for AVX-512
+// measured no faster than the AVX2 copy.
 #pragma once
+
+#include <type_traits>
 
 namespace generated {
 
@@ -16,6 +20,13 @@ namespace generated {
 // AVX2. Only for a processor that has it.
 template <class Kernel>
 [[gnu::target("avx2"), gnu::flatten]] void runForAvx2(const Kernel& kernel)
+{
+    kernel();
+}
+// The same for AVX-512 (its foundation subset, whose vectors hold eight double-precision
+// lanes).
+template <class Kernel>
+[[gnu::target("avx512f"), gnu::flatten]] void runForAvx512(const Kernel& kernel)
 {
     kernel();
 }
@@ -29,6 +40,21 @@ void runLanes(const Kernel& kernel)
     if (__builtin_cpu_supports("avx2")) return runForAvx2(kernel);
 #endif
     kernel();
+}
+
+// A kernel's number of lanes to a block, as a type.
+template <int W>
+using LaneWidth = std::integral_constant<int, W>;
+
+// Calls kernel(LaneWidth<8>()) compiled for AVX-512 when the processor has it, else
+// kernel(LaneWidth<4>()) as runLanes calls a kernel.
+template <class Kernel>
+void runLaneWidths(const Kernel& kernel)
+{
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx512f")) return runForAvx512([&] { kernel(LaneWidth<8>()); });
+#endif
+    runLanes([&] { kernel(LaneWidth<4>()); });
 }
 
 }  // namespace generated

@@ -2,10 +2,11 @@
 // change, a long expression of sums over the sources: MAR1 and MAR2 (one routine over
 // either industry family) and MAR3. The margin loop is innermost; the sums are formed
 // once for each (c, s, i, r) and every element of its margins, as the formula is the same.
-// Each forms the sums of several flow sources s side by side in lanes (lanes.h), compiled
-// for AVX2 too: for fixed (c, i, r) (MAR3: (c, r)) the sources' operands are widened once
-// into flat arrays, and one pass over a set of sources forms every sum over it for all
-// lanes, each sum on its own accumulator in its own order.
+// Each forms the sums of several flow sources s side by side in lanes (lanes.h), four to
+// a block, compiled for AVX2 too, or eight to a block compiled for AVX-512: for fixed
+// (c, i, r) (MAR3: (c, r)) the sources' operands are widened once into flat arrays, and
+// one pass over a set of sources forms every sum over it for all lanes, each sum on its
+// own accumulator in its own order.
 #include <algorithm>
 #include <vector>
 
@@ -24,6 +25,7 @@ namespace {
 // array is padded to whole groups of lanes, the spare places repeating the last source as
 // a group's spare lanes do, so that a group takes its own sources' operands in one
 // contiguous read rather than gathering them again from the coefficients.
+template <int W>
 struct SourceOperands {
     struct Source {
         double PVAL, CR, BAS, flow, p0a;
@@ -37,7 +39,7 @@ struct SourceOperands {
 
     SourceOperands(int32_t sources, int32_t margins)
         : sources(static_cast<std::size_t>(sources)),
-          padded((this->sources + kLanes - 1) / kLanes * kLanes),
+          padded((this->sources + W - 1) / W * W),
           margins(static_cast<std::size_t>(margins)), PVAL(padded), CR(padded), BAS(padded), flow(padded),
           p0a(padded), MAR(padded * this->margins), own(MAR.size()), all(MAR.size())
     {
@@ -62,30 +64,33 @@ struct SourceOperands {
     // The place of (source k, margin n), both from 0, in a by-margin array.
     std::size_t at(std::size_t k, std::size_t n) const { return n * padded + k; }
     // The lanes of group s in a by-source array, or in margin n's part of a by-margin one.
-    DoubleLanes lanes(const std::vector<double>& a, const LaneGroup<14>& s, std::size_t n = 0) const
+    DoubleLanes<W> lanes(const std::vector<double>& a, const LaneGroup<14, W>& s, std::size_t n = 0) const
     {
-        return loadLanes(&a[at(static_cast<std::size_t>(s[0].v - 1), n)]);
+        return loadLanes<W>(&a[at(static_cast<std::size_t>(s[0].v - 1), n)]);
     }
 };
 
 // The leading factors of a(k) and bK(K) in one group of lanes, the same for every source:
 // a(k) = (aDom x PVAL(k) + aImp x PVAL(k)) x CR(k), bK(K) = (-(bA x PVAL(K)) + bB x PVAL(K)) x CR(K).
+template <int W>
 struct SourceFactors {
-    DoubleLanes aDom, aImp, bA, bB;
+    using Source = typename SourceOperands<W>::Source;
+    DoubleLanes<W> aDom, aImp, bA, bB;
 
-    DoubleLanes a(const SourceOperands::Source& x) const { return (aDom * x.PVAL + aImp * x.PVAL) * x.CR; }
-    DoubleLanes bK(const SourceOperands::Source& x) const { return (-(bA * x.PVAL) + bB * x.PVAL) * x.CR; }
+    DoubleLanes<W> a(const Source& x) const { return (aDom * x.PVAL + aImp * x.PVAL) * x.CR; }
+    DoubleLanes<W> bK(const Source& x) const { return (-(bA * x.PVAL) + bB * x.PVAL) * x.CR; }
 };
 
 // Source k's terms in the sums over a set of sources with its factor p: each margin n's
 // sum (F1 or F2) less p x MAR(k, n), and this source's sums over the margins (`own`,
 // `all`, from zero) less p x MAR(k, n) times the margin's changes there.
-inline void subtractMarginTerms(std::vector<FloatLanes>& sums, const SourceOperands& o, std::size_t k,
-                                const DoubleLanes& p, FloatLanes& own, FloatLanes& all)
+template <int W>
+void subtractMarginTerms(std::vector<FloatLanes<W>>& sums, const SourceOperands<W>& o, std::size_t k,
+                         const DoubleLanes<W>& p, FloatLanes<W>& own, FloatLanes<W>& all)
 {
     for (std::size_t n = 0; n < sums.size(); ++n) {
-        const SourceOperands::Margin m = o.margin(k, n);
-        const DoubleLanes pm = p * m.MAR;
+        const typename SourceOperands<W>::Margin m = o.margin(k, n);
+        const DoubleLanes<W> pm = p * m.MAR;
         sums[n] = F(D(sums[n]) - pm);
         own = F(D(own) - pm * m.own);
         all = F(D(all) - pm * m.all);
@@ -94,25 +99,27 @@ inline void subtractMarginTerms(std::vector<FloatLanes>& sums, const SourceOpera
 
 // The sums over the sources of every margin n in one group of lanes: F1 over every
 // source, F2 over the sources of set 15, one accumulator for each margin.
+template <int W>
 struct MarginSums {
-    std::vector<FloatLanes> F1, F2;
+    std::vector<FloatLanes<W>> F1, F2;
 
     explicit MarginSums(int32_t margins) : F1(static_cast<std::size_t>(margins)), F2(F1.size()) {}
     void clearMargins()
     {
-        std::fill(F1.begin(), F1.end(), FloatLanes{});
-        std::fill(F2.begin(), F2.end(), FloatLanes{});
+        std::fill(F1.begin(), F1.end(), FloatLanes<W>{});
+        std::fill(F2.begin(), F2.end(), FloatLanes<W>{});
     }
 };
 
 // The factors of one group of lanes (a flow source s each) at fixed (c, i, r) that do not
 // depend on the source k: those of a(k) and bK(K), and gD and gM.
+template <int W>
 struct LeadingFactors {
-    DoubleLanes Q, Dm, Im;
-    SourceFactors ab;
-    DoubleLanes gD, gM;
+    DoubleLanes<W> Q, Dm, Im;
+    SourceFactors<W> ab;
+    DoubleLanes<W> gD, gM;
 
-    LeadingFactors(const IndustryArrays& g, const SourceOperands& o, const LaneGroup<14>& s, Pos<4> c, Pos<1> i,
+    LeadingFactors(const IndustryArrays& g, const SourceOperands<W>& o, const LaneGroup<14, W>& s, Pos<4> c, Pos<1> i,
                    Pos<13> r, Pos<14> s34)
         : Q(s.each([&](Pos<14> x) { return g.Q(c, x, r); })), Dm(s.each([&](Pos<14> x) { return g.DOM(x); })),
           Im(s.each([&](Pos<14> x) { return g.IMP(x); })),
@@ -128,47 +135,49 @@ struct LeadingFactors {
 // margin, S6 and S10; over the sources of set 15 S2, F2 for each margin, S5, S7 and S11.
 // Each sum keeps its own accumulator and order; one pass over a set of sources forms them
 // all, reading each operand once for every lane.
-struct MarginSourceSums : MarginSums {
-    FloatLanes S1{}, S2{}, S3{}, S5{}, S6{}, S7{}, S10{}, S11{};
+template <int W>
+struct MarginSourceSums : MarginSums<W> {
+    using MarginSums<W>::F1, MarginSums<W>::F2;
+    FloatLanes<W> S1{}, S2{}, S3{}, S5{}, S6{}, S7{}, S10{}, S11{};
 
-    using MarginSums::MarginSums;
+    using MarginSums<W>::MarginSums;
     // Every sum back to zero, for the next group of lanes.
     void clear()
     {
-        S1 = S2 = S3 = S5 = S6 = S7 = S10 = S11 = FloatLanes{};
-        clearMargins();
+        S1 = S2 = S3 = S5 = S6 = S7 = S10 = S11 = FloatLanes<W>{};
+        this->clearMargins();
     }
 
-    void overSources(const SourceOperands& o, const LeadingFactors& f)
+    void overSources(const SourceOperands<W>& o, const LeadingFactors<W>& f)
     {
         for (std::size_t k = 0; k < o.sources; ++k) {
-            const SourceOperands::Source x = o.source(k);
-            const DoubleLanes ak = f.ab.a(x);
+            const typename SourceOperands<W>::Source x = o.source(k);
+            const DoubleLanes<W> ak = f.ab.a(x);
             S1 = F(D(S1) - ak * x.BAS);
             S3 = F(D(S3) - (ak * x.flow) * x.p0a);
             // This source's sums over the margins of its margin changes, for S6 and S10.
-            FloatLanes H6{}, H10{};
+            FloatLanes<W> H6{}, H10{};
             subtractMarginTerms(F1, o, k, ak, H6, H10);
             S6 = F(D(H6) + D(S6));
             S10 = F(D(H10) + D(S10));
         }
     }
-    void overSubset(const SourceOperands& o, const LeadingFactors& f, const Map10& m10, int32_t subset)
+    void overSubset(const SourceOperands<W>& o, const LeadingFactors<W>& f, const Map10& m10, int32_t subset)
     {
         const std::size_t margins = F2.size();
         for (int32_t q = 1; q <= subset; ++q) {
             const std::size_t K = static_cast<std::size_t>(m10(Pos<15>{q}).v - 1);
-            const SourceOperands::Source x = o.source(K);
-            const DoubleLanes bk = f.ab.bK(x);
+            const typename SourceOperands<W>::Source x = o.source(K);
+            const DoubleLanes<W> bk = f.ab.bK(x);
             S2 = F(D(S2) - bk * x.BAS);
-            const FloatLanes e = F(-bk);
+            const FloatLanes<W> e = F(-bk);
             S5 = F((x.flow * D(e)) * x.p0a + D(S5));
-            FloatLanes H7{}, H11{};
+            FloatLanes<W> H7{}, H11{};
             for (std::size_t n = 0; n < margins; ++n) {
-                const SourceOperands::Margin m = o.margin(K, n);
-                const DoubleLanes bm = bk * m.MAR;
+                const typename SourceOperands<W>::Margin m = o.margin(K, n);
+                const DoubleLanes<W> bm = bk * m.MAR;
                 F2[n] = F(D(F2[n]) - bm);
-                const FloatLanes em = F(-bm);
+                const FloatLanes<W> em = F(-bm);
                 H7 = F(m.own * D(em) + D(H7));
                 H11 = F(m.all * D(em) + D(H11));
             }
@@ -180,17 +189,18 @@ struct MarginSourceSums : MarginSums {
 
 // The sums over the margins of the margin changes at the flow's own source s and at the
 // imported one: of the family's own changes (atS, at34) and of amarg_i (allS, all34).
+template <int W>
 struct ChangeSums {
     // Margin n's flow at s and at the imported source, each times its factor.
     struct Flows {
-        DoubleLanes atS, at34;
+        DoubleLanes<W> atS, at34;
     };
-    FloatLanes atS{}, at34{}, allS{}, all34{};
+    FloatLanes<W> atS{}, at34{}, allS{}, all34{};
 
     // Adds margin n's terms, gD x MAR(s) and gM x MAR(s34) times the changes there, and
     // gives those two products.
-    Flows add(const SourceOperands& o, const LaneGroup<14>& s, std::size_t n, Pos<14> s34, const DoubleLanes& gD,
-              const DoubleLanes& gM)
+    Flows add(const SourceOperands<W>& o, const LaneGroup<14, W>& s, std::size_t n, Pos<14> s34,
+              const DoubleLanes<W>& gD, const DoubleLanes<W>& gM)
     {
         const std::size_t k34 = o.at(static_cast<std::size_t>(s34.v - 1), n);
         const Flows m{gD * o.lanes(o.MAR, s, n), gM * o.MAR[k34]};
@@ -203,8 +213,8 @@ struct ChangeSums {
     // For every margin n in order: adds its terms, then term(n, its place from 0, its flows)
     // forms the caller's own sum.
     template <class Term>
-    void overMargins(const SourceOperands& o, const LaneGroup<14>& s, Pos<14> s34, const DoubleLanes& gD,
-                     const DoubleLanes& gM, Term term)
+    void overMargins(const SourceOperands<W>& o, const LaneGroup<14, W>& s, Pos<14> s34, const DoubleLanes<W>& gD,
+                     const DoubleLanes<W>& gM, Term term)
     {
         for (std::size_t n = 0; n < o.margins; ++n) term(Pos<5>{static_cast<int32_t>(n + 1)}, n, add(o, s, n, s34, gD, gM));
     }
@@ -225,74 +235,82 @@ struct MarginMaps {
 
 // Every sum over the sources of one group of lanes, from zero: those over all the sources
 // in one pass, then those over the sources of set 15 (`subset` of them, through map 10).
-template <class Sums, class Factors>
-void formSums(Sums& S, const SourceOperands& o, const Factors& f, const Map10& m10, int32_t subset)
+template <int W, class Sums, class Factors>
+void formSums(Sums& S, const SourceOperands<W>& o, const Factors& f, const Map10& m10, int32_t subset)
 {
     S.clear();
     S.overSources(o, f);
     S.overSubset(o, f, m10, subset);
 }
 
-void industryMargins(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts& f, Status& errmes)
+// MAR1 or MAR2 (the family f names) in groups of W lanes.
+template <int W>
+void industryMarginsIn(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts& f, Status& errmes)
 {
-    runLanes([&] {
-        const FormulaTables& t = step.tables;
-        runUpdate<4, 14, 1, 13, 5>(step, args, f, errmes, [&](Binder& b, const Coef<4, 14, 1, 13, 5>&,
-                                                               const Coef<4, 14, 1, 13, 5>& U) {
-            const IndustryArrays g(b, true);
-            const MarginMaps maps(b);
-            if (!b.ok()) return;
-            const int32_t margins = t.size(5);
-            SourceOperands o(t.size(14), margins);
-            MarginSourceSums S(margins);
-            forElements<4, 1, 13>(t, [&](Pos<4> c, Pos<1> i, Pos<13> r) {
-                const Pos<14> R = maps.m10(maps.m14(r));
-                o.fill(
-                    [&](Pos<14> k) {
-                        return SourceOperands::Source{D(g.PVAL(c, k, i, r)), D(g.CR(c, k, i, r)), D(g.BAS(c, k, i, r)),
-                                                      D(g.BAS(c, k, i, r)) + D(g.TAX(c, k, i, r)), D(g.p0a(c, k))};
-                    },
-                    [&](Pos<14> k, Pos<5> n) {
-                        return SourceOperands::Margin{D(g.MAR(c, k, i, r, n)), D(g.amargOwn(k, r, n)), D(g.amarg(k, r, n))};
-                    });
-                forLaneGroups<14>(t, [&](const LaneGroup<14>& s) {
-                    const LeadingFactors lf(g, o, s, c, i, r, maps.s34);
-                    const DoubleLanes &Q = lf.Q, &Dm = lf.Dm, &Im = lf.Im, &gD = lf.gD, &gM = lf.gM;
-                    formSums(S, o, lf, maps.m10, t.size(15));
-                    // The sums over the margins at the flow's own source s and at the imported one:
-                    // S4, and those of the margin changes.
-                    FloatLanes S4{};
-                    ChangeSums am;
-                    am.overMargins(o, s, maps.s34, gD, gM, [&](Pos<5> n, std::size_t at, const ChangeSums::Flows& m) {
-                        S4 = F((((D(S.F2[at]) + D(S.F1[at])) - m.atS) - m.at34) * D(g.p0a(maps.m3(n), R)) + D(S4));
-                    });
-                    const DoubleLanes basS = o.lanes(o.BAS, s);
-                    const DoubleLanes flowS = o.lanes(o.flow, s);
-                    const DoubleLanes p0aS = o.lanes(o.p0a, s);
-                    for (int32_t v = 1; v <= margins; ++v) {
-                        const Pos<5> m{v};
-                        const std::size_t at = static_cast<std::size_t>(v - 1);
-                        const FloatLanes W1 = F(((((-(Q * Dm)) - (Q * Im)) * D(g.demand(i, r)) +
-                                                  (((D(S.S2) + D(S.S1)) - gD * basS) - gM * D(g.BAS(c, maps.s34, i, r))) *
-                                                      D(g.deltax(c))) +
-                                                 D(S.S3) + D(S4)) +
-                                                D(S.S5));
-                        const FloatLanes W2 = F((((((D(W1) - (gD * flowS) * p0aS) - (gM * o.flow[static_cast<std::size_t>(maps.s34.v - 1)]) * D(g.p0a(c, maps.s34))) +
-                                                   D(S.S6)) +
-                                                  D(S.S7) + D(am.atS)) +
-                                                 D(am.at34)) -
-                                                o.lanes(o.own, s, at) * 1.0);
-                        const FloatLanes change =
-                            F((pct(D(g.p0a(maps.m3(m), R))) -
-                               pct(((((D(W2) + D(S.S10)) + D(S.S11)) + D(am.allS)) + D(am.all34)) -
-                                   o.lanes(o.all, s, at) * 1.0)) *
-                              o.lanes(o.MAR, s, at));
-                        for (int l = 0; l < s.used; ++l) U(c, s[l], i, r, m) = change[l];
-                    }
+    const FormulaTables& t = step.tables;
+    runUpdate<4, 14, 1, 13, 5>(step, args, f, errmes, [&](Binder& b, const Coef<4, 14, 1, 13, 5>&,
+                                                           const Coef<4, 14, 1, 13, 5>& U) {
+        const IndustryArrays g(b, true);
+        const MarginMaps maps(b);
+        if (!b.ok()) return;
+        const int32_t margins = t.size(5);
+        SourceOperands<W> o(t.size(14), margins);
+        MarginSourceSums<W> S(margins);
+        forElements<4, 1, 13>(t, [&](Pos<4> c, Pos<1> i, Pos<13> r) {
+            const Pos<14> R = maps.m10(maps.m14(r));
+            o.fill(
+                [&](Pos<14> k) {
+                    return typename SourceOperands<W>::Source{D(g.PVAL(c, k, i, r)), D(g.CR(c, k, i, r)),
+                                                              D(g.BAS(c, k, i, r)),
+                                                              D(g.BAS(c, k, i, r)) + D(g.TAX(c, k, i, r)),
+                                                              D(g.p0a(c, k))};
+                },
+                [&](Pos<14> k, Pos<5> n) {
+                    return typename SourceOperands<W>::Margin{D(g.MAR(c, k, i, r, n)), D(g.amargOwn(k, r, n)),
+                                                              D(g.amarg(k, r, n))};
                 });
+            forLaneGroups<14, W>(t, [&](const LaneGroup<14, W>& s) {
+                const LeadingFactors<W> lf(g, o, s, c, i, r, maps.s34);
+                const DoubleLanes<W> &Q = lf.Q, &Dm = lf.Dm, &Im = lf.Im, &gD = lf.gD, &gM = lf.gM;
+                formSums(S, o, lf, maps.m10, t.size(15));
+                // The sums over the margins at the flow's own source s and at the imported one:
+                // S4, and those of the margin changes.
+                FloatLanes<W> S4{};
+                ChangeSums<W> am;
+                am.overMargins(o, s, maps.s34, gD, gM, [&](Pos<5> n, std::size_t at, const auto& m) {
+                    S4 = F((((D(S.F2[at]) + D(S.F1[at])) - m.atS) - m.at34) * D(g.p0a(maps.m3(n), R)) + D(S4));
+                });
+                const DoubleLanes<W> basS = o.lanes(o.BAS, s);
+                const DoubleLanes<W> flowS = o.lanes(o.flow, s);
+                const DoubleLanes<W> p0aS = o.lanes(o.p0a, s);
+                for (int32_t v = 1; v <= margins; ++v) {
+                    const Pos<5> m{v};
+                    const std::size_t at = static_cast<std::size_t>(v - 1);
+                    const FloatLanes<W> W1 = F(((((-(Q * Dm)) - (Q * Im)) * D(g.demand(i, r)) +
+                                              (((D(S.S2) + D(S.S1)) - gD * basS) - gM * D(g.BAS(c, maps.s34, i, r))) *
+                                                  D(g.deltax(c))) +
+                                             D(S.S3) + D(S4)) +
+                                            D(S.S5));
+                    const FloatLanes<W> W2 = F((((((D(W1) - (gD * flowS) * p0aS) - (gM * o.flow[static_cast<std::size_t>(maps.s34.v - 1)]) * D(g.p0a(c, maps.s34))) +
+                                               D(S.S6)) +
+                                              D(S.S7) + D(am.atS)) +
+                                             D(am.at34)) -
+                                            o.lanes(o.own, s, at) * 1.0);
+                    const FloatLanes<W> change =
+                        F((pct(D(g.p0a(maps.m3(m), R))) -
+                           pct(((((D(W2) + D(S.S10)) + D(S.S11)) + D(am.allS)) + D(am.all34)) -
+                               o.lanes(o.all, s, at) * 1.0)) *
+                          o.lanes(o.MAR, s, at));
+                    for (int l = 0; l < s.used; ++l) U(c, s[l], i, r, m) = change[l];
+                }
             });
         });
     });
+}
+
+void industryMargins(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts& f, Status& errmes)
+{
+    runLaneWidths([&](auto width) { industryMarginsIn<decltype(width)::value>(step, args, f, errmes); });
 }
 
 // The arrays of MAR3 in the order its procedure takes them.
@@ -328,13 +346,14 @@ struct CommodityMargins {
 
 // The factors of one group of lanes (a flow source s each) at fixed (c, r) that do not
 // depend on the source k: h, the leading factors of a(k), bK(K) and q(k), and gD and gM.
+template <int W>
 struct CommodityFactors {
-    DoubleLanes Q, Dm, Im, h;
-    SourceFactors ab;
-    DoubleLanes hA, gD, gM;
+    DoubleLanes<W> Q, Dm, Im, h;
+    SourceFactors<W> ab;
+    DoubleLanes<W> hA, gD, gM;
 
-    CommodityFactors(const CommodityMargins& g, const SourceOperands& o, const LaneGroup<14>& s, Pos<4> c, Pos<13> r,
-                     Pos<14> s34)
+    CommodityFactors(const CommodityMargins& g, const SourceOperands<W>& o, const LaneGroup<14, W>& s, Pos<4> c,
+                     Pos<13> r, Pos<14> s34)
         : Q(s.each([&](Pos<14> x) { return g.Q(c, x, r); })), Dm(s.each([&](Pos<14> x) { return g.DOM(x); })),
           Im(s.each([&](Pos<14> x) { return g.IMP(x); })), h((-(Q * Dm)) - (Q * Im)),
           ab{((Q * Dm) * D(g.k33(c))) * D(g.C315(c, r)), ((Q * Im) * D(g.k33(c))) * D(g.C315(c, r)),
@@ -349,33 +368,35 @@ struct CommodityFactors {
 // The sums over the sources of MAR3 for one group of lanes: over every source k S1, F1 for
 // each margin, S4 and S8; over the sources of set 15 F2 for each margin, S3, S5 and S9.
 // Each sum keeps its own accumulator and order.
-struct CommoditySourceSums : MarginSums {
-    FloatLanes S1{}, S3{}, S4{}, S5{}, S8{}, S9{};
+template <int W>
+struct CommoditySourceSums : MarginSums<W> {
+    using MarginSums<W>::F1, MarginSums<W>::F2;
+    FloatLanes<W> S1{}, S3{}, S4{}, S5{}, S8{}, S9{};
 
-    using MarginSums::MarginSums;
+    using MarginSums<W>::MarginSums;
     // Every sum back to zero, for the next group of lanes.
     void clear()
     {
-        S1 = S3 = S4 = S5 = S8 = S9 = FloatLanes{};
-        clearMargins();
+        S1 = S3 = S4 = S5 = S8 = S9 = FloatLanes<W>{};
+        this->clearMargins();
     }
 
-    void overSources(const SourceOperands& o, const CommodityFactors& f)
+    void overSources(const SourceOperands<W>& o, const CommodityFactors<W>& f)
     {
         const std::size_t margins = F1.size();
         for (std::size_t k = 0; k < o.sources; ++k) {
-            const SourceOperands::Source x = o.source(k);
-            const DoubleLanes ak = f.ab.a(x);
-            const DoubleLanes qk = (f.hA * x.PVAL) * x.CR;
-            const FloatLanes e = F(ak * x.flow);
+            const typename SourceOperands<W>::Source x = o.source(k);
+            const DoubleLanes<W> ak = f.ab.a(x);
+            const DoubleLanes<W> qk = (f.hA * x.PVAL) * x.CR;
+            const FloatLanes<W> e = F(ak * x.flow);
             S1 = F(((-(qk * x.flow)) - D(e)) * x.p0a + D(S1));
-            FloatLanes H4{}, H8{};
+            FloatLanes<W> H4{}, H8{};
             for (std::size_t n = 0; n < margins; ++n) {
-                const SourceOperands::Margin m = o.margin(k, n);
-                const DoubleLanes am = ak * m.MAR;
-                const DoubleLanes qm = -(qk * m.MAR);
+                const typename SourceOperands<W>::Margin m = o.margin(k, n);
+                const DoubleLanes<W> am = ak * m.MAR;
+                const DoubleLanes<W> qm = -(qk * m.MAR);
                 F1[n] = F(D(F1[n]) - am);
-                const FloatLanes em = F(-am);
+                const FloatLanes<W> em = F(-am);
                 H4 = F((qm + D(em)) * m.own + D(H4));
                 H8 = F((qm + D(em)) * m.all + D(H8));
             }
@@ -383,15 +404,15 @@ struct CommoditySourceSums : MarginSums {
             S8 = F(D(H8) + D(S8));
         }
     }
-    void overSubset(const SourceOperands& o, const CommodityFactors& f, const Map10& m10, int32_t subset)
+    void overSubset(const SourceOperands<W>& o, const CommodityFactors<W>& f, const Map10& m10, int32_t subset)
     {
         for (int32_t q = 1; q <= subset; ++q) {
             const std::size_t K = static_cast<std::size_t>(m10(Pos<15>{q}).v - 1);
-            const SourceOperands::Source x = o.source(K);
-            const DoubleLanes bk = f.ab.bK(x);
-            const FloatLanes e = F(-(bk * x.flow));
+            const typename SourceOperands<W>::Source x = o.source(K);
+            const DoubleLanes<W> bk = f.ab.bK(x);
+            const FloatLanes<W> e = F(-(bk * x.flow));
             S3 = F(x.p0a * D(e) + D(S3));
-            FloatLanes H5{}, H9{};
+            FloatLanes<W> H5{}, H9{};
             subtractMarginTerms(F2, o, K, bk, H5, H9);
             S5 = F(D(H5) + D(S5));
             S9 = F(D(H9) + D(S9));
@@ -399,70 +420,79 @@ struct CommoditySourceSums : MarginSums {
     }
 };
 
+// MAR3 in groups of W lanes.
+template <int W>
+void commodityMarginsIn(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts& f, Status& errmes)
+{
+    const FormulaTables& t = step.tables;
+    runUpdate<4, 14, 13, 5>(step, args, f, errmes, [&](Binder& b, const Coef<4, 14, 13, 5>&,
+                                                        const Coef<4, 14, 13, 5>& U) {
+        const CommodityMargins g(b);
+        const MarginMaps maps(b);
+        if (!b.ok()) return;
+        const int32_t margins = t.size(5);
+        SourceOperands<W> o(t.size(14), margins);
+        CommoditySourceSums<W> S(margins);
+        forElements<4, 13>(t, [&](Pos<4> c, Pos<13> r) {
+            const Pos<14> R = maps.m10(maps.m14(r));
+            o.fill(
+                [&](Pos<14> k) {
+                    return typename SourceOperands<W>::Source{D(g.PVAL(c, k, r)), D(g.C386(c, k, r)),
+                                                              D(g.BAS3(c, k, r)),
+                                                              D(g.BAS3(c, k, r)) + D(g.TAX3(c, k, r)),
+                                                              D(g.p0a(c, k))};
+                },
+                [&](Pos<14> k, Pos<5> n) {
+                    return typename SourceOperands<W>::Margin{D(g.MAR3(c, k, r, n)), D(g.a3marg(k, r, n)),
+                                                              D(g.amarg(k, r, n))};
+                });
+            const double flow34 = o.flow[static_cast<std::size_t>(maps.s34.v - 1)];
+            forLaneGroups<14, W>(t, [&](const LaneGroup<14, W>& s) {
+                const CommodityFactors<W> lf(g, o, s, c, r, maps.s34);
+                const DoubleLanes<W> &h = lf.h, &gD = lf.gD, &gM = lf.gM;
+                formSums(S, o, lf, maps.m10, t.size(15));
+                // The sums over the margins at the flow's own source s and at the imported
+                // one: S2, and those of the margin changes a3marg_i and amarg_i.
+                FloatLanes<W> S2{};
+                ChangeSums<W> am;
+                am.overMargins(o, s, maps.s34, gD, gM, [&](Pos<5> n, std::size_t at, const auto& m) {
+                    const FloatLanes<W> e =
+                        F((((-(h * D(g.C387(c, r, n))) + D(S.F1[at])) + D(S.F2[at])) - m.atS) - m.at34);
+                    S2 = F(D(g.p0a(maps.m3(n), R)) * D(e) + D(S2));
+                });
+                const DoubleLanes<W> flowS = o.lanes(o.flow, s);
+                const DoubleLanes<W> p0aS = o.lanes(o.p0a, s);
+                for (int32_t v = 1; v <= margins; ++v) {
+                    const Pos<5> m{v};
+                    const std::size_t at = static_cast<std::size_t>(v - 1);
+                    const FloatLanes<W> W1 =
+                        F((((h * D(g.ALPHA(c, r))) * D(g.luxexp(r)) + (h * (1.0 - D(g.ALPHA(c, r)))) * D(g.qhous(r))) +
+                           ((-(h * D(g.C414(c, r)))) + s.each([&](Pos<14> x) { return g.C417(c, x, r); })) *
+                               D(g.deltax(c))) +
+                          D(S.S1));
+                    const FloatLanes<W> W2 =
+                        F(((((((((((((D(W1) + D(S2)) + D(S.S3)) - (gD * flowS) * p0aS) - (gM * flow34) * D(g.p0a(c, maps.s34))) +
+                                    D(S.S4)) +
+                                   D(S.S5)) +
+                                  D(am.atS)) +
+                                 D(am.at34)) -
+                                o.lanes(o.own, s, at) * 1.0) +
+                               D(S.S8)) +
+                              D(S.S9)) +
+                             D(am.allS)) +
+                          D(am.all34));
+                    const FloatLanes<W> change =
+                        F((pct(D(g.p0a(maps.m3(m), R))) - pct(D(W2) - o.lanes(o.all, s, at) * 1.0)) * o.lanes(o.MAR, s, at));
+                    for (int l = 0; l < s.used; ++l) U(c, s[l], r, m) = change[l];
+                }
+            });
+        });
+    });
+}
+
 void commodityMargins(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts& f, Status& errmes)
 {
-    runLanes([&] {
-        const FormulaTables& t = step.tables;
-        runUpdate<4, 14, 13, 5>(step, args, f, errmes, [&](Binder& b, const Coef<4, 14, 13, 5>&,
-                                                            const Coef<4, 14, 13, 5>& U) {
-            const CommodityMargins g(b);
-            const MarginMaps maps(b);
-            if (!b.ok()) return;
-            const int32_t margins = t.size(5);
-            SourceOperands o(t.size(14), margins);
-            CommoditySourceSums S(margins);
-            forElements<4, 13>(t, [&](Pos<4> c, Pos<13> r) {
-                const Pos<14> R = maps.m10(maps.m14(r));
-                o.fill(
-                    [&](Pos<14> k) {
-                        return SourceOperands::Source{D(g.PVAL(c, k, r)), D(g.C386(c, k, r)), D(g.BAS3(c, k, r)),
-                                                      D(g.BAS3(c, k, r)) + D(g.TAX3(c, k, r)), D(g.p0a(c, k))};
-                    },
-                    [&](Pos<14> k, Pos<5> n) {
-                        return SourceOperands::Margin{D(g.MAR3(c, k, r, n)), D(g.a3marg(k, r, n)), D(g.amarg(k, r, n))};
-                    });
-                const double flow34 = o.flow[static_cast<std::size_t>(maps.s34.v - 1)];
-                forLaneGroups<14>(t, [&](const LaneGroup<14>& s) {
-                    const CommodityFactors lf(g, o, s, c, r, maps.s34);
-                    const DoubleLanes &h = lf.h, &gD = lf.gD, &gM = lf.gM;
-                    formSums(S, o, lf, maps.m10, t.size(15));
-                    // The sums over the margins at the flow's own source s and at the imported
-                    // one: S2, and those of the margin changes a3marg_i and amarg_i.
-                    FloatLanes S2{};
-                    ChangeSums am;
-                    am.overMargins(o, s, maps.s34, gD, gM, [&](Pos<5> n, std::size_t at, const ChangeSums::Flows& m) {
-                        const FloatLanes e =
-                            F((((-(h * D(g.C387(c, r, n))) + D(S.F1[at])) + D(S.F2[at])) - m.atS) - m.at34);
-                        S2 = F(D(g.p0a(maps.m3(n), R)) * D(e) + D(S2));
-                    });
-                    const DoubleLanes flowS = o.lanes(o.flow, s);
-                    const DoubleLanes p0aS = o.lanes(o.p0a, s);
-                    for (int32_t v = 1; v <= margins; ++v) {
-                        const Pos<5> m{v};
-                        const std::size_t at = static_cast<std::size_t>(v - 1);
-                        const FloatLanes W1 =
-                            F((((h * D(g.ALPHA(c, r))) * D(g.luxexp(r)) + (h * (1.0 - D(g.ALPHA(c, r)))) * D(g.qhous(r))) +
-                               ((-(h * D(g.C414(c, r)))) + s.each([&](Pos<14> x) { return g.C417(c, x, r); })) *
-                                   D(g.deltax(c))) +
-                              D(S.S1));
-                        const FloatLanes W2 =
-                            F(((((((((((((D(W1) + D(S2)) + D(S.S3)) - (gD * flowS) * p0aS) - (gM * flow34) * D(g.p0a(c, maps.s34))) +
-                                        D(S.S4)) +
-                                       D(S.S5)) +
-                                      D(am.atS)) +
-                                     D(am.at34)) -
-                                    o.lanes(o.own, s, at) * 1.0) +
-                                   D(S.S8)) +
-                                  D(S.S9)) +
-                                 D(am.allS)) +
-                              D(am.all34));
-                        const FloatLanes change =
-                            F((pct(D(g.p0a(maps.m3(m), R))) - pct(D(W2) - o.lanes(o.all, s, at) * 1.0)) * o.lanes(o.MAR, s, at));
-                        for (int l = 0; l < s.used; ++l) U(c, s[l], r, m) = change[l];
-                    }
-                });
-            });
-    });    });
+    runLaneWidths([&](auto width) { commodityMarginsIn<decltype(width)::value>(step, args, f, errmes); });
 }
 
 }  // namespace
