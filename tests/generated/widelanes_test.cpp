@@ -37,20 +37,20 @@ struct LaneValues {
     std::vector<float> acc, terms;
     FactorPair factors;
 
-    explicit LaneValues(std::size_t k) : acc(kLanes.size()), terms(kLanes.size())
+    explicit LaneValues(std::size_t k, const Lanes& lanes = kLanes) : acc(lanes.size()), terms(lanes.size())
     {
-        factors.first.resize(kLanes.size());
-        factors.second.resize(kLanes.size());
-        for (std::size_t x = 0; x < kLanes.count(); ++x) {
+        factors.first.resize(lanes.size());
+        factors.second.resize(lanes.size());
+        for (std::size_t x = 0; x < lanes.count(); ++x) {
             acc[x] = edge(k + x);
             terms[x] = edge(k + 3 * x + 1);
             factors.first[x] = static_cast<double>(edge(k / 2 + 5 * x)) * 1.5;
             factors.second[x] = static_cast<double>(edge(k / 3 + 7 * x + 2));
         }
-        kLanes.repeatLast(acc);
-        kLanes.repeatLast(terms);
-        kLanes.repeatLast(factors.first);
-        kLanes.repeatLast(factors.second);
+        lanes.repeatLast(acc);
+        lanes.repeatLast(terms);
+        lanes.repeatLast(factors.first);
+        lanes.repeatLast(factors.second);
     }
 };
 
@@ -86,15 +86,15 @@ Outcome outcome(const LaneValues& v)
     return o;
 }
 
-// Steps every lane at each choice of three edge operands with `step`, compiled for the
-// baseline, and with `wide`, a wider copy of it.
+// Steps every lane of `lanes` at each choice of three edge operands with `step`, compiled
+// for the baseline, and with `wide`, a wider copy of it.
 template <class Step, class Wide>
-void expectSameBothWays(const char* name, Step step, Wide wide)
+void expectSameBothWays(const char* name, Step step, Wide wide, const Lanes& lanes = kLanes)
 {
     const std::size_t n = kEdges.size();
     for (std::size_t k = 0; k < n * n * n; ++k) {
         const double pv = edge(k), rc = edge(k / n), last = edge(k / (n * n));
-        LaneValues baseline(k), widened(k);
+        LaneValues baseline(k, lanes), widened(k, lanes);
         std::feclearexcept(FE_ALL_EXCEPT);
         step(baseline, pv, rc, last);
         const Outcome expected = outcome(baseline);
@@ -136,15 +136,21 @@ TEST(WideLanes, Avx2AndBaselineStepsGiveTheSameBitsAndFlags)
 }
 
 // The margin updates' eight-lane blocks compiled for AVX-512 against the baseline's
-// four-lane ones, which the test above holds to the AVX2 copy.
+// four-lane ones, which the test above holds to the AVX2 copy, over thirteen elements: one
+// whole block of eight and one padded with the last element.
 TEST(WideLanes, Avx512AndBaselineUpdateStepsGiveTheSameBitsAndFlags)
 {
     if (!__builtin_cpu_supports("avx512f")) GTEST_SKIP() << "the processor has no AVX-512";
     std::fexcept_t saved;
     std::fegetexceptflag(&saved, FE_ALL_EXCEPT);
-    expectSameBothWays("updateStep", updateStep<4>, [](LaneValues& v, double pv, double rc, double last) {
-        generated::runForAvx512([&] { updateStep<8>(v, pv, rc, last); });
-    });
+    const Lanes eightWide(13);
+    ASSERT_EQ(eightWide.size() % 8, 0u);
+    expectSameBothWays(
+        "updateStep", updateStep<4>,
+        [](LaneValues& v, double pv, double rc, double last) {
+            generated::runForAvx512([&] { updateStep<8>(v, pv, rc, last); });
+        },
+        eightWide);
     std::fesetexceptflag(&saved, FE_ALL_EXCEPT);
 }
 
