@@ -293,34 +293,9 @@ struct Factorizer {
                 if (IP(r) >= 0) IR(cand + ncand++) = r;
             }
         }
-        // The columns of the U list in the order of application; each multiplier is stored
-        // at once in the U part (in the list's place) and its row cleared: no later column
-        // of the list reaches a row pivoted before it.
         const int32_t uStart = s.lend;
-        const float drop = dropTol;
-        int64_t operations = 0;
-        for (int32_t t = nu; t >= 1; --t) {
-            const int32_t k = IR(uStart + t);
-            const int32_t slot = pivotSlot(k), lLast = iptrl[k - 1];
-            const int32_t pr = IR(slot);
-            const float wv = W(pr);
-            W(pr) = 0.0f;
-            if (std::fabs(wv) < drop) {
-                F(uStart + t) = wv;
-                continue;
-            }
-            const float mult = -wv * F(slot);
-            F(uStart + t) = mult;
-            for (int32_t p = slot + 1; p <= lLast; ++p) {
-                const int32_t r = IR(p);
-                W(r) += mult * F(p);
-                if (sparse && IP(r) >= 0 && mark(r) != j) {
-                    mark(r) = j;
-                    IR(cand + ncand++) = r;
-                }
-            }
-            operations += 1 + 2 * int64_t{lLast - slot};
-        }
+        const int64_t operations =
+            sparse ? applyUList<true>(j, uStart, nu, cand, ncand) : applyUList<false>(j, uStart, nu, cand, ncand);
         rinfo += static_cast<double>(operations);
         iptru[j - 1] = uStart + (dropTol > 0 ? keepLargeUEntries(uStart, nu) : nu);
 
@@ -343,6 +318,43 @@ struct Factorizer {
         if (shortMode) discardUPart(j, start);
         s.lend = iptrl[j - 1];
         return true;
+    }
+
+    // The columns of the U list in the order of application; each multiplier is stored at
+    // once in the U part (in the list's place) and its row cleared: no later column of the
+    // list reaches a row pivoted before it. A sparse column also lists the rows it fills in
+    // as L candidates. Returns the operations counted. Two copies, so that a full column's
+    // loop holds no test of the candidates (a full column lists none).
+    template <bool Sparse>
+    int64_t applyUList(int32_t j, int32_t uStart, int32_t nu, int32_t cand, int32_t& ncand)
+    {
+        const float drop = dropTol;
+        int64_t operations = 0;
+        for (int32_t t = nu; t >= 1; --t) {
+            const int32_t k = IR(uStart + t);
+            const int32_t slot = pivotSlot(k), lLast = iptrl[k - 1];
+            const int32_t pr = IR(slot);
+            const float wv = W(pr);
+            W(pr) = 0.0f;
+            if (std::fabs(wv) < drop) {
+                F(uStart + t) = wv;
+                continue;
+            }
+            const float mult = -wv * F(slot);
+            F(uStart + t) = mult;
+            for (int32_t p = slot + 1; p <= lLast; ++p) {
+                const int32_t r = IR(p);
+                W(r) += mult * F(p);
+                if constexpr (Sparse) {
+                    if (IP(r) >= 0 && mark(r) != j) {
+                        mark(r) = j;
+                        IR(cand + ncand++) = r;
+                    }
+                }
+            }
+            operations += 1 + 2 * int64_t{lLast - slot};
+        }
+        return operations;
     }
 
     // The U part at uStart+1..uStart+nu without its entries under the drop tolerance;
