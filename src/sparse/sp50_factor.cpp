@@ -142,15 +142,25 @@ struct Factorizer {
     {
         int32_t* const pos = searchPositions;  // pos[d]: where the scan at depth d stands
         const int32_t* const pruned = pruneEnds;
+        const auto scanEnd = [&](int32_t k) { return pruned[k] != 0 ? pruned[k] : iptrl[k - 1]; };
+        const auto passed = [&](int32_t r) { return IP(r) >= 0 || mark(r) == -j; };
         mark(row) = -j;
         const int32_t root = -IP(row);
+        // Most roots reach no row that is not passed: their column alone joins the list.
+        int32_t first = pivotSlot(root) + 1;
+        const int32_t rootEnd = scanEnd(root);
+        while (first <= rootEnd && passed(IR(first))) ++first;
+        if (first > rootEnd) {
+            uList[++nu] = root;
+            return;
+        }
         int32_t k = root;
         int32_t d = 1;
-        pos[1] = pivotSlot(root) + 1;
+        pos[1] = first;
         for (;;) {
-            const int32_t end = pruned[k] != 0 ? pruned[k] : iptrl[k - 1];
+            const int32_t end = scanEnd(k);
             int32_t p = pos[d];
-            while (p <= end && (IP(IR(p)) >= 0 || mark(IR(p)) == -j)) ++p;
+            while (p <= end && passed(IR(p))) ++p;
             if (p <= end) {
                 const int32_t r = IR(p);
                 mark(r) = -j;
