@@ -180,17 +180,22 @@ struct Factorizer {
     // Loads column j into the work vector; false on a duplicated entry (work vector cleared).
     bool loadColumn(int32_t j, int32_t c)
     {
+        // The arrays in locals: read through the members, they would be read again after
+        // every store of a mark.
+        const float* const values = a;
+        float* const work = w;
+        int32_t* const marks = iw;
         for (int32_t e = firstEntry(c), last = lastEntry(c); e <= last; ++e) {
             const int32_t r = irna[e - 1];
-            if (mark(r) == j) {
+            if (marks[r - 1] == j) {
                 for (int32_t f = firstEntry(c); f < e; ++f) W(irna[f - 1]) = 0.0f;
                 INFO(1) = -4;
                 error(" **** Error return from SP50B ****",
                       " Entry in row" + std::to_string(r) + " and column" + std::to_string(c) + " duplicated");
                 return false;
             }
-            mark(r) = j;
-            W(r) = a[e - 1];
+            marks[r - 1] = j;
+            work[r - 1] = values[e - 1];
         }
         return true;
     }
