@@ -309,10 +309,15 @@ struct Factorizer {
             }
         }
         const int32_t uStart = s.lend;
+        // No multiplier falls under a tolerance that is not positive.
+        const bool drops = dropTol > 0;
         const int64_t operations =
-            sparse ? applyUList<true>(j, uStart, nu, cand, ncand) : applyUList<false>(j, uStart, nu, cand, ncand);
+            sparse ? (drops ? applyUList<true, true>(j, uStart, nu, cand, ncand)
+                            : applyUList<true, false>(j, uStart, nu, cand, ncand))
+                   : (drops ? applyUList<false, true>(j, uStart, nu, cand, ncand)
+                            : applyUList<false, false>(j, uStart, nu, cand, ncand));
         rinfo += static_cast<double>(operations);
-        iptru[j - 1] = uStart + (dropTol > 0 ? keepLargeUEntries(uStart, nu) : nu);
+        iptru[j - 1] = uStart + (drops ? keepLargeUEntries(uStart, nu) : nu);
 
         if (!sparse) {
             gatherFullColumn(j);
@@ -338,9 +343,10 @@ struct Factorizer {
     // The columns of the U list in the order of application; each multiplier is stored at
     // once in the U part (in the list's place) and its row cleared: no later column of the
     // list reaches a row pivoted before it. A sparse column also lists the rows it fills in
-    // as L candidates. Returns the operations counted. Two copies, so that a full column's
-    // loop holds no test of the candidates (a full column lists none).
-    template <bool Sparse>
+    // as L candidates. Returns the operations counted. A copy for each kind of column and
+    // for whether a drop tolerance is set, so that a full column's loop holds no test of the
+    // candidates (a full column lists none) and, with no tolerance, no multiplier is tested.
+    template <bool Sparse, bool Drops>
     int64_t applyUList(int32_t j, int32_t uStart, int32_t nu, int32_t cand, int32_t& ncand)
     {
         const float drop = dropTol;
@@ -351,7 +357,7 @@ struct Factorizer {
             const int32_t pr = IR(slot);
             const float wv = W(pr);
             W(pr) = 0.0f;
-            if (std::fabs(wv) < drop) {
+            if (Drops && std::fabs(wv) < drop) {
                 F(uStart + t) = wv;
                 continue;
             }
