@@ -42,24 +42,27 @@ struct SumPlaces {
 
 // The SP48 kept copy's entries, column by column in the permuted order: first the column's
 // entries of its diagonal block, then those of the blocks off it. The views and bounds the
-// loop reads are held in locals, and the transpose is settled outside it, so that the many
-// short columns cost little more than their entries.
+// loop reads are held in locals, the two ranges of a column are walked one after the other
+// rather than through a list of their pointer arrays, and the transpose is settled outside
+// the loop, so that the many short columns cost little more than their entries.
 template <bool Transpose, class Visit>
 void forEachSp48Entry(int32_t n, const KeptMatrix& m, const std::vector<int32_t>& rowAt, const Visit& visit)
 {
     const Sp48KeepOffsets off(n, n);
     const VecView<int32_t> keep = m.keep, rows = m.rows;
     const int32_t rowOffset = m.k - 1;
+    const auto visitRange = [&](int32_t column, int32_t first, int32_t end) {
+#pragma GCC unroll 4
+        for (int32_t q = first; q < end; ++q) {
+            const int32_t place = rows(rowOffset + q);
+            if constexpr (Transpose) visit(column, rowAt[static_cast<size_t>(place)], q);
+            else visit(place, column, q);
+        }
+    };
     for (int32_t jp = 1; jp <= n; ++jp) {
         const int32_t column = keep(n + jp);
-        for (const int32_t base : {off.iptrd, off.iptro}) {
-            const int32_t end = keep(base + jp + 1);
-            for (int32_t q = keep(base + jp); q < end; ++q) {
-                const int32_t place = rows(rowOffset + q);
-                if constexpr (Transpose) visit(column, rowAt[static_cast<size_t>(place)], q);
-                else visit(place, column, q);
-            }
-        }
+        visitRange(column, keep(off.iptrd + jp), keep(off.iptrd + jp + 1));
+        visitRange(column, keep(off.iptro + jp), keep(off.iptro + jp + 1));
     }
 }
 

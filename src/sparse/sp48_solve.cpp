@@ -31,15 +31,23 @@ void solveBlocksBackward(const Ix1<const int32_t>& iptrd, const Ix1<const int32_
         if (block[3 * jb - 1] < 0) {
             for (int32_t j = j2; j >= j1; --j) {
                 const int32_t d = iptrd[j];
-                x[j] = rhs[j] / a[d];
-                for (int32_t k = d + 1; k < iptrd[j + 1]; ++k) rhs[irn[k]] -= a[k] * x[j];
+                const int32_t end = iptrd[j + 1];
+                const float xj = rhs[j] / a[d];
+                x[j] = xj;
+#pragma GCC unroll 4
+                for (int32_t k = d + 1; k < end; ++k) rhs[irn[k]] -= a[k] * xj;
             }
         } else {
             solveFull(jb, j1, nc, rhs.at(j1), x.at(j1));
         }
         if (jb == 1) continue;
-        for (int32_t j = j1; j <= j2; ++j)
-            for (int32_t k = iptro[j]; k < iptro[j + 1]; ++k) rhs[irn[k]] -= a[k] * x[j];
+        // x and rhs are apart, so that x[j] is read once for its column's entries.
+        for (int32_t j = j1; j <= j2; ++j) {
+            const int32_t end = iptro[j + 1];
+            const float xj = x[j];
+#pragma GCC unroll 4
+            for (int32_t k = iptro[j]; k < end; ++k) rhs[irn[k]] -= a[k] * xj;
+        }
     }
 }
 

@@ -142,15 +142,25 @@ struct Factorizer {
     {
         int32_t* const pos = searchPositions;  // pos[d]: where the scan at depth d stands
         const int32_t* const pruned = pruneEnds;
+        const auto scanEnd = [&](int32_t k) { return pruned[k] != 0 ? pruned[k] : iptrl[k - 1]; };
+        const auto passed = [&](int32_t r) { return IP(r) >= 0 || mark(r) == -j; };
         mark(row) = -j;
         const int32_t root = -IP(row);
+        // Most roots reach no row that is not passed: their column alone joins the list.
+        int32_t first = pivotSlot(root) + 1;
+        const int32_t rootEnd = scanEnd(root);
+        while (first <= rootEnd && passed(IR(first))) ++first;
+        if (first > rootEnd) {
+            uList[++nu] = root;
+            return;
+        }
         int32_t k = root;
         int32_t d = 1;
-        pos[1] = pivotSlot(root) + 1;
+        pos[1] = first;
         for (;;) {
-            const int32_t end = pruned[k] != 0 ? pruned[k] : iptrl[k - 1];
+            const int32_t end = scanEnd(k);
             int32_t p = pos[d];
-            while (p <= end && (IP(IR(p)) >= 0 || mark(IR(p)) == -j)) ++p;
+            while (p <= end && passed(IR(p))) ++p;
             if (p <= end) {
                 const int32_t r = IR(p);
                 mark(r) = -j;
@@ -170,17 +180,22 @@ struct Factorizer {
     // Loads column j into the work vector; false on a duplicated entry (work vector cleared).
     bool loadColumn(int32_t j, int32_t c)
     {
+        // The arrays in locals: read through the members, they would be read again after
+        // every store of a mark.
+        const float* const values = a;
+        float* const work = w;
+        int32_t* const marks = iw;
         for (int32_t e = firstEntry(c), last = lastEntry(c); e <= last; ++e) {
             const int32_t r = irna[e - 1];
-            if (mark(r) == j) {
+            if (marks[r - 1] == j) {
                 for (int32_t f = firstEntry(c); f < e; ++f) W(irna[f - 1]) = 0.0f;
                 INFO(1) = -4;
                 error(" **** Error return from SP50B ****",
                       " Entry in row" + std::to_string(r) + " and column" + std::to_string(c) + " duplicated");
                 return false;
             }
-            mark(r) = j;
-            W(r) = a[e - 1];
+            marks[r - 1] = j;
+            work[r - 1] = values[e - 1];
         }
         return true;
     }
@@ -293,36 +308,16 @@ struct Factorizer {
                 if (IP(r) >= 0) IR(cand + ncand++) = r;
             }
         }
-        // The columns of the U list in the order of application; each multiplier is stored
-        // at once in the U part (in the list's place) and its row cleared: no later column
-        // of the list reaches a row pivoted before it.
         const int32_t uStart = s.lend;
-        const float drop = dropTol;
-        int64_t operations = 0;
-        for (int32_t t = nu; t >= 1; --t) {
-            const int32_t k = IR(uStart + t);
-            const int32_t slot = pivotSlot(k), lLast = iptrl[k - 1];
-            const int32_t pr = IR(slot);
-            const float wv = W(pr);
-            W(pr) = 0.0f;
-            if (std::fabs(wv) < drop) {
-                F(uStart + t) = wv;
-                continue;
-            }
-            const float mult = -wv * F(slot);
-            F(uStart + t) = mult;
-            for (int32_t p = slot + 1; p <= lLast; ++p) {
-                const int32_t r = IR(p);
-                W(r) += mult * F(p);
-                if (sparse && IP(r) >= 0 && mark(r) != j) {
-                    mark(r) = j;
-                    IR(cand + ncand++) = r;
-                }
-            }
-            operations += 1 + 2 * int64_t{lLast - slot};
-        }
+        // No multiplier falls under a tolerance that is not positive.
+        const bool drops = dropTol > 0;
+        const int64_t operations =
+            sparse ? (drops ? applyUList<true, true>(j, uStart, nu, cand, ncand)
+                            : applyUList<true, false>(j, uStart, nu, cand, ncand))
+                   : (drops ? applyUList<false, true>(j, uStart, nu, cand, ncand)
+                            : applyUList<false, false>(j, uStart, nu, cand, ncand));
         rinfo += static_cast<double>(operations);
-        iptru[j - 1] = uStart + (dropTol > 0 ? keepLargeUEntries(uStart, nu) : nu);
+        iptru[j - 1] = uStart + (drops ? keepLargeUEntries(uStart, nu) : nu);
 
         if (!sparse) {
             gatherFullColumn(j);
@@ -343,6 +338,44 @@ struct Factorizer {
         if (shortMode) discardUPart(j, start);
         s.lend = iptrl[j - 1];
         return true;
+    }
+
+    // The columns of the U list in the order of application; each multiplier is stored at
+    // once in the U part (in the list's place) and its row cleared: no later column of the
+    // list reaches a row pivoted before it. A sparse column also lists the rows it fills in
+    // as L candidates. Returns the operations counted. A copy for each kind of column and
+    // for whether a drop tolerance is set, so that a full column's loop holds no test of the
+    // candidates (a full column lists none) and, with no tolerance, no multiplier is tested.
+    template <bool Sparse, bool Drops>
+    int64_t applyUList(int32_t j, int32_t uStart, int32_t nu, int32_t cand, int32_t& ncand)
+    {
+        const float drop = dropTol;
+        int64_t operations = 0;
+        for (int32_t t = nu; t >= 1; --t) {
+            const int32_t k = IR(uStart + t);
+            const int32_t slot = pivotSlot(k), lLast = iptrl[k - 1];
+            const int32_t pr = IR(slot);
+            const float wv = W(pr);
+            W(pr) = 0.0f;
+            if (Drops && std::fabs(wv) < drop) {
+                F(uStart + t) = wv;
+                continue;
+            }
+            const float mult = -wv * F(slot);
+            F(uStart + t) = mult;
+            for (int32_t p = slot + 1; p <= lLast; ++p) {
+                const int32_t r = IR(p);
+                W(r) += mult * F(p);
+                if constexpr (Sparse) {
+                    if (IP(r) >= 0 && mark(r) != j) {
+                        mark(r) = j;
+                        IR(cand + ncand++) = r;
+                    }
+                }
+            }
+            operations += 1 + 2 * int64_t{lLast - slot};
+        }
+        return operations;
     }
 
     // The U part at uStart+1..uStart+nu without its entries under the drop tolerance;

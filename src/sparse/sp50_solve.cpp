@@ -116,6 +116,7 @@ void solveDirect(int32_t m, int32_t n, const int32_t* icntl, const int32_t* iq, 
             continue;
         }
         const float xj = x[j - 1];
+#pragma GCC unroll 4
         for (int32_t k = c.u1; k <= c.u2; ++k) x[irnf[k - 1] - 1] += xj * fact[k - 1];
     }
     if (np >= 1 && !columnFactors(iptrl, iptru, 1).hasPivot()) x[0] = 0.0f;
