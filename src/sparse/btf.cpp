@@ -38,36 +38,46 @@ struct RowPattern {
 constexpr int64_t kSearchWorkFloor = int64_t{1} << 22;
 constexpr int64_t kSearchWorkPerEntry = 4;
 
-// A column during the search: the search (pass or phase) in which it was last visited,
-// the row assigned to it (0: none yet) and where that row's entries stand in icn. A search
-// enters a row through its column, so the column holds what the scan of the row needs
-// first: the row's entries can be fetched without waiting for the row's own state.
+// A column during the search, in two records. The scan of a row reads, for each of its
+// entries, the mark of the entry's column: the search (pass or phase) in which the column
+// was last visited. The marks stand in records of their own, so that the scans, which
+// spend most of the search's time waiting for them, run over half the columns' state and
+// find it in cache more often. Beside each mark is where the entries of the row assigned
+// to the column start in icn: a search enters a row through its column, and the row's
+// entries can then be fetched as soon as the scan has picked the column, without waiting
+// for another record.
+struct ColumnMark {
+    int32_t mark, first;
+};
+// The rest of a column: the row assigned to it (0: none yet) and the position of that
+// row's last entry.
 struct Column {
-    int32_t mark, row, first, last;
+    int32_t row, last;
 };
 
-// The state of the maximum-transversal search. cols[j] is column j; for row i, ahead(i)
-// is one less than the number of entries of row i not yet looked at by the look-ahead,
-// left(i), set when the depth-first search leaves row i through a column, one less than
-// the number of its entries that search has still to scan, prev(i) the previous row on the
-// search path (-1 at its start) and last(i) the position of its last entry; the four stand
-// together in one record of four integers. allowance is the entry scans the searches may
-// still make. The depth-first search scans a row's entries in storage order, or in reverse
-// order (Backward). Everything is indexed from 1 (element i at [i]) and held as plain
-// pointers that the compiler keeps in registers: the search runs through them millions of
-// times.
+// The state of the maximum-transversal search. marks[j] and cols[j] are column j; for
+// row i, ahead(i) is one less than the number of entries of row i not yet looked at by the
+// look-ahead, left(i), set when the depth-first search leaves row i through a column, one
+// less than the number of its entries that search has still to scan, prev(i) the previous
+// row on the search path (-1 at its start) and last(i) the position of its last entry; the
+// four stand together in one record of four integers. allowance is the entry scans the
+// searches may still make. The depth-first search scans a row's entries in storage order,
+// or in reverse order (Backward). Everything is indexed from 1 (element i at [i]) and held
+// as plain pointers that the compiler keeps in registers: the search runs through them
+// millions of times.
 struct TransversalSearch {
     int32_t n;
     const int32_t *icn, *start, *len;
+    ColumnMark* marks;
     Column* cols;
     int32_t* rows;
     int64_t allowance = 0;
 
     static constexpr int32_t kSpent = 0, kExhausted = -1, kAugmented = -2;
 
-    TransversalSearch(const RowPattern& p, Column* cols, int32_t* rowRecords)
+    TransversalSearch(const RowPattern& p, ColumnMark* marks, Column* cols, int32_t* rowRecords)
         : n(static_cast<int32_t>(p.start.size())), icn(p.icn.data() - 1), start(p.start.data() - 1),
-          len(p.len.data() - 1), cols(cols - 1), rows(rowRecords - 4)
+          len(p.len.data() - 1), marks(marks - 1), cols(cols - 1), rows(rowRecords - 4)
     {
     }
 
@@ -78,10 +88,9 @@ struct TransversalSearch {
 
     void assign(int32_t col, int32_t row) const
     {
-        Column& c = cols[col];
-        c.row = row;
-        c.first = start[row];
-        c.last = last(row);
+        cols[col].row = row;
+        cols[col].last = last(row);
+        marks[col].first = start[row];
     }
 
     // Cheap assignment: the position of an entry of `row` (its last entry at `end`) in a
@@ -111,7 +120,7 @@ struct TransversalSearch {
     const int32_t* firstUnvisited(const int32_t* entry, const int32_t* stop, int32_t tag) const
     {
         for (; entry != stop; entry += Step)
-            if (cols[*entry].mark != tag) break;
+            if (marks[*entry].mark != tag) break;
         return entry;
     }
 
@@ -140,7 +149,7 @@ struct TransversalSearch {
         for (;;) {
             const int32_t found = cheapAssignment(row, end);
             if (found != 0) {
-                cols[icn[found]].mark = tag;  // no later search of a phase enters the row through it
+                marks[icn[found]].mark = tag;  // no later search of a phase enters the row through it
                 augment<Backward>(row, found);
                 return kAugmented;
             }
@@ -170,11 +179,12 @@ struct TransversalSearch {
             const int32_t scanned = static_cast<int32_t>((at - entry) * step) + 1;
             allowance -= scanned;
             left(row) = toScan - scanned - 1;
-            Column& c = cols[*at];
-            c.mark = tag;
+            ColumnMark& m = marks[*at];
+            const Column& c = cols[*at];
+            m.mark = tag;
             prev(c.row) = row;
             row = c.row;
-            first = c.first;
+            first = m.first;
             end = c.last;
         }
     }
@@ -195,24 +205,40 @@ struct TransversalSearch {
     // visited columns so that a phase scans each entry at most once, the scan direction
     // turning round from one phase to the next so that no search keeps running down the
     // same long paths. Ends after a phase that finds no augmenting path: then none exists.
-    void runPhases(int32_t& numnz)
+    // The rows to search from, unassigned in increasing order, are listed once in
+    // `waiting` (room for n rows): a search gives a column to no row but its own first, so
+    // each phase only drops the rows it assigned, and the phases go over a few rows
+    // instead of all n.
+    void runPhases(int32_t& numnz, int32_t* waiting)
     {
-        constexpr int32_t kUnassigned = -2;  // below every scan count
+        int32_t count = listUnassignedRows(waiting);
         allowance = INT64_MAX;
-        for (int32_t j = 1; j <= n; ++j) cols[j].mark = 0;
+        for (int32_t j = 1; j <= n; ++j) marks[j].mark = 0;
         for (int32_t phase = 1;; ++phase) {
             const bool backward = phase % 2 == 0;
-            for (int32_t i = 1; i <= n; ++i) left(i) = kUnassigned;
-            for (int32_t j = 1; j <= n; ++j)
-                if (cols[j].row != 0) left(cols[j].row) = -1;
-            int32_t found = 0;
-            for (int32_t from = 1; from <= n; ++from)
-                if (left(from) == kUnassigned &&
-                    (backward ? searchFrom<true>(from, phase) : searchFrom<false>(from, phase)) == kAugmented)
-                    ++found;
-            if (found == 0) return;
-            numnz += found;
+            int32_t kept = 0;
+            for (int32_t k = 0; k < count; ++k) {
+                const int32_t from = waiting[k];
+                if ((backward ? searchFrom<true>(from, phase) : searchFrom<false>(from, phase)) != kAugmented)
+                    waiting[kept++] = from;
+            }
+            if (kept == count) return;
+            numnz += count - kept;
+            count = kept;
         }
+    }
+
+    // Writes the rows without a column to `waiting` in increasing order; returns how many.
+    int32_t listUnassignedRows(int32_t* waiting) const
+    {
+        constexpr int32_t kUnassigned = -2;  // below every scan count
+        for (int32_t i = 1; i <= n; ++i) left(i) = kUnassigned;
+        for (int32_t j = 1; j <= n; ++j)
+            if (cols[j].row != 0) left(cols[j].row) = -1;
+        int32_t count = 0;
+        for (int32_t i = 1; i <= n; ++i)
+            if (left(i) == kUnassigned) waiting[count++] = i;
+        return count;
     }
 };
 
@@ -243,8 +269,9 @@ void sc21a(int32_t n, const int32_t* icn, int32_t licn, const int32_t* ip, const
     numnz = 0;
     if (n <= 0) return;
     const RowPattern p(n, icn, licn, ip, lenr);
+    std::vector<ColumnMark> marks(static_cast<std::size_t>(n));
     std::vector<Column> cols(static_cast<std::size_t>(n));
-    TransversalSearch search(p, cols.data(), iw);
+    TransversalSearch search(p, marks.data(), cols.data(), iw);
     int64_t entries = 0;
     for (int32_t i = 1; i <= n; ++i) {
         search.ahead(i) = p.len(i) - 1;
@@ -252,7 +279,7 @@ void sc21a(int32_t n, const int32_t* icn, int32_t licn, const int32_t* ip, const
         entries += p.len(i);
     }
     search.allowance = kSearchWorkFloor + kSearchWorkPerEntry * entries;
-    if (!search.runPasses(numnz)) search.runPhases(numnz);
+    if (!search.runPasses(numnz)) search.runPhases(numnz, iperm);  // iperm is free until the end
     for (int32_t j = 1; j <= n; ++j) iperm[j - 1] = search.cols[j].row;
     if (numnz != n) completePermutation(n, vecView(iperm, n), vecView(iw, n), vecView(iw + n, n));
 }
