@@ -158,8 +158,18 @@ void eqrcz2(int32_t nrow, int32_t ncol, TextView kind, int32_t nnz, VecView<floa
     if (!errmes.failed()) tstlei(ncol + 1, static_cast<int32_t>(colptr.size()), "E 1 120", errmes);
     if (errmes.failed()) return peret("EQRCZ2");
 
-    // Rows: sort by row, list the empty and the all-zero ones.
-    sc20a(nrow, nnz, a.data(), jcn.data(), rowptr.data(), irn.data(), 0, scratch);
+    // Rows: sort by row, list the empty and the all-zero ones. With scratch, the rows'
+    // order is formed there and the column sort brings the entries back to the arrays:
+    // neither sort copies its entries back.
+    const bool throughScratch = scratch.values != nullptr && scratch.indices != nullptr;
+    VecView<float> rowOrdered = a;
+    if (throughScratch) {
+        sc20aInto(nrow, nnz, a.data(), jcn.data(), rowptr.data(), irn.data(), 0, scratch.values, scratch.indices,
+                  scratch.kept);
+        rowOrdered = vecView(scratch.values, nnz);
+    } else {
+        sc20a(nrow, nnz, a.data(), jcn.data(), rowptr.data(), irn.data(), 0);
+    }
     rowptr(nrow + 1) = nnz + 1;
     const bool compactRows = !naming.tablesAvailable;
     auto rowText = [&](int32_t r, TextRef text, int32_t& length) {
@@ -195,7 +205,8 @@ void eqrcz2(int32_t nrow, int32_t ncol, TextView kind, int32_t nnz, VecView<floa
         rowsAdvice();
     }
     found.zeroRow = listLines(
-        nrow, [&](int32_t r) { return rowptr(r) < rowptr(r + 1) && allZero(a, rowptr(r), rowptr(r + 1) - 1); },
+        nrow,
+        [&](int32_t r) { return rowptr(r) < rowptr(r + 1) && allZero(rowOrdered, rowptr(r), rowptr(r + 1) - 1); },
         compactRows, rowText,
         [&]() {
             say("\\n \\%\\% SERIOUS PROBLEM.", errmes);
@@ -216,10 +227,16 @@ void eqrcz2(int32_t nrow, int32_t ncol, TextView kind, int32_t nnz, VecView<floa
     }
     if (errmes.failed()) return peret("EQRCZ2");
 
-    // Columns: row indices back from the row pointers, sort by column, list.
+    // Columns: row indices back from the row pointers (with scratch, where the column
+    // indices were), sort by column, list.
+    const VecView<int32_t> rowIndices = throughScratch ? jcn : irn;
     for (int32_t r = 1; r <= nrow; ++r)
-        for (int32_t k = rowptr(r); k < rowptr(r + 1); ++k) irn(k) = r;
-    sc20a(ncol, nnz, a.data(), irn.data(), colptr.data(), jcn.data(), 0, scratch);
+        for (int32_t k = rowptr(r); k < rowptr(r + 1); ++k) rowIndices(k) = r;
+    if (throughScratch)
+        sc20aInto(ncol, nnz, scratch.values, jcn.data(), colptr.data(), scratch.indices, 0, a.data(), irn.data(),
+                  scratch.kept);
+    else
+        sc20a(ncol, nnz, a.data(), irn.data(), colptr.data(), jcn.data(), 0);
     colptr(ncol + 1) = nnz + 1;
     auto columnText = [&](int32_t c, TextRef text, int32_t& length) {
         eqdvlh(c, naming.columns, naming.tablesAvailable, text, length, errmes);

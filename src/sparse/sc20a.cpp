@@ -4,9 +4,10 @@
 // at every placement, finish as the column starts. Given scratch, the same cycles are
 // followed on the column numbers alone and the entries then moved in one pass, and the
 // places they give are kept in the caller's orders for its next sort of the same columns,
-// which takes them without counting the columns or following the cycles. Entries already
-// in column order (the LHS sorted again) are put where the cycles would leave them in one
-// pass without the cycles.
+// which takes them without counting the columns or following the cycles. The same sort
+// may leave the entries in the caller's arrays instead of copying them back (sc20aInto).
+// Entries already in column order (the LHS sorted again) are put where the cycles would
+// leave them in one pass without the cycles.
 #include "sparse/sc20a.h"
 
 #include <algorithm>
@@ -106,22 +107,23 @@ uint64_t fingerprint(int32_t nc, int32_t maxa, const int32_t* jnum, int32_t jdis
     return (weighted * 0x9E3779B97F4A7C15ull) ^ sum ^ (static_cast<uint64_t>(nc) << 32) ^ static_cast<uint32_t>(maxa);
 }
 
-void sortThroughScratch(int32_t nc, int32_t maxa, float* a, int32_t* inum, int32_t* jptr, int32_t* jnum,
-                        int32_t jdisp, SortScratch scratch)
+// Each entry placed in `values` and `indices` where the cycles would leave it, or where a
+// kept order that fits places it; jnum then holds the places.
+void placeByColumn(int32_t nc, int32_t maxa, const float* a, const int32_t* inum, int32_t* jptr, int32_t* jnum,
+                   int32_t jdisp, float* values, int32_t* indices, SortOrders* orders)
 {
-    SortOrders* const orders = scratch.kept;
     const KeptOrder* const found =
-        orders != nullptr ? orders->place(nc, maxa, jnum, jdisp, a, inum, scratch.values, scratch.indices) : nullptr;
+        orders != nullptr ? orders->place(nc, maxa, jnum, jdisp, a, inum, values, indices) : nullptr;
     if (found != nullptr) {
         // The column starts, where the cycles would leave jptr: each column starts where
         // the one before it ends.
         if (nc > 0) jptr[0] = 1;
         std::copy(found->ends.begin(), found->ends.end() - 1, jptr + 1);
-        return copyBack(maxa, a, inum, jnum, jdisp, scratch);
+        return;
     }
     columnEnds(nc, maxa, jptr, jnum, jdisp);
     KeptOrder* const keep = orders != nullptr ? orders->takeOver(nc, maxa, jnum, jdisp) : nullptr;
-    followCycles(nc, maxa, jptr, jnum, jdisp, scratch.indices);
+    followCycles(nc, maxa, jptr, jnum, jdisp, indices);
     if (keep != nullptr) {
         int32_t* const place = keep->places.data();
         for (int32_t k = 0; k < maxa; ++k) place[k] = -jdisp - 1 - jnum[k];
@@ -131,10 +133,9 @@ void sortThroughScratch(int32_t nc, int32_t maxa, float* a, int32_t* inum, int32
     }
     for (int32_t k = 0; k < maxa; ++k) {
         const int32_t place = -jdisp - 1 - jnum[k];
-        scratch.values[place] = a[k];
-        scratch.indices[place] = inum[k];
+        values[place] = a[k];
+        indices[place] = inum[k];
     }
-    copyBack(maxa, a, inum, jnum, jdisp, scratch);
 }
 
 bool inColumnOrder(int32_t maxa, const int32_t* jnum)
@@ -178,10 +179,21 @@ void sc20a(int32_t nc, int32_t maxa, float* a, int32_t* inum, int32_t* jptr, int
            SortScratch scratch)
 {
     if (inColumnOrder(maxa, jnum)) return rotateSortedColumns(nc, maxa, a, inum, jptr, jnum, jdisp);
-    if (scratch.values != nullptr && scratch.indices != nullptr)
-        return sortThroughScratch(nc, maxa, a, inum, jptr, jnum, jdisp, scratch);
+    if (scratch.values != nullptr && scratch.indices != nullptr) {
+        placeByColumn(nc, maxa, a, inum, jptr, jnum, jdisp, scratch.values, scratch.indices, scratch.kept);
+        return copyBack(maxa, a, inum, jnum, jdisp, scratch);
+    }
     columnEnds(nc, maxa, jptr, jnum, jdisp);
     sortInPlace(maxa, a, inum, jptr, jnum, jdisp);
+}
+
+void sc20aInto(int32_t nc, int32_t maxa, const float* a, const int32_t* inum, int32_t* jptr, int32_t* jnum,
+               int32_t jdisp, float* values, int32_t* indices, SortOrders* kept)
+{
+    if (!inColumnOrder(maxa, jnum)) return placeByColumn(nc, maxa, a, inum, jptr, jnum, jdisp, values, indices, kept);
+    std::copy(a, a + maxa, values);
+    std::copy(inum, inum + maxa, indices);
+    rotateSortedColumns(nc, maxa, values, indices, jptr, jnum, jdisp);
 }
 
 bool KeptOrder::placeInto(int32_t nc, int32_t maxa, const int32_t* jnum, int32_t jdisp, const float* a,

@@ -57,6 +57,12 @@ struct SortScratch {
 // sort that fits one takes its places from it, and one that recurs leaves its places there.
 void sc20a(int32_t nc, int32_t maxa, float* a, int32_t* inum, int32_t* jptr, int32_t* jnum, int32_t jdisp,
            SortScratch scratch = {});
+// The same sort of the maxa entries (a, inum, jnum), which stay where they are, into the
+// separate arrays `values` and `indices` of maxa elements each: the column order without
+// copying the entries back. jptr(j) receives the first position of column j; jnum is
+// overwritten. `kept` (none allowed) as the scratch's orders of sc20a.
+void sc20aInto(int32_t nc, int32_t maxa, const float* a, const int32_t* inum, int32_t* jptr, int32_t* jnum,
+               int32_t jdisp, float* values, int32_t* indices, SortOrders* kept);
 // The same sort of maxa entries already in column order, given their column starts jptr
 // (0-based array of nc pointers, 1-based positions): the cycles stay within each column,
 // whose first entry goes to its end while the others move up by one place; done in one pass

@@ -6,7 +6,8 @@
 // yqsp48a2. sp48ag does the same on the LHS nonzero store `yqmnz`, growing it while the
 // SP50 analyse waits (counted in `nwnz2`), and adds its CPU seconds to `zkbas1`.
 //
-// Work regions of IW (6M + 3N integers): the column-list heads at N+2..2N+1; while the
+// Work regions of IW (6M + 3N integers): the column-list heads (for entries that came in
+// column order, the column starts) at N+2..2N+1; while the
 // block form is sought, row marks, column starts and lengths, the transversal and the
 // permuted starts and lengths at 2N+2..8N+1 (the strong components' order and block starts
 // reuse the column starts and lengths); during the first block pass the row marks and
@@ -62,8 +63,26 @@ struct Analyse {
         la = sp48StoreLength(true);
     }
 
+    bool columnsInOrder = false;  // the heads hold where each column starts, not its list
+
     int32_t head(int32_t c) const { return iw[n + 1 + c]; }
     void setHead(int32_t c, int32_t k1) const { iw[n + 1 + c] = k1; }
+    // Calls visit(k1) for every entry k1 of column c, the last placed first: down the
+    // column's range when the entries came in column order, else along its list.
+    template <class Visit>
+    void forEachInColumn(int32_t c, Visit visit) const
+    {
+        if (columnsInOrder) {
+            const int32_t last = c < n ? head(c + 1) - 1 : ne;
+            for (int32_t k1 = last; k1 >= head(c); --k1) visit(k1);
+            return;
+        }
+        for (int32_t k1 = head(c); k1 != 0;) {
+            const int32_t next = jcn[k1];  // read first: visit may overwrite it
+            visit(k1);
+            k1 = next;
+        }
+    }
     void error(const std::string& line) const { sp48Print(lp, ldiag, 1, line); }
     void warning(const std::string& line) const { sp48Print(mp, ldiag, 2, line); }
 };
@@ -127,10 +146,27 @@ void printDuplicate(Analyse& s, int32_t k1, int32_t row, int32_t col)
                   " " + sp48Num(col));
 }
 
+// With every entry in range and the columns in order (the LHS as a pass forms it), the
+// first entry of each column in its head, and true; false otherwise.
+bool markColumnStarts(Analyse& s)
+{
+    int32_t column = 0;
+    for (int32_t k1 = 1; k1 <= s.ne; ++k1) {
+        const int32_t i = s.irn[k1], j = s.jcn[k1];
+        if (i < 1 || i > s.m || j < 1 || j < column || j > s.n) return false;
+        while (column < j) s.setHead(++column, k1);
+    }
+    while (column < s.n) s.setHead(++column, s.ne + 1);
+    s.columnsInOrder = true;
+    return true;
+}
+
 // The entries of each column threaded through JCN (reverse input order);
-// out-of-range entries are counted and get JCN = 0.
+// out-of-range entries are counted and get JCN = 0. Entries in column order need no
+// thread: each column is walked down its range, in the same order.
 void threadColumnLists(Analyse& s)
 {
+    if (markColumnStarts(s)) return;
     for (int32_t c = 1; c <= s.n; ++c) s.setHead(c, 0);
     for (int32_t k1 = 1; k1 <= s.ne; ++k1) {
         const int32_t i = s.irn[k1], j = s.jcn[k1];
@@ -180,16 +216,15 @@ bool findBlockForm(Analyse& s)
     int32_t nz = 0;
     for (int32_t c = 1; c <= n; ++c) {
         s.iw[colStart + c] = nz + 1;
-        for (int32_t k1 = s.head(c); k1 != 0; k1 = s.jcn[k1]) {
+        s.forEachInColumn(c, [&](int32_t k1) {
             const int32_t i = s.irn[k1];
             if (s.iw[rowMark + i] == c) {
                 ++s.info[11];
-                printDuplicate(s, k1, i, c);
-                continue;
+                return printDuplicate(s, k1, i, c);
             }
             s.iw[rowMark + i] = c;
             s.irn[ne + (++nz)] = i;
-        }
+        });
         s.iw[colLen + c] = nz + 1 - s.iw[colStart + c];
     }
     int32_t rank = 0;
@@ -288,8 +323,7 @@ void buildBlockStructure(Analyse& s)
                 s.iw[markBase + j] = j;
                 s.iw[slotBase + j] = d++;
             }
-            for (int32_t k1 = s.head(s.keep[s.m + j]); k1 != 0;) {
-                const int32_t next = s.jcn[k1];
+            s.forEachInColumn(s.keep[s.m + j], [&](int32_t k1) {
                 const int32_t r = s.keep[s.irn[k1]];
                 if (s.iw[markBase + r] == j) {
                     const int32_t slot = s.iw[slotBase + r];
@@ -308,8 +342,7 @@ void buildBlockStructure(Analyse& s)
                     s.iw[slotBase + r] = slot;
                     s.jcn[k1] = slot;
                 }
-                k1 = next;
-            }
+            });
         }
         j1 = j2 + 1;
     }

@@ -693,6 +693,14 @@ TEST(Sc20a, EntriesInColumnOrderEndWhereTheCyclesLeaveThem)
             EXPECT_EQ(ptr, expectedPtr) << "scratch " << scratch;
             EXPECT_EQ(cols, std::vector<int32_t>(static_cast<size_t>(n), -c.jdisp));
         }
+        // Into separate arrays, the entries left where they stood: the same places.
+        std::vector<float> intoA(static_cast<size_t>(n));
+        std::vector<int32_t> intoRows(static_cast<size_t>(n)), cols(c.cols), ptr(static_cast<size_t>(c.columns));
+        sc20aInto(c.columns, n, a.data(), rows.data(), ptr.data(), cols.data(), c.jdisp, intoA.data(), intoRows.data(),
+                  nullptr);
+        EXPECT_EQ(intoA, expectedA);
+        EXPECT_EQ(intoRows, expectedRows);
+        EXPECT_EQ(ptr, expectedPtr);
         // Given the column starts, the short way alone moves them to the same places.
         if (!std::is_sorted(c.cols.begin(), c.cols.end())) continue;
         std::vector<float> sortedA(a);
@@ -706,7 +714,8 @@ TEST(Sc20a, EntriesInColumnOrderEndWhereTheCyclesLeaveThem)
 // A multi-step run sorts the same columns again and again, by rows and by columns in turn;
 // each sort must end where the cycles leave it, whether it repeats an earlier sort's
 // columns (new values and rows), or differs from it only where two entries trade columns
-// (every column as long as before), or has other sizes.
+// (every column as long as before), or has other sizes; and whether it sorts in place or
+// into separate arrays (every other sort), which take their places from the same orders.
 TEST(Sc20a, RepeatedSortsEndWhereTheCyclesLeaveThem)
 {
     std::mt19937 random(20261214);
@@ -746,8 +755,10 @@ TEST(Sc20a, RepeatedSortsEndWhereTheCyclesLeaveThem)
         {"by columns at the end", byColumns, 60},
     };
     SortOrders kept;
+    bool into = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        into = !into;
         const auto n = static_cast<int32_t>(c.cols.size());
         std::vector<float> a(static_cast<size_t>(n)), valuesRoom(static_cast<size_t>(n));
         std::vector<int32_t> rows(static_cast<size_t>(n)), rowsRoom(static_cast<size_t>(n));
@@ -758,12 +769,19 @@ TEST(Sc20a, RepeatedSortsEndWhereTheCyclesLeaveThem)
         std::vector<float> expectedA(a);
         std::vector<int32_t> expectedRows(rows), expectedPtr, cols(c.cols), ptr(static_cast<size_t>(c.columns));
         cycleSort(c.columns, expectedA, expectedRows, expectedPtr, c.cols, 0);
-        sc20a(c.columns, n, a.data(), rows.data(), ptr.data(), cols.data(), 0,
-              {valuesRoom.data(), rowsRoom.data(), &kept});
-        EXPECT_EQ(a, expectedA);
-        EXPECT_EQ(rows, expectedRows);
+        if (into) {
+            sc20aInto(c.columns, n, a.data(), rows.data(), ptr.data(), cols.data(), 0, valuesRoom.data(),
+                      rowsRoom.data(), &kept);
+            EXPECT_EQ(valuesRoom, expectedA);
+            EXPECT_EQ(rowsRoom, expectedRows);
+        } else {
+            sc20a(c.columns, n, a.data(), rows.data(), ptr.data(), cols.data(), 0,
+                  {valuesRoom.data(), rowsRoom.data(), &kept});
+            EXPECT_EQ(a, expectedA);
+            EXPECT_EQ(rows, expectedRows);
+            EXPECT_EQ(cols, std::vector<int32_t>(static_cast<size_t>(n), 0));
+        }
         EXPECT_EQ(ptr, expectedPtr);
-        EXPECT_EQ(cols, std::vector<int32_t>(static_cast<size_t>(n), 0));
     }
     // Both recurring sorts left their places in the orders the caller keeps.
     EXPECT_NE(kept.order[0].places.size(), 0u);

@@ -694,6 +694,33 @@ TEST(Sp48Solve, LargerRandomMatricesSolveAccurately)
     }
 }
 
+// The analyse walks each column's entries last first: along a list threaded through JCN,
+// or, when the entries come in column order (the LHS as a pass forms it), down the column's
+// range. The same columns with their entries in the same order, but the columns last to
+// first, must give the same analysis, entry by entry.
+TEST(Sp48Analyse, EntriesInColumnOrderAnalyseAsThreadedOnes)
+{
+    const int32_t n = 300;
+    std::vector<Entry> inOrder = randomMatrix(n, 3, 11);  // column by column, some duplicates among them
+    std::vector<Entry> reversed(inOrder);
+    std::stable_sort(reversed.begin(), reversed.end(), [](const Entry& x, const Entry& y) { return x.col > y.col; });
+    Sp48Matrix walked(n, inOrder), threaded(n, reversed);
+    ASSERT_GE(walked.analyse(), 0);
+    ASSERT_EQ(threaded.analyse(), walked.info[0]);
+    EXPECT_GT(walked.info[10], 0);  // duplicates summed
+    EXPECT_EQ(threaded.info, walked.info);
+    EXPECT_EQ(threaded.keep, walked.keep);
+    EXPECT_TRUE(std::equal(walked.irn.begin(), walked.irn.begin() + walked.ne, threaded.irn.begin()));
+    // Entry k of column c stands at the same place within its column in both.
+    std::vector<int32_t> firstWalked(n + 1, -1), firstThreaded(n + 1, -1);
+    for (int32_t k = walked.ne - 1; k >= 0; --k) firstWalked[inOrder[k].col] = k;
+    for (int32_t k = threaded.ne - 1; k >= 0; --k) firstThreaded[reversed[k].col] = k;
+    for (int32_t k = 0; k < walked.ne; ++k) {
+        const int32_t c = inOrder[k].col, twin = firstThreaded[c] + k - firstWalked[c];
+        EXPECT_EQ(std::abs(threaded.jcn[twin]), std::abs(walked.jcn[k])) << "entry " << k;
+    }
+}
+
 }  // namespace
 
 }  // namespace sp48_test

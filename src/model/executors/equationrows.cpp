@@ -3,8 +3,6 @@
 // short); with exogenous columns split off, endogenous columns are renumbered to the
 // condensed LHS and shocked columns become right-hand-side contributions in `cumcol` and
 // `mstsol`. `tbecnz` and `yqenz2` report the count of one submatrix.
-#include <new>
-
 #include "model/executors/executors.h"
 #include "model/executors/lhsentry.h"
 
@@ -26,21 +24,6 @@ int writeEntry(int32_t unit, float value, int32_t row, int32_t column)
     return unitio::writeRecord(unit, bytes, sizeof bytes);
 }
 
-// Keeps an entry beyond the store in memory; once memory runs short, it and the rest go
-// to the E2K work file.
-int holdBeyondStore(float value, int32_t row, int32_t column)
-{
-    if (!e2wk.spilled) {
-        try {
-            e2wk.waiting.push_back(value, row, column);
-            return 0;
-        } catch (const std::bad_alloc&) {
-            e2wk.spilled = true;
-        }
-    }
-    return writeEntry(e2wk.unit, value, row, column);
-}
-
 // Adds v x shock to one accumulator, rounded once to a 4-byte real when stored.
 void accumulate(float& target, float v, float shock)
 {
@@ -57,7 +40,7 @@ int placeLhsEntry(const LhsSide& side, float v, int32_t R, int32_t c, bool simpl
         failedUnit = e2wk.unit;
         if (intoStore(side, v, R, column, T)) return 0;
         ++T;
-        return holdBeyondStore(v, R, column);
+        return writeEntry(e2wk.unit, v, R, column);
     };
     const auto toEwk = [&]() {
         failedUnit = side.ewkUnit;
@@ -116,8 +99,8 @@ void yqanz2(int32_t& n, int32_t r, VecView<float> ent, VecView<int32_t> icn, int
     for (int32_t j = 1; j <= n; ++j) {
         const float v = ent(j);
         if (v == 0.0f && !keepZeros) continue;
-        // Most entries go to the store alone while it has room: placed here, without the
-        // general path's call.
+        // Most entries go to the store alone, or wait in memory beyond its room: placed
+        // here, without the general path's call.
         const int32_t c = colbf + icn(j);
         int32_t column = 0;
         if (storeOnly(side, v, c, column) && intoStore(side, v, R, column, T)) continue;

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
+
+#include "command/runfiles.h"
 
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
@@ -40,10 +43,30 @@ inline bool storeOnly(const LhsSide& side, float v, int32_t c, int32_t& column)
     return true;
 }
 
-// Entry T + 1 (v, R, column) into the store when it has room: advances T; false when full.
+// Entry (v, R, column) among those waiting in memory beyond the store, unless memory has run
+// short for them (then false: it and the rest go to the E2K file).
+inline bool holdInMemory(float v, int32_t R, int32_t column)
+{
+    if (e2wk.spilled) return false;
+    try {
+        e2wk.waiting.push_back(v, R, column);
+        return true;
+    } catch (const std::bad_alloc&) {
+        e2wk.spilled = true;
+        return false;
+    }
+}
+
+// Entry T + 1 (v, R, column) into the store while it has room, beyond it among the entries
+// waiting in memory: advances T; false when it must go to the E2K file. A first pass places
+// most of its entries beyond the store, which is sized only once they are counted.
 inline bool intoStore(const LhsSide& side, float v, int32_t R, int32_t column, int32_t& T)
 {
-    if (T >= side.capacity) return false;
+    if (T >= side.capacity) {
+        if (!holdInMemory(v, R, column)) return false;
+        ++T;
+        return true;
+    }
     ++T;
     side.eqcoef(T) = v;
     side.eqrow(T) = R;
