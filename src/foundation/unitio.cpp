@@ -889,26 +889,14 @@ int writeRecordUnnoted(int unit, const void* bytes, std::size_t count)
 
 }  // namespace
 
-int readRecord(int unit, std::vector<unsigned char>& bytes)
-{
-    bytes.clear();
-    Connection* c = find(unit);
-    if (!c) return kNotConnected;
-    if (const int code = prepareRead(*c, Form::Unformatted); code != kOk) return code;
-    const int64_t start = position(*c);
-    std::size_t count = 0;
-    if (const int code = readRecordHeader(*c, start, count); code != kOk) return failAt(*c, start, code);
-    bytes.resize(count);
-    if (!readExactly(*c, bytes.data(), count) || readTrailer(*c, count) != kOk) {
-        bytes.clear();
-        return failAt(*c, start, kReadFailed);
-    }
-    return kOk;
-}
+namespace {
 
-int readRecordStart(int unit, std::size_t most, std::vector<unsigned char>& bytes)
+// The first `most` bytes of the next record into `bytes`, as readRecordStart; `bytes` is
+// left unspecified on a failure. The vector is resized from what it holds, not from empty:
+// one that a caller reads record after record into has only its growth zeroed before the
+// bytes read overwrite it, rather than the whole of every record.
+int readRecordInto(int unit, std::size_t most, std::vector<unsigned char>& bytes)
 {
-    bytes.clear();
     Connection* c = find(unit);
     if (!c) return kNotConnected;
     if (const int code = prepareRead(*c, Form::Unformatted); code != kOk) return code;
@@ -918,11 +906,20 @@ int readRecordStart(int unit, std::size_t most, std::vector<unsigned char>& byte
     bytes.resize(std::min(most, count));
     const int64_t end = start + static_cast<int64_t>(kMarkerBytes + count);
     if (!readExactly(*c, bytes.data(), bytes.size()) || (bytes.size() < count && !seekTo(*c, end)) ||
-        readTrailer(*c, count) != kOk) {
-        bytes.clear();
+        readTrailer(*c, count) != kOk)
         return failAt(*c, start, kReadFailed);
-    }
     return kOk;
+}
+
+}  // namespace
+
+int readRecord(int unit, std::vector<unsigned char>& bytes) { return readRecordStart(unit, SIZE_MAX, bytes); }
+
+int readRecordStart(int unit, std::size_t most, std::vector<unsigned char>& bytes)
+{
+    const int code = readRecordInto(unit, most, bytes);
+    if (code != kOk) bytes.clear();
+    return code;
 }
 
 int64_t tell(int unit)

@@ -127,11 +127,13 @@ bool shortRecord(int32_t unit, TextView name, Status& errmes)
     return false;
 }
 
+// Only the first four bytes of each record are read: the rest of a data record, often
+// large, is passed over.
 bool nextHeader(int32_t unit, FText<4>& header, TextView name, Status& errmes)
 {
     std::vector<unsigned char> record;
     for (;;) {
-        const int iostat = unitio::readRecord(unit, record);
+        const int iostat = unitio::readRecordStart(unit, 4, record);
         if (iostat == unitio::kEndOfFile) return false;
         if (iostat != unitio::kOk) {
             zkrerr(unit, iostat, errmes);
