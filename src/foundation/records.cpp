@@ -57,19 +57,21 @@ unsigned char* RecordWriter::extend(std::size_t n)
     return buf_.data() + at;
 }
 
-RecordWriter& RecordWriter::int32s(const int32_t* v, std::size_t n)
+// n values of 4 bytes each, little-endian: on a little-endian machine the values' bytes are
+// the record's and are appended as a block, with no zeroed room to write them over.
+template <class T>
+RecordWriter& RecordWriter::run(const T* v, std::size_t n, void (*encode)(unsigned char*, T))
 {
+    static_assert(sizeof(T) == 4);
+    if constexpr (std::endian::native == std::endian::little) return bytes(v, 4 * n);
     unsigned char* p = extend(4 * n);
-    for (std::size_t i = 0; i < n; ++i) putInt32LE(p + 4 * i, v[i]);
+    for (std::size_t i = 0; i < n; ++i) encode(p + 4 * i, v[i]);
     return *this;
 }
 
-RecordWriter& RecordWriter::reals(const float* v, std::size_t n)
-{
-    unsigned char* p = extend(4 * n);
-    for (std::size_t i = 0; i < n; ++i) putRealLE(p + 4 * i, v[i]);
-    return *this;
-}
+RecordWriter& RecordWriter::int32s(const int32_t* v, std::size_t n) { return run(v, n, putInt32LE); }
+
+RecordWriter& RecordWriter::reals(const float* v, std::size_t n) { return run(v, n, putRealLE); }
 
 bool RecordReader::take(std::size_t n)
 {

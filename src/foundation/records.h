@@ -24,6 +24,8 @@ public:
 
 private:
     unsigned char* extend(std::size_t n);   // n more bytes at the end, to be filled
+    template <class T>
+    RecordWriter& run(const T* v, std::size_t n, void (*encode)(unsigned char*, T));
     std::vector<unsigned char> buf_;
 };
 
