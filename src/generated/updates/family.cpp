@@ -34,13 +34,16 @@ bool checkAfter(const UpdateFacts& f, Status& errmes)
 }
 
 // The scratch array over the coefficient's elements, the executor that turns the update
-// array into the pass's values, and the scratch array's release.
+// array into the pass's values, and the scratch array's release. The scratch array takes
+// the values two steps back, so it is made only where the update reads them: a Johansen or
+// Euler update, or a first pass, takes no zeroed array it never reads.
 bool combine(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts& f, const Dims7& extents,
              Status& errmes)
 {
     if (!hasDataWorkPosition(step, f, errmes)) return false;
     const int64_t n = elements(extents);
-    zkrwk::zkarw(static_cast<int32_t>(n), errmes);
+    const bool earlier = f.kind == 'e' || updateTakesEarlier(step.pass, step.method);
+    if (earlier) zkrwk::zkarw(static_cast<int32_t>(n), errmes);
     if (errmes.failed()) return peret(f.procedure), false;
     const VecView<float> X = vecView(args.arrays[static_cast<std::size_t>(f.own - 1)]->data(), n);
     const VecView<float> U = vecView(args.arrays[static_cast<std::size_t>(f.arrays - 1)]->data(), n);
@@ -52,7 +55,7 @@ bool combine(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts&
               zkrwk::rwork.view(), true, f.kind, step.keepPositive, errmes);
     }
     if (errmes.failed()) return peret(f.procedure), false;
-    zkrwk::zkdrw(errmes);
+    if (earlier) zkrwk::zkdrw(errmes);
     if (errmes.failed()) return peret(f.procedure), false;
     return true;
 }

@@ -67,6 +67,9 @@ void yqcsm2(TextView programType, bool equations, int32_t unit, VecView<int32_t>
 
 // --- Update of a coefficient for a step (stepupdate.cpp) --------------------------------------
 
+// Whether a product or change update on this pass of the method takes the values two steps
+// back (`earlier`): on the midpoint and Gragg passes after the first.
+bool updateTakesEarlier(int32_t pass, TextView method);
 // Product ('p') and change ('c') updates: the change in `update` becomes the next values
 // (plain, midpoint rule or Gragg's smoothing, by method and pass); with `keepPositive` (debug
 // switch 11) a product update never turns an element negative.

@@ -42,11 +42,16 @@ bool readEarlier(int32_t unit, int32_t position, const Dims7& declared, const Di
 
 }  // namespace
 
+bool updateTakesEarlier(int32_t pass, TextView method)
+{
+    return pass > 1 && (sameText(method, "gragg") || sameText(method, "midpt"));
+}
+
 void yquda(int32_t unit, int32_t position, int32_t pass, int32_t steps, TextView method, const Dims7& declared,
            const Dims7& counts, VecView<float> current, VecView<float> update, VecView<float> earlier, bool readSwitch,
            char kind, bool keepPositive, Status& errmes)
 {
-    const bool twoStep = pass > 1 && (sameText(method, "gragg") || sameText(method, "midpt"));
+    const bool twoStep = updateTakesEarlier(pass, method);
     if (readSwitch && twoStep && !readEarlier(unit, position, declared, counts, earlier, "YQUDA", errmes)) return;
     const bool guarded = keepPositive && kind == 'p';
     forEachCounted(declared, counts, [&](int64_t k) {
