@@ -5,6 +5,7 @@
 // members of every shape, written from the formulas as plain loops over the store.
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <map>
@@ -276,6 +277,68 @@ TEST_F(SecondGroupTest, SecondKindRepeatsTheFirstKindsTerms)
         for (std::size_t e = 0; e < a.size(); ++e) {
             ASSERT_TRUE(near(a[e], 2.0f * b[e], ulps)) << "C00" << second << " at " << e << ": " << a[e] << " vs " << b[e];
         }
+    }
+}
+
+// C00349 takes the T1, T3 and T4 sums C00345 and C00346 formed for its rows only while it
+// reads the very inputs they were formed from: with any one of them changed in between
+// (an array, or the lanes' positions through subset 10), it is what it is when computed
+// alone; with none changed, too.
+TEST_F(SecondGroupTest, RowTotalsTakeTheSubsetsSumsOnlyFromTheSameInputs)
+{
+    ASSERT_FALSE(runBoth().failed());  // C00295, C00296 and C00317
+    const std::vector<int32_t> inputs{1, 31, 35, 42, 128, 129, 295, 296, 317};
+    const auto call = [&](generated::FormulaProcedure p, int32_t result) {
+        std::vector<int32_t> args = inputs;
+        args.push_back(result);
+        ASSERT_FALSE(callFormula(p, args).failed()) << output();
+    };
+    const auto swapMap10 = [] { std::swap(zvinc6::ssmp(zvinc5::ssmpst(10)), zvinc6::ssmp(zvinc5::ssmpst(10) + 1)); };
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    std::vector<Change> changes{{"nothing", [] {}}, {"subset 10", swapMap10}};
+    for (int32_t c : {1, 31, 35, 42, 128, 129, 295, 317}) {
+        changes.push_back({"an array", [c] {
+                               for (float& x : vask_c1::reals[static_cast<std::size_t>(c)]) x = x * 2.0f + 1.0f;
+                           }});
+    }
+    for (const Change& change : changes) {
+        call(secondgroup::s00233, 349);
+        const std::vector<float> before = stored(349);
+        call(secondgroup::s00229, 345);
+        call(secondgroup::s00230, 346);
+        change.make();
+        call(secondgroup::s00233, 349);
+        const std::vector<float> taken = stored(349);
+        call(secondgroup::s00233, 349);
+        EXPECT_TRUE(sameBits(taken, stored(349))) << change.what;
+        EXPECT_EQ(sameBits(before, taken), std::string(change.what) == "nothing") << change.what;
+    }
+}
+
+// A flag raised while C00345 and C00346 formed the sums C00349 takes is raised again for
+// C00349: an infinite C00295 (a factor of T1 alone) times a zero IS_DOM or IS_IMP makes an
+// invalid operation in both.
+TEST_F(SecondGroupTest, RowTotalsReportTheFlagsOfTheSumsTheyTake)
+{
+    ASSERT_FALSE(runBoth().failed());
+    const std::vector<int32_t> args{1, 31, 35, 42, 128, 129, 295, 296, 317};
+    const auto call = [&](generated::FormulaProcedure p, int32_t result) {
+        std::vector<int32_t> a = args;
+        a.push_back(result);
+        return callFormula(p, a);
+    };
+    fill(128, 0.0f);
+    fill(129, 0.0f);
+    for (int32_t row : {mapOf(3, 1), mapOf(4, 1)}) {
+        Flat{295, {4, 1, 13}}({row, 1, 1}) = std::numeric_limits<float>::infinity();
+        call(secondgroup::s00229, 345);
+        call(secondgroup::s00230, 346);
+        const Status taken = call(secondgroup::s00233, 349);
+        EXPECT_NE(taken.str().find("invalid operation"), std::string::npos) << row << ": " << taken.str();
+        EXPECT_EQ(call(secondgroup::s00233, 349).trimmedStr(), taken.trimmedStr()) << row;
     }
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "generated/edgevalues.h"
+#include "generated/groupend/bracketsteps.h"
 #include "generated/secondgroup/flowlanes.h"
 #include "generated/shared/widelanes.h"
 #include "generated/updates/lanes.h"
@@ -52,6 +53,18 @@ struct LaneValues {
         lanes.repeatLast(factors.first);
         lanes.repeatLast(factors.second);
     }
+};
+
+// The twins' bracket steps (groupend/bracketsteps.h) in blocks of W lanes, rc and last
+// standing for the steps' w and v.
+template <int W>
+const auto bracketSum = [](LaneValues& v, double pv, double rc, double last) {
+    groupend::addHeldBracketSum<W>(v.acc.data(), v.factors.first.data(), v.factors.second.data(), v.acc.size(), pv, rc, last);
+};
+template <int W>
+const auto bracketDifference = [](LaneValues& v, double pv, double rc, double last) {
+    groupend::addHeldBracketDifference<W>(v.acc.data(), v.factors.first.data(), v.factors.second.data(), v.acc.size(), pv,
+                                          rc, last);
 };
 
 // A margin update's step in the W-lane vectors of updates/lanes.h:
@@ -132,25 +145,30 @@ TEST(WideLanes, Avx2AndBaselineStepsGiveTheSameBitsAndFlags)
     }
     expectSameEitherWay("addEach", [](V& v, double, double, double) { secondgroup::addEach(v.acc, v.terms); });
     expectSameEitherWay("updateStep", updateStep<4>);
+    expectSameEitherWay("bracketSum", bracketSum<4>);
+    expectSameEitherWay("bracketDifference", bracketDifference<4>);
     std::fesetexceptflag(&saved, FE_ALL_EXCEPT);
 }
 
-// The margin updates' eight-lane blocks compiled for AVX-512 against the baseline's
-// four-lane ones, which the test above holds to the AVX2 copy, over thirteen elements: one
-// whole block of eight and one padded with the last element.
-TEST(WideLanes, Avx512AndBaselineUpdateStepsGiveTheSameBitsAndFlags)
+// The margin updates' and the twins' bracket steps in eight-lane blocks compiled for
+// AVX-512 against the baseline's four-lane ones, which the test above holds to the AVX2
+// copy, over 21 elements in three blocks of eight, the last padded with the last element:
+// the bracket steps take the first two as a pair and the third alone.
+TEST(WideLanes, Avx512AndBaselineStepsGiveTheSameBitsAndFlags)
 {
     if (!__builtin_cpu_supports("avx512f")) GTEST_SKIP() << "the processor has no AVX-512";
     std::fexcept_t saved;
     std::fegetexceptflag(&saved, FE_ALL_EXCEPT);
-    const Lanes eightWide(13);
-    ASSERT_EQ(eightWide.size() % 8, 0u);
-    expectSameBothWays(
-        "updateStep", updateStep<4>,
-        [](LaneValues& v, double pv, double rc, double last) {
-            generated::runForAvx512([&] { updateStep<8>(v, pv, rc, last); });
-        },
-        eightWide);
+    const Lanes eightWide(21, 8);
+    ASSERT_EQ(eightWide.size(), 24u);
+    const auto inAvx512 = [](auto step) {
+        return [step](LaneValues& v, double pv, double rc, double last) {
+            generated::runForAvx512([&] { step(v, pv, rc, last); });
+        };
+    };
+    expectSameBothWays("updateStep", updateStep<4>, inAvx512(updateStep<8>), eightWide);
+    expectSameBothWays("bracketSum", bracketSum<4>, inAvx512(bracketSum<8>), eightWide);
+    expectSameBothWays("bracketDifference", bracketDifference<4>, inAvx512(bracketDifference<8>), eightWide);
     std::fesetexceptflag(&saved, FE_ALL_EXCEPT);
 }
 

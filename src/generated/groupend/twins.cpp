@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "generated/groupend/bracketsteps.h"
 #include "generated/groupend/groupend.h"
 #include "generated/groupend/parts.h"
 #include "generated/secondgroup/flowlanes.h"
@@ -15,8 +16,6 @@
 namespace groupend {
 
 using namespace generated;
-using secondgroup::Block;
-using secondgroup::forEachBlock;
 
 namespace {
 
@@ -77,16 +76,19 @@ struct Bracket {
 //   t3 := (d + c) - q x IS_DOM x G x W(i14) x V(i14) - q x IS_IMP x F x W(34) x V(34)
 // with q = C00133(i4,i14,r), the operands at (i4, ., i1, r), each product formed left to
 // right in double precision, t1, t2, t3 and the accumulators held in single precision.
-// The sums of the i14 go side by side as lanes (shared/lanes.h); the products of q with
-// the factors that do not change along a sum are formed once per lane. Positions count from 0; an array over (S4, S14, S1, S13) has strides n4,
-// n4 n14 and n4 n14 n1 (the views' layout: first index fastest, the set sizes as extents).
+// The sums of the i14 go side by side as lanes (shared/lanes.h), in blocks of Width
+// (bracketsteps.h); the products of q with the factors that do not change along a sum are
+// formed once per lane. Positions count from 0; an array over (S4, S14, S1, S13) has
+// strides n4, n4 n14 and n4 n14 n1 (the views' layout: first index fastest, the set sizes
+// as extents).
+template <int Width>
 class BracketLanes {
 public:
     BracketLanes(const FormulaTables& t, const Bracket& k)
         : n4(t.size(4)), n14(t.size(14)), n1(t.size(1)), s1(int64_t{n4} * n14), s13(s1 * n1), F(k.F.data()),
           G(k.G.data()), PVAL(k.PVAL.data()), IS_DOM(k.IS_DOM.data()), IS_IMP(k.IS_IMP.data()),
           C00133(k.C00133.data()), H(k.H.data()), K(k.K.data()), W(k.W.data()), e34(k.e34.v - 1),
-          lanes(static_cast<std::size_t>(n14))
+          lanes(static_cast<std::size_t>(n14), Width)
     {
         forEach<15>(t, [&](Pos<15> j15) { mapped.push_back(k.m10(j15).v - 1); });
         for (auto* lane : {&cDom, &cImp, &dF, &dG, &q}) lane->resize(lanes.size());
@@ -122,25 +124,9 @@ public:
 
 private:
     // The step of c of every lane at j14: V(j14) x t1 + c.
-    void addC(double pv, double w, double v)
-    {
-        const double *dom = cDom.data(), *imp = cImp.data();
-        float* acc = c.data();
-        forEachBlock(c.size(), [&](std::size_t x) {
-            const Block t1 = (-((Block::at(dom + x) * pv + Block::at(imp + x) * pv) * w)).held();
-            (v * t1 + Block::widened(acc + x)).storeHeld(acc + x);
-        });
-    }
+    void addC(double pv, double w, double v) { addHeldBracketSum<Width>(c.data(), cDom.data(), cImp.data(), c.size(), pv, w, v); }
     // The step of d of every lane at u = M10(j15): W(u) x t2 x V(u) + d.
-    void addD(double pv, double w, double v)
-    {
-        const double *f = dF.data(), *g = dG.data();
-        float* acc = d.data();
-        forEachBlock(d.size(), [&](std::size_t x) {
-            const Block t2 = (-((-(Block::at(f + x) * pv)) + Block::at(g + x) * pv)).held();
-            (w * t2 * v + Block::widened(acc + x)).storeHeld(acc + x);
-        });
-    }
+    void addD(double pv, double w, double v) { addHeldBracketDifference<Width>(d.data(), dF.data(), dG.data(), d.size(), pv, w, v); }
 
     int32_t n4, n14, n1;
     int64_t s1, s13;
@@ -154,12 +140,13 @@ private:
 
 // Family E: over set 1, a := b + a of the set-14 sums b := MARk(i4,i14,i1,r,i5) x t3 + b,
 // the bracket over the base BASk; X(i4,i15,i5) = [base +] a. The brackets do not depend
-// on i5: those of one (i4, i15) are formed once for every i1.
+// on i5: those of one (i4, i15) are formed once for every i1. The brackets' lanes go in
+// blocks of eight on a processor with AVX-512, of four elsewhere (runLaneWidths).
 // Arguments BASk, MARk, F, G, PVALkA, IS_DOM, IS_IMP, C00133, H, K, W, [base,] X.
 void bracketedBaseSum(const FormulaTables& t, TextView doit, const FormulaArgs& args, const BaseMember& m,
                       Status& errmes)
 {
-    runLanes([&] {
+    runLaneWidths([&](auto width) {
         runFormula(t, doit, args, m.facts, errmes, [&](Binder& b, int32_t&) {
             const auto BAS = b.coef<4, 14, 1, 13>(1);
             const auto MAR = b.coef<4, 14, 1, 13, 5>(2);
@@ -168,7 +155,7 @@ void bracketedBaseSum(const FormulaTables& t, TextView doit, const FormulaArgs& 
             const auto X = b.coef<4, 15, 5>(m.facts.arrays);
             const auto m13 = b.map<13, 15, 13>();
             if (!b.ok()) return;
-            BracketLanes lanes(t, k);
+            BracketLanes<decltype(width)::value> lanes(t, k);
             const int32_t n14 = t.size(14);
             std::vector<float> t3(static_cast<std::size_t>(t.size(1)) * static_cast<std::size_t>(n14));
             Nest<4, 15>::run(t, [&](Pos<4> i4, Pos<15> i15) {
@@ -194,12 +181,12 @@ void bracketedBaseSum(const FormulaTables& t, TextView doit, const FormulaArgs& 
 // Family F: over set 1, a := b + a; over set 14, b := c + b; over set 4,
 // c := MARk(i4,i14,i1,r,j5) x t3 + c, the bracket over the margin MARk(.,i5);
 // X(i15,j5,i5) = [base +] a. The brackets do not depend on j5: those of one (i15, i5) are
-// formed once for every (i1, i4).
+// formed once for every (i1, i4), in lanes as bracketedBaseSum's.
 // Arguments MARk, F, G, PVALkA, IS_DOM, IS_IMP, C00133, H, K, W, [base,] X.
 void bracketedMarginSum(const FormulaTables& t, TextView doit, const FormulaArgs& args, const BaseMember& m,
                         Status& errmes)
 {
-    runLanes([&] {
+    runLaneWidths([&](auto width) {
         runFormula(t, doit, args, m.facts, errmes, [&](Binder& b, int32_t&) {
             const auto MAR = b.coef<4, 14, 1, 13, 5>(1);
             const Bracket k(b, 2);
@@ -207,7 +194,7 @@ void bracketedMarginSum(const FormulaTables& t, TextView doit, const FormulaArgs
             const auto X = b.coef<15, 5, 5>(m.facts.arrays);
             const auto m13 = b.map<13, 15, 13>();
             if (!b.ok()) return;
-            BracketLanes lanes(t, k);
+            BracketLanes<decltype(width)::value> lanes(t, k);
             const std::size_t n14 = static_cast<std::size_t>(t.size(14)), n4 = static_cast<std::size_t>(t.size(4));
             std::vector<float> t3(static_cast<std::size_t>(t.size(1)) * n4 * n14);
             // The brackets of (i1, i4), i14 fastest.

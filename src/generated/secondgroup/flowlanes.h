@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "generated/secondgroup/flowterms.h"
@@ -27,25 +28,32 @@ inline void addEach(std::vector<float>& acc, const std::vector<float>& terms)
     for (std::size_t q = 0; q < acc.size(); ++q) acc[q] = plus(acc[q], wide(terms[q]));
 }
 
-// A block of kLaneBlock lanes as one vector of doubles: one register in the AVX2 copy of a
-// kernel (shared/widelanes.h), two in the baseline copy; each operation acts on every lane
-// alone, as the scalar code does on one. (Wrapped in a struct: a bare 32-byte vector
-// returned by value has another ABI in the baseline copy than in the AVX2 one.)
-struct Block {
-    using Doubles = double __attribute__((vector_size(generated::kLaneBlock * sizeof(double))));
-    using Floats = float __attribute__((vector_size(generated::kLaneBlock * sizeof(float))));
+// A block of W lanes as one vector of doubles: W = kLaneBlock (four), one register in the
+// AVX2 copy of a kernel (shared/widelanes.h) and two in the baseline copy; W = 8, one
+// register in the AVX-512 copy. Each operation acts on every lane alone, as the scalar
+// code does on one. (Wrapped in a struct: a bare vector returned by value has another ABI
+// in the baseline copy than in the wider ones.)
+template <int W>
+struct BlockVectors {
+    typedef double Doubles __attribute__((vector_size(W * sizeof(double))));
+    typedef float Floats __attribute__((vector_size(W * sizeof(float))));
+};
+template <int W>
+struct BlockOf {
+    using Doubles = typename BlockVectors<W>::Doubles;
+    using Floats = typename BlockVectors<W>::Floats;
     Doubles v;
 
     // The block of lanes from p on (lane arrays are not aligned to a block).
-    static Block at(const double* p)
+    static BlockOf at(const double* p)
     {
-        Block b;
+        BlockOf b;
         std::memcpy(&b.v, p, sizeof b.v);
         return b;
     }
     // The block of 4-byte lanes from p on, widened (element by element: the compilers then
     // make one conversion of it, where a vector conversion became two halves).
-    static Block widened(const float* p) { return {Doubles{p[0], p[1], p[2], p[3]}}; }
+    static BlockOf widened(const float* p) { return spread(p, std::make_index_sequence<W>()); }
     // Each lane rounded to 4 bytes and stored from p on.
     void storeHeld(float* p) const
     {
@@ -53,20 +61,48 @@ struct Block {
         std::memcpy(p, &f, sizeof f);
     }
     // Each lane rounded to 4 bytes, as a temporary held in single precision.
-    Block held() const
+    BlockOf held() const
     {
         const Floats f = __builtin_convertvector(v, Floats);
-        return {Doubles{f[0], f[1], f[2], f[3]}};
+        return spread(f, std::make_index_sequence<W>());
+    }
+
+private:
+    // The W single-precision values source[0 .. W-1], widened.
+    template <class Source, std::size_t... l>
+    static BlockOf spread(const Source& source, std::index_sequence<l...>)
+    {
+        return {Doubles{static_cast<double>(source[l])...}};
     }
 };
-static_assert(generated::kLaneBlock == 4, "Block::widened and Block::held spell out four lanes");
+using Block = BlockOf<static_cast<int>(generated::kLaneBlock)>;
 
-inline Block operator+(const Block& a, const Block& b) { return {a.v + b.v}; }
-inline Block operator-(const Block& a, const Block& b) { return {a.v - b.v}; }
-inline Block operator-(const Block& a) { return {-a.v}; }
+template <int W>
+BlockOf<W> operator+(const BlockOf<W>& a, const BlockOf<W>& b)
+{
+    return {a.v + b.v};
+}
+template <int W>
+BlockOf<W> operator-(const BlockOf<W>& a, const BlockOf<W>& b)
+{
+    return {a.v - b.v};
+}
+template <int W>
+BlockOf<W> operator-(const BlockOf<W>& a)
+{
+    return {-a.v};
+}
 // A scalar operand stands for the same value in every lane.
-inline Block operator*(const Block& a, double b) { return {a.v * b}; }
-inline Block operator*(double a, const Block& b) { return {a * b.v}; }
+template <int W>
+BlockOf<W> operator*(const BlockOf<W>& a, double b)
+{
+    return {a.v * b};
+}
+template <int W>
+BlockOf<W> operator*(double a, const BlockOf<W>& b)
+{
+    return {a * b.v};
+}
 
 // The roles of one call as flat arrays, positions counted from 0. The views' layout:
 // first index fastest, the current set sizes as extents, so every array over the same
@@ -123,18 +159,18 @@ inline void FactorPair::form(const FlowRuns& f, const float* q, const float* w1,
     f.lanes.repeatLast(second);
 }
 
-// Calls step(x) with the first lane x of every block of `lanes` (padded), two blocks an
-// iteration: the two share the loop's count and test. The count is handed by value, read
-// once: a store through a step's accumulators could change a vector's size, for all the
-// compiler knows, and it would read it again after every block.
-template <class Step>
+// Calls step(x) with the first lane x of every block of W lanes of `lanes` (padded to
+// blocks of W), two blocks an iteration: the two share the loop's count and test. The
+// count is handed by value, read once: a store through a step's accumulators could change
+// a vector's size, for all the compiler knows, and it would read it again after every block.
+template <int W = static_cast<int>(generated::kLaneBlock), class Step>
 void forEachBlock(std::size_t lanes, Step step)
 {
-    constexpr std::size_t kPair = 2 * generated::kLaneBlock;
+    constexpr std::size_t kPair = 2 * W;
     std::size_t x = 0;
     for (; x + kPair <= lanes; x += kPair) {
         step(x);
-        step(x + generated::kLaneBlock);
+        step(x + W);
     }
     if (x < lanes) step(x);
 }

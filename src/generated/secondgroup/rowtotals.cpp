@@ -2,7 +2,12 @@
 // of S4 summed over S13 as well), and the single-product sums over S14. Each is a shape
 // over its member's roles, like those of flowterms.cpp.
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <numeric>
+#include <span>
 
+#include "foundation/arith.h"
 #include "generated/secondgroup/flowlanes.h"
 #include "generated/secondgroup/flowterms.h"
 #include "generated/secondgroup/secondgroup.h"
@@ -43,6 +48,18 @@ public:
         }
         // ((T2 + T1) + T3) + T4 of lane q, in double precision.
         double total(std::size_t q) const { return wide(T2[q]) + wide(T1[q]) + wide(T3[q]) + wide(T4[q]); }
+        // T1, T3 and T4, one after the other, copied to `to` (3 * lanes long) or from `from`.
+        void copyGSums(float* to) const
+        {
+            for (const auto* T : {&T1, &T3, &T4}) to = std::copy(T->begin(), T->end(), to);
+        }
+        void loadGSums(const float* from)
+        {
+            for (auto* T : {&T1, &T3, &T4}) {
+                std::copy(from, from + T->size(), T->begin());
+                from += T->size();
+            }
+        }
         std::vector<float> T1, T2, T3, T4;
     };
 
@@ -53,17 +70,40 @@ public:
     // The lanes, padded (shared/lanes.h).
     std::size_t lanes() const { return f_.lanes.size(); }
 
+    // The flow arrays the sums read.
+    const FlowRuns& runs() const { return f_; }
+
     // The step of row u at (k, j) (from 0) added to every lane of `acc`.
     void addStep(Sums& acc, int32_t u, int32_t k, int32_t j)
     {
+        addGStep(acc, u, k, j);
+        addHStep(acc, u, k, j);
+    }
+    // The step's part in T1, T3 and T4.
+    void addGStep(Sums& acc, int32_t u, int32_t k, int32_t j)
+    {
         g_.formG(f_, u, k, j);
-        h_.formH(f_, u, k, j);
         const int64_t o = f_.at(u, k, j);
         std::fill(inner1_.begin(), inner1_.end(), 0.0f);
         for (int32_t p = 0; p < f_.n14; ++p) {
             const int64_t e = o + p * f_.s14;
             subtractG(inner1_.data(), g_, wide(f_.pval[e]), wide(f_.rec[e]), wide(f_.bas[e]));
         }
+        addEach(acc.T1, inner1_);
+        const int64_t e34 = o + e34_ * f_.s14;
+        const double ca = wide(f_.ca[u]), cb = wide(f_.cb[u]);
+        for (std::size_t q = 0; q < f_.xs.size(); ++q) {
+            const int32_t x = f_.xs[q];
+            const double bas = wide(f_.bas[o + x * f_.s14]);
+            acc.T3[q] = minus(acc.T3[q], bas * wide(f_.dom[x]) * cb * wide(f_.rec[o + x * f_.s14]) * bas);
+            acc.T4[q] = minus(acc.T4[q], bas * wide(f_.imp[x]) * ca * wide(f_.rec[e34]) * wide(f_.bas[e34]));
+        }
+    }
+    // The step's part in T2.
+    void addHStep(Sums& acc, int32_t u, int32_t k, int32_t j)
+    {
+        h_.formH(f_, u, k, j);
+        const int64_t o = f_.at(u, k, j);
         std::fill(inner2_.begin(), inner2_.end(), 0.0f);
         for (const int32_t y : f_.xs) {
             const int64_t e = o + y * f_.s14;
@@ -74,16 +114,7 @@ public:
                 addH(inner2_.data(), h_, pv, rc, last);
             }
         }
-        addEach(acc.T1, inner1_);
         addEach(acc.T2, inner2_);
-        const int64_t e34 = o + e34_ * f_.s14;
-        const double ca = wide(f_.ca[u]), cb = wide(f_.cb[u]);
-        for (std::size_t q = 0; q < f_.xs.size(); ++q) {
-            const int32_t x = f_.xs[q];
-            const double bas = wide(f_.bas[o + x * f_.s14]);
-            acc.T3[q] = minus(acc.T3[q], bas * wide(f_.dom[x]) * cb * wide(f_.rec[o + x * f_.s14]) * bas);
-            acc.T4[q] = minus(acc.T4[q], bas * wide(f_.imp[x]) * ca * wide(f_.rec[e34]) * wide(f_.bas[e34]));
-        }
     }
 
 private:
@@ -95,10 +126,99 @@ private:
     std::vector<float> inner1_, inner2_;
 };
 
+// The T1, T3 and T4 sums over S1 of a row u at S13 element j that subsetRowFourSums formed
+// (as the inner sums it adds over S13), kept for rowFourSums, which forms the very same
+// sums for every (u, j): C00345 and C00346 for C00349, C00381 and C00382 for C00385.
+//
+// A kept sum is taken only by a call whose inputs are, byte for byte, those it was formed
+// from (the set sizes, the lanes' S14 positions and the arrays the three sums read, copied
+// when the first row was kept): whatever ran in between (a formula skipped or repeated, a
+// READ, an update, another pass), a sum taken is the sum the call would form. A call that
+// raised a reported floating-point flag keeps nothing, so that a call taking the sums
+// raises (and its check reports) every flag forming them would. rowFourSums lets the rows
+// go once it has read them, so the copy lives from the first subset formula of a user
+// kind to its rowFourSums.
+class KeptGSums {
+public:
+    // Readies the rows of `row` for keeping: the rows kept so far stay if they were formed
+    // from the same inputs, else they go and the inputs are copied.
+    void keepFor(const RowFourSums& row)
+    {
+        const FlowRuns& f = row.runs();
+        if (formedFrom(f)) return;
+        shape_ = shape(f);
+        const std::array<std::span<const float>, 8> arrays = inputArrays(f);
+        inputs_.clear();
+        inputs_.reserve(std::accumulate(arrays.begin(), arrays.end(), std::size_t{0},
+                                        [](std::size_t n, std::span<const float> a) { return n + a.size(); }));
+        for (const std::span<const float> a : arrays) inputs_.insert(inputs_.end(), a.begin(), a.end());
+        width_ = 3 * row.lanes();
+        sums_.assign(static_cast<std::size_t>(f.n4) * static_cast<std::size_t>(f.n13) * width_, 0.0f);
+        kept_.assign(static_cast<std::size_t>(f.n4) * static_cast<std::size_t>(f.n13), false);
+        n4_ = f.n4;
+    }
+    // Keeps the T1, T3 and T4 sums of row u at j (from 0).
+    void keep(int32_t u, int32_t j, const RowFourSums::Sums& sums)
+    {
+        const std::size_t at = place(u, j);
+        sums.copyGSums(sums_.data() + at * width_);
+        kept_[at] = true;
+    }
+    // Whether the kept rows were formed from the inputs `f` reads now.
+    bool formedFrom(const FlowRuns& f) const
+    {
+        if (kept_.empty() || shape(f) != shape_) return false;
+        const float* from = inputs_.data();
+        for (const std::span<const float> a : inputArrays(f)) {
+            if (!a.empty() && std::memcmp(from, a.data(), a.size_bytes()) != 0) return false;
+            from += a.size();
+        }
+        return true;
+    }
+    // The kept sums of row u at j (from 0), or null; only after formedFrom.
+    const float* find(int32_t u, int32_t j) const
+    {
+        const std::size_t at = place(u, j);
+        return kept_[at] ? sums_.data() + at * width_ : nullptr;
+    }
+    // Lets every row go, with its memory.
+    void drop() { *this = KeptGSums(); }
+
+private:
+    std::size_t place(int32_t u, int32_t j) const
+    {
+        return static_cast<std::size_t>(u) + static_cast<std::size_t>(j) * static_cast<std::size_t>(n4_);
+    }
+    static std::vector<int32_t> shape(const FlowRuns& f)
+    {
+        std::vector<int32_t> s{f.n4, f.n14, f.n1, f.n13, f.n15};
+        s.insert(s.end(), f.xs.begin(), f.xs.end());
+        return s;
+    }
+    // The arrays T1, T3 and T4 read: bas, pval, rec, cr, ca, cb, dom and imp.
+    static std::array<std::span<const float>, 8> inputArrays(const FlowRuns& f)
+    {
+        const auto n4 = static_cast<std::size_t>(f.n4), n14 = static_cast<std::size_t>(f.n14);
+        const std::size_t rows = n4 * static_cast<std::size_t>(f.n1) * static_cast<std::size_t>(f.n13), flows = rows * n14;
+        return {{{f.bas, flows}, {f.pval, flows}, {f.rec, flows}, {f.cr, rows}, {f.ca, n4}, {f.cb, n4}, {f.dom, n14}, {f.imp, n14}}};
+    }
+
+    std::vector<int32_t> shape_;
+    std::vector<float> inputs_;
+    std::size_t width_ = 0;  // floats kept for one (u, j)
+    std::vector<float> sums_;
+    std::vector<bool> kept_;
+    int32_t n4_ = 0;
+};
+
+// One for the program: the formulas run one at a time.
+KeptGSums keptGSums;
+
 }  // namespace
 
 // R(i,q,j) = (((T2 + T1) + T3) + T4) + base, each T summed over S1 (outer) with the steps
-// of RowFourSums for row i, S14 position P10(q).
+// of RowFourSums for row i, S14 position P10(q); the T1, T3 and T4 sums a subset formula
+// kept for (i, j) are taken as they are (KeptGSums).
 void rowFourSums(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts,
                  const FlowRoles& roles, Status& errmes)
 {
@@ -112,22 +232,31 @@ void rowFourSums(const FormulaTables& t, TextView doit, const FormulaArgs& args,
             if (!b.ok()) return;
             RowFourSums row(t, f, P10, e34, false);
             RowFourSums::Sums T(row.lanes());
+            const bool anyKept = keptGSums.formedFrom(row.runs());
             forEach<13>(t, [&](Pos<13> j) {
                 forEach<4>(t, [&](Pos<4> i) {
                     T.clear();
-                    for (int32_t k = 0; k < t.size(1); ++k) row.addStep(T, i.v - 1, k, j.v - 1);
+                    const float* kept = anyKept ? keptGSums.find(i.v - 1, j.v - 1) : nullptr;
+                    if (kept != nullptr) {
+                        T.loadGSums(kept);
+                        for (int32_t k = 0; k < t.size(1); ++k) row.addHStep(T, i.v - 1, k, j.v - 1);
+                    } else {
+                        for (int32_t k = 0; k < t.size(1); ++k) row.addStep(T, i.v - 1, k, j.v - 1);
+                    }
                     forEach<15>(t, [&](Pos<15> q) {
                         const double sums = T.total(static_cast<std::size_t>(q.v - 1));
                         R(i, q, j) = static_cast<float>(roles.base != 0 ? sums + wide(base(i, q, j)) : sums);
                     });
                 });
             });
+            keptGSums.drop();
         });
     });
 }
 
 // R(a,q) = (((T2 + T1) + T3) + T4) + base for a row a of set Small reaching S4 through subset
-// Subset: each T summed over S13 (outer) and S1, with the steps of RowFourSums, T2 reordered.
+// Subset: each T summed over S13 (outer) and S1, with the steps of RowFourSums, T2 reordered;
+// the inner T1, T3 and T4 sums over S1 are kept for rowFourSums (KeptGSums).
 template <int Subset, int Small>
 void subsetRowFourSums(const FormulaTables& t, TextView doit, const FormulaArgs& args, const FormulaFacts& facts,
                        const FlowRoles& roles, Status& errmes)
@@ -143,6 +272,7 @@ void subsetRowFourSums(const FormulaTables& t, TextView doit, const FormulaArgs&
             if (!b.ok()) return;
             RowFourSums sums(t, f, P10, e34, true);
             RowFourSums::Sums T(sums.lanes()), inner(sums.lanes());
+            keptGSums.keepFor(sums);
             forEach<Small>(t, [&](Pos<Small> a) {
                 const int32_t u = row(a).v - 1;
                 T.clear();
@@ -150,12 +280,14 @@ void subsetRowFourSums(const FormulaTables& t, TextView doit, const FormulaArgs&
                     inner.clear();
                     for (int32_t k = 0; k < t.size(1); ++k) sums.addStep(inner, u, k, j);
                     T.add(inner);
+                    keptGSums.keep(u, j, inner);
                 }
                 forEach<15>(t, [&](Pos<15> q) {
                     const double total = T.total(static_cast<std::size_t>(q.v - 1));
                     R(a, q) = static_cast<float>(roles.base != 0 ? total + wide(base(a, q)) : total);
                 });
             });
+            if (arithmeticProblemFlagged()) keptGSums.drop();
         });
     });
 }

@@ -19,14 +19,17 @@ namespace generated {
 
 constexpr std::size_t kLaneBlock = 4;
 
-// The lanes of `count` elements, in whole blocks.
+// The lanes of `count` elements, in whole blocks of `block` lanes.
 class Lanes {
 public:
-    explicit Lanes(std::size_t count) : count_(count), blocks_((count + kLaneBlock - 1) / kLaneBlock) {}
+    explicit Lanes(std::size_t count, std::size_t block = kLaneBlock)
+        : count_(count), block_(block), blocks_((count + block - 1) / block)
+    {
+    }
     // The elements.
     std::size_t count() const { return count_; }
     // The lanes, padded: the length of every lane array and loop.
-    std::size_t size() const { return blocks_ * kLaneBlock; }
+    std::size_t size() const { return blocks_ * block_; }
     // The padded lanes of `values` (size() long) given the last element's value.
     template <class T>
     void repeatLast(std::vector<T>& values) const
@@ -36,6 +39,7 @@ public:
 
 private:
     std::size_t count_;
+    std::size_t block_;
     std::size_t blocks_;
 };
 
