@@ -141,17 +141,17 @@ public:
     // Every place moves up by one: an entry went in front of the list, and goes into the
     // table next (insert at place 0).
     void shiftUp(int32_t list) { --tables_.data()[list].base; }
-    // The entry of `key` leaves the table; the list is still as the table knows it.
-    void erase(int32_t list, const int32_t* keys, int32_t key)
+    // The entry at place `off` of the list, now `len` long, leaves the table and the last
+    // entry is about to take its place; the list is still as the table knows it. Both
+    // entries' slots are found by their places, known here, so that the probes need not
+    // read the keys of the other entries they pass.
+    void remove(int32_t list, const int32_t* keys, int32_t off, int32_t len)
     {
         Table& t = tables_.data()[list];
-        withSlots(t, [&](auto* s) { eraseIn(s, t, keys, key); });
-    }
-    // The entry of `key` is about to move to place `off`.
-    void move(int32_t list, const int32_t* keys, int32_t key, int32_t off)
-    {
-        const Table& t = tables_.data()[list];
-        withSlots(t, [&](auto* s) { s[slotOf(s, t, keys, key)] = static_cast<SlotOf<decltype(s)>>(off + t.base); });
+        withSlots(t, [&](auto* s) {
+            eraseIn(s, t, keys, slotAt(s, t, keys[off], off));
+            if (off != len - 1) s[slotAt(s, t, keys[len - 1], len - 1)] = static_cast<SlotOf<decltype(s)>>(off + t.base);
+        });
     }
 
 private:
@@ -233,11 +233,11 @@ private:
             if (keys[v - t.base] == key) return v - t.base;
         }
     }
+    // Empties slot `gap`.
     template <class S>
-    static void eraseIn(S* s, Table& t, const int32_t* keys, int32_t key)
+    static void eraseIn(S* s, Table& t, const int32_t* keys, uint32_t gap)
     {
         const uint32_t mask = t.capacity - 1;
-        uint32_t gap = slotOf(s, t, keys, key);
         // Backward shift: later members of the probe run move into the gap when their home
         // does not lie between the gap and them.
         for (uint32_t h = (gap + 1) & mask; s[h] != emptyOf(s); h = (h + 1) & mask) {
@@ -250,12 +250,14 @@ private:
         s[gap] = static_cast<S>(emptyOf(s));
         --t.used;
     }
+    // The slot of the entry of `key`, at place `off`.
     template <class S>
-    static uint32_t slotOf(const S* s, const Table& t, const int32_t* keys, int32_t key)
+    static uint32_t slotAt(const S* s, const Table& t, int32_t key, int32_t off)
     {
         const uint32_t mask = t.capacity - 1;
+        const int32_t v = off + t.base;
         uint32_t h = home(key, mask);
-        while (keys[s[h] - t.base] != key) h = (h + 1) & mask;
+        while (s[h] != v) h = (h + 1) & mask;
         return h;
     }
     // The base of a narrow table back to 0, every place kept: its places stay within range

@@ -189,11 +189,7 @@ struct Analyser {
     void removeFromColumn(int32_t j, int32_t k)
     {
         const int32_t last = IQ(j) + LENC(j) - 1;
-        if (columnIndex.has(j)) {
-            const int32_t* const keys = &IRN(IQ(j));
-            columnIndex.erase(j, keys, IRN(k));
-            if (k != last) columnIndex.move(j, keys, IRN(last), k - IQ(j));
-        }
+        if (columnIndex.has(j)) columnIndex.remove(j, &IRN(IQ(j)), k - IQ(j), LENC(j));
         A(k) = A(last);
         IRN(k) = IRN(last);
         IRN(last) = 0;
@@ -211,8 +207,7 @@ struct Analyser {
             const int32_t off = rowIndex.find(i, first, j);
             if (off >= 0) {
                 at = first + off;
-                rowIndex.erase(i, first, j);
-                if (at != end - 1) rowIndex.move(i, first, end[-1], off);
+                rowIndex.remove(i, first, off, LENR(i));
             }
         } else {
             at = std::find(first, end, j);

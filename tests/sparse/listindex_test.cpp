@@ -46,8 +46,7 @@ public:
         int32_t* const k = keys();
         const int32_t key = k[off];
         removed_.push_back(key);
-        index_.erase(list_, k, key);
-        if (off != len_ - 1) index_.move(list_, k, k[len_ - 1], off);
+        index_.remove(list_, k, off, len_);
         k[off] = k[len_ - 1];
         --len_;
     }
