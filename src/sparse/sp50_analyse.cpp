@@ -599,7 +599,8 @@ struct Analyser {
     {
         const int32_t start = IQ(j);
         if (lookedUp(j)) {
-            columnIndex.prefetch(j, s.p);
+            const int32_t qStart = IQ(s.q);
+            for (int32_t k = qStart, end = qStart + LENC(s.q); k < end; ++k) columnIndex.prefetch(j, IRN(k));
             __builtin_prefetch(&IRN(start + LENC(j) - 1));
             return;
         }
@@ -616,10 +617,13 @@ struct Analyser {
     {
         if (!lookedUp(j)) return;
         const int32_t start = IQ(j);
-        const int32_t at = columnIndex.likelyPlace(j, s.p);
-        if (at >= 0) {
-            __builtin_prefetch(&IRN(start + at));
-            __builtin_prefetch(&A(start + at));
+        const int32_t qStart = IQ(s.q);
+        for (int32_t k = qStart, end = qStart + LENC(s.q); k < end; ++k) {
+            const int32_t at = columnIndex.likelyPlace(j, IRN(k));
+            if (at >= 0) {
+                __builtin_prefetch(&IRN(start + at));
+                __builtin_prefetch(&A(start + at));
+            }
         }
         columnIndex.prefetch(j, IRN(start + LENC(j) - 1));
     }
