@@ -56,9 +56,10 @@ private:
 // list. The indices themselves are read from the file, so a table stays right however the
 // list moves in the file while the order within the list is kept. An entry placed in front
 // of a list shifts the other places by one, which the table's `base` absorbs. A list with
-// no table is left to the caller's scan. A table of up to 65536 slots (a list of up to
-// 32768 entries) holds its places in 2 bytes each, a larger one in 4: half the memory, in
-// the common case, to take fresh from the system.
+// no table is left to the caller's scan. A table is filled up to three quarters of its
+// slots: fewer fresh pages to touch than at half, for slightly longer probes. A table of up
+// to 32768 slots (a list of up to 24576 entries) holds its places in 2 bytes each, a larger
+// one in 4: half the memory, in the common case, to take fresh from the system.
 class ListIndex {
 public:
     // Lists shorter than this are scanned: building and keeping a table would cost more.
@@ -86,7 +87,7 @@ public:
     {
         makeRecords(lists);
         uint32_t capacity = 16;
-        while (capacity < 2 * static_cast<uint32_t>(len)) capacity *= 2;
+        while (3 * capacity < 4 * static_cast<uint32_t>(len)) capacity *= 2;
         fill(arena, tables_.data()[list], keys, len, capacity);
     }
     void drop(TableArena& arena, int32_t list)
@@ -125,13 +126,13 @@ public:
             return v == emptyOf(s) ? -1 : v - t.base;
         });
     }
-    // The entry at place `off` of the list, now `len` long, enters the table; a table half
-    // full doubles. A narrow table whose base went below its range is rebased first: its
-    // list, short of half its slots, has places that fit from base 0.
+    // The entry at place `off` of the list, now `len` long, enters the table; a table three
+    // quarters full doubles. A narrow table whose base went below its range is rebased
+    // first: its list, short of three quarters of its slots, has places that fit from base 0.
     void insert(TableArena& arena, int32_t list, const int32_t* keys, int32_t off, int32_t len)
     {
         Table& t = tables_.data()[list];
-        if (2 * (t.used + 1) > static_cast<int64_t>(t.capacity)) {
+        if (4 * (t.used + 1) > 3 * static_cast<int64_t>(t.capacity)) {
             fill(arena, t, keys, len, 2 * t.capacity);
             return;
         }
@@ -156,10 +157,11 @@ public:
 
 private:
     // A table of this many slots or fewer holds its places in 2 bytes: its list has at
-    // most half as many entries, so place + base lies within -32767 .. 32767 while the base
-    // stays at or above kLowestNarrowBase (the lowest value, -32768, marks a free slot); a
-    // base that went one below is mended by insert before anything is stored with it.
-    static constexpr uint32_t kNarrowCapacity = uint32_t(1) << 16;
+    // most three quarters as many entries, so place + base lies within -32767 .. 24575
+    // while the base stays at or above kLowestNarrowBase (the lowest value, -32768, marks a
+    // free slot); a base that went one below is mended by insert before anything is stored
+    // with it.
+    static constexpr uint32_t kNarrowCapacity = uint32_t(1) << 15;
     static constexpr int32_t kLowestNarrowBase = -32767;
 
     struct Table {
