@@ -120,8 +120,9 @@ struct Analyser {
     int64_t need = 0;            // the storage an interrupted move needs
     bool ownFault = false;       // the status text was set here, not by a service
     bool resumeFailed = false;   // the storage test repeated on resuming still fails
-    // Scratch of updateColumn (m each): the entries of column j in rows of the pivot column
-    // and those rows' places in the pivot column.
+    // Scratch of updateColumn (as long as the longest pivot column so far, which bounds the
+    // rows met; m each would touch pages never used): the entries of column j in rows of
+    // the pivot column and those rows' places in the pivot column.
     std::vector<int32_t> metAt{}, metPlace{};
     int32_t metCount = -1;  // how many of them updateColumn found (-1: none since this call began)
     // Tables of the long columns and rows that are searched, and the memory they share.
@@ -541,10 +542,6 @@ struct Analyser {
         // of the work is free). Every row of the pivot column (the pivot row aside) has a
         // positive mark here, negated once met, and appears at most once in column j, so the
         // rows not met are its fill-in.
-        if (metAt.empty()) {
-            metAt.resize(m);
-            metPlace.resize(m);
-        }
         const MetRows found = lookUpPivotColumnRows(j) ? findPivotColumnRows(j) : scanForPivotColumnRows(j);
         const int32_t qStart = IQ(s.q);
         r.mult = -A(found.at) / A(qStart);
@@ -557,6 +554,15 @@ struct Analyser {
         --s.nzActive;
         if (dropTol > 0) dropSmallEntries(j);
         s.fill = LENC(s.q) - 1 - found.met;
+    }
+
+    // The scratch of updateColumn made long enough for every row of the pivot column.
+    void holdRowsMet()
+    {
+        const std::size_t pivotColumnLength = static_cast<std::size_t>(LENC(s.q));
+        if (metAt.size() >= pivotColumnLength) return;
+        metAt.resize(pivotColumnLength);
+        metPlace.resize(pivotColumnLength);
     }
 
     // Looking up the few rows of the pivot column in the table of a long column j beats
@@ -758,6 +764,7 @@ struct Analyser {
             }
             s.t = 0;
         }
+        holdRowsMet();
         Phase phase = static_cast<Phase>(s.phase);
         for (; s.t < LENR(s.p); ++s.t) {
             if (phase == kNoStep) {
