@@ -56,9 +56,10 @@ private:
 // list. The indices themselves are read from the file, so a table stays right however the
 // list moves in the file while the order within the list is kept. An entry placed in front
 // of a list shifts the other places by one, which the table's `base` absorbs. A list with
-// no table is left to the caller's scan. A table of up to 65536 slots (a list of up to
-// 32768 entries) holds its places in 2 bytes each, a larger one in 4: half the memory, in
-// the common case, to take fresh from the system.
+// no table is left to the caller's scan. A table is filled up to three quarters of its
+// slots: fewer fresh pages to touch than at half, for slightly longer probes. A table of up
+// to 32768 slots (a list of up to 24576 entries) holds its places in 2 bytes each, a larger
+// one in 4: half the memory, in the common case, to take fresh from the system.
 class ListIndex {
 public:
     // Lists shorter than this are scanned: building and keeping a table would cost more.
@@ -86,7 +87,7 @@ public:
     {
         makeRecords(lists);
         uint32_t capacity = 16;
-        while (capacity < 2 * static_cast<uint32_t>(len)) capacity *= 2;
+        while (3 * capacity < 4 * static_cast<uint32_t>(len)) capacity *= 2;
         fill(arena, tables_.data()[list], keys, len, capacity);
     }
     void drop(TableArena& arena, int32_t list)
@@ -125,13 +126,13 @@ public:
             return v == emptyOf(s) ? -1 : v - t.base;
         });
     }
-    // The entry at place `off` of the list, now `len` long, enters the table; a table half
-    // full doubles. A narrow table whose base went below its range is rebased first: its
-    // list, short of half its slots, has places that fit from base 0.
+    // The entry at place `off` of the list, now `len` long, enters the table; a table three
+    // quarters full doubles. A narrow table whose base went below its range is rebased
+    // first: its list, short of three quarters of its slots, has places that fit from base 0.
     void insert(TableArena& arena, int32_t list, const int32_t* keys, int32_t off, int32_t len)
     {
         Table& t = tables_.data()[list];
-        if (2 * (t.used + 1) > static_cast<int64_t>(t.capacity)) {
+        if (4 * (t.used + 1) > 3 * static_cast<int64_t>(t.capacity)) {
             fill(arena, t, keys, len, 2 * t.capacity);
             return;
         }
@@ -141,25 +142,26 @@ public:
     // Every place moves up by one: an entry went in front of the list, and goes into the
     // table next (insert at place 0).
     void shiftUp(int32_t list) { --tables_.data()[list].base; }
-    // The entry of `key` leaves the table; the list is still as the table knows it.
-    void erase(int32_t list, const int32_t* keys, int32_t key)
+    // The entry at place `off` of the list, now `len` long, leaves the table and the last
+    // entry is about to take its place; the list is still as the table knows it. Both
+    // entries' slots are found by their places, known here, so that the probes need not
+    // read the keys of the other entries they pass.
+    void remove(int32_t list, const int32_t* keys, int32_t off, int32_t len)
     {
         Table& t = tables_.data()[list];
-        withSlots(t, [&](auto* s) { eraseIn(s, t, keys, key); });
-    }
-    // The entry of `key` is about to move to place `off`.
-    void move(int32_t list, const int32_t* keys, int32_t key, int32_t off)
-    {
-        const Table& t = tables_.data()[list];
-        withSlots(t, [&](auto* s) { s[slotOf(s, t, keys, key)] = static_cast<SlotOf<decltype(s)>>(off + t.base); });
+        withSlots(t, [&](auto* s) {
+            eraseIn(s, t, keys, slotAt(s, t, keys[off], off));
+            if (off != len - 1) s[slotAt(s, t, keys[len - 1], len - 1)] = static_cast<SlotOf<decltype(s)>>(off + t.base);
+        });
     }
 
 private:
     // A table of this many slots or fewer holds its places in 2 bytes: its list has at
-    // most half as many entries, so place + base lies within -32767 .. 32767 while the base
-    // stays at or above kLowestNarrowBase (the lowest value, -32768, marks a free slot); a
-    // base that went one below is mended by insert before anything is stored with it.
-    static constexpr uint32_t kNarrowCapacity = uint32_t(1) << 16;
+    // most three quarters as many entries, so place + base lies within -32767 .. 24575
+    // while the base stays at or above kLowestNarrowBase (the lowest value, -32768, marks a
+    // free slot); a base that went one below is mended by insert before anything is stored
+    // with it.
+    static constexpr uint32_t kNarrowCapacity = uint32_t(1) << 15;
     static constexpr int32_t kLowestNarrowBase = -32767;
 
     struct Table {
@@ -233,11 +235,11 @@ private:
             if (keys[v - t.base] == key) return v - t.base;
         }
     }
+    // Empties slot `gap`.
     template <class S>
-    static void eraseIn(S* s, Table& t, const int32_t* keys, int32_t key)
+    static void eraseIn(S* s, Table& t, const int32_t* keys, uint32_t gap)
     {
         const uint32_t mask = t.capacity - 1;
-        uint32_t gap = slotOf(s, t, keys, key);
         // Backward shift: later members of the probe run move into the gap when their home
         // does not lie between the gap and them.
         for (uint32_t h = (gap + 1) & mask; s[h] != emptyOf(s); h = (h + 1) & mask) {
@@ -250,12 +252,14 @@ private:
         s[gap] = static_cast<S>(emptyOf(s));
         --t.used;
     }
+    // The slot of the entry of `key`, at place `off`.
     template <class S>
-    static uint32_t slotOf(const S* s, const Table& t, const int32_t* keys, int32_t key)
+    static uint32_t slotAt(const S* s, const Table& t, int32_t key, int32_t off)
     {
         const uint32_t mask = t.capacity - 1;
+        const int32_t v = off + t.base;
         uint32_t h = home(key, mask);
-        while (keys[s[h] - t.base] != key) h = (h + 1) & mask;
+        while (s[h] != v) h = (h + 1) & mask;
         return h;
     }
     // The base of a narrow table back to 0, every place kept: its places stay within range

@@ -120,8 +120,9 @@ struct Analyser {
     int64_t need = 0;            // the storage an interrupted move needs
     bool ownFault = false;       // the status text was set here, not by a service
     bool resumeFailed = false;   // the storage test repeated on resuming still fails
-    // Scratch of updateColumn (m each): the entries of column j in rows of the pivot column
-    // and those rows' places in the pivot column.
+    // Scratch of updateColumn (as long as the longest pivot column so far, which bounds the
+    // rows met; m each would touch pages never used): the entries of column j in rows of
+    // the pivot column and those rows' places in the pivot column.
     std::vector<int32_t> metAt{}, metPlace{};
     int32_t metCount = -1;  // how many of them updateColumn found (-1: none since this call began)
     // Tables of the long columns and rows that are searched, and the memory they share.
@@ -189,11 +190,7 @@ struct Analyser {
     void removeFromColumn(int32_t j, int32_t k)
     {
         const int32_t last = IQ(j) + LENC(j) - 1;
-        if (columnIndex.has(j)) {
-            const int32_t* const keys = &IRN(IQ(j));
-            columnIndex.erase(j, keys, IRN(k));
-            if (k != last) columnIndex.move(j, keys, IRN(last), k - IQ(j));
-        }
+        if (columnIndex.has(j)) columnIndex.remove(j, &IRN(IQ(j)), k - IQ(j), LENC(j));
         A(k) = A(last);
         IRN(k) = IRN(last);
         IRN(last) = 0;
@@ -211,8 +208,7 @@ struct Analyser {
             const int32_t off = rowIndex.find(i, first, j);
             if (off >= 0) {
                 at = first + off;
-                rowIndex.erase(i, first, j);
-                if (at != end - 1) rowIndex.move(i, first, end[-1], off);
+                rowIndex.remove(i, first, off, LENR(i));
             }
         } else {
             at = std::find(first, end, j);
@@ -546,10 +542,6 @@ struct Analyser {
         // of the work is free). Every row of the pivot column (the pivot row aside) has a
         // positive mark here, negated once met, and appears at most once in column j, so the
         // rows not met are its fill-in.
-        if (metAt.empty()) {
-            metAt.resize(m);
-            metPlace.resize(m);
-        }
         const MetRows found = lookUpPivotColumnRows(j) ? findPivotColumnRows(j) : scanForPivotColumnRows(j);
         const int32_t qStart = IQ(s.q);
         r.mult = -A(found.at) / A(qStart);
@@ -562,6 +554,15 @@ struct Analyser {
         --s.nzActive;
         if (dropTol > 0) dropSmallEntries(j);
         s.fill = LENC(s.q) - 1 - found.met;
+    }
+
+    // The scratch of updateColumn made long enough for every row of the pivot column.
+    void holdRowsMet()
+    {
+        const std::size_t pivotColumnLength = static_cast<std::size_t>(LENC(s.q));
+        if (metAt.size() >= pivotColumnLength) return;
+        metAt.resize(pivotColumnLength);
+        metPlace.resize(pivotColumnLength);
     }
 
     // Looking up the few rows of the pivot column in the table of a long column j beats
@@ -604,7 +605,8 @@ struct Analyser {
     {
         const int32_t start = IQ(j);
         if (lookedUp(j)) {
-            columnIndex.prefetch(j, s.p);
+            const int32_t qStart = IQ(s.q);
+            for (int32_t k = qStart, end = qStart + LENC(s.q); k < end; ++k) columnIndex.prefetch(j, IRN(k));
             __builtin_prefetch(&IRN(start + LENC(j) - 1));
             return;
         }
@@ -621,10 +623,13 @@ struct Analyser {
     {
         if (!lookedUp(j)) return;
         const int32_t start = IQ(j);
-        const int32_t at = columnIndex.likelyPlace(j, s.p);
-        if (at >= 0) {
-            __builtin_prefetch(&IRN(start + at));
-            __builtin_prefetch(&A(start + at));
+        const int32_t qStart = IQ(s.q);
+        for (int32_t k = qStart, end = qStart + LENC(s.q); k < end; ++k) {
+            const int32_t at = columnIndex.likelyPlace(j, IRN(k));
+            if (at >= 0) {
+                __builtin_prefetch(&IRN(start + at));
+                __builtin_prefetch(&A(start + at));
+            }
         }
         columnIndex.prefetch(j, IRN(start + LENC(j) - 1));
     }
@@ -759,6 +764,7 @@ struct Analyser {
             }
             s.t = 0;
         }
+        holdRowsMet();
         Phase phase = static_cast<Phase>(s.phase);
         for (; s.t < LENR(s.p); ++s.t) {
             if (phase == kNoStep) {

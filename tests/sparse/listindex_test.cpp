@@ -46,8 +46,7 @@ public:
         int32_t* const k = keys();
         const int32_t key = k[off];
         removed_.push_back(key);
-        index_.erase(list_, k, key);
-        if (off != len_ - 1) index_.move(list_, k, k[len_ - 1], off);
+        index_.remove(list_, k, off, len_);
         k[off] = k[len_ - 1];
         --len_;
     }
@@ -99,7 +98,7 @@ struct GrowthCase {
 };
 
 // Appends and prepends, each followed by some removals at random places, in turn: the
-// list grows past 32768 entries (the table passes to 4-byte places) or its base goes past
+// list grows past 24576 entries (the table passes to 4-byte places) or its base goes past
 // what 2-byte places hold (the table is rebased), the places still found.
 TEST(ListIndex, LookUpsMatchTheScanWhateverTheListGoesThrough)
 {
@@ -107,7 +106,7 @@ TEST(ListIndex, LookUpsMatchTheScanWhateverTheListGoesThrough)
         {"small list, mixed changes", 100, 3000, 3000, 1},
         {"grows to 4-byte places", 1000, 40000, 0, 0},
         {"front insertions past the 2-byte base", 64, 0, 40000, 1},
-        {"long list, front insertions past the 2-byte base", 32000, 0, 40000, 1},
+        {"long list, front insertions past the 2-byte base", 24000, 0, 40000, 1},
         {"shrinks to a few entries", 5000, 0, 0, 0},
     };
     for (const GrowthCase& c : cases) {
