@@ -737,10 +737,7 @@ void s00504(const EquationPass& p, TextView smnd, const FormulaArgs& args, Statu
                 const int32_t n4 = t.size(4);
                 for (std::size_t q = 0; q < sources.size(); ++q) {
                     // A source's commodities are consecutive columns: p0a's first index is the fastest.
-                    const int32_t first = p0a(Pos<4>{1}, sources[q]);
-                    for (int32_t i = 0; i < n4; ++i) {
-                        e.put(values[q * static_cast<std::size_t>(n4) + static_cast<std::size_t>(i)], first + i);
-                    }
+                    e.putRun(&values[q * static_cast<std::size_t>(n4)], 1, n4, p0a(Pos<4>{1}, sources[q]));
                 }
             };
             e.block(6);
