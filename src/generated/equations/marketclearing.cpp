@@ -396,9 +396,12 @@ private:
     // Family f's sum over j of its sums over v, at every source, into acc (lanes by i):
     // inner = inner - MAR(i, v, j, g, c) x T x CR(i, s, j, g) x (BAS + TAX)(i, s, j, g),
     // T = first(j, v, i) x PVAL(i, s, j, g) + second(j, v, i) x PVAL(i, s, j, g) rounded, the
-    // first product negated when `NegatedFirst`.
+    // first product negated when `NegatedFirst`. With `own`, also its sum over j at the
+    // component's own source into own: own = own - MAR(i, s, j, g, c) x C133(i, s, g) x
+    // DOM(s) x kB(i) x CR(i, s, j, g) x (BAS + TAX)(i, s, j, g), from the same operands of j.
     template <bool NegatedFirst>
-    void flowSums(std::size_t f, const std::vector<double>& first, const std::vector<double>& second, float* acc);
+    void flowSums(std::size_t f, const std::vector<double>& first, const std::vector<double>& second, float* acc,
+                  float* own = nullptr);
     // The commodity family's sums over v at every lane, into com_: step(k, MAR3(i, v, g, c),
     // PVAL3A, C386, BAS3 + TAX3, com) gives the lane's next sum, k the place of (v, i) in the
     // commodity tables.
@@ -431,6 +434,7 @@ private:
     std::vector<double> comDom_, comImp_, comBoth_, comA_, comB_;
     // Scratch over the lanes (i, q), q fastest.
     std::vector<double> pval_, cr_, basTax_;
+    std::vector<double> mar_, c133_, dom_, kB_;  // MAR(j) and the factors of the own sums
     std::vector<float> inner_, spread0_, spread1_, own0_, own1_, com_, values_;
 };
 
@@ -449,7 +453,7 @@ void BuyerPrices::useSources(const std::vector<Pos<14>>& sources)
     sources_ = &sources;
     nq_ = sources.size();
     if (values_.size() >= lane(n4_)) return;
-    for (auto* v : {&pval_, &cr_, &basTax_}) v->resize(lane(n4_));
+    for (auto* v : {&pval_, &cr_, &basTax_, &mar_, &c133_, &dom_, &kB_}) v->resize(lane(n4_));
     for (auto* v : {&inner_, &spread0_, &spread1_, &own0_, &own1_, &com_, &values_}) v->resize(lane(n4_));
 }
 
@@ -493,11 +497,17 @@ void BuyerPrices::row(Pos<13> g, Pos<5> c)
 
 template <bool NegatedFirst>
 void BuyerPrices::flowSums(std::size_t f, const std::vector<double>& first, const std::vector<double>& second,
-                           float* acc)
+                           float* acc, float* own)
 {
     const IndustryFamily& n = m_.ind[f];
     const std::vector<Pos<14>>& sources = *sources_;
     std::fill(acc, acc + lane(n4_), 0.0f);
+    if (own) {
+        std::fill(own, own + lane(n4_), 0.0f);
+        for (std::size_t i = 0; i < n4_; ++i) {
+            std::fill(&kB_[lane(i)], &kB_[lane(i) + nq_], D(n.kB(Pos<4>{static_cast<int32_t>(i) + 1})));
+        }
+    }
     for (std::size_t j = 0; j < n1_; ++j) {
         const Pos<1> jp{static_cast<int32_t>(j) + 1};
         for (std::size_t i = 0; i < n4_; ++i) {
@@ -507,6 +517,12 @@ void BuyerPrices::flowSums(std::size_t f, const std::vector<double>& first, cons
                 pval_[l] = D(n.PVAL(ip, sources[q], jp, g_));
                 cr_[l] = D(n.CR(ip, sources[q], jp, g_));
                 basTax_[l] = D(n.BAS(ip, sources[q], jp, g_)) + D(n.TAX(ip, sources[q], jp, g_));
+                if (own) mar_[l] = D(n.MAR(ip, sources[q], jp, g_, c_));
+            }
+        }
+        if (own) {
+            for (std::size_t l = 0; l < lane(n4_); ++l) {
+                own[l] = F(D(own[l]) - mar_[l] * c133_[l] * dom_[l] * kB_[l] * cr_[l] * basTax_[l]);
             }
         }
         std::fill(inner_.begin(), inner_.end(), 0.0f);
@@ -574,28 +590,18 @@ void BuyerPrices::put(const float* values, float* out) const
 void BuyerPrices::spread(const std::vector<Pos<14>>& sources, float* out)
 {
     useSources(sources);
-    // The sums over j at the component's own source, of family 1 and family 2.
-    for (int f : {0, 1}) {
-        const IndustryFamily& n = m_.ind[static_cast<std::size_t>(f)];
-        float* own = f == 0 ? own0_.data() : own1_.data();
-        std::fill(own, own + lane(n4_), 0.0f);
-        for (std::size_t j = 0; j < n1_; ++j) {
-            const Pos<1> jp{static_cast<int32_t>(j) + 1};
-            for (std::size_t i = 0; i < n4_; ++i) {
-                const Pos<4> ip{static_cast<int32_t>(i) + 1};
-                for (std::size_t q = 0; q < nq_; ++q) {
-                    const Pos<14> s = sources[q];
-                    float& acc = own[lane(i) + q];
-                    acc = F(D(acc) - D(n.MAR(ip, s, jp, g_, c_)) * D(m_.C133(ip, s, g_)) * D(m_.DOM(s)) *
-                                         D(n.kB(ip)) * D(n.CR(ip, s, jp, g_)) *
-                                         (D(n.BAS(ip, s, jp, g_)) + D(n.TAX(ip, s, jp, g_))));
-                }
-            }
+    // The factors of the sums over j at the component's own source.
+    for (std::size_t i = 0; i < n4_; ++i) {
+        const Pos<4> ip{static_cast<int32_t>(i) + 1};
+        for (std::size_t q = 0; q < nq_; ++q) {
+            const Pos<14> s = sources[q];
+            c133_[lane(i) + q] = D(m_.C133(ip, s, g_));
+            dom_[lane(i) + q] = D(m_.DOM(s));
         }
     }
     runLanes([&] {
-        flowSums<false>(0, spreadDom_, spreadImp_, spread0_.data());
-        flowSums<false>(1, spreadDom_, spreadImp_, spread1_.data());
+        flowSums<false>(0, spreadDom_, spreadImp_, spread0_.data(), own0_.data());
+        flowSums<false>(1, spreadDom_, spreadImp_, spread1_.data(), own1_.data());
         commoditySum([&](std::size_t k, double m3, double pval3, double c386, double basTax, float com) {
             const float T1 = F((comDom_[k] * pval3 + comImp_[k] * pval3) * c386);
             const float T2 = F(-(comBoth_[k] * pval3 * c386 * basTax));
@@ -737,10 +743,7 @@ void s00504(const EquationPass& p, TextView smnd, const FormulaArgs& args, Statu
                 const int32_t n4 = t.size(4);
                 for (std::size_t q = 0; q < sources.size(); ++q) {
                     // A source's commodities are consecutive columns: p0a's first index is the fastest.
-                    const int32_t first = p0a(Pos<4>{1}, sources[q]);
-                    for (int32_t i = 0; i < n4; ++i) {
-                        e.put(values[q * static_cast<std::size_t>(n4) + static_cast<std::size_t>(i)], first + i);
-                    }
+                    e.putRun(&values[q * static_cast<std::size_t>(n4)], 1, n4, p0a(Pos<4>{1}, sources[q]));
                 }
             };
             e.block(6);

@@ -94,25 +94,18 @@ public:
     // Starts block `b` (1 for the first block of the row).
     void block(int b) { laterBlock_ = b > 1; }
     // Offers the stored value of one iteration, for component c.
-    void put(float value, int32_t c)
+    void put(float value, int32_t c) { count = offer(value, c, p_, count, row); }
+    // Offers values[j x stride] for the components first + j, j = 0, 1, ..., n - 1, in that
+    // order, as put offers each. The row's arrays, its count and its number are read once for
+    // the run: each entry's stores to the arrays would otherwise make the compiler read them
+    // back from memory.
+    void putRun(const float* values, std::ptrdiff_t stride, int32_t n, int32_t first)
     {
-        if (value == 0.0f && !p_.keepZeros) return;
-        if (p_.zvotl3 && p_.shenv(colbf_ + c)[0] == 'x') return;
-        if (laterBlock_ && p_.lrw(c) >= row) {
-            const int32_t k = p_.adr(c);
-            p_.ent(k) = static_cast<float>(static_cast<double>(p_.ent(k)) + static_cast<double>(value));
-            return;
-        }
-        // The new entry's place in a local: the stores to the integer arrays would otherwise
-        // make the compiler read count and row back from memory after each.
-        const int32_t k = ++count;
+        const RowArrays a{p_.ent, p_.icn, p_.adr, p_.lrw, p_.shenv};
+        int32_t k = count;
         const int32_t thisRow = row;
-        p_.ent(k) = value;
-        p_.icn(k) = c;
-        if (merging_) {
-            p_.lrw(c) = thisRow;
-            p_.adr(c) = k;
-        }
+        for (int32_t j = 0; j < n; ++j) k = offer(values[j * stride], first + j, a, k, thisRow);
+        count = k;
     }
 
     int32_t row = 0;    // local number of the current row
@@ -120,6 +113,38 @@ public:
     int32_t IER = 0;    // code of the last guarded operation that failed
 
 private:
+    // The arrays of the row store and the columns' letters, as EquationPass holds them.
+    struct RowArrays {
+        VecView<float> ent;
+        VecView<int32_t> icn, adr, lrw;
+        TextListView shenv;
+    };
+
+    // Offers `value` for component c to row thisRow, whose entries so far are k, through
+    // the arrays of `a`; gives the entries after it. The new entry's place is kept in a
+    // local: the stores to the integer arrays would otherwise make the compiler read count
+    // and row back from memory after each.
+    template <class Arrays>
+    int32_t offer(float value, int32_t c, const Arrays& a, int32_t k, int32_t thisRow) const
+    {
+        const int32_t colbf = colbf_;
+        if (value == 0.0f && !p_.keepZeros) return k;
+        if (p_.zvotl3 && a.shenv(colbf + c)[0] == 'x') return k;
+        if (laterBlock_ && a.lrw(c) >= thisRow) {
+            const int32_t at = a.adr(c);
+            a.ent(at) = static_cast<float>(static_cast<double>(a.ent(at)) + static_cast<double>(value));
+            return k;
+        }
+        ++k;
+        a.ent(k) = value;
+        a.icn(k) = c;
+        if (merging_) {
+            a.lrw(c) = thisRow;
+            a.adr(c) = k;
+        }
+        return k;
+    }
+
     const EquationPass& p_;
     int32_t colbf_;
     bool merging_;

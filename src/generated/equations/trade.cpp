@@ -263,10 +263,8 @@ void putValues(RowEntries& e, const SourceLanes& x, const std::vector<Pos<14>>& 
 {
     for (std::size_t q = 0; q < x.sources(); ++q) {
         // A source's commodities are consecutive columns: p0a's first index is the fastest.
-        const int32_t first = p0a(Pos<4>{1}, sources[q]);
-        for (std::size_t c = 0; c < x.commodities(); ++c) {
-            e.put(x.values[x.at(c) + q], first + static_cast<int32_t>(c));
-        }
+        e.putRun(&x.values[x.at(0) + q], static_cast<std::ptrdiff_t>(x.at(1)), static_cast<int32_t>(x.commodities()),
+                 p0a(Pos<4>{1}, sources[q]));
     }
 }
 
