@@ -5,12 +5,13 @@
 // needs two. It leaves out fused multiply-add (a separate extension, never enabled here),
 // so each operation rounds as the baseline's does and both give the same bits; so does
 // AVX-512, which the contraction switched off keeps from fusing too. Only the margin
-// updates and the twins' bracket sums (groupend/bracketsteps.h) have an AVX-512 copy
-// (runLaneWidths), in blocks of eight lanes, one register: the updates' 34 flow sources
-// then take 5 passes over the sources where four lanes took 9, and that driver's time fell
-// by about a quarter; the brackets' 34 lanes likewise take 5 blocks where they took 9, and
-// their CPU time fell by about a fifth. The margin updates' four-lane code compiled for
-// AVX-512 measured no faster than the AVX2 copy.
+// updates, the twins' bracket sums (groupend/bracketsteps.h) and the equations' margin
+// prices (equations/lanegroup.h) have an AVX-512 copy (runLaneWidths), in blocks of eight
+// lanes, one register: the updates' 34 flow sources then take 5 passes over the sources
+// where four lanes took 9, and that driver's time fell by about a quarter; the brackets'
+// 34 lanes likewise take 5 blocks where they took 9, and their CPU time fell by about a
+// fifth. The margin updates' four-lane code compiled for AVX-512 measured no faster than
+// the AVX2 copy.
 #pragma once
 
 #include <type_traits>
