@@ -181,6 +181,11 @@ struct TransversalSearch {
             left(row) = toScan - scanned - 1;
             ColumnMark& m = marks[*at];
             const Column& c = cols[*at];
+            // The row entered next is scanned from one end of its entries and looked ahead
+            // from the other: both lines of icn are asked for at once, rather than when the
+            // row and its look-ahead count have come in, one miss after the other.
+            __builtin_prefetch(icn + m.first);
+            __builtin_prefetch(icn + c.last);
             m.mark = tag;
             prev(c.row) = row;
             row = c.row;
