@@ -53,7 +53,7 @@ protected:
         resetOptionRecords();
         modelTables.yqmnz = {};
         records = SparseRecords();
-        simulationRecords.passDriver.reset();
+        simulation = SimulationRecords();
         yqpf1.KSINT = 1;
         yqpf1.KMSTSL = 1;
     }
@@ -76,7 +76,9 @@ protected:
         }
     }
 public:
-    SparseRecords records;  // the pass driver's, fresh for each solver
+    // The pass driver's records, fresh for each solver.
+    SparseRecords records;
+    SimulationRecords simulation;
     int32_t shockWorkFileFor(std::vector<float> totals) { return shockWorkFile(std::move(totals)); }
 
 protected:
@@ -241,7 +243,7 @@ TEST_F(PassSimulation, EveryColumnAgreesWithAnIndependentSolve)
         d.call.rhs.shockUnit = shockWorkFile(d.p.shocks);
         if (c.reuse) d.call.pwkUnit = openUnformattedFile(dir.file("run.pwk"), "PWKUN ");
         d.load(4 * d.p.full.entries() + 10 * d.p.n, errmes);
-        yqsim(records, d.call, errmes);
+        yqsim(records, simulation, d.call, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
         EXPECT_EQ(records.sgwens.count, 0);
         d.expectSolved(1, errmes, d.cumcol);
@@ -262,7 +264,7 @@ TEST_F(PassSimulation, ASecondPassReusesThePivotsAndAgreesWithTheIndependentSolv
         d.call.pwkUnit = openUnformattedFile(dir.file("run.pwk"), "PWKUN ");
         const int32_t room = 4 * d.p.full.entries() + 10 * d.p.n;
         d.load(room, errmes);
-        yqsim(records, d.call, errmes);
+        yqsim(records, simulation, d.call, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
         d.expectSolved(1, errmes, d.cumcol);
 
@@ -271,7 +273,7 @@ TEST_F(PassSimulation, ASecondPassReusesThePivotsAndAgreesWithTheIndependentSolv
         d.load(room, errmes);
         d.call.pass = 2;
         const size_t mark = terminal.text().size();
-        yqsim(records, d.call, errmes);
+        yqsim(records, simulation, d.call, errmes);
         ASSERT_FALSE(errmes.failed()) << errmes.str() << terminal.text();
         const std::string said = terminalSince(mark);
         EXPECT_NE(said.find("(Calculating the LU decomposition reusing pivots.)"), std::string::npos) << said;
@@ -299,7 +301,7 @@ TEST_F(PassSimulation, AStoreTooSmallGrowsAndThePassIsRedone)
         d.load(std::max(d.p.full.entries(), 2 * lhsnz), errmes);
         d.call.TOTNZ = 0;
         const int32_t before = yqmnz::MMNZ1;
-        yqsim(records, d.call, errmes);
+        yqsim(records, simulation, d.call, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
         EXPECT_GT(yqmnz::MMNZ1, before);
         EXPECT_NE(terminal.text().find("(Redoing simulation with MMNZ allocation number 1.)"), std::string::npos)
@@ -351,7 +353,7 @@ TEST_F(PassSimulation, APassRedoneInAGrownStoreStartsAgainFromTheFormedLhsWaitin
         return names;
     };
     const std::vector<std::filesystem::path> beforeRun = kept();
-    yqsim(records, d.call, errmes);
+    yqsim(records, simulation, d.call, errmes);
     std::filesystem::current_path(before);
     ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
     EXPECT_NE(terminal.text().find("(Redoing simulation with MMNZ allocation number 1.)"), std::string::npos)
@@ -369,7 +371,7 @@ TEST_F(PassSimulation, LaterSolutionsFirstPassesAreSolvedOnTheFirstAndCopiedAfte
     d.call.debg = v(debg);
     d.call.rhs.shockUnit = shockWorkFile(d.p.shocks);
     d.load(4 * d.p.full.entries() + 10 * d.p.n, errmes);
-    yqsim(records, d.call, errmes);
+    yqsim(records, simulation, d.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
     for (const std::string line : {" (Cumulative solution obtained.)", " (Second cumulative solution obtained.)",
                                    " (Third cumulative solution obtained.)"})
@@ -377,7 +379,7 @@ TEST_F(PassSimulation, LaterSolutionsFirstPassesAreSolvedOnTheFirstAndCopiedAfte
     // Solution 2's first pass: copied, no decomposition.
     yqpf1.KMSTSL = 2;
     const size_t mark = terminal.text().size();
-    yqsim(records, d.call, errmes);
+    yqsim(records, simulation, d.call, errmes);
     ASSERT_FALSE(errmes.failed()) << errmes.str();
     EXPECT_EQ(terminalSince(mark).find("LU decomposition"), std::string::npos);
     for (int32_t j = 1; j <= 2; ++j)
@@ -475,7 +477,7 @@ TEST_F(PassSimulation, Sp28GrowsTheStoreFromItsKeptCopyAndSolves)
     const CoordMatrix m = fillingMatrix();
     StoredLhs s(m, 2 * m.entries(), v(debg), errmes);
     s.call.USE48 = false;
-    yqsim(records, s.call, errmes);
+    yqsim(records, simulation, s.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
     EXPECT_NE(terminal.text().find("(Redoing simulation with MMNZ allocation number 1.)"), std::string::npos);
     s.expectSolved();
@@ -499,13 +501,13 @@ TEST_F(PassSimulation, WithMemorySharingALaterPassFindsRoomForTwiceItsLhs)
     const CoordMatrix m = randomLhs(50, 4, 12);
     StoredLhs s(m, 8 * m.entries(), v(debg), errmes);
     s.call.passes = 2;
-    yqsim(records, s.call, errmes);
+    yqsim(records, simulation, s.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     EXPECT_LT(yqmnz::MMNZ2, 2 * m.entries());
     refill(m);
     s.call.pass = 2;
     std::fill(&s.cumcol(1, 1), &s.cumcol(1, 1) + m.rows, 1.0f);
-    yqsim(records, s.call, errmes);
+    yqsim(records, simulation, s.call, errmes);
     ASSERT_FALSE(errmes.failed()) << errmes.str() << terminal.text();
     s.expectSolved();
 }
@@ -518,7 +520,7 @@ TEST_F(PassSimulation, AnEntryOutsideTheStoredPatternMeansAFreshDecomposition)
         s.call.USE48 = sp48;
         s.call.passes = 2;
         if (sp48) s.call.pwkUnit = openUnformattedFile(dir.file("run.pwk"), "PWKUN ");
-        yqsim(records, s.call, errmes);
+        yqsim(records, simulation, s.call, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str();
         // Pass 2: one entry where pass 1 had none.
         CoordMatrix second = first;
@@ -531,7 +533,7 @@ TEST_F(PassSimulation, AnEntryOutsideTheStoredPatternMeansAFreshDecomposition)
         s.call.pass = 2;
         std::fill(&s.cumcol(1, 1), &s.cumcol(1, 1) + first.rows, 1.0f);
         const size_t mark = terminal.text().size();
-        yqsim(records, s.call, errmes);
+        yqsim(records, simulation, s.call, errmes);
         ASSERT_FALSE(errmes.failed()) << errmes.str() << terminalSince(mark);
         const std::string said = terminalSince(mark);
         if (sp48) {
@@ -558,7 +560,7 @@ TEST_F(PassSimulation, ASolutionThreeTimesTheLastWarnsAndThePassGoesOn)
         s.call.USE48 = sp48;
         s.call.passes = 2;
         if (sp48) s.call.pwkUnit = openUnformattedFile(dir.file("run.pwk"), "PWKUN ");
-        yqsim(records, s.call, errmes);
+        yqsim(records, simulation, s.call, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str();
         CoordMatrix second = first;
         for (size_t k = 0; k < second.val.size(); ++k)
@@ -568,7 +570,7 @@ TEST_F(PassSimulation, ASolutionThreeTimesTheLastWarnsAndThePassGoesOn)
         s.call.pass = 2;
         std::fill(&s.cumcol(1, 1), &s.cumcol(1, 1) + 3, 1.0f);
         const size_t mark = terminal.text().size();
-        yqsim(records, s.call, errmes);
+        yqsim(records, simulation, s.call, errmes);
         EXPECT_EQ(errmes.trimmedStr(), "W-Variation in solutions between passes");
         const std::string said = terminalSince(mark);
         EXPECT_NE(said.find("(Calculating the LU decomposition reusing pivots.)"), std::string::npos) << said;
@@ -584,7 +586,7 @@ TEST_F(PassSimulation, Sp28WithoutAKeptCopyCannotGrowTheStore)
     const CoordMatrix m = fillingMatrix();
     StoredLhs s(m, 2 * m.entries(), v(debg), errmes);
     s.call.USE48 = false;
-    yqsim(records, s.call, errmes);
+    yqsim(records, simulation, s.call, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Must increase MMNZ or MMNZ1");
     EXPECT_NE(terminal.text().find("You need to increase MMNZ and MMNZ1 to at least"), std::string::npos);
     EXPECT_NE(terminal.text().find("software would increase these automatically for you"), std::string::npos);
@@ -614,7 +616,7 @@ TEST_F(PassSimulation, StopsBeforeAnyDecomposition)
             for (int32_t& r : m.irn) r = r == 7 ? 8 : r;
         StoredLhs s(m, 8 * m.entries(), v(d), errmes);
         s.call.transpose = c.transpose;
-        yqsim(records, s.call, errmes);
+        yqsim(records, simulation, s.call, errmes);
         EXPECT_EQ(errmes.trimmedStr(), c.status);
         EXPECT_EQ(terminal.text().find("[Calling SP48AG.]"), std::string::npos);
         TearDown();
@@ -630,7 +632,7 @@ TEST_F(PassSimulation, LhsListingAndBlockInformation)
         const CoordMatrix m = randomLhs(60, 2, 5);
         StoredLhs s(m, 40 * m.entries(), v(d), errmes);
         s.call.USE48 = sp48;
-        yqsim(records, s.call, errmes);
+        yqsim(records, simulation, s.call, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
         const std::string said = terminal.text();
         const std::vector<std::string> lines = {
@@ -669,7 +671,7 @@ TEST_F(PassSimulation, Sp48DiagnosticsGoToTheLogUnderDebugSwitches49And50)
         StoredLhs s(m, 8 * m.entries(), v(d), errmes);
         const std::string logName = dir.file("run" + std::to_string(debugSwitch) + ".log");
         zkslog(true, openTextFile(logName), 'l', errmes);
-        yqsim(records, s.call, errmes);
+        yqsim(records, simulation, s.call, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str();
         s.expectSolved();
         zkslog(false, 0, 'n', errmes);
@@ -686,7 +688,7 @@ TEST_F(PassSimulation, Sp48DiagnosticsGoToTheLogUnderDebugSwitches49And50)
     d[48] = 1;
     const CoordMatrix m = randomLhs(30, 3, 7);
     StoredLhs s(m, 8 * m.entries(), v(d), errmes);
-    yqsim(records, s.call, errmes);
+    yqsim(records, simulation, s.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     EXPECT_EQ(terminal.text().find("Entering SP48A"), std::string::npos);
 }
@@ -701,13 +703,13 @@ TEST_F(PassSimulation, TheOlhFileOfDebugSwitch54IsGoneAfterTheReusedFactorizatio
     StoredLhs s(m, 8 * m.entries(), v(d), errmes);
     s.call.passes = 2;
     s.call.pwkUnit = openUnformattedFile(dir.file("run.pwk"), "PWKUN ");
-    yqsim(records, s.call, errmes);
+    yqsim(records, simulation, s.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     refill(m);
     s.call.pass = 2;
     std::fill(&s.cumcol(1, 1), &s.cumcol(1, 1) + m.rows, 1.0f);
     const size_t mark = terminal.text().size();
-    yqsim(records, s.call, errmes);
+    yqsim(records, simulation, s.call, errmes);
     std::filesystem::current_path(before);
     ASSERT_TRUE(errmes.ok()) << errmes.str() << terminalSince(mark);
     EXPECT_NE(terminalSince(mark).find("(Calculating the LU decomposition reusing pivots.)"), std::string::npos);
@@ -728,7 +730,7 @@ TEST_F(PassSimulation, AfterAFailedReuseTheOlhFileHoldsTheLhsTheDecompositionSta
     StoredLhs s(first, 200, v(d), errmes);
     s.call.passes = 2;
     s.call.pwkUnit = openUnformattedFile(dir.file("run.pwk"), "PWKUN ");
-    yqsim(records, s.call, errmes);
+    yqsim(records, simulation, s.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     // Pass 2: the same pattern, every value 1: the reused pivots cannot serve (nor can any).
     CoordMatrix second = first;
@@ -736,7 +738,7 @@ TEST_F(PassSimulation, AfterAFailedReuseTheOlhFileHoldsTheLhsTheDecompositionSta
     refill(second);
     s.call.pass = 2;
     const size_t mark = terminal.text().size();
-    yqsim(records, s.call, errmes);
+    yqsim(records, simulation, s.call, errmes);
     std::filesystem::current_path(before);
     const std::string said = terminalSince(mark);
     EXPECT_NE(said.find("(For information only - reusing pivots unsuccessful. INFO(1) ="), std::string::npos) << said;
@@ -771,7 +773,7 @@ TEST_F(PassSimulation, WithMemorySharingTheSimulationWorkSetWaitsOnItsFileDuring
     d.call.debg = v(debg);
     d.call.rhs.shockUnit = shockWorkFile(d.p.shocks);
     d.load(4 * d.p.full.entries() + 10 * d.p.n, errmes);
-    yqsim(records, d.call, errmes);
+    yqsim(records, simulation, d.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
     d.expectSolved(1, errmes, d.cumcol);
     EXPECT_EQ(zvinc5::rscal.size(), 1);
@@ -801,7 +803,7 @@ TEST_F(PassSimulation, TimingTheDecompositionsReportsSixAndStopsTheRun)
             d[176] = 1;  // DEBG(177)
             Status s;
             StoredLhs lhs(m, 40 * m.entries(), v(d), s);
-            yqsim(records, lhs.call, s);
+            yqsim(records, simulation, lhs.call, s);
             std::exit(3);  // not reached: the timing ends the run
         },
         testing::ExitedWithCode(0), "");
@@ -888,13 +890,13 @@ TEST_F(PassSimulation, APassReadFromAnLuFileIsBitIdenticalToThePassThatWroteIt)
             writer.call.USE48 = sp48;
             writer.call.SCALEQ = scaled;
             writer.call.newLuUnit = headedLuFile(path, errmes);
-            yqsim(records, writer.call, errmes);
+            yqsim(records, simulation, writer.call, errmes);
             ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
             EXPECT_EQ(writer.call.newLuUnit, 0);
             EXPECT_NE(terminal.text().find("New LU file is"), std::string::npos);
             writer.expectSolved();
 
-            simulationRecords.passDriver.reset();
+            simulation.passDriver.reset();
             records.nwnz.reset();
             records.nwnz2.reset();
             records.sgnz2.reset();
@@ -905,7 +907,7 @@ TEST_F(PassSimulation, APassReadFromAnLuFileIsBitIdenticalToThePassThatWroteIt)
             reader.call.oldLuUnit = openOn(path, unitio::Disposition::Old, errmes);
             reader.call.equationsUnit = equationsFileOf(path + ".eq4", m, errmes);
             const size_t mark = terminal.text().size();
-            yqsim(records, reader.call, errmes);
+            yqsim(records, simulation, reader.call, errmes);
             ASSERT_TRUE(errmes.ok()) << errmes.str() << terminalSince(mark);
             EXPECT_EQ(reader.call.SCALEQ, scaled);
             EXPECT_NE(terminalSince(mark).find(scaled ? "(Will scale the equations since this was done when producing"
@@ -928,10 +930,10 @@ TEST_F(PassSimulation, AnLuFileFromTheOtherSolverIsRefused)
         StoredLhs writer(m, 8 * m.entries(), v(debg), errmes);
         writer.call.USE48 = sp48;
         writer.call.newLuUnit = headedLuFile(path, errmes);
-        yqsim(records, writer.call, errmes);
+        yqsim(records, simulation, writer.call, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str();
 
-        simulationRecords.passDriver.reset();
+        simulation.passDriver.reset();
         records.nwnz.reset();
         records.nwnz2.reset();
         records.sgnz2.reset();
@@ -939,7 +941,7 @@ TEST_F(PassSimulation, AnLuFileFromTheOtherSolverIsRefused)
         StoredLhs reader(m, 8 * m.entries(), v(debg), errmes);
         reader.call.USE48 = !sp48;
         reader.call.oldLuUnit = openOn(path, unitio::Disposition::Old, errmes);
-        yqsim(records, reader.call, errmes);
+        yqsim(records, simulation, reader.call, errmes);
         EXPECT_EQ(errmes.trimmedStr(), sp48 ? "E-LU from SP48 but asked to use SP28" : "E-LU from SP28 but asked to use SP48");
         EXPECT_NE(terminal.text().find(sp48 ? "Old LU file comes from SP48. So please remove"
                                             : "Old LU file comes from SP28. So please add"),
@@ -954,9 +956,9 @@ TEST_F(PassSimulation, AnLuFileOfAnotherLhsIsRefused)
     const CoordMatrix m = randomLhs(30, 3, 4);
     StoredLhs writer(m, 8 * m.entries(), v(debg), errmes);
     writer.call.newLuUnit = headedLuFile(path, errmes);
-    yqsim(records, writer.call, errmes);
+    yqsim(records, simulation, writer.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
-    simulationRecords.passDriver.reset();
+    simulation.passDriver.reset();
     records.nwnz.reset();
     records.nwnz2.reset();
     records.sgnz2.reset();
@@ -965,7 +967,7 @@ TEST_F(PassSimulation, AnLuFileOfAnotherLhsIsRefused)
     StoredLhs reader(other, 8 * other.entries(), v(debg), errmes);
     reader.call.oldLuUnit = openOn(path, unitio::Disposition::Old, errmes);
     reader.call.equationsUnit = equationsFileOf(dir.file("other.eq4"), other, errmes);
-    yqsim(records, reader.call, errmes);
+    yqsim(records, simulation, reader.call, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-LHSNZ mismatch on LU file");
 }
 
@@ -989,12 +991,13 @@ int32_t ewkFileOf(const std::string& path, const PassFixture& p, int32_t missing
 // decomposition on the pivot work file for a repeat of the subinterval.
 struct RepeatedPass {
     SparseRecords& records;
+    SimulationRecords& simulation;
     DriverPass d;
     int32_t room;
     CoordMatrix values;  // the first pass's full matrix
     RepeatedPass(PassSimulation& t, const std::string& dir, VecView<int32_t> debg, bool sp48, bool scaled,
                  Status& errmes)
-        : records(t.records), d(29, 1, 2)
+        : records(t.records), simulation(t.simulation), d(29, 1, 2)
     {
         d.call.USE48 = sp48;
         d.call.SCALEQ = scaled;
@@ -1014,7 +1017,7 @@ struct RepeatedPass {
             for (double& x : d.p.full.val) x *= 1.25 + 0.01 * static_cast<double>((&x - d.p.full.val.data()) % 3);
         d.load(room, errmes);
         d.call.pass = pass;
-        yqsim(records, d.call, errmes);
+        yqsim(records, simulation, d.call, errmes);
     }
     // The first pass again with nothing in the store: its equations must come from a file.
     void repeatFirstPass(Status& errmes)
@@ -1026,7 +1029,7 @@ struct RepeatedPass {
         yqmnz::NZSTOR = 0;
         d.call.firstPassStored = true;
         d.call.pass = 1;
-        yqsim(records, d.call, errmes);
+        yqsim(records, simulation, d.call, errmes);
     }
 };
 
@@ -1108,7 +1111,7 @@ TEST_F(PassSimulation, ARepeatedFirstPassRefusesWhatItCannotUse)
         {"no decomposition kept",
          [&](RepeatedPass& r, Status& e) {
              // A run without automatic accuracy reusing pivots keeps only the pivot records.
-             simulationRecords.passDriver.reset();
+             simulation.passDriver.reset();
              records.nwnz.reset();
              records.nwnz2.reset();
              records.sgnz2.reset();
@@ -1182,7 +1185,7 @@ TEST_F(PassSimulation, AStructurallySingularLhsIsReportedWithTheRankBtfFinds)
         StoredLhs s(singularMatrix(1), 200, v(debg), errmes);
         s.call.USE48 = sp48;
         const BtfSummary btf = btfReference(toCsc(s.m));
-        yqsim(records, s.call, errmes);
+        yqsim(records, simulation, s.call, errmes);
         EXPECT_TRUE(errmes.failed());
         const std::string rank = "Structural rank is " + std::to_string(btf.structuralRank) +
                                  ". Hence rank deficiency is " + std::to_string(4 - btf.structuralRank) + ".";
@@ -1207,7 +1210,7 @@ TEST_F(PassSimulation, AModifiedSingularSystemGoesOnAsOneEulerPass)
     s.call.passes = 6;
     s.call.automaticAccuracy = true;
     s.call.method = "gragg";
-    yqsim(records, s.call, errmes);
+    yqsim(records, simulation, s.call, errmes);
     ASSERT_FALSE(errmes.failed()) << errmes.str() << terminal.text();
     EXPECT_EQ(s.call.method.view().trimmedStr(), "euler");
     EXPECT_EQ(s.call.passes, 1);
@@ -1225,7 +1228,7 @@ TEST_F(PassSimulation, ALaterPassThatIsSingularStopsEvenWithTheOptionOn)
     StoredLhs s(singularMatrix(2), 200, v(debg), errmes);
     s.call.pass = 2;
     s.call.passes = 2;
-    yqsim(records, s.call, errmes);
+    yqsim(records, simulation, s.call, errmes);
     EXPECT_TRUE(errmes.failed());
     EXPECT_NE(terminal.text().find("Hence rank deficiency is 2."), std::string::npos) << terminal.text();
     EXPECT_NE(terminal.text().find("The following 2 equations would not be used."), std::string::npos);
@@ -1311,10 +1314,10 @@ TEST_F(PassSimulation, NewtonCountRestartsOnAnOrdinaryPass)
     d.call.debg = v(debg);
     d.call.newtonCount = 2;
     d.call.passKind = 'n';
-    yqsim(records, d.call, errmes);
+    yqsim(records, simulation, d.call, errmes);
     EXPECT_EQ(d.call.newtonCount, 3);
     d.call.passKind = 'u';
-    yqsim(records, d.call, errmes);
+    yqsim(records, simulation, d.call, errmes);
     EXPECT_EQ(d.call.newtonCount, 0);
 }
 
