@@ -83,9 +83,9 @@ public:
 
 protected:
     // A shock work file holding the totals after "SHOC"; its unit.
-    int32_t shockWorkFile(std::vector<float> totals)
+    int32_t shockWorkFile(std::vector<float> totals, const std::string& name = "run.swk")
     {
-        const int32_t unit = openUnformattedFile(dir.file("run.swk"));
+        const int32_t unit = openUnformattedFile(dir.file(name));
         unitio::writeRecord(unit, "SHOC", 4);
         wr1r1b(unit, static_cast<int32_t>(totals.size()), v(totals), 1, static_cast<int32_t>(totals.size()), 8000,
                "    ", errmes);
@@ -161,6 +161,11 @@ struct DriverPass {
         in.at.solutionSteps = v(steps);
         in.NMSTSL = solutions;
         zvinc5::MBNCOL = n;
+    }
+    // New values on the same pattern, as a later pass of the run has them.
+    void changeValues()
+    {
+        for (double& x : p.full.val) x *= 1.25 + 0.01 * static_cast<double>((&x - p.full.val.data()) % 3);
     }
     // The store of `length` entries in each array holding the full matrix, sorted by column.
     void load(int32_t length, Status& errmes)
@@ -269,7 +274,7 @@ TEST_F(PassSimulation, ASecondPassReusesThePivotsAndAgreesWithTheIndependentSolv
         d.expectSolved(1, errmes, d.cumcol);
 
         // Pass 2: new values on the same pattern.
-        for (double& x : d.p.full.val) x *= 1.25 + 0.01 * static_cast<double>((&x - d.p.full.val.data()) % 3);
+        d.changeValues();
         d.load(room, errmes);
         d.call.pass = 2;
         const size_t mark = terminal.text().size();
@@ -283,6 +288,44 @@ TEST_F(PassSimulation, ASecondPassReusesThePivotsAndAgreesWithTheIndependentSolv
         // The run's last pass deletes the pivot work file.
         EXPECT_EQ(d.call.pwkUnit, 0);
         EXPECT_FALSE(std::filesystem::exists(dir.file("run.pwk")));
+    });
+}
+
+// What the driver keeps from pass to pass belongs to the records it is handed: two runs
+// whose passes alternate, each with records of its own, each reuse their own pivots on
+// their second pass (SP28 keeps them in those records, SP48 its pattern beside them).
+TEST_F(PassSimulation, RunsWithRecordsOfTheirOwnEachReuseTheirOwnPivots)
+{
+    forEachSolver([&](bool sp48) {
+        struct Run {
+            std::string name;
+            DriverPass d;
+            SparseRecords sparse{};
+            SimulationRecords simulation{};
+            int32_t room = 0;
+        };
+        Run runs[2] = {{"first", DriverPass(17, 0, 2)}, {"second", DriverPass(41, 0, 2)}};
+        for (Run& r : runs) {
+            r.d.call.USE48 = sp48;
+            r.d.call.debg = v(debg);
+            r.d.call.rhs.shockUnit = shockWorkFile(r.d.p.shocks, r.name + ".swk");
+            r.d.call.pwkUnit = openUnformattedFile(dir.file(r.name + ".pwk"), "PWKUN ");
+            r.room = 4 * r.d.p.full.entries() + 10 * r.d.p.n;
+        }
+        for (int32_t pass = 1; pass <= 2; ++pass)
+            for (Run& r : runs) {
+                SCOPED_TRACE(r.name + " run, pass " + std::to_string(pass));
+                if (pass == 2) r.d.changeValues();
+                r.d.load(r.room, errmes);
+                r.d.call.pass = pass;
+                const size_t mark = terminal.text().size();
+                yqsim(r.sparse, r.simulation, r.d.call, errmes);
+                ASSERT_FALSE(errmes.failed()) << errmes.str() << terminalSince(mark);
+                const std::string said = terminalSince(mark);
+                EXPECT_EQ(said.find("reusing pivots") != std::string::npos, pass == 2) << said;
+                EXPECT_EQ(said.find("pivots unsuccessful"), std::string::npos) << said;
+                r.d.expectSolved(pass, errmes, r.d.cumcol);
+            }
     });
 }
 
@@ -1013,8 +1056,7 @@ struct RepeatedPass {
     void run(int32_t pass, Status& errmes)
     {
         d.p.full = values;
-        if (pass == 2)
-            for (double& x : d.p.full.val) x *= 1.25 + 0.01 * static_cast<double>((&x - d.p.full.val.data()) % 3);
+        if (pass == 2) d.changeValues();
         d.load(room, errmes);
         d.call.pass = pass;
         yqsim(records, simulation, d.call, errmes);
