@@ -309,11 +309,11 @@ int main(int argc, char** argv)
     // The whole pass through the driver.
     m.loadStore(length, colptr, status);
     call.colptr = v(colptr);
-    simulationRecords.passDriver.reset();
+    SimulationRecords simulation;
     sparseRecords.nwnz.reset();
     sparseRecords.nwnz2.reset();
     sparseRecords.sgnz2.reset();
-    const double whole = seconds([&] { yqsim(sparseRecords, call, status); });
+    const double whole = seconds([&] { yqsim(sparseRecords, simulation, call, status); });
     if (status.failed()) {
         std::fprintf(stderr, "the pass failed: %s\n", status.trimmedStr().c_str());
         return 1;

@@ -155,7 +155,7 @@ void simulatePass(RunContext& context, Status& errmes)
     c.pwkUnit = yqlg1(kPivotWorkOpen) != 0 ? yqun1(unitword::PWKUN) : 0;
     c.solutionUnit = yqun1(unitword::SLNUN);
     c.debg = context.run.yqdebg.view();
-    yqsim(context.sparse, c, errmes);
+    yqsim(context.sparse, context.simulation, c, errmes);
     keepLuFileUnits(c);
     // The pivot work file is deleted after the run's last pass; a pass after it (debug
     // option 161) decomposes afresh.

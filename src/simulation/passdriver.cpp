@@ -7,7 +7,8 @@
 // on the pivot work file under automatic accuracy; a repeat of it reads the decomposition
 // back, and on the first subinterval its equations from the Equations file or the EWK work
 // file (storedpass.cpp). With memory sharing the simulation work set waits on its work
-// file during the pass.
+// file during the pass. What the driver keeps from pass to pass (YqsimState) lives in the
+// simulation records the caller hands it.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -270,10 +271,10 @@ void YqsimStateRelease::operator()(YqsimState* state) const { delete state; }
 
 namespace {
 
-// The run's pass-driver state, made at the first call of the run.
-YqsimState& runState()
+// The pass-driver state the simulation records hold, made at the first call of the run.
+YqsimState& keptState(SimulationRecords& simulation)
 {
-    std::unique_ptr<YqsimState, YqsimStateRelease>& state = simulationRecords.passDriver;
+    std::unique_ptr<YqsimState, YqsimStateRelease>& state = simulation.passDriver;
     if (!state) state.reset(new YqsimState());
     return *state;
 }
@@ -283,6 +284,7 @@ enum class Decomposed { done, grow, retry, failed };
 
 struct Attempt {
     SparseRecords& sparse;
+    YqsimState& state;  // kept from pass to pass
     PassCall& c;
     Status& errmes;
     int32_t n = 0;
@@ -305,8 +307,9 @@ struct Attempt {
     int32_t fileExtent = 0;         // SP48 factors read from a file: their extent
     bool firstRecordOpen = false;   // SP48: pass 1's pivot record was just written, "LH2 " is due
 
-    Attempt(SparseRecords& records, PassCall& call, Status& e)
+    Attempt(SparseRecords& records, YqsimState& kept, PassCall& call, Status& e)
         : sparse(records)
+        , state(kept)
         , c(call)
         , errmes(e)
         , n(call.n)
@@ -328,8 +331,8 @@ struct Attempt {
 // The attempt's IW and KEEP exchanged with those the run holds between passes.
 void exchangeHeldWork(Attempt& t)
 {
-    std::swap(t.workStorage, runState().workStorage);
-    std::swap(t.keepStorage, runState().keepStorage);
+    std::swap(t.workStorage, t.state.workStorage);
+    std::swap(t.keepStorage, t.state.keepStorage);
 }
 
 // IW and KEEP, zeroed: the pages SP48 and SP28 leave alone are never touched. An SP48
@@ -346,7 +349,7 @@ void allocateWork(Attempt& t)
 {
     const int64_t work = 9 * int64_t{t.n} + 10, keep = 10 * int64_t{t.n} + 7;
     const bool shared = t.c.USE48 && !t.pivotsKept && !t.readsOldLu();
-    YqsimState& state = runState();
+    YqsimState& state = t.state;
     if (!shared && state.workStorage.size() == work && state.keepStorage.size() == keep) {
         exchangeHeldWork(t);
     } else {
@@ -366,7 +369,7 @@ int32_t copyLength(const Attempt& t) { return t.keepCopy ? t.lhsnz : 0; }
 // its file did not give it back.
 bool restoreFormedLhs(Attempt& t)
 {
-    t.lhsnz = runState().saved.restore(t.c.colptr);
+    t.lhsnz = t.state.saved.restore(t.c.colptr);
     if (t.lhsnz >= 0) return true;
     internalError("E-Unable to read back the formed LHS", t.errmes);
     return false;
@@ -376,7 +379,7 @@ bool restoreFormedLhs(Attempt& t)
 // when its file did not give it back.
 bool formedLhsAtHand(Attempt& t)
 {
-    if (runState().saved.unpark()) return true;
+    if (t.state.saved.unpark()) return true;
     internalError("E-Unable to read back the formed LHS", t.errmes);
     return false;
 }
@@ -428,13 +431,14 @@ bool keepSp28Decomposition(Attempt& t)
 }
 
 // The pivots of the last SP28 decomposition, kept for the next pass.
-void rememberSp28Pivots(const Attempt& t)
+void rememberSp28Pivots(Attempt& t)
 {
-    runState().sp28icn.assign(eqcol.data(), eqcol.data() + t.sparse.sp28g.IDISP[1]);
-    runState().sp28keep.assign(t.keep.data(), t.keep.data() + 5 * static_cast<size_t>(t.n));
-    runState().sp28idisp[0] = t.sparse.sp28g.IDISP[0];
-    runState().sp28idisp[1] = t.sparse.sp28g.IDISP[1];
-    runState().sp28stored = true;
+    YqsimState& state = t.state;
+    state.sp28icn.assign(eqcol.data(), eqcol.data() + t.sparse.sp28g.IDISP[1]);
+    state.sp28keep.assign(t.keep.data(), t.keep.data() + 5 * static_cast<size_t>(t.n));
+    state.sp28idisp[0] = t.sparse.sp28g.IDISP[0];
+    state.sp28idisp[1] = t.sparse.sp28g.IDISP[1];
+    state.sp28stored = true;
 }
 
 // --- Messages of the pass ----------------------------------------------------------------
@@ -487,13 +491,14 @@ void handOnWork(Attempt& t)
 // that room. The orders the run's sorts leave are kept with the pass driver's state, so that
 // the next step's sorts of the same columns take their places from them; the run's last
 // pass keeps none, as no step follows it.
-SortScratch sortScratch(const PassCall& c, int32_t lhsnz)
+SortScratch sortScratch(Attempt& t)
 {
-    YqsimState& state = runState();
+    YqsimState& state = t.state;
+    const int32_t lhsnz = t.lhsnz;
     SortScratch scratch = MMNZ1 >= 2 * lhsnz && MMNZ >= 2 * lhsnz
                               ? SortScratch{eqcoef.data() + lhsnz, eqrow.data() + lhsnz}
                               : state.saved.sortScratch(lhsnz);
-    if (scratch.values != nullptr && !lastPassOfRun(c)) scratch.kept = &state.sortOrders;
+    if (scratch.values != nullptr && !lastPassOfRun(t.c)) scratch.kept = &state.sortOrders;
     return scratch;
 }
 
@@ -509,7 +514,7 @@ bool formLhs(Attempt& t)
         if (errmes.failed()) return false;
         EmptyLines found;
         eqrcz2(t.n, t.n, "lhs", t.lhsnz, values(), rows(), columns(), c.naming, c.rowptr, c.colptr, found, errmes,
-               sortScratch(c, t.lhsnz));
+               sortScratch(t));
         if (errmes.failed()) return false;
         if (found.emptyRow || found.emptyColumn) {
             zkto1("\\n  The LHS Matrix (see section 2.13.2 of ZKD-1) must be\\n   structurally singular %t, because",
@@ -530,7 +535,7 @@ bool formLhs(Attempt& t)
     }
     if (c.transpose) {
         for (int32_t k = 1; k <= t.lhsnz; ++k) std::swap(eqrow(k), eqcol(k));
-        sortByColumn(t.n, t.lhsnz, c.colptr, sortScratch(c, t.lhsnz));
+        sortByColumn(t.n, t.lhsnz, c.colptr, sortScratch(t));
         zkto(" [Have formed transpose of LHS matrix.]", errmes);
     }
     if (c.SCALEQ && !errmes.failed()) {
@@ -648,7 +653,7 @@ bool structurallySingular(Attempt& t)
 {
     Status& errmes = t.errmes;
     if (!formedLhsAtHand(t)) return false;
-    const Deficiency d = findDeficiency(runState().saved, t.n);
+    const Deficiency d = findDeficiency(t.state.saved, t.n);
     TextArray variables, equations;
     reportDeficiency(t, d, variables, equations);
     if (!(t.c.pass == 1 && t.KMSTSL1() && t.c.attempt <= 1)) return false;
@@ -688,7 +693,7 @@ bool structurallySingular(Attempt& t)
     orsng(1) = 1;
     NZSTOR = t.lhsnz;
     sortByColumn(t.n, t.lhsnz, t.c.colptr);
-    runState().saved.take(t.lhsnz, t.n, t.c.colptr);
+    t.state.saved.take(t.lhsnz, t.n, t.c.colptr);
     zktog("t", 0, "\\n Have modified the %i equations above and will now\\n%t.",
           "\\n Hopefully the solution to this modified system will\\n%t.", "\\n [See section 15.2 of ZKD-3.]\\n",
           "  attempt to solve the modified system", "  assist you to find the cause of the singularity", " ", D, 0,
@@ -843,7 +848,7 @@ bool olhHoldsTheFormedLhs(Attempt& t, int32_t unit)
     if (errmes.failed()) return false;
     colptr[static_cast<size_t>(t.n)] = count + 1;
     if (!formedLhsAtHand(t)) return false;
-    FormedLhs& formed = runState().saved;
+    FormedLhs& formed = t.state.saved;
     const int32_t formedCount = static_cast<int32_t>(formed.a.size());
     yqcsp(t.n, formedCount, vecView(formed.a.data(), formedCount), vecView(formed.irn.data(), formedCount),
           vecView(formed.colptr.data(), t.n + 1), count, values(), rows(), vecView(colptr.data(), t.n + 1), errmes);
@@ -907,7 +912,7 @@ Decomposed factorizeSp48(Attempt& t, bool analysed)
                   "\\n  simulation by recomputing the LU decomposition %s.)", "\\x", "continue the", "from scratch", " ",
                   0, 0, 0.0f, 0.0f, errmes);
         if (errmes.failed()) return Decomposed::failed;
-        runState().book.reuseFailed = true;
+        t.state.book.reuseFailed = true;
         if (t.debg(54) != 0 && !closeOlh(t, true)) return Decomposed::failed;
         return restoreFormedLhs(t) ? Decomposed::retry : Decomposed::failed;
     }
@@ -927,17 +932,18 @@ Decomposed factorizeSp48(Attempt& t, bool analysed)
 Decomposed decomposeSp48(Attempt& t)
 {
     PassCall& c = t.c;
+    YqsimState& state = t.state;
     Status& errmes = t.errmes;
     sp48Settings(t);
-    runState().book.analyse = true;
+    state.book.analyse = true;
     if (t.pivotsKept) {
-        yqsim3(true, runState().book, yqpf1.CPU != 0, c.pass, yqpf1.KSINT, yqpf1.KMSTSL, t.lhsnz, yqpf1.MMRLI, t.n,
+        yqsim3(true, state.book, yqpf1.CPU != 0, c.pass, yqpf1.KSINT, yqpf1.KMSTSL, t.lhsnz, yqpf1.MMRLI, t.n,
                c.pwkUnit, c.debg, values(), rows(), columns(), c.colptr, vecView(t.keep.data(), t.keep.size()), errmes);
         if (errmes.failed()) return Decomposed::failed;
     }
-    const bool analyse = runState().book.analyse || !runState().book.analysisStored;
+    const bool analyse = state.book.analyse || !state.book.analysisStored;
     t.analysed = t.analysed || analyse;
-    if (!analyse) runState().pivotHeader = runState().book.header.view().trimmedStr() == "LH1" ? "PIV1" : "PIV2";
+    if (!analyse) state.pivotHeader = state.book.header.view().trimmedStr() == "LH1" ? "PIV1" : "PIV2";
     AnalyseSwitches sw;
     sw.analyse = analyse;
     sw.cpu = yqpf1.CPU != 0;
@@ -949,7 +955,7 @@ Decomposed decomposeSp48(Attempt& t)
     if (!analyse) zkto(" (Calculating the LU decomposition reusing pivots.)", errmes);
     if (!errmes.failed())
         yqsim5(t.sparse, sw, t.n, t.lhsnz, 1, c.pwkUnit, c.pass, yqpf1.MMRLI, vecView(t.keep.data(), t.keep.size()),
-               t.cntl.data(), t.icntl.data(), t.info.data(), t.rinfo.data(), t.iw.data(), runState().pivotHeader, t.startCpu,
+               t.cntl.data(), t.icntl.data(), t.info.data(), t.rinfo.data(), t.iw.data(), state.pivotHeader, t.startCpu,
                c.debg, out, errmes);
     if (out.redo) {
         t.sparse.nwnz.NWMNZ = t.sparse.nwnz.NWMNZ1 = out.asked;
@@ -962,9 +968,9 @@ Decomposed decomposeSp48(Attempt& t)
     // Under debug switch 53 the analyse step saves the analysis of a pass keeping its pivots.
     if (analyse && reusePivotsNow(t) && (t.debg(53) == 0 || !t.pivotsKept)) {
         saveAnalysis(t.n, t.lhsnz, c.pwkUnit, c.pass, yqpf1.MMRLI, vecView(t.keep.data(), t.keep.size()),
-                     runState().pivotHeader, errmes);
+                     state.pivotHeader, errmes);
         if (errmes.failed()) return Decomposed::failed;
-        runState().book.analysisStored = true;
+        state.book.analysisStored = true;
     }
     t.firstRecordOpen = analyse && reusePivotsNow(t) && c.pass == 1;
     const Decomposed d = factorizeSp48(t, analyse);
@@ -1029,17 +1035,18 @@ void sp28Line(const Attempt& t, TextView text, float value)
 // LHS is back in places 1..LHSNZ from the kept copy).
 bool reuseSp28(Attempt& t, Status& errmes)
 {
+    YqsimState& state = t.state;
     const int32_t licn = MMNZ1 - copyLength(t);
-    if (!runState().sp28stored || !t.reuse || runState().book.reuseFailed || runState().sp28idisp[1] > licn ||
-        static_cast<int32_t>(runState().sp28keep.size()) != 5 * t.n)
+    if (!state.sp28stored || !t.reuse || state.book.reuseFailed || state.sp28idisp[1] > licn ||
+        static_cast<int32_t>(state.sp28keep.size()) != 5 * t.n)
         return false;
     zkto(" (Calculating the LU decomposition reusing pivots.)", errmes);
     if (errmes.failed()) return false;
     std::vector<int32_t> jvect(eqcol.data(), eqcol.data() + t.lhsnz), ivect(eqrow.data(), eqrow.data() + t.lhsnz);
-    std::copy(runState().sp28icn.begin(), runState().sp28icn.end(), eqcol.data());
-    t.sparse.sp28g.IDISP[0] = runState().sp28idisp[0];
-    t.sparse.sp28g.IDISP[1] = runState().sp28idisp[1];
-    std::copy(runState().sp28keep.begin(), runState().sp28keep.end(), t.keep.data());
+    std::copy(state.sp28icn.begin(), state.sp28icn.end(), eqcol.data());
+    t.sparse.sp28g.IDISP[0] = state.sp28idisp[0];
+    t.sparse.sp28g.IDISP[1] = state.sp28idisp[1];
+    std::copy(state.sp28keep.begin(), state.sp28keep.end(), t.keep.data());
     std::vector<int32_t> iw(5 * static_cast<size_t>(t.n));
     std::vector<float> w(static_cast<size_t>(t.n));
     int32_t iflag = 0;
@@ -1064,7 +1071,7 @@ bool reuseSp28(Attempt& t, Status& errmes)
         eqcol(k) = eqcol(t.copyStart[0] + k - 1);
         eqrow(k) = eqrow(t.copyStart[1] + k - 1);
     }
-    runState().book.reuseFailed = true;
+    state.book.reuseFailed = true;
     return false;
 }
 
@@ -1231,7 +1238,7 @@ Decomposed readOldLu(Attempt& t)
     }
     // The next pass analyses afresh: the file holds no pattern to compare with, but the
     // pivot work file gets the records after which pass 2 stores its pattern and pivots.
-    runState().book.luFromFile = true;
+    t.state.book.luFromFile = true;
     if (!errmes.failed() && sp48 && t.reuse) {
         zkrew(c.pwkUnit, errmes);
         for (const char* word : {"LH1 ", "PIV1", "LH2 "})
@@ -1616,7 +1623,7 @@ bool computeDecomposition(Attempt& t)
     PassCall& c = t.c;
     Status& errmes = t.errmes;
     if (!formLhs(t)) return false;
-    runState().saved.take(t.lhsnz, t.n, c.colptr);
+    t.state.saved.take(t.lhsnz, t.n, c.colptr);
     if (!passesDebug101(t)) return false;
     if (c.debg(170) != 0) listLhs(t, errmes);
     if (errmes.failed()) return false;
@@ -1625,8 +1632,8 @@ bool computeDecomposition(Attempt& t)
     if (errmes.failed() || !decompose(t)) return false;
     // Decomposed: no attempt starts again from the formed LHS. Its file waits for the next
     // pass's copy; after the run's last pass it is closed.
-    if (lastPassOfRun(c)) runState().saved = FormedLhs();
-    else runState().saved.letGo();
+    if (lastPassOfRun(c)) t.state.saved = FormedLhs();
+    else t.state.saved.letGo();
     float now = 0.0f;
     zkcpu(now, errmes);
     if (yqpf1.CPU != 0 && !errmes.failed())
@@ -1677,7 +1684,7 @@ void solvePass(Attempt& t)
 
 }  // namespace
 
-void yqsim(SparseRecords& sparse, PassCall& c, Status& errmes)
+void yqsim(SparseRecords& sparse, SimulationRecords& simulation, PassCall& c, Status& errmes)
 {
     if (c.debg(177) != 0) {
         zkto("Setting TestLUAlternatives true", errmes);
@@ -1704,7 +1711,8 @@ void yqsim(SparseRecords& sparse, PassCall& c, Status& errmes)
     if (sharing && !errmes.failed()) releaseForThePass(c, errmes);
     if (errmes.failed()) return peret("YQSIM");
     c.newtonCount = c.passKind == 'n' ? c.newtonCount + 1 : 0;
-    Attempt t(sparse, c, errmes);
+    YqsimState& state = keptState(simulation);
+    Attempt t(sparse, state, c, errmes);
     // SP48 keeps the pivots to reuse on the pivot work file, SP28 in memory.
     t.reuse = yqpf1.NRP != 0 && (!c.USE48 || c.pwkUnit != 0);
     // A first pass reads nothing back from the pivot work file (the grown store's redo
@@ -1713,8 +1721,8 @@ void yqsim(SparseRecords& sparse, PassCall& c, Status& errmes)
     t.keepCopy = !c.USE48 && (yqpf1.NIR != 0 || yqpf1.NWE != 0 || t.reuse);
     allocateWork(t);
     // A repeat of the run's first pass keeps the pattern and pivot records of the first.
-    if (firstOfRun && (t.reuse || c.automaticAccuracy) && !c.firstPassStored) runState().book = ReuseBook();
-    runState().book.reuseFailed = false;
+    if (firstOfRun && (t.reuse || c.automaticAccuracy) && !c.firstPassStored) state.book = ReuseBook();
+    state.book.reuseFailed = false;
     if (c.pass == 1 && yqpf1.KMSTSL > 1)
         copyKeptSolution(c, errmes);
     else
@@ -1731,7 +1739,7 @@ void yqsim(SparseRecords& sparse, PassCall& c, Status& errmes)
     v.stepLength = cpdbl.length;
     v.cpdbl3 = cpdbl.cpdbl3;
     Status said;
-    passVariation(v, vecView(&c.cumcol(1, 1), c.n), runState().previousSum, said);
+    passVariation(v, vecView(&c.cumcol(1, 1), c.n), state.previousSum, said);
     if (said.failed()) {
         errmes = said;
         return peret("YQSIM");

@@ -184,7 +184,9 @@ struct PassCall {
 };
 // Solves the linearised model once for the pass: "W-Variation in solutions between passes"
 // is a warning, an "E-" status a failure. Grows the store and decomposes again as needed.
-void yqsim(SparseRecords& sparse, PassCall& c, Status& errmes);
+// What it keeps from pass to pass (the previous sum, pivots, the formed LHS, the sort
+// orders) is simulation.passDriver, made at the run's first call.
+void yqsim(SparseRecords& sparse, SimulationRecords& simulation, PassCall& c, Status& errmes);
 // Scales (by rscal, when scaled) and solves the right-hand sides of the pass in cumcol and,
 // on pass 1 of the first solution, those of solutions 2 and 3 in mstsol.
 void yqs3c(SparseRecords& sparse, int32_t n, ArrayView<float, 2> cumcol, ArrayView<float, 3> mstsol, int32_t NSUBTO,

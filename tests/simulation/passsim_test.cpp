@@ -53,7 +53,7 @@ protected:
         resetOptionRecords();
         modelTables.yqmnz = {};
         records = SparseRecords();
-        simulationRecords.passDriver.reset();
+        simulation = SimulationRecords();
         yqpf1.KSINT = 1;
         yqpf1.KMSTSL = 1;
     }
@@ -76,14 +76,16 @@ protected:
         }
     }
 public:
-    SparseRecords records;  // the pass driver's, fresh for each solver
+    // The pass driver's records, fresh for each solver.
+    SparseRecords records;
+    SimulationRecords simulation;
     int32_t shockWorkFileFor(std::vector<float> totals) { return shockWorkFile(std::move(totals)); }
 
 protected:
     // A shock work file holding the totals after "SHOC"; its unit.
-    int32_t shockWorkFile(std::vector<float> totals)
+    int32_t shockWorkFile(std::vector<float> totals, const std::string& name = "run.swk")
     {
-        const int32_t unit = openUnformattedFile(dir.file("run.swk"));
+        const int32_t unit = openUnformattedFile(dir.file(name));
         unitio::writeRecord(unit, "SHOC", 4);
         wr1r1b(unit, static_cast<int32_t>(totals.size()), v(totals), 1, static_cast<int32_t>(totals.size()), 8000,
                "    ", errmes);
@@ -159,6 +161,11 @@ struct DriverPass {
         in.at.solutionSteps = v(steps);
         in.NMSTSL = solutions;
         zvinc5::MBNCOL = n;
+    }
+    // New values on the same pattern, as a later pass of the run has them.
+    void changeValues()
+    {
+        for (double& x : p.full.val) x *= 1.25 + 0.01 * static_cast<double>((&x - p.full.val.data()) % 3);
     }
     // The store of `length` entries in each array holding the full matrix, sorted by column.
     void load(int32_t length, Status& errmes)
@@ -241,7 +248,7 @@ TEST_F(PassSimulation, EveryColumnAgreesWithAnIndependentSolve)
         d.call.rhs.shockUnit = shockWorkFile(d.p.shocks);
         if (c.reuse) d.call.pwkUnit = openUnformattedFile(dir.file("run.pwk"), "PWKUN ");
         d.load(4 * d.p.full.entries() + 10 * d.p.n, errmes);
-        yqsim(records, d.call, errmes);
+        yqsim(records, simulation, d.call, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
         EXPECT_EQ(records.sgwens.count, 0);
         d.expectSolved(1, errmes, d.cumcol);
@@ -262,16 +269,16 @@ TEST_F(PassSimulation, ASecondPassReusesThePivotsAndAgreesWithTheIndependentSolv
         d.call.pwkUnit = openUnformattedFile(dir.file("run.pwk"), "PWKUN ");
         const int32_t room = 4 * d.p.full.entries() + 10 * d.p.n;
         d.load(room, errmes);
-        yqsim(records, d.call, errmes);
+        yqsim(records, simulation, d.call, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
         d.expectSolved(1, errmes, d.cumcol);
 
         // Pass 2: new values on the same pattern.
-        for (double& x : d.p.full.val) x *= 1.25 + 0.01 * static_cast<double>((&x - d.p.full.val.data()) % 3);
+        d.changeValues();
         d.load(room, errmes);
         d.call.pass = 2;
         const size_t mark = terminal.text().size();
-        yqsim(records, d.call, errmes);
+        yqsim(records, simulation, d.call, errmes);
         ASSERT_FALSE(errmes.failed()) << errmes.str() << terminal.text();
         const std::string said = terminalSince(mark);
         EXPECT_NE(said.find("(Calculating the LU decomposition reusing pivots.)"), std::string::npos) << said;
@@ -281,6 +288,44 @@ TEST_F(PassSimulation, ASecondPassReusesThePivotsAndAgreesWithTheIndependentSolv
         // The run's last pass deletes the pivot work file.
         EXPECT_EQ(d.call.pwkUnit, 0);
         EXPECT_FALSE(std::filesystem::exists(dir.file("run.pwk")));
+    });
+}
+
+// What the driver keeps from pass to pass belongs to the records it is handed: two runs
+// whose passes alternate, each with records of its own, each reuse their own pivots on
+// their second pass (SP28 keeps them in those records, SP48 its pattern beside them).
+TEST_F(PassSimulation, RunsWithRecordsOfTheirOwnEachReuseTheirOwnPivots)
+{
+    forEachSolver([&](bool sp48) {
+        struct Run {
+            std::string name;
+            DriverPass d;
+            SparseRecords sparse{};
+            SimulationRecords simulation{};
+            int32_t room = 0;
+        };
+        Run runs[2] = {{"first", DriverPass(17, 0, 2)}, {"second", DriverPass(41, 0, 2)}};
+        for (Run& r : runs) {
+            r.d.call.USE48 = sp48;
+            r.d.call.debg = v(debg);
+            r.d.call.rhs.shockUnit = shockWorkFile(r.d.p.shocks, r.name + ".swk");
+            r.d.call.pwkUnit = openUnformattedFile(dir.file(r.name + ".pwk"), "PWKUN ");
+            r.room = 4 * r.d.p.full.entries() + 10 * r.d.p.n;
+        }
+        for (int32_t pass = 1; pass <= 2; ++pass)
+            for (Run& r : runs) {
+                SCOPED_TRACE(r.name + " run, pass " + std::to_string(pass));
+                if (pass == 2) r.d.changeValues();
+                r.d.load(r.room, errmes);
+                r.d.call.pass = pass;
+                const size_t mark = terminal.text().size();
+                yqsim(r.sparse, r.simulation, r.d.call, errmes);
+                ASSERT_FALSE(errmes.failed()) << errmes.str() << terminalSince(mark);
+                const std::string said = terminalSince(mark);
+                EXPECT_EQ(said.find("reusing pivots") != std::string::npos, pass == 2) << said;
+                EXPECT_EQ(said.find("pivots unsuccessful"), std::string::npos) << said;
+                r.d.expectSolved(pass, errmes, r.d.cumcol);
+            }
     });
 }
 
@@ -299,7 +344,7 @@ TEST_F(PassSimulation, AStoreTooSmallGrowsAndThePassIsRedone)
         d.load(std::max(d.p.full.entries(), 2 * lhsnz), errmes);
         d.call.TOTNZ = 0;
         const int32_t before = yqmnz::MMNZ1;
-        yqsim(records, d.call, errmes);
+        yqsim(records, simulation, d.call, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
         EXPECT_GT(yqmnz::MMNZ1, before);
         EXPECT_NE(terminal.text().find("(Redoing simulation with MMNZ allocation number 1.)"), std::string::npos)
@@ -351,7 +396,7 @@ TEST_F(PassSimulation, APassRedoneInAGrownStoreStartsAgainFromTheFormedLhsWaitin
         return names;
     };
     const std::vector<std::filesystem::path> beforeRun = kept();
-    yqsim(records, d.call, errmes);
+    yqsim(records, simulation, d.call, errmes);
     std::filesystem::current_path(before);
     ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
     EXPECT_NE(terminal.text().find("(Redoing simulation with MMNZ allocation number 1.)"), std::string::npos)
@@ -369,7 +414,7 @@ TEST_F(PassSimulation, LaterSolutionsFirstPassesAreSolvedOnTheFirstAndCopiedAfte
     d.call.debg = v(debg);
     d.call.rhs.shockUnit = shockWorkFile(d.p.shocks);
     d.load(4 * d.p.full.entries() + 10 * d.p.n, errmes);
-    yqsim(records, d.call, errmes);
+    yqsim(records, simulation, d.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
     for (const std::string line : {" (Cumulative solution obtained.)", " (Second cumulative solution obtained.)",
                                    " (Third cumulative solution obtained.)"})
@@ -377,7 +422,7 @@ TEST_F(PassSimulation, LaterSolutionsFirstPassesAreSolvedOnTheFirstAndCopiedAfte
     // Solution 2's first pass: copied, no decomposition.
     yqpf1.KMSTSL = 2;
     const size_t mark = terminal.text().size();
-    yqsim(records, d.call, errmes);
+    yqsim(records, simulation, d.call, errmes);
     ASSERT_FALSE(errmes.failed()) << errmes.str();
     EXPECT_EQ(terminalSince(mark).find("LU decomposition"), std::string::npos);
     for (int32_t j = 1; j <= 2; ++j)
@@ -475,7 +520,7 @@ TEST_F(PassSimulation, Sp28GrowsTheStoreFromItsKeptCopyAndSolves)
     const CoordMatrix m = fillingMatrix();
     StoredLhs s(m, 2 * m.entries(), v(debg), errmes);
     s.call.USE48 = false;
-    yqsim(records, s.call, errmes);
+    yqsim(records, simulation, s.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
     EXPECT_NE(terminal.text().find("(Redoing simulation with MMNZ allocation number 1.)"), std::string::npos);
     s.expectSolved();
@@ -499,13 +544,13 @@ TEST_F(PassSimulation, WithMemorySharingALaterPassFindsRoomForTwiceItsLhs)
     const CoordMatrix m = randomLhs(50, 4, 12);
     StoredLhs s(m, 8 * m.entries(), v(debg), errmes);
     s.call.passes = 2;
-    yqsim(records, s.call, errmes);
+    yqsim(records, simulation, s.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     EXPECT_LT(yqmnz::MMNZ2, 2 * m.entries());
     refill(m);
     s.call.pass = 2;
     std::fill(&s.cumcol(1, 1), &s.cumcol(1, 1) + m.rows, 1.0f);
-    yqsim(records, s.call, errmes);
+    yqsim(records, simulation, s.call, errmes);
     ASSERT_FALSE(errmes.failed()) << errmes.str() << terminal.text();
     s.expectSolved();
 }
@@ -518,7 +563,7 @@ TEST_F(PassSimulation, AnEntryOutsideTheStoredPatternMeansAFreshDecomposition)
         s.call.USE48 = sp48;
         s.call.passes = 2;
         if (sp48) s.call.pwkUnit = openUnformattedFile(dir.file("run.pwk"), "PWKUN ");
-        yqsim(records, s.call, errmes);
+        yqsim(records, simulation, s.call, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str();
         // Pass 2: one entry where pass 1 had none.
         CoordMatrix second = first;
@@ -531,7 +576,7 @@ TEST_F(PassSimulation, AnEntryOutsideTheStoredPatternMeansAFreshDecomposition)
         s.call.pass = 2;
         std::fill(&s.cumcol(1, 1), &s.cumcol(1, 1) + first.rows, 1.0f);
         const size_t mark = terminal.text().size();
-        yqsim(records, s.call, errmes);
+        yqsim(records, simulation, s.call, errmes);
         ASSERT_FALSE(errmes.failed()) << errmes.str() << terminalSince(mark);
         const std::string said = terminalSince(mark);
         if (sp48) {
@@ -558,7 +603,7 @@ TEST_F(PassSimulation, ASolutionThreeTimesTheLastWarnsAndThePassGoesOn)
         s.call.USE48 = sp48;
         s.call.passes = 2;
         if (sp48) s.call.pwkUnit = openUnformattedFile(dir.file("run.pwk"), "PWKUN ");
-        yqsim(records, s.call, errmes);
+        yqsim(records, simulation, s.call, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str();
         CoordMatrix second = first;
         for (size_t k = 0; k < second.val.size(); ++k)
@@ -568,7 +613,7 @@ TEST_F(PassSimulation, ASolutionThreeTimesTheLastWarnsAndThePassGoesOn)
         s.call.pass = 2;
         std::fill(&s.cumcol(1, 1), &s.cumcol(1, 1) + 3, 1.0f);
         const size_t mark = terminal.text().size();
-        yqsim(records, s.call, errmes);
+        yqsim(records, simulation, s.call, errmes);
         EXPECT_EQ(errmes.trimmedStr(), "W-Variation in solutions between passes");
         const std::string said = terminalSince(mark);
         EXPECT_NE(said.find("(Calculating the LU decomposition reusing pivots.)"), std::string::npos) << said;
@@ -584,7 +629,7 @@ TEST_F(PassSimulation, Sp28WithoutAKeptCopyCannotGrowTheStore)
     const CoordMatrix m = fillingMatrix();
     StoredLhs s(m, 2 * m.entries(), v(debg), errmes);
     s.call.USE48 = false;
-    yqsim(records, s.call, errmes);
+    yqsim(records, simulation, s.call, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Must increase MMNZ or MMNZ1");
     EXPECT_NE(terminal.text().find("You need to increase MMNZ and MMNZ1 to at least"), std::string::npos);
     EXPECT_NE(terminal.text().find("software would increase these automatically for you"), std::string::npos);
@@ -614,7 +659,7 @@ TEST_F(PassSimulation, StopsBeforeAnyDecomposition)
             for (int32_t& r : m.irn) r = r == 7 ? 8 : r;
         StoredLhs s(m, 8 * m.entries(), v(d), errmes);
         s.call.transpose = c.transpose;
-        yqsim(records, s.call, errmes);
+        yqsim(records, simulation, s.call, errmes);
         EXPECT_EQ(errmes.trimmedStr(), c.status);
         EXPECT_EQ(terminal.text().find("[Calling SP48AG.]"), std::string::npos);
         TearDown();
@@ -630,7 +675,7 @@ TEST_F(PassSimulation, LhsListingAndBlockInformation)
         const CoordMatrix m = randomLhs(60, 2, 5);
         StoredLhs s(m, 40 * m.entries(), v(d), errmes);
         s.call.USE48 = sp48;
-        yqsim(records, s.call, errmes);
+        yqsim(records, simulation, s.call, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
         const std::string said = terminal.text();
         const std::vector<std::string> lines = {
@@ -669,7 +714,7 @@ TEST_F(PassSimulation, Sp48DiagnosticsGoToTheLogUnderDebugSwitches49And50)
         StoredLhs s(m, 8 * m.entries(), v(d), errmes);
         const std::string logName = dir.file("run" + std::to_string(debugSwitch) + ".log");
         zkslog(true, openTextFile(logName), 'l', errmes);
-        yqsim(records, s.call, errmes);
+        yqsim(records, simulation, s.call, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str();
         s.expectSolved();
         zkslog(false, 0, 'n', errmes);
@@ -686,7 +731,7 @@ TEST_F(PassSimulation, Sp48DiagnosticsGoToTheLogUnderDebugSwitches49And50)
     d[48] = 1;
     const CoordMatrix m = randomLhs(30, 3, 7);
     StoredLhs s(m, 8 * m.entries(), v(d), errmes);
-    yqsim(records, s.call, errmes);
+    yqsim(records, simulation, s.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     EXPECT_EQ(terminal.text().find("Entering SP48A"), std::string::npos);
 }
@@ -701,13 +746,13 @@ TEST_F(PassSimulation, TheOlhFileOfDebugSwitch54IsGoneAfterTheReusedFactorizatio
     StoredLhs s(m, 8 * m.entries(), v(d), errmes);
     s.call.passes = 2;
     s.call.pwkUnit = openUnformattedFile(dir.file("run.pwk"), "PWKUN ");
-    yqsim(records, s.call, errmes);
+    yqsim(records, simulation, s.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     refill(m);
     s.call.pass = 2;
     std::fill(&s.cumcol(1, 1), &s.cumcol(1, 1) + m.rows, 1.0f);
     const size_t mark = terminal.text().size();
-    yqsim(records, s.call, errmes);
+    yqsim(records, simulation, s.call, errmes);
     std::filesystem::current_path(before);
     ASSERT_TRUE(errmes.ok()) << errmes.str() << terminalSince(mark);
     EXPECT_NE(terminalSince(mark).find("(Calculating the LU decomposition reusing pivots.)"), std::string::npos);
@@ -728,7 +773,7 @@ TEST_F(PassSimulation, AfterAFailedReuseTheOlhFileHoldsTheLhsTheDecompositionSta
     StoredLhs s(first, 200, v(d), errmes);
     s.call.passes = 2;
     s.call.pwkUnit = openUnformattedFile(dir.file("run.pwk"), "PWKUN ");
-    yqsim(records, s.call, errmes);
+    yqsim(records, simulation, s.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     // Pass 2: the same pattern, every value 1: the reused pivots cannot serve (nor can any).
     CoordMatrix second = first;
@@ -736,7 +781,7 @@ TEST_F(PassSimulation, AfterAFailedReuseTheOlhFileHoldsTheLhsTheDecompositionSta
     refill(second);
     s.call.pass = 2;
     const size_t mark = terminal.text().size();
-    yqsim(records, s.call, errmes);
+    yqsim(records, simulation, s.call, errmes);
     std::filesystem::current_path(before);
     const std::string said = terminalSince(mark);
     EXPECT_NE(said.find("(For information only - reusing pivots unsuccessful. INFO(1) ="), std::string::npos) << said;
@@ -771,7 +816,7 @@ TEST_F(PassSimulation, WithMemorySharingTheSimulationWorkSetWaitsOnItsFileDuring
     d.call.debg = v(debg);
     d.call.rhs.shockUnit = shockWorkFile(d.p.shocks);
     d.load(4 * d.p.full.entries() + 10 * d.p.n, errmes);
-    yqsim(records, d.call, errmes);
+    yqsim(records, simulation, d.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
     d.expectSolved(1, errmes, d.cumcol);
     EXPECT_EQ(zvinc5::rscal.size(), 1);
@@ -801,7 +846,7 @@ TEST_F(PassSimulation, TimingTheDecompositionsReportsSixAndStopsTheRun)
             d[176] = 1;  // DEBG(177)
             Status s;
             StoredLhs lhs(m, 40 * m.entries(), v(d), s);
-            yqsim(records, lhs.call, s);
+            yqsim(records, simulation, lhs.call, s);
             std::exit(3);  // not reached: the timing ends the run
         },
         testing::ExitedWithCode(0), "");
@@ -888,13 +933,13 @@ TEST_F(PassSimulation, APassReadFromAnLuFileIsBitIdenticalToThePassThatWroteIt)
             writer.call.USE48 = sp48;
             writer.call.SCALEQ = scaled;
             writer.call.newLuUnit = headedLuFile(path, errmes);
-            yqsim(records, writer.call, errmes);
+            yqsim(records, simulation, writer.call, errmes);
             ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
             EXPECT_EQ(writer.call.newLuUnit, 0);
             EXPECT_NE(terminal.text().find("New LU file is"), std::string::npos);
             writer.expectSolved();
 
-            simulationRecords.passDriver.reset();
+            simulation.passDriver.reset();
             records.nwnz.reset();
             records.nwnz2.reset();
             records.sgnz2.reset();
@@ -905,7 +950,7 @@ TEST_F(PassSimulation, APassReadFromAnLuFileIsBitIdenticalToThePassThatWroteIt)
             reader.call.oldLuUnit = openOn(path, unitio::Disposition::Old, errmes);
             reader.call.equationsUnit = equationsFileOf(path + ".eq4", m, errmes);
             const size_t mark = terminal.text().size();
-            yqsim(records, reader.call, errmes);
+            yqsim(records, simulation, reader.call, errmes);
             ASSERT_TRUE(errmes.ok()) << errmes.str() << terminalSince(mark);
             EXPECT_EQ(reader.call.SCALEQ, scaled);
             EXPECT_NE(terminalSince(mark).find(scaled ? "(Will scale the equations since this was done when producing"
@@ -928,10 +973,10 @@ TEST_F(PassSimulation, AnLuFileFromTheOtherSolverIsRefused)
         StoredLhs writer(m, 8 * m.entries(), v(debg), errmes);
         writer.call.USE48 = sp48;
         writer.call.newLuUnit = headedLuFile(path, errmes);
-        yqsim(records, writer.call, errmes);
+        yqsim(records, simulation, writer.call, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str();
 
-        simulationRecords.passDriver.reset();
+        simulation.passDriver.reset();
         records.nwnz.reset();
         records.nwnz2.reset();
         records.sgnz2.reset();
@@ -939,7 +984,7 @@ TEST_F(PassSimulation, AnLuFileFromTheOtherSolverIsRefused)
         StoredLhs reader(m, 8 * m.entries(), v(debg), errmes);
         reader.call.USE48 = !sp48;
         reader.call.oldLuUnit = openOn(path, unitio::Disposition::Old, errmes);
-        yqsim(records, reader.call, errmes);
+        yqsim(records, simulation, reader.call, errmes);
         EXPECT_EQ(errmes.trimmedStr(), sp48 ? "E-LU from SP48 but asked to use SP28" : "E-LU from SP28 but asked to use SP48");
         EXPECT_NE(terminal.text().find(sp48 ? "Old LU file comes from SP48. So please remove"
                                             : "Old LU file comes from SP28. So please add"),
@@ -954,9 +999,9 @@ TEST_F(PassSimulation, AnLuFileOfAnotherLhsIsRefused)
     const CoordMatrix m = randomLhs(30, 3, 4);
     StoredLhs writer(m, 8 * m.entries(), v(debg), errmes);
     writer.call.newLuUnit = headedLuFile(path, errmes);
-    yqsim(records, writer.call, errmes);
+    yqsim(records, simulation, writer.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
-    simulationRecords.passDriver.reset();
+    simulation.passDriver.reset();
     records.nwnz.reset();
     records.nwnz2.reset();
     records.sgnz2.reset();
@@ -965,7 +1010,7 @@ TEST_F(PassSimulation, AnLuFileOfAnotherLhsIsRefused)
     StoredLhs reader(other, 8 * other.entries(), v(debg), errmes);
     reader.call.oldLuUnit = openOn(path, unitio::Disposition::Old, errmes);
     reader.call.equationsUnit = equationsFileOf(dir.file("other.eq4"), other, errmes);
-    yqsim(records, reader.call, errmes);
+    yqsim(records, simulation, reader.call, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-LHSNZ mismatch on LU file");
 }
 
@@ -989,12 +1034,13 @@ int32_t ewkFileOf(const std::string& path, const PassFixture& p, int32_t missing
 // decomposition on the pivot work file for a repeat of the subinterval.
 struct RepeatedPass {
     SparseRecords& records;
+    SimulationRecords& simulation;
     DriverPass d;
     int32_t room;
     CoordMatrix values;  // the first pass's full matrix
     RepeatedPass(PassSimulation& t, const std::string& dir, VecView<int32_t> debg, bool sp48, bool scaled,
                  Status& errmes)
-        : records(t.records), d(29, 1, 2)
+        : records(t.records), simulation(t.simulation), d(29, 1, 2)
     {
         d.call.USE48 = sp48;
         d.call.SCALEQ = scaled;
@@ -1010,11 +1056,10 @@ struct RepeatedPass {
     void run(int32_t pass, Status& errmes)
     {
         d.p.full = values;
-        if (pass == 2)
-            for (double& x : d.p.full.val) x *= 1.25 + 0.01 * static_cast<double>((&x - d.p.full.val.data()) % 3);
+        if (pass == 2) d.changeValues();
         d.load(room, errmes);
         d.call.pass = pass;
-        yqsim(records, d.call, errmes);
+        yqsim(records, simulation, d.call, errmes);
     }
     // The first pass again with nothing in the store: its equations must come from a file.
     void repeatFirstPass(Status& errmes)
@@ -1026,7 +1071,7 @@ struct RepeatedPass {
         yqmnz::NZSTOR = 0;
         d.call.firstPassStored = true;
         d.call.pass = 1;
-        yqsim(records, d.call, errmes);
+        yqsim(records, simulation, d.call, errmes);
     }
 };
 
@@ -1108,7 +1153,7 @@ TEST_F(PassSimulation, ARepeatedFirstPassRefusesWhatItCannotUse)
         {"no decomposition kept",
          [&](RepeatedPass& r, Status& e) {
              // A run without automatic accuracy reusing pivots keeps only the pivot records.
-             simulationRecords.passDriver.reset();
+             simulation.passDriver.reset();
              records.nwnz.reset();
              records.nwnz2.reset();
              records.sgnz2.reset();
@@ -1182,7 +1227,7 @@ TEST_F(PassSimulation, AStructurallySingularLhsIsReportedWithTheRankBtfFinds)
         StoredLhs s(singularMatrix(1), 200, v(debg), errmes);
         s.call.USE48 = sp48;
         const BtfSummary btf = btfReference(toCsc(s.m));
-        yqsim(records, s.call, errmes);
+        yqsim(records, simulation, s.call, errmes);
         EXPECT_TRUE(errmes.failed());
         const std::string rank = "Structural rank is " + std::to_string(btf.structuralRank) +
                                  ". Hence rank deficiency is " + std::to_string(4 - btf.structuralRank) + ".";
@@ -1207,7 +1252,7 @@ TEST_F(PassSimulation, AModifiedSingularSystemGoesOnAsOneEulerPass)
     s.call.passes = 6;
     s.call.automaticAccuracy = true;
     s.call.method = "gragg";
-    yqsim(records, s.call, errmes);
+    yqsim(records, simulation, s.call, errmes);
     ASSERT_FALSE(errmes.failed()) << errmes.str() << terminal.text();
     EXPECT_EQ(s.call.method.view().trimmedStr(), "euler");
     EXPECT_EQ(s.call.passes, 1);
@@ -1225,7 +1270,7 @@ TEST_F(PassSimulation, ALaterPassThatIsSingularStopsEvenWithTheOptionOn)
     StoredLhs s(singularMatrix(2), 200, v(debg), errmes);
     s.call.pass = 2;
     s.call.passes = 2;
-    yqsim(records, s.call, errmes);
+    yqsim(records, simulation, s.call, errmes);
     EXPECT_TRUE(errmes.failed());
     EXPECT_NE(terminal.text().find("Hence rank deficiency is 2."), std::string::npos) << terminal.text();
     EXPECT_NE(terminal.text().find("The following 2 equations would not be used."), std::string::npos);
@@ -1311,10 +1356,10 @@ TEST_F(PassSimulation, NewtonCountRestartsOnAnOrdinaryPass)
     d.call.debg = v(debg);
     d.call.newtonCount = 2;
     d.call.passKind = 'n';
-    yqsim(records, d.call, errmes);
+    yqsim(records, simulation, d.call, errmes);
     EXPECT_EQ(d.call.newtonCount, 3);
     d.call.passKind = 'u';
-    yqsim(records, d.call, errmes);
+    yqsim(records, simulation, d.call, errmes);
     EXPECT_EQ(d.call.newtonCount, 0);
 }
 
