@@ -374,7 +374,7 @@ int main(int argc, char** argv)
     f.kept = {true, false, 1, 1, lhsnz, f.values, f.rows, vecView(yqmnz::eqcol.data(), yqmnz::MMNZ2), f.keep};
     const SolveSettings settings{false, true, true, v(debg)};
     const double solve = seconds([&] {
-        yqs3c(sparseRecords, n, cumcol, mstsol, 0, 2, f, false, v(rscal), v(cscal), work, settings, status);
+        yqs3c(sparseRecords, n, cumcol, mstsol, 0, 1, f, false, v(rscal), v(cscal), work, settings, status);
     });
     if (status.failed()) {
         std::fprintf(stderr, "the solve failed: %s\n", status.trimmedStr().c_str());

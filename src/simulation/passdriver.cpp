@@ -1312,12 +1312,12 @@ bool decompose(Attempt& t)
 }  // namespace
 
 void yqs3c(SparseRecords& sparse, int32_t n, ArrayView<float, 2> cumcol, ArrayView<float, 3> mstsol, int32_t NSUBTO,
-           int32_t pass, const PassFactors& f, bool scaled, VecView<float> rscal, VecView<float> cscal,
+           int32_t solutions, const PassFactors& f, bool scaled, VecView<float> rscal, VecView<float> cscal,
            const SolveWork& w, const SolveSettings& s, Status& errmes)
 {
     static const TextView kLines[] = {" (Cumulative solution obtained.)", " (Second cumulative solution obtained.)",
                                          " (Third cumulative solution obtained.)"};
-    const int32_t blocks = pass == 1 && yqpf1.KMSTSL <= 1 ? std::min(yqpf1.NMSTSL, 3) : 1;
+    const int32_t blocks = std::min(solutions, 3);
     if (blocks > 1) tstlei(blocks, static_cast<int32_t>(mstsol.extent(3)), "E 1 106", errmes);
     if (errmes.failed()) return peret("YQS3C");
     for (int32_t m = 1; m <= blocks; ++m) {
@@ -1410,7 +1410,10 @@ void solve(Attempt& t)
     PassFactors f = factorsOf(t);
     f.error = error.data();
     const SolveSettings settings{yqpf1.CPU != 0, yqpf1.NIR != 0, yqpf1.NWE != 0, c.debg};
-    yqs3c(t.sparse, t.n, c.cumcol, c.mstsol, c.NSUBTO, c.pass, f, c.SCALEQ, c.rscal, c.cscal, work, settings, t.errmes);
+    // Pass 1 of the first solution is also the first pass of the later solutions.
+    const int32_t solutions = c.pass == 1 && t.KMSTSL1() ? yqpf1.NMSTSL : 1;
+    yqs3c(t.sparse, t.n, c.cumcol, c.mstsol, c.NSUBTO, solutions, f, c.SCALEQ, c.rscal, c.cscal, work, settings,
+          t.errmes);
 }
 
 // Stage 1 of an old LU file: the run takes the file's solver and scaling. Traces its own

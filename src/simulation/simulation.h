@@ -188,9 +188,10 @@ struct PassCall {
 // orders) is simulation.passDriver, made at the run's first call.
 void yqsim(SparseRecords& sparse, SimulationRecords& simulation, PassCall& c, Status& errmes);
 // Scales (by rscal, when scaled) and solves the right-hand sides of the pass in cumcol and,
-// on pass 1 of the first solution, those of solutions 2 and 3 in mstsol.
+// when the pass is the first pass of `solutions` solutions at once (pass 1 of the first
+// solution is also that of the later ones), those of solutions 2 and 3 in mstsol.
 void yqs3c(SparseRecords& sparse, int32_t n, ArrayView<float, 2> cumcol, ArrayView<float, 3> mstsol, int32_t NSUBTO,
-           int32_t pass, const PassFactors& f, bool scaled, VecView<float> rscal, VecView<float> cscal,
+           int32_t solutions, const PassFactors& f, bool scaled, VecView<float> rscal, VecView<float> cscal,
            const SolveWork& w, const SolveSettings& s, Status& errmes);
 
 // The pass whose solution passVariation measures.
