@@ -1750,7 +1750,6 @@ void yqsim(SparseRecords& sparse, SimulationRecords& simulation, PassCall& c, St
     if (t.reuse && pivotWorkEndsWith(c)) {
         clseq(c.pwkUnit, "delete", errmes);
         c.pwkUnit = 0;
-        yqlg1(25) = 0;  // the pivot work file is no longer open
     }
     handOnWork(t);
     if (sharing && !errmes.failed()) restoreAfterThePass(c, errmes);
