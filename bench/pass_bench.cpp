@@ -273,11 +273,11 @@ int main(int argc, char** argv)
     Array<float, 3> mstsol;
     cumcol.allocate({n, 1});
     mstsol.allocate({n, 1, 1});
-    resetOptionRecords();
-    yqpf1.KSINT = yqpf1.KMSTSL = 1;
-    yqpf1.NRP = 0;
+    OptionRecords options;
+    options.yqpf1.KSINT = options.yqpf1.KMSTSL = 1;
+    options.yqpf1.NRP = 0;
     zvinc5::MBNCOL = n;
-    PassCall call;
+    PassCall call(options);
     call.n = n;
     call.ncol = m.ncol;
     call.TOTNZ = m.full.entries();
@@ -337,7 +337,7 @@ int main(int argc, char** argv)
     std::vector<int32_t> icntl(kSp48IcntlSize), info(kSp48InfoSize), keep(10 * static_cast<size_t>(n) + 7),
         iw(9 * static_cast<size_t>(n) + 10);
     sp48i(cntl.data(), icntl.data());
-    cntl[1] = yqpf1.U;
+    cntl[1] = options.yqpf1.U;
     AnalyseSwitches sw;
     sw.reuse = false;
     sw.recordMaxima = false;
