@@ -273,11 +273,11 @@ int main(int argc, char** argv)
     Array<float, 3> mstsol;
     cumcol.allocate({n, 1});
     mstsol.allocate({n, 1, 1});
-    resetOptionRecords();
-    yqpf1.KSINT = yqpf1.KMSTSL = 1;
-    yqpf1.NRP = 0;
+    OptionRecords options;
+    options.yqpf1.KSINT = options.yqpf1.KMSTSL = 1;
+    options.yqpf1.NRP = 0;
     zvinc5::MBNCOL = n;
-    PassCall call;
+    PassCall call(options);
     call.n = n;
     call.ncol = m.ncol;
     call.TOTNZ = m.full.entries();
@@ -337,7 +337,7 @@ int main(int argc, char** argv)
     std::vector<int32_t> icntl(kSp48IcntlSize), info(kSp48InfoSize), keep(10 * static_cast<size_t>(n) + 7),
         iw(9 * static_cast<size_t>(n) + 10);
     sp48i(cntl.data(), icntl.data());
-    cntl[1] = yqpf1.U;
+    cntl[1] = options.yqpf1.U;
     AnalyseSwitches sw;
     sw.reuse = false;
     sw.recordMaxima = false;
@@ -374,7 +374,7 @@ int main(int argc, char** argv)
     f.kept = {true, false, 1, 1, lhsnz, f.values, f.rows, vecView(yqmnz::eqcol.data(), yqmnz::MMNZ2), f.keep};
     const SolveSettings settings{false, true, true, v(debg)};
     const double solve = seconds([&] {
-        yqs3c(sparseRecords, n, cumcol, mstsol, 0, 2, f, false, v(rscal), v(cscal), work, settings, status);
+        yqs3c(sparseRecords, n, cumcol, mstsol, 0, 1, f, false, v(rscal), v(cscal), work, settings, status);
     });
     if (status.failed()) {
         std::fprintf(stderr, "the solve failed: %s\n", status.trimmedStr().c_str());

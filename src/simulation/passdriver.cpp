@@ -8,7 +8,7 @@
 // back, and on the first subinterval its equations from the Equations file or the EWK work
 // file (storedpass.cpp). With memory sharing the simulation work set waits on its work
 // file during the pass. What the driver keeps from pass to pass (YqsimState) lives in the
-// simulation records the caller hands it.
+// simulation records the caller hands it; the run's options come with the call (PassCall).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -286,6 +286,7 @@ struct Attempt {
     SparseRecords& sparse;
     YqsimState& state;  // kept from pass to pass
     PassCall& c;
+    OptionRecords& options;  // the call's
     Status& errmes;
     int32_t n = 0;
     int32_t lhsnz = 0;
@@ -311,13 +312,14 @@ struct Attempt {
         : sparse(records)
         , state(kept)
         , c(call)
+        , options(call.options)
         , errmes(e)
         , n(call.n)
     {
     }
     int32_t debg(int32_t i) const { return c.debg(i); }
-    bool KMSTSL1() const { return yqpf1.KMSTSL <= 1; }
-    bool firstOfRun() const { return c.pass == 1 && KMSTSL1() && yqpf1.KSINT <= 1; }
+    bool KMSTSL1() const { return options.yqpf1.KMSTSL <= 1; }
+    bool firstOfRun() const { return c.pass == 1 && KMSTSL1() && options.yqpf1.KSINT <= 1; }
     // The decomposition comes from the old LU file (the run's first pass, while it is open).
     bool readsOldLu() const { return c.oldLuUnit != 0 && firstOfRun(); }
     // The first pass of the subinterval's first solution, computed: its decomposition is
@@ -414,7 +416,8 @@ bool writeWord(int32_t unit, TextView word, Status& errmes)
 bool closeFirstPivotRecord(Attempt& t)
 {
     t.firstRecordOpen = false;
-    if (t.keepsDecomposition()) writeDecomposition(t.c.pwkUnit, storedDecomposition(t), yqpf1.MMRLI, t.errmes);
+    if (t.keepsDecomposition())
+        writeDecomposition(t.c.pwkUnit, storedDecomposition(t), t.options.yqpf1.MMRLI, t.errmes);
     return !t.errmes.failed() && writeWord(t.c.pwkUnit, "LH2 ", t.errmes);
 }
 
@@ -426,7 +429,7 @@ bool keepSp28Decomposition(Attempt& t)
     zkrew(t.c.pwkUnit, errmes);
     if (errmes.failed() || !writeWord(t.c.pwkUnit, "PIV1", errmes) || !writeWord(t.c.pwkUnit, "SP28", errmes))
         return false;
-    writeDecomposition(t.c.pwkUnit, storedDecomposition(t), yqpf1.MMRLI, errmes);
+    writeDecomposition(t.c.pwkUnit, storedDecomposition(t), t.options.yqpf1.MMRLI, errmes);
     return !errmes.failed();
 }
 
@@ -445,9 +448,10 @@ void rememberSp28Pivots(Attempt& t)
 
 void banner(const PassCall& c, Status& errmes)
 {
-    if (yqpf1.NSUBIN > 1)
+    const Yqpf1Record& counters = c.options.yqpf1;
+    if (counters.NSUBIN > 1)
         return zktog("t", 0, "\\n (Beginning simulation for pass number %i", " of a %i-pass simulation,\\n   %s%t.)",
-                     "\\x", "subinterval ", std::to_string(yqpf1.KSINT), " ", c.pass, c.passes, 0.0f, 0.0f, errmes);
+                     "\\x", "subinterval ", std::to_string(counters.KSINT), " ", c.pass, c.passes, 0.0f, 0.0f, errmes);
     if (c.pass != 1 || c.passes != 1)
         return zktog("t", 0, "\\n (Beginning simulation for pass number %i ", "of a %i-pass simulation.)", "\\x", " ",
                      " ", " ", c.pass, c.passes, 0.0f, 0.0f, errmes);
@@ -466,7 +470,7 @@ void startReport(Attempt& t)
               t.sparse.nwnz2.count, 0, 0.0f, 0.0f, errmes);
     if (t.c.automaticAccuracy && !errmes.failed())
         zktog("t", 0, " [Completed %r %t. Subint %i will do %r.]", "\\x", "\\x", "percent of the whole sim", " ", " ",
-              yqpf1.KSINT, 0, static_cast<float>(100.0 * t.c.fractionDone),
+              t.options.yqpf1.KSINT, 0, static_cast<float>(100.0 * t.c.fractionDone),
               static_cast<float>(100.0 * t.c.fractionOfSubinterval), errmes);
 }
 
@@ -474,7 +478,8 @@ void startReport(Attempt& t)
 
 bool lastPassOfRun(const PassCall& c)
 {
-    return c.pass == c.passes && yqpf1.KMSTSL >= yqpf1.NMSTSL && yqpf1.KSINT >= yqpf1.NSUBIN;
+    const Yqpf1Record& counters = c.options.yqpf1;
+    return c.pass == c.passes && counters.KMSTSL >= counters.NMSTSL && counters.KSINT >= counters.NSUBIN;
 }
 
 // IW and KEEP held apart are handed on to the next pass, unless the pass analysed or is the
@@ -541,8 +546,8 @@ bool formLhs(Attempt& t)
     if (c.SCALEQ && !errmes.failed()) {
         std::vector<float> work(5 * static_cast<size_t>(t.n) + 5);
         yqsim2(t.sparse, t.n, t.lhsnz, values(), rows(), columns(), c.transpose, c.rscal, c.cscal,
-               vecView(work.data(), static_cast<int64_t>(work.size())), c.pass, yqpf1.KMSTSL, c.attempt, c.debg,
-               errmes);
+               vecView(work.data(), static_cast<int64_t>(work.size())), c.pass, t.options.yqpf1.KMSTSL, c.attempt,
+               c.debg, errmes);
     }
     return !errmes.failed();
 }
@@ -657,11 +662,12 @@ bool structurallySingular(Attempt& t)
     TextArray variables, equations;
     reportDeficiency(t, d, variables, equations);
     if (!(t.c.pass == 1 && t.KMSTSL1() && t.c.attempt <= 1)) return false;
-    if (orsng(1) != 0) {
+    OrsngRecord& singular = t.options.orsng;  // 1: modified in this pass; 2: modifying asked for
+    if (singular(1) != 0) {
         internalError("E-Structurally singular again", errmes);
         return false;
     }
-    if (orsng(2) == 0) {
+    if (singular(2) == 0) {
         const Status solverStatus = errmes;
         errmes.clear();
         zktog("t", 0, "\\n \\%\\% LHS Matrix is structurally singular. If you would",
@@ -687,10 +693,10 @@ bool structurallySingular(Attempt& t)
     // One Euler pass for the rest of the run.
     t.c.method = "euler ";
     t.c.passes = 1;
-    yqpf1.NMSTSL = 1;
-    yqpf1.NSUBIN = 1;
+    t.options.yqpf1.NMSTSL = 1;
+    t.options.yqpf1.NSUBIN = 1;
     t.c.automaticAccuracy = false;
-    orsng(1) = 1;
+    singular(1) = 1;
     NZSTOR = t.lhsnz;
     sortByColumn(t.n, t.lhsnz, t.c.colptr);
     t.state.saved.take(t.lhsnz, t.n, t.c.colptr);
@@ -817,8 +823,8 @@ bool reusePivotsNow(const Attempt& t)
 void sp48Settings(Attempt& t)
 {
     sp48i(t.cntl.data(), t.icntl.data());
-    t.cntl[1] = yqpf1.U;
-    if (yqmkow.on != 0) t.icntl[3] = 0;
+    t.cntl[1] = t.options.yqpf1.U;
+    if (t.options.yqmkow.on != 0) t.icntl[3] = 0;
     // Debug switches 49 and 50: SP48's diagnostics at level 3 or 4, to the log when there is one.
     if (t.debg(49) == 0 && t.debg(50) == 0) return;
     char logState = 'n';
@@ -890,10 +896,11 @@ Decomposed factorizeSp48(Attempt& t, bool analysed)
     // fast factorize (job 2) would need: reused pivots are factorised with job 1.
     const int32_t job = 1;
     std::vector<float> w(static_cast<size_t>(t.n) + 1);
-    zkto(yq48or.on != 0 ? TextView(" [Calling SP48B.]") : TextView(" [Calling SP48BG.]"), errmes);
+    const bool original = t.options.yq48or.on != 0;
+    zkto(original ? TextView(" [Calling SP48B.]") : TextView(" [Calling SP48BG.]"), errmes);
     if (!errmes.failed()) zkaprw("before call to SP48B", " ", errmes);
     if (errmes.failed()) return Decomposed::failed;
-    if (yq48or.on != 0)
+    if (original)
         sp48b(t.sparse, t.n, t.n, t.lhsnz, job, MINNZ01, eqcoef.data(), eqrow.data(), eqcol.data(), t.keep.data(),
               t.cntl.data(), t.icntl.data(), w.data(), t.iw.data(), t.info.data(), t.rinfo.data());
     else
@@ -934,11 +941,13 @@ Decomposed decomposeSp48(Attempt& t)
     PassCall& c = t.c;
     YqsimState& state = t.state;
     Status& errmes = t.errmes;
+    const Yqpf1Record& counters = t.options.yqpf1;
     sp48Settings(t);
     state.book.analyse = true;
     if (t.pivotsKept) {
-        yqsim3(true, state.book, yqpf1.CPU != 0, c.pass, yqpf1.KSINT, yqpf1.KMSTSL, t.lhsnz, yqpf1.MMRLI, t.n,
-               c.pwkUnit, c.debg, values(), rows(), columns(), c.colptr, vecView(t.keep.data(), t.keep.size()), errmes);
+        yqsim3(true, state.book, counters.CPU != 0, c.pass, counters.KSINT, counters.KMSTSL, t.lhsnz, counters.MMRLI,
+               t.n, c.pwkUnit, c.debg, values(), rows(), columns(), c.colptr, vecView(t.keep.data(), t.keep.size()),
+               errmes);
         if (errmes.failed()) return Decomposed::failed;
     }
     const bool analyse = state.book.analyse || !state.book.analysisStored;
@@ -946,15 +955,15 @@ Decomposed decomposeSp48(Attempt& t)
     if (!analyse) state.pivotHeader = state.book.header.view().trimmedStr() == "LH1" ? "PIV1" : "PIV2";
     AnalyseSwitches sw;
     sw.analyse = analyse;
-    sw.cpu = yqpf1.CPU != 0;
+    sw.cpu = counters.CPU != 0;
     sw.reuse = t.pivotsKept;
-    sw.recordMaxima = yqmemwf.shareMemory != 0;
-    sw.original = yq48or.on != 0;
+    sw.recordMaxima = t.options.yqmemwf.shareMemory != 0;
+    sw.original = t.options.yq48or.on != 0;
     sw.caller = c.kind;
     AnalyseOutcome out;
     if (!analyse) zkto(" (Calculating the LU decomposition reusing pivots.)", errmes);
     if (!errmes.failed())
-        yqsim5(t.sparse, sw, t.n, t.lhsnz, 1, c.pwkUnit, c.pass, yqpf1.MMRLI, vecView(t.keep.data(), t.keep.size()),
+        yqsim5(t.sparse, sw, t.n, t.lhsnz, 1, c.pwkUnit, c.pass, counters.MMRLI, vecView(t.keep.data(), t.keep.size()),
                t.cntl.data(), t.icntl.data(), t.info.data(), t.rinfo.data(), t.iw.data(), state.pivotHeader, t.startCpu,
                c.debg, out, errmes);
     if (out.redo) {
@@ -967,7 +976,7 @@ Decomposed decomposeSp48(Attempt& t)
     if (errmes.failed()) return Decomposed::failed;
     // Under debug switch 53 the analyse step saves the analysis of a pass keeping its pivots.
     if (analyse && reusePivotsNow(t) && (t.debg(53) == 0 || !t.pivotsKept)) {
-        saveAnalysis(t.n, t.lhsnz, c.pwkUnit, c.pass, yqpf1.MMRLI, vecView(t.keep.data(), t.keep.size()),
+        saveAnalysis(t.n, t.lhsnz, c.pwkUnit, c.pass, counters.MMRLI, vecView(t.keep.data(), t.keep.size()),
                      state.pivotHeader, errmes);
         if (errmes.failed()) return Decomposed::failed;
         state.book.analysisStored = true;
@@ -979,7 +988,7 @@ Decomposed decomposeSp48(Attempt& t)
     if (!analyse) {
         float now = 0.0f;
         zkcpu(now, errmes);
-        if (yqpf1.CPU != 0 && !errmes.failed())
+        if (counters.CPU != 0 && !errmes.failed())
             zktog("t", 0, "  [CPU time for SP48B is %r seconds.]", "\\x", "\\x", " ", " ", " ", 0, 0, now - t.startCpu,
                   0.0f, errmes);
         if (t.debg(3) != 0 && !errmes.failed()) zkto("(Reusing pivots successful in SP48B.)", errmes);
@@ -1098,8 +1107,8 @@ Decomposed decomposeSp28(Attempt& t)
     t.analysed = true;
     zkaprw("before call to SP28A", " ", errmes);
     if (!errmes.failed())
-        sp28ax(t.sparse, t.n, t.lhsnz, eqcoef.data(), licn, eqrow.data(), lirn, eqcol.data(), yqpf1.U, t.keep.data(),
-               iw.data(), w.data(), iflag, errmes);
+        sp28ax(t.sparse, t.n, t.lhsnz, eqcoef.data(), licn, eqrow.data(), lirn, eqcol.data(), t.options.yqpf1.U,
+               t.keep.data(), iw.data(), w.data(), iflag, errmes);
     if (!errmes.failed()) zkaprw("during call to SP28A", " ", errmes);
     if (errmes.failed()) return Decomposed::failed;
     t.sparse.sgnz2.raise(t.sparse.sp28f.MINIRN + copy, t.sparse.sp28f.MINICN + copy, t.sparse.sp28f.MINICN + copy);
@@ -1171,7 +1180,7 @@ bool growStore(Attempt& t)
         std::fill(eqcol.data(), eqcol.data() + MMNZ2, -1);
     }
     ++t.sparse.nwnz2.count;
-    if (yqmemwf.shareMemory != 0) {
+    if (t.options.yqmemwf.shareMemory != 0) {
         t.sparse.yqnzbg.raise(MMNZ, MMNZ1, MMNZ2);
     }
     reportStoreMemory(t.sparse.yqnzbg, t.c.debg, errmes);
@@ -1190,7 +1199,7 @@ Decomposed readOldLu(Attempt& t)
 {
     PassCall& c = t.c;
     Status& errmes = t.errmes;
-    if (yqpf1.USOEBC == 0) {
+    if (t.options.yqpf1.USOEBC == 0) {
         internalError("E-Expect USOEBC true for SGRNLU", errmes);
         return Decomposed::failed;
     }
@@ -1254,8 +1263,8 @@ void writeNewLu(Attempt& t)
     Status& errmes = t.errmes;
     const int32_t lunz[2] = {c.USE48 ? t.info[3] : t.sparse.sp28g.IDISP[0],
                              c.USE48 ? t.info[3] : t.sparse.sp28g.IDISP[1]};
-    sgwlu(c.newLuUnit, c.USE48, yqpf1.U, t.n, lunz, values(), columns(), rows(), vecView(t.keep.data(), t.keep.size()),
-          c.SCALEQ, t.n, c.rscal, c.cscal, errmes);
+    sgwlu(c.newLuUnit, c.USE48, t.options.yqpf1.U, t.n, lunz, values(), columns(), rows(),
+          vecView(t.keep.data(), t.keep.size()), c.SCALEQ, t.n, c.rscal, c.cscal, errmes);
     if (!errmes.failed()) zkiefn(0, c.newLuUnit, " New LU file is", errmes);
     if (!errmes.failed()) clseq(c.newLuUnit, "keep", errmes);
     c.newLuUnit = 0;
@@ -1312,12 +1321,12 @@ bool decompose(Attempt& t)
 }  // namespace
 
 void yqs3c(SparseRecords& sparse, int32_t n, ArrayView<float, 2> cumcol, ArrayView<float, 3> mstsol, int32_t NSUBTO,
-           int32_t pass, const PassFactors& f, bool scaled, VecView<float> rscal, VecView<float> cscal,
+           int32_t solutions, const PassFactors& f, bool scaled, VecView<float> rscal, VecView<float> cscal,
            const SolveWork& w, const SolveSettings& s, Status& errmes)
 {
     static const TextView kLines[] = {" (Cumulative solution obtained.)", " (Second cumulative solution obtained.)",
                                          " (Third cumulative solution obtained.)"};
-    const int32_t blocks = pass == 1 && yqpf1.KMSTSL <= 1 ? std::min(yqpf1.NMSTSL, 3) : 1;
+    const int32_t blocks = std::min(solutions, 3);
     if (blocks > 1) tstlei(blocks, static_cast<int32_t>(mstsol.extent(3)), "E 1 106", errmes);
     if (errmes.failed()) return peret("YQS3C");
     for (int32_t m = 1; m <= blocks; ++m) {
@@ -1409,8 +1418,12 @@ void solve(Attempt& t)
     const SolveWork work{v(rhs), v(y), v(r), v(far), v(simrw), v(dr), v(iww)};
     PassFactors f = factorsOf(t);
     f.error = error.data();
-    const SolveSettings settings{yqpf1.CPU != 0, yqpf1.NIR != 0, yqpf1.NWE != 0, c.debg};
-    yqs3c(t.sparse, t.n, c.cumcol, c.mstsol, c.NSUBTO, c.pass, f, c.SCALEQ, c.rscal, c.cscal, work, settings, t.errmes);
+    const Yqpf1Record& counters = t.options.yqpf1;
+    const SolveSettings settings{counters.CPU != 0, counters.NIR != 0, counters.NWE != 0, c.debg};
+    // Pass 1 of the first solution is also the first pass of the later solutions.
+    const int32_t solutions = c.pass == 1 && t.KMSTSL1() ? counters.NMSTSL : 1;
+    yqs3c(t.sparse, t.n, c.cumcol, c.mstsol, c.NSUBTO, solutions, f, c.SCALEQ, c.rscal, c.cscal, work, settings,
+          t.errmes);
 }
 
 // Stage 1 of an old LU file: the run takes the file's solver and scaling. Traces its own
@@ -1442,10 +1455,11 @@ void oldLuSettings(PassCall& c, Status& errmes)
 // Stage 8: the first pass of a later solution was solved with the first solution's.
 void copyKeptSolution(PassCall& c, Status& errmes)
 {
-    tstlei(yqpf1.KMSTSL, static_cast<int32_t>(c.mstsol.extent(3)), "E 1 108", errmes);
+    const int32_t solution = c.options.yqpf1.KMSTSL;
+    tstlei(solution, static_cast<int32_t>(c.mstsol.extent(3)), "E 1 108", errmes);
     if (errmes.failed()) return;
     for (int32_t j = 1; j <= c.NSUBTO + 1; ++j)
-        for (int32_t r = 1; r <= c.n; ++r) c.cumcol(r, j) = c.mstsol(r, j, yqpf1.KMSTSL);
+        for (int32_t r = 1; r <= c.n; ++r) c.cumcol(r, j) = c.mstsol(r, j, solution);
 }
 
 // Stage 3, with memory sharing: the simulation work set waits on its work file during the
@@ -1477,7 +1491,7 @@ void restoreAfterThePass(PassCall& c, Status& errmes)
 // no later pass reads what it writes there.
 bool pivotWorkEndsWith(const PassCall& c)
 {
-    return lastPassOfRun(c) && c.pwkUnit != 0 && cplog1.approximate == 0 && !c.automaticAccuracy;
+    return lastPassOfRun(c) && c.pwkUnit != 0 && c.options.cplog1.approximate == 0 && !c.automaticAccuracy;
 }
 
 // --- Timing the decompositions (debug switch 177) -----------------------------------------
@@ -1519,8 +1533,8 @@ bool timedDecomposition(Attempt& t, bool sp48, bool transpose, bool markowitz, T
         std::vector<int32_t> iw(8 * static_cast<size_t>(t.n));
         std::vector<float> w(static_cast<size_t>(t.n));
         int32_t iflag = 0;
-        sp28ax(t.sparse, t.n, t.lhsnz, eqcoef.data(), MMNZ1, eqrow.data(), MMNZ, eqcol.data(), yqpf1.U, t.keep.data(),
-               iw.data(), w.data(), iflag, errmes);
+        sp28ax(t.sparse, t.n, t.lhsnz, eqcoef.data(), MMNZ1, eqrow.data(), MMNZ, eqcol.data(), t.options.yqpf1.U,
+               t.keep.data(), iw.data(), w.data(), iflag, errmes);
         out.least1 = t.sparse.sp28f.MINICN;
         out.least2 = t.sparse.sp28f.MINIRN;
         tooSmall = iflag >= -7 && iflag <= -3;
@@ -1636,7 +1650,7 @@ bool computeDecomposition(Attempt& t)
     else t.state.saved.letGo();
     float now = 0.0f;
     zkcpu(now, errmes);
-    if (yqpf1.CPU != 0 && !errmes.failed())
+    if (t.options.yqpf1.CPU != 0 && !errmes.failed())
         zktog("t", 0, " [CPU time for LU decomposition is %r seconds.]", "\\x", "\\x", " ", " ", " ", 0, 0,
               now - t.startCpu, 0.0f, errmes);
     if (c.debg(2) != 0 && !t.fromFile && !errmes.failed())
@@ -1651,10 +1665,11 @@ void solvePass(Attempt& t)
 {
     PassCall& c = t.c;
     Status& errmes = t.errmes;
+    const Yqpf1Record& counters = t.options.yqpf1;
     const bool firstOfSolution = c.pass == 1 && t.KMSTSL1();
     if (t.firstOfRun()) incpar(t.n, zvinc5::MBNCOL, "MBNCOL", errmes);
-    if (!errmes.failed() && c.pass == 1 && yqpf1.KSINT <= 1 &&
-        (yqpf1.USOEBC != 0 || (firstOfSolution && c.firstPassStored && !c.nonzerosStored)))
+    if (!errmes.failed() && c.pass == 1 && counters.KSINT <= 1 &&
+        (counters.USOEBC != 0 || (firstOfSolution && c.firstPassStored && !c.nonzerosStored)))
         storedEquations(t, true);
     if (!errmes.failed() && c.pass > 1)
         zkto2(" (There are now %i nonzeros in those parts of\\n%s\\n", " ", "   the equations calculated for this step.)",
@@ -1662,7 +1677,7 @@ void solvePass(Attempt& t)
     if (!errmes.failed()) banner(c, errmes);
     // With an old Equations file the first subinterval's equations are all read from it again.
     if (!errmes.failed() && firstOfSolution && c.firstPassStored && c.nonzerosStored &&
-        !(yqpf1.USOEBC != 0 && yqpf1.KSINT <= 1))
+        !(counters.USOEBC != 0 && counters.KSINT <= 1))
         storedEquations(t, false);
     // The right-hand sides of this pass and of this kind of pass.
     PassRhsInput in = c.rhs;
@@ -1686,44 +1701,46 @@ void solvePass(Attempt& t)
 
 void yqsim(SparseRecords& sparse, SimulationRecords& simulation, PassCall& c, Status& errmes)
 {
+    OptionRecords& options = c.options;
+    Yqpf1Record& counters = options.yqpf1;
     if (c.debg(177) != 0) {
         zkto("Setting TestLUAlternatives true", errmes);
         if (!errmes.failed() && c.transpose)
             internalError("E-LUDecomposeTranspose must not be true when DEBG(177) is set", errmes);
         if (errmes.failed()) return;
-        yqpf1.CPU = 1;
-        yqpf1.NRP = 0;
+        counters.CPU = 1;
+        counters.NRP = 0;
         c.debg(109) = 1;
         zkbas1.sp48Compress = "no";
     }
-    orsng(1) = 0;  // the system is not modified yet in this pass
+    options.orsng(1) = 0;  // the system is not modified yet in this pass
     sparse.nwnz.redo = false;
-    const bool firstOfRun = c.pass == 1 && yqpf1.KMSTSL <= 1 && yqpf1.KSINT <= 1;
+    const bool firstOfRun = c.pass == 1 && counters.KMSTSL <= 1 && counters.KSINT <= 1;
     if (firstOfRun && c.oldLuUnit != 0) {
         oldLuSettings(c, errmes);
         if (errmes.failed()) return;  // traced there
     }
-    if (c.automaticAccuracy && yqpf1.KSINT > 1 && c.oldLuUnit != 0) {
+    if (c.automaticAccuracy && counters.KSINT > 1 && c.oldLuUnit != 0) {
         clseq(c.oldLuUnit, "keep", errmes);
         c.oldLuUnit = 0;
     }
-    const bool sharing = yqmemwf.shareMemory != 0;
+    const bool sharing = options.yqmemwf.shareMemory != 0;
     if (sharing && !errmes.failed()) releaseForThePass(c, errmes);
     if (errmes.failed()) return peret("YQSIM");
     c.newtonCount = c.passKind == 'n' ? c.newtonCount + 1 : 0;
     YqsimState& state = keptState(simulation);
     Attempt t(sparse, state, c, errmes);
     // SP48 keeps the pivots to reuse on the pivot work file, SP28 in memory.
-    t.reuse = yqpf1.NRP != 0 && (!c.USE48 || c.pwkUnit != 0);
+    t.reuse = counters.NRP != 0 && (!c.USE48 || c.pwkUnit != 0);
     // A first pass reads nothing back from the pivot work file (the grown store's redo
     // analyses afresh), so a first pass that is also the run's last keeps nothing there.
     t.pivotsKept = t.reuse && !(c.pass == 1 && pivotWorkEndsWith(c));
-    t.keepCopy = !c.USE48 && (yqpf1.NIR != 0 || yqpf1.NWE != 0 || t.reuse);
+    t.keepCopy = !c.USE48 && (counters.NIR != 0 || counters.NWE != 0 || t.reuse);
     allocateWork(t);
     // A repeat of the run's first pass keeps the pattern and pivot records of the first.
     if (firstOfRun && (t.reuse || c.automaticAccuracy) && !c.firstPassStored) state.book = ReuseBook();
     state.book.reuseFailed = false;
-    if (c.pass == 1 && yqpf1.KMSTSL > 1)
+    if (c.pass == 1 && counters.KMSTSL > 1)
         copyKeptSolution(c, errmes);
     else
         solvePass(t);
@@ -1733,11 +1750,11 @@ void yqsim(SparseRecords& sparse, SimulationRecords& simulation, PassCall& c, St
     v.pass = c.pass;
     v.passKind = c.passKind;
     v.newtonCount = c.newtonCount;
-    v.eulerSteps = yqpf1.KPASS;
-    v.approximateComplementarity = cplog1.approximate != 0;
-    v.cplog9Second = cplog9.copy != 0;
-    v.stepLength = cpdbl.length;
-    v.cpdbl3 = cpdbl.cpdbl3;
+    v.eulerSteps = counters.KPASS;
+    v.approximateComplementarity = options.cplog1.approximate != 0;
+    v.cplog9Second = options.cplog9.copy != 0;
+    v.stepLength = options.cpdbl.length;
+    v.cpdbl3 = options.cpdbl.cpdbl3;
     Status said;
     passVariation(v, vecView(&c.cumcol(1, 1), c.n), state.previousSum, said);
     if (said.failed()) {
@@ -1747,7 +1764,6 @@ void yqsim(SparseRecords& sparse, SimulationRecords& simulation, PassCall& c, St
     if (t.reuse && pivotWorkEndsWith(c)) {
         clseq(c.pwkUnit, "delete", errmes);
         c.pwkUnit = 0;
-        yqlg1(25) = 0;  // the pivot work file is no longer open
     }
     handOnWork(t);
     if (sharing && !errmes.failed()) restoreAfterThePass(c, errmes);

@@ -26,6 +26,7 @@
 #include "command/runfiles.h"
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
+#include "foundation/optionrecords.h"
 #include "foundation/status.h"
 #include "foundation/textlist.h"
 #include "simulation/simulationrecords.h"
@@ -141,9 +142,16 @@ void yqapr3(bool wanted, bool preliminary, bool didPrelim, bool ucshm, int32_t c
 
 // --- The simulation of one pass (passdriver.cpp) -------------------------------------------
 
-// What yqsim reads and returns besides the run counters (yqpf1), the LHS nonzero store
-// (yqmnz) and the option records.
+// What yqsim reads and returns besides the LHS nonzero store (yqmnz).
 struct PassCall {
+    explicit PassCall(OptionRecords& runOptions) : options(runOptions) {}
+    // The run's options: its counters and settings (yqpf1), the singular-system choice
+    // (orsng), the SP48 and memory choices (yqmkow, yq48or, yqmemwf) and the complementarity
+    // words (cplog1, cplog9, cpdbl). The pass writes a few of them: a structurally singular
+    // system it modifies marks orsng(1) and leaves the run one solution of one subinterval
+    // (NMSTSL, NSUBIN) at once, as the rest of the pass reads them; debug switch 177 reports
+    // CPU times and reuses no pivots (CPU, NRP).
+    OptionRecords& options;
     TextView kind = "yq";
     bool zvotl3 = false;         // the store holds the LHS matrix already
     bool USE48 = true;           // SP48, else SP28
@@ -188,9 +196,10 @@ struct PassCall {
 // orders) is simulation.passDriver, made at the run's first call.
 void yqsim(SparseRecords& sparse, SimulationRecords& simulation, PassCall& c, Status& errmes);
 // Scales (by rscal, when scaled) and solves the right-hand sides of the pass in cumcol and,
-// on pass 1 of the first solution, those of solutions 2 and 3 in mstsol.
+// when the pass is the first pass of `solutions` solutions at once (pass 1 of the first
+// solution is also that of the later ones), those of solutions 2 and 3 in mstsol.
 void yqs3c(SparseRecords& sparse, int32_t n, ArrayView<float, 2> cumcol, ArrayView<float, 3> mstsol, int32_t NSUBTO,
-           int32_t pass, const PassFactors& f, bool scaled, VecView<float> rscal, VecView<float> cscal,
+           int32_t solutions, const PassFactors& f, bool scaled, VecView<float> rscal, VecView<float> cscal,
            const SolveWork& w, const SolveSettings& s, Status& errmes);
 
 // The pass whose solution passVariation measures.

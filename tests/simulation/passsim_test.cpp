@@ -50,17 +50,17 @@ protected:
     void SetUp() override
     {
         MessageTest::SetUp();
-        resetOptionRecords();
+        resetOptionRecords();  // the store's memory report still reads the run's counters by name
         modelTables.yqmnz = {};
         records = SparseRecords();
         simulation = SimulationRecords();
-        yqpf1.KSINT = 1;
-        yqpf1.KMSTSL = 1;
+        options = OptionRecords();
+        options.yqpf1.KSINT = 1;
+        options.yqpf1.KMSTSL = 1;
     }
     void TearDown() override
     {
         modelTables.yqmnz = {};
-        resetOptionRecords();
         MessageTest::TearDown();
     }
     std::vector<int32_t> debg = std::vector<int32_t>(200, 0);
@@ -76,9 +76,10 @@ protected:
         }
     }
 public:
-    // The pass driver's records, fresh for each solver.
+    // The pass driver's records and the run's options, fresh for each solver.
     SparseRecords records;
     SimulationRecords simulation;
+    OptionRecords options;
     int32_t shockWorkFileFor(std::vector<float> totals) { return shockWorkFile(std::move(totals)); }
 
 protected:
@@ -107,8 +108,8 @@ struct DriverPass {
     std::vector<std::vector<bool>> picked;
     PassCall call;
 
-    DriverPass(unsigned seed, int32_t S, int32_t nsteps, int32_t solutions = 1)
-        : p(seed, 3), subtotals(S), steps(3, nsteps)
+    DriverPass(OptionRecords& options, unsigned seed, int32_t S, int32_t nsteps, int32_t solutions = 1)
+        : p(seed, 3), subtotals(S), steps(3, nsteps), call(options)
     {
         const int32_t n = p.n, nexo = static_cast<int32_t>(p.exogenousColumns.size());
         for (int k = 1; k <= 6; ++k) {
@@ -129,7 +130,7 @@ struct DriverPass {
                     picked[static_cast<size_t>(k)][static_cast<size_t>(e)] = true;
                     shenv(k * p.ncol + p.exogenousColumns[static_cast<size_t>(e)]) = "s";
                 }
-        yqpf1.NMSTSL = solutions;
+        options.yqpf1.NMSTSL = solutions;
         call.n = n;
         call.ncol = p.ncol;
         call.TOTNZ = p.full.entries();
@@ -238,9 +239,9 @@ TEST_F(PassSimulation, EveryColumnAgreesWithAnIndependentSolve)
         SCOPED_TRACE(c.name);
         SetUp();
         errmes.clear();
-        DriverPass d(11, c.subtotals, 1);
-        yqpf1.NRP = c.reuse ? 1 : 0;
-        yqpf1.NIR = yqpf1.NWE = c.refine ? 1 : 0;
+        DriverPass d(options, 11, c.subtotals, 1);
+        options.yqpf1.NRP = c.reuse ? 1 : 0;
+        options.yqpf1.NIR = options.yqpf1.NWE = c.refine ? 1 : 0;
         d.call.USE48 = c.sp48;
         d.call.SCALEQ = c.scaled;
         d.call.transpose = c.transpose;
@@ -262,7 +263,7 @@ TEST_F(PassSimulation, EveryColumnAgreesWithAnIndependentSolve)
 TEST_F(PassSimulation, ASecondPassReusesThePivotsAndAgreesWithTheIndependentSolve)
 {
     forEachSolver([&](bool sp48) {
-        DriverPass d(17, 0, 2);
+        DriverPass d(options, 17, 0, 2);
         d.call.USE48 = sp48;
         d.call.debg = v(debg);
         d.call.rhs.shockUnit = shockWorkFile(d.p.shocks);
@@ -304,7 +305,7 @@ TEST_F(PassSimulation, RunsWithRecordsOfTheirOwnEachReuseTheirOwnPivots)
             SimulationRecords simulation{};
             int32_t room = 0;
         };
-        Run runs[2] = {{"first", DriverPass(17, 0, 2)}, {"second", DriverPass(41, 0, 2)}};
+        Run runs[2] = {{"first", DriverPass(options, 17, 0, 2)}, {"second", DriverPass(options, 41, 0, 2)}};
         for (Run& r : runs) {
             r.d.call.USE48 = sp48;
             r.d.call.debg = v(debg);
@@ -333,9 +334,9 @@ TEST_F(PassSimulation, AStoreTooSmallGrowsAndThePassIsRedone)
 {
     forEachSolver([&](bool sp48) {
         records.nwnz2.reset();
-        DriverPass d(5, 1, 1);
-        yqpf1.NRP = 0;
-        yq48or.on = sp48 ? 1 : 0;  // the original SP48 routines do not enlarge the store themselves
+        DriverPass d(options, 5, 1, 1);
+        options.yqpf1.NRP = 0;
+        options.yq48or.on = sp48 ? 1 : 0;  // the original SP48 routines do not enlarge the store themselves
         d.call.USE48 = sp48;
         debg[94] = 1;  // DEBG(95): the memory available around the reallocation
         d.call.debg = v(debg);
@@ -380,9 +381,9 @@ TEST_F(PassSimulation, APassRedoneInAGrownStoreStartsAgainFromTheFormedLhsWaitin
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(folder);
     records.nwnz2.reset();
-    DriverPass d(5, 1, 1);
-    yqpf1.NRP = 0;
-    yq48or.on = 1;  // the original SP48 routines: a store too small redoes the pass
+    DriverPass d(options, 5, 1, 1);
+    options.yqpf1.NRP = 0;
+    options.yq48or.on = 1;  // the original SP48 routines: a store too small redoes the pass
     d.call.USE48 = true;
     d.call.debg = v(debg);
     d.call.rhs.shockUnit = shockWorkFile(d.p.shocks);
@@ -409,8 +410,8 @@ TEST_F(PassSimulation, APassRedoneInAGrownStoreStartsAgainFromTheFormedLhsWaitin
 
 TEST_F(PassSimulation, LaterSolutionsFirstPassesAreSolvedOnTheFirstAndCopiedAfter)
 {
-    DriverPass d(23, 1, 2, 3);
-    yqpf1.NRP = 0;
+    DriverPass d(options, 23, 1, 2, 3);
+    options.yqpf1.NRP = 0;
     d.call.debg = v(debg);
     d.call.rhs.shockUnit = shockWorkFile(d.p.shocks);
     d.load(4 * d.p.full.entries() + 10 * d.p.n, errmes);
@@ -420,7 +421,7 @@ TEST_F(PassSimulation, LaterSolutionsFirstPassesAreSolvedOnTheFirstAndCopiedAfte
                                    " (Third cumulative solution obtained.)"})
         EXPECT_NE(terminal.text().find(line), std::string::npos) << line;
     // Solution 2's first pass: copied, no decomposition.
-    yqpf1.KMSTSL = 2;
+    options.yqpf1.KMSTSL = 2;
     const size_t mark = terminal.text().size();
     yqsim(records, simulation, d.call, errmes);
     ASSERT_FALSE(errmes.failed()) << errmes.str();
@@ -447,7 +448,8 @@ struct StoredLhs {
     Array<float, 2> cumcol;
     Array<float, 3> mstsol;
     PassCall call;
-    StoredLhs(CoordMatrix matrix, int32_t length, VecView<int32_t> debg, Status& errmes) : m(std::move(matrix))
+    StoredLhs(OptionRecords& options, CoordMatrix matrix, int32_t length, VecView<int32_t> debg, Status& errmes)
+        : m(std::move(matrix)), call(options)
     {
         const int32_t n = m.rows, nz = m.entries();
         colptr.assign(static_cast<size_t>(n) + 1, 0);
@@ -518,7 +520,7 @@ CoordMatrix fillingMatrix() { return randomLhs(60, 6, 41); }
 TEST_F(PassSimulation, Sp28GrowsTheStoreFromItsKeptCopyAndSolves)
 {
     const CoordMatrix m = fillingMatrix();
-    StoredLhs s(m, 2 * m.entries(), v(debg), errmes);
+    StoredLhs s(options, m, 2 * m.entries(), v(debg), errmes);
     s.call.USE48 = false;
     yqsim(records, simulation, s.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
@@ -539,10 +541,10 @@ void refill(const CoordMatrix& m)
 
 TEST_F(PassSimulation, WithMemorySharingALaterPassFindsRoomForTwiceItsLhs)
 {
-    yqpf1.NRP = 0;
-    yqmemwf.shareMemory = 1;  // the analysis cuts the column indices to the LHS entries
+    options.yqpf1.NRP = 0;
+    options.yqmemwf.shareMemory = 1;  // the analysis cuts the column indices to the LHS entries
     const CoordMatrix m = randomLhs(50, 4, 12);
-    StoredLhs s(m, 8 * m.entries(), v(debg), errmes);
+    StoredLhs s(options, m, 8 * m.entries(), v(debg), errmes);
     s.call.passes = 2;
     yqsim(records, simulation, s.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
@@ -559,7 +561,7 @@ TEST_F(PassSimulation, AnEntryOutsideTheStoredPatternMeansAFreshDecomposition)
 {
     forEachSolver([&](bool sp48) {
         const CoordMatrix first = randomLhs(40, 3, 19);
-        StoredLhs s(first, 8 * first.entries(), v(debg), errmes);
+        StoredLhs s(options, first, 8 * first.entries(), v(debg), errmes);
         s.call.USE48 = sp48;
         s.call.passes = 2;
         if (sp48) s.call.pwkUnit = openUnformattedFile(dir.file("run.pwk"), "PWKUN ");
@@ -599,7 +601,7 @@ TEST_F(PassSimulation, ASolutionThreeTimesTheLastWarnsAndThePassGoesOn)
         first.rows = first.cols = 3;
         for (int32_t j = 1; j <= 3; ++j)
             for (int32_t i = 1; i <= 3; ++i) first.add(i, j, i == j ? 4.0 : 1.0);
-        StoredLhs s(first, 200, v(debg), errmes);
+        StoredLhs s(options, first, 200, v(debg), errmes);
         s.call.USE48 = sp48;
         s.call.passes = 2;
         if (sp48) s.call.pwkUnit = openUnformattedFile(dir.file("run.pwk"), "PWKUN ");
@@ -625,9 +627,9 @@ TEST_F(PassSimulation, ASolutionThreeTimesTheLastWarnsAndThePassGoesOn)
 
 TEST_F(PassSimulation, Sp28WithoutAKeptCopyCannotGrowTheStore)
 {
-    yqpf1.NRP = yqpf1.NIR = yqpf1.NWE = 0;
+    options.yqpf1.NRP = options.yqpf1.NIR = options.yqpf1.NWE = 0;
     const CoordMatrix m = fillingMatrix();
-    StoredLhs s(m, 2 * m.entries(), v(debg), errmes);
+    StoredLhs s(options, m, 2 * m.entries(), v(debg), errmes);
     s.call.USE48 = false;
     yqsim(records, simulation, s.call, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Must increase MMNZ or MMNZ1");
@@ -657,7 +659,7 @@ TEST_F(PassSimulation, StopsBeforeAnyDecomposition)
         CoordMatrix m = randomLhs(20, 3, 8);
         if (c.emptyRow)  // row 7's entries move to row 8
             for (int32_t& r : m.irn) r = r == 7 ? 8 : r;
-        StoredLhs s(m, 8 * m.entries(), v(d), errmes);
+        StoredLhs s(options, m, 8 * m.entries(), v(d), errmes);
         s.call.transpose = c.transpose;
         yqsim(records, simulation, s.call, errmes);
         EXPECT_EQ(errmes.trimmedStr(), c.status);
@@ -669,11 +671,11 @@ TEST_F(PassSimulation, StopsBeforeAnyDecomposition)
 TEST_F(PassSimulation, LhsListingAndBlockInformation)
 {
     forEachSolver([&](bool sp48) {
-        yqpf1.NRP = 0;
+        options.yqpf1.NRP = 0;
         std::vector<int32_t> d(200, 0);
         d[1] = d[101] = d[169] = 1;  // DEBG(2), DEBG(102), DEBG(170)
         const CoordMatrix m = randomLhs(60, 2, 5);
-        StoredLhs s(m, 40 * m.entries(), v(d), errmes);
+        StoredLhs s(options, m, 40 * m.entries(), v(d), errmes);
         s.call.USE48 = sp48;
         yqsim(records, simulation, s.call, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
@@ -707,11 +709,11 @@ TEST_F(PassSimulation, Sp48DiagnosticsGoToTheLogUnderDebugSwitches49And50)
         SCOPED_TRACE(debugSwitch);
         SetUp();
         errmes.clear();
-        yqpf1.NRP = 0;
+        options.yqpf1.NRP = 0;
         std::vector<int32_t> d(200, 0);
         d[static_cast<size_t>(debugSwitch - 1)] = 1;
         const CoordMatrix m = randomLhs(30, 3, 7);
-        StoredLhs s(m, 8 * m.entries(), v(d), errmes);
+        StoredLhs s(options, m, 8 * m.entries(), v(d), errmes);
         const std::string logName = dir.file("run" + std::to_string(debugSwitch) + ".log");
         zkslog(true, openTextFile(logName), 'l', errmes);
         yqsim(records, simulation, s.call, errmes);
@@ -730,7 +732,7 @@ TEST_F(PassSimulation, Sp48DiagnosticsGoToTheLogUnderDebugSwitches49And50)
     std::vector<int32_t> d(200, 0);
     d[48] = 1;
     const CoordMatrix m = randomLhs(30, 3, 7);
-    StoredLhs s(m, 8 * m.entries(), v(d), errmes);
+    StoredLhs s(options, m, 8 * m.entries(), v(d), errmes);
     yqsim(records, simulation, s.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     EXPECT_EQ(terminal.text().find("Entering SP48A"), std::string::npos);
@@ -743,7 +745,7 @@ TEST_F(PassSimulation, TheOlhFileOfDebugSwitch54IsGoneAfterTheReusedFactorizatio
     std::vector<int32_t> d(200, 0);
     d[53] = 1;  // DEBG(54)
     const CoordMatrix m = randomLhs(40, 3, 23);
-    StoredLhs s(m, 8 * m.entries(), v(d), errmes);
+    StoredLhs s(options, m, 8 * m.entries(), v(d), errmes);
     s.call.passes = 2;
     s.call.pwkUnit = openUnformattedFile(dir.file("run.pwk"), "PWKUN ");
     yqsim(records, simulation, s.call, errmes);
@@ -770,7 +772,7 @@ TEST_F(PassSimulation, AfterAFailedReuseTheOlhFileHoldsTheLhsTheDecompositionSta
     first.rows = first.cols = 3;
     for (int32_t j = 1; j <= 3; ++j)
         for (int32_t i = 1; i <= 3; ++i) first.add(i, j, i == j ? 4.0 : 1.0);
-    StoredLhs s(first, 200, v(d), errmes);
+    StoredLhs s(options, first, 200, v(d), errmes);
     s.call.passes = 2;
     s.call.pwkUnit = openUnformattedFile(dir.file("run.pwk"), "PWKUN ");
     yqsim(records, simulation, s.call, errmes);
@@ -799,9 +801,9 @@ TEST_F(PassSimulation, WithMemorySharingTheSimulationWorkSetWaitsOnItsFileDuring
     ASSERT_TRUE(opened != 0 && errmes.ok()) << errmes.str();
     modelTables.zvinc5Simulation = {};
     yqmemwfGroups[kSIMWK] = {1, 1, {}, unit};
-    yqmemwf.shareMemory = 1;
-    yqpf1.NRP = 0;
-    DriverPass d(31, 1, 1);
+    options.yqmemwf.shareMemory = 1;
+    options.yqpf1.NRP = 0;
+    DriverPass d(options, 31, 1, 1);
     zvinc5::TBCOL = 3;
     zvinc5::TOTCOL = d.p.ncol;
     zvinc5::MMNROW = d.p.n;
@@ -824,7 +826,6 @@ TEST_F(PassSimulation, WithMemorySharingTheSimulationWorkSetWaitsOnItsFileDuring
     EXPECT_EQ(zvinc5::endsol(3), 1.5f);
     EXPECT_EQ(zvinc5::lhsmap(d.p.ncol), 7 * d.p.ncol);
     modelTables.zvinc5Simulation = {};
-    yqmemwf.reset();
 }
 
 // The terminal file of a death test's child: named after the parent process, which runs
@@ -845,7 +846,7 @@ TEST_F(PassSimulation, TimingTheDecompositionsReportsSixAndStopsTheRun)
             std::vector<int32_t> d(200, 0);
             d[176] = 1;  // DEBG(177)
             Status s;
-            StoredLhs lhs(m, 40 * m.entries(), v(d), s);
+            StoredLhs lhs(options, m, 40 * m.entries(), v(d), s);
             yqsim(records, simulation, lhs.call, s);
             std::exit(3);  // not reached: the timing ends the run
         },
@@ -926,10 +927,10 @@ TEST_F(PassSimulation, APassReadFromAnLuFileIsBitIdenticalToThePassThatWroteIt)
             SCOPED_TRACE(std::string(sp48 ? "sp48" : "sp28") + (scaled ? " scaled" : ""));
             SetUp();
             errmes.clear();
-            yqpf1.NRP = 0;
+            options.yqpf1.NRP = 0;
             const std::string path = dir.file(std::string("run") + (sp48 ? "48" : "28") + (scaled ? "s" : "") + ".lu4");
             const CoordMatrix m = randomLhs(40, 4, 9);
-            StoredLhs writer(m, 8 * m.entries(), v(debg), errmes);
+            StoredLhs writer(options, m, 8 * m.entries(), v(debg), errmes);
             writer.call.USE48 = sp48;
             writer.call.SCALEQ = scaled;
             writer.call.newLuUnit = headedLuFile(path, errmes);
@@ -943,8 +944,8 @@ TEST_F(PassSimulation, APassReadFromAnLuFileIsBitIdenticalToThePassThatWroteIt)
             records.nwnz.reset();
             records.nwnz2.reset();
             records.sgnz2.reset();
-            yqpf1.USOEBC = 1;
-            StoredLhs reader(m, 8 * m.entries(), v(debg), errmes);
+            options.yqpf1.USOEBC = 1;
+            StoredLhs reader(options, m, 8 * m.entries(), v(debg), errmes);
             reader.call.USE48 = sp48;
             reader.call.SCALEQ = !scaled;  // the file's scaling is taken, with a message
             reader.call.oldLuUnit = openOn(path, unitio::Disposition::Old, errmes);
@@ -967,10 +968,10 @@ TEST_F(PassSimulation, APassReadFromAnLuFileIsBitIdenticalToThePassThatWroteIt)
 TEST_F(PassSimulation, AnLuFileFromTheOtherSolverIsRefused)
 {
     forEachSolver([&](bool sp48) {
-        yqpf1.NRP = 0;
+        options.yqpf1.NRP = 0;
         const std::string path = dir.file(std::string("other") + (sp48 ? "48" : "28") + ".lu4");
         const CoordMatrix m = randomLhs(30, 3, 4);
-        StoredLhs writer(m, 8 * m.entries(), v(debg), errmes);
+        StoredLhs writer(options, m, 8 * m.entries(), v(debg), errmes);
         writer.call.USE48 = sp48;
         writer.call.newLuUnit = headedLuFile(path, errmes);
         yqsim(records, simulation, writer.call, errmes);
@@ -980,8 +981,8 @@ TEST_F(PassSimulation, AnLuFileFromTheOtherSolverIsRefused)
         records.nwnz.reset();
         records.nwnz2.reset();
         records.sgnz2.reset();
-        yqpf1.USOEBC = 1;
-        StoredLhs reader(m, 8 * m.entries(), v(debg), errmes);
+        options.yqpf1.USOEBC = 1;
+        StoredLhs reader(options, m, 8 * m.entries(), v(debg), errmes);
         reader.call.USE48 = !sp48;
         reader.call.oldLuUnit = openOn(path, unitio::Disposition::Old, errmes);
         yqsim(records, simulation, reader.call, errmes);
@@ -994,10 +995,10 @@ TEST_F(PassSimulation, AnLuFileFromTheOtherSolverIsRefused)
 
 TEST_F(PassSimulation, AnLuFileOfAnotherLhsIsRefused)
 {
-    yqpf1.NRP = 0;
+    options.yqpf1.NRP = 0;
     const std::string path = dir.file("small.lu4");
     const CoordMatrix m = randomLhs(30, 3, 4);
-    StoredLhs writer(m, 8 * m.entries(), v(debg), errmes);
+    StoredLhs writer(options, m, 8 * m.entries(), v(debg), errmes);
     writer.call.newLuUnit = headedLuFile(path, errmes);
     yqsim(records, simulation, writer.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
@@ -1005,9 +1006,9 @@ TEST_F(PassSimulation, AnLuFileOfAnotherLhsIsRefused)
     records.nwnz.reset();
     records.nwnz2.reset();
     records.sgnz2.reset();
-    yqpf1.USOEBC = 1;
+    options.yqpf1.USOEBC = 1;
     const CoordMatrix other = randomLhs(30, 4, 4);
-    StoredLhs reader(other, 8 * other.entries(), v(debg), errmes);
+    StoredLhs reader(options, other, 8 * other.entries(), v(debg), errmes);
     reader.call.oldLuUnit = openOn(path, unitio::Disposition::Old, errmes);
     reader.call.equationsUnit = equationsFileOf(dir.file("other.eq4"), other, errmes);
     yqsim(records, simulation, reader.call, errmes);
@@ -1040,7 +1041,7 @@ struct RepeatedPass {
     CoordMatrix values;  // the first pass's full matrix
     RepeatedPass(PassSimulation& t, const std::string& dir, VecView<int32_t> debg, bool sp48, bool scaled,
                  Status& errmes)
-        : records(t.records), simulation(t.simulation), d(29, 1, 2)
+        : records(t.records), simulation(t.simulation), d(t.options, 29, 1, 2)
     {
         d.call.USE48 = sp48;
         d.call.SCALEQ = scaled;
@@ -1094,8 +1095,8 @@ TEST_F(PassSimulation, ARepeatedFirstPassReadsItsDecompositionBackAndSolvesBitId
         SCOPED_TRACE(c.name);
         SetUp();
         errmes.clear();
-        yqpf1.NRP = c.reuse ? 1 : 0;
-        yqpf1.NIR = yqpf1.NWE = c.refine ? 1 : 0;
+        options.yqpf1.NRP = c.reuse ? 1 : 0;
+        options.yqpf1.NIR = options.yqpf1.NWE = c.refine ? 1 : 0;
         RepeatedPass r(*this, dir.path().string(), v(debg), c.sp48, c.scaled, errmes);
         // The first pass's equations as the run keeps them.
         DriverPass& d = r.d;
@@ -1158,7 +1159,7 @@ TEST_F(PassSimulation, ARepeatedFirstPassRefusesWhatItCannotUse)
              records.nwnz2.reset();
              records.sgnz2.reset();
              r.d.call.automaticAccuracy = false;
-             yqpf1.NRP = 1;
+             options.yqpf1.NRP = 1;
              r.run(1, e);
          },
          "E-No LU decomposition on PWK file", ""},
@@ -1188,7 +1189,7 @@ TEST_F(PassSimulation, ARepeatedFirstPassRefusesWhatItCannotUse)
         SCOPED_TRACE(f.name);
         SetUp();
         errmes.clear();
-        yqpf1.NRP = 0;
+        options.yqpf1.NRP = 0;
         RepeatedPass r(*this, dir.path().string(), v(debg), true, false, errmes);
         r.d.call.equationsUnit = equationsFile(dir.file("run.eq4"), r.d.p.n, r.d.p.components, r.d.p.a, r.d.p.irn,
                                                r.d.p.colptr, errmes);
@@ -1223,8 +1224,8 @@ CoordMatrix singularMatrix(int32_t deficiency)
 TEST_F(PassSimulation, AStructurallySingularLhsIsReportedWithTheRankBtfFinds)
 {
     forEachSolver([&](bool sp48) {
-        yqpf1.NRP = 0;
-        StoredLhs s(singularMatrix(1), 200, v(debg), errmes);
+        options.yqpf1.NRP = 0;
+        StoredLhs s(options, singularMatrix(1), 200, v(debg), errmes);
         s.call.USE48 = sp48;
         const BtfSummary btf = btfReference(toCsc(s.m));
         yqsim(records, simulation, s.call, errmes);
@@ -1242,11 +1243,11 @@ TEST_F(PassSimulation, AStructurallySingularLhsIsReportedWithTheRankBtfFinds)
 
 TEST_F(PassSimulation, AModifiedSingularSystemGoesOnAsOneEulerPass)
 {
-    yqpf1.NRP = 0;
-    yqpf1.NMSTSL = 3;
-    yqpf1.NSUBIN = 2;
-    orsng(2) = 1;
-    StoredLhs s(singularMatrix(1), 200, v(debg), errmes);
+    options.yqpf1.NRP = 0;
+    options.yqpf1.NMSTSL = 3;
+    options.yqpf1.NSUBIN = 2;
+    options.orsng(2) = 1;
+    StoredLhs s(options, singularMatrix(1), 200, v(debg), errmes);
     const int32_t unit = openUnformattedFile(dir.file("run.sl4"));
     s.call.solutionUnit = unit;
     s.call.passes = 6;
@@ -1256,8 +1257,8 @@ TEST_F(PassSimulation, AModifiedSingularSystemGoesOnAsOneEulerPass)
     ASSERT_FALSE(errmes.failed()) << errmes.str() << terminal.text();
     EXPECT_EQ(s.call.method.view().trimmedStr(), "euler");
     EXPECT_EQ(s.call.passes, 1);
-    EXPECT_EQ(yqpf1.NMSTSL, 1);
-    EXPECT_EQ(yqpf1.NSUBIN, 1);
+    EXPECT_EQ(options.yqpf1.NMSTSL, 1);
+    EXPECT_EQ(options.yqpf1.NSUBIN, 1);
     EXPECT_FALSE(s.call.automaticAccuracy);
     EXPECT_NE(terminal.text().find("Have modified the 1 equations above and will now"), std::string::npos);
     EXPECT_NE(terminal.text().find(" (Cumulative solution obtained.)"), std::string::npos);
@@ -1265,9 +1266,9 @@ TEST_F(PassSimulation, AModifiedSingularSystemGoesOnAsOneEulerPass)
 
 TEST_F(PassSimulation, ALaterPassThatIsSingularStopsEvenWithTheOptionOn)
 {
-    yqpf1.NRP = 0;
-    orsng(2) = 1;
-    StoredLhs s(singularMatrix(2), 200, v(debg), errmes);
+    options.yqpf1.NRP = 0;
+    options.orsng(2) = 1;
+    StoredLhs s(options, singularMatrix(2), 200, v(debg), errmes);
     s.call.pass = 2;
     s.call.passes = 2;
     yqsim(records, simulation, s.call, errmes);
@@ -1350,9 +1351,9 @@ TEST_F(PassSimulation, VariationBetweenPassesWarnsBeyondAFactorOfTwo)
 
 TEST_F(PassSimulation, NewtonCountRestartsOnAnOrdinaryPass)
 {
-    DriverPass d(23, 0, 2, 2);
-    yqpf1.NRP = 0;
-    yqpf1.KMSTSL = 2;  // pass 1 of a later solution: copied, so the count alone is exercised
+    DriverPass d(options, 23, 0, 2, 2);
+    options.yqpf1.NRP = 0;
+    options.yqpf1.KMSTSL = 2;  // pass 1 of a later solution: copied, so the count alone is exercised
     d.call.debg = v(debg);
     d.call.newtonCount = 2;
     d.call.passKind = 'n';
