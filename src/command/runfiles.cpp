@@ -190,7 +190,7 @@ void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, OptionR
     float rvalue = 0.0f;
     cmpsc(statementNamed("version"), 'i', found, word, version, rvalue, cm, errmes);
     if (passOn(errmes)) return;
-    f.version = found != 0 ? version : 1;
+    f.version = found != 0 ? version : integerStart("version");
     int32_t statement = 0;
     cmgnck(statementNamed("identifier"), statement, cm, errmes);
     if (passOn(errmes)) return;
@@ -361,7 +361,7 @@ void openEquationsAndBcv(const RunFileSettings& s, RunFileNames& f, OptionRecord
     if (!s.formsEquations) return;
     f.modelName.blank();
     f.identifier.blank();
-    f.version = 1;
+    f.version = integerStart("version");
     bool commandFile = false;
     zkcmdf(commandFile, errmes);
     if (passOn(errmes)) return;

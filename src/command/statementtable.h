@@ -59,7 +59,7 @@ inline constexpr std::array<StatementRow, kTemplateCount> kStatements = {{
      "the endogenous variables whose results are kept on the Solution file (default: all)"},  // 10
     {"shock ... ;", StatementGroup::closure, "",
      "shocks the components of an exogenous variable: one value, \"uniform\", a list, \"file\" or \"select from\""},  // 11
-    {"pivot parameter = * ;", StatementGroup::method, "",
+    {"pivot parameter = * ;", StatementGroup::method, "0.1",
      "how large (0 to 1) a pivot must be against the largest entry of its column"},  // 12
     {"save environment|LU file * ;", StatementGroup::files, "",
      "saves the closure on an Environment file, or the closure and LU decomposition on an LU file; the name is "
@@ -93,7 +93,7 @@ inline constexpr std::array<StatementRow, kTemplateCount> kStatements = {{
      "(\"intermediate extra\")"},  // 23
     {"model = * ;", StatementGroup::files, "",
      "the model's name, checked against the one on the Auxiliary files"},  // 24
-    {"version = * ;", StatementGroup::files, "",
+    {"version = * ;", StatementGroup::files, "1",
      "the model's version number, checked against the Auxiliary files"},  // 25
     {"identifier = ... ;", StatementGroup::files, "",
      "the model's identifier text, checked against the Auxiliary files"},  // 26
@@ -681,10 +681,9 @@ consteval int32_t keywordYesNoStart(std::string_view keyword, bool negated)
     return (keywordNamed(keyword).byDefault == "yes") != negated ? 1 : 0;
 }
 
-// The value of a keyword's default written as a decimal fraction ("0.005").
-consteval float keywordRealStart(std::string_view keyword)
+// The value of a default written as a decimal fraction ("0.005", "1").
+consteval double decimalDefault(std::string_view text)
 {
-    const std::string_view text = keywordNamed(keyword).byDefault;
     double value = 0.0;
     double scale = 1.0;
     bool fraction = false;
@@ -698,8 +697,26 @@ consteval float keywordRealStart(std::string_view keyword)
             throw "the default is not a decimal fraction";
         }
     }
-    if (text.empty()) throw "the keyword has no default";
-    return static_cast<float>(value / scale);
+    if (text.empty()) throw "there is no default";
+    return value / scale;
+}
+
+// The start value of a real a keyword sets: its default.
+consteval float keywordRealStart(std::string_view keyword)
+{
+    return static_cast<float>(decimalDefault(keywordNamed(keyword).byDefault));
+}
+
+// The start value of the real, or the integer, a statement sets: its default.
+consteval float realStart(std::string_view keyword)
+{
+    return static_cast<float>(decimalDefault(statementNamed(keyword).byDefault));
+}
+consteval int32_t integerStart(std::string_view keyword)
+{
+    const double value = decimalDefault(statementNamed(keyword).byDefault);
+    if (value != static_cast<double>(static_cast<int32_t>(value))) throw "the default is not a whole number";
+    return static_cast<int32_t>(value);
 }
 
 // The start letter of a keyword: the alternative in capitals it takes in its statement.

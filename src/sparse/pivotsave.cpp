@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr float kDefaultThreshold = 0.1f;
-
 void writeReal(TextView text, float value, Status& errmes)
 {
     zktog("t", 0, text, "\\x", "\\x", " ", " ", " ", 0, 0, value, 0.0f, errmes);
@@ -57,7 +55,7 @@ void readOldThreshold(int32_t unit, float& U, Status& errmes)
     U = value;
 }
 
-// U from the "pivot parameter =" statement (0.1 without one) or typed at the terminal.
+// U from the "pivot parameter =" statement (its row's default without one) or typed at the terminal.
 void askThreshold(float& U, ZkcmRecord& cm, Status& errmes)
 {
     bool commandFile = false;
@@ -69,7 +67,7 @@ void askThreshold(float& U, ZkcmRecord& cm, Status& errmes)
         int32_t ivalue = 0;
         float rvalue = 0.0f;
         cmpsc(statementNamed("pivot parameter"), 'r', found, text, ivalue, rvalue, cm, errmes);
-        U = found == 1 ? rvalue : kDefaultThreshold;
+        U = found == 1 ? rvalue : realStart("pivot parameter");
         return;
     }
     zkto1("\\n  Type in the value of the pivot parameter %s.", "for the sparse matrix routines", 0, errmes);

@@ -1,9 +1,10 @@
 // The statement table: the keyword, the lead a statement is looked up by and the one-letter
 // choices the option statements take come from each statement's words, no two statements
-// share a keyword, a default is one of the statement's own choices, and echoes belong to
-// yes/no statements only.
+// share a keyword, a default is one of the statement's own choices (a number where the
+// user writes the value), and echoes belong to yes/no statements only.
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <string_view>
@@ -93,6 +94,14 @@ TEST(StatementTable, ADefaultIsOneOfTheStatementsChoices)
     for (const StatementRow& row : kStatements) {
         if (row.byDefault.empty()) continue;
         const std::vector<std::string> choices = choicesOf(row.syntax);
+        if (choices == std::vector<std::string>{"*"}) {
+            // A value the user writes: its default is the number the program starts with.
+            const std::string text(row.byDefault);
+            char* end = nullptr;
+            std::strtod(text.c_str(), &end);
+            EXPECT_EQ(end, text.c_str() + text.size()) << row.syntax << " defaults to " << row.byDefault;
+            continue;
+        }
         EXPECT_NE(std::find(choices.begin(), choices.end(), std::string(row.byDefault)), choices.end())
             << row.syntax << " defaults to " << row.byDefault;
     }
