@@ -58,7 +58,7 @@ void yqclos(int32_t& closurePresent, int32_t& shocksPresent, int32_t& levelsNeed
     }
     // "shock" statements are taken one by one while scanned, then all given back.
     for (int32_t statement = 1; levelsNeeded == 0;) {
-        cmgnck("shock", statement, cm, errmes);
+        cmgnck(statementNamed("shock"), statement, cm, errmes);
         if (errmes.failed()) return peret(name);
         if (statement == 0) break;
         if (holdsRate(cm, statement)) levelsNeeded = 1;

@@ -106,7 +106,7 @@ void sgvdcf(const SolutionMethod& m, ZkcmRecord& cm, VerbalDescription& d, Statu
 {
     constexpr TextView name("SGVDCF");
     int32_t statement = 0;
-    cmgnck("verbal", statement, cm, errmes);
+    cmgnck(statementNamed("verbal description"), statement, cm, errmes);
     if (errmes.failed()) return peret(name);
     if (statement == 0) {
         zkto("\\n Verbal description missing.", errmes);
@@ -143,7 +143,7 @@ void sgvdcf(const SolutionMethod& m, ZkcmRecord& cm, VerbalDescription& d, Statu
         append(d.lines, d.count, part);
     }
     int32_t second = 0;
-    cmgnck("verbal", second, cm, errmes);
+    cmgnck(statementNamed("verbal description"), second, cm, errmes);
     if (errmes.failed()) return peret(name);
     if (second != 0) {
         zkto1("\\n Found at least two lots of verbal description.\\n%s", "  This is not allowed.", 0, errmes);

@@ -118,10 +118,10 @@ FText<512> wordOf(int32_t statement, int32_t number, ZkcmRecord& cm, Status& err
 
 // "take closure from" or "modify closure from": the kind and the file name; a second such
 // statement is an error. Traces its failures.
-bool closureFromStatement(TextView phrase, OldFile& old, ZkcmRecord& cm, Status& errmes)
+bool closureFromStatement(const StatementRow& row, OldFile& old, ZkcmRecord& cm, Status& errmes)
 {
     int32_t statement = 0;
-    cmgnck(phrase, statement, cm, errmes);
+    cmgnck(row, statement, cm, errmes);
     if (errmes.failed()) return traced();
     if (statement == 0) return false;
     const FText<512> kind = wordOf(statement, 4, cm, errmes);
@@ -135,11 +135,11 @@ bool closureFromStatement(TextView phrase, OldFile& old, ZkcmRecord& cm, Status&
         return false;
     }
     int32_t second = 0;
-    cmgnck(phrase, second, cm, errmes);
+    cmgnck(row, second, cm, errmes);
     if (errmes.failed()) return traced();
     if (second > 0) {
-        zkto2("\\%\\% Found more than one command beginning with \\n '%t'", "\\n This should not happen.", phrase, " ",
-              0, 0, errmes);
+        zkto2("\\%\\% Found more than one command beginning with \\n '%t'", "\\n This should not happen.",
+              TextView(statementLead(row)), " ", 0, 0, errmes);
         own("E-Repeated command not allowed here", errmes);
     }
     return !errmes.failed();
@@ -171,7 +171,9 @@ Source commandFileSource(const ClosureRun& run, bool mayUseLU, OldFile& old, Zkc
     int32_t found = 0;
     int32_t ivalue = 0;
     float rvalue = 0.0f;
-    cmpsc("use lu file", 'c', 4, found, old.name, ivalue, rvalue, cm, errmes);
+    constexpr const KeywordRow& useLu = keywordNamed("use lu file");
+    constexpr const KeywordRow& useEnvironment = keywordNamed("use environment file");
+    cmpsc(useLu, 'c', found, old.name, ivalue, rvalue, cm, errmes);
     if (!errmes.failed() && found == 1) {
         if (!mayUseLU) {
             zkto1("\\n Cannot use LU file here. Can only %s", "take closure from it.", 0, errmes);
@@ -181,13 +183,13 @@ Source commandFileSource(const ClosureRun& run, bool mayUseLU, OldFile& old, Zkc
         }
         old.kind = 'l';
         old.useLU = true;
-        noClosureStatements("use lu file", cm, errmes);
+        noClosureStatements(TextView(useLu.keyword), cm, errmes);
         return Source::File;
     }
-    if (!errmes.failed()) cmpsc("use environment file", 'c', 4, found, old.name, ivalue, rvalue, cm, errmes);
+    if (!errmes.failed()) cmpsc(useEnvironment, 'c', found, old.name, ivalue, rvalue, cm, errmes);
     if (!errmes.failed() && found == 1) {
         old.kind = 'e';
-        noClosureStatements("use environment file", cm, errmes);
+        noClosureStatements(TextView(useEnvironment.keyword), cm, errmes);
         return Source::File;
     }
     if (errmes.failed()) {
@@ -195,11 +197,12 @@ Source commandFileSource(const ClosureRun& run, bool mayUseLU, OldFile& old, Zkc
         return Source::Statements;
     }
     // closureFromStatement traces its own failures.
-    if (closureFromStatement("take closure from", old, cm, errmes)) {
-        noClosureStatements("take closure from", cm, errmes);
+    constexpr const StatementRow& take = statementNamed("take");
+    if (closureFromStatement(take, old, cm, errmes)) {
+        noClosureStatements(TextView(statementLead(take)), cm, errmes);
         return Source::File;
     }
-    if (!errmes.failed() && closureFromStatement("modify closure from", old, cm, errmes)) {
+    if (!errmes.failed() && closureFromStatement(statementNamed("modify"), old, cm, errmes)) {
         old.modify = true;
         clstat.modifyingEnvironment = old.kind == 'e';
         return Source::File;

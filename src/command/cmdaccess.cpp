@@ -118,6 +118,19 @@ void refuseStatement(const ZkcmRecord& cm, int32_t statement, int32_t position, 
     peretm(name, errmes);
 }
 
+// The number of blank-separated words of a lead.
+int32_t wordCount(TextView lead)
+{
+    return static_cast<int32_t>(std::count(lead.data(), lead.data() + lead.len(), ' ')) + 1;
+}
+
+// The words a valued statement is looked up by and named by in its refusals: its lead, and
+// the "=" when one follows ("pivot parameter =", "save LU file").
+std::string valueLead(std::string_view lead, bool equals)
+{
+    return std::string(lead) + (equals ? " =" : "");
+}
+
 // The part of the statement shown around `position` and the column of the pointer in it.
 void windowAround(int32_t start, int32_t end, int32_t position, int32_t& from, int32_t& column)
 {
@@ -150,6 +163,11 @@ void cmgnck(TextView keyword, int32_t& statement, ZkcmRecord& cm, Status& errmes
         statement = i;
         return;
     }
+}
+
+void cmgnck(const StatementRow& row, int32_t& statement, ZkcmRecord& cm, Status& errmes)
+{
+    cmgnck(TextView(statementLead(row)), statement, cm, errmes);
 }
 
 void cmgnwc(TextRef word, int32_t statement, int32_t start, int32_t& next, int32_t skip, const ZkcmRecord& cm,
@@ -287,6 +305,21 @@ void cmpsc(TextView keyword, char kind, int32_t wordNumber, int32_t& found, Text
     }
 }
 
+void cmpsc(const StatementRow& row, char kind, int32_t& found, TextRef text, int32_t& ivalue, float& rvalue,
+           ZkcmRecord& cm, Status& errmes)
+{
+    const std::string_view words = statementLead(row);
+    const std::string lead = valueLead(words, row.syntax.substr(words.size()).starts_with(" = "));
+    cmpsc(TextView(lead), kind, wordCount(lead) + 1, found, text, ivalue, rvalue, cm, errmes);
+}
+
+void cmpsc(const KeywordRow& row, char kind, int32_t& found, TextRef text, int32_t& ivalue, float& rvalue,
+           ZkcmRecord& cm, Status& errmes)
+{
+    const std::string lead = valueLead(row.keyword, equalsFollows(row.keyword));
+    cmpsc(TextView(lead), kind, wordCount(lead) + 1, found, text, ivalue, rvalue, cm, errmes);
+}
+
 void cmpsoc(TextView keyword, int32_t wordNumber, TextView allowed, int32_t& found, char& letter, ZkcmRecord& cm,
             Status& errmes)
 {
@@ -313,15 +346,19 @@ void cmpsoc(TextView keyword, int32_t wordNumber, TextView allowed, int32_t& fou
     peretm("CMPSOC", errmes);
 }
 
+void cmpsoc(const StatementRow& row, TextView allowed, int32_t& found, char& letter, ZkcmRecord& cm, Status& errmes)
+{
+    const std::string_view lead = statementLead(row);
+    cmpsoc(TextView(lead), wordCount(lead) + 2, allowed, found, letter, cm, errmes);
+}
+
 void echoSetting(TextView text, Status& errmes) { zkto1("\\n (%t.)", text, 0, errmes); }
 
 void cmpyn(TextView keyword, int32_t& answer, TextView yesText, TextView noText, ZkcmRecord& cm, Status& errmes)
 {
-    const TextView phrase = keyword.trimmed();
-    const int32_t words = static_cast<int32_t>(std::count(phrase.data(), phrase.data() + phrase.len(), ' ')) + 1;
     int32_t found = 0;
     char letter = ' ';
-    cmpsoc(keyword, words + 2, "yn", found, letter, cm, errmes);
+    cmpsoc(keyword, wordCount(keyword.trimmed()) + 2, "yn", found, letter, cm, errmes);
     if (errmes.failed()) return peret("CMPYN");
     if (found == 0) return;
     if (letter == 'y') {
@@ -357,7 +394,7 @@ void cmpyn(const KeywordRow& row, int32_t& answer, ZkcmRecord& cm, Status& errme
 void cmdbop(ZkcmRecord& cm, int32_t nswitches, VecView<int32_t> switches, Status& errmes)
 {
     int32_t statement = 0;
-    cmgnck("debug options =", statement, cm, errmes);
+    cmgnck(statementNamed("debug options"), statement, cm, errmes);
     if (errmes.failed()) return peret("CMDBOP");
     if (statement == 0) return;
     const int32_t pointAt = statementStart(cm, statement) + 1;
@@ -392,7 +429,7 @@ void cmdbop(ZkcmRecord& cm, int32_t nswitches, VecView<int32_t> switches, Status
     zkto1("(%i debug options set.)", " ", count, errmes);
     if (errmes.failed()) return peret("CMDBOP");
 
-    cmgnck("debug options =", statement, cm, errmes);
+    cmgnck(statementNamed("debug options"), statement, cm, errmes);
     if (errmes.failed()) return peret("CMDBOP");
     if (statement == 0) return;
     zkto1("\\n \\%\\% Only one \"debug options = ... ;\" statement is %s", "allowed in a Command file.", 0, errmes);

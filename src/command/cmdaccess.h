@@ -7,7 +7,9 @@
 // Each operation receives the store as one argument in the place of its pieces (MMCMCH,
 // cmch, MMCM, cmst, cmen, ncmst). Statement numbers run from 1 to ncmst; an offset counts
 // from 1 at a statement's first character; a position is an index into cmch. Keywords are
-// given in their full template form ("method =", "CPU"), since statements are stored so.
+// given in their full template form ("method =", "CPU"), since statements are stored so;
+// the overloads that take a row of the statement table (command/statementtable.h) take
+// the words from the row.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +23,8 @@
 // The first untaken statement whose first words are the words of `keyword` (letter case
 // ignored, whole words): its number, and it is marked taken; 0 when there is none.
 void cmgnck(TextView keyword, int32_t& statement, ZkcmRecord& cm, Status& errmes);
+// The same for a statement of the statement table, by its lead (statementLead).
+void cmgnck(const StatementRow& row, int32_t& statement, ZkcmRecord& cm, Status& errmes);
 // The word after `skip` words counted from `start` in the statement, and the offset just after it.
 void cmgnwc(TextRef word, int32_t statement, int32_t start, int32_t& next, int32_t skip, const ZkcmRecord& cm,
             Status& errmes);
@@ -35,10 +39,21 @@ void cmsep(TextView kind, const ZkcmRecord& cm, int32_t statement, int32_t posit
 // integer -1, real -1.0. A second such statement is an error.
 void cmpsc(TextView keyword, char kind, int32_t wordNumber, int32_t& found, TextRef text, int32_t& ivalue,
            float& rvalue, ZkcmRecord& cm, Status& errmes);
+// The same for a statement of the statement table, by its lead, or for a keyword of a
+// statement that offers several, by the keyword, each with the "=" its statement puts
+// after it ("pivot parameter =", "display file =", "save LU file"): the value is the word
+// that follows.
+void cmpsc(const StatementRow& row, char kind, int32_t& found, TextRef text, int32_t& ivalue, float& rvalue,
+           ZkcmRecord& cm, Status& errmes);
+void cmpsc(const KeywordRow& row, char kind, int32_t& found, TextRef text, int32_t& ivalue, float& rvalue,
+           ZkcmRecord& cm, Status& errmes);
 // A one-letter choice: the first of `allowed` equal (either case) to the first letter of
 // word `wordNumber`. Absent: found 0, letter unchanged.
 void cmpsoc(TextView keyword, int32_t wordNumber, TextView allowed, int32_t& found, char& letter, ZkcmRecord& cm,
             Status& errmes);
+// The same for a statement of the statement table, by its lead: the choice is the word
+// after the "=" that follows.
+void cmpsoc(const StatementRow& row, TextView allowed, int32_t& found, char& letter, ZkcmRecord& cm, Status& errmes);
 // Echoes a setting a statement made as the line "(text.)".
 void echoSetting(TextView text, Status& errmes);
 // "keyword = yes|no ;": answer 1 or 0 (unchanged when absent), echoed as "(yes text.)",

@@ -269,6 +269,17 @@ bool rangeTestInitial(Settlement& st, Status& errmes)
 
 // --- Method ----------------------------------------------------------------------------------
 
+// The letters of the methods: those the "method" statement offers, and 'p' of the method
+// "path", which the statement offers only under debug switch 130 and "meth=" on the
+// command line always.
+constexpr ChoiceLetters methodLetters()
+{
+    ChoiceLetters letters = choiceLetters(statementNamed("method"));
+    letters.letters[letters.count++] = 'p';
+    return letters;
+}
+constexpr ChoiceLetters kMethodLetters = methodLetters();
+
 bool isMultiStep(TextView method)
 {
     return sameText(method, "gragg") || sameText(method, "euler") || sameText(method, "midpt") ||
@@ -281,14 +292,14 @@ bool chooseMethod(Settlement& st, Status& errmes)
     if (st.o.meth != 0) {
         // A value that names no method is refused, not taken for Johansen's.
         letter = static_cast<char>(std::tolower(static_cast<unsigned char>(st.o.methValue[0])));
-        if (std::string_view("jemgpn").find(letter) == std::string_view::npos) {
+        if (kMethodLetters.view().find(letter) == std::string_view::npos) {
             refuse("E-Unexpected value after \"meth=\" on command line:" + st.o.methValue.trimmedStr(), errmes);
             return false;
         }
         if (!say("[Method is \"%t\" (command line)]", errmes, st.o.methValue)) return false;
     } else if (st.commandFile) {
         int32_t found = 0;
-        cmpsoc("method", 3, "jemgpn", found, letter, st.cm, errmes);
+        cmpsoc(statementNamed("method"), TextView(kMethodLetters.view()), found, letter, st.cm, errmes);
         if (passed(errmes)) return false;
     } else {
         if (!say("\\n Which method?  Johansen [j], Euler [e], midpoint [m],\\n%s", errmes,
@@ -460,7 +471,7 @@ bool newtonStatements(Settlement& st, Status& errmes)
 // The first "steps =" statement: one to three unsigned integers.
 bool readStepsStatement(Settlement& st, Status& errmes)
 {
-    cmgnck("steps", st.stepsStatement, st.cm, errmes);
+    cmgnck(statementNamed("steps"), st.stepsStatement, st.cm, errmes);
     if (passed(errmes)) return false;
     if (st.stepsStatement == 0) {
         if (st.r.yqrcw1.automatic != 0) {
@@ -573,7 +584,7 @@ bool checkSteps(Settlement& st, Status& errmes)
     }
     if (!path) {
         int32_t second = 0;
-        cmgnck("steps", second, st.cm, errmes);
+        cmgnck(statementNamed("steps"), second, st.cm, errmes);
         if (passed(errmes)) return false;
         if (second != 0) {
             refuseAs(stepsFault(stepsTwice), errmes);

@@ -114,14 +114,11 @@ bool takeLetter(OptionRun& run, TextView keyword, int32_t wordNumber, TextView a
     return !passed(errmes);
 }
 
-// A one-letter choice of a statement of the table: its keyword and the first letters of
-// its alternatives.
+// A one-letter choice of a statement of the table, among the first letters of its alternatives.
 bool takeLetter(OptionRun& run, const StatementRow& row, int32_t& found, char& letter, Status& errmes)
 {
-    const std::string_view keyword = statementKeyword(row);
-    const auto words = static_cast<int32_t>(std::count(keyword.begin(), keyword.end(), ' ')) + 1;
-    const ChoiceLetters letters = choiceLetters(row);
-    return takeLetter(run, TextView(keyword), words + 2, TextView(letters.view()), found, letter, errmes);
+    cmpsoc(row, TextView(choiceLetters(row).view()), found, letter, run.cm, errmes);
+    return !passed(errmes);
 }
 
 // A one-letter choice of a keyword of the table, with the letters it takes.
@@ -270,8 +267,8 @@ void takeFirstYesNo(OptionRun& run, Status& errmes)
 void refuseNscNse(OptionRun& run, Status& errmes)
 {
     int32_t statement = 0;
-    for (TextView keyword : {TextView("NSC"), TextView("NSE")}) {
-        if (statement == 0) cmgnck(keyword, statement, run.cm, errmes);
+    for (const StatementRow* row : {&statementNamed("NSC"), &statementNamed("NSE")}) {
+        if (statement == 0) cmgnck(*row, statement, run.cm, errmes);
         if (passed(errmes)) return;
     }
     if (statement == 0) return;
@@ -464,7 +461,7 @@ void takeCheckOnRead(OptionRun& run, Status& errmes)
     if (found != 0) {
         letters[0] = letters[1] = letters[2] = letter;
         int32_t statement = 0;
-        cmgnck("check-on-read", statement, run.cm, errmes);
+        cmgnck(statementNamed("check-on-read"), statement, run.cm, errmes);
         if (passed(errmes)) return;
         if (statement != 0) {
             refuseAs(keywordNamed("check-on-read all").refusal, errmes);

@@ -51,12 +51,14 @@ void givenName(const Root& root, TextRef name, TextView suffix, Status& errmes)
     if (!errmes.failed()) zkomsf(name, suffix, errmes);
 }
 
-// Word `word` of the one statement beginning `keyword`; `found` 0 when absent.
-void statementWord(TextView keyword, int32_t word, int32_t& found, TextRef text, ZkcmRecord& cm, Status& errmes)
+// The word that follows the lead of the one statement of `row` (a statement or keyword
+// row); `found` 0 when absent.
+template <class Row>
+void statementWord(const Row& row, int32_t& found, TextRef text, ZkcmRecord& cm, Status& errmes)
 {
     int32_t ivalue = 0;
     float rvalue = 0.0f;
-    cmpsc(keyword, 'c', word, found, text, ivalue, rvalue, cm, errmes);
+    cmpsc(row, 'c', found, text, ivalue, rvalue, cm, errmes);
 }
 
 void openByStatement(int32_t unit, TextView status, TextView name, TextView suffix, TextRef full, TextView failure,
@@ -85,7 +87,7 @@ void refuseBcvWithoutEquations(ZkcmRecord& cm, Status& errmes)
 {
     FText<512> bcv;
     int32_t found = 0;
-    statementWord("use bcv file", 4, found, bcv, cm, errmes);
+    statementWord(keywordNamed("use bcv file"), found, bcv, cm, errmes);
     if (passOn(errmes) || found == 0) return;
     zkto2("\\n \\%\\% Cannot use BCV file without %t", "\\n   [A BCV file is reused with its Equations file: add %t.]",
           "\"use equations file\".", "\"use equations file <name> ;\"", 0, 0, errmes);
@@ -99,7 +101,7 @@ void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, OptionR
 {
     FText<512> name;
     int32_t found = 0;
-    statementWord("use equations file", 4, found, name, cm, errmes);
+    statementWord(keywordNamed("use equations file"), found, name, cm, errmes);
     if (passOn(errmes)) return;
     if (found != 0) {
         if (!s.canSimulate) {
@@ -122,7 +124,7 @@ void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, OptionR
         if (!errmes.failed()) zkiefn(0, yqun1(unitword::EQSUN), "Using existing Equations file", errmes);
         if (passOn(errmes)) return;
         FText<512> bcv;
-        statementWord("use bcv file", 4, found, bcv, cm, errmes);
+        statementWord(keywordNamed("use bcv file"), found, bcv, cm, errmes);
         if (passOn(errmes)) return;
         if (found != 0) givenName(root, bcv, ".bcv", errmes);
         else bcv = name;
@@ -137,7 +139,7 @@ void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, OptionR
 
     refuseBcvWithoutEquations(cm, errmes);
     if (errmes.failed()) return;
-    statementWord("equations file =", 4, found, name, cm, errmes);
+    statementWord(statementNamed("equations file"), found, name, cm, errmes);
     if (passOn(errmes)) return;
     f.writeEquations = found != 0;
     if (f.writeEquations) {
@@ -153,7 +155,7 @@ void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, OptionR
     }
     if (s.canSimulate) {
         FText<512> bcv;
-        statementWord("BCV file =", 4, found, bcv, cm, errmes);
+        statementWord(statementNamed("BCV file"), found, bcv, cm, errmes);
         if (passOn(errmes)) return;
         f.bcvByDefault = found == 0;
         if (found != 0) {
@@ -181,16 +183,16 @@ void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, OptionR
         }
     }
     FText<512> word;
-    statementWord("model =", 3, found, word, cm, errmes);
+    statementWord(statementNamed("model"), found, word, cm, errmes);
     if (passOn(errmes)) return;
     if (found != 0) f.modelName = word;
     int32_t version = -1;
     float rvalue = 0.0f;
-    cmpsc("version =", 'i', 3, found, word, version, rvalue, cm, errmes);
+    cmpsc(statementNamed("version"), 'i', found, word, version, rvalue, cm, errmes);
     if (passOn(errmes)) return;
-    f.version = found != 0 ? version : 1;
+    f.version = found != 0 ? version : integerStart("version");
     int32_t statement = 0;
-    cmgnck("identifier =", statement, cm, errmes);
+    cmgnck(statementNamed("identifier"), statement, cm, errmes);
     if (passOn(errmes)) return;
     if (statement != 0) {
         // The text after "identifier =" and one blank, without the closing ";".
@@ -359,7 +361,7 @@ void openEquationsAndBcv(const RunFileSettings& s, RunFileNames& f, OptionRecord
     if (!s.formsEquations) return;
     f.modelName.blank();
     f.identifier.blank();
-    f.version = 1;
+    f.version = integerStart("version");
     bool commandFile = false;
     zkcmdf(commandFile, errmes);
     if (passOn(errmes)) return;

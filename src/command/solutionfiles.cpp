@@ -82,7 +82,7 @@ void solutionName(Context& c, Status& errmes)
         FText<512> name;
         int32_t found = 0, ivalue = 0;
         float rvalue = 0.0f;
-        cmpsc("solution file =", 'c', 4, found, name, ivalue, rvalue, c.cm, errmes);
+        cmpsc(statementNamed("solution file"), 'c', found, name, ivalue, rvalue, c.cm, errmes);
         if (passOn(errmes)) return;
         if (found != 0) {
             zkreps("cmf", c.cmrootExists ? 1 : 0, c.cmroot, name, errmes);
@@ -183,7 +183,7 @@ void cvlChoice(Context& c, Status& errmes)
     if (!c.commandFile) return;
     int32_t found = 0, ivalue = 0;
     float rvalue = 0.0f;
-    cmpsc("CVL file =", 'c', 4, found, c.f.cvl, ivalue, rvalue, c.cm, errmes);
+    cmpsc(keywordNamed("CVL file"), 'c', found, c.f.cvl, ivalue, rvalue, c.cm, errmes);
     if (passOn(errmes) || found == 0) return;
     if (sameTextIgnoringCase(c.f.cvl.trimmed(), "yes")) c.f.cvl = "<cmf>";
     c.f.writeCvl = true;

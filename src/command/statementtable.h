@@ -59,7 +59,7 @@ inline constexpr std::array<StatementRow, kTemplateCount> kStatements = {{
      "the endogenous variables whose results are kept on the Solution file (default: all)"},  // 10
     {"shock ... ;", StatementGroup::closure, "",
      "shocks the components of an exogenous variable: one value, \"uniform\", a list, \"file\" or \"select from\""},  // 11
-    {"pivot parameter = * ;", StatementGroup::method, "",
+    {"pivot parameter = * ;", StatementGroup::method, "0.1",
      "how large (0 to 1) a pivot must be against the largest entry of its column"},  // 12
     {"save environment|LU file * ;", StatementGroup::files, "",
      "saves the closure on an Environment file, or the closure and LU decomposition on an LU file; the name is "
@@ -93,7 +93,7 @@ inline constexpr std::array<StatementRow, kTemplateCount> kStatements = {{
      "(\"intermediate extra\")"},  // 23
     {"model = * ;", StatementGroup::files, "",
      "the model's name, checked against the one on the Auxiliary files"},  // 24
-    {"version = * ;", StatementGroup::files, "",
+    {"version = * ;", StatementGroup::files, "1",
      "the model's version number, checked against the Auxiliary files"},  // 25
     {"identifier = ... ;", StatementGroup::files, "",
      "the model's identifier text, checked against the Auxiliary files"},  // 26
@@ -334,6 +334,25 @@ constexpr std::string_view statementKeyword(const StatementRow& row)
     return syntax.substr(0, syntax.find(' '));
 }
 
+// The words a statement is looked up by, and named by in messages: the words of its row
+// before its "=", or before the first word that holds a value ("*", "...") or offers
+// alternatives ("pivot parameter", "take closure from", "start with").
+constexpr std::string_view statementLead(const StatementRow& row)
+{
+    const std::string_view syntax = row.syntax;
+    std::size_t end = 0;
+    for (std::size_t at = 0; at < syntax.size();) {
+        std::size_t next = syntax.find(' ', at);
+        if (next == std::string_view::npos) next = syntax.size();
+        const std::string_view word = syntax.substr(at, next - at);
+        const bool fixed = word != "=" && word != "*" && word != "..." && word != ";";
+        if (!fixed || word.find('|') != std::string_view::npos) break;
+        end = next;
+        at = next + 1;
+    }
+    return syntax.substr(0, end);
+}
+
 // The row of the statement that starts with `keyword`; a keyword no row has does not compile.
 consteval const StatementRow& statementNamed(std::string_view keyword)
 {
@@ -373,9 +392,10 @@ constexpr bool sameWordAnyCase(std::string_view a, std::string_view b)
     return true;
 }
 
-// Whether `word` is one of the "|"-separated alternatives of `offered`.
+// Whether `word` is one of the "|"-separated alternatives of `offered`, or fills its "*".
 constexpr bool offersWord(std::string_view offered, std::string_view word)
 {
+    if (offered == "*") return true;
     for (;;) {
         const std::size_t bar = offered.find('|');
         if (sameWordAnyCase(offered.substr(0, bar), word)) return true;
@@ -385,8 +405,10 @@ constexpr bool offersWord(std::string_view offered, std::string_view word)
 }
 
 // Whether `keyword` is one the statement of `row` offers: its words, one by one, are among
-// the alternatives of the words before " = " ("display width" of "display file|width|... = * ;"),
-// or are the words before the "..." of a statement without " = " ("share_memory ... ;").
+// the alternatives of the words before " = " or fill their "*" ("display width" of
+// "display file|width|... = * ;", "start with MMNZ1" of "start with * = * ;"), or are the
+// words before the "..." or the value of a statement without " = " ("share_memory ... ;",
+// "save LU file" of "save environment|LU file * ;").
 constexpr bool templateOffers(const StatementRow& row, std::string_view keyword)
 {
     std::string_view words = row.syntax.substr(0, row.syntax.find(" = "));
@@ -397,7 +419,7 @@ constexpr bool templateOffers(const StatementRow& row, std::string_view keyword)
         keyword = keywordEnd == std::string_view::npos ? std::string_view() : keyword.substr(keywordEnd + 1);
         words = wordEnd == std::string_view::npos ? std::string_view() : words.substr(wordEnd + 1);
     }
-    return keyword.empty() && (words.empty() || words.starts_with("..."));
+    return keyword.empty() && (words.empty() || words.starts_with("...") || words == "* ;");
 }
 
 // A refusal, in the form KeywordRow describes.
@@ -452,6 +474,13 @@ struct KeywordRow {
 };
 
 inline constexpr std::array kKeywords = {
+    KeywordRow{"use environment file"},
+    KeywordRow{"use lu file"},
+    KeywordRow{"use equations file"},
+    KeywordRow{"use bcv file"},
+    KeywordRow{"save environment file"},
+    KeywordRow{"save LU file"},
+    KeywordRow{"display file"},
     KeywordRow{"display width", "\\n (Display file width set to %i.)", {}, {}, {}, {}, {},
                {"\\n \\%\\% Display width must be between 70 and 200."}},
     KeywordRow{"display length", "\\n (Display file length set to %i.)", {}, {}, {}, {}, {},
@@ -472,6 +501,7 @@ inline constexpr std::array kKeywords = {
     KeywordRow{"avc file", "Will produce AVC file", "Will not produce AVC file"},
     KeywordRow{"slc system_coefficients", "Will write system-initiated coefficients to SLC file",
                "Will not write system-initiated coefficients to SLC file"},
+    KeywordRow{"CVL file"},
     KeywordRow{"cvl system_coefficients", "Will write system-initiated coefficients to CVL file",
                "Will not write system-initiated coefficients to CVL file"},
     KeywordRow{"check-on-read exact", {}, {}, {}, {}, {}, {},
@@ -483,6 +513,9 @@ inline constexpr std::array kKeywords = {
     KeywordRow{"check-on-read sets"},
     KeywordRow{"check-on-read elements"},
     KeywordRow{"check-on-read coefficients"},
+    KeywordRow{"start with MMNZ"},
+    KeywordRow{"start with MMNZ1"},
+    KeywordRow{"start with MMNZ2"},
     KeywordRow{"RQF", "\\n (Requiring %i figures accuracy.)"},
     KeywordRow{"report Newton min_error", "(Will only report equations where %t exceeds %r.)"},
     KeywordRow{"report Newton errors", {}, {}, "ifsan",
@@ -621,6 +654,16 @@ constexpr bool someStatementOffers(std::string_view keyword)
     return false;
 }
 
+// Whether the statement that offers `keyword` puts an "=" after it: "display file =", but
+// "save LU file".
+constexpr bool equalsFollows(std::string_view keyword)
+{
+    for (const StatementRow& row : kStatements) {
+        if (templateOffers(row, keyword)) return row.syntax.find(" = ") != std::string_view::npos;
+    }
+    return false;
+}
+
 // The row of `keyword`; a keyword no row has, or no statement offers, does not compile.
 consteval const KeywordRow& keywordNamed(std::string_view keyword)
 {
@@ -638,10 +681,9 @@ consteval int32_t keywordYesNoStart(std::string_view keyword, bool negated)
     return (keywordNamed(keyword).byDefault == "yes") != negated ? 1 : 0;
 }
 
-// The value of a keyword's default written as a decimal fraction ("0.005").
-consteval float keywordRealStart(std::string_view keyword)
+// The value of a default written as a decimal fraction ("0.005", "1").
+consteval double decimalDefault(std::string_view text)
 {
-    const std::string_view text = keywordNamed(keyword).byDefault;
     double value = 0.0;
     double scale = 1.0;
     bool fraction = false;
@@ -655,8 +697,26 @@ consteval float keywordRealStart(std::string_view keyword)
             throw "the default is not a decimal fraction";
         }
     }
-    if (text.empty()) throw "the keyword has no default";
-    return static_cast<float>(value / scale);
+    if (text.empty()) throw "there is no default";
+    return value / scale;
+}
+
+// The start value of a real a keyword sets: its default.
+consteval float keywordRealStart(std::string_view keyword)
+{
+    return static_cast<float>(decimalDefault(keywordNamed(keyword).byDefault));
+}
+
+// The start value of the real, or the integer, a statement sets: its default.
+consteval float realStart(std::string_view keyword)
+{
+    return static_cast<float>(decimalDefault(statementNamed(keyword).byDefault));
+}
+consteval int32_t integerStart(std::string_view keyword)
+{
+    const double value = decimalDefault(statementNamed(keyword).byDefault);
+    if (value != static_cast<double>(static_cast<int32_t>(value))) throw "the default is not a whole number";
+    return static_cast<int32_t>(value);
 }
 
 // The start letter of a keyword: the alternative in capitals it takes in its statement.

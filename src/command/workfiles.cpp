@@ -125,7 +125,7 @@ void displayName(Context& c, Status& errmes)
     FText<512>& name = c.f.display;
     int32_t found = 0, ivalue = 0;
     float rvalue = 0.0f;
-    cmpsc("display file =", 'c', 4, found, name, ivalue, rvalue, c.cm, errmes);
+    cmpsc(keywordNamed("display file"), 'c', found, name, ivalue, rvalue, c.cm, errmes);
     if (passOn(errmes)) return;
     if (found != 0) {
         zkomq(name, errmes);

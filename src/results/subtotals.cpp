@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr TextView kSubtotalKeyword = "subtotal";
+constexpr const StatementRow& kSubtotal = statementNamed("subtotal");
 
 // Whether statement `statement` begins with the word "subtotal"; its use mark is left as it was.
 bool isSubtotalStatement(int32_t statement, const ZkcmRecord& cm, Status& errmes)
@@ -30,14 +30,14 @@ bool isSubtotalStatement(int32_t statement, const ZkcmRecord& cm, Status& errmes
     FText<80> word;
     int32_t next = 0;
     cmgnwc(word, statement, 1, next, 0, cm, errmes);
-    return !errmes.failed() && sameTextIgnoringCase(word, kSubtotalKeyword);
+    return !errmes.failed() && sameTextIgnoringCase(word, TextView(statementLead(kSubtotal)));
 }
 
 // The next untaken "subtotal" statement, left untaken for the chooser; 0 when none is left.
 int32_t nextSubtotalStatement(ZkcmRecord& cm, Status& errmes)
 {
     int32_t statement = 0;
-    cmgnck(kSubtotalKeyword, statement, cm, errmes);
+    cmgnck(kSubtotal, statement, cm, errmes);
     if (statement > 0) cm.cmst(statement) = std::abs(cm.cmst(statement));
     return statement;
 }

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr float kDefaultThreshold = 0.1f;
-
 void writeReal(TextView text, float value, Status& errmes)
 {
     zktog("t", 0, text, "\\x", "\\x", " ", " ", " ", 0, 0, value, 0.0f, errmes);
@@ -57,7 +55,7 @@ void readOldThreshold(int32_t unit, float& U, Status& errmes)
     U = value;
 }
 
-// U from the "pivot parameter =" statement (0.1 without one) or typed at the terminal.
+// U from the "pivot parameter =" statement (its row's default without one) or typed at the terminal.
 void askThreshold(float& U, ZkcmRecord& cm, Status& errmes)
 {
     bool commandFile = false;
@@ -68,8 +66,8 @@ void askThreshold(float& U, ZkcmRecord& cm, Status& errmes)
         FText<1> text;
         int32_t ivalue = 0;
         float rvalue = 0.0f;
-        cmpsc("pivot parameter =", 'r', 4, found, text, ivalue, rvalue, cm, errmes);
-        U = found == 1 ? rvalue : kDefaultThreshold;
+        cmpsc(statementNamed("pivot parameter"), 'r', found, text, ivalue, rvalue, cm, errmes);
+        U = found == 1 ? rvalue : realStart("pivot parameter");
         return;
     }
     zkto1("\\n  Type in the value of the pivot parameter %s.", "for the sparse matrix routines", 0, errmes);
@@ -98,12 +96,13 @@ void refuse(TextView message, TextView piece, TextView status, Status& errmes)
 
 // The file name of a "save ... file" statement, "<cmf>" replaced by the Command file's root
 // as in every name a statement gives, without its suffix; found false without one.
-void savedName(TextView keyword, TextView suffix, bool& found, FText<512>& name, ZkcmRecord& cm, Status& errmes)
+void savedName(const KeywordRow& row, TextView suffix, bool& found, FText<512>& name, ZkcmRecord& cm,
+               Status& errmes)
 {
     int32_t present = 0;
     int32_t ivalue = 0;
     float rvalue = 0.0f;
-    cmpsc(keyword, 'c', 4, present, name, ivalue, rvalue, cm, errmes);
+    cmpsc(row, 'c', present, name, ivalue, rvalue, cm, errmes);
     found = present == 1;
     std::string root;
     const bool rooted = commandFileStem(root);
@@ -117,7 +116,7 @@ void choiceFromCommandFile(bool useOldLU, bool simulation, bool transpose, TextV
                            ZkcmRecord& cm, Status& errmes)
 {
     bool env = false;
-    savedName("save environment file", envSuffix, env, choice.envName, cm, errmes);
+    savedName(keywordNamed("save environment file"), envSuffix, env, choice.envName, cm, errmes);
     if (errmes.failed()) return;
     if (env && modifyingEnvironment) {
         bool same = false;
@@ -130,7 +129,7 @@ void choiceFromCommandFile(bool useOldLU, bool simulation, bool transpose, TextV
         }
     }
     bool lu = false;
-    savedName("save LU file", luSuffix, lu, choice.luName, cm, errmes);
+    savedName(keywordNamed("save LU file"), luSuffix, lu, choice.luName, cm, errmes);
     if (errmes.failed()) return;
     if (lu) {
         if (useOldLU) {

@@ -34,7 +34,7 @@ struct ClosureOnFile {
 void writeClosureHeading(int32_t unit, char kind, TextView programName, const ClosureOnFile& closure, Status& errmes);
 
 // The pivot threshold U: read from the old LU file open on `oldUnit` when `useOldLU`
-// (taken as it is), else from the Command file (0.1 without the statement) or the terminal,
+// (taken as it is), else from the Command file (the statement's default without it) or the terminal,
 // clamped to 0..1 with the warning "W-U must be between zero and one".
 void sgusp(bool useOldLU, int32_t oldUnit, float& U, ZkcmRecord& cm, Status& errmes);
 

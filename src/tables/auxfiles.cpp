@@ -60,7 +60,7 @@ void baseNameFromStatement(ZkcmRecord& cm, TextRef baseName, bool& found, Status
     int32_t ivalue = 0;
     float rvalue = 0.0f;
     FText<kNameLength> name;
-    cmpsc("Auxiliary files =", 'c', 4, present, name, ivalue, rvalue, cm, errmes);
+    cmpsc(statementNamed("Auxiliary files"), 'c', present, name, ivalue, rvalue, cm, errmes);
     if (errmes.failed()) return peret("YQOAXF");
     found = present != 0;
     if (!found) return;

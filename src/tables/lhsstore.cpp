@@ -421,12 +421,12 @@ void yqsnz(TextView kind, bool sp48, int32_t& mmnzStart, int32_t& mmnz1Start, in
     float real = 0.0f;
     int32_t found2 = 0, found1 = 0, found = 0;
     if (!sg) {
-        cmpsc("start with MMNZ2 =", 'i', 5, found2, word, mmnz2Start, real, cm, errmes);
+        cmpsc(keywordNamed("start with MMNZ2"), 'i', found2, word, mmnz2Start, real, cm, errmes);
         if (errmes.failed()) return peret("YQSNZ");
     }
-    cmpsc("start with MMNZ1 =", 'i', 5, found1, word, mmnz1Start, real, cm, errmes);
+    cmpsc(keywordNamed("start with MMNZ1"), 'i', found1, word, mmnz1Start, real, cm, errmes);
     if (errmes.failed()) return peret("YQSNZ");
-    cmpsc("start with MMNZ =", 'i', 5, found, word, mmnzStart, real, cm, errmes);
+    cmpsc(keywordNamed("start with MMNZ"), 'i', found, word, mmnzStart, real, cm, errmes);
     if (errmes.failed()) return peret("YQSNZ");
     if (found) mmnz1Start = std::max(mmnz1Start, mmnzStart);
 
@@ -456,7 +456,7 @@ void yqsnz(TextView kind, bool sp48, int32_t& mmnzStart, int32_t& mmnz1Start, in
     }
 
     int32_t statement = 0;
-    cmgnck("start with", statement, cm, errmes);
+    cmgnck(statementNamed("start"), statement, cm, errmes);
     if (errmes.failed()) return peret("YQSNZ");
     if (statement == 0) return;
     cmsep("sy", cm, statement, std::abs(cm.cmst(statement)), errmes);

@@ -1,8 +1,10 @@
-// The statement table: the keyword and the one-letter choices the option statements take
-// come from each statement's words, no two statements share a keyword, a default is one
-// of the statement's own choices, and echoes belong to yes/no statements only.
+// The statement table: the keyword, the lead a statement is looked up by and the one-letter
+// choices the option statements take come from each statement's words, no two statements
+// share a keyword, a default is one of the statement's own choices (a number where the
+// user writes the value), and echoes belong to yes/no statements only.
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <string_view>
@@ -62,6 +64,23 @@ TEST(StatementTable, KeywordAndLettersComeFromTheWords)
     EXPECT_EQ(statementKeyword(kStatements[2]), "exogenous");
 }
 
+// The lead is what the look-ups match and what their refusals name: the words the statement
+// begins with up to its "=", its value or its first alternatives.
+TEST(StatementTable, TheLeadIsTheWordsBeforeTheValueOrTheFirstAlternatives)
+{
+    struct Case {
+        std::string_view keyword, lead;
+    };
+    for (const Case& c : {Case{"pivot parameter", "pivot parameter"}, Case{"take", "take closure from"},
+                          Case{"start", "start with"}, Case{"shock", "shock"}, Case{"display", "display"},
+                          Case{"cumulatively-retained", "cumulatively-retained endogenous"}}) {
+        const auto row = std::find_if(kStatements.begin(), kStatements.end(),
+                                      [&](const StatementRow& r) { return statementKeyword(r) == c.keyword; });
+        ASSERT_NE(row, kStatements.end()) << c.keyword;
+        EXPECT_EQ(statementLead(*row), c.lead) << row->syntax;
+    }
+}
+
 TEST(StatementTable, NoTwoStatementsShareAKeyword)
 {
     std::set<std::string> seen;
@@ -75,6 +94,14 @@ TEST(StatementTable, ADefaultIsOneOfTheStatementsChoices)
     for (const StatementRow& row : kStatements) {
         if (row.byDefault.empty()) continue;
         const std::vector<std::string> choices = choicesOf(row.syntax);
+        if (choices == std::vector<std::string>{"*"}) {
+            // A value the user writes: its default is the number the program starts with.
+            const std::string text(row.byDefault);
+            char* end = nullptr;
+            std::strtod(text.c_str(), &end);
+            EXPECT_EQ(end, text.c_str() + text.size()) << row.syntax << " defaults to " << row.byDefault;
+            continue;
+        }
         EXPECT_NE(std::find(choices.begin(), choices.end(), std::string(row.byDefault)), choices.end())
             << row.syntax << " defaults to " << row.byDefault;
     }
@@ -120,7 +147,9 @@ TEST(StatementTable, AKeywordMustMatchEveryWordOfItsTemplate)
                           Case{"check-on-read exact", true}, Case{"report Newton min_error", true},
                           Case{"share_memory", true}, Case{"share_memory yes", false},
                           Case{"display colour", false}, Case{"display", false}, Case{"display width extra", false},
-                          Case{"report errors", false}, Case{"sp48 use", false}, Case{"log file only", false}}) {
+                          Case{"report errors", false}, Case{"sp48 use", false}, Case{"log file only", false},
+                          Case{"start with MMNZ2", true}, Case{"save LU file", true}, Case{"save LU", false},
+                          Case{"use lu file x", false}, Case{"file", false}}) {
         EXPECT_EQ(someStatementOffers(c.keyword), c.offered) << c.keyword;
     }
 }

@@ -80,6 +80,12 @@ std::map<std::string, std::vector<float>> dataArrays(const std::string& file)
     return arrays;
 }
 
+std::string sameInEveryRun(const std::string& output)
+{
+    std::string masked = std::regex_replace(output, std::regex(R"(-[0-9]+(\.|'))"), "-N$1");
+    return std::regex_replace(masked, std::regex(R"(.*(CPU|seconds).*\n)"), "");
+}
+
 std::string expand(const std::string& cmf)
 {
     return replaced(replaced(cmf, "{files}", EconomyRun::kFiles), "{closure}", EconomyRun::kClosure);

@@ -116,6 +116,10 @@ void expectFolder(const std::filesystem::path& dir, const Snapshot& before, cons
 // The real arrays of a Header Array file by header, read by the tests' own reader.
 std::map<std::string, std::vector<float>> dataArrays(const std::string& file);
 
+// The terminal output of a run as two runs in the same folder show it alike: the process
+// number in the names of temporary and work files, and the CPU times, masked.
+std::string sameInEveryRun(const std::string& output);
+
 // The Command file with its placeholders replaced.
 std::string expand(const std::string& cmf);
 // The Command-file texts a row runs: its own and those of its earlier runs, expanded.

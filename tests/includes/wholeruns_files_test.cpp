@@ -654,14 +654,6 @@ TEST_F(FilesOfARun, ARunOutOfRoomSaysSoAndLeavesOnlyCompleteFiles)
     }
 }
 
-// The terminal output of a run as two runs in the same folder show it alike: the process
-// number in the names of temporary and work files, and the CPU times, masked.
-std::string sameInEveryRun(const std::string& output)
-{
-    std::string masked = std::regex_replace(output, std::regex(R"(-[0-9]+(\.|'))"), "-N$1");
-    return std::regex_replace(masked, std::regex(R"(.*(CPU|seconds).*\n)"), "");
-}
-
 // A regular file takes the terminal lines in blocks, where a pipe takes each as it is
 // written. Either way the run shows the same lines in the same order, whether it completes,
 // stops on a faulty statement or runs out of room; and a terminal file that has no room for
@@ -691,7 +683,8 @@ TEST_F(FilesOfARun, TerminalOutputToAFileIsTheOutputThroughAPipe)
         EXPECT_EQ(piped.status, c.status) << piped.output;
         removeMade(before);
         EXPECT_EQ(runShell(c.limit + "exec ./economy -cmf run.cmf" + c.words + " >terminal.txt 2>&1").status, c.status);
-        EXPECT_EQ(sameInEveryRun(testing_support::readText(dir.file("terminal.txt"))), sameInEveryRun(piped.output));
+        EXPECT_EQ(wholerun::sameInEveryRun(testing_support::readText(dir.file("terminal.txt"))),
+                  wholerun::sameInEveryRun(piped.output));
         removeMade(before);
     }
     // The terminal file, appended to, is a little short of a limit that every other file

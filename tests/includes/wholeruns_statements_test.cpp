@@ -1,9 +1,11 @@
 // Whole runs of the test model on statements a user reaches off the main road: writes of a
 // variable's results by the post-simulation job, the display settings, the XAC-retained
 // variables of a run with two multi-step solutions, the reuse of an old BCV or LU file,
-// and a run that only writes the coefficients' values (wholerun.h). Each is checked from
-// outside: the files are read with the tests' own readers and the results judged against
-// the Solution file and the model's levels answer.
+// a run that only writes the coefficients' values, and the defaults of the statement table
+// given as statements (wholerun.h). Each is checked from outside: the files are read with
+// the tests' own readers and the results judged against the Solution file and the model's
+// levels answer.
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "command/statementtable.h"
 #include "includes/economy_levels.h"
 #include "includes/wholerun.h"
 #include "support/economy.h"
@@ -313,6 +316,40 @@ const std::vector<Row> kCoefficientValueRows = {
      .inspect = checkCoefficientValues},
 };
 WHOLE_RUN_TABLE(CoefficientValues, kCoefficientValueRows);
+
+// --- Defaults of the statement table ----------------------------------------------------
+
+// What a run shows once it has read (and echoed) its Command file, as every run shows it.
+std::string shownAfterReading(const std::string& output)
+{
+    const std::size_t read = output.find("(Finished reading the command file.)");
+    EXPECT_NE(read, std::string::npos) << output;
+    return wholerun::sameInEveryRun(output.substr(std::min(read, output.size())));
+}
+
+// A statement whose value the user writes ("pivot parameter = * ;") and whose row gives the
+// default the guide shows: a run given that default shows what a run without the statement
+// shows and gets the same results, bit for bit. The statements are the table's own rows.
+TEST_F(EconomyRun, AValueStatementGivingTheDefaultOfItsRowChangesNothing)
+{
+    const testing_support::RunResult plain = run(kGragg);
+    ASSERT_EQ(plain.status, 0) << plain.output;
+    const economylevels::Results results = hareader::cumulativeResults(readFile(dir.path(), "run.sl4"));
+    std::vector<std::string> statements;
+    for (const StatementRow& row : kStatements) {
+        const std::size_t equals = row.syntax.find(" = ");
+        if (row.byDefault.empty() || equals == std::string_view::npos || row.syntax.substr(equals + 3, 2) != "* ")
+            continue;
+        statements.push_back(std::string(row.syntax.substr(0, equals + 3)) + std::string(row.byDefault) + " ;\n");
+    }
+    ASSERT_FALSE(statements.empty());
+    for (const std::string& statement : statements) {
+        const testing_support::RunResult given = run(std::string(kGragg) + statement);
+        EXPECT_EQ(given.status, 0) << given.output;
+        EXPECT_EQ(shownAfterReading(given.output), shownAfterReading(plain.output)) << statement;
+        EXPECT_EQ(hareader::cumulativeResults(readFile(dir.path(), "run.sl4")), results) << statement;
+    }
+}
 
 }  // namespace
 
