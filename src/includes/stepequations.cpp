@@ -168,7 +168,7 @@ void runEquationDrivers(RunContext& context, Status& errmes)
 {
     MainRunState& s = context.main;
     for (const ModelDriver& driver : s.model->equations) {
-        ModelPass pass = modelPass(s, context.run);
+        ModelPass pass = modelPass(s, context.run, context.generatedCode);
         driver(pass, errmes);
         if (passed(errmes)) return;
     }

@@ -106,14 +106,14 @@ void openUpdatedFiles(MainRunState& s, const Yqpostsim1Record& yqpostsim1, Statu
 
 // Steps 12 and 13: the update records of the Auxiliary Statement file, carried out by the
 // model's update drivers in order.
-void runUpdateDrivers(MainRunState& s, RunRecords& run, Status& errmes)
+void runUpdateDrivers(MainRunState& s, RunRecords& run, generated::GeneratedRecords& generatedCode, Status& errmes)
 {
     FText<4> buffer;
     posfil(s.AXSUN, "BUPD", buffer, errmes);
     if (passed(errmes)) return;
     s.RTSIOK = 1;
     for (const ModelDriver& driver : s.model->updates) {
-        ModelPass pass = modelPass(s, run);
+        ModelPass pass = modelPass(s, run, generatedCode);
         driver(pass, errmes);
         if (passed(errmes)) return;
     }
@@ -240,7 +240,7 @@ PassEnd updateData(RunContext& context, Status& errmes)
     if (errmes.failed()) return PassEnd::tail;
     if (yqmemwf.furtherFirst != 0 && s.run.UPDMOD != 0 && !runStoreAction(s.model->allocateUpdates, errmes))
         return PassEnd::tail;
-    runUpdateDrivers(s, context.run, errmes);
+    runUpdateDrivers(s, context.run, context.generatedCode, errmes);
     if (errmes.failed()) return PassEnd::tail;
     if (csifludActs(s, errmes)) return errmes.failed() ? PassEnd::tail : unusableResults(context.method);
     keepValuesForLaterUpdate(s, errmes);
