@@ -45,6 +45,7 @@ struct Yqlg1Record {
     static constexpr int count = 29;
     std::array<int32_t, count> open{};
     int32_t& operator()(int i) { assert(i >= 1 && i <= count); return open[static_cast<std::size_t>(i - 1)]; }
+    int32_t operator()(int i) const { assert(i >= 1 && i <= count); return open[static_cast<std::size_t>(i - 1)]; }
     void reset() { open.fill(0); }
     bool operator==(const Yqlg1Record&) const = default;
 };

@@ -146,14 +146,14 @@ void keepValuesForLaterUpdate(MainRunState& s, Status& errmes)
 
 // Step 16: a BCV file the run made for itself is no longer needed after the first step of
 // a run that neither reuses it nor redoes subintervals.
-void deleteTemporaryBcv(MainRunState& s, const MethodRecords& method, Status& errmes)
+void deleteTemporaryBcv(MainRunState& s, const MethodRecords& method, OptionRecords& options, Status& errmes)
 {
-    if (!temporaryBcvEndsWithStep(s, method)) return;
+    if (!temporaryBcvEndsWithStep(s, method, options)) return;
     const int32_t unit = yqun1(unitword::BCVUN);
     zkiefn(0, unit, " Deleted new BCV file", errmes);
     if (!errmes.failed()) clseq(unit, "delete", errmes);
     if (passed(errmes)) return;
-    yqlg1(kBcvOpen) = 0;
+    options.yqlg1(kBcvOpen) = 0;
 }
 
 // Debug options 131 and 132 during the approximate run: the cumulative solution and the
@@ -244,7 +244,7 @@ PassEnd updateData(RunContext& context, Status& errmes)
     if (errmes.failed()) return PassEnd::tail;
     if (csifludActs(s, errmes)) return errmes.failed() ? PassEnd::tail : unusableResults(context.method);
     keepValuesForLaterUpdate(s, errmes);
-    if (!errmes.failed()) deleteTemporaryBcv(s, context.method, errmes);
+    if (!errmes.failed()) deleteTemporaryBcv(s, context.method, context.options, errmes);
     if (errmes.failed()) return PassEnd::tail;
     if (approximateStepRedone(context, errmes)) return PassEnd::backsolve;
     if (!errmes.failed()) endStep(context, errmes);
@@ -257,11 +257,12 @@ PassEnd updateData(RunContext& context, Status& errmes)
 
 }  // namespace
 
-bool temporaryBcvEndsWithStep(const MainRunState& s, const MethodRecords& method)
+bool temporaryBcvEndsWithStep(const MainRunState& s, const MethodRecords& method, const OptionRecords& options)
 {
-    return s.run.MODSIM != 0 && cplog1.approximate == 0 && yqpf1.KSINT == 1 && s.KSTEPA == 1 &&
-           yqpf1.KMSTSL == yqpf1.NMSTSL && yqpf1.USOEBC == 0 && s.files.bcvByDefault &&
-           method.yqrcw1.automatic == 0 && yqlg1(kBcvOpen) != 0;
+    const Yqpf1Record& counters = options.yqpf1;
+    return s.run.MODSIM != 0 && options.cplog1.approximate == 0 && counters.KSINT == 1 && s.KSTEPA == 1 &&
+           counters.KMSTSL == counters.NMSTSL && counters.USOEBC == 0 && s.files.bcvByDefault &&
+           method.yqrcw1.automatic == 0 && options.yqlg1(kBcvOpen) != 0;
 }
 
 PassEnd updateAndEndStep(RunContext& context, Status& errmes)
