@@ -75,7 +75,8 @@ int main()
 
     std::vector<int32_t> dwkpos(vask_c1::kCoefficients + 1, 1);
     CountingExecutors run;
-    generated::updates::UpdatePhase phase{run, {}, 1, 1, 0.0};
+    generated::UpdateWords words{};
+    generated::updates::UpdatePhase phase{run, words, {}, 1, 1, 0.0};
     phase.step.tables = t;
     phase.step.method = std::string("euler");
     phase.step.pass = 1;

@@ -1,7 +1,7 @@
 // The shared records that the option statements and the options menu set and the rest of
 // the run reads: the run counters `yqpf1`, the file-open flags `yqlg1`, the display
 // settings `yqdspi` and `yqdspl`, the Newton settings `newtl`, `newtr` and `newtrptlog`,
-// the shock flag `sh0x`, the complementarity run state `cplog1` to `cplog9`, `cpdbl`, `cpuser`, the
+// the shock flag `sh0x`, the complementarity run state `cplog1` to `cplog9` and `cpdbl`, the
 // check-on-read letters `yqchel`, the coefficient fill `yqincf`, the memory-sharing
 // switches `yqmemwf`, the SP48 choices `yqmkow` and `yq48or`, `orsng` and the assertion
 // setting `yqbas1`. Each record starts in the state the main program gives it; one object,
@@ -45,6 +45,7 @@ struct Yqlg1Record {
     static constexpr int count = 29;
     std::array<int32_t, count> open{};
     int32_t& operator()(int i) { assert(i >= 1 && i <= count); return open[static_cast<std::size_t>(i - 1)]; }
+    int32_t operator()(int i) const { assert(i >= 1 && i <= count); return open[static_cast<std::size_t>(i - 1)]; }
     void reset() { open.fill(0); }
     bool operator==(const Yqlg1Record&) const = default;
 };
@@ -131,14 +132,6 @@ struct CpdblRecord {
     void reset() { *this = CpdblRecord(); }
     bool operator==(const CpdblRecord&) const = default;
 };
-// The user's method (cpch1), number of multi-step solutions and their steps (cpin1).
-struct CpuserRecord {
-    FText<6> cpch1;
-    int32_t nsol = 1;
-    std::array<int32_t, 3> steps{};
-    void reset() { *this = CpuserRecord(); }
-    bool operator==(const CpuserRecord&) const = default;
-};
 
 // Check-on-read letters for sets, elements, coefficients and exact matches.
 struct YqchelRecord {
@@ -218,7 +211,6 @@ struct OptionRecords {
     SwitchRecord cplog4{0, 0};  // the user's automatic accuracy, kept during the approximate run
     Cplog9Record cplog9;
     CpdblRecord cpdbl;
-    CpuserRecord cpuser;
     YqchelRecord yqchel;
     YqincfRecord yqincf;
     YqmemwfRecord yqmemwf;
@@ -249,7 +241,6 @@ inline SwitchRecord& cplog3 = optionRecords.cplog3;
 inline SwitchRecord& cplog4 = optionRecords.cplog4;
 inline Cplog9Record& cplog9 = optionRecords.cplog9;
 inline CpdblRecord& cpdbl = optionRecords.cpdbl;
-inline CpuserRecord& cpuser = optionRecords.cpuser;
 inline YqchelRecord& yqchel = optionRecords.yqchel;
 inline YqincfRecord& yqincf = optionRecords.yqincf;
 inline YqmemwfRecord& yqmemwf = optionRecords.yqmemwf;

@@ -154,8 +154,9 @@ ModelInterface makeModel()
     return model;
 }
 
-// An update driver with the step's executors; the last pass of the solution is KSTEPA
-// equal to NPASSD (the end fraction of the step during an approximate complementarity run).
+// An update driver with the step's executors and the words the run's generated records
+// keep for the update drivers; the last pass of the solution is KSTEPA equal to NPASSD
+// (the end fraction of the step during an approximate complementarity run).
 using UpdateDriver = void (*)(const updates::UpdatePhase&, Status&);
 
 ModelDriver updateDriver(UpdateDriver driver)
@@ -164,7 +165,7 @@ ModelDriver updateDriver(UpdateDriver driver)
         ProgramExecutors run(s.io, s.records, s.FSTPAS != 0, s.SERTAB != 0);
         updates::UpdateStep step{modelFormulaTables(s.ECHO1), s.method, yqun1(unitword::DWKUN), yqpf1.KPASS,
                                  yqpf1.NSTEPS, zvinc1::dwkpos, s.records.yqdebg(11) != 0};
-        driver(updates::UpdatePhase{run, step, s.KSTEPA, s.NPASSD, cpdbl.after}, errmes);
+        driver(updates::UpdatePhase{run, s.generatedCode.updateWords, step, s.KSTEPA, s.NPASSD, cpdbl.after}, errmes);
     };
 }
 

@@ -142,7 +142,8 @@ void keepMovement(MainRunState& s, Status& errmes)
 }
 
 // Steps 7.7 to 7.13 for an ordinary pass: the backsolve, the movement and the combination.
-void backsolveColumn(MainRunState& s, RunRecords& run, int32_t column, Status& errmes)
+void backsolveColumn(MainRunState& s, RunRecords& run, generated::GeneratedRecords& generatedCode, int32_t column,
+                     Status& errmes)
 {
     using namespace zvinc5;
     if (s.DOCOEF == 0) {
@@ -151,7 +152,7 @@ void backsolveColumn(MainRunState& s, RunRecords& run, int32_t column, Status& e
         if (passed(errmes)) return;
     }
     if (s.model->backsolve) {
-        ModelPass pass = modelPass(s, run);
+        ModelPass pass = modelPass(s, run, generatedCode);
         s.model->backsolve(pass, errmes);
         if (passed(errmes)) return;
     }
@@ -190,7 +191,7 @@ void processColumn(RunContext& context, int32_t column, int32_t keptLogWord, Sta
         if (passed(errmes)) return;
     }
     if (s.ISEXPT != 0) return;
-    backsolveColumn(s, context.run, column, errmes);
+    backsolveColumn(s, context.run, context.generatedCode, column, errmes);
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ SolutionChoices solutionChoices(RunContext& context)
     return choices;
 }
 
-SolutionTopRun solutionTopRun(const MainRunState& s, const YqtpsiRecord& yqtpsi)
+SolutionTopRun solutionTopRun(const MainRunState& s, const YqtpsiRecord& yqtpsi, const ApproximateRunKept& kept)
 {
     SolutionTopRun run;
     run.unit = yqun1(unitword::SLNUN);
@@ -129,7 +129,7 @@ SolutionTopRun solutionTopRun(const MainRunState& s, const YqtpsiRecord& yqtpsi)
     run.nsubto = zvinc5::NSUBTO;
     // The top is written during the approximate complementarity run; its selections serve the
     // accurate run, which has the user's solutions.
-    run.nsol = cplog1.approximate != 0 ? cpuser.nsol : yqpf1.NMSTSL;
+    run.nsol = cplog1.approximate != 0 ? kept.NMSTSL : yqpf1.NMSTSL;
     run.svx = yqpf1.SVX != 0;
     run.shockUnit = yqun1(unitword::SWKUN);
     run.NSSMP = yqtpsi.NSSMP;
@@ -192,8 +192,8 @@ PassEnd writeSolutionTop(RunContext& context, Status& errmes)
     RunRecords& run = context.run;
     const TextView action = run.psimmod1(3) != 0 ? TextView("notstss") : TextView("all");
     // The shocks of the Solution file are the whole shocks, not those of this step.
-    yqssim(action, exogenousColumnsSplit(s, run.yqdebg), solutionTopRun(s, run.yqtpsi), solutionChoices(context),
-           errmes);
+    const SolutionTopRun top = solutionTopRun(s, run.yqtpsi, context.results.approximateKept);
+    yqssim(action, exogenousColumnsSplit(s, run.yqdebg), top, solutionChoices(context), errmes);
     if (passed(errmes)) return PassEnd::tail;
     if (yqpf1.SHDONE != 0 || sameText(s.method.method, "path")) return PassEnd::stop;
     return PassEnd::tail;
@@ -202,7 +202,8 @@ PassEnd writeSolutionTop(RunContext& context, Status& errmes)
 void writeSolutionSets(RunContext& context, Status& errmes)
 {
     const MainRunState& s = context.main;
-    yqssim("juststss", s.SAVLHS != 0, solutionTopRun(s, context.run.yqtpsi), solutionChoices(context), errmes);
+    yqssim("juststss", s.SAVLHS != 0, solutionTopRun(s, context.run.yqtpsi, context.results.approximateKept),
+           solutionChoices(context), errmes);
     passed(errmes);
 }
 

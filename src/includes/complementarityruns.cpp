@@ -85,7 +85,8 @@ void beginApproximateRun(RunContext& context, Status& errmes)
     }
     // The approximate run's steps: the user's summed over their solutions (as kept at the
     // run set-up) unless the options give them.
-    const int32_t steps = approximateRunSteps(s.options.cplSteps, s.method.steps, cpuser.nsol);
+    const int32_t steps =
+        approximateRunSteps(s.options.cplSteps, s.method.steps, context.results.approximateKept.NMSTSL);
     ComplementarityRunSettings c = currentSettings(context);
     yqcppr("approx", steps, c, context.results.approximateKept, errmes);
     if (passed(errmes)) return;

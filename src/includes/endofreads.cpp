@@ -123,8 +123,9 @@ void reportMemory(RunContext& context, bool sizing, Status& errmes)
     passed(errmes);
 }
 
-// The simulation arrays, at full size only where the run needs them.
-void allocateSimulationArrays(MainRunState& s, Status& errmes)
+// The simulation arrays, at full size only where the run needs them; during the approximate
+// complementarity run, for the user's method kept in `kept` as well.
+void allocateSimulationArrays(MainRunState& s, const ApproximateRunKept& kept, Status& errmes)
 {
     using namespace zvinc5;
     const bool S = s.run.EQSOLV != 0;
@@ -132,9 +133,9 @@ void allocateSimulationArrays(MainRunState& s, Status& errmes)
     const bool sol1Shared = yqmemwfGroups[kSOL1].on != 0;
     // The accurate complementarity run takes these arrays with the user's method.
     const auto isTwoPoint = [](TextView method) { return sameText(method, "gragg") || sameText(method, "midpt"); };
-    const bool twoPoint = isTwoPoint(s.method.method) || (cplog1.approximate != 0 && isTwoPoint(cpuser.cpch1));
+    const bool twoPoint = isTwoPoint(s.method.method) || (cplog1.approximate != 0 && isTwoPoint(kept.method));
     const bool subintervals = yqpf1.NSUBIN > 1 || s.automatic0 != 0;
-    const auto run = [&errmes](void (*allocate)(int32_t, Status&), bool full, int32_t extent) {
+    const auto run = [&errmes](const auto& allocate, bool full, int32_t extent) {
         if (errmes.failed()) return;
         allocate(full ? extent : 1, errmes);
         passed(errmes);
@@ -148,7 +149,8 @@ void allocateSimulationArrays(MainRunState& s, Status& errmes)
     const int32_t NSOL1 = MBNCOL;
     run(all_sol1, S && !sol1Shared, NSOL1);
     run(all_lstsol, S && !sol1Shared && twoPoint, NSOL1);
-    run(all_mstsol, S && yqmemwfGroups[kMSTSOL].on == 0, NSOL1);
+    const auto allocateMstsol = [&kept](int32_t n, Status& e) { all_mstsol(n, kept.NMSTSL, e); };
+    run(allocateMstsol, S && yqmemwfGroups[kMSTSOL].on == 0, NSOL1);
     run(all_levres, S, NSOL1);
     run(allsrw, S && !general, std::max(5 * s.NCROW, 1));
     if (errmes.failed()) return;
@@ -366,7 +368,7 @@ PassEnd afterPreliminaryPass(RunContext& context, Status& errmes)
     const bool shocks = s.run.EQSOLV != 0 || s.SHCKST != 0;
     zvinc5::allsh(shocks ? std::max(s.MXVSIZ + s.NCCOMP - s.NCROW + 1, 1) : 1, errmes);
     if (passed(errmes)) return PassEnd::tail;
-    allocateSimulationArrays(s, errmes);
+    allocateSimulationArrays(s, context.results.approximateKept, errmes);
     if (errmes.failed()) return PassEnd::tail;
     s.SIMARR = 1;
     allocateStores(context, errmes);

@@ -30,7 +30,7 @@ namespace {
 bool runDrivers(RunContext& context, const std::vector<ModelDriver>& drivers, Status& errmes)
 {
     for (const ModelDriver& driver : drivers) {
-        ModelPass pass = modelPass(context.main, context.run);
+        ModelPass pass = modelPass(context.main, context.run, context.generatedCode);
         driver(pass, errmes);
         if (passed(errmes)) return false;
     }

@@ -229,5 +229,6 @@ void giveStartDefaults(RunContext& context);
 void startUp(RunContext& context, Status& errmes);
 // The preliminary-pass flags of `records` as they stand before the first pass.
 void setPreliminaryPassRecords(RunRecords& records);
-// What the model's drivers see of the pass `state` stands at, with the run records.
-ModelPass modelPass(MainRunState& state, RunRecords& records);
+// What the model's drivers see of the pass `state` stands at, with the run records and the
+// records of the model's generated code.
+ModelPass modelPass(MainRunState& state, RunRecords& records, generated::GeneratedRecords& generatedCode);

@@ -100,13 +100,13 @@ void settlePostsimSwitches(MainRunState& state, Psimmod1Record& psimmod1, Status
     if (state.files.writeUdc) psimmod1(3) = 1;
 }
 
-// What the complementarity runs switch and the accurate run restores: the user's method,
-// solutions and steps, automatic accuracy and the end-point work files' open flags.
-void keepUserSettings(MainRunState& state, const MethodRecords& method)
+// What the complementarity runs switch and the accurate run restores: the user's method
+// and solutions (kept for the accurate run in `kept`), automatic accuracy and the
+// end-point work files' open flags.
+void keepUserSettings(MainRunState& state, const MethodRecords& method, ApproximateRunKept& kept)
 {
-    cpuser.cpch1 = state.method.method;
-    cpuser.nsol = yqpf1.NMSTSL;
-    for (std::size_t k = 0; k < cpuser.steps.size(); ++k) cpuser.steps[k] = state.method.steps[k];
+    kept.method = state.method.method;
+    kept.NMSTSL = yqpf1.NMSTSL;
     cplog4.on = method.yqrcw1.automatic;
     state.PNOPEN0 = yqlg1(28);
     state.ENOPEN0 = yqlg1(29);
@@ -290,7 +290,7 @@ void settleRunSetup(RunContext& context, Status& errmes)
     if (errmes.failed()) return;
     settlePostsimSwitches(state, context.run.psimmod1, errmes);
     if (errmes.failed()) return;
-    keepUserSettings(state, context.method);
+    keepUserSettings(state, context.method, context.results.approximateKept);
     if (state.run.EQSOLV != 0) {
         zkwiacs("i", 0, 0, errmes);
         if (passed(errmes)) return;

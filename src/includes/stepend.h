@@ -32,8 +32,9 @@ void writeCumulativeSolution(RunContext& context, Status& errmes);
 // of the approximate complementarity run redone shorter) or the end of the approximate run.
 PassEnd updateAndEndStep(RunContext& context, Status& errmes);
 // Whether the BCV file is one the run made for itself that goes after this step: the first
-// step of a run that neither reuses the file nor redoes subintervals.
-bool temporaryBcvEndsWithStep(const MainRunState& state, const MethodRecords& method);
+// step of a run that neither reuses the file nor redoes subintervals. Reads the run
+// counters, the complementarity run state and the BCV file's open flag of `options`.
+bool temporaryBcvEndsWithStep(const MainRunState& state, const MethodRecords& method, const OptionRecords& options);
 // The end of a solution: the accumulated solution checked against the shocks, its CPU.
 void endOfSolution(RunContext& context, Status& errmes);
 // After the last solution of a subinterval: the update after the extrapolation when due

@@ -37,7 +37,7 @@ void keepSubintervalStartValues(RunContext& context, Status& errmes)
     const MainRunState& s = context.main;
     RunRecords& run = context.run;
     int32_t updateWorkOpen = 0;
-    const bool unread = s.DOCOEF != 0 && temporaryBcvEndsWithStep(s, context.method);
+    const bool unread = s.DOCOEF != 0 && temporaryBcvEndsWithStep(s, context.method, context.options);
     yqrwcv(program::kKind, "w", "b", yqun1(unitword::BCVUN), s.files.bcv, yqpf1.KSINT, yqun1(unitword::IWKUN),
            run.yqtpsi.NSSMP, yqpf1.MMRLR, s.ECHO1 != 0, updateWorkOpen, false, run.yqdebg.view(), errmes, !unread);
     if (passed(errmes)) return;
@@ -168,7 +168,7 @@ void runEquationDrivers(RunContext& context, Status& errmes)
 {
     MainRunState& s = context.main;
     for (const ModelDriver& driver : s.model->equations) {
-        ModelPass pass = modelPass(s, context.run);
+        ModelPass pass = modelPass(s, context.run, context.generatedCode);
         driver(pass, errmes);
         if (passed(errmes)) return;
     }

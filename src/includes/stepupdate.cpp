@@ -106,14 +106,14 @@ void openUpdatedFiles(MainRunState& s, const Yqpostsim1Record& yqpostsim1, Statu
 
 // Steps 12 and 13: the update records of the Auxiliary Statement file, carried out by the
 // model's update drivers in order.
-void runUpdateDrivers(MainRunState& s, RunRecords& run, Status& errmes)
+void runUpdateDrivers(MainRunState& s, RunRecords& run, generated::GeneratedRecords& generatedCode, Status& errmes)
 {
     FText<4> buffer;
     posfil(s.AXSUN, "BUPD", buffer, errmes);
     if (passed(errmes)) return;
     s.RTSIOK = 1;
     for (const ModelDriver& driver : s.model->updates) {
-        ModelPass pass = modelPass(s, run);
+        ModelPass pass = modelPass(s, run, generatedCode);
         driver(pass, errmes);
         if (passed(errmes)) return;
     }
@@ -146,14 +146,14 @@ void keepValuesForLaterUpdate(MainRunState& s, Status& errmes)
 
 // Step 16: a BCV file the run made for itself is no longer needed after the first step of
 // a run that neither reuses it nor redoes subintervals.
-void deleteTemporaryBcv(MainRunState& s, const MethodRecords& method, Status& errmes)
+void deleteTemporaryBcv(MainRunState& s, const MethodRecords& method, OptionRecords& options, Status& errmes)
 {
-    if (!temporaryBcvEndsWithStep(s, method)) return;
+    if (!temporaryBcvEndsWithStep(s, method, options)) return;
     const int32_t unit = yqun1(unitword::BCVUN);
     zkiefn(0, unit, " Deleted new BCV file", errmes);
     if (!errmes.failed()) clseq(unit, "delete", errmes);
     if (passed(errmes)) return;
-    yqlg1(kBcvOpen) = 0;
+    options.yqlg1(kBcvOpen) = 0;
 }
 
 // Debug options 131 and 132 during the approximate run: the cumulative solution and the
@@ -240,11 +240,11 @@ PassEnd updateData(RunContext& context, Status& errmes)
     if (errmes.failed()) return PassEnd::tail;
     if (yqmemwf.furtherFirst != 0 && s.run.UPDMOD != 0 && !runStoreAction(s.model->allocateUpdates, errmes))
         return PassEnd::tail;
-    runUpdateDrivers(s, context.run, errmes);
+    runUpdateDrivers(s, context.run, context.generatedCode, errmes);
     if (errmes.failed()) return PassEnd::tail;
     if (csifludActs(s, errmes)) return errmes.failed() ? PassEnd::tail : unusableResults(context.method);
     keepValuesForLaterUpdate(s, errmes);
-    if (!errmes.failed()) deleteTemporaryBcv(s, context.method, errmes);
+    if (!errmes.failed()) deleteTemporaryBcv(s, context.method, context.options, errmes);
     if (errmes.failed()) return PassEnd::tail;
     if (approximateStepRedone(context, errmes)) return PassEnd::backsolve;
     if (!errmes.failed()) endStep(context, errmes);
@@ -257,11 +257,12 @@ PassEnd updateData(RunContext& context, Status& errmes)
 
 }  // namespace
 
-bool temporaryBcvEndsWithStep(const MainRunState& s, const MethodRecords& method)
+bool temporaryBcvEndsWithStep(const MainRunState& s, const MethodRecords& method, const OptionRecords& options)
 {
-    return s.run.MODSIM != 0 && cplog1.approximate == 0 && yqpf1.KSINT == 1 && s.KSTEPA == 1 &&
-           yqpf1.KMSTSL == yqpf1.NMSTSL && yqpf1.USOEBC == 0 && s.files.bcvByDefault &&
-           method.yqrcw1.automatic == 0 && yqlg1(kBcvOpen) != 0;
+    const Yqpf1Record& counters = options.yqpf1;
+    return s.run.MODSIM != 0 && options.cplog1.approximate == 0 && counters.KSINT == 1 && s.KSTEPA == 1 &&
+           counters.KMSTSL == counters.NMSTSL && counters.USOEBC == 0 && s.files.bcvByDefault &&
+           method.yqrcw1.automatic == 0 && options.yqlg1(kBcvOpen) != 0;
 }
 
 PassEnd updateAndEndStep(RunContext& context, Status& errmes)

@@ -17,12 +17,20 @@
 #include "foundation/status.h"
 #include "model/executors/executors.h"
 
+// The records of the model's generated code, defined by the model: the phases hold them
+// for the run and hand them to its drivers without looking inside.
+namespace generated {
+struct GeneratedRecords;
+}
+
 // What a driver reads and sets of the pass the main program is running: the READ
-// executor's arguments with the open data files, the run records, the pass settings as
-// they stand when the driver is called, and the two words a driver may set.
+// executor's arguments with the open data files, the run records, the model's own records,
+// the pass settings as they stand when the driver is called, and the two words a driver
+// may set.
 struct ModelPass {
     YqscrsArguments& io;
     RunRecords& records;
+    generated::GeneratedRecords& generatedCode;
     int32_t FSTPAS = 0;          // the first step of the run
     int32_t ECHO1 = 0;           // statements echo what they do
     int32_t KSTEPA = 0;          // pass number within the current solution, and its passes

@@ -3,7 +3,7 @@
 // followed and steps redone so that a state changes at a step's end, and then by an
 // accurate run with the closure switched to the states found. The operations read the
 // complementarity tables zvcomp (tables/modeltables.h), the model tables and the run state
-// records cplog1 to cplog9, cpdbl and cpuser (foundation/optionrecords.h); everything else
+// records cplog1 to cplog9 and cpdbl (foundation/optionrecords.h); everything else
 // comes as arguments, the status text last.
 //   yqcpbt   the tolerances of every complementarity from the Command file (cpsetup.cpp)
 //   yqcpms   the size of the value work area (cpsetup.cpp)
@@ -59,8 +59,12 @@ struct ComplementarityRunSettings {
     bool reused = false;               // Equations and BCV files of an earlier run are reused
     int32_t attempt = 1;               // attempt of the subinterval loop (1 the first)
 };
-// The settings the approximate run changes, kept at its first attempt for the accurate run.
+// The settings the approximate run changes, kept for the accurate run: the user's method
+// and number of multi-step solutions, kept at the run set-up, and the rest, kept at the
+// approximate run's first attempt.
 struct ApproximateRunKept {
+    FText<6> method;
+    int32_t NMSTSL = 1;
     int32_t NSOLT = 1, XSOLN = 0, DOWR = 1, DODS = 1;
 };
 // The approximate run's steps: `given` when at least 1, else the user's summed.

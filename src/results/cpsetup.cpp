@@ -187,7 +187,10 @@ void beginApproximate(int32_t steps, ComplementarityRunSettings& s, ApproximateR
     if (s.attempt == 1) {
         refuseFirstApproximate(s, errmes);
         if (errmes.failed()) return;
-        kept = {s.NSOLT, s.XSOLN, s.DOWR, s.DODS};
+        kept.NSOLT = s.NSOLT;
+        kept.XSOLN = s.XSOLN;
+        kept.DOWR = s.DOWR;
+        kept.DODS = s.DODS;
     }
     const bool accurateFollows = cplog7.on == 0;
     s.method = "euler";
@@ -206,8 +209,8 @@ void beginApproximate(int32_t steps, ComplementarityRunSettings& s, ApproximateR
 
 void beginAccurate(ComplementarityRunSettings& s, const ApproximateRunKept& kept, Status& errmes)
 {
-    s.method = cpuser.cpch1;
-    s.NMSTSL = cpuser.nsol;
+    s.method = kept.method;
+    s.NMSTSL = kept.NMSTSL;
     s.NSOLT = kept.NSOLT;
     s.XSOLN = kept.XSOLN;
     s.DOWR = kept.DOWR;

@@ -212,7 +212,7 @@ void allmv(int32_t n, Status& errmes);
 void all_levres(int32_t n, Status& errmes);
 void all_sol1(int32_t n, Status& errmes);
 void all_lstsol(int32_t n, Status& errmes);
-void all_mstsol(int32_t n, Status& errmes);
+void all_mstsol(int32_t n, int32_t userSolutions, Status& errmes);  // also room for userSolutions in the approximate run
 void all_scal(int32_t n, Status& errmes);
 void all_sim1(int32_t n, Status& errmes);
 void all_newterr(int32_t n, Status& errmes);

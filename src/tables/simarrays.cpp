@@ -208,7 +208,7 @@ void all_lstsol(int32_t n, Status& errmes)
     }, errmes);
 }
 
-void all_mstsol(int32_t n, Status& errmes)
+void all_mstsol(int32_t n, int32_t userSolutions, Status& errmes)
 {
     if (yqpf1.NMSTSL < 1) {
         zkpger(0);
@@ -217,7 +217,7 @@ void all_mstsol(int32_t n, Status& errmes)
     }
     // During the approximate complementarity run (one Euler solution) the array is made for
     // the user's solutions, which the accurate run of the same allocation takes.
-    const int32_t solutions = cplog1.approximate != 0 ? std::max(yqpf1.NMSTSL, cpuser.nsol) : yqpf1.NMSTSL;
+    const int32_t solutions = cplog1.approximate != 0 ? std::max(yqpf1.NMSTSL, userSolutions) : yqpf1.NMSTSL;
     allocateNew(mstsol.allocated(), "ALL_MSTSOL", n, MMMSTS, [&](Allocation& a) {
         a.array(mstsol, {std::max<int64_t>(n, 0), subtotalColumns(), static_cast<int64_t>(solutions)});
     }, errmes);

@@ -245,8 +245,9 @@ TEST_F(ProgramDrivers, TheModelsSeamRunsThemOnThePassTheMainProgramSetUp)
 {
     YqscrsArguments io;
     int32_t shockEntries = 0, rangesOk = 1;
-    ModelPass step{.io = io, .records = runRecords, .KSTEPA = 1, .AXSUN = kUnit, .MODSIM = 1,
-                   .NZLHS = shockEntries, .rangesOk = rangesOk};
+    generated::GeneratedRecords generatedCode;
+    ModelPass step{.io = io, .records = runRecords, .generatedCode = generatedCode, .KSTEPA = 1, .AXSUN = kUnit,
+                   .MODSIM = 1, .NZLHS = shockEntries, .rangesOk = rangesOk};
     yqpf1.KPASS = 1;
     runRecords.yqdebg(12) = 1;  // the exogenous columns stay in the LHS, as in the tests above
     const std::vector<Placed> want = expectedStore();

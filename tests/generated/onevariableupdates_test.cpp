@@ -148,6 +148,7 @@ protected:
         return static_cast<float>(static_cast<double>(change) + c);
     }
     std::vector<int32_t> dwkpos = std::vector<int32_t>(300, 1);
+    generated::UpdateWords words{};
 };
 
 TEST_F(OneVariableUpdateTest, EveryMemberMatchesASecondEvaluation)
@@ -252,7 +253,7 @@ TEST_F(OneVariableUpdateTest, DriversReadTheirRecordsOnEveryPassAndWriteOnTheLas
     for (const DriverCase& d : kDrivers) {
         for (int32_t pass : {1, 2, 3}) {
             vaskfixture::RecordingExecutors run(std::vector<vaskfixture::Record>(d.records + 1, vaskfixture::Record{"wr", 1}));
-            UpdatePhase phase{run, step(), pass, 3, 0.0};
+            UpdatePhase phase{run, words, step(), pass, 3, 0.0};
             phase.step.tables.ECHO1 = 1;
             Status s;
             d.driver(phase, s);
@@ -278,7 +279,7 @@ TEST_F(OneVariableUpdateTest, DriversReadTheirRecordsOnEveryPassAndWriteOnTheLas
 TEST_F(OneVariableUpdateTest, LastDriverKeepsItsStatementOrder)
 {
     vaskfixture::RecordingExecutors run(std::vector<vaskfixture::Record>(22, vaskfixture::Record{"wr", 1}));
-    UpdatePhase phase{run, step(), 1, 1, 0.0};
+    UpdatePhase phase{run, words, step(), 1, 1, 0.0};
     phase.step.tables.ECHO1 = 1;
     Status s;
     m00038(phase, s);
@@ -309,7 +310,7 @@ TEST_F(OneVariableUpdateTest, FailingSlotStopsTheDriver)
         vaskfixture::RecordingExecutors run(std::vector<vaskfixture::Record>(25, vaskfixture::Record{"wr", 1}));
         vask_c1::reals[static_cast<std::size_t>(c.broken)].deallocate();
         Status s;
-        c.driver(UpdatePhase{run, step(), 1, 3, 0.0}, s);
+        c.driver(UpdatePhase{run, words, step(), 1, 3, 0.0}, s);
         EXPECT_TRUE(s.failed()) << c.name;
         EXPECT_EQ(run.consumed(), c.consumed) << c.name;
         const std::string out = output();

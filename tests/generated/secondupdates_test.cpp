@@ -159,6 +159,7 @@ protected:
     int32_t unit = 77;
     bool opened = false;
     std::vector<int32_t> dwkpos = std::vector<int32_t>(200, 1);
+    generated::UpdateWords words{};
 };
 
 // Euler, pass 1: a product member's new value is the start value plus its change rounded
@@ -271,7 +272,7 @@ TEST_F(SecondUpdatesTest, SecondDriverRunsEverySlotOnEveryPass)
     for (int32_t pass = 1; pass <= 3; ++pass) {
         for (const Member& m : members()) setAll(U(m.coefficient), std::nanf(""));
         run.calls.clear();
-        UpdatePhase phase{run, step(), pass, 3, 0.0};
+        UpdatePhase phase{run, words, step(), pass, 3, 0.0};
         phase.step.tables.ECHO1 = 1;
         Status s;
         m00035(phase, s);
@@ -307,7 +308,7 @@ TEST_F(SecondUpdatesTest, FailingUpdateStopsTheSecondDriver)
         vaskfixture::RecordingExecutors run(std::vector<vaskfixture::Record>(33, vaskfixture::Record{"wr", 1}));
         vask_c1::reals[static_cast<std::size_t>(c.coefficient)].deallocate();
         Status s;
-        m00035(UpdatePhase{run, step(), 1, 3, 0.0}, s);
+        m00035(UpdatePhase{run, words, step(), 1, 3, 0.0}, s);
         EXPECT_TRUE(s.failed());
         EXPECT_EQ(run.consumed(), c.consumed) << c.procedure;
         EXPECT_LT(output().find(c.procedure, from), output().find("M00035", from)) << c.procedure;

@@ -430,6 +430,7 @@ protected:
         m.procedure(step(), generated::FormulaArgs{.arrays = arrays}, s);
     }
     std::vector<int32_t> dwkpos = std::vector<int32_t>(30, 1);
+    generated::UpdateWords words{};
 };
 
 TEST_F(UpdateFlowTest, EveryMemberMatchesASecondEvaluation)
@@ -548,7 +549,7 @@ TEST_F(UpdateFlowTest, ExplicitUpdateCombinesOnlyOnLaterMidpointAndGraggPasses)
 TEST_F(UpdateFlowTest, FirstDriverRunsEverySlotInOrder)
 {
     vaskfixture::RecordingExecutors run(std::vector<vaskfixture::Record>(26, vaskfixture::Record{"wr", 1}));
-    UpdatePhase phase{run, step(), 3, 3, 0.0};
+    UpdatePhase phase{run, words, step(), 3, 3, 0.0};
     phase.step.tables.ECHO1 = 1;
     Status s;
     m00034(phase, s);
@@ -576,7 +577,7 @@ TEST_F(UpdateFlowTest, FailingUpdateStopsTheFirstDriver)
     vaskfixture::RecordingExecutors run(std::vector<vaskfixture::Record>(26, vaskfixture::Record{"wr", 1}));
     vask_c1::reals[5].deallocate();
     Status s;
-    m00034(UpdatePhase{run, step(), 1, 3, 0.0}, s);
+    m00034(UpdatePhase{run, words, step(), 1, 3, 0.0}, s);
     EXPECT_TRUE(s.failed());
     EXPECT_EQ(run.consumed(), 4u);
     EXPECT_LT(output().find("S01363"), output().find("M00034"));

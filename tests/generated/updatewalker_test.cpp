@@ -72,12 +72,12 @@ protected:
     }
     void walk(std::span<const UpdateSlot> slots, int32_t passCounter, int32_t ECHO1, Status& s)
     {
-        UpdatePhase phase{run, {}, passCounter, 2, 0.0};
+        UpdatePhase phase{run, words, {}, passCounter, 2, 0.0};
         phase.step.tables.ECHO1 = ECHO1;
-        walkUpdates(slots, phase, words, "M00034", s);
+        walkUpdates(slots, phase, words[0], "M00034", s);
     }
     vaskfixture::RecordingExecutors run{std::vector<Record>(6, Record{"wr", 7})};
-    generated::WriteWords words;
+    generated::UpdateWords words{};
 };
 
 const std::array<UpdateSlot, 4> kSlots = {{

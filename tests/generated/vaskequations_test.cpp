@@ -18,6 +18,7 @@
 #include "generated/backsolve/backsolve.h"
 #include "generated/shared/programexecutors.h"
 #include "generated/updates/updates.h"
+#include "generated/vaskmodel.h"
 #include "generated/equations/programequations.h"
 #include "model/stores/storearrays.h"
 #include "model/stores/stores.h"
@@ -560,8 +561,7 @@ protected:
     }
     void writeUpdateSection()
     {
-        const std::vector<auxfixture::IoStatement> records =
-            vaskequations::updateStatements(vaskequations::writtenArrays(readingModel(unchangedReads(29))), 1);
+        records = vaskequations::updateStatements(vaskequations::writtenArrays(readingModel(unchangedReads(29))), 1);
         unitio::close(kUnit, true);
         unitio::OpenOptions options;
         options.form = unitio::Form::Unformatted;
@@ -596,6 +596,7 @@ protected:
     static constexpr int32_t kGroups = vask_c1::kCoefficients;
     static constexpr int32_t kReads = vask_c1::kCoefficients;
     std::vector<int32_t> dwkpos;
+    std::vector<auxfixture::IoStatement> records;  // the update section's, in order
     std::vector<int64_t> updateEnds;
 };
 
@@ -614,7 +615,8 @@ TEST_F(VaskUpdateDrivers, ConsumeExactlyTheirRecordsAndLeaveTheDataUnchangedByAZ
     YqscrsArguments io;
     io.AXSUN = kUnit;
     generated::ProgramExecutors executors(io, runRecords, false, false);
-    const generated::updates::UpdatePhase phase{executors, step(), 1, 3, 0.0};
+    generated::UpdateWords words{};
+    const generated::updates::UpdatePhase phase{executors, words, step(), 1, 3, 0.0};
     const std::vector<void (*)(const generated::updates::UpdatePhase&, Status&)> drivers = {
         generated::updates::m00034, generated::updates::m00035, generated::updates::m00036,
         generated::updates::m00037, generated::updates::m00038};
@@ -638,6 +640,38 @@ TEST_F(VaskUpdateDrivers, ConsumeExactlyTheirRecordsAndLeaveTheDataUnchangedByAZ
         EXPECT_EQ(std::memcmp(now.data(), next.data(), static_cast<std::size_t>(now.size()) * sizeof(float)), 0)
             << "coefficient " << c;
     }
+}
+
+// Through the model's seam, as the main program calls them: each driver keeps the words its
+// executor writes (the last update-mode write it carried out) in the generated records the
+// pass hands it, its own of the five, and nowhere else; so a run whose context is fresh
+// starts with the words of no earlier run.
+TEST_F(VaskUpdateDrivers, KeepTheirWordsInTheRecordsThePassHands)
+{
+    YqscrsArguments io;
+    io.AXSUN = kUnit;
+    int32_t shockEntries = 0, rangesOk = 1;
+    ASSERT_EQ(zvinc1::dwkpos.allocate({vask_c1::kCoefficients}), 0);  // the seam hands the table's positions
+    generated::GeneratedRecords own;
+    ModelPass pass{.io = io, .records = runRecords, .generatedCode = own, .KSTEPA = 1, .NPASSD = 3,
+                   .method = "euler", .NZLHS = shockEntries, .rangesOk = rangesOk};
+    const std::vector<ModelDriver> drivers = generated::vaskUpdateDrivers();
+    const std::vector<int32_t> counts = vaskequations::updateDriverRecords();
+    ASSERT_EQ(drivers.size(), own.updateWords.size());
+    generated::UpdateWords want{};
+    std::size_t read = 0;
+    for (std::size_t d = 0; d < drivers.size(); ++d) {
+        Status s;
+        drivers[d](pass, s);
+        ASSERT_FALSE(s.failed()) << "update driver " << d + 1 << ": " << s.str() << output();
+        read += static_cast<std::size_t>(counts[d]);
+        want[d] = {1, records.at(read - 1).group};
+        for (std::size_t e = 0; e < want.size(); ++e) {
+            EXPECT_EQ(own.updateWords[e].flag, want[e].flag) << "after driver " << d + 1 << ", words of " << e + 1;
+            EXPECT_EQ(own.updateWords[e].group, want[e].group) << "after driver " << d + 1 << ", words of " << e + 1;
+        }
+    }
+    for (const generated::WriteWords& w : generated::generatedRecords.updateWords) EXPECT_EQ(w.flag, 0);
 }
 
 }  // namespace

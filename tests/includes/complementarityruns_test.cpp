@@ -33,7 +33,7 @@ protected:
         state.method.method = "gragg";
         state.method.steps = {2, 4, 6};
         yqpf1.NMSTSL = 3;
-        cpuser.nsol = 3;  // as the run set-up keeps the user's solutions
+        results.approximateKept.NMSTSL = 3;  // as the run set-up keeps the user's solutions
         method.yqrcw1.automatic = 1;
     }
     void TearDown() override
@@ -43,11 +43,12 @@ protected:
         MessageTest::TearDown();
     }
     // The phases read and write the records of the context handed to them: this test's own
-    // main state, run and method records, with the global others.
+    // main state, run, method and results records, with the global others.
     MainRunState state;
     RunRecords run;
     MethodRecords method;
-    RunContext context{.main = state, .run = run, .method = method};
+    ResultsRecords results;
+    RunContext context{.main = state, .run = run, .method = method, .results = results};
 };
 
 TEST_F(ComplementarityRuns, TheFirstAttemptBeginsAnEulerRunMeasuredAsAFraction)

@@ -117,6 +117,27 @@ TEST_F(EconomyQuota, SalesFollowTheOutputBelowTheQuotaAndStopAtItWhenItBinds)
     }
 }
 
+// The accurate run takes the user's method and steps back from the approximate run's one
+// Euler solution: Gragg's 2, 4 and 6-step solutions, of 3, 5 and 7 passes.
+TEST_F(EconomyQuota, TheAccurateRunSolvesWithTheUsersMethod)
+{
+    useQuota(82.0f);
+    const auto r = runWith(kQuotaClosure, "method = gragg ;\nsteps = 2 4 6 ;\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string flat = flattened(r.output);
+    const std::size_t accurate = flat.find("Beginning accurate complementarity calculation.");
+    ASSERT_NE(accurate, std::string::npos) << r.output;
+    EXPECT_TRUE(shows(flat.substr(0, accurate), "Beginning approximate complementarity run (12-step Euler).")) << r.output;
+    std::vector<std::string> gragg;
+    for (const int passes : {3, 5, 7}) {
+        for (int p = 1; p <= passes; ++p)
+            gragg.push_back("Beginning pass number " + std::to_string(p) + " of " + std::to_string(passes) +
+                            "-pass calculation.");
+    }
+    EXPECT_EQ(matches(flat.substr(accurate), "Beginning pass number \\d+ of \\d+-pass calculation\\."), gragg)
+        << r.output;
+}
+
 TEST_F(EconomyQuota, AShockedDummyVariableIsRefused)
 {
     useQuota(82.0f);

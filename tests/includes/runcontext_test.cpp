@@ -39,7 +39,6 @@ const Leftover kLeftovers[] = {
     {"nwnz", [] { sparseRecords.nwnz.redo = true; }, [] { return runContext.sparse.nwnz.redo; }},
     {"yqpf1", [] { yqpf1.NSTEPS = 6; }, [] { return runContext.options.yqpf1.NSTEPS == 6; }},
     {"cplog5", [] { cplog5.on = 0; }, [] { return runContext.options.cplog5.on == 0; }},
-    {"cpuser", [] { cpuser.steps = {2, 4, 6}; }, [] { return runContext.options.cpuser.steps[2] == 6; }},
     {"yqdebg", [] { runRecords.yqdebg(177) = 1; }, [] { return runContext.run.yqdebg(177) == 1; }},
     {"psimmod1", [] { runRecords.psimmod1(3) = 1; }, [] { return runContext.run.psimmod1(3) == 1; }},
     {"yqun1", [] { yqun1(unitword::SLNUN) = 12; }, [] { return runContext.runFiles.yqun1(unitword::SLNUN) == 12; }},

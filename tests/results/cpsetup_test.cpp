@@ -129,8 +129,8 @@ protected:
         s.XSOLN = 7;
         s.automaticAccuracy = 1;
         s.SIMNEQ = 5;
-        cpuser.cpch1 = "gragg";
-        cpuser.nsol = 3;
+        kept.method = "gragg";  // as the run set-up keeps the user's method
+        kept.NMSTSL = 3;
         cplog4.on = 1;
     }
     void TearDown() override

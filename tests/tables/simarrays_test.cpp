@@ -92,7 +92,7 @@ TEST_F(SimulationArraysTest, MultiStepSolutionsReadBackByColumn)
     NSUBTO = 1;
     TBCOL = 3;
     allbnc(4, s);
-    all_mstsol(4, s);
+    all_mstsol(4, 2, s);
     ASSERT_FALSE(s.failed()) << s.str();
     for (int k = 1; k <= 2; ++k)
         for (int j = 1; j <= 2; ++j)
@@ -124,6 +124,25 @@ TEST_F(SimulationArraysTest, MultiStepSolutionsReadBackByColumn)
     s.clear();
     readpartmstsol(3, 1, 3, work, s);
     EXPECT_EQ(s.trimmedStr(), "E-ThisSubto or ThisMSTSL out of expected range");
+}
+
+// The approximate complementarity run has one Euler solution, but the accurate run that
+// follows takes the same array with the user's solutions.
+TEST_F(SimulationArraysTest, MultiStepSolutionsMakeRoomForTheUsersDuringTheApproximateRun)
+{
+    struct Case {
+        bool approximate;
+        int32_t solutions, userSolutions, extent;
+    };
+    for (const Case& c : {Case{false, 3, 1, 3}, Case{true, 1, 3, 3}, Case{true, 2, 1, 2}}) {
+        cplog1.approximate = c.approximate ? 1 : 0;
+        yqpf1.NMSTSL = c.solutions;
+        Status s;
+        all_mstsol(4, c.userSolutions, s);
+        ASSERT_FALSE(s.failed()) << s.str();
+        EXPECT_EQ(mstsol.extent(3), c.extent) << c.approximate << " " << c.solutions << " " << c.userSolutions;
+        dall_mstsol(s);
+    }
 }
 
 TEST_F(SimulationArraysTest, SimulationWorkGroupWithoutLevels)

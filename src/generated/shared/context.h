@@ -4,6 +4,7 @@
 // and the model tables a formula reads (set sizes and subset maps), gathered in one record.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -15,11 +16,13 @@
 namespace generated {
 
 // The driver's own words that yqscrs writes: the write flag (1 after a WRITE of type
-// "wr", else 0) and that write's statement group. They live as long as the program.
+// "wr", else 0) and that write's statement group. They live as long as the run.
 struct WriteWords {
     int32_t flag = 0;
     int32_t group = 0;
 };
+// The words of each update driver, m00034 to m00038 in order.
+using UpdateWords = std::array<WriteWords, 5>;
 
 // The executors and services a driver calls. Each call that takes a statement consumes
 // that statement's records on the Auxiliary Statement file; each may leave an 'E' status.
@@ -60,6 +63,7 @@ struct ZvzdiRecord {
 // afresh.
 struct GeneratedRecords {
     ZvzdiRecord zvzdi;
+    UpdateWords updateWords{};
 };
 inline GeneratedRecords generatedRecords;
 // The records' own names, each referring to its member.

@@ -47,8 +47,7 @@ constexpr std::array<UpdateSlot, 26> kSlots = {{
 
 void m00034(const UpdatePhase& phase, Status& errmes)
 {
-    static WriteWords words;
-    walkUpdates(kSlots, phase, words, "M00034", errmes);
+    walkUpdates(kSlots, phase, phase.words[0], "M00034", errmes);
 }
 
 }  // namespace generated::updates

@@ -41,8 +41,7 @@ constexpr std::array<UpdateSlot, 35> kSlots = {{
 
 void m00035(const UpdatePhase& phase, Status& errmes)
 {
-    static WriteWords words;
-    walkUpdates(kSlots, phase, words, "M00035", errmes);
+    walkUpdates(kSlots, phase, phase.words[1], "M00035", errmes);
 }
 
 }  // namespace generated::updates

@@ -165,8 +165,7 @@ constexpr std::array<UpdateSlot, 25> kSlots = {{
 
 void m00036(const UpdatePhase& phase, Status& errmes)
 {
-    static WriteWords words;
-    walkUpdates(kSlots, phase, words, "M00036", errmes);
+    walkUpdates(kSlots, phase, phase.words[2], "M00036", errmes);
 }
 
 }  // namespace generated::updates

@@ -165,8 +165,7 @@ constexpr std::array<UpdateSlot, 25> kSlots = {{
 
 void m00037(const UpdatePhase& phase, Status& errmes)
 {
-    static WriteWords words;
-    walkUpdates(kSlots, phase, words, "M00037", errmes);
+    walkUpdates(kSlots, phase, phase.words[3], "M00037", errmes);
 }
 
 }  // namespace generated::updates

@@ -106,8 +106,7 @@ constexpr std::array<UpdateSlot, 23> kSlots = {{
 
 void m00038(const UpdatePhase& phase, Status& errmes)
 {
-    static WriteWords words;
-    walkUpdates(kSlots, phase, words, "M00038", errmes);
+    walkUpdates(kSlots, phase, phase.words[4], "M00038", errmes);
 }
 
 }  // namespace generated::updates

@@ -89,12 +89,14 @@ struct UpdateSlot {
 // A slot with a statement record only.
 inline constexpr UpdateSlot kStatementOnly{};
 
-// One pass's update phase as the drivers see it: the executors and the procedures' step,
-// the main program's pass counter (Newton steps counted too) and the number of passes of
-// the current multi-step solution, and the fraction of an approximate complementarity run
+// One pass's update phase as the drivers see it: the executors, each driver's words of the
+// run's generated records (which the executors write), the procedures' step, the main
+// program's pass counter (Newton steps counted too) and the number of passes of the
+// current multi-step solution, and the fraction of an approximate complementarity run
 // covered at the end of this step (the third value of cpdbl2).
 struct UpdatePhase {
     Executors& run;
+    UpdateWords& words;
     UpdateStep step;
     int32_t passCounter = 0;
     int32_t passes = 0;
@@ -111,10 +113,10 @@ bool lastPassFlag(int32_t passCounter, int32_t passes, double endFraction);
 void walkUpdates(std::span<const UpdateSlot> slots, const UpdatePhase& phase, WriteWords& words, TextView name,
                  Status& errmes);
 
-// The first update driver, with its own executor work words.
+// The first update driver, with its words (words[0]).
 void m00034(const UpdatePhase& phase, Status& errmes);
 
-// The second update driver, with its own executor work words.
+// The second update driver, with its words (words[1]).
 void m00035(const UpdatePhase& phase, Status& errmes);
 UpdateFunction s01420, s01421, s01422, s01423, s01424, s01425, s01426, s01427, s01428;
 UpdateFunction s01429, s01430, s01431, s01432, s01433, s01434, s01435, s01436, s01437;
@@ -125,7 +127,7 @@ UpdateFunction s01463, s01464, s01465, s01466, s01467, s01468, s01469;
 UpdateFunction s01470, s01471, s01472, s01473, s01474, s01475, s01478, s01480, s01485;
 UpdateFunction s01486, s01487, s01488, s01489;
 
-// The third, fourth and last update drivers, each with its own executor work words.
+// The third, fourth and last update drivers, each with its words (words[2] to words[4]).
 void m00036(const UpdatePhase& phase, Status& errmes);
 void m00037(const UpdatePhase& phase, Status& errmes);
 void m00038(const UpdatePhase& phase, Status& errmes);
