@@ -140,7 +140,9 @@ void takeShocks(RunContext& context, Status& errmes)
     stage.solutions = yqpf1.NMSTSL;
     stage.passes = s.NPASSD;
     stage.workUnit = yqun1(unitword::SWKUN);
+    stage.MMRLR = context.options.yqpf1.MMRLR;
     stage.input.complementarities = s.aux.NUMCP > 0;
+    stage.input.noExogenousAllowed = context.options.sh0x.on != 0;
     stage.input.debug = context.run.yqdebg.view();
     stage.input.levelsCopy = [](int32_t csno, Status& e) {
         vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, csno, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem, e);
