@@ -275,15 +275,17 @@ void yqnwsh(TextView mode, int32_t nvar, TextListView cvcnam, VecView<int32_t> s
 // --- Shock statements (shockstatements.cpp, shockvalues.cpp) --------------------------------------
 
 // What the shock statements are read with: set and argument information available, the
-// model has complementarities, the unit for shock files, the debug switches and the copy
+// model has complementarities, the unit for shock files, the debug switches, the copy
 // of a levels coefficient's values into zvinc4::rcmem (the model's coefficient store,
-// which rcmem is made large enough for first).
+// which rcmem is made large enough for first) and whether a statement that picks
+// components of a variable with none exogenous only says so, shocking none (else it fails).
 struct ShockInput {
     bool setInfo = true;
     bool complementarities = false;
     int32_t fileUnit = 0;
     VecView<int32_t> debug;
     std::function<void(int32_t csno, Status& errmes)> levelsCopy;
+    bool noExogenousAllowed = false;
 };
 // Reads every shock statement of the Command file: "shock", then "final_level", "change"
 // and "percent_change", then "ashock", then "tshock" statements, each kind in Command-file
@@ -311,6 +313,7 @@ struct ShockStage {
     int32_t solutions = 1;         // multi-step solutions
     int32_t passes = 1;            // passes of the current solution
     int32_t workUnit = 0;          // the shock work file
+    int32_t MMRLR = 8000;          // the most reals to a record of that file
     ShockInput input;
 };
 // The shock stage, once per run after the closure: the shocks from the Command file (cmchsh)
@@ -344,9 +347,10 @@ inline ClosureRecord& clstat = closureRecords.clstat;
 inline ShockRecord& shkstat = closureRecords.shkstat;
 
 // Writes the shock work file on `unit` from its current position: "SHOC", the shocks as
-// blocked real records, the exogenous ("OREX"), endogenous ("ORND") and shocked ("SHCK")
-// pointer arrays and lists of the condensed variables, "SHCI" and the shocks again.
-void wrswk(int32_t unit, Status& errmes);
+// blocked real records of at most MMRLR values, the exogenous ("OREX"), endogenous ("ORND")
+// and shocked ("SHCK") pointer arrays and lists of the condensed variables, "SHCI" and the
+// shocks again.
+void wrswk(int32_t unit, int32_t MMRLR, Status& errmes);
 
 // --- The set-up of a pass (passsetup.cpp) ---------------------------------------------------------
 

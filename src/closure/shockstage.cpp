@@ -220,7 +220,7 @@ void yqshk(const ShockStage& stage, OpenDataFile& openFile, ZkcmRecord& cm, Stat
     if (stage.newton && !newtonVariableAdded(nshk, errmes)) return;
     shkstat.nshk = nshk;
     if (stage.simulates) {
-        wrswk(stage.workUnit, errmes);
+        wrswk(stage.workUnit, stage.MMRLR, errmes);
         if (errmes.failed()) return peret(kName);
     }
     if (stage.input.complementarities && (stage.NSUBIN > 1 || stage.automaticAccuracy)) complementarityMarks(total, errmes);

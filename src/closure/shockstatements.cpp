@@ -15,7 +15,6 @@
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
-#include "foundation/optionrecords.h"
 #include "foundation/utilities.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
@@ -163,7 +162,7 @@ bool valuesStart(Reading& r, ShockStatement& s, int32_t& next)
 bool someExogenous(Reading& r, ShockStatement& s, int32_t next, TextView name)
 {
     if (s.v == 0 || cvcncp(s.v) == 0 || excmp(s.v) > 0) return true;
-    if (sh0x.on != 0 && s.select) {
+    if (r.input.noExogenousAllowed && s.select) {
         r.say("\\%\\% For information only. No components of variable '%t'", "\\x", cvcnam(s.v));
         r.say("  are exogenous, so none will be shocked.");
         return !r.errmes.failed() || r.traced();
@@ -215,7 +214,7 @@ bool choose(Reading& r, ShockStatement& s, int32_t next, TextView name, char mod
     item.pointers = shcomp;
     item.width = kListingWidth;
     item.namesAvailable = r.input.setInfo;
-    item.noneExogenousOk = sh0x.on != 0 && s.select;
+    item.noneExogenousOk = r.input.noExogenousAllowed && s.select;
     item.statement = s.statement;
     item.position = wordPosition(r.cm, s.statement, next, name);
     item.cm = &r.cm;

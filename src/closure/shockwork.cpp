@@ -7,7 +7,6 @@
 
 #include "closure/closure.h"
 #include "foundation/errtrace.h"
-#include "foundation/optionrecords.h"
 #include "foundation/records.h"
 #include "foundation/runflags.h"
 #include "foundation/unitio.h"
@@ -30,11 +29,11 @@ bool keyRecord(int32_t unit, TextView key, Status& errmes)
     return false;
 }
 
-bool shocksWritten(int32_t unit, Status& errmes)
+bool shocksWritten(int32_t unit, int32_t MMRLR, Status& errmes)
 {
     using zvinc5::shock;
     const int32_t n = shkstat.nshk;
-    wr1r1b(unit, std::max<int32_t>(n, 1), shock, 1, n, yqpf1.MMRLR, "    ", errmes);
+    wr1r1b(unit, std::max<int32_t>(n, 1), shock, 1, n, MMRLR, "    ", errmes);
     if (errmes.failed()) peret(kName);
     return !errmes.failed();
 }
@@ -51,14 +50,14 @@ bool pairWritten(int32_t unit, TextView header, VecView<int32_t> pointers, int32
 
 }  // namespace
 
-void wrswk(int32_t unit, Status& errmes)
+void wrswk(int32_t unit, int32_t MMRLR, Status& errmes)
 {
     using namespace zvinc1;
     using namespace zvinc5;
     FText<5> echo;
     zkeha(echo, errmes);
     if (errmes.failed()) return peret(kName);
-    if (!keyRecord(unit, "SHOC", errmes) || !shocksWritten(unit, errmes)) return;
+    if (!keyRecord(unit, "SHOC", errmes) || !shocksWritten(unit, MMRLR, errmes)) return;
     zkseha("off", errmes);
     const bool pairs = !errmes.failed() && pairWritten(unit, "OREX", excmp, clstat.nexo, exlst, errmes) &&
                        pairWritten(unit, "ORND", endcmp, clstat.nendo, endlst, errmes) &&
@@ -66,5 +65,5 @@ void wrswk(int32_t unit, Status& errmes)
     Status restoring;
     zkseha(echo, restoring);
     if (!pairs) return;
-    if (keyRecord(unit, "SHCI", errmes)) shocksWritten(unit, errmes);
+    if (keyRecord(unit, "SHCI", errmes)) shocksWritten(unit, MMRLR, errmes);
 }

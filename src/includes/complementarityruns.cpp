@@ -187,7 +187,7 @@ void beginAccurateRun(RunContext& context, Status& errmes)
     const double start = s.FREND - s.FRLEN;
     ShockCheckData data = ShockCheckData::fromModelTables();
     yqcshs("endmstsl", yqun1(unitword::SWKUN), yqpf1.KMSTSL, yqpf1.KSINT, s.options.cplApprox != 0, start, s.FRLEN,
-           data, errmes);
+           context.options.cplog1, data, errmes);
     if (passed(errmes)) return;
     extrapolateApproximateSubtotals(context, errmes);
     if (errmes.failed()) return;

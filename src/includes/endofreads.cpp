@@ -291,7 +291,8 @@ void writeValueFiles(RunContext& context, Status& errmes)
     else if (f.writeUdc) s.valueFileKind = "udc";
     for (;;) {
         s.valueFileAction = valueFileAction(records, s.valueFileKind, s.valueFileAction);
-        yqwacv(records, program::kKind, s.valueFileAction, s.valueFileKind, valueFileRun(s, records.psimmod1), errmes);
+        yqwacv(records, program::kKind, s.valueFileAction, s.valueFileKind, valueFileRun(s, records.psimmod1),
+               context.options, errmes);
         if (passed(errmes)) return;
         if (!postsim || !f.writeSlc || !f.writeUdc) break;
         if (sameText(s.valueFileKind, "slc")) s.valueFileKind = "udc";
@@ -328,7 +329,7 @@ PassEnd endReads(RunContext& context, Status& errmes)
     }
     if (s.files.writeUdc && s.XTRAPS != 0) {
         // The extra pass for updated values writes them all to a temporary UDC file.
-        yqwacv(records, program::kKind, "all", "udctmp", valueFileRun(s, records.psimmod1), errmes);
+        yqwacv(records, program::kKind, "all", "udctmp", valueFileRun(s, records.psimmod1), context.options, errmes);
         if (passed(errmes)) return PassEnd::tail;
         if (newtrptlog(3) == 0) return PassEnd::endOfSolution;
     }

@@ -246,6 +246,7 @@ void decideNewtonCorrections(RunContext& context, Status& errmes)
     at.NSUBIN = yqpf1.NSUBIN;
     at.PRELIM = context.run.yqprei.PRELIM != 0;
     at.P = s.KSTEPA;
+    at.askCorrections = context.options.newtl(1) != 0;
     bool considered = false;
     FText<1> form;
     yqnewt(context.method, at, s.NPASSD, considered, form, s.NEWTCA, errmes);

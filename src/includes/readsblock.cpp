@@ -140,7 +140,9 @@ void takeShocks(RunContext& context, Status& errmes)
     stage.solutions = yqpf1.NMSTSL;
     stage.passes = s.NPASSD;
     stage.workUnit = yqun1(unitword::SWKUN);
+    stage.MMRLR = context.options.yqpf1.MMRLR;
     stage.input.complementarities = s.aux.NUMCP > 0;
+    stage.input.noExogenousAllowed = context.options.sh0x.on != 0;
     stage.input.debug = context.run.yqdebg.view();
     stage.input.levelsCopy = [](int32_t csno, Status& e) {
         vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, csno, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem, e);
@@ -187,7 +189,7 @@ void reserveSubsetMap(int32_t unit, RunRecords& records, Status& errmes)
 }
 
 // One extra action; false when the actions are exhausted or the run fails.
-bool extraAction(MainRunState& s, RunRecords& records, Status& errmes)
+bool extraAction(MainRunState& s, RunRecords& records, const OptionRecords& options, Status& errmes)
 {
     const int32_t unit = s.extraRun.EXSUN;
     s.DONCNT = -4;
@@ -210,6 +212,7 @@ bool extraAction(MainRunState& s, RunRecords& records, Status& errmes)
     pass.DOWR = s.run.DOWR != 0;
     pass.DOUD = s.run.DOUD != 0;
     pass.ECHO1 = s.ECHO1 != 0;
+    pass.approximateRunBeforeAccurate = options.cplog1.approximate != 0 && options.cplog7.on == 0;
     DataFileState files = s.io.files;
     FText<2> done;
     int32_t count = 0;
@@ -222,7 +225,7 @@ bool extraAction(MainRunState& s, RunRecords& records, Status& errmes)
 }
 
 // What the READ executor is given on this pass (the open data files stay as they are).
-void passExecutorArguments(MainRunState& s, const RunRecords& records)
+void passExecutorArguments(MainRunState& s, const RunRecords& records, const OptionRecords& options)
 {
     const Yqpostsim1Record& yqpostsim1 = records.yqpostsim1;
     YqscrsArguments& io = s.io;
@@ -241,7 +244,8 @@ void passExecutorArguments(MainRunState& s, const RunRecords& records)
     io.KSITRY = s.KTRY;
     io.NSINT = yqpf1.NSUBIN;
     io.TRMORD = s.options.TWORD;
-    takeDisplaySettings(io);
+    io.display = {options.yqdspi, options.yqdspl};
+    io.checkOnRead = options.yqchel;
     io.LPSJOB = yqpostsim1.inProgress != 0;
     io.PRELIM = records.yqprei.PRELIM != 0;
     io.POSTSIM1 = yqpostsim1.POSTSIMPASS1 != 0;
@@ -288,7 +292,7 @@ PassEnd runReadsAndFormulas(RunContext& context, bool fromSecondPlace, Status& e
 {
     MainRunState& s = context.main;
     const ModelInterface& model = *s.model;
-    passExecutorArguments(s, context.run);
+    passExecutorArguments(s, context.run, context.options);
     PassEnd end = PassEnd::tail;
     if (!fromSecondPlace) {
         // The preliminary pass forms every set afresh.
@@ -308,7 +312,7 @@ PassEnd runReadsAndFormulas(RunContext& context, bool fromSecondPlace, Status& e
         end = closureAndShocks(context, false, errmes);
         if (errmes.failed() || end != PassEnd::tail) return end;
         if (s.DOCOEF == 0) return PassEnd::tail;  // on to the solve stage
-        if (s.XTRAST == 0 || !extraAction(s, context.run, errmes)) break;
+        if (s.XTRAST == 0 || !extraAction(s, context.run, context.options, errmes)) break;
     }
     if (errmes.failed()) return PassEnd::tail;
     checkFirstStepTookClosureAndShocks(s, "E-Expect SZENDN  true", errmes);

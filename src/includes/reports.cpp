@@ -173,7 +173,7 @@ void reportAndStop(RunContext& context, Status& errmes)
     if (!errmes.failed()) reportTotalMemory(context, errmes);
     if (!errmes.failed()) reportConvergence(context.method, errmes);
     if (!errmes.failed()) {
-        yqerwa(context.method.yqrcw1, errmes);
+        yqerwa(context.method.yqrcw1, context.options.yqbas1, errmes);
         passed(errmes);
     }
     if (!errmes.failed()) reportLowAccuracy(context.method, errmes);

@@ -303,7 +303,7 @@ void settleRunSetup(RunContext& context, Status& errmes)
     if (errmes.failed()) return;
     yqsnz(program::kKind, opt.USE48 != 0, yqstmnz.MMNZ, yqstmnz.MMNZ1, yqstmnz.MMNZ2, zkcm, errmes);
     if (passed(errmes)) return;
-    yqirwa(context.method.yqrcw1, errmes);
+    yqirwa(context.method.yqrcw1, context.options.yqbas1, errmes);
     if (passed(errmes)) return;
     markNeededVariablesAndReads(state);
     zkseha("off", errmes);

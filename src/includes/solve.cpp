@@ -238,7 +238,7 @@ PassEnd solveEquations(RunContext& context, Status& errmes)
     zvinc5::yqarmstsol(true, zvinc5::TBCOL, context.run.yqdebg(kListKeptSolutions) != 0, errmes);
     if (passed(errmes)) return PassEnd::tail;
     yqeqb(sparse, context.simulation.newtonReports, equationsBlock(context), [&](Status& st) { simulatePass(context, st); },
-          errmes);
+          context.options, errmes);
     if (orsng(1) != 0 && s.FSTPAS != 0) continueAsOnePassSolution(s);
     if (errmes.failed() && redoSingularSubinterval(sparse.yqsin1, context.method, errmes))
         return PassEnd::endOfSubinterval;

@@ -3,7 +3,7 @@
 // summary of range-check and assertion warnings (yqerwa).
 // Reads and writes the range-test counters of the yqrcw1 record it is handed (pairs of
 // limit and count for initial, updated and extrapolated values) and the assertion counters
-// of yqbas1; reads the settings of the yqrcw2 record it is handed and the coefficient, set
+// of the yqbas1 record it is handed; reads the settings of the yqrcw2 record it is handed and the coefficient, set
 // and element tables for component names.
 #include <cmath>
 #include <string>
@@ -63,14 +63,14 @@ void show(char kind, TextView op, TextView bound, TextView name, int32_t number,
 
 }  // namespace
 
-void yqirwa(Yqrcw1Record& counters, Status& /*errmes*/)
+void yqirwa(Yqrcw1Record& counters, Yqbas1Record& assertions, Status& /*errmes*/)
 {
     for (int k : {0, 2, 4}) {
         counters.rangeWarnings[static_cast<std::size_t>(k)] = 5;
         counters.rangeWarnings[static_cast<std::size_t>(k + 1)] = 0;
     }
-    yqbas1.limit = 5;
-    yqbas1.count = 0;
+    assertions.limit = 5;
+    assertions.count = 0;
 }
 
 void yqcuv(TextView op, TextView boundText, TextView name, int32_t number, char kind, ArrayView<float, 7> values,
@@ -146,7 +146,7 @@ void yqcuv(TextView op, TextView boundText, TextView name, int32_t number, char 
     }
 }
 
-void yqerwa(const Yqrcw1Record& counters, Status& errmes)
+void yqerwa(const Yqrcw1Record& counters, const Yqbas1Record& assertions, Status& errmes)
 {
     const auto& w = counters.rangeWarnings;
     const int32_t n = w[1] + w[3] + w[5];
@@ -162,13 +162,13 @@ void yqerwa(const Yqrcw1Record& counters, Status& errmes)
             zkto1("  These warnings relate to the following types of values:\\n%t", " " + types, 0, errmes);
         if (fault::passOn("YQERWA", errmes)) return;
     }
-    if (yqbas1.count <= 0) return;
+    if (assertions.count <= 0) return;
     zktog("t", 0, "\\n \\%\\%WARNING. There have been %i warnings that %s.",
           "\\n  [Search for \"\\%\\% Assertion \" or \"\\%\\% This assertion\"\\n%s", "\\x", "an assertion failed",
-          " in your log file to see the first few of these warnings.]", " ", yqbas1.count, 0, 0.0f, 0.0f, errmes);
+          " in your log file to see the first few of these warnings.]", " ", assertions.count, 0, 0.0f, 0.0f, errmes);
     if (!errmes.failed())
         zkto2(" The values of the Coefficients and Variables involved in",
-              "  these assertion failures are in Header Array file\\n  \"%t\".", yqbas1.name.trimmed(), " ", 0, 0,
+              "  these assertion failures are in Header Array file\\n  \"%t\".", assertions.name.trimmed(), " ", 0, 0,
               errmes);
     fault::passOn("YQERWA", errmes);
 }

@@ -14,6 +14,7 @@
 #include "command/method.h"
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
+#include "foundation/optionrecords.h"
 #include "foundation/status.h"
 #include "foundation/textlist.h"
 #include "results/complementarity.h"
@@ -119,8 +120,8 @@ struct SubintervalLengths {
     char actionAtMinimum = ' ';
 };
 // Resets the range-test counters (limits 5, counts 0) and the assertion counters.
-// The range-test counters are those of `counters`.
-void yqirwa(Yqrcw1Record& counters, Status& errmes);
+// The range-test counters are those of `counters`, the assertion counters those of `assertions`.
+void yqirwa(Yqrcw1Record& counters, Yqbas1Record& assertions, Status& errmes);
 // Tests values(1..extents) of coefficient `number` (`name`) against the bound: operator
 // "GE", "GT", "LE" or "LT"; kind 's' initial, 'u' updated, 'e' extrapolated values.
 // Failures are counted in `method`'s yqrcw1 and shown as its settings (automatic accuracy,
@@ -130,8 +131,8 @@ void yqcuv(TextView op, TextView boundText, TextView name, int32_t number, char 
            const std::array<int32_t, 7>& extents, VecView<int32_t> debug, const SubintervalLengths& lengths,
            MethodRecords& method, bool& valuesAcceptable, bool& subintervalAcceptable, Status& errmes);
 // The end-of-run summary of range-check warnings and failed assertions.
-// The warnings are those counted in `counters`.
-void yqerwa(const Yqrcw1Record& counters, Status& errmes);
+// The warnings are those counted in `counters` and `assertions` (with the assertion file's name).
+void yqerwa(const Yqrcw1Record& counters, const Yqbas1Record& assertions, Status& errmes);
 
 // --- AVC file (avcfile.cpp) ------------------------------------------------------------------
 

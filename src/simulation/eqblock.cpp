@@ -1,7 +1,8 @@
 // The equations block of a pass (yqeqb): the variable counts checked, every nonzero brought
 // into the store, the levels information and the Equations file written on the first pass
 // of the run (or the nonzeros sorted into column order), the CPU time and the Newton error
-// terms reported, then the simulation of the pass. Reads the model tables and yqmnz.
+// terms reported, then the simulation of the pass. Reads the model tables and yqmnz, and the
+// option records it is handed.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -73,7 +74,7 @@ void writeLevelsInfo(const EquationsBlock& b, Status& errmes)
 }
 
 // The body of the Equations file after VCLE.
-void writeEquationsFile(const EquationsBlock& b, Status& errmes)
+void writeEquationsFile(const EquationsBlock& b, Yqlg1Record& openFiles, Status& errmes)
 {
     using namespace zvinc5;
     const TextView wt = b.writeType;
@@ -90,13 +91,15 @@ void writeEquationsFile(const EquationsBlock& b, Status& errmes)
                TextView(sspostsim.data(), NUMSS), errmes);
     if (errmes.failed()) return;
     std::vector<int32_t> rowptr(static_cast<size_t>(b.NROW) + 1);
-    yqoreq(b.equationsUnit, wt, b.NROW, b.NCOL, b.TOTNZ, vecView(rowptr.data(), b.NROW + 1), b.colptr, b.names, errmes);
+    yqoreq(b.equationsUnit, wt, b.NROW, b.NCOL, b.TOTNZ, vecView(rowptr.data(), b.NROW + 1), b.colptr, b.names,
+           openFiles, errmes);
     if (!errmes.failed())
         wrvctp(b.equationsUnit, wt, 'c', zvinc1::NUMCVC, TextView(zvinc1::cvctp.data(), zvinc1::NUMCVC), errmes);
 }
 
 // Steps 3 to 15: everything before the simulation of the pass; false when the pass ends here.
-bool organise(YqnzbgRecord& yqnzbg, NewtonReports& newtonReports, const EquationsBlock& b, Status& errmes)
+bool organise(YqnzbgRecord& yqnzbg, NewtonReports& newtonReports, const EquationsBlock& b, OptionRecords& options,
+              Status& errmes)
 {
     using namespace zvinc1;
     int32_t condensed = 0, inSystem = 0;
@@ -113,7 +116,7 @@ bool organise(YqnzbgRecord& yqnzbg, NewtonReports& newtonReports, const Equation
     float start = 0.0f, end = 0.0f;
     zkcpu(start, errmes);
     if (errmes.failed()) return false;
-    const bool sharing = yqmemwf.shareMemory != 0;
+    const bool sharing = options.yqmemwf.shareMemory != 0;
     if (sharing && b.equationsFile) {
         if (b.simulating) {
             internalError("E-NZSHM,SVEF,PGDSIM problem", errmes);
@@ -125,12 +128,12 @@ bool organise(YqnzbgRecord& yqnzbg, NewtonReports& newtonReports, const Equation
     const bool firstPass = b.pass == 1 && b.attempt == 1 && b.allocationNumber == 1 && !b.complementarityStarted;
     if (firstPass && !b.complementarityAll) writeLevelsInfo(b, errmes);
     if (!errmes.failed())
-        yqcmnz(yqnzbg, b.simulating, b.automaticAccuracy, b.equationsFile, b.NSUBIN, b.USE48, b.cpu, b.NROW, b.e2kUnit,
-               b.TOTNZ, b.debg, errmes);
+        yqcmnz(yqnzbg, options.yqmemwf, b.simulating, b.automaticAccuracy, b.equationsFile, b.NSUBIN, b.USE48, b.cpu,
+               b.NROW, b.e2kUnit, b.TOTNZ, b.debg, errmes);
     if (errmes.failed()) return false;
     if (sharing) yqnzbg.raise(yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2);
     if (b.equationsFile && firstPass) {
-        writeEquationsFile(b, errmes);
+        writeEquationsFile(b, options.yqlg1, errmes);
     } else if (!b.zvotl3) {
         sc20a(b.NCOL, b.TOTNZ, yqmnz::eqcoef.data(), yqmnz::eqrow.data(), b.colptr.data(), yqmnz::eqcol.data(), 0);
         b.colptr(b.NCOL + 1) = b.TOTNZ + 1;
@@ -141,16 +144,16 @@ bool organise(YqnzbgRecord& yqnzbg, NewtonReports& newtonReports, const Equation
               0.0f, errmes);
     if (errmes.failed()) return false;
     if ((b.newtonReportWithoutSimulation && !b.simulating) || b.newtonDue)
-        yqrele(b.pass, b.subinterval, b.passKind, NUMCVC, cvcnam, cvcncp, b.newtErr, b.NROW, newtr.minError,
+        yqrele(b.pass, b.subinterval, b.passKind, NUMCVC, cvcnam, cvcncp, b.newtErr, b.NROW, options.newtr.minError,
                b.postSimulation, newtonReports, errmes);
     if (errmes.failed()) return false;
-    return b.simulating && newtrptlog(5) == 0;
+    return b.simulating && options.newtrptlog(5) == 0;
 }
 
 }  // namespace
 
 void yqeqb(SparseRecords& sparse, NewtonReports& newtonReports, const EquationsBlock& b,
-           const std::function<void(Status&)>& simulatePass, Status& errmes)
+           const std::function<void(Status&)>& simulatePass, OptionRecords& options, Status& errmes)
 {
     yqtzz1(b.kind, yqmnz::MMNZ1, yqmnz::MMNZ, false, errmes);
     if (errmes.failed()) return peret("YQEQB");
@@ -158,7 +161,7 @@ void yqeqb(SparseRecords& sparse, NewtonReports& newtonReports, const EquationsB
     zkeha(echo, errmes);
     if (!errmes.failed()) zkseha("off", errmes);
     if (errmes.failed()) return peret("YQEQB");
-    const bool simulate = organise(sparse.yqnzbg, newtonReports, b, errmes);
+    const bool simulate = organise(sparse.yqnzbg, newtonReports, b, options, errmes);
     Status own;
     zkseha(echo, own);
     if (errmes.failed()) return peret("YQEQB");

@@ -2,7 +2,7 @@
 // for the Solution file), the equation blocks (yqwcei), the condensed system (yqoreq) with its
 // check of empty rows and columns; and the listing of the variables that are neither
 // condensed nor backsolved (vncsvi). Reads the model tables (zvinc1, zvinc5) and the LHS
-// nonzero store; sets the Equations file's completion flag (yqlg1 word 20).
+// nonzero store; sets the Equations file's flags in the open-file record it is handed.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -119,7 +119,7 @@ bool& equationsFileWritten = simulationRecords.equationsFileWritten;
 }  // namespace
 
 void yqoreq(int32_t unit, TextView writeType, int32_t NROW, int32_t NCOL, int32_t TOTNZ, VecView<int32_t> rowptr,
-            VecView<int32_t> colptr, const RunFileNames& names, Status& errmes)
+            VecView<int32_t> colptr, const RunFileNames& names, Yqlg1Record& openFiles, Status& errmes)
 {
     if (equationsFileWritten) return internalError("E-Equations file written twice", "YQOREQ", errmes);
     equationsFileWritten = true;
@@ -147,11 +147,11 @@ void yqoreq(int32_t unit, TextView writeType, int32_t NROW, int32_t NCOL, int32_
     if (errmes.failed()) {
         Status own;
         clseq(unit, "delete", own);
-        yqlg1(7) = 0;
+        openFiles(7) = 0;
         zktowe("t", 0, "x", " (Equations file deleted.)");
         return peret("YQOREQ");
     }
-    yqlg1(20) = 1;
+    openFiles(20) = 1;
     if (!found.emptyRow) return;
     zkto2("\\n \\%\\% Because all entries in one or more rows of %s", "   are zero (see the earlier message to check which rows),",
           "the Equations file", " ", 0, 0, errmes);

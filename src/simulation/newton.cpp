@@ -1,7 +1,6 @@
 // Newton corrections: whether and how many follow a pass (yqnewt), the report of the Newton
 // error terms of the rows (yqrele); and the end-of-run report of the equation warnings
-// (sgrens). Reads newtl and the Newton settings (newtc, newti) of the method records it is
-// handed.
+// (sgrens). Reads the Newton settings (newtc, newti) of the method records it is handed.
 #include <cmath>
 #include <string>
 
@@ -9,7 +8,6 @@
 #include "command/method.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
-#include "foundation/optionrecords.h"
 #include "foundation/utilities.h"
 #include "simulation/simulation.h"
 #include "sparse/rowcolumns.h"
@@ -39,7 +37,7 @@ void yqnewt(const MethodRecords& method, const NewtonPass& at, int32_t& N, bool&
         shockForm = "n";
         return;
     }
-    if (newtl(1) != 0) {
+    if (at.askCorrections) {
         zkto2("\\n Do you want to", "\\n    give the usual shocks                        [u] or", " ", " ", 0, 0, errmes);
         if (!errmes.failed()) zkto("    add a Newton correction to the usual shocks  [c], or", errmes);
         FText<1> answer;

@@ -3,7 +3,8 @@
 // beyond the store's room coming back from memory (or the E2K work file): the new store
 // grows from the columns they wait in. The store's own entries wait in memory while the
 // store is re-created (on the work file only when memory is short).
-// Reads and writes yqmnz and the run's largest lengths it is handed (yqnzbg).
+// Reads and writes yqmnz and the run's largest lengths it is handed (yqnzbg); reads the
+// memory sharing switch it is handed.
 #include <algorithm>
 #include <new>
 #include <vector>
@@ -148,12 +149,13 @@ void simulationLengths(const YqnzbgRecord& yqnzbg, int32_t TOTNZ, int32_t NROW, 
 
 }  // namespace
 
-void yqcmnz(YqnzbgRecord& yqnzbg, bool simulating, int32_t autoAccuracy, bool equationsFile, int32_t NSUBIN,
-            bool USE48, bool cpu, int32_t NROW, int32_t e2kUnit, int32_t TOTNZ, VecView<int32_t> debg, Status& errmes)
+void yqcmnz(YqnzbgRecord& yqnzbg, const YqmemwfRecord& memorySharing, bool simulating, int32_t autoAccuracy,
+            bool equationsFile, int32_t NSUBIN, bool USE48, bool cpu, int32_t NROW, int32_t e2kUnit, int32_t TOTNZ,
+            VecView<int32_t> debg, Status& errmes)
 {
     (void)autoAccuracy;
     (void)NSUBIN;
-    const bool sharing = yqmemwf.shareMemory != 0;
+    const bool sharing = memorySharing.shareMemory != 0;
     float start = 0.0f;
     if (sharing && cpu) zkcpu(start, errmes);
     const bool probe = debg(95) != 0;

@@ -96,7 +96,7 @@ void recordFailure(const std::string& component, bool shocked, bool ratio, float
 }
 
 // The shock values for the moment.
-bool shockValues(TextView when, bool final, bool multistep, int32_t unit, const ShockCheckData& d,
+bool shockValues(TextView when, bool final, bool multistep, bool accurateRun, int32_t unit, const ShockCheckData& d,
                  const ComponentLists& shocked, double completed, double length, std::vector<float>& values,
                  Status& errmes)
 {
@@ -105,7 +105,7 @@ bool shockValues(TextView when, bool final, bool multistep, int32_t unit, const 
     values.assign(static_cast<std::size_t>(std::max<int64_t>(total, 1)), 0.0f);
     const VecView<float> v = vecView(values.data(), static_cast<int64_t>(values.size()));
     int32_t nshk = 0;
-    if (final || (multistep && cplog1.accurate != 0)) {
+    if (final || (multistep && accurateRun)) {
         FText<4> buffer;
         const TextView header = final ? TextView("SHOC") : TextView("SHCI");
         posfil(unit, header, buffer, errmes);
@@ -146,7 +146,8 @@ ShockCheckData ShockCheckData::fromModelTables()
 }
 
 void yqcshs(TextView moment, int32_t shockUnit, int32_t KMSTSL, int32_t KSINT, bool complementarity,
-            double completed, double length, ShockCheckData& d, Status& errmes)
+            double completed, double length, const Cplog1Record& complementarityRun, ShockCheckData& d,
+            Status& errmes)
 {
     const std::string when = moment.trimmedStr();
     const bool multistep = when == "endmstsl";
@@ -154,7 +155,8 @@ void yqcshs(TextView moment, int32_t shockUnit, int32_t KMSTSL, int32_t KSINT, b
         return internalFault("YQCSHS", TextView("E-Unexpected WhenCalled:" + when), errmes);
     }
     const bool final = when == "end" || (when == "endint" && completed + length >= static_cast<double>(0.999995f));
-    const bool listsFromFile = (cplog1.accurate != 0 && when == "endint") || (complementarity && when == "end");
+    const bool accurateRun = complementarityRun.accurate != 0;
+    const bool listsFromFile = (accurateRun && when == "endint") || (complementarity && when == "end");
     ComponentLists exo, shocked;
     if (listsFromFile) {
         FText<5> echo;
@@ -171,7 +173,8 @@ void yqcshs(TextView moment, int32_t shockUnit, int32_t KMSTSL, int32_t KSINT, b
     }
     const ComponentLists current = fromMemory(d.ncond, d.excmp, d.cvcncp, d.exlst);
     std::vector<float> values;
-    if (!shockValues(moment, final, multistep, shockUnit, d, shocked, completed, length, values, errmes)) return;
+    if (!shockValues(moment, final, multistep, accurateRun, shockUnit, d, shocked, completed, length, values, errmes))
+        return;
     if (multistep && d.simulationArrays) {
         int32_t count = zvinc5::TBCOL;
         zvinc5::yqarmstsol(true, count, false, errmes);

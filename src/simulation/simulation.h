@@ -60,9 +60,10 @@ struct EquationsBlock {
 // Runs the equations block, then `simulatePass` (the simulation of the pass) unless no
 // simulation is carried out or the Newton stage stops it. Header echo is off meanwhile.
 // The store's largest lengths are recorded in `sparse`, the Newton error terms' reports in
-// `newtonReports`.
+// `newtonReports`. Of the run's `options` it reads the memory sharing (yqmemwf) and the
+// Newton report settings (newtr, newtrptlog), and writes the Equations file's flags (yqlg1).
 void yqeqb(SparseRecords& sparse, NewtonReports& newtonReports, const EquationsBlock& b,
-           const std::function<void(Status&)>& simulatePass, Status& errmes);
+           const std::function<void(Status&)>& simulatePass, OptionRecords& options, Status& errmes);
 
 // --- Organising the LHS nonzeros (organise.cpp) --------------------------------------------
 
@@ -73,9 +74,11 @@ void yqtzz1(TextView kind, int32_t MMNZ1, int32_t MMNZ, bool declaredInProcedure
 // and are forgotten once in the store; during a simulation the store leaves with room
 // for 2 TOTNZ + NROW entries in each array (2 TOTNZ with DEBG(106)), without one with exactly
 // TOTNZ. DEBG(95) reports memory, DEBG(125) keeps parked entries in memory when sharing.
-// Memory sharing sizes the store from, and records its lengths in, the run's largest (`yqnzbg`).
-void yqcmnz(YqnzbgRecord& yqnzbg, bool simulating, int32_t autoAccuracy, bool equationsFile, int32_t NSUBIN,
-            bool USE48, bool cpu, int32_t NROW, int32_t e2kUnit, int32_t TOTNZ, VecView<int32_t> debg, Status& errmes);
+// Memory sharing (`memorySharing`) sizes the store from, and records its lengths in, the run's
+// largest (`yqnzbg`).
+void yqcmnz(YqnzbgRecord& yqnzbg, const YqmemwfRecord& memorySharing, bool simulating, int32_t autoAccuracy,
+            bool equationsFile, int32_t NSUBIN, bool USE48, bool cpu, int32_t NROW, int32_t e2kUnit, int32_t TOTNZ,
+            VecView<int32_t> debg, Status& errmes);
 
 // --- The Equations file (eqfile.cpp) --------------------------------------------------------
 
@@ -87,11 +90,12 @@ void yqwcva(TextView selection, int32_t unit, TextView writeType, bool ordinal, 
 void yqwcei(int32_t unit, TextView writeType, bool ordinal, Status& errmes);
 // The condensed system of TOTNZ entries in the store: its size reported, empty and zero
 // rows and columns listed (the store left column-sorted, colptr set), MODL, VARS, VNCP,
-// NROW, NONZ, RPOS, CPTR written and the file marked complete; an empty row then fails with
-// "E-One row is zero" (the file kept). Once per run ("E-Equations file written twice"); a
-// failure before the file is complete deletes it.
+// NROW, NONZ, RPOS, CPTR written and the file marked complete (word 20 of `openFiles`); an
+// empty row then fails with "E-One row is zero" (the file kept). Once per run ("E-Equations
+// file written twice"); a failure before the file is complete deletes it and clears its
+// open flag (word 7).
 void yqoreq(int32_t unit, TextView writeType, int32_t NROW, int32_t NCOL, int32_t TOTNZ, VecView<int32_t> rowptr,
-            VecView<int32_t> colptr, const RunFileNames& names, Status& errmes);
+            VecView<int32_t> colptr, const RunFileNames& names, Yqlg1Record& openFiles, Status& errmes);
 // "#NCVARIABLES", their number and a line (and an argument-set line) for each variable that
 // is neither condensed nor backsolved, on the listing file on `unit`; action "svi".
 void vncsvi(TextView action, int32_t unit, Status& errmes);
@@ -108,10 +112,11 @@ struct NewtonPass {
     int32_t KSINT = 1, NSUBIN = 1;
     bool PRELIM = false;
     int32_t P = 1;                // the current pass
+    bool askCorrections = false;  // the shock form and the corrections are asked at the terminal
 };
 // Decides the corrections after pass P: `considered`, the shock form ('u', 'c', or 'n' when
-// none follow) and their number, which is added to N (the passes of the solution). Without
-// the terminal's answers they are the Newton settings of `method`.
+// none follow) and their number, which is added to N (the passes of the solution). Unless
+// they are asked at the terminal, they are the Newton settings of `method`.
 void yqnewt(const MethodRecords& method, const NewtonPass& at, int32_t& N, bool& considered, FText<1>& shockForm, int32_t& corrections,
             Status& errmes);
 // Reports the equation warnings of the run; more than 100 end it with an error.

@@ -89,7 +89,7 @@ protected:
     int32_t shockWorkFile()
     {
         const int32_t unit = openNew("run.swk");
-        wrswk(unit, errmes);
+        wrswk(unit, 8000, errmes);
         EXPECT_TRUE(errmes.ok()) << errmes.str();
         return unit;
     }

@@ -10,7 +10,6 @@
 
 #include "closure/closure.h"
 #include "command/cmdfile_fixture.h"
-#include "foundation/optionrecords.h"
 #include "foundation/runflags.h"
 #include "foundation/unitio.h"
 #include "tables/memory.h"

@@ -174,9 +174,9 @@ TEST_F(ShockStatements, ShockFilesGiveTheValuesOfTheWholeVariableOrOfTheChosen)
     }
     // The option lets a select-mode statement name a variable with no exogenous component.
     testing_support::writeText(file("two.txt"), "2 real ;\n1 2\n");
-    sh0x.on = 1;
+    input.noExogenousAllowed = true;
     take("shock q = select from file " + file("two.txt") + " ;\nshock z = 1 ;");
-    sh0x.on = 0;
+    input.noExogenousAllowed = false;
     ASSERT_TRUE(errmes.ok()) << said();
     EXPECT_EQ(shcomp(), (std::vector<int32_t>{0, 0, 1, 0, 0, 0}));
     EXPECT_NE(said().find("are exogenous, so none will be shocked."), std::string::npos) << said();

@@ -115,8 +115,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     r.debug = vecView(debug.data(), 200);
     ExtrapolatedUpdateResults out;
     MethodRecords method;
+    Yqbas1Record assertions;
     Status s;
-    yqirwa(method.yqrcw1, s);
+    yqirwa(method.yqrcw1, assertions, s);
     yqudex(r, method, out, s);
     return 0;
 }

@@ -159,7 +159,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         } else if (choice == 3) {
             yqssc("yq", kStatementsUnit, true, 2, 5, runRecords, s);
         } else {
-            yqtrhd("yq", kStatementsUnit, true, true, true, true, files, s);
+            const ExtraActionPass everyTransfer{.records = runRecords, .FSTPAS = true, .DOWR = true, .DOUD = true,
+                                                .ECHO1 = true};
+            yqtrhd("yq", kStatementsUnit, everyTransfer, files, s);
         }
     }
     return 0;

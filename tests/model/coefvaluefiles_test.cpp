@@ -42,7 +42,7 @@ protected:
     std::string call(TextView STSSACT, TextView ACTTP)
     {
         Status s;
-        yqwacv(records, "yq", STSSACT, ACTTP, run, s);
+        yqwacv(records, "yq", STSSACT, ACTTP, run, options, s);
         return s.trimmedStr();
     }
     void pass(int32_t which)
@@ -61,6 +61,7 @@ protected:
 
     CoefficientValueRun run;
     RunRecords records;  // the post-simulation passes and the subset-map pool yqwacv is handed
+    OptionRecords options;
 };
 
 const std::vector<std::string> kSetTables = {"SZUB", "SSZ ", "SIST", "STNM", "STTP", "STIM", "ELST", "STLB", "ELAD",
@@ -158,6 +159,14 @@ TEST_F(CoefficientValueFilesTest, CallsThatHaveNothingToWriteWriteNothing)
     EXPECT_EQ(echo.trimmedStr(), "on");
     unitio::close(udc, true);
     EXPECT_EQ(headers("run.udc"), joined({kSetTables, {"VRNO"}, kSetTables, kCoefficientTables}));
+    // The accurate run of a complementarity simulation leaves the SLC file as the
+    // approximate run wrote it.
+    openSlc();
+    options.cplog1.accurate = 1;
+    const std::size_t beforeAccurate = terminal.text().size();
+    ASSERT_EQ(call("all", "slc"), "");
+    EXPECT_EQ(terminal.text().size(), beforeAccurate);
+    EXPECT_EQ(yqslc1.open, 1);
 }
 
 TEST_F(CoefficientValueFilesTest, RefusesUnknownActionsAndCoefficientsKeptOutOfMemory)

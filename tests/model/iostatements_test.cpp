@@ -446,7 +446,7 @@ TEST_F(ExecutorTest, DamagedDataEndsTheReadNamingFileAndHeader)
     firstPass();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        yqchel.letters = TextView(c.letters);
+        args.checkOnRead.letters = TextView(c.letters);
         fill(437, -1.0f);
         auxfixture::Model data = modelOf({wholeRead()});
         c.damage(data);

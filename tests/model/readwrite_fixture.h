@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "foundation/closing.h"
-#include "foundation/optionrecords.h"
 #include "foundation/records.h"
 #include "foundation/scratch.h"
 #include "foundation/unitio.h"
@@ -66,7 +65,6 @@ protected:
         StoreTest::SetUp();
         unitio::closeAll();
         zkuni2Table.reset();
-        yqchel.reset();
         foundationRecords.zkrwk = {};
         foundationRecords.zkiwk = {};
         modelTables.coefficientMemory = {};

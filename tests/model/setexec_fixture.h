@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include "command/console_fixture.h"
-#include "foundation/optionrecords.h"
 #include "foundation/records.h"
 #include "foundation/runflags.h"
 #include "harray/harray.h"
@@ -57,8 +56,6 @@ protected:
         runRecords.yqpostsim1.reset();
         runRecords.yqtpri.reset();
         runRecords.yqtpsi.reset();
-        cplog1.reset();
-        cplog7.reset();
         Status s;
         zkseha("off", s);
         files.RDUN = newUnit();

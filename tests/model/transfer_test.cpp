@@ -101,9 +101,12 @@ protected:
             exsfixture::writeTransferRecord(u, t);
         });
         Status s;
-        yqtrhd("yq", unit, DOWR, DOUD, FSTPAS, ECHO1, files, s);
+        const ExtraActionPass pass{.records = runRecords, .FSTPAS = FSTPAS, .DOWR = DOWR, .DOUD = DOUD, .ECHO1 = ECHO1,
+                                   .approximateRunBeforeAccurate = approximateRunBeforeAccurate};
+        yqtrhd("yq", unit, pass, files, s);
         return s;
     }
+    bool approximateRunBeforeAccurate = false;
     // The output's arrays once the unit holding it has let it go.
     Arrays output(const std::string& name)
     {
@@ -171,7 +174,7 @@ TEST_F(Transfer, RefusalsAndPassesWithoutEffect)
     EXPECT_FALSE(run({.header = "KEEP", .from = 1, .to = 2}, false, true, true, true).failed());
     EXPECT_FALSE(run({.header = "KEEP", .from = 1, .to = 2}, true, false, true, true).failed());
     EXPECT_FALSE(run({.header = "KEEP", .from = 1, .to = -1}, true, true, false, true).failed());
-    cplog1.approximate = 1;
+    approximateRunBeforeAccurate = true;
     EXPECT_FALSE(run({.header = "KEEP", .from = 1, .to = 2}, true, true, true, true).failed());
     EXPECT_EQ(ExecutorRun::output(), before);
     EXPECT_EQ(headersOf(arraysOf(file("out.har"))), std::vector<std::string>{"PREV"});

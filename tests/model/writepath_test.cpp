@@ -100,7 +100,7 @@ TEST_F(WritePathTest, AHeaderArrayWriteIsReadBackExactlyWithItsLabelsChecked)
     EXPECT_EQ(parsedValues("out.har", "C258"), (std::vector<float>{c258[1], c258[3]}));
 
     // READs of the same slices with every check-on-read fatal and exact agree with the labels.
-    yqchel.letters = "fffy";
+    args.checkOnRead.letters = "fffy";
     fill(437, -1.0f);
     fill(105, -1.0f);
     fill(258, -1.0f);
@@ -256,7 +256,7 @@ TEST_F(WritePathTest, DisplaysPrintTheWholeCoefficientOrThePartOnTheDisplayFile)
     IoStatement part = withElements(statementOf("ds", 105, {5, 5}, 0, "", 12), {2, 0});
     part.objectName = "C105";
     part.label = " ";
-    args.DSPDEC = 12;
+    args.display.page.decimals = 12;
     writeRun({whole, part});
     firstPass();
     ASSERT_EQ(run(2), "") << terminal.text();
@@ -271,7 +271,7 @@ TEST_F(WritePathTest, DisplaysPrintTheWholeCoefficientOrThePartOnTheDisplayFile)
     }
     // The decimals setting is brought into range in the caller's variable; the page
     // position goes on from display to display: one page heading per page counted.
-    EXPECT_EQ(args.DSPDEC, 10);
+    EXPECT_EQ(args.display.page.decimals, 10);
     int32_t pages = 0;
     for (std::size_t at = file.find("of this Display file"); at != std::string::npos;
          at = file.find("of this Display file", at + 1))

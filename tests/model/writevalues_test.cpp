@@ -26,13 +26,14 @@ protected:
                       int32_t integerFlag = 0, bool report = false)
     {
         Status s;
-        yqwcvv("yq", type, number, to, unit, header, longName, false, integerFlag, report, laterPostsimPass, s);
+        yqwcvv("yq", type, number, to, unit, header, longName, false, integerFlag, report, laterPostsimPass, display,
+               s);
         return s.trimmedStr();
     }
     std::string writeAs(TextView program, TextView type, int32_t number, TextView header)
     {
         Status s;
-        yqwcvv(program, type, number, "har", unit, header, " ", false, 0, false, false, s);
+        yqwcvv(program, type, number, "har", unit, header, " ", false, 0, false, false, display, s);
         return s.trimmedStr();
     }
     void closeFile()
@@ -43,6 +44,7 @@ protected:
     }
     int32_t unit = 0;
     bool laterPostsimPass = false;  // the pass is post-simulation pass 2 or 3
+    DisplaySettings display;        // the run's Display settings
 };
 
 }  // namespace
@@ -144,6 +146,25 @@ TEST_F(WriteValuesTest, TheTerminalIsWrittenWhateverUnitIsGivenAndTheDisplayGets
     const std::string file = testing_support::readText(dir.file("run.dis"));
     EXPECT_NE(file.find("Display of (all of) 'C258(SET17)'.\n This coefficient is of size 5.\n"), std::string::npos)
         << file;
+    // Four columns to a line on a page 80 wide.
+    EXPECT_NE(file.find("  COLUMN                1            2            3            4\n"), std::string::npos) << file;
+}
+
+TEST_F(WriteValuesTest, TheDisplayTakesTheDisplaySettingsItIsHanded)
+{
+    for (int64_t k = 1; k <= 5; ++k) vask_c1::reals[258].flat(k) = 1.25f * static_cast<float>(k);
+    display.page.width = 100;
+    display.layout.newPageEach = 1;
+    unit = newFile("run.dis", unitio::Form::Formatted);
+    ASSERT_EQ(write("cs", 258, "dsp", " ", " "), "") << terminal.text();
+    unitio::close(unit, true);
+    const std::string file = testing_support::readText(dir.file("run.dis"));
+    // A page of its own for the coefficient, and five columns to a line on a page 100 wide.
+    EXPECT_NE(file.find("Page 1 of Display of (all of) 'C258(SET17)'."), std::string::npos) << file;
+    EXPECT_EQ(file.find("of this Display file"), std::string::npos) << file;
+    EXPECT_NE(file.find("  COLUMN                1            2            3            4            5\n"),
+              std::string::npos)
+        << file;
 }
 
 TEST_F(WriteValuesTest, RefusesRequestsThatNameNothingItCanWrite)
@@ -166,7 +187,7 @@ TEST_F(WriteValuesTest, RefusesRequestsThatNameNothingItCanWrite)
     for (const Case& c : cases) {
         Status s;
         yqwcvv(TextView(std::string(c.program)), TextView(std::string(c.type)), c.number, TextView(std::string(c.to)),
-               unit, "HEAD", " ", false, 0, false, false, s);
+               unit, "HEAD", " ", false, 0, false, false, display, s);
         EXPECT_EQ(s.trimmedStr(), c.status) << c.program << " " << c.type << " " << c.number << " " << c.to;
     }
 }

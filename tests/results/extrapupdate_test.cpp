@@ -75,7 +75,8 @@ protected:
             zvinc5::afnAt(2, slot) = file("extra" + std::to_string(slot) + ".har");
         }
         freshFinalFile();
-        yqirwa(records.yqrcw1, errmes);
+        Yqbas1Record assertions;
+        yqirwa(records.yqrcw1, assertions, errmes);
         debug.assign(200, 0);
         run.debug = vecView(debug.data(), 200);
         run.identification = "VASK";

@@ -23,7 +23,6 @@ protected:
     {
         CleanRun::SetUp();
         modelTables = ModelTables();
-        yqbas1.reset();
         zvinc1::allcs(1, s_);
         zvinc1::allcss(1, s_);
         zvinc5::allst("p", 1, s_);
@@ -39,7 +38,7 @@ protected:
         zvinc5::stelst(1) = "k";
         zvinc5::elad(1) = 1;
         for (int e = 1; e <= 4; ++e) zvinc3::stel(e) = "r" + std::to_string(e);
-        yqirwa(method.yqrcw1, s_);
+        yqirwa(method.yqrcw1, assertions, s_);
     }
     void TearDown() override
     {
@@ -66,6 +65,7 @@ protected:
     }
 
     MethodRecords method;  // the records the routines are handed
+    Yqbas1Record assertions;
     Status s_;
     bool debug76 = false;
     bool valuesOk = true, subintervalOk = true;
@@ -83,7 +83,7 @@ TEST_F(RangeTest, OperatorsCompareAsStatedAndNaNFailsNothing)
     for (const Case& c : {Case{"GE", 0.0f, false}, Case{"GE", -0.001f, true}, Case{"GT", 0.0f, true},
                           Case{"LE", 0.001f, true}, Case{"LE", 0.0f, false}, Case{"LT", 0.0f, true},
                           Case{"GE", nan, false}, Case{"LT", nan, false}}) {
-        yqirwa(method.yqrcw1, s_);
+        yqirwa(method.yqrcw1, assertions, s_);
         std::feclearexcept(FE_ALL_EXCEPT);
         const float passes = c.op[0] == 'G' ? 1.0f : -1.0f;
         const Status st = test(c.op, 0.0f, 'e', {passes, c.value, passes, passes});
@@ -166,13 +166,23 @@ TEST_F(RangeTest, RefusesABoundThatIsNoNumberAndAnUnknownOperator)
 TEST_F(RangeTest, SummaryNamesTheKindsThatFailedAndIsSilentOtherwise)
 {
     Status errmes;
-    yqerwa(method.yqrcw1, errmes);
+    yqerwa(method.yqrcw1, assertions, errmes);
     EXPECT_EQ(output().find("WARNING"), std::string::npos);
     method.yqrcw1.rangeWarnings[5] = 2;
-    yqerwa(method.yqrcw1, errmes);
+    yqerwa(method.yqrcw1, assertions, errmes);
     ASSERT_TRUE(errmes.ok());
     EXPECT_NE(output().find("There have been 2 range-check warnings."), std::string::npos);
     EXPECT_NE(output().find("values:\n  Extrapolated\n"), std::string::npos) << output();
+    // Failed assertions are summed up with the file that holds their values.
+    assertions.count = 3;
+    assertions.name = "run-assert.har";
+    yqerwa(method.yqrcw1, assertions, errmes);
+    ASSERT_TRUE(errmes.ok());
+    EXPECT_NE(output().find("There have been 3 warnings that an assertion failed."), std::string::npos) << output();
+    EXPECT_NE(output().find("\"run-assert.har\"."), std::string::npos) << output();
+    // The start of a run counts afresh.
+    yqirwa(method.yqrcw1, assertions, errmes);
+    EXPECT_EQ(assertions.count, 0);
 }
 
 }  // namespace

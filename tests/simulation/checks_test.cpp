@@ -2,6 +2,7 @@
 // the convergence check across subintervals, and the check of accumulated solutions
 // against the shocks.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -125,15 +126,20 @@ TEST_F(Convergence, AComponentMovingFarFasterThanBeforeIsReportedOnce)
 
 class ShockCheck : public SmallModel {
 protected:
-    // The shocks of the shocked components (x(food), x(mfg), s); the accumulated results at
+    // The shocks of the shocked components (x(food), x(mfg), s), and those a complementarity
+    // simulation's approximate run leaves for its accurate run; the accumulated results at
     // the six retained positions.
-    void check(const std::string& moment, const std::vector<float>& shocks, const std::vector<float>& results)
+    void check(const std::string& moment, const std::vector<float>& shocks, const std::vector<float>& results,
+               const std::vector<float>& accurateRunShocks = {})
     {
         const int32_t unit = newFile("run.swk", unitio::Form::Unformatted);
-        unitio::writeRecord(unit, "SHOC", 4);
-        std::vector<float> v = shocks;
-        const int32_t n = static_cast<int32_t>(v.size());
-        wr1r1b(unit, n, vecView(v.data(), n), 1, n, 8000, "    ", errmes);
+        for (const auto& [key, values] : {std::pair{"SHOC", shocks}, std::pair{"SHCI", accurateRunShocks}}) {
+            if (values.empty()) continue;
+            unitio::writeRecord(unit, key, 4);
+            std::vector<float> v = values;
+            const int32_t n = static_cast<int32_t>(v.size());
+            wr1r1b(unit, n, vecView(v.data(), n), 1, n, 8000, "    ", errmes);
+        }
         endsol = results;
         mstsol.allocate({kRetained, 1, 1});
         for (int32_t i = 1; i <= kRetained; ++i) mstsol(i, 1, 1) = results[static_cast<std::size_t>(i - 1)];
@@ -142,9 +148,10 @@ protected:
         d.mstsol = mstsol;
         d.simulationArrays = false;
         d.exlst = d.shlst = vecView(&unused, 1);
-        yqcshs(TextView(moment), unit, moment == "endmstsl" ? 1 : 0, 1, false, 0.0, 1.0, d, errmes);
+        yqcshs(TextView(moment), unit, moment == "endmstsl" ? 1 : 0, 1, false, 0.0, 1.0, complementarityRun, d, errmes);
         unitio::close(unit, false);
     }
+    Cplog1Record complementarityRun;
     std::vector<float> endsol;
     Array<float, 3> mstsol;
     int32_t unused = 0;
@@ -198,6 +205,20 @@ TEST_F(ShockCheck, TheFirstFailureIsDescribedAndTheEndTakesTheShocksExactly)
     EXPECT_EQ(endsol[4], 1.0f);
     check("whenever", {10, 5, 1}, {10, 5, 0, 0, 1, 0});
     EXPECT_EQ(errmes.trimmedStr(), "E-Unexpected WhenCalled:whenever");
+}
+
+TEST_F(ShockCheck, TheAccurateRunChecksEachSolutionAgainstTheShocksTheApproximateRunLeft)
+{
+    // s moved by 2, as the approximate run's shocks say, not by the user's 1.
+    const std::vector<float> results{10, 5, 0, 0, 2, 0};
+    check("endmstsl", {10, 5, 1}, results, {10, 5, 2});
+    EXPECT_EQ(shsolcheck1.total, 1);
+    EXPECT_EQ(shsolcheck2.text[1].trimmedStr(), " s (which is a shocked component).");
+    shsolcheck1.reset();
+    complementarityRun.accurate = 1;
+    check("endmstsl", {10, 5, 1}, results, {10, 5, 2});
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    EXPECT_EQ(shsolcheck1.total, 0);
 }
 
 }  // namespace

@@ -214,8 +214,6 @@ protected:
         MessageTest::SetUp();
         buildModelTables();
         modelTables.yqmnz = {};
-        yqmemwf.reset();
-        yqlg1.reset();
         simulationRecords.equationsFileWritten = false;
     }
     void TearDown() override
@@ -227,6 +225,7 @@ protected:
         MessageTest::TearDown();
     }
     SparseRecords records;
+    OptionRecords options;  // the memory sharing, the Newton reports and the open-file flags
     // Runs the block on the first pass of a run that only writes the Equations file: the
     // first `room` entries in the store, the rest on the E2K work file.
     void run(const std::vector<Triple>& entries, int32_t room, TextView writeType = "ha",
@@ -250,7 +249,7 @@ protected:
             }
         }
         eqUnit = openUnformattedFile(dir.file("run.eq4"));
-        yqlg1(7) = 1;
+        options.yqlg1(7) = 1;
         colptr.assign(7, 0);
         EquationsBlock b;
         b.simulating = false;
@@ -270,7 +269,7 @@ protected:
         simulated = false;
         errmes.clear();
         NewtonReports reports;
-        yqeqb(records, reports, b, [&](Status&) { simulated = true; }, errmes);
+        yqeqb(records, reports, b, [&](Status&) { simulated = true; }, options, errmes);
     }
     std::vector<HarArray> fileArrays()
     {
@@ -328,7 +327,7 @@ TEST_F(EquationsFile, HoldsTheCondensedSystemAndItsDescriptionsInOrder)
 {
     run(kEntries, 5);
     ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
-    EXPECT_EQ(yqlg1(20), 1) << "the file is complete";
+    EXPECT_EQ(options.yqlg1(20), 1) << "the file is complete";
     EXPECT_EQ(yqmnz::MMNZ, 7);  // no simulation: exactly room for the entries
     const std::vector<HarArray> arrays = fileArrays();
     expectInOrder(arrays, {"VCLE", "STNM", "SSZ ", "STLB", "VCNA", "VCAR", "VCLB", "EQNM", "EQSZ", "EQNA", "EQAR",
@@ -374,7 +373,7 @@ TEST_F(EquationsFile, EmptyColumnIsForInformationAndAnEmptyRowFailsAfterTheFileI
     const std::vector<Triple> entries = {{1, 1, 1.0f}, {2, 2, 2.0f}, {4, 4, 4.0f}, {5, 5, 5.0f}};
     run(entries, 4);
     EXPECT_EQ(errmes.trimmedStr(), "E-One row is zero");
-    EXPECT_EQ(yqlg1(20), 1);
+    EXPECT_EQ(options.yqlg1(20), 1);
     const std::string text = terminal.text();
     EXPECT_NE(text.find("FOR INFORMATION ONLY"), std::string::npos);
     EXPECT_NE(text.find("   E_p(c)"), std::string::npos) << text;
@@ -409,10 +408,10 @@ TEST_F(EquationsFile, TheFirstPassWritesTheFileLaterPassesOnlySortAndSimulate)
         SCOPED_TRACE(c.name);
         simulationRecords.equationsFileWritten = false;
         modelTables.yqmnz = {};
-        yqlg1.reset();
+        options.yqlg1.reset();
         run(kEntries, 5, "ha", c.adjust);
         ASSERT_TRUE(errmes.ok()) << errmes.str();
-        EXPECT_EQ(yqlg1(20) == 1, c.fileWritten);
+        EXPECT_EQ(options.yqlg1(20) == 1, c.fileWritten);
         EXPECT_EQ(simulated, c.simulated);
         EXPECT_GE(std::min({yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2}), c.leastRoom);
         // Sorted: the column pointers are set and the entries stand in column order.
@@ -432,7 +431,7 @@ TEST_F(EquationsFile, ASecondEquationsFileIsRefused)
     EXPECT_FALSE(simulated);
     std::vector<int32_t> rowptr(6), ptr(6);
     RunFileNames names;
-    yqoreq(eqUnit, "ha", 5, 5, 7, vecView(rowptr.data(), 6), vecView(ptr.data(), 6), names, errmes);
+    yqoreq(eqUnit, "ha", 5, 5, 7, vecView(rowptr.data(), 6), vecView(ptr.data(), 6), names, options.yqlg1, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Equations file written twice");
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -114,9 +115,10 @@ TEST_F(PassDriver, EveryNonzeroComesIntoAStoreLargeEnoughForTheDecomposition)
         }
         debg[105] = c.debug106;
         debg[124] = c.storeFirst ? 1 : 0;
-        yqmemwf.shareMemory = c.storeFirst ? 1 : 0;
+        YqmemwfRecord sharing;
+        sharing.shareMemory = c.storeFirst ? 1 : 0;
         largest = {};
-        yqcmnz(largest, c.simulating, 0, !c.simulating, 1, true, false, NROW, unit, c.TOTNZ, v(debg), errmes);
+        yqcmnz(largest, sharing, c.simulating, 0, !c.simulating, 1, true, false, NROW, unit, c.TOTNZ, v(debg), errmes);
         ASSERT_FALSE(errmes.failed()) << errmes.str();
         for (int32_t length : {yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2}) {
             EXPECT_GE(length, c.least);
@@ -152,7 +154,6 @@ struct NewtonCase {
 
 TEST_F(PassDriver, NewtonCorrectionsFollowEulerPassesAndMoreFollowTheLast)
 {
-    newtl.reset();
     MethodRecords method;
     method.newti.perEuler = 3;
     method.newti.extraAtEnd = 2;
@@ -185,11 +186,28 @@ TEST_F(PassDriver, NewtonCorrectionsFollowEulerPassesAndMoreFollowTheLast)
         EXPECT_EQ(corrections, c.corrections);
         EXPECT_EQ(N, c.N + c.corrections);
     }
-    NewtonPass midpoint = base;
-    midpoint.method = "midpt";
+    // Asked at the terminal, the answers decide the shock form and the corrections.
+    std::FILE* answers = std::tmpfile();
+    std::fputs("u\n2\n", answers);
+    std::rewind(answers);
+    unitio::setTerminalInput(answers);
+    NewtonPass asked = base;
+    asked.askCorrections = true;
     int32_t N = 4, corrections = 0;
     bool considered = false;
     FText<1> form;
+    yqnewt(method, asked, N, considered, form, corrections, errmes);
+    unitio::setTerminalInput(nullptr);
+    std::fclose(answers);
+    ASSERT_TRUE(errmes.ok()) << errmes.str();
+    EXPECT_EQ(form.str(), "u");
+    EXPECT_EQ(corrections, 2);
+    EXPECT_EQ(N, 6);
+
+    NewtonPass midpoint = base;
+    midpoint.method = "midpt";
+    N = 4;
+    corrections = 0;
     yqnewt(method, midpoint, N, considered, form, corrections, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E - Newton solution needs Euler method");
     EXPECT_NE(terminal.text().find("For Newton solution, you must select Newton's  method or Euler's method."),

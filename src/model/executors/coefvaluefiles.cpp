@@ -3,8 +3,8 @@
 // pass. Each call writes, as the action asks, the tables of sets, subsets, READ statements
 // and coefficients a reader needs to find and label the values, then every coefficient's
 // values under a header made from its number, and closes the file once it is complete.
-// Reads the model tables (zvinc1, zvinc3, zvinc5, zvinc6), cplog1, and the run records it is handed;
-// writes yqslc1.
+// Reads the model tables (zvinc1, zvinc3, zvinc5, zvinc6) and the run and option records it
+// is handed; writes yqslc1.
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -160,7 +160,7 @@ std::string coefficientLongName(int32_t i, bool updated)
 }
 
 bool writeCoefficients(TextView PRGTYP, int32_t unit, int32_t NCS, bool slcPass1, bool skipPostsim, bool onlyPostsim,
-                       bool report, bool laterPostsimPass, Status& errmes)
+                       bool report, bool laterPostsimPass, const DisplaySettings& display, Status& errmes)
 {
     for (int32_t i = 1; i <= NCS; ++i) {
         const bool postsim = zvinc1::cspostsim(i)[0] == 'y';
@@ -174,7 +174,7 @@ bool writeCoefficients(TextView PRGTYP, int32_t unit, int32_t NCS, bool slcPass1
         if (!coefficientRecordHeader(i, slcPass1, header, errmes)) return false;
         const bool integers = zvinc1::cstp(i)[0] == 'i' && zvinc1::csnind(i) <= 2;
         yqwcvv(PRGTYP, "cs", i, "har", unit, TextView(header), TextView(coefficientLongName(i, slcPass1)), false,
-               integers ? 0 : 1, report, laterPostsimPass, errmes);
+               integers ? 0 : 1, report, laterPostsimPass, display, errmes);
         if (errmes.failed()) {
             peret(kName);
             return false;
@@ -275,7 +275,7 @@ bool oneOf(TextView value, std::initializer_list<TextView> allowed)
 }  // namespace
 
 void yqwacv(const RunRecords& records, TextView PRGTYP, TextView STSSACT, TextView ACTTP,
-            const CoefficientValueRun& run, Status& errmes)
+            const CoefficientValueRun& run, const OptionRecords& options, Status& errmes)
 {
     if (!oneOf(STSSACT, {"all", "notstss", "juststss", "none"}))
         return internalFault("E-Unexpected STSSACT:" + STSSACT.trimmedStr(), errmes);
@@ -300,7 +300,7 @@ void yqwacv(const RunRecords& records, TextView PRGTYP, TextView STSSACT, TextVi
             zkiefn(0, yqslc1.unit, "CVL (Coefficient Values) file [for DELVEMOD] is", errmes);
             if (errmes.failed()) return peret(kName);
         }
-        if (cplog1.accurate != 0) return;
+        if (options.cplog1.accurate != 0) return;
         unit = yqslc1.unit;
     }
     progressLine(STSSACT, ACTTP, cvl, run.report, errmes);
@@ -345,7 +345,9 @@ void yqwacv(const RunRecords& records, TextView PRGTYP, TextView STSSACT, TextVi
     const bool onlyPostsim = !skipPostsim && pass3;
     const bool slcPass1 = sameText(ACTTP, "slc") && pass1;
     const bool laterPass = records.yqpostsim1.POSTSIMPASS2 != 0 || pass3;
-    if (!writeCoefficients(PRGTYP, unit, NCS, slcPass1, skipPostsim, onlyPostsim, run.report, laterPass, errmes))
+    const DisplaySettings display{options.yqdspi, options.yqdspl};
+    if (!writeCoefficients(PRGTYP, unit, NCS, slcPass1, skipPostsim, onlyPostsim, run.report, laterPass, display,
+                           errmes))
         return;
     if (!restoreEcho()) return;
     if (!pass3 && temporary) {

@@ -7,6 +7,7 @@
 
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
+#include "foundation/optionrecords.h"
 #include "foundation/runrecords.h"
 #include "foundation/status.h"
 #include "foundation/textlist.h"
@@ -111,6 +112,14 @@ void yqhwct(int32_t unit, TextView NAME, int32_t NARG, const std::array<int32_t,
 
 // --- Display of a coefficient (coefdisplay.cpp) -----------------------------------------------
 
+// The run's Display settings, as the Command file or the options screens set them: the
+// page's width, length and decimals (a display brings the decimals into 0..10) and the
+// layout switches (a new page per coefficient, identical-row messages, one-dimensional
+// arrays as rows).
+struct DisplaySettings {
+    YqdspiRecord page;
+    YqdsplRecord layout;
+};
 // The page of the Display file a display starts on, kept by the caller from display to
 // display: the page number and the lines already used on it.
 struct DisplayPosition {
@@ -159,10 +168,11 @@ inline DisplayPosition& displayPosition = executorRecords.displayPosition;
 // `textHeading` puts the "!" heading before real text; integerFlag 0 writes an integer
 // coefficient as integers, else as reals; `report`, the pass's report flag, has a real
 // array written to a Header Array file reported; a variable is written only when
-// `laterPostsimPass` (post-simulation pass 2 or 3). PRGTYP "yq" takes a coefficient from the store.
+// `laterPostsimPass` (post-simulation pass 2 or 3); a display takes the run's `display`
+// settings. PRGTYP "yq" takes a coefficient from the store.
 void yqwcvv(TextView PRGTYP, TextView CSVCTP, int32_t number, TextView WriteTo, int32_t unit, TextView header,
             TextView longName, bool textHeading, int32_t integerFlag, bool report, bool laterPostsimPass,
-            Status& errmes);
+            const DisplaySettings& display, Status& errmes);
 
 // --- Coefficient-value files (coefvaluefiles.cpp) ---------------------------------------------
 
@@ -188,9 +198,11 @@ struct CoefficientValueRun {
 // Writes the tables STSSACT asks for ("all", "notstss", "juststss", "none") and the
 // coefficients' values to the file of ACTTP ("slc": the SLC or CVL file, "udc", "avc",
 // "udctmp": the temporary UDC file it opens, "top": the tables alone on the UDC unit),
-// each coefficient under its number in four digits, and closes a file once complete.
+// each coefficient under its number in four digits, and closes a file once complete. Of the
+// run's `options` it reads the Display settings and, in `cplog1`, the accurate complementarity
+// run, which leaves the SLC file as the approximate run wrote it.
 void yqwacv(const RunRecords& records, TextView PRGTYP, TextView STSSACT, TextView ACTTP,
-            const CoefficientValueRun& run, Status& errmes);
+            const CoefficientValueRun& run, const OptionRecords& options, Status& errmes);
 
 // --- Numbering without post-simulation items (numbering.cpp) -----------------------------------
 
@@ -273,12 +285,11 @@ struct YqscrsArguments {
     bool LPSJOB = false;
     bool ISWR = false;     // the statement just read is a write, of group IGWR
     int32_t IGWR = 0;
-    // Display file: width, page length, decimals (brought into 0..10 by a display), new
-    // page per coefficient, identical-row messages, one-dimensional arrays as rows, and
-    // the page position carried from display to display (page number, lines used).
-    int32_t DSPWID = 80, DSPLPG = 58, DSPDEC = 6;
-    bool DSPPAG = false, DSPIDR = false, DSPROW = true;
+    // The Display file's settings, and the page position carried from display to display
+    // (page number, lines used).
+    DisplaySettings display;
     int32_t DSPFX1 = 0, DSPFX2 = 0;
+    YqchelRecord checkOnRead;  // the letters the READs of the run's first pass check with
     // Per set, 'n' or 'w': whether the GAMS file open on WRUN holds its SET statement.
     std::string SETDN;
     // Run state: the preliminary pass, terminal data of its READs on the RDT file (unit
@@ -292,11 +303,8 @@ struct YqscrsArguments {
 // reads a READ's values and copies them into the coefficient store, or writes or
 // displays a coefficient, a variable, a mapping, one set or all sets.
 void yqscrs(TextView PRGTYP, int32_t NREC, YqscrsArguments& a, Status& ERRMES);
-// The run's Display settings (width, length, decimals and the DPN, DOI and D1C options, as
-// the Command file or the options screens set them) into the executor's arguments.
-void takeDisplaySettings(YqscrsArguments& a);
-// The executor's Display settings on a display request (the decimals go to yqdsp apart).
-void requestDisplaySettings(const YqscrsArguments& a, DisplayRequest& r);
+// The Display settings on a display request (the decimals go to yqdsp apart).
+void requestDisplaySettings(const DisplaySettings& settings, DisplayRequest& r);
 // The header of READ `readNumber`'s terminal data on the RDT file: four digits ("0007").
 std::string rdtHeader(int32_t readNumber);
 
@@ -368,13 +376,16 @@ void yqssen(int32_t f, DataFileState& files, TextView header, int32_t n, int32_t
 // --- Extra-statement actions (extraactions.cpp) ------------------------------------------------
 
 // What the pass allows the actions: the run records of the pass, first pass of the
-// simulation, FRIND-style names, transfers to output and to updated files, a line per transfer.
+// simulation, FRIND-style names, transfers to output and to updated files, a line per
+// transfer; during the approximate run of a complementarity simulation that an accurate run
+// follows, the transfers are left to the accurate run.
 struct ExtraActionPass {
     RunRecords& records;
     bool FSTPAS = false;
     bool SERTAB = true;
     bool DOWR = false, DOUD = false;
     bool ECHO1 = false;
+    bool approximateRunBeforeAccurate = false;
 };
 // Carries out the action ACTP ("st", "ss", "tr", "3t") whose records follow on the EXS
 // file; LACTP and LNUM tell the kind and number of the statement carried out. A "3t"
@@ -394,6 +405,5 @@ void yqssc(TextView callerType, int32_t unit, bool FSTPAS, int32_t s, int32_t c,
 // --- TRANSFER statements (transfer.cpp) --------------------------------------------------------
 
 // Copies one header, the unread or the unwritten headers of an input file to an output
-// file or to the input's updated version, on the first pass when allowed.
-void yqtrhd(TextView callerType, int32_t unit, bool DOWR, bool DOUD, bool FSTPAS, bool ECHO1, DataFileState& files,
-            Status& errmes);
+// file or to the input's updated version, on the first pass when `pass` allows it.
+void yqtrhd(TextView callerType, int32_t unit, const ExtraActionPass& pass, DataFileState& files, Status& errmes);

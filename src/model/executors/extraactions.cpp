@@ -148,7 +148,7 @@ void yqdeac(int32_t unit, TextView ACTP, bool LOWMEM, DataFileState& files, cons
     } else if (sameText(ACTP, "ss")) {
         subsetAction(unit, files, pass, LNUM, errmes);
     } else if (sameText(ACTP, "tr")) {
-        yqtrhd("zv", unit, pass.DOWR, pass.DOUD, pass.FSTPAS, pass.ECHO1, files, errmes);
+        yqtrhd("zv", unit, pass, files, errmes);
     } else {
         return internalError(kYqdeac, "E-Unexpected ACTP", errmes);
     }

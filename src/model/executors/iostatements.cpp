@@ -6,7 +6,8 @@
 // (readpath.cpp) and copied into the coefficient store, or read there in place when the
 // READ covers a real coefficient whole; a WRITE or DISPLAY of a real coefficient takes
 // its values from the store. Reads and writes the model tables,
-// coefficient memory (zvinc4, zvinc7), the scratch arrays (zkrwk, zkiwk) and yqchel.
+// coefficient memory (zvinc4, zvinc7) and the scratch arrays (zkrwk, zkiwk); the READs of
+// the run's first pass check with the letters of the arguments' `checkOnRead`.
 #include <algorithm>
 #include <string>
 
@@ -14,7 +15,6 @@
 #include "foundation/compnames.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
-#include "foundation/optionrecords.h"
 #include "foundation/scratch.h"
 #include "model/executors/internal.h"
 #include "model/executors/iostatement.h"
@@ -530,7 +530,7 @@ std::string rdtHeader(int32_t readNumber)
 void yqscrs(TextView, int32_t NREC, YqscrsArguments& a, Status& ERRMES)
 {
     if (a.UCSHM) return internalFault("E-Expect UCSHM to be false", ERRMES);
-    const FText<4> letters = a.KSINT == 1 && a.LFIRST ? yqchel.letters : FText<4>("nnnn");
+    const FText<4> letters = a.KSINT == 1 && a.LFIRST ? a.checkOnRead.letters : FText<4>("nnnn");
     for (int32_t n = 1; n <= NREC; ++n) {
         Statement s;
         if (!readStatementRecords(a.AXSUN, s, a, ERRMES)) return;

@@ -10,7 +10,6 @@
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
-#include "foundation/optionrecords.h"
 #include "foundation/textlen.h"
 #include "foundation/units.h"
 #include "harray/harray.h"
@@ -184,16 +183,15 @@ void closeDestination(const TransferStatement& t, DataFileState& files, int32_t 
 
 }  // namespace
 
-void yqtrhd(TextView callerType, int32_t unit, bool DOWR, bool DOUD, bool FSTPAS, bool ECHO1, DataFileState& files,
-            Status& errmes)
+void yqtrhd(TextView callerType, int32_t unit, const ExtraActionPass& pass, DataFileState& files, Status& errmes)
 {
     TransferStatement t;
     if (!readTransferRecord(callerType, unit, t, errmes)) return;
-    const bool allowed = t.toUpdated() ? DOUD : DOWR;
-    if (!FSTPAS || !allowed || (cplog1.approximate != 0 && cplog7.on == 0)) return;
+    const bool allowed = t.toUpdated() ? pass.DOUD : pass.DOWR;
+    if (!pass.FSTPAS || !allowed || pass.approximateRunBeforeAccurate) return;
     checkFiles(t, errmes);
     if (errmes.failed()) return;
-    if (ECHO1) {
+    if (pass.ECHO1) {
         echoTransfer(t, errmes);
         if (errmes.failed()) return;
     }

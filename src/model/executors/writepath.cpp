@@ -6,7 +6,7 @@
 // new values of the update store. Values come from the coefficient's own values, the front
 // of coefficient memory (rcmem, icmem), from ucmem, or for a variable from the simulation results; statements of
 // the 'S' form are gathered through their subset maps into rwork or iwork first. The
-// Display settings come from the run's (yqdspi, yqdspl).
+// Display settings are the ones the executor's arguments carry.
 #include <algorithm>
 #include <string>
 
@@ -283,9 +283,9 @@ void displayBlock(Statement& s, YqscrsArguments& a, TextView type, VecView<float
     r.coefficientSets = s.ARGSET;
     r.displayedSets = s.ARGSUB;
     r.selectors = s.IEINT;
-    requestDisplaySettings(a, r);
+    requestDisplaySettings(a.display, r);
     DisplayPosition at{a.DSPFX1, a.DSPFX2};
-    yqdsp("yq", r, at, a.DSPDEC, errmes);
+    yqdsp("yq", r, at, a.display.page.decimals, errmes);
     a.DSPFX1 = at.page;
     a.DSPFX2 = at.lines;
     if (errmes.failed()) peret(kName);
@@ -330,7 +330,7 @@ void writeIntegerAsReals(Statement& s, YqscrsArguments& a, Status& errmes)
     if (errmes.failed()) return peret(kName);
     const TextView access = s.useHA ? TextView("har") : (s.unit == 0 ? TextView("ter") : TextView("txt"));
     yqwcvv("yq", "cs", s.CSNO, access, s.useHA ? a.files.WRUN : s.unit, s.HEADER, s.LONGNAME, false, 1, a.LOGDET != 0,
-           a.POSTSIM2 || a.POSTSIM3, errmes);
+           a.POSTSIM2 || a.POSTSIM3, a.display, errmes);
     if (errmes.failed()) peret(kName);
 }
 
@@ -482,21 +482,11 @@ void writeStatement(Statement& s, YqscrsArguments& a, Status& errmes)
 
 }  // namespace iostatement
 
-void takeDisplaySettings(YqscrsArguments& a)
+void requestDisplaySettings(const DisplaySettings& settings, DisplayRequest& r)
 {
-    a.DSPWID = yqdspi.width;
-    a.DSPLPG = yqdspi.length;
-    a.DSPDEC = yqdspi.decimals;
-    a.DSPPAG = yqdspl.newPageEach != 0;
-    a.DSPIDR = yqdspl.noIdentical != 0;
-    a.DSPROW = yqdspl.oneDimAsRows != 0;
-}
-
-void requestDisplaySettings(const YqscrsArguments& a, DisplayRequest& r)
-{
-    r.newPage = a.DSPPAG;
-    r.identicalRows = a.DSPIDR;
-    r.oneDimensionAsRow = a.DSPROW;
-    r.DSPWID = a.DSPWID;
-    r.DSPLPG = a.DSPLPG;
+    r.newPage = settings.layout.newPageEach != 0;
+    r.identicalRows = settings.layout.noIdentical != 0;
+    r.oneDimensionAsRow = settings.layout.oneDimAsRows != 0;
+    r.DSPWID = settings.page.width;
+    r.DSPLPG = settings.page.length;
 }

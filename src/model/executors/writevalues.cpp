@@ -2,7 +2,8 @@
 // one destination (`yqwcvv`): a Header Array file as a labelled "RE" array (or an integer
 // "2I" matrix), a text file or the terminal as text data, or the Display file. Reads the
 // model tables (zvinc1, zvinc5, zvinc3), the coefficient store through coefficient memory
-// (zvinc4, psimmod2), the simulation results (simres0) and the run's Display settings.
+// (zvinc4, psimmod2), the simulation results (simres0); a display takes the Display settings
+// it is handed.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -95,6 +96,7 @@ struct Destination {
     char kind = 'h';  // 'h' Header Array, 't' text (file or terminal), 'd' Display
     int32_t unit = 0;
     bool report = false;  // the pass reports each array written to a Header Array file
+    DisplaySettings display;  // of the Display file
 };
 
 void writeRealText(const Object& o, const Destination& d, bool heading, std::vector<float>& values, Status& errmes)
@@ -147,10 +149,9 @@ void display(const Object& o, const Destination& d, TextView type, std::vector<f
     r.fullSizes = o.extents;
     r.coefficientSets = o.sets;
     r.displayedSets = o.sets;
-    YqscrsArguments settings;
-    takeDisplaySettings(settings);
-    requestDisplaySettings(settings, r);
-    yqdsp("yq", r, displayPosition, settings.DSPDEC, errmes);
+    requestDisplaySettings(d.display, r);
+    int32_t decimals = d.display.page.decimals;
+    yqdsp("yq", r, displayPosition, decimals, errmes);
     if (errmes.failed()) peret(kName);
 }
 
@@ -323,7 +324,7 @@ void putLabelled(int32_t unit, TextView header, ArrayView<float, 7> array, const
 
 void yqwcvv(TextView PRGTYP, TextView CSVCTP, int32_t number, TextView WriteTo, int32_t unit, TextView header,
             TextView longName, bool textHeading, int32_t integerFlag, bool report, bool laterPostsimPass,
-            Status& errmes)
+            const DisplaySettings& display, Status& errmes)
 {
     Object o;
     o.number = number;
@@ -354,6 +355,7 @@ void yqwcvv(TextView PRGTYP, TextView CSVCTP, int32_t number, TextView WriteTo, 
     Destination d;
     d.report = report;
     d.unit = unit;
+    d.display = display;
     if (sameText(WriteTo, "har")) {
         d.kind = 'h';
     } else if (sameText(WriteTo, "ter")) {
