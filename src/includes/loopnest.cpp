@@ -1,8 +1,9 @@
 // The loop nest (runLoopNest and the rules of its heads): subinterval head, attempt head,
 // solution head and pass head with its announcements, the pass tail, the solution tail,
 // the end of a subinterval and of the subinterval loop, and the start and end of the
-// post-simulation job. Writes the run counters of `yqpf1`, the run records' `yqprei.PRELIM`
-// and pass words of `yqpostsim1`, and the loop fields of the main program's state.
+// post-simulation job. Writes the run counters of the run's option record `yqpf1`, the run
+// records' `yqprei.PRELIM` and pass words of `yqpostsim1`, and the loop fields of the main
+// program's state.
 #include "includes/loopnest.h"
 
 #include <algorithm>
@@ -37,10 +38,11 @@ bool automaticAccuracy(const MethodRecords& method) { return method.yqrcw1.autom
 void subintervalHead(RunContext& context, Status& errmes)
 {
     MainRunState& s = context.main;
+    Yqpf1Record& yqpf1 = context.options.yqpf1;
     reachPhase(RunPhase::subintervalBegins);
     const bool automatic = automaticAccuracy(context.method);
     ++yqpf1.KSINT;
-    if ((yqpf1.NSUBIN > 1 || automatic) && cplog1.approximate == 0 && !postsimJob(context.run)) {
+    if ((yqpf1.NSUBIN > 1 || automatic) && context.options.cplog1.approximate == 0 && !postsimJob(context.run)) {
         zkto1("\\n +++>  Beginning subinterval number %i.", " ", yqpf1.KSINT, errmes);
         if (passed(errmes)) return;
     }
@@ -56,6 +58,7 @@ void subintervalHead(RunContext& context, Status& errmes)
 void attemptHead(RunContext& context, const ModelInterface& model, Status& errmes)
 {
     MainRunState& s = context.main;
+    Yqpf1Record& yqpf1 = context.options.yqpf1;
     ++s.KTRY;
     if (automaticAccuracy(context.method)) automaticSubintervalCount(yqpf1.KSINT, s.FREND, yqpf1.NSUBIN);
     s.CONTSI = 1;
@@ -65,21 +68,21 @@ void attemptHead(RunContext& context, const ModelInterface& model, Status& errme
     attemptSubtotals(context);
     zkcpu(s.CPUSIN, errmes);
     if (passed(errmes)) return;
-    if (yqmemwf.furtherFirst != 0 && model.releaseUpdates) {
+    if (context.options.yqmemwf.furtherFirst != 0 && model.releaseUpdates) {
         model.releaseUpdates(errmes);
         if (passed(errmes)) return;
     }
     if (postsimJob(context.run)) yqpf1.NMSTSL = 1;
 }
 
-SolutionShape shapeOf(const MainRunState& s)
+SolutionShape shapeOf(const MainRunState& s, int32_t NMSTSL)
 {
     SolutionShape shape;
     shape.MODSIM = s.run.MODSIM != 0;
     shape.EQSOLV = s.run.EQSOLV != 0;
     shape.XSOLN = s.XSOLN != 0;
     shape.NSOLT = s.NSOLT;
-    shape.NMSTSL = yqpf1.NMSTSL;
+    shape.NMSTSL = NMSTSL;
     shape.steps = stepsInForce(s).data();
     shape.method = s.method.method;
     return shape;
@@ -89,16 +92,19 @@ SolutionShape shapeOf(const MainRunState& s)
 void solutionHead(RunContext& context, Status& errmes)
 {
     MainRunState& s = context.main;
+    Yqpf1Record& yqpf1 = context.options.yqpf1;
+    CpdblRecord& cpdbl = context.options.cpdbl;
     zkcpu(s.CPUSOL, errmes);
     if (passed(errmes)) return;
-    const SolutionPlan plan = planSolution(shapeOf(s), yqpf1.KMSTSL);
+    const SolutionPlan plan = planSolution(shapeOf(s, yqpf1.NMSTSL), yqpf1.KMSTSL);
     s.ISEXPT = plan.ISEXPT ? 1 : 0;
     yqpf1.NPASS = plan.NPASS;
     if (plan.NSTEPS >= 0) yqpf1.NSTEPS = plan.NSTEPS;
     s.NPASSD = yqpf1.NPASS;
-    s.KSTEP0 = firstPassNumber(yqpf1.KMSTSL, s.KTRY, context.run.yqprei.doPreliminary != 0, cplog1.accurate != 0);
+    s.KSTEP0 = firstPassNumber(yqpf1.KMSTSL, s.KTRY, context.run.yqprei.doPreliminary != 0,
+                               context.options.cplog1.accurate != 0);
     s.KSTEPA = s.KSTEP0 - 1;
-    if (cplog2.measured != 0 && yqpf1.NSTEPS > 0) {
+    if (context.options.cplog2.measured != 0 && yqpf1.NSTEPS > 0) {
         // The nominal length of a step of the approximate run, as a fraction of the whole.
         cpdbl.length = 1.0 / static_cast<double>(yqpf1.NSTEPS);
         cpdbl.cpdbl3 = cpdbl.length;
@@ -108,9 +114,8 @@ void solutionHead(RunContext& context, Status& errmes)
 
 // Before the first pass: a solution whose passes would overflow the pass counter is refused,
 // so that no solution is skipped and no extrapolation uses one that was never made.
-void refuseUncountablePasses(const MainRunState& s, Status& errmes)
+void refuseUncountablePasses(const SolutionShape& shape, Status& errmes)
 {
-    const SolutionShape shape = shapeOf(s);
     for (int32_t k = 1; k <= shape.NMSTSL; ++k) {
         const SolutionPlan plan = planSolution(shape, k);
         if (plan.countable) continue;
@@ -124,6 +129,7 @@ void refuseUncountablePasses(const MainRunState& s, Status& errmes)
 void postsimPasses(RunContext& context, Status& errmes)
 {
     RunRecords& run = context.run;
+    Yqpf1Record& yqpf1 = context.options.yqpf1;
     if (!postsimJob(run)) return;
     if (run.psimmod1(5) != 0) yqpf1.NPASS = 3;
     else if (run.psimmod1(3) != 0) yqpf1.NPASS = 1;
@@ -132,7 +138,7 @@ void postsimPasses(RunContext& context, Status& errmes)
 }
 
 // The line that begins a pass.
-void announcePass(const MainRunState& s, const YqpreiRecord& yqprei, Status& errmes)
+void announcePass(const MainRunState& s, const YqpreiRecord& yqprei, const Yqpf1Record& yqpf1, Status& errmes)
 {
     if (yqprei.PRELIM != 0) return zkto1("\\n --->  Beginning the preliminary %s", "pass (aimed at sets and subsets).", 0, errmes);
     if (yqpf1.KMSTSL > yqpf1.NMSTSL || s.ISEXPT != 0) return;
@@ -168,7 +174,8 @@ void announcePostsimPass(const RunRecords& run, Status& errmes)
 }
 
 // The progress of an approximate complementarity run measured as a fraction of the whole.
-void announceApproximateProgress(const MainRunState& s, const RunRecords& run, Status& errmes)
+void announceApproximateProgress(const MainRunState& s, const RunRecords& run, const Cplog2Record& cplog2,
+                                 const CpdblRecord& cpdbl, Status& errmes)
 {
     if (postsimJob(run) || s.KSTEPA < 2 || cplog2.measured == 0) return;
     zktog("t", 0, "\\n Have completed %r of the approximate run so far.", "\\n If do not redo this next step, will have done",
@@ -240,6 +247,7 @@ void decideNewtonCorrections(RunContext& context, Status& errmes)
     at.simulate2 = s.run.EQSOLV != 0;
     at.newton = s.options.NEWTMT != 0;
     at.method = s.method.method;
+    const Yqpf1Record& yqpf1 = context.options.yqpf1;
     at.KMSTSL = yqpf1.KMSTSL;
     at.NMSTSL = yqpf1.NMSTSL;
     at.KSINT = yqpf1.KSINT;
@@ -260,12 +268,14 @@ void passStart(RunContext& context, Status& errmes)
     MainRunState& s = context.main;
     RunRecords& run = context.run;
     Yqpostsim1Record& yqpostsim1 = run.yqpostsim1;
+    Yqpf1Record& yqpf1 = context.options.yqpf1;
+    Cplog9Record& cplog9 = context.options.cplog9;
     ++yqpf1.KPASS;
     const bool job = postsimJob(run);
     yqpostsim1.POSTSIMPASS1 = job && yqpf1.KPASS == 1 ? 1 : 0;
     yqpostsim1.POSTSIMPASS2 = job && yqpf1.KPASS == 2 ? 1 : 0;
     yqpostsim1.POSTSIMPASS3 = job && yqpf1.KPASS == 3 ? 1 : 0;
-    if (yqpf1.KPASS >= 2) newtrptlog(5) = 0;
+    if (yqpf1.KPASS >= 2) context.options.newtrptlog(5) = 0;
     postsimResults(context, errmes);
     if (errmes.failed()) return;
     if (run.yqdebg(141) != 0 && (s.FSTPAS != 0 || yqpostsim1.POSTSIMPASS3 != 0)) {
@@ -289,7 +299,7 @@ void passStart(RunContext& context, Status& errmes)
         if (passed(errmes)) return;
     }
     reachPhase(RunPhase::passBegins);
-    announcePass(s, run.yqprei, errmes);
+    announcePass(s, run.yqprei, yqpf1, errmes);
     if (passed(errmes)) return;
     // Whether the states changed during the previous step of the approximate run.
     if (s.KSTEPA > 1) cplog9.copy = cplog9.changed;
@@ -297,7 +307,7 @@ void passStart(RunContext& context, Status& errmes)
     decideNewtonCorrections(context, errmes);
     if (errmes.failed()) return;
     announcePostsimPass(run, errmes);
-    if (!errmes.failed()) announceApproximateProgress(s, run, errmes);
+    if (!errmes.failed()) announceApproximateProgress(s, run, context.options.cplog2, context.options.cpdbl, errmes);
     passed(errmes);
 }
 
@@ -309,7 +319,7 @@ TailStep passTail(RunContext& context, bool& extraPassMade, Status& errmes)
     MainRunState& s = context.main;
     if (anotherPass(context, errmes)) return TailStep::nextPass;
     if (errmes.failed()) return TailStep::endOfSolution;
-    const bool runAllowsIt = cplog1.approximate == 0 || cplog7.on != 0;
+    const bool runAllowsIt = context.options.cplog1.approximate == 0 || context.options.cplog7.on != 0;
     if (context.run.yqdebg(161) != 0 && s.ISEXPT == 0 && runAllowsIt && !extraPassMade) {
         zkto1("\\n [Doing extra pass to get updated coefficient values\\n%s", "   from this solution.]", 0, errmes);
         if (passed(errmes)) return TailStep::endOfSolution;
@@ -352,11 +362,12 @@ bool runSolution(RunContext& context, const PassBody& body, PassEnd& end, Status
 bool runAttempt(RunContext& context, const PassBody& body, PassEnd& end, Status& errmes)
 {
     MainRunState& s = context.main;
+    Yqpf1Record& yqpf1 = context.options.yqpf1;
     attemptHead(context, *s.model, errmes);
     if (errmes.failed()) return false;
     const int32_t solutions = s.NSOLT;
     for (yqpf1.KMSTSL = 1; yqpf1.KMSTSL <= solutions; ++yqpf1.KMSTSL) {
-        if (orsng(1) != 0 && yqpf1.KMSTSL > s.NSOLT) continue;
+        if (context.options.orsng(1) != 0 && yqpf1.KMSTSL > s.NSOLT) continue;
         solutionHead(context, errmes);
         if (errmes.failed()) return false;
         if (!runSolution(context, body, end, errmes)) return false;
@@ -387,18 +398,19 @@ bool runSubinterval(RunContext& context, const PassBody& body, PassEnd& end, Sta
 bool startPostsimJob(RunContext& context, Status& errmes)
 {
     MainRunState& s = context.main;
+    OptionRecords& options = context.options;
     if (context.run.psimmod1(3) == 0 || postsimJob(context.run)) return false;
     context.run.yqpostsim1.inProgress = 1;
     reachPhase(RunPhase::postsimJobBegins);
     zkto("\\n ---> Starting the Post-sim Job", errmes);
     if (passed(errmes)) return false;
-    if (newtrptlog(3) != 0) newtrptlog(5) = 1;
-    cplog1.reset();
+    if (options.newtrptlog(3) != 0) options.newtrptlog(5) = 1;
+    options.cplog1.reset();
     s.CPLACT = 0;
-    cplog2.measured = 0;
+    options.cplog2.measured = 0;
     context.method.yqrcw1.automatic = 0;
-    cplog4.on = 0;
-    s.NMSTSL0 = yqpf1.NMSTSL;
+    options.cplog4.on = 0;
+    s.NMSTSL0 = options.yqpf1.NMSTSL;
     return true;
 }
 
@@ -407,9 +419,10 @@ void finishPostsimJob(RunContext& context, Status& errmes)
     const MainRunState& s = context.main;
     zkto("\\n [Finished the Post-sim Job.]\\n", errmes);
     if (passed(errmes)) return;
-    --yqpf1.KSINT;
-    context.method.yqrcw1.automatic = cplog4.on = s.automatic0;
-    yqpf1.NMSTSL = s.NMSTSL0;
+    OptionRecords& options = context.options;
+    --options.yqpf1.KSINT;
+    context.method.yqrcw1.automatic = options.cplog4.on = s.automatic0;
+    options.yqpf1.NMSTSL = s.NMSTSL0;
     context.run.yqpostsim1.inProgress = 0;
 }
 
@@ -457,7 +470,7 @@ int32_t firstPassNumber(int32_t KMSTSL, int32_t KTRY, bool preliminary, bool acc
     return KMSTSL == 1 && KTRY == 1 && preliminary && !accurateRun ? 0 : 1;
 }
 
-bool newtonRepeat(MainRunState& s, Status& errmes)
+bool newtonRepeat(MainRunState& s, int32_t KPASS, Status& errmes)
 {
     if (s.shockKind != 'n') return false;
     if (s.NEWTCA <= 0) {
@@ -467,7 +480,7 @@ bool newtonRepeat(MainRunState& s, Status& errmes)
     if (--s.NEWTCA <= 0) return false;
     ++s.newtonCorrections;
     zktog("t", 0, "\\n  ---> Beginning %t %i after %i Euler steps.", " ", " ", "Newton correction step number", " ", " ",
-          s.newtonCorrections, yqpf1.KPASS, 0.0f, 0.0f, errmes);
+          s.newtonCorrections, KPASS, 0.0f, 0.0f, errmes);
     if (passed(errmes)) return false;
     ++s.KSTEPA;
     return true;
@@ -476,9 +489,9 @@ bool newtonRepeat(MainRunState& s, Status& errmes)
 PassEnd runLoopNest(RunContext& context, const PassBody& body, Status& errmes)
 {
     MainRunState& s = context.main;
-    refuseUncountablePasses(s, errmes);
+    refuseUncountablePasses(shapeOf(s, context.options.yqpf1.NMSTSL), errmes);
     if (errmes.failed()) return PassEnd::tail;
-    yqpf1.KSINT = 0;
+    context.options.yqpf1.KSINT = 0;
     s.KTRY = 0;
     s.automatic0 = context.method.yqrcw1.automatic;
     PassEnd end = PassEnd::tail;

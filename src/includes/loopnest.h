@@ -91,8 +91,9 @@ enum class PassEnd {
 using PassBody = std::function<PassEnd(RunContext&, Status&)>;
 
 // A Newton correction after the updates of a step: one fewer to make; while some remain
-// the step is repeated (true) with KSTEPA one higher. "E-Expect NEWTCA > 0" when none was due.
-bool newtonRepeat(MainRunState& state, Status& errmes);
+// the step is repeated (true) with KSTEPA one higher, announced as following KPASS Euler
+// steps. "E-Expect NEWTCA > 0" when none was due.
+bool newtonRepeat(MainRunState& state, int32_t KPASS, Status& errmes);
 
 // Runs the nest from the first subinterval to the end of the simulation (the
 // post-simulation job included) and returns how the run ends: with the reports or with

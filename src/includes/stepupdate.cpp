@@ -276,5 +276,5 @@ PassEnd updateAndEndStep(RunContext& context, Status& errmes)
     if (errmes.failed()) return PassEnd::tail;
     const PassEnd end = updateData(context, errmes);
     if (errmes.failed() || end != PassEnd::tail) return end;
-    return newtonRepeat(s, errmes) ? PassEnd::repeatStep : PassEnd::tail;
+    return newtonRepeat(s, context.options.yqpf1.KPASS, errmes) ? PassEnd::repeatStep : PassEnd::tail;
 }

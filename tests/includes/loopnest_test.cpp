@@ -139,14 +139,15 @@ TEST_F(NewtonRepeat, RepeatsTheStepWhileCorrectionsRemain)
     state.NEWTCA = 3;
     state.KSTEPA = 4;
     Status s;
-    EXPECT_TRUE(newtonRepeat(state, s));
-    EXPECT_TRUE(newtonRepeat(state, s));
-    EXPECT_FALSE(newtonRepeat(state, s));  // the last correction is made
+    const int32_t eulerSteps = 7;
+    EXPECT_TRUE(newtonRepeat(state, eulerSteps, s));
+    EXPECT_TRUE(newtonRepeat(state, eulerSteps, s));
+    EXPECT_FALSE(newtonRepeat(state, eulerSteps, s));  // the last correction is made
     EXPECT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(state.KSTEPA, 6);  // two higher: one for every repeat
     EXPECT_EQ(state.newtonCorrections, 2);
     const std::string out = terminal.text();
-    EXPECT_NE(out.find("Beginning Newton correction step number 2 after"), std::string::npos) << out;
+    EXPECT_NE(out.find("Beginning Newton correction step number 2 after 7 Euler steps"), std::string::npos) << out;
 }
 
 TEST_F(NewtonRepeat, NoneIsMadeAfterAnEulerStep)
@@ -155,7 +156,7 @@ TEST_F(NewtonRepeat, NoneIsMadeAfterAnEulerStep)
     state.shockKind = 'u';
     state.NEWTCA = 2;
     Status s;
-    EXPECT_FALSE(newtonRepeat(state, s));
+    EXPECT_FALSE(newtonRepeat(state, 1, s));
     EXPECT_EQ(state.NEWTCA, 2);
 }
 
@@ -165,7 +166,7 @@ TEST_F(NewtonRepeat, ACorrectionThatWasNotDueIsAnInternalError)
     state.shockKind = 'n';
     state.NEWTCA = 0;
     Status s;
-    EXPECT_FALSE(newtonRepeat(state, s));
+    EXPECT_FALSE(newtonRepeat(state, 1, s));
     EXPECT_EQ(s.trimmedStr(), "E-Expect NEWTCA > 0");
 }
 
