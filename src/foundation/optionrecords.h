@@ -173,6 +173,7 @@ struct YqmemwfRecord {
 struct OrsngRecord {
     std::array<int32_t, 2> word{};
     int32_t& operator()(int i) { assert(i >= 1 && i <= 2); return word[static_cast<std::size_t>(i - 1)]; }
+    int32_t operator()(int i) const { assert(i >= 1 && i <= 2); return word[static_cast<std::size_t>(i - 1)]; }
     void reset() { word.fill(0); }
     bool operator==(const OrsngRecord&) const = default;
 };

@@ -2,8 +2,8 @@
 // completed run in their order (those of the solve and the accuracy come with the phases
 // that give their figures), the error exit shared by every failure of the run, and
 // the stop. Every way out closes the data files (once their table is set up) and the
-// run's other files before `zkstop`. Reads the run context, `zkbas1`, `orsng` and the
-// shock-check records.
+// run's other files before `zkstop`. Reads the run context (the option records among it),
+// `zkbas1` and the shock-check records.
 #include "includes/reports.h"
 
 #include <algorithm>
@@ -31,7 +31,7 @@ namespace {
 constexpr float kLongCompressions = 150.0f;
 constexpr float kLongReallocations = 200.0f;
 
-void reportCpu(MainRunState& s, Status& errmes)
+void reportCpu(MainRunState& s, const Yqpf1Record& yqpf1, Status& errmes)
 {
     zkcpu(s.CPUEND, errmes);
     if (passed(errmes) || yqpf1.CPU == 0) return;
@@ -84,7 +84,7 @@ void adviseLhsSizes(const RunContext& context, Status& errmes)
 }
 
 // The components whose movement failed the convergence test in some subinterval.
-void reportConvergence(const MethodRecords& method, Status& errmes)
+void reportConvergence(const MethodRecords& method, const Yqpf1Record& yqpf1, Status& errmes)
 {
     if (yqpf1.NSUBIN <= 1 && method.yqrcw1.automatic == 0) return;
     const bool shared = yqmemwfGroups[kMV].on != 0;
@@ -104,7 +104,7 @@ void reportConvergence(const MethodRecords& method, Status& errmes)
 }
 
 // Accuracy too low on the last subinterval: the verdict, and the run fails.
-void reportLowAccuracy(const MethodRecords& method, Status& errmes)
+void reportLowAccuracy(const MethodRecords& method, const Yqpf1Record& yqpf1, Status& errmes)
 {
     if (!yqlowacc.low) return;
     const FigureTable none{};
@@ -120,8 +120,8 @@ void reportTotalMemory(const RunContext& context, Status& errmes)
     const MainRunState& s = context.main;
     const YqnzbgRecord& yqnzbg = context.sparse.yqnzbg;
     if (s.run.EQSOLV == 0 && s.options.SIMNEQ == 0) return;
-    const bool shared = yqmemwf.shareMemory != 0;
-    yqtmem(context.method.yqrcw1.automatic, yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ, yqmnz::MMNZ, yqmnz::MMNZ1,
+    const bool shared = context.options.yqmemwf.shareMemory != 0;
+    yqtmem(context.method.yqrcw1.automatic, context.options.yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ, yqmnz::MMNZ, yqmnz::MMNZ1,
            yqmnz::MMNZ2, shared ? yqnzbg.MMNZ : yqmnz::MMNZ, shared ? yqnzbg.MMNZ1 : yqmnz::MMNZ1,
            shared ? yqnzbg.MMNZ2 : yqmnz::MMNZ2, s.options.USE48, yqnzbg.NE, context.run.yqdebg.view(), errmes);
     passed(errmes);
@@ -129,7 +129,7 @@ void reportTotalMemory(const RunContext& context, Status& errmes)
 
 // A structurally singular LHS matrix was solved by modifying equations: the results hold,
 // but the run ends with an error so that nobody takes them unawares.
-void reportStructuralSingularity(Status& errmes)
+void reportStructuralSingularity(const OrsngRecord& orsng, Status& errmes)
 {
     if (orsng(1) == 0) return;
     zktog("t", 0, "\\n \\%\\% LHS Matrix was structurally singular and have\\n%t.", "\\n  [See section 15.2 of ZKD-3.]\\n%t",
@@ -166,21 +166,22 @@ void reportAndStop(RunContext& context, Status& errmes)
     beginStop(errmes);
     if (errmes.failed()) stopAfterError(context, errmes);
     MainRunState& s = context.main;
-    reportCpu(s, errmes);
+    const OptionRecords& options = context.options;
+    reportCpu(s, options.yqpf1, errmes);
     if (!errmes.failed()) closeDataFiles(context, 'e', errmes);
     if (!errmes.failed()) reportCompressions(errmes);
     if (!errmes.failed()) adviseLhsSizes(context, errmes);
     if (!errmes.failed()) reportTotalMemory(context, errmes);
-    if (!errmes.failed()) reportConvergence(context.method, errmes);
+    if (!errmes.failed()) reportConvergence(context.method, options.yqpf1, errmes);
     if (!errmes.failed()) {
-        yqerwa(context.method.yqrcw1, context.options.yqbas1, errmes);
+        yqerwa(context.method.yqrcw1, options.yqbas1, errmes);
         passed(errmes);
     }
-    if (!errmes.failed()) reportLowAccuracy(context.method, errmes);
-    if (!errmes.failed()) reportStructuralSingularity(errmes);
+    if (!errmes.failed()) reportLowAccuracy(context.method, options.yqpf1, errmes);
+    if (!errmes.failed()) reportStructuralSingularity(options.orsng, errmes);
     if (errmes.failed()) stopAfterError(context, errmes);
     closeRunFiles(context, errmes);
-    if (s.run.EQSOLV != 0 && yqpf1.NWE != 0) sgrens(context.sparse.sgwens.count, errmes);
+    if (s.run.EQSOLV != 0 && options.yqpf1.NWE != 0) sgrens(context.sparse.sgwens.count, errmes);
     if (context.run.yqdebg(95) != 0) {
         float megabytes = 0.0f;
         Status probe;
