@@ -2,7 +2,8 @@
 // cumulative solution (when it was not written after the last solve) and the change types
 // of the variables; after the job the overall accuracy summary, the accuracy summaries and
 // the accumulated linear solution on the Solution file, the final shock check and the
-// levels results. Reads zvinc5's endsol, prelev and vnfga; writes pstlev.
+// levels results. Reads the run's option records and zvinc5's endsol, prelev and vnfga;
+// writes pstlev.
 #include "includes/stepend.h"
 
 #include "command/method.h"
@@ -24,7 +25,7 @@ namespace {
 constexpr int32_t kSolutionOpen = 10, kXacOpen = 11;  // words of yqlg1
 
 int32_t solutionUnit() { return yqun1(unitword::SLNUN); }
-bool solutionOpen() { return yqlg1(kSolutionOpen) != 0; }
+bool solutionOpen(const Yqlg1Record& yqlg1) { return yqlg1(kSolutionOpen) != 0; }
 
 // A write to the Solution file with the header echo off, the setting restored after.
 template <class Write>
@@ -41,7 +42,8 @@ void withoutEcho(Status& errmes, Write write)
 }
 
 // Step 5: the accuracy of the overall results of a run of several subintervals.
-void overallAccuracySummary(const MethodRecords& method, Status& errmes)
+void overallAccuracySummary(const MethodRecords& method, const Yqlg1Record& yqlg1, const Yqpf1Record& yqpf1,
+                            Status& errmes)
 {
     const bool shared = yqmemwfGroups[kFGA].on != 0;
     if (shared) {
@@ -61,9 +63,9 @@ void overallAccuracySummary(const MethodRecords& method, Status& errmes)
 }
 
 // Step 7: the accumulated linear solution, and the shocks checked against it.
-void linearSolutionAndShockCheck(const MainRunState& s, const Cplog1Record& complementarityRun, Status& errmes)
+void linearSolutionAndShockCheck(const MainRunState& s, const OptionRecords& options, Status& errmes)
 {
-    if (solutionOpen() && s.options.dolevl != 0) {
+    if (solutionOpen(options.yqlg1) && s.options.dolevl != 0) {
         withoutEcho(errmes, [&] {
             const int32_t rows = static_cast<int32_t>(zvinc5::endsol.size());
             putrv(solutionUnit(), "LINA", zvinc5::endsol, rows, 1, zvinc5::TBCOL, 1,
@@ -72,8 +74,8 @@ void linearSolutionAndShockCheck(const MainRunState& s, const Cplog1Record& comp
         if (errmes.failed()) return;
     }
     ShockCheckData data = ShockCheckData::fromModelTables();
-    yqcshs("end", yqun1(unitword::SWKUN), 0, yqpf1.KSINT, s.CPLACT != 0, s.FRBEG, s.FRLEN, complementarityRun, data,
-           errmes);
+    yqcshs("end", yqun1(unitword::SWKUN), 0, options.yqpf1.KSINT, s.CPLACT != 0, s.FRBEG, s.FRLEN, options.cplog1,
+           data, errmes);
     passed(errmes);
 }
 
@@ -107,7 +109,7 @@ void postSimulationLevels(VecView<float> post, Status& errmes)
 void endSimulationResults(RunContext& context, Status& errmes)
 {
     const MainRunState& s = context.main;
-    if (sameText(s.method.method, "path") || cplog4.on != 0) {
+    if (sameText(s.method.method, "path") || context.options.cplog4.on != 0) {
         writeCumulativeSolution(context, errmes);
         if (errmes.failed()) return;
     }
@@ -120,17 +122,18 @@ void endSimulationResults(RunContext& context, Status& errmes)
 void endSimulationSummaries(RunContext& context, Status& errmes)
 {
     MainRunState& s = context.main;
+    const OptionRecords& options = context.options;
     const bool solved = s.run.EQSOLV != 0;
-    if (solved && yqpf1.NSUBIN > 1) {
-        overallAccuracySummary(context.method, errmes);
+    if (solved && options.yqpf1.NSUBIN > 1) {
+        overallAccuracySummary(context.method, options.yqlg1, options.yqpf1, errmes);
         if (errmes.failed()) return;
     }
-    if (solved && solutionOpen() && yqpf1.NMSTSL == 3) {
+    if (solved && solutionOpen(options.yqlg1) && options.yqpf1.NMSTSL == 3) {
         zkwiacs("w", solutionUnit(), 0, errmes);
         if (passed(errmes)) return;
     }
-    if (solved && yqpf1.NMSTSL == 3) {
-        linearSolutionAndShockCheck(s, context.options.cplog1, errmes);
+    if (solved && options.yqpf1.NMSTSL == 3) {
+        linearSolutionAndShockCheck(s, options, errmes);
         if (errmes.failed()) return;
     }
     if (s.levelsResults != 0) levelsResults(context, errmes);
