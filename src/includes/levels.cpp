@@ -2,8 +2,8 @@
 // known, the pre-simulation levels values of every variable, from the coefficient that
 // holds its levels (or the marker value when it has none), for the levels results at the
 // end of the run; the update store released when memory is shared; and the checks that
-// the closure and the shocks have been taken on the first step. Writes `zvinc5::prelev`
-// and `zvinc5::levres`.
+// the closure and the shocks have been taken on the first step. Reads the option records
+// handed in; writes `zvinc5::prelev` and `zvinc5::levres`.
 #include "includes/passes.h"
 
 #include "foundation/optionrecords.h"
@@ -47,29 +47,30 @@ void recordLevels(const MainRunState& s, VecView<float> levels, Status& errmes)
 
 }  // namespace
 
-void checkFirstStepTookClosureAndShocks(const MainRunState& s, TextView closureMissing, Status& errmes)
+void checkFirstStepTookClosureAndShocks(const MainRunState& s, const Yqpf1Record& yqpf1, TextView closureMissing,
+                                        Status& errmes)
 {
     if (s.run.MODSIM == 0 || s.FSTPAS == 0) return;
     if (s.SZENDN == 0) return internalError(closureMissing, errmes);
     if (s.run.EQSOLV != 0 && s.SHDONE == 0 && yqpf1.SHDONE == 0) internalError("E-Expect SHDONE true", errmes);
 }
 
-PassEnd takeInitialLevels(MainRunState& s, Status& errmes)
+PassEnd takeInitialLevels(MainRunState& s, const OptionRecords& options, Status& errmes)
 {
-    if (yqmemwf.furtherFirst != 0 && !runStoreAction(s.model->releaseUpdates, errmes)) return PassEnd::tail;
-    const bool firstStep = s.KSTEPA == 1 && yqpf1.KMSTSL == 1;
+    if (options.yqmemwf.furtherFirst != 0 && !runStoreAction(s.model->releaseUpdates, errmes)) return PassEnd::tail;
+    const bool firstStep = s.KSTEPA == 1 && options.yqpf1.KMSTSL == 1;
     if (firstStep && s.KTRY == 1 && s.levelsResults != 0) {
-        if (cplog1.accurate == 0) {
+        if (options.cplog1.accurate == 0) {
             zvinc5::alllva(std::max(1, zvinc5::TLVAL), true, errmes);
             if (passed(errmes)) return PassEnd::tail;
         }
         recordLevels(s, zvinc5::prelev, errmes);
         if (errmes.failed()) return PassEnd::tail;
     }
-    if (cplog1.approximate != 0 && s.KSTEPA == 1) {
+    if (options.cplog1.approximate != 0 && s.KSTEPA == 1) {
         recordLevels(s, zvinc5::prelvi, errmes);
         if (errmes.failed()) return PassEnd::tail;
     }
-    checkFirstStepTookClosureAndShocks(s, "E-Expect SZENDN true", errmes);
+    checkFirstStepTookClosureAndShocks(s, options.yqpf1, "E-Expect SZENDN true", errmes);
     return PassEnd::tail;
 }

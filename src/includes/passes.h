@@ -26,10 +26,12 @@ void writeInformationFile(TextView action, TextView fileName, Status& errmes);
 bool readExtraAction(int32_t unit, FText<2>& ACTP, Status& errmes);
 // The initial levels values of the variables on the first step of the run, then the checks
 // that the closure and the shocks have been taken.
-PassEnd takeInitialLevels(MainRunState& state, Status& errmes);
+PassEnd takeInitialLevels(MainRunState& state, const OptionRecords& options, Status& errmes);
 // Internal errors when the first step of a simulation has not taken the closure (status
-// `closureMissing`) or, in a run that solves equations, the shocks.
-void checkFirstStepTookClosureAndShocks(const MainRunState& state, TextView closureMissing, Status& errmes);
+// `closureMissing`) or, in a run that solves equations, the shocks (taken when the main
+// state's or the options' SHDONE is set).
+void checkFirstStepTookClosureAndShocks(const MainRunState& state, const Yqpf1Record& yqpf1, TextView closureMissing,
+                                        Status& errmes);
 // The end of the reads: data files closed or repositioned, the CPU report, the
 // post-simulation passes routed, the range check; the preliminary pass goes on to the
 // phase after it.

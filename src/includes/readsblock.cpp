@@ -315,6 +315,6 @@ PassEnd runReadsAndFormulas(RunContext& context, bool fromSecondPlace, Status& e
         if (s.XTRAST == 0 || !extraAction(s, context.run, context.options, errmes)) break;
     }
     if (errmes.failed()) return PassEnd::tail;
-    checkFirstStepTookClosureAndShocks(s, "E-Expect SZENDN  true", errmes);
+    checkFirstStepTookClosureAndShocks(s, context.options.yqpf1, "E-Expect SZENDN  true", errmes);
     return PassEnd::tail;
 }
