@@ -42,8 +42,9 @@ PassEnd afterPreliminaryPass(RunContext& context, Status& errmes);
 // Statement file positioned at the equations.
 void prepareStepEquations(RunContext& context, Status& errmes);
 // The lengths the LHS nonzero store starts with: 50000 each (10 under debug option 71), or
-// those of the "start with MMNZ" statement unless memory is shared.
-void lhsStartLengths(const YqdebgRecord& yqdebg, int32_t& MMNZ, int32_t& MMNZ1, int32_t& MMNZ2);
+// those of the "start with MMNZ" statement unless memory is shared (`yqmemwf`).
+void lhsStartLengths(const YqdebgRecord& yqdebg, const YqmemwfRecord& yqmemwf, int32_t& MMNZ, int32_t& MMNZ1,
+                     int32_t& MMNZ2);
 // Where this step stands and how its shocks are taken (the shock work file, the method,
 // the fractions of the simulation), for the shocks and the right-hand sides of the step.
 PassSetup stepShockSetup(RunContext& context);
