@@ -17,7 +17,8 @@ PassEnd runReadsAndFormulas(RunContext& context, bool fromSecondPlace, Status& e
 // The subtotals chosen from the Command file and recorded on the subtotal work file, with
 // the approximate complementarity run's solution where `approximateLetter` puts it
 // ('f', 'l'); `takeAgain` makes the statements available again. The count must be NSUBTO.
-void chooseSubtotals(MainRunState& state, char approximateLetter, bool takeAgain, Status& errmes);
+// The work file's open flag is word 27 of `yqlg1`.
+void chooseSubtotals(MainRunState& state, Yqlg1Record& yqlg1, char approximateLetter, bool takeAgain, Status& errmes);
 // The SVI file (action "svi") or the Closure Information file ("cli") named `fileName`,
 // written whole with the list of the variables outside the condensed system, and closed.
 void writeInformationFile(TextView action, TextView fileName, Status& errmes);
