@@ -37,19 +37,23 @@ constexpr int32_t kXacOpen = 11, kPnsOpen = 28, kEnsOpen = 29;
 bool shared(MemoryShareGroup g) { return yqmemwfGroups[g].on != 0; }
 // Subtotals of the accurate complementarity run taken from the approximate run: only the
 // total solution is extrapolated.
-bool subtotalsFromApproximateRun() { return cplog1.accurate != 0 && cplog8.on != 0; }
+bool subtotalsFromApproximateRun(const Cplog1Record& cplog1, const SwitchRecord& cplog8)
+{
+    return cplog1.accurate != 0 && cplog8.on != 0;
+}
 
 int32_t retainedLength() { return static_cast<int32_t>(zvinc5::fulsol.size()); }
 
 // The closing solution's preparation of the two extrapolation work files (steps 2 and 5).
-void prepareExtrapolationFiles(MainRunState& s, Status& errmes)
+void prepareExtrapolationFiles(MainRunState& s, OptionRecords& options, Status& errmes)
 {
+    Yqlg1Record& yqlg1 = options.yqlg1;
     if (s.ISEXPT != 0 && yqlg1(kEnsOpen) != 0) {
         zkrew(yqun1(unitword::ENSUN), errmes);
         if (passed(errmes)) return;
     }
-    if (!closingSolution(s)) return;
-    if (subtotalsFromApproximateRun()) {
+    if (!closingSolution(s, options.yqpf1)) return;
+    if (subtotalsFromApproximateRun(options.cplog1, options.cplog8)) {
         // The accurate run extrapolates only its total solution; the subtotals of the run,
         // extrapolated at the end of the approximate run, wait on the end-point work file.
         zvinc5::NSUBTO = s.yqsubt1;
@@ -72,6 +76,8 @@ void extrapolateColumn(RunContext& context, int32_t column, Status& errmes)
 {
     using namespace zvinc5;
     MainRunState& s = context.main;
+    const OptionRecords& options = context.options;
+    const Yqpf1Record& yqpf1 = options.yqpf1;
     if (shared(kFGA)) {
         NVNFGA = TBCOL;
         yqarfga(yqpf1.KSINT > 1, errmes);
@@ -81,7 +87,7 @@ void extrapolateColumn(RunContext& context, int32_t column, Status& errmes)
         yqarmv(true, errmes);
         if (passed(errmes)) return;
     }
-    s.KEEPEP = column > 1 && subtotalsFromApproximateRun() ? 0 : 1;
+    s.KEEPEP = column > 1 && subtotalsFromApproximateRun(options.cplog1, options.cplog8) ? 0 : 1;
     if (s.KEEPEP != 0) {
         yqpext(context.run.yqdebg, s.ISEXPT != 0, endpointRun(context), retainedLength(), TBCOL, column, mstsol,
                s.method.method, ListedVariables::fromModelTables(), ListedVariableTable::fromModelTables(), endsol,
@@ -103,21 +109,22 @@ void extrapolateColumn(RunContext& context, int32_t column, Status& errmes)
     }
 }
 
-StepColumn stepColumn(const MainRunState& s, const YqdebgRecord& yqdebg, int32_t column)
+StepColumn stepColumn(const MainRunState& s, const YqdebgRecord& yqdebg, const OptionRecords& options, int32_t column)
 {
+    const Yqpf1Record& yqpf1 = options.yqpf1;
     StepColumn c;
     c.b = column;
     c.solution = yqpf1.KMSTSL;
     c.pass = s.KSTEPA;
     c.passes = s.NPASSD;
-    c.approximate = cplog1.approximate != 0;
-    c.redo = cplog2.redo != 0;
-    c.cpdbl1 = cpdbl.cpdbl1;
-    c.redoSteps = cplog5.on != 0;
+    c.approximate = options.cplog1.approximate != 0;
+    c.redo = options.cplog2.redo != 0;
+    c.cpdbl1 = options.cpdbl.cpdbl1;
+    c.redoSteps = options.cplog5.on != 0;
     c.debug1 = yqdebg(1) != 0;
     c.debug131 = yqdebg(131) != 0;
     c.eaUnit = yqun1(unitword::SLXUN);
-    c.eaOpen = yqlg1(kXacOpen);
+    c.eaOpen = options.yqlg1(kXacOpen);
     c.cstsUnit = s.files.cssUnit;
     c.cstsOpen = s.files.cssOpen;
     c.MMRLR = yqpf1.MMRLR;
@@ -125,7 +132,7 @@ StepColumn stepColumn(const MainRunState& s, const YqdebgRecord& yqdebg, int32_t
 }
 
 // Step 7.12: the movement of every component in this step, for the convergence check.
-void keepMovement(MainRunState& s, Status& errmes)
+void keepMovement(MainRunState& s, const Yqpf1Record& yqpf1, Status& errmes)
 {
     using namespace zvinc5;
     if (shared(kMV)) {
@@ -142,10 +149,11 @@ void keepMovement(MainRunState& s, Status& errmes)
 }
 
 // Steps 7.7 to 7.13 for an ordinary pass: the backsolve, the movement and the combination.
-void backsolveColumn(MainRunState& s, RunRecords& run, generated::GeneratedRecords& generatedCode, int32_t column,
-                     Status& errmes)
+void backsolveColumn(MainRunState& s, RunRecords& run, const OptionRecords& options,
+                     generated::GeneratedRecords& generatedCode, int32_t column, Status& errmes)
 {
     using namespace zvinc5;
+    const Yqpf1Record& yqpf1 = options.yqpf1;
     if (s.DOCOEF == 0) {
         yqrwcv(program::kKind, "r", "b", yqun1(unitword::BCVUN), s.files.bcv, yqpf1.KSINT, yqun1(unitword::IWKUN),
                run.yqtpsi.NSSMP, yqpf1.MMRLR, s.ECHO1 != 0, s.updateWorkOpen, false, run.yqdebg.view(), errmes);
@@ -158,12 +166,12 @@ void backsolveColumn(MainRunState& s, RunRecords& run, generated::GeneratedRecor
     }
     yqcmpv(zvinc1::NUMVC, zvinc1::vcstat, simres0::simres, fulsol, errmes);
     if (passed(errmes)) return;
-    if (yqpf1.NSUBIN > 1 || cplog4.on != 0) {
-        keepMovement(s, errmes);
+    if (yqpf1.NSUBIN > 1 || options.cplog4.on != 0) {
+        keepMovement(s, yqpf1, errmes);
         if (errmes.failed()) return;
     }
     int32_t retained = TBCOL;
-    yqcbsl(retainedLength(), retained, mstsol, yqpf1.KMSTSL, fulsol, lstsol, cplog2.redo != 0, cpmsol,
+    yqcbsl(retainedLength(), retained, mstsol, yqpf1.KMSTSL, fulsol, lstsol, options.cplog2.redo != 0, cpmsol,
            ListedVariables::fromModelTables(), s.method.method, yqpf1.KPASS, s.KSTEPA, yqpf1.NSTEPS, NSUBTO, column,
            errmes);
     passed(errmes);
@@ -173,11 +181,12 @@ void backsolveColumn(MainRunState& s, RunRecords& run, generated::GeneratedRecor
 void processColumn(RunContext& context, int32_t column, int32_t keptLogWord, Status& errmes)
 {
     MainRunState& s = context.main;
+    const Yqpf1Record& yqpf1 = context.options.yqpf1;
     s.ECHO1 = column == 1 ? keptLogWord : 0;
-    if (closingSolution(s)) {
+    if (closingSolution(s, yqpf1)) {
         extrapolateColumn(context, column, errmes);
     } else {
-        yqpbu(stepColumn(s, context.run.yqdebg, column), errmes);
+        yqpbu(stepColumn(s, context.run.yqdebg, context.options, column), errmes);
         if (passed(errmes)) return;
         if (zvinc5::TBCOL != s.NSOLN) return internalError("E-TBCOL,XBNCOL mismatch", errmes);
     }
@@ -191,7 +200,7 @@ void processColumn(RunContext& context, int32_t column, int32_t keptLogWord, Sta
         if (passed(errmes)) return;
     }
     if (s.ISEXPT != 0) return;
-    backsolveColumn(s, context.run, context.generatedCode, column, errmes);
+    backsolveColumn(s, context.run, context.options, context.generatedCode, column, errmes);
 }
 
 }  // namespace
@@ -199,6 +208,8 @@ void processColumn(RunContext& context, int32_t column, int32_t keptLogWord, Sta
 EndpointRun endpointRun(const RunContext& context)
 {
     const MainRunState& s = context.main;
+    const Yqpf1Record& yqpf1 = context.options.yqpf1;
+    Yqlg1Record& yqlg1 = context.options.yqlg1;
     EndpointRun run;
     SummaryRun& r = run.summary;
     r.xacUnit = yqun1(unitword::SLXUN);
@@ -233,11 +244,16 @@ EndpointRun endpointRun(const RunContext& context)
     return run;
 }
 
-bool closingSolution(const MainRunState& s) { return s.ISEXPT != 0 || (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2); }
+bool closingSolution(const MainRunState& s, const Yqpf1Record& yqpf1)
+{
+    return s.ISEXPT != 0 || (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2);
+}
 
 void writeCumulativeSolution(RunContext& context, Status& errmes)
 {
     MainRunState& s = context.main;
+    const Yqpf1Record& yqpf1 = context.options.yqpf1;
+    Yqlg1Record& yqlg1 = context.options.yqlg1;
     CumulativeRun run;
     run.unit = yqun1(unitword::SLNUN);
     run.writeType = s.files.solutionWriteType;
@@ -262,8 +278,9 @@ void backsolveAndCombine(RunContext& context, Status& errmes)
     using namespace zvinc5;
     MainRunState& s = context.main;
     YqdebgRecord& yqdebg = context.run.yqdebg;
-    if (yqmemwf.furtherSecond != 0 && !runStoreAction(s.model->allocateVariables, errmes)) return;
-    prepareExtrapolationFiles(s, errmes);
+    OptionRecords& options = context.options;
+    if (options.yqmemwf.furtherSecond != 0 && !runStoreAction(s.model->allocateVariables, errmes)) return;
+    prepareExtrapolationFiles(s, options, errmes);
     if (errmes.failed()) return;
     StepEndRecord& stepEnd = s.stepEnd;
     stepEnd.keptLogWord = s.ECHO1;
@@ -273,14 +290,14 @@ void backsolveAndCombine(RunContext& context, Status& errmes)
     }
     yqarmstsol(true, TBCOL, yqdebg(kListKeptSolutions) != 0, errmes);
     if (passed(errmes)) return;
-    if (s.files.cssOpen != 0 && cplog1.approximate != 0 && cplog8.on != 0) {
+    if (s.files.cssOpen != 0 && options.cplog1.approximate != 0 && options.cplog8.on != 0) {
         zkrew(s.files.cssUnit, errmes);
         if (passed(errmes)) return;
     }
     // The full solutions place this pass's own shocks in the shocked components (the
     // first pass of a later solution reuses the first solve, whose set-up left the shock
     // vector holding another solution's shocks).
-    if (!closingSolution(s) && (s.run.EQSOLV != 0 || s.SHCKST != 0)) {
+    if (!closingSolution(s, options.yqpf1) && (s.run.EQSOLV != 0 || s.SHCKST != 0)) {
         passShockValues(stepShockSetup(context), yqdebg.view(), errmes);
         if (passed(errmes)) return;
     }

@@ -209,7 +209,7 @@ void beginAccurateRun(RunContext& context, Status& errmes)
     if (cplog8.on == 0) {
         zvinc5::NSUBTO = s.yqsubt1;
         if (zvinc5::NSUBTO > 0) {
-            chooseSubtotals(s, ' ', s.KTRY > 1, errmes);
+            chooseSubtotals(s, context.options.yqlg1, ' ', s.KTRY > 1, errmes);
             if (errmes.failed()) return;
         }
     }

@@ -194,7 +194,7 @@ void storeForOldEquations(RunContext& context, int32_t nonzeros, Status& errmes)
         if (cplog1.accurate != 0) return;
         const int32_t twice = 2 * nonzeros;
         int32_t MMNZ = 0, MMNZ1 = 0, MMNZ2 = 0;
-        lhsStartLengths(context.run.yqdebg, MMNZ, MMNZ1, MMNZ2);
+        lhsStartLengths(context.run.yqdebg, context.options.yqmemwf, MMNZ, MMNZ1, MMNZ2);
         yqmnz::allmnz2("p", std::max(twice, MMNZ), std::max(twice, MMNZ1), std::max(twice, MMNZ2), errmes);
         if (passed(errmes)) return;
         sparse.sgnz2.raise(twice, twice, 0);

@@ -17,7 +17,8 @@ PassEnd runReadsAndFormulas(RunContext& context, bool fromSecondPlace, Status& e
 // The subtotals chosen from the Command file and recorded on the subtotal work file, with
 // the approximate complementarity run's solution where `approximateLetter` puts it
 // ('f', 'l'); `takeAgain` makes the statements available again. The count must be NSUBTO.
-void chooseSubtotals(MainRunState& state, char approximateLetter, bool takeAgain, Status& errmes);
+// The work file's open flag is word 27 of `yqlg1`.
+void chooseSubtotals(MainRunState& state, Yqlg1Record& yqlg1, char approximateLetter, bool takeAgain, Status& errmes);
 // The SVI file (action "svi") or the Closure Information file ("cli") named `fileName`,
 // written whole with the list of the variables outside the condensed system, and closed.
 void writeInformationFile(TextView action, TextView fileName, Status& errmes);
@@ -44,8 +45,9 @@ PassEnd afterPreliminaryPass(RunContext& context, Status& errmes);
 // Statement file positioned at the equations.
 void prepareStepEquations(RunContext& context, Status& errmes);
 // The lengths the LHS nonzero store starts with: 50000 each (10 under debug option 71), or
-// those of the "start with MMNZ" statement unless memory is shared.
-void lhsStartLengths(const YqdebgRecord& yqdebg, int32_t& MMNZ, int32_t& MMNZ1, int32_t& MMNZ2);
+// those of the "start with MMNZ" statement unless memory is shared (`yqmemwf`).
+void lhsStartLengths(const YqdebgRecord& yqdebg, const YqmemwfRecord& yqmemwf, int32_t& MMNZ, int32_t& MMNZ1,
+                     int32_t& MMNZ2);
 // Where this step stands and how its shocks are taken (the shock work file, the method,
 // the fractions of the simulation), for the shocks and the right-hand sides of the step.
 PassSetup stepShockSetup(RunContext& context);

@@ -163,7 +163,7 @@ void takeShocks(RunContext& context, Status& errmes)
     // An approximate complementarity run has subtotals only when it supplies them.
     if (cplog1.approximate != 0 && cplog7.on == 0 && cplog8.on == 0)
         return internalError("E-Expect NSUBTO=0 here", errmes);
-    chooseSubtotals(s, s.cpch2, false, errmes);
+    chooseSubtotals(s, context.options.yqlg1, s.cpch2, false, errmes);
 }
 
 // The subset-map pool gets room for a subset mapped on this pass before its action runs.

@@ -16,8 +16,8 @@
 // total solution's accuracy and the hand-over of the extrapolated total solution.
 EndpointRun endpointRun(const RunContext& context);
 // The closing solution of a subinterval: the extrapolation solution, or solution 2 of a
-// run with one multi-step solution.
-bool closingSolution(const MainRunState& state);
+// run with one multi-step solution, from the solution counters of `yqpf1`.
+bool closingSolution(const MainRunState& state, const Yqpf1Record& yqpf1);
 
 // The results of each column of the step (subtotals first, the total solution last):
 // built, backsolved and combined into the multi-step solution, or on the closing solution

@@ -36,17 +36,18 @@ void keepSubintervalStartValues(RunContext& context, Status& errmes)
 {
     const MainRunState& s = context.main;
     RunRecords& run = context.run;
+    const Yqpf1Record& yqpf1 = context.options.yqpf1;
     int32_t updateWorkOpen = 0;
     const bool unread = s.DOCOEF != 0 && temporaryBcvEndsWithStep(s, context.method, context.options);
     yqrwcv(program::kKind, "w", "b", yqun1(unitword::BCVUN), s.files.bcv, yqpf1.KSINT, yqun1(unitword::IWKUN),
            run.yqtpsi.NSSMP, yqpf1.MMRLR, s.ECHO1 != 0, updateWorkOpen, false, run.yqdebg.view(), errmes, !unread);
     if (passed(errmes)) return;
-    yqlg1(kBcvComplete) = 1;
+    context.options.yqlg1(kBcvComplete) = 1;
 }
 
 // The store is made once per run: on the first step of the first solution of the first
 // attempt, outside the accurate complementarity run.
-bool storeIsDue(const MainRunState& s)
+bool storeIsDue(const MainRunState& s, const Yqpf1Record& yqpf1, const Cplog1Record& cplog1)
 {
     return s.KSTEPA == 1 && yqpf1.KMSTSL == 1 && s.KTRY == 1 && cplog1.accurate == 0;
 }
@@ -61,11 +62,12 @@ void createLhsStore(RunContext& context, Status& errmes)
         if (passed(errmes)) return;
     }
     int32_t MMNZ = 0, MMNZ1 = 0, MMNZ2 = 0;
-    lhsStartLengths(yqdebg, MMNZ, MMNZ1, MMNZ2);
+    lhsStartLengths(yqdebg, context.options.yqmemwf, MMNZ, MMNZ1, MMNZ2);
     yqmnz::allmnz2("p", MMNZ, MMNZ1, MMNZ2, errmes);
     if (passed(errmes)) return;
-    yqtmem(context.method.yqrcw1.automatic, yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ, yqmnz::MMNZ, yqmnz::MMNZ1,
-           yqmnz::MMNZ2, MMNZ, MMNZ1, MMNZ2, s.options.USE48, context.sparse.yqnzbg.NE, yqdebg.view(), errmes);
+    yqtmem(context.method.yqrcw1.automatic, context.options.yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ, yqmnz::MMNZ,
+           yqmnz::MMNZ1, yqmnz::MMNZ2, MMNZ, MMNZ1, MMNZ2, s.options.USE48, context.sparse.yqnzbg.NE, yqdebg.view(),
+           errmes);
     passed(errmes);
 }
 
@@ -85,7 +87,8 @@ void takeStepShocks(RunContext& context, Status& errmes)
 
 }  // namespace
 
-void lhsStartLengths(const YqdebgRecord& yqdebg, int32_t& MMNZ, int32_t& MMNZ1, int32_t& MMNZ2)
+void lhsStartLengths(const YqdebgRecord& yqdebg, const YqmemwfRecord& yqmemwf, int32_t& MMNZ, int32_t& MMNZ1,
+                     int32_t& MMNZ2)
 {
     MMNZ = yqdebg(71) != 0 ? 10 : 50000;
     MMNZ1 = MMNZ2 = MMNZ;
@@ -100,6 +103,8 @@ void lhsStartLengths(const YqdebgRecord& yqdebg, int32_t& MMNZ, int32_t& MMNZ1, 
 PassSetup stepShockSetup(RunContext& context)
 {
     MainRunState& s = context.main;
+    const OptionRecords& options = context.options;
+    const Yqpf1Record& yqpf1 = options.yqpf1;
     PassSetup setup;
     setup.at.pass = s.KSTEPA;
     setup.at.passCounter = yqpf1.KPASS;
@@ -111,12 +116,12 @@ PassSetup stepShockSetup(RunContext& context)
     setup.fractions.automaticAccuracy = context.method.yqrcw1.automatic != 0;
     setup.fractions.H = static_cast<float>(s.FRBEG);
     setup.fractions.I = static_cast<float>(s.FRLEN);
-    setup.fractions.accurateComplementarity = cplog1.accurate != 0;
+    setup.fractions.accurateComplementarity = options.cplog1.accurate != 0;
     // The approximate complementarity run measured as a fraction of the whole shocks each
     // step by its own length: a step shortened to the end of the run or to a change of state.
-    setup.fractions.approximateFraction = cplog1.approximate != 0 && cplog2.measured != 0;
-    setup.fractions.cDone = static_cast<float>(cpdbl.before);
-    setup.fractions.cStep = static_cast<float>(cpdbl.length);
+    setup.fractions.approximateFraction = options.cplog1.approximate != 0 && options.cplog2.measured != 0;
+    setup.fractions.cDone = static_cast<float>(options.cpdbl.before);
+    setup.fractions.cStep = static_cast<float>(options.cpdbl.length);
     setup.method = s.method.method;
     setup.newtan = s.shockKind;
     setup.everyColumn = s.files.writeEquations && s.KTRY == 1;
@@ -135,7 +140,7 @@ void prepareStepEquations(RunContext& context, Status& errmes)
         if (errmes.failed()) return;
     }
     if (zvinc1::NUMVC == 0 || s.run.MODSIM == 0) return internalError("E-Should not get here", errmes);
-    if (storeIsDue(s)) {
+    if (storeIsDue(s, context.options.yqpf1, context.options.cplog1)) {
         createLhsStore(context, errmes);
         if (errmes.failed()) return;
     }
@@ -175,7 +180,7 @@ void runEquationDrivers(RunContext& context, Status& errmes)
     float endOfEquations = 0.0f;
     zkcpu(endOfEquations, errmes);
     if (passed(errmes)) return;
-    if (yqpf1.CPU != 0) {
+    if (context.options.yqpf1.CPU != 0) {
         zktog("t", 0, "[CPU for %t is %r seconds.]", " ", " ", "equations", " ", " ", 0, 0, endOfEquations - s.CPUEQS,
               0.0f, errmes);
         if (!errmes.failed())

@@ -3,7 +3,8 @@
 // is to be a subtotal, which sizes the subtotal columns of the simulation arrays; chosen
 // and recorded on the subtotal work file once the shocks are known, and chosen again when
 // an accurate complementarity run computes them itself. Writes `zvinc5::NSUBTO`,
-// `zvinc5::MSUBTO`, and `yqsubt1` and `cpch2` of the main state handed down.
+// `zvinc5::MSUBTO`, `yqsubt1` and `cpch2` of the main state handed down, and the subtotal
+// work file's open flag of the `yqlg1` handed down.
 #include "includes/passes.h"
 #include "includes/setup.h"
 
@@ -23,7 +24,7 @@ namespace {
 // Where the approximate complementarity run's cumulative solution stands among the
 // subtotals: 'f' first, 'l' last, blank not a subtotal. By default it is the first when
 // the subtotals are taken from the approximate run and the Command file asks for any.
-char approximateRunLetter(const MainRunState& s, Status& errmes)
+char approximateRunLetter(const MainRunState& s, const SwitchRecord& cplog8, Status& errmes)
 {
     if (s.CPLACT == 0 || cplog8.on == 0) return ' ';
     const char letter = s.options.cplApproxSubtotal;
@@ -61,14 +62,14 @@ void countSubtotals(RunContext& context, Status& errmes)
     MainRunState& s = context.main;
     yqcsbt(s.options.cmfInUse != 0, s.run.MODSIM != 0, zkcm, NSUBTO, context.run.yqdebg.view(), errmes);
     if (passed(errmes)) return;
-    s.cpch2 = approximateRunLetter(s, errmes);
+    s.cpch2 = approximateRunLetter(s, context.options.cplog8, errmes);
     if (errmes.failed()) return;
     if (s.cpch2 != ' ') ++NSUBTO;
     s.yqsubt1 = NSUBTO;
     zvinc5::MSUBTO = NSUBTO;
 }
 
-void chooseSubtotals(MainRunState& s, char approximateLetter, bool takeAgain, Status& errmes)
+void chooseSubtotals(MainRunState& s, Yqlg1Record& yqlg1, char approximateLetter, bool takeAgain, Status& errmes)
 {
     int32_t chosen = 0;
     SubtotalFile file{yqun1(unitword::SBTUN), yqlg1(27)};
