@@ -88,6 +88,7 @@ struct NewtrRecord {
 struct NewtrptlogRecord {
     std::array<int32_t, 5> word{1, 0, 0, 0, 0};
     int32_t& operator()(int i) { assert(i >= 1 && i <= 5); return word[static_cast<std::size_t>(i - 1)]; }
+    int32_t operator()(int i) const { assert(i >= 1 && i <= 5); return word[static_cast<std::size_t>(i - 1)]; }
     void reset() { word = {1, 0, 0, 0, 0}; }
     bool operator==(const NewtrptlogRecord&) const = default;
 };

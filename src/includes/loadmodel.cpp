@@ -147,8 +147,9 @@ void readTables(MainRunState& state, const YqdebgRecord& yqdebg, Status& errmes)
 
 // The extra statements of the Command file, parsed against the loaded tables while the
 // element file holds the model's element names, added to the tables and recorded on the
-// EXS file (BPNF flag 17 says whether the model's code allows them).
-void recordExtraStatements(MainRunState& state, YqtpsiRecord& yqtpsi, Status& errmes)
+// EXS file (BPNF flag 17 says whether the model's code allows them; `yqlg1` word 26 records
+// whether that file is open).
+void recordExtraStatements(MainRunState& state, YqtpsiRecord& yqtpsi, Yqlg1Record& yqlg1, Status& errmes)
 {
     state.extraRun = ExtraRun();
     if (state.options.cmfInUse == 0) return;
@@ -196,7 +197,7 @@ void loadModelTables(RunContext& context, Status& errmes)
     yqslc1.complete = 0;
     checkProgramFlags(h, errmes);
     if (errmes.failed()) return;
-    yqpf1.SHDONE = 0;
+    context.options.yqpf1.SHDONE = 0;
     state.LSCHED = 0;
     state.rangesOk = 1;
 
@@ -206,7 +207,7 @@ void loadModelTables(RunContext& context, Status& errmes)
     if (errmes.failed()) return deleteElementFile(state.EL2UN);
     zkseha("on", errmes);
     if (passed(errmes)) return;
-    recordExtraStatements(state, context.run.yqtpsi, errmes);
+    recordExtraStatements(state, context.run.yqtpsi, context.options.yqlg1, errmes);
     if (!errmes.failed()) {
         yqtem(state.EL2UN, errmes);
         passed(errmes);

@@ -25,7 +25,7 @@
 namespace {
 
 // The version column READ statements read.
-int32_t readVersion(const MainRunState& s, const RunRecords& run)
+int32_t readVersion(const MainRunState& s, const RunRecords& run, const Yqpf1Record& yqpf1)
 {
     const Yqpostsim1Record& yqpostsim1 = run.yqpostsim1;
     if (yqpostsim1.inProgress != 0) return yqpostsim1.POSTSIMPASS1 != 0 ? 3 : 1;
@@ -34,7 +34,7 @@ int32_t readVersion(const MainRunState& s, const RunRecords& run)
 }
 
 // The version column WRITE statements write, and the post-simulation switches.
-void writeVersion(MainRunState& s, const Yqpostsim1Record& yqpostsim1)
+void writeVersion(MainRunState& s, const Yqpostsim1Record& yqpostsim1, const Yqpf1Record& yqpf1)
 {
     DataFileState& f = s.io.files;
     if (yqpostsim1.inProgress == 0) {
@@ -55,11 +55,12 @@ void writeVersion(MainRunState& s, const Yqpostsim1Record& yqpostsim1)
     }
 }
 
-// On post-simulation pass 1 every input read takes its updated version.
-void updatedInputNames()
+// On post-simulation pass 1 every input read takes its updated version (of the last of
+// the run's `subintervals`).
+void updatedInputNames(int32_t subintervals)
 {
     using namespace zvinc5;
-    const int32_t lastColumn = 8 + (yqpf1.NSUBIN - 1) % 2;
+    const int32_t lastColumn = 8 + (subintervals - 1) % 2;
     const bool extraRow = NUMFL + 1 <= MMNFL;
     for (int32_t i = 1; i <= NUMFL; ++i) {
         const bool input = sameText(fltyp(i), "old") || sameText(fltyp(i), "wuv");
@@ -77,7 +78,7 @@ void updatedInputNames()
     afsAt(NUMFL + 1, 3) = "k";
 }
 
-GroupSchedulePass schedulePass(const MainRunState& s, const RunRecords& run)
+GroupSchedulePass schedulePass(const MainRunState& s, const RunRecords& run, const Yqpf1Record& yqpf1)
 {
     GroupSchedulePass p;
     p.PRELIM = run.yqprei.PRELIM != 0;
@@ -108,23 +109,25 @@ GroupSchedulePass schedulePass(const MainRunState& s, const RunRecords& run)
 }
 
 // The statement groups done on this pass.
-void schedule(MainRunState& s, const RunRecords& run, Status& errmes)
+void schedule(MainRunState& s, const RunRecords& run, const OptionRecords& options, Status& errmes)
 {
+    const Yqpf1Record& yqpf1 = options.yqpf1;
     const bool prelim = run.yqprei.PRELIM != 0;
     const bool wanted = (s.FSTPAS != 0 && yqpf1.USOEBC == 0) || prelim || (s.FSTPAS == 0 && s.LSCHED == 0) ||
                         run.yqpostsim1.inProgress != 0 || (run.yqdebg(161) != 0 && s.files.writeUdc);
     if (s.ISEXPT != 0 || !wanted) return;
-    yqrftd(schedulePass(s, run), s.AXTUN, errmes);
+    yqrftd(schedulePass(s, run, yqpf1), s.AXTUN, errmes);
     if (passed(errmes)) return;
     // Newton's method and the Newton errors after the simulation change what later steps
     // need, unless the complementarities reschedule the first step of each run anyway.
-    const bool newton = s.method.newtonMethod != 0 || newtrptlog(3) != 0;
+    const bool newton = s.method.newtonMethod != 0 || options.newtrptlog(3) != 0;
     if (!prelim && s.FSTPAS == 0 && !(s.aux.NUMCP <= 0 && newton)) s.LSCHED = 1;
 }
 
 // The Newton error terms cleared, whether they are reported on this pass,
 // and whether the Newton variable's equations are needed.
-void newtonErrorTerms(MainRunState& s, const YqpreiRecord& yqprei)
+void newtonErrorTerms(MainRunState& s, const YqpreiRecord& yqprei, const Yqpf1Record& yqpf1,
+                      const NewtrptlogRecord& newtrptlog)
 {
     if (s.newtonVariable == 0) {
         s.reportNewtonErrors = 0;
@@ -172,7 +175,7 @@ void setTablesFromBcv(MainRunState& s, YqtpsiRecord& yqtpsi, Status& errmes)
 
 // Statements echo on the preliminary pass, the post-simulation job, the first step
 // of a run that solves equations, and always with "echo all activity".
-void settleEcho(MainRunState& s, const RunRecords& run)
+void settleEcho(MainRunState& s, const RunRecords& run, const Yqpf1Record& yqpf1)
 {
     if (run.yqprei.PRELIM != 0 || run.yqpostsim1.inProgress != 0) s.ECHO1 = 1;
     else if (s.run.EQSOLV != 0) s.ECHO1 = (s.KTRY == 1 && s.KSTEPA == 1 && yqpf1.KMSTSL == 1) || s.run.EAA != 0;
@@ -191,7 +194,7 @@ void settleKeepZeros(MainRunState& s)
 // LHS comes from an old Equations file, on the first step of a simulation that solves no
 // equations, on the step whose equations are written to a new Equations file (the file
 // holds every condensed column, as a later run reads it), and under debug option 12.
-void settleExogenousColumns(MainRunState& s, const YqdebgRecord& yqdebg)
+void settleExogenousColumns(MainRunState& s, const YqdebgRecord& yqdebg, const Yqpf1Record& yqpf1)
 {
     const bool firstStep = s.KSTEPA == 1 && yqpf1.KMSTSL == 1 && yqpf1.KSINT == 1;
     const bool writesEquations = firstStep && s.KTRY == 1 && s.files.writeEquations;
@@ -203,11 +206,11 @@ void settleExogenousColumns(MainRunState& s, const YqdebgRecord& yqdebg)
 // In a model with complementarities the first step of every run after the first (and of
 // the accurate run) needs only the variables that have endogenous or shocked components:
 // the closure has been switched. The schedule of later steps is then worked out again.
-void complementaritySelection(MainRunState& s)
+void complementaritySelection(MainRunState& s, const OptionRecords& options)
 {
     using namespace zvinc1;
-    if (s.aux.NUMCP <= 0 || s.KSTEPA != 1 || yqpf1.KMSTSL != 1) return;
-    if (s.FSTPAS != 0 && !(cplog1.accurate != 0 && cplog7.on == 0)) return;
+    if (s.aux.NUMCP <= 0 || s.KSTEPA != 1 || options.yqpf1.KMSTSL != 1) return;
+    if (s.FSTPAS != 0 && !(options.cplog1.accurate != 0 && options.cplog7.on == 0)) return;
     int32_t k = 0;
     for (int32_t v = 1; v <= NUMVC; ++v) {
         if (vcstat(v)[0] != 'c') {
@@ -221,7 +224,7 @@ void complementaritySelection(MainRunState& s)
 }
 
 // Subtotals cannot come from an old Equations file nor go with Newton's method.
-bool subtotalsAllowed(const MainRunState& s, Status& errmes)
+bool subtotalsAllowed(const MainRunState& s, const Yqpf1Record& yqpf1, Status& errmes)
 {
     if (zvinc5::NSUBTO <= 0) return true;
     if (yqpf1.USOEBC != 0) refuse("E-Subtotals and reusing old Eq file not compatible", errmes);
@@ -231,12 +234,14 @@ bool subtotalsAllowed(const MainRunState& s, Status& errmes)
 
 // The end-point solutions of the subintervals between the two
 // extrapolation work files, on the passes that keep them.
-void keepEndPoints(MainRunState& s, Status& errmes)
+void keepEndPoints(MainRunState& s, const OptionRecords& options, Status& errmes)
 {
+    const Yqpf1Record& yqpf1 = options.yqpf1;
+    const Yqlg1Record& yqlg1 = options.yqlg1;
     s.KEEPEP = (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2) || s.ISEXPT != 0 ? 1 : 0;
     // Subtotals taken from the approximate complementarity run are kept on its passes only.
-    if (s.aux.NUMCP > 0 && cplog8.on != 0 && s.yqsubt1 >= 1) {
-        s.KEEPEP = cplog1.approximate;
+    if (s.aux.NUMCP > 0 && options.cplog8.on != 0 && s.yqsubt1 >= 1) {
+        s.KEEPEP = options.cplog1.approximate;
         if (s.KEEPEP != 0 && zvinc5::NSUBTO != s.yqsubt1) return internalError("E-Expect NSUBTO=NSUBTOAC here", errmes);
     }
     if (s.KEEPEP == 0 || yqlg1(28) == 0) return;
@@ -254,9 +259,9 @@ bool echoHeaders(const MainRunState& s, Status& errmes)
 
 // The schedule of the pass, the Statement file at its reads and formulas,
 // the places of the closure and the shocks, the count of set statements done.
-void startReads(MainRunState& s, const RunRecords& run, Status& errmes)
+void startReads(MainRunState& s, const RunRecords& run, const OptionRecords& options, Status& errmes)
 {
-    schedule(s, run, errmes);
+    schedule(s, run, options, errmes);
     if (errmes.failed()) return;
     FText<4> buffer;
     posfil(s.AXSUN, "BCBC", buffer, errmes);
@@ -288,18 +293,19 @@ PassEnd setUpPass(RunContext& context, Status& errmes)
 {
     MainRunState& s = context.main;
     RunRecords& run = context.run;
-    newtonErrorTerms(s, run.yqprei);
+    const Yqpf1Record& yqpf1 = context.options.yqpf1;
+    newtonErrorTerms(s, run.yqprei, yqpf1, context.options.newtrptlog);
     zkcpu(s.CPURD, errmes);
     if (passed(errmes)) return PassEnd::tail;
     s.LATSTP = yqpf1.KSINT > 1 || s.KSTEPA > 1 ? 1 : 0;
     s.FSTPAS = s.KSTEPA == 1 && yqpf1.KMSTSL == 1 && yqpf1.KSINT == 1 ? 1 : 0;
     settleKeepZeros(s);
-    settleEcho(s, run);
-    settleExogenousColumns(s, run.yqdebg);
-    if (!subtotalsAllowed(s, errmes)) return PassEnd::tail;
-    complementaritySelection(s);
+    settleEcho(s, run, yqpf1);
+    settleExogenousColumns(s, run.yqdebg, yqpf1);
+    if (!subtotalsAllowed(s, yqpf1, errmes)) return PassEnd::tail;
+    complementaritySelection(s, context.options);
     zksefo(s.ECHO1 != 0);
-    keepEndPoints(s, errmes);
+    keepEndPoints(s, context.options, errmes);
     if (errmes.failed()) return PassEnd::tail;
     if (s.ISEXPT != 0) {
         zkto("\\n ---> Beginning the extrapolation.", errmes);
@@ -308,9 +314,9 @@ PassEnd setUpPass(RunContext& context, Status& errmes)
     }
     if (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2) return PassEnd::solve;
     s.FSTSTS = s.KSTEPA == 1 && yqpf1.KMSTSL == 1 ? 1 : 0;
-    s.io.files.RDFSNO = readVersion(s, run);
-    if (run.yqpostsim1.POSTSIMPASS1 != 0) updatedInputNames();
-    writeVersion(s, run.yqpostsim1);
+    s.io.files.RDFSNO = readVersion(s, run, yqpf1);
+    if (run.yqpostsim1.POSTSIMPASS1 != 0) updatedInputNames(yqpf1.NSUBIN);
+    writeVersion(s, run.yqpostsim1, yqpf1);
     if (!echoHeaders(s, errmes)) return PassEnd::tail;
     if (s.KSTEPA == 1 && yqpf1.KMSTSL > 1) {
         s.DOCOEF = 0;
@@ -332,6 +338,6 @@ PassEnd setUpPass(RunContext& context, Status& errmes)
         s.DOCOEF = 0;
         return PassEnd::solve;
     }
-    startReads(s, run, errmes);
+    startReads(s, run, context.options, errmes);
     return PassEnd::tail;
 }

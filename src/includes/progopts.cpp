@@ -248,7 +248,7 @@ void parseProgramOptions(ProgramOptions& options, VecView<int32_t> debug, Status
     if (unknown > 0) refuse("E-Found unknown options on command line", errmes);
 }
 
-void applyProgramSwitches(const ProgramOptions& options, RunOptions& run, Status& errmes)
+void applyProgramSwitches(const ProgramOptions& options, RunOptions& run, YqmemwfRecord& yqmemwf, Status& errmes)
 {
     struct Effect { int32_t given; int32_t& setting; int32_t value; TextView confirmation; };
     const Effect effects[] = {

@@ -13,6 +13,7 @@
 #include "command/options.h"
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
+#include "foundation/optionrecords.h"
 #include "foundation/status.h"
 
 // One flag per option (1 when given) and its value.
@@ -48,6 +49,7 @@ struct ProgramOptions {
 // wrong form, and a word without a leading "-". Writes the trace line "YQPROG".
 void parseProgramOptions(ProgramOptions& options, VecView<int32_t> debug, Status& errmes);
 // "-tr", "-shm", "-m28" and "-nosim", after the option statements, with their confirmations.
-void applyProgramSwitches(const ProgramOptions& options, RunOptions& run, Status& errmes);
+// "-shm" sets the memory-sharing switch of `yqmemwf`.
+void applyProgramSwitches(const ProgramOptions& options, RunOptions& run, YqmemwfRecord& yqmemwf, Status& errmes);
 // "-nps": no post-simulation processing.
 void applyNoPostsimOption(const ProgramOptions& options, RunOptions& run, Status& errmes);

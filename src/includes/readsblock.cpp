@@ -62,8 +62,9 @@ namespace {
 // The closure code: the condensed system measured and listed (and written to the SVI file
 // when one is asked for), then, on the first attempt of a run that solves equations, uses
 // an old BCV file or has closure statements, the closure settled and written to the Closure
-// Information file when one is asked for. Returns `reports` when the run ends after the closure.
-PassEnd settleClosure(MainRunState& s, Status& errmes)
+// Information file when one is asked for. Returns `reports` when the run ends after the closure
+// (the closure code sets SHDONE of `yqpf1`).
+PassEnd settleClosure(MainRunState& s, Yqpf1Record& yqpf1, Status& errmes)
 {
     s.SZENDN = 1;
     int32_t columns = 0;
@@ -99,26 +100,26 @@ PassEnd settleClosure(MainRunState& s, Status& errmes)
 }
 
 // The first place: right after formula group 1, when no SET or SUBSET group follows.
-PassEnd closureFirstPlace(MainRunState& s, Status& errmes)
+PassEnd closureFirstPlace(MainRunState& s, Yqpf1Record& yqpf1, Status& errmes)
 {
     if (!closureWanted(s) || s.CLOSE1 == 0) return PassEnd::tail;
-    return settleClosure(s, errmes);
+    return settleClosure(s, yqpf1, errmes);
 }
 
 // The second place: after formula group 2 and after each extra action, once the set
 // statements it waits for are done (or the preliminary pass has measured them).
-PassEnd closureSecondPlace(MainRunState& s, const YqpreiRecord& yqprei, Status& errmes)
+PassEnd closureSecondPlace(MainRunState& s, const YqpreiRecord& yqprei, Yqpf1Record& yqpf1, Status& errmes)
 {
     if (!closureWanted(s)) return PassEnd::tail;
     const bool setsDone = (s.DONKND == s.LSSKND && s.DONCNT == s.LSSCNT) || yqprei.third != 0;
     if (!setsDone) return PassEnd::tail;
-    return settleClosure(s, errmes);
+    return settleClosure(s, yqpf1, errmes);
 }
 
 // The shocks are taken when the Command file gives some, to be checked, or when the run
 // simulates and so solves the equations. A run that forms the equations without a
 // simulation (a CVL file, an Equations file) has no shocks to take.
-bool shocksWanted(const MainRunState& s)
+bool shocksWanted(const MainRunState& s, const Yqpf1Record& yqpf1)
 {
     return s.KTRY == 1 && (s.SHCKST != 0 || s.run.MODSIM != 0) && s.FSTPAS != 0 && s.SHDONE == 0 &&
            yqpf1.SHDONE == 0;
@@ -129,20 +130,21 @@ bool shocksWanted(const MainRunState& s)
 void takeShocks(RunContext& context, Status& errmes)
 {
     MainRunState& s = context.main;
+    const OptionRecords& options = context.options;
     s.SHDONE = 1;
     ShockStage stage;
     stage.simulates = s.run.MODSIM != 0;
     stage.newton = s.method.newtonMethod != 0;
-    stage.NSUBIN = yqpf1.NSUBIN;
+    stage.NSUBIN = options.yqpf1.NSUBIN;
     // The user's automatic accuracy, which the approximate complementarity run suspends: a
     // subinterval it redoes starts again from the closure marks kept here.
-    stage.automaticAccuracy = context.method.yqrcw1.automatic != 0 || cplog4.on != 0;
-    stage.solutions = yqpf1.NMSTSL;
+    stage.automaticAccuracy = context.method.yqrcw1.automatic != 0 || options.cplog4.on != 0;
+    stage.solutions = options.yqpf1.NMSTSL;
     stage.passes = s.NPASSD;
     stage.workUnit = yqun1(unitword::SWKUN);
-    stage.MMRLR = context.options.yqpf1.MMRLR;
+    stage.MMRLR = options.yqpf1.MMRLR;
     stage.input.complementarities = s.aux.NUMCP > 0;
-    stage.input.noExogenousAllowed = context.options.sh0x.on != 0;
+    stage.input.noExogenousAllowed = options.sh0x.on != 0;
     stage.input.debug = context.run.yqdebg.view();
     stage.input.levelsCopy = [](int32_t csno, Status& e) {
         vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, csno, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem, e);
@@ -161,7 +163,7 @@ void takeShocks(RunContext& context, Status& errmes)
     zkunit("end", stage.input.fileUnit, own);
     if (passed(errmes) || zvinc5::NSUBTO <= 0) return;
     // An approximate complementarity run has subtotals only when it supplies them.
-    if (cplog1.approximate != 0 && cplog7.on == 0 && cplog8.on == 0)
+    if (options.cplog1.approximate != 0 && options.cplog7.on == 0 && options.cplog8.on == 0)
         return internalError("E-Expect NSUBTO=0 here", errmes);
     chooseSubtotals(s, context.options.yqlg1, s.cpch2, false, errmes);
 }
@@ -232,17 +234,17 @@ void passExecutorArguments(MainRunState& s, const RunRecords& records, const Opt
     io.LFIRST = s.FSTSTS != 0;
     io.LLAST = s.KSTEPA == s.NPASSD;
     io.LLATER = s.LATSTP != 0;
-    io.REREAD = yqpf1.NSUBIN > 1 || records.psimmod1(2) != 0;
+    io.REREAD = options.yqpf1.NSUBIN > 1 || records.psimmod1(2) != 0;
     io.LOGDET = s.ECHO1;
     io.AXSUN = s.AXSUN;
     io.DSPUN = yqun1(unitword::DSPUN);
     io.COWUN = yqun1(unitword::CWKUN);
-    io.MMRLR = yqpf1.MMRLR;
+    io.MMRLR = options.yqpf1.MMRLR;
     io.KPASS = s.KSTEPA;
     io.NPASS = s.NPASSD;
-    io.KSINT = yqpf1.KSINT;
+    io.KSINT = options.yqpf1.KSINT;
     io.KSITRY = s.KTRY;
-    io.NSINT = yqpf1.NSUBIN;
+    io.NSINT = options.yqpf1.NSUBIN;
     io.TRMORD = s.options.TWORD;
     io.display = {options.yqdspi, options.yqdspl};
     io.checkOnRead = options.yqchel;
@@ -278,10 +280,11 @@ bool readExtraAction(int32_t unit, FText<2>& ACTP, Status& errmes)
 PassEnd closureAndShocks(RunContext& context, bool firstPlace, Status& errmes)
 {
     MainRunState& s = context.main;
-    const PassEnd end =
-        firstPlace ? closureFirstPlace(s, errmes) : closureSecondPlace(s, context.run.yqprei, errmes);
+    Yqpf1Record& yqpf1 = context.options.yqpf1;
+    const PassEnd end = firstPlace ? closureFirstPlace(s, yqpf1, errmes)
+                                   : closureSecondPlace(s, context.run.yqprei, yqpf1, errmes);
     if (errmes.failed() || end != PassEnd::tail) return end;
-    if (!shocksWanted(s)) return PassEnd::tail;
+    if (!shocksWanted(s, yqpf1)) return PassEnd::tail;
     const bool due = firstPlace ? s.SHOCK1 != 0 && s.RATEPC == 0
                                 : (s.DONKND == s.LSWKND && s.DONCNT >= s.LSWCNT) || s.RATEPC != 0;
     if (due) takeShocks(context, errmes);

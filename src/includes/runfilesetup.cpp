@@ -57,6 +57,7 @@ RunFileSettings runFileSettings(const RunContext& context, const RunSwitches& w)
 {
     const MainRunState& state = context.main;
     const YqdebgRecord& yqdebg = context.run.yqdebg;
+    const Yqpf1Record& yqpf1 = context.options.yqpf1;
     RunFileSettings s;
     s.formsEquations = w.EQSOLV != 0;
     s.canSimulate = state.aux.UPDMOD() != 0;
@@ -73,7 +74,7 @@ RunFileSettings runFileSettings(const RunContext& context, const RunSwitches& w)
     for (std::size_t k = 0; k < s.steps.size(); ++k) s.steps[k] = state.method.steps[k];
     s.extrapolate = state.method.extrapolate != 0;
     s.automaticAccuracy = context.method.yqrcw1.automatic != 0;
-    s.newtonErrorsEachSubinterval = newtrptlog(2) != 0;
+    s.newtonErrorsEachSubinterval = context.options.newtrptlog(2) != 0;
     s.subintervals = yqpf1.NSUBIN;
     s.debugPartialResults = yqdebg(1) != 0;
     s.debugKeepEquationsWork = yqdebg(74) != 0;
@@ -97,7 +98,7 @@ DataFileSettings dataFileSettings(const MainRunState& state, const RunSwitches& 
     d.method = r.method;
     d.solutions = r.solutions;
     d.firstSteps = r.steps[0];
-    d.subintervals = yqpf1.NSUBIN;
+    d.subintervals = r.subintervals;
     d.automaticAccuracy = r.automaticAccuracy;
     d.identification = kIdentification;
     d.listTemporaryUpdates = yqdebg(174) != 0;
@@ -112,7 +113,7 @@ RunEndSettings endSettings(const MainRunState& state, const RunSwitches& w, cons
     e.simulation = r.simulation;
     e.levelsResults = state.options.dolevl != 0;
     e.subtotals = zvinc5::NSUBTO;
-    e.subintervals = yqpf1.NSUBIN;
+    e.subintervals = r.subintervals;
     e.solutions = r.solutions;
     e.steps = r.steps;
     e.method = r.method;
@@ -164,7 +165,7 @@ void nameRunFiles(RunContext& context, Status& errmes)
     const RunFileSettings r = runFileSettings(context, w);
     state.fileEnd = endSettings(state, w, r, context.run.yqdebg);
     yqondf(r, state.files, context.options, zkcm, errmes);
-    state.fileEnd.subintervals = yqpf1.NSUBIN;
+    state.fileEnd.subintervals = context.options.yqpf1.NSUBIN;
     passed(errmes);
 }
 
@@ -179,7 +180,7 @@ void nameDataFiles(RunContext& context, Status& errmes)
     yqoadf(state.dataFiles, units, zkcm, formulaInitialName, errmes);
     keepDataUnits(state, units);
     if (passed(errmes)) return;
-    yqntds(yqlg1(5) != 0, state.files.display, trimmedLength(state.files.display), errmes);
+    yqntds(context.options.yqlg1(5) != 0, state.files.display, trimmedLength(state.files.display), errmes);
     passed(errmes);
 }
 
@@ -193,11 +194,11 @@ void closeDataFiles(RunContext& context, char phase, Status& errmes)
     closing.stepFiles = state.dataFiles.stepFiles;
     closing.automaticAccuracy = state.dataFiles.automaticAccuracy;
     closing.redo = phase == 's' && context.method.yqrcw1.automatic != 0 && state.SIOK == 0;
-    closing.KSINT = yqpf1.KSINT;
-    closing.NSUBIN = yqpf1.NSUBIN;
+    closing.KSINT = context.options.yqpf1.KSINT;
+    closing.NSUBIN = context.options.yqpf1.NSUBIN;
     closing.keepSubintervalFiles = context.run.yqdebg(6) != 0;
     // The accurate complementarity run reads the subinterval's start data again.
-    closing.complementarityKeeps = cplog1.approximate != 0;
+    closing.complementarityKeeps = context.options.cplog1.approximate != 0;
     closing.extrapolation = state.method.extrapolate != 0;
     for (std::size_t k = 0; k < closing.extrapolationUnits.size(); ++k)
         closing.extrapolationUnits[k] = yqun1(unitword::UXUN1 + static_cast<int>(k));

@@ -53,8 +53,8 @@ void giveStartDefaults(RunContext& context)
     state.axtName = state.modelName;
     context.run.psimmod1.reset();
     context.run.yqpostsim1.reset();
-    shsolcheck1.reset();
-    shsolcheck2.reset();
+    context.shockChecks.shsolcheck1.reset();
+    context.shockChecks.shsolcheck2.reset();
     yqipfl(context.options.yqlg1);
     context.options = OptionRecords();
     context.method = MethodRecords();
@@ -78,8 +78,8 @@ void startUp(RunContext& context, Status& errmes)
           state.axsName, state.axtName, errmes);
     if (errmes.failed()) return peret(program::kName);
     if (state.options.NEWTMT != 0) {
-        newtl(1) = 1;
-        newtl(2) = 1;
+        context.options.newtl(1) = 1;
+        context.options.newtl(2) = 1;
     }
 }
 

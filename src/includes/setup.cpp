@@ -103,17 +103,18 @@ void settlePostsimSwitches(MainRunState& state, Psimmod1Record& psimmod1, Status
 // What the complementarity runs switch and the accurate run restores: the user's method
 // and solutions (kept for the accurate run in `kept`), automatic accuracy and the
 // end-point work files' open flags.
-void keepUserSettings(MainRunState& state, const MethodRecords& method, ApproximateRunKept& kept)
+void keepUserSettings(MainRunState& state, const MethodRecords& method, OptionRecords& options,
+                      ApproximateRunKept& kept)
 {
     kept.method = state.method.method;
-    kept.NMSTSL = yqpf1.NMSTSL;
-    cplog4.on = method.yqrcw1.automatic;
-    state.PNOPEN0 = yqlg1(28);
-    state.ENOPEN0 = yqlg1(29);
+    kept.NMSTSL = options.yqpf1.NMSTSL;
+    options.cplog4.on = method.yqrcw1.automatic;
+    state.PNOPEN0 = options.yqlg1(28);
+    state.ENOPEN0 = options.yqlg1(29);
 }
 
 // Extra statements that add statement groups cannot run with the BCV file of an earlier run.
-void checkExtraStatementsAgainstBcv(MainRunState& state, Status& errmes)
+void checkExtraStatementsAgainstBcv(const MainRunState& state, const Yqpf1Record& yqpf1, Status& errmes)
 {
     if (zvinc5::NUMIG <= state.aux.NIGMOD || yqpf1.USOEBC == 0) return;
     zkto1("\\n Using existing BCV file is not compatible with\\n%s", "  extra FRIND-like statements on Command file.", 0,
@@ -134,7 +135,8 @@ bool anyLevelsVariable()
 // Levels results only for a simulation (they are worked out at its end; without one the
 // variable tables may not even have been read) of a model that has levels variables, not
 // from the files of an earlier run; the Newton variable of Newton's method.
-void settleLevelsAndNewton(MainRunState& state, Psimmod1Record& psimmod1, Status& errmes)
+void settleLevelsAndNewton(MainRunState& state, const Yqpf1Record& yqpf1, NewtrptlogRecord& newtrptlog,
+                           Psimmod1Record& psimmod1, Status& errmes)
 {
     RunOptions& opt = state.options;
     const bool wanted = opt.dolevl != 0;
@@ -183,7 +185,7 @@ void markNeededVariablesAndReads(const MainRunState& state)
 
 // The solutions of a subinterval, the subinterval options that need only one, the
 // closure and shocks still to come, and the first subinterval under automatic accuracy.
-void settleSolutions(MainRunState& state, const MethodRecords& method, Status& errmes)
+void settleSolutions(MainRunState& state, const MethodRecords& method, const Yqpf1Record& yqpf1, Status& errmes)
 {
     RunOptions& opt = state.options;
     const bool simulates = state.run.MODSIM != 0 && state.run.EQSOLV != 0;
@@ -226,8 +228,8 @@ void readCommandFile(RunContext& context, Status& errmes)
     if (passed(errmes)) return;
     setPreliminaryPassRecords(context.run);
     // The Auxiliary files: units and open flags 1 and 2 of the run's files.
-    yqoaxf(program::kKind, state.axsName, state.axtName, state.AXSUN, state.AXTUN, yqlg1(1), yqlg1(2),
-           opt.auxNamed != 0, opt.cmfInUse != 0, zkcm, errmes);
+    yqoaxf(program::kKind, state.axsName, state.axtName, state.AXSUN, state.AXTUN, context.options.yqlg1(1),
+           context.options.yqlg1(2), opt.auxNamed != 0, opt.cmfInUse != 0, zkcm, errmes);
     if (passed(errmes)) return;
     if (opt.cmfInUse != 0) {
         planRunFiles(zkcm, context.runFiles.plan, errmes);
@@ -239,7 +241,7 @@ void readCommandFile(RunContext& context, Status& errmes)
         yqopcf(program::kKind, opt, context.options, zkcm, program::kBanner, errmes);
         if (passed(errmes)) return;
     }
-    applyProgramSwitches(state.programOptions, opt, errmes);
+    applyProgramSwitches(state.programOptions, opt, context.options.yqmemwf, errmes);
     if (passed(errmes)) return;
     if (opt.LUTRAN != 0 && opt.USE48 == 0) {
         zkto2("\\n \\%\\% Sorry. You cannot LU decompose the tranpose %t", "\\n   when using the SP28 routines.",
@@ -290,14 +292,14 @@ void settleRunSetup(RunContext& context, Status& errmes)
     if (errmes.failed()) return;
     settlePostsimSwitches(state, context.run.psimmod1, errmes);
     if (errmes.failed()) return;
-    keepUserSettings(state, context.method, context.results.approximateKept);
+    keepUserSettings(state, context.method, context.options, context.results.approximateKept);
     if (state.run.EQSOLV != 0) {
         zkwiacs("i", 0, 0, errmes);
         if (passed(errmes)) return;
     }
-    checkExtraStatementsAgainstBcv(state, errmes);
+    checkExtraStatementsAgainstBcv(state, context.options.yqpf1, errmes);
     if (errmes.failed()) return;
-    settleLevelsAndNewton(state, context.run.psimmod1, errmes);
+    settleLevelsAndNewton(state, context.options.yqpf1, context.options.newtrptlog, context.run.psimmod1, errmes);
     if (errmes.failed()) return;
     nameDataFiles(context, errmes);
     if (errmes.failed()) return;
@@ -315,6 +317,6 @@ void settleRunSetup(RunContext& context, Status& errmes)
     if (passed(errmes)) return;
     // The user's automatic-accuracy setting, kept for the end of each subinterval and of
     // the simulation.
-    cplog4.on = context.method.yqrcw1.automatic;
-    settleSolutions(state, context.method, errmes);
+    context.options.cplog4.on = context.method.yqrcw1.automatic;
+    settleSolutions(state, context.method, context.options.yqpf1, errmes);
 }

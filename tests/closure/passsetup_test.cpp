@@ -11,9 +11,9 @@
 
 #include "closure/closure.h"
 #include "command/console_fixture.h"
-#include "foundation/optionrecords.h"
 #include "foundation/records.h"
 #include "foundation/unitio.h"
+#include "includes/runstate.h"
 #include "support/envreader.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
@@ -272,7 +272,7 @@ TEST_F(PassSetupRun, SubtotalColumnsMarkTheComponentsSummedOver)
 
 TEST_F(PassSetupRun, FirstPassesOfLaterSolutionsTakeTheirOwnShares)
 {
-    yqpf1.NMSTSL = 3;
+    runContext.options.yqpf1.NMSTSL = 3;  // mstsol holds a plane for each solution
     zvinc5::all_mstsol(3, 3, errmes);
     zvinc5::mstsol(1, 1, 2) = 5.0f;
     steps_ = {2, 4, 8};
@@ -284,7 +284,7 @@ TEST_F(PassSetupRun, FirstPassesOfLaterSolutionsTakeTheirOwnShares)
     EXPECT_FLOAT_EQ(xshock(zvinc5::xshoc3)[0], 1.25f);
     EXPECT_FLOAT_EQ(xshock(zvinc5::xshoc3)[3], 1.0f);
     EXPECT_EQ(zvinc5::mstsol(1, 1, 2), 0.0f);
-    yqpf1.reset();
+    runContext.options.yqpf1.reset();
 }
 
 }  // namespace

@@ -148,13 +148,15 @@ TEST(RunContext, StartDefaultsGiveTheRecordsTheirFreshState)
 }
 
 // A phase acts on the records of the context it is handed, never on the run's own: the
-// start defaults clear the debug switches, the post-simulation records and the method
-// records they are given, and the preliminary-pass flags go to the records given.
+// start defaults clear the debug switches, the post-simulation records, the option, method
+// and shock-check records they are given, and the preliminary-pass flags go to the records given.
 TEST(RunContext, StartPhasesActOnTheRecordsTheyAreHanded)
 {
     RunRecords records;
+    OptionRecords options;
     MethodRecords method;
-    RunContext context{.run = records, .method = method};
+    ShockCheckRecords checks;
+    RunContext context{.options = options, .run = records, .method = method, .shockChecks = checks};
     for (RunRecords* r : {&records, &runRecords}) {
         r->yqdebg(40) = 1;
         r->psimmod1(2) = 1;
@@ -162,13 +164,23 @@ TEST(RunContext, StartPhasesActOnTheRecordsTheyAreHanded)
     }
     method.newtc.form = 'u';
     methodRecords.newtc.form = 'u';
+    for (OptionRecords* o : {&options, &runContext.options}) o->yqpf1.NSUBIN = 4;
+    for (ShockCheckRecords* c : {&checks, &runContext.shockChecks}) {
+        c->shsolcheck1.total = 2;
+        c->shsolcheck2.text[0] = "x";
+    }
     giveStartDefaults(context);
     EXPECT_TRUE(records == RunRecords{});
+    EXPECT_TRUE(options == OptionRecords{});
     EXPECT_TRUE(method == MethodRecords{});
+    EXPECT_TRUE(checks == ShockCheckRecords{});
     EXPECT_EQ(runRecords.yqdebg(40), 1);
     EXPECT_EQ(runRecords.psimmod1(2), 1);
     EXPECT_EQ(runRecords.yqpostsim1.inProgress, 1);
     EXPECT_EQ(methodRecords.newtc.form, 'u');
+    EXPECT_EQ(runContext.options.yqpf1.NSUBIN, 4);
+    EXPECT_EQ(runContext.shockChecks.shsolcheck1.total, 2);
+    EXPECT_EQ(runContext.shockChecks.shsolcheck2.text[0], "x");
 
     setPreliminaryPassRecords(records);
     EXPECT_EQ(records.yqprei.doPreliminary, 1);
