@@ -58,6 +58,8 @@ ComplementarityRunSettings currentSettings(const RunContext& context)
     c.dolevl = s.options.dolevl != 0;
     c.reused = yqpf1.USOEBC != 0;
     c.attempt = s.KTRY;
+    c.accurateRunFollows = context.options.cplog7.on == 0;
+    c.userAutomaticAccuracy = context.options.cplog4.on;
     return c;
 }
 
@@ -242,12 +244,12 @@ void complementarityStates(RunContext& context, TextView action, Status& errmes)
     if (!errmes.failed()) zvinc7::allucm("?", largest, errmes);
     if (passed(errmes)) return;
     if (!sameText(action, "end-subint")) {
-        yqcpsc(complementarityMoment(context, action, nullptr), errmes);
+        yqcpsc(complementarityMoment(context, action, nullptr), context.options, errmes);
         passed(errmes);
         return;
     }
     bool accepted = context.main.CPOK != 0;
-    yqcpsc(complementarityMoment(context, action, &accepted), errmes);
+    yqcpsc(complementarityMoment(context, action, &accepted), context.options, errmes);
     if (passed(errmes)) return;
     context.main.CPOK = accepted ? 1 : 0;
 }
