@@ -251,7 +251,7 @@ PassEnd updateData(RunContext& context, Status& errmes)
     if (errmes.failed()) return PassEnd::tail;
     if (s.RTSIOK == 0) return unusableResults(context.method);
     // Step 20: the last step of the approximate run hands over to the accurate run.
-    if (approximateRunComplete() && cplog7.on == 0) return PassEnd::endOfApproximateRun;
+    if (approximateRunComplete(context.options) && cplog7.on == 0) return PassEnd::endOfApproximateRun;
     return PassEnd::tail;
 }
 
