@@ -6,8 +6,9 @@
 // loop its subtotals are extrapolated, the user's settings restored (the user's steps are
 // never replaced: the approximate run has steps of its own, `approximateSteps` of the main
 // program's state), the states and the subtotals of the accurate run prepared and the
-// subinterval started again. Writes `cplog1`, `cplog2`, `cpdbl`, the run counters and the
-// loop fields of the main state handed down.
+// subinterval started again. Writes the complementarity words of the context's option
+// records (`cplog1`, `cplog2`, `cpdbl`), the run counters and the loop fields of the main
+// state handed down.
 #include "includes/loopnest.h"
 
 #include <algorithm>
@@ -46,7 +47,7 @@ ComplementarityRunSettings currentSettings(const RunContext& context)
     const MainRunState& s = context.main;
     ComplementarityRunSettings c;
     c.method = s.method.method;
-    c.NMSTSL = yqpf1.NMSTSL;
+    c.NMSTSL = context.options.yqpf1.NMSTSL;
     c.NSOLT = s.NSOLT;
     c.XSOLN = s.XSOLN;
     c.automaticAccuracy = context.method.yqrcw1.automatic;
@@ -56,8 +57,10 @@ ComplementarityRunSettings currentSettings(const RunContext& context)
     c.DOWR = s.run.DOWR;
     c.DODS = s.run.DODS;
     c.dolevl = s.options.dolevl != 0;
-    c.reused = yqpf1.USOEBC != 0;
+    c.reused = context.options.yqpf1.USOEBC != 0;
     c.attempt = s.KTRY;
+    c.accurateRunFollows = context.options.cplog7.on == 0;
+    c.userAutomaticAccuracy = context.options.cplog4.on;
     return c;
 }
 
@@ -66,7 +69,7 @@ void applySettings(RunContext& context, const ComplementarityRunSettings& c)
     MainRunState& s = context.main;
     s.method.method = c.method;
     yqexst.method = c.method;
-    yqpf1.NMSTSL = c.NMSTSL;
+    context.options.yqpf1.NMSTSL = c.NMSTSL;
     s.NSOLT = c.NSOLT;
     s.XSOLN = c.XSOLN;
     context.method.yqrcw1.automatic = c.automaticAccuracy;
@@ -92,11 +95,12 @@ void beginApproximateRun(RunContext& context, Status& errmes)
     if (passed(errmes)) return;
     applySettings(context, c);
     s.approximateSteps = {steps, s.method.steps[1], s.method.steps[2]};
-    cplog1.approximate = 1;
-    cplog1.accurate = 0;
+    OptionRecords& options = context.options;
+    options.cplog1.approximate = 1;
+    options.cplog1.accurate = 0;
     // The run is measured as a fraction of the whole, each step as long as the states allow.
-    cplog2.measured = context.run.yqdebg(kNotMeasured) != 0 ? 0 : 1;
-    if (cplog2.measured != 0) cpdbl.before = cpdbl.after = s.approximateDone = 0.0;
+    options.cplog2.measured = context.run.yqdebg(kNotMeasured) != 0 ? 0 : 1;
+    if (options.cplog2.measured != 0) options.cpdbl.before = options.cpdbl.after = s.approximateDone = 0.0;
 }
 
 // The endpoint driver's view of the run for the approximate run's subtotal columns; its
@@ -107,7 +111,7 @@ void beginApproximateRun(RunContext& context, Status& errmes)
 EndpointRun approximateEndpointRun(const RunContext& context)
 {
     EndpointRun run = endpointRun(context);
-    run.KMSTSL = yqpf1.NMSTSL + 1;
+    run.KMSTSL = context.options.yqpf1.NMSTSL + 1;
     run.accumulateSingle = true;
     run.summary.codes = nullptr;
     run.summary.figures = nullptr;
@@ -124,11 +128,11 @@ void extrapolateApproximateSubtotals(RunContext& context, Status& errmes)
 {
     using namespace zvinc5;
     const MainRunState& s = context.main;
-    if (s.yqsubt1 <= 0 || cplog8.on == 0) return;
+    if (s.yqsubt1 <= 0 || context.options.cplog8.on == 0) return;
     yqarmstsol(true, TBCOL, context.run.yqdebg(kListKeptSolutions) != 0, errmes);
     if (passed(errmes)) return;
     for (const auto& [open, unit] : {std::pair{kPnsOpen, unitword::PNSUN}, std::pair{kEnsOpen, unitword::ENSUN}}) {
-        if (yqlg1(open) == 0) continue;
+        if (context.options.yqlg1(open) == 0) continue;
         zkrew(yqun1(unit), errmes);
         if (passed(errmes)) return;
     }
@@ -149,14 +153,14 @@ ComplementarityMoment complementarityMoment(RunContext& context, TextView action
     ComplementarityMoment m;
     m.action = action;
     m.pass = s.KSTEPA;
-    m.subinterval = yqpf1.KSINT;
-    m.NSUBIN = yqpf1.NSUBIN;
+    m.subinterval = context.options.yqpf1.KSINT;
+    m.NSUBIN = context.options.yqpf1.NSUBIN;
     m.approximateWanted = s.CPLACT != 0;
     m.userApproximate = s.options.cplApprox != 0;
     m.automaticAccuracy = context.method.yqrcw1.automatic != 0;
     m.accepted = accepted;
     m.shockUnit = yqun1(unitword::SWKUN);
-    m.solutionOpen = yqlg1(10) != 0;
+    m.solutionOpen = context.options.yqlg1(10) != 0;
     m.fromStore = [](int32_t c, VecView<float> dest, Status& e) {
         vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, c, static_cast<int32_t>(dest.size()), dest, zvinc4::DICMEM,
                         zvinc4::icmem, e);
@@ -173,7 +177,7 @@ ComplementarityMoment complementarityMoment(RunContext& context, TextView action
 }
 
 // Debug option 132: the cumulative solution and the first subtotal after the approximate run.
-void listApproximateSolutions(const YqdebgRecord& yqdebg, Status& errmes)
+void listApproximateSolutions(const SwitchRecord& cplog8, const YqdebgRecord& yqdebg, Status& errmes)
 {
     if (cplog8.on == 0 || yqdebg(kListApproximateSolutions) == 0) return;
     listKeptColumns("Cumulative solution, after approx run.", "Subtotal number 1, after approx run.", errmes);
@@ -184,6 +188,7 @@ void listApproximateSolutions(const YqdebgRecord& yqdebg, Status& errmes)
 void beginAccurateRun(RunContext& context, Status& errmes)
 {
     MainRunState& s = context.main;
+    Yqpf1Record& yqpf1 = context.options.yqpf1;
     const double start = s.FREND - s.FRLEN;
     ShockCheckData data = ShockCheckData::fromModelTables();
     yqcshs("endmstsl", yqun1(unitword::SWKUN), yqpf1.KMSTSL, yqpf1.KSINT, s.options.cplApprox != 0, start, s.FRLEN,
@@ -200,13 +205,13 @@ void beginAccurateRun(RunContext& context, Status& errmes)
     if (passed(errmes)) return;
     applySettings(context, c);
     s.approximateSteps.reset();
-    cplog2.measured = 0;
+    context.options.cplog2.measured = 0;
     complementarityStates(context, "acc", errmes);
     if (errmes.failed()) return;
     for (int32_t v = 1; v <= NUMVC; ++v) smnd(v) = "y";
-    listApproximateSolutions(context.run.yqdebg, errmes);
+    listApproximateSolutions(context.options.cplog8, context.run.yqdebg, errmes);
     if (errmes.failed()) return;
-    if (cplog8.on == 0) {
+    if (context.options.cplog8.on == 0) {
         zvinc5::NSUBTO = s.yqsubt1;
         if (zvinc5::NSUBTO > 0) {
             chooseSubtotals(s, context.options.yqlg1, ' ', s.KTRY > 1, errmes);
@@ -242,26 +247,27 @@ void complementarityStates(RunContext& context, TextView action, Status& errmes)
     if (!errmes.failed()) zvinc7::allucm("?", largest, errmes);
     if (passed(errmes)) return;
     if (!sameText(action, "end-subint")) {
-        yqcpsc(complementarityMoment(context, action, nullptr), errmes);
+        yqcpsc(complementarityMoment(context, action, nullptr), context.options, errmes);
         passed(errmes);
         return;
     }
     bool accepted = context.main.CPOK != 0;
-    yqcpsc(complementarityMoment(context, action, &accepted), errmes);
+    yqcpsc(complementarityMoment(context, action, &accepted), context.options, errmes);
     if (passed(errmes)) return;
     context.main.CPOK = accepted ? 1 : 0;
 }
 
-bool approximateRunComplete()
+bool approximateRunComplete(const OptionRecords& options)
 {
-    if (cplog1.approximate == 0) return false;
-    if (cplog2.measured != 0) return !(cpdbl.before < 1.0);
-    return yqpf1.KPASS == yqpf1.NPASS;
+    if (options.cplog1.approximate == 0) return false;
+    if (options.cplog2.measured != 0) return !(options.cpdbl.before < 1.0);
+    return options.yqpf1.KPASS == options.yqpf1.NPASS;
 }
 
 void startComplementarityRun(RunContext& context, Status& errmes)
 {
     if (context.main.CPLACT == 0 || context.run.yqpostsim1.inProgress != 0) return;
+    Cplog1Record& cplog1 = context.options.cplog1;
     if (cplog1.approximate == 0) return beginApproximateRun(context, errmes);
     cplog1.approximate = 0;
     cplog1.accurate = 1;
@@ -271,8 +277,10 @@ void attemptSubtotals(RunContext& context)
 {
     if (context.run.yqpostsim1.inProgress != 0) return;
     const MainRunState& s = context.main;
+    const Cplog1Record& cplog1 = context.options.cplog1;
+    Yqlg1Record& yqlg1 = context.options.yqlg1;
     const bool approximate = cplog1.approximate != 0, accurate = cplog1.accurate != 0;
-    const bool computed = cplog8.on != 0 ? approximate : accurate;
+    const bool computed = context.options.cplog8.on != 0 ? approximate : accurate;
     if (computed) {
         zvinc5::NSUBTO = s.yqsubt1;
         if (s.yqsubt1 <= 0) return;
@@ -287,7 +295,9 @@ void attemptSubtotals(RunContext& context)
 bool anotherPass(RunContext& context, Status& errmes)
 {
     MainRunState& s = context.main;
-    if (cplog2.measured == 0) return yqpf1.KPASS < yqpf1.NPASS;
+    const Yqpf1Record& yqpf1 = context.options.yqpf1;
+    const CpdblRecord& cpdbl = context.options.cpdbl;
+    if (context.options.cplog2.measured == 0) return yqpf1.KPASS < yqpf1.NPASS;
     // Measured as a fraction the approximate run goes on until the whole is done.
     s.NPASSD = std::max(yqpf1.KPASS + 1, s.NPASSD);
     if (!(cpdbl.before < 1.0)) return false;
@@ -302,8 +312,8 @@ bool anotherPass(RunContext& context, Status& errmes)
 
 LoopEnd endOfSubintervalLoop(RunContext& context, Status& errmes)
 {
-    const bool approximate = context.main.CPLACT != 0 && cplog1.approximate != 0;
-    if (approximate && cplog7.on == 0) {
+    const bool approximate = context.main.CPLACT != 0 && context.options.cplog1.approximate != 0;
+    if (approximate && context.options.cplog7.on == 0) {
         beginAccurateRun(context, errmes);
         return LoopEnd::accurateRun;
     }

@@ -60,7 +60,7 @@ void complementarityStates(RunContext& context, TextView action, Status& errmes)
 void listKeptColumns(TextView cumulativeTitle, TextView subtotalTitle, Status& errmes);
 // The approximate run in progress has covered the whole subinterval: its fraction done
 // reached 1 (measured as a fraction) or its last pass is done.
-bool approximateRunComplete();
+bool approximateRunComplete(const OptionRecords& options);
 // Where the subinterval loop goes at its end: the accurate run of the subinterval the
 // approximate run has just done (begun here), the next subinterval, or the end of the
 // simulation.

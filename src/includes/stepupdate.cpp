@@ -188,7 +188,7 @@ bool approximateStepRedone(RunContext& context, Status& errmes)
     if (errmes.failed() || cplog2.measured == 0) return false;
     const double normal = yqpf1.NSTEPS > 0 ? 1.0 / static_cast<double>(yqpf1.NSTEPS) : 1.0;
     MainRunState& s = context.main;
-    yqcprs(s.KEEPEP, normal, s.options.cplMinFraction, s.SAVLHS, s.NZLHS, yqun1(unitword::EWKUN),
+    yqcprs(s.KEEPEP, normal, s.options.cplMinFraction, {s.SAVLHS, s.NZLHS, yqun1(unitword::EWKUN)}, context.options,
            context.run.yqdebg.view(), errmes);
     if (passed(errmes)) return false;
     return cplog2.redo != 0;
@@ -251,7 +251,7 @@ PassEnd updateData(RunContext& context, Status& errmes)
     if (errmes.failed()) return PassEnd::tail;
     if (s.RTSIOK == 0) return unusableResults(context.method);
     // Step 20: the last step of the approximate run hands over to the accurate run.
-    if (approximateRunComplete() && cplog7.on == 0) return PassEnd::endOfApproximateRun;
+    if (approximateRunComplete(context.options) && cplog7.on == 0) return PassEnd::endOfApproximateRun;
     return PassEnd::tail;
 }
 

@@ -2,9 +2,9 @@
 // the slack. Every subinterval is solved by an approximate Euler run, in which states are
 // followed and steps redone so that a state changes at a step's end, and then by an
 // accurate run with the closure switched to the states found. The operations read the
-// complementarity tables zvcomp (tables/modeltables.h), the model tables and the run state
-// records cplog1 to cplog9 and cpdbl (foundation/optionrecords.h); everything else
-// comes as arguments, the status text last.
+// complementarity tables zvcomp (tables/modeltables.h) and the model tables; the run's
+// complementarity words (cplog1 to cplog9 and cpdbl of foundation/optionrecords.h) and
+// everything else come as arguments, the status text last.
 //   yqcpbt   the tolerances of every complementarity from the Command file (cpsetup.cpp)
 //   yqcpms   the size of the value work area (cpsetup.cpp)
 //   yqcpep   the closure lists of a redone approximate run from its marks (cpsetup.cpp)
@@ -26,6 +26,7 @@
 #include "command/cmdreader.h"
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
+#include "foundation/optionrecords.h"
 #include "foundation/status.h"
 #include "foundation/textlist.h"
 
@@ -58,6 +59,10 @@ struct ComplementarityRunSettings {
     bool dolevl = true;                // levels results are worked out
     bool reused = false;               // Equations and BCV files of an earlier run are reused
     int32_t attempt = 1;               // attempt of the subinterval loop (1 the first)
+    // Read only: whether an accurate run follows the approximate run, and the user's
+    // automatic accuracy, kept while the approximate run has it off.
+    bool accurateRunFollows = true;
+    int32_t userAutomaticAccuracy = 0;
 };
 // The settings the approximate run changes, kept for the accurate run: the user's method
 // and number of multi-step solutions, kept at the run set-up, and the rest, kept at the
@@ -134,18 +139,29 @@ std::vector<std::string> cpinfoElements(char kind, bool debug181);
 
 // The states of one complementarity for the call's action ("end-step", "rep-states", "acc",
 // "end-subint", "end"): reports, counts, crossing fractions, the closure switch of "acc"
-// and, for "end", the CPINFO values (N per element, in cpinfoElements order).
+// and, for "end", the CPINFO values (N per element, in cpinfoElements order). "end-step"
+// reads cplog1 and cplog2 of `options` and writes the crossing fraction (cpdbl), cplog3
+// and cplog9.
 void yqcps1(ComplementarityCall& call, const OneComplementarity& cp, const ComplementarityValues& v,
-            ComplementarityClosure& closure, std::vector<float>& cpinfo, VecView<int32_t> debug, Status& errmes);
+            ComplementarityClosure& closure, std::vector<float>& cpinfo, OptionRecords& options,
+            VecView<int32_t> debug, Status& errmes);
 // n levels values of the variable whose levels coefficient is c, from the packed levels
 // list `levels`, into dest(position + 1 ..): component list(k) when `useList`, else k.
 void yqcplv(int32_t c, bool useList, int32_t n, VecView<float> levels, VecView<float> dest, int32_t position,
             VecView<int32_t> list, Status& errmes);
-// The length of the next step of the approximate run, or of the redone step (cplog2,
-// cplog3, cpdbl). `normal` is 1 / steps; `minFraction` the smallest fraction of a redone
-// step. Clears `flag` when no accurate run follows; when `mainSwitch` is on clears
-// `companion` and rewinds `unit`.
-void yqcprs(int32_t& flag, double normal, float minFraction, int32_t& mainSwitch, int32_t& companion, int32_t unit,
+// The LHS matrix of the first pass as the run saves it on the equations work file, which a
+// redone step writes again: whether it is saved, the shock-column entries stored so far,
+// and the file's unit.
+struct SavedLhsMatrix {
+    int32_t saved;
+    int32_t& shockEntries;
+    int32_t unit;
+};
+// The length of the next step of the approximate run, or of the redone step (cplog2 of
+// `options` read, cplog3 and cpdbl written). `normal` is 1 / steps; `minFraction` the
+// smallest fraction of a redone step. Clears `flag` when no accurate run follows (cplog7);
+// a redone step of a run that saves the LHS matrix clears its entries and rewinds its file.
+void yqcprs(int32_t& flag, double normal, float minFraction, SavedLhsMatrix lhs, OptionRecords& options,
             VecView<int32_t> debug, Status& errmes);
 
 // --- Processing (cpprocess.cpp) -------------------------------------------------------------------
@@ -173,5 +189,7 @@ struct ComplementarityMoment {
 // The complementarities at one moment of a run, in number order: values gathered, the
 // closure checked at the first step, states handed to yqcps1; "end" writes CPINFO to the
 // SLC file and with "end-subint" gives the verdict; "acc" rebuilds the closure lists from
-// the switched marks and writes the new shocks after "SHCI" on the shock work file.
-void yqcpsc(const ComplementarityMoment& m, Status& errmes);
+// the switched marks and writes the new shocks after "SHCI" on the shock work file. The
+// complementarity words of `options` are read and written as yqcps1 and the redo decision
+// of "end-step" need them (cplog2, cplog3, cpdbl; cplog5 and cplog6 read).
+void yqcpsc(const ComplementarityMoment& m, OptionRecords& options, Status& errmes);

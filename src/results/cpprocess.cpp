@@ -6,7 +6,9 @@
 // accurate run, and for "acc" the switched closure turned back into the closure lists and
 // the new shocks written after "SHCI" on the shock work file. Reads zvcomp, the model
 // tables and the closure (zvinc1, zvinc5); writes cpcst, the closure, the shock vector and
-// yqslc1. The closure and shock marks are the call's own.
+// yqslc1, and the complementarity words of the option records handed to it (the redo
+// switches cplog2 and cplog3 and the step fractions cpdbl; reads cplog5 and cplog6). The
+// closure and shock marks are the call's own.
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -395,7 +397,8 @@ void writeCpinfo(const Gathered& g, const std::vector<float>& cpinfo, bool debug
 
 // --- After the loop ---
 
-void verdict(const ComplementarityMoment& m, Status& errmes)
+// `fatal`: errors stop the run (else they are warnings).
+void verdict(const ComplementarityMoment& m, bool fatal, Status& errmes)
 {
     if (m.automaticAccuracy) {
         if (m.accepted != nullptr) *m.accepted = false;
@@ -406,7 +409,7 @@ void verdict(const ComplementarityMoment& m, Status& errmes)
     int32_t one = 1;
     if (m.approximateWanted) {
         constexpr TextView what("    with the accurate complementarity simulation");
-        if (cplog6.on != 0) {
+        if (fatal) {
             zkto1("\\n \\%\\% Stopping because of errors reported earlier\\n%t.", what, 0, errmes);
             if (!errmes.failed() && m.solutionOpen)
                 zkto("\\n  [Keeping Solution file to help you anlayse the problem.]", errmes);
@@ -421,7 +424,7 @@ void verdict(const ComplementarityMoment& m, Status& errmes)
     }
     constexpr TextView statement("\"complementarity do_approx_run = no ;\"");
     constexpr TextView rerun("from your Command file and then rerun the simulation.");
-    if (cplog6.on != 0) {
+    if (fatal) {
         zkto2("\\n \\%\\% Stopping because of state changes reported earlier.",
               "\\n \\%\\% You should remove the statement\\n   %t\\n    %t", statement, rerun, 0, 0, errmes);
         if (fault::passOn(kSc, errmes)) return;
@@ -456,13 +459,16 @@ void storeSwitchedClosure(const ComplementarityMoment& m, const TextArray& marks
 }
 
 // "end-step" after the last complementarity: redo the step, accept the redone one, or try again.
-void redoDecision(const ComplementarityCall& call, VecView<int32_t> debug, Status& errmes)
+void redoDecision(const ComplementarityCall& call, OptionRecords& options, VecView<int32_t> debug, Status& errmes)
 {
     const auto on = [&](int32_t n) { return debug.size() >= n && debug(n) != 0; };
+    Cplog2Record& cplog2 = options.cplog2;
+    SwitchRecord& cplog3 = options.cplog3;
+    CpdblRecord& cpdbl = options.cpdbl;
     if (cplog2.redo == 0) {
         const double S = cpdbl.length;
         const bool redo = S > static_cast<double>(1.0E-5f) && cpdbl.cpdbl1 < static_cast<double>(0.999f) &&
-                          cplog5.on != 0 && (!on(189) || S > static_cast<double>(1.0E-4f));
+                          options.cplog5.on != 0 && (!on(189) || S > static_cast<double>(1.0E-4f));
         if (!redo) return;
         if (!on(183)) cpdbl.cpdbl1 += static_cast<double>(1.0E-4f);
         if (on(192)) cpdbl.cpdbl1 += static_cast<double>(2.0E-4f);
@@ -514,7 +520,7 @@ void fillMarks(int32_t total, TextArray& marks, TextArray& shockMarks, Status& e
 
 }  // namespace
 
-void yqcpsc(const ComplementarityMoment& m, Status& errmes)
+void yqcpsc(const ComplementarityMoment& m, OptionRecords& options, Status& errmes)
 {
     using namespace zvcomp;
     const TextView a = m.action;
@@ -560,7 +566,7 @@ void yqcpsc(const ComplementarityMoment& m, Status& errmes)
         }
         std::vector<float> cpinfo;
         if (end) cpinfo.assign(static_cast<std::size_t>(g.cp.N) * cpinfoElements(g.cp.kind, debug181).size(), 0.0f);
-        yqcps1(call, g.cp, g.values, closure, cpinfo, m.debug, errmes);
+        yqcps1(call, g.cp, g.values, closure, cpinfo, options, m.debug, errmes);
         if (fault::passOn(kSc, errmes)) return;
         if (end && slcFile) {
             writeCpinfo(g, cpinfo, debug181, errmes);
@@ -569,7 +575,7 @@ void yqcpsc(const ComplementarityMoment& m, Status& errmes)
         start += g.cp.N;
     }
     if (endStep) {
-        redoDecision(call, m.debug, errmes);
+        redoDecision(call, options, m.debug, errmes);
         if (errmes.failed()) return;
     }
     if (end && slcFile) {
@@ -579,7 +585,7 @@ void yqcpsc(const ComplementarityMoment& m, Status& errmes)
         yqslc1.open = 0;
     }
     if ((end || endSubint) && call.error) {
-        verdict(m, errmes);
+        verdict(m, options.cplog6.on != 0, errmes);
         if (errmes.failed()) return;
     }
     if (acc) storeSwitchedClosure(m, marks, shockMarks, errmes);

@@ -14,7 +14,6 @@
 #include "command/fault.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
-#include "foundation/optionrecords.h"
 #include "foundation/textlen.h"
 #include "foundation/utilities.h"
 #include "results/complementarity.h"
@@ -192,7 +191,7 @@ void beginApproximate(int32_t steps, ComplementarityRunSettings& s, ApproximateR
         kept.DOWR = s.DOWR;
         kept.DODS = s.DODS;
     }
-    const bool accurateFollows = cplog7.on == 0;
+    const bool accurateFollows = s.accurateRunFollows;
     s.method = "euler";
     s.NMSTSL = 1;
     if (accurateFollows) s.NSOLT = 1;
@@ -215,7 +214,7 @@ void beginAccurate(ComplementarityRunSettings& s, const ApproximateRunKept& kept
     s.XSOLN = kept.XSOLN;
     s.DOWR = kept.DOWR;
     s.DODS = kept.DODS;
-    s.automaticAccuracy = cplog4.on;
+    s.automaticAccuracy = s.userAutomaticAccuracy;
     s.SIMNEQ = 0;
     zkto("\\n ===> Beginning accurate complementarity calculation.\\n", errmes);
     fault::passOn(kPr, errmes);

@@ -24,7 +24,6 @@ protected:
     void SetUp() override
     {
         MessageTest::SetUp();
-        resetOptionRecords();
         zvinc5::NSUBTO = 0;
         state.CPLACT = 1;
         state.KTRY = 1;
@@ -32,23 +31,23 @@ protected:
         state.XSOLN = 1;
         state.method.method = "gragg";
         state.method.steps = {2, 4, 6};
-        yqpf1.NMSTSL = 3;
+        options.yqpf1.NMSTSL = 3;
         results.approximateKept.NMSTSL = 3;  // as the run set-up keeps the user's solutions
         method.yqrcw1.automatic = 1;
     }
     void TearDown() override
     {
-        resetOptionRecords();
         zvinc5::NSUBTO = 0;
         MessageTest::TearDown();
     }
     // The phases read and write the records of the context handed to them: this test's own
-    // main state, run, method and results records, with the global others.
+    // main state, option, run, method and results records, with the global others.
     MainRunState state;
+    OptionRecords options;
     RunRecords run;
     MethodRecords method;
     ResultsRecords results;
-    RunContext context{.main = state, .run = run, .method = method, .results = results};
+    RunContext context{.main = state, .options = options, .run = run, .method = method, .results = results};
 };
 
 TEST_F(ComplementarityRuns, TheFirstAttemptBeginsAnEulerRunMeasuredAsAFraction)
@@ -56,12 +55,12 @@ TEST_F(ComplementarityRuns, TheFirstAttemptBeginsAnEulerRunMeasuredAsAFraction)
     Status s;
     startComplementarityRun(context, s);
     ASSERT_FALSE(s.failed()) << s.str();
-    EXPECT_EQ(cplog1.approximate, 1);
-    EXPECT_EQ(cplog1.accurate, 0);
-    EXPECT_EQ(cplog2.measured, 1);
+    EXPECT_EQ(options.cplog1.approximate, 1);
+    EXPECT_EQ(options.cplog1.accurate, 0);
+    EXPECT_EQ(options.cplog2.measured, 1);
     // One Euler solution of the user's steps summed, without extrapolation or automatic accuracy.
     EXPECT_EQ(state.method.method.trimmedStr(), "euler");
-    EXPECT_EQ(yqpf1.NMSTSL, 1);
+    EXPECT_EQ(options.yqpf1.NMSTSL, 1);
     EXPECT_EQ(stepsInForce(state)[0], 12);
     // The user's steps stay as they were: the approximate run has steps of its own.
     EXPECT_EQ(state.method.steps, (std::array<int32_t, 3>{2, 4, 6}));
@@ -74,11 +73,11 @@ TEST_F(ComplementarityRuns, TheFirstAttemptBeginsAnEulerRunMeasuredAsAFraction)
 
 TEST_F(ComplementarityRuns, TheNextRoundOfTheSameAttemptIsTheAccurateRun)
 {
-    cplog1.approximate = 1;
+    options.cplog1.approximate = 1;
     Status s;
     startComplementarityRun(context, s);
-    EXPECT_EQ(cplog1.approximate, 0);
-    EXPECT_EQ(cplog1.accurate, 1);
+    EXPECT_EQ(options.cplog1.approximate, 0);
+    EXPECT_EQ(options.cplog1.accurate, 1);
     EXPECT_EQ(state.method.method.trimmedStr(), "gragg");  // nothing else changes here
 }
 
@@ -89,7 +88,7 @@ TEST_F(ComplementarityRuns, NoRunStartsWithoutApproximateRunOrDuringThePostSimul
         run.yqpostsim1.inProgress = postsim ? 1 : 0;
         Status s;
         startComplementarityRun(context, s);
-        EXPECT_EQ(cplog1.approximate, 0);
+        EXPECT_EQ(options.cplog1.approximate, 0);
         EXPECT_EQ(state.method.method.trimmedStr(), "gragg");
     }
 }
@@ -99,7 +98,7 @@ TEST_F(ComplementarityRuns, DebugOption182RunsTheApproximateStepsAsPasses)
     run.yqdebg(182) = 1;
     Status s;
     startComplementarityRun(context, s);
-    EXPECT_EQ(cplog2.measured, 0);
+    EXPECT_EQ(options.cplog2.measured, 0);
 }
 
 TEST_F(ComplementarityRuns, OnlyTheRunThatComputesTheSubtotalsHasThem)
@@ -119,48 +118,48 @@ TEST_F(ComplementarityRuns, OnlyTheRunThatComputesTheSubtotalsHasThem)
     state.PNOPEN0 = state.ENOPEN0 = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.fromApproximate << c.approximate << c.accurate);
-        cplog8.on = c.fromApproximate ? 1 : 0;
-        cplog1.approximate = c.approximate ? 1 : 0;
-        cplog1.accurate = c.accurate ? 1 : 0;
+        options.cplog8.on = c.fromApproximate ? 1 : 0;
+        options.cplog1.approximate = c.approximate ? 1 : 0;
+        options.cplog1.accurate = c.accurate ? 1 : 0;
         zvinc5::NSUBTO = 7;
-        yqlg1(28) = yqlg1(29) = 9;
+        options.yqlg1(28) = options.yqlg1(29) = 9;
         attemptSubtotals(context);
         EXPECT_EQ(zvinc5::NSUBTO, c.NSUBTO);
-        EXPECT_EQ(yqlg1(28), c.flags);
-        EXPECT_EQ(yqlg1(29), c.flags);
+        EXPECT_EQ(options.yqlg1(28), c.flags);
+        EXPECT_EQ(options.yqlg1(29), c.flags);
     }
 }
 
 TEST_F(ComplementarityRuns, AMeasuredRunHasPassesUntilTheWholeIsDone)
 {
-    cplog2.measured = 1;
-    yqpf1.NPASS = 2;
-    yqpf1.KPASS = 5;  // beyond the nominal passes
+    options.cplog2.measured = 1;
+    options.yqpf1.NPASS = 2;
+    options.yqpf1.KPASS = 5;  // beyond the nominal passes
     state.NPASSD = 2;
-    cpdbl.before = 0.75;
+    options.cpdbl.before = 0.75;
     Status s;
     EXPECT_TRUE(anotherPass(context, s));
     EXPECT_EQ(state.NPASSD, 6);  // the passes announced grow with the passes made
     for (const double done : {1.0, 1.25, std::numeric_limits<double>::quiet_NaN()}) {
-        cpdbl.before = done;
+        options.cpdbl.before = done;
         EXPECT_FALSE(anotherPass(context, s)) << done;
     }
-    cplog2.measured = 0;
+    options.cplog2.measured = 0;
     EXPECT_FALSE(anotherPass(context, s));  // otherwise the solution's passes count
-    yqpf1.KPASS = 1;
+    options.yqpf1.KPASS = 1;
     EXPECT_TRUE(anotherPass(context, s));
     EXPECT_FALSE(s.failed()) << s.str();
 }
 
 TEST_F(ComplementarityRuns, AStepThatCoversNothingOfTheWholeEndsTheRunRatherThanRepeat)
 {
-    cplog2.measured = 1;
+    options.cplog2.measured = 1;
     Status s;
-    cpdbl.before = 0.0;
+    options.cpdbl.before = 0.0;
     run.yqprei.PRELIM = 1;  // the preliminary pass makes no step
     EXPECT_TRUE(anotherPass(context, s));
     run.yqprei.PRELIM = 0;
-    cpdbl.before = 0.25;
+    options.cpdbl.before = 0.25;
     EXPECT_TRUE(anotherPass(context, s));
     EXPECT_FALSE(anotherPass(context, s));  // still 0.25 after the next pass
     EXPECT_EQ(s.trimmedStr(), "E-Approximate run makes no progress");
@@ -183,14 +182,14 @@ TEST_F(ComplementarityRuns, TheApproximateRunIsCompleteWhenItHasCoveredTheWhole)
         {true, false, 0.0, 4, true},
         {false, true, 1.0, 4, false},  // no approximate run in progress
     };
-    yqpf1.NPASS = 4;
+    options.yqpf1.NPASS = 4;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.approximate << c.measured << c.before << " " << c.KPASS);
-        cplog1.approximate = c.approximate ? 1 : 0;
-        cplog2.measured = c.measured ? 1 : 0;
-        cpdbl.before = c.before;
-        yqpf1.KPASS = c.KPASS;
-        EXPECT_EQ(approximateRunComplete(), c.complete);
+        options.cplog1.approximate = c.approximate ? 1 : 0;
+        options.cplog2.measured = c.measured ? 1 : 0;
+        options.cpdbl.before = c.before;
+        options.yqpf1.KPASS = c.KPASS;
+        EXPECT_EQ(approximateRunComplete(options), c.complete);
     }
 }
 
@@ -209,8 +208,8 @@ TEST_F(ComplementarityRuns, TheSubintervalLoopEndsAfterAnApproximateRunWithoutAc
         {false, false, nan, LoopEnd::endOfSimulation},
     };
     for (const Case& c : cases) {
-        cplog1.approximate = c.approximate ? 1 : 0;
-        cplog7.on = c.noAccurateRun ? 1 : 0;
+        options.cplog1.approximate = c.approximate ? 1 : 0;
+        options.cplog7.on = c.noAccurateRun ? 1 : 0;
         state.FRBEG = c.FRBEG;
         Status s;
         EXPECT_EQ(endOfSubintervalLoop(context, s), c.expected) << c.approximate << " " << c.FRBEG;

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "command/cmdfile_fixture.h"
-#include "foundation/optionrecords.h"
 #include "results/complementarity.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
@@ -122,7 +121,6 @@ protected:
     void SetUp() override
     {
         CleanRun::SetUp();
-        resetOptionRecords();
         s.method = "gragg";
         s.NMSTSL = 3;
         s.NSOLT = 4;
@@ -131,12 +129,7 @@ protected:
         s.SIMNEQ = 5;
         kept.method = "gragg";  // as the run set-up keeps the user's method
         kept.NMSTSL = 3;
-        cplog4.on = 1;
-    }
-    void TearDown() override
-    {
-        resetOptionRecords();
-        CleanRun::TearDown();
+        s.userAutomaticAccuracy = 1;
     }
     ComplementarityRunSettings s;
     ApproximateRunKept kept;
@@ -187,8 +180,8 @@ TEST_F(ComplementarityRuns, ApproximateStepsStatementAndKeptOutputSwitches)
     EXPECT_NE(output().find("(5-step Euler)"), std::string::npos) << output();
     EXPECT_EQ(s.DOWR, 1);
     EXPECT_EQ(s.DODS, 0);
-    cplog7.on = 1;  // no accurate run: the output switches and the solution loop stay
     s = ComplementarityRunSettings{};
+    s.accurateRunFollows = false;  // the output switches and the solution loop stay
     s.NSOLT = 2;
     yqcppr("approx", 5, s, kept, errmes);
     EXPECT_EQ(s.NSOLT, 2);
