@@ -29,7 +29,10 @@ namespace {
 constexpr int32_t kListKeptSolutions = 123;
 constexpr int32_t kPivotWorkOpen = 25;  // word of yqlg1
 
-bool reusesEarlierSolve(const MainRunState& s) { return s.ISEXPT != 0 || (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2); }
+bool reusesEarlierSolve(const MainRunState& s, const Yqpf1Record& counters)
+{
+    return s.ISEXPT != 0 || (counters.NMSTSL == 1 && counters.KMSTSL == 2);
+}
 
 LineNaming condensedNaming()
 {
@@ -43,22 +46,23 @@ EquationsBlock equationsBlock(RunContext& context)
 {
     const MainRunState& s = context.main;
     const NwnzRecord& nwnz = context.sparse.nwnz;
+    const OptionRecords& options = context.options;
     EquationsBlock b;
     b.passKind = s.shockKind == 'c' ? TextView("c") : s.shockKind == 'n' ? TextView("n") : TextView("u");
     b.pass = s.KSTEPA;
     b.attempt = s.KTRY;
-    b.subinterval = yqpf1.KSINT;
-    b.NSUBIN = yqpf1.NSUBIN;
+    b.subinterval = options.yqpf1.KSINT;
+    b.NSUBIN = options.yqpf1.NSUBIN;
     b.allocationNumber = nwnz.allocation;
-    b.complementarityStarted = cplog2.redo != 0;
+    b.complementarityStarted = options.cplog2.redo != 0;
     // The accurate run of a complementarity simulation follows the approximate run, whose
     // first pass has written the levels information already.
-    b.complementarityAll = s.CPLACT != 0 && cplog1.accurate != 0;
+    b.complementarityAll = s.CPLACT != 0 && options.cplog1.accurate != 0;
     b.equationsComputed = s.DOCOEF != 0;
     b.simulating = s.options.SIMNEQ == 0;
     b.equationsFile = s.files.writeEquations;
     b.USE48 = s.options.USE48 != 0;
-    b.cpu = yqpf1.CPU != 0;
+    b.cpu = options.yqpf1.CPU != 0;
     b.zvotl3 = s.zvotl3 != 0;
     b.automaticAccuracy = context.method.yqrcw1.automatic;
     b.newtonDue = s.reportNewtonErrors != 0;
@@ -90,6 +94,7 @@ void keepLuFileUnits(const PassCall& c)
 void simulatePass(RunContext& context, Status& errmes)
 {
     MainRunState& s = context.main;
+    Yqlg1Record& yqlg1 = context.options.yqlg1;
     using namespace zvinc1;
     std::vector<int32_t> rowptr(static_cast<size_t>(std::max(s.NCROW, 0)) + 1, 0);
     PassCall c(context.options);
@@ -134,10 +139,10 @@ void simulatePass(RunContext& context, Status& errmes)
     in.NSUBTO = zvinc5::NSUBTO;
     in.shenv = zvinc5::shenv;
     in.at = setup.at;
-    in.NMSTSL = yqpf1.NMSTSL;
+    in.NMSTSL = context.options.yqpf1.NMSTSL;
     in.method = setup.method;
     in.fractions = setup.fractions;
-    in.complementarityHeader = cplog1.accurate != 0;
+    in.complementarityHeader = context.options.cplog1.accurate != 0;
     in.shockUnit = setup.shockUnit;
     in.zvotl3 = s.zvotl3 != 0;
     c.cumcol = zvinc5::cumcol;
@@ -169,16 +174,16 @@ void simulatePass(RunContext& context, Status& errmes)
 // solution, without extrapolation, complementarity runs or Newton corrections. The solve
 // ended automatic accuracy; the run's own record of it goes too, so that the end of the
 // simulation does not write the solution the backsolve already wrote.
-void continueAsOnePassSolution(MainRunState& s)
+void continueAsOnePassSolution(MainRunState& s, OptionRecords& options)
 {
-    cplog4.on = 0;
-    yqpf1.NPASS = 1;
+    options.cplog4.on = 0;
+    options.yqpf1.NPASS = 1;
     stepsInForce(s)[1] = stepsInForce(s)[2] = 0;
     s.NSOLT = 2;
     s.XSOLN = 0;
     s.FRBEG = 1.0;
     s.CPLACT = 0;
-    cplog1.accurate = cplog1.approximate = 0;
+    options.cplog1.accurate = options.cplog1.approximate = 0;
     s.options.NEWTMT = 0;
 }
 
@@ -189,21 +194,24 @@ void restoreSharedMemory(RunContext& context, Status& errmes)
     MainRunState& s = context.main;
     YqnzbgRecord& yqnzbg = context.sparse.yqnzbg;
     RunRecords& run = context.run;
+    const OptionRecords& options = context.options;
     yqnzbg.MMNZ = std::max(yqnzbg.MMNZ, yqmnz::MMNZ);
     yqnzbg.MMNZ1 = std::max(yqnzbg.MMNZ1, yqmnz::MMNZ1);
     yqmnz::allmnz("d", s.keptMMNZ, s.keptMMNZ1, errmes);
-    if (passed(errmes) || yqmemwf.shareCoefficients == 0) return;
+    if (passed(errmes) || options.yqmemwf.shareCoefficients == 0) return;
     if (!runStoreAction(s.model->allocateCoefficients, errmes)) return;
-    yqrwcv(program::kKind, "r", "u", yqun1(unitword::UWUN), s.files.updateWork, yqpf1.KSINT, yqun1(unitword::IWKUN),
-           run.yqtpsi.NSSMP, yqpf1.MMRLR, s.ECHO1 != 0, s.updateWorkOpen, false, run.yqdebg.view(), errmes);
+    yqrwcv(program::kKind, "r", "u", yqun1(unitword::UWUN), s.files.updateWork, options.yqpf1.KSINT,
+           yqun1(unitword::IWKUN), run.yqtpsi.NSSMP, options.yqpf1.MMRLR, s.ECHO1 != 0, s.updateWorkOpen, false,
+           run.yqdebg.view(), errmes);
     passed(errmes);
 }
 
 // A singular LHS matrix after the first pass under automatic accuracy is no error: the
 // subinterval ends at once and is redone shorter.
-bool redoSingularSubinterval(const Yqsin1Record& yqsin1, const MethodRecords& method, Status& errmes)
+bool redoSingularSubinterval(const Yqsin1Record& yqsin1, const MethodRecords& method, const Yqpf1Record& counters,
+                             Status& errmes)
 {
-    if (yqsin1.singular == 0 || method.yqrcw1.automatic == 0 || yqpf1.KPASS <= 1) return false;
+    if (yqsin1.singular == 0 || method.yqrcw1.automatic == 0 || counters.KPASS <= 1) return false;
     errmes.clear();
     zkto1("\\n (Will redo this subinterval to try to avoid %t.)\\n", "this singularity", 0, errmes);
     return !passed(errmes);
@@ -213,16 +221,16 @@ bool redoSingularSubinterval(const Yqsin1Record& yqsin1, const MethodRecords& me
 // solve's error, after the states reached so far are reported.
 void reportStatesReached(RunContext& context)
 {
-    if (cplog1.approximate == 0 || context.sparse.yqsin1.singular == 0) return;
+    if (context.options.cplog1.approximate == 0 || context.sparse.yqsin1.singular == 0) return;
     Status report;
     complementarityStates(context, "rep-states", report);
 }
 
-void announceBacksolve(const MainRunState& s, Status& errmes)
+void announceBacksolve(const MainRunState& s, const Yqpf1Record& counters, Status& errmes)
 {
-    if (yqpf1.NSUBIN > 1)
+    if (counters.NSUBIN > 1)
         zktog("t", 0, "\\n (Beginning the backsolve after pass %i of this", " %i-pass calculation.)", "%t",
-              " (Subinterval number " + std::to_string(yqpf1.KSINT) + ".)", " ", " ", s.KSTEPA, s.NPASSD, 0.0f, 0.0f,
+              " (Subinterval number " + std::to_string(counters.KSINT) + ".)", " ", " ", s.KSTEPA, s.NPASSD, 0.0f, 0.0f,
               errmes);
     else
         zktog("t", 0, "\\n (Beginning the backsolve after pass %i of this", " %i-pass calculation.)", "\\x", " ",
@@ -235,16 +243,17 @@ PassEnd solveEquations(RunContext& context, Status& errmes)
 {
     MainRunState& s = context.main;
     SparseRecords& sparse = context.sparse;
+    OptionRecords& options = context.options;
     zvinc5::yqarmstsol(true, zvinc5::TBCOL, context.run.yqdebg(kListKeptSolutions) != 0, errmes);
     if (passed(errmes)) return PassEnd::tail;
     yqeqb(sparse, context.simulation.newtonReports, equationsBlock(context), [&](Status& st) { simulatePass(context, st); },
-          context.options, errmes);
-    if (orsng(1) != 0 && s.FSTPAS != 0) continueAsOnePassSolution(s);
-    if (errmes.failed() && redoSingularSubinterval(sparse.yqsin1, context.method, errmes))
+          options, errmes);
+    if (options.orsng(1) != 0 && s.FSTPAS != 0) continueAsOnePassSolution(s, options);
+    if (errmes.failed() && redoSingularSubinterval(sparse.yqsin1, context.method, options.yqpf1, errmes))
         return PassEnd::endOfSubinterval;
     if (errmes.failed()) reportStatesReached(context);
     if (passed(errmes)) return PassEnd::tail;
-    if (newtrptlog(5) != 0) return context.run.psimmod1(4) != 0 ? PassEnd::tail : PassEnd::endOfPostsimJob;
+    if (options.newtrptlog(5) != 0) return context.run.psimmod1(4) != 0 ? PassEnd::tail : PassEnd::endOfPostsimJob;
     zvinc5::yqwdmstsol(zvinc5::TBCOL, context.run.yqdebg(kListKeptSolutions) != 0, errmes);
     if (passed(errmes)) return PassEnd::tail;
     if (sparse.nwnz.redo) internalError("E-NWALNZ should never be set now", errmes);
@@ -256,25 +265,26 @@ PassEnd solveEquations(RunContext& context, Status& errmes)
 PassEnd solvePass(RunContext& context, Status& errmes)
 {
     MainRunState& s = context.main;
-    const bool reuse = reusesEarlierSolve(s);
+    OptionRecords& options = context.options;
+    const bool reuse = reusesEarlierSolve(s, options.yqpf1);
     if (!reuse) {
         const PassEnd end = solveEquations(context, errmes);
-        if (errmes.failed() || end != PassEnd::tail || newtrptlog(5) != 0) return end;
+        if (errmes.failed() || end != PassEnd::tail || options.newtrptlog(5) != 0) return end;
     }
-    if (s.run.EQSOLV == 0 || yqpf1.SHDONE != 0) return PassEnd::reports;
+    if (s.run.EQSOLV == 0 || options.yqpf1.SHDONE != 0) return PassEnd::reports;
     float endOfSolve = 0.0f;
     zkcpu(endOfSolve, errmes);
     if (passed(errmes)) return PassEnd::tail;
     if (reuse) return PassEnd::backsolve;
-    if (yqpf1.CPU != 0) {
+    if (options.yqpf1.CPU != 0) {
         zktog("t", 0, "[CPU for simulation is %r seconds.]", "\\x", "\\x", " ", " ", " ", 0, 0, endOfSolve - s.CPUSLV, 0.0f,
               errmes);
         if (passed(errmes)) return PassEnd::tail;
     }
-    if (yqmemwf.shareMemory != 0) {
+    if (options.yqmemwf.shareMemory != 0) {
         restoreSharedMemory(context, errmes);
         if (errmes.failed()) return PassEnd::tail;
     }
-    announceBacksolve(s, errmes);
+    announceBacksolve(s, options.yqpf1, errmes);
     return PassEnd::backsolve;
 }

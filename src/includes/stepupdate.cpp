@@ -50,12 +50,12 @@ void parkSolutionArrays(MainRunState& s, const YqdebgRecord& yqdebg, Status& err
     s.ECHO1 = s.stepEnd.keptLogWord;
 }
 
-void reportBacksolveCpu(StepEndRecord& stepEnd, Status& errmes)
+void reportBacksolveCpu(StepEndRecord& stepEnd, const Yqpf1Record& counters, Status& errmes)
 {
     float now = 0.0f;
     zkcpu(now, errmes);
     if (passed(errmes)) return;
-    if (yqpf1.CPU != 0) {
+    if (counters.CPU != 0) {
         zktog("t", 0, " [CPU for backsolve is %r seconds.]", "\\x", "\\x", " ", " ", " ", 0, 0, now - stepEnd.CPUCOL,
               0.0f, errmes);
         if (passed(errmes)) return;
@@ -64,11 +64,12 @@ void reportBacksolveCpu(StepEndRecord& stepEnd, Status& errmes)
     passed(errmes);
 }
 
-void announceUpdate(const MainRunState& s, Status& errmes)
+void announceUpdate(const MainRunState& s, const Yqpf1Record& counters, Status& errmes)
 {
-    if (yqpf1.NSUBIN > 1)
+    if (counters.NSUBIN > 1)
         zktog("t", 0, "\\n (Beginning the update after pass %i of this", " %i-pass calculation.)", "%t",
-              " (Subinterval " + std::to_string(yqpf1.KSINT) + ".)", " ", " ", s.KSTEPA, s.NPASSD, 0.0f, 0.0f, errmes);
+              " (Subinterval " + std::to_string(counters.KSINT) + ".)", " ", " ", s.KSTEPA, s.NPASSD, 0.0f, 0.0f,
+              errmes);
     else
         zktog("t", 0, "\\n (Beginning the update after pass %i of this", " %i-pass calculation.)", "\\x", " ", " ", " ",
               s.KSTEPA, s.NPASSD, 0.0f, 0.0f, errmes);
@@ -80,26 +81,27 @@ void announceUpdate(const MainRunState& s, Status& errmes)
 // The last pass of the solution. The approximate complementarity run measured as a fraction
 // of the whole ends with the step that completes it: a redone step adds a pass, so its
 // pass count grows as it goes.
-bool lastPassOfSolution(const MainRunState& s)
+bool lastPassOfSolution(const MainRunState& s, const OptionRecords& options)
 {
-    if (cplog1.approximate != 0 && cplog2.measured != 0) return !(cpdbl.after < 1.0);
+    if (options.cplog1.approximate != 0 && options.cplog2.measured != 0) return !(options.cpdbl.after < 1.0);
     return s.KSTEPA == s.NPASSD;
 }
 
-int32_t writtenVersion(const MainRunState& s)
+int32_t writtenVersion(const MainRunState& s, const OptionRecords& options)
 {
-    if (lastPassOfSolution(s)) return s.XSOLN != 0 ? yqpf1.KMSTSL + 4 : 2;
+    if (lastPassOfSolution(s, options)) return s.XSOLN != 0 ? options.yqpf1.KMSTSL + 4 : 2;
     return s.KSTEPA % 2 == 1 ? 3 : 4;
 }
 
-void openUpdatedFiles(MainRunState& s, const Yqpostsim1Record& yqpostsim1, Status& errmes)
+void openUpdatedFiles(MainRunState& s, const Yqpostsim1Record& yqpostsim1, const OptionRecords& options,
+                      Status& errmes)
 {
     const DataFileSettings& d = s.dataFiles;
     ComplementarityPhase phase;
-    phase.approximate = cplog1.approximate != 0;
-    phase.accurateFollows = cplog7.on == 0;
+    phase.approximate = options.cplog1.approximate != 0;
+    phase.accurateFollows = options.cplog7.on == 0;
     yqocuf(zvinc5::MMNFL, zvinc5::NUMFL, yqun1(unitword::WRUN), s.io.files.WRFSNO, d.identification, d.EXTIF, d.EXTIF,
-           d.stepFiles, yqpf1.NMSTSL, vecView(stepsInForce(s).data(), kMostSolutions), s.method.method,
+           d.stepFiles, options.yqpf1.NMSTSL, vecView(stepsInForce(s).data(), kMostSolutions), s.method.method,
            yqpostsim1.inProgress != 0, phase, errmes);
     passed(errmes);
 }
@@ -121,11 +123,11 @@ void runUpdateDrivers(MainRunState& s, RunRecords& run, generated::GeneratedReco
 
 // Step 14: the testing option "-csiflud=" ends the subinterval after this solution, once,
 // with its results unusable.
-bool csifludActs(MainRunState& s, Status& errmes)
+bool csifludActs(MainRunState& s, const Yqpf1Record& counters, const SwitchRecord& userAutomatic, Status& errmes)
 {
     ProgramOptions& o = s.programOptions;
-    if (o.csiflud == 0 || cplog4.on == 0 || o.csifludDone != 0 || yqpf1.KSINT != o.csifludSubinterval ||
-        yqpf1.KMSTSL != o.csifludSolution || s.KSTEPA != s.NPASSD)
+    if (o.csiflud == 0 || userAutomatic.on == 0 || o.csifludDone != 0 || counters.KSINT != o.csifludSubinterval ||
+        counters.KMSTSL != o.csifludSolution || s.KSTEPA != s.NPASSD)
         return false;
     zkto(" [CONTSI,RTSIOK set false after this KMSTSL (command line).]", errmes);
     if (passed(errmes)) return true;
@@ -136,11 +138,12 @@ bool csifludActs(MainRunState& s, Status& errmes)
 }
 
 // Step 15: the values of the coefficients with updates kept for the update two steps later.
-void keepValuesForLaterUpdate(MainRunState& s, Status& errmes)
+void keepValuesForLaterUpdate(MainRunState& s, const Yqpf1Record& counters, const Yqlg1Record& yqlg1, Status& errmes)
 {
     if (!twoStepMethod(s) || s.KSTEPA >= s.NPASSD || s.run.EQSOLV == 0) return;
-    yqwdwk(program::kKind, yqun1(unitword::CWKUN), s.DOCOEF != 0, yqun1(unitword::BCVUN), yqpf1.KSINT, yqun1(unitword::IWKUN),
-           yqun1(unitword::DWKUN), yqlg1(kDataWorkOpen) != 0, s.files.directRecordLength, s.ECHO1 != 0, errmes);
+    yqwdwk(program::kKind, yqun1(unitword::CWKUN), s.DOCOEF != 0, yqun1(unitword::BCVUN), counters.KSINT,
+           yqun1(unitword::IWKUN), yqun1(unitword::DWKUN), yqlg1(kDataWorkOpen) != 0, s.files.directRecordLength,
+           s.ECHO1 != 0, errmes);
     passed(errmes);
 }
 
@@ -181,26 +184,27 @@ void listApproximateStep(const YqdebgRecord& yqdebg, Status& errmes)
 // its next step; true when this step is to be redone shorter.
 bool approximateStepRedone(RunContext& context, Status& errmes)
 {
-    if (cplog1.approximate == 0) return false;
+    const OptionRecords& options = context.options;
+    if (options.cplog1.approximate == 0) return false;
     listApproximateStep(context.run.yqdebg, errmes);
     if (errmes.failed()) return false;
     complementarityStates(context, "end-step", errmes);
-    if (errmes.failed() || cplog2.measured == 0) return false;
-    const double normal = yqpf1.NSTEPS > 0 ? 1.0 / static_cast<double>(yqpf1.NSTEPS) : 1.0;
+    if (errmes.failed() || options.cplog2.measured == 0) return false;
+    const double normal = options.yqpf1.NSTEPS > 0 ? 1.0 / static_cast<double>(options.yqpf1.NSTEPS) : 1.0;
     MainRunState& s = context.main;
     yqcprs(s.KEEPEP, normal, s.options.cplMinFraction, {s.SAVLHS, s.NZLHS, yqun1(unitword::EWKUN)}, context.options,
            context.run.yqdebg.view(), errmes);
     if (passed(errmes)) return false;
-    return cplog2.redo != 0;
+    return options.cplog2.redo != 0;
 }
 
 // Step 19: results that cannot be used end the approximate run, with the user's automatic
 // accuracy back; the subinterval ends at once.
-PassEnd unusableResults(MethodRecords& method)
+PassEnd unusableResults(MethodRecords& method, Cplog1Record& complementarityRun, const SwitchRecord& userAutomatic)
 {
-    if (cplog1.approximate != 0) {
-        method.yqrcw1.automatic = cplog4.on;
-        cplog1.approximate = 0;
+    if (complementarityRun.approximate != 0) {
+        method.yqrcw1.automatic = userAutomatic.on;
+        complementarityRun.approximate = 0;
     }
     return PassEnd::endOfSubinterval;
 }
@@ -208,12 +212,13 @@ PassEnd unusableResults(MethodRecords& method)
 void endStep(RunContext& context, Status& errmes)
 {
     const MainRunState& s = context.main;
-    if (yqmemwf.furtherSecond != 0 && !runStoreAction(s.model->releaseVariables, errmes)) return;
+    const OptionRecords& options = context.options;
+    if (options.yqmemwf.furtherSecond != 0 && !runStoreAction(s.model->releaseVariables, errmes)) return;
     closeDataFiles(context, 'u', errmes);
     if (passed(errmes)) return;
     float now = 0.0f;
     zkcpu(now, errmes);
-    if (passed(errmes) || yqpf1.CPU == 0) return;
+    if (passed(errmes) || options.yqpf1.CPU == 0) return;
     zktog("t", 0, " [CPU for update is %r seconds.]", "\\n [CPU for step %i is %r seconds.]", "\\x", " ", " ", " ",
           s.KSTEPA, 0, now - s.stepEnd.CPUUPD, now - s.CPURD, errmes);
     passed(errmes);
@@ -223,35 +228,38 @@ void endStep(RunContext& context, Status& errmes)
 PassEnd updateData(RunContext& context, Status& errmes)
 {
     MainRunState& s = context.main;
-    if (yqpf1.NMSTSL == 1 && s.run.DOUD == 0 && lastPassOfSolution(s)) return PassEnd::tail;
-    if (yqpf1.KSINT == 1 && s.KSTEPA == 1 && yqpf1.KMSTSL == 1) {
+    OptionRecords& options = context.options;
+    const Yqpf1Record& counters = options.yqpf1;
+    if (counters.NMSTSL == 1 && s.run.DOUD == 0 && lastPassOfSolution(s, options)) return PassEnd::tail;
+    if (counters.KSINT == 1 && s.KSTEPA == 1 && counters.KMSTSL == 1) {
         yqrlut(zvinc1::NUMRD, zvinc5::NUMFL, errmes);
         if (passed(errmes)) return PassEnd::tail;
     }
-    announceUpdate(s, errmes);
+    announceUpdate(s, counters, errmes);
     if (errmes.failed()) return PassEnd::tail;
     zksefo(s.ECHO1 != 0);
     zkseha(s.ECHO1 != 0 ? TextView("on") : TextView("off"), errmes);
     if (passed(errmes)) return PassEnd::tail;
-    s.io.files.WRFSNO = writtenVersion(s);
+    s.io.files.WRFSNO = writtenVersion(s, options);
     if (sameText(s.method.method, "path") && context.method.yqrcw1.automatic != 0 && (s.SIOK == 0 || s.FREND < 1.0))
         return PassEnd::endOfSubinterval;
-    openUpdatedFiles(s, context.run.yqpostsim1, errmes);
+    openUpdatedFiles(s, context.run.yqpostsim1, options, errmes);
     if (errmes.failed()) return PassEnd::tail;
-    if (yqmemwf.furtherFirst != 0 && s.run.UPDMOD != 0 && !runStoreAction(s.model->allocateUpdates, errmes))
+    if (options.yqmemwf.furtherFirst != 0 && s.run.UPDMOD != 0 && !runStoreAction(s.model->allocateUpdates, errmes))
         return PassEnd::tail;
     runUpdateDrivers(s, context.run, context.generatedCode, errmes);
     if (errmes.failed()) return PassEnd::tail;
-    if (csifludActs(s, errmes)) return errmes.failed() ? PassEnd::tail : unusableResults(context.method);
-    keepValuesForLaterUpdate(s, errmes);
-    if (!errmes.failed()) deleteTemporaryBcv(s, context.method, context.options, errmes);
+    if (csifludActs(s, counters, options.cplog4, errmes))
+        return errmes.failed() ? PassEnd::tail : unusableResults(context.method, options.cplog1, options.cplog4);
+    keepValuesForLaterUpdate(s, counters, options.yqlg1, errmes);
+    if (!errmes.failed()) deleteTemporaryBcv(s, context.method, options, errmes);
     if (errmes.failed()) return PassEnd::tail;
     if (approximateStepRedone(context, errmes)) return PassEnd::backsolve;
     if (!errmes.failed()) endStep(context, errmes);
     if (errmes.failed()) return PassEnd::tail;
-    if (s.RTSIOK == 0) return unusableResults(context.method);
+    if (s.RTSIOK == 0) return unusableResults(context.method, options.cplog1, options.cplog4);
     // Step 20: the last step of the approximate run hands over to the accurate run.
-    if (approximateRunComplete(context.options) && cplog7.on == 0) return PassEnd::endOfApproximateRun;
+    if (approximateRunComplete(options) && options.cplog7.on == 0) return PassEnd::endOfApproximateRun;
     return PassEnd::tail;
 }
 
@@ -271,8 +279,9 @@ PassEnd updateAndEndStep(RunContext& context, Status& errmes)
     parkSolutionArrays(s, context.run.yqdebg, errmes);
     if (errmes.failed()) return PassEnd::tail;
     if (s.ISEXPT != 0) return PassEnd::tail;
-    if (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2) return PassEnd::nextSolution;
-    reportBacksolveCpu(s.stepEnd, errmes);
+    const Yqpf1Record& counters = context.options.yqpf1;
+    if (counters.NMSTSL == 1 && counters.KMSTSL == 2) return PassEnd::nextSolution;
+    reportBacksolveCpu(s.stepEnd, counters, errmes);
     if (errmes.failed()) return PassEnd::tail;
     const PassEnd end = updateData(context, errmes);
     if (errmes.failed() || end != PassEnd::tail) return end;

@@ -32,24 +32,24 @@ constexpr int32_t kXacOpen = 11, kPnsOpen = 28, kEnsOpen = 29;  // words of yqlg
 
 bool automaticAccuracy(const MethodRecords& method) { return method.yqrcw1.automatic != 0; }
 
-void checkShocks(TextView moment, int32_t KMSTSL, const MainRunState& s, const Cplog1Record& complementarityRun,
-                 Status& errmes)
+void checkShocks(TextView moment, int32_t KMSTSL, const MainRunState& s, const Yqpf1Record& counters,
+                 const Cplog1Record& complementarityRun, Status& errmes)
 {
     ShockCheckData data = ShockCheckData::fromModelTables();
-    yqcshs(moment, yqun1(unitword::SWKUN), KMSTSL, yqpf1.KSINT, s.CPLACT != 0, s.FRBEG, s.FRLEN, complementarityRun,
+    yqcshs(moment, yqun1(unitword::SWKUN), KMSTSL, counters.KSINT, s.CPLACT != 0, s.FRBEG, s.FRLEN, complementarityRun,
            data, errmes);
     passed(errmes);
 }
 
-ExtrapolatedUpdateRun extrapolatedUpdateRun(MainRunState& s, RunRecords& records)
+ExtrapolatedUpdateRun extrapolatedUpdateRun(MainRunState& s, RunRecords& records, const Yqpf1Record& counters)
 {
     ExtrapolatedUpdateRun run;
     run.axsUnit = s.AXSUN;
-    run.nsol = yqpf1.NMSTSL;
+    run.nsol = counters.NMSTSL;
     run.steps = vecView(stepsInForce(s).data(), kMostSolutions);
     run.method = s.method.method;
-    run.subinterval = yqpf1.KSINT;
-    run.nsubin = yqpf1.NSUBIN;
+    run.subinterval = counters.KSINT;
+    run.nsubin = counters.NSUBIN;
     run.identification = s.dataFiles.identification;
     run.finalExtra = run.intermediateExtra = s.dataFiles.EXTIF;
     run.postsim = records.yqpostsim1.inProgress != 0;
@@ -60,10 +60,10 @@ ExtrapolatedUpdateRun extrapolatedUpdateRun(MainRunState& s, RunRecords& records
 }
 
 // Step 7: the testing option "-csifludexsi=" makes the subinterval unusable once.
-void csifludexsiActs(MainRunState& s, Status& errmes)
+void csifludexsiActs(MainRunState& s, const Yqpf1Record& counters, const SwitchRecord& userAutomatic, Status& errmes)
 {
     ProgramOptions& o = s.programOptions;
-    if (s.RTSIOK == 0 || o.csifludexsi == 0 || cplog4.on == 0 || yqpf1.KSINT != o.csifludexsiValue ||
+    if (s.RTSIOK == 0 || o.csifludexsi == 0 || userAutomatic.on == 0 || counters.KSINT != o.csifludexsiValue ||
         o.csifludexsiDone != 0)
         return;
     zkto("[CONTSI,RTSIOK set false after YQUDEX (command line).]", errmes);
@@ -90,13 +90,14 @@ void judgeSubinterval(RunContext& context, Status& errmes)
 {
     MainRunState& s = context.main;
     const Yqsin1Record& yqsin1 = context.sparse.yqsin1;
+    const Yqlg1Record& yqlg1 = context.options.yqlg1;
     StepEndRecord& stepEnd = s.stepEnd;
     if (!stepEnd.forcedTaken) {
         stepEnd.forced = forcedFailures(s.programOptions);
         stepEnd.forcedTaken = 1;
     }
     AccuracyJudgement j;
-    j.KSINT = yqpf1.KSINT;
+    j.KSINT = context.options.yqpf1.KSINT;
     j.attempts = s.KTRY;
     j.criterion = s.method.accuracyCriterion;
     j.requiredFigures = s.method.accuracyFigures;
@@ -128,7 +129,7 @@ void judgeSubinterval(RunContext& context, Status& errmes)
 }
 
 // Step 14: each component's movement in the subinterval against its running average.
-void checkConvergence(const MainRunState& s, bool automatic, Status& errmes)
+void checkConvergence(const MainRunState& s, const Yqpf1Record& counters, bool automatic, Status& errmes)
 {
     const bool sharedMv = yqmemwfGroups[kMV].on != 0;
     if (sharedMv) {
@@ -136,7 +137,7 @@ void checkConvergence(const MainRunState& s, bool automatic, Status& errmes)
         if (passed(errmes)) return;
     }
     MovementArrays mv = MovementArrays::fromSimulationArrays();
-    yqcrmv(automatic, s.SIOK != 0, s.stepEnd.minimumLengthStop != 0, yqpf1.KSINT, s.FRBEG, s.FRLEN,
+    yqcrmv(automatic, s.SIOK != 0, s.stepEnd.minimumLengthStop != 0, counters.KSINT, s.FRBEG, s.FRLEN,
            ListedVariables::fromModelTables(), zvinc5::TBCOL, mv, errmes);
     if (passed(errmes)) return;
     if (sharedMv) {
@@ -145,13 +146,14 @@ void checkConvergence(const MainRunState& s, bool automatic, Status& errmes)
     }
 }
 
-void reportSubintervalCpu(MainRunState& s, Status& errmes)
+void reportSubintervalCpu(MainRunState& s, const Yqpf1Record& counters, const SwitchRecord& userAutomatic,
+                          Status& errmes)
 {
     StepEndRecord& stepEnd = s.stepEnd;
     zkcpu(stepEnd.CPUSND, errmes);
     if (passed(errmes)) return;
-    if ((yqpf1.NSUBIN > 1 || cplog4.on != 0) && yqpf1.CPU != 0) {
-        zktog("t", 0, "[CPU for subinterval number %i is %r seconds.]", "\\x", "\\x", " ", " ", " ", yqpf1.KSINT, 0,
+    if ((counters.NSUBIN > 1 || userAutomatic.on != 0) && counters.CPU != 0) {
+        zktog("t", 0, "[CPU for subinterval number %i is %r seconds.]", "\\x", "\\x", " ", " ", " ", counters.KSINT, 0,
               stepEnd.CPUSND - s.CPUSIN, 0.0f, errmes);
         passed(errmes);
     }
@@ -161,9 +163,10 @@ void reportSubintervalCpu(MainRunState& s, Status& errmes)
 // first attempt (decomposition on the pivot work file, shocked-column entries on the EWK
 // file) when the saved entries fit the store and no complementarity run is on; with
 // memory sharing the LHS store goes back to the largest sizes reached.
-void prepareRedo(MainRunState& s, const YqnzbgRecord& yqnzbg, const YqdebgRecord& yqdebg, Status& errmes)
+void prepareRedo(MainRunState& s, const YqnzbgRecord& yqnzbg, const YqdebgRecord& yqdebg, const Yqpf1Record& counters,
+                 const YqmemwfRecord& yqmemwf, Status& errmes)
 {
-    zkto1("\\n +++>  Redoing subinterval number %i.", " ", yqpf1.KSINT, errmes);
+    zkto1("\\n +++>  Redoing subinterval number %i.", " ", counters.KSINT, errmes);
     if (passed(errmes)) return;
     if (yqdebg(74) == 0 && s.NZLHS <= yqmnz::MMNZ && s.CPLACT == 0) {
         s.REDOLHS = 1;
@@ -190,14 +193,15 @@ void checkAccurateRunStates(RunContext& context, Status& errmes)
 void endOfSolution(RunContext& context, Status& errmes)
 {
     MainRunState& s = context.main;
+    const Yqpf1Record& counters = context.options.yqpf1;
     if (s.run.EQSOLV != 0 && s.ISEXPT == 0 && context.run.yqpostsim1.inProgress == 0) {
-        checkShocks("endmstsl", yqpf1.KMSTSL, s, context.options.cplog1, errmes);
+        checkShocks("endmstsl", counters.KMSTSL, s, counters, context.options.cplog1, errmes);
         if (errmes.failed()) return;
     }
     StepEndRecord& stepEnd = s.stepEnd;
     zkcpu(stepEnd.CPUNOW, errmes);
-    if (passed(errmes) || s.ISEXPT != 0 || yqpf1.CPU == 0) return;
-    const int32_t steps = stepsInForce(s)[static_cast<std::size_t>(std::clamp(yqpf1.KMSTSL, 1, kMostSolutions) - 1)];
+    if (passed(errmes) || s.ISEXPT != 0 || counters.CPU == 0) return;
+    const int32_t steps = stepsInForce(s)[static_cast<std::size_t>(std::clamp(counters.KMSTSL, 1, kMostSolutions) - 1)];
     zktog("t", 0, "[CPU for all of this %i-step calculation is %r seconds.]", "\\x", "\\x", " ", " ", " ", steps, 0,
           stepEnd.CPUNOW - s.CPUSOL, 0.0f, errmes);
     passed(errmes);
@@ -207,52 +211,56 @@ void afterLastSolution(RunContext& context, Status& errmes)
 {
     MainRunState& s = context.main;
     if (context.run.yqpostsim1.inProgress != 0) return;
-    const bool approximateEnds = cplog1.approximate == 0 || cplog7.on != 0;
-    const bool due = ((yqpf1.KSINT < yqpf1.NSUBIN || s.run.DOUD != 0) && s.XSOLN != 0) ||
-                     (yqpf1.NMSTSL == 1 && s.run.DOUD != 0 && approximateEnds);
+    const OptionRecords& options = context.options;
+    const Yqpf1Record& counters = options.yqpf1;
+    const bool approximateEnds = options.cplog1.approximate == 0 || options.cplog7.on != 0;
+    const bool due = ((counters.KSINT < counters.NSUBIN || s.run.DOUD != 0) && s.XSOLN != 0) ||
+                     (counters.NMSTSL == 1 && s.run.DOUD != 0 && approximateEnds);
     StepEndRecord& stepEnd = s.stepEnd;
     stepEnd.extrapolatedUpdate = due ? 1 : 0;
     if (due) {
         ExtrapolatedUpdateResults out;
-        yqudex(extrapolatedUpdateRun(s, context.run), context.method, out, errmes);
+        yqudex(extrapolatedUpdateRun(s, context.run, counters), context.method, out, errmes);
         if (passed(errmes)) return;
         std::copy(out.histogram.begin(), out.histogram.end(), stepEnd.dataFigures.begin());
         if (!out.subintervalAcceptable) s.RTSIOK = 0;
-        csifludexsiActs(s, errmes);
+        csifludexsiActs(s, counters, options.cplog4, errmes);
         if (errmes.failed() || s.RTSIOK == 0) return;
     }
-    if (cplog1.accurate != 0) checkAccurateRunStates(context, errmes);
+    if (options.cplog1.accurate != 0) checkAccurateRunStates(context, errmes);
 }
 
 bool endOfSubinterval(RunContext& context, Status& errmes)
 {
     MainRunState& s = context.main;
+    OptionRecords& options = context.options;
+    const Yqpf1Record& counters = options.yqpf1;
     const bool automatic = automaticAccuracy(context.method);
     if (s.RTSIOK != 0) {
-        yqface("endint", 'b', yqpf1.NMSTSL, automatic, yqpf1.KSINT, yqpf1.NSUBIN, s.stepEnd.dataFigures,
+        yqface("endint", 'b', counters.NMSTSL, automatic, counters.KSINT, counters.NSUBIN, s.stepEnd.dataFigures,
                s.stepEnd.figures, errmes);
         if (passed(errmes)) return false;
-        if (s.run.EQSOLV != 0 && yqpf1.NMSTSL == 3) {
-            checkShocks("endint", 0, s, context.options.cplog1, errmes);
+        if (s.run.EQSOLV != 0 && counters.NMSTSL == 3) {
+            checkShocks("endint", 0, s, counters, options.cplog1, errmes);
             if (errmes.failed()) return false;
         }
     }
     if (automatic) {
         judgeSubinterval(context, errmes);
         if (errmes.failed()) return false;
-    } else if (orsng(1) == 0) {
+    } else if (options.orsng(1) == 0) {
         s.FRBEG = s.FREND;
     }
-    if (yqpf1.NSUBIN > 1 || cplog4.on != 0) {
-        checkConvergence(s, automatic, errmes);
+    if (counters.NSUBIN > 1 || options.cplog4.on != 0) {
+        checkConvergence(s, counters, automatic, errmes);
         if (errmes.failed()) return false;
     }
-    if ((yqpf1.KSINT > 1 || automatic) && s.ISEXPT != 0) {
+    if ((counters.KSINT > 1 || automatic) && s.ISEXPT != 0) {
         closeDataFiles(context, 's', errmes);
         if (passed(errmes)) return false;
     }
-    reportSubintervalCpu(s, errmes);
+    reportSubintervalCpu(s, counters, options.cplog4, errmes);
     if (errmes.failed() || !automatic || s.SIOK != 0) return false;
-    prepareRedo(s, context.sparse.yqnzbg, context.run.yqdebg, errmes);
+    prepareRedo(s, context.sparse.yqnzbg, context.run.yqdebg, counters, options.yqmemwf, errmes);
     return !errmes.failed();
 }
