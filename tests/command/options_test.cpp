@@ -18,6 +18,7 @@
 #include "foundation/messages.h"
 #include "foundation/runflags.h"
 #include "foundation/startstop.h"
+#include "includes/runstate.h"
 
 namespace options_test {
 
@@ -40,7 +41,7 @@ protected:
         zkuni2Table.reset();
         zkinputs.reset();
         zkcm.reset();
-        resetOptionRecords();
+        records = OptionRecords();
         zkcmdl.reset();
         zkbas1.reset();
         zktlogFile.reset();
@@ -65,12 +66,13 @@ protected:
     {
         before = output().size();
         Status s;
-        yqopcf("yq", opt, optionRecords, zkcm, "<banner>", s);
+        yqopcf("yq", opt, records, zkcm, "<banner>", s);
         return s;
     }
     std::string echoed() { return output().substr(before); }
 
     RunOptions opt;
+    OptionRecords records;  // the option records the statements are handed
     std::size_t before = 0;
 };
 
@@ -84,12 +86,14 @@ TEST_F(OptionStatements, EachStatementSetsItsSettingAndEchoesIt)
 {
     const std::vector<StatementCase> cases = {
         {"simulation = no ;", "(Not doing a simulation.)", [](const RunOptions& o) { return o.NOSIM == 1; }},
-        {"NIR = yes ;", "(Not doing iterative refinement of solutions.)", [](const RunOptions&) { return yqpf1.NIR == 0; }},
-        {"CPU = yes ;", "(Reporting CPU times.)", [](const RunOptions&) { return yqpf1.CPU == 1; }},
+        {"NIR = yes ;", "(Not doing iterative refinement of solutions.)",
+         [this](const RunOptions&) { return records.yqpf1.NIR == 0; }},
+        {"CPU = yes ;", "(Reporting CPU times.)", [this](const RunOptions&) { return records.yqpf1.CPU == 1; }},
         {"EAA = no ;", "(Not echoing all activity.)", [](const RunOptions& o) { return o.EAA == 'n'; }},
         {"EAA = yes ;", "(Echoing all activity.)", [](const RunOptions& o) { return o.EAA == 'y'; }},
-        {"NRP = yes ;", "(Not reusing pivots.)", [](const RunOptions&) { return yqpf1.NRP == 0; }},
-        {"NWE = yes ;", "(Not warning how well equations are solved.)", [](const RunOptions&) { return yqpf1.NWE == 0; }},
+        {"NRP = yes ;", "(Not reusing pivots.)", [this](const RunOptions&) { return records.yqpf1.NRP == 0; }},
+        {"NWE = yes ;", "(Not warning how well equations are solved.)",
+         [this](const RunOptions&) { return records.yqpf1.NWE == 0; }},
         {"IZ1 = no ;", "(Not ignoring zero coefficients on step 1.)",
          [](const RunOptions& o) { return o.keepZerosStep1 == 1; }},
         {"KZ2 = yes ;", "(Keeping zero coefficients on steps 2,3 etc.)",
@@ -100,28 +104,34 @@ TEST_F(OptionStatements, EachStatementSetsItsSettingAndEchoesIt)
          [](const RunOptions& o) { return o.TWORD.str() == "col"; }},
         {"NDS = yes ;", "(Doing no displays.)", [](const RunOptions& o) { return o.NDS == 1; }},
         {"NAS = yes ;", "(Doing no assertions.)",
-         [](const RunOptions& o) { return o.NAS == 1 && yqbas1.assertions == 'n'; }},
+         [this](const RunOptions& o) { return o.NAS == 1 && records.yqbas1.assertions == 'n'; }},
         {"assertions = warn ;", "(Will only warn about assertion failures.)",
-         [](const RunOptions& o) { return o.NAS == 0 && yqbas1.assertions == 'w'; }},
+         [this](const RunOptions& o) { return o.NAS == 0 && records.yqbas1.assertions == 'w'; }},
         {"assertions = no ;", "(Will ignore any assertion failures.)",
-         [](const RunOptions& o) { return o.NAS == 1 && yqbas1.assertions == 'n'; }},
+         [this](const RunOptions& o) { return o.NAS == 1 && records.yqbas1.assertions == 'n'; }},
         {"assertions = yes ;", "(Assertion failures will be treated as fatal.)",
-         [](const RunOptions& o) { return o.NAS == 0 && yqbas1.assertions == 'y'; }},
+         [this](const RunOptions& o) { return o.NAS == 0 && records.yqbas1.assertions == 'y'; }},
         {"RQF = 4 ;", "(Requiring 4 figures accuracy.)", [](const RunOptions& o) { return o.RQF == 4; }},
-        {"display width = 200 ;", "(Display file width set to 200.)", [](const RunOptions&) { return yqdspi.width == 200; }},
+        {"display width = 200 ;", "(Display file width set to 200.)",
+         [this](const RunOptions&) { return records.yqdspi.width == 200; }},
         {"display decimals = 0 ;", "(0 figures after decimal place in display files.)",
-         [](const RunOptions&) { return yqdspi.decimals == 0; }},
+         [this](const RunOptions&) { return records.yqdspi.decimals == 0; }},
         {"DPN = no ;", "(New page will be started on display file for each coefficient.)",
-         [](const RunOptions&) { return yqdspl.newPageEach == 1; }},
+         [this](const RunOptions&) { return records.yqdspl.newPageEach == 1; }},
         {"D1C = yes ;", "(Will display 1-dimensional arrays as columns.)",
-         [](const RunOptions&) { return yqdspl.oneDimAsRows == 0; }},
+         [this](const RunOptions&) { return records.yqdspl.oneDimAsRows == 0; }},
         {"M28 = yes ;", "(Using SP28 routines (rather than SP48).)", [](const RunOptions& o) { return o.USE48 == 0; }},
         {"NWT = yes ;", "(Using Newtons method.)",
-         [](const RunOptions& o) { return o.NEWTMT == 1 && newtl(1) == 1 && newtl(3) == 1 && newtrptlog(1) == 1; }},
+         [this](const RunOptions& o) {
+             return o.NEWTMT == 1 && records.newtl(1) == 1 && records.newtl(3) == 1 && records.newtrptlog(1) == 1;
+         }},
         {"report newton errors = subinterval ;", "(Report Newton errors after each subinterval)",
-         [](const RunOptions&) { return newtrptlog(1) == 1 && newtrptlog(2) == 1 && newtrptlog(3) == 1 && newtrptlog(4) == 0; }},
+         [this](const RunOptions&) {
+             NewtrptlogRecord& r = records.newtrptlog;
+             return r(1) == 1 && r(2) == 1 && r(3) == 1 && r(4) == 0;
+         }},
         {"report newton min_error = 0.5 ;", "(Will only report equations where Newton residual exceeds 0.5",
-         [](const RunOptions&) { return newtr.minError == 0.5f; }},
+         [this](const RunOptions&) { return records.newtr.minError == 0.5f; }},
         {"SSL = last ;", "", [](const RunOptions& o) { return o.SSL == 'l' && o.SUP == 'n'; }},
         {"SUP = all ;", "", [](const RunOptions& o) { return o.SUP == 'a' && o.SSL == 'n'; }},
         {"SSL = none ;\nSUP = last ;", "", [](const RunOptions& o) { return o.SSL == 'n' && o.SUP == 'l'; }},
@@ -143,23 +153,24 @@ TEST_F(OptionStatements, EachStatementSetsItsSettingAndEchoesIt)
         {"complementarity steps_approx_run = 3 ;", "(Approximate run will use 3 Euler steps.)",
          [](const RunOptions& o) { return o.cplSteps == 3; }},
         {"complementarity do_acc_run = no ;", "(Will not do accurate run for complementarities.)",
-         [](const RunOptions&) { return cplog7.on == 1; }},
+         [this](const RunOptions&) { return records.cplog7.on == 1; }},
         {"complementarity state/bound_error = warn ;", "(State/bound errors for complementarities will not be fatal.)",
-         [](const RunOptions&) { return cplog6.on == 0; }},
+         [this](const RunOptions&) { return records.cplog6.on == 0; }},
         {"complementarity approx_as_subtot = yes ;", "(Approximate solution will be first subtotal.)",
          [](const RunOptions& o) { return o.cplApproxSubtotal == 'f'; }},
         {"complementarity subtotals = accurate ;", "(Subtotals will be calculated on accurate run.)",
-         [](const RunOptions&) { return cplog8.on == 0; }},
+         [this](const RunOptions&) { return records.cplog8.on == 0; }},
         {"complementarity subtotals = approximate ;", "(Subtotals will be calculated on approximate run.)",
-         [](const RunOptions&) { return cplog8.on == 1; }},
+         [this](const RunOptions&) { return records.cplog8.on == 1; }},
         {"structurally singular solve modified equations = yes ;",
-         "(Will solve modified equations if structurally singular.)", [](const RunOptions&) { return orsng(2) == 1; }},
+         "(Will solve modified equations if structurally singular.)",
+          [this](const RunOptions&) { return records.orsng(2) == 1; }},
         {"initialise coefficients = yes ;", "(Will initialise all coefficients to zero.)",
-         [](const RunOptions&) { return yqincf.fill == 1 && yqincf.value == 0.0f; }},
+         [this](const RunOptions&) { return records.yqincf.fill == 1 && records.yqincf.value == 0.0f; }},
         {"initialise coefficients = no ;", "(Will not initialise coefficients.)",
-         [](const RunOptions&) { return yqincf.fill == 0; }},
+         [this](const RunOptions&) { return records.yqincf.fill == 0; }},
         {"initialize coefficients = 2.5 ;", "(Will initialise all coefficients to 2.5.)",
-         [](const RunOptions&) { return yqincf.fill == 1 && yqincf.value == 2.5f; }},
+         [this](const RunOptions&) { return records.yqincf.fill == 1 && records.yqincf.value == 2.5f; }},
         {"sp48 compress = few ;", "(Will do only a FEW compressions in SP48A.)",
          [](const RunOptions&) { return zkbas1.sp48Compress.str() == "few"; }},
         {"sp48 increase_mmnz = veryfast ;", "(Will increase MMNZ very fast in SP48.)",
@@ -185,12 +196,12 @@ TEST_F(OptionStatements, AbsentStatementsChangeNothingAndWriteNothing)
     ASSERT_FALSE(apply("method = euler ;\n").failed());
     EXPECT_EQ(echoed(), "");
     EXPECT_EQ(opt.keepZerosStep1, 0);  // zero coefficients are ignored on step 1
-    EXPECT_EQ(yqdspl.newPageEach, 0);  // a new page only when needed
-    EXPECT_EQ(yqbas1.assertions, 'y');
-    EXPECT_EQ(yqchel.letters.str(), "wfnn");  // the default "wynn" with yes made fatal
-    EXPECT_EQ(cplog8.on, 1);                   // subtotals follow the approximate run
+    EXPECT_EQ(records.yqdspl.newPageEach, 0);  // a new page only when needed
+    EXPECT_EQ(records.yqbas1.assertions, 'y');
+    EXPECT_EQ(records.yqchel.letters.str(), "wfnn");  // the default "wynn" with yes made fatal
+    EXPECT_EQ(records.cplog8.on, 1);                   // subtotals follow the approximate run
     EXPECT_EQ(opt.cplApproxSubtotal, ' ');
-    EXPECT_EQ(yqmemwf.shareMemory, 0);
+    EXPECT_EQ(records.yqmemwf.shareMemory, 0);
     EXPECT_EQ(zkbas1.sp48Compress.trimmedStr(), "no");
     EXPECT_GT(zkcm.cmst(1), 0);  // the method statement is left for its own reader
 }
@@ -253,7 +264,7 @@ TEST_F(OptionStatements, TheStatementsWriteTheOptionRecordsTheyAreHanded)
     EXPECT_EQ(handed.yqbas1.assertions, 'w');
     EXPECT_EQ(handed.cplog5.on, 0);
     EXPECT_EQ(handed.yqmemwf.shareMemory, 1);
-    EXPECT_TRUE(optionRecords == OptionRecords{}) << "the run's own option records were written";
+    EXPECT_TRUE(runContext.options == OptionRecords{}) << "the run's own option records were written";
 }
 
 TEST_F(OptionStatements, LimitsOfTheRangesAreAccepted)
@@ -261,9 +272,9 @@ TEST_F(OptionStatements, LimitsOfTheRangesAreAccepted)
     ASSERT_FALSE(apply("display width = 70 ;\ndisplay length = 20 ;\ndisplay decimals = 10 ;\n"
                        "complementarity redo_step_min_fraction = 0.9 ;\n")
                      .failed());
-    EXPECT_EQ(yqdspi.width, 70);
-    EXPECT_EQ(yqdspi.length, 20);
-    EXPECT_EQ(yqdspi.decimals, 10);
+    EXPECT_EQ(records.yqdspi.width, 70);
+    EXPECT_EQ(records.yqdspi.length, 20);
+    EXPECT_EQ(records.yqdspi.decimals, 10);
     EXPECT_EQ(opt.cplMinFraction, 0.9f);
     EXPECT_NE(echoed().find("(Complmentarities: redo_step_min_fraction set at 0.89999998.)"), std::string::npos)
         << echoed();
@@ -277,7 +288,7 @@ TEST_F(OptionStatements, CheckOnReadLetters)
                           Case{"check-on-read coefficients = yes ;", "wffn"}}) {
         fresh();
         ASSERT_FALSE(apply(c.text + "\n").failed()) << c.text;
-        EXPECT_EQ(yqchel.letters.str(), c.letters) << c.text;
+        EXPECT_EQ(records.yqchel.letters.str(), c.letters) << c.text;
         EXPECT_EQ(echoed(), "") << c.text;
     }
 }
@@ -290,8 +301,8 @@ TEST_F(OptionStatements, SharingMemory)
           Case{"share_memory yes ;\nshare_memory no_coeff ;", 1, 0, "[Sharing memory, but coefficients do not.]"}}) {
         fresh();
         ASSERT_FALSE(apply(c.text + "\n").failed()) << c.text;
-        EXPECT_EQ(yqmemwf.shareMemory, c.memory) << c.text;
-        EXPECT_EQ(yqmemwf.shareCoefficients, c.coefficients) << c.text;
+        EXPECT_EQ(records.yqmemwf.shareMemory, c.memory) << c.text;
+        EXPECT_EQ(records.yqmemwf.shareCoefficients, c.coefficients) << c.text;
         EXPECT_NE(echoed().find(c.echo), std::string::npos) << echoed();
         if (c.memory != 0) {
             // SP48 compresses and grows its store at a medium rate when memory is shared.
@@ -398,9 +409,9 @@ TEST_F(OptionStatements, OnlyThisProgramKindIsAccepted)
 {
     ASSERT_FALSE(read("cpu = yes ;\n").failed());
     Status s;
-    yqopcf("gs", opt, optionRecords, zkcm, "<banner>", s);
+    yqopcf("gs", opt, records, zkcm, "<banner>", s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected CALLER");
-    EXPECT_EQ(yqpf1.CPU, 0);
+    EXPECT_EQ(records.yqpf1.CPU, 0);
 }
 
 // yqpop: what the run will do.
@@ -517,7 +528,7 @@ TEST_F(OptionStatements, TheDefaultOfEachOptionStatementIsTheStartValue)
     // What the option statements set when none is given.
     ASSERT_FALSE(apply("verbal description = none ;\n").failed());
     const RunOptions runBefore = opt;
-    const OptionRecords recordsBefore = optionRecords;
+    const OptionRecords recordsBefore = records;
     EXPECT_EQ(OptionRecords{}.yqbas1.assertions, recordsBefore.yqbas1.assertions);
     const char policyBefore = zkrun.flag(16);
     for (const std::string& statement : statements) {
@@ -525,7 +536,7 @@ TEST_F(OptionStatements, TheDefaultOfEachOptionStatementIsTheStartValue)
         const Status s = apply(statement + "\n");
         EXPECT_FALSE(s.failed()) << statement << ": " << s.str();
         EXPECT_TRUE(opt == runBefore) << statement << " changed a run option";
-        EXPECT_TRUE(optionRecords == recordsBefore) << statement << " changed an option record";
+        EXPECT_TRUE(records == recordsBefore) << statement << " changed an option record";
         EXPECT_EQ(zkrun.flag(16), policyBefore) << statement << " changed the duplicate-header policy";
     }
 }

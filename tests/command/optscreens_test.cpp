@@ -24,7 +24,6 @@ protected:
     void SetUp() override
     {
         CleanRun::SetUp();
-        resetOptionRecords();
         zkcmdl.reset();
         zkbopState.reset();
         zktlogFile.reset();

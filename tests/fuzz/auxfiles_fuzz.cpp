@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     run.write("model.axt", data + 4 + statementBytes, size - 4 - statementBytes);
     giveStartDefaults(runContext);
     MainRunState& state = runContext.main;
+    Yqlg1Record& yqlg1 = runContext.options.yqlg1;
     zkbas1.exePath = TextView(run.folder() + "/model");
     zkbas1.exePathFound = true;
     Status errmes;

@@ -37,8 +37,6 @@ const Leftover kLeftovers[] = {
     {"sgnz2", [] { sparseRecords.sgnz2.MMNZ1 = 6; }, [] { return runContext.sparse.sgnz2.MMNZ1 == 6; }},
     {"nwnz2", [] { sparseRecords.nwnz2.count = 9; }, [] { return runContext.sparse.nwnz2.count == 9; }},
     {"nwnz", [] { sparseRecords.nwnz.redo = true; }, [] { return runContext.sparse.nwnz.redo; }},
-    {"yqpf1", [] { yqpf1.NSTEPS = 6; }, [] { return runContext.options.yqpf1.NSTEPS == 6; }},
-    {"cplog5", [] { cplog5.on = 0; }, [] { return runContext.options.cplog5.on == 0; }},
     {"yqdebg", [] { runRecords.yqdebg(177) = 1; }, [] { return runContext.run.yqdebg(177) == 1; }},
     {"psimmod1", [] { runRecords.psimmod1(3) = 1; }, [] { return runContext.run.psimmod1(3) == 1; }},
     {"yqun1", [] { yqun1(unitword::SLNUN) = 12; }, [] { return runContext.runFiles.yqun1(unitword::SLNUN) == 12; }},
@@ -94,6 +92,15 @@ const Leftover kLeftovers[] = {
     {"stepEnd", [] { mainState.stepEnd.forcedTaken = 1; }, [] { return runContext.main.stepEnd.forcedTaken == 1; }},
 };
 
+// Words of the option records as a run leaves them: its counters, a switch the Command file
+// turned off, the open flags of its files.
+void writeOptionsAsARunDoes(OptionRecords& options)
+{
+    options.yqpf1.NSTEPS = 6;
+    options.cplog5.on = 0;
+    options.yqlg1(1) = 1;
+}
+
 // Every table allocated once per run, as a finished run leaves them.
 Status allocateEveryTable()
 {
@@ -112,10 +119,11 @@ TEST(RunContext, AFreshContextClearsWhatEveryOldNameLeft)
         l.dirty();
         EXPECT_TRUE(l.reachedContext()) << l.record << " is not the context's member";
     }
+    writeOptionsAsARunDoes(runContext.options);
     freshRunContext(runContext);
     for (const Leftover& l : kLeftovers) EXPECT_FALSE(l.reachedContext()) << l.record << " kept its leftover";
     EXPECT_TRUE(sparseRecords == SparseRecords{});
-    EXPECT_TRUE(optionRecords == OptionRecords{});
+    EXPECT_TRUE(runContext.options == OptionRecords{});
     EXPECT_TRUE(runRecords == RunRecords{});
     EXPECT_TRUE(methodRecords == MethodRecords{});
     EXPECT_TRUE(shockCheckRecords == ShockCheckRecords{});
@@ -137,8 +145,9 @@ TEST(RunContext, AFreshContextLetsTheNextRunAllocateEveryTable)
 TEST(RunContext, StartDefaultsGiveTheRecordsTheirFreshState)
 {
     for (const Leftover& l : kLeftovers) l.dirty();
+    writeOptionsAsARunDoes(runContext.options);
     giveStartDefaults(runContext);
-    EXPECT_TRUE(optionRecords == OptionRecords{});
+    EXPECT_TRUE(runContext.options == OptionRecords{});
     EXPECT_TRUE(methodRecords == MethodRecords{});
     EXPECT_TRUE(shockCheckRecords == ShockCheckRecords{});
     EXPECT_TRUE(runRecords.yqdebg == YqdebgRecord{});
@@ -162,9 +171,11 @@ TEST(RunContext, StartPhasesActOnTheRecordsTheyAreHanded)
         r->psimmod1(2) = 1;
         r->yqpostsim1.inProgress = 1;
     }
+    writeOptionsAsARunDoes(options);
+    writeOptionsAsARunDoes(runContext.options);
+    const OptionRecords runsOptions = runContext.options;
     method.newtc.form = 'u';
     methodRecords.newtc.form = 'u';
-    for (OptionRecords* o : {&options, &runContext.options}) o->yqpf1.NSUBIN = 4;
     for (ShockCheckRecords* c : {&checks, &runContext.shockChecks}) {
         c->shsolcheck1.total = 2;
         c->shsolcheck2.text[0] = "x";
@@ -174,11 +185,11 @@ TEST(RunContext, StartPhasesActOnTheRecordsTheyAreHanded)
     EXPECT_TRUE(options == OptionRecords{});
     EXPECT_TRUE(method == MethodRecords{});
     EXPECT_TRUE(checks == ShockCheckRecords{});
+    EXPECT_TRUE(runContext.options == runsOptions);
     EXPECT_EQ(runRecords.yqdebg(40), 1);
     EXPECT_EQ(runRecords.psimmod1(2), 1);
     EXPECT_EQ(runRecords.yqpostsim1.inProgress, 1);
     EXPECT_EQ(methodRecords.newtc.form, 'u');
-    EXPECT_EQ(runContext.options.yqpf1.NSUBIN, 4);
     EXPECT_EQ(runContext.shockChecks.shsolcheck1.total, 2);
     EXPECT_EQ(runContext.shockChecks.shsolcheck2.text[0], "x");
 

@@ -50,7 +50,6 @@ protected:
         yqaal.reset();
         shsolcheck1.reset();
         shsolcheck2.reset();
-        cplog1.reset();
     }
     void install()
     {

@@ -38,7 +38,6 @@ protected:
     {
         MessageTest::SetUp();
         modelTables.yqmnz = {};
-        yqmemwf.reset();
     }
     void TearDown() override
     {

@@ -50,7 +50,6 @@ protected:
     void SetUp() override
     {
         MessageTest::SetUp();
-        resetOptionRecords();  // the store's memory report still reads the run's counters by name
         modelTables.yqmnz = {};
         records = SparseRecords();
         simulation = SimulationRecords();

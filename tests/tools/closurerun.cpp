@@ -96,9 +96,10 @@ void informationFiles(const MainRunState& state, Status& errmes)
 }
 
 // The shock stage of a simulation of the current method; the shock work file kept beside itself.
-void takeShocks(MainRunState& state, Status& errmes)
+void takeShocks(RunContext& context, Status& errmes)
 {
     using namespace zvinc5;
+    const MainRunState& state = context.main;
     int32_t total = 0;
     for (int32_t v = 1; v <= zvinc1::NUMCVC; ++v) total += zvinc1::cvcncp(v);
     allsh(std::max(total, 1) * 2 + 1, errmes);
@@ -106,13 +107,13 @@ void takeShocks(MainRunState& state, Status& errmes)
     ShockStage stage;
     stage.simulates = state.options.NOSIM == 0;
     stage.newton = state.method.newtonMethod != 0;
-    stage.NSUBIN = yqpf1.NSUBIN;
-    stage.solutions = yqpf1.NMSTSL;
+    stage.NSUBIN = context.options.yqpf1.NSUBIN;
+    stage.solutions = context.options.yqpf1.NMSTSL;
     stage.passes = std::max(state.method.steps[0], 1) + (sameTextIgnoringCase(state.method.method.trimmed(), "gragg") ? 1 : 0);
     stage.workUnit = yqun1(unitword::SWKUN);
     stage.input.fileUnit = 0;
     zkunit("new", stage.input.fileUnit, errmes);
-    stage.input.debug = runContext.run.yqdebg.view();
+    stage.input.debug = context.run.yqdebg.view();
     OpenDataFile none;
     if (!errmes.failed()) yqshk(stage, none, zkcm, errmes);
     if (errmes.failed() || !stage.simulates) return;
@@ -140,6 +141,7 @@ int main(int argc, char** argv)
     }
     RunContext& context = runContext;
     MainRunState& state = context.main;
+    Yqpf1Record& yqpf1 = context.options.yqpf1;
     giveStartDefaults(context);
     Status errmes;
     startUp(context, errmes);
@@ -167,7 +169,7 @@ int main(int argc, char** argv)
     if (errmes.failed()) stopAfterError(context, errmes);
     bool commandFile = true;
     zkcmdf(commandFile, errmes);
-    if (!errmes.failed() && yqpf1.SHDONE == 0 && (shocks != 0 || !commandFile)) takeShocks(state, errmes);
+    if (!errmes.failed() && yqpf1.SHDONE == 0 && (shocks != 0 || !commandFile)) takeShocks(context, errmes);
     if (errmes.failed()) stopAfterError(context, errmes);
     stopRun(context, errmes);
 }
