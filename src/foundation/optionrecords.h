@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "foundation/ftext.h"
+#include "foundation/globalnames.h"
 
 // Run counters: 18 words, the first 17 integers (yes/no words hold 1 or 0), the last a real.
 struct Yqpf1Record {
@@ -222,7 +223,7 @@ struct OptionRecords {
     Yqbas1Record yqbas1;
     bool operator==(const OptionRecords&) const = default;
 };
-inline OptionRecords optionRecords;
+GLOBAL_NAME inline OptionRecords optionRecords;
 
 // The records' own names, each referring to its member.
 inline Yqpf1Record& yqpf1 = optionRecords.yqpf1;

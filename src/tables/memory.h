@@ -52,67 +52,67 @@ int32_t yqcsmr(int32_t coefficient, Status& errmes);
 // an allocated array at least as long as asked, else allocate afresh.
 
 namespace zvinc4 {
-inline int32_t& DRCMEM = modelTables.coefficientMemory.zvinc4.DRCMEM;
-inline int32_t& DICMEM = modelTables.coefficientMemory.zvinc4.DICMEM;
-inline Vec<float>& rcmem = modelTables.coefficientMemory.zvinc4.rcmem;
-inline Vec<int32_t>& icmem = modelTables.coefficientMemory.zvinc4.icmem;
+GLOBAL_NAME inline int32_t& DRCMEM = modelTables.coefficientMemory.zvinc4.DRCMEM;
+GLOBAL_NAME inline int32_t& DICMEM = modelTables.coefficientMemory.zvinc4.DICMEM;
+GLOBAL_NAME inline Vec<float>& rcmem = modelTables.coefficientMemory.zvinc4.rcmem;
+GLOBAL_NAME inline Vec<int32_t>& icmem = modelTables.coefficientMemory.zvinc4.icmem;
 void allrcm(TextView action, int32_t n, Status& errmes);
 void allicm(TextView action, int32_t n, Status& errmes);
 }  // namespace zvinc4
 
 namespace psimmod2 {
-inline int32_t& DRCMEMPS = modelTables.coefficientMemory.psimmod2.DRCMEMPS;
-inline int32_t& DICMEMPS = modelTables.coefficientMemory.psimmod2.DICMEMPS;
-inline int32_t& realsNeeded = modelTables.coefficientMemory.psimmod2.realsNeeded;
-inline int32_t& integersNeeded = modelTables.coefficientMemory.psimmod2.integersNeeded;
-inline Vec<float>& rcmemps = modelTables.coefficientMemory.psimmod2.rcmemps;
-inline Vec<int32_t>& icmemps = modelTables.coefficientMemory.psimmod2.icmemps;
+GLOBAL_NAME inline int32_t& DRCMEMPS = modelTables.coefficientMemory.psimmod2.DRCMEMPS;
+GLOBAL_NAME inline int32_t& DICMEMPS = modelTables.coefficientMemory.psimmod2.DICMEMPS;
+GLOBAL_NAME inline int32_t& realsNeeded = modelTables.coefficientMemory.psimmod2.realsNeeded;
+GLOBAL_NAME inline int32_t& integersNeeded = modelTables.coefficientMemory.psimmod2.integersNeeded;
+GLOBAL_NAME inline Vec<float>& rcmemps = modelTables.coefficientMemory.psimmod2.rcmemps;
+GLOBAL_NAME inline Vec<int32_t>& icmemps = modelTables.coefficientMemory.psimmod2.icmemps;
 void allrcmps(TextView action, int32_t n, Status& errmes);
 void allicmps(TextView action, int32_t n, Status& errmes);
 }  // namespace psimmod2
 
 namespace zvinc7 {
-inline int32_t& DUCMEM = modelTables.coefficientMemory.zvinc7.DUCMEM;
-inline Vec<float>& ucmem = modelTables.coefficientMemory.zvinc7.ucmem;
+GLOBAL_NAME inline int32_t& DUCMEM = modelTables.coefficientMemory.zvinc7.DUCMEM;
+GLOBAL_NAME inline Vec<float>& ucmem = modelTables.coefficientMemory.zvinc7.ucmem;
 void allucm(TextView action, int32_t n, Status& errmes);
 }  // namespace zvinc7
 
 namespace zvinc6 {
-inline int32_t& DSSMP = modelTables.coefficientMemory.zvinc6.DSSMP;
-inline Vec<int32_t>& ssmp = modelTables.coefficientMemory.zvinc6.ssmp;
+GLOBAL_NAME inline int32_t& DSSMP = modelTables.coefficientMemory.zvinc6.DSSMP;
+GLOBAL_NAME inline Vec<int32_t>& ssmp = modelTables.coefficientMemory.zvinc6.ssmp;
 void allssm(TextView action, int32_t n, Status& errmes);
 }  // namespace zvinc6
 
 namespace simres0 {
-inline int32_t& DSMRES = modelTables.coefficientMemory.simres0.DSMRES;
-inline Vec<float>& simres = modelTables.coefficientMemory.simres0.simres;
+GLOBAL_NAME inline int32_t& DSMRES = modelTables.coefficientMemory.simres0.DSMRES;
+GLOBAL_NAME inline Vec<float>& simres = modelTables.coefficientMemory.simres0.simres;
 void allsmr(int32_t n, Status& errmes);
 }  // namespace simres0
 
 namespace zvinc5b {
-inline int32_t& length = modelTables.coefficientMemory.zvinc5b.length;
-inline Vec<int32_t>& lrw = modelTables.coefficientMemory.zvinc5b.lrw;
-inline Vec<int32_t>& adr = modelTables.coefficientMemory.zvinc5b.adr;
-inline Vec<int32_t>& icn = modelTables.coefficientMemory.zvinc5b.icn;
-inline Vec<float>& ent = modelTables.coefficientMemory.zvinc5b.ent;
+GLOBAL_NAME inline int32_t& length = modelTables.coefficientMemory.zvinc5b.length;
+GLOBAL_NAME inline Vec<int32_t>& lrw = modelTables.coefficientMemory.zvinc5b.lrw;
+GLOBAL_NAME inline Vec<int32_t>& adr = modelTables.coefficientMemory.zvinc5b.adr;
+GLOBAL_NAME inline Vec<int32_t>& icn = modelTables.coefficientMemory.zvinc5b.icn;
+GLOBAL_NAME inline Vec<float>& ent = modelTables.coefficientMemory.zvinc5b.ent;
 void allmco1(int32_t n, Status& errmes);
 }  // namespace zvinc5b
 
 namespace zvinc8 {
-inline int32_t& length = modelTables.coefficientMemory.zvinc8.length;
-inline Vec<float>& rcow = modelTables.coefficientMemory.zvinc8.rcow;
+GLOBAL_NAME inline int32_t& length = modelTables.coefficientMemory.zvinc8.length;
+GLOBAL_NAME inline Vec<float>& rcow = modelTables.coefficientMemory.zvinc8.rcow;
 void allcow(TextView action, int32_t n, Status& errmes);
 }  // namespace zvinc8
 
 namespace smvlst0 {
-inline Vec<int32_t>& smvlst = modelTables.coefficientMemory.smvlst0.smvlst;
+GLOBAL_NAME inline Vec<int32_t>& smvlst = modelTables.coefficientMemory.smvlst0.smvlst;
 void all_smvlst(int32_t n, Status& errmes);
 }  // namespace smvlst0
 
 namespace yqsmvl {
-inline int32_t& length = modelTables.coefficientMemory.yqsmvl.length;
-inline int32_t& inUse = modelTables.coefficientMemory.yqsmvl.inUse;
-inline Vec<int32_t>& stmval = modelTables.coefficientMemory.yqsmvl.stmval;
+GLOBAL_NAME inline int32_t& length = modelTables.coefficientMemory.yqsmvl.length;
+GLOBAL_NAME inline int32_t& inUse = modelTables.coefficientMemory.yqsmvl.inUse;
+GLOBAL_NAME inline Vec<int32_t>& stmval = modelTables.coefficientMemory.yqsmvl.stmval;
 // "p" allocates; "d" grows keeping the entries in use; other letters do nothing.
 void allsmv(TextView action, int32_t n, Status& errmes);
 }  // namespace yqsmvl
@@ -125,80 +125,80 @@ void yqincp(int32_t request, int32_t& current, TextView name, Status& errmes);
 // --- Simulation arrays and memory-sharing work files (simarrays.cpp) ----------------------
 
 // The switches, opened flags, work-file names and units of the memory-sharing groups.
-inline YqmemwfGroupsRecord& yqmemwfGroups = modelTables.yqmemwfGroups;
+GLOBAL_NAME inline YqmemwfGroupsRecord& yqmemwfGroups = modelTables.yqmemwfGroups;
 
 namespace zvinc5 {
-inline int32_t& MMNROW = modelTables.zvinc5Simulation.MMNROW;
-inline int32_t& MMNCOL = modelTables.zvinc5Simulation.MMNCOL;
-inline int32_t& MBNCOL = modelTables.zvinc5Simulation.MBNCOL;
-inline int32_t& TBCOL = modelTables.zvinc5Simulation.TBCOL;
-inline int32_t& TLVAL = modelTables.zvinc5Simulation.TLVAL;
-inline int32_t& TOTCOL = modelTables.zvinc5Simulation.TOTCOL;
-inline int32_t& MSUBTO = modelTables.zvinc5Simulation.MSUBTO;
-inline int32_t& NSUBTO = modelTables.zvinc5Simulation.NSUBTO;
-inline int32_t& NVNFGA = modelTables.zvinc5Simulation.NVNFGA;
-inline int32_t& NMVUSE = modelTables.zvinc5Simulation.NMVUSE;
-inline int32_t& MMSHK = modelTables.zvinc5Simulation.MMSHK;
-inline int32_t& MMLIST = modelTables.zvinc5Simulation.MMLIST;
-inline int32_t& MMSRW = modelTables.zvinc5Simulation.MMSRW;
-inline int32_t& MMLVAL = modelTables.zvinc5Simulation.MMLVAL;
-inline int32_t& MMFGA = modelTables.zvinc5Simulation.MMFGA;
-inline int32_t& MMMV = modelTables.zvinc5Simulation.MMMV;
-inline int32_t& MMLEVR = modelTables.zvinc5Simulation.MMLEVR;
-inline int32_t& MMSOL1 = modelTables.zvinc5Simulation.MMSOL1;
-inline int32_t& MMLSTS = modelTables.zvinc5Simulation.MMLSTS;
-inline int32_t& MMMSTS = modelTables.zvinc5Simulation.MMMSTS;
-inline int32_t& MMSCAL = modelTables.zvinc5Simulation.MMSCAL;
-inline int32_t& MMSIM1 = modelTables.zvinc5Simulation.MMSIM1;
-inline int32_t& MMNEWT = modelTables.zvinc5Simulation.MMNEWT;
+GLOBAL_NAME inline int32_t& MMNROW = modelTables.zvinc5Simulation.MMNROW;
+GLOBAL_NAME inline int32_t& MMNCOL = modelTables.zvinc5Simulation.MMNCOL;
+GLOBAL_NAME inline int32_t& MBNCOL = modelTables.zvinc5Simulation.MBNCOL;
+GLOBAL_NAME inline int32_t& TBCOL = modelTables.zvinc5Simulation.TBCOL;
+GLOBAL_NAME inline int32_t& TLVAL = modelTables.zvinc5Simulation.TLVAL;
+GLOBAL_NAME inline int32_t& TOTCOL = modelTables.zvinc5Simulation.TOTCOL;
+GLOBAL_NAME inline int32_t& MSUBTO = modelTables.zvinc5Simulation.MSUBTO;
+GLOBAL_NAME inline int32_t& NSUBTO = modelTables.zvinc5Simulation.NSUBTO;
+GLOBAL_NAME inline int32_t& NVNFGA = modelTables.zvinc5Simulation.NVNFGA;
+GLOBAL_NAME inline int32_t& NMVUSE = modelTables.zvinc5Simulation.NMVUSE;
+GLOBAL_NAME inline int32_t& MMSHK = modelTables.zvinc5Simulation.MMSHK;
+GLOBAL_NAME inline int32_t& MMLIST = modelTables.zvinc5Simulation.MMLIST;
+GLOBAL_NAME inline int32_t& MMSRW = modelTables.zvinc5Simulation.MMSRW;
+GLOBAL_NAME inline int32_t& MMLVAL = modelTables.zvinc5Simulation.MMLVAL;
+GLOBAL_NAME inline int32_t& MMFGA = modelTables.zvinc5Simulation.MMFGA;
+GLOBAL_NAME inline int32_t& MMMV = modelTables.zvinc5Simulation.MMMV;
+GLOBAL_NAME inline int32_t& MMLEVR = modelTables.zvinc5Simulation.MMLEVR;
+GLOBAL_NAME inline int32_t& MMSOL1 = modelTables.zvinc5Simulation.MMSOL1;
+GLOBAL_NAME inline int32_t& MMLSTS = modelTables.zvinc5Simulation.MMLSTS;
+GLOBAL_NAME inline int32_t& MMMSTS = modelTables.zvinc5Simulation.MMMSTS;
+GLOBAL_NAME inline int32_t& MMSCAL = modelTables.zvinc5Simulation.MMSCAL;
+GLOBAL_NAME inline int32_t& MMSIM1 = modelTables.zvinc5Simulation.MMSIM1;
+GLOBAL_NAME inline int32_t& MMNEWT = modelTables.zvinc5Simulation.MMNEWT;
 
-inline Vec<float>& shock = modelTables.zvinc5Simulation.shock;
-inline Vec<int32_t>& exlst = modelTables.zvinc5Simulation.exlst;
-inline Vec<int32_t>& endlst = modelTables.zvinc5Simulation.endlst;
-inline Vec<int32_t>& shlst = modelTables.zvinc5Simulation.shlst;
-inline Vec<int32_t>& sblist = modelTables.zvinc5Simulation.sblist;
-inline Vec<float>& endsol = modelTables.zvinc5Simulation.endsol;
-inline Vec<float>& pndsol = modelTables.zvinc5Simulation.pndsol;
-inline Array<float, 2>& cumcol = modelTables.zvinc5Simulation.cumcol;
-inline Vec<int32_t>& colptr = modelTables.zvinc5Simulation.colptr;
-inline Vec<float>& xshock = modelTables.zvinc5Simulation.xshock;
-inline Vec<float>& xshoc2 = modelTables.zvinc5Simulation.xshoc2;
-inline Vec<float>& xshoc3 = modelTables.zvinc5Simulation.xshoc3;
-inline Vec<int32_t>& lhsmap = modelTables.zvinc5Simulation.lhsmap;
-inline Vec<float>& cpfsol = modelTables.zvinc5Simulation.cpfsol;
-inline TextArray& env = modelTables.zvinc5Simulation.env;
-inline TextArray& bgset1 = modelTables.zvinc5Simulation.bgset1;
-inline TextArray& sbset1 = modelTables.zvinc5Simulation.sbset1;
-inline TextArray& cpxnap = modelTables.zvinc5Simulation.cpxnap;
-inline TextArray& cpshap = modelTables.zvinc5Simulation.cpshap;
-inline TextArray& shenv = modelTables.zvinc5Simulation.shenv;
-inline Vec<float>& simrw = modelTables.zvinc5Simulation.simrw;
-inline Vec<float>& prelev = modelTables.zvinc5Simulation.prelev;
-inline Vec<float>& pstlev = modelTables.zvinc5Simulation.pstlev;
-inline Vec<float>& prelvi = modelTables.zvinc5Simulation.prelvi;
-inline Vec<float>& pstlvi = modelTables.zvinc5Simulation.pstlvi;
-inline TextArray& vnfga = modelTables.zvinc5Simulation.vnfga;
-inline Vec<float>& mvmaxp = modelTables.zvinc5Simulation.mvmaxp;
-inline Vec<float>& mvmaxc = modelTables.zvinc5Simulation.mvmaxc;
-inline Vec<float>& mvmeap = modelTables.zvinc5Simulation.mvmeap;
-inline Vec<float>& mvmeac = modelTables.zvinc5Simulation.mvmeac;
-inline Vec<int32_t>& mvsint = modelTables.zvinc5Simulation.mvsint;
-inline TextArray& mvxtpc = modelTables.zvinc5Simulation.mvxtpc;
-inline Vec<float>& levres = modelTables.zvinc5Simulation.levres;
-inline Vec<float>& fulsol = modelTables.zvinc5Simulation.fulsol;
-inline Vec<float>& cpmsol = modelTables.zvinc5Simulation.cpmsol;
-inline Array<float, 2>& lstsol = modelTables.zvinc5Simulation.lstsol;
-inline Array<float, 3>& mstsol = modelTables.zvinc5Simulation.mstsol;
-inline Vec<float>& rscal = modelTables.zvinc5Simulation.rscal;
-inline Vec<float>& cscal = modelTables.zvinc5Simulation.cscal;
-inline Vec<float>& rhs = modelTables.zvinc5Simulation.rhs;
-inline Vec<float>& itrefy = modelTables.zvinc5Simulation.itrefy;
-inline Vec<float>& itrefr = modelTables.zvinc5Simulation.itrefr;
-inline Vec<float>& itrfar = modelTables.zvinc5Simulation.itrfar;
-inline Vec<double>& itrfdr = modelTables.zvinc5Simulation.itrfdr;
-inline Vec<int32_t>& iww = modelTables.zvinc5Simulation.iww;
-inline Vec<int32_t>& ikeep1 = modelTables.zvinc5Simulation.ikeep1;
-inline Vec<float>& NewtErr = modelTables.zvinc5Simulation.NewtErr;
+GLOBAL_NAME inline Vec<float>& shock = modelTables.zvinc5Simulation.shock;
+GLOBAL_NAME inline Vec<int32_t>& exlst = modelTables.zvinc5Simulation.exlst;
+GLOBAL_NAME inline Vec<int32_t>& endlst = modelTables.zvinc5Simulation.endlst;
+GLOBAL_NAME inline Vec<int32_t>& shlst = modelTables.zvinc5Simulation.shlst;
+GLOBAL_NAME inline Vec<int32_t>& sblist = modelTables.zvinc5Simulation.sblist;
+GLOBAL_NAME inline Vec<float>& endsol = modelTables.zvinc5Simulation.endsol;
+GLOBAL_NAME inline Vec<float>& pndsol = modelTables.zvinc5Simulation.pndsol;
+GLOBAL_NAME inline Array<float, 2>& cumcol = modelTables.zvinc5Simulation.cumcol;
+GLOBAL_NAME inline Vec<int32_t>& colptr = modelTables.zvinc5Simulation.colptr;
+GLOBAL_NAME inline Vec<float>& xshock = modelTables.zvinc5Simulation.xshock;
+GLOBAL_NAME inline Vec<float>& xshoc2 = modelTables.zvinc5Simulation.xshoc2;
+GLOBAL_NAME inline Vec<float>& xshoc3 = modelTables.zvinc5Simulation.xshoc3;
+GLOBAL_NAME inline Vec<int32_t>& lhsmap = modelTables.zvinc5Simulation.lhsmap;
+GLOBAL_NAME inline Vec<float>& cpfsol = modelTables.zvinc5Simulation.cpfsol;
+GLOBAL_NAME inline TextArray& env = modelTables.zvinc5Simulation.env;
+GLOBAL_NAME inline TextArray& bgset1 = modelTables.zvinc5Simulation.bgset1;
+GLOBAL_NAME inline TextArray& sbset1 = modelTables.zvinc5Simulation.sbset1;
+GLOBAL_NAME inline TextArray& cpxnap = modelTables.zvinc5Simulation.cpxnap;
+GLOBAL_NAME inline TextArray& cpshap = modelTables.zvinc5Simulation.cpshap;
+GLOBAL_NAME inline TextArray& shenv = modelTables.zvinc5Simulation.shenv;
+GLOBAL_NAME inline Vec<float>& simrw = modelTables.zvinc5Simulation.simrw;
+GLOBAL_NAME inline Vec<float>& prelev = modelTables.zvinc5Simulation.prelev;
+GLOBAL_NAME inline Vec<float>& pstlev = modelTables.zvinc5Simulation.pstlev;
+GLOBAL_NAME inline Vec<float>& prelvi = modelTables.zvinc5Simulation.prelvi;
+GLOBAL_NAME inline Vec<float>& pstlvi = modelTables.zvinc5Simulation.pstlvi;
+GLOBAL_NAME inline TextArray& vnfga = modelTables.zvinc5Simulation.vnfga;
+GLOBAL_NAME inline Vec<float>& mvmaxp = modelTables.zvinc5Simulation.mvmaxp;
+GLOBAL_NAME inline Vec<float>& mvmaxc = modelTables.zvinc5Simulation.mvmaxc;
+GLOBAL_NAME inline Vec<float>& mvmeap = modelTables.zvinc5Simulation.mvmeap;
+GLOBAL_NAME inline Vec<float>& mvmeac = modelTables.zvinc5Simulation.mvmeac;
+GLOBAL_NAME inline Vec<int32_t>& mvsint = modelTables.zvinc5Simulation.mvsint;
+GLOBAL_NAME inline TextArray& mvxtpc = modelTables.zvinc5Simulation.mvxtpc;
+GLOBAL_NAME inline Vec<float>& levres = modelTables.zvinc5Simulation.levres;
+GLOBAL_NAME inline Vec<float>& fulsol = modelTables.zvinc5Simulation.fulsol;
+GLOBAL_NAME inline Vec<float>& cpmsol = modelTables.zvinc5Simulation.cpmsol;
+GLOBAL_NAME inline Array<float, 2>& lstsol = modelTables.zvinc5Simulation.lstsol;
+GLOBAL_NAME inline Array<float, 3>& mstsol = modelTables.zvinc5Simulation.mstsol;
+GLOBAL_NAME inline Vec<float>& rscal = modelTables.zvinc5Simulation.rscal;
+GLOBAL_NAME inline Vec<float>& cscal = modelTables.zvinc5Simulation.cscal;
+GLOBAL_NAME inline Vec<float>& rhs = modelTables.zvinc5Simulation.rhs;
+GLOBAL_NAME inline Vec<float>& itrefy = modelTables.zvinc5Simulation.itrefy;
+GLOBAL_NAME inline Vec<float>& itrefr = modelTables.zvinc5Simulation.itrefr;
+GLOBAL_NAME inline Vec<float>& itrfar = modelTables.zvinc5Simulation.itrfar;
+GLOBAL_NAME inline Vec<double>& itrfdr = modelTables.zvinc5Simulation.itrfdr;
+GLOBAL_NAME inline Vec<int32_t>& iww = modelTables.zvinc5Simulation.iww;
+GLOBAL_NAME inline Vec<int32_t>& ikeep1 = modelTables.zvinc5Simulation.ikeep1;
+GLOBAL_NAME inline Vec<float>& NewtErr = modelTables.zvinc5Simulation.NewtErr;
 
 void allsh(int32_t n, Status& errmes);
 void allmli(int32_t n, Status& errmes);
@@ -246,19 +246,19 @@ void yqarsimwk(int32_t TOTCOL, Status& errmes);
 struct EntryColumns;
 
 // Start lengths from the "start with" statements, and MNZNOX of allmnz2.
-inline YqstmnzRecord& yqstmnz = modelTables.yqstmnz;
-inline SgnznxRecord& sgnznx = modelTables.sgnznx;
+GLOBAL_NAME inline YqstmnzRecord& yqstmnz = modelTables.yqstmnz;
+GLOBAL_NAME inline SgnznxRecord& sgnznx = modelTables.sgnznx;
 
 namespace yqmnz {
-inline int32_t& MMNZ = modelTables.yqmnz.MMNZ;
-inline int32_t& MMNZ1 = modelTables.yqmnz.MMNZ1;
-inline int32_t& MMNZ2 = modelTables.yqmnz.MMNZ2;
-inline int32_t& MINNZ01 = modelTables.yqmnz.MINNZ01;
-inline int32_t& MINNZ = modelTables.yqmnz.MINNZ;
-inline int32_t& NZSTOR = modelTables.yqmnz.NZSTOR;
-inline Vec<int32_t>& eqrow = modelTables.yqmnz.eqrow;
-inline Vec<float>& eqcoef = modelTables.yqmnz.eqcoef;
-inline Vec<int32_t>& eqcol = modelTables.yqmnz.eqcol;
+GLOBAL_NAME inline int32_t& MMNZ = modelTables.yqmnz.MMNZ;
+GLOBAL_NAME inline int32_t& MMNZ1 = modelTables.yqmnz.MMNZ1;
+GLOBAL_NAME inline int32_t& MMNZ2 = modelTables.yqmnz.MMNZ2;
+GLOBAL_NAME inline int32_t& MINNZ01 = modelTables.yqmnz.MINNZ01;
+GLOBAL_NAME inline int32_t& MINNZ = modelTables.yqmnz.MINNZ;
+GLOBAL_NAME inline int32_t& NZSTOR = modelTables.yqmnz.NZSTOR;
+GLOBAL_NAME inline Vec<int32_t>& eqrow = modelTables.yqmnz.eqrow;
+GLOBAL_NAME inline Vec<float>& eqcoef = modelTables.yqmnz.eqcoef;
+GLOBAL_NAME inline Vec<int32_t>& eqcol = modelTables.yqmnz.eqcol;
 // How fast SP48 grows the store: "slow", "medium", "fast" or "veryfast".
 
 void allmnz2(TextView action, int32_t n1, int32_t n2, int32_t n3, Status& errmes);
@@ -297,7 +297,7 @@ void yqrtb2(int32_t unit, bool ECHO1, Status& errmes);
 // --- Memory reports (memreport.cpp) --------------------------------------------------------
 
 // The figures of the memory reports (the share of `yqmemwf` they keep), all in bytes.
-inline YqmemwfFiguresRecord& yqmemwfFigures = modelTables.yqmemwfFigures;
+GLOBAL_NAME inline YqmemwfFiguresRecord& yqmemwfFigures = modelTables.yqmemwfFigures;
 
 // A number of megabytes as the reports show it: 6 characters below 9999.99, else 10.
 std::string megabyteText(double megabytes);

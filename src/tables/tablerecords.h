@@ -12,6 +12,7 @@
 #include <string>
 
 #include "foundation/farray.h"
+#include "foundation/globalnames.h"
 #include "foundation/ftext.h"
 
 // --- The model tables ---------------------------------------------------------------------
@@ -420,4 +421,4 @@ struct ModelTables {
     TmemWorking tmem;
     YqaxnmRecord yqaxnm;
 };
-inline ModelTables modelTables;
+GLOBAL_NAME inline ModelTables modelTables;
