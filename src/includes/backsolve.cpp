@@ -142,8 +142,8 @@ void keepMovement(MainRunState& s, Status& errmes)
 }
 
 // Steps 7.7 to 7.13 for an ordinary pass: the backsolve, the movement and the combination.
-void backsolveColumn(MainRunState& s, RunRecords& run, generated::GeneratedRecords& generatedCode, int32_t column,
-                     Status& errmes)
+void backsolveColumn(MainRunState& s, RunRecords& run, generated::GeneratedRecords& generatedCode,
+                     const OptionRecords& options, int32_t column, Status& errmes)
 {
     using namespace zvinc5;
     if (s.DOCOEF == 0) {
@@ -152,7 +152,7 @@ void backsolveColumn(MainRunState& s, RunRecords& run, generated::GeneratedRecor
         if (passed(errmes)) return;
     }
     if (s.model->backsolve) {
-        ModelPass pass = modelPass(s, run, generatedCode);
+        ModelPass pass = modelPass(s, run, generatedCode, options);
         s.model->backsolve(pass, errmes);
         if (passed(errmes)) return;
     }
@@ -191,7 +191,7 @@ void processColumn(RunContext& context, int32_t column, int32_t keptLogWord, Sta
         if (passed(errmes)) return;
     }
     if (s.ISEXPT != 0) return;
-    backsolveColumn(s, context.run, context.generatedCode, column, errmes);
+    backsolveColumn(s, context.run, context.generatedCode, context.options, column, errmes);
 }
 
 }  // namespace
@@ -271,7 +271,7 @@ void backsolveAndCombine(RunContext& context, Status& errmes)
         yqarsol1(s.KSTEPA > 1, TBCOL, s.method.method, errmes);
         if (passed(errmes)) return;
     }
-    yqarmstsol(true, TBCOL, yqdebg(kListKeptSolutions) != 0, errmes);
+    yqarmstsol(true, TBCOL, yqdebg(kListKeptSolutions) != 0, context.options.yqpf1.NMSTSL, errmes);
     if (passed(errmes)) return;
     if (s.files.cssOpen != 0 && cplog1.approximate != 0 && cplog8.on != 0) {
         zkrew(s.files.cssUnit, errmes);

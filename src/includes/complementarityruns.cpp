@@ -125,7 +125,7 @@ void extrapolateApproximateSubtotals(RunContext& context, Status& errmes)
     using namespace zvinc5;
     const MainRunState& s = context.main;
     if (s.yqsubt1 <= 0 || cplog8.on == 0) return;
-    yqarmstsol(true, TBCOL, context.run.yqdebg(kListKeptSolutions) != 0, errmes);
+    yqarmstsol(true, TBCOL, context.run.yqdebg(kListKeptSolutions) != 0, context.options.yqpf1.NMSTSL, errmes);
     if (passed(errmes)) return;
     for (const auto& [open, unit] : {std::pair{kPnsOpen, unitword::PNSUN}, std::pair{kEnsOpen, unitword::ENSUN}}) {
         if (yqlg1(open) == 0) continue;
@@ -186,7 +186,7 @@ void beginAccurateRun(RunContext& context, Status& errmes)
     MainRunState& s = context.main;
     const double start = s.FREND - s.FRLEN;
     ShockCheckData data = ShockCheckData::fromModelTables();
-    yqcshs("endmstsl", yqun1(unitword::SWKUN), yqpf1.KMSTSL, yqpf1.KSINT, s.options.cplApprox != 0, start, s.FRLEN,
+    yqcshs("endmstsl", yqun1(unitword::SWKUN), yqpf1.KMSTSL, context.options.yqpf1.NMSTSL, yqpf1.KSINT, s.options.cplApprox != 0, start, s.FRLEN,
            context.options.cplog1, data, errmes);
     if (passed(errmes)) return;
     extrapolateApproximateSubtotals(context, errmes);

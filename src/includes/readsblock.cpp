@@ -30,7 +30,7 @@ namespace {
 bool runDrivers(RunContext& context, const std::vector<ModelDriver>& drivers, Status& errmes)
 {
     for (const ModelDriver& driver : drivers) {
-        ModelPass pass = modelPass(context.main, context.run, context.generatedCode);
+        ModelPass pass = modelPass(context.main, context.run, context.generatedCode, context.options);
         driver(pass, errmes);
         if (passed(errmes)) return false;
     }
@@ -63,7 +63,7 @@ namespace {
 // when one is asked for), then, on the first attempt of a run that solves equations, uses
 // an old BCV file or has closure statements, the closure settled and written to the Closure
 // Information file when one is asked for. Returns `reports` when the run ends after the closure.
-PassEnd settleClosure(MainRunState& s, Status& errmes)
+PassEnd settleClosure(MainRunState& s, Yqpf1Record& yqpf1, Status& errmes)
 {
     s.SZENDN = 1;
     int32_t columns = 0;
@@ -87,7 +87,7 @@ PassEnd settleClosure(MainRunState& s, Status& errmes)
     run.simulation = s.run.MODSIM != 0;
     run.existingBcv = existingBcv;
     run.transpose = s.options.LUTRAN != 0;
-    yqen(program::kKind, run, zkcm, errmes);
+    yqen(program::kKind, run, yqpf1, zkcm, errmes);
     if (passed(errmes)) return PassEnd::tail;
     if (s.options.SIMNEQ == 0 && yqpf1.SHDONE != 0) return PassEnd::reports;
     if (s.options.CLOSST != 0) {
@@ -99,20 +99,20 @@ PassEnd settleClosure(MainRunState& s, Status& errmes)
 }
 
 // The first place: right after formula group 1, when no SET or SUBSET group follows.
-PassEnd closureFirstPlace(MainRunState& s, Status& errmes)
+PassEnd closureFirstPlace(MainRunState& s, Yqpf1Record& yqpf1, Status& errmes)
 {
     if (!closureWanted(s) || s.CLOSE1 == 0) return PassEnd::tail;
-    return settleClosure(s, errmes);
+    return settleClosure(s, yqpf1, errmes);
 }
 
 // The second place: after formula group 2 and after each extra action, once the set
 // statements it waits for are done (or the preliminary pass has measured them).
-PassEnd closureSecondPlace(MainRunState& s, const YqpreiRecord& yqprei, Status& errmes)
+PassEnd closureSecondPlace(MainRunState& s, const YqpreiRecord& yqprei, Yqpf1Record& yqpf1, Status& errmes)
 {
     if (!closureWanted(s)) return PassEnd::tail;
     const bool setsDone = (s.DONKND == s.LSSKND && s.DONCNT == s.LSSCNT) || yqprei.third != 0;
     if (!setsDone) return PassEnd::tail;
-    return settleClosure(s, errmes);
+    return settleClosure(s, yqpf1, errmes);
 }
 
 // The shocks are taken when the Command file gives some, to be checked, or when the run
@@ -279,7 +279,8 @@ PassEnd closureAndShocks(RunContext& context, bool firstPlace, Status& errmes)
 {
     MainRunState& s = context.main;
     const PassEnd end =
-        firstPlace ? closureFirstPlace(s, errmes) : closureSecondPlace(s, context.run.yqprei, errmes);
+        firstPlace ? closureFirstPlace(s, context.options.yqpf1, errmes)
+                   : closureSecondPlace(s, context.run.yqprei, context.options.yqpf1, errmes);
     if (errmes.failed() || end != PassEnd::tail) return end;
     if (!shocksWanted(s)) return PassEnd::tail;
     const bool due = firstPlace ? s.SHOCK1 != 0 && s.RATEPC == 0

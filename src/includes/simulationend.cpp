@@ -61,7 +61,8 @@ void overallAccuracySummary(const MethodRecords& method, Status& errmes)
 }
 
 // Step 7: the accumulated linear solution, and the shocks checked against it.
-void linearSolutionAndShockCheck(const MainRunState& s, const Cplog1Record& complementarityRun, Status& errmes)
+void linearSolutionAndShockCheck(const MainRunState& s, const Yqpf1Record& yqpf1, const Cplog1Record& complementarityRun,
+                                 Status& errmes)
 {
     if (solutionOpen() && s.options.dolevl != 0) {
         withoutEcho(errmes, [&] {
@@ -72,8 +73,8 @@ void linearSolutionAndShockCheck(const MainRunState& s, const Cplog1Record& comp
         if (errmes.failed()) return;
     }
     ShockCheckData data = ShockCheckData::fromModelTables();
-    yqcshs("end", yqun1(unitword::SWKUN), 0, yqpf1.KSINT, s.CPLACT != 0, s.FRBEG, s.FRLEN, complementarityRun, data,
-           errmes);
+    yqcshs("end", yqun1(unitword::SWKUN), 0, yqpf1.NMSTSL, yqpf1.KSINT, s.CPLACT != 0, s.FRBEG, s.FRLEN,
+           complementarityRun, data, errmes);
     passed(errmes);
 }
 
@@ -130,7 +131,7 @@ void endSimulationSummaries(RunContext& context, Status& errmes)
         if (passed(errmes)) return;
     }
     if (solved && yqpf1.NMSTSL == 3) {
-        linearSolutionAndShockCheck(s, context.options.cplog1, errmes);
+        linearSolutionAndShockCheck(s, context.options.yqpf1, context.options.cplog1, errmes);
         if (errmes.failed()) return;
     }
     if (s.levelsResults != 0) levelsResults(context, errmes);

@@ -32,11 +32,11 @@ constexpr int32_t kXacOpen = 11, kPnsOpen = 28, kEnsOpen = 29;  // words of yqlg
 
 bool automaticAccuracy(const MethodRecords& method) { return method.yqrcw1.automatic != 0; }
 
-void checkShocks(TextView moment, int32_t KMSTSL, const MainRunState& s, const Cplog1Record& complementarityRun,
-                 Status& errmes)
+void checkShocks(TextView moment, int32_t KMSTSL, const MainRunState& s, const Yqpf1Record& yqpf1,
+                 const Cplog1Record& complementarityRun, Status& errmes)
 {
     ShockCheckData data = ShockCheckData::fromModelTables();
-    yqcshs(moment, yqun1(unitword::SWKUN), KMSTSL, yqpf1.KSINT, s.CPLACT != 0, s.FRBEG, s.FRLEN, complementarityRun,
+    yqcshs(moment, yqun1(unitword::SWKUN), KMSTSL, yqpf1.NMSTSL, yqpf1.KSINT, s.CPLACT != 0, s.FRBEG, s.FRLEN, complementarityRun,
            data, errmes);
     passed(errmes);
 }
@@ -191,7 +191,7 @@ void endOfSolution(RunContext& context, Status& errmes)
 {
     MainRunState& s = context.main;
     if (s.run.EQSOLV != 0 && s.ISEXPT == 0 && context.run.yqpostsim1.inProgress == 0) {
-        checkShocks("endmstsl", yqpf1.KMSTSL, s, context.options.cplog1, errmes);
+        checkShocks("endmstsl", yqpf1.KMSTSL, s, context.options.yqpf1, context.options.cplog1, errmes);
         if (errmes.failed()) return;
     }
     StepEndRecord& stepEnd = s.stepEnd;
@@ -233,7 +233,7 @@ bool endOfSubinterval(RunContext& context, Status& errmes)
                s.stepEnd.figures, errmes);
         if (passed(errmes)) return false;
         if (s.run.EQSOLV != 0 && yqpf1.NMSTSL == 3) {
-            checkShocks("endint", 0, s, context.options.cplog1, errmes);
+            checkShocks("endint", 0, s, context.options.yqpf1, context.options.cplog1, errmes);
             if (errmes.failed()) return false;
         }
     }
