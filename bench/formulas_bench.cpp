@@ -69,7 +69,7 @@ void fillStore()
     Status s;
     for (int32_t c = 1; c <= 502; ++c) {
         if (vask_c1::kCoefficientTable[c].type != stores::Element::real || c == 258) continue;
-        vask_c5::ssal1c(c, zvinc5::MMNST, zvinc5::ssz, s);
+        vask_c5::ssal1c(c, zvinc5::MMNST, zvinc5::ssz, YqincfRecord(), s);
         check(s);
         for (float& v : vask_c1::reals[static_cast<std::size_t>(c)]) v = value(random);
     }

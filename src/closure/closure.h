@@ -37,6 +37,7 @@
 #include "command/components.h"
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
+#include "foundation/optionrecords.h"
 #include "foundation/status.h"
 #include "foundation/textlist.h"
 
@@ -102,8 +103,8 @@ struct ClosureRun {
 };
 // The closure step: the condensed-variable tables, the heading, the complementarity
 // variables, the closure (enini), the saving of the Environment and LU files and the pivot
-// threshold (stored in yqpf1.U). A closure given up sets yqpf1.SHDONE.
-void yqen(TextView caller, const ClosureRun& run, ZkcmRecord& cm, Status& errmes);
+// threshold (stored in counters.U). A closure given up sets counters.SHDONE.
+void yqen(TextView caller, const ClosureRun& run, Yqpf1Record& counters, ZkcmRecord& cm, Status& errmes);
 // Settles the closure from its source; `mayUseLU`: an LU decomposition read from a file may
 // be used in this run. Work arrays of `mmcomp` integers each.
 void enini(TextView caller, const ClosureRun& run, bool mayUseLU, ZkcmRecord& cm, VecView<int32_t> work1,

@@ -5,7 +5,7 @@
 // and all endogenous, checks its count (an invalid closure from a Command file is listed and
 // ends the run), then saves it on request and settles the pivot threshold. A closure read
 // from a file is checked for consistency before it is used. Writes the closure state
-// (zvinc1, zvinc5, `clstat`) and the run counters' U and SHDONE.
+// (zvinc1, zvinc5, `clstat`) and U and SHDONE of the run counters it is handed.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -585,7 +585,7 @@ void enini(TextView caller, const ClosureRun& run, bool mayUseLU, ZkcmRecord& cm
     }
 }
 
-void yqen(TextView caller, const ClosureRun& run, ZkcmRecord& cm, Status& errmes)
+void yqen(TextView caller, const ClosureRun& run, Yqpf1Record& counters, ZkcmRecord& cm, Status& errmes)
 {
     callerChecked(caller, {"zv", "yq"}, kYqen, errmes);
     if (errmes.failed()) return;
@@ -637,7 +637,7 @@ void yqen(TextView caller, const ClosureRun& run, ZkcmRecord& cm, Status& errmes
     enini("yq", run, run.existingBcv && !run.transpose, cm, work1, work2, errmes);
     if (errmes.failed()) return peret(kYqen);
     if (clstat.gaveUp) {
-        yqpf1.SHDONE = 1;
+        counters.SHDONE = 1;
         return;
     }
     int32_t unit = 0;
@@ -656,11 +656,11 @@ void yqen(TextView caller, const ClosureRun& run, ZkcmRecord& cm, Status& errmes
     }
     if (errmes.failed()) return peret(kYqen);
     if (!run.simulation && run.existingBcv) {
-        yqpf1.SHDONE = 1;
+        counters.SHDONE = 1;
         return;
     }
     Status threshold;
-    sgusp(clstat.keepLU, clstat.oldUnit, yqpf1.U, cm, threshold);
+    sgusp(clstat.keepLU, clstat.oldUnit, counters.U, cm, threshold);
     if (threshold.failed()) {
         errmes = threshold;
         return peret(kYqen);

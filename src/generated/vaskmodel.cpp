@@ -39,7 +39,7 @@ ModelDriver passDriver(Driver driver, bool startsPass)
 {
     return [driver, startsPass](ModelPass& s, Status& errmes) {
         if (startsPass) zvzdi.reset();
-        ProgramExecutors run(s.io, s.records, s.FSTPAS != 0, s.SERTAB != 0);
+        ProgramExecutors run(s.io, s.records, s.options.yqincf, s.FSTPAS != 0, s.SERTAB != 0);
         RunRecords& r = s.records;
         DriverContext ctx{run, s.ECHO1, r.yqprei.PRELIM != 0, r.yqpostsim1.POSTSIMPASS2 != 0, r.yqtpsi.NSSMP,
                           s.FSTPAS != 0, r.yqpostsim1.POSTSIMPASS3 != 0};
@@ -77,8 +77,8 @@ struct StepEquations {
         : run{.AXSUN = s.AXSUN,
               .EWKUN = yqun1(unitword::EWKUN),
               .step = s.KSTEPA,
-              .pass = yqpf1.KPASS,
-              .NMSTSL = yqpf1.NMSTSL,
+              .pass = s.options.yqpf1.KPASS,
+              .NMSTSL = s.options.yqpf1.NMSTSL,
               .STRHS = s.SAVLHS != 0,
               .shockEntries = s.NZLHS,
               .TOTNZ = yqmnz::NZSTOR,
@@ -120,18 +120,18 @@ std::vector<ModelDriver> equationDrivers()
 
 // --- Stores -------------------------------------------------------------------------------
 
-void allocateCoefficients(Status& errmes)
+void allocateCoefficients(const YqincfRecord& fill, Status& errmes)
 {
-    vask_c0::ssalac(zvinc1::NUMCS, TextListView(zvinc1::cspostsim), zvinc5::MMNST, zvinc5::ssz, errmes);
+    vask_c0::ssalac(zvinc1::NUMCS, TextListView(zvinc1::cspostsim), zvinc5::MMNST, zvinc5::ssz, fill, errmes);
 }
 
 // A run that starts from an old Equations file and BCV file runs no driver on its first
 // step, so no statement allocates a coefficient: the store is made whole, in number order,
 // before the BCV file's values are read into it.
-void allocateEveryCoefficient(Status& errmes)
+void allocateEveryCoefficient(const YqincfRecord& fill, Status& errmes)
 {
     for (int32_t c = 1; c <= zvinc1::NUMCS && !errmes.failed(); ++c)
-        vask_c5::ssal1c(c, zvinc5::MMNST, zvinc5::ssz, errmes);
+        vask_c5::ssal1c(c, zvinc5::MMNST, zvinc5::ssz, fill, errmes);
 }
 
 ModelInterface makeModel()
@@ -162,10 +162,13 @@ using UpdateDriver = void (*)(const updates::UpdatePhase&, Status&);
 ModelDriver updateDriver(UpdateDriver driver)
 {
     return [driver](ModelPass& s, Status& errmes) {
-        ProgramExecutors run(s.io, s.records, s.FSTPAS != 0, s.SERTAB != 0);
-        updates::UpdateStep step{modelFormulaTables(s.ECHO1), s.method, yqun1(unitword::DWKUN), yqpf1.KPASS,
-                                 yqpf1.NSTEPS, zvinc1::dwkpos, s.records.yqdebg(11) != 0};
-        driver(updates::UpdatePhase{run, s.generatedCode.updateWords, step, s.KSTEPA, s.NPASSD, cpdbl.after}, errmes);
+        ProgramExecutors run(s.io, s.records, s.options.yqincf, s.FSTPAS != 0, s.SERTAB != 0);
+        const OptionRecords& o = s.options;
+        updates::UpdateStep step{modelFormulaTables(s.ECHO1), s.method, yqun1(unitword::DWKUN), o.yqpf1.KPASS,
+                                 o.yqpf1.NSTEPS, zvinc1::dwkpos, s.records.yqdebg(11) != 0};
+        driver(updates::UpdatePhase{run, s.generatedCode.updateWords, step, s.KSTEPA, s.NPASSD, o.cpdbl.after,
+                                    o.cplog1.approximate != 0, o.cplog7.on != 0},
+               errmes);
     };
 }
 

@@ -160,7 +160,7 @@ void backsolveColumn(MainRunState& s, RunRecords& run, const OptionRecords& opti
         if (passed(errmes)) return;
     }
     if (s.model->backsolve) {
-        ModelPass pass = modelPass(s, run, generatedCode);
+        ModelPass pass = modelPass(s, run, generatedCode, options);
         s.model->backsolve(pass, errmes);
         if (passed(errmes)) return;
     }
@@ -288,7 +288,7 @@ void backsolveAndCombine(RunContext& context, Status& errmes)
         yqarsol1(s.KSTEPA > 1, TBCOL, s.method.method, errmes);
         if (passed(errmes)) return;
     }
-    yqarmstsol(true, TBCOL, yqdebg(kListKeptSolutions) != 0, errmes);
+    yqarmstsol(true, TBCOL, yqdebg(kListKeptSolutions) != 0, context.options.yqpf1.NMSTSL, errmes);
     if (passed(errmes)) return;
     if (s.files.cssOpen != 0 && options.cplog1.approximate != 0 && options.cplog8.on != 0) {
         zkrew(s.files.cssUnit, errmes);

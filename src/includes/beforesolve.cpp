@@ -89,12 +89,13 @@ void chooseComponents(const ComponentChoice& choice, VecView<int32_t> counts, Ve
 SolutionMethod methodInForce(RunContext& context)
 {
     MainRunState& s = context.main;
+    const OptionRecords& options = context.options;
     SolutionMethod m;
     m.method = s.method.method;
-    m.solutions = yqpf1.NMSTSL;
+    m.solutions = options.yqpf1.NMSTSL;
     m.steps = vecView(stepsInForce(s).data(), kMostSolutions);
-    m.NS = yqpf1.NSUBIN;
-    m.automaticAccuracy = context.method.yqrcw1.automatic != 0 || cplog4.on != 0;
+    m.NS = options.yqpf1.NSUBIN;
+    m.automaticAccuracy = context.method.yqrcw1.automatic != 0 || options.cplog4.on != 0;
     return m;
 }
 
@@ -116,8 +117,11 @@ SolutionChoices solutionChoices(RunContext& context)
     return choices;
 }
 
-SolutionTopRun solutionTopRun(const MainRunState& s, const YqtpsiRecord& yqtpsi, const ApproximateRunKept& kept)
+SolutionTopRun solutionTopRun(const MainRunState& s, const OptionRecords& options, const YqtpsiRecord& yqtpsi,
+                              const ApproximateRunKept& kept)
 {
+    const Yqpf1Record& yqpf1 = options.yqpf1;
+    const Cplog1Record& cplog1 = options.cplog1;
     SolutionTopRun run;
     run.unit = yqun1(unitword::SLNUN);
     run.writeType = s.files.solutionWriteType;
@@ -135,20 +139,25 @@ SolutionTopRun solutionTopRun(const MainRunState& s, const YqtpsiRecord& yqtpsi,
     run.NSSMP = yqtpsi.NSSMP;
     run.accurateRun = cplog1.accurate != 0;
     run.approximateRun = cplog1.approximate != 0;
-    run.redo = cplog2.redo != 0;
+    run.redo = options.cplog2.redo != 0;
     run.MMRLR = yqpf1.MMRLR;
     run.MMRLCH = yqpf1.MMRLCH;
     return run;
 }
 
 // The one-pass solutions that reuse the solve of the solution before them.
-bool reusesEarlierSolve(const MainRunState& s) { return s.ISEXPT != 0 || (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2); }
+bool reusesEarlierSolve(const MainRunState& s, const Yqpf1Record& yqpf1)
+{
+    return s.ISEXPT != 0 || (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2);
+}
 
 // With memory sharing the coefficient values wait on the Update Work file while the LHS
 // store holds the matrix and its factors; the store's lengths are kept for after the solve.
-void shareMemoryBeforeSolve(MainRunState& s, RunRecords& run, Status& errmes)
+void shareMemoryBeforeSolve(MainRunState& s, RunRecords& run, const OptionRecords& options, Status& errmes)
 {
-    if (reusesEarlierSolve(s) || run.yqpostsim1.inProgress != 0) return;
+    const Yqpf1Record& yqpf1 = options.yqpf1;
+    const YqmemwfRecord& yqmemwf = options.yqmemwf;
+    if (reusesEarlierSolve(s, yqpf1) || run.yqpostsim1.inProgress != 0) return;
     const bool shareCoefficients = yqmemwf.shareCoefficients != 0 && s.run.EQSOLV != 0;
     if (shareCoefficients) {
         yqrwcv(program::kKind, "w", "u", yqun1(unitword::UWUN), s.files.updateWork, yqpf1.KSINT,
@@ -165,7 +174,7 @@ void shareMemoryBeforeSolve(MainRunState& s, RunRecords& run, Status& errmes)
     }
 }
 
-bool firstSolveOfRun(const MainRunState& s, const NwnzRecord& nwnz)
+bool firstSolveOfRun(const MainRunState& s, const Yqpf1Record& yqpf1, const NwnzRecord& nwnz)
 {
     return s.KTRY == 1 && s.run.EQSOLV != 0 && s.KSTEPA == 1 && yqpf1.KMSTSL == 1 && nwnz.allocation == 1;
 }
@@ -177,7 +186,7 @@ namespace {
 // Entries of exogenous columns go to the shock side of the equations, unless saved
 // Equations and BCV files are reused, the first step simulates without equations, or
 // debug option 12 is set; then the whole shocks are on the shock work file.
-bool exogenousColumnsSplit(const MainRunState& s, const YqdebgRecord& yqdebg)
+bool exogenousColumnsSplit(const MainRunState& s, const Yqpf1Record& yqpf1, const YqdebgRecord& yqdebg)
 {
     if (yqpf1.KSINT == 1 && yqpf1.USOEBC != 0) return false;
     if (s.KSTEPA == 1 && s.options.SIMNEQ != 0 && yqpf1.KMSTSL == 1 && yqpf1.KSINT == 1) return false;
@@ -192,8 +201,9 @@ PassEnd writeSolutionTop(RunContext& context, Status& errmes)
     RunRecords& run = context.run;
     const TextView action = run.psimmod1(3) != 0 ? TextView("notstss") : TextView("all");
     // The shocks of the Solution file are the whole shocks, not those of this step.
-    const SolutionTopRun top = solutionTopRun(s, run.yqtpsi, context.results.approximateKept);
-    yqssim(action, exogenousColumnsSplit(s, run.yqdebg), top, solutionChoices(context), errmes);
+    const Yqpf1Record& yqpf1 = context.options.yqpf1;
+    const SolutionTopRun top = solutionTopRun(s, context.options, run.yqtpsi, context.results.approximateKept);
+    yqssim(action, exogenousColumnsSplit(s, yqpf1, run.yqdebg), top, solutionChoices(context), errmes);
     if (passed(errmes)) return PassEnd::tail;
     if (yqpf1.SHDONE != 0 || sameText(s.method.method, "path")) return PassEnd::stop;
     return PassEnd::tail;
@@ -202,7 +212,8 @@ PassEnd writeSolutionTop(RunContext& context, Status& errmes)
 void writeSolutionSets(RunContext& context, Status& errmes)
 {
     const MainRunState& s = context.main;
-    yqssim("juststss", s.SAVLHS != 0, solutionTopRun(s, context.run.yqtpsi, context.results.approximateKept),
+    yqssim("juststss", s.SAVLHS != 0,
+           solutionTopRun(s, context.options, context.run.yqtpsi, context.results.approximateKept),
            solutionChoices(context), errmes);
     passed(errmes);
 }
@@ -212,9 +223,9 @@ PassEnd prepareSolve(RunContext& context, Status& errmes)
     MainRunState& s = context.main;
     zkcpu(s.CPUSLV, errmes);
     if (passed(errmes)) return PassEnd::tail;
-    shareMemoryBeforeSolve(s, context.run, errmes);
+    shareMemoryBeforeSolve(s, context.run, context.options, errmes);
     if (errmes.failed()) return PassEnd::tail;
-    if (firstSolveOfRun(s, context.sparse.nwnz)) {
+    if (firstSolveOfRun(s, context.options.yqpf1, context.sparse.nwnz)) {
         const PassEnd end = writeSolutionTop(context, errmes);
         if (errmes.failed() || end != PassEnd::tail) return end;
     }

@@ -129,7 +129,7 @@ void extrapolateApproximateSubtotals(RunContext& context, Status& errmes)
     using namespace zvinc5;
     const MainRunState& s = context.main;
     if (s.yqsubt1 <= 0 || context.options.cplog8.on == 0) return;
-    yqarmstsol(true, TBCOL, context.run.yqdebg(kListKeptSolutions) != 0, errmes);
+    yqarmstsol(true, TBCOL, context.run.yqdebg(kListKeptSolutions) != 0, context.options.yqpf1.NMSTSL, errmes);
     if (passed(errmes)) return;
     for (const auto& [open, unit] : {std::pair{kPnsOpen, unitword::PNSUN}, std::pair{kEnsOpen, unitword::ENSUN}}) {
         if (context.options.yqlg1(open) == 0) continue;
@@ -191,8 +191,8 @@ void beginAccurateRun(RunContext& context, Status& errmes)
     Yqpf1Record& yqpf1 = context.options.yqpf1;
     const double start = s.FREND - s.FRLEN;
     ShockCheckData data = ShockCheckData::fromModelTables();
-    yqcshs("endmstsl", yqun1(unitword::SWKUN), yqpf1.KMSTSL, yqpf1.KSINT, s.options.cplApprox != 0, start, s.FRLEN,
-           context.options.cplog1, data, errmes);
+    yqcshs("endmstsl", yqun1(unitword::SWKUN), yqpf1.KMSTSL, yqpf1.NMSTSL, yqpf1.KSINT, s.options.cplApprox != 0, start,
+           s.FRLEN, context.options.cplog1, data, errmes);
     if (passed(errmes)) return;
     extrapolateApproximateSubtotals(context, errmes);
     if (errmes.failed()) return;

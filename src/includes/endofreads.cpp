@@ -32,7 +32,7 @@
 namespace {
 
 // Where a pass of the post-simulation job goes after its reads.
-PassEnd postsimPassEnd(RunRecords& records)
+PassEnd postsimPassEnd(RunRecords& records, NewtrptlogRecord& newtrptlog)
 {
     const Yqpostsim1Record& yqpostsim1 = records.yqpostsim1;
     if (yqpostsim1.POSTSIMPASS1 != 0 && newtrptlog(5) == 0)
@@ -101,6 +101,7 @@ void reportMemory(RunContext& context, bool sizing, Status& errmes)
     const MainRunState& s = context.main;
     const RunOptions& o = s.options;
     RunRecords& records = context.run;
+    const Yqpf1Record& yqpf1 = context.options.yqpf1;
     if (records.yqprei.doPreliminary != 0) {
         yqmem1(program::kKind, s.run.EQSOLV, s.SHCKST, s.method.method, s.run.MODSIM, sizing ? 1 : 0,
                s.method.scaleEquations, records.yqtpri.reals, records.yqtpri.integers, zvinc5::TLVAL, s.NCCOMP, s.NCROW, s.MXVSIZ,
@@ -119,22 +120,25 @@ void reportMemory(RunContext& context, bool sizing, Status& errmes)
         if (passed(errmes)) return;
     }
     yqtmem(context.method.yqrcw1.automatic, yqpf1.NSUBIN, s.run.EQSOLV, o.SIMNEQ, 1, 1, 1, 1, 1, 1, o.USE48, 1,
-           records.yqdebg.view(), errmes);
+           context.options.yqmemwf, records.yqdebg.view(), errmes);
     passed(errmes);
 }
 
 // The simulation arrays, at full size only where the run needs them; during the approximate
 // complementarity run, for the user's method kept in `kept` as well.
-void allocateSimulationArrays(MainRunState& s, const ApproximateRunKept& kept, Status& errmes)
+void allocateSimulationArrays(MainRunState& s, const OptionRecords& options, const ApproximateRunKept& kept,
+                              Status& errmes)
 {
     using namespace zvinc5;
+    const YqmemwfRecord& yqmemwf = options.yqmemwf;
+    const bool approximateRun = options.cplog1.approximate != 0;
     const bool S = s.run.EQSOLV != 0;
     const bool general = yqmemwf.shareMemory != 0;
     const bool sol1Shared = yqmemwfGroups[kSOL1].on != 0;
     // The accurate complementarity run takes these arrays with the user's method.
     const auto isTwoPoint = [](TextView method) { return sameText(method, "gragg") || sameText(method, "midpt"); };
-    const bool twoPoint = isTwoPoint(s.method.method) || (cplog1.approximate != 0 && isTwoPoint(kept.method));
-    const bool subintervals = yqpf1.NSUBIN > 1 || s.automatic0 != 0;
+    const bool twoPoint = isTwoPoint(s.method.method) || (approximateRun && isTwoPoint(kept.method));
+    const bool subintervals = options.yqpf1.NSUBIN > 1 || s.automatic0 != 0;
     const auto run = [&errmes](const auto& allocate, bool full, int32_t extent) {
         if (errmes.failed()) return;
         allocate(full ? extent : 1, errmes);
@@ -149,12 +153,15 @@ void allocateSimulationArrays(MainRunState& s, const ApproximateRunKept& kept, S
     const int32_t NSOL1 = MBNCOL;
     run(all_sol1, S && !sol1Shared, NSOL1);
     run(all_lstsol, S && !sol1Shared && twoPoint, NSOL1);
-    const auto allocateMstsol = [&kept](int32_t n, Status& e) { all_mstsol(n, kept.NMSTSL, e); };
+    // During the approximate run there is room for the user's solutions too.
+    const auto allocateMstsol = [&](int32_t n, Status& e) {
+        all_mstsol(n, options.yqpf1.NMSTSL, approximateRun ? kept.NMSTSL : 0, e);
+    };
     run(allocateMstsol, S && yqmemwfGroups[kMSTSOL].on == 0, NSOL1);
     run(all_levres, S, NSOL1);
     run(allsrw, S && !general, std::max(5 * s.NCROW, 1));
     if (errmes.failed()) return;
-    if (S && (twoPoint || cplog1.approximate != 0)) {
+    if (S && (twoPoint || approximateRun)) {
         zvinc8::allcow("d", std::max(1, s.NRCOW), errmes);
         if (passed(errmes)) return;
     }
@@ -191,7 +198,7 @@ void storeForOldEquations(RunContext& context, int32_t nonzeros, Status& errmes)
         if (passed(errmes)) return;
         sparse.sgnz2.raise(nonzeros, nonzeros, 0);
     } else {
-        if (cplog1.accurate != 0) return;
+        if (context.options.cplog1.accurate != 0) return;
         const int32_t twice = 2 * nonzeros;
         int32_t MMNZ = 0, MMNZ1 = 0, MMNZ2 = 0;
         lhsStartLengths(context.run.yqdebg, context.options.yqmemwf, MMNZ, MMNZ1, MMNZ2);
@@ -199,9 +206,9 @@ void storeForOldEquations(RunContext& context, int32_t nonzeros, Status& errmes)
         if (passed(errmes)) return;
         sparse.sgnz2.raise(twice, twice, 0);
     }
-    yqtmem(context.method.yqrcw1.automatic, yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ, yqmnz::MMNZ, yqmnz::MMNZ1,
-           yqmnz::MMNZ2, sparse.yqnzbg.MMNZ, sparse.yqnzbg.MMNZ1, sparse.yqnzbg.MMNZ2, s.options.USE48,
-           sparse.yqnzbg.NE, context.run.yqdebg.view(), errmes);
+    yqtmem(context.method.yqrcw1.automatic, context.options.yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ, yqmnz::MMNZ,
+           yqmnz::MMNZ1, yqmnz::MMNZ2, sparse.yqnzbg.MMNZ, sparse.yqnzbg.MMNZ1, sparse.yqnzbg.MMNZ2, s.options.USE48,
+           sparse.yqnzbg.NE, context.options.yqmemwf, context.run.yqdebg.view(), errmes);
     passed(errmes);
 }
 
@@ -210,7 +217,7 @@ void storeForOldEquations(RunContext& context, int32_t nonzeros, Status& errmes)
 void reuseOldEquations(RunContext& context, Status& errmes)
 {
     const MainRunState& s = context.main;
-    if (!runStoreAction(s.model->allocateEveryCoefficient, errmes)) return;
+    if (!runStoreAction(s.model->allocateEveryCoefficient, errmes, context.options.yqincf)) return;
     EquationsFileSizes sizes;
     if (!equationsFileFits(s, sizes, errmes)) return;
     storeForOldEquations(context, sizes.nnz, errmes);
@@ -229,8 +236,10 @@ void allocateStores(RunContext& context, Status& errmes)
 {
     const MainRunState& s = context.main;
     const ModelInterface& model = *s.model;
-    if (yqmemwf.shareCoefficients != 0 && !runStoreAction(model.allocateCoefficients, errmes)) return;
-    if (yqpf1.USOEBC != 0) {
+    const YqmemwfRecord& yqmemwf = context.options.yqmemwf;
+    if (yqmemwf.shareCoefficients != 0 && !runStoreAction(model.allocateCoefficients, errmes, context.options.yqincf))
+        return;
+    if (context.options.yqpf1.USOEBC != 0) {
         reuseOldEquations(context, errmes);
         if (errmes.failed()) return;
     }
@@ -257,7 +266,7 @@ TextView valueFileAction(RunRecords& records, TextView kind, TextView previous)
     return previous;
 }
 
-CoefficientValueRun valueFileRun(const MainRunState& s, Psimmod1Record& psimmod1)
+CoefficientValueRun valueFileRun(const MainRunState& s, const Yqpf1Record& yqpf1, Psimmod1Record& psimmod1)
 {
     CoefficientValueRun run;
     run.udcUnit = s.files.udcUnit;
@@ -291,7 +300,7 @@ void writeValueFiles(RunContext& context, Status& errmes)
     else if (f.writeUdc) s.valueFileKind = "udc";
     for (;;) {
         s.valueFileAction = valueFileAction(records, s.valueFileKind, s.valueFileAction);
-        yqwacv(records, program::kKind, s.valueFileAction, s.valueFileKind, valueFileRun(s, records.psimmod1),
+        yqwacv(records, program::kKind, s.valueFileAction, s.valueFileKind, valueFileRun(s, context.options.yqpf1, records.psimmod1),
                context.options, errmes);
         if (passed(errmes)) return;
         if (!postsim || !f.writeSlc || !f.writeUdc) break;
@@ -316,7 +325,7 @@ PassEnd endReads(RunContext& context, Status& errmes)
     float now = 0.0f;
     zkcpu(now, errmes);
     if (passed(errmes)) return PassEnd::tail;
-    if (yqpf1.CPU != 0) {
+    if (context.options.yqpf1.CPU != 0) {
         zktog("t", 0, "[CPU for %t is %r seconds.]", " ", " ", "reads, formulas etc", " ", " ", 0, 0, now - s.CPURD, 0.0f,
               errmes);
         if (passed(errmes)) return PassEnd::tail;
@@ -324,14 +333,15 @@ PassEnd endReads(RunContext& context, Status& errmes)
     writeValueFiles(context, errmes);
     if (errmes.failed()) return PassEnd::tail;
     if (records.yqpostsim1.inProgress != 0) {
-        const PassEnd end = postsimPassEnd(records);
+        const PassEnd end = postsimPassEnd(records, context.options.newtrptlog);
         if (end != PassEnd::tail) return end;
     }
     if (s.files.writeUdc && s.XTRAPS != 0) {
         // The extra pass for updated values writes them all to a temporary UDC file.
-        yqwacv(records, program::kKind, "all", "udctmp", valueFileRun(s, records.psimmod1), context.options, errmes);
+        yqwacv(records, program::kKind, "all", "udctmp", valueFileRun(s, context.options.yqpf1, records.psimmod1),
+               context.options, errmes);
         if (passed(errmes)) return PassEnd::tail;
-        if (newtrptlog(3) == 0) return PassEnd::endOfSolution;
+        if (context.options.newtrptlog(3) == 0) return PassEnd::endOfSolution;
     }
     if (s.rangesOk == 0) {
         zkto2("\\n Values of at least one coefficient are not in the %s.", "\\n (See the earlier message.)", "required range",
@@ -348,7 +358,7 @@ PassEnd afterPreliminaryPass(RunContext& context, Status& errmes)
     MainRunState& s = context.main;
     RunRecords& records = context.run;
     YqpreiRecord& yqprei = records.yqprei;
-    if (yqmemwf.shareCoefficients != 0 && yqprei.PRELIM != 0 && !runStoreAction(s.model->releaseCoefficients, errmes))
+    if (context.options.yqmemwf.shareCoefficients != 0 && yqprei.PRELIM != 0 && !runStoreAction(s.model->releaseCoefficients, errmes))
         return PassEnd::tail;
     yqapr1(yqprei.PRELIM, yqprei.third, records.yqtpri.reals, records.yqtpri.integers, psimmod2::realsNeeded,
            psimmod2::integersNeeded, records.yqtpsi.NSSMP, errmes);
@@ -369,7 +379,7 @@ PassEnd afterPreliminaryPass(RunContext& context, Status& errmes)
     const bool shocks = s.run.EQSOLV != 0 || s.SHCKST != 0;
     zvinc5::allsh(shocks ? std::max(s.MXVSIZ + s.NCCOMP - s.NCROW + 1, 1) : 1, errmes);
     if (passed(errmes)) return PassEnd::tail;
-    allocateSimulationArrays(s, context.results.approximateKept, errmes);
+    allocateSimulationArrays(s, context.options, context.results.approximateKept, errmes);
     if (errmes.failed()) return PassEnd::tail;
     s.SIMARR = 1;
     allocateStores(context, errmes);

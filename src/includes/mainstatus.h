@@ -37,11 +37,12 @@ inline void internalError(TextView status, Status& errmes)
     refuse(status, errmes);
 }
 
-// One of the model's store actions, when the model has that store; false when it failed
-// (the fault passed on).
-inline bool runStoreAction(const StoreAction& action, Status& errmes)
+// One of the model's store actions, with its inputs (the fill of new coefficients), when
+// the model has that store; false when it failed (the fault passed on).
+template <class Action, class... Inputs>
+bool runStoreAction(const Action& action, Status& errmes, const Inputs&... inputs)
 {
     if (!action) return true;
-    action(errmes);
+    action(inputs..., errmes);
     return !passed(errmes);
 }

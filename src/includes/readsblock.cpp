@@ -30,7 +30,7 @@ namespace {
 bool runDrivers(RunContext& context, const std::vector<ModelDriver>& drivers, Status& errmes)
 {
     for (const ModelDriver& driver : drivers) {
-        ModelPass pass = modelPass(context.main, context.run, context.generatedCode);
+        ModelPass pass = modelPass(context.main, context.run, context.generatedCode, context.options);
         driver(pass, errmes);
         if (passed(errmes)) return false;
     }
@@ -88,7 +88,7 @@ PassEnd settleClosure(MainRunState& s, Yqpf1Record& yqpf1, Status& errmes)
     run.simulation = s.run.MODSIM != 0;
     run.existingBcv = existingBcv;
     run.transpose = s.options.LUTRAN != 0;
-    yqen(program::kKind, run, zkcm, errmes);
+    yqen(program::kKind, run, yqpf1, zkcm, errmes);
     if (passed(errmes)) return PassEnd::tail;
     if (s.options.SIMNEQ == 0 && yqpf1.SHDONE != 0) return PassEnd::reports;
     if (s.options.CLOSST != 0) {

@@ -123,7 +123,8 @@ void reportTotalMemory(const RunContext& context, Status& errmes)
     const bool shared = context.options.yqmemwf.shareMemory != 0;
     yqtmem(context.method.yqrcw1.automatic, context.options.yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ, yqmnz::MMNZ, yqmnz::MMNZ1,
            yqmnz::MMNZ2, shared ? yqnzbg.MMNZ : yqmnz::MMNZ, shared ? yqnzbg.MMNZ1 : yqmnz::MMNZ1,
-           shared ? yqnzbg.MMNZ2 : yqmnz::MMNZ2, s.options.USE48, yqnzbg.NE, context.run.yqdebg.view(), errmes);
+           shared ? yqnzbg.MMNZ2 : yqmnz::MMNZ2, s.options.USE48, yqnzbg.NE, context.options.yqmemwf,
+           context.run.yqdebg.view(), errmes);
     passed(errmes);
 }
 

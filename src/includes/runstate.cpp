@@ -96,11 +96,13 @@ void setPreliminaryPassRecords(RunRecords& records)
         records.yqtpri.RUNTSS != 0 && yqtpei.preliminary != 0 && records.yqtpsi.preliminary != 0 ? 1 : 0;
 }
 
-ModelPass modelPass(MainRunState& state, RunRecords& records, generated::GeneratedRecords& generatedCode)
+ModelPass modelPass(MainRunState& state, RunRecords& records, generated::GeneratedRecords& generatedCode,
+                    const OptionRecords& options)
 {
     return ModelPass{.io = state.io,
                      .records = records,
                      .generatedCode = generatedCode,
+                     .options = options,
                      .FSTPAS = state.FSTPAS,
                      .ECHO1 = state.ECHO1,
                      .KSTEPA = state.KSTEPA,

@@ -231,4 +231,5 @@ void startUp(RunContext& context, Status& errmes);
 void setPreliminaryPassRecords(RunRecords& records);
 // What the model's drivers see of the pass `state` stands at, with the run records and the
 // records of the model's generated code.
-ModelPass modelPass(MainRunState& state, RunRecords& records, generated::GeneratedRecords& generatedCode);
+ModelPass modelPass(MainRunState& state, RunRecords& records, generated::GeneratedRecords& generatedCode,
+                    const OptionRecords& options);

@@ -303,7 +303,8 @@ void settleRunSetup(RunContext& context, Status& errmes)
     if (errmes.failed()) return;
     nameDataFiles(context, errmes);
     if (errmes.failed()) return;
-    yqsnz(program::kKind, opt.USE48 != 0, yqstmnz.MMNZ, yqstmnz.MMNZ1, yqstmnz.MMNZ2, zkcm, errmes);
+    yqsnz(program::kKind, opt.USE48 != 0, context.options.yq48or, context.options.yqmemwf, yqstmnz.MMNZ, yqstmnz.MMNZ1,
+          yqstmnz.MMNZ2, zkcm, errmes);
     if (passed(errmes)) return;
     yqirwa(context.method.yqrcw1, context.options.yqbas1, errmes);
     if (passed(errmes)) return;

@@ -74,8 +74,8 @@ void linearSolutionAndShockCheck(const MainRunState& s, const OptionRecords& opt
         if (errmes.failed()) return;
     }
     ShockCheckData data = ShockCheckData::fromModelTables();
-    yqcshs("end", yqun1(unitword::SWKUN), 0, options.yqpf1.KSINT, s.CPLACT != 0, s.FRBEG, s.FRLEN, options.cplog1,
-           data, errmes);
+    yqcshs("end", yqun1(unitword::SWKUN), 0, options.yqpf1.NMSTSL, options.yqpf1.KSINT, s.CPLACT != 0, s.FRBEG,
+           s.FRLEN, options.cplog1, data, errmes);
     passed(errmes);
 }
 

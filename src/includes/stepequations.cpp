@@ -66,8 +66,8 @@ void createLhsStore(RunContext& context, Status& errmes)
     yqmnz::allmnz2("p", MMNZ, MMNZ1, MMNZ2, errmes);
     if (passed(errmes)) return;
     yqtmem(context.method.yqrcw1.automatic, context.options.yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ, yqmnz::MMNZ,
-           yqmnz::MMNZ1, yqmnz::MMNZ2, MMNZ, MMNZ1, MMNZ2, s.options.USE48, context.sparse.yqnzbg.NE, yqdebg.view(),
-           errmes);
+           yqmnz::MMNZ1, yqmnz::MMNZ2, MMNZ, MMNZ1, MMNZ2, s.options.USE48, context.sparse.yqnzbg.NE,
+           context.options.yqmemwf, yqdebg.view(), errmes);
     passed(errmes);
 }
 
@@ -76,12 +76,12 @@ void takeStepShocks(RunContext& context, Status& errmes)
 {
     const MainRunState& s = context.main;
     const bool list = context.run.yqdebg(kListKeptSolutions) != 0;
-    zvinc5::yqarmstsol(s.FSTPAS == 0, zvinc5::TBCOL, list, errmes);
+    zvinc5::yqarmstsol(s.FSTPAS == 0, zvinc5::TBCOL, list, context.options.yqpf1.NMSTSL, errmes);
     if (passed(errmes)) return;
     const PassSetup setup = stepShockSetup(context);
     yqprs(s.NCROW, s.NCCOMP, setup, context.run.yqdebg.view(), errmes);
     if (passed(errmes)) return;
-    zvinc5::yqwdmstsol(zvinc5::TBCOL, list, errmes);
+    zvinc5::yqwdmstsol(zvinc5::TBCOL, list, context.options.yqpf1.NMSTSL, errmes);
     passed(errmes);
 }
 
@@ -157,7 +157,8 @@ void prepareStepEquations(RunContext& context, Status& errmes)
     zkcpu(s.CPUEQS, errmes);
     if (passed(errmes)) return;
     // The submatrix code places the entries of exogenous columns from the kept solutions.
-    zvinc5::yqarmstsol(true, zvinc5::TBCOL, context.run.yqdebg(kListKeptSolutions) != 0, errmes);
+    zvinc5::yqarmstsol(true, zvinc5::TBCOL, context.run.yqdebg(kListKeptSolutions) != 0, context.options.yqpf1.NMSTSL,
+                       errmes);
     if (passed(errmes)) return;
     if (s.SIMARR != 0) {
         zvinc5b::allmco1(std::max(1, s.MXVSIZ), errmes);
@@ -173,7 +174,7 @@ void runEquationDrivers(RunContext& context, Status& errmes)
 {
     MainRunState& s = context.main;
     for (const ModelDriver& driver : s.model->equations) {
-        ModelPass pass = modelPass(s, context.run, context.generatedCode);
+        ModelPass pass = modelPass(s, context.run, context.generatedCode, context.options);
         driver(pass, errmes);
         if (passed(errmes)) return;
     }
@@ -192,6 +193,7 @@ void runEquationDrivers(RunContext& context, Status& errmes)
         zvinc5b::allmco1(1, errmes);
         if (passed(errmes)) return;
     }
-    zvinc5::yqwdmstsol(zvinc5::TBCOL, context.run.yqdebg(kListKeptSolutions) != 0, errmes);
+    zvinc5::yqwdmstsol(zvinc5::TBCOL, context.run.yqdebg(kListKeptSolutions) != 0, context.options.yqpf1.NMSTSL,
+                       errmes);
     passed(errmes);
 }

@@ -39,13 +39,13 @@ bool twoStepMethod(const MainRunState& s)
 }
 
 // Steps 1 and 3: the solution arrays back on their work files and the CPU of the backsolve.
-void parkSolutionArrays(MainRunState& s, const YqdebgRecord& yqdebg, Status& errmes)
+void parkSolutionArrays(MainRunState& s, const YqdebgRecord& yqdebg, int32_t NMSTSL, Status& errmes)
 {
     if (yqmemwfGroups[kSOL1].on != 0) {
         zvinc5::yqwdsol1(zvinc5::TBCOL, s.method.method, errmes);
         if (passed(errmes)) return;
     }
-    zvinc5::yqwdmstsol(zvinc5::TBCOL, yqdebg(123) != 0, errmes);
+    zvinc5::yqwdmstsol(zvinc5::TBCOL, yqdebg(123) != 0, NMSTSL, errmes);
     if (passed(errmes)) return;
     s.ECHO1 = s.stepEnd.keptLogWord;
 }
@@ -108,14 +108,15 @@ void openUpdatedFiles(MainRunState& s, const Yqpostsim1Record& yqpostsim1, const
 
 // Steps 12 and 13: the update records of the Auxiliary Statement file, carried out by the
 // model's update drivers in order.
-void runUpdateDrivers(MainRunState& s, RunRecords& run, generated::GeneratedRecords& generatedCode, Status& errmes)
+void runUpdateDrivers(MainRunState& s, RunRecords& run, generated::GeneratedRecords& generatedCode,
+                      const OptionRecords& options, Status& errmes)
 {
     FText<4> buffer;
     posfil(s.AXSUN, "BUPD", buffer, errmes);
     if (passed(errmes)) return;
     s.RTSIOK = 1;
     for (const ModelDriver& driver : s.model->updates) {
-        ModelPass pass = modelPass(s, run, generatedCode);
+        ModelPass pass = modelPass(s, run, generatedCode, options);
         driver(pass, errmes);
         if (passed(errmes)) return;
     }
@@ -247,7 +248,7 @@ PassEnd updateData(RunContext& context, Status& errmes)
     if (errmes.failed()) return PassEnd::tail;
     if (options.yqmemwf.furtherFirst != 0 && s.run.UPDMOD != 0 && !runStoreAction(s.model->allocateUpdates, errmes))
         return PassEnd::tail;
-    runUpdateDrivers(s, context.run, context.generatedCode, errmes);
+    runUpdateDrivers(s, context.run, context.generatedCode, context.options, errmes);
     if (errmes.failed()) return PassEnd::tail;
     if (csifludActs(s, counters, options.cplog4, errmes))
         return errmes.failed() ? PassEnd::tail : unusableResults(context.method, options.cplog1, options.cplog4);
@@ -276,7 +277,7 @@ bool temporaryBcvEndsWithStep(const MainRunState& s, const MethodRecords& method
 PassEnd updateAndEndStep(RunContext& context, Status& errmes)
 {
     MainRunState& s = context.main;
-    parkSolutionArrays(s, context.run.yqdebg, errmes);
+    parkSolutionArrays(s, context.run.yqdebg, context.options.yqpf1.NMSTSL, errmes);
     if (errmes.failed()) return PassEnd::tail;
     if (s.ISEXPT != 0) return PassEnd::tail;
     const Yqpf1Record& counters = context.options.yqpf1;

@@ -36,8 +36,8 @@ void checkShocks(TextView moment, int32_t KMSTSL, const MainRunState& s, const Y
                  const Cplog1Record& complementarityRun, Status& errmes)
 {
     ShockCheckData data = ShockCheckData::fromModelTables();
-    yqcshs(moment, yqun1(unitword::SWKUN), KMSTSL, counters.KSINT, s.CPLACT != 0, s.FRBEG, s.FRLEN, complementarityRun,
-           data, errmes);
+    yqcshs(moment, yqun1(unitword::SWKUN), KMSTSL, counters.NMSTSL, counters.KSINT, s.CPLACT != 0, s.FRBEG, s.FRLEN,
+           complementarityRun, data, errmes);
     passed(errmes);
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/ftext.h"
+#include "foundation/optionrecords.h"
 #include "foundation/runrecords.h"
 #include "foundation/status.h"
 #include "model/executors/executors.h"
@@ -25,12 +26,13 @@ struct GeneratedRecords;
 
 // What a driver reads and sets of the pass the main program is running: the READ
 // executor's arguments with the open data files, the run records, the model's own records,
-// the pass settings as they stand when the driver is called, and the two words a driver
-// may set.
+// the run's options (the step counters of yqpf1, the complementarity words), the pass
+// settings as they stand when the driver is called, and the two words a driver may set.
 struct ModelPass {
     YqscrsArguments& io;
     RunRecords& records;
     generated::GeneratedRecords& generatedCode;
+    const OptionRecords& options;
     int32_t FSTPAS = 0;          // the first step of the run
     int32_t ECHO1 = 0;           // statements echo what they do
     int32_t KSTEPA = 0;          // pass number within the current solution, and its passes
@@ -53,6 +55,8 @@ struct ModelPass {
 using ModelDriver = std::function<void(ModelPass& pass, Status& errmes)>;
 // A store operation of the phases.
 using StoreAction = std::function<void(Status& errmes)>;
+// An allocation of the model's coefficients, new ones filled as the run's setting says.
+using CoefficientAllocation = std::function<void(const YqincfRecord& fill, Status& errmes)>;
 
 struct ModelInterface {
     // Sets and subsets, the coefficients' allocation, reads and formula group 1, in order.
@@ -73,8 +77,8 @@ struct ModelInterface {
     // The stores as the phases reach them; a model without the store leaves it empty.
     StoreAction releaseCoefficients;  // every coefficient array released
     StoreAction releaseUpdates;       // every update array released
-    StoreAction allocateCoefficients; // every coefficient not only of the post-simulation job allocated again
-    StoreAction allocateEveryCoefficient;  // every coefficient allocated, in number order
+    CoefficientAllocation allocateCoefficients;      // every coefficient not only of the post-simulation job allocated again
+    CoefficientAllocation allocateEveryCoefficient;  // every coefficient allocated, in number order
     StoreAction allocateVariables;    // every variable array allocated
     StoreAction allocateUpdates;      // every update array allocated
     StoreAction releaseVariables;     // every variable array released

@@ -148,7 +148,8 @@ public:
     {
         const int32_t n = zvinc5::TBCOL;
         if (run_.mstsolShared) {
-            zvinc5::readpartmstsol(1, s, static_cast<int32_t>(vector.size()), vecView(vector.data(), static_cast<int64_t>(vector.size())), errmes);
+            zvinc5::readpartmstsol(1, s, static_cast<int32_t>(vector.size()),
+                                   vecView(vector.data(), static_cast<int64_t>(vector.size())), run_.nsol, errmes);
             if (fault::passOn(kName, errmes)) return false;
         } else {
             for (int32_t i = 1; i <= n; ++i) vector[static_cast<std::size_t>(i - 1)] = zvinc5::mstsol(i, 1, s);

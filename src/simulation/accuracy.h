@@ -230,12 +230,12 @@ struct ShockCheckData {
     static ShockCheckData fromModelTables();
 };
 // Checks the accumulated solution against the shocks at the moment "endmstsl" (multi-step
-// solution KMSTSL of the subinterval), "endint" (the simulation so far) or "end" (the whole
+// solution KMSTSL of the NMSTSL of the subinterval), "endint" (the simulation so far) or "end" (the whole
 // shocks, which then overwrite the shocked components of `endsol`). A failure is counted and
 // the first described in the shock-check record; none is fatal. The lists of exogenous and
 // shocked components come from the shock work file at the end of a complementarity
 // simulation and, during its accurate run (`complementarityRun`), at "endint"; that run
 // also takes the shocks of "endmstsl" from the file.
-void yqcshs(TextView moment, int32_t shockUnit, int32_t KMSTSL, int32_t KSINT, bool complementarity,
+void yqcshs(TextView moment, int32_t shockUnit, int32_t KMSTSL, int32_t NMSTSL, int32_t KSINT, bool complementarity,
             double completed, double length, const Cplog1Record& complementarityRun, ShockCheckData& data,
             Status& errmes);

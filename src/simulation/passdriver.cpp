@@ -960,6 +960,8 @@ Decomposed decomposeSp48(Attempt& t)
     sw.recordMaxima = t.options.yqmemwf.shareMemory != 0;
     sw.original = t.options.yq48or.on != 0;
     sw.caller = c.kind;
+    sw.NSUBIN = counters.NSUBIN;
+    sw.memorySharing = t.options.yqmemwf;
     AnalyseOutcome out;
     if (!analyse) zkto(" (Calculating the LU decomposition reusing pivots.)", errmes);
     if (!errmes.failed())
@@ -1183,7 +1185,7 @@ bool growStore(Attempt& t)
     if (t.options.yqmemwf.shareMemory != 0) {
         t.sparse.yqnzbg.raise(MMNZ, MMNZ1, MMNZ2);
     }
-    reportStoreMemory(t.sparse.yqnzbg, t.c.debg, errmes);
+    reportStoreMemory(t.sparse.yqnzbg, t.options.yqpf1.NSUBIN, t.options.yqmemwf, t.c.debg, errmes);
     if (t.debg(95) != 0 && !errmes.failed()) zkhmem("after reallocation of MMNZ,MMNZ1", megabytes, errmes);
     if (errmes.failed() || !restoreFormedLhs(t)) return false;
     zkto1("\\n (Redoing simulation with MMNZ allocation number %i.)\\n", " ", t.sparse.nwnz2.count, errmes);

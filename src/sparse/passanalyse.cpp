@@ -184,7 +184,7 @@ bool analysePass(SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, in
         raise(yqnzbg.MMNZ2, yqmnz::MMNZ2);
     }
     if (yqmnz::MMNZ > before[0] || yqmnz::MMNZ1 > before[1] || yqmnz::MMNZ2 > before[2])
-        reportStoreMemory(sparse.yqnzbg, debg, errmes);
+        reportStoreMemory(sparse.yqnzbg, sw.NSUBIN, sw.memorySharing, debg, errmes);
     if (!errmes.failed()) compressions(sw.original, info[1], debg, errmes);
     if (errmes.failed()) return false;
     if (info[0] != 0) {
@@ -218,10 +218,11 @@ bool analysePass(SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, in
 
 }  // namespace
 
-void reportStoreMemory(const YqnzbgRecord& yqnzbg, VecView<int32_t> debg, Status& errmes)
+void reportStoreMemory(const YqnzbgRecord& yqnzbg, int32_t NSUBIN, const YqmemwfRecord& memorySharing,
+                       VecView<int32_t> debg, Status& errmes)
 {
-    yqtmem(0, yqpf1.NSUBIN, 1, 1, yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2, yqnzbg.MMNZ, yqnzbg.MMNZ1, yqnzbg.MMNZ2, 1,
-           yqnzbg.NE, debg, errmes);
+    yqtmem(0, NSUBIN, 1, 1, yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2, yqnzbg.MMNZ, yqnzbg.MMNZ1, yqnzbg.MMNZ2, 1,
+           yqnzbg.NE, memorySharing, debg, errmes);
 }
 
 void yqsim5(SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job, int32_t unit,

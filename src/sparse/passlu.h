@@ -16,6 +16,7 @@
 #include "closure/closure.h"
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
+#include "foundation/optionrecords.h"
 #include "foundation/status.h"
 #include "foundation/textlist.h"
 #include "sparse/rowcolumns.h"
@@ -133,8 +134,10 @@ void savePivotRecord(int32_t unit, int32_t N, int32_t NE, int32_t limit, VecView
 void saveAnalysis(int32_t n, int32_t ne, int32_t unit, int32_t pass, int32_t limit, VecView<int32_t> keep,
                   FText<4>& header, Status& errmes);
 
-// The memory report after the store has grown (yqtmem with the store's lengths and maxima).
-void reportStoreMemory(const YqnzbgRecord& yqnzbg, VecView<int32_t> debg, Status& errmes);
+// The memory report after the store has grown (yqtmem with the store's lengths and maxima),
+// for a run of NSUBIN subintervals with the memory sharing of `memorySharing`.
+void reportStoreMemory(const YqnzbgRecord& yqnzbg, int32_t NSUBIN, const YqmemwfRecord& memorySharing,
+                       VecView<int32_t> debg, Status& errmes);
 
 // What the analyse step reports to the driver.
 struct AnalyseOutcome {
@@ -155,6 +158,9 @@ struct AnalyseSwitches {
     bool recordMaxima = true;
     bool original = false;     // "sp48 use_original": SP48A in place of SP48AG
     TextView caller = "yq";
+    // What the memory report after a grown store needs: the run's subintervals and memory sharing.
+    int32_t NSUBIN = 1;
+    YqmemwfRecord memorySharing;
 };
 // The SP48 analyse of the LHS matrix of n rows and ne entries on the store (yqmnz), with
 // the statistics, the storage shortage turned into a redo request and every other code

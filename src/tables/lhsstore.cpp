@@ -7,8 +7,9 @@
 // try without touching it; the arrays come zeroed from their allocation, so that a large
 // store costs only the pages the program writes. A growth or shrink moves each array's
 // contents in memory; the work file "zkxxx-<process>.w5k" that used to hold them meanwhile
-// is still opened and deleted, so that the run reports what it always did. Reads `yq48or`,
-// the share-memory switch of `yqmemwf` and the increase rate `zkbas1.IncreaseMMNZRateSP48`.
+// is still opened and deleted, so that the run reports what it always did. The start lengths
+// read the original-SP48 and share-memory switches they are handed; growth reads the
+// increase rate `zkbas1.IncreaseMMNZRateSP48`.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -405,8 +406,8 @@ void yqsvramnzxx(int32_t increaseMMNZ1, int32_t increaseMMNZ, int32_t increaseMM
 
 }  // namespace yqmnz
 
-void yqsnz(TextView kind, bool sp48, int32_t& mmnzStart, int32_t& mmnz1Start, int32_t& mmnz2Start, ZkcmRecord& cm,
-           Status& errmes)
+void yqsnz(TextView kind, bool sp48, const SwitchRecord& originalSp48, const YqmemwfRecord& memorySharing,
+           int32_t& mmnzStart, int32_t& mmnz1Start, int32_t& mmnz2Start, ZkcmRecord& cm, Status& errmes)
 {
     const bool sg = sameText(kind, "sg");
     if (!sg && !sameText(kind, "yq") && !sameText(kind, "zv"))
@@ -432,7 +433,7 @@ void yqsnz(TextView kind, bool sp48, int32_t& mmnzStart, int32_t& mmnz1Start, in
 
     if (found2 || found1 || found) {
         if (!found2) mmnz2Start = sp48 ? mmnzStart : mmnz1Start;
-        if (yq48or.on) {
+        if (originalSp48.on) {
             if (found2) {
                 zkto1("\\n(Ignoring \"start with mmnz2\" statement since %t.)", "are using original SP48 routines", 0,
                       errmes);
@@ -449,7 +450,7 @@ void yqsnz(TextView kind, bool sp48, int32_t& mmnzStart, int32_t& mmnz1Start, in
             if (*start < 0) *start = largest;
         }
         if (sg) say("\\n (Starting with MMNZ=%i, MMNZ1=%i.)", " ", " ", mmnzStart, mmnz1Start, errmes);
-        else if (yqmemwf.shareMemory)
+        else if (memorySharing.shareMemory)
             say("\\n (Will start with MMNZ=%i, MMNZ1=%i, MMNZ2=%t.)", digits(mmnz2Start), " ", mmnzStart, mmnz1Start, errmes);
         else say("\\n (Starting with MMNZ=%i, MMNZ1=%i, MMNZ2=%t.)", digits(mmnz2Start), " ", mmnzStart, mmnz1Start, errmes);
         if (errmes.failed()) return peret("YQSNZ");

@@ -14,6 +14,7 @@
 
 #include "command/cmdreader.h"
 #include "foundation/farray.h"
+#include "foundation/optionrecords.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 #include "foundation/textlist.h"
@@ -212,7 +213,9 @@ void allmv(int32_t n, Status& errmes);
 void all_levres(int32_t n, Status& errmes);
 void all_sol1(int32_t n, Status& errmes);
 void all_lstsol(int32_t n, Status& errmes);
-void all_mstsol(int32_t n, int32_t userSolutions, Status& errmes);  // also room for userSolutions in the approximate run
+// Room for NMSTSL solutions, or for userSolutions when more (the approximate complementarity
+// run passes the user's solutions, 0 otherwise).
+void all_mstsol(int32_t n, int32_t NMSTSL, int32_t userSolutions, Status& errmes);
 void all_scal(int32_t n, Status& errmes);
 void all_sim1(int32_t n, Status& errmes);
 void all_newterr(int32_t n, Status& errmes);
@@ -232,10 +235,11 @@ void yqwdmv(Status& errmes);
 void yqarmv(bool readBack, Status& errmes);
 void yqwdsol1(int32_t count, TextView method, Status& errmes);
 void yqarsol1(bool readBack, int32_t& count, TextView method, Status& errmes);
-void yqwdmstsol(int32_t count, bool list, Status& errmes);
-void yqarmstsol(bool readBack, int32_t& count, bool list, Status& errmes);
-// Column (subtotal j, solution k) of the multi-step solutions into work(1..TBCOL).
-void readpartmstsol(int32_t j, int32_t k, int32_t workLength, VecView<float> work, Status& errmes);
+// The multi-step solutions are NMSTSL (yqpf1.NMSTSL of the run) as they are laid out again.
+void yqwdmstsol(int32_t count, bool list, int32_t NMSTSL, Status& errmes);
+void yqarmstsol(bool readBack, int32_t& count, bool list, int32_t NMSTSL, Status& errmes);
+// Column (subtotal j, solution k of NMSTSL) of the multi-step solutions into work(1..TBCOL).
+void readpartmstsol(int32_t j, int32_t k, int32_t workLength, VecView<float> work, int32_t NMSTSL, Status& errmes);
 void yqwdsimwk(int32_t TOTCOL, bool write, Status& errmes);
 void yqarsimwk(int32_t TOTCOL, Status& errmes);
 }  // namespace zvinc5
@@ -275,9 +279,10 @@ void yqsvraeqcol(int32_t n, Status& errmes);
 void yqsvramnzxx(int32_t increaseMMNZ1, int32_t increaseMMNZ, int32_t increaseMMNZ2, Status& errmes);
 }  // namespace yqmnz
 
-// Start lengths of the store from the Command file (program kind "yq", "zv" or "sg").
-void yqsnz(TextView kind, bool sp48, int32_t& mmnzStart, int32_t& mmnz1Start, int32_t& mmnz2Start, ZkcmRecord& cm,
-           Status& errmes);
+// Start lengths of the store from the Command file (program kind "yq", "zv" or "sg"); the
+// original SP48 routines and memory sharing change what the messages say and which start wins.
+void yqsnz(TextView kind, bool sp48, const SwitchRecord& originalSp48, const YqmemwfRecord& memorySharing,
+           int32_t& mmnzStart, int32_t& mmnz1Start, int32_t& mmnz2Start, ZkcmRecord& cm, Status& errmes);
 
 // --- Set tables from an existing BCV file (bcvsets.cpp) ------------------------------------
 
@@ -313,7 +318,8 @@ void yqmem1(TextView kind, int32_t EQSOLV, int32_t SHCKST, TextView method, int3
 inline constexpr int kMem2Counts = 18;
 void yqmem2(TextView kind, int32_t MODSIM, int32_t EQSOLV, const std::array<int32_t, kMem2Counts>& counts,
             int32_t& total, Status& errmes);
-// The total memory used so far, the LHS nonzero store included.
+// The total memory used so far, the LHS nonzero store included; with memory sharing
+// (`memorySharing`) the store's figures are the shared lengths.
 void yqtmem(int32_t autoAccuracy, int32_t NSUBIN, int32_t EQSOLV, int32_t SIMNEQ, int32_t MMNZ, int32_t MMNZ1,
             int32_t MMNZ2, int32_t shareMMNZ, int32_t shareMMNZ1, int32_t shareMMNZ2, int32_t USE48, int32_t LHSNZBIG,
-            VecView<int32_t> debug, Status& errmes);
+            const YqmemwfRecord& memorySharing, VecView<int32_t> debug, Status& errmes);

@@ -3,7 +3,7 @@
 // condensation, and `yqtmem` adds the LHS nonzero store and reports the total used so far
 // (and, with memory sharing, what it would be without). Nothing is measured: the sizes are
 // worked out from the counts that decide the arrays' extents. Writes the figures of
-// `yqmemwfFigures`; reads the sharing switches of `yqmemwf` and `yqmemwfGroups`.
+// `yqmemwfFigures`; reads the memory-sharing switches it is handed and `yqmemwfGroups`.
 // Counts are worked out in double precision, so that no sum can overflow; a figure beyond
 // a 4-byte integer is held at the largest one when stored or shown as an integer.
 #include <algorithm>
@@ -257,13 +257,13 @@ void yqmem2(TextView kind, int32_t MODSIM, int32_t EQSOLV, const std::array<int3
 
 void yqtmem(int32_t autoAccuracy, int32_t NSUBIN, int32_t EQSOLV, int32_t SIMNEQ, int32_t MMNZ, int32_t MMNZ1,
             int32_t MMNZ2, int32_t shareMMNZ, int32_t shareMMNZ1, int32_t shareMMNZ2, int32_t USE48, int32_t LHSNZBIG,
-            VecView<int32_t> debug, Status& errmes)
+            const YqmemwfRecord& memorySharing, VecView<int32_t> debug, Status& errmes)
 {
     double CHPRL = 0, CHPI = 0;
     if (!elementSizes(CHPRL, CHPI, "YQTMEM", errmes)) return;
     const YqmemwfFiguresRecord& fig = yqmemwfFigures;
     TmemWorking& w = tmem;
-    const bool sharing = yqmemwf.shareMemory != 0;
+    const bool sharing = memorySharing.shareMemory != 0;
     w.N = sharing ? shareMMNZ : MMNZ;
     w.N1 = sharing ? shareMMNZ1 : MMNZ1;
     w.N2 = sharing ? shareMMNZ2 : MMNZ2;
@@ -281,7 +281,7 @@ void yqtmem(int32_t autoAccuracy, int32_t NSUBIN, int32_t EQSOLV, int32_t SIMNEQ
     const double lhsFigure = sharing ? w.MMNZMemUseIfShare : w.MMNZMemUseNoShare;
 
     const bool wide = NSUBIN > 1 || autoAccuracy != 0;
-    const bool allShared = yqmemwf.shareCoefficients && sharing &&
+    const bool allShared = memorySharing.shareCoefficients && sharing &&
                            (!EQSOLV || (groupShared(kSOL1) && groupShared(kMSTSOL))) &&
                            (!wide || (groupShared(kMV) && groupShared(kFGA)));
     const double common = static_cast<double>(fig.UnShareableYQMem1) + fig.YQMem2Total + fig.CoefficientsMem +

@@ -6,7 +6,8 @@
 // simulation driver calls again (allsrw, alllva, all_scal, all_sim1) free it first.
 // Five groups of them can be parked on their work files while other data need the memory
 // (memory sharing): FGA, MV, SOL1, MSTSOL and SIMWK, whose switches and units are in
-// `yqmemwfGroups`. Reads S (`MSUBTO`), MMNROW and the number of multi-step solutions of `yqpf1`.
+// `yqmemwfGroups`. Reads S (`MSUBTO`) and MMNROW; the multi-step solutions (NMSTSL) that
+// size `mstsol` come from the caller.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -16,7 +17,6 @@
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/msgarrays.h"
-#include "foundation/optionrecords.h"
 #include "foundation/platform.h"
 #include "harray/arrays7.h"
 #include "harray/harray.h"
@@ -208,16 +208,16 @@ void all_lstsol(int32_t n, Status& errmes)
     }, errmes);
 }
 
-void all_mstsol(int32_t n, int32_t userSolutions, Status& errmes)
+void all_mstsol(int32_t n, int32_t NMSTSL, int32_t userSolutions, Status& errmes)
 {
-    if (yqpf1.NMSTSL < 1) {
+    if (NMSTSL < 1) {
         zkpger(0);
         errmes = "E-Unexpected NMSTSL";
         return peretm("ALL_MSTSOL", errmes);
     }
     // During the approximate complementarity run (one Euler solution) the array is made for
     // the user's solutions, which the accurate run of the same allocation takes.
-    const int32_t solutions = cplog1.approximate != 0 ? std::max(yqpf1.NMSTSL, userSolutions) : yqpf1.NMSTSL;
+    const int32_t solutions = std::max(NMSTSL, userSolutions);
     allocateNew(mstsol.allocated(), "ALL_MSTSOL", n, MMMSTS, [&](Allocation& a) {
         a.array(mstsol, {std::max<int64_t>(n, 0), subtotalColumns(), static_cast<int64_t>(solutions)});
     }, errmes);
@@ -382,11 +382,11 @@ bool allocateSol1(bool withLast, TextView trace, Status& errmes)
     return finished(a, trace, errmes);
 }
 
-bool allocateMstsol(int64_t rows, TextView trace, Status& errmes)
+bool allocateMstsol(int64_t rows, int32_t NMSTSL, TextView trace, Status& errmes)
 {
     mstsol.deallocate();
     Allocation a;
-    a.array(mstsol, {std::max<int64_t>(rows, 0), subtotalColumns(), static_cast<int64_t>(std::max(yqpf1.NMSTSL, 1))});
+    a.array(mstsol, {std::max<int64_t>(rows, 0), subtotalColumns(), static_cast<int64_t>(std::max(NMSTSL, 1))});
     return finished(a, trace, errmes);
 }
 
@@ -498,7 +498,7 @@ void yqarsol1(bool readBack, int32_t& count, TextView method, Status& errmes)
     }
 }
 
-void yqwdmstsol(int32_t count, bool list, Status& errmes)
+void yqwdmstsol(int32_t count, bool list, int32_t NMSTSL, Status& errmes)
 {
     if (!listMstsol(list, "YQWDMSTSOL", errmes) || !shared(kMSTSOL)) return;
     GroupFile file(kMSTSOL, "YQWDMSTSOL");
@@ -508,13 +508,13 @@ void yqwdmstsol(int32_t count, bool list, Status& errmes)
             if (!file.put(columnOf(mstsol, j, k), count, errmes)) return;
         }
     }
-    allocateMstsol(1, "YQWDMSTSOL", errmes);
+    allocateMstsol(1, NMSTSL, "YQWDMSTSOL", errmes);
 }
 
-void yqarmstsol(bool readBack, int32_t& count, bool list, Status& errmes)
+void yqarmstsol(bool readBack, int32_t& count, bool list, int32_t NMSTSL, Status& errmes)
 {
     if (shared(kMSTSOL)) {
-        if (!allocateMstsol(MBNCOL, "YQARMSTSOL", errmes)) return;
+        if (!allocateMstsol(MBNCOL, NMSTSL, "YQARMSTSOL", errmes)) return;
         if (readBack) {
             GroupFile file(kMSTSOL, "YQARMSTSOL");
             if (!file.begin(errmes)) return;
@@ -528,7 +528,7 @@ void yqarmstsol(bool readBack, int32_t& count, bool list, Status& errmes)
     listMstsol(list, "YQARMSTSOL", errmes);
 }
 
-void readpartmstsol(int32_t j, int32_t k, int32_t workLength, VecView<float> work, Status& errmes)
+void readpartmstsol(int32_t j, int32_t k, int32_t workLength, VecView<float> work, int32_t NMSTSL, Status& errmes)
 {
     auto fault = [&](TextView text) {
         zkpger(0);
@@ -536,7 +536,7 @@ void readpartmstsol(int32_t j, int32_t k, int32_t workLength, VecView<float> wor
         peretm("ReadPartMSTSOL", errmes);
     };
     if (workLength < TBCOL || work.size() < TBCOL) return fault("E-DimWorkArray is too small");
-    const int32_t solutions = std::max(yqpf1.NMSTSL, 1);
+    const int32_t solutions = std::max(NMSTSL, 1);
     if (j < 1 || j > NSUBTO + 1 || j > subtotalColumns() || k < 1 || k > solutions)
         return fault("E-ThisSubto or ThisMSTSL out of expected range");
     if (shared(kMSTSOL)) {

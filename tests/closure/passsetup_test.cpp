@@ -272,8 +272,7 @@ TEST_F(PassSetupRun, SubtotalColumnsMarkTheComponentsSummedOver)
 
 TEST_F(PassSetupRun, FirstPassesOfLaterSolutionsTakeTheirOwnShares)
 {
-    runContext.options.yqpf1.NMSTSL = 3;  // mstsol holds a plane for each solution
-    zvinc5::all_mstsol(3, 3, errmes);
+    zvinc5::all_mstsol(3, 3, 0, errmes);
     zvinc5::mstsol(1, 1, 2) = 5.0f;
     steps_ = {2, 4, 8};
     const int32_t unit = shockWorkFile();

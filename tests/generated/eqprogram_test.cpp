@@ -246,9 +246,10 @@ TEST_F(ProgramDrivers, TheModelsSeamRunsThemOnThePassTheMainProgramSetUp)
     YqscrsArguments io;
     int32_t shockEntries = 0, rangesOk = 1;
     generated::GeneratedRecords generatedCode;
-    ModelPass step{.io = io, .records = runRecords, .generatedCode = generatedCode, .KSTEPA = 1, .AXSUN = kUnit,
-                   .MODSIM = 1, .NZLHS = shockEntries, .rangesOk = rangesOk};
-    yqpf1.KPASS = 1;
+    OptionRecords options;
+    options.yqpf1.KPASS = 1;
+    ModelPass step{.io = io, .records = runRecords, .generatedCode = generatedCode, .options = options, .KSTEPA = 1,
+                   .AXSUN = kUnit, .MODSIM = 1, .NZLHS = shockEntries, .rangesOk = rangesOk};
     runRecords.yqdebg(12) = 1;  // the exogenous columns stay in the LHS, as in the tests above
     const std::vector<Placed> want = expectedStore();
     const std::vector<ModelDriver>& drivers = generated::vaskModel().equations;
@@ -270,7 +271,6 @@ TEST_F(ProgramDrivers, TheModelsSeamRunsThemOnThePassTheMainProgramSetUp)
             ASSERT_EQ(yqmnz::eqcoef(at), want[k].value) << "entry " << at;
         }
     }
-    yqpf1.reset();
     runRecords.yqdebg.reset();
 }
 

@@ -33,6 +33,7 @@ protected:
         runRecords.yqtpsi.reset();
         TablesTest::TearDown();
     }
+    const YqincfRecord fill;  // new coefficients take the default fill
     // One pass of the three drivers from the "BCBC" marker.
     Status pass(generated::ProgramExecutors& executors, bool PRELIM, int32_t ECHO1 = 0)
     {
@@ -102,7 +103,7 @@ TEST_F(RealRun, PreliminaryPassAndFirstStepGiveTheSecondEvaluation)
     runRecords.yqprei.doPreliminary = 1;
     runRecords.yqprei.PRELIM = 1;
     io.PRELIM = true;
-    generated::ProgramExecutors preliminary(io, runRecords, false, true);
+    generated::ProgramExecutors preliminary(io, runRecords, fill, false, true);
     s = pass(preliminary, true);
     ASSERT_FALSE(s.failed()) << s.str() << output();
     for (int32_t k = 1; k <= vaskfixture::kSets; ++k) EXPECT_EQ(zvinc5::ssz(k), vaskfixture::setSize(k)) << "set " << k;
@@ -132,7 +133,7 @@ TEST_F(RealRun, PreliminaryPassAndFirstStepGiveTheSecondEvaluation)
     io.PRELIM = false;
     io.LFIRST = true;
     io.KPASS = 1;
-    generated::ProgramExecutors firstStep(io, runRecords, true, true);
+    generated::ProgramExecutors firstStep(io, runRecords, fill, true, true);
     s = pass(firstStep, false, 1);
     ASSERT_FALSE(s.failed()) << s.str() << output();
     expectSecondEvaluation();
@@ -154,7 +155,7 @@ TEST_F(RealRun, DamagedDataEndThePassWithTheirMessage)
     runRecords.yqprei.doPreliminary = 1;
     runRecords.yqprei.PRELIM = 1;
     io.PRELIM = true;
-    generated::ProgramExecutors preliminary(io, runRecords, false, true);
+    generated::ProgramExecutors preliminary(io, runRecords, fill, false, true);
     const Status s = pass(preliminary, true);
     EXPECT_EQ(s.str().rfind("E-Division by zero", 0), 0u) << s.str() << output();
 }
@@ -170,7 +171,7 @@ TEST_F(RealRun, AMissingHeaderEndsThePassWithTheReadersMessage)
     runRecords.yqprei.doPreliminary = 1;
     runRecords.yqprei.PRELIM = 1;
     io.PRELIM = true;
-    generated::ProgramExecutors preliminary(io, runRecords, false, true);
+    generated::ProgramExecutors preliminary(io, runRecords, fill, false, true);
     const Status s = pass(preliminary, true);
     EXPECT_EQ(s.str().rfind("E-HEADER NOT FOUND", 0), 0u) << s.str() << output();
     EXPECT_NE(output().find("D115"), std::string::npos) << output();

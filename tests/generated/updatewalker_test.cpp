@@ -21,7 +21,7 @@ using vaskfixture::Record;
 
 struct FlagCase {
     const char* what;
-    int32_t approximate, noAccurate;
+    bool approximate, noAccurate;
     std::vector<int32_t> passCounters;  // the pass counter on each pass
     int32_t passes;
     double endFraction;
@@ -43,15 +43,12 @@ TEST(LastPassFlag, WritesOnTheLastPassOnly)
         {"no approximate run: the fraction is not read", 0, 1, {2, 3}, 3, 1.0, {false, true}},
     };
     for (const FlagCase& c : cases) {
-        cplog1.approximate = c.approximate;
-        cplog7.on = c.noAccurate;
         for (std::size_t p = 0; p < c.passCounters.size(); ++p) {
-            EXPECT_EQ(lastPassFlag(c.passCounters[p], c.passes, c.endFraction), c.expected[p]) << c.what << " pass "
-                                                                                               << p + 1;
+            EXPECT_EQ(lastPassFlag(c.passCounters[p], c.passes, c.endFraction, c.approximate, c.noAccurate),
+                      c.expected[p])
+                << c.what << " pass " << p + 1;
         }
     }
-    cplog1.reset();
-    cplog7.reset();
 }
 
 // Test procedures: one that succeeds, recording the arrays it was handed, and one that fails.

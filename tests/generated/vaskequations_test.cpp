@@ -156,7 +156,7 @@ protected:
         std::uniform_real_distribution<float> value(0.5f, 1.5f);
         for (int32_t c = 1; c <= vask_c1::kCoefficients; ++c) {
             Status s;
-            vask_c5::ssal1c(c, zvinc5::MMNST, zvinc5::ssz, s);
+            vask_c5::ssal1c(c, zvinc5::MMNST, zvinc5::ssz, YqincfRecord(), s);
             ASSERT_FALSE(s.failed()) << c << " " << s.str();
             stores::StoreArray<float>& r = vask_c1::reals[static_cast<std::size_t>(c)];
             if (r.allocated()) std::generate(r.data(), r.data() + r.size(), [&] { return value(gen); });
@@ -614,7 +614,8 @@ TEST_F(VaskUpdateDrivers, ConsumeExactlyTheirRecordsAndLeaveTheDataUnchangedByAZ
     }
     YqscrsArguments io;
     io.AXSUN = kUnit;
-    generated::ProgramExecutors executors(io, runRecords, false, false);
+    const YqincfRecord fill;
+    generated::ProgramExecutors executors(io, runRecords, fill, false, false);
     generated::UpdateWords words{};
     const generated::updates::UpdatePhase phase{executors, words, step(), 1, 3, 0.0};
     const std::vector<void (*)(const generated::updates::UpdatePhase&, Status&)> drivers = {
@@ -653,7 +654,8 @@ TEST_F(VaskUpdateDrivers, KeepTheirWordsInTheRecordsThePassHands)
     int32_t shockEntries = 0, rangesOk = 1;
     ASSERT_EQ(zvinc1::dwkpos.allocate({vask_c1::kCoefficients}), 0);  // the seam hands the table's positions
     generated::GeneratedRecords own;
-    ModelPass pass{.io = io, .records = runRecords, .generatedCode = own, .KSTEPA = 1, .NPASSD = 3,
+    const OptionRecords options;
+    ModelPass pass{.io = io, .records = runRecords, .generatedCode = own, .options = options, .KSTEPA = 1, .NPASSD = 3,
                    .method = "euler", .NZLHS = shockEntries, .rangesOk = rangesOk};
     const std::vector<ModelDriver> drivers = generated::vaskUpdateDrivers();
     const std::vector<int32_t> counts = vaskequations::updateDriverRecords();

@@ -21,8 +21,8 @@ TEST_F(ServicesTest, CoefficientFillsTheCallersVectorFromTheStartPosition)
 {
     sizeSets(5);  // coefficient 258 has five values, 136 is integer
     Status s;
-    vask_c5::ssal1c(258, MMNST(), SSZ(), s);
-    vask_c5::ssal1c(136, MMNST(), SSZ(), s);
+    vask_c5::ssal1c(258, MMNST(), SSZ(), coefficientFill, s);
+    vask_c5::ssal1c(136, MMNST(), SSZ(), coefficientFill, s);
     std::iota(vask_c1::C00258.begin(), vask_c1::C00258.end(), 1.0f);
     vask_c1::C00136.flat(1) = 42;
     for (int32_t start : {1, 4, 6}) {
@@ -50,7 +50,7 @@ TEST_F(ServicesTest, CopyThatDoesNotFitOrNamesNoArrayIsRefusedWithTheTrace)
 {
     sizeSets(5);
     Status s;
-    vask_c5::ssal1c(258, MMNST(), SSZ(), s);
+    vask_c5::ssal1c(258, MMNST(), SSZ(), coefficientFill, s);
     vask_u3::ssaluc(MMNST(), SSZ(), s);  // U00272 has 33 values
     ASSERT_FALSE(s.failed());
     std::vector<float> v(40, kUntouched);

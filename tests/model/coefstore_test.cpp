@@ -23,10 +23,11 @@ std::vector<int32_t> extentsOf(const stores::StoreArray<float>& a, int rank)
     return e;
 }
 
-// Allocates every coefficient by number.
+// Allocates every coefficient by number, with the default fill.
 void allocateAll(int32_t MMNST, VecView<int32_t> SSZ, Status& s)
 {
-    for (int32_t k = 1; k <= vask_c1::kCoefficients && !s.failed(); ++k) vask_c5::ssal1c(k, MMNST, SSZ, s);
+    const YqincfRecord fill;
+    for (int32_t k = 1; k <= vask_c1::kCoefficients && !s.failed(); ++k) vask_c5::ssal1c(k, MMNST, SSZ, fill, s);
 }
 
 int64_t storeBytes()
@@ -53,7 +54,7 @@ TEST_F(CoefficientTest, AllocatesEachCoefficientWithTheExtentsOfItsRow)
     };
     Status s;
     for (const ShapeCase& c : cases) {
-        vask_c5::ssal1c(c.csno, MMNST(), SSZ(), s);
+        vask_c5::ssal1c(c.csno, MMNST(), SSZ(), coefficientFill, s);
         ASSERT_FALSE(s.failed()) << c.csno;
         const auto& a = vask_c1::reals[static_cast<std::size_t>(c.csno)];
         EXPECT_EQ(extentsOf(a, 7), c.extents) << c.csno;
@@ -72,10 +73,10 @@ TEST_F(CoefficientTest, FillsNewCoefficientsFromTheInitialiseSetting)
         int32_t integerValue;
     };
     for (const FillCase& c : {FillCase{0.0f, 0}, FillCase{2.7f, 2}, FillCase{-2.7f, -2}}) {
-        yqincf.fill = 1;
-        yqincf.value = c.value;
+        coefficientFill.fill = 1;
+        coefficientFill.value = c.value;
         Status s;
-        for (int32_t k : {1, 136, 137, 258}) vask_c5::ssal1c(k, MMNST(), SSZ(), s);
+        for (int32_t k : {1, 136, 137, 258}) vask_c5::ssal1c(k, MMNST(), SSZ(), coefficientFill, s);
         ASSERT_FALSE(s.failed());
         for (float v : vask_c1::C00001) ASSERT_EQ(v, c.value);
         for (float v : vask_c1::C00258) ASSERT_EQ(v, c.value);
@@ -84,10 +85,10 @@ TEST_F(CoefficientTest, FillsNewCoefficientsFromTheInitialiseSetting)
         vask_c6::ssdaac(s);
     }
     // Switched off: allocation succeeds and writes nothing of its own.
-    yqincf.fill = 0;
-    yqincf.value = 9.0f;
+    coefficientFill.fill = 0;
+    coefficientFill.value = 9.0f;
     Status s;
-    vask_c5::ssal1c(1, MMNST(), SSZ(), s);
+    vask_c5::ssal1c(1, MMNST(), SSZ(), coefficientFill, s);
     EXPECT_FALSE(s.failed());
     EXPECT_TRUE(vask_c1::C00001.allocated());
 }
@@ -102,9 +103,9 @@ TEST_F(CoefficientTest, IntegerFillOutsideTheIntegerRangeIsHeldAtItsEnds)
                  {-3e9f, std::numeric_limits<int32_t>::min()},
                  {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (const auto& c : cases) {
-        yqincf.value = c.value;
+        coefficientFill.value = c.value;
         Status s;
-        vask_c5::ssal1c(136, MMNST(), SSZ(), s);
+        vask_c5::ssal1c(136, MMNST(), SSZ(), coefficientFill, s);
         EXPECT_EQ(vask_c1::C00136(1, 1, 1, 1, 1, 1, 1), c.expected);
         vask_c6::ssdaac(s);
     }
@@ -114,19 +115,19 @@ TEST_F(CoefficientTest, Coefficient258TakesTheSizeOfSet17AtEachAllocation)
 {
     Status s("W-earlier warning");
     sizeSets(0);
-    vask_c5::ssal1c(258, MMNST(), SSZ(), s);
+    vask_c5::ssal1c(258, MMNST(), SSZ(), coefficientFill, s);
     EXPECT_TRUE(vask_c1::C00258.allocated());
     EXPECT_EQ(vask_c1::C00258.size(), 0);
     vask_c6::ssdaac(s);
     EXPECT_FALSE(vask_c1::C00258.allocated());
     sizeSets(5);
-    vask_c5::ssal1c(258, MMNST(), SSZ(), s);
+    vask_c5::ssal1c(258, MMNST(), SSZ(), coefficientFill, s);
     EXPECT_EQ(vask_c1::C00258.size(), 5);
     EXPECT_EQ(s.trimmedStr(), "W-earlier warning");
     // Set 17 unknown yet (-1): no values.
     vask_c6::ssdaac(s);
     sizeSets(-1);
-    vask_c5::ssal1c(258, MMNST(), SSZ(), s);
+    vask_c5::ssal1c(258, MMNST(), SSZ(), coefficientFill, s);
     EXPECT_EQ(vask_c1::C00258.size(), 0);
 }
 
@@ -134,9 +135,9 @@ TEST_F(CoefficientTest, SecondAllocationFailsAndKeepsTheValues)
 {
     sizeSets(5);
     Status s;
-    vask_c5::ssal1c(33, MMNST(), SSZ(), s);
+    vask_c5::ssal1c(33, MMNST(), SSZ(), coefficientFill, s);
     vask_c1::C00033.flat(3) = 4.5f;
-    vask_c5::ssal1c(33, MMNST(), SSZ(), s);
+    vask_c5::ssal1c(33, MMNST(), SSZ(), coefficientFill, s);
     EXPECT_EQ(s.trimmedStr(), "E-Insufficient memory");
     EXPECT_NE(terminal.text().find("Unable to allocate sufficient memory."), std::string::npos);
     EXPECT_NE(terminal.text().find("(IOSTAT value is 2.)"), std::string::npos);
@@ -152,7 +153,7 @@ TEST_F(CoefficientTest, NumberOutsideTheStoreIsRefusedByEveryOperation)
     std::vector<int32_t> integers(10, 7);
     for (int32_t csno : {0, -1, 503}) {
         Status s;
-        vask_c5::ssal1c(csno, MMNST(), SSZ(), s);
+        vask_c5::ssal1c(csno, MMNST(), SSZ(), coefficientFill, s);
         EXPECT_EQ(s.trimmedStr(), "E-Unexpected CSNO");
         for (auto copy : {vask_c3::ssctri, vask_c4::ssritc}) {
             Status c;
@@ -178,9 +179,9 @@ TEST_F(CoefficientTest, AllocatesForTheSimulationOnlyCoefficientsLetteredN)
     letters(3) = "N";
     letters(4) = "n";
     Status s;
-    vask_c0::ssalac(0, letters, MMNST(), SSZ(), s);
+    vask_c0::ssalac(0, letters, MMNST(), SSZ(), coefficientFill, s);
     EXPECT_FALSE(vask_c1::C00001.allocated());
-    vask_c0::ssalac(4, letters, MMNST(), SSZ(), s);
+    vask_c0::ssalac(4, letters, MMNST(), SSZ(), coefficientFill, s);
     EXPECT_FALSE(s.failed());
     EXPECT_TRUE(vask_c1::C00001.allocated());
     EXPECT_FALSE(vask_c1::C00002.allocated());
@@ -194,8 +195,8 @@ TEST_F(CoefficientTest, AllocationOfAllStopsAtTheFirstFailure)
     TextArray letters(1, 6);
     for (int i = 1; i <= 6; ++i) letters(i) = "n";
     Status s;
-    vask_c5::ssal1c(3, MMNST(), SSZ(), s);
-    vask_c0::ssalac(6, letters, MMNST(), SSZ(), s);
+    vask_c5::ssal1c(3, MMNST(), SSZ(), coefficientFill, s);
+    vask_c0::ssalac(6, letters, MMNST(), SSZ(), coefficientFill, s);
     EXPECT_EQ(s.trimmedStr(), "E-Insufficient memory");
     EXPECT_TRUE(vask_c1::C00001.allocated() && vask_c1::C00002.allocated());
     EXPECT_FALSE(vask_c1::C00004.allocated() || vask_c1::C00005.allocated());
@@ -229,7 +230,7 @@ TEST_F(CoefficientTest, CopiesOutInStorageOrderAndNothingBeyond)
 {
     sizeSets(5);
     Status s;
-    vask_c5::ssal1c(1, MMNST(), SSZ(), s);
+    vask_c5::ssal1c(1, MMNST(), SSZ(), coefficientFill, s);
     auto& c = vask_c1::C00001;
     for (int64_t p = 1; p <= c.size(); ++p) c.flat(p) = static_cast<float>(p);
     std::vector<float> flat(54980, -1.0f);
@@ -248,7 +249,7 @@ TEST_F(CoefficientTest, IntegerCoefficientMovesThroughTheIntegerVectorOnly)
 {
     sizeSets(5);
     Status s;
-    vask_c5::ssal1c(136, MMNST(), SSZ(), s);
+    vask_c5::ssal1c(136, MMNST(), SSZ(), coefficientFill, s);
     vask_c1::C00136.flat(1) = 42;
     std::vector<float> reals(3, 2.5f);
     std::vector<int32_t> icmem{5, 6, 7};
@@ -267,7 +268,7 @@ TEST_F(CoefficientTest, Coefficient258CopiesTheSizeOfSet17)
     for (int32_t size : {0, 5}) {
         sizeSets(size);
         Status s("W-kept");
-        vask_c5::ssal1c(258, MMNST(), SSZ(), s);
+        vask_c5::ssal1c(258, MMNST(), SSZ(), coefficientFill, s);
         for (int64_t p = 1; p <= vask_c1::C00258.size(); ++p) vask_c1::C00258.flat(p) = static_cast<float>(p);
         std::vector<float> flat(6, 0.0f);
         std::vector<int32_t> integers(1, 0);
@@ -325,7 +326,7 @@ TEST_F(CoefficientTest, CopyInChangesExactlyTheElementsOverwritten)
 {
     sizeSets(5);
     Status s;
-    vask_c5::ssal1c(105, MMNST(), SSZ(), s);  // 33 x 33
+    vask_c5::ssal1c(105, MMNST(), SSZ(), coefficientFill, s);  // 33 x 33
     std::iota(vask_c1::C00105.begin(), vask_c1::C00105.end(), 1.0f);
     std::vector<float> flat(1089);
     std::vector<int32_t> icmem(1);
@@ -343,8 +344,8 @@ TEST_F(CoefficientTest, AdjacentViewsHoldEachCoefficientInItsOwnPlaces)
 {
     sizeSets(5);
     Status s;
-    vask_c5::ssal1c(25, MMNST(), SSZ(), s);  // 7 values
-    vask_c5::ssal1c(56, MMNST(), SSZ(), s);  // 33 values
+    vask_c5::ssal1c(25, MMNST(), SSZ(), coefficientFill, s);  // 7 values
+    vask_c5::ssal1c(56, MMNST(), SSZ(), coefficientFill, s);  // 33 values
     std::fill(vask_c1::C00025.begin(), vask_c1::C00025.end(), 1.0f);
     std::fill(vask_c1::C00056.begin(), vask_c1::C00056.end(), 2.0f);
     std::vector<float> memory(50, 0.0f);
@@ -363,7 +364,7 @@ TEST_F(CoefficientTest, RefusesAVectorTooShortAndACoefficientNotAllocated)
     vask_c3::ssctri(MMNST(), SSZ(), 56, 10, vecView(flat.data(), 10), 1, vecView(icmem.data(), 1), s);
     EXPECT_EQ(s.trimmedStr(), "E-Array of the store not allocated");
     Status t;
-    vask_c5::ssal1c(56, MMNST(), SSZ(), t);
+    vask_c5::ssal1c(56, MMNST(), SSZ(), coefficientFill, t);
     vask_c3::ssctri(MMNST(), SSZ(), 56, 10, vecView(flat.data(), 10), 1, vecView(icmem.data(), 1), t);
     EXPECT_EQ(t.trimmedStr(), "E-Parameter value problem");
     EXPECT_NE(terminal.text().find("(Parameter problem with 'DRCMEM'.)"), std::string::npos);
@@ -377,7 +378,7 @@ TEST_F(CoefficientTest, SetOfAnotherSizeThanTheArraysEndsTheRunBeforeUse)
     std::vector<int32_t> sizes = ssz;
     sizes[5] = 35;  // set 6, extent 34 in the arrays
     Status s;
-    vask_c5::ssal1c(1, MMNST(), vecView(sizes.data(), kSets), s);
+    vask_c5::ssal1c(1, MMNST(), vecView(sizes.data(), kSets), coefficientFill, s);
     EXPECT_EQ(s.trimmedStr(), "E-Set size differs from the program's arrays");
     EXPECT_FALSE(vask_c1::C00001.allocated());
     EXPECT_NE(terminal.text().find("Set REG has 35 elements in this run, but this program's"), std::string::npos);
@@ -385,8 +386,8 @@ TEST_F(CoefficientTest, SetOfAnotherSizeThanTheArraysEndsTheRunBeforeUse)
     // A set not yet formed is no disagreement; a coefficient over other sets is unaffected.
     sizes[5] = -1;
     Status t;
-    vask_c5::ssal1c(1, MMNST(), vecView(sizes.data(), kSets), t);
-    vask_c5::ssal1c(105, MMNST(), vecView(sizes.data(), kSets), t);
+    vask_c5::ssal1c(1, MMNST(), vecView(sizes.data(), kSets), coefficientFill, t);
+    vask_c5::ssal1c(105, MMNST(), vecView(sizes.data(), kSets), coefficientFill, t);
     EXPECT_FALSE(t.failed());
     // Formed later with another size: refused at the copy, nothing written.
     sizes[5] = 33;
@@ -401,7 +402,7 @@ TEST_F(CoefficientTest, Set17ChangedSinceAllocationIsRefusedAtTheCopy)
 {
     sizeSets(3);
     Status s;
-    vask_c5::ssal1c(258, MMNST(), SSZ(), s);
+    vask_c5::ssal1c(258, MMNST(), SSZ(), coefficientFill, s);
     sizeSets(9);
     std::vector<float> flat(9, 0.0f);
     std::vector<int32_t> icmem(1);
@@ -415,12 +416,12 @@ TEST_F(CoefficientTest, SetSizesShorterThanSet17AreAParameterProblem)
 {
     std::vector<int32_t> sizes(10, 1);
     Status s;
-    vask_c5::ssal1c(258, 10, vecView(sizes.data(), 10), s);
+    vask_c5::ssal1c(258, 10, vecView(sizes.data(), 10), coefficientFill, s);
     EXPECT_EQ(s.trimmedStr(), "E-Parameter value problem");
     EXPECT_FALSE(vask_c1::C00258.allocated());
     // Coefficients of fixed shape never read the set sizes.
     Status t;
-    vask_c5::ssal1c(1, 10, vecView(sizes.data(), 10), t);
+    vask_c5::ssal1c(1, 10, vecView(sizes.data(), 10), coefficientFill, t);
     EXPECT_FALSE(t.failed());
 }
 

@@ -73,7 +73,7 @@ protected:
         zvinc5::ssz(kSubsetSet) = 2;
         describeElementsGroupsAndFiles();
         Status s;
-        vask_c0::ssalac(zvinc1::NUMCS, zvinc1::cspostsim, MMNST(), SSZ(), s);
+        vask_c0::ssalac(zvinc1::NUMCS, zvinc1::cspostsim, MMNST(), SSZ(), coefficientFill, s);
         vask_u3::ssaluc(MMNST(), SSZ(), s);
         ASSERT_FALSE(s.failed()) << s.str();
     }

@@ -38,9 +38,12 @@ protected:
         vask_c6::ssdaac(ignored);
         vask_u4::ssdauc(ignored);
         vask_v4::ssdavc(ignored);
-        yqincf.reset();
+        coefficientFill = YqincfRecord();
         modelTables = ModelTables();
     }
+
+    // The "initialise coefficients" setting the coefficients are allocated with.
+    YqincfRecord coefficientFill;
 
     // SSZ as the stores receive it: 20 sets, set 17 of `size17`.
     void sizeSets(int32_t size17)

@@ -148,7 +148,8 @@ protected:
         d.mstsol = mstsol;
         d.simulationArrays = false;
         d.exlst = d.shlst = vecView(&unused, 1);
-        yqcshs(TextView(moment), unit, moment == "endmstsl" ? 1 : 0, 1, false, 0.0, 1.0, complementarityRun, d, errmes);
+        yqcshs(TextView(moment), unit, moment == "endmstsl" ? 1 : 0, 1, 1, false, 0.0, 1.0, complementarityRun, d,
+               errmes);
         unitio::close(unit, false);
     }
     Cplog1Record complementarityRun;

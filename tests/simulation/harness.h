@@ -108,7 +108,7 @@ protected:
             for (int32_t m = 1; m <= NMSTSL && !errmes.failed(); ++m) {
                 solveMultiStep(m, KSINT, at, Vbefore, multiple);
                 if (!errmes.failed())
-                    yqcshs("endmstsl", shockUnit_, m, KSINT, false, at.completed, at.length, Cplog1Record{}, shocks,
+                    yqcshs("endmstsl", shockUnit_, m, NMSTSL, KSINT, false, at.completed, at.length, Cplog1Record{}, shocks,
                            errmes);
             }
             if (errmes.failed()) break;
@@ -126,7 +126,7 @@ protected:
             if (errmes.failed()) break;
             yqface("endint", 'v', NMSTSL, c.automatic, KSINT, c.subintervals, FigureTable{}, figures, errmes);
             if (!errmes.failed())
-                yqcshs("endint", shockUnit_, 0, KSINT, false, at.completed, at.length, Cplog1Record{}, shocks, errmes);
+                yqcshs("endint", shockUnit_, 0, NMSTSL, KSINT, false, at.completed, at.length, Cplog1Record{}, shocks, errmes);
             if (errmes.failed()) break;
             bool OK = true, stop = false;
             if (c.automatic) {
@@ -173,7 +173,7 @@ protected:
         if (!errmes.failed() && multiple) yqwmve(list, kRetained, zvinc5::mvsint, errmes);
         if (!errmes.failed() || errmes.warned()) {
             Status own;
-            yqcshs("end", shockUnit_, 0, KSINT, false, at.completed, at.length, Cplog1Record{}, shocks, own);
+            yqcshs("end", shockUnit_, 0, NMSTSL, KSINT, false, at.completed, at.length, Cplog1Record{}, shocks, own);
             if (own.failed()) errmes = own;
         }
         r.status = errmes;

@@ -411,8 +411,8 @@ public:
         yqanz2(n, row_, vecView(values_.data(), n), vecView(columns_.data(), n), yqmnz::MINNZ, yqmnz::eqcoef,
                yqmnz::eqrow, yqmnz::eqcol, 0, 0, yqmnz::NZSTOR, block, s_.zvotl3 != 0, zvinc5::MMNCOL, zvinc5::xshock,
                zvinc5::xshoc2, zvinc5::xshoc3, zvinc5::lhsmap, TextListView(zvinc5::shenv), zvinc5::cumcol,
-               zvinc5::mstsol, s_.KSTEPA, yqpf1.NMSTSL, shocks, s_.zvkzc != 0, yqun1(unitword::EWKUN), s_.SAVLHS != 0, s_.NZLHS,
-               yqpf1.NMSTSL, zvinc5::NSUBTO, errmes);
+               zvinc5::mstsol, s_.KSTEPA, s_.options.yqpf1.NMSTSL, shocks, s_.zvkzc != 0, yqun1(unitword::EWKUN),
+               s_.SAVLHS != 0, s_.NZLHS, s_.options.yqpf1.NMSTSL, zvinc5::NSUBTO, errmes);
         values_.clear();
         columns_.clear();
     }
@@ -528,11 +528,13 @@ void updateCoefficient(ModelPass& s, int32_t number, char kind, const std::funct
     for (std::size_t d = 0; d < 7; ++d) dims[d] = static_cast<int32_t>(extents[d]);
     Vec<float> earlier;
     earlier.allocate({std::max<int64_t>(current.size(), 1)});
-    yquda(yqun1(unitword::DWKUN), zvinc1::dwkpos(number), yqpf1.KPASS, yqpf1.NSTEPS, s.method, dims, dims,
+    const OptionRecords& o = s.options;
+    yquda(yqun1(unitword::DWKUN), zvinc1::dwkpos(number), o.yqpf1.KPASS, o.yqpf1.NSTEPS, s.method, dims, dims,
           vecView(current.begin(), current.size()), vecView(next.begin(), next.size()), earlier.view(), true, kind,
           s.records.yqdebg(11) != 0, errmes);
     if (errmes.failed()) return peret("ECON05");
-    s.io.LLAST = generated::updates::lastPassFlag(s.KSTEPA, s.NPASSD, cpdbl.after);
+    s.io.LLAST = generated::updates::lastPassFlag(s.KSTEPA, s.NPASSD, o.cpdbl.after, o.cplog1.approximate != 0,
+                                                  o.cplog7.on != 0);
     yqscrs("yq", 1, s.io, errmes);
     s.io.LLAST = false;
     if (errmes.failed()) peret("ECON05");
@@ -591,7 +593,8 @@ ModelInterface makeInterface()
     model.updates = {updates};
     model.firstStepOnlyFormulas = {"INCOME0"};
     model.releaseCoefficients = releaseCoefficients;
-    model.allocateEveryCoefficient = allocateCoefficients;
+    // The fixture's store is made with zeros whatever the fill setting.
+    model.allocateEveryCoefficient = [](const YqincfRecord&, Status& errmes) { allocateCoefficients(errmes); };
     return model;
 }
 

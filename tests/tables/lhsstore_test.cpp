@@ -21,7 +21,6 @@ protected:
     void SetUp() override
     {
         CommandFileRun::SetUp();
-        resetOptionRecords();
         zkscmf(true);
     }
     // Reads the Command file and takes the start lengths; the status.
@@ -29,9 +28,10 @@ protected:
     {
         Status s = read(text);
         EXPECT_FALSE(s.failed()) << s.str();
-        yqsnz("yq", sp48, mmnz, mmnz1, mmnz2, zkcm, s);
+        yqsnz("yq", sp48, options.yq48or, options.yqmemwf, mmnz, mmnz1, mmnz2, zkcm, s);
         return s;
     }
+    OptionRecords options;
     int32_t mmnz = 0, mmnz1 = 0, mmnz2 = 0;
 };
 
@@ -40,7 +40,7 @@ TEST_F(StartLengthsTest, NoCommandFileLeavesEveryStartUnset)
     zkscmf(false);
     Status s;
     const std::size_t before = output().size();
-    yqsnz("yq", true, mmnz, mmnz1, mmnz2, zkcm, s);
+    yqsnz("yq", true, options.yq48or, options.yqmemwf, mmnz, mmnz1, mmnz2, zkcm, s);
     EXPECT_FALSE(s.failed());
     EXPECT_EQ(mmnz, -1);
     EXPECT_EQ(mmnz1, -1);
@@ -78,8 +78,8 @@ TEST_F(StartLengthsTest, StatementsGivenAndTheirDefaults)
 
 TEST_F(StartLengthsTest, OriginalSp48RoutinesIgnoreMmnz2)
 {
-    yq48or.on = 1;
-    yqmemwf.shareMemory = 1;
+    options.yq48or.on = 1;
+    options.yqmemwf.shareMemory = 1;
     const Status s = starts("start with MMNZ = 100 ;\nstart with MMNZ2 = 300 ;", true);
     EXPECT_FALSE(s.failed());
     EXPECT_EQ(mmnz2, 100);

@@ -28,9 +28,18 @@ void runMem1(const Mem1Run& r, Status& s, std::array<int32_t, 200>& debug = noDe
            r.autoAcc, r.NMSTSL, vecView(debug.data(), 200), s);
 }
 
-void runTmem(int32_t EQSOLV, int32_t current, int32_t shared, Status& s)
+void runTmem(int32_t EQSOLV, int32_t current, int32_t shared, const YqmemwfRecord& memorySharing, Status& s)
 {
-    yqtmem(0, 1, EQSOLV, 0, current, current, current, shared, shared, shared, 1, 0, vecView(noDebug.data(), 200), s);
+    yqtmem(0, 1, EQSOLV, 0, current, current, current, shared, shared, shared, 1, 0, memorySharing,
+           vecView(noDebug.data(), 200), s);
+}
+
+// Memory sharing with the coefficient store shared too.
+YqmemwfRecord everythingShared()
+{
+    YqmemwfRecord r;
+    r.shareMemory = r.shareCoefficients = 1;
+    return r;
 }
 
 }  // namespace
@@ -142,7 +151,7 @@ TEST_F(MemoryReportTest, TotalWithoutSharing)
 {
     Status s;
     runMem1(Mem1Run(), s);
-    runTmem(1, 1000, 1, s);
+    runTmem(1, 1000, 1, YqmemwfRecord(), s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_TRUE(shows("Total memory used so far for all arrays is approximately  0.01 megabytes.")) << output();
     EXPECT_TRUE(shows("[This includes memory relating to MMNZ=1000, MMNZ1=1000 and MMNZ2=1000.]"));
@@ -155,9 +164,8 @@ TEST_F(MemoryReportTest, TotalWhenEverythingIsShared)
 {
     Status s;
     runMem1(Mem1Run(), s);
-    yqmemwf.shareMemory = yqmemwf.shareCoefficients = 1;
     yqmemwfGroups[kSOL1].on = yqmemwfGroups[kMSTSOL].on = 1;
-    runTmem(1, 1000, 100000, s);
+    runTmem(1, 1000, 100000, everythingShared(), s);
     ASSERT_FALSE(s.failed()) << s.str();
     // The SP48 figure of 100000 entries: 4 x 100000 + 8 x 100000 bytes.
     EXPECT_TRUE(shows("[This includes memory relating to MMNZ=100000, MMNZ1=100000 and MMNZ2=100000.]"));
@@ -170,9 +178,8 @@ TEST_F(MemoryReportTest, SharingNeedsEveryGroupOfTheRun)
 {
     Status s;
     runMem1(Mem1Run(), s);
-    yqmemwf.shareMemory = yqmemwf.shareCoefficients = 1;
     yqmemwfGroups[kSOL1].on = 1;  // MSTSOL is not shared
-    runTmem(1, 1000, 100000, s);
+    runTmem(1, 1000, 100000, everythingShared(), s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_FALSE(shows("If memory sharing was not"));
     EXPECT_FALSE(shows("Total size of work files"));

@@ -87,12 +87,12 @@ TEST_F(SimulationArraysTest, Sol1GroupRoundTripsThroughItsWorkFile)
 TEST_F(SimulationArraysTest, MultiStepSolutionsReadBackByColumn)
 {
     Status s;
-    yqpf1.NMSTSL = 2;
+    const int32_t NMSTSL = 2;
     MSUBTO = 1;
     NSUBTO = 1;
     TBCOL = 3;
     allbnc(4, s);
-    all_mstsol(4, 2, s);
+    all_mstsol(4, NMSTSL, 0, s);
     ASSERT_FALSE(s.failed()) << s.str();
     for (int k = 1; k <= 2; ++k)
         for (int j = 1; j <= 2; ++j)
@@ -100,49 +100,50 @@ TEST_F(SimulationArraysTest, MultiStepSolutionsReadBackByColumn)
 
     Vec<float> work;
     work.allocate({3});
-    readpartmstsol(2, 1, 3, work, s);  // from memory
+    readpartmstsol(2, 1, 3, work, NMSTSL, s);  // from memory
     EXPECT_EQ(work(3), 123.0f);
 
     share(kMSTSOL, "mstsol.wrk");
-    yqwdmstsol(3, false, s);
+    yqwdmstsol(3, false, NMSTSL, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(mstsol.extent(1), 1);
 
-    readpartmstsol(2, 1, 3, work, s);  // from the work file: the third column saved
+    readpartmstsol(2, 1, 3, work, NMSTSL, s);  // from the work file: the third column saved
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(work(1), 121.0f);
     EXPECT_EQ(work(3), 123.0f);
 
     int32_t count = 0;
-    yqarmstsol(true, count, false, s);
+    yqarmstsol(true, count, false, NMSTSL, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(count, 3);
     EXPECT_EQ(mstsol(2, 2, 2), 222.0f);
 
-    readpartmstsol(2, 1, 2, work, s);
+    readpartmstsol(2, 1, 2, work, NMSTSL, s);
     EXPECT_EQ(s.trimmedStr(), "E-DimWorkArray is too small");
     s.clear();
-    readpartmstsol(3, 1, 3, work, s);
+    readpartmstsol(3, 1, 3, work, NMSTSL, s);
     EXPECT_EQ(s.trimmedStr(), "E-ThisSubto or ThisMSTSL out of expected range");
 }
 
 // The approximate complementarity run has one Euler solution, but the accurate run that
-// follows takes the same array with the user's solutions.
+// follows takes the same array with the user's solutions, which the approximate run asks
+// room for (outside it no user's count is given: 0).
 TEST_F(SimulationArraysTest, MultiStepSolutionsMakeRoomForTheUsersDuringTheApproximateRun)
 {
     struct Case {
-        bool approximate;
         int32_t solutions, userSolutions, extent;
     };
-    for (const Case& c : {Case{false, 3, 1, 3}, Case{true, 1, 3, 3}, Case{true, 2, 1, 2}}) {
-        cplog1.approximate = c.approximate ? 1 : 0;
-        yqpf1.NMSTSL = c.solutions;
+    for (const Case& c : {Case{3, 0, 3}, Case{1, 3, 3}, Case{2, 1, 2}}) {
         Status s;
-        all_mstsol(4, c.userSolutions, s);
+        all_mstsol(4, c.solutions, c.userSolutions, s);
         ASSERT_FALSE(s.failed()) << s.str();
-        EXPECT_EQ(mstsol.extent(3), c.extent) << c.approximate << " " << c.solutions << " " << c.userSolutions;
+        EXPECT_EQ(mstsol.extent(3), c.extent) << c.solutions << " " << c.userSolutions;
         dall_mstsol(s);
     }
+    Status s;
+    all_mstsol(4, 0, 3, s);
+    EXPECT_EQ(s.trimmedStr(), "E-Unexpected NMSTSL");
 }
 
 TEST_F(SimulationArraysTest, SimulationWorkGroupWithoutLevels)

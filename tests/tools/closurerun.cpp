@@ -162,7 +162,7 @@ int main(int argc, char** argv)
     int32_t shocks = 0;
     int32_t levels = 0;
     if (!errmes.failed()) yqclos(closure, shocks, levels, zkcm, errmes);
-    if (!errmes.failed()) yqen("yq", run, zkcm, errmes);
+    if (!errmes.failed()) yqen("yq", run, context.options.yqpf1, zkcm, errmes);
     if (errmes.failed()) stopAfterError(context, errmes);
     if (yqpf1.SHDONE != 0) zkto("\\n (The run ends after the closure.)", errmes);
     if (yqpf1.SHDONE == 0) informationFiles(state, errmes);

@@ -10,7 +10,10 @@
 
 namespace generated {
 
-void ProgramExecutors::ssal1c(int32_t csno, Status& errmes) { vask_c5::ssal1c(csno, zvinc5::MMNST, zvinc5::ssz, errmes); }
+void ProgramExecutors::ssal1c(int32_t csno, Status& errmes)
+{
+    vask_c5::ssal1c(csno, zvinc5::MMNST, zvinc5::ssz, coefficientFill_, errmes);
+}
 
 void ProgramExecutors::yqst(int32_t& SETNO, Status& errmes)
 {

@@ -12,10 +12,11 @@ namespace generated {
 class ProgramExecutors : public Executors {
 public:
     // `io` is the yqscrs record of the pass (AXSUN, the data units and open files);
-    // `records` the run records of the pass; FSTPAS the first pass of the run's first
-    // solution; SERTAB the element-name rules.
-    ProgramExecutors(YqscrsArguments& io, RunRecords& records, bool FSTPAS, bool SERTAB)
-        : io_(io), records_(records), FSTPAS_(FSTPAS), SERTAB_(SERTAB)
+    // `records` the run records of the pass; `coefficientFill` the fill of new coefficients;
+    // FSTPAS the first pass of the run's first solution; SERTAB the element-name rules.
+    ProgramExecutors(YqscrsArguments& io, RunRecords& records, const YqincfRecord& coefficientFill, bool FSTPAS,
+                     bool SERTAB)
+        : io_(io), records_(records), coefficientFill_(coefficientFill), FSTPAS_(FSTPAS), SERTAB_(SERTAB)
     {
     }
 
@@ -33,6 +34,7 @@ private:
 
     YqscrsArguments& io_;
     RunRecords& records_;
+    const YqincfRecord& coefficientFill_;
     bool FSTPAS_;
     bool SERTAB_;
 };

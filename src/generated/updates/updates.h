@@ -101,12 +101,14 @@ struct UpdatePhase {
     int32_t passCounter = 0;
     int32_t passes = 0;
     double endFraction = 0.0;
+    bool approximateRun = false;  // an approximate complementarity run
+    bool noAccurateRun = false;   // no accurate run follows the approximate one
 };
 
 // The last pass of the multi-step solution, outside an approximate complementarity run;
 // during an approximate run that no accurate run follows, the step that ends it (end
 // fraction exactly 1.0; NaN is not).
-bool lastPassFlag(int32_t passCounter, int32_t passes, double endFraction);
+bool lastPassFlag(int32_t passCounter, int32_t passes, double endFraction, bool approximateRun, bool noAccurateRun);
 
 // Runs the slots in order, naming the driver `name` in the trace on a failure. The
 // executor's work words keep what it left in them between calls.

@@ -2,23 +2,22 @@
 #include <vector>
 
 #include "foundation/errtrace.h"
-#include "foundation/optionrecords.h"
 #include "generated/shared/storeargs.h"
 #include "generated/updates/updates.h"
 
 namespace generated::updates {
 
-bool lastPassFlag(int32_t passCounter, int32_t passes, double endFraction)
+bool lastPassFlag(int32_t passCounter, int32_t passes, double endFraction, bool approximateRun, bool noAccurateRun)
 {
-    const bool approximate = cplog1.approximate != 0;
-    if (approximate && cplog7.on != 0) return endFraction == 1.0;
-    return passCounter == passes && !approximate;
+    if (approximateRun && noAccurateRun) return endFraction == 1.0;
+    return passCounter == passes && !approximateRun;
 }
 
 void walkUpdates(std::span<const UpdateSlot> slots, const UpdatePhase& phase, WriteWords& words, TextView name,
                  Status& errmes)
 {
-    const bool lastPass = lastPassFlag(phase.passCounter, phase.passes, phase.endFraction);
+    const bool lastPass =
+        lastPassFlag(phase.passCounter, phase.passes, phase.endFraction, phase.approximateRun, phase.noAccurateRun);
     for (const UpdateSlot& slot : slots) {
         if (slot.procedure != nullptr) {
             if (phase.step.tables.ECHO1 != 0) {

@@ -1,6 +1,6 @@
 // Allocating coefficients of the store (vask_c1): one by number, with the extents of the
 // coefficient table (coefficient 258: the current size of set 17) and filled from the
-// "initialise coefficients" setting (yqincf), or all that the simulation uses (post-simulation
+// "initialise coefficients" setting handed to it (yqincf), or all that the simulation uses (post-simulation
 // letter "n"). Before a coefficient of fixed shape is allocated, the sizes of its argument
 // sets are checked against its extents, so that no code views it larger than it is.
 #include "foundation/errtrace.h"
@@ -12,22 +12,21 @@ namespace {
 
 constexpr TextView kSsal1c = "SSAL1C    ";
 
-int32_t allocateCoefficient(int32_t csno, const stores::Extents7& extents)
+int32_t allocateCoefficient(int32_t csno, const stores::Extents7& extents, const YqincfRecord& fill)
 {
-    const bool fill = yqincf.fill != 0;
+    const bool filled = fill.fill != 0;
     if (vask_c1::kCoefficientTable[csno].type == stores::Element::integer) {
         return stores::allocateArray(vask_c1::integers[static_cast<std::size_t>(csno)], extents,
-                                     fill ? yqincf.integerValue() : 0);
+                                     filled ? fill.integerValue() : 0);
     }
-    return stores::allocateArray(vask_c1::reals[static_cast<std::size_t>(csno)], extents,
-                                 fill ? yqincf.value : 0.0f);
+    return stores::allocateArray(vask_c1::reals[static_cast<std::size_t>(csno)], extents, filled ? fill.value : 0.0f);
 }
 
 }  // namespace
 
 namespace vask_c5 {
 
-void ssal1c(int32_t CSNO, int32_t MMNST, VecView<int32_t> SSZ, Status& errmes)
+void ssal1c(int32_t CSNO, int32_t MMNST, VecView<int32_t> SSZ, const YqincfRecord& fill, Status& errmes)
 {
     if (!vask_c1::kCoefficientTable.inRange(CSNO)) {
         errmes = "E-Unexpected CSNO";
@@ -40,7 +39,7 @@ void ssal1c(int32_t CSNO, int32_t MMNST, VecView<int32_t> SSZ, Status& errmes)
     }
     stores::checkCoefficientSets(CSNO, extents, MMNST, SSZ, errmes);
     if (errmes.failed()) return peretm(kSsal1c, errmes);
-    const int32_t stat = allocateCoefficient(CSNO, extents);
+    const int32_t stat = allocateCoefficient(CSNO, extents, fill);
     if (stat != 0) stores::reportAllocation(stat, kSsal1c, errmes);
 }
 
@@ -48,7 +47,8 @@ void ssal1c(int32_t CSNO, int32_t MMNST, VecView<int32_t> SSZ, Status& errmes)
 
 namespace vask_c0 {
 
-void ssalac(int32_t NUMCS, TextListView CSPOSTSIM, int32_t MMNST, VecView<int32_t> SSZ, Status& errmes)
+void ssalac(int32_t NUMCS, TextListView CSPOSTSIM, int32_t MMNST, VecView<int32_t> SSZ, const YqincfRecord& fill,
+            Status& errmes)
 {
     if (NUMCS <= 0) return;
     if (NUMCS > CSPOSTSIM.count()) {
@@ -57,7 +57,7 @@ void ssalac(int32_t NUMCS, TextListView CSPOSTSIM, int32_t MMNST, VecView<int32_
     }
     for (int32_t i = 1; i <= NUMCS; ++i) {
         if (!sameText(CSPOSTSIM(i), "n")) continue;
-        vask_c5::ssal1c(i, MMNST, SSZ, errmes);
+        vask_c5::ssal1c(i, MMNST, SSZ, fill, errmes);
         if (errmes.failed()) return peret("SSALAC");
     }
 }

@@ -12,6 +12,7 @@
 
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
+#include "foundation/optionrecords.h"
 #include "foundation/status.h"
 #include "foundation/textlist.h"
 
@@ -19,13 +20,14 @@
 
 namespace vask_c5 {
 // Allocates coefficient CSNO with its fixed extents (coefficient 258: SSZ(17)) and fills it
-// with the "initialise coefficients" value when that setting is on.
-void ssal1c(int32_t CSNO, int32_t MMNST, VecView<int32_t> SSZ, Status& errmes);
+// with the "initialise coefficients" value of `fill` when that setting is on.
+void ssal1c(int32_t CSNO, int32_t MMNST, VecView<int32_t> SSZ, const YqincfRecord& fill, Status& errmes);
 }  // namespace vask_c5
 
 namespace vask_c0 {
 // Allocates, in increasing number, every coefficient whose post-simulation letter is "n".
-void ssalac(int32_t NUMCS, TextListView CSPOSTSIM, int32_t MMNST, VecView<int32_t> SSZ, Status& errmes);
+void ssalac(int32_t NUMCS, TextListView CSPOSTSIM, int32_t MMNST, VecView<int32_t> SSZ, const YqincfRecord& fill,
+            Status& errmes);
 }  // namespace vask_c0
 
 namespace vask_c6 {
