@@ -4,8 +4,9 @@
 // the shock flag `sh0x`, the complementarity run state `cplog1` to `cplog9` and `cpdbl`, the
 // check-on-read letters `yqchel`, the coefficient fill `yqincf`, the memory-sharing
 // switches `yqmemwf`, the SP48 choices `yqmkow` and `yq48or`, `orsng` and the assertion
-// setting `yqbas1`. Each record starts in the state the main program gives it; one object,
-// `optionRecords`, holds them all, so that a fresh run constructs them afresh.
+// setting `yqbas1`. Each record starts in the state the main program gives it. They are
+// the members of one object, `OptionRecords`: the run's is the run context's `options`, and
+// each function is handed the records it uses, so that a fresh run constructs them afresh.
 #pragma once
 
 #include <algorithm>
@@ -225,32 +226,6 @@ struct OptionRecords {
 };
 GLOBAL_NAME inline OptionRecords optionRecords;
 
-// The records' own names, each referring to its member.
-inline Yqpf1Record& yqpf1 = optionRecords.yqpf1;
-inline Yqlg1Record& yqlg1 = optionRecords.yqlg1;
-inline YqdspiRecord& yqdspi = optionRecords.yqdspi;
-inline YqdsplRecord& yqdspl = optionRecords.yqdspl;
-inline NewtlRecord& newtl = optionRecords.newtl;
-inline NewtrRecord& newtr = optionRecords.newtr;
-inline NewtrptlogRecord& newtrptlog = optionRecords.newtrptlog;
-inline SwitchRecord& sh0x = optionRecords.sh0x;
-inline Cplog1Record& cplog1 = optionRecords.cplog1;
-inline SwitchRecord& cplog5 = optionRecords.cplog5;
-inline SwitchRecord& cplog6 = optionRecords.cplog6;
-inline SwitchRecord& cplog7 = optionRecords.cplog7;
-inline SwitchRecord& cplog8 = optionRecords.cplog8;
-inline Cplog2Record& cplog2 = optionRecords.cplog2;
-inline SwitchRecord& cplog3 = optionRecords.cplog3;
-inline SwitchRecord& cplog4 = optionRecords.cplog4;
-inline Cplog9Record& cplog9 = optionRecords.cplog9;
-inline CpdblRecord& cpdbl = optionRecords.cpdbl;
-inline YqchelRecord& yqchel = optionRecords.yqchel;
-inline YqincfRecord& yqincf = optionRecords.yqincf;
-inline YqmemwfRecord& yqmemwf = optionRecords.yqmemwf;
-inline SwitchRecord& yqmkow = optionRecords.yqmkow;
-inline SwitchRecord& yq48or = optionRecords.yq48or;
-inline OrsngRecord& orsng = optionRecords.orsng;
-inline Yqbas1Record& yqbas1 = optionRecords.yqbas1;
-
-// Every record above back to its start state.
-inline void resetOptionRecords() { optionRecords = OptionRecords{}; }
+// The coefficient fill keeps a global name until the coefficient memory, whose allocators
+// read it, is handed down with the model tables.
+GLOBAL_NAME inline YqincfRecord& yqincf = optionRecords.yqincf;

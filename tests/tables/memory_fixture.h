@@ -30,7 +30,7 @@ protected:
         modelTables = ModelTables();
         zkbas1.reset();
         modelTables = ModelTables();
-        resetOptionRecords();
+        yqincf.reset();
     }
     void TearDown() override
     {
