@@ -33,7 +33,7 @@ protected:
         runRecords.yqtpsi.reset();
         TablesTest::TearDown();
     }
-    const YqincfRecord fill;  // new coefficients take the default fill
+    const YqincfRecord fill{};  // new coefficients take the default fill
     // One pass of the three drivers from the "BCBC" marker.
     Status pass(generated::ProgramExecutors& executors, bool PRELIM, int32_t ECHO1 = 0)
     {
