@@ -186,7 +186,7 @@ struct ModelSystem {
     // The store holding the full matrix sorted by column, with its pointers.
     void loadStore(int32_t length, std::vector<int32_t>& colptr, Status& status) const
     {
-        modelTables.yqmnz = {};
+        modelTables.pass.lhs.yqmnz = {};
         yqmnz::allmnz2("p", length, length, length, status);
         for (int32_t k = 1; k <= full.entries(); ++k) {
             yqmnz::eqcoef(k) = static_cast<float>(full.val[static_cast<size_t>(k - 1)]);

@@ -53,67 +53,67 @@ int32_t yqcsmr(int32_t coefficient, Status& errmes);
 // an allocated array at least as long as asked, else allocate afresh.
 
 namespace zvinc4 {
-GLOBAL_NAME inline int32_t& DRCMEM = modelTables.coefficientMemory.zvinc4.DRCMEM;
-GLOBAL_NAME inline int32_t& DICMEM = modelTables.coefficientMemory.zvinc4.DICMEM;
-GLOBAL_NAME inline Vec<float>& rcmem = modelTables.coefficientMemory.zvinc4.rcmem;
-GLOBAL_NAME inline Vec<int32_t>& icmem = modelTables.coefficientMemory.zvinc4.icmem;
+GLOBAL_NAME inline int32_t& DRCMEM = modelTables.pass.coefficients.zvinc4.DRCMEM;
+GLOBAL_NAME inline int32_t& DICMEM = modelTables.pass.coefficients.zvinc4.DICMEM;
+GLOBAL_NAME inline Vec<float>& rcmem = modelTables.pass.coefficients.zvinc4.rcmem;
+GLOBAL_NAME inline Vec<int32_t>& icmem = modelTables.pass.coefficients.zvinc4.icmem;
 void allrcm(TextView action, int32_t n, Status& errmes);
 void allicm(TextView action, int32_t n, Status& errmes);
 }  // namespace zvinc4
 
 namespace psimmod2 {
-GLOBAL_NAME inline int32_t& DRCMEMPS = modelTables.coefficientMemory.psimmod2.DRCMEMPS;
-GLOBAL_NAME inline int32_t& DICMEMPS = modelTables.coefficientMemory.psimmod2.DICMEMPS;
-GLOBAL_NAME inline int32_t& realsNeeded = modelTables.coefficientMemory.psimmod2.realsNeeded;
-GLOBAL_NAME inline int32_t& integersNeeded = modelTables.coefficientMemory.psimmod2.integersNeeded;
-GLOBAL_NAME inline Vec<float>& rcmemps = modelTables.coefficientMemory.psimmod2.rcmemps;
-GLOBAL_NAME inline Vec<int32_t>& icmemps = modelTables.coefficientMemory.psimmod2.icmemps;
+GLOBAL_NAME inline int32_t& DRCMEMPS = modelTables.pass.coefficients.psimmod2.DRCMEMPS;
+GLOBAL_NAME inline int32_t& DICMEMPS = modelTables.pass.coefficients.psimmod2.DICMEMPS;
+GLOBAL_NAME inline int32_t& realsNeeded = modelTables.pass.coefficients.psimmod2.realsNeeded;
+GLOBAL_NAME inline int32_t& integersNeeded = modelTables.pass.coefficients.psimmod2.integersNeeded;
+GLOBAL_NAME inline Vec<float>& rcmemps = modelTables.pass.coefficients.psimmod2.rcmemps;
+GLOBAL_NAME inline Vec<int32_t>& icmemps = modelTables.pass.coefficients.psimmod2.icmemps;
 void allrcmps(TextView action, int32_t n, Status& errmes);
 void allicmps(TextView action, int32_t n, Status& errmes);
 }  // namespace psimmod2
 
 namespace zvinc7 {
-GLOBAL_NAME inline int32_t& DUCMEM = modelTables.coefficientMemory.zvinc7.DUCMEM;
-GLOBAL_NAME inline Vec<float>& ucmem = modelTables.coefficientMemory.zvinc7.ucmem;
+GLOBAL_NAME inline int32_t& DUCMEM = modelTables.pass.coefficients.zvinc7.DUCMEM;
+GLOBAL_NAME inline Vec<float>& ucmem = modelTables.pass.coefficients.zvinc7.ucmem;
 void allucm(TextView action, int32_t n, Status& errmes);
 }  // namespace zvinc7
 
 namespace zvinc6 {
-GLOBAL_NAME inline int32_t& DSSMP = modelTables.coefficientMemory.zvinc6.DSSMP;
-GLOBAL_NAME inline Vec<int32_t>& ssmp = modelTables.coefficientMemory.zvinc6.ssmp;
+GLOBAL_NAME inline int32_t& DSSMP = modelTables.pass.coefficients.zvinc6.DSSMP;
+GLOBAL_NAME inline Vec<int32_t>& ssmp = modelTables.pass.coefficients.zvinc6.ssmp;
 void allssm(TextView action, int32_t n, Status& errmes);
 }  // namespace zvinc6
 
 namespace simres0 {
-GLOBAL_NAME inline int32_t& DSMRES = modelTables.coefficientMemory.simres0.DSMRES;
-GLOBAL_NAME inline Vec<float>& simres = modelTables.coefficientMemory.simres0.simres;
+GLOBAL_NAME inline int32_t& DSMRES = modelTables.pass.coefficients.simres0.DSMRES;
+GLOBAL_NAME inline Vec<float>& simres = modelTables.pass.coefficients.simres0.simres;
 void allsmr(int32_t n, Status& errmes);
 }  // namespace simres0
 
 namespace zvinc5b {
-GLOBAL_NAME inline int32_t& length = modelTables.coefficientMemory.zvinc5b.length;
-GLOBAL_NAME inline Vec<int32_t>& lrw = modelTables.coefficientMemory.zvinc5b.lrw;
-GLOBAL_NAME inline Vec<int32_t>& adr = modelTables.coefficientMemory.zvinc5b.adr;
-GLOBAL_NAME inline Vec<int32_t>& icn = modelTables.coefficientMemory.zvinc5b.icn;
-GLOBAL_NAME inline Vec<float>& ent = modelTables.coefficientMemory.zvinc5b.ent;
+GLOBAL_NAME inline int32_t& length = modelTables.pass.coefficients.zvinc5b.length;
+GLOBAL_NAME inline Vec<int32_t>& lrw = modelTables.pass.coefficients.zvinc5b.lrw;
+GLOBAL_NAME inline Vec<int32_t>& adr = modelTables.pass.coefficients.zvinc5b.adr;
+GLOBAL_NAME inline Vec<int32_t>& icn = modelTables.pass.coefficients.zvinc5b.icn;
+GLOBAL_NAME inline Vec<float>& ent = modelTables.pass.coefficients.zvinc5b.ent;
 void allmco1(int32_t n, Status& errmes);
 }  // namespace zvinc5b
 
 namespace zvinc8 {
-GLOBAL_NAME inline int32_t& length = modelTables.coefficientMemory.zvinc8.length;
-GLOBAL_NAME inline Vec<float>& rcow = modelTables.coefficientMemory.zvinc8.rcow;
+GLOBAL_NAME inline int32_t& length = modelTables.pass.coefficients.zvinc8.length;
+GLOBAL_NAME inline Vec<float>& rcow = modelTables.pass.coefficients.zvinc8.rcow;
 void allcow(TextView action, int32_t n, Status& errmes);
 }  // namespace zvinc8
 
 namespace smvlst0 {
-GLOBAL_NAME inline Vec<int32_t>& smvlst = modelTables.coefficientMemory.smvlst0.smvlst;
+GLOBAL_NAME inline Vec<int32_t>& smvlst = modelTables.pass.coefficients.smvlst0.smvlst;
 void all_smvlst(int32_t n, Status& errmes);
 }  // namespace smvlst0
 
 namespace yqsmvl {
-GLOBAL_NAME inline int32_t& length = modelTables.coefficientMemory.yqsmvl.length;
-GLOBAL_NAME inline int32_t& inUse = modelTables.coefficientMemory.yqsmvl.inUse;
-GLOBAL_NAME inline Vec<int32_t>& stmval = modelTables.coefficientMemory.yqsmvl.stmval;
+GLOBAL_NAME inline int32_t& length = modelTables.pass.coefficients.yqsmvl.length;
+GLOBAL_NAME inline int32_t& inUse = modelTables.pass.coefficients.yqsmvl.inUse;
+GLOBAL_NAME inline Vec<int32_t>& stmval = modelTables.pass.coefficients.yqsmvl.stmval;
 // "p" allocates; "d" grows keeping the entries in use; other letters do nothing.
 void allsmv(TextView action, int32_t n, Status& errmes);
 }  // namespace yqsmvl
@@ -126,80 +126,80 @@ void yqincp(int32_t request, int32_t& current, TextView name, Status& errmes);
 // --- Simulation arrays and memory-sharing work files (simarrays.cpp) ----------------------
 
 // The switches, opened flags, work-file names and units of the memory-sharing groups.
-GLOBAL_NAME inline YqmemwfGroupsRecord& yqmemwfGroups = modelTables.yqmemwfGroups;
+GLOBAL_NAME inline YqmemwfGroupsRecord& yqmemwfGroups = modelTables.pass.sharing;
 
 namespace zvinc5 {
-GLOBAL_NAME inline int32_t& MMNROW = modelTables.zvinc5Simulation.MMNROW;
-GLOBAL_NAME inline int32_t& MMNCOL = modelTables.zvinc5Simulation.MMNCOL;
-GLOBAL_NAME inline int32_t& MBNCOL = modelTables.zvinc5Simulation.MBNCOL;
-GLOBAL_NAME inline int32_t& TBCOL = modelTables.zvinc5Simulation.TBCOL;
-GLOBAL_NAME inline int32_t& TLVAL = modelTables.zvinc5Simulation.TLVAL;
-GLOBAL_NAME inline int32_t& TOTCOL = modelTables.zvinc5Simulation.TOTCOL;
-GLOBAL_NAME inline int32_t& MSUBTO = modelTables.zvinc5Simulation.MSUBTO;
-GLOBAL_NAME inline int32_t& NSUBTO = modelTables.zvinc5Simulation.NSUBTO;
-GLOBAL_NAME inline int32_t& NVNFGA = modelTables.zvinc5Simulation.NVNFGA;
-GLOBAL_NAME inline int32_t& NMVUSE = modelTables.zvinc5Simulation.NMVUSE;
-GLOBAL_NAME inline int32_t& MMSHK = modelTables.zvinc5Simulation.MMSHK;
-GLOBAL_NAME inline int32_t& MMLIST = modelTables.zvinc5Simulation.MMLIST;
-GLOBAL_NAME inline int32_t& MMSRW = modelTables.zvinc5Simulation.MMSRW;
-GLOBAL_NAME inline int32_t& MMLVAL = modelTables.zvinc5Simulation.MMLVAL;
-GLOBAL_NAME inline int32_t& MMFGA = modelTables.zvinc5Simulation.MMFGA;
-GLOBAL_NAME inline int32_t& MMMV = modelTables.zvinc5Simulation.MMMV;
-GLOBAL_NAME inline int32_t& MMLEVR = modelTables.zvinc5Simulation.MMLEVR;
-GLOBAL_NAME inline int32_t& MMSOL1 = modelTables.zvinc5Simulation.MMSOL1;
-GLOBAL_NAME inline int32_t& MMLSTS = modelTables.zvinc5Simulation.MMLSTS;
-GLOBAL_NAME inline int32_t& MMMSTS = modelTables.zvinc5Simulation.MMMSTS;
-GLOBAL_NAME inline int32_t& MMSCAL = modelTables.zvinc5Simulation.MMSCAL;
-GLOBAL_NAME inline int32_t& MMSIM1 = modelTables.zvinc5Simulation.MMSIM1;
-GLOBAL_NAME inline int32_t& MMNEWT = modelTables.zvinc5Simulation.MMNEWT;
+GLOBAL_NAME inline int32_t& MMNROW = modelTables.pass.simulation.MMNROW;
+GLOBAL_NAME inline int32_t& MMNCOL = modelTables.pass.simulation.MMNCOL;
+GLOBAL_NAME inline int32_t& MBNCOL = modelTables.pass.simulation.MBNCOL;
+GLOBAL_NAME inline int32_t& TBCOL = modelTables.pass.simulation.TBCOL;
+GLOBAL_NAME inline int32_t& TLVAL = modelTables.pass.simulation.TLVAL;
+GLOBAL_NAME inline int32_t& TOTCOL = modelTables.pass.simulation.TOTCOL;
+GLOBAL_NAME inline int32_t& MSUBTO = modelTables.pass.simulation.MSUBTO;
+GLOBAL_NAME inline int32_t& NSUBTO = modelTables.pass.simulation.NSUBTO;
+GLOBAL_NAME inline int32_t& NVNFGA = modelTables.pass.simulation.NVNFGA;
+GLOBAL_NAME inline int32_t& NMVUSE = modelTables.pass.simulation.NMVUSE;
+GLOBAL_NAME inline int32_t& MMSHK = modelTables.pass.simulation.MMSHK;
+GLOBAL_NAME inline int32_t& MMLIST = modelTables.pass.simulation.MMLIST;
+GLOBAL_NAME inline int32_t& MMSRW = modelTables.pass.simulation.MMSRW;
+GLOBAL_NAME inline int32_t& MMLVAL = modelTables.pass.simulation.MMLVAL;
+GLOBAL_NAME inline int32_t& MMFGA = modelTables.pass.simulation.MMFGA;
+GLOBAL_NAME inline int32_t& MMMV = modelTables.pass.simulation.MMMV;
+GLOBAL_NAME inline int32_t& MMLEVR = modelTables.pass.simulation.MMLEVR;
+GLOBAL_NAME inline int32_t& MMSOL1 = modelTables.pass.simulation.MMSOL1;
+GLOBAL_NAME inline int32_t& MMLSTS = modelTables.pass.simulation.MMLSTS;
+GLOBAL_NAME inline int32_t& MMMSTS = modelTables.pass.simulation.MMMSTS;
+GLOBAL_NAME inline int32_t& MMSCAL = modelTables.pass.simulation.MMSCAL;
+GLOBAL_NAME inline int32_t& MMSIM1 = modelTables.pass.simulation.MMSIM1;
+GLOBAL_NAME inline int32_t& MMNEWT = modelTables.pass.simulation.MMNEWT;
 
-GLOBAL_NAME inline Vec<float>& shock = modelTables.zvinc5Simulation.shock;
-GLOBAL_NAME inline Vec<int32_t>& exlst = modelTables.zvinc5Simulation.exlst;
-GLOBAL_NAME inline Vec<int32_t>& endlst = modelTables.zvinc5Simulation.endlst;
-GLOBAL_NAME inline Vec<int32_t>& shlst = modelTables.zvinc5Simulation.shlst;
-GLOBAL_NAME inline Vec<int32_t>& sblist = modelTables.zvinc5Simulation.sblist;
-GLOBAL_NAME inline Vec<float>& endsol = modelTables.zvinc5Simulation.endsol;
-GLOBAL_NAME inline Vec<float>& pndsol = modelTables.zvinc5Simulation.pndsol;
-GLOBAL_NAME inline Array<float, 2>& cumcol = modelTables.zvinc5Simulation.cumcol;
-GLOBAL_NAME inline Vec<int32_t>& colptr = modelTables.zvinc5Simulation.colptr;
-GLOBAL_NAME inline Vec<float>& xshock = modelTables.zvinc5Simulation.xshock;
-GLOBAL_NAME inline Vec<float>& xshoc2 = modelTables.zvinc5Simulation.xshoc2;
-GLOBAL_NAME inline Vec<float>& xshoc3 = modelTables.zvinc5Simulation.xshoc3;
-GLOBAL_NAME inline Vec<int32_t>& lhsmap = modelTables.zvinc5Simulation.lhsmap;
-GLOBAL_NAME inline Vec<float>& cpfsol = modelTables.zvinc5Simulation.cpfsol;
-GLOBAL_NAME inline TextArray& env = modelTables.zvinc5Simulation.env;
-GLOBAL_NAME inline TextArray& bgset1 = modelTables.zvinc5Simulation.bgset1;
-GLOBAL_NAME inline TextArray& sbset1 = modelTables.zvinc5Simulation.sbset1;
-GLOBAL_NAME inline TextArray& cpxnap = modelTables.zvinc5Simulation.cpxnap;
-GLOBAL_NAME inline TextArray& cpshap = modelTables.zvinc5Simulation.cpshap;
-GLOBAL_NAME inline TextArray& shenv = modelTables.zvinc5Simulation.shenv;
-GLOBAL_NAME inline Vec<float>& simrw = modelTables.zvinc5Simulation.simrw;
-GLOBAL_NAME inline Vec<float>& prelev = modelTables.zvinc5Simulation.prelev;
-GLOBAL_NAME inline Vec<float>& pstlev = modelTables.zvinc5Simulation.pstlev;
-GLOBAL_NAME inline Vec<float>& prelvi = modelTables.zvinc5Simulation.prelvi;
-GLOBAL_NAME inline Vec<float>& pstlvi = modelTables.zvinc5Simulation.pstlvi;
-GLOBAL_NAME inline TextArray& vnfga = modelTables.zvinc5Simulation.vnfga;
-GLOBAL_NAME inline Vec<float>& mvmaxp = modelTables.zvinc5Simulation.mvmaxp;
-GLOBAL_NAME inline Vec<float>& mvmaxc = modelTables.zvinc5Simulation.mvmaxc;
-GLOBAL_NAME inline Vec<float>& mvmeap = modelTables.zvinc5Simulation.mvmeap;
-GLOBAL_NAME inline Vec<float>& mvmeac = modelTables.zvinc5Simulation.mvmeac;
-GLOBAL_NAME inline Vec<int32_t>& mvsint = modelTables.zvinc5Simulation.mvsint;
-GLOBAL_NAME inline TextArray& mvxtpc = modelTables.zvinc5Simulation.mvxtpc;
-GLOBAL_NAME inline Vec<float>& levres = modelTables.zvinc5Simulation.levres;
-GLOBAL_NAME inline Vec<float>& fulsol = modelTables.zvinc5Simulation.fulsol;
-GLOBAL_NAME inline Vec<float>& cpmsol = modelTables.zvinc5Simulation.cpmsol;
-GLOBAL_NAME inline Array<float, 2>& lstsol = modelTables.zvinc5Simulation.lstsol;
-GLOBAL_NAME inline Array<float, 3>& mstsol = modelTables.zvinc5Simulation.mstsol;
-GLOBAL_NAME inline Vec<float>& rscal = modelTables.zvinc5Simulation.rscal;
-GLOBAL_NAME inline Vec<float>& cscal = modelTables.zvinc5Simulation.cscal;
-GLOBAL_NAME inline Vec<float>& rhs = modelTables.zvinc5Simulation.rhs;
-GLOBAL_NAME inline Vec<float>& itrefy = modelTables.zvinc5Simulation.itrefy;
-GLOBAL_NAME inline Vec<float>& itrefr = modelTables.zvinc5Simulation.itrefr;
-GLOBAL_NAME inline Vec<float>& itrfar = modelTables.zvinc5Simulation.itrfar;
-GLOBAL_NAME inline Vec<double>& itrfdr = modelTables.zvinc5Simulation.itrfdr;
-GLOBAL_NAME inline Vec<int32_t>& iww = modelTables.zvinc5Simulation.iww;
-GLOBAL_NAME inline Vec<int32_t>& ikeep1 = modelTables.zvinc5Simulation.ikeep1;
-GLOBAL_NAME inline Vec<float>& NewtErr = modelTables.zvinc5Simulation.NewtErr;
+GLOBAL_NAME inline Vec<float>& shock = modelTables.pass.closure.shock;
+GLOBAL_NAME inline Vec<int32_t>& exlst = modelTables.pass.closure.exlst;
+GLOBAL_NAME inline Vec<int32_t>& endlst = modelTables.pass.closure.endlst;
+GLOBAL_NAME inline Vec<int32_t>& shlst = modelTables.pass.closure.shlst;
+GLOBAL_NAME inline Vec<int32_t>& sblist = modelTables.pass.closure.sblist;
+GLOBAL_NAME inline Vec<float>& endsol = modelTables.pass.simulation.endsol;
+GLOBAL_NAME inline Vec<float>& pndsol = modelTables.pass.simulation.pndsol;
+GLOBAL_NAME inline Array<float, 2>& cumcol = modelTables.pass.closure.cumcol;
+GLOBAL_NAME inline Vec<int32_t>& colptr = modelTables.pass.closure.colptr;
+GLOBAL_NAME inline Vec<float>& xshock = modelTables.pass.closure.xshock;
+GLOBAL_NAME inline Vec<float>& xshoc2 = modelTables.pass.closure.xshoc2;
+GLOBAL_NAME inline Vec<float>& xshoc3 = modelTables.pass.closure.xshoc3;
+GLOBAL_NAME inline Vec<int32_t>& lhsmap = modelTables.pass.closure.lhsmap;
+GLOBAL_NAME inline Vec<float>& cpfsol = modelTables.pass.simulation.cpfsol;
+GLOBAL_NAME inline TextArray& env = modelTables.pass.closure.env;
+GLOBAL_NAME inline TextArray& bgset1 = modelTables.pass.closure.bgset1;
+GLOBAL_NAME inline TextArray& sbset1 = modelTables.pass.closure.sbset1;
+GLOBAL_NAME inline TextArray& cpxnap = modelTables.pass.closure.cpxnap;
+GLOBAL_NAME inline TextArray& cpshap = modelTables.pass.closure.cpshap;
+GLOBAL_NAME inline TextArray& shenv = modelTables.pass.closure.shenv;
+GLOBAL_NAME inline Vec<float>& simrw = modelTables.pass.simulation.simrw;
+GLOBAL_NAME inline Vec<float>& prelev = modelTables.pass.simulation.prelev;
+GLOBAL_NAME inline Vec<float>& pstlev = modelTables.pass.simulation.pstlev;
+GLOBAL_NAME inline Vec<float>& prelvi = modelTables.pass.simulation.prelvi;
+GLOBAL_NAME inline Vec<float>& pstlvi = modelTables.pass.simulation.pstlvi;
+GLOBAL_NAME inline TextArray& vnfga = modelTables.pass.simulation.vnfga;
+GLOBAL_NAME inline Vec<float>& mvmaxp = modelTables.pass.simulation.mvmaxp;
+GLOBAL_NAME inline Vec<float>& mvmaxc = modelTables.pass.simulation.mvmaxc;
+GLOBAL_NAME inline Vec<float>& mvmeap = modelTables.pass.simulation.mvmeap;
+GLOBAL_NAME inline Vec<float>& mvmeac = modelTables.pass.simulation.mvmeac;
+GLOBAL_NAME inline Vec<int32_t>& mvsint = modelTables.pass.simulation.mvsint;
+GLOBAL_NAME inline TextArray& mvxtpc = modelTables.pass.simulation.mvxtpc;
+GLOBAL_NAME inline Vec<float>& levres = modelTables.pass.simulation.levres;
+GLOBAL_NAME inline Vec<float>& fulsol = modelTables.pass.simulation.fulsol;
+GLOBAL_NAME inline Vec<float>& cpmsol = modelTables.pass.simulation.cpmsol;
+GLOBAL_NAME inline Array<float, 2>& lstsol = modelTables.pass.simulation.lstsol;
+GLOBAL_NAME inline Array<float, 3>& mstsol = modelTables.pass.simulation.mstsol;
+GLOBAL_NAME inline Vec<float>& rscal = modelTables.pass.simulation.rscal;
+GLOBAL_NAME inline Vec<float>& cscal = modelTables.pass.simulation.cscal;
+GLOBAL_NAME inline Vec<float>& rhs = modelTables.pass.simulation.rhs;
+GLOBAL_NAME inline Vec<float>& itrefy = modelTables.pass.simulation.itrefy;
+GLOBAL_NAME inline Vec<float>& itrefr = modelTables.pass.simulation.itrefr;
+GLOBAL_NAME inline Vec<float>& itrfar = modelTables.pass.simulation.itrfar;
+GLOBAL_NAME inline Vec<double>& itrfdr = modelTables.pass.simulation.itrfdr;
+GLOBAL_NAME inline Vec<int32_t>& iww = modelTables.pass.simulation.iww;
+GLOBAL_NAME inline Vec<int32_t>& ikeep1 = modelTables.pass.simulation.ikeep1;
+GLOBAL_NAME inline Vec<float>& NewtErr = modelTables.pass.simulation.NewtErr;
 
 void allsh(int32_t n, Status& errmes);
 void allmli(int32_t n, Status& errmes);
@@ -250,19 +250,19 @@ void yqarsimwk(int32_t TOTCOL, Status& errmes);
 struct EntryColumns;
 
 // Start lengths from the "start with" statements, and MNZNOX of allmnz2.
-GLOBAL_NAME inline YqstmnzRecord& yqstmnz = modelTables.yqstmnz;
-GLOBAL_NAME inline SgnznxRecord& sgnznx = modelTables.sgnznx;
+GLOBAL_NAME inline YqstmnzRecord& yqstmnz = modelTables.pass.lhs.yqstmnz;
+GLOBAL_NAME inline SgnznxRecord& sgnznx = modelTables.pass.lhs.sgnznx;
 
 namespace yqmnz {
-GLOBAL_NAME inline int32_t& MMNZ = modelTables.yqmnz.MMNZ;
-GLOBAL_NAME inline int32_t& MMNZ1 = modelTables.yqmnz.MMNZ1;
-GLOBAL_NAME inline int32_t& MMNZ2 = modelTables.yqmnz.MMNZ2;
-GLOBAL_NAME inline int32_t& MINNZ01 = modelTables.yqmnz.MINNZ01;
-GLOBAL_NAME inline int32_t& MINNZ = modelTables.yqmnz.MINNZ;
-GLOBAL_NAME inline int32_t& NZSTOR = modelTables.yqmnz.NZSTOR;
-GLOBAL_NAME inline Vec<int32_t>& eqrow = modelTables.yqmnz.eqrow;
-GLOBAL_NAME inline Vec<float>& eqcoef = modelTables.yqmnz.eqcoef;
-GLOBAL_NAME inline Vec<int32_t>& eqcol = modelTables.yqmnz.eqcol;
+GLOBAL_NAME inline int32_t& MMNZ = modelTables.pass.lhs.yqmnz.MMNZ;
+GLOBAL_NAME inline int32_t& MMNZ1 = modelTables.pass.lhs.yqmnz.MMNZ1;
+GLOBAL_NAME inline int32_t& MMNZ2 = modelTables.pass.lhs.yqmnz.MMNZ2;
+GLOBAL_NAME inline int32_t& MINNZ01 = modelTables.pass.lhs.yqmnz.MINNZ01;
+GLOBAL_NAME inline int32_t& MINNZ = modelTables.pass.lhs.yqmnz.MINNZ;
+GLOBAL_NAME inline int32_t& NZSTOR = modelTables.pass.lhs.yqmnz.NZSTOR;
+GLOBAL_NAME inline Vec<int32_t>& eqrow = modelTables.pass.lhs.yqmnz.eqrow;
+GLOBAL_NAME inline Vec<float>& eqcoef = modelTables.pass.lhs.yqmnz.eqcoef;
+GLOBAL_NAME inline Vec<int32_t>& eqcol = modelTables.pass.lhs.yqmnz.eqcol;
 // How fast SP48 grows the store: "slow", "medium", "fast" or "veryfast".
 
 void allmnz2(TextView action, int32_t n1, int32_t n2, int32_t n3, Status& errmes);
@@ -302,7 +302,7 @@ void yqrtb2(int32_t unit, bool ECHO1, Status& errmes);
 // --- Memory reports (memreport.cpp) --------------------------------------------------------
 
 // The figures of the memory reports (the share of `yqmemwf` they keep), all in bytes.
-GLOBAL_NAME inline YqmemwfFiguresRecord& yqmemwfFigures = modelTables.yqmemwfFigures;
+GLOBAL_NAME inline YqmemwfFiguresRecord& yqmemwfFigures = modelTables.pass.figures.yqmemwfFigures;
 
 // A number of megabytes as the reports show it: 6 characters below 9999.99, else 10.
 std::string megabyteText(double megabytes);

@@ -71,8 +71,8 @@ bool elementSizes(double& CHPRL, double& CHPI, TextView trace, Status& errmes)
 }
 
 // The working figures of yqmem1, kept for the run, and of yqtmem, kept from one call to the next.
-Mem1Working& mem1 = modelTables.mem1;
-TmemWorking& tmem = modelTables.tmem;
+Mem1Working& mem1 = modelTables.pass.figures.mem1;
+TmemWorking& tmem = modelTables.pass.figures.tmem;
 
 bool groupShared(MemoryShareGroup g) { return yqmemwfGroups[g].on != 0; }
 

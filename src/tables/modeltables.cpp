@@ -103,7 +103,7 @@ void allocateByAction(TextView action, TextView trace, int32_t& extentWord, int3
 
 namespace zvinc1 {
 namespace {
-auto& allocated = modelTables.zvinc1.allocated;
+auto& allocated = modelTables.description.zvinc1.allocated;
 }  // namespace
 
 template <class S>
@@ -269,7 +269,8 @@ void allbvs(int32_t n, Status& errmes)
 
 namespace zvinc5 {
 namespace {
-auto& allocated = modelTables.zvinc5.allocated;
+auto& setsAllocated = modelTables.pass.layout.zvinc5.allocated;
+auto& allocated = modelTables.description.zvinc5.allocated;
 }  // namespace
 
 template <class S>
@@ -335,7 +336,7 @@ void groupArrays(S& s)
 
 void allst(TextView action, int32_t n, Status& errmes)
 {
-    allocateByAction(action, "ALLST", MMNST, std::max(n, 1), allocated.st, [](auto& s) { setArrays(s); }, errmes);
+    allocateByAction(action, "ALLST", MMNST, std::max(n, 1), setsAllocated.st, [](auto& s) { setArrays(s); }, errmes);
     if (!errmes.failed()) setSizesUnknown();
 }
 
@@ -343,7 +344,7 @@ void setSizesUnknown() { std::fill(ssz.begin(), ssz.end(), -1); }
 
 void allss(TextView action, int32_t n, Status& errmes)
 {
-    allocateByAction(action, "ALLSS", MMNSS, n, allocated.ss, [](auto& s) { subsetArrays(s); }, errmes);
+    allocateByAction(action, "ALLSS", MMNSS, n, setsAllocated.ss, [](auto& s) { subsetArrays(s); }, errmes);
     if (errmes.failed()) return;
     for (int32_t i = 1; i <= MMNSS; ++i) {
         ssios(i) = kUnsetSubsetMark;
@@ -385,7 +386,7 @@ void allrig(int32_t n, Status& errmes)
 
 namespace zvinc3 {
 namespace {
-auto& allocated = modelTables.zvinc3.allocated;
+auto& allocated = modelTables.pass.layout.zvinc3.allocated;
 }  // namespace
 
 void allel(TextView action, int32_t n, Status& errmes)
@@ -398,7 +399,7 @@ void allel(TextView action, int32_t n, Status& errmes)
 
 namespace zvcomp {
 namespace {
-auto& allocated = modelTables.zvcomp.allocated;
+auto& allocated = modelTables.description.zvcomp.allocated;
 }  // namespace
 
 template <class S>

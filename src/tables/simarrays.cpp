@@ -25,7 +25,7 @@
 namespace zvinc5 {
 namespace {
 
-bool& vnfgaAllocated = modelTables.zvinc5Simulation.vnfgaAllocated;
+bool& vnfgaAllocated = modelTables.pass.simulation.vnfgaAllocated;
 
 // Gives each array its extent; `stat` becomes nonzero at the first failure.
 struct Allocation {

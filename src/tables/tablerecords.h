@@ -1,10 +1,13 @@
-// The model tables and the memory of the run as one object, `modelTables`: the tables of
-// the model's objects (zvinc1, zvinc5, zvinc3, zvcomp; laid out in tables/modeltables.h),
-// coefficient memory, the simulation arrays, the LHS nonzero store and the figures of the
-// memory reports (tables/memory.h), and the full names of the Auxiliary files. Each record
-// keeps its old name in its own header, a reference to its member here, so that the
-// operations read the tables as before; a run starts with the object as constructed, so
-// that constructing it afresh frees every array and clears every word.
+// The model tables and the memory of the run as one object, `modelTables`, in two records
+// split by who writes them: the model description that loading fills (`description`:
+// the tables of the model's objects, laid out in tables/modeltables.h, and the full names
+// of the Auxiliary files), and what the passes fill and change (`pass`: the layout of the
+// sets and of the sizes and offsets, the closure and shock columns, the per-pass marks,
+// the data files' status words, coefficient memory, the simulation arrays, the LHS nonzero
+// store and the figures of the memory reports, tables/memory.h). Each member keeps its old
+// name in its own header, a reference to its member here, so that the operations read the
+// tables as before; a run starts with the object as constructed, so that constructing it
+// afresh frees every array and clears every word.
 #pragma once
 
 #include <array>
@@ -17,19 +20,28 @@
 
 // --- The model tables ---------------------------------------------------------------------
 
-// Coefficients, READ statements, variables, equations, condensed and backsolved variables.
-struct Zvinc1Record {
+// The model tables are split by who writes them. What loading the model description fills
+// (ModelDescription) is read once and then only read. What the passes fill and change
+// (PassTables) is: the layout of sets, sizes and offsets that the preliminary pass (or a
+// reused BCV file) forms, the closure and shock columns, the per-pass marks, the data
+// files' status words, coefficient memory, the simulation arrays, the LHS nonzero store and
+// the memory figures. The old names zvinc1, zvinc5, ... name each table's members in
+// whichever of the two records holds them.
+
+// --- The model description: filled by loading, then only read ---------------------------
+
+// Coefficients, READ statements, variables, equations, condensed and backsolved variables:
+// their names, types, argument lists and the counts and extents of the tables.
+struct Zvinc1Description {
     // --- Coefficients (extent MMNCS, count NUMCS) ---
     int32_t MMNCS = 0, NUMCS = 0;
     TextArray csnam;        // 12: name
     Vec<int32_t> csnind;    // number of arguments (at most 7)
     Vec<int32_t> csstnp;    // first entry of the coefficient's arguments in csstn
-    Array<int32_t, 2> csdim;  // MMNCS x 7: size of each argument set, 1 beyond them
     TextArray cstp;         // 1: 'r' real, 'i' integer
     TextArray cspostsim;    // 1: 'y' post-simulation coefficient
     TextArray cslb;         // 80: labelling text
     Vec<int32_t> csow;      // 1 when left out of the coefficient-value outputs
-    TextArray cscalc;       // 1: 'y' calculated on the current pass
     TextArray csnud;        // 1: 'y' needed on every pass whose equations are solved
     Vec<int32_t> csmpdm;    // domain set of a set mapping (below 1: not a mapping)
     Vec<int32_t> csmpcd;    // codomain set of a set mapping (below 1: not a mapping)
@@ -38,9 +50,7 @@ struct Zvinc1Record {
     TextArray csiufm;       // 1: letter of the translator
     Vec<int32_t> csdif;     // integer of the translator
     Vec<int32_t> csvrp;     // position of the value-range letters in csvrst
-    Vec<int32_t> cswkst;    // start in coefficient memory; 0 none, -1 not yet placed
     Vec<int32_t> ucwkst;    // MMNCS + 1: starts of the per-step changes
-    Vec<int32_t> dwkpos;    // position on the data work file
     Vec<int32_t> cspos;     // start positions; allocated by the main program (MMNCS)
     // Argument-set list of all coefficients (extent MMCSTN, count NCSSTN).
     int32_t MMCSTN = 0, NCSSTN = 0;
@@ -59,8 +69,6 @@ struct Zvinc1Record {
     TextArray rdhd;         // 4: header
     Array<int32_t, 2> rdarg;  // MMNRD x 7: per-argument information
     TextArray rdinit;       // 1
-    TextArray rdlnm;        // 70
-    TextArray rdtxor;       // 1
     Vec<int32_t> rddrls;    // 0 when allocated
 
     // --- Variables (extent MMNVC, count NUMVC) ---
@@ -72,12 +80,7 @@ struct Zvinc1Record {
     TextArray vctp;         // 1: 'p' percentage change, 'c' change
     TextArray vclb;         // 80: labelling text
     TextArray vcpgch;       // 1: 'y' sized and placed in the solution
-    Vec<int32_t> ncp;       // number of components
-    Array<int32_t, 2> vcdim;  // MMNVC x 7: argument-set sizes
-    Vec<int32_t> vcwkst;    // MMNVC + 1: start in the simulation results
-    Vec<int32_t> colbf;     // column offset in the LHS matrix
     Vec<int32_t> ncsmvc;    // entries of csmvc for the variable
-    TextArray smnd;         // 1: 'y' makes the variable's needed coefficients calculated
     Vec<int32_t> vclev;     // coefficient holding the levels values; 0 none
     TextArray vclevc;       // 16: levels information
     int32_t MMVSTN = 0, NVCSTN = 0;
@@ -90,31 +93,19 @@ struct Zvinc1Record {
     Vec<int32_t> eqstnp;    // first entry of the equation's arguments in eqstn
     TextArray eqstat;       // 1: 'c' condensed
     TextArray eqpgch;       // 1: 'y' sized
-    Vec<int32_t> neq;       // number of components
-    Vec<int32_t> rowbf;     // row offset in the LHS matrix
     TextArray eqlb;         // 80: labelling text
     int32_t MMESTN = 0, NEQSTN = 0;
     Vec<int32_t> eqstn;     // argument-set list of all equations
 
     // --- Condensed variables (extent MMNCVC, count NUMCVC) ---
     int32_t MMNCVC = 0, NUMCVC = 0;
-    TextArray cvcnam, ovname;  // 15
     TextArray cvctp;        // 1: 'p'/'c'
-    Vec<int32_t> cvcnin, cvcncp;
-    TextArray cvclvn;       // 12
-    Vec<int32_t> excmp, endcmp, shcomp, oncomp, colbfc;
     int32_t MMCVSTN = 0, NCVSTN = 0;
-    Vec<int32_t> cvcstn;
 
     // --- Backsolved variables (extent MMNBVC, count NUMBVC: condensed plus backsolved) ---
     int32_t MMNBVC = 0, NUMBVC = 0;
-    TextArray bvcnam;       // 15
     TextArray bvctp;        // 1: 'p'/'c'
-    Vec<int32_t> bvcnin, bvcncp, sbcomp;
-    TextArray bvclvn;       // 12
-    TextArray vclvc1;       // 1: which variables have levels results available
-    int32_t MMBVSTN = 0, NBVSTN = 0;
-    Vec<int32_t> bvcstn;
+    int32_t MMBVSTN = 0;
     // Which arrays are allocated, so that a second allocation is refused.
     struct Allocated {
         bool cs = false, css = false, csvr = false, cmv = false, rd = false, vc = false, vcs = false, eq = false,
@@ -122,33 +113,23 @@ struct Zvinc1Record {
     } allocated;
 };
 
-// Sets, subsets, logical files, WRITE and TRANSFER statements, statement groups.
-struct Zvinc5Record {
-    // --- Sets (extent MMNST, count NUMST) ---
-    int32_t MMNST = 0, NUMST = 0;
-    TextArray stnm;         // 12: name
+// Logical files, WRITE and TRANSFER statements, statement groups, and what the model says
+// of each set and subset (labels, intertemporal words, where its elements are read).
+struct Zvinc5Description {
+    // --- Sets: what the model says of each (extent and count in the layout) ---
     TextArray stlb;         // 80: labelling text
-    Vec<int32_t> ssz;       // size
-    Vec<int32_t> szub;      // upper bound of the size
-    Vec<int32_t> elad;      // position of the first element in stel; 0 none there
-    TextArray stelst;       // 1: 'f' names in the model, 'k' known, 'u' unknown
-    TextArray sttp;         // 1: n=nonintertemporal, i=intertemporal
-    Vec<int32_t> stist;     // first index of an intertemporal set
     Vec<int32_t> stiscn, stiecn, stisin, stiein;
     TextArray stistm;       // 6: element stem of an intertemporal set
     TextArray stelhd;       // 4: header of the elements
     Vec<int32_t> stelfn;    // logical file of the elements
     TextArray stpostsim;    // 1: 'y' post-simulation set
 
-    // --- Subsets (extent MMNSS, count NUMSS) ---
-    int32_t MMNSS = 0, NUMSS = 0;
-    Vec<int32_t> ssltsn;    // Subsets. Small set numbers
-    Vec<int32_t> ssbgsn;    // Subsets. Big set numbers
-    Vec<int32_t> ssios;     // Subsets. Offsets when sets are intertemporal
-    Vec<int32_t> ssmpst;    // MMNSS + 1: Start position in SSMP of subset mappings
+    // --- Subsets: where their elements are read ---
     Vec<int32_t> ssenfn;    // logical file of the subset's elements
     TextArray ssenhd;       // 4: their header
     TextArray sspostsim;    // 1
+
+    // --- Logical files (extent MMNFL, count NUMFL) ---
     int32_t MMNFL = 0, NUMFL = 0;
     TextArray afn;          // 512, MMNFL x 9: actual name of each version (afnAt)
     TextArray afs;          // 1, MMNFL x 9: status letter of each version (afsAt)
@@ -160,8 +141,7 @@ struct Zvinc5Record {
     TextArray fltoo;        // 3
     Vec<int32_t> flsm;      // logical
     TextArray fludst;       // 1: 'y' the file has an updated version
-    Vec<int32_t> flrls, fludh1, flntru;
-    TextArray fltempcopy;   // 1
+    Vec<int32_t> fludh1;
 
     // --- WRITE statements (extent MMNWR, count NUMWR) ---
     int32_t MMNWR = 0, NUMWR = 0;
@@ -179,13 +159,89 @@ struct Zvinc5Record {
     TextArray igtp;         // 2: rd fm wr ds zd st ss
     Vec<int32_t> ncsrig;    // entries of the group in csrig
     TextArray igpostsim;    // 1: 'y' post-simulation group
-    TextArray doig;         // 1: 'y' carried out on the current pass
     // Entries of all groups one after the other (extent MMCSRI, count NCSRIG): first the
     // group's own coefficient (-1 tied to a set, -100 an assertion), then those it uses.
     int32_t MMCSRI = 0, NCSRIG = 0;
     Vec<int32_t> csrig;
     struct Allocated {
-        bool st = false, ss = false, fl = false, wr = false, tr = false, ig = false, rig = false;
+        bool fl = false, wr = false, tr = false, ig = false, rig = false;
+    } allocated;
+};
+
+// Complementarities.
+struct ZvcompDescription {
+    int32_t MMNCP = 0, NUMCP = 0;
+    Array<int32_t, 2> cpint;  // 11 x MMNCP
+    Array<float, 2> cpreal;   // 2 x MMNCP
+    TextArray cpchar;         // 63
+    Vec<float> cpeactol, cpbactol;  // expression and bound tolerances
+    struct Allocated {
+        bool cp = false;
+    } allocated;
+};
+
+// The full names of the two Auxiliary files as opened.
+struct YqaxnmRecord {
+    FText<512> statementFile;
+    FText<512> tableFile;
+};
+
+// What loading the model description fills.
+struct ModelDescription {
+    Zvinc1Description zvinc1;
+    Zvinc5Description zvinc5;
+    ZvcompDescription zvcomp;
+    YqaxnmRecord yqaxnm;
+};
+
+// --- The layout: formed by the preliminary pass (or a reused BCV file), then only read ----
+
+// Sizes and offsets of coefficients, variables and equations, and the lists of the
+// condensed and backsolved variables.
+struct Zvinc1Layout {
+    Array<int32_t, 2> csdim;  // MMNCS x 7: size of each argument set, 1 beyond them
+    Vec<int32_t> cswkst;    // start in coefficient memory; 0 none, -1 not yet placed
+    Vec<int32_t> dwkpos;    // position on the data work file
+    Vec<int32_t> ncp;       // number of components of each variable
+    Array<int32_t, 2> vcdim;  // MMNVC x 7: argument-set sizes
+    Vec<int32_t> vcwkst;    // MMNVC + 1: start in the simulation results
+    Vec<int32_t> colbf;     // column offset in the LHS matrix
+    Vec<int32_t> neq;       // number of components of each equation
+    Vec<int32_t> rowbf;     // row offset in the LHS matrix
+    // Condensed variables.
+    TextArray cvcnam;       // 15
+    Vec<int32_t> cvcnin, cvcncp;
+    TextArray cvclvn;       // 12
+    Vec<int32_t> cvcstn;
+    // Backsolved variables.
+    TextArray bvcnam;       // 15
+    Vec<int32_t> bvcnin, bvcncp;
+    TextArray bvclvn;       // 12
+    TextArray vclvc1;       // 1: which variables have levels results available
+    int32_t NBVSTN = 0;
+    Vec<int32_t> bvcstn;
+};
+
+// Sets and subsets as formed.
+struct Zvinc5Layout {
+    // --- Sets (extent MMNST, count NUMST) ---
+    int32_t MMNST = 0, NUMST = 0;
+    TextArray stnm;         // 12: name
+    Vec<int32_t> ssz;       // size
+    Vec<int32_t> szub;      // upper bound of the size
+    Vec<int32_t> elad;      // position of the first element in stel; 0 none there
+    TextArray stelst;       // 1: 'f' names in the model, 'k' known, 'u' unknown
+    TextArray sttp;         // 1: n=nonintertemporal, i=intertemporal
+    Vec<int32_t> stist;     // first index of an intertemporal set
+
+    // --- Subsets (extent MMNSS, count NUMSS) ---
+    int32_t MMNSS = 0, NUMSS = 0;
+    Vec<int32_t> ssltsn;    // Subsets. Small set numbers
+    Vec<int32_t> ssbgsn;    // Subsets. Big set numbers
+    Vec<int32_t> ssios;     // Subsets. Offsets when sets are intertemporal
+    Vec<int32_t> ssmpst;    // MMNSS + 1: Start position in SSMP of subset mappings
+    struct Allocated {
+        bool st = false, ss = false;
     } allocated;
 };
 
@@ -199,19 +255,47 @@ struct Zvinc3Record {
     } allocated;
 };
 
-// Complementarities.
-struct ZvcompRecord {
-    int32_t MMNCP = 0, NUMCP = 0;
-    Array<int32_t, 2> cpint;  // 11 x MMNCP
-    Array<float, 2> cpreal;   // 2 x MMNCP
-    TextArray cpchar;         // 63
-    Vec<float> cpeactol, cpbactol;  // expression and bound tolerances
+struct ModelLayout {
+    Zvinc1Layout zvinc1;
+    Zvinc5Layout zvinc5;
+    Zvinc3Record zvinc3;
+};
+
+// --- Pass state ---------------------------------------------------------------------------
+
+// The closure and the shocks: which components are exogenous, endogenous, shocked or
+// backsolved, their lists and columns, and the shock values.
+struct ClosureColumns {
+    TextArray ovname;       // 15: the condensed variables' original names
+    Vec<int32_t> excmp, endcmp, shcomp, oncomp, colbfc;
+    Vec<int32_t> sbcomp;
+    Vec<float> shock;
+    Vec<int32_t> exlst, endlst, shlst, sblist;
+    Array<float, 2> cumcol;           // MMNROW x (S + 1)
+    Vec<int32_t> colptr;              // MMNCOL + 1
+    Vec<float> xshock, xshoc2, xshoc3;
+    Vec<int32_t> lhsmap;
+    TextArray env, bgset1, sbset1, cpxnap, cpshap;  // 1 character each
+    TextArray shenv;                  // 1 character, MMNCOL x (S + 1)
+};
+
+// What the current pass does: which coefficients it calculates, which statement groups it
+// carries out, which READs it has done, and the complementarities' states.
+struct PassMarks {
+    TextArray cscalc;       // 1: 'y' calculated on the current pass
+    TextArray rdlnm;        // 70
+    TextArray rdtxor;       // 1
+    TextArray smnd;         // 1: 'y' makes the variable's needed coefficients calculated
+    TextArray doig;         // 1: 'y' carried out on the current pass
     // The approximate run's state ('1', '2', '3') of every component of every complementarity,
     // back to back in number order; made at the first complementarity call of a run.
     std::string cpcst;
-    struct Allocated {
-        bool cp = false;
-    } allocated;
+};
+
+// The status words of the logical files as the run opens, reads and updates them.
+struct DataFileStatus {
+    Vec<int32_t> flrls, flntru;
+    TextArray fltempcopy;   // 1
 };
 
 // The preliminary-pass record of set elements: word 1 TPSTEL, the places of the element
@@ -301,16 +385,8 @@ struct Zvinc5SimulationRecord {
     int32_t NMVUSE = 0;   // entries of the max/mean arrays in use
     int32_t MMSHK = 0, MMLIST = 0, MMSRW = 0, MMLVAL = 0, MMFGA = 0, MMMV = 0, MMLEVR = 0, MMSOL1 = 0,
                    MMLSTS = 0, MMMSTS = 0, MMSCAL = 0, MMSIM1 = 0, MMNEWT = 0;  // lengths as allocated
-    Vec<float> shock;
-    Vec<int32_t> exlst, endlst, shlst, sblist;
     Vec<float> endsol, pndsol;
-    Array<float, 2> cumcol;           // MMNROW x (S + 1)
-    Vec<int32_t> colptr;              // MMNCOL + 1
-    Vec<float> xshock, xshoc2, xshoc3;
-    Vec<int32_t> lhsmap;
     Vec<float> cpfsol;
-    TextArray env, bgset1, sbset1, cpxnap, cpshap;  // 1 character each
-    TextArray shenv;                  // 1 character, MMNCOL x (S + 1)
     Vec<float> simrw;
     Vec<float> prelev, pstlev, prelvi, pstlvi;
     TextArray vnfga;                  // 6 characters
@@ -395,30 +471,37 @@ struct YqmnzRecord {
     Vec<int32_t> eqcol;
 };
 
-// --- Auxiliary files ------------------------------------------------------------------------
+// --- The LHS nonzero store and the memory figures ---------------------------------------
 
-// The full names of the two Auxiliary files as opened.
-struct YqaxnmRecord {
-    FText<512> statementFile;
-    FText<512> tableFile;
+struct LhsStore {
+    YqstmnzRecord yqstmnz;
+    SgnznxRecord sgnznx;
+    YqmnzRecord yqmnz;
+};
+
+struct MemoryFigures {
+    YqmemwfFiguresRecord yqmemwfFigures;
+    Mem1Working mem1;
+    TmemWorking tmem;
+};
+
+// What the passes fill and change.
+struct PassTables {
+    ModelLayout layout;
+    ClosureColumns closure;
+    PassMarks marks;
+    DataFileStatus files;
+    YqtpeiRecord yqtpei;
+    CoefficientMemory coefficients;
+    Zvinc5SimulationRecord simulation;
+    LhsStore lhs;
+    YqmemwfGroupsRecord sharing;
+    MemoryFigures figures;
 };
 
 // Every record of the model tables and the memory of the run.
 struct ModelTables {
-    Zvinc1Record zvinc1;
-    Zvinc5Record zvinc5;
-    Zvinc3Record zvinc3;
-    ZvcompRecord zvcomp;
-    YqtpeiRecord yqtpei;
-    CoefficientMemory coefficientMemory;
-    Zvinc5SimulationRecord zvinc5Simulation;
-    YqmemwfGroupsRecord yqmemwfGroups;
-    YqstmnzRecord yqstmnz;
-    SgnznxRecord sgnznx;
-    YqmnzRecord yqmnz;
-    YqmemwfFiguresRecord yqmemwfFigures;
-    Mem1Working mem1;
-    TmemWorking tmem;
-    YqaxnmRecord yqaxnm;
+    ModelDescription description;
+    PassTables pass;
 };
 GLOBAL_NAME inline ModelTables modelTables;

@@ -53,7 +53,7 @@ struct AuxStatementHeader {
 // --- Auxiliary files (auxfiles.cpp) --------------------------------------------------------
 
 // The full names of the two Auxiliary files as opened.
-GLOBAL_NAME inline YqaxnmRecord& yqaxnm = modelTables.yqaxnm;
+GLOBAL_NAME inline YqaxnmRecord& yqaxnm = modelTables.description.yqaxnm;
 
 // Names and opens both Auxiliary files: the base name is the names given when `namesGiven`
 // (the user named the files), else the "Auxiliary files =" statement, else the program's

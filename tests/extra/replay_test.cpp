@@ -50,7 +50,7 @@ class ReplayRun : public ExtraParse {
 protected:
     void TearDown() override
     {
-        modelTables.coefficientMemory = {};
+        modelTables.pass.coefficients = {};
         runRecords.yqprei.reset();
         yqtpei = {};
         runRecords.yqtpsi.reset();

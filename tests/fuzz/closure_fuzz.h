@@ -43,7 +43,8 @@ inline void model(Status& errmes)
 // `mayUseLU`: an old LU file's decomposition may be kept open for its factors.
 inline void takeClosure(FuzzRun& run, const std::string& statements, bool mayUseLU, Status& errmes)
 {
-    modelTables.zvinc5Simulation = {};
+    modelTables.pass.simulation = {};
+    modelTables.pass.closure = {};
     clstat.reset();
     std::vector<int32_t> debug(200, 0);
     const VecView<int32_t> debugView = vecView(debug.data(), static_cast<int64_t>(debug.size()));

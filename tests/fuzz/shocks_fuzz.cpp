@@ -75,8 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     static FuzzRun run;
     if (size > 2000 || std::string(reinterpret_cast<const char*>(data), size).find('/') != std::string::npos) return 0;
     run.reset();
-    modelTables.zvinc5Simulation = {};
-    modelTables.coefficientMemory = {};
+    modelTables.pass.simulation = {};
+    modelTables.pass.closure = {};
+    modelTables.pass.coefficients = {};
     shockFiles(run);
     std::array<int32_t, 200> debug{};
     const VecView<int32_t> debugView = vecView(debug.data(), static_cast<int64_t>(debug.size()));

@@ -28,7 +28,7 @@ protected:
     {
         Status s;
         vask_c6::ssdaac(s);
-        modelTables.coefficientMemory = {};
+        modelTables.pass.coefficients = {};
         runRecords.yqprei.reset();
         runRecords.yqtpsi.reset();
         TablesTest::TearDown();

@@ -158,7 +158,8 @@ TEST_F(EconomyEquations, ShockedColumnsGoToTheRightHandSideOfEverySubtotalTheyBe
     EXPECT_EQ(zvinc5::cumcol(12, 1), 2.0f);
     EXPECT_EQ(zvinc5::cumcol(11, 2), 5.0f);
     EXPECT_EQ(zvinc5::cumcol(12, 2), 0.0f);
-    modelTables.zvinc5Simulation = {};
+    modelTables.pass.simulation = {};
+    modelTables.pass.closure = {};
 }
 
 }  // namespace

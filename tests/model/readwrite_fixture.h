@@ -67,7 +67,7 @@ protected:
         zkuni2Table.reset();
         foundationRecords.zkrwk = {};
         foundationRecords.zkiwk = {};
-        modelTables.coefficientMemory = {};
+        modelTables.pass.coefficients = {};
         describeModel(kSize17);
         ssz[kSubsetSet - 1] = 2;
         zvinc5::ssz(kSubsetSet) = 2;
@@ -82,7 +82,7 @@ protected:
         unitio::closeAll();
         foundationRecords.zkrwk = {};
         foundationRecords.zkiwk = {};
-        modelTables.coefficientMemory = {};
+        modelTables.pass.coefficients = {};
         StoreTest::TearDown();
     }
 

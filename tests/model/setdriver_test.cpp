@@ -71,7 +71,7 @@ protected:
     void SetUp() override
     {
         TablesTest::SetUp();
-        modelTables.coefficientMemory = {};
+        modelTables.pass.coefficients = {};
         runRecords.yqprei.reset();
         runRecords.yqpostsim1.reset();
         runRecords.yqtpsi.reset();
@@ -148,7 +148,7 @@ protected:
 
     void TearDown() override
     {
-        modelTables.coefficientMemory = {};
+        modelTables.pass.coefficients = {};
         TablesTest::TearDown();
     }
 

@@ -507,13 +507,16 @@ TEST_F(SetExecutor, ExtraSetSizeComesFromTheCoefficientsPlaceInMemory)
         useSets({{"SIZED", -1, {}, 'n', 10}});
         zvinc5::stelst(1) = "u";  // no names in the store
         Status s;
-        modelTables.zvinc1 = {};
+        modelTables.description.zvinc1 = {};
+        modelTables.pass.layout.zvinc1 = {};
+        modelTables.pass.closure = {};
+        modelTables.pass.marks = {};
         zvinc1::allcs(1, s);
         ASSERT_EQ(zvinc1::cspos.allocate({1}), 0);
         zvinc1::NUMCS = 1;
         zvinc1::cspos(1) = c.position;
         zvinc1::cspostsim(1) = TextView(std::string(1, c.postsim));
-        modelTables.coefficientMemory = {};
+        modelTables.pass.coefficients = {};
         zvinc4::allicm("p", 4, s);
         psimmod2::allicmps("p", 4, s);
         ASSERT_FALSE(s.failed()) << s.str();

@@ -52,7 +52,8 @@ protected:
     void SetUp() override
     {
         TablesTest::SetUp();
-        modelTables.zvinc5Simulation = {};
+        modelTables.pass.simulation = {};
+        modelTables.pass.closure = {};
         loadAfresh(model());
         Status s;
         zvcomp::cpeactol(1) = zvcomp::cpbactol(1) = 2.0E-5f;
@@ -87,7 +88,8 @@ protected:
     }
     void TearDown() override
     {
-        modelTables.zvinc5Simulation = {};
+        modelTables.pass.simulation = {};
+        modelTables.pass.closure = {};
         TablesTest::TearDown();
     }
     virtual auxfixture::Model model() const { return quotaModel(); }

@@ -101,11 +101,12 @@ protected:
     void SetUp() override
     {
         CleanRun::SetUp();
-        modelTables.zvcomp = {};
+        modelTables.description.zvcomp = {};
+        modelTables.pass.marks = {};
     }
     void TearDown() override
     {
-        modelTables.zvcomp = {};
+        modelTables.description.zvcomp = {};
         CleanRun::TearDown();
     }
     // yqcps1 for `action` on the values; returns the CPINFO values ("end").

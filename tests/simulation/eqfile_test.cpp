@@ -134,10 +134,15 @@ void buildModelTables()
 {
     Status s;
     using namespace zvinc1;
-    modelTables.zvinc1 = {};
-    modelTables.zvinc5 = {};
-    modelTables.zvinc3 = {};
-    modelTables.coefficientMemory = {};
+    modelTables.description.zvinc1 = {};
+    modelTables.pass.layout.zvinc1 = {};
+    modelTables.pass.closure = {};
+    modelTables.pass.marks = {};
+    modelTables.description.zvinc5 = {};
+    modelTables.pass.layout.zvinc5 = {};
+    modelTables.pass.files = {};
+    modelTables.pass.layout.zvinc3 = {};
+    modelTables.pass.coefficients = {};
     zvinc5::allst("p", 2, s);
     zvinc5::allss("p", 1, s);
     zvinc3::allel("p", 3, s);
@@ -213,15 +218,19 @@ protected:
     {
         MessageTest::SetUp();
         buildModelTables();
-        modelTables.yqmnz = {};
+        modelTables.pass.lhs.yqmnz = {};
         simulationRecords.equationsFileWritten = false;
     }
     void TearDown() override
     {
-        modelTables.yqmnz = {};
-        modelTables.zvinc1 = {};
-        modelTables.zvinc5 = {};
-        modelTables.zvinc3 = {};
+        modelTables.description.zvinc1 = {};
+        modelTables.pass.layout.zvinc1 = {};
+        modelTables.pass.closure = {};
+        modelTables.pass.marks = {};
+        modelTables.description.zvinc5 = {};
+        modelTables.pass.layout.zvinc5 = {};
+        modelTables.pass.files = {};
+        modelTables.pass.layout.zvinc3 = {};
         MessageTest::TearDown();
     }
     SparseRecords records;
@@ -407,7 +416,7 @@ TEST_F(EquationsFile, TheFirstPassWritesTheFileLaterPassesOnlySortAndSimulate)
     for (const BlockCase& c : cases) {
         SCOPED_TRACE(c.name);
         simulationRecords.equationsFileWritten = false;
-        modelTables.yqmnz = {};
+        modelTables.pass.lhs.yqmnz = {};
         options.yqlg1.reset();
         run(kEntries, 5, "ha", c.adjust);
         ASSERT_TRUE(errmes.ok()) << errmes.str();

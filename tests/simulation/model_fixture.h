@@ -39,10 +39,16 @@ protected:
     YqdebgRecord debug;  // the debug switches the routines under test are handed
     static void resetRecords()
     {
-        modelTables.zvinc1 = {};
-        modelTables.zvinc5 = {};
-        modelTables.zvinc3 = {};
-        modelTables.zvinc5Simulation = {};
+        modelTables.description.zvinc1 = {};
+        modelTables.pass.layout.zvinc1 = {};
+        modelTables.pass.closure = {};
+        modelTables.pass.marks = {};
+        modelTables.description.zvinc5 = {};
+        modelTables.pass.layout.zvinc5 = {};
+        modelTables.pass.files = {};
+        modelTables.pass.layout.zvinc3 = {};
+        modelTables.pass.simulation = {};
+        modelTables.pass.closure = {};
         foundationRecords.zkaccsum = {};
         yqexst.reset();
         yqlowacc.reset();

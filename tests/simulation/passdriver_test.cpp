@@ -37,13 +37,17 @@ protected:
     void SetUp() override
     {
         MessageTest::SetUp();
-        modelTables.yqmnz = {};
+        modelTables.pass.lhs.yqmnz = {};
     }
     void TearDown() override
     {
-        modelTables.yqmnz = {};
-        modelTables.zvinc1 = {};
-        modelTables.zvinc5 = {};
+        modelTables.description.zvinc1 = {};
+        modelTables.pass.layout.zvinc1 = {};
+        modelTables.pass.closure = {};
+        modelTables.pass.marks = {};
+        modelTables.description.zvinc5 = {};
+        modelTables.pass.layout.zvinc5 = {};
+        modelTables.pass.files = {};
         MessageTest::TearDown();
     }
     std::vector<int32_t> debg = std::vector<int32_t>(200, 0);
@@ -88,7 +92,7 @@ TEST_F(PassDriver, EveryNonzeroComesIntoAStoreLargeEnoughForTheDecomposition)
     };
     for (const OrganiseCase& c : cases) {
         SCOPED_TRACE(c.name);
-        modelTables.yqmnz = {};
+        modelTables.pass.lhs.yqmnz = {};
         errmes.clear();
         yqmnz::allmnz2("p", c.room, c.room, c.room, errmes);
         const int32_t unit = openUnformattedFile(dir.file("run.e2k"), "E2KUN ");
@@ -231,9 +235,14 @@ TEST_F(PassDriver, MoreThanAHundredEquationWarningsEndTheRun)
 void newtonTables()
 {
     Status s;
-    modelTables.zvinc1 = {};
-    modelTables.zvinc5 = {};
-    modelTables.zvinc3 = {};
+    modelTables.description.zvinc1 = {};
+    modelTables.pass.layout.zvinc1 = {};
+    modelTables.pass.closure = {};
+    modelTables.pass.marks = {};
+    modelTables.description.zvinc5 = {};
+    modelTables.pass.layout.zvinc5 = {};
+    modelTables.pass.files = {};
+    modelTables.pass.layout.zvinc3 = {};
     zvinc1::alleq(1, s);
     zvinc1::alleqs(1, s);
     zvinc5::allst("p", 1, s);
@@ -298,8 +307,13 @@ TEST_F(PassDriver, NewtonErrorTermsListLargeOnesAndTheLargestWithItsSign)
 void sizingTables()
 {
     Status s;
-    modelTables.zvinc1 = {};
-    modelTables.zvinc5 = {};
+    modelTables.description.zvinc1 = {};
+    modelTables.pass.layout.zvinc1 = {};
+    modelTables.pass.closure = {};
+    modelTables.pass.marks = {};
+    modelTables.description.zvinc5 = {};
+    modelTables.pass.layout.zvinc5 = {};
+    modelTables.pass.files = {};
     using namespace zvinc1;
     allcs(3, s);
     allcss(4, s);

@@ -50,7 +50,7 @@ protected:
     void SetUp() override
     {
         MessageTest::SetUp();
-        modelTables.yqmnz = {};
+        modelTables.pass.lhs.yqmnz = {};
         records = SparseRecords();
         simulation = SimulationRecords();
         options = OptionRecords();
@@ -59,7 +59,7 @@ protected:
     }
     void TearDown() override
     {
-        modelTables.yqmnz = {};
+        modelTables.pass.lhs.yqmnz = {};
         MessageTest::TearDown();
     }
     std::vector<int32_t> debg = std::vector<int32_t>(200, 0);
@@ -171,7 +171,7 @@ struct DriverPass {
     void load(int32_t length, Status& errmes)
     {
         p.loadStore(p.full.entries());
-        modelTables.yqmnz = {};
+        modelTables.pass.lhs.yqmnz = {};
         yqmnz::allmnz2("p", length, length, length, errmes);
         std::fill(yqmnz::eqcoef.data(), yqmnz::eqcoef.data() + length, 0.0f);
         std::copy(p.a.begin(), p.a.end(), yqmnz::eqcoef.data());
@@ -457,7 +457,7 @@ struct StoredLhs {
         rscal.assign(static_cast<size_t>(n), 1.0f);
         cscal.assign(static_cast<size_t>(n), 1.0f);
         varNames(1) = TextView("x");
-        modelTables.yqmnz = {};
+        modelTables.pass.lhs.yqmnz = {};
         yqmnz::allmnz2("p", length, length, length, errmes);
         for (int32_t k = 1; k <= nz; ++k) {
             yqmnz::eqcoef(k) = static_cast<float>(m.val[static_cast<size_t>(k - 1)]);
@@ -798,7 +798,8 @@ TEST_F(PassSimulation, WithMemorySharingTheSimulationWorkSetWaitsOnItsFileDuring
     zkunit("new", unit, errmes);
     opflpn(unit, dir.file("simwk.wrk"), "new", "unformatted", opened, errmes);
     ASSERT_TRUE(opened != 0 && errmes.ok()) << errmes.str();
-    modelTables.zvinc5Simulation = {};
+    modelTables.pass.simulation = {};
+    modelTables.pass.closure = {};
     yqmemwfGroups[kSIMWK] = {1, 1, {}, unit};
     options.yqmemwf.shareMemory = 1;
     options.yqpf1.NRP = 0;
@@ -824,7 +825,8 @@ TEST_F(PassSimulation, WithMemorySharingTheSimulationWorkSetWaitsOnItsFileDuring
     EXPECT_GT(unitio::fileSize(unit), 0);  // written out and read back
     EXPECT_EQ(zvinc5::endsol(3), 1.5f);
     EXPECT_EQ(zvinc5::lhsmap(d.p.ncol), 7 * d.p.ncol);
-    modelTables.zvinc5Simulation = {};
+    modelTables.pass.simulation = {};
+    modelTables.pass.closure = {};
 }
 
 // The terminal file of a death test's child: named after the parent process, which runs

@@ -33,9 +33,14 @@ namespace {
 // "E_pass(i)".
 void equationTables(int32_t n)
 {
-    modelTables.zvinc1 = {};
-    modelTables.zvinc5 = {};
-    modelTables.zvinc3 = {};
+    modelTables.description.zvinc1 = {};
+    modelTables.pass.layout.zvinc1 = {};
+    modelTables.pass.closure = {};
+    modelTables.pass.marks = {};
+    modelTables.description.zvinc5 = {};
+    modelTables.pass.layout.zvinc5 = {};
+    modelTables.pass.files = {};
+    modelTables.pass.layout.zvinc3 = {};
     Status s;
     zvinc1::alleq(1, s);
     zvinc1::alleqs(1, s);
@@ -82,9 +87,14 @@ protected:
     SparseRecords records;
     void TearDown() override
     {
-        modelTables.zvinc1 = {};
-        modelTables.zvinc5 = {};
-        modelTables.zvinc3 = {};
+        modelTables.description.zvinc1 = {};
+        modelTables.pass.layout.zvinc1 = {};
+        modelTables.pass.closure = {};
+        modelTables.pass.marks = {};
+        modelTables.description.zvinc5 = {};
+        modelTables.pass.layout.zvinc5 = {};
+        modelTables.pass.files = {};
+        modelTables.pass.layout.zvinc3 = {};
         MessageTest::TearDown();
     }
 };

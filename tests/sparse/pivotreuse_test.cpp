@@ -272,7 +272,7 @@ int32_t loadLhs(PassFixture& p, int32_t room, Status& errmes)
     sgflhm("yq", 6, p.view(p.components), p.view(p.endoCounts), p.view(p.endoList), p.view(p.a), p.view(p.irn),
            p.view(p.icn), p.view(p.colptr), p.view(p.rowptr), p.n, lhsnz, false, 0, false, naming, errmes);
     // The store of a new pass is allocated afresh (the analysis cut eqcol to its entries).
-    modelTables.yqmnz = {};
+    modelTables.pass.lhs.yqmnz = {};
     yqmnz::allmnz2("p", room, room, room, errmes);
     std::copy(p.a.begin(), p.a.end(), yqmnz::eqcoef.data());
     std::copy(p.irn.begin(), p.irn.end(), yqmnz::eqrow.data());
@@ -282,7 +282,7 @@ int32_t loadLhs(PassFixture& p, int32_t room, Status& errmes)
 
 TEST_F(PivotReuse, ASecondPassReusesTheStoredAnalysisAndSolvesCorrectly)
 {
-    modelTables.yqmnz = {};
+    modelTables.pass.lhs.yqmnz = {};
     const int32_t unit = pwk();
     std::vector<int32_t> debg(200, 0);
     debg[52] = 1;  // DEBG(53): the analyse step saves its pivot record itself
@@ -385,7 +385,7 @@ TEST_F(PivotReuse, ASecondPassReusesTheStoredAnalysisAndSolvesCorrectly)
     std::sort(restored.begin(), restored.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(restored, expected);
-    modelTables.yqmnz = {};
+    modelTables.pass.lhs.yqmnz = {};
 }
 
 }  // namespace
@@ -451,7 +451,7 @@ TEST_F(PivotReuse, ReadBackRefusesARecordOfAnotherKindOrAShortKeep)
     std::vector<float> cntl(kSp48CntlSize);
     std::vector<int32_t> icntl(kSp48IcntlSize), info(kSp48InfoSize), iw(40);
     float rinfo = 0;
-    modelTables.yqmnz = {};
+    modelTables.pass.lhs.yqmnz = {};
     yqmnz::allmnz2("p", 50, 50, 50, errmes);
     for (const std::string& kind : {std::string("SP28"), std::string("SP48")}) {
         SCOPED_TRACE(kind);
@@ -475,7 +475,7 @@ TEST_F(PivotReuse, ReadBackRefusesARecordOfAnotherKindOrAShortKeep)
         EXPECT_EQ(errmes.trimmedStr(), kind == "SP28" ? "E-THEAD should be SP48" : "E-N1 problem");
         unitio::close(unit, false);
     }
-    modelTables.yqmnz = {};
+    modelTables.pass.lhs.yqmnz = {};
 }
 
 }  // namespace
@@ -484,7 +484,7 @@ namespace {
 
 TEST_F(PivotReuse, AStoreTooSmallForTheAnalysisAsksForARedo)
 {
-    modelTables.yqmnz = {};
+    modelTables.pass.lhs.yqmnz = {};
     PassFixture p(5, 3);
     const int32_t room = p.full.entries() + 2;  // room for the entries, not for the analysis
     int32_t lhsnz = loadLhs(p, room, errmes);
@@ -506,7 +506,7 @@ TEST_F(PivotReuse, AStoreTooSmallForTheAnalysisAsksForARedo)
     EXPECT_GT(out.asked, room);
     EXPECT_EQ(out.asked, info[2]);
     EXPECT_EQ(out.info3Max[0], info[2]);
-    modelTables.yqmnz = {};
+    modelTables.pass.lhs.yqmnz = {};
 }
 
 }  // namespace

@@ -181,9 +181,14 @@ TEST_F(RowColumns, EquationsFileKindListsEmptyColumnsForInformationOnly)
 
 TEST_F(RowColumns, RowTextsCountOnlyCondensedBlocksWhenAsked)
 {
-    modelTables.zvinc1 = {};
-    modelTables.zvinc5 = {};
-    modelTables.zvinc3 = {};
+    modelTables.description.zvinc1 = {};
+    modelTables.pass.layout.zvinc1 = {};
+    modelTables.pass.closure = {};
+    modelTables.pass.marks = {};
+    modelTables.description.zvinc5 = {};
+    modelTables.pass.layout.zvinc5 = {};
+    modelTables.pass.files = {};
+    modelTables.pass.layout.zvinc3 = {};
     zvinc1::alleq(3, errmes);
     zvinc1::alleqs(3, errmes);
     zvinc5::allst("p", 1, errmes);
@@ -208,8 +213,13 @@ TEST_F(RowColumns, RowTextsCountOnlyCondensedBlocksWhenAsked)
     EXPECT_EQ(text.view().sub(1, length).str(), "E_other(1)");
     zkeqn0(7, true, true, text, length, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-EQBLNO problem no 1");
-    modelTables.zvinc1 = {};
-    modelTables.zvinc5 = {};
+    modelTables.description.zvinc1 = {};
+    modelTables.pass.layout.zvinc1 = {};
+    modelTables.pass.closure = {};
+    modelTables.pass.marks = {};
+    modelTables.description.zvinc5 = {};
+    modelTables.pass.layout.zvinc5 = {};
+    modelTables.pass.files = {};
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         MessageTest::SetUp();
-        modelTables.yqmnz = {};
+        modelTables.pass.lhs.yqmnz = {};
         zkbas1.reset();
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(dir.path());
@@ -37,7 +37,7 @@ protected:
     void TearDown() override
     {
         std::filesystem::current_path(previous_);
-        modelTables.yqmnz = {};
+        modelTables.pass.lhs.yqmnz = {};
         MessageTest::TearDown();
     }
 
@@ -162,7 +162,7 @@ TEST_F(Sp48Store, UndersizedStoreGrowsAndGivesThePlainRoutinesResults)
               std::string::npos);
 
     // sp48bg on the analysed arrays moved to a store of 2 NE entries again.
-    modelTables.yqmnz = {};
+    modelTables.pass.lhs.yqmnz = {};
     fillStore(2 * p.ne, afterAnalyse.a, afterAnalyse.irn, afterAnalyse.jcn, p.ne);
     const std::size_t mark = terminal.text().size();
     debg[177] = 1;  // report the enlargements
@@ -199,7 +199,7 @@ TEST_F(Sp48Store, ShortStoreGivesTheLengthErrorWithoutGrowth)
     };
     for (const Case c : {Case{p.ne, false}, Case{2 * p.ne, true}}) {
         SCOPED_TRACE(c.length);
-        modelTables.yqmnz = {};
+        modelTables.pass.lhs.yqmnz = {};
         fillStore(c.length, p.a, p.irn, p.jcn, p.ne);
         debg[108] = c.growthOff ? 1 : 0;
         std::vector<int32_t> keep(10 * p.n + 7), info(kSp48InfoSize), iw(9 * p.n);

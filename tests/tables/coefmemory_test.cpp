@@ -78,7 +78,7 @@ TEST_F(CoefficientMemoryTest, GrowthLengths)
         int32_t current, request, expected;
     };
     for (const Case& c : {Case{0, 5, 5}, Case{10, 11, 15}, Case{10, 40, 40}, Case{10, 10, 10}}) {
-        modelTables.coefficientMemory = {};
+        modelTables.pass.coefficients = {};
         Status s;
         zvinc6::allssm("p", c.current, s);
         for (int32_t i = 1; i <= c.current; ++i) zvinc6::ssmp(i) = i * 10;

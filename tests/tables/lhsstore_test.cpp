@@ -153,7 +153,7 @@ TEST_F(LhsStoreTest, ARecreatedStoreGrowsFromTheColumnsItIsGiven)
     };
     for (const Case& c : {Case{1000, 700}, Case{300'000, 40'000}, Case{300'000, 0}}) {
         SCOPED_TRACE(testing::Message() << c.columnLength << " values, " << c.written << " written");
-        modelTables.yqmnz = {};
+        modelTables.pass.lhs.yqmnz = {};
         EntryColumns first{ZeroedBuffer<float>(c.columnLength), ZeroedBuffer<int32_t>(c.columnLength),
                            ZeroedBuffer<int32_t>(c.columnLength)};
         for (std::size_t k = 0; k < c.written; ++k) {
@@ -245,7 +245,7 @@ TEST_F(LhsStoreTest, GrowthNeverShrinks)
     expectKept(100, 300, 100);
 
     zkbas1.IncreaseMMNZRateSP48 = "medium";  // settles at 1.1 x 200 = 220, below eqrow's 230
-    modelTables.yqmnz = {};
+    modelTables.pass.lhs.yqmnz = {};
     zkbas1.IncreaseMMNZRateSP48 = "medium";
     fill(230, 230, 230);
     yqmnz::yqsvramnz("3", true, 200, s);
