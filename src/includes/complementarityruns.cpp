@@ -243,7 +243,7 @@ void complementarityStates(RunContext& context, TextView action, Status& errmes)
 {
     int32_t largest = 0;
     yqcpms(largest, errmes);
-    if (!errmes.failed()) zvinc4::allrcm("?", largest, errmes);
+    if (!errmes.failed()) zvinc4::allrcm("?", largest, context.options.yqincf, errmes);
     if (!errmes.failed()) zvinc7::allucm("?", largest, errmes);
     if (passed(errmes)) return;
     if (!sameText(action, "end-subint")) {

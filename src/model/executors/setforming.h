@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "foundation/ftext.h"
+#include "foundation/optionrecords.h"
 #include "foundation/runrecords.h"
 #include "foundation/status.h"
 
@@ -63,5 +64,7 @@ void headerNames(const SetStatement& s, int32_t setNo, int32_t count, DataFileSt
                  Status& errmes);
 // Product and ranked names (productrank.cpp).
 void productSetNames(TextView type, const SetStatement& s, int32_t setNo, Status& errmes);
+// A ranking coefficient's values come through coefficient memory, which takes `fill` when
+// made afresh.
 void rankedSetNames(TextView type, const SetStatement& s, int32_t setNo, const RunRecords& records,
-                    Status& errmes);
+                    const YqincfRecord& fill, Status& errmes);
