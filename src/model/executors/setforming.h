@@ -62,9 +62,8 @@ void countHeaderNames(const SetStatement& s, int32_t setNo, DataFileState& files
 // Reads and checks the names at the header.
 void headerNames(const SetStatement& s, int32_t setNo, int32_t count, DataFileState& files, bool SERTAB,
                  Status& errmes);
-// Product and ranked names (productrank.cpp).
+// Product and ranked names (productrank.cpp); a ranking coefficient's values come through
+// coefficient memory, which takes `fill` when made afresh.
 void productSetNames(TextView type, const SetStatement& s, int32_t setNo, Status& errmes);
-// A ranking coefficient's values come through coefficient memory, which takes `fill` when
-// made afresh.
 void rankedSetNames(TextView type, const SetStatement& s, int32_t setNo, const RunRecords& records,
                     const YqincfRecord& fill, Status& errmes);
