@@ -278,13 +278,15 @@ void yqnwsh(TextView mode, int32_t nvar, TextListView cvcnam, VecView<int32_t> s
 // What the shock statements are read with: set and argument information available, the
 // model has complementarities, the unit for shock files, the debug switches, the copy
 // of a levels coefficient's values into zvinc4::rcmem (the model's coefficient store,
-// which rcmem is made large enough for first) and whether a statement that picks
-// components of a variable with none exogenous only says so, shocking none (else it fails).
+// which rcmem is made large enough for first, fresh memory taking `coefficientFill`) and
+// whether a statement that picks components of a variable with none exogenous only says
+// so, shocking none (else it fails).
 struct ShockInput {
     bool setInfo = true;
     bool complementarities = false;
     int32_t fileUnit = 0;
     VecView<int32_t> debug;
+    YqincfRecord coefficientFill;
     std::function<void(int32_t csno, Status& errmes)> levelsCopy;
     bool noExogenousAllowed = false;
 };

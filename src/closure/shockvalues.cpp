@@ -395,8 +395,8 @@ bool levelsValues(const ShockStatement& s, const ShockInput& input, std::vector<
     if (cscalc(coefficient)[0] != 'y') {
         return fault(TextView("E-Values of coeff " + csnam(coefficient).trimmedStr() + " not calculated"), errmes);
     }
-    zvinc4::allrcm("?", std::max(n, 1), errmes);
-    if (!errmes.failed()) zvinc4::allicm("?", 1, errmes);
+    zvinc4::allrcm("?", std::max(n, 1), input.coefficientFill, errmes);
+    if (!errmes.failed()) zvinc4::allicm("?", 1, input.coefficientFill, errmes);
     if (!errmes.failed() && input.levelsCopy) input.levelsCopy(coefficient, errmes);
     if (errmes.failed()) return traced(errmes);
     if (!input.levelsCopy || zvinc4::rcmem.size() < n) return fault("E-Values of coeff not available", errmes);

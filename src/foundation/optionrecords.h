@@ -225,7 +225,3 @@ struct OptionRecords {
     bool operator==(const OptionRecords&) const = default;
 };
 GLOBAL_NAME inline OptionRecords optionRecords;
-
-// The coefficient fill keeps a global name until the coefficient memory, whose allocators
-// read it, is handed down with the model tables.
-GLOBAL_NAME inline YqincfRecord& yqincf = optionRecords.yqincf;

@@ -156,7 +156,8 @@ void backsolveColumn(MainRunState& s, RunRecords& run, const OptionRecords& opti
     const Yqpf1Record& yqpf1 = options.yqpf1;
     if (s.DOCOEF == 0) {
         yqrwcv(program::kKind, "r", "b", yqun1(unitword::BCVUN), s.files.bcv, yqpf1.KSINT, yqun1(unitword::IWKUN),
-               run.yqtpsi.NSSMP, yqpf1.MMRLR, s.ECHO1 != 0, s.updateWorkOpen, false, run.yqdebg.view(), errmes);
+               run.yqtpsi.NSSMP, yqpf1.MMRLR, s.ECHO1 != 0, s.updateWorkOpen, false, run.yqdebg.view(), options.yqincf,
+               errmes);
         if (passed(errmes)) return;
     }
     if (s.model->backsolve) {

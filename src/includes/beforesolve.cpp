@@ -162,7 +162,7 @@ void shareMemoryBeforeSolve(MainRunState& s, RunRecords& run, const OptionRecord
     if (shareCoefficients) {
         yqrwcv(program::kKind, "w", "u", yqun1(unitword::UWUN), s.files.updateWork, yqpf1.KSINT,
                yqun1(unitword::IWKUN), run.yqtpsi.NSSMP, yqpf1.MMRLR, s.ECHO1 != 0, s.updateWorkOpen, false,
-               run.yqdebg.view(), errmes);
+               run.yqdebg.view(), options.yqincf, errmes);
         if (passed(errmes)) return;
     }
     if ((shareCoefficients || (yqmemwf.shareMemory != 0 && s.options.SIMNEQ != 0)) &&

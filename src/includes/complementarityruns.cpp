@@ -192,7 +192,7 @@ void beginAccurateRun(RunContext& context, Status& errmes)
     const double start = s.FREND - s.FRLEN;
     ShockCheckData data = ShockCheckData::fromModelTables();
     yqcshs("endmstsl", yqun1(unitword::SWKUN), yqpf1.KMSTSL, yqpf1.NMSTSL, yqpf1.KSINT, s.options.cplApprox != 0, start,
-           s.FRLEN, context.options.cplog1, data, errmes);
+           s.FRLEN, context.options.cplog1, data, context.shockChecks, errmes);
     if (passed(errmes)) return;
     extrapolateApproximateSubtotals(context, errmes);
     if (errmes.failed()) return;
@@ -243,7 +243,7 @@ void complementarityStates(RunContext& context, TextView action, Status& errmes)
 {
     int32_t largest = 0;
     yqcpms(largest, errmes);
-    if (!errmes.failed()) zvinc4::allrcm("?", largest, errmes);
+    if (!errmes.failed()) zvinc4::allrcm("?", largest, context.options.yqincf, errmes);
     if (!errmes.failed()) zvinc7::allucm("?", largest, errmes);
     if (passed(errmes)) return;
     if (!sameText(action, "end-subint")) {

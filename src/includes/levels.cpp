@@ -19,25 +19,25 @@ namespace {
 constexpr float kNoLevels = 1.0e10f;
 
 // Coefficient `number` copied into the start of the real coefficient memory.
-void copyLevelsCoefficient(int32_t number, Status& errmes)
+void copyLevelsCoefficient(int32_t number, const YqincfRecord& fill, Status& errmes)
 {
     int32_t size = 0;
     yqcvsiz("cs", number, size, errmes);
     if (passed(errmes)) return;
-    yqincp(size, zvinc4::DRCMEM, "DRCMEM", errmes);
+    yqincp(size, zvinc4::DRCMEM, "DRCMEM", fill, errmes);
     if (passed(errmes)) return;
     vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, number, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
                     errmes);
     passed(errmes);
 }
 
-void recordLevels(const MainRunState& s, VecView<float> levels, Status& errmes)
+void recordLevels(const MainRunState& s, VecView<float> levels, const YqincfRecord& fill, Status& errmes)
 {
     using namespace zvinc1;
     const LevelsTables tables{NUMVC, ncp, vcstat, vclev, vclevc};
     for (int32_t v = 1; v <= NUMVC; ++v) {
         if (vclev(v) > 0) {
-            copyLevelsCoefficient(vclev(v), errmes);
+            copyLevelsCoefficient(vclev(v), fill, errmes);
             if (errmes.failed()) return;
         }
         yqorlv('1', v, false, tables, s.NSOLN, zvinc5::levres, levels, cspos, zvinc4::rcmem, kNoLevels, errmes);
@@ -64,11 +64,11 @@ PassEnd takeInitialLevels(MainRunState& s, const OptionRecords& options, Status&
             zvinc5::alllva(std::max(1, zvinc5::TLVAL), true, errmes);
             if (passed(errmes)) return PassEnd::tail;
         }
-        recordLevels(s, zvinc5::prelev, errmes);
+        recordLevels(s, zvinc5::prelev, options.yqincf, errmes);
         if (errmes.failed()) return PassEnd::tail;
     }
     if (options.cplog1.approximate != 0 && s.KSTEPA == 1) {
-        recordLevels(s, zvinc5::prelvi, errmes);
+        recordLevels(s, zvinc5::prelvi, options.yqincf, errmes);
         if (errmes.failed()) return PassEnd::tail;
     }
     checkFirstStepTookClosureAndShocks(s, options.yqpf1, "E-Expect SZENDN true", errmes);

@@ -197,12 +197,17 @@ void postsimResults(RunContext& context, Status& errmes)
     if (yqpostsim1.POSTSIMPASS3 != 0) writeSolutionSets(context, errmes);
 }
 
-// The coefficient memories at their smallest before the preliminary pass.
-void smallestCoefficientMemories(Status& errmes)
+// The coefficient memories at their smallest before the preliminary pass; the ordinary and
+// post-simulation ones take the run's fill.
+void smallestCoefficientMemories(const YqincfRecord& fill, Status& errmes)
 {
+    using FilledAllocator = void (*)(TextView, int32_t, const YqincfRecord&, Status&);
+    for (FilledAllocator allocate : {zvinc4::allrcm, zvinc4::allicm, psimmod2::allrcmps, psimmod2::allicmps}) {
+        allocate(TextView("p"), 1, fill, errmes);
+        if (errmes.failed()) return;
+    }
     using Allocator = void (*)(TextView, int32_t, Status&);
-    for (Allocator allocate : {zvinc4::allrcm, zvinc4::allicm, psimmod2::allrcmps, psimmod2::allicmps, zvinc7::allucm,
-                               zvinc8::allcow, zvinc6::allssm}) {
+    for (Allocator allocate : {zvinc7::allucm, zvinc8::allcow, zvinc6::allssm}) {
         allocate(TextView("p"), 1, errmes);
         if (errmes.failed()) return;
     }
@@ -288,7 +293,7 @@ void passStart(RunContext& context, Status& errmes)
     yqbpre(run.yqprei.PRELIM, yqpf1.USOEBC, run.yqtpri.reals, run.yqtpri.integers, run.yqtpsi.NSSMP, errmes);
     if (passed(errmes)) return;
     if (run.yqprei.PRELIM != 0) {
-        smallestCoefficientMemories(errmes);
+        smallestCoefficientMemories(context.options.yqincf, errmes);
         if (passed(errmes)) return;
     } else {
         s.SAVLHS = s.SAVLHS != 0 && s.KSTEPA == 1 && yqpf1.KMSTSL == 1 ? 1 : 0;

@@ -146,6 +146,7 @@ void takeShocks(RunContext& context, Status& errmes)
     stage.input.complementarities = s.aux.NUMCP > 0;
     stage.input.noExogenousAllowed = options.sh0x.on != 0;
     stage.input.debug = context.run.yqdebg.view();
+    stage.input.coefficientFill = options.yqincf;
     stage.input.levelsCopy = [](int32_t csno, Status& e) {
         vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, csno, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem, e);
     };
@@ -169,7 +170,7 @@ void takeShocks(RunContext& context, Status& errmes)
 }
 
 // The subset-map pool gets room for a subset mapped on this pass before its action runs.
-void reserveSubsetMap(int32_t unit, RunRecords& records, Status& errmes)
+void reserveSubsetMap(int32_t unit, RunRecords& records, const YqincfRecord& fill, Status& errmes)
 {
     int32_t SSNO = 0;
     int32_t LITSN = 0;
@@ -187,7 +188,7 @@ void reserveSubsetMap(int32_t unit, RunRecords& records, Status& errmes)
     int32_t& NSSMP = records.yqtpsi.NSSMP;
     ssmpst(SSNO) = NSSMP + 1;
     NSSMP += size;
-    yqincp(NSSMP + std::max(size, 1) - size, zvinc6::DSSMP, "DSSMP", errmes);
+    yqincp(NSSMP + std::max(size, 1) - size, zvinc6::DSSMP, "DSSMP", fill, errmes);
 }
 
 // One extra action; false when the actions are exhausted or the run fails.
@@ -205,7 +206,7 @@ bool extraAction(MainRunState& s, RunRecords& records, const OptionRecords& opti
         return false;
     }
     if (ACTP == "ss" && (records.yqprei.PRELIM != 0 || records.yqpostsim1.POSTSIMPASS2 != 0)) {
-        reserveSubsetMap(unit, records, errmes);
+        reserveSubsetMap(unit, records, options.yqincf, errmes);
         if (passed(errmes)) return false;
     }
     ExtraActionPass pass{.records = records};
@@ -248,6 +249,7 @@ void passExecutorArguments(MainRunState& s, const RunRecords& records, const Opt
     io.TRMORD = s.options.TWORD;
     io.display = {options.yqdspi, options.yqdspl};
     io.checkOnRead = options.yqchel;
+    io.coefficientFill = options.yqincf;
     io.LPSJOB = yqpostsim1.inProgress != 0;
     io.PRELIM = records.yqprei.PRELIM != 0;
     io.POSTSIM1 = yqpostsim1.POSTSIMPASS1 != 0;

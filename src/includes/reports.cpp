@@ -142,11 +142,12 @@ void reportStructuralSingularity(const OrsngRecord& orsng, Status& errmes)
 }
 
 // Problems found when accumulated solutions were checked against the shocks.
-void reportShockChecks(Status& errmes)
+void reportShockChecks(const ShockCheckRecords& checks, Status& errmes)
 {
+    const Shsolcheck1Record& shsolcheck1 = checks.shsolcheck1;
     if (shsolcheck1.saved == 0) return;
     zkto(" ", errmes);
-    for (const FText<80>& text : shsolcheck2.text) {
+    for (const FText<80>& text : checks.shsolcheck2.text) {
         if (errmes.failed()) break;
         if (trimmedLength(text) > 0) zkto1("%t", text, 0, errmes);
     }
@@ -189,7 +190,7 @@ void reportAndStop(RunContext& context, Status& errmes)
         zkhmem("at the end", megabytes, probe);
     }
     if (!errmes.failed()) {
-        reportShockChecks(errmes);
+        reportShockChecks(context.shockChecks, errmes);
         if (errmes.failed()) stopAfterError(context, errmes);
     }
     zkstop(errmes);

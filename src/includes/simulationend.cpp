@@ -63,7 +63,8 @@ void overallAccuracySummary(const MethodRecords& method, const Yqlg1Record& yqlg
 }
 
 // Step 7: the accumulated linear solution, and the shocks checked against it.
-void linearSolutionAndShockCheck(const MainRunState& s, const OptionRecords& options, Status& errmes)
+void linearSolutionAndShockCheck(const MainRunState& s, const OptionRecords& options, ShockCheckRecords& checks,
+                                 Status& errmes)
 {
     if (solutionOpen(options.yqlg1) && s.options.dolevl != 0) {
         withoutEcho(errmes, [&] {
@@ -75,7 +76,7 @@ void linearSolutionAndShockCheck(const MainRunState& s, const OptionRecords& opt
     }
     ShockCheckData data = ShockCheckData::fromModelTables();
     yqcshs("end", yqun1(unitword::SWKUN), 0, options.yqpf1.NMSTSL, options.yqpf1.KSINT, s.CPLACT != 0, s.FRBEG,
-           s.FRLEN, options.cplog1, data, errmes);
+           s.FRLEN, options.cplog1, data, checks, errmes);
     passed(errmes);
 }
 
@@ -133,7 +134,7 @@ void endSimulationSummaries(RunContext& context, Status& errmes)
         if (passed(errmes)) return;
     }
     if (solved && options.yqpf1.NMSTSL == 3) {
-        linearSolutionAndShockCheck(s, options, errmes);
+        linearSolutionAndShockCheck(s, options, context.shockChecks, errmes);
         if (errmes.failed()) return;
     }
     if (s.levelsResults != 0) levelsResults(context, errmes);

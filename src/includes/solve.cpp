@@ -202,7 +202,7 @@ void restoreSharedMemory(RunContext& context, Status& errmes)
     if (!runStoreAction(s.model->allocateCoefficients, errmes, options.yqincf)) return;
     yqrwcv(program::kKind, "r", "u", yqun1(unitword::UWUN), s.files.updateWork, options.yqpf1.KSINT,
            yqun1(unitword::IWKUN), run.yqtpsi.NSSMP, options.yqpf1.MMRLR, s.ECHO1 != 0, s.updateWorkOpen, false,
-           run.yqdebg.view(), errmes);
+           run.yqdebg.view(), options.yqincf, errmes);
     passed(errmes);
 }
 

@@ -139,12 +139,12 @@ bool csifludActs(MainRunState& s, const Yqpf1Record& counters, const SwitchRecor
 }
 
 // Step 15: the values of the coefficients with updates kept for the update two steps later.
-void keepValuesForLaterUpdate(MainRunState& s, const Yqpf1Record& counters, const Yqlg1Record& yqlg1, Status& errmes)
+void keepValuesForLaterUpdate(MainRunState& s, const Yqpf1Record& counters, const OptionRecords& options, Status& errmes)
 {
     if (!twoStepMethod(s) || s.KSTEPA >= s.NPASSD || s.run.EQSOLV == 0) return;
     yqwdwk(program::kKind, yqun1(unitword::CWKUN), s.DOCOEF != 0, yqun1(unitword::BCVUN), counters.KSINT,
-           yqun1(unitword::IWKUN), yqun1(unitword::DWKUN), yqlg1(kDataWorkOpen) != 0, s.files.directRecordLength,
-           s.ECHO1 != 0, errmes);
+           yqun1(unitword::IWKUN), yqun1(unitword::DWKUN), options.yqlg1(kDataWorkOpen) != 0,
+           s.files.directRecordLength, s.ECHO1 != 0, options.yqincf, errmes);
     passed(errmes);
 }
 
@@ -252,7 +252,7 @@ PassEnd updateData(RunContext& context, Status& errmes)
     if (errmes.failed()) return PassEnd::tail;
     if (csifludActs(s, counters, options.cplog4, errmes))
         return errmes.failed() ? PassEnd::tail : unusableResults(context.method, options.cplog1, options.cplog4);
-    keepValuesForLaterUpdate(s, counters, options.yqlg1, errmes);
+    keepValuesForLaterUpdate(s, counters, options, errmes);
     if (!errmes.failed()) deleteTemporaryBcv(s, context.method, options, errmes);
     if (errmes.failed()) return PassEnd::tail;
     if (approximateStepRedone(context, errmes)) return PassEnd::backsolve;

@@ -33,11 +33,11 @@ constexpr int32_t kXacOpen = 11, kPnsOpen = 28, kEnsOpen = 29;  // words of yqlg
 bool automaticAccuracy(const MethodRecords& method) { return method.yqrcw1.automatic != 0; }
 
 void checkShocks(TextView moment, int32_t KMSTSL, const MainRunState& s, const Yqpf1Record& counters,
-                 const Cplog1Record& complementarityRun, Status& errmes)
+                 const Cplog1Record& complementarityRun, ShockCheckRecords& checks, Status& errmes)
 {
     ShockCheckData data = ShockCheckData::fromModelTables();
     yqcshs(moment, yqun1(unitword::SWKUN), KMSTSL, counters.NMSTSL, counters.KSINT, s.CPLACT != 0, s.FRBEG, s.FRLEN,
-           complementarityRun, data, errmes);
+           complementarityRun, data, checks, errmes);
     passed(errmes);
 }
 
@@ -195,7 +195,7 @@ void endOfSolution(RunContext& context, Status& errmes)
     MainRunState& s = context.main;
     const Yqpf1Record& counters = context.options.yqpf1;
     if (s.run.EQSOLV != 0 && s.ISEXPT == 0 && context.run.yqpostsim1.inProgress == 0) {
-        checkShocks("endmstsl", counters.KMSTSL, s, counters, context.options.cplog1, errmes);
+        checkShocks("endmstsl", counters.KMSTSL, s, counters, context.options.cplog1, context.shockChecks, errmes);
         if (errmes.failed()) return;
     }
     StepEndRecord& stepEnd = s.stepEnd;
@@ -241,7 +241,7 @@ bool endOfSubinterval(RunContext& context, Status& errmes)
                s.stepEnd.figures, errmes);
         if (passed(errmes)) return false;
         if (s.run.EQSOLV != 0 && counters.NMSTSL == 3) {
-            checkShocks("endint", 0, s, counters, options.cplog1, errmes);
+            checkShocks("endint", 0, s, counters, options.cplog1, context.shockChecks, errmes);
             if (errmes.failed()) return false;
         }
     }

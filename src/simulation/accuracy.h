@@ -16,6 +16,7 @@
 #include "foundation/status.h"
 #include "foundation/textlist.h"
 #include "simulation/multistep.h"
+#include "simulation/shockchecks.h"
 
 // Tables indexed by accuracy code (1..MMRES) and by figures (0..MMFIG).
 using CodeTable = std::array<int32_t, MMRES + 1>;
@@ -232,10 +233,10 @@ struct ShockCheckData {
 // Checks the accumulated solution against the shocks at the moment "endmstsl" (multi-step
 // solution KMSTSL of the NMSTSL of the subinterval), "endint" (the simulation so far) or "end" (the whole
 // shocks, which then overwrite the shocked components of `endsol`). A failure is counted and
-// the first described in the shock-check record; none is fatal. The lists of exogenous and
+// the first described in `checks`; none is fatal. The lists of exogenous and
 // shocked components come from the shock work file at the end of a complementarity
 // simulation and, during its accurate run (`complementarityRun`), at "endint"; that run
 // also takes the shocks of "endmstsl" from the file.
 void yqcshs(TextView moment, int32_t shockUnit, int32_t KMSTSL, int32_t NMSTSL, int32_t KSINT, bool complementarity,
             double completed, double length, const Cplog1Record& complementarityRun, ShockCheckData& data,
-            Status& errmes);
+            ShockCheckRecords& checks, Status& errmes);

@@ -1,7 +1,7 @@
 // The check of accumulated solutions against the shocks (yqcshs): every exogenous component
 // must end up moving by exactly its shock, a shocked one by the shock (within 1 per cent, or
 // 0.0002 for a small shock) and an unshocked one not at all. The first failure is described
-// in the shock-check records `shsolcheck1` and `shsolcheck2`; failures are counted, never
+// in the shock-check records handed in (`shsolcheck1`, `shsolcheck2`); failures are counted, never
 // fatal. At the end of the simulation the shocked components take their shocks exactly.
 #include <algorithm>
 #include <cmath>
@@ -79,8 +79,9 @@ void passOver(int32_t& offset, int32_t count, int32_t n)
 
 // Records a failure: the texts when none are held yet, and the count.
 void recordFailure(const std::string& component, bool shocked, bool ratio, float error, int32_t KSINT, int32_t KMSTSL,
-                   bool multistep)
+                   bool multistep, ShockCheckRecords& checks)
 {
+    Shsolcheck1Record& shsolcheck1 = checks.shsolcheck1;
     ++shsolcheck1.total;
     if (shsolcheck1.saved != 0) return;
     std::array<std::string, 5> t;
@@ -90,7 +91,7 @@ void recordFailure(const std::string& component, bool shocked, bool ratio, float
     std::size_t next = 3;
     if (multistep) t[next++] = "    at the end of multi-step solution number " + std::to_string(KMSTSL) + ".";
     t[next] = ratio ? " [Error reported is a ratio.]" : " [Error reported is a difference.]";
-    for (std::size_t k = 0; k < t.size(); ++k) shsolcheck2.text[k] = TextView(t[k]);
+    for (std::size_t k = 0; k < t.size(); ++k) checks.shsolcheck2.text[k] = TextView(t[k]);
     shsolcheck1.largestError = error;
     shsolcheck1.saved = 1;
 }
@@ -147,7 +148,7 @@ ShockCheckData ShockCheckData::fromModelTables()
 
 void yqcshs(TextView moment, int32_t shockUnit, int32_t KMSTSL, int32_t NMSTSL, int32_t KSINT, bool complementarity,
             double completed, double length, const Cplog1Record& complementarityRun, ShockCheckData& d,
-            Status& errmes)
+            ShockCheckRecords& checks, Status& errmes)
 {
     const std::string when = moment.trimmedStr();
     const bool multistep = when == "endmstsl";
@@ -239,7 +240,8 @@ void yqcshs(TextView moment, int32_t shockUnit, int32_t KMSTSL, int32_t NMSTSL, 
             int32_t textLength = 0;
             yqcvac("vc", cv, 1, c, {}, ",", false, text, textLength, errmes);
             if (passedOn("YQCSHS", errmes)) return;
-            recordFailure(text.sub(1, std::min(textLength, 45)).str(), isShocked, ratio, error, KSINT, KMSTSL, multistep);
+            recordFailure(text.sub(1, std::min(textLength, 45)).str(), isShocked, ratio, error, KSINT, KMSTSL, multistep,
+                          checks);
             ++found;
         }
         nextValue += std::max(shockCount, 0);

@@ -1,7 +1,8 @@
 // The shock-check records of the run: what the check of accumulated solutions against the
 // shocks found (`shsolcheck1`: problem texts saved, largest error, total number of
-// problems; `shsolcheck2`: up to five descriptions). One object, `shockCheckRecords`, holds
-// them, so that a fresh run constructs them afresh.
+// problems; `shsolcheck2`: up to five descriptions). One object, `ShockCheckRecords`, holds
+// them, so that a fresh run constructs them afresh; the check and the report are handed
+// the run's.
 #pragma once
 
 #include <array>
@@ -29,7 +30,3 @@ struct ShockCheckRecords {
     bool operator==(const ShockCheckRecords&) const = default;
 };
 inline ShockCheckRecords shockCheckRecords;
-
-// The records' own names, each referring to its member.
-inline Shsolcheck1Record& shsolcheck1 = shockCheckRecords.shsolcheck1;
-inline Shsolcheck2Record& shsolcheck2 = shockCheckRecords.shsolcheck2;

@@ -4,7 +4,8 @@
 // results (`simres0`), the equation drivers' work space (`zvinc5b`), `rcow` (`zvinc8`),
 // `smvlst` (`smvlst0`) and `stmval` (`yqsmvl`); their allocators with the action letters,
 // and `yqincp`, which grows one of them (or the element names `stel` of `zvinc3`) on
-// demand keeping its contents. Fresh coefficient arrays take the fill value of `yqincf`.
+// demand keeping its contents. Fresh coefficient arrays take the "initialise coefficients"
+// fill handed to their allocators.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -82,17 +83,17 @@ void fillCoefficients(Vec<T>& a, T value)
     std::fill(a.begin(), a.end(), value);
 }
 
-void allocateRealCoefficients(TextView action, Vec<float>& a, int32_t n, int32_t& length, TextView trace,
-                              Status& errmes)
+void allocateRealCoefficients(TextView action, Vec<float>& a, int32_t n, int32_t& length, const YqincfRecord& fill,
+                              TextView trace, Status& errmes)
 {
-    if (allocateByAction(action, "d?p", a, n, length, trace, errmes) && yqincf.fill) fillCoefficients(a, yqincf.value);
+    if (allocateByAction(action, "d?p", a, n, length, trace, errmes) && fill.fill) fillCoefficients(a, fill.value);
 }
 
-void allocateIntegerCoefficients(TextView action, Vec<int32_t>& a, int32_t n, int32_t& length, TextView trace,
-                                 Status& errmes)
+void allocateIntegerCoefficients(TextView action, Vec<int32_t>& a, int32_t n, int32_t& length, const YqincfRecord& fill,
+                                 TextView trace, Status& errmes)
 {
-    if (allocateByAction(action, "d?p", a, n, length, trace, errmes) && yqincf.fill)
-        fillCoefficients(a, yqincf.integerValue());
+    if (allocateByAction(action, "d?p", a, n, length, trace, errmes) && fill.fill)
+        fillCoefficients(a, fill.integerValue());
 }
 
 // Saves the first `keep` values of the array `data()` points at, re-creates it through
@@ -111,13 +112,21 @@ void growKeeping(int64_t keep, Data data, Reallocate reallocate, Status& errmes)
     std::copy(saved.begin(), saved.end(), data());
 }
 
-// One array that yqincp can grow: its name, its length variable and how it is grown.
-template <class T>
-void growVec(Vec<T>& a, int32_t& length, int32_t newLength, void (*allocator)(TextView, int32_t, Status&),
-             Status& errmes)
+// One array that yqincp can grow: its name, its length variable and how it is grown
+// (`allocate(action, n, errmes)`).
+template <class T, class Allocate>
+void growVec(Vec<T>& a, int32_t& length, int32_t newLength, Allocate allocate, Status& errmes)
 {
     const int64_t keep = std::min<int64_t>(length, a.size());
-    growKeeping<T>(keep, [&] { return a.data(); }, [&](Status& e) { allocator(std::string_view("d"), newLength, e); }, errmes);
+    growKeeping<T>(keep, [&] { return a.data(); }, [&](Status& e) { allocate(std::string_view("d"), newLength, e); }, errmes);
+}
+
+using CoefficientAllocator = void (*)(TextView, int32_t, const YqincfRecord&, Status&);
+
+// A coefficient allocator that gives fresh memory the run's fill.
+auto withFill(CoefficientAllocator allocator, const YqincfRecord& fill)
+{
+    return [allocator, &fill](TextView action, int32_t n, Status& errmes) { allocator(action, n, fill, errmes); };
 }
 
 void growElementNames(int32_t newLength, Status& errmes)
@@ -131,18 +140,24 @@ void growElementNames(int32_t newLength, Status& errmes)
 }  // namespace
 
 namespace zvinc4 {
-void allrcm(TextView action, int32_t n, Status& errmes) { allocateRealCoefficients(action, rcmem, n, DRCMEM, "ALLRCM", errmes); }
-void allicm(TextView action, int32_t n, Status& errmes) { allocateIntegerCoefficients(action, icmem, n, DICMEM, "ALLICM", errmes); }
+void allrcm(TextView action, int32_t n, const YqincfRecord& fill, Status& errmes)
+{
+    allocateRealCoefficients(action, rcmem, n, DRCMEM, fill, "ALLRCM", errmes);
+}
+void allicm(TextView action, int32_t n, const YqincfRecord& fill, Status& errmes)
+{
+    allocateIntegerCoefficients(action, icmem, n, DICMEM, fill, "ALLICM", errmes);
+}
 }  // namespace zvinc4
 
 namespace psimmod2 {
-void allrcmps(TextView action, int32_t n, Status& errmes)
+void allrcmps(TextView action, int32_t n, const YqincfRecord& fill, Status& errmes)
 {
-    allocateRealCoefficients(action, rcmemps, n, DRCMEMPS, "ALLRCMPS", errmes);
+    allocateRealCoefficients(action, rcmemps, n, DRCMEMPS, fill, "ALLRCMPS", errmes);
 }
-void allicmps(TextView action, int32_t n, Status& errmes)
+void allicmps(TextView action, int32_t n, const YqincfRecord& fill, Status& errmes)
 {
-    allocateIntegerCoefficients(action, icmemps, n, DICMEMPS, "ALLICMPS", errmes);
+    allocateIntegerCoefficients(action, icmemps, n, DICMEMPS, fill, "ALLICMPS", errmes);
 }
 }  // namespace psimmod2
 
@@ -200,7 +215,7 @@ void allsmv(TextView action, int32_t n, Status& errmes)
 }
 }  // namespace yqsmvl
 
-void yqincp(int32_t request, int32_t& current, TextView name, Status& errmes)
+void yqincp(int32_t request, int32_t& current, TextView name, const YqincfRecord& fill, Status& errmes)
 {
     if (current >= request) return;
     const int32_t newLength =
@@ -228,10 +243,12 @@ void yqincp(int32_t request, int32_t& current, TextView name, Status& errmes)
     }
     const std::string_view which = found->name;
     if (which == "MMEL") growElementNames(newLength, errmes);
-    else if (which == "DRCMEM") growVec(zvinc4::rcmem, zvinc4::DRCMEM, newLength, zvinc4::allrcm, errmes);
-    else if (which == "DICMEM") growVec(zvinc4::icmem, zvinc4::DICMEM, newLength, zvinc4::allicm, errmes);
-    else if (which == "DRCMEMPS") growVec(psimmod2::rcmemps, psimmod2::DRCMEMPS, newLength, psimmod2::allrcmps, errmes);
-    else if (which == "DICMEMPS") growVec(psimmod2::icmemps, psimmod2::DICMEMPS, newLength, psimmod2::allicmps, errmes);
+    else if (which == "DRCMEM") growVec(zvinc4::rcmem, zvinc4::DRCMEM, newLength, withFill(zvinc4::allrcm, fill), errmes);
+    else if (which == "DICMEM") growVec(zvinc4::icmem, zvinc4::DICMEM, newLength, withFill(zvinc4::allicm, fill), errmes);
+    else if (which == "DRCMEMPS")
+        growVec(psimmod2::rcmemps, psimmod2::DRCMEMPS, newLength, withFill(psimmod2::allrcmps, fill), errmes);
+    else if (which == "DICMEMPS")
+        growVec(psimmod2::icmemps, psimmod2::DICMEMPS, newLength, withFill(psimmod2::allicmps, fill), errmes);
     else growVec(zvinc6::ssmp, zvinc6::DSSMP, newLength, zvinc6::allssm, errmes);
     if (errmes.failed()) return;
     *found->length = newLength;

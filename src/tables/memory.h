@@ -57,8 +57,8 @@ GLOBAL_NAME inline int32_t& DRCMEM = modelTables.pass.coefficients.zvinc4.DRCMEM
 GLOBAL_NAME inline int32_t& DICMEM = modelTables.pass.coefficients.zvinc4.DICMEM;
 GLOBAL_NAME inline Vec<float>& rcmem = modelTables.pass.coefficients.zvinc4.rcmem;
 GLOBAL_NAME inline Vec<int32_t>& icmem = modelTables.pass.coefficients.zvinc4.icmem;
-void allrcm(TextView action, int32_t n, Status& errmes);
-void allicm(TextView action, int32_t n, Status& errmes);
+void allrcm(TextView action, int32_t n, const YqincfRecord& fill, Status& errmes);
+void allicm(TextView action, int32_t n, const YqincfRecord& fill, Status& errmes);
 }  // namespace zvinc4
 
 namespace psimmod2 {
@@ -68,8 +68,8 @@ GLOBAL_NAME inline int32_t& realsNeeded = modelTables.pass.coefficients.psimmod2
 GLOBAL_NAME inline int32_t& integersNeeded = modelTables.pass.coefficients.psimmod2.integersNeeded;
 GLOBAL_NAME inline Vec<float>& rcmemps = modelTables.pass.coefficients.psimmod2.rcmemps;
 GLOBAL_NAME inline Vec<int32_t>& icmemps = modelTables.pass.coefficients.psimmod2.icmemps;
-void allrcmps(TextView action, int32_t n, Status& errmes);
-void allicmps(TextView action, int32_t n, Status& errmes);
+void allrcmps(TextView action, int32_t n, const YqincfRecord& fill, Status& errmes);
+void allicmps(TextView action, int32_t n, const YqincfRecord& fill, Status& errmes);
 }  // namespace psimmod2
 
 namespace zvinc7 {
@@ -120,8 +120,9 @@ void allsmv(TextView action, int32_t n, Status& errmes);
 
 // Grows the array whose length variable is named ("MMEL", "DRCMEM", "DICMEM", "DRCMEMPS",
 // "DICMEMPS", "DSSMP") to at least `request` keeping its contents; `current` is that
-// length variable and holds the new length on return.
-void yqincp(int32_t request, int32_t& current, TextView name, Status& errmes);
+// length variable and holds the new length on return. A grown coefficient array takes
+// `fill` beyond the kept values.
+void yqincp(int32_t request, int32_t& current, TextView name, const YqincfRecord& fill, Status& errmes);
 
 // --- Simulation arrays and memory-sharing work files (simarrays.cpp) ----------------------
 

@@ -42,7 +42,7 @@ const Leftover kLeftovers[] = {
     {"yqun1", [] { yqun1(unitword::SLNUN) = 12; }, [] { return runContext.runFiles.yqun1(unitword::SLNUN) == 12; }},
     {"e2wk", [] { e2wk.waiting.push_back(1.0f, 2, 3); }, [] { return runContext.runFiles.e2wk.waiting.size() == 1; }},
     {"methodRecords", [] { methodRecords.newtc.form = 'u'; }, [] { return runContext.method.newtc.form == 'u'; }},
-    {"shsolcheck2", [] { shsolcheck2.text[4] = "x"; }, [] { return runContext.shockChecks.shsolcheck2.text[4] == "x"; }},
+    {"shsolcheck2", [] { shockCheckRecords.shsolcheck2.text[4] = "x"; }, [] { return runContext.shockChecks.shsolcheck2.text[4] == "x"; }},
     {"mainState", [] { mainState.KTRY = 3; }, [] { return runContext.main.KTRY == 3; }},
     {"zvinc1", [] { zvinc1::NUMCS = 4; }, [] { return runContext.tables.description.zvinc1.NUMCS == 4; }},
     {"zvinc5 sizes", [] { zvinc5::TBCOL = 7; }, [] { return runContext.tables.pass.simulation.TBCOL == 7; }},

@@ -226,11 +226,13 @@ const std::vector<Row> kOptions = {
     {.name = "DataOptionsLeaveTheAnswer",
      .cmf = std::string("{files}{closure}check-on-read all = warn ;\nduplicate headers = keep ;\nrandomize = no ;\n"
                         "set elements read style = flexible ;\nrange test initial values = no ;\n"
-                        "assertions = warn ;\narithmetic problems = warn ;\ninitialise coefficients = 0 ;\n"
+                        "assertions = warn ;\narithmetic problems = warn ;\ninitialise coefficients = 3 ;\n"
                         "intermediate extra data = ext ;\npostsim = no ;\n"
                         "SUI = yes ;\nupdated formula initial data = sui.har ;\n") +
             kGragg,
-     .shows = {"(Will only warn about assertion failures.)", "Saving updated formula(initial) data"},
+     // Fresh coefficient memory starts at 3, which no result may show.
+     .shows = {"(Will only warn about assertion failures.)", "Saving updated formula(initial) data",
+               "(Will initialise all coefficients to 3.)"},
      .kept = kOutputs,
      .check = wholerun::exact(1e-5, 1e-6)},
     // The LHS of 38 entries (13 rows) fits a store of 40 but not the decomposition; or the

@@ -340,6 +340,19 @@ TEST_F(ExecutorTest, AWholeRealCoefficientIsReadAndWrittenWithoutACopyInCoeffici
     EXPECT_LT(zvinc4::DRCMEM, 7 * 33);
 }
 
+// Coefficient memory that a statement makes afresh starts at the run's fill, handed in the
+// arguments: a READ in place leaves the one value it was given untouched.
+TEST_F(ExecutorTest, FreshCoefficientMemoryStartsAtTheFillOfTheArguments)
+{
+    writeRun({wholeRead()});
+    firstPass();
+    args.coefficientFill = {.fill = 1, .value = 2.5f};
+    ASSERT_FALSE(zvinc4::rcmem.allocated());
+    ASSERT_EQ(run(1), "") << terminal.text();
+    ASSERT_EQ(zvinc4::rcmem.size(), 1);
+    EXPECT_EQ(zvinc4::rcmem(1), 2.5f);
+}
+
 TEST_F(ExecutorTest, RefusesDamagedStatementRecordsNamingTheField)
 {
     struct Case {

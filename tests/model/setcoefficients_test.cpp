@@ -31,14 +31,14 @@ TEST_F(ExecutorTest, SetSizesAndRangesFromIntegerCoefficientsComeFromTheStore)
     int32_t setNo = 0;
     DataFileState files;
     yqst("yq", statementFile({.set = 20, .name = "SIZED", .maxSize = 10, .sizeStatus = 'c', .sizeCoefficient = 136}),
-         setNo, files, false, true, runRecords, s);
+         setNo, files, false, true, runRecords, YqincfRecord(), s);
     ASSERT_FALSE(s.failed()) << s.str() << terminal.text();
     EXPECT_EQ(zvinc5::ssz(20), 4);
     zvinc5::szub(20) = 10;
     yqst("yq",
          statementFile({.set = 20, .name = "YEARS", .maxSize = 10, .type = 'i', .sizeStatus = 'e', .elementStatus = 'i',
                         .start = 1, .end = 6, .startCoefficient = 136, .endCoefficient = 136, .stem = "y"}),
-         setNo, files, false, true, runRecords, s);
+         setNo, files, false, true, runRecords, YqincfRecord(), s);
     runRecords.yqprei.reset();
     ASSERT_FALSE(s.failed()) << s.str() << terminal.text();
     EXPECT_EQ(zvinc5::ssz(20), 6);
@@ -73,7 +73,7 @@ TEST_F(ExecutorTest, RankedSetOrdersTheNamesByTheCoefficientsValuesInTheStore)
     Status s;
     int32_t setNo = 0;
     DataFileState files;
-    yqst("yq", unit, setNo, files, false, true, runRecords, s);
+    yqst("yq", unit, setNo, files, false, true, runRecords, YqincfRecord(), s);
     runRecords.yqprei.reset();
     ASSERT_FALSE(s.failed()) << s.str() << terminal.text();
     std::vector<std::string> names;

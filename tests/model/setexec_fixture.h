@@ -88,7 +88,7 @@ protected:
             zvinc5::elad(k) = 0;
             if (t.size < 0) continue;
             zvinc5::elad(k) = yqtpei.TPSTEL + 1;
-            yqincp(yqtpei.TPSTEL + std::max(t.size, 1), zvinc3::MMEL, "MMEL", s);
+            yqincp(yqtpei.TPSTEL + std::max(t.size, 1), zvinc3::MMEL, "MMEL", YqincfRecord(), s);
             for (int32_t i = 1; i <= t.size; ++i) zvinc3::stel(yqtpei.TPSTEL + i) = TextView(t.elements[static_cast<std::size_t>(i - 1)]);
             yqtpei.TPSTEL += t.size;
         }

@@ -61,7 +61,7 @@ protected:
         });
         Status s;
         int32_t setNo = 0;
-        yqst(TextView(type), unit, setNo, files, FSTPAS, SERTAB, records, s);
+        yqst(TextView(type), unit, setNo, files, FSTPAS, SERTAB, records, YqincfRecord(), s);
         if (!s.failed()) {
             EXPECT_EQ(setNo, st.set);
         }
@@ -383,11 +383,11 @@ TEST_F(SetExecutor, StatementsNotDueConsumeTheirRecords)
     });
     Status s;
     int32_t setNo = 0;
-    yqst("yq", unit, setNo, files, true, true, runRecords, s);
-    yqst("yq", unit, setNo, files, true, true, runRecords, s);
+    yqst("yq", unit, setNo, files, true, true, runRecords, YqincfRecord(), s);
+    yqst("yq", unit, setNo, files, true, true, runRecords, YqincfRecord(), s);
     EXPECT_EQ(output().find("Set '"), std::string::npos);
     runRecords.yqpostsim1.POSTSIMPASS2 = 1;
-    yqst("yq", unit, setNo, files, false, true, runRecords, s);
+    yqst("yq", unit, setNo, files, false, true, runRecords, YqincfRecord(), s);
     ASSERT_FALSE(s.failed()) << s.str() << output();
     EXPECT_EQ(setNo, 3);
     EXPECT_EQ((std::vector<int32_t>{zvinc5::ssz(1), zvinc5::ssz(2), zvinc5::ssz(3)}), (std::vector<int32_t>{-1, -1, 3}));
@@ -460,7 +460,7 @@ TEST_F(SetExecutor, DamagedRecordFieldsAreRefusedBeforeUse)
     });
     Status s;
     int32_t setNo = 0;
-    yqst("yq", unit, setNo, files, false, true, runRecords, s);
+    yqst("yq", unit, setNo, files, false, true, runRecords, YqincfRecord(), s);
     EXPECT_EQ(s.trimmedStr(), "E-Damaged Auxiliary Statement file");
 }
 
@@ -517,8 +517,8 @@ TEST_F(SetExecutor, ExtraSetSizeComesFromTheCoefficientsPlaceInMemory)
         zvinc1::cspos(1) = c.position;
         zvinc1::cspostsim(1) = TextView(std::string(1, c.postsim));
         modelTables.pass.coefficients = {};
-        zvinc4::allicm("p", 4, s);
-        psimmod2::allicmps("p", 4, s);
+        zvinc4::allicm("p", 4, YqincfRecord(), s);
+        psimmod2::allicmps("p", 4, YqincfRecord(), s);
         ASSERT_FALSE(s.failed()) << s.str();
         zvinc4::icmem(2) = 3;
         psimmod2::icmemps(1) = 5;

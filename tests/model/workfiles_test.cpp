@@ -76,7 +76,7 @@ protected:
     {
         Status s;
         yqrwcv("yq", act, kind, unit, TextView(dir.file(name)), KSINT, intervalUnit, 2, 8000, false, uwOpen,
-               selectByNeeded, debug.view(), s);
+               selectByNeeded, debug.view(), YqincfRecord(), s);
         return s.trimmedStr();
     }
     struct Debug {
@@ -240,7 +240,7 @@ protected:
     std::string store(bool inMemory = true, bool toFile = true, int32_t bcv = 0)
     {
         Status s;
-        yqwdwk("yq", 0, inMemory, bcv, 1, 0, dataWork, toFile, 8000, false, s);
+        yqwdwk("yq", 0, inMemory, bcv, 1, 0, dataWork, toFile, 8000, false, YqincfRecord(), s);
         return s.trimmedStr();
     }
     std::vector<float> readBack(int32_t position, const Dims7& extents, std::string& status)
@@ -330,7 +330,8 @@ TEST_F(WorkFiles, ReportsWhichFileItWritesOrReads)
         const std::size_t before = terminal.text().size();
         const bool update = std::string(c.kind) == "u";
         yqrwcv("yq", TextView(std::string(c.act)), TextView(std::string(c.kind)), update ? uw : bcv,
-               TextView(dir.file("run.uw")), c.KSINT, interval, 2, 8000, true, uwOpen, !update, debug.view(), s);
+               TextView(dir.file("run.uw")), c.KSINT, interval, 2, 8000, true, uwOpen, !update, debug.view(),
+               YqincfRecord(), s);
         EXPECT_FALSE(s.failed()) << c.line << s.str();
         EXPECT_NE(terminal.text().find(c.line, before), std::string::npos) << c.line;
     }

@@ -27,13 +27,13 @@ protected:
     {
         Status s;
         yqwcvv("yq", type, number, to, unit, header, longName, false, integerFlag, report, laterPostsimPass, display,
-               s);
+               YqincfRecord(), s);
         return s.trimmedStr();
     }
     std::string writeAs(TextView program, TextView type, int32_t number, TextView header)
     {
         Status s;
-        yqwcvv(program, type, number, "har", unit, header, " ", false, 0, false, false, display, s);
+        yqwcvv(program, type, number, "har", unit, header, " ", false, 0, false, false, display, YqincfRecord(), s);
         return s.trimmedStr();
     }
     void closeFile()
@@ -119,7 +119,7 @@ TEST_F(WriteValuesTest, TheProgramsPassesWriteACoefficientFromItsStore)
     int32_t size = 0;
     yqcvsiz("cs", 437, size, s);
     ASSERT_FALSE(s.failed()) << s.str();
-    zvinc4::allrcm("?", size + 10, s);
+    zvinc4::allrcm("?", size + 10, YqincfRecord(), s);
     ASSERT_FALSE(s.failed()) << s.str();
     for (int32_t k = 1; k <= size + 10; ++k) zvinc4::rcmem(k) = 0.25f * static_cast<float>(k);
     const int32_t start = zvinc1::cswkst(437);
@@ -187,7 +187,7 @@ TEST_F(WriteValuesTest, RefusesRequestsThatNameNothingItCanWrite)
     for (const Case& c : cases) {
         Status s;
         yqwcvv(TextView(std::string(c.program)), TextView(std::string(c.type)), c.number, TextView(std::string(c.to)),
-               unit, "HEAD", " ", false, 0, false, false, display, s);
+               unit, "HEAD", " ", false, 0, false, false, display, YqincfRecord(), s);
         EXPECT_EQ(s.trimmedStr(), c.status) << c.program << " " << c.type << " " << c.number << " " << c.to;
     }
 }

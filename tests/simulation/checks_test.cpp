@@ -149,10 +149,11 @@ protected:
         d.simulationArrays = false;
         d.exlst = d.shlst = vecView(&unused, 1);
         yqcshs(TextView(moment), unit, moment == "endmstsl" ? 1 : 0, 1, 1, false, 0.0, 1.0, complementarityRun, d,
-               errmes);
+               checks, errmes);
         unitio::close(unit, false);
     }
     Cplog1Record complementarityRun;
+    ShockCheckRecords checks;
     std::vector<float> endsol;
     Array<float, 3> mstsol;
     int32_t unused = 0;
@@ -166,43 +167,43 @@ TEST_F(ShockCheck, ExogenousComponentsMustCarryTheirShocks)
     };
     for (const Case& c : {Case{1.0f, 1.0099f, false}, Case{1.0f, 1.011f, true}, Case{-2.0f, -2.03f, true},
                           Case{-2.0f, -2.019f, false}, Case{0.0001f, 0.00025f, false}, Case{0.0001f, 0.0004f, true}}) {
-        shsolcheck1.reset();
+        checks.shsolcheck1.reset();
         check("endmstsl", {5, 5, c.shock}, {5, 5, 0, 0, c.result, 0});
         ASSERT_TRUE(errmes.ok()) << errmes.str();
-        EXPECT_EQ(shsolcheck1.total, c.fails ? 1 : 0) << c.shock << " " << c.result;
+        EXPECT_EQ(checks.shsolcheck1.total, c.fails ? 1 : 0) << c.shock << " " << c.result;
     }
     // An unshocked exogenous component must not move at all.
-    shsolcheck1.reset();
+    checks.shsolcheck1.reset();
     zvinc1::shcomp(3) = 0;
     check("endint", {5, 5}, {5, 5, 0, 0, 1e-9f, 0});
     ASSERT_TRUE(errmes.ok()) << errmes.str();
-    EXPECT_EQ(shsolcheck1.total, 1);
-    EXPECT_EQ(shsolcheck2.text[1].trimmedStr(), " s which is exogenous and not shocked.");
-    EXPECT_EQ(shsolcheck2.text[2].trimmedStr(), " This happened in subinterval number 1.");
-    EXPECT_EQ(shsolcheck2.text[3].trimmedStr(), " [Error reported is a difference.]");
+    EXPECT_EQ(checks.shsolcheck1.total, 1);
+    EXPECT_EQ(checks.shsolcheck2.text[1].trimmedStr(), " s which is exogenous and not shocked.");
+    EXPECT_EQ(checks.shsolcheck2.text[2].trimmedStr(), " This happened in subinterval number 1.");
+    EXPECT_EQ(checks.shsolcheck2.text[3].trimmedStr(), " [Error reported is a difference.]");
 }
 
 TEST_F(ShockCheck, TheFirstFailureIsDescribedAndTheEndTakesTheShocksExactly)
 {
     check("endmstsl", {10, 5, 1}, {10.5f, 5.2f, 0, 0, 1, 0});
-    EXPECT_EQ(shsolcheck1.total, 2);
-    EXPECT_EQ(shsolcheck2.text[0].trimmedStr(), " %%  There was a problem accumulating the results for");
-    EXPECT_EQ(shsolcheck2.text[1].trimmedStr(), " x(food) (which is a shocked component).");
-    EXPECT_EQ(shsolcheck2.text[2].trimmedStr(), " This happened in subinterval number 1");
-    EXPECT_EQ(shsolcheck2.text[3].trimmedStr(), "    at the end of multi-step solution number 1.");
-    EXPECT_EQ(shsolcheck2.text[4].trimmedStr(), " [Error reported is a ratio.]");
-    EXPECT_NEAR(shsolcheck1.largestError, 0.05f, 1e-6);
+    EXPECT_EQ(checks.shsolcheck1.total, 2);
+    EXPECT_EQ(checks.shsolcheck2.text[0].trimmedStr(), " %%  There was a problem accumulating the results for");
+    EXPECT_EQ(checks.shsolcheck2.text[1].trimmedStr(), " x(food) (which is a shocked component).");
+    EXPECT_EQ(checks.shsolcheck2.text[2].trimmedStr(), " This happened in subinterval number 1");
+    EXPECT_EQ(checks.shsolcheck2.text[3].trimmedStr(), "    at the end of multi-step solution number 1.");
+    EXPECT_EQ(checks.shsolcheck2.text[4].trimmedStr(), " [Error reported is a ratio.]");
+    EXPECT_NEAR(checks.shsolcheck1.largestError, 0.05f, 1e-6);
     EXPECT_NE(output().find(" [Information only. Found 2 new fatal errors in routine YQCSHS."), std::string::npos);
 
-    shsolcheck1.reset();
+    checks.shsolcheck1.reset();
     check("end", {10, 5, 1}, {10.04f, 5, 0, 0, 1, 0.5f});
-    EXPECT_EQ(shsolcheck1.total, 0);
+    EXPECT_EQ(checks.shsolcheck1.total, 0);
     EXPECT_EQ(endsol, (std::vector<float>{10, 5, 0, 0, 1, 0.5f}));  // shocked components overwritten
 
     // The Newton variable's shocks are not tested, but still overwritten at the end.
     zvinc1::cvcnam(3) = "$del_Newton";
     check("end", {10, 5, 1}, {10, 5, 0, 0, 3, 0});
-    EXPECT_EQ(shsolcheck1.total, 0);
+    EXPECT_EQ(checks.shsolcheck1.total, 0);
     EXPECT_EQ(endsol[4], 1.0f);
     check("whenever", {10, 5, 1}, {10, 5, 0, 0, 1, 0});
     EXPECT_EQ(errmes.trimmedStr(), "E-Unexpected WhenCalled:whenever");
@@ -213,13 +214,13 @@ TEST_F(ShockCheck, TheAccurateRunChecksEachSolutionAgainstTheShocksTheApproximat
     // s moved by 2, as the approximate run's shocks say, not by the user's 1.
     const std::vector<float> results{10, 5, 0, 0, 2, 0};
     check("endmstsl", {10, 5, 1}, results, {10, 5, 2});
-    EXPECT_EQ(shsolcheck1.total, 1);
-    EXPECT_EQ(shsolcheck2.text[1].trimmedStr(), " s (which is a shocked component).");
-    shsolcheck1.reset();
+    EXPECT_EQ(checks.shsolcheck1.total, 1);
+    EXPECT_EQ(checks.shsolcheck2.text[1].trimmedStr(), " s (which is a shocked component).");
+    checks.shsolcheck1.reset();
     complementarityRun.accurate = 1;
     check("endmstsl", {10, 5, 1}, results, {10, 5, 2});
     ASSERT_TRUE(errmes.ok()) << errmes.str();
-    EXPECT_EQ(shsolcheck1.total, 0);
+    EXPECT_EQ(checks.shsolcheck1.total, 0);
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ struct HarnessResult {
     std::string terminal;            // what the run wrote
     int32_t attempts = 0;
     int32_t subintervals = 0;        // accepted ones
+    ShockCheckRecords shockChecks;   // what the checks against the shocks found
     Status status;
 };
 
@@ -109,7 +110,7 @@ protected:
                 solveMultiStep(m, KSINT, at, Vbefore, multiple);
                 if (!errmes.failed())
                     yqcshs("endmstsl", shockUnit_, m, NMSTSL, KSINT, false, at.completed, at.length, Cplog1Record{}, shocks,
-                           errmes);
+                           r.shockChecks, errmes);
             }
             if (errmes.failed()) break;
             if (er.pnsunOpen) {
@@ -126,7 +127,8 @@ protected:
             if (errmes.failed()) break;
             yqface("endint", 'v', NMSTSL, c.automatic, KSINT, c.subintervals, FigureTable{}, figures, errmes);
             if (!errmes.failed())
-                yqcshs("endint", shockUnit_, 0, NMSTSL, KSINT, false, at.completed, at.length, Cplog1Record{}, shocks, errmes);
+                yqcshs("endint", shockUnit_, 0, NMSTSL, KSINT, false, at.completed, at.length, Cplog1Record{}, shocks,
+                       r.shockChecks, errmes);
             if (errmes.failed()) break;
             bool OK = true, stop = false;
             if (c.automatic) {
@@ -173,7 +175,8 @@ protected:
         if (!errmes.failed() && multiple) yqwmve(list, kRetained, zvinc5::mvsint, errmes);
         if (!errmes.failed() || errmes.warned()) {
             Status own;
-            yqcshs("end", shockUnit_, 0, NMSTSL, KSINT, false, at.completed, at.length, Cplog1Record{}, shocks, own);
+            yqcshs("end", shockUnit_, 0, NMSTSL, KSINT, false, at.completed, at.length, Cplog1Record{}, shocks,
+                   r.shockChecks, own);
             if (own.failed()) errmes = own;
         }
         r.status = errmes;

@@ -54,8 +54,6 @@ protected:
         yqlowacc.reset();
         yqacokState.reset();
         yqaal.reset();
-        shsolcheck1.reset();
-        shsolcheck2.reset();
     }
     void install()
     {

@@ -102,7 +102,7 @@ TEST_F(MultiStepMethod, SubintervalsAndSubtotalsCarryTheSameAnswers)
         }
         EXPECT_EQ(r.subintervals, s.subintervals);
         // Every exogenous component carried its shock (no failed check) and ends exactly at it.
-        EXPECT_EQ(shsolcheck1.total, 0) << s.method;
+        EXPECT_EQ(r.shockChecks.shsolcheck1.total, 0) << s.method;
         EXPECT_EQ(r.endsol[0], c.X[0]);
         EXPECT_EQ(r.endsol[1], c.X[1]);
         EXPECT_EQ(r.endsol[4], c.S);

@@ -254,7 +254,7 @@ void setStatements(ModelPass& s, int32_t g, Status& errmes)
     for (const auxfixture::SetStatement& st : description().setStatements) {
         if (st.group != g || errmes.failed()) continue;
         int32_t setNo = st.set;
-        yqst("yq", s.AXSUN, setNo, s.io.files, s.FSTPAS != 0, s.SERTAB != 0, s.records, errmes);
+        yqst("yq", s.AXSUN, setNo, s.io.files, s.FSTPAS != 0, s.SERTAB != 0, s.records, s.options.yqincf, errmes);
     }
 }
 
@@ -267,7 +267,7 @@ void subsetStatements(ModelPass& s, int32_t g, Status& errmes)
             const int32_t n = std::max(zvinc5::ssz(st.small), 0);
             zvinc5::ssmpst(st.subset) = s.records.yqtpsi.NSSMP + 1;
             s.records.yqtpsi.NSSMP += n;
-            yqincp(s.records.yqtpsi.NSSMP + std::max(1, n) - n, zvinc6::DSSMP, "DSSMP", errmes);
+            yqincp(s.records.yqtpsi.NSSMP + std::max(1, n) - n, zvinc6::DSSMP, "DSSMP", s.options.yqincf, errmes);
             if (errmes.failed()) return;
         }
         yqniss("yq", s.AXSUN, st.subset, s.io.files, s.FSTPAS != 0, s.records, errmes);

@@ -52,7 +52,7 @@ std::string runSetGroup(const Model& m, int32_t g, YqscrsArguments& io)
 {
     return runEach(m.setStatements, g, io, [&io](const SetStatement&, DataFileState& files, Status& s) {
         int32_t setNo = 0;
-        yqst("yq", io.AXSUN, setNo, files, firstPass(io), true, runRecords, s);
+        yqst("yq", io.AXSUN, setNo, files, firstPass(io), true, runRecords, io.coefficientFill, s);
     });
 }
 
@@ -69,7 +69,7 @@ std::string runSubsetGroup(const Model& m, int32_t g, YqscrsArguments& io)
             runRecords.yqtpsi.NSSMP += size;
             const int32_t words = runRecords.yqtpsi.NSSMP + std::max(1, size) - size;
             if (zvinc6::DSSMP == 0) zvinc6::allssm("p", words, s);
-            else yqincp(words, zvinc6::DSSMP, "DSSMP", s);
+            else yqincp(words, zvinc6::DSSMP, "DSSMP", io.coefficientFill, s);
             if (s.failed()) return;
         }
         yqniss("yq", io.AXSUN, st.subset, files, firstPass(io), runRecords, s);

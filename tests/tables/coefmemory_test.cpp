@@ -15,26 +15,27 @@ using CoefficientMemoryTest = MemoryTest;
 TEST_F(CoefficientMemoryTest, ActionLetters)
 {
     Status s;
-    zvinc4::allrcm("p", 4, s);
+    const YqincfRecord fill;  // zero, as a run starts
+    zvinc4::allrcm("p", 4, fill, s);
     ASSERT_FALSE(s.failed());
     EXPECT_EQ(zvinc4::DRCMEM, 4);
     zvinc4::rcmem(1) = 8.5f;
 
-    zvinc4::allrcm("?", 4, s);  // long enough: kept as it is
+    zvinc4::allrcm("?", 4, fill, s);  // long enough: kept as it is
     EXPECT_EQ(zvinc4::rcmem(1), 8.5f);
-    zvinc4::allrcm("?", 3, s);
+    zvinc4::allrcm("?", 3, fill, s);
     EXPECT_EQ(zvinc4::DRCMEM, 4);
     EXPECT_EQ(zvinc4::rcmem.size(), 4);
 
-    zvinc4::allrcm("?", 6, s);  // shorter: made afresh
+    zvinc4::allrcm("?", 6, fill, s);  // shorter: made afresh
     EXPECT_EQ(zvinc4::DRCMEM, 6);
     EXPECT_EQ(zvinc4::rcmem(1), 0.0f);
 
-    zvinc4::allrcm("d", 2, s);
+    zvinc4::allrcm("d", 2, fill, s);
     EXPECT_EQ(zvinc4::rcmem.size(), 2);
     ASSERT_FALSE(s.failed());
 
-    zvinc4::allrcm("p", 2, s);  // allocated already
+    zvinc4::allrcm("p", 2, fill, s);  // allocated already
     EXPECT_EQ(s.trimmedStr(), "E-Insufficient memory");
     s.clear();
     zvinc7::allucm("d", 2, s);  // never allocated
@@ -48,11 +49,10 @@ TEST_F(CoefficientMemoryTest, ActionLetters)
 TEST_F(CoefficientMemoryTest, FreshCoefficientArraysTakeTheFillValue)
 {
     Status s;
-    yqincf.fill = 1;
-    yqincf.value = 2.7f;
-    zvinc4::allrcm("p", 3, s);
-    zvinc4::allicm("p", 3, s);
-    psimmod2::allicmps("p", 2, s);
+    YqincfRecord fill{.fill = 1, .value = 2.7f};
+    zvinc4::allrcm("p", 3, fill, s);
+    zvinc4::allicm("p", 3, fill, s);
+    psimmod2::allicmps("p", 2, fill, s);
     ASSERT_FALSE(s.failed());
     EXPECT_EQ(zvinc4::rcmem(3), 2.7f);
     EXPECT_EQ(zvinc4::icmem(3), 2);
@@ -60,15 +60,15 @@ TEST_F(CoefficientMemoryTest, FreshCoefficientArraysTakeTheFillValue)
 
     zvinc4::rcmem(1) = 1.0f;
     zvinc4::rcmem(3) = 3.0f;
-    yqincp(5, zvinc4::DRCMEM, "DRCMEM", s);
+    yqincp(5, zvinc4::DRCMEM, "DRCMEM", fill, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(zvinc4::DRCMEM, 5);
     EXPECT_EQ(zvinc4::rcmem(1), 1.0f);
     EXPECT_EQ(zvinc4::rcmem(3), 3.0f);
     EXPECT_EQ(zvinc4::rcmem(5), 2.7f);
 
-    yqincf.value = -1.0e20f;  // far beyond an integer: held at the smallest one
-    zvinc4::allicm("d", 1, s);
+    fill.value = -1.0e20f;  // far beyond an integer: held at the smallest one
+    zvinc4::allicm("d", 1, fill, s);
     EXPECT_EQ(zvinc4::icmem(1), INT32_MIN);
 }
 
@@ -80,9 +80,10 @@ TEST_F(CoefficientMemoryTest, GrowthLengths)
     for (const Case& c : {Case{0, 5, 5}, Case{10, 11, 15}, Case{10, 40, 40}, Case{10, 10, 10}}) {
         modelTables.pass.coefficients = {};
         Status s;
+        const YqincfRecord fill;
         zvinc6::allssm("p", c.current, s);
         for (int32_t i = 1; i <= c.current; ++i) zvinc6::ssmp(i) = i * 10;
-        yqincp(c.request, zvinc6::DSSMP, "DSSMP", s);
+        yqincp(c.request, zvinc6::DSSMP, "DSSMP", fill, s);
         ASSERT_FALSE(s.failed()) << s.str();
         EXPECT_EQ(zvinc6::DSSMP, c.expected);
         EXPECT_EQ(zvinc6::ssmp.size(), c.expected);
@@ -93,10 +94,11 @@ TEST_F(CoefficientMemoryTest, GrowthLengths)
 TEST_F(CoefficientMemoryTest, GrowthKeepsElementNames)
 {
     Status s;
+    const YqincfRecord fill;
     zvinc3::allel("p", 2, s);
     zvinc3::stel(1) = "alpha";
     zvinc3::stel(2) = "beta";
-    yqincp(3, zvinc3::MMEL, "MMEL", s);
+    yqincp(3, zvinc3::MMEL, "MMEL", fill, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(zvinc3::MMEL, 3);
     EXPECT_EQ(zvinc3::stel(1).trimmedStr(), "alpha");
@@ -106,15 +108,16 @@ TEST_F(CoefficientMemoryTest, GrowthKeepsElementNames)
 TEST_F(CoefficientMemoryTest, GrowthRefusesUnknownNamesAndForeignLengths)
 {
     Status s;
-    zvinc4::allicm("p", 4, s);
+    const YqincfRecord fill;
+    zvinc4::allicm("p", 4, fill, s);
     int32_t copy = 3;  // not the array's length
-    yqincp(10, copy, "DICMEM", s);
+    yqincp(10, copy, "DICMEM", fill, s);
     EXPECT_EQ(s.trimmedStr(), "E-curval/DICMEM problem");
     EXPECT_EQ(zvinc4::icmem.size(), 4);
 
     s.clear();
     int32_t length = 1;
-    yqincp(10, length, "DUCMEM", s);
+    yqincp(10, length, "DUCMEM", fill, s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected DNAME 'DUCMEM'");
 }
 

@@ -30,7 +30,6 @@ protected:
         modelTables = ModelTables();
         zkbas1.reset();
         modelTables = ModelTables();
-        yqincf.reset();
     }
     void TearDown() override
     {

@@ -17,10 +17,13 @@ void ProgramExecutors::ssal1c(int32_t csno, Status& errmes)
 
 void ProgramExecutors::yqst(int32_t& SETNO, Status& errmes)
 {
-    ::yqst("yq", io_.AXSUN, SETNO, io_.files, FSTPAS_, SERTAB_, records_, errmes);
+    ::yqst("yq", io_.AXSUN, SETNO, io_.files, FSTPAS_, SERTAB_, records_, coefficientFill_, errmes);
 }
 
-void ProgramExecutors::yqincp(int32_t request, Status& errmes) { ::yqincp(request, zvinc6::DSSMP, "DSSMP", errmes); }
+void ProgramExecutors::yqincp(int32_t request, Status& errmes)
+{
+    ::yqincp(request, zvinc6::DSSMP, "DSSMP", coefficientFill_, errmes);
+}
 
 void ProgramExecutors::yqniss(int32_t subset, Status& errmes)
 {

@@ -160,7 +160,8 @@ std::string coefficientLongName(int32_t i, bool updated)
 }
 
 bool writeCoefficients(TextView PRGTYP, int32_t unit, int32_t NCS, bool slcPass1, bool skipPostsim, bool onlyPostsim,
-                       bool report, bool laterPostsimPass, const DisplaySettings& display, Status& errmes)
+                       bool report, bool laterPostsimPass, const DisplaySettings& display, const YqincfRecord& fill,
+                       Status& errmes)
 {
     for (int32_t i = 1; i <= NCS; ++i) {
         const bool postsim = zvinc1::cspostsim(i)[0] == 'y';
@@ -174,7 +175,7 @@ bool writeCoefficients(TextView PRGTYP, int32_t unit, int32_t NCS, bool slcPass1
         if (!coefficientRecordHeader(i, slcPass1, header, errmes)) return false;
         const bool integers = zvinc1::cstp(i)[0] == 'i' && zvinc1::csnind(i) <= 2;
         yqwcvv(PRGTYP, "cs", i, "har", unit, TextView(header), TextView(coefficientLongName(i, slcPass1)), false,
-               integers ? 0 : 1, report, laterPostsimPass, display, errmes);
+               integers ? 0 : 1, report, laterPostsimPass, display, fill, errmes);
         if (errmes.failed()) {
             peret(kName);
             return false;
@@ -347,7 +348,7 @@ void yqwacv(const RunRecords& records, TextView PRGTYP, TextView STSSACT, TextVi
     const bool laterPass = records.yqpostsim1.POSTSIMPASS2 != 0 || pass3;
     const DisplaySettings display{options.yqdspi, options.yqdspl};
     if (!writeCoefficients(PRGTYP, unit, NCS, slcPass1, skipPostsim, onlyPostsim, run.report, laterPass, display,
-                           errmes))
+                           options.yqincf, errmes))
         return;
     if (!restoreEcho()) return;
     if (!pass3 && temporary) {

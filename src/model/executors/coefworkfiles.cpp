@@ -101,12 +101,12 @@ VecView<float> ownValues(int32_t c, const Dims7& extents, int32_t size)
 }
 
 void realCoefficient(int32_t c, bool write, int32_t unit, const Dims7& extents, int32_t size, int32_t recordLimit,
-                     bool report, Status& errmes)
+                     bool report, const YqincfRecord& fill, Status& errmes)
 {
     const VecView<float> own = ownValues(c, extents, size);
     const bool inPlace = own.size() > 0;
-    zvinc4::allrcm("?", inPlace ? 1 : std::max(size, 1), errmes);
-    if (!errmes.failed()) zvinc4::allicm("?", 1, errmes);
+    zvinc4::allrcm("?", inPlace ? 1 : std::max(size, 1), fill, errmes);
+    if (!errmes.failed()) zvinc4::allicm("?", 1, fill, errmes);
     if (passOn(errmes)) return;
     float* const values = inPlace ? own.data() : zvinc4::rcmem.data();
     const FText<4> header(TextView(coefficientHeader(c)));
@@ -132,12 +132,13 @@ void realCoefficient(int32_t c, bool write, int32_t unit, const Dims7& extents, 
 }
 
 // An integer coefficient is a "2I" matrix of its two extents; more arguments would not fit.
-void integerCoefficient(int32_t c, bool write, int32_t unit, const Dims7& extents, int32_t size, Status& errmes)
+void integerCoefficient(int32_t c, bool write, int32_t unit, const Dims7& extents, int32_t size,
+                        const YqincfRecord& fill, Status& errmes)
 {
     if (zvinc1::csow(c) != 0) return internalFault("E-Integers should be in memory", errmes);
     if (zvinc1::csnind(c) > 2) return internalFault("E-Integer coefficient of more than 2 arguments", errmes);
-    zvinc4::allicm("?", std::max(size, 1), errmes);
-    if (!errmes.failed()) zvinc4::allrcm("?", 1, errmes);
+    zvinc4::allicm("?", std::max(size, 1), fill, errmes);
+    if (!errmes.failed()) zvinc4::allrcm("?", 1, fill, errmes);
     if (passOn(errmes)) return;
     const FText<4> header(TextView(coefficientHeader(c)));
     ArrayView<int32_t, 2> matrix(zvinc4::icmem.data(), {extents[0], extents[1]});
@@ -213,7 +214,7 @@ std::string coefficientHeader(int32_t number)
 
 void yqrwcv(TextView, TextView ACT, TextView CFHTP, int32_t unit, TextView fileName, int32_t KSINT, int32_t intervalUnit,
             int32_t NSSMP, int32_t recordLimit, bool report, int32_t& uwOpen, bool selectByNeeded,
-            VecView<int32_t> debug, Status& errmes, bool values)
+            VecView<int32_t> debug, const YqincfRecord& fill, Status& errmes, bool values)
 {
     const char kind = CFHTP.len() > 0 ? CFHTP[0] : ' ';
     if (!sameText(CFHTP, "u") && !sameText(CFHTP, "b")) return internalFault("E-Unexpected CFHTP", errmes);
@@ -247,12 +248,12 @@ void yqrwcv(TextView, TextView ACT, TextView CFHTP, int32_t unit, TextView fileN
         int32_t size = 0;
         if (!coefficientExtents(c, extents, size, kName, errmes)) return;
         if (zvinc1::cstp(c)[0] == 'i') {
-            integerCoefficient(c, write, file, extents, size, errmes);
+            integerCoefficient(c, write, file, extents, size, fill, errmes);
         } else if (zvinc1::csow(c) != 0) {
             errmes = "E-DRCOW is too small";
             return peretm(kName, errmes);
         } else {
-            realCoefficient(c, write, file, extents, size, recordLimit, report, errmes);
+            realCoefficient(c, write, file, extents, size, recordLimit, report, fill, errmes);
         }
         if (errmes.failed()) return;
     }

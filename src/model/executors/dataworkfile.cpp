@@ -25,10 +25,11 @@ void internalFault(TextView status, Status& errmes) { ::internalFault(status, kN
 
 // The coefficient's values at the front of rcmem: from the store, or from the BCV or
 // Interval Work file that the pass's values were written to.
-void currentValues(int32_t c, bool inMemory, int32_t file, const Dims7& extents, int32_t size, Status& errmes)
+void currentValues(int32_t c, bool inMemory, int32_t file, const Dims7& extents, int32_t size,
+                   const YqincfRecord& fill, Status& errmes)
 {
-    zvinc4::allrcm("?", std::max(size, 1), errmes);
-    if (!errmes.failed()) zvinc4::allicm("?", 1, errmes);
+    zvinc4::allrcm("?", std::max(size, 1), fill, errmes);
+    if (!errmes.failed()) zvinc4::allicm("?", 1, fill, errmes);
     if (errmes.failed()) return peret(kName);
     if (size > zvinc4::DRCMEM) return internalFault("E-RCMEM size error", errmes);
     if (inMemory) {
@@ -47,7 +48,7 @@ void currentValues(int32_t c, bool inMemory, int32_t file, const Dims7& extents,
 }  // namespace
 
 void yqwdwk(TextView, int32_t, bool inMemory, int32_t bcvUnit, int32_t KSINT, int32_t intervalUnit, int32_t dataWorkUnit,
-            bool toFile, int32_t recordLength, bool report, Status& errmes)
+            bool toFile, int32_t recordLength, bool report, const YqincfRecord& fill, Status& errmes)
 {
     if (report) {
         zkto(toFile ? TextView("\\n (Writing the Data Work file.)")
@@ -70,7 +71,7 @@ void yqwdwk(TextView, int32_t, bool inMemory, int32_t bcvUnit, int32_t KSINT, in
         Dims7 extents;
         int32_t size = 0;
         if (!coefficientExtents(c, extents, size, kName, errmes)) return;
-        currentValues(c, inMemory, file, extents, size, errmes);
+        currentValues(c, inMemory, file, extents, size, fill, errmes);
         if (errmes.failed()) return;
         wr7rm(dataWorkUnit, "dir", " ", position, extents, array7(zvinc4::rcmem.data(), extents),
               kOnes, extents, recordLength, errmes);

@@ -169,10 +169,11 @@ inline DisplayPosition& displayPosition = executorRecords.displayPosition;
 // coefficient as integers, else as reals; `report`, the pass's report flag, has a real
 // array written to a Header Array file reported; a variable is written only when
 // `laterPostsimPass` (post-simulation pass 2 or 3); a display takes the run's `display`
-// settings. PRGTYP "yq" takes a coefficient from the store.
+// settings. PRGTYP "yq" takes a coefficient from the store, through coefficient memory
+// that takes `fill` when made afresh.
 void yqwcvv(TextView PRGTYP, TextView CSVCTP, int32_t number, TextView WriteTo, int32_t unit, TextView header,
             TextView longName, bool textHeading, int32_t integerFlag, bool report, bool laterPostsimPass,
-            const DisplaySettings& display, Status& errmes);
+            const DisplaySettings& display, const YqincfRecord& fill, Status& errmes);
 
 // --- Coefficient-value files (coefvaluefiles.cpp) ---------------------------------------------
 
@@ -199,8 +200,8 @@ struct CoefficientValueRun {
 // coefficients' values to the file of ACTTP ("slc": the SLC or CVL file, "udc", "avc",
 // "udctmp": the temporary UDC file it opens, "top": the tables alone on the UDC unit),
 // each coefficient under its number in four digits, and closes a file once complete. Of the
-// run's `options` it reads the Display settings and, in `cplog1`, the accurate complementarity
-// run, which leaves the SLC file as the approximate run wrote it.
+// run's `options` it reads the Display settings, the coefficient fill and, in `cplog1`, the
+// accurate complementarity run, which leaves the SLC file as the approximate run wrote it.
 void yqwacv(const RunRecords& records, TextView PRGTYP, TextView STSSACT, TextView ACTTP,
             const CoefficientValueRun& run, const OptionRecords& options, Status& errmes);
 
@@ -290,6 +291,7 @@ struct YqscrsArguments {
     DisplaySettings display;
     int32_t DSPFX1 = 0, DSPFX2 = 0;
     YqchelRecord checkOnRead;  // the letters the READs of the run's first pass check with
+    YqincfRecord coefficientFill;  // the fill of fresh coefficient memory
     // Per set, 'n' or 'w': whether the GAMS file open on WRUN holds its SET statement.
     std::string SETDN;
     // Run state: the preliminary pass, terminal data of its READs on the RDT file (unit
@@ -321,10 +323,11 @@ bool coefficientExtents(int32_t c, Dims7& extents, int32_t& size, TextView routi
 // ('b', later subintervals, on intervalUnit) or the Update Work file ('u', opened by name
 // on writing, closed on reading and deleted unless debug switch 124 is set). NSSMP is the
 // number of words of the subset-map pool in use; selectByNeeded keeps only coefficients
-// whose csnud is 'y'. Without `values` the BCV file takes its tables alone.
+// whose csnud is 'y'. Without `values` the BCV file takes its tables alone. Coefficient
+// memory made afresh takes `fill`.
 void yqrwcv(TextView kind, TextView ACT, TextView CFHTP, int32_t unit, TextView fileName, int32_t KSINT, int32_t intervalUnit,
             int32_t NSSMP, int32_t recordLimit, bool report, int32_t& uwOpen, bool selectByNeeded,
-            VecView<int32_t> debug, Status& errmes, bool values = true);
+            VecView<int32_t> debug, const YqincfRecord& fill, Status& errmes, bool values = true);
 
 // --- Data Work file (dataworkfile.cpp) ---------------------------------------------------------
 
@@ -333,7 +336,8 @@ void yqrwcv(TextView kind, TextView ACT, TextView CFHTP, int32_t unit, TextView 
 // from the BCV file (subinterval 1) or the Interval Work file. Integer coefficients,
 // coefficients kept out of memory and the memory form (toFile false) are refused.
 void yqwdwk(TextView kind, int32_t COWUN, bool inMemory, int32_t bcvUnit, int32_t KSINT, int32_t intervalUnit,
-            int32_t dataWorkUnit, bool toFile, int32_t recordLength, bool report, Status& errmes);
+            int32_t dataWorkUnit, bool toFile, int32_t recordLength, bool report, const YqincfRecord& fill,
+            Status& errmes);
 // Reads the real array stored from record `position` of the direct-access file on `unit`
 // into `array` (declared extents, lower bounds); its sizes must be `expected`, else
 // "E-Sizes not as expected" with `array` unchanged.
@@ -349,9 +353,10 @@ void yqrsti(TextView programType, int32_t unit, int32_t& setNumber, int32_t& SZC
             Status& errmes);
 // Carries out the next SET statement when due on the pass: size, place in the element
 // store and names of set SETNO ("zv": SETNO is set from the record). SERTAB: names read
-// from files follow the FRIND rules.
+// from files follow the FRIND rules. Coefficient memory made afresh (for the size and
+// ranking coefficients) takes `fill`.
 void yqst(TextView programType, int32_t unit, int32_t& SETNO, DataFileState& files, bool FSTPAS, bool SERTAB,
-          RunRecords& records, Status& errmes);
+          RunRecords& records, const YqincfRecord& fill, Status& errmes);
 // The s1 x s2 names of a product set from address ap on, in the store (unit 0) or the EL2
 // file on `unit`; ok false when a name repeats an earlier one, the pair that did named.
 void yqelpr(int32_t unit, TextView firstSetName, TextView secondSetName, TextView productSetName, int32_t a1,

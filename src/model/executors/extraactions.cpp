@@ -143,7 +143,7 @@ void yqdeac(int32_t unit, TextView ACTP, bool LOWMEM, DataFileState& files, cons
         if (io.ISWR) LNUM = io.IGWR;
     } else if (sameText(ACTP, "st")) {
         int32_t setNo = 0;
-        yqst("zv", unit, setNo, files, pass.FSTPAS, pass.SERTAB, pass.records, errmes);
+        yqst("zv", unit, setNo, files, pass.FSTPAS, pass.SERTAB, pass.records, io.coefficientFill, errmes);
         LNUM = setNo;
     } else if (sameText(ACTP, "ss")) {
         subsetAction(unit, files, pass, LNUM, errmes);

@@ -7,7 +7,8 @@
 // READ covers a real coefficient whole; a WRITE or DISPLAY of a real coefficient takes
 // its values from the store. Reads and writes the model tables,
 // coefficient memory (zvinc4, zvinc7) and the scratch arrays (zkrwk, zkiwk); the READs of
-// the run's first pass check with the letters of the arguments' `checkOnRead`.
+// the run's first pass check with the letters of the arguments' `checkOnRead`, and fresh
+// coefficient memory takes their `coefficientFill`.
 #include <algorithm>
 #include <string>
 
@@ -355,11 +356,11 @@ void chooseOwnValues(Statement& s)
     s.ownValues = stores::realCoefficientStorage(zvinc5::MMNST, zvinc5::ssz, s.CSNO, s.CSSIZE);
 }
 
-void allocateMemory(const Statement& s, Status& errmes)
+void allocateMemory(const Statement& s, const YqincfRecord& fill, Status& errmes)
 {
     const int32_t held = s.ownValues.size() > 0 ? 1 : s.CSSIZE;  // rcmem need not hold what goes in place
-    if (s.CSTP[0] == 'r') zvinc4::allrcm("?", std::max(1, held), errmes);
-    else if (s.CSTP[0] == 'i') zvinc4::allicm("?", std::max(1, s.CSSIZE), errmes);
+    if (s.CSTP[0] == 'r') zvinc4::allrcm("?", std::max(1, held), fill, errmes);
+    else if (s.CSTP[0] == 'i') zvinc4::allicm("?", std::max(1, s.CSSIZE), fill, errmes);
     if (errmes.failed()) peret(kName);
 }
 
@@ -370,7 +371,7 @@ void prepareMemory(Statement& s, const YqscrsArguments& a, Status& errmes)
         yqcvsiz(s.isVariable ? "vc" : "cs", s.CSNO, s.CSSIZE, errmes);
         if (errmes.failed()) return peret(kName);
         chooseOwnValues(s);
-        allocateMemory(s, errmes);
+        allocateMemory(s, a.coefficientFill, errmes);
         if (errmes.failed()) return;
     }
     const bool partialOrOutput = s.isWrite || s.isDisplay || (s.isRead && s.ACTP[0] != 's');
@@ -484,7 +485,7 @@ void progressLine(const Statement& s, const YqscrsArguments& a, Status& errmes)
 
 // --- End of a statement ---------------------------------------------------------------------
 
-void endStatement(const Statement& s, Status& errmes)
+void endStatement(const Statement& s, const YqincfRecord& fill, Status& errmes)
 {
     if (zkrwk::rwork.allocated() || zkiwk::iwork.allocated()) {
         Status release;
@@ -495,8 +496,8 @@ void endStatement(const Statement& s, Status& errmes)
     }
     if (errmes.failed() || !s.DOIT || !s.isRead || s.UPDMOD || s.headerMissing || s.keptOnWorkFile) return;
     const bool real = s.CSTP[0] == 'r';
-    if (!zvinc4::rcmem.allocated()) zvinc4::allrcm("p", 1, errmes);
-    if (!errmes.failed() && !zvinc4::icmem.allocated()) zvinc4::allicm("p", 1, errmes);
+    if (!zvinc4::rcmem.allocated()) zvinc4::allrcm("p", 1, fill, errmes);
+    if (!errmes.failed() && !zvinc4::icmem.allocated()) zvinc4::allicm("p", 1, fill, errmes);
     if (errmes.failed()) return peret(kName);
     if (s.ownValues.size() > 0) return;  // read in place
     if (s.CSSIZE > (real ? zvinc4::DRCMEM : zvinc4::DICMEM)) return internalFault("E-DRCMEM/DICMEM problem", errmes);
@@ -535,7 +536,7 @@ void yqscrs(TextView, int32_t NREC, YqscrsArguments& a, Status& ERRMES)
         Statement s;
         if (!readStatementRecords(a.AXSUN, s, a, ERRMES)) return;
         carryOut(s, a, letters, ERRMES);
-        endStatement(s, ERRMES);
+        endStatement(s, a.coefficientFill, ERRMES);
         if (ERRMES.failed()) return;
     }
 }

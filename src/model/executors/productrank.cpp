@@ -94,7 +94,7 @@ bool storeHolds(int32_t address, int64_t n, Status& errmes)
 // The ranking values of the statement, or none on a pass where an extra statement's
 // coefficient has no values (`take` false).
 bool rankingValues(TextView type, const SetStatement& s, int32_t n, const RunRecords& records,
-                   VecView<float>& values, bool& take, Status& errmes)
+                   const YqincfRecord& fill, VecView<float>& values, bool& take, Status& errmes)
 {
     take = true;
     if (s.IEIN < 0) {
@@ -116,7 +116,7 @@ bool rankingValues(TextView type, const SetStatement& s, int32_t n, const RunRec
         return false;
     }
     if (sameText(type, "yq")) {
-        zvinc4::allrcm("?", std::max(1, n), errmes);
+        zvinc4::allrcm("?", std::max(1, n), fill, errmes);
         if (!errmes.failed())
             vask_c3::ssctri(zvinc5::MMNST, ssz, c, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem, errmes);
         if (errmes.failed()) return peret(kYqst), false;
@@ -220,7 +220,7 @@ void productSetNames(TextView type, const SetStatement& s, int32_t setNo, Status
 }
 
 void rankedSetNames(TextView type, const SetStatement& s, int32_t setNo, const RunRecords& records,
-                    Status& errmes)
+                    const YqincfRecord& fill, Status& errmes)
 {
     const int32_t r = s.startInteger;
     if (!operandNamed(type, r, "set ranked", kYqst, errmes)) return;
@@ -230,7 +230,7 @@ void rankedSetNames(TextView type, const SetStatement& s, int32_t setNo, const R
     if (s.IEIN == 0) return internalError(kYqst, "E-Unexpected IEIN value for ranked set", errmes);
     VecView<float> values;
     bool take = true;
-    if (!rankingValues(type, s, n, records, values, take, errmes) || !take) return;
+    if (!rankingValues(type, s, n, records, fill, values, take, errmes) || !take) return;
     const bool descending = s.ISTEM == "d";
     if (!descending && !(s.ISTEM == "u")) {
         return internalError(kYqst, "E-Unexpected ISTEM value for Set Ranked:" + s.ISTEM.str(), errmes);

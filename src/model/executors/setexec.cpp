@@ -102,12 +102,12 @@ bool checkSetRecord(TextView type, const SetStatement& s, Status& errmes)
 }
 
 // "yq": the values of the integer coefficients SZCN, ISCN, IECN into icmem(1..3).
-void copySizeCoefficients(const SetStatement& s, const RunRecords& records, Status& errmes)
+void copySizeCoefficients(const SetStatement& s, const RunRecords& records, const YqincfRecord& fill, Status& errmes)
 {
     const bool ordinaryDue = s.postsim == 'n' && records.yqprei.PRELIM != 0;
     const bool postsimDue = s.postsim == 'y' && records.yqpostsim1.POSTSIMPASS2 != 0;
     if (!ordinaryDue && !postsimDue) return;
-    zvinc4::allicm("?", 3, errmes);
+    zvinc4::allicm("?", 3, fill, errmes);
     if (errmes.failed()) return peret(kYqst);
     const int32_t numbers[3] = {s.SZCN, s.ISCN, s.IECN};
     for (int32_t k = 1; k <= 3; ++k) {
@@ -450,7 +450,7 @@ void finalChecks(const SetStatement& s, int32_t setNo, Status& errmes)
 
 // Steps 13 and 15: the names, by the element letter.
 void formNames(TextView type, const SetStatement& s, int32_t setNo, int32_t start, int32_t headerCount,
-               DataFileState& files, bool SERTAB, const RunRecords& records, Status& errmes)
+               DataFileState& files, bool SERTAB, const RunRecords& records, const YqincfRecord& fill, Status& errmes)
 {
     const bool intertemporal = s.TYPE == 'i' && s.ELST == 'i';
     const bool fromHeader = s.TYPE == 'n' && s.ELST == 'r';
@@ -459,7 +459,7 @@ void formNames(TextView type, const SetStatement& s, int32_t setNo, int32_t star
     if (intertemporal) return intertemporalNames(s, setNo, start, errmes);
     if (fromHeader) return headerNames(s, setNo, headerCount, files, SERTAB, errmes);
     if (s.ELST == 'p') return productSetNames(type, s, setNo, errmes);
-    if (s.ELST == 'R') return rankedSetNames(type, s, setNo, records, errmes);
+    if (s.ELST == 'R') return rankedSetNames(type, s, setNo, records, fill, errmes);
     operationNames(type, s, setNo, errmes);
 }
 
@@ -492,7 +492,8 @@ bool isMember(TextView name, int32_t set)
 
 void growStore(int64_t places, Status& errmes)
 {
-    yqincp(static_cast<int32_t>(std::min<int64_t>(places, INT32_MAX)), zvinc3::MMEL, "MMEL", errmes);
+    const YqincfRecord namesTakeNoFill{.fill = 0};  // the fill is for coefficient memory alone
+    yqincp(static_cast<int32_t>(std::min<int64_t>(places, INT32_MAX)), zvinc3::MMEL, "MMEL", namesTakeNoFill, errmes);
 }
 
 void yqrsti(TextView programType, int32_t unit, int32_t& setNumber, int32_t& SZCN, int32_t& ISCN, int32_t& IECN,
@@ -511,7 +512,7 @@ void yqrsti(TextView programType, int32_t unit, int32_t& setNumber, int32_t& SZC
 }
 
 void yqst(TextView programType, int32_t unit, int32_t& SETNO, DataFileState& files, bool FSTPAS, bool SERTAB,
-          RunRecords& records, Status& errmes)
+          RunRecords& records, const YqincfRecord& fill, Status& errmes)
 {
     const bool yq = sameText(programType, "yq");
     if (yq) {
@@ -528,7 +529,7 @@ void yqst(TextView programType, int32_t unit, int32_t& SETNO, DataFileState& fil
     if (yq && SETNO != s.number) return internalError(kYqst, "E-Unexpected N1", errmes);
     SETNO = s.number;
     if (yq) {
-        copySizeCoefficients(s, records, errmes);
+        copySizeCoefficients(s, records, fill, errmes);
         if (errmes.failed()) return;
     }
     const int32_t sizeBefore = ssz(SETNO);
@@ -556,7 +557,7 @@ void yqst(TextView programType, int32_t unit, int32_t& SETNO, DataFileState& fil
         if (errmes.failed()) return;
     }
     stist(SETNO) = (s.TYPE == 'i' && s.ELST == 'i') ? start : 0;
-    formNames(programType, s, SETNO, start, headerCount, files, SERTAB, records, errmes);
+    formNames(programType, s, SETNO, start, headerCount, files, SERTAB, records, fill, errmes);
     if (errmes.failed()) return;
     finalChecks(s, SETNO, errmes);
 }

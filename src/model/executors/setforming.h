@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "foundation/ftext.h"
+#include "foundation/optionrecords.h"
 #include "foundation/runrecords.h"
 #include "foundation/status.h"
 
@@ -61,7 +62,8 @@ void countHeaderNames(const SetStatement& s, int32_t setNo, DataFileState& files
 // Reads and checks the names at the header.
 void headerNames(const SetStatement& s, int32_t setNo, int32_t count, DataFileState& files, bool SERTAB,
                  Status& errmes);
-// Product and ranked names (productrank.cpp).
+// Product and ranked names (productrank.cpp); a ranking coefficient's values come through
+// coefficient memory, which takes `fill` when made afresh.
 void productSetNames(TextView type, const SetStatement& s, int32_t setNo, Status& errmes);
 void rankedSetNames(TextView type, const SetStatement& s, int32_t setNo, const RunRecords& records,
-                    Status& errmes);
+                    const YqincfRecord& fill, Status& errmes);

@@ -330,7 +330,7 @@ void writeIntegerAsReals(Statement& s, YqscrsArguments& a, Status& errmes)
     if (errmes.failed()) return peret(kName);
     const TextView access = s.useHA ? TextView("har") : (s.unit == 0 ? TextView("ter") : TextView("txt"));
     yqwcvv("yq", "cs", s.CSNO, access, s.useHA ? a.files.WRUN : s.unit, s.HEADER, s.LONGNAME, false, 1, a.LOGDET != 0,
-           a.POSTSIM2 || a.POSTSIM3, a.display, errmes);
+           a.POSTSIM2 || a.POSTSIM3, a.display, a.coefficientFill, errmes);
     if (errmes.failed()) peret(kName);
 }
 

@@ -159,7 +159,7 @@ void display(const Object& o, const Destination& d, TextView type, std::vector<f
 // coefficient in the store when it holds them as ssctri would copy them, else a copy
 // brought into rcmem); nullptr with errmes set when they cannot be had. Not for an integer
 // coefficient.
-float* realsInPlace(const Object& o, TextView PRGTYP, Status& errmes)
+float* realsInPlace(const Object& o, TextView PRGTYP, const YqincfRecord& fill, Status& errmes)
 {
     const int32_t n = o.number;
     const int64_t last = int64_t{o.position} - 1 + o.SIZE;
@@ -173,8 +173,8 @@ float* realsInPlace(const Object& o, TextView PRGTYP, Status& errmes)
         return memory.data() + (o.position - 1);
     }
     const VecView<float> own = stores::realCoefficientStorage(zvinc5::MMNST, zvinc5::ssz, n, o.SIZE);
-    zvinc4::allrcm("?", own.size() > 0 ? 1 : std::max(1, o.SIZE), errmes);
-    if (!errmes.failed()) zvinc4::allicm("?", 1, errmes);
+    zvinc4::allrcm("?", own.size() > 0 ? 1 : std::max(1, o.SIZE), fill, errmes);
+    if (!errmes.failed()) zvinc4::allicm("?", 1, fill, errmes);
     if (!errmes.failed() && own.size() > 0) return own.data();
     if (!errmes.failed())
         vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, n, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
@@ -186,11 +186,11 @@ float* realsInPlace(const Object& o, TextView PRGTYP, Status& errmes)
 bool integerCoefficient(const Object& o) { return !o.variable && zvinc1::cstp(o.number)[0] == 'i'; }
 
 // The values as reals: a real coefficient, an integer one converted, or a variable.
-bool realValues(const Object& o, TextView PRGTYP, std::vector<float>& values, Status& errmes)
+bool realValues(const Object& o, TextView PRGTYP, const YqincfRecord& fill, std::vector<float>& values, Status& errmes)
 {
     values.assign(static_cast<std::size_t>(std::max(1, o.SIZE)), 0.0f);
     if (!integerCoefficient(o)) {
-        const float* const from = realsInPlace(o, PRGTYP, errmes);
+        const float* const from = realsInPlace(o, PRGTYP, fill, errmes);
         if (from == nullptr) return false;
         std::copy_n(from, o.SIZE, values.begin());
         return true;
@@ -204,8 +204,8 @@ bool realValues(const Object& o, TextView PRGTYP, std::vector<float>& values, St
                        [](int32_t v) { return static_cast<float>(v); });
         return true;
     }
-    zvinc4::allrcm("?", 1, errmes);
-    if (!errmes.failed()) zvinc4::allicm("?", std::max(1, o.SIZE), errmes);
+    zvinc4::allrcm("?", 1, fill, errmes);
+    if (!errmes.failed()) zvinc4::allicm("?", std::max(1, o.SIZE), fill, errmes);
     if (!errmes.failed())
         vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, n, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
                         errmes);
@@ -215,16 +215,16 @@ bool realValues(const Object& o, TextView PRGTYP, std::vector<float>& values, St
     return true;
 }
 
-void writeReals(const Object& o, TextView PRGTYP, const Destination& d, TextView header, TextView longName,
-                bool heading, Status& errmes)
+void writeReals(const Object& o, TextView PRGTYP, const YqincfRecord& fill, const Destination& d, TextView header,
+                TextView longName, bool heading, Status& errmes)
 {
     if (d.kind == 'h') {
         // Written from where the values stand: a copy of the largest coefficient would be
         // one more array of its size alive at once.
         std::vector<float> values;
         float* from = nullptr;
-        if (o.SIZE >= 1 && !integerCoefficient(o)) from = realsInPlace(o, PRGTYP, errmes);
-        else if (realValues(o, PRGTYP, values, errmes)) from = values.data();
+        if (o.SIZE >= 1 && !integerCoefficient(o)) from = realsInPlace(o, PRGTYP, fill, errmes);
+        else if (realValues(o, PRGTYP, fill, values, errmes)) from = values.data();
         if (from == nullptr) return;
         int32_t mmrlr = 8000;
         zkbnf1("mmrlr", mmrlr, errmes);
@@ -235,14 +235,14 @@ void writeReals(const Object& o, TextView PRGTYP, const Destination& d, TextView
         return;
     }
     std::vector<float> values;
-    if (!realValues(o, PRGTYP, values, errmes)) return;
+    if (!realValues(o, PRGTYP, fill, values, errmes)) return;
     if (d.kind == 't') return writeRealText(o, d, heading, values, errmes);
     std::vector<int32_t> none(1);
     display(o, d, "r", values, none, errmes);
 }
 
-void writeIntegers(const Object& o, TextView PRGTYP, const Destination& d, TextView header, TextView longName,
-                   Status& errmes)
+void writeIntegers(const Object& o, TextView PRGTYP, const YqincfRecord& fill, const Destination& d, TextView header,
+                   TextView longName, Status& errmes)
 {
     const int32_t n = o.number;
     if (o.NDIM > 2 && d.kind != 'd') {
@@ -257,8 +257,8 @@ void writeIntegers(const Object& o, TextView PRGTYP, const Destination& d, TextV
         if (int64_t{o.position} - 1 + o.SIZE > memory.size()) return internalFault("E-CSWKST out of range", errmes);
         std::copy_n(memory.data() + (o.position - 1), o.SIZE, values.begin());
     } else {
-        zvinc4::allicm("?", std::max(1, o.SIZE), errmes);
-        if (!errmes.failed()) zvinc4::allrcm("?", 1, errmes);
+        zvinc4::allicm("?", std::max(1, o.SIZE), fill, errmes);
+        if (!errmes.failed()) zvinc4::allrcm("?", 1, fill, errmes);
         if (!errmes.failed())
             vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, n, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM,
                             zvinc4::icmem, errmes);
@@ -324,7 +324,7 @@ void putLabelled(int32_t unit, TextView header, ArrayView<float, 7> array, const
 
 void yqwcvv(TextView PRGTYP, TextView CSVCTP, int32_t number, TextView WriteTo, int32_t unit, TextView header,
             TextView longName, bool textHeading, int32_t integerFlag, bool report, bool laterPostsimPass,
-            const DisplaySettings& display, Status& errmes)
+            const DisplaySettings& display, const YqincfRecord& fill, Status& errmes)
 {
     Object o;
     o.number = number;
@@ -390,6 +390,6 @@ void yqwcvv(TextView PRGTYP, TextView CSVCTP, int32_t number, TextView WriteTo, 
     if (isBlank(longName)) name = o.variable ? variableLongName(o) : o.name12.str();
     else if (!sameText(longName, "%none%")) name = longName.str();
     const bool integers = !o.variable && zvinc1::cstp(number)[0] == 'i' && integerFlag == 0;
-    if (integers) writeIntegers(o, PRGTYP, d, header, TextView(name.empty() ? std::string(" ") : name), errmes);
-    else writeReals(o, PRGTYP, d, header, TextView(name.empty() ? std::string(" ") : name), textHeading, errmes);
+    if (integers) writeIntegers(o, PRGTYP, fill, d, header, TextView(name.empty() ? std::string(" ") : name), errmes);
+    else writeReals(o, PRGTYP, fill, d, header, TextView(name.empty() ? std::string(" ") : name), textHeading, errmes);
 }
