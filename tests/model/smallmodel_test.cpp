@@ -39,13 +39,29 @@ protected:
         std::vector<float> none(64, 0.0f);
         std::vector<int32_t> map(64, 1);
         TextArray shenv(1, 64);
-        yqcsm2("yq", equations, axsUnit, vecView(sizes.data(), static_cast<int64_t>(sizes.size())), 1, 'y', 0, false, rowbf,
-               colbf, 0, static_cast<int32_t>(eqcoef.size()), vecView(eqcoef.data(), static_cast<int64_t>(eqcoef.size())),
-               vecView(eqrow.data(), static_cast<int64_t>(eqrow.size())),
-               vecView(eqcol.data(), static_cast<int64_t>(eqcol.size())), TOTNZ, Dims7{4, 4, 4, 1, 1, 1, 1},
-               vecView(coefficient.data(), 64), false, true, ArrayView<float, 2>(none.data(), {1, 0}, {1, 1}),
-               ArrayView<float, 3>(none.data(), {1, 0, 1}, {1, 1, 1}), 1, 64, shenv, vecView(map.data(), 64),
-               vecView(none.data(), 64), vecView(none.data(), 64), vecView(none.data(), 64), false, ewk, 0, s);
+        const LhsSide side{.rowbf = rowbf,
+                           .colbf = colbf,
+                           .keepZeros = false,
+                           .capacity = static_cast<int32_t>(eqcoef.size()),
+                           .eqcoef = vecView(eqcoef.data(), static_cast<int64_t>(eqcoef.size())),
+                           .eqrow = vecView(eqrow.data(), static_cast<int64_t>(eqrow.size())),
+                           .eqcol = vecView(eqcol.data(), static_cast<int64_t>(eqcol.size())),
+                           .split = false,
+                           .columns = 64,
+                           .xshock = vecView(none.data(), 64),
+                           .xshoc2 = vecView(none.data(), 64),
+                           .xshoc3 = vecView(none.data(), 64),
+                           .lhsmap = vecView(map.data(), 64),
+                           .shenv = shenv,
+                           .cumcol = ArrayView<float, 2>(none.data(), {1, 0}, {1, 1}),
+                           .mstsol = ArrayView<float, 3>(none.data(), {1, 0, 1}, {1, 1, 1}),
+                           .pass = 1,
+                           .solutions = 1,
+                           .ewkUnit = 0,
+                           .STRHS = false,
+                           .S = 0};
+        yqcsm2(axsUnit, vecView(sizes.data(), static_cast<int64_t>(sizes.size())), equations, 0, false,
+               TermCoefficient{vecView(coefficient.data(), 64), Dims7{4, 4, 4, 1, 1, 1, 1}}, side, TOTNZ, ewk, s);
         return s.trimmedStr();
     }
     std::vector<float> eqcoef = std::vector<float>(200);
