@@ -201,9 +201,8 @@ TEST_F(SmallModelStatements, TheDataFileHoldsTheReadsOfTheModelLabelledOverItsSe
     Vec<float> work;
     work.allocate({1});
     FText<70> longName;
-    fgr7ce(unit, "1BAS", v1bas, extents, {1, 1, 1, 1, 1, 1, 1}, extents, false, longName, true, l.trailingOnes, l.acdim,
-           l.name, l.namesFlag, l.ddset, l.setNames, l.setIndex, l.statusLetters, l.positions, l.elementStart, 20, "MMEL",
-           store, 1, work, 1, s);
+    fgr7ce(unit, "1BAS", v1bas, extents, {1, 1, 1, 1, 1, 1, 1}, extents, false, longName, true, l, 20, "MMEL", store, 1,
+           work, 1, s);
     ASSERT_FALSE(s.failed()) << s.str() << output();
     for (int32_t k = 1; k <= 24; ++k) EXPECT_EQ(v1bas.flat(k), auxfixture::dataValue(1, k));
     EXPECT_EQ(l.name.trimmedStr(), "V1BAS");
