@@ -89,16 +89,12 @@ void zkclog(int32_t& logical);
 // that differs only by extents of 1 goes through work(p..) (capacity w). With `labels`
 // the labelling of an "RE" array is returned.
 void fgr7ce(int32_t unit, TextView header, ArrayView<float, 7> target, const Dims7& declared, const Dims7& start,
-            const Dims7& expected, bool echo, TextRef longName, bool labels, bool& trailingOnes, int32_t& acdim,
-            TextRef name, bool& namesFlag, int32_t ddset, TextArray& setNames, VecView<int32_t> setIndex,
-            TextArray& statusLetters, VecView<int32_t> positions, VecView<int32_t> elementStart, int32_t mmel,
+            const Dims7& expected, bool echo, TextRef longName, bool labels, Labels7& l, int32_t mmel,
             TextView sizeName, TextArray& elementStore, int32_t w, VecView<float> work, int32_t p, Status& errmes);
 // fgr7ce staging such a file array in a zeroed array of its own, allocated only when the
 // array is not read in place.
 void fgr7ce(int32_t unit, TextView header, ArrayView<float, 7> target, const Dims7& declared, const Dims7& start,
-            const Dims7& expected, bool echo, TextRef longName, bool labels, bool& trailingOnes, int32_t& acdim,
-            TextRef name, bool& namesFlag, int32_t ddset, TextArray& setNames, VecView<int32_t> setIndex,
-            TextArray& statusLetters, VecView<int32_t> positions, VecView<int32_t> elementStart, int32_t mmel,
+            const Dims7& expected, bool echo, TextRef longName, bool labels, Labels7& l, int32_t mmel,
             TextView sizeName, TextArray& elementStore, Status& errmes);
 // fgr7ce without the labelling.
 void fgtr7c(int32_t unit, TextView header, ArrayView<float, 7> target, const Dims7& declared, const Dims7& start,
@@ -107,25 +103,29 @@ void fgtr7c(int32_t unit, TextView header, ArrayView<float, 7> target, const Dim
 // Reads the "2R", "RL" or "RE" array under `header` into vector(p..) (capacity n, whose
 // size parameter is `sizeName`), returning its seven extents: grvdet, then grvdeb.
 void grvade(int32_t unit, TextView header, VecView<float> vector, int32_t n, TextView sizeName, int32_t p,
-            Dims7& extents, int32_t ndims, TextRef longName, bool labels, bool& trailingOnes, int32_t& acdim,
-            TextRef name, bool& namesFlag, int32_t ddset, TextArray& setNames, VecView<int32_t> setIndex,
-            TextArray& statusLetters, VecView<int32_t> positions, VecView<int32_t> elementStart, int32_t mmel,
+            Dims7& extents, int32_t ndims, TextRef longName, bool labels, Labels7& l, int32_t mmel,
             TextView elementSizeName, TextArray& elementStore, bool echo, Status& errmes);
 // grvade without the labelling.
 void gtrvad(int32_t unit, TextView header, VecView<float> vector, int32_t n, TextView sizeName, int32_t p,
             Dims7& extents, int32_t ndims, TextRef longName, bool echo, Status& errmes);
+// What the first half of grvade finds for the second: the array's type and storage, and
+// from its labelling record the count of element-name blocks (nls), the element count (ne),
+// the elements named in the record and the names the blocks hold.
+struct ArrayHead {
+    FText<2> dataType;
+    FText<4> storage;
+    int32_t nls = 0;
+    int32_t ne = 0;
+    TextArray elementList{12, Labels7::ddset};
+    int32_t nelements = 0;
+};
 // The first half of grvade: search, descriptor, extents and labelling record.
-void grvdet(int32_t unit, TextView header, Dims7& extents, int32_t unused, TextRef longName, bool labels,
-            bool& trailingOnes, int32_t& acdim, TextRef name, bool& namesFlag, int32_t ddset, TextArray& setNames,
-            VecView<int32_t> setIndex, TextArray& statusLetters, VecView<int32_t> positions, TextRef dataType,
-            TextRef storage, int32_t& nls, int32_t& ne, TextArray& elementList, int32_t& nelements, Status& errmes);
+void grvdet(int32_t unit, TextView header, Dims7& extents, TextRef longName, bool labels, Labels7& l,
+            ArrayHead& head, Status& errmes);
 // The second half: element-name blocks and data.
 void grvdeb(int32_t unit, TextView header, VecView<float> vector, int32_t n, TextView sizeName, int32_t p,
-            const Dims7& extents, int32_t ndims, bool labels, int32_t acdim, bool namesFlag, int32_t ddset,
-            TextArray& setNames, VecView<int32_t> setIndex, TextArray& statusLetters, VecView<int32_t> positions,
-            VecView<int32_t> elementStart, int32_t mmel, TextView elementSizeName, TextArray& elementStore, bool echo,
-            TextView dataType, TextView storage, int32_t nls, int32_t ne, TextArray& elementList, int32_t nelements,
-            Status& errmes);
+            const Dims7& extents, int32_t ndims, bool labels, Labels7& l, int32_t mmel, TextView elementSizeName,
+            TextArray& elementStore, bool echo, ArrayHead& head, Status& errmes);
 // The slice of a labelled "RE" array at the element `sliceElement` into destination(start..)
 // (capacity `capacity`); found 1 with its dimension, else found 0 and the reason in `message`.
 void gtrslc(int32_t unit, TextView header, TextView sliceElement, int32_t& dimension, bool fixedDimension,

@@ -58,12 +58,12 @@ bool fileExtents(TextView dataType, int32_t ndim, VecView<int32_t> dims, Dims7& 
 }
 
 // The labelling results before an array is read: nothing labelled.
-void resetLabels(bool& trailingOnes, int32_t& acdim, TextRef name, bool& namesFlag)
+void resetLabels(Labels7& l)
 {
-    trailingOnes = false;
-    acdim = 0;
-    name.blank();
-    namesFlag = false;
+    l.trailingOnes = false;
+    l.acdim = 0;
+    l.name.blank();
+    l.namesFlag = false;
 }
 
 // Copies count values of work(p..) in order into the block of `target` from `start` with
@@ -118,11 +118,8 @@ struct Staging {
 };
 
 void readRealArray(int32_t unit, TextView header, ArrayView<float, 7> target, const Dims7& declared,
-                   const Dims7& start, const Dims7& expected, bool echo, TextRef longName, bool labels,
-                   bool& trailingOnes, int32_t& acdim, TextRef name, bool& namesFlag, int32_t ddset,
-                   TextArray& setNames, VecView<int32_t> setIndex, TextArray& statusLetters, VecView<int32_t> positions,
-                   VecView<int32_t> elementStart, int32_t mmel, TextView sizeName, TextArray& elementStore,
-                   Staging& staging, Status& errmes)
+                   const Dims7& start, const Dims7& expected, bool echo, TextRef longName, bool labels, Labels7& l,
+                   int32_t mmel, TextView sizeName, TextArray& elementStore, Staging& staging, Status& errmes)
 {
     constexpr TextView trace("FGR7CE");
     FText<2> dataType;
@@ -156,14 +153,15 @@ void readRealArray(int32_t unit, TextView header, ArrayView<float, 7> target, co
             "E-INSUFFICIENT MEMORY TO READ DATA", trace, errmes);
     }
 
-    resetLabels(trailingOnes, acdim, name, namesFlag);
+    resetLabels(l);
     if (sameText(dataType, "RE")) {
         int32_t blockCount = 0;
         Vec<int32_t> blockSizes;
         blockSizes.allocate({kDims});
         int32_t nelements = 0;
-        rdhase(unit, extents, labels, trailingOnes, acdim, name, namesFlag, ddset, setNames, setIndex, statusLetters,
-               positions, elementStart, blockCount, blockSizes, mmel, sizeName, elementStore, nelements, errmes);
+        rdhase(unit, extents, labels, l.trailingOnes, l.acdim, l.name, l.namesFlag, l.ddset, l.setNames, l.setIndex,
+               l.statusLetters, l.positions, l.elementStart, blockCount, blockSizes, mmel, sizeName, elementStore,
+               nelements, errmes);
         if (errmes.failed()) return refuseDamagedData(unit, header, trace, errmes);
     }
     const int64_t count = blocks7::elementCount(expected);
@@ -206,26 +204,20 @@ void readRealArray(int32_t unit, TextView header, ArrayView<float, 7> target, co
 }  // namespace
 
 void fgr7ce(int32_t unit, TextView header, ArrayView<float, 7> target, const Dims7& declared, const Dims7& start,
-            const Dims7& expected, bool echo, TextRef longName, bool labels, bool& trailingOnes, int32_t& acdim,
-            TextRef name, bool& namesFlag, int32_t ddset, TextArray& setNames, VecView<int32_t> setIndex,
-            TextArray& statusLetters, VecView<int32_t> positions, VecView<int32_t> elementStart, int32_t mmel,
+            const Dims7& expected, bool echo, TextRef longName, bool labels, Labels7& l, int32_t mmel,
             TextView sizeName, TextArray& elementStore, int32_t w, VecView<float> work, int32_t p, Status& errmes)
 {
     Staging staging(w, work, p);
-    readRealArray(unit, header, target, declared, start, expected, echo, longName, labels, trailingOnes, acdim, name,
-                  namesFlag, ddset, setNames, setIndex, statusLetters, positions, elementStart, mmel, sizeName,
+    readRealArray(unit, header, target, declared, start, expected, echo, longName, labels, l, mmel, sizeName,
                   elementStore, staging, errmes);
 }
 
 void fgr7ce(int32_t unit, TextView header, ArrayView<float, 7> target, const Dims7& declared, const Dims7& start,
-            const Dims7& expected, bool echo, TextRef longName, bool labels, bool& trailingOnes, int32_t& acdim,
-            TextRef name, bool& namesFlag, int32_t ddset, TextArray& setNames, VecView<int32_t> setIndex,
-            TextArray& statusLetters, VecView<int32_t> positions, VecView<int32_t> elementStart, int32_t mmel,
+            const Dims7& expected, bool echo, TextRef longName, bool labels, Labels7& l, int32_t mmel,
             TextView sizeName, TextArray& elementStore, Status& errmes)
 {
     Staging staging;
-    readRealArray(unit, header, target, declared, start, expected, echo, longName, labels, trailingOnes, acdim, name,
-                  namesFlag, ddset, setNames, setIndex, statusLetters, positions, elementStart, mmel, sizeName,
+    readRealArray(unit, header, target, declared, start, expected, echo, longName, labels, l, mmel, sizeName,
                   elementStore, staging, errmes);
 }
 
@@ -235,43 +227,42 @@ void fgtr7c(int32_t unit, TextView header, ArrayView<float, 7> target, const Dim
 {
     Labels7 l;
     TextArray elementStore(kNameLength, 1);
-    fgr7ce(unit, header, target, declared, start, expected, echo, longName, false, l.trailingOnes, l.acdim, l.name,
-           l.namesFlag, 1, l.setNames, l.setIndex, l.statusLetters, l.positions, l.elementStart, 1, " ", elementStore,
-           w, work, p, errmes);
+    fgr7ce(unit, header, target, declared, start, expected, echo, longName, false, l, 1, " ", elementStore, w, work,
+           p, errmes);
     if (errmes.failed()) peret("FGTR7C");
 }
 
-void grvdet(int32_t unit, TextView header, Dims7& extents, int32_t /*unused*/, TextRef longName, bool labels,
-            bool& trailingOnes, int32_t& acdim, TextRef name, bool& namesFlag, int32_t ddset, TextArray& setNames,
-            VecView<int32_t> setIndex, TextArray& statusLetters, VecView<int32_t> positions, TextRef dataType,
-            TextRef storage, int32_t& nls, int32_t& ne, TextArray& elementList, int32_t& nelements, Status& errmes)
+void grvdet(int32_t unit, TextView header, Dims7& extents, TextRef longName, bool labels, Labels7& l,
+            ArrayHead& head, Status& errmes)
 {
     constexpr TextView trace("GRVDET");
     int32_t ndim = 0;
     Vec<int32_t> dims;
     dims.allocate({kDims});
-    if (!harec::findDescriptor(unit, header, dataType, storage, kDims, ndim, dims, longName, trace, errmes)) return;
-    if (!refuseUnlessReal(header, dataType, "\\n Unexpected data type", "E--UNEXPECTED DATA TYPE", trace, errmes)) {
+    if (!harec::findDescriptor(unit, header, head.dataType, head.storage, kDims, ndim, dims, longName, trace,
+                               errmes)) {
         return;
     }
-    if (!fileExtents(dataType, ndim, dims, extents, trace, errmes)) return;
-    resetLabels(trailingOnes, acdim, name, namesFlag);
-    nls = 0;
-    ne = 0;
-    nelements = 0;
-    if (!sameText(dataType, "RE")) return;
-    rdhset(unit, extents, labels, trailingOnes, acdim, name, nls, ne, elementList, namesFlag, ddset, setNames,
-           setIndex, statusLetters, positions, nelements, errmes);
+    if (!refuseUnlessReal(header, head.dataType, "\\n Unexpected data type", "E--UNEXPECTED DATA TYPE", trace,
+                          errmes)) {
+        return;
+    }
+    if (!fileExtents(head.dataType, ndim, dims, extents, trace, errmes)) return;
+    resetLabels(l);
+    head.nls = 0;
+    head.ne = 0;
+    head.nelements = 0;
+    if (!sameText(head.dataType, "RE")) return;
+    rdhset(unit, extents, labels, l.trailingOnes, l.acdim, l.name, head.nls, head.ne, head.elementList, l.namesFlag,
+           l.ddset, l.setNames, l.setIndex, l.statusLetters, l.positions, head.nelements, errmes);
     if (errmes.failed()) refuseDamagedData(unit, header, trace, errmes);
 }
 
 void grvdeb(int32_t unit, TextView header, VecView<float> vector, int32_t n, TextView sizeName, int32_t p,
-            const Dims7& extents, int32_t ndims, bool labels, int32_t acdim, bool namesFlag, int32_t ddset,
-            TextArray& setNames, VecView<int32_t> setIndex, TextArray& statusLetters, VecView<int32_t> positions,
-            VecView<int32_t> elementStart, int32_t mmel, TextView elementSizeName, TextArray& elementStore, bool echo,
-            TextView dataType, TextView /*storage*/, int32_t nls, int32_t ne, TextArray& elementList,
-            int32_t nelements, Status& errmes)
+            const Dims7& extents, int32_t ndims, bool labels, Labels7& l, int32_t mmel, TextView elementSizeName,
+            TextArray& elementStore, bool echo, ArrayHead& head, Status& errmes)
 {
+    const TextView dataType = head.dataType;
     constexpr TextView trace("GRVDEB");
     // A dimension count the reader does not handle is refused, never passed over.
     if (ndims < 1 || ndims > kDims) return fail("E-DIM out of range", true, trace, errmes);
@@ -285,10 +276,10 @@ void grvdeb(int32_t unit, TextView header, VecView<float> vector, int32_t n, Tex
         int32_t blockCount = 0;
         Vec<int32_t> blockSizes;
         blockSizes.allocate({kDims});
-        int32_t namesCounted = nelements;
-        rdhseb(unit, extents, labels, acdim, nls, ne, elementList, namesFlag, ddset, setNames, setIndex,
-               statusLetters, positions, elementStart, blockCount, blockSizes, mmel, elementSizeName, elementStore,
-               namesCounted, errmes);
+        int32_t namesCounted = head.nelements;
+        rdhseb(unit, extents, labels, l.acdim, head.nls, head.ne, head.elementList, l.namesFlag, l.ddset, l.setNames,
+               l.setIndex, l.statusLetters, l.positions, l.elementStart, blockCount, blockSizes, mmel, elementSizeName,
+               elementStore, namesCounted, errmes);
         if (errmes.failed()) return refuseDamagedData(unit, header, trace, errmes);
     }
     FText<4> buffer;
@@ -315,24 +306,15 @@ void grvdeb(int32_t unit, TextView header, VecView<float> vector, int32_t n, Tex
 }
 
 void grvade(int32_t unit, TextView header, VecView<float> vector, int32_t n, TextView sizeName, int32_t p,
-            Dims7& extents, int32_t ndims, TextRef longName, bool labels, bool& trailingOnes, int32_t& acdim,
-            TextRef name, bool& namesFlag, int32_t ddset, TextArray& setNames, VecView<int32_t> setIndex,
-            TextArray& statusLetters, VecView<int32_t> positions, VecView<int32_t> elementStart, int32_t mmel,
+            Dims7& extents, int32_t ndims, TextRef longName, bool labels, Labels7& l, int32_t mmel,
             TextView elementSizeName, TextArray& elementStore, bool echo, Status& errmes)
 {
     constexpr TextView trace("GRVADE");
-    FText<2> dataType;
-    FText<4> storage;
-    int32_t nls = 0;
-    int32_t ne = 0;
-    int32_t nelements = 0;
-    TextArray elementList(kNameLength, std::max(ddset, 1));
-    grvdet(unit, header, extents, 0, longName, labels, trailingOnes, acdim, name, namesFlag, ddset, setNames, setIndex,
-           statusLetters, positions, dataType, storage, nls, ne, elementList, nelements, errmes);
+    ArrayHead head;
+    grvdet(unit, header, extents, longName, labels, l, head, errmes);
     if (errmes.failed()) return peret(trace);
-    grvdeb(unit, header, vector, n, sizeName, p, extents, ndims, labels, acdim, namesFlag, ddset, setNames, setIndex,
-           statusLetters, positions, elementStart, mmel, elementSizeName, elementStore, echo, dataType, storage, nls,
-           ne, elementList, nelements, errmes);
+    grvdeb(unit, header, vector, n, sizeName, p, extents, ndims, labels, l, mmel, elementSizeName, elementStore, echo,
+           head, errmes);
     if (errmes.failed()) return peret(trace);
 }
 
@@ -341,9 +323,8 @@ void gtrvad(int32_t unit, TextView header, VecView<float> vector, int32_t n, Tex
 {
     Labels7 l;
     TextArray elementStore(kNameLength, 1);
-    grvade(unit, header, vector, n, sizeName, p, extents, ndims, longName, false, l.trailingOnes, l.acdim, l.name,
-           l.namesFlag, l.ddset, l.setNames, l.setIndex, l.statusLetters, l.positions, l.elementStart, 1, "?",
-           elementStore, echo, errmes);
+    grvade(unit, header, vector, n, sizeName, p, extents, ndims, longName, false, l, 1, "?", elementStore, echo,
+           errmes);
     if (errmes.failed()) peret("GTRVAD");
 }
 

@@ -76,17 +76,12 @@ void gtrslc(int32_t unit, TextView header, TextView sliceElement, int32_t& dimen
     message.blank();
     Dims7 fileExtents{};
     Labels7 l;
-    FText<2> dataType;
-    FText<4> storage;
-    int32_t nls = 0;
-    int32_t ne = 0;
-    int32_t nelements = 0;
-    TextArray elementList(kNameLength, kDims);
-    grvdet(unit, header, fileExtents, 0, longName, true, l.trailingOnes, l.acdim, l.name, l.namesFlag, l.ddset,
-           l.setNames, l.setIndex, l.statusLetters, l.positions, dataType, storage, nls, ne, elementList, nelements,
-           errmes);
+    ArrayHead head;
+    grvdet(unit, header, fileExtents, longName, true, l, head, errmes);
+    const int32_t nls = head.nls;
+    const int32_t nelements = head.nelements;
     if (errmes.failed()) return peret(kName);
-    if (!sameText(dataType, "RE")) {
+    if (!sameText(head.dataType, "RE")) {
         message = " Header must be of type 'RE' with full set and element labelling";
         return;
     }
@@ -114,9 +109,8 @@ void gtrslc(int32_t unit, TextView header, TextView sliceElement, int32_t& dimen
 
     Dims7 ones{};
     ones.fill(1);
-    fgr7ce(unit, header, values, sliceExtents, ones, sliceExtents, true, longName, true, l.trailingOnes, l.acdim,
-           l.name, l.namesFlag, l.ddset, l.setNames, l.setIndex, l.statusLetters, l.positions, l.elementStart,
-           nelements, "tempmmel", elementStore, errmes);
+    fgr7ce(unit, header, values, sliceExtents, ones, sliceExtents, true, longName, true, l, nelements, "tempmmel",
+           elementStore, errmes);
     if (errmes.failed()) return peret(kName);
 
     const int32_t lastDim = std::min(nls, l.acdim);

@@ -281,23 +281,12 @@ void copyArray7(int32_t from, int32_t to, TextView header, const Described& d, S
     }
     Vec<float> values;
     if (!mrec::plausible(from, count, 4, kZktrhd, errmes) || !mrec::scratch(values, count + 1, kZktrhd, errmes)) return;
-    constexpr int32_t kDdset = 7;
-    TextArray setNames(12, kDdset);
-    TextArray statusLetters(1, kDdset);
+    Labels7 l;
     TextArray elementStore(12, static_cast<int32_t>(labels));
-    std::array<int32_t, kDdset> setIndex{};
-    std::array<int32_t, kDdset> positions{};
-    std::array<int32_t, kDdset> elementStart{};
     FText<70> longName;
-    FText<12> name;
     Dims7 extents{};
-    bool trailingOnes = false;
-    bool namesFlag = false;
-    int32_t acdim = 0;
-    grvade(from, header, values, static_cast<int32_t>(count + 1), "MMRW", 1, extents, 7, longName, labelled,
-           trailingOnes, acdim, name, namesFlag, kDdset, setNames, vecView(setIndex.data(), kDdset), statusLetters,
-           vecView(positions.data(), kDdset), vecView(elementStart.data(), kDdset), static_cast<int32_t>(labels),
-           "MMEL", elementStore, false, errmes);
+    grvade(from, header, values, static_cast<int32_t>(count + 1), "MMRW", 1, extents, 7, longName, labelled, l,
+           static_cast<int32_t>(labels), "MMEL", elementStore, false, errmes);
     if (!mrec::passed(kZktrhd, errmes)) return;
     for (std::size_t k = 0; k < extents.size(); ++k) {
         if (!harec::agrees(extents[k], d.dims[k], "E 3 440", kZktrhd, errmes)) return;
@@ -310,9 +299,9 @@ void copyArray7(int32_t from, int32_t to, TextView header, const Described& d, S
     std::array<int64_t, 7> shape;
     for (std::size_t k = 0; k < shape.size(); ++k) shape[k] = declared[k];
     const ArrayView<float, 7> array(values.data(), shape);
-    put7re(to, header, array, declared, start, extents, labelled, trailingOnes, acdim, name, namesFlag, kDdset,
-           setNames, statusLetters, vecView(positions.data(), kDdset), vecView(elementStart.data(), kDdset),
-           static_cast<int32_t>(labels), elementStore, d.longName, limit, false, errmes);
+    put7re(to, header, array, declared, start, extents, labelled, l.trailingOnes, l.acdim, l.name, l.namesFlag, l.ddset,
+           l.setNames, l.statusLetters, l.positions, l.elementStart, static_cast<int32_t>(labels), elementStore,
+           d.longName, limit, false, errmes);
     mrec::passed(kZktrhd, errmes);
 }
 

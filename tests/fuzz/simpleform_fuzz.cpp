@@ -70,13 +70,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int32_t TOTNZ = 0, ewkCount = 0;
     for (int n = 0; n < 4; ++n) {
         Status s;
-        yqcsm2("yq", true, kUnit, vecView(sizes.data(), 5), 1, 'y', 0, false, 10, 100, kEwk, kCapacity,
-               vecView(eqcoef.data(), kCapacity), vecView(eqrow.data(), kCapacity), vecView(eqcol.data(), kCapacity),
-               TOTNZ, Dims7{4, 4, 4, 1, 1, 1, 1}, vecView(coefficient.data(), 64), (flags & 1) != 0, (flags & 2) == 0,
-               ArrayView<float, 2>(cumcol.data(), {1, 0}, {kRows, 2}),
-               ArrayView<float, 3>(mstsol.data(), {1, 0, 1}, {kRows, 2, 3}), 3, kColumns, shenv,
-               vecView(lhsmap.data(), kColumns), vecView(xshock.data(), kColumns), vecView(xshock.data(), kColumns),
-               vecView(xshock.data(), kColumns), (flags & 4) != 0, ewkCount, 1, s);
+        const LhsSide side{.rowbf = 10,
+                           .colbf = 100,
+                           .keepZeros = (flags & 1) != 0,
+                           .capacity = kCapacity,
+                           .eqcoef = vecView(eqcoef.data(), kCapacity),
+                           .eqrow = vecView(eqrow.data(), kCapacity),
+                           .eqcol = vecView(eqcol.data(), kCapacity),
+                           .split = (flags & 2) != 0,
+                           .columns = kColumns,
+                           .xshock = vecView(xshock.data(), kColumns),
+                           .xshoc2 = vecView(xshock.data(), kColumns),
+                           .xshoc3 = vecView(xshock.data(), kColumns),
+                           .lhsmap = vecView(lhsmap.data(), kColumns),
+                           .shenv = shenv,
+                           .cumcol = ArrayView<float, 2>(cumcol.data(), {1, 0}, {kRows, 2}),
+                           .mstsol = ArrayView<float, 3>(mstsol.data(), {1, 0, 1}, {kRows, 2, 3}),
+                           .pass = 1,
+                           .solutions = 3,
+                           .ewkUnit = kEwk,
+                           .STRHS = (flags & 4) != 0,
+                           .S = 1};
+        yqcsm2(kUnit, vecView(sizes.data(), 5), true, 0, false,
+               TermCoefficient{vecView(coefficient.data(), 64), Dims7{4, 4, 4, 1, 1, 1, 1}}, side, TOTNZ, ewkCount, s);
         if (s.failed()) break;
     }
     unitio::closeAll();

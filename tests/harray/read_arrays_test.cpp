@@ -91,9 +91,8 @@ protected:
         work.allocate({1});
         FText<70> longName;
         errmes.clear();
-        fgr7ce(unit, header, a, extents, kOnes, extents, false, longName, true, l.trailingOnes, l.acdim, l.name,
-               l.namesFlag, l.ddset, l.setNames, l.setIndex, l.statusLetters, l.positions, l.elementStart, 100, "MMEL",
-               l.store, 1, work, 1, errmes);
+        fgr7ce(unit, header, a, extents, kOnes, extents, false, longName, true, l, 100, "MMEL", l.store, 1, work, 1,
+               errmes);
     }
 };
 
@@ -238,9 +237,8 @@ TEST_F(ReadArrays, ShapeThatDiffersByExtentsOfOneStagedWithoutALentWorkVector)
         fgtr7c(unit, c.header, lent, c.declared, c.start, c.expected, false, longName, 12, work, 1, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str();
         Labels l;
-        fgr7ce(unit, c.header, own, c.declared, c.start, c.expected, false, longName, true, l.trailingOnes, l.acdim,
-               l.name, l.namesFlag, l.ddset, l.setNames, l.setIndex, l.statusLetters, l.positions, l.elementStart, 100,
-               "MMEL", l.store, errmes);
+        fgr7ce(unit, c.header, own, c.declared, c.start, c.expected, false, longName, true, l, 100, "MMEL", l.store,
+               errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str();
         EXPECT_TRUE(std::equal(own.begin(), own.end(), lent.begin()));
         EXPECT_EQ(std::count(own.begin(), own.end(), -1.0f), own.size() - 12);  // all 12 values placed

@@ -94,13 +94,28 @@ struct RowFixture {
         ent.resize(4, 0.0f);
         icn.resize(4, 0);
         Status s;
-        yqanz2(n, r, vecView(ent.data(), 4), vecView(icn.data(), 4), capacity, vecView(eqcoef.data(), 3),
-               vecView(eqrow.data(), 3), vecView(eqcol.data(), 3), 2, 1, TOTNZ, block, split, 5,
-               vecView(xshock.data(), 5), vecView(xshoc2.data(), 5), vecView(xshoc3.data(), 5),
-               vecView(lhsmap.data(), 5), shenv,
-               ArrayView<float, 2>(cumcol.data(), {1, planesFromOne ? 1 : 0}, {6, 2}),
-               ArrayView<float, 3>(mstsol.data(), {1, planesFromOne ? 1 : 0, 1}, {6, 2, 3}), pass, solutions, shocks, keepZeros,
-               ewkUnit, STRHS, ewkCount, 1, S, s);
+        const LhsSide side{.rowbf = 2,
+                           .colbf = 1,
+                           .keepZeros = keepZeros,
+                           .capacity = capacity,
+                           .eqcoef = vecView(eqcoef.data(), 3),
+                           .eqrow = vecView(eqrow.data(), 3),
+                           .eqcol = vecView(eqcol.data(), 3),
+                           .split = split,
+                           .columns = 5,
+                           .xshock = vecView(xshock.data(), 5),
+                           .xshoc2 = vecView(xshoc2.data(), 5),
+                           .xshoc3 = vecView(xshoc3.data(), 5),
+                           .lhsmap = vecView(lhsmap.data(), 5),
+                           .shenv = shenv,
+                           .cumcol = ArrayView<float, 2>(cumcol.data(), {1, planesFromOne ? 1 : 0}, {6, 2}),
+                           .mstsol = ArrayView<float, 3>(mstsol.data(), {1, planesFromOne ? 1 : 0, 1}, {6, 2, 3}),
+                           .pass = pass,
+                           .solutions = solutions,
+                           .ewkUnit = ewkUnit,
+                           .STRHS = STRHS,
+                           .S = S};
+        yqanz2(n, r, vecView(ent.data(), 4), vecView(icn.data(), 4), side, TOTNZ, block, shocks, ewkCount, s);
         if (!s.failed()) {
             EXPECT_EQ(n, 0);
         }

@@ -168,13 +168,31 @@ struct SimpleFormFixture {
     {
         Status s;
         std::vector<int32_t> sizes = kSizes;
-        yqcsm2("yq", equations, unit, vecView(sizes.data(), 5), 1, smnd, 0, false, kRowbf, kColbf, ewkUnit, capacity,
-               vecView(eqcoef.data(), 40000), vecView(eqrow.data(), 40000), vecView(eqcol.data(), 40000), TOTNZ,
-               Dims7{ext[0], ext[1], ext[2], ext[3], ext[4], ext[5], ext[6]},
-               vecView(coef.data(), static_cast<int64_t>(coef.size())), keepZeros, notSplit,
-               ArrayView<float, 2>(cumcol.data(), {1, 0}, {200, 1}), ArrayView<float, 3>(mstsol.data(), {1, 0, 1}, {200, 1, 1}),
-               1, 300, shenv, vecView(lhsmap.data(), 300), vecView(xshock.data(), 300), vecView(xshock.data(), 300),
-               vecView(xshock.data(), 300), STRHS, ewkCount, 0, s);
+        const LhsSide side{.rowbf = kRowbf,
+                           .colbf = kColbf,
+                           .keepZeros = keepZeros,
+                           .capacity = capacity,
+                           .eqcoef = vecView(eqcoef.data(), 40000),
+                           .eqrow = vecView(eqrow.data(), 40000),
+                           .eqcol = vecView(eqcol.data(), 40000),
+                           .split = !notSplit,
+                           .columns = 300,
+                           .xshock = vecView(xshock.data(), 300),
+                           .xshoc2 = vecView(xshock.data(), 300),
+                           .xshoc3 = vecView(xshock.data(), 300),
+                           .lhsmap = vecView(lhsmap.data(), 300),
+                           .shenv = shenv,
+                           .cumcol = ArrayView<float, 2>(cumcol.data(), {1, 0}, {200, 1}),
+                           .mstsol = ArrayView<float, 3>(mstsol.data(), {1, 0, 1}, {200, 1, 1}),
+                           .pass = 1,
+                           .solutions = 1,
+                           .ewkUnit = ewkUnit,
+                           .STRHS = STRHS,
+                           .S = 0};
+        yqcsm2(unit, vecView(sizes.data(), 5), equations && smnd != 'n', 0, false,
+               TermCoefficient{vecView(coef.data(), static_cast<int64_t>(coef.size())),
+                               Dims7{ext[0], ext[1], ext[2], ext[3], ext[4], ext[5], ext[6]}},
+               side, TOTNZ, ewkCount, s);
         return s;
     }
     std::vector<Entry> stored(int32_t from) const
@@ -469,15 +487,31 @@ TEST(SimpleForm, SplitModeAgreesWithTheEvaluatorOnRandomDescriptions)
             std::vector<int32_t> sizes = kSizes;
             Status s;
             const std::size_t said = terminal.text().size();
-            yqcsm2("yq", true, f.unit, vecView(sizes.data(), 5), 1, 'y', 1, timing, kRowbf, kColbf, f.ewkUnit, f.capacity,
-                   vecView(f.eqcoef.data(), 40000), vecView(f.eqrow.data(), 40000), vecView(f.eqcol.data(), 40000),
-                   f.TOTNZ, Dims7{ext[0], ext[1], ext[2], ext[3], ext[4], ext[5], ext[6]},
-                   vecView(coef.data(), static_cast<int64_t>(coef.size())), keep, false,
-                   ArrayView<float, 2>(cumcol.data(), {1, 0}, {O::kRows, 2}),
-                   ArrayView<float, 3>(mstsol.data(), {1, 0, 1}, {O::kRows, 2, 3}), 3, O::kColumns, shenv,
-                   vecView(oracle.lhsmap.data() + 1, O::kColumns), vecView(oracle.xshock.data() + 1, O::kColumns),
-                   vecView(oracle.xshoc2.data() + 1, O::kColumns), vecView(oracle.xshoc3.data() + 1, O::kColumns),
-                   true, f.ewkCount, 1, s);
+            const LhsSide side{.rowbf = kRowbf,
+                               .colbf = kColbf,
+                               .keepZeros = keep,
+                               .capacity = f.capacity,
+                               .eqcoef = vecView(f.eqcoef.data(), 40000),
+                               .eqrow = vecView(f.eqrow.data(), 40000),
+                               .eqcol = vecView(f.eqcol.data(), 40000),
+                               .split = true,
+                               .columns = O::kColumns,
+                               .xshock = vecView(oracle.xshock.data() + 1, O::kColumns),
+                               .xshoc2 = vecView(oracle.xshoc2.data() + 1, O::kColumns),
+                               .xshoc3 = vecView(oracle.xshoc3.data() + 1, O::kColumns),
+                               .lhsmap = vecView(oracle.lhsmap.data() + 1, O::kColumns),
+                               .shenv = shenv,
+                               .cumcol = ArrayView<float, 2>(cumcol.data(), {1, 0}, {O::kRows, 2}),
+                               .mstsol = ArrayView<float, 3>(mstsol.data(), {1, 0, 1}, {O::kRows, 2, 3}),
+                               .pass = 1,
+                               .solutions = 3,
+                               .ewkUnit = f.ewkUnit,
+                               .STRHS = true,
+                               .S = 1};
+            yqcsm2(f.unit, vecView(sizes.data(), 5), true, 1, timing,
+                   TermCoefficient{vecView(coef.data(), static_cast<int64_t>(coef.size())),
+                                   Dims7{ext[0], ext[1], ext[2], ext[3], ext[4], ext[5], ext[6]}},
+                   side, f.TOTNZ, f.ewkCount, s);
             ASSERT_FALSE(s.failed()) << s.str();
             const std::vector<Entry> lhs(oracle.lhs.begin() + static_cast<long>(lhsBefore), oracle.lhs.end());
             ASSERT_EQ(f.stored(before), lhs) << "round " << round;

@@ -39,13 +39,29 @@ protected:
         std::vector<float> none(64, 0.0f);
         std::vector<int32_t> map(64, 1);
         TextArray shenv(1, 64);
-        yqcsm2("yq", equations, axsUnit, vecView(sizes.data(), static_cast<int64_t>(sizes.size())), 1, 'y', 0, false, rowbf,
-               colbf, 0, static_cast<int32_t>(eqcoef.size()), vecView(eqcoef.data(), static_cast<int64_t>(eqcoef.size())),
-               vecView(eqrow.data(), static_cast<int64_t>(eqrow.size())),
-               vecView(eqcol.data(), static_cast<int64_t>(eqcol.size())), TOTNZ, Dims7{4, 4, 4, 1, 1, 1, 1},
-               vecView(coefficient.data(), 64), false, true, ArrayView<float, 2>(none.data(), {1, 0}, {1, 1}),
-               ArrayView<float, 3>(none.data(), {1, 0, 1}, {1, 1, 1}), 1, 64, shenv, vecView(map.data(), 64),
-               vecView(none.data(), 64), vecView(none.data(), 64), vecView(none.data(), 64), false, ewk, 0, s);
+        const LhsSide side{.rowbf = rowbf,
+                           .colbf = colbf,
+                           .keepZeros = false,
+                           .capacity = static_cast<int32_t>(eqcoef.size()),
+                           .eqcoef = vecView(eqcoef.data(), static_cast<int64_t>(eqcoef.size())),
+                           .eqrow = vecView(eqrow.data(), static_cast<int64_t>(eqrow.size())),
+                           .eqcol = vecView(eqcol.data(), static_cast<int64_t>(eqcol.size())),
+                           .split = false,
+                           .columns = 64,
+                           .xshock = vecView(none.data(), 64),
+                           .xshoc2 = vecView(none.data(), 64),
+                           .xshoc3 = vecView(none.data(), 64),
+                           .lhsmap = vecView(map.data(), 64),
+                           .shenv = shenv,
+                           .cumcol = ArrayView<float, 2>(none.data(), {1, 0}, {1, 1}),
+                           .mstsol = ArrayView<float, 3>(none.data(), {1, 0, 1}, {1, 1, 1}),
+                           .pass = 1,
+                           .solutions = 1,
+                           .ewkUnit = 0,
+                           .STRHS = false,
+                           .S = 0};
+        yqcsm2(axsUnit, vecView(sizes.data(), static_cast<int64_t>(sizes.size())), equations, 0, false,
+               TermCoefficient{vecView(coefficient.data(), 64), Dims7{4, 4, 4, 1, 1, 1, 1}}, side, TOTNZ, ewk, s);
         return s.trimmedStr();
     }
     std::vector<float> eqcoef = std::vector<float>(200);
@@ -185,9 +201,8 @@ TEST_F(SmallModelStatements, TheDataFileHoldsTheReadsOfTheModelLabelledOverItsSe
     Vec<float> work;
     work.allocate({1});
     FText<70> longName;
-    fgr7ce(unit, "1BAS", v1bas, extents, {1, 1, 1, 1, 1, 1, 1}, extents, false, longName, true, l.trailingOnes, l.acdim,
-           l.name, l.namesFlag, l.ddset, l.setNames, l.setIndex, l.statusLetters, l.positions, l.elementStart, 20, "MMEL",
-           store, 1, work, 1, s);
+    fgr7ce(unit, "1BAS", v1bas, extents, {1, 1, 1, 1, 1, 1, 1}, extents, false, longName, true, l, 20, "MMEL", store, 1,
+           work, 1, s);
     ASSERT_FALSE(s.failed()) << s.str() << output();
     for (int32_t k = 1; k <= 24; ++k) EXPECT_EQ(v1bas.flat(k), auxfixture::dataValue(1, k));
     EXPECT_EQ(l.name.trimmedStr(), "V1BAS");

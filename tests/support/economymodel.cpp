@@ -408,11 +408,29 @@ public:
         int32_t block = 0, shocks = 0;
         // Under automatic accuracy the entries of shocked columns are also kept on the EWK
         // work file, for redoing a subinterval with the same LHS.
-        yqanz2(n, row_, vecView(values_.data(), n), vecView(columns_.data(), n), yqmnz::MINNZ, yqmnz::eqcoef,
-               yqmnz::eqrow, yqmnz::eqcol, 0, 0, yqmnz::NZSTOR, block, s_.zvotl3 != 0, zvinc5::MMNCOL, zvinc5::xshock,
-               zvinc5::xshoc2, zvinc5::xshoc3, zvinc5::lhsmap, TextListView(zvinc5::shenv), zvinc5::cumcol,
-               zvinc5::mstsol, s_.KSTEPA, s_.options.yqpf1.NMSTSL, shocks, s_.zvkzc != 0, yqun1(unitword::EWKUN),
-               s_.SAVLHS != 0, s_.NZLHS, s_.options.yqpf1.NMSTSL, zvinc5::NSUBTO, errmes);
+        const LhsSide side{.rowbf = 0,
+                           .colbf = 0,
+                           .keepZeros = s_.zvkzc != 0,
+                           .capacity = yqmnz::MINNZ,
+                           .eqcoef = yqmnz::eqcoef,
+                           .eqrow = yqmnz::eqrow,
+                           .eqcol = yqmnz::eqcol,
+                           .split = s_.zvotl3 != 0,
+                           .columns = zvinc5::MMNCOL,
+                           .xshock = zvinc5::xshock,
+                           .xshoc2 = zvinc5::xshoc2,
+                           .xshoc3 = zvinc5::xshoc3,
+                           .lhsmap = zvinc5::lhsmap,
+                           .shenv = TextListView(zvinc5::shenv),
+                           .cumcol = zvinc5::cumcol,
+                           .mstsol = zvinc5::mstsol,
+                           .pass = s_.KSTEPA,
+                           .solutions = s_.options.yqpf1.NMSTSL,
+                           .ewkUnit = yqun1(unitword::EWKUN),
+                           .STRHS = s_.SAVLHS != 0,
+                           .S = zvinc5::NSUBTO};
+        yqanz2(n, row_, vecView(values_.data(), n), vecView(columns_.data(), n), side, yqmnz::NZSTOR, block, shocks,
+               s_.NZLHS, errmes);
         values_.clear();
         columns_.clear();
     }

@@ -268,22 +268,15 @@ void dumpArray7(int32_t unit, const Descriptor& d)
     Vec<float> values;
     values.allocate({std::max<int64_t>(elements, 1)});
     Labels7 l;
-    TextArray elementList(12, l.ddset);
-    FText<2> type;
-    FText<4> storage;
+    ArrayHead head;
     FText<70> longName;
-    int32_t nls = 0;
-    int32_t ne = 0;
-    int32_t nelements = 0;
     Status errmes;
-    grvdet(unit, d.header, extents, 0, longName, true, l.trailingOnes, l.acdim, l.name, l.namesFlag, l.ddset,
-           l.setNames, l.setIndex, l.statusLetters, l.positions, type, storage, nls, ne, elementList, nelements, errmes);
+    grvdet(unit, d.header, extents, longName, true, l, head, errmes);
     failIf(errmes);
-    checkFits(nelements, unit);
-    TextArray store(12, std::max(nelements, 1));
-    grvdeb(unit, d.header, values, static_cast<int32_t>(values.size()), "values", 1, extents, kMostDimensions, true,
-           l.acdim, l.namesFlag, l.ddset, l.setNames, l.setIndex, l.statusLetters, l.positions, l.elementStart,
-           nelements, "names", store, false, type, storage, nls, ne, elementList, nelements, errmes);
+    checkFits(head.nelements, unit);
+    TextArray store(12, std::max(head.nelements, 1));
+    grvdeb(unit, d.header, values, static_cast<int32_t>(values.size()), "values", 1, extents, kMostDimensions, true, l,
+           head.nelements, "names", store, false, head, errmes);
     failIf(errmes);
     double sum = 0.0;
     for (int64_t i = 1; i <= elements; ++i) sum += static_cast<double>(values(i));

@@ -23,6 +23,33 @@ TextListView firstColumnLetters()
     return all.slice(1, std::min(zvinc5::MMNCOL, all.count()));
 }
 
+// Where the entries of submatrix (equation E, variable V) go on pass `passNumber`: the LHS
+// nonzero store (yqmnz) and the pass's right-hand-side arrays (zvinc5).
+LhsSide lhsSide(const EquationRun& run, const EquationPass& pass, int32_t E, int32_t V, int32_t passNumber)
+{
+    return LhsSide{.rowbf = pass.rowbf(E),
+                   .colbf = pass.colbf(V),
+                   .keepZeros = pass.keepZeros,
+                   .capacity = yqmnz::MINNZ,
+                   .eqcoef = yqmnz::eqcoef,
+                   .eqrow = yqmnz::eqrow,
+                   .eqcol = yqmnz::eqcol,
+                   .split = pass.zvotl3,
+                   .columns = zvinc5::MMNCOL,
+                   .xshock = zvinc5::xshock,
+                   .xshoc2 = zvinc5::xshoc2,
+                   .xshoc3 = zvinc5::xshoc3,
+                   .lhsmap = zvinc5::lhsmap,
+                   .shenv = zvinc5::shenv,
+                   .cumcol = zvinc5::cumcol,
+                   .mstsol = zvinc5::mstsol,
+                   .pass = passNumber,
+                   .solutions = run.NMSTSL,
+                   .ewkUnit = run.EWKUN,
+                   .STRHS = run.STRHS,
+                   .S = zvinc5::MSUBTO};
+}
+
 }  // namespace
 
 EquationPass modelEquationPass(EquationExecutors& run, bool equations, bool keepZeros, bool zvotl3, int32_t LOGDET)
@@ -58,21 +85,17 @@ void ProgramEquations::yqcsm2(const SimpleFormTerm& term, const EquationPass& pa
         }
         coefficient = vecView(a.data(), a.size());
     }
-    ::yqcsm2("yq", pass.equations, run_.AXSUN, pass.tables.SSZ, run_.step, pass.smnd(term.V)[0], pass.tables.ECHO1,
-             run_.timing, pass.rowbf(term.E), pass.colbf(term.V), run_.EWKUN, yqmnz::MINNZ, yqmnz::eqcoef, yqmnz::eqrow,
-             yqmnz::eqcol, run_.TOTNZ, extents, coefficient, pass.keepZeros, !pass.zvotl3, zvinc5::cumcol,
-             zvinc5::mstsol, run_.NMSTSL, zvinc5::MMNCOL, zvinc5::shenv, zvinc5::lhsmap, zvinc5::xshock,
-             zvinc5::xshoc2, zvinc5::xshoc3, run_.STRHS, run_.shockEntries, zvinc5::MSUBTO, errmes);
+    ::yqcsm2(run_.AXSUN, pass.tables.SSZ, pass.equations && pass.smnd(term.V)[0] != 'n', pass.tables.ECHO1,
+             run_.timing, TermCoefficient{coefficient, extents}, lhsSide(run_, pass, term.E, term.V, run_.step),
+             run_.TOTNZ, run_.shockEntries, errmes);
 }
 
 void ProgramEquations::yqanz2(int32_t& n, int32_t row, VecView<float> ent, VecView<int32_t> icn, int32_t V,
                               int32_t E, int32_t& lhsCount, int32_t& shockCount, const EquationPass& pass,
                               Status& errmes)
 {
-    ::yqanz2(n, row, ent, icn, yqmnz::MINNZ, yqmnz::eqcoef, yqmnz::eqrow, yqmnz::eqcol, pass.rowbf(E), pass.colbf(V),
-             run_.TOTNZ, lhsCount, pass.zvotl3, zvinc5::MMNCOL, zvinc5::xshock, zvinc5::xshoc2, zvinc5::xshoc3,
-             zvinc5::lhsmap, zvinc5::shenv, zvinc5::cumcol, zvinc5::mstsol, run_.pass, run_.NMSTSL, shockCount,
-             pass.keepZeros, run_.EWKUN, run_.STRHS, run_.shockEntries, run_.NMSTSL, zvinc5::MSUBTO, errmes);
+    ::yqanz2(n, row, ent, icn, lhsSide(run_, pass, E, V, run_.pass), run_.TOTNZ, lhsCount, shockCount,
+             run_.shockEntries, errmes);
 }
 
 void ProgramEquations::zkto1(TextView pattern, TextView text, int32_t number, Status& errmes)

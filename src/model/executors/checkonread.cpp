@@ -259,9 +259,7 @@ void yqgr7c(int32_t unit, TextView header, ArrayView<float, 7> target, const Dim
     const bool check = !sameText(letters, "nnnn");
     CheckedLabels file;
     file.extents = expected;
-    Labels7& l = file.labels;
-    fgr7ce(unit, header, target, declared, start, expected, echo, longName, check, l.trailingOnes, l.acdim, l.name,
-           l.namesFlag, l.ddset, l.setNames, l.setIndex, l.statusLetters, l.positions, l.elementStart, kMMRDEL,
+    fgr7ce(unit, header, target, declared, start, expected, echo, longName, check, file.labels, kMMRDEL,
            "MMRDEL declared in YQSCRS", file.elements, errmes);
     if (errmes.failed()) return peret("YQGR7C");
     if (!blockFinite(target, declared, start, expected)) return refuseNonFinite(unit, header, "YQGR7C", errmes);
@@ -277,9 +275,7 @@ void yqgtrv(int32_t unit, TextView header, VecView<float> vector, int32_t n, Tex
 {
     const bool check = !sameText(letters, "nnnn");
     CheckedLabels file;
-    Labels7& l = file.labels;
-    grvade(unit, header, vector, n, sizeName, p, extents, 7, longName, check, l.trailingOnes, l.acdim, l.name,
-           l.namesFlag, l.ddset, l.setNames, l.setIndex, l.statusLetters, l.positions, l.elementStart, kMMRDEL,
+    grvade(unit, header, vector, n, sizeName, p, extents, 7, longName, check, file.labels, kMMRDEL,
            "MMRDEL declared in YQSCRS", file.elements, false, errmes);
     if (errmes.failed()) return peret("YQGTRV");
     if (!blockFinite(array7(vector.data() + (p - 1), extents), extents, {1, 1, 1, 1, 1, 1, 1}, extents))

@@ -81,27 +81,19 @@ void reportLhsWriteError(int32_t totnzAtStart, int32_t unit, int iostat, TextVie
     peretm(routine, errmes);
 }
 
-void yqanz2(int32_t& n, int32_t r, VecView<float> ent, VecView<int32_t> icn, int32_t capacity,
-            VecView<float> eqcoef, VecView<int32_t> eqrow, VecView<int32_t> eqcol, int32_t rowbf, int32_t colbf,
-            int32_t& TOTNZ, int32_t& blockCount, bool split, int32_t columns, VecView<float> xshock,
-            VecView<float> xshoc2, VecView<float> xshoc3, VecView<int32_t> lhsmap, TextListView shenv,
-            ArrayView<float, 2> cumcol, ArrayView<float, 3> mstsol, int32_t pass, int32_t solutions,
-            int32_t& shockCount, bool keepZeros, int32_t ewkUnit, bool STRHS, int32_t& ewkCount, int32_t D,
-            int32_t S, Status& errmes)
+void yqanz2(int32_t& n, int32_t r, VecView<float> ent, VecView<int32_t> icn, const LhsSide& side, int32_t& TOTNZ,
+            int32_t& blockCount, int32_t& shockCount, int32_t& ewkCount, Status& errmes)
 {
-    (void)D;  // the planes of mstsol are those of its view
-    const LhsSide side{capacity, eqcoef, eqrow, eqcol, split, columns, xshock, xshoc2, xshoc3, lhsmap, shenv,
-                       cumcol, mstsol, pass, solutions, ewkUnit, STRHS, S};
-    const int32_t R = rowbf + r;
+    const int32_t R = side.rowbf + r;
     int32_t T = TOTNZ;
     int32_t shocks = shockCount;
     int32_t ewk = ewkCount;
     for (int32_t j = 1; j <= n; ++j) {
         const float v = ent(j);
-        if (v == 0.0f && !keepZeros) continue;
+        if (v == 0.0f && !side.keepZeros) continue;
         // Most entries go to the store alone, or wait in memory beyond its room: placed
         // here, without the general path's call.
-        const int32_t c = colbf + icn(j);
+        const int32_t c = side.colbf + icn(j);
         int32_t column = 0;
         if (storeOnly(side, v, c, column) && intoStore(side, v, R, column, T)) continue;
         int32_t failedUnit = 0;

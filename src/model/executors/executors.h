@@ -32,16 +32,34 @@ void tbedz(int32_t zeroByZero, float zeroByZeroDefault, int32_t nonzeroByZero, f
 
 // --- Equation rows into the LHS nonzero store (equationrows.cpp) ------------------------------
 
-// Places row r of a submatrix (n entries of ent/icn) in the store (capacity C) or, beyond
-// it, among the entries waiting in memory (on the E2K file once memory runs short); with `split`, endogenous columns go to the condensed LHS and shocked ones to
-// cumcol/mstsol (second dimension from 0) and the EWK file. Sets n to 0.
-void yqanz2(int32_t& n, int32_t r, VecView<float> ent, VecView<int32_t> icn, int32_t capacity,
-            VecView<float> eqcoef, VecView<int32_t> eqrow, VecView<int32_t> eqcol, int32_t rowbf, int32_t colbf,
-            int32_t& TOTNZ, int32_t& blockCount, bool split, int32_t columns, VecView<float> xshock,
-            VecView<float> xshoc2, VecView<float> xshoc3, VecView<int32_t> lhsmap, TextListView shenv,
-            ArrayView<float, 2> cumcol, ArrayView<float, 3> mstsol, int32_t pass, int32_t solutions,
-            int32_t& shockCount, bool keepZeros, int32_t ewkUnit, bool STRHS, int32_t& ewkCount, int32_t D,
-            int32_t S, Status& errmes);
+// Where one submatrix's entries go: its rows and columns after rowbf and colbf, the store
+// (capacity entries), the column status and the shock side. The views are written; the
+// rest is read.
+struct LhsSide {
+    int32_t rowbf, colbf;
+    bool keepZeros;     // zero entries placed too
+    int32_t capacity;
+    VecView<float> eqcoef;
+    VecView<int32_t> eqrow, eqcol;
+    bool split;         // exogenous columns split off to the shock side
+    int32_t columns;    // first extent of shenv
+    VecView<float> xshock, xshoc2, xshoc3;
+    VecView<int32_t> lhsmap;
+    TextListView shenv;
+    ArrayView<float, 2> cumcol;   // second dimension from 0
+    ArrayView<float, 3> mstsol;   // second dimension from 0
+    int32_t pass, solutions;
+    int32_t ewkUnit;
+    bool STRHS;
+    int32_t S;
+};
+
+// Places row r of a submatrix (n entries of ent/icn) in the store or, beyond it, among the
+// entries waiting in memory (on the E2K file once memory runs short); with `side.split`,
+// endogenous columns go to the condensed LHS and shocked ones to cumcol/mstsol and the EWK
+// file. Advances TOTNZ, the submatrix's count, the shock count and the EWK count; sets n to 0.
+void yqanz2(int32_t& n, int32_t r, VecView<float> ent, VecView<int32_t> icn, const LhsSide& side, int32_t& TOTNZ,
+            int32_t& blockCount, int32_t& shockCount, int32_t& ewkCount, Status& errmes);
 // Reports the number of nonzeros of one submatrix.
 void tbecnz(int32_t count, Status& errmes);
 // The same when exogenous columns are split off: LHS and shock counts.
@@ -52,19 +70,18 @@ void yqenz2(int32_t lhsCount, int32_t shockCount, Status& errmes);
 // The column-major position of subscripts I(1..N) in extents E(1..N), N in 0..10 (1 for N = 0).
 void tbvccl(int32_t N, const std::array<int32_t, 10>& I, const std::array<int32_t, 10>& E, int32_t& position,
             Status& errmes);
-// Reads the next simple-form description from `unit` and places its entries (one
-// coefficient element or a constant each) like submatrix rows; nothing is added when
-// `equations` is false or `smnd` is 'n'. cumcol and mstsol have second dimension from 0.
-// With LOGDET the entries are counted on the log, and with `timing` (debug switch 64) too
-// the term's CPU time.
-void yqcsm2(TextView programType, bool equations, int32_t unit, VecView<int32_t> ssz, int32_t pass, char smnd,
-            int32_t LOGDET, bool timing, int32_t rowbf, int32_t colbf, int32_t ewkUnit, int32_t capacity,
-            VecView<float> eqcoef, VecView<int32_t> eqrow, VecView<int32_t> eqcol, int32_t& TOTNZ,
-            const Dims7& coefExtents, VecView<float> coefficient, bool keepZeros, bool notSplit,
-            ArrayView<float, 2> cumcol,
-            ArrayView<float, 3> mstsol, int32_t solutions, int32_t columns, TextListView shenv,
-            VecView<int32_t> lhsmap, VecView<float> xshock, VecView<float> xshoc2, VecView<float> xshoc3, bool STRHS,
-            int32_t& ewkCount, int32_t S, Status& errmes);
+// The values of a simple-form term's coefficient, column-major in `extents`.
+struct TermCoefficient {
+    VecView<float> values;
+    Dims7 extents;
+};
+// Reads the next simple-form description from `unit` (set sizes `ssz`) and places its entries
+// (one coefficient element or a constant each) like submatrix rows; nothing is added unless
+// `place`. With LOGDET the entries are counted on the log, and with `timing` (debug switch
+// 64) too the term's CPU time.
+void yqcsm2(int32_t unit, VecView<int32_t> ssz, bool place, int32_t LOGDET, bool timing,
+            const TermCoefficient& coefficient, const LhsSide& side, int32_t& TOTNZ, int32_t& ewkCount,
+            Status& errmes);
 
 // --- Update of a coefficient for a step (stepupdate.cpp) --------------------------------------
 

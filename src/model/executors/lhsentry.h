@@ -11,24 +11,7 @@
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 #include "foundation/textlist.h"
-
-// Where entries go: the store (capacity C), the column status and the shock side.
-struct LhsSide {
-    int32_t capacity;
-    VecView<float> eqcoef;
-    VecView<int32_t> eqrow, eqcol;
-    bool split;         // exogenous columns split off to the shock side
-    int32_t columns;    // first extent of shenv
-    VecView<float> xshock, xshoc2, xshoc3;
-    VecView<int32_t> lhsmap;
-    TextListView shenv;
-    ArrayView<float, 2> cumcol;   // second dimension from 0
-    ArrayView<float, 3> mstsol;   // second dimension from 0
-    int32_t pass, solutions;
-    int32_t ewkUnit;
-    bool STRHS;
-    int32_t S;
-};
+#include "model/executors/executors.h"
 
 // Whether entry (v, full column c) goes to the store and nowhere else, and if so its
 // column there: an unsplit column without an EWK record, or one split off as endogenous.

@@ -188,16 +188,10 @@ void tbvccl(int32_t N, const std::array<int32_t, 10>& I, const std::array<int32_
     if (errmes.failed()) peret("TBVCCL");
 }
 
-void yqcsm2(TextView programType, bool equations, int32_t unit, VecView<int32_t> ssz, int32_t pass, char smnd,
-            int32_t LOGDET, bool timing, int32_t rowbf, int32_t colbf, int32_t ewkUnit, int32_t capacity,
-            VecView<float> eqcoef, VecView<int32_t> eqrow, VecView<int32_t> eqcol, int32_t& TOTNZ,
-            const Dims7& coefExtents, VecView<float> coefficient, bool keepZeros, bool notSplit,
-            ArrayView<float, 2> cumcol,
-            ArrayView<float, 3> mstsol, int32_t solutions, int32_t columns, TextListView shenv,
-            VecView<int32_t> lhsmap, VecView<float> xshock, VecView<float> xshoc2, VecView<float> xshoc3, bool STRHS,
-            int32_t& ewkCount, int32_t S, Status& errmes)
+void yqcsm2(int32_t unit, VecView<int32_t> ssz, bool place, int32_t LOGDET, bool timing,
+            const TermCoefficient& coefficient, const LhsSide& side, int32_t& TOTNZ, int32_t& ewkCount,
+            Status& errmes)
 {
-    (void)programType;  // every caller passes "yq": each description starts with its kind record
     const bool timed = LOGDET != 0 && timing;
     float started = 0.0f;
     if (timed) {
@@ -210,8 +204,8 @@ void yqcsm2(TextView programType, bool equations, int32_t unit, VecView<int32_t>
     const bool coefficientForm = sameText(d.form, "cf");
     std::array<int32_t, kLoops + 1> extent{};
     std::array<int32_t, kArguments> varExtent{};
-    if (!descriptionSound(d, ssz, coefExtents, coefficientForm, extent, varExtent, errmes)) return;
-    if (!equations || smnd == 'n') return;
+    if (!descriptionSound(d, ssz, coefficient.extents, coefficientForm, extent, varExtent, errmes)) return;
+    if (!place) return;
     if (LOGDET != 0) {
         zkto1("    Submatrix for variable '%t'", d.variable, 0, errmes);
         if (errmes.failed()) return peret("YQCSM2");
@@ -227,9 +221,7 @@ void yqcsm2(TextView programType, bool equations, int32_t unit, VecView<int32_t>
         if (!signKnown) return internalError("YQCSM2", "E-Unexpected SIGN", errmes);
         if (sign == '-') constant = -constant;
     }
-    const LhsSide side{capacity, eqcoef, eqrow, eqcol, !notSplit, columns, xshock, xshoc2, xshoc3, lhsmap, shenv,
-                       cumcol, mstsol, pass, solutions, ewkUnit, STRHS, S};
-    const LoopSteps element(coefficientForm ? d.CSNIND : 0, d.coefMap, coefExtents);
+    const LoopSteps element(coefficientForm ? d.CSNIND : 0, d.coefMap, coefficient.extents);
     const LoopSteps component(d.VCNIND, d.varMap, varExtent);
     std::array<int32_t, kLoops + 1> index{};
     const int32_t T0 = TOTNZ;
@@ -240,18 +232,18 @@ void yqcsm2(TextView programType, bool equations, int32_t unit, VecView<int32_t>
     for (index[3] = 1; index[3] <= extent[3]; ++index[3])
     for (index[4] = 1; index[4] <= extent[4]; ++index[4]) {
         ++r;
-        const int32_t R = rowbf + r;
+        const int32_t R = side.rowbf + r;
         for (index[5] = 1; index[5] <= extent[5]; ++index[5])
         for (index[6] = 1; index[6] <= extent[6]; ++index[6])
         for (index[7] = 1; index[7] <= extent[7]; ++index[7])
         for (index[8] = 1; index[8] <= extent[8]; ++index[8]) {
             float v = constant;
             if (coefficientForm) {
-                v = coefficient(static_cast<int32_t>(element.at(index)) + 1);
+                v = coefficient.values(static_cast<int32_t>(element.at(index)) + 1);
                 if (!signKnown) return internalError("YQCSM2", "E-Unexpected SIGN", errmes);
                 if (sign == '-') v = -v;
             }
-            if (v == 0.0f && !keepZeros) continue;
+            if (v == 0.0f && !side.keepZeros) continue;
             int32_t position = 0;
             if (d.VCNIND <= kDirectArguments) {
                 position = static_cast<int32_t>(component.at(index)) + 1;
@@ -265,7 +257,7 @@ void yqcsm2(TextView programType, bool equations, int32_t unit, VecView<int32_t>
                 tbvccl(d.VCNIND, at, ext, position, errmes);
                 if (errmes.failed()) return peret("YQCSM2");
             }
-            const int32_t c = colbf + position;
+            const int32_t c = side.colbf + position;
             int32_t column = 0;
             if (storeOnly(side, v, c, column) && intoStore(side, v, R, column, TOTNZ)) continue;
             int32_t failedUnit = 0;
@@ -279,7 +271,7 @@ void yqcsm2(TextView programType, bool equations, int32_t unit, VecView<int32_t>
         }
     }
     if (LOGDET == 0) return;
-    if (notSplit) tbecnz(TOTNZ - T0, errmes);
+    if (!side.split) tbecnz(TOTNZ - T0, errmes);
     else yqenz2(TOTNZ - T0, shocks, errmes);
     if (errmes.failed()) return peret("YQCSM2");
     if (!timed) return;
