@@ -2,6 +2,7 @@
 
 #include <cfenv>
 
+#include "foundation/runrecords.h"
 #include "foundation/unitio.h"
 #include "includes/runstate.h"
 
@@ -11,7 +12,8 @@ void startFresh()
 {
     std::feclearexcept(FE_ALL_EXCEPT);
     unitio::closeAll();
-    freshRunContext(runContext);
+    freshSharedRecords(*makeRunContext());
+    runRecords = RunRecords();
 }
 
 }  // namespace testing_support
