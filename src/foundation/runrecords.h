@@ -91,4 +91,3 @@ struct RunRecords {
     YqtpsiRecord yqtpsi;
     bool operator==(const RunRecords&) const = default;
 };
-inline RunRecords runRecords;

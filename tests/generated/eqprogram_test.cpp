@@ -249,6 +249,7 @@ TEST_F(ProgramDrivers, TheModelsSeamRunsThemOnThePassTheMainProgramSetUp)
     generated::GeneratedRecords generatedCode;
     OptionRecords options;
     MethodRecords method;
+    RunRecords runRecords;
     options.yqpf1.KPASS = 1;
     ModelPass step{.io = io, .records = runRecords, .generatedCode = generatedCode, .options = options,
                    .methodRecords = method, .KSTEPA = 1,
@@ -274,7 +275,6 @@ TEST_F(ProgramDrivers, TheModelsSeamRunsThemOnThePassTheMainProgramSetUp)
             ASSERT_EQ(yqmnz::eqcoef(at), want[k].value) << "entry " << at;
         }
     }
-    runRecords.yqdebg.reset();
 }
 
 }  // namespace

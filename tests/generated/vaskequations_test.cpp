@@ -616,6 +616,7 @@ TEST_F(VaskUpdateDrivers, ConsumeExactlyTheirRecordsAndLeaveTheDataUnchangedByAZ
     YqscrsArguments io;
     io.AXSUN = kUnit;
     const YqincfRecord fill;
+    RunRecords runRecords;
     generated::ProgramExecutors executors(io, runRecords, fill, false, false);
     generated::UpdateWords words{};
     const generated::updates::UpdatePhase phase{executors, words, step(), 1, 3, 0.0};
@@ -657,6 +658,7 @@ TEST_F(VaskUpdateDrivers, KeepTheirWordsInTheRecordsThePassHands)
     generated::GeneratedRecords own;
     const OptionRecords options;
     MethodRecords method;
+    RunRecords runRecords;
     ModelPass pass{.io = io, .records = runRecords, .generatedCode = own, .options = options, .methodRecords = method,
                    .KSTEPA = 1, .NPASSD = 3,
                    .method = "euler", .NZLHS = shockEntries, .rangesOk = rangesOk};

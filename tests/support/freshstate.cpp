@@ -2,7 +2,6 @@
 
 #include <cfenv>
 
-#include "foundation/runrecords.h"
 #include "foundation/unitio.h"
 #include "includes/runstate.h"
 
@@ -13,7 +12,6 @@ void startFresh()
     std::feclearexcept(FE_ALL_EXCEPT);
     unitio::closeAll();
     freshSharedRecords(*makeRunContext());
-    runRecords = RunRecords();
 }
 
 }  // namespace testing_support
