@@ -310,10 +310,8 @@ int main(int argc, char** argv)
     m.loadStore(length, colptr, status);
     call.colptr = v(colptr);
     SimulationRecords simulation;
-    sparseRecords.nwnz.reset();
-    sparseRecords.nwnz2.reset();
-    sparseRecords.sgnz2.reset();
-    const double whole = seconds([&] { yqsim(sparseRecords, simulation, call, status); });
+    SparseRecords sparse;
+    const double whole = seconds([&] { yqsim(sparse, simulation, call, status); });
     if (status.failed()) {
         std::fprintf(stderr, "the pass failed: %s\n", status.trimmedStr().c_str());
         return 1;
@@ -344,12 +342,12 @@ int main(int argc, char** argv)
     AnalyseOutcome out;
     FText<4> header("????");
     const double analyse = seconds([&] {
-        yqsim5(sparseRecords, sw, n, lhsnz, 1, 0, 1, 8000, v(keep), cntl.data(), icntl.data(), info.data(),
+        yqsim5(sparse, sw, n, lhsnz, 1, 0, 1, 8000, v(keep), cntl.data(), icntl.data(), info.data(),
                rinfo.data(), iw.data(), header, 0.0f, v(debg), out, status);
     });
     std::vector<float> w(static_cast<size_t>(n));
     const double factorize = seconds([&] {
-        sp48bg(sparseRecords, n, n, lhsnz, 1, yqmnz::eqcol.data(), keep.data(), cntl.data(), icntl.data(), w.data(),
+        sp48bg(sparse, n, n, lhsnz, 1, yqmnz::eqcol.data(), keep.data(), cntl.data(), icntl.data(), w.data(),
                iw.data(), info.data(), rinfo.data(), debg.data(), status);
     });
     if (status.failed() || info[0] < 0) {
@@ -374,7 +372,7 @@ int main(int argc, char** argv)
     f.kept = {true, false, 1, 1, lhsnz, f.values, f.rows, vecView(yqmnz::eqcol.data(), yqmnz::MMNZ2), f.keep};
     const SolveSettings settings{false, true, true, v(debg)};
     const double solve = seconds([&] {
-        yqs3c(sparseRecords, n, cumcol, mstsol, 0, 1, f, false, v(rscal), v(cscal), work, settings, status);
+        yqs3c(sparse, n, cumcol, mstsol, 0, 1, f, false, v(rscal), v(cscal), work, settings, status);
     });
     if (status.failed()) {
         std::fprintf(stderr, "the solve failed: %s\n", status.trimmedStr().c_str());

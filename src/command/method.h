@@ -59,7 +59,6 @@ struct MethodRecords {
     NewtiRecord newti;
     bool operator==(const MethodRecords&) const = default;
 };
-inline MethodRecords methodRecords;
 
 inline constexpr int32_t kMostSolutions = 3;
 

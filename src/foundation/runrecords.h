@@ -1,7 +1,7 @@
 // The run records the main program owns and the statement executors read: the debug
 // switches, the preliminary-pass records, the post-simulation job and its switches. The
-// main program sets them at its loop heads (includes/loopnest.h). One object, `runRecords`,
-// holds them all, so that a fresh run constructs them afresh.
+// main program sets them at its loop heads (includes/loopnest.h). One object holds them all
+// (the run's context owns it), so that a fresh run constructs them afresh.
 #pragma once
 
 #include <array>
@@ -91,4 +91,3 @@ struct RunRecords {
     YqtpsiRecord yqtpsi;
     bool operator==(const RunRecords&) const = default;
 };
-inline RunRecords runRecords;

@@ -149,7 +149,7 @@ void keepMovement(MainRunState& s, const Yqpf1Record& yqpf1, Status& errmes)
 }
 
 // Steps 7.7 to 7.13 for an ordinary pass: the backsolve, the movement and the combination.
-void backsolveColumn(MainRunState& s, RunRecords& run, const OptionRecords& options,
+void backsolveColumn(MainRunState& s, RunRecords& run, const OptionRecords& options, MethodRecords& method,
                      generated::GeneratedRecords& generatedCode, int32_t column, Status& errmes)
 {
     using namespace zvinc5;
@@ -161,7 +161,7 @@ void backsolveColumn(MainRunState& s, RunRecords& run, const OptionRecords& opti
         if (passed(errmes)) return;
     }
     if (s.model->backsolve) {
-        ModelPass pass = modelPass(s, run, generatedCode, options);
+        ModelPass pass = modelPass(s, run, generatedCode, options, method);
         s.model->backsolve(pass, errmes);
         if (passed(errmes)) return;
     }
@@ -201,12 +201,12 @@ void processColumn(RunContext& context, int32_t column, int32_t keptLogWord, Sta
         if (passed(errmes)) return;
     }
     if (s.ISEXPT != 0) return;
-    backsolveColumn(s, context.run, context.options, context.generatedCode, column, errmes);
+    backsolveColumn(s, context.run, context.options, context.method, context.generatedCode, column, errmes);
 }
 
 }  // namespace
 
-EndpointRun endpointRun(const RunContext& context)
+EndpointRun endpointRun(RunContext& context)
 {
     const MainRunState& s = context.main;
     const Yqpf1Record& yqpf1 = context.options.yqpf1;

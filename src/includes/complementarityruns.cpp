@@ -108,7 +108,7 @@ void beginApproximateRun(RunContext& context, Status& errmes)
 // complete and is the subinterval's end point: the run leaves its solution loop before
 // the solution count moves on, and nothing is extrapolated from a single solution. It is
 // accumulated over the subintervals as the accurate run's total solution is.
-EndpointRun approximateEndpointRun(const RunContext& context)
+EndpointRun approximateEndpointRun(RunContext& context)
 {
     EndpointRun run = endpointRun(context);
     run.KMSTSL = context.options.yqpf1.NMSTSL + 1;

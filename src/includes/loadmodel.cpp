@@ -3,7 +3,7 @@
 // at the sizes the file gives plus the room extra statements need, the Auxiliary files
 // checked to belong together, then the tables, the set elements and their status letters
 // loaded from the Auxiliary Table file, with the extra statements of the Command file
-// added. Writes `mainState`, the model tables of tables/modeltables.h, the statement
+// added. Writes the main state, the model tables of tables/modeltables.h, the statement
 // values `yqsmvl`, run flag 13 (header echo) and open flag 26 of `yqlg1` (the EXS file).
 #include "includes/loadmodel.h"
 

@@ -11,12 +11,19 @@
 
 namespace {
 
+// The process's own state, as against a run's: the signal handling, the run claims and the
+// terminal are the process's too (foundation/). While a run runs, the run a stop signal ends.
+struct ProcessState {
+    RunContext* running = nullptr;
+};
+ProcessState process;
+
 // A stop signal ends the run as an error does, after one line that says so (the stop takes
 // the signal up as it begins).
 void endOnSignal(int)
 {
     Status errmes;
-    stopAfterError(runContext, errmes);
+    stopAfterError(*process.running, errmes);
 }
 
 // A file a run that has since ended left under a temporary name, deleted.
@@ -28,10 +35,15 @@ void reportLeftFile(const std::string& name)
 
 }  // namespace
 
-void runMainProgram(const ModelInterface* model)
+void runMainProgram(const ModelInterface* model, std::vector<std::string> commandLine)
 {
-    // The one place that names the run's records: every phase is handed them.
-    RunContext& context = runContext;
+    // The one place that makes the run's records: every phase is handed them. The run ends
+    // with the process (the stop), so the process's state names it until then.
+    const std::unique_ptr<RunContext> run = makeRunContext();
+    RunContext& context = *run;
+    freshSharedRecords(context);
+    process.running = &context;
+    context.foundation.zkcmdl.platformArgs = std::move(commandLine);
     MainRunState& state = context.main;
     giveStartDefaults(context);
     state.model = model;

@@ -2,7 +2,11 @@
 // operation (exit status 0, or 1 after an error); it never returns.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "model/modelseam.h"
 
-// Runs the program; `model` null: no model half yet, the run stops after its set-up.
-[[noreturn]] void runMainProgram(const ModelInterface* model);
+// Runs the program on the words of its command line (the program's name not among them);
+// `model` null: no model half yet, the run stops after its set-up.
+[[noreturn]] void runMainProgram(const ModelInterface* model, std::vector<std::string> commandLine);

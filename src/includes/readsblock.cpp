@@ -5,7 +5,7 @@
 // first step, as soon as the last SET or SUBSET statement it waits for has been carried
 // out; the shocks as soon as the last set, subset or qualifying write they wait for has,
 // and after formula group 2 when a shock needs levels values. Writes SZENDN, SHDONE,
-// DONKND and DONCNT of `mainState`.
+// DONKND and DONCNT of the main state.
 #include "includes/passes.h"
 
 #include <string>
@@ -30,7 +30,7 @@ namespace {
 bool runDrivers(RunContext& context, const std::vector<ModelDriver>& drivers, Status& errmes)
 {
     for (const ModelDriver& driver : drivers) {
-        ModelPass pass = modelPass(context.main, context.run, context.generatedCode, context.options);
+        ModelPass pass = modelPass(context.main, context.run, context.generatedCode, context.options, context.method);
         driver(pass, errmes);
         if (passed(errmes)) return false;
     }

@@ -51,7 +51,7 @@ void reportCompressions(Status& errmes)
 
 // The smallest lengths of the LHS store with which this run would have completed, and,
 // when the store had to grow during the run, the advice to start it larger.
-void adviseLhsSizes(const RunContext& context, Status& errmes)
+void adviseLhsSizes(RunContext& context, Status& errmes)
 {
     const MainRunState& s = context.main;
     SparseRecords& sparse = context.sparse;
@@ -115,7 +115,7 @@ void reportLowAccuracy(const MethodRecords& method, const Yqpf1Record& yqpf1, St
 
 // The memory used, with the LHS store's largest sizes when memory is shared, else its
 // current ones.
-void reportTotalMemory(const RunContext& context, Status& errmes)
+void reportTotalMemory(RunContext& context, Status& errmes)
 {
     const MainRunState& s = context.main;
     const YqnzbgRecord& yqnzbg = context.sparse.yqnzbg;

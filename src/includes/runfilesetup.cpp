@@ -2,7 +2,7 @@
 // the settings the run-file and data-file operations need, taken from the model's
 // Auxiliary header, the options, the solution method and the debug switches; the unit
 // record `yqun1` words of the Auxiliary and data files; and the closings at the end.
-// Writes `mainState.files`, `dataFiles`, `fileEnd` and the open data files of `mainState.io`.
+// Writes the main state's `files`, `dataFiles`, `fileEnd` and the open data files of its `io`.
 #include "includes/runfilesetup.h"
 
 #include "command/closedata.h"

@@ -1,9 +1,8 @@
-// The main program's first phase (giveStartDefaults, startUp, setPreliminaryPassRecords):
-// the defaults of the run, the start-up of the run foundation, the program options and
-// the options of the run; and the pass as the model's drivers see it (modelPass). Writes the
-// context's main state, its debug switches, preliminary-pass and post-simulation records and
-// its method records, the shock-check records and the option records of
-// foundation/optionrecords.h; reads `zkcmdl`.
+// The run's context (makeRunContext, freshSharedRecords) and the main program's first phase
+// (giveStartDefaults, startUp, setPreliminaryPassRecords): the model's name, the start-up of
+// the run foundation, the program options and the options of the run; and the pass as the
+// model's drivers see it (modelPass). Writes the context's main state, its debug switches and
+// preliminary-pass records and the option records of foundation/optionrecords.h; reads `zkcmdl`.
 #include "includes/runstate.h"
 
 #include "command/optscreens.h"
@@ -12,14 +11,27 @@
 #include "foundation/optionrecords.h"
 #include "foundation/startstop.h"
 
-void freshRunContext(RunContext& context)
+std::unique_ptr<RunContext> makeRunContext()
 {
-    context.main = MainRunState();
-    context.sparse = SparseRecords();
+    return std::unique_ptr<RunContext>(new RunContext{.options = optionRecords,
+                                                      .runFiles = runFileRecords,
+                                                      .shockChecks = shockCheckRecords,
+                                                      .tables = modelTables,
+                                                      .foundation = foundationRecords,
+                                                      .command = commandRecords,
+                                                      .parser = parserRecords,
+                                                      .modelFiles = modelFileRecords,
+                                                      .generatedCode = generated::generatedRecords,
+                                                      .executors = executorRecords,
+                                                      .closure = closureRecords,
+                                                      .results = resultsRecords,
+                                                      .simulation = simulationRecords});
+}
+
+void freshSharedRecords(RunContext& context)
+{
     context.options = OptionRecords();
-    context.run = RunRecords();
     context.runFiles = RunFileRecords();
-    context.method = MethodRecords();
     context.shockChecks = ShockCheckRecords();
     context.tables = ModelTables();
     context.foundation = FoundationRecords();
@@ -46,19 +58,10 @@ std::array<int32_t, kMostSolutions>& stepsInForce(MainRunState& state)
 void giveStartDefaults(RunContext& context)
 {
     MainRunState& state = context.main;
-    state.reset();
     state.modelName = program::kModelName;
     state.modelNameCopy = state.modelName;
     state.axsName = state.modelName;
     state.axtName = state.modelName;
-    context.run.psimmod1.reset();
-    context.run.yqpostsim1.reset();
-    context.shockChecks.shsolcheck1.reset();
-    context.shockChecks.shsolcheck2.reset();
-    yqipfl(context.options.yqlg1);
-    context.options = OptionRecords();
-    context.method = MethodRecords();
-    context.run.yqdebg.reset();
 }
 
 void startUp(RunContext& context, Status& errmes)
@@ -97,12 +100,13 @@ void setPreliminaryPassRecords(RunRecords& records)
 }
 
 ModelPass modelPass(MainRunState& state, RunRecords& records, generated::GeneratedRecords& generatedCode,
-                    const OptionRecords& options)
+                    const OptionRecords& options, MethodRecords& method)
 {
     return ModelPass{.io = state.io,
                      .records = records,
                      .generatedCode = generatedCode,
                      .options = options,
+                     .methodRecords = method,
                      .FSTPAS = state.FSTPAS,
                      .ECHO1 = state.ECHO1,
                      .KSTEPA = state.KSTEPA,

@@ -1,5 +1,5 @@
 // The main program's run state and its first phase: the identity of the program, the
-// records of the whole run that the main program owns (its own state `mainState`, with the
+// records of the whole run that the main program owns (its own state `MainRunState`, with the
 // open data files in the READ executor's arguments and the model the run carries; the
 // shock-check records are in simulation/shockchecks.h, the debug switches, preliminary-pass
 // and post-simulation records it sets for the executors in foundation/runrecords.h), the
@@ -10,6 +10,7 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "closure/closure.h"
@@ -187,49 +188,53 @@ struct MainRunState {
     StepEndRecord stepEnd;     // what the phases after the solve of a step keep (stepEnd)
     void reset() { *this = MainRunState(); }
 };
-inline MainRunState mainState;
 
 // The steps of each multi-step solution in force (the approximate run's while it runs).
 // Outside the approximate complementarity run they are the user's (`method`).
 const std::array<int32_t, kMostSolutions>& stepsInForce(const MainRunState& state);
 std::array<int32_t, kMostSolutions>& stepsInForce(MainRunState& state);
 
-// The shared records of the run, one aggregate for each subsystem, each an object of its
-// own header whose members the records' old names refer to; and the main program's state.
-// Every one of them starts a run as constructed (freshRunContext).
+// The records of one run. The context owns those that only the run reaches (its main
+// state, the sparse, run and method records): constructing a context starts them as a run
+// starts. The aggregates that other code still reaches by their global names it holds by
+// reference, handed in by the one place that makes the run's context (runMainProgram;
+// the tests and tools that drive phases make their own, with makeRunContext); those start
+// a run as `freshSharedRecords` leaves them.
 struct RunContext {
-    MainRunState& main = mainState;
-    SparseRecords& sparse = sparseRecords;
-    OptionRecords& options = optionRecords;
-    RunRecords& run = runRecords;
-    RunFileRecords& runFiles = runFileRecords;
-    MethodRecords& method = methodRecords;
-    ShockCheckRecords& shockChecks = shockCheckRecords;
-    ModelTables& tables = modelTables;
-    FoundationRecords& foundation = foundationRecords;
-    CommandRecords& command = commandRecords;
-    ParserRecords& parser = parserRecords;
-    ModelFileRecords& modelFiles = modelFileRecords;
-    generated::GeneratedRecords& generatedCode = generated::generatedRecords;
-    ExecutorRecords& executors = executorRecords;
-    ClosureRecords& closure = closureRecords;
-    ResultsRecords& results = resultsRecords;
-    SimulationRecords& simulation = simulationRecords;
+    MainRunState main{};
+    SparseRecords sparse{};
+    OptionRecords& options;
+    RunRecords run{};
+    RunFileRecords& runFiles;
+    MethodRecords method{};
+    ShockCheckRecords& shockChecks;
+    ModelTables& tables;
+    FoundationRecords& foundation;
+    CommandRecords& command;
+    ParserRecords& parser;
+    ModelFileRecords& modelFiles;
+    generated::GeneratedRecords& generatedCode;
+    ExecutorRecords& executors;
+    ClosureRecords& closure;
+    ResultsRecords& results;
+    SimulationRecords& simulation;
 };
-inline RunContext runContext;
 
-// Constructs every record that `context` holds afresh.
-void freshRunContext(RunContext& context);
+// A new context on the heap (its records are large), handed the aggregates of the process.
+std::unique_ptr<RunContext> makeRunContext();
+// Constructs afresh the aggregates `context` is handed, as a run starts them.
+// A process that has run before (a test program runs many) would otherwise carry the last
+// run's state into the next; the context's own records need no such list.
+void freshSharedRecords(RunContext& context);
 
-// Steps 1 to 6 of start-up: program kind, model name, shock-check record, file-open flags
-// and the defaults of the shared run settings and the debug switches.
+// The first step of start-up: the model's name, and the base names of the Auxiliary files.
 void giveStartDefaults(RunContext& context);
-// Steps 7 to 12: start-up of the run foundation, the program options and the options of
+// The rest of start-up: the run foundation, the program options and the options of
 // the run. A fault writes its trace lines under the main program's name.
 void startUp(RunContext& context, Status& errmes);
 // The preliminary-pass flags of `records` as they stand before the first pass.
 void setPreliminaryPassRecords(RunRecords& records);
-// What the model's drivers see of the pass `state` stands at, with the run records and the
-// records of the model's generated code.
+// What the model's drivers see of the pass `state` stands at, with the run records, the
+// records of the model's generated code, the options and the method records.
 ModelPass modelPass(MainRunState& state, RunRecords& records, generated::GeneratedRecords& generatedCode,
-                    const OptionRecords& options);
+                    const OptionRecords& options, MethodRecords& method);

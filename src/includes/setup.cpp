@@ -2,7 +2,7 @@
 // settleRunSetup): the counting and the storing reading of the Command file into
 // `zkcm`, the debug options into the run's debug switches, the counts of extra statements, the opening of the Auxiliary files, the option
 // statements, the program options that act after them, the solution settings and the end
-// of the temporary log. Writes `mainState`, open flags 1 and 2 of `yqlg1` and the records
+// of the temporary log. Writes the main state, open flags 1 and 2 of `yqlg1` and the records
 // its callees set.
 #include "includes/setup.h"
 

@@ -14,7 +14,7 @@
 
 // The endpoint driver's view of the run: the files, the step numbers, the tables of the
 // total solution's accuracy and the hand-over of the extrapolated total solution.
-EndpointRun endpointRun(const RunContext& context);
+EndpointRun endpointRun(RunContext& context);
 // The closing solution of a subinterval: the extrapolation solution, or solution 2 of a
 // run with one multi-step solution, from the solution counters of `yqpf1`.
 bool closingSolution(const MainRunState& state, const Yqpf1Record& yqpf1);

@@ -175,7 +175,7 @@ void runEquationDrivers(RunContext& context, Status& errmes)
 {
     MainRunState& s = context.main;
     for (const ModelDriver& driver : s.model->equations) {
-        ModelPass pass = modelPass(s, context.run, context.generatedCode, context.options);
+        ModelPass pass = modelPass(s, context.run, context.generatedCode, context.options, context.method);
         driver(pass, errmes);
         if (passed(errmes)) return;
     }

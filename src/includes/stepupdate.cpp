@@ -109,14 +109,14 @@ void openUpdatedFiles(MainRunState& s, const Yqpostsim1Record& yqpostsim1, const
 // Steps 12 and 13: the update records of the Auxiliary Statement file, carried out by the
 // model's update drivers in order.
 void runUpdateDrivers(MainRunState& s, RunRecords& run, generated::GeneratedRecords& generatedCode,
-                      const OptionRecords& options, Status& errmes)
+                      const OptionRecords& options, MethodRecords& method, Status& errmes)
 {
     FText<4> buffer;
     posfil(s.AXSUN, "BUPD", buffer, errmes);
     if (passed(errmes)) return;
     s.RTSIOK = 1;
     for (const ModelDriver& driver : s.model->updates) {
-        ModelPass pass = modelPass(s, run, generatedCode, options);
+        ModelPass pass = modelPass(s, run, generatedCode, options, method);
         driver(pass, errmes);
         if (passed(errmes)) return;
     }
@@ -248,7 +248,7 @@ PassEnd updateData(RunContext& context, Status& errmes)
     if (errmes.failed()) return PassEnd::tail;
     if (options.yqmemwf.furtherFirst != 0 && s.run.UPDMOD != 0 && !runStoreAction(s.model->allocateUpdates, errmes))
         return PassEnd::tail;
-    runUpdateDrivers(s, context.run, context.generatedCode, context.options, errmes);
+    runUpdateDrivers(s, context.run, context.generatedCode, context.options, context.method, errmes);
     if (errmes.failed()) return PassEnd::tail;
     if (csifludActs(s, counters, options.cplog4, errmes))
         return errmes.failed() ? PassEnd::tail : unusableResults(context.method, options.cplog1, options.cplog4);

@@ -23,16 +23,19 @@
 namespace generated {
 struct GeneratedRecords;
 }
+struct MethodRecords;
 
 // What a driver reads and sets of the pass the main program is running: the READ
 // executor's arguments with the open data files, the run records, the model's own records,
-// the run's options (the step counters of yqpf1, the complementarity words), the pass
+// the run's options (the step counters of yqpf1, the complementarity words), the method
+// records (where range tests count their warnings), the pass
 // settings as they stand when the driver is called, and the two words a driver may set.
 struct ModelPass {
     YqscrsArguments& io;
     RunRecords& records;
     generated::GeneratedRecords& generatedCode;
     const OptionRecords& options;
+    MethodRecords& methodRecords;
     int32_t FSTPAS = 0;          // the first step of the run
     int32_t ECHO1 = 0;           // statements echo what they do
     int32_t KSTEPA = 0;          // pass number within the current solution, and its passes

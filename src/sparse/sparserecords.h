@@ -6,8 +6,8 @@
 // (`nwnz2` extra enlargements of the LHS nonzero store made inside the SP48 variants and by
 // the pass driver, `nwnz` the sizes the driver asks for when it grows the store, its
 // allocation number and whether the pass is redone, `sgnz2` the largest lengths found
-// necessary). One object, `sparseRecords`, holds them all for the run, so that a fresh
-// run constructs them afresh. The sparse routines, the pass driver (yqsim) and the main
+// necessary). One object holds them all for the run (the run's context owns it), so that a
+// fresh run constructs them afresh. The sparse routines, the pass driver (yqsim) and the main
 // program's phases that read them take a `SparseRecords` (the run's, or a test's own), or
 // the one record they need, from their caller.
 #pragma once
@@ -182,4 +182,3 @@ struct SparseRecords {
     Sgnz2Record sgnz2;
     bool operator==(const SparseRecords&) const = default;
 };
-inline SparseRecords sparseRecords;

@@ -13,7 +13,6 @@
 #include "command/console_fixture.h"
 #include "foundation/records.h"
 #include "foundation/unitio.h"
-#include "includes/runstate.h"
 #include "support/envreader.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
@@ -283,7 +282,6 @@ TEST_F(PassSetupRun, FirstPassesOfLaterSolutionsTakeTheirOwnShares)
     EXPECT_FLOAT_EQ(xshock(zvinc5::xshoc3)[0], 1.25f);
     EXPECT_FLOAT_EQ(xshock(zvinc5::xshoc3)[3], 1.0f);
     EXPECT_EQ(zvinc5::mstsol(1, 1, 2), 0.0f);
-    runContext.options.yqpf1.reset();
 }
 
 }  // namespace

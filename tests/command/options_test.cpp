@@ -16,9 +16,9 @@
 #include "foundation/basicvalues.h"
 #include "foundation/cmdline.h"
 #include "foundation/messages.h"
+#include "foundation/optionrecords.h"
 #include "foundation/runflags.h"
 #include "foundation/startstop.h"
-#include "includes/runstate.h"
 
 namespace options_test {
 
@@ -264,7 +264,7 @@ TEST_F(OptionStatements, TheStatementsWriteTheOptionRecordsTheyAreHanded)
     EXPECT_EQ(handed.yqbas1.assertions, 'w');
     EXPECT_EQ(handed.cplog5.on, 0);
     EXPECT_EQ(handed.yqmemwf.shareMemory, 1);
-    EXPECT_TRUE(runContext.options == OptionRecords{}) << "the run's own option records were written";
+    EXPECT_TRUE(optionRecords == OptionRecords{}) << "the run's own option records were written";
 }
 
 TEST_F(OptionStatements, LimitsOfTheRangesAreAccepted)

@@ -51,9 +51,7 @@ protected:
     void TearDown() override
     {
         modelTables.pass.coefficients = {};
-        runRecords.yqprei.reset();
         yqtpei = {};
-        runRecords.yqtpsi.reset();
         ExtraParse::TearDown();
     }
     // The state the executors find on the preliminary pass: every set with names known,
@@ -83,7 +81,8 @@ protected:
         files.WRUN = newUnit();
     }
     // Each group of the recorded file carried out in turn up to "dn"; the kinds done.
-    std::vector<std::string> walk(Status& s, const ExtraActionPass& pass = {.records = runRecords})
+    std::vector<std::string> walk(Status& s) { return walk(s, {.records = runRecords}); }
+    std::vector<std::string> walk(Status& s, const ExtraActionPass& pass)
     {
         std::vector<std::string> done;
         YqscrsArguments io;
@@ -138,6 +137,7 @@ protected:
         return m;
     }
     DataFileState files;
+    RunRecords runRecords;  // the run records the executors are handed
 };
 
 TEST_F(ReplayRun, RecordedGroupsFormTheDeclaredSetsAndMaps)

@@ -2,6 +2,7 @@
 // of files, a 4-byte little-endian length n followed by n bytes of the Statement file and
 // then the Table file, loaded as a run loads them from beside the program.
 #include <cstdint>
+#include <memory>
 
 #include "fuzz_run.h"
 #include "includes/loadmodel.h"
@@ -13,17 +14,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     if (size < 4) return 0;
     const std::size_t statementBytes = data[0] | (data[1] << 8) | (data[2] << 16) | (std::size_t{data[3]} << 24);
     if (statementBytes > size - 4) return 0;
+    // A new run: every record as a run starts it, then the fuzz run's own settings.
+    const std::unique_ptr<RunContext> context = makeRunContext();
+    freshSharedRecords(*context);
     run.reset();
     run.write("model.axs", data + 4, statementBytes);
     run.write("model.axt", data + 4 + statementBytes, size - 4 - statementBytes);
-    giveStartDefaults(runContext);
-    MainRunState& state = runContext.main;
-    Yqlg1Record& yqlg1 = runContext.options.yqlg1;
+    giveStartDefaults(*context);
+    MainRunState& state = context->main;
+    Yqlg1Record& yqlg1 = context->options.yqlg1;
     zkbas1.exePath = TextView(run.folder() + "/model");
     zkbas1.exePathFound = true;
     Status errmes;
     yqoaxf(program::kKind, state.axsName, state.axtName, state.AXSUN, state.AXTUN, yqlg1(1), yqlg1(2), false, false,
            zkcm, errmes);
-    if (!errmes.failed()) loadModelTables(runContext, errmes);
+    if (!errmes.failed()) loadModelTables(*context, errmes);
     return 0;
 }

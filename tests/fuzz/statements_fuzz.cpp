@@ -64,8 +64,9 @@ const std::string& outputFile()
     return name;
 }
 
-// Six sets (three with names), two subsets with runs in a pool of 16 words, two files.
-void makeTables()
+// Six sets (three with names), two subsets with runs in a pool of 16 words, two files, and
+// the run records of a preliminary pass.
+void makeTables(RunRecords& runRecords)
 {
     modelTables = ModelTables();
     Status s;
@@ -132,7 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (std::FILE* out = std::fopen(outputFile().c_str(), "wb")) std::fclose(out);
     zkrun.reset();
     zkruni.reset();
-    makeTables();
+    RunRecords runRecords;
+    makeTables(runRecords);
     if (!openStatements(data + 1, size - 1)) return 0;
     DataFileState files;
     files.RDUN = kRead;

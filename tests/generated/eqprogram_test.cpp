@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "command/method.h"
 #include "foundation/closing.h"
 #include "foundation/optionrecords.h"
 #include "foundation/runflags.h"
@@ -247,8 +248,11 @@ TEST_F(ProgramDrivers, TheModelsSeamRunsThemOnThePassTheMainProgramSetUp)
     int32_t shockEntries = 0, rangesOk = 1;
     generated::GeneratedRecords generatedCode;
     OptionRecords options;
+    MethodRecords method;
+    RunRecords runRecords;
     options.yqpf1.KPASS = 1;
-    ModelPass step{.io = io, .records = runRecords, .generatedCode = generatedCode, .options = options, .KSTEPA = 1,
+    ModelPass step{.io = io, .records = runRecords, .generatedCode = generatedCode, .options = options,
+                   .methodRecords = method, .KSTEPA = 1,
                    .AXSUN = kUnit, .MODSIM = 1, .NZLHS = shockEntries, .rangesOk = rangesOk};
     runRecords.yqdebg(12) = 1;  // the exogenous columns stay in the LHS, as in the tests above
     const std::vector<Placed> want = expectedStore();
@@ -271,7 +275,6 @@ TEST_F(ProgramDrivers, TheModelsSeamRunsThemOnThePassTheMainProgramSetUp)
             ASSERT_EQ(yqmnz::eqcoef(at), want[k].value) << "entry " << at;
         }
     }
-    runRecords.yqdebg.reset();
 }
 
 }  // namespace

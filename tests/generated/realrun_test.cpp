@@ -29,11 +29,10 @@ protected:
         Status s;
         vask_c6::ssdaac(s);
         modelTables.pass.coefficients = {};
-        runRecords.yqprei.reset();
-        runRecords.yqtpsi.reset();
         TablesTest::TearDown();
     }
     const YqincfRecord fill{};  // new coefficients take the default fill
+    RunRecords runRecords;      // the run records the executors are handed
     // One pass of the three drivers from the "BCBC" marker.
     Status pass(generated::ProgramExecutors& executors, bool PRELIM, int32_t ECHO1 = 0)
     {

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "command/console_fixture.h"
+#include "command/method.h"
 #include "foundation/unitio.h"
 #include "generated/backsolve/backsolve.h"
 #include "generated/shared/programexecutors.h"
@@ -615,6 +616,7 @@ TEST_F(VaskUpdateDrivers, ConsumeExactlyTheirRecordsAndLeaveTheDataUnchangedByAZ
     YqscrsArguments io;
     io.AXSUN = kUnit;
     const YqincfRecord fill;
+    RunRecords runRecords;
     generated::ProgramExecutors executors(io, runRecords, fill, false, false);
     generated::UpdateWords words{};
     const generated::updates::UpdatePhase phase{executors, words, step(), 1, 3, 0.0};
@@ -655,7 +657,10 @@ TEST_F(VaskUpdateDrivers, KeepTheirWordsInTheRecordsThePassHands)
     ASSERT_EQ(zvinc1::dwkpos.allocate({vask_c1::kCoefficients}), 0);  // the seam hands the table's positions
     generated::GeneratedRecords own;
     const OptionRecords options;
-    ModelPass pass{.io = io, .records = runRecords, .generatedCode = own, .options = options, .KSTEPA = 1, .NPASSD = 3,
+    MethodRecords method;
+    RunRecords runRecords;
+    ModelPass pass{.io = io, .records = runRecords, .generatedCode = own, .options = options, .methodRecords = method,
+                   .KSTEPA = 1, .NPASSD = 3,
                    .method = "euler", .NZLHS = shockEntries, .rangesOk = rangesOk};
     const std::vector<ModelDriver> drivers = generated::vaskUpdateDrivers();
     const std::vector<int32_t> counts = vaskequations::updateDriverRecords();

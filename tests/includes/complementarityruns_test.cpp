@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -40,14 +41,14 @@ protected:
         zvinc5::NSUBTO = 0;
         MessageTest::TearDown();
     }
-    // The phases read and write the records of the context handed to them: this test's own
-    // main state, option, run, method and results records, with the global others.
-    MainRunState state;
-    OptionRecords options;
-    RunRecords run;
-    MethodRecords method;
-    ResultsRecords results;
-    RunContext context{.main = state, .options = options, .run = run, .method = method, .results = results};
+    // The phases read and write the records of the context handed to them.
+    const std::unique_ptr<RunContext> own = makeRunContext();
+    RunContext& context = *own;
+    MainRunState& state = context.main;
+    OptionRecords& options = context.options;
+    RunRecords& run = context.run;
+    MethodRecords& method = context.method;
+    ResultsRecords& results = context.results;
 };
 
 TEST_F(ComplementarityRuns, TheFirstAttemptBeginsAnEulerRunMeasuredAsAFraction)

@@ -38,7 +38,8 @@ protected:
     }
 
     // The main program's walk: each action record read here, its records by yqdeac.
-    std::vector<std::pair<std::string, int32_t>> walk(int32_t unit, Status& s, ExtraActionPass pass = {.records = runRecords})
+    std::vector<std::pair<std::string, int32_t>> walk(int32_t unit, Status& s) { return walk(unit, s, {.records = runRecords}); }
+    std::vector<std::pair<std::string, int32_t>> walk(int32_t unit, Status& s, ExtraActionPass pass)
     {
         std::vector<std::pair<std::string, int32_t>> done;
         YqscrsArguments io;

@@ -14,6 +14,7 @@
 
 #include "foundation/closing.h"
 #include "foundation/records.h"
+#include "foundation/runrecords.h"
 #include "foundation/scratch.h"
 #include "foundation/unitio.h"
 #include "foundation/units.h"
@@ -241,6 +242,7 @@ protected:
     }
 
     YqscrsArguments args;
+    RunRecords runRecords;  // the run records the executors are handed
     testing_support::TempDir dir;
 
 private:

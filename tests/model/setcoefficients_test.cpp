@@ -39,7 +39,6 @@ TEST_F(ExecutorTest, SetSizesAndRangesFromIntegerCoefficientsComeFromTheStore)
          statementFile({.set = 20, .name = "YEARS", .maxSize = 10, .type = 'i', .sizeStatus = 'e', .elementStatus = 'i',
                         .start = 1, .end = 6, .startCoefficient = 136, .endCoefficient = 136, .stem = "y"}),
          setNo, files, false, true, runRecords, YqincfRecord(), s);
-    runRecords.yqprei.reset();
     ASSERT_FALSE(s.failed()) << s.str() << terminal.text();
     EXPECT_EQ(zvinc5::ssz(20), 6);
     EXPECT_EQ(zvinc5::stist(20), 5);
@@ -74,7 +73,6 @@ TEST_F(ExecutorTest, RankedSetOrdersTheNamesByTheCoefficientsValuesInTheStore)
     int32_t setNo = 0;
     DataFileState files;
     yqst("yq", unit, setNo, files, false, true, runRecords, YqincfRecord(), s);
-    runRecords.yqprei.reset();
     ASSERT_FALSE(s.failed()) << s.str() << terminal.text();
     std::vector<std::string> names;
     for (int32_t i = 1; i <= zvinc5::ssz(20); ++i) names.push_back(zvinc3::stel(zvinc5::elad(20) + i - 1).trimmedStr());

@@ -72,10 +72,6 @@ protected:
     {
         TablesTest::SetUp();
         modelTables.pass.coefficients = {};
-        runRecords.yqprei.reset();
-        runRecords.yqpostsim1.reset();
-        runRecords.yqtpsi.reset();
-        runRecords.yqtpri.reset();
         model = withFormedSets();
         loadAfresh(model);
         Status s;
@@ -130,7 +126,7 @@ protected:
         io.KPASS = FSTPAS ? 1 : 2;
         io.PRELIM = runRecords.yqprei.PRELIM != 0;
         io.POSTSIM2 = runRecords.yqpostsim1.POSTSIMPASS2 != 0;
-        return auxfixture::runGroupStatements(model, io);
+        return auxfixture::runGroupStatements(model, io, runRecords);
     }
     // The record after the walk must be the marker that closes the statements.
     void expectAtEnd()
@@ -154,6 +150,7 @@ protected:
 
     Model model;
     DataFileState files;
+    RunRecords runRecords;  // the run records the executors are handed
 };
 
 TEST_F(SmallModelSets, PreliminaryPassGivesTheSizesNamesPlacesAndMaps)

@@ -15,9 +15,9 @@
 
 #include "command/console_fixture.h"
 #include "foundation/records.h"
+#include "foundation/runrecords.h"
 #include "foundation/runflags.h"
 #include "harray/harray.h"
-#include "includes/runstate.h"
 #include "model/executors/executors.h"
 #include "support/auxwriter.h"
 #include "support/exswriter.h"
@@ -52,10 +52,6 @@ protected:
     {
         CleanRun::SetUp();
         modelTables = ModelTables();
-        runRecords.yqprei.reset();
-        runRecords.yqpostsim1.reset();
-        runRecords.yqtpri.reset();
-        runRecords.yqtpsi.reset();
         Status s;
         zkseha("off", s);
         files.RDUN = newUnit();
@@ -205,6 +201,7 @@ protected:
     }
 
     DataFileState files;
+    RunRecords runRecords;  // the run records the executors are handed
 
 private:
     int files_ = 0;

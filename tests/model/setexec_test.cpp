@@ -51,9 +51,12 @@ SetStatement operation(int32_t set, char op, char elst, int32_t first, int32_t s
 class SetExecutor : public ExecutorRun {
 protected:
     // The statement read from the Auxiliary Statement file ("yq") or the EXS file ("zv"),
-    // with the run records `records` handed down.
-    Status run(const SetStatement& st, bool FSTPAS = false, bool SERTAB = true, const std::string& type = "yq",
-               RunRecords& records = runRecords)
+    // with the fixture's run records handed down, or `records`.
+    Status run(const SetStatement& st, bool FSTPAS = false, bool SERTAB = true, const std::string& type = "yq")
+    {
+        return run(st, FSTPAS, SERTAB, type, runRecords);
+    }
+    Status run(const SetStatement& st, bool FSTPAS, bool SERTAB, const std::string& type, RunRecords& records)
     {
         const int32_t unit = statements([&](int32_t u) {
             if (type == "yq") auxfixture::writeSetStatement(u, st);

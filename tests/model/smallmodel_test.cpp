@@ -80,6 +80,7 @@ TEST_F(SmallModelStatements, EveryPassReadsTheStatementsUpToTheEquationsMarker)
         bool PRELIM, LFIRST, POSTSIM1, POSTSIM2, POSTSIM3;
         int32_t KPASS;
     };
+    RunRecords records;  // the run records the executors are handed, over every pass
     for (const Pass& p : {Pass{"preliminary", true, false, false, false, false, 0}, Pass{"first", false, true, false, false, false, 1},
                           Pass{"later", false, false, false, false, false, 2}, Pass{"post 1", false, false, true, false, false, 1},
                           Pass{"post 2", false, false, false, true, false, 1}, Pass{"post 3", false, false, false, false, true, 1}}) {
@@ -96,7 +97,7 @@ TEST_F(SmallModelStatements, EveryPassReadsTheStatementsUpToTheEquationsMarker)
         FText<4> buffer;
         posfil(axsUnit, "BCBC", buffer, s);
         ASSERT_FALSE(s.failed()) << s.str();
-        EXPECT_EQ(auxfixture::runGroupStatements(m, io), "") << output();
+        EXPECT_EQ(auxfixture::runGroupStatements(m, io, records), "") << output();
         EXPECT_TRUE(atMarker("BEQS"));
         EXPECT_EQ(io.IGWR, 8);  // the last write read was group 8's
     }
@@ -117,6 +118,7 @@ TEST_F(SmallModelStatements, EveryOutputFormTheEquationsAndTheUpdatesAreConsumed
     zvinc5::ssmpst(1) = 1;
     zvinc5::ssmpst(2) = 3;
     std::vector<float> coefficient(64, 1.0f);
+    RunRecords records;  // the run records the executors are handed, over both passes
     for (const bool first : {false, true}) {
         SCOPED_TRACE(first ? "first pass" : "later pass");
         YqscrsArguments io;
@@ -131,7 +133,7 @@ TEST_F(SmallModelStatements, EveryOutputFormTheEquationsAndTheUpdatesAreConsumed
         FText<4> buffer;
         posfil(axsUnit, "BCBC", buffer, s);
         ASSERT_FALSE(s.failed()) << s.str();
-        EXPECT_EQ(auxfixture::runGroupStatements(m, io), "") << output();
+        EXPECT_EQ(auxfixture::runGroupStatements(m, io, records), "") << output();
         EXPECT_EQ(io.IGWR, static_cast<int32_t>(m.groups.size()) - 1);  // the last write, before the DISPLAY
         ASSERT_TRUE(atMarker("BEQS"));
         for (std::size_t t = 0; t < m.simpleForms.size(); ++t) EXPECT_EQ(placeTerm(false, coefficient), "") << t;

@@ -231,7 +231,7 @@ void testRange(ModelPass& s, int32_t target, Status& errmes)
     bool acceptable = true;
     bool subintervalAcceptable = true;
     yqcuv("GE", "0", zvinc1::csnam(target), target, 's', a, extents, s.records.yqdebg.view(), SubintervalLengths{},
-          methodRecords, acceptable, subintervalAcceptable, errmes);
+          s.methodRecords, acceptable, subintervalAcceptable, errmes);
     if (!acceptable) s.rangesOk = 0;
 }
 

@@ -11,7 +11,7 @@ void startFresh()
 {
     std::feclearexcept(FE_ALL_EXCEPT);
     unitio::closeAll();
-    freshRunContext(runContext);
+    freshSharedRecords(*makeRunContext());
 }
 
 }  // namespace testing_support

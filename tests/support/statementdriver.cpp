@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "includes/runstate.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 
@@ -48,44 +47,44 @@ std::string runEach(const std::vector<Statement>& statements, int32_t g, YqscrsA
 }
 
 // SET statements of group g, one call of yqst each.
-std::string runSetGroup(const Model& m, int32_t g, YqscrsArguments& io)
+std::string runSetGroup(const Model& m, int32_t g, YqscrsArguments& io, RunRecords& records)
 {
-    return runEach(m.setStatements, g, io, [&io](const SetStatement&, DataFileState& files, Status& s) {
+    return runEach(m.setStatements, g, io, [&io, &records](const SetStatement&, DataFileState& files, Status& s) {
         int32_t setNo = 0;
-        yqst("yq", io.AXSUN, setNo, files, firstPass(io), true, runRecords, io.coefficientFill, s);
+        yqst("yq", io.AXSUN, setNo, files, firstPass(io), true, records, io.coefficientFill, s);
     });
 }
 
 // SUBSET statements of group g: where the subset is mapped on this pass and has no run in
 // the pool yet, one is reserved first, as the set-up does; then one call of yqniss each.
-std::string runSubsetGroup(const Model& m, int32_t g, YqscrsArguments& io)
+std::string runSubsetGroup(const Model& m, int32_t g, YqscrsArguments& io, RunRecords& records)
 {
-    return runEach(m.subsetStatements, g, io, [&io](const SubsetStatement& st, DataFileState& files, Status& s) {
-        const bool mapped = runRecords.yqprei.PRELIM != 0 || runRecords.yqpostsim1.POSTSIMPASS2 != 0 ||
-                            (runRecords.yqprei.doPreliminary == 0 && firstPass(io));
+    return runEach(m.subsetStatements, g, io, [&io, &records](const SubsetStatement& st, DataFileState& files, Status& s) {
+        const bool mapped = records.yqprei.PRELIM != 0 || records.yqpostsim1.POSTSIMPASS2 != 0 ||
+                            (records.yqprei.doPreliminary == 0 && firstPass(io));
         if (mapped && zvinc5::ssmpst(st.subset) < 1) {
             const int32_t size = std::max(zvinc5::ssz(st.small), 0);
-            zvinc5::ssmpst(st.subset) = runRecords.yqtpsi.NSSMP + 1;
-            runRecords.yqtpsi.NSSMP += size;
-            const int32_t words = runRecords.yqtpsi.NSSMP + std::max(1, size) - size;
+            zvinc5::ssmpst(st.subset) = records.yqtpsi.NSSMP + 1;
+            records.yqtpsi.NSSMP += size;
+            const int32_t words = records.yqtpsi.NSSMP + std::max(1, size) - size;
             if (zvinc6::DSSMP == 0) zvinc6::allssm("p", words, s);
             else yqincp(words, zvinc6::DSSMP, "DSSMP", io.coefficientFill, s);
             if (s.failed()) return;
         }
-        yqniss("yq", io.AXSUN, st.subset, files, firstPass(io), runRecords, s);
+        yqniss("yq", io.AXSUN, st.subset, files, firstPass(io), records, s);
     });
 }
 
 }  // namespace
 
-std::string runGroupStatements(const Model& m, YqscrsArguments& io)
+std::string runGroupStatements(const Model& m, YqscrsArguments& io, RunRecords& records)
 {
     for (int32_t g = 1; g <= static_cast<int32_t>(m.groups.size()); ++g) {
         const std::string& kind = m.groups[static_cast<std::size_t>(g - 1)].kind;
         std::string failure;
         if (kind == "rd" || kind == "wr" || kind == "ds") failure = runIoGroup(m, g, io);
-        if (kind == "st") failure = runSetGroup(m, g, io);
-        if (kind == "ss") failure = runSubsetGroup(m, g, io);
+        if (kind == "st") failure = runSetGroup(m, g, io, records);
+        if (kind == "ss") failure = runSubsetGroup(m, g, io, records);
         if (!failure.empty()) return failure;
     }
     return "";

@@ -6,13 +6,14 @@
 
 #include <string>
 
+#include "foundation/runrecords.h"
 #include "model/executors/executors.h"
 #include "support/auxwriter.h"
 
 namespace auxfixture {
 
-// Runs the statements of every group; the status of the first failure (with its group
-// number), else "".
-std::string runGroupStatements(const Model& m, YqscrsArguments& io);
+// Runs the statements of every group with the run records `records`; the status of the
+// first failure (with its group number), else "".
+std::string runGroupStatements(const Model& m, YqscrsArguments& io, RunRecords& records);
 
 }  // namespace auxfixture

@@ -15,6 +15,7 @@
 // found an existing Base Coefficient Values file (the run counters' USOEBC).
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "closure/closure.h"
@@ -139,7 +140,8 @@ int main(int argc, char** argv)
         existingBcv = true;
         args.erase(args.begin());
     }
-    RunContext& context = runContext;
+    const std::unique_ptr<RunContext> own = makeRunContext();
+    RunContext& context = *own;
     MainRunState& state = context.main;
     Yqpf1Record& yqpf1 = context.options.yqpf1;
     giveStartDefaults(context);

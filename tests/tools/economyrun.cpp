@@ -2,12 +2,10 @@
 // place of VASK, built from the same library and phases. Its Auxiliary files are the
 // test model's, beside it, as the program looks for them.
 //   vask_economy [options]   (as vask)
-#include "foundation/cmdline.h"
 #include "includes/program.h"
 #include "support/economymodel.h"
 
 int main(int argc, char** argv)
 {
-    zkcmdl.platformArgs.assign(argv + 1, argv + argc);
-    runMainProgram(&economy::plugEconomyModel());
+    runMainProgram(&economy::plugEconomyModel(), {argv + 1, argv + argc});
 }

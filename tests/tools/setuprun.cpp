@@ -3,11 +3,9 @@
 // the small model of the tests, whose statements are not those of the VASK model that
 // vask carries. It sits beside vask and finds the small model's Auxiliary files there.
 //   vask_setup [options]   (as vask)
-#include "foundation/cmdline.h"
 #include "includes/program.h"
 
 int main(int argc, char** argv)
 {
-    zkcmdl.platformArgs.assign(argv + 1, argv + argc);
-    runMainProgram(nullptr);
+    runMainProgram(nullptr, {argv + 1, argv + argc});
 }
