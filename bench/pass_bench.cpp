@@ -286,7 +286,6 @@ int main(int argc, char** argv)
     call.components = v(ms.components);
     call.endoCounts = v(ms.endoCounts);
     call.endoList = v(ms.endoList);
-    call.naming.tablesAvailable = false;
     call.naming.columns = {nvar, varNames, v(ms.components), v(ms.endoCounts), v(ms.endoList), v(argCounts), v(none)};
     call.cumcol = cumcol;
     call.mstsol = mstsol;
@@ -342,13 +341,13 @@ int main(int argc, char** argv)
     AnalyseOutcome out;
     FText<4> header("????");
     const double analyse = seconds([&] {
-        yqsim5(sparse, sw, n, lhsnz, 1, 0, 1, 8000, v(keep), cntl.data(), icntl.data(), info.data(),
-               rinfo.data(), iw.data(), header, 0.0f, v(debg), out, status);
+        yqsim5(modelTables.pass.lhs, sparse, sw, n, lhsnz, 1, 0, 1, 8000, v(keep), cntl.data(), icntl.data(),
+               info.data(), rinfo.data(), iw.data(), header, 0.0f, v(debg), out, status);
     });
     std::vector<float> w(static_cast<size_t>(n));
     const double factorize = seconds([&] {
-        sp48bg(sparse, n, n, lhsnz, 1, yqmnz::eqcol.data(), keep.data(), cntl.data(), icntl.data(), w.data(),
-               iw.data(), info.data(), rinfo.data(), debg.data(), status);
+        sp48bg(modelTables.pass.lhs, sparse, n, n, lhsnz, 1, yqmnz::eqcol.data(), keep.data(), cntl.data(),
+               icntl.data(), w.data(), iw.data(), info.data(), rinfo.data(), debg.data(), status);
     });
     if (status.failed() || info[0] < 0) {
         std::fprintf(stderr, "the phases failed: %s (INFO(1) = %d)\n", status.trimmedStr().c_str(), info[0]);
@@ -370,7 +369,7 @@ int main(int argc, char** argv)
     f.info = info.data();
     f.error = error.data();
     f.kept = {true, false, 1, 1, lhsnz, f.values, f.rows, vecView(yqmnz::eqcol.data(), yqmnz::MMNZ2), f.keep};
-    const SolveSettings settings{false, true, true, v(debg)};
+    const SolveSettings settings{false, true, true, v(debg), {}};
     const double solve = seconds([&] {
         yqs3c(sparse, n, cumcol, mstsol, 0, 1, f, false, v(rscal), v(cscal), work, settings, status);
     });

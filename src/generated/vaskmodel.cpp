@@ -184,9 +184,12 @@ ModelDriver vaskBacksolve()
 {
     return [](ModelPass& s, Status& errmes) {
         const TextListView vcstat(zvinc1::vcstat);
-        vask_v0::ssvfts("f", zvinc1::NUMVC, vcstat, simres0::DSMRES, simres0::simres, errmes);
+        vask_v0::ssvfts(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, "f", zvinc1::NUMVC, vcstat,
+                        simres0::DSMRES, simres0::simres, errmes);
         if (!errmes.failed()) backsolve::m00033(modelFormulaTables(s.ECHO1), errmes);
-        if (!errmes.failed()) vask_v0::ssvfts("t", zvinc1::NUMVC, vcstat, simres0::DSMRES, simres0::simres, errmes);
+        if (!errmes.failed())
+            vask_v0::ssvfts(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, "t", zvinc1::NUMVC, vcstat,
+                            simres0::DSMRES, simres0::simres, errmes);
     };
 }
 

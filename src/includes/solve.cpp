@@ -34,10 +34,12 @@ bool reusesEarlierSolve(const MainRunState& s, const Yqpf1Record& counters)
     return s.ISEXPT != 0 || (counters.NMSTSL == 1 && counters.KMSTSL == 2);
 }
 
-LineNaming condensedNaming()
+LineNaming condensedNaming(const ModelTables& tables)
 {
     using namespace zvinc1;
     LineNaming naming;
+    naming.equations = &tables.description.zvinc1;
+    naming.layout = &tables.pass.layout;
     naming.columns = {NUMCVC, cvcnam, cvcncp, endcmp, zvinc5::endlst, cvcnin, cvcstn};
     return naming;
 }
@@ -123,7 +125,7 @@ void simulatePass(RunContext& context, Status& errmes)
     c.components = cvcncp;
     c.endoCounts = endcmp;
     c.endoList = zvinc5::endlst;
-    c.naming = condensedNaming();
+    c.naming = condensedNaming(context.tables);
     PassRhsInput& in = c.rhs;
     const PassSetup setup = stepShockSetup(context);
     in.n = s.NCROW;

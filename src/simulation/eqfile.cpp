@@ -133,6 +133,8 @@ void yqoreq(int32_t unit, TextView writeType, int32_t NROW, int32_t NCOL, int32_
               TOTNZ, errmes);
     if (!errmes.failed()) {
         LineNaming naming;
+        naming.equations = &modelTables.description.zvinc1;
+        naming.layout = &modelTables.pass.layout;
         eqrcz2(NROW, NCOL, "eqs", TOTNZ, vecView(yqmnz::eqcoef.data(), yqmnz::MMNZ1),
                vecView(yqmnz::eqrow.data(), yqmnz::MMNZ), vecView(yqmnz::eqcol.data(), yqmnz::MMNZ2), naming, rowptr,
                colptr, found, errmes);

@@ -82,7 +82,7 @@ std::string rowText(int32_t row, Status& errmes)
 {
     FText<200> text;
     int32_t length = 0;
-    zkeqn1(row, text, length, errmes);
+    zkeqn1(modelTables.description.zvinc1, modelTables.pass.layout, row, text, length, errmes);
     return text.view().sub(1, std::max(length, 1)).str();
 }
 

@@ -190,7 +190,8 @@ void yqcmnz(YqnzbgRecord& yqnzbg, const YqmemwfRecord& memorySharing, bool simul
         if (errmes.failed()) return peret("YQCMNZ");
         if (sharing) yqnzbg.raise(yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2);
         const bool grew = yqmnz::MMNZ > recorded[0] || yqmnz::MMNZ1 > recorded[1] || yqmnz::MMNZ2 > recorded[2];
-        if (grew && (simulating || equationsFile)) reportStoreMemory(yqnzbg, NSUBIN, memorySharing, debg, errmes);
+        if (grew && (simulating || equationsFile))
+            reportStoreMemory(modelTables.pass.lhs, yqnzbg, NSUBIN, memorySharing, debg, errmes);
         memoryProbe(probe, "after reallocation in YQCMNZ", errmes);
         if (errmes.failed()) return peret("YQCMNZ");
         if (!inMemory) {
@@ -214,7 +215,7 @@ void yqcmnz(YqnzbgRecord& yqnzbg, const YqmemwfRecord& memorySharing, bool simul
             if (errmes.failed() || (!inMemory && !park(e2kUnit, 1, TOTNZ, errmes))) return peret("YQCMNZ");
             memoryProbe(probe, "before reallocation in YQCMNZ", errmes);
             if (!errmes.failed()) yqmnz::allmnz2(exact ? "d" : "e", N, N, N, errmes);
-            if (!errmes.failed()) reportStoreMemory(yqnzbg, NSUBIN, memorySharing, debg, errmes);
+            if (!errmes.failed()) reportStoreMemory(modelTables.pass.lhs, yqnzbg, NSUBIN, memorySharing, debg, errmes);
             memoryProbe(probe, "after reallocation in YQCMNZ", errmes);
             if (!errmes.failed()) zkrew(e2kUnit, errmes);
             if (errmes.failed()) return peret("YQCMNZ");

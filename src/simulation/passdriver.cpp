@@ -620,11 +620,9 @@ bool reportDeficiency(const Attempt& t, const Deficiency& d, TextArray& variable
     equations.resize(128, std::max(D, 1));
     for (int32_t k = 1; k <= D; ++k) {
         int32_t length = 0;
-        eqdvlh(d.columns[static_cast<size_t>(k - 1)], t.c.naming.columns, t.c.naming.tablesAvailable, variables(k),
-               length, say);
+        eqdvlh(d.columns[static_cast<size_t>(k - 1)], t.c.naming, variables(k), length, say);
         say.clear();
-        zkeqn0(d.rows[static_cast<size_t>(k - 1)], t.c.naming.tablesAvailable, t.c.naming.condensedOnly, equations(k),
-               length, say);
+        zkeqn0(d.rows[static_cast<size_t>(k - 1)], t.c.naming, equations(k), length, say);
         say.clear();
     }
     if (D == 1) {
@@ -904,8 +902,8 @@ Decomposed factorizeSp48(Attempt& t, bool analysed)
         sp48b(t.sparse, t.n, t.n, t.lhsnz, job, MINNZ01, eqcoef.data(), eqrow.data(), eqcol.data(), t.keep.data(),
               t.cntl.data(), t.icntl.data(), w.data(), t.iw.data(), t.info.data(), t.rinfo.data());
     else
-        sp48bg(t.sparse, t.n, t.n, t.lhsnz, job, eqcol.data(), t.keep.data(), t.cntl.data(), t.icntl.data(), w.data(),
-               t.iw.data(), t.info.data(), t.rinfo.data(), t.c.debg.data(), errmes);
+        sp48bg(modelTables.pass.lhs, t.sparse, t.n, t.n, t.lhsnz, job, eqcol.data(), t.keep.data(), t.cntl.data(),
+               t.icntl.data(), w.data(), t.iw.data(), t.info.data(), t.rinfo.data(), t.c.debg.data(), errmes);
     if (!errmes.failed()) zkaprw("during call to SP48B", " ", errmes);
     if (errmes.failed()) return Decomposed::failed;
     t.sparse.sgnz2.raise(t.info[3], t.info[3], 0);
@@ -965,9 +963,9 @@ Decomposed decomposeSp48(Attempt& t)
     AnalyseOutcome out;
     if (!analyse) zkto(" (Calculating the LU decomposition reusing pivots.)", errmes);
     if (!errmes.failed())
-        yqsim5(t.sparse, sw, t.n, t.lhsnz, 1, c.pwkUnit, c.pass, counters.MMRLI, vecView(t.keep.data(), t.keep.size()),
-               t.cntl.data(), t.icntl.data(), t.info.data(), t.rinfo.data(), t.iw.data(), state.pivotHeader, t.startCpu,
-               c.debg, out, errmes);
+        yqsim5(modelTables.pass.lhs, t.sparse, sw, t.n, t.lhsnz, 1, c.pwkUnit, c.pass, counters.MMRLI,
+               vecView(t.keep.data(), t.keep.size()), t.cntl.data(), t.icntl.data(), t.info.data(), t.rinfo.data(),
+               t.iw.data(), state.pivotHeader, t.startCpu, c.debg, out, errmes);
     if (out.redo) {
         t.sparse.nwnz.NWMNZ = t.sparse.nwnz.NWMNZ1 = out.asked;
         t.sparse.sgnz2.raise(out.asked, out.asked, 0);
@@ -978,8 +976,8 @@ Decomposed decomposeSp48(Attempt& t)
     if (errmes.failed()) return Decomposed::failed;
     // Under debug switch 53 the analyse step saves the analysis of a pass keeping its pivots.
     if (analyse && reusePivotsNow(t) && (t.debg(53) == 0 || !t.pivotsKept)) {
-        saveAnalysis(t.n, t.lhsnz, c.pwkUnit, c.pass, counters.MMRLI, vecView(t.keep.data(), t.keep.size()),
-                     state.pivotHeader, errmes);
+        saveAnalysis(modelTables.pass.lhs, t.n, t.lhsnz, c.pwkUnit, c.pass, counters.MMRLI,
+                     vecView(t.keep.data(), t.keep.size()), state.pivotHeader, errmes);
         if (errmes.failed()) return Decomposed::failed;
         state.book.analysisStored = true;
     }
@@ -1185,7 +1183,8 @@ bool growStore(Attempt& t)
     if (t.options.yqmemwf.shareMemory != 0) {
         t.sparse.yqnzbg.raise(MMNZ, MMNZ1, MMNZ2);
     }
-    reportStoreMemory(t.sparse.yqnzbg, t.options.yqpf1.NSUBIN, t.options.yqmemwf, t.c.debg, errmes);
+    reportStoreMemory(modelTables.pass.lhs, t.sparse.yqnzbg, t.options.yqpf1.NSUBIN, t.options.yqmemwf, t.c.debg,
+                      errmes);
     if (t.debg(95) != 0 && !errmes.failed()) zkhmem("after reallocation of MMNZ,MMNZ1", megabytes, errmes);
     if (errmes.failed() || !restoreFormedLhs(t)) return false;
     zkto1("\\n (Redoing simulation with MMNZ allocation number %i.)\\n", " ", t.sparse.nwnz2.count, errmes);
@@ -1421,7 +1420,7 @@ void solve(Attempt& t)
     PassFactors f = factorsOf(t);
     f.error = error.data();
     const Yqpf1Record& counters = t.options.yqpf1;
-    const SolveSettings settings{counters.CPU != 0, counters.NIR != 0, counters.NWE != 0, c.debg};
+    const SolveSettings settings{counters.CPU != 0, counters.NIR != 0, counters.NWE != 0, c.debg, c.naming};
     // Pass 1 of the first solution is also the first pass of the later solutions.
     const int32_t solutions = c.pass == 1 && t.KMSTSL1() ? counters.NMSTSL : 1;
     yqs3c(t.sparse, t.n, c.cumcol, c.mstsol, c.NSUBTO, solutions, f, c.SCALEQ, c.rscal, c.cscal, work, settings,

@@ -1,7 +1,7 @@
 // The analyse step of a pass on the SP48 path (yqsim5): SP48AG (or SP48A) on the LHS
 // nonzero store with its reports, a storage shortage turned into a redo request, or the
 // analysis read back from the pivot work file; and the pivot record's writer. Reads and
-// writes yqmnz and yqnzbg.
+// writes the LHS nonzero store it is handed and yqnzbg.
 #include <algorithm>
 #include <vector>
 
@@ -47,7 +47,7 @@ void compilerFault(Status& errmes)
 }
 
 // The SP48 analyse itself with its floating-point checks and reports.
-void analyseNow(SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job,
+void analyseNow(LhsStore& lhs, SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job,
                 VecView<int32_t> keep, float* cntl, int32_t* icntl, int32_t* info, float* rinfo, int32_t* iw,
                 VecView<int32_t> debg, Status& errmes)
 {
@@ -61,13 +61,14 @@ void analyseNow(SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, int
         }
         if (!errmes.failed()) zkto(" [Calling SP48AG.]", errmes);
         if (errmes.failed()) return;
-        sp48ag(sparse, n, n, ne, job, keep.data(), cntl, icntl, iw, info, rinfo, debg.data(),
+        sp48ag(lhs, sparse, n, n, ne, job, keep.data(), cntl, icntl, iw, info, rinfo, debg.data(),
                sparse.yqsp48a1.blockEntries, sparse.yqsp48a1.blockNumber, sparse.yqsp48a1.blockOrder,
                sparse.yqsp48a2.triangularEntries, sparse.yqsp48a2.offDiagonalEntries, errmes);
     } else {
         zkto(" [Calling SP48A.]", errmes);
         if (errmes.failed()) return;
-        sp48a(sparse, n, n, ne, job, yqmnz::MINNZ01, yqmnz::eqcoef.data(), yqmnz::eqrow.data(), yqmnz::eqcol.data(),
+        YqmnzRecord& store = lhs.yqmnz;
+        sp48a(sparse, n, n, ne, job, store.MINNZ01, store.eqcoef.data(), store.eqrow.data(), store.eqcol.data(),
               keep.data(), cntl, icntl, iw, info, rinfo);
     }
     if (!errmes.failed()) zkaprw("during call to SP48A", " ", errmes);
@@ -82,8 +83,8 @@ void compressions(bool original, int32_t count, VecView<int32_t> debg, Status& e
 }
 
 // Reads the pivot record under `header` into the store and KEEP, checking every count.
-void readBack(int32_t n, int32_t ne, int32_t unit, VecView<int32_t> keep, TextView header, AnalyseOutcome& out,
-              Status& errmes)
+void readBack(YqmnzRecord& store, int32_t n, int32_t ne, int32_t unit, VecView<int32_t> keep, TextView header,
+              AnalyseOutcome& out, Status& errmes)
 {
     FText<4> buffer, kind;
     zkrew(unit, errmes);
@@ -92,9 +93,9 @@ void readBack(int32_t n, int32_t ne, int32_t unit, VecView<int32_t> keep, TextVi
     if (errmes.failed() || !readPwkRecord(unit, bytes, errmes)) return;
     RecordReader(bytes).chars(kind);
     if (!(kind.view() == TextView("SP48"))) return internalError("E-THEAD should be SP48", errmes);
-    rd1i1b(unit, yqmnz::MMNZ, vecView(yqmnz::eqrow.data(), yqmnz::MMNZ), 1, out.rowsRead, "    ", buffer, errmes);
+    rd1i1b(unit, store.MMNZ, vecView(store.eqrow.data(), store.MMNZ), 1, out.rowsRead, "    ", buffer, errmes);
     if (!errmes.failed())
-        rd1i1b(unit, yqmnz::MMNZ2, vecView(yqmnz::eqcol.data(), yqmnz::MMNZ2), 1, out.columnsRead, "    ", buffer,
+        rd1i1b(unit, store.MMNZ2, vecView(store.eqcol.data(), store.MMNZ2), 1, out.columnsRead, "    ", buffer,
                errmes);
     if (!errmes.failed()) tsteqi(out.columnsRead, ne, "E 1 843", errmes);
     if (!errmes.failed())
@@ -129,8 +130,8 @@ void savePivotRecord(int32_t unit, int32_t N, int32_t NE, int32_t limit, VecView
     wr1i1b(unit, static_cast<int32_t>(keep.size()), keep, 1, 6 * N + 3 * NBLOCK + 2, limit, "    ", errmes);
 }
 
-void saveAnalysis(int32_t n, int32_t ne, int32_t unit, int32_t pass, int32_t limit, VecView<int32_t> keep,
-                  FText<4>& header, Status& errmes)
+void saveAnalysis(const LhsStore& lhs, int32_t n, int32_t ne, int32_t unit, int32_t pass, int32_t limit,
+                  VecView<int32_t> keep, FText<4>& header, Status& errmes)
 {
     FText<4> buffer;
     const TextView name = pass == 1 ? TextView("PIV1") : TextView("PIV2");
@@ -144,8 +145,8 @@ void saveAnalysis(int32_t n, int32_t ne, int32_t unit, int32_t pass, int32_t lim
         harec::writeRecord(unit, marker, "PWKUN", errmes);
     }
     if (!errmes.failed())
-        savePivotRecord(unit, n, ne, limit, vecView(yqmnz::eqrow.data(), yqmnz::MMNZ),
-                        vecView(yqmnz::eqcol.data(), yqmnz::MMNZ2), keep, errmes);
+        savePivotRecord(unit, n, ne, limit, vecView(lhs.yqmnz.eqrow.data(), lhs.yqmnz.MMNZ),
+                        vecView(lhs.yqmnz.eqcol.data(), lhs.yqmnz.MMNZ2), keep, errmes);
     if (!errmes.failed()) header = name;
 }
 
@@ -153,44 +154,46 @@ namespace {
 
 // The store made ready for the factorize: eqcol cut to the entries, the store raised to the
 // largest lengths of the run (and the "start with" values).
-void adjustStorage(YqnzbgRecord& yqnzbg, int32_t ne, bool analysed, Status& errmes)
+void adjustStorage(const LhsStore& lhs, YqnzbgRecord& yqnzbg, int32_t ne, bool analysed, Status& errmes)
 {
-    if (yqstmnz.MMNZ > 0 && yqstmnz.MMNZ1 > 0) {
-        raise(yqnzbg.MMNZ, yqstmnz.MMNZ);
-        raise(yqnzbg.MMNZ1, yqstmnz.MMNZ1);
+    const YqstmnzRecord& start = lhs.yqstmnz;
+    if (start.MMNZ > 0 && start.MMNZ1 > 0) {
+        raise(yqnzbg.MMNZ, start.MMNZ);
+        raise(yqnzbg.MMNZ1, start.MMNZ1);
     }
-    const bool below = yqmnz::MMNZ < yqnzbg.MMNZ || yqmnz::MMNZ1 < yqnzbg.MMNZ1;
+    const bool below = lhs.yqmnz.MMNZ < yqnzbg.MMNZ || lhs.yqmnz.MMNZ1 < yqnzbg.MMNZ1;
     if (below || analysed) yqmnz::yqsvraeqcol(ne, errmes);
     if (below && !errmes.failed()) yqmnz::yqsvramnz("fr", false, std::max(yqnzbg.MMNZ, yqnzbg.MMNZ1), errmes);
 }
 
 // The analysis of this pass; false when the pass ends here (a redo request or an error).
-bool analysePass(SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job, int32_t unit,
-                 int32_t pass, int32_t limit, VecView<int32_t> keep, float* cntl, int32_t* icntl, int32_t* info,
-                 float* rinfo, int32_t* iw, FText<4>& header, float startCpu, VecView<int32_t> debg,
+bool analysePass(LhsStore& lhs, SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job,
+                 int32_t unit, int32_t pass, int32_t limit, VecView<int32_t> keep, float* cntl, int32_t* icntl,
+                 int32_t* info, float* rinfo, int32_t* iw, FText<4>& header, float startCpu, VecView<int32_t> debg,
                  AnalyseOutcome& out, Status& errmes)
 {
     YqnzbgRecord& yqnzbg = sparse.yqnzbg;
-    const int32_t before[3] = {yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2};
+    const YqmnzRecord& store = lhs.yqmnz;
+    const int32_t before[3] = {store.MMNZ, store.MMNZ1, store.MMNZ2};
     raise(yqnzbg.NE, ne);
-    analyseNow(sparse, sw, n, ne, job, keep, cntl, icntl, info, rinfo, iw, debg, errmes);
+    analyseNow(lhs, sparse, sw, n, ne, job, keep, cntl, icntl, info, rinfo, iw, debg, errmes);
     if (errmes.failed()) return false;
     out.analysed = true;
     out.info3 = info[2];
     for (int32_t& m : out.info3Max) raise(m, info[2]);
     if (sw.recordMaxima) {
-        raise(yqnzbg.MMNZ, yqmnz::MMNZ);
-        raise(yqnzbg.MMNZ1, yqmnz::MMNZ1);
-        raise(yqnzbg.MMNZ2, yqmnz::MMNZ2);
+        raise(yqnzbg.MMNZ, store.MMNZ);
+        raise(yqnzbg.MMNZ1, store.MMNZ1);
+        raise(yqnzbg.MMNZ2, store.MMNZ2);
     }
-    if (yqmnz::MMNZ > before[0] || yqmnz::MMNZ1 > before[1] || yqmnz::MMNZ2 > before[2])
-        reportStoreMemory(sparse.yqnzbg, sw.NSUBIN, sw.memorySharing, debg, errmes);
+    if (store.MMNZ > before[0] || store.MMNZ1 > before[1] || store.MMNZ2 > before[2])
+        reportStoreMemory(lhs, sparse.yqnzbg, sw.NSUBIN, sw.memorySharing, debg, errmes);
     if (!errmes.failed()) compressions(sw.original, info[1], debg, errmes);
     if (errmes.failed()) return false;
     if (info[0] != 0) {
         if (sw.grow && info[0] == -3) {
             out.asked = info[2];
-            if (yqmnz::MMNZ1 >= info[2] && yqmnz::MMNZ >= info[2]) {
+            if (store.MMNZ1 >= info[2] && store.MMNZ >= info[2]) {
                 internalError("E-NWMNZ,NWMNZ1 problem", errmes);
                 return false;
             }
@@ -199,9 +202,9 @@ bool analysePass(SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, in
             return false;
         }
         const bool yq = sw.caller == TextView("yq");
-        sgiflg(sparse.yqsin1, sw.caller, "sp48a", 0, info, "1", yqmnz::MMNZ1,
+        sgiflg(sparse.yqsin1, sw.caller, "sp48a", 0, info, "1", store.MMNZ1,
                yq ? TextView("MMNZ1 declared in the main program") : TextView("MMNZ1 declared in MOLTIX Include file ZVINC"),
-               yqmnz::MMNZ, "MMNZ", 0, 0, errmes);
+               store.MMNZ, "MMNZ", 0, 0, errmes);
         return false;
     }
     float now = 0.0f;
@@ -209,7 +212,8 @@ bool analysePass(SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, in
     if (sw.cpu && !errmes.failed())
         zktog("t", 0, "\\n  [CPU time for SP48A is %r seconds.]", "\\x", "\\x", " ", " ", " ", 0, 0, now - startCpu,
               0.0f, errmes);
-    if (sw.reuse && debg(53) != 0 && !errmes.failed()) saveAnalysis(n, ne, unit, pass, limit, keep, header, errmes);
+    if (sw.reuse && debg(53) != 0 && !errmes.failed())
+        saveAnalysis(lhs, n, ne, unit, pass, limit, keep, header, errmes);
     out.ROWKP = keep(6 * n + 2) - 1;
     out.NBLOCK = keep(6 * n + 5);
     out.keepLength = 6 * n + 3 * out.NBLOCK + 2;
@@ -218,29 +222,30 @@ bool analysePass(SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, in
 
 }  // namespace
 
-void reportStoreMemory(const YqnzbgRecord& yqnzbg, int32_t NSUBIN, const YqmemwfRecord& memorySharing,
-                       VecView<int32_t> debg, Status& errmes)
+void reportStoreMemory(const LhsStore& lhs, const YqnzbgRecord& yqnzbg, int32_t NSUBIN,
+                       const YqmemwfRecord& memorySharing, VecView<int32_t> debg, Status& errmes)
 {
-    yqtmem(0, NSUBIN, 1, 1, yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2, yqnzbg.MMNZ, yqnzbg.MMNZ1, yqnzbg.MMNZ2, 1,
+    const YqmnzRecord& store = lhs.yqmnz;
+    yqtmem(0, NSUBIN, 1, 1, store.MMNZ, store.MMNZ1, store.MMNZ2, yqnzbg.MMNZ, yqnzbg.MMNZ1, yqnzbg.MMNZ2, 1,
            yqnzbg.NE, memorySharing, debg, errmes);
 }
 
-void yqsim5(SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job, int32_t unit,
-            int32_t pass, int32_t limit, VecView<int32_t> keep, float* cntl, int32_t* icntl, int32_t* info,
-            float* rinfo, int32_t* iw, FText<4>& header, float startCpu, VecView<int32_t> debg, AnalyseOutcome& out,
-            Status& errmes)
+void yqsim5(LhsStore& lhs, SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job,
+            int32_t unit, int32_t pass, int32_t limit, VecView<int32_t> keep, float* cntl, int32_t* icntl,
+            int32_t* info, float* rinfo, int32_t* iw, FText<4>& header, float startCpu, VecView<int32_t> debg,
+            AnalyseOutcome& out, Status& errmes)
 {
     out.redo = false;
     out.analysed = false;
-    if (sw.analyse && !analysePass(sparse, sw, n, ne, job, unit, pass, limit, keep, cntl, icntl, info, rinfo, iw,
+    if (sw.analyse && !analysePass(lhs, sparse, sw, n, ne, job, unit, pass, limit, keep, cntl, icntl, info, rinfo, iw,
                                    header, startCpu, debg, out, errmes))
         return errmes.failed() ? peret("YQSIM5") : void();
-    if (sw.recordMaxima) adjustStorage(sparse.yqnzbg, ne, out.analysed, errmes);
+    if (sw.recordMaxima) adjustStorage(lhs, sparse.yqnzbg, ne, out.analysed, errmes);
     if (errmes.failed()) return peret("YQSIM5");
     if (sw.analyse) return;
     float start = 0.0f, end = 0.0f;
     zkcpu(start, errmes);
-    if (!errmes.failed()) readBack(n, ne, unit, keep, header, out, errmes);
+    if (!errmes.failed()) readBack(lhs.yqmnz, n, ne, unit, keep, header, out, errmes);
     if (!errmes.failed()) zkcpu(end, errmes);
     if (debg(3) != 0 && !errmes.failed()) {
         zkto1("\\n (Pivot info read from '%s', ready for SP48B.)", header, 0, errmes);

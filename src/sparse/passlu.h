@@ -21,6 +21,7 @@
 #include "foundation/textlist.h"
 #include "sparse/rowcolumns.h"
 #include "sparse/sparserecords.h"
+#include "tables/tablerecords.h"
 
 // --- The LHS matrix (lhsmatrix.cpp) --------------------------------------------------------
 
@@ -129,15 +130,15 @@ void yqcsp(int32_t N, int32_t NE1, VecView<float> a1, VecView<int32_t> rows1, Ve
 void savePivotRecord(int32_t unit, int32_t N, int32_t NE, int32_t limit, VecView<int32_t> irn, VecView<int32_t> jcn,
                      VecView<int32_t> keep, Status& errmes);
 
-// Saves the SP48 analysis on the store under "PIV1" (pass 1, then the marker "LH2 ") or
-// "PIV2" of the pivot work file, and names the record in `header`.
-void saveAnalysis(int32_t n, int32_t ne, int32_t unit, int32_t pass, int32_t limit, VecView<int32_t> keep,
-                  FText<4>& header, Status& errmes);
+// Saves the SP48 analysis on the LHS nonzero store under "PIV1" (pass 1, then the marker
+// "LH2 ") or "PIV2" of the pivot work file, and names the record in `header`.
+void saveAnalysis(const LhsStore& lhs, int32_t n, int32_t ne, int32_t unit, int32_t pass, int32_t limit,
+                  VecView<int32_t> keep, FText<4>& header, Status& errmes);
 
-// The memory report after the store has grown (yqtmem with the store's lengths and maxima),
-// for a run of NSUBIN subintervals with the memory sharing of `memorySharing`.
-void reportStoreMemory(const YqnzbgRecord& yqnzbg, int32_t NSUBIN, const YqmemwfRecord& memorySharing,
-                       VecView<int32_t> debg, Status& errmes);
+// The memory report after the LHS nonzero store has grown (yqtmem with the store's lengths
+// and maxima), for a run of NSUBIN subintervals with the memory sharing of `memorySharing`.
+void reportStoreMemory(const LhsStore& lhs, const YqnzbgRecord& yqnzbg, int32_t NSUBIN,
+                       const YqmemwfRecord& memorySharing, VecView<int32_t> debg, Status& errmes);
 
 // What the analyse step reports to the driver.
 struct AnalyseOutcome {
@@ -162,14 +163,14 @@ struct AnalyseSwitches {
     int32_t NSUBIN = 1;
     YqmemwfRecord memorySharing;
 };
-// The SP48 analyse of the LHS matrix of n rows and ne entries on the store (yqmnz), with
+// The SP48 analyse of the LHS matrix of n rows and ne entries on the store (lhs.yqmnz), with
 // the statistics, the storage shortage turned into a redo request and every other code
 // explained; or, with the analyse switch off, the analysis read back from the pivot work
 // file. header: "PIV1" or "PIV2".
-void yqsim5(SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job, int32_t unit,
-            int32_t pass, int32_t limit, VecView<int32_t> keep, float* cntl, int32_t* icntl, int32_t* info,
-            float* rinfo, int32_t* iw, FText<4>& header, float startCpu, VecView<int32_t> debg, AnalyseOutcome& out,
-            Status& errmes);
+void yqsim5(LhsStore& lhs, SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job,
+            int32_t unit, int32_t pass, int32_t limit, VecView<int32_t> keep, float* cntl, int32_t* icntl,
+            int32_t* info, float* rinfo, int32_t* iw, FText<4>& header, float startCpu, VecView<int32_t> debg,
+            AnalyseOutcome& out, Status& errmes);
 
 // --- Residuals (residuals.cpp) -------------------------------------------------------------
 
@@ -191,15 +192,16 @@ struct ResidualWork {
 };
 // r = b - A x for the n equations, with their sums S in the work; with `report` not 0 also
 // the sums SA and XM, and tests every equation, warns for at most 10 per column
-// (description names the column), adds every failure to `sgwens` and, with `statistics`,
-// summarises the residuals.
-void sgrsid(SgwensRecord& sgwens, int32_t n, int32_t report, TextView description, const KeptMatrix& m, VecView<float> b,
-            VecView<float> x, VecView<float> r, const ResidualWork& work, int32_t statistics, Status& errmes);
+// (description names the column, `rows` the equations), adds every failure to `sgwens`
+// and, with `statistics`, summarises the residuals.
+void sgrsid(SgwensRecord& sgwens, const LineNaming& rows, int32_t n, int32_t report, TextView description,
+            const KeptMatrix& m, VecView<float> b, VecView<float> x, VecView<float> r, const ResidualWork& work,
+            int32_t statistics, Status& errmes);
 // The same test for the unscaled system: the kept entries divided by their factors and b by
 // the row factors (b stays so), the entries restored afterwards.
-void sgrsos(SgwensRecord& sgwens, int32_t n, TextView description, const KeptMatrix& m, VecView<float> b, VecView<float> x,
-            VecView<float> r, const ResidualWork& work, int32_t statistics, VecView<float> rscal,
-            VecView<float> cscal, Status& errmes);
+void sgrsos(SgwensRecord& sgwens, const LineNaming& rows, int32_t n, TextView description, const KeptMatrix& m,
+            VecView<float> b, VecView<float> x, VecView<float> r, const ResidualWork& work, int32_t statistics,
+            VecView<float> rscal, VecView<float> cscal, Status& errmes);
 
 // --- Solving every right-hand side (passsolve.cpp) -----------------------------------------
 
@@ -232,6 +234,7 @@ struct SolveSettings {
     bool refine = true;       // iterative refinement
     bool checkEquations = true;
     VecView<int32_t> debg;
+    LineNaming rows;          // names the equations in the residual warnings
 };
 
 // Solves one column: the first solve, then refinement while the residuals fall; leaves

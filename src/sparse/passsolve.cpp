@@ -76,7 +76,7 @@ void refine(SparseRecords& sparse, int32_t n, const PassFactors& f, VecView<floa
     int32_t NBAD = 0;
     double SUMRS0 = 0.0, MAXRS0 = 0.0;  // the residual sums of the iteration before
     for (int32_t k = 1; k <= sparse.sp28h.MAXIT + 1; ++k) {
-        sgrsid(sparse.sgwens, n, 0, description, f.kept, w.rhs, w.itrefy, w.itrefr, residualWork(w), 0, errmes);
+        sgrsid(sparse.sgwens, s.rows, n, 0, description, f.kept, w.rhs, w.itrefy, w.itrefr, residualWork(w), 0, errmes);
         if (errmes.failed()) return;
         double SUMRES = 0.0, MAXRES = 0.0;
         for (int32_t i = 1; i <= n; ++i) {
@@ -209,7 +209,8 @@ void yqs1c(SparseRecords& sparse, int32_t n, ArrayView<float, 2> cumcol, int32_t
         cpuLine(s.cpu && NSUBTO == 0, " [CPU time for SP48C/SP28I is %r seconds.]", T1 - T0, errmes);
         if (s.checkEquations && !errmes.failed()) {
             if (NSUBTO == 0) zkcpu(T0, errmes);
-            sgrsid(sparse.sgwens, n, 1, description, f.kept, w.rhs, column, w.itrefr, residualWork(w), s.debg(10), errmes);
+            sgrsid(sparse.sgwens, s.rows, n, 1, description, f.kept, w.rhs, column, w.itrefr, residualWork(w),
+                   s.debg(10), errmes);
             if (!errmes.failed()) zkcpu(T1, errmes);
             cpuLine(s.cpu && NSUBTO == 0, " [CPU time for solution accuracy check is %r seconds.]", T1 - T0, errmes);
         }
@@ -217,8 +218,8 @@ void yqs1c(SparseRecords& sparse, int32_t n, ArrayView<float, 2> cumcol, int32_t
         if (scaled) {
             for (int32_t i = 1; i <= n; ++i) column(i) *= cscal(i);
             if (s.checkEquations && s.debg(10) != 0)
-                sgrsos(sparse.sgwens, n, description, f.kept, w.rhs, column, w.itrefr, residualWork(w), s.debg(10),
-                       rscal, cscal, errmes);
+                sgrsos(sparse.sgwens, s.rows, n, description, f.kept, w.rhs, column, w.itrefr, residualWork(w),
+                       s.debg(10), rscal, cscal, errmes);
         }
         if (!errmes.failed()) zkaprw("while calculating " + description, " ", errmes);
     }

@@ -100,11 +100,11 @@ bool fails(float R, float D)
     return false;
 }
 
-void warnEquation(int32_t i, float r, float D, Status& errmes)
+void warnEquation(const LineNaming& rows, int32_t i, float r, float D, Status& errmes)
 {
     FText<200> text;
     int32_t length = 0;
-    zkeqn1(i, text, length, errmes);
+    zkeqn0(i, rows, text, length, errmes);
     if (errmes.failed()) return;
     const TextView name = text.view().sub(1, std::max(length, 1));
     zktog("t", 0, " \\%\\%WARNING. Equation %t is not satisfied %s.", "\\n (Sum of its terms is %r while\\b %s is %r.)",
@@ -153,8 +153,9 @@ void statisticsReport(int32_t n, VecView<float> b, VecView<float> r, const Resid
 
 }  // namespace
 
-void sgrsid(SgwensRecord& sgwens, int32_t n, int32_t report, TextView description, const KeptMatrix& m, VecView<float> b,
-            VecView<float> x, VecView<float> r, const ResidualWork& w, int32_t statistics, Status& errmes)
+void sgrsid(SgwensRecord& sgwens, const LineNaming& rows, int32_t n, int32_t report, TextView description,
+            const KeptMatrix& m, VecView<float> b, VecView<float> x, VecView<float> r, const ResidualWork& w,
+            int32_t statistics, Status& errmes)
 {
     const auto residual = [&](int32_t i, double S) {
         w.S(i) = S;
@@ -200,7 +201,7 @@ void sgrsid(SgwensRecord& sgwens, int32_t n, int32_t report, TextView descriptio
         const float R = std::fabs(r(i)), D = std::fabs(b(i)) + w.SA(i);
         if (!tested(b(i), w.XM(i)) || !fails(R, D)) continue;
         if (++failures == 1) zkto1("\\n %t", description, 0, errmes);
-        if (failures <= 10 && !errmes.failed()) warnEquation(i, r(i), D, errmes);
+        if (failures <= 10 && !errmes.failed()) warnEquation(rows, i, r(i), D, errmes);
         if (errmes.failed()) return peret("SGRSID");
     }
     if (failures > 10)
@@ -211,16 +212,16 @@ void sgrsid(SgwensRecord& sgwens, int32_t n, int32_t report, TextView descriptio
     if (errmes.failed()) peret("SGRSID");
 }
 
-void sgrsos(SgwensRecord& sgwens, int32_t n, TextView description, const KeptMatrix& m, VecView<float> b, VecView<float> x,
-            VecView<float> r, const ResidualWork& work, int32_t statistics, VecView<float> rscal,
-            VecView<float> cscal, Status& errmes)
+void sgrsos(SgwensRecord& sgwens, const LineNaming& rows, int32_t n, TextView description, const KeptMatrix& m,
+            VecView<float> b, VecView<float> x, VecView<float> r, const ResidualWork& work, int32_t statistics,
+            VecView<float> rscal, VecView<float> cscal, Status& errmes)
 {
     const SumPlaces places(n, m);
     auto factor = [&](int32_t p, int32_t j) { return rscal(places.equation(p)) * cscal(j); };
     forEachEntry(n, m, [&](int32_t p, int32_t j, int32_t q) { m.values(q) /= factor(p, j); });
     for (int32_t i = 1; i <= n; ++i) b(i) /= rscal(i);
     zkto("\\n [Above relates to scaled problem, below to original.]", errmes);
-    if (!errmes.failed()) sgrsid(sgwens, n, 1, description, m, b, x, r, work, statistics, errmes);
+    if (!errmes.failed()) sgrsid(sgwens, rows, n, 1, description, m, b, x, r, work, statistics, errmes);
     forEachEntry(n, m, [&](int32_t p, int32_t j, int32_t q) { m.values(q) *= factor(p, j); });
     if (errmes.failed()) peret("SGRSOS");
 }

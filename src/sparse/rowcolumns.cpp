@@ -1,6 +1,7 @@
 // Rows and columns without entries (eqrcz2) and the texts naming a row (zkeqn0, zkeqn1) or
-// a column (eqdvlh). The rows are named from the model's equation and set tables
-// (zvinc1, zvinc5, zvinc3); the columns from the caller's ColumnVariables.
+// a column (eqdvlh). The rows are named from the equation tables of the model description
+// and the sets of the layout that the caller's LineNaming hands; the columns from its
+// ColumnVariables.
 #include "sparse/rowcolumns.h"
 
 #include <functional>
@@ -12,7 +13,6 @@
 #include "foundation/messages.h"
 #include "foundation/textlen.h"
 #include "sparse/sc20a.h"
-#include "tables/modeltables.h"
 
 namespace {
 
@@ -68,14 +68,14 @@ bool listLines(int32_t count, const std::function<bool(int32_t)>& pick, bool com
 }
 
 // Row r's block and position within it, counting condensed blocks only when asked.
-bool findBlock(int32_t row, bool condensedOnly, int32_t& block, int32_t& position)
+bool findBlock(const Zvinc1Description& equations, const Zvinc5Layout& sets, int32_t row, bool condensedOnly,
+               int32_t& block, int32_t& position)
 {
-    using namespace zvinc1;
     int32_t before = 0;
-    for (int32_t b = 1; b <= NUMEQ; ++b) {
-        if (condensedOnly && eqstat(b)[0] != 'c') continue;
+    for (int32_t b = 1; b <= equations.NUMEQ; ++b) {
+        if (condensedOnly && equations.eqstat(b)[0] != 'c') continue;
         int32_t size = 1;
-        for (int32_t k = 0; k < eqnind(b); ++k) size *= zvinc5::ssz(eqstn(eqstnp(b) + k));
+        for (int32_t k = 0; k < equations.eqnind(b); ++k) size *= sets.ssz(equations.eqstn(equations.eqstnp(b) + k));
         if (before + size >= row) {
             block = b;
             position = row - before;
@@ -88,10 +88,10 @@ bool findBlock(int32_t row, bool condensedOnly, int32_t& block, int32_t& positio
 
 }  // namespace
 
-void zkeqn0(int32_t row, bool tablesAvailable, bool condensedOnly, TextRef text, int32_t& length, Status& errmes)
+void zkeqn0(int32_t row, const LineNaming& naming, TextRef text, int32_t& length, Status& errmes)
 {
     text.blank();
-    if (!tablesAvailable) {
+    if (!naming.tablesAvailable()) {
         FText<12> digits;
         int32_t n = 0;
         zkpitc(row, digits, n, errmes);
@@ -100,24 +100,29 @@ void zkeqn0(int32_t row, bool tablesAvailable, bool condensedOnly, TextRef text,
         length = std::min<int32_t>(static_cast<int32_t>(t.size()), text.len());
         return;
     }
+    const Zvinc1Description& equations = *naming.equations;
+    const Zvinc5Layout& sets = naming.layout->zvinc5;
     int32_t block = 0, position = 0;
-    if (!findBlock(row, condensedOnly, block, position))
+    if (!findBlock(equations, sets, row, naming.condensedOnly, block, position))
         return internalError("E-EQBLNO problem no 1", "ZKEQN0", errmes);
-    using namespace zvinc1;
-    zkcta2(block, position, NUMEQ, eqnam, eqnind, eqstn, zvinc5::ssz, zvinc5::stelst, zvinc5::elad, zvinc3::stel,
-           ",", false, text, length, errmes);
+    zkcta2(block, position, equations.NUMEQ, equations.eqnam, equations.eqnind, equations.eqstn, sets.ssz, sets.stelst,
+           sets.elad, naming.layout->zvinc3.stel, ",", false, text, length, errmes);
     if (errmes.failed()) peret("ZKEQN0");
 }
 
-void zkeqn1(int32_t row, TextRef text, int32_t& length, Status& errmes)
+void zkeqn1(const Zvinc1Description& equations, const ModelLayout& layout, int32_t row, TextRef text, int32_t& length,
+            Status& errmes)
 {
-    zkeqn0(row, true, true, text, length, errmes);
+    LineNaming condensed;
+    condensed.equations = &equations;
+    condensed.layout = &layout;
+    zkeqn0(row, condensed, text, length, errmes);
     if (errmes.failed()) peret("ZKEQN1");
 }
 
-void eqdvlh(int32_t column, const ColumnVariables& vars, bool tablesAvailable, TextRef text, int32_t& length,
-            Status& errmes)
+void eqdvlh(int32_t column, const LineNaming& naming, TextRef text, int32_t& length, Status& errmes)
 {
+    const ColumnVariables& vars = naming.columns;
     text.blank();
     int32_t before = 0, listPosition = 0;
     for (int32_t v = 1; v <= vars.nvar && column > 0; ++v) {
@@ -129,9 +134,10 @@ void eqdvlh(int32_t column, const ColumnVariables& vars, bool tablesAvailable, T
             continue;
         }
         const int32_t cmpno = partial ? vars.componentList(listPosition + column - before) : column - before;
-        if (tablesAvailable) {
-            zkcta2(v, cmpno, vars.nvar, vars.names, vars.argCounts, vars.argSets, zvinc5::ssz, zvinc5::stelst,
-                   zvinc5::elad, zvinc3::stel, ",", false, text, length, errmes);
+        if (naming.tablesAvailable()) {
+            const ModelLayout& layout = *naming.layout;
+            zkcta2(v, cmpno, vars.nvar, vars.names, vars.argCounts, vars.argSets, layout.zvinc5.ssz,
+                   layout.zvinc5.stelst, layout.zvinc5.elad, layout.zvinc3.stel, ",", false, text, length, errmes);
             if (errmes.failed()) peret("EQDVLH");
             return;
         }
@@ -171,10 +177,8 @@ void eqrcz2(int32_t nrow, int32_t ncol, TextView kind, int32_t nnz, VecView<floa
         sc20a(nrow, nnz, a.data(), jcn.data(), rowptr.data(), irn.data(), 0);
     }
     rowptr(nrow + 1) = nnz + 1;
-    const bool compactRows = !naming.tablesAvailable;
-    auto rowText = [&](int32_t r, TextRef text, int32_t& length) {
-        zkeqn0(r, naming.tablesAvailable, naming.condensedOnly, text, length, errmes);
-    };
+    const bool compactRows = !naming.tablesAvailable();
+    auto rowText = [&](int32_t r, TextRef text, int32_t& length) { zkeqn0(r, naming, text, length, errmes); };
     const TextView usingThis = lhs ? TextView("   using this closure since the LHS Matrix is")
                                    : TextView("   using this Equations file since any LHS Matrix will be");
     auto rowsAdvice = [&]() {
@@ -239,7 +243,7 @@ void eqrcz2(int32_t nrow, int32_t ncol, TextView kind, int32_t nnz, VecView<floa
         sc20a(ncol, nnz, a.data(), irn.data(), colptr.data(), jcn.data(), 0);
     colptr(ncol + 1) = nnz + 1;
     auto columnText = [&](int32_t c, TextRef text, int32_t& length) {
-        eqdvlh(c, naming.columns, naming.tablesAvailable, text, length, errmes);
+        eqdvlh(c, naming, text, length, errmes);
     };
     auto columnHeader = [&]() {
         say(lhs ? TextView("\\n \\%\\% SERIOUS PROBLEM.") : TextView("\\n FOR INFORMATION ONLY"), errmes);

@@ -13,6 +13,7 @@
 #include "foundation/status.h"
 #include "foundation/textlist.h"
 #include "sparse/sc20a.h"
+#include "tables/tablerecords.h"
 
 // The variables whose components are the columns of a matrix, in column order: each has
 // `components` components of which `columnCounts` are columns; a variable with some but
@@ -28,12 +29,15 @@ struct ColumnVariables {
     VecView<int32_t> argSets;
 };
 
-// How rows and columns are named: with the model's equation and set tables (`tablesAvailable`),
-// counting only condensed equation blocks when `condensedOnly`; the columns from `columns`.
+// How rows and columns are named: with the model's equation tables and the sets as laid
+// out, when both are given (`tablesAvailable`), counting only condensed equation blocks
+// when `condensedOnly`; the columns from `columns`. Without the tables, by number.
 struct LineNaming {
-    bool tablesAvailable = true;
+    const Zvinc1Description* equations = nullptr;
+    const ModelLayout* layout = nullptr;
     bool condensedOnly = true;
     ColumnVariables columns;
+    bool tablesAvailable() const { return equations != nullptr && layout != nullptr; }
 };
 
 // The four findings of eqrcz2.
@@ -52,11 +56,11 @@ void eqrcz2(int32_t nrow, int32_t ncol, TextView kind, int32_t nnz, VecView<floa
 
 // The text of row `row`: its equation block's name with the elements of the row, or
 // "number " and the row number when the tables are not available.
-void zkeqn0(int32_t row, bool tablesAvailable, bool condensedOnly, TextRef text, int32_t& length, Status& errmes);
-// The text of row `row` of the condensed system from the model tables.
-void zkeqn1(int32_t row, TextRef text, int32_t& length, Status& errmes);
-
-// The text of column `column`: the variable's name with the elements of the component, or
-// Variable "name", component number k when the tables are not available.
-void eqdvlh(int32_t column, const ColumnVariables& vars, bool tablesAvailable, TextRef text, int32_t& length,
+void zkeqn0(int32_t row, const LineNaming& naming, TextRef text, int32_t& length, Status& errmes);
+// The text of row `row` of the condensed system from the equation tables and the sets.
+void zkeqn1(const Zvinc1Description& equations, const ModelLayout& layout, int32_t row, TextRef text, int32_t& length,
             Status& errmes);
+
+// The text of column `column` of naming.columns: the variable's name with the elements of
+// the component, or Variable "name", component number k when the tables are not available.
+void eqdvlh(int32_t column, const LineNaming& naming, TextRef text, int32_t& length, Status& errmes);

@@ -20,6 +20,7 @@
 
 #include "foundation/status.h"
 #include "sparse/sparserecords.h"
+#include "tables/tablerecords.h"
 
 inline constexpr int kSp48CntlSize = 5;
 inline constexpr int kSp48IcntlSize = 9;
@@ -55,15 +56,15 @@ void sp48a(SparseRecords& sparse, int32_t m, int32_t n, int32_t ne, int32_t job,
            int32_t* jcn, int32_t* keep, const float* cntl, const int32_t* icntl, int32_t* iw, int32_t* info,
            float* rinfo);
 
-// sp48a on the LHS nonzero store (yqmnz: eqcoef, eqrow, eqcol; LA the smallest of their
+// sp48a on the LHS nonzero store (lhs.yqmnz: eqcoef, eqrow, eqcol; LA the smallest of their
 // lengths): when the SP50 analyse of a block runs out of working storage the store is
 // enlarged (nwnz2 counts it) and that analyse continues where it stopped, so the result is
 // that of a large enough store. Checks for floating-point problems around every SP50 call,
 // reads the debug switches DEBG(112, 113, 128, 136, 178), returns the statistics of
 // yqsp48a1 and yqsp48a2 in the five integers and writes its closing report of the storage
 // needed. A failed service ends the call with its status.
-void sp48ag(SparseRecords& sparse, int32_t m, int32_t n, int32_t ne, int32_t job, int32_t* keep, const float* cntl,
-            const int32_t* icntl, int32_t* iw, int32_t* info, float* rinfo, const int32_t* debg,
+void sp48ag(LhsStore& lhs, SparseRecords& sparse, int32_t m, int32_t n, int32_t ne, int32_t job, int32_t* keep,
+            const float* cntl, const int32_t* icntl, int32_t* iw, int32_t* info, float* rinfo, const int32_t* debg,
             int32_t& largestBlockEntries, int32_t& largestBlockNumber, int32_t& largestBlockOrder,
             int32_t& triangularEntries, int32_t& offDiagonalEntries, Status& errmes);
 
@@ -76,13 +77,13 @@ void sp48b(SparseRecords& sparse, int32_t m, int32_t n, int32_t ne, int32_t job,
            const int32_t* jcn, int32_t* keep, const float* cntl, const int32_t* icntl, float* w, int32_t* iw,
            int32_t* info, float* rinfo);
 
-// sp48b on the LHS nonzero store (yqmnz: eqcoef and eqrow, LA the smaller of their
+// sp48b on the LHS nonzero store (lhs.yqmnz: eqcoef and eqrow, LA the smaller of their
 // lengths; jcn is the store's column array, which holds the entry map): when the factors of
 // a block do not fit, the value and row arrays are enlarged (nwnz2 counts it) and the SP50
 // factorization continues where it stopped. Reads DEBG(114, 128, 137, 178). A failed
 // allocation or service ends the call with its status.
-void sp48bg(SparseRecords& sparse, int32_t m, int32_t n, int32_t ne, int32_t job, const int32_t* jcn, int32_t* keep,
-            const float* cntl, const int32_t* icntl, float* w, int32_t* iw, int32_t* info, float* rinfo,
+void sp48bg(LhsStore& lhs, SparseRecords& sparse, int32_t m, int32_t n, int32_t ne, int32_t job, const int32_t* jcn,
+            int32_t* keep, const float* cntl, const int32_t* icntl, float* w, int32_t* iw, int32_t* info, float* rinfo,
             const int32_t* debg, Status& errmes);
 
 // Solve A x = b (trans false) or A' x = b with the factors. job 1: solve only; 2: also the

@@ -3,7 +3,7 @@
 // triangular diagonal blocks and lets the SP50 analyse choose a pivot sequence for every
 // other diagonal block. Leaves the permuted structure in IRN, the entry map in JCN and the
 // permutations, pointers and block table in KEEP. Writes the shared records yqsp48a1 and
-// yqsp48a2. sp48ag does the same on the LHS nonzero store `yqmnz`, growing it while the
+// yqsp48a2. sp48ag does the same on the LHS nonzero store it is handed, growing it while the
 // SP50 analyse waits (counted in `nwnz2`), and adds its CPU seconds to `zkbas1`.
 //
 // Work regions of IW (6M + 3N integers): the column-list heads (for entries that came in
@@ -30,7 +30,6 @@
 #include "sparse/sp48.h"
 #include "sparse/sp48_internal.h"
 #include "sparse/sp50.h"
-#include "tables/memory.h"
 
 namespace {
 
@@ -57,10 +56,11 @@ struct Analyse {
     // sp48ag: the arrays and their length taken afresh from the store.
     void takeStore()
     {
-        a = ix1(yqmnz::eqcoef.data());
-        irn = ix1(yqmnz::eqrow.data());
-        jcn = ix1(yqmnz::eqcol.data());
-        la = sp48StoreLength(true);
+        YqmnzRecord& lhs = store->lhs.yqmnz;
+        a = ix1(lhs.eqcoef.data());
+        irn = ix1(lhs.eqrow.data());
+        jcn = ix1(lhs.eqcol.data());
+        la = sp48StoreLength(lhs, true);
     }
 
     bool columnsInOrder = false;  // the heads hold where each column starts, not its list
@@ -675,12 +675,12 @@ void sp48a(SparseRecords& sparse, int32_t m, int32_t n, int32_t ne, int32_t job,
     analyse(s);
 }
 
-void sp48ag(SparseRecords& sparse, int32_t m, int32_t n, int32_t ne, int32_t job, int32_t* keep, const float* cntl,
-            const int32_t* icntl, int32_t* iw, int32_t* info, float* rinfo, const int32_t* debg,
+void sp48ag(LhsStore& lhs, SparseRecords& sparse, int32_t m, int32_t n, int32_t ne, int32_t job, int32_t* keep,
+            const float* cntl, const int32_t* icntl, int32_t* iw, int32_t* info, float* rinfo, const int32_t* debg,
             int32_t& largestBlockEntries, int32_t& largestBlockNumber, int32_t& largestBlockOrder,
             int32_t& triangularEntries, int32_t& offDiagonalEntries, Status& errmes)
 {
-    Sp48StoreGrowth store(sparse, debg, "SP48AG");
+    Sp48StoreGrowth store(lhs, sparse, debg, "SP48AG");
     Analyse s{sparse,    m,        n,        ne,       job,       0,
               ix1<float>(nullptr), ix1<int32_t>(nullptr), ix1<int32_t>(nullptr), ix1(keep), ix1(iw),
               ix1(info), rinfo,    cntl,     icntl,     Sp48KeepOffsets(m, n),

@@ -2,7 +2,7 @@
 // structure through the entry map, checks the diagonal of every triangular block and
 // factorizes every other diagonal block with the SP50 factorization, the factors of the
 // blocks following one another behind the matrix entries. Writes the shared record
-// yqsp48b1. sp48bg does the same on the LHS nonzero store `yqmnz`, growing its value and
+// yqsp48b1. sp48bg does the same on the LHS nonzero store it is handed, growing its value and
 // row arrays while the SP50 factorization waits (counted in `nwnz2`, timed in `zkbas1`).
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,6 @@
 #include "sparse/sp48.h"
 #include "sparse/sp48_internal.h"
 #include "sparse/sp50.h"
-#include "tables/memory.h"
 
 namespace {
 
@@ -38,9 +37,10 @@ struct Factorize {
     // sp48bg: the value and row arrays and their length taken afresh from the store.
     void takeStore()
     {
-        a = ix1(yqmnz::eqcoef.data());
-        irn = ix1(yqmnz::eqrow.data());
-        la = sp48StoreLength(false);
+        YqmnzRecord& lhs = store->lhs.yqmnz;
+        a = ix1(lhs.eqcoef.data());
+        irn = ix1(lhs.eqrow.data());
+        la = sp48StoreLength(lhs, false);
     }
 };
 
@@ -294,8 +294,8 @@ void sp48b(SparseRecords& sparse, int32_t m, int32_t n, int32_t ne, int32_t job,
     factorize(s, iqb.data());
 }
 
-void sp48bg(SparseRecords& sparse, int32_t m, int32_t n, int32_t ne, int32_t job, const int32_t* jcn, int32_t* keep,
-            const float* cntl, const int32_t* icntl, float* w, int32_t* iw, int32_t* info, float* rinfo,
+void sp48bg(LhsStore& lhs, SparseRecords& sparse, int32_t m, int32_t n, int32_t ne, int32_t job, const int32_t* jcn,
+            int32_t* keep, const float* cntl, const int32_t* icntl, float* w, int32_t* iw, int32_t* info, float* rinfo,
             const int32_t* debg, Status& errmes)
 {
     Vec<int32_t> iqb;
@@ -304,7 +304,7 @@ void sp48bg(SparseRecords& sparse, int32_t m, int32_t n, int32_t ne, int32_t job
         return peret("SP48BG");
     }
     iqb(1) = 0;
-    Sp48StoreGrowth store(sparse, debg, "SP48BG");
+    Sp48StoreGrowth store(lhs, sparse, debg, "SP48BG");
     Factorize s{sparse,    m,        n,         ne,  job, 0,     ix1<float>(nullptr), ix1<int32_t>(nullptr), ix1(jcn),
                 ix1(keep), ix1(iw),  ix1(info), w,   rinfo, cntl,   icntl,    Sp48KeepOffsets(m, n),
                 icntl[0],  icntl[1], icntl[2]};

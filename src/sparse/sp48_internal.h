@@ -12,6 +12,7 @@
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 #include "sparse/sparserecords.h"
+#include "tables/tablerecords.h"
 
 // Element i (1-based) of an array passed as a pointer to its first element.
 template <class T>
@@ -78,10 +79,11 @@ void sp48Print(int32_t unit, int32_t printLevel, int32_t level, const std::strin
 // that the columns of a block are in pivot order already; ends the run when it cannot be had.
 Vec<int32_t> sp48AllocateIqb(int32_t n);
 
-// The LHS nonzero store as the SP48 variants use it: the debug switches they read, the
-// routine's name for its messages and trace, and the enlargements made in one call with
-// their CPU seconds.
+// The LHS nonzero store as the SP48 variants use it: the store, the debug switches they
+// read, the routine's name for its messages and trace, and the enlargements made in one
+// call with their CPU seconds.
 struct Sp48StoreGrowth {
+    LhsStore& lhs;          // its arrays, taken afresh after every enlargement
     SparseRecords& sparse;  // the enlargements are counted in its nwnz2
     const int32_t* debg;  // DEBG(1..200)
     TextView routine;     // "SP48AG" or "SP48BG"
@@ -89,13 +91,13 @@ struct Sp48StoreGrowth {
     int32_t count = 0;
     float seconds = 0.0f;
 
-    Sp48StoreGrowth(SparseRecords& sparse, const int32_t* debg, TextView routine);
+    Sp48StoreGrowth(LhsStore& lhs, SparseRecords& sparse, const int32_t* debg, TextView routine);
     bool switchOn(int k) const { return debg[k - 1] != 0; }
 };
 
 // The length LA of the store: the smaller of the value and row arrays, and of the column
 // array too when `withColumns`.
-int32_t sp48StoreLength(bool withColumns);
+int32_t sp48StoreLength(const YqmnzRecord& store, bool withColumns);
 
 // One message of the variants on the terminal through the message engine.
 void sp48Say(TextView t1, TextView t2, TextView s1, TextView s2, int32_t i1, int32_t i2, float r1, Status& errmes);

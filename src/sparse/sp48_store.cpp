@@ -1,7 +1,7 @@
 // Growth of the LHS nonzero store inside the SP48 variants (sp48ag, sp48bg): the arrays of
 // the store as the variants see them, the enlargement made when an SP50 routine stops for
-// want of room, and the closing report of the enlargements. Reads and grows the store of
-// `yqmnz`; adds to `nwnz2` and to the enlargement total of `zkbas1`.
+// want of room, and the closing report of the enlargements. Reads and grows the LHS nonzero
+// store it is handed; adds to `nwnz2` and to the enlargement total of `zkbas1`.
 #include <algorithm>
 #include <cstdint>
 
@@ -20,18 +20,19 @@ constexpr int kReportEnlargements = 178;
 
 }  // namespace
 
-Sp48StoreGrowth::Sp48StoreGrowth(SparseRecords& sparse, const int32_t* debg, TextView routine)
-    : sparse(sparse)
+Sp48StoreGrowth::Sp48StoreGrowth(LhsStore& lhs, SparseRecords& sparse, const int32_t* debg, TextView routine)
+    : lhs(lhs)
+    , sparse(sparse)
     , debg(debg)
     , routine(routine)
     , reportEnlargements(switchOn(kReportEnlargements))
 {
 }
 
-int32_t sp48StoreLength(bool withColumns)
+int32_t sp48StoreLength(const YqmnzRecord& store, bool withColumns)
 {
-    int64_t la = std::min(yqmnz::eqcoef.size(), yqmnz::eqrow.size());
-    if (withColumns) la = std::min(la, yqmnz::eqcol.size());
+    int64_t la = std::min(store.eqcoef.size(), store.eqrow.size());
+    if (withColumns) la = std::min(la, store.eqcol.size());
     return sp48ClampToInt(la);
 }
 

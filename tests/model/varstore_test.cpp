@@ -27,7 +27,8 @@ protected:
 
     void walk(TextView fromto, Status& s, int32_t numvc = vask_v1::kVariables)
     {
-        vask_v0::ssvfts(fromto, numvc, statuses(), kSolution, vecView(simres.data(), kSolution), s);
+        vask_v0::ssvfts(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, fromto, numvc, statuses(),
+                        kSolution, vecView(simres.data(), kSolution), s);
     }
 
     // The place in simres of each stored variable's first component, the runs packed in order.
@@ -228,7 +229,8 @@ TEST_F(VariableTest, SetOfAnotherSizeIsRefusedBeforeAnyCopy)
 TEST_F(VariableTest, RunBeyondTheDeclaredVectorIsRefused)
 {
     Status s;
-    vask_v0::ssvfts("F", vask_v1::kVariables, statuses(), kSolution - 1, vecView(simres.data(), kSolution), s);
+    vask_v0::ssvfts(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, "F", vask_v1::kVariables,
+                    statuses(), kSolution - 1, vecView(simres.data(), kSolution), s);
     EXPECT_EQ(s.trimmedStr(), "E-Parameter value problem");
     EXPECT_NE(terminal.text().find("(Parameter problem with 'DSMRES'.)"), std::string::npos);
     Status t;

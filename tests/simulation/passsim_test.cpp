@@ -137,7 +137,6 @@ struct DriverPass {
         call.components = v(p.components);
         call.endoCounts = v(p.endoCounts);
         call.endoList = v(p.endoList);
-        call.naming.tablesAvailable = false;
         call.naming.columns = {6, varNames, v(p.components), v(p.endoCounts), v(p.endoList), v(argCounts), v(none)};
         call.cumcol = cumcol;
         call.mstsol = mstsol;
@@ -476,7 +475,6 @@ struct StoredLhs {
         call.components = v(comps);
         call.endoCounts = v(counts);
         call.endoList = v(list);
-        call.naming.tablesAvailable = false;
         call.naming.columns = {1, varNames, v(comps), v(counts), v(list), v(argCounts), v(none)};
         call.cumcol = cumcol;
         call.mstsol = mstsol;

@@ -59,6 +59,15 @@ void equationTables(int32_t n)
     ASSERT_TRUE(s.ok()) << s.str();
 }
 
+// The rows named from the tables equationTables fills.
+LineNaming tableNaming()
+{
+    LineNaming naming;
+    naming.equations = &modelTables.description.zvinc1;
+    naming.layout = &modelTables.pass.layout;
+    return naming;
+}
+
 // The vectors of one solve, n each, and the switches.
 struct Work {
     explicit Work(int32_t n)
@@ -77,7 +86,7 @@ struct Work {
     }
     SolveSettings settings(bool refine = true)
     {
-        return {false, refine, true, vecView(debg.data(), static_cast<int64_t>(debg.size()))};
+        return {false, refine, true, vecView(debg.data(), static_cast<int64_t>(debg.size())), tableNaming()};
     }
     ResidualWork residual() { return {view().itrfdr, view().itrfar, view().simrw}; }
 };
@@ -144,7 +153,6 @@ TEST_F(PassLu, EveryColumnAgreesWithAnIndependentSolve)
                 yqstrh(p.view(p.shocks), n, full, shenv, p.ncol, k, 1, cumcol, mstsol, errmes);
         }
         LineNaming naming;
-        naming.tablesAvailable = false;
         int32_t lhsnz = 0;
         sgflhm("yq", 6, p.view(p.components), p.view(p.endoCounts), p.view(p.endoList), p.view(p.a), p.view(p.irn),
                p.view(p.icn), p.view(p.colptr), p.view(p.rowptr), n, lhsnz, false, 0, false, naming, errmes);
@@ -284,7 +292,7 @@ TEST_F(PassLu, ResidualTestUsesTheThreeBandsAndSkipsUntestedEquations)
     Work w(n);
     int32_t before = 0;
     zkwrn("hm", before);
-    sgrsid(records.sgwens, n, 1, "Cumulative solution", m, v(b), v(x), v(r), w.residual(), 0, errmes);
+    sgrsid(records.sgwens, tableNaming(), n, 1, "Cumulative solution", m, v(b), v(x), v(r), w.residual(), 0, errmes);
     EXPECT_EQ(errmes.str().substr(0, 47), "W-One equation is not satisfied very accurately");
     const std::string text = terminal.text();
     int32_t expected = 0;
@@ -313,7 +321,7 @@ TEST_F(PassLu, ResidualWarningsStopAtTenPerColumnButAllAreCounted)
     Work w(n);
     int32_t before = 0;
     zkwrn("hm", before);
-    sgrsid(records.sgwens, n, 1, "Subtotal number 2", m, v(b), v(x), v(r), w.residual(), 1, errmes);
+    sgrsid(records.sgwens, tableNaming(), n, 1, "Subtotal number 2", m, v(b), v(x), v(r), w.residual(), 1, errmes);
     const std::string text = terminal.text();
     size_t warnings = 0;
     for (size_t at = text.find("WARNING. Equation"); at != std::string::npos; at = text.find("WARNING. Equation", at + 1))
@@ -330,7 +338,8 @@ TEST_F(PassLu, ResidualWarningsStopAtTenPerColumnButAllAreCounted)
     // With no tested equation the statistics count no ratio and give no average ratio.
     std::vector<float> zeros(n, 0.0f), negative(n, -1.0f);
     const size_t before0 = terminal.text().size();
-    sgrsid(records.sgwens, n, 1, "Subtotal number 3", m, v(zeros), v(negative), v(r), w.residual(), 1, errmes);
+    sgrsid(records.sgwens, tableNaming(), n, 1, "Subtotal number 3", m, v(zeros), v(negative), v(r), w.residual(), 1,
+           errmes);
     const std::string none = terminalSince(before0);
     EXPECT_NE(none.find("Number of residual ratios is 0."), std::string::npos) << none;
     EXPECT_EQ(none.find("Average residual ratio"), std::string::npos);
@@ -341,7 +350,7 @@ TEST_F(PassLu, ResidualWarningsStopAtTenPerColumnButAllAreCounted)
     const size_t mark = terminal.text().size();
     std::fill(r.begin(), r.end(), 9.0f);
     std::fill(w.itrfdr.begin(), w.itrfdr.end(), 9.0);
-    sgrsid(records.sgwens, n, 0, "Subtotal number 2", m, v(b), v(x), v(r), w.residual(), 1, errmes);
+    sgrsid(records.sgwens, tableNaming(), n, 0, "Subtotal number 2", m, v(b), v(x), v(r), w.residual(), 1, errmes);
     EXPECT_EQ(terminalSince(mark), "");
     EXPECT_EQ(records.sgwens.count, 13);
     EXPECT_EQ(r, std::vector<float>(n, 0.5f));

@@ -267,7 +267,6 @@ int32_t loadLhs(PassFixture& p, int32_t room, Status& errmes)
 {
     p.loadStore(room);
     LineNaming naming;
-    naming.tablesAvailable = false;
     int32_t lhsnz = 0;
     sgflhm("yq", 6, p.view(p.components), p.view(p.endoCounts), p.view(p.endoList), p.view(p.a), p.view(p.irn),
            p.view(p.icn), p.view(p.colptr), p.view(p.rowptr), p.n, lhsnz, false, 0, false, naming, errmes);
@@ -304,8 +303,8 @@ TEST_F(PivotReuse, ASecondPassReusesTheStoredAnalysisAndSolvesCorrectly)
     ASSERT_TRUE(book.analyse);
     AnalyseSwitches on;
     AnalyseOutcome out;
-    yqsim5(records, on, n, lhsnz, 1, unit, 1, 8000, Stored::v(keep), cntl.data(), icntl.data(), info.data(),
-           &rinfo, iw.data(), book.header, 0.0f, Stored::v(debg), out, errmes);
+    yqsim5(modelTables.pass.lhs, records, on, n, lhsnz, 1, unit, 1, 8000, Stored::v(keep), cntl.data(), icntl.data(),
+           info.data(), &rinfo, iw.data(), book.header, 0.0f, Stored::v(debg), out, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str() << info[0] << " " << info[1] << " " << info[2] << terminal.text();
     ASSERT_TRUE(out.analysed);
     EXPECT_EQ(book.header.view().trimmedStr(), "PIV1");
@@ -329,13 +328,13 @@ TEST_F(PivotReuse, ASecondPassReusesTheStoredAnalysisAndSolvesCorrectly)
     FText<4> header("PIV1");
     AnalyseSwitches readBack;
     readBack.analyse = false;
-    yqsim5(records, readBack, n, lhsnz2, 1, unit, 2, 8000, Stored::v(keep), cntl.data(), icntl.data(),
-           info.data(), &rinfo, iw.data(), header, 0.0f, Stored::v(debg), out, errmes);
+    yqsim5(modelTables.pass.lhs, records, readBack, n, lhsnz2, 1, unit, 2, 8000, Stored::v(keep), cntl.data(),
+           icntl.data(), info.data(), &rinfo, iw.data(), header, 0.0f, Stored::v(debg), out, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     EXPECT_EQ(out.columnsRead, lhsnz);
     std::vector<float> w(n);
-    sp48bg(records, n, n, lhsnz2, 1, yqmnz::eqcol.data(), keep.data(), cntl.data(), icntl.data(), w.data(),
-           iw.data(), info.data(), &rinfo, debg.data(), errmes);
+    sp48bg(modelTables.pass.lhs, records, n, n, lhsnz2, 1, yqmnz::eqcol.data(), keep.data(), cntl.data(), icntl.data(),
+           w.data(), iw.data(), info.data(), &rinfo, debg.data(), errmes);
     ASSERT_EQ(info[0], 0);
 
     // Solve the cumulative column and compare with UMFPACK on pass 2's matrix.
@@ -358,7 +357,7 @@ TEST_F(PivotReuse, ASecondPassReusesTheStoredAnalysisAndSolvesCorrectly)
     std::vector<int32_t> iww(n);
     const SolveWork work{Stored::v(rhs), Stored::v(y), Stored::v(r), Stored::v(far), Stored::v(simrw),
                          vecView(dr.data(), n), Stored::v(iww)};
-    const SolveSettings settings{false, true, true, Stored::v(debg)};
+    const SolveSettings settings{false, true, true, Stored::v(debg), {}};
     yqs1c(records, n, cumcol, 0, f, false, {}, {}, work, settings, errmes);
     ASSERT_FALSE(errmes.failed()) << errmes.str();
     EXPECT_EQ(records.sgwens.count, 0);
@@ -469,8 +468,8 @@ TEST_F(PivotReuse, ReadBackRefusesARecordOfAnotherKindOrAShortKeep)
         readBack.recordMaxima = false;
         AnalyseOutcome out;
         FText<4> header("PIV1");
-        yqsim5(records, readBack, 2, 2, 1, unit, 2, 8000, Stored::v(keep), cntl.data(), icntl.data(), info.data(),
-               &rinfo, iw.data(), header, 0.0f, Stored::v(debg), out, errmes);
+        yqsim5(modelTables.pass.lhs, records, readBack, 2, 2, 1, unit, 2, 8000, Stored::v(keep), cntl.data(),
+               icntl.data(), info.data(), &rinfo, iw.data(), header, 0.0f, Stored::v(debg), out, errmes);
         // For n = 2 a KEEP of fewer than 6n + 5 values cannot give NBLOCK.
         EXPECT_EQ(errmes.trimmedStr(), kind == "SP28" ? "E-THEAD should be SP48" : "E-N1 problem");
         unitio::close(unit, false);
@@ -498,8 +497,8 @@ TEST_F(PivotReuse, AStoreTooSmallForTheAnalysisAsksForARedo)
     sw.original = true;  // the published SP48A does not grow the store itself
     AnalyseOutcome out;
     FText<4> header("PIV1");
-    yqsim5(records, sw, n, lhsnz, 1, 0, 1, 8000, Stored::v(keep), cntl.data(), icntl.data(), info.data(), &rinfo,
-           iw.data(), header, 0.0f, Stored::v(debg), out, errmes);
+    yqsim5(modelTables.pass.lhs, records, sw, n, lhsnz, 1, 0, 1, 8000, Stored::v(keep), cntl.data(), icntl.data(),
+           info.data(), &rinfo, iw.data(), header, 0.0f, Stored::v(debg), out, errmes);
     EXPECT_FALSE(errmes.failed()) << errmes.str();
     EXPECT_EQ(info[0], -3);
     EXPECT_TRUE(out.redo);

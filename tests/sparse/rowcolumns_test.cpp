@@ -55,7 +55,6 @@ struct SmallStore {
         std::vector<int32_t> cvcnin(components.size(), 0), argSets(1, 0);
         TextArray names(15, static_cast<int>(components.size()));
         for (size_t i = 0; i < components.size(); ++i) names(static_cast<int>(i + 1)) = "v" + std::to_string(i + 1);
-        naming.tablesAvailable = false;
         naming.columns = {static_cast<int32_t>(components.size()), names, v(components), v(endoCounts), v(endoList),
                           v(cvcnin), v(argSets)};
         sgflhm("yq", static_cast<int32_t>(components.size()), v(components), v(endoCounts), v(endoList), v(a), v(irn),
@@ -162,7 +161,6 @@ TEST_F(RowColumns, EquationsFileKindListsEmptyColumnsForInformationOnly)
     std::vector<float> a = {1.0f, 2.0f, 3.0f};
     std::vector<int32_t> irn = {1, 2, 3}, jcn = {1, 4, 1}, rowptr(8), colptr(8);
     LineNaming naming;
-    naming.tablesAvailable = false;
     EmptyLines found;
     eqrcz2(3, 5, "eqs", 3, SmallStore::v(a), SmallStore::v(irn), SmallStore::v(jcn), naming, SmallStore::v(rowptr),
            SmallStore::v(colptr), found, errmes);
@@ -207,11 +205,16 @@ TEST_F(RowColumns, RowTextsCountOnlyCondensedBlocksWhenAsked)
     zvinc5::stelst(1) = "u";
     FText<130> text;
     int32_t length = 0;
-    zkeqn0(3, true, true, text, length, errmes);
+    LineNaming naming;
+    naming.equations = &modelTables.description.zvinc1;
+    naming.layout = &modelTables.pass.layout;
+    zkeqn0(3, naming, text, length, errmes);
     EXPECT_EQ(text.view().sub(1, length).str(), "E_b(1)");
-    zkeqn0(3, true, false, text, length, errmes);
+    naming.condensedOnly = false;
+    zkeqn0(3, naming, text, length, errmes);
     EXPECT_EQ(text.view().sub(1, length).str(), "E_other(1)");
-    zkeqn0(7, true, true, text, length, errmes);
+    naming.condensedOnly = true;
+    zkeqn0(7, naming, text, length, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-EQBLNO problem no 1");
     modelTables.description.zvinc1 = {};
     modelTables.pass.layout.zvinc1 = {};

@@ -139,8 +139,8 @@ TEST_F(Sp48Store, UndersizedStoreGrowsAndGivesThePlainRoutinesResults)
     fillStore(2 * p.ne, p.a, p.irn, p.jcn, p.ne);
     std::vector<int32_t> keep(10 * p.n + 7), info(kSp48InfoSize);
     int32_t largest = 0, number = 0, order = 0, triangular = 0, off = 0;
-    sp48ag(records, p.n, p.n, p.ne, 1, keep.data(), cntl.data(), icntl.data(), iw.data(), info.data(), &rinfo,
-           debg.data(), largest, number, order, triangular, off, errmes);
+    sp48ag(modelTables.pass.lhs, records, p.n, p.n, p.ne, 1, keep.data(), cntl.data(), icntl.data(), iw.data(),
+           info.data(), &rinfo, debg.data(), largest, number, order, triangular, off, errmes);
     ASSERT_FALSE(errmes.failed()) << errmes.str();
     // The same analysis, apart from the compressions (INFO(2)) the small store needed and
     // the length to analyse (INFO(3)) they let the analyse go on with.
@@ -166,8 +166,8 @@ TEST_F(Sp48Store, UndersizedStoreGrowsAndGivesThePlainRoutinesResults)
     fillStore(2 * p.ne, afterAnalyse.a, afterAnalyse.irn, afterAnalyse.jcn, p.ne);
     const std::size_t mark = terminal.text().size();
     debg[177] = 1;  // report the enlargements
-    sp48bg(records, p.n, p.n, p.ne, 1, yqmnz::eqcol.data(), keep.data(), cntl.data(), icntl.data(), w.data(), iw.data(),
-           info.data(), &rinfo, debg.data(), errmes);
+    sp48bg(modelTables.pass.lhs, records, p.n, p.n, p.ne, 1, yqmnz::eqcol.data(), keep.data(), cntl.data(),
+           icntl.data(), w.data(), iw.data(), info.data(), &rinfo, debg.data(), errmes);
     ASSERT_FALSE(errmes.failed()) << errmes.str();
     EXPECT_EQ(info[0], 0);
     EXPECT_EQ(info[3], ref.info[3]);
@@ -206,8 +206,8 @@ TEST_F(Sp48Store, ShortStoreGivesTheLengthErrorWithoutGrowth)
         float rinfo = 0;
         int32_t largest = 0, number = 0, order = 0, triangular = 0, off = 0;
         const std::size_t mark = terminal.text().size();
-        sp48ag(records, p.n, p.n, p.ne, 1, keep.data(), cntl.data(), icntl.data(), iw.data(), info.data(), &rinfo,
-               debg.data(), largest, number, order, triangular, off, errmes);
+        sp48ag(modelTables.pass.lhs, records, p.n, p.n, p.ne, 1, keep.data(), cntl.data(), icntl.data(), iw.data(),
+               info.data(), &rinfo, debg.data(), largest, number, order, triangular, off, errmes);
         ASSERT_FALSE(errmes.failed()) << errmes.str();
         EXPECT_EQ(info[0], -3);
         if (c.growthOff) {

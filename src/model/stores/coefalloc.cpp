@@ -37,7 +37,8 @@ void ssal1c(int32_t CSNO, int32_t MMNST, VecView<int32_t> SSZ, const YqincfRecor
         incpar(stores::kSet17, MMNST, "MMNST", errmes);
         return peret(kSsal1c);
     }
-    stores::checkCoefficientSets(CSNO, extents, MMNST, SSZ, errmes);
+    stores::checkCoefficientSets(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, CSNO, extents, MMNST,
+                                 SSZ, errmes);
     if (errmes.failed()) return peretm(kSsal1c, errmes);
     const int32_t stat = allocateCoefficient(CSNO, extents, fill);
     if (stat != 0) stores::reportAllocation(stat, kSsal1c, errmes);

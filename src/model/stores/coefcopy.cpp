@@ -18,7 +18,8 @@ using stores::Direction;
 bool keepsAllocatedSize(const stores::StoreArray<float>& array, const stores::Extents7& extents, Status& errmes)
 {
     if (!array.allocated() || array.extent(1) == extents[0]) return true;
-    stores::reportSetSize(stores::kSet17, extents[0], static_cast<int32_t>(array.extent(1)), errmes);
+    stores::reportSetSize(modelTables.pass.layout.zvinc5, stores::kSet17, extents[0],
+                          static_cast<int32_t>(array.extent(1)), errmes);
     return false;
 }
 
@@ -42,7 +43,8 @@ void copyCoefficient(Direction direction, TextView name, int32_t MMNST, VecView<
         incpar(stores::kSet17, MMNST, "MMNST", errmes);
         return peret(name);
     }
-    stores::checkCoefficientSets(CSNO, extents, MMNST, SSZ, errmes);
+    stores::checkCoefficientSets(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, CSNO, extents, MMNST,
+                                 SSZ, errmes);
     if (errmes.failed()) return peretm(name, errmes);
     const auto k = static_cast<std::size_t>(CSNO);
     if (entry.type == stores::Element::integer) {
@@ -70,7 +72,7 @@ VecView<float> realCoefficientStorage(int32_t MMNST, VecView<int32_t> SSZ, int32
     int64_t copied = 1;  // what ssritc copies: the run extents' values
     for (int32_t e : extents) copied *= e;
     if (!array.allocated() || array.extent(1) != extents[0] || array.size() != n || copied != n) return {};
-    if (!coefficientSetsAgree(CSNO, extents, MMNST, SSZ)) return {};
+    if (!coefficientSetsAgree(modelTables.description.zvinc1, CSNO, extents, MMNST, SSZ)) return {};
     return vecView(array.data(), n);
 }
 

@@ -1,8 +1,8 @@
 // Work shared by the coefficient, update and variable stores: the extents an array takes in
 // this run, the allocation report, the check of an item's argument-set sizes against the
 // fixed extents of its array, and the checks that an array exists and fits a flat vector.
-// Reads the argument lists of the coefficient and variable tables (zvinc1) and the set
-// names (zvinc5).
+// Reads the argument lists of the coefficient and variable tables of the model description
+// and the set names of the layout, as the callers hand them.
 #include "model/stores/storearrays.h"
 
 #include <algorithm>
@@ -10,16 +10,15 @@
 
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
-#include "tables/modeltables.h"
 
 namespace stores {
 
 namespace {
 
 // The name of set k for a message, or its number when the set tables do not hold it.
-std::string setLabel(int32_t k)
+std::string setLabel(const Zvinc5Layout& sets, int32_t k)
 {
-    if (k >= 1 && k <= zvinc5::stnm.count()) return zvinc5::stnm(k).trimmedStr();
+    if (k >= 1 && k <= sets.stnm.count()) return sets.stnm(k).trimmedStr();
     return "number " + std::to_string(k);
 }
 
@@ -46,11 +45,11 @@ SetMismatch firstDifferingSet(int32_t count, int32_t first, const Vec<int32_t>& 
     return {};
 }
 
-void checkArgumentSets(int32_t count, int32_t first, const Vec<int32_t>& argList, const Extents7& extents,
-                       int32_t MMNST, VecView<int32_t> SSZ, Status& errmes)
+void checkArgumentSets(const Zvinc5Layout& sets, int32_t count, int32_t first, const Vec<int32_t>& argList,
+                       const Extents7& extents, int32_t MMNST, VecView<int32_t> SSZ, Status& errmes)
 {
     const SetMismatch m = firstDifferingSet(count, first, argList, extents, MMNST, SSZ);
-    if (m.set != 0) reportSetSize(m.set, SSZ(m.set), extents[m.position], errmes);
+    if (m.set != 0) reportSetSize(sets, m.set, SSZ(m.set), extents[m.position], errmes);
 }
 
 // Whether item k is described by tables of `count` items whose per-item arrays have `rows`
@@ -59,10 +58,10 @@ bool described(int32_t k, int32_t count, int64_t rows) { return k >= 1 && k <= c
 
 }  // namespace
 
-void reportSetSize(int32_t set, int32_t size, int32_t extent, Status& errmes)
+void reportSetSize(const Zvinc5Layout& sets, int32_t set, int32_t size, int32_t extent, Status& errmes)
 {
     zkto2("\\n \\%\\% Set %t has %i elements in this run, but this program's", "\\n    arrays hold %i for it.",
-          setLabel(set), " ", size, extent, errmes);
+          setLabel(sets, set), " ", size, extent, errmes);
     if (errmes.failed()) return;
     errmes = "E-Set size differs from the program's arrays";
 }
@@ -82,26 +81,25 @@ void reportAllocation(int32_t stat, TextView name, Status& errmes)
     peretm(name, errmes);
 }
 
-void checkCoefficientSets(int32_t csno, const Extents7& extents, int32_t MMNST, VecView<int32_t> SSZ,
-                          Status& errmes)
+void checkCoefficientSets(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t csno,
+                          const Extents7& extents, int32_t MMNST, VecView<int32_t> SSZ, Status& errmes)
 {
-    using namespace zvinc1;
-    if (!described(csno, NUMCS, std::min(csnind.size(), csstnp.size()))) return;
-    checkArgumentSets(csnind(csno), csstnp(csno), csstn, extents, MMNST, SSZ, errmes);
+    if (!described(csno, items.NUMCS, std::min(items.csnind.size(), items.csstnp.size()))) return;
+    checkArgumentSets(sets, items.csnind(csno), items.csstnp(csno), items.csstn, extents, MMNST, SSZ, errmes);
 }
 
-bool coefficientSetsAgree(int32_t csno, const Extents7& extents, int32_t MMNST, VecView<int32_t> SSZ)
+bool coefficientSetsAgree(const Zvinc1Description& items, int32_t csno, const Extents7& extents, int32_t MMNST,
+                          VecView<int32_t> SSZ)
 {
-    using namespace zvinc1;
-    if (!described(csno, NUMCS, std::min(csnind.size(), csstnp.size()))) return true;
-    return firstDifferingSet(csnind(csno), csstnp(csno), csstn, extents, MMNST, SSZ).set == 0;
+    if (!described(csno, items.NUMCS, std::min(items.csnind.size(), items.csstnp.size()))) return true;
+    return firstDifferingSet(items.csnind(csno), items.csstnp(csno), items.csstn, extents, MMNST, SSZ).set == 0;
 }
 
-void checkVariableSets(int32_t vcno, const Extents7& extents, int32_t MMNST, VecView<int32_t> SSZ, Status& errmes)
+void checkVariableSets(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t vcno,
+                       const Extents7& extents, int32_t MMNST, VecView<int32_t> SSZ, Status& errmes)
 {
-    using namespace zvinc1;
-    if (!described(vcno, NUMVC, std::min(vcnind.size(), vcstnp.size()))) return;
-    checkArgumentSets(vcnind(vcno), vcstnp(vcno), vcstn, extents, MMNST, SSZ, errmes);
+    if (!described(vcno, items.NUMVC, std::min(items.vcnind.size(), items.vcstnp.size()))) return;
+    checkArgumentSets(sets, items.vcnind(vcno), items.vcstnp(vcno), items.vcstn, extents, MMNST, SSZ, errmes);
 }
 
 bool vectorHolds(int64_t first, int64_t last, int32_t declared, int64_t available, TextView vectorName,

@@ -20,6 +20,7 @@
 #include "model/stores/storetable.h"
 #include "model/stores/updatetable.h"
 #include "model/stores/vartable.h"
+#include "tables/tablerecords.h"
 
 namespace stores {
 template <class T>
@@ -65,20 +66,23 @@ int32_t allocateArray(StoreArray<T>& array, const Extents7& extents, T fill)
 void reportAllocation(int32_t stat, TextView name, Status& errmes);
 
 // The check of an item's argument sets against the extents of its array (below).
-using SetCheck = void (*)(int32_t, const Extents7&, int32_t, VecView<int32_t>, Status&);
+using SetCheck = void (*)(const Zvinc1Description&, const Zvinc5Layout&, int32_t, const Extents7&, int32_t,
+                          VecView<int32_t>, Status&);
 
 // Allocates every array of the table that is not allocated, in increasing number, after
-// checking its item's argument sets with `checkSets`; a failure names `name` in the trace.
+// checking its item's argument sets with `checkSets` (the items' argument lists in `items`,
+// the set names in `sets`, the sizes SSZ(1..MMNST)); a failure names `name` in the trace.
 // Allocated arrays keep their values; new ones hold zeros.
 template <int32_t N>
 void allocateAll(const Table<N>& table, NumberedArrays<float, N>& arrays, TextView name, SetCheck checkSets,
-                 int32_t MMNST, VecView<int32_t> SSZ, Status& errmes)
+                 const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t MMNST, VecView<int32_t> SSZ,
+                 Status& errmes)
 {
     for (int32_t k = 1; k <= N; ++k) {
         StoreArray<float>& a = arrays[static_cast<std::size_t>(k)];
         if (!table.has(k) || a.allocated()) continue;
         const Extents7& extents = table[k].shape.extents;
-        checkSets(k, extents, MMNST, SSZ, errmes);
+        checkSets(items, sets, k, extents, MMNST, SSZ, errmes);
         if (errmes.failed()) return peretm(name, errmes);
         const int32_t stat = allocateArray(a, extents, 0.0f);
         if (stat != 0) return reportAllocation(stat, name, errmes);
@@ -100,17 +104,21 @@ void releaseAll(NumberedArrays<T, N>& arrays)
 // set 17 (never below 0) where the table says so. False when SSZ does not reach set 17.
 bool runExtents(const Entry& entry, int32_t MMNST, VecView<int32_t> SSZ, Extents7& extents);
 
-// The sizes of the argument sets of coefficient `csno` (variable `vcno`), as the model
-// tables list them, against `extents`: a set formed with another size than its extent is
-// the error "E-Set size differs from the program's arrays" with a message naming the set
-// and both sizes. Sets not yet formed, and items the model tables do not describe, pass.
-void checkCoefficientSets(int32_t csno, const Extents7& extents, int32_t MMNST, VecView<int32_t> SSZ,
-                          Status& errmes);
-void checkVariableSets(int32_t vcno, const Extents7& extents, int32_t MMNST, VecView<int32_t> SSZ, Status& errmes);
+// The sizes SSZ(1..MMNST) of the argument sets of coefficient `csno` (variable `vcno`), as
+// the coefficient (variable) table of `items` lists them, against `extents`: a set formed
+// with another size than its extent is the error "E-Set size differs from the program's
+// arrays" with a message naming the set (from `sets`) and both sizes. Sets not yet formed,
+// and items the tables do not describe, pass.
+void checkCoefficientSets(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t csno,
+                          const Extents7& extents, int32_t MMNST, VecView<int32_t> SSZ, Status& errmes);
+void checkVariableSets(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t vcno,
+                       const Extents7& extents, int32_t MMNST, VecView<int32_t> SSZ, Status& errmes);
 // Whether checkCoefficientSets would pass, without a message.
-bool coefficientSetsAgree(int32_t csno, const Extents7& extents, int32_t MMNST, VecView<int32_t> SSZ);
-// The message and status of a set formed with `size` elements whose arrays hold `extent`.
-void reportSetSize(int32_t set, int32_t size, int32_t extent, Status& errmes);
+bool coefficientSetsAgree(const Zvinc1Description& items, int32_t csno, const Extents7& extents, int32_t MMNST,
+                          VecView<int32_t> SSZ);
+// The message and status of a set formed with `size` elements whose arrays hold `extent`,
+// named from `sets`.
+void reportSetSize(const Zvinc5Layout& sets, int32_t set, int32_t size, int32_t extent, Status& errmes);
 
 // --- Copies -------------------------------------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include "foundation/optionrecords.h"
 #include "foundation/status.h"
 #include "foundation/textlist.h"
+#include "tables/tablerecords.h"
 
 // --- Coefficient store (coefstore.cpp, coefalloc.cpp, coefcopy.cpp) -------------------------
 
@@ -104,9 +105,10 @@ void ssdavc(Status& errmes);
 namespace vask_v0 {
 // Walks the variables of status 'c', 'b' or 'B' along simres: 'f' fills the condensed
 // variables' arrays from it, 'F' every such variable's array, 't' writes the backsolved
-// variables' arrays into it.
-void ssvfts(TextView FROMTO, int32_t NUMVC, TextListView vcstat, int32_t DSMRES, VecView<float> simres,
-            Status& errmes);
+// variables' arrays into it. Each moved variable's argument sets (listed in `items`, sized
+// in `sets`) are checked against its array's extents first.
+void ssvfts(const Zvinc1Description& items, const Zvinc5Layout& sets, TextView FROMTO, int32_t NUMVC,
+            TextListView vcstat, int32_t DSMRES, VecView<float> simres, Status& errmes);
 }  // namespace vask_v0
 
 namespace vask_v6 {

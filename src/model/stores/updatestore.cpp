@@ -23,7 +23,8 @@ void ssctu(int32_t MMNST, VecView<int32_t> SSZ, int32_t N, int32_t DUCMEM, VecVi
         return peretm("SSCTU", errmes);
     }
     const stores::Extents7& extents = table[N].shape.extents;
-    stores::checkCoefficientSets(N, extents, MMNST, SSZ, errmes);
+    stores::checkCoefficientSets(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, N, extents, MMNST, SSZ,
+                                 errmes);
     if (errmes.failed()) return peretm("SSCTU", errmes);
     stores::copyWhole(stores::Direction::toVector, vask_u1::arrays[static_cast<std::size_t>(N)], extents, DUCMEM,
                       UCMEM, 1, "DUCMEM", "SSCTU", errmes);
@@ -35,8 +36,8 @@ namespace vask_u3 {
 
 void ssaluc(int32_t MMNST, VecView<int32_t> SSZ, Status& errmes)
 {
-    stores::allocateAll(vask_u1::kUpdateTable, vask_u1::arrays, "SSALUC", stores::checkCoefficientSets, MMNST, SSZ,
-                        errmes);
+    stores::allocateAll(vask_u1::kUpdateTable, vask_u1::arrays, "SSALUC", stores::checkCoefficientSets,
+                        modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, MMNST, SSZ, errmes);
 }
 
 }  // namespace vask_u3

@@ -4,12 +4,12 @@
 // variables out of the vector ('f'), every stored variable out of it ('F') or the
 // backsolved variables into it ('t'); the two copies reach an array by variable number.
 // Reads the variable statuses passed in, the variable sizes (yqcvsiz) and, to check them
-// against the fixed extents, the set sizes of the set tables (zvinc5).
+// against the fixed extents, the variables' argument lists and the sets as laid out that
+// the caller hands.
 #include "foundation/errtrace.h"
 #include "model/stores/storearrays.h"
 #include "model/stores/stores.h"
 #include "tables/memory.h"
-#include "tables/modeltables.h"
 
 namespace {
 
@@ -56,8 +56,8 @@ void ssvts1(int32_t VCNO, int32_t start, int32_t DSMRES, VecView<float> simres, 
 
 namespace vask_v0 {
 
-void ssvfts(TextView FROMTO, int32_t NUMVC, TextListView vcstat, int32_t DSMRES, VecView<float> simres,
-            Status& errmes)
+void ssvfts(const Zvinc1Description& items, const Zvinc5Layout& sets, TextView FROMTO, int32_t NUMVC,
+            TextListView vcstat, int32_t DSMRES, VecView<float> simres, Status& errmes)
 {
     if (!sameText(FROMTO, "f") && !sameText(FROMTO, "t") && !sameText(FROMTO, "F")) {
         errmes = "E-Unexpected FROMTO";
@@ -78,8 +78,8 @@ void ssvfts(TextView FROMTO, int32_t NUMVC, TextListView vcstat, int32_t DSMRES,
         if (errmes.failed()) return peret("SSVFTS");
         if (moves(fromto, status)) {
             if (vask_v1::kVariableTable.has(v)) {
-                stores::checkVariableSets(v, vask_v1::kVariableTable[v].shape.extents, zvinc5::MMNST, zvinc5::ssz,
-                                          errmes);
+                stores::checkVariableSets(items, sets, v, vask_v1::kVariableTable[v].shape.extents, sets.MMNST,
+                                          sets.ssz, errmes);
                 if (errmes.failed()) return peretm("SSVFTS", errmes);
             }
             if (fromto == 't') vask_v5::ssvts1(v, start, DSMRES, simres, errmes);
