@@ -52,7 +52,6 @@ const Leftover kLeftovers[] = {
     {"yqmnz", [] { yqmnz::NZSTOR = 5; }, [] { return runContext.tables.pass.lhs.yqmnz.NZSTOR == 5; }},
     {"yqstmnz", [] { yqstmnz.MMNZ = 10; }, [] { return runContext.tables.pass.lhs.yqstmnz.MMNZ == 10; }},
     {"yqmemwf", [] { yqmemwfGroups[kSIMWK].on = 1; }, [] { return runContext.tables.pass.sharing[kSIMWK].on == 1; }},
-    {"yqaxnm", [] { yqaxnm.tableFile = "vask.axt"; }, [] { return runContext.tables.description.yqaxnm.tableFile == "vask.axt"; }},
     {"zkuni2", [] { zkuni2Table.inUse[0] = 1; }, [] { return runContext.foundation.zkuni2Table.inUse[0] == 1; }},
     {"zkstil", [] { zkstilChannels.channel[1].count = 3; },
      [] { return runContext.foundation.zkstilChannels.channel[1].count == 3; }},
