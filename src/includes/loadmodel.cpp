@@ -110,8 +110,8 @@ void allocateValueRangeLetters(int32_t tableUnit, Status& errmes)
     FText<70> longName;
     getimc(tableUnit, "TPCR", ArrayView<int32_t, 2>(&letters, {1, 1}), 1, 1, 1, 1, longName, errmes);
     if (passed(errmes)) return;
-    if (!auxValueInRange(letters, 0, kMostValueRangeLetters, "The number of value-range letters (TPCR)", "Table",
-                         program::kName, errmes))
+    if (!auxValueInRange(modelTables.description.yqaxnm, letters, 0, kMostValueRangeLetters,
+                         "The number of value-range letters (TPCR)", "Table", program::kName, errmes))
         return;
     zvinc1::TPCR = letters;
     zvinc1::alcsvr(std::max(letters, 1), errmes);
@@ -130,10 +130,10 @@ void readTables(MainRunState& state, const YqdebgRecord& yqdebg, Status& errmes)
     }
     allocateValueRangeLetters(unit, errmes);
     if (errmes.failed()) return;
-    yqrxt1(unit, program::kKind, state.tableCreation, h.MODSIM(), h.EQSOLV(), state.NUCS, errmes);
+    yqrxt1(unit, state.tableCreation, state.NUCS, modelTables.description, modelTables.pass.layout, errmes);
     if (passed(errmes)) return;
     if (h.MODSIM() != 0 || h.flag(6) != 0) {
-        yqrxt2(unit, program::kKind, h.MODSIM(), h.EQSOLV(), errmes);
+        yqrxt2(unit, h.MODSIM(), h.EQSOLV(), modelTables.description, modelTables.pass.layout, errmes);
         if (passed(errmes)) return;
     }
     // The tolerances of the complementarities, which their states are judged by.
@@ -141,7 +141,7 @@ void readTables(MainRunState& state, const YqdebgRecord& yqdebg, Status& errmes)
         yqcpbt(state.options.cmfInUse != 0, zkcm, errmes);
         if (passed(errmes)) return;
     }
-    yqrfe(unit, state.EL2UN, errmes);
+    yqrfe(unit, state.EL2UN, modelTables.pass.layout, modelTables.pass.yqtpei, modelTables.description.yqaxnm, errmes);
     passed(errmes);
 }
 
@@ -180,9 +180,10 @@ void loadModelTables(RunContext& context, Status& errmes)
     // The approximate complementarity run is wanted unless an option statement said no;
     // a model without complementarities clears it.
     state.CPLACT = opt.cplApprox;
-    yqraxs(state.AXSUN, kAuxiliaryVersion, h, state.CPLACT, errmes);
+    yqraxs(state.AXSUN, kAuxiliaryVersion, h, state.CPLACT, context.tables.description, context.tables.pass.layout,
+           errmes);
     if (passed(errmes)) return;
-    checkCountsAgainstTableFile(h, state.AXTUN, errmes);
+    checkCountsAgainstTableFile(h, state.AXTUN, context.tables.description.yqaxnm, errmes);
     if (passed(errmes)) return;
     if (h.NUMEQ == 0 || h.NUMVC == 0) {
         opt.CLOSST = 0;
@@ -209,10 +210,10 @@ void loadModelTables(RunContext& context, Status& errmes)
     if (passed(errmes)) return;
     recordExtraStatements(state, context.run.yqtpsi, context.options.yqlg1, errmes);
     if (!errmes.failed()) {
-        yqtem(state.EL2UN, errmes);
+        yqtem(state.EL2UN, context.tables.pass.yqtpei, context.tables.pass.layout, errmes);
         passed(errmes);
     }
     if (errmes.failed()) return deleteElementFile(state.EL2UN);
-    yqmels(errmes);
+    yqmels(context.tables.pass.layout, errmes);
     passed(errmes);
 }

@@ -229,7 +229,8 @@ void readCommandFile(RunContext& context, Status& errmes)
     setPreliminaryPassRecords(context.run);
     // The Auxiliary files: units and open flags 1 and 2 of the run's files.
     yqoaxf(program::kKind, state.axsName, state.axtName, state.AXSUN, state.AXTUN, context.options.yqlg1(1),
-           context.options.yqlg1(2), opt.auxNamed != 0, opt.cmfInUse != 0, zkcm, errmes);
+           context.options.yqlg1(2), opt.auxNamed != 0, opt.cmfInUse != 0, zkcm, context.tables.description.yqaxnm,
+           errmes);
     if (passed(errmes)) return;
     if (opt.cmfInUse != 0) {
         planRunFiles(zkcm, context.runFiles.plan, errmes);

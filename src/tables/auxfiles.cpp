@@ -2,8 +2,9 @@
 // reading the header records of the Statement file (yqraxs), clearing the file-status
 // letters (yqiafs) and checking that the two files belong together (yqcaxd).
 // Reads `zkbas1` (the program's path), `zkcmdl` (the Command file's name) and the Stored
-// Command file; writes the count words of the model tables, `yqaxnm` and run flags 13
-// (header echo) and 17 (creation-information echo).
+// Command file; writes the full names of the files as opened (the description's yqaxnm),
+// the count words of the model description and of the set layout it is handed, and run
+// flags 13 (header echo) and 17 (creation-information echo).
 #include <algorithm>
 #include <climits>
 #include <string>
@@ -150,7 +151,7 @@ void findGroup(int32_t unit, TextView tag, Status& errmes)
 constexpr int32_t kMostObjects = 10'000'000;
 constexpr int32_t kMostFiles = 10'000;
 
-void checkCounts(const AuxStatementHeader& h, Status& errmes)
+void checkCounts(const AuxStatementHeader& h, const YqaxnmRecord& names, Status& errmes)
 {
     struct Count {
         int32_t value;
@@ -168,35 +169,35 @@ void checkCounts(const AuxStatementHeader& h, Status& errmes)
         {h.NUMCP, "NUMCP", kMostObjects},
     };
     for (const Count& c : counts) {
-        if (!auxValueInRange(c.value, 0, c.most, std::string_view(c.name),
-                             "Statement", "YQRAXS", errmes))
+        if (!auxValueInRange(names, c.value, 0, c.most, std::string_view(c.name), "Statement", "YQRAXS", errmes))
             return;
     }
 }
 
-// The counts land in the model tables' own count words.
-void storeCounts(const AuxStatementHeader& h)
+// The counts land in the model tables' own count words: the description's, and the set
+// and subset counts and the backsolved variables' list length of the layout.
+void storeCounts(const AuxStatementHeader& h, ModelDescription& model, ModelLayout& layout)
 {
-    zvinc1::NUMCS = h.NUMCS;
-    zvinc1::NCSSTN = h.NCSSTN;
-    zvinc1::NCSMVC = h.NCSMVC;
-    zvinc1::NUMRD = h.NUMRD;
-    zvinc1::NUMVC = h.NUMVC;
-    zvinc1::NVCSTN = h.NVCSTN;
-    zvinc1::NUMEQ = h.NUMEQ;
-    zvinc1::NEQSTN = h.NEQSTN;
-    zvinc1::NUMCVC = h.NUMCVC;
-    zvinc1::NCVSTN = h.NCVSTN;
-    zvinc1::NUMBVC = h.NUMBVC;
-    zvinc1::NBVSTN = h.NBVSTN;
-    zvinc5::NUMST = h.NUMST;
-    zvinc5::NUMSS = h.NUMSS;
-    zvinc5::NUMFL = h.NUMFL;
-    zvinc5::NUMWR = h.NUMWR;
-    zvinc5::NUMTR = h.NUMTR;
-    zvinc5::NUMIG = h.NUMIG;
-    zvinc5::NCSRIG = h.NCSRIG;
-    zvcomp::NUMCP = h.NUMCP;
+    model.zvinc1.NUMCS = h.NUMCS;
+    model.zvinc1.NCSSTN = h.NCSSTN;
+    model.zvinc1.NCSMVC = h.NCSMVC;
+    model.zvinc1.NUMRD = h.NUMRD;
+    model.zvinc1.NUMVC = h.NUMVC;
+    model.zvinc1.NVCSTN = h.NVCSTN;
+    model.zvinc1.NUMEQ = h.NUMEQ;
+    model.zvinc1.NEQSTN = h.NEQSTN;
+    model.zvinc1.NUMCVC = h.NUMCVC;
+    model.zvinc1.NCVSTN = h.NCVSTN;
+    model.zvinc1.NUMBVC = h.NUMBVC;
+    layout.zvinc1.NBVSTN = h.NBVSTN;
+    layout.zvinc5.NUMST = h.NUMST;
+    layout.zvinc5.NUMSS = h.NUMSS;
+    model.zvinc5.NUMFL = h.NUMFL;
+    model.zvinc5.NUMWR = h.NUMWR;
+    model.zvinc5.NUMTR = h.NUMTR;
+    model.zvinc5.NUMIG = h.NUMIG;
+    model.zvinc5.NCSRIG = h.NCSRIG;
+    model.zvcomp.NUMCP = h.NUMCP;
 }
 
 // A count of the Statement file and the Table file's array whose entries it counts; the
@@ -221,26 +222,31 @@ int32_t entriesOnTable(int32_t tableUnit, TextView header, Status& errmes)
     return found != 0 ? rows : -1;
 }
 
-bool countAgrees(int32_t tableUnit, int64_t fileBytes, const CountedArray& c, Status& errmes)
+bool countAgrees(int32_t tableUnit, int64_t fileBytes, const CountedArray& c, const YqaxnmRecord& names,
+                 Status& errmes)
 {
     const int32_t entries = entriesOnTable(tableUnit, std::string_view(c.header), errmes);
     if (errmes.failed()) return false;
     const std::string what =
         std::string("The count ") + c.name + " (the entries of header \"" + c.header + "\" on the Table file)";
-    if (entries >= 0) return auxValueInRange(c.count, entries - c.extra, entries - c.extra, what, "Statement", "YQOAXC", errmes);
+    if (entries >= 0) {
+        const int32_t counted = entries - c.extra;
+        return auxValueInRange(names, c.count, counted, counted, what, "Statement", "YQOAXC", errmes);
+    }
     if (!c.present || c.count + c.extra == 0) {
         // Nothing to compare with: an entry of any table takes at least a byte of the file.
         const int32_t most = static_cast<int32_t>(std::min<int64_t>(fileBytes, INT32_MAX));
-        return auxValueInRange(c.count, 0, most, what, "Statement", "YQOAXC", errmes);
+        return auxValueInRange(names, c.count, 0, most, what, "Statement", "YQOAXC", errmes);
     }
     // Entries the Statement file counts stand under a header the Table file lacks: the
     // Table file is the one at fault (cut short, or damaged at the header).
-    return refuseMissingTableHeader(std::string_view(c.header), "YQOAXC", errmes);
+    return refuseMissingTableHeader(names, std::string_view(c.header), "YQOAXC", errmes);
 }
 
 }  // namespace
 
-void checkCountsAgainstTableFile(const AuxStatementHeader& h, int32_t tableUnit, Status& errmes)
+void checkCountsAgainstTableFile(const AuxStatementHeader& h, int32_t tableUnit, const YqaxnmRecord& names,
+                                 Status& errmes)
 {
     FText<5> echo;
     silenceHeaderEcho(echo, errmes);
@@ -269,11 +275,12 @@ void checkCountsAgainstTableFile(const AuxStatementHeader& h, int32_t tableUnit,
     };
     const int64_t fileBytes = unitio::fileSize(tableUnit);
     for (const CountedArray& c : counted) {
-        if (!countAgrees(tableUnit, fileBytes, c, errmes)) return;
+        if (!countAgrees(tableUnit, fileBytes, c, names, errmes)) return;
     }
     // The argument sets of the condensed and backsolved variables are among the variables'.
-    if (solved && (!auxValueInRange(h.NCVSTN, 0, h.NVCSTN, "The length NCVSTN", "Statement", "YQOAXC", errmes) ||
-                   !auxValueInRange(h.NBVSTN, 0, h.NVCSTN, "The length NBVSTN", "Statement", "YQOAXC", errmes)))
+    if (solved &&
+        (!auxValueInRange(names, h.NCVSTN, 0, h.NVCSTN, "The length NCVSTN", "Statement", "YQOAXC", errmes) ||
+         !auxValueInRange(names, h.NBVSTN, 0, h.NVCSTN, "The length NBVSTN", "Statement", "YQOAXC", errmes)))
         return;
     restoreHeaderEcho(echo, errmes);
     if (errmes.failed()) peret("YQOAXC");
@@ -281,7 +288,7 @@ void checkCountsAgainstTableFile(const AuxStatementHeader& h, int32_t tableUnit,
 
 void yqoaxf(TextView, TextRef statementName, TextRef tableName, int32_t& statementUnit, int32_t& tableUnit,
             int32_t& statementOpen, int32_t& tableOpen, bool namesGiven, bool commandFileInUse, ZkcmRecord& cm,
-            Status& errmes)
+            YqaxnmRecord& opened, Status& errmes)
 {
     statementOpen = 0;
     tableOpen = 0;
@@ -309,12 +316,13 @@ void yqoaxf(TextView, TextRef statementName, TextRef tableName, int32_t& stateme
     }
 
     zkseci(false);
-    openAuxiliaryFile(statementUnit, statementName, "axs", yqaxnm.statementFile, statementOpen, errmes);
-    if (!errmes.failed()) openAuxiliaryFile(tableUnit, tableName, "axt", yqaxnm.tableFile, tableOpen, errmes);
+    openAuxiliaryFile(statementUnit, statementName, "axs", opened.statementFile, statementOpen, errmes);
+    if (!errmes.failed()) openAuxiliaryFile(tableUnit, tableName, "axt", opened.tableFile, tableOpen, errmes);
     zkseci(true);
 }
 
-void yqraxs(int32_t statementUnit, int32_t expectedVersion, AuxStatementHeader& h, int32_t& CPLACT, Status& errmes)
+void yqraxs(int32_t statementUnit, int32_t expectedVersion, AuxStatementHeader& h, int32_t& CPLACT,
+            ModelDescription& model, ModelLayout& layout, Status& errmes)
 {
     const int32_t u = statementUnit;
     FText<4> buffer;
@@ -354,10 +362,10 @@ void yqraxs(int32_t statementUnit, int32_t expectedVersion, AuxStatementHeader& 
     if (!errmes.failed()) readTextRecord(u, h.creationText, errmes);
     if (errmes.failed()) return;
     for (int32_t& flag : h.flags) flag = flag != 0 ? 1 : 0;  // a logical is true when nonzero
-    checkCounts(h, errmes);
+    checkCounts(h, model.yqaxnm, errmes);
     if (errmes.failed()) return;
 
-    storeCounts(h);
+    storeCounts(h, model, layout);
     h.NDSMOD = h.NUMDS;
     h.NWRMOD = h.NUMWR;
     h.NASMOD = h.NUMAS;

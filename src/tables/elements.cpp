@@ -1,10 +1,11 @@
 // Set elements and the EL2 element file: the element names given in the model stand on
 // the Auxiliary Table file under "STEL"; `yqrfe` copies them to the EL2 element file (one
 // 12-character record per element address) where the extra-statement parser looks them
-// up (records through tbptrc/tbgtrc of extra.h), `yqtem` loads them into the element store `stel` and deletes the file, `yqmels`
-// reduces every set's element status to known or unknown.
-// Reads `zkcmdl` (the Command file's name); reads and writes the set tables (zvinc5),
-// `stel` (zvinc3) and `yqtpei`; run flag 15 (report openings) is off while the file opens.
+// up (records through tbptrc/tbgtrc of extra.h), `yqtem` loads them into the element store
+// `stel` and deletes the file, `yqmels` reduces every set's element status to known or
+// unknown. Reads `zkcmdl` (the Command file's name); reads and writes the set tables
+// (zvinc5) and `stel` (zvinc3) of the layout it is handed, and `yqtpei`; run flag 15
+// (report openings) is off while the file opens.
 #include <algorithm>
 #include <cstdint>
 #include <new>
@@ -28,12 +29,12 @@ constexpr int32_t kElementLength = 12;
 
 // TPSTEL: the number of element names the model gives, those of the sets marked 'f'; it
 // must be the number of names under "STEL" before any room is made for them.
-bool countModelElements(int32_t tableUnit, Status& errmes)
+bool countModelElements(int32_t tableUnit, const Zvinc5Layout& sets, YqtpeiRecord& yqtpei,
+                        const YqaxnmRecord& names, Status& errmes)
 {
-    using namespace zvinc5;
     int64_t total = 0;
-    for (int32_t i = 1; i <= NUMST; ++i) {
-        if (stelst(i)[0] == 'f') total += szub(i);
+    for (int32_t i = 1; i <= sets.NUMST; ++i) {
+        if (sets.stelst(i)[0] == 'f') total += sets.szub(i);
     }
     int32_t onFile = 0;
     hahmd1(tableUnit, "STEL", onFile, errmes);
@@ -41,7 +42,7 @@ bool countModelElements(int32_t tableUnit, Status& errmes)
         peret("YQRFE");
         return false;
     }
-    if (!auxValueInRange(static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX)), onFile, onFile,
+    if (!auxValueInRange(names, static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX)), onFile, onFile,
                          "The number of element names of the sets", "Table", "YQRFE", errmes))
         return false;
     yqtpei.TPSTEL = onFile;
@@ -49,14 +50,13 @@ bool countModelElements(int32_t tableUnit, Status& errmes)
 }
 
 // Every set's run of element addresses lies inside the model's element names.
-bool elementRunsInRange(Status& errmes)
+bool elementRunsInRange(const Zvinc5Layout& sets, int32_t TPSTEL, const YqaxnmRecord& names, Status& errmes)
 {
-    using namespace zvinc5;
-    for (int32_t i = 1; i <= NUMST; ++i) {
-        if (elad(i) <= 0) continue;
-        const int64_t last = int64_t{elad(i)} + szub(i) - 1;
+    for (int32_t i = 1; i <= sets.NUMST; ++i) {
+        if (sets.elad(i) <= 0) continue;
+        const int64_t last = int64_t{sets.elad(i)} + sets.szub(i) - 1;
         const std::string what = "The last element address of set " + std::to_string(i);
-        if (!auxValueInRange(static_cast<int32_t>(std::min<int64_t>(last, INT32_MAX)), 0, yqtpei.TPSTEL, what,
+        if (!auxValueInRange(names, static_cast<int32_t>(std::min<int64_t>(last, INT32_MAX)), 0, TPSTEL, what,
                              "Table", "YQRFE", errmes))
             return false;
     }
@@ -64,12 +64,11 @@ bool elementRunsInRange(Status& errmes)
 }
 
 // Writes the element names of every set with element addresses to their records.
-void writeElementRecords(int32_t el2Unit, const TextArray& names, Status& errmes)
+void writeElementRecords(int32_t el2Unit, const Zvinc5Layout& sets, const TextArray& names, Status& errmes)
 {
-    using namespace zvinc5;
-    for (int32_t i = 1; i <= NUMST; ++i) {
-        for (int32_t j = 0; elad(i) > 0 && j < szub(i); ++j) {
-            tbptrc(el2Unit, elad(i) + j, names(elad(i) + j), errmes);
+    for (int32_t i = 1; i <= sets.NUMST; ++i) {
+        for (int32_t j = 0; sets.elad(i) > 0 && j < sets.szub(i); ++j) {
+            tbptrc(el2Unit, sets.elad(i) + j, names(sets.elad(i) + j), errmes);
             if (errmes.failed()) return peret("YQRFE");
         }
     }
@@ -77,9 +76,10 @@ void writeElementRecords(int32_t el2Unit, const TextArray& names, Status& errmes
 
 }  // namespace
 
-void yqrfe(int32_t tableUnit, int32_t& el2Unit, Status& errmes)
+void yqrfe(int32_t tableUnit, int32_t& el2Unit, ModelLayout& layout, YqtpeiRecord& yqtpei, const YqaxnmRecord& names,
+           Status& errmes)
 {
-    using namespace zvinc5;
+    Zvinc5Layout& sets = layout.zvinc5;
     FText<6> description("EL2UN ");
     zkuni2("new", el2Unit, description, errmes);
     if (errmes.failed()) return peret("YQRFE");
@@ -98,41 +98,43 @@ void yqrfe(int32_t tableUnit, int32_t& el2Unit, Status& errmes)
     }
 
     FText<70> longName;
-    if (NUMST > 0) {
-        getimc(tableUnit, "ELAD", ArrayView<int32_t, 2>(elad.data(), {elad.extent(1), 1}),
-               static_cast<int32_t>(elad.extent(1)), 1, NUMST, 1, longName, errmes);
+    if (sets.NUMST > 0) {
+        getimc(tableUnit, "ELAD", ArrayView<int32_t, 2>(sets.elad.data(), {sets.elad.extent(1), 1}),
+               static_cast<int32_t>(sets.elad.extent(1)), 1, sets.NUMST, 1, longName, errmes);
         if (errmes.failed()) return peret("YQRFE");
     }
-    if (!countModelElements(tableUnit, errmes) || !elementRunsInRange(errmes)) return;
+    if (!countModelElements(tableUnit, sets, yqtpei, names, errmes) ||
+        !elementRunsInRange(sets, yqtpei.TPSTEL, names, errmes))
+        return;
 
-    TextArray names;
+    TextArray elements;
     try {
-        names.resize(kElementLength, std::max(yqtpei.TPSTEL, 1));
+        elements.resize(kElementLength, std::max(yqtpei.TPSTEL, 1));
     } catch (const std::bad_alloc&) {
         zkaerr(1, errmes);
         return peretm("YQRFE", errmes);
     }
-    getcvc(tableUnit, "STEL", names, names.count(), 1, yqtpei.TPSTEL, kElementLength, longName, errmes);
+    getcvc(tableUnit, "STEL", elements, elements.count(), 1, yqtpei.TPSTEL, kElementLength, longName, errmes);
     if (errmes.failed()) return peret("YQRFE");
-    writeElementRecords(el2Unit, names, errmes);
+    writeElementRecords(el2Unit, sets, elements, errmes);
 }
 
-void yqtem(int32_t el2Unit, Status& errmes)
+void yqtem(int32_t el2Unit, const YqtpeiRecord& yqtpei, ModelLayout& layout, Status& errmes)
 {
     zvinc3::allel("p", yqtpei.TPSTEL, errmes);
     if (errmes.failed()) return peret("YQTEM");
     for (int32_t record = 1; record <= yqtpei.TPSTEL; ++record) {
-        tbgtrc(el2Unit, record, zvinc3::stel(record), errmes);
+        tbgtrc(el2Unit, record, layout.zvinc3.stel(record), errmes);
         if (errmes.failed()) return peret("YQTEM");
     }
     clfile(el2Unit, "delete", errmes);
     if (errmes.failed()) peret("YQTEM");
 }
 
-void yqmels(Status&)
+void yqmels(ModelLayout& layout, Status&)
 {
-    using namespace zvinc5;
-    for (int32_t i = 1; i <= NUMST; ++i) {
-        if (stelst(i)[0] != 'u') stelst(i) = "k";
+    Zvinc5Layout& sets = layout.zvinc5;
+    for (int32_t i = 1; i <= sets.NUMST; ++i) {
+        if (sets.stelst(i)[0] != 'u') sets.stelst(i) = "k";
     }
 }

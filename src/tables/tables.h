@@ -1,8 +1,9 @@
 // Model tables, data modules and memory: the Auxiliary Statement and Auxiliary Table
 // files that the translator wrote beside the program, the model tables loaded from them
 // (modeltables.h), the set elements, and the choice of the statement groups each pass
-// carries out. The operations read and write the model tables of modeltables.h directly;
-// their other inputs and outputs are arguments, the status text last.
+// carries out. Opening and loading write the model description (and the set tables of the
+// layout) they are handed; the schedule operations read and write the model tables of
+// modeltables.h directly. Other inputs and outputs are arguments, the status text last.
 #pragma once
 
 #include <array>
@@ -52,24 +53,24 @@ struct AuxStatementHeader {
 
 // --- Auxiliary files (auxfiles.cpp) --------------------------------------------------------
 
-// The full names of the two Auxiliary files as opened.
-GLOBAL_NAME inline YqaxnmRecord& yqaxnm = modelTables.description.yqaxnm;
-
 // Names and opens both Auxiliary files: the base name is the names given when `namesGiven`
 // (the user named the files), else the "Auxiliary files =" statement, else the program's
-// path less ".exe" (or as it is), else the names given.
+// path less ".exe" (or as it is), else the names given. The full names as opened go to
+// `opened` (the description's yqaxnm), which names the files in the loaders' messages.
 void yqoaxf(TextView programKind, TextRef statementName, TextRef tableName, int32_t& statementUnit,
             int32_t& tableUnit, int32_t& statementOpen, int32_t& tableOpen, bool namesGiven, bool commandFileInUse,
-            ZkcmRecord& cm, Status& errmes);
+            ZkcmRecord& cm, YqaxnmRecord& opened, Status& errmes);
 // Checks the counts of the Statement file that size the model tables against the entries
 // of the Table file's arrays they count (or, for an array the loader does not read, against
 // the Table file's size), before anything is allocated by them: "E-Damaged Auxiliary
-// Statement file" when one disagrees.
-void checkCountsAgainstTableFile(const AuxStatementHeader& header, int32_t tableUnit, Status& errmes);
+// Statement file" when one disagrees (the files named by `names`).
+void checkCountsAgainstTableFile(const AuxStatementHeader& header, int32_t tableUnit, const YqaxnmRecord& names,
+                                 Status& errmes);
 // Reads the header records of the Auxiliary Statement file, checks the version, stores the
-// counts in the model tables' count words; clears CPLACT when there are no complementarities.
+// counts in the count words of `model` and of the sets and subsets of `layout`; clears
+// CPLACT when there are no complementarities.
 void yqraxs(int32_t statementUnit, int32_t expectedVersion, AuxStatementHeader& header, int32_t& CPLACT,
-            Status& errmes);
+            ModelDescription& model, ModelLayout& layout, Status& errmes);
 // Sets every version's status letter of every logical file, and every temporary-copy letter, to 'n'.
 void yqiafs(int32_t MMNFL, TextArray& afs, TextArray& fltempcopy, Status& errmes);
 // Checks that the Table file was written with the Statement file and for this library.
@@ -79,20 +80,29 @@ void yqcaxd(TextView programKind, TextView statementCreation, TextRef tableCreat
 // --- Loading the model tables (loadtables.cpp) ----------------------------------------------
 
 // Statement groups, coefficients, sets, subsets, files, READ, TRANSFER and WRITE statements.
-void yqrxt1(int32_t tableUnit, TextView programKind, TextRef creationText, int32_t MODSIM, int32_t EQSOLV,
-            int32_t& NUCS, Status& errmes);
+// They go to `model`, except the sets' names, size bounds, element addresses and kinds and
+// the subsets' set numbers, which go to `layout` (its counts already stored by yqraxs).
+void yqrxt1(int32_t tableUnit, TextRef creationText, int32_t& NUCS, ModelDescription& model, ModelLayout& layout,
+            Status& errmes);
 // Variables, equations, condensed and backsolved variables, complementarities.
-void yqrxt2(int32_t tableUnit, TextView programKind, int32_t MODSIM, int32_t EQSOLV, Status& errmes);
+// They go to `model`; `layout` gives the number of sets and the backsolved variables' list
+// length.
+void yqrxt2(int32_t tableUnit, int32_t MODSIM, int32_t EQSOLV, ModelDescription& model, const ModelLayout& layout,
+            Status& errmes);
 
 // --- Set elements and the EL2 element file (elements.cpp) -----------------------------------
 
 // Reads the element addresses and the model's element names and writes the names to the
-// EL2 element file, one record per element address; sets yqtpei.TPSTEL.
-void yqrfe(int32_t tableUnit, int32_t& el2Unit, Status& errmes);
+// EL2 element file, one record per element address; sets yqtpei.TPSTEL. The addresses go
+// to the sets of `layout`; `names` names the Table file in a message.
+void yqrfe(int32_t tableUnit, int32_t& el2Unit, ModelLayout& layout, YqtpeiRecord& yqtpei, const YqaxnmRecord& names,
+           Status& errmes);
 // Loads the element names from the EL2 file into stel and deletes the file.
-void yqtem(int32_t el2Unit, Status& errmes);
+// They are yqtpei.TPSTEL names; stel is the element store of `layout`, allocated here.
+void yqtem(int32_t el2Unit, const YqtpeiRecord& yqtpei, ModelLayout& layout, Status& errmes);
 // Every set's element status becomes known ('k') or stays unknown ('u').
-void yqmels(Status& errmes);
+// The sets are those of `layout`.
+void yqmels(ModelLayout& layout, Status& errmes);
 
 // --- Statement-group scheduling (schedule.cpp) ------------------------------------------------
 

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     zkbas1.exePathFound = true;
     Status errmes;
     yqoaxf(program::kKind, state.axsName, state.axtName, state.AXSUN, state.AXTUN, yqlg1(1), yqlg1(2), false, false,
-           zkcm, errmes);
+           zkcm, context->tables.description.yqaxnm, errmes);
     if (!errmes.failed()) loadModelTables(*context, errmes);
     return 0;
 }

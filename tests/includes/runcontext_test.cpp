@@ -56,7 +56,6 @@ const Leftover kLeftovers[] = {
     {"yqmnz", [] { yqmnz::NZSTOR = 5; }, [](const RunContext& c) { return c.tables.pass.lhs.yqmnz.NZSTOR == 5; }},
     {"yqstmnz", [] { yqstmnz.MMNZ = 10; }, [](const RunContext& c) { return c.tables.pass.lhs.yqstmnz.MMNZ == 10; }},
     {"yqmemwf", [] { yqmemwfGroups[kSIMWK].on = 1; }, [](const RunContext& c) { return c.tables.pass.sharing[kSIMWK].on == 1; }},
-    {"yqaxnm", [] { yqaxnm.tableFile = "vask.axt"; }, [](const RunContext& c) { return c.tables.description.yqaxnm.tableFile == "vask.axt"; }},
     {"zkuni2", [] { zkuni2Table.inUse[0] = 1; }, [](const RunContext& c) { return c.foundation.zkuni2Table.inUse[0] == 1; }},
     {"zkstil", [] { zkstilChannels.channel[1].count = 3; },
      [](const RunContext& c) { return c.foundation.zkstilChannels.channel[1].count == 3; }},

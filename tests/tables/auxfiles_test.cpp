@@ -28,14 +28,15 @@ TEST_F(TablesTest, FindsTheFilesBesideTheProgramWithOrWithoutExe)
         FText<512> statementName("VASK");
         FText<512> tableName("VASK");
         Status errmes;
-        yqoaxf("yq", statementName, tableName, axsUnit, axtUnit, axsOpen, axtOpen, false, false, zkcm, errmes);
+        yqoaxf("yq", statementName, tableName, axsUnit, axtUnit, axsOpen, axtOpen, false, false, zkcm,
+               modelTables.description.yqaxnm, errmes);
         ASSERT_FALSE(errmes.failed()) << errmes.str() << output();
         EXPECT_EQ(statementName.trimmedStr(), file(c.base));
         EXPECT_EQ(tableName.trimmedStr(), file(c.base));
         EXPECT_EQ(axsOpen, 1);
         EXPECT_EQ(axtOpen, 1);
-        EXPECT_EQ(yqaxnm.statementFile.trimmedStr(), file(c.base) + ".axs");
-        EXPECT_EQ(yqaxnm.tableFile.trimmedStr(), file(c.base) + ".axt");
+        EXPECT_EQ(modelTables.description.yqaxnm.statementFile.trimmedStr(), file(c.base) + ".axs");
+        EXPECT_EQ(modelTables.description.yqaxnm.tableFile.trimmedStr(), file(c.base) + ".axt");
         EXPECT_NE(axsUnit, axtUnit);
     }
 }
@@ -46,7 +47,8 @@ TEST_F(TablesTest, WithoutTheProgramPathTheGivenNamesServe)
     FText<512> statementName("VASK");  // the model name, in the current folder
     FText<512> tableName("VASK");
     Status errmes;
-    yqoaxf("yq", statementName, tableName, axsUnit, axtUnit, axsOpen, axtOpen, false, false, zkcm, errmes);
+    yqoaxf("yq", statementName, tableName, axsUnit, axtUnit, axsOpen, axtOpen, false, false, zkcm,
+           modelTables.description.yqaxnm, errmes);
     ASSERT_FALSE(errmes.failed()) << errmes.str() << output();
     EXPECT_EQ(statementName.trimmedStr(), "VASK");
     EXPECT_EQ(axsOpen + axtOpen, 2);
@@ -203,7 +205,6 @@ protected:
         CommandFileRun::SetUp();
         zkbas1.reset();  // the program's path is not known
         zkcmdl.reset();
-        yqaxnm = {};
     }
     // Reads the Command file `text` (as "<folder>/<cmf>") and opens the Auxiliary files,
     // named `base` by the user when `named`.
@@ -216,9 +217,11 @@ protected:
         if (!named) base = "VASK";
         FText<512> tableName(base);
         int32_t axsUnit = 0, axtUnit = 0, axsOpen = 0, axtOpen = 0;
-        yqoaxf("yq", base, tableName, axsUnit, axtUnit, axsOpen, axtOpen, named, true, zkcm, errmes);
+        yqoaxf("yq", base, tableName, axsUnit, axtUnit, axsOpen, axtOpen, named, true, zkcm, opened, errmes);
         return errmes;
     }
+
+    YqaxnmRecord opened;  // the full names of the files as opened
 };
 
 // Beside a program whose path is known, names the user gives still take effect: a name
@@ -245,8 +248,8 @@ TEST_F(AuxiliaryStatementTest, NamesTheUserGivesComeBeforeTheProgramPath)
         const Status errmes = open(c.statement + "cpu = yes ;\n", "run.cmf", base, c.typed);
         ASSERT_FALSE(errmes.failed()) << errmes.str() << output();
         EXPECT_EQ(base.trimmedStr(), file(c.base));
-        EXPECT_EQ(yqaxnm.statementFile.trimmedStr(), file(c.base) + ".axs");
-        EXPECT_EQ(yqaxnm.tableFile.trimmedStr(), file(c.base) + ".axt");
+        EXPECT_EQ(opened.statementFile.trimmedStr(), file(c.base) + ".axs");
+        EXPECT_EQ(opened.tableFile.trimmedStr(), file(c.base) + ".axt");
     }
 }
 
@@ -257,7 +260,7 @@ TEST_F(AuxiliaryStatementTest, TheCommandFileNameStandsForCmf)
     const Status errmes = open("auxiliary files = <cmf>-model ;\n", "run.cmf", base);
     ASSERT_FALSE(errmes.failed()) << errmes.str() << output();
     EXPECT_EQ(base.trimmedStr(), file("run-model"));
-    EXPECT_EQ(yqaxnm.tableFile.trimmedStr(), file("run-model") + ".axt");
+    EXPECT_EQ(opened.tableFile.trimmedStr(), file("run-model") + ".axt");
 }
 
 TEST_F(AuxiliaryStatementTest, CmfIsRefusedWhenTheCommandFileDoesNotEndInCmf)

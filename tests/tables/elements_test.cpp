@@ -24,7 +24,7 @@ protected:
         if (!errmes.failed()) allocateTables(errmes);
         FText<40> creation;
         if (!errmes.failed()) readValueRangeCount(errmes);
-        if (!errmes.failed()) yqrxt1(axtUnit, "yq", creation, 1, 1, NUCS, errmes);
+        if (!errmes.failed()) yqrxt1(axtUnit, creation, NUCS, modelTables.description, modelTables.pass.layout, errmes);
     }
 };
 
@@ -37,7 +37,7 @@ TEST_F(ElementsTest, ElementNamesGoThroughTheElementFileNamedAfterTheCommandFile
     loadTables(smallModel(), errmes);
     ASSERT_FALSE(errmes.failed()) << errmes.str() << output();
 
-    yqrfe(axtUnit, el2Unit, errmes);
+    yqrfe(axtUnit, el2Unit, modelTables.pass.layout, modelTables.pass.yqtpei, modelTables.description.yqaxnm, errmes);
     ASSERT_FALSE(errmes.failed()) << errmes.str() << output();
     EXPECT_EQ(yqtpei.TPSTEL, 7);
     EXPECT_EQ(unitio::connectedName(el2Unit), el2);
@@ -46,13 +46,13 @@ TEST_F(ElementsTest, ElementNamesGoThroughTheElementFileNamedAfterTheCommandFile
     tbgtrc(el2Unit, 7, name, errmes);
     EXPECT_EQ(name.trimmedStr(), "serv");
 
-    yqtem(el2Unit, errmes);
+    yqtem(el2Unit, modelTables.pass.yqtpei, modelTables.pass.layout, errmes);
     ASSERT_FALSE(errmes.failed()) << errmes.str() << output();
     EXPECT_FALSE(std::filesystem::exists(el2));
     EXPECT_EQ(entries(zvinc3::stel, 7), (std::vector<std::string>{"food", "manuf", "serv", "north", "south", "manuf",
                                                                   "serv"}));
 
-    yqmels(errmes);
+    yqmels(modelTables.pass.layout, errmes);
     EXPECT_EQ(letters(zvinc5::stelst, 4), "kkuk");  // 'f' becomes known, unknown stays
 }
 
@@ -66,7 +66,8 @@ TEST_F(ElementsTest, WithoutElementNamesTheFileIsEmptyAndTheStoreHasOneEntry)
     Status errmes;
     loadTables(m, errmes);
     ASSERT_FALSE(errmes.failed()) << errmes.str() << output();
-    yqrfe(axtUnit, el2Unit, errmes);  // no Command file: a temporary name in the current folder
+    // No Command file: a temporary name in the current folder.
+    yqrfe(axtUnit, el2Unit, modelTables.pass.layout, modelTables.pass.yqtpei, modelTables.description.yqaxnm, errmes);
     ASSERT_FALSE(errmes.failed()) << errmes.str() << output();
     EXPECT_EQ(yqtpei.TPSTEL, 0);
     const auto elementFiles = [this] {
@@ -76,7 +77,7 @@ TEST_F(ElementsTest, WithoutElementNamesTheFileIsEmptyAndTheStoreHasOneEntry)
         return n;
     };
     EXPECT_EQ(elementFiles(), 1);
-    yqtem(el2Unit, errmes);
+    yqtem(el2Unit, modelTables.pass.yqtpei, modelTables.pass.layout, errmes);
     ASSERT_FALSE(errmes.failed()) << errmes.str() << output();
     EXPECT_EQ(zvinc3::MMEL, 1);
     EXPECT_EQ(elementFiles(), 0);

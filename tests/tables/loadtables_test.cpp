@@ -1,5 +1,6 @@
 // Loading the model tables from the Auxiliary Table file: the tables hold what the model
 // description wrote, and damaged Table files give an "E-" status, never a crash.
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -269,11 +270,22 @@ TEST_F(TablesTest, DamagedTableFilesGiveAnErrorStatus)
         m.textsOnFile = c.texts;
         m.omittedHeaders = c.omitted;
         writeModel(m);
+        const std::size_t before = output().size();
         Status errmes;
         loadModel(errmes);
         EXPECT_TRUE(errmes.failed());
-        if (std::string(c.status) != "E-HEADER NOT FOUND") {
-            EXPECT_EQ(errmes.trimmedStr(), c.status);
+        const std::string status = c.status;
+        if (status != "E-HEADER NOT FOUND") {
+            EXPECT_EQ(errmes.trimmedStr(), status);
+        }
+        // The damaged file is named by the full name it was opened under (the message may
+        // break its lines anywhere between words).
+        if (status.rfind("E-Damaged Auxiliary ", 0) == 0) {
+            const bool table = status == "E-Damaged Auxiliary Table file";
+            const std::string named =
+                std::string(table ? "Table file '" : "Statement file '") + file("small") + (table ? ".axt'" : ".axs'");
+            const std::string message = std::regex_replace(output().substr(before), std::regex("\\s+"), " ");
+            EXPECT_NE(message.find(named), std::string::npos) << message;
         }
     }
 }

@@ -25,7 +25,6 @@ protected:
         zkbas1.reset();
         zkcmdl.reset();
         zkcm.reset();
-        yqaxnm = {};
     }
     void TearDown() override
     {
@@ -65,9 +64,12 @@ protected:
     {
         FText<512> statementName("VASK");
         FText<512> tableName("VASK");
-        yqoaxf("yq", statementName, tableName, axsUnit, axtUnit, axsOpen, axtOpen, false, false, zkcm, errmes);
-        if (!errmes.failed()) yqraxs(axsUnit, kAuxiliaryVersion, header, CPLACT, errmes);
-        if (!errmes.failed()) checkCountsAgainstTableFile(header, axtUnit, errmes);
+        yqoaxf("yq", statementName, tableName, axsUnit, axtUnit, axsOpen, axtOpen, false, false, zkcm,
+               modelTables.description.yqaxnm, errmes);
+        if (!errmes.failed())
+            yqraxs(axsUnit, kAuxiliaryVersion, header, CPLACT, modelTables.description, modelTables.pass.layout,
+                   errmes);
+        if (!errmes.failed()) checkCountsAgainstTableFile(header, axtUnit, modelTables.description.yqaxnm, errmes);
     }
 
     // The tables at the sizes the main program gives them (no extra statements).
@@ -108,12 +110,16 @@ protected:
         FText<40> tableCreation;
         if (!errmes.failed()) yqcaxd("yq", header.creationText, tableCreation, axtUnit, errmes);
         if (!errmes.failed()) readValueRangeCount(errmes);
-        if (!errmes.failed()) yqrxt1(axtUnit, "yq", tableCreation, header.MODSIM(), header.EQSOLV(), NUCS, errmes);
+        if (!errmes.failed())
+            yqrxt1(axtUnit, tableCreation, NUCS, modelTables.description, modelTables.pass.layout, errmes);
         if (!errmes.failed() && (header.MODSIM() != 0 || header.flag(6) != 0))
-            yqrxt2(axtUnit, "yq", header.MODSIM(), header.EQSOLV(), errmes);
-        if (!errmes.failed()) yqrfe(axtUnit, el2Unit, errmes);
-        if (!errmes.failed()) yqtem(el2Unit, errmes);
-        if (!errmes.failed()) yqmels(errmes);
+            yqrxt2(axtUnit, header.MODSIM(), header.EQSOLV(), modelTables.description, modelTables.pass.layout,
+                   errmes);
+        if (!errmes.failed())
+            yqrfe(axtUnit, el2Unit, modelTables.pass.layout, modelTables.pass.yqtpei, modelTables.description.yqaxnm,
+                  errmes);
+        if (!errmes.failed()) yqtem(el2Unit, modelTables.pass.yqtpei, modelTables.pass.layout, errmes);
+        if (!errmes.failed()) yqmels(modelTables.pass.layout, errmes);
     }
 
     // "TPCR" sizes the value-range letters before the tables are loaded.
