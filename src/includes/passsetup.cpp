@@ -166,10 +166,11 @@ void setTablesFromBcv(MainRunState& s, YqtpsiRecord& yqtpsi, Status& errmes)
     if (!errmes.failed()) incpar(words, zvinc6::DSSMP, "DSSMP", errmes);
     if (passed(errmes)) return;
     int32_t elements = 0;
-    yqrtb1(unit, sets, yqtpsi.NSSMP, s.ECHO1 != 0, elements, errmes);
-    if (!errmes.failed()) yqszub("e", NUMST, sets, errmes);
+    yqrtb1(modelTables.pass.layout, modelTables.pass.coefficients.zvinc6, unit, sets, yqtpsi.NSSMP, s.ECHO1 != 0,
+           elements, errmes);
+    if (!errmes.failed()) yqszub(modelTables.pass.layout, "e", NUMST, sets, errmes);
     if (!errmes.failed() && elements > yqtpei.TPSTEL) zvinc3::allel("d", elements + 1, errmes);
-    if (!errmes.failed()) yqrtb2(unit, s.ECHO1 != 0, errmes);
+    if (!errmes.failed()) yqrtb2(modelTables.pass.layout, unit, s.ECHO1 != 0, errmes);
     passed(errmes);
 }
 

@@ -290,14 +290,15 @@ void yqsnz(TextView kind, bool sp48, const SwitchRecord& originalSp48, const Yqm
 // file" when it has fewer sets or subsets than the model.
 void yqntb1(int32_t unit, int32_t NUMST, int32_t NUMSS, int32_t& NUMSTF, int32_t& NUMSSF, int32_t& mapWords,
             Status& errmes);
-// Reads the set and subset tables (the file's size upper bounds into `elad`) and the number
-// of elements of the sets whose elements are known.
-void yqrtb1(int32_t unit, int32_t NUMSTF, int32_t NSSMP, bool ECHO1, int32_t& knownElements, Status& errmes);
+// Reads the set and subset tables of the layout (the file's size upper bounds into `elad`)
+// and the subset-map pool, and counts the elements of the sets whose elements are known.
+void yqrtb1(ModelLayout& layout, Zvinc6Record& subsetMaps, int32_t unit, int32_t NUMSTF, int32_t NSSMP, bool ECHO1,
+            int32_t& knownElements, Status& errmes);
 // Checks the file's upper bounds against the sizes; action 'e' makes every set's upper
 // bound its size, 'o' only those of the sets beyond NUMST; NUMST becomes NUMSTF.
-void yqszub(TextView action, int32_t& NUMST, int32_t NUMSTF, Status& errmes);
+void yqszub(ModelLayout& layout, TextView action, int32_t& NUMST, int32_t NUMSTF, Status& errmes);
 // Reads the element names of the sets with known elements into `stel`.
-void yqrtb2(int32_t unit, bool ECHO1, Status& errmes);
+void yqrtb2(ModelLayout& layout, int32_t unit, bool ECHO1, Status& errmes);
 
 // --- Memory reports (memreport.cpp) --------------------------------------------------------
 
