@@ -88,7 +88,7 @@ void measureStorage(MainRunState& s, RunRecords& records, Status& errmes)
     }
     zvinc5::TLVAL = 0;
     if (s.run.EQSOLV != 0 && s.levelsResults != 0) {
-        yqlevc(zvinc5::TLVAL, errmes);
+        yqlevc(modelTables.description.zvinc1, modelTables.pass.layout, zvinc5::TLVAL, errmes);
         passed(errmes);
     }
 }
@@ -360,12 +360,14 @@ PassEnd afterPreliminaryPass(RunContext& context, Status& errmes)
     YqpreiRecord& yqprei = records.yqprei;
     if (context.options.yqmemwf.shareCoefficients != 0 && yqprei.PRELIM != 0 && !runStoreAction(s.model->releaseCoefficients, errmes))
         return PassEnd::tail;
-    yqapr1(yqprei.PRELIM, yqprei.third, records.yqtpri.reals, records.yqtpri.integers, psimmod2::realsNeeded,
-           psimmod2::integersNeeded, records.yqtpsi.NSSMP, errmes);
+    yqapr1(context.tables.description.zvinc1, context.tables.pass.layout, yqprei.PRELIM, yqprei.third,
+           {records.yqtpri.reals, records.yqtpri.integers}, {psimmod2::realsNeeded, psimmod2::integersNeeded},
+           records.yqtpsi.NSSMP, errmes);
     if (passed(errmes)) return PassEnd::tail;
     if (records.yqpostsim1.POSTSIMPASS2 != 0) return PassEnd::tail;
     const bool sizing = s.run.MODSIM != 0 || s.CLOSST != 0 || s.options.SVIREQ != 0;
-    yqapr2(sizing, s.NCROW, s.NCCOMP, s.MXVSIZ, errmes);
+    yqapr2(context.tables.description.zvinc1, context.tables.pass.layout, sizing, s.NCROW, s.NCCOMP, s.MXVSIZ,
+           errmes);
     if (passed(errmes)) return PassEnd::tail;
     measureStorage(s, records, errmes);
     if (errmes.failed()) return PassEnd::tail;

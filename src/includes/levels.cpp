@@ -22,7 +22,7 @@ constexpr float kNoLevels = 1.0e10f;
 void copyLevelsCoefficient(int32_t number, const YqincfRecord& fill, Status& errmes)
 {
     int32_t size = 0;
-    yqcvsiz("cs", number, size, errmes);
+    yqcvsiz(modelTables.description.zvinc1, modelTables.pass.layout, "cs", number, size, errmes);
     if (passed(errmes)) return;
     yqincp(size, zvinc4::DRCMEM, "DRCMEM", fill, errmes);
     if (passed(errmes)) return;

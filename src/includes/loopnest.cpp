@@ -190,7 +190,7 @@ void postsimResults(RunContext& context, Status& errmes)
     MainRunState& s = context.main;
     const Yqpostsim1Record& yqpostsim1 = context.run.yqpostsim1;
     if (yqpostsim1.POSTSIMPASS2 != 0 && s.run.EQSOLV != 0) {
-        yqetsp(zvinc5::endsol, simres0::simres, errmes);
+        yqetsp(context.tables.description.zvinc1, context.tables.pass.layout, zvinc5::endsol, simres0::simres, errmes);
         if (passed(errmes)) return;
         if (!runStoreAction(s.model->variablesFromResults, errmes)) return;
     }
@@ -290,7 +290,8 @@ void passStart(RunContext& context, Status& errmes)
     context.sparse.yqsin1.reset();
     run.yqprei.PRELIM = yqpf1.KPASS == 0 ? 1 : 0;
     ++s.KSTEPA;
-    yqbpre(run.yqprei.PRELIM, yqpf1.USOEBC, run.yqtpri.reals, run.yqtpri.integers, run.yqtpsi.NSSMP, errmes);
+    yqbpre(context.tables.description.zvinc1, context.tables.pass.layout, run.yqprei.PRELIM, yqpf1.USOEBC,
+           run.yqtpri.reals, run.yqtpri.integers, run.yqtpsi.NSSMP, errmes);
     if (passed(errmes)) return;
     if (run.yqprei.PRELIM != 0) {
         smallestCoefficientMemories(context.options.yqincf, errmes);

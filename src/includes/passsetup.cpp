@@ -116,7 +116,7 @@ void schedule(MainRunState& s, const RunRecords& run, const OptionRecords& optio
     const bool wanted = (s.FSTPAS != 0 && yqpf1.USOEBC == 0) || prelim || (s.FSTPAS == 0 && s.LSCHED == 0) ||
                         run.yqpostsim1.inProgress != 0 || (run.yqdebg(161) != 0 && s.files.writeUdc);
     if (s.ISEXPT != 0 || !wanted) return;
-    yqrftd(schedulePass(s, run, yqpf1), s.AXTUN, errmes);
+    yqrftd(modelTables.description, modelTables.pass.marks, schedulePass(s, run, yqpf1), s.AXTUN, errmes);
     if (passed(errmes)) return;
     // Newton's method and the Newton errors after the simulation change what later steps
     // need, unless the complementarities reschedule the first step of each run anyway.
@@ -166,10 +166,11 @@ void setTablesFromBcv(MainRunState& s, YqtpsiRecord& yqtpsi, Status& errmes)
     if (!errmes.failed()) incpar(words, zvinc6::DSSMP, "DSSMP", errmes);
     if (passed(errmes)) return;
     int32_t elements = 0;
-    yqrtb1(unit, sets, yqtpsi.NSSMP, s.ECHO1 != 0, elements, errmes);
-    if (!errmes.failed()) yqszub("e", NUMST, sets, errmes);
+    yqrtb1(modelTables.pass.layout, modelTables.pass.coefficients.zvinc6, unit, sets, yqtpsi.NSSMP, s.ECHO1 != 0,
+           elements, errmes);
+    if (!errmes.failed()) yqszub(modelTables.pass.layout, "e", NUMST, sets, errmes);
     if (!errmes.failed() && elements > yqtpei.TPSTEL) zvinc3::allel("d", elements + 1, errmes);
-    if (!errmes.failed()) yqrtb2(unit, s.ECHO1 != 0, errmes);
+    if (!errmes.failed()) yqrtb2(modelTables.pass.layout, unit, s.ECHO1 != 0, errmes);
     passed(errmes);
 }
 
@@ -271,9 +272,10 @@ void startReads(MainRunState& s, const RunRecords& run, const OptionRecords& opt
     if (s.run.MODSIM != 0 && s.FSTPAS != 0) {
         bool close1 = false;
         bool shock1 = false;
-        yqlss(s.aux.NIGMOD, s.LSSKND, s.LSSCNT, close1, errmes);
+        yqlss(modelTables.description.zvinc5, s.aux.NIGMOD, s.LSSKND, s.LSSCNT, close1, errmes);
         if (passed(errmes)) return;
-        yqlssw(s.aux.NIGMOD, s.run.DOWR != 0, s.RATEPC != 0, s.LSWKND, s.LSWCNT, shock1, errmes);
+        yqlssw(modelTables.description.zvinc5, s.aux.NIGMOD, s.run.DOWR != 0, s.RATEPC != 0, s.LSWKND, s.LSWCNT,
+               shock1, errmes);
         if (passed(errmes)) return;
         s.CLOSE1 = close1 ? 1 : 0;
         s.SHOCK1 = shock1 ? 1 : 0;

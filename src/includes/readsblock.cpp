@@ -69,7 +69,8 @@ PassEnd settleClosure(MainRunState& s, Yqpf1Record& yqpf1, Status& errmes)
     s.SZENDN = 1;
     int32_t columns = 0;
     int32_t rows = 0;
-    yqpreq(zvinc5::MMNCOL, zvinc5::MMNROW, columns, rows, errmes);
+    yqpreq(modelTables.description.zvinc1, modelTables.pass.layout, zvinc5::MMNCOL, zvinc5::MMNROW, columns, rows,
+           errmes);
     if (passed(errmes)) return PassEnd::tail;
     yqcvc("c", errmes);
     if (passed(errmes)) return PassEnd::tail;

@@ -87,7 +87,7 @@ void walkSolutionVariables(int32_t NUMVC, TextListView vcstat, TextView name, St
         const char status = vcstat(v)[0];
         if (status != 'c' && status != 'b' && status != 'B') continue;
         int32_t m = 0;
-        yqcvsiz("vc", v, m, errmes);
+        yqcvsiz(modelTables.description.zvinc1, modelTables.pass.layout, "vc", v, m, errmes);
         if (errmes.failed()) return peret(name);
         visit(status, m);
     }

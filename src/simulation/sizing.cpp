@@ -41,7 +41,7 @@ void countValues(bool ucshm, StorageSizes& z, Status& errmes)
     for (int32_t c = 1; c <= NUMCS; ++c) {
         if (cspostsim(c)[0] == 'y') continue;
         int32_t n = 0;
-        yqcvsiz("cs", c, n, errmes);
+        yqcvsiz(modelTables.description.zvinc1, modelTables.pass.layout, "cs", c, n, errmes);
         if (errmes.failed()) return peret("YQAPR3");
         if (cswkst(c) > 0) {
             const char type = cstp(c)[0];
@@ -57,7 +57,7 @@ void countValues(bool ucshm, StorageSizes& z, Status& errmes)
     for (int32_t v = 1; v <= NUMVC; ++v) {
         if (!inSolution(v)) continue;
         int32_t n = 0;
-        yqcvsiz("vc", v, n, errmes);
+        yqcvsiz(modelTables.description.zvinc1, modelTables.pass.layout, "vc", v, n, errmes);
         if (errmes.failed()) return peret("YQAPR3");
         z.DSMRES += n;
     }
@@ -73,7 +73,7 @@ void positions(StorageSizes& z, Status& errmes)
         vcwkst(v) = 0;
         if (!inSolution(v)) continue;
         int32_t n = 0;
-        yqcvsiz("vc", v, n, errmes);
+        yqcvsiz(modelTables.description.zvinc1, modelTables.pass.layout, "vc", v, n, errmes);
         if (errmes.failed()) return peret("YQAPR3");
         vcwkst(v) = count + 1;
         count += n;
@@ -86,8 +86,9 @@ void positions(StorageSizes& z, Status& errmes)
         dwkpos(c) = 0;
         if (csiufm(c)[0] != 'y') continue;
         int32_t n = 0;
-        yqcvsiz("cs", c, n, errmes);
-        const int32_t pieces = errmes.failed() ? 0 : yqcsmr(c, errmes);
+        yqcvsiz(modelTables.description.zvinc1, modelTables.pass.layout, "cs", c, n, errmes);
+        const int32_t pieces =
+            errmes.failed() ? 0 : yqcsmr(modelTables.description.zvinc1, modelTables.pass.layout, c, errmes);
         if (errmes.failed()) return peret("YQAPR3");
         dwkpos(c) = record;
         record += pieces;

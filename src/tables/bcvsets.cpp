@@ -2,11 +2,11 @@
 // earlier run, the sets, subsets and set elements that run formed are read from the BCV
 // file in place of being formed again. `yqntb1` measures the file's tables, `yqrtb1` reads
 // the set and subset tables, `yqszub` takes the file's set sizes as the upper bounds and
-// `yqrtb2` reads the element names. Writes the set and subset tables of `zvinc5`, the
-// subset-map pool `ssmp` of `zvinc6` and the element names `stel` of `zvinc3`; `elad`
-// holds the file's upper bounds between `yqrtb1` and `yqszub`. The tables stand on the file
-// as "ha" arrays, the set elements (ELST and the element records) in the form the file's
-// XXWT states, "4b" when it has none, as the BCV writer leaves them.
+// `yqrtb2` reads the element names. Writes the set and subset tables and the element
+// names `stel` of the layout (ModelLayout) and the subset-map pool `ssmp` of coefficient
+// memory; `elad` holds the file's upper bounds between `yqrtb1` and `yqszub`. The tables
+// stand on the file as "ha" arrays, the set elements (ELST and the element records) in the
+// form the file's XXWT states, "4b" when it has none, as the BCV writer leaves them.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,8 +19,6 @@
 #include "harray/modelrecords.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
-
-using namespace zvinc5;
 
 namespace {
 
@@ -101,7 +99,7 @@ bool currentVersion(int32_t unit, Status& errmes)
 }
 
 // The element-status letters "ELST", one per set of the file, as a blocked text vector.
-bool readElementStatus(int32_t unit, int32_t NUMSTF, Status& errmes)
+bool readElementStatus(TextArray& stelst, int32_t unit, int32_t NUMSTF, Status& errmes)
 {
     constexpr std::string_view kCountDiffers = "E-N1/NUMSTF problem";
     int32_t count = 0;
@@ -138,13 +136,13 @@ bool entriesInRange(VecView<int32_t> values, int32_t n, int32_t low, int32_t hig
 
 // The values that size or index other tables: set sizes, the sets of each subset and the
 // start of each subset's map in the pool (0 or unset for a subset whose map is not formed).
-bool tablesInRange(int32_t NUMSTF, int32_t NSSMP, Status& errmes)
+bool tablesInRange(const Zvinc5Layout& sets, int32_t NUMSTF, int32_t NSSMP, Status& errmes)
 {
-    return entriesInRange(elad, NUMSTF, 0, INT32_MAX, "SZUB", errmes) &&
-           entriesInRange(ssz, NUMSTF, 0, INT32_MAX, "SSZ", errmes) &&
-           entriesInRange(ssltsn, NUMSS, 1, NUMSTF, "SSLS", errmes) &&
-           entriesInRange(ssbgsn, NUMSS, 1, NUMSTF, "SSBS", errmes) &&
-           entriesInRange(ssmpst, NUMSS + 1, 0, NSSMP + 1, "SSMS", errmes, true);
+    return entriesInRange(sets.elad, NUMSTF, 0, INT32_MAX, "SZUB", errmes) &&
+           entriesInRange(sets.ssz, NUMSTF, 0, INT32_MAX, "SSZ", errmes) &&
+           entriesInRange(sets.ssltsn, sets.NUMSS, 1, NUMSTF, "SSLS", errmes) &&
+           entriesInRange(sets.ssbgsn, sets.NUMSS, 1, NUMSTF, "SSBS", errmes) &&
+           entriesInRange(sets.ssmpst, sets.NUMSS + 1, 0, NSSMP + 1, "SSMS", errmes, true);
 }
 
 // A header holding `count` integers needs 4 bytes for each on the file: a count beyond what
@@ -184,34 +182,39 @@ void yqntb1(int32_t unit, int32_t NUMST, int32_t NUMSS, int32_t& NUMSTF, int32_t
     peretm("YQNTB1", errmes);
 }
 
-void yqrtb1(int32_t unit, int32_t NUMSTF, int32_t NSSMP, bool ECHO1, int32_t& knownElements, Status& errmes)
+void yqrtb1(ModelLayout& layout, Zvinc6Record& subsetMaps, int32_t unit, int32_t NUMSTF, int32_t NSSMP, bool ECHO1,
+            int32_t& knownElements, Status& errmes)
 {
+    Zvinc5Layout& sets = layout.zvinc5;
     zkseha("off", errmes);
     if (errmes.failed()) return peret("YQRTB1");
     if (!currentVersion(unit, errmes)) return;
-    int32_t sets = 0, subsets = 0;
-    hahmd1(unit, "SSZ ", sets, errmes);
-    if (!errmes.failed()) hahmd1(unit, "SSIO", subsets, errmes);
+    int32_t fileSets = 0, fileSubsets = 0;
+    hahmd1(unit, "SSZ ", fileSets, errmes);
+    if (!errmes.failed()) hahmd1(unit, "SSIO", fileSubsets, errmes);
     if (errmes.failed()) return peret("YQRTB1");
-    if (sets != NUMSTF || subsets != NUMSS || NUMSTF > MMNST || NUMSS + 1 > ssmpst.size())
+    if (fileSets != NUMSTF || fileSubsets != sets.NUMSS || NUMSTF > sets.MMNST || sets.NUMSS + 1 > sets.ssmpst.size())
         return internalFault("YQRTB1", kCountProblem, errmes);
 
     if (NUMSTF > 0) {
-        if (!readInts(unit, "SZUB", elad, MMNST, NUMSTF, errmes) || !readInts(unit, "SSZ ", ssz, MMNST, NUMSTF, errmes) ||
-            !readInts(unit, "SIST", stist, MMNST, NUMSTF, errmes) || !readTexts(unit, "STNM", stnm, NUMSTF, 12, errmes) ||
-            !readTexts(unit, "STTP", sttp, NUMSTF, 1, errmes))
+        if (!readInts(unit, "SZUB", sets.elad, sets.MMNST, NUMSTF, errmes) ||
+            !readInts(unit, "SSZ ", sets.ssz, sets.MMNST, NUMSTF, errmes) ||
+            !readInts(unit, "SIST", sets.stist, sets.MMNST, NUMSTF, errmes) ||
+            !readTexts(unit, "STNM", sets.stnm, NUMSTF, 12, errmes) ||
+            !readTexts(unit, "STTP", sets.sttp, NUMSTF, 1, errmes))
             return;
     }
-    if (!readInts(unit, "SSMP", zvinc6::ssmp, zvinc6::DSSMP, NSSMP, errmes) ||
-        !readInts(unit, "SSIO", ssios, MMNSS, NUMSS, errmes) ||
-        !readInts(unit, "SSMS", ssmpst, static_cast<int64_t>(MMNSS) + 1, NUMSS + 1, errmes) ||
-        !readInts(unit, "SSLS", ssltsn, MMNSS, NUMSS, errmes) || !readInts(unit, "SSBS", ssbgsn, MMNSS, NUMSS, errmes) ||
-        !tablesInRange(NUMSTF, NSSMP, errmes) || !readElementStatus(unit, NUMSTF, errmes))
+    if (!readInts(unit, "SSMP", subsetMaps.ssmp, subsetMaps.DSSMP, NSSMP, errmes) ||
+        !readInts(unit, "SSIO", sets.ssios, sets.MMNSS, sets.NUMSS, errmes) ||
+        !readInts(unit, "SSMS", sets.ssmpst, static_cast<int64_t>(sets.MMNSS) + 1, sets.NUMSS + 1, errmes) ||
+        !readInts(unit, "SSLS", sets.ssltsn, sets.MMNSS, sets.NUMSS, errmes) ||
+        !readInts(unit, "SSBS", sets.ssbgsn, sets.MMNSS, sets.NUMSS, errmes) ||
+        !tablesInRange(sets, NUMSTF, NSSMP, errmes) || !readElementStatus(sets.stelst, unit, NUMSTF, errmes))
         return;
 
     int64_t known = 0;
     for (int32_t i = 1; i <= NUMSTF; ++i) {
-        if (stelst(i)[0] == 'k') known += ssz(i);
+        if (sets.stelst(i)[0] == 'k') known += sets.ssz(i);
     }
     if (known > INT32_MAX || known < 0) return internalFault("YQRTB1", kCountProblem, errmes);
     knownElements = static_cast<int32_t>(known);
@@ -219,28 +222,30 @@ void yqrtb1(int32_t unit, int32_t NUMSTF, int32_t NSSMP, bool ECHO1, int32_t& kn
     if (errmes.failed()) peret("YQRTB1");
 }
 
-void yqszub(TextView action, int32_t& NUMST, int32_t NUMSTF, Status& errmes)
+void yqszub(ModelLayout& layout, TextView action, int32_t& NUMST, int32_t NUMSTF, Status& errmes)
 {
-    if (NUMSTF < NUMST || NUMSTF > MMNST) return internalFault("YQSZUB", "E-NUMST,NUMSTF problem", errmes);
+    Zvinc5Layout& sets = layout.zvinc5;
+    if (NUMSTF < NUMST || NUMSTF > sets.MMNST) return internalFault("YQSZUB", "E-NUMST,NUMSTF problem", errmes);
     for (int32_t i = 1; i <= NUMSTF; ++i) {
-        if (elad(i) < ssz(i)) return internalFault("YQSZUB", "E-SZUBF/SSZ problem", errmes);
+        if (sets.elad(i) < sets.ssz(i)) return internalFault("YQSZUB", "E-SZUBF/SSZ problem", errmes);
     }
     const char letter = action.len() > 0 ? action[0] : ' ';
     if (letter != 'e' && letter != 'o')
         return internalFault("YQSZUB", "E-Unexpected ACTION " + std::string(1, letter), errmes);
-    for (int32_t i = letter == 'e' ? 1 : NUMST + 1; i <= NUMSTF; ++i) szub(i) = ssz(i);
+    for (int32_t i = letter == 'e' ? 1 : NUMST + 1; i <= NUMSTF; ++i) sets.szub(i) = sets.ssz(i);
     NUMST = NUMSTF;
 }
 
-void yqrtb2(int32_t unit, bool ECHO1, Status& errmes)
+void yqrtb2(ModelLayout& layout, int32_t unit, bool ECHO1, Status& errmes)
 {
-    if (NUMST > MMNST) return internalFault("YQRTB2", "E-NUMST,NUMSTF problem", errmes);
+    Zvinc5Layout& sets = layout.zvinc5;
+    if (sets.NUMST > sets.MMNST) return internalFault("YQRTB2", "E-NUMST,NUMSTF problem", errmes);
     zkseha("off", errmes);
     if (errmes.failed()) return peret("YQRTB2");
     FText<2> writeType;  // the form of the element records, from the file
     int32_t found = 0, eladOnFile = 0, nread = 0;
-    rdste2(unit, false, writeType, MMNST, NUMST, ssz, TextRef(stelst.data(), NUMST), elad, zvinc3::MMEL, zvinc3::stel,
-           found, eladOnFile, nread, errmes);
+    rdste2(unit, false, writeType, sets.MMNST, sets.NUMST, sets.ssz, TextRef(sets.stelst.data(), sets.NUMST),
+           sets.elad, layout.zvinc3.MMEL, layout.zvinc3.stel, found, eladOnFile, nread, errmes);
     if (errmes.failed()) return peret("YQRTB2");
     if (!found) {
         errmes = "E-RDSTE2:Elements not on BCV file";

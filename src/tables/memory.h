@@ -23,30 +23,39 @@
 // --- Sizes and storage positions (sizes.cpp) ----------------------------------------------
 
 // Number of components of coefficient ("cs") or variable ("vc") `number`.
-void yqcvsiz(TextView kind, int32_t number, int32_t& size, Status& errmes);
+void yqcvsiz(const Zvinc1Description& model, const ModelLayout& layout, TextView kind, int32_t number,
+             int32_t& size, Status& errmes);
 // Components of `count` objects whose argument counts and argument-set lists are given,
 // walking the list by running sums; size letter 'y' sizes the object, 'n' gives 0.
 void yqobsz(int32_t count, VecView<int32_t> argumentCounts, VecView<int32_t> argumentSets,
             TextListView sizeLetters, VecView<int32_t> setSizes, VecView<int32_t> sizes, Status& errmes);
 // Before the preliminary pass: zero totals, mark coefficient positions, unknown dimension
 // columns and empty subset-map starts (nothing unless PRELIM and no BCV file is reused).
-void yqbpre(int32_t PRELIM, int32_t reuseBcv, int32_t& realsTotal, int32_t& integersTotal, int32_t& NSSMP,
-            Status& errmes);
-// Lays out the ordinary (PRELIM true) or post-simulation coefficients in coefficient memory.
-void yqapr1(int32_t PRELIM, int32_t& thirdPreliminaryFlag, int32_t& realsTotal, int32_t& integersTotal,
-            int32_t& postsimReals, int32_t& postsimIntegers, int32_t NSSMP, Status& errmes);
+void yqbpre(const Zvinc1Description& model, ModelLayout& layout, int32_t PRELIM, int32_t reuseBcv,
+            int32_t& realsTotal, int32_t& integersTotal, int32_t& NSSMP, Status& errmes);
+// The numbers of real and integer values a kind of coefficient takes in coefficient memory.
+struct CoefficientTotals {
+    int32_t& reals;
+    int32_t& integers;
+};
+// Lays out the ordinary (PRELIM true) or post-simulation coefficients in coefficient memory
+// and sets the totals of their kind.
+void yqapr1(const Zvinc1Description& model, ModelLayout& layout, int32_t PRELIM, int32_t& thirdPreliminaryFlag,
+            CoefficientTotals ordinary, CoefficientTotals postsim, int32_t NSSMP, Status& errmes);
 // Variable dimension tables and the totals of the condensed system.
-void yqapr2(bool doIt, int32_t& equationRows, int32_t& variableComponents, int32_t& largestVariable,
-            Status& errmes);
+void yqapr2(const Zvinc1Description& model, ModelLayout& layout, bool doIt, int32_t& equationRows,
+            int32_t& variableComponents, int32_t& largestVariable, Status& errmes);
 // Which condensed and backsolved variables have levels results, and their components.
-void yqlevc(int32_t& levelsComponents, Status& errmes);
+void yqlevc(const Zvinc1Description& model, ModelLayout& layout, int32_t& levelsComponents, Status& errmes);
 // Sizes the variables and equations, sets the row and column offsets and checks the
 // condensed system against the extents MMNCOL and MMNROW.
-void yqpreq(int32_t MMNCOL, int32_t MMNROW, int32_t& columns, int32_t& rows, Status& errmes);
+void yqpreq(const Zvinc1Description& model, ModelLayout& layout, int32_t MMNCOL, int32_t MMNROW, int32_t& columns,
+            int32_t& rows, Status& errmes);
 // Lays the end-of-solution values out as the simulation results, variable by variable.
-void yqetsp(VecView<float> endsol, VecView<float> simres, Status& errmes);
+void yqetsp(const Zvinc1Description& model, const ModelLayout& layout, VecView<float> endsol,
+            VecView<float> simres, Status& errmes);
 // One more than the number of pieces of at most 180 values a coefficient is read in.
-int32_t yqcsmr(int32_t coefficient, Status& errmes);
+int32_t yqcsmr(const Zvinc1Description& model, const ModelLayout& layout, int32_t coefficient, Status& errmes);
 
 // --- Coefficient memory and its growth (coefmemory.cpp) -----------------------------------
 // Action letters: "p" allocate (must not be allocated), "d" free then allocate, "?" keep
@@ -291,14 +300,15 @@ void yqsnz(TextView kind, bool sp48, const SwitchRecord& originalSp48, const Yqm
 // file" when it has fewer sets or subsets than the model.
 void yqntb1(int32_t unit, int32_t NUMST, int32_t NUMSS, int32_t& NUMSTF, int32_t& NUMSSF, int32_t& mapWords,
             Status& errmes);
-// Reads the set and subset tables (the file's size upper bounds into `elad`) and the number
-// of elements of the sets whose elements are known.
-void yqrtb1(int32_t unit, int32_t NUMSTF, int32_t NSSMP, bool ECHO1, int32_t& knownElements, Status& errmes);
+// Reads the set and subset tables of the layout (the file's size upper bounds into `elad`)
+// and the subset-map pool, and counts the elements of the sets whose elements are known.
+void yqrtb1(ModelLayout& layout, Zvinc6Record& subsetMaps, int32_t unit, int32_t NUMSTF, int32_t NSSMP, bool ECHO1,
+            int32_t& knownElements, Status& errmes);
 // Checks the file's upper bounds against the sizes; action 'e' makes every set's upper
 // bound its size, 'o' only those of the sets beyond NUMST; NUMST becomes NUMSTF.
-void yqszub(TextView action, int32_t& NUMST, int32_t NUMSTF, Status& errmes);
+void yqszub(ModelLayout& layout, TextView action, int32_t& NUMST, int32_t NUMSTF, Status& errmes);
 // Reads the element names of the sets with known elements into `stel`.
-void yqrtb2(int32_t unit, bool ECHO1, Status& errmes);
+void yqrtb2(ModelLayout& layout, int32_t unit, bool ECHO1, Status& errmes);
 
 // --- Memory reports (memreport.cpp) --------------------------------------------------------
 

@@ -2,9 +2,10 @@
 // which coefficients it calculates (`cscalc`), worked backwards from what the pass needs
 // (yqrftd); the last SET/SUBSET group and the last group the shocks wait for (yqlss,
 // yqlssw); the column and row offsets of the condensed system (yqrcbf).
-// Reads the model tables (zvinc1, zvinc5) and the "CSRC" header of the Auxiliary Table
-// file; writes doig, cscalc, colbf and rowbf; keeps run flag 13 (header echo) off while
-// it reads.
+// Reads the model description (coefficients, variables, statement groups, WRITEs and
+// files) and the "CSRC" header of the Auxiliary Table file; writes the pass marks doig and
+// cscalc, and the offsets colbf and rowbf of the layout; keeps run flag 13 (header echo)
+// off while it reads.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -18,13 +19,6 @@
 
 namespace {
 
-using zvinc1::cscalc;
-using zvinc5::csrig;
-using zvinc5::doig;
-using zvinc5::igpostsim;
-using zvinc5::igtp;
-using zvinc5::ncsrig;
-
 // An internal fault: the status, the internal-error notice and the first trace line.
 void internalFault(TextView text, TextView trace, Status& errmes)
 {
@@ -33,16 +27,7 @@ void internalFault(TextView text, TextView trace, Status& errmes)
     peretm(trace, errmes);
 }
 
-bool isKind(int32_t g, TextView kind) { return sameText(igtp(g), kind); }
-bool calculated(int32_t c) { return c >= 1 && c <= zvinc1::NUMCS && cscalc(c)[0] == 'y'; }
-void markCalculated(int32_t c)
-{
-    if (c >= 1 && c <= zvinc1::NUMCS) cscalc(c) = "y";
-}
-bool isSetMapping(int32_t c)
-{
-    return c >= 1 && c <= zvinc1::NUMCS && zvinc1::csmpdm(c) >= 1 && zvinc1::csmpcd(c) >= 1;
-}
+bool groupIsKind(const Zvinc5Description& groups, int32_t g, TextView kind) { return sameText(groups.igtp(g), kind); }
 
 // The position in csrig of each group's first entry, and each group's ordinal among the
 // WRITE groups (0 for other kinds).
@@ -51,23 +36,23 @@ struct GroupLayout {
     std::vector<int32_t> writeOrdinal;
 };
 
-void layOutGroups(GroupLayout& layout, TextView trace, Status& errmes)
+void layOutGroups(const Zvinc5Description& groups, GroupLayout& layout, TextView trace, Status& errmes)
 {
-    using namespace zvinc5;
     int32_t total = 0;
-    inttot(MMNIG, NUMIG, ncsrig, total, errmes);
+    inttot(groups.MMNIG, groups.NUMIG, groups.ncsrig, total, errmes);
     if (errmes.failed()) return peret(trace);
-    if (total > MMCSRI) return internalFault("E-Statement-group lists beyond CSRIG", trace, errmes);
-    layout.first.assign(static_cast<std::size_t>(NUMIG) + 1, 1);
-    layout.writeOrdinal.assign(static_cast<std::size_t>(NUMIG) + 1, 0);
+    if (total > groups.MMCSRI) return internalFault("E-Statement-group lists beyond CSRIG", trace, errmes);
+    layout.first.assign(static_cast<std::size_t>(groups.NUMIG) + 1, 1);
+    layout.writeOrdinal.assign(static_cast<std::size_t>(groups.NUMIG) + 1, 0);
     int32_t position = 1;
     int32_t writes = 0;
-    for (int32_t g = 1; g <= NUMIG; ++g) {
-        if (ncsrig(g) < 0) return internalFault("E-Negative NCSRIG", trace, errmes);
+    for (int32_t g = 1; g <= groups.NUMIG; ++g) {
+        if (groups.ncsrig(g) < 0) return internalFault("E-Negative NCSRIG", trace, errmes);
         layout.first[static_cast<std::size_t>(g)] = position;
-        position += ncsrig(g);
-        if (isKind(g, "wr")) {
-            if (++writes > NUMWR) return internalFault("E-More WRITE groups than WRITE statements", trace, errmes);
+        position += groups.ncsrig(g);
+        if (groupIsKind(groups, g, "wr")) {
+            if (++writes > groups.NUMWR)
+                return internalFault("E-More WRITE groups than WRITE statements", trace, errmes);
             layout.writeOrdinal[static_cast<std::size_t>(g)] = writes;
         }
     }
@@ -75,8 +60,10 @@ void layOutGroups(GroupLayout& layout, TextView trace, Status& errmes)
 
 class Scheduler {
 public:
-    Scheduler(const GroupSchedulePass& pass, const GroupLayout& layout, Status& errmes)
-        : p_(pass), layout_(layout), errmes_(errmes), fstpas_(pass.FSTPAS())
+    Scheduler(const ModelDescription& model, PassMarks& marks, const GroupSchedulePass& pass, const GroupLayout& layout,
+              Status& errmes)
+        : model_(model), groups_(model.zvinc5), marks_(marks), p_(pass), layout_(layout), errmes_(errmes),
+          fstpas_(pass.FSTPAS())
     {
     }
 
@@ -86,9 +73,25 @@ public:
     void checkAssertionsAndWrites();
 
 private:
-    int32_t entry(int32_t g, int32_t k) const { return csrig(layout_.first[static_cast<std::size_t>(g)] + k - 1); }
-    int32_t firstEntry(int32_t g) const { return ncsrig(g) >= 1 ? entry(g, 1) : 0; }
-    char ps(int32_t g) const { return igpostsim(g)[0]; }
+    int32_t entry(int32_t g, int32_t k) const
+    {
+        return groups_.csrig(layout_.first[static_cast<std::size_t>(g)] + k - 1);
+    }
+    int32_t entryCount(int32_t g) const { return groups_.ncsrig(g); }
+    int32_t firstEntry(int32_t g) const { return entryCount(g) >= 1 ? entry(g, 1) : 0; }
+    char ps(int32_t g) const { return groups_.igpostsim(g)[0]; }
+    bool isKind(int32_t g, TextView kind) const { return groupIsKind(groups_, g, kind); }
+    bool calculated(int32_t c) const { return c >= 1 && c <= model_.zvinc1.NUMCS && marks_.cscalc(c)[0] == 'y'; }
+    void markCalculated(int32_t c)
+    {
+        if (c >= 1 && c <= model_.zvinc1.NUMCS) marks_.cscalc(c) = "y";
+    }
+    bool isSetMapping(int32_t c) const
+    {
+        const Zvinc1Description& coefficients = model_.zvinc1;
+        return c >= 1 && c <= coefficients.NUMCS && coefficients.csmpdm(c) >= 1 && coefficients.csmpcd(c) >= 1;
+    }
+    void setDoIt(int32_t g, bool doIt) { marks_.doig(g) = doIt ? "y" : "n"; }
     bool postSimulation() const { return p_.POSTSIMPASS1 || p_.POSTSIMPASS2 || p_.POSTSIMPASS3; }
     bool ordinary(int32_t g) const { return ps(g) == ((p_.POSTSIMPASS2 || p_.POSTSIMPASS3) ? 'y' : 'n'); }
     // A set mapping is read or computed on the first pass of its kind of run.
@@ -109,6 +112,9 @@ private:
     void read(int32_t g);
     void formula(int32_t g);
 
+    const ModelDescription& model_;
+    const Zvinc5Description& groups_;
+    PassMarks& marks_;
     const GroupSchedulePass& p_;
     const GroupLayout& layout_;
     Status& errmes_;
@@ -117,30 +123,30 @@ private:
 
 void Scheduler::markWhatThePassNeeds()
 {
-    using namespace zvinc1;
+    const Zvinc1Description& tables = model_.zvinc1;
     if (p_.VALWNT || p_.XTRUDC) {
-        const int32_t last = std::min(p_.ALLCSV ? NUMCS : p_.NUCS, NUMCS);
+        const int32_t last = std::min(p_.ALLCSV ? tables.NUMCS : p_.NUCS, tables.NUMCS);
         for (int32_t c = 1; c <= last; ++c) {
-            if (csow(c) == 0) markCalculated(c);
+            if (tables.csow(c) == 0) markCalculated(c);
         }
     }
-    const int32_t variables = std::min<int64_t>(NUMVC, vclev.extent(1));
+    const int32_t variables = std::min<int64_t>(tables.NUMVC, tables.vclev.extent(1));
     if (p_.dolevl && fstpas_) {
-        for (int32_t v = 1; v <= variables; ++v) markCalculated(vclev(v));
+        for (int32_t v = 1; v <= variables; ++v) markCalculated(tables.vclev(v));
     }
     const bool solving = p_.EQSOLV || (p_.MODSIM && p_.EQSOL0 && fstpas_ && !p_.REUSBC && !p_.BCVDEL);
     if (solving && !p_.PRELIM && !postSimulation()) {
-        for (int32_t c = 1; c <= NUMCS; ++c) {
-            if (csnud(c)[0] == 'y') markCalculated(c);
+        for (int32_t c = 1; c <= tables.NUMCS; ++c) {
+            if (tables.csnud(c)[0] == 'y') markCalculated(c);
         }
     }
     if (p_.MODSIM && !p_.PRELIM && !postSimulation()) {
         int32_t position = 0;
         for (int32_t v = 1; v <= variables; ++v) {
-            for (int32_t k = 1; k <= ncsmvc(v) && position + k <= NCSMVC; ++k) {
-                if (smnd(v)[0] == 'y') markCalculated(csmvc(position + k));
+            for (int32_t k = 1; k <= tables.ncsmvc(v) && position + k <= tables.NCSMVC; ++k) {
+                if (marks_.smnd(v)[0] == 'y') markCalculated(tables.csmvc(position + k));
             }
-            position += ncsmvc(v);
+            position += tables.ncsmvc(v);
         }
     }
 }
@@ -150,7 +156,7 @@ void Scheduler::display(int32_t g)
     if (p_.PRELIM || p_.POSTSIMPASS1 || p_.POSTSIMPASS2) return;
     const bool wanted = outputWanted(g, p_.DODS, p_.DSALLS, p_.DSMOD);
     if (wanted) markCalculated(firstEntry(g));
-    doig(g) = wanted ? "y" : "n";
+    setDoIt(g, wanted);
 }
 
 void Scheduler::write(int32_t g)
@@ -159,27 +165,27 @@ void Scheduler::write(int32_t g)
     const bool wanted = outputWanted(g, p_.DOWR, p_.WRALLS, p_.WRMOD);
     const int32_t c1 = firstEntry(g);
     if (wanted && c1 > 0) {
-        const char kind = zvinc5::wrvltp(layout_.writeOrdinal[static_cast<std::size_t>(g)])[0];
+        const char kind = groups_.wrvltp(layout_.writeOrdinal[static_cast<std::size_t>(g)])[0];
         if (kind == 'c') {
             markCalculated(c1);
         } else if (kind != 'v') {
             return internalFault("E-Expect WRVLTP to be c or v", "YQRFTD", errmes_);
         }
     }
-    doig(g) = wanted ? "y" : "n";
+    setDoIt(g, wanted);
 }
 
 void Scheduler::zeroDivideDefault(int32_t g)
 {
-    if (ncsrig(g) == 0) return;
-    if (ncsrig(g) != 1) return internalFault("E-NCSIV/zd problem", "YQRFTD", errmes_);
+    if (entryCount(g) == 0) return;
+    if (entryCount(g) != 1) return internalFault("E-NCSIV/zd problem", "YQRFTD", errmes_);
     markCalculated(firstEntry(g));
 }
 
 void Scheduler::set(int32_t g)
 {
     if (!((p_.PRELIM && ps(g) == 'n') || (p_.POSTSIMPASS2 && ps(g) == 'y'))) return;
-    for (int32_t k = 1; k <= ncsrig(g); ++k) markCalculated(entry(g, k));
+    for (int32_t k = 1; k <= entryCount(g); ++k) markCalculated(entry(g, k));
 }
 
 void Scheduler::read(int32_t g)
@@ -195,9 +201,9 @@ void Scheduler::read(int32_t g)
     } else if (p_.POSTSIMPASS3) {
         done = ps(g) == 'y';
     } else {
-        done = p_.PRELIM && ncsrig(g) == 2 && entry(g, 2) == -1;
+        done = p_.PRELIM && entryCount(g) == 2 && entry(g, 2) == -1;
     }
-    doig(g) = done ? "y" : "n";
+    setDoIt(g, done);
     if (done) markCalculated(c1);
 }
 
@@ -217,8 +223,8 @@ void Scheduler::formula(int32_t g)
     if (p_.POSTSIMPASS3 && c1 > 0 && ps(g) == 'y') done = true;
     if (p_.POSTSIMPASS1 && ps(g) == 'n' && c1 > 0 && c1 <= p_.NUCS) done = true;
     if (!done) return;
-    doig(g) = "y";
-    for (int32_t k = 2; k <= ncsrig(g); ++k) {
+    marks_.doig(g) = "y";
+    for (int32_t k = 2; k <= entryCount(g); ++k) {
         const int32_t use = entry(g, k);
         if (use >= 1) {
             markCalculated(use);
@@ -233,10 +239,10 @@ void Scheduler::formula(int32_t g)
 // compute them are judged.
 void Scheduler::walkGroupsBackwards()
 {
-    for (int32_t g = zvinc5::NUMIG; g >= 1 && !errmes_.failed(); --g) {
+    for (int32_t g = groups_.NUMIG; g >= 1 && !errmes_.failed(); --g) {
         if (!ordinary(g)) continue;
         if (isKind(g, "ds") || isKind(g, "wr")) {
-            tsteqi(ncsrig(g), 1, "E 1 110", errmes_);
+            tsteqi(entryCount(g), 1, "E 1 110", errmes_);
             if (errmes_.failed()) return peret("YQRFTD");
         }
         if (isKind(g, "ds")) {
@@ -259,12 +265,12 @@ void Scheduler::walkGroupsBackwards()
 void Scheduler::shareReadsOfOneHeader()
 {
     if (!fstpas_ && !p_.PRELIM) return;
-    const auto pairedRead = [](int32_t g) { return isKind(g, "rd") && ncsrig(g) == 2; };
-    for (int32_t g = zvinc5::NUMIG; g >= 1; --g) {
-        if (!pairedRead(g) || doig(g)[0] != 'y') continue;
-        const int32_t last = p_.PRELIM ? zvinc5::NUMIG : g - 1;
+    const auto pairedRead = [this](int32_t g) { return isKind(g, "rd") && entryCount(g) == 2; };
+    for (int32_t g = groups_.NUMIG; g >= 1; --g) {
+        if (!pairedRead(g) || marks_.doig(g)[0] != 'y') continue;
+        const int32_t last = p_.PRELIM ? groups_.NUMIG : g - 1;
         for (int32_t h = 1; h <= last; ++h) {
-            if (pairedRead(h) && entry(h, 2) == entry(g, 2)) doig(h) = "y";
+            if (pairedRead(h) && entry(h, 2) == entry(g, 2)) marks_.doig(h) = "y";
         }
     }
 }
@@ -274,33 +280,33 @@ void Scheduler::shareReadsOfOneHeader()
 void Scheduler::checkAssertionsAndWrites()
 {
     if (!p_.PRELIM && !p_.POSTSIMPASS2) return;
-    for (int32_t g = 1; g <= zvinc5::NUMIG; ++g) {
+    for (int32_t g = 1; g <= groups_.NUMIG; ++g) {
         const bool passFits = p_.PRELIM ? ps(g) != 'y' : ps(g) != 'n';
         const int32_t c1 = firstEntry(g);
         if (isKind(g, "fm") && c1 == -100) {
             bool done = passFits;
-            for (int32_t k = 2; k <= ncsrig(g) && done; ++k) {
+            for (int32_t k = 2; k <= entryCount(g) && done; ++k) {
                 const int32_t use = entry(g, k);
                 if (use < 1) continue;
-                const bool needed = p_.PRELIM || zvinc1::cspostsim(use)[0] == 'y';
+                const bool needed = p_.PRELIM || model_.zvinc1.cspostsim(use)[0] == 'y';
                 if (needed && !calculated(use)) done = false;
             }
-            doig(g) = done ? "y" : "n";
+            setDoIt(g, done);
         } else if (isKind(g, "wr")) {
             if (!passFits) {
-                doig(g) = "n";
+                setDoIt(g, false);
             } else if (c1 > 0) {
-                doig(g) = calculated(c1) ? "y" : "n";
+                setDoIt(g, calculated(c1));
             }
         }
     }
 }
 
 // Debug option 176: the do-it letters of every group.
-void listDoItLetters(Status& errmes)
+void listDoItLetters(int32_t groupCount, const TextArray& doig, Status& errmes)
 {
     std::string letters;
-    for (int32_t g = 1; g <= zvinc5::NUMIG; ++g) letters += doig(g)[0];
+    for (int32_t g = 1; g <= groupCount; ++g) letters += doig(g)[0];
     zkto("DOIG values at end of YQRFTD:", errmes);
     if (!errmes.failed()) zkto1("%t", letters, 0, errmes);
 }
@@ -316,71 +322,75 @@ int32_t condensedOffsets(int32_t n, const Vec<int32_t>& sizes, const TextArray& 
 
 }  // namespace
 
-void yqrftd(const GroupSchedulePass& pass, int32_t tableUnit, Status& errmes)
+void yqrftd(const ModelDescription& model, PassMarks& marks, const GroupSchedulePass& pass, int32_t tableUnit,
+            Status& errmes)
 {
     FText<5> echo;
     silenceHeaderEcho(echo, errmes);
     if (errmes.failed()) return peret("YQRFTD");
     if (pass.PRELIM && pass.DOALLI) return internalFault("E-PRELIM/DOALLI problem", "YQRFTD", errmes);
-    for (int32_t g = 1; g <= zvinc5::NUMIG; ++g) doig(g) = "n";
-    for (int32_t c = 1; c <= zvinc1::NUMCS; ++c) cscalc(c) = "n";
+    const int32_t groupCount = model.zvinc5.NUMIG;
+    const int32_t coefficientCount = model.zvinc1.NUMCS;
+    for (int32_t g = 1; g <= groupCount; ++g) marks.doig(g) = "n";
+    for (int32_t c = 1; c <= coefficientCount; ++c) marks.cscalc(c) = "n";
     if (pass.FSTPAS() && pass.rangeTest != 'n') {
         FText<70> longName;
-        getcvc(tableUnit, "CSRC", cscalc, cscalc.count(), 1, zvinc1::NUMCS, 1, longName, errmes);
+        getcvc(tableUnit, "CSRC", marks.cscalc, marks.cscalc.count(), 1, coefficientCount, 1, longName, errmes);
         if (errmes.failed()) return peret("YQRFTD");
     }
     GroupLayout layout;
-    layOutGroups(layout, "YQRFTD", errmes);
+    layOutGroups(model.zvinc5, layout, "YQRFTD", errmes);
     if (errmes.failed()) return;
-    Scheduler scheduler(pass, layout, errmes);
+    Scheduler scheduler(model, marks, pass, layout, errmes);
     scheduler.markWhatThePassNeeds();
     scheduler.walkGroupsBackwards();
     if (errmes.failed()) return;
     scheduler.shareReadsOfOneHeader();
     scheduler.checkAssertionsAndWrites();
-    if (pass.listDoig) listDoItLetters(errmes);
+    if (pass.listDoig) listDoItLetters(model.zvinc5.NUMIG, marks.doig, errmes);
     if (!errmes.failed()) restoreHeaderEcho(echo, errmes);
     if (errmes.failed()) peret("YQRFTD");
 }
 
-void yqlss(int32_t NIGMOD, TextRef LSSKND, int32_t& LSSCNT, bool& CLOSE1, Status&)
+void yqlss(const Zvinc5Description& groups, int32_t NIGMOD, TextRef LSSKND, int32_t& LSSCNT, bool& CLOSE1, Status&)
 {
-    using namespace zvinc5;
-    const auto setOrSubset = [](int32_t g) { return isKind(g, "st") || isKind(g, "ss"); };
+    const auto setOrSubset = [&groups](int32_t g) {
+        return groupIsKind(groups, g, "st") || groupIsKind(groups, g, "ss");
+    };
     LSSKND = "1";
     LSSCNT = 0;
-    for (int32_t g = NUMIG; g >= 1; --g) {
+    for (int32_t g = groups.NUMIG; g >= 1; --g) {
         if (!setOrSubset(g)) continue;
-        LSSKND = igtp(g);
-        for (int32_t h = 1; h <= g; ++h) LSSCNT += sameText(igtp(h), igtp(g)) ? 1 : 0;
+        LSSKND = groups.igtp(g);
+        for (int32_t h = 1; h <= g; ++h) LSSCNT += sameText(groups.igtp(h), groups.igtp(g)) ? 1 : 0;
         break;
     }
     CLOSE1 = true;
-    for (int32_t g = std::max(NIGMOD, 1); g <= NUMIG; ++g) {
+    for (int32_t g = std::max(NIGMOD, 1); g <= groups.NUMIG; ++g) {
         if (setOrSubset(g)) CLOSE1 = false;
     }
 }
 
-void yqlssw(int32_t NIGMOD, bool, bool rateShocks, TextRef LSWKND, int32_t& LSWCNT, bool& SHOCK1, Status& errmes)
+void yqlssw(const Zvinc5Description& groups, int32_t NIGMOD, bool, bool rateShocks, TextRef LSWKND,
+            int32_t& LSWCNT, bool& SHOCK1, Status& errmes)
 {
-    using namespace zvinc5;
     GroupLayout layout;
-    layOutGroups(layout, "YQLSSW", errmes);
+    layOutGroups(groups, layout, "YQLSSW", errmes);
     if (errmes.failed()) return;
     // A WRITE to the terminal or to a new text file must come before the shocks.
-    const auto visibleWrite = [&layout](int32_t g) {
-        const int32_t file = wrfln(layout.writeOrdinal[static_cast<std::size_t>(g)]);
+    const auto visibleWrite = [&groups, &layout](int32_t g) {
+        const int32_t file = groups.wrfln(layout.writeOrdinal[static_cast<std::size_t>(g)]);
         if (file == -1) return true;
-        return file >= 1 && file <= NUMFL && sameText(fltyp(file), "new") && flfm(file)[0] == 't';
+        return file >= 1 && file <= groups.NUMFL && sameText(groups.fltyp(file), "new") && groups.flfm(file)[0] == 't';
     };
     LSWKND = "1";
     LSWCNT = 0;
     SHOCK1 = true;
-    for (int32_t g = NUMIG; g >= 1; --g) {
-        if (isKind(g, "st") || isKind(g, "ss")) {
-            LSWKND = igtp(g);
-            for (int32_t h = 1; h <= g; ++h) LSWCNT += sameText(igtp(h), igtp(g)) ? 1 : 0;
-        } else if (isKind(g, "wr") && visibleWrite(g)) {
+    for (int32_t g = groups.NUMIG; g >= 1; --g) {
+        if (groupIsKind(groups, g, "st") || groupIsKind(groups, g, "ss")) {
+            LSWKND = groups.igtp(g);
+            for (int32_t h = 1; h <= g; ++h) LSWCNT += sameText(groups.igtp(h), groups.igtp(g)) ? 1 : 0;
+        } else if (groupIsKind(groups, g, "wr") && visibleWrite(g)) {
             LSWKND = "wr";
             LSWCNT = g;
         } else {
@@ -391,17 +401,17 @@ void yqlssw(int32_t NIGMOD, bool, bool rateShocks, TextRef LSWKND, int32_t& LSWC
     }
     if (rateShocks) {
         LSWKND = "dn";
-        LSWCNT = NUMIG + 1;
+        LSWCNT = groups.NUMIG + 1;
     }
 }
 
-void yqrcbf(int32_t& columns, int32_t& rows, Status& errmes)
+void yqrcbf(const Zvinc1Description& model, ModelLayout& layout, int32_t& columns, int32_t& rows, Status& errmes)
 {
-    using namespace zvinc1;
-    if (NUMVC < 1 || (NUMVC == 1 && vcstat(1)[0] != 'c'))
+    Zvinc1Layout& offsets = layout.zvinc1;
+    if (model.NUMVC < 1 || (model.NUMVC == 1 && model.vcstat(1)[0] != 'c'))
         return internalFault("E-No vectors in condensed system", "YQRCBF", errmes);
-    columns = condensedOffsets(NUMVC, ncp, vcstat, colbf);
-    if (NUMEQ < 1 || (NUMEQ == 1 && eqstat(1)[0] != 'c'))
+    columns = condensedOffsets(model.NUMVC, offsets.ncp, model.vcstat, offsets.colbf);
+    if (model.NUMEQ < 1 || (model.NUMEQ == 1 && model.eqstat(1)[0] != 'c'))
         return internalFault("E-No equations in condensed system", "YQRCBF", errmes);
-    rows = condensedOffsets(NUMEQ, neq, eqstat, rowbf);
+    rows = condensedOffsets(model.NUMEQ, offsets.neq, model.eqstat, offsets.rowbf);
 }

@@ -2,7 +2,8 @@
 // coefficients, variables and equations, their seven-column dimension tables, the start of
 // each coefficient in coefficient memory (`cswkst`), the totals that size coefficient
 // memory, the size of the condensed system and the layout of the simulation results.
-// Reads and writes the coefficient, variable, equation and subset tables of modeltables.h.
+// Reads the coefficient, variable and equation tables of the model description; reads the
+// set sizes and writes the sizes, dimension tables and positions of the layout.
 // Every index taken from the tables is checked before it is used.
 #include <algorithm>
 #include <cstdint>
@@ -14,9 +15,6 @@
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 #include "tables/tables.h"
-
-using namespace zvinc1;
-using zvinc5::ssz;
 
 namespace {
 
@@ -52,70 +50,84 @@ const char* componentCount(VecView<int32_t> sets, int64_t first, int32_t n, VecV
 }
 
 // Row `row` of a dimension table: the sizes of the `n` argument sets, then 1 up to column 7.
-void fillDimensionRow(Array<int32_t, 2>& dim, int32_t row, VecView<int32_t> sets, int64_t first, int32_t n)
+void fillDimensionRow(Array<int32_t, 2>& dim, int32_t row, VecView<int32_t> sets, int64_t first, int32_t n,
+                      VecView<int32_t> setSizes)
 {
-    for (int32_t k = 1; k <= kMostArguments; ++k) dim(row, k) = k <= n ? ssz(sets(first + k - 1)) : 1;
+    for (int32_t k = 1; k <= kMostArguments; ++k) dim(row, k) = k <= n ? setSizes(sets(first + k - 1)) : 1;
 }
 
 // Components of coefficient `i` (arguments csstn(csstnp(i)) onwards).
-const char* coefficientSize(int32_t i, int32_t& size)
+const char* coefficientSize(const Zvinc1Description& model, const ModelLayout& layout, int32_t i, int32_t& size)
 {
-    return componentCount(csstn, csstnp(i), csnind(i), ssz, size);
+    return componentCount(model.csstn, model.csstnp(i), model.csnind(i), layout.zvinc5.ssz, size);
 }
 
-const char* variableSize(int32_t i, int32_t& size) { return componentCount(vcstn, vcstnp(i), vcnind(i), ssz, size); }
+const char* variableSize(const Zvinc1Description& model, const ModelLayout& layout, int32_t i, int32_t& size)
+{
+    return componentCount(model.vcstn, model.vcstnp(i), model.vcnind(i), layout.zvinc5.ssz, size);
+}
 
-const char* equationSize(int32_t i, int32_t& size) { return componentCount(eqstn, eqstnp(i), eqnind(i), ssz, size); }
+const char* equationSize(const Zvinc1Description& model, const ModelLayout& layout, int32_t i, int32_t& size)
+{
+    return componentCount(model.eqstn, model.eqstnp(i), model.eqnind(i), layout.zvinc5.ssz, size);
+}
 
 bool inModel(char status) { return status == 'c' || status == 'b' || status == 'B'; }
 
 bool condensedOrBacksolved(char status) { return status == 'c' || status == 'b'; }
 
-bool coefficientTablesFit()
+bool coefficientTablesFit(const Zvinc1Description& model, const Zvinc1Layout& layout)
 {
-    return NUMCS >= 0 && NUMCS <= csnind.size() && NUMCS <= csstnp.size() && NUMCS <= cswkst.size() &&
-           NUMCS <= csdim.extent(1) && NUMCS <= cstp.count() && NUMCS <= cspostsim.count() &&
-           NUMCS <= cssmch.count();
+    const int32_t n = model.NUMCS;
+    return n >= 0 && n <= model.csnind.size() && n <= model.csstnp.size() && n <= layout.cswkst.size() &&
+           n <= layout.csdim.extent(1) && n <= model.cstp.count() && n <= model.cspostsim.count() &&
+           n <= model.cssmch.count();
 }
 
-bool variableTablesFit()
+bool variableTablesFit(const Zvinc1Description& model, const Zvinc1Layout& layout)
 {
-    return NUMVC >= 0 && NUMVC <= vcnind.size() && NUMVC <= vcstnp.size() && NUMVC <= vcstat.count() &&
-           NUMVC <= vcdim.extent(1) && NUMVC <= ncp.size() && NUMVC <= vclev.size() && NUMVC <= vcwkst.size() &&
-           NUMVC <= vcpgch.count();
+    const int32_t n = model.NUMVC;
+    return n >= 0 && n <= model.vcnind.size() && n <= model.vcstnp.size() && n <= model.vcstat.count() &&
+           n <= layout.vcdim.extent(1) && n <= layout.ncp.size() && n <= model.vclev.size() &&
+           n <= layout.vcwkst.size() && n <= model.vcpgch.count();
 }
 
-bool equationTablesFit()
+bool equationTablesFit(const Zvinc1Description& model, const Zvinc1Layout& layout)
 {
-    return NUMEQ >= 0 && NUMEQ <= eqnind.size() && NUMEQ <= eqstnp.size() && NUMEQ <= eqstat.count() &&
-           NUMEQ <= neq.size() && NUMEQ <= eqpgch.count();
+    const int32_t n = model.NUMEQ;
+    return n >= 0 && n <= model.eqnind.size() && n <= model.eqstnp.size() && n <= model.eqstat.count() &&
+           n <= layout.neq.size() && n <= model.eqpgch.count();
 }
 
 // ssmpst(1..NUMSS) and, when `withNext`, ssmpst(NUMSS + 1) exist.
-bool subsetStartsFit(bool withNext)
+bool subsetStartsFit(const Zvinc5Layout& sets, bool withNext)
 {
-    return zvinc5::NUMSS >= 0 && zvinc5::NUMSS + (withNext ? 1 : 0) <= zvinc5::ssmpst.size();
+    return sets.NUMSS >= 0 && sets.NUMSS + (withNext ? 1 : 0) <= sets.ssmpst.size();
 }
 
 constexpr const char* kTablesProblem = "E-Model tables out of range";
 
 }  // namespace
 
-void yqcvsiz(TextView kind, int32_t number, int32_t& size, Status& errmes)
+void yqcvsiz(const Zvinc1Description& model, const ModelLayout& layout, TextView kind, int32_t number,
+             int32_t& size, Status& errmes)
 {
     const char* fault = nullptr;
     if (sameText(kind, "cs")) {
-        if (number < 1 || number > NUMCS || !coefficientTablesFit()) return internalFault("YQCVSIZ", "E - csno out of range", errmes);
-        fault = coefficientSize(number, size);
+        if (number < 1 || number > model.NUMCS || !coefficientTablesFit(model, layout.zvinc1))
+            return internalFault("YQCVSIZ", "E - csno out of range", errmes);
+        fault = coefficientSize(model, layout, number, size);
     } else if (sameText(kind, "vc")) {
-        if (number < 1 || number > NUMVC || !variableTablesFit()) return internalFault("YQCVSIZ", "E - vcno out of range", errmes);
-        if (!inModel(letterOf(vcstat, number))) {
+        if (number < 1 || number > model.NUMVC || !variableTablesFit(model, layout.zvinc1))
+            return internalFault("YQCVSIZ", "E - vcno out of range", errmes);
+        if (!inModel(letterOf(model.vcstat, number))) {
             // The message first: when it cannot be written, only the trace line follows.
-            zkto1("Variable %t number %i not in condensed model or backsolved for", vcnam(number), number, errmes);
+            zkto1("Variable %t number %i not in condensed model or backsolved for", model.vcnam(number), number,
+                  errmes);
             if (errmes.failed()) return peret("YQCVSIZ");
             return internalFault("YQCVSIZ", "E-Bad variable number", errmes);
         }
-        fault = variableSize(number, size);
+        fault = variableSize(model, layout, number, size);
     } else {
         return internalFault("YQCVSIZ", "E-bad csvctp (cs/vc)", errmes);
     }
@@ -143,77 +155,84 @@ void yqobsz(int32_t count, VecView<int32_t> argumentCounts, VecView<int32_t> arg
     }
 }
 
-void yqbpre(int32_t PRELIM, int32_t reuseBcv, int32_t& realsTotal, int32_t& integersTotal, int32_t& NSSMP,
-            Status& errmes)
+void yqbpre(const Zvinc1Description& model, ModelLayout& layout, int32_t PRELIM, int32_t reuseBcv,
+            int32_t& realsTotal, int32_t& integersTotal, int32_t& NSSMP, Status& errmes)
 {
     if (!PRELIM || reuseBcv) return;
-    if (!coefficientTablesFit() || !subsetStartsFit(false)) return internalFault("YQBPRE", kTablesProblem, errmes);
+    Zvinc1Layout& positions = layout.zvinc1;
+    Zvinc5Layout& sets = layout.zvinc5;
+    if (!coefficientTablesFit(model, positions) || !subsetStartsFit(sets, false))
+        return internalFault("YQBPRE", kTablesProblem, errmes);
     realsTotal = 0;
     integersTotal = 0;
-    for (int32_t i = 1; i <= NUMCS; ++i) {
-        if (csnind(i) < 0 || csnind(i) > kMostArguments)
+    for (int32_t i = 1; i <= model.NUMCS; ++i) {
+        if (model.csnind(i) < 0 || model.csnind(i) > kMostArguments)
             return internalFault("YQBPRE", "E-Unexpected number of arguments", errmes);
-        cswkst(i) = letterOf(cssmch, i) == 'y' ? 0 : -1;
-        for (int32_t k = 1; k <= kMostArguments; ++k) csdim(i, k) = k <= csnind(i) ? -1 : 1;
+        positions.cswkst(i) = letterOf(model.cssmch, i) == 'y' ? 0 : -1;
+        for (int32_t k = 1; k <= kMostArguments; ++k) positions.csdim(i, k) = k <= model.csnind(i) ? -1 : 1;
     }
     NSSMP = 0;
-    for (int32_t i = 1; i <= zvinc5::NUMSS; ++i) zvinc5::ssmpst(i) = 0;
+    for (int32_t i = 1; i <= sets.NUMSS; ++i) sets.ssmpst(i) = 0;
 }
 
-void yqapr1(int32_t PRELIM, int32_t& thirdPreliminaryFlag, int32_t& realsTotal, int32_t& integersTotal,
-            int32_t& postsimReals, int32_t& postsimIntegers, int32_t NSSMP, Status& errmes)
+void yqapr1(const Zvinc1Description& model, ModelLayout& layout, int32_t PRELIM, int32_t& thirdPreliminaryFlag,
+            CoefficientTotals ordinary, CoefficientTotals postsim, int32_t NSSMP, Status& errmes)
 {
     thirdPreliminaryFlag = 1;
-    if (!coefficientTablesFit() || !subsetStartsFit(true)) return internalFault("YQAPR1", kTablesProblem, errmes);
-    int32_t& reals = PRELIM ? realsTotal : postsimReals;
-    int32_t& integers = PRELIM ? integersTotal : postsimIntegers;
+    Zvinc1Layout& positions = layout.zvinc1;
+    Zvinc5Layout& sets = layout.zvinc5;
+    if (!coefficientTablesFit(model, positions) || !subsetStartsFit(sets, true))
+        return internalFault("YQAPR1", kTablesProblem, errmes);
+    int32_t& reals = PRELIM ? ordinary.reals : postsim.reals;
+    int32_t& integers = PRELIM ? ordinary.integers : postsim.integers;
     const char selected = PRELIM ? 'n' : 'y';
     reals = 0;
     integers = 0;
-    for (int32_t i = 1; i <= NUMCS; ++i) {
-        if (letterOf(cspostsim, i) != selected) continue;
+    for (int32_t i = 1; i <= model.NUMCS; ++i) {
+        if (letterOf(model.cspostsim, i) != selected) continue;
         int32_t w = 0;
-        if (const char* fault = coefficientSize(i, w)) return internalFault("YQAPR1", fault, errmes);
-        fillDimensionRow(csdim, i, csstn, csstnp(i), csnind(i));
-        if (PRELIM && cswkst(i) == -1) {
-            cswkst(i) = 0;
+        if (const char* fault = coefficientSize(model, layout, i, w)) return internalFault("YQAPR1", fault, errmes);
+        fillDimensionRow(positions.csdim, i, model.csstn, model.csstnp(i), model.csnind(i), sets.ssz);
+        if (PRELIM && positions.cswkst(i) == -1) {
+            positions.cswkst(i) = 0;
             continue;
         }
-        const char type = letterOf(cstp, i);
+        const char type = letterOf(model.cstp, i);
         if (type != 'r' && type != 'i') return internalFault("YQAPR1", "E-Unexpected CSTP", errmes);
         int32_t& total = type == 'r' ? reals : integers;
         if (static_cast<int64_t>(total) + w >= INT32_MAX)
             return internalFault("YQAPR1", "E-Coefficient memory too large", errmes);
-        cswkst(i) = total + 1;
+        positions.cswkst(i) = total + 1;
         total += w;
     }
-    zvinc5::ssmpst(zvinc5::NUMSS + 1) = NSSMP + 1;
+    sets.ssmpst(sets.NUMSS + 1) = NSSMP + 1;
 }
 
-void yqapr2(bool doIt, int32_t& equationRows, int32_t& variableComponents, int32_t& largestVariable,
-            Status& errmes)
+void yqapr2(const Zvinc1Description& model, ModelLayout& layout, bool doIt, int32_t& equationRows,
+            int32_t& variableComponents, int32_t& largestVariable, Status& errmes)
 {
     if (!doIt) return;
-    if (!variableTablesFit() || !equationTablesFit()) return internalFault("YQAPR2", kTablesProblem, errmes);
-    for (int32_t i = 1; i <= NUMVC; ++i) {
+    if (!variableTablesFit(model, layout.zvinc1) || !equationTablesFit(model, layout.zvinc1))
+        return internalFault("YQAPR2", kTablesProblem, errmes);
+    for (int32_t i = 1; i <= model.NUMVC; ++i) {
         int32_t size = 0;
-        if (const char* fault = variableSize(i, size)) return internalFault("YQAPR2", fault, errmes);
-        fillDimensionRow(vcdim, i, vcstn, vcstnp(i), vcnind(i));
+        if (const char* fault = variableSize(model, layout, i, size)) return internalFault("YQAPR2", fault, errmes);
+        fillDimensionRow(layout.zvinc1.vcdim, i, model.vcstn, model.vcstnp(i), model.vcnind(i), layout.zvinc5.ssz);
     }
     int64_t rows = 0;
-    for (int32_t i = 1; i <= NUMEQ; ++i) {
-        if (letterOf(eqstat, i) != 'c') continue;
+    for (int32_t i = 1; i <= model.NUMEQ; ++i) {
+        if (letterOf(model.eqstat, i) != 'c') continue;
         int32_t size = 0;
-        if (const char* fault = equationSize(i, size)) return internalFault("YQAPR2", fault, errmes);
+        if (const char* fault = equationSize(model, layout, i, size)) return internalFault("YQAPR2", fault, errmes);
         rows += size;
     }
     int64_t components = 0;
     int32_t largest = 1;
-    for (int32_t i = 1; i <= NUMVC; ++i) {
-        const char status = letterOf(vcstat, i);
+    for (int32_t i = 1; i <= model.NUMVC; ++i) {
+        const char status = letterOf(model.vcstat, i);
         if (!condensedOrBacksolved(status)) continue;
         int32_t size = 0;
-        yqcvsiz("vc", i, size, errmes);
+        yqcvsiz(model, layout, "vc", i, size, errmes);
         if (errmes.failed()) return peret("YQAPR2");
         if (status == 'c') components += size;
         largest = std::max(largest, size);
@@ -225,29 +244,33 @@ void yqapr2(bool doIt, int32_t& equationRows, int32_t& variableComponents, int32
     largestVariable = largest;
 }
 
-void yqlevc(int32_t& levelsComponents, Status& errmes)
+void yqlevc(const Zvinc1Description& model, ModelLayout& layout, int32_t& levelsComponents, Status& errmes)
 {
-    if (!variableTablesFit()) return internalFault("YQLVEC", kTablesProblem, errmes);
+    Zvinc1Layout& variables = layout.zvinc1;
+    if (!variableTablesFit(model, variables)) return internalFault("YQLVEC", kTablesProblem, errmes);
     levelsComponents = 0;
     int32_t k = 0;
-    for (int32_t i = 1; i <= NUMVC; ++i) {
-        if (!condensedOrBacksolved(letterOf(vcstat, i))) continue;
-        if (++k > vclvc1.count()) return internalFault("YQLVEC", "E-Unexpected KBVC", errmes);
-        const bool wanted = vclev(i) != 0;
-        vclvc1(k) = wanted ? "y" : "n";
-        if (wanted) levelsComponents += ncp(i);
+    for (int32_t i = 1; i <= model.NUMVC; ++i) {
+        if (!condensedOrBacksolved(letterOf(model.vcstat, i))) continue;
+        if (++k > variables.vclvc1.count()) return internalFault("YQLVEC", "E-Unexpected KBVC", errmes);
+        const bool wanted = model.vclev(i) != 0;
+        variables.vclvc1(k) = wanted ? "y" : "n";
+        if (wanted) levelsComponents += variables.ncp(i);
     }
-    if (k != NUMBVC) internalFault("YQLVEC", "E-Unexpected KBVC", errmes);
+    if (k != model.NUMBVC) internalFault("YQLVEC", "E-Unexpected KBVC", errmes);
 }
 
-void yqpreq(int32_t MMNCOL, int32_t MMNROW, int32_t& columns, int32_t& rows, Status& errmes)
+void yqpreq(const Zvinc1Description& model, ModelLayout& layout, int32_t MMNCOL, int32_t MMNROW, int32_t& columns,
+            int32_t& rows, Status& errmes)
 {
-    if (!variableTablesFit() || !equationTablesFit()) return internalFault("YQPREQ", kTablesProblem, errmes);
-    yqobsz(NUMVC, vcnind, vcstn, vcpgch, ssz, ncp, errmes);
+    Zvinc1Layout& sizes = layout.zvinc1;
+    if (!variableTablesFit(model, sizes) || !equationTablesFit(model, sizes))
+        return internalFault("YQPREQ", kTablesProblem, errmes);
+    yqobsz(model.NUMVC, model.vcnind, model.vcstn, model.vcpgch, layout.zvinc5.ssz, sizes.ncp, errmes);
     if (errmes.failed()) return peret("YQPREQ");
-    yqobsz(NUMEQ, eqnind, eqstn, eqpgch, ssz, neq, errmes);
+    yqobsz(model.NUMEQ, model.eqnind, model.eqstn, model.eqpgch, layout.zvinc5.ssz, sizes.neq, errmes);
     if (errmes.failed()) return peret("YQPREQ");
-    yqrcbf(columns, rows, errmes);
+    yqrcbf(model, layout, columns, rows, errmes);
     if (errmes.failed()) return peret("YQPREQ");
     // Both checks run, so that each size too small is reported before the summary.
     incpar(rows, MMNROW, "MMNROW", errmes);
@@ -263,18 +286,19 @@ void yqpreq(int32_t MMNCOL, int32_t MMNROW, int32_t& columns, int32_t& rows, Sta
     peretm("YQPREQ", errmes);
 }
 
-void yqetsp(VecView<float> endsol, VecView<float> simres, Status& errmes)
+void yqetsp(const Zvinc1Description& model, const ModelLayout& layout, VecView<float> endsol,
+            VecView<float> simres, Status& errmes)
 {
-    if (!variableTablesFit()) return internalFault("YQETSP", kTablesProblem, errmes);
+    if (!variableTablesFit(model, layout.zvinc1)) return internalFault("YQETSP", kTablesProblem, errmes);
     int64_t e = 1;
     int64_t f = 1;
-    for (int32_t i = 1; i <= NUMVC; ++i) {
-        const char status = letterOf(vcstat, i);
+    for (int32_t i = 1; i <= model.NUMVC; ++i) {
+        const char status = letterOf(model.vcstat, i);
         if (!inModel(status)) continue;
         int32_t n = 0;
-        yqcvsiz("vc", i, n, errmes);
+        yqcvsiz(model, layout, "vc", i, n, errmes);
         if (errmes.failed()) return peret("YQETSP");
-        if (vcwkst(i) != e) return internalFault("YQETSP", "E-VCWKST/SimResStart problem", errmes);
+        if (layout.zvinc1.vcwkst(i) != e) return internalFault("YQETSP", "E-VCWKST/SimResStart problem", errmes);
         if (e + n - 1 > simres.size()) return internalFault("YQETSP", "E-Simulation results out of range", errmes);
         if (status == 'B') {
             std::fill_n(&simres(e), n, 0.0f);
@@ -287,7 +311,7 @@ void yqetsp(VecView<float> endsol, VecView<float> simres, Status& errmes)
     }
 }
 
-int32_t yqcsmr(int32_t coefficient, Status& errmes)
+int32_t yqcsmr(const Zvinc1Description& model, const ModelLayout& layout, int32_t coefficient, Status& errmes)
 {
     int32_t mmrdr = 0;
     zkbnf1("mmrdr", mmrdr, errmes);
@@ -296,17 +320,19 @@ int32_t yqcsmr(int32_t coefficient, Status& errmes)
         return 0;
     }
     const int64_t room = mmrdr - 20;
-    if (coefficient < 1 || coefficient > NUMCS || !coefficientTablesFit() || room < 1) {
+    if (coefficient < 1 || coefficient > model.NUMCS || !coefficientTablesFit(model, layout.zvinc1) || room < 1) {
         internalFault("YQCSMR", "E - csno out of range", errmes);
         return 0;
     }
     int32_t total = 0;
-    if (const char* fault = coefficientSize(coefficient, total)) {  // checks every argument once
+    if (const char* fault = coefficientSize(model, layout, coefficient, total)) {  // checks every argument once
         internalFault("YQCSMR", fault, errmes);
         return 0;
     }
-    const int32_t n = csnind(coefficient);
-    auto sizeOf = [&](int32_t k) -> int64_t { return ssz(csstn(csstnp(coefficient) + k - 1)); };
+    const int32_t n = model.csnind(coefficient);
+    auto sizeOf = [&](int32_t k) -> int64_t {
+        return layout.zvinc5.ssz(model.csstn(model.csstnp(coefficient) + k - 1));
+    };
     int64_t p = 1;
     int32_t k = 0;
     while (k < n && p * sizeOf(k + 1) <= room) p *= sizeOf(++k);

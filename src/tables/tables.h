@@ -129,15 +129,17 @@ struct GroupSchedulePass {
     bool FSTPAS() const { return KSINT == 1 && KMSTSL == 1 && KPASS == 1; }
 };
 // Sets doig and cscalc for the pass; reads "CSRC" from the Table file on the first pass.
-void yqrftd(const GroupSchedulePass& pass, int32_t tableUnit, Status& errmes);
+void yqrftd(const ModelDescription& model, PassMarks& marks, const GroupSchedulePass& pass, int32_t tableUnit,
+            Status& errmes);
 // The last SET or SUBSET group ("st", "ss" or "1"), its ordinal among its kind, and whether
 // none follows the model's own groups.
-void yqlss(int32_t NIGMOD, TextRef LSSKND, int32_t& LSSCNT, bool& CLOSE1, Status& errmes);
+void yqlss(const Zvinc5Description& groups, int32_t NIGMOD, TextRef LSSKND, int32_t& LSSCNT, bool& CLOSE1,
+           Status& errmes);
 // The last group the shocks must wait for ("st", "ss", "wr", "dn" or "1").
-void yqlssw(int32_t NIGMOD, bool DOWR, bool rateShocks, TextRef LSWKND, int32_t& LSWCNT, bool& SHOCK1,
-            Status& errmes);
+void yqlssw(const Zvinc5Description& groups, int32_t NIGMOD, bool DOWR, bool rateShocks, TextRef LSWKND,
+            int32_t& LSWCNT, bool& SHOCK1, Status& errmes);
 // Column offsets colbf and row offsets rowbf of the condensed system, and its size.
-void yqrcbf(int32_t& columns, int32_t& rows, Status& errmes);
+void yqrcbf(const Zvinc1Description& model, ModelLayout& layout, int32_t& columns, int32_t& rows, Status& errmes);
 
 // Sizes and storage positions, coefficient memory, simulation arrays, the LHS nonzero store,
 // memory reports and set tables from an existing BCV file.

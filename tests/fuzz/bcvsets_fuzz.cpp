@@ -39,9 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (!errmes.failed() && words > zvinc6::DSSMP) zvinc6::allssm("d", words, errmes);
     int32_t elements = 0;
-    if (!errmes.failed()) yqrtb1(unit, sets, words, false, elements, errmes);
-    if (!errmes.failed()) yqszub("e", NUMST, sets, errmes);
+    if (!errmes.failed())
+        yqrtb1(modelTables.pass.layout, modelTables.pass.coefficients.zvinc6, unit, sets, words,
+               false, elements, errmes);
+    if (!errmes.failed()) yqszub(modelTables.pass.layout, "e", NUMST, sets, errmes);
     if (!errmes.failed() && elements > yqtpei.TPSTEL) zvinc3::allel("d", elements + 1, errmes);
-    if (!errmes.failed()) yqrtb2(unit, false, errmes);
+    if (!errmes.failed()) yqrtb2(modelTables.pass.layout, unit, false, errmes);
     return 0;
 }

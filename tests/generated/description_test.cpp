@@ -379,7 +379,7 @@ protected:
     std::string schedule()
     {
         Status s;
-        yqrftd(pass, axtUnit, s);
+        yqrftd(modelTables.description, modelTables.pass.marks, pass, axtUnit, s);
         EXPECT_FALSE(s.failed()) << s.str() << output();
         return letters(zvinc5::doig, zvinc5::NUMIG);
     }

@@ -701,7 +701,7 @@ TEST_F(VaskEquationTables, LoadAndSizeTheCondensedSystemAsDescribed)
     for (int32_t k = 1; k <= vaskfixture::kSets; ++k) zvinc5::ssz(k) = sets.size[static_cast<std::size_t>(k)];
     int32_t columns = 0, rows = 0;
     Status s;
-    yqpreq(1 << 30, 1 << 30, columns, rows, s);
+    yqpreq(modelTables.description.zvinc1, modelTables.pass.layout, 1 << 30, 1 << 30, columns, rows, s);
     ASSERT_FALSE(s.failed()) << s.str() << output();
     const vaskequations::Offsets o = vaskequations::offsets(sets);
     EXPECT_EQ(columns, o.columns);

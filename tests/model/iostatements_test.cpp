@@ -273,7 +273,7 @@ TEST_F(ExecutorTest, AVariableDisplayedOnPostSimulationPass3IsTakenFromItsPlaceI
     simres0::allsmr(100000, s);
     for (int32_t k = 1; k <= 100000; ++k) simres0::simres(k) = static_cast<float>(k);
     int32_t size = 0;
-    yqcvsiz("vc", 2, size, s);
+    yqcvsiz(modelTables.description.zvinc1, modelTables.pass.layout, "vc", 2, size, s);
     ASSERT_FALSE(s.failed()) << s.str();
     zvinc1::vcwkst(2) = 11;
     writeRun({writeOf("ds", -2, {}, 0, 1)});

@@ -119,11 +119,11 @@ TEST_F(WorkFiles, TheBcvFileHoldsTheTablesThenTheNeededCoefficientsAndIsAccepted
     EXPECT_EQ(sets, kSets);
     EXPECT_EQ(subsets, 1);
     EXPECT_EQ(words, 2);
-    yqrtb1(bcv, sets, words, false, known, s);
+    yqrtb1(modelTables.pass.layout, modelTables.pass.coefficients.zvinc6, bcv, sets, words, false, known, s);
     ASSERT_FALSE(s.failed()) << s.str() << terminal.text();
     EXPECT_EQ(std::vector<int32_t>(zvinc5::ssz.begin(), zvinc5::ssz.begin() + kSets), sizes);
     for (int32_t k = 1; k <= kSets; ++k) zvinc5::elad(k) = 0;
-    yqrtb2(bcv, false, s);
+    yqrtb2(modelTables.pass.layout, bcv, false, s);
     ASSERT_FALSE(s.failed()) << s.str() << terminal.text();
     for (int32_t i = 1; i <= zvinc3::MMEL; ++i) ASSERT_EQ(zvinc3::stel(i).trimmedStr(), elements[static_cast<std::size_t>(i - 1)]);
 
@@ -155,7 +155,7 @@ TEST_F(WorkFiles, TheBcvFileHoldsTheTablesThenTheNeededCoefficientsAndIsAccepted
     unitio::OpenOptions o;
     o.form = unitio::Form::Unformatted;
     ASSERT_EQ(unitio::open(bcv, dir.file("run.bcv"), o), unitio::kOk);
-    yqrtb1(bcv, sets, words, false, known, s);
+    yqrtb1(modelTables.pass.layout, modelTables.pass.coefficients.zvinc6, bcv, sets, words, false, known, s);
     EXPECT_EQ(s.trimmedStr(), "E-Not current BCV file");
 }
 

@@ -103,7 +103,7 @@ TEST_F(WriteValuesTest, AVariableIsWrittenOnlyInPostSimulationPasses2And3)
     ASSERT_EQ(write("vc", 2, "har", "V002", " "), "") << terminal.text();
     closeFile();
     int32_t size = 0;
-    yqcvsiz("vc", 2, size, s);
+    yqcvsiz(modelTables.description.zvinc1, modelTables.pass.layout, "vc", 2, size, s);
     std::vector<float> expected;
     for (int32_t k = 11; k < 11 + size; ++k) expected.push_back(static_cast<float>(k));
     EXPECT_EQ(parsedValues("values.har", "V002"), expected);
@@ -117,7 +117,7 @@ TEST_F(WriteValuesTest, TheProgramsPassesWriteACoefficientFromItsStore)
 {
     Status s;
     int32_t size = 0;
-    yqcvsiz("cs", 437, size, s);
+    yqcvsiz(modelTables.description.zvinc1, modelTables.pass.layout, "cs", 437, size, s);
     ASSERT_FALSE(s.failed()) << s.str();
     zvinc4::allrcm("?", size + 10, YqincfRecord(), s);
     ASSERT_FALSE(s.failed()) << s.str();

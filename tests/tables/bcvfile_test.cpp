@@ -92,12 +92,13 @@ protected:
         if (NUMSSF > NUMSS) allss("d", NUMSSF, s);
         NUMSS = NUMSSF;
         zvinc6::allssm("p", words, s);
-        if (!s.failed()) yqrtb1(unit, NUMSTF, words, echo1, known, s);
+        if (!s.failed())
+            yqrtb1(modelTables.pass.layout, modelTables.pass.coefficients.zvinc6, unit, NUMSTF, words, echo1, known, s);
         int32_t numst = NUMST;
-        if (!s.failed()) yqszub("e", numst, NUMSTF, s);
+        if (!s.failed()) yqszub(modelTables.pass.layout, "e", numst, NUMSTF, s);
         NUMST = numst;
         if (!s.failed()) zvinc3::allel("p", known + 1, s);
-        if (!s.failed()) yqrtb2(unit, echo1, s);
+        if (!s.failed()) yqrtb2(modelTables.pass.layout, unit, echo1, s);
         return s;
     }
 
@@ -232,13 +233,13 @@ TEST_F(BcvFile, ActionOTakesTheSizesOfTheFilesExtraSetsOnly)
         szub(i) = 7;
     }
     int32_t numst = 1;
-    yqszub("o", numst, 3, s);
+    yqszub(modelTables.pass.layout, "o", numst, 3, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(numst, 3);
     EXPECT_EQ(szub(1), 7);
     EXPECT_EQ(szub(2), 2);
     EXPECT_EQ(szub(3), 3);
-    yqszub("x", numst, 3, s);
+    yqszub(modelTables.pass.layout, "x", numst, 3, s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected ACTION x");
 }
 

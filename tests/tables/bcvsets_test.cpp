@@ -103,31 +103,41 @@ TEST_F(BcvSetsTest, TakesTheSetTablesOfTheEarlierRun)
     EXPECT_EQ(NUMSSF, 1);
     EXPECT_EQ(words, 2);
 
+    // The tables are allocated as a run allocates them, then handed as records of the test's
+    // own: the global tables, left empty, must not be reached.
     allst("d", NUMSTF, s);
     zvinc6::allssm("p", words, s);
+    zvinc3::allel("p", 6, s);
+    ASSERT_FALSE(s.failed()) << s.str();
+    ModelLayout layout = ::modelTables.pass.layout;
+    Zvinc6Record maps = ::modelTables.pass.coefficients.zvinc6;
+    ::modelTables = ModelTables();
+    const Zvinc5Layout& sets = layout.zvinc5;
+
     int32_t known = 0;
-    yqrtb1(unit, NUMSTF, words, false, known, s);
+    yqrtb1(layout, maps, unit, NUMSTF, words, false, known, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(known, 5);
-    EXPECT_EQ(ssz(2), 2);
-    EXPECT_EQ(stnm(3).trimmedStr(), "SUB");
-    EXPECT_EQ(std::string(stelst.data(), 3), "kuk");
-    EXPECT_EQ(ssmpst(2), 3);
-    EXPECT_EQ(zvinc6::ssmp(2), 2);
-    EXPECT_EQ(ssltsn(1), 3);
+    EXPECT_EQ(sets.ssz(2), 2);
+    EXPECT_EQ(sets.stnm(3).trimmedStr(), "SUB");
+    EXPECT_EQ(std::string(sets.stelst.data(), 3), "kuk");
+    EXPECT_EQ(sets.ssmpst(2), 3);
+    EXPECT_EQ(maps.ssmp(2), 2);
+    EXPECT_EQ(sets.ssltsn(1), 3);
 
-    int32_t numst = NUMST;
-    yqszub("e", numst, NUMSTF, s);
+    int32_t numst = sets.NUMST;
+    yqszub(layout, "e", numst, NUMSTF, s);
     ASSERT_FALSE(s.failed()) << s.str();
-    NUMST = numst;
-    EXPECT_EQ(NUMST, 3);
-    EXPECT_EQ(szub(2), 2);  // every upper bound becomes the set's size
+    layout.zvinc5.NUMST = numst;
+    EXPECT_EQ(sets.NUMST, 3);
+    EXPECT_EQ(sets.szub(2), 2);  // every upper bound becomes the set's size
 
-    zvinc3::allel("p", known + 1, s);
-    yqrtb2(unit, false, s);
+    yqrtb2(layout, unit, false, s);
     ASSERT_FALSE(s.failed()) << s.str();
-    EXPECT_EQ(zvinc3::stel(3).trimmedStr(), "c3");
-    EXPECT_EQ(zvinc3::stel(5).trimmedStr(), "c2");
+    EXPECT_EQ(layout.zvinc3.stel(3).trimmedStr(), "c3");
+    EXPECT_EQ(layout.zvinc3.stel(5).trimmedStr(), "c2");
+    EXPECT_EQ(::modelTables.pass.layout.zvinc5.ssz.size(), 0);
+    EXPECT_EQ(::modelTables.pass.coefficients.zvinc6.ssmp.size(), 0);
 }
 
 TEST_F(BcvSetsTest, FewerSetsAndSubsetsThanTheModelAreRefused)
@@ -149,7 +159,7 @@ TEST_F(BcvSetsTest, FileWithoutVersionIsRefused)
     Status s;
     zvinc6::allssm("p", 2, s);
     int32_t known = 0;
-    yqrtb1(unit, 3, 2, false, known, s);
+    yqrtb1(::modelTables.pass.layout, ::modelTables.pass.coefficients.zvinc6, unit, 3, 2, false, known, s);
     EXPECT_EQ(s.trimmedStr(), "E-Not current BCV file");
     EXPECT_TRUE(shows("This BCV file cannot be used."));
 }
@@ -163,14 +173,14 @@ TEST_F(BcvSetsTest, UpperBoundsBelowTheSizesAreRefused)
     ssz(2) = 4;
     elad(2) = 3;  // the file's bound for set 2 is below its size
     int32_t numst = 1;
-    yqszub("e", numst, 2, s);
+    yqszub(::modelTables.pass.layout, "e", numst, 2, s);
     EXPECT_EQ(s.trimmedStr(), "E-SZUBF/SSZ problem");
     s.clear();
-    yqszub("e", numst, 1, s);
+    yqszub(::modelTables.pass.layout, "e", numst, 1, s);
     EXPECT_FALSE(s.failed());  // set 2 is not among the file's sets
     s.clear();
     numst = 2;
-    yqszub("e", numst, 1, s);
+    yqszub(::modelTables.pass.layout, "e", numst, 1, s);
     EXPECT_EQ(s.trimmedStr(), "E-NUMST,NUMSTF problem");
 }
 

@@ -39,7 +39,7 @@ protected:
     void schedule(const GroupSchedulePass& pass, std::string& doig, std::string& cscalc)
     {
         Status errmes;
-        yqrftd(pass, axtUnit, errmes);
+        yqrftd(modelTables.description, modelTables.pass.marks, pass, axtUnit, errmes);
         ASSERT_FALSE(errmes.failed()) << errmes.str() << output();
         doig = letters(zvinc5::doig, zvinc5::NUMIG);
         cscalc = letters(zvinc1::cscalc, zvinc1::NUMCS);
@@ -217,21 +217,48 @@ TEST_F(ScheduleTest, RefusesInconsistentSwitchesAndGroups)
     p.PRELIM = true;
     p.DOALLI = true;
     Status errmes;
-    yqrftd(p, axtUnit, errmes);
+    yqrftd(modelTables.description, modelTables.pass.marks, p, axtUnit, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-PRELIM/DOALLI problem");
 
     // A formula group whose own coefficient is no coefficient.
     zvinc5::csrig(5) = 0;  // group 5's first entry
     errmes.clear();
-    yqrftd(firstStep(), axtUnit, errmes);
+    yqrftd(modelTables.description, modelTables.pass.marks, firstStep(), axtUnit, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Unexpected CSNO here");
 
     // A write whose value letter is neither 'c' nor 'v'.
     zvinc5::csrig(5) = 2;
     zvinc5::wrvltp(1) = "x";
     errmes.clear();
-    yqrftd(firstStep(), axtUnit, errmes);
+    yqrftd(modelTables.description, modelTables.pass.marks, firstStep(), axtUnit, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Expect WRVLTP to be c or v");
+}
+
+// The pass is scheduled from the description it is handed into the marks it is handed; the
+// global tables, emptied once the model is loaded, are not reached.
+TEST_F(ScheduleTest, SchedulesTheRecordsItIsHanded)
+{
+    load(smallModel());
+    const ModelDescription model = modelTables.description;
+    PassMarks marks = modelTables.pass.marks;
+    modelTables = ModelTables();
+    GroupSchedulePass later = firstStep();
+    later.KPASS = 2;
+    later.EQSOLV = false;
+    Status errmes;
+    yqrftd(model, marks, later, axtUnit, errmes);
+    ASSERT_FALSE(errmes.failed()) << errmes.str() << output();
+    EXPECT_EQ(letters(marks.doig, model.zvinc5.NUMIG), "ynnnyyynnnyn");
+    EXPECT_EQ(letters(marks.cscalc, model.zvinc1.NUMCS), "yyyynn");
+
+    FText<2> kind;
+    int32_t count = 0;
+    bool shock1 = false;
+    yqlssw(model.zvinc5, 12, true, false, kind, count, shock1, errmes);
+    EXPECT_EQ(kind.trimmedStr(), "wr");
+    EXPECT_EQ(count, 8);
+    EXPECT_FALSE(errmes.failed()) << errmes.str();
+    EXPECT_EQ(modelTables.pass.marks.doig.count(), 0);
 }
 
 TEST_F(ScheduleTest, FindsTheLastSetGroupAndTheLastGroupBeforeTheShocks)
@@ -241,33 +268,34 @@ TEST_F(ScheduleTest, FindsTheLastSetGroupAndTheLastGroupBeforeTheShocks)
     int32_t count = 0;
     bool close1 = false;
     Status errmes;
-    yqlss(12, kind, count, close1, errmes);
+    yqlss(modelTables.description.zvinc5, 12, kind, count, close1, errmes);
     EXPECT_EQ(kind.trimmedStr(), "ss");
     EXPECT_EQ(count, 1);
     EXPECT_TRUE(close1);
-    yqlss(3, kind, count, close1, errmes);  // the set groups come from extra statements
+    // The set groups come from extra statements.
+    yqlss(modelTables.description.zvinc5, 3, kind, count, close1, errmes);
     EXPECT_FALSE(close1);
 
     bool shock1 = false;
-    yqlssw(12, true, false, kind, count, shock1, errmes);
+    yqlssw(modelTables.description.zvinc5, 12, true, false, kind, count, shock1, errmes);
     EXPECT_EQ(kind.trimmedStr(), "wr");  // the write to a new text file
     EXPECT_EQ(count, 8);
     EXPECT_TRUE(shock1);
-    yqlssw(7, true, false, kind, count, shock1, errmes);
+    yqlssw(modelTables.description.zvinc5, 7, true, false, kind, count, shock1, errmes);
     EXPECT_FALSE(shock1);
-    yqlssw(12, true, true, kind, count, shock1, errmes);
+    yqlssw(modelTables.description.zvinc5, 12, true, true, kind, count, shock1, errmes);
     EXPECT_EQ(kind.trimmedStr(), "dn");
     EXPECT_EQ(count, 13);
 
     zvinc5::wrfln(1) = 1;  // the write goes to the old Header Array file instead
-    yqlssw(12, true, false, kind, count, shock1, errmes);
+    yqlssw(modelTables.description.zvinc5, 12, true, false, kind, count, shock1, errmes);
     EXPECT_EQ(kind.trimmedStr(), "ss");
     EXPECT_EQ(count, 1);
     EXPECT_FALSE(errmes.failed());
 
     zvinc5::igtp(3) = "fm";
     zvinc5::igtp(4) = "fm";
-    yqlss(12, kind, count, close1, errmes);
+    yqlss(modelTables.description.zvinc5, 12, kind, count, close1, errmes);
     EXPECT_EQ(kind.trimmedStr(), "1");
     EXPECT_EQ(count, 0);
     EXPECT_TRUE(close1);
@@ -282,7 +310,7 @@ TEST_F(ScheduleTest, LaysOutTheColumnsAndRowsOfTheCondensedSystem)
     for (int32_t e = 1; e <= 3; ++e) zvinc1::neq(e) = rowsOf[e - 1];
     int32_t columns = 0, rows = 0;
     Status errmes;
-    yqrcbf(columns, rows, errmes);
+    yqrcbf(modelTables.description.zvinc1, modelTables.pass.layout, columns, rows, errmes);
     ASSERT_FALSE(errmes.failed());
     EXPECT_EQ(entries(zvinc1::colbf, 5), (std::vector<int32_t>{0, 6, 30, 30, 32}));
     EXPECT_EQ(columns, 32);
@@ -291,11 +319,11 @@ TEST_F(ScheduleTest, LaysOutTheColumnsAndRowsOfTheCondensedSystem)
 
     // No condensed variable among several: no columns, no error; a single one: an error.
     for (int32_t v = 1; v <= 5; ++v) zvinc1::vcstat(v) = "b";
-    yqrcbf(columns, rows, errmes);
+    yqrcbf(modelTables.description.zvinc1, modelTables.pass.layout, columns, rows, errmes);
     EXPECT_FALSE(errmes.failed());
     EXPECT_EQ(columns, 0);
     zvinc1::NUMVC = 1;
-    yqrcbf(columns, rows, errmes);
+    yqrcbf(modelTables.description.zvinc1, modelTables.pass.layout, columns, rows, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-No vectors in condensed system");
 }
 

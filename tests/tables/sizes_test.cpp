@@ -22,9 +22,12 @@ protected:
     int32_t size(const char* kind, int32_t n, Status& s)
     {
         int32_t result = -99;
-        yqcvsiz(std::string_view(kind), n, result, s);
+        yqcvsiz(model, layout, std::string_view(kind), n, result, s);
         return result;
     }
+    // The records the operations are handed (built through the tables' old names).
+    const Zvinc1Description& model = modelTables.description.zvinc1;
+    ModelLayout& layout = modelTables.pass.layout;
 };
 
 TEST_F(SizesTest, ComponentCountsStartAtThePointersOwnEntry)
@@ -108,7 +111,7 @@ TEST_F(SizesTest, PreliminaryLayoutPlacesOnlyMarkedCoefficients)
 {
     Status s;
     int32_t reals = 77, integers = 77, NSSMP = 5, third = 0, psReals = 0, psIntegers = 0;
-    yqbpre(1, 0, reals, integers, NSSMP, s);
+    yqbpre(model, layout, 1, 0, reals, integers, NSSMP, s);
     EXPECT_EQ(reals, 0);
     EXPECT_EQ(NSSMP, 0);
     EXPECT_EQ(cswkst(1), 0);
@@ -117,7 +120,7 @@ TEST_F(SizesTest, PreliminaryLayoutPlacesOnlyMarkedCoefficients)
     EXPECT_EQ(csdim(1, 2), -1);
     EXPECT_EQ(csdim(1, 3), 1);
 
-    yqapr1(1, third, reals, integers, psReals, psIntegers, 0, s);
+    yqapr1(model, layout, 1, third, {reals, integers}, {psReals, psIntegers}, 0, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(third, 1);
     EXPECT_EQ(reals, 6);
@@ -131,7 +134,7 @@ TEST_F(SizesTest, PreliminaryLayoutPlacesOnlyMarkedCoefficients)
     EXPECT_EQ(csdim(1, 7), 1);
     EXPECT_EQ(zvinc5::ssmpst(2), 1);
 
-    yqapr1(0, third, reals, integers, psReals, psIntegers, 4, s);  // the -1 mark is not honoured now
+    yqapr1(model, layout, 0, third, {reals, integers}, {psReals, psIntegers}, 4, s);  // the -1 mark is not honoured now
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(cswkst(4), 1);
     EXPECT_EQ(psReals, 3);
@@ -144,8 +147,8 @@ TEST_F(SizesTest, PreparationDoesNothingWhenABcvFileIsReused)
     Status s;
     int32_t reals = 77, integers = 77, NSSMP = 5;
     cswkst(1) = 12;
-    yqbpre(1, 1, reals, integers, NSSMP, s);
-    yqbpre(0, 0, reals, integers, NSSMP, s);
+    yqbpre(model, layout, 1, 1, reals, integers, NSSMP, s);
+    yqbpre(model, layout, 0, 0, reals, integers, NSSMP, s);
     EXPECT_EQ(reals, 77);
     EXPECT_EQ(NSSMP, 5);
     EXPECT_EQ(cswkst(1), 12);
@@ -156,7 +159,7 @@ TEST_F(SizesTest, UnexpectedCoefficientTypeFails)
     Status s;
     int32_t reals = 0, integers = 0, third = 0, ps1 = 0, ps2 = 0;
     cstp(1) = "x";
-    yqapr1(1, third, reals, integers, ps1, ps2, 0, s);
+    yqapr1(model, layout, 1, third, {reals, integers}, {ps1, ps2}, 0, s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected CSTP");
 }
 
@@ -164,7 +167,7 @@ TEST_F(SizesTest, CondensedTotalsAndLevels)
 {
     Status s;
     int32_t rows = 0, components = 0, largest = 0;
-    yqapr2(true, rows, components, largest, s);
+    yqapr2(model, layout, true, rows, components, largest, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(rows, 5);
     EXPECT_EQ(components, 4);
@@ -174,7 +177,7 @@ TEST_F(SizesTest, CondensedTotalsAndLevels)
     EXPECT_EQ(vcdim(4, 1), 1);
 
     int32_t columns = 0;
-    yqpreq(100, 100, columns, rows, s);
+    yqpreq(model, layout, 100, 100, columns, rows, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(columns, 4);
     EXPECT_EQ(rows, 5);
@@ -182,7 +185,7 @@ TEST_F(SizesTest, CondensedTotalsAndLevels)
     EXPECT_EQ(colbf(4), 3);
 
     int32_t levels = 0;
-    yqlevc(levels, s);
+    yqlevc(model, layout, levels, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(levels, 4);
     EXPECT_EQ(vclvc1(1).str(), "y");
@@ -196,16 +199,48 @@ TEST_F(SizesTest, LevelsCountMustMatchCondensedAndBacksolved)
     vclev(1) = vclev(4) = 0;
     NUMBVC = 2;
     int32_t levels = 0;
-    yqlevc(levels, s);
+    yqlevc(model, layout, levels, s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected KBVC");
     EXPECT_TRUE(shows("YQLVEC"));
+}
+
+// The layout is formed in the records handed in; the global tables, emptied once the model
+// is built, are not reached. V is COM x REG (6 reals), N is REG (2 integers); x (COM) and w
+// are condensed; E1 (COM) and E2 (REG) give 5 rows; x and w have levels.
+TEST_F(SizesTest, LaysOutTheRecordsItIsHanded)
+{
+    const Zvinc1Description description = modelTables.description.zvinc1;
+    ModelLayout handed = modelTables.pass.layout;
+    modelTables = ModelTables();
+    Status s;
+    int32_t reals = 0, integers = 0, NSSMP = 0, third = 0, psReals = 0, psIntegers = 0;
+    yqbpre(description, handed, 1, 0, reals, integers, NSSMP, s);
+    yqapr1(description, handed, 1, third, {reals, integers}, {psReals, psIntegers}, 0, s);
+    int32_t rows = 0, components = 0, largest = 0, columns = 0, levels = 0, size = 0;
+    yqapr2(description, handed, true, rows, components, largest, s);
+    yqpreq(description, handed, 100, 100, columns, rows, s);
+    yqlevc(description, handed, levels, s);
+    yqcvsiz(description, handed, "vc", 2, size, s);
+    ASSERT_FALSE(s.failed()) << s.str();
+    EXPECT_EQ(reals, 6);
+    EXPECT_EQ(integers, 2);
+    EXPECT_EQ(handed.zvinc1.cswkst(2), 1);
+    EXPECT_EQ(handed.zvinc1.csdim(1, 2), 2);
+    EXPECT_EQ(rows, 5);
+    EXPECT_EQ(components, 4);
+    EXPECT_EQ(columns, 4);
+    EXPECT_EQ(handed.zvinc1.colbf(4), 3);
+    EXPECT_EQ(levels, 4);
+    EXPECT_EQ(size, 6);  // y is COM x REG
+    EXPECT_EQ(yqcsmr(description, handed, 1, s), 2);
+    EXPECT_EQ(modelTables.pass.layout.zvinc1.cswkst.size(), 0);
 }
 
 TEST_F(SizesTest, BothTooSmallExtentsAreReportedBeforeTheSummary)
 {
     Status s;
     int32_t columns = 0, rows = 0;
-    yqpreq(3, 4, columns, rows, s);
+    yqpreq(model, layout, 3, 4, columns, rows, s);
     EXPECT_EQ(s.trimmedStr(), "E-At least one of MMNROW,MMNCOL is too small");
     const std::string out = output();
     const auto rowReport = out.find("'MMNROW'");
@@ -229,7 +264,7 @@ TEST_F(SizesTest, SimulationResultsFollowTheVariables)
     simres.allocate({20});
     for (int i = 1; i <= 20; ++i) endsol(i) = static_cast<float>(i);
     std::fill(simres.begin(), simres.end(), -1.0f);
-    yqetsp(endsol, simres, s);
+    yqetsp(model, layout, endsol, simres, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(simres(1), 1.0f);
     EXPECT_EQ(simres(9), 9.0f);
@@ -239,7 +274,7 @@ TEST_F(SizesTest, SimulationResultsFollowTheVariables)
     EXPECT_EQ(simres(13), -1.0f);
 
     vcwkst(2) = 5;
-    yqetsp(endsol, simres, s);
+    yqetsp(model, layout, endsol, simres, s);
     EXPECT_EQ(s.trimmedStr(), "E-VCWKST/SimResStart problem");
 }
 
@@ -250,7 +285,7 @@ TEST_F(SizesTest, SimulationResultsMustFitTheirArrays)
     Vec<float> endsol, simres;
     endsol.allocate({20});
     simres.allocate({5});
-    yqetsp(endsol, simres, s);
+    yqetsp(model, layout, endsol, simres, s);
     EXPECT_TRUE(s.failed());
 }
 
@@ -264,11 +299,11 @@ TEST_F(SizesTest, PiecesOfACoefficient)
         Status s;
         zvinc5::ssz(1) = c.com;
         zvinc5::ssz(2) = c.reg;
-        EXPECT_EQ(yqcsmr(1, s), c.expected) << c.com << " x " << c.reg;
+        EXPECT_EQ(yqcsmr(model, layout, 1, s), c.expected) << c.com << " x " << c.reg;
         EXPECT_FALSE(s.failed());
     }
     Status s;
-    EXPECT_EQ(yqcsmr(3, s), 2);  // no arguments
+    EXPECT_EQ(yqcsmr(model, layout, 3, s), 2);  // no arguments
 }
 
 TEST_F(SizesTest, BlockSizesWalkTheListByRunningSums)

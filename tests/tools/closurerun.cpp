@@ -72,7 +72,7 @@ void measureCondensedSystem(int32_t& required, Status& errmes)
     for (int32_t i = 1; i <= NUMVC && !errmes.failed(); ++i) {
         if (vcstat(i)[0] != 'c') continue;
         int32_t size = 0;
-        yqcvsiz("vc", i, size, errmes);
+        yqcvsiz(modelTables.description.zvinc1, modelTables.pass.layout, "vc", i, size, errmes);
         cvcnam(++k) = vcnam(i);
         cvcncp(k) = size;
         total += size;

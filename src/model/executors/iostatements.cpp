@@ -368,7 +368,8 @@ void prepareMemory(Statement& s, const YqscrsArguments& a, Status& errmes)
 {
     if (s.UPDMOD && !s.isWrite) return internalFault("E-Expect wr or wm in UPDMOD", errmes);
     if (s.isVariable || isCoefficient(s)) {
-        yqcvsiz(s.isVariable ? "vc" : "cs", s.CSNO, s.CSSIZE, errmes);
+        yqcvsiz(modelTables.description.zvinc1, modelTables.pass.layout, s.isVariable ? "vc" : "cs", s.CSNO, s.CSSIZE,
+                errmes);
         if (errmes.failed()) return peret(kName);
         chooseOwnValues(s);
         allocateMemory(s, a.coefficientFill, errmes);

@@ -109,7 +109,7 @@ bool rankingValues(TextView type, const SetStatement& s, int32_t n, const RunRec
     }
     const int32_t c = s.IEIN;
     int32_t size = 0;
-    yqcvsiz("cs", c, size, errmes);
+    yqcvsiz(modelTables.description.zvinc1, modelTables.pass.layout, "cs", c, size, errmes);
     if (errmes.failed()) return peret(kYqst), false;
     if (size != n) {
         refuseDamagedField(type, "ranking coefficient", c, kYqst, errmes);

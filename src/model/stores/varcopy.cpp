@@ -74,7 +74,7 @@ void ssvfts(const Zvinc1Description& items, const Zvinc5Layout& sets, TextView F
         const char status = vcstat(v)[0];
         if (status != 'c' && status != 'b' && status != 'B') continue;
         int32_t size = 0;
-        yqcvsiz("vc", v, size, errmes);
+        yqcvsiz(modelTables.description.zvinc1, modelTables.pass.layout, "vc", v, size, errmes);
         if (errmes.failed()) return peret("SSVFTS");
         if (moves(fromto, status)) {
             if (vask_v1::kVariableTable.has(v)) {
