@@ -160,8 +160,9 @@ void adjustStorage(YqnzbgRecord& yqnzbg, int32_t ne, bool analysed, Status& errm
         raise(yqnzbg.MMNZ1, yqstmnz.MMNZ1);
     }
     const bool below = yqmnz::MMNZ < yqnzbg.MMNZ || yqmnz::MMNZ1 < yqnzbg.MMNZ1;
-    if (below || analysed) yqmnz::yqsvraeqcol(ne, errmes);
-    if (below && !errmes.failed()) yqmnz::yqsvramnz("fr", false, std::max(yqnzbg.MMNZ, yqnzbg.MMNZ1), errmes);
+    if (below || analysed) yqmnz::yqsvraeqcol(modelTables.pass.lhs.yqmnz, ne, errmes);
+    if (below && !errmes.failed())
+        yqmnz::yqsvramnz(modelTables.pass.lhs.yqmnz, "fr", false, std::max(yqnzbg.MMNZ, yqnzbg.MMNZ1), errmes);
 }
 
 // The analysis of this pass; false when the pass ends here (a redo request or an error).

@@ -52,7 +52,8 @@ bool sp48EnlargeStore(Sp48StoreGrowth& g, TextView exitLine, TextView which, int
         peretm(g.routine, errmes);
         return false;
     }
-    yqmnz::yqsvramnz(which, !g.switchOn(kEnlargeExactly), static_cast<int32_t>(needed), errmes);
+    yqmnz::yqsvramnz(modelTables.pass.lhs.yqmnz, which, !g.switchOn(kEnlargeExactly), static_cast<int32_t>(needed),
+                     errmes);
     if (errmes.failed()) return false;
     ++g.sparse.nwnz2.count;
     zkcpu(after, errmes);
