@@ -201,8 +201,6 @@ GLOBAL_NAME inline Vec<int32_t>& iww = modelTables.pass.simulation.iww;
 GLOBAL_NAME inline Vec<int32_t>& ikeep1 = modelTables.pass.simulation.ikeep1;
 GLOBAL_NAME inline Vec<float>& NewtErr = modelTables.pass.simulation.NewtErr;
 
-// The arrays that belong to the closure take its columns with the simulation record that
-// keeps their lengths.
 void allsh(ClosureColumns& closure, Zvinc5SimulationRecord& simulation, int32_t n, Status& errmes);
 void allmli(ClosureColumns& closure, Zvinc5SimulationRecord& simulation, int32_t n, Status& errmes);
 void allmnr(ClosureColumns& closure, Zvinc5SimulationRecord& simulation, int32_t n, Status& errmes);
@@ -230,7 +228,7 @@ void dallbnc(Zvinc5SimulationRecord& simulation, Status& errmes);
 void dall_levres(Zvinc5SimulationRecord& simulation, Status& errmes);
 void dall_newterr(Zvinc5SimulationRecord& simulation, Status& errmes);
 
-// Saving a shared group to its work file (named in `sharing`) and restoring it.
+// Saving a shared group to its work file and restoring it.
 void yqwfga(const YqmemwfGroupsRecord& sharing, const Zvinc5SimulationRecord& simulation, Status& errmes);
 void yqarfga(const YqmemwfGroupsRecord& sharing, Zvinc5SimulationRecord& simulation, bool readBack, Status& errmes);
 void yqwdmv(const YqmemwfGroupsRecord& sharing, Zvinc5SimulationRecord& simulation, Status& errmes);
